@@ -1,0 +1,24 @@
+# The system libraries, as imported targets. tools/setup installs them.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GIF REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+
+pkg_check_modules(ICU REQUIRED QUIET IMPORTED_TARGET icu-uc icu-i18n)
+pkg_check_modules(Zlib REQUIRED QUIET IMPORTED_TARGET zlib)
+pkg_check_modules(FFI REQUIRED QUIET IMPORTED_TARGET libffi)
+pkg_check_modules(Images REQUIRED QUIET IMPORTED_TARGET libpng libjpeg lcms2)
+pkg_check_modules(PCRE REQUIRED QUIET IMPORTED_TARGET libpcre2-16)
+pkg_check_modules(Crypto REQUIRED QUIET IMPORTED_TARGET openssl nettle)
+pkg_check_modules(Pixman REQUIRED QUIET IMPORTED_TARGET pixman-1)
+pkg_check_modules(Text REQUIRED QUIET IMPORTED_TARGET pangoft2 harfbuzz freetype2 fontconfig)
+pkg_check_modules(Cairo REQUIRED QUIET IMPORTED_TARGET cairo pangocairo)
+pkg_check_modules(GTK REQUIRED QUIET IMPORTED_TARGET gtk+-x11-3.0 x11)
+
+find_path(AGG_INCLUDE_DIR agg_basics.h PATH_SUFFIXES agg2 REQUIRED)
+find_library(AGG_LIBRARY agg_pic REQUIRED)
+add_library(AGG::AGG UNKNOWN IMPORTED)
+set_target_properties(AGG::AGG PROPERTIES IMPORTED_LOCATION ${AGG_LIBRARY}
+                                          INTERFACE_INCLUDE_DIRECTORIES ${AGG_INCLUDE_DIR})

@@ -1,0 +1,59 @@
+# The kinds of target. Each finds its own sources: every .cpp file below its folder.
+
+function(zk_find_sources result folder)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+# zk_add_library(name STATIC|OBJECT folder)
+function(zk_add_library name kind folder)
+    zk_find_sources(sources ${folder})
+    if(NOT sources)
+        file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/empty.cpp CONTENT "")
+        set(sources ${PROJECT_BINARY_DIR}/empty.cpp)
+    endif()
+    add_library(${name} ${kind} ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${ZK_STANDARD_HEADERS})
+    set_target_properties(${name} PROPERTIES OPTIMIZE_DEPENDENCIES ON)
+endfunction()
+
+# Links libraries so that their exported functions can be found by name while the program runs.
+function(zk_export_libraries program)
+    set_target_properties(${program} PROPERTIES ENABLE_EXPORTS ON)
+    string(REPLACE ";" "," libraries "${ARGN}")
+    set_target_properties(${program} PROPERTIES LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${libraries}")
+    target_link_libraries(${program} PRIVATE ${ARGN})
+endfunction()
+
+# zk_add_tests(name folder libraries...) makes the GoogleTest program <name>_tests.
+function(zk_add_tests name folder)
+    zk_find_sources(sources ${folder})
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name}_tests ${sources})
+    target_link_libraries(${name}_tests PRIVATE GTest::gtest_main GTest::gmock ${ARGN})
+    set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS -O0)
+    gtest_discover_tests(${name}_tests TEST_PREFIX ${name}/ DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         NO_PRETTY_VALUES WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES TIMEOUT 300)
+endfunction()
+
+# zk_add_benchmarks(name folder libraries...) makes the Google Benchmark program <name>_bench, built only on request.
+function(zk_add_benchmarks name folder)
+    zk_find_sources(sources ${folder})
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name}_bench EXCLUDE_FROM_ALL ${sources})
+    target_link_libraries(${name}_bench PRIVATE benchmark::benchmark_main ${ARGN})
+    add_dependencies(benchmarks ${name}_bench)
+endfunction()
+
+# zk_add_fuzzer(name libraries...) makes the libFuzzer program <name>_fuzzer from the source of that name.
+function(zk_add_fuzzer name)
+    add_executable(${name}_fuzzer EXCLUDE_FROM_ALL ${name}_fuzzer.cpp)
+    target_link_libraries(${name}_fuzzer PRIVATE ${ARGN})
+    target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzzers ${name}_fuzzer)
+endfunction()
