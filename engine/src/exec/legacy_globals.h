@@ -1,0 +1,30 @@
+// Settings that old scripts read and set, and that have no other effect.
+#pragma once
+
+#include "foundation/ref.h"
+#include "support/global.h"
+
+#include <cstdint>
+
+struct ZKLegacyGlobals {
+    uint32_t runtimeBehaviour = 0;
+    uint16_t userLevel = 8;
+    bool userModify = true;
+    bool blindTyping = true;
+    bool powerKeys = true;
+    bool longWindowTitles = false;
+    bool lowResolutionTimers = false;
+    bool dontUseNS = false;
+    bool lockColormap = false;
+    bool screenNoPixmaps = false;
+    bool screenSharedMemory = false;
+    bool screenVCSharedMemory = false;
+    uint16_t soundChannel = 0;
+    uint16_t scriptTextSize = 0;
+
+    // Never null while the engine is open.
+    ZKRef<ZKStringRef> scriptTextFont;
+    ZKRef<ZKStringRef> videoClipPlayer;
+    ZKRef<ZKStringRef> hcImportStat;
+};
+ZK_GLOBAL ZKLegacyGlobals gZKLegacy;

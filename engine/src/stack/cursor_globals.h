@@ -1,0 +1,31 @@
+// The standard cursors, and what overrides the cursor of the tool.
+#pragma once
+
+#include "support/global.h"
+
+#include <array>
+#include <cstdint>
+
+class ZKPlatformCursor;
+class ZKStack;
+
+constexpr uint32_t kZKStandardCursorCount = 29;
+
+struct ZKCursorGlobals {
+    std::array<ZKPlatformCursor*, kZKStandardCursorCount> standard = {};
+
+    // Set by the cursor and defaultCursor properties.
+    ZKPlatformCursor* cursor = nullptr;
+    uint32_t cursorId = 0;
+    ZKPlatformCursor* defaultCursor = nullptr;
+    uint32_t defaultCursorId = 0;
+
+    bool locked = false;
+    bool busy = false;
+};
+ZK_GLOBAL ZKCursorGlobals gZKCursors;
+
+// Unless the cursor is locked, these switch the busy cursor and show it in the given stack, or else the one under the
+// mouse, or else the default stack.
+void ZKSetBusyCursor(ZKStack* stack, bool force);
+void ZKClearBusyCursor(ZKStack* stack, bool force);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "foundation/ref.h"
+#include "support/color.h"
+
+// A colour setting that remembers the name by which a script gave it; the name is null for one given in numbers.
+struct ZKColorSetting {
+    ZKColor color;
+    ZKRef<ZKStringRef> name = {};
+};

@@ -1,0 +1,100 @@
+// The 16-bit rectangles and points in which objects keep their geometry. Arithmetic is done in 32 bits and
+// truncated when it is stored.
+#pragma once
+
+#include <cstdint>
+
+struct ZKPoint {
+    int16_t x = 0;
+    int16_t y = 0;
+
+    bool operator==(const ZKPoint&) const = default;
+};
+
+// The right and bottom edges are exclusive.
+struct ZKRectangle {
+    int16_t x = 0;
+    int16_t y = 0;
+    uint16_t width = 0;
+    uint16_t height = 0;
+
+    constexpr int32_t right() const { return x + width; }
+    constexpr int32_t bottom() const { return y + height; }
+    constexpr bool isEmpty() const { return width == 0 || height == 0; }
+    bool operator==(const ZKRectangle&) const = default;
+};
+
+struct ZKRectangle32 {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    bool operator==(const ZKRectangle32&) const = default;
+};
+
+constexpr ZKPoint ZKPointMake(int32_t x, int32_t y)
+{
+    return {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+}
+
+constexpr ZKRectangle ZKRectangleMake(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    return {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint16_t>(width),
+            static_cast<uint16_t>(height)};
+}
+
+constexpr void ZKRectangleSet(ZKRectangle& rect, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    rect = ZKRectangleMake(x, y, width, height);
+}
+
+constexpr void ZKRectangle32Set(ZKRectangle32& rect, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    rect = {x, y, width, height};
+}
+
+constexpr ZKRectangle ZKRectangleOffset(ZKRectangle rect, int32_t dx, int32_t dy)
+{
+    return ZKRectangleMake(rect.x + dx, rect.y + dy, rect.width, rect.height);
+}
+
+constexpr bool ZKRectangleContainsPoint(ZKRectangle rect, int32_t x, int32_t y)
+{
+    return x >= rect.x && x < rect.right() && y >= rect.y && y < rect.bottom();
+}
+
+// A negative amount grows the rectangle.
+ZKRectangle ZKRectangleInset(ZKRectangle rect, int32_t amount);
+
+// A negative factor divides.
+ZKRectangle ZKRectangleScale(ZKRectangle rect, int16_t factor);
+
+// An empty operand is ignored.
+ZKRectangle ZKRectangleUnion(ZKRectangle a, ZKRectangle b);
+
+// An empty operand is answered as it is.
+ZKRectangle ZKRectangleIntersect(ZKRectangle a, ZKRectangle b);
+ZKRectangle ZKRectangleIntersectBounds(ZKRectangle rect, int32_t x, int32_t y, int32_t width, int32_t height);
+
+// An `other` without width or height counts as one pixel thick, so that lines can be hit.
+bool ZKRectangleIntersects(ZKRectangle rect, ZKRectangle other);
+bool ZKRectangleIsWithin(ZKRectangle inner, ZKRectangle outer);
+
+// Both points lie inside the result.
+ZKRectangle ZKRectangleFromPoints(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+ZKRectangle ZKRectangleCenter(ZKRectangle outer, ZKRectangle inner);
+
+// Moves the rectangle into the bounds; the left and top edges win when it is too large.
+ZKRectangle ZKRectangleConstrain(ZKRectangle rect, int32_t x, int32_t y, int32_t width, int32_t height);
+
+// Takes `cut` away from a rectangle with which it shares both vertical or both horizontal edges.
+ZKRectangle ZKRectangleCutAligned(ZKRectangle rect, ZKRectangle cut);
+
+struct ZKGridSettings {
+    bool enabled = true;
+    uint16_t size = 4;
+};
+inline ZKGridSettings gZKGrid;
+
+void ZKSnapToGrid(int16_t& coordinate);

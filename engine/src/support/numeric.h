@@ -1,0 +1,37 @@
+// Small numeric routines shared by the math functions, colours and sound files.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Reads the ten bytes of a big-endian IEEE 754 extended number.
+double ZKFloat80ToDouble(const uint8_t* bytes);
+
+constexpr double ZKUnitFromUInt16(uint16_t value)
+{
+    return value / static_cast<double>(UINT16_MAX);
+}
+
+constexpr uint16_t ZKUInt16FromUnit(double value)
+{
+    return static_cast<uint16_t>(value * UINT16_MAX);
+}
+
+// The wrap operator: like a remainder, but counting from 1.
+double ZKMathWrap(double value, double modulus);
+
+// What a statistics function gathers from each of its numbers.
+enum class ZKAccumulation {
+    Sum,
+    AbsoluteDeviation,
+    SquaredDeviation,
+    GeometricMean,
+    Reciprocals,
+    Maximum,
+    Minimum,
+    Values
+};
+
+// Takes in the number at `index`. `mean` is the mean for the deviations, and the count for the geometric mean.
+void ZKMathAccumulate(ZKAccumulation kind, uint32_t index, double& state, std::vector<double>& values, double number,
+                      double mean);

@@ -1,0 +1,23 @@
+// Tests and edits of path text. They never look at the file system.
+#pragma once
+
+#include "foundation/base.h"
+
+// Whether the text begins with "http://", "https://" or "ftp://".
+bool ZKStringIsURL(ZKStringRef text);
+
+bool ZKPathBeginsWithSlash(ZKStringRef path);
+bool ZKPathHasDriveLetter(ZKStringRef path);
+bool ZKPathHasRootOrDrive(ZKStringRef path);
+
+// A bare drive such as "c:" counts too.
+bool ZKPathEndsWithSeparator(ZKStringRef path);
+
+// Joins with one slash between.
+bool ZKPathAppend(ZKStringRef folder, ZKStringRef leaf, ZKStringRef& path);
+
+// The text before the last slash, or all of it when there is none.
+bool ZKPathCopyFolder(ZKStringRef path, ZKStringRef& folder);
+
+// Removes doubled slashes, and the "." and ".." components that a slash follows.
+bool ZKPathNormalize(ZKStringRef path, ZKStringRef& result);

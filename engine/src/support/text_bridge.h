@@ -1,0 +1,34 @@
+// Bridges between 8-bit text and the foundation's strings, names and lists. Text is native unless it says UTF-8.
+#pragma once
+
+#include "foundation/ref.h"
+#include "foundation/string.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Null only when memory runs out.
+ZKRef<ZKStringRef> ZKStringFromUTF8(std::string_view text);
+ZKRef<ZKStringRef> ZKStringFromNative(std::string_view text);
+
+bool ZKStringCreateWithCharSpan(std::string_view text, ZKStringRef& string);
+bool ZKStringIsEqualToCharSpan(ZKStringRef string, std::string_view text, ZKStringOptions options);
+
+bool ZKNameCreateWithCharSpan(std::string_view text, ZKNameRef& name);
+bool ZKNameCreateWithCString(const char* text, ZKNameRef& name);
+
+// The name with that spelling when there is one already; borrowed.
+ZKNameRef ZKNameLookupCharSpan(std::string_view text);
+ZKNameRef ZKNameLookupCString(const char* text);
+
+const char* ZKNameGetCString(ZKNameRef name);
+char ZKNameGetCharAtIndex(ZKNameRef name, uint32_t index);
+bool ZKNameIsEqualToWithOptions(ZKNameRef a, ZKNameRef b, ZKStringOptions options);
+bool ZKNameIsEqualToCharSpan(ZKNameRef name, std::string_view text, ZKStringOptions options);
+bool ZKNameIsEqualToCString(ZKNameRef name, const char* text, ZKStringOptions options);
+
+bool ZKListAppendCharSpan(ZKListRef list, std::string_view text);
+bool ZKListAppendCString(ZKListRef list, const char* text);
+bool ZKListAppendInteger(ZKListRef list, int32_t value);
+bool ZKListAppendUnsigned(ZKListRef list, uint32_t value);
