@@ -1,0 +1,97 @@
+// Arrays: tables from names to values, shared by copy-on-write. Each operation says whether keys match with regard to
+// case. The order of the keys follows from their hashes and the array's history, and scripts can see it.
+//
+// Storing and removing need a mutable array. A fetch of a missing key answers false and raises no error; a fetched
+// value is borrowed, and may be mutable if the array is, so keep it with ZKValueCopy.
+#pragma once
+
+#include "foundation/value.h"
+
+ZK_EXPORT ZKArrayRef kZKEmptyArray;
+
+ZK_EXPORT bool ZKArrayCreate(bool caseSensitive, const ZKNameRef* keys, const ZKValueRef* values, uint32_t count,
+                             ZKArrayRef& result);
+ZK_EXPORT bool ZKArrayCreateWithOptions(bool caseSensitive, bool formSensitive, const ZKNameRef* keys,
+                                        const ZKValueRef* values, uint32_t count, ZKArrayRef& result);
+ZK_EXPORT bool ZKArrayCreateMutable(ZKArrayRef& result);
+ZK_EXPORT bool ZKArrayCreateMutableWithOptions(ZKArrayRef& result, bool caseSensitive, bool formSensitive);
+
+ZK_EXPORT bool ZKArrayCopy(ZKArrayRef array, ZKArrayRef& result);
+ZK_EXPORT bool ZKArrayCopyAndRelease(ZKArrayRef array, ZKArrayRef& result);
+ZK_EXPORT bool ZKArrayMutableCopy(ZKArrayRef array, ZKArrayRef& result);
+ZK_EXPORT bool ZKArrayMutableCopyAndRelease(ZKArrayRef array, ZKArrayRef& result);
+
+inline constexpr uint32_t kZKArrayFlagMutable = 1u << 6;
+
+ZK_EXPORT_INLINE bool ZKArrayIsMutable(ZKArrayRef array)
+{
+    return (array->flags & kZKArrayFlagMutable) != 0;
+}
+
+ZK_EXPORT bool ZKArrayIsCaseSensitive(ZKArrayRef array);
+ZK_EXPORT bool ZKArrayIsFormSensitive(ZKArrayRef array);
+ZK_EXPORT uint32_t ZKArrayGetCount(ZKArrayRef array);
+ZK_EXPORT bool ZKArrayIsEmpty(ZKArrayRef array);
+
+ZK_EXPORT bool ZKArrayFetchValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKValueRef& result);
+/// Retains the value. A key that is there already keeps its first spelling.
+ZK_EXPORT bool ZKArrayStoreValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKValueRef value);
+/// Removing a missing key succeeds.
+ZK_EXPORT bool ZKArrayRemoveValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key);
+
+/// A path is one key or more, each selecting in the array that the one before it found.
+ZK_EXPORT bool ZKArrayFetchValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length,
+                                       ZKValueRef& result);
+/// Puts new arrays in the place of whatever on the way is missing or not an array.
+ZK_EXPORT bool ZKArrayStoreValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length,
+                                       ZKValueRef value);
+ZK_EXPORT bool ZKArrayRemoveValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length);
+
+/// The place of the value at a path, for reading and changing an element with one lookup; a missing element is first
+/// stored as `initial`. The place owns one reference, which the caller may replace by another, even to a mutable value
+/// that it goes on to change. It is valid until the array is next changed or copied. Null when out of memory.
+ZK_EXPORT ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path,
+                                            uint32_t length, ZKValueRef initial);
+
+/// The key is the index in signed decimal. These never format or hash text for a key that exists.
+ZK_EXPORT bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& result);
+ZK_EXPORT bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value);
+ZK_EXPORT bool ZKArrayRemoveValueAtIndex(ZKArrayRef array, int32_t index);
+
+using ZKArrayApplyCallback = bool (*)(void* context, ZKArrayRef array, ZKNameRef key, ZKValueRef value);
+
+/// Calls back for every element, until the callback answers false.
+ZK_EXPORT bool ZKArrayApply(ZKArrayRef array, ZKArrayApplyCallback callback, void* context);
+/// Gives the next element, borrowed; the iterator starts at 0.
+ZK_EXPORT bool ZKArrayIterate(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueRef& value);
+
+struct ZKArrayElement {
+    ZKNameRef key;
+    ZKValueRef value;
+};
+
+/// Walks an array, which it borrows: `for (auto [key, value] : ZKArrayElements(array))`.
+class ZKArrayElements {
+public:
+    struct End {};
+
+    explicit ZKArrayElements(ZKArrayRef array) : m_array(array) {}
+
+    ZKArrayElements begin() const { return ++ZKArrayElements(m_array); }
+    End end() const { return {}; }
+
+    ZKArrayElement operator*() const { return m_element; }
+    bool operator==(End) const { return m_finished; }
+
+    ZKArrayElements& operator++()
+    {
+        m_finished = !ZKArrayIterate(m_array, m_iterator, m_element.key, m_element.value);
+        return *this;
+    }
+
+private:
+    ZKArrayRef m_array;
+    uintptr_t m_iterator = 0;
+    ZKArrayElement m_element = {};
+    bool m_finished = false;
+};
