@@ -1,0 +1,107 @@
+// The mode hooks: what the engine asks, at fixed points of its work, in order to be the development environment
+// rather than a standalone application.
+#pragma once
+
+#include "foundation/base.h"
+#include "support/geometry.h"
+
+class ZKButton;
+class ZKDispatch;
+class ZKExecutionContext;
+class ZKObject;
+class ZKPlatformWindow;
+class ZKStack;
+
+// Starting.
+
+// Loads and starts the first stack. Answers 0, or an exit code with the reason in the result.
+int ZKModeStartUp(ZKDispatch& dispatch);
+
+// Borrowed.
+ZKNameRef ZKModeGetEnvironment();
+bool ZKModeShouldQueueOpenDocuments();
+constexpr bool ZKModeArgumentsIncludeCommand()
+{
+    return false;
+}
+constexpr bool ZKModeRecordsCommandArguments()
+{
+    return false;
+}
+constexpr bool ZKModeSetsEnvironmentGlobals()
+{
+    return true;
+}
+constexpr bool ZKModeOpensStartupStacks()
+{
+    return true;
+}
+
+// Windows.
+
+constexpr bool ZKModeCreatesWindows()
+{
+    return true;
+}
+constexpr bool ZKModeRunsModalLoop(const ZKStack*)
+{
+    return true;
+}
+void ZKModeGetWindowGeometry(ZKStack* stack, ZKRectangle& rect);
+void ZKModeFocusWindow(ZKStack* stack);
+void ZKModeSetCursor(ZKStack* stack);
+void ZKModeResetCursors();
+ZKPlatformWindow* ZKModeGetDialogParentWindow();
+void ZKModeActivateIME(ZKObject* object, bool activate);
+
+// Without `setPosition`, ends the composition in the stack's window.
+void ZKModeConfigureIME(ZKStack* stack, bool setPosition, int32_t x, int32_t y);
+
+// Events in which the development environment takes no interest.
+inline void ZKModeWindowTakenOver(ZKStack*, ZKStack* /*other*/) {}
+inline void ZKModeMenubarScrolled(ZKStack*) {}
+inline void ZKModeModalLoopEnded(ZKStack*) {}
+inline void ZKModeMenuOpened(ZKStack*, ZKButton*) {}
+inline void ZKModeMenuClosed(ZKStack*) {}
+inline void ZKModeStackRectChanged(ZKStack*, ZKRectangle) {}
+
+// Stacks and scripts.
+
+constexpr bool ZKModeHasHomeStack()
+{
+    return true;
+}
+constexpr bool ZKModeRefusesSave(const ZKStack*, ZKStringRef /*fileName*/)
+{
+    return false;
+}
+constexpr bool ZKModeSkipsHeaderStrings()
+{
+    return true;
+}
+constexpr bool ZKModeCompilesScriptOnSet(const ZKObject*)
+{
+    return true;
+}
+
+// Whether a host or URL is allowed although secure mode forbids the network.
+constexpr bool ZKModeHostHook(ZKStringRef)
+{
+    return false;
+}
+
+// Takes the "ideOverride" custom property of a stack that has just been loaded.
+void ZKModeCheckIdeOverride(ZKStack* stack);
+void ZKModeObjectDestroyed(ZKObject* object);
+
+// Answers false when the caller is to put the value into the message box as usual.
+bool ZKModePutToMessageBox(ZKExecutionContext& context, ZKStringRef value);
+
+// Always fails, and records why.
+bool ZKModeDoInBrowser(ZKExecutionContext& context, ZKStringRef script);
+
+// The folder of the default stack's file.
+void ZKModeGetResourcesFolder(ZKStringRef& path);
+
+// Called on every turn of the wait.
+void ZKModeIdleHook();

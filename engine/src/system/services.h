@@ -1,0 +1,114 @@
+// The operating system as the rest of the engine calls it. Paths are as scripts write them: relative to the current
+// folder, or beginning with "~". A failing operation leaves its reason in errno. Handles are in system/io_handle.h.
+#pragma once
+
+#include "foundation/base.h"
+#include "support/io_status.h"
+
+#include <cstdint>
+
+struct ZKProcessRecord;
+enum class ZKOpenMode : uint32_t;
+
+// Paths.
+
+// The absolute, normalised path; that of the target when the path names a symbolic link.
+bool ZKServicesResolvePath(ZKStringRef path, ZKStringRef& resolved);
+
+// Script paths and native paths have the same form here, and there are no short names.
+bool ZKServicesPathToNative(ZKStringRef path, ZKStringRef& nativePath);
+bool ZKServicesPathFromNative(ZKStringRef nativePath, ZKStringRef& path);
+bool ZKServicesGetLongFilePath(ZKStringRef path, ZKStringRef& longPath);
+bool ZKServicesGetShortFilePath(ZKStringRef path, ZKStringRef& shortPath);
+
+// Empty when it cannot be found.
+void ZKServicesGetCurrentFolder(ZKStringRef& path);
+bool ZKServicesSetCurrentFolder(ZKStringRef path);
+
+// Empty for an unknown name. "resources" is the engine's own; ZKModeGetResourcesFolder gives that of the stack.
+bool ZKServicesGetSpecialFolder(ZKNameRef name, ZKStringRef& path);
+
+// Files and folders. Deleting and renaming act on a symbolic link itself.
+
+bool ZKServicesCreateFolder(ZKStringRef path);
+bool ZKServicesDeleteFolder(ZKStringRef path);
+bool ZKServicesDeleteFile(ZKStringRef path);
+bool ZKServicesRenameFile(ZKStringRef from, ZKStringRef to);
+
+// Moves a file's contents aside before it is written anew, and back when that has failed.
+bool ZKServicesBackupFile(ZKStringRef path, ZKStringRef backup);
+bool ZKServicesRestoreBackup(ZKStringRef backup, ZKStringRef path);
+bool ZKServicesCreateAlias(ZKStringRef target, ZKStringRef alias);
+
+// A failure is reported in the result.
+bool ZKServicesResolveAlias(ZKStringRef alias, ZKStringRef& target);
+bool ZKServicesExists(ZKStringRef path, bool isFile);
+bool ZKServicesIsFileWriteProtected(ZKStringRef path);
+bool ZKServicesSetFilePermissions(ZKStringRef path, uint16_t mode);
+uint16_t ZKServicesGetUmask();
+uint16_t ZKServicesSetUmask(uint16_t mask);
+bool ZKServicesGetTempFileName(ZKStringRef& path);
+bool ZKServicesListVolumes(ZKStringRef& volumes);
+bool ZKServicesListSerialPorts(ZKStringRef& ports);
+double ZKServicesGetFreeDiskSpace();
+
+// The files, or the folders, of the current folder, one to a line.
+bool ZKServicesListFolder(bool files, bool detailed, ZKStringRef& listing);
+
+// Whole files. These obey secure mode, and clear the result or put their failure there. Text is read in the encoding
+// of its byte-order mark, or as native, with any line ends; it is written as native with carriage returns.
+bool ZKServicesReadTextFile(ZKStringRef path, ZKStringRef& text);
+bool ZKServicesReadBinaryFile(ZKStringRef path, ZKDataRef& data);
+bool ZKServicesWriteTextFile(ZKStringRef path, ZKStringRef text);
+bool ZKServicesWriteBinaryFile(ZKStringRef path, ZKDataRef data);
+
+// Code modules. A bare name is searched for by the system.
+
+void* ZKServicesLoadModule(ZKStringRef path);
+void* ZKServicesResolveModuleSymbol(void* module, const char* name);
+void ZKServicesUnloadModule(void* module);
+
+// Child processes; system/registries.h holds their records.
+
+// Clears the result or puts the failure there. With a document, which may be empty, the command is a program to launch.
+bool ZKServicesStartProcess(ZKNameRef command, ZKStringRef document, ZKOpenMode mode, bool elevated);
+void ZKServicesCloseProcess(ZKProcessRecord& process);
+void ZKServicesCheckProcesses();
+void ZKServicesKillProcess(int32_t pid, int signal);
+void ZKServicesKillAllProcesses();
+
+// The output is native text. The exit status goes into the result, which is cleared for 0.
+ZKIOStatus ZKServicesShell(ZKStringRef command, ZKStringRef& output);
+
+// The system.
+
+// Seconds since 1970.
+double ZKServicesGetCurrentTime();
+void ZKServicesSleep(double seconds);
+
+// Waits for input on the descriptor, unless that is -1, and for what system/wait_descriptor.h names.
+bool ZKServicesPollDescriptor(int descriptor, double seconds);
+bool ZKServicesIsInteractiveDescriptor(int descriptor);
+bool ZKServicesGetSystemVersion(ZKStringRef& version);
+bool ZKServicesGetMachine(ZKStringRef& machine);
+
+// Borrowed.
+ZKStringRef ZKServicesGetProcessor();
+bool ZKServicesGetAddress(ZKStringRef& address);
+uint32_t ZKServicesGetPid();
+int ZKServicesGetErrno();
+void ZKServicesSetErrno(int value);
+int ZKServicesGetSystemError();
+
+// Fails when the variable is not set.
+bool ZKServicesGetEnv(ZKStringRef name, ZKStringRef& value);
+void ZKServicesSetEnv(ZKStringRef name, ZKStringRef value);
+void ZKServicesUnsetEnv(ZKStringRef name);
+
+// One to a line.
+bool ZKServicesGetDnsServers(ZKStringRef& servers);
+bool ZKServicesListNetworkAddresses(ZKStringRef& addresses);
+
+// Hand the thing to the desktop's default handler, and report in the result.
+void ZKServicesLaunchDocument(ZKStringRef path);
+void ZKServicesLaunchUrl(ZKStringRef url);
