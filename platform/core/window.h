@@ -1,0 +1,94 @@
+// Windows. One is only a record of properties until it is first shown; the desktop's own window is made then.
+#pragma once
+
+#include "foundation/base.h"
+#include "graphics/ref.h"
+#include "platform/core/types.h"
+
+#include <vector>
+
+// The properties that are switches. The widgets are those of the title bar, and are fixed once the window has been
+// shown.
+enum class ZKPlatformWindowProperty : uint32_t {
+    IsOpaque = 7,
+    HasTitleWidget,
+    HasCloseWidget,
+    HasCollapseWidget,
+    HasZoomWidget,
+    HasSizeWidget,
+    HasShadow,
+    HasModifiedMark,
+    UsesLiveResizing,
+    HidesOnSuspend = 19,
+    IgnoresMouseEvents,
+};
+
+// Retaining and releasing accept null.
+void ZKPlatformCreateWindow(ZKPlatformWindow*& result);
+ZKPlatformWindow* ZKPlatformRetainWindow(ZKPlatformWindow*);
+void ZKPlatformReleaseWindow(ZKPlatformWindow*);
+using ZKPlatformOwnedWindow = ZKGOwned<ZKPlatformWindow*, ZKPlatformReleaseWindow, ZKPlatformRetainWindow>;
+
+// A window's shape: one byte of coverage for each point, in rows of `stride` bytes.
+void ZKPlatformCreateWindowMask(uint32_t width, uint32_t height, uint32_t stride, std::vector<uint8_t> coverage,
+                                ZKPlatformWindowMask*& result);
+ZKPlatformWindowMask* ZKPlatformRetainWindowMask(ZKPlatformWindowMask*);
+void ZKPlatformReleaseWindowMask(ZKPlatformWindowMask*);
+using ZKPlatformOwnedWindowMask =
+    ZKGOwned<ZKPlatformWindowMask*, ZKPlatformReleaseWindowMask, ZKPlatformRetainWindowMask>;
+
+void ZKPlatformShowWindow(ZKPlatformWindow*);
+// Shows the window normally when the parent is hidden or cannot carry a sheet.
+void ZKPlatformShowWindowAsSheet(ZKPlatformWindow*, ZKPlatformWindow* parent);
+void ZKPlatformHideWindow(ZKPlatformWindow*);
+void ZKPlatformFocusWindow(ZKPlatformWindow*);
+void ZKPlatformRaiseWindow(ZKPlatformWindow*);
+void ZKPlatformIconifyWindow(ZKPlatformWindow*);
+void ZKPlatformUniconifyWindow(ZKPlatformWindow*);
+bool ZKPlatformIsWindowVisible(ZKPlatformWindow*);
+
+// Marks a region of a visible window as out of date; null means all of it.
+void ZKPlatformInvalidateWindow(ZKPlatformWindow*, ZKGRegionRef);
+// Has the engine draw what is out of date, and puts it on the screen before returning.
+void ZKPlatformUpdateWindow(ZKPlatformWindow*);
+
+void ZKPlatformConfigureTextInputInWindow(ZKPlatformWindow*, bool active);
+// Abandons the composition in progress.
+void ZKPlatformResetTextInputInWindow(ZKPlatformWindow*);
+
+void ZKPlatformSetWindowTitle(ZKPlatformWindow*, ZKStringRef);
+void ZKPlatformSetWindowDocumentFilename(ZKPlatformWindow*, ZKStringRef);
+void ZKPlatformSetWindowStyle(ZKPlatformWindow*, ZKPlatformWindowStyle);
+ZKPlatformWindowStyle ZKPlatformGetWindowStyle(ZKPlatformWindow*);
+// From 0 to 1.
+void ZKPlatformSetWindowOpacity(ZKPlatformWindow*, float);
+// Null makes the window rectangular, and gives it the arrow.
+void ZKPlatformSetWindowMask(ZKPlatformWindow*, ZKPlatformWindowMask*);
+void ZKPlatformSetWindowCursor(ZKPlatformWindow*, ZKPlatformCursor*);
+void ZKPlatformSetWindowBoolProperty(ZKPlatformWindow*, ZKPlatformWindowProperty, bool);
+bool ZKPlatformGetWindowBoolProperty(ZKPlatformWindow*, ZKPlatformWindowProperty);
+
+// The desktop's number for the window, which is made now if it has not been.
+uint32_t ZKPlatformGetWindowId(ZKPlatformWindow*);
+float ZKPlatformGetWindowBackingScale(ZKPlatformWindow*);
+
+// The frame includes the title bar and the menu bar. Until the desktop has answered, a rectangle reads as it was set.
+void ZKPlatformSetWindowContentRect(ZKPlatformWindow*, const ZKPlatformRectangle&);
+ZKPlatformRectangle ZKPlatformGetWindowContentRect(ZKPlatformWindow*);
+void ZKPlatformSetWindowFrameRect(ZKPlatformWindow*, const ZKPlatformRectangle&);
+ZKPlatformRectangle ZKPlatformGetWindowFrameRect(ZKPlatformWindow*);
+
+ZKPlatformPoint ZKPlatformMapPointFromScreenToWindow(ZKPlatformWindow*, ZKPlatformPoint);
+ZKPlatformPoint ZKPlatformMapPointFromWindowToScreen(ZKPlatformWindow*, ZKPlatformPoint);
+
+// These answer a borrowed window of this program, or null.
+ZKPlatformWindow* ZKPlatformGetWindowAtPoint(ZKPlatformPoint);
+ZKPlatformWindow* ZKPlatformGetWindowWithId(uint32_t id);
+
+// The backdrop stays behind all other windows of the program; null means none.
+void ZKPlatformConfigureBackdrop(ZKPlatformWindow*);
+
+// A native child view learns through its callback when the desktop's window exists (true) and when it must let go.
+using ZKPlatformWindowAttachmentCallback = void (*)(void* object, bool realized);
+void ZKPlatformAttachToWindow(ZKPlatformWindow*, void* object, ZKPlatformWindowAttachmentCallback);
+void ZKPlatformDetachFromWindow(ZKPlatformWindow*, void* object);
