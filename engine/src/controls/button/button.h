@@ -1,0 +1,16 @@
+// The button control: push buttons, check boxes, radio buttons, tabs and menus.
+#pragma once
+
+#include "object/control.h"
+
+class ZKButton : public ZKControl {
+public:
+    ZKButton();
+    ZKButton(const ZKButton& other);
+    ~ZKButton() override;
+
+    ZKObjectType getType() const override { return ZKObjectType::Button; }
+    const char* getTypeName() const override { return "button"; }
+    ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
+    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
+};

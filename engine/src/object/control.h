@@ -1,0 +1,256 @@
+// The base class of everything that sits on a card: margins, bitmap effects, a layer in the renderer, and the default
+// behaviour under the mouse and the keyboard, the editing gestures included.
+#pragma once
+
+#include "object/object.h"
+
+class ZKFieldData;
+class ZKScrollbar;
+struct ZKBitmapEffects;
+
+// The bits of the state word that controls share.
+enum class ZKControlState : uint32_t {
+    Dirty = 1u << 1, // Survives the first open; its meaning is the class's.
+    Creating = 1u << 2,
+    Moving = 1u << 7,
+    ResizingLeft = 1u << 8,
+    ResizingRight = 1u << 9,
+    ResizingTop = 1u << 10,
+    ResizingBottom = 1u << 11,
+    TrackingHScrollbar = 1u << 14,
+    TrackingVScrollbar = 1u << 15,
+    AcceptsDrop = 1u << 20, // Fields.
+    KeepsLayer = 1u << 29,
+    Grabbed = 1u << 30,
+};
+
+inline constexpr ZKBits kZKResizingStates{ZKControlState::ResizingLeft, ZKControlState::ResizingRight,
+                                          ZKControlState::ResizingTop, ZKControlState::ResizingBottom};
+inline constexpr ZKBits kZKMoveOrResizeStates = kZKResizingStates | ZKControlState::Moving;
+
+inline constexpr int16_t kZKDefaultMargin = 4;
+
+enum class ZKLayerMode : uint8_t { Static, Dynamic, Scrolling, Container };
+
+// How the renderer treats a control. All but the requested mode is derived, and computed again when stale.
+struct ZKLayerState {
+    uint32_t id = 0; // The tile cache's number for the layer; 0 for none yet.
+    ZKLayerMode requestedMode = ZKLayerMode::Static;
+    ZKLayerMode effectiveMode = ZKLayerMode::Static;
+    bool stale = true;
+    bool opaque = false;
+    bool direct = false; // An unadorned image or button that is a sprite.
+    bool unadorned = false;
+    bool sprite = false;
+};
+
+// The value of the margins property, which reads as one number when all four are equal.
+struct ZKMargins {
+    int16_t left = kZKDefaultMargin;
+    int16_t top = kZKDefaultMargin;
+    int16_t right = kZKDefaultMargin;
+    int16_t bottom = kZKDefaultMargin;
+
+    bool operator==(const ZKMargins&) const = default;
+};
+
+enum class ZKArrowDirection : uint8_t { Up, Down, Left, Right };
+enum class ZKPressedState : uint8_t { Normal, Disabled, Pressed };
+
+// The text of a field or the hilite of a button on one card, while it is out of its control.
+using ZKCardDataList = std::vector<std::unique_ptr<ZKFieldData>>;
+
+class ZKControl : public ZKObject {
+public:
+    ZKControl();
+    ZKControl(const ZKControl& other);
+    ~ZKControl() override;
+
+    const ZKPropertyTable* getPropertyTable() const override;
+    void open() override;
+    void close() override;
+    void gainKeyboardFocus() override;
+    void loseKeyboardFocus() override;
+    bool handleKeyDown(ZKStringRef text, uint32_t key) override;
+    bool handleMouseMove(int16_t x, int16_t y) override;
+    void loseMouseFocus() override;
+    bool handleDoubleDown(uint16_t button) override;
+    bool handleDoubleUp(uint16_t button) override;
+    void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
+    uint16_t getFocusBorderWidth() const override;
+    void select() override;
+    void deselect() override;
+    bool performDelete() override;
+    void paste() override;
+    void undo(ZKUndoRecord& record) override;
+
+    // With `attach` the copy is placed on its card, which then owns it; otherwise the caller does.
+    virtual ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false);
+    // Places a control that was just created, pasted or cloned with its owner, and sends its "new" message.
+    void attach(ZKPlacement placement, bool invisible);
+    void sendNewMessage();
+    bool isInSharedGroup() const;
+
+    // Finding. Each is asked of the controls of a card or group in layer order.
+
+    bool matchesType(ZKObjectType type) const { return type == ZKObjectType::AnyControl || type == getType(); }
+    // Counts `counter` down for each match; the match that finds it at 0 is the answer.
+    virtual ZKControl* findByNumber(ZKObjectType type, uint32_t& counter);
+    virtual ZKControl* findByName(ZKObjectType type, ZKNameRef name);
+    virtual ZKControl* findById(ZKObjectType type, uint32_t id, bool alsoAltId);
+    // Counts `counter` up for each match; answers whether `stop` has been met.
+    virtual bool count(ZKObjectType type, const ZKObject* stop, uint32_t& counter);
+    virtual bool intersectsRect(const ZKRectangle& rect);
+    virtual ZKControl* findControlAt(int16_t x, int16_t y);
+    virtual bool claimFocusFor(ZKControl* control) { return control == this; }
+
+    // Buttons, and groups for their buttons, tell the stack of their accelerator keys.
+    virtual void registerAccelerator(ZKStack*) {}
+    virtual void unregisterAccelerator(ZKStack*) {}
+
+    // Per-card data of fields and buttons; groups pass each call to their children.
+
+    // Appends the data for that card to the list, copied or taken out of the control.
+    virtual void getCardData(uint32_t /*cardId*/, bool /*copy*/, ZKCardDataList&) {}
+    // Takes the control's entry from the front of the list and makes it that card's.
+    virtual void setCardData(ZKCardDataList&, uint32_t /*cardId*/) {}
+    virtual void pruneCardData() {}
+    virtual void collapseCardData() {}
+    // The data kept for one card id is kept for another from now on. Data shared by all cards is left alone.
+    virtual void changeCardDataId(uint32_t /*oldId*/, uint32_t /*newId*/) {}
+
+    // Drawing
+
+    // `isolated` leaves out the control's ink, opacity and effects; `sprite` leaves out the first two.
+    virtual void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) = 0;
+    // Everything the control may paint: its rectangle with focus border, selection handles and effects.
+    virtual ZKRectangle getDirtyRect() const;
+    // Answers the state for the theme to draw.
+    virtual ZKPressedState getPressedState() const;
+    void drawWithinDirtyRect(ZKGraphicsContext& context, const ZKRectangle& dirty);
+    void drawSelection(ZKGraphicsContext& context);
+    void drawFocusBorder(ZKGraphicsContext& context, const ZKRectangle& dirty);
+    void drawArrow(ZKGraphicsContext& context, int16_t x, int16_t y, uint16_t size, ZKArrowDirection direction,
+                   bool framed, bool pressed);
+
+    const ZKMargins& margins() const { return m_margins; }
+    ZKBitmapEffects* getBitmapEffects() const { return m_effects.get(); }
+    void setBitmapEffects(std::unique_ptr<ZKBitmapEffects> effects);
+
+    // Redraw requests and layers. They do nothing while the control is closed.
+
+    ZKLayerState& layerState() { return m_layer; }
+    const ZKLayerState& layerState() const { return m_layer; }
+    void markLayerStale() { m_layer.stale = true; }
+    void clearLayerState() { m_layer = {.requestedMode = m_layer.requestedMode}; }
+    ZKLayerMode computeLayerMode(bool commit);
+    ZKRectangle getLayerContentRect();
+
+    void redrawIfOpen();
+    void invalidateAll();
+    void invalidateRect(const ZKRectangle& rect);
+    void invalidateOutset(int32_t pixels);
+    void invalidateDirtyRect();
+    // After a change of the control's whole area, given the dirty rectangle it had before.
+    void invalidateArea(const ZKRectangle& previousDirtyRect);
+    void invalidateRectChange(const ZKRectangle& rect, bool sizeChanged);
+    void setRectWithRedraw(const ZKRectangle& rect, bool sizeChanged = false);
+    void visibilityRedraw(const ZKRectangle& previousDirtyRect);
+    void layerScrolled(int32_t dx, int32_t dy);
+    void redrawLayerRect(const ZKRectangle& rect, bool dirtyCard);
+    void redrawScrolledContent(const ZKRectangle& rect, bool dirtyCard);
+    void redrawRectChange(const ZKRectangle& previousDirtyRect, bool sizeChanged, bool dirtyCard);
+    bool renderScenery(ZKGraphicsContext& context, const ZKRectangle& dirty);
+    bool renderSprite(ZKGraphicsContext& context, const ZKRectangle& dirty);
+
+    // Gestures
+
+    // The control that the pointer is over, which is owed the leave message.
+    static ZKControl* mouseControl();
+    static void setMouseControl(ZKControl* control);
+    ZKPoint mousePosition() const { return m_mousePosition; }
+    void handleMouseEnter();
+    static void sendMouseLeave();
+    // The pointer tool's press. `start` is false for a control that is being created.
+    void beginEditGesture(bool start);
+    void beginCreate(int16_t x, int16_t y);
+    void trackResize(int16_t x, int16_t y);
+    void finishMoveOrResize(bool sendMouseMessage, bool releasedOutside);
+    // The control follows the mouse until the button is released.
+    void beginMoveTracking();
+    void sendMouseUpAndRedraw(uint16_t button);
+    // Row by row from the top left.
+    void getSelectionHandleRects(std::span<ZKRectangle, 8> rects) const;
+    // The resizing state bits for the handle under the point; 0 for none.
+    uint32_t hitSelectionHandle(int16_t x, int16_t y);
+    // A resize dragged an edge across the opposite one.
+    virtual void flipHorizontal() {}
+    virtual void flipVertical() {}
+
+    // Scrolling, for fields and groups, which own their scrollbars.
+
+    virtual bool hScroll(int32_t /*delta*/, bool /*redraw*/) { return true; }
+    virtual bool vScroll(int32_t /*delta*/, bool /*redraw*/) { return true; }
+    // Takes the scroll position from the scrollbars.
+    virtual void readScrollbars() {}
+    virtual void layoutScrollbars() {}
+    // Sets the scrollbars from the scroll position.
+    virtual void updateScrollbars(bool /*redraw*/) {}
+    virtual void releaseScrollbar(ZKScrollbar*) {}
+
+    // Each answers whether a scrollbar took the event. Either scrollbar may be null.
+    bool scrollbarsMouseMove(int16_t x, int16_t y, ZKScrollbar* horizontal, ZKScrollbar* vertical);
+    bool scrollbarsMouseDown(uint16_t button, ZKScrollbar* horizontal, ZKScrollbar* vertical);
+    bool scrollbarsMouseUp(uint16_t button, ZKScrollbar* horizontal, ZKScrollbar* vertical);
+    bool scrollbarsDoubleDown(uint16_t button, ZKScrollbar* horizontal, ZKScrollbar* vertical);
+    bool scrollbarsDoubleUp(uint16_t button, ZKScrollbar* horizontal, ZKScrollbar* vertical);
+
+    void setHScrollDelta(ZKExecutionContext& context, int32_t oldOffset, int32_t newOffset);
+    void setVScrollDelta(ZKExecutionContext& context, int32_t oldOffset, int32_t newOffset);
+    // Change the flag and make or delete the scrollbar to match; answer whether anything changed.
+    bool setHScrollbarShown(bool shown, std::unique_ptr<ZKScrollbar>& slot, uint16_t& scrollbarWidth);
+    bool setVScrollbarShown(bool shown, std::unique_ptr<ZKScrollbar>& slot, uint16_t& scrollbarWidth);
+    void setScrollbarWidthAndLayout(uint16_t& scrollbarWidth, uint16_t width);
+    void syncScrollbarStates(ZKScrollbar* horizontal, ZKScrollbar* vertical);
+
+    // Properties
+
+    void setShowBorder(ZKExecutionContext& context, bool on) override;
+    void setShowFocusBorder(ZKExecutionContext& context, bool on) override;
+    void setOpaque(ZKExecutionContext& context, bool on) override;
+    void setShadow(ZKExecutionContext& context, const ZKShadow& shadow) override;
+    void setInk(ZKExecutionContext& context, ZKInk ink) override;
+    virtual void setLeftMargin(ZKExecutionContext& context, int16_t margin);
+    virtual void setRightMargin(ZKExecutionContext& context, int16_t margin);
+    virtual void setTopMargin(ZKExecutionContext& context, int16_t margin);
+    virtual void setBottomMargin(ZKExecutionContext& context, int16_t margin);
+    virtual void setMargins(ZKExecutionContext& context, const ZKMargins& margins);
+
+    void getLeftMargin(ZKExecutionContext&, int16_t&);
+    void getRightMargin(ZKExecutionContext&, int16_t&);
+    void getTopMargin(ZKExecutionContext&, int16_t&);
+    void getBottomMargin(ZKExecutionContext&, int16_t&);
+    void getMargins(ZKExecutionContext&, ZKMargins&);
+    void getToolTip(ZKExecutionContext&, ZKStringRef&);
+    void setToolTip(ZKExecutionContext&, ZKStringRef);
+    void getUnicodeToolTip(ZKExecutionContext&, ZKDataRef&);
+    void setUnicodeToolTip(ZKExecutionContext&, ZKDataRef);
+    void getLayerMode(ZKExecutionContext&, ZKLayerMode&);
+    void getEffectiveLayerModeProperty(ZKExecutionContext&, ZKLayerMode&);
+    void setLayerMode(ZKExecutionContext&, ZKLayerMode);
+    // `code` is one of the five bitmap effect properties.
+    template <ZKPropertyCode code>
+    void getEffect(ZKExecutionContext&, ZKExecValue&);
+    template <ZKPropertyCode code>
+    void setEffect(ZKExecutionContext&, ZKExecValue&);
+    template <ZKPropertyCode code>
+    void getEffectElement(ZKExecutionContext&, ZKNameRef key, ZKExecValue&);
+    template <ZKPropertyCode code>
+    void setEffectElement(ZKExecutionContext&, ZKNameRef key, ZKExecValue&);
+
+protected:
+    ZKPoint m_mousePosition{}; // Where the pointer was last seen, in card coordinates.
+    ZKMargins m_margins;
+    std::unique_ptr<ZKBitmapEffects> m_effects;
+    ZKLayerState m_layer;
+};

@@ -1,0 +1,20 @@
+// A colour that remembers the name it was given by, so that it reads back as it was set.
+#pragma once
+
+#include "foundation/base.h"
+#include "foundation/ref.h"
+#include "support/color_setting.h"
+
+class ZKExecutionContext;
+
+using ZKNamedColor = ZKColorSetting;
+
+// What an unset colour property reads as, and what setting one to empty gives: a colour with the empty name.
+ZKNamedColor ZKNamedColorMakeEmpty();
+bool ZKNamedColorIsEmpty(const ZKNamedColor& color);
+
+ZKNamedColor ZKInterfaceMakeNamedColor(const ZKColor& color, ZKStringRef name = nullptr);
+bool ZKInterfaceNamedColorIsEqual(const ZKNamedColor& left, const ZKNamedColor& right);
+// Fails the context for a text that is no colour.
+bool ZKInterfaceNamedColorParse(ZKExecutionContext& context, ZKStringRef text, ZKNamedColor& color);
+ZKRef<ZKStringRef> ZKInterfaceNamedColorFormat(const ZKNamedColor& color);

@@ -1,0 +1,23 @@
+// A platform view that an object shows in place of drawing itself, as widgets and players do.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class ZKObject;
+struct ZKRectangle;
+enum class ZKTool : uint8_t;
+
+class ZKNativeLayer {
+public:
+    virtual ~ZKNativeLayer() = default;
+
+    virtual void attach() = 0;
+    virtual void detach() = 0;
+    virtual void toolChanged(ZKTool tool) = 0;
+    virtual void layerChanged() = 0;
+    virtual void visibilityChanged(bool visible) = 0;
+    virtual void geometryChanged(const ZKRectangle& rect) = 0;
+    virtual void viewportChanged(const ZKRectangle& viewport) = 0;
+    virtual void* platformView() = 0;
+};

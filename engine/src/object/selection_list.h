@@ -1,0 +1,59 @@
+// The selected objects. Entering the list selects an object and leaving it deselects it. Wherever there is a `notify`
+// argument, it sends "selectedObjectChanged".
+#pragma once
+
+#include "foundation/base.h"
+#include "support/geometry.h"
+#include "support/global.h"
+
+#include <cstdint>
+#include <vector>
+
+class ZKControl;
+class ZKObject;
+
+class ZKSelectionList {
+public:
+    // Copy the list before running scripts during a walk.
+    const std::vector<ZKObject*>& objects() const { return m_objects; }
+    ZKObject* getFirst() const { return m_objects.empty() ? nullptr : m_objects.front(); }
+    // The long ids, one to a line.
+    bool getIdList(ZKListRef& list) const;
+
+    // While the list is locked, nothing clears it.
+    void setLocked(bool locked) { m_isLocked = locked; }
+    void clear(bool notify);
+    void clearSilently() { clear(false); }
+    void add(ZKObject* object, bool notify = true);
+    void remove(ZKObject* object, bool notify = true);
+    void selectOnly(ZKObject* object);
+    void makeFirst(ZKObject* object);
+    void sortByLayer();
+    void redraw();
+
+    // Selects a clone of each control in its place, and answers the clone of `object`.
+    ZKControl* duplicateSelection(ZKObject* object);
+    // A failure is added to the execution error list at the given position.
+    bool groupSelection(uint16_t line, uint16_t column);
+    bool copyOrCut(bool cut);
+    bool copy() { return copyOrCut(false); }
+    bool cut() { return copyOrCut(true); }
+    bool deleteSelection();
+
+    // With `duplicate`, the first real move drags copies instead.
+    void setMoveOrigin(int16_t x, int16_t y, bool duplicate);
+    void moveSelection(int16_t x, int16_t y);
+    // Records the undo steps of a finished move; false when nothing moved.
+    bool recordMove();
+
+private:
+    void continueMoveWithCopies();
+
+    std::vector<ZKObject*> m_objects;
+    ZKPoint m_moveStart{};
+    ZKPoint m_moveCurrent{};
+    bool m_isLocked = false;
+    bool m_duplicatesOnMove = false;
+};
+
+ZK_GLOBAL ZKSelectionList gZKSelection;
