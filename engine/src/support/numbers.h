@@ -19,6 +19,9 @@ struct ZKNumberSyntax {
 bool ZKParseInteger(std::string_view& text, int32_t& value, ZKNumberSyntax syntax = {});
 bool ZKParseReal(std::string_view& text, double& value, ZKNumberSyntax syntax = {});
 
+// A negative number wraps round.
+bool ZKParseUnsigned(std::string_view& text, uint32_t& value, ZKNumberSyntax syntax = {});
+
 // Other text may follow the number.
 bool ZKStringParseInteger(ZKStringRef string, int32_t& value);
 

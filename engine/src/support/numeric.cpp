@@ -1,0 +1,65 @@
+#include "support/numeric.h"
+
+#include <cmath>
+#include <limits>
+
+double ZKFloat80ToDouble(const uint8_t* bytes)
+{
+    constexpr int kSignBit = 0x8000;
+    constexpr int kExponentMask = 0x7FFF;
+    constexpr int kExponentBias = 16383;
+    constexpr int kMantissaBits = 63;
+    constexpr int kSize = 10;
+
+    int signAndExponent = bytes[0] << 8 | bytes[1];
+    int exponent = signAndExponent & kExponentMask;
+    uint64_t mantissa = 0;
+    for (int i = 2; i < kSize; ++i)
+        mantissa = mantissa << 8 | bytes[i];
+
+    double magnitude = exponent == kExponentMask
+                           ? std::numeric_limits<double>::infinity()
+                           : std::ldexp(static_cast<double>(mantissa), exponent - kExponentBias - kMantissaBits);
+    return signAndExponent & kSignBit ? -magnitude : magnitude;
+}
+
+double ZKMathWrap(double value, double modulus)
+{
+    modulus = std::abs(modulus);
+    return value >= 0 ? std::fmod(value - 1, modulus) + 1 : -(std::fmod(-1 - value, modulus) + 1);
+}
+
+void ZKMathAccumulate(ZKAccumulation kind, uint32_t index, double& state, std::vector<double>& values, double number,
+                      double mean)
+{
+    switch (kind) {
+    case ZKAccumulation::Sum:
+        state += number;
+        break;
+    case ZKAccumulation::AbsoluteDeviation:
+        state += std::abs(number - mean);
+        break;
+    case ZKAccumulation::SquaredDeviation:
+        state += (number - mean) * (number - mean);
+        break;
+    case ZKAccumulation::GeometricMean:
+        state = (index == 0 ? 1 : state) * std::pow(number, 1 / mean);
+        break;
+    case ZKAccumulation::Reciprocals:
+        state += 1 / number;
+        break;
+    case ZKAccumulation::Maximum:
+        if (index == 0 || number > state)
+            state = number;
+        break;
+    case ZKAccumulation::Minimum:
+        if (index == 0 || number < state)
+            state = number;
+        break;
+    case ZKAccumulation::Values:
+        if (index >= values.size())
+            values.resize(index + 1);
+        values[index] = number;
+        break;
+    }
+}

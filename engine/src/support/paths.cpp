@@ -1,0 +1,90 @@
+#include "support/paths.h"
+
+#include "foundation/ref.h"
+#include "foundation/string.h"
+
+#include <algorithm>
+
+namespace {
+
+bool createString(std::u16string_view units, ZKStringRef& string)
+{
+    return ZKStringCreateWithChars(units.data(), units.size(), string);
+}
+
+// The path ends with a slash. Drops the component before it, unless that is "..".
+bool climb(std::u16string& path)
+{
+    if (path == u"/")
+        return true;
+    size_t start = path.size() < 2 ? 0 : path.rfind(u'/', path.size() - 2) + 1;
+    if (path.empty() || std::u16string_view(path).substr(start) == u"../")
+        return false;
+    path.resize(start);
+    return true;
+}
+
+} // namespace
+
+bool ZKStringIsURL(ZKStringRef text)
+{
+    constexpr const char* kSchemes[] = {"http://", "https://", "ftp://"};
+    return std::any_of(std::begin(kSchemes), std::end(kSchemes), [=](const char* scheme) {
+        return ZKStringBeginsWithCString(text, scheme, kZKStringOptionCompareFolded);
+    });
+}
+
+bool ZKPathBeginsWithSlash(ZKStringRef path)
+{
+    return !ZKStringIsEmpty(path) && ZKStringGetCharAtIndex(path, 0) == '/';
+}
+
+bool ZKPathHasDriveLetter(ZKStringRef path)
+{
+    return ZKStringGetLength(path) >= 2 && ZKStringGetCharAtIndex(path, 1) == ':';
+}
+
+bool ZKPathHasRootOrDrive(ZKStringRef path)
+{
+    return ZKPathBeginsWithSlash(path) || ZKPathHasDriveLetter(path);
+}
+
+bool ZKPathEndsWithSeparator(ZKStringRef path)
+{
+    uint32_t length = ZKStringGetLength(path);
+    return (length > 0 && ZKStringGetCharAtIndex(path, length - 1) == '/') ||
+           (length == 2 && ZKPathHasDriveLetter(path));
+}
+
+bool ZKPathAppend(ZKStringRef folder, ZKStringRef leaf, ZKStringRef& path)
+{
+    if (ZKStringIsEmpty(leaf))
+        return ZKStringCopy(folder, path);
+    if (ZKStringIsEmpty(folder))
+        return ZKStringCopy(leaf, path);
+
+    std::u16string rest = ZKStringToStdUTF16(leaf);
+    rest.erase(0, rest.find_first_not_of(u'/'));
+    return createString(ZKStringToStdUTF16(folder) + (ZKPathEndsWithSeparator(folder) ? u"" : u"/") + rest, path);
+}
+
+bool ZKPathCopyFolder(ZKStringRef path, ZKStringRef& folder)
+{
+    uint32_t end = ZKStringGetLength(path);
+    ZKStringLastIndexOfChar(path, '/', end, kZKStringOptionCompareExact, end);
+    return ZKStringCopySubstring(path, {0, end}, folder);
+}
+
+bool ZKPathNormalize(ZKStringRef path, ZKStringRef& result)
+{
+    const std::u16string source = ZKStringToStdUTF16(path);
+    std::u16string normal;
+    size_t start = 0;
+    for (size_t slash; (slash = source.find(u'/', start)) != source.npos; start = slash + 1) {
+        std::u16string_view component = std::u16string_view(source).substr(start, slash - start);
+        bool isRedundant = start > 0 && (component.empty() || component == u".");
+        if (!isRedundant && !(component == u".." && normal != u"./" && climb(normal)))
+            normal.append(component).push_back(u'/');
+    }
+    return createString(normal.append(source, start), result);
+}

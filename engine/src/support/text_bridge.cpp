@@ -1,0 +1,103 @@
+#include "support/text_bridge.h"
+
+#include "foundation/list.h"
+#include "foundation/name.h"
+
+namespace {
+
+const ZKNativeChar* nativeChars(std::string_view text)
+{
+    return reinterpret_cast<const ZKNativeChar*>(text.data() ? text.data() : "");
+}
+
+} // namespace
+
+ZKRef<ZKStringRef> ZKStringFromUTF8(std::string_view text)
+{
+    ZKRef<ZKStringRef> string;
+    ZKStringCreateWithUTF8(text, string.out());
+    return string;
+}
+
+ZKRef<ZKStringRef> ZKStringFromNative(std::string_view text)
+{
+    ZKRef<ZKStringRef> string;
+    ZKStringCreateWithCharSpan(text, string.out());
+    return string;
+}
+
+bool ZKStringCreateWithCharSpan(std::string_view text, ZKStringRef& string)
+{
+    return text.size() <= kZKIndexMax && ZKStringCreateWithNativeChars(nativeChars(text), text.size(), string);
+}
+
+bool ZKStringIsEqualToCharSpan(ZKStringRef string, std::string_view text, ZKStringOptions options)
+{
+    return ZKStringIsEqualToNativeChars(string, nativeChars(text), text.size(), options);
+}
+
+bool ZKNameCreateWithCharSpan(std::string_view text, ZKNameRef& name)
+{
+    return ZKNameCreateWithNativeChars(nativeChars(text), text.size(), name);
+}
+
+bool ZKNameCreateWithCString(const char* text, ZKNameRef& name)
+{
+    return ZKNameCreateWithCharSpan(text, name);
+}
+
+ZKNameRef ZKNameLookupCharSpan(std::string_view text)
+{
+    ZKRef<ZKStringRef> string = ZKStringFromNative(text);
+    return string ? ZKNameLookup(string) : nullptr;
+}
+
+ZKNameRef ZKNameLookupCString(const char* text)
+{
+    return ZKNameLookupCharSpan(text);
+}
+
+const char* ZKNameGetCString(ZKNameRef name)
+{
+    return ZKStringGetCString(ZKNameGetString(name));
+}
+
+char ZKNameGetCharAtIndex(ZKNameRef name, uint32_t index)
+{
+    return static_cast<char>(ZKStringGetNativeCharAtIndex(ZKNameGetString(name), index));
+}
+
+bool ZKNameIsEqualToWithOptions(ZKNameRef a, ZKNameRef b, ZKStringOptions options)
+{
+    return a == b || (ZKStringOptionsFoldCase(options) && ZKNameIsEqualToCaseless(a, b));
+}
+
+bool ZKNameIsEqualToCharSpan(ZKNameRef name, std::string_view text, ZKStringOptions options)
+{
+    return ZKStringIsEqualToCharSpan(ZKNameGetString(name), text, options);
+}
+
+bool ZKNameIsEqualToCString(ZKNameRef name, const char* text, ZKStringOptions options)
+{
+    return ZKNameIsEqualToCharSpan(name, text, options);
+}
+
+bool ZKListAppendCharSpan(ZKListRef list, std::string_view text)
+{
+    return ZKListAppendNativeChars(list, nativeChars(text), text.size());
+}
+
+bool ZKListAppendCString(ZKListRef list, const char* text)
+{
+    return ZKListAppendCharSpan(list, text);
+}
+
+bool ZKListAppendInteger(ZKListRef list, int32_t value)
+{
+    return ZKListAppendCharSpan(list, std::to_string(value));
+}
+
+bool ZKListAppendUnsigned(ZKListRef list, uint32_t value)
+{
+    return ZKListAppendCharSpan(list, std::to_string(value));
+}
