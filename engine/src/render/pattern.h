@@ -1,0 +1,39 @@
+// Fill patterns: tiled images, shared between all the objects that use the same image.
+#pragma once
+
+#include "graphics/geometry/geometry.h"
+#include "graphics/ref.h"
+
+class ZKImageRep;
+class ZKObject;
+class ZKPattern;
+
+// Copies the pixels.
+bool ZKPatternCreateWithImage(const ZKGRaster& raster, ZKGImageFilter filter, float scale, ZKPattern*& pattern);
+// The transform maps the image's points to user space.
+bool ZKPatternCreateWithImageRep(ZKImageRep* rep, ZKGImageFilter filter, const ZKGAffineTransform& transform,
+                                 ZKPattern*& pattern);
+
+// All of these accept null.
+ZKPattern* ZKPatternRetain(ZKPattern* pattern);
+void ZKPatternRelease(ZKPattern* pattern);
+bool ZKPatternIsOpaque(const ZKPattern* pattern);
+ZKGAffineTransform ZKPatternGetTransform(const ZKPattern* pattern);
+ZKImageRep* ZKPatternGetImageRep(const ZKPattern* pattern);
+ZKGImageFilter ZKPatternGetFilter(const ZKPattern* pattern);
+// The size of one tile in user space.
+bool ZKPatternGetDeviceSize(const ZKPattern* pattern, uint32_t& width, uint32_t& height);
+
+using ZKOwnedPattern = ZKGOwned<ZKPattern*, ZKPatternRelease, ZKPatternRetain>;
+
+// Lends an image at a resolution that suits the device, with the transform from its pixels to user space.
+bool ZKPatternLock(ZKPattern* pattern, const ZKGAffineTransform& deviceTransform, ZKGImageRef& image,
+                   ZKGAffineTransform& transform);
+void ZKPatternUnlock(ZKPattern* pattern, ZKGImageRef image);
+
+// The pattern of the image that has this id as seen from the object, or null. It belongs to the cache, and lasts until
+// the matching release, which clears the caller's pointer.
+ZKPattern* ZKPatternCacheAcquire(uint32_t imageId, ZKObject& object);
+void ZKPatternCacheRelease(ZKPattern*& pattern);
+// When the engine opens and closes.
+void ZKPatternCacheClear();

@@ -1,0 +1,94 @@
+// The graphics context that draws pixels, through the graphics library.
+#pragma once
+
+#include "graphics/ref.h"
+#include "render/graphics_context.h"
+#include "render/pattern.h"
+
+#include <vector>
+
+// When its library context cannot be made, it draws nothing.
+class ZKRasterContext final : public ZKGraphicsContext {
+public:
+    explicit ZKRasterContext(ZKGContextRef context);
+    // Over new pixels, which are not cleared.
+    ZKRasterContext(uint32_t width, uint32_t height, bool alpha);
+    // Over the caller's pixels, which must outlive the context.
+    ZKRasterContext(uint32_t width, uint32_t height, uint32_t stride, void* pixels, bool alpha);
+
+    void beginLayer(bool force = false) override;
+    bool beginLayerWithEffects(const ZKBitmapEffects& effects, const ZKRectangle& shape) override;
+    void endLayer() override;
+    ZKContextType getType() const override { return ZKContextType::Raster; }
+    bool changeOpaque(bool) override { return true; }
+    void save() override;
+    void restore() override;
+    void clipToRect(const ZKRectangle& rect) override;
+    void setClip(const ZKRectangle& rect) override;
+    ZKRectangle getClip() const override;
+    void clearClip() override {}
+    void translate(int32_t x, int32_t y) override;
+    void resetTransform() override;
+    void setQuality(ZKDrawingQuality quality) override;
+    void setInk(ZKInk ink) override;
+    ZKInk getInk() const override { return m_ink; }
+    void setOpacity(uint8_t opacity) override;
+    uint8_t getOpacity() const override { return m_opacity; }
+    void setForeground(const ZKColor& color) override;
+    void setBackground(const ZKColor& color) override;
+    void setDashes(int32_t phase, std::span<const uint8_t> lengths) override;
+    void setFillStyle(ZKFillStyle style, ZKPattern* pattern = nullptr, int16_t x = 0, int16_t y = 0) override;
+    ZKFillAttributes getFillStyle() const override;
+    void setLineAttributes(const ZKLineAttributes& attributes) override;
+    ZKLineAttributes getLineAttributes() const override { return m_line; }
+    void setMiterLimit(float limit) override;
+    float getMiterLimit() const override { return m_miterLimit; }
+    void setGradient(const ZKGradientFill* gradient) override;
+    void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void drawLines(std::span<const ZKPoint> points, bool closed = false) override;
+    void drawSegments(std::span<const ZKLineSegment> segments) override;
+    void drawText(float x, int16_t y, ZKStringRef text, ZKFont* font, bool opaque = false, bool inRuns = true,
+                  bool rightToLeft = false) override;
+    void drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange range, ZKFont* font, bool opaque = false,
+                       bool inRuns = true, bool rightToLeft = false) override;
+    void drawRect(const ZKRectangle& rect, bool inset = false) override;
+    void fillRect(const ZKRectangle& rect, bool inset = false) override;
+    void fillRects(std::span<const ZKRectangle> rects) override;
+    void fillPolygon(std::span<const ZKPoint> points) override;
+    void drawRoundRect(const ZKRectangle& rect, uint16_t radius, bool inset = false) override;
+    void fillRoundRect(const ZKRectangle& rect, uint16_t radius, bool inset = false) override;
+    void drawArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset = false) override;
+    void drawSector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset = false) override;
+    void fillArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset = false) override;
+    void drawPath(const ZKPath& path) override;
+    void fillPath(const ZKPath& path, bool evenOdd) override;
+    void drawPicture(std::span<const uint8_t>, bool, const ZKRectangle&, const ZKRectangle&) override {}
+    void addLink(const ZKRectangle&, ZKStringRef) override {}
+    void drawImage(const ZKImageDescriptor& image, int32_t sourceX, int32_t sourceY, uint32_t width, uint32_t height,
+                   int32_t destinationX, int32_t destinationY) override;
+    bool drawTheme(ZKThemeDrawKind kind, const ZKThemeDrawRecord& record) override;
+    bool lock(ZKGContextRef& context) override;
+    void unlock(ZKGContextRef context) override;
+    ZKGContextRef getGContext() const override { return m_context.get(); }
+
+private:
+    void initialize();
+    void applyDashes();
+    void applyPattern();
+    float strokeInset(bool inset) const;
+    float fillInset(bool inset) const;
+
+    ZKGOwnedContext m_context;
+    ZKColor m_background = kZKColorBlack;
+    ZKInk m_ink = ZKInk::SrcCopy;
+    uint8_t m_opacity = kZKOpacityOpaque;
+    ZKFillStyle m_fillStyle = ZKFillStyle::Solid;
+    ZKOwnedPattern m_pattern;
+    ZKPoint m_patternOrigin;
+    ZKLineAttributes m_line;
+    float m_miterLimit = 0;
+    float m_dashPhase = 0;
+    std::vector<float> m_dashes;
+    // Under a transform that does not map pixels to whole pixels, plain drawing would look ragged.
+    bool m_alwaysSmooth = false;
+};

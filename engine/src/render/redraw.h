@@ -1,0 +1,60 @@
+// The screen lock, the scheduling of screen updates, update regions and the pixel scale. Changes only mark what is
+// dirty; one deferred pass draws it. The requests that controls make are methods of ZKControl.
+#pragma once
+
+#include "graphics/geometry/geometry.h"
+#include "graphics/types.h"
+#include "support/geometry.h"
+
+#include <functional>
+#include <vector>
+
+// While the lock count is not 0, updates wait.
+void ZKRedrawLockScreen();
+void ZKRedrawUnlockScreen();
+// The last unlock first plays the visual effects that are queued.
+void ZKRedrawUnlockScreenWithEffect();
+void ZKRedrawForceUnlockScreen();
+bool ZKRedrawIsScreenLocked();
+void ZKRedrawSaveLockScreen(int16_t& count);
+void ZKRedrawRestoreLockScreen(int16_t count);
+
+class ZKScopedScreenLock {
+public:
+    ZKScopedScreenLock() { ZKRedrawLockScreen(); }
+    ~ZKScopedScreenLock() { ZKRedrawUnlockScreen(); }
+    ZKScopedScreenLock(const ZKScopedScreenLock&) = delete;
+    ZKScopedScreenLock& operator=(const ZKScopedScreenLock&) = delete;
+};
+
+void ZKRedrawScheduleUpdate();
+void ZKRedrawSuspendUpdates();
+void ZKRedrawResumeUpdates();
+bool ZKRedrawUpdatesAllowed();
+// Applies the updates of every open stack, if any are due.
+void ZKRedrawUpdateScreen();
+void ZKRedrawAllStacks();
+
+// Regions of the graphics library, in the engine's rectangles. ZKGOwnedRegion owns one.
+bool ZKRedrawRegionCreate(ZKGRegionRef& region);
+void ZKRedrawRegionDestroy(ZKGRegionRef region);
+bool ZKRedrawRegionSetEmpty(ZKGRegionRef region);
+bool ZKRedrawRegionIsEmpty(ZKGRegionRef region);
+bool ZKRedrawRegionSetRect(ZKGRegionRef region, const ZKRectangle& rect);
+bool ZKRedrawRegionIncludeRect(ZKGRegionRef region, const ZKRectangle& rect);
+bool ZKRedrawRegionIncludeRegion(ZKGRegionRef region, ZKGRegionRef other);
+bool ZKRedrawRegionCopyPath(ZKGRegionRef region, const ZKGAffineTransform& transform, ZKGPathRef& path);
+// Stops, and answers false, when the visitor does.
+bool ZKRedrawRegionForEachRect(ZKGRegionRef region, const std::function<bool(const ZKRectangle&)>& visit);
+
+// The pixel scale is the number of device pixels to a card pixel. Changing it makes every open window again.
+void ZKRedrawInitializePixelScale();
+float ZKRedrawGetPixelScale();
+// Ignored while pixel scaling is off.
+void ZKRedrawSetPixelScale(float scale);
+bool ZKRedrawGetUsePixelScaling();
+bool ZKRedrawSetUsePixelScaling(bool use);
+// Relative to the system's own scale.
+float ZKRedrawGetPixelScaleRatio();
+// Of every display, or of the main one alone.
+std::vector<double> ZKRedrawGetScreenPixelScales(bool allDisplays);
