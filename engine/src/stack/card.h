@@ -1,0 +1,239 @@
+// A card: one page of a stack. The stack owns the controls; a card lists the ones that appear on it, in layer order.
+#pragma once
+
+#include "object/control.h"
+#include "stack/control_ref.h"
+#include "stack/find_mode.h"
+#include "stack/object_list.h"
+#include "stack/ordinal.h"
+
+class ZKControlNumbering;
+
+enum class ZKCardFlag : uint32_t {
+    CantDelete = 1u << 14,
+    Marked = 1u << 15,
+    DontSearch = 1u << 16,
+};
+
+enum class ZKCardState : uint32_t {
+    Marquee = 0xFu << 8,
+    HoldsControls = 1u << 14, // The card is out of its stack, and owns its controls.
+    MouseInside = 1u << 15,
+};
+
+// Wherever a lookup takes a `part`, ZKObjectType::Background means the background groups and what is in them,
+// ZKObjectType::Card everything else, and ZKObjectType::Undefined both, or the default of HyperCard addressing.
+class ZKCard final : public ZKObject {
+public:
+    ZKCard();
+    // The copy refers to the same control ids; no control is copied.
+    ZKCard(const ZKCard& other);
+    ~ZKCard() override;
+
+    ZKObjectType getType() const override { return ZKObjectType::Card; }
+    const char* getTypeName() const override { return "card"; }
+    const ZKPropertyTable* getPropertyTable() const override;
+    ZKThemeControlType getThemeControlType() const override;
+
+    // Life
+
+    // With `insert` the copy joins the default stack after its current card: with copies of this card's controls, or
+    // else with the backgrounds of that card. Without, the caller owns it.
+    ZKCard* clone(bool insert, bool withControls);
+    void open() override;
+    void close() override;
+    bool performDelete() override;
+    void paste() override;
+
+    bool visit(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor) override;
+    bool visitSelf(ZKObjectVisitor& visitor) override { return visitor.onCard(*this); }
+    bool visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor) override;
+
+    // The text of fields and the hilites of buttons, on their way from one card id to another.
+    void copyControlData(ZKCard& source);
+    void restoreControlData(bool fromOtherStack);
+
+    bool isMarked() const { return hasFlag(ZKCardFlag::Marked); }
+    void setMarked(bool marked) { setFlag(marked, ZKCardFlag::Marked); }
+    // A background id of 0 matches every card.
+    bool matchesFilter(uint32_t backgroundId, bool markedOnly) const;
+    bool matchesId(uint32_t id) const { return m_id == id || (m_altId != 0 && m_altId == id); }
+    void setSize(uint16_t width, uint16_t height);
+
+    // Messages. The four walks answer false when a handler failed.
+
+    ZKExecStatus handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters,
+                               ZKObject* passFrom) override;
+    // Backgrounds that the other card places too are left out.
+    bool openBackgrounds(bool preOpen, const ZKCard* previous);
+    bool closeBackgrounds(const ZKCard* next);
+    bool openControls(bool preOpen);
+    bool closeControls();
+
+    bool recomputeFonts(ZKFont* parentFont, bool force = false) override;
+    void inheritedPropertyChanged() override;
+    void toolChanged(ZKTool tool) override;
+    void geometryChanged(const ZKRectangle& rect) override;
+    void registerAccelerators(ZKStack* stack);
+    void unregisterAccelerators(ZKStack* stack);
+
+    // The list of controls
+
+    // Bottom layer first; each entry converts to its ZKControl*. Walk ZKHandlesOf(controls()) to run scripts.
+    const std::vector<ZKControlRef>& controls();
+    // Those of them that are groups.
+    const std::vector<ZKGroup*>& groups();
+    // Finds the controls of a closed card again if any has left the stack, and drops those that are gone.
+    void refreshReferences();
+
+    // These two leave the stack's list of controls alone. Removing answers false for a control that is not placed.
+    void addControl(ZKControl* control);
+    bool removeControl(ZKControl* control, bool forgetReferences = true);
+    // These two keep it in step, but neither open nor close the control.
+    void insertChild(ZKControl* control, ZKControl* above) override;
+    void removeChild(ZKControl* control) override;
+    void relayer(ZKControl* control, ZKControl* above) override;
+    // The layer counts every control from 1, those inside groups too.
+    bool relayerControl(ZKControl* control, uint32_t layer);
+
+    // The control's index in controls().
+    std::optional<size_t> findControlNode(const ZKControl* control);
+    bool placesId(uint32_t id) const;
+    void changeReferenceId(uint32_t oldId, uint32_t newId);
+    // The control no longer has the focus or the mouse, and is not told.
+    void forgetControl(const ZKControl* control);
+
+    // Finding controls. Each answers null when there is none.
+
+    // Answers whether `control` was met. `number` is its number or, if not, the count of all.
+    bool countControls(ZKObjectType type, ZKObjectType part, const ZKObject* control, uint32_t& number,
+                       bool useDefaultPart = true);
+    uint32_t countControls(ZKObjectType type, ZKObjectType part = ZKObjectType::Undefined);
+    ZKControl* findControlByNumber(uint32_t number, ZKObjectType type, ZKObjectType part = ZKObjectType::Undefined);
+    ZKControl* getControlByOrdinal(ZKOrdinal ordinal, ZKObjectType type, ZKObjectType part = ZKObjectType::Undefined);
+    ZKControl* getControlById(uint32_t id, ZKObjectType type, ZKObjectType part = ZKObjectType::Undefined);
+    // A name that is a number picks by number.
+    ZKControl* findControlByName(ZKNameRef name, ZKObjectType type, ZKObjectType part = ZKObjectType::Undefined);
+    ZKControl* resolveControl(ZKOrdinal ordinal, ZKStringRef text, ZKObjectType type,
+                              ZKObjectType part = ZKObjectType::Undefined);
+    ZKControl* getControlByLayer(uint32_t layer);
+    // The card itself where there is no control.
+    ZKObject* getControlAtPoint(int16_t x, int16_t y);
+    // "card button 3", "bkgnd button 1" or the empty string.
+    bool getHilitedButtonOfFamily(uint16_t family, bool background, ZKStringRef& text);
+    // With `resume`, from the text that was found last.
+    bool findText(ZKExecutionContext& context, ZKFindMode mode, ZKStringRef pattern, bool resume, bool firstWord);
+
+    // Input
+
+    void gainKeyboardFocus() override;
+    void loseKeyboardFocus() override;
+    bool takeFocusForward(bool fromEnd) override;
+    bool takeFocusBackward(bool fromEnd) override;
+    bool handleKeyDown(ZKStringRef text, uint32_t key) override;
+    bool handleKeyUp(ZKStringRef text, uint32_t key) override;
+    bool handleMouseMove(int16_t x, int16_t y) override;
+    bool handleMouseDown(uint16_t button) override;
+    bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    bool handleDoubleDown(uint16_t button) override;
+    bool handleDoubleUp(uint16_t button) override;
+    void takeMouseFocus(ZKControl* control) override;
+    void loseMouseFocus() override;
+    void handleDragStart() override;
+    void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
+
+    void setFocus(ZKControl* control);
+    // Looks for the control under the point. The edit pass only considers the handles of selected controls.
+    bool updateMouseFocus(int16_t x, int16_t y, bool editPass);
+    // These go down through groups.
+    ZKControl* getFocusedControl() const;
+    ZKControl* getMouseControl() const;
+    static ZKControl* getGlobalMouseControl();
+    // The button went down on the card and is still down.
+    bool isMousePressed() const { return m_mousePressed; }
+
+    // Return clicks the active default button, or else the card's own, which is the active one when the card opened.
+    ZKButton* defaultButton() const;
+    ZKButton* activeDefaultButton() const;
+    void setDefaultButton(ZKButton* button);
+    void setActiveDefaultButton(ZKButton* button);
+    void forgetButton(const ZKButton* button);
+
+    // Drawing
+
+    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty);
+    void drawBackground(ZKGraphicsContext& context, const ZKRectangle& dirty);
+    void drawBorder(ZKGraphicsContext& context, const ZKRectangle& dirty);
+    void drawSelectionHandles(ZKGraphicsContext& context);
+    void drawMarquee(ZKGraphicsContext& context);
+    bool hasMarquee() const { return hasState(ZKCardState::Marquee); }
+    ZKRectangle getControlsBounds();
+    // False when nothing on the card is selected.
+    bool getSelectedControlsBounds(ZKRectangle& bounds);
+
+    // The card's side of the tile cache. The neighbours may be null.
+
+    void layerInserted(ZKControl* control, ZKControl* below, ZKControl* above);
+    void layerRemoved(ZKControl* control, ZKControl* below, ZKControl* above);
+    void resizeWithRedraw(uint16_t width, uint16_t height);
+    void selectionBoundsChanged(const ZKRectangle& oldRect, const ZKRectangle& newRect);
+    void renderLayers();
+    bool renderForeground(ZKGraphicsContext& context, const ZKRectangle& dirty);
+    bool renderBackground(ZKGraphicsContext& context, const ZKRectangle& dirty);
+
+    // Stack files, and the controls that follow a card in a pickle
+
+    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
+    ZKIOStatus load(ZKIOHandle& stream, uint32_t version) override;
+    ZKIOStatus saveExtendedData(ZKObjectWriter& writer, uint32_t part, uint32_t version) override;
+    ZKIOStatus loadExtendedData(ZKObjectReader& reader, uint32_t version, uint32_t length) override;
+    ZKIOStatus saveControls(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version);
+    // The card holds the controls until it is pasted.
+    ZKIOStatus loadControls(ZKIOHandle& stream, uint32_t version);
+
+    // Properties
+
+    void setPixelProperty(ZKExecutionContext&, ZKColorSlot, std::optional<uint32_t>) override;
+    void setColorProperty(ZKExecutionContext&, ZKColorSlot, const ZKNamedColor&) override;
+    void setPatternProperty(ZKExecutionContext&, ZKColorSlot, std::optional<uint32_t>) override;
+    void setTextHeight(ZKExecutionContext&, std::optional<uint16_t>) override;
+    void setTextFont(ZKExecutionContext&, ZKStringRef) override;
+    void setTextSize(ZKExecutionContext&, std::optional<uint16_t>) override;
+    void setTextStyle(ZKExecutionContext&, const ZKTextStyle&) override;
+    void setTheme(ZKExecutionContext&, ZKObjectTheme) override;
+
+private:
+    friend class ZKStack;
+    friend class ZKGroup;
+    // The longer procedures, each in a file of its own.
+    friend class ZKCardCloning;
+    friend class ZKCardFocus;
+    friend class ZKCardLayers;
+    friend class ZKCardLookup;
+    friend class ZKCardMouse;
+
+    void giveUpControls();
+
+    std::vector<ZKControlRef> m_references;
+    std::vector<ZKGroup*> m_groups;
+    std::unique_ptr<ZKControlNumbering> m_numbering; // Null until it is needed, and after the list has changed.
+    uint64_t m_resolvedEpoch = 0;                    // The stack's control epoch for which the references are good.
+    mutable size_t m_position = 0;                   // Where the stack last saw the card in its list.
+
+    // What the card owns while it is out of its stack.
+    ZKObjectList<ZKControl> m_heldControls;
+    ZKCardDataList m_controlData;
+
+    // Controls directly on the card.
+    ZKObjectHandle m_focused;
+    ZKObjectHandle m_previousFocused;
+    ZKObjectHandle m_mouseControl;
+    ZKObjectHandle m_defaultButton;
+    ZKObjectHandle m_activeDefaultButton;
+    bool m_mousePressed = false;
+    bool m_selectionStarted = false;
+
+    // The tile cache's numbers for the layers of the selection handles and the background; 0 for none.
+    uint32_t m_foregroundLayer = 0;
+    uint32_t m_backgroundLayer = 0;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <cstdint>
+
+// How the find command matches its text.
+enum class ZKFindMode : uint8_t { Normal = 1, Whole = 2, Word = 3, Characters = 4, String = 5 };
