@@ -1,6 +1,7 @@
 // The state of the main loop, and the work that is put off until it is safe.
 #pragma once
 
+#include "runloop/attention.h"
 #include "support/global.h"
 
 #include <atomic>
@@ -26,7 +27,7 @@ struct ZKRunLoopGlobals {
     bool applicationActive = true;
 
     // kZKDeferred... bits.
-    uint32_t deferredWork = 0;
+    static constexpr uint32_t& deferredWork = gZKAttention.deferredWork;
     int32_t waitDepth = 0;
 
     // The longest single wait of the main loop, in seconds.
@@ -42,8 +43,8 @@ ZK_GLOBAL ZKRunLoopGlobals gZKRunLoop;
 
 // The abort flag: an interrupt signal, the abort key or low memory is stopping the running script. Reads refuse while
 // it is set, and the main loop clears it. Signal handlers write these two.
-inline std::atomic<bool> gZKAbortRequested = false;
-inline std::atomic<bool> gZKAlarm = false;
+inline constexpr std::atomic<bool>& gZKAbortRequested = gZKAttention.abortRequested;
+inline constexpr std::atomic<bool>& gZKAlarm = gZKAttention.alarm;
 
 // Does the pending work that the mask selects: deletions first, then the redraw.
 void ZKProcessDeferredWork(uint32_t mask = kZKDeferredAll);

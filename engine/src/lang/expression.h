@@ -1,0 +1,148 @@
+// The base of every node that has a value: functions, operators, chunks, properties, variables and literals.
+//
+// A node needs parse() and eval(). The other ways of evaluating are there for speed and fall back on eval().
+#pragma once
+
+#include "lang/syntax_node.h"
+
+#include <vector>
+
+class ZKContainer;
+class ZKParameterList;
+
+// How tightly an operator binds.
+enum class ZKPrecedence : uint8_t {
+    OpenParenthesis = 1,
+    Or = 2,
+    And = 3,
+    BitOr = 4,
+    BitXor = 5,
+    BitAnd = 6,
+    Equality = 7,
+    Comparison = 8,
+    Concatenation = 9,
+    Addition = 10,
+    Multiplication = 11,
+    Power = 12,
+    Unary = 13,
+    Factor = 14,
+};
+
+enum class ZKTruth : uint8_t { False, True, Failed };
+
+constexpr ZKTruth ZKTruthFromBool(bool value)
+{
+    return value ? ZKTruth::True : ZKTruth::False;
+}
+
+class ZKExpression : public ZKSyntaxNode {
+public:
+    static constexpr size_t kMaxArguments = 7;
+
+    // Reads what follows the node's first word. On failure it has added its errors.
+    virtual bool parse(ZKScriptPoint& point, bool afterThe);
+
+    // Sets the result, or fails the context.
+    virtual void eval(ZKExecutionContext& context, ZKExecValue& result);
+
+    // The value as a number, with nothing boxed. NaN means that the context has failed, or else that the value, be it
+    // an array, a word or NaN itself, waits in takeOtherValue().
+    virtual double evalNumber(ZKExecutionContext& context);
+    static ZKExecValue takeOtherValue();
+
+    // Whether the value's text is "true" in any case.
+    virtual ZKTruth evalTruth(ZKExecutionContext& context);
+
+    // The value of a literal or of a variable without keys, where it lies, until script runs or a variable is changed.
+    // Null for any other node, which is then not evaluated.
+    virtual const ZKExecValue* borrow(ZKExecutionContext& context);
+
+    // Borrows the value, or evaluates it into `storage`. Null when the context has failed.
+    const ZKExecValue* borrowOrEval(ZKExecutionContext& context, ZKExecValue& storage)
+    {
+        if (const ZKExecValue* value = borrow(context))
+            return value;
+        eval(context, storage);
+        return context.hasFailed() ? nullptr : &storage;
+    }
+
+    bool evalAsType(ZKExecutionContext& context, ZKExecValueType type, ZKExecValue& result);
+
+    // Whether evaluating the node can neither run script nor change a variable.
+    virtual bool isPure() const { return false; }
+
+    // The variable or element that the node names. False for a node that names none, and when a key fails.
+    virtual bool evalContainer(ZKExecutionContext& context, ZKContainer& container);
+    virtual ZKVariable* getVariable(ZKExecutionContext& context);
+    virtual ZKVariableReference* getRootVariableReference();
+
+    virtual void compile(ZKSyntaxTraceLog& log);
+    virtual void compileOut(ZKSyntaxTraceLog& log);
+
+    // The nodes whose number the operators read without a virtual call: see unboxed.h.
+    enum class Shape : uint8_t { Other, NumberLiteral, Slot };
+    Shape shape() const { return m_shape; }
+
+protected:
+    // The whole of most compile operations: `trace(log, "Math.Abs", {m_value});`.
+    void trace(ZKSyntaxTraceLog& log, const char* method, ZKTraceEntries arguments = {}) const;
+
+    // For evalNumber: gives the value as a number if it is one, and otherwise leaves it for takeOtherValue().
+    static double numberOrOther(ZKExecutionContext& context, ZKExecValue&& value);
+
+    void setShape(Shape shape) { m_shape = shape; }
+
+    // Argument lists. A wrong count fails without an error, for the function to add its own.
+
+    bool parseArguments(ZKScriptPoint& point, std::vector<ZKExpressionPtr>& arguments);
+    bool parseVariableArguments(ZKScriptPoint& point, size_t minimum, std::initializer_list<ZKExpressionPtr*> places);
+    bool parseNoArguments(ZKScriptPoint& point);
+    // After "the" these take their argument from "of".
+    bool parseOptionalArgument(ZKScriptPoint& point, ZKExpressionPtr& first, bool afterThe);
+    bool parseOneArgument(ZKScriptPoint& point, ZKExpressionPtr& first, bool afterThe);
+    bool parseOneOrTwoArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second, bool afterThe);
+    bool parseTwoArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second);
+    bool parseTwoOrThreeArguments(ZKScriptPoint&, ZKExpressionPtr&, ZKExpressionPtr&, ZKExpressionPtr&);
+    bool parseThreeArguments(ZKScriptPoint&, ZKExpressionPtr&, ZKExpressionPtr&, ZKExpressionPtr&);
+    bool parseFourOrFiveArguments(ZKScriptPoint&, ZKExpressionPtr&, ZKExpressionPtr&, ZKExpressionPtr&,
+                                  ZKExpressionPtr&, ZKExpressionPtr&);
+    bool parseSixArguments(ZKScriptPoint&, ZKExpressionPtr&, ZKExpressionPtr&, ZKExpressionPtr&, ZKExpressionPtr&,
+                           ZKExpressionPtr&, ZKExpressionPtr&);
+    // Any number of arguments, which may be containers.
+    bool parseParameterList(ZKScriptPoint& point, ZKParameterList& parameters);
+
+private:
+    Shape m_shape = Shape::Other;
+};
+
+// A node with operands on its left and right, which the expression parser fills. A unary one has only the right.
+class ZKOperator : public ZKExpression {
+public:
+    explicit ZKOperator(ZKPrecedence precedence) : m_precedence(precedence) {}
+    ~ZKOperator() override;
+
+    ZKPrecedence precedence() const { return m_precedence; }
+
+    // Whether parse() has read all that follows the operator, as "is a number" and "there is a file f" do.
+    virtual bool isComplete() const { return false; }
+
+protected:
+    bool operandsArePure() const;
+
+    ZKExpressionPtr m_left;
+    ZKExpressionPtr m_right;
+    ZKPrecedence m_precedence;
+
+private:
+    friend class ZKExpressionParser;
+
+    // The operands that are operators themselves.
+    bool m_leftIsOperator = false;
+    bool m_rightIsOperator = false;
+    bool m_operandsArePure = false;
+};
+
+inline bool ZKOperator::operandsArePure() const
+{
+    return m_operandsArePure;
+}

@@ -1,0 +1,103 @@
+// One parsed handler of a script. What belongs to a single run of it is in a ZKFrame (frame.h).
+#pragma once
+
+#include "lang/handler_kind.h"
+#include "lang/statement.h"
+#include "lang/variable.h"
+
+#include <vector>
+
+// A local, or a constant. A local without a value reads as its own name.
+struct ZKDeclaration {
+    ZKRef<ZKNameRef> name;
+    ZKRef<ZKValueRef> value;
+};
+
+class ZKHandler {
+public:
+    struct FormalParameter {
+        ZKRef<ZKNameRef> name;
+        bool isByReference;
+    };
+
+    ZKHandler(ZKHandlerKind kind, bool isPrivate);
+    ~ZKHandler();
+
+    // The point stands after the handler's keyword.
+    bool parse(ZKScriptPoint& point);
+
+    // Runs the handler in a context that was made for it. The parameters have been prepared, and are not evaluated.
+    ZKExecStatus exec(ZKExecutionContext& context, ZKParameter* parameters);
+    // The part of exec() that follows the making of the frame.
+    ZKExecStatus runBody(ZKExecutionContext& context);
+
+    ZKHandlerKind kind() const { return m_kind; }
+    ZKNameRef name() const { return m_name; }
+    bool isPrivate() const { return m_isPrivate; }
+    ZKHandlerList* owner() const { return m_owner; }
+    uint16_t firstLine() const { return m_firstLine; }
+    uint16_t lastLine() const { return m_lastLine; }
+    uint32_t lineCount() const { return ZKStatementListCountLines(m_statements); }
+    const std::vector<FormalParameter>& formalParameters() const { return m_parameters; }
+    bool takesReferences() const { return m_takesReferences; }
+
+    // Whether the body has a "pass" statement.
+    bool mayPass() const { return m_mayPass; }
+    void notePass() { m_mayPass = true; }
+
+    // Names, for the parsers. The finders answer null for an unknown name. What is declared while the handler runs
+    // belongs to that run alone.
+
+    std::unique_ptr<ZKVariableReference> findVariable(ZKNameRef name);
+    std::unique_ptr<ZKVariableReference> newVariable(ZKNameRef name, ZKValueRef initialValue);
+    ZKExpressionPtr findConstant(ZKNameRef name) const;
+    void newConstant(ZKNameRef name, ZKValueRef value);
+    void newGlobal(ZKNameRef name);
+    ZKVariableReference& getItReference() const { return *m_it; }
+
+    // The innermost run, or null. For the parameters of one particular run ask its context's frame.
+    ZKFrame* activeFrame() const { return m_activeFrame; }
+    uint32_t getParameterCount() const;
+    // Borrowed. 0 is the handler's name, and there is empty beyond the last.
+    ZKValueRef getParameter(uint32_t number) const;
+
+    // Comma-separated names.
+    ZKRef<ZKStringRef> listParameterNames() const;
+    ZKRef<ZKStringRef> listLocalNames() const;
+    ZKRef<ZKStringRef> listGlobalNames() const;
+    // One line each for the parameters, the locals, the script's locals and, if wanted, the globals.
+    ZKRef<ZKStringRef> listVariableNames(bool includeGlobals) const;
+
+    void compile(ZKSyntaxTraceLog& log);
+
+private:
+    friend class ZKFrame;
+    friend class ZKScopedActiveFrame;
+
+    bool isPropertyHandler() const { return m_kind == ZKHandlerKind::GetProp || m_kind == ZKHandlerKind::SetProp; }
+    bool parseName(ZKScriptPoint& point);
+    bool parseKeyParameter(ZKScriptPoint& point);
+    bool parseParameters(ZKScriptPoint& point);
+    bool newParameter(ZKScriptPoint& point);
+    bool parseBody(ZKScriptPoint& point);
+    std::unique_ptr<ZKVariableReference> findOwnVariable(ZKNameRef name);
+    ZKExecStatus runBodyWithAttention(ZKExecutionContext& context);
+
+    ZKStatementList m_statements;
+    ZKFrame* m_activeFrame = nullptr;
+    // In a frame the slots of the locals follow those of the parameters.
+    std::vector<FormalParameter> m_parameters;
+    std::vector<ZKDeclaration> m_locals;
+    std::vector<ZKDeclaration> m_constants;
+    std::vector<ZKVariable*> m_globals;
+    std::unique_ptr<ZKVariableReference> m_it;
+    ZKHandlerList* m_owner = nullptr;
+    ZKRef<ZKNameRef> m_name;
+    uint16_t m_firstLine = 0;
+    uint16_t m_lastLine = 0;
+    ZKHandlerKind m_kind;
+    bool m_isPrivate;
+    bool m_hasKeyParameter = false;
+    bool m_takesReferences = false;
+    bool m_mayPass = false;
+};

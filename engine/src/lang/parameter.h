@@ -1,0 +1,126 @@
+// The arguments of a call or a message, as a linked list. The parser makes lists of argument expressions, and whoever
+// sends a message makes one of values or containers:
+//
+//     ZKParameterList parameters{name, ZKExecValue(count)};
+//     object.sendMessage(kZKNameChanged, parameters);
+#pragma once
+
+#include "lang/expression.h"
+#include "lang/variable.h"
+
+class ZKParameter {
+public:
+    ZKParameter() = default;
+    ZKParameter(const ZKParameter&) = delete;
+    ZKParameter& operator=(const ZKParameter&) = delete;
+
+    // The list does not own its links: a ZKParameterList does, or they lie on the sender's stack.
+    ZKParameter* next() const { return m_next; }
+    void setNext(ZKParameter* next) { m_next = next; }
+
+    // As a syntax node.
+
+    bool parse(ZKScriptPoint& point);
+    // Null for the empty argument after a trailing comma.
+    ZKExpression* expression() const { return m_expression.get(); }
+    // The stored value if there is one, else the argument's value, else empty.
+    bool evalExecValue(ZKExecutionContext& context, ZKExecValue& result);
+    bool eval(ZKExecutionContext& context, ZKOut<ZKValueRef> result);
+    // Whether the argument is a variable or an element, which can be passed by reference.
+    bool namesContainer() const { return m_namesContainer; }
+    bool evalContainer(ZKExecutionContext& context, ZKContainer& container);
+    ZKVariable* getArgumentVariable(ZKExecutionContext& context);
+    void compileArgument(ZKSyntaxTraceLog& log);
+    void compileOut(ZKSyntaxTraceLog& log);
+
+    // As what is passed. A node is shared by every call in progress, so store into a list of the call's own: see
+    // ZKParameterList::evaluate.
+
+    // Borrowed.
+    void setValue(ZKValueRef value) { m_value.set(value); }
+    void setExecValue(ZKExecValue value) { m_value = std::move(value); }
+    void setRealValue(double value) { m_value.set(value); }
+    void setRectangleValue(ZKRectangle value) { m_value.set(value); }
+    // These also drop the binding.
+    void replaceValue(ZKValueRef value) { replaceExecValue(ZKExecValue(value)); }
+    void replaceExecValue(ZKExecValue value);
+    void clear() { replaceExecValue({}); }
+
+    void setVariable(ZKVariable* variable) { m_container.reset(variable); }
+    ZKVariable* getVariable() const { return m_container ? &m_container.variable() : nullptr; }
+    void setContainer(const ZKContainer& container) { m_container = container; }
+    // Null when the argument was passed as a value.
+    const ZKContainer* getContainer() const { return m_container ? &m_container : nullptr; }
+
+    // What was passed: the present value of the container, or else the stored one. Nothing is evaluated.
+    ZKExecValue getExecValue(const ZKExecutionContext& context) const
+    {
+        return m_container ? m_container.evalExecValue(context) : m_value;
+    }
+    // The same with empty for nothing.
+    bool fetchValue(const ZKExecutionContext& context, ZKOut<ZKValueRef> result) const;
+    // The stored value, borrowed.
+    ZKValueRef getValueRef() { return m_value.box(); }
+
+    // Makes this what the argument passes: its container if it names one, and otherwise its value.
+    bool prepare(ZKExecutionContext& context, ZKParameter& argument, ZKExecError error);
+
+private:
+    ZKParameter* m_next = nullptr;
+    ZKExpressionPtr m_expression;
+    ZKScriptPosition m_position;
+    bool m_namesContainer = false;
+    ZKContainer m_container;
+    ZKExecValue m_value;
+};
+
+class ZKParameterList {
+public:
+    // A borrowed handle or a ZKExecValue.
+    struct Value : ZKExecValue {
+        Value(ZKExecValue value) : ZKExecValue(std::move(value)) {}
+        template <ZKAnyHandle Handle>
+        Value(Handle value) : ZKExecValue(value)
+        {}
+        template <typename Handle>
+        Value(const ZKRef<Handle>& value) : ZKExecValue(value)
+        {}
+    };
+
+    class Iterator {
+    public:
+        explicit Iterator(ZKParameter* parameter) : m_parameter(parameter) {}
+        ZKParameter& operator*() const { return *m_parameter; }
+        void operator++() { m_parameter = m_parameter->next(); }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        ZKParameter* m_parameter;
+    };
+
+    ZKParameterList() = default;
+    ZKParameterList(std::initializer_list<Value> values);
+    ZKParameterList(ZKParameterList&& other) noexcept { *this = std::move(other); }
+    ZKParameterList& operator=(ZKParameterList&& other) noexcept;
+    ~ZKParameterList() { clear(); }
+
+    // Null when the list is empty.
+    ZKParameter* first() const { return m_first; }
+    operator ZKParameter*() const { return m_first; }
+    uint32_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    Iterator begin() const { return Iterator(m_first); }
+    Iterator end() const { return Iterator(nullptr); }
+
+    ZKParameter& append();
+    void append(Value value) { append().setExecValue(std::move(value)); }
+    void clear();
+
+    // Appends what each of these argument expressions passes to `passed`.
+    bool evaluate(ZKExecutionContext& context, ZKExecError error, ZKParameterList& passed) const;
+
+private:
+    ZKParameter* m_first = nullptr;
+    ZKParameter* m_last = nullptr;
+    uint32_t m_size = 0;
+};

@@ -1,0 +1,88 @@
+// The process-wide state of running scripts. The exit-to-top flag is in runloop/attention.h.
+#pragma once
+
+#include "lang/variable.h"
+#include "runloop/attention.h"
+#include "support/global.h"
+
+#include <array>
+
+class ZKExecutionContext;
+
+struct ZKScriptState {
+    static constexpr uint16_t kMaxContexts = 100;
+    static constexpr uint16_t kNoContext = UINT16_MAX;
+    static constexpr uint32_t kDefaultRecursionLimit = 400000;
+
+    // These exist from ZKLanguageInitialize to ZKLanguageFinalize. The last two are the globals "msg" and "each".
+    ZKVariable* result = nullptr;
+    ZKVariable* urlResult = nullptr;
+    ZKVariable* dialogData = nullptr;
+    ZKVariable* messageBox = nullptr;
+    ZKVariable* each = nullptr;
+
+    bool explicitVariables = false;
+    bool preserveVariables = false;
+
+    // While either is set, a failure is not offered to the debugger.
+    int32_t tryDepth = 0;
+    bool lockErrorDialogs = false;
+
+    // The context that made the innermost handler call or dispatch in progress.
+    ZKExecutionContext* currentContext = nullptr;
+
+    // The interrupted contexts, outermost first, and the one that the debugger looks into.
+    std::array<ZKExecutionContext*, kMaxContexts> contexts{};
+    uint16_t contextCount = 0;
+    uint16_t selectedContext = kNoContext;
+
+    // In bytes of machine stack below `stackBase`. Whatever the limit, scripts stop short of the real stack's end.
+    uint32_t recursionLimit = kDefaultRecursionLimit;
+    bool checkRecursion = true;
+    uintptr_t stackBase = 0;
+    uintptr_t stackEnd = 0;
+
+    // Null when none is selected.
+    ZKExecutionContext* debuggedContext() const
+    {
+        return selectedContext < contextCount ? contexts[selectedContext] : nullptr;
+    }
+};
+ZK_GLOBAL ZKScriptState gZKScript;
+
+// Resets the state, makes the variables above and measures the machine stack from the caller down.
+void ZKLanguageInitialize();
+// Deletes those variables and all globals, and empties the debugger.
+void ZKLanguageFinalize();
+
+// Whether the machine stack is about to run out.
+[[gnu::always_inline]] inline bool ZKMachineStackIsExhausted()
+{
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < gZKScript.stackEnd;
+}
+
+// Whether running more script would go beyond the recursion limit.
+[[gnu::always_inline]] inline bool ZKRecursionLimitIsReached()
+{
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    return here < gZKScript.stackEnd ||
+           (here + gZKScript.recursionLimit < gZKScript.stackBase && gZKScript.checkRecursion);
+}
+
+// Puts a context on the stack of interrupted contexts for a scope, if there is room.
+class [[nodiscard]] ZKScopedContextPush {
+public:
+    explicit ZKScopedContextPush(ZKExecutionContext& context) : m_previousCount(gZKScript.contextCount)
+    {
+        if (wasPushed())
+            gZKScript.contexts[gZKScript.contextCount++] = &context;
+    }
+    ~ZKScopedContextPush() { gZKScript.contextCount = m_previousCount; }
+    ZKScopedContextPush(const ZKScopedContextPush&) = delete;
+    ZKScopedContextPush& operator=(const ZKScopedContextPush&) = delete;
+
+    bool wasPushed() const { return m_previousCount < ZKScriptState::kMaxContexts; }
+
+private:
+    uint16_t m_previousCount;
+};

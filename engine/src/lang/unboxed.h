@@ -1,0 +1,25 @@
+// Reading numbers from operands with no boxing and, for locals and literals, with no virtual call either.
+#pragma once
+
+#include "lang/literal.h"
+#include "lang/variable_reference.h"
+
+// The number of a literal, or of a local that holds one unboxed. Otherwise kZKNoNumber, with nothing evaluated.
+[[gnu::always_inline]] inline double ZKPeekNumber(const ZKExecutionContext& context, const ZKExpression& operand)
+{
+    if (operand.shape() == ZKExpression::Shape::Slot) {
+        const uint32_t index = static_cast<const ZKVariableReference&>(operand).slotIndex();
+        const ZKExecValue& value = context.slots()[index].value();
+        return value.is(ZKExecValueType::Double) ? value.real() : kZKNoNumber;
+    }
+    if (operand.shape() == ZKExpression::Shape::NumberLiteral)
+        return static_cast<const ZKLiteral&>(operand).number();
+    return kZKNoNumber;
+}
+
+// Answers as ZKExpression::evalNumber does.
+[[gnu::always_inline]] inline double ZKReadNumber(ZKExecutionContext& context, ZKExpression& operand)
+{
+    const double number = ZKPeekNumber(context, operand);
+    return std::isnan(number) ? operand.evalNumber(context) : number;
+}

@@ -1,0 +1,201 @@
+// Variables, and containers: the places, a variable or an element of one, that scripts write to.
+#pragma once
+
+#include "lang/exec_value.h"
+
+#include <memory>
+#include <span>
+#include <vector>
+
+class ZKExecutionContext;
+class ZKVariableReference;
+
+enum class ZKPutMode : uint8_t { Into = 0, After = 1, Before = 2 };
+
+// Keys that lead to an element, each in the array that the one before it found. No keys: the whole variable.
+using ZKKeyPath = std::span<const ZKNameRef>;
+
+class ZKVariable {
+public:
+    // The name is kept, and may be null.
+    explicit ZKVariable(ZKNameRef name = nullptr);
+    ~ZKVariable()
+    {
+        if (!has(Flag::BorrowedName))
+            ZKValueRelease(m_name);
+    }
+    ZKVariable(const ZKVariable&) = delete;
+    ZKVariable& operator=(const ZKVariable&) = delete;
+
+    static std::unique_ptr<ZKVariable> create(ZKNameRef name) { return std::make_unique<ZKVariable>(name); }
+    static std::unique_ptr<ZKVariable> createUnnamed() { return create(nullptr); }
+
+    // Globals last until the engine closes. One whose name begins with "$" mirrors the environment.
+    static ZKVariable& ensureGlobal(ZKNameRef name);
+    static ZKVariable* findGlobal(ZKNameRef name);
+    static ZKVariable* findGlobalByCString(const char* name);
+    // Oldest first.
+    static std::span<ZKVariable* const> globals();
+    static void deleteGlobals();
+
+    std::unique_ptr<ZKVariableReference> newReference();
+
+    ZKNameRef name() const { return m_name; }
+    bool isUnset() const { return m_value.isNone(); }
+    bool isArray() const { return m_value.is(ZKExecValueType::Array); }
+    // The empty name or string. An unset variable is not empty by this test.
+    bool isEmpty() const;
+    bool isGlobal() const { return has(Flag::Global); }
+    // Changes to this variable are shown in the message box.
+    void markAsMessageBox() { m_flags |= Flag::Message; }
+
+    // A variable that was never declared or set reads as its own name, until the first store.
+    bool isOwnName() const { return has(Flag::OwnName); }
+    void setToOwnName();
+    void clearOwnName();
+
+    // Reading. What is borrowed may be a value that the variable goes on to change in place.
+
+    const ZKExecValue& value() const { return m_value; }
+    ZKValueRef getValueRef() { return m_value.box(); }
+    ZKRef<ZKValueRef> copyValue() const { return m_value.copyValue(); }
+    // Borrowed; the empty string when there is no such element.
+    ZKValueRef fetchOnPath(ZKKeyPath path, bool caseSensitive);
+    ZKExecValue evalOnPath(const ZKExecutionContext& context, ZKKeyPath path);
+
+    // Plain stores, which nobody is told of.
+
+    void store(ZKExecValue&& value)
+    {
+        m_value = std::move(value);
+        m_flags &= ~Flag::OwnName;
+    }
+    void clear() { store({}); }
+    void setValue(ZKValueRef value) { store(ZKExecValue(value)); }
+    void setDouble(double value) { store(ZKExecValue(value)); }
+    bool setNativeChars(std::string_view chars);
+    bool storeOnPath(ZKKeyPath path, bool caseSensitive, ZKValueRef value);
+    // Of the whole variable, this also unsets its environment variable.
+    bool remove(const ZKExecutionContext& context, ZKKeyPath path = {});
+
+    // A script's stores, which reach the environment, the message box and the debugger. They raise no errors.
+
+    void assign(ZKExecutionContext& context, ZKExecValue&& value)
+    {
+        store(std::move(value));
+        notifyWatchers(context);
+    }
+    bool set(ZKExecutionContext& context, ZKValueRef value, ZKPutMode mode = ZKPutMode::Into, ZKKeyPath path = {});
+    bool setExecValue(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode = ZKPutMode::Into,
+                      ZKKeyPath path = {});
+    // Ranges count the code units of text, or the bytes of data when both sides are or can be data.
+    bool replaceRange(ZKExecutionContext& context, ZKValueRef value, ZKRange range, ZKKeyPath path = {});
+    bool deleteRange(ZKExecutionContext& context, ZKRange range, ZKKeyPath path = {});
+
+    // Whether data can be put next to the present value without either becoming text.
+    bool acceptsData(const ZKExecutionContext& context, ZKKeyPath path = {});
+    // The value as text or data that may be changed in place; call notifyWatchers afterwards. Null on failure.
+    ZKStringRef ensureMutableString(const ZKExecutionContext& context, ZKKeyPath path = {});
+    ZKDataRef ensureMutableData(const ZKExecutionContext& context, ZKKeyPath path = {});
+    // The place of an element, which starts as the empty string. Null on failure.
+    ZKValueRef* ensureElement(ZKKeyPath path, bool caseSensitive);
+
+    void notifyWatchers(ZKExecutionContext& context)
+    {
+        if (has(Flag::Message | Flag::Environment) || s_anyWatched) [[unlikely]]
+            announceChange(context);
+    }
+
+    // The debugger says whether it watches any variable.
+    static void setAnyWatched(bool watched) { s_anyWatched = watched; }
+
+private:
+    friend class ZKFrame;
+
+    struct Flag {
+        static constexpr uint8_t Message = 1 << 0;
+        static constexpr uint8_t Environment = 1 << 1;
+        static constexpr uint8_t Global = 1 << 2;
+        static constexpr uint8_t OwnName = 1 << 4;
+        // The name belongs to the handler, which outlives its frames.
+        static constexpr uint8_t BorrowedName = 1 << 5;
+    };
+
+    ZKVariable(ZKNameRef name, uint8_t flags) : m_name(name), m_flags(flags) {}
+
+    bool has(uint8_t flags) const { return (m_flags & flags) != 0; }
+    ZKArrayRef ensureMutableArray();
+    bool replaceText(ZKExecutionContext& context, const ZKExecValue& value, ZKRange range, ZKKeyPath path);
+    [[gnu::cold]] void announceChange(ZKExecutionContext& context);
+
+    static inline bool s_anyWatched = false;
+
+    ZKExecValue m_value;
+    ZKNameRef m_name;
+    uint8_t m_flags = 0;
+};
+
+// A variable with the keys of one of its elements, which it keeps. It is good while the variable lasts.
+class ZKContainer {
+public:
+    ZKContainer() = default;
+    explicit ZKContainer(ZKVariable& variable) : m_variable(&variable) {}
+    ZKContainer(const ZKContainer& other) { *this = other; }
+    ZKContainer& operator=(const ZKContainer& other);
+    ~ZKContainer() { reset(); }
+
+    explicit operator bool() const { return m_variable != nullptr; }
+    ZKVariable& variable() const { return *m_variable; }
+    ZKKeyPath path() const { return {m_moreKeys ? m_moreKeys->data() : m_firstKeys, m_keyCount}; }
+
+    // Drops the keys.
+    void reset(ZKVariable* variable = nullptr)
+    {
+        if (m_keyCount != 0)
+            releaseKeys();
+        m_variable = variable;
+    }
+    void appendKey(ZKRef<ZKNameRef> key);
+
+    ZKExecValue evalExecValue(const ZKExecutionContext& context) const
+    {
+        return m_variable->evalOnPath(context, path());
+    }
+    ZKRef<ZKValueRef> eval(const ZKExecutionContext& context) const { return evalExecValue(context).copyValue(); }
+
+    bool set(ZKExecutionContext& context, ZKValueRef value, ZKPutMode mode = ZKPutMode::Into) const
+    {
+        return m_variable->set(context, value, mode, path());
+    }
+    bool setExecValue(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode = ZKPutMode::Into) const
+    {
+        return m_variable->setExecValue(context, std::move(value), mode, path());
+    }
+    bool replaceRange(ZKExecutionContext& context, ZKValueRef value, ZKRange range) const
+    {
+        return m_variable->replaceRange(context, value, range, path());
+    }
+    bool deleteRange(ZKExecutionContext& context, ZKRange range) const
+    {
+        return m_variable->deleteRange(context, range, path());
+    }
+    bool remove(const ZKExecutionContext& context) const { return m_variable->remove(context, path()); }
+
+    // A borrowed read and a plain store.
+    ZKValueRef fetch(bool caseSensitive = false) const { return m_variable->fetchOnPath(path(), caseSensitive); }
+    bool store(ZKValueRef value, bool caseSensitive = false) const
+    {
+        return m_variable->storeOnPath(path(), caseSensitive, value);
+    }
+
+private:
+    static constexpr uint32_t kInlineKeys = 2;
+
+    void releaseKeys();
+
+    ZKVariable* m_variable = nullptr;
+    uint32_t m_keyCount = 0;
+    ZKNameRef m_firstKeys[kInlineKeys];
+    // Holds all the keys of a longer path.
+    std::unique_ptr<std::vector<ZKNameRef>> m_moreKeys;
+};

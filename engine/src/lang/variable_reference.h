@@ -1,0 +1,73 @@
+// The expression that names a variable, with optional keys: x, x[k], x[k1][k2].
+#pragma once
+
+#include "lang/expression.h"
+#include "lang/variable.h"
+
+class ZKVariableReference final : public ZKExpression {
+public:
+    enum class Storage : uint8_t {
+        // A local or a by-value parameter, in the frame of the running handler.
+        Slot,
+        // A by-reference parameter, which stands for the caller's container.
+        ByReference,
+        // A global, or a local that was declared while its handler ran.
+        Bound,
+        // Like Bound, except that every user of a behaviour has its own.
+        ScriptLocal,
+        // A variable of the context that the debugger has selected, which is found by name each time.
+        Debugged,
+    };
+
+    ZKVariableReference(Storage storage, uint32_t index, ZKVariable* variable = nullptr);
+    static std::unique_ptr<ZKVariableReference> createDebugged(ZKNameRef name);
+
+    // Reads the keys in brackets that follow the name, if there are any.
+    bool parseKeys(ZKScriptPoint& point);
+    bool hasKeys() const { return !m_keys.empty(); }
+    uint32_t slotIndex() const { return m_index; }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override;
+    double evalNumber(ZKExecutionContext& context) override;
+    const ZKExecValue* borrow(ZKExecutionContext& context) override;
+    bool isPure() const override;
+    bool evalContainer(ZKExecutionContext& context, ZKContainer& container) override;
+    ZKVariableReference* getRootVariableReference() override { return this; }
+
+    // Null when the node has keys, or is a parameter that was given an element.
+    ZKVariable* getVariable(ZKExecutionContext& context) override
+    {
+        if (shape() == Shape::Slot) [[likely]]
+            return &context.slots()[m_index];
+        return hasKeys() ? nullptr : wholeVariable(context);
+    }
+
+    // These answer false when a key fails, which fails the context, and when the store does.
+    bool set(ZKExecutionContext& context, ZKValueRef value, ZKPutMode mode = ZKPutMode::Into);
+    bool setExecValue(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode = ZKPutMode::Into);
+    bool replaceRange(ZKExecutionContext& context, ZKValueRef value, ZKRange range);
+    bool deleteRange(ZKExecutionContext& context, ZKRange range);
+    bool remove(ZKExecutionContext& context);
+
+    // To be done before a chunk of the variable is marked for writing, so that its name is not taken for its text.
+    void clearOwnName(ZKExecutionContext& context);
+
+    // Keys are not compared.
+    bool isSameVariableAs(const ZKVariableReference& other) const;
+
+    void compileIn(ZKSyntaxTraceLog& log) { compile(log); }
+    void compileInOut(ZKSyntaxTraceLog& log) { compile(log); }
+
+private:
+    ZKVariable* wholeVariable(ZKExecutionContext& context);
+    bool evalBase(ZKExecutionContext& context, ZKContainer& container);
+    ZKValueRef fetchElement(ZKExecutionContext& context, ZKExecValue& storage);
+
+    Storage m_storage;
+    uint32_t m_index;
+    ZKVariable* m_variable;
+    std::vector<ZKExpressionPtr> m_keys;
+    ZKRef<ZKNameRef> m_debuggedName;
+};
+
+using ZKVariableReferencePtr = std::unique_ptr<ZKVariableReference>;
