@@ -56,7 +56,7 @@ void ZKPlatformAddMenuItem(ZKPlatformMenu*, ZKPlatformMenuItem);
 void ZKPlatformAddMenuSeparatorItem(ZKPlatformMenu*);
 void ZKPlatformRemoveAllMenuItems(ZKPlatformMenu*);
 
-// Gives the last item a new, empty submenu, which the menu owns. An empty menu first gets an item with no title.
+// The last item's submenu, made if need be, which the menu owns. An empty menu first gets an item with no title.
 ZKPlatformMenu* ZKPlatformAddSubmenu(ZKPlatformMenu*);
 // The menu and the index of the item that holds this one; null for a menu at the top.
 ZKPlatformMenu* ZKPlatformGetMenuParent(ZKPlatformMenu*, uint32_t& index);

@@ -1,0 +1,111 @@
+#include "platform/core/dialogs.h"
+
+#include "foundation/string.h"
+#include "platform/core/file_filter.h"
+#include "platform/core/pointer.h"
+#include "platform/core/session.h"
+#include "platform/core/window_object.h"
+
+namespace {
+
+struct RunningPanel {
+    std::unique_ptr<ZKToolkitPanel> panel; // Null with no desktop, which counts as cancelled.
+    ZKPlatformOwnedWindow owner;
+    std::vector<ZKToolkitFileFilter> filters;
+};
+
+struct FinishedPanel {
+    ZKToolkitPanelAnswer answer;
+    std::vector<ZKToolkitFileFilter> filters;
+};
+
+std::vector<RunningPanel> gPanels;
+
+std::string toUTF8(ZKStringRef string)
+{
+    return string ? ZKStringToStdUTF8(string) : std::string();
+}
+
+void beginFilePanel(ZKToolkitFilePanelRequest request, ZKPlatformWindow* owner, ZKStringRef title, ZKStringRef prompt,
+                    ZKStringRef initialPath)
+{
+    request.owner = owner ? owner->native() : nullptr;
+    request.title = toUTF8(title);
+    (request.title.empty() ? request.title : request.message) = toUTF8(prompt);
+    ZKPlatformResolveInitialPath(toUTF8(initialPath), request);
+
+    ZKPlatformGetPointer().releaseMouseWindow();
+    ZKToolkit* toolkit = ZKPlatformGetToolkit();
+    gPanels.push_back({toolkit ? toolkit->showFilePanel(request) : nullptr, ZKPlatformOwnedWindow::retain(owner),
+                       std::move(request.filters)});
+}
+
+// The latest panel goes away once it has been answered.
+FinishedPanel pollPanel()
+{
+    RunningPanel& running = gPanels.back();
+    FinishedPanel finished = {{ZKPlatformDialogResult::Cancelled}};
+    if (running.panel)
+        finished.answer = running.panel->answer();
+    if (finished.answer.result != ZKPlatformDialogResult::Running) {
+        finished.filters = std::move(running.filters);
+        gPanels.pop_back();
+    }
+    return finished;
+}
+
+} // namespace
+
+void ZKPlatformBeginFolderDialog(ZKPlatformWindow* owner, ZKStringRef title, ZKStringRef prompt,
+                                 ZKStringRef initialFolder)
+{
+    beginFilePanel({.choosesFolder = true}, owner, title, prompt, initialFolder);
+}
+
+ZKPlatformDialogResult ZKPlatformEndFolderDialog(ZKStringRef& path)
+{
+    ZKRef<ZKStringRef> noType;
+    return ZKPlatformEndFileDialog(path, noType.out());
+}
+
+void ZKPlatformBeginFileDialog(ZKPlatformFileDialogKind kind, ZKPlatformWindow* owner, ZKStringRef title,
+                               ZKStringRef prompt, std::span<const ZKStringRef> types, ZKStringRef initialPath)
+{
+    ZKToolkitFilePanelRequest request = {.kind = kind};
+    for (ZKStringRef type : types)
+        request.filters.push_back(ZKPlatformParseFileFilter(toUTF8(type)));
+    beginFilePanel(std::move(request), owner, title, prompt, initialPath);
+}
+
+ZKPlatformDialogResult ZKPlatformEndFileDialog(ZKStringRef& paths, ZKStringRef& type)
+{
+    paths = nullptr;
+    type = nullptr;
+    const auto [answer, filters] = pollPanel();
+    if (answer.result != ZKPlatformDialogResult::Confirmed)
+        return answer.result;
+
+    std::string lines;
+    for (const std::string& path : answer.paths)
+        lines += (lines.empty() ? "" : "\n") + path;
+    if (!ZKStringCreateWithUTF8(lines, paths))
+        return ZKPlatformDialogResult::Cancelled;
+    if (filters.size() > 1 && !filters[answer.filterIndex].label.empty())
+        ZKStringCreateWithUTF8(filters[answer.filterIndex].label, type);
+    return answer.result;
+}
+
+void ZKPlatformBeginColorDialog(ZKStringRef title, ZKPlatformColor initialColor)
+{
+    ZKPlatformGetPointer().releaseMouseWindow();
+    ZKToolkit* toolkit = ZKPlatformGetToolkit();
+    gPanels.push_back({toolkit ? toolkit->showColorPanel(toUTF8(title), initialColor) : nullptr});
+}
+
+ZKPlatformDialogResult ZKPlatformEndColorDialog(ZKPlatformColor& color)
+{
+    const ZKToolkitPanelAnswer answer = pollPanel().answer;
+    if (answer.result == ZKPlatformDialogResult::Confirmed)
+        color = answer.color;
+    return answer.result;
+}

@@ -1,0 +1,121 @@
+#include "platform/core/session.h"
+
+#include "platform/core/abort_watcher.h"
+#include "platform/core/desktop.h"
+#include "platform/core/menu.h"
+#include "platform/core/modal_stack.h"
+#include "platform/core/pointer.h"
+#include "platform/core/window_object.h"
+
+#include <algorithm>
+#include <dlfcn.h>
+#include <filesystem>
+
+namespace {
+
+struct Session final : ZKToolkitListener {
+    void handleActivation(bool nowActive) override
+    {
+        if (std::exchange(active, nowActive) == nowActive)
+            return;
+        for (const ZKPlatformOwnedWindow& window : ZKPlatformWindow::all())
+            window->followActivation();
+        active ? callbacks->applicationResume() : callbacks->applicationSuspend();
+    }
+
+    void handleScreensChange() override { callbacks->screenParametersChanged(); }
+    void handleModifiers(ZKPlatformModifiers modifiers) override { ZKPlatformGetPointer().setModifiers(modifiers); }
+    ZKToolkitMenu handleMenubarOpen(uint32_t index) override { return ZKPlatformOpenMenubarMenu(index); }
+    void handleMenubarChoice(const ZKToolkitMenuPath& path) override { ZKPlatformChooseMenubarItem(path); }
+
+    std::unique_ptr<ZKToolkit> toolkit;
+    const ZKPlatformCallbacks* callbacks = nullptr;
+    std::vector<ZKPlatformOwnedWindow> heldWindows;
+    bool active = true;
+};
+
+Session gSession;
+
+// The plug-in lies beside the program. It is never unloaded, since toolkits leave threads and handlers behind.
+ZKToolkitCreateFunction* loadToolkit()
+{
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    void* library = dlopen((program.parent_path() / kZKToolkitFileName).c_str(), RTLD_LAZY | RTLD_LOCAL);
+    return library ? reinterpret_cast<ZKToolkitCreateFunction*>(dlsym(library, kZKToolkitCreateName)) : nullptr;
+}
+
+} // namespace
+
+bool ZKPlatformOpenDesktop(const ZKPlatformCallbacks& callbacks, const std::string& displayName, std::string& failure)
+{
+    ZKToolkitCreateFunction* create = loadToolkit();
+    if (!create) {
+        failure = dlerror();
+        return false;
+    }
+    std::unique_ptr<ZKToolkit> toolkit(create(gSession, displayName.empty() ? nullptr : displayName.c_str()));
+    if (!toolkit) {
+        failure = "can't open the display (-ui runs without one)";
+        return false;
+    }
+    ZKPlatformAdoptToolkit(std::move(toolkit), callbacks);
+    ZKAbortKeyWatcherStart(callbacks.requestAbortCheck);
+    return true;
+}
+
+void ZKPlatformAdoptToolkit(std::unique_ptr<ZKToolkit> toolkit, const ZKPlatformCallbacks& callbacks)
+{
+    gSession.toolkit = std::move(toolkit);
+    gSession.callbacks = &callbacks;
+}
+
+void ZKPlatformCloseDesktop()
+{
+    if (!gSession.toolkit)
+        return;
+    ZKAbortKeyWatcherStop();
+    ZKPlatformSetMenubar(nullptr);
+    ZKPlatformGetPointer() = {};
+    ZKPlatformGetModalStack() = {};
+    for (const ZKPlatformOwnedWindow& window : ZKPlatformWindow::all())
+        window->unrealize();
+    gSession.toolkit.reset();
+}
+
+bool ZKPlatformIsDesktopOpen()
+{
+    return gSession.toolkit != nullptr;
+}
+
+ZKToolkit* ZKPlatformGetToolkit()
+{
+    return gSession.toolkit.get();
+}
+
+const ZKPlatformCallbacks& ZKPlatformGetCallbacks()
+{
+    return *gSession.callbacks;
+}
+
+bool ZKPlatformIsApplicationActive()
+{
+    return gSession.active;
+}
+
+void ZKPlatformHoldWindow(ZKPlatformWindow* window)
+{
+    auto& held = gSession.heldWindows;
+    if (std::none_of(held.begin(), held.end(), [&](const auto& other) { return other.get() == window; }))
+        held.push_back(ZKPlatformOwnedWindow::retain(window));
+}
+
+ZKPlatformHoldPool::ZKPlatformHoldPool() : m_start(gSession.heldWindows.size()) {}
+
+ZKPlatformHoldPool::~ZKPlatformHoldPool()
+{
+    while (gSession.heldWindows.size() > m_start) {
+        const ZKPlatformOwnedWindow last = std::move(gSession.heldWindows.back());
+        gSession.heldWindows.pop_back();
+    }
+}

@@ -1,0 +1,254 @@
+// What the platform layer needs of a toolkit. The toolkit is a plug-in that is loaded when the desktop opens; it takes
+// no symbol from the program, so only plain and standard types cross here. Text is UTF-8.
+//
+// Listeners are called only from ZKToolkit::dispatchEvent and the calls that run a menu or a drag, never from the
+// toolkit's own event sources, so they may wait for further events.
+#pragma once
+
+#include "graphics/types.h"
+#include "platform/core/pasteboard.h"
+#include "platform/core/types.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// Premultiplied pixels in rows without padding.
+struct ZKToolkitPicture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint32_t> pixels;
+
+    ZKGRaster raster(ZKGRasterFormat format = ZKGRasterFormat::Premultiplied)
+    {
+        return {format, width, height, width * static_cast<uint32_t>(sizeof(uint32_t)), pixels.data()};
+    }
+};
+
+class ZKToolkitCursor {
+public:
+    virtual ~ZKToolkitCursor() = default;
+};
+
+struct ZKToolkitMenuItem {
+    std::string title;
+    uint32_t keySymbol = 0;
+    ZKPlatformModifiers modifiers = 0;
+    ZKPlatformMenuItemCheck check = ZKPlatformMenuItemCheck::Off;
+    bool enabled = true;
+    bool isSeparator = false;
+    std::vector<ZKToolkitMenuItem> submenu;
+};
+
+using ZKToolkitMenu = std::vector<ZKToolkitMenuItem>;
+// An item's index in each menu on the way to it.
+using ZKToolkitMenuPath = std::vector<uint32_t>;
+
+struct ZKToolkitMenubarTitle {
+    std::string title;
+    bool enabled = true;
+
+    bool operator==(const ZKToolkitMenubarTitle&) const = default;
+};
+
+using ZKToolkitMenubar = std::vector<ZKToolkitMenubarTitle>;
+
+// What is fixed when a window is made.
+struct ZKToolkitWindowKind {
+    ZKPlatformWindowStyle style = ZKPlatformWindowStyle::Document;
+    bool hasTitleBar = false;
+    bool canClose = false;
+    bool canIconify = false;
+    bool canZoom = false;
+    bool canResize = false;
+    bool isTranslucent = false;
+};
+
+struct ZKToolkitFrameMargins {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// Text from the input method. While `composing`, it replaces the earlier composition and has a caret, counted in
+// UTF-16 units.
+struct ZKToolkitTextChange {
+    std::u16string text;
+    uint32_t caret = 0;
+    bool composing = false;
+};
+
+class ZKToolkitWindowListener {
+public:
+    // What the window shows. This and `acceptsInput` can be asked at any time.
+    virtual ZKGRaster contentPixels() = 0;
+    virtual bool acceptsInput() const = 0;
+
+    virtual void handleCloseRequest() = 0;
+    virtual void handleReshape(const ZKPlatformRectangle& content) = 0;
+    virtual void handleScaleChange() = 0;
+    virtual void handleIconifyChange(bool iconified) = 0;
+    virtual void handleFocusChange(bool focused) = 0;
+
+    virtual void handleMouseCrossing(bool entered, ZKPlatformPoint) = 0;
+    virtual void handleMouseMove(ZKPlatformPoint) = 0;
+    virtual void handleMouseButton(uint32_t button, bool pressed, ZKPlatformPoint) = 0;
+    virtual void handleMouseScroll(int dx, int dy) = 0;
+
+    virtual void handleKeyDown(ZKPlatformKey) = 0;
+    virtual void handleKeyUp(ZKPlatformKey) = 0;
+    virtual void handleTextChange(const ZKToolkitTextChange&) = 0;
+    virtual void handleTextAction(ZKPlatformTextInputAction) = 0;
+    virtual std::u16string textBeforeCaret() = 0;
+
+    virtual ZKPlatformDragOperation handleDragEnter(bool fromOutside) = 0;
+    virtual ZKPlatformDragOperation handleDragMove(ZKPlatformPoint) = 0;
+    virtual void handleDragLeave() = 0;
+    virtual bool handleDragDrop() = 0;
+
+protected:
+    ~ZKToolkitWindowListener() = default;
+};
+
+class ZKToolkitWindow {
+public:
+    virtual ~ZKToolkitWindow() = default;
+
+    virtual uint32_t id() = 0;
+    virtual uint32_t scale() = 0;
+    virtual ZKToolkitFrameMargins frameMargins() = 0;
+
+    // With a parent the window stays above it; `modal` tells the window manager that it blocks it.
+    virtual void show(ZKToolkitWindow* parent, bool modal, bool takeFocus) = 0;
+    virtual void hide() = 0;
+    virtual void focus() = 0;
+    virtual void raise() = 0;
+    virtual void setIconified(bool) = 0;
+    virtual void setKeptAbove(bool) = 0;
+    virtual void setKeptBelow(bool) = 0;
+
+    virtual void setContentRect(const ZKPlatformRectangle&) = 0;
+    virtual void setSizeLimits(ZKPlatformSize minimum, ZKPlatformSize maximum) = 0;
+    virtual void setTitle(const std::string&) = 0;
+    virtual void setOpacity(float) = 0;
+    // The mask is an 8-bit raster, which is copied; null removes it.
+    virtual void setShape(const ZKGRaster* mask, bool ignoresMouse) = 0;
+    virtual void setCursor(ZKToolkitCursor*) = 0;
+    virtual void setMenubar(const ZKToolkitMenubar&) = 0;
+
+    // Puts these areas of the listener's pixels on the screen now.
+    virtual void present(std::span<const ZKPlatformRectangle>) = 0;
+
+    virtual void setTextInputActive(bool) = 0;
+    virtual void resetTextInput() = 0;
+    virtual void setCaretRect(const ZKPlatformRectangle&) = 0;
+    // Offers the key event being handled to the input method. Answers the text that came of it, if it took the key.
+    virtual std::optional<std::vector<ZKToolkitTextChange>> filterKey() = 0;
+};
+
+struct ZKToolkitFileFilter {
+    std::string label;
+    std::vector<std::string> extensions; // None lets every file through.
+};
+
+struct ZKToolkitFilePanelRequest {
+    ZKPlatformFileDialogKind kind = ZKPlatformFileDialogKind::Open;
+    bool choosesFolder = false;
+    ZKToolkitWindow* owner = nullptr;
+    std::string title;
+    std::string message;
+    std::string initialFolder;
+    std::string initialName;
+    std::vector<ZKToolkitFileFilter> filters;
+};
+
+struct ZKToolkitPanelAnswer {
+    ZKPlatformDialogResult result = ZKPlatformDialogResult::Running;
+    std::vector<std::string> paths;
+    size_t filterIndex = 0;
+    ZKPlatformColor color;
+};
+
+// A modal dialog of the toolkit's, on the screen until it is answered or destroyed.
+class ZKToolkitPanel {
+public:
+    virtual ~ZKToolkitPanel() = default;
+    virtual const ZKToolkitPanelAnswer& answer() const = 0;
+};
+
+struct ZKToolkitPointerState {
+    ZKPlatformPoint position;
+    uint32_t buttons = 0; // Bit n for button n.
+    ZKPlatformModifiers modifiers = 0;
+};
+
+class ZKToolkitListener {
+public:
+    virtual void handleActivation(bool active) = 0;
+    virtual void handleScreensChange() = 0;
+    virtual void handleModifiers(ZKPlatformModifiers) = 0;
+    // Answers the items to show under a title of the menu bar.
+    virtual ZKToolkitMenu handleMenubarOpen(uint32_t index) = 0;
+    virtual void handleMenubarChoice(const ZKToolkitMenuPath&) = 0;
+
+protected:
+    ~ZKToolkitListener() = default;
+};
+
+class ZKToolkit {
+public:
+    virtual ~ZKToolkit() = default;
+
+    // Sleeps until something happens, a descriptor can be read or the time is up. It paints and serves other programs,
+    // but only queues the user's input.
+    virtual void collectEvents(double duration, std::span<const int> descriptors) = 0;
+    virtual bool hasEvent() const = 0;
+    virtual void dispatchEvent() = 0;
+    virtual void flushEvents(ZKPlatformEventKinds) = 0;
+    // Removes the first queued click of the button, or of any.
+    virtual std::optional<ZKPlatformPoint> takeClick(std::optional<uint32_t> button) = 0;
+    virtual bool takeAbortKey() = 0;
+    virtual uint32_t eventTime() const = 0;
+
+    virtual ZKToolkitPointerState pointerState() = 0;
+    virtual void warpPointer(ZKPlatformPoint) = 0;
+    virtual std::vector<uint32_t> keysDown() = 0;
+
+    virtual std::vector<ZKPlatformScreen> screens() = 0;
+    virtual ZKPlatformSystemProperties systemProperties() = 0;
+    // The id of the frontmost window, of any program, that the window manager has at a point; 0 for none.
+    virtual uint32_t windowIdAt(ZKPlatformPoint) = 0;
+    virtual void beep() = 0;
+    virtual std::optional<ZKToolkitPicture> captureScreen(const ZKPlatformRectangle&) = 0;
+    // Lets the user drag out an area; none when they press Escape.
+    virtual std::optional<ZKPlatformRectangle> selectScreenArea() = 0;
+
+    virtual std::unique_ptr<ZKToolkitWindow> createWindow(const ZKToolkitWindowKind&, ZKToolkitWindowListener&) = 0;
+    virtual std::unique_ptr<ZKToolkitCursor> createStandardCursor(ZKPlatformStandardCursor) = 0;
+    virtual std::unique_ptr<ZKToolkitCursor> createImageCursor(const ZKGRaster&, ZKPlatformPoint hotSpot) = 0;
+
+    virtual std::optional<ZKToolkitMenuPath> runMenu(const ZKToolkitMenu&, ZKToolkitWindow*, ZKPlatformPoint,
+                                                     std::optional<uint32_t> currentItem, uint32_t minimumWidth) = 0;
+
+    virtual std::unique_ptr<ZKToolkitPanel> showFilePanel(const ZKToolkitFilePanelRequest&) = 0;
+    virtual std::unique_ptr<ZKToolkitPanel> showColorPanel(const std::string& title, ZKPlatformColor) = 0;
+    virtual std::unique_ptr<ZKToolkitPanel> showMessagePanel(const std::string& title, const std::string& text) = 0;
+
+    virtual std::vector<std::string> pasteboardTypes(ZKPlatformPasteboard) = 0;
+    virtual std::optional<std::string> readPasteboard(ZKPlatformPasteboard, const std::string& type) = 0;
+    virtual bool writePasteboard(ZKPlatformPasteboard, ZKPlatformPasteboardContents) = 0;
+    virtual bool ownsPasteboard(ZKPlatformPasteboard) = 0;
+    virtual void flushPasteboard(ZKPlatformPasteboard) = 0;
+    virtual ZKPlatformDragOperation runDrag(ZKToolkitWindow&, ZKPlatformDragOperation allowed,
+                                            ZKPlatformPasteboardContents, const ZKGRaster* image,
+                                            ZKPlatformPoint imageOffset) = 0;
+    virtual std::optional<std::string> convertImageToPNG(const std::string& bytes) = 0;
+};
+
+// The plug-in's one export. It answers a toolkit that the caller owns, or null when the display cannot be opened.
+using ZKToolkitCreateFunction = ZKToolkit*(ZKToolkitListener&, const char* displayName);
+inline constexpr char kZKToolkitCreateName[] = "ZKToolkitCreate";
+inline constexpr char kZKToolkitFileName[] = "libvexel-gtk.so";

@@ -1,0 +1,237 @@
+#include "platform/core/window.h"
+
+#include "platform/core/session.h"
+#include "platform/core/window_object.h"
+
+#include <algorithm>
+
+namespace {
+
+// A direction of -1 takes the margins off.
+ZKPlatformRectangle grown(const ZKPlatformRectangle& rect, const ZKToolkitFrameMargins& margins, int32_t direction)
+{
+    const int32_t width = int32_t(rect.width) + direction * (margins.left + margins.right);
+    const int32_t height = int32_t(rect.height) + direction * (margins.top + margins.bottom);
+    return ZKGIntegerRectangleMake(rect.x - direction * margins.left, rect.y - direction * margins.top,
+                                   std::max(width, 0), std::max(height, 0));
+}
+
+} // namespace
+
+void ZKPlatformCreateWindow(ZKPlatformWindow*& result)
+{
+    result = new ZKPlatformWindow;
+}
+
+ZKPlatformWindow* ZKPlatformRetainWindow(ZKPlatformWindow* window)
+{
+    return ZKPlatformRetain(window);
+}
+
+void ZKPlatformReleaseWindow(ZKPlatformWindow* window)
+{
+    ZKPlatformRelease(window);
+}
+
+void ZKPlatformCreateWindowMask(uint32_t width, uint32_t height, uint32_t stride, std::vector<uint8_t> coverage,
+                                ZKPlatformWindowMask*& result)
+{
+    const bool fits = stride >= width && coverage.size() >= size_t(stride) * height;
+    result = fits ? new ZKPlatformWindowMask(width, height, stride, std::move(coverage)) : nullptr;
+}
+
+ZKPlatformWindowMask* ZKPlatformRetainWindowMask(ZKPlatformWindowMask* mask)
+{
+    return ZKPlatformRetain(mask);
+}
+
+void ZKPlatformReleaseWindowMask(ZKPlatformWindowMask* mask)
+{
+    ZKPlatformRelease(mask);
+}
+
+void ZKPlatformShowWindow(ZKPlatformWindow* window)
+{
+    window->show();
+}
+
+void ZKPlatformShowWindowAsSheet(ZKPlatformWindow* window, ZKPlatformWindow* parent)
+{
+    window->showAsSheet(parent);
+}
+
+void ZKPlatformHideWindow(ZKPlatformWindow* window)
+{
+    window->hide();
+}
+
+void ZKPlatformFocusWindow(ZKPlatformWindow* window)
+{
+    window->focus();
+}
+
+void ZKPlatformRaiseWindow(ZKPlatformWindow* window)
+{
+    window->raise();
+}
+
+void ZKPlatformIconifyWindow(ZKPlatformWindow* window)
+{
+    window->setIconified(true);
+}
+
+void ZKPlatformUniconifyWindow(ZKPlatformWindow* window)
+{
+    window->setIconified(false);
+}
+
+bool ZKPlatformIsWindowVisible(ZKPlatformWindow* window)
+{
+    return window->isVisible();
+}
+
+void ZKPlatformInvalidateWindow(ZKPlatformWindow* window, ZKGRegionRef region)
+{
+    window->invalidate(region);
+}
+
+void ZKPlatformUpdateWindow(ZKPlatformWindow* window)
+{
+    window->update();
+}
+
+void ZKPlatformConfigureTextInputInWindow(ZKPlatformWindow* window, bool active)
+{
+    window->configureTextInput(active);
+}
+
+void ZKPlatformResetTextInputInWindow(ZKPlatformWindow* window)
+{
+    window->resetTextInput();
+}
+
+void ZKPlatformSetWindowTitle(ZKPlatformWindow* window, ZKStringRef title)
+{
+    window->setTitle(title);
+}
+
+void ZKPlatformSetWindowDocumentFilename(ZKPlatformWindow* window, ZKStringRef filename)
+{
+    window->setDocumentFilename(filename);
+}
+
+void ZKPlatformSetWindowStyle(ZKPlatformWindow* window, ZKPlatformWindowStyle style)
+{
+    if (!window->native())
+        window->setStyle(style);
+}
+
+ZKPlatformWindowStyle ZKPlatformGetWindowStyle(ZKPlatformWindow* window)
+{
+    return window->style();
+}
+
+void ZKPlatformSetWindowOpacity(ZKPlatformWindow* window, float opacity)
+{
+    window->setOpacity(opacity);
+}
+
+void ZKPlatformSetWindowMask(ZKPlatformWindow* window, ZKPlatformWindowMask* mask)
+{
+    window->setMask(mask);
+}
+
+void ZKPlatformSetWindowCursor(ZKPlatformWindow* window, ZKPlatformCursor* cursor)
+{
+    window->setCursor(cursor);
+}
+
+void ZKPlatformSetWindowBoolProperty(ZKPlatformWindow* window, ZKPlatformWindowProperty property, bool value)
+{
+    window->set(property, value);
+}
+
+bool ZKPlatformGetWindowBoolProperty(ZKPlatformWindow* window, ZKPlatformWindowProperty property)
+{
+    return window->has(property);
+}
+
+uint32_t ZKPlatformGetWindowId(ZKPlatformWindow* window)
+{
+    return window->realize() ? window->native()->id() : 0;
+}
+
+float ZKPlatformGetWindowBackingScale(ZKPlatformWindow* window)
+{
+    return window->scale();
+}
+
+void ZKPlatformSetWindowContentRect(ZKPlatformWindow* window, const ZKPlatformRectangle& content)
+{
+    window->setContentRect(content);
+}
+
+ZKPlatformRectangle ZKPlatformGetWindowContentRect(ZKPlatformWindow* window)
+{
+    return window->contentRect();
+}
+
+void ZKPlatformSetWindowFrameRect(ZKPlatformWindow* window, const ZKPlatformRectangle& frame)
+{
+    window->setContentRect(grown(frame, window->frameMargins(), -1));
+}
+
+ZKPlatformRectangle ZKPlatformGetWindowFrameRect(ZKPlatformWindow* window)
+{
+    return grown(window->contentRect(), window->frameMargins(), 1);
+}
+
+ZKPlatformPoint ZKPlatformMapPointFromScreenToWindow(ZKPlatformWindow* window, ZKPlatformPoint point)
+{
+    return window->mapFromScreen(point);
+}
+
+ZKPlatformPoint ZKPlatformMapPointFromWindowToScreen(ZKPlatformWindow* window, ZKPlatformPoint point)
+{
+    return window->mapToScreen(point);
+}
+
+ZKPlatformWindow* ZKPlatformGetWindowAtPoint(ZKPlatformPoint point)
+{
+    if (!ZKPlatformGetToolkit())
+        return nullptr;
+
+    // Pop-up windows lie above all others, and the window manager does not know them.
+    const auto windows = ZKPlatformWindow::all();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        if ((*window)->isVisible() && (*window)->style() == ZKPlatformWindowStyle::PopUp && (*window)->contains(point))
+            return window->get();
+    }
+    ZKPlatformWindow* window = ZKPlatformGetWindowWithId(ZKPlatformGetToolkit()->windowIdAt(point));
+    return window && window->contains(point) ? window : nullptr;
+}
+
+ZKPlatformWindow* ZKPlatformGetWindowWithId(uint32_t id)
+{
+    for (const ZKPlatformOwnedWindow& window : ZKPlatformWindow::all()) {
+        if (window->native() && window->native()->id() == id)
+            return window.get();
+    }
+    return nullptr;
+}
+
+void ZKPlatformConfigureBackdrop(ZKPlatformWindow* backdrop)
+{
+    for (const ZKPlatformOwnedWindow& window : ZKPlatformWindow::all())
+        window->setIsBackdrop(window.get() == backdrop);
+}
+
+void ZKPlatformAttachToWindow(ZKPlatformWindow* window, void* object, ZKPlatformWindowAttachmentCallback callback)
+{
+    window->attach(object, callback);
+}
+
+void ZKPlatformDetachFromWindow(ZKPlatformWindow* window, void* object)
+{
+    window->detach(object);
+}
