@@ -1,0 +1,245 @@
+#include "foundation/text/text_search.h"
+
+#include <bit>
+#include <cstring>
+
+#include "foundation/text/text_compare.h"
+#include "foundation/text/text_filter.h"
+#include "foundation/text/unicode.h"
+
+namespace {
+
+// Sixteen bytes that are compared at once.
+using ByteBlock = uint8_t __attribute__((vector_size(16)));
+using UnitBlock = uint16_t __attribute__((vector_size(16)));
+
+template <typename Block> Block loadBlock(const void* data)
+{
+    Block block;
+    std::memcpy(&block, data, sizeof(block));
+    return block;
+}
+
+template <typename Mask> bool anySet(Mask mask)
+{
+    auto halves = std::bit_cast<std::array<uint64_t, 2>>(mask);
+    return (halves[0] | halves[1]) != 0;
+}
+
+auto matchesEitherCase(const ZKNativeChar* chars, ZKNativeChar code)
+{
+    auto block = loadBlock<ByteBlock>(chars);
+    ZKNativeChar lowercase = ZKNativeCharLowercase(code);
+    return (block == lowercase) | (block == ZKNativeCharUppercase(lowercase));
+}
+
+std::optional<ZKRange> findNativeCaseless(ZKTextView text, ZKTextView needle, uint32_t start)
+{
+    if (text.length() - start < needle.length())
+        return std::nullopt;
+
+    const ZKNativeChar* chars = text.nativeChars();
+    const ZKNativeChar* sought = needle.nativeChars();
+    uint32_t lastIndex = needle.length() - 1;
+    uint32_t limit = text.length() - lastIndex;
+    for (uint32_t block = start; block < limit; block += sizeof(ByteBlock)) {
+        uint32_t blockEnd = block + sizeof(ByteBlock);
+        if (blockEnd <= limit && !anySet(matchesEitherCase(chars + block, sought[0]) &
+                                         matchesEitherCase(chars + block + lastIndex, sought[lastIndex])))
+            continue;
+        for (uint32_t index = block; index < std::min(blockEnd, limit); ++index) {
+            if (ZKNativeCharsSharedPrefix(chars + index, sought, needle.length(), true) == needle.length())
+                return ZKRange{index, needle.length()};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ZKRange> findUnit(ZKTextView text, uint16_t unit, uint32_t start)
+{
+    constexpr uint32_t kBlockUnits = sizeof(UnitBlock) / sizeof(ZKUniChar);
+    const ZKUniChar* units = text.units();
+    while (start + kBlockUnits <= text.length() && !anySet(loadBlock<UnitBlock>(units + start) == unit))
+        start += kBlockUnits;
+    for (; start < text.length(); ++start) {
+        if (units[start] == unit)
+            return ZKRange{start, 1};
+    }
+    return std::nullopt;
+}
+
+std::optional<ZKRange> rangeAt(ZKTextView text, const void* match, uint32_t length)
+{
+    if (!match)
+        return std::nullopt;
+    return ZKRange{static_cast<uint32_t>(static_cast<const ZKNativeChar*>(match) - text.nativeChars()), length};
+}
+
+// No option makes another character equal to such a one, or joins it to its neighbour. Three of the excepted signs
+// compose with U+0338, and the others are the normal forms of Greek punctuation.
+bool isInert(ZKUniChar unit)
+{
+    return unit < kZKAsciiLimit && !ZKNativeCharIsCased(static_cast<ZKNativeChar>(unit)) && unit != '<' &&
+           unit != '=' && unit != '>' && unit != ';' && unit != '`';
+}
+
+bool hasCase(ZKTextView text)
+{
+    return std::any_of(text.nativeChars(), text.nativeChars() + text.length(), ZKNativeCharIsCased);
+}
+
+} // namespace
+
+ZKCodepointText::ZKCodepointText(ZKCodepoint codepoint)
+    : m_unitCount(ZKUnicodeCodepointToUTF16(codepoint, m_units) ? 2 : 1),
+      m_isNative(ZKUnicodeCharToNative(m_units[0], m_code))
+{
+}
+
+ZKTextSearcher::ZKTextSearcher(ZKTextView text, ZKTextView needle, ZKStringOptions options)
+    : m_text(text), m_needle(needle), m_options(options), m_method(chooseMethod())
+{
+}
+
+ZKTextSearcher::Method ZKTextSearcher::chooseMethod()
+{
+    if (m_needle.isEmpty())
+        return Method::Nothing;
+    if (isLiteralUnit()) {
+        m_first = m_needle[0];
+        return m_text.isNative() ? Method::Byte : Method::Unit;
+    }
+    if (m_text.isNative() && m_needle.isNative()) {
+        if (ZKStringOptionsFoldCase(m_options) && hasCase(m_needle))
+            return Method::NativeCaseless;
+        m_first = m_needle.nativeChars()[0];
+        return m_needle.length() == 1 ? Method::Byte : Method::NativeExact;
+    }
+    if (m_text.isNative() && ZKStringsCantBeEqualToNativeChars(m_needle, m_options))
+        return Method::Nothing;
+    m_first = ZKTextFilter(m_needle, m_options).getNextCodepoint();
+    return Method::Filtered;
+}
+
+bool ZKTextSearcher::isLiteralUnit() const
+{
+    return m_needle.length() == 1 && isInert(m_needle[0]);
+}
+
+std::optional<ZKRange> ZKTextSearcher::find(uint32_t start) const
+{
+    if (start >= m_text.length())
+        return std::nullopt;
+
+    uint32_t count = m_text.length() - start;
+    switch (m_method) {
+    case Method::Byte:
+        return rangeAt(m_text, std::memchr(m_text.nativeChars() + start, static_cast<int>(m_first), count), 1);
+    case Method::Unit:
+        return findUnit(m_text, static_cast<uint16_t>(m_first), start);
+    case Method::NativeExact:
+        return rangeAt(m_text, memmem(m_text.nativeChars() + start, count, m_needle.data(), m_needle.length()),
+                       m_needle.length());
+    case Method::NativeCaseless:
+        return findNativeCaseless(m_text, m_needle, start);
+    case Method::Filtered:
+        return findFiltered(start);
+    case Method::Nothing:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<ZKRange> ZKTextSearcher::findFiltered(uint32_t start) const
+{
+    bool folds = ZKStringOptionsFoldCase(m_options);
+    auto isPlain = [&](uint32_t index) {
+        return index == m_text.length() || ZKTextFilter::isPlain(ZKUnicodeGetUnitTraits(m_text[index]), folds);
+    };
+
+    for (uint32_t index = start; index < m_text.length(); ++index) {
+        // Most places are ruled out without setting up filters.
+        ZKUniChar unit = m_text[index];
+        if ((folds ? ZKUnicodeGetUnitTraits(unit).folded : unit) != m_first && isPlain(index) && isPlain(index + 1))
+            continue;
+        ZKSharedChars shared = ZKStringsSharedPrefixChars(m_text.from(index), m_needle, m_options);
+        if (shared.isWhole)
+            return ZKRange{index, shared.length};
+    }
+    return std::nullopt;
+}
+
+ZKTextSearcher::Matches ZKTextSearcher::count(uint32_t start, uint32_t limit) const
+{
+    Matches matches = {0, {start, 0}};
+    if (m_method == Method::Byte) {
+        // Count whole blocks without looking for each match, as long as the last match is certain to lie further on.
+        constexpr uint32_t kBlock = 128;
+        auto countBlock = [this](uint32_t at) {
+            uint8_t count = 0;
+            for (ZKNativeChar code : std::span<const ZKNativeChar, kBlock>(m_text.nativeChars() + at, kBlock))
+                count += code == static_cast<ZKNativeChar>(m_first);
+            return count;
+        };
+        uint32_t counted = 0;
+        for (uint32_t at = start; limit - counted > kBlock && uint64_t{at} + kBlock <= m_text.length(); at += kBlock) {
+            if (uint32_t inBlock = countBlock(at)) {
+                matches.count = counted;
+                start = at;
+                counted += inBlock;
+            }
+        }
+    }
+
+    while (matches.count < limit) {
+        std::optional<ZKRange> match = find(start);
+        if (!match)
+            break;
+        matches = {matches.count + 1, *match};
+        start = match->end();
+    }
+    return matches;
+}
+
+std::optional<uint32_t> ZKTextSearcher::findLast() const
+{
+    if (m_method == Method::Nothing)
+        return std::nullopt;
+    if (m_method == Method::Byte) {
+        auto match = rangeAt(m_text, memrchr(m_text.data(), static_cast<int>(m_first), m_text.length()), 1);
+        return match ? std::optional(match->offset) : std::nullopt;
+    }
+
+    ZKCodepoint last = ZKTextFilter(m_needle, m_options, ZKTextFilter::Direction::Backward).getNextCodepoint();
+    for (ZKTextFilter filter(m_text, m_options, ZKTextFilter::Direction::Backward); filter.hasData();
+         filter.advanceCursor()) {
+        if (filter.getNextCodepoint() != last)
+            continue;
+        uint32_t end = m_text.length() - filter.consumedLength();
+        ZKSharedChars shared = ZKStringsSharedSuffixChars(m_text.first(end), m_needle, m_options);
+        if (shared.isWhole)
+            return end - shared.length;
+    }
+    return std::nullopt;
+}
+
+std::optional<ZKRange> ZKStringsFindCharRange(ZKTextView text, ZKTextView needle, ZKStringOptions options)
+{
+    return ZKTextSearcher(text, needle, options).find(0);
+}
+
+std::optional<uint32_t> ZKStringsFindChars(ZKTextView text, ZKTextView needle, ZKStringOptions options)
+{
+    if (needle.isNative() || needle.isEmpty() || ZKUnicodeGetUnitTraits(needle[0]).isStable) {
+        std::optional<ZKRange> match = ZKStringsFindCharRange(text, needle, options);
+        return match ? std::optional(match->offset) : std::nullopt;
+    }
+
+    ZKCodepoint first = ZKTextFilter(needle, options).getNextCodepoint();
+    for (ZKTextFilter filter(text, options); filter.hasData(); filter.advanceCursor()) {
+        if (filter.getNextCodepoint() == first &&
+            ZKStringsSharedPrefixChars(text.from(filter.consumedLength()), needle, options).isWhole)
+            return filter.consumedLength();
+    }
+    return std::nullopt;
+}
