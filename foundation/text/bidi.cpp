@@ -11,7 +11,31 @@
 namespace {
 
 // The values of the property Bidi_Class.
-enum BidiClass : uint8_t { L, R, EN, ES, ET, AN, CS, B, S, WS, ON, LRE, LRO, AL, RLE, RLO, PDF, NSM, BN, FSI, LRI, RLI, PDI };
+enum BidiClass : uint8_t {
+    L,
+    R,
+    EN,
+    ES,
+    ET,
+    AN,
+    CS,
+    B,
+    S,
+    WS,
+    ON,
+    LRE,
+    LRO,
+    AL,
+    RLE,
+    RLO,
+    PDF,
+    NSM,
+    BN,
+    FSI,
+    LRI,
+    RLI,
+    PDI
+};
 
 constexpr size_t kMaxDepth = 125;
 
@@ -41,7 +65,10 @@ public:
     explicit StatusStack(uint8_t paragraphLevel) : m_entries{{paragraphLevel, ON, false}} {}
 
     uint8_t level() const { return m_entries.back().level; }
-    BidiClass overridden(BidiClass type) const { return m_entries.back().override == ON ? type : m_entries.back().override; }
+    BidiClass overridden(BidiClass type) const
+    {
+        return m_entries.back().override == ON ? type : m_entries.back().override;
+    }
 
     void pushEmbedding(BidiClass direction, bool overrides)
     {
@@ -86,7 +113,8 @@ private:
     {
         if (m_overflowIsolates > 0 || m_overflowEmbeddings > 0 || m_entries.size() > kMaxDepth)
             return false;
-        m_entries.push_back({static_cast<uint8_t>(level() + (directionOf(level()) == direction ? 2 : 1)), override, isIsolate});
+        m_entries.push_back(
+            {static_cast<uint8_t>(level() + (directionOf(level()) == direction ? 2 : 1)), override, isIsolate});
         return true;
     }
 
@@ -135,7 +163,8 @@ uint8_t resolveExplicit(StatusStack& stack, ZKStringRef string, uint32_t index, 
 using Run = std::vector<BidiClass>;
 
 // Gives each maximal stretch of matching classes the class that `choose` picks from its two neighbours.
-template <typename Predicate, typename Chooser> void resolveStretches(Run& run, Predicate matches, Chooser choose)
+template <typename Predicate, typename Chooser>
+void resolveStretches(Run& run, Predicate matches, Chooser choose)
 {
     auto start = run.begin();
     while ((start = std::find_if(start, run.end(), matches)) != run.end()) {
@@ -168,11 +197,13 @@ void resolveNumbers(Run& run)
 {
     for (size_t i = 1; i + 1 < run.size(); ++i) {
         BidiClass neighbour = run[i - 1];
-        if (neighbour == run[i + 1] && ((run[i] == ES && neighbour == EN) || (run[i] == CS && (neighbour == EN || neighbour == AN))))
+        if (neighbour == run[i + 1] &&
+            ((run[i] == ES && neighbour == EN) || (run[i] == CS && (neighbour == EN || neighbour == AN))))
             run[i] = neighbour;
     }
-    resolveStretches(run, [](BidiClass type) { return type == ET; },
-                     [](BidiClass before, BidiClass after) { return before == EN || after == EN ? EN : ON; });
+    resolveStretches(
+        run, [](BidiClass type) { return type == ET; },
+        [](BidiClass before, BidiClass after) { return before == EN || after == EN ? EN : ON; });
 
     BidiClass strong = run.front();
     for (BidiClass& type : run) {

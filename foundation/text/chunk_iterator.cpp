@@ -41,8 +41,10 @@ std::optional<ZKRange> findWholeChunk(ZKTextView text, ZKRange range, ZKTextView
     for (auto match = searcher.find(range.offset); match; match = searcher.find(match->end())) {
         ZKTextView before = text.first(match->offset);
         ZKTextView after = text.from(match->end());
-        if ((before.isEmpty() || (!delimiter.isEmpty() && ZKStringsSharedSuffixChars(before, delimiter, options).isWhole)) &&
-            (after.isEmpty() || (!delimiter.isEmpty() && ZKStringsSharedPrefixChars(after, delimiter, options).isWhole)))
+        if ((before.isEmpty() ||
+             (!delimiter.isEmpty() && ZKStringsSharedSuffixChars(before, delimiter, options).isWhole)) &&
+            (after.isEmpty() ||
+             (!delimiter.isEmpty() && ZKStringsSharedPrefixChars(after, delimiter, options).isWhole)))
             return match;
     }
     return std::nullopt;
@@ -59,7 +61,8 @@ std::optional<ZKRange> findInChunks(ZKTextView text, ZKRange range, ZKStringRef 
 class ZKTextChunkIteratorCodeunit final : public ZKTextChunkIterator {
 public:
     ZKTextChunkIteratorCodeunit(ZKStringRef string, const ZKRange* range)
-        : ZKTextChunkIterator(string, ZKTextChunkType::Codeunit, range) {}
+        : ZKTextChunkIterator(string, ZKTextChunkType::Codeunit, range)
+    {}
 
     bool next() override { return position() < m_end && select(position(), position() + 1); }
     uint32_t countChunks() override { return m_end - position(); }
@@ -80,7 +83,8 @@ public:
 class ZKTextChunkIteratorCodepoint final : public ZKTextChunkIterator {
 public:
     ZKTextChunkIteratorCodepoint(ZKStringRef string, const ZKRange* range)
-        : ZKTextChunkIterator(string, ZKTextChunkType::Codepoint, range) {}
+        : ZKTextChunkIterator(string, ZKTextChunkType::Codepoint, range)
+    {}
 
     bool next() override
     {
@@ -92,7 +96,8 @@ public:
 class ZKTextChunkIteratorGrapheme final : public ZKTextChunkIterator {
 public:
     ZKTextChunkIteratorGrapheme(ZKStringRef string, const ZKRange* range)
-        : ZKTextChunkIterator(string, ZKTextChunkType::Character, range) {}
+        : ZKTextChunkIterator(string, ZKTextChunkType::Character, range)
+    {}
 
     bool next() override
     {
@@ -103,7 +108,8 @@ public:
 class ZKTextChunkIteratorDelimited final : public ZKTextChunkIterator {
 public:
     ZKTextChunkIteratorDelimited(ZKStringRef string, const ZKRange* range, ZKTextChunkType type, ZKStringRef delimiter)
-        : ZKTextChunkIterator(string, type, range), m_delimiter(ZKRetain(delimiter)), m_nextStart(position()) {}
+        : ZKTextChunkIterator(string, type, range), m_delimiter(ZKRetain(delimiter)), m_nextStart(position())
+    {}
 
     bool next() override
     {
@@ -163,13 +169,15 @@ private:
 class ZKTextChunkIteratorWord final : public ZKTextChunkIterator {
 public:
     ZKTextChunkIteratorWord(ZKStringRef string, const ZKRange* range, ZKStringRef lineDelimiter)
-        : ZKTextChunkIterator(string, ZKTextChunkType::Word, range), m_lineDelimiter(ZKRetain(lineDelimiter)) {}
+        : ZKTextChunkIterator(string, ZKTextChunkType::Word, range), m_lineDelimiter(ZKRetain(lineDelimiter))
+    {}
 
     bool next() override
     {
         ZKTextView text = ZKStringGetView(m_string).first(m_end);
         uint32_t start = findWhitespace(text, position(), false);
-        return start < text.length() && select(start, endOfWord(text, start, ZKStringGetView(m_lineDelimiter), m_options));
+        return start < text.length() &&
+               select(start, endOfWord(text, start, ZKStringGetView(m_lineDelimiter), m_options));
     }
 
 private:

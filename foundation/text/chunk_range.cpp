@@ -72,42 +72,53 @@ bool ZKChunkClampIndex(bool strict, bool allowBefore, bool allowAfter, int32_t i
     return true;
 }
 
-bool ZKChunkClampByteRange(ZKDataRef data, const ZKRange* subRange, int32_t first, int32_t last, bool strict, bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampByteRange(ZKDataRef data, const ZKRange* subRange, int32_t first, int32_t last, bool strict,
+                           bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
 {
     return ZKChunkClampRange(strict, allowBefore, allowAfter, first, last, countBytes, data, subRange, offset, count);
 }
 
-bool ZKChunkClampByteIndex(ZKDataRef data, const ZKRange* subRange, int32_t index, bool strict, bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampByteIndex(ZKDataRef data, const ZKRange* subRange, int32_t index, bool strict, bool allowBefore,
+                           bool allowAfter, uint32_t& offset, uint32_t& count)
 {
     return ZKChunkClampIndex(strict, allowBefore, allowAfter, index, countBytes, data, subRange, offset, count);
 }
 
-bool ZKChunkClampCodeunitRange(ZKStringRef string, const ZKRange* subRange, int32_t first, int32_t last, bool strict, bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampCodeunitRange(ZKStringRef string, const ZKRange* subRange, int32_t first, int32_t last, bool strict,
+                               bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
 {
-    return ZKChunkClampRange(strict, allowBefore, allowAfter, first, last, countCodeunits, string, subRange, offset, count);
+    return ZKChunkClampRange(strict, allowBefore, allowAfter, first, last, countCodeunits, string, subRange, offset,
+                             count);
 }
 
-bool ZKChunkClampCodeunitIndex(ZKStringRef string, const ZKRange* subRange, int32_t index, bool strict, bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampCodeunitIndex(ZKStringRef string, const ZKRange* subRange, int32_t index, bool strict,
+                               bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
 {
     return ZKChunkClampIndex(strict, allowBefore, allowAfter, index, countCodeunits, string, subRange, offset, count);
 }
 
-bool ZKChunkClampCharRange(ZKStringRef string, const ZKRange* subRange, int32_t first, int32_t last, bool strict, bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampCharRange(ZKStringRef string, const ZKRange* subRange, int32_t first, int32_t last, bool strict,
+                           bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
 {
-    return ZKChunkClampRange(strict, allowBefore, allowAfter, first, last, countCharacters, string, subRange, offset, count);
+    return ZKChunkClampRange(strict, allowBefore, allowAfter, first, last, countCharacters, string, subRange, offset,
+                             count);
 }
 
-bool ZKChunkClampCharIndex(ZKStringRef string, const ZKRange* subRange, int32_t index, bool strict, bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampCharIndex(ZKStringRef string, const ZKRange* subRange, int32_t index, bool strict, bool allowBefore,
+                           bool allowAfter, uint32_t& offset, uint32_t& count)
 {
     return ZKChunkClampIndex(strict, allowBefore, allowAfter, index, countCharacters, string, subRange, offset, count);
 }
 
-bool ZKChunkClampElementRange(ZKProperListRef list, const ZKRange* subRange, int32_t first, int32_t last, bool strict, bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampElementRange(ZKProperListRef list, const ZKRange* subRange, int32_t first, int32_t last, bool strict,
+                              bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
 {
-    return ZKChunkClampRange(strict, allowBefore, allowAfter, first, last, countElements, list, subRange, offset, count);
+    return ZKChunkClampRange(strict, allowBefore, allowAfter, first, last, countElements, list, subRange, offset,
+                             count);
 }
 
-bool ZKChunkClampElementIndex(ZKProperListRef list, const ZKRange* subRange, int32_t index, bool strict, bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampElementIndex(ZKProperListRef list, const ZKRange* subRange, int32_t index, bool strict,
+                              bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
 {
     return ZKChunkClampIndex(strict, allowBefore, allowAfter, index, countElements, list, subRange, offset, count);
 }

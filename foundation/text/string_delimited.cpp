@@ -16,7 +16,8 @@ class ChunkSeeker {
 public:
     ChunkSeeker(ZKStringRef string, ZKRange range, ZKTextView delimiter, ZKStringOptions options)
         : m_string(string), m_range(range), m_delimiter(delimiter), m_options(options),
-          m_searcher(ZKStringGetView(string).first(range.end()), delimiter, options) {}
+          m_searcher(ZKStringGetView(string).first(range.end()), delimiter, options)
+    {}
 
     const ZKTextSearcher& searcher() const { return m_searcher; }
 

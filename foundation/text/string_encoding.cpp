@@ -79,7 +79,8 @@ public:
     explicit UTF8Form(ZKStringRef string)
         : m_text(ZKStringGetView(string)),
           m_isAscii(m_text.isNative() && isAscii({m_text.nativeChars(), m_text.length()})),
-          m_size(m_isAscii ? m_text.length() : encodeUTF8(m_text, nullptr, 0)) {}
+          m_size(m_isAscii ? m_text.length() : encodeUTF8(m_text, nullptr, 0))
+    {}
 
     size_t size() const { return m_size; }
 
@@ -98,7 +99,8 @@ private:
 };
 
 // Room for `count` elements and a terminator, which is written here.
-template <typename Element> bool allocateTerminated(size_t count, Element*& buffer)
+template <typename Element>
+bool allocateTerminated(size_t count, Element*& buffer)
 {
     if (count >= UINT32_MAX / sizeof(Element))
         return ZKErrorThrowOutOfMemory();
@@ -115,7 +117,8 @@ bool isByteSwapped(ZKStringEncoding encoding)
     return encoding == kZKStringEncodingUTF16LE || encoding == kZKStringEncodingUTF32LE;
 }
 
-template <typename Word> Word inByteOrder(Word word, ZKStringEncoding encoding)
+template <typename Word>
+Word inByteOrder(Word word, ZKStringEncoding encoding)
 {
     if (!isByteSwapped(encoding))
         return word;
@@ -138,7 +141,8 @@ bool decodeUTF8(Bytes bytes, ZKStringRef& result)
 }
 
 // UTF-16 or UTF-32. A last partial word, and values that are no code points, are dropped.
-template <typename Word> bool decodeWords(Bytes bytes, ZKStringEncoding encoding, ZKStringRef& result)
+template <typename Word>
+bool decodeWords(Bytes bytes, ZKStringEncoding encoding, ZKStringRef& result)
 {
     ZKBlockPtr<ZKUniChar> units;
     if (!units.resize(bytes.size() / sizeof(ZKUniChar)))
@@ -325,7 +329,8 @@ bool ZKStringConvertToAscii(ZKStringRef string, ZKNativeChar*& chars, uint32_t& 
 {
     if (!ZKStringConvertToNative(string, chars, count))
         return false;
-    std::replace_if(chars, chars + count, [](ZKNativeChar code) { return code >= kZKAsciiLimit; }, kZKNativeSubstituteChar);
+    std::replace_if(
+        chars, chars + count, [](ZKNativeChar code) { return code >= kZKAsciiLimit; }, kZKNativeSubstituteChar);
     return true;
 }
 

@@ -132,7 +132,8 @@ private:
         return chars && conversion.isPlain() ? append(chars) : print(conversion, "", chars);
     }
 
-    template <typename Wide> bool convertInteger(const Conversion& conversion)
+    template <typename Wide>
+    bool convertInteger(const Conversion& conversion)
     {
         constexpr bool kIsSigned = std::is_signed_v<Wide>;
         std::string_view size = conversion.size;
@@ -164,10 +165,12 @@ private:
 
         if (conversion.size == "L")
             return print(conversion, "L", va_arg(m_arguments, long double));
-        return (conversion.size.empty() || conversion.size == "l") && print(conversion, "", va_arg(m_arguments, double));
+        return (conversion.size.empty() || conversion.size == "l") &&
+               print(conversion, "", va_arg(m_arguments, double));
     }
 
-    template <typename Value> bool print(const Conversion& conversion, std::string_view size, Value value)
+    template <typename Value>
+    bool print(const Conversion& conversion, std::string_view size, Value value)
     {
         std::string format = "%";
         format.append(conversion.flags).append("*.*").append(size).push_back(conversion.letter);
@@ -248,7 +251,8 @@ bool ZKNumberParseIntegerWithBase(ZKStringRef string, uint32_t base, bool& negat
     ZKUniChar sign = ZKStringGetCharAtIndex(string, 0);
     uint32_t value = 0;
     for (uint32_t index = sign == '+' || sign == '-' ? 1 : 0; index < ZKStringGetLength(string); ++index) {
-        size_t digit = kDigits.find(static_cast<char>(ZKNativeCharUppercase(ZKStringGetNativeCharAtIndex(string, index))));
+        size_t digit =
+            kDigits.find(static_cast<char>(ZKNativeCharUppercase(ZKStringGetNativeCharAtIndex(string, index))));
         error = digit >= base;
         if (error)
             return false;

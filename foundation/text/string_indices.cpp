@@ -20,7 +20,8 @@ struct GraphemeRule {
 
 // Steps over the code points or the characters of UTF-16 text. It starts from the position that the string remembers,
 // so that a loop over all of them, in either direction, takes linear time.
-template <typename Rule> class Stepper {
+template <typename Rule>
+class Stepper {
 public:
     explicit Stepper(ZKStringRef string) : m_string(string), m_text(ZKStringGetView(string)) {}
 
@@ -94,8 +95,8 @@ private:
     // The position that is remembered for this lies short of the end, where it outlasts appends.
     uint32_t countAll() const
     {
-        ZKStringPosition nearEnd =
-            seek(Rule::kLastKind, &ZKStringPosition::offset, previous(m_text.length() - ZKUnicodeUnitCount(kZKLastCodepoint)));
+        ZKStringPosition nearEnd = seek(Rule::kLastKind, &ZKStringPosition::offset,
+                                        previous(m_text.length() - ZKUnicodeUnitCount(kZKLastCodepoint)));
         return nearEnd.index + countSteps(nearEnd.offset, m_text.length());
     }
 

@@ -98,7 +98,8 @@ bool ZKStringNativeCopy(ZKStringRef string, ZKStringRef& result)
     std::string chars;
     for (uint32_t start = 0; start < text.length();) {
         uint32_t end = std::min(ZKStringNextGraphemeBoundary(composed, start), text.length());
-        chars += static_cast<char>(end == start + 1 ? ZKUnicodeCharToNativeLossy(text[start]) : kZKNativeSubstituteChar);
+        chars +=
+            static_cast<char>(end == start + 1 ? ZKUnicodeCharToNativeLossy(text[start]) : kZKNativeSubstituteChar);
         start = end;
     }
     return ZKStringCreateWithView(ZKTextView(chars), result);

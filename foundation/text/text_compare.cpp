@@ -94,7 +94,8 @@ bool ZKStringsAreEqualChars(ZKTextView left, ZKTextView right, ZKStringOptions o
 
     bool sameLength = left.length() == right.length();
     if (left.isNative() == right.isNative()) {
-        if (sameLength && std::memcmp(left.data(), right.data(), ZKStringByteCount(left.length(), left.isNative())) == 0)
+        if (sameLength &&
+            std::memcmp(left.data(), right.data(), ZKStringByteCount(left.length(), left.isNative())) == 0)
             return true;
         if (left.isNative())
             return sameLength && ZKStringOptionsFoldCase(options) && compareNative(left, right, true) == 0;
@@ -143,8 +144,9 @@ ZKSharedChars ZKStringsSharedPrefixChars(ZKTextView text, ZKTextView other, ZKSt
 {
     if (!text.isNative() || !other.isNative())
         return filterShared(text, other, options, Direction::Forward);
-    uint32_t length = ZKNativeCharsSharedPrefix(text.nativeChars(), other.nativeChars(),
-                                                std::min(text.length(), other.length()), ZKStringOptionsFoldCase(options));
+    uint32_t length =
+        ZKNativeCharsSharedPrefix(text.nativeChars(), other.nativeChars(), std::min(text.length(), other.length()),
+                                  ZKStringOptionsFoldCase(options));
     return {length, length == other.length()};
 }
 

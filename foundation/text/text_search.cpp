@@ -13,14 +13,16 @@ namespace {
 using ByteBlock = uint8_t __attribute__((vector_size(16)));
 using UnitBlock = uint16_t __attribute__((vector_size(16)));
 
-template <typename Block> Block loadBlock(const void* data)
+template <typename Block>
+Block loadBlock(const void* data)
 {
     Block block;
     std::memcpy(&block, data, sizeof(block));
     return block;
 }
 
-template <typename Mask> bool anySet(Mask mask)
+template <typename Mask>
+bool anySet(Mask mask)
 {
     auto halves = std::bit_cast<std::array<uint64_t, 2>>(mask);
     return (halves[0] | halves[1]) != 0;
@@ -93,13 +95,11 @@ bool hasCase(ZKTextView text)
 ZKCodepointText::ZKCodepointText(ZKCodepoint codepoint)
     : m_unitCount(ZKUnicodeCodepointToUTF16(codepoint, m_units) ? 2 : 1),
       m_isNative(ZKUnicodeCharToNative(m_units[0], m_code))
-{
-}
+{}
 
 ZKTextSearcher::ZKTextSearcher(ZKTextView text, ZKTextView needle, ZKStringOptions options)
     : m_text(text), m_needle(needle), m_options(options), m_method(chooseMethod())
-{
-}
+{}
 
 ZKTextSearcher::Method ZKTextSearcher::chooseMethod()
 {

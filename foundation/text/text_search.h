@@ -1,4 +1,5 @@
-// Searching runs of text in either storage. The string operations that find, count, split and replace are built on this.
+// Searching runs of text in either storage. The string operations that find, count, split and replace are built on
+// this.
 #pragma once
 
 #include <optional>

@@ -81,19 +81,23 @@ bool ZKUnicodeIsNormalisedNFKD(const ZKUniChar* units, uint32_t count)
     return isNormalised(Normalizer2::getNFKDInstance, units, count);
 }
 
-bool ZKUnicodeLowercase(ZKLocaleRef locale, const ZKUniChar* units, uint32_t count, ZKUniChar*& result, uint32_t& resultCount)
+bool ZKUnicodeLowercase(ZKLocaleRef locale, const ZKUniChar* units, uint32_t count, ZKUniChar*& result,
+                        uint32_t& resultCount)
 {
-    return copyOut(ZKBorrowAsICUString(units, count).toLower( *ZKLocaleGetICULocale(locale)), result, resultCount);
+    return copyOut(ZKBorrowAsICUString(units, count).toLower(*ZKLocaleGetICULocale(locale)), result, resultCount);
 }
 
-bool ZKUnicodeUppercase(ZKLocaleRef locale, const ZKUniChar* units, uint32_t count, ZKUniChar*& result, uint32_t& resultCount)
+bool ZKUnicodeUppercase(ZKLocaleRef locale, const ZKUniChar* units, uint32_t count, ZKUniChar*& result,
+                        uint32_t& resultCount)
 {
-    return copyOut(ZKBorrowAsICUString(units, count).toUpper( *ZKLocaleGetICULocale(locale)), result, resultCount);
+    return copyOut(ZKBorrowAsICUString(units, count).toUpper(*ZKLocaleGetICULocale(locale)), result, resultCount);
 }
 
-bool ZKUnicodeTitlecase(ZKLocaleRef locale, const ZKUniChar* units, uint32_t count, ZKUniChar*& result, uint32_t& resultCount)
+bool ZKUnicodeTitlecase(ZKLocaleRef locale, const ZKUniChar* units, uint32_t count, ZKUniChar*& result,
+                        uint32_t& resultCount)
 {
-    return copyOut(ZKBorrowAsICUString(units, count).toTitle(nullptr, *ZKLocaleGetICULocale(locale)), result, resultCount);
+    return copyOut(ZKBorrowAsICUString(units, count).toTitle(nullptr, *ZKLocaleGetICULocale(locale)), result,
+                   resultCount);
 }
 
 bool ZKUnicodeFold(const ZKUniChar* units, uint32_t count, ZKUniChar*& result, uint32_t& resultCount)

@@ -9,7 +9,8 @@ namespace {
 class NativeReader {
 public:
     NativeReader(ZKTextView text, ZKStringOptions options)
-        : m_next(text.nativeChars()), m_end(m_next + text.length()), m_folds(ZKStringOptionsFoldCase(options)) {}
+        : m_next(text.nativeChars()), m_end(m_next + text.length()), m_folds(ZKStringOptionsFoldCase(options))
+    {}
 
     bool hasData() const { return m_next != m_end; }
     void advanceCursor() { ++m_next; }
@@ -26,14 +27,16 @@ private:
     bool m_folds;
 };
 
-template <typename Reader> ZKCodepoint take(Reader& reader)
+template <typename Reader>
+ZKCodepoint take(Reader& reader)
 {
     ZKCodepoint codepoint = reader.getNextCodepoint();
     reader.advanceCursor();
     return codepoint;
 }
 
-template <typename Reader> bool skip(Reader& reader, ZKCodepoint expected)
+template <typename Reader>
+bool skip(Reader& reader, ZKCodepoint expected)
 {
     if (!reader.hasData() || reader.getNextCodepoint() != expected)
         return false;
@@ -42,7 +45,8 @@ template <typename Reader> bool skip(Reader& reader, ZKCodepoint expected)
 }
 
 // Reads a set from after its "[". One that is not closed holds nothing.
-template <typename Reader> bool setHolds(Reader& pattern, ZKCodepoint character)
+template <typename Reader>
+bool setHolds(Reader& pattern, ZKCodepoint character)
 {
     bool isNegated = skip(pattern, '!');
     bool isMember = false;
@@ -65,7 +69,8 @@ template <typename Reader> bool setHolds(Reader& pattern, ZKCodepoint character)
 enum class Outcome { Match, Mismatch, Star };
 
 // Matches up to the next "*", or to the end of the pattern.
-template <typename Reader> Outcome matchRun(Reader& text, Reader& pattern)
+template <typename Reader>
+Outcome matchRun(Reader& text, Reader& pattern)
 {
     while (pattern.hasData()) {
         ZKCodepoint element = take(pattern);
@@ -84,7 +89,8 @@ template <typename Reader> Outcome matchRun(Reader& text, Reader& pattern)
 }
 
 // The earliest place for each run leaves the most text for the later ones, so no "*" but the last is ever reconsidered.
-template <typename Reader> bool match(Reader text, Reader pattern)
+template <typename Reader>
+bool match(Reader text, Reader pattern)
 {
     Outcome outcome = matchRun(text, pattern);
     while (outcome == Outcome::Star) {
