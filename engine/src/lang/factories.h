@@ -1,0 +1,57 @@
+// Makes the syntax node for a keyword's code. The node classes stay private to their files: each file has one function
+// that registers them, and syntax/registrations.def lists those functions.
+//
+//     void ZKRegisterScriptCommands(ZKSyntaxRegistry& registry)
+//     {
+//         registry.command<ZKQuit>(ZKCommandCode::Quit);
+//         registry.command<ZKInclude, /* isRequire */ true>(ZKCommandCode::Require);
+//     }
+#pragma once
+
+#include "lang/codes.h"
+#include "lang/statement.h"
+
+#include <unordered_map>
+
+class ZKSyntaxRegistry {
+public:
+    // The values are passed to the node's constructor.
+    template <typename Node, auto... values>
+    void command(ZKCommandCode code)
+    {
+        m_commands[code] = &make<ZKStatement, Node, values...>;
+    }
+
+    template <typename Node, auto... values>
+    void function(ZKFunctionCode code)
+    {
+        m_functions[code] = &make<ZKExpression, Node, values...>;
+    }
+
+    template <typename Node, auto... values>
+    void operation(ZKOperatorCode code)
+    {
+        m_operators[code] = &make<ZKOperator, Node, values...>;
+    }
+
+private:
+    friend ZKStatementPtr ZKNewStatement(ZKCommandCode code);
+    friend ZKExpressionPtr ZKNewFunction(ZKFunctionCode code);
+    friend std::unique_ptr<ZKOperator> ZKNewOperator(ZKOperatorCode code);
+
+    template <typename Base, typename Node, auto... values>
+    static Base* make()
+    {
+        return new Node(values...);
+    }
+
+    std::unordered_map<ZKCommandCode, ZKStatement* (*)()> m_commands;
+    std::unordered_map<ZKFunctionCode, ZKExpression* (*)()> m_functions;
+    std::unordered_map<ZKOperatorCode, ZKOperator* (*)()> m_operators;
+};
+
+// The nodes have not parsed themselves yet. A command without a class fails when it runs, and a function without one
+// is null.
+ZKStatementPtr ZKNewStatement(ZKCommandCode code);
+ZKExpressionPtr ZKNewFunction(ZKFunctionCode code);
+std::unique_ptr<ZKOperator> ZKNewOperator(ZKOperatorCode code);

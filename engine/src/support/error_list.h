@@ -1,0 +1,68 @@
+// The two lists in which script errors gather, innermost cause first. A line is "code,line,column" or
+// "code,line,column,hint".
+#pragma once
+
+#include "foundation/ref.h"
+#include "support/exec_errors.h"
+#include "support/global.h"
+#include "support/parse_errors.h"
+
+#include <cstdint>
+
+// While this is above 0, neither list takes a line.
+inline int32_t gZKErrorLockCount = 0;
+
+// Keeps the errors of an attempt that may fail out of the lists.
+class [[nodiscard]] ZKScopedErrorLock {
+public:
+    ZKScopedErrorLock() { ++gZKErrorLockCount; }
+    // The count is reset after a message, which can happen inside the scope.
+    ~ZKScopedErrorLock() { gZKErrorLockCount = m_previous; }
+    ZKScopedErrorLock(const ZKScopedErrorLock&) = delete;
+    ZKScopedErrorLock& operator=(const ZKScopedErrorLock&) = delete;
+
+private:
+    int32_t m_previous = gZKErrorLockCount;
+};
+
+class ZKErrorList {
+public:
+    struct Code {
+        Code(ZKExecError code) : number(static_cast<uint16_t>(code)) {}
+        Code(ZKParseError code) : number(static_cast<uint16_t>(code)) {}
+        uint16_t number;
+    };
+
+    // Only the first line of a hint is kept, and it may be null.
+    void addWithValue(Code code, uint16_t line, uint16_t column, ZKValueRef hint);
+    void addWithoutText(Code code, uint16_t line, uint16_t column) { addWithValue(code, line, column, nullptr); }
+    void addWithCString(Code code, uint16_t line, uint16_t column, const char* hint);
+    void addWithUnsigned(Code code, uint16_t line, uint16_t column, uint32_t hint);
+    // Neither the lock nor freezing holds this back.
+    void appendList(const ZKErrorList& other);
+
+    bool isEmpty() const;
+    ZKRef<ZKStringRef> text() const;
+    bool copyText(ZKStringRef& result) const;
+    // A frozen list takes no lines until it is cleared.
+    void setText(ZKStringRef text, bool frozen);
+    // Clearing the execution errors also forgets the error object.
+    void clear();
+
+    // Of the first error that had a line.
+    void getFirstLocation(uint16_t& line, uint16_t& column) const;
+
+private:
+    void addLine(Code code, uint16_t line, uint16_t column, ZKStringRef hint);
+    void appendText(ZKStringRef lines);
+
+    // Null while the list is empty.
+    ZKRef<ZKStringRef> m_text;
+    uint16_t m_firstLine = 0;
+    uint16_t m_firstColumn = 0;
+    uint16_t m_count = 0;
+    bool m_isFrozen = false;
+};
+
+ZK_GLOBAL ZKErrorList gZKExecErrors;
+ZK_GLOBAL ZKErrorList gZKParseErrors;
