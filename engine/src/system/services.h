@@ -15,6 +15,9 @@ enum class ZKOpenMode : uint32_t;
 // The absolute, normalised path; that of the target when the path names a symbolic link.
 bool ZKServicesResolvePath(ZKStringRef path, ZKStringRef& resolved);
 
+// The same, but a symbolic link is left as it is.
+bool ZKServicesResolvePathKeepingLink(ZKStringRef path, ZKStringRef& resolved);
+
 // Script paths and native paths have the same form here, and there are no short names.
 bool ZKServicesPathToNative(ZKStringRef path, ZKStringRef& nativePath);
 bool ZKServicesPathFromNative(ZKStringRef nativePath, ZKStringRef& path);

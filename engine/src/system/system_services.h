@@ -62,6 +62,7 @@ public:
     int getErrno();
     void setErrno(int value);
     bool getDnsServers(ZKStringRef& servers);
+    bool listNetworkAddresses(ZKStringRef& addresses);
 
     // Files and folders. Deleting and renaming act on a symbolic link itself.
 

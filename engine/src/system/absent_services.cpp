@@ -1,0 +1,133 @@
+#include "system/absent_services.h"
+
+#include "foundation/string.h"
+#include "support/result.h"
+
+namespace {
+
+bool refuseInto(ZKStringRef& answer)
+{
+    return ZKStringCopy(ZKSTR("not supported"), answer);
+}
+
+bool refuse()
+{
+    ZKResultSetValue(ZKSTR("not supported"));
+    return true;
+}
+
+bool answerEmpty(ZKStringRef& text)
+{
+    return ZKStringCopy(kZKEmptyString, text);
+}
+
+} // namespace
+
+bool ZKServicesSetResource(ZKStringRef, ZKStringRef, ZKStringRef, ZKStringRef, ZKStringRef, ZKStringRef,
+                           ZKStringRef& answer)
+{
+    return refuseInto(answer);
+}
+
+bool ZKServicesGetResource(ZKStringRef, ZKStringRef, ZKStringRef, ZKStringRef& value, ZKStringRef& answer)
+{
+    return answerEmpty(value) && refuseInto(answer);
+}
+
+bool ZKServicesListResources(ZKStringRef, ZKStringRef, ZKStringRef& list, ZKStringRef& answer)
+{
+    return answerEmpty(list) && refuseInto(answer);
+}
+
+bool ZKServicesCopyResource(ZKStringRef, ZKStringRef, ZKStringRef, ZKStringRef, ZKStringRef, ZKStringRef& answer)
+{
+    return refuseInto(answer);
+}
+
+bool ZKServicesDeleteResource(ZKStringRef, ZKStringRef, ZKStringRef, ZKStringRef& answer)
+{
+    return refuseInto(answer);
+}
+
+void ZKServicesLoadResourceFork(ZKStringRef, ZKStringRef& contents)
+{
+    answerEmpty(contents);
+    refuse();
+}
+
+void ZKServicesSaveResourceFork(ZKStringRef, ZKDataRef)
+{
+    refuse();
+}
+
+void ZKServicesCopyResourceFork(ZKStringRef, ZKStringRef) {}
+
+void ZKServicesSendToProgram(ZKStringRef, ZKStringRef, ZKStringRef, bool)
+{
+    refuse();
+}
+
+void ZKServicesReply(ZKStringRef, ZKStringRef, bool)
+{
+    refuse();
+}
+
+bool ZKServicesRequestAppleEventData(ZKStringRef, uint32_t, ZKStringRef& answer)
+{
+    return refuseInto(answer);
+}
+
+bool ZKServicesRequestFromProgram(ZKStringRef, ZKStringRef, ZKStringRef& answer)
+{
+    return refuseInto(answer);
+}
+
+void ZKServicesDoAlternateLanguage(ZKStringRef, ZKStringRef)
+{
+    refuse();
+}
+
+bool ZKServicesGetAlternateLanguages(ZKStringRef& languages)
+{
+    return answerEmpty(languages);
+}
+
+bool ZKServicesIsForegroundApplication()
+{
+    return refuse();
+}
+
+bool ZKServicesMakeForegroundApplication(bool)
+{
+    return refuse();
+}
+
+bool ZKServicesQueryRegistry(ZKStringRef, ZKStringRef& answer)
+{
+    return refuseInto(answer);
+}
+
+bool ZKServicesSetRegistry(ZKStringRef, ZKValueRef, ZKStringRef, ZKStringRef& answer)
+{
+    return refuseInto(answer);
+}
+
+bool ZKServicesDeleteRegistry(ZKStringRef, ZKStringRef& answer)
+{
+    return refuseInto(answer);
+}
+
+bool ZKServicesListRegistry(ZKStringRef, ZKStringRef& answer)
+{
+    return refuseInto(answer);
+}
+
+bool ZKServicesPlatformCommand(ZKStringRef, ZKStringRef& answer)
+{
+    return refuseInto(answer);
+}
+
+void ZKServicesGetQTVersion(ZKStringRef& version)
+{
+    ZKStringCopy(ZKSTR("0.0"), version);
+}
