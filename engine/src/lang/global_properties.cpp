@@ -1,0 +1,57 @@
+#include "lang/global_properties.h"
+
+#include "lang/execution_context.h"
+#include "lang/property_index.h"
+#include "support/exec_errors.h"
+
+namespace {
+
+constexpr const ZKPropertyTable* kAreas[] = {
+    &kZKDateTimeProperties,  &kZKDebuggingProperties,  &kZKDialogProperties,    &kZKEngineProperties,
+    &kZKExtensionProperties, &kZKFilesProperties,      &kZKInterfaceProperties, &kZKLegacyProperties,
+    &kZKMathProperties,      &kZKMultimediaProperties, &kZKNetworkProperties,   &kZKPasteboardProperties,
+    &kZKPrintingProperties,  &kZKSecurityProperties,   &kZKTextProperties,
+};
+
+ZKPropertyIndex makeIndex()
+{
+    ZKPropertyIndex index;
+    for (const ZKPropertyTable* table : kAreas) {
+        for (; table; table = table->parent)
+            index.add(table->entries);
+    }
+    return index;
+}
+
+ZKPropertyTarget targetFor(ZKNameRef key)
+{
+    return {.key = key && !ZKNameIsEmpty(key) ? key : nullptr};
+}
+
+} // namespace
+
+const ZKPropertyEntry* ZKGlobalPropertyTable::find(const ZKPropertyRequest& request)
+{
+    static const ZKPropertyIndex index = makeIndex();
+    return index.find(request);
+}
+
+bool ZKGlobalPropertyTable::fetch(ZKExecutionContext& context, ZKPropertyCode code, bool effective, ZKNameRef key,
+                                  ZKExecValue& result)
+{
+    const ZKPropertyTarget target = targetFor(key);
+    const ZKPropertyEntry* row = find({code, effective, target.key != nullptr});
+    if (!row || !row->getter)
+        return context.fail(ZKExecError::ObjectDoesNotHaveThisProperty);
+    return ZKExecFetchProperty(context, *row, target, result);
+}
+
+bool ZKGlobalPropertyTable::store(ZKExecutionContext& context, ZKPropertyCode code, bool effective, ZKNameRef key,
+                                  const ZKExecValue& value)
+{
+    const ZKPropertyTarget target = targetFor(key);
+    const ZKPropertyEntry* row = find({code, effective, target.key != nullptr});
+    if (!row || !row->setter)
+        return context.fail(ZKExecError::ObjectNoObjectToSetProperty);
+    return ZKExecStoreProperty(context, *row, target, value);
+}
