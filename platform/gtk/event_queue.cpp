@@ -1,0 +1,208 @@
+#include "platform/gtk/event_queue.h"
+
+#include "platform/gtk/keyboard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Enough turns of GLib's loop to read a burst of events, without being held up by a source that is always ready.
+constexpr int kMostTurns = 256;
+
+bool isInput(const GdkEvent* event)
+{
+    switch (event->type) {
+    case GDK_DELETE:
+    case GDK_MOTION_NOTIFY:
+    case GDK_BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+    case GDK_ENTER_NOTIFY:
+    case GDK_LEAVE_NOTIFY:
+    case GDK_FOCUS_CHANGE:
+    case GDK_SCROLL:
+    case GDK_GRAB_BROKEN:
+    case GDK_DRAG_ENTER:
+    case GDK_DRAG_LEAVE:
+    case GDK_DRAG_MOTION:
+    case GDK_DROP_START:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isAbortKey(const GdkEvent* event)
+{
+    return event->type == GDK_KEY_PRESS && event->key.keyval == GDK_KEY_period && (event->key.state & GDK_CONTROL_MASK);
+}
+
+ZKPlatformEventKinds kindOf(const GdkEvent* event)
+{
+    switch (event->type) {
+    case GDK_BUTTON_PRESS:
+        return kZKPlatformEventMouseDown;
+    case GDK_BUTTON_RELEASE:
+        return kZKPlatformEventMouseUp;
+    case GDK_KEY_PRESS:
+        return kZKPlatformEventKeyDown;
+    case GDK_KEY_RELEASE:
+        return kZKPlatformEventKeyUp;
+    default:
+        return 0;
+    }
+}
+
+// A source that does nothing but end the sleep.
+ZKGtkPtr<GSource, g_source_unref> makeAlarm(double duration, std::span<const int> descriptors)
+{
+    static GSourceFuncs functions = {
+        .dispatch = [](GSource*, GSourceFunc, gpointer) -> gboolean { return G_SOURCE_REMOVE; }};
+    ZKGtkPtr<GSource, g_source_unref> alarm(g_source_new(&functions, sizeof(GSource)));
+    g_source_set_ready_time(alarm.get(), g_get_monotonic_time() + gint64(std::ceil(duration * G_USEC_PER_SEC)));
+    for (int descriptor : descriptors)
+        g_source_add_unix_fd(alarm.get(), descriptor, G_IO_IN);
+    g_source_attach(alarm.get(), nullptr);
+    return alarm;
+}
+
+} // namespace
+
+ZKGtkEventQueue::ZKGtkEventQueue(ZKToolkitListener& listener) : m_listener(listener)
+{
+    gdk_event_handler_set([](GdkEvent* event, gpointer self) { static_cast<ZKGtkEventQueue*>(self)->receive(event); },
+                          this, nullptr);
+}
+
+ZKGtkEventQueue::~ZKGtkEventQueue()
+{
+    gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
+}
+
+void ZKGtkEventQueue::receive(GdkEvent* event)
+{
+    // Clicks are counted by the pointer model, and by GTK's own gestures.
+    if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS)
+        return;
+    if (!isInput(event))
+        return gtk_main_do_event(event);
+
+    m_abortKeyPressed |= isAbortKey(event);
+    const GdkEvent* last = m_entries.empty() ? nullptr : m_entries.back().event.get();
+    if (last && event->type == GDK_MOTION_NOTIFY && last->type == event->type && last->any.window == event->any.window)
+        m_entries.pop_back();
+    m_entries.push_back({ZKGtkEvent(gdk_event_copy(event))});
+}
+
+void ZKGtkEventQueue::collect(double duration, std::span<const int> descriptors)
+{
+    if (duration > 0) {
+        const auto alarm = makeAlarm(duration, descriptors);
+        g_main_context_iteration(nullptr, TRUE);
+        g_source_destroy(alarm.get());
+    }
+    for (int turn = 0; turn < kMostTurns && g_main_context_iteration(nullptr, FALSE); ++turn) {
+    }
+}
+
+std::deque<ZKGtkEventQueue::Entry>::const_iterator ZKGtkEventQueue::next() const
+{
+    return std::find_if(m_entries.begin(), m_entries.end(),
+                        [this](const Entry& entry) { return entry.event || !m_holdingTasks; });
+}
+
+bool ZKGtkEventQueue::hasEvent() const
+{
+    return next() != m_entries.end();
+}
+
+void ZKGtkEventQueue::dispatch()
+{
+    const auto position = m_entries.begin() + (next() - m_entries.cbegin());
+    const Entry entry = std::move(*position);
+    m_entries.erase(position);
+    entry.event ? deliver(entry.event.get()) : entry.task();
+}
+
+void ZKGtkEventQueue::deliver(GdkEvent* event)
+{
+    if (event->any.window && gdk_window_is_destroyed(event->any.window))
+        return;
+    if (const guint32 time = gdk_event_get_time(event); time != GDK_CURRENT_TIME)
+        m_eventTime = time;
+    if (event->type == GDK_BUTTON_PRESS)
+        m_lastPress.reset(gdk_event_copy(event));
+    else if (event->type == GDK_BUTTON_RELEASE)
+        m_lastPress.reset();
+
+    if (const auto modifiers = ZKGtkModifiersAfter(event))
+        m_listener.handleModifiers(*modifiers);
+    gtk_main_do_event(event);
+}
+
+void ZKGtkEventQueue::post(const void* owner, std::function<void()> task)
+{
+    m_entries.push_back({nullptr, owner, std::move(task)});
+}
+
+void ZKGtkEventQueue::cancelTasksOf(const void* owner)
+{
+    std::erase_if(m_entries, [&](const Entry& entry) { return entry.owner == owner; });
+}
+
+void ZKGtkEventQueue::runUntil(const std::function<bool()>& done, bool withTasks)
+{
+    const bool wasHoldingTasks = std::exchange(m_holdingTasks, !withTasks);
+    while (!done()) {
+        if (hasEvent())
+            dispatch();
+        else
+            g_main_context_iteration(nullptr, TRUE);
+    }
+    m_holdingTasks = wasHoldingTasks;
+}
+
+void ZKGtkEventQueue::flush(ZKPlatformEventKinds kinds)
+{
+    collect(0, {});
+    std::erase_if(m_entries, [&](const Entry& entry) { return entry.event && (kindOf(entry.event.get()) & kinds); });
+}
+
+std::optional<ZKPlatformPoint> ZKGtkEventQueue::takeClick(std::optional<uint32_t> button)
+{
+    auto matching = [&button](GdkEventType type) {
+        return [&button, type](const Entry& entry) {
+            return entry.event && entry.event->type == type &&
+                   (!button || ZKGtkMapButton(entry.event->button.button) == *button);
+        };
+    };
+
+    collect(0, {});
+    const auto press = std::find_if(m_entries.begin(), m_entries.end(), matching(GDK_BUTTON_PRESS));
+    if (press == m_entries.end())
+        return std::nullopt;
+    button = ZKGtkMapButton(press->event->button.button);
+    const auto release = std::find_if(press, m_entries.end(), matching(GDK_BUTTON_RELEASE));
+    if (release == m_entries.end())
+        return std::nullopt;
+
+    const ZKPlatformPoint location = {int32_t(release->event->button.x_root), int32_t(release->event->button.y_root)};
+    const GdkEvent* taken[] = {press->event.get(), release->event.get()};
+    const auto end = std::next(release);
+    m_entries.erase(std::remove_if(m_entries.begin(), end,
+                                   [&](const Entry& entry) {
+                                       const GdkEvent* event = entry.event.get();
+                                       return event && (event == taken[0] || event == taken[1] ||
+                                                        event->type == GDK_MOTION_NOTIFY);
+                                   }),
+                    end);
+    return location;
+}
+
+bool ZKGtkEventQueue::takeAbortKey()
+{
+    return std::exchange(m_abortKeyPressed, false);
+}

@@ -1,0 +1,12 @@
+// The file, colour and message dialogs.
+#pragma once
+
+#include "platform/gtk/event_queue.h"
+
+// The parent may be null.
+std::unique_ptr<ZKToolkitPanel> ZKGtkShowFilePanel(ZKGtkEventQueue&, GtkWindow* parent,
+                                                   const ZKToolkitFilePanelRequest&);
+std::unique_ptr<ZKToolkitPanel> ZKGtkShowColorPanel(ZKGtkEventQueue&, GtkWindow* parent, const std::string& title,
+                                                    ZKPlatformColor);
+std::unique_ptr<ZKToolkitPanel> ZKGtkShowMessagePanel(ZKGtkEventQueue&, GtkWindow* parent, const std::string& title,
+                                                      const std::string& text);
