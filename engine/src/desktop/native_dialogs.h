@@ -1,0 +1,34 @@
+// The desktop's folder, file and colour panels. Messages, timers and events go on while one is up.
+#pragma once
+
+#include "foundation/ref.h"
+#include "platform/core/types.h"
+#include "support/color.h"
+
+#include <optional>
+#include <vector>
+
+// Any of the strings may be null.
+struct ZKFileDialogRequest {
+    ZKStringRef title = nullptr;
+    ZKStringRef prompt = nullptr;
+    ZKStringRef initialPath = nullptr;
+    // Each is "label|extension,extension|code,code".
+    std::vector<ZKRef<ZKStringRef>> filters;
+    bool asSheet = false;
+};
+
+// The paths, one to a line, are null when the panel was cancelled. The type is the label of the chosen filter, when
+// there was a choice.
+struct ZKFileDialogAnswer {
+    ZKRef<ZKStringRef> paths;
+    ZKRef<ZKStringRef> type;
+};
+
+// The filters for a run of four-character type codes, which may be null.
+std::vector<ZKRef<ZKStringRef>> ZKFileFiltersFromTypeCodes(ZKStringRef codes);
+
+ZKRef<ZKStringRef> ZKRunFolderDialog(const ZKFileDialogRequest& request);
+ZKFileDialogAnswer ZKRunFileDialog(ZKPlatformFileDialogKind kind, const ZKFileDialogRequest& request);
+// Clears the result, or sets it to "Cancel".
+std::optional<ZKColor> ZKRunColorDialog(ZKStringRef title, ZKColor initialColor);
