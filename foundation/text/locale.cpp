@@ -1,6 +1,7 @@
 #include "foundation/text/locale.h"
 
 #include <array>
+#include <utility>
 
 #include <unicode/brkiter.h>
 #include <unicode/coll.h>

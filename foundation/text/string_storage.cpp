@@ -1,6 +1,7 @@
 #include "foundation/text/string_storage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/error.h"
 #include "foundation/internal/allocator.h"

@@ -31,6 +31,7 @@ public:
     {
         if (m_pending.empty()) {
             m_consumed += m_segmentLength;
+            m_consumedInSegment = 0;
             loadSegment();
         } else {
             takePending();
@@ -55,7 +56,6 @@ private:
             return loadComplexSegment();
         m_current = m_folds ? traits.folded : unit;
         m_segmentLength = 1;
-        m_consumedInSegment = 0;
     }
 
     bool endsSegment(uint32_t index) const

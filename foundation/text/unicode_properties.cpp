@@ -3,6 +3,7 @@
 #include <deque>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include <unicode/uchar.h>
 

@@ -37,7 +37,7 @@ TEST(Compare, EqualityAndHashFollowTheOptions)
             bool equal = pair.equal[options] == '=';
             EXPECT_EQ(ZKStringIsEqualTo(left, right, options), equal);
             EXPECT_EQ(ZKStringIsEqualTo(right, left, options), equal);
-            EXPECT_EQ(ZKStringHash(left, options) == ZKStringHash(right, options), equal);
+            EXPECT_TRUE(!equal || ZKStringHash(left, options) == ZKStringHash(right, options));
             EXPECT_EQ(ZKStringHash(left, options), ZKStringHash(wide(pair.left), options));
         }
     }

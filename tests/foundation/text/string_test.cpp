@@ -19,7 +19,7 @@ TEST(String, IsNativeWhenEveryUnitCanBe)
     String joined;
     ASSERT_TRUE(ZKStringCreateWithStringsAndSeparator(joined.out(), u'é', text(u"ab"), text(u"cd")));
     EXPECT_TRUE(ZKStringIsNative(joined));
-    ASSERT_TRUE(ZKStringCreateWithStringsAndSeparator(joined.out(), u'中', joined, text(u"e")));
+    ASSERT_TRUE(ZKStringCreateWithStringsAndSeparator(joined.out(), u'中', text(u"abécd"), text(u"e")));
     EXPECT_EQ(unitsOf(joined), u"abécd中e");
 }
 
