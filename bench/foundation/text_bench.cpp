@@ -1,4 +1,5 @@
-// The string operations that scripts lean on. Where there are two sizes, the time for an item should be the same in both.
+// The string operations that scripts lean on. Where there are two sizes, the time for an item should be the same in
+// both.
 #include <benchmark/benchmark.h>
 
 #include "foundation/ref.h"
@@ -49,7 +50,8 @@ BENCHMARK_CAPTURE(appendThenRead, cyrillic, kCyrillic)->Apply(twoSizes);
 BENCHMARK_CAPTURE(appendThenRead, combining, kCombining)->Apply(twoSizes);
 
 // Copies the units that `locate` gives for each index in turn.
-template <typename Locate> void readEach(benchmark::State& state, ZKStringRef text, Locate locate)
+template <typename Locate>
+void readEach(benchmark::State& state, ZKStringRef text, Locate locate)
 {
     for (auto _ : state) {
         for (uint32_t i = 0; i < state.range(); ++i) {
@@ -85,7 +87,8 @@ void countChunks(benchmark::State& state, const char* line, ZKTextChunkType type
 {
     String text = repeated(line, 10'000);
     for (auto _ : state) {
-        auto chunks = ZKChunkCreateTextChunkIterator(text, nullptr, type, kZKLineEndString, kZKCommaString, kZKStringOptionCompareFolded);
+        auto chunks = ZKChunkCreateTextChunkIterator(text, nullptr, type, kZKLineEndString, kZKCommaString,
+                                                     kZKStringOptionCompareFolded);
         benchmark::DoNotOptimize(chunks->countChunks());
     }
     state.SetItemsProcessed(state.iterations() * ZKStringGetLength(text));

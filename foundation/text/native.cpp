@@ -15,6 +15,7 @@ public:
     {
         for (size_t i = 0; i < Count; ++i) {
             m_units[i] = units[i];
+            m_usedPages[units[i] / kPageSize] = true;
             m_sorted[i] = {units[i], static_cast<uint8_t>(firstByte + i)};
         }
         std::sort(m_sorted.begin(), m_sorted.end(), [](Row left, Row right) { return left.unit < right.unit; });
@@ -28,6 +29,9 @@ public:
 
     constexpr bool fromUnicode(ZKCodepoint codepoint, uint8_t& byte) const
     {
+        // Most scripts are ruled out without a search.
+        if (codepoint / kPageSize >= m_usedPages.size() || !m_usedPages[codepoint / kPageSize])
+            return false;
         auto row =
             std::partition_point(m_sorted.begin(), m_sorted.end(), [&](Row row) { return row.unit < codepoint; });
         if (row == m_sorted.end() || row->unit != codepoint)
@@ -37,6 +41,8 @@ public:
     }
 
 private:
+    static constexpr ZKCodepoint kPageSize = 256;
+
     struct Row {
         ZKUniChar unit;
         uint8_t byte;
@@ -45,6 +51,7 @@ private:
     uint8_t m_firstByte;
     std::array<ZKUniChar, Count> m_units{};
     std::array<Row, Count> m_sorted{};
+    std::array<bool, 256> m_usedPages{};
 };
 
 constexpr ZKUniChar kMacRomanUnits[] = {

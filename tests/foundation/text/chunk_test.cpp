@@ -10,7 +10,8 @@ namespace {
 using Type = ZKTextChunkType;
 using Chunks = std::vector<std::u16string>;
 
-template <typename Mapping, typename... Arguments> std::optional<ZKRange> mapped(Mapping mapping, Arguments&&... arguments)
+template <typename Mapping, typename... Arguments>
+std::optional<ZKRange> mapped(Mapping mapping, Arguments&&... arguments)
 {
     ZKRange result;
     return mapping(arguments..., result) ? std::optional(result) : std::nullopt;
@@ -58,7 +59,8 @@ TEST(ChunkNumbers, ResolveAgainstTheLength)
     enum Mode { Lenient, Strict, AllowBefore, AllowAfter };
     auto range = [](int32_t first, int32_t last, Mode mode) -> std::optional<ZKRange> {
         ZKRange result;
-        if (!ZKChunkClampCodeunitRange(ZKSTR("abcde"), nullptr, first, last, mode != Lenient, mode == AllowBefore, mode == AllowAfter, result.offset, result.length))
+        if (!ZKChunkClampCodeunitRange(ZKSTR("abcde"), nullptr, first, last, mode != Lenient, mode == AllowBefore,
+                                       mode == AllowAfter, result.offset, result.length))
             return std::nullopt;
         return result;
     };
@@ -73,7 +75,8 @@ TEST(ChunkNumbers, ResolveAgainstTheLength)
     EXPECT_EQ(range(INT32_MIN, INT32_MAX, Lenient), (ZKRange{0, INT32_MAX}));
 
     ZKRange tail = {2, 10}, result;
-    ASSERT_TRUE(ZKChunkClampCharIndex(text(u"abe\u0301x"), &tail, -1, true, false, false, result.offset, result.length));
+    ASSERT_TRUE(
+        ZKChunkClampCharIndex(text(u"abe\u0301x"), &tail, -1, true, false, false, result.offset, result.length));
     EXPECT_EQ(result, (ZKRange{1, 1}));
     EXPECT_FALSE(ZKChunkClampCodeunitIndex(ZKSTR("abcde"), &tail, 5, true, false, true, result.offset, result.length));
 }
@@ -95,7 +98,9 @@ TEST(ChunkIterator, WalksAndCounts)
         {Type::Paragraph, u"", {}},
         {Type::Item, u",a,,中", {u"", u"a", u"", u"中"}},
         {Type::Item, u"ab,cd,ef", {u"b", u"c"}, {1, 3}},
-        {Type::Word, u" say \"hello world\"now \"open\nx\" ", {u"say", u"\"hello world\"", u"now", u"\"open\n", u"x\""}},
+        {Type::Word,
+         u" say \"hello world\"now \"open\nx\" ",
+         {u"say", u"\"hello world\"", u"now", u"\"open\n", u"x\""}},
         {Type::Word, u"a\u3000b,c", {u"a", u"b"}, {0, 3}},
         {Type::TrueWord, u"Hello, world!", {u"Hello", u"world"}},
         {Type::TrueWord, u"Hello, world!", {u"lo", u"wo"}, {3, 6}},

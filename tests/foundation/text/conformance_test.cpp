@@ -91,7 +91,8 @@ TEST(Conformance, CaseFolding)
         String source = parseText(line.fields[0]), folded = parseText(line.fields[2]);
         std::string status = wordsOf(line.fields[1])[0];
         if (status == "C" || status == "F")
-            ASSERT_EQ(ZKUnicodeMapString(parseCodepoint(line.fields[0]), ZKUnicodeProperty::CaseFolding), unitsOf(folded));
+            ASSERT_EQ(ZKUnicodeMapString(parseCodepoint(line.fields[0]), ZKUnicodeProperty::CaseFolding),
+                      unitsOf(folded));
         if (status == "C" || status == "S") {
             ASSERT_TRUE(ZKStringIsEqualTo(source, folded, kFolded));
             ASSERT_EQ(ZKStringHash(source, kCaseless), ZKStringHash(folded, kCaseless));
@@ -163,7 +164,8 @@ TEST(Conformance, BidiCharacters)
         if (needsOmittedBidiRule(unitsOf(string)))
             continue;
         SCOPED_TRACE(line.fields[0]);
-        ASSERT_NO_FATAL_FAILURE(checkLevels(string, kParagraphLevels[std::stoi(line.fields[1])], wordsOf(line.fields[3])));
+        ASSERT_NO_FATAL_FAILURE(
+            checkLevels(string, kParagraphLevels[std::stoi(line.fields[1])], wordsOf(line.fields[3])));
         ++checked;
     }
     EXPECT_GT(checked, 10u);
@@ -173,8 +175,9 @@ TEST(Conformance, BidiCharacters)
 TEST(Conformance, BidiClasses)
 {
     const std::map<std::string, ZKUniChar> kSamples = {
-        {"L", 'a'},  {"R", u'\u05D0'},  {"AL", u'\u0627'},  {"EN", '1'},       {"ES", '+'}, {"ET", '$'}, {"AN", u'\u0660'},
-        {"CS", ','}, {"NSM", u'\u0300'}, {"BN", u'\u00AD'}, {"B", u'\u2029'}, {"S", '\t'}, {"WS", ' '}, {"ON", '!'},
+        {"L", 'a'},       {"R", u'\u05D0'},  {"AL", u'\u0627'}, {"EN", '1'},        {"ES", '+'},
+        {"ET", '$'},      {"AN", u'\u0660'}, {"CS", ','},       {"NSM", u'\u0300'}, {"BN", u'\u00AD'},
+        {"B", u'\u2029'}, {"S", '\t'},       {"WS", ' '},       {"ON", '!'},
     };
     // By the bits of a line's second field.
     const uint32_t kParagraphLevels[] = {kZKBidiAutomaticLevel, 0, 1};

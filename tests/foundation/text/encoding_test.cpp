@@ -48,7 +48,8 @@ TEST(Encoding, RoundTrips)
 
 TEST(Encoding, DropsWhatIsMalformed)
 {
-    for (std::string bad : {"\xC3", "\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF", "\xF4\x90\x80\x80", "\xFF", "\xE2\x82"})
+    for (std::string bad :
+         {"\xC3", "\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF", "\xF4\x90\x80\x80", "\xFF", "\xE2\x82"})
         EXPECT_EQ(decode(bad + "A" + bad, kZKStringEncodingUTF8), u"A");
     EXPECT_EQ(decode("A\0B\0C"sv, kZKStringEncodingUTF16LE), u"AB");
     EXPECT_EQ(decode("\0\0\x11\0A\0\0\0BCD"sv, kZKStringEncodingUTF32LE), u"A");

@@ -23,10 +23,17 @@ TEST(Compare, EqualityAndHashFollowTheOptions)
         // In the order of kAllOptions.
         std::string_view equal;
     } cases[] = {
-        {u"Apple", u"APPLE", "--==" },        {u"µΩ", u"µΩ", "===="},         {u"é", u"e\u0301", "-=-="},
-        {u"É", u"e\u0301", "---="},           {u"Жук", u"жУК", "--=="},       {u"\u212B", u"Å", "-=-="},
-        {u"a\u0323\u0307", u"a\u0307\u0323", "-=-="}, {u"각", u"\u1100\u1161\u11A8", "-=-="},
-        {u"𐐀", u"𐐨", "--=="},                 {u"ab", u"abc", "----"},        {u"x" + manyMarks, u"x" + expandedMarks, "-=-="},
+        {u"Apple", u"APPLE", "--=="},
+        {u"µΩ", u"µΩ", "===="},
+        {u"é", u"e\u0301", "-=-="},
+        {u"É", u"e\u0301", "---="},
+        {u"Жук", u"жУК", "--=="},
+        {u"\u212B", u"Å", "-=-="},
+        {u"a\u0323\u0307", u"a\u0307\u0323", "-=-="},
+        {u"각", u"\u1100\u1161\u11A8", "-=-="},
+        {u"𐐀", u"𐐨", "--=="},
+        {u"ab", u"abc", "----"},
+        {u"x" + manyMarks, u"x" + expandedMarks, "-=-="},
     };
     for (const auto& pair : cases) {
         String left = text(pair.left), right = text(pair.right);
@@ -111,8 +118,10 @@ TEST(Search, EveryMethodAgreesWithAPlainScan)
         for (size_t at = start; (at = haystack.find(needle, at)) != haystack.npos; at += needle.size())
             ++count;
         ASSERT_EQ(ZKStringCount(string, {start, kZKIndexMax}, sought, options), count);
-        ASSERT_EQ(ZKStringFirstIndexOf(string, sought, start, options, index) ? index : haystack.npos, haystack.find(needle, start));
-        ASSERT_EQ(ZKStringLastIndexOf(string, sought, kZKIndexMax, options, index) ? index : haystack.npos, haystack.rfind(needle));
+        ASSERT_EQ(ZKStringFirstIndexOf(string, sought, start, options, index) ? index : haystack.npos,
+                  haystack.find(needle, start));
+        ASSERT_EQ(ZKStringLastIndexOf(string, sought, kZKIndexMax, options, index) ? index : haystack.npos,
+                  haystack.rfind(needle));
     }
 }
 
@@ -122,7 +131,8 @@ TEST(Delimited, FindsTheChunkOfANeedle)
         uint32_t index;
         ZKRange found, before, after;
         auto offset = [&](std::u16string_view units, ZKStringRef needle, uint32_t skip) {
-            return ZKStringDelimitedOffset(make(units), kZKRangeAll, needle, kZKCommaString, skip, kFolded, index, &found, &before, &after);
+            return ZKStringDelimitedOffset(make(units), kZKRangeAll, needle, kZKCommaString, skip, kFolded, index,
+                                           &found, &before, &after);
         };
         ASSERT_TRUE(offset(u"a,b,c", ZKSTR("B"), 0));
         EXPECT_EQ(std::tuple(index, found, before, after), std::tuple(1u, ZKRange{2, 1}, ZKRange{1, 1}, ZKRange{3, 1}));
@@ -142,7 +152,8 @@ TEST(Delimited, TurnsChunksIntoARegion)
     };
     for (auto [chunks, expected] : cases) {
         ZKRange region;
-        ASSERT_TRUE(ZKStringForwardDelimitedRegion(ZKSTR("a,b,c,d"), kZKRangeAll, kZKCommaString, chunks, kExact, region));
+        ASSERT_TRUE(
+            ZKStringForwardDelimitedRegion(ZKSTR("a,b,c,d"), kZKRangeAll, kZKCommaString, chunks, kExact, region));
         EXPECT_EQ(region, expected);
     }
 }
@@ -180,7 +191,8 @@ TEST(Delimited, Splits)
     };
     EXPECT_EQ(split(u"xaX中x", ZKSTR("x"), nullptr), (Elements{{u"1", u""}, {u"2", u"a"}, {u"3", u"中"}}));
     EXPECT_EQ(split(u"a,b", kZKEmptyString, nullptr), (Elements{{u"1", u"a,b"}}));
-    EXPECT_EQ(split(u"x=1,z,X=a=b,x=2", kZKCommaString, ZKSTR("=")), (Elements{{u"x", u"2"}, {u"z", u""}, {u"X", u"a=b"}}));
+    EXPECT_EQ(split(u"x=1,z,X=a=b,x=2", kZKCommaString, ZKSTR("=")),
+              (Elements{{u"x", u"2"}, {u"z", u""}, {u"X", u"a=b"}}));
 
     ZKRef<ZKProperListRef> list;
     ASSERT_TRUE(ZKStringSplitByDelimiter(ZKSTR("a,,b,"), kZKCommaString, kExact, list.out()));
@@ -190,8 +202,8 @@ TEST(Delimited, Splits)
 TEST(Replace, NeverLooksAtItsOwnOutput)
 {
     const std::u16string_view cases[][4] = {
-        {u"aaaaa", u"aa", u"b", u"bba"}, {u"aA", u"a", u"aa", u"aaaa"},      {u"ab", u"", u"x", u"ab"},
-        {u"Eve", u"e", u"é", u"évé"},    {u"a-b", u"-", u"中", u"a中b"},     {u"e\u0301x", u"É", u"", u"x"},
+        {u"aaaaa", u"aa", u"b", u"bba"}, {u"aA", u"a", u"aa", u"aaaa"},  {u"ab", u"", u"x", u"ab"},
+        {u"Eve", u"e", u"é", u"évé"},    {u"a-b", u"-", u"中", u"a中b"}, {u"e\u0301x", u"É", u"", u"x"},
         {u"ıIi", u"ı", u"x", u"xIi"},    {u"abc", u"中", u"x", u"abc"},
     };
     for (const auto& [before, pattern, replacement, after] : cases) {
@@ -207,19 +219,21 @@ TEST(Wildcard, MatchesTheWholeText)
         std::u16string_view pattern, units;
         bool matches;
     } cases[] = {
-        {u"a*c", u"abc", true},     {u"a**c", u"ac", true},   {u"a*c", u"acd", false},  {u"a?c", u"ac", false},
-        {u"[a-c]x", u"Bx", true},   {u"[!a-c]x", u"bx", false}, {u"[]]", u"]", true},   {u"[a-]", u"-", true},
-        {u"[-a]", u"-", true},      {u"[!]]", u"a", true},    {u"*", u"", true},        {u"[ab", u"a", false},
-        {u"*ab*b", u"aabab", true}, {u"*?", u"", false},      {u"??", u"😀e\u0301", true}, {u"*[0-9]", u"a1b2", true},
+        {u"a*c", u"abc", true},     {u"a**c", u"ac", true},     {u"a*c", u"acd", false},    {u"a?c", u"ac", false},
+        {u"[a-c]x", u"Bx", true},   {u"[!a-c]x", u"bx", false}, {u"[]]", u"]", true},       {u"[a-]", u"-", true},
+        {u"[-a]", u"-", true},      {u"[!]]", u"a", true},      {u"*", u"", true},          {u"[ab", u"a", false},
+        {u"*ab*b", u"aabab", true}, {u"*?", u"", false},        {u"??", u"😀e\u0301", true}, {u"*[0-9]", u"a1b2", true},
     };
     for (const auto& expected : cases) {
         for (auto make : kStorages)
-            EXPECT_EQ(ZKStringWildcardMatch(make(expected.units), kZKRangeAll, text(expected.pattern), kFolded), expected.matches)
+            EXPECT_EQ(ZKStringWildcardMatch(make(expected.units), kZKRangeAll, text(expected.pattern), kFolded),
+                      expected.matches)
                 << ZKStringToStdUTF8(text(expected.pattern));
     }
     EXPECT_FALSE(ZKStringWildcardMatch(ZKSTR("abc"), kZKRangeAll, ZKSTR("A*"), kExact));
     // This would never end if every star were reconsidered.
-    EXPECT_FALSE(ZKStringWildcardMatch(text(std::u16string(5000, 'a')), kZKRangeAll, ZKSTR("*a*a*a*a*a*a*a*a*a*b"), kExact));
+    EXPECT_FALSE(
+        ZKStringWildcardMatch(text(std::u16string(5000, 'a')), kZKRangeAll, ZKSTR("*a*a*a*a*a*a*a*a*a*b"), kExact));
 }
 
 } // namespace

@@ -40,7 +40,7 @@ TEST(String, AnalysisLooksAtTheWholeText)
         std::u16string_view units;
         bool basic, trivial, canBeNative;
     } cases[] = {
-        {u"été", true, true, true},           {u"Ωμ", true, true, false},   {u"中a\u0301", true, false, false},
+        {u"été", true, true, true},          {u"Ωμ", true, true, false},  {u"中a\u0301", true, false, false},
         {u"a\u0301b😀", false, false, false}, {u"\r\n", true, true, true}, {u"가각", true, true, false},
     };
     for (const auto& expected : cases) {
@@ -97,7 +97,9 @@ TEST(String, EveryEditForgetsTheCachedNumber)
     using Edit = bool (*)(ZKStringRef);
     const Edit edits[] = {
         [](ZKStringRef string) { return ZKStringAppendNativeChar(string, '0'); },
-        [](ZKStringRef string) { return ZKStringSubstring(string, {1, 1}); },
+        [](ZKStringRef string) {
+            return ZKStringSubstring(string, {1, 1});
+        },
         [](ZKStringRef string) { return ZKStringUppercase(string, kZKDefaultLocale); },
         [](ZKStringRef string) { return ZKStringFindAndReplaceChar(string, '1', '9', kExact); },
         [](ZKStringRef string) { return ZKStringFindAndReplace(string, ZKSTR("12"), ZKSTR("3"), kExact); },
@@ -150,8 +152,8 @@ private:
 
     std::u16string randomText()
     {
-        constexpr std::u16string_view kPieces[] = {u"a", u"B", u",", u",", u"=",   u"é",     u"ж",
-                                                   u"\u0301", u"\u0338", u"😀", u"\xD83C", u"\xDFFB"};
+        constexpr std::u16string_view kPieces[] = {u"a", u"B",      u",",      u",", u"=",      u"é",
+                                                   u"ж", u"\u0301", u"\u0338", u"😀", u"\xD83C", u"\xDFFB"};
         std::u16string units;
         for (uint32_t i = below(20); i > 0; --i)
             units += kPieces[below(m_isNativeOnly || below(4) > 0 ? 6 : std::size(kPieces))];
@@ -173,7 +175,8 @@ private:
             break;
         case 2:
             ASSERT_TRUE(ZKStringInsertSubstring(m_string, range.offset + 1, m_string, range));
-            m_model.insert(std::min<size_t>(range.offset + 1, m_model.size()), m_model.substr(range.offset, range.length));
+            m_model.insert(std::min<size_t>(range.offset + 1, m_model.size()),
+                           m_model.substr(range.offset, range.length));
             break;
         case 3:
             if (below(20) == 0)
@@ -260,8 +263,9 @@ TEST(StringFormat, EachConversionTakesItsOwnArguments)
 {
     String result;
     ZKRange range = {1, 2};
-    ASSERT_TRUE(ZKStringFormat(result.out(), "%d %5@ %s|%*.*f %*@ %%@ %llu %#x %hhd %c %-3s|%Lg %@", -7, text(u"中").get(),
-                               "caf\x8E", 6, 2, 3.14159, &range, ZKSTR("abcd"), 1ull << 40, 255, 257, 'z', "a", 0.5L, kZKTrue));
+    ASSERT_TRUE(ZKStringFormat(result.out(), "%d %5@ %s|%*.*f %*@ %%@ %llu %#x %hhd %c %-3s|%Lg %@", -7,
+                               text(u"中").get(), "caf\x8E", 6, 2, 3.14159, &range, ZKSTR("abcd"), 1ull << 40, 255, 257,
+                               'z', "a", 0.5L, kZKTrue));
     EXPECT_EQ(unitsOf(result), u"-7 中 café|  3.14 bc %@ 1099511627776 0xff 1 z a  |0.5 true");
     ASSERT_TRUE(ZKStringFormat(result.out(), "%0100d", 1));
     EXPECT_EQ(unitsOf(result), std::u16string(99, '0') + u"1");

@@ -25,7 +25,8 @@ TEST(Unicode, AnswersProperties)
     EXPECT_EQ(ZKUnicodeMapCodepoint('A', Property::Age), kZKNoCodepoint);
     EXPECT_EQ(ZKUnicodeGetNumericValue(U'½', Property::NumericValue), 0.5);
     EXPECT_TRUE(std::isnan(ZKUnicodeGetNumericValue(U'½', Property::Math)));
-    EXPECT_STREQ(ZKUnicodeGetPropertyValueName(Property::Script, ZKUnicodeGetIntegerProperty(U'ж', Property::Script)), "Cyrillic");
+    EXPECT_STREQ(ZKUnicodeGetPropertyValueName(Property::Script, ZKUnicodeGetIntegerProperty(U'ж', Property::Script)),
+                 "Cyrillic");
 
     uint8_t values[3];
     ASSERT_TRUE(ZKUnicodeGetPropertyOfRun(u"𐐀1", 3, Property::Alphabetic, ZKUnicodeValueForm::Boolean, values));
