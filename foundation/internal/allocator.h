@@ -3,6 +3,7 @@
 
 #include "foundation/value.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -57,4 +58,11 @@ Record* ZKValueNew(ZKValueTypeCode code, size_t extraBytes = 0)
 }
 
 /// Frees a record without running its kind's finaliser.
-void ZKValueDeallocate(ZKValueRef value);
+inline void ZKValueDeallocate(ZKValueRef value)
+{
+    const uint32_t sizeClass = (value->flags >> kZKValueSizeClassShift) & kZKValueSizeClassMask;
+    if (sizeClass == 0)
+        return std::free(value);
+    std::memcpy(value, &gZKFreeRecords[sizeClass], sizeof(ZKFreeRecord));
+    gZKFreeRecords[sizeClass] = reinterpret_cast<ZKFreeRecord*>(value);
+}

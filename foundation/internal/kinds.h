@@ -81,5 +81,9 @@ bool __ZKProperListCopyDescription(ZKProperListRef list, ZKStringRef& result);
 void __ZKHandlerDestroy(ZKHandlerRef handler);
 bool __ZKHandlerCopyDescription(ZKHandlerRef handler, ZKStringRef& result);
 
+/// The type info of a record or error value.
+ZKTypeInfoRef __ZKRecordGetTypeInfo(ZKRecordRef record);
+ZKTypeInfoRef __ZKErrorGetTypeInfo(ZKErrorRef error);
+
 bool __ZKStreamInitialize();
 void __ZKStreamFinalize();

@@ -1,0 +1,347 @@
+#include "foundation/array.h"
+
+#include "foundation/internal/array_table.h"
+#include "foundation/internal/copy_on_write.h"
+#include "foundation/internal/kinds.h"
+#include "foundation/list.h"
+#include "foundation/ref.h"
+#include "foundation/string.h"
+
+ZKArrayRef kZKEmptyArray;
+
+namespace {
+
+using Sharing = ZKCopyOnWrite<ZKArrayTable>;
+using Path = std::span<const ZKNameRef>;
+
+ZKArrayTable* recordOf(ZKArrayRef array)
+{
+    return static_cast<ZKArrayTable*>(array);
+}
+
+const ZKArrayTable& tableToRead(ZKArrayRef array)
+{
+    return *Sharing::contentsOf(recordOf(array));
+}
+
+/// Null when out of memory.
+ZKArrayTable* tableToChange(ZKArrayRef array)
+{
+    assert(ZKArrayIsMutable(array));
+    return Sharing::unshare(recordOf(array)) ? recordOf(array) : nullptr;
+}
+
+bool mayBeMutable(ZKValueRef value)
+{
+    switch (ZKValueGetTypeCode(value)) {
+    case ZKValueTypeCode::Null:
+    case ZKValueTypeCode::Boolean:
+    case ZKValueTypeCode::Number:
+    case ZKValueTypeCode::Name: return false;
+    case ZKValueTypeCode::String: return ZKStringIsMutable(ZKValueCast<ZKStringRef>(value));
+    case ZKValueTypeCode::Array: return ZKArrayIsMutable(ZKValueCast<ZKArrayRef>(value));
+    default: return true;
+    }
+}
+
+/// Makes the array in a slot mutable, and answers its table; null when out of memory.
+ZKArrayTable* descend(ZKArrayTable& table, ZKArraySlot& slot)
+{
+    auto nested = ZKValueCast<ZKArrayRef>(slot.value);
+    if (!ZKArrayIsMutable(nested)) {
+        if (!ZKArrayMutableCopyAndRelease(nested, nested))
+            return nullptr;
+        slot.value = nested;
+        table.markThawed(slot);
+    }
+    return tableToChange(nested);
+}
+
+/// The slot of the key, which is added with the initial value if it is missing; null when out of memory.
+ZKArraySlot* findOrInsert(ZKArrayTable& table, bool caseSensitive, ZKNameRef key, ZKValueRef initial)
+{
+    ZKArraySlot* slot = table.probe(key, caseSensitive);
+    return slot && slot->key ? slot : table.insert(slot, key, initial);
+}
+
+/// Goes down the path, but for its last key, as far as arrays lead, making them mutable and taking their keys off the
+/// path. Null when out of memory.
+ZKArrayTable* descendAlong(ZKArrayRef array, bool caseSensitive, Path& path)
+{
+    ZKArrayTable* table = tableToChange(array);
+    for (; table && path.size() > 1; path = path.subspan(1)) {
+        ZKArraySlot* slot = table->find(path.front(), caseSensitive);
+        if (!slot || !ZKValueIs<ZKArrayRef>(slot->value))
+            break;
+        table = descend(*table, *slot);
+    }
+    return table;
+}
+
+/// Stores new arrays, one in another, that hold the value at the path. They are built from the inside out, so that a
+/// failure changes nothing. Answers the place of the value.
+ZKValueRef* storeNewArrays(ZKArrayTable& table, bool caseSensitive, Path path, ZKValueRef value)
+{
+    ZKValueRef* place = nullptr;
+    ZKRef<ZKValueRef> inner = ZKRetain(value);
+    for (size_t level = path.size() - 1; level > 0; --level) {
+        ZKRef<ZKArrayRef> outer;
+        ZKArraySlot* slot = ZKArrayCreateMutable(outer.out()) ? recordOf(outer)->insert(nullptr, path[level], inner) : nullptr;
+        if (!slot)
+            return nullptr;
+        recordOf(outer)->markThawed(*slot);
+        place = place ? place : &slot->value;
+        inner = std::move(outer);
+    }
+    return ZKArrayStoreValue(&table, caseSensitive, path.front(), inner) ? place : nullptr;
+}
+
+} // namespace
+
+bool ZKArrayCreate(bool caseSensitive, const ZKNameRef* keys, const ZKValueRef* values, uint32_t count,
+                   ZKArrayRef& result)
+{
+    if (!ZKArrayCreateWithOptions(caseSensitive, false, keys, values, count, result))
+        return false;
+    result->flags &= ~ZKArrayTable::kCaseSensitive;
+    return true;
+}
+
+bool ZKArrayCreateWithOptions(bool caseSensitive, bool formSensitive, const ZKNameRef* keys, const ZKValueRef* values,
+                              uint32_t count, ZKArrayRef& result)
+{
+    if (count == 0)
+        return ZKArrayCopy(kZKEmptyArray, result);
+
+    ZKRef<ZKArrayRef> array;
+    if (!ZKArrayCreateMutableWithOptions(array.out(), caseSensitive, formSensitive))
+        return false;
+    for (uint32_t index = 0; index < count; ++index) {
+        if (!ZKArrayStoreValue(array, caseSensitive, keys[index], values[index]))
+            return false;
+    }
+    return array.consume(ZKArrayCopyAndRelease, result);
+}
+
+bool ZKArrayCreateMutable(ZKArrayRef& result)
+{
+    return ZKArrayCreateMutableWithOptions(result, false, false);
+}
+
+bool ZKArrayCreateMutableWithOptions(ZKArrayRef& result, bool caseSensitive, bool formSensitive)
+{
+    ZKArrayTable* array = ZKValueNew<ZKArrayTable>(ZKValueTypeCode::Array);
+    if (!array)
+        return false;
+    array->flags |= ZKArrayTable::kMutable | (caseSensitive ? ZKArrayTable::kCaseSensitive : 0) |
+                    (formSensitive ? ZKArrayTable::kFormSensitive : 0);
+    result = array;
+    return true;
+}
+
+bool ZKArrayCopy(ZKArrayRef array, ZKArrayRef& result)
+{
+    return Sharing::copy(recordOf(array), result);
+}
+
+bool ZKArrayCopyAndRelease(ZKArrayRef array, ZKArrayRef& result)
+{
+    return Sharing::copyAndRelease(recordOf(array), result);
+}
+
+bool ZKArrayMutableCopy(ZKArrayRef array, ZKArrayRef& result)
+{
+    return Sharing::mutableCopy(recordOf(array), result);
+}
+
+bool ZKArrayMutableCopyAndRelease(ZKArrayRef array, ZKArrayRef& result)
+{
+    return Sharing::mutableCopyAndRelease(recordOf(array), result);
+}
+
+bool ZKArrayIsCaseSensitive(ZKArrayRef array)
+{
+    return (array->flags & ZKArrayTable::kCaseSensitive) != 0;
+}
+
+bool ZKArrayIsFormSensitive(ZKArrayRef array)
+{
+    return (array->flags & ZKArrayTable::kFormSensitive) != 0;
+}
+
+uint32_t ZKArrayGetCount(ZKArrayRef array)
+{
+    return tableToRead(array).count;
+}
+
+bool ZKArrayIsEmpty(ZKArrayRef array)
+{
+    return ZKArrayGetCount(array) == 0;
+}
+
+bool ZKArrayFetchValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKValueRef& result)
+{
+    const ZKArraySlot* slot = tableToRead(array).find(key, caseSensitive);
+    if (slot)
+        result = slot->value;
+    return slot != nullptr;
+}
+
+bool ZKArrayStoreValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKValueRef value)
+{
+    ZKRef<ZKValueRef> stored = ZKRetain(value);
+    ZKArrayTable* table = tableToChange(array);
+    ZKArraySlot* slot = table ? findOrInsert(*table, caseSensitive, key, value) : nullptr;
+    if (!slot)
+        return false;
+    std::swap(slot->value, stored.inOut());
+    if (mayBeMutable(value))
+        table->markThawed(*slot);
+    return true;
+}
+
+bool ZKArrayRemoveValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key)
+{
+    return ZKArrayRemoveValueOnPath(array, caseSensitive, &key, 1);
+}
+
+bool ZKArrayFetchValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length,
+                             ZKValueRef& result)
+{
+    ZKValueRef value = array;
+    for (ZKNameRef key : Path(path, length)) {
+        if (!ZKValueIs<ZKArrayRef>(value) ||
+            !ZKArrayFetchValue(ZKValueCast<ZKArrayRef>(value), caseSensitive, key, value))
+            return false;
+    }
+    result = value;
+    return true;
+}
+
+bool ZKArrayStoreValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length,
+                             ZKValueRef value)
+{
+    // The value may be an array on the path, which must then be copied rather than made to contain itself.
+    const ZKRef<ZKValueRef> held = ZKRetain(value);
+    Path rest(path, length);
+    ZKArrayTable* table = descendAlong(array, caseSensitive, rest);
+    if (!table)
+        return false;
+    if (rest.size() > 1)
+        return storeNewArrays(*table, caseSensitive, rest, value) != nullptr;
+    return ZKArrayStoreValue(table, caseSensitive, rest.front(), value);
+}
+
+ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length,
+                                  ZKValueRef initial)
+{
+    Path rest(path, length);
+    ZKArrayTable* table = descendAlong(array, caseSensitive, rest);
+    if (!table)
+        return nullptr;
+    if (rest.size() > 1)
+        return storeNewArrays(*table, caseSensitive, rest, initial);
+    ZKArraySlot* slot = findOrInsert(*table, caseSensitive, rest.front(), initial);
+    if (!slot)
+        return nullptr;
+    table->markThawed(*slot);
+    return &slot->value;
+}
+
+bool ZKArrayRemoveValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length)
+{
+    Path rest(path, length);
+    ZKArrayTable* table = descendAlong(array, caseSensitive, rest);
+    if (!table)
+        return false;
+    if (ZKArraySlot* slot = rest.size() == 1 ? table->find(rest.front(), caseSensitive) : nullptr)
+        table->remove(*slot);
+    return true;
+}
+
+bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& result)
+{
+    ZKNameRef key = ZKNameLookupIndex(index);
+    return key && ZKArrayFetchValue(array, true, key, result);
+}
+
+bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value)
+{
+    ZKRef<ZKNameRef> key;
+    return ZKNameCreateWithIndex(index, key.out()) && ZKArrayStoreValue(array, true, key, value);
+}
+
+bool ZKArrayRemoveValueAtIndex(ZKArrayRef array, int32_t index)
+{
+    ZKNameRef key = ZKNameLookupIndex(index);
+    return !key || ZKArrayRemoveValue(array, true, key);
+}
+
+bool ZKArrayApply(ZKArrayRef array, ZKArrayApplyCallback callback, void* context)
+{
+    for (const ZKArrayElement element : ZKArrayElements(array)) {
+        if (!callback(context, array, element.key, element.value))
+            return false;
+    }
+    return true;
+}
+
+bool ZKArrayIterate(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueRef& value)
+{
+    const std::span<const ZKArraySlot> slots = tableToRead(array).allSlots();
+    for (size_t index = iterator; index < slots.size(); ++index) {
+        if (slots[index].key) {
+            key = slots[index].key;
+            value = slots[index].value;
+            iterator = index + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void __ZKArrayDestroy(ZKArrayRef array)
+{
+    ZKArrayTable* record = recordOf(array);
+    if (Sharing::isShared(record))
+        ZKValueRelease(record->owner);
+    else
+        record->releaseContents();
+}
+
+/// Values are compared by identity.
+bool __ZKArrayIsEqualTo(ZKArrayRef left, ZKArrayRef right)
+{
+    if (ZKArrayGetCount(left) != ZKArrayGetCount(right))
+        return false;
+    for (const ZKArrayElement element : ZKArrayElements(left)) {
+        ZKValueRef other = nullptr;
+        if (!ZKArrayFetchValue(right, true, element.key, other) || other != element.value)
+            return false;
+    }
+    return true;
+}
+
+bool __ZKArrayCopyDescription(ZKArrayRef array, ZKStringRef& result)
+{
+    ZKRef<ZKListRef> entries;
+    if (!ZKListCreateMutable(ZKSTR(", "), entries.out()))
+        return false;
+    for (const ZKArrayElement element : ZKArrayElements(array)) {
+        ZKRef<ZKStringRef> description;
+        if (!ZKValueCopyDescription(element.value, description.out()) ||
+            !ZKListAppendFormat(entries, "%@: %@", ZKNameGetString(element.key), description.get()))
+            return false;
+    }
+    return ZKStringFormat(result, "{%@}", __ZKListGetText(entries));
+}
+
+bool __ZKArrayInitialize()
+{
+    return ZKArrayCreateMutable(kZKEmptyArray) && ZKArrayCopyAndRelease(kZKEmptyArray, kZKEmptyArray);
+}
+
+void __ZKArrayFinalize()
+{
+    ZKValueRelease(std::exchange(kZKEmptyArray, nullptr));
+}
