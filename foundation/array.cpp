@@ -37,10 +37,14 @@ bool mayBeMutable(ZKValueRef value)
     case ZKValueTypeCode::Null:
     case ZKValueTypeCode::Boolean:
     case ZKValueTypeCode::Number:
-    case ZKValueTypeCode::Name: return false;
-    case ZKValueTypeCode::String: return ZKStringIsMutable(ZKValueCast<ZKStringRef>(value));
-    case ZKValueTypeCode::Array: return ZKArrayIsMutable(ZKValueCast<ZKArrayRef>(value));
-    default: return true;
+    case ZKValueTypeCode::Name:
+        return false;
+    case ZKValueTypeCode::String:
+        return ZKStringIsMutable(ZKValueCast<ZKStringRef>(value));
+    case ZKValueTypeCode::Array:
+        return ZKArrayIsMutable(ZKValueCast<ZKArrayRef>(value));
+    default:
+        return true;
     }
 }
 
@@ -86,7 +90,8 @@ ZKValueRef* storeNewArrays(ZKArrayTable& table, bool caseSensitive, Path path, Z
     ZKRef<ZKValueRef> inner = ZKRetain(value);
     for (size_t level = path.size() - 1; level > 0; --level) {
         ZKRef<ZKArrayRef> outer;
-        ZKArraySlot* slot = ZKArrayCreateMutable(outer.out()) ? recordOf(outer)->insert(nullptr, path[level], inner) : nullptr;
+        ZKArraySlot* slot =
+            ZKArrayCreateMutable(outer.out()) ? recordOf(outer)->insert(nullptr, path[level], inner) : nullptr;
         if (!slot)
             return nullptr;
         recordOf(outer)->markThawed(*slot);

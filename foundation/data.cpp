@@ -162,7 +162,8 @@ bool ZKDataConvertStringToData(ZKStringRef string, ZKDataRef& result)
         return ZKDataCreateWithBytes(chars, ZKStringGetLength(string), result);
 
     ZKRef<ZKStringRef> native;
-    return ZKStringNativeCopy(string, native.out()) && ZKDataCreateWithBytes(ZKStringGetNativeCharPtr(native), ZKStringGetLength(native), result);
+    return ZKStringNativeCopy(string, native.out()) &&
+           ZKDataCreateWithBytes(ZKStringGetNativeCharPtr(native), ZKStringGetLength(native), result);
 }
 
 bool ZKDataCreateMutable(uint32_t count, ZKDataRef& result)

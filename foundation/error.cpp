@@ -86,7 +86,8 @@ bool expandNext(ZKStringRef message, ZKTextView& rest, ZKArrayRef info)
     while (keyLength < key.length() && key[keyLength] != '}')
         ++keyLength;
     rest = key.from(keyLength + 1);
-    return keyLength == key.length() ? ZKStringAppendView(message, key) : appendField(message, key.first(keyLength), info);
+    return keyLength == key.length() ? ZKStringAppendView(message, key)
+                                     : appendField(message, key.first(keyLength), info);
 }
 
 bool expandTemplate(ZKStringRef messageTemplate, ZKArrayRef info, ZKStringRef& result)
@@ -133,7 +134,8 @@ bool ZKErrorCreate(ZKTypeInfoRef type, ZKArrayRef info, ZKErrorRef& result)
 bool ZKErrorCreateWithMessage(ZKTypeInfoRef type, ZKStringRef message, ZKArrayRef info, ZKErrorRef& result)
 {
     Error error = {ZKRetain(type), nullptr, ZKRetain(info), {}};
-    return expandTemplate(message, info, error.message.out()) && ZKDeliver(ZKBoxedCreate<ZKErrorRef>(std::move(error)), result);
+    return expandTemplate(message, info, error.message.out()) &&
+           ZKDeliver(ZKBoxedCreate<ZKErrorRef>(std::move(error)), result);
 }
 
 ZKNameRef ZKErrorGetDomain(ZKErrorRef error)

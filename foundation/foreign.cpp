@@ -37,12 +37,16 @@ bool create(ZKTypeInfoRef type, ZKForeignValueRef& result, Fill fill)
 
 bool ZKForeignValueCreate(ZKTypeInfoRef type, void* contents, ZKForeignValueRef& result)
 {
-    return create(type, result, [=](const ZKForeignTypeDescriptor& descriptor, void* target) { return descriptor.copy(contents, target); });
+    return create(type, result, [=](const ZKForeignTypeDescriptor& descriptor, void* target) {
+        return descriptor.copy(contents, target);
+    });
 }
 
 bool ZKForeignValueCreateAndRelease(ZKTypeInfoRef type, void* contents, ZKForeignValueRef& result)
 {
-    return create(type, result, [=](const ZKForeignTypeDescriptor& descriptor, void* target) { return descriptor.move(contents, target); });
+    return create(type, result, [=](const ZKForeignTypeDescriptor& descriptor, void* target) {
+        return descriptor.move(contents, target);
+    });
 }
 
 bool ZKForeignValueExport(ZKTypeInfoRef type, ZKValueRef value, ZKForeignValueRef& result)
@@ -72,7 +76,8 @@ bool __ZKForeignValueIsEqualTo(ZKForeignValueRef left, ZKForeignValueRef right)
     if (descriptor.equal != descriptorOf(right).equal || descriptor.size != descriptorOf(right).size)
         return false;
     bool isEqual = false;
-    return descriptor.equal(ZKForeignValueGetContentsPtr(left), ZKForeignValueGetContentsPtr(right), isEqual) && isEqual;
+    return descriptor.equal(ZKForeignValueGetContentsPtr(left), ZKForeignValueGetContentsPtr(right), isEqual) &&
+           isEqual;
 }
 
 ZKHash __ZKForeignValueHash(ZKForeignValueRef value)
@@ -84,5 +89,6 @@ ZKHash __ZKForeignValueHash(ZKForeignValueRef value)
 bool __ZKForeignValueCopyDescription(ZKForeignValueRef value, ZKStringRef& result)
 {
     auto describe = descriptorOf(value).describe;
-    return describe ? describe(ZKForeignValueGetContentsPtr(value), result) : ZKStringFormat(result, "<foreign: %p>", value);
+    return describe ? describe(ZKForeignValueGetContentsPtr(value), result)
+                    : ZKStringFormat(result, "<foreign: %p>", value);
 }

@@ -142,7 +142,8 @@ bool exportNumber(ZKValueRef value, bool release, void* contents)
 {
     const auto number = ZKValueCast<ZKNumberRef>(value);
     if (std::is_unsigned_v<T> && ZKNumberFetchAsReal(number) < 0) {
-        return throwConversionError(kZKForeignExportErrorTypeInfo, type, ZKSTR("cannot store negative value in unsigned integer"));
+        return throwConversionError(kZKForeignExportErrorTypeInfo, type,
+                                    ZKSTR("cannot store negative value in unsigned integer"));
     }
     store(fetchNumber<T>(number), contents);
     ZKValueRelease(release ? value : nullptr);
@@ -153,9 +154,16 @@ template <typename T, Primitive primitive, auto hash>
 ZKForeignTypeDescriptor plainDescriptor()
 {
     static constexpr Primitive kLayout = primitive;
-    return {.size = sizeof(T), .baseType = kZKNullTypeInfo, .bridgeType = kZKNullTypeInfo, .layout = &kLayout,
-            .layoutCount = 1, .finalize = [](void*) {}, .move = copyContents<T>, .copy = copyContents<T>,
-            .equal = compareContents<T>, .hash = hashContents<T, hash>};
+    return {.size = sizeof(T),
+            .baseType = kZKNullTypeInfo,
+            .bridgeType = kZKNullTypeInfo,
+            .layout = &kLayout,
+            .layoutCount = 1,
+            .finalize = [](void*) {},
+            .move = copyContents<T>,
+            .copy = copyContents<T>,
+            .equal = compareContents<T>,
+            .hash = hashContents<T, hash>};
 }
 
 bool createBoolType()
@@ -210,9 +218,11 @@ bool createNumberTypes()
 bool createErrorTypes()
 {
     return ZKNamedErrorTypeInfoCreate(ZKNAME("vexel.lang.ForeignTypeImportError"), ZKNAME("runtime"),
-                                      ZKSTR("error importing foreign '%{type}' value: %{reason}"), kZKForeignImportErrorTypeInfo) &&
+                                      ZKSTR("error importing foreign '%{type}' value: %{reason}"),
+                                      kZKForeignImportErrorTypeInfo) &&
            ZKNamedErrorTypeInfoCreate(ZKNAME("vexel.lang.ForeignTypeExportError"), ZKNAME("runtime"),
-                                      ZKSTR("error exporting foreign '%{type}' value: %{reason}"), kZKForeignExportErrorTypeInfo);
+                                      ZKSTR("error exporting foreign '%{type}' value: %{reason}"),
+                                      kZKForeignExportErrorTypeInfo);
 }
 
 } // namespace

@@ -107,7 +107,8 @@ bool inflateExactly(Bytes input, uint32_t size, ZKBlockPtr<uint8_t>& output)
 bool ZKFiltersCompress(ZKDataRef data, ZKDataRef& result)
 {
     z_stream stream = {};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kRawWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kRawWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         return false;
     ZKScopeGuard endStream([&] { deflateEnd(&stream); });
 
@@ -144,5 +145,6 @@ bool ZKFiltersDecompress(ZKDataRef data, ZKDataRef& result)
     const uint32_t size = readLittleEndian(member.last(sizeof(uint32_t)));
 
     ZKBlockPtr<uint8_t> output;
-    return inflateExactly(*deflated, size, output) && crcOf({output.get(), size}) == crc && deliver(std::move(output), size, result);
+    return inflateExactly(*deflated, size, output) && crcOf({output.get(), size}) == crc &&
+           deliver(std::move(output), size, result);
 }

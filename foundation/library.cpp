@@ -14,20 +14,13 @@ struct Module {
 
 /// Each may use those before it.
 constexpr Module kModules[] = {
-    {ZKUnicodeInitialize, ZKUnicodeFinalize},
-    {__ZKValueInitialize, __ZKValueFinalize},
-    {__ZKStringInitialize, __ZKStringFinalize},
-    {__ZKNameInitialize, __ZKNameFinalize},
-    {__ZKErrorInitialize, __ZKErrorFinalize},
-    {__ZKTypeInfoInitialize, __ZKTypeInfoFinalize},
-    {__ZKForeignInitialize, __ZKForeignFinalize},
-    {__ZKNumberInitialize, __ZKNumberFinalize},
-    {__ZKArrayInitialize, __ZKArrayFinalize},
-    {__ZKListInitialize, __ZKListFinalize},
-    {__ZKSetInitialize, __ZKSetFinalize},
-    {__ZKDataInitialize, __ZKDataFinalize},
-    {ZKLocaleInitialize, ZKLocaleFinalize},
-    {__ZKProperListInitialize, __ZKProperListFinalize},
+    {ZKUnicodeInitialize, ZKUnicodeFinalize},     {__ZKValueInitialize, __ZKValueFinalize},
+    {__ZKStringInitialize, __ZKStringFinalize},   {__ZKNameInitialize, __ZKNameFinalize},
+    {__ZKErrorInitialize, __ZKErrorFinalize},     {__ZKTypeInfoInitialize, __ZKTypeInfoFinalize},
+    {__ZKForeignInitialize, __ZKForeignFinalize}, {__ZKNumberInitialize, __ZKNumberFinalize},
+    {__ZKArrayInitialize, __ZKArrayFinalize},     {__ZKListInitialize, __ZKListFinalize},
+    {__ZKSetInitialize, __ZKSetFinalize},         {__ZKDataInitialize, __ZKDataFinalize},
+    {ZKLocaleInitialize, ZKLocaleFinalize},       {__ZKProperListInitialize, __ZKProperListFinalize},
     {__ZKStreamInitialize, __ZKStreamFinalize},
 };
 

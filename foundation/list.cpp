@@ -24,7 +24,8 @@ List& listOf(ZKListRef list)
 bool appendElement(ZKListRef handle, ZKTextView element)
 {
     List& list = listOf(handle);
-    const bool separated = list.text ? ZKStringAppend(list.text, list.delimiter) : ZKStringCreateMutable(0, list.text.out());
+    const bool separated =
+        list.text ? ZKStringAppend(list.text, list.delimiter) : ZKStringCreateMutable(0, list.text.out());
     return separated && ZKStringAppendView(list.text, element);
 }
 

@@ -26,9 +26,12 @@ void releaseItem(const ZKPickleItem& item, void* place)
     case Kind::TypeInfo:
         ZKValueRelease(ZKPickleLoad<ZKValueRef>(place));
         return ZKPickleStore<ZKValueRef>(nullptr, place);
-    case Kind::RecordArray: return ZKPickleRelease(&item.recordInfo(), place);
-    case Kind::VariantArray: return releaseVariant(item, ZKPickleLoad<void*>(place));
-    default: return;
+    case Kind::RecordArray:
+        return ZKPickleRelease(&item.recordInfo(), place);
+    case Kind::VariantArray:
+        return releaseVariant(item, ZKPickleLoad<void*>(place));
+    default:
+        return;
     }
 }
 
@@ -60,23 +63,33 @@ const ZKPickleInfo* ZKPickleItem::variantInfo(uint32_t variantKind) const
 size_t ZKPickleItem::size() const
 {
     switch (kind) {
-    case Kind::Byte: return sizeof(uint8_t);
+    case Kind::Byte:
+        return sizeof(uint8_t);
     case Kind::UInt32:
-    case Kind::Enum: return sizeof(uint32_t);
-    case Kind::RecordArray: return recordInfo().recordSize;
-    default: return sizeof(void*);
+    case Kind::Enum:
+        return sizeof(uint32_t);
+    case Kind::RecordArray:
+        return recordInfo().recordSize;
+    default:
+        return sizeof(void*);
     }
 }
 
 ZKPickleItem ZKPickleItemOf(const ZKPickleField& field)
 {
     switch (field.kind) {
-    case Kind::ByteArray: return {Kind::Byte, nullptr};
-    case Kind::UInt32Array: return {Kind::UInt32, nullptr};
-    case Kind::ValueArray: return {Kind::Value, nullptr};
-    case Kind::NameArray: return {Kind::Name, nullptr};
-    case Kind::TypeInfoArray: return {Kind::TypeInfo, nullptr};
-    default: return {field.kind, field.extra};
+    case Kind::ByteArray:
+        return {Kind::Byte, nullptr};
+    case Kind::UInt32Array:
+        return {Kind::UInt32, nullptr};
+    case Kind::ValueArray:
+        return {Kind::Value, nullptr};
+    case Kind::NameArray:
+        return {Kind::Name, nullptr};
+    case Kind::TypeInfoArray:
+        return {Kind::TypeInfo, nullptr};
+    default:
+        return {field.kind, field.extra};
     }
 }
 

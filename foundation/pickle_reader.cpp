@@ -44,7 +44,8 @@ private:
         // The field receives whatever has been read, whether or not that is all.
         uint8_t* elements = nullptr;
         uint32_t count = 0;
-        const bool complete = field.kind == Kind::ByteArray ? readBytes(elements, count) : readElements(ZKPickleItemOf(field), elements, count);
+        const bool complete = field.kind == Kind::ByteArray ? readBytes(elements, count)
+                                                            : readElements(ZKPickleItemOf(field), elements, count);
         ZKPickleStore(elements, record, field.valueOffset);
         ZKPickleStore(elements ? count : 0, record, field.countOffset);
         return complete;
@@ -75,16 +76,25 @@ private:
     bool readItem(const ZKPickleItem& item, void* place)
     {
         switch (item.kind) {
-        case Kind::Byte: return ZKStreamRead(m_stream, place, 1);
+        case Kind::Byte:
+            return ZKStreamRead(m_stream, place, 1);
         case Kind::UInt32:
-        case Kind::Enum: return readInto(&PickleReader::readVarint, place);
-        case Kind::Value: return readInto(&PickleReader::readValue, place);
-        case Kind::String: return readInto(&PickleReader::readString, place);
-        case Kind::Name: return readInto(&PickleReader::readName, place);
-        case Kind::TypeInfo: return readInto(&PickleReader::readTypeOrPlaceholder, place);
-        case Kind::RecordArray: return readRecord(item.recordInfo(), place);
-        case Kind::VariantArray: return readVariant(item, place);
-        default: return false;
+        case Kind::Enum:
+            return readInto(&PickleReader::readVarint, place);
+        case Kind::Value:
+            return readInto(&PickleReader::readValue, place);
+        case Kind::String:
+            return readInto(&PickleReader::readString, place);
+        case Kind::Name:
+            return readInto(&PickleReader::readName, place);
+        case Kind::TypeInfo:
+            return readInto(&PickleReader::readTypeOrPlaceholder, place);
+        case Kind::RecordArray:
+            return readRecord(item.recordInfo(), place);
+        case Kind::VariantArray:
+            return readVariant(item, place);
+        default:
+            return false;
         }
     }
 
@@ -126,13 +136,17 @@ private:
         return value <= UINT32_MAX;
     }
 
-    bool readBytes(uint8_t*& bytes, uint32_t& count) { return readVarint(count) && ZKStreamReadBlock(m_stream, count, bytes); }
+    bool readBytes(uint8_t*& bytes, uint32_t& count)
+    {
+        return readVarint(count) && ZKStreamReadBlock(m_stream, count, bytes);
+    }
 
     bool readString(ZKStringRef& result)
     {
         ZKBlockPtr<uint8_t> bytes;
         uint32_t count = 0;
-        return readBytes(bytes.out(), count) && ZKStringCreateWithBytes(bytes.get(), count, kZKStringEncodingUTF8, result);
+        return readBytes(bytes.out(), count) &&
+               ZKStringCreateWithBytes(bytes.get(), count, kZKStringEncodingUTF8, result);
     }
 
     bool readName(ZKNameRef& result)
@@ -209,24 +223,39 @@ private:
     bool readValueAfter(Tag tag, ZKValueRef& result)
     {
         switch (tag) {
-        case Tag::Null: return ZKValueCopy(kZKNull, result);
-        case Tag::True: return ZKValueCopy(kZKTrue, result);
-        case Tag::False: return ZKValueCopy(kZKFalse, result);
+        case Tag::Null:
+            return ZKValueCopy(kZKNull, result);
+        case Tag::True:
+            return ZKValueCopy(kZKTrue, result);
+        case Tag::False:
+            return ZKValueCopy(kZKFalse, result);
         case Tag::IntegerZero:
-        case Tag::RealZero: return ZKValueCopy(kZKZero, result);
+        case Tag::RealZero:
+            return ZKValueCopy(kZKZero, result);
         case Tag::IntegerOne:
-        case Tag::RealOne: return ZKValueCopy(kZKOne, result);
+        case Tag::RealOne:
+            return ZKValueCopy(kZKOne, result);
         case Tag::IntegerMinusOne:
-        case Tag::RealMinusOne: return ZKValueCopy(kZKMinusOne, result);
-        case Tag::PositiveInteger: return readInto(&PickleReader::readInteger<1>, &result);
-        case Tag::NegativeInteger: return readInto(&PickleReader::readInteger<-1>, &result);
-        case Tag::Real: return readInto(&PickleReader::readReal, &result);
-        case Tag::Name: return readInto(&PickleReader::readName, &result);
-        case Tag::String: return readInto(&PickleReader::readString, &result);
-        case Tag::Data: return readInto(&PickleReader::readData, &result);
-        case Tag::Array: return readInto(&PickleReader::readArray, &result);
-        case Tag::ProperList: return readInto(&PickleReader::readList, &result);
-        default: return false;
+        case Tag::RealMinusOne:
+            return ZKValueCopy(kZKMinusOne, result);
+        case Tag::PositiveInteger:
+            return readInto(&PickleReader::readInteger<1>, &result);
+        case Tag::NegativeInteger:
+            return readInto(&PickleReader::readInteger<-1>, &result);
+        case Tag::Real:
+            return readInto(&PickleReader::readReal, &result);
+        case Tag::Name:
+            return readInto(&PickleReader::readName, &result);
+        case Tag::String:
+            return readInto(&PickleReader::readString, &result);
+        case Tag::Data:
+            return readInto(&PickleReader::readData, &result);
+        case Tag::Array:
+            return readInto(&PickleReader::readArray, &result);
+        case Tag::ProperList:
+            return readInto(&PickleReader::readList, &result);
+        default:
+            return false;
         }
     }
 
@@ -256,11 +285,16 @@ private:
         ZKRef<ZKNameRef> name;
         ZKRef<ZKTypeInfoRef> inner;
         switch (tag) {
-        case Tag::AliasType: return readName(name.out()) && readType(inner.out()) && ZKAliasTypeInfoCreate(name, inner, result);
-        case Tag::NamedType: return readName(name.out()) && ZKNamedTypeInfoCreate(name, result);
-        case Tag::OptionalType: return readType(inner.out()) && ZKOptionalTypeInfoCreate(inner, result);
-        case Tag::HandlerType: return readHandlerType(result);
-        default: return false;
+        case Tag::AliasType:
+            return readName(name.out()) && readType(inner.out()) && ZKAliasTypeInfoCreate(name, inner, result);
+        case Tag::NamedType:
+            return readName(name.out()) && ZKNamedTypeInfoCreate(name, result);
+        case Tag::OptionalType:
+            return readType(inner.out()) && ZKOptionalTypeInfoCreate(inner, result);
+        case Tag::HandlerType:
+            return readHandlerType(result);
+        default:
+            return false;
         }
     }
 
@@ -279,7 +313,8 @@ private:
             parameters.push_back({types.back(), static_cast<ZKHandlerTypeFieldMode>(mode)});
         }
         ZKRef<ZKTypeInfoRef> returnType;
-        return readType(returnType.out()) && ZKHandlerTypeInfoCreate(parameters.data(), static_cast<int32_t>(count), returnType, result);
+        return readType(returnType.out()) &&
+               ZKHandlerTypeInfoCreate(parameters.data(), static_cast<int32_t>(count), returnType, result);
     }
 
     ZKStreamRef m_stream;

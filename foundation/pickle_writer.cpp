@@ -50,16 +50,25 @@ private:
     bool writeItem(const ZKPickleItem& item, const void* place)
     {
         switch (item.kind) {
-        case Kind::Byte: return ZKStreamWrite(m_stream, place, 1);
+        case Kind::Byte:
+            return ZKStreamWrite(m_stream, place, 1);
         case Kind::UInt32:
-        case Kind::Enum: return writeVarint(ZKPickleLoad<uint32_t>(place));
-        case Kind::Value: return writeValue(ZKPickleLoad<ZKValueRef>(place));
-        case Kind::String: return writeString(ZKPickleLoad<ZKStringRef>(place));
-        case Kind::Name: return writeName(ZKPickleLoad<ZKNameRef>(place));
-        case Kind::TypeInfo: return writeTypeOrPlaceholder(ZKPickleLoad<ZKTypeInfoRef>(place));
-        case Kind::RecordArray: return writeRecord(item.recordInfo(), place);
-        case Kind::VariantArray: return writeVariant(item, ZKPickleLoad<const void*>(place));
-        default: return false;
+        case Kind::Enum:
+            return writeVarint(ZKPickleLoad<uint32_t>(place));
+        case Kind::Value:
+            return writeValue(ZKPickleLoad<ZKValueRef>(place));
+        case Kind::String:
+            return writeString(ZKPickleLoad<ZKStringRef>(place));
+        case Kind::Name:
+            return writeName(ZKPickleLoad<ZKNameRef>(place));
+        case Kind::TypeInfo:
+            return writeTypeOrPlaceholder(ZKPickleLoad<ZKTypeInfoRef>(place));
+        case Kind::RecordArray:
+            return writeRecord(item.recordInfo(), place);
+        case Kind::VariantArray:
+            return writeVariant(item, ZKPickleLoad<const void*>(place));
+        default:
+            return false;
         }
     }
 
@@ -81,7 +90,10 @@ private:
         return ZKStreamWriteUInt8(m_stream, static_cast<uint8_t>(value));
     }
 
-    bool writeBytes(const void* bytes, uint32_t count) { return writeVarint(count) && ZKStreamWrite(m_stream, bytes, count); }
+    bool writeBytes(const void* bytes, uint32_t count)
+    {
+        return writeVarint(count) && ZKStreamWrite(m_stream, bytes, count);
+    }
 
     bool writeString(ZKStringRef string)
     {
@@ -101,15 +113,24 @@ private:
             return false;
 
         switch (ZKValueGetTypeCode(value)) {
-        case ZKValueTypeCode::Null: return writeTag(Tag::Null);
-        case ZKValueTypeCode::Boolean: return writeTag(value == kZKTrue ? Tag::True : Tag::False);
-        case ZKValueTypeCode::Number: return writeNumber(ZKValueCast<ZKNumberRef>(value));
-        case ZKValueTypeCode::Name: return writeTag(Tag::Name) && writeName(ZKValueCast<ZKNameRef>(value));
-        case ZKValueTypeCode::String: return writeTag(Tag::String) && writeString(ZKValueCast<ZKStringRef>(value));
-        case ZKValueTypeCode::Data: return writeData(ZKValueCast<ZKDataRef>(value));
-        case ZKValueTypeCode::Array: return writeArray(ZKValueCast<ZKArrayRef>(value));
-        case ZKValueTypeCode::ProperList: return writeList(ZKValueCast<ZKProperListRef>(value));
-        default: return false;
+        case ZKValueTypeCode::Null:
+            return writeTag(Tag::Null);
+        case ZKValueTypeCode::Boolean:
+            return writeTag(value == kZKTrue ? Tag::True : Tag::False);
+        case ZKValueTypeCode::Number:
+            return writeNumber(ZKValueCast<ZKNumberRef>(value));
+        case ZKValueTypeCode::Name:
+            return writeTag(Tag::Name) && writeName(ZKValueCast<ZKNameRef>(value));
+        case ZKValueTypeCode::String:
+            return writeTag(Tag::String) && writeString(ZKValueCast<ZKStringRef>(value));
+        case ZKValueTypeCode::Data:
+            return writeData(ZKValueCast<ZKDataRef>(value));
+        case ZKValueTypeCode::Array:
+            return writeArray(ZKValueCast<ZKArrayRef>(value));
+        case ZKValueTypeCode::ProperList:
+            return writeList(ZKValueCast<ZKProperListRef>(value));
+        default:
+            return false;
         }
     }
 
@@ -129,7 +150,10 @@ private:
                writeVarint(static_cast<uint32_t>(value < 0 ? -value : value));
     }
 
-    bool writeData(ZKDataRef data) { return writeTag(Tag::Data) && writeBytes(ZKDataGetBytePtr(data), ZKDataGetLength(data)); }
+    bool writeData(ZKDataRef data)
+    {
+        return writeTag(Tag::Data) && writeBytes(ZKDataGetBytePtr(data), ZKDataGetLength(data));
+    }
 
     bool writeArray(ZKArrayRef array)
     {
@@ -146,7 +170,8 @@ private:
     {
         const std::span<const ZKValueRef> elements = ZKProperListElements(list);
         return writeTag(Tag::ProperList) && writeVarint(ZKProperListGetLength(list)) &&
-               std::all_of(elements.begin(), elements.end(), [this](ZKValueRef element) { return writeValue(element); });
+               std::all_of(elements.begin(), elements.end(),
+                           [this](ZKValueRef element) { return writeValue(element); });
     }
 
     /// Record and error types are read back as no type, which only a field can hold.
@@ -168,7 +193,8 @@ private:
         }
 
         if (ZKTypeInfoIsAlias(type))
-            return writeTag(Tag::AliasType) && writeName(ZKAliasTypeInfoGetName(type)) && writeType(ZKAliasTypeInfoGetTarget(type));
+            return writeTag(Tag::AliasType) && writeName(ZKAliasTypeInfoGetName(type)) &&
+                   writeType(ZKAliasTypeInfoGetTarget(type));
         if (ZKTypeInfoIsNamed(type))
             return writeTag(Tag::NamedType) && writeName(ZKNamedTypeInfoGetName(type));
         if (ZKTypeInfoIsOptional(type))

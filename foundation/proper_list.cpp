@@ -85,7 +85,8 @@ struct ListRecord : __ZKProperList {
         if (!reserveMore(values.size()))
             return false;
         std::copy_backward(elements + index, elements + count, elements + count + values.size());
-        std::transform(values.begin(), values.end(), elements + index, [](ZKValueRef value) { return ZKValueRetain(value); });
+        std::transform(values.begin(), values.end(), elements + index,
+                       [](ZKValueRef value) { return ZKValueRetain(value); });
         count += static_cast<uint32_t>(values.size());
         frozenCount = std::min(frozenCount, index);
         return true;
@@ -142,7 +143,8 @@ bool pop(ZKProperListRef list, uint32_t index, ZKValueRef& result)
 
 bool startsWith(Elements elements, Elements needle)
 {
-    return needle.size() <= elements.size() && std::equal(needle.begin(), needle.end(), elements.begin(), ZKValueIsEqualTo);
+    return needle.size() <= elements.size() &&
+           std::equal(needle.begin(), needle.end(), elements.begin(), ZKValueIsEqualTo);
 }
 
 bool findFirst(Elements elements, Elements needle, uint32_t& offset)
@@ -405,7 +407,8 @@ bool ZKProperListEndsWithList(ZKProperListRef list, ZKProperListRef suffix)
 bool ZKProperListIsListOfType(ZKProperListRef list, ZKValueTypeCode code)
 {
     const Elements elements = ZKProperListElements(list);
-    return std::all_of(elements.begin(), elements.end(), [code](ZKValueRef element) { return ZKValueGetTypeCode(element) == code; });
+    return std::all_of(elements.begin(), elements.end(),
+                       [code](ZKValueRef element) { return ZKValueGetTypeCode(element) == code; });
 }
 
 bool ZKProperListIsHomogeneous(ZKProperListRef list, ZKValueTypeCode& code)

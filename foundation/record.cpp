@@ -225,8 +225,8 @@ bool __ZKRecordIsEqualTo(ZKRecordRef left, ZKRecordRef right)
 {
     const Record& first = recordOf(left);
     const Record& second = recordOf(right);
-    return first.type == second.type &&
-           std::equal(first.values.begin(), first.values.end(), second.values.begin(), second.values.end(), ZKValueIsEqualTo);
+    return first.type == second.type && std::equal(first.values.begin(), first.values.end(), second.values.begin(),
+                                                   second.values.end(), ZKValueIsEqualTo);
 }
 
 ZKHash __ZKRecordHash(ZKRecordRef record)

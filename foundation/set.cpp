@@ -208,7 +208,8 @@ bool ZKSetExcludeIndex(ZKSetRef set, uint32_t index)
 
 bool ZKSetUnion(ZKSetRef set, ZKSetRef other)
 {
-    return ZKSetIsMutable(set) && recordOf(set).growTo(recordOf(other).limbCount) && combineInto(set, other, std::bit_or());
+    return ZKSetIsMutable(set) && recordOf(set).growTo(recordOf(other).limbCount) &&
+           combineInto(set, other, std::bit_or());
 }
 
 bool ZKSetDifference(ZKSetRef set, ZKSetRef other)

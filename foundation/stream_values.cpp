@@ -108,13 +108,20 @@ bool ZKStreamReadValue(ZKStreamRef stream, ZKValueRef& result)
     if (!ZKStreamReadUInt8(stream, tag))
         return false;
     switch (static_cast<ValueTag>(tag)) {
-    case ValueTag::Null: return ZKValueCopy(kZKNull, result);
-    case ValueTag::True: return ZKValueCopy(kZKTrue, result);
-    case ValueTag::False: return ZKValueCopy(kZKFalse, result);
-    case ValueTag::Integer: return readWith(readInteger, stream, result);
-    case ValueTag::String: return readWith(ZKStreamReadString, stream, result);
-    case ValueTag::Name: return readWith(ZKStreamReadName, stream, result);
-    case ValueTag::Set: return readWith(ZKStreamReadSet, stream, result);
+    case ValueTag::Null:
+        return ZKValueCopy(kZKNull, result);
+    case ValueTag::True:
+        return ZKValueCopy(kZKTrue, result);
+    case ValueTag::False:
+        return ZKValueCopy(kZKFalse, result);
+    case ValueTag::Integer:
+        return readWith(readInteger, stream, result);
+    case ValueTag::String:
+        return readWith(ZKStreamReadString, stream, result);
+    case ValueTag::Name:
+        return readWith(ZKStreamReadName, stream, result);
+    case ValueTag::Set:
+        return readWith(ZKStreamReadSet, stream, result);
     }
     return false;
 }

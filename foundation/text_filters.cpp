@@ -48,8 +48,8 @@ ZKNativeChar* encodeGroup(std::span<const uint8_t> bytes, ZKNativeChar* output)
 
 bool standsForItselfInUrl(uint8_t byte)
 {
-    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '*' ||
-           byte == '-' || byte == '.' || byte == '_';
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+           byte == '*' || byte == '-' || byte == '.' || byte == '_';
 }
 
 void appendUrlEncoded(uint8_t byte, std::string& output)

@@ -41,7 +41,8 @@ bool derivesFrom(ZKTypeInfoRef type, const ZKResolvedTypeInfo& target)
     if (!target.namedType && type == target.type)
         return true;
     // A record type keeps its base without the name, so the target's bound type counts as well.
-    for (ZKTypeInfoRef base = baseOf(type); base && base != kZKNullTypeInfo; base = baseOf(ZKTypeInfoGetBoundOrSelf(base))) {
+    for (ZKTypeInfoRef base = baseOf(type); base && base != kZKNullTypeInfo;
+         base = baseOf(ZKTypeInfoGetBoundOrSelf(base))) {
         if (base == target.namedType || base == target.type)
             return true;
     }
@@ -70,7 +71,8 @@ struct HandlerComparison {
     }
 };
 
-bool resolvedConforms(const ZKResolvedTypeInfo& source, const ZKResolvedTypeInfo& target, const HandlerComparison* outer);
+bool resolvedConforms(const ZKResolvedTypeInfo& source, const ZKResolvedTypeInfo& target,
+                      const HandlerComparison* outer);
 
 bool conforms(ZKTypeInfoRef source, ZKTypeInfoRef target, const HandlerComparison* outer)
 {
@@ -96,7 +98,8 @@ bool handlerConforms(const HandlerComparison& comparison)
            std::equal(source.parameters.begin(), source.parameters.end(), target.parameters.begin(), parameterConforms);
 }
 
-bool resolvedConforms(const ZKResolvedTypeInfo& source, const ZKResolvedTypeInfo& target, const HandlerComparison* outer)
+bool resolvedConforms(const ZKResolvedTypeInfo& source, const ZKResolvedTypeInfo& target,
+                      const HandlerComparison* outer)
 {
     if (source.namedType && source.namedType == target.namedType)
         return true;
@@ -110,7 +113,8 @@ bool resolvedConforms(const ZKResolvedTypeInfo& source, const ZKResolvedTypeInfo
     if (const auto* foreign = ZKTypeBodyIf<ZKForeignType>(target.type))
         return bridgesTo(*foreign, source.namedType);
     if (ZKTypeInfoIsHandler(source.type) && ZKTypeInfoIsHandler(target.type))
-        return handlerConforms({ZKTypeBodyIf<ZKHandlerType>(source.type), ZKTypeBodyIf<ZKHandlerType>(target.type), outer});
+        return handlerConforms(
+            {ZKTypeBodyIf<ZKHandlerType>(source.type), ZKTypeBodyIf<ZKHandlerType>(target.type), outer});
     return (ZKTypeInfoIsRecord(source.type) || ZKTypeInfoIsCustom(source.type)) && derivesFrom(source.type, target);
 }
 

@@ -47,8 +47,8 @@ std::span<const Entry> countedEntries(const Entry* entries, int32_t count, Marke
     return {entries, static_cast<size_t>(count)};
 }
 
-bool createHandlerType(const ZKHandlerTypeFieldInfo* parameters, int32_t count, ZKTypeInfoRef returnType, bool isForeign,
-                       ZKTypeInfoRef& result)
+bool createHandlerType(const ZKHandlerTypeFieldInfo* parameters, int32_t count, ZKTypeInfoRef returnType,
+                       bool isForeign, ZKTypeInfoRef& result)
 {
     ZKHandlerType handler = {.returnType = ZKRetain(returnType), .isForeign = isForeign};
     for (const ZKHandlerTypeFieldInfo& parameter : countedEntries(parameters, count, &ZKHandlerTypeFieldInfo::type))
@@ -254,7 +254,8 @@ ZKTypeInfoRef ZKOptionalTypeInfoGetBaseTypeInfo(ZKTypeInfoRef type)
     return ZKTypeBodyOf<ZKOptionalType>(type).base;
 }
 
-bool ZKRecordTypeInfoCreate(const ZKRecordTypeFieldInfo* fields, int32_t count, ZKTypeInfoRef base, ZKTypeInfoRef& result)
+bool ZKRecordTypeInfoCreate(const ZKRecordTypeFieldInfo* fields, int32_t count, ZKTypeInfoRef base,
+                            ZKTypeInfoRef& result)
 {
     ZKRecordType record = {{}, ZKRetain(kZKNullTypeInfo)};
     if (base && base != kZKNullTypeInfo) {

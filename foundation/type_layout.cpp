@@ -10,18 +10,30 @@ ffi_type* primitiveLayoutType(ZKForeignPrimitiveType primitive)
     using enum ZKForeignPrimitiveType;
     switch (primitive) {
     case Bool:
-    case UInt8: return &ffi_type_uint8;
-    case SInt8: return &ffi_type_sint8;
-    case UInt16: return &ffi_type_uint16;
-    case SInt16: return &ffi_type_sint16;
-    case UInt32: return &ffi_type_uint32;
-    case SInt32: return &ffi_type_sint32;
-    case UInt64: return &ffi_type_uint64;
-    case SInt64: return &ffi_type_sint64;
-    case Float32: return &ffi_type_float;
-    case Float64: return &ffi_type_double;
-    case Pointer: return &ffi_type_pointer;
-    case Void: break;
+    case UInt8:
+        return &ffi_type_uint8;
+    case SInt8:
+        return &ffi_type_sint8;
+    case UInt16:
+        return &ffi_type_uint16;
+    case SInt16:
+        return &ffi_type_sint16;
+    case UInt32:
+        return &ffi_type_uint32;
+    case SInt32:
+        return &ffi_type_sint32;
+    case UInt64:
+        return &ffi_type_uint64;
+    case SInt64:
+        return &ffi_type_sint64;
+    case Float32:
+        return &ffi_type_float;
+    case Float64:
+        return &ffi_type_double;
+    case Pointer:
+        return &ffi_type_pointer;
+    case Void:
+        break;
     }
     return &ffi_type_void;
 }

@@ -75,21 +75,49 @@ void destroyNow(ZKValueRef value)
     const Typed typed(value);
     switch (ZKValueGetTypeCode(value)) {
     case Null:
-    case Boolean: return; // These records are static.
-    case Number: break;
-    case Name: __ZKNameDestroy(typed); break;
-    case String: __ZKStringDestroy(typed); break;
-    case Data: __ZKDataDestroy(typed); break;
-    case Array: __ZKArrayDestroy(typed); break;
-    case List: __ZKListDestroy(typed); break;
-    case Set: __ZKSetDestroy(typed); break;
-    case ProperList: __ZKProperListDestroy(typed); break;
-    case Custom: destroyCustom(value); break;
-    case Record: __ZKRecordDestroy(typed); break;
-    case Handler: __ZKHandlerDestroy(typed); break;
-    case TypeInfo: __ZKTypeInfoDestroy(typed); break;
-    case Error: __ZKErrorDestroy(typed); break;
-    case Foreign: __ZKForeignValueDestroy(typed); break;
+    case Boolean:
+        return; // These records are static.
+    case Number:
+        break;
+    case Name:
+        __ZKNameDestroy(typed);
+        break;
+    case String:
+        __ZKStringDestroy(typed);
+        break;
+    case Data:
+        __ZKDataDestroy(typed);
+        break;
+    case Array:
+        __ZKArrayDestroy(typed);
+        break;
+    case List:
+        __ZKListDestroy(typed);
+        break;
+    case Set:
+        __ZKSetDestroy(typed);
+        break;
+    case ProperList:
+        __ZKProperListDestroy(typed);
+        break;
+    case Custom:
+        destroyCustom(value);
+        break;
+    case Record:
+        __ZKRecordDestroy(typed);
+        break;
+    case Handler:
+        __ZKHandlerDestroy(typed);
+        break;
+    case TypeInfo:
+        __ZKTypeInfoDestroy(typed);
+        break;
+    case Error:
+        __ZKErrorDestroy(typed);
+        break;
+    case Foreign:
+        __ZKForeignValueDestroy(typed);
+        break;
     }
     ZKValueDeallocate(value);
 }
@@ -205,21 +233,34 @@ ZKTypeInfoRef ZKValueGetTypeInfo(ZKValueRef value)
 {
     switch (ZKValueGetTypeCode(value)) {
     case Null:
-    case TypeInfo: return kZKNullTypeInfo;
-    case Boolean: return kZKBooleanTypeInfo;
-    case Number: return kZKNumberTypeInfo;
-    case Name: return kZKNameTypeInfo;
-    case String: return kZKStringTypeInfo;
-    case Data: return kZKDataTypeInfo;
-    case Array: return kZKArrayTypeInfo;
-    case List: return kZKListTypeInfo;
-    case Set: return kZKSetTypeInfo;
-    case ProperList: return kZKProperListTypeInfo;
-    case Record: return __ZKRecordGetTypeInfo(Typed(value));
-    case Error: return __ZKErrorGetTypeInfo(Typed(value));
+    case TypeInfo:
+        return kZKNullTypeInfo;
+    case Boolean:
+        return kZKBooleanTypeInfo;
+    case Number:
+        return kZKNumberTypeInfo;
+    case Name:
+        return kZKNameTypeInfo;
+    case String:
+        return kZKStringTypeInfo;
+    case Data:
+        return kZKDataTypeInfo;
+    case Array:
+        return kZKArrayTypeInfo;
+    case List:
+        return kZKListTypeInfo;
+    case Set:
+        return kZKSetTypeInfo;
+    case ProperList:
+        return kZKProperListTypeInfo;
+    case Record:
+        return __ZKRecordGetTypeInfo(Typed(value));
+    case Error:
+        return __ZKErrorGetTypeInfo(Typed(value));
     case Custom:
     case Handler:
-    case Foreign: break;
+    case Foreign:
+        break;
     }
     return storedTypeInfo(value);
 }
@@ -243,22 +284,35 @@ bool ZKValueIsEqualTo(ZKValueRef left, ZKValueRef right)
     const Typed first(left);
     const Typed second(right);
     switch (code) {
-    case Number: return __ZKNumberIsEqualTo(first, second);
-    case String: return ZKStringIsEqualTo(first, second, kZKStringOptionCompareExact);
-    case Data: return ZKDataIsEqualTo(first, second);
-    case Array: return __ZKArrayIsEqualTo(first, second);
-    case List: return ZKValueIsEqualTo(__ZKListGetText(first), __ZKListGetText(second));
-    case Set: return ZKSetIsEqualTo(first, second);
-    case ProperList: return ZKProperListIsEqualTo(first, second);
-    case Custom: return customIsEqualTo(left, right);
-    case Record: return __ZKRecordIsEqualTo(first, second);
-    case TypeInfo: return __ZKTypeInfoIsEqualTo(first, second);
-    case Error: return ZKValueIsEqualTo(__ZKErrorGetTypeInfo(first), __ZKErrorGetTypeInfo(second));
-    case Foreign: return __ZKForeignValueIsEqualTo(first, second);
+    case Number:
+        return __ZKNumberIsEqualTo(first, second);
+    case String:
+        return ZKStringIsEqualTo(first, second, kZKStringOptionCompareExact);
+    case Data:
+        return ZKDataIsEqualTo(first, second);
+    case Array:
+        return __ZKArrayIsEqualTo(first, second);
+    case List:
+        return ZKValueIsEqualTo(__ZKListGetText(first), __ZKListGetText(second));
+    case Set:
+        return ZKSetIsEqualTo(first, second);
+    case ProperList:
+        return ZKProperListIsEqualTo(first, second);
+    case Custom:
+        return customIsEqualTo(left, right);
+    case Record:
+        return __ZKRecordIsEqualTo(first, second);
+    case TypeInfo:
+        return __ZKTypeInfoIsEqualTo(first, second);
+    case Error:
+        return ZKValueIsEqualTo(__ZKErrorGetTypeInfo(first), __ZKErrorGetTypeInfo(second));
+    case Foreign:
+        return __ZKForeignValueIsEqualTo(first, second);
     case Null:
     case Boolean:
     case Name:
-    case Handler: break;
+    case Handler:
+        break;
     }
     return false;
 }
@@ -267,22 +321,38 @@ ZKHash ZKValueHash(ZKValueRef value)
 {
     const Typed typed(value);
     switch (ZKValueGetTypeCode(value)) {
-    case Null: return kNullHash;
-    case Boolean: return value == kZKTrue ? kTrueHash : kFalseHash;
-    case Number: return __ZKNumberHash(typed);
-    case Name: return ZKValueCast<ZKNameRef>(value)->hash;
-    case String: return ZKStringHash(typed, kZKStringOptionCompareExact);
-    case Data: return ZKHashBytes(ZKDataGetBytePtr(typed), ZKDataGetLength(typed));
-    case Array: return ZKArrayGetCount(typed);
-    case List: return ZKValueHash(__ZKListGetText(typed));
-    case Set: return __ZKSetHash(typed);
-    case ProperList: return ZKProperListGetLength(typed);
-    case Custom: return hashCustom(value);
-    case Record: return __ZKRecordHash(typed);
-    case Handler: return ZKHashPointer(value);
-    case TypeInfo: return __ZKTypeInfoHash(typed);
-    case Foreign: return __ZKForeignValueHash(typed);
-    case Error: break;
+    case Null:
+        return kNullHash;
+    case Boolean:
+        return value == kZKTrue ? kTrueHash : kFalseHash;
+    case Number:
+        return __ZKNumberHash(typed);
+    case Name:
+        return ZKValueCast<ZKNameRef>(value)->hash;
+    case String:
+        return ZKStringHash(typed, kZKStringOptionCompareExact);
+    case Data:
+        return ZKHashBytes(ZKDataGetBytePtr(typed), ZKDataGetLength(typed));
+    case Array:
+        return ZKArrayGetCount(typed);
+    case List:
+        return ZKValueHash(__ZKListGetText(typed));
+    case Set:
+        return __ZKSetHash(typed);
+    case ProperList:
+        return ZKProperListGetLength(typed);
+    case Custom:
+        return hashCustom(value);
+    case Record:
+        return __ZKRecordHash(typed);
+    case Handler:
+        return ZKHashPointer(value);
+    case TypeInfo:
+        return __ZKTypeInfoHash(typed);
+    case Foreign:
+        return __ZKForeignValueHash(typed);
+    case Error:
+        break;
     }
     return 0;
 }
@@ -291,22 +361,38 @@ bool ZKValueCopyDescription(ZKValueRef value, ZKStringRef& result)
 {
     const Typed typed(value);
     switch (ZKValueGetTypeCode(value)) {
-    case Null: return ZKStringCopy(ZKSTR("<null>"), result);
-    case Boolean: return ZKStringCopy(value == kZKTrue ? kZKTrueString : kZKFalseString, result);
-    case Number: return __ZKNumberCopyDescription(typed, result);
-    case Name: return ZKStringCopy(ZKNameGetString(typed), result);
-    case String: return __ZKStringCopyDescription(typed, result);
-    case Data: return ZKStringFormat(result, "<data: %u B>", ZKDataGetLength(typed));
-    case Array: return __ZKArrayCopyDescription(typed, result);
-    case List: return __ZKStringCopyDescription(__ZKListGetText(typed), result);
-    case Set: return __ZKSetCopyDescription(typed, result);
-    case ProperList: return __ZKProperListCopyDescription(typed, result);
-    case Custom: return describeCustom(value, result);
-    case Handler: return __ZKHandlerCopyDescription(typed, result);
-    case TypeInfo: return __ZKTypeInfoCopyDescription(typed, result);
-    case Error: return ZKStringCopy(ZKErrorGetMessage(typed), result);
-    case Foreign: return __ZKForeignValueCopyDescription(typed, result);
-    case Record: break;
+    case Null:
+        return ZKStringCopy(ZKSTR("<null>"), result);
+    case Boolean:
+        return ZKStringCopy(value == kZKTrue ? kZKTrueString : kZKFalseString, result);
+    case Number:
+        return __ZKNumberCopyDescription(typed, result);
+    case Name:
+        return ZKStringCopy(ZKNameGetString(typed), result);
+    case String:
+        return __ZKStringCopyDescription(typed, result);
+    case Data:
+        return ZKStringFormat(result, "<data: %u B>", ZKDataGetLength(typed));
+    case Array:
+        return __ZKArrayCopyDescription(typed, result);
+    case List:
+        return __ZKStringCopyDescription(__ZKListGetText(typed), result);
+    case Set:
+        return __ZKSetCopyDescription(typed, result);
+    case ProperList:
+        return __ZKProperListCopyDescription(typed, result);
+    case Custom:
+        return describeCustom(value, result);
+    case Handler:
+        return __ZKHandlerCopyDescription(typed, result);
+    case TypeInfo:
+        return __ZKTypeInfoCopyDescription(typed, result);
+    case Error:
+        return ZKStringCopy(ZKErrorGetMessage(typed), result);
+    case Foreign:
+        return __ZKForeignValueCopyDescription(typed, result);
+    case Record:
+        break;
     }
     return false;
 }
@@ -314,15 +400,24 @@ bool ZKValueCopyDescription(ZKValueRef value, ZKStringRef& result)
 bool ZKValueCopyInternal(ZKValueRef value, bool release, ZKValueRef& result)
 {
     switch (ZKValueGetTypeCode(value)) {
-    case String: return copyWith(release ? ZKStringCopyAndRelease : ZKStringCopy, value, result);
-    case Data: return copyWith(release ? ZKDataCopyAndRelease : ZKDataCopy, value, result);
-    case Array: return copyWith(release ? ZKArrayCopyAndRelease : ZKArrayCopy, value, result);
-    case List: return copyWith(release ? ZKListCopyAndRelease : ZKListCopy, value, result);
-    case Set: return copyWith(release ? ZKSetCopyAndRelease : ZKSetCopy, value, result);
-    case ProperList: return copyWith(release ? ZKProperListCopyAndRelease : ZKProperListCopy, value, result);
-    case Record: return copyWith(release ? ZKRecordCopyAndRelease : ZKRecordCopy, value, result);
-    case Custom: return copyCustom(value, release, result);
-    default: return copyItself(value, release, result);
+    case String:
+        return copyWith(release ? ZKStringCopyAndRelease : ZKStringCopy, value, result);
+    case Data:
+        return copyWith(release ? ZKDataCopyAndRelease : ZKDataCopy, value, result);
+    case Array:
+        return copyWith(release ? ZKArrayCopyAndRelease : ZKArrayCopy, value, result);
+    case List:
+        return copyWith(release ? ZKListCopyAndRelease : ZKListCopy, value, result);
+    case Set:
+        return copyWith(release ? ZKSetCopyAndRelease : ZKSetCopy, value, result);
+    case ProperList:
+        return copyWith(release ? ZKProperListCopyAndRelease : ZKProperListCopy, value, result);
+    case Record:
+        return copyWith(release ? ZKRecordCopyAndRelease : ZKRecordCopy, value, result);
+    case Custom:
+        return copyCustom(value, release, result);
+    default:
+        return copyItself(value, release, result);
     }
 }
 

@@ -190,7 +190,8 @@ bool ZKSFileSetContents(ZKStringRef path, ZKDataRef contents)
     if (close(file.release()) != 0)
         return ZKSThrowFileError(nullptr, temporaryPath, errno);
     if (std::rename(temporary.c_str(), target.c_str()) != 0)
-        return ZKSThrowFileError("Failed to rename file '%{temp_path}' to '%{path}': %{description}", path, errno, temporaryPath);
+        return ZKSThrowFileError("Failed to rename file '%{temp_path}' to '%{path}': %{description}", path, errno,
+                                 temporaryPath);
     removeTemporary.dismiss();
     return true;
 }
@@ -257,7 +258,9 @@ bool ZKSFileGetDirectoryEntries(ZKStringRef path, ZKProperListRef& result)
 bool ZKSFileGetType(ZKStringRef path, bool followLinks, ZKSFileType& result)
 {
     struct stat status;
-    const auto examine = [&](const char* systemPath) { return followLinks ? stat(systemPath, &status) : lstat(systemPath, &status); };
+    const auto examine = [&](const char* systemPath) {
+        return followLinks ? stat(systemPath, &status) : lstat(systemPath, &status);
+    };
     if (!callWithPath(path, "Failed to stat %{path}: %{description}", examine))
         return false;
     result = fileTypeOf(status.st_mode);

@@ -47,7 +47,8 @@ bool fillWithRandomBytes(void* bytes, size_t count)
         return true;
     }
     ZKRef<ZKStreamRef> device;
-    return ZKSFileCreateStream(ZKSTR("/dev/urandom"), ZKSFileOpenMode::Read, device.out()) && ZKStreamRead(device, bytes, count);
+    return ZKSFileCreateStream(ZKSTR("/dev/urandom"), ZKSFileOpenMode::Read, device.out()) &&
+           ZKStreamRead(device, bytes, count);
 }
 
 } // namespace
@@ -66,11 +67,13 @@ void ZKSFinalize()
 bool ZKSCommandLineCapture(uint32_t count, const char* const* arguments)
 {
     ZKRef<ZKProperListRef> list;
-    if (!ZKStringCreateWithUTF8(count > 0 ? arguments[0] : "", state.programName.out()) || !ZKProperListCreateMutable(list.out()))
+    if (!ZKStringCreateWithUTF8(count > 0 ? arguments[0] : "", state.programName.out()) ||
+        !ZKProperListCreateMutable(list.out()))
         return false;
     for (uint32_t index = 1; index < count; ++index) {
         ZKRef<ZKStringRef> argument;
-        if (!ZKStringCreateWithUTF8(arguments[index], argument.out()) || !ZKProperListPushElementOntoBack(list, argument))
+        if (!ZKStringCreateWithUTF8(arguments[index], argument.out()) ||
+            !ZKProperListPushElementOntoBack(list, argument))
             return false;
     }
     return ZKSCommandLineSetArguments(count > 1 ? list.get() : kZKEmptyProperList);

@@ -27,22 +27,27 @@ struct ErrorType {
 };
 
 constexpr ErrorType kErrorTypes[] = {
-    {&kZKSFileIOErrorTypeInfo, "vexel.lang.FileIOError", "file", "File input/output error for '%{path}': %{description}"},
+    {&kZKSFileIOErrorTypeInfo, "vexel.lang.FileIOError", "file",
+     "File input/output error for '%{path}': %{description}"},
     {&kZKSFileEndOfFileErrorTypeInfo, "vexel.lang.EndOfFileError", "file", "End of file '%{path}'"},
-    {&kZKSFileInvalidPathErrorTypeInfo, "vexel.lang.InvalidFilenameError", "file", "No valid native path representation for path '%{path}'"},
+    {&kZKSFileInvalidPathErrorTypeInfo, "vexel.lang.InvalidFilenameError", "file",
+     "No valid native path representation for path '%{path}'"},
     {&streamIOErrorType, "com.vexel.stream.IOError", "stdio", "Stream input/output error: %{description}"},
-    {&streamEndOfFileErrorType, "com.vexel.stream.EndOfFileError", "stdio", "Reached end of file while reading from stream"},
+    {&streamEndOfFileErrorType, "com.vexel.stream.EndOfFileError", "stdio",
+     "Reached end of file while reading from stream"},
 };
 
-bool throwSystemError(ZKTypeInfoRef type, const char* message, int errorNumber, ZKStringRef path, ZKStringRef temporaryPath)
+bool throwSystemError(ZKTypeInfoRef type, const char* message, int errorNumber, ZKStringRef path,
+                      ZKStringRef temporaryPath)
 {
     ZKRef<ZKStringRef> description;
     ZKRef<ZKNumberRef> code;
     if (!ZKStringCreateWithUTF8(errorNumber != 0 ? std::strerror(errorNumber) : "Unknown error", description.out()) ||
         !ZKNumberCreateWithInteger(errorNumber, code.out()))
         return false;
-    return ZKErrorCreateAndThrowWithMessage(type, message ? (ZKSTR)(message) : ZKErrorTypeInfoGetMessage(type), "path", path,
-        "temp_path", temporaryPath, "description", description.get(), "error_code", code.get(), nullptr);
+    return ZKErrorCreateAndThrowWithMessage(type, message ? (ZKSTR)(message) : ZKErrorTypeInfoGetMessage(type), "path",
+                                            path, "temp_path", temporaryPath, "description", description.get(),
+                                            "error_code", code.get(), nullptr);
 }
 
 } // namespace
@@ -50,7 +55,8 @@ bool throwSystemError(ZKTypeInfoRef type, const char* message, int errorNumber, 
 bool ZKSErrorsInitialize()
 {
     for (const ErrorType& type : kErrorTypes) {
-        if (!ZKNamedErrorTypeInfoCreate((ZKNAME)(type.name), (ZKNAME)(type.domain), (ZKSTR)(type.message), *type.constant))
+        if (!ZKNamedErrorTypeInfoCreate((ZKNAME)(type.name), (ZKNAME)(type.domain), (ZKSTR)(type.message),
+                                        *type.constant))
             return false;
     }
     return true;
