@@ -1,0 +1,159 @@
+#include "test_values.h"
+
+#include <map>
+#include <random>
+
+using namespace test_values;
+
+namespace {
+
+ZKValueRef fetch(ZKArrayRef array, std::vector<ZKNameRef> path, bool caseSensitive = false)
+{
+    ZKValueRef value = nullptr;
+    ZKArrayFetchValueOnPath(array, caseSensitive, path.data(), path.size(), value);
+    return value;
+}
+
+void store(ZKArrayRef array, std::vector<ZKNameRef> path, ZKValueRef value, bool caseSensitive = false)
+{
+    EXPECT_TRUE(ZKArrayStoreValueOnPath(array, caseSensitive, path.data(), path.size(), value));
+}
+
+std::vector<std::string> keysOf(ZKArrayRef array)
+{
+    std::vector<std::string> keys;
+    for (const ZKArrayElement element : ZKArrayElements(array))
+        keys.push_back(describe(element.key));
+    return keys;
+}
+
+TEST(Array, KeysMatchAsEachOperationAsks)
+{
+    const auto array = makeArray();
+    store(array, {ZKNAME("Alpha")}, kZKZero);
+    store(array, {ZKNAME("ALPHA")}, kZKOne);
+    EXPECT_EQ(describe(array), "{Alpha: 1}");
+    EXPECT_EQ(fetch(array, {ZKNAME("ALPHA")}, true), nullptr);
+    store(array, {ZKNAME("ALPHA")}, kZKMinusOne, true);
+    EXPECT_EQ(ZKArrayGetCount(array), 2u);
+}
+
+TEST(Array, CopiesKeepFormSensitivity)
+{
+    ZKRef<ZKArrayRef> array;
+    ASSERT_TRUE(ZKArrayCreateMutableWithOptions(array.out(), false, true));
+    store(array, {makeName("\u00E9")}, kZKOne);
+    const auto copy = make<ZKArrayRef>(ZKArrayCopy, array);
+    EXPECT_EQ(fetch(copy, {makeName("\u00C9")}), kZKOne);
+    EXPECT_EQ(fetch(copy, {makeName("e\u0301")}), nullptr);
+}
+
+// The orders were worked out apart from this code, from FNV-1a, the table sizes and linear probing.
+TEST(Array, TheOrderOfKeysIsFixed)
+{
+    const auto array = makeArray();
+    for (int32_t index = 1; index <= 12; ++index)
+        ZKArrayStoreValueAtIndex(array, index, kZKNull);
+    for (const char* key : {"apple", "Banana", "cherry"})
+        store(array, {makeName(key)}, kZKNull);
+    EXPECT_EQ(keysOf(array), (std::vector<std::string>{"5", "Banana", "12", "apple", "11", "8", "10", "9", "2", "6", "3", "7", "cherry", "4", "1"}));
+
+    for (int32_t index = 1; index <= 10; ++index)
+        ZKArrayRemoveValueAtIndex(array, index);
+    store(array, {ZKNAME("date")}, kZKNull);
+    EXPECT_EQ(keysOf(array), (std::vector<std::string>{"11", "apple", "cherry", "12", "date", "Banana"}));
+}
+
+TEST(Array, PathsReplaceWhatIsNotAnArray)
+{
+    const auto array = makeArray();
+    const ZKNameRef path[] = {ZKNAME("a"), ZKNAME("b"), ZKNAME("c")};
+    store(array, {path[0]}, kZKZero);
+    EXPECT_EQ(fetch(array, {path[0], path[1]}), nullptr);
+    EXPECT_TRUE(ZKArrayRemoveValueOnPath(array, false, path, 3));
+    EXPECT_EQ(describe(array), "{a: 0}");
+
+    store(array, {path[0], path[1], path[2]}, kZKOne);
+    EXPECT_EQ(describe(array), "{a: {b: {c: 1}}}");
+    EXPECT_TRUE(ZKArrayRemoveValueOnPath(array, false, path, 3));
+    EXPECT_EQ(describe(array), "{a: {b: {}}}");
+}
+
+TEST(Array, AnElementCanBeStoredInsideItself)
+{
+    const auto array = makeArray();
+    store(array, {ZKNAME("a"), ZKNAME("b")}, kZKOne);
+    make<ZKArrayRef>(ZKArrayCopy, array);
+    store(array, {ZKNAME("a"), ZKNAME("b")}, fetch(array, {ZKNAME("a")}));
+    EXPECT_EQ(describe(array), "{a: {b: {b: 1}}}");
+}
+
+TEST(Array, AValueChangedInItsPlaceIsFrozenByACopy)
+{
+    const auto array = makeArray();
+    const ZKNameRef path[] = {ZKNAME("a"), ZKNAME("b")};
+    const auto append = [&] {
+        ZKValueRef* place = ZKArrayGetPlaceOnPath(array, false, path, 2, kZKEmptyString);
+        auto text = ZKValueCast<ZKStringRef>(*place);
+        ASSERT_TRUE(ZKStringIsMutable(text) || ZKStringMutableCopyAndRelease(text, text));
+        *place = text;
+        ZKStringAppendChar(text, 'x');
+    };
+    append();
+    const auto first = make<ZKArrayRef>(ZKArrayCopy, array);
+    append();
+    const auto second = make<ZKArrayRef>(ZKArrayCopy, array);
+    append();
+    EXPECT_EQ(describe(first) + describe(second) + describe(array), R"({a: {b: "x"}}{a: {b: "xx"}}{a: {b: "xxx"}})");
+}
+
+TEST(Array, EqualityComparesValuesByIdentity)
+{
+    const ZKNameRef key = ZKNAME("x");
+    const auto holding = [&](ZKValueRef value) { return make<ZKArrayRef>(ZKArrayCreate, false, &key, &value, 1u); };
+    EXPECT_TRUE(ZKValueIsEqualTo(holding(kZKOne), holding(kZKOne)));
+    EXPECT_FALSE(ZKValueIsEqualTo(holding(kZKOne), holding(makeInteger(1))));
+}
+
+using Model = std::map<std::pair<int32_t, int32_t>, int32_t>;
+
+Model readBack(ZKArrayRef array)
+{
+    Model model;
+    for (const ZKArrayElement row : ZKArrayElements(array)) {
+        for (const ZKArrayElement cell : ZKArrayElements(ZKValueCast<ZKArrayRef>(row.value))) {
+            const std::pair key(std::stoi(describe(row.key)), std::stoi(describe(cell.key)));
+            EXPECT_TRUE(model.emplace(key, ZKNumberFetchAsInteger(ZKValueCast<ZKNumberRef>(cell.value))).second);
+        }
+    }
+    return model;
+}
+
+// The window of rows slides, so that the table fills with deleted slots while its size stays the same.
+TEST(Array, RandomChangesNeverShowInEarlierCopies)
+{
+    std::mt19937 random(1);
+    const auto array = makeArray();
+    Model model;
+    std::vector<std::pair<ZKRef<ZKArrayRef>, Model>> snapshots;
+    for (int32_t step = 0; step < 20000; ++step) {
+        const int32_t oldest = step / 10;
+        const int32_t row = oldest + 1 + random() % 200;
+        const int32_t column = random() % 5;
+        store(array, {make<ZKNameRef>(ZKNameCreateWithIndex, row), make<ZKNameRef>(ZKNameCreateWithIndex, column)}, makeInteger(step));
+        model[{row, column}] = step;
+        ASSERT_TRUE(ZKArrayRemoveValueAtIndex(array, oldest));
+        model.erase(model.begin(), model.lower_bound({oldest + 1, 0}));
+
+        if (random() % 20 == 0) {
+            auto copy = make<ZKArrayRef>(ZKArrayCopy, array);
+            if (random() % 10 == 0)
+                snapshots.emplace_back(copy, model);
+        }
+    }
+    snapshots.emplace_back(array, model);
+    for (const auto& [copy, expected] : snapshots)
+        ASSERT_EQ(readBack(copy), expected);
+}
+
+} // namespace

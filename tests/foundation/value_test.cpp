@@ -1,0 +1,214 @@
+#include "foundation/hash.h"
+#include "foundation/memory.h"
+#include "foundation/type_info.h"
+#include "test_values.h"
+
+using namespace test_values;
+
+namespace {
+
+Value intern(ZKValueRef value)
+{
+    Value unique;
+    EXPECT_TRUE(ZKValueInter(value, unique.out()));
+    return unique;
+}
+
+TEST(Ref, CountsReferencesThroughCopiesMovesAndWidening)
+{
+    const ZKRef<ZKNumberRef> number = makeInteger(7);
+    {
+        ZKRef<ZKNumberRef> copy = number;
+        const Value widened = number;
+        const Value moved = std::move(copy);
+        EXPECT_EQ(ZKValueGetRetainCount(number), 3u);
+    }
+    EXPECT_EQ(ZKValueGetRetainCount(number), 1u);
+}
+
+TEST(Ref, AnArgumentMayBorrowTheValueThatOutReplaces)
+{
+    ZKRef<ZKStringRef> text = makeString("the only reference to this text");
+    ASSERT_TRUE(ZKStringCopySubstring(text, {4, 4}, text.out()));
+    EXPECT_EQ(ZKStringToStdUTF8(text), "only");
+}
+
+TEST(Value, EqualValuesInternToOneUntilItIsReleased)
+{
+    std::vector<Value> interned;
+    for (int32_t number = 0; number < 5000; ++number)
+        interned.push_back(intern(makeInteger(number)));
+    for (size_t index = 0; index < interned.size(); index += 3)
+        interned[index] = nullptr;
+
+    for (int32_t number = 0; number < 5000; ++number) {
+        const Value equal = makeReal(number);
+        EXPECT_EQ(intern(equal), interned[number].getOr(equal)) << number;
+    }
+}
+
+TEST(Value, InterningAMutableValueKeepsAnImmutableCopy)
+{
+    const auto data = make<ZKDataRef>(ZKDataMutableCopy, makeData("abc"));
+    const Value unique = intern(data);
+    ASSERT_TRUE(ZKDataAppendByte(data, 'd'));
+    EXPECT_TRUE(ZKValueIsUnique(unique));
+    EXPECT_TRUE(ZKValueIsEqualTo(unique, makeData("abc")));
+}
+
+TEST(Value, AnInternedValueIsNeverChangedInPlace)
+{
+    auto data = ZKRefCast<ZKDataRef>(intern(makeData("abc")));
+    ASSERT_TRUE(data.transform(ZKDataMutableCopyAndRelease));
+    ASSERT_TRUE(ZKDataAppendByte(data, 'd'));
+    EXPECT_EQ(describe(intern(makeData("abc"))), "<data: 3 B>");
+    EXPECT_FALSE(ZKValueIsUnique(data));
+}
+
+TEST(Value, ReleasingDeeplyNestedContainersNeedsNoDeepStack)
+{
+    const Value innermost = makeInteger(1);
+    Value nested = innermost;
+    for (int depth = 0; depth < 100000; ++depth) {
+        const auto array = makeArray();
+        ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, 1, makeList({nested})));
+        nested = make<ZKArrayRef>(ZKArrayCopy, array);
+    }
+    nested = nullptr;
+    EXPECT_EQ(ZKValueGetRetainCount(innermost), 1u);
+}
+
+TEST(Value, CustomValuesFollowTheirCallbacks)
+{
+    static int destroyed = 0;
+    const ZKCustomTypeCallbacks callbacks = {
+        .destroy = [](ZKValueRef) { ++destroyed; },
+        .equal = [](ZKValueRef, ZKValueRef) { return true; },
+        .isMutable = [](ZKValueRef) { return true; },
+    };
+    const auto type = make<ZKTypeInfoRef>(ZKCustomTypeInfoCreate, kZKNullTypeInfo, &callbacks);
+    const auto otherType = make<ZKTypeInfoRef>(ZKCustomTypeInfoCreate, kZKNullTypeInfo, &callbacks);
+    Value value = make<ZKValueRef>(ZKValueCreateCustom, type, 300);
+
+    EXPECT_TRUE(ZKValueIsEqualTo(value, make<ZKValueRef>(ZKValueCreateCustom, type, 300)));
+    EXPECT_FALSE(ZKValueIsEqualTo(value, make<ZKValueRef>(ZKValueCreateCustom, otherType, 300)));
+    EXPECT_TRUE(describe(value).starts_with("<custom: 0x"));
+    Value copy;
+    EXPECT_FALSE(ZKValueCopy(value, copy.out()));
+    EXPECT_FALSE(ZKErrorIsPending());
+    value = nullptr;
+    EXPECT_EQ(destroyed, 3);
+}
+
+TEST(Hash, KnownValues)
+{
+    EXPECT_EQ(ZKHashBytes("abc", 3), 0x6783u);
+    EXPECT_EQ(ZKHashBytesStream(5, "abc", 3), 5u);
+    EXPECT_EQ(ZKValueHash(kZKNull), 0xDEADBEEFu);
+    for (int32_t number : {0, 1, -1, 123456, INT32_MAX, INT32_MIN})
+        EXPECT_EQ(ZKHashDouble(number), ZKHashInteger(number)) << number;
+}
+
+TEST(Memory, AnImpossibleSizeRaisesOutOfMemoryEveryTime)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        void* block = nullptr;
+        EXPECT_FALSE(ZKMemoryNewArray(UINT32_MAX, SIZE_MAX / 2, block));
+        EXPECT_EQ(takeError(), "out of memory");
+    }
+}
+
+TEST(Name, SpellingsShareTheKeyOfTheirGroup)
+{
+    auto first = makeName("Quux");
+    auto second = makeName("quux");
+    EXPECT_EQ(first, makeName("Quux"));
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(ZKNameIsEqualToCaseless(first, second));
+    EXPECT_EQ(ZKNameLookup(makeString("QUUX")), first);
+
+    first = nullptr;
+    EXPECT_EQ(describe(ZKNameLookup(makeString("QUUX"))), "Quux");
+    second = nullptr;
+    EXPECT_EQ(ZKNameLookup(makeString("QUUX")), nullptr);
+    EXPECT_EQ(makeName(""), kZKEmptyName);
+}
+
+TEST(Name, SensitivityToCaseAndForm)
+{
+    const auto composed = makeName("caf\u00E9");
+    const auto decomposed = makeName("cafe\u0301");
+    const auto upper = makeName("CAF\u00C9");
+    EXPECT_TRUE(ZKNameIsEqualToWithSensitivity(decomposed, upper, false, false));
+    EXPECT_TRUE(ZKNameIsEqualToWithSensitivity(composed, decomposed, true, false));
+    EXPECT_FALSE(ZKNameIsEqualToWithSensitivity(composed, decomposed, false, true));
+    EXPECT_TRUE(ZKNameIsEqualToWithSensitivity(composed, upper, false, true));
+    EXPECT_FALSE(ZKNameIsEqualToWithSensitivity(composed, upper, true, false));
+    // The Kelvin sign folds to an ASCII letter, and so must meet a name that took the short way to its hash.
+    EXPECT_TRUE(ZKNameIsEqualToCaseless(makeName("\u212Aey"), makeName("Key")));
+}
+
+TEST(Name, TheHashIsThatOfTheFoldedSpelling)
+{
+    for (const char* text : {"", "MouseUp", "0", "-17", "007", "2147483648", "\u00B5\u03A9", "\u0416uk"})
+        EXPECT_EQ(ZKValueHash(makeName(text)), ZKStringHash(makeString(text), kZKStringOptionCompareFolded)) << text;
+}
+
+TEST(Name, AnIndexIsTheNameOfItsDecimalSpelling)
+{
+    int32_t found = 0;
+    for (int32_t index : {0, 7, -1, 1000000, INT32_MAX, INT32_MIN}) {
+        const auto name = make<ZKNameRef>(ZKNameCreateWithIndex, index);
+        EXPECT_EQ(name, makeName(std::to_string(index)));
+        EXPECT_EQ(describe(name), std::to_string(index));
+        EXPECT_TRUE(ZKNameGetIndex(name, found) && found == index);
+    }
+    for (const char* text : {"", "-", "-0", "01", "+1", "1 ", "1.0", "2147483648", "-2147483649"})
+        EXPECT_FALSE(ZKNameGetIndex(makeName(text), found)) << text;
+    EXPECT_EQ(make<ZKNameRef>(ZKNameCreateWithChars, &u"42"[0], 2u), make<ZKNameRef>(ZKNameCreateWithIndex, 42));
+}
+
+TEST(Name, NamesSurviveTheGrowingAndShrinkingOfTheirTables)
+{
+    const std::vector<ZKRef<ZKNameRef>> kept = {makeName("kept"), makeName("KEPT"), makeName("-5")};
+    std::vector<ZKRef<ZKNameRef>> many;
+    for (int number = 0; number < 30000; ++number) {
+        many.push_back(makeName("name" + std::to_string(number)));
+        many.push_back(makeName(std::to_string(number * 1024)));
+    }
+    EXPECT_EQ(many[2468], makeName("name1234"));
+    many.clear();
+    for (const auto& name : kept)
+        EXPECT_EQ(name, makeName(describe(name)));
+}
+
+TEST(Error, TemplatesAreFilledFromTheInfo)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"file %{PATH} not found", "file /tmp/x not found"}, {"a %{missing} b", "a  b"}, {"100%% and 5%", "100% and 5%"},
+        {"open %{path", "open path"}, {"ends %{", "ends %{"}, {"%%{path} %d %{count}", "%{path} %d 3"}};
+    for (const auto& [pattern, message] : cases) {
+        EXPECT_FALSE(ZKErrorThrowGenericWithMessage(makeString(pattern), "path", makeString("/tmp/x").get(), "count",
+                                                    makeInteger(3).get(), nullptr));
+        EXPECT_EQ(takeError(), message);
+    }
+}
+
+TEST(Error, TheLastErrorThrownIsPendingAndCollectsItsBacktrace)
+{
+    ZKErrorThrowGeneric(ZKSTR("first"));
+    ZKErrorThrowUnimplemented(ZKSTR("second"));
+    ZKErrorRef error = ZKErrorPeek();
+    ZKErrorUnwind(error, kZKTrue, 1, 2);
+    ZKErrorUnwind(error, kZKFalse, 3, 4);
+
+    EXPECT_EQ(ZKValueGetTypeInfo(error), kZKUnimplementedErrorTypeInfo);
+    EXPECT_EQ(describe(ZKErrorGetDomain(error)), "runtime");
+    EXPECT_EQ(ZKErrorGetTargetAtLevel(error, 0), kZKTrue);
+    EXPECT_EQ(ZKErrorGetColumnAtLevel(error, 1), 4u);
+    EXPECT_EQ(ZKErrorGetTargetAtLevel(error, ZKErrorGetDepth(error)), nullptr);
+    EXPECT_EQ(takeError(), "second");
+    EXPECT_FALSE(ZKErrorIsPending());
+}
+
+} // namespace
