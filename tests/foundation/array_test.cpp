@@ -56,7 +56,8 @@ TEST(Array, TheOrderOfKeysIsFixed)
         ZKArrayStoreValueAtIndex(array, index, kZKNull);
     for (const char* key : {"apple", "Banana", "cherry"})
         store(array, {makeName(key)}, kZKNull);
-    EXPECT_EQ(keysOf(array), (std::vector<std::string>{"5", "Banana", "12", "apple", "11", "8", "10", "9", "2", "6", "3", "7", "cherry", "4", "1"}));
+    EXPECT_EQ(keysOf(array), (std::vector<std::string>{"5", "Banana", "12", "apple", "11", "8", "10", "9", "2", "6",
+                                                       "3", "7", "cherry", "4", "1"}));
 
     for (int32_t index = 1; index <= 10; ++index)
         ZKArrayRemoveValueAtIndex(array, index);
@@ -140,7 +141,8 @@ TEST(Array, RandomChangesNeverShowInEarlierCopies)
         const int32_t oldest = step / 10;
         const int32_t row = oldest + 1 + random() % 200;
         const int32_t column = random() % 5;
-        store(array, {make<ZKNameRef>(ZKNameCreateWithIndex, row), make<ZKNameRef>(ZKNameCreateWithIndex, column)}, makeInteger(step));
+        store(array, {make<ZKNameRef>(ZKNameCreateWithIndex, row), make<ZKNameRef>(ZKNameCreateWithIndex, column)},
+              makeInteger(step));
         model[{row, column}] = step;
         ASSERT_TRUE(ZKArrayRemoveValueAtIndex(array, oldest));
         model.erase(model.begin(), model.lower_bound({oldest + 1, 0}));

@@ -51,7 +51,8 @@ TEST(Data, RangesSearchesAndComparisons)
 {
     const auto data = makeData("abcabcabca");
     EXPECT_EQ(make<ZKDataRef>(ZKDataCopyRange, data, ZKRange{kZKIndexMax, 5}), kZKEmptyData);
-    EXPECT_EQ(make<ZKDataRef>(ZKDataCopyRange, data, ZKRange{0, 1}), make<ZKDataRef>(ZKDataCopyRange, data, ZKRange{9, 5}));
+    EXPECT_EQ(make<ZKDataRef>(ZKDataCopyRange, data, ZKRange{0, 1}),
+              make<ZKDataRef>(ZKDataCopyRange, data, ZKRange{9, 5}));
 
     uint32_t offset = 0;
     EXPECT_TRUE(ZKDataFirstIndexOf(data, makeData("bc"), {2, 4}, offset) && offset == 2);
@@ -149,7 +150,8 @@ TEST(Set, AlgebraIgnoresTrailingEmptyLimbs)
     EXPECT_FALSE(ZKSetContains(makeSet({3}), set));
     EXPECT_FALSE(ZKSetIntersects(set, makeSet({1, 200})));
 
-    ASSERT_TRUE(ZKSetDifference(set, makeSet({0, 31, 32})) && ZKSetExcludeIndex(set, 100) && ZKSetExcludeIndex(set, 999));
+    ASSERT_TRUE(ZKSetDifference(set, makeSet({0, 31, 32})) && ZKSetExcludeIndex(set, 100) &&
+                ZKSetExcludeIndex(set, 999));
     EXPECT_TRUE(ZKValueIsEqualTo(set, makeSet({3})));
     EXPECT_EQ(ZKValueHash(set), ZKValueHash(makeSet({3})));
     ASSERT_TRUE(ZKSetIntersect(set, makeSet({4})));

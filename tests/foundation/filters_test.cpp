@@ -26,7 +26,8 @@ std::string compress(std::string_view bytes)
 std::optional<std::string> decompress(std::string_view bytes)
 {
     ZKRef<ZKDataRef> data;
-    return ZKFiltersDecompress(makeData(bytes), data.out()) ? std::optional<std::string>(ZKDataGetChars(data)) : std::nullopt;
+    return ZKFiltersDecompress(makeData(bytes), data.out()) ? std::optional<std::string>(ZKDataGetChars(data))
+                                                            : std::nullopt;
 }
 
 std::string decodeBase64(std::string_view text)
@@ -59,14 +60,16 @@ TEST_F(Filters, Base64AgreesWithTheBase64Program)
 
 TEST_F(Filters, Base64DecodingToleratesUntidyText)
 {
-    const std::pair<const char*, const char*> cases[] = {{"YW J\u0416j", "abc"}, {"YWI=YWJj", "ab"}, {"QQ", "A"}, {"YWJjQ", "abc"}, {"?!", ""}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"YW J\u0416j", "abc"}, {"YWI=YWJj", "ab"}, {"QQ", "A"}, {"YWJjQ", "abc"}, {"?!", ""}};
     for (const auto& [text, bytes] : cases)
         EXPECT_EQ(decodeBase64(text), bytes) << text;
 }
 
 TEST_F(Filters, GzipAgreesWithTheGzipProgram)
 {
-    for (const std::string& bytes : {randomBytes(0), randomBytes(1), randomBytes(65536, 2), randomBytes(300000), randomBytes(300000, 4)}) {
+    for (const std::string& bytes :
+         {randomBytes(0), randomBytes(1), randomBytes(65536, 2), randomBytes(300000), randomBytes(300000, 4)}) {
         EXPECT_TRUE(ZKFiltersIsCompressed(makeData(compress(bytes))));
         EXPECT_TRUE(run("gzip -dc <", compress(bytes)) == bytes) << bytes.size();
         EXPECT_TRUE(decompress(run("gzip -c", bytes)) == bytes) << bytes.size();
@@ -98,8 +101,10 @@ TEST_F(Filters, DamagedGzipIsRefused)
 
 TEST_F(Filters, UrlEncoding)
 {
-    EXPECT_EQ(ZKStringToStdUTF8(make<ZKStringRef>(ZKFiltersUrlEncode, makeString("a b*~\u00E9\n"))), "a+b*%7E%C3%A9%0D%0A");
-    const std::pair<const char*, const char*> cases[] = {{"a+b%C3%a9%0D%0A", "a b\u00E9\n"}, {"a\r\nb\r", "a\nb\n"}, {"%4x%x9", "@\t"}, {"a%4", "a@"}};
+    EXPECT_EQ(ZKStringToStdUTF8(make<ZKStringRef>(ZKFiltersUrlEncode, makeString("a b*~\u00E9\n"))),
+              "a+b*%7E%C3%A9%0D%0A");
+    const std::pair<const char*, const char*> cases[] = {
+        {"a+b%C3%a9%0D%0A", "a b\u00E9\n"}, {"a\r\nb\r", "a\nb\n"}, {"%4x%x9", "@\t"}, {"a%4", "a@"}};
     for (const auto& [text, decoded] : cases)
         EXPECT_EQ(ZKStringToStdUTF8(make<ZKStringRef>(ZKFiltersUrlDecode, makeString(text))), decoded) << text;
 }

@@ -9,8 +9,9 @@ namespace {
 
 TEST(Number, RoundsHalfAwayFromZeroAndSaturates)
 {
-    const std::tuple<double, int32_t, uint32_t> cases[] = {{2.5, 3, 3}, {-2.5, -3, 0}, {2.49, 2, 2}, {3e9, INT32_MAX, 3000000000},
-        {1e20, INT32_MAX, UINT32_MAX}, {-1e20, INT32_MIN, 0}, {NAN, 0, 0}};
+    const std::tuple<double, int32_t, uint32_t> cases[] = {
+        {2.5, 3, 3},           {-2.5, -3, 0}, {2.49, 2, 2}, {3e9, INT32_MAX, 3000000000}, {1e20, INT32_MAX, UINT32_MAX},
+        {-1e20, INT32_MIN, 0}, {NAN, 0, 0}};
     for (const auto& [real, integer, unsignedInteger] : cases) {
         EXPECT_EQ(ZKNumberFetchAsInteger(makeReal(real)), integer) << real;
         EXPECT_EQ(ZKNumberFetchAsUnsignedInteger(makeReal(real)), unsignedInteger) << real;
@@ -26,10 +27,19 @@ TEST(Number, EqualityCrossesKindsButNotToNaN)
 
 TEST(Number, ParsesAWholeString)
 {
-    const std::pair<const char*, const char*> cases[] = {{"12", "12"}, {" 12", "12"}, {"12 ", "(none)"}, {"1e3", "1000.000000"},
-        {"0x1F", "31"}, {"0x", "(none)"}, {"0xG1", "(none)"}, {"-5", "-5.000000"}, {"2147483648", "2147483648.000000"},
-        {"4294967296", "4294967296.000000"}, {"1e999", "(none)"}, {"1\u0416", "(none)"},
-        {"-18446744073709551615", "-18446744073709551616.000000"}};
+    const std::pair<const char*, const char*> cases[] = {{"12", "12"},
+                                                         {" 12", "12"},
+                                                         {"12 ", "(none)"},
+                                                         {"1e3", "1000.000000"},
+                                                         {"0x1F", "31"},
+                                                         {"0x", "(none)"},
+                                                         {"0xG1", "(none)"},
+                                                         {"-5", "-5.000000"},
+                                                         {"2147483648", "2147483648.000000"},
+                                                         {"4294967296", "4294967296.000000"},
+                                                         {"1e999", "(none)"},
+                                                         {"1\u0416", "(none)"},
+                                                         {"-18446744073709551615", "-18446744073709551616.000000"}};
     for (const auto& [text, expected] : cases) {
         ZKRef<ZKNumberRef> number;
         ZKNumberParse(makeString(text), number.out());
@@ -49,23 +59,55 @@ TEST(Number, ARangeIsParsedWithoutRegardToWhatFollows)
 
 TEST(Number, ConvertsTextToAnInteger)
 {
-    const std::pair<const char*, std::optional<int32_t>> cases[] = {{" 42 ", 42}, {"-7", -7}, {"+7", 7}, {"12.000", 12}, {"12.", 12},
-        {"0x1f", 31}, {"0xFFFFFFFF", -1}, {"010", 10}, {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"2147483648", {}},
-        {"12.5", {}}, {"12 abc", {}}, {"", {}}, {" ", {}}, {"-", {}}, {".", {}}, {"0x", {}}, {"1e3", {}}};
+    const std::pair<const char*, std::optional<int32_t>> cases[] = {{" 42 ", 42},
+                                                                    {"-7", -7},
+                                                                    {"+7", 7},
+                                                                    {"12.000", 12},
+                                                                    {"12.", 12},
+                                                                    {"0x1f", 31},
+                                                                    {"0xFFFFFFFF", -1},
+                                                                    {"010", 10},
+                                                                    {"2147483647", INT32_MAX},
+                                                                    {"-2147483648", INT32_MIN},
+                                                                    {"2147483648", {}},
+                                                                    {"12.5", {}},
+                                                                    {"12 abc", {}},
+                                                                    {"", {}},
+                                                                    {" ", {}},
+                                                                    {"-", {}},
+                                                                    {".", {}},
+                                                                    {"0x", {}},
+                                                                    {"1e3", {}}};
     for (const auto& [text, expected] : cases) {
         int32_t value = 0;
-        EXPECT_EQ(ZKTypeConvertStringToLongInteger(makeString(text), value) ? std::optional(value) : std::nullopt, expected) << text;
+        EXPECT_EQ(ZKTypeConvertStringToLongInteger(makeString(text), value) ? std::optional(value) : std::nullopt,
+                  expected)
+            << text;
     }
 }
 
 TEST(Number, ConvertsTextToAReal)
 {
-    const std::pair<std::string, std::optional<double>> cases[] = {{"010", 10}, {"1.5", 1.5}, {" +.5e1\t", 5}, {"-1.25 ", -1.25},
-        {"3000000000", 3e9}, {"Infinity", INFINITY}, {"1e999", INFINITY}, {"1-2", {}}, {"0x", {}}, {"1.5x", {}}, {"1 2", {}},
-        {"index", {}}, {"", {}}, {"1,5", {}}, {std::string("1.5\0", 4), {}}, {"0." + std::string(1000, '3'), 1.0 / 3}};
+    const std::pair<std::string, std::optional<double>> cases[] = {{"010", 10},
+                                                                   {"1.5", 1.5},
+                                                                   {" +.5e1\t", 5},
+                                                                   {"-1.25 ", -1.25},
+                                                                   {"3000000000", 3e9},
+                                                                   {"Infinity", INFINITY},
+                                                                   {"1e999", INFINITY},
+                                                                   {"1-2", {}},
+                                                                   {"0x", {}},
+                                                                   {"1.5x", {}},
+                                                                   {"1 2", {}},
+                                                                   {"index", {}},
+                                                                   {"", {}},
+                                                                   {"1,5", {}},
+                                                                   {std::string("1.5\0", 4), {}},
+                                                                   {"0." + std::string(1000, '3'), 1.0 / 3}};
     for (const auto& [text, expected] : cases) {
         double value = 0;
-        EXPECT_EQ(ZKTypeConvertStringToReal(makeString(text), value) ? std::optional(value) : std::nullopt, expected) << text;
+        EXPECT_EQ(ZKTypeConvertStringToReal(makeString(text), value) ? std::optional(value) : std::nullopt, expected)
+            << text;
     }
     double octal = 0;
     EXPECT_TRUE(ZKTypeConvertStringToReal(makeString("010"), octal, true));

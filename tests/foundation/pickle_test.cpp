@@ -33,7 +33,8 @@ const std::string kSampleBytes = "\7"
 TEST(Stream, NumbersAreBigEndian)
 {
     const auto output = make<ZKStreamRef>(ZKMemoryOutputStreamCreate);
-    ASSERT_TRUE(ZKStreamWriteInt32(output, -2) && ZKStreamWriteUInt16(output, 0x1234) && ZKStreamWriteDouble(output, 2.5));
+    ASSERT_TRUE(ZKStreamWriteInt32(output, -2) && ZKStreamWriteUInt16(output, 0x1234) &&
+                ZKStreamWriteDouble(output, 2.5));
     void* buffer = nullptr;
     size_t size = 0;
     ASSERT_TRUE(ZKMemoryOutputStreamFinish(output, buffer, size));
@@ -62,9 +63,13 @@ TEST(Stream, AShortReadLeavesThePosition)
 
 TEST(Stream, ReadsTaggedValuesAndDistrustsTheirLengths)
 {
-    const std::pair<std::string_view, const char*> cases[] = {{"\3\0\0\0\x2A"sv, "42"}, {"\4\0\0\0\1\x8E"sv, "\"\u00E9\""},
-        {"\5\0\0\0\1n"sv, "n"}, {"\6\0\0\0\2\2\0\0\0\1\0\0\0"sv, "{1,32}"}, {"\7"sv, "(none)"},
-        {"\4\xFF\xFF\xFF\xFFx"sv, "(none)"}, {"\6\x40\0\0\1xxxx"sv, "(none)"}};
+    const std::pair<std::string_view, const char*> cases[] = {{"\3\0\0\0\x2A"sv, "42"},
+                                                              {"\4\0\0\0\1\x8E"sv, "\"\u00E9\""},
+                                                              {"\5\0\0\0\1n"sv, "n"},
+                                                              {"\6\0\0\0\2\2\0\0\0\1\0\0\0"sv, "{1,32}"},
+                                                              {"\7"sv, "(none)"},
+                                                              {"\4\xFF\xFF\xFF\xFFx"sv, "(none)"},
+                                                              {"\6\x40\0\0\1xxxx"sv, "(none)"}};
     for (const auto& [bytes, expected] : cases) {
         Value value;
         ZKStreamReadValue(streamOver(bytes), value.out());
@@ -76,8 +81,11 @@ TEST(Stream, ReadsTaggedValuesAndDistrustsTheirLengths)
 
 TEST(Pickle, ValuesHaveTheirWireForms)
 {
-    const std::tuple<Value, std::string_view, const char*> cases[] = {{makeInteger(-300), "\7\xAC\2"sv, "-300"},
-        {makeInteger(INT32_MIN), "\7\x80\x80\x80\x80\x08"sv, "-2147483648"}, {makeInteger(1), "\4"sv, "1"}, {makeReal(1), "\x09"sv, "1"},
+    const std::tuple<Value, std::string_view, const char*> cases[] = {
+        {makeInteger(-300), "\7\xAC\2"sv, "-300"},
+        {makeInteger(INT32_MIN), "\7\x80\x80\x80\x80\x08"sv, "-2147483648"},
+        {makeInteger(1), "\4"sv, "1"},
+        {makeReal(1), "\x09"sv, "1"},
         {makeReal(2.5), "\x0B\x40\x04\0\0\0\0\0\0"sv, "2.500000"},
         {ZKRetain(kZKSetTypeInfo), "\x12\x0Evexel.lang.set"sv, "<type: vexel.lang.set>"}};
     for (const auto& [value, bytes, readBack] : cases) {
@@ -121,9 +129,9 @@ TEST(Pickle, HostileBytesAreRefused)
     std::string nestedLists;
     for (int depth = 0; depth < 100000; ++depth)
         nestedLists += "\x10\1";
-    for (const std::string& bytes : {"\x0D" + hugeCount, "\x0E" + hugeCount, "\x0F" + hugeCount, "\x1E" + hugeCount, "\6" + hugeCount,
-                                     "\6\x80\x80\x80\x80\x10"s, "\x20"s, "\x1D"s, "\x13\x1F"s, "\x1E\1\3\x14\x14"s,
-                                     nestedLists + '\0', std::string(100000, '\x13') + '\x14'}) {
+    for (const std::string& bytes : {"\x0D" + hugeCount, "\x0E" + hugeCount, "\x0F" + hugeCount, "\x1E" + hugeCount,
+                                     "\6" + hugeCount, "\6\x80\x80\x80\x80\x10"s, "\x20"s, "\x1D"s, "\x13\x1F"s,
+                                     "\x1E\1\3\x14\x14"s, nestedLists + '\0', std::string(100000, '\x13') + '\x14'}) {
         Entry entry = {};
         EXPECT_FALSE(unpickle(bytes, kValueInfo, &entry));
     }
@@ -139,7 +147,8 @@ TEST(Pickle, WhatCouldNotBeReadBackIsNotWritten)
     Value deep = ZKRetain(kZKNull);
     for (int depth = 0; depth < 1000; ++depth)
         deep = makeList({deep});
-    for (const Value& value : std::vector<Value>{deep, streamOver(""), ZKRetain(ZKTypeInfoGetBoundOrSelf(kZKGenericErrorTypeInfo))}) {
+    for (const Value& value :
+         std::vector<Value>{deep, streamOver(""), ZKRetain(ZKTypeInfoGetBoundOrSelf(kZKGenericErrorTypeInfo))}) {
         const Entry entry = {.value = value};
         EXPECT_FALSE(pickle(kValueInfo, &entry));
     }

@@ -40,7 +40,8 @@ struct Sample {
     uint32_t variantCount;
 };
 
-inline constexpr ZKPickleField kEntryFields[] = {ZK_PICKLE_FIELD(Name, Entry, name), ZK_PICKLE_FIELD(Value, Entry, value), {}};
+inline constexpr ZKPickleField kEntryFields[] = {
+    ZK_PICKLE_FIELD(Name, Entry, name), ZK_PICKLE_FIELD(Value, Entry, value), {}};
 inline constexpr ZKPickleInfo kEntryInfo = {sizeof(Entry), kEntryFields};
 /// An entry without its name.
 inline constexpr ZKPickleInfo kValueInfo = {sizeof(Entry), kEntryFields + 1};

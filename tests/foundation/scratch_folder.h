@@ -15,7 +15,10 @@ protected:
 
     std::string pathOf(const std::string& name) const { return m_folder + "/" + name; }
 
-    void writeFile(const std::string& name, std::string_view bytes) const { std::ofstream(pathOf(name), std::ios::binary) << bytes; }
+    void writeFile(const std::string& name, std::string_view bytes) const
+    {
+        std::ofstream(pathOf(name), std::ios::binary) << bytes;
+    }
 
     std::string readFile(const std::string& name) const
     {

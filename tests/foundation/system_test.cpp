@@ -33,7 +33,8 @@ TEST_F(Files, FilesWithoutASizeAreReadToTheirEnd)
 {
     EXPECT_EQ(make<ZKDataRef>(ZKSFileGetContents, ZKSTR("/dev/null")), kZKEmptyData);
     FILE* pipe = popen("head -c 20000 /dev/zero", "r");
-    EXPECT_EQ(describe(make<ZKDataRef>(ZKSFileGetContents, makeString("/dev/fd/" + std::to_string(fileno(pipe))))), "<data: 20000 B>");
+    EXPECT_EQ(describe(make<ZKDataRef>(ZKSFileGetContents, makeString("/dev/fd/" + std::to_string(fileno(pipe))))),
+              "<data: 20000 B>");
     pclose(pipe);
 }
 
@@ -74,7 +75,8 @@ TEST_F(Files, StreamsWriteAtTheEndAndReportShortReads)
 
     ASSERT_TRUE(ZKSFileCreateStream(path("file"), Read | Write, stream.out()));
     char bytes[] = "--";
-    ASSERT_TRUE(ZKStreamWrite(stream, "de", 2) && ZKStreamSeek(stream, 0) && ZKStreamSkip(stream, 2) && ZKStreamRead(stream, bytes, 2));
+    ASSERT_TRUE(ZKStreamWrite(stream, "de", 2) && ZKStreamSeek(stream, 0) && ZKStreamSkip(stream, 2) &&
+                ZKStreamRead(stream, bytes, 2));
     EXPECT_FALSE(ZKStreamRead(stream, bytes, 2));
     EXPECT_EQ(takeError(), "Reached end of file while reading from stream");
     EXPECT_STREQ(bytes, "cd");

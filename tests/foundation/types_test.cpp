@@ -21,7 +21,8 @@ Type recordType(const std::vector<ZKRecordTypeFieldInfo>& fields, ZKTypeInfoRef 
 
 Type handlerType(const std::vector<ZKHandlerTypeFieldInfo>& parameters, ZKTypeInfoRef result = kZKNullTypeInfo)
 {
-    return make<ZKTypeInfoRef>(ZKHandlerTypeInfoCreate, parameters.data(), static_cast<int32_t>(parameters.size()), result);
+    return make<ZKTypeInfoRef>(ZKHandlerTypeInfoCreate, parameters.data(), static_cast<int32_t>(parameters.size()),
+                               result);
 }
 
 Type optionalOf(ZKTypeInfoRef base)
@@ -169,15 +170,18 @@ TEST(Foreign, NumbersAreExportedAndImportedWithinTheirRanges)
     EXPECT_EQ(exported(kZKFloatTypeInfo, 0.5), "<foreign float 0.5>");
     EXPECT_EQ(exported(kZKSSizeTypeInfo, -5), "<foreign ssize -5>");
     EXPECT_EQ(exported(kZKSizeTypeInfo, 4e9), "<foreign size 4000000000>");
-    EXPECT_EQ(exported(kZKUIntTypeInfo, -1),
-              "error exporting foreign '<type: __builtin__.uint>' value: cannot store negative value in unsigned integer");
+    EXPECT_EQ(
+        exported(kZKUIntTypeInfo, -1),
+        "error exporting foreign '<type: __builtin__.uint>' value: cannot store negative value in unsigned integer");
 
     const auto imported = [](size_t size) {
         Value value;
-        return ZKForeignTypeInfoGetDescriptor(kZKSizeTypeInfo)->importValue(&size, false, value.out()) ? describe(value) : takeError();
+        return ZKForeignTypeInfoGetDescriptor(kZKSizeTypeInfo)->importValue(&size, false, value.out()) ? describe(value)
+                                                                                                       : takeError();
     };
     EXPECT_EQ(imported(4294967295), "4294967295.000000");
-    EXPECT_EQ(imported(4294967296), "error importing foreign '<type: __builtin__.size>' value: too large for Number representation");
+    EXPECT_EQ(imported(4294967296),
+              "error importing foreign '<type: __builtin__.size>' value: too large for Number representation");
 }
 
 TEST(Foreign, OnlyValuesOfLikeTypesAreEqual)
@@ -189,7 +193,8 @@ TEST(Foreign, OnlyValuesOfLikeTypesAreEqual)
 
 TEST(Handler, QsortCallsItsFunctionPointer)
 {
-    const auto handler = makeHandler<comparePointedIntegers>(handlerType({{kZKPointerTypeInfo, In}, {kZKPointerTypeInfo, In}}, kZKIntTypeInfo));
+    const auto handler = makeHandler<comparePointedIntegers>(
+        handlerType({{kZKPointerTypeInfo, In}, {kZKPointerTypeInfo, In}}, kZKIntTypeInfo));
     std::vector<int> numbers = {5, -3, 9, 0, 2};
     std::qsort(numbers.data(), numbers.size(), sizeof(int), functionOf<int(const void*, const void*)>(handler));
     EXPECT_EQ(numbers, (std::vector<int>{-3, 0, 2, 5, 9}));
@@ -197,9 +202,11 @@ TEST(Handler, QsortCallsItsFunctionPointer)
 
 TEST(Handler, ArgumentsFromCBecomeValues)
 {
-    const auto handler = makeHandler<describeArguments>(handlerType(
-        {{kZKBoolTypeInfo, In}, {kZKFloatTypeInfo, In}, {kZKPointerTypeInfo, In}, {kZKNameTypeInfo, In}}, kZKStringTypeInfo));
-    const auto result = ZKAdopt(functionOf<ZKStringRef(bool, float, void*, ZKNameRef)>(handler)(true, 1.5f, nullptr, ZKNAME("n")));
+    const auto handler = makeHandler<describeArguments>(
+        handlerType({{kZKBoolTypeInfo, In}, {kZKFloatTypeInfo, In}, {kZKPointerTypeInfo, In}, {kZKNameTypeInfo, In}},
+                    kZKStringTypeInfo));
+    const auto result =
+        ZKAdopt(functionOf<ZKStringRef(bool, float, void*, ZKNameRef)>(handler)(true, 1.5f, nullptr, ZKNAME("n")));
     EXPECT_EQ(ZKStringToStdUTF8(result), "[true, 1.500000, <null>, n]");
 }
 
@@ -208,7 +215,8 @@ TEST(Handler, AFailedCallFromCReturnsZero)
     EXPECT_EQ(functionOf<double()>(makeHandler<refuse>(handlerType({}, kZKDoubleTypeInfo)))(), 0);
     EXPECT_EQ(takeError(), "refused");
     int output = 0;
-    EXPECT_EQ(functionOf<int(int*)>(makeHandler<refuse>(handlerType({{kZKIntTypeInfo, Out}}, kZKIntTypeInfo)))(&output), 0);
+    EXPECT_EQ(functionOf<int(int*)>(makeHandler<refuse>(handlerType({{kZKIntTypeInfo, Out}}, kZKIntTypeInfo)))(&output),
+              0);
     EXPECT_EQ(takeError(), "closures only support in arguments");
 }
 
@@ -217,10 +225,12 @@ TEST(Handler, InvokingWithAListHandsBackTheArgumentsOrTheError)
     const Type type = handlerType({{kZKAnyTypeInfo, InOut}}, kZKAnyTypeInfo);
     auto arguments = makeList({makeInteger(5)});
     Value result;
-    EXPECT_EQ(ZKHandlerTryToInvokeWithList(makeHandler<replaceFirstArgument>(type), arguments.inOut(), result.out()), nullptr);
+    EXPECT_EQ(ZKHandlerTryToInvokeWithList(makeHandler<replaceFirstArgument>(type), arguments.inOut(), result.out()),
+              nullptr);
     EXPECT_EQ(describe(arguments) + describe(result), "[true]5");
 
-    const auto error = ZKAdopt(ZKHandlerTryToInvokeWithList(makeHandler<refuse>(type), arguments.inOut(), result.out()));
+    const auto error =
+        ZKAdopt(ZKHandlerTryToInvokeWithList(makeHandler<refuse>(type), arguments.inOut(), result.out()));
     EXPECT_EQ(describe(error), "refused");
     EXPECT_FALSE(arguments || result || ZKErrorIsPending());
 }

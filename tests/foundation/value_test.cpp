@@ -184,9 +184,12 @@ TEST(Name, NamesSurviveTheGrowingAndShrinkingOfTheirTables)
 
 TEST(Error, TemplatesAreFilledFromTheInfo)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"file %{PATH} not found", "file /tmp/x not found"}, {"a %{missing} b", "a  b"}, {"100%% and 5%", "100% and 5%"},
-        {"open %{path", "open path"}, {"ends %{", "ends %{"}, {"%%{path} %d %{count}", "%{path} %d 3"}};
+    const std::pair<const char*, const char*> cases[] = {{"file %{PATH} not found", "file /tmp/x not found"},
+                                                         {"a %{missing} b", "a  b"},
+                                                         {"100%% and 5%", "100% and 5%"},
+                                                         {"open %{path", "open path"},
+                                                         {"ends %{", "ends %{"},
+                                                         {"%%{path} %d %{count}", "%{path} %d 3"}};
     for (const auto& [pattern, message] : cases) {
         EXPECT_FALSE(ZKErrorThrowGenericWithMessage(makeString(pattern), "path", makeString("/tmp/x").get(), "count",
                                                     makeInteger(3).get(), nullptr));
