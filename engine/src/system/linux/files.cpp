@@ -1,0 +1,216 @@
+// Opening, moving and deleting files, and loading code from them.
+
+#include "system/system_services.h"
+
+#include "support/c_strings.h"
+#include "support/result.h"
+#include "support/text_bridge.h"
+#include "system/descriptor.h"
+#include "system/linux/posix.h"
+#include "system/linux/stdio_handle.h"
+#include "system/memory_handle.h"
+
+#include <cerrno>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class ZKMappedFileHandle final : public ZKMemoryHandle {
+public:
+    using ZKMemoryHandle::ZKMemoryHandle;
+    ~ZKMappedFileHandle() override { munmap(getFilePointer(), getFileSize()); }
+
+    // Null for what cannot be mapped. The mapping outlives the descriptor.
+    static ZKIOHandlePtr map(ZKIOHandle& file)
+    {
+        uint64_t size = file.getFileSize();
+        if (size == 0 || size >= UINT32_MAX)
+            return nullptr;
+        void* block = mmap(nullptr, size, PROT_READ, MAP_SHARED, file.getDescriptor(), 0);
+        if (block == MAP_FAILED)
+            return nullptr;
+        return std::make_unique<ZKMappedFileHandle>(std::string_view(static_cast<const char*>(block), size));
+    }
+};
+
+std::optional<struct stat> statusOf(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? std::optional(status) : std::nullopt;
+}
+
+bool isFolder(const std::string& path)
+{
+    std::optional<struct stat> status = statusOf(path);
+    return status && S_ISDIR(status->st_mode);
+}
+
+// Renames, or copies and deletes when the two lie on different file systems.
+bool moveFile(const std::string& from, const std::string& to)
+{
+    if (std::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    std::error_code error;
+    return errno == EXDEV && (unlink(to.c_str()) == 0 || errno == ENOENT) &&
+           std::filesystem::copy_file(from, to, error) && unlink(from.c_str()) == 0;
+}
+
+// What is written to the path next keeps the owner and the permissions of the file that was there.
+void createEmptyFileLike(const std::string& path, const struct stat& model)
+{
+    ZKDescriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!file)
+        return;
+    [[maybe_unused]] int onlyRootMay = fchown(file.get(), model.st_uid, model.st_gid);
+    fchmod(file.get(), model.st_mode & ACCESSPERMS);
+}
+
+bool failWith(std::string_view reason)
+{
+    ZKResultSetText(reason);
+    return false;
+}
+
+} // namespace
+
+bool ZKSystemServices::createFolder(ZKStringRef path)
+{
+    return mkdir(ZKPosixPath(path).c_str(), ACCESSPERMS) == 0;
+}
+
+bool ZKSystemServices::deleteFolder(ZKStringRef path)
+{
+    // A link to a folder looks like a folder to scripts.
+    std::string name = ZKPosixPath(path);
+    return rmdir(name.c_str()) == 0 || (errno == ENOTDIR && isFolder(name) && unlink(name.c_str()) == 0);
+}
+
+bool ZKSystemServices::deleteFile(ZKStringRef path)
+{
+    return unlink(ZKPosixPath(path).c_str()) == 0;
+}
+
+bool ZKSystemServices::renameFileOrFolder(ZKStringRef from, ZKStringRef to)
+{
+    return std::rename(ZKPosixPath(from).c_str(), ZKPosixPath(to).c_str()) == 0;
+}
+
+bool ZKSystemServices::backupFile(ZKStringRef path, ZKStringRef backup)
+{
+    // A device is written in place, not moved aside.
+    std::string name = ZKPosixPath(path);
+    std::optional<struct stat> status = statusOf(name);
+    if (!status || !S_ISREG(status->st_mode) || !moveFile(name, ZKPosixPath(backup)))
+        return false;
+    createEmptyFileLike(name, *status);
+    return true;
+}
+
+bool ZKSystemServices::restoreBackup(ZKStringRef backup, ZKStringRef path)
+{
+    return moveFile(ZKPosixPath(backup), ZKPosixPath(path));
+}
+
+bool ZKSystemServices::createAlias(ZKStringRef target, ZKStringRef alias)
+{
+    std::string name = ZKPosixPath(target);
+    return statusOf(name) && symlink(name.c_str(), ZKPosixPath(alias).c_str()) == 0;
+}
+
+bool ZKSystemServices::resolveAlias(ZKStringRef alias, ZKStringRef& target)
+{
+    struct stat status;
+    if (lstat(ZKPosixPath(alias).c_str(), &status) != 0)
+        return failWith("file not found");
+    return (S_ISLNK(status.st_mode) && resolvePath(alias, target)) || failWith("can't get alias");
+}
+
+bool ZKSystemServices::fileExists(ZKStringRef path)
+{
+    std::optional<struct stat> status = statusOf(ZKPosixPath(path));
+    return status && !S_ISDIR(status->st_mode);
+}
+
+bool ZKSystemServices::folderExists(ZKStringRef path)
+{
+    return isFolder(ZKPosixPath(path));
+}
+
+bool ZKSystemServices::isFileWriteProtected(ZKStringRef path)
+{
+    return faccessat(AT_FDCWD, ZKPosixPath(path).c_str(), W_OK, AT_EACCESS) != 0 &&
+           (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+
+bool ZKSystemServices::setFilePermissions(ZKStringRef path, uint16_t mode)
+{
+    return chmod(ZKPosixPath(path).c_str(), mode) == 0;
+}
+
+uint16_t ZKSystemServices::setUmask(uint16_t mask)
+{
+    return umask(mask);
+}
+
+bool ZKSystemServices::getTemporaryFileName(ZKStringRef& path)
+{
+    std::string name = ZKFormatCStringAlloc("%s/tmp.%d.XXXXXXXX", ZKPosixTemporaryFolder().c_str(), getpid());
+    ZKDescriptor file(mkostemp(name.data(), O_CLOEXEC));
+    return file && unlink(name.c_str()) == 0 && ZKStringCreateWithUTF8(name, path);
+}
+
+ZKIOHandlePtr ZKSystemServices::openFile(ZKStringRef path, ZKFileMode mode, bool map)
+{
+    std::string name = ZKPosixPath(path);
+    if (isFolder(name)) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    ZKIOHandlePtr file = ZKStdioHandle::adopt(std::fopen(name.c_str(), ZKStdioHandle::modeString(mode)));
+    if (!file && mode == ZKFileMode::Update && errno == ENOENT)
+        return openFile(path, ZKFileMode::Create, false);
+
+    ZKIOHandlePtr mapped = file && map && mode == ZKFileMode::Read ? ZKMappedFileHandle::map(*file) : nullptr;
+    return mapped ? std::move(mapped) : std::move(file);
+}
+
+ZKIOHandlePtr ZKSystemServices::openOrCreateFile(ZKStringRef path, ZKFileMode mode)
+{
+    return openFile(path, mode, false);
+}
+
+ZKIOHandlePtr ZKSystemServices::openStandardStream(int descriptor, ZKFileMode mode)
+{
+    ZKDescriptor owner(descriptor);
+    FILE* stream = fdopen(descriptor, ZKStdioHandle::modeString(mode));
+    if (!stream)
+        return nullptr;
+    (void)owner.release();
+    if (mode == ZKFileMode::Write)
+        std::setvbuf(stream, nullptr, _IONBF, 0);
+    return ZKStdioHandle::adopt(stream);
+}
+
+ZKModuleHandle ZKSystemServices::loadModule(ZKStringRef path)
+{
+    // The empty path would name the program itself.
+    std::string name = ZKPosixPath(path);
+    return name.empty() ? nullptr : dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* ZKSystemServices::resolveModuleSymbol(ZKModuleHandle module, const char* name)
+{
+    return module ? dlsym(module, name) : nullptr;
+}
+
+void ZKSystemServices::unloadModule(ZKModuleHandle module)
+{
+    if (module)
+        dlclose(module);
+}
