@@ -12,4 +12,14 @@ enum class ZKInk : uint8_t {
 constexpr uint32_t kZKInkCount = static_cast<uint32_t>(ZKInk::BlendExclusion) + 1;
 
 // A number that is no ink draws as source over.
-ZKGBlendMode ZKInkGetBlendMode(ZKInk);
+constexpr ZKGBlendMode ZKInkGetBlendMode(ZKInk ink)
+{
+    switch (ink) {
+#define ZK_INK(number, name, text, mode)                                                                               \
+    case ZKInk::name:                                                                                                  \
+        return ZKGBlendMode::mode;
+#include "graphics/blend/inks.def"
+#undef ZK_INK
+    }
+    return ZKGBlendMode::SourceOver;
+}

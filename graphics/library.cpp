@@ -1,0 +1,16 @@
+#include "graphics/library.h"
+
+#include "graphics/text/text_caches.h"
+
+void ZKGInitialize()
+{
+    // The blend tables are constants and the font system starts on first use, so there is only the state of an earlier
+    // run to forget.
+    ZKGFinalize();
+}
+
+void ZKGFinalize()
+{
+    ZKGTextMeasureCacheFinalize();
+    ZKGPlatformTextFinalize();
+}
