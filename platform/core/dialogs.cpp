@@ -109,3 +109,8 @@ ZKPlatformDialogResult ZKPlatformEndColorDialog(ZKPlatformColor& color)
         color = answer.color;
     return answer.result;
 }
+
+void ZKPlatformCancelDialog()
+{
+    gPanels.back().panel.reset();
+}

@@ -20,3 +20,6 @@ ZKPlatformDialogResult ZKPlatformEndFileDialog(ZKStringRef& paths, ZKStringRef& 
 
 void ZKPlatformBeginColorDialog(ZKStringRef title, ZKPlatformColor initialColor);
 ZKPlatformDialogResult ZKPlatformEndColorDialog(ZKPlatformColor& color);
+
+// Takes the latest panel away, so that its End answers Cancelled.
+void ZKPlatformCancelDialog();

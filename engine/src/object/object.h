@@ -30,7 +30,7 @@ class ZKHandler;
 class ZKHandlerList;
 class ZKIOHandle;
 class ZKImage;
-class ZKImageBitmap;
+struct ZKImageBitmap;
 class ZKNativeLayer;
 class ZKObjectReader;
 class ZKObjectWriter;
