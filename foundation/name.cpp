@@ -33,7 +33,7 @@ public:
     void add(ZKNameRef name)
     {
         // A table that cannot change its size still works, here and in remove().
-        if (++m_count > m_size.capacity)
+        if (++m_count > m_size.limit)
             resize(m_sizeIndex + kSizeStep);
         link(name);
     }

@@ -119,11 +119,6 @@ void ZKUniqueTableRemove(ZKValueRef value)
     uniqueTable.remove(value);
 }
 
-bool __ZKValueInitialize()
-{
-    return uniqueTable.reserveOneMore();
-}
-
 void __ZKValueFinalize()
 {
     uniqueTable.freeIfEmpty();

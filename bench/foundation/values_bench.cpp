@@ -1,5 +1,5 @@
-// Values and containers. The benchmarks that take a size run at two, ten times apart: the larger should take little
-// more than ten times as long.
+// Values and containers. The benchmarks that take a size run at several, ten times apart: each should take little
+// more than ten times as long as the one before, the excess being the cost of outgrowing a cache.
 #include "foundation/array.h"
 #include "foundation/data.h"
 #include "foundation/name.h"
@@ -13,9 +13,9 @@
 
 namespace {
 
-void twoSizes(benchmark::internal::Benchmark* benchmark)
+void growingSizes(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+    benchmark->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 }
 
 ZKRef<ZKArrayRef> makeSequence(int32_t count)
@@ -64,7 +64,7 @@ void storeByIndex(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(makeSequence(state.range()).get());
 }
-BENCHMARK(storeByIndex)->Apply(twoSizes);
+BENCHMARK(storeByIndex)->Apply(growingSizes);
 
 void fetchByIndex(benchmark::State& state)
 {
@@ -75,7 +75,7 @@ void fetchByIndex(benchmark::State& state)
             benchmark::DoNotOptimize(ZKArrayFetchValueAtIndex(array, index, value));
     }
 }
-BENCHMARK(fetchByIndex)->Apply(twoSizes);
+BENCHMARK(fetchByIndex)->Apply(growingSizes);
 
 void storeByText(benchmark::State& state)
 {
@@ -93,7 +93,7 @@ void storeByText(benchmark::State& state)
         }
     }
 }
-BENCHMARK(storeByText)->Apply(twoSizes);
+BENCHMARK(storeByText)->Apply(growingSizes);
 
 /// What a script does that passes a table to a function between changes of its rows.
 void storeNestedAndCopyByTurns(benchmark::State& state)
@@ -111,7 +111,7 @@ void storeNestedAndCopyByTurns(benchmark::State& state)
         }
     }
 }
-BENCHMARK(storeNestedAndCopyByTurns)->Apply(twoSizes);
+BENCHMARK(storeNestedAndCopyByTurns)->Apply(growingSizes);
 
 /// Adding at one end and removing at the other leaves a trail of deleted slots.
 void useArrayAsQueue(benchmark::State& state)
@@ -125,7 +125,7 @@ void useArrayAsQueue(benchmark::State& state)
         }
     }
 }
-BENCHMARK(useArrayAsQueue)->Apply(twoSizes);
+BENCHMARK(useArrayAsQueue)->Apply(growingSizes);
 
 void appendToDataAndCopyByTurns(benchmark::State& state)
 {
@@ -139,7 +139,7 @@ void appendToDataAndCopyByTurns(benchmark::State& state)
         }
     }
 }
-BENCHMARK(appendToDataAndCopyByTurns)->Apply(twoSizes);
+BENCHMARK(appendToDataAndCopyByTurns)->Apply(growingSizes);
 
 void pushOntoListAndCopyByTurns(benchmark::State& state)
 {
@@ -153,6 +153,6 @@ void pushOntoListAndCopyByTurns(benchmark::State& state)
         }
     }
 }
-BENCHMARK(pushOntoListAndCopyByTurns)->Apply(twoSizes);
+BENCHMARK(pushOntoListAndCopyByTurns)->Apply(growingSizes);
 
 } // namespace

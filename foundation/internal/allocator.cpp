@@ -1,6 +1,9 @@
 #include "foundation/internal/allocator.h"
 
+#include "foundation/internal/kinds.h"
 #include "foundation/memory.h"
+
+#include <malloc.h>
 
 ZKFreeRecord* gZKFreeRecords[kZKValueSizeClassMask + 1];
 
@@ -53,5 +56,15 @@ bool ZKValueAllocate(ZKValueTypeCode code, size_t size, ZKValueRef& result)
         return false;
     result = static_cast<ZKValueRef>(block);
     *result = {1, static_cast<uint32_t>(code) << kZKValueTypeCodeShift};
+    return true;
+}
+
+bool __ZKValueInitialize()
+{
+    // Scripts make and drop large tables and texts all the time. Left to itself the C library hands each back to the
+    // kernel at once, and the next one pays for every page again.
+    constexpr int kMegabyte = 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, 32 * kMegabyte);
+    mallopt(M_TRIM_THRESHOLD, 64 * kMegabyte);
     return true;
 }

@@ -39,6 +39,8 @@ inline ZKValueRef ZKValueTakeFreeRecord(ZKValueTypeCode code, size_t size)
     if (!record)
         return nullptr;
     std::memcpy(&gZKFreeRecords[sizeClass], record, sizeof(ZKFreeRecord));
+    // After a large array has died, the free records lie all over memory.
+    __builtin_prefetch(gZKFreeRecords[sizeClass]);
     const __ZKValue header = {1, static_cast<uint32_t>(code) << kZKValueTypeCodeShift | sizeClass
                                                                                             << kZKValueSizeClassShift};
     std::memcpy(record, &header, sizeof(header));

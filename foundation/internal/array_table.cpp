@@ -11,25 +11,46 @@ namespace {
 constexpr uint32_t kLargeSizeIndex = ZKTableSizeIndexFor(64);
 /// A table shrinks only once its entries would fit one that is this many sizes smaller.
 constexpr uint32_t kShrinkLag = 2;
-/// Keys and values lie all over memory; a walk over the slots asks for them this far ahead.
-constexpr size_t kPrefetchDistance = 16;
+constexpr size_t kBatchSize = 64;
 
 ZKValueRef deletedMarker()
 {
     return reinterpret_cast<ZKValueRef>(UINTPTR_MAX);
 }
 
+/// Visits the occupied slots, in order, a batch at a time. Which slots are occupied is as good as random and their keys
+/// lie all over memory, so a batch is gathered without branching, and its keys are asked for before any is read.
 template <typename Visit>
-void forEachOccupied(std::span<ZKArraySlot> slots, Visit visit)
+void forEachBatch(std::span<const ZKArraySlot> slots, Visit visit)
 {
-    for (size_t index = 0; index < slots.size(); ++index) {
-        if (index + kPrefetchDistance < slots.size() && slots[index + kPrefetchDistance].key) {
-            __builtin_prefetch(slots[index + kPrefetchDistance].key);
-            __builtin_prefetch(slots[index + kPrefetchDistance].value);
+    ZKArraySlot batch[kBatchSize];
+    for (size_t start = 0; start < slots.size(); start += kBatchSize) {
+        size_t count = 0;
+        for (const ZKArraySlot& slot : slots.subspan(start, std::min(kBatchSize, slots.size() - start))) {
+            batch[count] = slot;
+            count += slot.key != nullptr;
         }
-        if (slots[index].key)
-            visit(slots[index]);
+        const std::span<const ZKArraySlot> occupied(batch, count);
+        for (const ZKArraySlot& slot : occupied)
+            __builtin_prefetch(&slot.key->hash);
+        visit(occupied);
     }
+}
+
+/// Applies an operation to every key and every value.
+template <typename Operation>
+void forEachReference(std::span<const ZKArraySlot> slots, Operation operation)
+{
+    forEachBatch(slots, [&](std::span<const ZKArraySlot> batch) {
+        for (const ZKArraySlot& slot : batch) {
+            __builtin_prefetch(slot.key);
+            __builtin_prefetch(slot.value);
+        }
+        for (const ZKArraySlot& slot : batch) {
+            operation(slot.key);
+            operation(slot.value);
+        }
+    });
 }
 
 bool freezeSlot(ZKArraySlot& slot)
@@ -89,6 +110,19 @@ void ZKArrayTable::remove(ZKArraySlot& slot)
     ZKValueRelease(removed.value);
 }
 
+void ZKArrayTable::reinsert(std::span<const ZKArraySlot> batch)
+{
+    const ZKTableSize tableSize = size();
+    for (const ZKArraySlot& slot : batch)
+        __builtin_prefetch(&slots[tableSize.slotOf(slot.key->hash)]);
+    for (const ZKArraySlot& slot : batch) {
+        uint32_t index = tableSize.slotOf(slot.key->hash);
+        while (slots[index].key)
+            index = tableSize.slotAfter(index);
+        slots[index] = slot;
+    }
+}
+
 bool ZKArrayTable::resize(uint32_t newSizeIndex)
 {
     ZKArraySlot* newSlots = nullptr;
@@ -100,7 +134,7 @@ bool ZKArrayTable::resize(uint32_t newSizeIndex)
     setSizeIndex(newSizeIndex);
     deletedCount = 0;
     forgetThawedSlots();
-    forEachOccupied(oldSlots, [this](const ZKArraySlot& slot) { *firstFreeSlot(slot.key->hash) = slot; });
+    forEachBatch(oldSlots, [this](std::span<const ZKArraySlot> batch) { reinsert(batch); });
     ZKMemoryDeleteArray(oldSlots.data());
     return true;
 }
@@ -158,19 +192,13 @@ bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
     count = source.count;
     deletedCount = source.deletedCount;
     setSizeIndex(source.sizeIndex());
-    forEachOccupied(allSlots(), [](const ZKArraySlot& slot) {
-        ZKValueRetain(slot.key);
-        ZKValueRetain(slot.value);
-    });
+    forEachReference(allSlots(), [](ZKValueRef value) { ZKValueRetain(value); });
     return true;
 }
 
 void ZKArrayTable::releaseContents()
 {
-    forEachOccupied(allSlots(), [](const ZKArraySlot& slot) {
-        ZKValueRelease(slot.key);
-        ZKValueRelease(slot.value);
-    });
+    forEachReference(allSlots(), [](ZKValueRef value) { ZKValueRelease(value); });
     ZKMemoryDeleteArray(slots);
     forgetThawedSlots();
 }
