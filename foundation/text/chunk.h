@@ -109,6 +109,9 @@ protected:
     ZKTextChunkType m_type;
 };
 
+/// Changes the delimiter that an iterator of lines or items looks for from its next step on.
+void ZKChunkIteratorSetDelimiter(ZKTextChunkIterator& iterator, ZKStringRef delimiter);
+
 /// Null for tokens and bytes. A null range stands for the whole string.
 std::unique_ptr<ZKTextChunkIterator> ZKChunkCreateTextChunkIterator(ZKStringRef string, const ZKRange* range,
                                                                     ZKTextChunkType type, ZKStringRef lineDelimiter,

@@ -111,6 +111,12 @@ public:
         : ZKTextChunkIterator(string, type, range), m_delimiter(ZKRetain(delimiter)), m_nextStart(position())
     {}
 
+    void setDelimiter(ZKStringRef delimiter)
+    {
+        if (delimiter != m_delimiter)
+            m_delimiter.assign(delimiter);
+    }
+
     bool next() override
     {
         if (m_nextStart >= m_end)
@@ -350,4 +356,10 @@ bool ZKChunkFindDelimited(ZKStringRef string, ZKStringRef needle, ZKStringRef de
     if (match)
         offset = match->offset;
     return match.has_value();
+}
+
+void ZKChunkIteratorSetDelimiter(ZKTextChunkIterator& iterator, ZKStringRef delimiter)
+{
+    assert(iterator.type() == ZKTextChunkType::Line || iterator.type() == ZKTextChunkType::Item);
+    static_cast<ZKTextChunkIteratorDelimited&>(iterator).setDelimiter(delimiter);
 }

@@ -40,7 +40,7 @@ ZKChunkExtent ZKStringsMarkTextChunkInRange(const ZKExecutionContext& context, Z
 
 // These narrow the mark. Indices count from 1, or from the end when they are negative, and need not exist. The mark's
 // text may be data for bytes and for the kinds of character, and must be a string for the other types.
-void ZKStringsMarkTextChunkByRange(const ZKExecutionContext& context, ZKChunkType type, int32_t first, int32_t last,
+void ZKStringsMarkTextChunkByRange(ZKExecutionContext& context, ZKChunkType type, int32_t first, int32_t last,
                                    ZKMarkOptions options, ZKMarkedText& mark);
 void ZKStringsMarkTextChunkByOrdinal(ZKExecutionContext& context, ZKChunkType type, ZKOrdinal ordinal,
                                      ZKMarkOptions options, ZKMarkedText& mark);

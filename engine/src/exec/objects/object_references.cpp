@@ -1,0 +1,359 @@
+#include "exec/objects/object_references.h"
+
+#include "controls/control_factory.h"
+#include "controls/field/field.h"
+#include "controls/image/image.h"
+#include "exec/media_globals.h"
+#include "foundation/data.h"
+#include "foundation/scope_guard.h"
+#include "image/paint_globals.h"
+#include "lang/execution_context.h"
+#include "lang/property_code.h"
+#include "object/dispatch.h"
+#include "object/drag_state.h"
+#include "object/message_state.h"
+#include "object/selection_list.h"
+#include "object/stack_file_format.h"
+#include "runloop/input_globals.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/recent_cards.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "support/exec_errors.h"
+#include "support/unavailable.h"
+#include "system/io_handle.h"
+
+namespace {
+
+// The magic word and the four digits of the version.
+constexpr uint32_t kStackHeaderLength = 8;
+
+bool deliver(ZKExecutionContext& context, ZKObjectReference found, ZKExecError error, ZKObjectReference& result)
+{
+    if (!found.object)
+        return context.fail(error);
+    result = found;
+    return true;
+}
+
+ZKStack& stackIn(ZKObjectReference reference)
+{
+    return *static_cast<ZKStack*>(reference.object);
+}
+
+bool holdsStackFile(std::string_view bytes)
+{
+    return bytes.find(kZKLegacyHeaderMarker) != std::string_view::npos ||
+           (bytes.size() > kStackHeaderLength && bytes.starts_with(kZKStackMagic));
+}
+
+ZKObject* controlUnderMouse()
+{
+    const ZKCard* card = gZKStacks.mouseStack ? gZKStacks.mouseStack->currentCard() : nullptr;
+    return card ? card->getMouseControl() : nullptr;
+}
+
+ZKObject* focusedObject()
+{
+    ZKCard* card = gZKStacks.defaultStack ? gZKStacks.defaultStack->ensureCard() : nullptr;
+    ZKObject* control = card ? card->getFocusedControl() : nullptr;
+    return control ? control : card;
+}
+
+ZKObject* templateOf(ZKFunctionCode function)
+{
+    using enum ZKFunctionCode;
+    static constexpr std::pair<ZKFunctionCode, ZKObjectType> kControls[] = {
+        {TemplateButton, ZKObjectType::Button}, {TemplateField, ZKObjectType::Field}, {TemplateImage, ZKObjectType::Image},
+        {TemplateGraphic, ZKObjectType::Graphic}, {TemplateEps, ZKObjectType::EPS}, {TemplateScrollbar, ZKObjectType::Scrollbar},
+        {TemplatePlayer, ZKObjectType::Player},
+    };
+    for (const auto& [word, type] : kControls) {
+        if (word == function)
+            return ZKControlTemplate(type);
+    }
+    switch (function) {
+    case TemplateStack:
+        return gZKStacks.templateStack;
+    case TemplateCard:
+        return gZKStacks.templateCard;
+    case TemplateGroup:
+        return gZKStacks.templateGroup;
+    case TemplateAudioClip:
+    case TemplateVideoClip:
+        ZKUnavailable("sound and video");
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+ZKObject* objectOf(ZKFunctionCode function)
+{
+    using enum ZKFunctionCode;
+    switch (function) {
+    case Target:
+        return gZKMessages.target;
+    case MenuObject:
+        return gZKDispatch->menuObject();
+    case SelectedObject:
+        return gZKSelection.getFirst();
+    case TopStack:
+        return gZKStacks.topStack;
+    case ClickStack:
+        return gZKStacks.clickStack;
+    case MouseStack:
+        return gZKStacks.mouseStack;
+    case ClickField: case ClickCharChunk: case ClickChunk: case ClickLine: case ClickText:
+        return gZKInput.clickField;
+    case FoundField: case FoundChunk: case FoundLine: case FoundText:
+        return gZKInput.foundField;
+    case SelectedField: case SelectedChunk: case SelectedLine: case SelectedText:
+        return gZKInput.activeField;
+    case MouseControl: case MouseCharChunk: case MouseChunk: case MouseLine: case MouseText:
+        return controlUnderMouse();
+    case SelectedImage:
+        return gZKPaint.activeImage;
+    case FocusedObject:
+        return focusedObject();
+    case DragSource:
+        return gZKDrag.source.get();
+    case DragDestination:
+        return gZKDrag.target.get();
+    default:
+        return templateOf(function);
+    }
+}
+
+ZKObject* findClip(ZKStack& stack, ZKObjectType type, const ZKObjectSelector& selector)
+{
+    if (selector.form == ZKOrdinal::Id) {
+        ZKObject* clip = stack.findClipById(type, selector.id);
+        return clip ? clip : stack.getObjectById(type, selector.id);
+    }
+    if (selector.form != ZKOrdinal::Expression)
+        return stack.resolveClip(type, selector.form);
+
+    // A name may also be that of a clip which is being played from a file.
+    ZKObject* clip = stack.findClipByName(type, selector.name);
+    if (!clip && (type == ZKObjectType::AudioClip ? gZKMedia.playingClip != nullptr : gZKMedia.players != nullptr))
+        ZKUnavailable("sound and video");
+    return clip;
+}
+
+ZKCard* findCard(ZKStack& stack, const ZKObjectSelector& selector)
+{
+    switch (selector.form) {
+    case ZKOrdinal::Recent:
+        return gZKRecentCards.getEntry(-1);
+    case ZKOrdinal::Id:
+        return stack.findCardById(selector.id);
+    case ZKOrdinal::Expression:
+        return selector.name == ZKNAME("window") ? stack.ensureCard() : stack.findCardByName(selector.name);
+    default:
+        return stack.resolveCard(selector.form);
+    }
+}
+
+ZKControl* findControl(ZKCard& card, const ZKControlQuery& query, const ZKObjectSelector& selector)
+{
+    if (selector.form == ZKOrdinal::Id)
+        return card.getControlById(selector.id, query.type, query.part);
+    if (selector.form == ZKOrdinal::Expression)
+        return card.findControlByName(selector.name, query.type, query.part);
+    return card.getControlByOrdinal(selector.form, query.type, query.part);
+}
+
+ZKControl* findControl(ZKGroup& group, const ZKControlQuery& query, const ZKObjectSelector& selector)
+{
+    if (selector.form == ZKOrdinal::Id)
+        return group.findControlById(selector.id, query.type);
+    if (selector.form == ZKOrdinal::Expression)
+        return group.findControlByName(selector.name, query.type);
+    return group.resolveControl(selector.form, query.type);
+}
+
+// False when the field has no such range. A function that stands for none leaves the range as it is.
+bool findFieldRange(ZKField& field, ZKFunctionCode function, int32_t& start, int32_t& end)
+{
+    using enum ZKFunctionCode;
+    const bool wholeLine = function == ClickLine || function == MouseLine || function == FoundLine || function == SelectedLine;
+    const bool wholeWord = function != ClickCharChunk && function != MouseCharChunk;
+    switch (function) {
+    case ClickCharChunk: case ClickChunk: case ClickText: case ClickLine:
+        return field.hitTestMouse(wholeLine, wholeWord, /* useClick */ true, /* onlyOnText */ true, /* includeReturn */ false, start, end);
+    case MouseCharChunk: case MouseChunk: case MouseText: case MouseLine:
+        return field.hitTestMouse(wholeLine, wholeWord, /* useClick */ false, /* onlyOnText */ true, /* includeReturn */ false, start, end);
+    case FoundChunk: case FoundText: case FoundLine:
+        return field.getFoundRange(wholeLine, /* includeReturn */ false, start, end);
+    case SelectedChunk: case SelectedText: case SelectedLine:
+        return field.getSelectionRange(wholeLine, start, end);
+    default:
+        return true;
+    }
+}
+
+void setItToImage(ZKExecutionContext& context, const ZKImage* image)
+{
+    if (!image)
+        return context.setItToEmpty();
+    if (const ZKRef<ZKStringRef> longId = image->formatName(ZKNameForm::LongId))
+        context.setIt(longId);
+}
+
+} // namespace
+
+bool ZKInterfaceEvalDefaultStackAsObject(ZKExecutionContext& context, ZKObjectReference& result)
+{
+    return deliver(context, {gZKStacks.defaultStack}, XE(91), result);
+}
+
+bool ZKInterfaceEvalBinaryStackAsObject(ZKExecutionContext& context, ZKStringRef text, ZKObjectReference& result)
+{
+    ZKStack* stack = nullptr;
+    ZKRef<ZKDataRef> data;
+    if (ZKDataConvertStringToData(text, data.out()) && holdsStackFile(ZKDataGetChars(data))) {
+        const ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(ZKDataGetBytePtr(data), ZKDataGetLength(data));
+        if (!stream || gZKDispatch->loadFile(nullptr, nullptr, *stream, stack) != ZKIOStatus::Normal)
+            stack = nullptr;
+    }
+    return deliver(context, {stack}, XE(91), result);
+}
+
+bool ZKInterfaceEvalMenubarAsObject(ZKExecutionContext& context, ZKObjectReference& result)
+{
+    return deliver(context, {gZKStacks.menuBar ? gZKStacks.menuBar : gZKStacks.defaultMenuBar}, XE(87), result);
+}
+
+bool ZKInterfaceEvalFunctionAsObject(ZKExecutionContext& context, ZKFunctionCode function, ZKObjectReference& result)
+{
+    const uint32_t part = function == ZKFunctionCode::Target ? gZKMessages.targetPart : 0;
+    return deliver(context, {objectOf(function), part}, XE(92), result);
+}
+
+bool ZKEngineEvalOwnerAsObject(ZKExecutionContext& context, ZKObjectReference& reference)
+{
+    const bool isMainStack = reference.object->is(ZKObjectType::Stack) && stackIn(reference).mainStack() == reference.object;
+    return deliver(context, {isMainStack ? nullptr : reference.object->owner(), reference.part}, XE(92), reference);
+}
+
+bool ZKInterfaceEvalStackOfObject(ZKExecutionContext& context, ZKObjectReference& reference)
+{
+    return deliver(context, {reference.object->getStack(), reference.part}, XE(91), reference);
+}
+
+bool ZKInterfaceEvalThisCardOfStack(ZKExecutionContext& context, ZKObjectReference& reference)
+{
+    if (reference.object->is(ZKObjectType::Group))
+        return true;
+    ZKObject* card = reference.object;
+    if (!card->is(ZKObjectType::Card)) {
+        ZKStack* stack = reference.object->getStack();
+        card = stack ? stack->ensureCard() : nullptr;
+    }
+    return deliver(context, {card, card ? card->id() : 0}, XE(88), reference);
+}
+
+bool ZKInterfaceEvalStackOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector, ZKObjectReference& reference)
+{
+    ZKStack& stack = stackIn(reference);
+    ZKStack* found = selector.form == ZKOrdinal::Id ? stack.findStackByAltId(selector.id) : stack.findStack(selector.name);
+    return deliver(context, {found}, XE(91), reference);
+}
+
+bool ZKInterfaceEvalSubstackOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector, ZKObjectReference& reference)
+{
+    ZKStack& stack = stackIn(reference);
+    ZKStack* found = selector.form == ZKOrdinal::Id ? stack.findSubstackByAltId(selector.id) : stack.findSubstackByName(selector.name);
+    return deliver(context, {found}, XE(91), reference);
+}
+
+bool ZKInterfaceEvalClipOfStack(ZKExecutionContext& context, ZKObjectType type, const ZKObjectSelector& selector, ZKObjectReference& reference)
+{
+    return deliver(context, {findClip(stackIn(reference), type, selector)}, XE(89), reference);
+}
+
+bool ZKInterfaceEvalBackgroundOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector, ZKObjectReference& reference)
+{
+    ZKStack& stack = stackIn(reference);
+    ZKGroup* found = nullptr;
+    if (selector.form == ZKOrdinal::Id)
+        found = stack.findBackgroundById(selector.id);
+    else if (selector.form == ZKOrdinal::Expression)
+        found = stack.findBackgroundByName(selector.name);
+    else
+        found = stack.resolveBackground(selector.form);
+    return deliver(context, {found}, XE(87), reference);
+}
+
+bool ZKInterfaceEvalCardOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector, const ZKGroup* background,
+                                bool markedOnly, ZKObjectReference& reference)
+{
+    ZKStack& stack = stackIn(reference);
+    if (background)
+        stack.setBackgroundFilter(background);
+    if (markedOnly)
+        stack.setMarkedFilter();
+    ZKCard* card = findCard(stack, selector);
+    stack.clearBackgroundFilter();
+    stack.clearMarkedFilter();
+    return deliver(context, {card, card ? card->id() : 0}, XE(88), reference);
+}
+
+bool ZKInterfaceEvalControlOfContainer(ZKExecutionContext& context, const ZKControlQuery& query,
+                                       const ZKObjectSelector& selector, ZKObjectReference& reference)
+{
+    const ZKExecError error = query.type == ZKObjectType::Group ? XE(87) : XE(89);
+    ZKObject& container = *reference.object;
+    if (container.is(ZKObjectType::Group))
+        return deliver(context, {findControl(static_cast<ZKGroup&>(container), query, selector), reference.part}, error, reference);
+    if (!container.is(ZKObjectType::Card))
+        return context.fail(XE(94));
+
+    ZKObjectReference found = {findControl(static_cast<ZKCard&>(container), query, selector), reference.part};
+    if (!found.object && selector.form == ZKOrdinal::Id && query.searchesStack)
+        found = {container.getStack()->findObjectById(query.type, selector.id, /* descend */ true)};
+    return deliver(context, found, error, reference);
+}
+
+bool ZKObjectTypeHoldsText(ZKObjectType type)
+{
+    using enum ZKObjectType;
+    return type == Field || type == Button || type == Image || type == AudioClip || type == VideoClip;
+}
+
+bool ZKInterfaceEvalTextOfContainer(ZKExecutionContext& context, ZKObjectReference container, ZKMarkedText& mark)
+{
+    if (!ZKObjectTypeHoldsText(container.object->getType()))
+        return context.fail(XE(94));
+    ZKRef<ZKStringRef> text;
+    if (!container.object->getStringProperty(context, container.part, ZKPropertyCode::Text, false, text.out()))
+        return false;
+    mark.setRange({0, ZKStringGetLength(text)});
+    mark.text = std::move(text);
+    return true;
+}
+
+bool ZKInterfaceEvalTextOfFieldRange(ZKExecutionContext& context, ZKObjectReference field, ZKFunctionCode function,
+                                     ZKMarkedText& mark)
+{
+    if (!ZKInterfaceEvalTextOfContainer(context, field, mark))
+        return false;
+    int32_t start = 0;
+    int32_t end = static_cast<int32_t>(mark.finish);
+    if (!findFieldRange(*static_cast<ZKField*>(field.object), function, start, end))
+        start = end = 0;
+    mark.setRange(ZKRangeMakeMinMax(std::max(start, 0), std::max(end, 0)).clampedTo(mark.finish));
+    return true;
+}
+
+void ZKInterfaceExecResolveImageById(ZKExecutionContext& context, ZKObject& object, uint32_t id)
+{
+    setItToImage(context, object.resolveImageById(id));
+}
+
+void ZKInterfaceExecResolveImageByName(ZKExecutionContext& context, ZKObject& object, ZKNameRef name)
+{
+    setItToImage(context, object.resolveImageByName(name));
+}

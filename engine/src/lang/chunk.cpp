@@ -1,0 +1,224 @@
+// Reading and counting what a chunk names.
+
+#include "lang/chunk.h"
+
+#include "exec/objects/object_references.h"
+#include "foundation/data.h"
+#include "lang/factories.h"
+#include "lang/property_code.h"
+#include "lang/text_selection.h"
+#include "net/url_containers.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/stack.h"
+#include "support/exec_errors.h"
+#include "support/unavailable.h"
+
+namespace {
+
+uint32_t countInGroup(ZKGroup& group, ZKObjectType type)
+{
+    uint32_t count = 0;
+    group.count(type, nullptr, count);
+    return group.matchesType(type) ? count - 1 : count;
+}
+
+uint32_t countMarkedCards(ZKObject& container)
+{
+    ZKStack& stack = *container.getStack();
+    stack.setMarkedFilter();
+    const uint32_t count = container.is(ZKObjectType::Group) ? countInGroup(static_cast<ZKGroup&>(container), ZKObjectType::Card)
+                                                             : stack.countChildren(ZKObjectType::Card);
+    stack.clearMarkedFilter();
+    return count;
+}
+
+uint32_t countChildren(ZKObject& container, ZKObjectType type, ZKObjectType part)
+{
+    if (type == ZKObjectType::MarkedCard)
+        return countMarkedCards(container);
+    switch (container.getType()) {
+    case ZKObjectType::Group:
+        return countInGroup(static_cast<ZKGroup&>(container), type);
+    case ZKObjectType::Card:
+        return static_cast<ZKCard&>(container).countControls(type, part);
+    case ZKObjectType::Stack: {
+        auto& stack = static_cast<ZKStack&>(container);
+        return part == ZKObjectType::Undefined ? stack.countChildren(type) : stack.ensureCard()->countControls(type, part);
+    }
+    default:
+        return 0;
+    }
+}
+
+// A held value as it is, even if it is mutable; anything else as its text, which `storage` keeps. Null on failure.
+ZKValueRef lendValue(ZKExecutionContext& context, const ZKExecValue& value, ZKRef<ZKStringRef>& storage)
+{
+    if (value.holdsValue())
+        return value.value();
+    return context.check(context.convert(value, storage)) ? storage.get() : nullptr;
+}
+
+} // namespace
+
+ZKChunk::ZKChunk(bool isDestination) : m_sourceKind(isDestination ? Source::DestinationWanted : Source::None) {}
+
+ZKChunk::~ZKChunk() = default;
+
+ZKVariableReference* ZKChunk::getRootVariableReference()
+{
+    if (m_destination)
+        return m_destination.get();
+    return m_source ? m_source->getRootVariableReference() : nullptr;
+}
+
+ZKChunkType ZKChunk::smallestTextChunkType() const
+{
+    return m_textTerms.empty() ? ZKChunkType::Undefined : m_textTerms.back().type;
+}
+
+bool ZKChunk::hasContainerTerms() const
+{
+    return m_card || m_background || !m_stacks.empty() || !m_groups.empty() || !m_controls.empty();
+}
+
+ZKExpression* ZKChunk::valueSource() const
+{
+    if (m_destination)
+        return m_destination.get();
+    return m_source && m_sourceKind != Source::Owner && !hasObjectTerms() ? m_source.get() : nullptr;
+}
+
+void ZKChunk::eval(ZKExecutionContext& context, ZKExecValue& result)
+{
+    ZKExecValue storage;
+    const ZKExecValue* value = evalContainerValue(context, storage);
+    if (!value)
+        return;
+    if (!hasTextTerms()) {
+        result = value->isNone() ? ZKExecValue(kZKEmptyString) : *value;
+        return;
+    }
+
+    ZKTextSelection selection;
+    ZKRef<ZKStringRef> converted;
+    ZKMarkedText mark;
+    const ZKValueRef text = lendValue(context, *value, converted);
+    if (!text || !selection.evaluate(context, m_textTerms) || !selection.mark(context, text, {}, mark))
+        return;
+    if (selection.finestType() == ZKChunkType::Byte)
+        result.set(ZKStringsCopyMarkedBytes(mark));
+    else
+        result.set(ZKStringsCopyMarkedText(mark));
+    context.check(!result.isNone());
+}
+
+const ZKExecValue* ZKChunk::evalContainerValue(ZKExecutionContext& context, ZKExecValue& storage)
+{
+    bool succeeded;
+    if (!m_elements.empty()) {
+        succeeded = context.fail(XE(94));
+    } else if (ZKExpression* source = valueSource()) {
+        // The text terms are evaluated afterwards, and must not be able to change what was borrowed.
+        if (const ZKExecValue* value = m_textTermsArePure ? source->borrow(context) : nullptr)
+            return value;
+        succeeded = context.evalOperand(source, m_destination ? XE(79) : XE(81), storage);
+    } else if (m_sourceKind == Source::Owner && !hasObjectTerms()) {
+        succeeded = evalOwner(context, storage);
+    } else if (m_url && !hasContainerTerms()) {
+        succeeded = evalUrl(context, storage);
+    } else {
+        succeeded = evalObjectText(context, storage);
+    }
+    return succeeded ? &storage : nullptr;
+}
+
+bool ZKChunk::evalOwner(ZKExecutionContext& context, ZKExecValue& result)
+{
+    ZKObjectReference owned;
+    return static_cast<ZKChunk&>(*m_source).getObject(context, XE(69), owned) &&
+           context.check(owned.object->getProperty(context, owned.part, ZKPropertyCode::Owner, nullptr, false, result));
+}
+
+bool ZKChunk::evalUrl(ZKExecutionContext& context, ZKExecValue& result)
+{
+    ZKRef<ZKStringRef> url;
+    if (!urlExpression())
+        return context.fail(XE(79));
+    if (!context.evalOperand(urlExpression(), XE(79), url))
+        return false;
+    ZKRef<ZKValueRef> contents;
+    ZKURLGetContents(context, url, contents.out());
+    result.set(std::move(contents));
+    return !context.hasFailed();
+}
+
+bool ZKChunk::evalObjectText(ZKExecutionContext& context, ZKExecValue& result)
+{
+    ZKObjectReference container;
+    if (!getObject(context, XE(77), container))
+        return false;
+
+    if (sourceIsTextFunction()) {
+        const ZKExpressionPtr function = ZKNewFunction(m_function);
+        if (!function)
+            return context.check(ZKUnavailable("field functions"));
+        function->eval(context, result);
+        return !context.hasFailed();
+    }
+    ZKMarkedText mark;
+    if (!ZKInterfaceEvalTextOfContainer(context, container, mark))
+        return false;
+    result.set(std::move(mark.text));
+    return true;
+}
+
+bool ZKChunk::count(ZKExecutionContext& context, ZKChunkType type, ZKChunkType part, uint32_t& result)
+{
+    if (type < ZKChunkType::Line)
+        return countObjects(context, type, part, result);
+    return countText(context, type, result) || context.fail(XE(66));
+}
+
+bool ZKChunk::countText(ZKExecutionContext& context, ZKChunkType type, uint32_t& result)
+{
+    ZKExecValue storage;
+    const ZKExecValue* value = hasTextTerms() ? borrowOrEval(context, storage) : evalContainerValue(context, storage);
+    if (!value)
+        return false;
+
+    if (type == ZKChunkType::Element) {
+        result = value->is(ZKExecValueType::Array) ? ZKArrayGetCount(value->array()) : 0;
+        return true;
+    }
+    if (value->is(ZKExecValueType::Data) && type >= ZKChunkType::Character) {
+        result = ZKDataGetLength(value->data());
+        return true;
+    }
+
+    ZKRef<ZKStringRef> text;
+    if (value->is(ZKExecValueType::String))
+        text.assign(value->string());
+    else if (!context.convert(*value, text))
+        return false;
+    if (type != ZKChunkType::Byte || ZKStringIsNative(text)) {
+        result = ZKStringsCountChunks(context, type, text);
+        return true;
+    }
+
+    ZKRef<ZKDataRef> data;
+    if (!context.convertToData(text, data))
+        return false;
+    result = ZKDataGetLength(data);
+    return true;
+}
+
+bool ZKChunk::countObjects(ZKExecutionContext& context, ZKChunkType type, ZKChunkType part, uint32_t& result)
+{
+    ZKObjectReference container;
+    resolveObject(context, container);
+    if (context.hasFailed() || (!container.object && !ZKInterfaceEvalDefaultStackAsObject(context, container)))
+        return false;
+    result = countChildren(*container.object, static_cast<ZKObjectType>(type), static_cast<ZKObjectType>(part));
+    return true;
+}

@@ -1,0 +1,141 @@
+// A chunk as a place to write to.
+
+#include "exec/objects/object_references.h"
+#include "lang/chunk.h"
+#include "lang/text_selection.h"
+#include "net/url_containers.h"
+#include "object/object.h"
+#include "support/exec_errors.h"
+
+namespace {
+
+constexpr ZKMarkOptions kForPut = {.fill = true};
+
+bool isLineFunction(ZKFunctionCode function)
+{
+    using enum ZKFunctionCode;
+    return function == ClickLine || function == FoundLine || function == MouseLine || function == SelectedLine;
+}
+
+} // namespace
+
+bool ZKChunk::evalVariableChunk(ZKExecutionContext& context, ZKMarkOptions options, ZKVariableChunk& result)
+{
+    if (!m_destination) {
+        context.raiseError(XE(65));
+        return context.fail(XE(83));
+    }
+    ZKTextSelection selection;
+    if (!m_destination->evalContainer(context, result.container) || !selection.evaluate(context, m_textTerms))
+        return context.fail(XE(83));
+    result.container.variable().clearOwnName();
+    result.type = selection.finestType();
+    if (selection.isEmpty())
+        return true;
+
+    const bool marked = selection.mark(context, result.container.fetch(context.caseSensitive()), options, result.mark);
+    result.mark.text.reset();
+    return marked || context.fail(XE(83));
+}
+
+bool ZKChunk::evalObjectChunk(ZKExecutionContext& context, ZKMarkOptions options, ZKObjectChunk& result)
+{
+    bool isLineLevel = false;
+    return evalObjectChunk(context, options, result, isLineLevel);
+}
+
+bool ZKChunk::evalObjectChunk(ZKExecutionContext& context, ZKMarkOptions options, ZKObjectChunk& result, bool& isLineLevel)
+{
+    Terms adopted;
+    if (!resolveWithTextTerms(context, result, adopted))
+        return context.fail(XE(77));
+    if (!isTextSource() && adopted.empty()) {
+        result.type = ZKChunkType::Undefined;
+        result.mark = {.finish = kZKEndOfText};
+        return true;
+    }
+
+    // The numbers come before the text, because working them out may run a script that changes or deletes the object.
+    const ZKObjectHandle handle(result.object);
+    ZKTextSelection selection;
+    if (!selection.evaluate(context, m_textTerms, adopted))
+        return context.fail(XE(83));
+    if (!handle)
+        return context.fail(XE(77));
+    isLineLevel = selection.isEmpty() ? isLineFunction(m_function) : selection.finestType() == ZKChunkType::Line;
+    result.type = sourceIsTextFunction() ? ZKChunkType::Character : selection.finestType();
+
+    const bool hasText = sourceIsTextFunction() && result.object->is(ZKObjectType::Field)
+                             ? ZKInterfaceEvalTextOfFieldRange(context, result, m_function, result.mark)
+                             : ZKInterfaceEvalTextOfContainer(context, result, result.mark);
+    return (hasText && selection.narrow(context, options, result.mark)) || context.fail(XE(83));
+}
+
+bool ZKChunk::evalUrlChunk(ZKExecutionContext& context, ZKMarkOptions options, ZKUrlChunk& result)
+{
+    if (!urlExpression())
+        return context.fail(XE(66));
+    if (!context.evalOperand(urlExpression(), XE(66), result.url))
+        return false;
+    result.type = smallestTextChunkType();
+    if (!hasTextTerms())
+        return true;
+
+    ZKRef<ZKValueRef> contents;
+    ZKURLGetContents(context, result.url, contents.out());
+    ZKTextSelection selection;
+    return (!context.hasFailed() && selection.evaluate(context, m_textTerms) &&
+            selection.mark(context, contents, options, result.mark)) || context.fail(XE(83));
+}
+
+bool ZKChunk::setExecValue(ZKExecutionContext& context, ZKPreposition preposition, ZKExecValue value, bool asUnicode)
+{
+    if (!m_elements.empty())
+        return context.fail(XE(97));
+    if (m_destination)
+        return putIntoVariable(context, preposition, std::move(value));
+    if (m_url)
+        return putIntoUrl(context, preposition, value);
+    return putIntoObject(context, preposition, std::move(value), asUnicode);
+}
+
+bool ZKChunk::putIntoVariable(ZKExecutionContext& context, ZKPreposition preposition, ZKExecValue&& value)
+{
+    ZKVariableChunk chunk;
+    if (evalVariableChunk(context, kForPut, chunk))
+        ZKEngineExecPutIntoVariableChunk(context, std::move(value), preposition, chunk);
+    return !context.hasFailed();
+}
+
+bool ZKChunk::putIntoUrl(ZKExecutionContext& context, ZKPreposition preposition, const ZKExecValue& value)
+{
+    ZKUrlChunk chunk;
+    if (evalUrlChunk(context, kForPut, chunk))
+        ZKNetworkExecPutIntoUrl(context, value.copyValue(), preposition, chunk);
+    return !context.hasFailed();
+}
+
+bool ZKChunk::putIntoObject(ZKExecutionContext& context, ZKPreposition preposition, ZKExecValue&& value, bool asUnicode)
+{
+    ZKObjectChunk chunk;
+    if (!evalObjectChunk(context, kForPut, chunk))
+        return false;
+
+    const ZKObjectType type = chunk.object->getType();
+    if (asUnicode) {
+        ZKRef<ZKDataRef> data;
+        if (type != ZKObjectType::Field || !context.convert(value, data))
+            return context.fail(XE(766));
+        ZKInterfaceExecPutUnicodeIntoField(context, data, preposition, chunk);
+    } else if (type == ZKObjectType::Field) {
+        ZKRef<ZKStringRef> text;
+        if (!context.convert(value, text))
+            return context.fail(XE(85));
+        ZKInterfaceExecPutIntoField(context, text, preposition, chunk);
+    } else if (ZKObjectTypeHoldsText(type)) {
+        ZKInterfaceExecPutIntoObject(context, std::move(value), preposition, chunk);
+    } else {
+        context.raiseError(XE(97));
+    }
+    return !context.hasFailed();
+}

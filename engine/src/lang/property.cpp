@@ -1,0 +1,193 @@
+#include "lang/property.h"
+
+#include "exec/date_time/date_functions.h"
+#include "exec/files/listings.h"
+#include "exec/interface/screens.h"
+#include "lang/chunk.h"
+#include "lang/global_properties.h"
+#include "lang/invoke.h"
+#include "lang/property_code.h"
+#include "lang/script_point.h"
+#include "support/error_list.h"
+
+#include <cstdio>
+
+namespace {
+
+ZKRef<ZKNameRef> nameOf(ZKStringRef text, ZKRange range)
+{
+    ZKRef<ZKStringRef> part;
+    ZKRef<ZKNameRef> name;
+    if (ZKStringCopySubstring(text, range, part.out()))
+        ZKNameCreate(part, name.out());
+    return name;
+}
+
+// Parts `name[key]` or `name["key"]`. A text of any other shape is all name.
+bool splitKeyedName(ZKStringRef text, ZKRef<ZKNameRef>& name, ZKRef<ZKNameRef>& key)
+{
+    const ZKTextView chars = ZKStringGetView(text);
+    uint32_t bracket = 0;
+    if (chars.isEmpty() || chars[chars.length() - 1] != ']' || !ZKStringFirstIndexOfChar(text, '[', 0, kZKStringOptionCompareExact, bracket))
+        return ZKNameCreate(text, name.out());
+
+    ZKRange keyRange = ZKRangeMakeMinMax(bracket + 1, chars.length() - 1);
+    if (keyRange.length > 1 && chars[keyRange.offset] == '"' && chars[keyRange.end() - 1] == '"')
+        keyRange = ZKRangeMakeMinMax(keyRange.offset + 1, keyRange.end() - 1);
+    name = nameOf(text, {0, bracket});
+    key = nameOf(text, keyRange);
+    return name && key;
+}
+
+// Custom unless the name is one property word and no more.
+ZKPropertyCode propertyNamed(ZKNameRef name)
+{
+    const ZKScopedErrorLock quiet;
+    ZKScriptPoint point(ZKNameGetString(name));
+    const std::optional<ZKPropertyCode> code = point.take<ZKPropertyCode>();
+    ZKTokenClass tokenClass;
+    return code && point.next(tokenClass) == ZKParseStatus::EndOfScript ? *code : ZKPropertyCode::Custom;
+}
+
+} // namespace
+
+ZKProperty::ZKProperty() = default;
+
+ZKProperty::~ZKProperty() = default;
+
+bool ZKProperty::isPure() const
+{
+    if (m_form == Form::Variable)
+        return m_variable->isPure();
+    return m_form == Form::Count && m_countType >= ZKChunkType::Line && m_target->isPure();
+}
+
+bool ZKProperty::evalContainer(ZKExecutionContext& context, ZKContainer& container)
+{
+    return m_form == Form::Variable && m_variable->evalContainer(context, container);
+}
+
+void ZKProperty::eval(ZKExecutionContext& context, ZKExecValue& result)
+{
+    context.setPosition(position());
+    switch (m_form) {
+    case Form::Variable:
+        return m_variable->eval(context, result);
+    case Form::Function:
+        return evalFunction(context, result);
+    case Form::Global:
+        return getGlobal(context, result);
+    case Form::Target:
+        return getOfTarget(context, result);
+    case Form::Count:
+        if (uint32_t count = 0; m_target->count(context, m_countType, m_countPart, count))
+            result.set(count);
+        return;
+    }
+}
+
+bool ZKProperty::set(ZKExecutionContext& context, ZKExecValue value)
+{
+    if (m_form == Form::Variable)
+        context.check(m_variable->setExecValue(context, std::move(value)));
+    else if (m_target)
+        setOfTarget(context, value);
+    else
+        setGlobal(context, value);
+    return !context.hasFailed();
+}
+
+bool ZKProperty::evalName(ZKExecutionContext& context, Name& name)
+{
+    if (m_property != ZKPropertyCode::NamedByVariable) {
+        name = {m_property, m_customName, nullptr};
+        return context.evalOptionalOperand(m_key, XE(422), name.key);
+    }
+    ZKRef<ZKStringRef> text;
+    if (!context.evalOperand(m_variable, XE(422), text) || !context.check(splitKeyedName(text, name.custom, name.key)))
+        return false;
+    name.code = propertyNamed(name.custom);
+    return true;
+}
+
+void ZKProperty::getGlobal(ZKExecutionContext& context, ZKExecValue& result)
+{
+    ZKRef<ZKNameRef> key;
+    if (context.evalOptionalOperand(m_key, XE(422), key))
+        ZKGlobalPropertyTable::fetch(context, m_property, m_isEffective, key, result);
+}
+
+void ZKProperty::setGlobal(ZKExecutionContext& context, ZKExecValue& value)
+{
+    ZKRef<ZKNameRef> key;
+    if (context.evalOptionalOperand(m_key, XE(422), key))
+        ZKGlobalPropertyTable::store(context, m_property, m_isEffective, key, value);
+}
+
+// In `the cSet[key]` the word names the set, and the key the property.
+void ZKProperty::getOfTarget(ZKExecutionContext& context, ZKExecValue& result)
+{
+    Name name;
+    if (!evalName(context, name))
+        return;
+    bool succeeded;
+    if (name.code != ZKPropertyCode::Custom)
+        succeeded = m_target->getProperty(context, name.code, name.key.getOr(kZKEmptyName), m_isEffective, result);
+    else
+        succeeded = m_target->getCustomProperty(context, name.key ? name.custom.get() : nullptr, name.key.getOr(name.custom), result);
+    if (!succeeded) {
+        gZKExecErrors.addWithoutText(XE(456), line(), column());
+        context.fail();
+    }
+}
+
+void ZKProperty::setOfTarget(ZKExecutionContext& context, ZKExecValue& value)
+{
+    Name name;
+    if (!evalName(context, name))
+        return;
+    bool succeeded;
+    if (name.code != ZKPropertyCode::Custom)
+        succeeded = m_target->setProperty(context, name.code, name.key.getOr(kZKEmptyName), m_isEffective, value);
+    else
+        succeeded = m_target->setCustomProperty(context, name.key ? name.custom.get() : nullptr, name.key.getOr(name.custom), value);
+    if (!succeeded) {
+        gZKExecErrors.addWithoutText(XE(449), line(), column());
+        context.fail();
+    }
+}
+
+void ZKProperty::evalFunction(ZKExecutionContext& context, ZKExecValue& result)
+{
+    const auto invoke = [&](auto operation, auto... arguments) { ZKInvokeForResult(context, result, operation, arguments...); };
+    const bool isLong = m_adjectives == ZKDateForm{ZKDateLength::Long};
+
+    using enum ZKFunctionCode;
+    switch (m_function) {
+    case Date:
+        return invoke(ZKDateTimeEvalDate, m_adjectives);
+    case DateFormat:
+        return invoke(ZKDateTimeEvalDateFormat, m_adjectives);
+    case Time:
+        return invoke(ZKDateTimeEvalTime, m_adjectives);
+    case MonthNames:
+        return invoke(ZKDateTimeEvalMonthNames, m_adjectives);
+    case WeekdayNames:
+        return invoke(ZKDateTimeEvalWeekDayNames, m_adjectives);
+    case Seconds:
+        return invoke(isLong ? ZKDateTimeEvalLongSeconds : ZKDateTimeEvalSeconds);
+    case Milliseconds:
+        return invoke(isLong ? ZKDateTimeEvalLongMilliseconds : ZKDateTimeEvalMilliseconds);
+    case Ticks:
+        return invoke(isLong ? ZKDateTimeEvalLongTicks : ZKDateTimeEvalTicks);
+    case Files:
+    case Folders:
+        return invoke(ZKFilesGetFiles, m_function == Folders, isLong);
+    case ScreenRect:
+    case ScreenRects:
+        return invoke(ZKInterfaceEvalScreenRect, /* working */ true, m_function == ScreenRects, m_isEffective);
+    default:
+        std::fputs("ZKProperty: ERROR bad function in eval\n", stderr);
+        context.fail();
+    }
+}

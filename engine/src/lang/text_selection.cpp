@@ -1,0 +1,83 @@
+#include "lang/text_selection.h"
+
+#include "foundation/data.h"
+#include "lang/unboxed.h"
+#include "support/exec_errors.h"
+
+namespace {
+
+bool evalIndex(ZKExecutionContext& context, ZKExpression& operand, ZKExecError error, int32_t& index)
+{
+    const double number = ZKPeekNumber(context, operand);
+    if (number > INT32_MIN && number < INT32_MAX && number == static_cast<int32_t>(number)) {
+        index = static_cast<int32_t>(number);
+        return true;
+    }
+    return context.evalOperand(operand, error, index);
+}
+
+} // namespace
+
+bool ZKTextSelection::evaluate(ZKExecutionContext& context, std::span<const ZKChunkReference> terms,
+                               std::span<const ZKChunkReference> adopted)
+{
+    auto other = adopted.begin();
+    for (const ZKChunkReference& term : terms) {
+        for (; other != adopted.end() && other->type <= term.type; ++other) {
+            if (!append(context, *other))
+                return false;
+        }
+        if (finestType() != term.type && !append(context, term))
+            return false;
+    }
+    return std::all_of(other, adopted.end(), [&](const ZKChunkReference& term) { return append(context, term); });
+}
+
+bool ZKTextSelection::append(ZKExecutionContext& context, const ZKChunkReference& term)
+{
+    Level& level = m_levels[m_count++];
+    level.type = term.type;
+    level.form = term.form;
+    if (term.form != ZKOrdinal::Expression)
+        return ZKOrdinalSelectsText(term.form) || context.fail(XE(810));
+
+    if (!evalIndex(context, *term.start, XE(71), level.first))
+        return false;
+    level.last = level.first;
+    return !term.end || evalIndex(context, *term.end, XE(70), level.last);
+}
+
+bool ZKTextSelection::mark(ZKExecutionContext& context, ZKValueRef value, ZKMarkOptions options,
+                           ZKMarkedText& mark) const
+{
+    // Each byte of data is one character, so only the coarser chunks need it as text.
+    if (ZKValueIs<ZKDataRef>(value) && m_levels[0].type >= ZKChunkType::Character) {
+        mark.text.assign(value);
+        mark.finish = ZKDataGetLength(ZKValueCast<ZKDataRef>(value));
+    } else {
+        ZKRef<ZKStringRef> text;
+        if (ZKValueIs<ZKStringRef>(value))
+            text.assign(ZKValueCast<ZKStringRef>(value));
+        else if (!context.convertToString(value, text))
+            return context.fail();
+        mark.finish = ZKStringGetLength(text);
+        mark.text = std::move(text);
+    }
+    mark.start = 0;
+    return narrow(context, options, mark);
+}
+
+bool ZKTextSelection::narrow(ZKExecutionContext& context, ZKMarkOptions options, ZKMarkedText& mark) const
+{
+    for (uint32_t index = 0; index < m_count; ++index) {
+        const Level& level = m_levels[index];
+        const ZKMarkOptions levelOptions = {options.fill, options.includeDelimiter && index + 1 == m_count};
+        if (level.form == ZKOrdinal::Expression)
+            ZKStringsMarkTextChunkByRange(context, level.type, level.first, level.last, levelOptions, mark);
+        else
+            ZKStringsMarkTextChunkByOrdinal(context, level.type, level.form, levelOptions, mark);
+        if (context.hasFailed())
+            return false;
+    }
+    return true;
+}
