@@ -93,7 +93,7 @@ void ZKInterfaceExecPutIntoField(ZKExecutionContext& context, ZKStringRef text, 
         return;
     const ZKRange range = rangeToReplace(chunk.mark, preposition);
     if (!static_cast<ZKField*>(chunk.object)->setRangeText(chunk.part, range.offset, range.end(), value.string()))
-        context.raiseError(XE(85));
+        context.raiseError(ZKExecError::ChunkCantStoreToDestinationContainer);
 }
 
 void ZKInterfaceExecPutUnicodeIntoField(ZKExecutionContext& context, ZKDataRef data, ZKPreposition preposition,
@@ -113,7 +113,8 @@ void ZKInterfaceExecPutIntoObject(ZKExecutionContext& context, ZKExecValue value
 {
     if (!chunk.isWholeObject() || preposition != ZKPreposition::Into) {
         ZKMarkedText mark = chunk.mark;
-        if (!mark.text && !chunk.object->getValueProperty(context, chunk.part, ZKPropertyCode::Text, false, mark.text.out()))
+        if (!mark.text &&
+            !chunk.object->getValueProperty(context, chunk.part, ZKPropertyCode::Text, false, mark.text.out()))
             return;
         if (!splice(context, mark, preposition, value))
             return;
@@ -147,7 +148,8 @@ void ZKNetworkExecPutIntoUrl(ZKExecutionContext& context, ZKValueRef value, ZKPr
         ZKURLGetContents(context, chunk.url, current.out());
         if (context.hasFailed())
             return;
-        contents.set(preposition == ZKPreposition::After ? concatenate(context, current, value) : concatenate(context, value, current));
+        contents.set(preposition == ZKPreposition::After ? concatenate(context, current, value)
+                                                         : concatenate(context, value, current));
         context.check(!contents.isNone());
     }
     if (context.hasFailed())

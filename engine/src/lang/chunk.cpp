@@ -27,8 +27,9 @@ uint32_t countMarkedCards(ZKObject& container)
 {
     ZKStack& stack = *container.getStack();
     stack.setMarkedFilter();
-    const uint32_t count = container.is(ZKObjectType::Group) ? countInGroup(static_cast<ZKGroup&>(container), ZKObjectType::Card)
-                                                             : stack.countChildren(ZKObjectType::Card);
+    const uint32_t count = container.is(ZKObjectType::Group)
+                               ? countInGroup(static_cast<ZKGroup&>(container), ZKObjectType::Card)
+                               : stack.countChildren(ZKObjectType::Card);
     stack.clearMarkedFilter();
     return count;
 }
@@ -44,7 +45,8 @@ uint32_t countChildren(ZKObject& container, ZKObjectType type, ZKObjectType part
         return static_cast<ZKCard&>(container).countControls(type, part);
     case ZKObjectType::Stack: {
         auto& stack = static_cast<ZKStack&>(container);
-        return part == ZKObjectType::Undefined ? stack.countChildren(type) : stack.ensureCard()->countControls(type, part);
+        return part == ZKObjectType::Undefined ? stack.countChildren(type)
+                                               : stack.ensureCard()->countControls(type, part);
     }
     default:
         return 0;
@@ -117,12 +119,15 @@ const ZKExecValue* ZKChunk::evalContainerValue(ZKExecutionContext& context, ZKEx
 {
     bool succeeded;
     if (!m_elements.empty()) {
-        succeeded = context.fail(XE(94));
+        succeeded = context.fail(ZKExecError::ChunkSourceNotContainer);
     } else if (ZKExpression* source = valueSource()) {
         // The text terms are evaluated afterwards, and must not be able to change what was borrowed.
         if (const ZKExecValue* value = m_textTermsArePure ? source->borrow(context) : nullptr)
             return value;
-        succeeded = context.evalOperand(source, m_destination ? XE(79) : XE(81), storage);
+        succeeded = context.evalOperand(source,
+                                        m_destination ? ZKExecError::ChunkCantGetValueOfDestinationContainer
+                                                      : ZKExecError::ChunkCantGetSourceString,
+                                        storage);
     } else if (m_sourceKind == Source::Owner && !hasObjectTerms()) {
         succeeded = evalOwner(context, storage);
     } else if (m_url && !hasContainerTerms()) {
@@ -136,7 +141,7 @@ const ZKExecValue* ZKChunk::evalContainerValue(ZKExecutionContext& context, ZKEx
 bool ZKChunk::evalOwner(ZKExecutionContext& context, ZKExecValue& result)
 {
     ZKObjectReference owned;
-    return static_cast<ZKChunk&>(*m_source).getObject(context, XE(69), owned) &&
+    return static_cast<ZKChunk&>(*m_source).getObject(context, ZKExecError::ChunkBadObject, owned) &&
            context.check(owned.object->getProperty(context, owned.part, ZKPropertyCode::Owner, nullptr, false, result));
 }
 
@@ -144,8 +149,8 @@ bool ZKChunk::evalUrl(ZKExecutionContext& context, ZKExecValue& result)
 {
     ZKRef<ZKStringRef> url;
     if (!urlExpression())
-        return context.fail(XE(79));
-    if (!context.evalOperand(urlExpression(), XE(79), url))
+        return context.fail(ZKExecError::ChunkCantGetValueOfDestinationContainer);
+    if (!context.evalOperand(urlExpression(), ZKExecError::ChunkCantGetValueOfDestinationContainer, url))
         return false;
     ZKRef<ZKValueRef> contents;
     ZKURLGetContents(context, url, contents.out());
@@ -156,7 +161,7 @@ bool ZKChunk::evalUrl(ZKExecutionContext& context, ZKExecValue& result)
 bool ZKChunk::evalObjectText(ZKExecutionContext& context, ZKExecValue& result)
 {
     ZKObjectReference container;
-    if (!getObject(context, XE(77), container))
+    if (!getObject(context, ZKExecError::ChunkCantFindObject, container))
         return false;
 
     if (sourceIsTextFunction()) {
@@ -177,7 +182,7 @@ bool ZKChunk::count(ZKExecutionContext& context, ZKChunkType type, ZKChunkType p
 {
     if (type < ZKChunkType::Line)
         return countObjects(context, type, part, result);
-    return countText(context, type, result) || context.fail(XE(66));
+    return countText(context, type, result) || context.fail(ZKExecError::ChunkBadChunk);
 }
 
 bool ZKChunk::countText(ZKExecutionContext& context, ZKChunkType type, uint32_t& result)

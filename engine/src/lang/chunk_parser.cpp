@@ -36,18 +36,29 @@ constexpr bool namesObject(ZKFunctionCode function)
 constexpr bool isObjectValued(ZKFunctionCode function)
 {
     using enum ZKFunctionCode;
-    return function == ClickField || function == DragDestination || function == DragSource || function == FocusedObject ||
-           function == FoundField || function == MouseControl || function == SelectedField || function == SelectedImage;
+    return function == ClickField || function == DragDestination || function == DragSource ||
+           function == FocusedObject || function == FoundField || function == MouseControl ||
+           function == SelectedField || function == SelectedImage;
 }
 
 constexpr bool isTextValued(ZKFunctionCode function)
 {
     using enum ZKFunctionCode;
     switch (function) {
-    case ClickCharChunk: case ClickChunk: case ClickLine: case ClickText:
-    case FoundChunk: case FoundLine: case FoundText:
-    case MouseCharChunk: case MouseChunk: case MouseLine: case MouseText:
-    case SelectedChunk: case SelectedLine: case SelectedText:
+    case ClickCharChunk:
+    case ClickChunk:
+    case ClickLine:
+    case ClickText:
+    case FoundChunk:
+    case FoundLine:
+    case FoundText:
+    case MouseCharChunk:
+    case MouseChunk:
+    case MouseLine:
+    case MouseText:
+    case SelectedChunk:
+    case SelectedLine:
+    case SelectedText:
         return true;
     default:
         return false;
@@ -64,7 +75,9 @@ bool isPure(const ZKChunkReference& term)
 // Reads the terms from the smallest to the largest, and then the source, if there is one.
 class ZKChunkParser {
 public:
-    ZKChunkParser(ZKChunk& chunk, ZKScriptPoint& point, bool afterThe) : m_chunk(chunk), m_point(point), m_afterThe(afterThe) {}
+    ZKChunkParser(ZKChunk& chunk, ZKScriptPoint& point, bool afterThe)
+        : m_chunk(chunk), m_point(point), m_afterThe(afterThe)
+    {}
 
     bool parse()
     {
@@ -73,7 +86,7 @@ public:
             if (step != Step::GoOn)
                 return step == Step::Done;
         }
-        return !m_needsMore || m_point.fail(PE(41));
+        return !m_needsMore || m_point.fail(ZKParseError::ChunkMissingChunk);
     }
 
 private:
@@ -113,7 +126,8 @@ private:
             return parseChunkWord(keyword->codeAs<ZKChunkType>());
         case ZKKeywordKind::PluralChunk:
             m_chunk.m_markedOnly = true;
-            return keyword->codeAs<ZKChunkType>() == ZKChunkType::MarkedCard ? Step::GoOn : fail(PE(41));
+            return keyword->codeAs<ZKChunkType>() == ZKChunkType::MarkedCard ? Step::GoOn
+                                                                             : fail(ZKParseError::ChunkMissingChunk);
         case ZKKeywordKind::Of:
             m_needsMore = true;
             return Step::GoOn;
@@ -122,7 +136,7 @@ private:
         case ZKKeywordKind::To:
             return stop();
         case ZKKeywordKind::Preposition:
-            return m_needsMore ? fail(PE(38)) : stop();
+            return m_needsMore ? fail(ZKParseError::ChunkBadPreposition) : stop();
         case ZKKeywordKind::Function:
             return parseFunction(keyword->codeAs<ZKFunctionCode>());
         default:
@@ -135,9 +149,9 @@ private:
         if (!m_needsMore)
             return stop();
         if (m_chunk.hasObjectTerms())
-            return fail(PE(41));
+            return fail(ZKParseError::ChunkMissingChunk);
         if (m_chunk.m_sourceKind != Source::None)
-            return fail(PE(35));
+            return fail(ZKParseError::ChunkBadDestination);
         m_afterThe = false;
         return parseSource(kind);
     }
@@ -149,7 +163,8 @@ private:
         if (m_afterThe)
             m_point.backup();
         m_chunk.m_sourceKind = kind;
-        return ZKSyntaxNode::parseFactor(m_point, m_chunk.m_source, PE(36)) ? Step::Done : Step::Failed;
+        return ZKSyntaxNode::parseFactor(m_point, m_chunk.m_source, ZKParseError::ChunkBadNonChunk) ? Step::Done
+                                                                                                    : Step::Failed;
     }
 
     Step parseName()
@@ -167,7 +182,7 @@ private:
                 variable = m_point.findOrCreateVariable(name, kZKEmptyString);
         }
         if (!variable)
-            return fail(PE(44));
+            return fail(ZKParseError::ChunkCantCreateVariableWithThatName);
         m_chunk.m_sourceKind = Source::Variable;
         return variable->parseKeys(m_point) ? Step::Done : Step::Failed;
     }
@@ -192,7 +207,7 @@ private:
             return Step::GoOn;
         }
         if (type > m_lastType || (type == m_lastType && !allowsSameTypeNesting(type)))
-            return fail(PE(37));
+            return fail(ZKParseError::ChunkBadChunkOrder);
 
         ZKChunkReference term = {.type = type, .form = std::exchange(m_ordinal, ZKOrdinal::None)};
         parseControlOfPart(term);
@@ -223,8 +238,8 @@ private:
             return true;
         term.form = m_point.skip(ZKKeywordKind::Property) ? ZKOrdinal::Id : ZKOrdinal::Expression;
         if (term.type < ZKChunkType::Line)
-            return ZKSyntaxNode::parseFactor(m_point, term.start, PE(43));
-        return ZKSyntaxNode::parseListItem(m_point, term.start, PE(43));
+            return ZKSyntaxNode::parseFactor(m_point, term.start, ZKParseError::ChunkBadRangeEnd);
+        return ZKSyntaxNode::parseListItem(m_point, term.start, ZKParseError::ChunkBadRangeEnd);
     }
 
     bool parseRangeEnd(ZKChunkReference& term)
@@ -233,9 +248,9 @@ private:
             return true;
         while (m_point.skip(ZKPreposition::To)) {
             if (term.end || !term.start)
-                return m_point.fail(PE(39));
+                return m_point.fail(ZKParseError::ChunkBadRange);
             term.form = ZKOrdinal::Expression;
-            if (!ZKSyntaxNode::parseListItem(m_point, term.end, PE(42)))
+            if (!ZKSyntaxNode::parseListItem(m_point, term.end, ZKParseError::ChunkBadExpression))
                 return false;
         }
         return true;
@@ -293,7 +308,8 @@ private:
 
     bool skipParentheses()
     {
-        return !m_point.skip(ZKTokenClass::LeftParenthesis) || m_point.expect(ZKTokenClass::RightParenthesis, PE(36));
+        return !m_point.skip(ZKTokenClass::LeftParenthesis) ||
+               m_point.expect(ZKTokenClass::RightParenthesis, ZKParseError::ChunkBadNonChunk);
     }
 
     Step parseChunkFunction(ZKFunctionCode function)
@@ -308,10 +324,10 @@ private:
     Step parseOwner()
     {
         if (!m_point.skip(ZKKeywordKind::Of) && !m_afterThe)
-            return fail(PE(297));
+            return fail(ZKParseError::PropertiesExpectingOf);
         m_chunk.m_sourceKind = Source::Owner;
         ZKChunkPtr owned;
-        if (!ZKSyntaxNode::parseChunk(m_point, owned, PE(290)))
+        if (!ZKSyntaxNode::parseChunk(m_point, owned, ZKParseError::PropertiesBadChunk))
             return Step::Failed;
         m_chunk.m_source = std::move(owned);
         return Step::Done;
@@ -330,7 +346,7 @@ bool ZKChunk::parse(ZKScriptPoint& point, bool afterThe)
 {
     initPoint(point);
     if (ZKMachineStackIsExhausted())
-        return point.fail(PE(42));
+        return point.fail(ZKParseError::ChunkBadExpression);
     if (!ZKChunkParser(*this, point, afterThe).parse())
         return false;
     m_textTermsArePure = std::all_of(m_textTerms.begin(), m_textTerms.end(), ::isPure);

@@ -39,7 +39,10 @@ const ZKPropertyEntry* findRangeRow(const ZKObject& object, ZKPropertyRequest re
 
 ZKPropertyTarget targetOf(const ZKObjectChunk& chunk, ZKNameRef key)
 {
-    return {chunk.object, chunk.part, keyIfAny(key), {static_cast<int32_t>(chunk.mark.start), static_cast<int32_t>(chunk.mark.finish)}};
+    return {chunk.object,
+            chunk.part,
+            keyIfAny(key),
+            {static_cast<int32_t>(chunk.mark.start), static_cast<int32_t>(chunk.mark.finish)}};
 }
 
 // Gives a field the lines or items that it lacks, and moves the mark behind them.
@@ -71,7 +74,8 @@ bool appendKeys(const ZKExecutionContext& context, const ZKExecValue& value, ZKP
 
 } // namespace
 
-bool ZKChunk::getProperty(ZKExecutionContext& context, ZKPropertyCode code, ZKNameRef key, bool effective, ZKExecValue& value)
+bool ZKChunk::getProperty(ZKExecutionContext& context, ZKPropertyCode code, ZKNameRef key, bool effective,
+                          ZKExecValue& value)
 {
     ZKObjectChunk chunk;
     bool isLineLevel = false;
@@ -80,15 +84,16 @@ bool ZKChunk::getProperty(ZKExecutionContext& context, ZKPropertyCode code, ZKNa
     if (chunk.isWholeObject())
         return context.check(chunk.object->getProperty(context, chunk.part, code, key, effective, value));
     if (!hasTextRanges(*chunk.object))
-        return failAt(context, *this, XE(65));
+        return failAt(context, *this, ZKExecError::ChunkContainerNotButtonOrField);
 
     const ZKPropertyEntry* row = findRangeRow(*chunk.object, {code, effective, keyIfAny(key) != nullptr}, isLineLevel);
     if (!row || !row->getter)
-        return failAt(context, *this, XE(348));
+        return failAt(context, *this, ZKExecError::ObjectObjectDoesNotHaveThisProperty);
     return ZKExecFetchProperty(context, *row, targetOf(chunk, key), value);
 }
 
-bool ZKChunk::setProperty(ZKExecutionContext& context, ZKPropertyCode code, ZKNameRef key, bool effective, ZKExecValue& value)
+bool ZKChunk::setProperty(ZKExecutionContext& context, ZKPropertyCode code, ZKNameRef key, bool effective,
+                          ZKExecValue& value)
 {
     ZKObjectChunk chunk;
     bool isLineLevel = false;
@@ -101,11 +106,13 @@ bool ZKChunk::setProperty(ZKExecutionContext& context, ZKPropertyCode code, ZKNa
             return context.fail();
     } else {
         if (!hasTextRanges(*chunk.object))
-            return failAt(context, *this, XE(65));
-        const ZKPropertyEntry* row = findRangeRow(*chunk.object, {code, effective, keyIfAny(key) != nullptr}, isLineLevel);
+            return failAt(context, *this, ZKExecError::ChunkContainerNotButtonOrField);
+        const ZKPropertyEntry* row =
+            findRangeRow(*chunk.object, {code, effective, keyIfAny(key) != nullptr}, isLineLevel);
         if (!row || !row->setter)
-            return failAt(context, *this, XE(361));
-        if (!ZKFieldChunkPadAndGetRange(context, chunk) || !ZKExecStoreProperty(context, *row, targetOf(chunk, key), value))
+            return failAt(context, *this, ZKExecError::ObjectCantSetThisProperty);
+        if (!ZKFieldChunkPadAndGetRange(context, chunk) ||
+            !ZKExecStoreProperty(context, *row, targetOf(chunk, key), value))
             return false;
     }
     if (object && code != ZKPropertyCode::CustomPropertySet)
@@ -143,15 +150,15 @@ bool ZKChunk::getObjectForProperty(ZKExecutionContext& context, ZKObject*& objec
     ZKObjectReference found;
     Terms adopted;
     if (!resolveWithTextTerms(context, found, adopted))
-        return failAt(context, *this, XE(77));
+        return failAt(context, *this, ZKExecError::ChunkCantFindObject);
     if (isTextSource() || !adopted.empty())
-        return failAt(context, *this, XE(90));
+        return failAt(context, *this, ZKExecError::ChunkCantSetProperty);
     object = found.object;
     if (m_elements.empty())
         return true;
 
     const ZKObjectHandle handle(object);
-    return evalElementPath(context, path) && (handle || failAt(context, *this, XE(77)));
+    return evalElementPath(context, path) && (handle || failAt(context, *this, ZKExecError::ChunkCantFindObject));
 }
 
 bool ZKChunk::evalElementPath(ZKExecutionContext& context, ZKRef<ZKProperListRef>& path)
@@ -160,9 +167,10 @@ bool ZKChunk::evalElementPath(ZKExecutionContext& context, ZKRef<ZKProperListRef
         return context.fail();
     for (const ZKChunkReference& element : m_elements) {
         if (!element.start)
-            return context.fail(XE(66));
+            return context.fail(ZKExecError::ChunkBadChunk);
         ZKExecValue key;
-        if (!context.evalOperand(element.start, XE(66), key) || !context.check(appendKeys(context, key, path)))
+        if (!context.evalOperand(element.start, ZKExecError::ChunkBadChunk, key) ||
+            !context.check(appendKeys(context, key, path)))
             return false;
     }
     return true;

@@ -23,7 +23,8 @@ bool isClip(ZKObjectType type)
 // Whether terms could lead from such an object to another.
 bool canContainObjects(ZKObjectType type)
 {
-    return type == ZKObjectType::Group || type == ZKObjectType::Widget || (!ZKObjectTypeIsControl(type) && !isClip(type));
+    return type == ZKObjectType::Group || type == ZKObjectType::Widget ||
+           (!ZKObjectTypeIsControl(type) && !isClip(type));
 }
 
 ZKObjectType objectTypeOf(ZKChunkType type)
@@ -67,7 +68,8 @@ public:
     {
         const ZKScopedIncrement depth(textReferenceDepth);
         ZKChunk chunk;
-        if (textReferenceDepth > kMaxTextReferenceDepth || ZKMachineStackIsExhausted() || !parseReference(context, text, chunk))
+        if (textReferenceDepth > kMaxTextReferenceDepth || ZKMachineStackIsExhausted() ||
+            !parseReference(context, text, chunk))
             return {};
         const ZKObjectReference found = ZKChunkResolver(context, chunk, adopted, text).resolve(true);
         if (adopted)
@@ -82,7 +84,8 @@ private:
     static void adopt(Terms& terms, Terms& adopted)
     {
         for (ZKChunkReference& term : terms) {
-            const auto place = std::find_if(adopted.begin(), adopted.end(), [&](const ZKChunkReference& other) { return other.type >= term.type; });
+            const auto place = std::find_if(adopted.begin(), adopted.end(),
+                                            [&](const ZKChunkReference& other) { return other.type >= term.type; });
             if (place == adopted.end() || place->type != term.type)
                 adopted.insert(place, std::move(term));
         }
@@ -108,7 +111,8 @@ private:
         case Source::TextFunction:
             return ZKInterfaceEvalFunctionAsObject(m_context, m_chunk.m_function, m_current);
         case Source::Owner:
-            return static_cast<ZKChunk&>(*m_chunk.m_source).getObject(m_context, XE(69), m_current) &&
+            return static_cast<ZKChunk&>(*m_chunk.m_source)
+                       .getObject(m_context, ZKExecError::ChunkBadObject, m_current) &&
                    ZKEngineEvalOwnerAsObject(m_context, m_current);
         }
         return false;
@@ -117,29 +121,30 @@ private:
     bool startFrom(ZKObjectReference start)
     {
         m_current = start;
-        return start.object || m_context.fail(XE(92));
+        return start.object || m_context.fail(ZKExecError::ChunkNoTargetFound);
     }
 
     bool startFromStack()
     {
         if (!m_chunk.m_url)
             return ZKInterfaceEvalDefaultStackAsObject(m_context, m_current);
-        if (!m_chunk.urlExpression() || m_chunk.m_stacks.empty() || m_chunk.m_stacks.front().form != ZKOrdinal::Expression)
+        if (!m_chunk.urlExpression() || m_chunk.m_stacks.empty() ||
+            m_chunk.m_stacks.front().form != ZKOrdinal::Expression)
             return false;
         ZKRef<ZKStringRef> text;
-        return m_context.evalOperand(m_chunk.urlExpression(), XE(72), text) &&
+        return m_context.evalOperand(m_chunk.urlExpression(), ZKExecError::ChunkBadStack, text) &&
                ZKInterfaceEvalBinaryStackAsObject(m_context, text, m_current);
     }
 
     bool startFromValue(ZKExpression& source)
     {
         ZKRef<ZKStringRef> text;
-        if (!m_context.evalOperand(source, XE(69), text))
+        if (!m_context.evalOperand(source, ZKExecError::ChunkBadObject, text))
             return false;
         // A bare word evaluates to itself, and would be resolved for ever.
         if (!m_text || !ZKStringIsEqualTo(text, m_text, kZKStringOptionCompareCaseless))
             m_current = resolveText(m_context, text, m_adopted);
-        return m_current.object || m_context.fail(XE(69));
+        return m_current.object || m_context.fail(ZKExecError::ChunkBadObject);
     }
 
     bool walk()
@@ -184,22 +189,23 @@ private:
     bool walkToStack(const ZKChunkReference& term, decltype(ZKInterfaceEvalStackOfStack) find)
     {
         if (!term.start)
-            return term.form == ZKOrdinal::This || m_context.fail(XE(72));
+            return term.form == ZKOrdinal::This || m_context.fail(ZKExecError::ChunkBadStack);
         ZKObjectSelector selector;
-        return evalSelector(term, XE(72), selector) && find(m_context, selector, m_current);
+        return evalSelector(term, ZKExecError::ChunkBadStack, selector) && find(m_context, selector, m_current);
     }
 
     bool walkToClip(const ZKChunkReference& term)
     {
         ZKObjectSelector selector;
-        return evalSelector(term, XE(69), selector) && ZKInterfaceEvalStackOfObject(m_context, m_current) &&
+        return evalSelector(term, ZKExecError::ChunkBadObject, selector) &&
+               ZKInterfaceEvalStackOfObject(m_context, m_current) &&
                ZKInterfaceEvalClipOfStack(m_context, objectTypeOf(term.type), selector, m_current);
     }
 
     bool walkToBackground()
     {
         ZKObjectSelector selector;
-        return evalSelector(*m_chunk.m_background, XE(62), selector) &&
+        return evalSelector(*m_chunk.m_background, ZKExecError::ChunkBadBackground, selector) &&
                ZKInterfaceEvalStackOfObject(m_context, m_current) &&
                ZKInterfaceEvalBackgroundOfStack(m_context, selector, m_current);
     }
@@ -208,9 +214,10 @@ private:
     bool walkToCard()
     {
         ZKObjectSelector selector;
-        if (!evalSelector(*m_chunk.m_card, XE(63), selector))
+        if (!evalSelector(*m_chunk.m_card, ZKExecError::ChunkBadCard, selector))
             return false;
-        const auto* background = m_current.object->is(ZKObjectType::Group) ? static_cast<ZKGroup*>(m_current.object) : nullptr;
+        const auto* background =
+            m_current.object->is(ZKObjectType::Group) ? static_cast<ZKGroup*>(m_current.object) : nullptr;
         return ZKInterfaceEvalStackOfObject(m_context, m_current) &&
                ZKInterfaceEvalCardOfStack(m_context, selector, background, m_chunk.m_markedOnly, m_current);
     }
@@ -219,7 +226,7 @@ private:
     {
         const bool searchesStack = !m_chunk.m_card && !m_chunk.m_stacks.empty();
         for (const ZKChunkReference& term : m_chunk.m_groups) {
-            if (!walkToControl(term, XE(62), searchesStack))
+            if (!walkToControl(term, ZKExecError::ChunkBadBackground, searchesStack))
                 return false;
         }
         return true;
@@ -230,7 +237,7 @@ private:
         for (const ZKChunkReference& term : m_chunk.m_controls) {
             if (term.type == ZKChunkType::Menu && !ZKInterfaceEvalMenubarAsObject(m_context, m_current))
                 return false;
-            if (!walkToControl(term, XE(69), !m_chunk.m_card))
+            if (!walkToControl(term, ZKExecError::ChunkBadObject, !m_chunk.m_card))
                 return false;
         }
         return true;
@@ -240,7 +247,8 @@ private:
     {
         const ZKControlQuery query = {objectTypeOf(term.type), objectTypeOf(term.part), searchesStack};
         ZKObjectSelector selector;
-        return evalSelector(term, error, selector) && ZKInterfaceEvalControlOfContainer(m_context, query, selector, m_current);
+        return evalSelector(term, error, selector) &&
+               ZKInterfaceEvalControlOfContainer(m_context, query, selector, m_current);
     }
 
     ZKExecutionContext& m_context;
@@ -287,9 +295,10 @@ bool ZKEngineEvalValueAsObject(ZKExecutionContext& context, ZKValueRef value, ZK
 {
     ZKExecutionContext plain;
     ZKRef<ZKStringRef> text;
-    const ZKObjectReference found = plain.convertToString(value, text) ? ZKChunkResolver::resolveText(plain, text, nullptr) : ZKObjectReference();
+    const ZKObjectReference found =
+        plain.convertToString(value, text) ? ZKChunkResolver::resolveText(plain, text, nullptr) : ZKObjectReference();
     if (!found.object)
-        return context.fail(XE(69));
+        return context.fail(ZKExecError::ChunkBadObject);
     result = found;
     return true;
 }

@@ -22,12 +22,12 @@ bool isLineFunction(ZKFunctionCode function)
 bool ZKChunk::evalVariableChunk(ZKExecutionContext& context, ZKMarkOptions options, ZKVariableChunk& result)
 {
     if (!m_destination) {
-        context.raiseError(XE(65));
-        return context.fail(XE(83));
+        context.raiseError(ZKExecError::ChunkContainerNotButtonOrField);
+        return context.fail(ZKExecError::ChunkCantFindSubstring);
     }
     ZKTextSelection selection;
     if (!m_destination->evalContainer(context, result.container) || !selection.evaluate(context, m_textTerms))
-        return context.fail(XE(83));
+        return context.fail(ZKExecError::ChunkCantFindSubstring);
     result.container.variable().clearOwnName();
     result.type = selection.finestType();
     if (selection.isEmpty())
@@ -35,7 +35,7 @@ bool ZKChunk::evalVariableChunk(ZKExecutionContext& context, ZKMarkOptions optio
 
     const bool marked = selection.mark(context, result.container.fetch(context.caseSensitive()), options, result.mark);
     result.mark.text.reset();
-    return marked || context.fail(XE(83));
+    return marked || context.fail(ZKExecError::ChunkCantFindSubstring);
 }
 
 bool ZKChunk::evalObjectChunk(ZKExecutionContext& context, ZKMarkOptions options, ZKObjectChunk& result)
@@ -44,11 +44,12 @@ bool ZKChunk::evalObjectChunk(ZKExecutionContext& context, ZKMarkOptions options
     return evalObjectChunk(context, options, result, isLineLevel);
 }
 
-bool ZKChunk::evalObjectChunk(ZKExecutionContext& context, ZKMarkOptions options, ZKObjectChunk& result, bool& isLineLevel)
+bool ZKChunk::evalObjectChunk(ZKExecutionContext& context, ZKMarkOptions options, ZKObjectChunk& result,
+                              bool& isLineLevel)
 {
     Terms adopted;
     if (!resolveWithTextTerms(context, result, adopted))
-        return context.fail(XE(77));
+        return context.fail(ZKExecError::ChunkCantFindObject);
     if (!isTextSource() && adopted.empty()) {
         result.type = ZKChunkType::Undefined;
         result.mark = {.finish = kZKEndOfText};
@@ -59,23 +60,24 @@ bool ZKChunk::evalObjectChunk(ZKExecutionContext& context, ZKMarkOptions options
     const ZKObjectHandle handle(result.object);
     ZKTextSelection selection;
     if (!selection.evaluate(context, m_textTerms, adopted))
-        return context.fail(XE(83));
+        return context.fail(ZKExecError::ChunkCantFindSubstring);
     if (!handle)
-        return context.fail(XE(77));
+        return context.fail(ZKExecError::ChunkCantFindObject);
     isLineLevel = selection.isEmpty() ? isLineFunction(m_function) : selection.finestType() == ZKChunkType::Line;
     result.type = sourceIsTextFunction() ? ZKChunkType::Character : selection.finestType();
 
     const bool hasText = sourceIsTextFunction() && result.object->is(ZKObjectType::Field)
                              ? ZKInterfaceEvalTextOfFieldRange(context, result, m_function, result.mark)
                              : ZKInterfaceEvalTextOfContainer(context, result, result.mark);
-    return (hasText && selection.narrow(context, options, result.mark)) || context.fail(XE(83));
+    return (hasText && selection.narrow(context, options, result.mark)) ||
+           context.fail(ZKExecError::ChunkCantFindSubstring);
 }
 
 bool ZKChunk::evalUrlChunk(ZKExecutionContext& context, ZKMarkOptions options, ZKUrlChunk& result)
 {
     if (!urlExpression())
-        return context.fail(XE(66));
-    if (!context.evalOperand(urlExpression(), XE(66), result.url))
+        return context.fail(ZKExecError::ChunkBadChunk);
+    if (!context.evalOperand(urlExpression(), ZKExecError::ChunkBadChunk, result.url))
         return false;
     result.type = smallestTextChunkType();
     if (!hasTextTerms())
@@ -85,13 +87,14 @@ bool ZKChunk::evalUrlChunk(ZKExecutionContext& context, ZKMarkOptions options, Z
     ZKURLGetContents(context, result.url, contents.out());
     ZKTextSelection selection;
     return (!context.hasFailed() && selection.evaluate(context, m_textTerms) &&
-            selection.mark(context, contents, options, result.mark)) || context.fail(XE(83));
+            selection.mark(context, contents, options, result.mark)) ||
+           context.fail(ZKExecError::ChunkCantFindSubstring);
 }
 
 bool ZKChunk::setExecValue(ZKExecutionContext& context, ZKPreposition preposition, ZKExecValue value, bool asUnicode)
 {
     if (!m_elements.empty())
-        return context.fail(XE(97));
+        return context.fail(ZKExecError::ChunkDestinationNotContainer);
     if (m_destination)
         return putIntoVariable(context, preposition, std::move(value));
     if (m_url)
@@ -125,17 +128,17 @@ bool ZKChunk::putIntoObject(ZKExecutionContext& context, ZKPreposition prepositi
     if (asUnicode) {
         ZKRef<ZKDataRef> data;
         if (type != ZKObjectType::Field || !context.convert(value, data))
-            return context.fail(XE(766));
+            return context.fail(ZKExecError::ChunkCantStoreUnicodeToDestinationContainer);
         ZKInterfaceExecPutUnicodeIntoField(context, data, preposition, chunk);
     } else if (type == ZKObjectType::Field) {
         ZKRef<ZKStringRef> text;
         if (!context.convert(value, text))
-            return context.fail(XE(85));
+            return context.fail(ZKExecError::ChunkCantStoreToDestinationContainer);
         ZKInterfaceExecPutIntoField(context, text, preposition, chunk);
     } else if (ZKObjectTypeHoldsText(type)) {
         ZKInterfaceExecPutIntoObject(context, std::move(value), preposition, chunk);
     } else {
-        context.raiseError(XE(97));
+        context.raiseError(ZKExecError::ChunkDestinationNotContainer);
     }
     return !context.hasFailed();
 }

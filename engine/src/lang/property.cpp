@@ -28,7 +28,8 @@ bool splitKeyedName(ZKStringRef text, ZKRef<ZKNameRef>& name, ZKRef<ZKNameRef>& 
 {
     const ZKTextView chars = ZKStringGetView(text);
     uint32_t bracket = 0;
-    if (chars.isEmpty() || chars[chars.length() - 1] != ']' || !ZKStringFirstIndexOfChar(text, '[', 0, kZKStringOptionCompareExact, bracket))
+    if (chars.isEmpty() || chars[chars.length() - 1] != ']' ||
+        !ZKStringFirstIndexOfChar(text, '[', 0, kZKStringOptionCompareExact, bracket))
         return ZKNameCreate(text, name.out());
 
     ZKRange keyRange = ZKRangeMakeMinMax(bracket + 1, chars.length() - 1);
@@ -101,10 +102,11 @@ bool ZKProperty::evalName(ZKExecutionContext& context, Name& name)
 {
     if (m_property != ZKPropertyCode::NamedByVariable) {
         name = {m_property, m_customName, nullptr};
-        return context.evalOptionalOperand(m_key, XE(422), name.key);
+        return context.evalOptionalOperand(m_key, ZKExecError::PropertyBadArray, name.key);
     }
     ZKRef<ZKStringRef> text;
-    if (!context.evalOperand(m_variable, XE(422), text) || !context.check(splitKeyedName(text, name.custom, name.key)))
+    if (!context.evalOperand(m_variable, ZKExecError::PropertyBadArray, text) ||
+        !context.check(splitKeyedName(text, name.custom, name.key)))
         return false;
     name.code = propertyNamed(name.custom);
     return true;
@@ -113,14 +115,14 @@ bool ZKProperty::evalName(ZKExecutionContext& context, Name& name)
 void ZKProperty::getGlobal(ZKExecutionContext& context, ZKExecValue& result)
 {
     ZKRef<ZKNameRef> key;
-    if (context.evalOptionalOperand(m_key, XE(422), key))
+    if (context.evalOptionalOperand(m_key, ZKExecError::PropertyBadArray, key))
         ZKGlobalPropertyTable::fetch(context, m_property, m_isEffective, key, result);
 }
 
 void ZKProperty::setGlobal(ZKExecutionContext& context, ZKExecValue& value)
 {
     ZKRef<ZKNameRef> key;
-    if (context.evalOptionalOperand(m_key, XE(422), key))
+    if (context.evalOptionalOperand(m_key, ZKExecError::PropertyBadArray, key))
         ZKGlobalPropertyTable::store(context, m_property, m_isEffective, key, value);
 }
 
@@ -134,9 +136,10 @@ void ZKProperty::getOfTarget(ZKExecutionContext& context, ZKExecValue& result)
     if (name.code != ZKPropertyCode::Custom)
         succeeded = m_target->getProperty(context, name.code, name.key.getOr(kZKEmptyName), m_isEffective, result);
     else
-        succeeded = m_target->getCustomProperty(context, name.key ? name.custom.get() : nullptr, name.key.getOr(name.custom), result);
+        succeeded = m_target->getCustomProperty(context, name.key ? name.custom.get() : nullptr,
+                                                name.key.getOr(name.custom), result);
     if (!succeeded) {
-        gZKExecErrors.addWithoutText(XE(456), line(), column());
+        gZKExecErrors.addWithoutText(ZKExecError::ObjectDoesNotHaveThisProperty, line(), column());
         context.fail();
     }
 }
@@ -150,16 +153,19 @@ void ZKProperty::setOfTarget(ZKExecutionContext& context, ZKExecValue& value)
     if (name.code != ZKPropertyCode::Custom)
         succeeded = m_target->setProperty(context, name.code, name.key.getOr(kZKEmptyName), m_isEffective, value);
     else
-        succeeded = m_target->setCustomProperty(context, name.key ? name.custom.get() : nullptr, name.key.getOr(name.custom), value);
+        succeeded = m_target->setCustomProperty(context, name.key ? name.custom.get() : nullptr,
+                                                name.key.getOr(name.custom), value);
     if (!succeeded) {
-        gZKExecErrors.addWithoutText(XE(449), line(), column());
+        gZKExecErrors.addWithoutText(ZKExecError::ObjectCantSetObjectProperty, line(), column());
         context.fail();
     }
 }
 
 void ZKProperty::evalFunction(ZKExecutionContext& context, ZKExecValue& result)
 {
-    const auto invoke = [&](auto operation, auto... arguments) { ZKInvokeForResult(context, result, operation, arguments...); };
+    const auto invoke = [&](auto operation, auto... arguments) {
+        ZKInvokeForResult(context, result, operation, arguments...);
+    };
     const bool isLong = m_adjectives == ZKDateForm{ZKDateLength::Long};
 
     using enum ZKFunctionCode;

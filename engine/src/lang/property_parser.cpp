@@ -14,7 +14,9 @@ Scope scopeOf(ZKPropertyCode property)
 {
     using enum ZKPropertyCode;
     switch (property) {
-#define ZK_PROPERTY_SCOPE(name, scope) case name: return Scope::scope;
+#define ZK_PROPERTY_SCOPE(name, scope)                                                                                 \
+    case name:                                                                                                         \
+        return Scope::scope;
 #include "lang/property_scopes.def"
 #undef ZK_PROPERTY_SCOPE
     default:
@@ -45,18 +47,20 @@ constexpr bool takesAdjectives(ZKFunctionCode function)
 
 class ZKPropertyParser {
 public:
-    ZKPropertyParser(ZKProperty& node, ZKScriptPoint& point, bool afterThe) : m_node(node), m_point(point), m_afterThe(afterThe) {}
+    ZKPropertyParser(ZKProperty& node, ZKScriptPoint& point, bool afterThe)
+        : m_node(node), m_point(point), m_afterThe(afterThe)
+    {}
 
     bool parse()
     {
         m_node.m_isEffective = m_point.skip(ZKPropertyCode::Effective);
         if (!m_point.nextToken())
-            return m_point.fail(PE(295));
+            return m_point.fail(ZKParseError::PropertiesNoSuchProperty);
         const ZKKeyword* keyword = m_point.lookup(kZKTableFactor);
         if (!keyword)
             return parseCustomProperty();
         if (!identify(*keyword))
-            return m_point.fail(PE(296));
+            return m_point.fail(ZKParseError::PropertiesTokenNotProperty);
         if (isFolderWord(m_node.m_property))
             return parseFolderWord();
         return isAdjective(m_node.m_property) ? parseAdjectives() : parseByScope();
@@ -78,8 +82,8 @@ private:
 
     bool parseKey(ZKParseError badKey, ZKParseError unclosed)
     {
-        return !m_point.skip(ZKTokenClass::LeftBracket) ||
-               (ZKSyntaxNode::parseOperand(m_point, m_node.m_key, badKey) && m_point.expect(ZKTokenClass::RightBracket, unclosed));
+        return !m_point.skip(ZKTokenClass::LeftBracket) || (ZKSyntaxNode::parseOperand(m_point, m_node.m_key, badKey) &&
+                                                            m_point.expect(ZKTokenClass::RightBracket, unclosed));
     }
 
     bool parseCustomProperty()
@@ -92,7 +96,7 @@ private:
         } else {
             m_node.m_property = ZKPropertyCode::Custom;
             m_node.m_customName.assign(m_point.tokenName());
-            if (!parseKey(PE(291), PE(291)))
+            if (!parseKey(ZKParseError::PropertiesBadArrayIndex, ZKParseError::PropertiesBadArrayIndex))
                 return false;
         }
         return m_point.skip(ZKKeywordKind::Of) && m_afterThe && (tryTargetInParentheses() || parseTarget());
@@ -103,7 +107,8 @@ private:
     {
         const ZKScopedErrorLock quiet;
         const ZKScriptPoint start = m_point;
-        if (m_point.skip(ZKTokenClass::LeftParenthesis) && parseTarget() && m_point.skip(ZKTokenClass::RightParenthesis))
+        if (m_point.skip(ZKTokenClass::LeftParenthesis) && parseTarget() &&
+            m_point.skip(ZKTokenClass::RightParenthesis))
             return true;
         m_point = start;
         return false;
@@ -112,8 +117,9 @@ private:
     bool parseFolderWord()
     {
         if (!m_point.nextToken())
-            return m_point.fail(PE(146));
-        return m_point.lookup<ZKPropertyCode>() == ZKPropertyCode::Folder || m_point.fail(PE(145));
+            return m_point.fail(ZKParseError::FunctionCantModifyThisToken);
+        return m_point.lookup<ZKPropertyCode>() == ZKPropertyCode::Folder ||
+               m_point.fail(ZKParseError::FunctionMissingFunctionOrProperty);
     }
 
     // The first adjective has been read, and a second may follow: `long english`, `english system`, `long internet`.
@@ -133,13 +139,15 @@ private:
             form.length = ZKDateLength::Internet;
 
         if (!m_point.nextToken())
-            return m_point.fail(PE(146));
+            return m_point.fail(ZKParseError::FunctionCantModifyThisToken);
         if (const std::optional<ZKFunctionCode> function = m_point.lookup<ZKFunctionCode>())
-            return *function == ZKFunctionCode::Owner ? parseNameForm(ZKPropertyCode::Owner) : acceptFunction(*function);
+            return *function == ZKFunctionCode::Owner ? parseNameForm(ZKPropertyCode::Owner)
+                                                      : acceptFunction(*function);
         const std::optional<ZKPropertyCode> property = m_point.lookup<ZKPropertyCode>();
         if (property == ZKPropertyCode::Name || property == ZKPropertyCode::Id)
             return parseNameForm(*property);
-        return m_point.fail(property ? PE(292) : PE(145));
+        return m_point.fail(property ? ZKParseError::PropertiesCantModifyThisProperty
+                                     : ZKParseError::FunctionMissingFunctionOrProperty);
     }
 
     bool acceptFunction(ZKFunctionCode function)
@@ -147,11 +155,11 @@ private:
         const ZKDateForm form = m_node.m_adjectives;
         if (function == ZKFunctionCode::ScreenRect || function == ZKFunctionCode::ScreenRects) {
             if (m_node.m_property != ZKPropertyCode::Working || form.locale == ZKDateLocale::System)
-                return m_point.fail(PE(122));
+                return m_point.fail(ZKParseError::FunctionBadParameter);
         } else if (!takesAdjectives(function)) {
-            return m_point.fail(PE(144));
+            return m_point.fail(ZKParseError::FunctionCantModifyThisFunction);
         } else if (form == ZKDateForm{ZKDateLength::Internet} && function != ZKFunctionCode::Date) {
-            return m_point.fail(PE(122));
+            return m_point.fail(ZKParseError::FunctionBadParameter);
         }
         m_node.m_form = Form::Function;
         m_node.m_function = function;
@@ -172,13 +180,13 @@ private:
     {
         const ZKPropertyCode property = m_node.m_property;
         if (property == ZKPropertyCode::Tool && m_point.skip(ZKTokenClass::LeftParenthesis))
-            return m_point.expect(ZKTokenClass::RightParenthesis, PE(125));
+            return m_point.expect(ZKTokenClass::RightParenthesis, ZKParseError::FunctionMissingRightParen);
 
         switch (scopeOf(property)) {
         case Scope::Global:
             return true;
         case Scope::KeyedGlobal:
-            return parseKey(PE(442), PE(443));
+            return parseKey(ZKParseError::ArrayBadIndex, ZKParseError::ArrayMissingRightBracket);
         case Scope::GlobalOrObject: {
             const bool hasKey = property == ZKPropertyCode::TextStyle && m_point.nextIs(ZKTokenClass::LeftBracket);
             return !(hasKey || m_point.nextIs(ZKPreposition::Of)) || parseObjectForm();
@@ -192,7 +200,7 @@ private:
     bool parseObjectForm()
     {
         const ZKScriptPoint afterWord = m_point;
-        if (!parseKey(PE(291), PE(291)))
+        if (!parseKey(ZKParseError::PropertiesBadArrayIndex, ZKParseError::PropertiesBadArrayIndex))
             return false;
         const bool inParentheses = m_point.skip(ZKTokenClass::LeftParenthesis);
         if (!inParentheses && !m_point.skip(ZKKeywordKind::Of) && !m_afterThe) {
@@ -200,7 +208,7 @@ private:
             return parseAsVariable();
         }
         if (m_point.atLineEnd())
-            return m_point.fail(PE(294));
+            return m_point.fail(ZKParseError::PropertiesMissingOfOrIn);
 
         const bool isCount = m_node.m_property == ZKPropertyCode::Number && parseCountedType();
         if (!(isCount ? parseCountedContainer() : parseTarget()))
@@ -216,7 +224,8 @@ private:
         m_node.m_form = Form::Variable;
         m_node.m_key.reset();
         m_node.m_variable = m_point.findOrCreateVariable(name, nullptr);
-        return m_node.m_variable ? m_node.m_variable->parseKeys(m_point) : m_point.fail(PE(297));
+        return m_node.m_variable ? m_node.m_variable->parseKeys(m_point)
+                                 : m_point.fail(ZKParseError::PropertiesExpectingOf);
     }
 
     // `buttons`, `marked cards` or `background fields`. Anything else is left for the target: `the number of card 2`.
@@ -246,15 +255,18 @@ private:
         m_node.m_form = Form::Count;
         m_node.m_target = std::make_unique<ZKChunk>();
         if (m_point.skip(ZKKeywordKind::Of) || m_point.skip(ZKKeywordKind::In))
-            return m_node.m_target->parse(m_point, m_point.skip(ZKKeywordKind::The)) || m_point.fail(PE(290));
+            return m_node.m_target->parse(m_point, m_point.skip(ZKKeywordKind::The)) ||
+                   m_point.fail(ZKParseError::PropertiesBadChunk);
         // Objects are counted in the default stack, but text has no such default.
-        return m_node.m_countType < ZKChunkType::Line || m_point.fail(m_point.nextToken() ? PE(298) : PE(293));
+        return m_node.m_countType < ZKChunkType::Line ||
+               m_point.fail(m_point.nextToken() ? ZKParseError::PropertiesExpectingOfOrIn
+                                                : ZKParseError::PropertiesMissingOf);
     }
 
     bool parseTarget()
     {
         m_node.m_form = Form::Target;
-        return ZKSyntaxNode::parseChunk(m_point, m_node.m_target, PE(290));
+        return ZKSyntaxNode::parseChunk(m_point, m_node.m_target, ZKParseError::PropertiesBadChunk);
     }
 
     ZKProperty& m_node;

@@ -39,12 +39,12 @@ bool ZKTextSelection::append(ZKExecutionContext& context, const ZKChunkReference
     level.type = term.type;
     level.form = term.form;
     if (term.form != ZKOrdinal::Expression)
-        return ZKOrdinalSelectsText(term.form) || context.fail(XE(810));
+        return ZKOrdinalSelectsText(term.form) || context.fail(ZKExecError::ChunkBadExtentsProvided);
 
-    if (!evalIndex(context, *term.start, XE(71), level.first))
+    if (!evalIndex(context, *term.start, ZKExecError::ChunkBadRangeStart, level.first))
         return false;
     level.last = level.first;
-    return !term.end || evalIndex(context, *term.end, XE(70), level.last);
+    return !term.end || evalIndex(context, *term.end, ZKExecError::ChunkBadRangeEnd, level.last);
 }
 
 bool ZKTextSelection::mark(ZKExecutionContext& context, ZKValueRef value, ZKMarkOptions options,

@@ -21,6 +21,6 @@ public:
     // These three answer false when there is no such range.
     bool getSelectionRange(bool wholeLines, int32_t& start, int32_t& end);
     bool getFoundRange(bool wholeLine, bool includeReturn, int32_t& start, int32_t& end);
-    bool hitTestMouse(bool wholeLine, bool wholeWord, bool useClick, bool onlyOnText, bool includeReturn, int32_t& start,
-                      int32_t& end);
+    bool hitTestMouse(bool wholeLine, bool wholeWord, bool useClick, bool onlyOnText, bool includeReturn,
+                      int32_t& start, int32_t& end);
 };

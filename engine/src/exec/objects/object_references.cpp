@@ -65,8 +65,9 @@ ZKObject* templateOf(ZKFunctionCode function)
 {
     using enum ZKFunctionCode;
     static constexpr std::pair<ZKFunctionCode, ZKObjectType> kControls[] = {
-        {TemplateButton, ZKObjectType::Button}, {TemplateField, ZKObjectType::Field}, {TemplateImage, ZKObjectType::Image},
-        {TemplateGraphic, ZKObjectType::Graphic}, {TemplateEps, ZKObjectType::EPS}, {TemplateScrollbar, ZKObjectType::Scrollbar},
+        {TemplateButton, ZKObjectType::Button}, {TemplateField, ZKObjectType::Field},
+        {TemplateImage, ZKObjectType::Image},   {TemplateGraphic, ZKObjectType::Graphic},
+        {TemplateEps, ZKObjectType::EPS},       {TemplateScrollbar, ZKObjectType::Scrollbar},
         {TemplatePlayer, ZKObjectType::Player},
     };
     for (const auto& [word, type] : kControls) {
@@ -105,13 +106,27 @@ ZKObject* objectOf(ZKFunctionCode function)
         return gZKStacks.clickStack;
     case MouseStack:
         return gZKStacks.mouseStack;
-    case ClickField: case ClickCharChunk: case ClickChunk: case ClickLine: case ClickText:
+    case ClickField:
+    case ClickCharChunk:
+    case ClickChunk:
+    case ClickLine:
+    case ClickText:
         return gZKInput.clickField;
-    case FoundField: case FoundChunk: case FoundLine: case FoundText:
+    case FoundField:
+    case FoundChunk:
+    case FoundLine:
+    case FoundText:
         return gZKInput.foundField;
-    case SelectedField: case SelectedChunk: case SelectedLine: case SelectedText:
+    case SelectedField:
+    case SelectedChunk:
+    case SelectedLine:
+    case SelectedText:
         return gZKInput.activeField;
-    case MouseControl: case MouseCharChunk: case MouseChunk: case MouseLine: case MouseText:
+    case MouseControl:
+    case MouseCharChunk:
+    case MouseChunk:
+    case MouseLine:
+    case MouseText:
         return controlUnderMouse();
     case SelectedImage:
         return gZKPaint.activeImage;
@@ -178,16 +193,29 @@ ZKControl* findControl(ZKGroup& group, const ZKControlQuery& query, const ZKObje
 bool findFieldRange(ZKField& field, ZKFunctionCode function, int32_t& start, int32_t& end)
 {
     using enum ZKFunctionCode;
-    const bool wholeLine = function == ClickLine || function == MouseLine || function == FoundLine || function == SelectedLine;
+    const bool wholeLine =
+        function == ClickLine || function == MouseLine || function == FoundLine || function == SelectedLine;
     const bool wholeWord = function != ClickCharChunk && function != MouseCharChunk;
     switch (function) {
-    case ClickCharChunk: case ClickChunk: case ClickText: case ClickLine:
-        return field.hitTestMouse(wholeLine, wholeWord, /* useClick */ true, /* onlyOnText */ true, /* includeReturn */ false, start, end);
-    case MouseCharChunk: case MouseChunk: case MouseText: case MouseLine:
-        return field.hitTestMouse(wholeLine, wholeWord, /* useClick */ false, /* onlyOnText */ true, /* includeReturn */ false, start, end);
-    case FoundChunk: case FoundText: case FoundLine:
+    case ClickCharChunk:
+    case ClickChunk:
+    case ClickText:
+    case ClickLine:
+        return field.hitTestMouse(wholeLine, wholeWord, /* useClick */ true, /* onlyOnText */ true,
+                                  /* includeReturn */ false, start, end);
+    case MouseCharChunk:
+    case MouseChunk:
+    case MouseText:
+    case MouseLine:
+        return field.hitTestMouse(wholeLine, wholeWord, /* useClick */ false, /* onlyOnText */ true,
+                                  /* includeReturn */ false, start, end);
+    case FoundChunk:
+    case FoundText:
+    case FoundLine:
         return field.getFoundRange(wholeLine, /* includeReturn */ false, start, end);
-    case SelectedChunk: case SelectedText: case SelectedLine:
+    case SelectedChunk:
+    case SelectedText:
+    case SelectedLine:
         return field.getSelectionRange(wholeLine, start, end);
     default:
         return true;
@@ -206,7 +234,7 @@ void setItToImage(ZKExecutionContext& context, const ZKImage* image)
 
 bool ZKInterfaceEvalDefaultStackAsObject(ZKExecutionContext& context, ZKObjectReference& result)
 {
-    return deliver(context, {gZKStacks.defaultStack}, XE(91), result);
+    return deliver(context, {gZKStacks.defaultStack}, ZKExecError::ChunkCantFindStack, result);
 }
 
 bool ZKInterfaceEvalBinaryStackAsObject(ZKExecutionContext& context, ZKStringRef text, ZKObjectReference& result)
@@ -218,29 +246,32 @@ bool ZKInterfaceEvalBinaryStackAsObject(ZKExecutionContext& context, ZKStringRef
         if (!stream || gZKDispatch->loadFile(nullptr, nullptr, *stream, stack) != ZKIOStatus::Normal)
             stack = nullptr;
     }
-    return deliver(context, {stack}, XE(91), result);
+    return deliver(context, {stack}, ZKExecError::ChunkCantFindStack, result);
 }
 
 bool ZKInterfaceEvalMenubarAsObject(ZKExecutionContext& context, ZKObjectReference& result)
 {
-    return deliver(context, {gZKStacks.menuBar ? gZKStacks.menuBar : gZKStacks.defaultMenuBar}, XE(87), result);
+    return deliver(context, {gZKStacks.menuBar ? gZKStacks.menuBar : gZKStacks.defaultMenuBar},
+                   ZKExecError::ChunkCantFindBackground, result);
 }
 
 bool ZKInterfaceEvalFunctionAsObject(ZKExecutionContext& context, ZKFunctionCode function, ZKObjectReference& result)
 {
     const uint32_t part = function == ZKFunctionCode::Target ? gZKMessages.targetPart : 0;
-    return deliver(context, {objectOf(function), part}, XE(92), result);
+    return deliver(context, {objectOf(function), part}, ZKExecError::ChunkNoTargetFound, result);
 }
 
 bool ZKEngineEvalOwnerAsObject(ZKExecutionContext& context, ZKObjectReference& reference)
 {
-    const bool isMainStack = reference.object->is(ZKObjectType::Stack) && stackIn(reference).mainStack() == reference.object;
-    return deliver(context, {isMainStack ? nullptr : reference.object->owner(), reference.part}, XE(92), reference);
+    const bool isMainStack =
+        reference.object->is(ZKObjectType::Stack) && stackIn(reference).mainStack() == reference.object;
+    return deliver(context, {isMainStack ? nullptr : reference.object->owner(), reference.part},
+                   ZKExecError::ChunkNoTargetFound, reference);
 }
 
 bool ZKInterfaceEvalStackOfObject(ZKExecutionContext& context, ZKObjectReference& reference)
 {
-    return deliver(context, {reference.object->getStack(), reference.part}, XE(91), reference);
+    return deliver(context, {reference.object->getStack(), reference.part}, ZKExecError::ChunkCantFindStack, reference);
 }
 
 bool ZKInterfaceEvalThisCardOfStack(ZKExecutionContext& context, ZKObjectReference& reference)
@@ -252,29 +283,35 @@ bool ZKInterfaceEvalThisCardOfStack(ZKExecutionContext& context, ZKObjectReferen
         ZKStack* stack = reference.object->getStack();
         card = stack ? stack->ensureCard() : nullptr;
     }
-    return deliver(context, {card, card ? card->id() : 0}, XE(88), reference);
+    return deliver(context, {card, card ? card->id() : 0}, ZKExecError::ChunkCantFindCard, reference);
 }
 
-bool ZKInterfaceEvalStackOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector, ZKObjectReference& reference)
+bool ZKInterfaceEvalStackOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector,
+                                 ZKObjectReference& reference)
 {
     ZKStack& stack = stackIn(reference);
-    ZKStack* found = selector.form == ZKOrdinal::Id ? stack.findStackByAltId(selector.id) : stack.findStack(selector.name);
-    return deliver(context, {found}, XE(91), reference);
+    ZKStack* found =
+        selector.form == ZKOrdinal::Id ? stack.findStackByAltId(selector.id) : stack.findStack(selector.name);
+    return deliver(context, {found}, ZKExecError::ChunkCantFindStack, reference);
 }
 
-bool ZKInterfaceEvalSubstackOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector, ZKObjectReference& reference)
+bool ZKInterfaceEvalSubstackOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector,
+                                    ZKObjectReference& reference)
 {
     ZKStack& stack = stackIn(reference);
-    ZKStack* found = selector.form == ZKOrdinal::Id ? stack.findSubstackByAltId(selector.id) : stack.findSubstackByName(selector.name);
-    return deliver(context, {found}, XE(91), reference);
+    ZKStack* found = selector.form == ZKOrdinal::Id ? stack.findSubstackByAltId(selector.id)
+                                                    : stack.findSubstackByName(selector.name);
+    return deliver(context, {found}, ZKExecError::ChunkCantFindStack, reference);
 }
 
-bool ZKInterfaceEvalClipOfStack(ZKExecutionContext& context, ZKObjectType type, const ZKObjectSelector& selector, ZKObjectReference& reference)
+bool ZKInterfaceEvalClipOfStack(ZKExecutionContext& context, ZKObjectType type, const ZKObjectSelector& selector,
+                                ZKObjectReference& reference)
 {
-    return deliver(context, {findClip(stackIn(reference), type, selector)}, XE(89), reference);
+    return deliver(context, {findClip(stackIn(reference), type, selector)}, ZKExecError::ChunkNoSuchObject, reference);
 }
 
-bool ZKInterfaceEvalBackgroundOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector, ZKObjectReference& reference)
+bool ZKInterfaceEvalBackgroundOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector,
+                                      ZKObjectReference& reference)
 {
     ZKStack& stack = stackIn(reference);
     ZKGroup* found = nullptr;
@@ -284,11 +321,11 @@ bool ZKInterfaceEvalBackgroundOfStack(ZKExecutionContext& context, const ZKObjec
         found = stack.findBackgroundByName(selector.name);
     else
         found = stack.resolveBackground(selector.form);
-    return deliver(context, {found}, XE(87), reference);
+    return deliver(context, {found}, ZKExecError::ChunkCantFindBackground, reference);
 }
 
-bool ZKInterfaceEvalCardOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector, const ZKGroup* background,
-                                bool markedOnly, ZKObjectReference& reference)
+bool ZKInterfaceEvalCardOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector,
+                                const ZKGroup* background, bool markedOnly, ZKObjectReference& reference)
 {
     ZKStack& stack = stackIn(reference);
     if (background)
@@ -298,18 +335,20 @@ bool ZKInterfaceEvalCardOfStack(ZKExecutionContext& context, const ZKObjectSelec
     ZKCard* card = findCard(stack, selector);
     stack.clearBackgroundFilter();
     stack.clearMarkedFilter();
-    return deliver(context, {card, card ? card->id() : 0}, XE(88), reference);
+    return deliver(context, {card, card ? card->id() : 0}, ZKExecError::ChunkCantFindCard, reference);
 }
 
 bool ZKInterfaceEvalControlOfContainer(ZKExecutionContext& context, const ZKControlQuery& query,
                                        const ZKObjectSelector& selector, ZKObjectReference& reference)
 {
-    const ZKExecError error = query.type == ZKObjectType::Group ? XE(87) : XE(89);
+    const ZKExecError error =
+        query.type == ZKObjectType::Group ? ZKExecError::ChunkCantFindBackground : ZKExecError::ChunkNoSuchObject;
     ZKObject& container = *reference.object;
     if (container.is(ZKObjectType::Group))
-        return deliver(context, {findControl(static_cast<ZKGroup&>(container), query, selector), reference.part}, error, reference);
+        return deliver(context, {findControl(static_cast<ZKGroup&>(container), query, selector), reference.part}, error,
+                       reference);
     if (!container.is(ZKObjectType::Card))
-        return context.fail(XE(94));
+        return context.fail(ZKExecError::ChunkSourceNotContainer);
 
     ZKObjectReference found = {findControl(static_cast<ZKCard&>(container), query, selector), reference.part};
     if (!found.object && selector.form == ZKOrdinal::Id && query.searchesStack)
@@ -326,7 +365,7 @@ bool ZKObjectTypeHoldsText(ZKObjectType type)
 bool ZKInterfaceEvalTextOfContainer(ZKExecutionContext& context, ZKObjectReference container, ZKMarkedText& mark)
 {
     if (!ZKObjectTypeHoldsText(container.object->getType()))
-        return context.fail(XE(94));
+        return context.fail(ZKExecError::ChunkSourceNotContainer);
     ZKRef<ZKStringRef> text;
     if (!container.object->getStringProperty(context, container.part, ZKPropertyCode::Text, false, text.out()))
         return false;

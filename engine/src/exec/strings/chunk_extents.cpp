@@ -54,9 +54,11 @@ private:
     {
         ZKRange following;
         uint32_t length = 0;
-        if (ZKStringFind(m_text, ZKRangeMakeMinMax(extent.finish, m_enclosing.end()), m_delimiter, m_options, &following))
+        if (ZKStringFind(m_text, ZKRangeMakeMinMax(extent.finish, m_enclosing.end()), m_delimiter, m_options,
+                         &following))
             extent.finish = following.end();
-        else if (ZKStringSharedSuffix(m_text, ZKRangeMakeMinMax(m_enclosing.offset, extent.start), m_delimiter, m_options, length))
+        else if (ZKStringSharedSuffix(m_text, ZKRangeMakeMinMax(m_enclosing.offset, extent.start), m_delimiter,
+                                      m_options, length))
             extent.start -= length;
     }
 
@@ -69,7 +71,8 @@ private:
 class Words {
 public:
     Words(const ZKExecutionContext& context, ZKStringRef text, ZKRange enclosing)
-        : m_context(context), m_text(text), m_view(ZKStringGetView(text)), m_start(enclosing.offset), m_end(enclosing.end())
+        : m_context(context), m_text(text), m_view(ZKStringGetView(text)), m_start(enclosing.offset),
+          m_end(enclosing.end())
     {}
 
     ZKChunkExtent find(ZKRange chunks, bool includeDelimiter) const
@@ -115,8 +118,9 @@ private:
     // start of the range tells them apart.
     uint32_t seek(uint32_t index) const
     {
-        const bool remembers = index >= kWordsWorthRemembering &&
-                               ZKStringIsEqualTo(m_context.lineDelimiter(), kZKLineEndString, kZKStringOptionCompareExact);
+        const bool remembers =
+            index >= kWordsWorthRemembering &&
+            ZKStringIsEqualTo(m_context.lineDelimiter(), kZKLineEndString, kZKStringOptionCompareExact);
         ZKStringPosition word;
         if (!remembers || !ZKStringRecallPosition(m_text, m_start, word) || word.index > index || word.offset >= m_end)
             word = {0, skipSpace(m_start)};
@@ -219,9 +223,11 @@ ZKChunkExtent ZKStringsMarkTextChunkInRange(const ZKExecutionContext& context, Z
     const ZKTextChunkType kind = ZKChunkSimplifyTextChunkType(text, ZKChunkTypeToTextChunkType(type));
     switch (kind) {
     case ZKTextChunkType::Line:
-        return DelimitedChunks(text, enclosing, context.lineDelimiter(), context.compareOptions()).find(chunks, options);
+        return DelimitedChunks(text, enclosing, context.lineDelimiter(), context.compareOptions())
+            .find(chunks, options);
     case ZKTextChunkType::Item:
-        return DelimitedChunks(text, enclosing, context.itemDelimiter(), context.compareOptions()).find(chunks, options);
+        return DelimitedChunks(text, enclosing, context.itemDelimiter(), context.compareOptions())
+            .find(chunks, options);
     case ZKTextChunkType::Paragraph:
         return findParagraphs(ZKStringGetView(text), enclosing, chunks, options.includeDelimiter);
     case ZKTextChunkType::Word:

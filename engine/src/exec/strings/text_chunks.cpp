@@ -12,7 +12,8 @@ namespace {
 // The chunks are the tokens of the script language. One that does not scan ends the text.
 class ZKTokenChunkIterator final : public ZKTextChunkIterator {
 public:
-    explicit ZKTokenChunkIterator(ZKStringRef text) : ZKTextChunkIterator(text, ZKTextChunkType::Token), m_point(text) {}
+    explicit ZKTokenChunkIterator(ZKStringRef text) : ZKTextChunkIterator(text, ZKTextChunkType::Token), m_point(text)
+    {}
 
     bool next() override
     {
@@ -78,7 +79,8 @@ void markChunks(ZKExecutionContext& context, ZKChunkType type, ZKRange chunks, Z
         const ZKRange bytes = chunks.clampedTo(mark.range().length);
         return mark.setRange({mark.start + bytes.offset, bytes.length});
     }
-    const ZKChunkExtent extent = ZKStringsMarkTextChunkInRange(context, stringOf(mark), mark.range(), type, chunks, options);
+    const ZKChunkExtent extent =
+        ZKStringsMarkTextChunkInRange(context, stringOf(mark), mark.range(), type, chunks, options);
     mark.start = extent.start;
     mark.finish = extent.finish;
     if (options.fill && extent.missingDelimiters != 0)
@@ -100,7 +102,8 @@ ZKTextChunkType ZKChunkTypeToTextChunkType(ZKChunkType type)
 {
     using enum ZKTextChunkType;
     // In the order of ZKChunkType.
-    static constexpr ZKTextChunkType kTypes[] = {Line, Paragraph, Sentence, Item, Word, TrueWord, Token, Character, Codepoint, Codeunit, Byte};
+    static constexpr ZKTextChunkType kTypes[] = {Line,  Paragraph, Sentence,  Item,     Word, TrueWord,
+                                                 Token, Character, Codepoint, Codeunit, Byte};
     return ZKChunkTypeIsText(type) ? kTypes[size_t(type) - size_t(ZKChunkType::Line)] : Line;
 }
 
@@ -122,7 +125,8 @@ uint32_t ZKStringsCountChunksInRange(const ZKExecutionContext& context, ZKChunkT
         return ZKStringCopySubstring(text, range, part.out()) ? ZKTokenChunkIterator(part).countChunks() : 0;
     }
     return ZKChunkCreateTextChunkIterator(text, &range, kind, context.lineDelimiter(), context.itemDelimiter(),
-                                          context.compareOptions())->countChunks();
+                                          context.compareOptions())
+        ->countChunks();
 }
 
 void ZKStringsMarkTextChunkByRange(ZKExecutionContext& context, ZKChunkType type, int32_t first, int32_t last,
@@ -133,7 +137,8 @@ void ZKStringsMarkTextChunkByRange(ZKExecutionContext& context, ZKChunkType type
     const int64_t count = first < 0 || last < 0 ? countMarked(context, type, mark) : 0;
     const int64_t start = std::max<int64_t>(first < 0 ? count + first : first - 1, 0);
     const int64_t end = std::max<int64_t>(last < 0 ? count + last + 1 : last, 0);
-    markChunks(context, type, ZKRangeMakeMinMax(static_cast<uint32_t>(start), static_cast<uint32_t>(end)), options, mark);
+    markChunks(context, type, ZKRangeMakeMinMax(static_cast<uint32_t>(start), static_cast<uint32_t>(end)), options,
+               mark);
 }
 
 void ZKStringsMarkTextChunkByOrdinal(ZKExecutionContext& context, ZKChunkType type, ZKOrdinal ordinal,
@@ -141,7 +146,7 @@ void ZKStringsMarkTextChunkByOrdinal(ZKExecutionContext& context, ZKChunkType ty
 {
     if (!ZKOrdinalSelectsText(ordinal)) {
         std::fputs("ZKChunk: ERROR bad extents\n", stderr);
-        return context.raiseError(XE(810));
+        return context.raiseError(ZKExecError::ChunkBadExtentsProvided);
     }
     if (prepareForType(context, type, mark))
         markChunks(context, type, ZKStringsGetExtentsByOrdinal(context, type, ordinal, mark), options, mark);
