@@ -3,6 +3,7 @@
 #include "foundation/error.h"
 
 #include <cstring>
+#include <sys/mman.h>
 
 namespace {
 
@@ -20,6 +21,15 @@ bool deliver(void* allocated, void*& block)
         return ZKErrorThrowOutOfMemory();
     block = allocated;
     return true;
+}
+
+/// Large zero-filled blocks are hash tables and pools of records, which are reached at random: with small pages most of
+/// their time goes into translating addresses.
+void preferHugePages(void* block, size_t size)
+{
+    constexpr size_t kHugePageSize = 2 * 1024 * 1024;
+    if (std::align(kHugePageSize, kHugePageSize, block, size))
+        madvise(block, size - size % kHugePageSize, MADV_HUGEPAGE);
 }
 
 bool computeArraySize(uint32_t count, size_t elementSize, size_t& size)
@@ -55,7 +65,10 @@ void ZKMemoryDeallocate(void* block)
 
 bool ZKMemoryNew(size_t size, void*& block)
 {
-    return deliver(std::calloc(1, blockSize(size)), block);
+    if (!deliver(std::calloc(1, blockSize(size)), block))
+        return false;
+    preferHugePages(block, size);
+    return true;
 }
 
 void ZKMemoryDelete(void* block)

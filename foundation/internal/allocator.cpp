@@ -3,29 +3,53 @@
 #include "foundation/internal/kinds.h"
 #include "foundation/memory.h"
 
+#include <algorithm>
 #include <malloc.h>
+#include <new>
+#include <utility>
 
 ZKFreeRecord* gZKFreeRecords[kZKValueSizeClassMask + 1];
 
 namespace {
 
 constexpr size_t kSlabSize = 32 * 1024;
+constexpr size_t kFirstArenaSize = 8 * kSlabSize;
+constexpr size_t kLargestArenaSize = 1024 * kSlabSize;
 
-/// Slabs are never given back: their records serve later values of the same size. Each begins with the address of the
-/// one before it, so that leak checkers can reach them all.
-void* lastSlab = nullptr;
+/// Slabs are cut from arenas, each larger than the one before. Neither is ever given back: the records serve later
+/// values of the same size.
+struct Arena {
+    /// Keeps every arena within reach of leak checkers.
+    Arena* previous;
+    size_t size;
+    size_t used;
+};
+
+Arena* currentArena = nullptr;
+
+/// Null when out of memory.
+char* takeSlab()
+{
+    if (!currentArena || currentArena->used == currentArena->size) {
+        const size_t size = currentArena ? std::min(currentArena->size * 4, kLargestArenaSize) : kFirstArenaSize;
+        void* block = nullptr;
+        if (!ZKMemoryNew(sizeof(Arena) + size, block))
+            return nullptr;
+        currentArena = new (block) Arena{currentArena, size, 0};
+    }
+    return reinterpret_cast<char*>(currentArena + 1) +
+           std::exchange(currentArena->used, currentArena->used + kSlabSize);
+}
 
 bool addSlab(size_t sizeClass)
 {
-    char* slab = nullptr;
-    if (!ZKMemoryAllocate(kSlabSize, slab))
+    char* slab = takeSlab();
+    if (!slab)
         return false;
-    std::memcpy(slab, &lastSlab, sizeof(lastSlab));
-    lastSlab = slab;
 
     // Linked from the end, so that successive values lie at rising addresses.
     const size_t size = sizeClass * kZKValueGranule;
-    for (size_t end = kSlabSize; end >= size + sizeof(lastSlab); end -= size) {
+    for (size_t end = kSlabSize; end >= size; end -= size) {
         auto* record = reinterpret_cast<ZKFreeRecord*>(slab + end - size);
         record->next = gZKFreeRecords[sizeClass];
         gZKFreeRecords[sizeClass] = record;
