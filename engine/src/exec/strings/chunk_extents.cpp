@@ -1,5 +1,6 @@
 // Where a run of chunks lies in a string, for each type of chunk.
 
+#include "exec/strings/paragraph_breaks.h"
 #include "exec/strings/text_chunks.h"
 #include "foundation/text/locale.h"
 #include "foundation/text/unicode.h"
@@ -8,8 +9,6 @@
 #include "support/error_list.h"
 
 namespace {
-
-constexpr ZKUniChar kParagraphSeparator = 0x2029;
 
 // Skipping fewer words than this is quicker than asking the string where the last search ended.
 constexpr uint32_t kWordsWorthRemembering = 16;
@@ -141,11 +140,7 @@ private:
 ZKChunkExtent findParagraphs(ZKTextView text, ZKRange enclosing, ZKRange chunks, bool includeDelimiter)
 {
     const uint32_t end = enclosing.end();
-    const auto endOfParagraph = [&](uint32_t position) {
-        while (position < end && text[position] != '\n' && text[position] != kParagraphSeparator)
-            ++position;
-        return position;
-    };
+    const auto endOfParagraph = [&](uint32_t start) { return ZKStringsFindEndOfParagraph(text.first(end), start); };
 
     ZKChunkExtent extent = {enclosing.offset};
     for (uint32_t skipped = 0; skipped < chunks.offset; ++skipped) {

@@ -1,5 +1,6 @@
 #include "exec/strings/text_chunks.h"
 
+#include "exec/strings/paragraph_breaks.h"
 #include "foundation/data.h"
 #include "lang/execution_context.h"
 #include "lang/script_point.h"
@@ -27,6 +28,38 @@ public:
 private:
     ZKScriptPoint m_point;
 };
+
+// The foundation's paragraphs end at line feeds only, which is right for all text without a paragraph separator.
+class SeparatedParagraphIterator final : public ZKTextChunkIterator {
+public:
+    SeparatedParagraphIterator(ZKStringRef text, const ZKRange* range)
+        : ZKTextChunkIterator(text, ZKTextChunkType::Paragraph, range), m_nextStart(position())
+    {}
+
+    bool next() override
+    {
+        if (m_nextStart >= m_end)
+            return false;
+        select(m_nextStart, ZKStringsFindEndOfParagraph(ZKStringGetView(m_string).first(m_end), m_nextStart));
+        m_nextStart = position() + 1;
+        return true;
+    }
+
+private:
+    uint32_t m_nextStart;
+};
+
+// For every kind but tokens and bytes.
+std::unique_ptr<ZKTextChunkIterator> createIterator(const ZKExecutionContext& context, ZKStringRef text,
+                                                    const ZKRange* range, ZKTextChunkType kind)
+{
+    uint32_t separator = 0;
+    if (kind == ZKTextChunkType::Paragraph &&
+        ZKStringFirstIndexOfChar(text, kZKParagraphSeparator, 0, kZKStringOptionCompareExact, separator))
+        return std::make_unique<SeparatedParagraphIterator>(text, range);
+    return ZKChunkCreateTextChunkIterator(text, range, kind, context.lineDelimiter(), context.itemDelimiter(),
+                                          context.compareOptions());
+}
 
 bool holdsData(const ZKMarkedText& mark)
 {
@@ -124,9 +157,7 @@ uint32_t ZKStringsCountChunksInRange(const ZKExecutionContext& context, ZKChunkT
         ZKRef<ZKStringRef> part;
         return ZKStringCopySubstring(text, range, part.out()) ? ZKTokenChunkIterator(part).countChunks() : 0;
     }
-    return ZKChunkCreateTextChunkIterator(text, &range, kind, context.lineDelimiter(), context.itemDelimiter(),
-                                          context.compareOptions())
-        ->countChunks();
+    return createIterator(context, text, &range, kind)->countChunks();
 }
 
 void ZKStringsMarkTextChunkByRange(ZKExecutionContext& context, ZKChunkType type, int32_t first, int32_t last,
@@ -179,8 +210,7 @@ std::unique_ptr<ZKTextChunkIterator> ZKStringsCreateChunkIterator(const ZKExecut
 {
     if (type == ZKChunkType::Token)
         return std::make_unique<ZKTokenChunkIterator>(text);
-    return ZKChunkCreateTextChunkIterator(text, nullptr, ZKChunkTypeToTextChunkType(type), context.lineDelimiter(),
-                                          context.itemDelimiter(), context.compareOptions());
+    return createIterator(context, text, nullptr, ZKChunkTypeToTextChunkType(type));
 }
 
 bool ZKStringsIterateChunk(const ZKExecutionContext& context, ZKTextChunkIterator& iterator)
