@@ -22,10 +22,10 @@ bool addPadding(ZKExecutionContext& context, const ZKMarkedText& mark, ZKExecVal
 {
     if (!mark.padding)
         return true;
-    ZKRef<ZKStringRef> text;
-    if (!context.convert(value, text) || !ZKStringCreateWithStrings(text.out(), mark.padding, text))
+    ZKRef<ZKStringRef> text, padded;
+    if (!context.convert(value, text) || !ZKStringCreateWithStrings(padded.out(), mark.padding, text))
         return context.fail();
-    value.set(std::move(text));
+    value.set(std::move(padded));
     return true;
 }
 

@@ -111,6 +111,8 @@ private:
         case Source::TextFunction:
             return ZKInterfaceEvalFunctionAsObject(m_context, m_chunk.m_function, m_current);
         case Source::Owner:
+            if (ZKMachineStackIsExhausted())
+                return m_context.fail(ZKExecError::ChunkBadObject);
             return static_cast<ZKChunk&>(*m_chunk.m_source)
                        .getObject(m_context, ZKExecError::ChunkBadObject, m_current) &&
                    ZKEngineEvalOwnerAsObject(m_context, m_current);
