@@ -188,3 +188,19 @@ constexpr ZKPropertyEntry withheld(ZKPropertyCode code)
 {
     return {code};
 }
+
+// One array from single rows and arrays of rows, for a table in which a helper makes several at once.
+template <typename... Groups>
+constexpr auto joinRows(const Groups&... groups)
+{
+    std::array<ZKPropertyEntry, ((sizeof(Groups) / sizeof(ZKPropertyEntry)) + ...)> rows {};
+    auto next = rows.begin();
+    auto append = [&]<typename Group>(const Group& group) {
+        if constexpr (std::same_as<Group, ZKPropertyEntry>)
+            *next++ = group;
+        else
+            next = std::copy(group.begin(), group.end(), next);
+    };
+    (append(groups), ...);
+    return rows;
+}

@@ -90,6 +90,8 @@ public:
     void attach(ZKPlacement placement, bool invisible);
     void sendNewMessage();
     bool isInSharedGroup() const;
+    // Sets the rectangle, redraws and refits the owning group.
+    void moveTo(const ZKRectangle& rect);
 
     // Finding. Each is asked of the controls of a card or group in layer order.
 
@@ -238,19 +240,19 @@ public:
     void getLayerMode(ZKExecutionContext&, ZKLayerMode&);
     void getEffectiveLayerModeProperty(ZKExecutionContext&, ZKLayerMode&);
     void setLayerMode(ZKExecutionContext&, ZKLayerMode);
-    // `code` is one of the five bitmap effect properties.
-    template <ZKPropertyCode code>
-    void getEffect(ZKExecutionContext&, ZKExecValue&);
-    template <ZKPropertyCode code>
-    void setEffect(ZKExecutionContext&, ZKExecValue&);
-    template <ZKPropertyCode code>
-    void getEffectElement(ZKExecutionContext&, ZKNameRef key, ZKExecValue&);
-    template <ZKPropertyCode code>
-    void setEffectElement(ZKExecutionContext&, ZKNameRef key, ZKExecValue&);
+    // `code` is one of the five bitmap effect properties, and a null key stands for the whole array.
+    void getEffect(ZKExecutionContext&, ZKPropertyCode code, ZKNameRef key, ZKExecValue&);
+    void setEffect(ZKExecutionContext&, ZKPropertyCode code, ZKNameRef key, ZKExecValue&);
 
 protected:
     ZKPoint m_mousePosition{}; // Where the pointer was last seen, in card coordinates.
     ZKMargins m_margins;
     std::unique_ptr<ZKBitmapEffects> m_effects;
     ZKLayerState m_layer;
+
+private:
+    bool takesMouse() const;
+    bool takesDoubleClick(uint16_t button) const;
+    bool selectForGesture(bool isOnHandle);
+    void continueGesture(int16_t x, int16_t y);
 };

@@ -1,8 +1,9 @@
 // Deleted objects wait in a pool until nothing on the machine stack can still be using them.
 #pragma once
 
+#include <cstdint>
+
 class ZKObject;
-struct ZKDeletionPool;
 
 void ZKDeletionPoolInitialize();
 // Destroys everything that is still queued.
@@ -12,6 +13,11 @@ void ZKDeletionPoolPush(bool doIt = true);
 void ZKDeletionPoolPop(bool doIt = true);
 // Destroys what is queued in the current pool, except for objects that are in use.
 void ZKDeletionPoolDrain();
+
+// An object remembers the pool in which it was made, and is queued there or in the nearest outer one that is left. So a
+// nested wait never destroys what the code that is waiting could still be using.
+uint64_t ZKDeletionPoolCurrent();
+void ZKDeletionPoolEnqueue(ZKObject* object, uint64_t birthPool);
 
 // While this lives, a drain destroys neither the object nor any of its owners. It is taken for every running handler
 // and every target; engine code that goes on using `this` after sending a message takes one too. Pins nest strictly.

@@ -130,22 +130,19 @@ public:
     // What inherited properties come to when nothing sets them.
 
     static ZKStringRef getDefaultColorName(ZKColorSlot slot);
+    static ZKNamedColor getDefaultNamedColor(ZKColorSlot slot);
     static uint32_t getDefaultPixel(ZKColorSlot slot);
-    template <ZKColorSlot slot>
-    void getDefaultColor(ZKExecutionContext&, ZKNamedColor&);
-    template <ZKColorSlot slot>
-    void getDefaultPixelProperty(ZKExecutionContext&, uint32_t&);
-    void getDefaultPattern(ZKExecutionContext&, std::optional<uint32_t>&);
-    void getDefaultTextFont(ZKExecutionContext&, ZKStringRef&);
-    void getDefaultTextSize(ZKExecutionContext&, uint32_t&);
-    void getDefaultTextAlign(ZKExecutionContext&, ZKTextAlign&);
-    void getDefaultTextStyle(ZKExecutionContext&, ZKTextStyle&);
-    void getDefaultTextHeight(ZKExecutionContext&, uint32_t&);
 
 private:
     ZKObject* eventRecipient(ZKStack* stack) const;
+    ZKStack* loadStackByName(ZKStringRef name);
+    ZKStack* takeLoadedStack(ZKStack* stack);
+    ZKIOStatus runAsStartupScript(ZKIOHandle& stream, ZKStack*& stack);
     ZKImage* findImageByURL(ZKNameRef name);
-    void sendDragEnd();
+    void runDrag(ZKStack& stack);
+    bool sendDragEnd();
+    void dropWithinField(ZKField& field);
+    void dropBetween(ZKField* sourceField, ZKField* dropField);
 
     std::vector<ZKStack*> m_stacks;
     std::vector<ZKStack*> m_menuStacks;
@@ -155,6 +152,7 @@ private:
     ZKRef<ZKStringRef> m_startFolder;
     ZKRef<ZKStringRef> m_engineFolder;
     ZKRef<ZKArrayRef> m_libraryMapping;
+    std::optional<std::pair<ZKPoint, uint16_t>> m_lastDragMove; // With the modifier keys.
     bool m_stacksChanged = false;
     bool m_isDragging = false;
     bool m_isDropTarget = false;

@@ -15,8 +15,6 @@ struct ZKDragState {
     ZKObjectHandle source;      // The same, once the drag has really begun.
     ZKObjectHandle target;      // The control that the drag is over.
     ZKObjectHandle targetStack;
-    ZKObjectHandle dropField;
-    uint32_t dropPosition = 0;
     ZKDragAction action = ZKDragAction::None;
     uint32_t allowedActions = static_cast<uint32_t>(ZKDragAction::Copy);
     uint32_t imageId = 0;

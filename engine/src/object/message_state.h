@@ -44,6 +44,9 @@ struct ZKMessageState {
     // The library stacks, in the order in which they were started; the last gets a message first.
     std::vector<ZKStack*> stacksInUse;
 
+    // The last station of the path: the handlers of builder-language libraries. Null until one is loaded.
+    ZKExecStatus (*callLibraryHandler)(ZKNameRef name, ZKParameter* parameters) = nullptr;
+
     // Rises whenever a message could reach another handler than before, which voids every cached lookup.
     uint64_t pathEpoch = 1;
     // An object that is listened to has had an event marked.
@@ -73,6 +76,11 @@ constexpr ZKExecStatus ZKMessageCombine(ZKExecStatus earlier, ZKExecStatus later
 // Makes the object the error object if the status is an error and none is recorded yet. Answers the status.
 ZKExecStatus ZKMessageNoteError(ZKExecStatus status, ZKObject& object);
 
+// Offers a message to each object in turn, for itself alone, until one takes it.
+ZKExecStatus ZKMessageOffer(const std::vector<ZKObjectHandle>& objects, ZKHandlerKind kind, ZKNameRef name,
+                            ZKParameter* parameters);
+// The objects of the entries that are not marked.
+std::vector<ZKObjectHandle> ZKInsertedScriptsGetObjects(const std::vector<ZKInsertedScript>& scripts);
 // Offers a message to the front scripts.
 ZKExecStatus ZKInsertedScriptsHandle(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters);
 // Marks the object's entry in the list, if it has one.

@@ -18,3 +18,14 @@ bool ZKInterfaceNamedColorIsEqual(const ZKNamedColor& left, const ZKNamedColor& 
 // Fails the context for a text that is no colour.
 bool ZKInterfaceNamedColorParse(ZKExecutionContext& context, ZKStringRef text, ZKNamedColor& color);
 ZKRef<ZKStringRef> ZKInterfaceNamedColorFormat(const ZKNamedColor& color);
+
+// The same two, as property rows look for them.
+inline bool ZKCustomParse(ZKExecutionContext& context, ZKStringRef text, ZKNamedColor& color)
+{
+    return ZKInterfaceNamedColorParse(context, text, color);
+}
+
+inline void ZKCustomFormat(ZKExecutionContext&, const ZKNamedColor& color, ZKRef<ZKStringRef>& text)
+{
+    text = ZKInterfaceNamedColorFormat(color);
+}

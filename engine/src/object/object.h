@@ -14,6 +14,7 @@
 #include "support/geometry.h"
 #include "support/io_status.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -30,7 +31,6 @@ class ZKHandler;
 class ZKHandlerList;
 class ZKIOHandle;
 class ZKImage;
-struct ZKImageBitmap;
 class ZKNativeLayer;
 class ZKObjectReader;
 class ZKObjectWriter;
@@ -38,6 +38,7 @@ class ZKParameter;
 class ZKParentScriptUse;
 class ZKPattern;
 class ZKPlatformWindow;
+struct ZKImageBitmap;
 struct ZKPropertyTable;
 struct ZKUndoRecord;
 enum class ZKHandlerKind : uint8_t;
@@ -399,7 +400,8 @@ public:
 
     void drawShadow(ZKGraphicsContext& context, const ZKRectangle& rect, int16_t offset) const;
     void drawBorder(ZKGraphicsContext& context, const ZKRectangle& rect, ZKBorderStyle style, uint16_t width) const;
-    void drawBorderOutline(ZKGraphicsContext& context, const ZKRectangle& rect, uint16_t width) const;
+    void drawBorderOutline(ZKGraphicsContext& context, const ZKRectangle& rect, uint16_t width,
+ ZKColorSlot color = ZKColorSlot::Border) const;
     static void drawMarqueeRect(ZKGraphicsContext& context, const ZKRectangle& rect);
     static void drawDirectionalText(ZKGraphicsContext& context, int16_t x, int16_t y, ZKStringRef text, ZKFont* font);
     // `size` holds the width and height to scale the picture to. Null for a stack and for an empty area.
@@ -644,13 +646,14 @@ protected:
 
 private:
     friend class ZKObjectHandle;
-    // The parts of the implementation that need the fields but are no business of this header.
     friend class ZKObjectRecord;
-    friend class ZKObjectScript;
-    friend class ZKObjectAppearance;
-    friend struct ZKDeletionPool;
 
-    struct PaintSlots;
+    struct PaintSlot {
+        std::optional<ZKNamedColor> color;
+        std::optional<uint32_t> patternId;
+        ZKPattern* pattern = nullptr; // Held while the object is open.
+    };
+    using PaintSlots = std::array<PaintSlot, kZKColorSlotCount>;
 
     template <typename Word>
     static void assignBits(Word& word, bool on, ZKBits bits)
@@ -668,6 +671,15 @@ private:
     }
 
     void invalidateHandles();
+    void holdPatterns(bool hold);
+    PaintSlot& paintSlot(ZKColorSlot slot);
+    void resize(bool horizontally, uint16_t extent, bool effective);
+    void fontAttributesChanged(bool force);
+    ZKExecStatus runHandler(ZKHandler& handler, ZKParameter* parameters, ZKObject& scriptObject, ZKParentScriptUse* use);
+    void noteHandledMessages();
+    void dropHandlers();
+    void reportParseFailure();
+    void resolveBehaviorChain(std::vector<ZKObject*>& chain);
 
     ZKObject* m_owner = nullptr;
     ZKRef<ZKNameRef> m_name;
@@ -678,7 +690,7 @@ private:
     std::unique_ptr<PaintSlots> m_paints; // Null until a colour or pattern is set.
     ZKRef<ZKNameRef> m_textFont;
     ZKObjectHandle::Cell* m_handleCell = nullptr;
-    ZKDeletionPool* m_pool = nullptr;
+    uint64_t m_birthPool = ZKDeletionPoolCurrent();
     std::unique_ptr<ZKNativeLayer> m_nativeLayer;
     uint32_t m_runningHandlers = 0;
     uint16_t m_textSize = 0;
@@ -691,7 +703,11 @@ private:
     bool m_isScriptScrambled = false;
     bool m_isBehavior = false;
     bool m_holdsPatterns = false;
+    bool m_isDoomed = false; // Its deletion, or that of its owner, has been scheduled.
 };
+
+// Whether the reference is the name, or the type's word followed by the name in quotes.
+bool ZKObjectNameMatches(ZKNameRef name, ZKObjectType type, ZKNameRef reference);
 
 // Copies the system's colours into the engine's drawing colours.
 void ZKObjectUpdateDisplayMetrics();

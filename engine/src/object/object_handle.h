@@ -10,7 +10,7 @@ class ZKObject;
 class ZKObjectHandle {
 public:
     ZKObjectHandle() = default;
-    // A null or already deleted object gives an invalid handle.
+    // Null, or an object that is waiting to be destroyed, gives an invalid handle.
     ZKObjectHandle(ZKObject* object);
 
     ZKObjectHandle(const ZKObjectHandle& other) : m_cell(other.m_cell) { retain(); }

@@ -19,6 +19,8 @@ public:
 
     // `part` is the id of the card whose text and hilites go with the object.
     void addObject(ZKObject& object, uint32_t part);
+    // With those of the card that it is on.
+    void addObject(ZKObject& object);
     // False when any object could not be added.
     bool end(ZKDataRef& data);
 

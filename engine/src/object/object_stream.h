@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct ZKColor;
@@ -104,12 +105,13 @@ ZKIOStatus ZKIOReadRecordTag(ZKRecordTag& tag, ZKIOHandle& stream);
 // Puts back the tag just read, for the record that it belongs to.
 ZKIOStatus ZKIOUnreadRecordTag(ZKIOHandle& stream);
 
+// Writes a block behind its 32-bit length, which is filled in afterwards.
+ZKIOStatus ZKIOWriteCountedBlock(ZKIOHandle& stream, const std::function<ZKIOStatus()>& writeBlock);
+
 // What the records of one load or save share.
 struct ZKRecordState {
     // Added to every coordinate that is written. A group adds its scroll while its children are written.
     ZKPoint saveOffset{};
-    // A record named a behaviour, which has to be resolved once everything is loaded.
-    bool hasBehaviorReferences = false;
     // A stack's record comes before its font table, so its font index waits here.
     uint16_t pendingFontIndex = 0;
 };

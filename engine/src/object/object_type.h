@@ -45,6 +45,9 @@ struct ZKBits {
 
     constexpr ZKBits operator|(ZKBits other) const { return ZKBits(mask | other.mask); }
 
+    // Whether any of the other's bits is among these.
+    constexpr bool contains(ZKBits other) const { return (mask & other.mask) != 0; }
+
     uint32_t mask;
 };
 

@@ -45,7 +45,7 @@ private:
 
 class ZKParentScriptUse {
 public:
-    ZKParentScriptUse(ZKParentScript& entry, ZKObject& user);
+    explicit ZKParentScriptUse(ZKParentScript& entry);
     ~ZKParentScriptUse();
     ZKParentScriptUse(const ZKParentScriptUse&) = delete;
     ZKParentScriptUse& operator=(const ZKParentScriptUse&) = delete;
@@ -59,27 +59,37 @@ public:
     ZKVariable* getVariable(uint32_t index);
 
     // The same chain for another object, without the variables.
-    std::unique_ptr<ZKParentScriptUse> clone(ZKObject& user) const;
+    std::unique_ptr<ZKParentScriptUse> clone() const;
     void inherit();
 
-    // A handler can replace the behaviour that it is running in. A use that is let go of through this stays alive
-    // until no behaviour handler is running.
+    // Destroys the use as soon as there is no ZKScopedBehaviorRun.
     static void release(std::unique_ptr<ZKParentScriptUse> use);
 
 private:
     friend class ZKParentScriptRegistry;
 
     ZKParentScript& m_entry;
-    ZKObject& m_user;
     size_t m_indexInEntry;
     std::unique_ptr<ZKParentScriptUse> m_inherited;
     std::vector<std::unique_ptr<ZKVariable>> m_variables;
 };
 
+// A handler can replace or delete the behaviour that it is running in. While one of these lives, uses and variables
+// that are let go of stay in memory.
+class ZKScopedBehaviorRun {
+public:
+    ZKScopedBehaviorRun();
+    ~ZKScopedBehaviorRun();
+    ZKScopedBehaviorRun(const ZKScopedBehaviorRun&) = delete;
+    ZKScopedBehaviorRun& operator=(const ZKScopedBehaviorRun&) = delete;
+};
+
 inline constexpr uint32_t kZKVariableDropped = UINT32_MAX;
 
-std::unique_ptr<ZKParentScriptUse> ZKParentScriptUseCreate(ZKObject& user, uint32_t objectId, ZKNameRef stackName);
+std::unique_ptr<ZKParentScriptUse> ZKParentScriptUseCreate(uint32_t objectId, ZKNameRef stackName);
 ZKParentScript* ZKParentScriptFindByObject(const ZKObject& behavior);
+// After the behaviour's own behaviour changed.
+void ZKParentScriptReinheritUsers(const ZKObject& behavior);
 // After a behaviour's script was parsed again. `map` gives each old script local's new index, or kZKVariableDropped.
 void ZKParentScriptRemapVariables(ZKObject& behavior, std::span<const uint32_t> map);
 void ZKParentScriptClearVariables(ZKObject& behavior);

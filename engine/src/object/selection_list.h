@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/base.h"
+#include "object/object_handle.h"
 #include "support/geometry.h"
 #include "support/global.h"
 
@@ -47,6 +48,7 @@ public:
     bool recordMove();
 
 private:
+    std::vector<ZKObjectHandle> deselectAll();
     void continueMoveWithCopies();
 
     std::vector<ZKObject*> m_objects;

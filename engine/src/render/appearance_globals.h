@@ -4,7 +4,9 @@
 #include "support/color_setting.h"
 #include "support/global.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 class ZKTheme;
 
@@ -22,6 +24,9 @@ struct ZKAppearanceGlobals {
     ZKColorSetting linkColor = {{0, 0, 61374}};
     ZKColorSetting linkHiliteColor = {{65535, 0, 0}};
     ZKColorSetting linkVisitedColor = {{20804, 6241, 32824}};
+
+    // The desktop's own shades for the scrollbars of the Macintosh look, lightest first, if it has any.
+    std::optional<std::array<ZKColor, 5>> systemAccents;
 
     // Also the showGroups property.
     bool underlineLinks = true;

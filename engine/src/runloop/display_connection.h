@@ -9,6 +9,7 @@
 #include "support/color.h"
 #include "support/geometry.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -60,6 +61,7 @@ enum class ZKFlushedEvents { All = 0, MouseDown, MouseUp, KeyDown, KeyUp, AutoKe
 struct ZKDisplayMetrics {
     ZKColor background;
     ZKColor foreground;
+    std::array<ZKColor, 5> accents;
 };
 
 // Called on every turn of the wait.

@@ -151,6 +151,7 @@ public:
     static ZKControl* getGlobalMouseControl();
     // The button went down on the card and is still down.
     bool isMousePressed() const { return m_mousePressed; }
+    void clearMousePressed() { m_mousePressed = false; }
 
     // Return clicks the active default button, or else the card's own, which is the active one when the card opened.
     ZKButton* defaultButton() const;

@@ -21,6 +21,17 @@ constexpr ZKColor ZKColorFromBytes(uint32_t red, uint32_t green, uint32_t blue)
             static_cast<uint16_t>(blue * kByteToWord)};
 }
 
+// A pixel is 0xRRGGBB, from the high byte of each component.
+constexpr uint32_t ZKColorToPixel(ZKColor color)
+{
+    return (color.red >> 8) << 16 | (color.green >> 8) << 8 | color.blue >> 8;
+}
+
+constexpr ZKColor ZKColorFromPixel(uint32_t pixel)
+{
+    return ZKColorFromBytes(uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel));
+}
+
 constexpr ZKColor kZKColorBlack = ZKColorFromBytes(0, 0, 0);
 constexpr ZKColor kZKColorWhite = ZKColorFromBytes(255, 255, 255);
 constexpr ZKColor kZKColorGray = ZKColorFromBytes(128, 128, 128);

@@ -101,3 +101,39 @@ bool ZKListAppendUnsigned(ZKListRef list, uint32_t value)
 {
     return ZKListAppendCharSpan(list, std::to_string(value));
 }
+
+ZKRef<ZKNameRef> ZKNameFromString(ZKStringRef text)
+{
+    ZKRef<ZKNameRef> name;
+    ZKNameCreate(text, name.out());
+    return name;
+}
+
+std::vector<ZKRef<ZKStringRef>> ZKStringPieces(ZKStringRef text, char delimiter)
+{
+    std::vector<ZKRef<ZKStringRef>> pieces;
+    uint32_t length = ZKStringGetLength(text);
+    for (uint32_t start = 0, end; start < length; start = end + 1) {
+        if (!ZKStringFirstIndexOfChar(text, delimiter, start, kZKStringOptionCompareExact, end))
+            end = length;
+        ZKStringCopySubstring(text, {start, end - start}, pieces.emplace_back().out());
+    }
+    return pieces;
+}
+
+ZKLineList::ZKLineList()
+{
+    ZKListCreateMutableWithCharDelimiter('\n', m_lines.out());
+}
+
+void ZKLineList::append(ZKValueRef line)
+{
+    ZKListAppend(m_lines, line);
+}
+
+ZKRef<ZKStringRef> ZKLineList::text() const
+{
+    ZKRef<ZKStringRef> text;
+    ZKListCopyAsString(m_lines, text.out());
+    return text;
+}

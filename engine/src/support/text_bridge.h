@@ -7,10 +7,27 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Null only when memory runs out.
 ZKRef<ZKStringRef> ZKStringFromUTF8(std::string_view text);
 ZKRef<ZKStringRef> ZKStringFromNative(std::string_view text);
+
+ZKRef<ZKNameRef> ZKNameFromString(ZKStringRef text);
+
+// The pieces between the delimiters. A delimiter at the very end begins no further piece, so the empty text has none.
+std::vector<ZKRef<ZKStringRef>> ZKStringPieces(ZKStringRef text, char delimiter);
+
+// Joins strings and names with line feeds.
+class ZKLineList {
+public:
+    ZKLineList();
+    void append(ZKValueRef line);
+    ZKRef<ZKStringRef> text() const;
+
+private:
+    ZKRef<ZKListRef> m_lines;
+};
 
 bool ZKStringCreateWithCharSpan(std::string_view text, ZKStringRef& string);
 bool ZKStringIsEqualToCharSpan(ZKStringRef string, std::string_view text, ZKStringOptions options);

@@ -23,4 +23,25 @@ public:
     bool getFoundRange(bool wholeLine, bool includeReturn, int32_t& start, int32_t& end);
     bool hitTestMouse(bool wholeLine, bool wholeWord, bool useClick, bool onlyOnText, bool includeReturn,
                       int32_t& start, int32_t& end);
+
+    bool isLocked() const;
+    void sendTextChanged();
+    void setSelectionRange(int32_t start, int32_t end, bool takeFocus, bool redraw);
+    void unselectText(bool stopBeingActive, bool releasePrimary);
+    void hideCaret();
+    // The arrow over the selection, the I-beam elsewhere.
+    void setCursorForPoint();
+
+    // Dragging and pasting text, which comes as a pickle of styled text. Each edit is one undo step.
+
+    // The drag in progress began in this field's selected text.
+    bool isDraggingText() const;
+    void showDropCaret();
+    // Moves the selected text, which the pickle holds, to that index.
+    void dropText(ZKDataRef styledText, int32_t index);
+    // Inserts at the selection.
+    void dropTextBody(ZKDataRef styledText);
+    // Selects what the newest undo step inserted, if that is one of these two.
+    void selectLastInsertion();
+    void deleteRange(int32_t start, int32_t end);
 };

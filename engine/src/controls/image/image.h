@@ -13,4 +13,8 @@ public:
     const char* getTypeName() const override { return "image"; }
     ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
     void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
+
+    bool copyEncodedData(ZKDataRef& data);
+    // The source's pixels become the floating selection.
+    void pasteBitmap(ZKImage& source);
 };

@@ -1,0 +1,118 @@
+#include "controls/control_factory.h"
+
+#include "controls/button/button.h"
+#include "controls/field/field.h"
+#include "controls/graphic/graphic.h"
+#include "controls/image/image.h"
+#include "controls/magnifier/magnifier.h"
+#include "controls/scrollbar/scrollbar.h"
+#include "object/stack_protection.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/stack.h"
+#include "support/global.h"
+#include "support/unavailable.h"
+#include "text/styled_text.h"
+
+#include <map>
+
+namespace {
+
+template <typename Class>
+std::unique_ptr<ZKControl> make(const char*)
+{
+    return std::make_unique<Class>();
+}
+
+std::unique_ptr<ZKControl> unavailable(const char* what)
+{
+    ZKUnavailable(what);
+    return nullptr;
+}
+
+struct ControlClass {
+    ZKObjectType type;
+    ZKRecordTag tag;
+    std::unique_ptr<ZKControl> (*create)(const char* what);
+    const char* what = nullptr;
+};
+
+constexpr ControlClass kClasses[] = {
+    {ZKObjectType::Group, ZKRecordTag::Group, make<ZKGroup>},
+    {ZKObjectType::Button, ZKRecordTag::Button, make<ZKButton>},
+    {ZKObjectType::Field, ZKRecordTag::Field, make<ZKField>},
+    {ZKObjectType::Image, ZKRecordTag::Image, make<ZKImage>},
+    {ZKObjectType::Scrollbar, ZKRecordTag::Scrollbar, make<ZKScrollbar>},
+    {ZKObjectType::Graphic, ZKRecordTag::Graphic, make<ZKGraphic>},
+    {ZKObjectType::Magnifier, ZKRecordTag::Magnifier, make<ZKMagnifier>},
+    {ZKObjectType::ColorPalette, ZKRecordTag::ColorPalette, unavailable, "colour palettes"},
+    {ZKObjectType::EPS, ZKRecordTag::EPS, unavailable, "EPS objects"},
+    {ZKObjectType::Player, ZKRecordTag::Player, unavailable, "players"},
+    {ZKObjectType::Widget, ZKRecordTag::Widget, unavailable, "widgets"},
+};
+
+ZK_GLOBAL std::map<ZKObjectType, std::unique_ptr<ZKControl>> gTemplates;
+
+} // namespace
+
+std::optional<ZKObjectType> ZKControlTypeForTag(ZKRecordTag tag)
+{
+    for (const ControlClass& each : kClasses) {
+        if (each.tag == tag)
+            return each.type;
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<ZKControl> ZKControlCreate(ZKObjectType type)
+{
+    for (const ControlClass& each : kClasses) {
+        if (each.type == type)
+            return each.create(each.what);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<ZKControl> ZKControlCreateForTag(ZKRecordTag tag)
+{
+    return ZKControlCreate(ZKControlTypeForTag(tag).value_or(ZKObjectType::Undefined));
+}
+
+std::unique_ptr<ZKObject> ZKObjectCreateForTag(ZKRecordTag tag)
+{
+    switch (tag) {
+    case ZKRecordTag::Stack:
+    case ZKRecordTag::ProtectedStack:
+        return std::unique_ptr<ZKObject>(ZKStackCreate());
+    case ZKRecordTag::Card:
+        return std::make_unique<ZKCard>();
+    case ZKRecordTag::StyledText:
+        return std::make_unique<ZKStyledText>();
+    case ZKRecordTag::AudioClip:
+        return unavailable("audio clips");
+    case ZKRecordTag::VideoClip:
+        return unavailable("video clips");
+    default:
+        return ZKControlCreateForTag(tag);
+    }
+}
+
+ZKControl* ZKControlTemplate(ZKObjectType type)
+{
+    std::unique_ptr<ZKControl>& control = gTemplates[type];
+    if (!control)
+        control = ZKControlCreate(type);
+    return control.get();
+}
+
+void ZKControlTemplateReset(ZKObjectType type)
+{
+    // The statement that resets it may still be holding it.
+    if (ZKControl* old = gTemplates[type].release())
+        old->scheduleDeletion();
+}
+
+void ZKControlTemplatesFinalize()
+{
+    gTemplates.clear();
+}

@@ -1,0 +1,203 @@
+// Parsing an object's script on first use, running text that is no part of any script, and binding behaviours.
+#include "foundation/scope_guard.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "lang/handler.h"
+#include "lang/handler_list.h"
+#include "lang/script_state.h"
+#include "lang/variable.h"
+#include "object/control.h"
+#include "object/message_state.h"
+#include "object/parent_script.h"
+#include "object/script_access.h"
+#include "runloop/display_connection.h"
+#include "runloop/runloop_globals.h"
+#include "support/error_list.h"
+#include "support/names.h"
+
+#include <algorithm>
+
+namespace {
+
+// No real chain of behaviours comes near this; one in a damaged file is cut here.
+constexpr size_t kLongestBehaviorChain = 256;
+
+bool listensTo(const ZKHandlerList* handlers, ZKNameRef name)
+{
+    if (!handlers)
+        return false;
+    ZKHandler* handler = handlers->findHandler(ZKHandlerKind::Message, name);
+    return (handler && !handler->isPrivate()) || handlers->hasHandler(ZKHandlerKind::Before, name) ||
+           handlers->hasHandler(ZKHandlerKind::After, name);
+}
+
+// Wraps the text in a handler of that name. Null when it does not parse.
+ZKHandler* parseTemporaryHandler(ZKHandlerList& handlers, ZKObject& object, const char* pattern, ZKNameRef name,
+                                 ZKStringRef text)
+{
+    ZKRef<ZKStringRef> script;
+    if (!ZKStringFormat(script.out(), pattern, text) || !handlers.parse(&object, script))
+        return nullptr;
+    return handlers.findHandler(ZKHandlerKind::Message, name);
+}
+
+bool runTemporaryHandler(ZKHandler& handler, ZKExecutionContext& context, ZKObject& target, ZKParameter* parameters)
+{
+    if (ZKRecursionLimitIsReached())
+        return context.fail(ZKExecError::RecursionLimitRecursionLimitReached);
+    ZKScopedTarget scopedTarget(&target);
+    ZKScopedValue keepDebuggerOut(gZKScript.lockErrorDialogs, true);
+    return handler.exec(context, parameters) == ZKExecStatus::Normal;
+}
+
+ZKObject* findBehavior(const ZKObject& user, const ZKParentScript& entry)
+{
+    ZKStack* stack = user.getStack() ? user.getStack()->findStack(entry.getStackName()) : nullptr;
+    if (!stack || entry.getObjectId() == 0)
+        return stack;
+    return stack->findObjectById(ZKObjectType::Button, entry.getObjectId(), true);
+}
+
+} // namespace
+
+void ZKObject::setScriptText(ZKStringRef text)
+{
+    ZKStringCopy(text, m_script.out());
+}
+
+void ZKObject::dropHandlers()
+{
+    if (std::exchange(m_handlers, nullptr))
+        ZKMessagePathChanged();
+}
+
+bool ZKObject::parseScript(bool report, bool force)
+{
+    if (!force && handles(ZKHandledMessage::ParseFailed))
+        return false;
+    if (ZKStringIsEmpty(m_script) || !m_owner) {
+        m_handledMessages = 0;
+        return true;
+    }
+    if (!force && m_handlers)
+        return true;
+
+    if (gZKDisplay)
+        gZKDisplay->cancelMessages(this, kZKNameIdle);
+    m_handledMessages = 0;
+    ZKMessagePathChanged();
+    if (!m_handlers)
+        m_handlers = std::make_unique<ZKHandlerList>();
+
+    if (ZKScriptAccess access(*this); m_handlers->parse(this, m_script)) {
+        noteHandledMessages();
+        return true;
+    }
+
+    setHandles(true, ZKHandledMessage::ParseFailed);
+    dropHandlers();
+    if (report)
+        reportParseFailure();
+    return false;
+}
+
+void ZKObject::noteHandledMessages()
+{
+    const std::pair<ZKHandledMessage, ZKNameRef> frequentMessages[] = {
+        {ZKHandledMessage::Idle, kZKNameIdle},
+        {ZKHandledMessage::MouseWithin, kZKNameMouseWithin},
+        {ZKHandledMessage::MouseStillDown, kZKNameMouseStillDown},
+        {ZKHandledMessage::PreOpenControl, kZKNamePreOpenControl},
+        {ZKHandledMessage::OpenControl, kZKNameOpenControl},
+        {ZKHandledMessage::CloseControl, kZKNameCloseControl},
+        {ZKHandledMessage::ResizeControl, kZKNameResizeControl},
+    };
+    for (auto [bit, name] : frequentMessages)
+        setHandles(listensTo(m_handlers.get(), name), bit);
+    if (handles(ZKHandledMessage::Idle) && isOpen())
+        scheduleIdleMessage();
+}
+
+void ZKObject::reportParseFailure()
+{
+    gZKParseErrors.addWithValue(ZKParseError::ObjectName, 0, 0, formatName(ZKNameForm::LongId));
+    sendMessageWithArgument(kZKNameScriptParsingError, gZKParseErrors.text());
+    gZKParseErrors.clear();
+}
+
+ZKHandler* ZKObject::findHandler(ZKHandlerKind kind, ZKNameRef name)
+{
+    parseScript(false);
+    return m_handlers ? m_handlers->findHandler(kind, name) : nullptr;
+}
+
+bool ZKObject::handlesMessage(ZKNameRef name) const
+{
+    for (auto* use = getParentScriptUse(); use && use->behavior(); use = use->getInherited()) {
+        if (listensTo(use->behavior()->handlerList(), name))
+            return true;
+    }
+    return listensTo(m_handlers.get(), name);
+}
+
+bool ZKObject::executeStatements(ZKStringRef text, ZKParameter* parameters)
+{
+    ZKHandlerList handlers;
+    ZKHandler* handler;
+    {
+        ZKScopedErrorLock quiet;
+        handler = parseTemporaryHandler(handlers, *this, "on message\n%@\nend message\n", kZKNameMessage, text);
+    }
+    if (!handler)
+        return false;
+
+    ZKExecutionContext context(this, &handlers, handler);
+    if (runTemporaryHandler(*handler, context, *this, parameters))
+        return true;
+    gZKExecErrors.clear();
+    return false;
+}
+
+void ZKObject::evaluateExpression(ZKExecutionContext& context, ZKStringRef text, ZKValueRef& value)
+{
+    ZKHandlerList handlers;
+    if (ZKHandler* handler = parseTemporaryHandler(handlers, *this, "on eval\nreturn %@\nend eval\n", kZKNameEval, text)) {
+        ZKExecutionContext inner = context;
+        inner.setHandlerList(&handlers);
+        inner.setHandler(handler);
+        if (runTemporaryHandler(*handler, inner, *this, nullptr)) {
+            value = gZKScript.result->copyValue().release();
+            return;
+        }
+    }
+    value = ZKValueRetain(ZKSTR("Error parsing expression\n"));
+    context.fail();
+}
+
+bool ZKObject::resolveParentScript()
+{
+    std::vector<ZKObject*> chain;
+    resolveBehaviorChain(chain);
+    return true;
+}
+
+// `chain` holds the objects that lead to this one.
+void ZKObject::resolveBehaviorChain(std::vector<ZKObject*>& chain)
+{
+    ZKParentScriptUse* use = getParentScriptUse();
+    if (!use || use->getParentScript()->isBlocked())
+        return;
+
+    // Finding the stack may load a file, and that may send messages.
+    ZKObjectPin pin(this);
+    ZKScopedBehaviorRun keepUse;
+    ZKParentScript& entry = *use->getParentScript();
+    ZKObject* behavior = findBehavior(*this, entry);
+    chain.push_back(this);
+    if (!behavior || chain.size() > kLongestBehaviorChain || std::count(chain.begin(), chain.end(), behavior) != 0)
+        return entry.block();
+
+    entry.setObject(*behavior);
+    behavior->resolveBehaviorChain(chain);
+    use->inherit();
+}
