@@ -193,7 +193,7 @@ constexpr ZKPropertyEntry withheld(ZKPropertyCode code)
 template <typename... Groups>
 constexpr auto joinRows(const Groups&... groups)
 {
-    std::array<ZKPropertyEntry, ((sizeof(Groups) / sizeof(ZKPropertyEntry)) + ...)> rows {};
+    std::array<ZKPropertyEntry, ((sizeof(Groups) / sizeof(ZKPropertyEntry)) + ...)> rows{};
     auto next = rows.begin();
     auto append = [&]<typename Group>(const Group& group) {
         if constexpr (std::same_as<Group, ZKPropertyEntry>)

@@ -102,8 +102,8 @@ ZKControl::ZKControl()
 }
 
 ZKControl::ZKControl(const ZKControl& other)
-    : ZKObject(other), m_margins(other.m_margins), m_effects(ZKBitmapEffectsCopy(other.m_effects.get())),
-      m_layer {.requestedMode = other.m_layer.requestedMode}
+    : ZKObject(other), m_margins(other.m_margins),
+      m_effects(ZKBitmapEffectsCopy(other.m_effects.get())), m_layer{.requestedMode = other.m_layer.requestedMode}
 {
     setState(false, ZKObjectState::Focused);
 }

@@ -32,15 +32,16 @@ void drawMotifArrow(const ZKControl& control, ZKGraphicsContext& context, const 
     bool pointsBack = direction == ZKArrowDirection::Up || direction == ZKArrowDirection::Left;
     auto shade = [&](bool isLit) {
         ZKColorSlot slot = isLit ? ZKColorSlot::Top : ZKColorSlot::Bottom;
-        control.setForegroundForDrawing(context, control.hasFlag(ZKObjectFlag::ThreeD) ? slot : ZKColorSlot::Border, pressed);
+        control.setForegroundForDrawing(context, control.hasFlag(ZKObjectFlag::ThreeD) ? slot : ZKColorSlot::Border,
+                                        pressed);
     };
     for (int32_t inset = 0; inset < 2; ++inset) {
         int32_t size = square.width - 1 - 2 * inset;
         auto [apex, first, second] = makeTriangle(square.x + inset, square.y + inset, size, size, direction);
         shade(!pointsBack);
-        context.drawLines(std::array {first, apex, second});
+        context.drawLines(std::array{first, apex, second});
         shade(pointsBack);
-        context.drawLines(std::array {first, second});
+        context.drawLines(std::array{first, second});
     }
 }
 
@@ -82,7 +83,8 @@ void fillArrowBox(const ZKControl& control, ZKGraphicsContext& context, const ZK
 void frameArrowBox(const ZKControl& control, ZKGraphicsContext& context, const ZKRectangle& square, bool pressed)
 {
     if (ZKLookIsMacintosh())
-        control.drawBorder(context, ZKRectangleInset(square, 1), pressed ? ZKBorderStyle::Sunken : ZKBorderStyle::Raised, 1);
+        control.drawBorder(context, ZKRectangleInset(square, 1),
+                           pressed ? ZKBorderStyle::Sunken : ZKBorderStyle::Raised, 1);
     else if (pressed)
         control.drawBorderOutline(context, square, 1);
     else
@@ -172,7 +174,7 @@ void ZKControl::drawArrow(ZKGraphicsContext& context, int16_t x, int16_t y, uint
     if (gZKAppearance.theme && gZKAppearance.theme->getThemePropBool(ZKThemeProperty::DrawsArrows))
         return;
 
-    ZKRectangle square {x, y, size, size};
+    ZKRectangle square{x, y, size, size};
     if (gZKAppearance.lookAndFeel == ZKLookAndFeel::Motif)
         return drawMotifArrow(*this, context, square, direction, pressed);
 

@@ -4,12 +4,12 @@
 #include "desktop/clipboard_globals.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
+#include "image/paint_globals.h"
 #include "object/dispatch.h"
 #include "object/editing_settings.h"
 #include "object/parent_script.h"
 #include "object/selection_list.h"
 #include "object/undo_list.h"
-#include "image/paint_globals.h"
 #include "render/theme.h"
 #include "runloop/attention.h"
 #include "runloop/display_connection.h"
@@ -181,7 +181,7 @@ void ZKControl::getSelectionHandleRects(std::span<ZKRectangle, 8> rects) const
 {
     int32_t size = gZKAppearance.selectionHandleSize;
     auto places = [&](int32_t start, int32_t extent) {
-        return std::array {start - size / 2, start + ((extent - size) >> 1), start - size / 2 + extent};
+        return std::array{start - size / 2, start + ((extent - size) >> 1), start - size / 2 + extent};
     };
     auto columns = places(m_rect.x, m_rect.width);
     auto rows = places(m_rect.y, m_rect.height);
@@ -197,9 +197,14 @@ void ZKControl::getSelectionHandleRects(std::span<ZKRectangle, 8> rects) const
 
 uint32_t ZKControl::hitSelectionHandle(int16_t x, int16_t y)
 {
-    constexpr ZKBits kEdges[] = {{ResizingLeft, ResizingTop},    {ResizingTop},    {ResizingRight, ResizingTop},
-                                 {ResizingLeft},                 {ResizingRight},  {ResizingLeft, ResizingBottom},
-                                 {ResizingBottom},               {ResizingRight, ResizingBottom}};
+    constexpr ZKBits kEdges[] = {{ResizingLeft, ResizingTop},
+                                 {ResizingTop},
+                                 {ResizingRight, ResizingTop},
+                                 {ResizingLeft},
+                                 {ResizingRight},
+                                 {ResizingLeft, ResizingBottom},
+                                 {ResizingBottom},
+                                 {ResizingRight, ResizingBottom}};
     if (hasFlag(ZKObjectFlag::LockLocation))
         return 0;
 

@@ -29,8 +29,8 @@ void setEffect(ZKExecutionContext& context, const ZKPropertyTarget& target, cons
 template <Code code>
 constexpr auto effect()
 {
-    return std::array {ZKPropertyEntry {code, getEffect<code>, setEffect<code>, false},
-                       ZKPropertyEntry {code, getEffect<code>, setEffect<code>, true}};
+    return std::array{ZKPropertyEntry{code, getEffect<code>, setEffect<code>, false},
+                      ZKPropertyEntry{code, getEffect<code>, setEffect<code>, true}};
 }
 
 constexpr auto kRows = joinRows(

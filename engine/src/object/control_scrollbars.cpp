@@ -36,7 +36,8 @@ bool press(ZKControl& control, uint16_t button, ZKScrollbar* horizontal, ZKScrol
         return false;
 
     ZKObjectPin pin(scrollbar);
-    control.setState(true, scrollbar == horizontal ? ZKControlState::TrackingHScrollbar : ZKControlState::TrackingVScrollbar);
+    control.setState(true,
+                     scrollbar == horizontal ? ZKControlState::TrackingHScrollbar : ZKControlState::TrackingVScrollbar);
     scrollbar->handleMouseMove(mouse.x, mouse.y);
     event(*scrollbar, button);
     control.readScrollbars();
@@ -64,7 +65,8 @@ void copyFlags(const ZKControl& from, ZKScrollbar& to, std::initializer_list<ZKO
 
 std::unique_ptr<ZKScrollbar> makeScrollbar(ZKControl& owner, bool isHorizontal, uint16_t thickness)
 {
-    auto scrollbar = std::make_unique<ZKScrollbar>(*static_cast<ZKScrollbar*>(ZKControlTemplate(ZKObjectType::Scrollbar)));
+    auto scrollbar =
+        std::make_unique<ZKScrollbar>(*static_cast<ZKScrollbar*>(ZKControlTemplate(ZKObjectType::Scrollbar)));
     scrollbar->setOwner(&owner);
     scrollbar->setFlag(false, ZKObjectFlag::TraversalOn);
     scrollbar->setMessagesEnabled(false);
@@ -72,11 +74,13 @@ std::unique_ptr<ZKScrollbar> makeScrollbar(ZKControl& owner, bool isHorizontal, 
 
     // A scrollbar takes its direction from its shape, and its owner takes the thickness from it when it opens.
     uint16_t length = std::max<int32_t>(isHorizontal ? owner.rect().width : owner.rect().height, thickness + 1);
-    scrollbar->setRect({owner.rect().x, owner.rect().y, isHorizontal ? length : thickness, isHorizontal ? thickness : length});
+    scrollbar->setRect(
+        {owner.rect().x, owner.rect().y, isHorizontal ? length : thickness, isHorizontal ? thickness : length});
     return scrollbar;
 }
 
-bool showScrollbar(ZKControl& control, bool isHorizontal, bool shown, std::unique_ptr<ZKScrollbar>& slot, uint16_t thickness)
+bool showScrollbar(ZKControl& control, bool isHorizontal, bool shown, std::unique_ptr<ZKScrollbar>& slot,
+                   uint16_t thickness)
 {
     if (!control.changeFlag(shown, isHorizontal ? ZKObjectFlag::HScrollbar : ZKObjectFlag::VScrollbar))
         return false;
@@ -135,22 +139,26 @@ bool ZKControl::scrollbarsMouseMove(int16_t x, int16_t y, ZKScrollbar* horizonta
 
 bool ZKControl::scrollbarsMouseDown(uint16_t button, ZKScrollbar* horizontal, ZKScrollbar* vertical)
 {
-    return press(*this, button, horizontal, vertical, [](ZKScrollbar& bar, uint16_t which) { bar.handleMouseDown(which); });
+    return press(*this, button, horizontal, vertical,
+                 [](ZKScrollbar& bar, uint16_t which) { bar.handleMouseDown(which); });
 }
 
 bool ZKControl::scrollbarsMouseUp(uint16_t button, ZKScrollbar* horizontal, ZKScrollbar* vertical)
 {
-    return release(*this, button, horizontal, vertical, [](ZKScrollbar& bar, uint16_t which) { bar.handleMouseUp(which, false); });
+    return release(*this, button, horizontal, vertical,
+                   [](ZKScrollbar& bar, uint16_t which) { bar.handleMouseUp(which, false); });
 }
 
 bool ZKControl::scrollbarsDoubleDown(uint16_t button, ZKScrollbar* horizontal, ZKScrollbar* vertical)
 {
-    return press(*this, button, horizontal, vertical, [](ZKScrollbar& bar, uint16_t which) { bar.handleDoubleDown(which); });
+    return press(*this, button, horizontal, vertical,
+                 [](ZKScrollbar& bar, uint16_t which) { bar.handleDoubleDown(which); });
 }
 
 bool ZKControl::scrollbarsDoubleUp(uint16_t button, ZKScrollbar* horizontal, ZKScrollbar* vertical)
 {
-    return release(*this, button, horizontal, vertical, [](ZKScrollbar& bar, uint16_t which) { bar.handleDoubleUp(which); });
+    return release(*this, button, horizontal, vertical,
+                   [](ZKScrollbar& bar, uint16_t which) { bar.handleDoubleUp(which); });
 }
 
 void ZKControl::setHScrollDelta(ZKExecutionContext& context, int32_t oldOffset, int32_t newOffset)

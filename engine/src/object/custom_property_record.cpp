@@ -33,7 +33,7 @@ const ZKCustomPropertySet* findDefault(const ZKCustomPropertySets& sets)
 // The sets by their numbers, less one. Those without content are null.
 std::vector<const ZKCustomPropertySet*> numberSets(const ZKCustomPropertySets& sets)
 {
-    std::vector<const ZKCustomPropertySet*> numbered {findDefault(sets)};
+    std::vector<const ZKCustomPropertySet*> numbered{findDefault(sets)};
     for (const auto& set : sets) {
         if (!isDefault(*set))
             numbered.push_back(set.get());

@@ -16,7 +16,7 @@ struct Pool {
 // Serial numbers rise with every push, so the pools still on the stack that are no newer than an object's own are
 // exactly that pool and those around it.
 struct PoolStack {
-    std::vector<Pool> pools {1};
+    std::vector<Pool> pools{1};
     uint64_t lastSerial = 0;
 };
 ZK_GLOBAL PoolStack gPools;

@@ -6,10 +6,10 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
+#include "lang/property_code.h"
 #include "lang/script_state.h"
 #include "net/url_containers.h"
 #include "object/message_state.h"
-#include "lang/property_code.h"
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
 #include "stack/card.h"
@@ -51,8 +51,8 @@ ZKExecStatus offerToLibraries(ZKHandlerKind kind, ZKNameRef name, ZKParameter* p
     ZKExecStatus status = ZKMessageOffer({inUse.rbegin(), inUse.rend()}, kind, name, parameters);
     if (!ZKMessageGoesOn(status))
         return status;
-    return ZKMessageCombine(status,
-                            ZKMessageOffer(ZKInsertedScriptsGetObjects(gZKMessages.backScripts), kind, name, parameters));
+    return ZKMessageCombine(
+        status, ZKMessageOffer(ZKInsertedScriptsGetObjects(gZKMessages.backScripts), kind, name, parameters));
 }
 
 bool isStandardCursor(const ZKPlatformCursor* cursor)

@@ -210,9 +210,8 @@ void ZKDispatch::runDrag(ZKStack& stack)
     releaseMouse(*gZKDrag.source.get());
 
     gZKClipboards.drag->pushUpdates(true);
-    gZKDrag.action = static_cast<ZKDragAction>(gZKDisplay->startDrag(stack.getWindow(), gZKDrag.allowedActions,
-                                                                     image.getAs<ZKImage>(),
-                                                                     image ? &gZKDrag.imageOffset : nullptr));
+    gZKDrag.action = static_cast<ZKDragAction>(gZKDisplay->startDrag(
+        stack.getWindow(), gZKDrag.allowedActions, image.getAs<ZKImage>(), image ? &gZKDrag.imageOffset : nullptr));
     handleDragDrop(true);
 }
 
@@ -236,7 +235,7 @@ ZKDragAction ZKDispatch::handleDragMove(ZKPlatformWindow* window, int16_t x, int
         return ZKDragAction::None;
 
     // The platform keeps asking while the mouse rests.
-    std::pair move {stack->windowToCardPoint({x, y}), gZKInput.modifiers};
+    std::pair move{stack->windowToCardPoint({x, y}), gZKInput.modifiers};
     if (std::exchange(m_lastDragMove, move) != move) {
         ZKObjectPin pin(stack);
         gZKInput.mouse = move.first;
@@ -315,7 +314,7 @@ void ZKDispatch::dropBetween(ZKField* sourceField, ZKField* dropField)
 {
     ZKObjectPin pin(dropField);
     int32_t position = dropField ? positionUnderMouse(*dropField) : 0;
-    TextRange dragged = sourceField ? selectionOf(*sourceField) : TextRange {};
+    TextRange dragged = sourceField ? selectionOf(*sourceField) : TextRange{};
 
     bool isHandled = sendIsHandled(gZKDrag.target, kZKNameDragDrop);
     if (dropField && dropField->isOpen()) {
@@ -324,7 +323,8 @@ void ZKDispatch::dropBetween(ZKField* sourceField, ZKField* dropField)
         endDragOver(*dropField);
     }
 
-    if (!gZKDrag.source || sendDragEnd() || !sourceField || !sourceField->isOpen() || gZKDrag.action != ZKDragAction::Move)
+    if (!gZKDrag.source || sendDragEnd() || !sourceField || !sourceField->isOpen() ||
+        gZKDrag.action != ZKDragAction::Move)
         return;
     {
         ZKScopedScreenLock oneRedraw;

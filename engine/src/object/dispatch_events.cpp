@@ -118,7 +118,7 @@ void ZKDispatch::handleMouseLeave(ZKPlatformWindow* window)
 
 void ZKDispatch::handleStackMouseMove(ZKStack* stack, int16_t x, int16_t y)
 {
-    ZKPoint point = stack ? stack->windowToCardPoint({x, y}) : ZKPoint {x, y};
+    ZKPoint point = stack ? stack->windowToCardPoint({x, y}) : ZKPoint{x, y};
     forward(eventRecipient(stack), &ZKObject::handleMouseMove, point.x, point.y);
 }
 

@@ -41,8 +41,8 @@ auto ofSlot()
 template <ZKColorSlot slot>
 constexpr auto paints(Code pixel, Code color, Code pattern)
 {
-    return std::array {readOnly<ofSlot<ZKDispatch::getDefaultPixel, slot>>(pixel),
-                       readOnly<ofSlot<ZKDispatch::getDefaultNamedColor, slot>>(color), readOnly<noPattern>(pattern)};
+    return std::array{readOnly<ofSlot<ZKDispatch::getDefaultPixel, slot>>(pixel),
+                      readOnly<ofSlot<ZKDispatch::getDefaultNamedColor, slot>>(color), readOnly<noPattern>(pattern)};
 }
 
 constexpr auto kRows = joinRows(

@@ -33,7 +33,8 @@ bool ZKInterfaceNamedColorParse(ZKExecutionContext& context, ZKStringRef text, Z
         color = ZKNamedColorMakeEmpty();
         return true;
     }
-    return ZKDisplayConnection::parseColorWithName(text, color.color, color.name) || context.fail(ZKExecError::PenColorBadColor);
+    return ZKDisplayConnection::parseColorWithName(text, color.color, color.name) ||
+           context.fail(ZKExecError::PenColorBadColor);
 }
 
 ZKRef<ZKStringRef> ZKInterfaceNamedColorFormat(const ZKNamedColor& color)

@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr ZKBits kDefaultFlags {ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque, ZKObjectFlag::ThreeD,
-                                ZKObjectFlag::Visible};
-constexpr ZKRectangle kUnboundedViewport {INT16_MIN, INT16_MIN, UINT16_MAX, UINT16_MAX};
+constexpr ZKBits kDefaultFlags{ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque, ZKObjectFlag::ThreeD,
+                               ZKObjectFlag::Visible};
+constexpr ZKRectangle kUnboundedViewport{INT16_MIN, INT16_MIN, UINT16_MAX, UINT16_MAX};
 
 void reportUnsupported(const char* action, ZKNameRef name)
 {
@@ -46,8 +46,8 @@ ZKObject::ZKObject(const ZKObject& other)
     : m_flags(other.m_flags), m_state(other.m_state), m_rect(other.m_rect), m_textHeight(other.m_textHeight),
       m_altId(other.m_altId), m_borderWidth(other.m_borderWidth), m_shadowOffset(other.m_shadowOffset),
       m_ink(other.m_ink), m_opacity(other.m_opacity), m_theme(other.m_theme), m_themeClass(other.m_themeClass),
-      m_tooltip(other.m_tooltip), m_owner(other.m_owner ? other.m_owner : gZKStacks.defaultStack),
-      m_name(other.m_name), m_script(other.m_script), m_textFont(other.m_textFont), m_textSize(other.m_textSize),
+      m_tooltip(other.m_tooltip), m_owner(other.m_owner ? other.m_owner : gZKStacks.defaultStack), m_name(other.m_name),
+      m_script(other.m_script), m_textFont(other.m_textFont), m_textSize(other.m_textSize),
       m_textStyle(other.m_textStyle), m_extraFlags(other.m_extraFlags), m_fontFlags(other.m_fontFlags),
       m_isScriptScrambled(other.m_isScriptScrambled)
 {

@@ -401,7 +401,7 @@ public:
     void drawShadow(ZKGraphicsContext& context, const ZKRectangle& rect, int16_t offset) const;
     void drawBorder(ZKGraphicsContext& context, const ZKRectangle& rect, ZKBorderStyle style, uint16_t width) const;
     void drawBorderOutline(ZKGraphicsContext& context, const ZKRectangle& rect, uint16_t width,
- ZKColorSlot color = ZKColorSlot::Border) const;
+                           ZKColorSlot color = ZKColorSlot::Border) const;
     static void drawMarqueeRect(ZKGraphicsContext& context, const ZKRectangle& rect);
     static void drawDirectionalText(ZKGraphicsContext& context, int16_t x, int16_t y, ZKStringRef text, ZKFont* font);
     // `size` holds the width and height to scale the picture to. Null for a stack and for an empty area.
@@ -675,7 +675,8 @@ private:
     PaintSlot& paintSlot(ZKColorSlot slot);
     void resize(bool horizontally, uint16_t extent, bool effective);
     void fontAttributesChanged(bool force);
-    ZKExecStatus runHandler(ZKHandler& handler, ZKParameter* parameters, ZKObject& scriptObject, ZKParentScriptUse* use);
+    ZKExecStatus runHandler(ZKHandler& handler, ZKParameter* parameters, ZKObject& scriptObject,
+                            ZKParentScriptUse* use);
     void noteHandledMessages();
     void dropHandlers();
     void reportParseFailure();

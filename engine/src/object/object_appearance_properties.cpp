@@ -24,7 +24,8 @@ ZKStringRef listSlots(Format formatSlot)
 
 ZKStringRef listColors(const ZKObject& object, bool effective)
 {
-    return listSlots([&](ZKColorSlot slot) { return ZKInterfaceNamedColorFormat(object.getColorProperty(slot, effective)); });
+    return listSlots(
+        [&](ZKColorSlot slot) { return ZKInterfaceNamedColorFormat(object.getColorProperty(slot, effective)); });
 }
 
 ZKStringRef listPatterns(const ZKObject& object, bool effective)
@@ -116,7 +117,8 @@ void ZKObject::setColors(ZKExecutionContext& context, ZKStringRef colors)
     for (unsigned slot = 0; slot < kZKColorSlotCount; ++slot) {
         // After a line that is no colour, only the empty ones still count.
         ZKNamedColor color;
-        if ((!context.hasFailed() || ZKStringIsEmpty(lines[slot])) && ZKInterfaceNamedColorParse(context, lines[slot], color))
+        if ((!context.hasFailed() || ZKStringIsEmpty(lines[slot])) &&
+            ZKInterfaceNamedColorParse(context, lines[slot], color))
             setColorProperty(context, ZKColorSlot(slot), color);
     }
 }
@@ -202,7 +204,8 @@ void ZKObject::setTextFont(ZKExecutionContext&, ZKStringRef font)
 {
     // What follows a comma once named a language.
     std::vector<ZKRef<ZKStringRef>> pieces = ZKStringPieces(font ? font : kZKEmptyString, ',');
-    setFontAttributes(ZKFontFlag::OwnName, ZKNameFromString(pieces.empty() ? kZKEmptyString : pieces.front().get()), 0, 0);
+    setFontAttributes(ZKFontFlag::OwnName, ZKNameFromString(pieces.empty() ? kZKEmptyString : pieces.front().get()), 0,
+                      0);
     fontAttributesChanged(false);
 }
 
@@ -253,7 +256,7 @@ void ZKObject::setTextStyleElement(ZKExecutionContext& context, ZKNameRef elemen
     ZKTextStyleToken token;
     if (!context.check(ZKTextStyleParseToken(ZKNameGetString(element), token)))
         return;
-    ZKTextStyle style {hasFontFlag(ZKFontFlag::OwnStyle) ? m_textStyle : kZKTextStylePlain};
+    ZKTextStyle style{hasFontFlag(ZKFontFlag::OwnStyle) ? m_textStyle : kZKTextStylePlain};
     ZKTextStyleSetToken(style.word, token, on);
     setTextStyle(context, style);
 }

@@ -1,8 +1,8 @@
 // An object's own colours and patterns, and what it inherits where it has none.
+#include "foundation/string.h"
 #include "object/control.h"
 #include "object/dispatch.h"
 #include "object/object_defaults.h"
-#include "foundation/string.h"
 #include "render/appearance_globals.h"
 #include "render/graphics_context.h"
 #include "render/pattern.h"
@@ -209,7 +209,7 @@ ZKPaint ZKObject::getColorOrPattern(ZKColorSlot purpose, bool inverted, bool use
         if (const ZKNamedColor* color = object->ownColor(slot))
             return solid(color->color);
         if (object->ownPatternId(slot)) {
-            ZKPoint origin = object->is(ZKObjectType::Stack) ? ZKPoint {} : ZKPoint {object->m_rect.x, object->m_rect.y};
+            ZKPoint origin = object->is(ZKObjectType::Stack) ? ZKPoint{} : ZKPoint{object->m_rect.x, object->m_rect.y};
             return {true, {}, (*object->m_paints)[static_cast<size_t>(slot)].pattern, origin};
         }
         if (slot == Foreground && object->isDisabled())
@@ -248,8 +248,9 @@ void ZKObject::setForegroundForDrawing(ZKGraphicsContext& context, ZKColorSlot p
         purpose = hilitedPurpose(purpose);
     ZKPaint paint = getColorOrPattern(purpose, hilited, useTheme, alternate);
     if (paint.isPattern) {
-        ZKPoint origin = hasMovableLayer(this) ? ZKPoint {m_rect.x, m_rect.y} : paint.patternOrigin;
-        context.setFillStyle(paint.pattern ? ZKFillStyle::Tiled : ZKFillStyle::Stippled, paint.pattern, origin.x, origin.y);
+        ZKPoint origin = hasMovableLayer(this) ? ZKPoint{m_rect.x, m_rect.y} : paint.patternOrigin;
+        context.setFillStyle(paint.pattern ? ZKFillStyle::Tiled : ZKFillStyle::Stippled, paint.pattern, origin.x,
+                             origin.y);
         return;
     }
 

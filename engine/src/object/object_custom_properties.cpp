@@ -16,7 +16,8 @@ using Sets = std::vector<std::unique_ptr<ZKCustomPropertySet>>;
 
 auto findByName(auto& sets, ZKNameRef name)
 {
-    return std::find_if(sets.begin(), sets.end(), [&](const auto& set) { return ZKNameIsEqualToCaseless(set->name(), name); });
+    return std::find_if(sets.begin(), sets.end(),
+                        [&](const auto& set) { return ZKNameIsEqualToCaseless(set->name(), name); });
 }
 
 // The set of that name out of the list, or else a new one.
@@ -51,11 +52,12 @@ ZKCustomPropertySet& ZKObject::findOrCreateCustomPropertySet(ZKNameRef name, boo
         m_propertySets.push_back(std::make_unique<ZKCustomPropertySet>(kZKEmptyName));
     if (ZKCustomPropertySet* set = findCustomPropertySet(name, emptyMeansCurrent))
         return *set;
-    return **m_propertySets.insert(m_propertySets.begin() + 1, std::make_unique<ZKCustomPropertySet>(name ? name : kZKEmptyName));
+    return **m_propertySets.insert(m_propertySets.begin() + 1,
+                                   std::make_unique<ZKCustomPropertySet>(name ? name : kZKEmptyName));
 }
 
-bool ZKObject::getCustomProperty(ZKExecutionContext& context, ZKNameRef setName, ZKNameRef key, ZKProperListRef selector,
-                                 ZKExecValue& value)
+bool ZKObject::getCustomProperty(ZKExecutionContext& context, ZKNameRef setName, ZKNameRef key,
+                                 ZKProperListRef selector, ZKExecValue& value)
 {
     if (selector)
         return false;
@@ -74,8 +76,8 @@ bool ZKObject::getCustomProperty(ZKExecutionContext& context, ZKNameRef setName,
     return true;
 }
 
-bool ZKObject::setCustomProperty(ZKExecutionContext& context, ZKNameRef setName, ZKNameRef key, ZKProperListRef selector,
-                                 ZKExecValue& value)
+bool ZKObject::setCustomProperty(ZKExecutionContext& context, ZKNameRef setName, ZKNameRef key,
+                                 ZKProperListRef selector, ZKExecValue& value)
 {
     ZKRef<ZKValueRef> boxed = value.copyValue();
     if (selector || !boxed)

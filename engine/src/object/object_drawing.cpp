@@ -12,18 +12,27 @@ using enum ZKBorderStyle;
 void fillTopLeft(ZKGraphicsContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width)
 {
     const ZKPoint points[] = {
-        ZKPointMake(left, top), ZKPointMake(right, top), ZKPointMake(right, top + width),
-        ZKPointMake(left + width, top + width), ZKPointMake(left + width, bottom), ZKPointMake(left, bottom),
+        ZKPointMake(left, top),
+        ZKPointMake(right, top),
+        ZKPointMake(right, top + width),
+        ZKPointMake(left + width, top + width),
+        ZKPointMake(left + width, bottom),
+        ZKPointMake(left, bottom),
     };
     context.fillPolygon(points);
 }
 
 // The band along the bottom and the right, with mitred ends.
-void fillBottomRight(ZKGraphicsContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width)
+void fillBottomRight(ZKGraphicsContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                     int32_t width)
 {
     const ZKPoint points[] = {
-        ZKPointMake(right, bottom), ZKPointMake(left, bottom), ZKPointMake(left + width, bottom - width),
-        ZKPointMake(right - width, bottom - width), ZKPointMake(right - width, top + width), ZKPointMake(right, top),
+        ZKPointMake(right, bottom),
+        ZKPointMake(left, bottom),
+        ZKPointMake(left + width, bottom - width),
+        ZKPointMake(right - width, bottom - width),
+        ZKPointMake(right - width, top + width),
+        ZKPointMake(right, top),
     };
     context.fillPolygon(points);
 }
@@ -48,7 +57,8 @@ void drawShadedBorder(const ZKObject& object, ZKGraphicsContext& context, const 
     else if (style == SunkenButton)
         useColor(context, context.getBlack());
     else
-        object.setForegroundForDrawing(context, style == RaisedSmall ? ZKColorSlot::Background : ZKColorSlot::Top, sunken);
+        object.setForegroundForDrawing(context, style == RaisedSmall ? ZKColorSlot::Background : ZKColorSlot::Top,
+                                       sunken);
     fillTopLeft(context, rect.x + 1, rect.y + 1, rect.right(), rect.bottom(), 1);
 
     if (style == Sunken)
@@ -83,7 +93,8 @@ void ZKObject::drawShadow(ZKGraphicsContext& context, const ZKRectangle& rect, i
     context.fillRect(ZKRectangleMake(stripX, rect.y + offset, width, rect.height));
 }
 
-void ZKObject::drawBorder(ZKGraphicsContext& context, const ZKRectangle& rect, ZKBorderStyle style, uint16_t width) const
+void ZKObject::drawBorder(ZKGraphicsContext& context, const ZKRectangle& rect, ZKBorderStyle style,
+                          uint16_t width) const
 {
     width = std::min<uint16_t>(width, rect.height / 2);
     if (width == 0)
@@ -97,7 +108,8 @@ void ZKObject::drawBorder(ZKGraphicsContext& context, const ZKRectangle& rect, Z
     fillBottomRight(context, rect.x, rect.y, rect.right(), rect.bottom(), width);
 }
 
-void ZKObject::drawBorderOutline(ZKGraphicsContext& context, const ZKRectangle& rect, uint16_t width, ZKColorSlot color) const
+void ZKObject::drawBorderOutline(ZKGraphicsContext& context, const ZKRectangle& rect, uint16_t width,
+                                 ZKColorSlot color) const
 {
     if (width == 0)
         return;

@@ -34,7 +34,7 @@ ZKFont* createOwnFont(const ZKObject& object, const ZKFont* ownerFont)
 ZKFontAttributes ZKObject::getFontAttributes() const
 {
     ZKThemeFont themeFont = ZKMacGetThemeFont(getThemeControlType(), getThemeState());
-    ZKFontAttributes font {themeFont.name, themeFont.size, kZKTextStylePlain};
+    ZKFontAttributes font{themeFont.name, themeFont.size, kZKTextStylePlain};
     auto inherit = [&](const ZKObject* object) {
         for (; object; object = object->m_owner) {
             ZKBits found(object->m_fontFlags & kZKOwnFontFlags.mask & ~font.explicitMembers);

@@ -70,7 +70,8 @@ void ZKObject::setRectangle(const ZKRectangle& wanted, bool effective)
         return;
 
     ZKObjectPin pin(this);
-    bool crossesMouse = isUnderMouseStack(*this) && containsMouse(rect) != containsMouse(m_rect) && holdsMouseControl(*this);
+    bool crossesMouse =
+        isUnderMouseStack(*this) && containsMouse(rect) != containsMouse(m_rect) && holdsMouseControl(*this);
     if (isControl()) {
         static_cast<ZKControl*>(this)->setRectWithRedraw(rect);
         updateOwnerGroupBounds();

@@ -8,7 +8,7 @@ ZKObjectHandle::ZKObjectHandle(ZKObject* object)
         return;
     // The object holds a reference of its own, so that taking a handle for every message allocates nothing.
     if (!object->m_handleCell)
-        object->m_handleCell = new Cell {1, object};
+        object->m_handleCell = new Cell{1, object};
     m_cell = object->m_handleCell;
     retain();
 }

@@ -193,7 +193,8 @@ void ZKObject::getBehavior(ZKExecutionContext& context, ZKStringRef& reference)
     if (entry.getObjectId() == 0)
         context.check(ZKStringFormat(reference, "stack \"%@\"", entry.getStackName()));
     else
-        context.check(ZKStringFormat(reference, "button id %u of stack \"%@\"", entry.getObjectId(), entry.getStackName()));
+        context.check(
+            ZKStringFormat(reference, "button id %u of stack \"%@\"", entry.getObjectId(), entry.getStackName()));
 }
 
 void ZKObject::setBehavior(ZKExecutionContext& context, ZKStringRef reference)
@@ -201,14 +202,16 @@ void ZKObject::setBehavior(ZKExecutionContext& context, ZKStringRef reference)
     std::unique_ptr<ZKParentScriptUse> use;
     if (!ZKStringIsEmpty(reference)) {
         ZKObject* behavior = resolveReference(context, reference);
-        if (!behavior || !behavior->m_owner || !(behavior->is(ZKObjectType::Button) || behavior->is(ZKObjectType::Stack)))
+        if (!behavior || !behavior->m_owner ||
+            !(behavior->is(ZKObjectType::Button) || behavior->is(ZKObjectType::Stack)))
             return context.raiseError(ZKExecError::ParentScriptBadObject, reference);
         if (leadsTo(*behavior, *this))
             return context.raiseError(ZKExecError::ParentScriptLoopInHierarchy);
         if (m_parentScript && m_parentScript->behavior() == behavior)
             return;
 
-        use = ZKParentScriptUseCreate(behavior->is(ZKObjectType::Stack) ? 0 : behavior->id(), behavior->getStack()->name());
+        use = ZKParentScriptUseCreate(behavior->is(ZKObjectType::Stack) ? 0 : behavior->id(),
+                                      behavior->getStack()->name());
         use->getParentScript()->setObject(*behavior);
         use->inherit();
     }

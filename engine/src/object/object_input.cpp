@@ -205,7 +205,8 @@ bool isMouseInSubmenus(const ZKObject& opener, const ZKStack& menu)
 
 bool ZKObject::takeFocusForward(bool)
 {
-    return hasFlag(ZKObjectFlag::TraversalOn) && !hasState(ZKObjectState::Focused) && !isDisabled() && isVisibleOrShown();
+    return hasFlag(ZKObjectFlag::TraversalOn) && !hasState(ZKObjectState::Focused) && !isDisabled() &&
+           isVisibleOrShown();
 }
 
 bool ZKObject::takeFocusBackward(bool fromEnd)
@@ -220,7 +221,8 @@ bool ZKObject::handleKeyDown(ZKStringRef text, uint32_t key)
         sendKeyMessage(*this, text, key))
         return true;
 
-    bool mayAccelerate = key > kZKKeyLastCharacter || isDown(kZKModifierCommand | kZKModifierOption | kZKModifierControl);
+    bool mayAccelerate =
+        key > kZKKeyLastCharacter || isDown(kZKModifierCommand | kZKModifierOption | kZKModifierControl);
     if ((mayAccelerate && gZKOpenStacks.handleAcceleratorKey(key)) || takes(*this, editingShortcutMessage(key)))
         return true;
 

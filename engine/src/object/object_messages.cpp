@@ -82,7 +82,8 @@ ZKExecStatus deliver(ZKObject& object, ZKNameRef name, ZKParameter* parameters)
     ZKExecStatus status = ZKInsertedScriptsHandle(ZKHandlerKind::Message, name, parameters);
     if (gZKDebugger.suspendedStack && gZKDebugger.suspendedStack.get() == object.getStack())
         return status;
-    return ZKMessageCombine(status, continueAfterFrontScripts(status, object, ZKHandlerKind::Message, name, parameters));
+    return ZKMessageCombine(status,
+                            continueAfterFrontScripts(status, object, ZKHandlerKind::Message, name, parameters));
 }
 
 [[gnu::cold]] void printError(bool keepForSender)
@@ -257,7 +258,8 @@ ZKExecStatus ZKObject::handleMessageInBehaviors(ZKHandlerKind kind, ZKNameRef na
 {
     ZKScopedBehaviorRun keepChain;
     ZKExecStatus status = NotHandled;
-    for (auto* use = getParentScriptUse(); use && use->behavior() && ZKMessageGoesOn(status); use = use->getInherited()) {
+    for (auto* use = getParentScriptUse(); use && use->behavior() && ZKMessageGoesOn(status);
+         use = use->getInherited()) {
         // Reporting a parse error runs scripts, after which the behaviour may be gone.
         if (!use->behavior()->parseScript(true))
             continue;
@@ -388,7 +390,7 @@ void ZKObject::sendHelp()
 
 void ZKObject::sendEditScript(ZKValueRef extra)
 {
-    ZKParameterList parameters {formatName(ZKNameForm::LongId)};
+    ZKParameterList parameters{formatName(ZKNameForm::LongId)};
     if (extra)
         parameters.append(extra);
     if (ZKCard* card = getCard())

@@ -68,9 +68,9 @@ ZKRef<ZKStringRef> formatLong(const ZKObject& object, ZKNameForm form)
 const char* wordOfType(ZKObjectType type)
 {
     // From ZKObjectType::Stack on.
-    constexpr const char* kWords[] = {"stack", "audioclip", "videoclip", "bkgnd", "card", "card", "group", "control",
-                                      "button", "menu", "scrollbar", "player", "image", "graphic", "eps", "magnifier",
-                                      "colorpalette", "widget", "field"};
+    constexpr const char* kWords[] = {"stack",   "audioclip", "videoclip",    "bkgnd",     "card",   "card",  "group",
+                                      "control", "button",    "menu",         "scrollbar", "player", "image", "graphic",
+                                      "eps",     "magnifier", "colorpalette", "widget",    "field"};
     size_t index = static_cast<size_t>(type) - static_cast<size_t>(ZKObjectType::Stack);
     return index < std::size(kWords) ? kWords[index] : nullptr;
 }
@@ -132,7 +132,7 @@ bool ZKObjectNameMatches(ZKNameRef name, ZKObjectType type, ZKNameRef reference)
     if (!ZKStringFirstIndexOfChar(text, '"', 0, kZKStringOptionCompareExact, quote))
         return false;
 
-    ZKRange quoted {quote + 1, ZKStringGetLength(nameText)};
+    ZKRange quoted{quote + 1, ZKStringGetLength(nameText)};
     const char* word = wordOfType(type);
     return quoted.end() < ZKStringGetLength(text) && ZKStringGetCharAtIndex(text, quoted.end()) == '"' &&
            ZKStringSubstringIsEqualTo(text, quoted, nameText, kZKStringOptionCompareCaseless) && word &&

@@ -52,7 +52,8 @@ ZKIOStatus loadObject(ZKObject& object, ZKIOHandle& stream, uint32_t version, ZK
         return stack.loadSubstacks(stream, version);
     }
     ZK_IO_TRY(object.load(stream, version));
-    return object.is(ZKObjectType::Card) ? static_cast<ZKCard&>(object).loadControls(stream, version) : ZKIOStatus::Normal;
+    return object.is(ZKObjectType::Card) ? static_cast<ZKCard&>(object).loadControls(stream, version)
+                                         : ZKIOStatus::Normal;
 }
 
 ZKIOStatus readSection(std::unique_ptr<ZKObject>& object, ZKIOHandle& stream, uint32_t version)

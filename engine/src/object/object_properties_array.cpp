@@ -68,7 +68,8 @@ void gather(ZKObject& object, ZKExecutionContext& context, uint32_t part, bool e
     context.check(ZKArrayCopy(array, result));
 }
 
-void trySetting(ZKObject& object, const ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKValueRef value)
+void trySetting(ZKObject& object, const ZKExecutionContext& context, uint32_t part, ZKPropertyCode code,
+                ZKValueRef value)
 {
     ZKExecutionContext attempt = context;
     ZKExecValue source(value);
@@ -102,7 +103,7 @@ void ZKObject::setProperties(ZKExecutionContext& context, uint32_t part, ZKArray
 {
     ZKScopedScreenLock oneRedraw;
     ZKScopedErrorLock quiet;
-    std::set<ZKPropertyCode> skipped {ZKPropertyCode::Id};
+    std::set<ZKPropertyCode> skipped{ZKPropertyCode::Id};
     for (const ZKRef<ZKStringRef>& key : splitKeys(kKeysSetFirst)) {
         std::optional<ZKPropertyCode> code = codeOfKey(key);
         ZKValueRef value;

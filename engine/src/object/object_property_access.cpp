@@ -16,7 +16,7 @@ ZKNameRef keyOrNull(ZKNameRef key)
 
 const ZKPropertyEntry* findRow(const ZKObject& object, ZKPropertyCode code, ZKNameRef key, bool effective)
 {
-    ZKPropertyRequest request {code, effective, key != nullptr};
+    ZKPropertyRequest request{code, effective, key != nullptr};
     if (const ZKPropertyEntry* row = object.getPropertyTable()->find(request))
         return row;
     const ZKPropertyTable* modeTable = object.getModePropertyTable();
@@ -40,7 +40,8 @@ bool getAs(ZKObject& object, ZKExecutionContext& context, uint32_t part, ZKPrope
 }
 
 template <typename T>
-bool setFrom(ZKObject& object, ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, T source)
+bool setFrom(ZKObject& object, ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+             T source)
 {
     ZKExecValue value(source);
     return context.check(object.setProperty(context, part, code, nullptr, effective, value));
@@ -59,8 +60,8 @@ const ZKPropertyTable* ZKObject::getModePropertyTable() const
     return nullptr;
 }
 
-bool ZKObject::getProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key, bool effective,
-                           ZKExecValue& value)
+bool ZKObject::getProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key,
+                           bool effective, ZKExecValue& value)
 {
     const ZKPropertyEntry* row = findRow(*this, code, keyOrNull(key), effective);
     if (!row || !row->getter) {
@@ -70,8 +71,8 @@ bool ZKObject::getProperty(ZKExecutionContext& context, uint32_t part, ZKPropert
     return ZKExecFetchProperty(context, *row, {this, part, keyOrNull(key), {}}, value);
 }
 
-bool ZKObject::setProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key, bool effective,
-                           ZKExecValue& value)
+bool ZKObject::setProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key,
+                           bool effective, ZKExecValue& value)
 {
     const ZKPropertyEntry* row = findRow(*this, code, keyOrNull(key), effective);
     if (!row || !row->setter) {
@@ -87,82 +88,98 @@ bool ZKObject::setProperty(ZKExecutionContext& context, uint32_t part, ZKPropert
     return true;
 }
 
-bool ZKObject::getBoolProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, bool& value)
+bool ZKObject::getBoolProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                               bool& value)
 {
     return getAs(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::setBoolProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, bool value)
+bool ZKObject::setBoolProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                               bool value)
 {
     return setFrom(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::getIntProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, int32_t& value)
+bool ZKObject::getIntProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                              int32_t& value)
 {
     return getAs(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::setIntProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, int32_t value)
+bool ZKObject::setIntProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                              int32_t value)
 {
     return setFrom(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::getUIntProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, uint32_t& value)
+bool ZKObject::getUIntProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                               uint32_t& value)
 {
     return getAs(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::setUIntProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, uint32_t value)
+bool ZKObject::setUIntProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                               uint32_t value)
 {
     return setFrom(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::getDoubleProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, double& value)
+bool ZKObject::getDoubleProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                                 double& value)
 {
     return getAs(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::getNumberProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, ZKNumberRef& value)
+bool ZKObject::getNumberProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                                 ZKNumberRef& value)
 {
     return getAs(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::getStringProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, ZKStringRef& value)
+bool ZKObject::getStringProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                                 ZKStringRef& value)
 {
     return getAs(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::setStringProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, ZKStringRef value)
+bool ZKObject::setStringProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                                 ZKStringRef value)
 {
     return setFrom(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::getArrayProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, ZKArrayRef& value)
+bool ZKObject::getArrayProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                                ZKArrayRef& value)
 {
     return getAs(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::getValueProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, ZKValueRef& value)
+bool ZKObject::getValueProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                                ZKValueRef& value)
 {
     return getAs(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::setValueProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, ZKValueRef value)
+bool ZKObject::setValueProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                                ZKValueRef value)
 {
     return setFrom(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::setDataProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, ZKDataRef value)
+bool ZKObject::setDataProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                               ZKDataRef value)
 {
     return setFrom(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::getPointProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, ZKPoint& value)
+bool ZKObject::getPointProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                                ZKPoint& value)
 {
     return getAs(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::setPointProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, ZKPoint value)
+bool ZKObject::setPointProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                                ZKPoint value)
 {
     return setFrom(*this, context, part, code, effective, value);
 }

@@ -13,14 +13,14 @@ using enum ZKColorSlot;
 template <auto GetOwn, auto Set, auto GetEffective>
 constexpr auto inherited(Code code)
 {
-    return std::array {readWrite<GetOwn, Set>(code).plain(), readOnly<GetEffective>(code).effective()};
+    return std::array{readWrite<GetOwn, Set>(code).plain(), readOnly<GetEffective>(code).effective()};
 }
 
 // Geometry can be set in either form.
 template <auto Get, auto Set, auto GetEffective, auto SetEffective>
 constexpr auto geometric(Code code)
 {
-    return std::array {readWrite<Get, Set>(code).plain(), readWrite<GetEffective, SetEffective>(code).effective()};
+    return std::array{readWrite<Get, Set>(code).plain(), readWrite<GetEffective, SetEffective>(code).effective()};
 }
 
 template <ZKColorSlot slot>
@@ -35,7 +35,8 @@ constexpr auto paints(Code pixel, Code named, Code pattern)
     return joinRows(
         inherited<&ZKObject::getPixel<slot>, &ZKObject::setPixel<slot>, &ZKObject::getPixel<slot, true>>(pixel),
         color<slot>(named),
-        inherited<&ZKObject::getPattern<slot>, &ZKObject::setPattern<slot>, &ZKObject::getPattern<slot, true>>(pattern));
+        inherited<&ZKObject::getPattern<slot>, &ZKObject::setPattern<slot>, &ZKObject::getPattern<slot, true>>(
+            pattern));
 }
 
 template <ZKEdge which>

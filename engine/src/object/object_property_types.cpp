@@ -138,7 +138,8 @@ bool ZKCustomParse(ZKExecutionContext& context, ZKStringRef text, ZKMargins& mar
 void ZKCustomFormat(ZKExecutionContext&, const ZKMargins& margins, ZKRef<ZKStringRef>& text)
 {
     auto [left, top, right, bottom] = margins;
-    ZKStringFormat(text.out(), margins == ZKMargins {left, left, left, left} ? "%d" : "%d,%d,%d,%d", left, top, right, bottom);
+    ZKStringFormat(text.out(), margins == ZKMargins{left, left, left, left} ? "%d" : "%d,%d,%d,%d", left, top, right,
+                   bottom);
 }
 
 bool ZKCustomParse(ZKExecutionContext& context, ZKStringRef text, ZKShadow& shadow)

@@ -7,9 +7,9 @@
 #include "object/custom_property_set.h"
 #include "object/logical_font_table.h"
 #include "object/object_defaults.h"
+#include "object/object_properties.h"
 #include "object/object_stream.h"
 #include "object/parent_script.h"
-#include "object/object_properties.h"
 #include "object/script_access.h"
 #include "object/stack_protection.h"
 #include "render/bitmap_effects.h"
@@ -79,7 +79,7 @@ const char* tagOf(Enumeration value)
 template <typename Enumeration>
 Enumeration valueOf(ZKStringRef tag)
 {
-    for (const ZKEnumTypeElement& element : ZKEnumTypeOf(Enumeration {}).elements) {
+    for (const ZKEnumTypeElement& element : ZKEnumTypeOf(Enumeration{}).elements) {
         if (ZKStringIsEqualToCString(tag, element.tag, kZKStringOptionCompareCaseless))
             return static_cast<Enumeration>(element.value);
     }
@@ -426,7 +426,8 @@ ZKIOStatus ZKObjectRecord::loadOptionalFields(ZKIOHandle& stream)
     if (has(kHasTooltip)) {
         bool isCounted = m_version >= kZKFileVersionUTF8Labels && !m_utf8;
         ZKRef<ZKStringRef> tooltip;
-        ZK_IO_TRY(isCounted ? ZKIOReadUTF8CString(tooltip.out(), stream) : ZKIOReadString(tooltip.out(), stream, m_utf8));
+        ZK_IO_TRY(isCounted ? ZKIOReadUTF8CString(tooltip.out(), stream)
+                            : ZKIOReadString(tooltip.out(), stream, m_utf8));
         m_object.m_tooltip = std::move(tooltip);
     }
     if (has(kHasAltId))
@@ -471,7 +472,7 @@ uint32_t ZKObjectRecord::chooseSectionParts() const
     choose(kSectionEffects, m_control && m_control->getBitmapEffects());
     choose(kSectionLayerMode, m_control && m_control->layerState().requestedMode != ZKLayerMode::Static);
     choose(kSectionTextFlags, m_object.needsTextFlags());
-    choose(kSectionTheme, m_object.m_theme != ZKObjectTheme::Inherit || m_object.m_themeClass != ZKThemeControlType {});
+    choose(kSectionTheme, m_object.m_theme != ZKObjectTheme::Inherit || m_object.m_themeClass != ZKThemeControlType{});
     return parts;
 }
 

@@ -161,7 +161,8 @@ bool ZKObject::executeStatements(ZKStringRef text, ZKParameter* parameters)
 void ZKObject::evaluateExpression(ZKExecutionContext& context, ZKStringRef text, ZKValueRef& value)
 {
     ZKHandlerList handlers;
-    if (ZKHandler* handler = parseTemporaryHandler(handlers, *this, "on eval\nreturn %@\nend eval\n", kZKNameEval, text)) {
+    if (ZKHandler* handler =
+            parseTemporaryHandler(handlers, *this, "on eval\nreturn %@\nend eval\n", kZKNameEval, text)) {
         ZKExecutionContext inner = context;
         inner.setHandlerList(&handlers);
         inner.setHandler(handler);

@@ -107,7 +107,7 @@ public:
 
     ZKRectangle screenBounds() const
     {
-        return m_hasShape ? ZKRectangleGetTransformedBounds(boundsOf(m_shape), m_toScreen) : ZKRectangle {};
+        return m_hasShape ? ZKRectangleGetTransformedBounds(boundsOf(m_shape), m_toScreen) : ZKRectangle{};
     }
 
     // Draws what will be sampled, unless the shape brings its own pixels.
@@ -115,7 +115,8 @@ public:
     {
         if (m_shape.kind != ZKObjectShape::Kind::Drawn)
             return;
-        ZKRectangle area = ZKRectangleIntersect(ZKRectangleGetTransformedBounds(screenArea, m_fromScreen), m_object.rect());
+        ZKRectangle area =
+            ZKRectangleIntersect(ZKRectangleGetTransformedBounds(screenArea, m_fromScreen), m_object.rect());
         m_drawing = m_object.snapshotToBitmap(&area, nullptr, false);
         m_shape.mask = m_drawing.get();
         m_shape.origin = {area.x, area.y};
@@ -166,7 +167,8 @@ std::unique_ptr<ZKImageBitmap> ZKObject::snapshotToBitmap(const ZKRectangle* wan
     float width = (size ? size->x : area.width) * scale;
     float height = (size ? size->y : area.height) * scale;
     std::unique_ptr<ZKImageBitmap> bitmap;
-    if (area.isEmpty() || !(width > 0 && height > 0) || !ZKImageBitmapCreate(std::ceil(width), std::ceil(height), bitmap))
+    if (area.isEmpty() || !(width > 0 && height > 0) ||
+        !ZKImageBitmapCreate(std::ceil(width), std::ceil(height), bitmap))
         return nullptr;
 
     ZKImageBitmapClear(*bitmap);

@@ -65,7 +65,8 @@ std::string encode(ZKStringRef string, bool utf8)
 
 } // namespace
 
-ZKObjectReader::ZKObjectReader(ZKIOHandle& handle, uint32_t length) : m_untaken(length), m_handle(handle), m_length(length)
+ZKObjectReader::ZKObjectReader(ZKIOHandle& handle, uint32_t length)
+    : m_untaken(length), m_handle(handle), m_length(length)
 {}
 
 ZKIOStatus ZKObjectReader::refill()

@@ -121,7 +121,10 @@ public:
 private:
     using Key = std::pair<uint32_t, uintptr_t>;
 
-    static Key keyOf(uint32_t objectId, ZKNameRef stackName) { return {objectId, ZKNameGetCaselessSearchKey(stackName)}; }
+    static Key keyOf(uint32_t objectId, ZKNameRef stackName)
+    {
+        return {objectId, ZKNameGetCaselessSearchKey(stackName)};
+    }
 
     std::map<Key, std::unique_ptr<ZKParentScript>> m_entries;
     std::unordered_multimap<const ZKObject*, ZKParentScript*> m_bound;
@@ -219,7 +222,7 @@ std::unique_ptr<ZKParentScriptUse> ZKParentScriptUse::clone() const
 void ZKParentScriptUse::inherit()
 {
     // Entries are shared, so binding one can close a loop elsewhere. A chain ends where it would repeat itself.
-    std::vector<ZKParentScript*> entries {&m_entry};
+    std::vector<ZKParentScript*> entries{&m_entry};
     for (auto* entry = nextEntry(m_entry); entry; entry = nextEntry(*entry)) {
         if (std::count(entries.begin(), entries.end(), entry) != 0)
             break;

@@ -348,7 +348,7 @@ void ZKSelectionList::moveSelection(int16_t x, int16_t y)
 
 void ZKSelectionList::continueMoveWithCopies()
 {
-    constexpr ZKBits kDragStates {ZKObjectState::MouseDown, ZKControlState::Moving};
+    constexpr ZKBits kDragStates{ZKObjectState::MouseDown, ZKControlState::Moving};
     ZKObject* source = getFirst();
     source->setState(false, kDragStates);
     ZKControl* copy = duplicateSelection(source);

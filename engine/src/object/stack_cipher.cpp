@@ -22,7 +22,7 @@ constexpr uint64_t kOldDigestSeed = 0x3B9C6E1D72A5F048;
 template <size_t size>
 constexpr std::array<uint8_t, size> makePermutation()
 {
-    std::array<uint8_t, size> table {};
+    std::array<uint8_t, size> table{};
     std::iota(table.begin(), table.end(), 0);
     uint64_t state = size;
     for (size_t i = size - 1; i > 0; --i) {
@@ -35,7 +35,7 @@ constexpr std::array<uint8_t, size> makePermutation()
 constexpr auto kSubstitution = makePermutation<256>();
 constexpr auto kPrintableSubstitution = makePermutation<kPrintableCount>();
 constexpr auto kInverseSubstitution = [] {
-    std::array<uint8_t, kSubstitution.size()> table {};
+    std::array<uint8_t, kSubstitution.size()> table{};
     for (size_t i = 0; i < table.size(); ++i)
         table[kSubstitution[i]] = static_cast<uint8_t>(i);
     return table;
@@ -91,7 +91,7 @@ const uint8_t* bytesOf(std::string_view text)
 
 ZKStackKey ZKStackKeyFromBytes(std::string_view bytes)
 {
-    ZKStackKey key {};
+    ZKStackKey key{};
     std::copy_n(bytes.begin(), std::min(bytes.size(), key.size()), key.begin());
     return key;
 }

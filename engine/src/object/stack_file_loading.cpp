@@ -208,7 +208,7 @@ Paths listCandidates(ZKStringRef name, std::initializer_list<ZKStringRef> folder
     if (ZKStringLastIndexOfChar(name, '/', length, kZKStringOptionCompareExact, slash))
         ZKStringCopySubstring(name, {slash + 1, length - slash - 1}, leaf.out());
 
-    Paths candidates {ZKRetain(name), leaf};
+    Paths candidates{ZKRetain(name), leaf};
     for (ZKStringRef folder : folders)
         addCandidate(candidates, folder, "", leaf);
     for (ZKStringRef variable : {ZKSTR("ZKPATH"), ZKSTR("PATH")}) {
@@ -290,7 +290,8 @@ ZKStack* ZKDispatch::takeLoadedStack(ZKStack* stack)
     ZKRef<ZKStringRef> path = ZKRetain(stack->fileName());
     destroyStack(stack, false);
     if (!ZKStringIsEqualTo(namesake->fileName(), path, kZKStringOptionCompareExact) && gZKStacks.defaultStack)
-        gZKStacks.defaultStack->ensureCard()->sendMessageWithArguments(kZKNameReloadStack, {namesake->name(), path.get()});
+        gZKStacks.defaultStack->ensureCard()->sendMessageWithArguments(kZKNameReloadStack,
+                                                                       {namesake->name(), path.get()});
     return findNamesake();
 }
 
@@ -360,7 +361,8 @@ ZKStack* ZKDispatch::loadStackByName(ZKStringRef name)
     ZKRef<ZKStringRef> stem = fileStemForStackName(name);
     for (const char* pattern : {"%@.zk", "%@.kiv"}) {
         ZKRef<ZKStringRef> fileName;
-        if (ZKStringFormat(fileName.out(), pattern, stem.get()) && findAndLoadStack(fileName, stack) == ZKIOStatus::Normal)
+        if (ZKStringFormat(fileName.out(), pattern, stem.get()) &&
+            findAndLoadStack(fileName, stack) == ZKIOStatus::Normal)
             return stack;
     }
     return nullptr;

@@ -43,7 +43,7 @@ std::string makeHeader(uint32_t version)
 uint16_t modeForNewStackFile()
 {
     uint16_t mode = ACCESSPERMS & ~ZKServicesGetUmask();
-    for (auto [read, execute] : {std::pair {S_IRUSR, S_IXUSR}, {S_IRGRP, S_IXGRP}, {S_IROTH, S_IXOTH}}) {
+    for (auto [read, execute] : {std::pair{S_IRUSR, S_IXUSR}, {S_IRGRP, S_IXGRP}, {S_IROTH, S_IXOTH}}) {
         if (!(mode & read))
             mode &= ~execute;
     }
@@ -146,7 +146,8 @@ ZKIOStatus ZKDispatch::saveScriptOnlyStack(ZKStack& stack, ZKStringRef givenPath
         !stack.isScriptReadable() || !ZKStringFormat(text.out(), "script \"%@\"\n%@", stack.name(), stack.script()))
         return refuse(kWriteError);
 
-    switch (ZKServicesReplaceFile(path, "\xEF\xBB\xBF" + ZKStringToStdUTF8(text), DEFFILEMODE & ~ZKServicesGetUmask())) {
+    switch (
+        ZKServicesReplaceFile(path, "\xEF\xBB\xBF" + ZKStringToStdUTF8(text), DEFFILEMODE & ~ZKServicesGetUmask())) {
     case ZKReplaceResult::CannotCreate:
         return refuse("can't open stack script file");
     case ZKReplaceResult::CannotWrite:

@@ -22,9 +22,9 @@ constexpr unsigned kPartMask = 0xF;
 
 constexpr const char* kWeightNames[] = {"undefined", "ultralight", "extralight", "light",     "semilight",
                                         "medium",    "demibold",   "bold",       "extrabold", "ultrabold"};
-constexpr const char* kExpansionNames[] = {"undefined", "ultracondensed", "extracondensed", "condensed",
-                                           "semicondensed", "normal", "semiexpanded", "expanded", "extraexpanded",
-                                           "ultraexpanded"};
+constexpr const char* kExpansionNames[] = {"undefined",     "ultracondensed", "extracondensed", "condensed",
+                                           "semicondensed", "normal",         "semiexpanded",   "expanded",
+                                           "extraexpanded", "ultraexpanded"};
 // In the order of ZKTextStyleToken. Those from "italic" on are also in the order of their bits.
 constexpr const char* kTokenNames[] = {"bold", "condensed", "expanded",  "italic",    "oblique",
                                        "box",  "threedbox", "underline", "strikeout", "link"};
@@ -271,7 +271,8 @@ bool ZKTextAttributeParse(ZKPropertyCode code, ZKStringRef text, ZKTextAttribute
         return ZKStringToUInt16(text, attributes.height) || refuse(ZKExecError::ObjectTextheightNotInteger, text);
     case ZKPropertyCode::TextSize:
         attributes.size = 0;
-        return ZKStringIsEmpty(text) || ZKStringToUInt16(text, attributes.size) || refuse(ZKExecError::ObjectTextsizeNotInteger, text);
+        return ZKStringIsEmpty(text) || ZKStringToUInt16(text, attributes.size) ||
+               refuse(ZKExecError::ObjectTextsizeNotInteger, text);
     case ZKPropertyCode::TextStyle:
         return ZKTextStyleParse(text, attributes.style) || refuse(ZKExecError::ObjectNotTextStyle, text);
     default:

@@ -47,7 +47,8 @@ void ZKUndoList::removeObject(const ZKObject* object)
 
 void ZKUndoList::removeStack(const ZKStack* stack)
 {
-    discardIf([&](const Step& step) { return step.record->kind == ZKUndoKind::Deleted && step.object->getStack() == stack; });
+    discardIf(
+        [&](const Step& step) { return step.record->kind == ZKUndoKind::Deleted && step.object->getStack() == stack; });
 }
 
 bool ZKUndoList::undo()

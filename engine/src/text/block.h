@@ -7,7 +7,8 @@
 
 class ZKBlock {
 public:
-    // Each answers false, and leaves the output alone, unless the block sets the attribute itself. The name is borrowed.
+    // Each answers false, and leaves the output alone, unless the block sets the attribute itself. The name is
+    // borrowed.
     bool getTextFont(ZKNameRef& name) const;
     bool getTextSize(uint16_t& size) const;
     bool getTextStyle(uint16_t& style) const;
