@@ -1,0 +1,16 @@
+#include "exec/debugging/error_lock.h"
+
+#include "lang/execution_context.h"
+#include "lang/script_state.h"
+#include "object/message_state.h"
+
+void ZKEngineExecLockErrors(ZKExecutionContext& context)
+{
+    gZKScript.lockErrorDialogs = true;
+    gZKMessages.errorDialogRecipient = context.object();
+}
+
+void ZKEngineExecUnlockErrors(ZKExecutionContext&)
+{
+    gZKScript.lockErrorDialogs = false;
+}

@@ -1,0 +1,150 @@
+// The functions that tell of the engine and of the running handler, and value.
+
+#include "app/launch_globals.h"
+#include "exec/engine/introspection.h"
+#include "exec/engine/messages.h"
+#include "lang/chunk.h"
+#include "lang/factories.h"
+#include "lang/script_point.h"
+#include "support/exec_errors.h"
+#include "syntax/function.h"
+
+namespace {
+
+class ZKMeFunction final : public ZKNullaryFunction {
+public:
+    ZKMeFunction() : ZKNullaryFunction("Engine.Me") {}
+    bool parse(ZKScriptPoint& point, bool afterThe) override
+    {
+        return !afterThe || point.fail(ZKParseError::MeUnexpected);
+    }
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKInvokeForResult(context, result, ZKEngineEvalMe);
+    }
+};
+
+// The bare word is the target's contents; "the target" and "target()" are its name.
+class ZKTargetFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool afterThe) override
+    {
+        m_isContents = !afterThe && !point.skip(ZKTokenClass::LeftParenthesis);
+        return afterThe || m_isContents ||
+               point.expect(ZKTokenClass::RightParenthesis, ZKParseError::FunctionMissingRightParen);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKInvokeForResult(context, result, m_isContents ? ZKEngineEvalTargetContents : ZKEngineEvalTarget);
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        trace(log, m_isContents ? "Engine.TargetContents" : "Engine.Target");
+    }
+
+private:
+    bool m_isContents = false;
+};
+
+class ZKCommandNameFunction final : public ZKFunction {
+public:
+    void eval(ZKExecutionContext&, ZKExecValue& result) override
+    {
+        result.set(gZKLaunch.commandName.getOr(kZKEmptyString));
+    }
+};
+
+class ZKCommandArgumentsFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool afterThe) override
+    {
+        return parseOptionalArgument(point, m_index, afterThe) || failAtNode(ZKParseError::FunctionBadParameter);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        const ZKArrayRef arguments = gZKLaunch.commandArguments.getOr(kZKEmptyArray);
+        if (!m_index)
+            return result.set(arguments);
+        ZKValueRef argument = nullptr;
+        if (int32_t index = 0; context.evalOperand(m_index, ZKExecError::CommandArgumentsBadParameter, index))
+            result.set(ZKArrayFetchValueAtIndex(arguments, index, argument) ? argument : kZKEmptyString);
+    }
+
+private:
+    ZKExpressionPtr m_index;
+};
+
+// value(text [, object])
+class ZKValueFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool afterThe) override
+    {
+        if (afterThe)
+            return parseOneArgument(point, m_source, true) || point.fail(ZKParseError::ValueBadParameter);
+        return point.expect(ZKTokenClass::LeftParenthesis, ZKParseError::FunctionMissingLeftParen) &&
+               parseListItem(point, m_source, ZKParseError::ValueBadParameter) &&
+               (!point.skip(ZKTokenClass::Comma) || parseChunk(point, m_object, ZKParseError::ValueBadObject)) &&
+               point.expect(ZKTokenClass::RightParenthesis, ZKParseError::FunctionMissingRightParen);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKRef<ZKStringRef> text;
+        if (!context.evalOperand(m_source, ZKExecError::ValueBadSource, text))
+            return;
+        if (!m_object)
+            ZKEngineEvalValue(context, text, result);
+        else if (ZKObjectReference reference; m_object->getObject(context, ZKExecError::ValueCantFindObject, reference))
+            ZKEngineEvalValueWithObject(context, text, *reference.object, reference.part, result);
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        trace(log, m_object ? "Engine.ValueWithObject" : "Engine.Value", {m_source});
+    }
+
+private:
+    ZKExpressionPtr m_source;
+    ZKChunkPtr m_object;
+};
+
+} // namespace
+
+void ZKRegisterEngineFunctions(ZKSyntaxRegistry& registry)
+{
+    using enum ZKFunctionCode;
+    registry.function<ZKMeFunction>(Me);
+    registry.function<ZKTargetFunction>(Target);
+    registry.function<ZKCommandNameFunction>(CommandName);
+    registry.function<ZKCommandArgumentsFunction>(CommandArguments);
+    registry.function<ZKValueFunction>(Value);
+    registry.function<ZKUnaryEvalFunction<ZKEngineEvalParam, "Engine.Param", ZKParseError::ParamBadParameter,
+                                          ZKExecError::ParamBadParameterIndex>>(Param);
+
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalBackScripts, "Engine.BackScripts">>(BackScripts);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalBuildNumber, "Engine.BuildNumber">>(BuildNumber);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalCommandNames, "Engine.CommandNames">>(CommandNames);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalConstantNames, "Engine.ConstantNames">>(ConstantNames);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalEnvironment, "Engine.Environment">>(Environment);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalFrontScripts, "Engine.FrontScripts">>(FrontScripts);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalFunctionNames, "Engine.FunctionNames">>(FunctionNames);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalGlobalNames, "Engine.GlobalNames">>(GlobalNames);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalInterrupt, "Engine.Interrupt">>(Interrupt);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalLocalNames, "Engine.LocalNames">>(LocalNames);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalMachine, "Engine.Machine">>(Machine);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalParamCount, "Engine.ParamCount">>(ParamCount);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalParams, "Engine.Params">>(Params);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalPendingMessages, "Engine.PendingMessages">>(PendingMessages);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalPlatform, "Engine.Platform">>(Platform);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalProcessor, "Engine.Processor">>(Processor);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalPropertyNames, "Engine.PropertyNames">>(PropertyNames);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalResult, "Engine.Result">>(Result);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalScriptLimits, "Engine.ScriptLimits">>(ScriptLimits);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalSysError, "Engine.SysError">>(SysError);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalSystemVersion, "Engine.SystemVersion">>(SystemVersion);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalVariableNames, "Engine.VariableNames">>(VariableNames);
+    registry.function<ZKNullaryEvalFunction<ZKEngineEvalVersion, "Engine.Version">>(Version);
+}
