@@ -2,21 +2,27 @@
 #pragma once
 
 #include "foundation/base.h"
+#include "lang/exec_status.h"
 
 #include <cstdint>
+#include <span>
 
-// The environment ends with a null entry. A status other than 0 is the program's exit code; `error`, unless null, says
-// why.
-void ZKHandleApplicationStartup(int argumentCount, ZKStringRef* arguments, ZKStringRef* environment, int& status,
-                                ZKStringRef& error);
+// Answers 0, or the program's exit code. `error` is then null, or a new reference to a text that says why.
+int32_t ZKHandleApplicationStartup(std::span<const ZKStringRef> arguments, std::span<const ZKStringRef> environment,
+                                   ZKStringRef& error);
 
-// One turn of the main loop.
-void ZKHandleApplicationRun(bool& keepRunning);
+// One turn of the main loop; answers whether there is to be another.
+bool ZKHandleApplicationRun();
 void ZKRunMainLoop();
 
 // Asks the scripts whether the program may end and, when it may, sets it quitting.
-void ZKHandleApplicationShutdownRequest(bool& mayTerminate);
-void ZKHandleApplicationShutdown(int& exitCode);
+bool ZKHandleApplicationShutdownRequest();
+
+// Answers the exit code.
+int32_t ZKHandleApplicationShutdown();
 
 // Sends "shutDown", then makes every running handler unwind and the main loop end.
 void ZKEngineQuit();
+
+// For the messages that concern the whole application. The argument may be null.
+ZKExecStatus ZKEngineSendToDefaultCard(ZKNameRef message, ZKValueRef argument = nullptr);

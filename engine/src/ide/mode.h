@@ -15,7 +15,8 @@ class ZKStack;
 // Starting.
 
 // Loads and starts the first stack. Answers 0, or an exit code with the reason in the result.
-int ZKModeStartUp(ZKDispatch& dispatch);
+int32_t ZKModeStartUp(ZKDispatch& dispatch);
+void ZKModeFinalize();
 
 // Borrowed.
 ZKNameRef ZKModeGetEnvironment();

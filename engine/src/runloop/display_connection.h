@@ -107,7 +107,7 @@ public:
     virtual void pingWait();
 
     // Whether the running script is to be stopped at the user's request.
-    virtual bool abortKey() { return false; }
+    virtual bool abortKey();
 
     // Runs at most one due message, steps the moves and sweeps the sockets. Brings `now` up to date and lowers
     // `wakeUp` to when there will be more to do. Answers whether a message ran.
@@ -131,8 +131,10 @@ public:
     // Queues a message that scripts can list and cancel, and answers its id.
     uint32_t addMessage(ZKObject* object, ZKNameRef message, double fireTime, ZKMessageArguments arguments = {});
 
-    // Also puts the id into the result. Fails when too many messages are pending.
-    bool addMessageWithResult(ZKObject* object, ZKNameRef message, double fireTime, ZKMessageArguments arguments);
+    // Also puts the id into the result. Fails when too many messages are pending. The statement, if there is one, is
+    // executed when no handler takes the message.
+    bool addMessageWithResult(ZKObject* object, ZKNameRef message, double fireTime, ZKMessageArguments arguments,
+ ZKStringRef statement = nullptr);
 
     // Queues a message for now.
     void delayMessage(ZKObject* object, ZKNameRef message, ZKValueRef first = nullptr, ZKValueRef second = nullptr);
@@ -348,3 +350,6 @@ private:
 // Acts on the signals that have arrived: sends "signal" for each user signal, asks to shut down for a termination
 // request, and notes the children that have ended. Every wait calls it on each turn.
 void ZKDeliverPendingSignals();
+
+// The part of that which cannot wait for a script to finish.
+void ZKDeliverTerminationRequest();

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct ZKExecutionStateRecord {
-    uint32_t screenLockCount = 0;
+    int16_t screenLockCount = 0;
     int32_t errorLockCount = 0;
     bool busyCursor = false;
     bool lockErrorDialogs = false;

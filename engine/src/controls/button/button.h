@@ -20,4 +20,6 @@ public:
     bool isCascade() const;
     // The stack that it shows as its menu, or null.
     ZKStack* menuStack() const;
+    // Makes the menu ready, and answers whether the button has one.
+    bool prepareMenu(bool force = false);
 };

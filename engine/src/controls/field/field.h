@@ -44,4 +44,10 @@ public:
     // Selects what the newest undo step inserted, if that is one of these two.
     void selectLastInsertion();
     void deleteRange(int32_t start, int32_t end);
+    // Input-method composition. An index of -1 means the composition's caret.
+    void startComposition();
+    void stopComposition(bool keep, bool tellPlatform);
+    void setCompositionCursor(uint32_t offset);
+    bool getCompositionRect(ZKRectangle& rect, int32_t index);
+    void insertText(ZKStringRef text);
 };

@@ -17,4 +17,7 @@ public:
     bool copyEncodedData(ZKDataRef& data);
     // The source's pixels become the floating selection.
     void pasteBitmap(ZKImage& source);
+    // While painting: lays the floating selection into the bitmap, and ends the stroke in progress.
+    void flushEdits();
+    void endPaintGesture();
 };

@@ -1,0 +1,135 @@
+#include "app/application.h"
+
+#include "app/command_line.h"
+#include "app/engine_lifecycle.h"
+#include "app/launch_globals.h"
+#include "ide/mode.h"
+#include "lang/debugger.h"
+#include "lang/script_state.h"
+#include "net/socket_list.h"
+#include "object/dispatch.h"
+#include "object/message_state.h"
+#include "runloop/display_connection.h"
+#include "runloop/execution_state.h"
+#include "stack/card.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "stack/stack_list.h"
+#include "stack/tooltip.h"
+#include "support/error_list.h"
+#include "support/names.h"
+#include "support/result.h"
+
+namespace {
+
+// A name that is no stack file was only an argument.
+void openCommandLineStacks()
+{
+    for (const ZKRef<ZKStringRef>& name : std::exchange(gZKLaunch.pendingStacks, {})) {
+        ZKStack* stack = nullptr;
+        if (!gZKRunLoop.quit && gZKDispatch->findAndLoadStack(name, stack) == ZKIOStatus::Normal && stack)
+            stack->open();
+    }
+    gZKExecErrors.clear();
+}
+
+int32_t startUp(std::span<const ZKStringRef> arguments, std::span<const ZKStringRef> environment)
+{
+    if (!ZKEnginePrepare() || !ZKCommandLineParse(arguments) || !ZKEngineOpen(arguments, environment))
+        return kZKStartupFailedStatus;
+    if (int32_t status = ZKModeStartUp(*gZKDispatch))
+        return status;
+    if (ZKModeOpensStartupStacks())
+        openCommandLineStacks();
+    return 0;
+}
+
+bool hasNothingLeftToDo()
+{
+    return gZKStacks.iconicCount == 0 && !gZKDisplay->hasPendingMessages() && gZKOpenStacks.isEmpty() &&
+           gZKSockets.empty();
+}
+
+void tidyUpAfterEvent()
+{
+    ZKResetTransientState(true);
+    ZKProcessDeferredWork(kZKDeferredRedraw);
+    gZKAbortRequested = false;
+    if (ZKObjectHandle traced = std::exchange(gZKDebugger.firstDebuggedObject, {}))
+        traced->sendMessage(kZKNameTraceDone);
+    if (!gZKStacksToDelete.isEmpty()) {
+        gZKStacks.tooltip->cancel();
+        gZKStacksToDelete.destroyAll();
+    }
+    ZKInsertedScriptsPurge();
+    ZKDeliverPendingSignals();
+    if (gZKStacks.restingDefaultStack)
+        gZKStacks.defaultStack = gZKStacks.restingDefaultStack;
+}
+
+} // namespace
+
+int32_t ZKHandleApplicationStartup(std::span<const ZKStringRef> arguments, std::span<const ZKStringRef> environment,
+                                   ZKStringRef& error)
+{
+    int32_t status = startUp(arguments, environment);
+    ZKStringRef reason =
+        status != 0 && !ZKResultIsEmpty() ? ZKValueAs<ZKStringRef>(gZKScript.result->getValueRef()) : nullptr;
+    error = ZKRetain(reason).release();
+    return status;
+}
+
+bool ZKHandleApplicationRun()
+{
+    if (gZKRunLoop.quit)
+        return false;
+    gZKScript.stackBase = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+
+    // Start-up, or the last event, may have ended with an "exit to top" or left messages locked.
+    ZKResetTransientState(false);
+    if (hasNothingLeftToDo()) {
+        ZKEngineSendToDefaultCard(kZKNameShutDown);
+        gZKRunLoop.quit = true;
+        return false;
+    }
+    gZKDisplay->wait(gZKRunLoop.maxWait, {.dispatch = true, .anyEvent = true});
+    tidyUpAfterEvent();
+    return !gZKRunLoop.quit;
+}
+
+void ZKRunMainLoop()
+{
+    while (ZKHandleApplicationRun()) {
+    }
+}
+
+bool ZKHandleApplicationShutdownRequest()
+{
+    if (!ZKMessageGoesOn(ZKEngineSendToDefaultCard(kZKNameShutDownRequest)))
+        return false;
+    ZKEngineQuit();
+    return true;
+}
+
+int32_t ZKHandleApplicationShutdown()
+{
+    return ZKEngineClose();
+}
+
+void ZKEngineQuit()
+{
+    ZKEngineSendToDefaultCard(kZKNameShutDown);
+    gZKRunLoop.quit = true;
+    gZKAttention.exitToTop = true;
+    gZKDebugger.traceStack.reset();
+    gZKDebugger.traceAbort = true;
+    gZKDebugger.traceReturn = true;
+}
+
+ZKExecStatus ZKEngineSendToDefaultCard(ZKNameRef message, ZKValueRef argument)
+{
+    if (!gZKStacks.defaultStack)
+        return ZKExecStatus::NotHandled;
+    ZKCard* card = gZKStacks.defaultStack->ensureCard();
+    return argument ? card->sendMessageWithArgument(message, argument) : card->sendMessage(message);
+}

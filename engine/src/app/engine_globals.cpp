@@ -1,0 +1,52 @@
+#include "app/engine_lifecycle.h"
+
+#include "app/launch_globals.h"
+#include "exec/legacy_globals.h"
+#include "exec/media_globals.h"
+#include "foundation/string.h"
+#include "image/paint_globals.h"
+#include "lang/hooks.h"
+#include "net/network_globals.h"
+#include "object/current_tool.h"
+#include "object/editing_settings.h"
+#include "render/appearance_globals.h"
+#include "runloop/input_globals.h"
+#include "runloop/runloop_globals.h"
+#include "stack/cursor_globals.h"
+#include "stack/window_settings.h"
+#include "support/geometry.h"
+#include "support/secure_mode.h"
+#include "system/system_globals.h"
+
+void ZKEngineResetGlobals()
+{
+    gZKAppearance = {};
+    gZKCursors = {};
+    gZKEditing = {};
+    gZKGrid = {};
+    gZKInput = {};
+    gZKInputSettings = {};
+    gZKLaunch = {};
+    gZKLegacy = {};
+    gZKMedia = {};
+    gZKNetwork = {};
+    gZKPaint = {};
+    gZKRunLoop = {};
+    gZKSystem = {};
+    gZKTool = {};
+    gZKTooltipSettings = {};
+    gZKWindowSettings = {};
+    gZKAttention.deferredWork = 0;
+    gZKAttention.exitToTop = false;
+    ZKSecureModeReset();
+    ZKHookUnregisterAll();
+
+    for (ZKRef<ZKStringRef>* text :
+         {&gZKSystem.programPath, &gZKSystem.shellCommand, &gZKSystem.serialControlString, &gZKSystem.fileType,
+          &gZKSystem.stackFileType, &gZKLaunch.commandName, &gZKLegacy.scriptTextFont, &gZKLegacy.videoClipPlayer,
+          &gZKLegacy.hcImportStat, &gZKNetwork.ftpProxyHost, &gZKNetwork.httpProxy, &gZKNetwork.httpHeaders,
+          &gZKNetwork.sslCertificates, &gZKNetwork.defaultInterface})
+        text->assign(kZKEmptyString);
+    gZKTooltipSettings.color.assign(ZKSTR("255,255,207"));
+    gZKTooltipSettings.font.assign(ZKSTR("Helvetica"));
+}

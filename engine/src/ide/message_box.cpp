@@ -1,0 +1,93 @@
+#include "ide/message_box.h"
+
+#include "foundation/name.h"
+#include "ide/mode.h"
+#include "lang/execution_context.h"
+#include "lang/handler.h"
+#include "lang/property_code.h"
+#include "lang/script_state.h"
+#include "object/dispatch.h"
+#include "stack/stack.h"
+#include "support/names.h"
+
+namespace {
+
+// Only among the loaded stacks: a put is not to search the disk each time.
+ZKObject* messageBoxStack()
+{
+    if (!gZKMessageBox.stack) {
+        gZKDispatch->forEachStack([](ZKStack& stack) {
+            if (stack.isNamed(kZKNameMessageBox))
+                gZKMessageBox.stack = &stack;
+            return !gZKMessageBox.stack;
+        });
+    }
+    return gZKMessageBox.stack.get();
+}
+
+void rememberSender(const ZKExecutionContext& context, const ZKObject* target)
+{
+    ZKObject* sender = context.object();
+    if (!sender || (target && (sender == target || sender->isOwnedBy(target))))
+        return;
+    gZKMessageBox.lastSender = sender;
+    gZKMessageBox.lastHandler.assign(context.handler() ? context.handler()->name() : kZKEmptyName);
+    gZKMessageBox.lastLine = context.line();
+}
+
+// A top-level stack is shown modeless, so that it does not become the top stack.
+ZKWindowMode modeForShowing(ZKStackStyle style)
+{
+    switch (style) {
+    case ZKStackStyle::Palette:
+        return ZKWindowMode::Palette;
+    case ZKStackStyle::Modal:
+        return ZKWindowMode::Modal;
+    case ZKStackStyle::Sheet:
+        return ZKWindowMode::Sheet;
+    default:
+        return ZKWindowMode::Modeless;
+    }
+}
+
+void showInField(ZKExecutionContext& context, ZKObjectHandle field, ZKStringRef text)
+{
+    ZKStack* stack = field->getStack();
+    ZKWindowMode mode = modeForShowing(stack->getStyle());
+    if (stack->getMode() == mode)
+        stack->raiseWindow();
+    else
+        stack->openInMode(stack->rect(), mode);
+    if (field)
+        field->setStringProperty(context, 0, ZKPropertyCode::Text, false, text);
+}
+
+} // namespace
+
+bool ZKModePutToMessageBox(ZKExecutionContext& context, ZKStringRef value)
+{
+    ZKObject* redirect = gZKMessageBox.redirect.get();
+    rememberSender(context, redirect ? redirect : messageBoxStack());
+    if (!redirect)
+        return false;
+    if (redirect->is(ZKObjectType::Field)) {
+        showInField(context, redirect, value);
+    } else {
+        std::optional<ZKScopedContextPush> interrupted;
+        if (context.object())
+            interrupted.emplace(context);
+        redirect->sendMessage(ZKNAME("msgchanged"));
+    }
+    return true;
+}
+
+void ZKModeObjectDestroyed(ZKObject* object)
+{
+    if (gZKMessageBox.redirect.get() == object)
+        gZKMessageBox.redirect.reset();
+}
+
+void ZKModeFinalize()
+{
+    gZKMessageBox = {};
+}

@@ -1,0 +1,93 @@
+#include "ide/mode.h"
+
+#include "foundation/name.h"
+#include "lang/execution_context.h"
+#include "object/custom_property_set.h"
+#include "object/dispatch.h"
+#include "runloop/display_connection.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "support/error_list.h"
+#include "support/exec_errors.h"
+#include "support/names.h"
+#include "support/paths.h"
+#include "system/system_globals.h"
+
+ZKNameRef ZKModeGetEnvironment()
+{
+    return gZKSystem.noUserInterface ? kZKNameDevelopmentCommandLine : kZKNameDevelopment;
+}
+
+void ZKModeGetWindowGeometry(ZKStack* stack, ZKRectangle& rect)
+{
+    gZKDisplay->getWindowGeometry(stack->window(), rect);
+}
+
+void ZKModeFocusWindow(ZKStack* stack)
+{
+    gZKDisplay->setInputFocus(stack->window());
+}
+
+void ZKModeSetCursor(ZKStack* stack)
+{
+    gZKDisplay->setCursor(stack->window(), stack->windowCursor());
+}
+
+void ZKModeResetCursors()
+{
+    gZKDisplay->loadSystemSettings();
+}
+
+ZKPlatformWindow* ZKModeGetDialogParentWindow()
+{
+    for (const ZKStack* stack : {gZKStacks.defaultStack, gZKStacks.topStack}) {
+        if (stack && stack->getWindow())
+            return stack->getWindow();
+    }
+    return nullptr;
+}
+
+void ZKModeActivateIME(ZKObject*, bool activate)
+{
+    gZKDisplay->activateIME(activate);
+}
+
+void ZKModeConfigureIME(ZKStack* stack, bool setPosition, int32_t x, int32_t y)
+{
+    if (setPosition)
+        gZKDisplay->configureIME(ZKPointMake(x, y));
+    else
+        gZKDisplay->clearIME(stack->window());
+}
+
+void ZKModeCheckIdeOverride(ZKStack* stack)
+{
+    const ZKCustomPropertySet* properties = stack->findCustomPropertySet(kZKEmptyName, false);
+    if (!properties)
+        return;
+    ZKExecutionContext context(stack);
+    ZKValueRef value = properties->fetchValue(context, ZKNAME("ideOverride"));
+    if (bool isOn = false; value && context.convertToBool(value, isOn) && isOn)
+        stack->changeStackState(true, ZKStackExtraState::IdeOverride);
+}
+
+bool ZKModeDoInBrowser(ZKExecutionContext& context, ZKStringRef)
+{
+    gZKExecErrors.addWithoutText(ZKExecError::DoInBrowserNotSupported, context.line(), context.column());
+    return false;
+}
+
+void ZKModeGetResourcesFolder(ZKStringRef& path)
+{
+    const ZKStack* stack = gZKStacks.defaultStack;
+    if (stack && ZKStringIsEmpty(stack->fileName()))
+        stack = stack->mainStack();
+    if (!stack || ZKStringIsEmpty(stack->fileName()) || !ZKPathCopyFolder(stack->fileName(), path))
+        path = ZKValueRetain(kZKEmptyString);
+}
+
+void ZKModeIdleHook()
+{
+    if (gZKDispatch && gZKStacks.defaultStack && gZKDispatch->takeStacksChanged())
+        gZKStacks.defaultStack->sendMessage(kZKNameMainStacksChanged);
+}

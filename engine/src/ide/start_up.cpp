@@ -1,0 +1,163 @@
+// Which stack the program begins with.
+
+#include "ide/mode.h"
+
+#include "app/application.h"
+#include "app/launch_globals.h"
+#include "foundation/array.h"
+#include "foundation/name.h"
+#include "foundation/scope_guard.h"
+#include "ide/built_in_stacks.h"
+#include "lang/execution_context.h"
+#include "lang/script_state.h"
+#include "object/custom_property_set.h"
+#include "object/dispatch.h"
+#include "runloop/runloop_globals.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "support/names.h"
+#include "support/paths.h"
+#include "support/result.h"
+#include "support/text_bridge.h"
+#include "system/io_handle.h"
+#include "system/services.h"
+#include "system/system_globals.h"
+
+namespace {
+
+constexpr int32_t kNoStackStatus = 2;
+constexpr std::string_view kStartUpStackName = "start_up";
+
+bool isStartingUp = false;
+
+void recordSearchFolders(ZKDispatch& dispatch)
+{
+    ZKRef<ZKStringRef> currentFolder, engineFolder;
+    ZKServicesGetCurrentFolder(currentFolder.out());
+    ZKPathCopyFolder(gZKSystem.programPath, engineFolder.out());
+    dispatch.setSearchFolders(currentFolder, engineFolder.getOr(kZKEmptyString));
+}
+
+// Null, with the reason in the result, when there is none to be had.
+ZKStack* loadFirstNamedStack(ZKDispatch& dispatch)
+{
+    std::vector<ZKRef<ZKStringRef>>& names = gZKLaunch.pendingStacks;
+    if (names.empty() && gZKSystem.noUserInterface) {
+        ZKResultSetText("cannot run in command line mode");
+        return nullptr;
+    }
+    ZKStack* stack = nullptr;
+    if (names.empty() || dispatch.findAndLoadStack(names.front(), stack) != ZKIOStatus::Normal || !stack) {
+        ZKResultSetText("failed to read stackfile");
+        return nullptr;
+    }
+    names.erase(names.begin());
+    return stack;
+}
+
+// The start-up stack finds the text of every built-in stack in its custom property "builtInStacks", by name.
+bool handOverBuiltInStacks(ZKStack& startUpStack)
+{
+    ZKRef<ZKArrayRef> texts, properties;
+    if (!ZKArrayCreateMutable(texts.out()) || !ZKArrayCreateMutable(properties.out()))
+        return false;
+    for (const ZKBuiltInStack& builtIn : ZKBuiltInStacks()) {
+        ZKRef<ZKNameRef> name;
+        ZKRef<ZKStringRef> text = ZKStringFromUTF8(builtIn.text);
+        if (!text || !ZKNameCreateWithCharSpan(builtIn.name, name.out()) ||
+            !ZKArrayStoreValue(texts, false, name, text))
+            return false;
+    }
+    return ZKArrayStoreValue(properties, false, ZKNAME("builtInStacks"), texts) &&
+           startUpStack.findOrCreateCustomPropertySet(kZKEmptyName, false).setArray(properties);
+}
+
+ZKStack* loadStartUpStack(ZKDispatch& dispatch)
+{
+    for (const ZKBuiltInStack& builtIn : ZKBuiltInStacks()) {
+        if (builtIn.name != kStartUpStackName)
+            continue;
+        ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(builtIn.text.data(), builtIn.text.size());
+        ZKStack* stack = nullptr;
+        if (dispatch.loadFile(nullptr, nullptr, *stream, stack) == ZKIOStatus::Normal && stack &&
+            handOverBuiltInStacks(*stack))
+            return stack;
+    }
+    return loadFirstNamedStack(dispatch);
+}
+
+void makeHomeTheDefault(const ZKDispatch& dispatch)
+{
+    gZKStacks.defaultStack = gZKStacks.restingDefaultStack = dispatch.homeStack();
+}
+
+// Answers the name of the stack that is to run in its place, or null when the start-up stack was the whole program.
+ZKRef<ZKValueRef> runStartUpStack(ZKDispatch& dispatch, ZKObjectHandle stack)
+{
+    ZKScopedValue deferral(isStartingUp, true);
+    stack.getAs<ZKStack>()->setFileName(gZKSystem.programPath);
+    makeHomeTheDefault(dispatch);
+    ZKResultClear();
+    stack.getAs<ZKStack>()->changeStackState(true, ZKStackExtraState::StartingUp);
+    stack->sendMessage(kZKNameStartUp);
+    if (gZKRunLoop.quit || !stack)
+        return nullptr;
+    stack.getAs<ZKStack>()->changeStackState(false, ZKStackExtraState::StartingUp);
+
+    if (ZKResultIsEmpty()) {
+        stack->open();
+        ZKRunMainLoop();
+    }
+    if (ZKResultIsEmpty())
+        return nullptr;
+    ZKRef<ZKValueRef> successor = gZKScript.result->copyValue();
+    if (stack)
+        dispatch.destroyStack(stack.getAs<ZKStack>(), true);
+    gZKStacks.topStack = nullptr;
+    gZKRunLoop.quit = gZKAttention.exitToTop = false;
+    return successor;
+}
+
+ZKStack* findSuccessor(ZKDispatch& dispatch, ZKValueRef description)
+{
+    ZKRef<ZKNameRef> name;
+    if (!ZKExecutionContext().convertToName(description, name))
+        return nullptr;
+    ZKStack* stack = dispatch.findStackByName(name);
+    return stack || dispatch.findAndLoadStack(ZKNameGetString(name), stack) == ZKIOStatus::Normal ? stack : nullptr;
+}
+
+int32_t startHomeStack(ZKDispatch& dispatch, ZKObjectHandle stack)
+{
+    if (gZKRunLoop.quit)
+        return 0;
+    if (!stack)
+        return kNoStackStatus;
+    gZKRunLoop.allowInterrupts = true;
+    stack->setOwner(&dispatch);
+    makeHomeTheDefault(dispatch);
+    dispatch.sendStartUp();
+    if (stack && !gZKRunLoop.quit)
+        stack->open();
+    return 0;
+}
+
+} // namespace
+
+int32_t ZKModeStartUp(ZKDispatch& dispatch)
+{
+    recordSearchFolders(dispatch);
+    if (gZKSystem.noUserInterface)
+        return startHomeStack(dispatch, loadFirstNamedStack(dispatch));
+
+    ZKStack* startUpStack = loadStartUpStack(dispatch);
+    if (!startUpStack)
+        return kNoStackStatus;
+    ZKRef<ZKValueRef> successor = runStartUpStack(dispatch, startUpStack);
+    return successor ? startHomeStack(dispatch, findSuccessor(dispatch, successor)) : 0;
+}
+
+bool ZKModeShouldQueueOpenDocuments()
+{
+    return !gZKDisplay || isStartingUp;
+}
