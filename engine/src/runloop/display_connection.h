@@ -134,7 +134,7 @@ public:
     // Also puts the id into the result. Fails when too many messages are pending. The statement, if there is one, is
     // executed when no handler takes the message.
     bool addMessageWithResult(ZKObject* object, ZKNameRef message, double fireTime, ZKMessageArguments arguments,
- ZKStringRef statement = nullptr);
+                              ZKStringRef statement = nullptr);
 
     // Queues a message for now.
     void delayMessage(ZKObject* object, ZKNameRef message, ZKValueRef first = nullptr, ZKValueRef second = nullptr);

@@ -37,9 +37,9 @@ void deliver(const ZKPendingMessage& pending)
     {
         ZKObjectPin pin(pending.object);
         if (pending.statement)
- pending.object->handleScriptedTimerMessage(pending.message, parameters, pending.statement);
- else
- pending.object->handleTimerMessage(pending.message, parameters);
+            pending.object->handleScriptedTimerMessage(pending.message, parameters, pending.statement);
+        else
+            pending.object->handleTimerMessage(pending.message, parameters);
     }
     ZKRestoreExecutionState(state);
 }
