@@ -2,8 +2,7 @@
 #pragma once
 
 #include "foundation/text/text_view.h"
-
-inline constexpr ZKUniChar kZKParagraphSeparator = 0x2029;
+#include "text/text_types.h"
 
 // The offset of the next break, or else the length.
 inline uint32_t ZKStringsFindEndOfParagraph(ZKTextView text, uint32_t position)
