@@ -33,7 +33,10 @@ function(zk_add_tests name folder)
         return()
     endif()
     add_executable(${name}_tests ${sources})
-    target_link_libraries(${name}_tests PRIVATE GTest::gtest_main GTest::gmock ${ARGN})
+    # The C++ library comes first, so that the templates it exports are not taken from some archive member that
+    # happens to have instantiated them, pulling that member and all it reaches into a test that never uses it.
+    target_link_libraries(${name}_tests PRIVATE "-Wl,--push-state,--no-as-needed" stdc++ "-Wl,--pop-state"
+                                                GTest::gtest_main GTest::gmock ${ARGN})
     set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS -O0)
     gtest_discover_tests(${name}_tests TEST_PREFIX ${name}/ DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          NO_PRETTY_VALUES WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES TIMEOUT 300)

@@ -1,6 +1,7 @@
 #include "app/engine_lifecycle.h"
 
 #include "controls/control_factory.h"
+#include "crypto/security_library.h"
 #include "desktop/clipboard.h"
 #include "exec/media_globals.h"
 #include "foundation/text/locale.h"
@@ -48,6 +49,7 @@ void closeChannels()
     ZKServicesKillAllProcesses();
     gZKOpenFiles.clear();
     ZKSocketsFinalize();
+    ZKSecurityLibraryFinalize();
     ZKEventQueueFinalize();
     ZKClipboardsFinalize();
 }

@@ -1,6 +1,7 @@
 #include "app/engine_lifecycle.h"
 
 #include "app/launch_globals.h"
+#include "crypto/security_library.h"
 #include "exec/legacy_globals.h"
 #include "exec/media_globals.h"
 #include "foundation/string.h"
@@ -15,6 +16,7 @@
 #include "stack/cursor_globals.h"
 #include "stack/window_settings.h"
 #include "support/geometry.h"
+#include "support/regex.h"
 #include "support/secure_mode.h"
 #include "system/system_globals.h"
 
@@ -40,6 +42,8 @@ void ZKEngineResetGlobals()
     gZKAttention.exitToTop = false;
     ZKSecureModeReset();
     ZKHookUnregisterAll();
+    ZKRegexCacheClear();
+    ZKSecurityLibraryReset();
 
     for (ZKRef<ZKStringRef>* text :
          {&gZKSystem.programPath, &gZKSystem.shellCommand, &gZKSystem.serialControlString, &gZKSystem.fileType,
