@@ -1,18 +1,11 @@
 #include "controls/control_factory.h"
 
-#include "controls/button/button.h"
-#include "controls/field/field.h"
-#include "controls/graphic/graphic.h"
-#include "controls/image/image.h"
-#include "controls/magnifier/magnifier.h"
-#include "controls/scrollbar/scrollbar.h"
 #include "object/stack_protection.h"
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "support/global.h"
 #include "support/unavailable.h"
-#include "text/styled_text.h"
 
 #include <map>
 
@@ -39,12 +32,12 @@ struct ControlClass {
 
 constexpr ControlClass kClasses[] = {
     {ZKObjectType::Group, ZKRecordTag::Group, make<ZKGroup>},
-    {ZKObjectType::Button, ZKRecordTag::Button, make<ZKButton>},
-    {ZKObjectType::Field, ZKRecordTag::Field, make<ZKField>},
-    {ZKObjectType::Image, ZKRecordTag::Image, make<ZKImage>},
-    {ZKObjectType::Scrollbar, ZKRecordTag::Scrollbar, make<ZKScrollbar>},
-    {ZKObjectType::Graphic, ZKRecordTag::Graphic, make<ZKGraphic>},
-    {ZKObjectType::Magnifier, ZKRecordTag::Magnifier, make<ZKMagnifier>},
+    {ZKObjectType::Button, ZKRecordTag::Button, unavailable, "buttons"},
+    {ZKObjectType::Field, ZKRecordTag::Field, unavailable, "fields"},
+    {ZKObjectType::Image, ZKRecordTag::Image, unavailable, "images"},
+    {ZKObjectType::Scrollbar, ZKRecordTag::Scrollbar, unavailable, "scrollbars"},
+    {ZKObjectType::Graphic, ZKRecordTag::Graphic, unavailable, "graphics"},
+    {ZKObjectType::Magnifier, ZKRecordTag::Magnifier, unavailable, "magnifiers"},
     {ZKObjectType::ColorPalette, ZKRecordTag::ColorPalette, unavailable, "colour palettes"},
     {ZKObjectType::EPS, ZKRecordTag::EPS, unavailable, "EPS objects"},
     {ZKObjectType::Player, ZKRecordTag::Player, unavailable, "players"},
@@ -87,7 +80,7 @@ std::unique_ptr<ZKObject> ZKObjectCreateForTag(ZKRecordTag tag)
     case ZKRecordTag::Card:
         return std::make_unique<ZKCard>();
     case ZKRecordTag::StyledText:
-        return std::make_unique<ZKStyledText>();
+        return unavailable("styled text");
     case ZKRecordTag::AudioClip:
         return unavailable("audio clips");
     case ZKRecordTag::VideoClip:

@@ -30,6 +30,8 @@ struct ZKScriptState {
 
     // The context that made the innermost handler call or dispatch in progress.
     ZKExecutionContext* currentContext = nullptr;
+    // The context of the innermost handler that is running statements, which is where what is unavailable fails.
+    ZKExecutionContext* runningContext = nullptr;
 
     // The interrupted contexts, outermost first, and the one that the debugger looks into.
     std::array<ZKExecutionContext*, kMaxContexts> contexts{};

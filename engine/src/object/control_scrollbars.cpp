@@ -63,10 +63,9 @@ void copyFlags(const ZKControl& from, ZKScrollbar& to, std::initializer_list<ZKO
         to.setFlag(from.hasFlag(flag), flag);
 }
 
-std::unique_ptr<ZKScrollbar> makeScrollbar(ZKControl& owner, bool isHorizontal, uint16_t thickness)
+std::unique_ptr<ZKScrollbar> makeScrollbar(ZKControl& owner, ZKControl& model, bool isHorizontal, uint16_t thickness)
 {
-    auto scrollbar =
-        std::make_unique<ZKScrollbar>(*static_cast<ZKScrollbar*>(ZKControlTemplate(ZKObjectType::Scrollbar)));
+    std::unique_ptr<ZKScrollbar> scrollbar(static_cast<ZKScrollbar*>(model.clone(false)));
     scrollbar->setOwner(&owner);
     scrollbar->setFlag(false, ZKObjectFlag::TraversalOn);
     scrollbar->setMessagesEnabled(false);
@@ -82,11 +81,15 @@ std::unique_ptr<ZKScrollbar> makeScrollbar(ZKControl& owner, bool isHorizontal, 
 bool showScrollbar(ZKControl& control, bool isHorizontal, bool shown, std::unique_ptr<ZKScrollbar>& slot,
                    uint16_t thickness)
 {
+    // Without a scrollbar to copy, the flag stays as it was.
+    ZKControl* model = shown ? ZKControlTemplate(ZKObjectType::Scrollbar) : nullptr;
+    if (shown && !model)
+        return false;
     if (!control.changeFlag(shown, isHorizontal ? ZKObjectFlag::HScrollbar : ZKObjectFlag::VScrollbar))
         return false;
 
     if (shown) {
-        slot = makeScrollbar(control, isHorizontal, thickness);
+        slot = makeScrollbar(control, *model, isHorizontal, thickness);
         for (uint32_t i = 0; i < control.openCount(); ++i)
             slot->open();
     } else if (slot) {

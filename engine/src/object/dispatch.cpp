@@ -1,6 +1,7 @@
 // The dispatch root as the holder of the open stacks and the end of the message path.
 #include "object/dispatch.h"
 
+#include "controls/control_factory.h"
 #include "controls/image/image.h"
 #include "foundation/array.h"
 #include "foundation/name.h"
@@ -248,6 +249,11 @@ ZKImage* ZKDispatch::findImageByURL(ZKNameRef name)
     if (!ZKStringContains(ZKNameGetString(name), ZKSTR(":"), kZKStringOptionCompareExact))
         return nullptr;
 
+    std::unique_ptr<ZKControl> made = ZKControlCreate(ZKObjectType::Image);
+    if (!made)
+        return nullptr;
+    std::unique_ptr<ZKImage> image(static_cast<ZKImage*>(made.release()));
+
     ZKExecutionContext context(gZKStacks.defaultStack);
     ZKRef<ZKValueRef> contents;
     ZKResultClear();
@@ -255,7 +261,6 @@ ZKImage* ZKDispatch::findImageByURL(ZKNameRef name)
     if (context.hasFailed() || !ZKResultIsEmpty())
         return nullptr;
 
-    auto image = std::make_unique<ZKImage>();
     image->storeName(name);
     image->setDataProperty(context, 0, ZKPropertyCode::Text, false, bytesOfContents(context, contents));
     return m_urlImages.emplace_back(std::move(image)).get();

@@ -105,7 +105,10 @@ bool pasteIntoImage(ZKImage& image)
     if (!data)
         return false;
 
-    ZKImage picture;
+    std::unique_ptr<ZKControl> made = ZKControlCreate(ZKObjectType::Image);
+    if (!made)
+        return false;
+    auto& picture = static_cast<ZKImage&>(*made);
     picture.open();
     giveImageData(picture, data);
     image.pasteBitmap(picture);
@@ -121,7 +124,10 @@ std::vector<std::unique_ptr<ZKObject>> objectsFromClipboard(ZKClipboard& clipboa
 
     std::vector<std::unique_ptr<ZKObject>> objects;
     if (ZKRef<ZKDataRef> data = clipboard.copyAsImage()) {
-        auto image = std::make_unique<ZKImage>(*static_cast<ZKImage*>(ZKControlTemplate(ZKObjectType::Image)));
+        ZKControl* model = ZKControlTemplate(ZKObjectType::Image);
+        if (!model)
+            return objects;
+        std::unique_ptr<ZKImage> image(static_cast<ZKImage*>(model->clone(false)));
         image->setOwner(nullptr);
         image->open();
         giveImageData(*image, data);

@@ -5,6 +5,7 @@
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
+#include "support/unavailable.h"
 
 namespace {
 
@@ -115,4 +116,9 @@ void ZKObject::redrawIfControl()
 {
     if (isControl())
         static_cast<ZKControl*>(this)->redrawIfOpen();
+}
+
+void ZKObject::dirtyWindowRect(const ZKRectangle&)
+{
+    ZKUnavailable("screen updates");
 }

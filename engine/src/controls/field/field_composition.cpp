@@ -1,0 +1,23 @@
+// Fields have not been built yet; see field_text.cpp.
+#include "controls/field/field.h"
+#include "support/unavailable.h"
+
+void ZKField::startComposition()
+{
+    ZKUnavailable("input methods");
+}
+
+void ZKField::stopComposition(bool, bool)
+{
+    ZKUnavailable("input methods");
+}
+
+void ZKField::setCompositionCursor(uint32_t)
+{
+    ZKUnavailable("input methods");
+}
+
+bool ZKField::getCompositionRect(ZKRectangle&, int32_t)
+{
+    return ZKUnavailable("input methods");
+}

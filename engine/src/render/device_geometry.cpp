@@ -1,0 +1,57 @@
+#include "render/device_geometry.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int64_t kSmallest = std::numeric_limits<int16_t>::min();
+constexpr int64_t kLargest = std::numeric_limits<int16_t>::max();
+constexpr int64_t kWidest = std::numeric_limits<uint16_t>::max();
+
+// Keeps the far edge where it was whenever the origin fits, so that a clamped rectangle still covers what it can.
+ZKRectangle clamped(int64_t x, int64_t y, int64_t width, int64_t height)
+{
+    const int64_t left = std::clamp(x, kSmallest, kLargest);
+    const int64_t top = std::clamp(y, kSmallest, kLargest);
+    const int64_t right = std::max(left, x + width);
+    const int64_t bottom = std::max(top, y + height);
+    return {static_cast<int16_t>(left), static_cast<int16_t>(top),
+            static_cast<uint16_t>(std::min(right - left, kWidest)),
+            static_cast<uint16_t>(std::min(bottom - top, kWidest))};
+}
+
+} // namespace
+
+ZKRectangle ZKRectangleFromGIntegerRectangle(const ZKGIntegerRectangle& rect)
+{
+    return clamped(rect.x, rect.y, rect.width, rect.height);
+}
+
+ZKRectangle ZKRectangleFromGRectangle(const ZKGRectangle& rect)
+{
+    return ZKRectangleFromGIntegerRectangle(ZKGRectangleGetIntegerBounds(rect));
+}
+
+namespace {
+
+// A flip gives a negative size, which bounds do not have.
+ZKGIntegerRectangle transformedBounds(const ZKRectangle& rect, const ZKGAffineTransform& transform)
+{
+    const ZKGRectangle mapped = ZKGRectangleApplyAffineTransform(ZKRectangleToGRectangle(rect), transform);
+    return ZKGRectangleGetIntegerBounds(ZKGRectangleNormalize(mapped));
+}
+
+} // namespace
+
+ZKRectangle ZKRectangleGetTransformedBounds(const ZKRectangle& rect, const ZKGAffineTransform& transform)
+{
+    return ZKRectangleFromGIntegerRectangle(transformedBounds(rect, transform));
+}
+
+ZKRectangle32 ZKRectangleGetDeviceBounds(const ZKRectangle& rect, const ZKGAffineTransform& transform)
+{
+    const ZKGIntegerRectangle bounds = transformedBounds(rect, transform);
+    return {bounds.x, bounds.y, static_cast<int32_t>(bounds.width), static_cast<int32_t>(bounds.height)};
+}
