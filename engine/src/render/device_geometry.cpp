@@ -10,16 +10,12 @@ constexpr int64_t kSmallest = std::numeric_limits<int16_t>::min();
 constexpr int64_t kLargest = std::numeric_limits<int16_t>::max();
 constexpr int64_t kWidest = std::numeric_limits<uint16_t>::max();
 
-// Keeps the far edge where it was whenever the origin fits, so that a clamped rectangle still covers what it can.
 ZKRectangle clamped(int64_t x, int64_t y, int64_t width, int64_t height)
 {
-    const int64_t left = std::clamp(x, kSmallest, kLargest);
-    const int64_t top = std::clamp(y, kSmallest, kLargest);
-    const int64_t right = std::max(left, x + width);
-    const int64_t bottom = std::max(top, y + height);
-    return {static_cast<int16_t>(left), static_cast<int16_t>(top),
-            static_cast<uint16_t>(std::min(right - left, kWidest)),
-            static_cast<uint16_t>(std::min(bottom - top, kWidest))};
+    return {static_cast<int16_t>(std::clamp(x, kSmallest, kLargest)),
+            static_cast<int16_t>(std::clamp(y, kSmallest, kLargest)),
+            static_cast<uint16_t>(std::clamp<int64_t>(width, 0, kWidest)),
+            static_cast<uint16_t>(std::clamp<int64_t>(height, 0, kWidest))};
 }
 
 } // namespace
