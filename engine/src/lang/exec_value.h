@@ -162,6 +162,8 @@ public:
 
     // For changing a held value in place. Whatever is put there must be of the same kind.
     ZKValueRef& place() { return m_payload.value; }
+    // Labels a held value as Value, or as the type of its kind.
+    void retype(ZKExecValueType type) { m_type = type; }
 
     // The number, if it is at hand without parsing text; otherwise kZKNoNumber.
     double knownNumber(bool convertOctals) const

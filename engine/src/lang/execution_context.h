@@ -352,6 +352,15 @@ private:
 
     void attachToHandlerRun();
 
+    // The number that a value is or spells, with nothing boxed.
+    bool numberOf(ZKValueRef value, double& result) const;
+    bool parseNumber(ZKStringRef text, double& result) const;
+    // The name that the number's text spells.
+    bool formatKey(double value, ZKOut<ZKNameRef> result) const;
+
+    template <typename Attempt>
+    bool retryForDebugger(ZKScriptPosition position, ZKExecError code, Attempt attempt);
+
     template <typename Default, typename Result>
     static bool takeDefault(Default fallback, Result& result)
     {
