@@ -125,7 +125,10 @@ private:
 
     bool has(uint8_t flags) const { return (m_flags & flags) != 0; }
     ZKArrayRef ensureMutableArray();
-    bool replaceText(ZKExecutionContext& context, const ZKExecValue& value, ZKRange range, ZKKeyPath path);
+    bool setWithPreposition(ZKExecutionContext& context, const ZKExecValue& value, ZKPutMode mode, ZKKeyPath path);
+    // "$1" to "$9" and "$#" are the arguments of the command line, and the environment knows nothing of them.
+    bool mirrorsEnvironment() const;
+    void unsetEnvironment();
     [[gnu::cold]] void announceChange(ZKExecutionContext& context);
 
     static inline bool s_anyWatched = false;

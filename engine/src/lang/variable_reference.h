@@ -60,13 +60,15 @@ public:
 
 private:
     ZKVariable* wholeVariable(ZKExecutionContext& context);
+    ZKVariable* debuggedVariable() const;
     bool evalBase(ZKExecutionContext& context, ZKContainer& container);
-    ZKValueRef fetchElement(ZKExecutionContext& context, ZKExecValue& storage);
 
     Storage m_storage;
     uint32_t m_index;
     ZKVariable* m_variable;
     std::vector<ZKExpressionPtr> m_keys;
+    // The name of each key that is a quoted literal, made once; null for the others.
+    std::vector<ZKRef<ZKNameRef>> m_literalKeys;
     ZKRef<ZKNameRef> m_debuggedName;
 };
 

@@ -1,0 +1,67 @@
+#include "lang/script_state.h"
+
+#include "lang/debugger.h"
+#include "support/names.h"
+
+#include <pthread.h>
+
+namespace {
+
+// Room that scripts never take: what runs below the last statement (a message, a conversion, the foundation, the C
+// library) must still have stack left when the limit is reached.
+constexpr uintptr_t kStackReserve = 512 * 1024;
+// Where the real size cannot be learnt.
+constexpr uintptr_t kAssumedStackSize = 8 * 1024 * 1024;
+
+// The lowest address of the calling thread's stack.
+uintptr_t stackLimit(uintptr_t here)
+{
+    pthread_attr_t attributes;
+    void* lowest = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        pthread_attr_getstack(&attributes, &lowest, &size);
+        pthread_attr_destroy(&attributes);
+    }
+    if (!lowest || size == 0)
+        return here - kAssumedStackSize;
+    return reinterpret_cast<uintptr_t>(lowest);
+}
+
+ZKVariable* makeVariable(std::string_view name)
+{
+    ZKRef<ZKNameRef> made;
+    ZKNameCreateWithNativeChars(name, made.out());
+    return ZKVariable::create(made).release();
+}
+
+} // namespace
+
+void ZKLanguageInitialize()
+{
+    ZKLanguageFinalize();
+    gZKScript = {};
+    gZKScript.result = makeVariable("ZKresult");
+    gZKScript.urlResult = makeVariable("ZKurlresult");
+    gZKScript.dialogData = makeVariable("ZKdialogdata");
+    gZKScript.messageBox = &ZKVariable::ensureGlobal(kZKNameMsg);
+    gZKScript.messageBox->markAsMessageBox();
+    gZKScript.each = &ZKVariable::ensureGlobal(kZKNameEach);
+
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    gZKScript.stackBase = here;
+    gZKScript.stackEnd = stackLimit(here) + kStackReserve;
+}
+
+void ZKLanguageFinalize()
+{
+    delete std::exchange(gZKScript.result, nullptr);
+    delete std::exchange(gZKScript.urlResult, nullptr);
+    delete std::exchange(gZKScript.dialogData, nullptr);
+    gZKScript.messageBox = nullptr;
+    gZKScript.each = nullptr;
+    ZKVariable::deleteGlobals();
+    gZKDebugger.breakpoints.clear();
+    gZKDebugger.watchedVariables.clear();
+    ZKVariable::setAnyWatched(false);
+}

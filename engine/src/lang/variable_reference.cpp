@@ -1,0 +1,271 @@
+#include "lang/variable_reference.h"
+#include "support/exec_errors.h"
+
+#include "lang/frame.h"
+#include "lang/handler_list.h"
+#include "lang/script_point.h"
+#include "lang/script_state.h"
+#include "object/parent_script.h"
+#include "support/value_queries.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr size_t kMaxKeys = 255;
+
+// The caller's place that a by-reference parameter stands for; null when the argument was a value.
+const ZKContainer* passedContainer(const ZKExecutionContext& context, uint32_t parameter)
+{
+    const ZKFrame* frame = context.frame();
+    return frame && frame->isByReference(parameter) ? &frame->reference(parameter) : nullptr;
+}
+
+// A key: a value that is not an array is its own text, and a sequence stands for the keys of its elements in turn.
+bool appendKeys(ZKExecutionContext& context, const ZKExecValue& key, ZKContainer& container)
+{
+    if (!(key.is(ZKExecValueType::Array) || (key.holdsValue() && ZKValueIs<ZKArrayRef>(key.value()))) ||
+        ZKArrayIsEmpty(key.array())) {
+        ZKRef<ZKNameRef> name;
+        if (!context.convert(key, name))
+            return context.fail(ZKExecError::ArrayBadIndex);
+        container.appendKey(std::move(name));
+        return true;
+    }
+    const ZKArrayRef array = key.array();
+    if (!ZKArrayIsSequence(array))
+        return context.fail(ZKExecError::ArrayBadIndex);
+    const auto count = static_cast<int32_t>(ZKArrayGetCount(array));
+    for (int32_t index = 1; index <= count; ++index) {
+        ZKValueRef element = nullptr;
+        ZKRef<ZKNameRef> name;
+        if (!ZKArrayFetchValueAtIndex(array, index, element) || !context.convertToName(element, name))
+            return context.fail(ZKExecError::ArrayBadIndex);
+        container.appendKey(std::move(name));
+    }
+    return true;
+}
+
+// The name of a key that is a quoted literal, made once when the script is parsed.
+ZKRef<ZKNameRef> literalKey(ZKExpression& key)
+{
+    if (key.getRootVariableReference() || !key.isPure())
+        return nullptr;
+    ZKExecutionContext context;
+    const ZKExecValue* value = key.borrow(context);
+    if (!value || !(value->is(ZKExecValueType::String) || value->is(ZKExecValueType::Name)))
+        return nullptr;
+    ZKRef<ZKNameRef> name;
+    if (!context.convert(*value, name))
+        return nullptr;
+    return name;
+}
+
+} // namespace
+
+ZKVariableReference::ZKVariableReference(Storage storage, uint32_t index, ZKVariable* variable)
+    : m_storage(storage), m_index(index), m_variable(variable)
+{
+    if (storage == Storage::Slot)
+        setShape(Shape::Slot);
+}
+
+std::unique_ptr<ZKVariableReference> ZKVariableReference::createDebugged(ZKNameRef name)
+{
+    auto reference = std::make_unique<ZKVariableReference>(Storage::Debugged, 0);
+    reference->m_debuggedName.assign(name);
+    return reference;
+}
+
+bool ZKVariableReference::parseKeys(ZKScriptPoint& point)
+{
+    while (true) {
+        ZKTokenClass tokenClass;
+        if (point.next(tokenClass) != ZKParseStatus::Normal)
+            return true;
+        if (tokenClass != ZKTokenClass::LeftBracket) {
+            point.backup();
+            return true;
+        }
+        if (m_keys.size() == kMaxKeys)
+            return point.fail(ZKParseError::ArrayBadIndex);
+        ZKExpressionPtr key;
+        if (!point.parseExpression(false, true, key) || !key)
+            return point.fail(ZKParseError::ArrayBadIndex);
+        if (point.next(tokenClass) != ZKParseStatus::Normal || tokenClass != ZKTokenClass::RightBracket)
+            return point.fail(ZKParseError::ArrayMissingRightBracket);
+        m_literalKeys.push_back(literalKey(*key));
+        m_keys.push_back(std::move(key));
+        // A slot with keys is read through its container, so the operators must not peek at it.
+        setShape(Shape::Other);
+    }
+}
+
+ZKVariable* ZKVariableReference::wholeVariable(ZKExecutionContext& context)
+{
+    switch (m_storage) {
+    case Storage::Slot:
+        return context.slots() ? &context.slots()[m_index] : nullptr;
+    case Storage::ByReference:
+        if (const ZKContainer* passed = passedContainer(context, m_index))
+            return passed->path().empty() ? &passed->variable() : nullptr;
+        return context.slots() ? &context.slots()[m_index] : nullptr;
+    case Storage::ScriptLocal:
+        if (context.parentScriptUse())
+            return context.parentScriptUse()->getVariable(m_index);
+        return m_variable;
+    case Storage::Bound:
+        return m_variable;
+    case Storage::Debugged:
+        return debuggedVariable();
+    }
+    return nullptr;
+}
+
+// Found each time, because the debugger may look into another context by then.
+ZKVariable* ZKVariableReference::debuggedVariable() const
+{
+    if (ZKExecutionContext* context = gZKScript.debuggedContext()) {
+        if (const std::unique_ptr<ZKVariableReference> reference = context->findVariable(m_debuggedName))
+            if (reference->m_storage != Storage::Debugged)
+                return reference->wholeVariable(*context);
+    }
+    return ZKVariable::findGlobal(m_debuggedName);
+}
+
+bool ZKVariableReference::evalBase(ZKExecutionContext& context, ZKContainer& container)
+{
+    if (m_storage == Storage::ByReference) {
+        if (const ZKContainer* passed = passedContainer(context, m_index)) {
+            container = *passed;
+            return true;
+        }
+    }
+    ZKVariable* variable = wholeVariable(context);
+    container.reset(variable);
+    return variable != nullptr || context.fail();
+}
+
+bool ZKVariableReference::evalContainer(ZKExecutionContext& context, ZKContainer& container)
+{
+    if (!evalBase(context, container))
+        return false;
+    for (size_t index = 0; index < m_keys.size(); ++index) {
+        if (m_literalKeys[index]) {
+            container.appendKey(m_literalKeys[index]);
+            continue;
+        }
+        ZKExecValue key;
+        if (!context.evalOperand(m_keys[index], ZKExecError::ArrayBadIndex, key) ||
+            !appendKeys(context, key, container)) {
+            container.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+void ZKVariableReference::eval(ZKExecutionContext& context, ZKExecValue& result)
+{
+    if (!hasKeys()) {
+        if (const ZKExecValue* value = borrow(context)) {
+            result = *value;
+            return;
+        }
+    }
+    ZKContainer container;
+    if (!evalContainer(context, container))
+        return;
+    result = container.evalExecValue(context);
+}
+
+double ZKVariableReference::evalNumber(ZKExecutionContext& context)
+{
+    if (!hasKeys()) {
+        if (const ZKExecValue* value = borrow(context)) {
+            const double known = value->knownNumber(context.convertOctals());
+            return std::isnan(known) ? numberOrOther(context, ZKExecValue(*value)) : known;
+        }
+    }
+    ZKExecValue value;
+    eval(context, value);
+    if (context.hasFailed())
+        return kZKNoNumber;
+    return numberOrOther(context, std::move(value));
+}
+
+const ZKExecValue* ZKVariableReference::borrow(ZKExecutionContext& context)
+{
+    if (hasKeys())
+        return nullptr;
+    ZKVariable* variable = wholeVariable(context);
+    return variable ? &variable->value() : nullptr;
+}
+
+bool ZKVariableReference::isPure() const
+{
+    for (const ZKExpressionPtr& key : m_keys) {
+        if (!key->isPure())
+            return false;
+    }
+    return true;
+}
+
+bool ZKVariableReference::set(ZKExecutionContext& context, ZKValueRef value, ZKPutMode mode)
+{
+    ZKContainer container;
+    return evalContainer(context, container) && container.set(context, value, mode);
+}
+
+bool ZKVariableReference::setExecValue(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode)
+{
+    if (shape() == Shape::Slot && mode == ZKPutMode::Into && context.slots()) {
+        context.slots()[m_index].assign(context, std::move(value));
+        return true;
+    }
+    ZKContainer container;
+    return evalContainer(context, container) && container.setExecValue(context, std::move(value), mode);
+}
+
+bool ZKVariableReference::replaceRange(ZKExecutionContext& context, ZKValueRef value, ZKRange range)
+{
+    ZKContainer container;
+    return evalContainer(context, container) && container.replaceRange(context, value, range);
+}
+
+bool ZKVariableReference::deleteRange(ZKExecutionContext& context, ZKRange range)
+{
+    ZKContainer container;
+    return evalContainer(context, container) && container.deleteRange(context, range);
+}
+
+bool ZKVariableReference::remove(ZKExecutionContext& context)
+{
+    ZKContainer container;
+    return evalContainer(context, container) && container.remove(context);
+}
+
+void ZKVariableReference::clearOwnName(ZKExecutionContext& context)
+{
+    ZKVariable* variable = nullptr;
+    if (m_storage == Storage::ScriptLocal)
+        variable = m_variable;
+    else if (const ZKContainer* passed =
+                 m_storage == Storage::ByReference ? passedContainer(context, m_index) : nullptr)
+        variable = &passed->variable();
+    else
+        variable = wholeVariable(context);
+    if (variable)
+        variable->clearOwnName();
+}
+
+bool ZKVariableReference::isSameVariableAs(const ZKVariableReference& other) const
+{
+    if (this == &other)
+        return true;
+    if (other.m_variable)
+        return m_variable == other.m_variable;
+    if (m_storage == Storage::Debugged || other.m_storage == Storage::Debugged)
+        return m_storage == other.m_storage && ZKNameIsEqualToCaseless(m_debuggedName, other.m_debuggedName);
+    return !m_variable && m_storage == other.m_storage && m_index == other.m_index;
+}
