@@ -39,6 +39,59 @@ private:
     std::string m_word;
 };
 
+// How tightly each operator binds, by its code.
+ZKPrecedence precedenceOf(ZKOperatorCode code)
+{
+    using Code = ZKOperatorCode;
+    using Level = ZKPrecedence;
+    switch (code) {
+    case Code::Grouping:
+        return Level::OpenParenthesis;
+    case Code::Not:
+    case Code::BitNot:
+    case Code::There:
+        return Level::Unary;
+    case Code::Power:
+        return Level::Power;
+    case Code::Multiply:
+    case Code::Over:
+    case Code::Div:
+    case Code::Mod:
+    case Code::Wrap:
+        return Level::Multiplication;
+    case Code::Add:
+    case Code::Subtract:
+        return Level::Addition;
+    case Code::Concat:
+    case Code::ConcatWithSpace:
+        return Level::Concatenation;
+    case Code::NotEqual:
+    case Code::Equal:
+    case Code::Is:
+        return Level::Equality;
+    case Code::BitAnd:
+        return Level::BitAnd;
+    case Code::BitXor:
+        return Level::BitXor;
+    case Code::BitOr:
+        return Level::BitOr;
+    case Code::And:
+        return Level::And;
+    case Code::Or:
+        return Level::Or;
+    default:
+        return Level::Comparison;
+    }
+}
+
+// An operator that has not been built. It parses like any other and fails when it is evaluated.
+class UnavailableOperator final : public ZKOperator {
+public:
+    explicit UnavailableOperator(ZKOperatorCode code) : ZKOperator(precedenceOf(code)) {}
+
+    void eval(ZKExecutionContext& context, ZKExecValue&) override { context.check(ZKUnavailable("operator")); }
+};
+
 } // namespace
 
 ZKStatementPtr ZKNewStatement(ZKCommandCode code)
@@ -55,5 +108,8 @@ ZKExpressionPtr ZKNewFunction(ZKFunctionCode code)
 
 std::unique_ptr<ZKOperator> ZKNewOperator(ZKOperatorCode code)
 {
-    return std::unique_ptr<ZKOperator>(registry().m_operators.at(code)());
+    const auto found = registry().m_operators.find(code);
+    if (found == registry().m_operators.end())
+        return std::make_unique<UnavailableOperator>(code);
+    return std::unique_ptr<ZKOperator>(found->second());
 }

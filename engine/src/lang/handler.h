@@ -80,14 +80,19 @@ private:
     bool parseParameters(ZKScriptPoint& point);
     bool newParameter(ZKScriptPoint& point);
     bool parseBody(ZKScriptPoint& point);
-    std::unique_ptr<ZKVariableReference> findOwnVariable(ZKNameRef name);
-    ZKExecStatus runBodyWithAttention(ZKExecutionContext& context);
+    bool parseEnd(ZKScriptPoint& point);
+    std::unique_ptr<ZKVariableReference> localReference(uint32_t index);
+    std::unique_ptr<ZKVariableReference> parameterReference(uint32_t index);
+    [[gnu::cold]] bool attend(ZKExecutionContext& context, const ZKStatement& next);
+    [[gnu::cold]] ZKExecStatus retryOrFail(ZKExecutionContext& context, ZKStatement& statement);
 
     ZKStatementList m_statements;
     ZKFrame* m_activeFrame = nullptr;
     // In a frame the slots of the locals follow those of the parameters.
     std::vector<FormalParameter> m_parameters;
     std::vector<ZKDeclaration> m_locals;
+    // The locals that have slots in a frame: those declared when the handler was parsed.
+    uint32_t m_slotLocalCount = 0;
     std::vector<ZKDeclaration> m_constants;
     std::vector<ZKVariable*> m_globals;
     std::unique_ptr<ZKVariableReference> m_it;

@@ -7,6 +7,8 @@
 class ZKLiteral : public ZKExpression {
 public:
     explicit ZKLiteral(ZKValueRef value);
+    // A number as it was spelt.
+    ZKLiteral(ZKValueRef spelling, double number);
 
     const ZKExecValue& value() const { return m_value; }
     // Only for the shape NumberLiteral.

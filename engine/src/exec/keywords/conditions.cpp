@@ -1,0 +1,38 @@
+#include "exec/keywords/conditions.h"
+
+#include "lang/debugger.h"
+#include "lang/unboxed.h"
+
+bool ZKKeywordsEvalCondition(ZKExecutionContext& context, ZKExpression& condition, ZKScriptPosition position,
+                             ZKExecError error, bool& result)
+{
+    // An active debugger is offered the failure, and may have the condition evaluated again.
+    if (ZKDebuggerIsActive()) [[unlikely]]
+        return context.tryEvalCondition(condition, position, error, result);
+    const ZKTruth truth = condition.evalTruth(context);
+    if (truth == ZKTruth::Failed) [[unlikely]]
+        return context.fail(error);
+    result = truth == ZKTruth::True;
+    return true;
+}
+
+bool ZKKeywordsEvalNumber(ZKExecutionContext& context, ZKExpression& operand, ZKScriptPosition position,
+                          ZKExecError error, double& result)
+{
+    if (ZKDebuggerIsActive()) [[unlikely]]
+        return context.tryEvalExprAsDouble(operand, position, error, result);
+    const double number = ZKReadNumber(context, operand);
+    if (!std::isnan(number)) [[likely]] {
+        result = number;
+        return true;
+    }
+    if (context.hasFailed())
+        return context.fail(error);
+    // NaN itself, or a value that is no number yet, such as text.
+    const ZKExecValue other = ZKExpression::takeOtherValue();
+    if (other.is(ZKExecValueType::Double) || context.convert(other, result)) {
+        result = other.is(ZKExecValueType::Double) ? other.real() : result;
+        return true;
+    }
+    return context.fail(error);
+}

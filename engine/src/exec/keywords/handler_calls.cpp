@@ -1,0 +1,127 @@
+// Calling a script's handler by name, for a command call or a function call.
+#include "exec/keywords/keywords.h"
+#include "foundation/scope_guard.h"
+#include "lang/handler.h"
+#include "lang/handler_list.h"
+#include "lang/hooks.h"
+#include "lang/parameter.h"
+#include "lang/script_state.h"
+#include "object/message_state.h"
+#include "object/object.h"
+#include "object/parent_script.h"
+#include "runloop/display_connection.h"
+#include "runloop/runloop_globals.h"
+#include "support/error_list.h"
+
+namespace {
+
+using enum ZKExecStatus;
+
+bool isFunction(ZKHandlerKind kind)
+{
+    return kind == ZKHandlerKind::Function;
+}
+
+ZKExecError notFoundError(ZKHandlerKind kind)
+{
+    return isFunction(kind) ? ZKExecError::FunctionBadFunctionHandler : ZKExecError::HandlerCantFindHandler;
+}
+
+// The script whose private handlers the call can reach: the behaviour's when a behaviour's handler is running.
+ZKObject* scriptObject(const ZKExecutionContext& context)
+{
+    ZKParentScriptUse* use = context.parentScriptUse();
+    if (use && use->getParentScript() && use->getParentScript()->getObject())
+        return use->getParentScript()->getObject();
+    return context.object();
+}
+
+ZKHandler* findPrivateHandler(const ZKExecutionContext& context, ZKHandlerKind kind, ZKNameRef name)
+{
+    ZKObject* object = scriptObject(context);
+    ZKHandler* handler = object ? object->findHandler(kind, name) : nullptr;
+    return handler && handler->isPrivate() ? handler : nullptr;
+}
+
+[[gnu::cold]] ZKExecStatus failCall(ZKExecutionContext& context, ZKHandlerKind kind, ZKNameRef name,
+                                    ZKScriptPosition position)
+{
+    gZKExecErrors.addWithValue(notFoundError(kind), position.line, position.column, name);
+    if (!gZKMessages.errorObject && context.object())
+        gZKMessages.errorObject = context.object();
+    return Error;
+}
+
+ZKExecStatus runPrivateHandler(ZKExecutionContext& context, ZKHandler& handler, ZKParameter* parameters,
+                               ZKHandlerKind kind, ZKScriptPosition position)
+{
+    ZKObject& object = *context.object();
+    const ZKExecStatus status = context.parentScriptUse()
+                                    ? object.executeBehaviorHandler(handler, parameters, *context.parentScriptUse())
+                                    : object.executeHandler(handler, parameters);
+    if (status == Pass || status == Error)
+        return failCall(context, kind, handler.name(), position);
+    return status;
+}
+
+ZKExecStatus sendAlongPath(ZKExecutionContext& context, ZKParameter* parameters, ZKNameRef name, ZKHandlerKind kind,
+                           ZKScriptPosition position)
+{
+    const ZKExecStatus front = gZKMessages.frontScripts.empty() ? NotHandled
+                                                                : ZKInsertedScriptsHandle(kind, name, parameters);
+    ZKScopedValue dynamicPath(gZKMessages.dynamicPath, static_cast<bool>(gZKMessages.dynamicPathCard));
+    ZKExecStatus status = front;
+    if (ZKMessageGoesOn(front) && context.object())
+        status = context.object()->handleMessage(kind, name, parameters, context.object());
+    if (isFunction(kind))
+        return front == Pass && status == NotHandled ? Pass : status;
+    if (status == Error || status == Pass || status == NotHandled || status == NotFound)
+        return failCall(context, kind, name, position);
+    return status;
+}
+
+ZKExecStatus deliver(ZKExecutionContext& context, bool isResolved, ZKHandler* privateHandler, ZKParameter* parameters,
+                     ZKNameRef name, ZKHandlerKind kind, ZKScriptPosition position)
+{
+    if (isResolved) {
+        ZKExecStatus status = NotHandled;
+        ZKHookCallExternalHandler(name, parameters, status);
+        return status;
+    }
+    if (privateHandler)
+        return runPrivateHandler(context, *privateHandler, parameters, kind, position);
+    return sendAlongPath(context, parameters, name, kind, position);
+}
+
+ZKExecStatus finalStatus(ZKExecStatus status)
+{
+    return status == ExitHandler || status == Pass ? Normal : status;
+}
+
+} // namespace
+
+void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, bool isResolved, const ZKParameterList& arguments,
+                               ZKNameRef name, ZKScriptPosition position, ZKHandlerKind kind)
+{
+    if (gZKDisplay && gZKDisplay->abortKey()) [[unlikely]] {
+        context.raiseError(ZKExecError::HandlerAborted);
+        return;
+    }
+    ZKHandler* privateHandler = isResolved ? nullptr : findPrivateHandler(context, kind, name);
+    if (isFunction(kind))
+        gZKAttention.exitToTop = false;
+
+    // Each call has its own arguments, so that a call among the arguments of another keeps them apart.
+    ZKParameterList passed;
+    const ZKExecError sourceError = isFunction(kind) ? ZKExecError::FunctionBadSource : ZKExecError::HandlerBadSource;
+    if (!arguments.evaluate(context, sourceError, passed))
+        return;
+
+    ZKScopedValue current(gZKScript.currentContext, &context);
+    const ZKScriptPosition previousPosition = context.position();
+    context.setPosition(position);
+    const ZKScopedContextPush interrupted(context);
+    const ZKExecStatus status = deliver(context, isResolved, privateHandler, passed, name, kind, position);
+    context.setPosition(previousPosition);
+    context.setStatus(finalStatus(status));
+}

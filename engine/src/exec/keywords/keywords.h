@@ -1,0 +1,63 @@
+// What the control structures and handler calls do once their nodes have been parsed.
+#pragma once
+
+#include "lang/handler_kind.h"
+#include "lang/keywords.h"
+#include "lang/statement.h"
+
+class ZKParameterList;
+class ZKVariableReference;
+
+// Calls a handler by name: a private one of the running script, or else whatever the message path finds. Each argument
+// is passed by its container when it names one, and otherwise by its value. With `isResolved` the engine's built-in
+// parts take the call.
+void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, bool isResolved, const ZKParameterList& arguments,
+                               ZKNameRef name, ZKScriptPosition position, ZKHandlerKind kind);
+
+// Runs statements one after another and answers how the last one ended. A failing statement adds `error` at its
+// position, after the debugger has had the chance to run it again.
+ZKExecStatus ZKKeywordsExecStatementList(ZKExecutionContext& context, const ZKStatementList& statements,
+                                         ZKExecError error, size_t first = 0);
+
+// The same; with `offersAlways` a failure is offered to an active debugger even inside "try".
+ZKExecStatus ZKKeywordsRunStatements(ZKExecutionContext& context, const ZKStatementList& statements,
+                                     ZKExecError error, size_t first, bool offersAlways);
+
+void ZKKeywordsExecIf(ZKExecutionContext& context, ZKExpression& condition, const ZKStatementList& thenPart,
+                      const ZKStatementList& elsePart, ZKScriptPosition position);
+
+struct ZKSwitchCases {
+    std::vector<ZKExpressionPtr> expressions;
+    // For each case, the index of its first statement.
+    std::vector<uint32_t> starts;
+    // Negative when there is no default.
+    int32_t defaultStart = -1;
+};
+void ZKKeywordsExecSwitch(ZKExecutionContext& context, ZKExpression* value, const ZKSwitchCases& cases,
+                          const ZKStatementList& statements, ZKScriptPosition position);
+
+void ZKKeywordsExecRepeatForever(ZKExecutionContext& context, const ZKStatementList& body, ZKScriptPosition position);
+void ZKKeywordsExecRepeatCount(ZKExecutionContext& context, const ZKStatementList& body, ZKExpression& count,
+                               ZKScriptPosition position);
+void ZKKeywordsExecRepeatUntil(ZKExecutionContext& context, const ZKStatementList& body, ZKExpression& condition,
+                               ZKScriptPosition position);
+void ZKKeywordsExecRepeatWhile(ZKExecutionContext& context, const ZKStatementList& body, ZKExpression& condition,
+                               ZKScriptPosition position);
+void ZKKeywordsExecRepeatWith(ZKExecutionContext& context, const ZKStatementList& body, ZKExpression* step,
+                              ZKExpression& start, ZKExpression& end, ZKVariableReference& variable,
+                              double defaultStep, ZKScriptPosition position);
+// The unit is a word of the repeat unit table.
+void ZKKeywordsExecRepeatForEach(ZKExecutionContext& context, const ZKStatementList& body, ZKExpression& source,
+                                 ZKVariableReference& variable, ZKUnitWord unit, ZKScriptPosition position);
+
+void ZKKeywordsExecTry(ZKExecutionContext& context, const ZKStatementList& tryPart, const ZKStatementList& catchPart,
+                       const ZKStatementList& finallyPart, ZKVariableReference* catchVariable,
+                       ZKScriptPosition position);
+
+// exit repeat, exit switch, exit handler or exit to top.
+void ZKKeywordsExecExit(ZKExecutionContext& context, ZKExecStatus status);
+void ZKKeywordsExecNextRepeat(ZKExecutionContext& context);
+void ZKKeywordsExecBreak(ZKExecutionContext& context);
+void ZKKeywordsExecPass(ZKExecutionContext& context);
+void ZKKeywordsExecPassToTop(ZKExecutionContext& context);
+void ZKKeywordsExecThrow(ZKExecutionContext& context, ZKStringRef text);

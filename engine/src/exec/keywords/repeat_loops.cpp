@@ -1,0 +1,323 @@
+// The six forms of repeat.
+#include "exec/keywords/conditions.h"
+#include "exec/keywords/keywords.h"
+#include "exec/strings/text_chunks.h"
+#include "foundation/array.h"
+#include "foundation/data.h"
+#include "foundation/text/chunk.h"
+#include "lang/debugger.h"
+#include "lang/variable_reference.h"
+#include "runloop/display_connection.h"
+#include "runloop/runloop_globals.h"
+#include "support/exec_errors.h"
+
+namespace {
+
+using enum ZKExecStatus;
+
+// The abort key is asked after this many passes, or sooner when something else needs attention.
+constexpr uint32_t kAbortKeyInterval = 256;
+
+class Loop {
+public:
+    Loop(ZKExecutionContext& context, const ZKStatementList& body, ZKScriptPosition position)
+        : m_context(context), m_body(body), m_position(position)
+    {}
+
+    // Runs the body once. False when the loop is to end, which it then has stored in the context.
+    bool iterate()
+    {
+        const ZKExecStatus status =
+            ZKKeywordsExecStatementList(m_context, m_body, ZKExecError::RepeatBadStatement);
+        if (status == NextRepeat || (status == Normal && !gZKAttention.exitToTop)) [[likely]] {
+            if (gZKAttention.isNeeded() || ++m_passes % kAbortKeyInterval == 0) [[unlikely]]
+                return attend();
+            return true;
+        }
+        m_context.setStatus(status == ExitRepeat ? Normal : status);
+        return false;
+    }
+
+private:
+    [[gnu::cold]] bool attend()
+    {
+        if (gZKAttention.abortRequested || (gZKDisplay && gZKDisplay->abortKey())) {
+            m_context.raiseError(ZKExecError::RepeatAborted);
+            return false;
+        }
+        if (ZKDebuggerIsActive())
+            ZKDebuggerLineHook(m_context, m_position);
+        return !gZKAttention.exitToTop;
+    }
+
+    ZKExecutionContext& m_context;
+    const ZKStatementList& m_body;
+    ZKScriptPosition m_position;
+    uint32_t m_passes = 0;
+};
+
+// The loop variable, written and read without boxing when it is a plain variable.
+class LoopVariable {
+public:
+    LoopVariable(ZKExecutionContext& context, ZKVariableReference& reference)
+        : m_context(context), m_reference(reference)
+    {}
+
+    bool set(ZKExecValue value)
+    {
+        if (ZKVariable* variable = m_reference.getVariable(m_context)) [[likely]] {
+            variable->assign(m_context, std::move(value));
+            return true;
+        }
+        return m_reference.setExecValue(m_context, std::move(value));
+    }
+
+    bool readNumber(double& result)
+    {
+        if (ZKVariable* variable = m_reference.getVariable(m_context)) [[likely]] {
+            if (variable->value().is(ZKExecValueType::Double)) {
+                result = variable->value().real();
+                return true;
+            }
+            return m_context.convert(variable->value(), result);
+        }
+        ZKExecValue value;
+        m_reference.eval(m_context, value);
+        return !m_context.hasFailed() && m_context.convert(value, result);
+    }
+
+private:
+    ZKExecutionContext& m_context;
+    ZKVariableReference& m_reference;
+};
+
+// "2.5 times" is three times: reals round half away from zero.
+bool evalCount(ZKExecutionContext& context, ZKExpression& count, ZKScriptPosition position, int32_t& result)
+{
+    double number;
+    if (!ZKKeywordsEvalNumber(context, count, position, ZKExecError::RepeatBadForCondition, number))
+        return false;
+    result = ZKRoundToInteger(number);
+    return true;
+}
+
+bool isIndexKey(ZKNameRef key, int32_t& index)
+{
+    ZKStringRef text = ZKNameGetString(key);
+    const uint32_t length = ZKStringGetLength(text);
+    if (length == 0 || length > 10)
+        return false;
+    int64_t value = 0;
+    const bool isNegative = ZKStringGetCharAtIndex(text, 0) == '-';
+    const uint32_t first = isNegative ? 1 : 0;
+    if (first == length || (ZKStringGetCharAtIndex(text, first) == '0' && length > first + 1))
+        return false;
+    for (uint32_t offset = first; offset != length; ++offset) {
+        const ZKUniChar unit = ZKStringGetCharAtIndex(text, offset);
+        if (unit < '0' || unit > '9')
+            return false;
+        value = value * 10 + (unit - '0');
+    }
+    value = isNegative ? -value : value;
+    if (value < INT32_MIN || value > INT32_MAX)
+        return false;
+    index = static_cast<int32_t>(value);
+    return true;
+}
+
+// Whether the keys are the whole numbers from `first` on, with none missing.
+bool hasContiguousKeys(ZKArrayRef array, int32_t& first)
+{
+    int64_t lowest = INT64_MAX, highest = INT64_MIN;
+    for (auto [key, value] : ZKArrayElements(array)) {
+        int32_t index;
+        if (!isIndexKey(key, index))
+            return false;
+        lowest = std::min<int64_t>(lowest, index);
+        highest = std::max<int64_t>(highest, index);
+    }
+    first = static_cast<int32_t>(lowest);
+    return lowest <= highest && highest - lowest + 1 == ZKArrayGetCount(array);
+}
+
+void repeatForElements(Loop& loop, LoopVariable& variable, ZKArrayRef array, bool wantsKeys)
+{
+    int32_t first;
+    if (!wantsKeys && hasContiguousKeys(array, first)) {
+        ZKValueRef value;
+        for (int64_t index = first; index <= INT32_MAX && ZKArrayFetchValueAtIndex(array, int32_t(index), value);
+             ++index) {
+            if (!variable.set(ZKExecValue(value)) || !loop.iterate())
+                return;
+        }
+        return;
+    }
+    // The array is a snapshot, so that the body can change the variable that it came from.
+    for (auto [key, value] : ZKArrayElements(array)) {
+        if (!variable.set(wantsKeys ? ZKExecValue(key) : ZKExecValue(value)) || !loop.iterate())
+            return;
+    }
+}
+
+void repeatForBytes(Loop& loop, LoopVariable& variable, ZKDataRef data)
+{
+    const uint32_t count = ZKDataGetLength(data);
+    const uint8_t* bytes = ZKDataGetBytePtr(data);
+    ZKRef<ZKDataRef> last;
+    for (uint32_t index = 0; index != count; ++index) {
+        ZKRef<ZKDataRef> byte;
+        if (!ZKDataCreateWithBytes(bytes + index, 1, byte.out()))
+            return;
+        last = byte;
+        if (!variable.set(ZKExecValue(byte)) || !loop.iterate())
+            return;
+    }
+    // After the loop the variable holds the last byte, whatever the body did to it.
+    if (last)
+        variable.set(ZKExecValue(last));
+}
+
+ZKChunkType chunkTypeOf(ZKUnitWord unit)
+{
+    switch (unit) {
+    case ZKUnitWord::Codepoint:
+        return ZKChunkType::Codepoint;
+    case ZKUnitWord::Codeunit:
+        return ZKChunkType::Codeunit;
+    case ZKUnitWord::Item:
+        return ZKChunkType::Item;
+    case ZKUnitWord::Line:
+        return ZKChunkType::Line;
+    case ZKUnitWord::Paragraph:
+        return ZKChunkType::Paragraph;
+    case ZKUnitWord::Token:
+        return ZKChunkType::Token;
+    case ZKUnitWord::Sentence:
+        return ZKChunkType::Sentence;
+    case ZKUnitWord::Word:
+        return ZKChunkType::Word;
+    case ZKUnitWord::TrueWord:
+        return ZKChunkType::TrueWord;
+    default:
+        return ZKChunkType::Character;
+    }
+}
+
+void repeatForChunks(ZKExecutionContext& context, Loop& loop, LoopVariable& variable, ZKStringRef text,
+                     ZKUnitWord unit)
+{
+    std::unique_ptr<ZKTextChunkIterator> chunks = ZKStringsCreateChunkIterator(context, text, chunkTypeOf(unit));
+    if (!chunks)
+        return;
+    ZKRef<ZKStringRef> chunk;
+    bool hasChunk = ZKStringsIterateChunk(context, *chunks);
+    if (!hasChunk) {
+        variable.set(ZKExecValue(kZKEmptyString));
+        return;
+    }
+    while (hasChunk) {
+        if (!chunks->copyChunk(chunk.inOut()) || !variable.set(ZKExecValue(chunk)) || !loop.iterate())
+            return;
+        hasChunk = ZKStringsIterateChunk(context, *chunks);
+    }
+    // After the loop the variable holds the last chunk, whatever the body did to it.
+    variable.set(ZKExecValue(chunk));
+}
+
+} // namespace
+
+void ZKKeywordsExecRepeatForever(ZKExecutionContext& context, const ZKStatementList& body, ZKScriptPosition position)
+{
+    Loop loop(context, body, position);
+    while (loop.iterate()) {
+    }
+}
+
+void ZKKeywordsExecRepeatCount(ZKExecutionContext& context, const ZKStatementList& body, ZKExpression& count,
+                               ZKScriptPosition position)
+{
+    int32_t passes = 0;
+    if (!evalCount(context, count, position, passes))
+        return;
+    Loop loop(context, body, position);
+    for (int32_t pass = 0; pass < passes && loop.iterate(); ++pass) {
+    }
+}
+
+void ZKKeywordsExecRepeatUntil(ZKExecutionContext& context, const ZKStatementList& body, ZKExpression& condition,
+                               ZKScriptPosition position)
+{
+    Loop loop(context, body, position);
+    for (bool isTrue = false;;) {
+        if (!ZKKeywordsEvalCondition(context, condition, position, ZKExecError::RepeatBadUntilCondition, isTrue) ||
+            isTrue || !loop.iterate())
+            return;
+    }
+}
+
+void ZKKeywordsExecRepeatWhile(ZKExecutionContext& context, const ZKStatementList& body, ZKExpression& condition,
+                               ZKScriptPosition position)
+{
+    Loop loop(context, body, position);
+    for (bool isTrue = false;;) {
+        if (!ZKKeywordsEvalCondition(context, condition, position, ZKExecError::RepeatBadWhileCondition, isTrue) ||
+            !isTrue || !loop.iterate())
+            return;
+    }
+}
+
+void ZKKeywordsExecRepeatWith(ZKExecutionContext& context, const ZKStatementList& body, ZKExpression* stepOperand,
+                              ZKExpression& start, ZKExpression& end, ZKVariableReference& reference,
+                              double defaultStep, ZKScriptPosition position)
+{
+    double step = defaultStep;
+    if (stepOperand && (!ZKKeywordsEvalNumber(context, *stepOperand, position,
+                                              ZKExecError::RepeatBadWithStepCondition, step) ||
+                        step == 0))
+        return void(context.fail(ZKExecError::RepeatBadWithStepCondition));
+
+    double first, last, value;
+    LoopVariable variable(context, reference);
+    if (!ZKKeywordsEvalNumber(context, start, position, ZKExecError::RepeatBadWithStartCondition, first))
+        return;
+    if (!variable.set(ZKExecValue(first - step)))
+        return void(context.fail(ZKExecError::RepeatErrorSettingWithVariable));
+    if (!ZKKeywordsEvalNumber(context, end, position, ZKExecError::RepeatBadWithEndCondition, last))
+        return;
+
+    Loop loop(context, body, position);
+    for (;;) {
+        if (!variable.readNumber(value))
+            return void(context.fail(ZKExecError::RepeatErrorSettingWithVariable));
+        // The test looks at the value of the pass just finished, so the last pass may overshoot the end.
+        if (step >= 0 ? !(value < last) : !(last < value))
+            return;
+        if (!variable.set(ZKExecValue(value + step)))
+            return void(context.fail(ZKExecError::RepeatErrorSettingWithVariable));
+        if (!loop.iterate())
+            return;
+    }
+}
+
+void ZKKeywordsExecRepeatForEach(ZKExecutionContext& context, const ZKStatementList& body, ZKExpression& source,
+                                 ZKVariableReference& reference, ZKUnitWord unit, ZKScriptPosition position)
+{
+    ZKExecValue value;
+    if (!context.tryEvalExprAsValue(source, position, ZKExecError::RepeatBadForCondition, value))
+        return;
+    Loop loop(context, body, position);
+    LoopVariable variable(context, reference);
+    if (unit == ZKUnitWord::Element || unit == ZKUnitWord::Key) {
+        ZKRef<ZKArrayRef> array;
+        if (context.convert(value, array))
+            repeatForElements(loop, variable, array, unit == ZKUnitWord::Key);
+    } else if (unit == ZKUnitWord::Byte) {
+        ZKRef<ZKDataRef> data;
+        if (context.convert(value, data))
+            repeatForBytes(loop, variable, data);
+    } else {
+        ZKRef<ZKStringRef> text;
+        if (context.convert(value, text))
+            repeatForChunks(context, loop, variable, text, unit);
+    }
+}

@@ -1,0 +1,157 @@
+// Running statement lists, and the if, switch, try, exit, pass and throw statements.
+#include "exec/keywords/keywords.h"
+#include "exec/keywords/conditions.h"
+#include "lang/debugger.h"
+#include "lang/script_state.h"
+#include "lang/variable_reference.h"
+#include "runloop/runloop_globals.h"
+#include "support/error_list.h"
+
+namespace {
+
+using enum ZKExecStatus;
+
+bool isStatementFailure(ZKExecStatus status)
+{
+    return status == Error;
+}
+
+// Between two statements. False when "exit to top" winds the run down.
+[[gnu::cold]] bool attend(ZKExecutionContext& context, const ZKStatement& next)
+{
+    if (gZKAttention.deferredWork != 0)
+        ZKProcessDeferredWork(kZKDeferredAll);
+    if (gZKAttention.exitToTop)
+        return false;
+    if (ZKDebuggerIsActive())
+        ZKDebuggerLineHook(context, next.position());
+    return !gZKAttention.exitToTop;
+}
+
+// Runs one statement and answers how it ended, leaving the context's status normal.
+ZKExecStatus runStatement(ZKExecutionContext& context, ZKStatement& statement)
+{
+    context.setPosition(statement.position());
+    statement.exec(context);
+    const ZKExecStatus status = context.status();
+    if (status != Normal) [[unlikely]]
+        context.setStatus(Normal);
+    return status;
+}
+
+// The debugger may have a failed statement run again. Answers the outcome of the last run.
+[[gnu::cold]] ZKExecStatus retry(ZKExecutionContext& context, ZKStatement& statement, ZKExecError error,
+                                 bool offersAlways)
+{
+    ZKExecStatus status = Error;
+    const bool offers = offersAlways ? ZKDebuggerIsActive() : ZKDebuggerWantsErrors();
+    while (offers && ZKDebuggerTraceError(context, statement.position(), error)) {
+        status = runStatement(context, statement);
+        if (status != Error || !gZKDebugger.isTracing)
+            break;
+    }
+    return status;
+}
+
+} // namespace
+
+ZKExecStatus ZKKeywordsRunStatements(ZKExecutionContext& context, const ZKStatementList& statements,
+                                     ZKExecError error, size_t first, bool offersAlways)
+{
+    for (size_t index = first; index < statements.size(); ++index) {
+        ZKStatement& statement = *statements[index];
+        if (gZKAttention.isNeeded() && !attend(context, statement)) [[unlikely]]
+            return Normal;
+        ZKExecStatus status = runStatement(context, statement);
+        if (status == Normal) [[likely]]
+            continue;
+        if (isStatementFailure(status))
+            status = retry(context, statement, error, offersAlways);
+        if (status == Normal)
+            continue;
+        if (status != Error)
+            return status;
+        if (gZKAttention.exitToTop)
+            return Normal;
+        gZKExecErrors.addWithoutText(error, context.line(), context.column());
+        return Error;
+    }
+    return Normal;
+}
+
+ZKExecStatus ZKKeywordsExecStatementList(ZKExecutionContext& context, const ZKStatementList& statements,
+                                         ZKExecError error, size_t first)
+{
+    return ZKKeywordsRunStatements(context, statements, error, first, false);
+}
+
+void ZKKeywordsExecIf(ZKExecutionContext& context, ZKExpression& condition, const ZKStatementList& thenPart,
+                      const ZKStatementList& elsePart, ZKScriptPosition position)
+{
+    bool isTrue;
+    if (!ZKKeywordsEvalCondition(context, condition, position, ZKExecError::IfThenBadCondition, isTrue))
+        return;
+    context.setStatus(
+        ZKKeywordsExecStatementList(context, isTrue ? thenPart : elsePart, ZKExecError::IfThenBadStatement));
+}
+
+void ZKKeywordsExecSwitch(ZKExecutionContext& context, ZKExpression* value, const ZKSwitchCases& cases,
+                          const ZKStatementList& statements, ZKScriptPosition)
+{
+    ZKRef<ZKStringRef> switchValue;
+    if (!value)
+        switchValue = ZKRetain(kZKTrueString);
+    else if (!context.evalExprAsString(value, ZKExecError::SwitchBadCondition, switchValue))
+        return;
+
+    int64_t start = cases.defaultStart;
+    for (size_t index = 0; index != cases.expressions.size(); ++index) {
+        ZKRef<ZKStringRef> caseValue;
+        if (!context.evalExprAsString(cases.expressions[index], ZKExecError::SwitchBadCase, caseValue))
+            return;
+        if (ZKStringIsEqualTo(caseValue, switchValue, context.compareOptions())) {
+            start = cases.starts[index];
+            break;
+        }
+    }
+    if (start < 0)
+        return;
+    const ZKExecStatus status =
+        ZKKeywordsExecStatementList(context, statements, ZKExecError::SwitchBadStatement, static_cast<size_t>(start));
+    context.setStatus(status == ExitSwitch ? Normal : status);
+}
+
+void ZKKeywordsExecExit(ZKExecutionContext& context, ZKExecStatus status)
+{
+    if (status == ExitToTop) {
+        gZKAttention.exitToTop = true;
+        context.setStatus(Normal);
+        return;
+    }
+    context.setStatus(status);
+}
+
+void ZKKeywordsExecNextRepeat(ZKExecutionContext& context)
+{
+    context.setStatus(NextRepeat);
+}
+
+void ZKKeywordsExecBreak(ZKExecutionContext& context)
+{
+    context.setStatus(ExitSwitch);
+}
+
+void ZKKeywordsExecPass(ZKExecutionContext& context)
+{
+    context.setStatus(Pass);
+}
+
+void ZKKeywordsExecPassToTop(ZKExecutionContext& context)
+{
+    context.setStatus(PassToTop);
+}
+
+void ZKKeywordsExecThrow(ZKExecutionContext& context, ZKStringRef text)
+{
+    context.throwText(text);
+}

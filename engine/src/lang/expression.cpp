@@ -1,0 +1,112 @@
+#include "lang/expression.h"
+
+#include "lang/syntax_trace.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// What evalNumber() could not give as a number. Only the main thread evaluates.
+ZKExecValue& otherValue()
+{
+    static ZKExecValue value;
+    return value;
+}
+
+} // namespace
+
+bool ZKExpression::parse(ZKScriptPoint& point, bool)
+{
+    initPoint(point);
+    return true;
+}
+
+void ZKExpression::eval(ZKExecutionContext&, ZKExecValue&)
+{
+    // Every node that the parsers make has its own; reaching this is a fault of the engine, not of a script.
+    std::fprintf(stderr, "ERROR: eval method for expression not implemented properly\n");
+    std::abort();
+}
+
+double ZKExpression::evalNumber(ZKExecutionContext& context)
+{
+    ZKExecValue value;
+    eval(context, value);
+    if (context.hasFailed())
+        return kZKNoNumber;
+    return numberOrOther(context, std::move(value));
+}
+
+double ZKExpression::numberOrOther(ZKExecutionContext& context, ZKExecValue&& value)
+{
+    const double number = value.knownNumber(context.convertOctals());
+    if (!std::isnan(number))
+        return number;
+    otherValue() = std::move(value);
+    return kZKNoNumber;
+}
+
+ZKExecValue ZKExpression::takeOtherValue()
+{
+    return std::exchange(otherValue(), ZKExecValue());
+}
+
+ZKTruth ZKExpression::evalTruth(ZKExecutionContext& context)
+{
+    ZKExecValue value;
+    eval(context, value);
+    if (context.hasFailed())
+        return ZKTruth::Failed;
+    return ZKTruthFromBool(context.isTrue(value));
+}
+
+const ZKExecValue* ZKExpression::borrow(ZKExecutionContext&)
+{
+    return nullptr;
+}
+
+bool ZKExpression::evalAsType(ZKExecutionContext& context, ZKExecValueType type, ZKExecValue& result)
+{
+    eval(context, result);
+    return !context.hasFailed() && context.convertExecValue(result, type);
+}
+
+bool ZKExpression::evalContainer(ZKExecutionContext&, ZKContainer&)
+{
+    return false;
+}
+
+ZKVariable* ZKExpression::getVariable(ZKExecutionContext&)
+{
+    return nullptr;
+}
+
+ZKVariableReference* ZKExpression::getRootVariableReference()
+{
+    return nullptr;
+}
+
+void ZKExpression::compile(ZKSyntaxTraceLog& log)
+{
+    log.beginExpression();
+    log.evalUnimplemented();
+    log.endExpression();
+}
+
+void ZKExpression::compileOut(ZKSyntaxTraceLog& log)
+{
+    ZKExpression::compile(log);
+}
+
+void ZKExpression::trace(ZKSyntaxTraceLog& log, const char* method, ZKTraceEntries arguments) const
+{
+    log.beginExpression();
+    for (const ZKTraceEntry& argument : arguments)
+        argument.write(log);
+    log.eval(method);
+    log.returnValue();
+    log.endExpression();
+}
+
+ZKOperator::~ZKOperator() = default;

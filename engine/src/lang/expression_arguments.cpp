@@ -1,0 +1,136 @@
+// The argument lists of functions, in parentheses or after "the" and "of".
+#include "lang/expression.h"
+#include "lang/parameter.h"
+#include "lang/script_point.h"
+
+namespace {
+
+bool skipRightParenthesis(ZKScriptPoint& point)
+{
+    return point.skip(ZKKeywordKind::RightParenthesis);
+}
+
+// After an argument: the next token must be a comma, which is passed.
+bool expectSeparator(ZKScriptPoint& point)
+{
+    if (!point.nextToken())
+        return point.fail(ZKParseError::FunctionMissingRightParen);
+    return point.tokenClass() == ZKTokenClass::Comma || point.fail(ZKParseError::FunctionSeparatorNotComma);
+}
+
+} // namespace
+
+bool ZKExpression::parseArguments(ZKScriptPoint& point, std::vector<ZKExpressionPtr>& arguments)
+{
+    initPoint(point);
+    if (!point.expect(ZKKeywordKind::LeftParenthesis, ZKParseError::FunctionMissingLeftParen))
+        return false;
+    if (skipRightParenthesis(point))
+        return true;
+    for (;;) {
+        ZKExpressionPtr argument;
+        if (!point.parseExpression(false, false, argument))
+            return point.fail(ZKParseError::FunctionBadParameter);
+        arguments.push_back(std::move(argument));
+        if (skipRightParenthesis(point))
+            return true;
+        if (arguments.size() == kMaxArguments)
+            return point.fail(ZKParseError::FunctionMissingRightParen);
+        if (!expectSeparator(point))
+            return false;
+    }
+}
+
+bool ZKExpression::parseVariableArguments(ZKScriptPoint& point, size_t minimum,
+                                          std::initializer_list<ZKExpressionPtr*> places)
+{
+    std::vector<ZKExpressionPtr> arguments;
+    if (!parseArguments(point, arguments) || arguments.size() < minimum || arguments.size() > places.size())
+        return false;
+    auto place = places.begin();
+    for (ZKExpressionPtr& argument : arguments)
+        **place++ = std::move(argument);
+    return true;
+}
+
+bool ZKExpression::parseNoArguments(ZKScriptPoint& point)
+{
+    return parseVariableArguments(point, 0, {});
+}
+
+bool ZKExpression::parseOptionalArgument(ZKScriptPoint& point, ZKExpressionPtr& first, bool afterThe)
+{
+    if (!afterThe)
+        return parseVariableArguments(point, 0, {&first});
+    initPoint(point);
+    if (!point.skip(ZKKeywordKind::Of))
+        return true;
+    return point.parseExpression(false, false, first) || point.fail(ZKParseError::FunctionBadParameter);
+}
+
+bool ZKExpression::parseOneArgument(ZKScriptPoint& point, ZKExpressionPtr& first, bool afterThe)
+{
+    if (!afterThe)
+        return parseVariableArguments(point, 1, {&first});
+    initPoint(point);
+    return point.expect(ZKKeywordKind::Of, ZKParseError::FunctionMissingOf) &&
+           (point.parseExpression(true, false, first) || point.fail(ZKParseError::FunctionBadParameter));
+}
+
+bool ZKExpression::parseOneOrTwoArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second,
+                                          bool afterThe)
+{
+    return afterThe ? parseOneArgument(point, first, true) : parseVariableArguments(point, 1, {&first, &second});
+}
+
+bool ZKExpression::parseTwoArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second)
+{
+    return parseVariableArguments(point, 2, {&first, &second});
+}
+
+bool ZKExpression::parseTwoOrThreeArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second,
+                                            ZKExpressionPtr& third)
+{
+    return parseVariableArguments(point, 2, {&first, &second, &third});
+}
+
+bool ZKExpression::parseThreeArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second,
+                                       ZKExpressionPtr& third)
+{
+    return parseVariableArguments(point, 3, {&first, &second, &third});
+}
+
+bool ZKExpression::parseFourOrFiveArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second,
+                                            ZKExpressionPtr& third, ZKExpressionPtr& fourth, ZKExpressionPtr& fifth)
+{
+    return parseVariableArguments(point, 4, {&first, &second, &third, &fourth, &fifth});
+}
+
+bool ZKExpression::parseSixArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second,
+                                     ZKExpressionPtr& third, ZKExpressionPtr& fourth, ZKExpressionPtr& fifth,
+                                     ZKExpressionPtr& sixth)
+{
+    return parseVariableArguments(point, 6, {&first, &second, &third, &fourth, &fifth, &sixth});
+}
+
+bool ZKExpression::parseParameterList(ZKScriptPoint& point, ZKParameterList& parameters)
+{
+    initPoint(point);
+    if (!point.expect(ZKKeywordKind::LeftParenthesis, ZKParseError::FunctionMissingLeftParen))
+        return false;
+    if (skipRightParenthesis(point))
+        return true;
+    for (;;) {
+        if (!parameters.append().parse(point))
+            return point.fail(ZKParseError::FunctionBadParameter);
+        if (skipRightParenthesis(point))
+            return true;
+        if (!expectSeparator(point))
+            return false;
+        // A trailing comma passes one more, empty argument.
+        if (skipRightParenthesis(point)) {
+            parameters.append();
+            return true;
+        }
+    }
+}

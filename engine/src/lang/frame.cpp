@@ -1,0 +1,189 @@
+#include "lang/frame.h"
+
+#include "lang/execution_context.h"
+#include "lang/handler.h"
+#include "lang/parameter.h"
+
+#include <new>
+
+// Blocks are made the first time that calls go so deep, and then kept. A run takes a stretch of the block on top, or
+// starts the next block when that one is full; runs end in the reverse order of their starts.
+class ZKFrame::SlotStack {
+public:
+    static SlotStack& instance()
+    {
+        static SlotStack stack;
+        return stack;
+    }
+
+    ZKVariable* take(uint32_t count, Mark& previous)
+    {
+        previous = m_top;
+        if (m_top.used + count > capacityOf(m_top.block))
+            m_top = {m_top.block + 1, 0};
+        if (m_top.block == m_blocks.size() || m_blocks[m_top.block].capacity < count)
+            m_blocks.insert(m_blocks.begin() + m_top.block, Block(std::max(count, kBlockSlots)));
+        ZKVariable* slots = m_blocks[m_top.block].at(m_top.used);
+        m_top.used += count;
+        return slots;
+    }
+
+    void release(Mark previous) { m_top = previous; }
+
+private:
+    static constexpr uint32_t kBlockSlots = 4096;
+
+    struct Block {
+        explicit Block(uint32_t slots)
+            : storage(std::make_unique<Storage[]>(slots)), capacity(slots)
+        {}
+
+        ZKVariable* at(uint32_t index) { return std::launder(reinterpret_cast<ZKVariable*>(&storage[index])); }
+
+        struct Storage {
+            alignas(ZKVariable) std::byte bytes[sizeof(ZKVariable)];
+        };
+        std::unique_ptr<Storage[]> storage;
+        uint32_t capacity;
+    };
+
+    uint32_t capacityOf(uint32_t block) const { return block < m_blocks.size() ? m_blocks[block].capacity : 0; }
+
+    std::vector<Block> m_blocks;
+    Mark m_top;
+};
+
+ZKFrame::ZKFrame(ZKHandler& handler)
+    : m_handler(handler), m_formalCount(static_cast<uint32_t>(handler.m_parameters.size())),
+      m_localCount(handler.m_slotLocalCount), m_declaredLocals(static_cast<uint32_t>(handler.m_locals.size()))
+{}
+
+ZKFrame::~ZKFrame()
+{
+    if (m_slots) {
+        for (uint32_t index = 0; index != m_slotCount; ++index)
+            m_slots[index].~ZKVariable();
+        SlotStack::instance().release(m_previousMark);
+    }
+    // What a "do" declared belongs to this run alone.
+    m_handler.m_locals.resize(m_declaredLocals);
+}
+
+void ZKFrame::makeSlots()
+{
+    m_slotCount = m_formalCount + m_localCount + m_extraCount;
+    m_slots = SlotStack::instance().take(m_slotCount, m_previousMark);
+    constexpr uint8_t kBorrowed = ZKVariable::Flag::BorrowedName;
+    uint32_t slot = 0;
+    for (const ZKHandler::FormalParameter& parameter : m_handler.m_parameters)
+        new (&m_slots[slot++]) ZKVariable(parameter.name.get(), kBorrowed);
+    for (uint32_t local = 0; local != m_localCount; ++local) {
+        const ZKDeclaration& declaration = m_handler.m_locals[local];
+        ZKVariable& variable = *new (&m_slots[slot++]) ZKVariable(declaration.name.get(), kBorrowed);
+        if (declaration.value)
+            variable.setValue(declaration.value.get());
+        else
+            variable.setToOwnName();
+    }
+    while (slot != m_slotCount)
+        new (&m_slots[slot++]) ZKVariable(kZKEmptyName, kBorrowed);
+    // Locals that an outer run declared with "do" are fresh in this one too.
+    for (uint32_t local = m_localCount; local != m_declaredLocals; ++local)
+        runLocal(local);
+}
+
+bool ZKFrame::bind(const ZKExecutionContext& context, ZKParameter* parameters)
+{
+    for (ZKParameter* parameter = parameters; parameter; parameter = parameter->next())
+        ++m_passedCount;
+    // A property handler without a key in brackets does not see the property's name.
+    m_bound = parameters;
+    if (m_bound && m_handler.isPropertyHandler() && !m_handler.m_hasKeyParameter)
+        m_bound = m_bound->next();
+
+    uint32_t boundCount = 0;
+    for (ZKParameter* parameter = m_bound; parameter; parameter = parameter->next())
+        ++boundCount;
+    m_extraCount = boundCount > m_formalCount ? boundCount - m_formalCount : 0;
+    makeSlots();
+
+    ZKParameter* argument = m_bound;
+    for (uint32_t index = 0; index != m_formalCount + m_extraCount; ++index) {
+        if (!bindParameter(context, index, argument))
+            return false;
+        if (argument)
+            argument = argument->next();
+    }
+    return true;
+}
+
+bool ZKFrame::bindParameter(const ZKExecutionContext& context, uint32_t index, ZKParameter* argument)
+{
+    if (isByReference(index))
+        return argument && argument->getContainer();
+    if (argument)
+        m_slots[slotOfParameter(index)].store(argument->getExecValue(context));
+    return true;
+}
+
+void ZKFrame::attach(ZKExecutionContext& context)
+{
+    context.m_frame = this;
+    context.m_slots = m_slots;
+}
+
+uint32_t ZKFrame::slotOfParameter(uint32_t index) const
+{
+    return index < m_formalCount ? index : index + m_localCount;
+}
+
+bool ZKFrame::isByReference(uint32_t index) const
+{
+    return index < m_formalCount && m_handler.m_parameters[index].isByReference;
+}
+
+const ZKParameter* ZKFrame::argument(uint32_t index) const
+{
+    const ZKParameter* argument = m_bound;
+    for (; argument && index != 0; --index)
+        argument = argument->next();
+    return argument;
+}
+
+const ZKContainer& ZKFrame::reference(uint32_t index) const
+{
+    return *argument(index)->getContainer();
+}
+
+ZKExecValue ZKFrame::parameterValue(const ZKExecutionContext& context, uint32_t index) const
+{
+    if (index >= m_formalCount + m_extraCount)
+        return ZKExecValue(kZKEmptyString);
+    if (isByReference(index))
+        return reference(index).evalExecValue(context);
+    return m_slots[slotOfParameter(index)].value();
+}
+
+ZKValueRef ZKFrame::parameterRef(uint32_t index) const
+{
+    if (index >= m_formalCount + m_extraCount)
+        return kZKEmptyString;
+    if (isByReference(index))
+        return reference(index).fetch();
+    return m_slots[slotOfParameter(index)].getValueRef();
+}
+
+ZKVariable& ZKFrame::runLocal(uint32_t localIndex)
+{
+    const uint32_t index = localIndex - m_localCount;
+    while (m_runLocals.size() <= index) {
+        const ZKDeclaration& declaration = m_handler.m_locals[m_localCount + m_runLocals.size()];
+        auto variable = ZKVariable::create(declaration.name.get());
+        if (declaration.value)
+            variable->setValue(declaration.value.get());
+        else
+            variable->setToOwnName();
+        m_runLocals.push_back(std::move(variable));
+    }
+    return *m_runLocals[index];
+}

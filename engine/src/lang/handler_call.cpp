@@ -1,0 +1,80 @@
+#include "lang/handler_call.h"
+
+#include "exec/keywords/keywords.h"
+#include "lang/hooks.h"
+#include "lang/script_point.h"
+#include "lang/script_state.h"
+#include "lang/syntax_trace.h"
+#include "lang/variable.h"
+#include "support/exec_errors.h"
+
+void ZKHandlerCallSite::resolve()
+{
+    m_isResolved = ZKHookResolveExternalHandler(m_name);
+}
+
+void ZKHandlerCallSite::call(ZKExecutionContext& context, ZKScriptPosition position, ZKHandlerKind kind)
+{
+    ZKKeywordsExecHandlerCall(context, m_isResolved, m_arguments, m_name, position, kind);
+}
+
+bool ZKUserFunctionCall::parse(ZKScriptPoint& point, bool)
+{
+    if (!parseParameterList(point, m_arguments))
+        return point.fail(ZKParseError::FunctionBadParameter2);
+    resolve();
+    return true;
+}
+
+void ZKUserFunctionCall::eval(ZKExecutionContext& context, ZKExecValue& result)
+{
+    call(context, position(), ZKHandlerKind::Function);
+    if (context.status() != ZKExecStatus::Normal) {
+        context.raiseError(ZKExecError::FunctionBadFunctionHandler, name());
+        return;
+    }
+    result = gZKScript.result->value();
+}
+
+void ZKUserFunctionCall::compile(ZKSyntaxTraceLog& log)
+{
+    log.beginExpression();
+    for (ZKParameter& argument : m_arguments)
+        argument.compileArgument(log);
+    log.eval("Keywords.HandlerCall");
+    log.returnValue();
+    log.endExpression();
+}
+
+bool ZKUserCommandCall::parse(ZKScriptPoint& point)
+{
+    initPoint(point);
+    if (!parseParameters(point, m_arguments))
+        return point.fail(ZKParseError::CommandsBadParameters);
+    resolve();
+    return true;
+}
+
+void ZKUserCommandCall::exec(ZKExecutionContext& context)
+{
+    call(context, position(), ZKHandlerKind::Message);
+}
+
+void ZKUserCommandCall::compile(ZKSyntaxTraceLog& log)
+{
+    log.beginStatement();
+    for (ZKParameter& argument : m_arguments)
+        argument.compileArgument(log);
+    log.exec("Keywords.HandlerCall");
+    log.endStatement();
+}
+
+void ZKConcatenateWithComma::eval(ZKExecutionContext& context, ZKExecValue& result)
+{
+    ZKRef<ZKStringRef> left, right, joined;
+    if (!context.evalExprAsString(m_left, ZKExecError::ConcatBadLeftOperand, left) ||
+        !context.evalExprAsString(m_right, ZKExecError::ConcatBadRightOperand, right))
+        return;
+    if (context.check(ZKStringCreateWithStringsAndSeparator(joined.out(), ',', left, right)))
+        result = ZKExecValue(std::move(joined));
+}

@@ -1,0 +1,56 @@
+// The nodes that call a script's own handlers: a word followed by "(" in an expression, and a statement whose first
+// word is no command. Also the comma that joins two operands.
+#pragma once
+
+#include "lang/handler_kind.h"
+#include "lang/parameter.h"
+#include "lang/statement.h"
+
+class ZKHandler;
+
+// What both kinds of call keep: the name, the arguments and what the parse found out about the name.
+class ZKHandlerCallSite {
+public:
+    explicit ZKHandlerCallSite(ZKNameRef name) : m_name(ZKRetain(name)) {}
+
+    ZKNameRef name() const { return m_name; }
+    // Runs the call; the outcome is the context's status.
+    void call(ZKExecutionContext& context, ZKScriptPosition position, ZKHandlerKind kind);
+    // Whether the engine's built-in parts take the name.
+    void resolve();
+
+protected:
+    ZKParameterList m_arguments;
+
+private:
+    ZKRef<ZKNameRef> m_name;
+    bool m_isResolved = false;
+};
+
+class ZKUserFunctionCall final : public ZKExpression, public ZKHandlerCallSite {
+public:
+    explicit ZKUserFunctionCall(ZKNameRef name) : ZKHandlerCallSite(name) {}
+
+    bool parse(ZKScriptPoint& point, bool afterThe) override;
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override;
+    void compile(ZKSyntaxTraceLog& log) override;
+};
+
+class ZKUserCommandCall final : public ZKStatement, public ZKHandlerCallSite {
+public:
+    explicit ZKUserCommandCall(ZKNameRef name) : ZKHandlerCallSite(name) {}
+
+    bool parse(ZKScriptPoint& point) override;
+    void exec(ZKExecutionContext& context) override;
+    void compile(ZKSyntaxTraceLog& log) override;
+};
+
+// "a" , "b" inside parentheses, which gives a,b.
+class ZKConcatenateWithComma final : public ZKOperator {
+public:
+    ZKConcatenateWithComma() : ZKOperator(ZKPrecedence::Concatenation) {}
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override;
+    bool isPure() const override { return operandsArePure(); }
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Strings.ConcatenateWithComma", {m_left, m_right}); }
+};

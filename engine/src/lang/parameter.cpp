@@ -1,0 +1,184 @@
+#include "lang/parameter.h"
+
+#include "lang/script_point.h"
+#include "lang/syntax_trace.h"
+#include "lang/variable_reference.h"
+#include "support/exec_errors.h"
+
+#include <vector>
+
+namespace {
+
+// Links of finished calls, kept so that a call allocates nothing. Only links without an expression come here.
+class LinkPool {
+public:
+    static LinkPool& instance()
+    {
+        // Never destroyed, since lists in static storage may give their links back at exit.
+        static LinkPool& pool = *new LinkPool;
+        return pool;
+    }
+
+    ZKParameter* take()
+    {
+        if (m_links.empty())
+            return new ZKParameter;
+        ZKParameter* link = m_links.back();
+        m_links.pop_back();
+        return link;
+    }
+
+    void give(ZKParameter* link)
+    {
+        if (m_links.size() < kMaxKept && !link->expression()) {
+            link->clear();
+            link->setNext(nullptr);
+            m_links.push_back(link);
+        } else {
+            delete link;
+        }
+    }
+
+private:
+    static constexpr size_t kMaxKept = 4096;
+
+    std::vector<ZKParameter*> m_links;
+};
+
+} // namespace
+
+bool ZKParameter::parse(ZKScriptPoint& point)
+{
+    m_position = point.tokenPosition();
+    if (!point.parseExpression(false, false, m_expression))
+        return point.fail(ZKParseError::ParamBadExpression);
+    m_namesContainer = m_expression && m_expression->getRootVariableReference() == m_expression.get();
+    return true;
+}
+
+bool ZKParameter::evalExecValue(ZKExecutionContext& context, ZKExecValue& result)
+{
+    if (!m_value.isNone()) {
+        result = m_value;
+        return true;
+    }
+    if (!m_expression) {
+        result = ZKExecValue(kZKEmptyString);
+        return true;
+    }
+    m_expression->eval(context, result);
+    if (!context.hasFailed())
+        return true;
+    context.raiseError(ZKExecError::ParamBadExpression);
+    return false;
+}
+
+bool ZKParameter::eval(ZKExecutionContext& context, ZKOut<ZKValueRef> result)
+{
+    ZKExecValue value;
+    return evalExecValue(context, value) && (result.put(value.copyValue()) || context.fail());
+}
+
+bool ZKParameter::evalContainer(ZKExecutionContext& context, ZKContainer& container)
+{
+    return m_expression && m_namesContainer && m_expression->evalContainer(context, container);
+}
+
+ZKVariable* ZKParameter::getArgumentVariable(ZKExecutionContext& context)
+{
+    return m_expression ? m_expression->getVariable(context) : nullptr;
+}
+
+void ZKParameter::compileArgument(ZKSyntaxTraceLog& log)
+{
+    if (m_expression)
+        m_expression->compile(log);
+    else
+        log.pushNil();
+}
+
+void ZKParameter::compileOut(ZKSyntaxTraceLog& log)
+{
+    if (m_expression)
+        m_expression->compileOut(log);
+    else
+        log.pushNil();
+}
+
+void ZKParameter::replaceExecValue(ZKExecValue value)
+{
+    m_container.reset();
+    m_value = std::move(value);
+}
+
+bool ZKParameter::fetchValue(const ZKExecutionContext& context, ZKOut<ZKValueRef> result) const
+{
+    const ZKExecValue value = getExecValue(context);
+    if (value.isNone())
+        return result.put(ZKRetain(static_cast<ZKValueRef>(kZKEmptyString)));
+    return result.put(value.copyValue());
+}
+
+bool ZKParameter::prepare(ZKExecutionContext& context, ZKParameter& argument, ZKExecError error)
+{
+    clear();
+    if (argument.m_value.isNone() && argument.evalContainer(context, m_container))
+        return true;
+    if (context.hasFailed())
+        return false;
+    m_container.reset();
+    ZKExecValue value;
+    if (!context.tryEvalParameter(argument, context.position(), error, value))
+        return false;
+    m_value = std::move(value);
+    return true;
+}
+
+ZKParameterList::ZKParameterList(std::initializer_list<Value> values)
+{
+    for (const Value& value : values)
+        append(value);
+}
+
+ZKParameterList& ZKParameterList::operator=(ZKParameterList&& other) noexcept
+{
+    if (this != &other) {
+        clear();
+        m_first = std::exchange(other.m_first, nullptr);
+        m_last = std::exchange(other.m_last, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+ZKParameter& ZKParameterList::append()
+{
+    ZKParameter* link = LinkPool::instance().take();
+    if (m_last)
+        m_last->setNext(link);
+    else
+        m_first = link;
+    m_last = link;
+    ++m_size;
+    return *link;
+}
+
+void ZKParameterList::clear()
+{
+    for (ZKParameter* link = m_first; link;) {
+        ZKParameter* next = link->next();
+        LinkPool::instance().give(link);
+        link = next;
+    }
+    m_first = m_last = nullptr;
+    m_size = 0;
+}
+
+bool ZKParameterList::evaluate(ZKExecutionContext& context, ZKExecError error, ZKParameterList& passed) const
+{
+    for (ZKParameter& argument : *this) {
+        if (!passed.append().prepare(context, argument, error))
+            return false;
+    }
+    return true;
+}
