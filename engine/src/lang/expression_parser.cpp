@@ -398,9 +398,10 @@ ZKExpressionParser::Step ZKExpressionParser::binaryOperator(ZKOperatorCode code)
 
 ZKExpressionParser::Step ZKExpressionParser::plusOrMinus(ZKOperatorCode code)
 {
-    const bool isUnary = !m_root || (!m_path.empty() && current()->m_precedence == ZKPrecedence::OpenParenthesis &&
-                                     !current()->m_right) ||
-                         (!m_path.empty() && current()->m_left && !current()->m_right);
+    const bool isUnary =
+        !m_root ||
+        (!m_path.empty() && current()->m_precedence == ZKPrecedence::OpenParenthesis && !current()->m_right) ||
+        (!m_path.empty() && current()->m_left && !current()->m_right);
     if (!isUnary)
         return binaryOperator(code);
     std::unique_ptr<ZKOperator> node = ZKNewOperator(code);

@@ -34,9 +34,7 @@ private:
     static constexpr uint32_t kBlockSlots = 4096;
 
     struct Block {
-        explicit Block(uint32_t slots)
-            : storage(std::make_unique<Storage[]>(slots)), capacity(slots)
-        {}
+        explicit Block(uint32_t slots) : storage(std::make_unique<Storage[]>(slots)), capacity(slots) {}
 
         ZKVariable* at(uint32_t index) { return std::launder(reinterpret_cast<ZKVariable*>(&storage[index])); }
 

@@ -33,9 +33,8 @@ bool isReservedHandlerName(const ZKScriptPoint& point)
 
 bool hasName(std::span<const ZKHandler::FormalParameter> parameters, ZKNameRef name)
 {
-    return std::ranges::any_of(parameters, [&](const auto& parameter) {
-        return ZKNameIsEqualToCaseless(parameter.name.get(), name);
-    });
+    return std::ranges::any_of(
+        parameters, [&](const auto& parameter) { return ZKNameIsEqualToCaseless(parameter.name.get(), name); });
 }
 
 template <typename Declarations>
@@ -166,8 +165,7 @@ std::unique_ptr<ZKVariableReference> ZKHandler::localReference(uint32_t index)
     // A local that was declared while the handler ran has no slot: it belongs to the run that declared it.
     if (m_activeFrame && index >= m_slotLocalCount)
         return std::make_unique<ZKVariableReference>(Storage::Bound, index, &m_activeFrame->runLocal(index));
-    return std::make_unique<ZKVariableReference>(Storage::Slot,
-                                                 static_cast<uint32_t>(m_parameters.size()) + index);
+    return std::make_unique<ZKVariableReference>(Storage::Slot, static_cast<uint32_t>(m_parameters.size()) + index);
 }
 
 std::unique_ptr<ZKVariableReference> ZKHandler::parameterReference(uint32_t index)

@@ -1,4 +1,5 @@
 // Running a handler: its frame, its statements and what ends it.
+#include "foundation/scope_guard.h"
 #include "lang/debugger.h"
 #include "lang/frame.h"
 #include "lang/handler.h"
@@ -37,12 +38,12 @@ ZKExecStatus ZKHandler::exec(ZKExecutionContext& context, ZKParameter* parameter
 {
     ZKFrame frame(*this);
     if (!frame.bind(context, parameters)) [[unlikely]] {
-        gZKExecErrors.addWithValue(ZKExecError::HandlerBadParameter, static_cast<uint16_t>(m_firstLine - 1), 1,
-                                   m_name);
+        gZKExecErrors.addWithValue(ZKExecError::HandlerBadParameter, static_cast<uint16_t>(m_firstLine - 1), 1, m_name);
         return Error;
     }
     frame.attach(context);
     const ZKScopedActiveFrame active(*this, frame);
+    const ZKScopedValue running(gZKScript.runningContext, &context);
     context.clearTheResult();
     const ZKExecStatus status = runBody(context);
     if (status == Pass)

@@ -1,8 +1,8 @@
 #include "lang/syntax_node.h"
 
 #include "lang/chunk.h"
-#include "lang/script_point.h"
 #include "lang/enum_type.h"
+#include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "support/error_list.h"
 

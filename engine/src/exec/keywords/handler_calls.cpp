@@ -67,8 +67,8 @@ ZKExecStatus runPrivateHandler(ZKExecutionContext& context, ZKHandler& handler, 
 ZKExecStatus sendAlongPath(ZKExecutionContext& context, ZKParameter* parameters, ZKNameRef name, ZKHandlerKind kind,
                            ZKScriptPosition position)
 {
-    const ZKExecStatus front = gZKMessages.frontScripts.empty() ? NotHandled
-                                                                : ZKInsertedScriptsHandle(kind, name, parameters);
+    const ZKExecStatus front =
+        gZKMessages.frontScripts.empty() ? NotHandled : ZKInsertedScriptsHandle(kind, name, parameters);
     ZKScopedValue dynamicPath(gZKMessages.dynamicPath, static_cast<bool>(gZKMessages.dynamicPathCard));
     ZKExecStatus status = front;
     if (ZKMessageGoesOn(front) && context.object())

@@ -20,8 +20,8 @@ ZKExecStatus ZKKeywordsExecStatementList(ZKExecutionContext& context, const ZKSt
                                          ZKExecError error, size_t first = 0);
 
 // The same; with `offersAlways` a failure is offered to an active debugger even inside "try".
-ZKExecStatus ZKKeywordsRunStatements(ZKExecutionContext& context, const ZKStatementList& statements,
-                                     ZKExecError error, size_t first, bool offersAlways);
+ZKExecStatus ZKKeywordsRunStatements(ZKExecutionContext& context, const ZKStatementList& statements, ZKExecError error,
+                                     size_t first, bool offersAlways);
 
 void ZKKeywordsExecIf(ZKExecutionContext& context, ZKExpression& condition, const ZKStatementList& thenPart,
                       const ZKStatementList& elsePart, ZKScriptPosition position);
@@ -44,8 +44,8 @@ void ZKKeywordsExecRepeatUntil(ZKExecutionContext& context, const ZKStatementLis
 void ZKKeywordsExecRepeatWhile(ZKExecutionContext& context, const ZKStatementList& body, ZKExpression& condition,
                                ZKScriptPosition position);
 void ZKKeywordsExecRepeatWith(ZKExecutionContext& context, const ZKStatementList& body, ZKExpression* step,
-                              ZKExpression& start, ZKExpression& end, ZKVariableReference& variable,
-                              double defaultStep, ZKScriptPosition position);
+                              ZKExpression& start, ZKExpression& end, ZKVariableReference& variable, double defaultStep,
+                              ZKScriptPosition position);
 // The unit is a word of the repeat unit table.
 void ZKKeywordsExecRepeatForEach(ZKExecutionContext& context, const ZKStatementList& body, ZKExpression& source,
                                  ZKVariableReference& variable, ZKUnitWord unit, ZKScriptPosition position);

@@ -27,8 +27,7 @@ public:
     // Runs the body once. False when the loop is to end, which it then has stored in the context.
     bool iterate()
     {
-        const ZKExecStatus status =
-            ZKKeywordsExecStatementList(m_context, m_body, ZKExecError::RepeatBadStatement);
+        const ZKExecStatus status = ZKKeywordsExecStatementList(m_context, m_body, ZKExecError::RepeatBadStatement);
         if (status == NextRepeat || (status == Normal && !gZKAttention.exitToTop)) [[likely]] {
             if (gZKAttention.isNeeded() || ++m_passes % kAbortKeyInterval == 0) [[unlikely]]
                 return attend();
@@ -203,8 +202,7 @@ ZKChunkType chunkTypeOf(ZKUnitWord unit)
     }
 }
 
-void repeatForChunks(ZKExecutionContext& context, Loop& loop, LoopVariable& variable, ZKStringRef text,
-                     ZKUnitWord unit)
+void repeatForChunks(ZKExecutionContext& context, Loop& loop, LoopVariable& variable, ZKStringRef text, ZKUnitWord unit)
 {
     std::unique_ptr<ZKTextChunkIterator> chunks = ZKStringsCreateChunkIterator(context, text, chunkTypeOf(unit));
     if (!chunks)
@@ -271,9 +269,9 @@ void ZKKeywordsExecRepeatWith(ZKExecutionContext& context, const ZKStatementList
                               double defaultStep, ZKScriptPosition position)
 {
     double step = defaultStep;
-    if (stepOperand && (!ZKKeywordsEvalNumber(context, *stepOperand, position,
-                                              ZKExecError::RepeatBadWithStepCondition, step) ||
-                        step == 0))
+    if (stepOperand &&
+        (!ZKKeywordsEvalNumber(context, *stepOperand, position, ZKExecError::RepeatBadWithStepCondition, step) ||
+         step == 0))
         return void(context.fail(ZKExecError::RepeatBadWithStepCondition));
 
     double first, last, value;

@@ -1,6 +1,6 @@
 // Running statement lists, and the if, switch, try, exit, pass and throw statements.
-#include "exec/keywords/keywords.h"
 #include "exec/keywords/conditions.h"
+#include "exec/keywords/keywords.h"
 #include "lang/debugger.h"
 #include "lang/script_state.h"
 #include "lang/variable_reference.h"
@@ -55,8 +55,8 @@ ZKExecStatus runStatement(ZKExecutionContext& context, ZKStatement& statement)
 
 } // namespace
 
-ZKExecStatus ZKKeywordsRunStatements(ZKExecutionContext& context, const ZKStatementList& statements,
-                                     ZKExecError error, size_t first, bool offersAlways)
+ZKExecStatus ZKKeywordsRunStatements(ZKExecutionContext& context, const ZKStatementList& statements, ZKExecError error,
+                                     size_t first, bool offersAlways)
 {
     for (size_t index = first; index < statements.size(); ++index) {
         ZKStatement& statement = *statements[index];

@@ -66,8 +66,7 @@ ZKExecStatus runCatchPart(ZKExecutionContext& context, const ZKStatementList& st
                           ZKVariableReference* catchVariable, ZKScriptPosition position)
 {
     giveErrorsTo(context, catchVariable);
-    const ZKExecStatus status =
-        ZKKeywordsRunStatements(context, statements, ZKExecError::TryBadStatement, 0, true);
+    const ZKExecStatus status = ZKKeywordsRunStatements(context, statements, ZKExecError::TryBadStatement, 0, true);
     if (status == Normal)
         gZKExecErrors.clear();
     if (status == Pass)

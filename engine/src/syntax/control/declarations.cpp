@@ -1,11 +1,11 @@
 // global, local and constant: they declare names while the script is parsed, and do nothing when they run.
 #include "lang/factories.h"
-#include "support/exec_errors.h"
 #include "lang/handler.h"
 #include "lang/handler_list.h"
 #include "lang/script_point.h"
 #include "lang/script_state.h"
 #include "lang/variable_reference.h"
+#include "support/exec_errors.h"
 #include "support/names.h"
 
 namespace {
@@ -136,7 +136,8 @@ private:
         if (point.tokenClass() == ZKTokenClass::Number || point.tokenClass() == ZKTokenClass::QuotedLiteral)
             return true;
         std::string_view text;
-        return point.tokenIsIdentifier() && point.lookupConstantText(text) && const_cast<ZKScriptPoint&>(point).tokenIs(std::string(text).c_str());
+        return point.tokenIsIdentifier() && point.lookupConstantText(text) &&
+               const_cast<ZKScriptPoint&>(point).tokenIs(std::string(text).c_str());
     }
 
     bool declare(ZKScriptPoint& point, ZKNameRef name, ZKValueRef value, bool hasValue) const

@@ -1,10 +1,10 @@
 // exit, next repeat, pass and break, and the handler header that is out of place inside a handler.
 #include "exec/keywords/keywords.h"
 #include "lang/factories.h"
-#include "support/exec_errors.h"
 #include "lang/handler.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
+#include "support/exec_errors.h"
 
 namespace {
 

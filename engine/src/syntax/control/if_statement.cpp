@@ -1,10 +1,10 @@
 // if condition then ... else ... end if, in its one-line and block forms.
 #include "exec/keywords/keywords.h"
 #include "lang/factories.h"
-#include "support/exec_errors.h"
 #include "lang/script_point.h"
 #include "lang/statement_parser.h"
 #include "lang/syntax_trace.h"
+#include "support/exec_errors.h"
 
 namespace {
 
@@ -18,7 +18,10 @@ public:
     }
 
     void compile(ZKSyntaxTraceLog& log) override;
-    uint32_t lineCount() const override { return ZKStatementListCountLines(m_then) + ZKStatementListCountLines(m_else); }
+    uint32_t lineCount() const override
+    {
+        return ZKStatementListCountLines(m_then) + ZKStatementListCountLines(m_else);
+    }
 
 private:
     enum class Part : uint8_t { Condition, Then, Else };
@@ -53,7 +56,7 @@ bool ZKIf::parse(ZKScriptPoint& point)
 {
     if (!point.parseExpression(false, true, m_condition))
         return point.fail(ZKParseError::IfBadCondition);
-    for (Step step = Step::Continue;; ) {
+    for (Step step = Step::Continue;;) {
         ZKTokenClass tokenClass;
         const ZKParseStatus status = point.next(tokenClass);
         if (status == ZKParseStatus::EndOfScript)

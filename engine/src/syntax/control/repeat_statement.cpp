@@ -1,10 +1,10 @@
 // The six forms of repeat.
 #include "exec/keywords/keywords.h"
 #include "lang/factories.h"
-#include "support/exec_errors.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "lang/variable_reference.h"
+#include "support/exec_errors.h"
 #include "syntax/control/block_body.h"
 
 #include <cstdio>

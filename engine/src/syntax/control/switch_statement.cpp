@@ -1,9 +1,9 @@
 // switch [value], case ..., default, end switch.
 #include "exec/keywords/keywords.h"
 #include "lang/factories.h"
-#include "support/exec_errors.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
+#include "support/exec_errors.h"
 #include "syntax/control/block_body.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // try ..., catch variable ..., finally ..., end try; and throw.
 #include "exec/keywords/keywords.h"
 #include "lang/factories.h"
-#include "support/exec_errors.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "lang/variable_reference.h"
+#include "support/exec_errors.h"
 #include "syntax/control/block_body.h"
 
 namespace {
@@ -50,10 +50,7 @@ public:
 private:
     enum class Part : uint8_t { Try, Catch, Finally };
 
-    ZKStatementList& currentPart()
-    {
-        return m_part == Part::Try ? m_try : m_part == Part::Catch ? m_catch : m_finally;
-    }
+    ZKStatementList& currentPart() { return m_part == Part::Try ? m_try : m_part == Part::Catch ? m_catch : m_finally; }
 
     bool blockWord(ZKScriptPoint& point, const ZKKeyword& keyword, bool& isComplete)
     {
