@@ -2,6 +2,7 @@
 
 #include "foundation/name.h"
 #include "ide/mode.h"
+#include "lang/debugger.h"
 #include "lang/execution_context.h"
 #include "lang/handler.h"
 #include "lang/property_code.h"
@@ -9,6 +10,10 @@
 #include "object/dispatch.h"
 #include "stack/stack.h"
 #include "support/names.h"
+#include "support/text_bridge.h"
+#include "support/unavailable.h"
+#include "system/io_handle.h"
+#include "system/system_globals.h"
 
 namespace {
 
@@ -62,7 +67,28 @@ void showInField(ZKExecutionContext& context, ZKObjectHandle field, ZKStringRef 
         field->setStringProperty(context, 0, ZKPropertyCode::Text, false, text);
 }
 
+// Without a user interface the message box is standard output, one line for each change.
+void writeToStandardOutput(ZKStringRef text)
+{
+    if (!gZKSystem.standardOutput)
+        return;
+    std::string line = ZKStringToStdNative(text);
+    if (!line.ends_with('\n'))
+        line.push_back('\n');
+    ZKServicesWriteHandle(line.data(), line.size(), *gZKSystem.standardOutput);
+}
+
 } // namespace
+
+void ZKMessageBoxShow(ZKExecutionContext& context, ZKStringRef text)
+{
+    if (gZKSystem.noUserInterface)
+        return writeToStandardOutput(text);
+    if (ZKModePutToMessageBox(context, text) || !messageBoxStack())
+        return;
+    // Its text would go into a field.
+    ZKUnavailable(context, "the message box");
+}
 
 bool ZKModePutToMessageBox(ZKExecutionContext& context, ZKStringRef value)
 {

@@ -1,12 +1,147 @@
-// The global properties of the interface.
+// The global properties of the interface that are stored settings: timing of the event loop and of input, window and
+// palette behaviour, locks, and the settings of the paint tools.
+#include "exec/legacy_globals.h"
+#include "image/paint_globals.h"
 #include "lang/global_properties.h"
 #include "lang/property_table.h"
+#include "object/editing_settings.h"
+#include "object/message_state.h"
+#include "render/appearance_globals.h"
+#include "runloop/input_globals.h"
+#include "runloop/runloop_globals.h"
+#include "stack/stack_globals.h"
+#include "stack/window_settings.h"
+#include "support/geometry.h"
 #include "system/system_globals.h"
+
+#include <algorithm>
 
 namespace {
 
+using enum ZKPropertyCode;
+using Input = ZKInputSettings;
+using Windows = ZKWindowSettings;
+using Paint = ZKPaintGlobals;
+
+constexpr uint32_t kMillisecondsPerSecond = 1000;
+constexpr uint32_t kTicksPerSecond = 60;
+constexpr uint16_t kHighestJpegQuality = 100;
+constexpr uint16_t kFewestSlices = 2;
+constexpr uint16_t kStartAngleModulus = 360;
+constexpr uint16_t kArcAngleModulus = 361;
+
+// Rates of 0 would spin, so they are at least 1.
+uint16_t atLeastOne(uint16_t value)
+{
+    return std::max<uint16_t>(value, 1);
+}
+
+void setIdleRate(uint16_t rate)
+{
+    gZKRunLoop.idleRate = atLeastOne(rate);
+}
+
+uint16_t getIdleTicks()
+{
+    return static_cast<uint16_t>(gZKRunLoop.idleRate * kTicksPerSecond / kMillisecondsPerSecond);
+}
+
+void setIdleTicks(uint16_t ticks)
+{
+    gZKRunLoop.idleRate = std::max<uint32_t>(ticks * kMillisecondsPerSecond / kTicksPerSecond, 1);
+}
+
+void setBlinkRate(uint16_t rate)
+{
+    gZKInputSettings.blinkRate = atLeastOne(rate);
+}
+
+void setRepeatRate(uint16_t rate)
+{
+    gZKInputSettings.repeatRate = atLeastOne(rate);
+}
+
+void setSyncRate(uint16_t rate)
+{
+    gZKRunLoop.syncRate = atLeastOne(rate);
+}
+
+void setJpegQuality(uint16_t quality)
+{
+    gZKPaint.jpegQuality = std::min(quality, kHighestJpegQuality);
+}
+
+void setGridSize(uint16_t size)
+{
+    gZKGrid.size = atLeastOne(size);
+}
+
+void setSlices(uint16_t slices)
+{
+    gZKPaint.slices = std::max(slices, kFewestSlices);
+}
+
+void setStartAngle(uint16_t angle)
+{
+    gZKPaint.startAngle = angle % kStartAngleModulus;
+}
+
+void setArcAngle(uint16_t angle)
+{
+    gZKPaint.arcAngle = angle % kArcAngleModulus;
+}
+
 constexpr ZKPropertyEntry kRows[] = {
-    setting<gZKSystem, &ZKSystemGlobals::stackFileType>(ZKPropertyCode::StackFileType),
+    setting<gZKInputSettings, &Input::allowInlineInput>(AllowInlineInput),
+    setting<gZKInputSettings, &Input::dragDelta>(DragDelta),
+    setting<gZKEditing, &ZKEditingSettings::selectGroupedControls>(SelectGroupedControls),
+    setting<gZKEditing, &ZKEditingSettings::relayerGroupedControls>(RelayerGroupedControls),
+    setting<gZKMessages, &ZKMessageState::lockMessages>(LockMessages),
+    setting<gZKStacks, &ZKStackGlobals::lockRecent>(LockRecent),
+    setting<gZKRunLoop, &ZKRunLoopGlobals::idleRate, setIdleRate>(IdleRate),
+    readWrite<getIdleTicks, setIdleTicks>(IdleTicks),
+    setting<gZKInputSettings, &Input::blinkRate, setBlinkRate>(BlinkRate),
+    setting<gZKInputSettings, &Input::repeatRate, setRepeatRate>(RepeatRate),
+    setting<gZKInputSettings, &Input::repeatDelay>(RepeatDelay),
+    setting<gZKInputSettings, &Input::typingRate>(TypingRate),
+    setting<gZKRunLoop, &ZKRunLoopGlobals::syncRate, setSyncRate>(SyncRate),
+    setting<gZKRunLoop, &ZKRunLoopGlobals::effectRate>(EffectRate),
+    setting<gZKInputSettings, &Input::doubleClickDelta>(DoubleClickDelta),
+    setting<gZKInputSettings, &Input::doubleClickInterval>(DoubleClickInterval),
+    setting<gZKTooltipSettings, &ZKTooltipSettings::delay>(TooltipDelay),
+    setting<gZKInputSettings, &Input::navigationArrows>(NavigationArrows),
+    setting<gZKInputSettings, &Input::extendKey>(ExtendKey),
+    setting<gZKInputSettings, &Input::pointerFocus>(PointerFocus),
+    setting<gZKInputSettings, &Input::emacsKeyBindings>(EmacsKeyBindings),
+    setting<gZKWindowSettings, &Windows::raiseMenus>(RaiseMenus),
+    setting<gZKWindowSettings, &Windows::activatePalettes>(ActivatePalettes),
+    setting<gZKWindowSettings, &Windows::raisePalettes>(RaisePalettes),
+    setting<gZKWindowSettings, &Windows::hideBackdrop>(HideBackdrop),
+    setting<gZKLegacy, &ZKLegacyGlobals::dontUseNS>(DontUseNs),
+    setting<gZKLegacy, &ZKLegacyGlobals::screenSharedMemory>(ScreenSharedMemory),
+    setting<gZKAppearance, &ZKAppearanceGlobals::screenGamma>(ScreenGamma),
+    setting<gZKWindowSettings, &Windows::boundingRect>(WindowBoundingRect),
+    setting<gZKPaint, &Paint::jpegQuality, setJpegQuality>(JpegQuality),
+    setting<gZKPaint, &Paint::bufferHiddenImages>(BufferHiddenImages),
+    setting<gZKWindowSettings, &Windows::systemFileSelector>(SystemFileSelector),
+    setting<gZKWindowSettings, &Windows::systemColorSelector>(SystemColorSelector),
+    setting<gZKWindowSettings, &Windows::systemPrintSelector>(SystemPrintSelector),
+    setting<gZKSystem, &ZKSystemGlobals::stackFileType>(StackFileType),
+    setting<gZKInputSettings, &Input::dragSpeed>(DragSpeed),
+    setting<gZKRunLoop, &ZKRunLoopGlobals::moveSpeed>(MoveSpeed),
+    setting<gZKPaint, &Paint::centered>(Centered),
+    setting<gZKGrid, &ZKGridSettings::enabled>(Grid),
+    setting<gZKGrid, &ZKGridSettings::size, setGridSize>(GridSize),
+    setting<gZKPaint, &Paint::slices, setSlices>(Slices),
+    setting<gZKPaint, &Paint::filled>(Filled),
+    // One setting answers for all three.
+    setting<gZKPaint, &Paint::lineSize>(LineSize),
+    setting<gZKPaint, &Paint::lineSize>(PenWidth),
+    setting<gZKPaint, &Paint::lineSize>(PenHeight),
+    setting<gZKPaint, &Paint::roundRadius>(RoundRadius),
+    setting<gZKPaint, &Paint::startAngle, setStartAngle>(StartAngle),
+    setting<gZKPaint, &Paint::arcAngle, setArcAngle>(ArcAngle),
+    setting<gZKPaint, &Paint::roundEnds>(RoundEnds),
 };
 
 } // namespace

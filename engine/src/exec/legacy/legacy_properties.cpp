@@ -1,7 +1,9 @@
 // The global properties that old scripts read and set, and that have no other effect.
 #include "exec/legacy_globals.h"
+#include "image/paint_globals.h"
 #include "lang/global_properties.h"
 #include "lang/property_table.h"
+#include "runloop/input_globals.h"
 
 namespace {
 
@@ -29,11 +31,14 @@ constexpr ZKPropertyEntry kRows[] = {
     setting<gZKLegacy, &Legacy::longWindowTitles>(LongWindowTitles),
     setting<gZKLegacy, &Legacy::blindTyping>(BlindTyping),
     setting<gZKLegacy, &Legacy::powerKeys>(PowerKeys),
+    setting<gZKInputSettings, &ZKInputSettings::textArrows>(TextArrows),
     setting<gZKLegacy, &Legacy::screenNoPixmaps>(ScreenNoPixmaps),
     setting<gZKLegacy, &Legacy::lowResolutionTimers>(LowResolutionTimers),
     setting<gZKLegacy, &Legacy::screenVCSharedMemory>(ScreenVcSharedMemory),
     setting<gZKLegacy, &Legacy::videoClipPlayer>(VideoClipPlayer),
     setting<gZKLegacy, &Legacy::soundChannel>(SoundChannel),
+    setting<gZKPaint, &ZKPaintGlobals::multiple>(Multiple),
+    setting<gZKPaint, &ZKPaintGlobals::multiSpace>(MultiSpace),
 };
 
 } // namespace
