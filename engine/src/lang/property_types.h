@@ -235,7 +235,10 @@ bool parse(Context& context, const ZKExecValue& source, T& value)
 template <typename T>
 bool parse(Context& context, const ZKExecValue& source, std::optional<T>& value)
 {
-    return source.isEmpty() || parse(context, source, value.emplace());
+    if (!source.isEmpty())
+        return parse(context, source, value.emplace());
+    value.reset();
+    return true;
 }
 
 } // namespace ZKPropertyValues
