@@ -1,18 +1,20 @@
 #include "app/application.h"
 #include "platform/core/application.h"
-#include "support/unavailable.h"
+#include "script/stdlib/startup.h"
 #include "system/elevated_helper.h"
 
 namespace {
 
 bool initializeLibraries()
 {
-    // Scripts run without it.
-    ZKUnavailable("the builder language");
-    return true;
+    return ZKModulesInitialize() && ZKScriptInitialize();
 }
 
-void finalizeLibraries() {}
+void finalizeLibraries()
+{
+    ZKScriptFinalize();
+    ZKModulesFinalize();
+}
 
 constexpr ZKPlatformApplication kApplication = {
     .runElevatedHelper = ZKElevatedHelperMain,

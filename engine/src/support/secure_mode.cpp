@@ -3,9 +3,18 @@
 #include "support/error_list.h"
 #include "support/exec_errors.h"
 
+#include "script/vm/script.h"
+
 namespace {
 
 uint32_t forbidden = 0;
+
+/// The builder language's modules and extensions obey the same limits.
+void passToBuilderLanguage()
+{
+    ZKScriptSetExternalCodeAllowed(ZKSecureModeAllows(ZKFacility::Externals));
+    ZKScriptSetDiskAccessAllowed(ZKSecureModeAllows(ZKFacility::Disk));
+}
 
 bool check(ZKFacility facility, ZKExecError error, uint16_t line, uint16_t column)
 {
@@ -25,11 +34,13 @@ uint32_t ZKSecureModeGetMask()
 void ZKSecureModeForbid(uint32_t facilities)
 {
     forbidden |= facilities & kZKAllFacilities;
+    passToBuilderLanguage();
 }
 
 void ZKSecureModeReset()
 {
     forbidden = 0;
+    passToBuilderLanguage();
 }
 
 bool ZKSecureModeAllows(ZKFacility facility)

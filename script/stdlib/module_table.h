@@ -1,0 +1,148 @@
+// The standard library's modules are tables of exported C functions. A function's signature in the module is derived
+// from its C++ type, so that the two cannot drift; the table adds only each parameter's mode and name.
+//
+//     ZK_STD_FOREIGN(ZKArithmeticEvalIntegerPlusInteger, "in Left, in Right, out Value")
+//
+// An in parameter is passed as its C type; an out or inout one as a pointer to it. A name ending in "?" makes the
+// parameter optional.
+#pragma once
+
+#include "script/builder/assembler.h"
+
+#include <span>
+#include <type_traits>
+
+/// The types that the standard library's signatures use.
+enum class ZKStdType : uint8_t {
+    Nothing,
+    Any,
+    Boolean,
+    Number,
+    String,
+    Data,
+    Array,
+    List,
+    CBool,
+    Int32,
+    UInt32,
+    Float32,
+    Float64,
+    Pointer,
+    Stream,
+    Handler, ///< A handler value, which the sort module types as its comparison.
+};
+
+template <typename T>
+struct ZKStdTypeOf;
+
+#define ZK_STD_TYPE_OF(CType, Code)                                                                                    \
+    template <>                                                                                                        \
+    struct ZKStdTypeOf<CType> {                                                                                        \
+        static constexpr ZKStdType value = ZKStdType::Code;                                                            \
+    }
+ZK_STD_TYPE_OF(void, Nothing);
+ZK_STD_TYPE_OF(ZKValueRef, Any);
+ZK_STD_TYPE_OF(ZKBooleanRef, Boolean);
+ZK_STD_TYPE_OF(ZKNumberRef, Number);
+ZK_STD_TYPE_OF(ZKStringRef, String);
+ZK_STD_TYPE_OF(ZKDataRef, Data);
+ZK_STD_TYPE_OF(ZKArrayRef, Array);
+ZK_STD_TYPE_OF(ZKProperListRef, List);
+ZK_STD_TYPE_OF(bool, CBool);
+ZK_STD_TYPE_OF(int32_t, Int32);
+ZK_STD_TYPE_OF(uint32_t, UInt32);
+ZK_STD_TYPE_OF(float, Float32);
+ZK_STD_TYPE_OF(double, Float64);
+ZK_STD_TYPE_OF(void*, Pointer);
+ZK_STD_TYPE_OF(ZKStreamRef, Stream);
+ZK_STD_TYPE_OF(ZKHandlerRef, Handler);
+#undef ZK_STD_TYPE_OF
+
+template <typename T>
+concept ZKStdMapped = requires
+{
+    ZKStdTypeOf<T>::value;
+};
+
+/// What a parameter of C type T is: a mapped type passed in, or a pointer to one passed out.
+template <typename T>
+struct ZKStdParameterOf {
+    static constexpr ZKStdType type = ZKStdTypeOf<std::remove_pointer_t<T>>::value;
+    static constexpr bool byPointer = true;
+};
+
+template <typename T>
+requires ZKStdMapped<T>
+struct ZKStdParameterOf<T> {
+    static constexpr ZKStdType type = ZKStdTypeOf<T>::value;
+    static constexpr bool byPointer = false;
+};
+
+inline constexpr uint32_t kZKStdMaxParameters = 8;
+
+/// One exported function: its name, which is also its binding, the modes and names of its parameters, and the types
+/// derived from its C++ type.
+struct ZKStdForeign {
+    const char* name;
+    const char* parameters;
+    ZKStdType returnType;
+    bool optionalResult;
+    uint32_t count;
+    ZKStdType types[kZKStdMaxParameters];
+    bool byPointer[kZKStdMaxParameters];
+    void* function;
+};
+
+template <typename Return, typename... Arguments>
+constexpr ZKStdForeign ZKStdForeignOf(Return (*function)(Arguments...), const char* name, const char* parameters,
+                                      bool optionalResult)
+{
+    static_assert(sizeof...(Arguments) <= kZKStdMaxParameters);
+    return {name,
+            parameters,
+            ZKStdTypeOf<Return>::value,
+            optionalResult,
+            sizeof...(Arguments),
+            {ZKStdParameterOf<Arguments>::type...},
+            {ZKStdParameterOf<Arguments>::byPointer...},
+            reinterpret_cast<void*>(function)};
+}
+
+#define ZK_STD_FOREIGN(function, parameters) ZKStdForeignOf(function, #function, parameters, false)
+#define ZK_STD_FOREIGN_OPTIONAL(function, parameters) ZKStdForeignOf(function, #function, parameters, true)
+
+/// A foreign handler that a module declares although the program does not provide it, so that it fails when it is
+/// called and not before.
+struct ZKStdAbsent {
+    const char* name;
+    const char* parameters;
+    ZKStdType returnType;
+    std::initializer_list<ZKStdType> types;
+};
+
+/// A module of the standard library being described.
+class ZKStdModule : public ZKScriptAssembler {
+public:
+    /// The dependencies are given in the order in which the module file names them.
+    ZKStdModule(std::string_view name, std::initializer_list<std::string_view> dependencies);
+
+    /// The type of a parameter, optional when asked.
+    uint32_t type(ZKStdType type, bool optional = false);
+    /// Adds and exports a foreign handler for each entry, answering the definition of the last.
+    uint32_t add(const ZKStdForeign& entry);
+    void add(std::span<const ZKStdForeign> entries);
+    uint32_t addAbsent(const ZKStdAbsent& entry);
+    /// The exported definition of that name made by add.
+    uint32_t definitionOf(std::string_view name) const;
+    /// A syntax definition for each pair of a syntax name and a handler name.
+    void syntaxes(std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
+
+private:
+    uint32_t signatureOf(const char* parameters, ZKStdType returnType, bool optionalResult, const ZKStdType* types,
+                         const bool* byPointer, uint32_t count);
+
+    std::vector<std::pair<std::string_view, uint32_t>> m_dependencies;
+    uint32_t m_types[static_cast<size_t>(ZKStdType::Handler) + 1];
+    bool m_hasType[static_cast<size_t>(ZKStdType::Handler) + 1] = {};
+    std::vector<std::pair<std::string, uint32_t>> m_definitions;
+};

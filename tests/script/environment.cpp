@@ -1,0 +1,28 @@
+// Brings the foundation and the builder language up before the first test and down after the last.
+#include "foundation/base.h"
+#include "foundation/system/system.h"
+#include "script/stdlib/startup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScriptEnvironment : public testing::Environment {
+    void SetUp() override
+    {
+        ASSERT_TRUE(ZKInitialize() && ZKSInitialize() && ZKModulesInitialize() && ZKScriptInitialize());
+    }
+
+    void TearDown() override
+    {
+        ZKScriptFinalize();
+        ZKModulesFinalize();
+        ZKSFinalize();
+        ZKFinalize();
+    }
+};
+
+[[maybe_unused]] const testing::Environment* const environment =
+    testing::AddGlobalTestEnvironment(new ScriptEnvironment);
+
+} // namespace
