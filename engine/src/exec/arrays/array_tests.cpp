@@ -1,0 +1,27 @@
+#include "exec/arrays/array_tests.h"
+
+#include "foundation/array.h"
+#include "lang/execution_context.h"
+
+void ZKArraysEvalIsAnArray(ZKExecutionContext&, ZKValueRef value, bool& result)
+{
+    result = ZKValueIs<ZKArrayRef>(value) && !ZKArrayIsEmpty(ZKValueCast<ZKArrayRef>(value));
+}
+
+void ZKArraysEvalIsNotAnArray(ZKExecutionContext& context, ZKValueRef value, bool& result)
+{
+    ZKArraysEvalIsAnArray(context, value, result);
+    result = !result;
+}
+
+void ZKArraysEvalIsAmongTheKeysOf(ZKExecutionContext& context, ZKNameRef key, ZKArrayRef array, bool& result)
+{
+    ZKValueRef element = nullptr;
+    result = ZKArrayFetchValue(array, context.caseSensitive(), key, element);
+}
+
+void ZKArraysEvalIsNotAmongTheKeysOf(ZKExecutionContext& context, ZKNameRef key, ZKArrayRef array, bool& result)
+{
+    ZKArraysEvalIsAmongTheKeysOf(context, key, array, result);
+    result = !result;
+}

@@ -1,0 +1,69 @@
+// The channels of open, close, read, write and seek: files, serial drivers, child processes and the standard streams.
+// Outcomes are an execution error, a message in the result, or what was read in "it".
+#pragma once
+
+#include "foundation/base.h"
+#include "support/charsets.h"
+#include "system/registries.h"
+
+class ZKExecutionContext;
+
+// The unit words of read and write.
+enum class ZKReadUnit : uint32_t {
+    Byte = 1,
+    Character = 2,
+    Codepoint = 3,
+    Codeunit = 4,
+    Int1 = 5,
+    Int2 = 6,
+    Int4 = 7,
+    Int8 = 8,
+    Item = 9,
+    Line = 10,
+    Paragraph = 11,
+    Real4 = 12,
+    Real8 = 13,
+    Token = 14,
+    Sentence = 15,
+    Word = 16,
+    TrueWord = 17,
+    UInt1 = 18,
+    UInt2 = 19,
+    UInt4 = 20,
+    UInt8 = 21,
+    Element = 22,
+    Key = 23,
+};
+
+enum class ZKReadStatus : uint8_t { Normal = 0, Error = 2, EndOfInput = 3, TimedOut = 4 };
+
+// Writes the text in the unit: as characters in the encoding for characters, items, lines and words, and otherwise
+// as the binary numbers that its comma-separated items spell. A piece that is no number raises 222.
+ZKReadStatus ZKFilesWriteUnits(ZKExecutionContext& context, ZKIOHandle& handle, ZKStringRef text, ZKReadUnit unit,
+                               ZKFileEncoding encoding);
+
+// Text is detected by its byte-order mark. A name that is open already is closed first.
+void ZKFilesExecOpenFile(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, ZKFileEncoding encoding);
+void ZKFilesExecOpenDriver(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, ZKFileEncoding encoding);
+// A failed flush of what was written is reported in the result.
+void ZKFilesExecCloseFile(ZKExecutionContext& context, ZKNameRef name);
+void ZKFilesExecCloseDriver(ZKExecutionContext& context, ZKNameRef name);
+
+// In text mode every LF is written as CR. An offset of 0 or more counts from the start, a negative one from the end.
+void ZKFilesExecWriteToFileOrDriver(ZKExecutionContext& context, ZKNameRef name, ZKStringRef data, ZKReadUnit unit);
+void ZKFilesExecWriteToFileOrDriverAt(ZKExecutionContext& context, ZKNameRef name, ZKStringRef data, ZKReadUnit unit,
+                                      int64_t offset);
+void ZKFilesExecWriteToFileOrDriverAtEndLegacy(ZKExecutionContext& context, ZKNameRef name, ZKStringRef data,
+                                               ZKReadUnit unit);
+// The text before an EOT is written, and the EOT closes the child's input.
+void ZKFilesExecWriteToProcess(ZKExecutionContext& context, ZKNameRef name, ZKStringRef data, ZKReadUnit unit);
+// As they are, without changing line ends.
+void ZKFilesExecWriteToStdout(ZKExecutionContext& context, ZKStringRef data, ZKReadUnit unit);
+void ZKFilesExecWriteToStderr(ZKExecutionContext& context, ZKStringRef data, ZKReadUnit unit);
+
+void ZKFilesExecSeekAbsoluteInFile(ZKExecutionContext& context, int64_t offset, ZKNameRef name);
+void ZKFilesExecSeekRelativeInFile(ZKExecutionContext& context, int64_t offset, ZKNameRef name);
+void ZKFilesExecSeekToEofInFileLegacy(ZKExecutionContext& context, ZKNameRef name);
+
+// Oldest first, one to a line.
+void ZKFilesEvalOpenFiles(ZKExecutionContext& context, ZKStringRef& result);

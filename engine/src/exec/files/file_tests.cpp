@@ -1,0 +1,41 @@
+#include "exec/files/file_tests.h"
+
+#include "foundation/name.h"
+#include "lang/execution_context.h"
+#include "system/registries.h"
+#include "system/services.h"
+
+void ZKFilesEvalThereIsAFile(ZKExecutionContext&, ZKStringRef path, bool& result)
+{
+    result = ZKServicesExists(path, /* isFile */ true);
+}
+
+void ZKFilesEvalThereIsNotAFile(ZKExecutionContext& context, ZKStringRef path, bool& result)
+{
+    ZKFilesEvalThereIsAFile(context, path, result);
+    result = !result;
+}
+
+void ZKFilesEvalThereIsAFolder(ZKExecutionContext&, ZKStringRef path, bool& result)
+{
+    result = ZKServicesExists(path, /* isFile */ false);
+}
+
+void ZKFilesEvalThereIsNotAFolder(ZKExecutionContext& context, ZKStringRef path, bool& result)
+{
+    ZKFilesEvalThereIsAFolder(context, path, result);
+    result = !result;
+}
+
+void ZKFilesEvalThereIsAProcess(ZKExecutionContext& context, ZKStringRef name, bool& result)
+{
+    ZKRef<ZKNameRef> key;
+    if (context.check(ZKNameCreate(name, key.out())))
+        result = ZKProcessRegistryFind(key) != nullptr;
+}
+
+void ZKFilesEvalThereIsNotAProcess(ZKExecutionContext& context, ZKStringRef name, bool& result)
+{
+    ZKFilesEvalThereIsAProcess(context, name, result);
+    result = !result;
+}

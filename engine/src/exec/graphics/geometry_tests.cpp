@@ -1,0 +1,51 @@
+#include "exec/graphics/geometry_tests.h"
+
+#include "lang/execution_context.h"
+
+void ZKGraphicsEvalIsAPoint(ZKExecutionContext& context, ZKValueRef value, bool& result)
+{
+    ZKPoint point;
+    result = context.convertToPoint(value, point);
+}
+
+void ZKGraphicsEvalIsNotAPoint(ZKExecutionContext& context, ZKValueRef value, bool& result)
+{
+    ZKGraphicsEvalIsAPoint(context, value, result);
+    result = !result;
+}
+
+void ZKGraphicsEvalIsARectangle(ZKExecutionContext& context, ZKValueRef value, bool& result)
+{
+    ZKRectangle rectangle;
+    result = context.convertToRectangle(value, rectangle);
+}
+
+void ZKGraphicsEvalIsNotARectangle(ZKExecutionContext& context, ZKValueRef value, bool& result)
+{
+    ZKGraphicsEvalIsARectangle(context, value, result);
+    result = !result;
+}
+
+void ZKGraphicsEvalIsAColor(ZKExecutionContext& context, ZKValueRef value, bool& result)
+{
+    ZKColor color;
+    result = context.convertToColor(value, color);
+}
+
+void ZKGraphicsEvalIsNotAColor(ZKExecutionContext& context, ZKValueRef value, bool& result)
+{
+    ZKGraphicsEvalIsAColor(context, value, result);
+    result = !result;
+}
+
+void ZKGraphicsEvalIsWithin(ZKExecutionContext&, ZKPoint point, ZKRectangle rectangle, bool& result)
+{
+    result = point.x >= rectangle.x && point.x < rectangle.right() && point.y >= rectangle.y &&
+             point.y < rectangle.bottom();
+}
+
+void ZKGraphicsEvalIsNotWithin(ZKExecutionContext& context, ZKPoint point, ZKRectangle rectangle, bool& result)
+{
+    ZKGraphicsEvalIsWithin(context, point, rectangle, result);
+    result = !result;
+}

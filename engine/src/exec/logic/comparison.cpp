@@ -1,0 +1,243 @@
+#include "exec/logic/comparison.h"
+
+#include "foundation/array.h"
+#include "foundation/data.h"
+#include "foundation/number.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "support/value_queries.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// The number that a value reads as, if it has one. Empty text reads as 0 unless `emptyIsNumber` is false, though the
+// null value always does.
+std::optional<double> numericReading(const ZKExecutionContext& context, ZKValueRef value, bool emptyIsNumber)
+{
+    if (!value || ZKValueGetTypeCode(value) == ZKValueTypeCode::Null)
+        return 0.0;
+    if (!emptyIsNumber && ZKValueIsEmpty(value))
+        return std::nullopt;
+    const double known = ZKValueGetKnownNumber(value, context.convertOctals());
+    if (!std::isnan(known))
+        return known;
+    ZKRef<ZKNumberRef> number;
+    if (ZKValueIs<ZKBooleanRef>(value) || ZKValueIs<ZKArrayRef>(value) || !context.convertToNumber(value, number))
+        return std::nullopt;
+    return ZKNumberFetchAsReal(number);
+}
+
+bool isNonEmptyArray(ZKValueRef value)
+{
+    return ZKValueIs<ZKArrayRef>(value) && !ZKArrayIsEmpty(ZKValueCast<ZKArrayRef>(value));
+}
+
+bool compareTexts(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, int32_t& order)
+{
+    ZKRef<ZKStringRef> leftText;
+    ZKRef<ZKStringRef> rightText;
+    if (!context.convertToString(left, leftText) || !context.convertToString(right, rightText))
+        return false;
+    order = ZKStringCompareTo(leftText, rightText, context.compareOptions());
+    return true;
+}
+
+bool textsAreEqual(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& equal)
+{
+    ZKRef<ZKStringRef> leftText;
+    ZKRef<ZKStringRef> rightText;
+    if (!context.convertToString(left, leftText) || !context.convertToString(right, rightText))
+        return false;
+    equal = ZKStringIsEqualTo(leftText, rightText, context.compareOptions());
+    return true;
+}
+
+bool arraysAreEqual(const ZKExecutionContext& context, ZKArrayRef left, ZKArrayRef right, bool& equal)
+{
+    equal = false;
+    if (ZKArrayGetCount(left) != ZKArrayGetCount(right))
+        return true;
+    for (const auto [key, value] : ZKArrayElements(left)) {
+        ZKValueRef other = nullptr;
+        if (!ZKArrayFetchValue(right, context.caseSensitive(), key, other))
+            return true;
+        bool elementsAreEqual = false;
+        if (!ZKLogicCompareForEquality(context, value, other, elementsAreEqual))
+            return false;
+        if (!elementsAreEqual)
+            return true;
+    }
+    equal = true;
+    return true;
+}
+
+bool scalarsAreEqual(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& equal)
+{
+    const std::optional<double> leftNumber = numericReading(context, left, false);
+    const std::optional<double> rightNumber = numericReading(context, right, false);
+    if (leftNumber && rightNumber) {
+        equal = ZKLogicNumbersAreEqual(*leftNumber, *rightNumber);
+        return true;
+    }
+    if (ZKValueIsEmpty(left) != ZKValueIsEmpty(right)) {
+        equal = false;
+        return true;
+    }
+    if (ZKValueIs<ZKDataRef>(left) && ZKValueIs<ZKDataRef>(right)) {
+        equal = ZKDataGetChars(ZKValueCast<ZKDataRef>(left)) == ZKDataGetChars(ZKValueCast<ZKDataRef>(right));
+        return true;
+    }
+    return textsAreEqual(context, left, right, equal);
+}
+
+} // namespace
+
+bool ZKLogicNumbersAreEqual(double left, double right)
+{
+    if (left == right)
+        return true;
+    const double smaller = std::min(std::fabs(left), std::fabs(right));
+    double difference = std::fabs(left - right);
+    if (smaller >= kZKNumberTolerance)
+        difference /= smaller;
+    return difference < kZKNumberTolerance;
+}
+
+int32_t ZKLogicCompareNumbers(double left, double right)
+{
+    if (ZKLogicNumbersAreEqual(left, right))
+        return 0;
+    return left < right ? -1 : 1;
+}
+
+bool ZKLogicCompareForEquality(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& equal)
+{
+    if (left == right) {
+        equal = true;
+        return true;
+    }
+    const bool leftIsFull = isNonEmptyArray(left);
+    const bool rightIsFull = isNonEmptyArray(right);
+    if (leftIsFull && rightIsFull)
+        return arraysAreEqual(context, ZKValueCast<ZKArrayRef>(left), ZKValueCast<ZKArrayRef>(right), equal);
+    if (leftIsFull || rightIsFull) {
+        equal = false;
+        return true;
+    }
+    return scalarsAreEqual(context, left, right, equal);
+}
+
+bool ZKLogicCompareForOrder(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, int32_t& order)
+{
+    const std::optional<double> leftNumber = numericReading(context, left, true);
+    const std::optional<double> rightNumber = numericReading(context, right, true);
+    if (leftNumber && rightNumber) {
+        order = ZKLogicCompareNumbers(*leftNumber, *rightNumber);
+        return true;
+    }
+    if (!compareTexts(context, left, right, order))
+        return false;
+    order = (order > 0) - (order < 0);
+    return true;
+}
+
+bool ZKLogicCompareExecValuesForEquality(const ZKExecutionContext& context, const ZKExecValue& left,
+                                         const ZKExecValue& right, bool& equal)
+{
+    const double leftNumber = left.knownNumber(context.convertOctals());
+    const double rightNumber = right.knownNumber(context.convertOctals());
+    if (!std::isnan(leftNumber) && !std::isnan(rightNumber)) {
+        equal = ZKLogicNumbersAreEqual(leftNumber, rightNumber);
+        return true;
+    }
+    const ZKRef<ZKValueRef> leftValue = left.copyValue();
+    const ZKRef<ZKValueRef> rightValue = right.copyValue();
+    return leftValue && rightValue && ZKLogicCompareForEquality(context, leftValue, rightValue, equal);
+}
+
+bool ZKLogicCompareExecValuesForOrder(const ZKExecutionContext& context, const ZKExecValue& left,
+                                      const ZKExecValue& right, int32_t& order)
+{
+    const double leftNumber = left.knownNumber(context.convertOctals());
+    const double rightNumber = right.knownNumber(context.convertOctals());
+    if (!std::isnan(leftNumber) && !std::isnan(rightNumber)) {
+        order = ZKLogicCompareNumbers(leftNumber, rightNumber);
+        return true;
+    }
+    const ZKRef<ZKValueRef> leftValue = left.copyValue();
+    const ZKRef<ZKValueRef> rightValue = right.copyValue();
+    return leftValue && rightValue && ZKLogicCompareForOrder(context, leftValue, rightValue, order);
+}
+
+void ZKLogicEvalIsEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result)
+{
+    context.check(ZKLogicCompareForEquality(context, left, right, result));
+}
+
+void ZKLogicEvalIsNotEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result)
+{
+    bool equal = false;
+    if (context.check(ZKLogicCompareForEquality(context, left, right, equal)))
+        result = !equal;
+}
+
+namespace {
+
+template <typename Test>
+void evalOrder(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result, Test test)
+{
+    int32_t order = 0;
+    if (context.check(ZKLogicCompareForOrder(context, left, right, order)))
+        result = test(order);
+}
+
+} // namespace
+
+void ZKLogicEvalIsGreaterThan(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result)
+{
+    evalOrder(context, left, right, result, [](int32_t order) { return order > 0; });
+}
+
+void ZKLogicEvalIsGreaterThanOrEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result)
+{
+    evalOrder(context, left, right, result, [](int32_t order) { return order >= 0; });
+}
+
+void ZKLogicEvalIsLessThan(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result)
+{
+    evalOrder(context, left, right, result, [](int32_t order) { return order < 0; });
+}
+
+void ZKLogicEvalIsLessThanOrEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result)
+{
+    evalOrder(context, left, right, result, [](int32_t order) { return order <= 0; });
+}
+
+void ZKLogicEvalAnd(ZKExecutionContext&, bool left, bool right, bool& result)
+{
+    result = left && right;
+}
+
+void ZKLogicEvalOr(ZKExecutionContext&, bool left, bool right, bool& result)
+{
+    result = left || right;
+}
+
+void ZKLogicEvalNegate(ZKExecutionContext&, bool value, bool& result)
+{
+    result = !value;
+}
+
+void ZKLogicEvalIsABoolean(ZKExecutionContext& context, ZKValueRef value, bool& result)
+{
+    ZKRef<ZKBooleanRef> truth;
+    result = context.convertToBoolean(value, truth);
+}
+
+void ZKLogicEvalIsNotABoolean(ZKExecutionContext& context, ZKValueRef value, bool& result)
+{
+    ZKLogicEvalIsABoolean(context, value, result);
+    result = !result;
+}

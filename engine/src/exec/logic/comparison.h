@@ -1,0 +1,42 @@
+// What =, <>, <, <=, > and >= mean for the loosely typed values of scripts, and the logical operators. Text that
+// reads as a number compares as a number, other text as text under the handler's case and form sensitivity, arrays
+// element by element and binary data byte for byte.
+#pragma once
+
+#include "foundation/base.h"
+
+class ZKExecutionContext;
+class ZKExecValue;
+
+// Two numbers this close, relative to the smaller, are equal: ten times the machine epsilon.
+inline constexpr double kZKNumberTolerance = 2.220446049250313e-15;
+
+bool ZKLogicNumbersAreEqual(double left, double right);
+// -1, 0 or 1.
+int32_t ZKLogicCompareNumbers(double left, double right);
+
+// These answer false, with the status untouched, only when a side has no text.
+bool ZKLogicCompareForEquality(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& equal);
+bool ZKLogicCompareForOrder(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, int32_t& order);
+
+// The same for exec values, whose numbers are compared without boxing.
+bool ZKLogicCompareExecValuesForEquality(const ZKExecutionContext& context, const ZKExecValue& left,
+                                         const ZKExecValue& right, bool& equal);
+bool ZKLogicCompareExecValuesForOrder(const ZKExecutionContext& context, const ZKExecValue& left,
+                                      const ZKExecValue& right, int32_t& order);
+
+// A side without a text fails the context without a message, for the operator to add its own.
+void ZKLogicEvalIsEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result);
+void ZKLogicEvalIsNotEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result);
+void ZKLogicEvalIsGreaterThan(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result);
+void ZKLogicEvalIsGreaterThanOrEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result);
+void ZKLogicEvalIsLessThan(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result);
+void ZKLogicEvalIsLessThanOrEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result);
+
+void ZKLogicEvalAnd(ZKExecutionContext& context, bool left, bool right, bool& result);
+void ZKLogicEvalOr(ZKExecutionContext& context, bool left, bool right, bool& result);
+void ZKLogicEvalNegate(ZKExecutionContext& context, bool value, bool& result);
+
+// "true" or "false" in any case, or a boolean value.
+void ZKLogicEvalIsABoolean(ZKExecutionContext& context, ZKValueRef value, bool& result);
+void ZKLogicEvalIsNotABoolean(ZKExecutionContext& context, ZKValueRef value, bool& result);

@@ -1,0 +1,61 @@
+// The arithmetic of the operators +, -, *, /, div, mod, wrap and ^ and of the commands add, subtract, multiply and
+// divide: on numbers, and element by element on arrays. The bitwise operators, and the tests is a number and is an
+// integer.
+//
+// Each operation raises its own division-by-zero and overflow errors. Plain IEEE sums, differences and quotients are
+// never an overflow, so infinities pass through them as numbers.
+#pragma once
+
+#include "foundation/base.h"
+#include "lang/codes.h"
+#include "support/exec_errors.h"
+
+class ZKExecutionContext;
+
+// With m = |divisor|: fmod(x - 1, m) + 1 for x >= 0, and -(fmod(-1 - x, m) + 1) below 0, so 3 wrap 3 is 3.
+double ZKMathWrap(double value, double divisor);
+
+void ZKMathEvalAdd(ZKExecutionContext& context, double left, double right, double& result);
+void ZKMathEvalSubtract(ZKExecutionContext& context, double left, double right, double& result);
+void ZKMathEvalMultiply(ZKExecutionContext& context, double left, double right, double& result);
+void ZKMathEvalOver(ZKExecutionContext& context, double left, double right, double& result);
+void ZKMathEvalDiv(ZKExecutionContext& context, double left, double right, double& result);
+void ZKMathEvalMod(ZKExecutionContext& context, double left, double right, double& result);
+void ZKMathEvalWrap(ZKExecutionContext& context, double left, double right, double& result);
+void ZKMathEvalPower(ZKExecutionContext& context, double left, double right, double& result);
+
+// One of the operators above by its code, with the number as the right operand. Any other code adds.
+void ZKMathEvalNumberOperation(ZKExecutionContext& context, ZKOperatorCode operation, double left, double right,
+                               double& result);
+
+// Every element of the array with the number on its right. An element that is not a number fails the context
+// without a message. The result keeps the keys; an empty array gives the empty array.
+bool ZKMathArrayOpNumber(ZKExecutionContext& context, double number, ZKArrayRef array, ZKOperatorCode operation,
+                         ZKArrayRef& result);
+// Each element of the left array with the element of the right one under the same key. A key that the left array
+// lacks, or an element that is not a number, raises `error`. Keys that only the left array has keep their values.
+bool ZKMathArrayOpArray(ZKExecutionContext& context, ZKArrayRef left, ZKOperatorCode operation, ZKArrayRef right,
+                        ZKExecError error, ZKArrayRef& result);
+
+#define ZK_ARRAY_OPERATIONS(ByNumber, ByArray)                                                                        \
+    void ZKMathEval##ByNumber(ZKExecutionContext& context, ZKArrayRef array, double number, ZKArrayRef& result);     \
+    void ZKMathEval##ByArray(ZKExecutionContext& context, ZKArrayRef left, ZKArrayRef right, ZKArrayRef& result);
+ZK_ARRAY_OPERATIONS(AddNumberToArray, AddArrayToArray)
+ZK_ARRAY_OPERATIONS(SubtractNumberFromArray, SubtractArrayFromArray)
+ZK_ARRAY_OPERATIONS(MultiplyArrayByNumber, MultiplyArrayByArray)
+ZK_ARRAY_OPERATIONS(OverArrayByNumber, OverArrayByArray)
+ZK_ARRAY_OPERATIONS(DivArrayByNumber, DivArrayByArray)
+ZK_ARRAY_OPERATIONS(ModArrayByNumber, ModArrayByArray)
+ZK_ARRAY_OPERATIONS(WrapArrayByNumber, WrapArrayByArray)
+#undef ZK_ARRAY_OPERATIONS
+
+void ZKMathEvalBitwiseAnd(ZKExecutionContext& context, uint32_t left, uint32_t right, uint32_t& result);
+void ZKMathEvalBitwiseOr(ZKExecutionContext& context, uint32_t left, uint32_t right, uint32_t& result);
+void ZKMathEvalBitwiseXor(ZKExecutionContext& context, uint32_t left, uint32_t right, uint32_t& result);
+void ZKMathEvalBitwiseNot(ZKExecutionContext& context, uint32_t value, uint32_t& result);
+
+// A number: not empty, and read as one. An integer: such a number with no fraction.
+void ZKMathEvalIsANumber(ZKExecutionContext& context, ZKValueRef value, bool& result);
+void ZKMathEvalIsNotANumber(ZKExecutionContext& context, ZKValueRef value, bool& result);
+void ZKMathEvalIsAnInteger(ZKExecutionContext& context, ZKValueRef value, bool& result);
+void ZKMathEvalIsNotAnInteger(ZKExecutionContext& context, ZKValueRef value, bool& result);

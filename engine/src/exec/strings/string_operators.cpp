@@ -1,0 +1,76 @@
+#include "exec/strings/string_operators.h"
+
+#include "exec/strings/text_chunks.h"
+#include "foundation/data.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+
+#include <algorithm>
+
+void ZKStringsEvalConcatenate(ZKExecutionContext& context, ZKStringRef left, ZKStringRef right, ZKStringRef& result)
+{
+    context.check(ZKStringCreateWithStrings(result, left, right));
+}
+
+void ZKStringsEvalConcatenateBytes(ZKExecutionContext& context, ZKDataRef left, ZKDataRef right, ZKDataRef& result)
+{
+    context.check(ZKDataCreateWithData(result, left, right));
+}
+
+void ZKStringsEvalConcatenateWithSpace(ZKExecutionContext& context, ZKStringRef left, ZKStringRef right,
+                                       ZKStringRef& result)
+{
+    context.check(ZKStringCreateWithStringsAndSeparator(result, ' ', left, right));
+}
+
+void ZKStringsEvalContains(ZKExecutionContext& context, ZKStringRef whole, ZKStringRef part, bool& result)
+{
+    result = ZKStringContains(whole, part, context.compareOptions());
+}
+
+void ZKStringsEvalDoesNotContain(ZKExecutionContext& context, ZKStringRef whole, ZKStringRef part, bool& result)
+{
+    result = !ZKStringContains(whole, part, context.compareOptions());
+}
+
+void ZKStringsEvalBeginsWith(ZKExecutionContext& context, ZKStringRef whole, ZKStringRef part, bool& result)
+{
+    result = ZKStringBeginsWith(whole, part, context.compareOptions());
+}
+
+void ZKStringsEvalEndsWith(ZKExecutionContext& context, ZKStringRef whole, ZKStringRef part, bool& result)
+{
+    result = ZKStringEndsWith(whole, part, context.compareOptions());
+}
+
+void ZKStringsEvalIsAmongTheChunksOf(ZKExecutionContext& context, ZKChunkType type, ZKStringRef part,
+                                     ZKStringRef whole, bool& result)
+{
+    if (!ZKChunkTypeIsText(type) || type == ZKChunkType::Byte)
+        type = ZKChunkType::Token;
+    const std::unique_ptr<ZKTextChunkIterator> chunks = ZKStringsCreateChunkIterator(context, whole, type);
+    result = false;
+    while (!result && ZKStringsIterateChunk(context, *chunks))
+        result = ZKStringSubstringIsEqualTo(whole, chunks->range(), part, context.compareOptions());
+}
+
+void ZKStringsEvalIsAmongTheBytesOf(ZKExecutionContext&, ZKDataRef part, ZKDataRef whole, bool& result)
+{
+    result = ZKDataGetChars(whole).find(ZKDataGetChars(part)) != std::string_view::npos;
+}
+
+void ZKStringsEvalIsAscii(ZKExecutionContext& context, ZKValueRef value, bool& result)
+{
+    ZKRef<ZKStringRef> text;
+    if (!context.check(context.convertToString(value, text)))
+        return;
+    result = true;
+    for (uint32_t index = 0; result && index < ZKStringGetLength(text); ++index)
+        result = ZKStringGetCharAtIndex(text, index) < 0x80;
+}
+
+void ZKStringsEvalIsNotAscii(ZKExecutionContext& context, ZKValueRef value, bool& result)
+{
+    ZKStringsEvalIsAscii(context, value, result);
+    result = !result;
+}

@@ -1,0 +1,68 @@
+#include "syntax/logic/comparison.h"
+
+#include "exec/logic/comparison.h"
+#include "support/exec_errors.h"
+#include "syntax/numeric_operands.h"
+
+namespace {
+
+bool holds(ZKComparison comparison, int32_t order)
+{
+    switch (comparison) {
+    case ZKComparison::Equal:
+        return order == 0;
+    case ZKComparison::NotEqual:
+        return order != 0;
+    case ZKComparison::Less:
+        return order < 0;
+    case ZKComparison::LessOrEqual:
+        return order <= 0;
+    case ZKComparison::Greater:
+        return order > 0;
+    case ZKComparison::GreaterOrEqual:
+        return order >= 0;
+    }
+    return false;
+}
+
+bool isEquality(ZKComparison comparison)
+{
+    return comparison == ZKComparison::Equal || comparison == ZKComparison::NotEqual;
+}
+
+[[gnu::noinline]] ZKTruth compareValues(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right,
+                                        ZKComparison comparison)
+{
+    ZKExecValue leftStorage;
+    ZKExecValue rightStorage;
+    const ZKExecValue* leftValue =
+        ZKEvalValueOperand(context, left, &right, ZKExecError::FactorBadLeftOperand, leftStorage);
+    if (!leftValue)
+        return ZKTruth::Failed;
+    const ZKExecValue* rightValue =
+        ZKEvalValueOperand(context, right, nullptr, ZKExecError::FactorBadRightOperand, rightStorage);
+    if (!rightValue)
+        return ZKTruth::Failed;
+    if (isEquality(comparison)) {
+        bool equal = false;
+        if (!ZKLogicCompareExecValuesForEquality(context, *leftValue, *rightValue, equal))
+            return context.fail(), ZKTruth::Failed;
+        return ZKTruthFromBool(equal == (comparison == ZKComparison::Equal));
+    }
+    int32_t order = 0;
+    if (!ZKLogicCompareExecValuesForOrder(context, *leftValue, *rightValue, order))
+        return context.fail(), ZKTruth::Failed;
+    return ZKTruthFromBool(holds(comparison, order));
+}
+
+} // namespace
+
+ZKTruth ZKCompareOperands(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right,
+                          ZKComparison comparison)
+{
+    const double leftNumber = ZKPeekNumber(context, left);
+    const double rightNumber = ZKPeekNumber(context, right);
+    if (!std::isnan(leftNumber) && !std::isnan(rightNumber)) [[likely]]
+        return ZKTruthFromBool(holds(comparison, ZKLogicCompareNumbers(leftNumber, rightNumber)));
+    return compareValues(context, left, right, comparison);
+}

@@ -1,0 +1,161 @@
+// The comparison operators, not, and, or, and the grouping parenthesis.
+//
+// Each answers through evalTruth(), so that a condition is tested with nothing boxed; eval() only boxes the truth.
+
+#include "lang/factories.h"
+#include "lang/syntax_trace.h"
+#include "support/exec_errors.h"
+#include "syntax/function.h"
+#include "syntax/logic/comparison.h"
+#include "syntax/numeric_operands.h"
+
+namespace {
+
+// An operator whose value is a truth.
+class TruthOperator : public ZKOperator {
+public:
+    using ZKOperator::ZKOperator;
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) final
+    {
+        const ZKTruth truth = evalTruth(context);
+        if (truth != ZKTruth::Failed)
+            result.set(truth == ZKTruth::True);
+    }
+
+    bool isPure() const final { return operandsArePure(); }
+};
+
+template <ZKComparison Comparison, ZKMethodName Method, ZKPrecedence Precedence>
+class ComparisonOperator final : public TruthOperator {
+public:
+    ComparisonOperator() : TruthOperator(Precedence) {}
+
+    ZKTruth evalTruth(ZKExecutionContext& context) override
+    {
+        return ZKCompareOperands(context, *m_left, *m_right, Comparison);
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, Method.text, {m_left, m_right}); }
+};
+
+class NotOperator final : public TruthOperator {
+public:
+    NotOperator() : TruthOperator(ZKPrecedence::Unary) {}
+
+    // Anything but the text "true" is false, so not 1 is true.
+    ZKTruth evalTruth(ZKExecutionContext& context) override
+    {
+        switch (m_right->evalTruth(context)) {
+        case ZKTruth::True:
+            return ZKTruth::False;
+        case ZKTruth::False:
+            return ZKTruth::True;
+        case ZKTruth::Failed:
+            break;
+        }
+        context.raiseError(ZKExecError::NotBadRightOperand);
+        return ZKTruth::Failed;
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Logic.Not", {m_right}); }
+};
+
+// "and" and "or" evaluate their right operand only when the left one has not decided.
+template <ZKTruth Decisive, ZKMethodName Method, ZKPrecedence Precedence, ZKExecError LeftError, ZKExecError RightError>
+class ShortCircuitOperator final : public TruthOperator {
+public:
+    ShortCircuitOperator() : TruthOperator(Precedence) {}
+
+    ZKTruth evalTruth(ZKExecutionContext& context) override
+    {
+        const ZKTruth left = m_left->evalTruth(context);
+        if (left == ZKTruth::Failed)
+            return fail(context, LeftError);
+        if (left == Decisive)
+            return left;
+        const ZKTruth right = m_right->evalTruth(context);
+        return right == ZKTruth::Failed ? fail(context, RightError) : right;
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, Method.text, {m_left, m_right}); }
+
+private:
+    [[gnu::cold]] static ZKTruth fail(ZKExecutionContext& context, ZKExecError error)
+    {
+        context.raiseError(error);
+        return ZKTruth::Failed;
+    }
+};
+
+// "(": the inner expression, whatever its type, is the right operand.
+class GroupingOperator final : public ZKOperator {
+public:
+    GroupingOperator() : ZKOperator(ZKPrecedence::OpenParenthesis) {}
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        if (m_right)
+            m_right->eval(context, result);
+        if (!m_right || context.hasFailed())
+            context.raiseError(ZKExecError::GroupingBadRightOperand);
+    }
+
+    double evalNumber(ZKExecutionContext& context) override
+    {
+        if (!m_right) {
+            context.raiseError(ZKExecError::GroupingBadRightOperand);
+            return kZKNoNumber;
+        }
+        const double number = ZKReadNumber(context, *m_right);
+        if (std::isnan(number) && context.hasFailed())
+            context.raiseError(ZKExecError::GroupingBadRightOperand);
+        return number;
+    }
+
+    ZKTruth evalTruth(ZKExecutionContext& context) override
+    {
+        const ZKTruth truth = m_right ? m_right->evalTruth(context) : ZKTruth::Failed;
+        if (truth == ZKTruth::Failed)
+            context.raiseError(ZKExecError::GroupingBadRightOperand);
+        return truth;
+    }
+
+    const ZKExecValue* borrow(ZKExecutionContext& context) override
+    {
+        return m_right ? m_right->borrow(context) : nullptr;
+    }
+
+    bool isPure() const override { return m_right && m_right->isPure(); }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        log.beginExpression();
+        ZKTraceEntry(m_right).write(log);
+        log.returnValue();
+        log.endExpression();
+    }
+};
+
+} // namespace
+
+void ZKRegisterLogicOperators(ZKSyntaxRegistry& registry)
+{
+    using enum ZKComparison;
+    using P = ZKPrecedence;
+    using E = ZKExecError;
+    registry.operation<ComparisonOperator<Equal, "Logic.IsEqualTo", P::Equality>>(ZKOperatorCode::Equal);
+    registry.operation<ComparisonOperator<NotEqual, "Logic.IsNotEqualTo", P::Equality>>(ZKOperatorCode::NotEqual);
+    registry.operation<ComparisonOperator<Less, "Logic.IsLessThan", P::Comparison>>(ZKOperatorCode::LessThan);
+    registry.operation<ComparisonOperator<LessOrEqual, "Logic.IsLessThanOrEqualTo", P::Comparison>>(
+        ZKOperatorCode::LessThanOrEqual);
+    registry.operation<ComparisonOperator<Greater, "Logic.IsGreaterThan", P::Comparison>>(ZKOperatorCode::GreaterThan);
+    registry.operation<ComparisonOperator<GreaterOrEqual, "Logic.IsGreaterThanOrEqualTo", P::Comparison>>(
+        ZKOperatorCode::GreaterThanOrEqual);
+    registry.operation<NotOperator>(ZKOperatorCode::Not);
+    registry.operation<ShortCircuitOperator<ZKTruth::False, "Logic.And", P::And, E::AndBadLeftOperand,
+                                            E::AndBadRightOperand>>(ZKOperatorCode::And);
+    registry.operation<ShortCircuitOperator<ZKTruth::True, "Logic.Or", P::Or, E::OrBadLeftOperand,
+                                            E::OrBadRightOperand>>(ZKOperatorCode::Or);
+    registry.operation<GroupingOperator>(ZKOperatorCode::Grouping);
+}

@@ -1,0 +1,242 @@
+// The operators +, -, *, /, div, mod, wrap, ^ and the bitwise ones.
+//
+// Numbers take the unboxed path: evalNumber() answers a double, and eval() only boxes what it answers. An operand
+// that is an array, or text, is converted once it has been evaluated, so that nothing runs twice.
+
+#include "exec/math/arithmetic.h"
+#include "lang/factories.h"
+#include "lang/invoke.h"
+#include "lang/syntax_trace.h"
+#include "support/exec_errors.h"
+#include "syntax/function.h"
+#include "syntax/numeric_operands.h"
+
+namespace {
+
+using ZKNumberOperation = void (*)(ZKExecutionContext&, double, double, double&);
+using ZKArrayByNumberOperation = void (*)(ZKExecutionContext&, ZKArrayRef, double, ZKArrayRef&);
+using ZKArrayByArrayOperation = void (*)(ZKExecutionContext&, ZKArrayRef, ZKArrayRef, ZKArrayRef&);
+
+// The operations of one operator, and what the trace log calls them.
+struct ArithmeticMember {
+    ZKNumberOperation number;
+    ZKArrayByNumberOperation byNumber;
+    ZKArrayByArrayOperation byArray;
+    const char* names[3];
+    ZKExecError leftError;
+    ZKExecError rightError;
+    // For a number on the left of an array, unless the operands may be exchanged.
+    ZKExecError scalarByArrayError;
+    bool isCommutative;
+};
+
+using enum ZKExecError;
+
+constexpr ArithmeticMember kAdd = {ZKMathEvalAdd,
+                                   ZKMathEvalAddNumberToArray,
+                                   ZKMathEvalAddArrayToArray,
+                                   {"Math.Add", "Math.AddNumberToArray", "Math.AddArrayToArray"},
+                                   PlusBadLeftOperand,
+                                   PlusBadRightOperand,
+                                   PlusBadRightOperand,
+                                   true};
+constexpr ArithmeticMember kSubtract = {ZKMathEvalSubtract,
+                                        ZKMathEvalSubtractNumberFromArray,
+                                        ZKMathEvalSubtractArrayFromArray,
+                                        {"Math.Subtract", "Math.SubtractNumberFromArray", "Math.SubtractArrayFromArray"},
+                                        MinusBadLeftOperand,
+                                        MinusBadRightOperand,
+                                        MinusRangeErrorInArrayOperation,
+                                        false};
+constexpr ArithmeticMember kMultiply = {ZKMathEvalMultiply,
+                                        ZKMathEvalMultiplyArrayByNumber,
+                                        ZKMathEvalMultiplyArrayByArray,
+                                        {"Math.Multiply", "Math.MultiplyArrayByNumber", "Math.MultiplyArrayByArray"},
+                                        TimesBadLeftOperand,
+                                        TimesBadRightOperand,
+                                        TimesBadRightOperand,
+                                        true};
+constexpr ArithmeticMember kOver = {ZKMathEvalOver,
+                                    ZKMathEvalOverArrayByNumber,
+                                    ZKMathEvalOverArrayByArray,
+                                    {"Math.Over", "Math.OverArrayByNumber", "Math.OverArrayByArray"},
+                                    OverBadLeftOperand,
+                                    OverBadRightOperand,
+                                    OverCantDivideScalarByMatrix,
+                                    false};
+constexpr ArithmeticMember kDiv = {ZKMathEvalDiv,
+                                   ZKMathEvalDivArrayByNumber,
+                                   ZKMathEvalDivArrayByArray,
+                                   {"Math.Div", "Math.DivArrayByNumber", "Math.DivArrayByArray"},
+                                   DivBadLeftOperand,
+                                   DivBadRightOperand,
+                                   DivCantDivideScalarByMatrix,
+                                   false};
+constexpr ArithmeticMember kMod = {ZKMathEvalMod,
+                                   ZKMathEvalModArrayByNumber,
+                                   ZKMathEvalModArrayByArray,
+                                   {"Math.Mod", "Math.ModArrayByNumber", "Math.ModArrayByArray"},
+                                   ModBadLeftOperand,
+                                   ModBadRightOperand,
+                                   ModCantDivideScalarByMatrix,
+                                   false};
+constexpr ArithmeticMember kWrap = {ZKMathEvalWrap,
+                                    ZKMathEvalWrapArrayByNumber,
+                                    ZKMathEvalWrapArrayByArray,
+                                    {"Math.Wrap", "Math.WrapArrayByNumber", "Math.WrapArrayByArray"},
+                                    WrapIllegalTypeForLeftOperand,
+                                    WrapIllegalTypeForRightOperand,
+                                    WrapTypeMismatch,
+                                    false};
+
+template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm>
+class ArithmeticOperator final : public ZKOperator {
+public:
+    ArithmeticOperator() : ZKOperator(Precedence) {}
+
+    double evalNumber(ZKExecutionContext& context) override
+    {
+        double left = 0;
+        double right = 0;
+        ZKExecValue leftArray;
+        ZKExecValue rightArray;
+        if (m_left && !ZKEvalNumberOrArrayOperand(context, *m_left, Member.leftError, left, leftArray))
+            return kZKNoNumber;
+        if (!ZKEvalNumberOrArrayOperand(context, *m_right, Member.rightError, right, rightArray))
+            return kZKNoNumber;
+        if (leftArray.isNone() && rightArray.isNone()) [[likely]] {
+            double answer = 0;
+            Member.number(context, left, right, answer);
+            if (context.hasFailed())
+                return kZKNoNumber;
+            return std::isnan(answer) ? numberOrOther(context, ZKExecValue(answer)) : answer;
+        }
+        ZKExecValue answer = combineArrays(context, left, leftArray, right, rightArray);
+        return context.hasFailed() ? kZKNoNumber : numberOrOther(context, std::move(answer));
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        const double number = evalNumber(context);
+        if (!std::isnan(number))
+            result.set(number);
+        else if (!context.hasFailed())
+            result = takeOtherValue();
+    }
+
+    bool isPure() const override { return operandsArePure(); }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        log.beginExpression();
+        if (m_left)
+            ZKTraceEntry(m_left).write(log);
+        else if (HasUnaryForm)
+            log.pushUnsigned(0);
+        ZKTraceEntry(m_right).write(log);
+        for (const char* name : Member.names)
+            log.eval(name);
+        log.endExpression();
+    }
+
+private:
+    ZKExecValue combineArrays(ZKExecutionContext& context, double left, const ZKExecValue& leftArray, double right,
+                              const ZKExecValue& rightArray)
+    {
+        ZKArrayRef answer = nullptr;
+        if (!leftArray.isNone() && !rightArray.isNone())
+            Member.byArray(context, leftArray.array(), rightArray.array(), answer);
+        else if (!leftArray.isNone())
+            Member.byNumber(context, leftArray.array(), right, answer);
+        else if (Member.isCommutative)
+            Member.byNumber(context, rightArray.array(), left, answer);
+        else
+            context.raiseError(Member.scalarByArrayError);
+        ZKExecValue value;
+        if (answer)
+            ZKExecValueInitWithValue(value, answer);
+        return value;
+    }
+};
+
+// "^": both operands are numbers.
+class PowerOperator final : public ZKOperator {
+public:
+    PowerOperator() : ZKOperator(ZKPrecedence::Power) {}
+
+    double evalNumber(ZKExecutionContext& context) override
+    {
+        double left = 0;
+        double right = 0;
+        if (!ZKEvalNumberOperand(context, *m_left, PowBadLeftOperand, left) ||
+            !ZKEvalNumberOperand(context, *m_right, PowBadRightOperand, right))
+            return kZKNoNumber;
+        double answer = 0;
+        ZKMathEvalPower(context, left, right, answer);
+        if (context.hasFailed())
+            return kZKNoNumber;
+        return std::isnan(answer) ? numberOrOther(context, ZKExecValue(answer)) : answer;
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        const double number = evalNumber(context);
+        if (!std::isnan(number))
+            result.set(number);
+        else if (!context.hasFailed())
+            result = takeOtherValue();
+    }
+
+    bool isPure() const override { return operandsArePure(); }
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Math.Power", {m_left, m_right}); }
+};
+
+template <auto Operation, ZKMethodName Method, ZKPrecedence Precedence, ZKExecError LeftError, ZKExecError RightError>
+class BitwiseOperator final : public ZKOperator {
+public:
+    BitwiseOperator() : ZKOperator(Precedence) {}
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKInvokeForResult(context, result, Operation, ZKArgument{m_left, LeftError}, ZKArgument{m_right, RightError});
+    }
+
+    bool isPure() const override { return operandsArePure(); }
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, Method.text, {m_left, m_right}); }
+};
+
+class BitNotOperator final : public ZKOperator {
+public:
+    BitNotOperator() : ZKOperator(ZKPrecedence::Unary) {}
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKInvokeForResult(context, result, ZKMathEvalBitwiseNot, ZKArgument{m_right, BitNotBadRightOperand});
+    }
+
+    bool isPure() const override { return operandsArePure(); }
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Math.BitwiseNot", {m_right}); }
+};
+
+} // namespace
+
+void ZKRegisterArithmeticOperators(ZKSyntaxRegistry& registry)
+{
+    using enum ZKOperatorCode;
+    using P = ZKPrecedence;
+    registry.operation<ArithmeticOperator<kAdd, P::Addition, true>>(Add);
+    registry.operation<ArithmeticOperator<kSubtract, P::Addition, true>>(Subtract);
+    registry.operation<ArithmeticOperator<kMultiply, P::Multiplication, false>>(Multiply);
+    registry.operation<ArithmeticOperator<kOver, P::Multiplication, false>>(Over);
+    registry.operation<ArithmeticOperator<kDiv, P::Multiplication, false>>(Div);
+    registry.operation<ArithmeticOperator<kMod, P::Multiplication, false>>(Mod);
+    registry.operation<ArithmeticOperator<kWrap, P::Multiplication, false>>(Wrap);
+    registry.operation<PowerOperator>(Power);
+    registry.operation<BitwiseOperator<ZKMathEvalBitwiseAnd, "Math.BitwiseAnd", P::BitAnd, BitAndBadLeftOperand,
+                                       BitAndBadRightOperand>>(ZKOperatorCode::BitAnd);
+    registry.operation<BitwiseOperator<ZKMathEvalBitwiseXor, "Math.BitwiseXor", P::BitXor, BitXorBadLeftOperand,
+                                       BitXorBadRightOperand>>(ZKOperatorCode::BitXor);
+    registry.operation<BitwiseOperator<ZKMathEvalBitwiseOr, "Math.BitwiseOr", P::BitOr, BitOrBadLeftOperand,
+                                       BitOrBadRightOperand>>(ZKOperatorCode::BitOr);
+    registry.operation<BitNotOperator>(BitNot);
+}

@@ -1,0 +1,44 @@
+#include "syntax/numeric_operands.h"
+
+bool ZKConvertOtherToNumber(ZKExecutionContext& context, ZKExecError code, double& number)
+{
+    if (context.hasFailed())
+        return context.fail(code);
+    const ZKExecValue other = ZKExpression::takeOtherValue();
+    if (other.is(ZKExecValueType::Double)) {
+        number = other.real();
+        return true;
+    }
+    return context.convert(other, number) || context.fail(code);
+}
+
+bool ZKConvertOtherToNumberOrArray(ZKExecutionContext& context, ZKExecError code, double& number, ZKExecValue& array)
+{
+    if (context.hasFailed())
+        return context.fail(code);
+    ZKExecValue other = ZKExpression::takeOtherValue();
+    if (!context.coerceToNumberOrArray(other))
+        return context.fail(code);
+    if (other.is(ZKExecValueType::Double))
+        number = other.real();
+    else
+        array = std::move(other);
+    return true;
+}
+
+const ZKExecValue* ZKEvalValueOperand(ZKExecutionContext& context, ZKExpression& operand, const ZKExpression* later,
+                                      ZKExecError code, ZKExecValue& storage)
+{
+    if (const ZKExecValue* value = operand.borrow(context)) {
+        if (!later || later->isPure())
+            return value;
+        storage = *value;
+        return &storage;
+    }
+    operand.eval(context, storage);
+    if (context.hasFailed()) {
+        context.raiseError(code);
+        return nullptr;
+    }
+    return &storage;
+}
