@@ -7,6 +7,12 @@
 #include "ide/mode.h"
 #include "lang/debugger.h"
 #include "lang/expression.h"
+#include "lang/handler.h"
+#include "lang/property_code.h"
+#include "support/error_list.h"
+#include "support/secure_mode.h"
+#include "foundation/number.h"
+#include "foundation/name.h"
 #include "lang/property.h"
 #include "lang/script_state.h"
 #include "runloop/display_connection.h"
@@ -78,9 +84,83 @@ void ZKEngineExecPutOutputUnicode(ZKExecutionContext& context, ZKDataRef text)
     ZKEngineExecPutOutput(context, string);
 }
 
+void ZKIdeExecPutIntoMessage(ZKExecutionContext& context, ZKStringRef text, ZKPreposition preposition)
+{
+    if (preposition == ZKPreposition::Into || !gZKScript.messageBox)
+        return ZKEngineExecPutOutput(context, text);
+    ZKRef<ZKStringRef> current;
+    ZKRef<ZKStringRef> joined;
+    if (!context.convert(gZKScript.messageBox->value(), current))
+        return context.raiseError(ZKExecError::PutCantPutIntoDestination);
+    const bool isAfter = preposition == ZKPreposition::After;
+    if (!ZKStringCreateWithStrings(joined.inOut(), isAfter ? current.get() : text, isAfter ? text : current.get()))
+        return context.raiseError(ZKExecError::PutCantPutIntoDestination);
+    ZKEngineExecPutOutput(context, joined);
+}
+
 void ZKEngineExecReturnValue(ZKExecutionContext& context, ZKExecValue value)
 {
     context.setTheResultToExecValue(std::move(value));
+}
+
+void ZKNetworkExecReturnValueAndUrlResult(ZKExecutionContext& context, ZKExecValue value, ZKExecValue urlResult)
+{
+    context.setTheResultToExecValue(std::move(value));
+    if (gZKScript.urlResult)
+        gZKScript.urlResult->assign(context, std::move(urlResult));
+}
+
+void ZKNetworkExecReturnValueAndUrlResultFromVar(ZKExecutionContext& context, ZKExecValue value,
+                                                 ZKVariable& variable)
+{
+    ZKExecValue urlResult = variable.value();
+    variable.assign(context, {});
+    ZKNetworkExecReturnValueAndUrlResult(context, std::move(value), std::move(urlResult));
+}
+
+namespace {
+
+bool assertionHolds(ZKAssertKind kind, bool evaluated, bool value)
+{
+    switch (kind) {
+    case ZKAssertKind::Plain:
+    case ZKAssertKind::True:
+        return value;
+    case ZKAssertKind::False:
+        return !value;
+    case ZKAssertKind::Success:
+        return evaluated;
+    case ZKAssertKind::Failure:
+        return !evaluated;
+    }
+    return false;
+}
+
+void reportFailedAssertion(ZKExecutionContext& context)
+{
+    gZKExecErrors.clear();
+    const ZKObjectHandle object = context.object();
+    if (!object)
+        return;
+    ZKRef<ZKStringRef> longId;
+    ZKRef<ZKNumberRef> line;
+    ZKRef<ZKNumberRef> column;
+    object->getNameProperty(ZKPropertyCode::LongId, longId.inOut());
+    ZKNumberCreateWithReal(context.line(), line.out());
+    ZKNumberCreateWithReal(context.column(), column.out());
+    const ZKNameRef handler = context.handler() ? context.handler()->name() : kZKEmptyName;
+    object->sendMessageWithArguments(kZKNameAssertError, {handler, line.get(), column.get(), longId.get()});
+}
+
+} // namespace
+
+void ZKDebuggingExecAssert(ZKExecutionContext& context, ZKAssertKind kind, bool evaluated, bool value)
+{
+    const bool needsValue = kind == ZKAssertKind::Plain || kind == ZKAssertKind::True || kind == ZKAssertKind::False;
+    if (needsValue && !evaluated)
+        return context.setStatus(ZKExecStatus::Error);
+    if (!assertionHolds(kind, evaluated, value))
+        reportFailedAssertion(context);
 }
 
 void ZKEngineExecDo(ZKExecutionContext& context, ZKStringRef script, uint16_t line, uint16_t column)
@@ -104,6 +184,33 @@ void ZKEngineExecDoInCaller(ZKExecutionContext& context, ZKStringRef script, uin
     caller.doScript(script, position);
     if (caller.hasFailed())
         context.setStatus(caller.status());
+}
+
+void ZKDebuggingExecDebugDo(ZKExecutionContext& context, ZKStringRef script, uint16_t line, uint16_t column)
+{
+    const ZKScriptPosition position{line, column};
+    context.setPosition(position);
+    ZKScopedContextPush interrupted(context);
+    const uint16_t depth = gZKScript.contextCount;
+    if (depth == 0)
+        return context.doScript(script, position);
+    if (gZKScript.selectedContext >= depth)
+        gZKScript.selectedContext = depth - 1;
+    ZKExecutionContext& selected = *gZKScript.contexts[gZKScript.selectedContext];
+    selected.doScript(script, position);
+    selected.setStatus(ZKExecStatus::Normal);
+}
+
+void ZKLegacyExecDoInBrowser(ZKExecutionContext& context, ZKStringRef)
+{
+    context.raiseError(ZKExecError::DoInBrowserNotSupported);
+}
+
+void ZKScriptingExecDoAsAlternateLanguage(ZKExecutionContext& context, ZKStringRef, ZKStringRef)
+{
+    if (!ZKSecureModeCheckAlternateLanguage(context.line(), context.column()))
+        return context.setStatus(ZKExecStatus::Error);
+    context.setTheResultToCString("not supported");
 }
 
 void ZKEngineExecQuit(ZKExecutionContext&, int32_t exitCode)

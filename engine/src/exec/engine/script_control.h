@@ -17,11 +17,31 @@ void ZKEngineExecSet(ZKExecutionContext& context, ZKProperty& property, ZKExecVa
 void ZKEngineExecPutOutput(ZKExecutionContext& context, ZKStringRef text);
 void ZKEngineExecPutOutputUnicode(ZKExecutionContext& context, ZKDataRef text);
 
+// Before and after keep what the message box holds.
+void ZKIdeExecPutIntoMessage(ZKExecutionContext& context, ZKStringRef text, ZKPreposition preposition);
+
 void ZKEngineExecReturnValue(ZKExecutionContext& context, ZKExecValue value);
+// Also sets the URL result, from a value or from the variable, which is left empty.
+void ZKNetworkExecReturnValueAndUrlResult(ZKExecutionContext& context, ZKExecValue value, ZKExecValue urlResult);
+void ZKNetworkExecReturnValueAndUrlResultFromVar(ZKExecutionContext& context, ZKExecValue value,
+                                                 ZKVariable& variable);
+
+// What an assertion expects of its expression.
+enum class ZKAssertKind : uint8_t { Plain = 0, True = 1, False = 2, Success = 3, Failure = 4 };
+
+// A failed assertion clears the execution errors and sends "assertError" to the object whose script runs. A plain,
+// true or false assertion whose expression did not evaluate fails the statement instead.
+void ZKDebuggingExecAssert(ZKExecutionContext& context, ZKAssertKind kind, bool evaluated, bool value);
 
 // Runs statements with the variables of the handler, or in "caller" with those of the handler that called it.
 void ZKEngineExecDo(ZKExecutionContext& context, ZKStringRef script, uint16_t line, uint16_t column);
 void ZKEngineExecDoInCaller(ZKExecutionContext& context, ZKStringRef script, uint16_t line, uint16_t column);
+
+// Runs the statements in the context that the debugger has selected, whose status they never leave at error.
+void ZKDebuggingExecDebugDo(ZKExecutionContext& context, ZKStringRef script, uint16_t line, uint16_t column);
+// Neither a browser nor other script languages are at hand on this system.
+void ZKLegacyExecDoInBrowser(ZKExecutionContext& context, ZKStringRef script);
+void ZKScriptingExecDoAsAlternateLanguage(ZKExecutionContext& context, ZKStringRef script, ZKStringRef language);
 
 // Unless a shutDownRequest handler refuses, sends shutDown and makes the engine quit with the code once every
 // running handler has wound down.
