@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/base.h"
+#include "lang/codes.h"
 #include "support/charsets.h"
 #include "system/registries.h"
 
@@ -64,6 +65,38 @@ void ZKFilesExecWriteToStderr(ZKExecutionContext& context, ZKStringRef data, ZKR
 void ZKFilesExecSeekAbsoluteInFile(ZKExecutionContext& context, int64_t offset, ZKNameRef name);
 void ZKFilesExecSeekRelativeInFile(ZKExecutionContext& context, int64_t offset, ZKNameRef name);
 void ZKFilesExecSeekToEofInFileLegacy(ZKExecutionContext& context, ZKNameRef name);
+
+// Reading. What was read goes into "it", also when the read ends early, and the result says why it ended: "eof",
+// "timed out" or "error reading file". A time-out of unit Undefined is in seconds.
+//
+// Offsets of the At forms count from the start; those of the AtEnd forms from the end, so -1 reads the last byte.
+// Text channels turn CR LF, LF CR and CR into LF.
+void ZKFilesExecReadFromFileOrDriverFor(ZKExecutionContext& context, bool isDriver, ZKNameRef name, uint32_t count,
+                                        ZKReadUnit unit, ZKFunctionCode timeUnit, double timeout);
+void ZKFilesExecReadFromFileOrDriverAtFor(ZKExecutionContext& context, bool isDriver, ZKNameRef name, int64_t offset,
+                                          uint32_t count, ZKReadUnit unit, ZKFunctionCode timeUnit, double timeout);
+void ZKFilesExecReadFromFileOrDriverAtEndForLegacy(ZKExecutionContext& context, bool isDriver, ZKNameRef name,
+                                                   int64_t offset, uint32_t count, ZKReadUnit unit,
+                                                   ZKFunctionCode timeUnit, double timeout);
+// A terminator of EOT alone reads to the end, and an empty one reads what there is.
+void ZKFilesExecReadFromFileOrDriverUntil(ZKExecutionContext& context, bool isDriver, ZKNameRef name,
+                                          ZKStringRef terminator, ZKFunctionCode timeUnit, double timeout);
+void ZKFilesExecReadFromFileOrDriverAtUntil(ZKExecutionContext& context, bool isDriver, ZKNameRef name,
+                                            int64_t offset, ZKStringRef terminator, ZKFunctionCode timeUnit,
+                                            double timeout);
+void ZKFilesExecReadFromFileOrDriverAtEndUntilLegacy(ZKExecutionContext& context, bool isDriver, ZKNameRef name,
+                                                     int64_t offset, ZKStringRef terminator, ZKFunctionCode timeUnit,
+                                                     double timeout);
+// Input that is not there yet is waited for until the child has ended.
+void ZKFilesExecReadFromProcessFor(ZKExecutionContext& context, ZKNameRef name, uint32_t count, ZKReadUnit unit,
+                                   ZKFunctionCode timeUnit, double timeout);
+void ZKFilesExecReadFromProcessUntil(ZKExecutionContext& context, ZKNameRef name, ZKStringRef terminator,
+                                     ZKFunctionCode timeUnit, double timeout);
+// Standard input is native text.
+void ZKFilesExecReadFromStdinFor(ZKExecutionContext& context, uint32_t count, ZKReadUnit unit, ZKFunctionCode timeUnit,
+                                 double timeout);
+void ZKFilesExecReadFromStdinUntil(ZKExecutionContext& context, ZKStringRef terminator, ZKFunctionCode timeUnit,
+                                   double timeout);
 
 // Oldest first, one to a line.
 void ZKFilesEvalOpenFiles(ZKExecutionContext& context, ZKStringRef& result);

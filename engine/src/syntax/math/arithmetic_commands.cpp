@@ -1,0 +1,251 @@
+// The commands add, subtract, multiply and divide, which change a container in place: a variable, an element of one,
+// or a chunk that can be written. A number stays a number and an array an array.
+
+#include "exec/math/arithmetic.h"
+#include "lang/chunk.h"
+#include "lang/factories.h"
+#include "lang/script_point.h"
+#include "lang/syntax_trace.h"
+#include "support/exec_errors.h"
+#include "syntax/numeric_operands.h"
+
+namespace {
+
+using ZKNumberOperation = void (*)(ZKExecutionContext&, double, double, double&);
+using ZKArrayByNumberOperation = void (*)(ZKExecutionContext&, ZKArrayRef, double, ZKArrayRef&);
+using ZKArrayByArrayOperation = void (*)(ZKExecutionContext&, ZKArrayRef, ZKArrayRef, ZKArrayRef&);
+
+enum class Order : uint8_t { ValueFirst, ContainerFirst };
+
+struct ArithmeticCommand {
+    Order order;
+    ZKNumberOperation number;
+    ZKArrayByNumberOperation byNumber;
+    ZKArrayByArrayOperation byArray;
+    // Array by array, array by number, number by number.
+    const char* names[3];
+    ZKParseError badValue;
+    ZKParseError missingWord;
+    ZKParseError badDestination;
+    ZKExecError valueError;
+    ZKExecError destinationError;
+    ZKExecError arrayIntoScalarError;
+    ZKExecError storeError;
+};
+
+// The sum is the value plus the container; the others take the container first.
+void addValueToContainer(ZKExecutionContext& context, double container, double value, double& result)
+{
+    ZKMathEvalAdd(context, value, container, result);
+}
+
+using PE = ZKParseError;
+using EE = ZKExecError;
+
+constexpr ArithmeticCommand kAdd = {
+    Order::ValueFirst,
+    addValueToContainer,
+    ZKMathEvalAddNumberToArray,
+    ZKMathEvalAddArrayToArray,
+    {"Math.AddArrayToArray", "Math.AddNumberToArray", "Math.AddNumberToNumber"},
+    PE::AddBadExpression,
+    PE::AddMissingTo,
+    PE::AddBadDestination,
+    EE::AddBadSource,
+    EE::AddDestinationHasBadFormat,
+    EE::AddCantAddArrayToScalar,
+    EE::AddCantSetDestination};
+constexpr ArithmeticCommand kSubtract = {
+    Order::ValueFirst,
+    ZKMathEvalSubtract,
+    ZKMathEvalSubtractNumberFromArray,
+    ZKMathEvalSubtractArrayFromArray,
+    {"Math.SubtractArrayFromArray", "Math.SubtractNumberFromArray", "Math.SubtractNumberFromNumber"},
+    PE::SubtractBadExpression,
+    PE::SubtractMissingFrom,
+    PE::SubtractBadDestination,
+    EE::SubtractBadSource,
+    EE::SubtractDestinationHasBadFormat,
+    EE::SubtractCantSubtractArrayFromScalar,
+    EE::SubtractCantSetDestination};
+constexpr ArithmeticCommand kMultiply = {
+    Order::ContainerFirst,
+    ZKMathEvalMultiply,
+    ZKMathEvalMultiplyArrayByNumber,
+    ZKMathEvalMultiplyArrayByArray,
+    {"Math.MultiplyArrayByArray", "Math.MultiplyArrayByNumber", "Math.MultiplyNumberByNumber"},
+    PE::MultiplyBadExpression,
+    PE::MultiplyMissingBy,
+    PE::MultiplyBadDestination,
+    EE::MultiplyBadSource,
+    EE::MultiplyDestinationHasBadFormat,
+    EE::MultiplyCantMultiplyScalarByArray,
+    EE::MultiplyCantSetDestination};
+constexpr ArithmeticCommand kDivide = {
+    Order::ContainerFirst,
+    ZKMathEvalOver,
+    ZKMathEvalOverArrayByNumber,
+    ZKMathEvalOverArrayByArray,
+    {"Math.DivideArrayByArray", "Math.DivideArrayByNumber", "Math.DivideNumberByNumber"},
+    PE::DivideBadExpression,
+    PE::DivideMissingBy,
+    PE::DivideBadDestination,
+    EE::DivideBadSource,
+    EE::DivideDestinationHasBadFormat,
+    EE::DivideCantDivideScalarByArray,
+    EE::DivideCantSetDestination};
+
+template <const ArithmeticCommand& Command>
+class ArithmeticStatement final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint& point) override
+    {
+        if (Command.order == Order::ValueFirst)
+            return parseOperand(point, m_value, Command.badValue) && parseWord(point) && parseContainer(point);
+        return parseContainer(point) && parseWord(point) && parseOperand(point, m_value, Command.badValue);
+    }
+
+    void exec(ZKExecutionContext& context) override
+    {
+        double value = 0;
+        ZKExecValue valueArray;
+        if (!ZKEvalNumberOrArrayOperand(context, *m_value, Command.valueError, value, valueArray))
+            return;
+        double current = 0;
+        ZKExecValue currentArray;
+        ZKContainer element;
+        if (!evalContainer(context, element, current, currentArray))
+            return;
+        if (!valueArray.isNone() && currentArray.isNone())
+            return context.raiseError(Command.arrayIntoScalarError);
+        ZKExecValue result = combine(context, current, currentArray, value, valueArray);
+        if (!context.hasFailed())
+            store(context, element, std::move(result));
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        log.beginStatement();
+        ZKTraceEntry(m_value).write(log);
+        if (m_chunk)
+            m_chunk->compileOut(log);
+        else
+            m_variable->compileInOut(log);
+        for (const char* name : Command.names)
+            log.execWithArguments(name, {0, 1, 1});
+        log.endStatement();
+    }
+
+private:
+    // The word is optional, but something must follow where it may stand.
+    bool parseWord(ZKScriptPoint& point)
+    {
+        if (point.atLineEnd())
+            return point.fail(Command.missingWord);
+        if (Command.order == Order::ContainerFirst)
+            point.skip(ZKKeywordKind::Preposition);
+        else if (&Command == &kAdd)
+            point.skip(ZKKeywordKind::To);
+        else
+            point.skip(ZKPreposition::From);
+        return true;
+    }
+
+    bool parseContainer(ZKScriptPoint& point)
+    {
+        if (point.nextToken()) {
+            if (point.tokenCanNameVariable())
+                m_ownVariable = point.findVariable(point.tokenName());
+            if (m_ownVariable) {
+                m_variable = m_ownVariable.get();
+                return m_ownVariable->parseKeys(point) || point.fail(Command.badDestination);
+            }
+            point.backup();
+        }
+        if (!parseDestination(point, m_chunk, Command.badDestination))
+            return false;
+        if (m_chunk->isPlainVariable())
+            m_variable = m_chunk->getRootVariableReference();
+        return true;
+    }
+
+    // The number or the array that the container holds.
+    bool evalContainer(ZKExecutionContext& context, ZKContainer& element, double& number, ZKExecValue& array)
+    {
+        ZKExecValue storage;
+        const ZKExecValue* current = nullptr;
+        if (m_variable && m_variable->hasKeys()) {
+            if (!m_variable->evalContainer(context, element))
+                return context.fail(Command.destinationError);
+            storage = element.evalExecValue(context);
+            current = &storage;
+        } else if (m_variable) {
+            current = m_variable->borrowOrEval(context, storage);
+        } else if (context.evalExprAsExecValue(m_chunk, Command.destinationError, storage)) {
+            current = &storage;
+        }
+        if (!current)
+            return context.hasFailed() ? context.fail(Command.destinationError) : false;
+        if (current->is(ZKExecValueType::Double)) [[likely]] {
+            number = current->real();
+            return true;
+        }
+        ZKExecValue value = *current;
+        if (!context.coerceToNumberOrArray(value))
+            return context.fail(Command.destinationError);
+        if (value.is(ZKExecValueType::Double))
+            number = value.real();
+        else
+            array = std::move(value);
+        return true;
+    }
+
+    static ZKExecValue combine(ZKExecutionContext& context, double current, const ZKExecValue& currentArray,
+                               double value, const ZKExecValue& valueArray)
+    {
+        ZKExecValue result;
+        if (currentArray.isNone()) {
+            double answer = 0;
+            Command.number(context, current, value, answer);
+            result.set(answer);
+            return result;
+        }
+        ZKArrayRef answer = nullptr;
+        if (valueArray.isNone())
+            Command.byNumber(context, currentArray.array(), value, answer);
+        else
+            Command.byArray(context, currentArray.array(), valueArray.array(), answer);
+        if (answer)
+            ZKExecValueInitWithValue(result, answer);
+        return result;
+    }
+
+    void store(ZKExecutionContext& context, const ZKContainer& element, ZKExecValue&& result)
+    {
+        if (m_variable && m_variable->hasKeys()) {
+            if (!element.setExecValue(context, std::move(result)) && !context.hasFailed())
+                context.fail();
+        } else if (m_variable) {
+            if (!m_variable->setExecValue(context, std::move(result)) && !context.hasFailed())
+                context.fail();
+        } else if (!m_chunk->setExecValue(context, ZKPreposition::Into, std::move(result))) {
+            context.raiseError(Command.storeError);
+        }
+    }
+
+    ZKExpressionPtr m_value;
+    ZKChunkPtr m_chunk;
+    // Either the node's own, or the one that its chunk holds.
+    ZKVariableReferencePtr m_ownVariable;
+    ZKVariableReference* m_variable = nullptr;
+};
+
+} // namespace
+
+void ZKRegisterArithmeticCommands(ZKSyntaxRegistry& registry)
+{
+    registry.command<ArithmeticStatement<kAdd>>(ZKCommandCode::Add);
+    registry.command<ArithmeticStatement<kSubtract>>(ZKCommandCode::Subtract);
+    registry.command<ArithmeticStatement<kMultiply>>(ZKCommandCode::Multiply);
+    registry.command<ArithmeticStatement<kDivide>>(ZKCommandCode::Divide);
+}
