@@ -3,6 +3,7 @@
 #include "exec/strings/text_chunks.h"
 #include "foundation/data.h"
 #include "foundation/string.h"
+#include "foundation/text/native.h"
 #include "lang/execution_context.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ void ZKStringsEvalIsAscii(ZKExecutionContext& context, ZKValueRef value, bool& r
         return;
     result = true;
     for (uint32_t index = 0; result && index < ZKStringGetLength(text); ++index)
-        result = ZKStringGetCharAtIndex(text, index) < 0x80;
+        result = ZKStringGetCharAtIndex(text, index) < kZKAsciiLimit;
 }
 
 void ZKStringsEvalIsNotAscii(ZKExecutionContext& context, ZKValueRef value, bool& result)

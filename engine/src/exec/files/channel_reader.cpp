@@ -1,0 +1,252 @@
+#include "exec/files/channel_reader.h"
+
+#include "exec/media_globals.h"
+#include "foundation/text/native.h"
+#include "lang/execution_context.h"
+#include "runloop/display_connection.h"
+#include "runloop/runloop_globals.h"
+#include "support/exec_errors.h"
+#include "system/io_handle.h"
+#include "system/services.h"
+
+#include <bit>
+
+namespace {
+
+constexpr double kWaitStep = 0.25;
+constexpr ZKCodepoint kReplacementCharacter = 0xFFFD;
+constexpr size_t kBlockSize = 1024;
+
+constexpr bool isContinuation(uint8_t byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the sequence that a lead byte announces, and 0 for a byte that starts none.
+constexpr size_t sequenceLength(uint8_t lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xC0)
+        return 0;
+    if (lead < 0xE0)
+        return 2;
+    if (lead < 0xF0)
+        return 3;
+    if (lead < 0xF8)
+        return 4;
+    if (lead < 0xFC)
+        return 5;
+    return lead < 0xFE ? 6 : 0;
+}
+
+ZKCodepoint decodeUtf8(const uint8_t* bytes, size_t length)
+{
+    if (length > 4)
+        return kReplacementCharacter;
+    constexpr uint8_t kLeadMasks[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    ZKCodepoint codepoint = bytes[0] & kLeadMasks[length];
+    for (size_t index = 1; index < length; ++index)
+        codepoint = (codepoint << 6) | (bytes[index] & 0x3F);
+    return codepoint;
+}
+
+} // namespace
+
+ZKChannelReader::ZKChannelReader(ZKExecutionContext& context, ZKIOHandle& handle, ZKFileEncoding encoding,
+                                 double timeout, std::shared_ptr<ZKProcessRecord> process)
+    : m_context(context), m_handle(handle), m_encoding(encoding), m_timeout(timeout), m_process(std::move(process))
+{}
+
+ZKChannelReader::~ZKChannelReader()
+{
+    if (!m_hasAhead || m_aheadBytes.empty())
+        return;
+    const auto length = static_cast<int64_t>(m_aheadBytes.size());
+    if (ZKServicesSeekHandleCurrent(m_handle, -length) == ZKIOStatus::Normal)
+        return;
+    // A pipe cannot seek: put the bytes back, which it allows for one at least.
+    for (auto byte = m_aheadBytes.rbegin(); byte != m_aheadBytes.rend(); ++byte)
+        ZKServicesPutBackByte(static_cast<uint8_t>(*byte), m_handle);
+}
+
+bool ZKChannelReader::waitForInput()
+{
+    if (!m_process) {
+        m_status = ZKReadStatus::EndOfInput;
+        return false;
+    }
+    ZKProcessesReap();
+    if (m_process->pid == 0 || !m_waits) {
+        m_status = ZKReadStatus::EndOfInput;
+        return false;
+    }
+    m_timeout -= kWaitStep;
+    if (m_timeout < 0) {
+        m_status = ZKReadStatus::TimedOut;
+        return false;
+    }
+    ZKAudioClipCheckFinished();
+    if (gZKDisplay && gZKDisplay->wait(kWaitStep)) {
+        m_context.raiseError(ZKExecError::ReadAborted);
+        m_status = ZKReadStatus::Error;
+        return false;
+    }
+    return true;
+}
+
+bool ZKChannelReader::readByte(uint8_t& byte)
+{
+    for (;;) {
+        size_t count = 0;
+        const ZKIOStatus status = ZKServicesReadSome(&byte, 1, m_handle, count);
+        if (count == 1) {
+            m_lastBytes.push_back(static_cast<char>(byte));
+            return true;
+        }
+        if (status == ZKIOStatus::Error && !m_process) {
+            m_status = ZKReadStatus::EndOfInput;
+            return false;
+        }
+        if (!waitForInput())
+            return false;
+    }
+}
+
+void ZKChannelReader::readBytes(size_t count, std::string& bytes)
+{
+    const size_t start = bytes.size();
+    bytes.resize(start + count);
+    size_t filled = 0;
+    while (filled < count) {
+        size_t got = 0;
+        ZKServicesReadSome(bytes.data() + start + filled, count - filled, m_handle, got);
+        filled += got;
+        if (filled < count && got == 0 && !waitForInput())
+            break;
+    }
+    bytes.resize(start + filled);
+}
+
+void ZKChannelReader::readToEnd(std::string& bytes)
+{
+    for (;;) {
+        const size_t before = bytes.size();
+        readBytes(kBlockSize, bytes);
+        if (bytes.size() - before < kBlockSize || m_status != ZKReadStatus::Normal)
+            break;
+    }
+    if (m_status == ZKReadStatus::Normal)
+        m_status = ZKReadStatus::EndOfInput;
+}
+
+void ZKChannelReader::putBack(uint8_t byte)
+{
+    if (!m_lastBytes.empty())
+        m_lastBytes.pop_back();
+    ZKServicesPutBackByte(byte, m_handle);
+}
+
+void ZKChannelReader::keepAhead(ZKCodepoint codepoint)
+{
+    m_hasAhead = true;
+    m_ahead = codepoint;
+    m_aheadBytes = m_lastBytes;
+}
+
+bool ZKChannelReader::readUtf8(uint8_t lead, ZKCodepoint& codepoint)
+{
+    const size_t length = sequenceLength(lead);
+    uint8_t bytes[6] = {lead};
+    for (size_t index = 1; index < length; ++index) {
+        if (!readByte(bytes[index])) {
+            codepoint = kReplacementCharacter;
+            return true;
+        }
+        // A byte that can start a sequence ends this one early, and starts the next.
+        if (!isContinuation(bytes[index])) {
+            putBack(bytes[index]);
+            codepoint = kReplacementCharacter;
+            return true;
+        }
+    }
+    codepoint = decodeUtf8(bytes, length);
+    return true;
+}
+
+// A unit of 2 or 4 bytes; what precedes the end of the input makes one too.
+bool ZKChannelReader::readUnits(size_t size, uint8_t* bytes, size_t& count)
+{
+    count = 0;
+    while (count < size && readByte(bytes[count]))
+        ++count;
+    return count != 0;
+}
+
+bool ZKChannelReader::decodeStep(ZKCodepoint& codepoint, bool& appended)
+{
+    appended = false;
+    uint8_t bytes[4] = {};
+    size_t count = 0;
+    switch (m_encoding) {
+    case ZKFileEncoding::UTF8:
+        if (!readByte(bytes[0]))
+            return false;
+        if (sequenceLength(bytes[0]) == 0)
+            return true;
+        appended = readUtf8(bytes[0], codepoint);
+        return true;
+    case ZKFileEncoding::UTF16:
+    case ZKFileEncoding::UTF16LE:
+    case ZKFileEncoding::UTF16BE: {
+        if (!readUnits(2, bytes, count))
+            return false;
+        const bool bigEndian = m_encoding == ZKFileEncoding::UTF16BE ||
+                               (m_encoding == ZKFileEncoding::UTF16 && std::endian::native == std::endian::big);
+        codepoint = bigEndian ? (bytes[0] << 8) | bytes[1] : bytes[0] | (bytes[1] << 8);
+        appended = true;
+        return true;
+    }
+    case ZKFileEncoding::UTF32:
+    case ZKFileEncoding::UTF32LE:
+    case ZKFileEncoding::UTF32BE: {
+        if (!readUnits(4, bytes, count))
+            return false;
+        const bool bigEndian = m_encoding == ZKFileEncoding::UTF32BE ||
+                               (m_encoding == ZKFileEncoding::UTF32 && std::endian::native == std::endian::big);
+        codepoint = bigEndian ? (ZKCodepoint(bytes[0]) << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]
+                              : bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (ZKCodepoint(bytes[3]) << 24);
+        appended = true;
+        return true;
+    }
+    default:
+        if (!readByte(bytes[0]))
+            return false;
+        codepoint = ZKNativeCharToUnicode(bytes[0]);
+        appended = true;
+        return true;
+    }
+}
+
+bool ZKChannelReader::readCodepoint(ZKCodepoint& codepoint)
+{
+    if (m_hasAhead) {
+        m_hasAhead = false;
+        m_lastBytes = m_aheadBytes;
+        m_aheadBytes.clear();
+        codepoint = m_ahead;
+        return true;
+    }
+    if (m_encoding == ZKFileEncoding::Binary) {
+        m_status = ZKReadStatus::Error;
+        return false;
+    }
+    for (;;) {
+        m_lastBytes.clear();
+        bool appended = false;
+        if (!decodeStep(codepoint, appended))
+            return false;
+        if (appended)
+            return true;
+    }
+}

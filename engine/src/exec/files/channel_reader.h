@@ -1,0 +1,52 @@
+// Reads one channel for one read command: bytes, code points in the channel's encoding, and the waits in between.
+#pragma once
+
+#include "exec/files/channels.h"
+
+#include <string>
+
+class ZKChannelReader {
+public:
+    // With a process, input that is not there yet is waited for until the child has ended.
+    ZKChannelReader(ZKExecutionContext& context, ZKIOHandle& handle, ZKFileEncoding encoding, double timeout,
+                    std::shared_ptr<ZKProcessRecord> process = nullptr);
+    // Gives back the character that was read ahead, so that the next read starts with it.
+    ~ZKChannelReader();
+
+    ZKReadStatus status() const { return m_status; }
+    void setStatus(ZKReadStatus status) { m_status = status; }
+    ZKFileEncoding encoding() const { return m_encoding; }
+    // Waiting stops when the input has run out for now.
+    void setWaits(bool waits) { m_waits = waits; }
+
+    // False when nothing came; the status says why.
+    bool readByte(uint8_t& byte);
+    // Up to `count` bytes, as many as arrive.
+    void readBytes(size_t count, std::string& bytes);
+    void readToEnd(std::string& bytes);
+    void putBack(uint8_t byte);
+
+    // One character in the channel's encoding, after any that was read ahead.
+    bool readCodepoint(ZKCodepoint& codepoint);
+    // The next readCodepoint answers this one first.
+    void keepAhead(ZKCodepoint codepoint);
+
+private:
+    bool waitForInput();
+    bool readUtf8(uint8_t lead, ZKCodepoint& codepoint);
+    bool readUnits(size_t size, uint8_t* bytes, size_t& count);
+    bool decodeStep(ZKCodepoint& codepoint, bool& appended);
+
+    ZKExecutionContext& m_context;
+    ZKIOHandle& m_handle;
+    ZKFileEncoding m_encoding;
+    double m_timeout;
+    std::shared_ptr<ZKProcessRecord> m_process;
+    ZKReadStatus m_status = ZKReadStatus::Normal;
+    bool m_waits = true;
+    // The character read ahead, and the bytes it came from.
+    bool m_hasAhead = false;
+    ZKCodepoint m_ahead = 0;
+    std::string m_aheadBytes;
+    std::string m_lastBytes;
+};

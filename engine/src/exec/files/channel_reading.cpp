@@ -1,0 +1,607 @@
+// Reading from files, drivers, processes and standard input: until a terminator, or for a number of units.
+
+#include "exec/engine/time_units.h"
+#include "exec/files/channel_reader.h"
+#include "foundation/data.h"
+#include "foundation/string.h"
+#include "foundation/text/native.h"
+#include "lang/execution_context.h"
+#include "support/exec_errors.h"
+#include "system/io_handle.h"
+#include "system/services.h"
+#include "system/system_globals.h"
+#include "system/system_services.h"
+
+#include <cinttypes>
+#include <cstring>
+
+namespace {
+
+constexpr char16_t kLineFeed = u'\n';
+constexpr char16_t kReturn = u'\r';
+constexpr char16_t kVerticalTab = u'\v';
+constexpr char16_t kLineSeparator = u'\u2028';
+constexpr char16_t kParagraphSeparator = u'\u2029';
+constexpr ZKUniChar kEndOfTransmission = 4;
+constexpr ZKCodepoint kFirstSupplementary = 0x10000;
+constexpr ZKCodepoint kHighSurrogateFirst = 0xD800;
+constexpr ZKCodepoint kHighSurrogateLast = 0xDBFF;
+constexpr int kStandardInput = 0;
+
+// What a read produced: text for a text channel, bytes for a binary one.
+struct ReadValue {
+    std::u16string text;
+    std::string bytes;
+};
+
+void appendCodepoint(std::u16string& text, ZKCodepoint codepoint)
+{
+    if (codepoint < kFirstSupplementary) {
+        text.push_back(static_cast<char16_t>(codepoint));
+        return;
+    }
+    ZKUniChar units[2];
+    ZKStringCodepointToSurrogates(codepoint, units);
+    text.append({static_cast<char16_t>(units[0]), static_cast<char16_t>(units[1])});
+}
+
+// The characters of the Unicode White_Space property.
+bool isWhiteSpace(ZKCodepoint codepoint)
+{
+    switch (codepoint) {
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+        return true;
+    default:
+        return codepoint >= 0x2000 && codepoint <= 0x200A;
+    }
+}
+
+std::u16string normalized(std::u16string text)
+{
+    ZKRef<ZKStringRef> string;
+    ZKRef<ZKStringRef> composed;
+    if (!ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(text.data()), text.size(), string.out()) ||
+        !ZKStringNormalizedCopyNFC(string, composed.out()))
+        return text;
+    std::u16string result(ZKStringGetLength(composed), u'\0');
+    ZKStringGetChars(composed, ZKRangeMake(0, result.size()), reinterpret_cast<ZKUniChar*>(result.data()));
+    return result;
+}
+
+std::u16string unitsOf(ZKStringRef string)
+{
+    std::u16string units(ZKStringGetLength(string), u'\0');
+    ZKStringGetChars(string, ZKRangeMake(0, units.size()), reinterpret_cast<ZKUniChar*>(units.data()));
+    return units;
+}
+
+// Reading a text channel until the terminator has come `count` times, or in word mode until `count` words have.
+class TextUntilReader {
+public:
+    TextUntilReader(ZKChannelReader& reader, std::u16string terminator, bool wordMode)
+        : m_reader(reader), m_terminator(normalized(std::move(terminator))), m_wordMode(wordMode)
+    {
+        // With nothing to wait for, the reader takes what there is.
+        if (!wordMode && m_terminator.empty())
+            m_reader.setWaits(false);
+    }
+
+    void read(uint32_t count, std::u16string& text)
+    {
+        uint32_t found = 0;
+        bool inWord = false;
+        ZKCodepoint codepoint = 0;
+        while (found < count && m_reader.readCodepoint(codepoint)) {
+            if (m_wordMode) {
+                const bool isSpace = isWhiteSpace(codepoint);
+                if (isSpace && !inWord)
+                    continue;
+                appendCodepoint(text, codepoint);
+                if (isSpace)
+                    ++found;
+                inWord = !isSpace;
+                continue;
+            }
+            appendCodepoint(text, codepoint);
+            if (!m_terminator.empty() && endsWithTerminator(text, codepoint))
+                ++found;
+        }
+    }
+
+private:
+    bool endsWithTerminator(std::u16string& text, ZKCodepoint codepoint)
+    {
+        m_compared.push_back(static_cast<char16_t>(codepoint));
+        if (m_compared.size() >= m_terminator.size() && m_compared.ends_with(m_terminator))
+            return true;
+        // A CR ends a line as LF does, and a CR LF pair is one line end.
+        if (m_terminator.front() != kLineFeed || codepoint != kReturn)
+            return false;
+        if (m_terminator.size() == 1)
+            joinLineFeed(text);
+        return true;
+    }
+
+    void joinLineFeed(std::u16string& text)
+    {
+        m_reader.setWaits(false);
+        uint8_t byte = 0;
+        if (m_reader.encoding() != ZKFileEncoding::UTF16 && m_reader.encoding() != ZKFileEncoding::UTF16LE &&
+            m_reader.encoding() != ZKFileEncoding::UTF16BE && m_reader.encoding() < ZKFileEncoding::UTF32 &&
+            m_reader.readByte(byte)) {
+            if (byte == kLineFeed)
+                text.back() = kLineFeed;
+            else
+                m_reader.putBack(byte);
+        }
+        if (m_reader.status() == ZKReadStatus::EndOfInput)
+            m_reader.setStatus(ZKReadStatus::Normal);
+        m_reader.setWaits(true);
+    }
+
+    ZKChannelReader& m_reader;
+    std::u16string m_terminator;
+    std::u16string m_compared;
+    bool m_wordMode;
+};
+
+// Reading binary data until the terminator has come `count` times, or in word mode until `count` words have.
+void readBinaryUntil(ZKChannelReader& reader, const std::string& terminator, bool wordMode, uint32_t count,
+                     std::string& bytes)
+{
+    if (!wordMode && terminator.empty()) {
+        reader.setWaits(false);
+        reader.readToEnd(bytes);
+        return;
+    }
+    uint32_t found = 0;
+    bool inWord = false;
+    uint8_t byte = 0;
+    while (found < count && reader.readByte(byte)) {
+        if (wordMode) {
+            const bool isSpace = std::isspace(byte);
+            if (isSpace && !inWord)
+                continue;
+            bytes.push_back(static_cast<char>(byte));
+            found += isSpace;
+            inWord = !isSpace;
+            continue;
+        }
+        bytes.push_back(static_cast<char>(byte));
+        if (std::string_view(bytes).ends_with(terminator))
+            ++found;
+    }
+}
+
+size_t bytesPerUnit(ZKReadUnit unit)
+{
+    using enum ZKReadUnit;
+    switch (unit) {
+    case Int2:
+    case UInt2:
+        return 2;
+    case Int4:
+    case UInt4:
+    case Real4:
+        return 4;
+    case Int8:
+    case UInt8:
+    case Real8:
+        return 8;
+    default:
+        return 1;
+    }
+}
+
+template <typename Number>
+Number numberAt(const std::string& bytes, size_t index)
+{
+    Number number;
+    std::memcpy(&number, bytes.data() + index * sizeof number, sizeof number);
+    return number;
+}
+
+// int8 and uint8 are two host-order 32-bit words, the high one first.
+template <typename Number>
+Number longNumberAt(const std::string& bytes, size_t index)
+{
+    const uint64_t high = numberAt<uint32_t>(bytes, index * 2);
+    const uint64_t low = numberAt<uint32_t>(bytes, index * 2 + 1);
+    return static_cast<Number>((high << 32) | low);
+}
+
+void appendFormattedNumber(std::string& text, const std::string& bytes, size_t index, ZKReadUnit unit)
+{
+    using enum ZKReadUnit;
+    char number[64];
+    switch (unit) {
+    case Int1:
+        snprintf(number, sizeof number, "%d", numberAt<int8_t>(bytes, index));
+        break;
+    case UInt1:
+        snprintf(number, sizeof number, "%u", numberAt<uint8_t>(bytes, index));
+        break;
+    case Int2:
+        snprintf(number, sizeof number, "%d", numberAt<int16_t>(bytes, index));
+        break;
+    case UInt2:
+        snprintf(number, sizeof number, "%u", numberAt<uint16_t>(bytes, index));
+        break;
+    case Int4:
+        snprintf(number, sizeof number, "%d", numberAt<int32_t>(bytes, index));
+        break;
+    case UInt4:
+        snprintf(number, sizeof number, "%u", numberAt<uint32_t>(bytes, index));
+        break;
+    case Int8:
+        snprintf(number, sizeof number, "%" PRId64, longNumberAt<int64_t>(bytes, index));
+        break;
+    case UInt8:
+        snprintf(number, sizeof number, "%" PRIu64, longNumberAt<uint64_t>(bytes, index));
+        break;
+    case Real4:
+        snprintf(number, sizeof number, "%f", numberAt<float>(bytes, index));
+        break;
+    default:
+        snprintf(number, sizeof number, "%f", numberAt<double>(bytes, index));
+        break;
+    }
+    if (index != 0)
+        text.push_back(',');
+    text.append(number);
+}
+
+bool isCharacterUnit(ZKReadUnit unit)
+{
+    using enum ZKReadUnit;
+    return unit == Byte || unit == Character || unit == Codepoint || unit == Codeunit;
+}
+
+bool isNumberUnit(ZKReadUnit unit)
+{
+    using enum ZKReadUnit;
+    return (unit >= Int1 && unit <= Int8) || unit == Real4 || unit == Real8 || (unit >= UInt1 && unit <= UInt8);
+}
+
+// Bytes and numbers of a native or binary channel.
+void readBinaryUnits(ZKChannelReader& reader, uint32_t count, ZKReadUnit unit, ReadValue& value)
+{
+    if (!isCharacterUnit(unit) && !isNumberUnit(unit))
+        return reader.setStatus(ZKReadStatus::Error);
+    const size_t size = bytesPerUnit(unit);
+    std::string bytes;
+    reader.readBytes(size * count, bytes);
+    if (isCharacterUnit(unit) && reader.encoding() == ZKFileEncoding::Binary) {
+        value.bytes = std::move(bytes);
+        return;
+    }
+    if (isCharacterUnit(unit)) {
+        for (const char byte : bytes)
+            value.text.push_back(ZKNativeCharToUnicode(static_cast<ZKNativeChar>(byte)));
+        return;
+    }
+    // What did not arrive reads as 0.
+    bytes.resize(size * count, '\0');
+    std::string numbers;
+    for (size_t index = 0; index < count; ++index)
+        appendFormattedNumber(numbers, bytes, index, unit);
+    value.text.assign(numbers.begin(), numbers.end());
+}
+
+// Whether the last code point of the text has begun a character of its own.
+bool startsNewCharacter(const std::u16string& text)
+{
+    ZKRef<ZKStringRef> string;
+    if (!ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(text.data()), text.size(), string.out()))
+        return false;
+    return ZKStringCountGraphemesInRange(string, ZKRangeMake(0, text.size())) > 1;
+}
+
+void readTextCharacters(ZKChannelReader& reader, uint32_t count, std::u16string& text)
+{
+    for (uint32_t read = 0; read < count; ++read) {
+        std::u16string character;
+        ZKCodepoint codepoint = 0;
+        while (reader.readCodepoint(codepoint)) {
+            std::u16string longer = character;
+            appendCodepoint(longer, codepoint);
+            if (!character.empty() && startsNewCharacter(longer)) {
+                reader.keepAhead(codepoint);
+                break;
+            }
+            character = std::move(longer);
+        }
+        if (character.empty())
+            return;
+        text += character;
+        // The input ended while the last character was being put together: that is for the next read to report.
+        if (read + 1 == count && reader.status() == ZKReadStatus::EndOfInput)
+            reader.setStatus(ZKReadStatus::Normal);
+    }
+}
+
+void readTextUnits(ZKChannelReader& reader, uint32_t count, ZKReadUnit unit, std::u16string& text)
+{
+    if (unit == ZKReadUnit::Character)
+        return readTextCharacters(reader, count, text);
+    if (unit != ZKReadUnit::Codepoint && unit != ZKReadUnit::Codeunit)
+        return reader.setStatus(ZKReadStatus::Error);
+    ZKCodepoint codepoint = 0;
+    for (uint32_t read = 0; read < count && reader.readCodepoint(codepoint); ++read) {
+        appendCodepoint(text, codepoint);
+        // A high surrogate read as a unit of its own waits for its partner.
+        const bool isHighSurrogate = codepoint >= kHighSurrogateFirst && codepoint <= kHighSurrogateLast;
+        if (unit == ZKReadUnit::Codepoint && isHighSurrogate && reader.readCodepoint(codepoint))
+            appendCodepoint(text, codepoint);
+    }
+}
+
+void readUnits(ZKChannelReader& reader, uint32_t count, ZKReadUnit unit, ReadValue& value)
+{
+    const bool isBinary = reader.encoding() == ZKFileEncoding::Binary;
+    switch (unit) {
+    case ZKReadUnit::Item:
+        return isBinary ? readBinaryUntil(reader, ",", false, count, value.bytes)
+                        : TextUntilReader(reader, u",", false).read(count, value.text);
+    case ZKReadUnit::Line:
+        return isBinary ? readBinaryUntil(reader, "\n", false, count, value.bytes)
+                        : TextUntilReader(reader, u"\n", false).read(count, value.text);
+    case ZKReadUnit::Word:
+        return isBinary ? readBinaryUntil(reader, {}, true, count, value.bytes)
+                        : TextUntilReader(reader, {}, true).read(count, value.text);
+    default:
+        break;
+    }
+    if (isBinary || reader.encoding() == ZKFileEncoding::Native || reader.encoding() == ZKFileEncoding::Text)
+        return readBinaryUnits(reader, count, unit, value);
+    readTextUnits(reader, count, unit, value.text);
+}
+
+void readUntil(ZKChannelReader& reader, ZKStringRef terminator, ReadValue& value)
+{
+    const bool isBinary = reader.encoding() == ZKFileEncoding::Binary;
+    const bool toTheEnd = ZKStringGetLength(terminator) == 1 && ZKStringGetCharAtIndex(terminator, 0) == kEndOfTransmission;
+    if (toTheEnd) {
+        std::string bytes;
+        reader.readToEnd(bytes);
+        if (isBinary) {
+            value.bytes = std::move(bytes);
+            return;
+        }
+        ZKRef<ZKStringRef> text;
+        const ZKFileEncoding encoding = reader.encoding();
+        const ZKStringEncoding decoding =
+            encoding == ZKFileEncoding::Native || encoding == ZKFileEncoding::Text ? kZKStringEncodingNative
+                                                                                  : ZKFileEncodingToStringEncoding(encoding);
+        if (!ZKStringCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), decoding,
+                                     text.out()))
+            return reader.setStatus(ZKReadStatus::Error);
+        value.text = unitsOf(text);
+        return;
+    }
+    if (isBinary) {
+        const std::string native = ZKStringToStdNative(terminator);
+        return readBinaryUntil(reader, native, false, 1, value.bytes);
+    }
+    TextUntilReader(reader, unitsOf(terminator), false).read(1, value.text);
+}
+
+// CR LF, LF CR and CR alone become LF; the line and paragraph separators VT and LF.
+std::u16string withLineFeeds(const std::u16string& text)
+{
+    std::u16string result;
+    result.reserve(text.size());
+    for (size_t index = 0; index < text.size(); ++index) {
+        const char16_t unit = text[index];
+        const char16_t next = index + 1 < text.size() ? text[index + 1] : u'\0';
+        if ((unit == kReturn && next == kLineFeed) || (unit == kLineFeed && next == kReturn)) {
+            result.push_back(kLineFeed);
+            ++index;
+        } else if (unit == kReturn || unit == kParagraphSeparator) {
+            result.push_back(kLineFeed);
+        } else {
+            result.push_back(unit == kLineSeparator ? kVerticalTab : unit);
+        }
+    }
+    return result;
+}
+
+void finishRead(ZKExecutionContext& context, ZKReadStatus status, const ReadValue& value, bool isTextChannel)
+{
+    switch (status) {
+    case ZKReadStatus::TimedOut:
+        context.setTheResultToCString("timed out");
+        break;
+    case ZKReadStatus::EndOfInput:
+        context.setTheResultToCString("eof");
+        break;
+    case ZKReadStatus::Error:
+        context.setTheResultToCString("error reading file");
+        break;
+    case ZKReadStatus::Normal:
+        context.clearTheResult();
+        break;
+    }
+    ZKExecValue it;
+    if (!value.text.empty()) {
+        const std::u16string text = isTextChannel ? withLineFeeds(value.text) : value.text;
+        ZKRef<ZKStringRef> string;
+        if (context.check(ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(text.data()), text.size(),
+                                                  string.out())))
+            it.set(string);
+    } else if (!value.bytes.empty()) {
+        ZKRef<ZKDataRef> data;
+        if (context.check(ZKDataCreateWithBytes(value.bytes.data(), value.bytes.size(), data.out())))
+            it.set(data);
+    }
+    context.setItToExecValue(std::move(it));
+}
+
+double secondsOf(ZKFunctionCode unit, double timeout)
+{
+    return unit == ZKFunctionCode::Undefined ? timeout : ZKSecondsFromTimeUnit(timeout, unit);
+}
+
+enum class At { Current, Start, End };
+
+// Finds the file, moves to the position, and runs the read.
+template <typename Read>
+void readFromFile(ZKExecutionContext& context, ZKNameRef name, At at, int64_t offset, double seconds, Read read)
+{
+    const std::shared_ptr<ZKOpenFile> file = ZKFileRegistryFind(name);
+    if (!file || !file->input || !ZKOpenModeReads(file->mode))
+        return context.setTheResultToCString("file is not open for read");
+    ZKIOHandle& handle = *file->input;
+    ZKIOStatus moved = ZKIOStatus::Normal;
+    if (at == At::Start)
+        moved = offset < 0 ? ZKIOStatus::Error : ZKServicesSeekHandleSet(handle, offset);
+    else if (at == At::End)
+        moved = ZKServicesSeekHandleEnd(handle, offset);
+    else
+        ZKServicesSyncHandle(handle);
+    if (moved != ZKIOStatus::Normal)
+        return context.setTheResultToCString("error seeking in file");
+    ReadValue value;
+    ZKReadStatus status;
+    {
+        ZKChannelReader reader(context, handle, file->encoding, seconds);
+        read(reader, value);
+        status = reader.status();
+    }
+    if (!context.hasFailed())
+        finishRead(context, status, value, file->encoding != ZKFileEncoding::Binary);
+}
+
+template <typename Read>
+void readFromProcess(ZKExecutionContext& context, ZKNameRef name, double seconds, Read read)
+{
+    std::shared_ptr<ZKProcessRecord> process = ZKProcessRegistryFind(name);
+    if (!process || !process->input || !ZKOpenModeReads(process->mode))
+        return context.setTheResultToCString("process is not open for read");
+    const std::shared_ptr<ZKIOHandle> input = process->input;
+    const ZKFileEncoding encoding = process->encoding;
+    ReadValue value;
+    ZKReadStatus status;
+    {
+        ZKChannelReader reader(context, *input, encoding, seconds, std::move(process));
+        read(reader, value);
+        status = reader.status();
+    }
+    if (!context.hasFailed())
+        finishRead(context, status, value, encoding != ZKFileEncoding::Binary);
+}
+
+// With a user interface, a terminal gives no input.
+template <typename Read>
+void readFromStdin(ZKExecutionContext& context, double seconds, Read read)
+{
+    ZKIOHandle* input = gZKSystem.standardInput;
+    const bool isTerminal = gZKServices && gZKServices->isInteractiveDescriptor(kStandardInput);
+    if (!input || (!gZKSystem.noUserInterface && isTerminal)) {
+        context.setTheResultToCString("eof");
+        context.setItToEmpty();
+        return;
+    }
+    ReadValue value;
+    ZKReadStatus status;
+    {
+        ZKChannelReader reader(context, *input, ZKFileEncoding::Native, seconds);
+        read(reader, value);
+        status = reader.status();
+    }
+    if (!context.hasFailed())
+        finishRead(context, status, value, true);
+}
+
+auto unitsReader(uint32_t count, ZKReadUnit unit)
+{
+    return [=](ZKChannelReader& reader, ReadValue& value) { readUnits(reader, count, unit, value); };
+}
+
+auto untilReader(ZKStringRef terminator)
+{
+    return [=](ZKChannelReader& reader, ReadValue& value) { readUntil(reader, terminator, value); };
+}
+
+} // namespace
+
+void ZKFilesExecReadFromFileOrDriverFor(ZKExecutionContext& context, bool, ZKNameRef name, uint32_t count,
+                                        ZKReadUnit unit, ZKFunctionCode timeUnit, double timeout)
+{
+    readFromFile(context, name, At::Current, 0, secondsOf(timeUnit, timeout), unitsReader(count, unit));
+}
+
+void ZKFilesExecReadFromFileOrDriverAtFor(ZKExecutionContext& context, bool, ZKNameRef name, int64_t offset,
+                                          uint32_t count, ZKReadUnit unit, ZKFunctionCode timeUnit, double timeout)
+{
+    readFromFile(context, name, At::Start, offset, secondsOf(timeUnit, timeout), unitsReader(count, unit));
+}
+
+void ZKFilesExecReadFromFileOrDriverAtEndForLegacy(ZKExecutionContext& context, bool, ZKNameRef name, int64_t offset,
+                                                   uint32_t count, ZKReadUnit unit, ZKFunctionCode timeUnit,
+                                                   double timeout)
+{
+    readFromFile(context, name, At::End, offset, secondsOf(timeUnit, timeout), unitsReader(count, unit));
+}
+
+void ZKFilesExecReadFromFileOrDriverUntil(ZKExecutionContext& context, bool, ZKNameRef name, ZKStringRef terminator,
+                                          ZKFunctionCode timeUnit, double timeout)
+{
+    readFromFile(context, name, At::Current, 0, secondsOf(timeUnit, timeout), untilReader(terminator));
+}
+
+void ZKFilesExecReadFromFileOrDriverAtUntil(ZKExecutionContext& context, bool, ZKNameRef name, int64_t offset,
+                                            ZKStringRef terminator, ZKFunctionCode timeUnit, double timeout)
+{
+    readFromFile(context, name, At::Start, offset, secondsOf(timeUnit, timeout), untilReader(terminator));
+}
+
+void ZKFilesExecReadFromFileOrDriverAtEndUntilLegacy(ZKExecutionContext& context, bool, ZKNameRef name,
+                                                     int64_t offset, ZKStringRef terminator, ZKFunctionCode timeUnit,
+                                                     double timeout)
+{
+    readFromFile(context, name, At::End, offset, secondsOf(timeUnit, timeout), untilReader(terminator));
+}
+
+void ZKFilesExecReadFromProcessFor(ZKExecutionContext& context, ZKNameRef name, uint32_t count, ZKReadUnit unit,
+                                   ZKFunctionCode timeUnit, double timeout)
+{
+    readFromProcess(context, name, secondsOf(timeUnit, timeout), unitsReader(count, unit));
+}
+
+void ZKFilesExecReadFromProcessUntil(ZKExecutionContext& context, ZKNameRef name, ZKStringRef terminator,
+                                     ZKFunctionCode timeUnit, double timeout)
+{
+    // A binary process has no end to read to: it gives what it has written so far.
+    const std::shared_ptr<ZKProcessRecord> process = ZKProcessRegistryFind(name);
+    const bool isBinary = process && process->encoding == ZKFileEncoding::Binary;
+    const bool toTheEnd =
+        ZKStringGetLength(terminator) == 1 && ZKStringGetCharAtIndex(terminator, 0) == kEndOfTransmission;
+    readFromProcess(context, name, secondsOf(timeUnit, timeout),
+                    untilReader(isBinary && toTheEnd ? kZKEmptyString : terminator));
+}
+
+void ZKFilesExecReadFromStdinFor(ZKExecutionContext& context, uint32_t count, ZKReadUnit unit, ZKFunctionCode timeUnit,
+                                 double timeout)
+{
+    readFromStdin(context, secondsOf(timeUnit, timeout), unitsReader(count, unit));
+}
+
+void ZKFilesExecReadFromStdinUntil(ZKExecutionContext& context, ZKStringRef terminator, ZKFunctionCode timeUnit,
+                                   double timeout)
+{
+    readFromStdin(context, secondsOf(timeUnit, timeout), untilReader(terminator));
+}
