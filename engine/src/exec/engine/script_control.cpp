@@ -3,25 +3,25 @@
 #include "exec/engine/time_units.h"
 #include "exec/media_globals.h"
 #include "foundation/data.h"
+#include "foundation/name.h"
+#include "foundation/number.h"
 #include "foundation/string.h"
 #include "ide/mode.h"
 #include "lang/debugger.h"
 #include "lang/expression.h"
 #include "lang/handler.h"
-#include "lang/property_code.h"
-#include "support/error_list.h"
-#include "support/secure_mode.h"
-#include "foundation/number.h"
-#include "foundation/name.h"
 #include "lang/property.h"
+#include "lang/property_code.h"
 #include "lang/script_state.h"
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
+#include "support/error_list.h"
 #include "support/exec_errors.h"
 #include "support/names.h"
+#include "support/secure_mode.h"
 
 namespace {
 
@@ -110,8 +110,7 @@ void ZKNetworkExecReturnValueAndUrlResult(ZKExecutionContext& context, ZKExecVal
         gZKScript.urlResult->assign(context, std::move(urlResult));
 }
 
-void ZKNetworkExecReturnValueAndUrlResultFromVar(ZKExecutionContext& context, ZKExecValue value,
-                                                 ZKVariable& variable)
+void ZKNetworkExecReturnValueAndUrlResultFromVar(ZKExecutionContext& context, ZKExecValue value, ZKVariable& variable)
 {
     ZKExecValue urlResult = variable.value();
     variable.assign(context, {});

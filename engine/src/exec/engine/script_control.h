@@ -23,8 +23,7 @@ void ZKIdeExecPutIntoMessage(ZKExecutionContext& context, ZKStringRef text, ZKPr
 void ZKEngineExecReturnValue(ZKExecutionContext& context, ZKExecValue value);
 // Also sets the URL result, from a value or from the variable, which is left empty.
 void ZKNetworkExecReturnValueAndUrlResult(ZKExecutionContext& context, ZKExecValue value, ZKExecValue urlResult);
-void ZKNetworkExecReturnValueAndUrlResultFromVar(ZKExecutionContext& context, ZKExecValue value,
-                                                 ZKVariable& variable);
+void ZKNetworkExecReturnValueAndUrlResultFromVar(ZKExecutionContext& context, ZKExecValue value, ZKVariable& variable);
 
 // What an assertion expects of its expression.
 enum class ZKAssertKind : uint8_t { Plain = 0, True = 1, False = 2, Success = 3, Failure = 4 };

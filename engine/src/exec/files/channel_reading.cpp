@@ -373,7 +373,8 @@ void readUnits(ZKChannelReader& reader, uint32_t count, ZKReadUnit unit, ReadVal
 void readUntil(ZKChannelReader& reader, ZKStringRef terminator, ReadValue& value)
 {
     const bool isBinary = reader.encoding() == ZKFileEncoding::Binary;
-    const bool toTheEnd = ZKStringGetLength(terminator) == 1 && ZKStringGetCharAtIndex(terminator, 0) == kEndOfTransmission;
+    const bool toTheEnd =
+        ZKStringGetLength(terminator) == 1 && ZKStringGetCharAtIndex(terminator, 0) == kEndOfTransmission;
     if (toTheEnd) {
         std::string bytes;
         reader.readToEnd(bytes);
@@ -383,9 +384,9 @@ void readUntil(ZKChannelReader& reader, ZKStringRef terminator, ReadValue& value
         }
         ZKRef<ZKStringRef> text;
         const ZKFileEncoding encoding = reader.encoding();
-        const ZKStringEncoding decoding =
-            encoding == ZKFileEncoding::Native || encoding == ZKFileEncoding::Text ? kZKStringEncodingNative
-                                                                                  : ZKFileEncodingToStringEncoding(encoding);
+        const ZKStringEncoding decoding = encoding == ZKFileEncoding::Native || encoding == ZKFileEncoding::Text
+                                              ? kZKStringEncodingNative
+                                              : ZKFileEncodingToStringEncoding(encoding);
         if (!ZKStringCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), decoding,
                                      text.out()))
             return reader.setStatus(ZKReadStatus::Error);
@@ -439,8 +440,8 @@ void finishRead(ZKExecutionContext& context, ZKReadStatus status, const ReadValu
     if (!value.text.empty()) {
         const std::u16string text = isTextChannel ? withLineFeeds(value.text) : value.text;
         ZKRef<ZKStringRef> string;
-        if (context.check(ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(text.data()), text.size(),
-                                                  string.out())))
+        if (context.check(
+                ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(text.data()), text.size(), string.out())))
             it.set(string);
     } else if (!value.bytes.empty()) {
         ZKRef<ZKDataRef> data;
@@ -569,9 +570,8 @@ void ZKFilesExecReadFromFileOrDriverAtUntil(ZKExecutionContext& context, bool, Z
     readFromFile(context, name, At::Start, offset, secondsOf(timeUnit, timeout), untilReader(terminator));
 }
 
-void ZKFilesExecReadFromFileOrDriverAtEndUntilLegacy(ZKExecutionContext& context, bool, ZKNameRef name,
-                                                     int64_t offset, ZKStringRef terminator, ZKFunctionCode timeUnit,
-                                                     double timeout)
+void ZKFilesExecReadFromFileOrDriverAtEndUntilLegacy(ZKExecutionContext& context, bool, ZKNameRef name, int64_t offset,
+                                                     ZKStringRef terminator, ZKFunctionCode timeUnit, double timeout)
 {
     readFromFile(context, name, At::End, offset, secondsOf(timeUnit, timeout), untilReader(terminator));
 }

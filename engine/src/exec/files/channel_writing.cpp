@@ -187,8 +187,7 @@ void writeToFile(ZKExecutionContext& context, ZKNameRef name, ZKStringRef data, 
         ZKServicesSyncHandle(handle);
     if (seek != ZKIOStatus::Normal)
         return context.setTheResultToCString("error seeking in file");
-    const ZKRef<ZKStringRef> text = file->encoding == ZKFileEncoding::Binary ? ZKRetain(data)
-                                                                              : withReturns(data);
+    const ZKRef<ZKStringRef> text = file->encoding == ZKFileEncoding::Binary ? ZKRetain(data) : withReturns(data);
     if (!context.check(text != nullptr))
         return;
     if (ZKFilesWriteUnits(context, handle, text, unit, file->encoding) != ZKReadStatus::Normal) {

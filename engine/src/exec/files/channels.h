@@ -81,9 +81,8 @@ void ZKFilesExecReadFromFileOrDriverAtEndForLegacy(ZKExecutionContext& context, 
 // A terminator of EOT alone reads to the end, and an empty one reads what there is.
 void ZKFilesExecReadFromFileOrDriverUntil(ZKExecutionContext& context, bool isDriver, ZKNameRef name,
                                           ZKStringRef terminator, ZKFunctionCode timeUnit, double timeout);
-void ZKFilesExecReadFromFileOrDriverAtUntil(ZKExecutionContext& context, bool isDriver, ZKNameRef name,
-                                            int64_t offset, ZKStringRef terminator, ZKFunctionCode timeUnit,
-                                            double timeout);
+void ZKFilesExecReadFromFileOrDriverAtUntil(ZKExecutionContext& context, bool isDriver, ZKNameRef name, int64_t offset,
+                                            ZKStringRef terminator, ZKFunctionCode timeUnit, double timeout);
 void ZKFilesExecReadFromFileOrDriverAtEndUntilLegacy(ZKExecutionContext& context, bool isDriver, ZKNameRef name,
                                                      int64_t offset, ZKStringRef terminator, ZKFunctionCode timeUnit,
                                                      double timeout);

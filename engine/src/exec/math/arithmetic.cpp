@@ -177,12 +177,12 @@ bool ZKMathArrayOpArray(ZKExecutionContext& context, ZKArrayRef left, ZKOperator
     return true;
 }
 
-#define ZK_ARRAY_OPERATIONS(ByNumber, ByArray, code, error)                                                           \
-    void ZKMathEval##ByNumber(ZKExecutionContext& context, ZKArrayRef array, double number, ZKArrayRef& result)      \
+#define ZK_ARRAY_OPERATIONS(ByNumber, ByArray, code, error)                                                            \
+    void ZKMathEval##ByNumber(ZKExecutionContext& context, ZKArrayRef array, double number, ZKArrayRef& result)        \
     {                                                                                                                  \
         ZKMathArrayOpNumber(context, number, array, ZKOperatorCode::code, result);                                     \
     }                                                                                                                  \
-    void ZKMathEval##ByArray(ZKExecutionContext& context, ZKArrayRef left, ZKArrayRef right, ZKArrayRef& result)     \
+    void ZKMathEval##ByArray(ZKExecutionContext& context, ZKArrayRef left, ZKArrayRef right, ZKArrayRef& result)       \
     {                                                                                                                  \
         ZKMathArrayOpArray(context, left, ZKOperatorCode::code, right, ZKExecError::error, result);                    \
     }

@@ -37,8 +37,8 @@ bool ZKMathArrayOpNumber(ZKExecutionContext& context, double number, ZKArrayRef 
 bool ZKMathArrayOpArray(ZKExecutionContext& context, ZKArrayRef left, ZKOperatorCode operation, ZKArrayRef right,
                         ZKExecError error, ZKArrayRef& result);
 
-#define ZK_ARRAY_OPERATIONS(ByNumber, ByArray)                                                                        \
-    void ZKMathEval##ByNumber(ZKExecutionContext& context, ZKArrayRef array, double number, ZKArrayRef& result);     \
+#define ZK_ARRAY_OPERATIONS(ByNumber, ByArray)                                                                         \
+    void ZKMathEval##ByNumber(ZKExecutionContext& context, ZKArrayRef array, double number, ZKArrayRef& result);       \
     void ZKMathEval##ByArray(ZKExecutionContext& context, ZKArrayRef left, ZKArrayRef right, ZKArrayRef& result);
 ZK_ARRAY_OPERATIONS(AddNumberToArray, AddArrayToArray)
 ZK_ARRAY_OPERATIONS(SubtractNumberFromArray, SubtractArrayFromArray)

@@ -47,6 +47,6 @@ void ZKServerExecPutBinaryOutput(ZKExecutionContext& context, ZKDataRef)
     context.raiseError(ZKExecError::PutCantPutIntoDestination);
 }
 
-void ZKServerExecPutCookie(ZKExecutionContext&, ZKStringRef, ZKStringRef, uint32_t, ZKStringRef, ZKStringRef, bool, bool)
-{
-}
+void ZKServerExecPutCookie(ZKExecutionContext&, ZKStringRef, ZKStringRef, uint32_t, ZKStringRef, ZKStringRef, bool,
+                           bool)
+{}

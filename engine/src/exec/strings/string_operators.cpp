@@ -44,8 +44,8 @@ void ZKStringsEvalEndsWith(ZKExecutionContext& context, ZKStringRef whole, ZKStr
     result = ZKStringEndsWith(whole, part, context.compareOptions());
 }
 
-void ZKStringsEvalIsAmongTheChunksOf(ZKExecutionContext& context, ZKChunkType type, ZKStringRef part,
-                                     ZKStringRef whole, bool& result)
+void ZKStringsEvalIsAmongTheChunksOf(ZKExecutionContext& context, ZKChunkType type, ZKStringRef part, ZKStringRef whole,
+                                     bool& result)
 {
     if (!ZKChunkTypeIsText(type) || type == ZKChunkType::Byte)
         type = ZKChunkType::Token;

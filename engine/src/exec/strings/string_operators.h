@@ -19,8 +19,8 @@ void ZKStringsEvalEndsWith(ZKExecutionContext& context, ZKStringRef whole, ZKStr
 
 // Whether the part is one whole chunk of the text: a line, an item, a word and so on. Types without a text chunk of
 // their own test tokens.
-void ZKStringsEvalIsAmongTheChunksOf(ZKExecutionContext& context, ZKChunkType type, ZKStringRef part,
-                                     ZKStringRef whole, bool& result);
+void ZKStringsEvalIsAmongTheChunksOf(ZKExecutionContext& context, ZKChunkType type, ZKStringRef part, ZKStringRef whole,
+                                     bool& result);
 // Whether the bytes of the part occur in the data.
 void ZKStringsEvalIsAmongTheBytesOf(ZKExecutionContext& context, ZKDataRef part, ZKDataRef whole, bool& result);
 

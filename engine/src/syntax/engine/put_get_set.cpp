@@ -68,7 +68,7 @@ public:
         if (m_form == PutForm::Cookie)
             return putCookie(context, value);
         const bool asData = m_isUnicode && (m_form == PutForm::Output || m_form == PutForm::Content ||
-                                             m_form == PutForm::Markup || m_form == PutForm::Binary);
+                                            m_form == PutForm::Markup || m_form == PutForm::Binary);
         if (!context.convertExecValue(value, asData ? ZKExecValueType::Data : ZKExecValueType::String))
             return context.raiseError(ZKExecError::ChunkCantStoreToDestinationContainer);
         asData ? putData(context, value.data()) : putText(context, value.string());

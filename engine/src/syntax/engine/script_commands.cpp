@@ -376,10 +376,7 @@ class ZKInclude final : public ZKStatement {
 public:
     explicit ZKInclude(bool isRequire) : m_isRequire(isRequire) {}
 
-    bool parse(ZKScriptPoint& point) override
-    {
-        return parseOperand(point, m_file, ZKParseError::IncludeBadFilename);
-    }
+    bool parse(ZKScriptPoint& point) override { return parseOperand(point, m_file, ZKParseError::IncludeBadFilename); }
 
     void exec(ZKExecutionContext& context) override
     {

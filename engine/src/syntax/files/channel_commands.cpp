@@ -255,9 +255,10 @@ private:
         case Channel::File:
         case Channel::Driver:
             if (m_position)
-                return isUntil ? std::array{"Files.ReadFromFileOrDriverAtEndUntilLegacy",
-                                            "Files.ReadFromFileOrDriverAtUntil"}
-                               : std::array{"Files.ReadFromFileOrDriverAtEndForLegacy", "Files.ReadFromFileOrDriverAtFor"};
+                return isUntil
+                           ? std::array{"Files.ReadFromFileOrDriverAtEndUntilLegacy",
+                                        "Files.ReadFromFileOrDriverAtUntil"}
+                           : std::array{"Files.ReadFromFileOrDriverAtEndForLegacy", "Files.ReadFromFileOrDriverAtFor"};
             return {isUntil ? "Files.ReadFromFileOrDriverUntil" : "Files.ReadFromFileOrDriverFor", nullptr};
         case Channel::Process:
             return {isUntil ? "Files.ReadFromProcessUntil" : "Files.ReadFromProcessFor", nullptr};
@@ -293,7 +294,8 @@ public:
             return false;
         if (point.skip(ZKPreposition::At) && !parseOperand(point, m_position, ZKParseError::WriteBadAt))
             return false;
-        if (ZKScriptPoint trial = point; trial.skip(ZKRepeatWord::With) && (trial.skip("message") || trial.skip("msg"))) {
+        if (ZKScriptPoint trial = point;
+            trial.skip(ZKRepeatWord::With) && (trial.skip("message") || trial.skip("msg"))) {
             point = trial;
             if (!parseOperand(point, m_position, ZKParseError::WriteBadAt))
                 return false;

@@ -57,8 +57,7 @@ bool isEquality(ZKComparison comparison)
 
 } // namespace
 
-ZKTruth ZKCompareOperands(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right,
-                          ZKComparison comparison)
+ZKTruth ZKCompareOperands(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right, ZKComparison comparison)
 {
     const double leftNumber = ZKPeekNumber(context, left);
     const double rightNumber = ZKPeekNumber(context, right);

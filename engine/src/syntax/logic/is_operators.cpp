@@ -161,14 +161,12 @@ const char* clipboardKeysName(IsForm form, bool negated)
         return negated ? "Pasteboard.IsNotAmongTheKeysOfTheRawClipboardData"
                        : "Pasteboard.IsAmongTheKeysOfTheRawClipboardData";
     case IsForm::AmongRawDragDataKeys:
-        return negated ? "Pasteboard.IsNotAmongTheKeysOfTheRawDragData"
-                       : "Pasteboard.IsAmongTheKeysOfTheRawDragData";
+        return negated ? "Pasteboard.IsNotAmongTheKeysOfTheRawDragData" : "Pasteboard.IsAmongTheKeysOfTheRawDragData";
     case IsForm::AmongFullClipboardDataKeys:
         return negated ? "Pasteboard.IsNotAmongTheKeysOfTheFullClipboardData"
                        : "Pasteboard.IsAmongTheKeysOfTheFullClipboardData";
     default:
-        return negated ? "Pasteboard.IsNotAmongTheKeysOfTheFullDragData"
-                       : "Pasteboard.IsAmongTheKeysOfTheFullDragData";
+        return negated ? "Pasteboard.IsNotAmongTheKeysOfTheFullDragData" : "Pasteboard.IsAmongTheKeysOfTheFullDragData";
     }
 }
 
@@ -367,14 +365,13 @@ private:
             return evalIn(context, answer);
         case IsForm::Within:
         case IsForm::NotWithin:
-            return ZKInvoke(context,
-                                     m_form == IsForm::Within ? ZKGraphicsEvalIsWithin : ZKGraphicsEvalIsNotWithin,
-                                     ZKArgument{m_left, ZKExecError::BadLeftOperand},
-                                     ZKArgument{m_right, ZKExecError::BadRightOperand}, answer);
+            return ZKInvoke(context, m_form == IsForm::Within ? ZKGraphicsEvalIsWithin : ZKGraphicsEvalIsNotWithin,
+                            ZKArgument{m_left, ZKExecError::BadLeftOperand},
+                            ZKArgument{m_right, ZKExecError::BadRightOperand}, answer);
         case IsForm::Strictly:
         case IsForm::NotStrictly:
             return ZKInvoke(context, strictTest(m_validation, m_isNegated),
-                                     ZKArgument{tested(), ZKExecError::BadLeftOperand}, answer);
+                            ZKArgument{tested(), ZKExecError::BadLeftOperand}, answer);
         default:
             return evalClipboardKeys(context);
         }
@@ -394,8 +391,8 @@ private:
 
     bool evalEquality(ZKExecutionContext& context, bool& answer)
     {
-        const ZKTruth truth = ZKCompareOperands(context, *m_left, *m_right,
-                                                m_isNegated ? ZKComparison::NotEqual : ZKComparison::Equal);
+        const ZKTruth truth =
+            ZKCompareOperands(context, *m_left, *m_right, m_isNegated ? ZKComparison::NotEqual : ZKComparison::Equal);
         answer = truth == ZKTruth::True;
         return truth != ZKTruth::Failed;
     }
@@ -420,14 +417,13 @@ private:
             if (!context.evalExprAsName(m_left, ZKExecError::BadLeftOperand, key))
                 return false;
             context.evalExprAsArrayOrEmpty(m_right, array);
-            (m_isNegated ? ZKArraysEvalIsNotAmongTheKeysOf : ZKArraysEvalIsAmongTheKeysOf)(context, key, array,
-                                                                                           answer);
+            (m_isNegated ? ZKArraysEvalIsNotAmongTheKeysOf : ZKArraysEvalIsAmongTheKeysOf)(context, key, array, answer);
             return !context.hasFailed();
         }
         if (m_chunkType == ZKChunkType::Byte) {
-            const bool done = ZKInvoke(context, ZKStringsEvalIsAmongTheBytesOf,
-                                                ZKArgument{m_left, ZKExecError::BadLeftOperand},
-                                                ZKArgument{m_right, ZKExecError::BadRightOperand}, answer);
+            const bool done =
+                ZKInvoke(context, ZKStringsEvalIsAmongTheBytesOf, ZKArgument{m_left, ZKExecError::BadLeftOperand},
+                         ZKArgument{m_right, ZKExecError::BadRightOperand}, answer);
             answer = answer != m_isNegated;
             return done;
         }

@@ -153,9 +153,11 @@ void ZKRegisterLogicOperators(ZKSyntaxRegistry& registry)
     registry.operation<ComparisonOperator<GreaterOrEqual, "Logic.IsGreaterThanOrEqualTo", P::Comparison>>(
         ZKOperatorCode::GreaterThanOrEqual);
     registry.operation<NotOperator>(ZKOperatorCode::Not);
-    registry.operation<ShortCircuitOperator<ZKTruth::False, "Logic.And", P::And, E::AndBadLeftOperand,
-                                            E::AndBadRightOperand>>(ZKOperatorCode::And);
-    registry.operation<ShortCircuitOperator<ZKTruth::True, "Logic.Or", P::Or, E::OrBadLeftOperand,
-                                            E::OrBadRightOperand>>(ZKOperatorCode::Or);
+    registry.operation<
+        ShortCircuitOperator<ZKTruth::False, "Logic.And", P::And, E::AndBadLeftOperand, E::AndBadRightOperand>>(
+        ZKOperatorCode::And);
+    registry
+        .operation<ShortCircuitOperator<ZKTruth::True, "Logic.Or", P::Or, E::OrBadLeftOperand, E::OrBadRightOperand>>(
+            ZKOperatorCode::Or);
     registry.operation<GroupingOperator>(ZKOperatorCode::Grouping);
 }

@@ -42,19 +42,18 @@ void addValueToContainer(ZKExecutionContext& context, double container, double v
 using PE = ZKParseError;
 using EE = ZKExecError;
 
-constexpr ArithmeticCommand kAdd = {
-    Order::ValueFirst,
-    addValueToContainer,
-    ZKMathEvalAddNumberToArray,
-    ZKMathEvalAddArrayToArray,
-    {"Math.AddArrayToArray", "Math.AddNumberToArray", "Math.AddNumberToNumber"},
-    PE::AddBadExpression,
-    PE::AddMissingTo,
-    PE::AddBadDestination,
-    EE::AddBadSource,
-    EE::AddDestinationHasBadFormat,
-    EE::AddCantAddArrayToScalar,
-    EE::AddCantSetDestination};
+constexpr ArithmeticCommand kAdd = {Order::ValueFirst,
+                                    addValueToContainer,
+                                    ZKMathEvalAddNumberToArray,
+                                    ZKMathEvalAddArrayToArray,
+                                    {"Math.AddArrayToArray", "Math.AddNumberToArray", "Math.AddNumberToNumber"},
+                                    PE::AddBadExpression,
+                                    PE::AddMissingTo,
+                                    PE::AddBadDestination,
+                                    EE::AddBadSource,
+                                    EE::AddDestinationHasBadFormat,
+                                    EE::AddCantAddArrayToScalar,
+                                    EE::AddCantSetDestination};
 constexpr ArithmeticCommand kSubtract = {
     Order::ValueFirst,
     ZKMathEvalSubtract,

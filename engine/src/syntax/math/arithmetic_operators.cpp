@@ -40,14 +40,15 @@ constexpr ArithmeticMember kAdd = {ZKMathEvalAdd,
                                    PlusBadRightOperand,
                                    PlusBadRightOperand,
                                    true};
-constexpr ArithmeticMember kSubtract = {ZKMathEvalSubtract,
-                                        ZKMathEvalSubtractNumberFromArray,
-                                        ZKMathEvalSubtractArrayFromArray,
-                                        {"Math.Subtract", "Math.SubtractNumberFromArray", "Math.SubtractArrayFromArray"},
-                                        MinusBadLeftOperand,
-                                        MinusBadRightOperand,
-                                        MinusRangeErrorInArrayOperation,
-                                        false};
+constexpr ArithmeticMember kSubtract = {
+    ZKMathEvalSubtract,
+    ZKMathEvalSubtractNumberFromArray,
+    ZKMathEvalSubtractArrayFromArray,
+    {"Math.Subtract", "Math.SubtractNumberFromArray", "Math.SubtractArrayFromArray"},
+    MinusBadLeftOperand,
+    MinusBadRightOperand,
+    MinusRangeErrorInArrayOperation,
+    false};
 constexpr ArithmeticMember kMultiply = {ZKMathEvalMultiply,
                                         ZKMathEvalMultiplyArrayByNumber,
                                         ZKMathEvalMultiplyArrayByArray,
@@ -236,7 +237,8 @@ void ZKRegisterArithmeticOperators(ZKSyntaxRegistry& registry)
                                        BitAndBadRightOperand>>(ZKOperatorCode::BitAnd);
     registry.operation<BitwiseOperator<ZKMathEvalBitwiseXor, "Math.BitwiseXor", P::BitXor, BitXorBadLeftOperand,
                                        BitXorBadRightOperand>>(ZKOperatorCode::BitXor);
-    registry.operation<BitwiseOperator<ZKMathEvalBitwiseOr, "Math.BitwiseOr", P::BitOr, BitOrBadLeftOperand,
-                                       BitOrBadRightOperand>>(ZKOperatorCode::BitOr);
+    registry.operation<
+        BitwiseOperator<ZKMathEvalBitwiseOr, "Math.BitwiseOr", P::BitOr, BitOrBadLeftOperand, BitOrBadRightOperand>>(
+        ZKOperatorCode::BitOr);
     registry.operation<BitNotOperator>(BitNot);
 }

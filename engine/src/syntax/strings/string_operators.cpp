@@ -28,9 +28,9 @@ public:
 
 // "begins with" and "ends with": the word "with" must follow.
 template <auto Operation, ZKMethodName Method>
-class BeginsEndsOperator final
-    : public TextOperator<Operation, Method, ZKPrecedence::Comparison, ZKExecError::BeginsEndsWithIllegalTypeForLeftOperand,
-                          ZKExecError::BeginsEndsWithIllegalTypeForRightOperand> {
+class BeginsEndsOperator final : public TextOperator<Operation, Method, ZKPrecedence::Comparison,
+                                                     ZKExecError::BeginsEndsWithIllegalTypeForLeftOperand,
+                                                     ZKExecError::BeginsEndsWithIllegalTypeForRightOperand> {
 public:
     bool parse(ZKScriptPoint& point, bool) override
     {
@@ -86,9 +86,10 @@ void ZKRegisterStringOperators(ZKSyntaxRegistry& registry)
 {
     using enum ZKExecError;
     registry.operation<ConcatOperator>(ZKOperatorCode::Concat);
-    registry.operation<TextOperator<ZKStringsEvalConcatenateWithSpace, "Strings.ConcatenateWithSpace",
-                                    ZKPrecedence::Concatenation, ConcatSpaceBadLeftOperand, ConcatSpaceBadRightOperand>>(
-        ZKOperatorCode::ConcatWithSpace);
+    registry
+        .operation<TextOperator<ZKStringsEvalConcatenateWithSpace, "Strings.ConcatenateWithSpace",
+                                ZKPrecedence::Concatenation, ConcatSpaceBadLeftOperand, ConcatSpaceBadRightOperand>>(
+            ZKOperatorCode::ConcatWithSpace);
     registry.operation<TextOperator<ZKStringsEvalContains, "Strings.Contains", ZKPrecedence::Comparison,
                                     ContainsBadLeftOperand, ContainsBadRightOperand>>(ZKOperatorCode::Contains);
     registry.operation<BeginsEndsOperator<ZKStringsEvalBeginsWith, "Strings.BeginsWith">>(ZKOperatorCode::Begins);

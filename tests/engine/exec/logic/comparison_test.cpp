@@ -1,0 +1,126 @@
+#include "exec/logic/comparison.h"
+#include "foundation/array.h"
+#include "foundation/data.h"
+#include "foundation/number.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ZKRef<ZKValueRef> text(const char* chars)
+{
+    ZKRef<ZKStringRef> result;
+    EXPECT_TRUE(ZKStringCreateWithCString(chars, result.out()));
+    return result;
+}
+
+ZKRef<ZKValueRef> real(double value)
+{
+    ZKRef<ZKNumberRef> number;
+    EXPECT_TRUE(ZKNumberCreateWithReal(value, number.out()));
+    return number;
+}
+
+ZKRef<ZKValueRef> bytes(const char* chars)
+{
+    ZKRef<ZKDataRef> data;
+    EXPECT_TRUE(ZKDataCreateWithBytes(chars, strlen(chars), data.out()));
+    return data;
+}
+
+// An array of texts under the keys given, in order.
+ZKRef<ZKValueRef> array(std::initializer_list<std::pair<const char*, const char*>> elements)
+{
+    ZKRef<ZKArrayRef> result;
+    EXPECT_TRUE(ZKArrayCreateMutable(result.out()));
+    for (const auto& [key, value] : elements) {
+        ZKRef<ZKNameRef> name;
+        EXPECT_TRUE(ZKNameCreateWithNativeChars(reinterpret_cast<const ZKNativeChar*>(key), strlen(key), name.out()));
+        EXPECT_TRUE(ZKArrayStoreValue(result, false, name, text(value)));
+    }
+    return result;
+}
+
+bool equal(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right)
+{
+    bool result = false;
+    EXPECT_TRUE(ZKLogicCompareForEquality(context, left, right, result));
+    return result;
+}
+
+int32_t order(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right)
+{
+    int32_t result = 2;
+    EXPECT_TRUE(ZKLogicCompareForOrder(context, left, right, result));
+    return result;
+}
+
+TEST(ComparisonTest, EqualityReadsNumbersTextsAndData)
+{
+    const ZKExecutionContext context;
+    struct Case {
+        ZKRef<ZKValueRef> left;
+        ZKRef<ZKValueRef> right;
+        bool isEqual;
+    };
+    const Case cases[] = {
+        {text("10"), text("10.0"), true},
+        {text("10"), text("1e1"), true},
+        {text("abc"), text("ABC"), true},
+        {real(0.1 + 0.2), real(0.3), true},
+        {real(1e-20), real(0), true},
+        {real(1e-14), real(0), false},
+        {real(1.000000000000001), real(1), true},
+        {real(1.0000000000001), real(1), false},
+        {text(""), real(0), false},
+        {text(""), text(" "), false},
+        {text(""), ZKRetain(kZKNull), true},
+        {text(""), ZKRef<ZKValueRef>(ZKRetain(kZKEmptyArray)), true},
+        {bytes("5"), real(5), true},
+        {bytes("ab"), bytes("ab"), true},
+        {bytes("ab"), bytes("ac"), false},
+        {ZKRef<ZKValueRef>(ZKRetain(kZKTrue)), text("TRUE"), true},
+    };
+    for (size_t index = 0; index < std::size(cases); ++index)
+        EXPECT_EQ(equal(context, cases[index].left, cases[index].right), cases[index].isEqual) << "case " << index;
+}
+
+TEST(ComparisonTest, CaseSensitivityDecidesTextsAndKeys)
+{
+    ZKExecutionContext context;
+    const auto lower = array({{"a", "1"}, {"b", "2"}});
+    const auto upper = array({{"B", "2.0"}, {"A", "1"}});
+    EXPECT_TRUE(equal(context, lower, upper));
+    EXPECT_FALSE(equal(context, lower, text("1")));
+    EXPECT_FALSE(equal(context, array({{"1", "x"}}), text("x")));
+    context.setCaseSensitive(true);
+    EXPECT_FALSE(equal(context, lower, upper));
+    EXPECT_FALSE(equal(context, text("abc"), text("ABC")));
+}
+
+TEST(ComparisonTest, OrderReadsEmptyAsZeroAndTextsInOrder)
+{
+    const ZKExecutionContext context;
+    EXPECT_EQ(order(context, text(""), real(1)), -1);
+    EXPECT_EQ(order(context, text(""), real(0)), 0);
+    EXPECT_EQ(order(context, text("5"), text("10")), -1);
+    EXPECT_EQ(order(context, text("a5"), text("a10")), 1);
+    EXPECT_EQ(order(context, real(0.1 + 0.2), real(0.3)), 0);
+}
+
+TEST(ComparisonTest, ExecValuesCompareTheirNumbersUnboxed)
+{
+    const ZKExecutionContext context;
+    bool isEqual = false;
+    int32_t sign = 2;
+    EXPECT_TRUE(ZKLogicCompareExecValuesForEquality(context, ZKExecValue(2.0), ZKExecValue(text("2").get()), isEqual));
+    EXPECT_TRUE(isEqual);
+    EXPECT_TRUE(ZKLogicCompareExecValuesForEquality(context, ZKExecValue(0.0), ZKExecValue(text("").get()), isEqual));
+    EXPECT_FALSE(isEqual);
+    EXPECT_TRUE(ZKLogicCompareExecValuesForOrder(context, ZKExecValue(9.0), ZKExecValue(10.0), sign));
+    EXPECT_EQ(sign, -1);
+}
+
+} // namespace
