@@ -194,6 +194,15 @@ double ZKVariableReference::evalNumber(ZKExecutionContext& context)
     return numberOrOther(context, std::move(value));
 }
 
+ZKTruth ZKVariableReference::evalTruth(ZKExecutionContext& context)
+{
+    if (const ZKExecValue* value = borrow(context))
+        return ZKTruthFromBool(context.isTrue(*value));
+    ZKExecValue value;
+    eval(context, value);
+    return context.hasFailed() ? ZKTruth::Failed : ZKTruthFromBool(context.isTrue(value));
+}
+
 const ZKExecValue* ZKVariableReference::borrow(ZKExecutionContext& context)
 {
     if (hasKeys())

@@ -29,6 +29,7 @@ public:
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override;
     double evalNumber(ZKExecutionContext& context) override;
+    ZKTruth evalTruth(ZKExecutionContext& context) override;
     const ZKExecValue* borrow(ZKExecutionContext& context) override;
     bool isPure() const override;
     bool evalContainer(ZKExecutionContext& context, ZKContainer& container) override;
