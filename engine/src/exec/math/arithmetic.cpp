@@ -3,6 +3,7 @@
 #include "foundation/array.h"
 #include "foundation/number.h"
 #include "lang/execution_context.h"
+#include "support/numeric.h"
 #include "support/value_queries.h"
 
 #include <cmath>
@@ -26,14 +27,6 @@ bool isZero(double value)
 }
 
 } // namespace
-
-double ZKMathWrap(double value, double divisor)
-{
-    const double modulus = std::fabs(divisor);
-    if (value >= 0)
-        return std::fmod(value - 1, modulus) + 1;
-    return -(std::fmod(-1 - value, modulus) + 1);
-}
 
 void ZKMathEvalAdd(ZKExecutionContext&, double left, double right, double& result)
 {

@@ -12,9 +12,6 @@
 
 class ZKExecutionContext;
 
-// With m = |divisor|: fmod(x - 1, m) + 1 for x >= 0, and -(fmod(-1 - x, m) + 1) below 0, so 3 wrap 3 is 3.
-double ZKMathWrap(double value, double divisor);
-
 void ZKMathEvalAdd(ZKExecutionContext& context, double left, double right, double& result);
 void ZKMathEvalSubtract(ZKExecutionContext& context, double left, double right, double& result);
 void ZKMathEvalMultiply(ZKExecutionContext& context, double left, double right, double& result);
