@@ -1,4 +1,6 @@
+#include "graphics/context/image.h"
 #include "image/bitmap.h"
+#include "image/bitmap_raster.h"
 #include "image/quantize.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +157,22 @@ TEST(ImageBitmap, SettingAlphaKeepsTheFlags)
         EXPECT_EQ(bitmap->hasTransparency, test.hasTransparency);
         EXPECT_EQ(bitmap->hasAlpha, test.hasAlpha);
     }
+}
+
+TEST(ImageBitmap, FramesBecomeGraphicsImagesWithoutACopy)
+{
+    ZKImageBitmapPtr bitmap = bitmapOf(2, {0xFF102030, 0x80FF0000});
+    ZKGRaster raster = ZKImageBitmapToRaster(*bitmap, false);
+    EXPECT_EQ(raster.format, ZKGRasterFormat::Unpremultiplied);
+    EXPECT_EQ(raster.pixels, bitmap->data);
+    ZKImageBitmapPremultiply(*bitmap);
+    ZKGImageRef image = nullptr;
+    ASSERT_TRUE(ZKImageFrameTakeGImage(bitmap, true, image));
+    EXPECT_EQ(bitmap, nullptr);
+    uint32_t pixel = 0;
+    ASSERT_TRUE(ZKGImageGetPixel(image, 1, 0, pixel));
+    EXPECT_EQ(pixel, 0x80800000u);
+    ZKGImageRelease(image);
 }
 
 } // namespace
