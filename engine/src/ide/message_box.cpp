@@ -8,10 +8,10 @@
 #include "lang/property_code.h"
 #include "lang/script_state.h"
 #include "object/dispatch.h"
+#include "stack/card.h"
 #include "stack/stack.h"
 #include "support/names.h"
 #include "support/text_bridge.h"
-#include "support/unavailable.h"
 #include "system/io_handle.h"
 #include "system/system_globals.h"
 
@@ -86,8 +86,11 @@ void ZKMessageBoxShow(ZKExecutionContext& context, ZKStringRef text)
         return writeToStandardOutput(text);
     if (ZKModePutToMessageBox(context, text) || !messageBoxStack())
         return;
-    // Its text would go into a field.
-    ZKUnavailable(context, "the message box");
+    // The text goes into the first field of the card that the stack shows.
+    ZKStack* stack = static_cast<ZKStack*>(messageBoxStack());
+    ZKCard* card = stack->currentCard();
+    if (ZKControl* field = card ? card->findControlByNumber(1, ZKObjectType::Field, ZKObjectType::Card) : nullptr)
+        showInField(context, field, text);
 }
 
 bool ZKModePutToMessageBox(ZKExecutionContext& context, ZKStringRef value)

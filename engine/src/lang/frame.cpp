@@ -19,7 +19,7 @@ public:
     ZKVariable* take(uint32_t count, Mark& previous)
     {
         previous = m_top;
-        if (m_top.used + count > capacityOf(m_top.block))
+        if (m_top.used != 0 && m_top.used + count > capacityOf(m_top.block))
             m_top = {m_top.block + 1, 0};
         if (m_top.block == m_blocks.size() || m_blocks[m_top.block].capacity < count)
             m_blocks.insert(m_blocks.begin() + m_top.block, Block(std::max(count, kBlockSlots)));

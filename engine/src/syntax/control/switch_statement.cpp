@@ -50,7 +50,9 @@ private:
         switch (keyword.kind) {
         case ZKKeywordKind::Case: {
             ZKExpressionPtr expression;
-            if (!parseOperand(point, expression, ZKParseError::SwitchBadCaseCondition) || !point.atLineEnd())
+            if (!parseOperand(point, expression, ZKParseError::SwitchBadCaseCondition))
+                return false;
+            if (!point.atLineEnd())
                 return point.fail(ZKParseError::SwitchBadCaseCondition);
             m_cases.expressions.push_back(std::move(expression));
             m_cases.starts.push_back(here);
