@@ -5,6 +5,20 @@
 
 #include <string>
 
+// What a read produced: text for a text channel, and bytes for a binary one.
+struct ZKReadValue {
+    std::u16string text;
+    std::string bytes;
+};
+
+class ZKChannelReader;
+
+// The readers that every kind of channel shares. Items, lines and words are read until their delimiters.
+void ZKFilesReadUnits(ZKChannelReader& reader, uint32_t count, ZKReadUnit unit, ZKReadValue& value);
+void ZKFilesReadUntil(ZKChannelReader& reader, ZKStringRef terminator, ZKReadValue& value);
+// CR LF, LF CR and CR alone become LF, the line separator VT and the paragraph separator LF.
+std::u16string ZKFilesNormalizeLineEnds(std::u16string_view text);
+
 class ZKChannelReader {
 public:
     // With a process, input that is not there yet is waited for until the child has ended.

@@ -28,12 +28,6 @@ constexpr ZKCodepoint kHighSurrogateFirst = 0xD800;
 constexpr ZKCodepoint kHighSurrogateLast = 0xDBFF;
 constexpr int kStandardInput = 0;
 
-// What a read produced: text for a text channel, bytes for a binary one.
-struct ReadValue {
-    std::u16string text;
-    std::string bytes;
-};
-
 void appendCodepoint(std::u16string& text, ZKCodepoint codepoint)
 {
     if (codepoint < kFirstSupplementary) {
@@ -277,7 +271,7 @@ bool isNumberUnit(ZKReadUnit unit)
 }
 
 // Bytes and numbers of a native or binary channel.
-void readBinaryUnits(ZKChannelReader& reader, uint32_t count, ZKReadUnit unit, ReadValue& value)
+void readBinaryUnits(ZKChannelReader& reader, uint32_t count, ZKReadUnit unit, ZKReadValue& value)
 {
     if (!isCharacterUnit(unit) && !isNumberUnit(unit))
         return reader.setStatus(ZKReadStatus::Error);
@@ -349,7 +343,9 @@ void readTextUnits(ZKChannelReader& reader, uint32_t count, ZKReadUnit unit, std
     }
 }
 
-void readUnits(ZKChannelReader& reader, uint32_t count, ZKReadUnit unit, ReadValue& value)
+} // namespace
+
+void ZKFilesReadUnits(ZKChannelReader& reader, uint32_t count, ZKReadUnit unit, ZKReadValue& value)
 {
     const bool isBinary = reader.encoding() == ZKFileEncoding::Binary;
     switch (unit) {
@@ -370,7 +366,7 @@ void readUnits(ZKChannelReader& reader, uint32_t count, ZKReadUnit unit, ReadVal
     readTextUnits(reader, count, unit, value.text);
 }
 
-void readUntil(ZKChannelReader& reader, ZKStringRef terminator, ReadValue& value)
+void ZKFilesReadUntil(ZKChannelReader& reader, ZKStringRef terminator, ZKReadValue& value)
 {
     const bool isBinary = reader.encoding() == ZKFileEncoding::Binary;
     const bool toTheEnd =
@@ -400,8 +396,7 @@ void readUntil(ZKChannelReader& reader, ZKStringRef terminator, ReadValue& value
     TextUntilReader(reader, unitsOf(terminator), false).read(1, value.text);
 }
 
-// CR LF, LF CR and CR alone become LF; the line and paragraph separators VT and LF.
-std::u16string withLineFeeds(const std::u16string& text)
+std::u16string ZKFilesNormalizeLineEnds(std::u16string_view text)
 {
     std::u16string result;
     result.reserve(text.size());
@@ -420,7 +415,9 @@ std::u16string withLineFeeds(const std::u16string& text)
     return result;
 }
 
-void finishRead(ZKExecutionContext& context, ZKReadStatus status, const ReadValue& value, bool isTextChannel)
+namespace {
+
+void finishRead(ZKExecutionContext& context, ZKReadStatus status, const ZKReadValue& value, bool isTextChannel)
 {
     switch (status) {
     case ZKReadStatus::TimedOut:
@@ -438,7 +435,7 @@ void finishRead(ZKExecutionContext& context, ZKReadStatus status, const ReadValu
     }
     ZKExecValue it;
     if (!value.text.empty()) {
-        const std::u16string text = isTextChannel ? withLineFeeds(value.text) : value.text;
+        const std::u16string text = isTextChannel ? ZKFilesNormalizeLineEnds(value.text) : value.text;
         ZKRef<ZKStringRef> string;
         if (context.check(
                 ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(text.data()), text.size(), string.out())))
@@ -475,7 +472,7 @@ void readFromFile(ZKExecutionContext& context, ZKNameRef name, At at, int64_t of
         ZKServicesSyncHandle(handle);
     if (moved != ZKIOStatus::Normal)
         return context.setTheResultToCString("error seeking in file");
-    ReadValue value;
+    ZKReadValue value;
     ZKReadStatus status;
     {
         ZKChannelReader reader(context, handle, file->encoding, seconds);
@@ -494,7 +491,7 @@ void readFromProcess(ZKExecutionContext& context, ZKNameRef name, double seconds
         return context.setTheResultToCString("process is not open for read");
     const std::shared_ptr<ZKIOHandle> input = process->input;
     const ZKFileEncoding encoding = process->encoding;
-    ReadValue value;
+    ZKReadValue value;
     ZKReadStatus status;
     {
         ZKChannelReader reader(context, *input, encoding, seconds, std::move(process));
@@ -516,7 +513,7 @@ void readFromStdin(ZKExecutionContext& context, double seconds, Read read)
         context.setItToEmpty();
         return;
     }
-    ReadValue value;
+    ZKReadValue value;
     ZKReadStatus status;
     {
         ZKChannelReader reader(context, *input, ZKFileEncoding::Native, seconds);
@@ -529,12 +526,12 @@ void readFromStdin(ZKExecutionContext& context, double seconds, Read read)
 
 auto unitsReader(uint32_t count, ZKReadUnit unit)
 {
-    return [=](ZKChannelReader& reader, ReadValue& value) { readUnits(reader, count, unit, value); };
+    return [=](ZKChannelReader& reader, ZKReadValue& value) { ZKFilesReadUnits(reader, count, unit, value); };
 }
 
 auto untilReader(ZKStringRef terminator)
 {
-    return [=](ZKChannelReader& reader, ReadValue& value) { readUntil(reader, terminator, value); };
+    return [=](ZKChannelReader& reader, ZKReadValue& value) { ZKFilesReadUntil(reader, terminator, value); };
 }
 
 } // namespace
