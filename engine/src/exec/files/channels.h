@@ -43,6 +43,17 @@ enum class ZKReadStatus : uint8_t { Normal = 0, Error = 2, EndOfInput = 3, Timed
 ZKReadStatus ZKFilesWriteUnits(ZKExecutionContext& context, ZKIOHandle& handle, ZKStringRef text, ZKReadUnit unit,
                                ZKFileEncoding encoding);
 
+// An encoding that open names: "binary", or an encoding name in any case, with or without hyphens. Known encodings
+// that a file channel cannot take are refused apart.
+enum class ZKEncodingNameLookup { Found, Unsupported, Unknown };
+ZKEncodingNameLookup ZKFilesParseEncodingName(ZKStringRef name, ZKFileEncoding& encoding);
+
+// Starts the command with its input and output joined to the channel. A failure is reported in the result.
+void ZKFilesExecOpenProcess(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, ZKFileEncoding encoding);
+void ZKFilesExecOpenElevatedProcess(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode,
+                                    ZKFileEncoding encoding);
+void ZKFilesExecCloseProcess(ZKExecutionContext& context, ZKNameRef name);
+
 // Text is detected by its byte-order mark. A name that is open already is closed first.
 void ZKFilesExecOpenFile(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, ZKFileEncoding encoding);
 void ZKFilesExecOpenDriver(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, ZKFileEncoding encoding);

@@ -1,0 +1,286 @@
+// The commands open and close, for files, drivers, processes, sockets and printing. Opening and closing stacks is
+// the go command's and the stack commands' work.
+
+#include "exec/files/channels.h"
+#include "lang/chunk.h"
+#include "lang/factories.h"
+#include "lang/invoke.h"
+#include "lang/script_point.h"
+#include "lang/syntax_trace.h"
+#include "support/error_list.h"
+#include "support/exec_errors.h"
+#include "support/unavailable.h"
+
+#include <optional>
+
+namespace {
+
+using Channel = ZKOpenWord;
+
+bool isFileLike(Channel channel)
+{
+    return channel == Channel::File || channel == Channel::Driver || channel == Channel::Process;
+}
+
+class ZKOpen final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint& point) override
+    {
+        m_isSecure = point.skip("secure");
+        m_isDatagram = !m_isSecure && (point.skip("datagram") || point.skip("datagrams"));
+        m_isElevated = !m_isSecure && !m_isDatagram && point.skip(ZKSugarWord::Elevated);
+        if (point.atLineEnd())
+            return point.fail(ZKParseError::OpenNoTypeSpecified);
+        const std::optional<Channel> channel = point.take<Channel>();
+        if (!channel)
+            return parseStack(point);
+        m_channel = *channel;
+        point.skip(ZKPreposition::To);
+        if (m_channel == Channel::Printing)
+            return parsePrinting(point);
+        if (!parseOperand(point, m_name, ZKParseError::OpenBadFileName))
+            return false;
+        if (point.skip(ZKRepeatWord::For) && !parseMode(point))
+            return false;
+        return parseCallback(point);
+    }
+
+    void exec(ZKExecutionContext& context) override
+    {
+        if (m_isStack || m_channel == Channel::Printing) {
+            context.check(ZKUnavailable(m_isStack ? "go" : "printing"));
+            return;
+        }
+        context.clearTheResult();
+        ZKRef<ZKNameRef> name;
+        if (!context.evalExprAsName(m_name, ZKExecError::OpenBadName, name))
+            return;
+        ZKFileEncoding encoding = m_isText ? ZKFileEncoding::Text : ZKFileEncoding::Binary;
+        if (m_encoding && !evalEncoding(context, encoding))
+            return;
+        switch (m_channel) {
+        case Channel::Driver:
+            return ZKFilesExecOpenDriver(context, name, m_mode, encoding);
+        case Channel::File:
+            return ZKFilesExecOpenFile(context, name, m_mode, encoding);
+        case Channel::Process:
+            return m_isElevated ? ZKFilesExecOpenElevatedProcess(context, name, m_mode, encoding)
+                                : ZKFilesExecOpenProcess(context, name, m_mode, encoding);
+        case Channel::Socket:
+            context.check(ZKUnavailable("sockets"));
+            return;
+        default:
+            return;
+        }
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        if (m_isStack)
+            return trace(log, nullptr);
+        if (m_channel == Channel::Printing)
+            return trace(log, "Printing.OpenPrinting");
+        if (m_channel == Channel::Socket)
+            return trace(log, m_isDatagram ? "Network.OpenDatagramSocket"
+                              : m_isSecure ? "Network.OpenSecureSocket"
+                                           : "Network.OpenSocket",
+                         {m_name, m_message});
+        if (!isFileLike(m_channel))
+            return trace(log, nullptr, {m_name});
+        trace(log, methodName(), {m_name, static_cast<int32_t>(m_mode), m_encoding});
+    }
+
+private:
+    // Not a channel: an open of a stack, which goes to it.
+    bool parseStack(ZKScriptPoint& point)
+    {
+        m_isStack = true;
+        ZKExpressionPtr stack;
+        {
+            ZKScopedErrorLock quiet;
+            if (parseOperand(point, stack, ZKParseError::OpenTypeMustBeFileOrProcess))
+                return true;
+        }
+        return point.fail(ZKParseError::OpenTypeMustBeFileOrProcess);
+    }
+
+    bool parsePrinting(ZKScriptPoint& point)
+    {
+        if (point.skip(ZKRepeatWord::With))
+            point.skip("dialog");
+        if (point.skip(ZKPreposition::As))
+            point.skip("sheet");
+        return true;
+    }
+
+    // "for [encoding] [text | binary] mode".
+    bool parseMode(ZKScriptPoint& point)
+    {
+        if (!point.nextIs(ZKOpenModeWord::Text) && !point.nextIs(ZKOpenModeWord::Binary) &&
+            !takesMode(ZKScriptPoint(point)) && !parseFactor(point, m_encoding, ZKParseError::OpenBadEncodingParameter))
+            return false;
+        std::optional<ZKOpenModeWord> word;
+        if (!takeModeWord(point, word))
+            return false;
+        if (*word == ZKOpenModeWord::Text || *word == ZKOpenModeWord::Binary) {
+            m_isText = *word == ZKOpenModeWord::Text;
+            if (!m_isText && m_encoding)
+                return point.fail(ZKParseError::OpenNoEncodingWhenOpeningInBinaryMode);
+            if (!takeModeWord(point, word))
+                return false;
+            if (*word == ZKOpenModeWord::Text || *word == ZKOpenModeWord::Binary)
+                return point.fail(ZKParseError::OpenBadMode);
+        }
+        m_mode = static_cast<ZKOpenMode>(*word);
+        return true;
+    }
+
+    static bool takesMode(ZKScriptPoint point) { return point.take<ZKOpenModeWord>().has_value(); }
+
+    static bool takeModeWord(ZKScriptPoint& point, std::optional<ZKOpenModeWord>& word)
+    {
+        if (point.atLineEnd())
+            return point.fail(ZKParseError::OpenNoModeSpecified);
+        word = point.take<ZKOpenModeWord>();
+        return word || point.fail(ZKParseError::OpenBadMode);
+    }
+
+    // "with message m" for sockets, and the verification words, which sockets alone use.
+    bool parseCallback(ZKScriptPoint& point)
+    {
+        if (point.skip(ZKRepeatWord::With)) {
+            point.skipToken(kZKTableSugar, ZKKeywordKind::Chunk);
+            if (!parseOperand(point, m_message, ZKParseError::OpenBadMessage))
+                return false;
+            if (point.skip(ZKRepeatWord::With))
+                point.skip(ZKSslWord::Verification);
+            if (point.skip(ZKRepeatWord::For))
+                return point.expect(ZKSugarWord::Host, ZKParseError::OpenExpectedHost) &&
+                       parseOperand(point, m_host, ZKParseError::OpenBadHostName) && parseWithout(point);
+        }
+        return parseWithout(point);
+    }
+
+    bool parseWithout(ZKScriptPoint& point)
+    {
+        if (point.skipToken(kZKTableSugar, ZKKeywordKind::Preposition))
+            point.skip(ZKSslWord::Verification);
+        return true;
+    }
+
+    bool evalEncoding(ZKExecutionContext& context, ZKFileEncoding& encoding)
+    {
+        ZKRef<ZKStringRef> text;
+        if (!context.evalExprAsString(m_encoding, ZKExecError::OpenBadTextEncoding, text))
+            return false;
+        switch (ZKFilesParseEncodingName(text, encoding)) {
+        case ZKEncodingNameLookup::Found:
+            return true;
+        case ZKEncodingNameLookup::Unsupported:
+            return context.fail(ZKExecError::OpenUnsupportedEncoding);
+        case ZKEncodingNameLookup::Unknown:
+            break;
+        }
+        return context.fail(ZKExecError::OpenBadTextEncoding);
+    }
+
+    const char* methodName() const
+    {
+        if (m_channel == Channel::Driver)
+            return "Files.OpenDriver";
+        if (m_channel == Channel::File)
+            return "Files.OpenFile";
+        return m_isElevated ? "Files.OpenElevatedProcess" : "Files.OpenProcess";
+    }
+
+    ZKExpressionPtr m_name;
+    ZKExpressionPtr m_message;
+    ZKExpressionPtr m_encoding;
+    ZKExpressionPtr m_host;
+    Channel m_channel = Channel::File;
+    ZKOpenMode m_mode = ZKOpenMode::Update;
+    bool m_isText = true;
+    bool m_isStack = false;
+    bool m_isSecure = false;
+    bool m_isDatagram = false;
+    bool m_isElevated = false;
+};
+
+class ZKClose final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint& point) override
+    {
+        if (point.atLineEnd())
+            return point.fail(ZKParseError::CloseNoStackType);
+        if (const std::optional<Channel> channel = point.take<Channel>()) {
+            m_channel = *channel;
+            return m_channel == Channel::Printing || parseOperand(point, m_name, ZKParseError::CloseBadStackName);
+        }
+        if (point.skip(ZKKeywordKind::VisualEffect)) {
+            point.skip(ZKShowWord::Window);
+            return true;
+        }
+        return parseChunk(point, m_stack, ZKParseError::CloseBadStack);
+    }
+
+    void exec(ZKExecutionContext& context) override
+    {
+        if (!m_channel) {
+            context.check(ZKUnavailable("closing stacks"));
+            return;
+        }
+        if (*m_channel == Channel::Printing) {
+            context.check(ZKUnavailable("printing"));
+            return;
+        }
+        ZKRef<ZKNameRef> name;
+        if (!context.evalExprAsName(m_name, ZKExecError::CloseBadName, name))
+            return;
+        switch (*m_channel) {
+        case Channel::Driver:
+            return ZKFilesExecCloseDriver(context, name);
+        case Channel::File:
+            return ZKFilesExecCloseFile(context, name);
+        case Channel::Process:
+            return ZKFilesExecCloseProcess(context, name);
+        case Channel::Socket:
+            context.check(ZKUnavailable("sockets"));
+            return;
+        default:
+            return;
+        }
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        if (!m_channel)
+            return trace(log, m_stack ? "Interface.CloseStack" : "Interface.CloseDefaultStack");
+        switch (*m_channel) {
+        case Channel::Printing:
+            return trace(log, "Printing.ClosePrinting");
+        case Channel::Driver:
+            return trace(log, "Files.CloseDriver", {m_name});
+        case Channel::File:
+            return trace(log, "Files.CloseFile", {m_name});
+        case Channel::Process:
+            return trace(log, "Files.CloseProcess", {m_name});
+        case Channel::Socket:
+            return trace(log, "Network.CloseSocket", {m_name});
+        default:
+            return trace(log, nullptr, {m_name});
+        }
+    }
+
+private:
+    std::optional<Channel> m_channel;
+    ZKExpressionPtr m_name;
+    ZKChunkPtr m_stack;
+};
+
+} // namespace
+
+void ZKRegisterOpenCloseCommands(ZKSyntaxRegistry& registry)
+{
+    registry.command<ZKOpen>(ZKCommandCode::Open);
+    registry.command<ZKClose>(ZKCommandCode::Close);
+}
