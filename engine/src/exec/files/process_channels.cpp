@@ -19,9 +19,9 @@ struct EncodingName {
 };
 
 constexpr EncodingName kEncodingNames[] = {
-    {"binary", ZKFileEncoding::Binary},   {"native", ZKFileEncoding::Native},   {"macroman", ZKFileEncoding::Native},
-    {"utf8", ZKFileEncoding::UTF8},       {"utf16", ZKFileEncoding::UTF16},     {"utf16le", ZKFileEncoding::UTF16LE},
-    {"utf16be", ZKFileEncoding::UTF16BE}, {"utf32", ZKFileEncoding::UTF32},     {"utf32le", ZKFileEncoding::UTF32LE},
+    {"binary", ZKFileEncoding::Binary},   {"native", ZKFileEncoding::Native}, {"macroman", ZKFileEncoding::Native},
+    {"utf8", ZKFileEncoding::UTF8},       {"utf16", ZKFileEncoding::UTF16},   {"utf16le", ZKFileEncoding::UTF16LE},
+    {"utf16be", ZKFileEncoding::UTF16BE}, {"utf32", ZKFileEncoding::UTF32},   {"utf32le", ZKFileEncoding::UTF32LE},
     {"utf32be", ZKFileEncoding::UTF32BE},
 };
 

@@ -81,9 +81,10 @@ public:
         if (m_channel == Channel::Printing)
             return trace(log, "Printing.OpenPrinting");
         if (m_channel == Channel::Socket)
-            return trace(log, m_isDatagram ? "Network.OpenDatagramSocket"
-                              : m_isSecure ? "Network.OpenSecureSocket"
-                                           : "Network.OpenSocket",
+            return trace(log,
+                         m_isDatagram ? "Network.OpenDatagramSocket"
+                         : m_isSecure ? "Network.OpenSecureSocket"
+                                      : "Network.OpenSocket",
                          {m_name, m_message});
         if (!isFileLike(m_channel))
             return trace(log, nullptr, {m_name});
