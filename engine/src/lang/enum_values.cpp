@@ -1,10 +1,10 @@
 // The words of enumerations and sets, and the typed elements of settings arrays.
-#include "lang/enum_type.h"
 #include "lang/execution_context.h"
-#include "support/exec_errors.h"
 
 #include "foundation/list.h"
+#include "lang/enum_type.h"
 #include "support/char_span.h"
+#include "support/exec_errors.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // Script text that is parsed while a script runs: "value" evaluates it as an expression and "do" runs it as
 // statements, both in the scope of the running handler.
 #include "lang/execution_context.h"
-#include "support/exec_errors.h"
 
+#include "foundation/scope_guard.h"
 #include "lang/factories.h"
 #include "lang/handler.h"
 #include "lang/handler_call.h"
@@ -13,20 +13,9 @@
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
 #include "support/error_list.h"
+#include "support/exec_errors.h"
 
 namespace {
-
-// Restores the engine's explicit-variables setting when the parse ends, whatever its outcome.
-class ScopedImplicitVariables {
-public:
-    ScopedImplicitVariables() : m_previous(std::exchange(gZKScript.explicitVariables, false)) {}
-    ~ScopedImplicitVariables() { gZKScript.explicitVariables = m_previous; }
-    ScopedImplicitVariables(const ScopedImplicitVariables&) = delete;
-    ScopedImplicitVariables& operator=(const ScopedImplicitVariables&) = delete;
-
-private:
-    bool m_previous;
-};
 
 // Parses one expression that must be the whole text. The parser has reported why it could not.
 ZKExpressionPtr parseWholeExpression(const ZKExecutionContext& context, ZKStringRef text)
@@ -54,7 +43,8 @@ bool parseScript(const ZKExecutionContext& context, ZKStringRef text, ZKScriptPo
 {
     ZKScriptPoint point(context, text);
     point.setLine(static_cast<uint16_t>(position.line - 1));
-    ScopedImplicitVariables implicit;
+    // Text that a script runs may always make variables as it goes.
+    const ZKScopedValue implicit(gZKScript.explicitVariables, false);
     const auto report = [&](ZKExecError code, ZKValueRef hint) {
         gZKExecErrors.addWithValue(code, position.line, position.column, hint);
         return false;
@@ -130,6 +120,7 @@ void ZKExecutionContext::doScript(ZKStringRef text, ZKScriptPosition position)
 
     // "exit" and "return" end only the text, and the settings that it makes do not outlast it.
     ZKExecutionContext copy = *this;
+    const ZKScopedValue running(gZKScript.runningContext, &copy);
     for (ZKStatementPtr& statement : statements) {
         copy.setPosition(statement->position());
         statement->exec(copy);

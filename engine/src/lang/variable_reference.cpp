@@ -1,11 +1,11 @@
 #include "lang/variable_reference.h"
-#include "support/exec_errors.h"
 
 #include "lang/frame.h"
 #include "lang/handler_list.h"
 #include "lang/script_point.h"
 #include "lang/script_state.h"
 #include "object/parent_script.h"
+#include "support/exec_errors.h"
 #include "support/value_queries.h"
 
 #include <cmath>
