@@ -7,8 +7,6 @@
 #include "stack/object_list.h"
 #include "stack/ordinal.h"
 
-class ZKControlNumbering;
-
 enum class ZKCardFlag : uint32_t {
     CantDelete = 1u << 14,
     Marked = 1u << 15,
@@ -212,14 +210,30 @@ private:
     friend class ZKCardLayers;
     friend class ZKCardLookup;
     friend class ZKCardMouse;
+    friend class ZKCardProperties;
 
     void giveUpControls();
+    void noteReferencesChanged();
+    void forgetCachedControlsIfClosed();
+    void placeBackgroundsOf(ZKCard* card);
+    void cloneControlsOf(ZKCard& source, ZKStack& stack);
+    bool mayBeDeleted();
+    bool sendDeletionMessages();
+    void holdOwnControls(ZKStack& stack);
+    void redrawIfCurrent();
+    void placeAtLayer(ZKControl& control, ZKControl* anchor, uint32_t layer);
+    void fontsChanged();
+    ZKObjectType defaultPart(ZKObjectType type, ZKObjectType part) const;
+    ZKControl* found(ZKControl* control);
+    ZKControl* findByIdAmongControls(uint32_t id, ZKObjectType type, ZKObjectType part);
+    const ZKControl* cardLevelControlOf(const ZKControl& control) const;
+    ZKExecStatus offerToBackgrounds(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters,
+                                    const ZKObject* passFrom, ZKExecStatus status);
 
     std::vector<ZKControlRef> m_references;
     std::vector<ZKGroup*> m_groups;
-    std::unique_ptr<ZKControlNumbering> m_numbering; // Null until it is needed, and after the list has changed.
-    uint64_t m_resolvedEpoch = 0;                    // The stack's control epoch for which the references are good.
-    mutable size_t m_position = 0;                   // Where the stack last saw the card in its list.
+    uint64_t m_resolvedEpoch = 0;  // The stack's control epoch for which the references are good.
+    mutable size_t m_position = 0; // Where the stack last saw the card in its list.
 
     // What the card owns while it is out of its stack.
     ZKObjectList<ZKControl> m_heldControls;

@@ -6,7 +6,7 @@
 #include "stack/object_list.h"
 #include "stack/ordinal.h"
 
-class ZKControlNumbering;
+#include <functional>
 
 enum class ZKGroupFlag : uint32_t {
     RadioBehavior = 1u << 14,
@@ -89,6 +89,8 @@ public:
     [[nodiscard]] std::vector<ZKControl*> takeChildren();
     void setChildren(std::vector<ZKControl*> controls);
     void assignMissingIds();
+    // Every child, and their children, each before its own.
+    void forEachDescendant(const std::function<void(ZKControl&)>& function) const;
 
     // Finding. The first four look at the descendants; the overrides count the group itself too.
 
@@ -192,11 +194,29 @@ private:
 
     // Like computeBounds after a child was added, without looking at the others.
     bool growBounds(const ZKControl& child);
+    ZKRectangle contentBounds() const;
+    ZKRectangle withMarginsAndBorder(ZKRectangle bounds) const;
+    ZKRectangle rectForBounds(ZKRectangle bounds) const;
+    bool keepsRect() const;
+    int32_t labelHeight() const;
+    bool finishBoundsChange(const ZKRectangle& oldRect, const ZKRectangle& oldBounds);
+    void followMouseInside();
+    void moveContent(int32_t dx, int32_t dy);
+    bool scrollBy(int32_t delta, bool redraw, bool horizontally);
+    void sendResizeIfChanged(const ZKRectangle& old);
+    void forgetChild(const ZKControl* control);
+    ZKIOStatus loadOwnFields(ZKIOHandle& stream, uint32_t version);
+    ZKIOStatus loadChildren(ZKIOHandle& stream, uint32_t version);
+    bool takeAsScrollbar(std::unique_ptr<ZKControl>& child);
+    void fitBoundsOfOriginalVersion();
+    void drawFrame(ZKGraphicsContext& context);
+
+    // From the group's left, past its border, to where the label begins.
+    static constexpr int16_t kLabelOffset = 6;
     // Moves content that begins beyond the group's top left corner up to it.
     void alignContent();
 
     ZKObjectList<ZKControl> m_children;
-    std::unique_ptr<ZKControlNumbering> m_numbering; // Null until it is needed.
     std::unique_ptr<ZKScrollbar> m_hScrollbar;
     std::unique_ptr<ZKScrollbar> m_vScrollbar;
     ZKRef<ZKStringRef> m_label;

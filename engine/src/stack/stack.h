@@ -633,6 +633,12 @@ protected:
     virtual ZKIOStatus saveHeader(ZKIOHandle& stream, uint32_t part, uint32_t version);
     ZKIOStatus saveBody(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version);
     ZKIOStatus loadBody(ZKIOHandle& stream, uint32_t version);
+    ZKIOStatus loadWindowFields(ZKIOHandle& stream, uint32_t version);
+    ZKIOStatus loadTitle(ZKIOHandle& stream, uint32_t version);
+    ZKIOStatus saveTitle(ZKIOHandle& stream, uint32_t version) const;
+    ZKIOStatus loadFontAndLists(ZKIOHandle& stream, uint32_t version);
+    ZKIOStatus loadChildren(ZKIOHandle& stream, uint32_t version);
+    ZKIOStatus saveLists(ZKIOHandle& stream, bool utf8);
 
     // Makes the size the only one that the window can have.
     void fixSize(uint16_t width, uint16_t height);
@@ -648,6 +654,7 @@ private:
     friend class ZKCardChange;
     friend class ZKCardWalk;
     friend class ZKEffectPlayer;
+    friend class ZKCard;
 
     struct Mnemonic {
         uint32_t key;
@@ -666,8 +673,16 @@ private:
     void copyContentsOf(const ZKStack& other);
     void destroyContents();
     void leaveEngineRoles();
+    void detachFromOwner();
     void noteControlsChanged();
     size_t indexOfCard(const ZKCard* card) const;
+    ZKCard* cardAfter(const ZKCard* card) const;
+    ZKCard* nthFilteredCard(uint32_t number);
+    ZKCard* stepFromCurrentCard(bool forward);
+    ZKGroup* findGroupByNumber(uint32_t number);
+    ZKGroup* stepFromFirstBackground(bool forward);
+    ZKObject* findOwnObjectById(ZKObjectType type, uint32_t id);
+    ZKObject* findOwnObjectByName(ZKObjectType type, ZKNameRef name);
     bool hasFilters() const { return m_backgroundFilter != 0 || hasState(ZKStackState::MarkedFilter); }
     bool takesInput() const { return isOpen() && m_currentCard && !hasState(ZKStackState::Closing); }
 

@@ -1,0 +1,620 @@
+// A card's life and its list of controls: construction, copies and clones, opening and closing, deletion and pasting.
+#include "stack/card.h"
+
+#include "controls/field/field_data.h"
+#include "object/editing_settings.h"
+#include "object/selection_list.h"
+#include "object/undo_list.h"
+#include "render/redraw.h"
+#include "render/theme_style.h"
+#include "stack/group.h"
+#include "stack/recent_cards.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "stack/tooltip.h"
+#include "support/error_list.h"
+#include "support/names.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isRunningHandlers(const std::vector<ZKControlRef>& references)
+{
+    return std::any_of(references.begin(), references.end(),
+                       [](const ZKControlRef& reference) { return reference->isRunningHandler(); });
+}
+
+} // namespace
+
+ZKCard::ZKCard()
+{
+    setFlag(false, ZKObjectFlag::ShowBorder);
+}
+
+ZKCard::ZKCard(const ZKCard& other) : ZKObject(other)
+{
+    m_references.reserve(other.m_references.size());
+    for (const ZKControlRef& reference : other.m_references)
+        m_references.emplace_back(reference.getId());
+}
+
+ZKCard::~ZKCard()
+{
+    if (isOpen()) {
+        close();
+        while (isOpen())
+            ZKObject::close();
+    }
+    giveUpControls();
+    m_references.clear();
+    m_groups.clear();
+    m_controlData.clear();
+}
+
+// A card that holds its own controls takes them with it, except the shared groups, which stay with the stack.
+void ZKCard::giveUpControls()
+{
+    if (!hasState(ZKCardState::HoldsControls))
+        return;
+    std::vector<ZKControl*> held = m_heldControls.release();
+    for (ZKControl* control : held) {
+        ZKGroup* group = ZKAsGroup(control);
+        if (group && group->isShared())
+            continue;
+        delete control;
+    }
+}
+
+// The list of controls
+
+const std::vector<ZKControlRef>& ZKCard::controls()
+{
+    refreshReferences();
+    return m_references;
+}
+
+const std::vector<ZKGroup*>& ZKCard::groups()
+{
+    refreshReferences();
+    return m_groups;
+}
+
+void ZKCard::refreshReferences()
+{
+    ZKStack* stack = hasState(ZKCardState::HoldsControls) ? nullptr : getStack();
+    bool isResolved = std::all_of(m_references.begin(), m_references.end(),
+                                  [](const ZKControlRef& reference) { return reference.getObject() != nullptr; });
+    if (isResolved && (!stack || m_resolvedEpoch == stack->controlEpoch()))
+        return;
+
+    if (stack) {
+        for (ZKControlRef& reference : m_references) {
+            ZKControl* control = stack->findObjectById(ZKObjectType::AnyControl, reference.getId());
+            if (control && control->owner() != this && control->owner() != stack &&
+                !control->owner()->is(ZKObjectType::Card))
+                control = nullptr;
+            control ? reference.setObject(control) : reference.clearObject();
+        }
+        m_resolvedEpoch = stack->controlEpoch();
+    }
+    std::erase_if(m_references, [](const ZKControlRef& reference) { return reference.getObject() == nullptr; });
+    noteReferencesChanged();
+}
+
+void ZKCard::noteReferencesChanged()
+{
+    m_groups.clear();
+    for (const ZKControlRef& reference : m_references) {
+        if (ZKGroup* group = ZKAsGroup(reference.getObject()))
+            m_groups.push_back(group);
+    }
+}
+
+std::optional<size_t> ZKCard::findControlNode(const ZKControl* control)
+{
+    refreshReferences();
+    auto found = std::find_if(m_references.begin(), m_references.end(),
+                              [&](const ZKControlRef& reference) { return reference.getObject() == control; });
+    if (found == m_references.end())
+        return std::nullopt;
+    return static_cast<size_t>(found - m_references.begin());
+}
+
+bool ZKCard::placesId(uint32_t id) const
+{
+    return std::any_of(m_references.begin(), m_references.end(),
+                       [&](const ZKControlRef& reference) { return reference.getId() == id; });
+}
+
+void ZKCard::changeReferenceId(uint32_t oldId, uint32_t newId)
+{
+    auto found = std::find_if(m_references.begin(), m_references.end(),
+                              [&](const ZKControlRef& reference) { return reference.getId() == oldId; });
+    if (found == m_references.end())
+        return;
+    found->setId(newId);
+    found->clearObject();
+}
+
+void ZKCard::forgetControl(const ZKControl* control)
+{
+    for (ZKObjectHandle* handle : {&m_focused, &m_previousFocused}) {
+        if (handle->get() == control)
+            handle->reset();
+    }
+    if (m_mouseControl.get() == control) {
+        m_mouseControl.reset();
+        m_mousePressed = false;
+    }
+}
+
+void ZKCard::addControl(ZKControl* control)
+{
+    refreshReferences();
+    ZKControl* below = m_references.empty() ? nullptr : m_references.back().getObject();
+    m_references.emplace_back(control);
+    noteReferencesChanged();
+    if (isOpen()) {
+        control->setOwner(this);
+        control->open();
+    }
+    layerInserted(control, below, nullptr);
+}
+
+bool ZKCard::removeControl(ZKControl* control, bool forgetReferences)
+{
+    std::optional<size_t> index = findControlNode(control);
+    if (!index)
+        return false;
+    if (forgetReferences)
+        forgetControl(control);
+    ZKControl* below = *index > 0 ? m_references[*index - 1].getObject() : nullptr;
+    ZKControl* above = *index + 1 < m_references.size() ? m_references[*index + 1].getObject() : nullptr;
+    m_references.erase(m_references.begin() + static_cast<ptrdiff_t>(*index));
+    noteReferencesChanged();
+    layerRemoved(control, below, above);
+    if (isOpen()) {
+        control->close();
+        control->setOwner(getStack());
+    }
+    return true;
+}
+
+void ZKCard::insertChild(ZKControl* control, ZKControl* above)
+{
+    refreshReferences();
+    control->setOwner(this);
+    getStack()->addControl(control);
+    std::optional<size_t> at = above ? findControlNode(above) : std::nullopt;
+    size_t index = at.value_or(m_references.size());
+    m_references.insert(m_references.begin() + static_cast<ptrdiff_t>(index), ZKControlRef(control));
+    noteReferencesChanged();
+    ZKControl* below = index > 0 ? m_references[index - 1].getObject() : nullptr;
+    layerInserted(control, below, at ? above : nullptr);
+}
+
+void ZKCard::removeChild(ZKControl* control)
+{
+    std::optional<size_t> index = findControlNode(control);
+    if (!index)
+        return;
+    ZKControl* below = *index > 0 ? m_references[*index - 1].getObject() : nullptr;
+    ZKControl* above = *index + 1 < m_references.size() ? m_references[*index + 1].getObject() : nullptr;
+    m_references.erase(m_references.begin() + static_cast<ptrdiff_t>(*index));
+    noteReferencesChanged();
+    getStack()->removeControl(control);
+    layerRemoved(control, below, above);
+}
+
+void ZKCard::relayer(ZKControl* control, ZKControl* above)
+{
+    std::optional<size_t> from = findControlNode(control);
+    if (!from || control == above)
+        return;
+    std::optional<size_t> to = above ? findControlNode(above) : std::nullopt;
+    if (above && !to)
+        return;
+    size_t target = to.value_or(m_references.size());
+    if (target == *from + 1)
+        return;
+
+    ZKControlRef moving = m_references[*from];
+    ZKControl* oldBelow = *from > 0 ? m_references[*from - 1].getObject() : nullptr;
+    ZKControl* oldAbove = *from + 1 < m_references.size() ? m_references[*from + 1].getObject() : nullptr;
+    m_references.erase(m_references.begin() + static_cast<ptrdiff_t>(*from));
+    layerRemoved(control, oldBelow, oldAbove);
+    if (target > *from)
+        --target;
+    m_references.insert(m_references.begin() + static_cast<ptrdiff_t>(target), moving);
+    noteReferencesChanged();
+    ZKControl* newBelow = target > 0 ? m_references[target - 1].getObject() : nullptr;
+    layerInserted(control, newBelow, above);
+}
+
+// Life
+
+ZKCard* ZKCard::clone(bool insert, bool withControls)
+{
+    refreshReferences();
+    auto* copy = new ZKCard(*this);
+    copy->setOwner(gZKStacks.defaultStack);
+    ZKStack* stack = gZKStacks.defaultStack;
+    if (!insert || !stack) {
+        forgetCachedControlsIfClosed();
+        return copy;
+    }
+
+    if (withControls)
+        copy->cloneControlsOf(*this, *stack);
+    else
+        copy->placeBackgroundsOf(stack->resolveCard(ZKOrdinal::This));
+    copy->storeId(withControls && hasState(ZKCardState::HoldsControls) && m_id != 0 ? std::exchange(m_id, 0)
+                                                                                    : stack->allocateId());
+    ZKObjectHandle handle(copy);
+    stack->addCard(copy);
+    if (withControls && handle)
+        copy->restoreControlData(getStack() != stack);
+    forgetCachedControlsIfClosed();
+    return handle.getAs<ZKCard>();
+}
+
+void ZKCard::placeBackgroundsOf(ZKCard* card)
+{
+    m_references.clear();
+    if (card) {
+        for (ZKGroup* group : card->groups()) {
+            if (group->isBackground())
+                m_references.emplace_back(group);
+        }
+    }
+    noteReferencesChanged();
+}
+
+void ZKCard::cloneControlsOf(ZKCard& source, ZKStack& stack)
+{
+    copyControlData(source);
+    bool sameStack = source.getStack() == &stack;
+    m_references.clear();
+    for (const ZKControlRef& reference : source.m_references) {
+        ZKControl* control = reference.getObject();
+        ZKGroup* group = ZKAsGroup(control);
+        if (sameStack && group && group->isShared()) {
+            m_references.emplace_back(control);
+            continue;
+        }
+        ZKControl* copy = control->clone(false);
+        if (!copy)
+            continue;
+        bool keepsId = source.hasState(ZKCardState::HoldsControls) && control->id() != 0;
+        copy->storeId(keepsId ? control->id() : stack.allocateId());
+        if (keepsId)
+            control->storeId(0);
+        if (ZKGroup* copiedGroup = ZKAsGroup(copy))
+            copiedGroup->assignMissingIds();
+        copy->setOwner(&stack);
+        stack.addControl(copy);
+        m_references.emplace_back(copy);
+    }
+    noteReferencesChanged();
+}
+
+void ZKCard::forgetCachedControlsIfClosed()
+{
+    if (isOpen() || hasState(ZKCardState::HoldsControls))
+        return;
+    for (ZKControlRef& reference : m_references)
+        reference.clearObject();
+}
+
+void ZKCard::copyControlData(ZKCard& source)
+{
+    if (!source.m_controlData.empty()) {
+        for (const std::unique_ptr<ZKFieldData>& data : source.m_controlData)
+            m_controlData.push_back(data->clone());
+        return;
+    }
+    for (const ZKControlRef& reference : source.controls())
+        reference->getCardData(source.id(), true, m_controlData);
+}
+
+void ZKCard::restoreControlData(bool fromOtherStack)
+{
+    for (const ZKControlRef& reference : controls()) {
+        reference->setCardData(m_controlData, m_id);
+        if (fromOtherStack)
+            reference->collapseCardData();
+    }
+    m_controlData.clear();
+}
+
+void ZKCard::open()
+{
+    refreshReferences();
+    ZKObject::open();
+    for (const ZKObjectHandle& handle : ZKHandlesOf(m_references)) {
+        auto* control = handle.getAs<ZKControl>();
+        if (!control)
+            continue;
+        control->setOwner(this);
+        control->open();
+        ZKGroup* group = ZKAsGroup(control);
+        if (group && group->isShared() && group->openCount() >= 2 && group->recomputeFonts(m_font))
+            group->inheritedPropertyChanged();
+    }
+    m_defaultButton = m_activeDefaultButton;
+    m_mousePressed = false;
+    m_mouseControl.reset();
+    m_previousFocused.reset();
+    m_focused.reset();
+}
+
+void ZKCard::close()
+{
+    if (!isOpen())
+        return;
+    ZKStack* stack = getStack();
+    if (stack && stack->getMode() <= ZKWindowMode::Sheet)
+        loseKeyboardFocus();
+    ZKObject::close();
+    for (const ZKObjectHandle& handle : ZKHandlesOf(m_references)) {
+        if (handle)
+            handle->close();
+    }
+    forgetCachedControlsIfClosed();
+    m_defaultButton.reset();
+    m_activeDefaultButton.reset();
+    if (gZKStacks.tooltip)
+        gZKStacks.tooltip->forgetTarget(this);
+}
+
+bool ZKCard::matchesFilter(uint32_t backgroundId, bool markedOnly) const
+{
+    if (markedOnly && !isMarked())
+        return false;
+    return backgroundId == 0 || placesId(backgroundId);
+}
+
+void ZKCard::setSize(uint16_t width, uint16_t height)
+{
+    m_rect = {0, 0, width, height};
+    geometryChanged(m_rect);
+}
+
+bool ZKCard::visit(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor)
+{
+    if (part != 0 && part != m_id)
+        return true;
+    return ZKObject::visit(options, part, visitor);
+}
+
+bool ZKCard::visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor)
+{
+    for (const ZKObjectHandle& control : ZKHandlesOf(controls())) {
+        if (control && !control->visit(options, part, visitor))
+            return false;
+    }
+    forgetCachedControlsIfClosed();
+    return true;
+}
+
+// Deletion and pasting
+
+bool ZKCard::mayBeDeleted()
+{
+    ZKStack* stack = owner() ? getStack() : nullptr;
+    return stack && !isRunningHandler() && !stack->isCantModify() && !stack->isEditingGroup() &&
+           !hasFlag(ZKCardFlag::CantDelete) && !isRunningHandlers(controls());
+}
+
+bool ZKCard::performDelete()
+{
+    if (!mayBeDeleted()) {
+        gZKExecErrors.addWithoutText(ZKExecError::ObjectStackLockedOrObjectsScriptExecuting, 0, 0);
+        return false;
+    }
+    ZKObjectPin pin(this);
+    ZKStack* stack = getStack();
+    ZKObjectHandle stackHandle(stack);
+    gZKSelection.remove(this, true);
+    if (!sendDeletionMessages() || !stackHandle)
+        return false;
+    gZKUndo.clear();
+
+    setState(true, {ZKObjectState::NoMessages, ZKCardState::HoldsControls});
+    stack->removeCard(this);
+    setState(false, ZKObjectState::NoMessages);
+    holdOwnControls(*stack);
+    stack->uncacheObjectId(this);
+    return ZKObject::performDelete();
+}
+
+bool ZKCard::sendDeletionMessages()
+{
+    ZKObjectHandle self(this);
+    if (!closeControls() || !self)
+        return false;
+    sendMessage(kZKNameCloseCard);
+    if (self)
+        sendMessage(kZKNameDeleteCard);
+    return self.isValid();
+}
+
+// The card now holds the controls that only it placed, with their data for it. A shared group stays with the stack.
+void ZKCard::holdOwnControls(ZKStack& stack)
+{
+    for (ZKControlRef& reference : m_references) {
+        ZKControl* control = reference.getObject();
+        if (!control)
+            control = stack.findObjectById(ZKObjectType::AnyControl, reference.getId());
+        if (!control)
+            continue;
+        reference.setObject(control);
+        control->getCardData(m_id, false, m_controlData);
+        ZKGroup* group = ZKAsGroup(control);
+        if (group && group->isShared()) {
+            if (!group->isOpen() || group->owner() == this)
+                group->setOwner(&stack);
+            continue;
+        }
+        stack.removeControl(control);
+        stack.uncacheObjectId(control);
+        if (group)
+            group->forEachDescendant([&](ZKControl& child) { stack.uncacheObjectId(&child); });
+        control->setOwner(this);
+        m_heldControls.append(control);
+        reference.setHeld(true);
+    }
+    std::erase_if(m_references, [](const ZKControlRef& reference) { return reference.getObject() == nullptr; });
+    noteReferencesChanged();
+}
+
+void ZKCard::paste()
+{
+    ZKStack* stack = gZKStacks.defaultStack;
+    if (!stack || stack->isCantModify())
+        return;
+    uint32_t oldId = m_id;
+    m_id = stack->allocateId();
+    for (const ZKControlRef& reference : m_references)
+        reference->changeCardDataId(oldId, m_id);
+
+    setOwner(stack);
+    std::vector<ZKControl*> held = m_heldControls.release();
+    for (ZKControlRef& reference : m_references) {
+        ZKControl* control = reference.getObject();
+        if (!control)
+            continue;
+        bool wasHeld = std::find(held.begin(), held.end(), control) != held.end();
+        if (wasHeld) {
+            control->storeId(stack->allocateId());
+            if (ZKGroup* group = ZKAsGroup(control))
+                group->assignMissingIds();
+            control->setOwner(stack);
+            stack->addControl(control);
+        }
+        reference.setObject(control);
+        reference.setHeld(false);
+    }
+    setState(false, ZKCardState::HoldsControls);
+    restoreControlData(false);
+    stack->addCard(this);
+}
+
+// Notifications
+
+bool ZKCard::recomputeFonts(ZKFont* parentFont, bool force)
+{
+    if (!ZKObject::recomputeFonts(parentFont, force))
+        return false;
+    for (const ZKControlRef& reference : controls())
+        reference->recomputeFonts(m_font, force);
+    return true;
+}
+
+void ZKCard::inheritedPropertyChanged()
+{
+    for (const ZKControlRef& reference : controls())
+        reference->inheritedPropertyChanged();
+}
+
+void ZKCard::toolChanged(ZKTool tool)
+{
+    for (const ZKControlRef& reference : controls())
+        reference->toolChanged(tool);
+}
+
+void ZKCard::geometryChanged(const ZKRectangle& rect)
+{
+    ZKObject::geometryChanged(rect);
+    for (const ZKControlRef& reference : controls())
+        reference->viewportChanged(rect);
+}
+
+void ZKCard::registerAccelerators(ZKStack* stack)
+{
+    for (const ZKControlRef& reference : controls())
+        reference->registerAccelerator(stack);
+    forgetCachedControlsIfClosed();
+}
+
+void ZKCard::unregisterAccelerators(ZKStack* stack)
+{
+    for (const ZKControlRef& reference : controls())
+        reference->unregisterAccelerator(stack);
+    forgetCachedControlsIfClosed();
+}
+
+ZKThemeControlType ZKCard::getThemeControlType() const
+{
+    ZKThemeControlType type = ZKObject::getThemeControlType();
+    return type == ZKThemeControlType::None ? ZKThemeControlType::Window : type;
+}
+
+// Moving a control to a layer counted over every control of the card, those inside groups too.
+bool ZKCard::relayerControl(ZKControl* control, uint32_t layer)
+{
+    ZKStack* stack = getStack();
+    ZKGroup* ownerGroup = ZKAsGroup(control->owner());
+    bool movesGrouped = gZKEditing.relayerGroupedControls;
+    if (!isOpen() || !stack || (ownerGroup && !movesGrouped) ||
+        (control->owner() && control->owner()->is(ZKObjectType::Card) && control->owner() != this))
+        return false;
+
+    ZKObjectHandle handle(control);
+    {
+        ZKScopedScreenLock locked;
+        control->open();
+        if (ownerGroup) {
+            ownerGroup->removeControl(control, false);
+        } else {
+            removeControl(control, false);
+            stack->removeControl(control);
+        }
+    }
+    ZKControl* anchor = layer > 1 ? getControlByLayer(layer - 1) : nullptr;
+    ZKGroup* anchorGroup = anchor ? ZKAsGroup(anchor->owner()) : nullptr;
+    if (movesGrouped && anchor && (ZKAsGroup(anchor) || anchorGroup)) {
+        ZKGroup* into = ZKAsGroup(anchor) ? ZKAsGroup(anchor) : anchorGroup;
+        ZKControl* above = ZKAsGroup(anchor) ? into->children().first() : nullptr;
+        if (!ZKAsGroup(anchor)) {
+            std::optional<size_t> at = into->children().indexOf(anchor);
+            above = at ? into->children().at(*at + 1) : nullptr;
+        }
+        into->insertChild(control, above);
+        into->computeBounds();
+    } else {
+        placeAtLayer(*control, anchor, layer);
+    }
+    if (handle)
+        control->close();
+    if (handle)
+        control->layerChanged();
+    return true;
+}
+
+// The card-level control that holds the anchor decides where the control goes.
+void ZKCard::placeAtLayer(ZKControl& control, ZKControl* anchor, uint32_t layer)
+{
+    const ZKControl* level = anchor ? cardLevelControlOf(*anchor) : nullptr;
+    std::optional<size_t> index = level ? findControlNode(level) : std::nullopt;
+    size_t position = layer > 1 ? m_references.size() : 0;
+    if (index) {
+        bool anchorIsInside = level != anchor;
+        position = *index + 1;
+        if (anchorIsInside && *index + 1 < m_references.size()) {
+            uint32_t aboveLayer = 0;
+            countControls(ZKObjectType::AnyControl, ZKObjectType::Undefined, m_references[*index + 1].getObject(),
+                          aboveLayer, false);
+            if (layer < aboveLayer)
+                position = *index;
+        }
+    }
+    control.setOwner(this);
+    getStack()->addControl(&control);
+    m_references.insert(m_references.begin() + static_cast<ptrdiff_t>(position), ZKControlRef(&control));
+    noteReferencesChanged();
+    ZKControl* below = position > 0 ? m_references[position - 1].getObject() : nullptr;
+    ZKControl* above = position + 1 < m_references.size() ? m_references[position + 1].getObject() : nullptr;
+    layerInserted(&control, below, above);
+}

@@ -1,0 +1,98 @@
+// A card draws its background, its controls in layer order, the selection handles, its border and the marquee.
+#include "graphics/blend/ink.h"
+#include "render/graphics_context.h"
+#include "render/pattern.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "support/unavailable.h"
+
+namespace {
+
+constexpr uint8_t kOpaque = 255;
+
+void drawSelectedWithin(ZKGraphicsContext& context, ZKControl& control)
+{
+    if (control.isSelected())
+        control.drawSelection(context);
+    if (ZKGroup* group = ZKAsGroup(&control)) {
+        for (ZKControl* child : group->children())
+            drawSelectedWithin(context, *child);
+    }
+}
+
+void fill(ZKGraphicsContext& context, const ZKPaint& paint, const ZKRectangle& rect)
+{
+    if (paint.isPattern && paint.pattern) {
+        context.setFillStyle(ZKFillStyle::Tiled, paint.pattern, paint.patternOrigin.x, paint.patternOrigin.y);
+    } else {
+        context.setForeground(paint.color);
+        context.setFillStyle(ZKFillStyle::Solid);
+    }
+    context.fillRect(rect);
+    context.setFillStyle(ZKFillStyle::Solid);
+}
+
+} // namespace
+
+void ZKCard::draw(ZKGraphicsContext& context, const ZKRectangle& dirty)
+{
+    drawBackground(context, dirty);
+    for (const ZKControlRef& reference : controls())
+        reference->drawWithinDirtyRect(context, dirty);
+    drawSelectionHandles(context);
+    context.setOpacity(kOpaque);
+    context.setInk(ZKInk::SrcCopy);
+    drawBorder(context, dirty);
+    if (hasMarquee())
+        drawMarquee(context);
+}
+
+// The card's own paint, else the stack's, else the default background.
+void ZKCard::drawBackground(ZKGraphicsContext& context, const ZKRectangle& dirty)
+{
+    ZKStack* stack = getStack();
+    bool usesOwn =
+        setsColorOrPattern(ZKColorSlot::Background) || !stack || !stack->setsColorOrPattern(ZKColorSlot::Background);
+    fill(context,
+         usesOwn ? getColorOrPattern(ZKColorSlot::Background) : stack->getColorOrPattern(ZKColorSlot::Background),
+         dirty);
+}
+
+void ZKCard::drawBorder(ZKGraphicsContext& context, const ZKRectangle& dirty)
+{
+    if (!hasFlag(ZKObjectFlag::ShowBorder) || ZKRectangleIsWithin(dirty, ZKRectangleInset(m_rect, m_borderWidth)))
+        return;
+    ZKScopedGraphicsState state(context);
+    if (hasFlag(ZKObjectFlag::ThreeD))
+        ZKObject::drawBorder(context, m_rect, ZKBorderStyle::Raised, m_borderWidth);
+    else
+        drawBorderOutline(context, m_rect, m_borderWidth);
+}
+
+void ZKCard::drawSelectionHandles(ZKGraphicsContext& context)
+{
+    for (const ZKControlRef& reference : controls())
+        drawSelectedWithin(context, *reference);
+}
+
+void ZKCard::drawMarquee(ZKGraphicsContext& context)
+{
+    drawMarqueeRect(context, gZKStacks.marquee);
+}
+
+// Without a tile cache nothing keeps layers, so there is nothing to tell.
+void ZKCard::layerInserted(ZKControl* control, ZKControl*, ZKControl*)
+{
+    control->markLayerStale();
+    if (getStack() && getStack()->hasTileCache())
+        ZKUnavailable("accelerated rendering");
+}
+
+void ZKCard::layerRemoved(ZKControl* control, ZKControl*, ZKControl*)
+{
+    control->clearLayerState();
+    if (getStack() && getStack()->hasTileCache())
+        ZKUnavailable("accelerated rendering");
+}

@@ -1,0 +1,270 @@
+// Finding the controls of a card by number, ordinal, id, name, layer or point, in the card part or the background part.
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "object/selection_list.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/stack.h"
+#include "support/numbers.h"
+#include "support/text_bridge.h"
+#include "support/unavailable.h"
+
+namespace {
+
+using Type = ZKObjectType;
+
+// Only background groups and what is inside them are background part.
+bool isBackgroundGroup(const ZKControl& control)
+{
+    const ZKGroup* group = ZKAsGroup(const_cast<ZKControl*>(&control));
+    return group && group->isBackground();
+}
+
+bool isConsidered(const ZKControl& control, Type type, Type part)
+{
+    if (part == Type::Undefined)
+        return true;
+    bool isBackground = isBackgroundGroup(control);
+    if (type == Type::Group)
+        return part == Type::Card || control.is(Type::Group);
+    return part == Type::Background ? isBackground : !isBackground;
+}
+
+std::optional<uint32_t> ordinalNumber(ZKOrdinal ordinal, uint32_t count)
+{
+    switch (ordinal) {
+    case ZKOrdinal::Last:
+        return count;
+    case ZKOrdinal::Middle:
+        return count / 2 + 1;
+    case ZKOrdinal::Any: {
+        std::optional<uint32_t> index = ZKOrdinalToIndex(ordinal, count);
+        return index ? std::optional(*index + 1) : std::nullopt;
+    }
+    default:
+        if (ordinal < ZKOrdinal::First || ordinal > ZKOrdinal::Tenth)
+            return std::nullopt;
+        return static_cast<uint32_t>(ordinal) - static_cast<uint32_t>(ZKOrdinal::First) + 1;
+    }
+}
+
+// The control's card or stack, whichever comes first up its owners.
+const ZKObject* nearestCardOrStack(const ZKObject& object)
+{
+    const ZKObject* owner = object.owner();
+    while (owner && !owner->is(Type::Card) && !owner->is(Type::Stack))
+        owner = owner->owner();
+    return owner;
+}
+
+} // namespace
+
+ZKObjectType ZKCard::defaultPart(ZKObjectType type, ZKObjectType part) const
+{
+    if (part != Type::Undefined || type == Type::AnyControl || type == Type::Menu)
+        return part;
+    ZKStack* stack = getStack();
+    if (!stack || !stack->usesHyperCardAddressing())
+        return part;
+    return type == Type::Field ? Type::Background : Type::Card;
+}
+
+// A control that is found through a closed card is addressed through it.
+ZKControl* ZKCard::found(ZKControl* control)
+{
+    if (control && !isOpen() && control->owner() == getStack())
+        control->setOwner(this);
+    forgetCachedControlsIfClosed();
+    return control;
+}
+
+bool ZKCard::countControls(Type type, Type part, const ZKObject* control, uint32_t& number, bool useDefaultPart)
+{
+    if (useDefaultPart)
+        part = defaultPart(type, part);
+    number = 0;
+    bool isMet = false;
+    for (const ZKControlRef& reference : controls()) {
+        if (isConsidered(*reference, type, part) && reference->count(type, control, number)) {
+            isMet = true;
+            break;
+        }
+    }
+    forgetCachedControlsIfClosed();
+    return isMet;
+}
+
+uint32_t ZKCard::countControls(Type type, Type part)
+{
+    uint32_t number = 0;
+    countControls(type, part, nullptr, number);
+    return number;
+}
+
+ZKControl* ZKCard::findControlByNumber(uint32_t number, Type type, Type part)
+{
+    if (type <= Type::Card || number < 1)
+        return nullptr;
+    part = defaultPart(type, part);
+    uint32_t counter = number - 1;
+    for (const ZKControlRef& reference : controls()) {
+        if (!isConsidered(*reference, type, part))
+            continue;
+        if (ZKControl* match = reference->findByNumber(type, counter))
+            return found(match);
+    }
+    return found(nullptr);
+}
+
+ZKControl* ZKCard::getControlByOrdinal(ZKOrdinal ordinal, Type type, Type part)
+{
+    if (part == Type::Undefined && getStack() && getStack()->usesHyperCardAddressing() && type != Type::AnyControl &&
+        type != Type::Menu)
+        part = Type::Card;
+    std::optional<uint32_t> number = ordinalNumber(ordinal, countControls(type, part));
+    return number ? findControlByNumber(*number, type, part) : nullptr;
+}
+
+ZKControl* ZKCard::getControlById(uint32_t id, Type type, Type part)
+{
+    part = defaultPart(type, part);
+    ZKStack* stack = getStack();
+    if (stack) {
+        ZKObject* cached = stack->lookupCachedObject(id);
+        ZKControl* control = cached && cached->isControl() ? static_cast<ZKControl*>(cached) : nullptr;
+        if (control && nearestCardOrStack(*control) == this && control->matchesType(type) &&
+            isConsidered(*cardLevelControlOf(*control), type, part))
+            return control;
+    }
+    if (ZKControl* match = findByIdAmongControls(id, type, part))
+        return match;
+    if (stack && stack->isEditingGroup() && stack->m_savedCurrentCard && stack->m_savedCurrentCard->id() == m_id &&
+        stack->m_savedCurrentCard != this)
+        return stack->m_savedCurrentCard->findByIdAmongControls(id, type, part);
+    return nullptr;
+}
+
+ZKControl* ZKCard::findByIdAmongControls(uint32_t id, Type type, Type part)
+{
+    for (const ZKControlRef& reference : controls()) {
+        if (!isConsidered(*reference, type, part))
+            continue;
+        if (ZKControl* match = reference->findById(type, id, true)) {
+            if (ZKStack* stack = getStack())
+                stack->cacheObjectId(match);
+            return found(match);
+        }
+    }
+    return found(nullptr);
+}
+
+// The control of the card's own list that is, or contains, this one.
+const ZKControl* ZKCard::cardLevelControlOf(const ZKControl& control) const
+{
+    const ZKObject* level = &control;
+    while (level->owner() && level->owner()->is(Type::Group))
+        level = level->owner();
+    return static_cast<const ZKControl*>(level);
+}
+
+ZKControl* ZKCard::findControlByName(ZKNameRef name, Type type, Type part)
+{
+    if (type <= Type::Card)
+        return nullptr;
+    uint16_t number;
+    if (ZKStringToUInt16(ZKNameGetString(name), number))
+        return number == 0 ? nullptr : findControlByNumber(number, type, part);
+    part = defaultPart(type, part);
+    for (const ZKControlRef& reference : controls()) {
+        if (!isConsidered(*reference, type, part))
+            continue;
+        if (ZKControl* match = reference->findByName(type, name))
+            return found(match);
+    }
+    return found(nullptr);
+}
+
+ZKControl* ZKCard::resolveControl(ZKOrdinal ordinal, ZKStringRef text, Type type, Type part)
+{
+    if (type <= Type::Card)
+        return nullptr;
+    switch (ordinal) {
+    case ZKOrdinal::Id: {
+        int32_t id;
+        return text && ZKStringToInteger(text, id) && id > 0 ? getControlById(static_cast<uint32_t>(id), type, part)
+                                                             : nullptr;
+    }
+    case ZKOrdinal::Expression:
+        return text ? findControlByName(ZKNameFromString(text), type, part) : nullptr;
+    default:
+        return getControlByOrdinal(ordinal, type, part);
+    }
+}
+
+ZKControl* ZKCard::getControlByLayer(uint32_t layer)
+{
+    if (layer < 1 || layer > UINT16_MAX)
+        return nullptr;
+    return findControlByNumber(layer, Type::AnyControl, Type::Undefined);
+}
+
+ZKObject* ZKCard::getControlAtPoint(int16_t x, int16_t y)
+{
+    const std::vector<ZKControlRef>& references = controls();
+    for (auto reference = references.rbegin(); reference != references.rend(); ++reference) {
+        if (ZKControl* control = (*reference)->findControlAt(x, y))
+            return found(control);
+    }
+    forgetCachedControlsIfClosed();
+    return this;
+}
+
+bool ZKCard::getHilitedButtonOfFamily(uint16_t, bool background, ZKStringRef& text)
+{
+    if (countControls(Type::Button, background ? Type::Background : Type::Card) != 0)
+        return ZKUnavailable("buttons");
+    text = ZKValueRetain(kZKEmptyString);
+    return true;
+}
+
+ZKRectangle ZKCard::getControlsBounds()
+{
+    ZKRectangle bounds{};
+    for (const ZKControlRef& reference : controls()) {
+        if (reference->isVisible(true))
+            bounds = ZKRectangleUnion(bounds, reference->rect());
+    }
+    forgetCachedControlsIfClosed();
+    if (bounds.isEmpty())
+        return {static_cast<int16_t>(m_rect.width / 2), static_cast<int16_t>(m_rect.height / 2), 0, 0};
+    return bounds;
+}
+
+bool ZKCard::getSelectedControlsBounds(ZKRectangle& bounds)
+{
+    bool any = false;
+    std::function<void(ZKControl&)> include = [&](ZKControl& control) {
+        if (control.isSelected()) {
+            bounds = any ? ZKRectangleUnion(bounds, control.getDirtyRect()) : control.getDirtyRect();
+            any = true;
+        }
+        if (ZKGroup* group = ZKAsGroup(&control))
+            group->forEachDescendant([&](ZKControl& child) {
+                if (child.isSelected()) {
+                    bounds = any ? ZKRectangleUnion(bounds, child.getDirtyRect()) : child.getDirtyRect();
+                    any = true;
+                }
+            });
+    };
+    for (const ZKControlRef& reference : controls())
+        include(*reference);
+    forgetCachedControlsIfClosed();
+    return any;
+}
+
+bool ZKCard::findText(ZKExecutionContext&, ZKFindMode, ZKStringRef, bool, bool)
+{
+    if (hasFlag(ZKCardFlag::DontSearch) || countControls(Type::Field) == 0)
+        return false;
+    return ZKUnavailable("finding text");
+}

@@ -1,0 +1,362 @@
+// The properties of groups, as scripts read and set them, and the setters that a group reacts to.
+#include "foundation/data.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "lang/property_table.h"
+#include "object/message_state.h"
+#include "object/object_properties.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/stack.h"
+#include "support/exec_errors.h"
+#include "support/unavailable.h"
+
+namespace {
+
+using Code = ZKPropertyCode;
+using Names = ZKLines<ZKRef<ZKStringRef>>;
+using Ids = ZKLines<uint32_t>;
+
+void appendChildren(const ZKGroup& group, bool descend, Names* names, Ids* ids)
+{
+    for (ZKControl* child : group.children()) {
+        if (ids)
+            ids->push_back(child->id());
+        if (names)
+            names->push_back(child->formatName(ZKNameForm::ShortName));
+        if (ZKGroup* inner = descend ? ZKAsGroup(child) : nullptr)
+            appendChildren(*inner, true, names, ids);
+    }
+}
+
+// Radio buttons need the button, which is not built yet.
+constexpr const char* kButtons = "buttons";
+
+} // namespace
+
+class ZKGroupProperties {
+public:
+    static bool getShowPict(ZKGroup&) { return true; }
+    static void setShowPict(ZKGroup&, bool) {}
+
+    static int16_t getHilitedButton(ZKGroup& group, uint32_t cardId)
+    {
+        return group.getHilitedButton(cardId) ? static_cast<int16_t>(ZKUnavailable(kButtons)) : 0;
+    }
+    static void setHilitedButton(ZKGroup&, int16_t) { ZKUnavailable(kButtons); }
+    static void getHilitedButtonName(ZKGroup& group, uint32_t cardId, ZKStringRef& name)
+    {
+        if (group.getHilitedButton(cardId))
+            ZKUnavailable(kButtons);
+        name = ZKValueRetain(kZKEmptyString);
+    }
+    static void setHilitedButtonName(ZKGroup&, ZKStringRef) { ZKUnavailable(kButtons); }
+
+    static bool getShowName(ZKGroup& group) { return group.hasFlag(ZKGroupFlag::ShowName); }
+    static void setShowName(ZKGroup& group, bool on)
+    {
+        if (group.changeFlag(on, ZKGroupFlag::ShowName))
+            refit(group);
+    }
+    static void getLabel(ZKGroup& group, ZKStringRef& label) { label = ZKValueRetain(group.m_label.get()); }
+    static void setLabel(ZKGroup& group, ZKStringRef label)
+    {
+        group.m_label = ZKRetain(label);
+        group.setFlag(!ZKStringIsEmpty(label), ZKGroupFlag::HasLabel);
+        refit(group);
+    }
+    static void getUnicodeLabel(ZKGroup& group, ZKDataRef& data)
+    {
+        ZKStringEncode(group.m_label, kZKStringEncodingUTF16, data);
+    }
+    static void setUnicodeLabel(ZKGroup& group, ZKExecutionContext& context, ZKDataRef data)
+    {
+        ZKRef<ZKStringRef> label;
+        if (context.check(ZKStringDecode(data, kZKStringEncodingUTF16, label.out())))
+            setLabel(group, label);
+    }
+
+    static int32_t getHScroll(ZKGroup& group) { return group.m_hScroll; }
+    static void setHScroll(ZKGroup& group, int32_t offset) { group.hScroll(offset - group.m_hScroll, true); }
+    static int32_t getVScroll(ZKGroup& group) { return group.m_vScroll; }
+    static void setVScroll(ZKGroup& group, int32_t offset) { group.vScroll(offset - group.m_vScroll, true); }
+
+    static bool getHScrollbar(ZKGroup& group) { return group.m_hScrollbar != nullptr; }
+    static void setHScrollbar(ZKGroup& group, bool on)
+    {
+        if (group.setHScrollbarShown(on, group.m_hScrollbar, group.m_scrollbarWidth))
+            refit(group);
+    }
+    static bool getVScrollbar(ZKGroup& group) { return group.m_vScrollbar != nullptr; }
+    static void setVScrollbar(ZKGroup& group, bool on)
+    {
+        if (group.setVScrollbarShown(on, group.m_vScrollbar, group.m_scrollbarWidth))
+            refit(group);
+    }
+    static int16_t getScrollbarWidth(ZKGroup& group) { return static_cast<int16_t>(group.m_scrollbarWidth); }
+    static void setScrollbarWidth(ZKGroup& group, int16_t width)
+    {
+        group.setScrollbarWidthAndLayout(group.m_scrollbarWidth, static_cast<uint16_t>(std::max<int16_t>(width, 0)));
+    }
+
+    template <ZKEdge edge>
+    static int16_t getFormattedEdge(ZKGroup& group)
+    {
+        return static_cast<int16_t>(ZKRectangleGetEdge(group.m_boundingRect, edge));
+    }
+    static int16_t getFormattedWidth(ZKGroup& group) { return static_cast<int16_t>(group.m_boundingRect.width); }
+    static int16_t getFormattedHeight(ZKGroup& group) { return static_cast<int16_t>(group.m_boundingRect.height); }
+    static ZKRectangle getFormattedRect(ZKGroup& group) { return group.m_boundingRect; }
+
+    static bool getBackgroundBehavior(ZKGroup& group) { return group.isBackground(); }
+    static void setBackgroundBehavior(ZKGroup& group, ZKExecutionContext& context, bool on)
+    {
+        if (on && isNested(group))
+            return context.raiseError(ZKExecError::GroupCannotBeBackgroundOrShared);
+        group.setBackground(on);
+        if (on)
+            group.setFlag(true, ZKGroupFlag::Shared);
+        ZKMessagePathChanged();
+    }
+    static bool getSharedBehavior(ZKGroup& group)
+    {
+        return group.isShared() && (!group.owner() || group.owner()->is(ZKObjectType::Card));
+    }
+    static void setSharedBehavior(ZKGroup& group, ZKExecutionContext& context, bool on)
+    {
+        if (on && isNested(group))
+            return context.raiseError(ZKExecError::GroupCannotBeBackgroundOrShared);
+        if (!on && group.isShared() && placementCount(group) != 1)
+            return context.raiseError(ZKExecError::GroupMustBeShared);
+        group.setFlag(on, ZKGroupFlag::Shared);
+    }
+
+    static std::optional<ZKRectangle> getBoundingRect(ZKGroup& group)
+    {
+        if (!group.hasFlag(ZKGroupFlag::FixedBoundingRect))
+            return std::nullopt;
+        return group.m_boundingRect;
+    }
+    static void setBoundingRect(ZKGroup& group, std::optional<ZKRectangle> rect)
+    {
+        group.setFlag(rect.has_value(), ZKGroupFlag::FixedBoundingRect);
+        if (rect)
+            group.m_boundingRect = *rect;
+        refit(group);
+    }
+    static ZKPoint getBackSize(ZKGroup& group)
+    {
+        return {static_cast<int16_t>(group.m_rect.width), static_cast<int16_t>(group.m_rect.height)};
+    }
+    static void setBackSize(ZKGroup& group, ZKPoint size)
+    {
+        ZKRectangle rect = group.m_rect;
+        rect.width = static_cast<uint16_t>(std::max<int16_t>(size.x, 0));
+        rect.height = static_cast<uint16_t>(std::max<int16_t>(size.y, 0));
+        group.setRectWithRedraw(rect, true);
+    }
+    static bool getSelectGroupedControls(ZKGroup& group)
+    {
+        return !group.hasFlag(ZKGroupFlag::NoSelectGroupedControls);
+    }
+    static void setSelectGroupedControls(ZKGroup& group, bool on)
+    {
+        group.setFlag(!on, ZKGroupFlag::NoSelectGroupedControls);
+    }
+
+    static Ids getCardIds(ZKGroup& group)
+    {
+        Ids ids;
+        for (ZKCard* card : cardsPlacing(group))
+            ids.push_back(card->id());
+        return ids;
+    }
+    static Names getCardNames(ZKGroup& group)
+    {
+        Names names;
+        for (ZKCard* card : cardsPlacing(group))
+            names.push_back(card->formatName(ZKNameForm::ShortName));
+        return names;
+    }
+
+    template <bool descend>
+    static Ids getControlIds(ZKGroup& group)
+    {
+        Ids ids;
+        appendChildren(group, descend, nullptr, &ids);
+        return ids;
+    }
+    template <bool descend>
+    static Names getControlNames(ZKGroup& group)
+    {
+        Names names;
+        appendChildren(group, descend, &names, nullptr);
+        return names;
+    }
+
+    static bool getLockUpdates(ZKGroup& group) { return group.m_locksUpdates; }
+    static void setLockUpdates(ZKGroup& group, bool on) { group.m_locksUpdates = on; }
+    static bool getClipsToRect(ZKGroup& group) { return group.m_clipsToRect; }
+    static void setClipsToRect(ZKGroup& group, bool on)
+    {
+        group.m_clipsToRect = on;
+        refit(group);
+    }
+
+private:
+    static bool isNested(const ZKGroup& group)
+    {
+        ZKStack* stack = group.getStack();
+        return ZKAsGroup(group.owner()) || (stack && stack->isEditingGroup());
+    }
+
+    static std::vector<ZKCard*> cardsPlacing(const ZKGroup& group)
+    {
+        std::vector<ZKCard*> cards;
+        if (ZKStack* stack = group.getStack()) {
+            for (ZKCard* card : stack->permanentCards()) {
+                if (card->placesId(group.id()))
+                    cards.push_back(card);
+            }
+        }
+        return cards;
+    }
+
+    static size_t placementCount(const ZKGroup& group) { return cardsPlacing(group).size(); }
+
+    static void refit(ZKGroup& group)
+    {
+        group.computeBounds();
+        group.redrawIfOpen();
+    }
+};
+
+namespace {
+
+using P = ZKGroupProperties;
+
+constexpr auto kRows = joinRows(
+    // clang-format off
+    readWrite<&ZKObject::getFlagProperty<ZKGroupFlag::CantDelete>,
+        &ZKObject::setFlagProperty<ZKGroupFlag::CantDelete>>(Code::CantDelete),
+    readWrite<&ZKObject::getFlagProperty<ZKGroupFlag::DontSearch>,
+        &ZKObject::setFlagProperty<ZKGroupFlag::DontSearch>>(Code::DontSearch),
+    readWrite<P::getShowPict, P::setShowPict>(Code::ShowPict),
+    readWrite<&ZKObject::getFlagProperty<ZKGroupFlag::RadioBehavior>,
+        &ZKObject::setFlagProperty<ZKGroupFlag::RadioBehavior>>(Code::RadioBehavior),
+    readWrite<&ZKObject::getFlagProperty<ZKGroupFlag::TabGroupBehavior>,
+        &ZKObject::setFlagProperty<ZKGroupFlag::TabGroupBehavior>>(Code::TabGroupBehavior),
+    readWrite<P::getHilitedButton, P::setHilitedButton>(Code::HilitedButton),
+    readWrite<P::getHilitedButton, P::setHilitedButton>(Code::HilitedButtonId),
+    readWrite<P::getHilitedButtonName, P::setHilitedButtonName>(Code::HilitedButtonName),
+    readWrite<P::getShowName, P::setShowName>(Code::ShowName),
+    readWrite<P::getLabel, P::setLabel>(Code::Label),
+    readWrite<P::getUnicodeLabel, P::setUnicodeLabel>(Code::UnicodeLabel),
+    readWrite<P::getHScroll, P::setHScroll>(Code::HScroll),
+    readWrite<P::getVScroll, P::setVScroll>(Code::VScroll),
+    readWrite<&ZKObject::getFlagProperty<ZKGroupFlag::UnboundedHScroll>,
+        &ZKObject::setFlagProperty<ZKGroupFlag::UnboundedHScroll>>(Code::UnboundedHScroll),
+    readWrite<&ZKObject::getFlagProperty<ZKGroupFlag::UnboundedVScroll>,
+        &ZKObject::setFlagProperty<ZKGroupFlag::UnboundedVScroll>>(Code::UnboundedVScroll),
+    readWrite<P::getHScrollbar, P::setHScrollbar>(Code::HScrollbar),
+    readWrite<P::getVScrollbar, P::setVScrollbar>(Code::VScrollbar),
+    readWrite<P::getScrollbarWidth, P::setScrollbarWidth>(Code::ScrollbarWidth),
+    readOnly<P::getFormattedEdge<ZKEdge::Left>>(Code::FormattedLeft),
+    readOnly<P::getFormattedHeight>(Code::FormattedHeight),
+    readOnly<P::getFormattedEdge<ZKEdge::Top>>(Code::FormattedTop),
+    readOnly<P::getFormattedWidth>(Code::FormattedWidth),
+    readOnly<P::getFormattedRect>(Code::FormattedRect),
+    readWrite<P::getBackgroundBehavior, P::setBackgroundBehavior>(Code::BackgroundBehavior),
+    readWrite<P::getSharedBehavior, P::setSharedBehavior>(Code::SharedBehavior),
+    readWrite<P::getBoundingRect, P::setBoundingRect>(Code::BoundingRect),
+    readWrite<P::getBackSize, P::setBackSize>(Code::BackSize),
+    readWrite<P::getSelectGroupedControls, P::setSelectGroupedControls>(Code::SelectGroupedControls),
+    readOnly<P::getCardNames>(Code::CardNames),
+    readOnly<P::getCardIds>(Code::CardIds),
+    readOnly<P::getControlIds<true>>(Code::ControlIds),
+    readOnly<P::getControlNames<true>>(Code::ControlNames),
+    readOnly<P::getControlIds<false>>(Code::ChildControlIds),
+    readOnly<P::getControlNames<false>>(Code::ChildControlNames),
+    readWrite<P::getLockUpdates, P::setLockUpdates>(Code::LockUpdates),
+    readWrite<P::getClipsToRect, P::setClipsToRect>(Code::ClipsToRect)
+    // clang-format on
+);
+
+} // namespace
+
+constinit const ZKPropertyTable kZKGroupPropertyTable = {&kZKControlPropertyTable, kRows};
+
+const ZKPropertyTable* ZKGroup::getPropertyTable() const
+{
+    return &kZKGroupPropertyTable;
+}
+
+// The setters that change what the group's bounds or children depend on.
+
+void ZKGroup::setTextHeight(ZKExecutionContext& context, std::optional<uint16_t> height)
+{
+    ZKControl::setTextHeight(context, height);
+    computeBounds();
+}
+
+void ZKGroup::setTextSize(ZKExecutionContext& context, std::optional<uint16_t> size)
+{
+    ZKControl::setTextSize(context, size);
+    computeBounds();
+}
+
+void ZKGroup::setShowBorder(ZKExecutionContext& context, bool on)
+{
+    ZKControl::setShowBorder(context, on);
+    computeBounds();
+}
+
+void ZKGroup::setBorderWidth(ZKExecutionContext& context, uint16_t width)
+{
+    ZKControl::setBorderWidth(context, width);
+    computeBounds();
+}
+
+// Enabling or disabling a group does the same to its scrollbars.
+void ZKGroup::setEnabled(ZKExecutionContext& context, uint32_t part, bool on)
+{
+    ZKControl::setEnabled(context, part, on);
+    syncScrollbarStates(m_hScrollbar.get(), m_vScrollbar.get());
+}
+
+void ZKGroup::setDisabled(ZKExecutionContext& context, uint32_t part, bool on)
+{
+    ZKControl::setDisabled(context, part, on);
+    syncScrollbarStates(m_hScrollbar.get(), m_vScrollbar.get());
+}
+
+void ZKGroup::setLeftMargin(ZKExecutionContext& context, int16_t margin)
+{
+    ZKControl::setLeftMargin(context, margin);
+    computeBounds();
+}
+
+void ZKGroup::setRightMargin(ZKExecutionContext& context, int16_t margin)
+{
+    ZKControl::setRightMargin(context, margin);
+    computeBounds();
+}
+
+void ZKGroup::setTopMargin(ZKExecutionContext& context, int16_t margin)
+{
+    ZKControl::setTopMargin(context, margin);
+    computeBounds();
+}
+
+void ZKGroup::setBottomMargin(ZKExecutionContext& context, int16_t margin)
+{
+    ZKControl::setBottomMargin(context, margin);
+    computeBounds();
+}
+
+void ZKGroup::setMargins(ZKExecutionContext& context, const ZKMargins& margins)
+{
+    ZKControl::setMargins(context, margins);
+    computeBounds();
+}

@@ -1,0 +1,334 @@
+// The message path through a stack, deleting and pasting it, walks over it, and the setters that it reacts to.
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "object/dispatch.h"
+#include "object/message_state.h"
+#include "object/parent_script.h"
+#include "render/theme_style.h"
+#include "runloop/display_connection.h"
+#include "runloop/runloop_globals.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "support/error_list.h"
+#include "support/names.h"
+#include "support/text_bridge.h"
+
+using enum ZKExecStatus;
+
+ZKExecStatus ZKStack::handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters, ZKObject* passFrom)
+{
+    ZKObjectPin pin(this);
+    if (!isOpen() && !m_window && !hasState(ZKStackState::Destroying) &&
+        !ZKNameIsEqualToCaseless(name, kZKNameStartUp)) {
+        requestViewRect(m_rect);
+        realizeWindow();
+    }
+
+    ZKCard* pathCard = gZKMessages.dynamicPathCard.getAs<ZKCard>();
+    if (gZKMessages.dynamicPath && pathCard && pathCard->getStack() == this) {
+        if (!passFrom)
+            return NotHandled;
+        gZKMessages.dynamicPath = false;
+        return pathCard->handleMessage(kind, name, parameters, this);
+    }
+
+    ZKExecStatus status = handleMessageLocally(kind, name, parameters);
+    if (passFrom && ZKMessageGoesOn(status) && owner())
+        status = ZKMessageCombine(status, owner()->handleMessage(kind, name, parameters, this));
+    return ZKMessageNoteError(status, *this);
+}
+
+void ZKStack::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
+{
+    ZKObjectPin pin(this);
+    if (m_idleCallback && ZKNameIsEqualToCaseless(name, kZKNameIdle))
+        m_idleCallback(this);
+    ZKObject::handleTimerMessage(name, parameters);
+}
+
+void ZKStack::scheduleIdle(ZKStackIdleCallback callback)
+{
+    m_idleCallback = callback;
+    setHandles(true, ZKHandledMessage::Idle);
+    scheduleIdleMessage();
+}
+
+// Deleting and pasting
+
+bool ZKStack::performDelete()
+{
+    if (!owner() || isRunningHandler() || hasFlag(ZKStackFlag::CantDelete)) {
+        gZKExecErrors.addWithoutText(ZKExecError::ObjectStackLockedOrObjectsScriptExecuting, 0, 0);
+        return false;
+    }
+    if (gZKDispatch && gZKDispatch->homeStack() == this)
+        return false;
+
+    ZKObjectHandle self(this);
+    setState(false, ZKObjectState::NoMessages);
+    if (isOpen()) {
+        setFlag(true, ZKStackFlag::DestroyWindow);
+        close();
+    }
+    if (self) {
+        ZKCard* card = m_currentCard ? m_currentCard : m_cards.first();
+        if (card)
+            card->sendMessage(kZKNameDeleteStack);
+    }
+    if (!self)
+        return false;
+    notifyListeners(ZKStackEvent::Deleting);
+    detachFromOwner();
+    if (hasStackState(ZKStackExtraState::HoldsBehaviors))
+        ZKParentScriptForgetStack(*this);
+    return ZKObject::performDelete();
+}
+
+void ZKStack::detachFromOwner()
+{
+    if (!m_isSubstack) {
+        if (gZKDispatch)
+            gZKDispatch->removeStack(this);
+    } else if (auto* main = static_cast<ZKStack*>(owner())) {
+        main->removeSubstack(this);
+        if (main->m_substacks.empty())
+            main->runCloseStepOnce(true);
+    }
+
+    // With no stack left open, the home stack takes over as the default.
+    ZKStack* home = gZKDispatch ? gZKDispatch->homeStack() : nullptr;
+    ZKStack* fallback = gZKStacks.topStack && gZKStacks.topStack != this ? gZKStacks.topStack : home;
+    if (fallback == this)
+        fallback = nullptr;
+    if (gZKStacks.restingDefaultStack == this)
+        gZKStacks.restingDefaultStack = fallback;
+    if (gZKStacks.defaultStack == this)
+        gZKStacks.defaultStack = gZKStacks.restingDefaultStack;
+}
+
+void ZKStack::paste()
+{
+    if (gZKDispatch && gZKDispatch->findStackByName(name())) {
+        ZKStringRef base = isUnnamed() ? ZKSTR("Unnamed") : ZKNameGetString(name());
+        for (uint32_t copy = 1;; ++copy) {
+            ZKRef<ZKStringRef> text;
+            if (copy == 1)
+                ZKStringFormat(text.out(), "Copy of %@", base);
+            else
+                ZKStringFormat(text.out(), "Copy (%u) of %@", copy, base);
+            ZKRef<ZKNameRef> candidate = ZKNameFromString(text);
+            if (!gZKDispatch->findStackByName(candidate)) {
+                storeName(candidate);
+                break;
+            }
+        }
+    }
+    if (gZKDispatch) {
+        setOwner(gZKDispatch->homeStack() ? static_cast<ZKObject*>(gZKDispatch->homeStack()) : gZKDispatch);
+        gZKDispatch->appendStack(this);
+    }
+    if (gZKStacks.defaultStack)
+        alignRect(gZKStacks.defaultStack->rect(), ZKPlacement::CenterHorizontally, ZKPlacement::CenterVertically);
+    open();
+}
+
+// Substacks
+
+void ZKStack::addSubstack(ZKStack* substack)
+{
+    bool wasFirst = m_substacks.empty();
+    substack->setOwner(this);
+    substack->m_isSubstack = true;
+    m_substacks.append(substack);
+    if (wasFirst)
+        runOpenStepOnce();
+}
+
+void ZKStack::removeSubstack(ZKStack* substack)
+{
+    if (m_substacks.remove(substack))
+        substack->m_isSubstack = false;
+}
+
+// Walks
+
+bool ZKStack::visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor)
+{
+    if (!options.recurse) {
+        for (const ZKObjectHandle& card : ZKHandlesOf(m_cards)) {
+            if (card && !card->visitSelf(visitor))
+                return true;
+        }
+        for (const ZKObjectHandle& control : ZKHandlesOf(m_controls)) {
+            if (control && !control->visit(options, part, visitor))
+                return true;
+        }
+        return true;
+    }
+    for (const ZKObjectHandle& card : ZKHandlesOf(m_cards)) {
+        if (card && !card->visit(options, part, visitor))
+            return false;
+    }
+    for (const ZKObjectHandle& control : ZKHandlesOf(m_controls)) {
+        if (control && control->owner() == this && !control->visit(options, part, visitor))
+            return false;
+    }
+    for (const ZKObjectHandle& substack : ZKHandlesOf(m_substacks)) {
+        if (substack && !substack->visit(options, part, visitor))
+            return false;
+    }
+    return true;
+}
+
+void ZKStack::compact()
+{
+    forEachStack([](ZKStack& stack) {
+        for (ZKControl* control : stack.m_controls)
+            control->pruneCardData();
+        return true;
+    });
+}
+
+// Fonts and notifications
+
+bool ZKStack::recomputeFonts(ZKFont* parentFont, bool force)
+{
+    if (!ZKObject::recomputeFonts(parentFont, force))
+        return false;
+    if (isOpen() && m_currentCard)
+        m_currentCard->recomputeFonts(m_font, force);
+    for (ZKStack* substack : m_substacks) {
+        if (substack->isOpen())
+            substack->recomputeFonts(m_font, force);
+    }
+    if (gZKDispatch && gZKDispatch->homeStack() == this) {
+        for (ZKStack* stack : gZKDispatch->stacks()) {
+            if (stack != this && stack->isOpen())
+                stack->recomputeFonts(m_font, force);
+        }
+    }
+    return true;
+}
+
+void ZKStack::recomputeFontsAndRedraw()
+{
+    recomputeFonts(owner() ? owner()->font() : nullptr, true);
+    if (m_currentCard)
+        m_currentCard->inheritedPropertyChanged();
+    dirtyAll();
+}
+
+void ZKStack::inheritedPropertyChanged()
+{
+    if (m_currentCard)
+        m_currentCard->inheritedPropertyChanged();
+}
+
+void ZKStack::toolChanged(ZKTool tool)
+{
+    if (m_currentCard)
+        m_currentCard->toolChanged(tool);
+}
+
+ZKThemeControlType ZKStack::getThemeControlType() const
+{
+    ZKThemeControlType type = ZKObject::getThemeControlType();
+    return type == ZKThemeControlType::None ? ZKThemeControlType::Window : type;
+}
+
+// The setters that the stack reacts to
+
+void ZKStack::setId(ZKExecutionContext& context, uint32_t id)
+{
+    if (id < m_id)
+        return context.raiseError(ZKExecError::StackInvalidId);
+    if (id == m_id)
+        return;
+    uint32_t oldId = std::exchange(m_id, id);
+    sendMessageWithIntegers(kZKNameIdChanged, {oldId, id});
+}
+
+void ZKStack::rename(ZKExecutionContext& context, ZKStringRef text)
+{
+    ZKRef<ZKStringRef> name;
+    if (!context.check(ZKStringMutableCopy(text, name.out()) &&
+                       ZKStringFindAndReplaceChar(name, ',', '_', kZKStringOptionCompareExact)))
+        return;
+    if (ZKStringIsEmpty(name))
+        name = ZKRetain(ZKSTR("Untitled"));
+    bool wasRegistered = hasStackState(ZKStackExtraState::HoldsBehaviors);
+    if (wasRegistered)
+        ZKParentScriptForgetStack(*this);
+    ZKObject::rename(context, name);
+    invalidateTitle();
+}
+
+void ZKStack::setPixelProperty(ZKExecutionContext& context, ZKColorSlot slot, std::optional<uint32_t> pixel)
+{
+    ZKObject::setPixelProperty(context, slot, pixel);
+    dirtyAll();
+}
+
+void ZKStack::setColorProperty(ZKExecutionContext& context, ZKColorSlot slot, const ZKNamedColor& color)
+{
+    ZKObject::setColorProperty(context, slot, color);
+    dirtyAll();
+}
+
+void ZKStack::setPatternProperty(ZKExecutionContext& context, ZKColorSlot slot, std::optional<uint32_t> pattern)
+{
+    ZKObject::setPatternProperty(context, slot, pattern);
+    dirtyAll();
+}
+
+void ZKStack::setTextHeight(ZKExecutionContext& context, std::optional<uint16_t> height)
+{
+    ZKObject::setTextHeight(context, height);
+    recomputeFontsAndRedraw();
+}
+
+void ZKStack::setTextFont(ZKExecutionContext& context, ZKStringRef font)
+{
+    ZKObject::setTextFont(context, font);
+    recomputeFontsAndRedraw();
+}
+
+void ZKStack::setTextSize(ZKExecutionContext& context, std::optional<uint16_t> size)
+{
+    ZKObject::setTextSize(context, size);
+    recomputeFontsAndRedraw();
+}
+
+void ZKStack::setTextStyle(ZKExecutionContext& context, const ZKTextStyle& style)
+{
+    ZKObject::setTextStyle(context, style);
+    recomputeFontsAndRedraw();
+}
+
+void ZKStack::setTheme(ZKExecutionContext& context, ZKObjectTheme theme)
+{
+    ZKObject::setTheme(context, theme);
+    recomputeFontsAndRedraw();
+}
+
+// Showing a stack opens it, and hiding it closes it.
+void ZKStack::setVisible(ZKExecutionContext& context, uint32_t part, bool on)
+{
+    ZKObject::setVisible(context, part, on);
+    if (isOpen() && m_window)
+        on ? applyWindowOptions(ZKWindowModeIsMenu(m_mode)) : gZKDisplay->closeWindow(m_window);
+}
+
+void ZKStack::setBlendLevel(ZKExecutionContext& context, uint16_t level)
+{
+    ZKObject::setBlendLevel(context, level);
+    dirtyWholeWindow();
+}
+
+ZKIOStatus ZKStack::load(ZKIOHandle&, uint32_t)
+{
+    return ZKIOStatus::Error;
+}

@@ -1,0 +1,513 @@
+// Opening a stack in a window mode, with its pre-open and open messages, and closing it with its close messages.
+#include "foundation/scope_guard.h"
+#include "foundation/string.h"
+#include "ide/mode.h"
+#include "object/dispatch.h"
+#include "object/message_state.h"
+#include "render/appearance_globals.h"
+#include "render/redraw.h"
+#include "runloop/display_connection.h"
+#include "runloop/execution_state.h"
+#include "runloop/input_globals.h"
+#include "runloop/runloop_globals.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/recent_cards.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "stack/stack_list.h"
+#include "support/names.h"
+#include "system/system_globals.h"
+
+using enum ZKExecStatus;
+
+namespace {
+
+constexpr double kModalWaitSeconds = 10;
+constexpr int16_t kMenuMargin = 8;
+constexpr int16_t kCascadeOffset = 4;
+
+// The rectangle against which a menu is placed, and how.
+struct Placement {
+    ZKPlacement horizontal;
+    ZKPlacement vertical;
+};
+
+} // namespace
+
+class ZKStackOpening {
+public:
+    ZKStackOpening(ZKStack& stack, ZKRectangle anchor, ZKWindowMode mode, ZKStack* parent, ZKWindowPosition position,
+                   ZKPlacement alignment)
+        : m_stack(stack), m_handle(&stack), m_anchor(anchor), m_mode(mode), m_parent(parent), m_position(position),
+          m_alignment(alignment), m_savedLock(gZKMessages.lockMessages)
+    {}
+
+    bool run();
+
+private:
+    ZKWindowMode chooseMode(ZKWindowMode mode) const;
+    bool bringForward();
+    void chooseParent();
+    void prepareWindow();
+    void place();
+    void placeMenuBelow();
+    void showCard();
+    bool sendPreOpenMessages(ZKCard& card);
+    bool sendOpenMessages(ZKCard& card);
+    void failPreOpen();
+    void redrawCard();
+    void finishShowing(ZKCard& card);
+    void runModalLoop();
+    bool isStillOn(const ZKCard& card) const { return m_handle && m_stack.m_currentCard == &card; }
+
+    ZKStack& m_stack;
+    ZKObjectHandle m_handle;
+    ZKRectangle m_anchor;
+    ZKWindowMode m_mode;
+    ZKStack* m_parent;
+    ZKWindowPosition m_position;
+    ZKPlacement m_alignment;
+    bool m_savedLock;
+    bool m_wasClosed = false;
+};
+
+ZKWindowMode ZKStackOpening::chooseMode(ZKWindowMode mode) const
+{
+    if (mode == ZKWindowMode::OwnStyle)
+        mode = m_stack.isOpen() ? m_stack.getMode() : ZKWindowModeOfStyle(m_stack.getStyle());
+    bool isLocked = m_stack.isCantModify() || m_stack.hasStackState(ZKStackExtraState::IdeOverride) ||
+                    (gZKDispatch && !gZKDispatch->isPermitted(true));
+    if (mode == ZKWindowMode::TopLevel && isLocked)
+        mode = ZKWindowMode::TopLevelLocked;
+    return mode;
+}
+
+bool ZKStackOpening::run()
+{
+    if (m_stack.hasState({ZKStackState::Opening, ZKStackState::Closing, ZKStackState::Destroying}))
+        return true;
+    gZKStacksToDelete.remove(&m_stack);
+    m_mode = chooseMode(m_mode);
+
+    // A stack that was closed here gets its messages back however the opening ends.
+    ZKScopeGuard restoreLock([this] {
+        if (m_wasClosed)
+            gZKMessages.lockMessages = m_savedLock;
+    });
+    if (m_stack.isOpen()) {
+        if (m_mode == m_stack.getMode() && !m_parent)
+            return bringForward();
+        gZKMessages.lockMessages = true;
+        m_wasClosed = true;
+        m_stack.close();
+        if (!m_handle)
+            return true;
+    }
+
+    chooseParent();
+    prepareWindow();
+    place();
+    m_stack.ensureCard();
+    showCard();
+
+    ZKExecutionStateRecord saved;
+    ZKSaveExecutionState(saved);
+    int16_t lockCount;
+    ZKRedrawSaveLockScreen(lockCount);
+    bool restoresState = m_mode > ZKWindowMode::TopLevelLocked;
+    ZKScopeGuard restoreState([&] {
+        if (!restoresState)
+            return;
+        ZKRestoreExecutionState(saved);
+        ZKRedrawRestoreLockScreen(lockCount);
+    });
+    if (restoresState) {
+        ZKResetTransientState(true);
+        ZKRedrawRestoreLockScreen(lockCount);
+    }
+
+    if (!m_stack.hasFlag(ZKStackFlag::FormatForPrinting) && !m_stack.hasState(ZKStackState::ExplicitRect)) {
+        bool hasTitleBar = !m_stack.hasFlag(ZKStackFlag::HasDecorations) || m_stack.hasDecoration(ZKDecoration::Title);
+        gZKDisplay->constrainWindowRect(m_stack.m_rect, hasTitleBar, m_mode, m_stack.hasFlag(ZKStackFlag::Resizable));
+    }
+
+    m_stack.setState(true, ZKStackState::Opening);
+    if (m_stack.hasFlag(ZKStackFlag::DynamicPaths))
+        gZKMessages.dynamicPathCard = m_stack.m_currentCard;
+    ZKCard& card = *m_stack.m_currentCard;
+    ZKObjectHandle cardHandle(&card);
+    if (!sendPreOpenMessages(card) && cardHandle && isStillOn(card)) {
+        failPreOpen();
+        return false;
+    }
+    if (!m_handle)
+        return true;
+    ZKRedrawUnlockScreen();
+    if (cardHandle && isStillOn(card))
+        finishShowing(card);
+    if (!m_handle)
+        return true;
+
+    ZKCard* openedOn = m_stack.m_currentCard;
+    bool opened = openedOn && sendOpenMessages(*openedOn);
+    if (m_handle)
+        m_stack.setState(false, ZKStackState::Opening);
+    if (!opened && m_handle && openedOn == m_stack.m_currentCard)
+        return false;
+
+    if (m_handle && ZKWindowModeIsModal(m_mode))
+        runModalLoop();
+    return true;
+}
+
+bool ZKStackOpening::bringForward()
+{
+    if (m_stack.isIconic()) {
+        gZKDisplay->uniconifyWindow(m_stack.m_window);
+        m_stack.setIconic(false);
+        gZKOpenStacks.moveToFront(&m_stack);
+    } else if (ZKRedrawIsScreenLocked()) {
+        m_stack.setState(true, ZKStackState::NeedsReopen);
+        ZKRedrawScheduleUpdate();
+        gZKOpenStacks.moveToFront(&m_stack);
+    } else {
+        gZKOpenStacks.moveToFront(&m_stack);
+        gZKDisplay->raiseWindow(m_stack.m_window);
+        bool takesFocus = m_mode <= ZKWindowMode::Sheet && m_mode != ZKWindowMode::Palette &&
+                          m_stack.isVisible(false) && !m_stack.isActive() &&
+                          !m_stack.hasState({ZKStackState::Opening, ZKStackState::Closing});
+        if (takesFocus)
+            gZKDisplay->setInputFocus(m_stack.m_window);
+    }
+    if (m_stack.hasFlag(ZKStackFlag::DynamicPaths))
+        gZKMessages.dynamicPathCard = m_stack.m_currentCard;
+    return true;
+}
+
+// A sheet hangs from a window that can take it; failing that, it is a dialog.
+void ZKStackOpening::chooseParent()
+{
+    if (m_mode != ZKWindowMode::Sheet)
+        return;
+    auto openWithWindow = [](ZKStack* stack) {
+        return stack && stack->isOpen() && stack->hasWindow() ? stack : nullptr;
+    };
+    if (!m_parent)
+        m_parent = openWithWindow(gZKStacks.defaultStack);
+    if (!m_parent)
+        m_parent = openWithWindow(gZKStacks.topStack);
+    if (!m_parent || !m_parent->isOpen() || !m_parent->hasWindow() || gZKSystem.noUserInterface) {
+        m_mode = ZKWindowMode::Modal;
+        m_parent = nullptr;
+    }
+}
+
+void ZKStackOpening::prepareWindow()
+{
+    bool isAdopted = m_stack.hasState(ZKStackState::AdoptedWindow);
+    if (!isAdopted && (m_parent || m_mode != m_stack.m_mode) && m_stack.m_window) {
+        m_stack.destroyWindow();
+        m_stack.m_windowTitle = ZKRetain(kZKEmptyString);
+    }
+    m_stack.m_mode = m_mode;
+    m_stack.m_windowPosition = m_position;
+    m_stack.m_windowAlignment = m_alignment;
+    if (m_parent && m_parent != &m_stack)
+        m_stack.setParentStack(m_parent);
+    else if (ZKStack* existing = m_stack.getParentStack())
+        m_parent = existing;
+
+    m_stack.requestViewRect(m_stack.m_rect);
+    if (!m_stack.m_window)
+        m_stack.realizeWindow();
+    if (!m_stack.m_substacks.empty())
+        ++m_stack.m_openCount;
+    else
+        m_stack.ZKObject::open();
+}
+
+void ZKStackOpening::place()
+{
+    switch (m_mode) {
+    case ZKWindowMode::TopLevel:
+    case ZKWindowMode::TopLevelLocked:
+        gZKStacks.restingDefaultStack = &m_stack;
+        break;
+    case ZKWindowMode::Modal:
+    case ZKWindowMode::Sheet:
+    case ZKWindowMode::Centered:
+        m_stack.alignRect(m_anchor, ZKPlacement::CenterHorizontally, ZKPlacement::CenterVertically);
+        break;
+    case ZKWindowMode::Pulldown:
+    case ZKWindowMode::Combo:
+    case ZKWindowMode::Tooltip:
+        placeMenuBelow();
+        break;
+    case ZKWindowMode::Popup:
+        if (m_position == ZKWindowPosition::AsRect) {
+            m_stack.m_rect = m_anchor;
+        } else {
+            ZKPoint mouse = gZKStacks.mouseStack ? gZKStacks.mouseStack->cardToGlobalPoint(gZKInput.mouse)
+                                                 : gZKDisplay->queryMouse();
+            m_stack.alignRect({mouse.x, mouse.y, 1, 1}, ZKPlacement::AlignLeft, ZKPlacement::AlignTop);
+        }
+        break;
+    case ZKWindowMode::Option:
+        if (gZKAppearance.lookAndFeel == ZKLookAndFeel::Windows95) {
+            placeMenuBelow();
+        } else {
+            int16_t middle = static_cast<int16_t>(m_anchor.y + m_anchor.height / 2 - m_stack.m_menuItemAnchor);
+            m_stack.alignRect({m_anchor.x, middle, m_anchor.width, 0}, ZKPlacement::CenterHorizontally,
+                              ZKPlacement::AlignTop);
+        }
+        break;
+    case ZKWindowMode::Cascade:
+        m_stack.alignRect(ZKRectangleOffset(m_anchor, -kCascadeOffset, -kCascadeOffset), ZKPlacement::AfterRight,
+                          ZKPlacement::AlignTop);
+        break;
+    default:
+        break;
+    }
+}
+
+// Below the rectangle, unless there is room only above it.
+void ZKStackOpening::placeMenuBelow()
+{
+    const ZKDisplayInfo* display = gZKDisplay->getDisplayForRect(m_anchor);
+    int32_t height = m_stack.m_rect.height;
+    bool goesAbove =
+        display &&
+        m_anchor.y + m_anchor.height + height > display->workArea.y + display->workArea.height - kMenuMargin &&
+        m_anchor.y - height > display->workArea.y + kMenuMargin;
+    m_stack.alignRect(m_anchor, ZKPlacement::AlignLeft, goesAbove ? ZKPlacement::AboveTop : ZKPlacement::BelowBottom);
+}
+
+void ZKStackOpening::showCard()
+{
+    ZKRedrawLockScreen();
+    gZKOpenStacks.add(&m_stack);
+    gZKOpenStacks.moveToFront(&m_stack);
+    m_stack.m_currentCard->open();
+    m_stack.updateMenubarOffset();
+    m_stack.updateCardRect();
+}
+
+bool ZKStackOpening::sendPreOpenMessages(ZKCard& card)
+{
+    ZKObjectHandle handle(&card);
+    auto goesOn = [&](bool answer) { return answer && handle && isStillOn(card); };
+    return goesOn(card.sendMessage(kZKNamePreOpenStack) != Error) && goesOn(card.openBackgrounds(true, nullptr)) &&
+           goesOn(card.sendMessage(kZKNamePreOpenCard) != Error) && goesOn(card.openControls(true));
+}
+
+bool ZKStackOpening::sendOpenMessages(ZKCard& card)
+{
+    ZKObjectHandle handle(&card);
+    if (card.sendMessage(kZKNameOpenStack) == Error && handle && isStillOn(card))
+        return false;
+    auto goesOn = [&](bool answer) { return answer && handle && isStillOn(card); };
+    if (!handle || !isStillOn(card))
+        return true;
+    return goesOn(card.openBackgrounds(false, nullptr)) && goesOn(card.sendMessage(kZKNameOpenCard) != Error) &&
+           goesOn(card.openControls(false));
+}
+
+void ZKStackOpening::failPreOpen()
+{
+    m_stack.updateMenubarScroll();
+    m_stack.setState(false, {ZKObjectState::Focused, ZKStackState::Opening});
+    redrawCard();
+    ZKRedrawUnlockScreen();
+    m_stack.applyWindowOptions(ZKWindowModeIsMenu(m_mode));
+}
+
+void ZKStackOpening::redrawCard()
+{
+    if (m_stack.isOpen() && m_stack.isVisible(false))
+        m_stack.dirtyAll();
+}
+
+void ZKStackOpening::finishShowing(ZKCard& card)
+{
+    if (ZKWindowModeIsTopLevel(m_mode) && !m_stack.hasStackState(ZKStackExtraState::IdeOverride))
+        gZKRecentCards.addCard(&card);
+    redrawCard();
+    m_stack.invalidateTitle();
+    if (m_stack.isOpen() && m_stack.isVisible(false)) {
+        m_stack.applyWindowOptions(m_mode > ZKWindowMode::Sheet);
+        if (m_mode <= ZKWindowMode::Sheet)
+            m_stack.handleWindowRectChange(false);
+    }
+}
+
+void ZKStackOpening::runModalLoop()
+{
+    while (m_handle && m_stack.isOpen() && ZKWindowModeIsModal(m_stack.m_mode) && !gZKRunLoop.quit &&
+           ZKModeRunsModalLoop(&m_stack)) {
+        ZKResetTransientState(false);
+        ZKProcessDeferredWork();
+        ZKDeliverPendingSignals();
+        gZKDisplay->wait(kModalWaitSeconds, {.dispatch = true, .anyEvent = true});
+    }
+    if (gZKRunLoop.quit)
+        gZKRunLoop.interrupted = false;
+    // A handler may have opened the stack again meanwhile.
+    if (m_handle && !m_stack.isOpen())
+        m_stack.m_mode = ZKWindowMode::Closed;
+}
+
+bool ZKStack::openInMode(ZKRectangle anchor, ZKWindowMode mode, ZKStack* parent, ZKWindowPosition position,
+                         ZKPlacement alignment)
+{
+    ZKObjectPin pin(this);
+    return ZKStackOpening(*this, anchor, mode, parent, position, alignment).run();
+}
+
+void ZKStack::open()
+{
+    openInMode(m_rect, ZKWindowMode::OwnStyle);
+}
+
+// Closing
+
+class ZKStackClosing {
+public:
+    explicit ZKStackClosing(ZKStack& stack) : m_stack(stack), m_handle(&stack) {}
+
+    void run();
+
+private:
+    void sendCloseMessages();
+    void leaveEngineReferences();
+    void hideWindow();
+
+    ZKStack& m_stack;
+    ZKObjectHandle m_handle;
+};
+
+void ZKStackClosing::run()
+{
+    if (!m_stack.isOpen())
+        return;
+    ZKScopedScreenLock locked;
+    if (m_stack.m_menuHeight != 0 && (m_stack.m_rect.height != m_stack.m_menuHeight || m_stack.m_menuScroll != 0))
+        m_stack.rescrollMenu();
+    // The outer close goes on; the bit stays set so that a third one returns here too.
+    if (m_stack.hasState(ZKStackState::Closing))
+        return;
+    m_stack.stopEditingGroup();
+    m_stack.setState(true, ZKStackState::Closing);
+
+    sendCloseMessages();
+    if (!m_handle)
+        return;
+    m_stack.setState(false, ZKStackState::ResumeOwed);
+    if (ZKCard* card = m_stack.m_currentCard)
+        card->close();
+    m_stack.clearMenubarOffset();
+    leaveEngineReferences();
+    gZKOpenStacks.remove(&m_stack);
+    hideWindow();
+
+    if (!m_stack.m_substacks.empty()) {
+        if (m_stack.m_openCount != 0)
+            --m_stack.m_openCount;
+    } else {
+        m_stack.ZKObject::close();
+    }
+    m_stack.setState(false, {ZKObjectState::Focused, ZKStackState::Closing, ZKStackState::UpdatingScroll});
+}
+
+void ZKStackClosing::sendCloseMessages()
+{
+    ZKCard* card = m_stack.m_currentCard;
+    if (!card)
+        return;
+    ZKObjectHandle handle(card);
+    card->closeControls();
+    if (handle)
+        card->sendMessage(kZKNameCloseCard);
+    if (handle)
+        card->closeBackgrounds(nullptr);
+    if (handle)
+        card->sendMessage(kZKNameCloseStack);
+}
+
+void ZKStackClosing::leaveEngineReferences()
+{
+    m_stack.setIconic(false);
+    if (gZKStacks.mouseStack == &m_stack)
+        gZKStacks.mouseStack = nullptr;
+    if (gZKStacks.clickStack == &m_stack)
+        gZKStacks.clickStack = nullptr;
+    if (gZKStacks.activeStack == &m_stack)
+        gZKStacks.activeStack = nullptr;
+}
+
+void ZKStackClosing::hideWindow()
+{
+    if (!m_stack.m_window)
+        return;
+    if (!m_stack.hasState(ZKStackState::AdoptedWindow))
+        gZKDisplay->closeWindow(m_stack.m_window);
+    bool isHome = gZKDispatch && gZKDispatch->homeStack() == &m_stack;
+    if (m_stack.hasFlag(ZKStackFlag::DestroyWindow) && !isHome) {
+        m_stack.destroyWindow();
+        m_stack.setState(false, ZKStackState::ExplicitRect);
+    }
+}
+
+void ZKStack::close()
+{
+    ZKObjectPin pin(this);
+    ZKStackClosing(*this).run();
+}
+
+void ZKStack::scheduleDestroyIfUnused()
+{
+    ZKStack* main = this;
+    while (main->m_isSubstack && main->owner())
+        main = static_cast<ZKStack*>(main->owner());
+    if (gZKDispatch && (gZKDispatch->isInternalStack(main) || gZKDispatch->homeStack() == main))
+        return;
+    if (main->isOpen() || !main->hasFlag(ZKStackFlag::DestroyStack))
+        return;
+    for (ZKStack* substack : main->m_substacks) {
+        if (substack->isOpen())
+            return;
+    }
+    gZKStacksToDelete.remove(main);
+    gZKStacksToDelete.add(main);
+    gZKStacksToDelete.moveToFront(main);
+}
+
+void ZKStack::runOpenStepOnce(bool force)
+{
+    if (m_substacks.empty() && !force)
+        return;
+    changeStackState(true, ZKStackExtraState::HoldsOpenStep);
+    ZKObject::open();
+    --m_openCount;
+}
+
+void ZKStack::runCloseStepOnce(bool force)
+{
+    if ((m_substacks.empty() && !force) || !hasStackState(ZKStackExtraState::HoldsOpenStep))
+        return;
+    changeStackState(false, ZKStackExtraState::HoldsOpenStep);
+    ++m_openCount;
+    ZKObject::close();
+}
+
+ZKWindowMode ZKStack::getMode() const
+{
+    if (!isOpen())
+        return ZKWindowMode::Closed;
+    return isIconic() ? ZKWindowMode::Iconic : m_mode;
+}
+
+bool ZKStack::isBlocked() const
+{
+    return isOpen() && ZKWindowModeIsModal(m_mode);
+}

@@ -1,0 +1,330 @@
+// The stack's window: focus, iconifying, the title, the rectangle and its messages, and handing windows over.
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "object/dispatch.h"
+#include "render/redraw.h"
+#include "runloop/display_connection.h"
+#include "runloop/input_globals.h"
+#include "runloop/runloop_globals.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/recent_cards.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "stack/stack_list.h"
+#include "stack/stack_view.h"
+#include "stack/tooltip.h"
+#include "support/names.h"
+#include "support/unavailable.h"
+#include "system/system_globals.h"
+
+// Focus
+
+void ZKStack::gainKeyboardFocus()
+{
+    if (!isOpen() || hasState(ZKStackState::Closing))
+        return;
+    ZKObjectHandle self(this);
+    gZKOpenStacks.moveToFront(this);
+    gZKStacks.activeStack = this;
+    if (ZKWindowModeIsTopLevel(m_mode) && !m_editedGroup && !hasStackState(ZKStackExtraState::IdeOverride))
+        gZKRecentCards.addCard(m_currentCard);
+    if (hasState(ZKStackState::ResumeOwed)) {
+        m_currentCard->sendMessage(kZKNameResumeStack);
+        if (!self || gZKStacks.activeStack != this)
+            return;
+        setState(false, ZKStackState::ResumeOwed);
+    }
+    if (!changeState(true, ZKObjectState::Focused))
+        return;
+    if (getCurrentTool() == ZKTool::Browse)
+        m_currentCard->gainKeyboardFocus();
+    if (!self)
+        return;
+    updateMenubar();
+    if (handles(ZKHandledMessage::Idle))
+        gZKDisplay->addTimer(this, kZKNameIdle, gZKRunLoop.idleRate);
+    if (m_currentCard && m_currentCard->handles(ZKHandledMessage::Idle))
+        gZKDisplay->addTimer(m_currentCard, kZKNameIdle, gZKRunLoop.idleRate);
+}
+
+void ZKStack::loseKeyboardFocus()
+{
+    if (!isActive())
+        return;
+    ZKObjectHandle self(this);
+    if (gZKStacks.activeStack == this)
+        gZKStacks.activeStack = nullptr;
+    setState(false, ZKObjectState::Focused);
+    if (isOpen() && m_currentCard)
+        m_currentCard->sendMessage(kZKNameSuspendStack);
+    if (!self || isActive())
+        return;
+    setState(true, ZKStackState::ResumeOwed);
+    if (m_currentCard)
+        m_currentCard->loseKeyboardFocus();
+}
+
+// Iconifying
+
+void ZKStack::setIconic(bool iconic)
+{
+    if (!changeState(iconic, ZKStackState::Iconic))
+        return;
+    if (iconic)
+        ++gZKStacks.iconicCount;
+    else if (gZKStacks.iconicCount > 0)
+        --gZKStacks.iconicCount;
+}
+
+void ZKStack::handleIconify()
+{
+    if (isIconic())
+        return;
+    if (gZKStacks.tooltip)
+        gZKStacks.tooltip->cancel();
+    setIconic(true);
+    gZKOpenStacks.recomputeTopStack();
+    if (m_currentCard)
+        m_currentCard->sendMessage(kZKNameIconifyStack);
+}
+
+void ZKStack::handleUniconify()
+{
+    if (!isIconic())
+        return;
+    setIconic(false);
+    gZKOpenStacks.moveToFront(this);
+    ZKObjectHandle self(this);
+    if (m_currentCard)
+        m_currentCard->sendMessage(kZKNameUniconifyStack);
+    if (!self)
+        return;
+    dirtyWholeWindow();
+    getToolCursor(true);
+    invalidateTitle();
+}
+
+// The title
+
+void ZKStack::invalidateTitle()
+{
+    setState(true, ZKStackState::TitleStale);
+    m_windowTitle = ZKRetain(kZKEmptyString);
+    ZKRedrawScheduleUpdate();
+}
+
+void ZKStack::updateWindowTitle()
+{
+    setState(false, ZKStackState::TitleStale);
+    if (!isOpen() || isUnnamed() || !m_window)
+        return;
+    ZKStringRef base = ZKStringIsEmpty(m_title) ? ZKNameGetString(name()) : m_title.get();
+    ZKRef<ZKStringRef> title;
+    if (m_editedGroup) {
+        ZKStringFormat(title.out(), "%@ (%s \"%@\")", base, "background", m_editedGroup->name());
+    } else if (!ZKStringIsEmpty(m_title) || !ZKWindowModeIsTopLevel(m_mode)) {
+        title = ZKRetain(base);
+    } else {
+        bool editable = m_mode == ZKWindowMode::TopLevel;
+        uint32_t number = countChildren(ZKObjectType::Card, m_currentCard);
+        if (m_cards.size() <= 1)
+            ZKStringFormat(title.out(), editable ? "%@ *" : "%@", base);
+        else
+            ZKStringFormat(title.out(), editable ? "%@ (%d) *" : "%@ (%d)", base, number);
+    }
+    if (title && !ZKStringIsEqualTo(title, m_windowTitle, kZKStringOptionCompareExact)) {
+        m_windowTitle = title;
+        gZKDisplay->setWindowTitle(m_window, title);
+    }
+}
+
+// The rectangle
+
+void ZKStack::setRect(const ZKRectangle& rect)
+{
+    ZKRectangle windowRect = requestViewRect(rect);
+    if (windowRect.x != m_rect.x || windowRect.y != m_rect.y)
+        setState(true, ZKStackState::ExplicitRect);
+    uint16_t oldWidth = m_rect.width, oldHeight = m_rect.height;
+    m_rect = m_savedRect = windowRect;
+    m_menuScroll = 0;
+    m_menuHeight = 0;
+    if (isOpen() && m_window) {
+        if (ZKRedrawIsScreenLocked()) {
+            setState(true, ZKStackState::NeedsReopen);
+            ZKRedrawScheduleUpdate();
+        } else {
+            updateMenubarScroll();
+        }
+    }
+    if (m_currentCard)
+        resizeCardToWindow(oldWidth, oldHeight);
+}
+
+ZKRectangle ZKStack::getRectangle(bool effective) const
+{
+    return effective && m_window ? m_view->windowRect : m_rect;
+}
+
+void ZKStack::constrainSize(uint16_t& width, uint16_t& height) const
+{
+    width = std::max(std::min(width, m_maxWidth), m_minWidth);
+    height = std::max(std::min(height, m_maxHeight), m_minHeight);
+}
+
+void ZKStack::fixSize(uint16_t width, uint16_t height)
+{
+    m_minWidth = m_maxWidth = width;
+    m_minHeight = m_maxHeight = height;
+}
+
+void ZKStack::resizeCardToWindow(uint16_t oldWidth, uint16_t oldHeight)
+{
+    ZKRectangle card = getCardRect();
+    if (!m_currentCard || (m_currentCard->rect().width == card.width && m_currentCard->rect().height == card.height))
+        return;
+    {
+        ZKScopedScreenLock locked;
+        m_currentCard->setSize(card.width, card.height);
+        m_currentCard->sendMessageWithIntegers(kZKNameResizeStack, {card.width, card.height, oldWidth, oldHeight});
+    }
+    ZKProcessDeferredWork(kZKDeferredRedraw);
+}
+
+void ZKStack::updateCardRect()
+{
+    if (!m_currentCard)
+        return;
+    ZKRectangle card = getCardRect();
+    if (m_currentCard->rect().width != card.width || m_currentCard->rect().height != card.height ||
+        m_currentCard->rect().x != 0 || m_currentCard->rect().y != 0)
+        m_currentCard->setSize(card.width, card.height);
+}
+
+void ZKStack::takeWindowRect(bool send)
+{
+    if (ZKRedrawIsScreenLocked() || !m_window || !isOpen())
+        return;
+    ZKRectangle shown = getWindowRect();
+    ZKObjectHandle self(this);
+    if (shown.width != 0 && shown.height != 0 && (shown.width != m_rect.width || shown.height != m_rect.height)) {
+        uint16_t oldWidth = m_rect.width, oldHeight = m_rect.height;
+        m_rect.width = shown.width;
+        m_rect.height = shown.height;
+        resizeCardToWindow(oldWidth, oldHeight);
+    }
+    bool moved = !(shown.x == -1 && shown.y == -1) && (shown.x != m_rect.x || shown.y != m_rect.y);
+    if (self && moved) {
+        m_rect.x = shown.x;
+        m_rect.y = shown.y;
+        if (send && m_currentCard) {
+            setState(true, ZKStackState::ExplicitRect);
+            m_currentCard->sendMessageWithIntegers(kZKNameMoveStack, {m_rect.x, m_rect.y});
+        }
+    }
+    if (self)
+        forEachAttachedSubstack([](ZKStack& substack) {
+            substack.takeWindowRect(true);
+            return true;
+        });
+}
+
+void ZKStack::handleWindowRectChange(bool send)
+{
+    takeWindowRect(send);
+}
+
+// The window itself
+
+void ZKStack::realizeWindow()
+{
+    if (m_window || gZKSystem.noUserInterface)
+        return;
+    ZKUnavailable("stack windows");
+}
+
+void ZKStack::destroyWindow()
+{
+    if (!m_window)
+        return;
+    handleWindowDestroyed();
+    gZKDisplay->destroyWindow(m_window);
+    m_window = nullptr;
+    m_windowCursor = nullptr;
+    m_windowTitle = ZKRetain(kZKEmptyString);
+}
+
+void ZKStack::handleWindowShown()
+{
+    notifyListeners(ZKStackEvent::WindowCreated);
+    if (!ZKStringIsEmpty(m_externals))
+        ZKUnavailable("externals");
+}
+
+void ZKStack::handleWindowDestroyed()
+{
+    notifyListeners(ZKStackEvent::WindowDestroyed);
+}
+
+void ZKStack::recreateWindow()
+{
+    if (!m_window || hasState(ZKStackState::AdoptedWindow))
+        return;
+    destroyWindow();
+    if (getStyle() != ZKStackStyle::TopLevel)
+        m_mode = ZKWindowModeOfStyle(getStyle());
+    computeView();
+    realizeWindow();
+    invalidateTitle();
+    if (isVisible(false))
+        applyWindowOptions(ZKWindowModeIsMenu(m_mode));
+}
+
+bool ZKStack::reuseWindowOf(ZKStack* other)
+{
+    if (!other || !other->m_window)
+        return false;
+    return ZKUnavailable("stack windows");
+}
+
+bool ZKStack::adoptWindow(ZKPlatformWindow* window)
+{
+    ZKRectangle rect;
+    if (!window || !gZKDisplay->getWindowGeometry(window, rect))
+        return false;
+    m_rect = rect;
+    m_window = window;
+    setState(true, ZKStackState::AdoptedWindow);
+    return true;
+}
+
+void ZKStack::applyWindowOptions(bool isMenu)
+{
+    if (m_window)
+        gZKDisplay->openWindow(m_window, isMenu);
+}
+
+void ZKStack::raiseWindow()
+{
+    if (m_window)
+        gZKDisplay->raiseWindow(m_window);
+}
+
+void ZKStack::applyWindowShape()
+{
+    if (m_window && m_windowShape != 0)
+        ZKUnavailable("window shapes");
+}
+
+void ZKStack::applyPaletteHiding()
+{
+    if (m_window && m_mode == ZKWindowMode::Palette)
+        ZKUnavailable("palette hiding");
+}
+
+ZKPlatformWindow* ZKStack::getParentWindow() const
+{
+    ZKStack* parent = getParentStack();
+    return parent && parent->isOpen() ? parent->m_window : nullptr;
+}
