@@ -2,6 +2,7 @@
 // palette behaviour, locks, and the settings of the paint tools.
 #include "exec/legacy_globals.h"
 #include "image/paint_globals.h"
+#include "lang/execution_context.h"
 #include "lang/global_properties.h"
 #include "lang/property_table.h"
 #include "object/editing_settings.h"
@@ -9,8 +10,10 @@
 #include "render/appearance_globals.h"
 #include "runloop/input_globals.h"
 #include "runloop/runloop_globals.h"
+#include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "stack/window_settings.h"
+#include "support/exec_errors.h"
 #include "support/geometry.h"
 #include "system/system_globals.h"
 
@@ -91,7 +94,22 @@ void setArcAngle(uint16_t angle)
     gZKPaint.arcAngle = angle % kArcAngleModulus;
 }
 
+ZKRef<ZKStringRef> getDefaultStack()
+{
+    return gZKStacks.defaultStack ? gZKStacks.defaultStack->formatName(ZKNameForm::Name) : nullptr;
+}
+
+// The stack also stays the default after each event.
+void setDefaultStack(ZKExecutionContext& context, ZKStringRef name)
+{
+    ZKStack* stack = gZKStacks.defaultStack ? gZKStacks.defaultStack->findStackByNameString(name) : nullptr;
+    if (!stack)
+        return context.raiseError(ZKExecError::DefaultStackCantFindStack, name);
+    gZKStacks.defaultStack = gZKStacks.restingDefaultStack = stack;
+}
+
 constexpr ZKPropertyEntry kRows[] = {
+    readWrite<getDefaultStack, setDefaultStack>(DefaultStack),
     setting<gZKInputSettings, &Input::allowInlineInput>(AllowInlineInput),
     setting<gZKInputSettings, &Input::dragDelta>(DragDelta),
     setting<gZKEditing, &ZKEditingSettings::selectGroupedControls>(SelectGroupedControls),
