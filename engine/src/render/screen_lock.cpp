@@ -2,7 +2,9 @@
 #include "render/redraw.h"
 
 #include "runloop/runloop_globals.h"
+#include "stack/visual_effect.h"
 #include "support/global.h"
+#include "support/unavailable.h"
 
 #include <limits>
 
@@ -25,6 +27,16 @@ void ZKRedrawUnlockScreen()
 {
     if (gScreenLock.count > 0 && --gScreenLock.count == 0)
         ZKRedrawScheduleUpdate();
+}
+
+// Visual effects have not been built yet, so the queued ones are dropped, which the running statement hears of.
+void ZKRedrawUnlockScreenWithEffect()
+{
+    if (gScreenLock.count == 1 && !gZKQueuedEffects.empty()) {
+        gZKQueuedEffects.clear();
+        ZKUnavailable("visual effects");
+    }
+    ZKRedrawUnlockScreen();
 }
 
 void ZKRedrawForceUnlockScreen()
