@@ -9,6 +9,7 @@
 #include "ide/mode.h"
 #include "image/paint_globals.h"
 #include "lang/script_state.h"
+#include "net/socket_host.h"
 #include "net/socket_list.h"
 #include "object/deletion_pool.h"
 #include "object/dispatch.h"
@@ -49,6 +50,7 @@ void closeChannels()
     ZKServicesKillAllProcesses();
     gZKOpenFiles.clear();
     ZKSocketsFinalize();
+    ZKSocketSetHost(nullptr);
     ZKSecurityLibraryFinalize();
     ZKEventQueueFinalize();
     ZKClipboardsFinalize();

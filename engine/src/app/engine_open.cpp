@@ -10,6 +10,7 @@
 #include "graphics/library.h"
 #include "ide/mode.h"
 #include "lang/script_state.h"
+#include "net/socket_host.h"
 #include "object/deletion_pool.h"
 #include "object/dispatch.h"
 #include "render/font.h"
@@ -105,6 +106,7 @@ bool ZKEngineOpen(std::span<const ZKStringRef> arguments, std::span<const ZKStri
 {
     ZKUtilitiesInitialize();
     ZKGInitialize();
+    ZKSocketSetHost(ZKEngineSocketHost());
     if ((ZKModeSetsEnvironmentGlobals() && !ZKEnvironmentImport(environment)) || !recordCommand(arguments))
         return false;
     applySystemDefaults();

@@ -3,49 +3,55 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "net/network_globals.h"
-#include "runloop/display_connection.h"
+#include "net/socket_host.h"
+#include "runloop/runloop_globals.h"
 #include "support/names.h"
-#include "system/services.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace {
 
-bool isFinished(const std::shared_ptr<ZKSocket>& socket)
+bool isFinished(const ZKSocketPointer& socket)
 {
-    return !socket->quiet && !socket->descriptor && socket->buffer.empty() && !socket->resolving;
+    return !socket->quiet && !socket->isOpen() && socket->buffer.empty() && socket->state != ZKSocketState::Resolving;
 }
 
 double firstRequestDeadline(const ZKSocket& socket)
 {
     double deadline = std::numeric_limits<double>::infinity();
-    for (const std::deque<ZKSocketRequest>* queue : {&socket.readQueue, &socket.writeQueue}) {
-        if (!queue->empty())
-            deadline = std::min(deadline, queue->front().deadline);
-    }
+    if (!socket.readQueue.empty())
+        deadline = std::min(deadline, socket.readQueue.front()->deadline);
+    if (!socket.writeQueue.empty())
+        deadline = std::min(deadline, socket.writeQueue.front()->deadline);
     return deadline;
 }
 
 // The deadlines are renewed, so the message repeats for as long as the socket is stuck.
 void reportTimeout(ZKSocket& socket, double now)
 {
-    socket.deadline = now + gZKNetwork.socketTimeout;
-    for (std::deque<ZKSocketRequest>* queue : {&socket.readQueue, &socket.writeQueue}) {
-        if (!queue->empty())
-            queue->front().deadline = socket.deadline;
-    }
-    if (socket.owner)
-        gZKDisplay->delayMessage(socket.owner.get(), kZKNameSocketTimeout, ZKNameGetString(socket.name));
+    double renewed = now + gZKNetwork.socketTimeout;
+    if (!socket.datagram)
+        socket.deadline = renewed;
+    if (!socket.readQueue.empty())
+        socket.readQueue.front()->deadline = renewed;
+    if (!socket.writeQueue.empty())
+        socket.writeQueue.front()->deadline = renewed;
+    if (ZKSocketHost* host = ZKSocketGetHost())
+        host->post(socket.owner, kZKNameSocketTimeout, {ZKRef<ZKValueRef>::retain(ZKNameGetString(socket.name))});
 }
 
 } // namespace
 
 double ZKSocketSweepTimeouts(double now)
 {
+    size_t before = gZKSockets.size();
     std::erase_if(gZKSockets, isFinished);
+    if (gZKSockets.size() != before)
+        ZKSocketWakePollThread();
+
     double next = now + gZKRunLoop.maxWait;
-    for (const std::shared_ptr<ZKSocket>& socket : gZKSockets) {
+    for (const ZKSocketPointer& socket : gZKSockets) {
         if (socket->quiet || socket->accepting)
             continue;
         if ((!socket->datagram && socket->deadline < now) || firstRequestDeadline(*socket) < now)
@@ -55,10 +61,11 @@ double ZKSocketSweepTimeouts(double now)
     return next;
 }
 
-std::shared_ptr<ZKSocket> ZKSocketFind(ZKNameRef name)
+ZKSocketPointer ZKSocketFind(ZKNameRef name)
 {
-    ZKSocketSweepTimeouts(ZKServicesGetCurrentTime());
-    for (const std::shared_ptr<ZKSocket>& socket : gZKSockets) {
+    if (ZKSocketHost* host = ZKSocketGetHost())
+        ZKSocketSweepTimeouts(host->now());
+    for (const ZKSocketPointer& socket : gZKSockets) {
         if (ZKNameIsEqualToCaseless(socket->name, name))
             return socket;
     }
@@ -69,10 +76,11 @@ void ZKSocketsCloseForObject(const ZKObject* object)
 {
     if (gZKSockets.empty())
         return;
-    ZKSocketSweepTimeouts(ZKServicesGetCurrentTime());
+    if (ZKSocketHost* host = ZKSocketGetHost())
+        ZKSocketSweepTimeouts(host->now());
 
     // The handles of an object that is being destroyed may be empty already.
-    for (const std::shared_ptr<ZKSocket>& socket : std::vector(gZKSockets)) {
+    for (const ZKSocketPointer& socket : std::vector(gZKSockets)) {
         if (!socket->owner || socket->owner.get() == object)
             ZKSocketCloseAndReport(*socket);
     }
@@ -80,5 +88,7 @@ void ZKSocketsCloseForObject(const ZKObject* object)
 
 void ZKSocketsFinalize()
 {
-    gZKSockets.clear();
+    ZKSocketPollThreadStop();
+    while (!gZKSockets.empty())
+        gZKSockets.pop_back();
 }

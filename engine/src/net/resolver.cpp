@@ -1,0 +1,237 @@
+#include "net/resolver.h"
+
+#include "net/network_globals.h"
+#include "net/socket_host.h"
+#include "runloop/notifications.h"
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <memory>
+#include <netdb.h>
+#include <pthread.h>
+#include <sys/socket.h>
+
+namespace {
+
+constexpr uint16_t kDefaultPort = 80;
+constexpr size_t kHostBufferSize = 256;
+
+struct AddressList {
+    void operator()(addrinfo* list) const { freeaddrinfo(list); }
+};
+
+// Shared by the lookup thread, which fills it, and the main thread, which reads it once the completion runs.
+struct HostLookup {
+    std::string host;
+    std::optional<std::string> service;
+    int socketType = SOCK_STREAM;
+    int result = -1;
+    std::unique_ptr<addrinfo, AddressList> addresses;
+    ZKLookupHostCallback callback;
+    bool isDone = false;
+};
+
+struct AddressLookup {
+    sockaddr_in address = {};
+    int result = -1;
+    std::string host;
+    ZKLookupAddressCallback callback;
+    bool isDone = false;
+};
+
+void deliverAddresses(HostLookup& lookup)
+{
+    if (!lookup.callback)
+        return;
+    if (lookup.result != 0 || !lookup.addresses) {
+        lookup.callback(false, true, nullptr);
+        return;
+    }
+    for (const addrinfo* entry = lookup.addresses.get(); entry; entry = entry->ai_next) {
+        auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+        if (!lookup.callback(true, entry->ai_next == nullptr, address))
+            break;
+    }
+}
+
+// Waits in the engine's wait, which runs the notifications that complete the lookup.
+bool waitUntil(const bool& isDone)
+{
+    ZKSocketHost* host = ZKSocketGetHost();
+    while (!isDone) {
+        if (!host || host->wait(gZKNetwork.socketTimeout))
+            return false;
+    }
+    return true;
+}
+
+void splitName(std::string_view name, std::string_view& host, std::string_view& port)
+{
+    name = name.substr(0, name.find('|'));
+    size_t colon = name.find(':');
+    host = name.substr(0, colon);
+    port = colon == std::string_view::npos ? std::string_view() : name.substr(colon + 1);
+}
+
+} // namespace
+
+bool ZKRunJobInBackground(std::function<void()> work, std::function<void(bool cancelled)> completion)
+{
+    auto job = [work = std::move(work), completion = std::move(completion)]() mutable {
+        work();
+        ZKNotifyPush(std::move(completion), {.takesCancel = true});
+    };
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return false;
+
+    // A detached thread that could not be made must not leave its job behind.
+    auto* owned = new decltype(job)(std::move(job));
+    pthread_t handle;
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    int failed = pthread_create(
+        &handle, &attributes,
+        [](void* data) -> void* {
+            std::unique_ptr<decltype(job)> run(static_cast<decltype(job)*>(data));
+            (*run)();
+            return nullptr;
+        },
+        owned);
+    pthread_attr_destroy(&attributes);
+    if (failed)
+        delete owned;
+    return !failed;
+}
+
+bool ZKLookupHost(const std::string& host, const char* service, int socketType, bool wait,
+                  ZKLookupHostCallback callback)
+{
+    auto lookup = std::make_shared<HostLookup>();
+    lookup->host = host;
+    if (service)
+        lookup->service = service;
+    lookup->socketType = socketType;
+    lookup->callback = std::move(callback);
+
+    auto work = [lookup] {
+        addrinfo* addresses = nullptr;
+        lookup->result = ZKResolveHostSync(lookup->host.c_str(), lookup->service ? lookup->service->c_str() : nullptr,
+                                           lookup->socketType, addresses)
+                             ? 0
+                             : -1;
+        lookup->addresses.reset(addresses);
+    };
+    auto completion = [lookup](bool cancelled) {
+        if (!cancelled)
+            deliverAddresses(*lookup);
+        lookup->addresses.reset();
+        lookup->isDone = true;
+    };
+    if (!ZKRunJobInBackground(std::move(work), std::move(completion)))
+        return false;
+    if (!wait)
+        return true;
+    return waitUntil(lookup->isDone) && lookup->result == 0;
+}
+
+bool ZKLookupAddress(const sockaddr_in& address, bool wait, ZKLookupAddressCallback callback)
+{
+    auto lookup = std::make_shared<AddressLookup>();
+    lookup->address = address;
+    lookup->callback = std::move(callback);
+    auto work = [lookup] { lookup->result = ZKHostNameOfAddressSync(lookup->address, true, lookup->host) ? 0 : -1; };
+    auto completion = [lookup](bool cancelled) {
+        if (!cancelled && lookup->callback)
+            lookup->callback(lookup->result == 0, lookup->host);
+        lookup->isDone = true;
+    };
+    if (!ZKRunJobInBackground(std::move(work), std::move(completion)))
+        return false;
+    if (!wait)
+        return true;
+    return waitUntil(lookup->isDone) && lookup->result == 0;
+}
+
+bool ZKSocketNameHasValidPort(std::string_view name)
+{
+    std::string_view host, port;
+    splitName(name, host, port);
+    return !port.data() || ZKServicePort(port);
+}
+
+bool ZKResolveHostAndPort(std::string_view name, sockaddr_in& address, ZKLookupHostCallback callback)
+{
+    std::string_view host, portText;
+    splitName(name, host, portText);
+    std::optional<uint16_t> port = portText.data() ? ZKServicePort(portText) : kDefaultPort;
+    if (!port) {
+        if (ZKSocketHost* socketHost = ZKSocketGetHost())
+            socketHost->setResult("not a valid port");
+        return false;
+    }
+    address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(*port);
+
+    if (callback) {
+        uint16_t networkPort = address.sin_port;
+        return ZKLookupHost(
+            std::string(host), nullptr, SOCK_STREAM, false,
+            [callback = std::move(callback), networkPort](bool success, bool isLast, const sockaddr_in* found) {
+                if (!success)
+                    return callback(false, true, nullptr);
+                sockaddr_in withPort = *found;
+                withPort.sin_port = networkPort;
+                return callback(true, isLast, &withPort);
+            });
+    }
+    // The lookup may outlive an interrupted wait, so it writes into storage of its own.
+    auto found = std::make_shared<in_addr>();
+    bool resolved = ZKLookupHost(std::string(host), nullptr, SOCK_STREAM, true,
+                                 [found](bool success, bool, const sockaddr_in* first) {
+                                     if (success)
+                                         *found = first->sin_addr;
+                                     return false;
+                                 });
+    if (resolved)
+        address.sin_addr = *found;
+    return resolved;
+}
+
+bool ZKResolveHostAndPortSync(std::string_view name, sockaddr_in& address)
+{
+    return ZKResolveHostAndPort(name, address);
+}
+
+bool ZKAddressToString(const sockaddr_in& address, bool byName, std::string& text)
+{
+    if (!byName)
+        return ZKHostNameOfAddressSync(address, false, text);
+    auto found = std::make_shared<std::string>();
+    bool looked = ZKLookupAddress(address, true, [found](bool success, const std::string& host) {
+        if (success)
+            *found = host;
+    });
+    if (looked)
+        text = *found;
+    return looked;
+}
+
+bool ZKResolveHostSync(const char* host, const char* service, int socketType, addrinfo*& addresses)
+{
+    addrinfo hints = {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = socketType;
+    addresses = nullptr;
+    return getaddrinfo(host, service, &hints, &addresses) == 0;
+}
+
+bool ZKHostNameOfAddressSync(const sockaddr_in& address, bool byName, std::string& host)
+{
+    char buffer[kHostBufferSize];
+    if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address, buffer, sizeof buffer, nullptr, 0,
+                    byName ? 0 : NI_NUMERICHOST) != 0)
+        return false;
+    host = buffer;
+    return true;
+}
