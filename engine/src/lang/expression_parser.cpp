@@ -6,6 +6,7 @@
 #include "lang/handler_call.h"
 #include "lang/handler_list.h"
 #include "lang/literal.h"
+#include "lang/parse_depth.h"
 #include "lang/property.h"
 #include "lang/property_code.h"
 #include "lang/script_point.h"
@@ -52,7 +53,13 @@ private:
     bool hasCurrent() const { return m_root != nullptr; }
     ZKPrecedence precedenceOfCurrent() const { return m_path.empty() ? ZKPrecedence::Factor : current()->m_precedence; }
     void attach(ZKExpressionPtr operand);
-    void attachPrefix(std::unique_ptr<ZKOperator> node);
+    bool attachPrefix(std::unique_ptr<ZKOperator> node);
+    // Refuses a tree so deep that running or deleting it could exhaust the machine stack.
+    bool tooManyOperators()
+    {
+        m_tooMany = true;
+        return false;
+    }
     bool insertBinary(std::unique_ptr<ZKOperator> node, bool groupsPowers);
     bool parseOperator(ZKOperator& node);
 
@@ -66,6 +73,7 @@ private:
     bool m_needsFactor = true;
     bool m_afterThe = false;
     uint32_t m_depth = 0;
+    bool m_tooMany = false;
 };
 
 void ZKExpressionParser::attach(ZKExpressionPtr operand)
@@ -78,8 +86,10 @@ void ZKExpressionParser::attach(ZKExpressionPtr operand)
     m_afterThe = false;
 }
 
-void ZKExpressionParser::attachPrefix(std::unique_ptr<ZKOperator> node)
+bool ZKExpressionParser::attachPrefix(std::unique_ptr<ZKOperator> node)
 {
+    if (!ZKScopedParseDepth::addOperator())
+        return tooManyOperators();
     ZKOperator* raw = node.get();
     if (!m_root)
         m_root = std::move(node);
@@ -87,6 +97,7 @@ void ZKExpressionParser::attachPrefix(std::unique_ptr<ZKOperator> node)
         current()->m_right = std::move(node);
     m_path.push_back(raw);
     m_afterThe = false;
+    return true;
 }
 
 // Operators of equal precedence group from the left, except "^", which groups from the right.
@@ -94,6 +105,8 @@ bool ZKExpressionParser::insertBinary(std::unique_ptr<ZKOperator> node, bool gro
 {
     if (!m_root)
         return false;
+    if (!ZKScopedParseDepth::addOperator())
+        return tooManyOperators();
     const ZKPrecedence precedence = node->m_precedence;
     ZKOperator* raw = node.get();
     if (precedenceOfCurrent() < precedence) {
@@ -160,7 +173,8 @@ ZKExpressionParser::Step ZKExpressionParser::afterOperand(ZKTokenClass tokenClas
 {
     if (m_joinsCommas && tokenClass == ZKTokenClass::Comma) {
         if (!insertBinary(std::make_unique<ZKConcatenateWithComma>(), false))
-            return fail(ZKParseError::ExpressionMissingLeftOperandToBinaryOperator);
+            return fail(m_tooMany ? ZKParseError::ExpressionBadFactor
+                                  : ZKParseError::ExpressionMissingLeftOperandToBinaryOperator);
         m_needsFactor = true;
         return Step::Continue;
     }
@@ -373,7 +387,8 @@ ZKExpressionParser::Step ZKExpressionParser::prefixOperator(ZKOperatorCode code,
         return Step::Failed;
     if (m_root && (m_path.empty() || current()->m_right))
         return fail(ZKParseError::ExpressionNoBinaryOperator);
-    attachPrefix(std::move(node));
+    if (!attachPrefix(std::move(node)))
+        return fail(ZKParseError::ExpressionBadFactor);
     return Step::Continue;
 }
 
@@ -388,7 +403,8 @@ ZKExpressionParser::Step ZKExpressionParser::binaryOperator(ZKOperatorCode code)
     const bool isComplete = node->isComplete();
     ZKOperator* raw = node.get();
     if (!insertBinary(std::move(node), true))
-        return fail(ZKParseError::ExpressionMissingLeftOperandToBinaryOperator);
+        return fail(m_tooMany ? ZKParseError::ExpressionBadFactor
+                              : ZKParseError::ExpressionMissingLeftOperandToBinaryOperator);
     // An operator that has read all that follows it, such as "is a number", takes its one operand on the right.
     if (isComplete)
         raw->m_right = std::move(raw->m_left);
@@ -409,7 +425,8 @@ ZKExpressionParser::Step ZKExpressionParser::plusOrMinus(ZKOperatorCode code)
     if (!node->parse(m_point, m_afterThe))
         return Step::Failed;
     node->m_precedence = ZKPrecedence::Unary;
-    attachPrefix(std::move(node));
+    if (!attachPrefix(std::move(node)))
+        return fail(ZKParseError::ExpressionBadFactor);
     m_needsFactor = true;
     return Step::Continue;
 }
@@ -450,7 +467,8 @@ bool ZKExpressionParser::parse(ZKExpressionPtr& root)
 
 bool ZKScriptPoint::parseExpression(bool singleFactor, bool commaJoin, std::unique_ptr<ZKExpression>& expression)
 {
-    if (ZKMachineStackIsExhausted())
+    const ZKScopedParseDepth depth(ZKScopedParseDepth::Kind::Expression);
+    if (depth.isTooDeep())
         return fail(ZKParseError::ExpressionBadFactor);
     return ZKExpressionParser(*this, singleFactor, commaJoin).parse(expression);
 }

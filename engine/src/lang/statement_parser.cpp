@@ -2,10 +2,16 @@
 
 #include "lang/factories.h"
 #include "lang/handler_call.h"
+#include "lang/parse_depth.h"
 #include "lang/script_point.h"
 
 ZKStatementPtr ZKParseStatement(ZKScriptPoint& point, const ZKKeyword* command, ZKParseError badCommand)
 {
+    const ZKScopedParseDepth depth(ZKScopedParseDepth::Kind::Statement);
+    if (depth.isTooDeep()) {
+        point.fail(badCommand);
+        return nullptr;
+    }
     ZKStatementPtr statement;
     if (command)
         statement = ZKNewStatement(command->codeAs<ZKCommandCode>());
