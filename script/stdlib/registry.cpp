@@ -1,11 +1,12 @@
 // The registry of built-in modules, in the order in which their native halves start. Every module that an image
-// depends on stands before it.
-#include "script/stdlib/startup.h"
+// depends on stands before it. The canvas, engine, widget and browser modules join it with the engine's bindings.
+#include "script/stdlib/modules.h"
 
 std::span<const ZKBuiltinModuleEntry> ZKBuiltinModuleEntries()
 {
-    static constexpr ZKBuiltinModuleEntry kEntries[] = {
-        {"__builtin__placeholder", nullptr, nullptr, nullptr},
+    static const ZKBuiltinModuleEntry kEntries[] = {
+        kZKForeignModuleEntry, kZKLogicModuleEntry, kZKArithmeticModuleEntry,
+        kZKBitwiseModuleEntry, kZKMathModuleEntry,  kZKMathFoundationModuleEntry,
     };
-    return std::span(kEntries).first(0);
+    return kEntries;
 }

@@ -1,0 +1,55 @@
+// Calling the standard library's handlers from tests: one handler of a test module that calls a foreign handler of a
+// built-in module with the arguments given.
+#pragma once
+
+#include "foundation/type_info.h"
+#include "tests/script/script_support.h"
+
+namespace script_support {
+
+/// Calls the built-in module's exported handler through the machine. Out and inout arguments come back in `values`.
+inline bool callBuiltin(const char* moduleName, const char* handlerName, std::vector<ZKValueRef>& values,
+                        ZKValueRef& result)
+{
+    ZKScriptModule* module = nullptr;
+    if (!ZKScriptLookupModule(name(moduleName), module) || !ZKScriptEnsureModuleIsUsable(module))
+        return false;
+    ZKScriptDefinition* definition = nullptr;
+    if (!ZKScriptLookupHandlerDefinition(module, name(handlerName), definition))
+        return ZKErrorThrowGeneric(ZKSTR("no such handler"));
+
+    // A caller module whose one handler passes its parameters straight on.
+    static int serial = 0;
+    const std::string callerName = "com.example.caller" + std::to_string(++serial);
+    ZKScriptAssembler caller(ZKScriptModuleKind::Library, callerName);
+    const uint32_t dependency = caller.dependency(moduleName);
+    const uint32_t builtin = caller.dependency("__builtin__");
+    const uint32_t any = caller.optional(caller.importType(builtin, "any"));
+    const uint32_t target = caller.import(dependency, handlerName, ZKScriptDefinitionKind::Handler);
+    const ZKTypeInfoRef signature = module->typeInfo(definition->type);
+    const uint32_t count = ZKHandlerTypeInfoGetParameterCount(signature);
+    if (count != values.size())
+        return ZKErrorThrowGeneric(ZKSTR("wrong number of test arguments"));
+    ZKScriptBeginHandlerTypeInModule(caller.builder(), any);
+    for (uint32_t index = 0; index < count; ++index)
+        ZKScriptContinueHandlerTypeInModule(
+            caller.builder(), static_cast<ZKScriptParameterMode>(ZKHandlerTypeInfoGetParameterMode(signature, index)),
+            kZKEmptyName, any);
+    uint32_t callerSignature = 0;
+    ZKScriptEndHandlerTypeInModule(caller.builder(), callerSignature);
+    const uint32_t slot = caller.definition();
+    ZKScriptBeginHandlerInModule(caller.builder(), ZKScriptHandlerScope::Normal, name("Call"), callerSignature, slot);
+    ZKScriptAddExportToModule(caller.builder(), slot);
+    ZKScriptBeginInvokeInModule(caller.builder(), target, count);
+    for (uint32_t index = 0; index < count; ++index)
+        ZKScriptContinueInvokeInModule(caller.builder(), index);
+    ZKScriptEmitReturnInModule(caller.builder(), count);
+    ZKScriptEndHandlerInModule(caller.builder());
+    ModulePtr loaded = load(finish(caller));
+    if (!loaded || !ZKScriptEnsureModuleIsUsable(loaded.get()))
+        return false;
+    InstancePtr instance = instanceOf(loaded.get());
+    return ZKScriptCallHandlerOfInstance(instance.get(), name("Call"), values.data(), count, result);
+}
+
+} // namespace script_support
