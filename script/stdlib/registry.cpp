@@ -6,6 +6,7 @@ std::span<const ZKBuiltinModuleEntry> ZKBuiltinModuleEntries()
 {
     static const ZKBuiltinModuleEntry kEntries[] = {
         kZKForeignModuleEntry, kZKLogicModuleEntry, kZKArithmeticModuleEntry,
+        kZKStringModuleEntry,  kZKCharModuleEntry,  kZKCodeunitModuleEntry,
         kZKBitwiseModuleEntry, kZKMathModuleEntry,  kZKMathFoundationModuleEntry,
     };
     return kEntries;

@@ -160,12 +160,13 @@ struct Argument {
     ZKHandlerTypeFieldMode mode = ZKHandlerTypeFieldMode::In;
     ZKResolvedTypeInfo type;
     const ZKForeignTypeDescriptor* descriptor = nullptr;
-    void* pointer = nullptr;      ///< What a pointer-sized argument passes.
-    ZKBlockPtr<uint8_t> contents; ///< Temporary contents of a foreign type.
-    bool contentsLive = false;    ///< Whether they need finalizing.
-    ZKRef<ZKValueRef> converted;  ///< An in value made for the call.
-    ZKValueRef slot = nullptr;    ///< The slot of a non-foreign out or inout parameter, owned.
-    void* address = nullptr;      ///< What libffi reads the argument from.
+    void* pointer = nullptr;         ///< What a pointer-sized argument passes.
+    ZKBlockPtr<uint8_t> contents;    ///< Temporary contents of a foreign type.
+    bool contentsLive = false;       ///< Whether they need finalizing.
+    ZKRef<ZKValueRef> converted;     ///< An in value made for the call.
+    ZKValueRef slot = nullptr;       ///< The slot of a non-foreign out or inout parameter, owned.
+    uint32_t movedFrom = UINT32_MAX; ///< The register whose value the slot took over for the call.
+    void* address = nullptr;         ///< What libffi reads the argument from.
 
     ~Argument()
     {
@@ -349,7 +350,10 @@ public:
             addresses[index] = arguments[index].address;
         }
         ZKRef<ZKValueRef> result;
-        return call(addresses, result) && finish(arguments, result);
+        if (call(addresses, result) && finish(arguments, result))
+            return true;
+        restoreMovedValues(arguments);
+        return false;
     }
 
 private:
@@ -377,7 +381,42 @@ private:
                                      ZKScriptGetTypeName(type), "value", value);
             }
         }
-        return prepareArgument(argument, value);
+        if (!prepareArgument(argument, value))
+            return false;
+        if (argument.slot && argument.mode == ZKHandlerTypeFieldMode::InOut && registerIsUsedOnce(index))
+            moveIntoSlot(argument, argumentRegister(index));
+        return true;
+    }
+
+    bool registerIsUsedOnce(uint32_t index) const
+    {
+        const uint32_t count = m_site.instruction->count - m_site.resultOperand - 1;
+        for (uint32_t other = 0; other < count; ++other) {
+            if (other != index && argumentRegister(other) == argumentRegister(index))
+                return false;
+        }
+        return true;
+    }
+
+    /// Hands the register's reference to the slot, so that a value that nothing else holds can change in place.
+    void moveIntoSlot(Argument& argument, uint32_t reg)
+    {
+        ZKValueRef& place = ZKScriptRegister(caller(), reg);
+        if (place != argument.slot)
+            return;
+        ZKValueRelease(std::exchange(place, ZKValueRetain(kZKNull)));
+        argument.movedFrom = reg;
+    }
+
+    /// A failed call leaves its inout targets as they were.
+    void restoreMovedValues(std::vector<Argument>& arguments)
+    {
+        for (Argument& argument : arguments) {
+            if (argument.movedFrom == UINT32_MAX || !argument.slot)
+                continue;
+            ZKValueRef& place = ZKScriptRegister(caller(), argument.movedFrom);
+            ZKValueRelease(std::exchange(place, std::exchange(argument.slot, nullptr)));
+        }
     }
 
     bool call(std::vector<void*>& addresses, ZKRef<ZKValueRef>& result)

@@ -9,37 +9,6 @@ using namespace script_support;
 
 namespace {
 
-ZKValueRef integer(int32_t value)
-{
-    ZKNumberRef number = nullptr;
-    ZKNumberCreateWithInteger(value, number);
-    return number;
-}
-
-ZKValueRef real(double value)
-{
-    ZKNumberRef number = nullptr;
-    ZKNumberCreateWithReal(value, number);
-    return number;
-}
-
-/// Describes the out value of a call whose last argument is out, or the error.
-std::string outcome(const char* module, const char* handler, std::vector<ZKValueRef> values)
-{
-    ZKRef<ZKValueRef> result;
-    std::string text;
-    if (!callBuiltin(module, handler, values, result.out())) {
-        text = "error: " + takeError();
-    } else {
-        ZKRef<ZKStringRef> description;
-        ZKValueRef shown = ZKValueGetTypeCode(result) == ZKValueTypeCode::Null ? values.back() : result.get();
-        text = ZKValueCopyDescription(shown, description.out()) ? ZKStringToStdNative(description) : "?";
-    }
-    for (ZKValueRef value : values)
-        ZKValueRelease(value);
-    return text;
-}
-
 TEST(Arithmetic, IntegersRaiseWhereTheyWouldOverflow)
 {
     const struct {
@@ -113,13 +82,6 @@ TEST(Logic, ParsesTrueInAnyCase)
 } // namespace
 
 namespace {
-
-ZKValueRef text(const char* chars)
-{
-    ZKStringRef string = nullptr;
-    ZKStringCreateWithCString(chars, string);
-    return string;
-}
 
 TEST(Math, DomainErrorsAndBaseConversion)
 {

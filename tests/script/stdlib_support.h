@@ -2,6 +2,7 @@
 // built-in module with the arguments given.
 #pragma once
 
+#include "foundation/number.h"
 #include "foundation/type_info.h"
 #include "tests/script/script_support.h"
 
@@ -50,6 +51,47 @@ inline bool callBuiltin(const char* moduleName, const char* handlerName, std::ve
         return false;
     InstancePtr instance = instanceOf(loaded.get());
     return ZKScriptCallHandlerOfInstance(instance.get(), name("Call"), values.data(), count, result);
+}
+
+inline ZKValueRef integer(int32_t value)
+{
+    ZKNumberRef number = nullptr;
+    ZKNumberCreateWithInteger(value, number);
+    return number;
+}
+
+inline ZKValueRef real(double value)
+{
+    ZKNumberRef number = nullptr;
+    ZKNumberCreateWithReal(value, number);
+    return number;
+}
+
+inline ZKValueRef text(const char* chars)
+{
+    ZKStringRef string = nullptr;
+    ZKStringCreateWithBytes(reinterpret_cast<const uint8_t*>(chars), static_cast<uint32_t>(strlen(chars)),
+                            kZKStringEncodingUTF8, string);
+    return string;
+}
+
+/// The description of a call's result, or of its last argument when the result is nothing, or the error. Takes the
+/// values' references.
+inline std::string outcome(const char* module, const char* handler, std::vector<ZKValueRef> values)
+{
+    ZKRef<ZKValueRef> result;
+    std::string shown;
+    if (!callBuiltin(module, handler, values, result.out())) {
+        shown = "error: " + takeError();
+    } else {
+        ZKRef<ZKStringRef> description;
+        ZKValueRef value =
+            ZKValueGetTypeCode(result) == ZKValueTypeCode::Null && !values.empty() ? values.back() : result.get();
+        shown = value && ZKValueCopyDescription(value, description.out()) ? ZKStringToStdNative(description) : "?";
+    }
+    for (ZKValueRef value : values)
+        ZKValueRelease(value);
+    return shown;
 }
 
 } // namespace script_support
