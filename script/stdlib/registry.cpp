@@ -5,9 +5,11 @@
 std::span<const ZKBuiltinModuleEntry> ZKBuiltinModuleEntries()
 {
     static const ZKBuiltinModuleEntry kEntries[] = {
-        kZKForeignModuleEntry, kZKLogicModuleEntry, kZKArithmeticModuleEntry,
-        kZKStringModuleEntry,  kZKCharModuleEntry,  kZKCodeunitModuleEntry,
-        kZKBitwiseModuleEntry, kZKMathModuleEntry,  kZKMathFoundationModuleEntry,
+        kZKForeignModuleEntry, kZKListModuleEntry,   kZKLogicModuleEntry,    kZKArithmeticModuleEntry,
+        kZKBinaryModuleEntry,  kZKStringModuleEntry, kZKTypeModuleEntry,     kZKArrayModuleEntry,
+        kZKByteModuleEntry,    kZKCharModuleEntry,   kZKCodeunitModuleEntry, kZKBitwiseModuleEntry,
+        kZKDateModuleEntry,    kZKFileModuleEntry,   kZKMathModuleEntry,     kZKMathFoundationModuleEntry,
+        kZKSortModuleEntry,    kZKStreamModuleEntry, kZKSystemModuleEntry,   kZKTypeConvertModuleEntry,
     };
     return kEntries;
 }

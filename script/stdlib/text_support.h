@@ -35,3 +35,27 @@ inline bool ZKStdThrowOutOfRange()
 {
     return ZKErrorThrowGeneric(ZKSTR("chunk index out of range"));
 }
+
+#include "foundation/proper_list.h"
+
+/// Takes the target's reference as a mutable list, in place when nothing else holds it.
+inline bool ZKStdTakeMutableList(ZKProperListRef* target, ZKRef<ZKProperListRef>& list)
+{
+    ZKProperListRef mutableList = nullptr;
+    if (!ZKProperListMutableCopyAndRelease(*target, mutableList))
+        return false;
+    *target = nullptr;
+    list = ZKRef<ZKProperListRef>::adopt(mutableList);
+    return true;
+}
+
+inline void ZKStdGiveList(ZKRef<ZKProperListRef>& list, ZKProperListRef* target)
+{
+    ZKProperListRef done = nullptr;
+    if (list.consume(ZKProperListCopyAndRelease, done)) {
+        ZKValueRelease(*target);
+        *target = done;
+        return;
+    }
+    *target = list.release();
+}
