@@ -21,7 +21,7 @@ ZKImageLoaderPtr ZKXBMImageLoaderCreate(ZKIOHandle& stream);
 ZKImageLoaderPtr ZKXPMImageLoaderCreate(ZKIOHandle& stream);
 ZKImageLoaderPtr ZKGIFImageLoaderCreate(ZKIOHandle& stream);
 ZKImageLoaderPtr ZKJPEGImageLoaderCreate(ZKIOHandle& stream);
-ZKImageLoaderPtr ZKPNGImageLoaderCreate(ZKIOHandle& stream);
+ZKImageLoaderPtr ZKPNGImageLoaderCreate(ZKIOHandle& stream, const ZKImageDecodeSettings& settings);
 ZKImageLoaderPtr ZKXWDImageLoaderCreate(ZKIOHandle& stream);
 
 bool ZKBMPWriteBitmap(const ZKImageBitmap& bitmap, ZKIOHandle& stream, uint32_t& count);
@@ -31,14 +31,14 @@ bool ZKNetpbmWritePixmap(const ZKImageBitmap& bitmap, ZKIOHandle& stream, uint32
 bool ZKNetpbmWriteMask(const ZKImageBitmap& bitmap, ZKIOHandle& stream, uint32_t& count);
 bool ZKGIFWriteBitmap(const ZKImageBitmap& bitmap, ZKIOHandle& stream, bool dither, uint32_t& count);
 bool ZKGIFWriteIndexed(const ZKImageIndexedBitmap& indexed, ZKIOHandle& stream, uint32_t& count);
-// At the quality of the jpegQuality property.
-bool ZKJPEGWriteBitmap(const ZKImageBitmap& bitmap, const ZKImageExportOptions* options, ZKIOHandle& stream,
-                       uint32_t& count);
-// With a file gamma of 1 / the screenGamma property. Palette files where the bitmap can be indexed without loss.
-bool ZKPNGWriteBitmap(const ZKImageBitmap& bitmap, const ZKImageExportOptions* options, ZKIOHandle& stream,
-                      uint32_t& count);
-bool ZKPNGWriteIndexed(const ZKImageIndexedBitmap& indexed, const ZKImageExportOptions* options, ZKIOHandle& stream,
-                       uint32_t& count);
+// The quality, the jpegQuality property, is from 0 to 100.
+bool ZKJPEGWriteBitmap(const ZKImageBitmap& bitmap, const ZKImageExportOptions* options, uint32_t quality,
+                       ZKIOHandle& stream, uint32_t& count);
+// With a file gamma of 1 / the screen gamma. Palette files where the bitmap can be indexed without loss.
+bool ZKPNGWriteBitmap(const ZKImageBitmap& bitmap, const ZKImageExportOptions* options, double screenGamma,
+                      ZKIOHandle& stream, uint32_t& count);
+bool ZKPNGWriteIndexed(const ZKImageIndexedBitmap& indexed, const ZKImageExportOptions* options, double screenGamma,
+                       ZKIOHandle& stream, uint32_t& count);
 
 bool ZKImageWriteRawPixels(const ZKImageBitmap& bitmap, ZKIOHandle& stream, ZKRawPixelOrder order, uint32_t& count);
 // Packed indices, no colour table; fails unless the bitmap can be indexed without loss.

@@ -146,14 +146,15 @@ bool keepCompressed(ZKIOHandle& stream, ZKImageFormat format, ZKDecodedImage& de
     return true;
 }
 
-bool decodeNow(ZKIOHandle& stream, ZKIOHandle* maskStream, ZKImageFormat format, ZKDecodedImage& decoded)
+bool decodeNow(ZKIOHandle& stream, ZKIOHandle* maskStream, ZKImageFormat format, const ZKImageDecodeSettings& settings,
+               ZKDecodedImage& decoded)
 {
     ZKImageLoaderPtr loader;
     int32_t x = 0;
     int32_t y = 0;
     ZKRef<ZKStringRef> name;
     ZKImageFrameList frames;
-    if (!ZKImageLoaderCreate(stream, format, loader) || !loader->getHotSpot(x, y) || !loader->getName(name) ||
+    if (!ZKImageLoaderCreate(stream, format, loader, settings) || !loader->getHotSpot(x, y) || !loader->getName(name) ||
         !loader->takeFrames(frames) || frames.empty())
         return false;
     ZKImageBitmap& first = *frames.front().image;
@@ -261,7 +262,8 @@ bool ZKImageLoader::takeFrames(ZKImageFrameList& frames)
 
 bool ZKImageClaimIsPlausible(uint64_t width, uint64_t height, uint64_t availableBytes, double leastBytesPerPixel)
 {
-    if (!ZKImageBitmapSizeIsValid(width, height))
+    // Nothing can be shown of an empty picture, and counting its rows can take long.
+    if (width == 0 || height == 0 || !ZKImageBitmapSizeIsValid(width, height))
         return false;
     uint64_t pixels = width * height;
     if (pixels <= kAlwaysPlausiblePixels || availableBytes == UINT64_MAX)
@@ -278,8 +280,13 @@ bool ZKImageDetectFormat(ZKIOHandle& stream, ZKImageFormat& format)
     return true;
 }
 
-bool ZKImageLoaderCreate(ZKIOHandle& stream, ZKImageFormat format, ZKImageLoaderPtr& loader)
+bool ZKImageLoaderCreate(ZKIOHandle& stream, ZKImageFormat format, ZKImageLoaderPtr& loader,
+                         const ZKImageDecodeSettings& settings)
 {
+    if (format == ZKImageFormat::PNG) {
+        loader = ZKPNGImageLoaderCreate(stream, settings);
+        return true;
+    }
     using Factory = ZKImageLoaderPtr (*)(ZKIOHandle&);
     Factory factory = nullptr;
     switch (format) {
@@ -291,7 +298,6 @@ bool ZKImageLoaderCreate(ZKIOHandle& stream, ZKImageFormat format, ZKImageLoader
         factory = ZKGIFImageLoaderCreate;
         break;
     case ZKImageFormat::PNG:
-        factory = ZKPNGImageLoaderCreate;
         break;
     case ZKImageFormat::JPEG:
         factory = ZKJPEGImageLoaderCreate;
@@ -317,10 +323,10 @@ bool ZKImageLoaderCreate(ZKIOHandle& stream, ZKImageFormat format, ZKImageLoader
     return loader != nullptr;
 }
 
-bool ZKImageLoaderCreateForStream(ZKIOHandle& stream, ZKImageLoaderPtr& loader)
+bool ZKImageLoaderCreateForStream(ZKIOHandle& stream, ZKImageLoaderPtr& loader, const ZKImageDecodeSettings& settings)
 {
     ZKImageFormat format;
-    return ZKImageDetectFormat(stream, format) && ZKImageLoaderCreate(stream, format, loader);
+    return ZKImageDetectFormat(stream, format) && ZKImageLoaderCreate(stream, format, loader, settings);
 }
 
 bool ZKImageFormatToCompressedKind(ZKImageFormat format, ZKCompressedImageKind& kind)
@@ -355,14 +361,15 @@ bool ZKImageMeasureMetafile(ZKIOHandle& stream, uint32_t& width, uint32_t& heigh
     return measured && restored;
 }
 
-bool ZKImageDecodeStream(ZKIOHandle& stream, ZKIOHandle* maskStream, ZKDecodedImage& decoded)
+bool ZKImageDecodeStream(ZKIOHandle& stream, ZKIOHandle* maskStream, ZKDecodedImage& decoded,
+                         const ZKImageDecodeSettings& settings)
 {
     ZKImageFormat format;
     if (!ZKImageDetectFormat(stream, format))
         return false;
     if (ZKCompressedImageKind kind; ZKImageFormatToCompressedKind(format, kind))
         return keepCompressed(stream, format, decoded);
-    if (decodeNow(stream, maskStream, format, decoded))
+    if (decodeNow(stream, maskStream, format, settings, decoded))
         return true;
     decoded.name = nullptr;
     ZKStringCreateWithCString("", decoded.name.out());

@@ -89,15 +89,22 @@ private:
 
 using ZKImageLoaderPtr = std::unique_ptr<ZKImageLoader>;
 
+// What the loaders take from the engine's settings: the caller passes the screenGamma property.
+struct ZKImageDecodeSettings {
+    double screenGamma = 2.2;
+};
+
 // Whether data of `availableBytes` (UINT64_MAX when unknown) can plausibly hold a picture of this size, when the
-// format needs at least `leastBytesPerPixel` for each pixel. Small pictures always pass; none of 4 GiB or more
-// does. Keeps a tiny file that claims a huge picture from exhausting memory.
+// format needs at least `leastBytesPerPixel` for each pixel. Small pictures always pass; empty ones and those of
+// 4 GiB or more never do. Keeps a tiny file that claims a huge picture from exhausting memory.
 bool ZKImageClaimIsPlausible(uint64_t width, uint64_t height, uint64_t availableBytes, double leastBytesPerPixel);
 
 // Reads 8 bytes and moves back; fails only when either step fails.
 bool ZKImageDetectFormat(ZKIOHandle& stream, ZKImageFormat& format);
-bool ZKImageLoaderCreate(ZKIOHandle& stream, ZKImageFormat format, ZKImageLoaderPtr& loader);
-bool ZKImageLoaderCreateForStream(ZKIOHandle& stream, ZKImageLoaderPtr& loader);
+bool ZKImageLoaderCreate(ZKIOHandle& stream, ZKImageFormat format, ZKImageLoaderPtr& loader,
+                         const ZKImageDecodeSettings& settings = {});
+bool ZKImageLoaderCreateForStream(ZKIOHandle& stream, ZKImageLoaderPtr& loader,
+                                  const ZKImageDecodeSettings& settings = {});
 bool ZKImageFormatToCompressedKind(ZKImageFormat format, ZKCompressedImageKind& kind);
 
 // A placeable or enhanced Windows metafile, or a version 2 PICT. The stream goes back where it was, or past a
@@ -113,7 +120,8 @@ struct ZKDecodedImage {
     int16_t hotSpotY = 1;
     ZKRef<ZKStringRef> name;
 };
-bool ZKImageDecodeStream(ZKIOHandle& stream, ZKIOHandle* maskStream, ZKDecodedImage& decoded);
+bool ZKImageDecodeStream(ZKIOHandle& stream, ZKIOHandle* maskStream, ZKDecodedImage& decoded,
+                         const ZKImageDecodeSettings& settings = {});
 bool ZKImageReadNetpbmMask(ZKIOHandle& stream, ZKImageBitmapPtr& mask);
 
 // Quick tests on data in memory, as the clipboard makes them.

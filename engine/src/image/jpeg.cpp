@@ -3,7 +3,6 @@
 #include "image/color_transform.h"
 #include "image/formats.h"
 #include "image/image_stream.h"
-#include "image/paint_globals.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -377,7 +376,7 @@ private:
 };
 
 bool compress(jpeg_compress_struct& info, ErrorManager& errors, const ZKImageBitmap& bitmap,
-              const ZKImageExportOptions* options, Destination& destination, JSAMPLE* row)
+              const ZKImageExportOptions* options, uint32_t quality, Destination& destination, JSAMPLE* row)
 {
     installErrors(errors);
     info.err = &errors.standard;
@@ -390,7 +389,7 @@ bool compress(jpeg_compress_struct& info, ErrorManager& errors, const ZKImageBit
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, std::min<int>(gZKPaint.jpegQuality, 100), TRUE);
+    jpeg_set_quality(&info, int(std::min<uint32_t>(quality, 100)), TRUE);
     if (options && options->hasDensity()) {
         auto density = uint16_t(int64_t(options->density));
         if (density != 0) {
@@ -421,8 +420,8 @@ ZKImageLoaderPtr ZKJPEGImageLoaderCreate(ZKIOHandle& stream)
     return std::make_unique<JPEGLoader>(stream);
 }
 
-bool ZKJPEGWriteBitmap(const ZKImageBitmap& bitmap, const ZKImageExportOptions* options, ZKIOHandle& stream,
-                       uint32_t& count)
+bool ZKJPEGWriteBitmap(const ZKImageBitmap& bitmap, const ZKImageExportOptions* options, uint32_t quality,
+                       ZKIOHandle& stream, uint32_t& count)
 {
     auto destination = std::make_unique<Destination>();
     destination->manager = {nullptr, 0, initDestination, emptyDestination, termDestination};
@@ -431,7 +430,7 @@ bool ZKJPEGWriteBitmap(const ZKImageBitmap& bitmap, const ZKImageExportOptions* 
     std::vector<JSAMPLE> row(size_t(bitmap.width) * 3);
     jpeg_compress_struct info = {};
     ErrorManager errors = {};
-    bool compressed = compress(info, errors, bitmap, options, *destination, row.data());
+    bool compressed = compress(info, errors, bitmap, options, quality, *destination, row.data());
     jpeg_destroy_compress(&info);
     if (!compressed)
         return false;

@@ -3,8 +3,6 @@
 #include "image/color_transform.h"
 #include "image/formats.h"
 #include "image/image_stream.h"
-#include "image/paint_globals.h"
-#include "render/appearance_globals.h"
 
 #include <png.h>
 
@@ -43,7 +41,8 @@ void flushData(png_structp) {}
 
 class PNGLoader final : public ZKImageLoader {
 public:
-    using ZKImageLoader::ZKImageLoader;
+    PNGLoader(ZKIOHandle& stream, const ZKImageDecodeSettings& settings) : ZKImageLoader(stream), m_settings(settings)
+    {}
 
     ~PNGLoader() override
     {
@@ -169,7 +168,7 @@ private:
         if (!transformed) {
             double fileGamma = kDefaultFileGamma;
             png_get_gAMA(m_png, m_info, &fileGamma);
-            png_set_gamma(m_png, gZKAppearance.screenGamma, fileGamma);
+            png_set_gamma(m_png, m_settings.screenGamma, fileGamma);
         }
         png_read_update_info(m_png, m_info);
         png_uint_32 height = png_get_image_height(m_png, m_info);
@@ -180,6 +179,7 @@ private:
         return true;
     }
 
+    ZKImageDecodeSettings m_settings;
     png_structp m_png = nullptr;
     png_infop m_info = nullptr;
     png_infop m_endInfo = nullptr;
@@ -205,9 +205,9 @@ struct WriteStructs {
     }
 };
 
-void writeCommonChunks(png_structp png, png_infop info, const ZKImageExportOptions* options)
+void writeCommonChunks(png_structp png, png_infop info, const ZKImageExportOptions* options, double screenGamma)
 {
-    png_set_gAMA(png, info, 1 / gZKAppearance.screenGamma);
+    png_set_gAMA(png, info, 1 / screenGamma);
     if (options && options->hasDensity() && options->density > 0) {
         auto perMetre = png_uint_32(options->density / kMetresPerInch);
         png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
@@ -215,7 +215,7 @@ void writeCommonChunks(png_structp png, png_infop info, const ZKImageExportOptio
 }
 
 bool writeTruecolor(png_structp png, png_infop info, const ZKImageBitmap& bitmap, const ZKImageExportOptions* options,
-                    WriteContext& context)
+                    double screenGamma, WriteContext& context)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -223,7 +223,7 @@ bool writeTruecolor(png_structp png, png_infop info, const ZKImageBitmap& bitmap
     int colorType = bitmap.hasTransparency ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
     png_set_IHDR(png, info, bitmap.width, bitmap.height, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    writeCommonChunks(png, info, options);
+    writeCommonChunks(png, info, options, screenGamma);
     png_write_info(png, info);
     if (!bitmap.hasTransparency)
         png_set_filler(png, 0, PNG_FILLER_AFTER);
@@ -235,7 +235,7 @@ bool writeTruecolor(png_structp png, png_infop info, const ZKImageBitmap& bitmap
 }
 
 bool writeIndexed(png_structp png, png_infop info, const ZKImageIndexedBitmap& indexed,
-                  const ZKImageExportOptions* options, WriteContext& context)
+                  const ZKImageExportOptions* options, double screenGamma, WriteContext& context)
 {
     png_color palette[kZKMaximumPaletteSize];
     png_byte alphas[kZKMaximumPaletteSize];
@@ -244,7 +244,7 @@ bool writeIndexed(png_structp png, png_infop info, const ZKImageIndexedBitmap& i
     png_set_write_fn(png, &context, writeData, flushData);
     png_set_IHDR(png, info, indexed.width, indexed.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    writeCommonChunks(png, info, options);
+    writeCommonChunks(png, info, options, screenGamma);
     for (uint32_t i = 0; i < indexed.colorCount; i++) {
         palette[i] = {png_byte(indexed.colors[i].red >> 8), png_byte(indexed.colors[i].green >> 8),
                       png_byte(indexed.colors[i].blue >> 8)};
@@ -262,30 +262,30 @@ bool writeIndexed(png_structp png, png_infop info, const ZKImageIndexedBitmap& i
 
 } // namespace
 
-ZKImageLoaderPtr ZKPNGImageLoaderCreate(ZKIOHandle& stream)
+ZKImageLoaderPtr ZKPNGImageLoaderCreate(ZKIOHandle& stream, const ZKImageDecodeSettings& settings)
 {
-    return std::make_unique<PNGLoader>(stream);
+    return std::make_unique<PNGLoader>(stream, settings);
 }
 
-bool ZKPNGWriteBitmap(const ZKImageBitmap& bitmap, const ZKImageExportOptions* options, ZKIOHandle& stream,
-                      uint32_t& count)
+bool ZKPNGWriteBitmap(const ZKImageBitmap& bitmap, const ZKImageExportOptions* options, double screenGamma,
+                      ZKIOHandle& stream, uint32_t& count)
 {
     if (ZKImageIndexedBitmapPtr indexed; ZKImageBitmapToIndexedExact(bitmap, false, indexed))
-        return ZKPNGWriteIndexed(*indexed, options, stream, count);
+        return ZKPNGWriteIndexed(*indexed, options, screenGamma, stream, count);
     WriteStructs structs;
     WriteContext context{stream};
-    if (!structs.create() || !writeTruecolor(structs.png, structs.info, bitmap, options, context))
+    if (!structs.create() || !writeTruecolor(structs.png, structs.info, bitmap, options, screenGamma, context))
         return false;
     count = context.count;
     return true;
 }
 
-bool ZKPNGWriteIndexed(const ZKImageIndexedBitmap& indexed, const ZKImageExportOptions* options, ZKIOHandle& stream,
-                       uint32_t& count)
+bool ZKPNGWriteIndexed(const ZKImageIndexedBitmap& indexed, const ZKImageExportOptions* options, double screenGamma,
+                       ZKIOHandle& stream, uint32_t& count)
 {
     WriteStructs structs;
     WriteContext context{stream};
-    if (!structs.create() || !writeIndexed(structs.png, structs.info, indexed, options, context))
+    if (!structs.create() || !writeIndexed(structs.png, structs.info, indexed, options, screenGamma, context))
         return false;
     count = context.count;
     return true;

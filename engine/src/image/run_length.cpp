@@ -117,7 +117,7 @@ void compressIndexBlock(const ZKImageIndexedBitmap& indexed, uint32_t opaque, ZK
     uint32_t rowBytes = nibbles ? (indexed.width + 1) / 2 : indexed.width;
     std::vector<uint8_t> rows(size_t(rowBytes) * indexed.height, 0);
     for (uint32_t y = 0; y < indexed.height; y++) {
-        uint8_t* row = &rows[size_t(y) * rowBytes];
+        uint8_t* row = rows.data() + size_t(y) * rowBytes;
         for (uint32_t x = 0; x < indexed.width; x++) {
             uint32_t index = indexed.row(y)[x];
             // The last colour takes the transparent entry's place.
@@ -169,14 +169,14 @@ bool decompressIndices(const ZKCompressedImage& record, ZKImageBitmap& bitmap)
     std::vector<uint8_t> indices(size_t(bitmap.width) * bitmap.height, 0);
     if (!ZKImageRLEDecodeBytes(record.data, indices.data(), size_t(rowBytes) * bitmap.height))
         return false;
+    uint8_t* work = indices.data();
     if (nibbles)
         for (uint32_t y = bitmap.height; y-- > 0;)
-            ZKImageUnpackSamples(&indices[size_t(y) * bitmap.width], &indices[size_t(y) * rowBytes], bitmap.width, 4,
-                                 false);
+            ZKImageUnpackSamples(work + size_t(y) * bitmap.width, work + size_t(y) * rowBytes, bitmap.width, 4, false);
     for (uint32_t y = 0; y < bitmap.height; y++) {
         uint32_t* row = bitmap.row(y);
         for (uint32_t x = 0; x < bitmap.width; x++) {
-            uint32_t index = indices[size_t(y) * bitmap.width + x];
+            uint32_t index = work[size_t(y) * bitmap.width + x];
             row[x] =
                 index < record.colorCount && index < record.colors.size() ? ZKPixelFromColor(record.colors[index]) : 0;
         }

@@ -85,9 +85,8 @@ protected:
             name = prefix;
             noteDefine(kind, value, width, height, header);
         }
-        size_t found = name.empty() ? std::string::npos : line.find(name);
-        if (width <= 0 || height <= 0 || found == std::string::npos ||
-            line.compare(found + name.size(), sizeof kArrayOpening - 1, kArrayOpening) != 0)
+        // The name followed by the opening of the array; the name alone may stand earlier in the line.
+        if (width <= 0 || height <= 0 || name.empty() || line.find(name + kArrayOpening) == std::string::npos)
             return false;
         header.width = uint32_t(width);
         header.height = uint32_t(height);

@@ -218,12 +218,12 @@ struct WriteCase {
 
 bool writePNG(const ZKImageBitmap& bitmap, ZKIOHandle& stream, uint32_t& count)
 {
-    return ZKPNGWriteBitmap(bitmap, nullptr, stream, count);
+    return ZKPNGWriteBitmap(bitmap, nullptr, 2.2, stream, count);
 }
 
 bool writeJPEG(const ZKImageBitmap& bitmap, ZKIOHandle& stream, uint32_t& count)
 {
-    return ZKJPEGWriteBitmap(bitmap, nullptr, stream, count);
+    return ZKJPEGWriteBitmap(bitmap, nullptr, 100, stream, count);
 }
 
 bool writeGIF(const ZKImageBitmap& bitmap, ZKIOHandle& stream, uint32_t& count)
