@@ -37,6 +37,7 @@ ZKCard::ZKCard(const ZKCard& other) : ZKObject(other)
     m_references.reserve(other.m_references.size());
     for (const ZKControlRef& reference : other.m_references)
         m_references.emplace_back(reference.getId());
+    m_needsResolving = true;
 }
 
 ZKCard::~ZKCard()
@@ -83,27 +84,54 @@ const std::vector<ZKGroup*>& ZKCard::groups()
 void ZKCard::refreshReferences()
 {
     ZKStack* stack = hasState(ZKCardState::HoldsControls) ? nullptr : getStack();
-    bool isResolved = std::all_of(m_references.begin(), m_references.end(),
-                                  [](const ZKControlRef& reference) { return reference.getObject() != nullptr; });
-    if (isResolved && (!stack || m_resolvedEpoch == stack->controlEpoch()))
+    if (!m_needsResolving && (!stack || m_resolvedEpoch == stack->controlEpoch()))
         return;
 
-    if (stack) {
-        for (ZKControlRef& reference : m_references) {
-            ZKControl* control = stack->findObjectById(ZKObjectType::AnyControl, reference.getId());
-            if (control && control->owner() != this && control->owner() != stack &&
-                !control->owner()->is(ZKObjectType::Card))
-                control = nullptr;
-            control ? reference.setObject(control) : reference.clearObject();
-        }
+    m_needsResolving = false;
+    bool changed = stack && resolveReferences(*stack);
+    if (stack)
         m_resolvedEpoch = stack->controlEpoch();
+    changed = std::erase_if(m_references, [](const ZKControlRef& reference) { return !reference.getObject(); }) != 0 ||
+              changed;
+    if (changed)
+        noteReferencesChanged();
+}
+
+// A card of many controls looks them up in one pass over the stack's list.
+bool ZKCard::resolveReferences(ZKStack& stack)
+{
+    bool changed = false;
+    constexpr size_t kFewReferences = 16;
+    std::unordered_map<uint32_t, ZKControl*> byId;
+    if (m_references.size() > kFewReferences) {
+        for (const ZKObjectList<ZKControl>* list : {&stack.controls(), &stack.permanentControls()}) {
+            for (ZKControl* control : *list)
+                byId.try_emplace(control->id(), control);
+        }
     }
-    std::erase_if(m_references, [](const ZKControlRef& reference) { return reference.getObject() == nullptr; });
-    noteReferencesChanged();
+    for (ZKControlRef& reference : m_references) {
+        ZKControl* control = nullptr;
+        if (byId.empty()) {
+            control = stack.findObjectById(ZKObjectType::AnyControl, reference.getId());
+        } else if (auto found = byId.find(reference.getId()); found != byId.end()) {
+            control = found->second;
+        }
+        bool isPlacedElsewhere = control && control->owner() != this && control->owner() != &stack &&
+                                 !control->owner()->is(ZKObjectType::Card);
+        if (isPlacedElsewhere)
+            control = nullptr;
+        changed = changed || control != reference.getObject();
+        if (control)
+            reference.setObject(control);
+        else
+            reference.clearObject();
+    }
+    return changed;
 }
 
 void ZKCard::noteReferencesChanged()
 {
+    ZKStackLayersChanged();
     m_groups.clear();
     for (const ZKControlRef& reference : m_references) {
         if (ZKGroup* group = ZKAsGroup(reference.getObject()))
@@ -135,6 +163,7 @@ void ZKCard::changeReferenceId(uint32_t oldId, uint32_t newId)
         return;
     found->setId(newId);
     found->clearObject();
+    m_needsResolving = true;
 }
 
 void ZKCard::forgetControl(const ZKControl* control)
@@ -241,7 +270,6 @@ ZKCard* ZKCard::clone(bool insert, bool withControls)
     copy->setOwner(gZKStacks.defaultStack);
     ZKStack* stack = gZKStacks.defaultStack;
     if (!insert || !stack) {
-        forgetCachedControlsIfClosed();
         return copy;
     }
 
@@ -255,7 +283,6 @@ ZKCard* ZKCard::clone(bool insert, bool withControls)
     stack->addCard(copy);
     if (withControls && handle)
         copy->restoreControlData(getStack() != stack);
-    forgetCachedControlsIfClosed();
     return handle.getAs<ZKCard>();
 }
 
@@ -297,14 +324,6 @@ void ZKCard::cloneControlsOf(ZKCard& source, ZKStack& stack)
         m_references.emplace_back(copy);
     }
     noteReferencesChanged();
-}
-
-void ZKCard::forgetCachedControlsIfClosed()
-{
-    if (isOpen() || hasState(ZKCardState::HoldsControls))
-        return;
-    for (ZKControlRef& reference : m_references)
-        reference.clearObject();
 }
 
 void ZKCard::copyControlData(ZKCard& source)
@@ -361,7 +380,6 @@ void ZKCard::close()
         if (handle)
             handle->close();
     }
-    forgetCachedControlsIfClosed();
     m_defaultButton.reset();
     m_activeDefaultButton.reset();
     if (gZKStacks.tooltip)
@@ -394,7 +412,6 @@ bool ZKCard::visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisito
         if (control && !control->visit(options, part, visitor))
             return false;
     }
-    forgetCachedControlsIfClosed();
     return true;
 }
 
@@ -535,14 +552,12 @@ void ZKCard::registerAccelerators(ZKStack* stack)
 {
     for (const ZKControlRef& reference : controls())
         reference->registerAccelerator(stack);
-    forgetCachedControlsIfClosed();
 }
 
 void ZKCard::unregisterAccelerators(ZKStack* stack)
 {
     for (const ZKControlRef& reference : controls())
         reference->unregisterAccelerator(stack);
-    forgetCachedControlsIfClosed();
 }
 
 ZKThemeControlType ZKCard::getThemeControlType() const

@@ -7,6 +7,8 @@
 #include "stack/object_list.h"
 #include "stack/ordinal.h"
 
+#include <unordered_map>
+
 enum class ZKCardFlag : uint32_t {
     CantDelete = 1u << 14,
     Marked = 1u << 15,
@@ -214,13 +216,15 @@ private:
 
     void giveUpControls();
     void noteReferencesChanged();
-    void forgetCachedControlsIfClosed();
+    // Answers whether any reference changed.
+    bool resolveReferences(ZKStack& stack);
     void placeBackgroundsOf(ZKCard* card);
     void cloneControlsOf(ZKCard& source, ZKStack& stack);
     bool mayBeDeleted();
     bool sendDeletionMessages();
     void holdOwnControls(ZKStack& stack);
     void redrawIfCurrent();
+    const std::vector<ZKControl*>& numbering(ZKObjectType type, ZKObjectType part);
     void placeAtLayer(ZKControl& control, ZKControl* anchor, uint32_t layer);
     void fontsChanged();
     ZKObjectType defaultPart(ZKObjectType type, ZKObjectType part) const;
@@ -232,6 +236,10 @@ private:
 
     std::vector<ZKControlRef> m_references;
     std::vector<ZKGroup*> m_groups;
+    // The controls of each type and part, in the order in which they are numbered; made on first use.
+    std::unordered_map<uint32_t, std::vector<ZKControl*>> m_numberings;
+    uint64_t m_numberingEpoch = 0;
+    bool m_needsResolving = false; // Some reference holds only an id.
     uint64_t m_resolvedEpoch = 0;  // The stack's control epoch for which the references are good.
     mutable size_t m_position = 0; // Where the stack last saw the card in its list.
 

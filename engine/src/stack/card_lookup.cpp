@@ -5,6 +5,7 @@
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/stack.h"
+#include "stack/stack_globals.h"
 #include "support/numbers.h"
 #include "support/text_bridge.h"
 #include "support/unavailable.h"
@@ -57,7 +58,44 @@ const ZKObject* nearestCardOrStack(const ZKObject& object)
     return owner;
 }
 
+bool countsItself(const ZKControl& control, Type type)
+{
+    if (control.is(Type::Group))
+        return type == Type::Group || type == Type::AnyControl;
+    return control.matchesType(type);
+}
+
+// A group comes before its children, which are walked whatever their part.
+void collect(ZKControl& control, Type type, std::vector<ZKControl*>& matches)
+{
+    if (countsItself(control, type))
+        matches.push_back(&control);
+    if (ZKGroup* group = ZKAsGroup(&control)) {
+        for (ZKControl* child : group->children())
+            collect(*child, type, matches);
+    }
+}
+
 } // namespace
+
+// Numbers are looked up in constant time; the lists are made again only after the layers changed.
+const std::vector<ZKControl*>& ZKCard::numbering(Type type, Type part)
+{
+    const std::vector<ZKControlRef>& references = controls();
+    if (m_numberingEpoch != gZKStacks.layerEpoch) {
+        m_numberings.clear();
+        m_numberingEpoch = gZKStacks.layerEpoch;
+    }
+    uint32_t key = static_cast<uint32_t>(type) << 8 | static_cast<uint32_t>(part);
+    auto [entry, isNew] = m_numberings.try_emplace(key);
+    if (isNew) {
+        for (const ZKControlRef& reference : references) {
+            if (isConsidered(*reference, type, part))
+                collect(*reference, type, entry->second);
+        }
+    }
+    return entry->second;
+}
 
 ZKObjectType ZKCard::defaultPart(ZKObjectType type, ZKObjectType part) const
 {
@@ -74,7 +112,6 @@ ZKControl* ZKCard::found(ZKControl* control)
 {
     if (control && !isOpen() && control->owner() == getStack())
         control->setOwner(this);
-    forgetCachedControlsIfClosed();
     return control;
 }
 
@@ -82,6 +119,10 @@ bool ZKCard::countControls(Type type, Type part, const ZKObject* control, uint32
 {
     if (useDefaultPart)
         part = defaultPart(type, part);
+    if (!control) {
+        number = static_cast<uint32_t>(numbering(type, part).size());
+        return false;
+    }
     number = 0;
     bool isMet = false;
     for (const ZKControlRef& reference : controls()) {
@@ -90,7 +131,6 @@ bool ZKCard::countControls(Type type, Type part, const ZKObject* control, uint32
             break;
         }
     }
-    forgetCachedControlsIfClosed();
     return isMet;
 }
 
@@ -105,15 +145,8 @@ ZKControl* ZKCard::findControlByNumber(uint32_t number, Type type, Type part)
 {
     if (type <= Type::Card || number < 1)
         return nullptr;
-    part = defaultPart(type, part);
-    uint32_t counter = number - 1;
-    for (const ZKControlRef& reference : controls()) {
-        if (!isConsidered(*reference, type, part))
-            continue;
-        if (ZKControl* match = reference->findByNumber(type, counter))
-            return found(match);
-    }
-    return found(nullptr);
+    const std::vector<ZKControl*>& matches = numbering(type, defaultPart(type, part));
+    return found(number <= matches.size() ? matches[number - 1] : nullptr);
 }
 
 ZKControl* ZKCard::getControlByOrdinal(ZKOrdinal ordinal, Type type, Type part)
@@ -215,7 +248,6 @@ ZKObject* ZKCard::getControlAtPoint(int16_t x, int16_t y)
         if (ZKControl* control = (*reference)->findControlAt(x, y))
             return found(control);
     }
-    forgetCachedControlsIfClosed();
     return this;
 }
 
@@ -234,7 +266,6 @@ ZKRectangle ZKCard::getControlsBounds()
         if (reference->isVisible(true))
             bounds = ZKRectangleUnion(bounds, reference->rect());
     }
-    forgetCachedControlsIfClosed();
     if (bounds.isEmpty())
         return {static_cast<int16_t>(m_rect.width / 2), static_cast<int16_t>(m_rect.height / 2), 0, 0};
     return bounds;
@@ -258,7 +289,6 @@ bool ZKCard::getSelectedControlsBounds(ZKRectangle& bounds)
     };
     for (const ZKControlRef& reference : controls())
         include(*reference);
-    forgetCachedControlsIfClosed();
     return any;
 }
 

@@ -73,7 +73,6 @@ ZKExecStatus ZKCard::offerToBackgrounds(ZKHandlerKind kind, ZKNameRef name, ZKPa
         if (answer == Pass)
             status = Pass;
     }
-    forgetCachedControlsIfClosed();
     return status;
 }
 

@@ -57,6 +57,7 @@ ZKIOStatus ZKCard::load(ZKIOHandle& stream, uint32_t version)
         ZKControlRef reference;
         ZK_IO_TRY(reference.load(stream));
         m_references.push_back(reference);
+        m_needsResolving = true;
     }
 }
 

@@ -58,6 +58,7 @@ ZKGroup::ZKGroup(const ZKGroup& other, bool keepIds)
 
 ZKGroup::~ZKGroup()
 {
+    ZKStackLayersChanged();
     if (isOpen()) {
         close();
         while (isOpen())
@@ -79,6 +80,7 @@ ZKGroup::~ZKGroup()
 
 void ZKGroup::setBackground(bool background)
 {
+    ZKStackLayersChanged();
     setFlag(!background, ZKGroupFlag::NotBackground);
 }
 
@@ -264,6 +266,7 @@ void ZKGroup::changeCardDataId(uint32_t oldId, uint32_t newId)
 
 void ZKGroup::addControl(ZKControl* control)
 {
+    ZKStackLayersChanged();
     control->setOwner(this);
     m_children.append(control);
     if (!growBounds(*control))
@@ -276,6 +279,7 @@ void ZKGroup::addControl(ZKControl* control)
 
 void ZKGroup::removeControl(ZKControl* control, bool forgetReferences)
 {
+    ZKStackLayersChanged();
     if (!m_children.remove(control))
         return;
     for (uint32_t count = 0; count < openCount(); ++count)
@@ -310,6 +314,7 @@ void ZKGroup::forgetChild(const ZKControl* control)
 
 void ZKGroup::insertChild(ZKControl* control, ZKControl* above)
 {
+    ZKStackLayersChanged();
     control->setOwner(this);
     std::optional<size_t> at = above ? m_children.indexOf(above) : std::nullopt;
     m_children.insert(at.value_or(m_children.size()), control);
@@ -319,12 +324,14 @@ void ZKGroup::insertChild(ZKControl* control, ZKControl* above)
 
 void ZKGroup::removeChild(ZKControl* control)
 {
+    ZKStackLayersChanged();
     if (m_children.remove(control) && !computeBounds())
         invalidateRect(control->getDirtyRect());
 }
 
 void ZKGroup::relayer(ZKControl* control, ZKControl* above)
 {
+    ZKStackLayersChanged();
     std::optional<size_t> from = m_children.indexOf(control);
     if (!from || control == above)
         return;
@@ -339,6 +346,7 @@ void ZKGroup::relayer(ZKControl* control, ZKControl* above)
 
 void ZKGroup::adoptControls(std::vector<ZKControl*> controls, ZKObject* owner)
 {
+    ZKStackLayersChanged();
     ZKStack* stack = owner ? owner->getStack() : getStack();
     if (stack && getStack() != stack)
         m_id = stack->allocateId();
@@ -365,11 +373,13 @@ void ZKGroup::recordLayer()
 
 std::vector<ZKControl*> ZKGroup::takeChildren()
 {
+    ZKStackLayersChanged();
     return m_children.release();
 }
 
 void ZKGroup::setChildren(std::vector<ZKControl*> controls)
 {
+    ZKStackLayersChanged();
     m_children = ZKObjectList<ZKControl>(std::move(controls));
 }
 

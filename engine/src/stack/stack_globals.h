@@ -37,6 +37,9 @@ struct ZKStackGlobals {
     ZKRectangle marquee;
     ZKPoint marqueeStart;
 
+    // Rises whenever a card or a group gains, loses or reorders controls, so that numberings made before are redone.
+    uint64_t layerEpoch = 1;
+
     uint32_t iconicCount = 0;
     // The number of fields that want the text cursor in place of the tool's.
     uint32_t cursorChangeCount = 0;
@@ -48,6 +51,11 @@ ZK_GLOBAL ZKStackGlobals gZKStacks;
 void ZKStacksInitialize();
 // Empties every list of stacks, cards, effects and spare groups, and deletes the templates and the tooltip.
 void ZKStacksFinalize();
+
+inline void ZKStackLayersChanged()
+{
+    ++gZKStacks.layerEpoch;
+}
 
 void ZKStackTemplateReset();
 void ZKCardTemplateReset();

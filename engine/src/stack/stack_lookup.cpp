@@ -9,6 +9,7 @@
 #include "stack/group.h"
 #include "stack/object_id_cache.h"
 #include "stack/stack.h"
+#include "stack/stack_globals.h"
 #include "support/numbers.h"
 #include "support/random.h"
 #include "support/text_bridge.h"
@@ -393,6 +394,7 @@ void ZKStack::removeControl(ZKControl* control)
 
 void ZKStack::noteControlsChanged()
 {
+    ZKStackLayersChanged();
     static uint64_t lastEpoch = 0;
     m_controlEpoch = ++lastEpoch;
 }

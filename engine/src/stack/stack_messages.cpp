@@ -21,11 +21,9 @@ using enum ZKExecStatus;
 ZKExecStatus ZKStack::handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters, ZKObject* passFrom)
 {
     ZKObjectPin pin(this);
-    if (!isOpen() && !m_window && !hasState(ZKStackState::Destroying) &&
-        !ZKNameIsEqualToCaseless(name, kZKNameStartUp)) {
+    // The view is ready for the handlers, but a window is only made when the stack is shown.
+    if (!isOpen() && !m_window && !hasState(ZKStackState::Destroying) && !ZKNameIsEqualToCaseless(name, kZKNameStartUp))
         requestViewRect(m_rect);
-        realizeWindow();
-    }
 
     ZKCard* pathCard = gZKMessages.dynamicPathCard.getAs<ZKCard>();
     if (gZKMessages.dynamicPath && pathCard && pathCard->getStack() == this) {
