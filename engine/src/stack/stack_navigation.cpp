@@ -287,7 +287,6 @@ void ZKStack::moveCard(ZKCard* card, uint32_t position)
         return;
     m_cards.insert(position > 1 ? position - 1 : 0, card);
     invalidateTitle();
-    ZKRedrawScheduleUpdate();
 }
 
 bool ZKStack::showCards(uint32_t count)

@@ -295,3 +295,11 @@ bool ZKStack::runVisualEffects(const ZKRectangle&)
     gZKQueuedEffects.clear();
     return true;
 }
+
+void ZKStack::applyUpdates()
+{
+    if (hasState(ZKStackState::TitleStale))
+        updateWindowTitle();
+    if (m_window)
+        ZKUnavailable(kDrawing);
+}

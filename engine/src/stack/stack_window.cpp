@@ -111,7 +111,9 @@ void ZKStack::invalidateTitle()
 {
     setState(true, ZKStackState::TitleStale);
     m_windowTitle = ZKRetain(kZKEmptyString);
-    ZKRedrawScheduleUpdate();
+    // Without a window there is no title to show.
+    if (m_window)
+        ZKRedrawScheduleUpdate();
 }
 
 void ZKStack::updateWindowTitle()
