@@ -1,0 +1,362 @@
+// Stacks, cards and groups without a user interface: their trees, their records in every file version, damaged files,
+// the recent cards, the open stacks and the id cache.
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "lang/property_code.h"
+#include "lang/script_state.h"
+#include "object/dispatch.h"
+#include "object/stack_file_format.h"
+#include "object/stack_protection.h"
+#include "render/font.h"
+#include "runloop/display_connection.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/recent_cards.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "stack/stack_list.h"
+#include "support/names.h"
+#include "support/result.h"
+#include "support/text_bridge.h"
+#include "system/io_handle.h"
+#include "system/system_globals.h"
+#include "system/system_services.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StackTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(ZKServicesCreate());
+        ZKInitializeNames();
+        ZKLanguageInitialize();
+        ZKFontInitialize();
+        gZKSystem.noUserInterface = true;
+        ZKDeletionPoolInitialize();
+        ZKStacksInitialize();
+        gZKDispatch = new ZKDispatch;
+        gZKDisplay = new ZKDisplayConnection;
+    }
+
+    void TearDown() override
+    {
+        for (ZKStack* stack : std::vector(gZKDispatch->stacks()))
+            gZKDispatch->destroyStack(stack, true);
+        gZKRecentCards.clear();
+    }
+
+    // A main stack that the dispatch owns, named as given.
+    static ZKStack* newStack(const char* name)
+    {
+        ZKStack* stack = ZKStackCreate();
+        stack->storeNameFromString(name);
+        stack->setOwner(gZKDispatch->ownerForMainStack());
+        gZKDispatch->appendStack(stack);
+        return stack;
+    }
+
+    static ZKCard* addCard(ZKStack& stack, const char* name)
+    {
+        auto* card = new ZKCard;
+        card->storeNameFromString(name);
+        card->storeId(stack.allocateId());
+        stack.appendCard(card);
+        return card;
+    }
+
+    static ZKGroup* addGroup(ZKStack& stack, const char* name, bool background)
+    {
+        auto* group = new ZKGroup;
+        group->storeNameFromString(name);
+        group->storeId(stack.allocateId());
+        group->setOwner(&stack);
+        group->setBackground(background);
+        stack.addControl(group);
+        return group;
+    }
+
+    static std::string save(ZKStack& stack, uint32_t version)
+    {
+        ZKIOHandlePtr memory = ZKServicesCreateMemoryHandle();
+        std::string bytes;
+        EXPECT_EQ(ZKDispatch::writeStackToStream(stack, *memory, version), ZKIOStatus::Normal);
+        EXPECT_EQ(ZKServicesTakeHandleBuffer(memory, bytes), ZKIOStatus::Normal);
+        return bytes;
+    }
+
+    // Null when the bytes are refused.
+    static ZKStack* load(const std::string& bytes)
+    {
+        ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(bytes.data(), bytes.size());
+        return gZKDispatch->readStackFromStream(ZKSTR("/tmp/loaded.kiv"), *stream);
+    }
+
+    static std::string nameOf(const ZKObject* object)
+    {
+        return object ? ZKStringToStdUTF8(ZKNameGetString(object->name())) : "(none)";
+    }
+
+    static std::vector<uint32_t> referenceIds(ZKCard& card)
+    {
+        std::vector<uint32_t> ids;
+        for (const ZKControlRef& reference : card.controls())
+            ids.push_back(reference.getId());
+        return ids;
+    }
+
+    // Three cards, a background on the first two, a plain group with a nested group on the third, and a substack.
+    static ZKStack* buildTree()
+    {
+        ZKStack* stack = newStack("Tree");
+        ZKCard* first = addCard(*stack, "first");
+        ZKCard* second = addCard(*stack, "second");
+        ZKCard* third = addCard(*stack, "third");
+        ZKGroup* background = addGroup(*stack, "bg", true);
+        background->setFlag(true, ZKGroupFlag::Shared);
+        first->addControl(background);
+        second->addControl(background);
+        ZKGroup* outer = addGroup(*stack, "outer", false);
+        auto* inner = new ZKGroup;
+        inner->storeNameFromString("inner");
+        inner->storeId(stack->allocateId());
+        outer->addControl(inner);
+        third->addControl(outer);
+
+        ZKStack* substack = ZKStackCreate();
+        substack->storeNameFromString("Sub");
+        stack->addSubstack(substack);
+        addCard(*substack, "only");
+        return stack;
+    }
+};
+
+TEST_F(StackTest, NewStackHasItsDefaults)
+{
+    ZKStack* stack = newStack("Fresh");
+    EXPECT_EQ(stack->id(), 1001u);
+    EXPECT_EQ(stack->allocateId(), 1002u);
+    EXPECT_EQ(stack->rect().width, 256);
+    EXPECT_TRUE(stack->hasFlag({ZKStackFlag::HasDecorations}));
+    EXPECT_TRUE(stack->hasFlag({ZKStackFlag::Resizable}));
+    EXPECT_EQ(stack->currentCard(), nullptr);
+    EXPECT_NE(stack->resolveCard(ZKOrdinal::This), nullptr) << "a stack without cards gets one";
+}
+
+TEST_F(StackTest, TreeSurvivesEveryFileVersion)
+{
+    ZKStack* stack = buildTree();
+    for (uint32_t version : {kZKFileVersionUnicode, kZKFileVersionUTF8Labels, kZKFileVersionBinaryHeader}) {
+        SCOPED_TRACE(version);
+        ZKStack* loaded = load(save(*stack, version));
+        ASSERT_NE(loaded, nullptr);
+        std::unique_ptr<ZKStack> owned(loaded);
+
+        ASSERT_EQ(loaded->cards().size(), 3u);
+        EXPECT_EQ(nameOf(loaded->cards()[0]), "first");
+        EXPECT_EQ(nameOf(loaded->cards()[2]), "third");
+        ASSERT_EQ(loaded->controls().size(), 2u);
+        auto* background = ZKAsGroup(loaded->controls()[0]);
+        auto* outer = ZKAsGroup(loaded->controls()[1]);
+        ASSERT_TRUE(background && outer);
+        EXPECT_TRUE(background->isBackground());
+        EXPECT_TRUE(background->isShared()) << "a background read from a file is shared";
+        EXPECT_FALSE(outer->isBackground());
+        ASSERT_EQ(outer->children().size(), 1u);
+        EXPECT_EQ(nameOf(outer->children()[0]), "inner");
+
+        EXPECT_EQ(referenceIds(*loaded->cards()[0]), std::vector{background->id()});
+        EXPECT_EQ(referenceIds(*loaded->cards()[1]), std::vector{background->id()});
+        EXPECT_EQ(referenceIds(*loaded->cards()[2]), std::vector{outer->id()});
+        EXPECT_EQ(loaded->id(), stack->id());
+
+        ASSERT_EQ(loaded->substacks().size(), 1u);
+        EXPECT_EQ(nameOf(loaded->substacks()[0]), "Sub");
+        EXPECT_EQ(loaded->substacks()[0]->cards().size(), 1u);
+    }
+}
+
+TEST_F(StackTest, SavingTwiceGivesTheSameBytes)
+{
+    ZKStack* stack = buildTree();
+    std::string bytes = save(*stack, kZKFileVersionUnicode);
+    ZKStack* loaded = load(bytes);
+    ASSERT_NE(loaded, nullptr);
+    std::unique_ptr<ZKStack> owned(loaded);
+    EXPECT_EQ(save(*loaded, kZKFileVersionUnicode), bytes);
+    EXPECT_EQ(bytes.substr(0, kZKStackSignatureSize), "KIVO7000");
+}
+
+TEST_F(StackTest, EveryTruncationIsRefused)
+{
+    ZKStack* stack = buildTree();
+    std::string bytes = save(*stack, kZKFileVersionUnicode);
+    for (size_t length = kZKStackSignatureSize; length < bytes.size(); ++length) {
+        ZKStack* loaded = load(bytes.substr(0, length));
+        EXPECT_EQ(loaded, nullptr) << "a file cut at " << length << " of " << bytes.size() << " bytes was taken";
+        if (loaded)
+            gZKDispatch->destroyStack(loaded, false);
+    }
+}
+
+TEST_F(StackTest, DeeplyNestedGroupsAreRefused)
+{
+    // A group record that opens group after group without end.
+    ZKStack* stack = newStack("Deep");
+    addCard(*stack, "card");
+    ZKGroup* group = addGroup(*stack, "top", false);
+    for (int depth = 0; depth < 300; ++depth) {
+        auto* inner = new ZKGroup;
+        group->addControl(inner);
+        group = inner;
+    }
+    ZKStack* loaded = load(save(*stack, kZKFileVersionUnicode));
+    EXPECT_EQ(loaded, nullptr);
+    if (loaded)
+        gZKDispatch->destroyStack(loaded, false);
+}
+
+TEST_F(StackTest, SizeLimitsOfOldScreensMeanNoLimit)
+{
+    ZKStack* stack = newStack("Limits");
+    addCard(*stack, "card");
+    ZKExecutionContext context(stack);
+    for (auto [width, height, expectedWidth] : {std::tuple{1280, 1024, 65535}, {1280, 1000, 1280}}) {
+        stack->setUIntProperty(context, 0, ZKPropertyCode::MaxWidth, false, width);
+        stack->setUIntProperty(context, 0, ZKPropertyCode::MaxHeight, false, height);
+        std::unique_ptr<ZKStack> loaded(load(save(*stack, kZKFileVersionUnicode)));
+        ASSERT_NE(loaded, nullptr);
+        uint32_t readWidth = 0;
+        loaded->getUIntProperty(context, 0, ZKPropertyCode::MaxWidth, false, readWidth);
+        EXPECT_EQ(readWidth, uint32_t(expectedWidth));
+    }
+}
+
+TEST_F(StackTest, BackgroundsAndPlainGroupsAreTheirParts)
+{
+    ZKStack* stack = buildTree();
+    ZKCard* first = stack->cards()[0];
+    EXPECT_EQ(first->countControls(ZKObjectType::Group, ZKObjectType::Background), 1u);
+    EXPECT_EQ(first->countControls(ZKObjectType::AnyControl, ZKObjectType::Card), 0u);
+    ZKCard* third = stack->cards()[2];
+    EXPECT_EQ(third->countControls(ZKObjectType::Group), 2u) << "a nested group counts too";
+    EXPECT_EQ(nameOf(third->findControlByNumber(2, ZKObjectType::Group)), "inner");
+    EXPECT_EQ(nameOf(third->getControlByOrdinal(ZKOrdinal::Last, ZKObjectType::Group)), "inner");
+    EXPECT_EQ(third->findControlByName(ZKNAME("0"), ZKObjectType::Group), nullptr);
+
+    stack->gotoCard(first, false, false);
+    EXPECT_EQ(nameOf(stack->resolveBackground(ZKOrdinal::First)), "bg");
+    EXPECT_EQ(nameOf(stack->resolveBackground(ZKOrdinal::Last)), "bg");
+}
+
+TEST_F(StackTest, CardsAreFoundThroughTheFilters)
+{
+    ZKStack* stack = newStack("Marked");
+    std::vector<ZKCard*> cards;
+    for (const char* name : {"a", "b", "c", "d"})
+        cards.push_back(addCard(*stack, name));
+    cards[1]->setMarked(true);
+    cards[3]->setMarked(true);
+    stack->setMarkedFilter();
+    EXPECT_EQ(nameOf(stack->findCardByNumber(2)), "d");
+    EXPECT_EQ(stack->findCardByNumber(0), nullptr);
+    stack->gotoCard(cards[3], false, false);
+    EXPECT_EQ(nameOf(stack->resolveCard(ZKOrdinal::Next)), "b") << "next wraps round to the first marked card";
+    EXPECT_EQ(stack->findCardById(cards[0]->id()), nullptr);
+    stack->clearMarkedFilter();
+
+    stack->moveCard(cards[3], 1);
+    EXPECT_EQ(nameOf(stack->cards()[0]), "d");
+    stack->moveCard(cards[3], 99);
+    EXPECT_EQ(nameOf(stack->cards().last()), "d");
+}
+
+TEST_F(StackTest, IdCacheForgetsWhatLeavesTheStack)
+{
+    ZKStack* stack = buildTree();
+    ZKGroup* outer = ZKAsGroup(stack->controls()[1]);
+    uint32_t id = outer->id();
+    EXPECT_EQ(stack->findObjectById(ZKObjectType::Group, id), outer);
+    EXPECT_EQ(stack->lookupCachedObject(id), outer);
+    EXPECT_EQ(stack->findObjectById(ZKObjectType::Button, id), nullptr) << "a cached group is no button";
+
+    outer->storeId(id + 100);
+    EXPECT_EQ(stack->lookupCachedObject(id), nullptr) << "an entry lapses when its object changes its id";
+    stack->removeControl(outer);
+    delete outer;
+    EXPECT_EQ(stack->lookupCachedObject(id + 100), nullptr);
+}
+
+TEST_F(StackTest, RecentCardsKeepThirtyTwoAndTheOldestAsFirst)
+{
+    ZKStack* stack = newStack("Recent");
+    std::vector<ZKCard*> cards;
+    for (int index = 0; index < 40; ++index)
+        cards.push_back(addCard(*stack, ("card " + std::to_string(index)).c_str()));
+    for (ZKCard* card : cards) {
+        gZKRecentCards.addCard(card);
+        gZKRecentCards.addCard(card);
+    }
+    ZKRef<ZKStringRef> list;
+    ASSERT_TRUE(gZKRecentCards.getList(stack, ZKNameForm::ShortName, list.out()));
+    auto lines = ZKStringPieces(list, '\n');
+    ASSERT_EQ(lines.size(), ZKRecentCards::kLimit);
+    EXPECT_EQ(ZKStringToStdUTF8(lines.front()), "card 39");
+    EXPECT_EQ(ZKStringToStdUTF8(lines.back()), "card 8");
+    EXPECT_EQ(gZKRecentCards.getEntry(-1), cards[38]);
+
+    gZKRecentCards.goFirstOrLast(true);
+    EXPECT_EQ(stack->currentCard(), cards[8]) << "first is the oldest entry left after trimming";
+    gZKRecentCards.removeCard(cards[8]);
+    EXPECT_NE(gZKRecentCards.getEntry(0), cards[8]);
+}
+
+TEST_F(StackTest, TopStackIsTheFrontmostOfTheLowestMode)
+{
+    ZKStack* palette = newStack("Palette");
+    ZKStack* a = newStack("A");
+    ZKStack* b = newStack("B");
+    a->openInMode(a->rect(), ZKWindowMode::TopLevel);
+    b->openInMode(b->rect(), ZKWindowMode::TopLevel);
+    palette->openInMode(palette->rect(), ZKWindowMode::Palette);
+    gZKOpenStacks.moveToFront(a);
+    gZKOpenStacks.moveToFront(palette);
+    EXPECT_EQ(gZKStacks.topStack, a);
+    b->close();
+    a->close();
+    EXPECT_EQ(gZKStacks.topStack, palette);
+    palette->close();
+    EXPECT_EQ(gZKStacks.topStack, nullptr);
+    EXPECT_TRUE(gZKOpenStacks.isEmpty());
+}
+
+TEST_F(StackTest, StackFilesKeepOnlyLinesWithAPath)
+{
+    ZKStack* stack = newStack("Files");
+    stack->setStackFiles(ZKSTR("Lib,lib/library.kiv\nBroken,\nNoComma"));
+    ZKRef<ZKStringRef> text;
+    ASSERT_TRUE(stack->formatStackFiles(text.out()));
+    EXPECT_EQ(ZKStringToStdUTF8(text), "Lib,lib/library.kiv");
+    EXPECT_TRUE(stack->hasFlag({ZKStackFlag::HasStackFiles}));
+    EXPECT_EQ(ZKStringToStdUTF8(stack->getStackFilePath(ZKSTR("lib"))), "lib/library.kiv");
+    stack->setFileName(ZKSTR("/data/stacks/main.kiv"));
+    EXPECT_EQ(ZKStringToStdUTF8(stack->getStackFilePath(ZKSTR("Lib"))), "/data/stacks/lib/library.kiv");
+}
+
+TEST_F(StackTest, DeletingTheLastStackFallsBackToTheHomeStack)
+{
+    ZKStack* home = newStack("Home");
+    ZKStack* other = newStack("Other");
+    other->openInMode(other->rect(), ZKWindowMode::TopLevel);
+    gZKStacks.defaultStack = other;
+    ASSERT_EQ(gZKStacks.restingDefaultStack, other);
+    ASSERT_TRUE(other->performDelete());
+    EXPECT_EQ(gZKStacks.restingDefaultStack, home);
+    EXPECT_EQ(gZKStacks.defaultStack, home);
+    gZKDispatch->destroyStack(other, false);
+}
+
+} // namespace
