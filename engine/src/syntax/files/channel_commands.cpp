@@ -1,6 +1,7 @@
 // The commands read, write and seek.
 
 #include "exec/files/channels.h"
+#include "exec/network/sockets.h"
 #include "foundation/string.h"
 #include "lang/factories.h"
 #include "lang/invoke.h"
@@ -119,8 +120,6 @@ public:
         ZKRef<ZKNameRef> name;
         if (needsName(m_channel) && !context.evalExprAsName(m_name, ZKExecError::OpenBadName, name))
             return;
-        if (m_channel == Channel::Socket)
-            return void(context.check(ZKUnavailable("sockets")));
         ChannelPosition position{ChannelPosition::Kind::FromStart, -1};
         if (isFileOrDriver(m_channel) && m_position && !evalPosition(context, position))
             return;
@@ -214,6 +213,11 @@ private:
                                                           timeout);
         case Channel::Process:
             return ZKFilesExecReadFromProcessUntil(context, name, until, m_timeUnit, timeout);
+        case Channel::Socket: {
+            ZKRef<ZKNameRef> message;
+            return void(socketMessage(context, message) &&
+                        (ZKNetworkExecReadFromSocketUntil(context, name, until, message), true));
+        }
         case Channel::Stdin:
             return ZKFilesExecReadFromStdinUntil(context, until, m_timeUnit, timeout);
         default:
@@ -242,11 +246,22 @@ private:
                                                         m_timeUnit, timeout);
         case Channel::Process:
             return ZKFilesExecReadFromProcessFor(context, name, count, m_unit, m_timeUnit, timeout);
+        case Channel::Socket: {
+            ZKRef<ZKNameRef> message;
+            return void(socketMessage(context, message) &&
+                        (ZKNetworkExecReadFromSocketFor(context, name, count, m_unit, message), true));
+        }
         case Channel::Stdin:
             return ZKFilesExecReadFromStdinFor(context, count, m_unit, m_timeUnit, timeout);
         default:
             return;
         }
+    }
+
+    // A socket's "with message m", when there is one.
+    bool socketMessage(ZKExecutionContext& context, ZKRef<ZKNameRef>& message)
+    {
+        return !m_position || context.evalExprAsName(m_position, ZKExecError::ReadBadCondition, message);
     }
 
     std::array<const char*, 2> methodNames(bool isUntil) const
@@ -323,8 +338,12 @@ public:
             return writeToFile(context, name, data);
         case Channel::Process:
             return ZKFilesExecWriteToProcess(context, name, data, m_unit);
-        case Channel::Socket:
-            return void(context.check(ZKUnavailable("sockets")));
+        case Channel::Socket: {
+            ZKRef<ZKNameRef> message;
+            if (m_position && !context.evalExprAsName(m_position, ZKExecError::WriteBadExpression, message))
+                return;
+            return ZKNetworkExecWriteToSocket(context, name, data, message);
+        }
         default:
             return;
         }

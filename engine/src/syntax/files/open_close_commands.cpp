@@ -2,6 +2,7 @@
 // the go command's and the stack commands' work.
 
 #include "exec/files/channels.h"
+#include "exec/network/sockets.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
 #include "lang/invoke.h"
@@ -67,8 +68,7 @@ public:
             return m_isElevated ? ZKFilesExecOpenElevatedProcess(context, name, m_mode, encoding)
                                 : ZKFilesExecOpenProcess(context, name, m_mode, encoding);
         case Channel::Socket:
-            context.check(ZKUnavailable("sockets"));
-            return;
+            return openSocket(context, name);
         default:
             return;
         }
@@ -164,9 +164,23 @@ private:
 
     bool parseWithout(ZKScriptPoint& point)
     {
-        if (point.skipToken(kZKTableSugar, ZKKeywordKind::Preposition))
-            point.skip(ZKSslWord::Verification);
+        if (point.skipToken(kZKTableSugar, ZKKeywordKind::Preposition) && point.skip(ZKSslWord::Verification))
+            m_verify = false;
         return true;
+    }
+
+    void openSocket(ZKExecutionContext& context, ZKNameRef name)
+    {
+        ZKRef<ZKNameRef> message;
+        ZKRef<ZKNameRef> host;
+        if ((m_message && !context.evalExprAsName(m_message, ZKExecError::OpenBadMessage, message)) ||
+            (m_host && !context.evalExprAsName(m_host, ZKExecError::OpenBadHostName, host)))
+            return;
+        if (m_isDatagram)
+            return ZKNetworkExecOpenDatagramSocket(context, name, message, host);
+        if (m_isSecure)
+            return ZKNetworkExecOpenSecureSocket(context, name, message, host, m_verify);
+        ZKNetworkExecOpenSocket(context, name, message, host);
     }
 
     bool evalEncoding(ZKExecutionContext& context, ZKFileEncoding& encoding)
@@ -198,6 +212,9 @@ private:
     ZKExpressionPtr m_message;
     ZKExpressionPtr m_encoding;
     ZKExpressionPtr m_host;
+
+    // A secure socket verifies its peer unless told "without verification".
+    bool m_verify = true;
     Channel m_channel = Channel::File;
     ZKOpenMode m_mode = ZKOpenMode::Update;
     bool m_isText = true;
@@ -245,8 +262,7 @@ public:
         case Channel::Process:
             return ZKFilesExecCloseProcess(context, name);
         case Channel::Socket:
-            context.check(ZKUnavailable("sockets"));
-            return;
+            return ZKNetworkExecCloseSocket(context, name);
         default:
             return;
         }

@@ -1,0 +1,175 @@
+#include "exec/network/sockets.h"
+
+#include "foundation/data.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "net/socket.h"
+#include "net/socket_list.h"
+#include "support/exec_errors.h"
+#include "support/secure_mode.h"
+#include "support/text_bridge.h"
+
+namespace {
+
+struct OpenRequest {
+    ZKNameRef name;
+    ZKNameRef message;
+    ZKSocketOpenOptions options;
+};
+
+bool mayUseNetwork(ZKExecutionContext& context)
+{
+    if (ZKSecureModeCheckNetwork(context.line(), context.column()))
+        return true;
+    context.setStatus(ZKExecStatus::Error);
+    return false;
+}
+
+// A message that is absent or empty asks for the synchronous form.
+ZKNameRef messageOrNone(ZKNameRef message)
+{
+    return message && !ZKNameIsEmpty(message) ? message : nullptr;
+}
+
+ZKNameRef hostOrNone(ZKNameRef host)
+{
+    return host && !ZKNameIsEmpty(host) ? host : nullptr;
+}
+
+void open(ZKExecutionContext& context, const OpenRequest& request)
+{
+    if (!mayUseNetwork(context))
+        return;
+    if (ZKSocketFind(request.name))
+        return context.setTheResultToCString("socket is already open");
+    context.clearTheResult();
+    if (ZKSocketPointer socket =
+            ZKSocketOpen(request.name, context.object(), messageOrNone(request.message), request.options))
+        ZKSocketAdd(std::move(socket));
+}
+
+void listen(ZKExecutionContext& context, uint16_t port, ZKNameRef message, bool datagram, bool secure, bool verify)
+{
+    context.clearTheResult();
+    if (!mayUseNetwork(context))
+        return;
+    if (ZKSocketPointer socket =
+            ZKSocketListen(port, context.object(), messageOrNone(message), datagram, secure, verify))
+        ZKSocketAdd(std::move(socket));
+}
+
+const char* sentinelOfUnit(ZKReadUnit unit)
+{
+    switch (unit) {
+    case ZKReadUnit::Word:
+        return " ";
+    case ZKReadUnit::Line:
+        return "\n";
+    case ZKReadUnit::Item:
+        return ",";
+    default:
+        return nullptr;
+    }
+}
+
+void read(ZKExecutionContext& context, ZKNameRef name, uint32_t count, const char* sentinel, ZKNameRef message)
+{
+    ZKSocketPointer socket = ZKSocketFind(name);
+    if (!socket)
+        return context.setTheResultToCString("socket is not open");
+    message = messageOrNone(message);
+    if (socket->datagram && !message)
+        return context.raiseError(ZKExecError::ReadInvalidCommandForDatagramSocket);
+    context.clearTheResult();
+    std::optional<std::string> bytes = ZKSocketRead(socket, context.object(), count, sentinel, message);
+    if (message)
+        return;
+    ZKRef<ZKDataRef> data;
+    std::string_view taken = bytes ? std::string_view(*bytes) : std::string_view();
+    if (context.check(ZKDataCreateWithBytes(taken.data(), static_cast<uint32_t>(taken.size()), data.out())))
+        context.setIt(data);
+}
+
+} // namespace
+
+void ZKNetworkExecOpenSocket(ZKExecutionContext& context, ZKNameRef name, ZKNameRef message, ZKNameRef)
+{
+    open(context, {name, message, {}});
+}
+
+void ZKNetworkExecOpenSecureSocket(ZKExecutionContext& context, ZKNameRef name, ZKNameRef message, ZKNameRef host,
+                                   bool verify)
+{
+    open(context, {name, message, {.secure = true, .verify = verify, .expectedHost = hostOrNone(host)}});
+}
+
+void ZKNetworkExecOpenDatagramSocket(ZKExecutionContext& context, ZKNameRef name, ZKNameRef message, ZKNameRef)
+{
+    open(context, {name, message, {.datagram = true}});
+}
+
+void ZKNetworkExecAcceptConnectionsOnPort(ZKExecutionContext& context, uint16_t port, ZKNameRef message)
+{
+    listen(context, port, message, false, false, false);
+}
+
+void ZKNetworkExecAcceptDatagramConnectionsOnPort(ZKExecutionContext& context, uint16_t port, ZKNameRef message)
+{
+    listen(context, port, message, true, false, false);
+}
+
+void ZKNetworkExecAcceptSecureConnectionsOnPort(ZKExecutionContext& context, uint16_t port, ZKNameRef message,
+                                                bool verify)
+{
+    listen(context, port, message, false, true, verify);
+}
+
+void ZKNetworkExecReadFromSocketFor(ZKExecutionContext& context, ZKNameRef name, uint32_t count, ZKReadUnit unit,
+                                    ZKNameRef message)
+{
+    read(context, name, count, sentinelOfUnit(unit), message);
+}
+
+void ZKNetworkExecReadFromSocketUntil(ZKExecutionContext& context, ZKNameRef name, ZKStringRef sentinel,
+                                      ZKNameRef message)
+{
+    // The sentinel is matched byte for byte, in the native character set.
+    ZKRef<ZKStringRef> native;
+    const char* bytes = context.check(ZKStringNativeCopy(sentinel, native.out())) ? ZKStringGetCString(native) : "";
+    read(context, name, 0, bytes, message);
+}
+
+void ZKNetworkExecWriteToSocket(ZKExecutionContext& context, ZKNameRef name, ZKStringRef data, ZKNameRef message)
+{
+    ZKSocketPointer socket = ZKSocketFind(name);
+    if (!socket)
+        return context.setTheResultToCString("socket is not open");
+    context.clearTheResult();
+    uint32_t length = 0;
+    const ZKNativeChar* chars = ZKStringGetNativeCharPtrAndLength(data, length);
+    if (!context.check(chars != nullptr))
+        return;
+    ZKSocketWrite({reinterpret_cast<const char*>(chars), length}, socket, context.object(), messageOrNone(message));
+}
+
+void ZKNetworkExecCloseSocket(ZKExecutionContext& context, ZKNameRef name)
+{
+    ZKSocketPointer socket = ZKSocketFind(name);
+    if (!socket)
+        return context.setTheResultToCString("socket is not open");
+    ZKSocketClose(*socket);
+    context.clearTheResult();
+}
+
+void ZKNetworkEvalOpenSockets(ZKExecutionContext& context, ZKStringRef& list)
+{
+    ZKSocketFind(kZKEmptyName);
+    ZKLineList names;
+    for (const ZKSocketPointer& socket : gZKSockets) {
+        if (!socket->closing)
+            names.append(ZKNameGetString(socket->name));
+    }
+    list = names.text().release();
+    context.check(list != nullptr);
+}

@@ -1,0 +1,92 @@
+// The accept command, listening for connections or datagrams on a port, and the openSockets.
+#include "exec/network/sockets.h"
+#include "lang/factories.h"
+#include "lang/invoke.h"
+#include "lang/script_point.h"
+#include "lang/syntax_trace.h"
+#include "support/error_list.h"
+#include "support/exec_errors.h"
+#include "syntax/function.h"
+
+#include <array>
+
+namespace {
+
+// Words that may stand before the port and before the message, and say nothing.
+constexpr std::array kPortWords = {"connections", "on", "port"};
+constexpr std::array kMessageWords = {"message", "callback", "keyword", "empty", "new"};
+
+template <size_t N>
+bool skipAny(ZKScriptPoint& point, const std::array<const char*, N>& words)
+{
+    for (const char* word : words) {
+        if (point.skip(word))
+            return true;
+    }
+    return false;
+}
+
+class ZKAccept final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint& point) override
+    {
+        m_isSecure = point.skip("secure");
+        m_isDatagram = !m_isSecure && (point.skip("datagram") || point.skip("datagrams"));
+        for (size_t word = 0; word < kPortWords.size(); ++word)
+            skipAny(point, kPortWords);
+        if (!parseOperand(point, m_port, ZKParseError::AcceptBadExpression))
+            return false;
+        point.skip(ZKRepeatWord::With);
+        skipAny(point, kMessageWords);
+        if (!parseOperand(point, m_message, ZKParseError::AcceptBadExpression))
+            return false;
+        if (point.skip(ZKRepeatWord::With)) {
+            if (!point.skip(ZKSslWord::Verification))
+                return point.fail(ZKParseError::OpenBadMessage);
+            m_verify = true;
+        } else if (point.skipToken(kZKTableSugar, ZKKeywordKind::Preposition) && point.skip(ZKSslWord::Verification)) {
+            m_verify = false;
+        }
+        return true;
+    }
+
+    void exec(ZKExecutionContext& context) override
+    {
+        uint32_t port = 0;
+        ZKRef<ZKNameRef> message;
+        if (!context.evalExprAsUnsignedInteger(m_port, ZKExecError::AcceptBadExpression, port) ||
+            !context.evalExprAsName(m_message, ZKExecError::AcceptBadExpression, message))
+            return;
+        auto port16 = static_cast<uint16_t>(port);
+        if (m_isDatagram)
+            return ZKNetworkExecAcceptDatagramConnectionsOnPort(context, port16, message);
+        if (m_isSecure)
+            return ZKNetworkExecAcceptSecureConnectionsOnPort(context, port16, message, m_verify);
+        ZKNetworkExecAcceptConnectionsOnPort(context, port16, message);
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        if (m_isDatagram)
+            return trace(log, "Network.AcceptDatagramConnectionsOnPort", {m_port, m_message});
+        if (m_isSecure)
+            return trace(log, "Network.AcceptSecureConnectionsOnPort", {m_port, m_message, m_verify});
+        trace(log, "Network.AcceptConnectionsOnPort", {m_port, m_message});
+    }
+
+private:
+    ZKExpressionPtr m_port;
+    ZKExpressionPtr m_message;
+    bool m_isSecure = false;
+    bool m_isDatagram = false;
+    bool m_verify = false;
+};
+
+} // namespace
+
+void ZKRegisterSocketSyntax(ZKSyntaxRegistry& registry)
+{
+    registry.command<ZKAccept>(ZKCommandCode::Accept);
+    registry.function<ZKNullaryEvalFunction<ZKNetworkEvalOpenSockets, "Network.OpenSockets">>(
+        ZKFunctionCode::OpenSockets);
+}
