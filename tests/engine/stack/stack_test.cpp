@@ -359,4 +359,56 @@ TEST_F(StackTest, DeletingTheLastStackFallsBackToTheHomeStack)
     gZKDispatch->destroyStack(other, false);
 }
 
+// Scripts that note each message they get in a custom property of the stack, in the order of arrival.
+class StackMessagesTest : public StackTest {
+protected:
+    static void logMessages(ZKObject& object, std::initializer_list<const char*> messages, bool pass = false)
+    {
+        std::string script;
+        for (const char* message : messages) {
+            script += std::string("on ") + message + "\n  set the uLog of this stack to the uLog of this stack & \"" +
+                      nameOf(&object) + ":" + message + ",\"\n" +
+                      (pass ? "  pass " + std::string(message) + "\n" : "") + "end " + message + "\n";
+        }
+        object.setScriptText(ZKStringFromNative(script));
+    }
+
+    static std::string logOf(ZKStack& stack)
+    {
+        ZKExecutionContext context(&stack);
+        ZKRef<ZKValueRef> value;
+        stack.evaluateExpression(context, ZKSTR("the uLog of this stack"), value.out());
+        ZKRef<ZKStringRef> text;
+        return context.convertToString(value.get(), text) ? ZKStringToStdUTF8(text) : "(fails)";
+    }
+};
+
+TEST_F(StackMessagesTest, ABackgroundThatHandlesAMessageKeepsItFromTheStack)
+{
+    ZKStack* stack = buildTree();
+    ZKCard* first = stack->cards()[0];
+    ZKGroup* background = ZKAsGroup(stack->controls()[0]);
+    logMessages(*background, {"ping"});
+    logMessages(*stack, {"ping", "pong"});
+    logMessages(*first, {"pong"}, true);
+    first->sendMessage(ZKNAME("ping"));
+    EXPECT_EQ(logOf(*stack), "bg:ping,");
+    first->sendMessage(ZKNAME("pong"));
+    EXPECT_EQ(logOf(*stack), "bg:ping,first:pong,Tree:pong,");
+}
+
+TEST_F(StackMessagesTest, OpeningAndClosingSendTheirMessagesInOrder)
+{
+    ZKStack* stack = buildTree();
+    logMessages(*stack, {"preOpenStack", "preOpenBackground", "preOpenCard", "openStack", "openBackground", "openCard",
+                         "closeCard", "closeBackground", "closeStack"});
+    stack->openInMode(stack->rect(), ZKWindowMode::TopLevel);
+    EXPECT_EQ(logOf(*stack), "Tree:preOpenStack,Tree:preOpenBackground,Tree:preOpenCard,Tree:openStack,"
+                             "Tree:openBackground,Tree:openCard,");
+    stack->close();
+    EXPECT_EQ(logOf(*stack).substr(logOf(*stack).find("Tree:closeCard")),
+              "Tree:closeCard,Tree:closeBackground,Tree:closeStack,");
+    EXPECT_EQ(stack->getMode(), ZKWindowMode::Closed);
+}
+
 } // namespace
