@@ -77,7 +77,8 @@ ZKColorTransformPtr ZKColorTransformCreate(const ZKColorSpaceInfo& info)
     made->cmyk = space == cmsSigCmykData;
     // A pixel word 0xAARRGGBB lies in memory as blue, green, red, alpha.
     cmsUInt32Number input = made->cmyk ? TYPE_CMYK_8 : TYPE_BGRA_8;
-    cmsUInt32Number flags = made->cmyk ? 0 : cmsFLAGS_COPY_ALPHA;
+    // A CMYK table is sampled finely: the coarse one is off by several steps.
+    cmsUInt32Number flags = made->cmyk ? cmsFLAGS_HIGHRESPRECALC : cmsFLAGS_COPY_ALPHA;
     made->transform = cmsCreateTransform(source.get(), input, display.get(), TYPE_BGRA_8, INTENT_PERCEPTUAL, flags);
     if (!made->transform)
         return nullptr;

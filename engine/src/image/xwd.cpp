@@ -88,10 +88,14 @@ protected:
         if (!readColors(colors) || !makeSingleFrame(frames))
             return false;
         ZKImageBitmap& bitmap = *frames.front().image;
-        // Of the planes of a one-bit dump only the first is used.
-        std::vector<uint8_t> row(m_fields[BytesPerLine]);
+        // Only the bytes that hold pixels are kept of each line; of the planes of a one-bit dump only the first is
+        // used.
+        size_t used = (size_t(bitmap.width) * m_fields[BitsPerPixel] + 7) / 8;
+        std::vector<uint8_t> row(used);
         for (uint32_t y = 0; y < bitmap.height; y++) {
-            if (!ZKImageReadExact(m_stream, row.data(), row.size()))
+            bool last = y + 1 == bitmap.height;
+            if (!ZKImageReadExact(m_stream, row.data(), row.size()) ||
+                (!last && !ZKImageSkip(m_stream, int64_t(m_fields[BytesPerLine] - used))))
                 return false;
             decodeRow(row.data(), colors, bitmap.row(y), bitmap.width);
         }

@@ -30,6 +30,7 @@ const ReadCase kReadCases[] = {
     {"jpeg-progressive", "convert source.png -alpha off -interlace JPEG in.jpg", "in.jpg", ZKImageFormat::JPEG, 2},
     {"jpeg-grey", "convert source.png -alpha off -colorspace Gray in.jpg", "in.jpg", ZKImageFormat::JPEG, 2},
     {"gif", "convert source.png -alpha off -colors 60 in.gif", "in.gif", ZKImageFormat::GIF, 0},
+    {"gif-transparent", "convert source.png -colors 60 in.gif", "in.gif", ZKImageFormat::GIF, 0},
     {"gif-interlaced", "convert source.png -alpha off -colors 30 -interlace GIF in.gif", "in.gif", ZKImageFormat::GIF,
      0},
     {"bmp-24", "convert source.png -alpha off BMP3:in.bmp", "in.bmp", ZKImageFormat::BMP, 0},
@@ -183,6 +184,43 @@ TEST_F(FormatFiles, CMYKJPEGIsOpaque)
         ASSERT_EQ(pixel >> 24, 0xFFu);
     std::vector<uint32_t> expected = magickPixels("in.jpg", "-colorspace sRGB");
     EXPECT_LE(ZKTestLargestDifference(pixels, expected), 3u);
+}
+
+// Embedded profiles are converted to sRGB as ImageMagick converts them.
+TEST_F(FormatFiles, ColorProfilesAreApplied)
+{
+    const std::string profiles = "/usr/share/color/icc/ghostscript/";
+    run("convert -seed 4 -size 37x23 plasma:fractal -strip -depth 8 source.png");
+    run("convert source.png -profile " + profiles + "a98.icc -depth 8 tagged.png");
+    run("convert source.png -profile " + profiles + "a98.icc -quality 95 tagged.jpg");
+    run(tool() + "split-icc tagged.jpg split.jpg");
+    run("convert source.png -profile " + profiles + "srgb.icc -profile " + profiles +
+        "default_cmyk.icc -quality 95 cmyk.jpg");
+    // The split profile is judged by the file it came from: ImageMagick joins the pieces in stored order. The CMYK
+    // profile's black point is compensated here and by ImageMagick only when asked to.
+    const struct {
+        const char* file;
+        const char* reference;
+        const char* options;
+        uint32_t tolerance;
+    } kCases[] = {
+        {"tagged.png", "tagged.png", "", 2},
+        {"tagged.jpg", "tagged.jpg", "", 3},
+        {"split.jpg", "tagged.jpg", "", 3},
+        {"cmyk.jpg", "cmyk.jpg", "-black-point-compensation", 16},
+    };
+    for (const auto& test : kCases) {
+        ZKImageFrameList frames;
+        ASSERT_TRUE(ZKTestLoadFrames(readFile(test.file), frames)) << test.file;
+        std::vector<uint32_t> expected =
+            magickPixels(test.reference, std::string(test.options) + " -profile " + profiles + "srgb.icc");
+        std::vector<uint32_t> unconverted = magickPixels(test.reference, "+profile '*' -colorspace sRGB");
+        std::vector<uint32_t> actual = ZKTestPixels(*frames[0].image);
+        EXPECT_LE(ZKTestLargestDifference(actual, expected), test.tolerance) << test.file;
+        EXPECT_GT(ZKTestLargestDifference(actual, unconverted), 20u) << test.file;
+        for (uint32_t pixel : actual)
+            ASSERT_EQ(pixel >> 24, 0xFFu) << test.file;
+    }
 }
 
 TEST_F(FormatFiles, PNGDensityAndPartialTransparency)

@@ -47,6 +47,30 @@ def exif_orientation(source, target, orientation):
     open(target, 'wb').write(data[:2] + segment + data[2:])
 
 
+def jpeg_segments(data):
+    position = 2
+    while position < len(data) and data[position + 1] != 0xDA:
+        length = struct.unpack('>H', data[position + 2:position + 4])[0]
+        yield position, data[position:position + 2 + length]
+        position += 2 + length
+
+
+def split_icc(source, target):
+    """Splits the ICC profile of a JPEG over three APP2 markers, stored last piece first."""
+    data = open(source, 'rb').read()
+    segments = list(jpeg_segments(data))
+    start, icc = next((s, seg) for s, seg in segments if seg[1] == 0xE2 and seg[4:16] == b'ICC_PROFILE\x00')
+    profile = icc[18:]
+    third = (len(profile) + 2) // 3
+    pieces = [profile[i * third:(i + 1) * third] for i in range(3)]
+    markers = b''
+    for number in (3, 1, 2):
+        body = b'ICC_PROFILE\x00' + bytes([number, 3]) + pieces[number - 1]
+        markers += b'\xff\xe2' + struct.pack('>H', len(body) + 2) + body
+    open(target, 'wb').write(data[:start] + markers + data[start + len(icc):])
+
+
 if __name__ == '__main__':
-    {'add-gamma': add_gamma, 'palette-alpha': palette_alpha, 'exif-orientation': exif_orientation}[sys.argv[1]](
-        *sys.argv[2:])
+    commands = {'add-gamma': add_gamma, 'palette-alpha': palette_alpha, 'exif-orientation': exif_orientation,
+                'split-icc': split_icc}
+    commands[sys.argv[1]](*sys.argv[2:])
