@@ -51,7 +51,8 @@ short interestOf(const ZKSocket& socket)
     short events = 0;
     if (socket.accepting || (socket.connected && !socket.closing && !socket.sharesDescriptor))
         events |= kReadable;
-    if (!socket.connected || !socket.writeQueue.empty())
+    bool waitsForPeer = socket.connected && socket.tlsFlags & kZKTLSHandshakeWantsInput;
+    if (!socket.connected || (!socket.writeQueue.empty() && !waitsForPeer))
         events |= kWritable;
     return events;
 }

@@ -31,6 +31,9 @@ enum ZKTLSFlags : uint16_t {
     kZKTLSReadRetry = 1 << 3,
     kZKTLSWriteRetry = 1 << 4,
     kZKTLSServerHandshakePending = 1 << 6,
+
+    // The handshake waits for the peer, so that a writable descriptor is no reason to try it again.
+    kZKTLSHandshakeWantsInput = 1 << 8,
 };
 
 struct ZKSocketReadRequest {

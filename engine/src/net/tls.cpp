@@ -40,6 +40,15 @@ bool wantsMore(int code)
     return code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE;
 }
 
+// Notes what a handshake step waits for; answers whether it waits at all.
+bool waitsForHandshake(ZKSocket& socket, int code)
+{
+    socket.tlsFlags &= ~kZKTLSHandshakeWantsInput;
+    if (code == SSL_ERROR_WANT_READ)
+        socket.tlsFlags |= kZKTLSHandshakeWantsInput;
+    return wantsMore(code);
+}
+
 // Only a connection that verifies its peer leaves a diagnostic: one that does not goes on regardless.
 int verifyCallback(int result, X509_STORE_CTX* store)
 {
@@ -196,10 +205,10 @@ bool ZKTLSConnect(ZKSocket& socket)
                 return false;
             }
         }
-        socket.tlsFlags |= kZKTLSFinished;
+        socket.tlsFlags = (socket.tlsFlags & ~kZKTLSHandshakeWantsInput) | kZKTLSFinished;
         return true;
     }
-    if (wantsMore(SSL_get_error(socket.tls, answer))) {
+    if (waitsForHandshake(socket, SSL_get_error(socket.tls, answer))) {
         socket.tlsFlags |= kZKTLSClientHandshakePending;
         return true;
     }
@@ -214,10 +223,10 @@ bool ZKTLSAccept(ZKSocket& socket)
     ERR_clear_error();
     int answer = SSL_accept(socket.tls);
     if (answer == 1) {
-        socket.tlsFlags |= kZKTLSFinished;
+        socket.tlsFlags = (socket.tlsFlags & ~kZKTLSHandshakeWantsInput) | kZKTLSFinished;
         return true;
     }
-    if (wantsMore(SSL_get_error(socket.tls, answer))) {
+    if (waitsForHandshake(socket, SSL_get_error(socket.tls, answer))) {
         socket.tlsFlags |= kZKTLSServerHandshakePending;
         return true;
     }
