@@ -42,6 +42,14 @@ protected:
         gZKDisplay = new ZKDisplayConnection;
     }
 
+    static void TearDownTestSuite()
+    {
+        delete std::exchange(gZKDispatch, nullptr);
+        ZKStacksFinalize();
+        ZKDeletionPoolFinalize();
+        delete std::exchange(gZKDisplay, nullptr);
+    }
+
     void TearDown() override
     {
         for (ZKStack* stack : std::vector(gZKDispatch->stacks()))
