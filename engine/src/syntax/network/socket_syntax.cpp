@@ -1,4 +1,5 @@
 // The accept command, listening for connections or datagrams on a port, and the openSockets.
+#include "exec/network/addresses.h"
 #include "exec/network/sockets.h"
 #include "lang/factories.h"
 #include "lang/invoke.h"
@@ -87,6 +88,21 @@ private:
 void ZKRegisterSocketSyntax(ZKSyntaxRegistry& registry)
 {
     registry.command<ZKAccept>(ZKCommandCode::Accept);
-    registry.function<ZKNullaryEvalFunction<ZKNetworkEvalOpenSockets, "Network.OpenSockets">>(
-        ZKFunctionCode::OpenSockets);
+    using enum ZKFunctionCode;
+    registry.function<ZKNullaryEvalFunction<ZKNetworkEvalOpenSockets, "Network.OpenSockets">>(OpenSockets);
+    registry.function<ZKNullaryEvalFunction<ZKNetworkEvalHostName, "Network.HostName">>(HostName);
+    registry.function<ZKUnaryEvalFunction<ZKNetworkEvalHostAddress, "Network.HostAddress",
+                                          ZKParseError::HostAddressBadSocket, ZKExecError::HostAddressBadSocket>>(
+        HostAddress);
+    registry.function<ZKUnaryEvalFunction<ZKNetworkEvalPeerAddress, "Network.PeerAddress",
+                                          ZKParseError::PeerAddressBadSocket, ZKExecError::PeerAddressBadSocket>>(
+        PeerAddress);
+    registry.function<
+        ZKUnaryEvalFunction<ZKNetworkEvalHostAddressToName, "Network.HostAddressToName",
+                            ZKParseError::HostAddressToNameBadAddress, ZKExecError::HostAddressToNameBadAddress>>(
+        HostAddressToName);
+    registry
+        .function<ZKUnaryEvalFunction<ZKNetworkEvalHostNameToAddress, "Network.HostNameToAddress",
+                                      ZKParseError::HostNameToAddressBadName, ZKExecError::HostNameToAddressBadName>>(
+            HostNameToAddress);
 }
