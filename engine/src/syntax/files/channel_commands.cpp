@@ -1,4 +1,4 @@
-// The commands read, write and seek.
+// The commands read, write and seek, and the function openFiles.
 
 #include "exec/files/channels.h"
 #include "exec/network/sockets.h"
@@ -9,6 +9,7 @@
 #include "lang/syntax_trace.h"
 #include "support/exec_errors.h"
 #include "support/unavailable.h"
+#include "syntax/function.h"
 
 #include <cmath>
 #include <optional>
@@ -469,4 +470,5 @@ void ZKRegisterChannelCommands(ZKSyntaxRegistry& registry)
     registry.command<ZKRead>(ZKCommandCode::Read);
     registry.command<ZKWrite>(ZKCommandCode::Write);
     registry.command<ZKSeek>(ZKCommandCode::Seek);
+    registry.function<ZKNullaryEvalFunction<ZKFilesEvalOpenFiles, "Files.OpenFiles">>(ZKFunctionCode::OpenFiles);
 }
