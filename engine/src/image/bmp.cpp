@@ -146,8 +146,9 @@ private:
         case Method::Plain:
             return m_bitCount == 1 || m_bitCount == 2 || m_bitCount == 4 || m_bitCount == 8 || m_bitCount == 24 ||
                    m_bitCount == 32;
+        // Bit fields of no bits would make a picture of any size from no data at all.
         case Method::BitFields:
-            return m_bitCount == 0 || m_bitCount == 8 || m_bitCount == 16 || m_bitCount == 24 || m_bitCount == 32;
+            return m_bitCount == 8 || m_bitCount == 16 || m_bitCount == 24 || m_bitCount == 32;
         case Method::RLE8:
             return m_bitCount == 8;
         case Method::RLE4:

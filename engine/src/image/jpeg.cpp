@@ -22,6 +22,7 @@ constexpr double kCentimetresPerInch = 2.54;
 constexpr uint8_t kDotsPerInch = 1;
 // Arithmetic coding and progressive runs of empty blocks make a byte stand for many pixels.
 constexpr double kLeastBytesPerPixel = 1.0 / 16384;
+constexpr long kLargestLibraryMemory = 1L << 30;
 
 struct ErrorManager {
     jpeg_error_mgr standard;
@@ -296,6 +297,8 @@ private:
             return false;
         jpeg_create_decompress(&m_info);
         m_created = true;
+        // Progressive files hold every coefficient of the picture; past this the library fails rather than grow.
+        m_info.mem->max_memory_to_use = kLargestLibraryMemory;
         m_info.src = &m_source->manager;
         jpeg_save_markers(&m_info, JPEG_APP0 + 14, kLongestAdobeMarker);
         jpeg_save_markers(&m_info, JPEG_APP0 + 1, kLongestMarker);

@@ -138,6 +138,8 @@ TEST_F(DamagedFiles, BadLayoutsAreRefused)
         {"bmp planes", bmp(1, 1, 24, 0, "", std::string(4, 'x')).replace(26, 2, little16(2))},
         {"bmp compression", bmp(1, 1, 24, 9, "", std::string(4, 'x'))},
         {"bmp bit count", bmp(1, 1, 7, 0, "", std::string(4, 'x'))},
+        {"bmp bit fields of no bits",
+         bmp(3000, 3000, 0, 3, little32(0xFF0000) + little32(0xFF00) + little32(0xFF), "")},
         {"bmp header size", bmp(1, 1, 24, 0, "", std::string(4, 'x')).replace(14, 4, little32(64))},
         {"bmp colours", bmp(1, 1, 8, 0, "", std::string(4, 'x')).replace(46, 4, little32(70000))},
         {"xwd rows", tooShortRows},

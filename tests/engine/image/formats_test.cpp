@@ -113,12 +113,15 @@ TEST_F(FormatFiles, XBMSetBitsAreWhite)
 
 TEST_F(FormatFiles, AnimatedGIFFramesAreComposited)
 {
-    // Three frames over a 30x20 screen: the second keeps the first, the third restores the background.
-    run("convert -size 30x20 xc:red -size 10x10 xc:blue -page +5+5 -size 8x6 xc:lime -page +20+2 "
-        "-set delay 7 -dispose none \\( -clone 1 -set dispose background \\) -delete 1 -loop 0 anim.gif");
+    // Over a 30x20 screen: the first image stays, the second is taken away again, the third leaves a cleared
+    // rectangle, and the fourth is drawn over what remains.
+    run("convert -size 30x20 xc:red -dispose none \\( -size 10x10 xc:blue -set page +5+5 -set dispose previous \\) "
+        "\\( -size 8x6 xc:lime -set page +20+2 -set dispose background \\) "
+        "\\( -size 6x6 xc:yellow -set page +1+1 -set dispose none \\) -set delay 7 -loop 0 anim.gif");
     ZKImageFrameList frames;
     ASSERT_TRUE(ZKTestLoadFrames(readFile("anim.gif"), frames));
     std::vector<uint32_t> all = magickPixels("anim.gif", "-coalesce");
+    ASSERT_EQ(frames.size(), 4u);
     ASSERT_EQ(all.size(), frames.size() * 30 * 20);
     for (size_t i = 0; i < frames.size(); i++) {
         std::vector<uint32_t> expected(all.begin() + i * 600, all.begin() + (i + 1) * 600);
@@ -127,7 +130,10 @@ TEST_F(FormatFiles, AnimatedGIFFramesAreComposited)
                   0u)
             << "frame " << i;
         EXPECT_EQ(frames[i].duration, 70u);
+        EXPECT_EQ(frames[i].xScale, 1.0f);
     }
+    EXPECT_EQ(frames[3].image->row(2)[22], 0u);
+    EXPECT_TRUE(frames[3].image->hasTransparency);
 }
 
 TEST_F(FormatFiles, GIFFramesAreCountedWithoutDecoding)
