@@ -1,0 +1,183 @@
+#include "exec/files/channel_reader.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "system/io_handle.h"
+
+#include "../../../foundation/scratch_folder.h"
+#include "../../lang/language_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ZKRef<ZKStringRef> text(const char* chars)
+{
+    ZKRef<ZKStringRef> result;
+    EXPECT_TRUE(ZKStringCreateWithCString(chars, result.out()));
+    return result;
+}
+
+std::string utf8(const std::u16string& units)
+{
+    ZKRef<ZKStringRef> string;
+    EXPECT_TRUE(ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(units.data()), units.size(), string.out()));
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    EXPECT_TRUE(ZKStringConvertToUTF8(string, bytes, count));
+    std::string result(bytes, count);
+    free(bytes);
+    return result;
+}
+
+// Reads from bytes in memory, as from a file of the encoding.
+class ChannelReading {
+public:
+    ChannelReading(std::string bytes, ZKFileEncoding encoding)
+        : m_bytes(std::move(bytes)), m_handle(ZKServicesOpenMemoryHandle(m_bytes.data(), m_bytes.size())),
+          m_encoding(encoding)
+    {}
+
+    // The text, or the bytes, and the status after the read.
+    std::pair<std::string, ZKReadStatus> units(uint32_t count, ZKReadUnit unit)
+    {
+        return read([&](ZKChannelReader& reader, ZKReadValue& value) { ZKFilesReadUnits(reader, count, unit, value); });
+    }
+
+    std::pair<std::string, ZKReadStatus> until(const char* terminator)
+    {
+        const ZKRef<ZKStringRef> until = text(terminator);
+        return read([&](ZKChannelReader& reader, ZKReadValue& value) { ZKFilesReadUntil(reader, until, value); });
+    }
+
+private:
+    template <typename Read>
+    std::pair<std::string, ZKReadStatus> read(Read read)
+    {
+        ZKReadValue value;
+        ZKReadStatus status;
+        {
+            ZKChannelReader reader(m_context, *m_handle, m_encoding, 0);
+            read(reader, value);
+            status = reader.status();
+        }
+        const std::string result = value.text.empty() ? value.bytes : utf8(ZKFilesNormalizeLineEnds(value.text));
+        return {result, status};
+    }
+
+    ZKExecutionContext m_context;
+    std::string m_bytes;
+    ZKIOHandlePtr m_handle;
+    ZKFileEncoding m_encoding;
+};
+
+using Read = std::pair<std::string, ZKReadStatus>;
+constexpr ZKReadStatus kNormal = ZKReadStatus::Normal;
+constexpr ZKReadStatus kEnd = ZKReadStatus::EndOfInput;
+
+TEST(ChannelReadingTest, NumbersAreReadInHostOrder)
+{
+    const std::string bytes("\x01\x00\xFF\xFF\x02\x00", 6);
+    EXPECT_EQ(ChannelReading(bytes, ZKFileEncoding::Binary).units(3, ZKReadUnit::Int2), Read("1,-1,2", kNormal));
+    EXPECT_EQ(ChannelReading(bytes, ZKFileEncoding::Binary).units(3, ZKReadUnit::UInt2), Read("1,65535,2", kNormal));
+    // What does not arrive reads as 0, and the end is reported.
+    EXPECT_EQ(ChannelReading(bytes, ZKFileEncoding::Binary).units(4, ZKReadUnit::Int2), Read("1,-1,2,0", kEnd));
+}
+
+TEST(ChannelReadingTest, LongIntegersAreTwoWordsHighFirst)
+{
+    const uint32_t words[] = {2, 5, 0xFFFFFFFF, 0xFFFFFFFE};
+    const std::string bytes(reinterpret_cast<const char*>(words), sizeof words);
+    EXPECT_EQ(ChannelReading(bytes, ZKFileEncoding::Binary).units(2, ZKReadUnit::Int8), Read("8589934597,-2", kNormal));
+    EXPECT_EQ(ChannelReading(bytes, ZKFileEncoding::Binary).units(1, ZKReadUnit::UInt8), Read("8589934597", kNormal));
+}
+
+TEST(ChannelReadingTest, Utf8KeepsTheMarkAndReplacesCutSequences)
+{
+    EXPECT_EQ(ChannelReading("\xEF\xBB\xBFok", ZKFileEncoding::UTF8).units(1, ZKReadUnit::Codepoint),
+              Read("\xEF\xBB\xBF", kNormal));
+    // A lead byte inside a sequence ends it, and starts the next character.
+    EXPECT_EQ(ChannelReading("\xC3\xC3\xA9", ZKFileEncoding::UTF8).units(2, ZKReadUnit::Codepoint),
+              Read("\xEF\xBF\xBD\xC3\xA9", kNormal));
+}
+
+TEST(ChannelReadingTest, CharactersAreGraphemeClusters)
+{
+    ChannelReading reading("e\xCC\x81x", ZKFileEncoding::UTF8);
+    EXPECT_EQ(reading.units(1, ZKReadUnit::Character), Read("e\xCC\x81", kNormal));
+    // The character that was read ahead is not lost.
+    EXPECT_EQ(reading.units(1, ZKReadUnit::Character), Read("x", kNormal));
+    EXPECT_EQ(reading.units(1, ZKReadUnit::Character), Read("", kEnd));
+}
+
+TEST(ChannelReadingTest, TextLinesEndAtAnyLineEnd)
+{
+    EXPECT_EQ(ChannelReading("a\r\nb\rc", ZKFileEncoding::Native).units(3, ZKReadUnit::Line), Read("a\nb\nc", kEnd));
+    EXPECT_EQ(ChannelReading("a\r\nb\rc", ZKFileEncoding::Native).units(1, ZKReadUnit::Line), Read("a\n", kNormal));
+    // In binary CR is a byte like any other.
+    EXPECT_EQ(ChannelReading("a\rb\nc", ZKFileEncoding::Binary).units(1, ZKReadUnit::Line), Read("a\rb\n", kNormal));
+}
+
+TEST(ChannelReadingTest, AnEmptyTerminatorReadsToTheEnd)
+{
+    EXPECT_EQ(ChannelReading("all of it", ZKFileEncoding::Native).until(""), Read("all of it", kEnd));
+    EXPECT_EQ(ChannelReading("all of it", ZKFileEncoding::Binary).until(""), Read("all of it", kEnd));
+    EXPECT_EQ(ChannelReading("one,two", ZKFileEncoding::Native).until(","), Read("one,", kNormal));
+}
+
+TEST(ChannelReadingTest, WordsSkipLeadingSpace)
+{
+    EXPECT_EQ(ChannelReading("  one two three", ZKFileEncoding::Native).units(2, ZKReadUnit::Word),
+              Read("one two ", kNormal));
+}
+
+// Opening a file reports in the result, so the language is brought up.
+class ChannelWritingTest : public ScratchFolderTest {
+public:
+    static void SetUpTestSuite() { LanguageTest::SetUpTestSuite(); }
+    static void TearDownTestSuite() { LanguageTest::TearDownTestSuite(); }
+
+protected:
+    // Writes the text to a new file of the encoding in the unit, and answers what the file then holds.
+    std::string written(const char* data, ZKReadUnit unit, ZKFileEncoding encoding)
+    {
+        ZKExecutionContext context;
+        ZKRef<ZKNameRef> name;
+        EXPECT_TRUE(ZKNameCreate(text(pathOf("out").c_str()), name.out()));
+        ZKFilesExecOpenFile(context, name, ZKOpenMode::Write, encoding);
+        ZKFilesExecWriteToFileOrDriver(context, name, text(data), unit);
+        ZKFilesExecCloseFile(context, name);
+        EXPECT_FALSE(context.hasFailed());
+        return readFile("out");
+    }
+};
+
+TEST_F(ChannelWritingTest, NumbersAreWrittenInTheirUnits)
+{
+    EXPECT_EQ(written("1,2", ZKReadUnit::Int2, ZKFileEncoding::Binary), std::string("\x01\x00\x02\x00", 4));
+    EXPECT_EQ(written("4294967295", ZKReadUnit::UInt4, ZKFileEncoding::Binary), "\xFF\xFF\xFF\xFF");
+    const uint32_t words[] = {2, 5, 0xFFFFFFFF, 0xFFFFFFFE};
+    EXPECT_EQ(written("8589934597,-2", ZKReadUnit::Int8, ZKFileEncoding::Binary),
+              std::string(reinterpret_cast<const char*>(words), sizeof words));
+}
+
+TEST_F(ChannelWritingTest, TextFilesGetCarriageReturns)
+{
+    EXPECT_EQ(written("a\nb", ZKReadUnit::Character, ZKFileEncoding::Native), "a\rb");
+    EXPECT_EQ(written("a\nb", ZKReadUnit::Character, ZKFileEncoding::Binary), "a\nb");
+}
+
+TEST_F(ChannelWritingTest, AFailedFlushIsReportedWhenTheFileCloses)
+{
+    ZKExecutionContext context;
+    ZKRef<ZKNameRef> name;
+    ASSERT_TRUE(ZKNameCreate(text("/dev/full"), name.out()));
+    ZKFilesExecOpenFile(context, name, ZKOpenMode::Write, ZKFileEncoding::Binary);
+    ZKFilesExecWriteToFileOrDriver(context, name, text("lost"), ZKReadUnit::Character);
+    ZKFilesExecCloseFile(context, name);
+    ZKRef<ZKStringRef> result;
+    ASSERT_TRUE(context.convert(gZKScript.result->value(), result));
+    EXPECT_EQ(ZKStringToStdNative(result), "error writing file");
+}
+
+} // namespace
