@@ -6,6 +6,7 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "image/bitmap.h"
+#include "image/color_transform.h"
 #include "image/paint_globals.h"
 #include "object/dispatch.h"
 #include "render/appearance_globals.h"
@@ -223,4 +224,19 @@ ZKPrinter* ZKDisplayConnection::createPrinter()
 bool ZKDisplayConnection::listPrinters(ZKStringRef& names)
 {
     return ZKStringCopy(kZKEmptyString, names);
+}
+
+ZKColorTransform* ZKDisplayConnection::createColorTransform(const ZKColorSpaceInfo& info)
+{
+    return ZKColorTransformCreate(info).release();
+}
+
+void ZKDisplayConnection::destroyColorTransform(ZKColorTransform* transform)
+{
+    ZKColorTransformPtr{transform};
+}
+
+bool ZKDisplayConnection::transformImageColors(ZKColorTransform* transform, ZKImageBitmap* bitmap)
+{
+    return transform && bitmap && ZKColorTransformApply(*transform, *bitmap);
 }

@@ -313,9 +313,11 @@ public:
     // command key is down, the brush colour.
     void getColorAtPoint(ZKPlatformWindow* window, ZKPoint point, ZKColor* color);
 
-    virtual ZKColorTransform* createColorTransform(const ZKColorSpaceInfo&) { return nullptr; }
-    virtual void destroyColorTransform(ZKColorTransform*) {}
-    virtual bool transformImageColors(ZKColorTransform*, ZKImageBitmap*) { return false; }
+    // To the display's sRGB, through Little CMS. Null when the description makes no colour space; the caller
+    // destroys what it gets.
+    virtual ZKColorTransform* createColorTransform(const ZKColorSpaceInfo& info);
+    virtual void destroyColorTransform(ZKColorTransform* transform);
+    virtual bool transformImageColors(ZKColorTransform* transform, ZKImageBitmap* bitmap);
 
     // Fonts, printers and other script languages.
 
