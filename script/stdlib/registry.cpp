@@ -5,11 +5,12 @@
 std::span<const ZKBuiltinModuleEntry> ZKBuiltinModuleEntries()
 {
     static const ZKBuiltinModuleEntry kEntries[] = {
-        kZKForeignModuleEntry, kZKListModuleEntry,   kZKLogicModuleEntry,    kZKArithmeticModuleEntry,
-        kZKBinaryModuleEntry,  kZKStringModuleEntry, kZKTypeModuleEntry,     kZKArrayModuleEntry,
-        kZKByteModuleEntry,    kZKCharModuleEntry,   kZKCodeunitModuleEntry, kZKBitwiseModuleEntry,
-        kZKDateModuleEntry,    kZKFileModuleEntry,   kZKMathModuleEntry,     kZKMathFoundationModuleEntry,
-        kZKSortModuleEntry,    kZKStreamModuleEntry, kZKSystemModuleEntry,   kZKTypeConvertModuleEntry,
+        kZKForeignModuleEntry,      kZKListModuleEntry,     kZKLogicModuleEntry,    kZKArithmeticModuleEntry,
+        kZKBinaryModuleEntry,       kZKStringModuleEntry,   kZKTypeModuleEntry,     kZKArrayModuleEntry,
+        kZKByteModuleEntry,         kZKCharModuleEntry,     kZKCodeunitModuleEntry, kZKBitwiseModuleEntry,
+        kZKDateModuleEntry,         kZKFileModuleEntry,     kZKMathModuleEntry,     kZKMathFoundationModuleEntry,
+        kZKSortModuleEntry,         kZKStreamModuleEntry,   kZKSystemModuleEntry,   kZKTypeConvertModuleEntry,
+        kZKUnitTestImplModuleEntry, kZKUnitTestModuleEntry,
     };
     return kEntries;
 }

@@ -13,12 +13,11 @@ class ScriptEnvironment : public testing::Environment {
         ASSERT_TRUE(ZKInitialize() && ZKSInitialize() && ZKModulesInitialize() && ZKScriptInitialize());
     }
 
+    // The system layer stays up: finishing it closes standard output, which the test runner still reports on.
     void TearDown() override
     {
         ZKScriptFinalize();
         ZKModulesFinalize();
-        ZKSFinalize();
-        ZKFinalize();
     }
 };
 

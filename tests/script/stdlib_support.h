@@ -16,8 +16,14 @@ inline bool callBuiltin(const char* moduleName, const char* handlerName, std::ve
     if (!ZKScriptLookupModule(name(moduleName), module) || !ZKScriptEnsureModuleIsUsable(module))
         return false;
     ZKScriptDefinition* definition = nullptr;
-    if (!ZKScriptLookupHandlerDefinition(module, name(handlerName), definition))
+    if (!ZKScriptLookupExportedDefinition(module, name(handlerName), definition))
         return ZKErrorThrowGeneric(ZKSTR("no such handler"));
+    // A re-exported handler has its signature in the module that defines it.
+    if (definition->definitionKind() == ZKScriptDefinitionKind::External) {
+        const ZKScriptImportedDefinition& imported = module->record.imports[definition->index];
+        module = imported.resolvedModule;
+        definition = imported.resolvedDefinition;
+    }
 
     // A caller module whose one handler passes its parameters straight on.
     static int serial = 0;
