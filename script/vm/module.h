@@ -7,6 +7,7 @@
 #include "foundation/ref.h"
 #include "script/vm/script.h"
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -246,6 +247,9 @@ struct ZKScriptHandlerContext {
     ZKScriptInstance* instance;
     const ZKScriptDefinition* definition;
 };
+
+/// The text of a module type in declarations; empty for foreign and record types.
+std::string ZKScriptDescribeTypeOfModule(const ZKScriptModule& module, uint32_t type);
 
 /// Assigns slots and checks every handler's code.
 bool ZKScriptValidateModule(ZKScriptModule* module);

@@ -21,14 +21,19 @@ bool isHandlerType(const ZKScriptModuleRecord& record, uint32_t type)
     return kind == ZKScriptTypeKind::Handler || kind == ZKScriptTypeKind::ForeignHandler;
 }
 
+/// The kind that a definition stands for: its own, or for an external one the kind that it imports.
+Kind effectiveKind(const ZKScriptModuleRecord& record, const ZKScriptDefinition& definition)
+{
+    if (definition.definitionKind() != Kind::External)
+        return definition.definitionKind();
+    // An external definition whose import is not there stands for nothing; its own check refuses it.
+    return definition.index < record.importCount ? static_cast<Kind>(record.imports[definition.index].kind)
+                                                 : Kind::External;
+}
+
 bool isTypeDefinition(const ZKScriptModuleRecord& record, uint32_t index)
 {
-    if (index >= record.definitionCount)
-        return false;
-    const ZKScriptDefinition& definition = *record.definitions[index];
-    if (definition.definitionKind() == Kind::External)
-        return static_cast<Kind>(record.imports[definition.index].kind) == Kind::Type;
-    return definition.definitionKind() == Kind::Type;
+    return index < record.definitionCount && effectiveKind(record, *record.definitions[index]) == Kind::Type;
 }
 
 bool typeIsSound(const ZKScriptModuleRecord& record, uint32_t self)
@@ -60,10 +65,7 @@ bool isCallable(const ZKScriptModuleRecord& record, uint32_t index)
 {
     if (index >= record.definitionCount)
         return false;
-    const ZKScriptDefinition& definition = *record.definitions[index];
-    const Kind kind = definition.definitionKind() == Kind::External
-                          ? static_cast<Kind>(record.imports[definition.index].kind)
-                          : definition.definitionKind();
+    const Kind kind = effectiveKind(record, *record.definitions[index]);
     return kind == Kind::Handler || kind == Kind::ForeignHandler;
 }
 

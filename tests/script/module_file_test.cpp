@@ -112,3 +112,32 @@ TEST(ModuleFile, ReleasingTheLastReferenceUnloads)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Interface, DeclaresWhatTheModuleExports)
+{
+    using enum ZKScriptParameterMode;
+    ZKScriptAssembler module(ZKScriptModuleKind::Library, "com.example.declared");
+    BuiltinTypes types(module);
+    module.dependency("com.vexel.logic");
+    module.beginHandler("Show", module.handlerType(types.undefined, {{In, "pValue", types.number}}));
+    module.ret();
+    module.endHandler();
+    ModulePtr loaded = load(finish(module));
+    ASSERT_TRUE(loaded);
+    ZKRef<ZKStreamRef> stream;
+    ASSERT_TRUE(ZKMemoryOutputStreamCreate(stream.out()));
+    ASSERT_TRUE(ZKScriptWriteInterfaceOfModule(loaded.get(), stream));
+    void* buffer = nullptr;
+    size_t size = 0;
+    ASSERT_TRUE(ZKMemoryOutputStreamFinish(stream, buffer, size));
+    const std::string text(static_cast<char*>(buffer), size);
+    free(buffer);
+    EXPECT_EQ(text, "import module com.example.declared\n"
+                    "  use com.vexel.logic\n"
+                    "  handler Show(in pValue as number) returns nothing\n"
+                    "end module\n");
+}
+
+} // namespace
