@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# A start-up that cannot go on says why on standard error, in its one line, and ends with its status.
+#
+#     startup_failures_test.sh program
+set -u
+cd "$(dirname "$0")/../../.."
+
+program=$1
+failures=0
+
+# expect STATUS TEXT ARGUMENTS...: the program must end with STATUS and print exactly TEXT on standard error.
+expect() {
+    local expected_status=$1 expected_text=$2
+    shift 2
+    local errors status
+    errors=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$program" "$@" 2>&1 >/dev/null </dev/null)
+    status=$?
+    if ((status != expected_status)) || [[ $errors != "$expected_text" ]]; then
+        echo "$program $*: expected status $expected_status and \"$expected_text\", got $status and \"$errors\""
+        ((++failures))
+    fi
+}
+
+expect 255 "Startup error - can't open the display (-ui runs without one)" examples/hello.kiv
+expect 2 "Startup error - cannot run in command line mode" -ui
+expect 2 "Startup error - failed to read stackfile" -ui tests/no-such-stack.kiv
+
+((failures == 0))
