@@ -1,6 +1,9 @@
-// Images of the screen: cursors made from images, snapshots as bitmaps, and drags that show an image. None of these
-// has been built yet.
+// Images of the screen: cursors made from images, snapshots as bitmaps, and drags that show an image. Cursors and
+// drags have not been built yet.
 #include "desktop/screen_images.h"
+
+#include "graphics/context/image.h"
+#include "image/bitmap_raster.h"
 
 #include "support/unavailable.h"
 
@@ -24,7 +27,15 @@ ZKPlatformDragOperation ZKRunDragWithImage(ZKPlatformWindow*, ZKPlatformDragOper
 
 ZKImageBitmap* ZKBitmapFromSnapshot(ZKGImageRef snapshot)
 {
-    if (snapshot)
-        ZKUnavailable("snapshots");
-    return nullptr;
+    ZKGRaster raster;
+    if (!snapshot || !ZKGImageGetRaster(snapshot, raster) || raster.format == ZKGRasterFormat::Alpha)
+        return nullptr;
+    ZKImageBitmap pixels = ZKImageBitmapFromRaster(raster);
+    ZKImageBitmapPtr copy;
+    if (!ZKImageBitmapCopy(&pixels, copy))
+        return nullptr;
+    // The image holds premultiplied words; the bitmaps handed on are not.
+    ZKImageBitmapCheckTransparency(*copy);
+    ZKImageBitmapUnpremultiply(*copy);
+    return copy.release();
 }
