@@ -42,3 +42,25 @@ const ZKExecValue* ZKEvalValueOperand(ZKExecutionContext& context, ZKExpression&
     }
     return &storage;
 }
+
+const ZKExecValue* ZKEvalNumberOrValueOperand(ZKExecutionContext& context, ZKExpression& operand,
+                                              const ZKExpression* later, ZKExecError code, ZKExecValue& storage)
+{
+    if (const ZKExecValue* value = operand.borrow(context)) {
+        if (!later || later->isPure())
+            return value;
+        storage = *value;
+        return &storage;
+    }
+    const double number = operand.evalNumber(context);
+    if (!std::isnan(number)) {
+        storage.set(number);
+        return &storage;
+    }
+    if (context.hasFailed()) {
+        context.raiseError(code);
+        return nullptr;
+    }
+    storage = ZKExpression::takeOtherValue();
+    return &storage;
+}

@@ -26,3 +26,6 @@ bool ZKConvertOtherToNumberOrArray(ZKExecutionContext& context, ZKExecError code
 // The value of an operand, borrowed where it lies unless evaluating `later` might change it.
 const ZKExecValue* ZKEvalValueOperand(ZKExecutionContext& context, ZKExpression& operand, const ZKExpression* later,
                                       ZKExecError code, ZKExecValue& storage);
+// The same, except that a number is had without boxing.
+const ZKExecValue* ZKEvalNumberOrValueOperand(ZKExecutionContext& context, ZKExpression& operand,
+                                              const ZKExpression* later, ZKExecError code, ZKExecValue& storage);

@@ -21,6 +21,14 @@ bool leftTheDomain(double left, double right, double result)
     return std::isinf(result) && std::isfinite(left) && std::isfinite(right);
 }
 
+// Below 2^53 every whole double is exact, and in the range of int64_t.
+constexpr double kExactIntegerLimit = 9007199254740992.0;
+
+bool isExactInteger(double value)
+{
+    return std::fabs(value) < kExactIntegerLimit && value == std::trunc(value);
+}
+
 bool isZero(double value)
 {
     return value == 0;
@@ -66,6 +74,11 @@ void ZKMathEvalMod(ZKExecutionContext& context, double left, double right, doubl
 {
     if (isZero(right))
         return context.raiseError(ZKExecError::ModDivideByZero);
+    // Whole numbers that a 64-bit integer holds exactly have the same remainder there, and far sooner.
+    if (isExactInteger(left) && isExactInteger(right) && left != 0) {
+        result = static_cast<double>(static_cast<int64_t>(left) % static_cast<int64_t>(right));
+        return;
+    }
     result = std::fmod(left, right);
     if (leftTheDomain(left, right, result))
         context.raiseError(ZKExecError::ModRangeError);

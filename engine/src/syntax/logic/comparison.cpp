@@ -36,11 +36,11 @@ bool isEquality(ZKComparison comparison)
     ZKExecValue leftStorage;
     ZKExecValue rightStorage;
     const ZKExecValue* leftValue =
-        ZKEvalValueOperand(context, left, &right, ZKExecError::FactorBadLeftOperand, leftStorage);
+        ZKEvalNumberOrValueOperand(context, left, &right, ZKExecError::FactorBadLeftOperand, leftStorage);
     if (!leftValue)
         return ZKTruth::Failed;
     const ZKExecValue* rightValue =
-        ZKEvalValueOperand(context, right, nullptr, ZKExecError::FactorBadRightOperand, rightStorage);
+        ZKEvalNumberOrValueOperand(context, right, nullptr, ZKExecError::FactorBadRightOperand, rightStorage);
     if (!rightValue)
         return ZKTruth::Failed;
     if (isEquality(comparison)) {

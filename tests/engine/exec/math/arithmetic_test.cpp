@@ -58,6 +58,8 @@ TEST(ArithmeticTest, DivisionsTruncateAndRefuseZero)
     EXPECT_EQ(apply(ZKMathEvalDiv, -7, 2), -3);
     EXPECT_EQ(apply(ZKMathEvalMod, 7, -2), 1);
     EXPECT_EQ(apply(ZKMathEvalMod, -7, 2), -1);
+    EXPECT_EQ(apply(ZKMathEvalMod, 7.5, 2), 1.5);
+    EXPECT_EQ(apply(ZKMathEvalMod, 1e300, 7), std::fmod(1e300, 7));
     EXPECT_EQ(apply(ZKMathEvalWrap, 10, 3), 1);
     EXPECT_EQ(apply(ZKMathEvalWrap, 3, 3), 3);
     EXPECT_EQ(apply(ZKMathEvalWrap, 0, 3), 0);
