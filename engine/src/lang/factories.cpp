@@ -39,6 +39,34 @@ private:
     std::string m_word;
 };
 
+// A function that has not been built. It reads its arguments as most functions do, in parentheses or after "of",
+// and fails when it is evaluated.
+class UnavailableFunction final : public ZKExpression {
+public:
+    bool parse(ZKScriptPoint& point, bool afterThe) override
+    {
+        m_word = ZKStringToStdNative(point.tokenString());
+        if (afterThe)
+            return parseOptionalArgument(point, m_argument, true);
+        std::vector<ZKExpressionPtr> arguments;
+        return point.nextIs(ZKKeywordKind::LeftParenthesis) && parseArguments(point, arguments);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue&) override { context.check(ZKUnavailable(m_word.c_str())); }
+
+private:
+    std::string m_word;
+    ZKExpressionPtr m_argument;
+};
+
+// The function words that no class stands for: the expression parser reports them as bad functions.
+bool hasNoClass(ZKFunctionCode code)
+{
+    const auto number = static_cast<uint16_t>(code);
+    return code == ZKFunctionCode::Undefined || number == 181 || number == 255 ||
+           (code >= ZKFunctionCode::TemplateButton && code <= ZKFunctionCode::TemplateStack);
+}
+
 // How tightly each operator binds, by its code.
 ZKPrecedence precedenceOf(ZKOperatorCode code)
 {
@@ -103,7 +131,9 @@ ZKStatementPtr ZKNewStatement(ZKCommandCode code)
 ZKExpressionPtr ZKNewFunction(ZKFunctionCode code)
 {
     const auto found = registry().m_functions.find(code);
-    return ZKExpressionPtr(found != registry().m_functions.end() ? found->second() : nullptr);
+    if (found != registry().m_functions.end())
+        return ZKExpressionPtr(found->second());
+    return hasNoClass(code) ? nullptr : std::make_unique<UnavailableFunction>();
 }
 
 std::unique_ptr<ZKOperator> ZKNewOperator(ZKOperatorCode code)

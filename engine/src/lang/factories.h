@@ -50,8 +50,8 @@ private:
     std::unordered_map<ZKOperatorCode, ZKOperator* (*)()> m_operators;
 };
 
-// The nodes have not parsed themselves yet. A command without a class fails when it runs, and a function without one
-// is null.
+// The nodes have not parsed themselves yet. A command or a function whose class is not built fails when it runs; a
+// function word that no class stands for gives null.
 ZKStatementPtr ZKNewStatement(ZKCommandCode code);
 ZKExpressionPtr ZKNewFunction(ZKFunctionCode code);
 std::unique_ptr<ZKOperator> ZKNewOperator(ZKOperatorCode code);

@@ -46,6 +46,26 @@ void expectResults(HandlerRun& test, std::initializer_list<Case> cases, const ch
     }
 }
 
+TEST_F(HandlerRun, GroupsOperatorsByPrecedence)
+{
+    expectResults(*this, {
+                             {"return 2^3^2", "512"},
+                             {"return 8-4-2", "2"},
+                             {"return 1+2*3", "7"},
+                             {"return -2^2", "4"},
+                             {"return \"a\" & \"b\" = \"ab\"", "true"},
+                             {"return not false and false", "false"},
+                             {"return (1 + 2) * 3", "9"},
+                             {"return 2 * (3 + 4) - 1", "13"},
+                             {"return (1,2)", "1,2"},
+                             {"put 1,2 into x\nreturn x", "1,2"},
+                             {"return the abs of -3 & \"cd\"", "3cd"},
+                             {"put \"one two three\" into t\nreturn the last word of t", "three"},
+                             {"return someWord", "someWord"},
+                             {"return abs", "abs"},
+                         });
+}
+
 TEST_F(HandlerRun, RepeatsWithAVariable)
 {
     expectResults(
