@@ -105,7 +105,6 @@ void ZKExpression::trace(ZKSyntaxTraceLog& log, const char* method, ZKTraceEntri
     for (const ZKTraceEntry& argument : arguments)
         argument.write(log);
     log.eval(method);
-    log.returnValue();
     log.endExpression();
 }
 

@@ -1,0 +1,51 @@
+// The operations that the operators and the basic commands name in the syntax trace log.
+#include "lang/handler_list.h"
+#include "lang/syntax_trace.h"
+
+#include "../lang/language_fixture.h"
+
+namespace {
+
+class SyntaxTrace : public LanguageTest {
+protected:
+    // The eval and exec lines of a handler that holds the statement, without their indentation, one to a line.
+    static std::string operationsOf(const std::string& statement)
+    {
+        ZKHandlerList handlers;
+        EXPECT_TRUE(handlers.parse(nullptr, text(("on probe\n" + statement + "\nend probe").c_str()))) << statement;
+        ZKSyntaxTraceLog log;
+        handlers.compile(log);
+        std::istringstream lines(ZKStringToStdUTF8(log.copyText()));
+        std::string line, operations;
+        while (std::getline(lines, line)) {
+            const size_t start = line.find_first_not_of(' ');
+            const std::string entry = line.substr(start);
+            const bool namesOperation =
+                entry.find(": eval ") != std::string::npos || entry.find(": exec ") != std::string::npos;
+            if (namesOperation && entry.find('.') != std::string::npos)
+                operations += entry + "\n";
+        }
+        return operations;
+    }
+};
+
+TEST_F(SyntaxTrace, ArithmeticNamesItsThreeForms)
+{
+    EXPECT_EQ(operationsOf("get 2 * 3"), "0: eval Math.Multiply(1,3)\n"
+                                         "0: eval Math.MultiplyArrayByNumber(1,3)\n"
+                                         "0: eval Math.MultiplyArrayByArray(1,3)\n"
+                                         "-: exec Engine.Get(0)\n");
+    EXPECT_EQ(operationsOf("add 1 to x"), "-: exec Math.AddArrayToArray(0,2,2)\n"
+                                          "-: exec Math.AddNumberToArray(0,2,2)\n"
+                                          "-: exec Math.AddNumberToNumber(0,2,2)\n");
+}
+
+TEST_F(SyntaxTrace, CommandsNameTheirOperation)
+{
+    EXPECT_EQ(operationsOf("quit"), "-: exec Engine.Quit(0)\n");
+    EXPECT_EQ(operationsOf("write \"a\" to stdout as int2"), "-: exec Files.WriteToStdout(0,1,3)\n");
+    EXPECT_EQ(operationsOf("get 1 < 2"), "0: eval Logic.IsLessThan(1,3)\n-: exec Engine.Get(0)\n");
+    EXPECT_EQ(operationsOf("get there is no file \"f\""), "0: eval Files.ThereIsNotAFile(1)\n-: exec Engine.Get(0)\n");
+}
+
+} // namespace
