@@ -65,3 +65,52 @@ TEST(ImageRawWriters, BMPBitCounts)
 }
 
 } // namespace
+
+namespace {
+
+std::string written(bool png, const ZKImageExportOptions* options)
+{
+    std::vector<uint32_t> pixels(12);
+    for (uint32_t i = 0; i < pixels.size(); i++)
+        pixels[i] = 0xFF000000 | i * 0x111111;
+    ZKImageBitmapPtr bitmap = bitmapOf(4, pixels);
+    ZKGrowableMemoryHandle stream;
+    uint32_t count = 0;
+    std::string bytes;
+    bool done = png ? ZKPNGWriteBitmap(*bitmap, options, 2.2, stream, count)
+                    : ZKJPEGWriteBitmap(*bitmap, options, 80, stream, count);
+    EXPECT_TRUE(done && stream.takeBuffer(bytes));
+    EXPECT_EQ(count, bytes.size());
+    return bytes;
+}
+
+uint32_t big32At(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) << 24 | uint8_t(bytes[at + 1]) << 16 | uint8_t(bytes[at + 2]) << 8 |
+           uint8_t(bytes[at + 3]);
+}
+
+TEST(ImageRawWriters, DensityAndGammaTravelWithTheFile)
+{
+    ZKImageExportOptions options{ZKImageExportOptions::kHasDensity, 72};
+    std::string png = written(true, &options);
+    size_t physical = png.find("pHYs");
+    ASSERT_NE(physical, std::string::npos);
+    EXPECT_EQ(big32At(png, physical + 4), 2834u);
+    size_t gamma = png.find("gAMA");
+    ASSERT_NE(gamma, std::string::npos);
+    EXPECT_EQ(big32At(png, gamma + 4), 45455u);
+    EXPECT_EQ(written(true, nullptr).find("pHYs"), std::string::npos);
+
+    // JFIF: the unit byte, then the horizontal and vertical densities.
+    std::string jpeg = written(false, &options);
+    size_t jfif = jpeg.find("JFIF");
+    ASSERT_NE(jfif, std::string::npos);
+    EXPECT_EQ(jpeg.substr(jfif + 7, 5), std::string("\x01\x00\x48\x00\x48", 5));
+
+    ZKImageFrameList frames;
+    ASSERT_TRUE(ZKTestLoadFrames(png, frames));
+    EXPECT_EQ(ZKTestPixels(*frames[0].image)[5], 0xFF555555u);
+}
+
+} // namespace
