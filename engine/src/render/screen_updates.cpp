@@ -1,25 +1,34 @@
-// Drawing the dirty parts of the windows, and the pixel scale. A stack without a window has nothing to draw; drawing
-// into one has not been built yet.
+// Drawing the dirty parts of the windows, and the pixel scale. Drawing has not been built yet; a stack without a
+// window, as every stack is without a user interface, has nothing to draw into.
 #include "render/redraw.h"
 
 #include "stack/stack.h"
 #include "stack/stack_list.h"
 #include "support/unavailable.h"
 
-#include <vector>
+namespace {
+
+bool anyOpenStackHasAWindow()
+{
+    for (const ZKStack* stack : gZKOpenStacks.stacks()) {
+        if (stack->getWindow())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void ZKRedrawUpdateScreen()
 {
-    for (ZKStack* stack : std::vector(gZKOpenStacks.stacks())) {
-        if (stack->hasWindow())
-            stack->applyUpdates();
-    }
+    if (!ZKRedrawIsScreenLocked() && anyOpenStackHasAWindow())
+        ZKUnavailable("screen updates");
 }
 
 void ZKRedrawAllStacks()
 {
-    for (ZKStack* stack : std::vector(gZKOpenStacks.stacks()))
-        stack->dirtyAll();
+    if (anyOpenStackHasAWindow())
+        ZKUnavailable("screen updates");
 }
 
 void ZKRedrawInitializePixelScale()

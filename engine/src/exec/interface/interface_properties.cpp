@@ -8,6 +8,7 @@
 #include "object/editing_settings.h"
 #include "object/message_state.h"
 #include "render/appearance_globals.h"
+#include "render/redraw.h"
 #include "runloop/input_globals.h"
 #include "runloop/runloop_globals.h"
 #include "stack/stack.h"
@@ -108,7 +109,14 @@ void setDefaultStack(ZKExecutionContext& context, ZKStringRef name)
     gZKStacks.defaultStack = gZKStacks.restingDefaultStack = stack;
 }
 
+// Each set locks or unlocks once, as the commands do.
+void setLockScreen(bool lock)
+{
+    lock ? ZKRedrawLockScreen() : ZKRedrawUnlockScreenWithEffect();
+}
+
 constexpr ZKPropertyEntry kRows[] = {
+    readWrite<ZKRedrawIsScreenLocked, setLockScreen>(LockScreen),
     readWrite<getDefaultStack, setDefaultStack>(DefaultStack),
     setting<gZKInputSettings, &Input::allowInlineInput>(AllowInlineInput),
     setting<gZKInputSettings, &Input::dragDelta>(DragDelta),
