@@ -13,6 +13,7 @@
 #include "lang/chunk.h"
 #include "lang/factories.h"
 #include "lang/invoke.h"
+#include "lang/literal.h"
 #include "lang/property_code.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
@@ -492,13 +493,15 @@ public:
         const std::optional<ZKThereWord> kind = point.tokenIsIdentifier() ? point.lookup<ZKThereWord>() : std::nullopt;
         if (!kind) {
             point.backup();
+            // The parser closes parentheses only around an operator that has its right operand.
+            m_right = std::make_unique<ZKLiteral>(kZKEmptyString);
             return parseChunk(point, m_object, ZKParseError::ThereNoObjectSpecified);
         }
         // No operation tests a URL, so the form is refused rather than taken for a folder.
         if (*kind == ZKThereWord::Url)
             return point.fail(ZKParseError::ThereBadFile);
         m_kind = *kind;
-        return parseFactor(point, m_path, ZKParseError::ThereBadFile);
+        return parseFactor(point, m_right, ZKParseError::ThereBadFile);
     }
 
     bool isComplete() const override { return true; }
@@ -525,7 +528,7 @@ public:
             log.endExpression();
             return;
         }
-        trace(log, methodName(), {m_path});
+        trace(log, methodName(), {m_right});
     }
 
 private:
@@ -533,7 +536,7 @@ private:
     {
         if (m_object)
             return evalObject(context, answer);
-        return ZKInvoke(context, operation(), ZKArgument{m_path, ZKExecError::ThereBadSource}, answer);
+        return ZKInvoke(context, operation(), ZKArgument{m_right, ZKExecError::ThereBadSource}, answer);
     }
 
     // An object that cannot be found is no error here.
@@ -575,8 +578,6 @@ private:
         }
     }
 
-    // The operand is the node's own, and not the parser's.
-    ZKExpressionPtr m_path;
     ZKChunkPtr m_object;
     ZKThereWord m_kind = ZKThereWord::Folder;
     bool m_isNegated = false;
