@@ -179,11 +179,17 @@ ZKControl* ZKCard::getControlById(uint32_t id, Type type, Type part)
 
 ZKControl* ZKCard::findByIdAmongControls(uint32_t id, Type type, Type part)
 {
+    // A miss caches all the card's controls, so that a walk over all of them costs one pass.
+    ZKStack* stack = getStack();
+    if (stack) {
+        for (const ZKControlRef& reference : controls())
+            stack->cacheObjectId(reference.getObject());
+    }
     for (const ZKControlRef& reference : controls()) {
         if (!isConsidered(*reference, type, part))
             continue;
         if (ZKControl* match = reference->findById(type, id, true)) {
-            if (ZKStack* stack = getStack())
+            if (stack)
                 stack->cacheObjectId(match);
             return found(match);
         }

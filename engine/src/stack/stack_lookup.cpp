@@ -203,10 +203,14 @@ ZKCard* ZKStack::findCardByIdCached(uint32_t id)
 {
     if (ZKObject* cached = lookupCachedObject(id); cached && cached->is(ZKObjectType::Card))
         return static_cast<ZKCard*>(cached);
-    ZKCard* card = findCardByIdInList(id);
-    if (card)
+    // A miss caches every card, so that a walk over all the cards costs one pass.
+    ZKCard* found = nullptr;
+    for (ZKCard* card : permanentCards()) {
         cacheObjectId(card);
-    return card;
+        if (!found && card->id() == id)
+            found = card;
+    }
+    return found;
 }
 
 ZKCard* ZKStack::findCardByIdInList(uint32_t id) const
