@@ -214,7 +214,7 @@ void repeatForChunks(ZKExecutionContext& context, Loop& loop, LoopVariable& vari
         return;
     }
     while (hasChunk) {
-        if (!chunks->copyChunk(chunk.inOut()) || !variable.set(ZKExecValue(chunk)) || !loop.iterate())
+        if (!chunks->copyChunk(chunk.out()) || !variable.set(ZKExecValue(chunk)) || !loop.iterate())
             return;
         hasChunk = ZKStringsIterateChunk(context, *chunks);
     }
