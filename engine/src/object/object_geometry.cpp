@@ -118,7 +118,10 @@ void ZKObject::redrawIfControl()
         static_cast<ZKControl*>(this)->redrawIfOpen();
 }
 
+// Drawing has not been built yet; without a window there is nothing to repaint.
 void ZKObject::dirtyWindowRect(const ZKRectangle&)
 {
-    ZKUnavailable("screen updates");
+    const ZKStack* stack = getStack();
+    if (stack && stack->getWindow())
+        ZKUnavailable("screen updates");
 }
