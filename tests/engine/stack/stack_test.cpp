@@ -198,6 +198,26 @@ TEST_F(StackTest, SavingTwiceGivesTheSameBytes)
     EXPECT_EQ(bytes.substr(0, kZKStackSignatureSize), "KIVO7000");
 }
 
+// After the object's own part: two empty strings, the icon, the title when there is one, the decorations, the four
+// size limits and the externals, as the record's layout has them.
+TEST_F(StackTest, TheStackPartFollowsTheRecordLayout)
+{
+    using namespace std::string_literals;
+    const std::string strings = "\0\0\0\0"s, icon = "\0\0\0\0"s, decorations = "\x02\x1F"s;
+    const std::string limits = "\0\x20\0\x20\xFF\xFF\xFF\xFF"s, noExternals = "\0\0"s;
+
+    ZKStack* stack = newStack("Layout");
+    addCard(*stack, "card");
+    std::string plain = save(*stack, kZKFileVersionUnicode);
+    EXPECT_NE(plain.find(strings + icon + decorations + limits + noExternals), std::string::npos);
+
+    ZKExecutionContext context(stack);
+    stack->setStringProperty(context, 0, ZKPropertyCode::Label, false, ZKSTR("T"));
+    std::string titled = save(*stack, kZKFileVersionUnicode);
+    EXPECT_NE(titled.find(strings + icon + "\0\x01T"s + decorations + limits + noExternals), std::string::npos);
+    EXPECT_EQ(titled.size(), plain.size() + 3);
+}
+
 TEST_F(StackTest, EveryTruncationIsRefused)
 {
     ZKStack* stack = buildTree();
