@@ -5,10 +5,13 @@
 #include "lang/execution_context.h"
 #include "lang/global_properties.h"
 #include "lang/property_table.h"
+#include "lang/script_state.h"
+#include "lang/variable.h"
 #include "object/editing_settings.h"
 #include "object/message_state.h"
 #include "render/appearance_globals.h"
 #include "render/redraw.h"
+#include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
 #include "runloop/runloop_globals.h"
 #include "stack/stack.h"
@@ -115,7 +118,60 @@ void setLockScreen(bool lock)
     lock ? ZKRedrawLockScreen() : ZKRedrawUnlockScreenWithEffect();
 }
 
+// The object that locks the error dialogs is the one that gets them.
+void setLockErrorDialogs(ZKExecutionContext& context, bool lock)
+{
+    gZKScript.lockErrorDialogs = lock;
+    gZKMessages.errorDialogRecipient = context.object();
+}
+
+void setLockMenus(bool lock)
+{
+    gZKWindowSettings.lockMenus = lock;
+    gZKDisplay->updateMenuBar(true);
+}
+
+bool getLockMoves()
+{
+    return gZKDisplay->getMovesSuspended();
+}
+
+void setLockMoves(bool lock)
+{
+    gZKDisplay->setMovesSuspended(lock);
+}
+
+// Both change how every open stack looks.
+void setShowInvisibles(bool show)
+{
+    gZKAppearance.showInvisibles = show;
+    ZKRedrawAllStacks();
+}
+
+void setUnderlineLinks(bool underline)
+{
+    gZKAppearance.underlineLinks = underline;
+    ZKRedrawAllStacks();
+}
+
+// The dialog data is the global variable of that name.
+ZKRef<ZKValueRef> getDialogData()
+{
+    return gZKScript.dialogData->copyValue();
+}
+
+void setDialogData(ZKValueRef value)
+{
+    gZKScript.dialogData->setValue(value);
+}
+
 constexpr ZKPropertyEntry kRows[] = {
+    setting<gZKScript, &ZKScriptState::lockErrorDialogs, setLockErrorDialogs>(LockErrorDialogs),
+    setting<gZKWindowSettings, &Windows::lockMenus, setLockMenus>(LockMenus),
+    readWrite<getLockMoves, setLockMoves>(LockMoves),
+    setting<gZKAppearance, &ZKAppearanceGlobals::showInvisibles, setShowInvisibles>(ShowInvisibles),
+    setting<gZKAppearance, &ZKAppearanceGlobals::underlineLinks, setUnderlineLinks>(UnderlineLinks),
+    readWrite<getDialogData, setDialogData>(DialogData),
     readWrite<ZKRedrawIsScreenLocked, setLockScreen>(LockScreen),
     readWrite<getDefaultStack, setDefaultStack>(DefaultStack),
     setting<gZKInputSettings, &Input::allowInlineInput>(AllowInlineInput),
