@@ -119,6 +119,8 @@ public:
     bool check(bool succeeded) { return succeeded || fail(); }
     // Makes the text the whole of the execution error list, which then takes no more lines.
     void throwText(ZKStringRef text);
+    // Raises the pending error of the builder language, if there is one, as execution errors. Answers false.
+    bool reportPendingError();
 
     // The secure-mode guards fail the context when they refuse.
     bool ensureDiskAccess();

@@ -1,0 +1,335 @@
+// Script values as the typed values of the builder language, and back.
+#include "exec/extension/extensions.h"
+
+#include "foundation/array.h"
+#include "foundation/data.h"
+#include "foundation/error.h"
+#include "foundation/foreign.h"
+#include "foundation/name.h"
+#include "foundation/number.h"
+#include "foundation/proper_list.h"
+#include "foundation/record.h"
+#include "foundation/string.h"
+#include "foundation/type_info.h"
+#include "lang/execution_context.h"
+
+namespace {
+
+/// The underlying type of a builtin type info.
+ZKTypeInfoRef builtin(ZKTypeInfoRef type)
+{
+    return ZKTypeInfoGetBoundOrSelf(type);
+}
+
+/// The text of a value that has one: strings, names, data, booleans, numbers, arrays and nothing.
+bool stringForm(ZKExecutionContext& context, ZKValueRef value, ZKRef<ZKStringRef>& text)
+{
+    switch (ZKValueGetTypeCode(value)) {
+    case ZKValueTypeCode::Null:
+    case ZKValueTypeCode::Boolean:
+    case ZKValueTypeCode::Number:
+    case ZKValueTypeCode::Name:
+    case ZKValueTypeCode::String:
+    case ZKValueTypeCode::Data:
+    case ZKValueTypeCode::Array:
+        return context.convertToString(value, text);
+    default:
+        return false;
+    }
+}
+
+bool convertAny(ZKExecutionContext& context, ZKRef<ZKValueRef>& value);
+
+/// An array whose elements are converted as for any; copied only when an element changes.
+bool convertArrayElements(ZKExecutionContext& context, ZKRef<ZKValueRef>& value,
+                          bool (*convert)(ZKExecutionContext&, ZKRef<ZKValueRef>&))
+{
+    auto array = ZKValueCast<ZKArrayRef>(value.get());
+    ZKRef<ZKArrayRef> copy;
+    for (const ZKArrayElement element : ZKArrayElements(array)) {
+        ZKRef<ZKValueRef> converted = ZKRetain(element.value);
+        if (!convert(context, converted))
+            return false;
+        if (converted.get() == element.value)
+            continue;
+        if (!copy && !ZKArrayMutableCopy(array, copy.out()))
+            return false;
+        if (!ZKArrayStoreValue(copy, true, element.key, converted))
+            return false;
+    }
+    if (copy) {
+        ZKRef<ZKArrayRef> frozen;
+        if (!copy.consume(ZKArrayCopyAndRelease, frozen.inOut()))
+            return false;
+        value = std::move(frozen);
+    }
+    return true;
+}
+
+bool convertAny(ZKExecutionContext& context, ZKRef<ZKValueRef>& value)
+{
+    if (auto name = ZKValueAs<ZKNameRef>(value)) {
+        value = ZKRetain(ZKNameGetString(name));
+        return true;
+    }
+    if (ZKValueIs<ZKArrayRef>(value))
+        return convertArrayElements(context, value, convertAny);
+    return true;
+}
+
+bool arrayForm(ZKExecutionContext& context, ZKRef<ZKValueRef>& value, bool& converted)
+{
+    if (ZKValueIs<ZKArrayRef>(value))
+        return converted = true, convertAny(context, value);
+    ZKRef<ZKStringRef> text;
+    if (!stringForm(context, value, text))
+        return true;
+    value = ZKRetain(kZKEmptyArray);
+    converted = true;
+    return true;
+}
+
+bool toBoolean(ZKExecutionContext& context, const ZKResolvedTypeInfo& type, ZKRef<ZKValueRef>& value, bool& converted)
+{
+    if (ZKValueIs<ZKBooleanRef>(value))
+        return converted = true;
+    ZKRef<ZKStringRef> text;
+    if (!stringForm(context, value, text))
+        return true;
+    if (type.isOptional && ZKStringIsEmpty(text)) {
+        value = ZKRetain(kZKNull);
+        return converted = true;
+    }
+    for (const bool truth : {true, false}) {
+        if (ZKStringIsEqualToCString(text, truth ? "true" : "false", kZKStringOptionCompareFolded)) {
+            value = ZKRetain(static_cast<ZKValueRef>(ZKBooleanFromBool(truth)));
+            return converted = true;
+        }
+    }
+    return true;
+}
+
+bool toNumber(ZKExecutionContext& context, const ZKResolvedTypeInfo& type, ZKRef<ZKValueRef>& value, bool& converted)
+{
+    if (ZKValueIs<ZKNumberRef>(value))
+        return converted = true;
+    ZKRef<ZKStringRef> text;
+    if (!stringForm(context, value, text))
+        return true;
+    if (type.isOptional && ZKStringIsEmpty(text)) {
+        value = ZKRetain(kZKNull);
+        return converted = true;
+    }
+    double real = 0;
+    if (!ZKTypeConvertStringToReal(text, real, context.convertOctals()))
+        return true;
+    ZKRef<ZKNumberRef> number;
+    if (!ZKNumberCreateWithReal(real, number.out()))
+        return false;
+    value = std::move(number);
+    return converted = true;
+}
+
+bool toProperList(ZKExecutionContext& context, ZKRef<ZKValueRef>& value, bool& converted)
+{
+    if (ZKValueIs<ZKProperListRef>(value))
+        return converted = true;
+    bool isArray = false;
+    if (!arrayForm(context, value, isArray))
+        return false;
+    if (!isArray)
+        return true;
+    auto array = ZKValueCast<ZKArrayRef>(value.get());
+    const uint32_t count = ZKArrayGetCount(array);
+    std::vector<ZKRef<ZKValueRef>> elements;
+    // Only a sequence, keyed 1 to its count, is a list.
+    for (uint32_t index = 1; index <= count; ++index) {
+        ZKValueRef element = nullptr;
+        if (!ZKArrayFetchValueAtIndex(array, static_cast<int32_t>(index), element))
+            return true;
+        ZKRef<ZKValueRef> convertedElement = ZKRetain(element);
+        if (!convertAny(context, convertedElement))
+            return false;
+        elements.push_back(std::move(convertedElement));
+    }
+    std::vector<ZKValueRef> handles(elements.begin(), elements.end());
+    ZKRef<ZKProperListRef> list;
+    if (!ZKProperListCreate(handles.data(), static_cast<uint32_t>(handles.size()), list.out()))
+        return false;
+    value = std::move(list);
+    return converted = true;
+}
+
+bool toRecord(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>& value, bool& converted)
+{
+    if (ZKValueIs<ZKRecordRef>(value) && builtin(ZKValueGetTypeInfo(value)) == type)
+        return converted = true;
+    bool isArray = false;
+    if (!arrayForm(context, value, isArray))
+        return false;
+    if (!isArray)
+        return true;
+    auto array = ZKValueCast<ZKArrayRef>(value.get());
+    const uint32_t fields = ZKRecordTypeInfoGetFieldCount(type);
+    if (ZKArrayGetCount(array) != fields)
+        return true;
+    std::vector<ZKRef<ZKValueRef>> values;
+    for (uint32_t field = 0; field < fields; ++field) {
+        ZKValueRef element = nullptr;
+        if (!ZKArrayFetchValue(array, false, ZKRecordTypeInfoGetFieldName(type, field), element))
+            return true;
+        ZKRef<ZKValueRef> fieldValue = ZKRetain(element);
+        bool fieldConverted = false;
+        if (!ZKEngineConvertValueToTypeInfo(context, ZKRecordTypeInfoGetFieldType(type, field), fieldValue,
+                                            fieldConverted))
+            return false;
+        if (!fieldConverted)
+            return true;
+        values.push_back(std::move(fieldValue));
+    }
+    std::vector<ZKValueRef> handles(values.begin(), values.end());
+    ZKRef<ZKRecordRef> record;
+    if (!ZKRecordCreate(type, handles.data(), fields, record.out()))
+        return false;
+    value = std::move(record);
+    return converted = true;
+}
+
+bool toForeign(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>& value, bool& converted)
+{
+    if (ZKValueIs<ZKForeignValueRef>(value) && builtin(ZKValueGetTypeInfo(value)) == type)
+        return converted = true;
+    const ZKTypeInfoRef bridge = ZKForeignTypeInfoGetDescriptor(type)->bridgeType;
+    if (!bridge || bridge == kZKNullTypeInfo)
+        return true;
+    bool bridged = false;
+    if (!ZKEngineConvertValueToTypeInfo(context, bridge, value, bridged))
+        return false;
+    if (!bridged)
+        return true;
+    ZKRef<ZKForeignValueRef> exported;
+    if (!ZKForeignValueExport(type, value, exported.out()))
+        return false;
+    value = std::move(exported);
+    return converted = true;
+}
+
+} // namespace
+
+bool ZKEngineConvertValueToTypeInfo(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>& value,
+                                    bool& converted)
+{
+    converted = false;
+    ZKResolvedTypeInfo resolved;
+    if (!ZKTypeInfoResolve(type, resolved))
+        return false;
+    const ZKTypeInfoRef target = resolved.type;
+    if (target == builtin(kZKAnyTypeInfo))
+        return converted = true, convertAny(context, value);
+    if (target == builtin(kZKBooleanTypeInfo))
+        return toBoolean(context, resolved, value, converted);
+    if (target == builtin(kZKNumberTypeInfo))
+        return toNumber(context, resolved, value, converted);
+    if (target == builtin(kZKStringTypeInfo)) {
+        ZKRef<ZKStringRef> text;
+        if (stringForm(context, value, text)) {
+            value = std::move(text);
+            converted = true;
+        }
+        return true;
+    }
+    if (target == builtin(kZKDataTypeInfo)) {
+        if (ZKValueIs<ZKDataRef>(value))
+            return converted = true;
+        ZKRef<ZKStringRef> text;
+        ZKRef<ZKDataRef> data;
+        if (!stringForm(context, value, text))
+            return true;
+        if (!ZKDataConvertStringToData(text, data.out()))
+            return false;
+        value = std::move(data);
+        return converted = true;
+    }
+    if (target == builtin(kZKArrayTypeInfo))
+        return arrayForm(context, value, converted);
+    if (target == builtin(kZKProperListTypeInfo))
+        return toProperList(context, value, converted);
+    if (ZKTypeInfoIsRecord(target))
+        return toRecord(context, target, value, converted);
+    if (ZKTypeInfoIsForeign(target))
+        return toForeign(context, target, value, converted);
+    return true;
+}
+
+bool ZKEngineConvertValueToExtension(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>& value)
+{
+    bool converted = false;
+    if (!ZKEngineConvertValueToTypeInfo(context, type, value, converted))
+        return false;
+    return converted || ZKErrorThrowGeneric(ZKSTR("cannot convert value"));
+}
+
+namespace {
+
+bool arrayOfList(ZKExecutionContext& context, ZKProperListRef list, ZKRef<ZKValueRef>& value)
+{
+    ZKRef<ZKArrayRef> array;
+    if (!ZKArrayCreateMutable(array.out()))
+        return false;
+    int32_t index = 0;
+    for (ZKValueRef element : ZKProperListElements(list)) {
+        ZKRef<ZKValueRef> converted = ZKRetain(element);
+        if (!ZKEngineConvertValueFromExtension(context, converted) ||
+            !ZKArrayStoreValueAtIndex(array, ++index, converted))
+            return false;
+    }
+    ZKRef<ZKArrayRef> frozen;
+    if (!array.consume(ZKArrayCopyAndRelease, frozen.inOut()))
+        return false;
+    value = std::move(frozen);
+    return true;
+}
+
+bool arrayOfRecord(ZKExecutionContext& context, ZKRecordRef record, ZKRef<ZKValueRef>& value)
+{
+    ZKRef<ZKArrayRef> array;
+    if (!ZKArrayCreateMutable(array.out()))
+        return false;
+    uint64_t position = 0;
+    ZKNameRef field = nullptr;
+    ZKValueRef fieldValue = nullptr;
+    while (ZKRecordIterate(record, position, field, fieldValue)) {
+        ZKRef<ZKValueRef> converted = ZKRetain(fieldValue);
+        if (!ZKEngineConvertValueFromExtension(context, converted) ||
+            !ZKArrayStoreValue(array, false, field, converted))
+            return false;
+    }
+    ZKRef<ZKArrayRef> frozen;
+    if (!array.consume(ZKArrayCopyAndRelease, frozen.inOut()))
+        return false;
+    value = std::move(frozen);
+    return true;
+}
+
+} // namespace
+
+bool ZKEngineConvertValueFromExtension(ZKExecutionContext& context, ZKRef<ZKValueRef>& value)
+{
+    switch (ZKValueGetTypeCode(value)) {
+    case ZKValueTypeCode::Null:
+    case ZKValueTypeCode::Boolean:
+    case ZKValueTypeCode::Number:
+    case ZKValueTypeCode::Name:
+    case ZKValueTypeCode::String:
+    case ZKValueTypeCode::Data:
+        return true;
+    case ZKValueTypeCode::Array:
+        return convertArrayElements(context, value, ZKEngineConvertValueFromExtension);
+    case ZKValueTypeCode::ProperList:
+        return arrayOfList(context, ZKValueCast<ZKProperListRef>(value.get()), value);
+    case ZKValueTypeCode::Record:
+        return arrayOfRecord(context, ZKValueCast<ZKRecordRef>(value.get()), value);
+    default:
+        return ZKErrorThrowGeneric(ZKSTR("unrepresentable value"));
+    }
+}
