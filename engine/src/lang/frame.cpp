@@ -64,7 +64,8 @@ ZKFrame::~ZKFrame()
         SlotStack::instance().release(m_previousMark);
     }
     // What a "do" declared belongs to this run alone.
-    m_handler.m_locals.resize(m_declaredLocals);
+    if (m_handler.m_locals.size() != m_declaredLocals) [[unlikely]]
+        m_handler.m_locals.resize(m_declaredLocals);
 }
 
 void ZKFrame::makeSlots()

@@ -15,7 +15,7 @@ void ZKHandlerCallSite::resolve()
 
 void ZKHandlerCallSite::call(ZKExecutionContext& context, ZKScriptPosition position, ZKHandlerKind kind)
 {
-    ZKKeywordsExecHandlerCall(context, m_isResolved, m_arguments, m_name, position, kind);
+    ZKKeywordsExecHandlerCall(context, m_isResolved, m_arguments, m_name, position, kind, m_cache);
 }
 
 bool ZKUserFunctionCall::parse(ZKScriptPoint& point, bool)

@@ -2,6 +2,7 @@
 // word is no command. Also the comma that joins two operands.
 #pragma once
 
+#include "exec/keywords/keywords.h"
 #include "lang/handler_kind.h"
 #include "lang/parameter.h"
 #include "lang/statement.h"
@@ -24,6 +25,7 @@ protected:
 
 private:
     ZKRef<ZKNameRef> m_name;
+    ZKHandlerCallCache m_cache;
     bool m_isResolved = false;
 };
 

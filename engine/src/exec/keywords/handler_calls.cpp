@@ -36,11 +36,16 @@ ZKObject* scriptObject(const ZKExecutionContext& context)
     return context.object();
 }
 
-ZKHandler* findPrivateHandler(const ZKExecutionContext& context, ZKHandlerKind kind, ZKNameRef name)
+ZKHandler* findPrivateHandler(const ZKExecutionContext& context, ZKHandlerKind kind, ZKNameRef name,
+                              ZKHandlerCallCache& cache)
 {
     ZKObject* object = scriptObject(context);
+    if (cache.epoch == gZKMessages.pathEpoch && cache.script == object) [[likely]]
+        return cache.privateHandler;
     ZKHandler* handler = object ? object->findHandler(kind, name) : nullptr;
-    return handler && handler->isPrivate() ? handler : nullptr;
+    // Finding the handler may have parsed the script, which changes the epoch.
+    cache = {gZKMessages.pathEpoch, object, handler && handler->isPrivate() ? handler : nullptr};
+    return cache.privateHandler;
 }
 
 [[gnu::cold]] ZKExecStatus failCall(ZKExecutionContext& context, ZKHandlerKind kind, ZKNameRef name,
@@ -101,13 +106,13 @@ ZKExecStatus finalStatus(ZKExecStatus status)
 } // namespace
 
 void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, bool isResolved, const ZKParameterList& arguments,
-                               ZKNameRef name, ZKScriptPosition position, ZKHandlerKind kind)
+                               ZKNameRef name, ZKScriptPosition position, ZKHandlerKind kind, ZKHandlerCallCache& cache)
 {
     if (gZKDisplay && gZKDisplay->abortKey()) [[unlikely]] {
         context.raiseError(ZKExecError::HandlerAborted);
         return;
     }
-    ZKHandler* privateHandler = isResolved ? nullptr : findPrivateHandler(context, kind, name);
+    ZKHandler* privateHandler = isResolved ? nullptr : findPrivateHandler(context, kind, name, cache);
     if (isFunction(kind))
         gZKAttention.exitToTop = false;
 
