@@ -16,6 +16,7 @@
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "stack/stack_list.h"
+#include "support/error_list.h"
 #include "support/names.h"
 #include "support/result.h"
 #include "support/text_bridge.h"
@@ -385,6 +386,72 @@ TEST_F(StackTest, DeletingTheLastStackFallsBackToTheHomeStack)
     EXPECT_EQ(gZKStacks.restingDefaultStack, home);
     EXPECT_EQ(gZKStacks.defaultStack, home);
     gZKDispatch->destroyStack(other, false);
+}
+
+TEST_F(StackTest, ARefusedSubstackNameChangesNothing)
+{
+    ZKStack* stack = buildTree();
+    newStack("Other");
+    ZKExecutionContext context(stack);
+    EXPECT_FALSE(stack->setSubstacks(context, ZKSTR("Sub\nOther\nNoSuchStack")));
+    ASSERT_EQ(stack->substacks().size(), 1u) << "no substack is deleted or added when a line is refused";
+    EXPECT_EQ(nameOf(stack->substacks()[0]), "Sub");
+
+    gZKExecErrors.clear();
+    EXPECT_TRUE(stack->setSubstacks(context, ZKSTR("Other")));
+    ASSERT_EQ(stack->substacks().size(), 1u);
+    EXPECT_EQ(nameOf(stack->substacks()[0]), "Other");
+    EXPECT_EQ(stack->substacks()[0]->owner(), stack);
+}
+
+TEST_F(StackTest, ADeletedCardTakesItsControlsOutOfTheIdCache)
+{
+    ZKStack* stack = buildTree();
+    ZKCard* third = stack->cards()[2];
+    ZKGroup* outer = ZKAsGroup(stack->controls()[1]);
+    ZKControl* inner = outer->children()[0];
+    ASSERT_EQ(stack->findObjectById(ZKObjectType::Group, outer->id(), true), outer);
+    ASSERT_EQ(stack->findObjectById(ZKObjectType::Group, inner->id(), true), inner);
+
+    ASSERT_TRUE(third->performDelete());
+    EXPECT_EQ(stack->cards().size(), 2u);
+    EXPECT_EQ(stack->controls().size(), 1u) << "the card holds the control that only it placed";
+    EXPECT_EQ(stack->findObjectById(ZKObjectType::Group, outer->id(), true), nullptr);
+    EXPECT_EQ(stack->findObjectById(ZKObjectType::Group, inner->id(), true), nullptr);
+    EXPECT_EQ(third->controls().size(), 1u);
+    delete third;
+}
+
+TEST_F(StackTest, ASpareGroupForgetsAStackThatGoesAway)
+{
+    ZKStack* stack = newStack("Spare");
+    auto* group = new ZKGroup;
+    group->setOwner(stack);
+    ZKSpareGroupsAdd(group);
+    gZKDispatch->destroyStack(stack, true);
+    ZKGroup* taken = ZKSpareGroupsTake();
+    ASSERT_EQ(taken, group);
+    EXPECT_EQ(taken->owner(), nullptr);
+    delete taken;
+}
+
+TEST_F(StackTest, ShowingMarkedCardsKeepsTheLimit)
+{
+    ZKStack* stack = newStack("Show");
+    std::vector<ZKCard*> cards;
+    for (const char* name : {"a", "b", "c", "d"})
+        cards.push_back(addCard(*stack, name));
+    cards[1]->setMarked(true);
+    cards[3]->setMarked(true);
+    stack->setMarkedFilter();
+    EXPECT_TRUE(stack->showCards(3));
+    EXPECT_EQ(stack->currentCard(), cards[1]) << "b, d, then b again";
+    EXPECT_TRUE(stack->hasState({ZKStackState::MarkedFilter}));
+    stack->clearMarkedFilter();
+    for (ZKCard* card : cards)
+        card->setMarked(false);
+    stack->setMarkedFilter();
+    EXPECT_TRUE(stack->showCards(1)) << "with no card to show, it ends";
 }
 
 // Scripts that note each message they get in a custom property of the stack, in the order of arrival.
