@@ -518,7 +518,10 @@ ZKControl* ZKGroup::resolveControl(ZKOrdinal ordinal, ZKObjectType type)
 
 ZKButton* ZKGroup::getHilitedButton(uint32_t cardId) const
 {
-    if (!m_children.empty() && cardId != 0)
+    // Buttons keep their hilite for each card, and that has not been built yet.
+    bool hasButton = std::any_of(m_children.begin(), m_children.end(),
+                                 [](const ZKControl* child) { return child->is(ZKObjectType::Button); });
+    if (hasButton && cardId != 0)
         ZKUnavailable("buttons");
     return nullptr;
 }

@@ -234,6 +234,7 @@ ZKCard* ZKStack::ensureCard()
     if (m_cards.empty()) {
         ZKCard* card = gZKStacks.templateCard->clone(false, false);
         card->setOwner(this);
+        card->storeId(allocateId());
         m_cards.append(card);
         m_currentCard = nullptr;
     }
