@@ -454,6 +454,50 @@ TEST_F(StackTest, ShowingMarkedCardsKeepsTheLimit)
     EXPECT_TRUE(stack->showCards(1)) << "with no card to show, it ends";
 }
 
+TEST_F(StackTest, NewCardsShowTheBackgroundsAndClonesCopyTheRest)
+{
+    ZKStack* stack = buildTree();
+    gZKStacks.defaultStack = stack;
+    ZKCard* first = stack->cards()[0];
+    ZKGroup* background = ZKAsGroup(stack->controls()[0]);
+    stack->gotoCard(first, false, false);
+
+    ZKCard* fresh = gZKStacks.templateCard->clone(true, false);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(stack->cards()[1], fresh) << "a new card goes after the current one";
+    EXPECT_EQ(stack->currentCard(), fresh);
+    EXPECT_EQ(referenceIds(*fresh), std::vector{background->id()});
+
+    ZKCard* third = stack->cards()[3];
+    stack->gotoCard(third, false, false);
+    ZKCard* copy = third->clone(true, true);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->controls().size(), 1u);
+    ZKControl* copied = copy->controls()[0];
+    EXPECT_NE(copied->id(), stack->controls()[1]->id()) << "the plain group is copied with an id of its own";
+    EXPECT_EQ(nameOf(copied), "outer");
+    EXPECT_EQ(stack->findObjectById(ZKObjectType::Group, copied->id()), copied);
+    gZKStacks.defaultStack = nullptr;
+}
+
+TEST_F(StackTest, RelayeringMovesAControlAmongTheCardsLayers)
+{
+    ZKStack* stack = newStack("Layers");
+    ZKCard* card = addCard(*stack, "card");
+    std::vector<ZKGroup*> groups;
+    for (const char* name : {"a", "b", "c"}) {
+        groups.push_back(addGroup(*stack, name, false));
+        card->addControl(groups.back());
+    }
+    stack->openInMode(stack->rect(), ZKWindowMode::TopLevel);
+    ASSERT_TRUE(card->relayerControl(groups[2], 1));
+    EXPECT_EQ(nameOf(card->getControlByLayer(1)), "c");
+    ASSERT_TRUE(card->relayerControl(groups[2], 99));
+    EXPECT_EQ(nameOf(card->getControlByLayer(3)), "c");
+    EXPECT_EQ(card->controls().size(), 3u);
+    stack->close();
+}
+
 // Scripts that note each message they get in a custom property of the stack, in the order of arrival.
 class StackMessagesTest : public StackTest {
 protected:
