@@ -66,6 +66,18 @@ TEST_F(HandlerRun, GroupsOperatorsByPrecedence)
                          });
 }
 
+TEST_F(HandlerRun, LetsDoSeeAndDeclareTheLocalsOfItsRun)
+{
+    expectResults(*this,
+                  {
+                      {"put 1 into tKnown\ndo \"add 4 to tKnown\"\nreturn tKnown", "5"},
+                      {"do \"local tFresh = 3\"\ndo \"put tFresh * 2 into tKnown\"\nreturn tKnown", "6"},
+                      {"get fresh(1) + fresh(2)\nreturn it", "3"},
+                  },
+                  "function fresh n\n do \"local tMine = \" & n\n do \"put tMine into tOut\"\n return tOut\n"
+                  "end fresh\n");
+}
+
 TEST_F(HandlerRun, RepeatsWithAVariable)
 {
     expectResults(
