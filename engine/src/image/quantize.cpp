@@ -242,9 +242,10 @@ void measureBox(Box& box, const std::vector<ColorEntry>& entries)
 
 int32_t comparePriority(const Box& a, const Box& b)
 {
-    uint32_t most = std::max(a.pixelCount, b.pixelCount);
-    auto value = [most](const Box& box) { return ((box.pixelCount * 255 / most) * box.volume) >> 8; };
-    return int32_t(value(a) - value(b));
+    // In 64 bits, so that pictures of more than 16.8 million pixels still order their boxes.
+    uint64_t most = std::max(a.pixelCount, b.pixelCount);
+    auto value = [most](const Box& box) { return ((uint64_t(box.pixelCount) * 255 / most) * box.volume) >> 8; };
+    return int32_t(int64_t(value(a)) - int64_t(value(b)));
 }
 
 void insertByPriority(std::list<Box>& splitList, const Box& box)
