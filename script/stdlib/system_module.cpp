@@ -102,7 +102,7 @@ ZK_EXPORT void ZKFileExecGetDirectoryEntries(ZKStringRef directory, ZKProperList
 
 ZK_EXPORT void ZKSystemExecGetOperatingSystem(ZKStringRef* platform)
 {
-    ZKStringCreateWithCString("linux", *platform);
+    ZKStringCreateWithCString("mac", *platform);
 }
 
 ZK_EXPORT void ZKSystemExecGetCommandName(ZKStringRef* name)

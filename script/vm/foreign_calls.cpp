@@ -331,7 +331,8 @@ class ForeignCall {
 public:
     ForeignCall(const ZKScriptCallSite& site, ZKScriptInstance* instance, const ZKScriptDefinition* definition)
         : m_site(site), m_instance(instance), m_definition(const_cast<ZKScriptDefinition*>(definition)),
-          m_module(instance->module), m_signature(m_module->typeInfo(definition->type))
+          m_module(instance->module), m_signature(m_module->typeInfo(definition->type)),
+          m_info(m_module->handlerInfo(definition))
     {}
 
     bool run()
@@ -368,13 +369,15 @@ private:
     {
         argument.mode = ZKHandlerTypeInfoGetParameterMode(m_signature, index);
         const ZKTypeInfoRef type = ZKHandlerTypeInfoGetParameterType(m_signature, index);
-        if (!ZKTypeInfoResolve(type, argument.type))
+        if (m_info.isResolved)
+            argument.type = m_info.resolvedParameters[index];
+        else if (!ZKTypeInfoResolve(type, argument.type))
             return false;
         ZKValueRef value = kZKNull;
         if (argument.mode != ZKHandlerTypeFieldMode::Out) {
             if (!ZKScriptReadRegister(caller(), argumentRegister(index), value))
                 return false;
-            if (!ZKTypeInfoConforms(ZKValueGetTypeInfo(value), type)) {
+            if (ZKValueGetTypeInfo(value) != type && !ZKTypeInfoConforms(ZKValueGetTypeInfo(value), type)) {
                 ZKErrorReset();
                 return ZKScriptThrow(ArgumentValueType, "module", m_module->record.name, "handler", name(), "parameter",
                                      ZKScriptGetNameOfParameter(m_module, m_definition, index), "type",
@@ -421,8 +424,8 @@ private:
 
     bool call(std::vector<void*>& addresses, ZKRef<ZKValueRef>& result)
     {
-        ZKResolvedTypeInfo returnType;
-        if (!ZKTypeInfoResolve(ZKHandlerTypeInfoGetReturnType(m_signature), returnType))
+        ZKResolvedTypeInfo returnType = m_info.resolvedReturn;
+        if (!m_info.isResolved && !ZKTypeInfoResolve(ZKHandlerTypeInfoGetReturnType(m_signature), returnType))
             return false;
         // Small results come back widened to a whole register; larger ones need room of their own.
         size_t size = sizeof(ffi_arg);
@@ -487,6 +490,7 @@ private:
     ZKScriptDefinition* m_definition;
     ZKScriptModule* m_module;
     ZKTypeInfoRef m_signature;
+    const ZKScriptHandlerInfo& m_info;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "foundation/handler.h"
 #include "foundation/pickle.h"
 #include "foundation/ref.h"
+#include "foundation/type_info.h"
 #include "script/vm/script.h"
 
 #include <string>
@@ -171,6 +172,10 @@ struct ZKScriptHandlerInfo {
     std::vector<ZKTypeInfoRef> registerTypes;
     /// Whether reading an unset register of that type is an error: it has a type that is not optional.
     std::vector<bool> registerNeedsValue;
+    /// Of a foreign handler: its parameter and return types resolved, when all of them could be.
+    std::vector<ZKResolvedTypeInfo> resolvedParameters;
+    ZKResolvedTypeInfo resolvedReturn;
+    bool isResolved = false;
 };
 
 enum ZKScriptModuleFlag : uint32_t {

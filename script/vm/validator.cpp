@@ -322,6 +322,21 @@ void describeHandler(ZKScriptModule& module, ZKScriptDefinition& definition)
         info.registerNeedsValue[index] = needsValue(info.registerTypes[index]);
 }
 
+/// A foreign handler's types are resolved once; one that cannot be resolved yet is resolved at each call.
+void describeForeignHandler(ZKScriptModule& module, ZKScriptDefinition& definition)
+{
+    ZKScriptHandlerInfo& info = module.handlerInfos[definition.selfIndex];
+    info.signature = module.typeInfo(definition.type);
+    info.parameterCount = ZKHandlerTypeInfoGetParameterCount(info.signature);
+    info.resolvedParameters.resize(info.parameterCount);
+    info.isResolved = ZKTypeInfoResolve(ZKHandlerTypeInfoGetReturnType(info.signature), info.resolvedReturn);
+    for (uint32_t index = 0; info.isResolved && index < info.parameterCount; ++index)
+        info.isResolved =
+            ZKTypeInfoResolve(ZKHandlerTypeInfoGetParameterType(info.signature, index), info.resolvedParameters[index]);
+    if (!info.isResolved)
+        ZKErrorReset();
+}
+
 } // namespace
 
 bool ZKScriptThrowMalformed(const ZKScriptModule& module)
@@ -355,6 +370,9 @@ bool ZKScriptValidateModule(ZKScriptModule* module)
             if (!HandlerValidator(module->record, definition).validate(definition.registerCount))
                 return ZKScriptThrowMalformed(*module);
             describeHandler(*module, definition);
+            break;
+        case Kind::ForeignHandler:
+            describeForeignHandler(*module, definition);
             break;
         default:
             break;
