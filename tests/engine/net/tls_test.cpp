@@ -5,8 +5,11 @@
 
 namespace {
 
+constexpr const char* kRequest = "GET / HTTP/1.0\r\n\r\n";
+constexpr const char* kStatusLine = "HTTP/1.0 200 ok\r\n";
+
 // A certificate authority of the test's own, certificates for the server that it signs or does not, and
-// `openssl s_server` answering each line reversed.
+// `openssl s_server` answering a request for its status page.
 class TLSTest : public SocketTest {
 protected:
     void SetUp() override
@@ -43,12 +46,12 @@ protected:
         uint16_t port = freePort();
         EXPECT_TRUE(
             m_server.start({"openssl", "s_server", "-accept", std::to_string(port), "-cert",
-                            pathOf(certificate + ".pem"), "-key", pathOf("server.key"), "-rev", "-quiet", version}));
+                            pathOf(certificate + ".pem"), "-key", pathOf("server.key"), "-www", "-quiet", version}));
         EXPECT_TRUE(waitForListener(port));
         return port;
     }
 
-    // Opens a verifying socket and answers the first "socketError" text, or the reversed echo.
+    // Opens a verifying socket and answers the first "socketError" text, or the status line of the answer.
     std::string exchange(const std::string& where, ZKNameRef host = nullptr)
     {
         // The server takes one connection at a time, so each is closed when it has answered.
@@ -59,14 +62,13 @@ protected:
         ZKSocketPointer socket = openAsync(where, options);
         if (!socket)
             return "not opened: " + m_host.result;
-        ZKSocketWrite("hello\n", socket, {}, ZKNAME("written"));
-        ZKSocketRead(socket, {}, 0, "olleh\n", ZKNAME("gotLine"));
+        ZKSocketWrite(kRequest, socket, {}, ZKNAME("written"));
+        ZKSocketRead(socket, {}, 0, "\r\n", ZKNAME("gotLine"));
         if (!waitFor([&] { return hasReceived("gotLine") || hasReceived("socketError"); }))
             return "nothing came";
         if (hasReceived("socketError"))
             return "error: " + received("socketError")[0].arguments[1];
-        std::string line = received("gotLine")[0].arguments[1];
-        return line.substr(line.size() - 6);
+        return received("gotLine")[0].arguments[1];
     }
 
     ZKTestProcess m_server;
@@ -77,8 +79,8 @@ TEST_F(TLSTest, TalksTLS12AndTLS13WithAVerifiedPeer)
     for (const char* version : {"-tls1_2", "-tls1_3"}) {
         m_server.stop();
         uint16_t port = serve("good", version);
-        EXPECT_EQ(exchange("localhost:" + std::to_string(port)), "olleh\n") << version;
-        EXPECT_EQ(exchange(local(port) + "|second"), "olleh\n") << version;
+        EXPECT_EQ(exchange("localhost:" + std::to_string(port)), kStatusLine) << version;
+        EXPECT_EQ(exchange(local(port) + "|second"), kStatusLine) << version;
     }
 }
 
@@ -86,7 +88,7 @@ TEST_F(TLSTest, RefusesAWrongName)
 {
     uint16_t port = serve("wrongname", "-tls1_3");
     EXPECT_EQ(exchange(local(port)), "error: application verification failure");
-    EXPECT_EQ(exchange(local(port), ZKNAME("elsewhere.example")), "olleh\n");
+    EXPECT_EQ(exchange(local(port), ZKNAME("elsewhere.example")), kStatusLine);
 }
 
 TEST_F(TLSTest, RefusesAnExpiredCertificate)
@@ -108,9 +110,9 @@ TEST_F(TLSTest, WithoutVerificationAnyCertificateServes)
 {
     uint16_t port = serve("stranger", "-tls1_2");
     ZKSocketPointer socket = openAsync(local(port), {.secure = true});
-    ZKSocketWrite("abc\n", socket, {}, nullptr);
+    ZKSocketWrite(kRequest, socket, {}, nullptr);
     EXPECT_EQ(m_host.result, "");
-    ZKSocketRead(socket, {}, 0, "cba\n", ZKNAME("gotLine"));
+    ZKSocketRead(socket, {}, 0, "200 ok", ZKNAME("gotLine"));
     ASSERT_TRUE(waitFor([&] { return hasReceived("gotLine"); }));
 }
 
@@ -126,7 +128,7 @@ TEST_F(TLSTest, FolderOfCertificatesLoadsEveryPemFile)
     ASSERT_EQ(run("mkdir roots && cp ca.pem roots/Authority.PEM"), 0);
     gZKNetwork.sslCertificates.assign(ZKStringFromNative(pathOf("roots")));
     uint16_t port = serve("good", "-tls1_3");
-    EXPECT_EQ(exchange(local(port)), "olleh\n");
+    EXPECT_EQ(exchange(local(port)), kStatusLine);
 }
 
 // No server certificate can be set, so a secure listener's handshake fails, and says so.
@@ -147,8 +149,8 @@ TEST_F(TLSTest, SecuringAPlainConnectionStartsTheHandshake)
     ZKSocketPointer socket = openAsync("localhost:" + std::to_string(port));
     ASSERT_TRUE(waitFor([&] { return hasReceived("connected"); }));
     ZKSocketMakeSecure(*socket, true, nullptr);
-    ZKSocketRead(socket, {}, 0, "olleh\n", ZKNAME("gotLine"));
-    ZKSocketWrite("hello\n", socket, {}, nullptr);
+    ZKSocketRead(socket, {}, 0, kStatusLine, ZKNAME("gotLine"));
+    ZKSocketWrite(kRequest, socket, {}, nullptr);
     ASSERT_TRUE(waitFor([&] { return hasReceived("gotLine") || hasReceived("socketError"); }));
     EXPECT_FALSE(hasReceived("socketError")) << received("socketError")[0].arguments[1];
 }
