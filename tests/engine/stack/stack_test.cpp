@@ -158,7 +158,8 @@ TEST_F(StackTest, NewStackHasItsDefaults)
 TEST_F(StackTest, TreeSurvivesEveryFileVersion)
 {
     ZKStack* stack = buildTree();
-    for (uint32_t version : {kZKFileVersionUnicode, kZKFileVersionUTF8Labels, kZKFileVersionBinaryHeader}) {
+    for (uint32_t version :
+         {kZKFileVersionUnicode, kZKFileVersionUTF8Labels, kZKFileVersionBinaryHeader, kZKLegacyHeaderVersion}) {
         SCOPED_TRACE(version);
         ZKStack* loaded = load(save(*stack, version));
         ASSERT_NE(loaded, nullptr);
