@@ -135,8 +135,7 @@ bool ZKStackList::listNames(ZKNameForm form, ZKStringRef& names) const
         if (isListedStack(stack))
             lines.add(stack->formatName(form));
     }
-    names = lines.text().release();
-    return names != nullptr;
+    return lines.finish(names);
 }
 
 // Accelerators
