@@ -47,13 +47,41 @@ bool baseIsValid(int32_t base)
     return base >= static_cast<int32_t>(kMinimumBase) && base <= static_cast<int32_t>(kMaximumBase);
 }
 
+/// The value of a digit "0"-"9" or a letter in either case, or UINT32_MAX for any other character.
+uint32_t digitValue(ZKUniChar unit)
+{
+    constexpr uint32_t kLetterBase = 10;
+    if (unit >= u'0' && unit <= u'9')
+        return unit - u'0';
+    if (unit >= u'a' && unit <= u'z')
+        return unit - u'a' + kLetterBase;
+    if (unit >= u'A' && unit <= u'Z')
+        return unit - u'A' + kLetterBase;
+    return UINT32_MAX;
+}
+
+/// Parses an optionally signed number in the base. A magnitude beyond 32 bits is an overflow rather than wrapping.
 bool parseInBase(ZKStringRef text, int32_t base, bool& negative, uint32_t& magnitude)
 {
-    bool invalid = false;
-    if (!ZKNumberParseIntegerWithBase(text, static_cast<uint32_t>(base), negative, magnitude, invalid) || invalid) {
-        ZKErrorReset();
-        return ZKErrorThrowGeneric(ZKSTR("integer overflow, or invalid character in source"));
+    const uint32_t length = ZKStringGetLength(text);
+    uint32_t position = 0;
+    negative = false;
+    if (length > 0 && (ZKStringGetCharAtIndex(text, 0) == u'-' || ZKStringGetCharAtIndex(text, 0) == u'+')) {
+        negative = ZKStringGetCharAtIndex(text, 0) == u'-';
+        position = 1;
     }
+    if (length == 0)
+        return ZKErrorThrowGeneric(ZKSTR("integer overflow, or invalid character in source"));
+    uint64_t value = 0;
+    for (; position < length; ++position) {
+        const uint32_t digit = digitValue(ZKStringGetCharAtIndex(text, position));
+        if (digit >= static_cast<uint32_t>(base))
+            return ZKErrorThrowGeneric(ZKSTR("integer overflow, or invalid character in source"));
+        value = value * static_cast<uint32_t>(base) + digit;
+        if (value > UINT32_MAX)
+            return ZKErrorThrowGeneric(ZKSTR("integer overflow"));
+    }
+    magnitude = static_cast<uint32_t>(value);
     return true;
 }
 

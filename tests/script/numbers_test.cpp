@@ -94,6 +94,11 @@ TEST(Math, DomainErrorsAndBaseConversion)
     EXPECT_EQ(outcome(math, "ZKMathEvalConvertToBase10", {text("-80000000"), integer(16), nullptr}), "-2147483648");
     EXPECT_EQ(outcome(math, "ZKMathEvalConvertToBase10", {text("80000000"), integer(16), nullptr}),
               "error: integer overflow");
+    EXPECT_EQ(outcome(math, "ZKMathEvalConvertToBase10", {text("100000001"), integer(16), nullptr}),
+              "error: integer overflow");
+    EXPECT_EQ(outcome(math, "ZKMathEvalConvertBase", {text("100000000"), integer(16), integer(2), nullptr}),
+              "error: integer overflow");
+    EXPECT_EQ(outcome(math, "ZKMathEvalConvertBase", {text("-ff"), integer(16), integer(2), nullptr}), "\"-11111111\"");
     EXPECT_EQ(outcome(math, "ZKMathEvalConvertToBase10", {text("12"), integer(2), nullptr}),
               "error: integer overflow, or invalid character in source");
     EXPECT_EQ(outcome(math, "ZKMathEvalConvertToBase10", {text("1"), integer(33), nullptr}),
