@@ -77,13 +77,23 @@ void splitName(std::string_view name, std::string_view& host, std::string_view& 
 
 bool ZKRunJobInBackground(std::function<void()> work, std::function<void(bool cancelled)> completion)
 {
-    auto job = [work = std::move(work), completion = std::move(completion)]() mutable {
+    // What the completion holds belongs to the main thread, so this thread never destroys it: the main thread does once
+    // it has run, and after shutdown, when it can no longer run, it is left to the end of the process.
+    auto* pending = new std::function<void(bool)>(std::move(completion));
+    auto job = [work = std::move(work), pending]() mutable {
         work();
-        ZKNotifyPush(std::move(completion), {.takesCancel = true});
+        ZKNotifyPush(
+            [pending](bool cancelled) {
+                std::unique_ptr<std::function<void(bool)>> owned(pending);
+                (*owned)(cancelled);
+            },
+            {.takesCancel = true});
     };
     pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0)
+    if (pthread_attr_init(&attributes) != 0) {
+        delete pending;
         return false;
+    }
 
     // A detached thread that could not be made must not leave its job behind.
     auto* owned = new decltype(job)(std::move(job));
@@ -98,8 +108,10 @@ bool ZKRunJobInBackground(std::function<void()> work, std::function<void(bool ca
         },
         owned);
     pthread_attr_destroy(&attributes);
-    if (failed)
+    if (failed) {
         delete owned;
+        delete pending;
+    }
     return !failed;
 }
 
@@ -121,10 +133,12 @@ bool ZKLookupHost(const std::string& host, const char* service, int socketType, 
                              : -1;
         lookup->addresses.reset(addresses);
     };
+    // The callback and what it holds are the main thread's, so they go here and not with the lookup thread's share.
     auto completion = [lookup](bool cancelled) {
         if (!cancelled)
             deliverAddresses(*lookup);
         lookup->addresses.reset();
+        lookup->callback = nullptr;
         lookup->isDone = true;
     };
     if (!ZKRunJobInBackground(std::move(work), std::move(completion)))
@@ -143,6 +157,7 @@ bool ZKLookupAddress(const sockaddr_in& address, bool wait, ZKLookupAddressCallb
     auto completion = [lookup](bool cancelled) {
         if (!cancelled && lookup->callback)
             lookup->callback(lookup->result == 0, lookup->host);
+        lookup->callback = nullptr;
         lookup->isDone = true;
     };
     if (!ZKRunJobInBackground(std::move(work), std::move(completion)))
