@@ -167,6 +167,18 @@ protected:
         module.ret(1);
         module.endHandler();
 
+        module.beginHandler("CallsItsArgument", unary);
+        module.invokeIndirect(0, 1, {});
+        module.ret(1);
+        module.endHandler();
+
+        module.beginHandler("AcceptsNothing",
+                            module.handlerType(types.any, {{In, "pValue", module.optional(types.any)}}));
+        module.assign(1, 0);
+        module.assignConstant(1, module.integer(3));
+        module.ret(1);
+        module.endHandler();
+
         s_module = usable(module).release();
         ASSERT_TRUE(s_module);
     }
@@ -271,6 +283,29 @@ TEST_F(Handlers, HandlerValuesCallTheirDefinition)
     EXPECT_FALSE(ZKHandlerInvoke(ZKValueCast<ZKHandlerRef>(handler.get()), arguments, 1, again.out()));
     EXPECT_EQ(takeError(), "the module instance of the handler is gone");
     ZKValueRelease(arguments[0]);
+}
+
+bool answerNine(void*, ZKValueRef*, uint32_t, ZKValueRef& result)
+{
+    ZKNumberRef nine = nullptr;
+    ZKNumberCreateWithInteger(9, nine);
+    result = nine;
+    return true;
+}
+
+TEST_F(Handlers, HandlerValuesFromOutsideAreCalledToo)
+{
+    static const ZKHandlerCallbacks kCallbacks = {0, nullptr, answerNine, nullptr};
+    ZKRef<ZKTypeInfoRef> signature;
+    ASSERT_TRUE(ZKHandlerTypeInfoCreate(nullptr, 0, kZKNumberTypeInfo, signature.out()));
+    ZKRef<ZKHandlerRef> handler;
+    ASSERT_TRUE(ZKHandlerCreate(signature, &kCallbacks, nullptr, handler.out()));
+    EXPECT_EQ(integerOf(call(m_instance.get(), "CallsItsArgument", {handler.get()})), 9);
+}
+
+TEST_F(Handlers, AnOptionalParameterMayHoldNothing)
+{
+    EXPECT_EQ(integerOf(call(m_instance.get(), "AcceptsNothing", {kZKNull})), 3);
 }
 
 TEST_F(Handlers, LibrariesShareOneInstance)
