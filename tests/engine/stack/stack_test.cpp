@@ -551,4 +551,30 @@ TEST_F(StackMessagesTest, OpeningAndClosingSendTheirMessagesInOrder)
     EXPECT_EQ(stack->getMode(), ZKWindowMode::Closed);
 }
 
+// A window that the screen without a user interface takes for real, so that going from card to card sends its messages.
+TEST_F(StackMessagesTest, GoingToACardSparesTheBackgroundsBothCardsShow)
+{
+    static char windowStandIn;
+    ZKStack* stack = buildTree();
+    ZKCard* first = stack->cards()[0];
+    ZKCard* second = stack->cards()[1];
+    ZKCard* third = stack->cards()[2];
+    ASSERT_TRUE(stack->adoptWindow(reinterpret_cast<ZKPlatformWindow*>(&windowStandIn)));
+    logMessages(*stack,
+                {"closeCard", "closeBackground", "preOpenBackground", "preOpenCard", "openBackground", "openCard"});
+    stack->openInMode(stack->rect(), ZKWindowMode::TopLevel);
+    ASSERT_EQ(stack->currentCard(), first);
+
+    stack->executeStatements(ZKSTR("set the uLog of this stack to empty"));
+    EXPECT_EQ(stack->gotoCard(second, true, false), ZKExecStatus::Normal);
+    EXPECT_EQ(logOf(*stack), "Tree:closeCard,Tree:preOpenCard,Tree:openCard,");
+
+    stack->executeStatements(ZKSTR("set the uLog of this stack to empty"));
+    stack->gotoCard(third, true, false);
+    EXPECT_EQ(logOf(*stack), "Tree:closeCard,Tree:closeBackground,Tree:preOpenCard,Tree:openCard,");
+    EXPECT_EQ(gZKRecentCards.getEntry(0), third);
+    EXPECT_EQ(gZKRecentCards.getEntry(-1), second);
+    stack->close();
+}
+
 } // namespace
