@@ -9,6 +9,7 @@
 #include "object/stack_file_format.h"
 #include "object/stack_protection.h"
 #include "render/font.h"
+#include "render/redraw.h"
 #include "runloop/display_connection.h"
 #include "stack/card.h"
 #include "stack/group.h"
@@ -552,6 +553,7 @@ TEST_F(StackMessagesTest, OpeningAndClosingSendTheirMessagesInOrder)
 }
 
 // A window that the screen without a user interface takes for real, so that going from card to card sends its messages.
+// The screen stays locked, as drawing into a window has not been built.
 TEST_F(StackMessagesTest, GoingToACardSparesTheBackgroundsBothCardsShow)
 {
     static char windowStandIn;
@@ -565,6 +567,7 @@ TEST_F(StackMessagesTest, GoingToACardSparesTheBackgroundsBothCardsShow)
     stack->openInMode(stack->rect(), ZKWindowMode::TopLevel);
     ASSERT_EQ(stack->currentCard(), first);
 
+    ZKScopedScreenLock locked;
     stack->executeStatements(ZKSTR("set the uLog of this stack to empty"));
     EXPECT_EQ(stack->gotoCard(second, true, false), ZKExecStatus::Normal);
     EXPECT_EQ(logOf(*stack), "Tree:closeCard,Tree:preOpenCard,Tree:openCard,");
