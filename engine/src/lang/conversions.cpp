@@ -82,7 +82,13 @@ bool ZKFormatInteger(int64_t value, ZKOut<ZKStringRef> result)
 bool ZKExecutionContext::formatReal(double value, ZKOut<ZKStringRef> result) const
 {
     ZKRef<ZKStringRef> text;
-    if (printsAsPlainInteger(value, m_numberFormat)) {
+    if (!std::isfinite(value)) {
+        // The C library pads these with spaces, which no script could read back as the number.
+        char buffer[8];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        if (!makeString({buffer, static_cast<size_t>(end - buffer)}, text))
+            return false;
+    } else if (printsAsPlainInteger(value, m_numberFormat)) {
         if (!makeIntegerString(value == 0 ? 0 : static_cast<int64_t>(value), text))
             return false;
     } else if (!ZKRealToString(m_numberFormat.width, m_numberFormat.trailing, m_numberFormat.force, text.out(),
