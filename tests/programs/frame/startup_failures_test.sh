@@ -5,7 +5,7 @@
 set -u
 cd "$(dirname "$0")/../../.."
 
-program=$1
+program=$(realpath "$1")
 failures=0
 
 # expect STATUS TEXT ARGUMENTS...: the program must end with STATUS and print exactly TEXT on standard error.
@@ -24,5 +24,8 @@ expect() {
 expect 255 "Startup error - can't open the display (-ui runs without one)" examples/hello.kiv
 expect 2 "Startup error - cannot run in command line mode" -ui
 expect 2 "Startup error - failed to read stackfile" -ui tests/no-such-stack.kiv
+# An option without its value names what is missing.
+expect 255 "$program: bad display name" -ui -display
+expect 255 "$program: bad visual id" -ui -visualid none
 
 ((failures == 0))
