@@ -3,7 +3,9 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
+#include "lang/expression.h"
 #include "lang/property_code.h"
+#include "lang/script_point.h"
 #include "lang/script_state.h"
 #include "object/dispatch.h"
 #include "object/stack_file_format.h"
@@ -578,6 +580,26 @@ TEST_F(StackMessagesTest, GoingToACardSparesTheBackgroundsBothCardsShow)
     EXPECT_EQ(gZKRecentCards.getEntry(0), third);
     EXPECT_EQ(gZKRecentCards.getEntry(-1), second);
     stack->close();
+}
+
+TEST_F(StackMessagesTest, MarkingByAConditionVisitsEveryCard)
+{
+    ZKStack* stack = newStack("Marks");
+    std::vector<ZKCard*> cards;
+    for (const char* name : {"a", "b", "c"})
+        cards.push_back(addCard(*stack, name));
+    stack->gotoCard(cards[2], false, false);
+    gZKStacks.defaultStack = stack;
+    ZKExecutionContext context(stack);
+    ZKScriptPoint point(context, ZKSTR("the short name of this card is not \"b\""));
+    std::unique_ptr<ZKExpression> condition;
+    ASSERT_TRUE(point.parseExpression(false, false, condition));
+    stack->markCards(context, condition.get(), true);
+    EXPECT_TRUE(cards[0]->isMarked());
+    EXPECT_FALSE(cards[1]->isMarked());
+    EXPECT_TRUE(cards[2]->isMarked());
+    EXPECT_EQ(stack->currentCard(), cards[2]) << "the card that was current is current again";
+    gZKStacks.defaultStack = nullptr;
 }
 
 } // namespace
