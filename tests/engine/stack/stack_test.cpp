@@ -8,6 +8,7 @@
 #include "lang/script_point.h"
 #include "lang/script_state.h"
 #include "object/dispatch.h"
+#include "object/message_state.h"
 #include "object/stack_file_format.h"
 #include "object/stack_protection.h"
 #include "render/font.h"
@@ -600,6 +601,21 @@ TEST_F(StackMessagesTest, MarkingByAConditionVisitsEveryCard)
     EXPECT_TRUE(cards[2]->isMarked());
     EXPECT_EQ(stack->currentCard(), cards[2]) << "the card that was current is current again";
     gZKStacks.defaultStack = nullptr;
+}
+
+TEST_F(StackMessagesTest, ReopeningAPaletteAsATopLevelStackSendsNoMessages)
+{
+    ZKStack* stack = buildTree();
+    logMessages(*stack, {"closeStack", "preOpenStack", "openStack"});
+    stack->openInMode(stack->rect(), ZKWindowMode::Palette);
+    EXPECT_EQ(logOf(*stack), "Tree:preOpenStack,Tree:openStack,");
+    stack->openInMode(stack->rect(), ZKWindowMode::TopLevel);
+    EXPECT_EQ(logOf(*stack), "Tree:preOpenStack,Tree:openStack,");
+    EXPECT_EQ(stack->getMode(), ZKWindowMode::TopLevel);
+    EXPECT_FALSE(gZKMessages.lockMessages) << "the lock on messages has its old value again";
+    stack->openInMode(stack->rect(), ZKWindowMode::TopLevel);
+    EXPECT_EQ(logOf(*stack), "Tree:preOpenStack,Tree:openStack,") << "opening in its own mode only brings it forward";
+    stack->close();
 }
 
 } // namespace
