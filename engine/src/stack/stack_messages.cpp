@@ -312,12 +312,18 @@ void ZKStack::setTheme(ZKExecutionContext& context, ZKObjectTheme theme)
     recomputeFontsAndRedraw();
 }
 
-// Showing a stack opens it, and hiding it closes it.
+// Hiding an open stack hides its window, and showing it shows the window again.
 void ZKStack::setVisible(ZKExecutionContext& context, uint32_t part, bool on)
 {
     ZKObject::setVisible(context, part, on);
-    if (isOpen() && m_window)
-        on ? applyWindowOptions(ZKWindowModeIsMenu(m_mode)) : gZKDisplay->closeWindow(m_window);
+    if (!isOpen() || hasState(ZKStackState::Closing))
+        return;
+    if (on) {
+        invalidateTitle();
+        applyWindowOptions(m_mode > ZKWindowMode::Sheet);
+    } else if (m_window) {
+        gZKDisplay->closeWindow(m_window);
+    }
 }
 
 void ZKStack::setBlendLevel(ZKExecutionContext& context, uint16_t level)
