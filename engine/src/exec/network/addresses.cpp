@@ -72,3 +72,13 @@ void ZKNetworkEvalHostNameToAddress(ZKExecutionContext& context, ZKStringRef hos
     ZKHostNameToAddresses(ZKStringGetCString(host), {}, nullptr, addresses);
     answer(std::move(addresses), result);
 }
+
+void ZKNetworkEvalHostNameToAddressWithMessage(ZKExecutionContext& context, ZKStringRef host, ZKNameRef message,
+                                               ZKStringRef& result)
+{
+    if (!mayUseNetwork(context))
+        return;
+    ZKRef<ZKStringRef> addresses;
+    ZKHostNameToAddresses(ZKStringGetCString(host), context.object(), message, addresses);
+    answer(std::move(addresses), result);
+}

@@ -14,3 +14,7 @@ void ZKNetworkEvalPeerAddress(ZKExecutionContext& context, ZKNameRef socket, ZKS
 // A failed lookup leaves "invalid host address" in the result and answers empty.
 void ZKNetworkEvalHostAddressToName(ZKExecutionContext& context, ZKStringRef address, ZKStringRef& result);
 void ZKNetworkEvalHostNameToAddress(ZKExecutionContext& context, ZKStringRef host, ZKStringRef& result);
+
+// Answers empty at once; the message comes to the object running the statement with the host and its addresses.
+void ZKNetworkEvalHostNameToAddressWithMessage(ZKExecutionContext& context, ZKStringRef host, ZKNameRef message,
+                                               ZKStringRef& result);

@@ -1,6 +1,7 @@
 // The accept command, listening for connections or datagrams on a port, and the openSockets.
 #include "exec/network/addresses.h"
 #include "exec/network/sockets.h"
+#include "foundation/string.h"
 #include "lang/factories.h"
 #include "lang/invoke.h"
 #include "lang/script_point.h"
@@ -83,6 +84,43 @@ private:
     bool m_verify = false;
 };
 
+// hostNameToAddress(host [, message])
+class ZKHostNameToAddressFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool afterThe) override
+    {
+        if (afterThe)
+            return parseOneArgument(point, m_host, true) || point.fail(ZKParseError::HostNameToAddressBadName);
+        return point.expect(ZKTokenClass::LeftParenthesis, ZKParseError::FunctionMissingLeftParen) &&
+               parseListItem(point, m_host, ZKParseError::HostNameToAddressBadName) &&
+               (!point.skip(ZKTokenClass::Comma) ||
+                parseListItem(point, m_message, ZKParseError::HostNameToAddressBadName)) &&
+               point.expect(ZKTokenClass::RightParenthesis, ZKParseError::FunctionMissingRightParen);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKRef<ZKStringRef> host, addresses;
+        ZKRef<ZKNameRef> message;
+        constexpr ZKExecError kBad = ZKExecError::HostNameToAddressBadName;
+        if (!context.evalExprAsString(m_host, kBad, host) ||
+            (m_message && !context.evalExprAsName(m_message, kBad, message)))
+            return;
+        if (message)
+            ZKNetworkEvalHostNameToAddressWithMessage(context, host, message, addresses.out());
+        else
+            ZKNetworkEvalHostNameToAddress(context, host, addresses.out());
+        if (addresses)
+            result.set(std::move(addresses));
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Network.HostNameToAddress", {m_host, m_message}); }
+
+private:
+    ZKExpressionPtr m_host;
+    ZKExpressionPtr m_message;
+};
+
 } // namespace
 
 void ZKRegisterSocketSyntax(ZKSyntaxRegistry& registry)
@@ -101,8 +139,5 @@ void ZKRegisterSocketSyntax(ZKSyntaxRegistry& registry)
         ZKUnaryEvalFunction<ZKNetworkEvalHostAddressToName, "Network.HostAddressToName",
                             ZKParseError::HostAddressToNameBadAddress, ZKExecError::HostAddressToNameBadAddress>>(
         HostAddressToName);
-    registry
-        .function<ZKUnaryEvalFunction<ZKNetworkEvalHostNameToAddress, "Network.HostNameToAddress",
-                                      ZKParseError::HostNameToAddressBadName, ZKExecError::HostNameToAddressBadName>>(
-            HostNameToAddress);
+    registry.function<ZKHostNameToAddressFunction>(HostNameToAddress);
 }
