@@ -60,11 +60,49 @@ private:
     ZKExpressionPtr m_places;
 };
 
+// baseConvert(text, source base, destination base), whose arguments are evaluated from the last.
+class ZKBaseConvertFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool) override
+    {
+        return parseThreeArguments(point, m_source, m_sourceBase, m_destinationBase) ||
+               point.fail(ZKParseError::BaseConvertBadParameter);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        uint32_t destinationBase = 0;
+        uint32_t sourceBase = 0;
+        ZKRef<ZKStringRef> source;
+        if (!context.evalExprAsUnsignedInteger(m_destinationBase, ZKExecError::BaseConvertBadDestinationBase,
+                                               destinationBase) ||
+            !context.evalExprAsUnsignedInteger(m_sourceBase, ZKExecError::BaseConvertBadSourceBase, sourceBase) ||
+            !context.evalExprAsString(m_source, ZKExecError::BaseConvertBadSource, source))
+            return;
+        ZKStringRef converted = nullptr;
+        ZKMathEvalBaseConvert(context, source, static_cast<int32_t>(sourceBase), static_cast<int32_t>(destinationBase),
+                              converted);
+        if (converted)
+            ZKExecValueInitWithValue(result, converted);
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        trace(log, "Math.BaseConvert", {m_source, m_sourceBase, m_destinationBase});
+    }
+
+private:
+    ZKExpressionPtr m_source;
+    ZKExpressionPtr m_sourceBase;
+    ZKExpressionPtr m_destinationBase;
+};
+
 } // namespace
 
 void ZKRegisterMathFunctions(ZKSyntaxRegistry& registry)
 {
     using enum ZKFunctionCode;
+    registry.function<ZKBaseConvertFunction>(BaseConvert);
     registry.function<FunctionOfTwo<ZKMathEvalAnnuity, "Math.Annuity", ZKParseError::AnnuityBadParameter,
                                     ZKExecError::AnnuityBadRate, ZKExecError::AnnuityBadPeriod>>(Annuity);
     registry.function<FunctionOfTwo<ZKMathEvalAtan2, "Math.Atan2", ZKParseError::Atan2BadParameter,
