@@ -38,6 +38,17 @@ void ZKExecutionContext::formatEnumValue(const ZKEnumTypeInfo& info, uint32_t va
     result = ZKExecValue(kZKEmptyString);
 }
 
+namespace {
+
+constexpr uint32_t kMaskBits = 32;
+
+uint32_t bitOf(const ZKEnumTypeElement& element)
+{
+    return element.value < kMaskBits ? 1u << element.value : 0;
+}
+
+} // namespace
+
 bool ZKExecutionContext::parseSetValue(const ZKEnumTypeInfo& info, const ZKExecValue& source, uint32_t& mask)
 {
     ZKRef<ZKStringRef> text;
@@ -51,7 +62,7 @@ bool ZKExecutionContext::parseSetValue(const ZKEnumTypeInfo& info, const ZKExecV
         const std::string_view member = rest.substr(0, comma);
         for (const ZKEnumTypeElement& element : info.elements) {
             if (member == element.tag) {
-                mask |= 1u << element.value;
+                mask |= bitOf(element);
                 break;
             }
         }
@@ -70,7 +81,7 @@ void ZKExecutionContext::formatSetValue(const ZKEnumTypeInfo& info, uint32_t mas
         return;
     }
     for (const ZKEnumTypeElement& element : info.elements) {
-        if ((mask & (1u << element.value)) != 0 && !ZKListAppendNativeChars(list, element.tag)) {
+        if ((mask & bitOf(element)) != 0 && !ZKListAppendNativeChars(list, element.tag)) {
             fail();
             return;
         }

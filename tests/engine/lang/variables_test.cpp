@@ -1,6 +1,7 @@
 #include "foundation/data.h"
 #include "lang/execution_context.h"
 #include "lang/variable.h"
+#include "system/system_services.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,9 @@ std::string textOf(const ZKExecutionContext& context, const ZKExecValue& value)
 
 class VariablesTest : public testing::Test {
 protected:
+    // The "$" globals reach the environment through the system services.
+    static void SetUpTestSuite() { ASSERT_TRUE(gZKServices || ZKServicesCreate()); }
+
     std::string read(ZKKeyPath path = {}) { return textOf(context, variable.evalOnPath(context, path)); }
 
     ZKExecutionContext context;
