@@ -2,6 +2,7 @@
 // tags, and the statement that a handler's first line makes where a statement is due.
 
 #include "exec/engine/script_control.h"
+#include "exec/objects/object_references.h"
 #include "exec/server/server_output.h"
 #include "ide/mode.h"
 #include "lang/chunk.h"
@@ -10,6 +11,7 @@
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "object/object.h"
+#include "runloop/runloop_globals.h"
 #include "support/error_list.h"
 #include "support/exec_errors.h"
 #include "support/unavailable.h"
@@ -223,7 +225,7 @@ public:
     void compile(ZKSyntaxTraceLog& log) override
     {
         if (!m_duration)
-            return trace(log, "Engine.WaitFor", {0.0, int32_t{0}, m_withMessages});
+            return trace(log, "Engine.WaitFor", {gZKRunLoop.maxWait, int32_t{0}, m_withMessages});
         switch (m_form) {
         case ZKRepeatWord::For:
             return trace(log, "Engine.WaitFor", {m_duration, m_unit, m_withMessages});
@@ -308,9 +310,12 @@ public:
         ZKObjectReference object;
         if (!m_object->getObject(context, object))
             return;
-        ZKExecValue image;
-        if (context.evalExprAsExecValue(m_image, ZKExecError::ResolveImageBadSource, image))
-            context.check(ZKUnavailable("images"));
+        if (m_byId)
+            ZKInvoke(context, ZKInterfaceExecResolveImageById, *object.object,
+                     ZKArgument{m_image, ZKExecError::ResolveImageBadSource});
+        else
+            ZKInvoke(context, ZKInterfaceExecResolveImageByName, *object.object,
+                     ZKArgument{m_image, ZKExecError::ResolveImageBadSource});
     }
 
     void compile(ZKSyntaxTraceLog& log) override
