@@ -4,6 +4,7 @@
 #include "foundation/list.h"
 #include "foundation/name.h"
 #include "lang/execution_context.h"
+#include "support/line_list.h"
 #include "support/text_bridge.h"
 
 ZKCustomPropertySet::ZKCustomPropertySet(ZKNameRef name) : m_name(ZKRetain(name))
@@ -53,7 +54,7 @@ ZKRef<ZKStringRef> ZKCustomPropertySet::listKeys() const
 {
     ZKLineList keys;
     for (ZKArrayElement element : ZKArrayElements(m_values))
-        keys.append(element.key);
+        keys.add(element.key);
     return keys.text();
 }
 

@@ -18,6 +18,7 @@
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/error_list.h"
+#include "support/line_list.h"
 #include "support/names.h"
 #include "support/result.h"
 #include "support/text_bridge.h"
@@ -175,7 +176,7 @@ ZKRef<ZKStringRef> ZKDispatch::listStackNames() const
 {
     ZKLineList names;
     for (ZKStack* stack : m_stacks)
-        names.append(stack->formatName(ZKNameForm::ShortName));
+        names.add(stack->formatName(ZKNameForm::ShortName));
     return names.text();
 }
 

@@ -5,6 +5,7 @@
 #include "object/custom_property_set.h"
 #include "object/message_state.h"
 #include "object/object.h"
+#include "support/line_list.h"
 #include "support/text_bridge.h"
 #include "support/value_queries.h"
 
@@ -108,7 +109,7 @@ void ZKObject::getCustomPropertySets(ZKExecutionContext&, ZKStringRef& names)
     ZKLineList list;
     for (const auto& set : m_propertySets) {
         if (!ZKNameIsEmpty(set->name()))
-            list.append(set->name());
+            list.add(set->name());
     }
     names = list.text().release();
 }

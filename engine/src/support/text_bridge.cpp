@@ -120,20 +120,3 @@ std::vector<ZKRef<ZKStringRef>> ZKStringPieces(ZKStringRef text, char delimiter)
     }
     return pieces;
 }
-
-ZKLineList::ZKLineList()
-{
-    ZKListCreateMutableWithCharDelimiter('\n', m_lines.out());
-}
-
-void ZKLineList::append(ZKValueRef line)
-{
-    ZKListAppend(m_lines, line);
-}
-
-ZKRef<ZKStringRef> ZKLineList::text() const
-{
-    ZKRef<ZKStringRef> text;
-    ZKListCopyAsString(m_lines, text.out());
-    return text;
-}

@@ -18,17 +18,6 @@ ZKRef<ZKNameRef> ZKNameFromString(ZKStringRef text);
 // The pieces between the delimiters. A delimiter at the very end begins no further piece, so the empty text has none.
 std::vector<ZKRef<ZKStringRef>> ZKStringPieces(ZKStringRef text, char delimiter);
 
-// Joins strings and names with line feeds.
-class ZKLineList {
-public:
-    ZKLineList();
-    void append(ZKValueRef line);
-    ZKRef<ZKStringRef> text() const;
-
-private:
-    ZKRef<ZKListRef> m_lines;
-};
-
 bool ZKStringCreateWithCharSpan(std::string_view text, ZKStringRef& string);
 bool ZKStringIsEqualToCharSpan(ZKStringRef string, std::string_view text, ZKStringOptions options);
 

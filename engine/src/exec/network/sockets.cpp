@@ -7,6 +7,7 @@
 #include "net/socket.h"
 #include "net/socket_list.h"
 #include "support/exec_errors.h"
+#include "support/line_list.h"
 #include "support/secure_mode.h"
 #include "support/text_bridge.h"
 
@@ -168,7 +169,7 @@ void ZKNetworkEvalOpenSockets(ZKExecutionContext& context, ZKStringRef& list)
     ZKLineList names;
     for (const ZKSocketPointer& socket : gZKSockets) {
         if (!socket->closing)
-            names.append(ZKNameGetString(socket->name));
+            names.add(ZKNameGetString(socket->name));
     }
     list = names.text().release();
     context.check(list != nullptr);
