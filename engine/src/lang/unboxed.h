@@ -7,7 +7,7 @@
 // The number of a literal, or of a local that holds one unboxed. Otherwise kZKNoNumber, with nothing evaluated.
 [[gnu::always_inline]] inline double ZKPeekNumber(const ZKExecutionContext& context, const ZKExpression& operand)
 {
-    if (operand.shape() == ZKExpression::Shape::Slot) {
+    if (operand.shape() == ZKExpression::Shape::Slot && context.slots()) {
         const uint32_t index = static_cast<const ZKVariableReference&>(operand).slotIndex();
         const ZKExecValue& value = context.slots()[index].value();
         return value.is(ZKExecValueType::Double) ? value.real() : kZKNoNumber;

@@ -38,7 +38,7 @@ public:
     // Null when the node has keys, or is a parameter that was given an element.
     ZKVariable* getVariable(ZKExecutionContext& context) override
     {
-        if (shape() == Shape::Slot) [[likely]]
+        if (shape() == Shape::Slot && context.slots()) [[likely]]
             return &context.slots()[m_index];
         return hasKeys() ? nullptr : wholeVariable(context);
     }
