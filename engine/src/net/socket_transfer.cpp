@@ -190,6 +190,9 @@ void receiveStream(const ZKSocketPointer& socket)
 // Sends the unsent part of the head of the queue. False when the socket has to wait, or failed.
 bool sendHead(const ZKSocketPointer& socket, ZKSocketWriteRequest& request)
 {
+    // A synchronous writer takes its sent request off the queue itself; there is nothing more to send meanwhile.
+    if (request.written == request.data.size())
+        return request.message;
     ssize_t sent =
         ZKSocketWriteBytes(*socket, request.data.data() + request.written, request.data.size() - request.written);
     if (sent < 0) {
@@ -289,15 +292,15 @@ void waitForWrite(ZKSocket& socket, const std::shared_ptr<ZKSocketWriteRequest>&
 {
     ZKSocketHost* socketHost = host();
     for (;;) {
+        // What was all sent was written, even when the peer has closed since.
+        if (request->written == request->data.size())
+            return;
         if (socket.error)
             return setResult(*socket.error);
         if (!socket.isOpen())
             return setResult("socket closed");
         if (!socketHost || socketHost->now() > request->deadline)
             return setResult("timeout");
-        if (!socket.writeQueue.empty() && socket.writeQueue.front() == request &&
-            request->written == request->data.size())
-            return;
         if (socketHost->wait(kSyncStep))
             return setResult("interrupted");
     }

@@ -276,7 +276,7 @@ ssize_t ZKSocketWriteBytes(ZKSocket& socket, const void* source, size_t count)
         if (!going || isHandshaking(socket.tlsFlags))
             return -1;
     }
-    if (!socket.tls)
+    if (!socket.tls || count == 0)
         return 0;
     ERR_clear_error();
     int answer = SSL_write(socket.tls, source, static_cast<int>(std::min<size_t>(count, INT32_MAX)));
