@@ -17,3 +17,6 @@ ZK_EXPORT bool ZKFiltersDecompress(ZKDataRef data, ZKDataRef& result);
 /// Percent-encodes the UTF-8 of the text; a space becomes "+" and a line feed "%0D%0A".
 ZK_EXPORT bool ZKFiltersUrlEncode(ZKStringRef text, ZKStringRef& result);
 ZK_EXPORT bool ZKFiltersUrlDecode(ZKStringRef text, ZKStringRef& result);
+/// The same over the text's native characters, for scripts: the answer is native text.
+ZK_EXPORT bool ZKFiltersUrlEncodeNative(ZKStringRef text, ZKStringRef& result);
+ZK_EXPORT bool ZKFiltersUrlDecodeNative(ZKStringRef text, ZKStringRef& result);

@@ -127,22 +127,26 @@ bool ZKFiltersBase64Encode(ZKDataRef data, ZKStringRef& result)
     return ZKStringCreateWithNativeChars(chars.get(), static_cast<uint32_t>(length), result);
 }
 
-bool ZKFiltersUrlEncode(ZKStringRef text, ZKStringRef& result)
+namespace {
+
+std::string_view nativeView(ZKStringRef native)
 {
-    std::string encoded;
-    for (char byte : ZKStringToStdUTF8(text))
-        appendUrlEncoded(static_cast<uint8_t>(byte), encoded);
-    return checkFitsAValue(encoded.size()) && ZKStringCreateWithView(ZKTextView(encoded), result);
+    return {reinterpret_cast<const char*>(ZKStringGetNativeCharPtr(native)), ZKStringGetLength(native)};
 }
 
-bool ZKFiltersUrlDecode(ZKStringRef text, ZKStringRef& result)
+std::string urlEncoded(std::string_view bytes)
 {
-    ZKRef<ZKStringRef> native;
-    if (!ZKStringNativeCopy(text, native.out()))
-        return false;
+    std::string encoded;
+    encoded.reserve(bytes.size());
+    for (char byte : bytes)
+        appendUrlEncoded(static_cast<uint8_t>(byte), encoded);
+    return encoded;
+}
 
+std::string urlDecoded(std::string_view rest)
+{
     std::string decoded;
-    std::string_view rest(reinterpret_cast<const char*>(ZKStringGetNativeCharPtr(native)), ZKStringGetLength(native));
+    decoded.reserve(rest.size());
     while (!rest.empty()) {
         const char character = rest.front();
         rest.remove_prefix(rest.starts_with("\r\n") ? 2 : 1);
@@ -153,5 +157,38 @@ bool ZKFiltersUrlDecode(ZKStringRef text, ZKStringRef& result)
         else
             decoded += character == '+' ? ' ' : character;
     }
-    return ZKStringCreateWithUTF8(decoded, result);
+    return decoded;
+}
+
+bool createNative(const std::string& bytes, ZKStringRef& result)
+{
+    return checkFitsAValue(bytes.size()) &&
+           ZKStringCreateWithNativeChars(reinterpret_cast<const ZKNativeChar*>(bytes.data()),
+                                         static_cast<uint32_t>(bytes.size()), result);
+}
+
+} // namespace
+
+bool ZKFiltersUrlEncode(ZKStringRef text, ZKStringRef& result)
+{
+    const std::string encoded = urlEncoded(ZKStringToStdUTF8(text));
+    return checkFitsAValue(encoded.size()) && ZKStringCreateWithView(ZKTextView(encoded), result);
+}
+
+bool ZKFiltersUrlDecode(ZKStringRef text, ZKStringRef& result)
+{
+    ZKRef<ZKStringRef> native;
+    return ZKStringNativeCopy(text, native.out()) && ZKStringCreateWithUTF8(urlDecoded(nativeView(native)), result);
+}
+
+bool ZKFiltersUrlEncodeNative(ZKStringRef text, ZKStringRef& result)
+{
+    ZKRef<ZKStringRef> native;
+    return ZKStringNativeCopy(text, native.out()) && createNative(urlEncoded(nativeView(native)), result);
+}
+
+bool ZKFiltersUrlDecodeNative(ZKStringRef text, ZKStringRef& result)
+{
+    ZKRef<ZKStringRef> native;
+    return ZKStringNativeCopy(text, native.out()) && createNative(urlDecoded(nativeView(native)), result);
 }

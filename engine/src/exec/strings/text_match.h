@@ -1,4 +1,4 @@
-// Matching a text against a regular expression.
+// Matching a text against a regular expression, and replacing what matches.
 #pragma once
 
 #include "foundation/ref.h"
@@ -13,3 +13,8 @@ void ZKStringsEvalMatchText(ZKExecutionContext& context, ZKStringRef text, ZKStr
                             std::span<ZKRef<ZKStringRef>> outputs, bool& matched);
 void ZKStringsEvalMatchChunk(ZKExecutionContext& context, ZKStringRef text, ZKStringRef pattern,
                              std::span<ZKRef<ZKStringRef>> outputs, bool& matched);
+
+// Every match, left to right, gives way to the replacement as it stands; a pattern that starts with "^" replaces only
+// the first.
+void ZKStringsEvalReplaceText(ZKExecutionContext& context, ZKStringRef source, ZKStringRef pattern,
+                              ZKStringRef replacement, ZKStringRef& result);

@@ -1,0 +1,296 @@
+#include "exec/arrays/array_operations.h"
+
+#include "foundation/array.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The elements of an array in the code-unit order of their keys, borrowed from it.
+std::vector<ZKArrayElement> elementsByKey(ZKArrayRef array)
+{
+    std::vector<ZKArrayElement> elements;
+    elements.reserve(ZKArrayGetCount(array));
+    for (ZKArrayElement element : ZKArrayElements(array))
+        elements.push_back(element);
+    std::ranges::stable_sort(elements, [](const ZKArrayElement& left, const ZKArrayElement& right) {
+        return ZKStringCompareTo(ZKNameGetString(left.key), ZKNameGetString(right.key), kZKStringOptionCompareExact) <
+               0;
+    });
+    return elements;
+}
+
+// Joins the pieces that `append` adds, each after the delimiter but the first, into one mutable string.
+template <typename Elements, typename Append>
+bool join(ZKExecutionContext& context, const Elements& elements, ZKStringRef delimiter, Append append,
+          ZKStringRef& result)
+{
+    ZKRef<ZKStringRef> text;
+    if (!context.check(ZKStringCreateMutable(0, text.out())))
+        return false;
+    bool first = true;
+    for (const auto& element : elements) {
+        if (!first && !context.check(ZKStringAppend(text, delimiter)))
+            return false;
+        first = false;
+        if (!append(text.get(), element))
+            return context.fail();
+    }
+    return context.check(ZKStringCopyAndRelease(text.release(), result));
+}
+
+bool appendValue(const ZKExecutionContext& context, ZKStringRef text, ZKValueRef value)
+{
+    ZKRef<ZKStringRef> piece;
+    return context.convertToString(value, piece) && ZKStringAppend(text, piece);
+}
+
+// The chunks of a text between delimiters; a trailing delimiter makes no empty last chunk.
+std::vector<ZKRange> chunksOf(ZKStringRef text, ZKStringRef delimiter, ZKStringOptions options)
+{
+    std::vector<ZKRange> chunks;
+    const uint32_t length = ZKStringGetLength(text);
+    const uint32_t step = std::max(ZKStringGetLength(delimiter), 1u);
+    uint32_t start = 0;
+    while (start < length) {
+        ZKRange found = {length, 0};
+        if (!ZKStringFind(text, {start, length - start}, delimiter, options, &found))
+            found = {length, 0};
+        chunks.push_back({start, found.offset - start});
+        start = found.offset + std::max(found.length, found.offset < length ? step : 0u);
+    }
+    return chunks;
+}
+
+bool copyInto(ZKStringRef text, ZKRange range, ZKRef<ZKStringRef>& piece)
+{
+    return ZKStringCopySubstring(text, range, piece.out());
+}
+
+} // namespace
+
+void ZKArraysEvalKeys(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef& result)
+{
+    const auto appendKey = [](ZKStringRef text, const ZKArrayElement& element) {
+        return ZKStringAppend(text, ZKNameGetString(element.key));
+    };
+    join(context, ZKArrayElements(array), kZKLineEndString, appendKey, result);
+}
+
+void ZKArraysExecCombine(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef elementDelimiter,
+                         ZKStringRef keyDelimiter, ZKStringRef& result)
+{
+    const auto appendElement = [&](ZKStringRef text, const ZKArrayElement& element) {
+        if (keyDelimiter && !(ZKStringAppend(text, ZKNameGetString(element.key)) && ZKStringAppend(text, keyDelimiter)))
+            return false;
+        return appendValue(context, text, element.value);
+    };
+    join(context, elementsByKey(array), elementDelimiter, appendElement, result);
+}
+
+void ZKArraysExecCombineByRow(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef& result)
+{
+    ZKArraysExecCombine(context, array, context.rowDelimiter(), nullptr, result);
+}
+
+void ZKArraysExecCombineByColumn(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef& result)
+{
+    // The columns by their integer keys, which must run on without a gap.
+    std::vector<std::pair<int32_t, std::vector<ZKRange>>> columns;
+    std::vector<ZKRef<ZKStringRef>> texts;
+    for (auto [key, value] : ZKArrayElements(array)) {
+        double number = 0;
+        ZKRef<ZKStringRef> text;
+        if (!context.convertToReal(ZKNameGetString(key), number) || number < 1 || number != int32_t(number) ||
+            !context.convertToString(value, text)) {
+            context.check(ZKStringCopy(kZKEmptyString, result));
+            return;
+        }
+        columns.emplace_back(int32_t(number), chunksOf(text, context.rowDelimiter(), context.compareOptions()));
+        texts.push_back(std::move(text));
+    }
+    std::vector<size_t> order(columns.size());
+    for (size_t index = 0; index < order.size(); ++index)
+        order[index] = index;
+    std::ranges::sort(order, {}, [&](size_t index) { return columns[index].first; });
+    for (size_t index = 1; index < order.size(); ++index)
+        if (columns[order[index]].first != columns[order[index - 1]].first + 1) {
+            context.check(ZKStringCopy(kZKEmptyString, result));
+            return;
+        }
+
+    size_t rows = 0;
+    for (const auto& column : columns)
+        rows = std::max(rows, column.second.size());
+    std::vector<size_t> rowNumbers(rows);
+    for (size_t row = 0; row < rows; ++row)
+        rowNumbers[row] = row;
+    const auto appendRow = [&](ZKStringRef text, size_t row) {
+        bool first = true;
+        for (size_t index : order) {
+            if (!first && !ZKStringAppend(text, context.columnDelimiter()))
+                return false;
+            first = false;
+            const std::vector<ZKRange>& cells = columns[index].second;
+            if (row < cells.size() && !ZKStringAppendSubstring(text, texts[index], cells[row]))
+                return false;
+        }
+        return true;
+    };
+    join(context, rowNumbers, context.rowDelimiter(), appendRow, result);
+}
+
+void ZKArraysExecCombineAsSet(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef delimiter, ZKStringRef& result)
+{
+    const auto appendKey = [](ZKStringRef text, const ZKArrayElement& element) {
+        return ZKStringAppend(text, ZKNameGetString(element.key));
+    };
+    join(context, ZKArrayElements(array), delimiter, appendKey, result);
+}
+
+void ZKArraysExecSplit(ZKExecutionContext& context, ZKStringRef text, ZKStringRef elementDelimiter,
+                       ZKStringRef keyDelimiter, ZKArrayRef& result)
+{
+    context.check(ZKStringSplit(text, elementDelimiter, keyDelimiter, context.compareOptions(), result));
+}
+
+void ZKArraysExecSplitByColumn(ZKExecutionContext& context, ZKStringRef text, ZKArrayRef& result)
+{
+    std::vector<ZKRef<ZKStringRef>> columns;
+    const std::vector<ZKRange> rows = chunksOf(text, context.rowDelimiter(), context.compareOptions());
+    for (size_t row = 0; row < rows.size(); ++row) {
+        ZKRef<ZKStringRef> line;
+        if (!context.check(copyInto(text, rows[row], line)))
+            return;
+        const std::vector<ZKRange> cells = chunksOf(line, context.columnDelimiter(), context.compareOptions());
+        for (size_t cell = 0; cell < std::max(cells.size(), columns.size()); ++cell) {
+            if (cell == columns.size()) {
+                // A column first met in a later row starts with an empty cell for each row before it.
+                if (!context.check(ZKStringCreateMutable(0, columns.emplace_back().out())))
+                    return;
+                for (size_t earlier = 0; earlier < row; ++earlier)
+                    if (!context.check(ZKStringAppend(columns[cell], context.rowDelimiter())))
+                        return;
+            } else if (row > 0 && !context.check(ZKStringAppend(columns[cell], context.rowDelimiter()))) {
+                return;
+            }
+            if (cell < cells.size() && !context.check(ZKStringAppendSubstring(columns[cell], line, cells[cell])))
+                return;
+        }
+    }
+    ZKRef<ZKArrayRef> array;
+    if (!context.check(ZKArrayCreateMutable(array.out())))
+        return;
+    for (size_t index = 0; index < columns.size(); ++index)
+        if (!context.check(ZKArrayStoreValueAtIndex(array, int32_t(index + 1), columns[index].get())))
+            return;
+    context.check(ZKArrayCopyAndRelease(array.release(), result));
+}
+
+void ZKArraysExecSplitAsSet(ZKExecutionContext& context, ZKStringRef text, ZKStringRef delimiter, ZKArrayRef& result)
+{
+    ZKRef<ZKArrayRef> elements;
+    ZKRef<ZKArrayRef> set;
+    if (!context.check(ZKStringSplit(text, delimiter, nullptr, context.compareOptions(), elements.out()) &&
+                       ZKArrayCreateMutable(set.out())))
+        return;
+    for (auto [key, value] : ZKArrayElements(elements)) {
+        ZKRef<ZKNameRef> name;
+        ZKRef<ZKStringRef> element;
+        if (!context.check(context.convertToString(value, element) && ZKNameCreate(element, name.out()) &&
+                           ZKArrayStoreValue(set, context.caseSensitive(), name, kZKTrue)))
+            return;
+    }
+    context.check(ZKArrayCopyAndRelease(set.release(), result));
+}
+
+namespace {
+
+enum class Join : uint8_t { Union, Intersect };
+
+bool joinArrays(ZKExecutionContext& context, Join kind, bool recursive, ZKValueRef left, ZKValueRef right,
+                ZKRef<ZKValueRef>& result);
+
+// Both operands are arrays: a copy of the left one gains or loses keys of the right one.
+bool joinBoth(ZKExecutionContext& context, Join kind, bool recursive, ZKArrayRef left, ZKArrayRef right,
+              ZKRef<ZKValueRef>& result)
+{
+    const bool caseSensitive = context.caseSensitive();
+    ZKRef<ZKArrayRef> copy;
+    if (!context.check(ZKArrayMutableCopy(left, copy.out())))
+        return false;
+    const ZKArrayRef walked = kind == Join::Union ? right : left;
+    for (auto [key, value] : ZKArrayElements(walked)) {
+        ZKValueRef other = nullptr;
+        const bool shared = ZKArrayFetchValue(kind == Join::Union ? left : right, caseSensitive, key, other);
+        bool stored = true;
+        if (!shared) {
+            stored = kind == Join::Union ? ZKArrayStoreValue(copy, caseSensitive, key, value)
+                                         : ZKArrayRemoveValue(copy, caseSensitive, key);
+        } else if (recursive) {
+            ZKRef<ZKValueRef> joined;
+            const ZKValueRef first = kind == Join::Union ? other : value;
+            const ZKValueRef second = kind == Join::Union ? value : other;
+            if (!joinArrays(context, kind, recursive, first, second, joined))
+                return false;
+            stored = ZKArrayStoreValue(copy, caseSensitive, key, joined);
+        }
+        if (!context.check(stored))
+            return false;
+    }
+    ZKArrayRef immutable = nullptr;
+    if (!context.check(ZKArrayCopyAndRelease(copy.release(), immutable)))
+        return false;
+    result = ZKAdopt(reinterpret_cast<ZKValueRef>(immutable));
+    return true;
+}
+
+bool joinArrays(ZKExecutionContext& context, Join kind, bool recursive, ZKValueRef left, ZKValueRef right,
+                ZKRef<ZKValueRef>& result)
+{
+    const ZKArrayRef leftArray = ZKValueAs<ZKArrayRef>(left);
+    const ZKArrayRef rightArray = ZKValueAs<ZKArrayRef>(right);
+    if (kind == Join::Union && (!rightArray || !leftArray)) {
+        result.assign(rightArray ? right : left);
+        return true;
+    }
+    if (kind == Join::Intersect && (!leftArray || !rightArray)) {
+        result.assign(leftArray ? reinterpret_cast<ZKValueRef>(kZKEmptyString) : left);
+        return true;
+    }
+    return joinBoth(context, kind, recursive, leftArray, rightArray, result);
+}
+
+void runJoin(ZKExecutionContext& context, Join kind, bool recursive, ZKValueRef left, ZKValueRef right,
+             ZKValueRef& result)
+{
+    ZKRef<ZKValueRef> joined;
+    if (joinArrays(context, kind, recursive, left, right, joined))
+        result = joined.release();
+}
+
+} // namespace
+
+void ZKArraysExecUnion(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, ZKValueRef& result)
+{
+    runJoin(context, Join::Union, false, left, right, result);
+}
+
+void ZKArraysExecUnionRecursive(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, ZKValueRef& result)
+{
+    runJoin(context, Join::Union, true, left, right, result);
+}
+
+void ZKArraysExecIntersect(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, ZKValueRef& result)
+{
+    runJoin(context, Join::Intersect, false, left, right, result);
+}
+
+void ZKArraysExecIntersectRecursive(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, ZKValueRef& result)
+{
+    runJoin(context, Join::Intersect, true, left, right, result);
+}

@@ -1,0 +1,30 @@
+// Keys, and the conversions between arrays and delimited text, and the joins of two arrays by their keys.
+#pragma once
+
+#include "foundation/base.h"
+
+class ZKExecutionContext;
+
+// One key to a line, in the array's own order.
+void ZKArraysEvalKeys(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef& result);
+
+// The elements go out in the code-unit order of their keys. Without a key delimiter only the values are written.
+void ZKArraysExecCombine(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef elementDelimiter,
+                         ZKStringRef keyDelimiter, ZKStringRef& result);
+void ZKArraysExecCombineByRow(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef& result);
+// The keys must be consecutive integers from 1 on; each value is a column of rows.
+void ZKArraysExecCombineByColumn(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef& result);
+// The keys alone, in the array's own order.
+void ZKArraysExecCombineAsSet(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef delimiter,
+                              ZKStringRef& result);
+
+void ZKArraysExecSplit(ZKExecutionContext& context, ZKStringRef text, ZKStringRef elementDelimiter,
+                       ZKStringRef keyDelimiter, ZKArrayRef& result);
+void ZKArraysExecSplitByColumn(ZKExecutionContext& context, ZKStringRef text, ZKArrayRef& result);
+// Every element becomes a key whose value is true.
+void ZKArraysExecSplitAsSet(ZKExecutionContext& context, ZKStringRef text, ZKStringRef delimiter, ZKArrayRef& result);
+
+void ZKArraysExecUnion(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, ZKValueRef& result);
+void ZKArraysExecUnionRecursive(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, ZKValueRef& result);
+void ZKArraysExecIntersect(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, ZKValueRef& result);
+void ZKArraysExecIntersectRecursive(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, ZKValueRef& result);

@@ -1,0 +1,26 @@
+// Case, length, and the conversions between numbers and characters or bytes.
+#pragma once
+
+#include "foundation/base.h"
+
+class ZKExecutionContext;
+
+void ZKStringsEvalToLower(ZKExecutionContext& context, ZKStringRef text, ZKStringRef& result);
+void ZKStringsEvalToUpper(ZKExecutionContext& context, ZKStringRef text, ZKStringRef& result);
+
+// With the useUnicode flag, two bytes of data in host order; otherwise one native character.
+void ZKStringsEvalNumToChar(ZKExecutionContext& context, uint32_t code, ZKValueRef& result);
+// "?" from 256 on.
+void ZKStringsEvalNumToNativeChar(ZKExecutionContext& context, uint32_t code, ZKStringRef& result);
+// U+FFFD past the last code point.
+void ZKStringsEvalNumToCodepoint(ZKExecutionContext& context, uint32_t code, ZKStringRef& result);
+void ZKStringsEvalNumToByte(ZKExecutionContext& context, int32_t code, ZKDataRef& result);
+
+// The empty value answers empty.
+void ZKStringsEvalCharToNum(ZKExecutionContext& context, ZKValueRef value, ZKValueRef& result);
+void ZKStringsEvalNativeCharToNum(ZKExecutionContext& context, ZKStringRef text, uint32_t& result);
+void ZKStringsEvalCodepointToNum(ZKExecutionContext& context, ZKStringRef text, uint32_t& result);
+void ZKStringsEvalByteToNum(ZKExecutionContext& context, ZKStringRef text, int32_t& result);
+
+// In characters (grapheme clusters).
+void ZKStringsEvalLength(ZKExecutionContext& context, ZKStringRef text, int32_t& result);

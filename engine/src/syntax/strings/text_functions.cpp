@@ -1,0 +1,174 @@
+// The functions of text and arrays whose syntax is their own: keys, replaceText and format.
+
+#include "exec/arrays/array_operations.h"
+#include "exec/strings/text_format.h"
+#include "exec/strings/text_match.h"
+#include "lang/factories.h"
+#include "lang/keywords.h"
+#include "lang/property_code.h"
+#include "lang/script_point.h"
+#include "lang/syntax_trace.h"
+#include "support/exec_errors.h"
+#include "support/parse_errors.h"
+#include "support/unavailable.h"
+#include "syntax/function.h"
+
+#include <vector>
+
+namespace {
+
+// The keys of an array, or of one of the drag and clipboard data properties.
+class ZKKeysFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool afterThe) override
+    {
+        const bool parenthesised = !afterThe && point.skip(ZKTokenClass::LeftParenthesis);
+        if (!parenthesised && !point.expect(ZKKeywordKind::Of, ZKParseError::FunctionMissingOf))
+            return false;
+        if (point.skip(ZKKeywordKind::The)) {
+            const std::optional<ZKPropertyCode> word = point.take<ZKPropertyCode>();
+            if (!word || !isDataWord(*word))
+                return point.fail(ZKParseError::KeysBadVariableName);
+            m_dataWord = *word;
+        } else if (!parseFactor(point, m_source, ZKParseError::KeysBadVariableName)) {
+            return false;
+        }
+        if (parenthesised)
+            point.skip(ZKTokenClass::RightParenthesis);
+        return true;
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        if (!m_source) {
+            ZKUnavailable(context, "the keys of drag and clipboard data");
+            return;
+        }
+        ZKRef<ZKArrayRef> array;
+        context.evalExprAsArrayOrEmpty(m_source, array);
+        ZKRef<ZKStringRef> keys;
+        ZKArraysEvalKeys(context, array, keys.inOut());
+        if (!context.hasFailed())
+            result.set(std::move(keys));
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        if (m_source)
+            trace(log, "Arrays.Keys", {m_source});
+        else
+            trace(log, dataWordMethod());
+    }
+
+private:
+    static bool isDataWord(ZKPropertyCode code)
+    {
+        using enum ZKPropertyCode;
+        return code == ClipboardData || code == RawClipboardData || code == FullClipboardData || code == DragData ||
+               code == RawDragData || code == FullDragData;
+    }
+
+    const char* dataWordMethod() const
+    {
+        switch (m_dataWord) {
+        case ZKPropertyCode::ClipboardData:
+            return "Pasteboard.ClipboardKeys";
+        case ZKPropertyCode::RawClipboardData:
+            return "Pasteboard.RawClipboardKeys";
+        case ZKPropertyCode::FullClipboardData:
+            return "Pasteboard.FullClipboardKeys";
+        case ZKPropertyCode::DragData:
+            return "Pasteboard.DragDropKeys";
+        case ZKPropertyCode::RawDragData:
+            return "Pasteboard.RawDragKeys";
+        default:
+            return "Pasteboard.FullDragKeys";
+        }
+    }
+
+    ZKExpressionPtr m_source;
+    ZKPropertyCode m_dataWord{};
+};
+
+// replaceText(source, pattern, replacement)
+class ZKReplaceTextFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool) override
+    {
+        return parseThreeArguments(point, m_source, m_pattern, m_replacement) ||
+               point.fail(ZKParseError::ReplaceTextBadParameter);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKInvokeForResult(context, result, ZKStringsEvalReplaceText,
+                          ZKArgument{m_source, ZKExecError::ReplaceTextBadSourceString},
+                          ZKArgument{m_pattern, ZKExecError::ReplaceTextBadParameter},
+                          ZKArgument{m_replacement, ZKExecError::ReplaceTextBadSourceString});
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        trace(log, "Strings.ReplaceText", {m_source, m_pattern, m_replacement});
+    }
+
+private:
+    ZKExpressionPtr m_source;
+    ZKExpressionPtr m_pattern;
+    ZKExpressionPtr m_replacement;
+};
+
+// format(format [, value ...]). Inside its parentheses a quoted literal may hold an escaped quote.
+class ZKFormatFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool) override
+    {
+        point.setAllowsEscapes(true);
+        const bool parsed = parseParameterList(point, m_parameters);
+        point.setAllowsEscapes(false);
+        return (parsed && m_parameters.size() >= 1) || failAtNode(ZKParseError::FormatBadFormatString);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        constexpr ZKExecError kError = ZKExecError::FormatBadFormatStringOrParameterMismatch;
+        ZKExecValue formatValue;
+        ZKRef<ZKStringRef> format;
+        if (!m_parameters.first()->evalExecValue(context, formatValue) || !context.convert(formatValue, format))
+            return context.raiseError(kError);
+        std::vector<ZKRef<ZKValueRef>> values;
+        for (ZKParameter* parameter = m_parameters.first()->next(); parameter; parameter = parameter->next()) {
+            ZKRef<ZKValueRef> value;
+            if (!parameter->eval(context, value))
+                return context.raiseError(kError);
+            values.push_back(std::move(value));
+        }
+        ZKRef<ZKStringRef> text;
+        ZKStringsEvalFormat(context, format, values, text.inOut());
+        if (!context.hasFailed())
+            result.set(std::move(text));
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        log.beginExpression();
+        for (ZKParameter* parameter = m_parameters.first(); parameter; parameter = parameter->next())
+            parameter->compileArgument(log);
+        log.pushList(m_parameters.size() - 1);
+        log.eval("Strings.Format");
+        log.endExpression();
+    }
+
+private:
+    ZKParameterList m_parameters;
+};
+
+} // namespace
+
+void ZKRegisterTextFunctions(ZKSyntaxRegistry& registry)
+{
+    using enum ZKFunctionCode;
+    registry.function<ZKKeysFunction>(Keys);
+    registry.function<ZKReplaceTextFunction>(ReplaceText);
+    registry.function<ZKFormatFunction>(Format);
+}
