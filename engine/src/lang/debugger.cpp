@@ -150,9 +150,11 @@ void ZKDebuggerBreakpoint(ZKExecutionContext& context, ZKScriptPosition position
     sendTraceMessage(context, kZKNameTraceBreak, position, nullptr);
 }
 
+// Nothing is interrupted any more, so nothing waits for the answer.
 void ZKDebuggerTraceDone(ZKExecutionContext& context)
 {
-    sendAndWait(context, kZKNameTraceDone, nullptr);
+    if (ZKObject* object = context.object())
+        object->sendMessage(kZKNameTraceDone);
 }
 
 void ZKDebuggerUpdateVariable(ZKExecutionContext& context, const ZKExecValue& value, ZKNameRef name)
