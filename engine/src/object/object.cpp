@@ -7,6 +7,7 @@
 #include "ide/mode.h"
 #include "lang/debugger.h"
 #include "lang/handler_list.h"
+#include "net/socket_list.h"
 #include "object/custom_property_set.h"
 #include "object/drag_state.h"
 #include "object/message_state.h"
@@ -77,6 +78,7 @@ ZKObject::~ZKObject()
         gZKSelection.remove(this, false);
     if (gZKDisplay)
         gZKDisplay->cancelMessages(this);
+    ZKSocketsCloseForObject(this);
     ZKInsertedScriptsRemove(gZKMessages.frontScripts, this);
     ZKInsertedScriptsRemove(gZKMessages.backScripts, this);
     gZKUndo.removeObject(this);
