@@ -160,6 +160,29 @@ TEST_F(SocketTest, DatagramsBothWaysWithOneSocketPerSender)
     ASSERT_TRUE(waitFor([&] { return readFile("reply") == "pong"; }));
 }
 
+TEST_F(SocketTest, DatagramClientSendsAndHearsBack)
+{
+    uint16_t port = freePort(SOCK_DGRAM);
+    ZKTestProcess echo({"socat", "UDP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1", "EXEC:cat"});
+    ZKSocketPointer socket;
+    ASSERT_TRUE(waitFor([&] {
+        // Until socat listens, what is sent is refused, and the socket ends.
+        if (!socket || !socket->isOpen()) {
+            gZKSockets.clear();
+            m_host.messages.clear();
+            socket = ZKSocketOpen(name(local(port)), {}, ZKNAME("datagram"), {.datagram = true});
+            ZKSocketAdd(socket);
+        }
+        ZKSocketWrite("hello", socket, {}, nullptr);
+        m_host.wait(0.1);
+        return hasReceived("datagram");
+    }));
+    std::vector<std::string> arguments = received("datagram")[0].arguments;
+    EXPECT_EQ(arguments[0], local(port));
+    EXPECT_EQ(arguments[1], "hello");
+    EXPECT_EQ(arguments[2], local(port));
+}
+
 // Past descriptor 1023, where a descriptor set would overflow.
 TEST_F(SocketTest, ManyConnectionsAtOnce)
 {
