@@ -1,135 +1,477 @@
-// Font records: one shared, counted record for each name, style and size. The font system that would find each
-// record's platform font, and so measure and draw with it, has not been built yet: every record is one for which no
-// platform font was found, whose metrics are 0. Measuring or drawing with one says that the font system is missing.
+// Font records, shared by key and by platform font, and the runs in which text is measured and drawn.
 #include "render/font.h"
 
 #include "foundation/name.h"
+#include "foundation/string.h"
+#include "foundation/text/text_view.h"
+#include "foundation/text/unicode.h"
+#include "graphics/context/context.h"
+#include "graphics/text/text.h"
+#include "object/text_style.h"
+#include "render/font_list.h"
 #include "render/theme_style.h"
-#include "support/global.h"
-#include "support/unavailable.h"
+#include "stack/stack_list.h"
+#include "support/text_bridge.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 class ZKFont {
 public:
-    ZKFont(ZKNameRef name, uint32_t style, uint32_t size)
-        : m_name(ZKRef<ZKNameRef>::retain(name)), m_style(style), m_size(size)
-    {}
-
-    // Names are interned, so the same name is the same handle.
-    bool hasKey(ZKNameRef name, uint32_t style, uint32_t size) const
-    {
-        return m_name.get() == name && m_style == style && m_size == size;
-    }
-
-    void retain() { ++m_count; }
-    // Answers whether that was the last reference.
-    bool release() { return --m_count == 0; }
-
-    ZKNameRef name() const { return m_name.get(); }
-    uint32_t style() const { return m_style; }
-    uint32_t size() const { return m_size; }
-
-private:
-    uint32_t m_count = 1;
-    ZKRef<ZKNameRef> m_name;
-    uint32_t m_style;
-    uint32_t m_size;
+    uint32_t references = 1;
+    ZKRef<ZKNameRef> name;
+    uint32_t style = 0;
+    uint32_t size = 0;
+    uint16_t fixedAdvance = 0;
+    const ZKMacFont* platform = nullptr; // Owned by the engine font list.
 };
 
 namespace {
 
-// Newest first.
-struct FontRecords {
-    std::vector<ZKFont*> fonts;
-};
-ZK_GLOBAL FontRecords gFontRecords;
+constexpr char16_t kLeftToRightOverride = u'\u202D';
+constexpr char16_t kRightToLeftOverride = u'\u202E';
+constexpr char16_t kPopDirectionalFormatting = u'\u202C';
+// A run is cut at the last break seen once it reaches this many code units.
+constexpr size_t kRunLengthLimit = 64;
+constexpr char32_t kFirstCombiningMark = 0x300;
 
-// What would come from the platform font; a record without one has none.
-float unavailableMetric(const ZKFont* font)
+// The break classes of the run scan, from weakest to strongest.
+enum class RunBreak { None, Character, Slash };
+
+struct LoadedFontFile {
+    ZKRef<ZKStringRef> path;
+    bool globally = false;
+};
+
+// Newest first.
+std::vector<ZKFont*>& fonts()
 {
-    if (font)
-        ZKUnavailable("fonts");
-    return 0;
+    static std::vector<ZKFont*> list;
+    return list;
+}
+
+std::vector<LoadedFontFile>& loadedFiles()
+{
+    static std::vector<LoadedFontFile> list;
+    return list;
+}
+
+uint16_t textStyleFromFontStyle(uint32_t style)
+{
+    uint16_t word = kZKTextStylePlain;
+    if (style & kZKFontStyleBold)
+        ZKTextStyleSetToken(word, ZKTextStyleToken::Bold, true);
+    if (style & kZKFontStyleCondensed)
+        ZKTextStyleSetToken(word, ZKTextStyleToken::Condensed, true);
+    else if (style & kZKFontStyleExpanded)
+        ZKTextStyleSetToken(word, ZKTextStyleToken::Expanded, true);
+    if (style & kZKFontStyleItalic)
+        word |= kZKTextStyleItalic;
+    if (style & kZKFontStyleOblique)
+        word |= kZKTextStyleOblique;
+    return word;
+}
+
+const ZKMacFont& findPlatformFont(ZKNameRef name, uint32_t style, uint32_t size)
+{
+    return ZKMacFontListFind(name, static_cast<uint16_t>(size), textStyleFromFontStyle(style));
+}
+
+bool hasPlatformFont(const ZKFont* font)
+{
+    return font && font->platform && font->platform->font;
+}
+
+ZKGFont graphicsFont(const ZKFont& font)
+{
+    const ZKMacFont& platform = *font.platform;
+    return {platform.font.get(),      platform.size,           font.fixedAdvance, platform.metrics.ascent,
+            platform.metrics.descent, platform.metrics.leading};
+}
+
+std::u16string_view textUnits(ZKStringRef text, std::u16string& buffer)
+{
+    uint32_t length = text ? ZKStringGetLength(text) : 0;
+    buffer.resize(length);
+    if (length != 0)
+        ZKStringGetChars(text, {0, length}, buffer.data());
+    return buffer;
+}
+
+std::u16string_view clampRange(std::u16string_view text, ZKRange range)
+{
+    size_t start = std::min<size_t>(range.offset, text.size());
+    return text.substr(start, std::min<size_t>(range.length, text.size() - start));
+}
+
+struct Codepoint {
+    char32_t value;
+    size_t units;
+};
+
+// The code point at `offset` units from the start, or from the end when scanning backwards.
+Codepoint codepointAt(std::u16string_view text, size_t offset, bool backward)
+{
+    size_t index = backward ? text.size() - 1 - offset : offset;
+    char16_t unit = text[index];
+    if (!backward && ZKUnicodeIsHighSurrogate(unit) && index + 1 < text.size() &&
+        ZKUnicodeIsLowSurrogate(text[index + 1]))
+        return {ZKUnicodeCombineSurrogates(unit, text[index + 1]), 2};
+    if (backward && ZKUnicodeIsLowSurrogate(unit) && index > 0 && ZKUnicodeIsHighSurrogate(text[index - 1]))
+        return {ZKUnicodeCombineSurrogates(text[index - 1], unit), 2};
+    return {unit, 1};
+}
+
+// The length of the next run of `rest`: cut before a space, and past the limit at the last break seen.
+size_t runLength(std::u16string_view rest, bool backward)
+{
+    RunBreak kind = RunBreak::None;
+    size_t breakOffset = 0;
+    size_t offset = 0;
+    while (offset < rest.size()) {
+        Codepoint c = codepointAt(rest, offset, backward);
+        if (offset != 0) {
+            if (c.value == U' ')
+                return offset;
+            if (c.value == U'/') {
+                kind = RunBreak::Slash;
+                breakOffset = offset;
+            } else if (kind <= RunBreak::Character &&
+                       (c.value < kFirstCombiningMark || !ZKUnicodeIsCombiningMark(c.value) || c.units == 2)) {
+                kind = RunBreak::Character;
+                breakOffset = offset;
+            }
+        }
+        offset += c.units;
+        if (offset >= kRunLengthLimit && kind != RunBreak::None)
+            break;
+    }
+    if (kind == RunBreak::None || rest.size() < kRunLengthLimit)
+        return std::min(offset, rest.size());
+    return breakOffset;
+}
+
+void forEachRun(std::u16string_view text, bool rightToLeft, const std::function<void(std::u16string_view)>& visit)
+{
+    std::u16string run;
+    while (!text.empty()) {
+        size_t length = runLength(text, rightToLeft);
+        std::u16string_view piece = rightToLeft ? text.substr(text.size() - length) : text.substr(0, length);
+        run.assign(1, rightToLeft ? kRightToLeftOverride : kLeftToRightOverride);
+        run.append(piece);
+        run.push_back(kPopDirectionalFormatting);
+        visit(run);
+        text = rightToLeft ? text.substr(0, text.size() - length) : text.substr(length);
+    }
+}
+
+float measureRun(const ZKGFont& font, std::u16string_view run, const ZKGAffineTransform& transform,
+                 ZKGContextRef context = nullptr)
+{
+    return ZKGContextMeasurePlatformText(context, run.data(), static_cast<uint32_t>(run.size() * sizeof(char16_t)),
+                                         font, transform);
+}
+
+float measureRange(const ZKFont* font, ZKStringRef text, ZKRange range, const ZKGAffineTransform& transform)
+{
+    if (!hasPlatformFont(font))
+        return 0;
+    ZKGFont graphics = graphicsFont(*font);
+    float width = 0;
+    ZKFontForEachRun(font, text, range, false,
+                     [&](std::u16string_view run) { width += measureRun(graphics, run, transform); });
+    return width;
+}
+
+float measureCharacter(const ZKFont* font, const char* character)
+{
+    ZKRef<ZKStringRef> text = ZKStringFromNative(character);
+    return measureRange(font, text, {0, ZKStringGetLength(text)}, {});
+}
+
+// The common width of a monospaced font's characters, rounded; 0 for any other font.
+uint16_t measureFixedAdvance(const ZKFont* font)
+{
+    float space = measureCharacter(font, " ");
+    if (space == 0)
+        return 0;
+    for (const char* letter : {"i", "l", "m", "w"}) {
+        if (measureCharacter(font, letter) != space)
+            return 0;
+    }
+    return static_cast<uint16_t>(std::floor(space + 0.5f));
+}
+
+ZKFont* findFont(ZKNameRef name, uint32_t style, uint32_t size)
+{
+    for (ZKFont* font : fonts()) {
+        if (font->name.get() == name && font->style == style && font->size == size)
+            return font;
+    }
+    return nullptr;
+}
+
+bool createForPlatformFont(ZKNameRef name, uint32_t style, uint32_t size, const ZKMacFont& platform, ZKFont*& result)
+{
+    for (ZKFont* font : fonts()) {
+        if (font->platform == &platform && platform.font) {
+            result = ZKFontRetain(font);
+            return true;
+        }
+    }
+    auto* font = new ZKFont;
+    font->name.assign(name);
+    font->style = style;
+    font->size = size;
+    font->platform = &platform;
+    font->fixedAdvance = measureFixedAdvance(font);
+    fonts().insert(fonts().begin(), font);
+    result = font;
+    return true;
+}
+
+// After the installed fonts change, each record finds its platform font again and keeps its key.
+void resolveFontsAgain()
+{
+    ZKMacFontListDelete();
+    for (ZKFont* font : fonts()) {
+        font->platform = &findPlatformFont(font->name, font->style, font->size);
+        font->fixedAdvance = measureFixedAdvance(font);
+    }
+    gZKOpenStacks.recomputeFontsAll();
+}
+
+std::vector<LoadedFontFile>::iterator findLoadedFile(ZKStringRef path)
+{
+    return std::ranges::find_if(loadedFiles(), [&](const LoadedFontFile& file) {
+        return ZKStringIsEqualTo(file.path, path, kZKStringOptionCompareExact);
+    });
 }
 
 } // namespace
 
 void ZKFontInitialize()
 {
-    gFontRecords.fonts.clear();
+    fonts().clear();
+    loadedFiles().clear();
 }
 
-// Every record is freed by its last release.
 void ZKFontFinalize() {}
 
 bool ZKFontCreate(ZKNameRef name, uint32_t style, uint32_t size, ZKFont*& font)
 {
-    auto found = std::find_if(gFontRecords.fonts.begin(), gFontRecords.fonts.end(),
-                              [&](const ZKFont* each) { return each->hasKey(name, style, size); });
-    if (found != gFontRecords.fonts.end()) {
-        font = ZKFontRetain(*found);
+    if (ZKFont* existing = findFont(name, style, size)) {
+        font = ZKFontRetain(existing);
         return true;
     }
-    font = new ZKFont(name, style, size);
-    gFontRecords.fonts.insert(gFontRecords.fonts.begin(), font);
-    return true;
+    return createForPlatformFont(name, style, size, findPlatformFont(name, style, size), font);
+}
+
+bool ZKFontCreateWithPlatformFont(ZKGPlatformFontRef platformFont, ZKNameRef name, ZKFont*& font)
+{
+    font = nullptr;
+    if (!platformFont)
+        return false;
+    const ZKMacFont& platform = ZKMacFontListFindForPlatformFont(platformFont);
+    ZKRef<ZKNameRef> fontName = ZKRef<ZKNameRef>::retain(name);
+    if (!fontName)
+        fontName = ZKNameFromString(ZKStringFromUTF8(ZKGPlatformFontGetDisplayName(platformFont)));
+    return createForPlatformFont(fontName, 0, platform.size, platform, font);
 }
 
 bool ZKFontCreateThemeFont(ZKThemeControlType type, uint32_t, uint32_t state, ZKFont*& font)
 {
-    const ZKThemeFont themeFont = ZKMacGetThemeFont(type, state);
-    return themeFont.name && ZKFontCreate(themeFont.name, 0, themeFont.size, font);
+    font = nullptr;
+    ZKThemeFont theme = ZKMacGetThemeFont(type, state);
+    const ZKMacFont& platform = ZKMacFontListFind(theme.name, theme.size, kZKTextStylePlain);
+    return platform.font && ZKFontCreateWithPlatformFont(platform.font.get(), theme.name, font);
 }
 
 ZKFont* ZKFontRetain(ZKFont* font)
 {
     if (font)
-        font->retain();
+        ++font->references;
     return font;
 }
 
 void ZKFontRelease(ZKFont* font)
 {
-    if (!font || !font->release())
+    if (!font || --font->references != 0)
         return;
-    std::erase(gFontRecords.fonts, font);
+    std::erase(fonts(), font);
     delete font;
 }
 
 ZKNameRef ZKFontGetName(const ZKFont* font)
 {
-    return font ? font->name() : nullptr;
+    return font ? font->name.get() : nullptr;
 }
 
 uint32_t ZKFontGetStyle(const ZKFont* font)
 {
-    return font ? font->style() : 0;
+    return font ? font->style : 0;
 }
 
 uint32_t ZKFontGetSize(const ZKFont* font)
 {
-    return font ? font->size() : 0;
+    return font ? font->size : 0;
 }
 
-// Only a font with a platform font made for printing is one.
-bool ZKFontIsPrinterFont(const ZKFont*)
+ZKGPlatformFontRef ZKFontGetPlatformFont(const ZKFont* font)
 {
-    return false;
+    return hasPlatformFont(font) ? font->platform->font.get() : nullptr;
+}
+
+bool ZKFontIsPrinterFont(const ZKFont* font)
+{
+    return hasPlatformFont(font) && (font->style & kZKFontStylePrinterMetrics) != 0;
 }
 
 float ZKFontGetAscent(const ZKFont* font)
 {
-    return unavailableMetric(font);
+    return hasPlatformFont(font) ? font->platform->metrics.ascent : 0;
 }
 
 float ZKFontGetDescent(const ZKFont* font)
 {
-    return unavailableMetric(font);
+    return hasPlatformFont(font) ? font->platform->metrics.descent : 0;
 }
 
-int32_t ZKFontMeasureText(const ZKFont* font, ZKStringRef, const ZKGAffineTransform&)
+float ZKFontGetLeading(const ZKFont* font)
 {
-    return static_cast<int32_t>(unavailableMetric(font));
+    return hasPlatformFont(font) ? font->platform->metrics.leading : 0;
+}
+
+float ZKFontGetXHeight(const ZKFont* font)
+{
+    return hasPlatformFont(font) ? font->platform->metrics.xHeight : 0;
+}
+
+uint16_t ZKFontGetFixedAdvance(const ZKFont* font)
+{
+    return font ? font->fixedAdvance : 0;
+}
+
+int32_t ZKFontMeasureText(const ZKFont* font, ZKStringRef text, const ZKGAffineTransform& transform)
+{
+    return static_cast<int32_t>(std::floor(ZKFontMeasureTextFloat(font, text, transform)));
+}
+
+float ZKFontMeasureTextFloat(const ZKFont* font, ZKStringRef text, const ZKGAffineTransform& transform)
+{
+    return measureRange(font, text, {0, text ? ZKStringGetLength(text) : 0}, transform);
+}
+
+int32_t ZKFontMeasureTextRange(const ZKFont* font, ZKStringRef text, ZKRange range, const ZKGAffineTransform& transform)
+{
+    return static_cast<int32_t>(std::floor(measureRange(font, text, range, transform)));
+}
+
+float ZKFontMeasureTextRangeFloat(const ZKFont* font, ZKStringRef text, ZKRange range,
+                                  const ZKGAffineTransform& transform)
+{
+    return measureRange(font, text, range, transform);
+}
+
+bool ZKFontMeasureTextImageBounds(const ZKFont* font, ZKStringRef text, const ZKGAffineTransform& transform,
+                                  ZKGRectangle& bounds)
+{
+    return ZKFontMeasureTextRangeImageBounds(font, text, {0, text ? ZKStringGetLength(text) : 0}, transform, bounds);
+}
+
+bool ZKFontMeasureTextRangeImageBounds(const ZKFont* font, ZKStringRef text, ZKRange range,
+                                       const ZKGAffineTransform& transform, ZKGRectangle& bounds)
+{
+    bounds = {};
+    if (!hasPlatformFont(font))
+        return false;
+    ZKGFont graphics = graphicsFont(*font);
+    bool ok = true;
+    bool first = true;
+    ZKFontForEachRun(font, text, range, false, [&](std::u16string_view run) {
+        ZKGRectangle runBounds;
+        if (!ZKGContextMeasurePlatformTextImageBounds(nullptr, run.data(),
+                                                      static_cast<uint32_t>(run.size() * sizeof(char16_t)), graphics,
+                                                      transform, runBounds)) {
+            ok = false;
+            return;
+        }
+        runBounds.x += bounds.width;
+        bounds = first ? runBounds : ZKGRectangleUnion(bounds, runBounds);
+        first = false;
+    });
+    return ok;
+}
+
+void ZKFontDrawText(ZKGContextRef context, ZKStringRef text, ZKRange range, const ZKFont* font, bool rightToLeft,
+                    bool split, float x, float y)
+{
+    if (!hasPlatformFont(font))
+        return;
+    ZKGFont graphics = graphicsFont(*font);
+    if (!split) {
+        std::u16string buffer;
+        std::u16string_view units = clampRange(textUnits(text, buffer), range);
+        ZKGContextDrawPlatformText(context, units.data(), static_cast<uint32_t>(units.size() * sizeof(char16_t)),
+                                   graphics, {x, y}, rightToLeft);
+        return;
+    }
+    ZKFontForEachRun(font, text, range, rightToLeft, [&](std::u16string_view run) {
+        uint32_t bytes = static_cast<uint32_t>(run.size() * sizeof(char16_t));
+        ZKGContextDrawPlatformText(context, run.data(), bytes, graphics, {x, y}, rightToLeft);
+        x += measureRun(graphics, run, ZKGContextGetDeviceTransform(context), context);
+    });
+}
+
+void ZKFontDrawTextAll(ZKGContextRef context, ZKStringRef text, const ZKFont* font, bool rightToLeft, bool split,
+                       float x, float y)
+{
+    ZKFontDrawText(context, text, {0, text ? ZKStringGetLength(text) : 0}, font, rightToLeft, split, x, y);
+}
+
+void ZKFontForEachRun(const ZKFont* font, ZKStringRef text, ZKRange range, bool rightToLeft,
+                      const std::function<void(std::u16string_view run)>& visit)
+{
+    if (!hasPlatformFont(font) || range.length == 0)
+        return;
+    std::u16string buffer;
+    forEachRun(clampRange(textUnits(text, buffer), range), rightToLeft, visit);
+}
+
+bool ZKFontLoadFile(ZKStringRef path, bool globally)
+{
+    auto loaded = findLoadedFile(path);
+    if (loaded != loadedFiles().end()) {
+        if (loaded->globally == globally)
+            return true;
+        if (!ZKFontUnloadFile(path))
+            return false;
+    }
+    if (!ZKMacRegisterFontFile(path, globally))
+        return false;
+    loadedFiles().insert(loadedFiles().begin(), {ZKRef<ZKStringRef>::retain(path), globally});
+    resolveFontsAgain();
+    return true;
+}
+
+bool ZKFontUnloadFile(ZKStringRef path)
+{
+    auto loaded = findLoadedFile(path);
+    if (loaded == loadedFiles().end())
+        return true;
+    if (!ZKMacUnregisterFontFile(loaded->path, loaded->globally))
+        return false;
+    loadedFiles().erase(loaded);
+    resolveFontsAgain();
+    return true;
+}
+
+std::vector<ZKRef<ZKStringRef>> ZKFontListLoadedFiles()
+{
+    std::vector<ZKRef<ZKStringRef>> paths;
+    for (const LoadedFontFile& file : loadedFiles())
+        paths.push_back(file.path);
+    return paths;
 }

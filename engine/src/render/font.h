@@ -26,7 +26,7 @@ constexpr uint32_t kZKFontStylePrinterMetrics = 1u << 5;
 void ZKFontInitialize();
 void ZKFontFinalize();
 
-// Cheap: the font system is not asked until the font is first measured or drawn with.
+// The first font made starts the font system. A name that finds no font still gets a record, which measures 0.
 bool ZKFontCreate(ZKNameRef name, uint32_t style, uint32_t size, ZKFont*& font);
 // Without a name, the font has the platform font's display name.
 bool ZKFontCreateWithPlatformFont(ZKGPlatformFontRef platformFont, ZKNameRef name, ZKFont*& font);
