@@ -4,6 +4,7 @@
 // value it tests is then the operand that the parser collected, which it moves into the right slot.
 
 #include "exec/arrays/array_tests.h"
+#include "exec/date_time/date_functions.h"
 #include "exec/engine/value_kinds.h"
 #include "exec/files/file_tests.h"
 #include "exec/graphics/geometry_tests.h"
@@ -96,7 +97,8 @@ ValueTestEntry validationTest(Validation validation, bool negated)
         return negated ? ValueTestEntry{ZKStringsEvalIsNotAscii, "Strings.IsNotAscii"}
                        : ValueTestEntry{ZKStringsEvalIsAscii, "Strings.IsAscii"};
     default:
-        return {nullptr, negated ? "DateTime.IsNotADate" : "DateTime.IsADate"};
+        return negated ? ValueTestEntry{ZKDateTimeEvalIsNotADate, "DateTime.IsNotADate"}
+                       : ValueTestEntry{ZKDateTimeEvalIsADate, "DateTime.IsADate"};
     }
 }
 
@@ -404,8 +406,6 @@ private:
         ZKRef<ZKValueRef> value;
         if (!context.evalExprAsValue(tested(), ZKExecError::BadLeftOperand, value))
             return false;
-        if (!entry.test)
-            return context.check(ZKUnavailable("dates"));
         entry.test(context, value, answer);
         return !context.hasFailed();
     }
