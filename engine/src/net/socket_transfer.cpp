@@ -439,8 +439,9 @@ std::optional<std::string> ZKSocketRead(const ZKSocketPointer& held, ZKObjectHan
         ZKSocketWakePollThread();
         return std::nullopt;
     }
+    // A socket whose connect is still going has nothing to read yet, and reading it now would fail.
     socket.quiet = true;
-    if (socket.isOpen())
+    if (socket.isOpen() && socket.connected)
         ZKSocketHandleReadable(held);
     std::optional<std::string> bytes = waitForRead(socket, request);
     unlink(socket.readQueue, request);

@@ -93,6 +93,19 @@ TEST_F(SocketTest, PeerCloseCompletesQueuedReadsThenReportsOnce)
     EXPECT_FALSE(hasReceived("socketError"));
 }
 
+// A synchronous open answers while the connect is still going; a read right after it waits for it.
+TEST_F(SocketTest, ReadingRightAfterASynchronousOpen)
+{
+    uint16_t port = freePort();
+    ZKTestProcess server({"socat", "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr,fork",
+                          "SYSTEM:printf greeting; sleep 1"});
+    ASSERT_TRUE(waitForListener(port));
+    ZKSocketPointer socket = ZKSocketOpen(name(local(port)), {}, nullptr, {});
+    ASSERT_TRUE(socket);
+    ZKSocketAdd(socket);
+    EXPECT_EQ(ZKSocketRead(socket, {}, 8, nullptr, nullptr), "greeting") << m_host.result;
+}
+
 TEST_F(SocketTest, RefusedConnectionIsAnError)
 {
     ZKSocketPointer socket = openAsync(local(freePort()));
