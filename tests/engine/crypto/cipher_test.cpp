@@ -8,7 +8,9 @@
 
 namespace {
 
-std::span<const uint8_t> bytesOf(const std::string& text)
+// A request's spans point into the text, which must outlive the request: a literal or a named string, never a
+// temporary one.
+std::span<const uint8_t> bytesOf(std::string_view text)
 {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
@@ -91,7 +93,8 @@ TEST(Cipher, LongKeysAreUsedWhole)
     ZKCryptOutput encrypted;
     ASSERT_EQ(ZKCipherCryptCore(whole, encrypted), ZKCipherFailure::None);
 
-    ZKCipherRequest shorter = {false, "rc4", bytesOf(kPlainText), bytesOf(key.substr(0, 64)), false, 512};
+    const std::string start = key.substr(0, 64);
+    ZKCipherRequest shorter = {false, "rc4", bytesOf(kPlainText), bytesOf(start), false, 512};
     ZKCryptOutput other;
     ASSERT_EQ(ZKCipherCryptCore(shorter, other), ZKCipherFailure::None);
     EXPECT_NE(textOf(encrypted), textOf(other));

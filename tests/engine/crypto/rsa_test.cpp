@@ -6,7 +6,9 @@
 
 namespace {
 
-std::span<const uint8_t> bytesOf(const std::string& text)
+// A request's spans point into the text, which must outlive the request: a literal or a named string, never a
+// temporary one.
+std::span<const uint8_t> bytesOf(std::string_view text)
 {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
@@ -82,13 +84,14 @@ TEST_F(RSATest, SizesAndKeys)
     std::string error;
     bool outOfMemory;
     ZKCryptOutput output;
-    ZKRSARequest fits = {true, ZKRSAKeyKind::Public, bytesOf(std::string(244, 'x')), bytesOf(m_public)};
+    const std::string largest(244, 'x'), tooLong(245, 'x'), notABlock(255, 'x');
+    ZKRSARequest fits = {true, ZKRSAKeyKind::Public, bytesOf(largest), bytesOf(m_public)};
     EXPECT_TRUE(ZKRSACryptCore(fits, output, error, outOfMemory)) << error;
-    ZKRSARequest tooLarge = {true, ZKRSAKeyKind::Public, bytesOf(std::string(245, 'x')), bytesOf(m_public)};
+    ZKRSARequest tooLarge = {true, ZKRSAKeyKind::Public, bytesOf(tooLong), bytesOf(m_public)};
     EXPECT_FALSE(ZKRSACryptCore(tooLarge, output, error, outOfMemory));
     EXPECT_EQ(error, "error: message too large");
 
-    ZKRSARequest wrongSize = {false, ZKRSAKeyKind::Private, bytesOf(std::string(255, 'x')), bytesOf(m_private)};
+    ZKRSARequest wrongSize = {false, ZKRSAKeyKind::Private, bytesOf(notABlock), bytesOf(m_private)};
     EXPECT_FALSE(ZKRSACryptCore(wrongSize, output, error, outOfMemory));
     EXPECT_EQ(error, "error: invalid message size");
 

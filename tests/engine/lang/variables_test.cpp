@@ -48,7 +48,8 @@ std::string textOf(const ZKExecutionContext& context, const ZKExecValue& value)
 class VariablesTest : public testing::Test {
 protected:
     // The "$" globals reach the environment through the system services.
-    static void SetUpTestSuite() { ASSERT_TRUE(gZKServices || ZKServicesCreate()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(ZKServicesCreate()); }
+    static void TearDownTestSuite() { ZKServicesFinalize(); }
 
     std::string read(ZKKeyPath path = {}) { return textOf(context, variable.evalOnPath(context, path)); }
 

@@ -53,6 +53,7 @@ protected:
         ZKStacksFinalize();
         ZKDeletionPoolFinalize();
         delete std::exchange(gZKDisplay, nullptr);
+        ZKServicesFinalize();
     }
 
     void TearDown() override

@@ -3,6 +3,7 @@
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "system/io_handle.h"
+#include "system/system_services.h"
 
 #include "../../../foundation/scratch_folder.h"
 #include "../../lang/language_fixture.h"
@@ -131,11 +132,20 @@ TEST(ChannelReadingTest, WordsSkipLeadingSpace)
               Read("one two ", kNormal));
 }
 
-// Opening a file reports in the result, so the language is brought up.
+// Opening a file reports in the result, so the language is brought up, and files open through the system services.
 class ChannelWritingTest : public ScratchFolderTest {
 public:
-    static void SetUpTestSuite() { LanguageTest::SetUpTestSuite(); }
-    static void TearDownTestSuite() { LanguageTest::TearDownTestSuite(); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(ZKServicesCreate());
+        LanguageTest::SetUpTestSuite();
+    }
+
+    static void TearDownTestSuite()
+    {
+        LanguageTest::TearDownTestSuite();
+        ZKServicesFinalize();
+    }
 
 protected:
     // Writes the text to a new file of the encoding in the unit, and answers what the file then holds.
