@@ -20,6 +20,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <random>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -75,6 +76,10 @@ private:
 
 class SocketTest : public ScratchFolderTest {
 protected:
+    // Outgoing connections take their ports from 32768 up.
+    static constexpr uint16_t kLowestPort = 10000;
+    static constexpr uint16_t kHighestPort = 32767;
+
     void SetUp() override
     {
         ScratchFolderTest::SetUp();
@@ -121,17 +126,29 @@ protected:
 
     bool hasReceived(const std::string& name, size_t count = 1) const { return received(name).size() >= count; }
 
+    // A port that nothing holds now. It is drawn below the range that the system hands out to outgoing connections,
+    // so that a connection of a test running beside this one cannot take it before the test listens on it.
     static uint16_t freePort(int type = SOCK_STREAM)
+    {
+        static std::mt19937 generator{std::random_device{}()};
+        std::uniform_int_distribution<uint16_t> ports(kLowestPort, kHighestPort);
+        for (;;) {
+            uint16_t port = ports(generator);
+            if (canBind(port, type))
+                return port;
+        }
+    }
+
+    static bool canBind(uint16_t port, int type)
     {
         int probe = socket(AF_INET, type, 0);
         sockaddr_in address = {};
         address.sin_family = AF_INET;
+        address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        bool bound = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
         close(probe);
-        return ntohs(address.sin_port);
+        return bound;
     }
 
     // Waits until something listens on the TCP port.
