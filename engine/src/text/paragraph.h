@@ -314,6 +314,8 @@ private:
     ZKParagraphList& list();
     int32_t clampIndex(int32_t index) const;
     void setHost(ZKTextHost& host, bool open);
+    // Called before the text changes, so that the list knows which part of its joined text stays the same.
+    void willChangeText();
     void textChanged();
     void markNeighboursUnmeasured();
 
@@ -324,6 +326,10 @@ private:
     size_t splitBlockAt(int32_t index);
     void resizeBlock(size_t block, int32_t change);
     void joinBlocksAround(size_t first, size_t end);
+    // The block that a deletion leaves at its place, by the mode.
+    ZKBlock markerForDeletion(int32_t index, ZKDeletionMode mode) const;
+    void removeBlockRange(ZKTextRange range);
+    void insertMarker(int32_t index, ZKBlock marker);
     void openImages(size_t first, size_t end);
     void dropSelection();
 

@@ -130,7 +130,9 @@ private:
     };
 
     Extent total() const { return m_left ? m_left->m_subtree : Extent(); }
-    ZKParagraph* find(int64_t Extent::*measure, int64_t& position) const;
+    // The paragraph in which the position lies, by count or by length; `position` becomes the offset in it.
+    template <typename Measure>
+    ZKParagraph* find(Measure Extent::*measure, int64_t& position) const;
     ZKTextRange clampRange(ZKTextRange range) const;
     void takeOver(ZKParagraphList& other);
     void noteTextChange(const ZKParagraph& paragraph);
