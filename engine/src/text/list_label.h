@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 class ZKParagraph;
@@ -30,19 +31,19 @@ std::string ZKFormatListLabel(ZKListStyle style, uint32_t number);
 
 // Numbers the paragraphs of one text, which must not change meanwhile. A list starts again after a plain paragraph,
 // after a shallower item and when its style changes; deeper items and skipped paragraphs do not interrupt it.
+struct ZKListCounterLevel {
+    ZKListStyle style = ZKListStyle::None;
+    uint32_t number = 0;
+};
+
 class ZKListCounter {
 public:
     // 0 for a paragraph without a numbered style. Asking in text order takes linear time overall.
     uint32_t computeListNumber(const ZKParagraph& paragraph);
 
 private:
-    struct Level {
-        ZKListStyle style = ZKListStyle::None;
-        uint32_t number = 0;
-    };
-
     void count(const ZKParagraph& paragraph);
 
-    std::array<Level, kZKMaxListDepth> m_levels;
+    std::array<ZKListCounterLevel, kZKMaxListDepth> m_levels;
     const ZKParagraph* m_lastCounted = nullptr;
 };
