@@ -1,0 +1,203 @@
+#include "exec/objects/object_creation.h"
+
+#include "controls/control_factory.h"
+#include "lang/execution_context.h"
+#include "lang/property_code.h"
+#include "object/control.h"
+#include "object/dispatch.h"
+#include "object/object_handle.h"
+#include "object/selection_list.h"
+#include "object/stack_protection.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "stack/stack_list.h"
+#include "support/exec_errors.h"
+#include "support/names.h"
+#include "support/text_bridge.h"
+#include "support/unavailable.h"
+
+namespace {
+
+// The object takes the name, unless it is empty, and "it" becomes the object's long id.
+void finishNewObject(ZKExecutionContext& context, ZKObject* object, ZKStringRef name)
+{
+    if (!object)
+        return;
+    if (!ZKStringIsEmpty(name))
+        object->storeName(ZKNameFromString(name));
+    ZKRef<ZKStringRef> longId;
+    object->getNameProperty(ZKPropertyCode::LongId, longId.inOut());
+    context.setIt(reinterpret_cast<ZKValueRef>(longId.get()));
+}
+
+bool defaultStackCanChange(ZKExecutionContext& context)
+{
+    ZKStack* stack = gZKStacks.defaultStack;
+    if (stack && !stack->isCantModify())
+        return true;
+    context.raiseError(ZKExecError::CreateStackLocked);
+    return false;
+}
+
+// The default stack is the new stack while it is set up, and what it was afterwards.
+class DefaultStackScope {
+public:
+    explicit DefaultStackScope(ZKStack* stack) : m_previous(gZKStacks.defaultStack) { gZKStacks.defaultStack = stack; }
+    ~DefaultStackScope()
+    {
+        if (m_previous)
+            gZKStacks.defaultStack = m_previous.getAs<ZKStack>();
+    }
+    DefaultStackScope(const DefaultStackScope&) = delete;
+    DefaultStackScope& operator=(const DefaultStackScope&) = delete;
+
+private:
+    ZKObjectHandle m_previous;
+};
+
+// The template lends the copy its visibility, and keeps its own.
+ZKStack* newStackFromTemplate(bool invisible)
+{
+    ZKStack& model = *gZKStacks.templateStack;
+    bool visible = model.hasFlag(ZKObjectFlag::Visible);
+    if (invisible)
+        model.setFlag(false, ZKObjectFlag::Visible);
+    ZKStack* stack = model.clone();
+    model.setFlag(visible, ZKObjectFlag::Visible);
+    return stack;
+}
+
+// The new stack is the default stack while it opens and is set up, and what the default was comes back afterwards.
+template <typename SetUp>
+void createStack(ZKExecutionContext& context, ZKStringRef name, bool invisible, SetUp setUp)
+{
+    ZKStack* stack = newStackFromTemplate(invisible);
+    if (!stack)
+        return;
+    ZKObjectHandle handle(stack);
+    {
+        DefaultStackScope scope(stack);
+        stack->open();
+        if (!handle || !setUp(*stack))
+            return;
+    }
+    if (handle)
+        finishNewObject(context, stack, name);
+}
+
+// The template's owner and visibility are the copy's, and are put back afterwards.
+ZKControl* copyTemplate(ZKControl& model, ZKGroup* group, bool invisible)
+{
+    ZKObject* owner = model.owner();
+    bool visible = model.hasFlag(ZKObjectFlag::Visible);
+    model.setOwner(group);
+    if (invisible)
+        model.setFlag(false, ZKObjectFlag::Visible);
+    ZKControl* copy = model.clone(true, ZKPlacement::CenterHorizontally, invisible);
+    model.setOwner(owner);
+    model.setFlag(visible, ZKObjectFlag::Visible);
+    return copy;
+}
+
+ZKControl* templateFor(ZKObjectType type)
+{
+    if (type == ZKObjectType::Group || type == ZKObjectType::Background)
+        return gZKStacks.templateGroup;
+    return ZKControlTemplate(type);
+}
+
+} // namespace
+
+void ZKInterfaceExecCreateCard(ZKExecutionContext& context, ZKStringRef name, bool)
+{
+    if (!defaultStackCanChange(context))
+        return;
+    gZKStacks.defaultStack->stopEditingGroup();
+    finishNewObject(context, gZKStacks.templateCard->clone(true, false), name);
+}
+
+void ZKInterfaceExecCreateStack(ZKExecutionContext& context, ZKStack* mainStack, ZKStringRef name, bool invisible)
+{
+    ZKObjectHandle main(mainStack);
+    createStack(context, name, invisible, [&](ZKStack& stack) {
+        if (!mainStack)
+            return true;
+        if (main &&
+            stack.setStringProperty(context, 0, ZKPropertyCode::MainStack, false, ZKNameGetString(mainStack->name())))
+            return true;
+        ZKInterfaceExecDeleteObjects(context, {&stack});
+        context.raiseError(ZKExecError::CreateBadBadParentOrBackground);
+        return false;
+    });
+}
+
+void ZKInterfaceExecCreateStackWithGroup(ZKExecutionContext& context, ZKGroup& group, ZKStringRef name, bool invisible)
+{
+    ZKObjectHandle source(&group);
+    createStack(context, name, invisible, [&](ZKStack& stack) {
+        if (!source)
+            return true;
+        stack.setRect(group.getStack()->rect());
+        ZKControl* copy = group.clone(false);
+        copy->setOwner(&stack);
+        copy->attach(ZKPlacement::None, false);
+        return true;
+    });
+}
+
+void ZKInterfaceExecCreateScriptOnlyStack(ZKExecutionContext& context, ZKStringRef name)
+{
+    ZKStack* stack = ZKStackCreate();
+    stack->setOwner(gZKDispatch->ownerForMainStack());
+    gZKDispatch->appendStack(stack);
+    ZKObjectHandle handle(stack);
+    stack->sendMessage(kZKNameNewStack);
+    if (!handle)
+        return;
+    stack->setFlag(false, ZKObjectFlag::Visible);
+    stack->open();
+    if (!handle)
+        return;
+    stack->initialiseNew(kZKEmptyString);
+    finishNewObject(context, stack, name);
+}
+
+void ZKInterfaceExecCreateControl(ZKExecutionContext& context, ZKStringRef name, ZKObjectType type, ZKGroup* group,
+                                  bool invisible)
+{
+    if (type == ZKObjectType::Menu) {
+        ZKUnavailable("menus");
+        return;
+    }
+    ZKControl* model = templateFor(type);
+    if (!model || !defaultStackCanChange(context))
+        return;
+    finishNewObject(context, copyTemplate(*model, group, invisible), name);
+}
+
+void ZKInterfaceExecCreateWidget(ZKExecutionContext& context, ZKStringRef, ZKNameRef, ZKGroup*, bool)
+{
+    context.check(ZKUnavailable("widgets"));
+}
+
+void ZKInterfaceExecDeleteObjects(ZKExecutionContext& context, const std::vector<ZKObject*>& objects)
+{
+    std::vector<ZKObjectHandle> handles(objects.begin(), objects.end());
+    for (ZKObjectHandle& handle : handles) {
+        if (!handle)
+            continue;
+        ZKObject* object = handle.get();
+        if (!object->performDelete())
+            return context.raiseError(ZKExecError::ChunkCantDeleteObject);
+        if (object->is(ZKObjectType::Stack))
+            gZKOpenStacks.remove(static_cast<ZKStack*>(object));
+        object->scheduleDeletion();
+    }
+}
+
+void ZKInterfaceExecDelete(ZKExecutionContext&)
+{
+    gZKSelection.deleteSelection();
+}
