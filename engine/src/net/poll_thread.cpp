@@ -46,13 +46,24 @@ bool isWatched(const ZKSocket& socket)
            socket.state != ZKSocketState::ResolutionFailed;
 }
 
+// A head that is all sent waits for its synchronous writer to take it off the queue. Asking for writability then
+// would wake the thread at once, over and over, and keep the main thread busy taking readiness instead of returning
+// to that writer.
+bool hasUnsentBytes(const ZKSocket& socket)
+{
+    if (socket.writeQueue.empty())
+        return false;
+    const ZKSocketWriteRequest& head = *socket.writeQueue.front();
+    return head.written < head.data.size();
+}
+
 short interestOf(const ZKSocket& socket)
 {
     short events = 0;
     if (socket.accepting || (socket.connected && !socket.closing && !socket.sharesDescriptor))
         events |= kReadable;
     bool waitsForPeer = socket.connected && socket.tlsFlags & kZKTLSHandshakeWantsInput;
-    if (!socket.connected || (!socket.writeQueue.empty() && !waitsForPeer))
+    if (!socket.connected || (hasUnsentBytes(socket) && !waitsForPeer))
         events |= kWritable;
     return events;
 }

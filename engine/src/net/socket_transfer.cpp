@@ -469,6 +469,9 @@ void ZKSocketWrite(std::string_view data, const ZKSocketPointer& held, ZKObjectH
         waitForWrite(socket, request);
         unlink(socket.writeQueue, request);
         socket.quiet = false;
+
+        // What arrived while the writer waited was held back; nothing else may come to deliver it.
+        ZKSocketCompleteReads(socket);
     } else if (socket.connected) {
         sendQueued(held);
     }
