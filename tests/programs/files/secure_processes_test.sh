@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# In secure mode every way of running another program is refused with its security error, and nothing runs.
+#
+#     secure_processes_test.sh program
+set -u
+program=$(realpath "$1")
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cat >"$scratch/secure.kiv" <<STACK
+script "SecureProcesses"
+on startUp
+   repeat for each line tStatement in \$STATEMENTS
+      try
+         do tStatement
+         write "ran" & return to stdout
+      catch tError
+         write item 1 of line 1 of tError & return to stdout
+      end try
+   end repeat
+   quit 0
+end startUp
+STACK
+
+marker=$scratch/ran
+statements="get shell(\"touch '$marker'\")
+open process \"touch '$marker'\" for read
+launch \"touch\"
+launch document \"$scratch/secure.kiv\"
+launch url \"http://localhost/\"
+kill 9 process 999999"
+expected="541
+681
+681
+681
+681
+681"
+
+actual=$(STATEMENTS=$statements "$program" -ui -f "$scratch/secure.kiv" </dev/null 2>&1)
+if [[ $actual != "$expected" ]]; then
+    echo "secure mode: expected"
+    echo "$expected"
+    echo "got"
+    echo "$actual"
+    exit 1
+fi
+if [[ -e $marker ]]; then
+    echo "secure mode: a refused command ran"
+    exit 1
+fi
+
+# Without secure mode the shell runs.
+actual=$(STATEMENTS="get shell(\"touch '$marker'\")" "$program" -ui "$scratch/secure.kiv" </dev/null 2>&1)
+if [[ $actual != ran || ! -e $marker ]]; then
+    echo "without secure mode: expected the shell to run, got $actual"
+    exit 1
+fi
