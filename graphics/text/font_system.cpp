@@ -4,6 +4,22 @@
 #include <pango/pangofc-fontmap.h>
 #include <pango/pangoft2.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+// Fontconfig keeps a few bytes of the configuration files it parses, even after the configuration is destroyed. Its
+// frames have no frame pointers, so only the library can be named.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+#endif
+#endif
+
 namespace {
 
 using Pattern = std::unique_ptr<FcPattern, ZKGDestroyWith<FcPatternDestroy>>;

@@ -258,7 +258,13 @@ void ZKFontInitialize()
     loadedFiles().clear();
 }
 
-void ZKFontFinalize() {}
+// The platform fonts go before the font system does. A record that is still held measures 0 from now on.
+void ZKFontFinalize()
+{
+    for (ZKFont* font : fonts())
+        font->platform = nullptr;
+    ZKMacFontListDelete();
+}
 
 bool ZKFontCreate(ZKNameRef name, uint32_t style, uint32_t size, ZKFont*& font)
 {

@@ -27,7 +27,8 @@ struct FontEntry {
 
 std::vector<std::unique_ptr<FontEntry>>& entries()
 {
-    static std::vector<std::unique_ptr<FontEntry>> list;
+    // The layout library must not be called while the process exits.
+    [[clang::no_destroy]] static std::vector<std::unique_ptr<FontEntry>> list;
     return list;
 }
 
