@@ -1,0 +1,188 @@
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "object/logical_font_table.h"
+#include "object/record_tag.h"
+#include "support/stack_io.h"
+#include "system/io_handle.h"
+#include "text/formats/text_import.h"
+#include "text/paragraph_list.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ZKRef<ZKStringRef> string(const std::string& text)
+{
+    ZKRef<ZKStringRef> result;
+    EXPECT_TRUE(ZKStringCreateWithUTF8(text, result.out()));
+    return result;
+}
+
+std::string utf8(ZKStringRef text)
+{
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    if (!text || !ZKStringConvertToUTF8(text, bytes, count))
+        return "(null)";
+    std::string result(bytes, count);
+    free(bytes);
+    return result;
+}
+
+const ZKTextFont kFieldFont = {ZKDefaultTextFont(), kZKDefaultTextSize, kZKTextStylePlain};
+
+// The stack's table of fonts, as a stack file would have it before the paragraphs.
+void loadFontTable()
+{
+    ZKIOHandlePtr table = ZKServicesCreateMemoryHandle();
+    ASSERT_EQ(ZKIOWriteUInt16(2, *table), ZKIOStatus::Normal);
+    for (const auto& [name, size] : {std::pair{"Helvetica", kZKDefaultTextSize}, std::pair{"Courier", uint16_t(18)}}) {
+        ASSERT_EQ(ZKIOWriteUInt16(size, *table), ZKIOStatus::Normal);
+        ASSERT_EQ(ZKIOWriteUInt16(kZKTextStylePlain, *table), ZKIOStatus::Normal);
+        ASSERT_EQ(ZKIOWriteString(string(std::string(name) + ",unicode"), *table, true), ZKIOStatus::Normal);
+    }
+    std::string bytes;
+    ASSERT_EQ(ZKServicesTakeHandleBuffer(table, bytes), ZKIOStatus::Normal);
+    ZKIOHandlePtr reader = ZKServicesOpenMemoryHandle(bytes.data(), bytes.size());
+    ASSERT_EQ(ZKLogicalFontTableLoad(*reader, kZKFileVersionCurrent), ZKIOStatus::Normal);
+}
+
+std::string save(const ZKParagraphList& list, uint32_t version, ZKIOStatus expected = ZKIOStatus::Normal)
+{
+    ZKIOHandlePtr writer = ZKServicesCreateMemoryHandle();
+    EXPECT_EQ(list.save(*writer, version, kFieldFont), expected);
+    ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::End), *writer);
+    std::string bytes;
+    EXPECT_EQ(ZKServicesTakeHandleBuffer(writer, bytes), ZKIOStatus::Normal);
+    return bytes;
+}
+
+ZKParagraphList load(const std::string& bytes, uint32_t version)
+{
+    ZKIOHandlePtr reader = ZKServicesOpenMemoryHandle(bytes.data(), bytes.size());
+    ZKParagraphList list;
+    EXPECT_EQ(list.load(*reader, version), ZKIOStatus::Normal);
+    uint8_t next = 0xFF;
+    EXPECT_EQ(ZKIOReadUInt8(next, *reader), ZKIOStatus::Normal) << "the record after the paragraphs is left";
+    EXPECT_EQ(next, static_cast<uint8_t>(ZKRecordTag::End));
+    return list;
+}
+
+ZKParagraphList styledSample(const std::string& text)
+{
+    ZKParagraphList list = ZKTextToParagraphs(string(text));
+    list.at(0)->setForeColorOfCharRange({0, 2}, ZKColorFromBytes(200, 0, 0));
+    list.at(0)->applyToBlocks({2, 4}, [](ZKBlock& block) {
+        block.changeStyle([](ZKCharacterStyle& style) {
+            style.setLinkText(ZKSTR("target"));
+            style.setMetadata(ZKSTR("note"));
+            style.setTextFont(ZKSTR("Courier"));
+            style.textSize = 18;
+            style.setTextShift(2);
+        });
+    });
+    list.at(1)->changeAttrs([](ZKParagraphStyle& attrs) {
+        attrs.setListStyle(ZKListStyle::LowerLatin);
+        attrs.setListDepth(3);
+        attrs.setListIndex(2);
+        attrs.setTabStops({20, 50});
+        attrs.tabAlignments = std::vector{ZKTabAlignment::Left, ZKTabAlignment::Right};
+        attrs.borderColor = ZKColorFromBytes(1, 2, 3);
+        attrs.hidden = true;
+        attrs.setMetadata(ZKSTR("second"));
+        attrs.textAlign = ZKTextAlign::Right;
+    });
+    return list;
+}
+
+TEST(ParagraphRecord, StyledTextSurvivesEachFileVersion)
+{
+    loadFontTable();
+    struct Case {
+        uint32_t version;
+        const char* text;
+        bool keepsAttrs;
+        bool keepsMetadata;
+    };
+    const Case cases[] = {
+        {kZKFileVersionCurrent, "snow \xE2\x98\x83 man\nline two", true, true},
+        {kZKFileVersionUnicode, "snow \xE2\x98\x83 man\nline two", true, true},
+        {kZKFileVersionUTF8Labels, "snow \xE2\x98\x83 man\nline two", true, true},
+        {kZKFileVersionUTF8Labels, "plain text\nline two", true, true},
+        {kZKFileVersionBinaryHeader, "plain text\nline two", false, false},
+    };
+    for (const Case& c : cases) {
+        const ZKParagraphList original = styledSample(c.text);
+        const ZKParagraphList loaded = load(save(original, c.version), c.version);
+        ASSERT_EQ(utf8(loaded.text()), c.text) << c.version;
+        for (uint32_t number = 0; number < original.size(); number++) {
+            const ZKParagraph& want = *original.at(number);
+            const ZKParagraph& got = *loaded.at(number);
+            EXPECT_EQ(got.hasAttrs(), c.keepsAttrs && want.hasAttrs()) << c.version;
+            if (c.keepsAttrs)
+                EXPECT_TRUE(got.attrs() == want.attrs()) << c.version << " paragraph " << number;
+            ASSERT_EQ(got.blocks().size(), want.blocks().size()) << c.version;
+            for (size_t block = 0; block < want.blocks().size(); block++) {
+                ZKCharacterStyle expected = want.blocks()[block].style();
+                if (!c.keepsMetadata)
+                    expected.setMetadata(nullptr);
+                EXPECT_EQ(got.blocks()[block].getRange(), want.blocks()[block].getRange()) << c.version;
+                EXPECT_TRUE(got.blocks()[block].style() == expected) << c.version << " block " << block;
+            }
+        }
+    }
+    ZKLogicalFontTableClear();
+}
+
+TEST(ParagraphRecord, LongParagraphsSurviveTheirSixteenBitRanges)
+{
+    loadFontTable();
+    ZKParagraphList list = ZKTextToParagraphs(string(std::string(70000, 'x') + "\nafter"));
+    list.first()->setTextStyleOfCharRange({40000, 69000}, kZKTextStylePlain | kZKTextStyleItalic);
+    const ZKParagraphList loaded = load(save(list, kZKFileVersionCurrent), kZKFileVersionCurrent);
+    ASSERT_EQ(loaded.length(), list.length());
+    std::vector<ZKTextRange> ranges;
+    for (const ZKBlock& block : loaded.first()->blocks())
+        ranges.push_back(block.getRange());
+    EXPECT_EQ(ranges, (std::vector<ZKTextRange>{{0, 40000}, {40000, 69000}, {69000, 70000}}));
+    EXPECT_EQ(utf8(loaded.last()->text()), "after");
+
+    // The form before Unicode cannot hold the paragraph, and says so.
+    save(list, kZKFileVersionBinaryHeader, ZKIOStatus::Error);
+    ZKLogicalFontTableClear();
+}
+
+TEST(ParagraphRecord, AttributesAreWrittenCompactly)
+{
+    ZKParagraphList list(std::make_unique<ZKParagraph>());
+    list.first()->changeAttrs([](ZKParagraphStyle& attrs) { attrs.setSpaceAbove(10); });
+    const std::string bytes = save(list, kZKFileVersionCurrent);
+    // Tag, the empty text, then the size, the presence of spaceAbove and its value, each in 16 bits.
+    const std::string expected = {char(ZKRecordTag::ExtendedParagraph), 0, 0, 0, 4, 0, 32, 0, 10};
+    EXPECT_EQ(bytes.substr(0, expected.size()), expected);
+}
+
+TEST(ParagraphRecord, DamagedRangesAreTiledOverTheText)
+{
+    ZKIOHandlePtr writer = ZKServicesCreateMemoryHandle();
+    ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::Paragraph), *writer);
+    ZKIOWriteString(ZKSTR("abc"), *writer, true);
+    // Two plain blocks, stored in bytes of UTF-16: the first too far along, the second far too long.
+    for (const auto& [start, length] : {std::pair{900, 4}, std::pair{0, 200}}) {
+        ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::Block), *writer);
+        ZKIOWriteUInt32((1u << 3) | (7u << 24) | (1u << 29), *writer);
+        ZKIOWriteUInt16(0, *writer);
+        ZKIOWriteUInt16(static_cast<uint16_t>(start), *writer);
+        ZKIOWriteUInt16(static_cast<uint16_t>(length), *writer);
+    }
+    ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::End), *writer);
+    std::string bytes;
+    ASSERT_EQ(ZKServicesTakeHandleBuffer(writer, bytes), ZKIOStatus::Normal);
+    const ZKParagraphList loaded = load(bytes, kZKFileVersionCurrent);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(utf8(loaded.text()), "abc");
+    ASSERT_EQ(loaded.first()->blocks().size(), 1u) << "equal blocks are joined";
+    EXPECT_EQ(loaded.first()->blocks()[0].getRange(), (ZKTextRange{0, 3}));
+}
+
+} // namespace
