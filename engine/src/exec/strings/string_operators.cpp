@@ -24,14 +24,34 @@ void ZKStringsEvalConcatenateWithSpace(ZKExecutionContext& context, ZKStringRef 
     context.check(ZKStringCreateWithStringsAndSeparator(result, ' ', left, right));
 }
 
+namespace {
+
+// An occurrence counts only when it starts and ends between characters; one that splits a character is passed over
+// for a later one.
+bool containsWholeCharacters(ZKStringRef whole, ZKStringRef part, ZKStringOptions options)
+{
+    const uint32_t length = ZKStringGetLength(whole);
+    ZKRange found = {0, 0};
+    for (uint32_t from = 0; from < length; from = found.offset + 1) {
+        if (!ZKStringFind(whole, {from, length - from}, part, options, &found))
+            return false;
+        if (ZKStringIsGraphemeClusterBoundary(whole, found.offset) &&
+            (found.end() >= length || ZKStringIsGraphemeClusterBoundary(whole, found.end())))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void ZKStringsEvalContains(ZKExecutionContext& context, ZKStringRef whole, ZKStringRef part, bool& result)
 {
-    result = ZKStringContains(whole, part, context.compareOptions());
+    result = containsWholeCharacters(whole, part, context.compareOptions());
 }
 
 void ZKStringsEvalDoesNotContain(ZKExecutionContext& context, ZKStringRef whole, ZKStringRef part, bool& result)
 {
-    result = !ZKStringContains(whole, part, context.compareOptions());
+    result = !containsWholeCharacters(whole, part, context.compareOptions());
 }
 
 void ZKStringsEvalBeginsWith(ZKExecutionContext& context, ZKStringRef whole, ZKStringRef part, bool& result)
