@@ -1,0 +1,23 @@
+// Brings the library down after the last test, so that a leak checker sees only what was really left.
+#include "graphics/library.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GraphicsEnvironment : public testing::Environment {
+    void SetUp() override { ZKGInitialize(); }
+    void TearDown() override { ZKGFinalize(); }
+};
+
+[[maybe_unused]] const testing::Environment* const environment =
+    testing::AddGlobalTestEnvironment(new GraphicsEnvironment);
+
+} // namespace
+
+// Fontconfig loses a little of what it parses from the machine's configuration files, whoever destroys the
+// configuration afterwards. The leak checker asks for this list by name.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
