@@ -1,6 +1,7 @@
 // The commands create (or new) and delete (or clear).
 
 #include "exec/chunk_targets.h"
+#include "exec/files/file_system.h"
 #include "exec/objects/object_creation.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
@@ -84,13 +85,17 @@ public:
 
     void exec(ZKExecutionContext& context) override
     {
-        if (m_isFolder || m_isAlias) {
-            context.check(ZKUnavailable(context, "creating folders and aliases"));
-            return;
-        }
         ZKRef<ZKStringRef> name;
         if (m_name && !context.evalExprAsString(m_name, ZKExecError::CreateBadName, name))
             return;
+        if (m_isFolder)
+            return ZKFilesExecCreateFolder(context, name);
+        if (m_isAlias) {
+            ZKRef<ZKStringRef> target;
+            if (context.evalExprAsString(m_aliasTarget, ZKExecError::CreateBadFileName, target))
+                ZKFilesExecCreateAlias(context, target, name);
+            return;
+        }
         if (m_isScriptOnlyStack)
             return ZKInterfaceExecCreateScriptOnlyStack(context, name);
         switch (m_type) {
@@ -251,8 +256,12 @@ public:
         }
         if (m_path) {
             ZKRef<ZKStringRef> path;
-            if (context.evalExprAsString(m_path, ZKExecError::DeleteBadFileOrUrlName, path))
-                context.check(ZKUnavailable(context, m_isUrl ? "deleting URLs" : "deleting files"));
+            if (!context.evalExprAsString(m_path, ZKExecError::DeleteBadFileOrUrlName, path))
+                return;
+            if (m_isUrl)
+                context.check(ZKUnavailable(context, "deleting URLs"));
+            else
+                ZKFilesExecDeleteFile(context, path);
             return;
         }
         if (m_objects.empty() && m_isSession)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# In secure mode every way of running another program is refused with its security error, and nothing runs.
+# In secure mode every way of running another program or touching the disk is refused with its security error, and
+# nothing runs.
 #
 #     secure_processes_test.sh program
 set -u
@@ -28,13 +29,29 @@ open process \"touch '$marker'\" for read
 launch \"touch\"
 launch document \"$scratch/secure.kiv\"
 launch url \"http://localhost/\"
-kill 9 process 999999"
+kill 9 process 999999
+get files()
+get the detailed folders
+get specialFolderPath(\"home\")
+create folder \"$scratch/new\"
+rename \"$scratch/secure.kiv\" to \"$scratch/moved\"
+delete file \"$scratch/secure.kiv\"
+set the defaultFolder to \"/\"
+get queryRegistry(\"HKEY_CURRENT_USER\\\\x\")"
 expected="541
 681
 681
 681
 681
-681"
+681
+679
+679
+679
+679
+679
+679
+679
+682"
 
 actual=$(STATEMENTS=$statements "$program" -ui -f "$scratch/secure.kiv" </dev/null 2>&1)
 if [[ $actual != "$expected" ]]; then
@@ -44,7 +61,7 @@ if [[ $actual != "$expected" ]]; then
     echo "$actual"
     exit 1
 fi
-if [[ -e $marker ]]; then
+if [[ -e $marker || -e $scratch/new || ! -e $scratch/secure.kiv ]]; then
     echo "secure mode: a refused command ran"
     exit 1
 fi
