@@ -2,6 +2,7 @@
 
 #include "exec/strings/string_functions.h"
 #include "exec/filters/text_filters.h"
+#include "exec/strings/text_merge.h"
 #include "lang/factories.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
@@ -50,6 +51,8 @@ void ZKRegisterStringFunctions(ZKSyntaxRegistry& registry)
     registry.function<
         Unary<ZKStringsEvalByteToNum, "Strings.ByteToNum", PE::BytetonumBadParameter, EE::ByteToNumBadExpression>>(
         ByteToNum);
+
+    registry.function<Unary<ZKStringsEvalMerge, "Strings.Merge", PE::MergeBadSource, EE::MergeBadSource>>(Merge);
 
     registry.function<Unary<ZKFiltersEvalBase64Encode, "Filters.Base64Encode", PE::Base64EncodeBadParameter,
                             EE::Base64EncodeBadSource>>(Base64Encode);
