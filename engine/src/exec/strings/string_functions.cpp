@@ -137,3 +137,11 @@ void ZKStringsEvalLength(ZKExecutionContext&, ZKStringRef text, int32_t& result)
 {
     result = static_cast<int32_t>(ZKStringCountGraphemesInRange(text, {0, ZKStringGetLength(text)}));
 }
+
+void ZKStringsExecReplace(ZKExecutionContext& context, ZKStringRef pattern, ZKStringRef replacement, ZKStringRef& text)
+{
+    ZKRef<ZKStringRef> copy;
+    if (context.check(ZKStringMutableCopy(text, copy.out()) &&
+                      ZKStringFindAndReplace(copy, pattern, replacement, context.compareOptions())))
+        std::swap(text, copy.inOut());
+}

@@ -24,3 +24,6 @@ void ZKStringsEvalByteToNum(ZKExecutionContext& context, ZKStringRef text, int32
 
 // In characters (grapheme clusters).
 void ZKStringsEvalLength(ZKExecutionContext& context, ZKStringRef text, int32_t& result);
+
+// Every occurrence of the pattern in the text, under the comparison options, gives way to the replacement.
+void ZKStringsExecReplace(ZKExecutionContext& context, ZKStringRef pattern, ZKStringRef replacement, ZKStringRef& text);
