@@ -1,0 +1,536 @@
+// Styled text as RTF in the native character set, with Unicode escapes for what it cannot hold. One pass collects
+// the fonts, colours and lists for the header; a second writes the paragraphs.
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "object/text_style.h"
+#include "support/text_bridge.h"
+#include "text/formats/text_export.h"
+#include "text/list_label.h"
+#include "text/paragraph_list.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kTwipsPerPixel = 20;
+constexpr uint32_t kMaxRtfListLevels = 9;
+constexpr uint32_t kLevelBits = 3;
+constexpr uint32_t kLevelCountMask = 0xF;
+constexpr uint32_t kLevelCountBits = 4;
+constexpr uint8_t kVerticalTabByte = 11;
+constexpr uint8_t kFirstPlainByte = 32;
+constexpr uint8_t kLastPlainByte = 127;
+constexpr uint32_t kColorByte = 8;
+constexpr uint32_t kByteToWord = 257;
+
+// Unicode to the native code page, for the characters it has.
+const std::unordered_map<char16_t, uint8_t>& nativeTable()
+{
+    static const std::unordered_map<char16_t, uint8_t> table = [] {
+        std::unordered_map<char16_t, uint8_t> map;
+        for (uint32_t byte = 0; byte <= UINT8_MAX; byte++) {
+            const uint8_t native = static_cast<uint8_t>(byte);
+            ZKRef<ZKStringRef> decoded;
+            if (ZKStringCreateWithBytes(&native, 1, kZKStringEncodingNative, decoded.out()) &&
+                ZKStringGetLength(decoded) == 1)
+                map.emplace(ZKStringGetCharAtIndex(decoded, 0), native);
+        }
+        return map;
+    }();
+    return table;
+}
+
+void appendEscapedByte(std::string& out, uint8_t byte)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    if (byte == kVerticalTabByte) {
+        out += "\\line ";
+    } else if (byte >= kFirstPlainByte && byte <= kLastPlainByte && byte != '\\' && byte != '{' && byte != '}') {
+        out += static_cast<char>(byte);
+    } else {
+        out += "\\'";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+    }
+}
+
+// Text in the native code page where it can be, and as Unicode escapes where not. `extra` are characters that the
+// place in the document would otherwise take for its own syntax.
+void appendText(std::string& out, ZKStringRef text, ZKTextRange range, std::string_view extra = {})
+{
+    const auto& table = nativeTable();
+    for (int32_t index = range.start; index < range.end; index++) {
+        const ZKUniChar unit = ZKStringGetCharAtIndex(text, static_cast<uint32_t>(index));
+        const auto native = table.find(unit);
+        if (native == table.end()) {
+            out += "\\u" + std::to_string(unit) + '?';
+        } else if (extra.find(static_cast<char>(native->second)) != std::string_view::npos) {
+            out += "\\'";
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += kHex[native->second >> 4];
+            out += kHex[native->second & 0xF];
+        } else {
+            appendEscapedByte(out, native->second);
+        }
+    }
+}
+
+void appendWholeText(std::string& out, ZKStringRef text, std::string_view extra = {})
+{
+    if (text)
+        appendText(out, text, {0, static_cast<int32_t>(ZKStringGetLength(text))}, extra);
+}
+
+uint32_t toPixel(ZKColor color)
+{
+    return (uint32_t(color.red >> kColorByte) << 16) | (uint32_t(color.green >> kColorByte) << 8) |
+           (color.blue >> kColorByte);
+}
+
+template <typename Value>
+class Table {
+public:
+    // Entries count from 0, in order of first use.
+    int32_t add(const Value& value)
+    {
+        const auto found = std::find(m_values.begin(), m_values.end(), value);
+        if (found != m_values.end())
+            return static_cast<int32_t>(found - m_values.begin());
+        m_values.push_back(value);
+        return static_cast<int32_t>(m_values.size() - 1);
+    }
+    int32_t find(const Value& value) const
+    {
+        const auto found = std::find(m_values.begin(), m_values.end(), value);
+        return found == m_values.end() ? 0 : static_cast<int32_t>(found - m_values.begin());
+    }
+    const std::vector<Value>& values() const { return m_values; }
+    bool empty() const { return m_values.empty(); }
+
+private:
+    std::vector<Value> m_values;
+};
+
+struct CharState {
+    bool italic = false;
+    bool bold = false;
+    bool strike = false;
+    bool underline = false;
+    bool lowered = false;
+    bool raised = false;
+    bool linkStyle = false;
+    int32_t font = -1;
+    int32_t size = -1;
+    int32_t color = -1;
+    int32_t background = -1;
+    ZKStringRef link = nullptr;
+    ZKStringRef metadata = nullptr;
+};
+
+uint32_t levelCount(uint32_t signature)
+{
+    return signature & kLevelCountMask;
+}
+
+uint32_t levelStyle(uint32_t signature, uint32_t level)
+{
+    return (signature >> (kLevelCountBits + kLevelBits * level)) & ((1u << kLevelBits) - 1);
+}
+
+class RtfWriter {
+public:
+    explicit RtfWriter(const ZKParagraphList& paragraphs)
+        : m_paragraphs(paragraphs), m_host(paragraphs.host()), m_defaultFont(m_host.effectiveTextFont())
+    {}
+
+    std::string write(ZKTextRange range)
+    {
+        collect(range);
+        m_default = stateOf(ZKCharacterStyle());
+        m_stack.assign(1, CharState());
+        forEachParagraph(range, [&](const ZKParagraph& paragraph, ZKTextRange part, bool first, bool last) {
+            writeParagraph(paragraph, part, first, last);
+        });
+        m_out += "\n}";
+        return std::move(m_out);
+    }
+
+private:
+    template <typename Visit>
+    void forEachParagraph(ZKTextRange range, Visit&& visit)
+    {
+        ZKTextPosition position = m_paragraphs.findParagraphAt(range.start);
+        int32_t start = range.start - position.index;
+        for (bool first = true; position.paragraph; first = false) {
+            const int32_t stop = std::min(position.paragraph->length(), range.end - start);
+            const bool last = range.end <= start + position.paragraph->length() || !position.paragraph->next();
+            visit(*position.paragraph, ZKTextRange{position.index, stop}, first, last);
+            if (last)
+                break;
+            start += position.paragraph->length() + 1;
+            position = {position.paragraph->next(), 0};
+        }
+    }
+
+    ZKCharacterStyle effective(const ZKCharacterStyle& own) const
+    {
+        ZKCharacterStyle style = own;
+        const ZKTextFont font = own.getFontAttributes(m_defaultFont);
+        style.foreColor = own.foreColor.value_or(m_host.effectiveTextColor());
+        style.textFont.assign(font.name);
+        style.textSize = font.size;
+        style.textStyle = font.style;
+        return style;
+    }
+
+    // The runs of a paragraph's part: blocks of equal effective style, without empty ones.
+    template <typename Visit>
+    void forEachRun(const ZKParagraph& paragraph, ZKTextRange range, Visit&& visit) const
+    {
+        const std::span<const ZKBlock> blocks = paragraph.blocksOfRange(range);
+        for (size_t first = 0; first < blocks.size();) {
+            const ZKCharacterStyle style = effective(blocks[first].style());
+            size_t end = first + 1;
+            while (end < blocks.size() && !blocks[first].style().imageSource && !blocks[end].style().imageSource &&
+                   effective(blocks[end].style()) == style)
+                end++;
+            const ZKTextRange cut = {std::max(blocks[first].getStart(), range.start),
+                                     std::min(blocks[end - 1].getEnd(), range.end)};
+            if (!cut.isEmpty())
+                visit(style, cut);
+            first = end;
+        }
+    }
+
+    void collect(ZKTextRange range)
+    {
+        std::optional<uint32_t> list;
+        const auto endList = [&] {
+            if (list)
+                m_lists.add(*list);
+            list.reset();
+        };
+        forEachParagraph(range, [&](const ZKParagraph& paragraph, ZKTextRange part, bool, bool) {
+            const ZKParagraphStyle& attrs = paragraph.attrs();
+            m_colors.add(toPixel(attrs.borderColor.value_or(m_host.effectiveBorderColor())));
+            if (attrs.backgroundColor)
+                m_colors.add(toPixel(*attrs.backgroundColor));
+            collectList(attrs, list, endList);
+            m_paragraphLists.push_back(attrs.isList() && attrs.listStyle != ZKListStyle::Skip ? list : std::nullopt);
+            forEachRun(paragraph, part, [&](const ZKCharacterStyle& style, ZKTextRange) {
+                m_fonts.add(style.textFont.get());
+                m_colors.add(toPixel(*style.foreColor));
+                if (style.backColor)
+                    m_colors.add(toPixel(*style.backColor));
+            });
+        });
+        endList();
+        // Each paragraph refers to the entry of its list's final signature.
+        for (std::optional<uint32_t>& signature : m_paragraphLists)
+            m_listNumbers.push_back(signature ? m_lists.find(finalSignature(*signature)) + 1 : 0);
+    }
+
+    // Signatures only grow while a list goes on, so a paragraph's list is the entry whose levels begin like its own.
+    uint32_t finalSignature(uint32_t signature) const
+    {
+        for (uint32_t entry : m_lists.values()) {
+            const uint32_t count = levelCount(signature);
+            bool same = levelCount(entry) >= count;
+            for (uint32_t level = 0; same && level < count; level++)
+                same = levelStyle(entry, level) == levelStyle(signature, level);
+            if (same)
+                return entry;
+        }
+        return signature;
+    }
+
+    template <typename EndList>
+    void collectList(const ZKParagraphStyle& attrs, std::optional<uint32_t>& list, EndList&& endList)
+    {
+        if (!attrs.isList()) {
+            endList();
+            return;
+        }
+        if (attrs.listStyle == ZKListStyle::Skip)
+            return;
+        const uint32_t level = std::min<uint32_t>(attrs.listDepth - 1, kMaxRtfListLevels - 1);
+        const uint32_t code = static_cast<uint32_t>(attrs.listStyle) - 1;
+        const uint32_t shift = kLevelCountBits + kLevelBits * level;
+        if (list && levelCount(*list) > level && levelStyle(*list, level) != code)
+            endList();
+        uint32_t signature = list.value_or(0);
+        if (levelCount(signature) < level + 1)
+            signature = (signature & ~kLevelCountMask) | (level + 1);
+        signature = (signature & ~(((1u << kLevelBits) - 1) << shift)) | (code << shift);
+        // The list ends and starts again when a grown signature is what another paragraph registered before.
+        list = signature;
+    }
+
+    CharState stateOf(const ZKCharacterStyle& own) const
+    {
+        const ZKCharacterStyle style = effective(own);
+        const uint16_t word = *style.textStyle;
+        CharState state;
+        state.italic = (word & (kZKTextStyleItalic | kZKTextStyleOblique)) != 0;
+        state.bold = ZKTextStyleGetWeight(word) == ZKTextWeight::Bold;
+        state.strike = (word & kZKTextStyleStrikeout) != 0;
+        state.underline = (word & kZKTextStyleUnderline) != 0;
+        state.lowered = style.textShift.value_or(0) > 0;
+        state.raised = style.textShift.value_or(0) < 0;
+        state.linkStyle = (word & kZKTextStyleLink) != 0;
+        state.font = m_fonts.find(style.textFont.get());
+        state.size = *style.textSize * 2;
+        state.color = m_colors.find(toPixel(*style.foreColor));
+        state.background = style.backColor ? m_colors.find(toPixel(*style.backColor)) : -1;
+        state.link = style.linkText.get();
+        state.metadata = style.metadata.get();
+        return state;
+    }
+
+    void writeHeader()
+    {
+        m_out += "{\\rtf1\\mac ";
+        if (!m_fonts.empty()) {
+            m_out += "{\\fonttbl";
+            int32_t index = 0;
+            for (ZKNameRef font : m_fonts.values()) {
+                m_out += "{\\f" + std::to_string(index++) + "\\fnil \\fcharset77 ";
+                appendWholeText(m_out, font ? ZKNameGetString(font) : nullptr, ";");
+                m_out += ";}";
+            }
+            m_out += "}\n";
+        }
+        if (!m_colors.empty()) {
+            m_out += "{\\colortbl;";
+            for (uint32_t pixel : m_colors.values())
+                m_out += "\\red" + std::to_string(((pixel >> 16) & 0xFF) * kByteToWord) + "\\green" +
+                         std::to_string(((pixel >> 8) & 0xFF) * kByteToWord) + "\\blue" +
+                         std::to_string((pixel & 0xFF) * kByteToWord) + ';';
+            m_out += "}\n";
+        }
+        if (!m_lists.empty())
+            writeListTables();
+    }
+
+    void writeListLevel(uint32_t code, uint32_t level)
+    {
+        static constexpr const char* kBulletNames[] = {"disc", "circle", "square"};
+        static constexpr uint32_t kNumberFormats[] = {0, 4, 3, 2, 1};
+        const auto style = static_cast<ZKListStyle>(code + 1);
+        if (ZKListStyleIsBullet(style)) {
+            m_out +=
+                std::string("{\\listlevel\\levelnfc23\\leveljc0\\levelstartat1\\levelfollow0{\\*\\levelmarker \\{") +
+                kBulletNames[code] + "\\}}{\\leveltext\\'01\\u" + std::to_string(ZKListStyleGetBulletChar(style)) +
+                ".;}{\\levelnumbers;}";
+        } else {
+            const uint32_t format = kNumberFormats[code - static_cast<uint32_t>(ZKListStyle::Decimal) + 1];
+            m_out += "{\\listlevel\\levelnfc" + std::to_string(format) +
+                     "\\leveljc0\\levelstartat1\\levelfollow0{\\leveltext\\'02\\'0" + std::to_string(level) +
+                     ".;}{\\levelnumbers\\'01;}";
+        }
+        writeFormatting(CharState(), m_default, false);
+        m_out += "}\n";
+    }
+
+    void writeListTables()
+    {
+        m_out += "{\\*\\listtable";
+        int32_t number = 1;
+        for (uint32_t signature : m_lists.values()) {
+            m_out += "{\\list\n";
+            for (uint32_t level = 0; level < levelCount(signature); level++)
+                writeListLevel(levelStyle(signature, level), level);
+            m_out += "\\listid" + std::to_string(number++) + "}\n";
+        }
+        m_out += "}\n{\\*\\listoverridetable";
+        for (number = 1; number <= static_cast<int32_t>(m_lists.values().size()); number++)
+            m_out += "{\\listoverride\\listid" + std::to_string(number) + "\\listoverridecount0\\ls" +
+                     std::to_string(number) + "}\n";
+        m_out += "}\n";
+    }
+
+    void writeIndents(const ZKParagraphStyle& attrs)
+    {
+        int32_t first = attrs.firstIndent.value_or(0);
+        int32_t left = attrs.leftIndent.value_or(0);
+        if (attrs.isList()) {
+            if (attrs.listIndent) {
+                first = -std::abs(*attrs.listIndent);
+                left += attrs.listDepth * std::abs(*attrs.listIndent);
+            } else {
+                first = -std::abs(first);
+            }
+        }
+        const std::pair<const char*, int32_t> indents[] = {
+            {"\\fi", first}, {"\\li", left}, {"\\ri", attrs.rightIndent.value_or(0)}};
+        for (const auto& [word, value] : indents)
+            if (value != 0)
+                m_out += word + std::to_string(value * kTwipsPerPixel) + ' ';
+    }
+
+    void writeListText(const ZKParagraph& paragraph, int32_t listNumber, uint32_t number)
+    {
+        const ZKParagraphStyle& attrs = paragraph.attrs();
+        const int32_t first =
+            attrs.listIndent ? -std::abs(*attrs.listIndent) : -std::abs(attrs.firstIndent.value_or(0));
+        m_out += "\\tx" + std::to_string(-first * kTwipsPerPixel) + "\\ls" + std::to_string(listNumber) + "\\ilvl" +
+                 std::to_string(std::min<uint32_t>(attrs.listDepth - 1, kMaxRtfListLevels - 1)) + "{\\listtext\\tab";
+        writeFormatting(m_stack.back(), m_default, false);
+        if (ZKListStyleIsBullet(attrs.listStyle))
+            m_out += "\\u" + std::to_string(ZKListStyleGetBulletChar(attrs.listStyle)) + ".\\tab}";
+        else if (ZKListStyleIsNumbered(attrs.listStyle))
+            m_out += ' ' + ZKFormatListLabel(attrs.listStyle, number) + "\\tab}";
+        else
+            m_out += "\\tab}";
+    }
+
+    void writeParagraphFormat(const ZKParagraph& paragraph)
+    {
+        const ZKParagraphStyle& attrs = paragraph.attrs();
+        m_out += "\\pard ";
+        if (attrs.backgroundColor)
+            m_out += "\\cbpat" + std::to_string(m_colors.find(toPixel(*attrs.backgroundColor)) + 1) + ' ';
+        if (attrs.borderWidth.value_or(0) != 0) {
+            const ZKColor border = attrs.borderColor.value_or(m_host.effectiveBorderColor());
+            m_out += "\\box\\brdrw" + std::to_string(*attrs.borderWidth * kTwipsPerPixel) + "\\brdrcf" +
+                     std::to_string(m_colors.find(toPixel(border)) + 1) + "\\brdsp" +
+                     std::to_string(attrs.padding.value_or(0) * kTwipsPerPixel) + ' ';
+        }
+        writeIndents(attrs);
+    }
+
+    void writeParagraph(const ZKParagraph& paragraph, ZKTextRange part, bool first, bool last)
+    {
+        const ZKParagraphStyle& attrs = paragraph.attrs();
+        const uint32_t number = m_counter.computeListNumber(paragraph);
+        if (first)
+            writeHeader();
+        else
+            m_out += "\\par ";
+        writeParagraphFormat(paragraph);
+        const int32_t listNumber = m_listNumbers[m_paragraphIndex++];
+        if (listNumber != 0)
+            writeListText(paragraph, listNumber, number);
+        const std::optional<ZKTextAlign> align = paragraph.attrs().textAlign;
+        if (align == ZKTextAlign::Center)
+            m_out += "\\qc ";
+        else if (align == ZKTextAlign::Right)
+            m_out += "\\qr ";
+        if (attrs.spaceAbove.value_or(0) != 0)
+            m_out += "\\sb" + std::to_string(*attrs.spaceAbove * kTwipsPerPixel) + ' ';
+        if (attrs.spaceBelow.value_or(0) != 0)
+            m_out += "\\sa" + std::to_string(*attrs.spaceBelow * kTwipsPerPixel) + ' ';
+        forEachRun(paragraph, part, [&](const ZKCharacterStyle& style, ZKTextRange range) {
+            writeRun(paragraph, stateOf(style), range);
+        });
+        closeGroups();
+        if (!last)
+            m_out += '\n';
+    }
+
+    void closeGroups()
+    {
+        while (m_stack.size() > 1) {
+            const CharState top = m_stack.back();
+            m_stack.pop_back();
+            const CharState& below = m_stack.back();
+            if (top.metadata != below.metadata)
+                m_out += "}}";
+            else if (top.link != below.link)
+                m_out += "}}";
+            else
+                m_out += "}";
+        }
+    }
+
+    void openField(const char* instruction, ZKStringRef argument)
+    {
+        m_stack.push_back(m_stack.back());
+        // The instruction has a group of its own, which readers that skip unknown destinations still take as one.
+        m_out += std::string("{\\field{\\*\\fldinst {") + instruction + " \"";
+        // The argument is quoted, so a quote in it would end it early.
+        appendWholeText(m_out, argument, "\"");
+        m_out += "\"}}{\\fldrslt ";
+    }
+
+    void openGroups(const CharState& state)
+    {
+        const CharState& top = m_stack.back();
+        if (state.link == top.link && state.metadata == top.metadata && state.background == top.background)
+            return;
+        closeGroups();
+        if (state.link != m_stack.back().link && state.link) {
+            openField(state.linkStyle ? "HYPERLINK" : "VXANCHOR", state.link);
+            m_stack.back().link = state.link;
+        }
+        if (state.metadata != m_stack.back().metadata && state.metadata) {
+            openField("VXMETADATA", state.metadata);
+            m_stack.back().metadata = state.metadata;
+        }
+        if (state.background != m_stack.back().background && state.background >= 0) {
+            m_stack.push_back(m_stack.back());
+            m_out += '{';
+        }
+    }
+
+    void writeFormatting(const CharState& from, const CharState& to, bool withBackground)
+    {
+        const std::tuple<bool, bool, const char*, const char*> switches[] = {
+            {from.italic, to.italic, "\\i ", "\\i0 "},
+            {from.bold, to.bold, "\\b ", "\\b0 "},
+            {from.strike, to.strike, "\\strike ", "\\strike0 "},
+            {from.underline, to.underline, "\\ul ", "\\ul0 "},
+        };
+        for (const auto& [was, is, on, off] : switches)
+            if (was != is)
+                m_out += is ? on : off;
+        if (from.lowered != to.lowered || from.raised != to.raised)
+            m_out += to.raised ? "\\super " : to.lowered ? "\\sub " : "\\nosupersub ";
+        if (from.font != to.font)
+            m_out += "\\f" + std::to_string(to.font) + ' ';
+        if (from.size != to.size)
+            m_out += "\\fs" + std::to_string(to.size) + ' ';
+        if (from.color != to.color)
+            m_out += "\\cf" + std::to_string(to.color + 1) + ' ';
+        if (withBackground && to.background >= 0 && from.background != to.background)
+            m_out += "\\cb" + std::to_string(to.background + 1) + "\\chcbpat" + std::to_string(to.background + 1) + ' ';
+    }
+
+    void writeRun(const ZKParagraph& paragraph, const CharState& state, ZKTextRange range)
+    {
+        openGroups(state);
+        writeFormatting(m_stack.back(), state, true);
+        m_stack.back() = state;
+        appendText(m_out, paragraph.text(), range);
+    }
+
+    const ZKParagraphList& m_paragraphs;
+    const ZKTextHost& m_host;
+    const ZKTextFont m_defaultFont;
+    Table<ZKNameRef> m_fonts;
+    Table<uint32_t> m_colors;
+    Table<uint32_t> m_lists;
+    std::vector<std::optional<uint32_t>> m_paragraphLists;
+    std::vector<int32_t> m_listNumbers;
+    size_t m_paragraphIndex = 0;
+    ZKListCounter m_counter;
+    CharState m_default;
+    std::vector<CharState> m_stack;
+    std::string m_out;
+};
+
+} // namespace
+
+ZKRef<ZKStringRef> ZKExportRtfText(const ZKParagraphList& paragraphs, ZKTextRange range)
+{
+    const int32_t end = std::clamp(range.end, 0, paragraphs.length());
+    range = {std::clamp(range.start, 0, end), end};
+    if (paragraphs.empty())
+        return ZKStringFromUTF8("{\\rtf1\\mac \n}");
+    return ZKStringFromNative(RtfWriter(paragraphs).write(range));
+}
