@@ -1,6 +1,7 @@
 // The functions of text and arrays whose syntax is their own: keys, replaceText and format.
 
 #include "exec/arrays/array_operations.h"
+#include "exec/strings/text_encodings.h"
 #include "exec/strings/text_format.h"
 #include "exec/strings/text_match.h"
 #include "lang/factories.h"
@@ -163,6 +164,29 @@ private:
     ZKParameterList m_parameters;
 };
 
+// textEncode(text [, encoding]) and textDecode(data [, encoding]); the encoding is "native" when it is left out.
+template <auto Operation, ZKMethodName Method, ZKParseError ParseError, ZKExecError SourceError,
+          ZKExecError EncodingError>
+class ZKTextEncodingFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool afterThe) override
+    {
+        return parseOneOrTwoArguments(point, m_source, m_encoding, afterThe) || point.fail(ParseError);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKInvokeForResult(context, result, Operation, ZKArgument{m_encoding, EncodingError, ZKSTR("native")},
+                          ZKArgument{m_source, SourceError});
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, Method.text, {m_source}); }
+
+private:
+    ZKExpressionPtr m_source;
+    ZKExpressionPtr m_encoding;
+};
+
 } // namespace
 
 void ZKRegisterTextFunctions(ZKSyntaxRegistry& registry)
@@ -171,4 +195,10 @@ void ZKRegisterTextFunctions(ZKSyntaxRegistry& registry)
     registry.function<ZKKeysFunction>(Keys);
     registry.function<ZKReplaceTextFunction>(ReplaceText);
     registry.function<ZKFormatFunction>(Format);
+    registry.function<
+        ZKTextEncodingFunction<ZKStringsEvalTextDecode, "Strings.TextDecode", ZKParseError::TextDecodeBadParameters,
+                               ZKExecError::TextDecodeBadData, ZKExecError::TextDecodeBadTextEncoding>>(TextDecode);
+    registry.function<
+        ZKTextEncodingFunction<ZKStringsEvalTextEncode, "Strings.TextEncode", ZKParseError::TextEncodeBadParameters,
+                               ZKExecError::TextEncodeBadText, ZKExecError::TextEncodeBadTextEncoding>>(TextEncode);
 }
