@@ -40,6 +40,10 @@ struct ZKSocketReadRequest {
     // Bytes wanted; once complete, the bytes to deliver.
     uint32_t count = 0;
     std::optional<std::string> sentinel;
+    // The read ends after this many sentinels, and has seen `sentinelsFound` of them up to `matchedUpTo`.
+    uint32_t sentinelsWanted = 1;
+    uint32_t sentinelsFound = 0;
+    size_t matchedUpTo = 0;
     double deadline = 0;
     ZKObjectHandle owner;
 
@@ -161,9 +165,11 @@ void ZKSocketMakeSecure(ZKSocket& socket, bool verify, ZKNameRef host);
 void ZKSocketCloseAndReport(ZKSocket& socket);
 void ZKSocketCloseDescriptor(ZKSocket& socket);
 
-// A synchronous read answers the bytes, with the result set to "eof" when the stream ended; otherwise none.
+// A synchronous read answers the bytes, with the result set to "eof" when the stream ended; otherwise none. With a
+// sentinel, which may hold any bytes, the read ends after `count` of them (one when the count is 0); without one it
+// ends after `count` bytes.
 std::optional<std::string> ZKSocketRead(const ZKSocketPointer& socket, ZKObjectHandle owner, uint32_t count,
-                                        const char* sentinel, ZKNameRef message);
+                                        std::optional<std::string_view> sentinel, ZKNameRef message);
 void ZKSocketWrite(std::string_view data, const ZKSocketPointer& socket, ZKObjectHandle owner, ZKNameRef message);
 
 // Whether the head of the read queue can be delivered; sets its count.

@@ -240,12 +240,15 @@ bool connectSucceeded(ZKSocket& socket)
 }
 
 std::shared_ptr<ZKSocketReadRequest> queueRead(ZKSocket& socket, ZKObjectHandle owner, uint32_t count,
-                                               const char* sentinel, ZKNameRef message)
+                                               std::optional<std::string_view> sentinel, ZKNameRef message)
 {
     auto request = std::make_shared<ZKSocketReadRequest>();
     request->count = count;
-    if (sentinel)
-        request->sentinel = sentinel;
+    if (sentinel) {
+        request->sentinel = std::string(*sentinel);
+        request->sentinelsWanted = std::max<uint32_t>(count, 1);
+        request->count = 0;
+    }
     request->deadline = now() + gZKNetwork.socketTimeout;
     request->owner = std::move(owner);
     request->message = ZKRef<ZKNameRef>::retain(message);
@@ -387,10 +390,13 @@ bool ZKSocketReadIsComplete(ZKSocket& socket)
 
         // Only what arrived since the last search is searched, less what a sentinel could straddle.
         size_t from = request.searched >= sentinel.size() ? request.searched - sentinel.size() + 1 : 0;
-        size_t found = socket.buffer.view().find(sentinel, from);
-        if (found != std::string_view::npos) {
-            request.count = static_cast<uint32_t>(found + sentinel.size());
-            return true;
+        from = std::max(from, request.matchedUpTo);
+        for (size_t found; (found = socket.buffer.view().find(sentinel, from)) != std::string_view::npos;) {
+            from = request.matchedUpTo = found + sentinel.size();
+            if (++request.sentinelsFound == request.sentinelsWanted) {
+                request.count = static_cast<uint32_t>(request.matchedUpTo);
+                return true;
+            }
         }
         request.searched = held;
         return isClosedCleanly(socket) && completeWithAll(true);
@@ -417,7 +423,7 @@ void ZKSocketCompleteReads(ZKSocket& socket)
 }
 
 std::optional<std::string> ZKSocketRead(const ZKSocketPointer& held, ZKObjectHandle owner, uint32_t count,
-                                        const char* sentinel, ZKNameRef message)
+                                        std::optional<std::string_view> sentinel, ZKNameRef message)
 {
     ZKSocket& socket = *held;
     if (socket.datagram) {

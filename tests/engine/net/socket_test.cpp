@@ -52,9 +52,22 @@ TEST_F(EchoTest, SynchronousOpenWriteAndRead)
     ZKSocketAdd(socket);
     ZKSocketWrite("0123456789", socket, {}, nullptr);
     EXPECT_EQ(m_host.result, "");
-    EXPECT_EQ(ZKSocketRead(socket, {}, 4, nullptr, nullptr), "0123");
-    EXPECT_EQ(ZKSocketRead(socket, {}, 0, nullptr, nullptr), "456789");
+    EXPECT_EQ(ZKSocketRead(socket, {}, 4, std::nullopt, nullptr), "0123");
+    EXPECT_EQ(ZKSocketRead(socket, {}, 0, std::nullopt, nullptr), "456789");
     EXPECT_TRUE(m_host.messages.empty());
+}
+
+// A read for three lines waits for the third, and a sentinel holds its bytes past a NUL.
+TEST_F(EchoTest, ReadsCountTheirSentinelsAndKeepThemWhole)
+{
+    using namespace std::string_view_literals;
+    ZKSocketPointer socket = ZKSocketOpen(name(local(m_port)), {}, nullptr, {});
+    ASSERT_TRUE(socket) << m_host.result;
+    ZKSocketAdd(socket);
+    ZKSocketWrite("a\nb\nc\nd\0e\0f|"sv, socket, {}, nullptr);
+    EXPECT_EQ(ZKSocketRead(socket, {}, 3, "\n", nullptr), "a\nb\nc\n");
+    EXPECT_EQ(ZKSocketRead(socket, {}, 0, "\0f"sv, nullptr), "d\0e\0f"sv);
+    EXPECT_EQ(ZKSocketRead(socket, {}, 1, std::nullopt, nullptr), "|");
 }
 
 TEST_F(EchoTest, LargeTransfersArriveWhole)
@@ -64,7 +77,7 @@ TEST_F(EchoTest, LargeTransfersArriveWhole)
         block += static_cast<char>('a' + index % 26);
     ZKSocketPointer socket = openAsync(local(m_port));
     ZKSocketWrite(block, socket, {}, ZKNAME("written"));
-    ZKSocketRead(socket, {}, static_cast<uint32_t>(block.size()), nullptr, ZKNAME("gotBlock"));
+    ZKSocketRead(socket, {}, static_cast<uint32_t>(block.size()), std::nullopt, ZKNAME("gotBlock"));
     ASSERT_TRUE(waitFor([&] { return hasReceived("gotBlock"); }, 30));
     EXPECT_EQ(bytesOfRead(received("gotBlock")[0]) == block, true);
 }
@@ -77,7 +90,7 @@ TEST_F(SocketTest, PeerCloseCompletesQueuedReadsThenReportsOnce)
                           "SYSTEM:printf abc; sleep 0.3"});
     ASSERT_TRUE(waitForListener(port));
     ZKSocketPointer socket = openAsync(local(port));
-    ZKSocketRead(socket, {}, 10, nullptr, ZKNAME("gotTen"));
+    ZKSocketRead(socket, {}, 10, std::nullopt, ZKNAME("gotTen"));
     ZKSocketRead(socket, {}, 0, "\x04", ZKNAME("gotRest"));
     ASSERT_TRUE(waitFor([&] { return hasReceived("socketClosed"); }));
     ASSERT_EQ(received("gotTen").size(), 1u);
@@ -103,7 +116,7 @@ TEST_F(SocketTest, ReadingRightAfterASynchronousOpen)
     ZKSocketPointer socket = ZKSocketOpen(name(local(port)), {}, nullptr, {});
     ASSERT_TRUE(socket);
     ZKSocketAdd(socket);
-    EXPECT_EQ(ZKSocketRead(socket, {}, 8, nullptr, nullptr), "greeting") << m_host.result;
+    EXPECT_EQ(ZKSocketRead(socket, {}, 8, std::nullopt, nullptr), "greeting") << m_host.result;
 }
 
 TEST_F(SocketTest, RefusedConnectionIsAnError)

@@ -60,7 +60,7 @@ void listen(ZKExecutionContext& context, uint16_t port, ZKNameRef message, bool 
         ZKSocketAdd(std::move(socket));
 }
 
-const char* sentinelOfUnit(ZKReadUnit unit)
+std::optional<std::string_view> sentinelOfUnit(ZKReadUnit unit)
 {
     switch (unit) {
     case ZKReadUnit::Word:
@@ -70,11 +70,12 @@ const char* sentinelOfUnit(ZKReadUnit unit)
     case ZKReadUnit::Item:
         return ",";
     default:
-        return nullptr;
+        return std::nullopt;
     }
 }
 
-void read(ZKExecutionContext& context, ZKNameRef name, uint32_t count, const char* sentinel, ZKNameRef message)
+void read(ZKExecutionContext& context, ZKNameRef name, uint32_t count, std::optional<std::string_view> sentinel,
+          ZKNameRef message)
 {
     ZKSocketPointer socket = ZKSocketFind(name);
     if (!socket)
@@ -135,10 +136,9 @@ void ZKNetworkExecReadFromSocketFor(ZKExecutionContext& context, ZKNameRef name,
 void ZKNetworkExecReadFromSocketUntil(ZKExecutionContext& context, ZKNameRef name, ZKStringRef sentinel,
                                       ZKNameRef message)
 {
-    // The sentinel is matched byte for byte, in the native character set.
-    ZKRef<ZKStringRef> native;
-    const char* bytes = context.check(ZKStringNativeCopy(sentinel, native.out())) ? ZKStringGetCString(native) : "";
-    read(context, name, 0, bytes, message);
+    // The sentinel is matched byte for byte, in the native character set, NUL bytes and all.
+    const std::string bytes = ZKStringToStdNative(sentinel);
+    read(context, name, 0, std::string_view(bytes), message);
 }
 
 void ZKNetworkExecWriteToSocket(ZKExecutionContext& context, ZKNameRef name, ZKStringRef data, ZKNameRef message)
