@@ -15,9 +15,3 @@ class GraphicsEnvironment : public testing::Environment {
 
 } // namespace
 
-// Fontconfig loses a little of what it parses from the machine's configuration files, whoever destroys the
-// configuration afterwards. The leak checker asks for this list by name.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
