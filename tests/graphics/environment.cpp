@@ -14,4 +14,3 @@ class GraphicsEnvironment : public testing::Environment {
     testing::AddGlobalTestEnvironment(new GraphicsEnvironment);
 
 } // namespace
-
