@@ -1,5 +1,6 @@
 // Random paths, strokes and clips, drawn by us and by cairo into the same kind of canvas. Away from edges the pixels
 // must agree; on edges the two rasterisers may round coverage apart, but only a little and only rarely.
+#include "graphics/geometry/region.h"
 #include "tests/graphics/canvas_fixture.h"
 
 #include <random>
@@ -300,6 +301,48 @@ TEST(StrokeMatchesCairo, HairlinesStayOnePixelWideWhenScaled)
     EXPECT_EQ(ours.at(80, 2), kZKGColorBlack);
     EXPECT_EQ(ours.at(80, 1), 0u);
     EXPECT_EQ(ours.at(80, 3), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A region clip is a union of whole-pixel rectangles, and replaces or narrows the clip like any other.
+TEST(ClipMatchesCairo, RegionsOfManyRectangles)
+{
+    std::uniform_int_distribution<int> coordinate(0, kSide - 20);
+    std::uniform_int_distribution<int> size(4, 50);
+    for (int seed = 0; seed < kSeeds; ++seed) {
+        std::mt19937 random(seed + 300);
+        std::vector<ZKGIntegerRectangle> rects;
+        for (int i = 0; i < 6; ++i)
+            rects.push_back({coordinate(random), coordinate(random), uint32_t(size(random)), uint32_t(size(random))});
+        const Scene scene = randomScene(random, true, true);
+        ZKGTestCanvas ours(kSide, kSide);
+        ZKGTestCanvas judge(kSide, kSide);
+        {
+            ZKGOwnedRegion region;
+            ASSERT_TRUE(ZKGRegionCreate(region.out()));
+            ASSERT_TRUE(ZKGRegionAddRects(region.get(), rects.data(), rects.size()));
+            ZKGOwnedContext context = ours.context();
+            ZKGContextSetShouldAntialias(context.get(), true);
+            ZKGContextClipToRect(context.get(), {3, 3, 9, 9});
+            ZKGContextSetClipToDeviceRegion(context.get(), region.get());
+            ZKGContextSetFillColor(context.get(), kInk);
+            addToContext(context.get(), scene);
+            ZKGContextFill(context.get());
+        }
+        auto cr = judge.cairo();
+        for (const ZKGIntegerRectangle& rect : rects)
+            cairo_rectangle(cr.get(), rect.x, rect.y, rect.width, rect.height);
+        cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
+        cairo_clip(cr.get());
+        setCairoInk(cr.get());
+        addToCairo(cr.get(), scene);
+        cairo_fill(cr.get());
+        cairo_surface_flush(cairo_get_target(cr.get()));
+        expectAgreement(ours, judge, seed);
+    }
 }
 
 } // namespace
