@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Saving a stack where the disk is full, where the file is read-only, and with the program killed in the middle of
+# saves: each time the file afterwards is the old stack or the new one, whole.
+#
+#     save_failures_test.sh program
+set -u
+program=$(realpath "$1")
+scratch=$(mktemp -d)
+trap 'chmod -R u+rwx "$scratch"; rm -rf "$scratch"' EXIT
+stack=$scratch/tree.stack
+
+# Makes a stack of CARDS cards and saves it as STACK, SAVES times, a card more each time.
+cat >"$scratch/writer.kiv" <<'SCRIPT'
+script "Writer"
+on startUp
+   create stack "Tree"
+   set the defaultStack to "Tree"
+   repeat $CARDS - 1 times
+      create card
+   end repeat
+   repeat $SAVES times
+      save stack "Tree" as $STACK
+      put the result into tResult
+      write tResult & linefeed to stdout
+      create card
+   end repeat
+   quit
+end startUp
+SCRIPT
+
+cat >"$scratch/reader.kiv" <<'SCRIPT'
+script "Reader"
+on startUp
+   write the number of cards of stack $STACK to stdout
+   quit
+end startUp
+SCRIPT
+
+failures=0
+fail() {
+    echo "$1"
+    ((++failures))
+}
+
+write_stack() { # cards saves
+    CARDS=$1 SAVES=$2 STACK=$stack timeout 60 "$program" -ui "$scratch/writer.kiv" 2>/dev/null
+}
+
+cards_in_stack() {
+    STACK=$stack timeout 60 "$program" -ui "$scratch/reader.kiv" 2>/dev/null
+}
+
+write_stack 3 1 >/dev/null
+cp "$stack" "$scratch/old.stack"
+[[ $(cards_in_stack) == 3 ]] || fail "the first stack: expected 3 cards, got \"$(cards_in_stack)\""
+
+# A full disk: writes beyond the size limit fail, and the signal they raise is ignored.
+result=$(
+    trap '' XFSZ
+    ulimit -f 1
+    write_stack 2000 1
+)
+[[ -n $result ]] || fail "a save onto a full disk said nothing in the result"
+cmp -s "$stack" "$scratch/old.stack" || fail "a save onto a full disk changed the old file"
+[[ -z $(find "$scratch" -name '.saving-*') ]] || fail "a save onto a full disk left its temporary file"
+
+# A read-only file, saved by a user who may not write to it.
+chmod a+rwx "$scratch"
+chmod a+r "$stack" "$scratch/writer.kiv" "$scratch/reader.kiv"
+chmod a-w "$stack"
+result=$(CARDS=5 SAVES=1 STACK=$stack timeout 60 setpriv --reuid=65534 --regid=65534 --clear-groups \
+    "$program" -ui "$scratch/writer.kiv" 2>/dev/null)
+[[ $result == *"no permission"* ]] || fail "a read-only file: expected a result that says so, got \"$result\""
+cmp -s "$stack" "$scratch/old.stack" || fail "a save into a read-only file changed it"
+chmod u+w "$stack"
+
+# Killed at any moment of a run of saves, the file holds one of the stacks that were saved, whole.
+for delay in 0.05 0.1 0.15 0.2 0.25 0.3 0.35 0.4 0.45 0.5; do
+    CARDS=400 SAVES=1000 STACK=$stack "$program" -ui "$scratch/writer.kiv" >/dev/null 2>&1 &
+    writer=$!
+    sleep "$delay"
+    kill -KILL "$writer" 2>/dev/null
+    wait "$writer" 2>/dev/null
+    count=$(cards_in_stack)
+    [[ $count =~ ^[0-9]+$ ]] && ((count == 3 || count >= 400)) ||
+        fail "killed after ${delay}s: the stack does not load whole (\"$count\")"
+done
+[[ -z $(find "$scratch" -name '*.stack' -newer "$scratch/old.stack" ! -name tree.stack) ]] ||
+    fail "killed saves left stray stack files"
+
+((failures == 0))
