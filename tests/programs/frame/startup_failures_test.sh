@@ -26,6 +26,9 @@ expect 2 "Startup error - cannot run in command line mode" -ui
 expect 2 "Startup error - failed to read stackfile" -ui tests/no-such-stack.kiv
 # An option without its value names what is missing.
 expect 255 "$program: bad display name" -ui -display
+expect 255 "$program: bad display name" -ui -d -u
 expect 255 "$program: bad visual id" -ui -visualid none
+expect 255 "$program: bad visual id" -ui -v 12x
+expect 255 "$program: bad geometry" -ui -geometry
 
 ((failures == 0))

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# A termination signal asks the scripts first: "shutDownRequest" that passes lets the engine send "shutDown" and quit,
+# one that is handled keeps it running. Quitting with a child process open ends the child too.
+#
+#     termination_test.sh program
+set -u
+
+program=$(realpath "$1")
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+failures=0
+
+fail() {
+    echo "$*"
+    ((++failures))
+}
+
+# start SCRIPT: runs the stack in the background, its output in $folder/output; $engine is the program's process id
+# and $runner that of the timeout around it.
+start() {
+    : >"$folder/output"
+    timeout 30 "$program" -ui "$1" >"$folder/output" 2>&1 </dev/null &
+    runner=$!
+    engine=
+    for _ in $(seq 100); do
+        engine=$(pgrep -P "$runner") && return
+        sleep 0.1
+    done
+}
+
+# await TEXT: waits up to ten seconds for TEXT to show in the output.
+await() {
+    for _ in $(seq 100); do
+        grep -q -- "$1" "$folder/output" && return 0
+        sleep 0.1
+    done
+    fail "expected \"$1\" in the output, got: $(cat "$folder/output")"
+    return 1
+}
+
+cat >"$folder/passes.kiv" <<'SCRIPT'
+script "Passes"
+on startUp
+   open process "sleep 60" for read
+   write "child:" & the result & ":" & return to stdout
+   write "ready" & return to stdout
+   wait 20 seconds with messages
+   write "not asked" & return to stdout
+   quit 1
+end startUp
+on shutDownRequest
+   write "asked" & return to stdout
+   pass shutDownRequest
+end shutDownRequest
+on shutDown
+   write "down" & return to stdout
+end shutDown
+SCRIPT
+
+start "$folder/passes.kiv"
+if await ready; then
+    child=$(pgrep -P "$engine" -x sleep)
+    kill -TERM "$engine"
+    wait "$runner"
+    status=$?
+    [[ $(cat "$folder/output") == $'child::\nready\nasked\ndown' ]] || fail "passed request: got $(cat "$folder/output")"
+    ((status == 0)) || fail "passed request: expected status 0, got $status"
+    if [[ -n $child ]] && kill -0 "$child" 2>/dev/null; then
+        fail "the child $child outlived the engine"
+        kill "$child"
+    fi
+    [[ -n $child ]] || fail "no child process was started"
+fi
+
+cat >"$folder/refuses.kiv" <<'SCRIPT'
+script "Refuses"
+on startUp
+   write "ready" & return to stdout
+   wait 20 seconds with messages
+end startUp
+-- The signal is refused; the quit that follows asks again, and is let through.
+on shutDownRequest
+   global gAsked
+   if gAsked then
+      write "allowed" & return to stdout
+      pass shutDownRequest
+   end if
+   put true into gAsked
+   write "refused" & return to stdout
+   send "finish" to me in 0 seconds
+end shutDownRequest
+on finish
+   quit 4
+end finish
+on shutDown
+   write "down" & return to stdout
+end shutDown
+SCRIPT
+
+start "$folder/refuses.kiv"
+if await ready; then
+    kill -TERM "$engine"
+    wait "$runner"
+    status=$?
+    [[ $(cat "$folder/output") == $'ready\nrefused\nallowed\ndown' ]] || fail "refused request: got $(cat "$folder/output")"
+    ((status == 4)) || fail "refused request: expected status 4, got $status"
+fi
+
+((failures == 0))
