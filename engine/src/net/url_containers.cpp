@@ -25,21 +25,14 @@ ZKRef<ZKStringRef> pathAfter(const char* scheme, ZKStringRef url)
     return path;
 }
 
-// Answers false, with the reason in the result, for what is no URL.
-bool askLibrary(ZKExecutionContext& context, ZKStringRef url, ZKNameRef message, ZKParameter* parameters,
-                bool changeDefault)
+// What no library answered is no response: an answer that an earlier request left must not stand for it.
+bool fetchFromLibrary(ZKExecutionContext& context, ZKStringRef url)
 {
-    if (!ZKCharSpan(url).hasURLScheme()) {
-        ZKRef<ZKStringRef> reason;
-        if (ZKStringFormat(reason.out(), "invalid URL: %@", url))
-            ZKResultSetValue(reason);
-        return false;
-    }
-    ZKScopedValue unlocked(gZKMessages.lockMessages, false);
-    if (context.object() &&
-        context.object()->sendMessage(message, parameters, changeDefault, true) == ZKExecStatus::Error)
-        context.fail();
-    return true;
+    gZKScript.urlResult->clear();
+    const ZKURLRequest request = ZKURLAskLibrary(context, url, kZKNameGetURL, ZKParameterList{url}, true);
+    if (request == ZKURLRequest::Unanswered)
+        ZKResultSetText(kZKURLUnanswered);
+    return request == ZKURLRequest::Answered && !gZKScript.urlResult->isUnset();
 }
 
 ZKRef<ZKValueRef> fetch(ZKExecutionContext& context, ZKStringRef url)
@@ -52,12 +45,38 @@ ZKRef<ZKValueRef> fetch(ZKExecutionContext& context, ZKStringRef url)
         ZKServicesReadBinaryFile(path, data.out());
     else if (path = pathAfter("resfile:", url); !ZKStringIsEmpty(path))
         ZKServicesLoadResourceFork(path, text.out());
-    else if (askLibrary(context, url, kZKNameGetURL, ZKParameterList{url}, true) && !gZKScript.urlResult->isUnset())
+    else if (fetchFromLibrary(context, url))
         return gZKScript.urlResult->copyValue();
     return data ? ZKRef<ZKValueRef>(data) : ZKRef<ZKValueRef>(text);
 }
 
 } // namespace
+
+ZKURLRequest ZKURLAskLibrary(ZKExecutionContext& context, ZKStringRef url, ZKNameRef message, ZKParameter* parameters,
+                             bool changeDefault)
+{
+    if (!ZKCharSpan(url).hasURLScheme()) {
+        ZKRef<ZKStringRef> reason;
+        if (ZKStringFormat(reason.out(), "invalid URL: %@", url))
+            ZKResultSetValue(reason);
+        return ZKURLRequest::Invalid;
+    }
+    ZKScopedValue unlocked(gZKMessages.lockMessages, false);
+    if (!context.object())
+        return ZKURLRequest::Unanswered;
+    switch (context.object()->sendMessage(message, parameters, changeDefault, true)) {
+    case ZKExecStatus::Error:
+        context.fail();
+        return ZKURLRequest::Failed;
+    case ZKExecStatus::Pass:
+    case ZKExecStatus::PassToTop:
+    case ZKExecStatus::NotHandled:
+    case ZKExecStatus::NotFound:
+        return ZKURLRequest::Unanswered;
+    default:
+        return ZKURLRequest::Answered;
+    }
+}
 
 void ZKURLGetContents(ZKExecutionContext& context, ZKStringRef url, ZKValueRef& contents)
 {
@@ -78,6 +97,6 @@ void ZKURLPutContents(ZKExecutionContext& context, ZKStringRef url, ZKValueRef c
         if (context.check(context.convertToData(contents, data)))
             ZKServicesSaveResourceFork(path, data);
     } else {
-        askLibrary(context, url, kZKNamePutURL, ZKParameterList{contents, url}, false);
+        ZKURLAskLibrary(context, url, kZKNamePutURL, ZKParameterList{contents, url}, false);
     }
 }

@@ -3,7 +3,20 @@
 
 #include "foundation/base.h"
 
+#include <cstdint>
+
 class ZKExecutionContext;
+class ZKParameter;
+
+enum class ZKURLRequest : uint8_t { Invalid, Failed, Unanswered, Answered };
+
+// What the result says when no library handled a request for a URL.
+inline constexpr const char* kZKURLUnanswered = "no handler for that URL";
+
+// Sends the message for the URL along the message path of the running object. A text that is no URL puts
+// "invalid URL: ..." in the result and sends nothing; an error in the handler fails the context.
+ZKURLRequest ZKURLAskLibrary(ZKExecutionContext& context, ZKStringRef url, ZKNameRef message, ZKParameter* parameters,
+                             bool changeDefault);
 
 // The contents are the empty string when nothing could be read; the result says why.
 void ZKURLGetContents(ZKExecutionContext& context, ZKStringRef url, ZKValueRef& contents);

@@ -119,7 +119,10 @@ bool ZKCharSpan::find(std::string_view pattern, std::string_view text, size_t& o
 
 bool ZKCharSpan::hasURLScheme() const
 {
-    std::string_view scheme = substr(0, find(':'));
+    const size_t colon = find(':');
+    if (colon == npos)
+        return false;
+    std::string_view scheme = substr(0, colon);
     if (scheme.size() < 2 || scheme.size() + 1 == size() || !ZKCharIsLetter(scheme.front()))
         return false;
     return std::all_of(scheme.begin(), scheme.end(), [](char c) {

@@ -1,12 +1,12 @@
 // The commands load and unload, for extensions and for URLs.
 
 #include "exec/extension/extensions.h"
+#include "exec/network/url_messages.h"
 #include "lang/factories.h"
 #include "lang/invoke.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "support/error_list.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -21,8 +21,11 @@ public:
     void exec(ZKExecutionContext& context) override
     {
         if (!m_isExtension) {
-            ZKUnavailable("loading URLs");
-            context.fail();
+            ZKRef<ZKNameRef> message;
+            ZKRef<ZKStringRef> url;
+            if ((!m_message || context.evalOperand(m_message, ZKExecError::LoadBadMessage, message)) &&
+                context.evalOperand(m_source, ZKExecError::LoadBadUrl, url))
+                ZKNetworkExecLoadUrl(context, url, message);
             return;
         }
         ZKRef<ZKStringRef> resourcePath;
@@ -105,8 +108,7 @@ public:
             ZKEngineExecUnloadExtension(context, target);
             return;
         }
-        ZKUnavailable("unloading URLs");
-        context.fail();
+        ZKNetworkExecUnloadUrl(context, target);
     }
 
     void compile(ZKSyntaxTraceLog& log) override

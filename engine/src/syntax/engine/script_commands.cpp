@@ -99,7 +99,8 @@ public:
             return false;
         if (!point.skip(ZKRepeatWord::With))
             return true;
-        point.skip(ZKSugarWord::Url);
+        if (!point.skip("urlresult"))
+            point.skip(ZKSugarWord::Url);
         if (point.nextToken()) {
             if (point.tokenIsIdentifier())
                 m_urlVariable = point.findVariable(point.tokenName());

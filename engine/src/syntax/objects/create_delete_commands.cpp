@@ -2,6 +2,7 @@
 
 #include "exec/chunk_targets.h"
 #include "exec/files/file_system.h"
+#include "exec/network/url_messages.h"
 #include "exec/objects/object_creation.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
@@ -13,7 +14,6 @@
 #include "support/error_list.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
-#include "support/unavailable.h"
 
 #include <vector>
 
@@ -259,7 +259,7 @@ public:
             if (!context.evalExprAsString(m_path, ZKExecError::DeleteBadFileOrUrlName, path))
                 return;
             if (m_isUrl)
-                context.check(ZKUnavailable(context, "deleting URLs"));
+                ZKNetworkExecDeleteUrl(context, path);
             else
                 ZKFilesExecDeleteFile(context, path);
             return;

@@ -1,0 +1,67 @@
+#include "exec/network/url_messages.h"
+
+#include "exec/files/file_system.h"
+#include "foundation/data.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "lang/parameter.h"
+#include "lang/script_state.h"
+#include "lang/variable.h"
+#include "net/url_containers.h"
+#include "support/names.h"
+#include "support/result.h"
+#include "system/absent_services.h"
+
+#include <cstring>
+
+namespace {
+
+// What follows the scheme, when the URL has it and names something after it.
+ZKRef<ZKStringRef> localPath(ZKStringRef url, const char* scheme)
+{
+    ZKRef<ZKStringRef> path;
+    const auto length = static_cast<uint32_t>(std::strlen(scheme));
+    if (ZKStringGetLength(url) > length && ZKStringBeginsWithCString(url, scheme, kZKStringOptionCompareCaseless))
+        ZKStringCopySubstring(url, {length, kZKIndexMax}, path.out());
+    return path;
+}
+
+} // namespace
+
+void ZKNetworkExecLoadUrl(ZKExecutionContext& context, ZKStringRef url, ZKNameRef message)
+{
+    ZKURLAskLibrary(context, url, kZKNameLoadURL, ZKParameterList{url, message ? message : kZKEmptyName}, true);
+}
+
+void ZKNetworkExecUnloadUrl(ZKExecutionContext& context, ZKStringRef url)
+{
+    ZKURLAskLibrary(context, url, kZKNameUnloadURL, ZKParameterList{url}, false);
+}
+
+void ZKNetworkExecPostToUrl(ZKExecutionContext& context, ZKValueRef data, ZKStringRef url)
+{
+    gZKScript.urlResult->clear();
+    const ZKURLRequest request = ZKURLAskLibrary(context, url, kZKNamePostURL, ZKParameterList{data, url}, false);
+    if (request == ZKURLRequest::Invalid || request == ZKURLRequest::Failed)
+        return;
+    if (request == ZKURLRequest::Unanswered)
+        ZKResultSetText(kZKURLUnanswered);
+    ZKRef<ZKValueRef> response = gZKScript.urlResult->copyValue();
+    context.setIt(response.getOr(kZKEmptyString));
+}
+
+void ZKNetworkExecDeleteUrl(ZKExecutionContext& context, ZKStringRef url)
+{
+    ZKRef<ZKStringRef> path = localPath(url, "file:");
+    if (!path)
+        path = localPath(url, "binfile:");
+    if (path)
+        return ZKFilesExecDeleteFile(context, path);
+    if (ZKRef<ZKStringRef> file = localPath(url, "resfile:")) {
+        // The gate comes first, so that secure mode refuses what this platform could not do anyway.
+        if (context.ensureDiskAccess())
+            ZKServicesSaveResourceFork(file, kZKEmptyData);
+        return;
+    }
+    ZKURLAskLibrary(context, url, kZKNameDeleteURL, ZKParameterList{url}, false);
+}
