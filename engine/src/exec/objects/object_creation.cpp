@@ -182,6 +182,80 @@ void ZKInterfaceExecCreateWidget(ZKExecutionContext& context, ZKStringRef, ZKNam
     context.check(ZKUnavailable("widgets"));
 }
 
+namespace {
+
+ZKObject* cloneStack(ZKStack& stack, bool invisible)
+{
+    ZKStack* copy = stack.clone();
+    if (!copy)
+        return nullptr;
+    ZKObjectHandle handle(copy);
+    copy->storeName(
+        ZKNameFromString(ZKStringFromNative("Copy of " + ZKStringToStdNative(ZKNameGetString(stack.name())))));
+    gZKStacks.defaultStack = copy;
+    if (invisible)
+        copy->setFlag(false, ZKObjectFlag::Visible);
+    copy->open();
+    return handle.get();
+}
+
+ZKObject* cloneCard(ZKExecutionContext& context, ZKCard& card)
+{
+    ZKStack* source = card.getStack();
+    ZKStack* target = gZKStacks.defaultStack;
+    if (target->isCantModify()) {
+        context.raiseError(ZKExecError::CloneStackLocked);
+        return nullptr;
+    }
+    if (source != target && (!source->isScriptReadable() || !target->isScriptReadable())) {
+        context.raiseError(ZKExecError::CloneCantCloneThisObject);
+        return nullptr;
+    }
+    source->stopEditingGroup();
+    ZKObject* copy = card.clone(true, true);
+    if (!copy)
+        context.raiseError(ZKExecError::CloneCantCloneThisObject);
+    return copy;
+}
+
+ZKObject* cloneControl(ZKExecutionContext& context, ZKControl& control, bool invisible)
+{
+    ZKStack* stack = control.getStack();
+    if (control.is(ZKObjectType::Group) && stack->editedGroup() == &control) {
+        context.raiseError(ZKExecError::CloneCantCloneThisObject);
+        return nullptr;
+    }
+    if (stack->isCantModify()) {
+        context.raiseError(ZKExecError::CloneStackLocked);
+        return nullptr;
+    }
+    ZKObject* copy = control.clone(true, ZKPlacement::Offset, invisible);
+    if (!copy)
+        context.raiseError(ZKExecError::CloneCantCloneThisObject);
+    return copy;
+}
+
+} // namespace
+
+void ZKInterfaceExecClone(ZKExecutionContext& context, ZKObject& object, ZKStringRef name, bool invisible)
+{
+    ZKObjectHandle previousDefault(gZKStacks.defaultStack);
+    ZKObject* copy = nullptr;
+    if (object.is(ZKObjectType::Stack))
+        copy = cloneStack(static_cast<ZKStack&>(object), invisible);
+    else if (object.is(ZKObjectType::Card))
+        copy = cloneCard(context, static_cast<ZKCard&>(object));
+    else if (ZKObjectTypeIsControl(object.getType()))
+        copy = cloneControl(context, static_cast<ZKControl&>(object), invisible);
+    else
+        context.raiseError(ZKExecError::CloneCantCloneThisObject);
+    ZKObjectHandle handle(copy);
+    if (previousDefault)
+        gZKStacks.defaultStack = previousDefault.getAs<ZKStack>();
+    if (handle)
+        finishNewObject(context, handle.get(), name);
+}
+
 void ZKInterfaceExecDeleteObjects(ZKExecutionContext& context, const std::vector<ZKObject*>& objects)
 {
     std::vector<ZKObjectHandle> handles(objects.begin(), objects.end());

@@ -24,6 +24,9 @@ void ZKInterfaceExecCreateControl(ZKExecutionContext& context, ZKStringRef name,
 void ZKInterfaceExecCreateWidget(ZKExecutionContext& context, ZKStringRef name, ZKNameRef kind, ZKGroup* group,
                                  bool invisible);
 
+// A stack is copied as a new main stack, a card into the default stack, a control in its place.
+void ZKInterfaceExecClone(ZKExecutionContext& context, ZKObject& object, ZKStringRef name, bool invisible);
+
 // In order; the first that refuses stops the rest with an error.
 void ZKInterfaceExecDeleteObjects(ZKExecutionContext& context, const std::vector<ZKObject*>& objects);
 // The selected text, or else the selected objects.
