@@ -70,7 +70,8 @@ bool parseInBase(ZKStringRef text, int32_t base, bool& negative, uint32_t& magni
         negative = ZKStringGetCharAtIndex(text, 0) == u'-';
         position = 1;
     }
-    if (length == 0)
+    // A sign with no digits after it is no number.
+    if (position == length)
         return ZKErrorThrowGeneric(ZKSTR("integer overflow, or invalid character in source"));
     uint64_t value = 0;
     for (; position < length; ++position) {

@@ -101,6 +101,10 @@ TEST(Math, DomainErrorsAndBaseConversion)
     EXPECT_EQ(outcome(math, "ZKMathEvalConvertBase", {text("-ff"), integer(16), integer(2), nullptr}), "\"-11111111\"");
     EXPECT_EQ(outcome(math, "ZKMathEvalConvertToBase10", {text("12"), integer(2), nullptr}),
               "error: integer overflow, or invalid character in source");
+    for (const char* signOnly : {"", "-", "+"})
+        EXPECT_EQ(outcome(math, "ZKMathEvalConvertToBase10", {text(signOnly), integer(10), nullptr}),
+                  "error: integer overflow, or invalid character in source")
+            << signOnly;
     EXPECT_EQ(outcome(math, "ZKMathEvalConvertToBase10", {text("1"), integer(33), nullptr}),
               "error: source base must be between 2 and 32");
     EXPECT_EQ(outcome(math, "ZKMathEvalConvertFromBase10", {integer(-255), integer(16), nullptr}), "\"-FF\"");
