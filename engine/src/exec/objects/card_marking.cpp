@@ -1,0 +1,29 @@
+#include "exec/objects/card_marking.h"
+
+#include "lang/execution_context.h"
+#include "stack/card.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+
+void ZKInterfaceExecMarkCard(ZKExecutionContext&, ZKCard& card, bool mark)
+{
+    card.setMarked(mark);
+}
+
+void ZKInterfaceExecMarkCardsConditional(ZKExecutionContext& context, ZKExpression& condition, bool mark)
+{
+    if (gZKStacks.defaultStack)
+        gZKStacks.defaultStack->markCards(context, &condition, mark);
+}
+
+void ZKInterfaceExecMarkFind(ZKExecutionContext& context, ZKFindMode mode, ZKStringRef text, ZKChunk* field, bool mark)
+{
+    if (gZKStacks.defaultStack)
+        gZKStacks.defaultStack->markCardsByFinding(context, mode, text, field, mark);
+}
+
+void ZKInterfaceExecMarkAllCards(ZKExecutionContext& context, bool mark)
+{
+    if (gZKStacks.defaultStack)
+        gZKStacks.defaultStack->markCards(context, nullptr, mark);
+}
