@@ -1,21 +1,18 @@
-// replace, which puts a replacement in the place of every occurrence of a pattern in a container.
+// replace pattern with replacement in container [replacing | preserving styles].
 
 #include "exec/strings/string_functions.h"
-#include "foundation/string.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
 #include "lang/script_point.h"
-#include "lang/statement.h"
 #include "lang/syntax_trace.h"
 #include "support/exec_errors.h"
-#include "support/parse_errors.h"
 #include "support/unavailable.h"
 
 namespace {
 
-enum class StyleMode : uint8_t { Plain, Replacing, Preserving };
+enum class StyleMode : uint8_t { Text, Replacing, Preserving };
 
-class ZKReplace final : public ZKStatement {
+class ReplaceStatement final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
@@ -28,30 +25,28 @@ public:
         if (!parseDestination(point, m_container, ZKParseError::ReplaceBadContainer))
             return false;
         if (point.skip("replacing"))
-            m_mode = StyleMode::Replacing;
+            m_styles = StyleMode::Replacing;
         else if (point.skip("preserving"))
-            m_mode = StyleMode::Preserving;
-        return m_mode == StyleMode::Plain || point.expect("styles", ZKParseError::ReplaceMissingStyles);
+            m_styles = StyleMode::Preserving;
+        return m_styles == StyleMode::Text || point.expect("styles", ZKParseError::ReplaceMissingStyles);
     }
 
     void exec(ZKExecutionContext& context) override
     {
-        ZKRef<ZKStringRef> pattern;
-        ZKRef<ZKStringRef> replacement;
+        ZKRef<ZKStringRef> pattern, replacement, text;
         if (!context.evalExprAsString(m_pattern, ZKExecError::ReplaceBadPattern, pattern))
             return;
         if (ZKStringIsEmpty(pattern))
             return context.raiseError(ZKExecError::ReplaceBadPattern);
         if (!context.evalExprAsString(m_replacement, ZKExecError::ReplaceBadReplacement, replacement))
             return;
-        if (m_mode != StyleMode::Plain)
-            return (void)ZKUnavailable(context, "replacing text in fields with their styles");
-        ZKRef<ZKStringRef> text;
+        if (m_styles != StyleMode::Text)
+            return void(context.check(ZKUnavailable(context, "replacing text in fields")));
         if (!context.evalExprAsString(m_container, ZKExecError::ReplaceBadContainer, text))
             return;
         ZKStringsExecReplace(context, pattern, replacement, text.inOut());
-        if (!context.hasFailed() && !m_container->setValue(context, ZKPreposition::Into, text) && !context.hasFailed())
-            context.fail();
+        if (!context.hasFailed() && !m_container->setValue(context, ZKPreposition::Into, text.get()))
+            context.raiseError(ZKExecError::ReplaceCantSetContainer);
     }
 
     void compile(ZKSyntaxTraceLog& log) override
@@ -62,20 +57,20 @@ public:
         log.beginExpression();
         log.evalUnimplemented();
         log.endExpression();
-        log.exec("Strings.Replace");
+        log.execWithArguments("Strings.Replace", {0, 1, 2});
         log.endStatement();
     }
 
 private:
     ZKExpressionPtr m_pattern;
     ZKExpressionPtr m_replacement;
-    ZKChunkPtr m_container;
-    StyleMode m_mode = StyleMode::Plain;
+    std::unique_ptr<ZKChunk> m_container;
+    StyleMode m_styles = StyleMode::Text;
 };
 
 } // namespace
 
 void ZKRegisterReplaceCommand(ZKSyntaxRegistry& registry)
 {
-    registry.command<ZKReplace>(ZKCommandCode::Replace);
+    registry.command<ReplaceStatement>(ZKCommandCode::Replace);
 }
