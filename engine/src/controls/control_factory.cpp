@@ -1,11 +1,14 @@
 #include "controls/control_factory.h"
 
+#include "text/styled_text.h"
+
 #include "object/stack_protection.h"
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "support/global.h"
 #include "support/unavailable.h"
+#include "text/styled_text.h"
 
 #include <map>
 
@@ -80,7 +83,7 @@ std::unique_ptr<ZKObject> ZKObjectCreateForTag(ZKRecordTag tag)
     case ZKRecordTag::Card:
         return std::make_unique<ZKCard>();
     case ZKRecordTag::StyledText:
-        return unavailable("styled text");
+        return std::make_unique<ZKStyledText>();
     case ZKRecordTag::AudioClip:
         return unavailable("audio clips");
     case ZKRecordTag::VideoClip:

@@ -1,55 +1,81 @@
-// Conversions of pickled styled text. The styled text model has not been built yet.
+// Conversions of pickled styled text, through the paragraphs that it holds.
 #include "desktop/styled_text_pickles.h"
 
+#include "foundation/data.h"
+#include "foundation/string.h"
 #include "support/unavailable.h"
+#include "text/formats/text_export.h"
+#include "text/formats/text_import.h"
+#include "text/styled_text.h"
 
 namespace {
 
-template <typename Handle>
-ZKRef<Handle> unavailable()
+ZKRef<ZKDataRef> pickleOrNull(ZKParagraphList paragraphs)
 {
-    ZKUnavailable("styled text");
-    return {};
+    if (paragraphs.empty())
+        return nullptr;
+    return ZKStyledTextPickle(std::move(paragraphs));
+}
+
+// RTF is ASCII with escapes, so its bytes are its characters.
+ZKRef<ZKStringRef> bytesAsText(ZKDataRef data)
+{
+    ZKRef<ZKStringRef> text;
+    if (!data || !ZKStringCreateWithDataAsLatin1(data, text.out()))
+        return nullptr;
+    return text;
 }
 
 } // namespace
 
-ZKRef<ZKDataRef> ZKStyledTextPickleFromText(ZKStringRef)
+ZKRef<ZKDataRef> ZKStyledTextPickleFromText(ZKStringRef text)
 {
-    return unavailable<ZKDataRef>();
+    return pickleOrNull(ZKTextToParagraphs(text));
 }
 
-ZKRef<ZKDataRef> ZKStyledTextPickleFromArray(ZKArrayRef)
+ZKRef<ZKDataRef> ZKStyledTextPickleFromArray(ZKArrayRef array)
 {
-    return unavailable<ZKDataRef>();
+    return pickleOrNull(ZKStyledArrayToParagraphs(reinterpret_cast<ZKValueRef>(array)));
 }
 
 ZKRef<ZKDataRef> ZKStyledTextPickleFromHTML(ZKDataRef)
 {
-    return unavailable<ZKDataRef>();
+    ZKUnavailable("HTML text");
+    return nullptr;
 }
 
-ZKRef<ZKDataRef> ZKStyledTextPickleFromRTF(ZKDataRef)
+ZKRef<ZKDataRef> ZKStyledTextPickleFromRTF(ZKDataRef rtf)
 {
-    return unavailable<ZKDataRef>();
+    ZKRef<ZKStringRef> text = bytesAsText(rtf);
+    return text ? pickleOrNull(ZKRtfToParagraphs(text)) : nullptr;
 }
 
-ZKRef<ZKStringRef> ZKStyledTextPickleToText(ZKDataRef)
+ZKRef<ZKStringRef> ZKStyledTextPickleToText(ZKDataRef pickle)
 {
-    return unavailable<ZKStringRef>();
+    const ZKParagraphList paragraphs = ZKStyledTextUnpickle(pickle);
+    return paragraphs.empty() ? nullptr : ZKExportTextWithListLabels(paragraphs);
 }
 
-ZKRef<ZKArrayRef> ZKStyledTextPickleToArray(ZKDataRef)
+ZKRef<ZKArrayRef> ZKStyledTextPickleToArray(ZKDataRef pickle)
 {
-    return unavailable<ZKArrayRef>();
+    const ZKParagraphList paragraphs = ZKStyledTextUnpickle(pickle);
+    return paragraphs.empty() ? nullptr : ZKExportStyledArray(paragraphs);
 }
 
 ZKRef<ZKDataRef> ZKStyledTextPickleToHTML(ZKDataRef)
 {
-    return unavailable<ZKDataRef>();
+    ZKUnavailable("HTML text");
+    return nullptr;
 }
 
-ZKRef<ZKDataRef> ZKStyledTextPickleToRTF(ZKDataRef)
+ZKRef<ZKDataRef> ZKStyledTextPickleToRTF(ZKDataRef pickle)
 {
-    return unavailable<ZKDataRef>();
+    const ZKParagraphList paragraphs = ZKStyledTextUnpickle(pickle);
+    if (paragraphs.empty())
+        return nullptr;
+    ZKRef<ZKStringRef> rtf = ZKExportRtfText(paragraphs);
+    ZKRef<ZKDataRef> data;
+    if (!rtf || !ZKStringEncode(rtf, kZKStringEncodingNative, data.out()))
+        return nullptr;
+    return data;
 }

@@ -1,6 +1,8 @@
 // A paragraph's own attributes, what it inherits from its host, and its selection.
 #include "text/paragraph.h"
 
+#include "object/object_visitor.h"
+
 #include "text/layout/paragraph_layout.h"
 
 #include <algorithm>
@@ -150,4 +152,14 @@ int32_t ZKParagraph::swapAnchor()
         return m_focus;
     std::swap(m_anchor, m_focus);
     return m_anchor;
+}
+
+bool ZKParagraph::visit(ZKVisitOptions options, ZKObjectVisitor& visitor)
+{
+    if (!options.postOrder && !visitor.onParagraph(*this))
+        return false;
+    for (ZKBlock& block : m_blocks)
+        if (!visitor.onBlock(block))
+            return false;
+    return !options.postOrder || visitor.onParagraph(*this);
 }

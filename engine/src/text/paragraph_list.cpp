@@ -1,6 +1,8 @@
 // The paragraphs of a text: ownership, order, positions by number and index, and the joined text.
 #include "text/paragraph_list.h"
 
+#include "object/object_visitor.h"
+
 #include "foundation/string.h"
 
 #include <algorithm>
@@ -385,4 +387,12 @@ int32_t ZKParagraphList::moveByChars(int32_t index, int32_t count) const
         }
     }
     return start + position.index;
+}
+
+bool ZKParagraphList::visit(ZKVisitOptions options, ZKObjectVisitor& visitor) const
+{
+    for (ZKParagraph& paragraph : *this)
+        if (!paragraph.visit(options, visitor))
+            return false;
+    return true;
 }
