@@ -19,8 +19,12 @@
 #include "support/error_list.h"
 #include "support/names.h"
 #include "support/result.h"
+#include "system/system_globals.h"
 
 namespace {
+
+// The status of a run without a user interface that ended after an uncaught script error.
+constexpr int32_t kScriptErrorExitStatus = 1;
 
 // A name that is no stack file was only an argument.
 void openCommandLineStacks()
@@ -44,10 +48,21 @@ int32_t startUp(std::span<const ZKStringRef> arguments, std::span<const ZKString
     return 0;
 }
 
+bool hasNothingToWaitFor()
+{
+    return gZKStacks.iconicCount == 0 && !gZKDisplay->hasPendingMessages() && gZKSockets.empty();
+}
+
 bool hasNothingLeftToDo()
 {
-    return gZKStacks.iconicCount == 0 && !gZKDisplay->hasPendingMessages() && gZKOpenStacks.isEmpty() &&
-           gZKSockets.empty();
+    return hasNothingToWaitFor() && gZKOpenStacks.isEmpty();
+}
+
+// Without a user interface nobody can act on an open stack. Once a script error has been printed and nothing else
+// can bring a message, the run would wait for ever: it ends instead, and says that it failed.
+bool endsAfterScriptError()
+{
+    return gZKSystem.noUserInterface && gZKRunLoop.reportedScriptError && hasNothingToWaitFor();
 }
 
 void tidyUpAfterEvent()
@@ -87,7 +102,9 @@ bool ZKHandleApplicationRun()
 
     // Start-up, or the last event, may have ended with an "exit to top" or left messages locked.
     ZKResetTransientState(false);
-    if (hasNothingLeftToDo()) {
+    if (endsAfterScriptError() && gZKRunLoop.exitCode == 0)
+        gZKRunLoop.exitCode = kScriptErrorExitStatus;
+    if (hasNothingLeftToDo() || endsAfterScriptError()) {
         ZKEngineSendToDefaultCard(kZKNameShutDown);
         gZKRunLoop.quit = true;
         return false;

@@ -97,3 +97,11 @@ void ZKErrorList::getFirstLocation(uint16_t& line, uint16_t& column) const
     line = m_firstLine;
     column = m_firstColumn;
 }
+
+void ZKErrorList::noteFirstLocation(uint16_t line, uint16_t column)
+{
+    if (m_firstLine != 0 || line == 0)
+        return;
+    m_firstLine = line;
+    m_firstColumn = column;
+}

@@ -31,6 +31,7 @@ bool ZKExecutionContext::fail()
 void ZKExecutionContext::throwText(ZKStringRef text)
 {
     gZKExecErrors.setText(text, true);
+    gZKExecErrors.noteFirstLocation(line(), column());
     m_status = ZKExecStatus::Error;
 }
 

@@ -712,3 +712,7 @@ bool ZKObjectNameMatches(ZKNameRef name, ZKObjectType type, ZKNameRef reference)
 
 // Copies the system's colours into the engine's drawing colours.
 void ZKObjectUpdateDisplayMetrics();
+
+// A run without a user interface says on standard error where a script failed to parse, and so remembers that it
+// has reported a script error.
+void ZKObjectPrintParseError(uint16_t line, uint16_t column);

@@ -92,6 +92,7 @@ ZKExecStatus deliver(ZKObject& object, ZKNameRef name, ZKParameter* parameters)
     gZKExecErrors.getFirstLocation(line, column);
     std::fprintf(stderr, "%s: Script execution error at line %d, column %d\n",
                  ZKStringToStdUTF8(gZKSystem.programPath.getOr(kZKEmptyString)).c_str(), line, column);
+    gZKRunLoop.reportedScriptError = true;
     if (!keepForSender)
         gZKExecErrors.clear();
 }

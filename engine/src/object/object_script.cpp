@@ -14,8 +14,11 @@
 #include "runloop/runloop_globals.h"
 #include "support/error_list.h"
 #include "support/names.h"
+#include "support/text_bridge.h"
+#include "system/system_globals.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -120,9 +123,23 @@ void ZKObject::noteHandledMessages()
 
 void ZKObject::reportParseFailure()
 {
+    uint16_t line = 0, column = 0;
+    gZKParseErrors.getFirstLocation(line, column);
     gZKParseErrors.addWithValue(ZKParseError::ObjectName, 0, 0, formatName(ZKNameForm::LongId));
-    sendMessageWithArgument(kZKNameScriptParsingError, gZKParseErrors.text());
+    ZKExecStatus status = sendMessageWithArgument(kZKNameScriptParsingError, gZKParseErrors.text());
     gZKParseErrors.clear();
+
+    // Without a user interface nothing would show an unheard report, so it goes to standard error as a start-up
+    // script's does.
+    if (gZKSystem.noUserInterface && ZKMessageGoesOn(status))
+        ZKObjectPrintParseError(line, column);
+}
+
+void ZKObjectPrintParseError(uint16_t line, uint16_t column)
+{
+    std::fprintf(stderr, "%s: Script parsing error at line %d, column %d\n",
+                 ZKStringToStdUTF8(gZKSystem.programPath.getOr(kZKEmptyString)).c_str(), line, column);
+    gZKRunLoop.reportedScriptError = true;
 }
 
 ZKHandler* ZKObject::findHandler(ZKHandlerKind kind, ZKNameRef name)

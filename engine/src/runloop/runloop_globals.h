@@ -20,6 +20,9 @@ struct ZKRunLoopGlobals {
     bool quit = false;
     int32_t exitCode = 0;
 
+    // Set when a run without a user interface has printed an uncaught script or parse error.
+    bool reportedScriptError = false;
+
     bool allowInterrupts = true;
 
     // The abort key was pressed while interrupts were not allowed: the interrupt function.

@@ -227,6 +227,16 @@ void ZKStack::initialiseNew(ZKStringRef script)
     setScript(context, script);
     m_isScriptOnly = true;
     ensureCard();
+
+    // The failure is not reported again when messages come, and without a user interface nothing else shows it. The
+    // setter has put the errors into the result, so the script is parsed again for their place.
+    if (gZKSystem.noUserInterface && handles(ZKHandledMessage::ParseFailed)) {
+        parseScript(false, true);
+        uint16_t line = 0, column = 0;
+        gZKParseErrors.getFirstLocation(line, column);
+        gZKParseErrors.clear();
+        ZKObjectPrintParseError(line, column);
+    }
 }
 
 ZKCard* ZKStack::ensureCard()
@@ -366,7 +376,7 @@ bool ZKStack::setScriptChecked(ZKStringRef script)
     if (!parseScript(false, true)) {
         uint16_t line = 0, column = 0;
         gZKParseErrors.getFirstLocation(line, column);
-        std::fprintf(stderr, "%s: Script parsing error at line %d, column %d\n", command.c_str(), line, column);
+        ZKObjectPrintParseError(line, column);
         return false;
     }
     std::vector<ZKRef<ZKStringRef>> handlers;

@@ -51,6 +51,8 @@ public:
 
     // Of the first error that had a line.
     void getFirstLocation(uint16_t& line, uint16_t& column) const;
+    // Gives a list that has no first location this one: a thrown text has no line of its own to carry it.
+    void noteFirstLocation(uint16_t line, uint16_t column);
 
 private:
     void addLine(Code code, uint16_t line, uint16_t column, ZKStringRef hint);
