@@ -53,7 +53,8 @@ ZKParagraph::~ZKParagraph() = default;
 
 ZKParagraph* ZKParagraph::fromNode(ZKParagraphNode* node) const
 {
-    if (node == nullptr || node->isHead())
+    // A paragraph in no list is a chain of its own.
+    if (node == nullptr || node == this || node->isHead())
         return nullptr;
     return static_cast<ZKParagraph*>(node);
 }

@@ -87,6 +87,12 @@ void expectNumbers(const std::vector<Item>& items)
 
 TEST(ListCounter, NumbersItemsOfOneListAndDepth)
 {
+    ZKParagraph alone;
+    alone.changeAttrs([](ZKParagraphStyle& attrs) { attrs.setListStyle(ZKListStyle::Decimal); });
+    EXPECT_EQ(alone.next(), nullptr);
+    EXPECT_EQ(alone.previous(), nullptr);
+    EXPECT_EQ(ZKListCounter().computeListNumber(alone), 1u) << "a paragraph in no list is its own list";
+
     using enum ZKListStyle;
     // A deeper item does not interrupt the count.
     expectNumbers({{Decimal, 1, {}, 1}, {Decimal, 1, {}, 2}, {Decimal, 2, {}, 1}, {Decimal, 1, {}, 3}});
