@@ -9,6 +9,7 @@
 #include "foundation/string.h"
 #include "foundation/type_info.h"
 #include "script/vm/interpreter.h"
+#include "script/vm/module_checks.h"
 #include "script/vm/runtime_errors.h"
 
 #include <dlfcn.h>
@@ -133,8 +134,7 @@ bool bindC(ZKScriptModule* module, ZKScriptDefinition* definition, const Binding
     if (!ZKStringConvertToCString(binding.function, symbol.out()))
         return false;
     void* function = dlsym(library, symbol.get());
-    // Without leave to run outside code, a module reaches only the program's own exported functions.
-    if (function && !trusted && !isInProgram(function))
+    if (function && !ZKScriptMayReachFunction(*module, function))
         function = nullptr;
     definition->function = function;
     return true;
@@ -541,6 +541,11 @@ void ZKScriptSetLoadLibraryCallback(ZKScriptLoadLibraryCallback callback)
 bool ZKScriptLoadLibrary(ZKScriptModule* module, ZKStringRef name, ZKStringRef& path)
 {
     return foreign().loadLibrary && foreign().loadLibrary(module, name, path);
+}
+
+bool ZKScriptMayReachFunction(const ZKScriptModule& module, void* function)
+{
+    return foreign().externalCodeAllowed || module.trusted || isInProgram(function);
 }
 
 ZKScriptModule* ZKScriptGetCurrentModule()

@@ -175,7 +175,9 @@ bool makeForeignType(const ZKScriptModule& module, const ZKScriptType& type, ZKT
     ZKBlockPtr<char> symbol;
     if (!ZKStringConvertToCString(type.binding, symbol.out()))
         return false;
-    auto function = reinterpret_cast<TypeFunction>(dlsym(RTLD_DEFAULT, symbol.get()));
+    // The function is called as found, so a module that may not reach it cannot name it either.
+    void* address = dlsym(RTLD_DEFAULT, symbol.get());
+    auto function = ZKScriptMayReachFunction(module, address) ? reinterpret_cast<TypeFunction>(address) : nullptr;
     const ZKTypeInfoRef found = function ? function() : nullptr;
     if (!found)
         return ZKErrorThrowGenericWithMessage(ZKSTR("%{name} not usable - unable to resolve foreign type '%{type}'"),

@@ -10,3 +10,7 @@ inline constexpr uint32_t kZKScriptMaxRegisters = 1u << 16;
 /// types before it. Raises the malformed-bytecode error.
 bool ZKScriptCheckModuleStructure(const ZKScriptModule& module);
 bool ZKScriptThrowMalformed(const ZKScriptModule& module);
+
+/// Whether the module may reach the function at the address: a module carried in the program, or any module when
+/// outside code is allowed, reaches every function; others reach only the program's own.
+bool ZKScriptMayReachFunction(const ZKScriptModule& module, void* function);

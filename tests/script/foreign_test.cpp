@@ -19,6 +19,11 @@ ZK_EXPORT ZKNumberRef ZKScriptTestFailWithResult()
     return number;
 }
 
+ZK_EXPORT ZKTypeInfoRef ZKScriptTestTypeInfo()
+{
+    return kZKNumberTypeInfo;
+}
+
 namespace {
 
 /// A library with one foreign handler of the binding, answering an int, and a handler that calls it.
@@ -95,6 +100,27 @@ TEST(Foreign, AnErrorRaisedInsideFailsTheCall)
 {
     ModulePtr module = callerOf("ZKScriptTestFailWithResult", "number");
     EXPECT_EQ(run(module.get()), "error: failed inside");
+}
+
+/// Whether a module whose only type is a foreign type of the binding can be made usable, or the error.
+std::string foreignTypeOutcome(const char* binding)
+{
+    ZKScriptAssembler module(ZKScriptModuleKind::Module, "com.example.foreigntype");
+    module.foreignType(binding);
+    ModulePtr loaded = load(finish(module));
+    if (!loaded || !ZKScriptEnsureModuleIsUsable(loaded.get()))
+        return "error: " + takeError();
+    return "usable";
+}
+
+TEST(Foreign, SecureModeKeepsForeignTypesToTheProgram)
+{
+    // The type function is called as found, so one outside the program is not even looked at.
+    ZKScriptSetExternalCodeAllowed(false);
+    EXPECT_EQ(foreignTypeOutcome("ZKScriptTestTypeInfo"), "usable");
+    EXPECT_EQ(foreignTypeOutcome("getpid"),
+              "error: com.example.foreigntype not usable - unable to resolve foreign type 'getpid'");
+    ZKScriptSetExternalCodeAllowed(true);
 }
 
 TEST(Foreign, SecureModeKeepsModulesToTheProgram)
