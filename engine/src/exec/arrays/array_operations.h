@@ -28,3 +28,9 @@ void ZKArraysExecUnion(ZKExecutionContext& context, ZKValueRef left, ZKValueRef 
 void ZKArraysExecUnionRecursive(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, ZKValueRef& result);
 void ZKArraysExecIntersect(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, ZKValueRef& result);
 void ZKArraysExecIntersectRecursive(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, ZKValueRef& result);
+
+// The current encoding, or with a stack-file version below 7.0 the flat legacy record of the elements that are not
+// arrays.
+void ZKArraysEvalArrayEncode(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef version, ZKDataRef& result);
+// Damaged or short data fails, and makes nothing.
+void ZKArraysEvalArrayDecode(ZKExecutionContext& context, ZKDataRef data, ZKArrayRef& result);

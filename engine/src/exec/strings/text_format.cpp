@@ -13,6 +13,8 @@ namespace {
 constexpr ZKUniChar kLastNativeUnit = 0xFF;
 constexpr uint32_t kOctalDigits = 3;
 constexpr uint32_t kOctalBase = 8;
+// Wider fields or longer precisions than this are refused rather than padded out of memory.
+constexpr int32_t kLargestWidth = 1 << 20;
 
 std::optional<uint32_t> hexValue(ZKUniChar unit)
 {
@@ -134,12 +136,23 @@ private:
             ++m_at;
             if (!fromArgument || !nextInteger(number))
                 return false;
+        } else {
+            readDigits(number);
         }
-        while (m_at < m_format.size() && isDigit(m_format[m_at]))
-            number = number * 10 + (m_format[m_at++] - '0');
+        if (number < -kLargestWidth || number > kLargestWidth)
+            return mismatch();
         if (number != 0)
             specification += std::to_string(number);
         return true;
+    }
+
+    void readDigits(int32_t& number)
+    {
+        while (m_at < m_format.size() && isDigit(m_format[m_at])) {
+            number = number * 10 + (m_format[m_at++] - '0');
+            // Past the largest width the number only needs to stay too large.
+            number = std::min(number, kLargestWidth + 1);
+        }
     }
 
     bool appendDirective()
@@ -186,8 +199,6 @@ private:
 
     bool appendNumber(std::string& specification, ZKUniChar conversion, bool isShort)
     {
-        char buffer[512];
-        int written = 0;
         const std::u16string_view integers = u"cdiouxX";
         const std::u16string_view reals = u"eEfgG";
         if (integers.find(conversion) != std::u16string_view::npos) {
@@ -197,24 +208,30 @@ private:
             if (isShort)
                 value = int16_t(value);
             specification += conversion == 'i' ? 'd' : char(conversion);
-            written = std::snprintf(buffer, sizeof buffer, specification.c_str(), value);
-        } else if (reals.find(conversion) != std::u16string_view::npos) {
-            const ZKValueRef next = nextValue();
-            double value = 0;
-            if (!next)
-                return mismatch();
-            if (!m_context.convertToReal(next, value))
-                return mismatch(next);
-            specification += char(conversion);
-            written = std::snprintf(buffer, sizeof buffer, specification.c_str(), value);
-        } else {
-            return mismatch();
+            return appendPrinted(specification, value);
         }
-        if (written < 0)
+        if (reals.find(conversion) == std::u16string_view::npos)
             return mismatch();
-        const uint32_t length = std::min<uint32_t>(uint32_t(written), sizeof buffer - 1);
-        return m_context.check(
-            ZKStringAppendNativeChars(m_output, reinterpret_cast<const ZKNativeChar*>(buffer), length));
+        const ZKValueRef next = nextValue();
+        double value = 0;
+        if (!next)
+            return mismatch();
+        if (!m_context.convertToReal(next, value))
+            return mismatch(next);
+        specification += char(conversion);
+        return appendPrinted(specification, value);
+    }
+
+    template <typename Number>
+    bool appendPrinted(const std::string& specification, Number value)
+    {
+        const int needed = std::snprintf(nullptr, 0, specification.c_str(), value);
+        if (needed < 0)
+            return mismatch();
+        std::string printed(size_t(needed) + 1, '\0');
+        std::snprintf(printed.data(), printed.size(), specification.c_str(), value);
+        return m_context.check(ZKStringAppendNativeChars(
+            m_output, reinterpret_cast<const ZKNativeChar*>(printed.data()), uint32_t(needed)));
     }
 
     // A string shorter than the width is padded, on the right when the "-" flag asks for it. Without a width the

@@ -1,6 +1,7 @@
 // The one-argument functions of case, length, characters and codes, and of the text encodings.
 
 #include "exec/strings/string_functions.h"
+#include "exec/arrays/array_operations.h"
 #include "exec/filters/text_filters.h"
 #include "exec/strings/text_merge.h"
 #include "lang/factories.h"
@@ -52,6 +53,8 @@ void ZKRegisterStringFunctions(ZKSyntaxRegistry& registry)
         Unary<ZKStringsEvalByteToNum, "Strings.ByteToNum", PE::BytetonumBadParameter, EE::ByteToNumBadExpression>>(
         ByteToNum);
 
+    registry.function<Unary<ZKArraysEvalArrayDecode, "Arrays.ArrayDecode", PE::ArraydecodeBadParameter,
+                            EE::ArrayDecodeBadExpression>>(ArrayDecode);
     registry.function<Unary<ZKStringsEvalMerge, "Strings.Merge", PE::MergeBadSource, EE::MergeBadSource>>(Merge);
 
     registry.function<Unary<ZKFiltersEvalBase64Encode, "Filters.Base64Encode", PE::Base64EncodeBadParameter,

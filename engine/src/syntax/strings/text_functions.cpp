@@ -187,6 +187,29 @@ private:
     ZKExpressionPtr m_encoding;
 };
 
+// arrayEncode(array [, version])
+class ZKArrayEncodeFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool afterThe) override
+    {
+        return parseOneOrTwoArguments(point, m_array, m_version, afterThe) ||
+               point.fail(ZKParseError::ArrayencodeBadParameter);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        constexpr ZKExecError kError = ZKExecError::ArrayEncodeBadExpression;
+        ZKInvokeForResult(context, result, ZKArraysEvalArrayEncode, ZKArgument{m_array, kError},
+                          ZKArgument{m_version, kError});
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Arrays.ArrayEncode", {m_array, m_version}); }
+
+private:
+    ZKExpressionPtr m_array;
+    ZKExpressionPtr m_version;
+};
+
 } // namespace
 
 void ZKRegisterTextFunctions(ZKSyntaxRegistry& registry)
@@ -195,6 +218,7 @@ void ZKRegisterTextFunctions(ZKSyntaxRegistry& registry)
     registry.function<ZKKeysFunction>(Keys);
     registry.function<ZKReplaceTextFunction>(ReplaceText);
     registry.function<ZKFormatFunction>(Format);
+    registry.function<ZKArrayEncodeFunction>(ArrayEncode);
     registry.function<
         ZKTextEncodingFunction<ZKStringsEvalTextDecode, "Strings.TextDecode", ZKParseError::TextDecodeBadParameters,
                                ZKExecError::TextDecodeBadData, ZKExecError::TextDecodeBadTextEncoding>>(TextDecode);
