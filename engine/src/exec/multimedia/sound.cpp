@@ -20,3 +20,8 @@ void ZKMultimediaExecRecord(ZKExecutionContext& context, ZKStringRef)
 void ZKMultimediaExecPauseRecording(ZKExecutionContext&) {}
 
 void ZKMultimediaExecResumeRecording(ZKExecutionContext&) {}
+
+void ZKMultimediaExecPlay(ZKExecutionContext& context)
+{
+    ZKUnavailable(context, "playing sound and video");
+}

@@ -16,3 +16,10 @@ void ZKMultimediaExecRecord(ZKExecutionContext& context, ZKStringRef path);
 // These act only on a recorder that is running.
 void ZKMultimediaExecPauseRecording(ZKExecutionContext& context);
 void ZKMultimediaExecResumeRecording(ZKExecutionContext& context);
+
+// Playing audio and video clips and players, and preparing clips and images. The lookup form tells a clip given by
+// id from one given by name.
+enum class ZKPlayAction : uint8_t { Play = 0, StepBack = 2, StepForward = 3, Pause = 6, Resume = 8, Stop = 10 };
+enum class ZKPlayLookup : uint8_t { ById = 27, ByName = 28 };
+
+void ZKMultimediaExecPlay(ZKExecutionContext& context);
