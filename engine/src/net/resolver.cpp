@@ -7,9 +7,11 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <netdb.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <vector>
 
 namespace {
 
@@ -19,6 +21,22 @@ constexpr size_t kHostBufferSize = 256;
 struct AddressList {
     void operator()(addrinfo* list) const { freeaddrinfo(list); }
 };
+
+using Completion = std::function<void(bool cancelled)>;
+
+// Completions whose jobs ended after the notifications had shut down. What they hold belongs to the main thread, so
+// they are kept, and so still reachable, until the process ends.
+struct UnrunCompletions {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Completion>> completions;
+};
+[[clang::no_destroy]] UnrunCompletions unrun;
+
+void keepUntilExit(Completion* completion)
+{
+    std::lock_guard lock(unrun.mutex);
+    unrun.completions.emplace_back(completion);
+}
 
 // Shared by the lookup thread, which fills it, and the main thread, which reads it once the completion runs.
 struct HostLookup {
@@ -79,15 +97,17 @@ bool ZKRunJobInBackground(std::function<void()> work, std::function<void(bool ca
 {
     // What the completion holds belongs to the main thread, so this thread never destroys it: the main thread does once
     // it has run, and after shutdown, when it can no longer run, it is left to the end of the process.
-    auto* pending = new std::function<void(bool)>(std::move(completion));
+    auto* pending = new Completion(std::move(completion));
     auto job = [work = std::move(work), pending]() mutable {
         work();
-        ZKNotifyPush(
+        bool pushed = ZKNotifyPush(
             [pending](bool cancelled) {
-                std::unique_ptr<std::function<void(bool)>> owned(pending);
+                std::unique_ptr<Completion> owned(pending);
                 (*owned)(cancelled);
             },
             {.takesCancel = true});
+        if (!pushed)
+            keepUntilExit(pending);
     };
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) {
