@@ -1,0 +1,23 @@
+// hasMemory, heapSpace, stackSpace, isNumber and menus, kept for old scripts.
+
+#include "exec/legacy/legacy_functions.h"
+#include "lang/factories.h"
+#include "support/exec_errors.h"
+#include "support/parse_errors.h"
+#include "syntax/function.h"
+
+void ZKRegisterLegacyFunctions(ZKSyntaxRegistry& registry)
+{
+    using enum ZKFunctionCode;
+    using PE = ZKParseError;
+    using EE = ZKExecError;
+    registry.function<
+        ZKUnaryEvalFunction<ZKLegacyEvalHasMemory, "Legacy.HasMemory", PE::HasMemoryBadAmount, EE::HasMemoryBadAmount>>(
+        HasMemory);
+    registry.function<ZKNullaryEvalFunction<ZKLegacyEvalHeapSpace, "Legacy.HeapSpace">>(HeapSpace);
+    registry.function<ZKNullaryEvalFunction<ZKLegacyEvalStackSpace, "Legacy.StackSpace">>(StackSpace);
+    registry.function<
+        ZKUnaryEvalFunction<ZKLegacyEvalIsNumber, "Legacy.IsNumber", PE::IsNumberBadExpression, EE::IsNumberBadSource>>(
+        IsNumber);
+    registry.function<ZKNullaryEvalFunction<ZKLegacyEvalMenus, "Legacy.Menus">>(Menus);
+}
