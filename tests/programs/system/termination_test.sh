@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A termination signal asks the scripts first: "shutDownRequest" that passes lets the engine send "shutDown" and quit,
-# one that is handled keeps it running. Quitting with a child process open ends the child too.
+# one that is handled keeps it running. Quitting with a child process open ends the child too. The user signals
+# become "signal" messages.
 #
 #     termination_test.sh program
 set -u
@@ -104,6 +105,26 @@ if await ready; then
     status=$?
     [[ $(cat "$folder/output") == $'ready\nrefused\nallowed\ndown' ]] || fail "refused request: got $(cat "$folder/output")"
     ((status == 4)) || fail "refused request: expected status 4, got $status"
+fi
+
+cat >"$folder/user.kiv" <<'SCRIPT'
+script "User"
+on startUp
+   write "ready" & return to stdout
+   wait 20 seconds with messages
+end startUp
+on signal pNumber
+   write "signal " & pNumber & return to stdout
+   if pNumber is 2 then quit 0
+end signal
+SCRIPT
+
+start "$folder/user.kiv"
+if await ready; then
+    kill -USR1 "$engine"
+    await "signal 1" && kill -USR2 "$engine"
+    wait "$runner"
+    [[ $(cat "$folder/output") == $'ready\nsignal 1\nsignal 2' ]] || fail "user signals: got $(cat "$folder/output")"
 fi
 
 ((failures == 0))
