@@ -17,10 +17,10 @@ fail() {
 }
 
 # start SCRIPT: runs the stack in the background, its output in $folder/output; $engine is the program's process id
-# and $runner that of the timeout around it.
+# and $runner that of the timeout around it, which kills a program that refuses to quit.
 start() {
     : >"$folder/output"
-    timeout 30 "$program" -ui "$1" >"$folder/output" 2>&1 </dev/null &
+    timeout --kill-after=5 30 "$program" -ui "$1" >"$folder/output" 2>&1 </dev/null &
     runner=$!
     engine=
     for _ in $(seq 100); do
