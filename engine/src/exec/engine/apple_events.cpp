@@ -45,3 +45,8 @@ void ZKDebuggingExecBreakpoint(ZKExecutionContext& context, uint32_t line, uint3
 {
     ZKDebuggerBreakpoint(context, {static_cast<uint16_t>(line), static_cast<uint16_t>(column)});
 }
+
+void ZKScriptingEvalAlternateLanguages(ZKExecutionContext& context, ZKStringRef& result)
+{
+    context.check(ZKServicesGetAlternateLanguages(result));
+}

@@ -18,3 +18,6 @@ void ZKScriptingExecRequestFromProgram(ZKExecutionContext& context, ZKStringRef 
 
 // Stops in the debugger at the statement.
 void ZKDebuggingExecBreakpoint(ZKExecutionContext& context, uint32_t line, uint32_t column);
+
+// The other script languages that the system could run, one to a line: none here.
+void ZKScriptingEvalAlternateLanguages(ZKExecutionContext& context, ZKStringRef& result);

@@ -1,6 +1,7 @@
 // The system beep and the sound recorder. Neither has been built yet: there is no audio output or input here.
 #include "exec/multimedia/sound.h"
 
+#include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "support/unavailable.h"
 
@@ -24,4 +25,10 @@ void ZKMultimediaExecResumeRecording(ZKExecutionContext&) {}
 void ZKMultimediaExecPlay(ZKExecutionContext& context)
 {
     ZKUnavailable(context, "playing sound and video");
+}
+
+void ZKMultimediaEvalMCISendString(ZKExecutionContext& context, ZKStringRef, ZKStringRef& result)
+{
+    context.setTheResultToCString("not supported");
+    result = ZKRetain(kZKEmptyString).release();
 }

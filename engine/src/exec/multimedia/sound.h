@@ -23,3 +23,7 @@ enum class ZKPlayAction : uint8_t { Play = 0, StepBack = 2, StepForward = 3, Pau
 enum class ZKPlayLookup : uint8_t { ById = 27, ByName = 28 };
 
 void ZKMultimediaExecPlay(ZKExecutionContext& context);
+
+// The system's media control interface, which this platform does not have: empty, with "not supported" in the
+// result.
+void ZKMultimediaEvalMCISendString(ZKExecutionContext& context, ZKStringRef command, ZKStringRef& result);

@@ -7,6 +7,7 @@
 #include "lang/syntax_trace.h"
 #include "support/exec_errors.h"
 #include "support/unavailable.h"
+#include "syntax/function.h"
 
 namespace {
 
@@ -159,4 +160,6 @@ void ZKRegisterEventCommands(ZKSyntaxRegistry& registry)
     registry.command<ReplyStatement>(ZKCommandCode::Reply);
     registry.command<RequestStatement>(ZKCommandCode::Request);
     registry.command<BreakpointStatement>(ZKCommandCode::Breakpoint);
+    registry.function<ZKNullaryEvalFunction<ZKScriptingEvalAlternateLanguages, "Scripting.AlternateLanguages">>(
+        ZKFunctionCode::AlternateLanguages);
 }

@@ -1,4 +1,4 @@
-// beep [count] and record, of the system's sound.
+// beep [count], record, and mciSendString, of the system's sound.
 
 #include "exec/multimedia/sound.h"
 #include "lang/factories.h"
@@ -6,6 +6,8 @@
 #include "lang/syntax_trace.h"
 #include "support/error_list.h"
 #include "support/exec_errors.h"
+#include "support/parse_errors.h"
+#include "syntax/function.h"
 
 namespace {
 
@@ -77,4 +79,7 @@ void ZKRegisterSoundCommands(ZKSyntaxRegistry& registry)
 {
     registry.command<BeepStatement>(ZKCommandCode::Beep);
     registry.command<RecordStatement>(ZKCommandCode::Record);
+    registry.function<ZKUnaryEvalFunction<ZKMultimediaEvalMCISendString, "Multimedia.MCISendString",
+                                          ZKParseError::MCISendStringBadSource, ZKExecError::MCISendStringBadSource>>(
+        ZKFunctionCode::MciSendString);
 }
