@@ -51,7 +51,9 @@ bool ZKGlobalPropertyTable::store(ZKExecutionContext& context, ZKPropertyCode co
 {
     const ZKPropertyTarget target = targetFor(key);
     const ZKPropertyEntry* row = find({code, effective, target.key != nullptr});
-    if (!row || !row->setter)
+    if (!row)
         return context.fail(ZKExecError::ObjectNoObjectToSetProperty);
+    if (!row->setter)
+        return context.fail(ZKExecError::ObjectCantSetThisProperty);
     return ZKExecStoreProperty(context, *row, target, value);
 }
