@@ -3,7 +3,6 @@
 
 #include "foundation/data.h"
 #include "foundation/string.h"
-#include "support/unavailable.h"
 #include "text/formats/text_export.h"
 #include "text/formats/text_import.h"
 #include "text/styled_text.h"
@@ -38,10 +37,9 @@ ZKRef<ZKDataRef> ZKStyledTextPickleFromArray(ZKArrayRef array)
     return pickleOrNull(ZKStyledArrayToParagraphs(reinterpret_cast<ZKValueRef>(array)));
 }
 
-ZKRef<ZKDataRef> ZKStyledTextPickleFromHTML(ZKDataRef)
+ZKRef<ZKDataRef> ZKStyledTextPickleFromHTML(ZKDataRef html)
 {
-    ZKUnavailable("HTML text");
-    return nullptr;
+    return html ? pickleOrNull(ZKImportHtmlText(reinterpret_cast<ZKValueRef>(html))) : nullptr;
 }
 
 ZKRef<ZKDataRef> ZKStyledTextPickleFromRTF(ZKDataRef rtf)
@@ -62,10 +60,10 @@ ZKRef<ZKArrayRef> ZKStyledTextPickleToArray(ZKDataRef pickle)
     return paragraphs.empty() ? nullptr : ZKExportStyledArray(paragraphs);
 }
 
-ZKRef<ZKDataRef> ZKStyledTextPickleToHTML(ZKDataRef)
+ZKRef<ZKDataRef> ZKStyledTextPickleToHTML(ZKDataRef pickle)
 {
-    ZKUnavailable("HTML text");
-    return nullptr;
+    const ZKParagraphList paragraphs = ZKStyledTextUnpickle(pickle);
+    return paragraphs.empty() ? nullptr : ZKExportHtmlText(paragraphs);
 }
 
 ZKRef<ZKDataRef> ZKStyledTextPickleToRTF(ZKDataRef pickle)
