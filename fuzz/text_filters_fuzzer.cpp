@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the text functions that read outside data: the format string of format, gzip data,
-// Base64 and URL text, encoded text, the patterns of replaceText and encoded arrays. Each must answer or fail, never
+// Base64 and URL text, encoded text, the patterns of replaceText, encoded arrays, and
+// the formats and data of binaryEncode and binaryDecode. Each must answer or fail, never
 // fault or hang.
 #include "exec/arrays/array_operations.h"
+#include "exec/filters/binary_formats.h"
 #include "exec/filters/text_filters.h"
 #include "exec/strings/text_encodings.h"
 #include "exec/strings/text_format.h"
@@ -30,7 +32,18 @@ bool initialize()
     return true;
 }
 
-enum class Target : uint8_t { Format, Decompress, Base64, Url, TextDecode, ReplaceText, ArrayDecode, Count };
+enum class Target : uint8_t {
+    Format,
+    Decompress,
+    Base64,
+    Url,
+    TextDecode,
+    ReplaceText,
+    ArrayDecode,
+    BinaryDecode,
+    BinaryEncode,
+    Count
+};
 
 void formatWithSomeValues(ZKExecutionContext& context, ZKStringRef format)
 {
@@ -69,6 +82,17 @@ void run(ZKExecutionContext& context, Target target, ZKStringRef text, ZKDataRef
     case Target::ArrayDecode: {
         ZKRef<ZKArrayRef> array;
         ZKArraysEvalArrayDecode(context, data, array.inOut());
+        break;
+    }
+    case Target::BinaryDecode: {
+        std::vector<ZKRef<ZKValueRef>> slots(4);
+        int32_t decoded = 0;
+        ZKFiltersEvalBinaryDecode(context, text, data, slots, decoded);
+        break;
+    }
+    case Target::BinaryEncode: {
+        std::vector<ZKRef<ZKValueRef>> values(3, ZKRetain(reinterpret_cast<ZKValueRef>(text)));
+        ZKFiltersEvalBinaryEncode(context, text, values, bytes.inOut());
         break;
     }
     case Target::Count:

@@ -1,6 +1,7 @@
 // The functions of text and arrays whose syntax is their own: keys, replaceText and format.
 
 #include "exec/arrays/array_operations.h"
+#include "exec/filters/binary_formats.h"
 #include "exec/strings/text_encodings.h"
 #include "exec/strings/text_format.h"
 #include "exec/strings/text_match.h"
@@ -210,6 +211,131 @@ private:
     ZKExpressionPtr m_version;
 };
 
+// The format of binaryEncode and binaryDecode: their first parameter, as text.
+bool evalFormat(ZKExecutionContext& context, ZKParameter& parameter, ZKExecError error, ZKRef<ZKStringRef>& format)
+{
+    ZKExecValue value;
+    if (parameter.evalExecValue(context, value) && context.convert(value, format))
+        return true;
+    context.raiseError(error);
+    return false;
+}
+
+// binaryEncode(format [, value ...])
+class ZKBinaryEncodeFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool) override
+    {
+        return (parseParameterList(point, m_parameters) && m_parameters.size() >= 1) ||
+               failAtNode(ZKParseError::BinaryEncodeBadExpression);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKRef<ZKStringRef> format;
+        if (!evalFormat(context, *m_parameters.first(), ZKExecError::BinaryEncodeBadSource, format))
+            return;
+        std::vector<ZKRef<ZKValueRef>> values;
+        for (ZKParameter* parameter = m_parameters.first()->next(); parameter; parameter = parameter->next()) {
+            ZKRef<ZKValueRef> value;
+            if (!parameter->eval(context, value))
+                return context.raiseError(ZKExecError::BinaryEncodeNotEnoughParameters);
+            values.push_back(std::move(value));
+        }
+        ZKRef<ZKDataRef> data;
+        ZKFiltersEvalBinaryEncode(context, format, values, data.inOut());
+        if (!context.hasFailed())
+            result.set(std::move(data));
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        log.beginExpression();
+        for (ZKParameter* parameter = m_parameters.first(); parameter; parameter = parameter->next())
+            parameter->compileArgument(log);
+        log.pushList(m_parameters.size() - 1);
+        log.eval("Filters.BinaryEncode");
+        log.endExpression();
+    }
+
+private:
+    ZKParameterList m_parameters;
+};
+
+// binaryDecode(format, data [, variable ...]): the decoded values go into the variables, and the answer is how many.
+class ZKBinaryDecodeFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool) override
+    {
+        return (parseParameterList(point, m_parameters) && m_parameters.size() >= 1) ||
+               failAtNode(ZKParseError::BinaryDecodeBadExpression);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKRef<ZKStringRef> format;
+        if (!evalFormat(context, *m_parameters.first(), ZKExecError::BinaryDecodeBadSource, format))
+            return;
+        ZKParameter* dataParameter = m_parameters.first()->next();
+        ZKRef<ZKDataRef> data;
+        if (dataParameter) {
+            ZKExecValue value;
+            if (!dataParameter->evalExecValue(context, value) || !context.convert(value, data))
+                return context.raiseError(ZKExecError::BinaryDecodeNotEnoughParameters);
+        }
+        std::vector<ZKRef<ZKValueRef>> slots(dataParameter ? m_parameters.size() - 2 : 0);
+        int32_t decoded = 0;
+        ZKFiltersEvalBinaryDecode(context, format, data, slots, decoded);
+        if (context.hasFailed())
+            return;
+        result.set(std::max(decoded - store(context, dataParameter, slots, decoded), 0));
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        log.beginExpression();
+        m_parameters.first()->compileArgument(log);
+        ZKParameter* dataParameter = m_parameters.first()->next();
+        if (dataParameter)
+            dataParameter->compileArgument(log);
+        else
+            log.pushNil();
+        uint32_t outputs = 0;
+        for (ZKParameter* output = dataParameter ? dataParameter->next() : nullptr; output; output = output->next()) {
+            output->compileOut(log);
+            ++outputs;
+        }
+        log.pushList(outputs);
+        log.eval("Filters.BinaryDecode");
+        log.endExpression();
+    }
+
+private:
+    // Answers how many slots were left empty, which the answer does not count.
+    static int32_t store(ZKExecutionContext& context, ZKParameter* dataParameter,
+                         std::span<const ZKRef<ZKValueRef>> slots, int32_t decoded)
+    {
+        int32_t skipped = 0;
+        ZKParameter* parameter = dataParameter ? dataParameter->next() : nullptr;
+        for (size_t index = 0; parameter && index < slots.size() && int32_t(index) < decoded; ++index) {
+            if (!slots[index]) {
+                ++skipped;
+            } else {
+                ZKContainer container;
+                if (!parameter->evalContainer(context, container)) {
+                    context.raiseError(ZKExecError::BinaryDecodeDestinationNotVariable);
+                    return skipped;
+                }
+                container.set(context, slots[index]);
+            }
+            parameter = parameter->next();
+        }
+        return skipped;
+    }
+
+    ZKParameterList m_parameters;
+};
+
 } // namespace
 
 void ZKRegisterTextFunctions(ZKSyntaxRegistry& registry)
@@ -219,6 +345,8 @@ void ZKRegisterTextFunctions(ZKSyntaxRegistry& registry)
     registry.function<ZKReplaceTextFunction>(ReplaceText);
     registry.function<ZKFormatFunction>(Format);
     registry.function<ZKArrayEncodeFunction>(ArrayEncode);
+    registry.function<ZKBinaryEncodeFunction>(BinaryEncode);
+    registry.function<ZKBinaryDecodeFunction>(BinaryDecode);
     registry.function<
         ZKTextEncodingFunction<ZKStringsEvalTextDecode, "Strings.TextDecode", ZKParseError::TextDecodeBadParameters,
                                ZKExecError::TextDecodeBadData, ZKExecError::TextDecodeBadTextEncoding>>(TextDecode);
