@@ -215,3 +215,27 @@ TEST(HtmlText, HostileInputEnds)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HtmlText, EffectiveExportReadsBackToItself)
+{
+    const std::string html = write(sampleText(), true);
+    EXPECT_NE(html.find("<sub shift=\"0\">"), std::string::npos) << html;
+    EXPECT_NE(html.find(" align=\"left\""), std::string::npos) << html;
+    EXPECT_EQ(write(read(html), true), html);
+}
+
+TEST(HtmlText, BreaksAndHeadings)
+{
+    const ZKParagraphList paragraphs = read("<ul><li>a<br>b</li></ul><h5>head</h5>tail");
+    ASSERT_EQ(paragraphs.size(), 4u);
+    EXPECT_EQ(paragraphs.at(1)->attrs().listStyle, ZKListStyle::Skip);
+    const ZKCharacterStyle& heading = paragraphs.at(2)->findBlockAt(0).style();
+    EXPECT_EQ(heading.textSize, 12);
+    EXPECT_EQ(ZKTextStyleGetWeight(*heading.textStyle), ZKTextWeight::Bold);
+    EXPECT_TRUE(*heading.textStyle & kZKTextStyleItalic);
+    EXPECT_TRUE(paragraphs.at(3)->findBlockAt(0).style().isEmpty());
+}
+
+} // namespace
