@@ -1,3 +1,4 @@
+#include "desktop/styled_text_pickles.h"
 #include "foundation/data.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
@@ -236,6 +237,23 @@ TEST(HtmlText, BreaksAndHeadings)
     EXPECT_EQ(ZKTextStyleGetWeight(*heading.textStyle), ZKTextWeight::Bold);
     EXPECT_TRUE(*heading.textStyle & kZKTextStyleItalic);
     EXPECT_TRUE(paragraphs.at(3)->findBlockAt(0).style().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(HtmlText, ClipboardPicklesConvertBothWays)
+{
+    initializeNames();
+    const std::string html = "<p align=\"center\"><b>bold</b> &eacute;</p>";
+    ZKRef<ZKDataRef> data;
+    ASSERT_TRUE(ZKDataCreateWithBytes(html.data(), static_cast<uint32_t>(html.size()), data.out()));
+    ZKRef<ZKDataRef> pickle = ZKStyledTextPickleFromHTML(data);
+    ASSERT_TRUE(pickle);
+    ZKRef<ZKDataRef> back = ZKStyledTextPickleToHTML(pickle);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(ZKDataGetChars(back), html);
 }
 
 } // namespace
