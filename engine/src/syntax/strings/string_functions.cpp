@@ -2,6 +2,7 @@
 
 #include "exec/strings/string_functions.h"
 #include "exec/arrays/array_operations.h"
+#include "exec/filters/charset_filters.h"
 #include "exec/filters/text_filters.h"
 #include "exec/strings/text_merge.h"
 #include "lang/factories.h"
@@ -57,6 +58,12 @@ void ZKRegisterStringFunctions(ZKSyntaxRegistry& registry)
                             EE::ArrayDecodeBadExpression>>(ArrayDecode);
     registry.function<Unary<ZKStringsEvalMerge, "Strings.Merge", PE::MergeBadSource, EE::MergeBadSource>>(Merge);
 
+    registry.function<
+        Unary<ZKFiltersEvalIsoToMac, "Filters.IsoToMac", PE::IsoToMacBadSource, EE::IsoToMacErrorSourceExpression>>(
+        IsoToMac);
+    registry.function<
+        Unary<ZKFiltersEvalMacToIso, "Filters.MacToIso", PE::MacToIsoBadSource, EE::MacToIsoErrorSourceExpression>>(
+        MacToIso);
     registry.function<Unary<ZKFiltersEvalBase64Encode, "Filters.Base64Encode", PE::Base64EncodeBadParameter,
                             EE::Base64EncodeBadSource>>(Base64Encode);
     registry.function<Unary<ZKFiltersEvalBase64Decode, "Filters.Base64Decode", PE::Base64DecodeBadParameter,
