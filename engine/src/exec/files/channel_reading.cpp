@@ -582,13 +582,9 @@ void ZKFilesExecReadFromProcessFor(ZKExecutionContext& context, ZKNameRef name, 
 void ZKFilesExecReadFromProcessUntil(ZKExecutionContext& context, ZKNameRef name, ZKStringRef terminator,
                                      ZKFunctionCode timeUnit, double timeout)
 {
-    // A binary process has no end to read to: it gives what it has written so far.
-    const std::shared_ptr<ZKProcessRecord> process = ZKProcessRegistryFind(name);
-    const bool isBinary = process && process->encoding == ZKFileEncoding::Binary;
-    const bool toTheEnd =
-        ZKStringGetLength(terminator) == 1 && ZKStringGetCharAtIndex(terminator, 0) == kEndOfTransmission;
-    readFromProcess(context, name, secondsOf(timeUnit, timeout),
-                    untilReader(isBinary && toTheEnd ? kZKEmptyString : terminator));
+    // To the end means until the child has closed its output and ended, in binary mode as in text mode: what it
+    // has written so far is often nothing yet.
+    readFromProcess(context, name, secondsOf(timeUnit, timeout), untilReader(terminator));
 }
 
 void ZKFilesExecReadFromStdinFor(ZKExecutionContext& context, uint32_t count, ZKReadUnit unit, ZKFunctionCode timeUnit,
