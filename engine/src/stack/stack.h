@@ -24,8 +24,7 @@ class ZKTileCache;
 struct ZKStackView;
 enum class ZKCompositorType : uint32_t;
 enum class ZKRecordTag : uint8_t;
-enum class ZKSortDirection : uint8_t;
-enum class ZKSortType : uint8_t;
+enum class ZKSortWord : uint16_t;
 
 enum class ZKStackFlag : uint32_t {
     Style = 7u, // Holds a ZKStackStyle.
@@ -338,8 +337,8 @@ public:
     void markCardsByFinding(ZKExecutionContext& context, ZKFindMode mode, ZKStringRef text, ZKChunk* field, bool mark);
     // A null condition holds for every card.
     void markCards(ZKExecutionContext& context, ZKExpression* condition, bool mark);
-    bool sortCards(ZKExecutionContext& context, ZKSortDirection direction, ZKSortType type, ZKExpression* key,
-                   bool markedOnly);
+    // The key is evaluated on each card, made current without messages; false without a key.
+    bool sortCards(ZKExecutionContext& context, bool ascending, ZKSortWord form, ZKExpression* key, bool markedOnly);
     static std::vector<ZKRef<ZKStringRef>> splitFindString(ZKStringRef text, ZKFindMode mode);
     bool findInCurrentCard(ZKExecutionContext& context, ZKFindMode mode, std::span<const ZKRef<ZKStringRef>> words,
                            ZKChunk* field, bool resume);
@@ -677,6 +676,7 @@ private:
     void noteControlsChanged();
     size_t indexOfCard(const ZKCard* card) const;
     ZKCard* cardAfter(const ZKCard* card) const;
+    void arrangeCards(const std::vector<ZKObjectHandle>& cards, const std::vector<uint32_t>& order);
     ZKCard* nthFilteredCard(uint32_t number);
     ZKCard* stepFromCurrentCard(bool forward);
     ZKGroup* findGroupByNumber(uint32_t number);

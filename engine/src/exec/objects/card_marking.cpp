@@ -27,3 +27,9 @@ void ZKInterfaceExecMarkAllCards(ZKExecutionContext& context, bool mark)
     if (gZKStacks.defaultStack)
         gZKStacks.defaultStack->markCards(context, nullptr, mark);
 }
+
+void ZKInterfaceExecSortCardsOfStack(ZKExecutionContext& context, ZKStack& stack, bool ascending, ZKSortWord form,
+                                     ZKExpression* key, bool markedOnly)
+{
+    stack.sortCards(context, ascending, form, key, markedOnly);
+}

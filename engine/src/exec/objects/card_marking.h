@@ -1,4 +1,5 @@
-// Marking the cards of the default stack, one by one, by a condition, by finding text or all at once.
+// Marking the cards of the default stack, one by one, by a condition, by finding text or all at once, and sorting the
+// cards of a stack.
 #pragma once
 
 #include "foundation/ref.h"
@@ -8,9 +9,15 @@ class ZKCard;
 class ZKChunk;
 class ZKExecutionContext;
 class ZKExpression;
+class ZKStack;
+enum class ZKSortWord : uint16_t;
 
 void ZKInterfaceExecMarkCard(ZKExecutionContext& context, ZKCard& card, bool mark);
 // The condition is evaluated with each card current in turn.
 void ZKInterfaceExecMarkCardsConditional(ZKExecutionContext& context, ZKExpression& condition, bool mark);
 void ZKInterfaceExecMarkFind(ZKExecutionContext& context, ZKFindMode mode, ZKStringRef text, ZKChunk* field, bool mark);
 void ZKInterfaceExecMarkAllCards(ZKExecutionContext& context, bool mark);
+
+// By the key evaluated on each card; only the marked cards take their keys when `markedOnly` is set.
+void ZKInterfaceExecSortCardsOfStack(ZKExecutionContext& context, ZKStack& stack, bool ascending, ZKSortWord form,
+                                     ZKExpression* key, bool markedOnly);

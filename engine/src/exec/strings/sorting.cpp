@@ -1,5 +1,7 @@
 #include "exec/strings/sorting.h"
 
+#include "exec/date_time/date_conversion.h"
+
 #include "foundation/data.h"
 #include "foundation/memory.h"
 #include "foundation/string.h"
@@ -9,7 +11,6 @@
 #include "lang/script_state.h"
 #include "lang/variable.h"
 #include "support/error_list.h"
-#include "support/unavailable.h"
 
 #include <algorithm>
 #include <charconv>
@@ -77,147 +78,161 @@ double numericKey(const ZKExecutionContext& context, std::u16string_view text, Z
     return number;
 }
 
-struct Keys {
-    // Text and binary keys are runs of code units; international keys are collation bytes.
-    std::u16string units;
-    std::vector<ZKRange> ranges;
-    std::vector<double> numbers;
-    std::vector<std::string> bytes;
-};
+} // namespace
 
-class Sorter {
-public:
-    Sorter(ZKExecutionContext& context, ZKSortWord form, ZKExpression* key)
-        : m_context(context), m_form(form), m_key(key)
-    {}
+ZKSorter::ZKSorter(ZKExecutionContext& context, ZKSortWord form, ZKExpression* key)
+    : m_context(context), m_form(form), m_key(key)
+{}
 
-    bool makeKeys(ZKStringRef text, const std::u16string& units, const std::vector<ZKRange>& chunks, bool plain)
-    {
-        m_plain = plain && !m_key && m_form != ZKSortWord::International;
-        if (m_form == ZKSortWord::DateTime)
-            return ZKUnavailable(m_context, "sorting by date and time");
-        if (m_form == ZKSortWord::International && !m_context.check(makeCollator()))
+ZKSorter::~ZKSorter()
+{
+    if (m_collator)
+        ZKLocaleCollatorRelease(m_collator);
+}
+
+bool ZKSorter::makeKeys(ZKStringRef text, const std::u16string& units, const std::vector<ZKRange>& chunks, bool plain)
+{
+    m_plain = plain && !m_key && m_form != ZKSortWord::International && m_form != ZKSortWord::DateTime;
+    for (ZKRange chunk : chunks)
+        if (!addKey(text, units, chunk))
             return false;
-        for (ZKRange chunk : chunks)
-            if (!addKey(text, units, chunk))
-                return false;
+    return true;
+}
+
+std::vector<uint32_t> ZKSorter::order(bool ascending) const
+{
+    std::vector<uint32_t> indices(count());
+    std::iota(indices.begin(), indices.end(), 0u);
+    if (ascending)
+        std::ranges::stable_sort(indices, [this](uint32_t left, uint32_t right) { return less(left, right); });
+    else
+        std::ranges::stable_sort(indices, [this](uint32_t left, uint32_t right) { return less(right, left); });
+    return indices;
+}
+
+size_t ZKSorter::count() const
+{
+    return hasNumberKeys()                       ? m_keys.numbers.size()
+           : m_form == ZKSortWord::International ? m_keys.bytes.size()
+                                                 : m_keys.ranges.size();
+}
+
+bool ZKSorter::less(uint32_t left, uint32_t right) const
+{
+    if (!m_keys.isLast.empty() && m_keys.isLast[left] != m_keys.isLast[right])
+        return m_keys.isLast[right];
+    if (hasNumberKeys())
+        return m_keys.numbers[left] < m_keys.numbers[right];
+    if (m_form == ZKSortWord::International)
+        return m_keys.bytes[left] < m_keys.bytes[right];
+    const std::u16string_view units = m_keys.units;
+    const ZKRange a = m_keys.ranges[left];
+    const ZKRange b = m_keys.ranges[right];
+    return units.substr(a.offset, a.length) < units.substr(b.offset, b.length);
+}
+
+bool ZKSorter::makeCollator()
+{
+    return m_collator || ZKLocaleCollatorCreate(
+                             kZKDefaultLocale, ZKLocaleCollatorFlagsForOptions(m_context.compareOptions()), m_collator);
+}
+
+// The chunk itself, or what the key expression makes of it.
+bool ZKSorter::keyText(ZKStringRef text, ZKRange chunk, ZKRef<ZKStringRef>& result)
+{
+    if (!ZKStringCopySubstring(text, chunk, result.out()))
+        return m_context.fail();
+    if (!m_key)
         return true;
-    }
+    ZKScopedErrorLock quiet;
+    gZKScript.each->setValue(result.get());
+    ZKRef<ZKValueRef> value;
+    ZKRef<ZKStringRef> answer;
+    if (m_context.evalExprAsValue(m_key, ZKExecError::SortErrorSorting, value) &&
+        m_context.convertToString(value, answer))
+        result = std::move(answer);
+    m_context.clearFailure();
+    return true;
+}
 
-    ~Sorter()
-    {
-        if (m_collator)
-            ZKLocaleCollatorRelease(m_collator);
-    }
-
-    std::vector<uint32_t> order(bool ascending) const
-    {
-        std::vector<uint32_t> indices(count());
-        std::iota(indices.begin(), indices.end(), 0u);
-        if (ascending)
-            std::ranges::stable_sort(indices, [this](uint32_t left, uint32_t right) { return less(left, right); });
-        else
-            std::ranges::stable_sort(indices, [this](uint32_t left, uint32_t right) { return less(right, left); });
-        return indices;
-    }
-
-private:
-    size_t count() const
-    {
-        return m_form == ZKSortWord::Numeric         ? m_keys.numbers.size()
-               : m_form == ZKSortWord::International ? m_keys.bytes.size()
-                                                     : m_keys.ranges.size();
-    }
-
-    bool less(uint32_t left, uint32_t right) const
-    {
+bool ZKSorter::addKey(ZKStringRef text, const std::u16string& units, ZKRange chunk)
+{
+    if (m_plain) {
+        const std::u16string_view piece = std::u16string_view(units).substr(chunk.offset, chunk.length);
         if (m_form == ZKSortWord::Numeric)
-            return m_keys.numbers[left] < m_keys.numbers[right];
-        if (m_form == ZKSortWord::International)
-            return m_keys.bytes[left] < m_keys.bytes[right];
-        const std::u16string_view units = m_keys.units;
-        const ZKRange a = m_keys.ranges[left];
-        const ZKRange b = m_keys.ranges[right];
-        return units.substr(a.offset, a.length) < units.substr(b.offset, b.length);
-    }
-
-    bool makeCollator()
-    {
-        return ZKLocaleCollatorCreate(kZKDefaultLocale, ZKLocaleCollatorFlagsForOptions(m_context.compareOptions()),
-                                      m_collator);
-    }
-
-    // The chunk itself, or what the key expression makes of it.
-    bool keyText(ZKStringRef text, ZKRange chunk, ZKRef<ZKStringRef>& result)
-    {
-        if (!ZKStringCopySubstring(text, chunk, result.out()))
-            return m_context.fail();
-        if (!m_key)
-            return true;
-        ZKScopedErrorLock quiet;
-        gZKScript.each->setValue(result.get());
-        ZKRef<ZKValueRef> value;
-        ZKRef<ZKStringRef> answer;
-        if (m_context.evalExprAsValue(m_key, ZKExecError::SortErrorSorting, value) &&
-            m_context.convertToString(value, answer))
-            result = std::move(answer);
-        m_context.clearFailure();
+            m_keys.numbers.push_back(numericKey(m_context, piece, text, chunk));
+        else
+            appendUnits(piece);
         return true;
     }
+    ZKRef<ZKStringRef> key;
+    return keyText(text, chunk, key) && addKeyText(key);
+}
 
-    bool addKey(ZKStringRef text, const std::u16string& units, ZKRange chunk)
-    {
-        if (m_plain) {
-            const std::u16string_view piece = std::u16string_view(units).substr(chunk.offset, chunk.length);
-            if (m_form == ZKSortWord::Numeric)
-                m_keys.numbers.push_back(numericKey(m_context, piece, text, chunk));
-            else
-                appendUnits(piece);
-            return true;
-        }
-        ZKRef<ZKStringRef> key;
-        if (!keyText(text, chunk, key))
+bool ZKSorter::addKeyText(ZKStringRef key)
+{
+    if (!m_keys.isLast.empty())
+        m_keys.isLast.push_back(false);
+    const std::u16string keyUnits = ZKStringToStdUTF16(key);
+    if (m_form == ZKSortWord::Numeric) {
+        m_keys.numbers.push_back(numericKey(m_context, keyUnits, key, {0, uint32_t(keyUnits.size())}));
+    } else if (m_form == ZKSortWord::DateTime) {
+        m_keys.numbers.push_back(dateTimeKey(key));
+    } else if (m_form == ZKSortWord::International) {
+        if (!m_context.check(makeCollator()))
             return false;
-        const std::u16string keyUnits = ZKStringToStdUTF16(key);
-        if (m_form == ZKSortWord::Numeric) {
-            m_keys.numbers.push_back(numericKey(m_context, keyUnits, key, {0, uint32_t(keyUnits.size())}));
-        } else if (m_form == ZKSortWord::International) {
-            uint8_t* bytes = nullptr;
-            uint32_t size = 0;
-            std::string& sortKey = m_keys.bytes.emplace_back();
-            if (ZKLocaleCollatorGetSortKey(m_collator, keyUnits.data(), uint32_t(keyUnits.size()), bytes, size)) {
-                sortKey.assign(reinterpret_cast<const char*>(bytes), size);
-                ZKMemoryDeleteArray(bytes);
-            }
-        } else {
-            appendUnits(foldedKey(key, keyUnits));
+        uint8_t* bytes = nullptr;
+        uint32_t size = 0;
+        std::string& sortKey = m_keys.bytes.emplace_back();
+        if (ZKLocaleCollatorGetSortKey(m_collator, keyUnits.data(), uint32_t(keyUnits.size()), bytes, size)) {
+            sortKey.assign(reinterpret_cast<const char*>(bytes), size);
+            ZKMemoryDeleteArray(bytes);
         }
-        return true;
+    } else {
+        appendUnits(foldedKey(key, keyUnits));
     }
+    return true;
+}
 
-    std::u16string foldedKey(ZKStringRef key, const std::u16string& units) const
-    {
-        if (m_form != ZKSortWord::Text || m_context.compareOptions() == kZKStringOptionCompareExact)
-            return units;
-        ZKRef<ZKStringRef> folded;
-        if (!ZKStringMutableCopy(key, folded.out()) || !ZKStringFold(folded, m_context.compareOptions()))
-            return units;
-        return ZKStringToStdUTF16(folded);
-    }
+void ZKSorter::addLastKey()
+{
+    m_keys.isLast.resize(count());
+    if (hasNumberKeys())
+        m_keys.numbers.push_back(std::numeric_limits<double>::max());
+    else if (m_form == ZKSortWord::International)
+        m_keys.bytes.emplace_back();
+    else
+        appendUnits({});
+    m_keys.isLast.push_back(true);
+}
 
-    void appendUnits(std::u16string_view piece)
-    {
-        m_keys.ranges.push_back({uint32_t(m_keys.units.size()), uint32_t(piece.size())});
-        m_keys.units += piece;
-    }
+// Seconds since 1970 of the date and time the key names, in any form that convert reads.
+double ZKSorter::dateTimeKey(ZKStringRef key) const
+{
+    ZKDateParts date;
+    double seconds = 0;
+    const bool isDate = ZKDateParse(m_context, key, int32_t(ZKDateTimeKind::Undetermined), 0, date) &&
+                        ZKServicesDateToSeconds(date, seconds);
+    return isDate ? seconds : kNoNumber;
+}
 
-    ZKExecutionContext& m_context;
-    ZKSortWord m_form;
-    ZKExpression* m_key;
-    ZKCollatorRef m_collator = nullptr;
-    bool m_plain = false;
-    Keys m_keys;
-};
+std::u16string ZKSorter::foldedKey(ZKStringRef key, const std::u16string& units) const
+{
+    if (m_form != ZKSortWord::Text || m_context.compareOptions() == kZKStringOptionCompareExact)
+        return units;
+    ZKRef<ZKStringRef> folded;
+    if (!ZKStringMutableCopy(key, folded.out()) || !ZKStringFold(folded, m_context.compareOptions()))
+        return units;
+    return ZKStringToStdUTF16(folded);
+}
+
+void ZKSorter::appendUnits(std::u16string_view piece)
+{
+    m_keys.ranges.push_back({uint32_t(m_keys.units.size()), uint32_t(piece.size())});
+    m_keys.units += piece;
+}
+
+namespace {
 
 // The text whose code units the plain keys are cut from: folded once, as a whole, when the options ignore case.
 bool keySource(ZKExecutionContext& context, ZKStringRef text, ZKSortWord form, ZKRef<ZKStringRef>& source)
@@ -248,7 +263,7 @@ void ZKInterfaceExecSortContainer(ZKExecutionContext& context, ZKStringRef text,
         chunksOf(sourceUnits, delimiterUnits, source, delimiter, kZKStringOptionCompareExact);
     const bool foldedApart = sourceChunks.size() != chunks.size();
 
-    Sorter sorter(context, form, key);
+    ZKSorter sorter(context, form, key);
     const bool plain = !foldedApart && !key;
     if (!(plain ? sorter.makeKeys(source, sourceUnits, sourceChunks, true)
                 : sorter.makeKeys(text, units, chunks, false)))

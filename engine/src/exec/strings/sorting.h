@@ -1,8 +1,13 @@
-// Ordering the lines or items of a text, stably, by one of five kinds of key.
+// Ordering the lines or items of a text, or any other run of elements, stably, by one of five kinds of key.
 #pragma once
 
 #include "foundation/base.h"
+#include "foundation/ref.h"
+#include "foundation/text/text_types.h"
 #include "lang/keywords.h"
+
+#include <string>
+#include <vector>
 
 class ZKExecutionContext;
 class ZKExpression;
@@ -11,3 +16,51 @@ class ZKExpression;
 // expression answers while "each" holds the chunk.
 void ZKInterfaceExecSortContainer(ZKExecutionContext& context, ZKStringRef text, bool byLines, bool ascending,
                                   ZKSortWord form, ZKExpression* key, ZKStringRef& result);
+
+// The keys of a sort, made once each in the order of the elements, and the order that they give.
+class ZKSorter {
+public:
+    // Without a key expression each key is the element itself.
+    ZKSorter(ZKExecutionContext& context, ZKSortWord form, ZKExpression* key = nullptr);
+    ~ZKSorter();
+    ZKSorter(const ZKSorter&) = delete;
+    ZKSorter& operator=(const ZKSorter&) = delete;
+
+    // A key for each chunk of the text. A plain sort takes the chunks' own code units as text keys.
+    bool makeKeys(ZKStringRef text, const std::u16string& units, const std::vector<ZKRange>& chunks, bool plain);
+    // Adds the key of one element, already made into text.
+    bool addKeyText(ZKStringRef key);
+    // A key greater than every other: such elements gather at the end of an ascending sort.
+    void addLastKey();
+
+    // The indices of the elements, stably sorted by their keys.
+    std::vector<uint32_t> order(bool ascending) const;
+
+private:
+    struct Keys {
+        // Text and binary keys are runs of code units; international keys are collation bytes.
+        std::u16string units;
+        std::vector<ZKRange> ranges;
+        std::vector<double> numbers;
+        std::vector<std::string> bytes;
+        // The indices of the keys added by addLastKey.
+        std::vector<bool> isLast;
+    };
+
+    bool hasNumberKeys() const { return m_form == ZKSortWord::Numeric || m_form == ZKSortWord::DateTime; }
+    size_t count() const;
+    bool less(uint32_t left, uint32_t right) const;
+    bool makeCollator();
+    bool keyText(ZKStringRef text, ZKRange chunk, ZKRef<ZKStringRef>& result);
+    bool addKey(ZKStringRef text, const std::u16string& units, ZKRange chunk);
+    double dateTimeKey(ZKStringRef key) const;
+    std::u16string foldedKey(ZKStringRef key, const std::u16string& units) const;
+    void appendUnits(std::u16string_view piece);
+
+    ZKExecutionContext& m_context;
+    ZKSortWord m_form;
+    ZKExpression* m_key;
+    ZKCollatorRef m_collator = nullptr;
+    bool m_plain = false;
+    Keys m_keys;
+};

@@ -1,6 +1,7 @@
 // sort, which orders the lines or items of a container (or the cards of a stack), and filter, which keeps or drops the
 // lines or items of a text that match a pattern.
 
+#include "exec/objects/card_marking.h"
 #include "exec/strings/sorting.h"
 #include "exec/strings/text_filter.h"
 #include "lang/chunk.h"
@@ -8,6 +9,8 @@
 #include "lang/script_point.h"
 #include "lang/statement.h"
 #include "lang/syntax_trace.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
 #include "support/error_list.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
@@ -47,7 +50,7 @@ public:
     void exec(ZKExecutionContext& context) override
     {
         if (isCards() || !m_target)
-            return (void)ZKUnavailable(context, "sorting cards");
+            return sortCards(context);
         if (!m_target->getRootVariableReference() && namesObject(context))
             return (void)ZKUnavailable(context, "sorting the lines of fields");
         ZKRef<ZKStringRef> text;
@@ -82,6 +85,32 @@ public:
     }
 
 private:
+    // The cards of the stack that the target names, or of the default stack; a control's lines instead.
+    void sortCards(ZKExecutionContext& context)
+    {
+        ZKObject* object = gZKStacks.defaultStack;
+        if (m_target) {
+            ZKObjectReference reference;
+            if (findObject(context, reference) && reference.object->isControl()) {
+                m_type = SortTarget::Lines;
+                return exec(context);
+            }
+            object = reference.object;
+        }
+        if (!isCards() || !object || !object->is(ZKObjectType::Stack))
+            return (void)context.raiseError(ZKExecError::SortErrorSorting);
+        ZKInterfaceExecSortCardsOfStack(context, *static_cast<ZKStack*>(object), m_ascending, m_form, m_key.get(),
+                                        m_type == SortTarget::MarkedCards);
+    }
+
+    bool findObject(ZKExecutionContext& context, ZKObjectReference& reference) const
+    {
+        ZKScopedErrorLock quiet;
+        const bool found = m_target->getObject(context, reference, false) && reference.object;
+        context.clearFailure();
+        return found;
+    }
+
     bool isCards() const { return m_type == SortTarget::Cards || m_type == SortTarget::MarkedCards; }
 
     bool takeWord(ZKScriptPoint& point, ZKSortWord word)
@@ -122,11 +151,8 @@ private:
     // Whether the target is a control or a stack, whose own sort is another operation.
     bool namesObject(ZKExecutionContext& context) const
     {
-        ZKScopedErrorLock quiet;
         ZKObjectReference object;
-        const bool found = m_target->getObject(context, object, false) && !m_target->hasTextTerms();
-        context.clearFailure();
-        return found;
+        return findObject(context, object) && !m_target->hasTextTerms();
     }
 
     ZKChunkPtr m_target;
