@@ -200,6 +200,15 @@ void ZKObject::scheduleDeletion(bool withOwner)
         ZKDeletionPoolEnqueue(this, m_birthPool);
 }
 
+bool ZKObject::isDoomed() const
+{
+    for (const ZKObject* object = this; object; object = object->m_owner) {
+        if (object->m_isDoomed)
+            return true;
+    }
+    return false;
+}
+
 void ZKObject::paste()
 {
     reportUnsupported("paste", m_name);

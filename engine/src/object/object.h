@@ -191,6 +191,8 @@ public:
     virtual bool performDelete();
     // Hands the object to a deletion pool, unless it is destroyed together with its owner.
     virtual void scheduleDeletion(bool withOwner = false);
+    // Its deletion, or that of one of its owners, has been scheduled: scripts no longer reach it.
+    bool isDoomed() const;
     virtual void paste();
     // Takes the step back and turns the record into the opposite step.
     virtual void undo(ZKUndoRecord& record);

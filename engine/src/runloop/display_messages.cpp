@@ -31,6 +31,10 @@ void deliver(const ZKPendingMessage& pending)
     for (const ZKRef<ZKValueRef>& argument : pending.arguments)
         parameters.append(argument);
 
+    // An object whose deletion is only scheduled is gone for scripts, and so are the messages sent to it.
+    if (pending.object->isDoomed())
+        return;
+
     ZKExecutionStateRecord state;
     ZKSaveExecutionState(state);
     ZKResetTransientState(false);

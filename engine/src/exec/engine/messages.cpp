@@ -184,8 +184,8 @@ void ZKEngineExecSendInTime(ZKExecutionContext& context, ZKStringRef text, ZKObj
     const ZKObjectPin pin(target);
     SplitMessage message = ZKEngineSplitMessage(context, text);
     const double fireTime = ZKServicesGetCurrentTime() + ZKSecondsFromTimeUnit(delay, unit);
-    if (!context.hasFailed() &&
-        !gZKDisplay->addMessageWithResult(target, message.name, fireTime, std::move(message.arguments)))
+    if (!context.hasFailed() && !gZKDisplay->addMessageWithResult(target, message.name, fireTime,
+                                                                  std::move(message.arguments), message.statement))
         context.raiseError(ZKExecError::SendTooManyPendingMessages, message.name);
 }
 

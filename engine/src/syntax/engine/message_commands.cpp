@@ -1,4 +1,4 @@
-// The commands send, call, dispatch and insert.
+// The commands send, call, dispatch, insert and remove.
 
 #include "exec/engine/messages.h"
 #include "lang/chunk.h"
@@ -9,7 +9,10 @@
 #include "lang/property_code.h"
 #include "lang/script_point.h"
 #include "object/deletion_pool.h"
+#include "object/object.h"
 #include "support/exec_errors.h"
+#include "support/parse_errors.h"
+#include "support/unavailable.h"
 
 namespace {
 
@@ -154,6 +157,76 @@ private:
     bool m_inFront = false;
 };
 
+// remove [the] script [of] object from front | back, remove all word from front | back, or remove group {from} card
+class ZKRemove final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint& point) override
+    {
+        point.skip(ZKKeywordKind::The);
+        if (point.skip(ZKPropertyCode::Script)) {
+            point.skip(ZKKeywordKind::Of);
+            m_form = Form::Script;
+            return parseChunk(point, m_object, ZKParseError::RemoveBadObject) && parseList(point);
+        }
+        if (point.skip("all")) {
+            m_form = Form::All;
+            point.nextToken();
+            return parseList(point);
+        }
+        if (!parseChunk(point, m_object, ZKParseError::RemoveBadObject))
+            return false;
+        while (point.skip(ZKPreposition::From)) {
+        }
+        return parseChunk(point, m_card, ZKParseError::RemoveBadObject);
+    }
+
+    void exec(ZKExecutionContext& context) override
+    {
+        if (m_form == Form::All)
+            return ZKEngineExecRemoveAllScriptsFrom(context, m_inFront);
+        ZKObjectReference object;
+        if (!m_object->getObject(context, ZKExecError::RemoveCantFindObject, object))
+            return;
+        if (m_form == Form::Script)
+            return ZKEngineExecRemoveScriptOfObjectFrom(context, *object.object, m_inFront);
+        if (!object.object->is(ZKObjectType::Group))
+            return context.raiseError(ZKExecError::RemoveObjectNotGroup);
+        ZKObjectReference card;
+        if (!m_card->getObject(context, ZKExecError::RemoveCantFindObject, card))
+            return;
+        if (!card.object->is(ZKObjectType::Card))
+            return context.raiseError(ZKExecError::RemoveObjectNotCard);
+        context.check(ZKUnavailable(context, "removing a group from a card"));
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        if (m_form == Form::All)
+            trace(log, "Engine.RemoveAllScriptsFrom", {m_inFront});
+        else if (m_form == Form::Script)
+            trace(log, "Engine.RemoveScriptOfObjectFrom", {m_object, m_inFront});
+        else
+            trace(log, "Interface.RemoveGroupFromCard", {m_object, m_card});
+    }
+
+private:
+    enum class Form : uint8_t { Group, Script, All };
+
+    // The list that the script or all form takes objects out of.
+    bool parseList(ZKScriptPoint& point)
+    {
+        if (!point.expect(ZKPreposition::From, ZKParseError::RemoveExpectedFrom))
+            return false;
+        m_inFront = point.skip(ZKInsertWord::Front);
+        return m_inFront || point.expect(ZKInsertWord::Back, ZKParseError::RemoveExpectedFrontOrBack);
+    }
+
+    ZKChunkPtr m_object;
+    ZKChunkPtr m_card;
+    Form m_form = Form::Group;
+    bool m_inFront = false;
+};
+
 } // namespace
 
 void ZKRegisterMessageCommands(ZKSyntaxRegistry& registry)
@@ -162,4 +235,5 @@ void ZKRegisterMessageCommands(ZKSyntaxRegistry& registry)
     registry.command<ZKSendBase, /* isSend */ false>(ZKCommandCode::Call);
     registry.command<ZKDispatchCommand>(ZKCommandCode::Dispatch);
     registry.command<ZKInsert>(ZKCommandCode::Insert);
+    registry.command<ZKRemove>(ZKCommandCode::Remove);
 }
