@@ -3,8 +3,12 @@
 #include "lang/global_properties.h"
 #include "lang/property_table.h"
 #include "net/network_globals.h"
+#include "support/text_bridge.h"
+#include "system/services.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 
 namespace {
 
@@ -25,12 +29,50 @@ void setSocketTimeout(double milliseconds)
     gZKNetwork.socketTimeout = std::max(milliseconds / kZKMillisecondsPerSecond, kShortestSocketTimeout);
 }
 
+// A proxy given without a port is reached on the web's.
+constexpr uint16_t kDefaultProxyPort = 80;
+
+void getFtpProxy(ZKStringRef& value)
+{
+    ZKStringRef host = gZKNetwork.ftpProxyHost;
+    std::string text;
+    if (host && !ZKStringIsEmpty(host))
+        text = std::string(ZKStringGetCString(host)) + ':' + std::to_string(gZKNetwork.ftpProxyPort);
+    value = ZKStringFromNative(text).release();
+}
+
+// "host:port", or a host alone. A port that is not a whole number from 0 to 65535 leaves the port as it was.
+void setFtpProxy(ZKStringRef value)
+{
+    std::string text = ZKStringGetCString(value);
+    size_t colon = text.find(':');
+    gZKNetwork.ftpProxyHost = ZKStringFromNative(std::string_view(text).substr(0, colon));
+    if (colon == std::string::npos) {
+        gZKNetwork.ftpProxyPort = kDefaultProxyPort;
+        return;
+    }
+    const char* first = text.data() + colon + 1;
+    const char* last = text.data() + text.size();
+    uint16_t port = 0;
+    auto [end, error] = std::from_chars(first, last, port);
+    if (first == last || (error == std::errc() && end == last))
+        gZKNetwork.ftpProxyPort = port;
+}
+
+void getNetworkInterfaces(ZKStringRef& value)
+{
+    if (!ZKServicesListNetworkAddresses(value))
+        value = ZKRetain(kZKEmptyString).release();
+}
+
 constexpr ZKPropertyEntry kRows[] = {
     setting<gZKNetwork, &Network::allowDatagramBroadcasts>(AllowDatagramBroadcasts),
     setting<gZKNetwork, &Network::httpProxy>(HttpProxy),
     setting<gZKNetwork, &Network::httpHeaders>(HttpHeaders),
     setting<gZKNetwork, &Network::defaultInterface>(DefaultNetworkInterface),
     readWrite<getSocketTimeout, setSocketTimeout>(SocketTimeoutInterval),
+    readWrite<getFtpProxy, setFtpProxy>(FtpProxy),
+    readOnly<getNetworkInterfaces>(NetworkInterfaces),
 };
 
 } // namespace
