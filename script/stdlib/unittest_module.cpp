@@ -250,6 +250,7 @@ const TestStatement kStatements[] = {
      0,
      "SKIP",
      1},
+    // "TODO" is the test protocol's own directive for a test that is expected to fail, not a note to ourselves.
     {"ZKUnitTestFails", "UnitTestFails", {"pCondition"}, 0, kEmpty, "TODO", kEmpty},
     {"ZKUnitTestFailsDescription", "UnitTestFailsDescription", {"pDescription", "pCondition"}, 1, 0, "TODO", kEmpty},
     {"ZKUnitTestFailsReason", "UnitTestFailsReason", {"pCondition", "pReason"}, 0, kEmpty, "TODO", 1},

@@ -136,7 +136,7 @@ public:
     bool addMessageWithResult(ZKObject* object, ZKNameRef message, double fireTime, ZKMessageArguments arguments,
                               ZKStringRef statement = nullptr);
 
-    // Queues a message for now.
+    // Queues a message that is due at once.
     void delayMessage(ZKObject* object, ZKNameRef message, ZKValueRef first = nullptr, ZKValueRef second = nullptr);
 
     // Queue an internal timer in place of the object's earlier ones of that name (and parameter). Timers have no id,

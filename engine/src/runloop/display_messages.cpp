@@ -165,7 +165,7 @@ bool ZKDisplayConnection::wait(double seconds, ZKWaitOptions options)
         if (gZKRunLoop.quit || (options.anyEvent && (ranMessage || ranNotification)))
             break;
 
-        // What signals and notifications did may have queued a message for now.
+        // What signals and notifications did may have queued a message that is due at once.
         wakeUp = std::min(wakeUp, m_messages->nextFireTime(options.dispatch));
         bool hasInput = ZKServicesPollDescriptor(-1, ranMessage ? 0 : wakeUp - ZKServicesGetCurrentTime());
         if (options.anyEvent && hasInput)

@@ -106,7 +106,8 @@ ZKIOStatus writeBlock(const BlockRecord& block, bool wide, const ZKTextFont& fon
         ZK_IO_TRY(writeBlockAttrs(block.style, flags, font, stream, version));
     }
     const uint32_t width = wide ? 2 : 1;
-    // A start beyond 16 bits is only a placeholder: readers take starts from the lengths before.
+    // A start beyond 16 bits is written cut to 16 bits, and readers ignore it: they take each start from the lengths
+    // before it.
     ZK_IO_TRY(ZKIOWriteUInt16(static_cast<uint16_t>(block.start * width), stream));
     return ZKIOWriteUInt16(static_cast<uint16_t>(block.length * width), stream);
 }

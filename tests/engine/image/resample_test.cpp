@@ -1,5 +1,6 @@
 #include "image/bitmap_transforms.h"
 #include "image/resample.h"
+#include "tests/engine/image/bitmap_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +18,6 @@ Samples resampleRow(const Samples& samples, int m)
     std::vector<double> a(samples.size()), b(samples.size());
     ZKImageResampleChannel(source.data(), int(source.size()), 4, target.data(), m, 4, 0, a.data(), b.data());
     return target;
-}
-
-ZKImageBitmapPtr bitmapOf(uint32_t width, const std::vector<uint32_t>& pixels)
-{
-    ZKImageBitmapPtr bitmap;
-    EXPECT_TRUE(ZKImageBitmapCreate(width, uint32_t(pixels.size() / width), bitmap));
-    for (size_t i = 0; i < pixels.size(); i++)
-        bitmap->row(uint32_t(i / width))[i % width] = pixels[i];
-    ZKImageBitmapCheckTransparency(*bitmap);
-    return bitmap;
-}
-
-std::vector<uint32_t> pixelsOf(const ZKImageBitmap& bitmap)
-{
-    std::vector<uint32_t> pixels;
-    for (uint32_t y = 0; y < bitmap.height; y++)
-        pixels.insert(pixels.end(), bitmap.row(y), bitmap.row(y) + bitmap.width);
-    return pixels;
 }
 
 TEST(ImageResample, TheSplineThroughTheSamples)

@@ -4,30 +4,13 @@
 #include "object/record_tag.h"
 #include "support/stack_io.h"
 #include "system/io_handle.h"
+#include "tests/engine/text/utf8_strings.h"
 #include "text/formats/text_import.h"
 #include "text/paragraph_list.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-ZKRef<ZKStringRef> string(const std::string& text)
-{
-    ZKRef<ZKStringRef> result;
-    EXPECT_TRUE(ZKStringCreateWithUTF8(text, result.out()));
-    return result;
-}
-
-std::string utf8(ZKStringRef text)
-{
-    char* bytes = nullptr;
-    uint32_t count = 0;
-    if (!text || !ZKStringConvertToUTF8(text, bytes, count))
-        return "(null)";
-    std::string result(bytes, count);
-    free(bytes);
-    return result;
-}
 
 const ZKTextFont kFieldFont = {ZKDefaultTextFont(), kZKDefaultTextSize, kZKTextStylePlain};
 

@@ -30,7 +30,7 @@ public:
     ZKReadStatus status() const { return m_status; }
     void setStatus(ZKReadStatus status) { m_status = status; }
     ZKFileEncoding encoding() const { return m_encoding; }
-    // Waiting stops when the input has run out for now.
+    // Without waiting, a read ends as soon as the input has nothing more at hand.
     void setWaits(bool waits) { m_waits = waits; }
 
     // False when nothing came; the status says why.

@@ -3,6 +3,7 @@
 #include "object/text_style.h"
 #include "support/names.h"
 #include "tests/engine/command.h"
+#include "tests/engine/text/utf8_strings.h"
 #include "tests/foundation/scratch_folder.h"
 #include "text/formats/text_export.h"
 #include "text/formats/text_import.h"
@@ -10,24 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-ZKRef<ZKStringRef> string(const std::string& text)
-{
-    ZKRef<ZKStringRef> result;
-    EXPECT_TRUE(ZKStringCreateWithUTF8(text, result.out()));
-    return result;
-}
-
-std::string utf8(ZKStringRef text)
-{
-    char* bytes = nullptr;
-    uint32_t count = 0;
-    if (!text || !ZKStringConvertToUTF8(text, bytes, count))
-        return "(null)";
-    std::string result(bytes, count);
-    free(bytes);
-    return result;
-}
 
 ZKParagraphList read(const std::string& rtf)
 {
