@@ -56,7 +56,7 @@ bool connectTo(ZKSocket& socket, const sockaddr_in& address)
 {
     socket.state = ZKSocketState::Connecting;
     if (!socket.isOpen())
-        return ZKSocketWakePollThread();
+        return ZKSocketWatch(socket);
     if (!bindToDefaultInterface(socket)) {
         ZKSocketCloseAndReport(socket);
         return false;
@@ -67,7 +67,7 @@ bool connectTo(ZKSocket& socket, const sockaddr_in& address)
         ZKSocketCloseAndReport(socket);
         return false;
     }
-    return ZKSocketWakePollThread();
+    return ZKSocketWatch(socket);
 }
 
 // Only the first address is tried; the socket may have been closed while the lookup ran.
@@ -109,6 +109,7 @@ ZKSocket::~ZKSocket()
     readQueue.clear();
     writeQueue.clear();
     buffer.clear();
+    ZKSocketUnwatch(*this);
     if (!sharesDescriptor)
         ZKSocketCloseDescriptor(*this);
     ZKTLSTeardown(*this);
@@ -201,8 +202,9 @@ ZKSocketPointer ZKSocketListen(uint16_t port, ZKObjectHandle owner, ZKNameRef me
 
 void ZKSocketAdd(ZKSocketPointer socket)
 {
-    gZKSockets.push_back(std::move(socket));
-    ZKSocketWakePollThread();
+    ZKSocket& listed = *socket;
+    ZKSocketListAdd(std::move(socket));
+    ZKSocketWatch(listed);
 }
 
 void ZKSocketClose(ZKSocket& socket)
@@ -216,7 +218,7 @@ void ZKSocketClose(ZKSocket& socket)
             socket.writeQueue.clear();
         else {
             socket.closing = true;
-            ZKSocketWakePollThread();
+            ZKSocketWatch(socket);
             return;
         }
     }
@@ -224,7 +226,7 @@ void ZKSocketClose(ZKSocket& socket)
         ZKSocketCloseDescriptor(socket);
     socket.descriptor = -1;
     socket.closing = true;
-    ZKSocketWakePollThread();
+    ZKSocketWatch(socket);
 }
 
 void ZKSocketMakeSecure(ZKSocket& socket, bool verify, ZKNameRef host)
@@ -242,13 +244,14 @@ void ZKSocketMakeSecure(ZKSocket& socket, bool verify, ZKNameRef host)
         socket.error = ZKTLSErrorText().value_or("socket closed");
         ZKSocketCloseAndReport(socket);
     }
-    ZKSocketWakePollThread();
+    ZKSocketWatch(socket);
 }
 
 void ZKSocketCloseDescriptor(ZKSocket& socket)
 {
     if (!socket.isOpen())
         return;
+    ZKSocketUnwatch(socket);
     ZKTLSTeardown(socket);
     close(socket.descriptor);
     socket.descriptor = -1;
@@ -260,7 +263,7 @@ void ZKSocketCloseAndReport(ZKSocket& socket)
     if (!socket.sharesDescriptor)
         ZKSocketCloseDescriptor(socket);
     socket.descriptor = -1;
-    ZKSocketWakePollThread();
+    ZKSocketWatch(socket);
     ZKSocketHost* host = ZKSocketGetHost();
     if (socket.quiet || !host)
         return;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,7 +85,7 @@ private:
     size_t m_spare = 0;
 };
 
-struct ZKSocket {
+struct ZKSocket : std::enable_shared_from_this<ZKSocket> {
     ZKRef<ZKNameRef> name;
 
     // The script closed the socket while writes were still queued.
@@ -127,6 +128,18 @@ struct ZKSocket {
     bool secure = false;
     ssl_st* tls = nullptr;
     ssl_ctx_st* tlsContext = nullptr;
+
+    // Where the poll thread watches the socket; 0 and no events while it does not.
+    uint64_t watchToken = 0;
+    uint32_t watchedEvents = 0;
+
+    // The order of listing, which sockets that are ready together are handled in.
+    uint64_t serial = 0;
+
+    // When the time-outs are looked at next: never after the first deadline.
+    double timeoutCheck = std::numeric_limits<double>::infinity();
+    bool listed = false;
+    bool awaitsDrop = false;
 
     ZKSocket();
     ~ZKSocket();
@@ -180,8 +193,12 @@ void ZKSocketCompleteReads(ZKSocket& socket);
 void ZKSocketHandleReadable(const ZKSocketPointer& socket);
 void ZKSocketHandleWritable(const ZKSocketPointer& socket);
 
-// The socket's interest changed: publishes the descriptors to watch and wakes the poll thread.
-bool ZKSocketWakePollThread();
+// The socket changed: registers what the poll thread is to watch on its descriptor, starting the thread with the
+// first, and schedules its time-outs. False when the thread cannot run.
+bool ZKSocketWatch(ZKSocket& socket);
+
+// Before the descriptor closes.
+void ZKSocketUnwatch(ZKSocket& socket);
 
 // Ends the poll thread. At shutdown, before the sockets are freed.
 void ZKSocketPollThreadStop();

@@ -334,7 +334,7 @@ void writeDatagram(std::string_view data, ZKSocket& socket, const ZKObjectHandle
         setResult("error sending datagram");
     else if (message && host())
         host()->post(owner, message, {nameOf(socket)});
-    ZKSocketWakePollThread();
+    ZKSocketWatch(socket);
 }
 
 } // namespace
@@ -429,7 +429,7 @@ std::optional<std::string> ZKSocketRead(const ZKSocketPointer& held, ZKObjectHan
     if (socket.datagram) {
         socket.message = ZKRef<ZKNameRef>::retain(message);
         socket.owner = std::move(owner);
-        ZKSocketWakePollThread();
+        ZKSocketWatch(socket);
         return std::nullopt;
     }
     if (socket.accepting) {
@@ -442,7 +442,7 @@ std::optional<std::string> ZKSocketRead(const ZKSocketPointer& held, ZKObjectHan
         ZKSocketCompleteReads(socket);
         if (ZKSocketHost* socketHost = host())
             socketHost->clearResult();
-        ZKSocketWakePollThread();
+        ZKSocketWatch(socket);
         return std::nullopt;
     }
     // A socket whose connect is still going has nothing to read yet, and reading it now would fail.
@@ -452,7 +452,7 @@ std::optional<std::string> ZKSocketRead(const ZKSocketPointer& held, ZKObjectHan
     std::optional<std::string> bytes = waitForRead(socket, request);
     unlink(socket.readQueue, request);
     socket.quiet = false;
-    ZKSocketWakePollThread();
+    ZKSocketWatch(socket);
     return bytes;
 }
 
@@ -481,5 +481,5 @@ void ZKSocketWrite(std::string_view data, const ZKSocketPointer& held, ZKObjectH
     } else if (socket.connected) {
         sendQueued(held);
     }
-    ZKSocketWakePollThread();
+    ZKSocketWatch(socket);
 }

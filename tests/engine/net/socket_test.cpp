@@ -194,7 +194,7 @@ TEST_F(SocketTest, DatagramClientSendsAndHearsBack)
     ASSERT_TRUE(waitFor([&] {
         // Until socat listens, what is sent is refused, and the socket ends.
         if (!socket || !socket->isOpen()) {
-            gZKSockets.clear();
+            ZKSocketsFinalize();
             m_host.messages.clear();
             socket = ZKSocketOpen(name(local(port)), {}, ZKNAME("datagram"), {.datagram = true});
             ZKSocketAdd(socket);
