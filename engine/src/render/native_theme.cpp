@@ -8,3 +8,8 @@ std::unique_ptr<ZKTheme> ZKMacThemeCreate()
     ZKUnavailable("the native theme");
     return nullptr;
 }
+
+bool ZKMacThemeDraw(ZKGContextRef, ZKThemeDrawKind, const ZKThemeDrawRecord&)
+{
+    return ZKUnavailable("the native theme");
+}

@@ -1,35 +1,150 @@
-// Fill patterns have not been built yet, so no pattern is ever made and the cache stays empty. Null, which all of
-// these accept, gets its real answer.
+// Fill patterns and the cache that shares them. Patterns over image representations wait for those to be built; a
+// pattern over fixed pixels works in full.
 #include "render/pattern.h"
 
+#include "graphics/context/image.h"
+#include "object/object.h"
+#include "support/global.h"
 #include "support/unavailable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+class ZKPattern {
+public:
+    ZKImageRep* source = nullptr;
+    ZKGAffineTransform transform;
+    ZKGImageFilter filter = ZKGImageFilter::None;
+    ZKGOwnedImage image;
+    uint32_t references = 1;
+};
+
+namespace {
+
+struct PatternCacheEntry {
+    ZKImage* image = nullptr;
+    ZKOwnedPattern pattern;
+    int32_t uses = 0;
+};
+
+struct PatternCache {
+    std::vector<PatternCacheEntry> entries;
+};
+ZK_GLOBAL PatternCache gPatternCache;
+
+ZKPattern* patternOfImage(ZKImage&)
+{
+    ZKUnavailable("image patterns");
+    return nullptr;
+}
+
+} // namespace
+
+bool ZKPatternCreateWithImage(const ZKGRaster& raster, ZKGImageFilter filter, float scale, ZKPattern*& pattern)
+{
+    ZKGOwnedImage image;
+    if (!ZKGImageCreateWithRaster(raster, image.out()))
+        return false;
+    pattern = new ZKPattern;
+    pattern->image = std::move(image);
+    pattern->filter = filter;
+    pattern->transform = ZKGAffineTransformMakeScale(scale, scale);
+    return true;
+}
+
+bool ZKPatternCreateWithImageRep(ZKImageRep*, ZKGImageFilter, const ZKGAffineTransform&, ZKPattern*&)
+{
+    return ZKUnavailable("patterns of image representations");
+}
 
 ZKPattern* ZKPatternRetain(ZKPattern* pattern)
 {
     if (pattern)
-        ZKUnavailable("patterns");
+        pattern->references++;
     return pattern;
 }
 
 void ZKPatternRelease(ZKPattern* pattern)
 {
-    if (pattern)
-        ZKUnavailable("patterns");
+    if (pattern && --pattern->references == 0)
+        delete pattern;
 }
 
-ZKPattern* ZKPatternCacheAcquire(uint32_t, ZKObject&)
+bool ZKPatternIsOpaque(const ZKPattern* pattern)
 {
-    ZKUnavailable("patterns");
-    return nullptr;
+    return pattern && pattern->image && ZKGImageIsOpaque(pattern->image.get());
+}
+
+ZKGAffineTransform ZKPatternGetTransform(const ZKPattern* pattern)
+{
+    return pattern ? pattern->transform : ZKGAffineTransform{};
+}
+
+ZKImageRep* ZKPatternGetImageRep(const ZKPattern* pattern)
+{
+    return pattern ? pattern->source : nullptr;
+}
+
+ZKGImageFilter ZKPatternGetFilter(const ZKPattern* pattern)
+{
+    return pattern ? pattern->filter : ZKGImageFilter::None;
+}
+
+bool ZKPatternGetDeviceSize(const ZKPattern* pattern, uint32_t& width, uint32_t& height)
+{
+    if (!pattern || !pattern->image)
+        return false;
+    ZKGSize size = ZKGSizeApplyAffineTransform(ZKGImageGetSize(pattern->image.get()), pattern->transform);
+    width = uint32_t(std::ceil(std::fabs(size.width)));
+    height = uint32_t(std::ceil(std::fabs(size.height)));
+    return true;
+}
+
+bool ZKPatternLock(ZKPattern* pattern, const ZKGAffineTransform&, ZKGImageRef& image, ZKGAffineTransform& transform)
+{
+    if (!pattern)
+        return false;
+    if (!pattern->image)
+        return ZKUnavailable("patterns of image representations");
+    image = ZKGImageRetain(pattern->image.get());
+    transform = pattern->transform;
+    return true;
+}
+
+void ZKPatternUnlock(ZKPattern*, ZKGImageRef image)
+{
+    ZKGImageRelease(image);
+}
+
+ZKPattern* ZKPatternCacheAcquire(uint32_t imageId, ZKObject& object)
+{
+    ZKImage* image = object.resolveImageById(imageId);
+    if (!image)
+        return nullptr;
+    auto found = std::ranges::find(gPatternCache.entries, image, &PatternCacheEntry::image);
+    if (found == gPatternCache.entries.end())
+        found = gPatternCache.entries.insert(found, {image, {}, 0});
+    if (found->uses == 0)
+        found->pattern = ZKOwnedPattern::adopt(patternOfImage(*image));
+    found->uses++;
+    return found->pattern.get();
 }
 
 void ZKPatternCacheRelease(ZKPattern*& pattern)
 {
-    ZKPatternRelease(pattern);
+    if (!pattern)
+        return;
+    auto found = std::ranges::find_if(gPatternCache.entries,
+                                      [&](const PatternCacheEntry& entry) { return entry.pattern.get() == pattern; });
+    if (found == gPatternCache.entries.end())
+        return;
     pattern = nullptr;
+    if (--found->uses == 0)
+        gPatternCache.entries.erase(found);
 }
 
 void ZKPatternCacheClear()
 {
-    ZKUnavailable("patterns");
+    gPatternCache.entries.clear();
 }

@@ -72,11 +72,18 @@ public:
     ZKGContextRef getGContext() const override { return m_context.get(); }
 
 private:
+    enum class ArcClosing { WhenFull, ToCenter };
+
     void initialize();
     void applyDashes();
     void applyPattern();
-    float strokeInset(bool inset) const;
-    float fillInset(bool inset) const;
+    // In half pixels.
+    int32_t strokeInset(bool inset) const;
+    int32_t fillInset(bool inset) const;
+    void addRoundRect(const ZKRectangle& rect, uint16_t radius, int32_t inset);
+    bool addArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, int32_t inset, ArcClosing closing);
+    ZKGSize scaleAbout(const ZKImageDescriptor& image, ZKGPoint origin);
+    void drawImageInNineParts(const ZKImageDescriptor& image, ZKGPoint origin);
 
     ZKGOwnedContext m_context;
     ZKColor m_background = kZKColorBlack;

@@ -1,4 +1,4 @@
-// Drawing the dirty parts of the windows, and the pixel scale. Drawing has not been built yet; a stack without a
+// Drawing the dirty parts of the windows. Drawing has not been built yet; a stack without a
 // window, as every stack is without a user interface, has nothing to draw into.
 #include "render/redraw.h"
 
@@ -29,9 +29,4 @@ void ZKRedrawAllStacks()
 {
     if (anyOpenStackHasAWindow())
         ZKUnavailable("screen updates");
-}
-
-void ZKRedrawInitializePixelScale()
-{
-    ZKUnavailable("the pixel scale");
 }
