@@ -5,8 +5,14 @@
 #include "foundation/base.h"
 #include "support/geometry.h"
 
+#include <memory>
+
 class ZKButton;
 class ZKDispatch;
+class ZKExpression;
+class ZKStatement;
+enum class ZKCommandCode : uint16_t;
+enum class ZKFunctionCode : uint16_t;
 class ZKExecutionContext;
 class ZKObject;
 class ZKPlatformWindow;
@@ -103,6 +109,11 @@ bool ZKModeDoInBrowser(ZKExecutionContext& context, ZKStringRef script);
 
 // The folder of the default stack's file.
 void ZKModeGetResourcesFolder(ZKStringRef& path);
+
+// For the codes that the engine's factories do not know: "_internal" gives the statement of the development
+// environment's internal verbs. Null for every other code.
+std::unique_ptr<ZKStatement> ZKModeNewStatement(ZKCommandCode code);
+std::unique_ptr<ZKExpression> ZKModeNewFunction(ZKFunctionCode code);
 
 // Called on every turn of the wait.
 void ZKModeIdleHook();

@@ -1,5 +1,6 @@
 #include "lang/factories.h"
 
+#include "ide/mode.h"
 #include "lang/script_point.h"
 #include "support/unavailable.h"
 
@@ -125,7 +126,11 @@ public:
 ZKStatementPtr ZKNewStatement(ZKCommandCode code)
 {
     const auto found = registry().m_commands.find(code);
-    return ZKStatementPtr(found != registry().m_commands.end() ? found->second() : new UnavailableCommand);
+    if (found != registry().m_commands.end())
+        return ZKStatementPtr(found->second());
+    if (ZKStatementPtr statement = ZKModeNewStatement(code))
+        return statement;
+    return std::make_unique<UnavailableCommand>();
 }
 
 ZKExpressionPtr ZKNewFunction(ZKFunctionCode code)
@@ -133,6 +138,8 @@ ZKExpressionPtr ZKNewFunction(ZKFunctionCode code)
     const auto found = registry().m_functions.find(code);
     if (found != registry().m_functions.end())
         return ZKExpressionPtr(found->second());
+    if (ZKExpressionPtr function = ZKModeNewFunction(code))
+        return function;
     return hasNoClass(code) ? nullptr : std::make_unique<UnavailableFunction>();
 }
 

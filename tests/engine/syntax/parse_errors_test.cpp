@@ -59,4 +59,29 @@ TEST_F(ParseErrors, WellFormedStatementsParse)
         EXPECT_EQ(errorsOf(statement), " at ") << statement;
 }
 
+// The development environment's "_internal" command: its verb words compare exactly, and nothing may follow a verb.
+TEST_F(ParseErrors, InternalVerbsAreFoundByTheirExactWords)
+{
+    struct Case {
+        const char* statement;
+        const char* codes;
+    };
+    const Case cases[] = {
+        {"_internal", "494"},
+        {"_internal 12", "494"},
+        {"_internal \"break\"", "494"},
+        {"_internal Break", "494"},
+        {"_internal script", "494"},
+        {"_internal script paint", "494"},
+        {"_internal script Colorize char 1 to 2 of field 1", "494"},
+        {"_internal break now", "496"},
+        {"_internal call 1 +", "301"},
+    };
+    for (const Case& test : cases)
+        EXPECT_TRUE(reports(test.statement, test.codes)) << test.statement << " gave " << errorsOf(test.statement);
+    for (const char* statement : {"_internal break", "_internal call 1 + 2", "_internal call foo(1, 2), 3",
+                                  "_internal script colorize char 1 to 2 of field 1", "_internal dmg build x"})
+        EXPECT_EQ(errorsOf(statement), " at ") << statement;
+}
+
 } // namespace

@@ -1,7 +1,10 @@
 // The global properties of the network.
 #include "exec/engine/time_units.h"
+#include "lang/execution_context.h"
 #include "lang/global_properties.h"
 #include "lang/property_table.h"
+#include "lang/script_state.h"
+#include "lang/variable.h"
 #include "net/network_globals.h"
 #include "support/text_bridge.h"
 #include "system/services.h"
@@ -65,6 +68,14 @@ void getNetworkInterfaces(ZKStringRef& value)
         value = ZKRetain(kZKEmptyString).release();
 }
 
+// What the last URL request answered, or what a script library returned with it.
+void getUrlResponse(ZKExecutionContext& context, ZKStringRef& value)
+{
+    ZKRef<ZKValueRef> response = gZKScript.urlResult->copyValue();
+    if (!response || !context.convertToString(response.get(), ZKOut(value)))
+        value = ZKRetain(kZKEmptyString).release();
+}
+
 constexpr ZKPropertyEntry kRows[] = {
     setting<gZKNetwork, &Network::allowDatagramBroadcasts>(AllowDatagramBroadcasts),
     setting<gZKNetwork, &Network::httpProxy>(HttpProxy),
@@ -73,6 +84,7 @@ constexpr ZKPropertyEntry kRows[] = {
     readWrite<getSocketTimeout, setSocketTimeout>(SocketTimeoutInterval),
     readWrite<getFtpProxy, setFtpProxy>(FtpProxy),
     readOnly<getNetworkInterfaces>(NetworkInterfaces),
+    readOnly<getUrlResponse>(UrlResponse),
 };
 
 } // namespace

@@ -1,0 +1,195 @@
+// "_internal" and its verbs: one command through which the development environment's own stacks reach engine
+// services that ordinary scripts do not have. The verb words pick a row of a fixed table, whose statement parses the
+// rest of the line and runs in place of the command.
+#include "ide/mode.h"
+
+#include "foundation/string.h"
+#include "lang/codes.h"
+#include "lang/execution_context.h"
+#include "lang/expression.h"
+#include "lang/script_point.h"
+#include "lang/statement.h"
+#include "support/parse_errors.h"
+#include "support/unavailable.h"
+
+#include <string>
+
+namespace {
+
+// Parses and does nothing.
+class IdeBreak final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint&) override { return true; }
+    void exec(ZKExecutionContext&) override {}
+};
+
+// Parses one expression and does nothing with it.
+class IdeCall final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint& point) override
+    {
+        return point.parseExpression(false, true, m_expression) || point.fail(ZKParseError::PutBadExpression);
+    }
+    void exec(ZKExecutionContext&) override {}
+
+private:
+    ZKExpressionPtr m_expression;
+};
+
+// A verb whose service is not built. It takes the rest of the line, so that the script around it still parses.
+class UnbuiltVerb final : public ZKStatement {
+public:
+    explicit UnbuiltVerb(std::string verb) : m_verb(std::move(verb)) {}
+
+    bool parse(ZKScriptPoint& point) override
+    {
+        while (!point.atLineEnd()) {
+            if (!point.nextToken())
+                return false;
+        }
+        return true;
+    }
+    void exec(ZKExecutionContext& context) override { context.check(ZKUnavailable(m_verb.c_str())); }
+
+private:
+    std::string m_verb;
+};
+
+struct InternalVerb {
+    const char* first;
+    // Null for a verb of one word.
+    const char* second;
+    ZKStatementPtr (*make)();
+};
+
+template <typename Verb>
+ZKStatementPtr make()
+{
+    return std::make_unique<Verb>();
+}
+
+template <const char* name>
+ZKStatementPtr unbuilt()
+{
+    return std::make_unique<UnbuiltVerb>(name);
+}
+
+constexpr char kDeploy[] = "_internal deploy";
+constexpr char kSign[] = "_internal sign";
+constexpr char kDiet[] = "_internal diet";
+constexpr char kExtract[] = "_internal extract";
+constexpr char kScriptFlush[] = "_internal script flush";
+constexpr char kScriptColorize[] = "_internal script colorize";
+constexpr char kScriptConfigure[] = "_internal script configure";
+constexpr char kScriptDescribe[] = "_internal script describe";
+constexpr char kScriptReplace[] = "_internal script replace";
+constexpr char kScriptStrip[] = "_internal script strip";
+constexpr char kScriptTokenize[] = "_internal script tokenize";
+constexpr char kScriptClassify[] = "_internal script classify";
+constexpr char kBsdiff[] = "_internal bsdiff";
+constexpr char kDmgDump[] = "_internal dmg dump";
+constexpr char kDmgBuild[] = "_internal dmg build";
+constexpr char kBootstrap[] = "_internal bootstrap";
+constexpr char kListen[] = "_internal listen";
+constexpr char kCancel[] = "_internal cancel";
+constexpr char kSyntaxTokenize[] = "_internal syntax tokenize";
+constexpr char kSyntaxRecognize[] = "_internal syntax recognize";
+constexpr char kSyntaxCompile[] = "_internal syntax compile";
+constexpr char kFilterControls[] = "_internal filter controls";
+
+// Tried in this order.
+constexpr InternalVerb kInternalVerbs[] = {
+    {"break", nullptr, make<IdeBreak>},
+    {"call", nullptr, make<IdeCall>},
+    {"deploy", nullptr, unbuilt<kDeploy>},
+    {"sign", nullptr, unbuilt<kSign>},
+    {"diet", nullptr, unbuilt<kDiet>},
+    {"extract", nullptr, unbuilt<kExtract>},
+    {"script", "flush", unbuilt<kScriptFlush>},
+    {"script", "colorize", unbuilt<kScriptColorize>},
+    {"script", "configure", unbuilt<kScriptConfigure>},
+    {"script", "describe", unbuilt<kScriptDescribe>},
+    {"script", "replace", unbuilt<kScriptReplace>},
+    {"script", "strip", unbuilt<kScriptStrip>},
+    {"script", "tokenize", unbuilt<kScriptTokenize>},
+    {"script", "classify", unbuilt<kScriptClassify>},
+    {"bsdiff", nullptr, unbuilt<kBsdiff>},
+    {"dmg", "dump", unbuilt<kDmgDump>},
+    {"dmg", "build", unbuilt<kDmgBuild>},
+    {"bootstrap", nullptr, unbuilt<kBootstrap>},
+    {"listen", nullptr, unbuilt<kListen>},
+    {"cancel", nullptr, unbuilt<kCancel>},
+    {"syntax", "tokenize", unbuilt<kSyntaxTokenize>},
+    {"syntax", "recognize", unbuilt<kSyntaxRecognize>},
+    {"syntax", "compile", unbuilt<kSyntaxCompile>},
+    {"filter", "controls", unbuilt<kFilterControls>},
+};
+
+// Reads an identifier and answers its text, compared as it stands; empty when the next token is none.
+std::string nextWord(ZKScriptPoint& point)
+{
+    ZKTokenClass tokenClass;
+    if (point.next(tokenClass) != ZKParseStatus::Normal || tokenClass != ZKTokenClass::Identifier)
+        return {};
+    return ZKStringToStdUTF8(point.tokenString());
+}
+
+// Leaves the point after the verb's words when a row matches.
+const InternalVerb* findVerb(ZKScriptPoint& point)
+{
+    std::string first = nextWord(point);
+    if (first.empty())
+        return nullptr;
+    for (const InternalVerb& verb : kInternalVerbs) {
+        if (first != verb.first)
+            continue;
+        if (!verb.second)
+            return &verb;
+        ZKScriptPoint after = point;
+        if (nextWord(after) == verb.second) {
+            point = after;
+            return &verb;
+        }
+    }
+    return nullptr;
+}
+
+class Internal final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint& point) override
+    {
+        const InternalVerb* verb = findVerb(point);
+        if (!verb)
+            return point.fail(ZKParseError::InternalBadVerb);
+        m_verb = verb->make();
+        m_verb->initPoint(point);
+        if (!m_verb->parse(point))
+            return false;
+        return point.atLineEnd() || point.fail(ZKParseError::InternalGarbage);
+    }
+
+    // A verb leaves no exit, pass or next-repeat behind.
+    void exec(ZKExecutionContext& context) override
+    {
+        m_verb->exec(context);
+        if (context.status() != ZKExecStatus::Normal)
+            context.setStatus(ZKExecStatus::Error);
+    }
+
+private:
+    ZKStatementPtr m_verb;
+};
+
+} // namespace
+
+ZKStatementPtr ZKModeNewStatement(ZKCommandCode code)
+{
+    if (code == ZKCommandCode::Internal)
+        return std::make_unique<Internal>();
+    return nullptr;
+}
+
+ZKExpressionPtr ZKModeNewFunction(ZKFunctionCode)
+{
+    return nullptr;
+}
