@@ -49,17 +49,6 @@ bool mayBeCopied(const ZKObject& object)
     return object.getStack()->isScriptReadable();
 }
 
-std::optional<ZKExecError> findObstacleToGrouping(const std::vector<ZKObject*>& objects)
-{
-    for (ZKObject* object : objects) {
-        if (ZKAsGroup(object) && ZKAsGroup(object)->isShared())
-            return ZKExecError::GroupCannotGroupBackgroundOrSharedGroups;
-        if (!object->isControl() || object->owner() != objects.front()->owner())
-            return ZKExecError::ControlsDontHaveSameOwner;
-    }
-    return std::nullopt;
-}
-
 void takeOutOf(ZKObject& owner, ZKControl& control)
 {
     if (ZKGroup* group = ZKAsGroup(&owner))
@@ -235,54 +224,27 @@ bool ZKSelectionList::groupSelection(uint16_t line, uint16_t column)
     ZKResultClear();
     if (m_objects.empty() || !getFirst()->isControl())
         return true;
-    if (std::optional<ZKExecError> obstacle = findObstacleToGrouping(m_objects)) {
+    if (std::optional<ZKExecError> obstacle = ZKFindObstacleToGrouping(m_objects)) {
         gZKExecErrors.addWithoutText(*obstacle, line, column);
         return false;
     }
 
-    sortByLayer();
-    ZKObject* owner = ZKAsGroup(getFirst()->owner()) ? getFirst()->owner() : cardShowing(*getFirst());
-    ZKObjectPin pin(owner);
-    std::vector<ZKControl*> controls;
+    std::vector<ZKObject*> controls;
     for (const ZKObjectHandle& control : deselectAll()) {
-        if (control) {
-            controls.push_back(control.getAs<ZKControl>());
-            takeOutOf(*owner, *controls.back());
-        }
+        if (control)
+            controls.push_back(control.get());
     }
-
-    ZKGroup* spare = ZKSpareGroupsTake();
-    ZKObjectHandle group = spare ? spare : new ZKGroup(*gZKStacks.templateGroup);
-    group.getAs<ZKGroup>()->adoptControls(std::move(controls), owner);
-    if (group)
-        add(group.get());
+    if (ZKGroup* group = ZKGroupControls(std::move(controls)))
+        add(group);
     return true;
 }
 
 bool ZKSelectionList::copyOrCut(bool cut)
 {
-    ZKRef<ZKDataRef> pickle = pickleObjects(m_objects);
-    if (!pickle)
-        return false;
-
-    ZKClipboard& clipboard = *gZKClipboards.general;
-    bool isLocked = clipboard.lock();
-    bool isWritten = isLocked && putOnClipboard(clipboard, pickle, m_objects);
-    clipboard.unlock();
-    if (!isLocked)
-        return false;
-
-    if (!isWritten) {
-        ZKResultSetText("can't write to clipboard");
-    } else if (cut) {
-        ZKObjectHandle stack = getFirst()->getStack();
-        for (const ZKObjectHandle& object : deselectAll()) {
-            if (object)
-                deleteForCut(*object.get());
-        }
-        announce(stack);
-    }
-    return true;
+    std::vector<ZKObject*> objects = m_objects;
+    if (cut)
+        deselectAll();
+    return ZKCopyObjectsToClipboard(objects, cut);
 }
 
 bool ZKSelectionList::deleteSelection()
@@ -310,6 +272,71 @@ bool ZKSelectionList::deleteSelection()
     }
     announce(stack);
     return true;
+}
+
+bool ZKCopyObjectsToClipboard(const std::vector<ZKObject*>& objects, bool cut)
+{
+    ZKRef<ZKDataRef> pickle = pickleObjects(objects);
+    if (!pickle)
+        return false;
+
+    ZKClipboard& clipboard = *gZKClipboards.general;
+    bool isLocked = clipboard.lock();
+    bool isWritten = isLocked && putOnClipboard(clipboard, pickle, objects);
+    clipboard.unlock();
+    if (!isLocked)
+        return false;
+    if (!isWritten) {
+        ZKResultSetText("unable to write to clipboard");
+        return true;
+    }
+    if (!cut)
+        return true;
+
+    ZKObjectHandle stack = objects.front()->getStack();
+    for (const ZKObjectHandle& object : ZKHandlesOf(objects)) {
+        if (!object)
+            continue;
+        gZKSelection.remove(object.get(), false);
+        deleteForCut(*object.get());
+    }
+    announce(stack);
+    return true;
+}
+
+std::optional<ZKExecError> ZKFindObstacleToGrouping(const std::vector<ZKObject*>& objects)
+{
+    // Controls of a card that is not open belong to the stack, which is no owner that a group can take the place of.
+    ZKObject* owner = objects.empty() ? nullptr : objects.front()->owner();
+    if (owner && !ZKAsGroup(owner) && !owner->is(ZKObjectType::Card))
+        return ZKExecError::ControlsDontHaveSameOwner;
+    for (ZKObject* object : objects) {
+        if (ZKAsGroup(object) && ZKAsGroup(object)->isShared())
+            return ZKExecError::GroupCannotGroupBackgroundOrSharedGroups;
+        if (!object->isControl() || object->owner() != objects.front()->owner())
+            return ZKExecError::ControlsDontHaveSameOwner;
+    }
+    return std::nullopt;
+}
+
+ZKGroup* ZKGroupControls(std::vector<ZKObject*> objects)
+{
+    if (objects.empty())
+        return nullptr;
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const ZKObject* a, const ZKObject* b) { return layerOf(*a) < layerOf(*b); });
+    ZKObject* owner = ZKAsGroup(objects.front()->owner()) ? objects.front()->owner() : cardShowing(*objects.front());
+    ZKObjectPin pin(owner);
+    std::vector<ZKControl*> controls;
+    for (ZKObject* object : objects) {
+        controls.push_back(static_cast<ZKControl*>(object));
+        takeOutOf(*owner, *controls.back());
+    }
+
+    ZKGroup* spare = ZKSpareGroupsTake();
+    ZKObjectHandle group = spare ? spare : new ZKGroup(*gZKStacks.templateGroup);
+    group.getAs<ZKGroup>()->adoptControls(std::move(controls), owner);
+    return group.getAs<ZKGroup>();
 }
 
 void ZKSelectionList::setMoveOrigin(int16_t x, int16_t y, bool duplicate)

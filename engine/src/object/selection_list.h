@@ -8,6 +8,7 @@
 #include "support/global.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class ZKControl;
@@ -59,3 +60,15 @@ private:
 };
 
 ZK_GLOBAL ZKSelectionList gZKSelection;
+
+enum class ZKExecError : uint16_t;
+class ZKGroup;
+
+// Pickles the objects onto the general clipboard, a single image also as a picture. A cut then deletes each that
+// agrees. False when there was nothing that may be copied or the clipboard is busy.
+bool ZKCopyObjectsToClipboard(const std::vector<ZKObject*>& objects, bool cut);
+// Why the objects cannot become one group: each must be a control that is no shared group, and all must have one owner.
+std::optional<ZKExecError> ZKFindObstacleToGrouping(const std::vector<ZKObject*>& objects);
+// Takes the controls off their owner and makes them, in layer order, the children of a new group in their place; the
+// last group ungrouped is reused. Check them with ZKFindObstacleToGrouping first. Null when a script deleted the group.
+ZKGroup* ZKGroupControls(std::vector<ZKObject*> objects);

@@ -1,11 +1,15 @@
-// Editing a background in place and ungrouping, which are not built yet, and new stacks made from copies.
+// Editing a background in place, which is not built yet, ungrouping, and new stacks made from copies.
 #include "object/dispatch.h"
+#include "object/selection_list.h"
 #include "object/stack_protection.h"
+#include "stack/card.h"
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/names.h"
 #include "support/unavailable.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -26,9 +30,54 @@ void ZKStack::stopEditingGroup()
         ZKUnavailable(kEditing);
 }
 
-bool ZKStack::ungroup(ZKGroup*)
+bool ZKStack::ungroup(ZKGroup* group)
 {
-    return ZKUnavailable("ungrouping");
+    gZKSelection.clear(true);
+    ZKCard* card = currentCard();
+    if (!card || group->getStack() != this || !card->findControlNode(group))
+        return false;
+
+    // The group stops being anyone's: no other card may keep showing it.
+    group->recordLayer();
+    for (ZKCard* other : permanentCards().items()) {
+        if (other != card)
+            other->removeControl(group);
+    }
+    if (!card->removeControl(group))
+        return false;
+
+    std::vector<ZKControl*> controls = group->takeChildren();
+    size_t at = m_controls.indexOf(group).value_or(m_controls.size());
+    for (ZKControl* control : controls)
+        placeUngroupedControl(*card, *control);
+    m_controls.remove(group);
+    for (size_t i = 0; i < controls.size(); ++i)
+        m_controls.insert(at + i, controls[i]);
+    noteControlsChanged();
+
+    // The next group made reuses this one, which its stack still owns.
+    group->setOwner(this);
+    ZKSpareGroupsAdd(group);
+    if (isOpen() && isVisible(false))
+        dirtyAll();
+
+    for (const ZKObjectHandle& control : ZKHandlesOf(controls)) {
+        if (control)
+            gZKSelection.add(control.get());
+    }
+    return true;
+}
+
+void ZKStack::placeUngroupedControl(ZKCard& card, ZKControl& control)
+{
+    uncacheObjectId(&control);
+    if (findObjectById(control.getType(), control.id())) {
+        std::fprintf(stderr, "ERROR: found duplicate id %u\n", control.id());
+        control.storeId(allocateId());
+    }
+    control.setOwner(card.isOpen() ? static_cast<ZKObject*>(&card) : this);
+    control.markLayerStale();
+    card.addControl(&control);
 }
 
 ZKStack* ZKStack::clone()

@@ -655,6 +655,9 @@ private:
     friend class ZKEffectPlayer;
     friend class ZKCard;
 
+    // Gives a control of a dissolved group a place on the card, and a new id when its own is taken.
+    void placeUngroupedControl(ZKCard& card, ZKControl& control);
+
     struct Mnemonic {
         uint32_t key;
         ZKButton* button;

@@ -1,6 +1,7 @@
 // The commands send, call, dispatch, insert and remove.
 
 #include "exec/engine/messages.h"
+#include "exec/objects/object_layering.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
 #include "lang/handler_kind.h"
@@ -10,9 +11,9 @@
 #include "lang/script_point.h"
 #include "object/deletion_pool.h"
 #include "object/object.h"
+#include "stack/card.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ public:
             return;
         if (!card.object->is(ZKObjectType::Card))
             return context.raiseError(ZKExecError::RemoveObjectNotCard);
-        context.check(ZKUnavailable(context, "removing a group from a card"));
+        ZKInterfaceExecRemoveGroupFromCard(context, object, static_cast<ZKCard&>(*card.object));
     }
 
     void compile(ZKSyntaxTraceLog& log) override

@@ -1,0 +1,105 @@
+#include "exec/pasteboard/clipboard_commands.h"
+
+#include "controls/field/field.h"
+#include "image/paint_globals.h"
+#include "lang/execution_context.h"
+#include "lang/property_code.h"
+#include "object/dispatch.h"
+#include "object/selection_list.h"
+#include "runloop/input_globals.h"
+#include "stack/card.h"
+#include "stack/stack.h"
+#include "support/exec_errors.h"
+#include "support/result.h"
+#include "support/unavailable.h"
+
+namespace {
+
+std::vector<ZKObject*> objectsOf(const std::vector<ZKObjectReference>& references)
+{
+    std::vector<ZKObject*> objects;
+    for (const ZKObjectReference& reference : references)
+        objects.push_back(reference.object);
+    return objects;
+}
+
+void copyOrCutSelection(ZKExecutionContext& context, bool cut)
+{
+    if (gZKInput.activeField) {
+        context.check(ZKUnavailable(context, "copying field text"));
+        return;
+    }
+    if (gZKPaint.activeImage) {
+        context.check(ZKUnavailable(context, "copying a painted selection"));
+        return;
+    }
+    gZKSelection.copyOrCut(cut);
+}
+
+void copyOrCutText(ZKExecutionContext& context, const ZKObjectChunk& chunk, bool cut)
+{
+    if (!chunk.object->is(ZKObjectType::Field))
+        return;
+    auto& field = static_cast<ZKField&>(*chunk.object);
+    ZKCard* card = field.getCard(chunk.part);
+    if (!field.isOpen() || !card || card != field.getStack()->currentCard())
+        return;
+    field.setSelectionRange(static_cast<int32_t>(chunk.mark.start), static_cast<int32_t>(chunk.mark.finish), true,
+                            true);
+    if (context.status() == ZKExecStatus::Normal)
+        copyOrCutSelection(context, cut);
+}
+
+void copyOrCutObjects(ZKExecutionContext& context, const std::vector<ZKObjectReference>& objects, bool cut)
+{
+    if (objects.empty())
+        return;
+    if (!ZKCopyObjectsToClipboard(objectsOf(objects), cut))
+        context.raiseError(ZKExecError::HandlerRunningLowOnMemoryScriptAborted);
+}
+
+} // namespace
+
+void ZKPasteboardExecCopy(ZKExecutionContext& context)
+{
+    copyOrCutSelection(context, false);
+}
+
+void ZKPasteboardExecCut(ZKExecutionContext& context)
+{
+    copyOrCutSelection(context, true);
+}
+
+void ZKPasteboardExecCopyTextToClipboard(ZKExecutionContext& context, const ZKObjectChunk& chunk)
+{
+    copyOrCutText(context, chunk, false);
+}
+
+void ZKPasteboardExecCutTextToClipboard(ZKExecutionContext& context, const ZKObjectChunk& chunk)
+{
+    copyOrCutText(context, chunk, true);
+}
+
+void ZKPasteboardExecCopyObjectsToClipboard(ZKExecutionContext& context, const std::vector<ZKObjectReference>& objects)
+{
+    copyOrCutObjects(context, objects, false);
+}
+
+void ZKPasteboardExecCutObjectsToClipboard(ZKExecutionContext& context, const std::vector<ZKObjectReference>& objects)
+{
+    copyOrCutObjects(context, objects, true);
+}
+
+void ZKPasteboardExecPaste(ZKExecutionContext& context)
+{
+    ZKObject* pasted = nullptr;
+    if (!gZKDispatch->pasteFromClipboard(pasted, true)) {
+        ZKResultSetText("can't paste (empty clipboard or locked destination)");
+        return;
+    }
+    if (!pasted)
+        return;
+    ZKRef<ZKStringRef> longId;
+    pasted->getNameProperty(ZKPropertyCode::LongId, longId.inOut());
+    context.setIt(reinterpret_cast<ZKValueRef>(longId.get()));
+}
