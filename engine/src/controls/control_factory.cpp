@@ -1,5 +1,7 @@
 #include "controls/control_factory.h"
 
+#include "controls/button/button.h"
+
 #include "text/styled_text.h"
 
 #include "object/stack_protection.h"
@@ -35,7 +37,7 @@ struct ControlClass {
 
 constexpr ControlClass kClasses[] = {
     {ZKObjectType::Group, ZKRecordTag::Group, make<ZKGroup>},
-    {ZKObjectType::Button, ZKRecordTag::Button, unavailable, "buttons"},
+    {ZKObjectType::Button, ZKRecordTag::Button, make<ZKButton>},
     {ZKObjectType::Field, ZKRecordTag::Field, unavailable, "fields"},
     {ZKObjectType::Image, ZKRecordTag::Image, unavailable, "images"},
     {ZKObjectType::Scrollbar, ZKRecordTag::Scrollbar, unavailable, "scrollbars"},

@@ -12,7 +12,6 @@
 #include "support/error_list.h"
 #include "support/names.h"
 #include "support/numbers.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -514,14 +513,4 @@ ZKControl* ZKGroup::resolveControl(ZKOrdinal ordinal, ZKObjectType type)
 {
     std::optional<uint32_t> index = ZKOrdinalToIndex(ordinal, countControls(type));
     return index ? findControlByNumber(*index + 1, type) : nullptr;
-}
-
-ZKButton* ZKGroup::getHilitedButton(uint32_t cardId) const
-{
-    // Buttons keep their hilite for each card, and that has not been built yet.
-    bool hasButton = std::any_of(m_children.begin(), m_children.end(),
-                                 [](const ZKControl* child) { return child->is(ZKObjectType::Button); });
-    if (hasButton && cardId != 0)
-        ZKUnavailable("buttons");
-    return nullptr;
 }

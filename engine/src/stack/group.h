@@ -24,7 +24,7 @@ enum class ZKGroupFlag : uint32_t {
     Shared = 1u << 30,
 };
 
-enum class ZKGroupState : uint32_t { SendingResize = 1u << 16 };
+enum class ZKGroupState : uint32_t { MenuChanged = 1u << 13, SendingResize = 1u << 16 };
 
 class ZKGroup final : public ZKControl {
 public:

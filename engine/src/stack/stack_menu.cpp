@@ -62,3 +62,15 @@ void ZKStack::drawMenuScrollMarks(ZKGraphicsContext*, ZKRectangle&)
 {
     ZKUnavailable(kMenus);
 }
+
+void ZKStack::registerAccelerators(ZKStack* stack)
+{
+    if (m_currentCard)
+        m_currentCard->registerAccelerators(stack);
+}
+
+void ZKStack::unregisterAccelerators(ZKStack* stack)
+{
+    if (m_currentCard)
+        m_currentCard->unregisterAccelerators(stack);
+}

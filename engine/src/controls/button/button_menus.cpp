@@ -1,24 +1,433 @@
-// Buttons have not been built yet. The control factory makes none, so these are reached only through a cast.
+// A menu button's menu: its text, the chosen item and its label, tabs, and the "menuPick" message. A menu's text is
+// read at once; the stack that shows it is made only when it first opens.
 #include "controls/button/button.h"
+
+#include "controls/button/menu_parser.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "object/dispatch.h"
+#include "object/menu_state.h"
+#include "render/font.h"
+#include "render/theme.h"
+#include "runloop/display_connection.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "stack/stack_list.h"
+#include "stack/tool.h"
+#include "support/error_list.h"
+#include "support/names.h"
+#include "support/text_bridge.h"
 #include "support/unavailable.h"
 
-void ZKButton::activate(uint32_t)
+#include <cmath>
+
+namespace {
+
+using Lines = std::vector<ZKRef<ZKStringRef>>;
+
+// Cascades nest at most this deep.
+constexpr size_t kDeepestMenuLevel = 31;
+
+ZKRef<ZKStringRef> lineAt(const Lines& lines, uint16_t number)
 {
-    ZKUnavailable("buttons");
+    if (number == 0 || number > lines.size())
+        return ZKRetain(kZKEmptyString);
+    return lines[number - 1u];
 }
+
+ZKRef<ZKStringRef> joinPath(const std::vector<ZKRef<ZKStringRef>>& parts)
+{
+    ZKRef<ZKStringRef> path;
+    ZKStringMutableCopy(kZKEmptyString, path.out());
+    for (size_t index = 0; index < parts.size(); ++index) {
+        if (index > 0)
+            ZKStringAppendChar(path, '|');
+        ZKStringAppend(path, parts[index]);
+    }
+    return path;
+}
+
+// The path of the item with a given number, ancestors first.
+class HistoryBuilder final : public ZKMenuBuilder {
+public:
+    explicit HistoryBuilder(uint16_t wanted) : m_wanted(wanted) {}
+
+    void addItem(ZKMenuItem& item) override
+    {
+        if (m_found)
+            return;
+        size_t depth = std::min<size_t>(item.depth, kDeepestMenuLevel);
+        m_path.resize(depth + 1);
+        m_path[depth] = item.tag && !ZKStringIsEmpty(item.tag) ? item.tag : item.label;
+        m_count = static_cast<uint16_t>(m_count + 1);
+        m_found = m_count == m_wanted;
+    }
+
+    uint16_t count() const { return m_count; }
+    ZKRef<ZKStringRef> path() const { return joinPath(m_path); }
+
+private:
+    uint16_t m_wanted;
+    uint16_t m_count = 0;
+    bool m_found = false;
+    std::vector<ZKRef<ZKStringRef>> m_path;
+};
+
+} // namespace
 
 bool ZKButton::isCascade() const
 {
-    return ZKUnavailable("buttons");
+    return isMenu(ZKMenuMode::Cascade);
+}
+
+bool ZKButton::hasMenu() const
+{
+    if (m_menu)
+        return true;
+    return ZKNameIsEmpty(menuName()) && kind() == ZKButtonKind::Menu && !ZKStringIsEmpty(m_text) &&
+           m_menuMode != ZKMenuMode::Tabbed;
 }
 
 ZKStack* ZKButton::menuStack() const
 {
-    ZKUnavailable("button menus");
-    return nullptr;
+    return m_menu;
 }
 
 bool ZKButton::prepareMenu(bool)
 {
-    return ZKUnavailable("button menus");
+    if (!ZKNameIsEmpty(menuName())) {
+        if (!m_menu) {
+            ZKScopedErrorLock quiet;
+            m_menu = getStack()->findStack(menuName());
+            if (m_menu)
+                m_menu->registerMenuOwner(this);
+        }
+        return m_menu != nullptr;
+    }
+    if (kind() != ZKButtonKind::Menu || ZKStringIsEmpty(m_text))
+        return m_menu != nullptr;
+    if (m_menuMode == ZKMenuMode::Tabbed) {
+        splitTabItems();
+        return false;
+    }
+    // The stack of a menu that the text describes is made when it first opens.
+    return true;
+}
+
+bool ZKButton::buildMenu()
+{
+    if (m_menu)
+        return true;
+    return ZKUnavailable("menus that open as stacks of their own");
+}
+
+void ZKButton::openMenu(bool grab)
+{
+    if (!isOpen() || !prepareMenu() || !buildMenu())
+        return;
+    setState(true, ZKBits(ZKButtonState::Armed, ZKButtonState::MenuOpen));
+    updateIcon();
+    m_menuDepth = static_cast<uint8_t>(gZKMenus.openCount + 1);
+    if (grab)
+        ZKObject::openMenu(m_menu);
+    redrawIfOpen();
+}
+
+void ZKButton::closeMenu(bool restoreFocus, bool disarm)
+{
+    if (!hasState(ZKButtonState::MenuOpen)) {
+        ZKObject::closeMenu(restoreFocus, disarm);
+        return;
+    }
+    if (disarm) {
+        setState(false, ZKButtonState::Armed);
+        m_hovering = false;
+        updateIcon();
+    }
+    ZKObject::closeMenu(restoreFocus, disarm);
+    setState(false, ZKBits(ZKButtonState::MenuOpen, ZKButtonState::StaysOpen));
+    redrawIfOpen();
+}
+
+void ZKButton::freeMenu(bool force)
+{
+    if (!m_menu || hasState(ZKButtonState::MenuOpen))
+        return;
+    if (!m_menuIsBuilt) {
+        m_menu->unregisterAccelerators(getStack());
+        m_menu->unregisterMenuOwner(this);
+        m_menu = nullptr;
+        return;
+    }
+    if (ZKStringIsEmpty(m_text) && !force)
+        return;
+    gZKDispatch->removeMenuStack(m_menu);
+    gZKOpenStacks.removeAccelerators(this);
+    m_menu->unregisterMenuOwner(this);
+    gZKDispatch->destroyStack(std::exchange(m_menu, nullptr), false);
+    m_menuIsBuilt = false;
+}
+
+void ZKButton::setText(ZKStringRef text)
+{
+    if (ZKStringIsEqualTo(text, m_text, kZKStringOptionCompareExact)) {
+        if (updateLabelFromMenu())
+            redrawIfOpen();
+        return;
+    }
+    freeMenu(true);
+    m_text = ZKRetain(text);
+    setFlag(!ZKStringIsEmpty(text), ZKButtonFlag::HasMenuText);
+    if (!ZKStringIsEmpty(text))
+        prepareMenu();
+    m_menuHistory = 1;
+    bool labelChanged = updateLabelFromMenu();
+    if (ZKGroup* group = ZKAsGroup(owner()))
+        group->setState(true, ZKGroupState::MenuChanged);
+    if (labelChanged || m_menuMode == ZKMenuMode::Tabbed)
+        redrawIfOpen();
+}
+
+void ZKButton::setMenuMode(ZKMenuMode mode)
+{
+    freeMenu(true);
+    m_menuMode = mode;
+    if (kind() == ZKButtonKind::Menu && mode == ZKMenuMode::Tabbed)
+        splitTabItems();
+    redrawIfOpen();
+}
+
+void ZKButton::setMenuName(ZKNameRef name)
+{
+    freeMenu(true);
+    m_menuName = ZKRetain(name);
+    if (isOpen())
+        prepareMenu();
+}
+
+void ZKButton::setMenuLines(std::optional<uint16_t> lines)
+{
+    m_menuLines = lines.value_or(kZKDefaultMenuLines);
+    setFlag(lines.has_value(), ZKButtonFlag::HasMenuLines);
+    freeMenu(true);
+}
+
+void ZKButton::sendMenuPick(ZKStringRef item, ZKStringRef previous)
+{
+    if (m_menuHandler && m_menuHandler->onMenuChoice(*this, item, previous))
+        return;
+    ZKObjectPin pin(this);
+    if (previous)
+        sendMessageWithArguments(kZKNameMenuPick, {item, previous});
+    else
+        sendMessageWithArgument(kZKNameMenuPick, item);
+}
+
+void ZKButton::sendMenuPickForItem(ZKStringRef item)
+{
+    ZKButton* top = this;
+    std::vector<ZKRef<ZKStringRef>> path{ZKRetain(item)};
+    // Each cascade above the item puts its own name in front, and chooses nothing itself.
+    while (top->m_itemKind == ZKMenuItemKind::Item && top->isCascade() && ZKAsButton(top->getStack()->owner())) {
+        top->setState(true, ZKButtonState::SubmenuChosen);
+        bool byName = (top->m_gravityAndReportName & kReportNameBit) != 0;
+        ZKRef<ZKStringRef> word = byName ? ZKRetain(ZKNameGetString(top->name())) : top->getLabelText();
+        path.insert(path.begin(), word);
+        top = ZKAsButton(top->getStack()->owner());
+    }
+    if (top == this) {
+        ZKObjectPin pin(this);
+        sendMenuPick(item, nullptr);
+        return;
+    }
+    ZKRef<ZKStringRef> joined = joinPath(path);
+    if (top->m_menuHandler && top->m_menuHandler->onMenuChoice(*top, joined, nullptr))
+        return;
+    gZKDisplay->delayMessage(top, kZKNameMenuPick, joined);
+}
+
+void ZKButton::setMenuHistoryNumber(uint16_t number)
+{
+    if (std::exchange(m_menuHistory, number) != number)
+        markForListeners();
+}
+
+void ZKButton::setMenuHistory(uint16_t number)
+{
+    if (ZKStringIsEmpty(m_text))
+        return;
+    ZKObjectPin pin(this);
+    if (m_menuMode == ZKMenuMode::Pulldown || m_menuMode == ZKMenuMode::Popup || m_menuMode == ZKMenuMode::Cascade) {
+        HistoryBuilder builder(number);
+        ZKMenuParser::parse(m_text, builder, m_menuMode);
+        setMenuHistoryNumber(std::min(number, builder.count()));
+        sendMenuPick(builder.path(), nullptr);
+        updateLabelFromMenu();
+        return;
+    }
+    Lines lines = ZKStringPieces(m_text, '\n');
+    uint16_t chosen = static_cast<uint16_t>(std::clamp<size_t>(number, 1, std::max<size_t>(lines.size(), 1)));
+    uint16_t previous = m_menuHistory;
+    if (chosen != previous && ZKNameIsEmpty(menuName()) && !hasState(ZKButtonState::Pressed) && !lines.empty()) {
+        m_menuHistory = chosen;
+        sendMenuPick(lineAt(lines, chosen), lineAt(lines, previous));
+    }
+    m_menuHistory = previous;
+    setMenuHistoryNumber(chosen);
+    updateLabelFromMenu();
+    if (!(m_menuMode == ZKMenuMode::Tabbed && isOpen()))
+        m_tabItems.clear();
+    else
+        splitTabItems();
+    redrawIfOpen();
+}
+
+bool ZKButton::updateLabelFromMenu()
+{
+    if (m_menuMode == ZKMenuMode::Tabbed) {
+        splitTabItems();
+        return false;
+    }
+    if (m_menuMode != ZKMenuMode::Option && m_menuMode != ZKMenuMode::ComboBox)
+        return false;
+    ZKRef<ZKStringRef> before = m_label;
+    if (ZKStringIsEmpty(m_text)) {
+        storeLabel(kZKEmptyString);
+    } else {
+        ZKRef<ZKStringRef> line = lineAt(ZKStringPieces(m_text, '\n'), m_menuHistory);
+        if (ZKStringIsEmpty(line))
+            m_menuHistory = 1;
+        m_label = line;
+        setFlag(true, ZKButtonFlag::HasLabel);
+    }
+    return !ZKStringIsEqualTo(before, m_label, kZKStringOptionCompareExact);
+}
+
+ZKRef<ZKStringRef> ZKButton::getSelectedChunk()
+{
+    Lines lines = ZKStringPieces(m_text, '\n');
+    uint32_t first = 1;
+    for (uint16_t index = 1; index < m_menuHistory && index <= lines.size(); ++index)
+        first += ZKStringGetLength(lines[index - 1u]) + 1;
+    uint32_t last = first + ZKStringGetLength(lineAt(lines, m_menuHistory)) - 1;
+    uint32_t number = 0;
+    getCard()->countControls(ZKObjectType::Button, ZKObjectType::Undefined, this, number);
+    ZKRef<ZKStringRef> chunk;
+    ZKStringFormat(chunk.out(), "char %u to %u of button %u", first, last, number);
+    return chunk;
+}
+
+ZKRef<ZKStringRef> ZKButton::getSelectedLine()
+{
+    uint32_t number = 0;
+    getCard()->countControls(ZKObjectType::Button, ZKObjectType::Undefined, this, number);
+    ZKRef<ZKStringRef> line;
+    ZKStringFormat(line.out(), "line %u of button %u", unsigned(m_menuHistory), number);
+    return line;
+}
+
+ZKRef<ZKStringRef> ZKButton::getSelectedText()
+{
+    if (m_menuMode == ZKMenuMode::ComboBox)
+        return m_label;
+    return lineAt(ZKStringPieces(m_text, '\n'), m_menuHistory);
+}
+
+// Tabs
+
+void ZKButton::splitTabItems()
+{
+    m_tabItems = ZKStringPieces(m_text, '\n');
+}
+
+bool ZKButton::usesThemeTabs() const
+{
+    return ZKThemeForWidget(ZKWidgetType::Tab) || (!gZKAppearance.theme && ZKLookIsMacintosh());
+}
+
+namespace {
+
+bool isDisabledTab(ZKStringRef tab)
+{
+    return ZKStringGetLength(tab) > 0 && ZKStringGetCharAtIndex(tab, 0) == '(';
+}
+
+ZKRef<ZKStringRef> tabText(ZKStringRef tab)
+{
+    if (!isDisabledTab(tab))
+        return ZKRetain(tab);
+    ZKRef<ZKStringRef> text;
+    ZKStringCopySubstring(tab, ZKRangeMakeMinMax(1, ZKStringGetLength(tab)), text.out());
+    return text;
+}
+
+} // namespace
+
+// The width a tab adds to its text.
+static int32_t tabPadding(const ZKFont* font)
+{
+    if (ZKTheme* theme = ZKThemeForWidget(ZKWidgetType::Tab))
+        return theme->getMetric(ZKThemeMetric::TabRightMargin) + theme->getMetric(ZKThemeMetric::TabLeftMargin) -
+               theme->getMetric(ZKThemeMetric::TabOverlap);
+    if (ZKLookIsEmulatedMacintosh())
+        return static_cast<int32_t>((ZKFontGetAscent(font) + 10) * 2 / 3) + 7;
+    constexpr int32_t kEmulatedTabPadding = 12;
+    return kEmulatedTabPadding;
+}
+
+uint16_t ZKButton::findTabAt(int16_t x, int16_t y)
+{
+    if (!isOpen() || m_tabItems.empty())
+        return kZKNoTab;
+    int32_t rowHeight = static_cast<int32_t>(ZKFontGetAscent(m_font)) + 8;
+    if (y < m_rect.y || y >= m_rect.y + rowHeight)
+        return kZKNoTab;
+    ZKTheme* theme = ZKThemeForWidget(ZKWidgetType::Tab);
+    int32_t right = m_rect.x + (theme ? theme->getMetric(ZKThemeMetric::TabStartOffset) : 2);
+    int32_t padding = tabPadding(m_font);
+    for (size_t index = 0; index < m_tabItems.size(); ++index) {
+        right += ZKFontMeasureText(m_font, tabText(m_tabItems[index])) + padding;
+        if (x < right)
+            return static_cast<uint16_t>(index);
+    }
+    return kZKNoTab;
+}
+
+uint16_t ZKButton::getTabbedWidth()
+{
+    int32_t width = 0;
+    int32_t padding = tabPadding(m_font);
+    for (const ZKRef<ZKStringRef>& tab : m_tabItems)
+        width += ZKFontMeasureText(m_font, tabText(tab)) + padding;
+    if (ZKTheme* theme = ZKThemeForWidget(ZKWidgetType::Tab))
+        width += theme->getMetric(ZKThemeMetric::TabOverlap) + theme->getMetric(ZKThemeMetric::TabRightMargin);
+    return static_cast<uint16_t>(std::clamp(width, 0, int32_t(UINT16_MAX)));
+}
+
+void ZKButton::chooseTab(uint16_t tab)
+{
+    if (tab >= m_tabItems.size() || tab + 1u == m_menuHistory || isDisabledTab(m_tabItems[tab]))
+        return;
+    ZKObjectPin pin(this);
+    ZKRef<ZKStringRef> previous = m_menuHistory >= 1 && m_menuHistory <= m_tabItems.size()
+                                      ? tabText(m_tabItems[m_menuHistory - 1u])
+                                      : ZKRetain(kZKEmptyString);
+    ZKRef<ZKStringRef> chosen = tabText(m_tabItems[tab]);
+    setMenuHistoryNumber(static_cast<uint16_t>(tab + 1));
+    redrawIfOpen();
+    sendMenuPick(chosen, previous);
+}
+
+bool ZKButton::intersectsRect(const ZKRectangle& rect)
+{
+    if (!isVisibleOrShown())
+        return false;
+    ZKRectangle area = m_rect;
+    // A tab pane is hit only in its row of tabs.
+    if (isMenu(ZKMenuMode::Tabbed) && currentTool() != ZKTool::Select && isOpen())
+        area.height = static_cast<uint16_t>(std::min<int32_t>(area.height, ZKFontGetAscent(m_font) + 8));
+    return !ZKRectangleIntersect(rect, area).isEmpty();
 }

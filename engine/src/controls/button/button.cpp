@@ -1,0 +1,529 @@
+// A button's life: its defaults, copies, opening and closing, its hilite on each card, radio families and icons.
+#include "controls/button/button.h"
+
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "object/dispatch.h"
+#include "render/appearance_globals.h"
+#include "runloop/input_globals.h"
+#include "runloop/key_codes.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/stack.h"
+#include "stack/stack_list.h"
+#include "support/charsets.h"
+#include "support/text_bridge.h"
+
+namespace {
+
+// Every new button has these on top of the object's own defaults.
+constexpr ZKBits kNewButtonFlags{ZKButtonFlag::HiliteBorder, ZKButtonFlag::HiliteFill,   ZKButtonFlag::ArmBorder,
+                                 ZKButtonFlag::ShowName,     ZKButtonFlag::SharedHilite, ZKButtonFlag::AutoHilite,
+                                 ZKObjectFlag::TraversalOn,  ZKTextAlign::Center};
+
+// The look of the item of a menu that a script creates: a rectangle that shows its hilite and name.
+constexpr ZKBits kMenuItemFlags =
+    ZKBits(static_cast<uint32_t>(ZKButtonKind::Rectangle)) |
+    ZKBits(ZKObjectFlag::Opaque, ZKObjectFlag::ThreeD, ZKObjectFlag::Visible, ZKObjectFlag::TraversalOn,
+           ZKButtonFlag::ShowName, ZKButtonFlag::ShowHilite, ZKButtonFlag::ArmBorder);
+
+} // namespace
+
+bool ZKButtonIcons::isEmpty() const
+{
+    return std::all_of(ids.begin(), ids.end(), [](uint32_t id) { return id == 0; });
+}
+
+ZKButton::ZKButton()
+    : m_label(ZKRetain(kZKEmptyString)), m_menuName(ZKRetain(kZKEmptyName)), m_text(ZKRetain(kZKEmptyString)),
+      m_acceleratorText(ZKRetain(kZKEmptyString))
+{
+    m_flags |= kNewButtonFlags.mask;
+}
+
+ZKButton::ZKButton(const ZKButton& other)
+    : ZKControl(other), m_label(other.m_label), m_menuName(other.m_menuName), m_text(other.m_text),
+      m_acceleratorText(other.m_acceleratorText), m_menuHistory(other.m_menuHistory), m_menuLines(other.m_menuLines),
+      m_acceleratorKey(other.m_acceleratorKey), m_labelWidth(other.m_labelWidth), m_family(other.m_family),
+      m_menuMouseButton(other.m_menuMouseButton), m_menuMode(other.m_menuMode),
+      m_acceleratorModifiers(other.m_acceleratorModifiers), m_mnemonic(other.m_mnemonic), m_itemKind(other.m_itemKind),
+      m_gravityAndReportName(other.m_gravityAndReportName)
+{
+    if (other.m_icons) {
+        m_icons = std::make_unique<ZKButtonIcons>();
+        m_icons->ids = other.m_icons->ids;
+    }
+    for (const std::unique_ptr<ZKButtonData>& data : other.m_cardHilites)
+        m_cardHilites.push_back(std::make_unique<ZKButtonData>(*data));
+    setState(false, ZKBits(ZKButtonState::Pressed, ZKButtonState::Armed, ZKButtonState::MenuOpen,
+                           ZKButtonState::DefaultLook, ZKButtonState::PressInEntry, ZKButtonState::StaysOpen));
+}
+
+ZKButton::~ZKButton()
+{
+    while (isOpen())
+        close();
+    freeMenu(true);
+    if (m_acceleratorKey != 0)
+        gZKOpenStacks.removeAccelerators(this);
+    gZKOpenStacks.removeMenu(this);
+}
+
+ZKControl* ZKButton::clone(bool attach, ZKPlacement placement, bool invisible)
+{
+    auto* copy = new ZKButton(*this);
+    if (attach)
+        copy->attach(placement, invisible);
+    return copy;
+}
+
+bool ZKButton::visitSelf(ZKObjectVisitor& visitor)
+{
+    return visitor.onButton(*this);
+}
+
+void ZKButton::removeReferenceTo(ZKObject* object)
+{
+    if (object == m_menu) {
+        m_menu = nullptr;
+        m_menuIsBuilt = false;
+    }
+}
+
+void ZKButton::setMenuItemLook()
+{
+    m_flags = kMenuItemFlags.mask;
+}
+
+// Style
+
+ZKButtonStyle ZKButton::getStyle() const
+{
+    switch (kind()) {
+    case ZKButtonKind::Standard:
+        if (!hasFlag(ZKObjectFlag::Opaque))
+            return ZKButtonStyle::Transparent;
+        if (hasFlag(ZKObjectFlag::Shadow))
+            return ZKButtonStyle::Shadow;
+        return hasFlag(ZKObjectFlag::ShowBorder) ? ZKButtonStyle::Standard : ZKButtonStyle::Opaque;
+    case ZKButtonKind::Menu:
+        return getStack()->usesHyperCardAddressing() ? ZKButtonStyle::Popup : ZKButtonStyle::Menu;
+    default:
+        return static_cast<ZKButtonStyle>(kind());
+    }
+}
+
+void ZKButton::applyStyle(ZKButtonStyle style)
+{
+    using enum ZKButtonStyle;
+    constexpr ZKBits kStyleBits = ZKBits(ZKButtonFlag::StyleField, ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque,
+                                         ZKObjectFlag::Shadow, ZKObjectFlag::Alignment);
+    constexpr ZKBits kFramed{ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque, ZKTextAlign::Center};
+    constexpr ZKBits kFullHilite{ZKButtonFlag::ArmBorder, ZKButtonFlag::HiliteFill, ZKButtonFlag::HiliteBorder};
+    auto kindBits = [](ZKButtonKind kind) { return ZKBits(static_cast<uint32_t>(kind)); };
+
+    setFlag(false, kStyleBits);
+    switch (style) {
+    case Standard:
+        setFlag(true, kFramed | kFullHilite);
+        break;
+    case RoundRect:
+        setFlag(true, kindBits(ZKButtonKind::RoundRect) | kFramed | ZKButtonFlag::HiliteFill);
+        break;
+    case Checkbox:
+        setFlag(true, kindBits(ZKButtonKind::Checkbox));
+        break;
+    case RadioButton:
+        setFlag(true, kindBits(ZKButtonKind::RadioButton));
+        setFlag(false, ZKButtonFlag::SharedHilite);
+        break;
+    case Menu:
+    case Popup:
+        setFlag(true, kindBits(ZKButtonKind::Menu) | kFramed | ZKButtonFlag::ArmBorder);
+        if (m_menuMode == ZKMenuMode::Tabbed)
+            splitTabItems();
+        break;
+    case Oval:
+        setFlag(true, kindBits(ZKButtonKind::Oval) | ZKButtonFlag::HiliteFill);
+        break;
+    case Rectangle:
+        setFlag(true, kindBits(ZKButtonKind::Rectangle) | kFramed | kFullHilite);
+        break;
+    case Transparent:
+        setFlag(true, ZKTextAlign::Center);
+        break;
+    case Shadow:
+        setFlag(true, kFramed | kFullHilite | ZKObjectFlag::Shadow);
+        break;
+    case Opaque:
+        setFlag(true,
+                ZKBits(ZKObjectFlag::Opaque, ZKTextAlign::Center, ZKButtonFlag::ArmBorder, ZKButtonFlag::HiliteFill));
+        break;
+    }
+    freeMenu(false);
+}
+
+// Life
+
+void ZKButton::open()
+{
+    bool isFirst = !isOpen();
+    uint32_t before = m_state;
+    ZKControl::open();
+    applyHiliteToState(getCardHilite(0));
+    if (isFirst || before != m_state)
+        updateIcon();
+    if (!isFirst)
+        return;
+
+    if (hasFlag(ZKButtonFlag::Default)) {
+        if (ZKCard* card = getCard()) {
+            card->setDefaultButton(this);
+            setState(true, ZKButtonState::DefaultLook);
+        }
+    }
+    registerMnemonic();
+    if (kind() == ZKButtonKind::Menu) {
+        if (m_menuMode == ZKMenuMode::Tabbed)
+            splitTabItems();
+        else if (m_menuMode == ZKMenuMode::None || m_menuMode == ZKMenuMode::Pulldown)
+            prepareMenu();
+    }
+    if (m_acceleratorKey != 0)
+        gZKOpenStacks.addAccelerator(this, getStack(), m_acceleratorKey, m_acceleratorModifiers);
+}
+
+void ZKButton::close()
+{
+    if (openCount() == 1) {
+        if (m_icons)
+            m_icons->current = nullptr;
+        if (hasState(ZKButtonState::DefaultLook)) {
+            setState(false, ZKButtonState::DefaultLook);
+            if (ZKCard* card = getCard())
+                card->forgetButton(this);
+        }
+        unregisterMnemonic();
+        m_tabItems.clear();
+        if (hasState(ZKButtonState::MenuOpen))
+            closeMenu(false, true);
+        freeMenu(true);
+        if (m_acceleratorKey != 0)
+            gZKOpenStacks.removeAccelerators(this);
+        m_hovering = false;
+    }
+    ZKControl::close();
+}
+
+void ZKButton::setRect(const ZKRectangle& rect)
+{
+    ZKControl::setRect(rect);
+    if (m_menu && m_menuIsBuilt)
+        freeMenu(true);
+}
+
+bool ZKButton::imageChanged(ZKImage* image, bool deleting)
+{
+    if (!m_icons || m_icons->current != image)
+        return false;
+    if (deleting)
+        m_icons->current = nullptr;
+    redrawIfOpen();
+    return true;
+}
+
+// Finding
+
+ZKControl* ZKButton::findByNumber(ZKObjectType type, uint32_t& counter)
+{
+    if (type == ZKObjectType::Menu)
+        return isMenu(ZKMenuMode::Pulldown) && counter-- == 0 ? this : nullptr;
+    return ZKControl::findByNumber(type, counter);
+}
+
+ZKControl* ZKButton::findByName(ZKObjectType type, ZKNameRef reference)
+{
+    if (type != ZKObjectType::Menu)
+        return ZKControl::findByName(type, reference);
+    return isMenu(ZKMenuMode::Pulldown) && ZKObjectNameMatches(name(), ZKObjectType::Menu, reference) ? this : nullptr;
+}
+
+bool ZKButton::count(ZKObjectType type, const ZKObject* stop, uint32_t& counter)
+{
+    if (type == ZKObjectType::Menu) {
+        if (isMenu(ZKMenuMode::Pulldown))
+            ++counter;
+        return stop == this;
+    }
+    return ZKControl::count(type, stop, counter);
+}
+
+// Hilite, per card
+
+uint32_t ZKButton::hiliteCardId(uint32_t cardId) const
+{
+    if (hasFlag(ZKButtonFlag::SharedHilite))
+        return 0;
+    if (cardId != 0)
+        return cardId;
+    ZKCard* card = getCard();
+    return card ? card->id() : 0;
+}
+
+ZKButtonData* ZKButton::findCardData(uint32_t cardId, bool create)
+{
+    uint32_t id = hiliteCardId(cardId);
+    auto found = std::find_if(m_cardHilites.begin(), m_cardHilites.end(),
+                              [&](const std::unique_ptr<ZKButtonData>& data) { return data->cardId() == id; });
+    if (found == m_cardHilites.end()) {
+        if (!create)
+            return nullptr;
+        m_cardHilites.insert(m_cardHilites.begin(), std::make_unique<ZKButtonData>(id));
+        return m_cardHilites.front().get();
+    }
+    // The card that was asked for last is the likeliest to be asked for next.
+    std::rotate(m_cardHilites.begin(), found, found + 1);
+    return m_cardHilites.front().get();
+}
+
+ZKHilite ZKButton::getCardHilite(uint32_t cardId)
+{
+    return findCardData(cardId, true)->hilite();
+}
+
+void ZKButton::applyHiliteToState(ZKHilite hilite)
+{
+    setState(hilite == ZKHilite::On, ZKButtonState::Hilited);
+    setState(hilite == ZKHilite::Mixed, ZKButtonState::Mixed);
+}
+
+bool ZKButton::setHiliteState(uint32_t cardId, ZKHilite hilite)
+{
+    ZKButtonData* data = findCardData(cardId, true);
+    bool changedValue = data->hilite() != hilite;
+    data->setHilite(hilite);
+    bool changedState = false;
+    ZKCard* card = getCard();
+    if (isOpen() && (cardId == 0 || hasFlag(ZKButtonFlag::SharedHilite) || (card && card->id() == cardId))) {
+        uint32_t before = m_state;
+        applyHiliteToState(hilite);
+        changedState = before != m_state;
+    }
+    if (changedValue)
+        markForListeners();
+    return changedState;
+}
+
+void ZKButton::setHiliteForCard(uint32_t cardId, ZKHilite hilite)
+{
+    if (!setHiliteState(cardId, hilite))
+        return;
+    updateIcon();
+    redrawIfOpen();
+}
+
+void ZKButton::unhiliteFamily()
+{
+    ZKObject* container = owner();
+    if (m_family == 0 || !container)
+        return;
+    auto unhilite = [&](ZKControl* control) {
+        ZKButton* other = ZKAsButton(control);
+        if (other && other != this && other->m_family == m_family)
+            other->setHiliteForCard(0, ZKHilite::Off);
+    };
+    if (ZKGroup* group = ZKAsGroup(container)) {
+        for (ZKControl* child : std::vector<ZKControl*>(group->children().begin(), group->children().end()))
+            unhilite(child);
+        return;
+    }
+    if (ZKCard* card = container->is(ZKObjectType::Card) ? static_cast<ZKCard*>(container) : nullptr) {
+        for (uint32_t number = card->countControls(ZKObjectType::Button, ZKObjectType::Card); number > 0; --number)
+            unhilite(card->findControlByNumber(number, ZKObjectType::Button, ZKObjectType::Card));
+    }
+}
+
+void ZKButton::getCardData(uint32_t cardId, bool copy, ZKCardDataList& list)
+{
+    ZKButtonData* data = hasFlag(ZKButtonFlag::SharedHilite) ? nullptr : findCardData(cardId, false);
+    if (!data) {
+        list.push_back(std::make_unique<ZKButtonData>(cardId));
+        return;
+    }
+    if (copy) {
+        list.push_back(data->clone());
+        return;
+    }
+    // findCardData brought the record to the front.
+    list.push_back(std::move(m_cardHilites.front()));
+    m_cardHilites.erase(m_cardHilites.begin());
+}
+
+void ZKButton::setCardData(ZKCardDataList& list, uint32_t cardId)
+{
+    if (list.empty())
+        return;
+    // The card hands each control the record it took from it, in the same order.
+    std::unique_ptr<ZKFieldData> front = std::move(list.front());
+    list.erase(list.begin());
+    auto data = std::unique_ptr<ZKButtonData>(static_cast<ZKButtonData*>(front.release()));
+    data->setCardId(cardId);
+    std::erase_if(m_cardHilites, [&](const std::unique_ptr<ZKButtonData>& each) { return each->cardId() == cardId; });
+    ZKHilite hilite = data->hilite();
+    m_cardHilites.insert(m_cardHilites.begin(), std::move(data));
+    if (isOpen() && !hasFlag(ZKButtonFlag::SharedHilite) && getCard() && getCard()->id() == cardId) {
+        applyHiliteToState(hilite);
+        updateIcon();
+        redrawIfOpen();
+    }
+}
+
+void ZKButton::pruneCardData()
+{
+    if (hasFlag(ZKButtonFlag::SharedHilite))
+        return;
+    ZKObject* outer = owner();
+    while (outer && ZKAsGroup(outer->owner()))
+        outer = outer->owner();
+    ZKGroup* background = ZKAsGroup(outer);
+    ZKStack* stack = getStack();
+    if (!background || !stack)
+        return;
+    std::erase_if(m_cardHilites, [&](const std::unique_ptr<ZKButtonData>& data) {
+        if (data->cardId() == 0)
+            return false;
+        ZKCard* card = stack->findCardById(data->cardId());
+        return !card || !card->placesId(background->id());
+    });
+}
+
+void ZKButton::collapseCardData()
+{
+    if (m_cardHilites.size() > 1)
+        m_cardHilites.resize(1);
+    if (!m_cardHilites.empty() && !hasFlag(ZKButtonFlag::SharedHilite)) {
+        ZKCard* card = getCard();
+        m_cardHilites.front()->setCardId(card ? card->id() : 0);
+    }
+}
+
+void ZKButton::changeCardDataId(uint32_t oldId, uint32_t newId)
+{
+    for (const std::unique_ptr<ZKButtonData>& data : m_cardHilites) {
+        if (data->cardId() == oldId && oldId != 0)
+            data->setCardId(newId);
+    }
+}
+
+// Label, icons and keys
+
+ZKRef<ZKStringRef> ZKButton::getLabelText()
+{
+    if (hasFlag(ZKButtonFlag::HasLabel))
+        return m_label;
+    ZKRef<ZKStringRef> text;
+    ZKStringCopy(ZKNameGetString(name()), text.out());
+    return text;
+}
+
+void ZKButton::storeLabel(ZKStringRef label)
+{
+    m_label = ZKRetain(label);
+    setFlag(!ZKStringIsEmpty(label), ZKButtonFlag::HasLabel);
+}
+
+uint32_t ZKButton::iconId(ZKButtonIconSlot slot) const
+{
+    return m_icons ? m_icons->ids[static_cast<size_t>(slot)] : 0;
+}
+
+bool ZKButton::storeIconId(ZKButtonIconSlot slot, uint32_t id)
+{
+    if (!m_icons)
+        m_icons = std::make_unique<ZKButtonIcons>();
+    m_icons->ids[static_cast<size_t>(slot)] = id;
+    bool hasIcons = !m_icons->isEmpty();
+    if (!hasIcons)
+        m_icons.reset();
+    setFlag(hasIcons, ZKBits(ZKButtonFlag::ShowIcon, ZKButtonFlag::HasIcons));
+    if (hasIcons)
+        updateIcon();
+    return hasIcons;
+}
+
+void ZKButton::updateIcon()
+{
+    if (!isOpen() || !m_icons)
+        return;
+    using enum ZKButtonIconSlot;
+    bool hovering = m_hovering && isMousePointInside();
+    bool hasHover = iconId(Hover) != 0;
+    ZKButtonIconSlot slot = Normal;
+    if (isDisabled())
+        slot = Disabled;
+    else if (hasState(ZKButtonState::Armed))
+        slot = gZKInput.buttons != 0 ? Hilited : (hovering && hasHover ? Hover : Armed);
+    else if (isHilited())
+        slot = Hilited;
+    else
+        slot = hovering && hasHover ? Hover : (hasState(ZKButtonState::Visited) ? Visited : Normal);
+    uint32_t id = iconId(slot) != 0 ? iconId(slot) : iconId(Normal);
+    m_icons->current = id != 0 ? resolveImageById(id) : nullptr;
+}
+
+ZKIconGravity ZKButton::iconGravity() const
+{
+    return static_cast<ZKIconGravity>(m_gravityAndReportName & kGravityMask);
+}
+
+void ZKButton::setIconGravity(ZKIconGravity gravity)
+{
+    m_gravityAndReportName =
+        static_cast<uint8_t>((m_gravityAndReportName & ~kGravityMask) | (static_cast<uint8_t>(gravity) & kGravityMask));
+}
+
+void ZKButton::setDefaultLook(bool on)
+{
+    if (hasState(ZKButtonState::DefaultLook) == on)
+        return;
+    uint16_t border = getFocusBorderWidth();
+    setState(on, ZKButtonState::DefaultLook);
+    invalidateOutset(std::max(border, getFocusBorderWidth()));
+}
+
+void ZKButton::registerMnemonic()
+{
+    if (!isOpen() || m_mnemonic == 0 || isDisabled())
+        return;
+    ZKRef<ZKStringRef> label = getLabelText();
+    if (m_mnemonic > ZKStringGetLength(label))
+        return;
+    uint32_t key = ZKKeyCodeToLower(ZKStringGetCharAtIndex(label, m_mnemonic - 1u));
+    getStack()->addMnemonic(this, key);
+    if (hasMenu())
+        gZKOpenStacks.addMenu(this, key);
+}
+
+void ZKButton::unregisterMnemonic()
+{
+    if (ZKStack* stack = getStack())
+        stack->removeMnemonic(this);
+    gZKOpenStacks.removeMenu(this);
+}
+
+void ZKButton::registerAccelerator(ZKStack* stack)
+{
+    if (m_acceleratorKey != 0)
+        gZKOpenStacks.addAccelerator(this, stack, m_acceleratorKey, m_acceleratorModifiers);
+}
+
+void ZKButton::unregisterAccelerator(ZKStack* stack)
+{
+    if (m_acceleratorKey != 0)
+        gZKOpenStacks.removeAccelerators(this, stack);
+}
+
+bool ZKButton::isMousePointInside() const
+{
+    return ZKRectangleContainsPoint(m_rect, m_mousePosition.x, m_mousePosition.y);
+}

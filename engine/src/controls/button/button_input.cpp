@@ -1,0 +1,488 @@
+// A button under the mouse and the keyboard: arming, hiliting while pressed, check boxes, radio families, the focus
+// and the default look, activation by key, and the messages of a click.
+#include "controls/button/button.h"
+
+#include "foundation/string.h"
+#include "object/dispatch.h"
+#include "object/menu_state.h"
+#include "render/theme.h"
+#include "runloop/display_connection.h"
+#include "runloop/input_globals.h"
+#include "runloop/key_codes.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/stack.h"
+#include "stack/tool.h"
+#include "support/names.h"
+#include "support/text_bridge.h"
+
+#include <string>
+
+namespace {
+
+constexpr uint16_t kMainButton = 1;
+// How long a button shows its hilite when a key clicks it.
+constexpr double kActivationPause = 0.2;
+
+// The hilite that the pressed button shows while the mouse is inside it.
+ZK_GLOBAL bool gHiliteOnPress = false;
+ZK_GLOBAL uint16_t gPressedTab = ZKButton::kZKNoTab;
+
+// A press and release of the main button in the browse tool send the text "1"; others send the number.
+ZKExecStatus sendWithButton(ZKButton& button, ZKNameRef message, uint16_t number)
+{
+    if (number == kMainButton)
+        return button.sendMessageWithArgument(message, ZKSTR("1"));
+    return button.sendMessageWithInteger(message, number);
+}
+
+bool isMotif()
+{
+    return gZKAppearance.lookAndFeel == ZKLookAndFeel::Motif;
+}
+
+} // namespace
+
+// Whether a press toggles the hilite at once; otherwise a check box or radio button only looks pressed until the
+// release, as desktops draw them.
+static bool togglesOnPress(const ZKButton& button)
+{
+    return isMotif() || button.hasFlag(ZKButtonFlag::ShowIcon) || !button.isCheckOrRadio();
+}
+
+bool ZKButton::handleMouseDown(uint16_t button)
+{
+    if (hasState(ZKObjectState::MenuMode))
+        return ZKObject::handleMouseDown(button);
+    ZKObjectPin pin(this);
+    if (hasState(ZKButtonState::Pressed)) {
+        updateIcon();
+        redrawIfOpen();
+        if (hasFlag(ZKButtonFlag::AutoArm))
+            sendWithButton(*this, kZKNameMouseDown, button);
+        return false;
+    }
+    setState(true, ZKButtonState::Pressed);
+    bool menuButton = m_menuMouseButton == 0 || m_menuMouseButton == button;
+    ZKTool tool = currentTool();
+    if (menuButton && (hasMenu() || kind() == ZKButtonKind::Menu) && (tool == ZKTool::Browse || tool == ZKTool::Help))
+        return pressMenu(button);
+    if (button != kMainButton) {
+        sendWithButton(*this, kZKNameMouseDown, button);
+        return true;
+    }
+    switch (tool) {
+    case ZKTool::Browse:
+        return pressInBrowseTool();
+    case ZKTool::Pointer:
+    case ZKTool::Select:
+        beginEditGesture(true);
+        return true;
+    case ZKTool::Help:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ZKButton::pressMenu(uint16_t button)
+{
+    ZKObjectHandle self(this);
+    sendWithButton(*this, kZKNameMouseDown, button);
+    if (!self)
+        return true;
+    if (m_menuMode == ZKMenuMode::Tabbed) {
+        if (ZKStringIsEmpty(m_text))
+            return true;
+        gPressedTab = findTabAt(m_mousePosition.x, m_mousePosition.y);
+        if (usesThemeTabs())
+            redrawIfOpen();
+        else
+            chooseTab(gPressedTab);
+        return true;
+    }
+    if (prepareMenu())
+        openMenu(true);
+    return true;
+}
+
+bool ZKButton::pressInBrowseTool()
+{
+    if (hasFlag(ZKButtonFlag::AutoHilite) || m_family != 0) {
+        if (!togglesOnPress(*this)) {
+            gHiliteOnPress = true;
+            redrawIfOpen();
+        } else if (kind() == ZKButtonKind::RadioButton && isHilited()) {
+            gHiliteOnPress = false;
+        } else {
+            gHiliteOnPress = !isHilited();
+            setHiliteState(0, gHiliteOnPress ? ZKHilite::On : ZKHilite::Off);
+            updateIcon();
+            redrawIfOpen();
+        }
+    }
+    if (!ZKLookIsMacintosh() && hasFlag(ZKObjectFlag::TraversalOn) && !hasState(ZKObjectState::Focused))
+        getStack()->changeFocus(this);
+    sendWithButton(*this, kZKNameMouseDown, kMainButton);
+    return true;
+}
+
+bool ZKButton::handleMouseMove(int16_t x, int16_t y)
+{
+    if (hasState(ZKObjectState::MenuMode))
+        return ZKControl::handleMouseMove(x, y);
+    if (!isVisibleOrShown() || (isDisabled() && currentTool() == ZKTool::Browse))
+        return false;
+    ZKTool tool = currentTool();
+    if (tool == ZKTool::Browse || tool == ZKTool::Help)
+        m_mousePosition = {x, y};
+    bool inside = ZKRectangleContainsPoint(m_rect, x, y);
+    if (hasFlag(ZKButtonFlag::AutoArm)) {
+        if (inside && !hasState(ZKButtonState::Armed)) {
+            setState(true, ZKBits(ZKButtonState::Armed));
+            updateIcon();
+            redrawIfOpen();
+        } else if (!inside && hasState(ZKButtonState::Armed) && !hasState(ZKButtonState::MenuOpen)) {
+            setState(false, ZKBits(ZKButtonState::Armed, ZKButtonState::Pressed));
+            m_hovering = false;
+            updateIcon();
+            invalidateOutset(getFocusBorderWidth());
+            return false;
+        }
+    } else if (hasFlag(ZKButtonFlag::AutoHilite) && gZKInput.buttons != 0 && m_menuMode != ZKMenuMode::Tabbed &&
+               hasState(ZKButtonState::Pressed) && !isSelected()) {
+        followMouseWhilePressed(inside);
+    } else if (!gZKDispatch->isDragging()) {
+        bool hovers = iconId(ZKButtonIconSlot::Hover) != 0 ||
+                      (gZKAppearance.theme && gZKAppearance.theme->getThemePropBool(ZKThemeProperty::DrawsHover));
+        if (hovers && m_hovering != inside) {
+            m_hovering = inside;
+            updateIcon();
+            redrawForHover();
+        }
+        uint16_t tab = m_menuMode == ZKMenuMode::Tabbed && hovers ? findTabAt(x, y) : kZKNoTab;
+        if (tab != m_hoveredTab) {
+            m_hoveredTab = tab;
+            redrawIfOpen();
+        }
+    }
+    return ZKControl::handleMouseMove(x, y);
+}
+
+void ZKButton::followMouseWhilePressed(bool inside)
+{
+    if (!togglesOnPress(*this)) {
+        if (gHiliteOnPress != inside) {
+            gHiliteOnPress = inside;
+            redrawIfOpen();
+        }
+        return;
+    }
+    if (kind() == ZKButtonKind::RadioButton && !gHiliteOnPress)
+        return;
+    bool wanted = inside ? gHiliteOnPress : !gHiliteOnPress;
+    if (setHiliteState(0, wanted ? ZKHilite::On : ZKHilite::Off)) {
+        updateIcon();
+        redrawIfOpen();
+    }
+}
+
+void ZKButton::loseMouseFocus()
+{
+    if (hasFlag(ZKButtonFlag::AutoArm)) {
+        if (changeState(false, ZKButtonState::Armed)) {
+            m_hovering = false;
+            updateIcon();
+            redrawIfOpen();
+        }
+    } else if (m_hovering) {
+        m_hovering = false;
+        updateIcon();
+        redrawForHover();
+    }
+    m_hoveredTab = kZKNoTab;
+    if (hasState(ZKButtonState::Pressed)) {
+        setState(false, ZKButtonState::Pressed);
+        if (hasFlag(ZKButtonFlag::AutoHilite) && togglesOnPress(*this) && kind() != ZKButtonKind::RadioButton &&
+            kind() != ZKButtonKind::Checkbox)
+            setState(false, ZKButtonState::Hilited);
+        setHiliteForCard(0, isHilited() ? ZKHilite::On : ZKHilite::Off);
+        redrawIfOpen();
+        gHiliteOnPress = false;
+        // The control base sends "mouseRelease" for a pressed control.
+        setState(true, ZKButtonState::Pressed);
+    }
+    ZKControl::loseMouseFocus();
+}
+
+bool ZKButton::handleMouseUp(uint16_t button, bool releasedOutside)
+{
+    if (hasState(ZKObjectState::MenuMode) && !hasState(ZKButtonState::MenuOpen))
+        return ZKObject::handleMouseUp(button, releasedOutside);
+    if (hasState(ZKButtonState::MenuOpen) && (button == 0 || m_menuMouseButton == 0 || m_menuMouseButton == button))
+        return releaseMenu(button);
+    ZKObjectPin pin(this);
+    bool pressed = hasState(ZKButtonState::Pressed);
+    if (!pressed && !gZKMenus.isPicking) {
+        if (hasFlag(ZKButtonFlag::AutoHilite) && !isCheckOrRadio())
+            setHiliteForCard(0, ZKHilite::Off);
+        return false;
+    }
+    if (!pressed && !hasState(ZKButtonState::Armed)) {
+        sendWithButton(*this, kZKNameMouseUp, button);
+        return false;
+    }
+    if (button == 0 || gZKInput.buttons == 0)
+        setState(false, ZKButtonState::Pressed);
+
+    if (button != kMainButton) {
+        bool inside = !releasedOutside && isMousePointInside();
+        if (inside)
+            setState(true, ZKButtonState::Visited);
+        sendWithButton(*this, inside ? kZKNameMouseUp : kZKNameMouseRelease, button);
+    } else {
+        switch (currentTool()) {
+        case ZKTool::Browse:
+            releaseInBrowseTool(releasedOutside);
+            break;
+        case ZKTool::Pointer:
+        case ZKTool::Select:
+            finishMoveOrResize(true, releasedOutside);
+            break;
+        case ZKTool::Help:
+            sendHelp();
+            break;
+        default:
+            return false;
+        }
+    }
+    if (changeState(false, ZKButtonState::Armed)) {
+        updateIcon();
+        redrawIfOpen();
+    }
+    if (!hasFlag(ZKButtonFlag::AutoArm))
+        setState(false, ZKButtonState::Pressed);
+    return true;
+}
+
+bool ZKButton::releaseInBrowseTool(bool releasedOutside)
+{
+    ZKObjectHandle self(this);
+    bool inside = !releasedOutside && isMousePointInside();
+    if (isMenu(ZKMenuMode::Tabbed)) {
+        if (usesThemeTabs() && gPressedTab == findTabAt(m_mousePosition.x, m_mousePosition.y))
+            chooseTab(gPressedTab);
+        gPressedTab = kZKNoTab;
+    } else if (!togglesOnPress(*this) && hasFlag(ZKButtonFlag::AutoHilite) && !hasFlag(ZKButtonFlag::AutoArm)) {
+        if (inside)
+            setState(kind() == ZKButtonKind::RadioButton || !isHilited(), ZKButtonState::Hilited);
+        setState(false, ZKButtonState::Mixed);
+        redrawIfOpen();
+    } else {
+        finishHiliteOnRelease();
+    }
+    if (!self)
+        return true;
+    setHiliteState(0, isHilited() ? ZKHilite::On : ZKHilite::Off);
+    if (isHilited()) {
+        unhiliteFamily();
+        if (ZKGroup* group = ZKAsGroup(owner()); group && kind() == ZKButtonKind::RadioButton)
+            group->radioSelect(0, this);
+    }
+    gHiliteOnPress = false;
+    if (inside)
+        setState(true, ZKButtonState::Visited);
+    sendWithButton(*this, inside ? kZKNameMouseUp : kZKNameMouseRelease, kMainButton);
+    return true;
+}
+
+void ZKButton::finishHiliteOnRelease()
+{
+    bool autoArm = hasFlag(ZKButtonFlag::AutoArm);
+    bool armed = hasState(ZKButtonState::Armed);
+    if (!((isHilited() && (hasFlag(ZKButtonFlag::AutoHilite) || m_family != 0)) || (armed && autoArm)))
+        return;
+    bool both = autoArm && hasFlag(ZKButtonFlag::AutoHilite);
+    switch (kind()) {
+    case ZKButtonKind::RadioButton:
+        if (both)
+            setState(armed, ZKButtonState::Hilited);
+        break;
+    case ZKButtonKind::Checkbox:
+        if (both && armed)
+            setState(!isHilited(), ZKButtonState::Hilited);
+        break;
+    default:
+        setState(false, ZKButtonState::Hilited);
+        break;
+    }
+    setState(false, ZKButtonState::Armed);
+    updateIcon();
+    redrawIfOpen();
+}
+
+bool ZKButton::releaseMenu(uint16_t button)
+{
+    setState(false, ZKButtonState::Pressed);
+    closeMenu(false, true);
+    sendWithButton(*this, kZKNameMouseRelease, button);
+    return true;
+}
+
+bool ZKButton::handleDoubleDown(uint16_t button)
+{
+    return ZKControl::handleDoubleDown(button);
+}
+
+bool ZKButton::handleDoubleUp(uint16_t button)
+{
+    return ZKControl::handleDoubleUp(button);
+}
+
+// The keyboard
+
+void ZKButton::gainKeyboardFocus()
+{
+    bool macOnly = hasState(ZKButtonState::DefaultLook) || hasFlag(ZKButtonFlag::AutoArm);
+    if ((ZKLookIsMacintosh() && !macOnly) || !hasFlag(ZKObjectFlag::TraversalOn) || hasState(ZKObjectState::Focused))
+        return;
+    ZKObjectPin pin(this);
+    setState(true, ZKBits(ZKButtonState::Armed, ZKObjectState::Focused));
+    updateIcon();
+    if (kind() == ZKButtonKind::Standard && hasFlag(ZKObjectFlag::ShowBorder)) {
+        if (ZKCard* card = getCard(); card && card->defaultButton()) {
+            card->setActiveDefaultButton(this);
+            setDefaultLook(true);
+        }
+    }
+    if (m_menuMode != ZKMenuMode::Tabbed)
+        invalidateOutset(getFocusBorderWidth());
+    sendMessage(kZKNameFocusIn);
+}
+
+bool ZKButton::takeFocusForward(bool fromEnd)
+{
+    if (ZKLookIsMacintosh() && !hasState(ZKButtonState::DefaultLook) && !hasFlag(ZKButtonFlag::AutoArm))
+        return false;
+    return ZKControl::takeFocusForward(fromEnd);
+}
+
+bool ZKButton::takeFocusBackward(bool fromEnd)
+{
+    return takeFocusForward(fromEnd);
+}
+
+void ZKButton::loseKeyboardFocus()
+{
+    if (isCascade() && hasState(ZKButtonState::MenuOpen))
+        closeMenu(true, true);
+    if (!hasState(ZKObjectState::Focused))
+        return;
+    ZKObjectPin pin(this);
+    uint16_t border = getFocusBorderWidth();
+    if (hasFlag(ZKButtonFlag::AutoArm) && hasState(ZKButtonState::Armed) && !hasState(ZKButtonState::MenuOpen))
+        setState(false, ZKButtonState::Pressed);
+    setState(false, ZKBits(ZKButtonState::Armed, ZKObjectState::Focused));
+    updateIcon();
+    if (hasState(ZKButtonState::DefaultLook) && !hasFlag(ZKButtonFlag::Default))
+        setDefaultLook(false);
+    if (!isMenu(ZKMenuMode::Tabbed))
+        invalidateOutset(border);
+    sendMessage(kZKNameFocusOut);
+}
+
+uint16_t ZKButton::getFocusBorderWidth() const
+{
+    constexpr uint16_t kWindowsDefaultRing = 1;
+    constexpr uint16_t kDefaultRing = 4;
+    uint16_t width = 0;
+    if (hasState(ZKButtonState::DefaultLook))
+        width = gZKAppearance.lookAndFeel == ZKLookAndFeel::Windows95 ? kWindowsDefaultRing : kDefaultRing;
+    bool showsFocus = !(hasFlag(ZKButtonFlag::AutoArm) && !hasFlag(ZKObjectFlag::ShowBorder)) &&
+                      !hasExtraFlag(ZKObjectExtraFlag::NoFocusBorder) && !isMenu(ZKMenuMode::Tabbed);
+    if (isMotif() && hasState(ZKObjectState::Focused) && showsFocus)
+        width = static_cast<uint16_t>(width + gZKAppearance.focusBorderWidth);
+    return width;
+}
+
+void ZKButton::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
+{
+    if (name == kZKNameInternal) {
+        m_pulsePending = false;
+        if (hasState(ZKButtonState::DefaultLook))
+            redrawIfOpen();
+        return;
+    }
+    ZKControl::handleTimerMessage(name, parameters);
+}
+
+bool ZKButton::handleKeyDown(ZKStringRef text, uint32_t key)
+{
+    ZKObjectPin pin(this);
+    if (ZKObject::handleKeyDown(text, key))
+        return true;
+    bool opensMenu = key == kZKKeyDown
+                         ? !isCascade()
+                         : (key == kZKKeySpace || key == kZKKeyReturn || key == kZKKeyEnter || key == kZKKeyRight) &&
+                               (m_menuMode == ZKMenuMode::Option || isCascade());
+    if (opensMenu && kind() == ZKButtonKind::Menu && hasState(ZKObjectState::Focused) && prepareMenu()) {
+        openMenu(true);
+        return true;
+    }
+    if ((gZKInput.modifiers & kZKModifierOption) != 0)
+        return false;
+    bool armedOrDefault = hasState(ZKButtonState::Armed) || hasState(ZKButtonState::DefaultLook);
+    if (key == kZKKeySpace || ((key == kZKKeyReturn || key == kZKKeyEnter) && armedOrDefault)) {
+        activate(key);
+        return true;
+    }
+    return false;
+}
+
+bool ZKButton::handleKeyUp(ZKStringRef text, uint32_t key)
+{
+    return ZKObject::handleKeyUp(text, key);
+}
+
+void ZKButton::activate(uint32_t key)
+{
+    if (isDisabled())
+        return;
+    ZKObjectPin pin(this);
+    if (prepareMenu() && kind() == ZKButtonKind::Menu) {
+        bool disabled = false;
+        ZKRef<ZKStringRef> path = m_menu ? m_menu->getMenuPath(key, disabled) : nullptr;
+        if ((!path || ZKStringIsEmpty(path)) && (gZKInput.modifiers & kZKModifierOption) != 0) {
+            sendWithButton(*this, kZKNameMouseDown, m_menuMouseButton);
+            openMenu(true);
+        } else if (path && !ZKStringIsEmpty(path) && !disabled) {
+            sendMenuPick(path, nullptr);
+        }
+        return;
+    }
+    if (hasFlag(ZKButtonFlag::AutoHilite)) {
+        if (kind() == ZKButtonKind::RadioButton) {
+            setHiliteState(0, ZKHilite::On);
+            if (ZKGroup* group = ZKAsGroup(owner()))
+                group->radioSelect(0, this);
+            updateIcon();
+            unhiliteFamily();
+        } else if (kind() == ZKButtonKind::Checkbox) {
+            setHiliteState(0, isHilited() ? ZKHilite::Off : ZKHilite::On);
+            updateIcon();
+            redrawIfOpen();
+        } else {
+            // Shown hilited for a moment, as a click would.
+            setState(true, ZKButtonState::Hilited);
+            updateIcon();
+            redrawIfOpen();
+            gZKDisplay->wait(kActivationPause, {.dispatch = false});
+            setState(false, ZKButtonState::Hilited);
+        }
+        setState(true, ZKButtonState::Visited);
+        updateIcon();
+        redrawIfOpen();
+    }
+    sendWithButton(*this, kZKNameMouseUp, kMainButton);
+    gZKDispatch->closeOpenMenu();
+}

@@ -1,0 +1,27 @@
+// A group with radio behaviour keeps one of its radio buttons hilited on each card.
+#include "controls/button/button.h"
+#include "stack/group.h"
+
+void ZKGroup::radioSelect(uint32_t cardId, ZKControl* control)
+{
+    ZKButton* chosen = ZKAsButton(control);
+    if (!hasFlag(ZKGroupFlag::RadioBehavior) || !chosen || chosen->kind() != ZKButtonKind::RadioButton)
+        return;
+    if (chosen->getCardHilite(cardId) != ZKHilite::On && !chosen->hasState(ZKButtonState::Pressed))
+        return;
+    for (ZKControl* child : std::vector<ZKControl*>(m_children.begin(), m_children.end())) {
+        ZKButton* other = ZKAsButton(child);
+        if (other && other != chosen && other->kind() == ZKButtonKind::RadioButton)
+            other->setHiliteForCard(cardId, ZKHilite::Off);
+    }
+}
+
+ZKButton* ZKGroup::getHilitedButton(uint32_t cardId) const
+{
+    for (ZKControl* child : m_children) {
+        ZKButton* button = ZKAsButton(child);
+        if (button && button->kind() == ZKButtonKind::RadioButton && button->getCardHilite(cardId) == ZKHilite::On)
+            return button;
+    }
+    return nullptr;
+}
