@@ -3,6 +3,7 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "graphics/blend/ink.h"
+#include "object/object_defaults.h"
 #include "render/bitmap_effects.h"
 #include "render/graphics_context.h"
 #include "stack/group.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr uint8_t kOpaque = 255;
-constexpr double kLevelsToAlpha = 2.55;
 
 } // namespace
 
@@ -19,7 +19,7 @@ void ZKGroup::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
     bool hasLayer = false;
     if (!isolated) {
         if (!sprite) {
-            context.setOpacity(static_cast<uint8_t>(m_opacity * kLevelsToAlpha));
+            context.setOpacity(static_cast<uint8_t>(m_opacity * kOpaque / kZKFullOpacity));
             context.setInk(m_ink);
         }
         if (m_effects) {

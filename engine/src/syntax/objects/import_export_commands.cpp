@@ -1,0 +1,467 @@
+// The commands import and export: images and snapshots, to and from files, containers and arrays.
+
+#include "exec/interface/snapshots.h"
+#include "foundation/array.h"
+#include "image/quantize.h"
+#include "lang/chunk.h"
+#include "lang/execution_context.h"
+#include "lang/factories.h"
+#include "lang/script_point.h"
+#include "lang/syntax_trace.h"
+#include "object/object.h"
+#include "support/exec_errors.h"
+#include "support/parse_errors.h"
+#include "support/unavailable.h"
+
+#include <optional>
+
+namespace {
+
+using Format = ZKImportExportWord;
+
+// Beside the formats of the word table: raw with a custom palette, and an array.
+constexpr uint32_t kRawWithPalette = 26;
+constexpr uint32_t kArrayKind = 28;
+
+bool isRawChannelOrder(Format word)
+{
+    return word == Format::Argb || word == Format::Abgr || word == Format::Rgba || word == Format::Bgra;
+}
+
+bool takesPalette(uint32_t format)
+{
+    return format == uint32_t(Format::Gif) || format == uint32_t(Format::Png) ||
+           ZKImageExportFormatIsRaw(ZKImageExportFormat(format));
+}
+
+// The source of a snapshot, shared by both commands: a rectangle, a window, or an object, and a size.
+struct SnapshotSource {
+    using Node = ZKSyntaxNode;
+
+    ZKExpressionPtr rect;
+    ZKExpressionPtr window;
+    ZKExpressionPtr display;
+    std::unique_ptr<ZKChunk> object;
+    ZKExpressionPtr size;
+    bool withEffects = false;
+
+    // In export, "with" before "metadata" is left for the command.
+    bool parse(ZKScriptPoint& point, bool forExport)
+    {
+        constexpr ZKParseError kError = ZKParseError::ImportBadFileOrDisplayName;
+        point.skip(ZKPreposition::From);
+        bool ended = false;
+        if (point.skip(ZKValidationWord::Rect)) {
+            if (!Node::parseOperand(point, rect, kError))
+                return false;
+            ended = !point.skip(ZKPreposition::Of);
+        }
+        if (!ended && !parseOrigin(point, forExport))
+            return false;
+        if (point.skip(ZKPreposition::At))
+            return point.expect("size", kError) && Node::parseOperand(point, size, kError);
+        return true;
+    }
+
+    bool parseOrigin(ZKScriptPoint& point, bool forExport)
+    {
+        constexpr ZKParseError kError = ZKParseError::ImportBadFileOrDisplayName;
+        if (point.atStatementEnd() || point.nextIs(ZKPreposition::At) || point.nextIs(ZKPreposition::To))
+            return true;
+        if (point.skip(ZKChunkType::Stack)) {
+            if (!Node::parseFactor(point, window, kError))
+                return false;
+            point.skip(ZKPreposition::Of);
+            if (point.skip(Format::Display))
+                return Node::parseOperand(point, display, forExport ? ZKParseError::ExportBadImageOrImageType : kError);
+            return true;
+        }
+        if (!Node::parseChunk(point, object, kError))
+            return false;
+        parseEffects(point);
+        return true;
+    }
+
+    void parseEffects(ZKScriptPoint& point)
+    {
+        ZKScriptPoint look(point);
+        bool with = look.skip(ZKRepeatWord::With);
+        if (!with && !look.skip("without"))
+            return;
+        if (!look.skip(ZKSugarWord::Effects))
+            return;
+        point.skip(ZKRepeatWord::With) || point.skip("without");
+        point.skip(ZKSugarWord::Effects);
+        withEffects = with;
+    }
+
+    bool evalArea(ZKExecutionContext& context, ZKExecError sizeError, std::optional<ZKRectangle>& rectangle,
+                  std::optional<ZKPoint>& extent) const
+    {
+        return context.evalOptionalOperand(rect, ZKExecError::ImportBadExpression, rectangle) &&
+               context.evalOptionalOperand(size, sizeError, extent);
+    }
+};
+
+ZKSnapshotArea areaOf(const std::optional<ZKRectangle>& rect, const std::optional<ZKPoint>& size)
+{
+    return {rect ? &*rect : nullptr, size ? &*size : nullptr};
+}
+
+class ZKExport final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint& point) override
+    {
+        if (point.atStatementEnd())
+            return point.fail(ZKParseError::ExportNoImageTypeSpecified);
+        if (std::optional<Format> word = point.take<Format>()) {
+            m_kind = m_format = uint32_t(*word);
+        } else if (!parseChunk(point, m_object, ZKParseError::ExportBadImageOrImageType)) {
+            return false;
+        }
+        if (m_kind == uint32_t(Format::Snapshot) && !m_snapshot.parse(point, true))
+            return false;
+        if (point.skip(ZKRepeatWord::With) || point.skip(ZKOperatorCode::And)) {
+            if (!point.expect("metadata", ZKParseError::ImportBadFileOrDisplayName) ||
+                !parseOperand(point, m_metadata, ZKParseError::ImportBadFileOrDisplayName))
+                return false;
+        }
+        if (!point.expect(ZKPreposition::To, ZKParseError::ExportMissingTo))
+            return false;
+        if (!m_metadata && point.skip(ZKValidationWord::Array)) {
+            m_kind = kArrayKind;
+            return parseDestination(point, m_destination, ZKParseError::ExportNoArrayExpression);
+        }
+        return parseTarget(point) && parseFormat(point) && parsePalette(point);
+    }
+
+    void exec(ZKExecutionContext& context) override
+    {
+        if (m_kind == kArrayKind)
+            return exportToArray(context);
+        ZKRef<ZKStringRef> path;
+        ZKRef<ZKStringRef> maskPath;
+        ZKRef<ZKArrayRef> metadata;
+        if (!context.evalOptionalExprAsString(m_path, nullptr, ZKExecError::ExportBadFileName, path) ||
+            !context.evalOptionalExprAsString(m_maskPath, nullptr, ZKExecError::ExportBadFileName, maskPath) ||
+            !context.evalOptionalExprAsArray(m_metadata, kZKEmptyArray,
+                                             ZKExecError::ExportNoImageSelectedOrImageNotOpen, metadata))
+            return;
+        ZKImagePaletteSettings palette;
+        if (!evalPalette(context, palette))
+            return;
+        ZKSnapshotEncoding encoding = {ZKImageExportFormat(m_format),
+                                       m_paletteKind == ZKImagePaletteKind::Default && !m_hasPalette ? nullptr
+                                                                                                     : &palette,
+                                       optionsFrom(context, metadata)};
+        ZKRef<ZKDataRef> data;
+        ZKSnapshotDestination to = {path.get(), maskPath.get(), &data};
+        if (m_kind == uint32_t(Format::Snapshot))
+            exportSnapshot(context, encoding, to);
+        else
+            exportImage(context);
+        if (!context.hasFailed() && !m_path && !m_destination->setValue(context, ZKPreposition::Into, data.get()))
+            context.raiseError(ZKExecError::ExportCantWriteToFileMaskFileOr);
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override;
+
+private:
+    bool parseTarget(ZKScriptPoint& point)
+    {
+        if (point.skip(ZKOpenWord::File)) {
+            if (!parseOperand(point, m_path, ZKParseError::ExportBadFileName))
+                return false;
+        } else if (!parseDestination(point, m_destination, ZKParseError::ExportMissingFileNameOrContainer)) {
+            return false;
+        }
+        if (!point.skip(ZKRepeatWord::With))
+            return true;
+        if (!point.take<Format>())
+            return point.fail(ZKParseError::ExportMissingMask);
+        point.skip(ZKOpenWord::File);
+        return parseOperand(point, m_maskPath, ZKParseError::ExportBadMaskFileName);
+    }
+
+    bool parseFormat(ZKScriptPoint& point)
+    {
+        if (!point.skip(ZKPreposition::As))
+            return true;
+        std::optional<Format> word = point.take<Format>();
+        if (!word)
+            return point.fail(ZKParseError::ExportBadImageOrImageType);
+        m_format = uint32_t(*word);
+        if (*word != Format::Raw)
+            return true;
+        ZKScriptPoint look(point);
+        std::optional<Format> order = look.take<Format>();
+        if (order && isRawChannelOrder(*order)) {
+            point.take<Format>();
+            m_format = uint32_t(*order);
+        }
+        return true;
+    }
+
+    bool parsePalette(ZKScriptPoint& point)
+    {
+        if (takesPalette(m_format) && point.skip(ZKRepeatWord::With) && !parsePaletteKind(point))
+            return false;
+        if (m_format == uint32_t(Format::Raw))
+            m_format = m_paletteKind == ZKImagePaletteKind::Custom ? kRawWithPalette : uint32_t(Format::Argb);
+        return true;
+    }
+
+    bool parsePaletteKind(ZKScriptPoint& point)
+    {
+        constexpr ZKParseError kError = ZKParseError::ExportBadPaletteType;
+        m_hasPalette = true;
+        if (point.skip("palette")) {
+            m_paletteKind = ZKImagePaletteKind::Custom;
+            return parseOperand(point, m_paletteColors, kError);
+        }
+        if (point.skip(ZKSugarWord::Standard)) {
+            m_paletteKind = ZKImagePaletteKind::WebSafe;
+            return point.expect("palette", kError);
+        }
+        if (point.skip(ZKSugarWord::Optimized)) {
+            m_paletteKind = ZKImagePaletteKind::Optimized;
+            return point.expect("palette", kError);
+        }
+        m_paletteKind = ZKImagePaletteKind::Optimized;
+        if (!parseFactor(point, m_colorCount, kError) || !point.expect("color", kError))
+            return false;
+        point.skip(ZKSugarWord::Optimized);
+        return point.expect("palette", kError);
+    }
+
+    bool evalPalette(ZKExecutionContext& context, ZKImagePaletteSettings& palette) const
+    {
+        palette.kind = m_paletteKind;
+        if (m_paletteKind == ZKImagePaletteKind::Optimized) {
+            uint32_t count = 0;
+            if (!context.evalOptionalExprAsUnsignedInteger(m_colorCount, 0, ZKExecError::ExportInvalidPaletteSize,
+                                                           count))
+                return false;
+            if (m_colorCount && (count == 0 || count > kZKMaximumPaletteSize)) {
+                context.raiseError(ZKExecError::ExportInvalidPaletteSize);
+                return false;
+            }
+            palette.count = count == 0 ? kZKImageOptimizedPaletteDefaultSize : count;
+        }
+        if (m_paletteKind != ZKImagePaletteKind::Custom)
+            return true;
+        ZKRef<ZKStringRef> colors;
+        if (!context.evalExprAsString(m_paletteColors, ZKExecError::ExportBadPalette, colors))
+            return false;
+        if (!ZKImagePaletteCreateFromText(colors, palette.colors)) {
+            context.raiseError(ZKExecError::ExportBadPalette);
+            return false;
+        }
+        palette.count = uint32_t(palette.colors.size());
+        return true;
+    }
+
+    // A number under "density" is the resolution that the file records.
+    static ZKImageExportOptions optionsFrom(ZKExecutionContext& context, ZKArrayRef metadata)
+    {
+        ZKImageExportOptions options;
+        double density = 0;
+        if (context.fetchArrayElementAsReal(metadata, false, ZKNAME("density"), density)) {
+            options.flags = ZKImageExportOptions::kHasDensity;
+            options.density = density;
+        }
+        context.clearFailure();
+        return options;
+    }
+
+    void exportSnapshot(ZKExecutionContext& context, const ZKSnapshotEncoding& encoding,
+                        const ZKSnapshotDestination& to) const
+    {
+        std::optional<ZKRectangle> rect;
+        std::optional<ZKPoint> size;
+        if (!m_snapshot.evalArea(context, ZKExecError::ExportNoImageSelectedOrImageNotOpen, rect, size))
+            return;
+        ZKSnapshotArea area = areaOf(rect, size);
+        if (m_snapshot.window) {
+            ZKRef<ZKStringRef> window;
+            ZKRef<ZKStringRef> display;
+            constexpr ZKExecError kError = ZKExecError::ExportNoImageSelectedOrImageNotOpen;
+            if (!context.evalExprAsString(m_snapshot.window, kError, window) ||
+                !context.evalOptionalExprAsString(m_snapshot.display, nullptr, kError, display))
+                return;
+            return ZKInterfaceExecExportSnapshotOfStack(context, window, display, area, encoding, to);
+        }
+        if (!m_snapshot.object)
+            return ZKInterfaceExecExportSnapshotOfScreen(context, area, encoding, to);
+        ZKObjectReference reference;
+        if (!m_snapshot.object->getObject(context, ZKExecError::ExportNoImageSelectedOrImageNotOpen, reference))
+            return;
+        ZKInterfaceExecExportSnapshotOfObject(context, *reference.object, area, m_snapshot.withEffects, encoding, to);
+    }
+
+    // Without a chunk the selection, or else the last image of the card, is exported. Image objects have not been
+    // built yet, so none can be found; one that is found is refused aloud.
+    void exportImage(ZKExecutionContext& context) const
+    {
+        ZKObject* image = nullptr;
+        uint32_t part = 0;
+        if (!m_object || !m_object->getObjectAndPart(context, image, part) || !image || !image->isOpen())
+            return context.raiseError(ZKExecError::ExportNoImageSelectedOrImageNotOpen);
+        if (!image->is(ZKObjectType::Image))
+            return context.raiseError(ZKExecError::ExportSelectedObjectNotImage);
+        ZKUnavailable(context, "exporting images");
+    }
+
+    void exportToArray(ZKExecutionContext& context) const
+    {
+        if (!m_object)
+            return context.raiseError(ZKExecError::ExportSelectedObjectNotImage);
+        exportImage(context);
+    }
+
+    uint32_t m_format = 0;
+    uint32_t m_kind = 0;
+    SnapshotSource m_snapshot;
+    ZKExpressionPtr m_path;
+    ZKExpressionPtr m_maskPath;
+    ZKImagePaletteKind m_paletteKind = ZKImagePaletteKind::Default;
+    bool m_hasPalette = false;
+    ZKExpressionPtr m_paletteColors;
+    ZKExpressionPtr m_colorCount;
+    std::unique_ptr<ZKChunk> m_object;
+    std::unique_ptr<ZKChunk> m_destination;
+    ZKExpressionPtr m_metadata;
+};
+
+class ZKImport final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint& point) override
+    {
+        if (point.atStatementEnd())
+            return point.fail(ZKParseError::ImportNoImageTypeSpecified);
+        if (std::optional<Format> word = point.take<Format>()) {
+            m_kind = uint32_t(*word);
+            if (*word == Format::Snapshot)
+                return m_snapshot.parse(point, false);
+        } else if (point.skip("widget")) {
+            m_kind = kArrayKind;
+        } else {
+            return point.fail(ZKParseError::ImportBadImageType);
+        }
+        if (!point.expect(ZKPreposition::From, ZKParseError::ImportMissingFrom))
+            return false;
+        if (point.skip(ZKValidationWord::Array)) {
+            if (!parseOperand(point, m_file, ZKParseError::ImportNoArrayExpression))
+                return false;
+        } else if (!parseFile(point)) {
+            return false;
+        }
+        if (point.skip(ZKPreposition::In) || point.skip(ZKPreposition::Into))
+            return parseChunk(point, m_parent, ZKParseError::CreateBadBackgroundOrCard);
+        return true;
+    }
+
+    void exec(ZKExecutionContext& context) override
+    {
+        if (m_kind == uint32_t(Format::Snapshot))
+            return importSnapshot(context);
+        if (m_kind == kArrayKind)
+            return ZKUnavailable(context, "widgets"), void();
+        ZKRef<ZKStringRef> path;
+        if (!context.evalExprAsString(m_file, ZKExecError::ImportBadExpression, path))
+            return;
+        ZKUnavailable(context, m_kind == uint32_t(Format::AudioClip) || m_kind == uint32_t(Format::VideoClip)
+                                   ? "audio and video clips"
+                                   : "images");
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override;
+
+private:
+    bool parseFile(ZKScriptPoint& point)
+    {
+        if (!point.skip(ZKOpenWord::File))
+            return point.fail(ZKParseError::ImportMissingFileOrDisplayName);
+        if (!parseOperand(point, m_file, ZKParseError::ImportBadFileOrDisplayName))
+            return false;
+        if (!point.skip(ZKRepeatWord::With))
+            return true;
+        if (!point.take<Format>())
+            return point.fail(ZKParseError::ImportMissingMask);
+        point.skip(ZKOpenWord::File);
+        return parseOperand(point, m_maskFile, ZKParseError::ImportBadMaskFileName);
+    }
+
+    void importSnapshot(ZKExecutionContext& context) const
+    {
+        std::optional<ZKRectangle> rect;
+        std::optional<ZKPoint> size;
+        if (!m_snapshot.evalArea(context, ZKExecError::ImportNoImageSelectedOrImageNotOpen, rect, size))
+            return;
+        ZKSnapshotArea area = areaOf(rect, size);
+        if (m_snapshot.object) {
+            ZKObjectReference reference;
+            if (!m_snapshot.object->getObject(context, ZKExecError::ImportBadExpression, reference))
+                return;
+            return ZKInterfaceExecImportSnapshotOfObject(context, *reference.object, area, m_snapshot.withEffects);
+        }
+        if (!m_snapshot.window)
+            return ZKInterfaceExecImportSnapshotOfScreen(context, area);
+        ZKRef<ZKStringRef> window;
+        ZKRef<ZKStringRef> display;
+        if (!context.evalExprAsString(m_snapshot.window, ZKExecError::ImportBadExpression, window) ||
+            !context.evalOptionalExprAsString(m_snapshot.display, nullptr, ZKExecError::ImportBadExpression, display))
+            return;
+        ZKInterfaceExecImportSnapshotOfStack(context, window, display, area);
+    }
+
+    uint32_t m_kind = 0;
+    SnapshotSource m_snapshot;
+    ZKExpressionPtr m_file;
+    ZKExpressionPtr m_maskFile;
+    std::unique_ptr<ZKChunk> m_parent;
+};
+
+void ZKExport::compile(ZKSyntaxTraceLog& log)
+{
+    if (m_kind == uint32_t(Format::Snapshot)) {
+        const char* method =
+            m_snapshot.window ? (m_path ? "Interface.ExportSnapshotOfStackToFile" : "Interface.ExportSnapshotOfStack")
+            : m_snapshot.object
+                ? (m_path ? "Interface.ExportSnapshotOfObjectToFile" : "Interface.ExportSnapshotOfObject")
+            : m_path ? "Interface.ExportSnapshotOfScreenToFile"
+                     : "Interface.ExportSnapshotOfScreen";
+        return trace(log, method,
+                     {m_snapshot.window, m_snapshot.display, m_snapshot.rect, m_snapshot.withEffects, m_snapshot.size,
+                      m_format, m_path, m_maskPath, ZKTraceEntry::out(m_destination.get())});
+    }
+    trace(log, m_path ? "Interface.ExportImageToFile" : "Interface.ExportImage",
+          {m_format, m_path, m_maskPath, ZKTraceEntry::out(m_destination.get())});
+}
+
+void ZKImport::compile(ZKSyntaxTraceLog& log)
+{
+    if (m_kind == uint32_t(Format::Snapshot)) {
+        const char* method = m_snapshot.object   ? "Interface.ImportSnapshotOfObject"
+                             : m_snapshot.window ? "Interface.ImportSnapshotOfStack"
+                                                 : "Interface.ImportSnapshotOfScreen";
+        return trace(log, method,
+                     {m_snapshot.window, m_snapshot.display, m_snapshot.rect, m_snapshot.withEffects, m_snapshot.size});
+    }
+    if (m_kind == kArrayKind)
+        return;
+    const char* method = m_kind == uint32_t(Format::AudioClip)   ? "Interface.ImportAudioClip"
+                         : m_kind == uint32_t(Format::Eps)       ? "Legacy.ImportEps"
+                         : m_kind == uint32_t(Format::Stack)     ? "Legacy.ImportHypercardStack"
+                         : m_kind == uint32_t(Format::VideoClip) ? "Interface.ImportVideoClip"
+                                                                 : "Interface.ImportImage";
+    trace(log, method, {m_file, m_maskFile});
+}
+
+} // namespace
+
+void ZKRegisterImportExportCommands(ZKSyntaxRegistry& registry)
+{
+    registry.command<ZKExport>(ZKCommandCode::Export);
+    registry.command<ZKImport>(ZKCommandCode::Import);
+}
