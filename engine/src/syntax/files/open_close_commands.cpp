@@ -3,11 +3,13 @@
 
 #include "exec/files/channels.h"
 #include "exec/network/sockets.h"
+#include "exec/objects/stack_windows.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
 #include "lang/invoke.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
+#include "stack/stack.h"
 #include "support/error_list.h"
 #include "support/exec_errors.h"
 #include "support/unavailable.h"
@@ -243,10 +245,8 @@ public:
 
     void exec(ZKExecutionContext& context) override
     {
-        if (!m_channel) {
-            context.check(ZKUnavailable("closing stacks"));
-            return;
-        }
+        if (!m_channel)
+            return closeStack(context);
         if (*m_channel == Channel::Printing) {
             context.check(ZKUnavailable("printing"));
             return;
@@ -289,6 +289,17 @@ public:
     }
 
 private:
+    void closeStack(ZKExecutionContext& context) const
+    {
+        if (!m_stack)
+            return ZKInterfaceExecCloseDefaultStack(context);
+        ZKObjectReference stack;
+        m_stack->resolveObject(context, stack);
+        if (!stack.object || !stack.object->is(ZKObjectType::Stack))
+            return context.raiseError(ZKExecError::CloseCantFindStack);
+        ZKInterfaceExecCloseStack(context, static_cast<ZKStack&>(*stack.object));
+    }
+
     std::optional<Channel> m_channel;
     ZKExpressionPtr m_name;
     ZKChunkPtr m_stack;

@@ -1,0 +1,326 @@
+#include "exec/objects/stack_windows.h"
+
+#include "controls/button/button.h"
+#include "lang/execution_context.h"
+#include "lang/property_code.h"
+#include "object/message_state.h"
+#include "render/appearance_globals.h"
+#include "render/redraw.h"
+#include "runloop/display_connection.h"
+#include "runloop/input_globals.h"
+#include "stack/card.h"
+#include "stack/recent_cards.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "stack/stack_list.h"
+#include "stack/window_mode.h"
+#include "support/exec_errors.h"
+#include "support/result.h"
+#include "support/text_bridge.h"
+#include "support/unavailable.h"
+
+namespace {
+
+ZKStack* executingStack(ZKExecutionContext& context)
+{
+    ZKObject* object = context.object();
+    return object ? object->getStack() : gZKStacks.defaultStack;
+}
+
+ZKStack* findStackNamed(ZKExecutionContext& context, ZKStringRef name)
+{
+    ZKStack* from = executingStack(context);
+    ZKStack* stack = from ? from->findStackByNameString(name) : nullptr;
+    if (!stack && ZKResultIsEmpty())
+        ZKResultSetText("can't find stack");
+    return stack;
+}
+
+// The default stack while it is open, else the top stack.
+ZKStack* anchorStack()
+{
+    ZKStack* stack = gZKStacks.defaultStack;
+    if (stack && !stack->isOpen() && gZKStacks.topStack)
+        return gZKStacks.topStack;
+    return stack;
+}
+
+bool isMenuMode(ZKWindowMode mode)
+{
+    return mode == ZKWindowMode::Pulldown || mode == ZKWindowMode::Popup || mode == ZKWindowMode::Option;
+}
+
+// Palettes, dialogs and the rest leave the default stack as it was; top-level windows take it.
+bool openStackWindow(ZKStack& stack, ZKStack* parent, ZKRectangle anchor, ZKWindowPosition edge, ZKPlacement alignment,
+                     ZKWindowMode mode)
+{
+    ZKObjectHandle previousDefault(gZKStacks.defaultStack);
+    if (isMenuMode(mode) || mode >= ZKWindowMode::Modeless) {
+        ZKRedrawForceUnlockScreen();
+        ZKRedrawUpdateScreen();
+    }
+    bool opened = stack.openInMode(anchor, mode, parent, edge, alignment);
+    if (mode >= ZKWindowMode::TopLevelLocked && previousDefault)
+        gZKStacks.defaultStack = previousDefault.getAs<ZKStack>();
+    return opened;
+}
+
+// Null, with error 582, when a named parent is missing or closed.
+bool findParent(ZKExecutionContext& context, ZKStack& stack, ZKStringRef name, bool inThisStack, ZKStack*& parent)
+{
+    parent = nullptr;
+    if (!inThisStack && name) {
+        ZKStack* from = executingStack(context);
+        parent = from ? from->findStackByNameString(name) : nullptr;
+        if (!parent || (parent != &stack && !parent->isOpen())) {
+            context.raiseError(ZKExecError::SubwindowBadExpression);
+            return false;
+        }
+    }
+    if (!parent || parent == &stack)
+        parent = anchorStack();
+    return true;
+}
+
+void openAttached(ZKExecutionContext& context, ZKStack& stack, ZKStringRef parentName, bool inThisStack,
+                  ZKWindowPosition edge, ZKPlacement alignment, ZKWindowMode mode)
+{
+    ZKStack* parent = nullptr;
+    if (!findParent(context, stack, parentName, inThisStack, parent))
+        return;
+    ZKRectangle anchor = parent ? parent->rect() : stack.rect();
+    if (!openStackWindow(stack, parent, anchor, edge, alignment, mode))
+        context.setStatus(ZKExecStatus::Error);
+}
+
+void redrawOpenStacks()
+{
+    for (ZKStack* stack : gZKOpenStacks.stacks())
+        stack->dirtyAll();
+}
+
+void setShowGroups(bool on)
+{
+    gZKAppearance.underlineLinks = on;
+    redrawOpenStacks();
+}
+
+ZKStack* messageBox(ZKExecutionContext& context)
+{
+    ZKStack* from = executingStack(context);
+    return from ? from->findStackByNameString(ZKStringFromNative("Message Box").get()) : nullptr;
+}
+
+void goToPopped(ZKExecutionContext& context, ZKCard* card)
+{
+    if (!card)
+        return context.setStatus(ZKExecStatus::Error);
+    ZKStack& stack = *card->getStack();
+    ZKObjectHandle handle(&stack);
+    gZKStacks.defaultStack = &stack;
+    if (stack.gotoCard(card, true, false) != ZKExecStatus::Normal || !handle ||
+        !stack.openInMode(stack.rect(), ZKWindowMode::OwnStyle))
+        context.setStatus(ZKExecStatus::Error);
+}
+
+} // namespace
+
+void ZKInterfaceExecOpenStack(ZKExecutionContext& context, ZKStack& stack, ZKWindowMode mode)
+{
+    ZKStack* anchor = anchorStack();
+    ZKRectangle rect = anchor ? anchor->rect() : stack.rect();
+    if (!openStackWindow(stack, nullptr, rect, ZKWindowPosition::Default, ZKPlacement::None, mode))
+        context.setStatus(ZKExecStatus::Error);
+}
+
+void ZKInterfaceExecOpenStackByName(ZKExecutionContext& context, ZKStringRef name, ZKWindowMode mode)
+{
+    if (ZKStack* stack = findStackNamed(context, name))
+        ZKInterfaceExecOpenStack(context, *stack, mode);
+}
+
+void ZKInterfaceExecPopupStack(ZKExecutionContext& context, ZKStack& stack, std::optional<ZKPoint> at,
+                               ZKWindowMode mode)
+{
+    ZKObject* target = gZKMessages.target;
+    if (!target || target->getStack() == &stack)
+        return context.raiseError(ZKExecError::SubwindowBadExpression);
+    if (mode == ZKWindowMode::Popup && at)
+        gZKInput.mouse = *at;
+    if (!target->openMenu(&stack))
+        return context.raiseError(ZKExecError::SubwindowBadExpression);
+    ZKRectangle anchor = target->rect();
+    ZKPoint corner = target->getStack()->cardToGlobalPoint(ZKPointMake(anchor.x, anchor.y));
+    anchor.x = corner.x;
+    anchor.y = corner.y;
+    if (!openStackWindow(stack, nullptr, anchor, ZKWindowPosition::Default, ZKPlacement::None, mode))
+        context.setStatus(ZKExecStatus::Error);
+}
+
+void ZKInterfaceExecPopupStackByName(ZKExecutionContext& context, ZKStringRef name, std::optional<ZKPoint> at,
+                                     ZKWindowMode mode)
+{
+    if (ZKStack* stack = findStackNamed(context, name))
+        ZKInterfaceExecPopupStack(context, *stack, at, mode);
+}
+
+void ZKInterfaceExecSheetStack(ZKExecutionContext& context, ZKStack& stack, ZKStringRef parent, bool inThisStack)
+{
+    openAttached(context, stack, parent, inThisStack, ZKWindowPosition::Default, ZKPlacement::CenterHorizontally,
+                 ZKWindowMode::Sheet);
+}
+
+void ZKInterfaceExecSheetStackByName(ZKExecutionContext& context, ZKStringRef name, ZKStringRef parent,
+                                     bool inThisStack)
+{
+    if (ZKStack* stack = findStackNamed(context, name))
+        ZKInterfaceExecSheetStack(context, *stack, parent, inThisStack);
+}
+
+void ZKInterfaceExecDrawerStack(ZKExecutionContext& context, ZKStack& stack, ZKStringRef parent, bool inThisStack,
+                                ZKWindowPosition edge, ZKPlacement alignment)
+{
+    openAttached(context, stack, parent, inThisStack, edge, alignment, ZKWindowMode::Drawer);
+}
+
+void ZKInterfaceExecDrawerStackByName(ZKExecutionContext& context, ZKStringRef name, ZKStringRef parent,
+                                      bool inThisStack, ZKWindowPosition edge, ZKPlacement alignment)
+{
+    if (ZKStack* stack = findStackNamed(context, name))
+        ZKInterfaceExecDrawerStack(context, *stack, parent, inThisStack, edge, alignment);
+}
+
+void ZKInterfaceExecPopupButton(ZKExecutionContext& context, ZKButton& button, std::optional<ZKPoint> at)
+{
+    if (!gZKStacks.mouseStack)
+        return context.raiseError(ZKExecError::SubwindowCantFindStackOrButton);
+    if (at)
+        gZKInput.mouse = *at;
+    context.check(ZKUnavailable(context, "button menus"));
+    (void)button;
+}
+
+void ZKInterfaceExecCloseStack(ZKExecutionContext&, ZKStack& stack)
+{
+    ZKObjectHandle handle(&stack);
+    stack.close();
+    if (handle)
+        stack.scheduleDestroyIfUnused();
+}
+
+void ZKInterfaceExecCloseDefaultStack(ZKExecutionContext& context)
+{
+    if (ZKStack* stack = gZKStacks.defaultStack)
+        ZKInterfaceExecCloseStack(context, *stack);
+}
+
+void ZKInterfaceExecHideObject(ZKExecutionContext& context, ZKObjectReference object)
+{
+    object.object->setBoolProperty(context, object.part, ZKPropertyCode::Visible, false, false);
+}
+
+void ZKInterfaceExecShowObject(ZKExecutionContext& context, ZKObjectReference object, std::optional<ZKPoint> at)
+{
+    if (at && !object.object->setPointProperty(context, object.part, ZKPropertyCode::Location, false, *at))
+        return;
+    object.object->setBoolProperty(context, object.part, ZKPropertyCode::Visible, false, true);
+}
+
+void ZKInterfaceExecHideGroups(ZKExecutionContext&)
+{
+    setShowGroups(false);
+}
+
+void ZKInterfaceExecShowGroups(ZKExecutionContext&)
+{
+    setShowGroups(true);
+}
+
+void ZKInterfaceExecHideMenuBar(ZKExecutionContext&)
+{
+    gZKDisplay->hideMenuBar();
+}
+
+void ZKInterfaceExecShowMenuBar(ZKExecutionContext&)
+{
+    gZKDisplay->showMenuBar();
+}
+
+void ZKInterfaceExecHideTaskBar(ZKExecutionContext&)
+{
+    gZKDisplay->hideTaskBar();
+}
+
+void ZKInterfaceExecShowTaskBar(ZKExecutionContext&)
+{
+    gZKDisplay->showTaskBar();
+}
+
+void ZKIdeExecHideMessageBox(ZKExecutionContext& context)
+{
+    if (ZKStack* stack = messageBox(context))
+        stack->close();
+}
+
+void ZKIdeExecShowMessageBox(ZKExecutionContext& context)
+{
+    ZKStack* stack = messageBox(context);
+    ZKStack* anchor = executingStack(context);
+    if (stack)
+        stack->openInMode(anchor ? anchor->rect() : stack->rect(), ZKWindowMode::Palette);
+}
+
+void ZKInterfaceExecShowAllCards(ZKExecutionContext& context)
+{
+    if (ZKStack* stack = gZKStacks.defaultStack)
+        ZKInterfaceExecShowCards(context, stack->countChildren(ZKObjectType::Card));
+}
+
+void ZKInterfaceExecShowMarkedCards(ZKExecutionContext& context)
+{
+    ZKStack* stack = gZKStacks.defaultStack;
+    if (!stack)
+        return;
+    stack->setMarkedFilter();
+    ZKInterfaceExecShowCards(context, stack->countChildren(ZKObjectType::Card));
+}
+
+void ZKInterfaceExecShowCards(ZKExecutionContext& context, uint32_t count)
+{
+    if (ZKStack* stack = gZKStacks.defaultStack; stack && !stack->showCards(count))
+        context.setStatus(ZKExecStatus::Error);
+}
+
+void ZKInterfaceExecPushCard(ZKExecutionContext&, ZKCard& card)
+{
+    gZKPushedCards.pushBefore(&card);
+}
+
+void ZKInterfaceExecPushCurrentCard(ZKExecutionContext&)
+{
+    if (ZKStack* stack = gZKStacks.defaultStack; stack && stack->currentCard())
+        gZKPushedCards.pushBefore(stack->currentCard());
+}
+
+void ZKInterfaceExecPushRecentCard(ZKExecutionContext&)
+{
+    if (ZKCard* card = gZKRecentCards.getEntry(0))
+        gZKPushedCards.pushBefore(card);
+}
+
+void ZKInterfaceExecPopToLast(ZKExecutionContext& context)
+{
+    goToPopped(context, gZKPushedCards.pop());
+}
+
+void ZKInterfaceExecPop(ZKExecutionContext&, ZKRef<ZKStringRef>& longId)
+{
+    ZKCard* card = gZKPushedCards.pop();
+    if (card)
+        card->getNameProperty(ZKPropertyCode::LongId, longId.inOut());
+}
+
+void ZKLegacyExecCompactStack(ZKExecutionContext&, ZKStack& stack)
+{
+    stack.compact();
+}
