@@ -8,6 +8,7 @@
 #include "foundation/name.h"
 #include "foundation/scope_guard.h"
 #include "ide/built_in_stacks.h"
+#include "lang/exec_status.h"
 #include "lang/execution_context.h"
 #include "lang/script_state.h"
 #include "object/custom_property_set.h"
@@ -99,7 +100,10 @@ ZKRef<ZKValueRef> runStartUpStack(ZKDispatch& dispatch, ZKObjectHandle stack)
     makeHomeTheDefault(dispatch);
     ZKResultClear();
     stack.getAs<ZKStack>()->changeStackState(true, ZKStackExtraState::StartingUp);
-    stack->sendMessage(kZKNameStartUp);
+    // Sent as a script's send would be, since an engine message empties the result in which the stack names its
+    // successor; so its errors are reported here.
+    if (stack->sendMessage(kZKNameStartUp, nullptr, true, true) == ZKExecStatus::Error && stack)
+        stack->sendErrorDialog();
     if (gZKRunLoop.quit || !stack)
         return nullptr;
     stack.getAs<ZKStack>()->changeStackState(false, ZKStackExtraState::StartingUp);

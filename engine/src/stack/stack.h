@@ -641,6 +641,11 @@ protected:
 
     // Makes the size the only one that the window can have.
     void fixSize(uint16_t width, uint16_t height);
+    // The desktop's window for the stack, made from its mode and decorations.
+    void createPlatformWindow();
+    // Moves the window now, or once the screen is unlocked.
+    void setWindowRect(const ZKRectangle& rect);
+    void setPlatformWindowFrame(const ZKRectangle& rect);
 
 private:
     // The longer procedures, and the accessors of the property table, each in a file of its own.

@@ -1,12 +1,15 @@
 // Keys, the mouse and the tool of a stack. Most of it goes on to the current card; cursors and menu bars need a window.
 #include "foundation/name.h"
 #include "object/current_tool.h"
+#include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
 #include "stack/card.h"
+#include "stack/cursor_globals.h"
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/unavailable.h"
+#include "system/system_globals.h"
 
 bool ZKStack::takeFocusForward(bool fromEnd)
 {
@@ -95,9 +98,16 @@ void ZKStack::changeFocus(ZKControl* control)
         ZKUnavailable("keyboard and mouse input");
 }
 
-ZKTool ZKStack::getCurrentTool(const ZKObject*) const
+ZKTool ZKStack::getCurrentTool(const ZKObject* object) const
 {
-    return gZKTool.current;
+    const ZKTool tool = gZKTool.current;
+    if (tool == ZKTool::Help)
+        return tool;
+    if (m_mode != ZKWindowMode::TopLevel)
+        return ZKTool::Browse;
+    if (tool == ZKTool::Pointer && !(object ? object : this)->isSelectable())
+        return ZKTool::Browse;
+    return tool;
 }
 
 // Mnemonics
@@ -123,21 +133,102 @@ ZKButton* ZKStack::findMnemonicButton(uint32_t key) const
 
 // Cursors are only ever shown in a window.
 
-void ZKStack::getToolCursor(bool)
+namespace {
+
+struct ToolCursor {
+    ZKTool tool;
+    ZKStandardCursor cursor;
+};
+
+constexpr ToolCursor kToolCursors[] = {
+    {ZKTool::Brush, ZKStandardCursor::Brush},     {ZKTool::Bucket, ZKStandardCursor::Bucket},
+    {ZKTool::Button, ZKStandardCursor::Plus},     {ZKTool::Curve, ZKStandardCursor::Plus},
+    {ZKTool::Dropper, ZKStandardCursor::Dropper}, {ZKTool::Eraser, ZKStandardCursor::Eraser},
+    {ZKTool::Field, ZKStandardCursor::Plus},      {ZKTool::Graphic, ZKStandardCursor::Plus},
+    {ZKTool::Help, ZKStandardCursor::Help},       {ZKTool::Image, ZKStandardCursor::Plus},
+    {ZKTool::Lasso, ZKStandardCursor::Plus},      {ZKTool::Line, ZKStandardCursor::Plus},
+    {ZKTool::Oval, ZKStandardCursor::Plus},       {ZKTool::Pencil, ZKStandardCursor::Pencil},
+    {ZKTool::Pointer, ZKStandardCursor::Arrow},   {ZKTool::Polygon, ZKStandardCursor::Plus},
+    {ZKTool::Rectangle, ZKStandardCursor::Plus},  {ZKTool::RegularPolygon, ZKStandardCursor::Plus},
+    {ZKTool::RoundRect, ZKStandardCursor::Plus},  {ZKTool::Scrollbar, ZKStandardCursor::Plus},
+    {ZKTool::Player, ZKStandardCursor::Plus},     {ZKTool::Select, ZKStandardCursor::Plus},
+    {ZKTool::Spray, ZKStandardCursor::Spray},     {ZKTool::Text, ZKStandardCursor::Plus},
+};
+
+ZKPlatformCursor* standardCursor(ZKStandardCursor cursor)
 {
-    if (m_window)
-        ZKUnavailable("cursors");
+    return gZKCursors.standard[static_cast<size_t>(cursor)];
+}
+
+// The cursor of the browse tool, and of tools that have none of their own.
+ZKPlatformCursor* fallbackCursor()
+{
+    if (gZKStacks.cursorChangeCount != 0)
+        return standardCursor(ZKStandardCursor::IBeam);
+    if (gZKCursors.defaultCursorId != 0 && gZKCursors.defaultCursor)
+        return gZKCursors.defaultCursor;
+    return standardCursor(ZKStandardCursor::Hand);
+}
+
+} // namespace
+
+ZKPlatformCursor* ZKStack::getToolCursorIndex() const
+{
+    const ZKControl* first = m_controls.first();
+    const bool isMagnifier = first && first->is(ZKObjectType::Magnifier);
+    const ZKTool tool = isMagnifier ? gZKTool.current : getCurrentTool();
+    for (const ToolCursor& entry : kToolCursors) {
+        if (entry.tool == tool)
+            return standardCursor(entry.cursor);
+    }
+    return fallbackCursor();
+}
+
+void ZKStack::getToolCursor(bool force)
+{
+    setCursor(getToolCursorIndex(), force);
+}
+
+void ZKStack::setCursor(ZKPlatformCursor* cursor, bool force)
+{
+    if (!m_window)
+        return;
+    if (gZKCursors.busy)
+        cursor = standardCursor(ZKStandardCursor::Watch);
+    else if (gZKCursors.cursor)
+        cursor = gZKCursors.cursor;
+    if (cursor == m_windowCursor && !force)
+        return;
+    m_windowCursor = cursor;
+    gZKDisplay->setCursor(m_window, cursor);
+}
+
+void ZKStack::setCursor(ZKStandardCursor cursor, bool force)
+{
+    setCursor(standardCursor(cursor), force);
 }
 
 void ZKStack::forgetCursor()
 {
-    m_windowCursor = nullptr;
+    if (std::find(gZKCursors.standard.begin(), gZKCursors.standard.end(), m_windowCursor) != gZKCursors.standard.end())
+        m_windowCursor = nullptr;
+}
+
+void ZKStack::pushCursorChange()
+{
+    if (!isOpen())
+        return;
+    ++gZKStacks.cursorChangeCount;
+    getToolCursor();
 }
 
 void ZKStack::resetCursor()
 {
-    if (m_window)
-        ZKUnavailable("cursors");
+    if (!isOpen())
+        return;
+    if (gZKStacks.cursorChangeCount > 0)
+        --gZKStacks.cursorChangeCount;
+    getToolCursor();
 }
 
 // The menu bar. Only a platform with one menu bar at the top of the screen hides the stack's menu bar group above
@@ -154,7 +245,17 @@ void ZKStack::updateMenubar()
         ZKUnavailable("menu bars");
 }
 
-void ZKStack::updateMenubarScroll() {}
+// The window takes the rectangle that scripts gave the stack while it was hidden or the screen was locked.
+void ZKStack::updateMenubarScroll()
+{
+    if (gZKSystem.noUserInterface || !isOpen() || !m_window)
+        return;
+    const ZKRectangle old = getWindowRect();
+    m_rect = requestViewRect(m_rect);
+    const ZKRectangle now = getWindowRect();
+    if (now.width != old.width || now.height != old.height)
+        resizeCardToWindow(old.width, old.height);
+}
 
 void ZKStack::updateMenubarOffset() {}
 

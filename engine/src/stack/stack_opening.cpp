@@ -143,6 +143,9 @@ bool ZKStackOpening::run()
     }
     if (!m_handle)
         return true;
+    m_stack.setState(true, ZKStackState::UpdatingScroll);
+    m_stack.updateMenubarScroll();
+    m_stack.setState(false, ZKStackState::UpdatingScroll);
     ZKRedrawUnlockScreen();
     if (cardHandle && isStillOn(card))
         finishShowing(card);

@@ -465,10 +465,8 @@ public:
     static void getNoExternals(ZKStack&, ZKStringRef& text) { text = ZKValueRetain(kZKEmptyString); }
 
     static int16_t getMode(ZKStack& stack) { return static_cast<int16_t>(stack.getMode()); }
-    static uint16_t getWindowId(ZKStack& stack)
-    {
-        return stack.m_window ? static_cast<uint16_t>(gZKDisplay->getWindowId(stack.m_window)) : 0;
-    }
+    // The desktop's numbers for windows take all 32 bits.
+    static uint32_t getWindowId(ZKStack& stack) { return stack.m_window ? gZKDisplay->getWindowId(stack.m_window) : 0; }
     static uint16_t getZero(ZKStack&) { return 0; }
     static uint16_t getSize(ZKStack&) { return kFixedStackSize; }
 

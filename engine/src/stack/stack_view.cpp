@@ -2,6 +2,7 @@
 // scaling or fitting the card to a display need the desktop, which is not built yet.
 #include "stack/stack_view.h"
 #include "graphics/geometry/geometry.h"
+#include "render/redraw.h"
 #include "runloop/display_connection.h"
 #include "stack/card.h"
 #include "stack/stack.h"
@@ -32,9 +33,30 @@ ZKRectangle ZKStack::requestViewRect(const ZKRectangle& rect)
     m_view->requestedRect = rect;
     if (m_view->isFullscreen && m_window)
         ZKUnavailable("full screen");
-    m_view->windowRect = rect;
     computeView();
+    setWindowRect(rect);
     return rect;
+}
+
+void ZKStack::setWindowRect(const ZKRectangle& rect)
+{
+    if (rect == m_view->windowRect)
+        return;
+    m_view->windowRect = rect;
+    if (!m_window)
+        return;
+    if (ZKRedrawIsScreenLocked() && isOpen() && isVisible(false)) {
+        m_view->windowRectPending = true;
+        ZKRedrawScheduleUpdate();
+        return;
+    }
+    setPlatformWindowFrame(rect);
+}
+
+void ZKStack::applyPendingWindowRect()
+{
+    if (m_window && std::exchange(m_view->windowRectPending, false))
+        setPlatformWindowFrame(m_view->windowRect);
 }
 
 void ZKStack::computeView(bool)

@@ -14,6 +14,8 @@ struct ZKStackView {
     // The rectangle that was asked for, and the one that the window got.
     ZKRectangle requestedRect{};
     ZKRectangle windowRect{};
+    // The window rectangle waits for the screen to be unlocked.
+    bool windowRectPending = false;
     float scaleFactor = 1;
     float pixelScale = 1;
     // From card coordinates to window coordinates, without the scroll.

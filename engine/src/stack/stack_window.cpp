@@ -234,17 +234,16 @@ void ZKStack::takeWindowRect(bool send)
 
 void ZKStack::handleWindowRectChange(bool send)
 {
+    ZKRectangle shown;
+    m_view->windowRectPending = false;
+    if (m_window && gZKDisplay->getWindowGeometry(m_window, shown) && shown != m_view->windowRect) {
+        m_view->windowRect = shown;
+        m_view->requestedRect = shown;
+    }
     takeWindowRect(send);
 }
 
 // The window itself
-
-void ZKStack::realizeWindow()
-{
-    if (m_window || gZKSystem.noUserInterface)
-        return;
-    ZKUnavailable("stack windows");
-}
 
 void ZKStack::destroyWindow()
 {
@@ -303,8 +302,11 @@ bool ZKStack::adoptWindow(ZKPlatformWindow* window)
 
 void ZKStack::applyWindowOptions(bool isMenu)
 {
-    if (m_window)
-        gZKDisplay->openWindow(m_window, isMenu);
+    if (!m_window)
+        return;
+    // A window that is shown takes the rectangle last asked for, even while the screen is locked.
+    applyPendingWindowRect();
+    gZKDisplay->openWindow(m_window, isMenu);
 }
 
 void ZKStack::raiseWindow()

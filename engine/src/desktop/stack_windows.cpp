@@ -1,0 +1,130 @@
+// The desktop's side of a stack's window: how its mode and decorations become the style and switches of a platform
+// window, and what the stack hands on to that window later.
+#include "platform/core/window.h"
+#include "render/device_geometry.h"
+#include "stack/stack.h"
+#include "stack/window_mode.h"
+#include "stack/window_settings.h"
+#include "system/system_globals.h"
+
+namespace {
+
+using Property = ZKPlatformWindowProperty;
+using Style = ZKPlatformWindowStyle;
+
+constexpr uint32_t kFullOpacity = 255;
+constexpr uint32_t kPercent = 100;
+
+Style styleOf(const ZKStack& stack)
+{
+    if (stack.hasDecoration(ZKDecoration::System))
+        return Style::Utility;
+    const ZKWindowMode mode = stack.getMode();
+    switch (mode) {
+    case ZKWindowMode::Palette:
+    case ZKWindowMode::Drawer:
+        return Style::Palette;
+    case ZKWindowMode::Modal:
+    case ZKWindowMode::Sheet:
+        return Style::Dialog;
+    case ZKWindowMode::Tooltip:
+        return Style::ToolTip;
+    default:
+        return ZKWindowModeIsMenu(mode) ? Style::PopUp : Style::Document;
+    }
+}
+
+// What the title bar should carry before the style and the shape have their say.
+struct Widgets {
+    bool title = false;
+    bool close = false;
+    bool collapse = false;
+    bool zoom = false;
+    bool size = false;
+};
+
+Widgets wishedWidgets(const ZKStack& stack, Style style)
+{
+    const bool resizable = stack.hasFlag(ZKStackFlag::Resizable);
+    if (stack.hasFlag(ZKStackFlag::HasDecorations)) {
+        return {
+            .title = stack.hasDecoration(ZKDecoration::Title),
+            .close = stack.hasDecoration(ZKDecoration::Close),
+            .collapse = stack.hasDecoration(ZKDecoration::Minimize),
+            .zoom = stack.hasDecoration(ZKDecoration::Maximize),
+            .size = resizable && stack.hasDecoration(kZKStandardDecorations),
+        };
+    }
+    switch (style) {
+    case Style::Document:
+        return {true, true, true, true, resizable};
+    case Style::Palette:
+    case Style::Utility:
+        return {true, true, true, false, resizable};
+    case Style::Dialog:
+        return {.title = true, .size = resizable};
+    default:
+        return {.size = resizable};
+    }
+}
+
+void applyWidgets(ZKPlatformWindow* window, const Widgets& wished, Style style, bool isShaped)
+{
+    const bool isMenuLike = style == Style::PopUp || style == Style::ToolTip;
+    const bool framed = !isShaped && !isMenuLike;
+    ZKPlatformSetWindowBoolProperty(window, Property::HasTitleWidget, wished.title && framed);
+    ZKPlatformSetWindowBoolProperty(window, Property::HasCloseWidget, wished.close && framed && style != Style::Dialog);
+    ZKPlatformSetWindowBoolProperty(window, Property::HasCollapseWidget,
+                                    wished.collapse && !isShaped && style == Style::Document);
+    ZKPlatformSetWindowBoolProperty(window, Property::HasZoomWidget, wished.zoom && framed && style != Style::Dialog);
+    ZKPlatformSetWindowBoolProperty(window, Property::HasSizeWidget, wished.size && framed);
+}
+
+float opacityOf(const ZKStack& stack)
+{
+    return static_cast<float>(stack.opacity() * kFullOpacity / kPercent) / kFullOpacity;
+}
+
+} // namespace
+
+void ZKStack::realizeWindow()
+{
+    if (m_window)
+        return;
+    if (!gZKSystem.noUserInterface)
+        createPlatformWindow();
+    getToolCursor();
+    if (m_window)
+        ZKPlatformSetWindowDocumentFilename(m_window, m_fileName);
+    handleWindowShown();
+}
+
+void ZKStack::createPlatformWindow()
+{
+    const ZKRectangle rect = getWindowRect();
+    applyWindowShape();
+    const Style style = styleOf(*this);
+    const bool isShaped = m_windowShape != 0;
+
+    ZKPlatformCreateWindow(m_window);
+    ZKPlatformSetWindowContentRect(m_window, ZKRectangleToGIntegerRectangle(rect));
+    ZKPlatformSetWindowBoolProperty(m_window, Property::IsOpaque, isWindowOpaque());
+    ZKPlatformSetWindowStyle(m_window, style);
+    applyWidgets(m_window, wishedWidgets(*this, style), style, isShaped);
+    ZKPlatformSetWindowBoolProperty(m_window, Property::HasShadow, !hasDecoration(ZKDecoration::NoShadow));
+    ZKPlatformSetWindowBoolProperty(m_window, Property::UsesLiveResizing, hasDecoration(ZKDecoration::LiveResizing));
+    ZKPlatformSetWindowBoolProperty(m_window, Property::HidesOnSuspend,
+                                    style == Style::Palette && gZKWindowSettings.hidePalettes);
+    ZKPlatformSetWindowOpacity(m_window, opacityOf(*this));
+    ZKPlatformSetWindowBoolProperty(m_window, Property::HasModifiedMark,
+                                    hasStackState(ZKStackExtraState::ModifiedMark));
+    ZKPlatformSetWindowBoolProperty(m_window, Property::IgnoresMouseEvents,
+                                    hasStackState(ZKStackExtraState::IgnoreMouseEvents));
+}
+
+// Without a user interface no window is the desktop's.
+void ZKStack::setPlatformWindowFrame(const ZKRectangle& rect)
+{
+    if (m_window && !gZKSystem.noUserInterface)
+        ZKPlatformSetWindowContentRect(m_window, ZKRectangleToGIntegerRectangle(rect));
+}
