@@ -1,31 +1,283 @@
-// What input methods ask of the focused field, and what they give it. It has not been built yet.
+// What input methods ask of the active field, and what they give it. Plain typing goes through the pending keys, so
+// that scripts see a keyDown for each character; composed text goes into the field directly. Ranges count the UTF-16
+// units of the field's text, as the platform does.
+#include "controls/field/field.h"
 #include "desktop/event_handlers.h"
-
+#include "desktop/key_handlers.h"
+#include "foundation/scope_guard.h"
+#include "foundation/text/native.h"
+#include "object/dispatch.h"
+#include "runloop/input_globals.h"
 #include "support/unavailable.h"
 
-void ZKHandleTextInputInsertText(ZKPlatformWindow*, std::u16string_view, ZKPlatformTextRange, ZKPlatformTextRange, bool)
+#include <algorithm>
+
+namespace {
+
+using Action = ZKPlatformTextInputAction;
+
+constexpr int32_t kWholeText = INT32_MAX;
+constexpr ZKUniChar kLastAscii = 127;
+
+// How a field acts on an editing action, with the kind of step of the field's key actions.
+enum class FieldOperation { Delete, Move, MoveExtending, Scroll, Cut, Copy, Paste, Undo, DeleteSelection, Key };
+
+struct ActionEntry {
+    Action action;
+    FieldOperation operation;
+    uint32_t kind; // For Key, the character typed.
+    uint32_t keyCode = 0;
+};
+
+constexpr uint32_t kLineBreak = 11;
+constexpr uint32_t kNewline = 10;
+constexpr uint32_t kTab = 9;
+constexpr uint32_t kReturnKey = 0xFF0D;
+constexpr uint32_t kTabKey = 0xFF09;
+
+constexpr ActionEntry kActions[] = {
+    {Action::DeleteBackward, FieldOperation::Delete, 1},
+    {Action::DeleteBackwardByDecomposingPreviousCharacter, FieldOperation::Delete, 2},
+    {Action::DeleteForward, FieldOperation::Delete, 4},
+    {Action::DeleteToBeginningOfLine, FieldOperation::Delete, 6},
+    {Action::DeleteToBeginningOfParagraph, FieldOperation::Delete, 8},
+    {Action::DeleteToEndOfLine, FieldOperation::Delete, 7},
+    {Action::DeleteToEndOfParagraph, FieldOperation::Delete, 9},
+    {Action::DeleteWordBackward, FieldOperation::Delete, 3},
+    {Action::DeleteWordForward, FieldOperation::Delete, 5},
+    {Action::InsertLineBreak, FieldOperation::Key, kLineBreak, 0},
+    {Action::InsertNewline, FieldOperation::Key, kNewline, kReturnKey},
+    {Action::InsertParagraphSeparator, FieldOperation::Key, kNewline, kReturnKey},
+    {Action::InsertTab, FieldOperation::Key, kTab, kTabKey},
+    {Action::MoveBackward, FieldOperation::Move, 24},
+    {Action::MoveBackwardAndModifySelection, FieldOperation::MoveExtending, 24},
+    {Action::MoveParagraphForwardAndModifySelection, FieldOperation::MoveExtending, 32},
+    {Action::MoveParagraphBackwardAndModifySelection, FieldOperation::MoveExtending, 27},
+    {Action::MoveToBeginningOfDocumentAndModifySelection, FieldOperation::MoveExtending, 42},
+    {Action::MoveToEndOfDocumentAndModifySelection, FieldOperation::MoveExtending, 46},
+    {Action::MoveToBeginningOfLineAndModifySelection, FieldOperation::MoveExtending, 39},
+    {Action::MoveToLeftEndOfLineAndModifySelection, FieldOperation::MoveExtending, 39},
+    {Action::MoveToEndOfLineAndModifySelection, FieldOperation::MoveExtending, 43},
+    {Action::MoveToRightEndOfLineAndModifySelection, FieldOperation::MoveExtending, 43},
+    {Action::MoveToBeginningOfParagraphAndModifySelection, FieldOperation::MoveExtending, 41},
+    {Action::MoveToEndOfParagraphAndModifySelection, FieldOperation::MoveExtending, 45},
+    {Action::MoveToLeftEndOfLine, FieldOperation::Move, 39},
+    {Action::MoveToBeginningOfLine, FieldOperation::Move, 39},
+    {Action::MoveToRightEndOfLine, FieldOperation::Move, 43},
+    {Action::MoveToEndOfLine, FieldOperation::Move, 43},
+    {Action::MoveDown, FieldOperation::Move, 34},
+    {Action::MoveDownAndModifySelection, FieldOperation::MoveExtending, 34},
+    {Action::MoveForward, FieldOperation::Move, 29},
+    {Action::MoveForwardAndModifySelection, FieldOperation::MoveExtending, 29},
+    {Action::MoveLeft, FieldOperation::Move, 23},
+    {Action::MoveLeftAndModifySelection, FieldOperation::MoveExtending, 23},
+    {Action::MoveRight, FieldOperation::Move, 28},
+    {Action::MoveRightAndModifySelection, FieldOperation::MoveExtending, 28},
+    {Action::MoveToBeginningOfDocument, FieldOperation::Move, 42},
+    {Action::MoveToBeginningOfParagraph, FieldOperation::Move, 41},
+    {Action::MoveToEndOfDocument, FieldOperation::Move, 46},
+    // The end of the paragraph, not of the whole text.
+    {Action::MoveToEndOfParagraph, FieldOperation::Move, 45},
+    {Action::MoveUp, FieldOperation::Move, 33},
+    {Action::MoveUpAndModifySelection, FieldOperation::MoveExtending, 33},
+    {Action::MoveWordBackward, FieldOperation::Move, 26},
+    {Action::MoveWordBackwardAndModifySelection, FieldOperation::MoveExtending, 26},
+    {Action::MoveWordForward, FieldOperation::Move, 31},
+    {Action::MoveWordForwardAndModifySelection, FieldOperation::MoveExtending, 31},
+    {Action::MoveWordLeft, FieldOperation::Move, 25},
+    {Action::MoveWordLeftAndModifySelection, FieldOperation::MoveExtending, 25},
+    {Action::MoveWordRight, FieldOperation::Move, 30},
+    {Action::MoveWordRightAndModifySelection, FieldOperation::MoveExtending, 30},
+    {Action::PageUp, FieldOperation::Move, 35},
+    {Action::PageUpAndModifySelection, FieldOperation::MoveExtending, 35},
+    {Action::PageDown, FieldOperation::Move, 36},
+    {Action::PageDownAndModifySelection, FieldOperation::MoveExtending, 36},
+    {Action::ScrollToBeginningOfDocument, FieldOperation::Scroll, 53},
+    {Action::ScrollToEndOfDocument, FieldOperation::Scroll, 55},
+    {Action::ScrollLineUp, FieldOperation::Scroll, 50},
+    {Action::ScrollLineDown, FieldOperation::Scroll, 49},
+    {Action::ScrollPageUp, FieldOperation::Scroll, 54},
+    {Action::ScrollPageDown, FieldOperation::Scroll, 56},
+    {Action::Cut, FieldOperation::Cut, 12},
+    {Action::Copy, FieldOperation::Copy, 14},
+    {Action::Paste, FieldOperation::Paste, 15},
+    {Action::Undo, FieldOperation::Undo, 11},
+    {Action::Delete, FieldOperation::DeleteSelection, 0},
+};
+
+ZKField* activeField()
 {
-    ZKUnavailable("text input");
+    return gZKInput.activeField;
 }
 
-void ZKHandleTextInputQueryMarkedRange(ZKPlatformWindow*, ZKPlatformTextRange&, ZKPlatformTextRange&)
+std::optional<ZKNativeChar> nativeOf(ZKUniChar unit)
 {
-    ZKUnavailable("text input");
+    ZKNativeChar native;
+    if (unit <= kLastAscii)
+        return static_cast<ZKNativeChar>(unit);
+    return ZKUnicodeCharToNative(unit, native) ? std::optional(native) : std::nullopt;
+}
+
+ZKRef<ZKStringRef> textOf(std::u16string_view units)
+{
+    ZKRef<ZKStringRef> text;
+    ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(units.data()), static_cast<uint32_t>(units.size()),
+                            text.out());
+    return text;
+}
+
+int32_t endOf(ZKPlatformTextRange range)
+{
+    return static_cast<int32_t>(std::min<uint64_t>(uint64_t(range.offset) + range.length, kWholeText));
+}
+
+// Moves [start, end] back over a composition that is about to be taken out of the text.
+void skipComposition(ZKField& field, int32_t& start, int32_t& end)
+{
+    int32_t composedStart;
+    int32_t composedEnd;
+    if (!field.getCompositionRange(composedStart, composedEnd))
+        return;
+    const int32_t length = composedEnd - composedStart;
+    for (int32_t* offset : {&start, &end}) {
+        if (*offset > composedStart)
+            *offset -= std::min(*offset - composedStart, length);
+    }
+    field.stopComposition(false, false);
+}
+
+// A single character typed over the selection is a key press that the pending keys already describe.
+bool isPlainTyping(ZKField& field, std::u16string_view text, ZKPlatformTextRange replace, ZKPlatformTextRange select,
+                   int32_t start, int32_t end)
+{
+    int32_t selectedStart;
+    int32_t selectedEnd;
+    return text.size() == 1 && select.length == 0 && select.offset == replace.offset + 1 && nativeOf(text[0]) &&
+           field.getSelectionRange(false, selectedStart, selectedEnd) && selectedStart == start && selectedEnd == end;
+}
+
+void deliverPendingKeys(ZKPlatformWindow* window)
+{
+    std::vector<ZKKeyRecord>& pending = ZKPendingKeys();
+    while (!pending.empty()) {
+        const ZKKeyRecord record = pending.front();
+        pending.erase(pending.begin());
+        ZKDeliverKeyPress(window, record);
+    }
+}
+
+void pressAndRelease(ZKPlatformWindow* window, ZKStringRef text, uint32_t code)
+{
+    gZKDispatch->handleWindowKeyDown(window, text, code);
+    gZKDispatch->handleWindowKeyUp(window, text, code);
+}
+
+void deliverText(ZKPlatformWindow* window, ZKField& field, std::u16string_view text, bool mark, bool committed)
+{
+    std::vector<ZKKeyRecord>& pending = ZKPendingKeys();
+    const std::optional<ZKNativeChar> native = text.empty() ? std::nullopt : nativeOf(text[0]);
+    if (!text.empty() && text[0] > kLastAscii && pending.size() >= 2 && native) {
+        const ZKRef<ZKStringRef> one = textOf(text.substr(0, 1));
+        gZKDispatch->handleWindowKeyDown(window, one, *native);
+        pending.erase(pending.begin());
+    } else if (!pending.empty() && !mark && !text.empty()) {
+        const ZKRef<ZKStringRef> whole = textOf(text);
+        const ZKKeyRecord first = pending.front();
+        pending.erase(pending.begin());
+        gZKDispatch->handleWindowKeyDown(window, whole, text[0]);
+        if (committed)
+            gZKDispatch->handleWindowKeyUp(window, whole, text[0]);
+        else
+            ZKNoteKeyDown({text[0], first.character, first.baseCharacter, true});
+    } else {
+        field.insertText(textOf(text));
+    }
+}
+
+} // namespace
+
+bool ZKActiveFieldIsComposing()
+{
+    int32_t start;
+    int32_t end;
+    return activeField() && activeField()->getCompositionRange(start, end);
+}
+
+void ZKHandleTextInputInsertText(ZKPlatformWindow* window, std::u16string_view text, ZKPlatformTextRange replace,
+                                 ZKPlatformTextRange select, bool mark)
+{
+    ZKField* field = activeField();
+    if (!field)
+        return;
+    ZKObjectPin pin(field);
+    int32_t start = replace.exists() ? static_cast<int32_t>(replace.offset) : 0;
+    int32_t end = replace.exists() ? endOf(replace) : kWholeText;
+
+    const bool committed = !mark && ZKActiveFieldIsComposing();
+    if (mark || committed) {
+        skipComposition(*field, start, end);
+    } else if (isPlainTyping(*field, text, replace, select, start, end)) {
+        return deliverPendingKeys(window);
+    }
+
+    const std::optional<ZKNativeChar> native = text.empty() ? std::nullopt : nativeOf(text[0]);
+    std::vector<ZKKeyRecord>& pending = ZKPendingKeys();
+    if (committed && native && !pending.empty()) {
+        pending.front() = {*native, *native, *native, pending.front().fromKey};
+        ZKNoteKeyDown({*native, *native, *native, false});
+    }
+    field->setSelectionRange(start, end, false, true);
+    if (mark && !text.empty())
+        field->startComposition();
+    if (!(mark && text.empty()))
+        deliverText(window, *field, text, mark, committed);
+
+    const int32_t selectedStart = select.exists() ? static_cast<int32_t>(select.offset) : start;
+    field->setCompositionCursor(static_cast<uint32_t>(std::max(selectedStart - start, 0)));
+    field->setSelectionRange(selectedStart, selectedStart + static_cast<int32_t>(select.length), true, true);
+}
+
+void ZKHandleTextInputQueryMarkedRange(ZKPlatformWindow*, ZKPlatformTextRange& marked, ZKPlatformTextRange& selected)
+{
+    marked = selected = {};
+    ZKField* field = activeField();
+    if (!field)
+        return;
+    int32_t start;
+    int32_t end;
+    if (field->getSelectionRange(false, start, end))
+        selected = {static_cast<uint32_t>(start), static_cast<uint32_t>(end - start)};
+    if (field->getCompositionRange(start, end))
+        marked = {static_cast<uint32_t>(start), static_cast<uint32_t>(end - start)};
 }
 
 ZKPlatformRectangle ZKHandleTextInputQueryTextRect(ZKPlatformWindow*, ZKPlatformTextRange)
 {
-    ZKUnavailable("text input");
+    if (activeField())
+        ZKUnavailable("the place of text in a field");
     return {};
 }
 
 std::u16string ZKHandleTextInputQueryText(ZKPlatformWindow*, ZKPlatformTextRange)
 {
-    ZKUnavailable("text input");
+    if (activeField())
+        ZKUnavailable("the text of a field for input methods");
     return {};
 }
 
-void ZKHandleTextInputAction(ZKPlatformWindow*, ZKPlatformTextInputAction)
+void ZKHandleTextInputAction(ZKPlatformWindow* window, ZKPlatformTextInputAction action)
 {
-    ZKUnavailable("text input");
+    if (!activeField())
+        return;
+    const auto entry = std::find_if(std::begin(kActions), std::end(kActions),
+                                    [&](const ActionEntry& e) { return e.action == action; });
+    if (entry == std::end(kActions))
+        return;
+    if (entry->operation == FieldOperation::Key) {
+        const ZKNativeChar character = static_cast<ZKNativeChar>(entry->kind);
+        ZKRef<ZKStringRef> text;
+        ZKStringCreateWithNativeChars(&character, 1, text.out());
+        return pressAndRelease(window, text, entry->keyCode);
+    }
+    ZKUnavailable("editing actions in fields");
 }

@@ -1,32 +1,165 @@
-// The card's side of the keyboard focus. Routing keys and the mouse to the controls needs the window's input, which
-// is not built yet.
+// The card's side of the keyboard: which control has the focus, the tab order, and where keys go.
+#include "controls/button/button.h"
+#include "controls/field/field.h"
+#include "object/current_tool.h"
+#include "runloop/display_connection.h"
+#include "runloop/input_globals.h"
 #include "stack/card.h"
 #include "stack/group.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "stack/tooltip.h"
+#include "support/names.h"
 #include "support/unavailable.h"
 
 namespace {
 
-constexpr const char* kInput = "keyboard and mouse input";
+void tellFocusGained(ZKCard& card, ZKControl& control)
+{
+    gZKDisplay->controlGainedFocus(card.getStack(), control.id());
+    control.gainKeyboardFocus();
+}
+
+void tellFocusLost(ZKCard& card, ZKControl& control)
+{
+    gZKDisplay->controlLostFocus(card.getStack(), control.id());
+    control.loseKeyboardFocus();
+}
 
 } // namespace
 
+class ZKCardFocus {
+public:
+    ZKCardFocus(ZKCard& card, bool forward) : m_card(card), m_forward(forward) {}
+
+    bool move(bool fromEdge);
+    void showDefaultButton();
+
+private:
+    bool offer(ZKControl& control, bool fromEdge) const
+    {
+        return m_forward ? control.takeFocusForward(fromEdge) : control.takeFocusBackward(fromEdge);
+    }
+    std::optional<size_t> findAccepting(bool fromEdge);
+    bool switchTo(ZKControl& accepted);
+
+    ZKCard& m_card;
+    bool m_forward;
+};
+
+// Walks the layers from the edge, or on from the focused control, until a control takes the focus.
+std::optional<size_t> ZKCardFocus::findAccepting(bool fromEdge)
+{
+    const std::vector<ZKObjectHandle> layers = ZKHandlesOf(m_card.controls());
+    const size_t count = layers.size();
+    const std::optional<size_t> focused = m_card.findControlNode(m_card.m_focused.getAs<ZKControl>());
+    const bool atEdge = fromEdge || !focused;
+    size_t index = atEdge ? (m_forward ? 0 : count - 1) : *focused;
+    for (size_t step = 0; step < count; ++step) {
+        if (ZKControl* control = layers[index].getAs<ZKControl>(); control && offer(*control, fromEdge))
+            return index;
+        index = m_forward ? (index + 1) % count : (index + count - 1) % count;
+    }
+    return std::nullopt;
+}
+
+bool ZKCardFocus::switchTo(ZKControl& accepted)
+{
+    ZKObjectHandle handle(&accepted);
+    if (ZKControl* old = m_card.m_focused.getAs<ZKControl>(); old != &accepted) {
+        if (old) {
+            m_card.m_previousFocused = old;
+            m_card.m_focused.reset();
+            if (old == gZKInput.activeField)
+                gZKInput.activeField->unselectText(false, false);
+            tellFocusLost(m_card, *old);
+            if (!m_card.m_previousFocused)
+                return false;
+        }
+        if (!m_card.m_focused && handle)
+            m_card.m_focused = &accepted;
+    }
+    if (ZKControl* focused = m_card.m_focused.getAs<ZKControl>())
+        tellFocusGained(m_card, *focused);
+    return true;
+}
+
+bool ZKCardFocus::move(bool fromEdge)
+{
+    if (!m_card.isOpen() || m_card.controls().empty()) {
+        m_card.m_focused.reset();
+        m_card.m_previousFocused.reset();
+        return false;
+    }
+    m_card.m_activeDefaultButton.reset();
+    if (const std::optional<size_t> index = findAccepting(fromEdge)) {
+        ZKControl* accepted = m_card.controls()[*index].getObject();
+        if (!switchTo(*accepted))
+            return false;
+    } else if (ZKControl* focused = m_card.m_focused.getAs<ZKControl>(); !(focused && offer(*focused, true))) {
+        if (m_forward)
+            m_card.sendMessage(kZKNameFocusIn);
+        return true;
+    }
+    showDefaultButton();
+    return true;
+}
+
+void ZKCardFocus::showDefaultButton()
+{
+    const ZKObject* button = m_card.m_defaultButton.get();
+    if (button && m_card.m_focused.get() != button)
+        ZKUnavailable("default buttons");
+}
+
 void ZKCard::gainKeyboardFocus()
 {
-    ZKControl* control = m_previousFocused.getAs<ZKControl>();
-    if (!control || m_focused)
+    if (!isOpen())
         return;
-    m_focused = control;
-    control->gainKeyboardFocus();
+    ZKObjectPin pin(this);
+    if (ZKControl* control = m_previousFocused.getAs<ZKControl>(); control && !m_focused) {
+        m_focused = control;
+        tellFocusGained(*this, *control);
+    }
+    if (!m_focused)
+        takeFocusForward(true);
 }
 
 void ZKCard::loseKeyboardFocus()
 {
+    ZKObjectPin pin(this);
     ZKControl* control = m_focused.getAs<ZKControl>();
-    if (!control)
+    if (!control) {
+        sendMessage(kZKNameFocusOut);
+        m_previousFocused.reset();
         return;
+    }
     m_previousFocused = control;
     m_focused.reset();
-    control->loseKeyboardFocus();
+    tellFocusLost(*this, *control);
+}
+
+void ZKCard::setFocus(ZKControl* control)
+{
+    if (controls().empty())
+        return;
+    ZKObjectPin pin(this);
+    if (ZKControl* old = m_focused.getAs<ZKControl>(); old && old != control) {
+        m_previousFocused = old;
+        m_focused.reset();
+        tellFocusLost(*this, *old);
+    }
+    if (!m_focused) {
+        for (const ZKObjectHandle& layer : ZKHandlesOf(controls())) {
+            ZKControl* candidate = layer.getAs<ZKControl>();
+            if (candidate && candidate->claimFocusFor(control)) {
+                m_focused = candidate;
+                tellFocusGained(*this, *candidate);
+                break;
+            }
+        }
+    }
+    ZKCardFocus(*this, true).showDefaultButton();
 }
 
 ZKControl* ZKCard::getFocusedControl() const
@@ -56,69 +189,33 @@ ZKControl* ZKCard::getGlobalMouseControl()
     return ZKControl::mouseControl();
 }
 
-bool ZKCard::takeFocusForward(bool)
+bool ZKCard::takeFocusForward(bool fromStart)
 {
-    return ZKUnavailable(kInput);
+    ZKObjectPin pin(this);
+    return ZKCardFocus(*this, true).move(fromStart);
 }
 
-bool ZKCard::takeFocusBackward(bool)
+bool ZKCard::takeFocusBackward(bool fromEnd)
 {
-    return ZKUnavailable(kInput);
+    ZKObjectPin pin(this);
+    return ZKCardFocus(*this, false).move(fromEnd);
 }
 
-bool ZKCard::handleKeyDown(ZKStringRef, uint32_t)
+// Keys go to the focused control, and otherwise to the card's own handlers.
+bool ZKCard::handleKeyDown(ZKStringRef text, uint32_t key)
 {
-    return ZKUnavailable(kInput);
+    if (gZKStacks.tooltip)
+        gZKStacks.tooltip->cancel();
+    ZKControl* focused = m_focused.getAs<ZKControl>();
+    if (focused && currentTool() == ZKTool::Browse)
+        return focused->handleKeyDown(text, key);
+    return ZKObject::handleKeyDown(text, key);
 }
 
-bool ZKCard::handleKeyUp(ZKStringRef, uint32_t)
+bool ZKCard::handleKeyUp(ZKStringRef text, uint32_t key)
 {
-    return ZKUnavailable(kInput);
-}
-
-bool ZKCard::handleMouseMove(int16_t, int16_t)
-{
-    return ZKUnavailable(kInput);
-}
-
-bool ZKCard::handleMouseDown(uint16_t)
-{
-    return ZKUnavailable(kInput);
-}
-
-bool ZKCard::handleMouseUp(uint16_t, bool)
-{
-    return ZKUnavailable(kInput);
-}
-
-bool ZKCard::handleDoubleDown(uint16_t)
-{
-    return ZKUnavailable(kInput);
-}
-
-bool ZKCard::handleDoubleUp(uint16_t)
-{
-    return ZKUnavailable(kInput);
-}
-
-void ZKCard::takeMouseFocus(ZKControl*)
-{
-    ZKUnavailable(kInput);
-}
-
-void ZKCard::loseMouseFocus()
-{
-    if (ZKControl* control = m_mouseControl.getAs<ZKControl>())
-        control->loseMouseFocus();
-    m_mouseControl.reset();
-}
-
-void ZKCard::handleDragStart()
-{
-    ZKUnavailable(kInput);
-}
-
-void ZKCard::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
-{
-    ZKObject::handleTimerMessage(name, parameters);
+    ZKControl* focused = m_focused.getAs<ZKControl>();
+    if (focused && currentTool() == ZKTool::Browse)
+        return focused->handleKeyUp(text, key);
+    return ZKObject::handleKeyUp(text, key);
 }

@@ -48,6 +48,8 @@ public:
     void startComposition();
     void stopComposition(bool keep, bool tellPlatform);
     void setCompositionCursor(uint32_t offset);
+    // The range being composed; false while there is no composition.
+    bool getCompositionRange(int32_t& start, int32_t& end) const;
     bool getCompositionRect(ZKRectangle& rect, int32_t index);
     void insertText(ZKStringRef text);
 };

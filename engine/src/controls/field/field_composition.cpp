@@ -21,3 +21,9 @@ bool ZKField::getCompositionRect(ZKRectangle&, int32_t)
 {
     return ZKUnavailable("input methods");
 }
+
+// No composition can start before input methods are built.
+bool ZKField::getCompositionRange(int32_t&, int32_t&) const
+{
+    return false;
+}
