@@ -1,6 +1,7 @@
 #include "controls/control_factory.h"
 
 #include "controls/button/button.h"
+#include "controls/field/field.h"
 
 #include "text/styled_text.h"
 
@@ -38,7 +39,7 @@ struct ControlClass {
 constexpr ControlClass kClasses[] = {
     {ZKObjectType::Group, ZKRecordTag::Group, make<ZKGroup>},
     {ZKObjectType::Button, ZKRecordTag::Button, make<ZKButton>},
-    {ZKObjectType::Field, ZKRecordTag::Field, unavailable, "fields"},
+    {ZKObjectType::Field, ZKRecordTag::Field, make<ZKField>},
     {ZKObjectType::Image, ZKRecordTag::Image, unavailable, "images"},
     {ZKObjectType::Scrollbar, ZKRecordTag::Scrollbar, unavailable, "scrollbars"},
     {ZKObjectType::Graphic, ZKRecordTag::Graphic, unavailable, "graphics"},

@@ -37,6 +37,7 @@ ZKParagraph::ZKParagraph(ZKStringRef text) : m_host(&ZKDetachedTextHost::shared(
     m_blocks.emplace_back();
     m_blocks.back().setRange({0, static_cast<int32_t>(ZKStringGetLength(m_text))});
     m_own.length = m_blocks.back().getEnd() + 1;
+    m_own.isUnmeasured = true;
     m_subtree = m_own;
 }
 
@@ -46,6 +47,7 @@ ZKParagraph::ZKParagraph(const ZKParagraph& other)
 {
     m_own.count = 1;
     m_own.length = other.m_own.length;
+    m_own.isUnmeasured = true;
     m_subtree = m_own;
 }
 

@@ -31,6 +31,9 @@ struct ZKVisitOptions;
 
 using ZKParagraphPtr = std::unique_ptr<ZKParagraph>;
 
+// The width of a space in the host's font, as text is measured; 0 while the host is closed.
+int32_t ZKParagraphSpaceWidth(const ZKTextHost& host);
+
 // The values are those of the field's key actions.
 enum class ZKCaretMove : uint8_t {
     None = 0,
@@ -216,6 +219,10 @@ public:
     int32_t getCellPadding() const;
     bool sharesTopLineWithPrevious() const;
     bool sharesBottomLineWithNext() const;
+    // The widths that the first line and the others may take, never below 1.
+    void getLineWidths(int32_t& first, int32_t& others) const;
+    // The x of a line after the left spacing, for content of that width.
+    int32_t getLineOffset(int32_t available, const ZKLine& line) const;
 
     // Caret and selection. The ends of the selection and its anchor are kZKNoTextIndex when there is none.
 
@@ -331,6 +338,9 @@ private:
     void removeBlockRange(ZKTextRange range);
     void insertMarker(int32_t index, ZKBlock marker);
     void openImages(size_t first, size_t end);
+    void drawBordersAndGrids(ZKGraphicsContext& context, const ZKParagraphRects& rects,
+                             const ZKTextDrawing& drawing) const;
+    void drawColumnLines(ZKGraphicsContext& context, const ZKParagraphRects& rects, const ZKTextDrawing& drawing) const;
     void dropSelection();
 
     ZKParagraphStep focusAbove(const ZKFocusRequest& request);

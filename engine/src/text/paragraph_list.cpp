@@ -4,12 +4,35 @@
 #include "object/object_visitor.h"
 
 #include "foundation/string.h"
+#include "text/layout/paragraph_layout.h"
 
 #include <algorithm>
 
-// The defaults by which the paragraphs were last laid out.
+namespace {
+
+bool sameDefaults(const ZKTextDefaults& a, const ZKTextDefaults& b)
+{
+    return a.font == b.font && a.layoutWidth == b.layoutWidth && a.fixedLineHeight == b.fixedLineHeight &&
+           a.firstIndent == b.firstIndent && a.leftMargin == b.leftMargin && a.align == b.align &&
+           a.direction == b.direction && a.hGrid == b.hGrid && a.vGrid == b.vGrid && a.dontWrap == b.dontWrap &&
+           std::ranges::equal(a.tabStops, b.tabStops) && std::ranges::equal(a.tabAlignments, b.tabAlignments);
+}
+
+} // namespace
+
 struct ZKParagraphList::LayoutKey {
     ZKTextDefaults defaults;
+    // The lists that the spans of `defaults` would otherwise borrow from the host.
+    std::vector<uint16_t> tabStops;
+    std::vector<ZKTabAlignment> tabAlignments;
+
+    explicit LayoutKey(const ZKTextDefaults& from)
+        : defaults(from), tabStops(from.tabStops.begin(), from.tabStops.end()),
+          tabAlignments(from.tabAlignments.begin(), from.tabAlignments.end())
+    {
+        defaults.tabStops = tabStops;
+        defaults.tabAlignments = tabAlignments;
+    }
 };
 
 ZKParagraphList::ZKParagraphList() : m_host(&ZKDetachedTextHost::shared()) {}
@@ -395,4 +418,100 @@ bool ZKParagraphList::visit(ZKVisitOptions options, ZKObjectVisitor& visitor) co
         if (!paragraph.visit(options, visitor))
             return false;
     return true;
+}
+
+// Geometry. Only subtrees that hold a changed paragraph are entered.
+
+bool ZKParagraphList::needsLayout() const
+{
+    if (!m_layoutKey || !sameDefaults(m_layoutKey->defaults, m_host->textDefaults()))
+        return !empty();
+    return total().isUnmeasured;
+}
+
+void ZKParagraphList::invalidateLayout()
+{
+    m_layoutKey.reset();
+}
+
+void ZKParagraphList::layout()
+{
+    const ZKTextDefaults defaults = m_host->textDefaults();
+    if (!m_layoutKey || !sameDefaults(m_layoutKey->defaults, defaults)) {
+        // Everything depends on the defaults: every paragraph is laid out again.
+        for (ZKParagraph& paragraph : *this) {
+            paragraph.m_layout.reset();
+            paragraph.m_needsLayout = true;
+            paragraph.m_own.isUnmeasured = true;
+            paragraph.m_subtree.isUnmeasured = true;
+        }
+        if (m_left)
+            markAllUnmeasured(m_left);
+        m_layoutKey = std::make_unique<LayoutKey>(defaults);
+    }
+    if (m_left && m_left->m_subtree.isUnmeasured)
+        measure(m_left);
+}
+
+void ZKParagraphList::markAllUnmeasured(ZKParagraphNode* node)
+{
+    if (node == nullptr)
+        return;
+    markAllUnmeasured(node->m_left);
+    markAllUnmeasured(node->m_right);
+    node->m_subtree.isUnmeasured = true;
+}
+
+void ZKParagraphList::measure(ZKParagraphNode* node)
+{
+    // Only subtrees that hold a changed paragraph are entered.
+    if (node->m_left && node->m_left->m_subtree.isUnmeasured)
+        measure(node->m_left);
+    if (node->m_right && node->m_right->m_subtree.isUnmeasured)
+        measure(node->m_right);
+    if (node->m_own.isUnmeasured) {
+        const ZKParagraph& paragraph = *static_cast<ZKParagraph*>(node);
+        node->m_own.height = paragraph.getHeight();
+        node->m_own.metrics = paragraph.getMaxLineMetrics();
+        node->m_own.isUnmeasured = false;
+    }
+    node->sumChildren();
+}
+
+int32_t ZKParagraphList::height()
+{
+    layout();
+    return static_cast<int32_t>(std::min<int64_t>(total().height, INT32_MAX));
+}
+
+ZKTextMetrics ZKParagraphList::metrics()
+{
+    layout();
+    return total().metrics;
+}
+
+int32_t ZKParagraphList::yOf(const ZKParagraph& paragraph)
+{
+    layout();
+    return static_cast<int32_t>(std::min<int64_t>(paragraph.extentBefore().height, INT32_MAX));
+}
+
+ZKParagraph* ZKParagraphList::atY(int32_t y)
+{
+    layout();
+    if (empty())
+        return nullptr;
+    if (y < 0)
+        return first();
+    int64_t position = y;
+    ZKParagraph* found = find(&Extent::height, position);
+    return found ? found : last();
+}
+
+bool ZKParagraphList::blocksShowImage(const ZKImage* image, bool forget)
+{
+    bool any = false;
+    for (ZKParagraph& paragraph : *this)
+        any = paragraph.blocksShowImage(image, forget) || any;
+    return any;
 }

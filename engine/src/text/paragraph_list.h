@@ -138,6 +138,7 @@ private:
     void noteTextChange(const ZKParagraph& paragraph);
     void updateTextCache() const;
     void measure(ZKParagraphNode* node);
+    static void markAllUnmeasured(ZKParagraphNode* node);
 
     ZKTextHost* m_host;
     bool m_isOpen = false;

@@ -1,30 +1,192 @@
-// The field control, which shows and edits styled text.
+// The field control, which shows and edits styled text. It keeps a text for each card that shows it, and while it is
+// open it lays out and draws the text of the card in front.
+//
+// Layout is lazy: an edit or a change of a property only marks the text, and whatever needs lines (a redraw, a
+// scroll, a property of the laid-out text) lays out what changed first.
 #pragma once
 
+#include "controls/field/field_card_data.h"
+#include "lang/enum_type.h"
+#include "lang/property_entry.h"
+#include "lang/property_types.h"
 #include "object/control.h"
+#include "text/paragraph_list.h"
 
-class ZKField : public ZKControl {
+#include <optional>
+#include <vector>
+
+class ZKExecValue;
+struct ZKTextDrawing;
+
+// Bits of the flag word that only fields have. Set autoHilite means the property is false.
+enum class ZKFieldFlag : uint32_t {
+    VGrid = 1u << 0,
+    HGrid = 1u << 1,
+    AutoTab = 1u << 14,
+    DontSearch = 1u << 15,
+    DontWrap = 1u << 16,
+    FixedLineHeight = 1u << 17,
+    LockText = 1u << 18,
+    ShowLines = 1u << 19,
+    SharedText = 1u << 20,
+    ListBehavior = 1u << 21,
+    MultipleHilites = 1u << 24,
+    NonContiguousHilites = 1u << 25,
+    HasTabStops = 1u << 26,
+    NoAutoHilite = 1u << 28,
+    ToggleHilites = 1u << 29,
+    ThreeDHilite = 1u << 30,
+    AutoArm = 1u << 31,
+};
+
+// Bits of the state word that only fields have.
+enum class ZKFieldState : uint32_t {
+    Busy = 1u << 1,
+    ExtendingSelection = 1u << 13,
+    TextCursor = 1u << 16,
+    TextChanged = 1u << 17,
+    PressedOnSelection = 1u << 21,
+    // Styled text is being turned into paragraphs and put in place; an import may run scripts meanwhile.
+    Importing = 1u << 22,
+    MenuField = 1u << 24,
+    FocusByClick = 1u << 25,
+    SendingTextChanged = 1u << 26,
+};
+
+enum class ZKFieldStyle : uint8_t { Scrolling, Rectangle, Transparent, Shadow, Opaque };
+enum class ZKCursorMovement : uint8_t { Default, Visual, Logical };
+
+// The alignments of a field's tab columns, as the tabAlign property reads and sets them.
+struct ZKFieldTabAlignments {
+    std::vector<ZKTabAlignment> alignments;
+};
+
+// Character ranges, one a line, as "first,last", each counted from 1.
+struct ZKFieldRanges {
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+};
+
+class ZKField : public ZKControl, public ZKTextHost {
 public:
     ZKField();
+    // A copy has the text of every card, and copies of the scrollbars; it is closed and has no focus.
     ZKField(const ZKField& other);
     ~ZKField() override;
 
     ZKObjectType getType() const override { return ZKObjectType::Field; }
     const char* getTypeName() const override { return "field"; }
+    const ZKPropertyTable* getPropertyTable() const override;
     ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
+    bool visitSelf(ZKObjectVisitor& visitor) override;
+    bool visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor) override;
+    void open() override;
+    void close() override;
     void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
+    void setRect(const ZKRectangle& rect) override;
+    uint16_t getFocusBorderWidth() const override;
+    void inheritedPropertyChanged() override;
+    bool recomputeFonts(ZKFont* parentFont, bool force = false) override;
+    bool imageChanged(ZKImage* image, bool deleting) override;
+    void removeReferenceTo(ZKObject* object) override;
+
+    // Stack files
+
+    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
+    ZKIOStatus load(ZKIOHandle& stream, uint32_t version) override;
+    ZKIOStatus saveExtendedData(ZKObjectWriter& writer, uint32_t part, uint32_t version) override;
+    ZKIOStatus loadExtendedData(ZKObjectReader& reader, uint32_t version, uint32_t length) override;
+
+    // The text of each card
+
+    void getCardData(uint32_t cardId, bool copy, ZKCardDataList& data) override;
+    void setCardData(ZKCardDataList& data, uint32_t cardId) override;
+    void pruneCardData() override;
+    void collapseCardData() override;
+    void changeCardDataId(uint32_t oldId, uint32_t newId) override;
+    // The text shown, while open and the part is 0 or the text is shared; otherwise that card's text, which is made
+    // when missing. A part is a card's id, 0 the current card.
+    ZKParagraphList& getParagraphsOfPart(uint32_t part);
+    bool isShowingPart(uint32_t part) const;
+    // The text shown while open; empty while closed.
+    ZKParagraphList& paragraphs() { return m_paragraphs; }
+
+    // The text host
+
+    ZKTextDefaults textDefaults() const override;
+    ZKTextFont effectiveTextFont() const override;
+    ZKColor effectiveTextColor() const override;
+    ZKColor effectiveBorderColor() const override;
+    ZKGAffineTransform textTransform() const override;
+    std::unique_ptr<ZKTextImage> openTextImage(ZKStringRef source) override;
+    void forgetParagraph(const ZKParagraph& paragraph) override;
+    void setTextPaint(ZKGraphicsContext& context, ZKTextPaint paint) const override;
+    void drawThreeDBox(ZKGraphicsContext& context, const ZKRectangle& rect) const override;
+    void drawHiliteBorder(ZKGraphicsContext& context, const ZKRectangle& rect) const override;
+
+    // Geometry of the text area, on the card
+
+    int32_t getTextLeft() const;
+    int32_t getTextTop() const;
+    // 0 unless it is 1 to 65534.
+    int32_t getContentWidth() const;
+    // The width that lines wrap at, at least 1.
+    int32_t getLayoutWidth() const;
+    int32_t getTextAreaHeight() const;
+    ZKRectangle getTextRect() const;
+    ZKRectangle getVisibleTextRect() const;
+
+    // Layout and scrolling
+
+    // Lays out what needs it, and sums up the sizes; a forced one lays out every paragraph again.
+    void relayout(bool force = false);
+    // Does only what has not been done since the last change.
+    void ensureLayout();
+    int32_t getTextHeight32() const { return m_textHeight; }
+    int32_t getTextWidth() const { return m_textWidth; }
+    int32_t getHScrollOffset() const { return m_hScroll; }
+    int32_t getVScrollOffset() const { return m_vScroll; }
+    // Both answer true when the scroll did not change.
+    bool setHScroll(int32_t delta, bool redraw);
+    bool setVScroll(int32_t delta, bool redraw);
+    bool hScroll(int32_t delta, bool redraw) override;
+    bool vScroll(int32_t delta, bool redraw) override;
+    void readScrollbars() override;
+    void layoutScrollbars() override;
+    void updateScrollbars(bool redraw) override;
+    void releaseScrollbar(ZKScrollbar* scrollbar) override;
+    // The y of a paragraph of the shown text, in the text's own coordinates: the top margin less the scroll above it.
+    int32_t getParagraphY(const ZKParagraph& paragraph);
+    // Resets the cached paragraphs, and the scroll, after the text was replaced.
+    void reflow();
+
+    // Code units and characters, across the paragraphs of a card's text.
+
+    int32_t unitsToChars(uint32_t part, int32_t start, int32_t end);
+    void unitRangeToCharRange(uint32_t part, int32_t& start, int32_t& end);
+    void moveOffsetsByChars(uint32_t part, int32_t& start, int32_t& end, int32_t before, int32_t after);
+
+    // Text
 
     // Ranges count the code units of the text, and the end is not part of them.
 
     // Replaces a range of the text that the field has on that card. A start beyond the text means its end.
     bool setRangeText(uint32_t part, int32_t start, int32_t end, ZKStringRef text, bool keepUndo = false);
+    // Puts the paragraphs in place of the range. The paragraphs take the field as host.
+    void setParagraphs(uint32_t part, ZKParagraphList paragraphs, int32_t start = 0, int32_t end = kZKNoTextIndex);
+    // With `formatted`, paragraphs are separated by empty lines, and single line feeds within them read as spaces.
+    void setPlainText(uint32_t part, ZKStringRef text, bool formatted);
+    // After any change of the text shown: lays out later, and redraws.
+    void textChangedLayout();
+
     // These three answer false when there is no such range.
     bool getSelectionRange(bool wholeLines, int32_t& start, int32_t& end);
     bool getFoundRange(bool wholeLine, bool includeReturn, int32_t& start, int32_t& end);
     bool hitTestMouse(bool wholeLine, bool wholeWord, bool useClick, bool onlyOnText, bool includeReturn,
                       int32_t& start, int32_t& end);
 
-    bool isLocked() const;
+    bool isLocked() const { return hasFlag(ZKFieldFlag::LockText); }
+    bool isList() const { return hasFlag(ZKFieldFlag::ListBehavior); }
+    bool isCursorMovementVisual() const { return m_cursorMovement != ZKCursorMovement::Logical; }
     void sendTextChanged();
     void setSelectionRange(int32_t start, int32_t end, bool takeFocus, bool redraw);
     void unselectText(bool stopBeingActive, bool releasePrimary);
@@ -52,4 +214,238 @@ public:
     bool getCompositionRange(int32_t& start, int32_t& end) const;
     bool getCompositionRect(ZKRectangle& rect, int32_t index);
     void insertText(ZKStringRef text);
+
+    // Properties of the whole field
+
+    void getStyle(ZKExecutionContext&, ZKFieldStyle&);
+    void setStyle(ZKExecutionContext&, ZKFieldStyle);
+    void getAutoTab(ZKExecutionContext&, bool&);
+    void setAutoTab(ZKExecutionContext&, bool);
+    void getDontSearch(ZKExecutionContext&, bool&);
+    void setDontSearch(ZKExecutionContext&, bool);
+    void getDontWrap(ZKExecutionContext&, bool&);
+    void setDontWrap(ZKExecutionContext&, bool);
+    void getFixedLineHeight(ZKExecutionContext&, bool&);
+    void setFixedLineHeight(ZKExecutionContext&, bool);
+    void getLockText(ZKExecutionContext&, bool&);
+    void setLockText(ZKExecutionContext&, bool);
+    void getSharedText(ZKExecutionContext&, bool&);
+    void setSharedText(ZKExecutionContext&, bool);
+    void getShowLines(ZKExecutionContext&, bool&);
+    void setShowLines(ZKExecutionContext&, bool);
+    void getHGrid(ZKExecutionContext&, bool&);
+    void setHGrid(ZKExecutionContext&, bool);
+    void getVGrid(ZKExecutionContext&, bool&);
+    void setVGrid(ZKExecutionContext&, bool);
+    void getAutoHilite(ZKExecutionContext&, bool&);
+    void setAutoHilite(ZKExecutionContext&, bool);
+    void getAutoArm(ZKExecutionContext&, bool&);
+    void setAutoArm(ZKExecutionContext&, bool);
+    void getFirstIndent(ZKExecutionContext&, int16_t&);
+    void setFirstIndent(ZKExecutionContext&, int16_t);
+    void getWideMargins(ZKExecutionContext&, bool&);
+    void setWideMargins(ZKExecutionContext&, bool);
+    void getHScroll(ZKExecutionContext&, int32_t&);
+    void setHScroll(ZKExecutionContext&, int32_t);
+    void getVScroll(ZKExecutionContext&, int32_t&);
+    void setVScroll(ZKExecutionContext&, int32_t);
+    void getHScrollbar(ZKExecutionContext&, bool&);
+    void setHScrollbar(ZKExecutionContext&, bool);
+    void getVScrollbar(ZKExecutionContext&, bool&);
+    void setVScrollbar(ZKExecutionContext&, bool);
+    void getScrollbarWidth(ZKExecutionContext&, uint16_t&);
+    void setScrollbarWidth(ZKExecutionContext&, uint16_t);
+    void getFormattedWidth(ZKExecutionContext&, int32_t&);
+    void getFormattedHeight(ZKExecutionContext&, int32_t&);
+    void getListBehavior(ZKExecutionContext&, bool&);
+    void setListBehavior(ZKExecutionContext&, bool);
+    void getMultipleHilites(ZKExecutionContext&, bool&);
+    void setMultipleHilites(ZKExecutionContext&, bool);
+    void getNonContiguousHilites(ZKExecutionContext&, bool&);
+    void setNonContiguousHilites(ZKExecutionContext&, bool);
+    void getToggleHilites(ZKExecutionContext&, bool&);
+    void setToggleHilites(ZKExecutionContext&, bool);
+    void getThreeDHilite(ZKExecutionContext&, bool&);
+    void setThreeDHilite(ZKExecutionContext&, bool);
+    void getHilitedLines(ZKExecutionContext&, ZKItems<uint32_t>&);
+    void setHilitedLines(ZKExecutionContext&, const ZKItems<uint32_t>&);
+    void getFieldTextAlign(ZKExecutionContext&, std::optional<ZKTextAlign>&);
+    void getEffectiveFieldTextAlign(ZKExecutionContext&, ZKTextAlign&);
+    void setFieldTextAlign(ZKExecutionContext&, const std::optional<ZKTextAlign>&);
+    void getCursorMovement(ZKExecutionContext&, ZKCursorMovement&);
+    void setCursorMovement(ZKExecutionContext&, ZKCursorMovement);
+    void getTextDirection(ZKExecutionContext&, ZKTextDirection&);
+    void setTextDirection(ZKExecutionContext&, ZKTextDirection);
+    void getLabel(ZKExecutionContext&, ZKStringRef&);
+    void setLabel(ZKExecutionContext&, ZKStringRef);
+
+    // Overridden setters, which lay the text out again.
+    void setTextHeight(ZKExecutionContext& context, std::optional<uint16_t> height) override;
+    void setTextFont(ZKExecutionContext& context, ZKStringRef font) override;
+    void setTextSize(ZKExecutionContext& context, std::optional<uint16_t> size) override;
+    void setTextStyle(ZKExecutionContext& context, const ZKTextStyle& style) override;
+    void setShowBorder(ZKExecutionContext& context, bool on) override;
+    void setBorderWidth(ZKExecutionContext& context, uint16_t width) override;
+    void setOpaque(ZKExecutionContext& context, bool on) override;
+    void setShadow(ZKExecutionContext& context, const ZKShadow& shadow) override;
+    void setThreeD(ZKExecutionContext& context, bool on) override;
+    void setEnabled(ZKExecutionContext& context, uint32_t part, bool on) override;
+    void setDisabled(ZKExecutionContext& context, uint32_t part, bool on) override;
+    void setWidth(ZKExecutionContext& context, uint16_t width) override;
+    void setEffectiveWidth(ZKExecutionContext& context, uint16_t width) override;
+    void setHeight(ZKExecutionContext& context, uint16_t height) override;
+    void setEffectiveHeight(ZKExecutionContext& context, uint16_t height) override;
+    void setRectProperty(ZKExecutionContext& context, ZKRectangle rect) override;
+    void setEffectiveRect(ZKExecutionContext& context, ZKRectangle rect) override;
+    void setLeftMargin(ZKExecutionContext& context, int16_t margin) override;
+    void setRightMargin(ZKExecutionContext& context, int16_t margin) override;
+    void setTopMargin(ZKExecutionContext& context, int16_t margin) override;
+    void setBottomMargin(ZKExecutionContext& context, int16_t margin) override;
+    void setMargins(ZKExecutionContext& context, const ZKMargins& margins) override;
+
+    // The text in its forms. A part is a card's id, 0 the current card.
+
+    void getText(ZKExecutionContext&, uint32_t part, ZKStringRef&);
+    void setText(ZKExecutionContext&, uint32_t part, ZKStringRef);
+    void getUnicodeText(ZKExecutionContext&, uint32_t part, ZKDataRef&);
+    void setUnicodeText(ZKExecutionContext&, uint32_t part, ZKDataRef);
+    void getPlainText(ZKExecutionContext&, uint32_t part, ZKStringRef&);
+    void getUnicodePlainText(ZKExecutionContext&, uint32_t part, ZKDataRef&);
+    void getFormattedText(ZKExecutionContext&, uint32_t part, ZKStringRef&);
+    void setFormattedText(ZKExecutionContext&, uint32_t part, ZKStringRef);
+    void getUnicodeFormattedText(ZKExecutionContext&, uint32_t part, ZKDataRef&);
+    void setUnicodeFormattedText(ZKExecutionContext&, uint32_t part, ZKDataRef);
+    void getHtmlText(ZKExecutionContext&, uint32_t part, ZKExecValue&);
+    void getEffectiveHtmlText(ZKExecutionContext&, uint32_t part, ZKExecValue&);
+    void setHtmlText(ZKExecutionContext&, uint32_t part, const ZKExecValue&);
+    void getRtfText(ZKExecutionContext&, uint32_t part, ZKStringRef&);
+    void setRtfText(ZKExecutionContext&, uint32_t part, ZKStringRef);
+    void getStyledText(ZKExecutionContext&, uint32_t part, ZKArrayRef&);
+    void getEffectiveStyledText(ZKExecutionContext&, uint32_t part, ZKArrayRef&);
+    void setStyledText(ZKExecutionContext&, uint32_t part, ZKArrayRef);
+    void getFormattedStyledText(ZKExecutionContext&, uint32_t part, ZKArrayRef&);
+    void getEffectiveFormattedStyledText(ZKExecutionContext&, uint32_t part, ZKArrayRef&);
+    void getEncoding(ZKExecutionContext&, uint32_t part, ZKTextEncodingKind&);
+
+    // The same for a range of the text.
+
+    void getTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKStringRef&);
+    void setTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKStringRef);
+    void getUnicodeTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKDataRef&);
+    void setUnicodeTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKDataRef);
+    void getPlainTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKStringRef&);
+    void getUnicodePlainTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKDataRef&);
+    void getFormattedTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKStringRef&);
+    void getUnicodeFormattedTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKDataRef&);
+    void getHtmlTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKExecValue&);
+    void getEffectiveHtmlTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKExecValue&);
+    void setHtmlTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, const ZKExecValue&);
+    void getRtfTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKStringRef&);
+    void setRtfTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKStringRef);
+    void getStyledTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKArrayRef&);
+    void getEffectiveStyledTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKArrayRef&);
+    void setStyledTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, const ZKExecValue&);
+    void getFormattedStyledTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKArrayRef&);
+    void getEffectiveFormattedStyledTextOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKArrayRef&);
+    void getEncodingOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKTextEncodingKind&);
+    void getCharIndexOfRange(ZKExecutionContext&, const ZKPropertyTarget&, uint32_t&);
+    void getLineIndexOfRange(ZKExecutionContext&, const ZKPropertyTarget&, uint32_t&);
+
+    // Tab stops, flagged ranges, pages and the geometry of ranges
+
+    void getTabStops(ZKExecutionContext&, ZKItems<uint32_t>&);
+    void setTabStops(ZKExecutionContext&, const ZKItems<uint32_t>&);
+    void getTabWidths(ZKExecutionContext&, ZKItems<uint32_t>&);
+    void setTabWidths(ZKExecutionContext&, const ZKItems<uint32_t>&);
+    void getTabAlign(ZKExecutionContext&, ZKFieldTabAlignments&);
+    void setTabAlign(ZKExecutionContext&, const ZKFieldTabAlignments&);
+    void getFlaggedRanges(ZKExecutionContext&, uint32_t part, ZKFieldRanges&);
+    void setFlaggedRanges(ZKExecutionContext&, uint32_t part, const ZKFieldRanges&);
+    void getFlaggedRangesOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKFieldRanges&);
+    void setFlaggedRangesOfRange(ZKExecutionContext&, const ZKPropertyTarget&, const ZKFieldRanges&);
+    void getPageHeights(ZKExecutionContext&, ZKLines<uint32_t>&);
+    void getPageRanges(ZKExecutionContext&, ZKFieldRanges&);
+    void getFormattedTopOfRange(ZKExecutionContext&, const ZKPropertyTarget&, int32_t&);
+    void getFormattedLeftOfRange(ZKExecutionContext&, const ZKPropertyTarget&, int32_t&);
+    void getFormattedWidthOfRange(ZKExecutionContext&, const ZKPropertyTarget&, int32_t&);
+    void getFormattedHeightOfRange(ZKExecutionContext&, const ZKPropertyTarget&, int32_t&);
+    void getFormattedRectOfRange(ZKExecutionContext&, const ZKPropertyTarget&, ZKRectangle&);
+
+private:
+    // The three ways in which a change of a property reaches an open field.
+    void relayoutKeepingScroll();
+    void relayoutInPlace();
+    void relayoutToTop();
+    bool changeFieldFlag(bool on, ZKFieldFlag flag);
+
+    ZKFieldTextData& findCardData(uint32_t cardId);
+    uint32_t recordIdForPart(uint32_t part) const;
+    void openParagraphs(ZKFieldTextData& record);
+    void storeScroll(uint32_t cardId);
+    void restoreScroll(uint32_t cardId);
+    void closeCurrentParagraphs();
+    ZKParagraphList takeTextOfRange(uint32_t part, ZKTextRange range) const;
+    void replaceText(uint32_t part, ZKParagraphList paragraphs, ZKTextRange range);
+    ZKIOStatus loadCardData(ZKIOHandle& stream, uint32_t version);
+    ZKIOStatus loadScrollbar(ZKIOHandle& stream, uint32_t version, bool& taken);
+
+    // Drawing
+    void drawFrame(ZKGraphicsContext& context);
+    void drawText(ZKGraphicsContext& context, const ZKRectangle& dirty);
+    void drawLineRules(ZKGraphicsContext& context, const ZKRectangle& area);
+    void drawGrids(ZKGraphicsContext& context, const ZKRectangle& area, int32_t lastBottom, int32_t lastHeight);
+    void fillTextDrawing(ZKTextDrawing& drawing) const;
+
+    // Whether the range's parts are covered, and the union of their horizontal extents.
+    bool rangeBounds(const ZKPropertyTarget& target, float& left, float& right);
+    int32_t rangeTop(const ZKPropertyTarget& target);
+    int32_t rangeHeight(const ZKPropertyTarget& target);
+
+    // The text of every card that is not in front; while open, the record of the card in front has given its text to
+    // m_paragraphs.
+    std::vector<std::unique_ptr<ZKFieldTextData>> m_cardData;
+    ZKFieldTextData* m_current = nullptr;
+    // While open on a second card: the record and the text of the first.
+    ZKFieldTextData* m_savedHead = nullptr;
+    std::optional<ZKParagraphList> m_previous;
+    // Each card's vertical scroll, by card id.
+    std::vector<std::pair<uint32_t, int32_t>> m_scrollMemory;
+    ZKParagraphList m_paragraphs;
+
+    int32_t m_hScroll = 0;
+    int32_t m_vScroll = 0;
+    // Sums over the paragraphs, in 32 bits so that long texts do not wrap.
+    int32_t m_textHeight = 0;
+    int32_t m_textWidth = 0;
+    int32_t m_maxAscent = 0;
+    int32_t m_maxDescent = 0;
+    int32_t m_fixedLineHeight = 0;
+    int16_t m_firstIndent = 0;
+    int32_t m_foundStart = 0;
+    int32_t m_foundLength = 0;
+    uint16_t m_scrollbarWidth;
+    std::vector<uint16_t> m_tabStops;
+    std::vector<ZKTabAlignment> m_tabAlignments;
+    std::unique_ptr<ZKScrollbar> m_vScrollbar;
+    std::unique_ptr<ZKScrollbar> m_hScrollbar;
+    ZKRef<ZKStringRef> m_label;
+    ZKTextDirection m_textDirection = ZKTextDirection::Auto;
+    ZKCursorMovement m_cursorMovement = ZKCursorMovement::Default;
+    bool m_pendingReflow = false;
+    // The sizes above are out of date.
+    bool m_layoutStale = true;
 };
+
+// The field that an object is, or null.
+inline ZKField* ZKAsField(ZKObject* object)
+{
+    return object && object->getType() == ZKObjectType::Field ? static_cast<ZKField*>(object) : nullptr;
+}
+
+const ZKEnumTypeInfo& ZKEnumTypeOf(ZKFieldStyle);
+const ZKEnumTypeInfo& ZKEnumTypeOf(ZKCursorMovement);
+const ZKEnumTypeInfo& ZKEnumTypeOf(ZKTextDirection);
+bool ZKCustomParse(ZKExecutionContext& context, ZKStringRef text, ZKFieldTabAlignments& value);
+void ZKCustomFormat(ZKExecutionContext& context, const ZKFieldTabAlignments& value, ZKRef<ZKStringRef>& text);
+bool ZKCustomParse(ZKExecutionContext& context, ZKStringRef text, ZKFieldRanges& value);
+void ZKCustomFormat(ZKExecutionContext& context, const ZKFieldRanges& value, ZKRef<ZKStringRef>& text);

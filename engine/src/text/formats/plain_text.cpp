@@ -2,6 +2,7 @@
 #include "foundation/string.h"
 #include "text/formats/text_export.h"
 #include "text/formats/text_import.h"
+#include "text/layout/paragraph_layout.h"
 #include "text/list_label.h"
 
 #include <algorithm>
@@ -68,4 +69,42 @@ ZKParagraphList ZKTextToParagraphs(ZKStringRef text)
         lineStart = index + 1;
     }
     return paragraphs;
+}
+
+ZKRef<ZKStringRef> ZKExportFormattedText(const ZKParagraphList& paragraphs, ZKTextRange range)
+{
+    const int32_t end = std::clamp(range.end, 0, paragraphs.length());
+    range = {std::clamp(range.start, 0, end), end};
+    ZKRef<ZKStringRef> text;
+    if (!ZKStringCreateMutable(static_cast<uint32_t>(range.length()), text.out()))
+        return nullptr;
+    ZKTextPosition position = paragraphs.findParagraphAt(range.start);
+    int32_t start = range.start - position.index;
+    while (position.paragraph) {
+        const ZKParagraph& paragraph = *position.paragraph;
+        if (position.index == 0 && paragraph.attrs().isList()) {
+            for (uint8_t depth = 0; depth < paragraph.attrs().listDepth; depth++)
+                ZKStringAppendChar(text, '\t');
+        }
+        const int32_t stop = std::min(paragraph.length(), range.end - start);
+        // Only an open list has lines; where one of them wraps, a line feed takes the place of the soft break.
+        int32_t from = position.index;
+        if (paragraphs.isOpen()) {
+            for (const ZKLine& line : paragraph.layout().lines()) {
+                if (line.range.end <= from || line.range.end >= stop)
+                    continue;
+                ZKStringAppendSubstring(text, paragraph.text(), ZKTextRange{from, line.range.end}.units());
+                ZKStringAppendChar(text, '\n');
+                from = line.range.end;
+            }
+        }
+        if (!ZKStringAppendSubstring(text, paragraph.text(), ZKTextRange{from, stop}.units()))
+            return nullptr;
+        if (range.end <= start + paragraph.length())
+            break;
+        ZKStringAppendChar(text, '\n');
+        start += paragraph.length() + 1;
+        position = {paragraph.next(), 0};
+    }
+    return text;
 }

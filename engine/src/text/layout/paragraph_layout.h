@@ -19,10 +19,11 @@ struct ZKBlockRun {
     // From the left of the segment's content.
     float x = 0;
     float width = 0;
-    // The widths of the beginnings of the run, as far as they have been asked for.
+    // The widths of the beginnings of the run, by their length; negative where not asked for yet.
     mutable std::vector<float> advances;
 
     bool isRightToLeft() const { return bidiLevel % 2 != 0; }
+    const ZKTextImage* image() const { return block->image(); }
     float getAscent() const;
     float getDescent() const;
     float getLeading() const;
@@ -86,6 +87,8 @@ public:
     std::span<const ZKLine> lines() const { return m_lines; }
     std::span<ZKLine> lines() { return m_lines; }
     std::span<const ZKBlockRun> runs() const { return m_runs; }
+    // Whether the lines follow the paragraph's direction from the right.
+    bool isRightToLeft() const { return m_isRightToLeft; }
 
     // The first line that ends after the index, or the last.
     const ZKLine& lineAt(int32_t index) const;
@@ -93,7 +96,10 @@ public:
     const ZKLine& lineAtY(int32_t y) const;
 
 private:
+    friend class ZKParagraphLayoutBuilder;
+
     std::vector<ZKBlockRun> m_runs;
     std::vector<ZKSegment> m_segments;
     std::vector<ZKLine> m_lines;
+    bool m_isRightToLeft = false;
 };

@@ -1,0 +1,206 @@
+// Drawing a field: its frame, its background, the rules under its lines, its visible paragraphs with their selection
+// and found box, its grid lines, its shadow and its focus border.
+#include "controls/field/field.h"
+
+#include "controls/scrollbar/scrollbar.h"
+#include "graphics/blend/ink.h"
+#include "render/appearance_globals.h"
+#include "render/bitmap_effects.h"
+#include "render/graphics_context.h"
+#include "runloop/input_globals.h"
+#include "stack/stack.h"
+#include "text/layout/paragraph_layout.h"
+#include "text/text_drawing.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t kOpaque = 255;
+constexpr double kLevelsToAlpha = 2.55;
+constexpr uint8_t kRuleDashes[] = {1, 1};
+// The text area reaches this far into a frame that is not drawn.
+constexpr int32_t kUnframedOutset = 2;
+// The rules run past the text by the room the caret takes.
+constexpr int32_t kRuleOverhang = 4;
+// Grid lines stand one pixel left of where a column's text begins.
+constexpr int32_t kGridInset = 3;
+
+} // namespace
+
+void ZKField::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite)
+{
+    bool hasLayer = false;
+    if (!isolated) {
+        if (!sprite) {
+            context.setOpacity(static_cast<uint8_t>(m_opacity * kLevelsToAlpha));
+            context.setInk(m_ink);
+        }
+        if (m_effects) {
+            if (!context.beginLayerWithEffects(*m_effects, ZKRectangleInset(m_rect, -getFocusBorderWidth())))
+                return;
+        } else {
+            context.beginLayer(!sprite && m_ink != ZKInk::SrcCopy);
+        }
+        hasLayer = true;
+    }
+    if (m_pendingReflow) {
+        relayout(true);
+        m_pendingReflow = false;
+    }
+    ensureLayout();
+    {
+        ZKScopedGraphicsState state(context);
+        context.clipToRect(dirty);
+        drawFrame(context);
+    }
+    const bool wasOpaque = context.changeOpaque(hasFlag(ZKObjectFlag::Opaque));
+    drawText(context, dirty);
+    context.changeOpaque(wasOpaque);
+    context.setOpacity(kOpaque);
+    context.setInk(ZKInk::SrcCopy);
+    if (hasFlag(ZKObjectFlag::Shadow))
+        drawShadow(context, m_rect, shadowOffset());
+    if (getFocusBorderWidth() != 0)
+        drawFocusBorder(context, dirty);
+    if (hasLayer)
+        context.endLayer();
+}
+
+void ZKField::drawFrame(ZKGraphicsContext& context)
+{
+    if (!hasFlag(ZKObjectFlag::ShowBorder) || borderWidth() == 0)
+        return;
+    ZKRectangle frame = ZKRectangleInset(getTextRect(), -borderWidth());
+    if (hasFlag(ZKObjectFlag::HScrollbar) && frame.height > m_scrollbarWidth)
+        frame.height = uint16_t(frame.height + m_scrollbarWidth - 1);
+    if (hasFlag(ZKObjectFlag::VScrollbar) && frame.width > m_scrollbarWidth)
+        frame.width = uint16_t(frame.width + m_scrollbarWidth - 1);
+    if (hasFlag(ZKObjectFlag::ThreeD))
+        drawBorder(context, frame, ZKBorderStyle::Sunken, borderWidth());
+    else
+        drawBorderOutline(context, frame, borderWidth());
+}
+
+void ZKField::fillTextDrawing(ZKTextDrawing& drawing) const
+{
+    drawing.fieldRect = m_rect;
+    drawing.isList = isList();
+    const ZKRectangle textRect = getTextRect();
+    if (isList()) {
+        drawing.hiliteLeft = textRect.x;
+        drawing.hiliteWidth = textRect.width;
+    } else {
+        drawing.hiliteLeft = getTextLeft();
+        drawing.hiliteWidth = getLayoutWidth();
+    }
+    if (m_fixedLineHeight != 0) {
+        drawing.fixedAscent = m_maxAscent;
+        drawing.fixedDescent = m_maxDescent;
+    }
+    drawing.textStyle = getTextStyle();
+    drawing.linkColor = gZKAppearance.linkColor.color;
+    drawing.linkHiliteColor = gZKAppearance.linkHiliteColor.color;
+    drawing.linkVisitedColor = gZKAppearance.linkVisitedColor.color;
+    drawing.underlineLinks = gZKAppearance.underlineLinks;
+    if (ZKStack* stack = getStack()) {
+        const ZKLinkAttributes links = stack->getLinkAttributes();
+        drawing.linkColor = links[ZKLinkColor::Normal].color;
+        drawing.linkHiliteColor = links[ZKLinkColor::Hilite].color;
+        drawing.linkVisitedColor = links[ZKLinkColor::Visited].color;
+        drawing.underlineLinks = links.underline;
+    }
+    const ZKColor text = getEffectiveColor(ZKColorSlot::Foreground).color;
+    const ZKColor hilite = getEffectiveColor(ZKColorSlot::Hilite).color;
+    drawing.hiliteHidesText = (text.red >> 8) == (hilite.red >> 8) && (text.green >> 8) == (hilite.green >> 8) &&
+                              (text.blue >> 8) == (hilite.blue >> 8);
+}
+
+void ZKField::drawText(ZKGraphicsContext& context, const ZKRectangle& dirty)
+{
+    const ZKRectangle textRect = getTextRect();
+    const ZKRectangle grown =
+        hasFlag(ZKObjectFlag::ShowBorder) ? textRect : ZKRectangleInset(textRect, -kUnframedOutset);
+    const ZKRectangle area = ZKRectangleIntersect(grown, dirty);
+    if (area.isEmpty())
+        return;
+    ZKScopedGraphicsState state(context);
+    context.clipToRect(area);
+    if (hasFlag(ZKObjectFlag::Opaque)) {
+        setForegroundForDrawing(context, ZKColorSlot::Background);
+        context.fillRect(area);
+    }
+    const int32_t clipLeft = textRect.x + m_margins.left - kUnframedOutset;
+    const int32_t clipRight = textRect.right() - m_margins.right + kUnframedOutset;
+    context.clipToRect(ZKRectangleMake(clipLeft, area.y, std::max(clipRight - clipLeft, 0), area.height));
+    setForegroundForDrawing(context, ZKColorSlot::Foreground);
+    if (m_fixedLineHeight != 0 && (hasFlag(ZKFieldFlag::ShowLines) || hasState(kZKMoveOrResizeStates)))
+        drawLineRules(context, area);
+
+    ZKTextDrawing drawing;
+    fillTextDrawing(drawing);
+    const int32_t top = getTextTop();
+    const int32_t first = area.y - top - m_margins.top + m_vScroll;
+    int32_t lastBottom = top;
+    int32_t lastHeight = 0;
+    for (ZKParagraph* paragraph = m_paragraphs.atY(first); paragraph; paragraph = paragraph->next()) {
+        const int32_t y = top + getParagraphY(*paragraph);
+        if (y >= area.bottom())
+            break;
+        const int32_t height = paragraph->getHeight();
+        ZKParagraphMarks marks;
+        if (gZKInput.foundField == this && m_foundLength > 0) {
+            const int32_t start = m_paragraphs.startOf(*paragraph);
+            marks.found = {m_foundStart - start, m_foundStart + m_foundLength - start};
+        }
+        paragraph->draw(context, getTextLeft(), y, drawing, marks);
+        lastBottom = y + height;
+        lastHeight = height;
+    }
+    drawGrids(context, area, lastBottom, lastHeight);
+}
+
+void ZKField::drawLineRules(ZKGraphicsContext& context, const ZKRectangle& area)
+{
+    ZKScopedGraphicsState state(context);
+    context.setLineAttributes({1, ZKLineStyle::Dashed});
+    context.setDashes(0, kRuleDashes);
+    const ZKParagraph* first = m_paragraphs.first();
+    const int32_t start = getTextTop() + m_maxAscent + (first ? getParagraphY(*first) : m_margins.top);
+    const int32_t left = getTextLeft();
+    const int32_t width = std::max(m_textWidth, getTextRect().width - m_margins.left - m_margins.right + kRuleOverhang);
+    for (int32_t y = start; y < area.bottom(); y += m_fixedLineHeight) {
+        if (y >= area.y)
+            context.drawLine(left, y, left + width, y);
+    }
+}
+
+void ZKField::drawGrids(ZKGraphicsContext& context, const ZKRectangle& area, int32_t lastBottom, int32_t lastHeight)
+{
+    const ZKRectangle textRect = getTextRect();
+    setForegroundForDrawing(context, ZKColorSlot::Border);
+    if (hasFlag(ZKFieldFlag::HGrid) && lastBottom < area.bottom()) {
+        const int32_t step = lastHeight != 0 ? lastHeight : std::max(m_fixedLineHeight, 1);
+        for (int32_t y = lastBottom - 1 + step; y < area.bottom(); y += step)
+            context.fillRect(ZKRectangleMake(textRect.x, y, textRect.width, 1));
+    }
+    if (hasFlag(ZKFieldFlag::VGrid) && lastBottom < area.bottom()) {
+        std::vector<uint16_t> stops = m_tabStops;
+        if (stops.empty())
+            stops.push_back(uint16_t(std::max(8 * ZKParagraphSpaceWidth(*this), 1)));
+        const int32_t origin = m_rect.x + borderWidth() + m_margins.left - m_hScroll - kGridInset;
+        const size_t count = stops.size();
+        const int32_t interval = count == 1 ? stops[0] : stops[count - 1] - stops[count - 2];
+        for (size_t index = 0;; index++) {
+            if (index >= count && interval <= 0)
+                break;
+            const int32_t stop = index < count ? stops[index] : stops.back() + interval * int32_t(index + 1 - count);
+            const int32_t x = origin + stop;
+            if (x > textRect.right())
+                break;
+            if (x >= textRect.x)
+                context.fillRect(ZKRectangleMake(x, area.y, 1, area.height));
+        }
+    }
+    setForegroundForDrawing(context, ZKColorSlot::Foreground);
+}

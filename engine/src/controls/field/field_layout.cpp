@@ -1,0 +1,382 @@
+// Where a field's text goes, how it is laid out and scrolled, and what its paragraphs inherit from it.
+#include "controls/field/field.h"
+
+#include "controls/scrollbar/scrollbar.h"
+#include "render/appearance_globals.h"
+#include "render/graphics_context.h"
+#include "runloop/input_globals.h"
+#include "stack/stack.h"
+#include "support/names.h"
+
+#include <algorithm>
+
+namespace {
+
+// The text area is wider and higher than the inside of the border by the room that the focus border takes; these
+// are what the field's own geometry has always reckoned with.
+constexpr int32_t kTextLeftInset = 2;
+constexpr int32_t kTextTopInset = 6;
+constexpr int32_t kBorderAllowance = 4;
+constexpr int32_t kScrollWidthAllowance = 4;
+constexpr int32_t kScrollHeightAllowance = 12;
+constexpr int32_t kLargestExtent = 65534;
+
+int32_t withinExtent(int32_t value)
+{
+    return value >= 1 && value <= kLargestExtent ? value : 0;
+}
+
+} // namespace
+
+// The text host
+
+ZKTextDefaults ZKField::textDefaults() const
+{
+    ZKTextDefaults defaults;
+    defaults.font = isOpen() ? font() : nullptr;
+    defaults.layoutWidth = getLayoutWidth();
+    defaults.fixedLineHeight = m_fixedLineHeight;
+    defaults.firstIndent = m_firstIndent;
+    defaults.leftMargin = m_margins.left;
+    defaults.align = textAlign();
+    defaults.direction = m_textDirection;
+    defaults.hGrid = hasFlag(ZKFieldFlag::HGrid);
+    defaults.vGrid = hasFlag(ZKFieldFlag::VGrid);
+    defaults.dontWrap = hasFlag(ZKFieldFlag::DontWrap);
+    defaults.movesCaretVisually = isCursorMovementVisual();
+    defaults.tabStops = m_tabStops;
+    defaults.tabAlignments = m_tabAlignments;
+    return defaults;
+}
+
+ZKTextFont ZKField::effectiveTextFont() const
+{
+    const ZKFontAttributes font = getFontAttributes();
+    return {font.name, font.size, font.style};
+}
+
+// Text is black, and borders are drawn in it, unless the field or an owner says otherwise.
+ZKColor ZKField::effectiveTextColor() const
+{
+    const std::optional<uint32_t> pixel = getEffectiveColorValue(ZKColorSlot::Foreground);
+    return pixel ? ZKColorFromPixel(*pixel) : kZKColorBlack;
+}
+
+ZKColor ZKField::effectiveBorderColor() const
+{
+    const std::optional<uint32_t> pixel = getEffectiveColorValue(ZKColorSlot::Border);
+    return pixel ? ZKColorFromPixel(*pixel) : kZKColorBlack;
+}
+
+ZKGAffineTransform ZKField::textTransform() const
+{
+    ZKStack* stack = getStack();
+    return stack ? stack->getDeviceTransform() : ZKGAffineTransform{};
+}
+
+std::unique_ptr<ZKTextImage> ZKField::openTextImage(ZKStringRef)
+{
+    // The image control is not built, so no stack holds an image that a block could show.
+    return nullptr;
+}
+
+void ZKField::forgetParagraph(const ZKParagraph&) {}
+
+void ZKField::setTextPaint(ZKGraphicsContext& context, ZKTextPaint paint) const
+{
+    static constexpr ZKColorSlot kSlots[] = {ZKColorSlot::Foreground, ZKColorSlot::Background,
+                                             ZKColorSlot::SelectedText, ZKColorSlot::Hilite, ZKColorSlot::Border};
+    setForegroundForDrawing(context, kSlots[static_cast<size_t>(paint)]);
+}
+
+void ZKField::drawThreeDBox(ZKGraphicsContext& context, const ZKRectangle& rect) const
+{
+    drawBorder(context, rect, ZKBorderStyle::Raised, borderWidth());
+    setForegroundForDrawing(context, ZKColorSlot::Foreground);
+}
+
+void ZKField::drawHiliteBorder(ZKGraphicsContext& context, const ZKRectangle& rect) const
+{
+    if (isList() && hasFlag(ZKFieldFlag::ThreeDHilite)) {
+        drawBorder(context, rect, ZKBorderStyle::Raised, borderWidth());
+        setForegroundForDrawing(context, ZKColorSlot::Foreground);
+    }
+}
+
+// Geometry of the text area
+
+int32_t ZKField::getTextLeft() const
+{
+    return m_rect.x + borderWidth() + m_margins.left - m_hScroll - kTextLeftInset;
+}
+
+int32_t ZKField::getTextTop() const
+{
+    return m_rect.y + borderWidth() - kTextTopInset;
+}
+
+int32_t ZKField::getContentWidth() const
+{
+    int32_t width = m_rect.width;
+    if (borderWidth() != 0)
+        width += kBorderAllowance - 2 * borderWidth();
+    if (hasFlag(ZKObjectFlag::Shadow))
+        width -= shadowOffset();
+    if (hasFlag(ZKObjectFlag::VScrollbar))
+        width -= m_scrollbarWidth;
+    return withinExtent(width);
+}
+
+int32_t ZKField::getLayoutWidth() const
+{
+    return std::max(getContentWidth() - m_margins.left - m_margins.right, 1);
+}
+
+int32_t ZKField::getTextAreaHeight() const
+{
+    int32_t height = m_rect.height - 2 * borderWidth();
+    if (hasFlag(ZKObjectFlag::Shadow))
+        height -= shadowOffset();
+    if (hasFlag(ZKObjectFlag::HScrollbar))
+        height -= m_scrollbarWidth;
+    return withinExtent(height);
+}
+
+ZKRectangle ZKField::getTextRect() const
+{
+    ZKRectangle rect = ZKRectangleInset(m_rect, borderWidth());
+    const int32_t offset = shadowOffset();
+    if (hasFlag(ZKObjectFlag::Shadow) && offset > 0 && offset < rect.width && offset < rect.height) {
+        rect.width = uint16_t(rect.width - offset);
+        rect.height = uint16_t(rect.height - offset);
+    }
+    if (hasFlag(ZKObjectFlag::HScrollbar) && m_scrollbarWidth < rect.height)
+        rect.height = uint16_t(rect.height + 1 - m_scrollbarWidth);
+    if (hasFlag(ZKObjectFlag::VScrollbar) && m_scrollbarWidth < rect.width)
+        rect.width = uint16_t(rect.width + 1 - m_scrollbarWidth);
+    return rect;
+}
+
+ZKRectangle ZKField::getVisibleTextRect() const
+{
+    ZKRectangle rect = getTextRect();
+    if (borderWidth() == 0) {
+        rect.width = uint16_t(std::max(rect.width - 1, 0));
+        rect.height = uint16_t(std::max(rect.height - 1, 0));
+    } else if (borderWidth() > 1 && !hasFlag(ZKObjectFlag::ShowBorder)) {
+        const int32_t right = hasFlag(ZKObjectFlag::VScrollbar) ? 2 : 4;
+        const int32_t bottom = hasFlag(ZKObjectFlag::HScrollbar) ? 2 : 4;
+        rect = ZKRectangleMake(rect.x - 2, rect.y - 2, rect.width + right, rect.height + bottom);
+    }
+    return rect;
+}
+
+// Layout
+
+void ZKField::relayout(bool force)
+{
+    if (!isOpen())
+        return;
+    m_fixedLineHeight = hasFlag(ZKFieldFlag::FixedLineHeight) ? getTextHeight() : 0;
+    if (force)
+        m_paragraphs.invalidateLayout();
+    const ZKTextMetrics metrics = m_paragraphs.metrics();
+    m_textWidth = metrics.width;
+    m_maxDescent = metrics.descent;
+    m_maxAscent = m_fixedLineHeight != 0 ? m_fixedLineHeight - metrics.descent : metrics.ascent;
+    m_textHeight = m_paragraphs.height();
+    m_layoutStale = false;
+    updateScrollbars(false);
+    if (gZKInput.clickField == this)
+        gZKInput.clickField = nullptr;
+}
+
+void ZKField::ensureLayout()
+{
+    if (isOpen() && (m_layoutStale || m_paragraphs.needsLayout()))
+        relayout(false);
+}
+
+void ZKField::textChangedLayout()
+{
+    m_layoutStale = true;
+    if (isOpen())
+        invalidateAll();
+}
+
+void ZKField::reflow()
+{
+    m_hScroll = 0;
+    m_vScroll = 0;
+}
+
+int32_t ZKField::getParagraphY(const ZKParagraph& paragraph)
+{
+    ensureLayout();
+    return m_margins.top - m_vScroll + m_paragraphs.yOf(paragraph);
+}
+
+void ZKField::relayoutKeepingScroll()
+{
+    if (!isOpen())
+        return;
+    const int32_t h = m_hScroll;
+    const int32_t v = m_vScroll;
+    relayout(true);
+    reflow();
+    setHScroll(h, false);
+    setVScroll(v, false);
+    updateScrollbars(false);
+    invalidateAll();
+}
+
+void ZKField::relayoutInPlace()
+{
+    if (!isOpen())
+        return;
+    relayout(false);
+    setHScroll(0, false);
+    setVScroll(0, false);
+    updateScrollbars(false);
+    invalidateAll();
+}
+
+void ZKField::relayoutToTop()
+{
+    if (!isOpen())
+        return;
+    relayout(true);
+    reflow();
+    updateScrollbars(false);
+    invalidateAll();
+}
+
+// Scrolling
+
+bool ZKField::setHScroll(int32_t delta, bool redraw)
+{
+    ensureLayout();
+    const int32_t old = m_hScroll;
+    const int32_t limit = m_margins.left + m_margins.right + m_textWidth - kScrollWidthAllowance;
+    const int32_t visible = getVisibleTextRect().width;
+    int32_t scroll = m_hScroll + delta;
+    scroll = scroll < 0 || limit < visible ? 0 : std::min(scroll, limit - visible);
+    if (scroll == old)
+        return true;
+    m_hScroll = scroll;
+    if (redraw && isOpen())
+        invalidateAll();
+    markForListeners();
+    sendMessageWithInteger(kZKNameScrollbarDrag, m_hScroll);
+    return false;
+}
+
+bool ZKField::setVScroll(int32_t delta, bool redraw)
+{
+    ensureLayout();
+    const int32_t old = m_vScroll;
+    const int32_t limit = m_margins.top + m_margins.bottom + m_textHeight - kScrollHeightAllowance;
+    const int32_t visible = getVisibleTextRect().height;
+    int32_t scroll = m_vScroll + delta;
+    scroll = scroll < 0 || limit < visible ? 0 : std::min(scroll, limit - visible);
+    if (scroll == old)
+        return true;
+    m_vScroll = scroll;
+    if (redraw && isOpen())
+        invalidateAll();
+    markForListeners();
+    sendMessageWithInteger(kZKNameScrollbarDrag, m_vScroll);
+    return false;
+}
+
+bool ZKField::hScroll(int32_t delta, bool redraw)
+{
+    setHScroll(delta, redraw);
+    return true;
+}
+
+bool ZKField::vScroll(int32_t delta, bool redraw)
+{
+    setVScroll(delta, redraw);
+    return true;
+}
+
+void ZKField::readScrollbars() {}
+
+void ZKField::layoutScrollbars() {}
+
+void ZKField::updateScrollbars(bool) {}
+
+void ZKField::releaseScrollbar(ZKScrollbar* scrollbar)
+{
+    removeReferenceTo(scrollbar);
+}
+
+void ZKField::setRect(const ZKRectangle& rect)
+{
+    const bool widthChanged = rect.width != m_rect.width;
+    ZKControl::setRect(rect);
+    layoutScrollbars();
+    if (widthChanged) {
+        m_layoutStale = true;
+        if (hasState(kZKResizingStates))
+            m_pendingReflow = true;
+    }
+}
+
+uint16_t ZKField::getFocusBorderWidth() const
+{
+    if (!hasState(ZKObjectState::Focused) || gZKAppearance.lookAndFeel == ZKLookAndFeel::Windows95 ||
+        borderWidth() == 0 || hasExtraFlag(ZKObjectExtraFlag::NoFocusBorder))
+        return 0;
+    return gZKAppearance.focusBorderWidth;
+}
+
+void ZKField::inheritedPropertyChanged()
+{
+    m_layoutStale = true;
+    if (isOpen())
+        m_paragraphs.invalidateLayout();
+}
+
+bool ZKField::recomputeFonts(ZKFont* parentFont, bool force)
+{
+    if (!ZKControl::recomputeFonts(parentFont, force))
+        return false;
+    m_paragraphs.invalidateLayout();
+    m_layoutStale = true;
+    return true;
+}
+
+bool ZKField::imageChanged(ZKImage* image, bool deleting)
+{
+    if (!isOpen() || !m_paragraphs.blocksShowImage(image, deleting))
+        return false;
+    relayout(true);
+    invalidateAll();
+    return true;
+}
+
+// Code units and characters
+
+int32_t ZKField::unitsToChars(uint32_t part, int32_t start, int32_t end)
+{
+    return getParagraphsOfPart(part).countChars({start, end});
+}
+
+void ZKField::unitRangeToCharRange(uint32_t part, int32_t& start, int32_t& end)
+{
+    const ZKParagraphList& text = getParagraphsOfPart(part);
+    const int32_t before = text.countChars({0, start});
+    const int32_t within = text.countChars({start, end});
+    start = before;
+    end = before + within;
+}
+
+void ZKField::moveOffsetsByChars(uint32_t part, int32_t& start, int32_t& end, int32_t before, int32_t after)
+{
+    const ZKParagraphList& text = getParagraphsOfPart(part);
+    const int32_t from = text.moveByChars(start, -before);
+    end = text.moveByChars(start, after);
+    start = from;
+}

@@ -1,0 +1,391 @@
+// The field's tab stops and tab alignments, its flagged ranges, the pages its text divides into, and where a range of
+// its text is laid out.
+#include "controls/field/field.h"
+
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "support/exec_errors.h"
+#include "text/layout/paragraph_layout.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kLargestTabStop = UINT16_MAX;
+
+void setStopsFromNumbers(ZKExecutionContext& context, bool asWidths, const std::vector<uint32_t>& numbers,
+                         std::vector<uint16_t>& stops)
+{
+    std::vector<uint16_t> result;
+    uint32_t previous = 0;
+    for (uint32_t number : numbers) {
+        // Among stops, a number below the stop before it is a distance from it; among widths, every number is.
+        const uint32_t stop = asWidths || number < previous ? previous + number : number;
+        if (number > kLargestTabStop || stop > kLargestTabStop) {
+            context.raiseError(ZKExecError::PropertyValueNotNumber);
+            return;
+        }
+        result.push_back(static_cast<uint16_t>(stop));
+        previous = stop;
+    }
+    stops = std::move(result);
+}
+
+void collectFlaggedRanges(ZKField& field, uint32_t part, ZKTextRange range, ZKFieldRanges& ranges)
+{
+    ranges.ranges.clear();
+    const ZKParagraphList& text = field.getParagraphsOfPart(part);
+    ZKTextPosition position = text.findParagraphAt(range.start);
+    int32_t paragraphStart = range.start - position.index;
+    for (ZKParagraph* paragraph = position.paragraph; paragraph && paragraphStart <= range.end;
+         paragraph = paragraph->next()) {
+        const ZKTextRange local = {std::max(range.start - paragraphStart, 0),
+                                   std::min(range.end - paragraphStart, paragraph->length())};
+        for (ZKTextRange run : paragraph->getFlaggedRanges(local)) {
+            const int32_t first = text.countChars({range.start, paragraphStart + run.start}) + 1;
+            const int32_t last = text.countChars({range.start, paragraphStart + run.end});
+            ranges.ranges.emplace_back(first, last);
+        }
+        paragraphStart += paragraph->length() + 1;
+    }
+}
+
+void flagRange(ZKParagraphList& text, ZKTextRange range, bool on)
+{
+    ZKTextPosition position = text.findParagraphAt(range.start);
+    int32_t paragraphStart = range.start - position.index;
+    for (ZKParagraph* paragraph = position.paragraph; paragraph && paragraphStart <= range.end;
+         paragraph = paragraph->next()) {
+        const ZKTextRange local = {std::max(range.start - paragraphStart, 0),
+                                   std::min(range.end - paragraphStart, paragraph->length())};
+        if (!local.isEmpty())
+            paragraph->applyToBlocks(local, [&](ZKBlock& block) { block.setFlagged(on); });
+        paragraphStart += paragraph->length() + 1;
+    }
+}
+
+void applyFlaggedRanges(ZKField& field, uint32_t part, ZKTextRange range, const ZKFieldRanges& ranges)
+{
+    ZKParagraphList& text = field.getParagraphsOfPart(part);
+    range.end = std::min(range.end, text.length());
+    flagRange(text, range, false);
+    for (const auto& [first, last] : ranges.ranges) {
+        const int32_t start = text.moveByChars(range.start, std::max(first - 1, 0));
+        const int32_t end = text.moveByChars(start, std::max(last - std::max(first, 1) + 1, 0));
+        flagRange(text, {start, std::min(end, range.end)}, true);
+    }
+}
+
+} // namespace
+
+// Tab stops
+
+void ZKField::getTabStops(ZKExecutionContext&, ZKItems<uint32_t>& stops)
+{
+    stops.assign(m_tabStops.begin(), m_tabStops.end());
+}
+
+void ZKField::setTabStops(ZKExecutionContext& context, const ZKItems<uint32_t>& stops)
+{
+    setStopsFromNumbers(context, false, stops, m_tabStops);
+    if (context.hasFailed())
+        return;
+    setFlag(!m_tabStops.empty(), ZKFieldFlag::HasTabStops);
+    relayoutKeepingScroll();
+}
+
+void ZKField::getTabWidths(ZKExecutionContext&, ZKItems<uint32_t>& widths)
+{
+    widths.clear();
+    uint32_t previous = 0;
+    for (uint16_t stop : m_tabStops) {
+        widths.push_back(stop - previous);
+        previous = stop;
+    }
+}
+
+void ZKField::setTabWidths(ZKExecutionContext& context, const ZKItems<uint32_t>& widths)
+{
+    setStopsFromNumbers(context, true, widths, m_tabStops);
+    if (context.hasFailed())
+        return;
+    setFlag(!m_tabStops.empty(), ZKFieldFlag::HasTabStops);
+    relayoutKeepingScroll();
+}
+
+void ZKField::getTabAlign(ZKExecutionContext&, ZKFieldTabAlignments& alignments)
+{
+    alignments.alignments = m_tabAlignments;
+}
+
+void ZKField::setTabAlign(ZKExecutionContext&, const ZKFieldTabAlignments& alignments)
+{
+    m_tabAlignments = alignments.alignments;
+    relayoutToTop();
+}
+
+bool ZKCustomParse(ZKExecutionContext&, ZKStringRef text, ZKFieldTabAlignments& value)
+{
+    static constexpr std::pair<const char*, ZKTabAlignment> kWords[] = {
+        {"left", ZKTabAlignment::Left}, {"center", ZKTabAlignment::Center}, {"right", ZKTabAlignment::Right}};
+    value.alignments.clear();
+    const std::string words = ZKStringToStdUTF8(text);
+    if (words.empty())
+        return true;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = words.find(',', start);
+        std::string word = words.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::erase(word, ' ');
+        const auto found = std::find_if(std::begin(kWords), std::end(kWords),
+                                        [&](const auto& each) { return strcasecmp(each.first, word.c_str()) == 0; });
+        if (found == std::end(kWords))
+            return false;
+        value.alignments.push_back(found->second);
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
+}
+
+void ZKCustomFormat(ZKExecutionContext&, const ZKFieldTabAlignments& value, ZKRef<ZKStringRef>& text)
+{
+    static constexpr const char* kWords[] = {"left", "center", "right", "justify"};
+    std::string words;
+    for (ZKTabAlignment alignment : value.alignments) {
+        if (!words.empty())
+            words += ',';
+        words += kWords[static_cast<size_t>(alignment) & 3];
+    }
+    ZKStringCreateWithCString(words.c_str(), text.out());
+}
+
+// Character ranges
+
+bool ZKCustomParse(ZKExecutionContext&, ZKStringRef text, ZKFieldRanges& value)
+{
+    value.ranges.clear();
+    const std::string lines = ZKStringToStdUTF8(text);
+    size_t start = 0;
+    while (start < lines.size()) {
+        size_t end = lines.find('\n', start);
+        if (end == std::string::npos)
+            end = lines.size();
+        const std::string line = lines.substr(start, end - start);
+        start = end + 1;
+        if (line.empty())
+            continue;
+        int first = 0;
+        int last = 0;
+        char extra = 0;
+        if (std::sscanf(line.c_str(), " %d , %d %c", &first, &last, &extra) != 2)
+            return false;
+        value.ranges.emplace_back(first, last);
+    }
+    return true;
+}
+
+void ZKCustomFormat(ZKExecutionContext&, const ZKFieldRanges& value, ZKRef<ZKStringRef>& text)
+{
+    std::string lines;
+    for (const auto& [first, last] : value.ranges) {
+        if (!lines.empty())
+            lines += '\n';
+        lines += std::to_string(first) + ',' + std::to_string(last);
+    }
+    ZKStringCreateWithCString(lines.c_str(), text.out());
+}
+
+// Flagged ranges
+
+void ZKField::getFlaggedRanges(ZKExecutionContext&, uint32_t part, ZKFieldRanges& ranges)
+{
+    collectFlaggedRanges(*this, part, kZKWholeText, ranges);
+}
+
+void ZKField::setFlaggedRanges(ZKExecutionContext&, uint32_t part, const ZKFieldRanges& ranges)
+{
+    applyFlaggedRanges(*this, part, kZKWholeText, ranges);
+    if (isShowingPart(part))
+        textChangedLayout();
+}
+
+void ZKField::getFlaggedRangesOfRange(ZKExecutionContext&, const ZKPropertyTarget& target, ZKFieldRanges& ranges)
+{
+    collectFlaggedRanges(*this, target.partId, {target.range.start, target.range.finish}, ranges);
+}
+
+void ZKField::setFlaggedRangesOfRange(ZKExecutionContext&, const ZKPropertyTarget& target, const ZKFieldRanges& ranges)
+{
+    applyFlaggedRanges(*this, target.partId, {target.range.start, target.range.finish}, ranges);
+}
+
+// Pages
+
+void ZKField::getPageHeights(ZKExecutionContext&, ZKLines<uint32_t>& heights)
+{
+    heights.clear();
+    if (!isOpen())
+        return;
+    ensureLayout();
+    const int32_t page = getTextAreaHeight();
+    int32_t remaining = page;
+    bool onPage = false;
+    for (ZKParagraph& paragraph : m_paragraphs) {
+        for (uint32_t line = 0;;) {
+            int32_t budget = remaining;
+            uint32_t next = line;
+            if (paragraph.findLineAtHeight(budget, next)) {
+                remaining = budget;
+                onPage = true;
+                break;
+            }
+            const bool placedAny = onPage || next > line;
+            heights.push_back(uint32_t(placedAny ? page - budget : paragraph.getHeight()));
+            remaining = page;
+            onPage = false;
+            if (!placedAny)
+                break; // A line taller than a page takes one of its own.
+            line = next;
+        }
+    }
+    if (onPage)
+        heights.push_back(uint32_t(m_paragraphs.size() == 1 ? page : page - remaining));
+}
+
+void ZKField::getPageRanges(ZKExecutionContext&, ZKFieldRanges& ranges)
+{
+    ranges.ranges.clear();
+    if (!isOpen())
+        return;
+    ensureLayout();
+    const int32_t page = getTextAreaHeight();
+    int32_t remaining = page;
+    int32_t counted = 0;
+    int32_t pageStart = 1;
+    bool onPage = false;
+    for (ZKParagraph& paragraph : m_paragraphs) {
+        for (uint32_t line = 0;;) {
+            int32_t budget = remaining;
+            uint32_t next = line;
+            int32_t units = 0;
+            const bool fitted = paragraph.findLineAtHeight(budget, next, &units);
+            counted += units;
+            if (fitted) {
+                counted++; // The paragraph break.
+                remaining = budget;
+                onPage = true;
+                break;
+            }
+            const bool placedAny = onPage || next > line;
+            ranges.ranges.emplace_back(pageStart, counted);
+            pageStart = counted + 1;
+            remaining = page;
+            onPage = false;
+            if (!placedAny)
+                break;
+            line = next;
+        }
+    }
+    if (onPage)
+        ranges.ranges.emplace_back(pageStart, counted);
+}
+
+// The geometry of a range
+
+bool ZKField::rangeBounds(const ZKPropertyTarget& target, float& left, float& right)
+{
+    ZKHorizontalBounds bounds;
+    ZKTextPosition position = m_paragraphs.findParagraphAt(target.range.start);
+    int32_t paragraphStart = target.range.start - position.index;
+    for (ZKParagraph* paragraph = position.paragraph; paragraph && paragraphStart <= target.range.finish;
+         paragraph = paragraph->next()) {
+        paragraph->getRangeBounds({target.range.start - paragraphStart, target.range.finish - paragraphStart}, bounds);
+        paragraphStart += paragraph->length() + 1;
+    }
+    if (bounds.isEmpty()) {
+        left = right = 0;
+        return false;
+    }
+    left = bounds.left;
+    right = bounds.right;
+    return true;
+}
+
+int32_t ZKField::rangeTop(const ZKPropertyTarget& target)
+{
+    const ZKTextPosition position = m_paragraphs.findParagraphAt(target.range.start);
+    if (!position.paragraph)
+        return 0;
+    return getTextTop() + getParagraphY(*position.paragraph) + position.paragraph->getCharLocation(position.index).y;
+}
+
+int32_t ZKField::rangeHeight(const ZKPropertyTarget& target)
+{
+    ZKTextPosition position = m_paragraphs.findParagraphAt(target.range.start);
+    if (!position.paragraph)
+        return 0;
+    const int32_t startY = position.paragraph->getCharLocation(position.index).y;
+    int32_t end = target.range.finish - (target.range.start - position.index);
+    int32_t height = 0;
+    for (ZKParagraph* paragraph = position.paragraph; paragraph && end >= 0; paragraph = paragraph->next()) {
+        height += paragraph->getIndexY(end);
+        end -= paragraph->length() + 1;
+    }
+    return height - startY;
+}
+
+void ZKField::getFormattedTopOfRange(ZKExecutionContext&, const ZKPropertyTarget& target, int32_t& top)
+{
+    top = 0;
+    if (!isOpen() || !isShowingPart(target.partId))
+        return;
+    ensureLayout();
+    top = rangeTop(target);
+}
+
+void ZKField::getFormattedLeftOfRange(ZKExecutionContext&, const ZKPropertyTarget& target, int32_t& left)
+{
+    left = 0;
+    if (!isOpen() || !isShowingPart(target.partId))
+        return;
+    ensureLayout();
+    float from = 0;
+    float to = 0;
+    rangeBounds(target, from, to);
+    left = getTextLeft() + int32_t(std::floor(from));
+}
+
+void ZKField::getFormattedWidthOfRange(ZKExecutionContext&, const ZKPropertyTarget& target, int32_t& width)
+{
+    width = 0;
+    if (!isOpen() || !isShowingPart(target.partId))
+        return;
+    ensureLayout();
+    float from = 0;
+    float to = 0;
+    if (rangeBounds(target, from, to))
+        width = int32_t(std::ceil(to - from));
+}
+
+void ZKField::getFormattedHeightOfRange(ZKExecutionContext&, const ZKPropertyTarget& target, int32_t& height)
+{
+    height = 0;
+    if (!isOpen() || !isShowingPart(target.partId))
+        return;
+    ensureLayout();
+    height = rangeHeight(target);
+}
+
+void ZKField::getFormattedRectOfRange(ZKExecutionContext& context, const ZKPropertyTarget& target, ZKRectangle& rect)
+{
+    rect = {};
+    if (!isOpen() || !isShowingPart(target.partId))
+        return;
+    int32_t left = 0;
+    int32_t width = 0;
+    getFormattedLeftOfRange(context, target, left);
+    getFormattedWidthOfRange(context, target, width);
+    rect = ZKRectangleMake(left, rangeTop(target), width, rangeHeight(target));
+}

@@ -1,0 +1,342 @@
+// Drawing a paragraph: its background, the fill of its selection, its list label, its runs of text with their colours
+// and decorations, the found box, and its borders and grid lines.
+#include "text/paragraph.h"
+
+#include "foundation/string.h"
+#include "render/graphics_context.h"
+#include "text/layout/paragraph_layout.h"
+#include "text/list_label.h"
+#include "text/text_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Flagged text is underlined in red dashes.
+constexpr ZKColor kFlagColor = {0xFFFF, 0, 0};
+constexpr uint8_t kFlagDashes[] = {3, 2};
+constexpr uint16_t kFlagLineWidth = 2;
+// Decoration lines are a sixteenth of the ascent thick.
+constexpr float kDecorationFraction = 1.0f / 16;
+
+ZKRectangle toRect(const ZKRectangle32& rect)
+{
+    return ZKRectangleMake(rect.x, rect.y, std::max(rect.width, 0), std::max(rect.height, 0));
+}
+
+ZKRectangle rectFromEdges(float left, int32_t top, float right, int32_t bottom)
+{
+    const int32_t x = int32_t(std::floor(std::min(left, right)));
+    const int32_t width = int32_t(std::ceil(std::max(left, right))) - x;
+    return ZKRectangleMake(x, top, width, std::max(bottom - top, 0));
+}
+
+// Where one line of a paragraph is drawn, on the card.
+struct LinePlace {
+    const ZKLine* line = nullptr;
+    int32_t x = 0;
+    int32_t top = 0;
+    int32_t height = 0;
+    int32_t baseline = 0;
+    float ascent = 0;
+    float descent = 0;
+};
+
+class ParagraphPainter {
+public:
+    ParagraphPainter(const ZKParagraph& paragraph, ZKGraphicsContext& context, ZKTextDrawing& drawing,
+                     const ZKParagraphMarks& marks)
+        : m_paragraph(paragraph), m_context(context), m_drawing(drawing), m_marks(marks), m_host(paragraph.host()),
+          m_text(paragraph.text())
+    {}
+
+    void drawLine(const LinePlace& place, int32_t hiliteLeft, int32_t hiliteRight, bool isFirstLine)
+    {
+        const ZKTextRange selection = m_paragraph.getSelectionOrCaret();
+        if (m_paragraph.hasSelection())
+            drawSelection(place, selection, hiliteLeft, hiliteRight);
+        if (isFirstLine)
+            drawLabel(place);
+        for (const ZKSegment& segment : place.line->segments)
+            drawSegment(place, segment, selection);
+        if (!m_marks.found.isEmpty())
+            drawFoundBox(place);
+    }
+
+private:
+    void drawSelection(const LinePlace& place, ZKTextRange selection, int32_t hiliteLeft, int32_t hiliteRight)
+    {
+        const ZKLine& line = *place.line;
+        const bool fromStart = m_paragraph.isSelectedFromStart();
+        const bool toEnd = m_paragraph.isSelectedToEnd();
+        const ZKTextRange range = {fromStart ? 0 : selection.start, toEnd ? m_paragraph.length() : selection.end};
+        const bool reachesLine = range.end >= line.range.start && range.start <= line.range.end;
+        if (!reachesLine || range.isEmpty())
+            return;
+        m_host.setTextPaint(m_context, ZKTextPaint::Hilite);
+        const int32_t bottom = place.top + place.height;
+        float left = range.start <= line.range.start ? float(hiliteLeft)
+                                                     : float(place.x) + line.getIndexX(m_paragraph, range.start, false);
+        const bool runsPast = range.end > line.range.end || (toEnd && &line == &lines().back()) ||
+                              (range.end == line.range.end && &line != &lines().back());
+        float right = runsPast ? float(hiliteRight) : float(place.x) + line.getIndexX(m_paragraph, range.end, true);
+        m_context.fillRect(rectFromEdges(left, place.top, right, bottom));
+        m_host.setTextPaint(m_context, ZKTextPaint::Text);
+    }
+
+    void drawLabel(const LinePlace& place)
+    {
+        const ZKParagraphStyle& attrs = m_paragraph.attrs();
+        if (!attrs.isList() || attrs.listStyle == ZKListStyle::Skip)
+            return;
+        ZKRef<ZKStringRef> label;
+        if (ZKListStyleIsBullet(attrs.listStyle)) {
+            const ZKUniChar bullet = ZKListStyleGetBulletChar(attrs.listStyle);
+            ZKStringCreateWithChars(&bullet, 1, label.out());
+        } else {
+            const uint32_t number = m_drawing.listCounter.computeListNumber(m_paragraph);
+            ZKStringCreateWithCString(ZKFormatListLabel(attrs.listStyle, number).c_str(), label.out());
+        }
+        const ZKTextDefaults defaults = m_host.textDefaults();
+        if (!label || !defaults.font)
+            return;
+        const float x = float(place.x - m_paragraph.getListLabelIndent());
+        m_context.drawText(x, int16_t(place.baseline), label, defaults.font);
+    }
+
+    void drawSegment(const LinePlace& place, const ZKSegment& segment, ZKTextRange selection)
+    {
+        const float content = float(place.x) + segment.getContentLeft();
+        for (const ZKBlockRun& run : segment.runs)
+            drawRun(place, segment, run, content + run.x, selection);
+        drawFlags(place, segment, content);
+    }
+
+    uint16_t styleOf(const ZKBlockRun& run) const { return run.block->style().textStyle.value_or(m_drawing.textStyle); }
+
+    void setRunColor(const ZKBlockRun& run)
+    {
+        const ZKCharacterStyle& style = run.block->style();
+        const bool isLink = (styleOf(run) & kZKTextStyleLink) != 0;
+        if (style.foreColor)
+            m_context.setForeground(*style.foreColor);
+        else if (isLink)
+            m_context.setForeground(run.block->isVisited() ? m_drawing.linkVisitedColor : m_drawing.linkColor);
+        else
+            m_host.setTextPaint(m_context, ZKTextPaint::Text);
+    }
+
+    void drawRun(const LinePlace& place, const ZKSegment& segment, const ZKBlockRun& run, float x,
+                 ZKTextRange selection)
+    {
+        if (run.range.isEmpty())
+            return;
+        const ZKCharacterStyle& style = run.block->style();
+        const int32_t baseline = place.baseline + style.textShift.value_or(0);
+        if (const ZKTextImage* image = run.image()) {
+            image->drawCentered(m_context, int32_t(x + float(image->width()) / 2), baseline - image->height() / 2);
+            return;
+        }
+        const uint16_t textStyle = styleOf(run);
+        setRunColor(run);
+        const bool opaque = style.backColor.has_value();
+        if (opaque)
+            m_context.setBackground(*style.backColor);
+        ZKTextRange drawn = run.range;
+        while (!drawn.isEmpty() && (ZKStringGetCharAtIndex(m_text, uint32_t(drawn.end - 1)) == '\t' ||
+                                    ZKStringGetCharAtIndex(m_text, uint32_t(drawn.end - 1)) == kZKVerticalTab ||
+                                    ZKStringGetCharAtIndex(m_text, uint32_t(drawn.end - 1)) == kZKLineSeparator))
+            drawn.end--;
+        const bool selected =
+            !selection.isEmpty() && selection.start < run.range.end && selection.end > run.range.start;
+        if (selected && m_drawing.hiliteHidesText)
+            m_host.setTextPaint(m_context, ZKTextPaint::SelectedText);
+        if (segment.isCell) {
+            ZKScopedGraphicsState state(m_context);
+            const int32_t cellLeft = int32_t(float(place.x) + float(segment.left)) - 1;
+            m_context.clipToRect(
+                ZKRectangleMake(cellLeft, place.top, std::max(segment.right - segment.left, 0), place.height));
+            drawTextAndDecorations(run, drawn, x, baseline, textStyle, opaque);
+        } else {
+            drawTextAndDecorations(run, drawn, x, baseline, textStyle, opaque);
+        }
+        if (opaque)
+            m_context.setBackground(kZKColorWhite);
+        m_host.setTextPaint(m_context, ZKTextPaint::Text);
+    }
+
+    void drawTextAndDecorations(const ZKBlockRun& run, ZKTextRange drawn, float x, int32_t baseline, uint16_t textStyle,
+                                bool opaque)
+    {
+        if (!drawn.isEmpty())
+            m_context.drawTextRange(x, int16_t(baseline), m_text, drawn.units(), run.font.get(), opaque, true,
+                                    run.isRightToLeft());
+        const float width = run.width;
+        const float ascent = run.getAscent();
+        const int32_t thickness = std::max(int32_t(std::ceil(ascent * kDecorationFraction)), 1);
+        const bool isLink = (textStyle & kZKTextStyleLink) != 0;
+        const int32_t left = int32_t(std::floor(x));
+        const int32_t w = int32_t(std::ceil(width));
+        if ((textStyle & kZKTextStyleUnderline) || (isLink && m_drawing.underlineLinks))
+            m_context.fillRect(ZKRectangleMake(left, baseline + thickness, w, thickness));
+        if (textStyle & kZKTextStyleStrikeout) {
+            const float xHeight = ZKFontGetXHeight(run.font.get());
+            m_context.fillRect(
+                ZKRectangleMake(left, int32_t(float(baseline) - xHeight / 2 - float(thickness) / 2), w, thickness));
+        }
+        if (textStyle & (kZKTextStyleBox | kZKTextStyleThreeDBox)) {
+            const ZKRectangle box = ZKRectangleMake(left - 1, int32_t(float(baseline) - ascent), w + 2,
+                                                    int32_t(std::ceil(ascent + run.getDescent())));
+            if (textStyle & kZKTextStyleThreeDBox) {
+                m_host.drawThreeDBox(m_context, box);
+            } else {
+                m_host.setTextPaint(m_context, ZKTextPaint::Border);
+                m_context.drawRect(box);
+                m_host.setTextPaint(m_context, ZKTextPaint::Text);
+            }
+        }
+    }
+
+    void drawFlags(const LinePlace& place, const ZKSegment& segment, float content)
+    {
+        const ZKBlockRun* first = nullptr;
+        const ZKBlockRun* last = nullptr;
+        const auto flush = [&] {
+            if (!first)
+                return;
+            ZKScopedGraphicsState state(m_context);
+            m_context.setForeground(kFlagColor);
+            m_context.setLineAttributes({kFlagLineWidth, ZKLineStyle::Dashed});
+            m_context.setDashes(0, kFlagDashes);
+            m_context.setQuality(ZKDrawingQuality::Smooth);
+            const int32_t y = place.baseline + 1;
+            m_context.drawLine(int32_t(std::floor(content + first->x)), y,
+                               int32_t(std::ceil(content + last->x + last->width)), y);
+            first = last = nullptr;
+        };
+        for (const ZKBlockRun& run : segment.runs) {
+            if (run.block->isFlagged() && !run.range.isEmpty()) {
+                first = first ? first : &run;
+                last = &run;
+            } else {
+                flush();
+            }
+        }
+        flush();
+    }
+
+    void drawFoundBox(const LinePlace& place)
+    {
+        const ZKLine& line = *place.line;
+        const ZKTextRange found = m_marks.found;
+        if (found.end < line.range.start || found.start > line.range.end)
+            return;
+        const float left = float(place.x) + line.getIndexX(m_paragraph, std::max(found.start, line.range.start), false);
+        const float right = float(place.x) + line.getIndexX(m_paragraph, std::min(found.end, line.range.end), true);
+        m_host.setTextPaint(m_context, ZKTextPaint::Text);
+        m_context.drawRect(rectFromEdges(left, place.top, right, place.top + place.height));
+    }
+
+    std::span<const ZKLine> lines() const { return m_paragraph.layout().lines(); }
+
+    const ZKParagraph& m_paragraph;
+    ZKGraphicsContext& m_context;
+    ZKTextDrawing& m_drawing;
+    const ZKParagraphMarks& m_marks;
+    const ZKTextHost& m_host;
+    ZKStringRef m_text;
+};
+
+} // namespace
+
+void ZKParagraph::draw(ZKGraphicsContext& context, int32_t x, int32_t y, ZKTextDrawing& drawing,
+                       const ZKParagraphMarks& marks) const
+{
+    if (isHidden())
+        return;
+    const std::span<const ZKLine> lines = layout().lines();
+    const ZKParagraphRects rects = computeRects(x, y);
+    {
+        ZKScopedGraphicsState state(context);
+        if (m_attrs && m_attrs->backgroundColor) {
+            context.setForeground(*m_attrs->backgroundColor);
+            context.fillRect(toRect(rects.cell));
+            host().setTextPaint(context, ZKTextPaint::Text);
+        }
+        const ZKRectangle clip = context.getClip();
+        ParagraphPainter painter(*this, context, drawing, marks);
+        const int32_t hiliteLeft = drawing.hiliteLeft;
+        const int32_t hiliteRight = drawing.hiliteLeft + std::max(drawing.hiliteWidth, getWidth());
+        for (const ZKLine& line : lines) {
+            LinePlace place;
+            place.line = &line;
+            place.top = y + getTopSpacing() + line.top;
+            place.height = line.height;
+            place.ascent = drawing.fixedAscent != 0 ? float(drawing.fixedAscent) : line.ascent + line.leading;
+            place.descent = drawing.fixedAscent != 0 ? float(drawing.fixedDescent) : line.descent;
+            place.baseline = int32_t(std::ceil(float(place.top) + place.ascent - 1));
+            place.x = x + (getVGrid() ? rects.content.x - x : getLineStartX(line));
+            if (place.top >= clip.bottom())
+                break;
+            if (place.top + place.height < clip.y)
+                continue;
+            painter.drawLine(place, hiliteLeft, hiliteRight, &line == &lines.front());
+        }
+    }
+    drawBordersAndGrids(context, rects, drawing);
+}
+
+void ZKParagraph::drawBordersAndGrids(ZKGraphicsContext& context, const ZKParagraphRects& rects,
+                                      const ZKTextDrawing& drawing) const
+{
+    const bool hGrid = getHGrid();
+    const bool vGrid = getVGrid();
+    if (rects.cell == rects.border && !hGrid && !vGrid)
+        return;
+    ZKScopedGraphicsState state(context);
+    if (m_attrs && m_attrs->borderColor)
+        context.setForeground(*m_attrs->borderColor);
+    else
+        host().setTextPaint(context, ZKTextPaint::Border);
+    const ZKRectangle32& cell = rects.cell;
+    const ZKRectangle32& border = rects.border;
+    const bool gridFromField = hGrid && !(m_attrs && m_attrs->hGrid) && !(m_attrs && m_attrs->borderWidth);
+    const int32_t cellBottom = cell.y + cell.height;
+    const int32_t borderBottom = border.y + border.height;
+    if (gridFromField) {
+        context.fillRect(ZKRectangleMake(drawing.fieldRect.x, cellBottom, drawing.fieldRect.width, 1));
+    } else {
+        const int32_t topHeight = std::max(cell.y - border.y, hGrid ? 1 : 0);
+        if (topHeight > 0)
+            context.fillRect(ZKRectangleMake(border.x, border.y, border.width, topHeight));
+        if (borderBottom > cellBottom)
+            context.fillRect(ZKRectangleMake(border.x, cellBottom, border.width, borderBottom - cellBottom));
+        else if (hGrid && !sharesBottomLineWithNext())
+            context.fillRect(ZKRectangleMake(border.x, cellBottom, border.width, 1));
+    }
+    if (cell.x > border.x)
+        context.fillRect(ZKRectangleMake(border.x, border.y, cell.x - border.x, border.height));
+    const int32_t cellRight = cell.x + cell.width;
+    if (border.x + border.width > cellRight)
+        context.fillRect(ZKRectangleMake(cellRight, border.y, border.x + border.width - cellRight, border.height));
+    if (vGrid)
+        drawColumnLines(context, rects, drawing);
+}
+
+void ZKParagraph::drawColumnLines(ZKGraphicsContext& context, const ZKParagraphRects& rects,
+                                  const ZKTextDrawing& drawing) const
+{
+    const std::vector<uint16_t> stops = getTabStops();
+    const int32_t left = rects.cell.x + getLineOffset(rects.content.width, layout().lines().front());
+    const int32_t limit = drawing.fieldRect.right();
+    const size_t count = stops.size();
+    const int32_t interval = count == 1 ? stops[0] : stops[count - 1] - stops[count - 2];
+    for (size_t index = 0;; index++) {
+        const int32_t stop = index < count ? stops[index] : stops.back() + interval * int32_t(index + 1 - count);
+        const int32_t x = left + stop - 1;
+        if (x > limit || (index >= count && interval <= 0))
+            break;
+        context.fillRect(ZKRectangleMake(x, rects.cell.y, 1, rects.cell.height));
+    }
+}
