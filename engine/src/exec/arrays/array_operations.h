@@ -34,3 +34,11 @@ void ZKArraysExecIntersectRecursive(ZKExecutionContext& context, ZKValueRef left
 void ZKArraysEvalArrayEncode(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef version, ZKDataRef& result);
 // Damaged or short data fails, and makes nothing.
 void ZKArraysEvalArrayDecode(ZKExecutionContext& context, ZKDataRef data, ZKArrayRef& result);
+
+// One line "minimum,maximum" for each index of keys such as "2,5"; empty unless every key has the same number of
+// integer indices.
+void ZKArraysEvalExtents(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef& result);
+// Full two-dimensional arrays of numbers that share their first row and first column index. Two empty arrays give
+// the empty array.
+void ZKArraysEvalMatrixMultiply(ZKExecutionContext& context, ZKArrayRef left, ZKArrayRef right, ZKArrayRef& result);
+void ZKArraysEvalTransposeMatrix(ZKExecutionContext& context, ZKArrayRef array, ZKArrayRef& result);

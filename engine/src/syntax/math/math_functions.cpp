@@ -1,6 +1,7 @@
 // The numeric and statistical functions.
 
 #include "exec/math/math_functions.h"
+#include "exec/arrays/array_operations.h"
 #include "exec/math/statistics.h"
 #include "lang/factories.h"
 #include "lang/script_point.h"
@@ -9,12 +10,16 @@
 
 namespace {
 
-template <auto Operation, ZKMethodName Method, ZKParseError ParseError, ZKExecError FirstError, ZKExecError SecondError>
+// Most report a bad argument list at the function's word; matrixMultiply reports it where the parse stopped.
+template <auto Operation, ZKMethodName Method, ZKParseError ParseError, ZKExecError FirstError, ZKExecError SecondError,
+          bool FailsAtPoint = false>
 class FunctionOfTwo final : public ZKFunction {
 public:
     bool parse(ZKScriptPoint& point, bool) override
     {
-        return parseTwoArguments(point, m_first, m_second) || failAtNode(ParseError);
+        if (parseTwoArguments(point, m_first, m_second))
+            return true;
+        return FailsAtPoint ? point.fail(ParseError) : failAtNode(ParseError);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
@@ -109,6 +114,10 @@ void ZKRegisterMathFunctions(ZKSyntaxRegistry& registry)
                                     ZKExecError::Atan2BadFirst, ZKExecError::Atan2BadSecond>>(Atan2);
     registry.function<FunctionOfTwo<ZKMathEvalCompound, "Math.Compound", ZKParseError::CompoundBadParameter,
                                     ZKExecError::CompoundBadRate, ZKExecError::CompoundBadPeriods>>(Compound);
+    registry.function<
+        FunctionOfTwo<ZKArraysEvalMatrixMultiply, "Arrays.MatrixMultiply", ZKParseError::MatrixMultiplyBadParameter,
+                      ZKExecError::MatrixMultiplyBadSource, ZKExecError::MatrixMultiplyBadSource, true>>(
+        MatrixMultiply);
     registry
         .function<ZKRoundFunction<ZKMathEvalRound, "Math.Round", ZKMathEvalRoundToPrecision, "Math.RoundToPrecision">>(
             Round);

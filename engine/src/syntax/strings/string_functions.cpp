@@ -56,6 +56,10 @@ void ZKRegisterStringFunctions(ZKSyntaxRegistry& registry)
 
     registry.function<Unary<ZKArraysEvalArrayDecode, "Arrays.ArrayDecode", PE::ArraydecodeBadParameter,
                             EE::ArrayDecodeBadExpression>>(ArrayDecode);
+    registry.function<Unary<ZKArraysEvalExtents, "Arrays.Extents", PE::ExtentsBadParameter, EE::ExtentsBadVariable>>(
+        Extents);
+    registry.function<Unary<ZKArraysEvalTransposeMatrix, "Arrays.TransposeMatrix", PE::TransposeBadVariableParameter,
+                            EE::TransposeSourceNotVariable>>(Transpose);
     registry.function<Unary<ZKStringsEvalMerge, "Strings.Merge", PE::MergeBadSource, EE::MergeBadSource>>(Merge);
 
     registry.function<
