@@ -3,6 +3,7 @@
 #include "foundation/data.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
+#include "support/charsets.h"
 
 #include <array>
 #include <string>
@@ -108,4 +109,29 @@ void ZKFiltersEvalIsoToMac(ZKExecutionContext& context, ZKDataRef data, ZKDataRe
 void ZKFiltersEvalMacToIso(ZKExecutionContext& context, ZKDataRef data, ZKDataRef& result)
 {
     translate(context, data, macToIso(), result);
+}
+
+void ZKFiltersEvalUniEncode(ZKExecutionContext& context, ZKStringRef text, ZKDataRef& result)
+{
+    context.check(ZKDataCreateWithBytes(ZKStringGetCharPtr(text), ZKStringGetLength(text) * sizeof(ZKUniChar), result));
+}
+
+void ZKFiltersEvalUniEncodeWithLanguage(ZKExecutionContext& context, ZKDataRef data, ZKNameRef language,
+                                        ZKDataRef& result)
+{
+    context.check(ZKCharsetToUnicode(data, ZKCharsetFromName(language), result));
+}
+
+// An odd last byte is no unit, and is dropped.
+void ZKFiltersEvalUniDecode(ZKExecutionContext& context, ZKDataRef units, ZKStringRef& result)
+{
+    std::u16string text(ZKDataGetLength(units) / sizeof(char16_t), u'\0');
+    ZKDataGetChars(units).copy(reinterpret_cast<char*>(text.data()), text.size() * sizeof(char16_t));
+    context.check(ZKStringCreateWithChars(text.data(), text.size(), result));
+}
+
+void ZKFiltersEvalUniDecodeWithLanguage(ZKExecutionContext& context, ZKDataRef units, ZKNameRef language,
+                                        ZKDataRef& result)
+{
+    context.check(ZKUnicodeToCharset(units, ZKCharsetFromName(language), result));
 }

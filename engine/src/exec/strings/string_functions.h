@@ -27,3 +27,12 @@ void ZKStringsEvalLength(ZKExecutionContext& context, ZKStringRef text, int32_t&
 
 // Every occurrence of the pattern in the text, under the comparison options, gives way to the replacement.
 void ZKStringsExecReplace(ZKExecutionContext& context, ZKStringRef pattern, ZKStringRef replacement, ZKStringRef& text);
+
+// The form is "NFC", "NFD", "NFKC" or "NFKD", in any case.
+void ZKStringsEvalNormalizeText(ZKExecutionContext& context, ZKStringRef text, ZKStringRef form, ZKStringRef& result);
+// A property of the one code point of the text, by a name such as "White Space" or "white_space": true or false, the
+// name or number of a value, a number, or text.
+void ZKStringsEvalCodepointProperty(ZKExecutionContext& context, ZKStringRef character, ZKStringRef name,
+                                    ZKValueRef& result);
+// "ltr" or "rtl", from the text's base direction.
+void ZKStringsEvalBidiDirection(ZKExecutionContext& context, ZKStringRef text, ZKStringRef& result);

@@ -56,6 +56,8 @@ void ZKRegisterStringFunctions(ZKSyntaxRegistry& registry)
 
     registry.function<Unary<ZKArraysEvalArrayDecode, "Arrays.ArrayDecode", PE::ArraydecodeBadParameter,
                             EE::ArrayDecodeBadExpression>>(ArrayDecode);
+    registry.function<Unary<ZKStringsEvalBidiDirection, "Strings.BidiDirection", PE::BidiDirectionBadParameters,
+                            EE::BidiDirectionBadSource>>(BidiDirection);
     registry.function<Unary<ZKArraysEvalExtents, "Arrays.Extents", PE::ExtentsBadParameter, EE::ExtentsBadVariable>>(
         Extents);
     registry.function<Unary<ZKArraysEvalTransposeMatrix, "Arrays.TransposeMatrix", PE::TransposeBadVariableParameter,

@@ -2,6 +2,8 @@
 
 #include "exec/arrays/array_operations.h"
 #include "exec/filters/binary_formats.h"
+#include "exec/filters/charset_filters.h"
+#include "exec/strings/string_functions.h"
 #include "exec/strings/text_encodings.h"
 #include "exec/strings/text_format.h"
 #include "exec/strings/text_match.h"
@@ -188,6 +190,98 @@ private:
     ZKExpressionPtr m_encoding;
 };
 
+// normalizeText(text, form) and codepointProperty(character, name): two texts.
+template <auto Operation, ZKMethodName Method, ZKParseError ParseError, ZKExecError FirstError, ZKExecError SecondError>
+class ZKTwoTextFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool) override
+    {
+        return parseTwoArguments(point, m_first, m_second) || point.fail(ParseError);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKInvokeForResult(context, result, Operation, ZKArgument{m_first, FirstError},
+                          ZKArgument{m_second, SecondError});
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, Method.text, {m_first, m_second}); }
+
+private:
+    ZKExpressionPtr m_first;
+    ZKExpressionPtr m_second;
+};
+
+// uniDecode(data [, language]) and uniEncode(source [, language]). The language is evaluated first; with one the
+// other side is data in its character set.
+template <bool Encodes>
+class ZKUnicodeFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool afterThe) override
+    {
+        constexpr ZKParseError kError =
+            Encodes ? ZKParseError::UniEncodeBadParameter : ZKParseError::UniDecodeBadParameter;
+        return parseOneOrTwoArguments(point, m_source, m_language, afterThe) || point.fail(kError);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        constexpr ZKExecError kLanguageError =
+            Encodes ? ZKExecError::UniEncodeBadLanguage : ZKExecError::UniDecodeBadLanguage;
+        constexpr ZKExecError kSourceError =
+            Encodes ? ZKExecError::UniEncodeBadSource : ZKExecError::UniDecodeBadSource;
+        ZKRef<ZKNameRef> language;
+        ZKRef<ZKValueRef> source;
+        if (!context.evalOptionalExprAsName(m_language, kZKEmptyName, kLanguageError, language) ||
+            !context.evalExprAsValue(m_source, kSourceError, source))
+            return;
+        if (m_language)
+            return evalWithLanguage(context, source, language, result);
+        if constexpr (Encodes) {
+            ZKRef<ZKStringRef> text;
+            ZKRef<ZKDataRef> data;
+            if (!context.convertToString(source, text))
+                return context.raiseError(kSourceError);
+            ZKFiltersEvalUniEncode(context, text, data.inOut());
+            if (!context.hasFailed())
+                result = ZKExecValue(std::move(data));
+        } else {
+            ZKRef<ZKDataRef> units;
+            ZKRef<ZKStringRef> text;
+            if (!context.convertToData(source, units))
+                return context.raiseError(kSourceError);
+            ZKFiltersEvalUniDecode(context, units, text.inOut());
+            if (!context.hasFailed())
+                result = ZKExecValue(std::move(text));
+        }
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        trace(log, Encodes ? "Filters.UniEncode" : "Filters.UniDecode", {m_source, m_language});
+    }
+
+private:
+    void evalWithLanguage(ZKExecutionContext& context, ZKValueRef source, ZKNameRef language, ZKExecValue& result)
+    {
+        constexpr ZKExecError kSourceError =
+            Encodes ? ZKExecError::UniEncodeBadSource : ZKExecError::UniDecodeBadSource;
+        ZKRef<ZKDataRef> data;
+        ZKRef<ZKDataRef> converted;
+        if (!context.convertToData(source, data))
+            return context.raiseError(kSourceError);
+        if constexpr (Encodes)
+            ZKFiltersEvalUniEncodeWithLanguage(context, data, language, converted.inOut());
+        else
+            ZKFiltersEvalUniDecodeWithLanguage(context, data, language, converted.inOut());
+        if (!context.hasFailed())
+            result = ZKExecValue(std::move(converted));
+    }
+
+    ZKExpressionPtr m_source;
+    ZKExpressionPtr m_language;
+};
+
 // arrayEncode(array [, version])
 class ZKArrayEncodeFunction final : public ZKFunction {
 public:
@@ -347,6 +441,14 @@ void ZKRegisterTextFunctions(ZKSyntaxRegistry& registry)
     registry.function<ZKArrayEncodeFunction>(ArrayEncode);
     registry.function<ZKBinaryEncodeFunction>(BinaryEncode);
     registry.function<ZKBinaryDecodeFunction>(BinaryDecode);
+    registry.function<
+        ZKTwoTextFunction<ZKStringsEvalNormalizeText, "Strings.NormalizeText", ZKParseError::NormalizeTextBadParameters,
+                          ZKExecError::NormalizeTextBadText, ZKExecError::NormalizeTextBadNormalForm>>(NormalizeText);
+    registry.function<ZKTwoTextFunction<
+        ZKStringsEvalCodepointProperty, "Strings.CodepointProperty", ZKParseError::CodepointPropertyBadParameters,
+        ZKExecError::CodepointPropertyBadCodepoint, ZKExecError::CodepointPropertyBadPropertyName>>(CodepointProperty);
+    registry.function<ZKUnicodeFunction<true>>(UniEncode);
+    registry.function<ZKUnicodeFunction<false>>(UniDecode);
     registry.function<
         ZKTextEncodingFunction<ZKStringsEvalTextDecode, "Strings.TextDecode", ZKParseError::TextDecodeBadParameters,
                                ZKExecError::TextDecodeBadData, ZKExecError::TextDecodeBadTextEncoding>>(TextDecode);
