@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a stack file. Whatever the bytes, reading must end, refuse or build a stack, and the stack
-// must be destroyed without fault. Bytes that do not begin like a binary stack file are given the header of one.
+// must be destroyed without fault. Bytes that do not begin like a binary stack file are given the header of one. A
+// binary stack that loads must save in every version, and what it saves must load.
 #include "foundation/base.h"
 #include "foundation/string.h"
 #include "foundation/system/system.h"
@@ -40,6 +41,35 @@ bool initialize()
     return true;
 }
 
+std::string saveToMemory(ZKStack& stack, uint32_t version)
+{
+    ZKIOHandlePtr memory = ZKServicesCreateMemoryHandle();
+    std::string saved;
+    if (ZKDispatch::writeStackToStream(stack, *memory, version) != ZKIOStatus::Normal ||
+        ZKServicesTakeHandleBuffer(memory, saved) != ZKIOStatus::Normal)
+        __builtin_trap();
+    return saved;
+}
+
+ZKStack* loadFromMemory(const std::string& saved)
+{
+    ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(saved.data(), saved.size());
+    ZKStack* stack = gZKDispatch->readStackFromStream(ZKSTR("/fuzz.kiv"), *stream);
+    if (!stack)
+        __builtin_trap();
+    return stack;
+}
+
+// A stack that loads must save in every version, and what it saves must load: anything else loses a person's work.
+// The bytes may differ, since the keys of an array can come back in another order.
+void checkRoundTrip(ZKStack& stack)
+{
+    if (stack.isScriptOnly())
+        return;
+    for (uint32_t version : {kZKFileVersionBinaryHeader, kZKFileVersionUTF8Labels, kZKFileVersionUnicode})
+        gZKDispatch->destroyStack(loadFromMemory(saveToMemory(stack, version)), false);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -49,8 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!bytes.starts_with(kZKStackMagic))
         bytes.insert(0, kHeader);
     ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(bytes.data(), bytes.size());
-    if (ZKStack* stack = gZKDispatch->readStackFromStream(ZKSTR("/fuzz.kiv"), *stream))
+    if (ZKStack* stack = gZKDispatch->readStackFromStream(ZKSTR("/fuzz.kiv"), *stream)) {
+        checkRoundTrip(*stack);
         gZKDispatch->destroyStack(stack, false);
+    }
     ZKDeletionPoolDrain();
     ZKResultClear();
     gZKExecErrors.clear();
