@@ -1,5 +1,6 @@
 // The global properties of the interface that are stored settings: timing of the event loop and of input, window and
 // palette behaviour, locks, and the settings of the paint tools.
+#include "exec/interface/display_properties.h"
 #include "exec/legacy_globals.h"
 #include "image/paint_globals.h"
 #include "lang/execution_context.h"
@@ -171,6 +172,11 @@ constexpr ZKPropertyEntry kRows[] = {
     readWrite<getLockMoves, setLockMoves>(LockMoves),
     setting<gZKAppearance, &ZKAppearanceGlobals::showInvisibles, setShowInvisibles>(ShowInvisibles),
     setting<gZKAppearance, &ZKAppearanceGlobals::underlineLinks, setUnderlineLinks>(UnderlineLinks),
+    readWrite<ZKInterfaceGetPixelScale, ZKInterfaceSetPixelScale>(PixelScale),
+    readWrite<ZKInterfaceGetUsePixelScaling, ZKInterfaceSetUsePixelScaling>(UsePixelScaling),
+    readOnly<ZKInterfaceGetScreenPixelScale>(ScreenPixelScale),
+    readOnly<ZKInterfaceGetScreenPixelScales>(ScreenPixelScales),
+    readWrite<ZKInterfaceGetBackdrop, ZKInterfaceSetBackdrop>(Backdrop),
     readWrite<getDialogData, setDialogData>(DialogData),
     readWrite<ZKRedrawIsScreenLocked, setLockScreen>(LockScreen),
     readWrite<getDefaultStack, setDefaultStack>(DefaultStack),

@@ -93,16 +93,10 @@ void openAttached(ZKExecutionContext& context, ZKStack& stack, ZKStringRef paren
         context.setStatus(ZKExecStatus::Error);
 }
 
-void redrawOpenStacks()
-{
-    for (ZKStack* stack : gZKOpenStacks.stacks())
-        stack->dirtyAll();
-}
-
 void setShowGroups(bool on)
 {
     gZKAppearance.underlineLinks = on;
-    redrawOpenStacks();
+    ZKRedrawAllStacks();
 }
 
 ZKStack* messageBox(ZKExecutionContext& context)
