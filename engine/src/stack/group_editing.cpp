@@ -1,33 +1,120 @@
-// Editing a background in place, which is not built yet, ungrouping, and new stacks made from copies.
+// Editing a background in place, ungrouping, and new stacks made from copies.
+#include "lang/execution_context.h"
 #include "object/dispatch.h"
 #include "object/selection_list.h"
 #include "object/stack_protection.h"
+#include "render/redraw.h"
+#include "runloop/display_connection.h"
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
+#include "stack/tool.h"
 #include "support/names.h"
-#include "support/unavailable.h"
+#include "support/text_bridge.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr const char* kEditing = "editing backgrounds";
+constexpr const char* kEditingCardScript =
+    "This is not the card script, and all changes to this script\nwill be discarded when you stop editing this "
+    "background.";
 // How far right and down of the default stack a copy is placed, so that it does not hide the original.
 constexpr int32_t kCopiedStackOffset = 32;
 
 } // namespace
 
-void ZKStack::startEditingGroup(ZKGroup*)
+// Editing a background shows its controls alone, on a card made for the purpose, whose script is thrown away.
+void ZKStack::startEditingGroup(ZKGroup* group)
 {
-    ZKUnavailable(kEditing);
+    if (!isOpen() || !group || group->getStack() != this || group == m_editedGroup)
+        return;
+    if (m_editedGroup) {
+        stopEditingGroup();
+    } else {
+        gZKSelection.clear(true);
+        loseKeyboardFocus();
+    }
+    ZKCard* current = m_currentCard;
+    if (!current || m_editedGroup)
+        return;
+    current->close();
+    gZKDisplay->cancelMessages(current);
+
+    m_editedGroup = group;
+    m_savedControls = std::move(m_controls);
+    m_savedCurrentCard = current;
+    m_savedCards = std::move(m_cards);
+    uncacheObjectId(current);
+    m_controls = ZKObjectList<ZKControl>(group->takeChildren());
+    noteControlsChanged();
+
+    auto* card = new ZKCard();
+    card->setOwner(this);
+    card->storeId(current->id());
+    m_cards.append(card);
+    m_currentCard = card;
+    ZKExecutionContext scratch;
+    card->setScript(scratch, ZKStringFromNative(kEditingCardScript));
+    for (ZKControl* control : m_controls)
+        card->addControl(control);
+    card->open();
+    updateCardRect();
+    showEditingChange();
 }
 
 void ZKStack::stopEditingGroup()
 {
-    if (m_editedGroup)
-        ZKUnavailable(kEditing);
+    ZKGroup* group = m_editedGroup;
+    if (!group)
+        return;
+    gZKSelection.clear(true);
+    ZKCard* card = m_currentCard;
+    card->close();
+
+    // The card's layer order is the group's new one; a control that left the card leaves the group too.
+    std::vector<ZKControl*> children;
+    for (const ZKControlRef& reference : card->controls()) {
+        ZKControl* control = reference.getObject();
+        if (control && m_controls.remove(control)) {
+            control->setOwner(group);
+            children.push_back(control);
+        }
+    }
+    group->setChildren(std::move(children));
+    group->computeBounds();
+
+    for (ZKCard* temporary : m_cards.release()) {
+        if (temporary != card)
+            m_savedCards.append(temporary);
+    }
+    m_controls = std::move(m_savedControls);
+    m_cards = std::move(m_savedCards);
+    m_currentCard = m_savedCurrentCard;
+    m_savedCurrentCard = nullptr;
+    m_editedGroup = nullptr;
+    noteControlsChanged();
+    uncacheObjectId(card);
+
+    m_currentCard->open();
+    updateCardRect();
+    card->scheduleDeletion();
+    gainKeyboardFocus();
+    showEditingChange();
+    if (getCurrentTool() == ZKTool::Pointer && m_mode == ZKWindowMode::TopLevel && isSelectable())
+        gZKSelection.add(group);
+}
+
+void ZKStack::showEditingChange()
+{
+    if (isOpen() && isVisible(false)) {
+        for (ZKControl* control : m_controls)
+            control->markLayerStale();
+        dirtyAll();
+    }
+    invalidateTitle();
+    ZKRedrawScheduleUpdate();
 }
 
 bool ZKStack::ungroup(ZKGroup* group)

@@ -660,6 +660,8 @@ private:
     friend class ZKEffectPlayer;
     friend class ZKCard;
 
+    // Redraws the card and the title after group editing starts or stops.
+    void showEditingChange();
     // Gives a control of a dissolved group a place on the card, and a new id when its own is taken.
     void placeUngroupedControl(ZKCard& card, ZKControl& control);
 

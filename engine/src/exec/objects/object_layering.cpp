@@ -115,11 +115,24 @@ void moveBetweenOwners(ZKExecutionContext& context, ZKControl& source, Placement
         card.handleMouseMove(gZKInput.mouse.x, gZKInput.mouse.y);
 }
 
+// While a background is edited, the card that shows its controls takes the id of the card that was current.
+ZKCard* cardOf(ZKObjectReference object)
+{
+    if (object.object->is(ZKObjectType::Card))
+        return static_cast<ZKCard*>(object.object);
+    ZKCard* card = object.object->getCard(object.part);
+    ZKStack* stack = object.object->getStack();
+    ZKCard* current = stack ? stack->currentCard() : nullptr;
+    if (card && current && stack->isEditingGroup() && card->id() == current->id())
+        return current;
+    return card;
+}
+
 // Checks the operands; null when it raised the error.
 ZKCard* relayerCard(ZKExecutionContext& context, ZKRelayerRelation relation, ZKObjectReference source,
                     ZKObjectReference target)
 {
-    ZKCard* card = source.object->getCard(source.part);
+    ZKCard* card = cardOf(source);
     if (!source.object->isControl()) {
         context.raiseError(ZKExecError::RelayerSourceNotControl);
         return nullptr;
@@ -222,7 +235,7 @@ void ZKInterfaceRelayerControl(ZKExecutionContext& context, ZKRelayerRelation re
 void ZKInterfaceExecRelayer(ZKExecutionContext& context, ZKRelayerRelation relation, ZKObjectReference source,
                             uint32_t layer)
 {
-    ZKCard* card = source.object->getCard(source.part);
+    ZKCard* card = cardOf(source);
     ZKControl* target = card ? card->getControlByLayer(layer) : nullptr;
     if (!target)
         return context.raiseError(ZKExecError::RelayerCouldntResolveTargetObject);
@@ -239,7 +252,7 @@ void ZKInterfaceExecRelayerRelativeToOwner(ZKExecutionContext& context, ZKRelaye
                                            ZKObjectReference source)
 {
     ZKObject* owner = source.object->owner();
-    ZKCard* card = source.object->getCard(source.part);
+    ZKCard* card = cardOf(source);
     if (!owner || owner->is(ZKObjectType::Stack))
         owner = card;
     if (!owner)
