@@ -61,6 +61,12 @@ ZKURLRequest ZKURLAskLibrary(ZKExecutionContext& context, ZKStringRef url, ZKNam
             ZKResultSetValue(reason);
         return ZKURLRequest::Invalid;
     }
+    return ZKURLSendToLibrary(context, message, parameters, changeDefault);
+}
+
+ZKURLRequest ZKURLSendToLibrary(ZKExecutionContext& context, ZKNameRef message, ZKParameter* parameters,
+                                bool changeDefault)
+{
     ZKScopedValue unlocked(gZKMessages.lockMessages, false);
     if (!context.object())
         return ZKURLRequest::Unanswered;

@@ -18,6 +18,10 @@ inline constexpr const char* kZKURLUnanswered = "no handler for that URL";
 ZKURLRequest ZKURLAskLibrary(ZKExecutionContext& context, ZKStringRef url, ZKNameRef message, ZKParameter* parameters,
                              bool changeDefault);
 
+// The same for a message that names no URL, or one that is not tested.
+ZKURLRequest ZKURLSendToLibrary(ZKExecutionContext& context, ZKNameRef message, ZKParameter* parameters,
+                                bool changeDefault);
+
 // The contents are the empty string when nothing could be read; the result says why.
 void ZKURLGetContents(ZKExecutionContext& context, ZKStringRef url, ZKValueRef& contents);
 void ZKURLPutContents(ZKExecutionContext& context, ZKStringRef url, ZKValueRef contents);

@@ -16,3 +16,17 @@ void ZKNetworkExecPostToUrl(ZKExecutionContext& context, ZKValueRef data, ZKStri
 
 // "file:" and "binfile:" URLs name local files, and "resfile:" their resource fork; the rest go to the library.
 void ZKNetworkExecDeleteUrl(ZKExecutionContext& context, ZKStringRef url);
+
+// What the library leaves in the result when asked by "getCachedURLs" and "getURLStatus"; empty when it does not
+// answer.
+void ZKNetworkEvalCachedUrls(ZKExecutionContext& context, ZKStringRef& result);
+void ZKNetworkEvalUrlStatus(ZKExecutionContext& context, ZKStringRef url, ZKStringRef& result);
+
+// The name servers of the system's resolver, one to a line.
+void ZKNetworkEvalDNSServers(ZKExecutionContext& context, ZKStringRef& result);
+
+// What the proxy auto-configuration script answers for the URL and host, empty without one. A script given replaces
+// the one kept, which later calls without a script ask; it needs the platform's JavaScript.
+void ZKNetworkEvalHTTPProxyForURL(ZKExecutionContext& context, ZKStringRef url, ZKStringRef host, ZKStringRef& result);
+void ZKNetworkEvalHTTPProxyForURLWithPAC(ZKExecutionContext& context, ZKStringRef url, ZKStringRef host,
+                                         ZKStringRef script, ZKStringRef& result);

@@ -1,6 +1,7 @@
 // The accept command, listening for connections or datagrams on a port, and the openSockets.
 #include "exec/network/addresses.h"
 #include "exec/network/sockets.h"
+#include "exec/network/url_messages.h"
 #include "foundation/string.h"
 #include "lang/factories.h"
 #include "lang/invoke.h"
@@ -121,6 +122,45 @@ private:
     ZKExpressionPtr m_message;
 };
 
+// httpProxyForURL(url, host [, script]): with a script, that script answers from now on.
+class ZKHTTPProxyForURLFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool) override
+    {
+        return parseTwoOrThreeArguments(point, m_url, m_host, m_script) ||
+               point.fail(ZKParseError::AliasReferenceBadExpression);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        // No message names this function's arguments.
+        constexpr ZKExecError kUnnamed{};
+        ZKRef<ZKStringRef> url, host, script, proxy;
+        if (!context.evalExprAsString(m_url, kUnnamed, url) || !context.evalExprAsString(m_host, kUnnamed, host) ||
+            !context.evalOptionalExprAsString(m_script, kZKEmptyString, kUnnamed, script))
+            return;
+        if (m_script)
+            ZKNetworkEvalHTTPProxyForURLWithPAC(context, url, host, script, proxy.out());
+        else
+            ZKNetworkEvalHTTPProxyForURL(context, url, host, proxy.out());
+        if (proxy)
+            result.set(std::move(proxy));
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        if (m_script)
+            trace(log, "Network.HTTPProxyForURLWithPAC", {m_url, m_host, m_script});
+        else
+            trace(log, "Network.HTTPProxyForURL", {m_url, m_host});
+    }
+
+private:
+    ZKExpressionPtr m_url;
+    ZKExpressionPtr m_host;
+    ZKExpressionPtr m_script;
+};
+
 } // namespace
 
 void ZKRegisterSocketSyntax(ZKSyntaxRegistry& registry)
@@ -140,4 +180,9 @@ void ZKRegisterSocketSyntax(ZKSyntaxRegistry& registry)
                             ZKParseError::HostAddressToNameBadAddress, ZKExecError::HostAddressToNameBadAddress>>(
         HostAddressToName);
     registry.function<ZKHostNameToAddressFunction>(HostNameToAddress);
+    registry.function<ZKHTTPProxyForURLFunction>(HttpProxyForUrl);
+    registry.function<ZKNullaryEvalFunction<ZKNetworkEvalDNSServers, "Network.DNSServers">>(DnsServers);
+    registry.function<ZKNullaryEvalFunction<ZKNetworkEvalCachedUrls, "Network.CachedUrls">>(CachedUrls);
+    registry.function<ZKUnaryEvalFunction<ZKNetworkEvalUrlStatus, "Network.UrlStatus", ZKParseError::UrlStatusBadUrl,
+                                          ZKExecError::UrlStatusBadUrl>>(UrlStatus);
 }
