@@ -118,7 +118,6 @@ struct __ZKNumber : __ZKValue {
 
 /// The fields are for name.h and the containers keyed by names.
 struct __ZKName : __ZKValue {
-    __ZKName* next;     ///< The next name in the same bucket of the name table.
     __ZKName* key;      ///< The first name of the group of spellings that are equal without regard to case.
     __ZKString* string; ///< The spelling; an index name makes it on first use.
     ZKHash hash;        ///< The caseless hash of the spelling.

@@ -2,14 +2,16 @@
 
 #include "foundation/internal/allocator.h"
 #include "foundation/internal/kinds.h"
-#include "foundation/internal/table_sizes.h"
 #include "foundation/memory.h"
 #include "foundation/ref.h"
 #include "foundation/string.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <optional>
 #include <span>
+#include <vector>
 
 ZKNameRef kZKEmptyName;
 ZKNameRef kZKTrueName;
@@ -22,33 +24,83 @@ bool isIndexName(ZKNameRef name)
     return (name->flags & kZKNameFlagIndex) != 0;
 }
 
-/// A hash table of chains. Index names are filed under their number, so that a loop over consecutive keys goes through
-/// memory in order, and other names under their caseless hash.
+/// Text names are filed under their caseless hash, whose low bits pick the slot.
+uint32_t spreadHash(uint32_t hash)
+{
+    constexpr uint32_t kGoldenRatio = 0x9E3779B9;
+    return (hash * kGoldenRatio) >> 8 ^ hash;
+}
+
+/// Index names outside the run are filed under their number, mixed so that numbers a power of two apart do not pile
+/// up in one cluster.
+uint32_t spreadIndex(uint32_t index)
+{
+    constexpr uint32_t kGoldenRatio = 0x9E3779B9;
+    const uint32_t mixed = index * kGoldenRatio;
+    return mixed ^ mixed >> 16;
+}
+
+/// An open-addressed table with linear probing. Each slot keeps the number that its name is filed under, so that a
+/// search, a removal and a change of size read no name but the one they look for: names lie all over memory.
+template <uint32_t (*Spread)(uint32_t filing)>
 class NameTable {
 public:
-    bool initialize() { return m_buckets || resize(kSmallestSizeIndex); }
+    bool initialize() { return m_slots || resize(kSmallestCapacity); }
 
-    ZKNameRef chainOf(uint32_t filingNumber) const { return m_buckets[m_size.slotOf(filingNumber)]; }
-
-    void add(ZKNameRef name)
+    /// The first name filed under the number that satisfies the test, or null.
+    template <typename Matches>
+    ZKNameRef find(uint32_t filing, Matches matches) const
     {
-        // A table that cannot change its size still works, here and in remove().
-        if (++m_count > m_size.limit)
-            resize(m_sizeIndex + kSizeStep);
-        link(name);
+        for (uint32_t index = homeOf(filing); m_slots[index].name; index = (index + 1) & m_mask) {
+            const Slot& slot = m_slots[index];
+            if (slot.filing == filing && slot.name != deletedMarker() && matches(slot.name))
+                return slot.name;
+        }
+        return nullptr;
     }
 
-    void remove(ZKNameRef name)
+    /// Whether add() may be called; false when out of memory. A table that cannot grow still takes names while it has
+    /// an empty slot to end each search.
+    bool makeRoom() { return makeRoomFor(1); }
+
+    bool makeRoomFor(uint32_t added)
     {
-        ZKNameRef* link = &bucketOf(name);
-        while (*link != name)
-            link = &(*link)->next;
-        *link = name->next;
+        const uint64_t used = uint64_t{m_count} + m_deletedCount + added;
+        return used <= limit() || resize(capacityFor(m_count + added)) || used < m_mask + 1;
+    }
+
+    template <typename Visit>
+    void forEach(Visit visit) const
+    {
+        for (const Slot& slot : std::span(m_slots, m_slots ? m_mask + 1 : 0)) {
+            if (slot.name && slot.name != deletedMarker())
+                visit(slot.name);
+        }
+    }
+
+    /// Files a name that is not in the table yet.
+    void add(ZKNameRef name, uint32_t filing)
+    {
+        uint32_t index = homeOf(filing);
+        while (m_slots[index].name)
+            index = (index + 1) & m_mask;
+        m_slots[index] = {filing, name};
+        ++m_count;
+    }
+
+    void remove(ZKNameRef name, uint32_t filing)
+    {
+        uint32_t index = homeOf(filing);
+        while (m_slots[index].name != name)
+            index = (index + 1) & m_mask;
+        m_slots[index].name = deletedMarker();
+        --m_count;
+        ++m_deletedCount;
 
         // Shrinking late spares the names that die with a large array from being moved on their way out.
         constexpr uint32_t kSparseRatio = 64;
-        if (--m_count < m_size.capacity / kSparseRatio && m_sizeIndex > kSmallestSizeIndex)
-            resize(std::max(ZKTableSizeIndexFor(m_count) + kSizeStep, kSmallestSizeIndex));
+        if (m_count < (m_mask + 1) / kSparseRatio && m_mask + 1 > kSmallestCapacity)
+            resize(capacityFor(m_count));
     }
 
     /// Literals are cached where they are used and outlive the library, so the table stays while it has entries.
@@ -56,44 +108,165 @@ public:
     {
         if (m_count != 0)
             return;
-        ZKMemoryDeleteArray(m_buckets);
-        *this = {};
+        ZKMemoryDeleteArray(std::exchange(m_slots, nullptr));
+        m_mask = 0;
+        m_deletedCount = 0;
     }
 
 private:
-    static constexpr uint32_t kSmallestSizeIndex = ZKTableSizeIndexFor(4096);
-    static constexpr uint32_t kSizeStep = 2;
+    struct Slot {
+        uint32_t filing;
+        ZKNameRef name;
+    };
 
-    ZKNameRef& bucketOf(ZKNameRef name)
+    static constexpr uint32_t kSmallestCapacity = 4096;
+    /// A table is resized to hold twice the names it has, and at most five eighths full.
+    static constexpr uint32_t kGrowth = 2;
+
+    static ZKNameRef deletedMarker() { return reinterpret_cast<ZKNameRef>(UINTPTR_MAX); }
+
+    static uint32_t capacityFor(uint32_t count)
     {
-        return m_buckets[m_size.slotOf(isIndexName(name) ? static_cast<uint32_t>(name->index) : name->hash)];
+        return std::max(kSmallestCapacity, std::bit_ceil(std::max(count, 1u) * kGrowth));
     }
 
-    void link(ZKNameRef name) { name->next = std::exchange(bucketOf(name), name); }
+    uint32_t limit() const { return (m_mask + 1) / 2 + (m_mask + 1) / 8; }
+    uint32_t homeOf(uint32_t filing) const { return Spread(filing) & m_mask; }
 
-    bool resize(uint32_t sizeIndex)
+    bool resize(uint32_t capacity)
     {
-        ZKNameRef* buckets = nullptr;
-        if (sizeIndex >= std::size(kZKTableSizes) || !ZKMemoryNewArray(kZKTableSizes[sizeIndex].capacity, buckets))
+        Slot* slots = nullptr;
+        if (capacity == 0 || !ZKMemoryNewArray(capacity, slots))
             return false;
-        const ZKBlockPtr<ZKNameRef> old(std::exchange(m_buckets, buckets));
-        const uint32_t oldCapacity = std::exchange(m_size, kZKTableSizes[sizeIndex]).capacity;
-        m_sizeIndex = sizeIndex;
-        for (ZKNameRef name : std::span(old.get(), oldCapacity)) {
-            while (name)
-                link(std::exchange(name, name->next));
+        const uint32_t oldCapacity = m_slots ? m_mask + 1 : 0;
+        const ZKBlockPtr<Slot> old(std::exchange(m_slots, slots));
+        m_mask = capacity - 1;
+        m_count = 0;
+        m_deletedCount = 0;
+        for (const Slot& slot : std::span(old.get(), oldCapacity)) {
+            if (slot.name && slot.name != deletedMarker())
+                add(slot.name, slot.filing);
         }
         return true;
     }
 
-    ZKNameRef* m_buckets = nullptr;
-    ZKTableSize m_size = kZKTableSizes[0];
-    uint32_t m_sizeIndex = 0;
+    Slot* m_slots = nullptr;
+    uint32_t m_mask = 0;
     uint32_t m_count = 0;
+    uint32_t m_deletedCount = 0;
 };
 
-constinit NameTable textNames;
-constinit NameTable indexNames;
+/// Index names from 0 up to a bound lie in a plain array, by number, so that a loop over consecutive keys reads it in
+/// order and a name that dies clears one pointer; the others are filed in a table. The bound doubles while the array
+/// stays at least a quarter full, and falls when it is nearly empty.
+class IndexNameTable {
+public:
+    bool initialize() { return m_others.initialize() && (m_run || resizeRun(kSmallestRun)); }
+
+    ZKNameRef find(int32_t index) const
+    {
+        if (inRun(index))
+            return m_run[index];
+        // The filing number is the index itself, so the first name under it is the one.
+        return m_others.find(static_cast<uint32_t>(index), [](ZKNameRef) { return true; });
+    }
+
+    /// Whether add() may be called for the index; false when out of memory.
+    bool makeRoom(int32_t index)
+    {
+        if (inRun(index))
+            return true;
+        if (index >= 0 && static_cast<uint32_t>(index) < m_runLength * 2 && m_runCount >= m_runLength / 4 &&
+            resizeRun(m_runLength * 2) && inRun(index))
+            return true;
+        return m_others.makeRoom();
+    }
+
+    void add(ZKNameRef name)
+    {
+        if (inRun(name->index)) {
+            m_run[name->index] = name;
+            ++m_runCount;
+        } else {
+            m_others.add(name, static_cast<uint32_t>(name->index));
+        }
+    }
+
+    void remove(ZKNameRef name)
+    {
+        if (!inRun(name->index))
+            return m_others.remove(name, static_cast<uint32_t>(name->index));
+        m_run[name->index] = nullptr;
+        constexpr uint32_t kSparseRatio = 64;
+        if (--m_runCount < m_runLength / kSparseRatio && m_runLength > kSmallestRun)
+            resizeRun(std::max(kSmallestRun, std::bit_ceil(m_runCount * kSparseRatio / 4)));
+    }
+
+    void freeIfEmpty()
+    {
+        m_others.freeIfEmpty();
+        if (m_runCount != 0)
+            return;
+        ZKMemoryDeleteArray(std::exchange(m_run, nullptr));
+        m_runLength = 0;
+    }
+
+private:
+    static constexpr uint32_t kSmallestRun = 4096;
+
+    bool inRun(int32_t index) const { return static_cast<uint32_t>(index) < m_runLength; }
+
+    /// Moves the names that cross the new bound between the run and the table; changes nothing when out of memory.
+    bool resizeRun(uint32_t length)
+    {
+        return length > m_runLength ? growRun(length) : shrinkRun(length);
+    }
+
+    bool growRun(uint32_t length)
+    {
+        uint32_t count = m_runLength;
+        if (!ZKMemoryResizeArray(length, m_run, count))
+            return false;
+        const uint32_t oldLength = std::exchange(m_runLength, length);
+        std::vector<ZKNameRef> crossing;
+        m_others.forEach([&](ZKNameRef name) {
+            if (name->index >= 0 && static_cast<uint32_t>(name->index) >= oldLength && inRun(name->index))
+                crossing.push_back(name);
+        });
+        for (ZKNameRef name : crossing) {
+            m_others.remove(name, static_cast<uint32_t>(name->index));
+            add(name);
+        }
+        return true;
+    }
+
+    bool shrinkRun(uint32_t length)
+    {
+        const std::span<ZKNameRef> leaving(m_run + length, m_runLength - length);
+        const auto leavingCount =
+            static_cast<uint32_t>(std::count_if(leaving.begin(), leaving.end(), [](ZKNameRef name) { return name; }));
+        if (!m_others.makeRoomFor(leavingCount))
+            return false;
+        m_runLength = length;
+        for (ZKNameRef name : leaving) {
+            if (name) {
+                --m_runCount;
+                m_others.add(name, static_cast<uint32_t>(name->index));
+            }
+        }
+        uint32_t count = static_cast<uint32_t>(leaving.size()) + length;
+        ZKMemoryResizeArray(length, m_run, count);
+        return true;
+    }
+
+    NameTable<spreadIndex> m_others;
+    ZKNameRef* m_run = nullptr;
+    uint32_t m_runLength = 0;
+    uint32_t m_runCount = 0;
+};
+
+constinit NameTable<spreadHash> textNames;
+constinit IndexNameTable indexNames;
 
 /// The decimal spelling of an index.
 class IndexText {
@@ -169,27 +342,20 @@ bool haveSameUnits(ZKTextView left, ZKTextView right)
 
 ZKNameRef findSpelling(ZKTextView text, ZKHash hash)
 {
-    for (ZKNameRef name = textNames.chainOf(hash); name; name = name->next) {
-        if (name->hash == hash && haveSameUnits(ZKStringGetView(name->string), text))
-            return name;
-    }
-    return nullptr;
+    return textNames.find(hash, [text](ZKNameRef name) { return haveSameUnits(ZKStringGetView(name->string), text); });
 }
 
 ZKNameRef findGroupKey(ZKStringRef string, ZKHash hash)
 {
-    for (ZKNameRef name = textNames.chainOf(hash); name; name = name->next) {
-        if (name->hash == hash && name->key == name &&
-            ZKStringIsEqualTo(name->string, string, kZKStringOptionCompareFolded))
-            return name;
-    }
-    return nullptr;
+    return textNames.find(hash, [string](ZKNameRef name) {
+        return name->key == name && ZKStringIsEqualTo(name->string, string, kZKStringOptionCompareFolded);
+    });
 }
 
 bool addTextName(ZKStringRef string, ZKHash hash, ZKNameRef& result)
 {
     ZKRef<ZKStringRef> spelling;
-    if (!ZKStringCopy(string, spelling.out()))
+    if (!textNames.makeRoom() || !ZKStringCopy(string, spelling.out()))
         return false;
     ZKNameRef name = ZKValueNew<__ZKName>(ZKValueTypeCode::Name);
     if (!name)
@@ -202,14 +368,14 @@ bool addTextName(ZKStringRef string, ZKHash hash, ZKNameRef& result)
     }
     name->string = spelling.release();
     name->hash = hash;
-    textNames.add(name);
+    textNames.add(name, hash);
     result = name;
     return true;
 }
 
 bool addIndexName(int32_t index, ZKNameRef& result)
 {
-    ZKNameRef name = ZKValueNew<__ZKName>(ZKValueTypeCode::Name);
+    ZKNameRef name = indexNames.makeRoom(index) ? ZKValueNew<__ZKName>(ZKValueTypeCode::Name) : nullptr;
     if (!name)
         return false;
     name->flags |= kZKNameFlagIndex;
@@ -286,10 +452,7 @@ ZKNameRef ZKNameLookup(ZKStringRef string)
 
 ZKNameRef ZKNameLookupIndex(int32_t index)
 {
-    ZKNameRef name = indexNames.chainOf(static_cast<uint32_t>(index));
-    while (name && name->index != index)
-        name = name->next;
-    return name;
+    return indexNames.find(index);
 }
 
 ZKNameRef(ZKNAME)(const char* literal)
@@ -317,7 +480,10 @@ bool ZKNameIsEqualToWithSensitivity(ZKNameRef left, ZKNameRef right, bool caseSe
 
 void __ZKNameDestroy(ZKNameRef name)
 {
-    (isIndexName(name) ? indexNames : textNames).remove(name);
+    if (isIndexName(name))
+        indexNames.remove(name);
+    else
+        textNames.remove(name, name->hash);
     if (name->key != name) {
         --name->key->variantCount;
         ZKValueRelease(name->key);

@@ -182,6 +182,33 @@ TEST(Name, NamesSurviveTheGrowingAndShrinkingOfTheirTables)
         EXPECT_EQ(name, makeName(describe(name)));
 }
 
+TEST(Name, IndexNamesAreFoundWhileTheirRunGrowsAndShrinks)
+{
+    // Sparse numbers come before the run reaches them, and some outlive its shrinking.
+    std::vector<ZKRef<ZKNameRef>> kept;
+    for (int32_t index : {9000, 20000, 39999, -7, 1 << 20, 3 << 20})
+        kept.push_back(make<ZKNameRef>(ZKNameCreateWithIndex, index));
+    std::vector<ZKRef<ZKNameRef>> many;
+    for (int32_t index = 0; index < 40000; ++index)
+        many.push_back(make<ZKNameRef>(ZKNameCreateWithIndex, index));
+    EXPECT_EQ(many[9000], kept[0]);
+    EXPECT_EQ(many[39999], kept[2]);
+
+    for (size_t step = 0; step < many.size(); ++step) {
+        const size_t position = step * 7919 % many.size();
+        if (position % 997 == 0)
+            kept.push_back(many[position]);
+        many[position] = nullptr;
+    }
+    EXPECT_EQ(ZKNameLookupIndex(12345), nullptr);
+    int32_t index = 0;
+    for (const auto& name : kept) {
+        ASSERT_TRUE(ZKNameGetIndex(name, index));
+        EXPECT_EQ(ZKNameLookupIndex(index), name.get()) << index;
+        EXPECT_EQ(make<ZKNameRef>(ZKNameCreateWithIndex, index), name) << index;
+    }
+}
+
 TEST(Error, TemplatesAreFilledFromTheInfo)
 {
     const std::pair<const char*, const char*> cases[] = {{"file %{PATH} not found", "file /tmp/x not found"},
