@@ -217,10 +217,7 @@ private:
     bool inRun(int32_t index) const { return static_cast<uint32_t>(index) < m_runLength; }
 
     /// Moves the names that cross the new bound between the run and the table; changes nothing when out of memory.
-    bool resizeRun(uint32_t length)
-    {
-        return length > m_runLength ? growRun(length) : shrinkRun(length);
-    }
+    bool resizeRun(uint32_t length) { return length > m_runLength ? growRun(length) : shrinkRun(length); }
 
     bool growRun(uint32_t length)
     {

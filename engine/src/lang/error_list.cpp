@@ -92,6 +92,14 @@ void ZKErrorList::clear()
         gZKMessages.errorObject.reset();
 }
 
+ZKErrorList ZKErrorList::saved() const
+{
+    ZKErrorList copy = *this;
+    if (m_text)
+        ZKStringMutableCopy(m_text, copy.m_text.out());
+    return copy;
+}
+
 void ZKErrorList::getFirstLocation(uint16_t& line, uint16_t& column) const
 {
     line = m_firstLine;

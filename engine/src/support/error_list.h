@@ -48,6 +48,8 @@ public:
     void setText(ZKStringRef text, bool frozen);
     // Clearing the execution errors also forgets the error object.
     void clear();
+    // A copy that later lines added to this list leave alone, to put back after an attempt that must leave no trace.
+    ZKErrorList saved() const;
 
     // Of the first error that had a line.
     void getFirstLocation(uint16_t& line, uint16_t& column) const;

@@ -196,8 +196,13 @@ void ZKDebuggingExecDebugDo(ZKExecutionContext& context, ZKStringRef script, uin
     if (gZKScript.selectedContext >= depth)
         gZKScript.selectedContext = depth - 1;
     ZKExecutionContext& selected = *gZKScript.contexts[gZKScript.selectedContext];
+    // The debug script's errors do not stop the debugged handler, nor do they stay to be reported with its own.
+    const ZKErrorList execErrors = gZKExecErrors.saved();
+    const ZKErrorList parseErrors = gZKParseErrors.saved();
     selected.doScript(script, position);
     selected.setStatus(ZKExecStatus::Normal);
+    gZKExecErrors = execErrors.saved();
+    gZKParseErrors = parseErrors.saved();
 }
 
 void ZKLegacyExecDoInBrowser(ZKExecutionContext& context, ZKStringRef)
