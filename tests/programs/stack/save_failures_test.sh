@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Saving a stack where the disk is full, where the file is read-only, and with the program killed in the middle of
-# saves: each time the file afterwards is the old stack or the new one, whole.
+# saves: each time the file afterwards is the old stack or the new one, whole. A save that succeeds keeps the old
+# file's permissions, and a link to the stack stays a link.
 #
 #     save_failures_test.sh program
 set -u
@@ -73,6 +74,25 @@ result=$(CARDS=5 SAVES=1 STACK=$stack timeout 60 setpriv --reuid=65534 --regid=6
 [[ $result == *"no permission"* ]] || fail "a read-only file: expected a result that says so, got \"$result\""
 cmp -s "$stack" "$scratch/old.stack" || fail "a save into a read-only file changed it"
 chmod u+w "$stack"
+
+# Replacing a file keeps what the person set on it; a new one may be run by whoever may read it.
+rm -f "$stack"
+(umask 027 && write_stack 1 1 >/dev/null)
+[[ $(stat -c %a "$stack") == 750 ]] || fail "a new stack under umask 027: expected mode 750, got $(stat -c %a "$stack")"
+chmod 604 "$stack"
+write_stack 2 1 >/dev/null
+[[ $(stat -c %a "$stack") == 604 ]] || fail "a saved stack: expected the old mode 604, got $(stat -c %a "$stack")"
+mv "$stack" "$scratch/target.stack"
+ln -s target.stack "$stack"
+write_stack 4 1 >/dev/null
+[[ -L $stack ]] || fail "saving through a link replaced the link"
+[[ $(cards_in_stack) == 4 ]] || fail "saving through a link: expected 4 cards, got \"$(cards_in_stack)\""
+rm "$stack"
+mv "$scratch/target.stack" "$stack"
+touch "$stack~"
+write_stack 3 1 >/dev/null
+[[ ! -e "$stack~" ]] || fail "a save left the stale backup file"
+cmp -s "$stack" "$scratch/old.stack" || fail "a stack of 3 cards saved again differs from the first"
 
 # Killed at any moment of a run of saves, the file holds one of the stacks that were saved, whole.
 for delay in 0.05 0.1 0.15 0.2 0.25 0.3 0.35 0.4 0.45 0.5; do
