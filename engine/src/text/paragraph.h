@@ -32,7 +32,7 @@ struct ZKVisitOptions;
 using ZKParagraphPtr = std::unique_ptr<ZKParagraph>;
 
 // The width of a space in the host's font, as text is measured; 0 while the host is closed.
-int32_t ZKParagraphSpaceWidth(const ZKTextHost& host);
+float ZKParagraphSpaceWidth(const ZKTextHost& host);
 
 // The values are those of the field's key actions.
 enum class ZKCaretMove : uint8_t {

@@ -190,9 +190,9 @@ void ZKParagraph::getRangeBounds(ZKTextRange range, ZKHorizontalBounds& bounds) 
         if (line.range.start >= range.end && range.end < length() && &line != &lines.front())
             break;
         const float start = float(getVGrid() ? 0 : getLineStartX(line));
-        float left = range.start <= line.range.start ? start : start + line.getIndexX(*this, range.start, false);
-        if (range.start <= line.range.start && &line == &lines.front() && attrs().isList())
-            left -= float(getListLabelIndent());
+        float left = range.start < line.range.start ? start : start + line.getIndexX(*this, range.start, false);
+        if (range.start <= 0 && &line == &lines.front() && attrs().isList())
+            left = start - float(getListLabelIndent());
         float right = 0;
         if (range.end < line.range.end || (range.end == line.range.end && &line == &lines.back())) {
             right = start + line.getIndexX(*this, range.end, true);

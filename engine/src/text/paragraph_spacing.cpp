@@ -6,6 +6,7 @@
 #include "render/font.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -43,19 +44,19 @@ int32_t gridBorderWidth(const ZKParagraph& paragraph, int32_t border)
 
 } // namespace
 
-int32_t ZKParagraphSpaceWidth(const ZKTextHost& host)
+float ZKParagraphSpaceWidth(const ZKTextHost& host)
 {
     const ZKTextDefaults defaults = host.textDefaults();
     if (defaults.font == nullptr)
         return 0;
-    return static_cast<int32_t>(ZKFontMeasureTextFloat(defaults.font, ZKSTR(" "), host.textTransform()));
+    return ZKFontMeasureTextFloat(defaults.font, ZKSTR(" "), host.textTransform());
 }
 
 int32_t ZKParagraph::getListIndent() const
 {
     if (m_attrs && m_attrs->listIndent)
         return std::abs(*m_attrs->listIndent);
-    return kSpacesPerIndent * ZKParagraphSpaceWidth(host());
+    return static_cast<int32_t>(std::lround(kSpacesPerIndent * ZKParagraphSpaceWidth(host())));
 }
 
 int32_t ZKParagraph::getListLabelIndent() const
@@ -72,7 +73,7 @@ std::vector<uint16_t> ZKParagraph::getTabStops() const
     const ZKTextDefaults defaults = host().textDefaults();
     if (!defaults.tabStops.empty())
         return {defaults.tabStops.begin(), defaults.tabStops.end()};
-    const int32_t width = kSpacesPerIndent * ZKParagraphSpaceWidth(host());
+    const auto width = static_cast<int32_t>(std::lround(kSpacesPerIndent * ZKParagraphSpaceWidth(host())));
     return {width > 0 ? static_cast<uint16_t>(std::min(width, int32_t(UINT16_MAX))) : kFallbackTabStop};
 }
 

@@ -13,6 +13,7 @@
 #include "text/text_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr int32_t kUnframedOutset = 2;
 constexpr int32_t kRuleOverhang = 4;
 // Grid lines stand one pixel left of where a column's text begins.
 constexpr int32_t kGridInset = 3;
+constexpr float kSpacesPerTab = 8;
 
 } // namespace
 
@@ -187,7 +189,7 @@ void ZKField::drawGrids(ZKGraphicsContext& context, const ZKRectangle& area, int
     if (hasFlag(ZKFieldFlag::VGrid) && lastBottom < area.bottom()) {
         std::vector<uint16_t> stops = m_tabStops;
         if (stops.empty())
-            stops.push_back(uint16_t(std::max(8 * ZKParagraphSpaceWidth(*this), 1)));
+            stops.push_back(uint16_t(std::max(std::lround(kSpacesPerTab * ZKParagraphSpaceWidth(*this)), 1L)));
         const int32_t origin = m_rect.x + borderWidth() + m_margins.left - m_hScroll - kGridInset;
         const size_t count = stops.size();
         const int32_t interval = count == 1 ? stops[0] : stops[count - 1] - stops[count - 2];

@@ -391,11 +391,10 @@ RunFit ZKParagraphLayoutBuilder::fitRun(size_t index, float available, bool noth
         const bool fits = float(run.image()->width()) <= available;
         return {fits, range.end, fits};
     }
-    // A tab segment may move whole to the next line.
-    if (nothingFitYet && isSegmentStart && !isFirstSegment && codepointBefore(m_text, range.start) == '\t')
-        return {false, range.start, true};
-
     RunFit answer{false, range.start, false};
+    // The line may break before a tab segment, so that the segment moves whole to the next line.
+    if (nothingFitYet && isSegmentStart && !isFirstSegment && codepointBefore(m_text, range.start) == '\t')
+        answer.isGood = true;
     float width = 0;
     for (int32_t p = range.start; p < range.end;) {
         int32_t q = p;
