@@ -192,6 +192,8 @@ private:
     friend class ZKGroupProperties;
     friend class ZKGroupRecord;
 
+    bool moveFocus(bool fromEdge, bool forward);
+    bool acceptFocus(ZKControl& child);
     // Like computeBounds after a child was added, without looking at the others.
     bool growBounds(const ZKControl& child);
     ZKRectangle contentBounds() const;
