@@ -1,15 +1,363 @@
+// The engine's own native look: flat, light controls with rounded corners, one accent colour for what is on, chosen
+// or default, and a ring of it for the focus. It draws through the graphics context like everything else, so a
+// window, a snapshot and a run without a display show the same pixels.
 #include "render/native_theme.h"
 
+#include "render/graphics_context.h"
 #include "render/theme.h"
-#include "support/unavailable.h"
+#include "render/theme_style.h"
+#include "support/color.h"
+
+#include <array>
+
+namespace {
+
+constexpr ZKColor kAccent = kZKThemeAccentColor;
+constexpr ZKColor kAccentPressed = ZKColorFromBytes(36, 94, 196);
+constexpr ZKColor kFill = ZKColorFromBytes(255, 255, 255);
+constexpr ZKColor kFillHover = ZKColorFromBytes(246, 246, 248);
+constexpr ZKColor kFillPressed = ZKColorFromBytes(226, 226, 231);
+constexpr ZKColor kFillDisabled = ZKColorFromBytes(244, 244, 246);
+constexpr ZKColor kBorder = ZKColorFromBytes(190, 190, 198);
+constexpr ZKColor kBorderHover = ZKColorFromBytes(150, 150, 160);
+constexpr ZKColor kBorderDisabled = ZKColorFromBytes(222, 222, 228);
+constexpr ZKColor kMark = ZKColorFromBytes(255, 255, 255);
+constexpr ZKColor kGlyph = ZKColorFromBytes(88, 88, 96);
+constexpr ZKColor kGlyphDisabled = ZKColorFromBytes(178, 178, 186);
+constexpr ZKColor kPane = ZKColorFromBytes(247, 247, 249);
+constexpr ZKColor kTabIdle = ZKColorFromBytes(236, 236, 240);
+
+// Corner radii, given as the context wants them: twice the radius.
+constexpr uint16_t kButtonCorners = 12;
+constexpr uint16_t kBevelCorners = 6;
+constexpr uint16_t kBoxCorners = 6;
+constexpr uint16_t kFieldCorners = 8;
+constexpr uint16_t kFocusRing = 2;
+// The part of an option menu, pulldown or combo box that holds its arrow.
+constexpr int16_t kArrowPart = 20;
+
+bool has(const ZKWidgetInfo& widget, uint32_t bit)
+{
+    return (widget.state & bit) != 0;
+}
+
+void useColor(ZKGraphicsContext& context, const ZKColor& color)
+{
+    context.setForeground(color);
+    context.setFillStyle(ZKFillStyle::Solid);
+}
+
+struct Shades {
+    ZKColor fill;
+    ZKColor border;
+};
+
+// A control that is not on: white, darker while pressed, grey when disabled, a firmer edge under the mouse.
+Shades plainShades(const ZKWidgetInfo& widget)
+{
+    if (has(widget, kZKWidgetStateDisabled))
+        return {kFillDisabled, kBorderDisabled};
+    if (has(widget, kZKWidgetStatePressed))
+        return {kFillPressed, kBorderHover};
+    if (has(widget, kZKWidgetStateHover))
+        return {kFillHover, kBorderHover};
+    return {kFill, kBorder};
+}
+
+// A control that is on, or the default button.
+Shades accentShades(const ZKWidgetInfo& widget)
+{
+    if (has(widget, kZKWidgetStateDisabled))
+        return {kBorderDisabled, kBorderDisabled};
+    if (has(widget, kZKWidgetStatePressed))
+        return {kAccentPressed, kAccentPressed};
+    return {kAccent, kAccent};
+}
+
+void drawPanel(ZKGraphicsContext& context, const ZKRectangle& rect, uint16_t corners, const Shades& shades,
+               bool focused)
+{
+    useColor(context, shades.fill);
+    context.fillRoundRect(rect, corners, true);
+    useColor(context, focused ? kAccent : shades.border);
+    context.setLineAttributes({.width = static_cast<uint16_t>(focused ? kFocusRing : 1)});
+    context.drawRoundRect(rect, corners, true);
+    context.setLineAttributes({});
+}
+
+void drawChevron(ZKGraphicsContext& context, int32_t centerX, int32_t centerY, bool down, const ZKColor& color)
+{
+    constexpr int32_t kHalfWidth = 4;
+    constexpr int32_t kHeight = 2;
+    int32_t tip = down ? centerY + kHeight : centerY - kHeight;
+    int32_t base = down ? centerY - kHeight : centerY + kHeight;
+    const std::array points{ZKPointMake(centerX - kHalfWidth, base), ZKPointMake(centerX, tip),
+                            ZKPointMake(centerX + kHalfWidth, base)};
+    useColor(context, color);
+    context.setLineAttributes({.width = 2, .cap = ZKCapStyle::Round, .join = ZKJoinStyle::Round});
+    context.drawLines(points);
+    context.setLineAttributes({});
+}
+
+ZKColor glyphColor(const ZKWidgetInfo& widget)
+{
+    return has(widget, kZKWidgetStateDisabled) ? kGlyphDisabled : kGlyph;
+}
+
+void drawButton(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect, uint16_t corners)
+{
+    bool isDefault = has(widget, kZKWidgetStateDefault) && !has(widget, kZKWidgetStateInactive);
+    bool isOn = has(widget, kZKWidgetStateOn) && widget.type == ZKWidgetType::BevelButton;
+    Shades shades = isDefault || isOn ? accentShades(widget) : plainShades(widget);
+    bool focused = has(widget, kZKWidgetStateFocused) && !isDefault;
+    drawPanel(context, rect, corners, shades, focused);
+}
+
+ZKRectangle markBox(const ZKRectangle& rect)
+{
+    constexpr uint16_t kMarkSize = 14;
+    uint16_t size = std::min<uint16_t>({kMarkSize, rect.width, rect.height});
+    return ZKRectangleMake(rect.x, rect.y + (rect.height - size) / 2, size, size);
+}
+
+void drawCheck(ZKGraphicsContext& context, const ZKRectangle& box, bool mixed)
+{
+    useColor(context, kMark);
+    context.setLineAttributes({.width = 2, .cap = ZKCapStyle::Round, .join = ZKJoinStyle::Round});
+    if (mixed) {
+        int32_t y = box.y + box.height / 2;
+        context.drawLine(box.x + 4, y, box.right() - 5, y);
+    } else {
+        const std::array points{ZKPointMake(box.x + 3, box.y + box.height / 2),
+                                ZKPointMake(box.x + box.width * 2 / 5, box.bottom() - 4),
+                                ZKPointMake(box.right() - 4, box.y + 3)};
+        context.drawLines(points);
+    }
+    context.setLineAttributes({});
+}
+
+void drawCheckbox(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
+{
+    ZKRectangle box = markBox(rect);
+    bool mixed = (widget.attributes & kZKWidgetAttributeMixed) != 0;
+    bool isOn = has(widget, kZKWidgetStateOn) || mixed;
+    drawPanel(context, box, kBoxCorners, isOn ? accentShades(widget) : plainShades(widget),
+              has(widget, kZKWidgetStateFocused));
+    if (isOn)
+        drawCheck(context, box, mixed);
+}
+
+void drawRadioButton(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
+{
+    ZKRectangle box = markBox(rect);
+    bool isOn = has(widget, kZKWidgetStateOn);
+    Shades shades = isOn ? accentShades(widget) : plainShades(widget);
+    useColor(context, shades.fill);
+    context.fillArc(box, 0, 360, true);
+    bool focused = has(widget, kZKWidgetStateFocused);
+    useColor(context, focused ? kAccent : shades.border);
+    context.setLineAttributes({.width = static_cast<uint16_t>(focused ? kFocusRing : 1)});
+    context.drawArc(box, 0, 360, true);
+    context.setLineAttributes({});
+    if (isOn) {
+        constexpr int16_t kDotInset = 4;
+        useColor(context, kMark);
+        context.fillArc(ZKRectangleInset(box, kDotInset), 0, 360);
+    }
+}
+
+ZKRectangle arrowPart(const ZKRectangle& rect)
+{
+    int16_t width = std::min<int16_t>(kArrowPart, rect.width);
+    return ZKRectangleMake(rect.right() - width, rect.y, width, rect.height);
+}
+
+void drawOptionButton(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
+{
+    drawPanel(context, rect, kButtonCorners, plainShades(widget), has(widget, kZKWidgetStateFocused));
+    ZKRectangle arrows = arrowPart(rect);
+    int32_t centerX = arrows.x + arrows.width / 2 - 1;
+    int32_t centerY = arrows.y + arrows.height / 2;
+    constexpr int32_t kGap = 4;
+    drawChevron(context, centerX, centerY - kGap, false, glyphColor(widget));
+    drawChevron(context, centerX, centerY + kGap, true, glyphColor(widget));
+}
+
+void drawPulldown(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
+{
+    Shades shades = has(widget, kZKWidgetStateOn) ? Shades{kFillPressed, kBorderHover} : plainShades(widget);
+    drawPanel(context, rect, kBevelCorners, shades, has(widget, kZKWidgetStateFocused));
+    ZKRectangle arrow = arrowPart(rect);
+    drawChevron(context, arrow.x + arrow.width / 2 - 1, arrow.y + arrow.height / 2, true, glyphColor(widget));
+}
+
+void drawComboBox(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
+{
+    Shades shades =
+        has(widget, kZKWidgetStateDisabled) ? Shades{kFillDisabled, kBorderDisabled} : Shades{kFill, kBorder};
+    drawPanel(context, rect, kFieldCorners, shades, has(widget, kZKWidgetStateFocused));
+    ZKRectangle arrow = arrowPart(rect);
+    if (has(widget, kZKWidgetStatePressed)) {
+        useColor(context, kFillPressed);
+        context.fillRect(ZKRectangleInset(ZKRectangleMake(arrow.x, arrow.y, arrow.width - 1, arrow.height), 1));
+    }
+    useColor(context, shades.border);
+    context.drawLine(arrow.x, arrow.y + 4, arrow.x, arrow.bottom() - 5);
+    drawChevron(context, arrow.x + arrow.width / 2, arrow.y + arrow.height / 2, true, glyphColor(widget));
+}
+
+void drawTabPane(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
+{
+    Shades shades =
+        has(widget, kZKWidgetStateDisabled) ? Shades{kFillDisabled, kBorderDisabled} : Shades{kPane, kBorder};
+    drawPanel(context, rect, kButtonCorners, shades, false);
+}
+
+// A tab stands on the pane; the chosen one is white and open at the bottom, so that it joins the pane.
+void drawTab(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
+{
+    bool chosen = has(widget, kZKWidgetStateOn);
+    Shades shades = chosen ? Shades{kFill, kBorder} : plainShades(widget);
+    if (!chosen && !has(widget, kZKWidgetStatePressed) && !has(widget, kZKWidgetStateHover))
+        shades.fill = has(widget, kZKWidgetStateDisabled) ? kFillDisabled : kTabIdle;
+    ZKRectangle tall = rect;
+    tall.height = static_cast<uint16_t>(tall.height + kBevelCorners);
+    ZKScopedGraphicsState state(context);
+    context.clipToRect(ZKRectangleMake(rect.x, rect.y, rect.width, rect.height + (chosen ? 1 : 0)));
+    drawPanel(context, tall, kBevelCorners, shades, false);
+    if (chosen) {
+        constexpr int16_t kUnderline = 2;
+        useColor(context, has(widget, kZKWidgetStateDisabled) ? kBorderDisabled : kAccent);
+        context.fillRect(ZKRectangleMake(rect.x + 3, rect.y + 1, rect.width - 6, kUnderline));
+    }
+}
+
+class ZKNativeTheme final : public ZKTheme {
+public:
+    bool load() override { return true; }
+    ZKThemeId getThemeId() const override { return ZKThemeId::Native; }
+    ZKLookAndFeel getThemeFamilyId() const override { return ZKLookAndFeel::Macintosh; }
+
+    int32_t getMetric(ZKThemeMetric metric) const override
+    {
+        switch (metric) {
+        case ZKThemeMetric::TabOverlap:
+            return -1;
+        case ZKThemeMetric::TabRightMargin:
+            return 11;
+        case ZKThemeMetric::TabLeftMargin:
+            return 12;
+        case ZKThemeMetric::ComboButtonSize:
+            return kArrowPart + 2;
+        case ZKThemeMetric::OptionButtonArrowSize:
+        case ZKThemeMetric::TabHeight:
+            return 21;
+        default:
+            return 0;
+        }
+    }
+
+    bool isWidgetSupported(ZKWidgetType type) const override
+    {
+        using enum ZKWidgetType;
+        switch (type) {
+        case Checkbox:
+        case PushButton:
+        case BevelButton:
+        case RadioButton:
+        case OptionButton:
+        case FocusRing:
+        case ComboBox:
+        case Pulldown:
+        case TabPane:
+        case Tab:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void getWidgetRect(const ZKWidgetInfo& widget, ZKThemeMetric metric, const ZKRectangle& rect,
+                       ZKRectangle& result) const override
+    {
+        if (widget.type != ZKWidgetType::ComboBox || metric != ZKThemeMetric::PartRect)
+            return;
+        ZKRectangle arrow = arrowPart(rect);
+        if (widget.part == ZKWidgetPart::ComboButton)
+            result = arrow;
+        else if (widget.part == ZKWidgetPart::ComboText)
+            result = ZKRectangleMake(rect.x + 2, rect.y + 2, std::max(0, rect.width - arrow.width - 4),
+                                     std::max(0, rect.height - 4));
+    }
+
+    bool drawWidget(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect) override
+    {
+        ZKScopedGraphicsState state(context);
+        switch (widget.type) {
+        case ZKWidgetType::PushButton:
+            drawButton(context, widget, rect, kButtonCorners);
+            return true;
+        case ZKWidgetType::BevelButton:
+            drawButton(context, widget, rect, kBevelCorners);
+            return true;
+        case ZKWidgetType::Checkbox:
+            drawCheckbox(context, widget, rect);
+            return true;
+        case ZKWidgetType::RadioButton:
+            drawRadioButton(context, widget, rect);
+            return true;
+        case ZKWidgetType::OptionButton:
+            drawOptionButton(context, widget, rect);
+            return true;
+        case ZKWidgetType::ComboBox:
+            drawComboBox(context, widget, rect);
+            return true;
+        case ZKWidgetType::Pulldown:
+            drawPulldown(context, widget, rect);
+            return true;
+        case ZKWidgetType::TabPane:
+            drawTabPane(context, widget, rect);
+            return true;
+        case ZKWidgetType::Tab:
+            drawTab(context, widget, rect);
+            return true;
+        case ZKWidgetType::FocusRing:
+            useColor(context, kAccent);
+            context.setLineAttributes({.width = kFocusRing});
+            context.drawRoundRect(rect, kBevelCorners, true);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    ZKWidgetPart hitTest(const ZKWidgetInfo&, int16_t x, int16_t y, const ZKRectangle& rect) override
+    {
+        return ZKRectangleContainsPoint(rect, x, y) ? ZKWidgetPart::All : ZKWidgetPart::None;
+    }
+
+    bool getThemePropBool(ZKThemeProperty property) const override
+    {
+        return property == ZKThemeProperty::DrawsHover || property == ZKThemeProperty::DrawsTabPaneFirst ||
+               property == ZKThemeProperty::TabsOverlapPane;
+    }
+
+    bool drawFocusBorder(ZKGraphicsContext& context, ZKObject&, const ZKRectangle& rect) override
+    {
+        ZKWidgetInfo ring{.type = ZKWidgetType::FocusRing};
+        return drawWidget(context, ring, rect);
+    }
+};
+
+} // namespace
 
 std::unique_ptr<ZKTheme> ZKMacThemeCreate()
 {
-    ZKUnavailable("the native theme");
-    return nullptr;
+    return std::make_unique<ZKNativeTheme>();
 }
 
+// This theme draws through the context's own operations and makes no draw records, so none comes here.
 bool ZKMacThemeDraw(ZKGContextRef, ZKThemeDrawKind, const ZKThemeDrawRecord&)
 {
-    return ZKUnavailable("the native theme");
+    return false;
 }

@@ -59,6 +59,8 @@ constexpr uint32_t kZKWidgetAttributeNextTabSelected = 1u << 14;
 constexpr uint32_t kZKWidgetAttributeTabAtLeftEdge = 1u << 15;
 constexpr uint32_t kZKWidgetAttributeFirstTab = 1u << 21;
 constexpr uint32_t kZKWidgetAttributeLastTab = 1u << 22;
+// A check box that is neither checked nor clear.
+constexpr uint32_t kZKWidgetAttributeMixed = 1u << 0;
 
 enum class ZKWidgetPart : uint32_t {
     None,

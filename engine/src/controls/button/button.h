@@ -293,7 +293,7 @@ public:
 private:
     friend class ZKButtonProperties;
     friend class ZKButtonRecord;
-    friend class ZKButtonDrawing;
+    friend class ZKButtonPainter;
     friend class ZKButtonMenuBuilder;
 
     ZKButtonData* findCardData(uint32_t cardId, bool create);

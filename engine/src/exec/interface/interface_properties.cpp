@@ -11,6 +11,7 @@
 #include "object/editing_settings.h"
 #include "object/message_state.h"
 #include "render/appearance_globals.h"
+#include "render/look_and_feel.h"
 #include "render/redraw.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
@@ -167,6 +168,7 @@ void setDialogData(ZKValueRef value)
 }
 
 constexpr ZKPropertyEntry kRows[] = {
+    readWrite<ZKAppearanceGetLookAndFeel, ZKAppearanceSetLookAndFeel>(LookAndFeel),
     setting<gZKScript, &ZKScriptState::lockErrorDialogs, setLockErrorDialogs>(LockErrorDialogs),
     setting<gZKWindowSettings, &Windows::lockMenus, setLockMenus>(LockMenus),
     readWrite<getLockMoves, setLockMoves>(LockMoves),

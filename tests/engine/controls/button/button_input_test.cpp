@@ -1,0 +1,241 @@
+// Clicks and keys on buttons, as the card hands them on: the messages, the hilites, check boxes, radio families and
+// groups, the other mouse buttons, tabs and activation by key.
+#include "button_fixture.h"
+
+#include "runloop/key_codes.h"
+#include "stack/group.h"
+
+namespace {
+
+constexpr uint16_t kMain = 1;
+constexpr uint16_t kRight = 3;
+
+class ButtonInputTest : public ButtonTest {
+protected:
+    // Every message of the list that a button gets is noted in the stack's uLog, with its parameters.
+    void logMessages(ZKButton& button)
+    {
+        std::string script;
+        for (const char* message : {"mouseDown", "mouseUp", "mouseRelease", "menuPick"}) {
+            script += std::string("on ") + message +
+                      " a, b\n  if b is not empty then put \"/\" & b after a\n  set the uLog of this stack to the "
+                      "uLog of this stack & \"" +
+                      message + "\" && a & \",\"\nend " + message + "\n";
+        }
+        button.setScriptText(ZKStringFromNative(script));
+    }
+
+    std::string takeLog()
+    {
+        std::string log = evaluate("the uLog of this stack");
+        run("set the uLog of this stack to empty");
+        return log;
+    }
+
+    ZKButton* make(const char* name, const std::string& style, const char* rect = "10,10,110,34")
+    {
+        run(std::string("create button \"") + name + "\"\nset the style of it to \"" + style +
+            "\"\nset the rect of it to " + rect);
+        ZKButton* made = button(name);
+        logMessages(*made);
+        return made;
+    }
+
+    static void press(ZKButton& button, int16_t x, int16_t y, uint16_t which = kMain)
+    {
+        button.handleMouseMove(x, y);
+        gZKInput.buttons = static_cast<uint16_t>(1u << (which - 1));
+        button.handleMouseDown(which);
+    }
+
+    static void release(ZKButton& button, uint16_t which = kMain)
+    {
+        gZKInput.buttons = 0;
+        button.handleMouseUp(which, false);
+    }
+
+    static void click(ZKButton& button, int16_t x, int16_t y, uint16_t which = kMain)
+    {
+        press(button, x, y, which);
+        release(button, which);
+    }
+};
+
+TEST_F(ButtonInputTest, APushButtonHilitesWhilePressedAndSendsItsMessages)
+{
+    for (ZKLookAndFeel look : {ZKLookAndFeel::AppearanceManager, ZKLookAndFeel::Motif}) {
+        ZKAppearanceSetLookAndFeel(look);
+        ZKButton* push = make("Push", "standard");
+        press(*push, 20, 20);
+        EXPECT_TRUE(push->isHilited());
+        // Dragging out and back in follows the mouse.
+        push->handleMouseMove(200, 200);
+        EXPECT_FALSE(push->isHilited());
+        push->handleMouseMove(20, 20);
+        EXPECT_TRUE(push->isHilited());
+        release(*push);
+        EXPECT_FALSE(push->isHilited());
+        EXPECT_EQ(evaluate("the visited of button \"Push\""), "true");
+        EXPECT_EQ(takeLog(), "mouseDown 1,mouseUp 1,");
+
+        press(*push, 20, 20);
+        push->handleMouseMove(200, 200);
+        release(*push);
+        EXPECT_FALSE(push->isHilited());
+        EXPECT_EQ(takeLog(), "mouseDown 1,mouseRelease 1,");
+        run("delete button \"Push\"");
+    }
+}
+
+TEST_F(ButtonInputTest, OtherMouseButtonsLeaveTheHiliteAlone)
+{
+    ZKButton* push = make("Push", "standard");
+    click(*push, 20, 20, kRight);
+    EXPECT_FALSE(push->isHilited());
+    EXPECT_EQ(takeLog(), "mouseDown 3,mouseUp 3,");
+}
+
+TEST_F(ButtonInputTest, ACheckBoxTogglesOnlyWithAutoHilite)
+{
+    for (ZKLookAndFeel look : {ZKLookAndFeel::AppearanceManager, ZKLookAndFeel::Motif, ZKLookAndFeel::Windows95}) {
+        ZKAppearanceSetLookAndFeel(look);
+        ZKButton* check = make("Check", "checkbox");
+        click(*check, 20, 20);
+        EXPECT_EQ(evaluate("the hilite of button \"Check\""), "true");
+        click(*check, 20, 20);
+        EXPECT_EQ(evaluate("the hilite of button \"Check\""), "false");
+        // A mixed box becomes checked.
+        run("set the hilite of button \"Check\" to \"mixed\"");
+        click(*check, 20, 20);
+        EXPECT_EQ(evaluate("the hilite of button \"Check\""), "true");
+        // Released outside, it keeps what it had.
+        press(*check, 20, 20);
+        check->handleMouseMove(300, 300);
+        release(*check);
+        EXPECT_EQ(evaluate("the hilite of button \"Check\""), "true");
+        run("set the autoHilite of button \"Check\" to false");
+        click(*check, 20, 20);
+        EXPECT_EQ(evaluate("the hilite of button \"Check\""), "true");
+        run("delete button \"Check\"");
+        takeLog();
+    }
+}
+
+TEST_F(ButtonInputTest, ARadioButtonUnhilitesTheRestOfItsFamily)
+{
+    ZKButton* first = make("A", "radiobutton", "10,10,110,30");
+    ZKButton* second = make("B", "radiobutton", "10,40,110,60");
+    ZKButton* other = make("C", "radiobutton", "10,70,110,90");
+    run("set the family of button \"A\" to 1\nset the family of button \"B\" to 1\nset the hilite of button \"A\" to "
+        "true\nset the hilite of button \"C\" to true");
+    click(*second, 20, 50);
+    EXPECT_TRUE(second->isHilited());
+    EXPECT_FALSE(first->isHilited());
+    // Not in the family.
+    EXPECT_TRUE(other->isHilited());
+    // Clicked again, it stays.
+    click(*second, 20, 50);
+    EXPECT_TRUE(second->isHilited());
+    EXPECT_EQ(takeLog(), "mouseDown 1,mouseUp 1,mouseDown 1,mouseUp 1,");
+}
+
+TEST_F(ButtonInputTest, AGroupWithRadioBehaviourKeepsOneRadioButtonHilited)
+{
+    ZKButton* first = make("A", "radiobutton", "10,10,110,30");
+    ZKButton* second = make("B", "radiobutton", "10,40,110,60");
+    run("group button \"A\" and button \"B\"\nset the radioBehavior of group 1 to true\nset the hilite of button \"A\" "
+        "to true");
+    click(*second, 20, 50);
+    EXPECT_TRUE(second->isHilited());
+    EXPECT_FALSE(first->isHilited());
+    EXPECT_EQ(evaluate("the hilite of button \"A\""), "false");
+    run("set the hilite of button \"A\" to true");
+    EXPECT_FALSE(second->isHilited());
+}
+
+TEST_F(ButtonInputTest, SpaceClicksAFocusedButton)
+{
+    ZKButton* push = make("Push", "standard");
+    EXPECT_TRUE(push->handleKeyDown(ZKSTR(" "), kZKKeySpace));
+    EXPECT_FALSE(push->isHilited());
+    EXPECT_EQ(evaluate("the visited of button \"Push\""), "true");
+    EXPECT_EQ(takeLog(), "mouseUp 1,");
+    // Return only clicks a button that is armed or shows the default look.
+    EXPECT_FALSE(push->handleKeyDown(ZKSTR("\r"), kZKKeyReturn));
+    run("set the armed of button \"Push\" to true");
+    EXPECT_TRUE(push->handleKeyDown(ZKSTR("\r"), kZKKeyReturn));
+    EXPECT_EQ(takeLog(), "mouseUp 1,");
+
+    ZKButton* check = make("Check", "checkbox", "10,40,110,60");
+    check->handleKeyDown(ZKSTR(" "), kZKKeySpace);
+    EXPECT_EQ(evaluate("the hilite of button \"Check\""), "true");
+}
+
+TEST_F(ButtonInputTest, AClickOnATabChoosesIt)
+{
+    for (ZKLookAndFeel look : {ZKLookAndFeel::AppearanceManager, ZKLookAndFeel::Motif}) {
+        ZKAppearanceSetLookAndFeel(look);
+        ZKButton* tabs = make("Tabs", "menu", "0,0,400,200");
+        run("set the menuMode of button \"Tabs\" to \"tabbed\"\nset the text of button \"Tabs\" to \"One\" & return & "
+            "\"Two\" & return & \"(Three\"");
+        ZKFont* font = tabs->font();
+        ASSERT_NE(font, nullptr);
+        // Find the tabs by asking where each one is.
+        int16_t row = 4;
+        int16_t second = -1, third = -1;
+        for (int16_t x = 0; x < 400; ++x) {
+            uint16_t tab = tabs->findTabAt(x, row);
+            if (tab == 1 && second < 0)
+                second = x + 2;
+            if (tab == 2 && third < 0)
+                third = x + 2;
+        }
+        ASSERT_GT(second, 0);
+        ASSERT_GT(third, 0);
+        click(*tabs, second, row);
+        EXPECT_EQ(tabs->menuHistory(), 2);
+        EXPECT_EQ(takeLog(), "mouseDown 1,menuPick Two/One,mouseUp 1,");
+        // The third is disabled.
+        click(*tabs, third, row);
+        EXPECT_EQ(tabs->menuHistory(), 2);
+        EXPECT_EQ(takeLog(), "mouseDown 1,mouseUp 1,");
+        // Below the row of tabs is the pane.
+        EXPECT_FALSE(tabs->intersectsRect({10, 150, 1, 1}));
+        run("delete button \"Tabs\"");
+    }
+}
+
+TEST_F(ButtonInputTest, AMenuButtonForAnotherMouseButtonTakesAnOrdinaryClick)
+{
+    ZKButton* menu = make("Menu", "menu");
+    run("set the menuMode of button \"Menu\" to \"pulldown\"\nset the text of button \"Menu\" to \"a\"\nset the "
+        "menuMouseButton of button \"Menu\" to 3");
+    click(*menu, 20, 20);
+    EXPECT_EQ(takeLog(), "mouseDown 1,mouseUp 1,");
+}
+
+TEST_F(ButtonInputTest, AChoiceDeepInACascadeReportsItsPath)
+{
+    make("Menu", "menu");
+    run("set the menuMode of button \"Menu\" to \"pulldown\"\nset the text of button \"Menu\" to \"File\" & return & "
+        "tab & \"Export\" & return & tab & tab & \"PDF/P|pdf\" & return & \"Quit\"");
+    run("set the menuHistory of button \"Menu\" to 3");
+    EXPECT_EQ(takeLog(), "menuPick File|Export|pdf,");
+    // Again, though it has not changed.
+    run("set the menuHistory of button \"Menu\" to 3");
+    EXPECT_EQ(takeLog(), "menuPick File|Export|pdf,");
+    run("set the menuHistory of button \"Menu\" to 4");
+    EXPECT_EQ(takeLog(), "menuPick Quit,");
+
+    ZKButton* option = make("Option", "menu", "10,40,110,60");
+    run("set the menuMode of button \"Option\" to \"option\"\nset the text of button \"Option\" to \"a\" & return & "
+        "\"b\"");
+    run("set the menuHistory of button \"Option\" to 2");
+    EXPECT_EQ(takeLog(), "menuPick b/a,");
+    run("set the menuHistory of button \"Option\" to 2");
+    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(ZKStringToStdUTF8(option->getSelectedChunk()), "char 3 to 3 of button 2");
+    EXPECT_EQ(ZKStringToStdUTF8(option->getSelectedLine()), "line 2 of button 2");
+}
+
+} // namespace
