@@ -45,6 +45,7 @@ TEST_F(ParseErrors, MisformedOperatorsAndCommandsNameTheirError)
         {"seek to 1 in", "363"},
         {"seek to 1 in \"f\"", "359"},
         {"add 1 to", "6"},
+        {"get the getResources", "350"},
     };
     for (const Case& test : cases)
         EXPECT_TRUE(reports(test.statement, test.code)) << test.statement << " gave " << errorsOf(test.statement);

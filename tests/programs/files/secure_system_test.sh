@@ -37,6 +37,7 @@ create folder \"$scratch/new\"
 rename \"$scratch/secure.kiv\" to \"$scratch/moved\"
 delete file \"$scratch/secure.kiv\"
 set the defaultFolder to \"/\"
+get getResources(\"$scratch/secure.kiv\")
 get queryRegistry(\"HKEY_CURRENT_USER\\\\x\")"
 expected="541
 681
@@ -44,6 +45,7 @@ expected="541
 681
 681
 681
+679
 679
 679
 679

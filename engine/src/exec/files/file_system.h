@@ -49,3 +49,19 @@ void ZKFilesEvalQueryRegistry(ZKExecutionContext& context, ZKStringRef key, ZKSt
 void ZKFilesEvalListRegistry(ZKExecutionContext& context, ZKStringRef key, ZKStringRef& result);
 void ZKFilesEvalSetRegistry(ZKExecutionContext& context, ZKStringRef key, ZKStringRef value, bool& result);
 void ZKFilesEvalDeleteRegistry(ZKExecutionContext& context, ZKStringRef key, bool& result);
+
+// Resource forks: the file (and for a copy the destination), the four-character type, and the id or name. An error goes
+// to the result, and the answer is then empty; getResource answers the resource's data and getResources the list.
+void ZKFilesEvalCopyResourceWithNewId(ZKExecutionContext& context, ZKStringRef source, ZKStringRef destination,
+                                      ZKStringRef type, ZKStringRef name, ZKStringRef newId, ZKStringRef& result);
+void ZKFilesEvalCopyResource(ZKExecutionContext& context, ZKStringRef source, ZKStringRef destination, ZKStringRef type,
+                             ZKStringRef name, ZKStringRef& result);
+void ZKFilesEvalDeleteResource(ZKExecutionContext& context, ZKStringRef file, ZKStringRef type, ZKStringRef name,
+                               ZKStringRef& result);
+void ZKFilesEvalGetResource(ZKExecutionContext& context, ZKStringRef file, ZKStringRef type, ZKStringRef name,
+                            ZKStringRef& result);
+void ZKFilesEvalGetResourcesWithType(ZKExecutionContext& context, ZKStringRef file, ZKStringRef type,
+                                     ZKStringRef& result);
+void ZKFilesEvalGetResources(ZKExecutionContext& context, ZKStringRef file, ZKStringRef& result);
+void ZKFilesEvalSetResource(ZKExecutionContext& context, ZKStringRef file, ZKStringRef type, ZKStringRef id,
+                            ZKStringRef name, ZKStringRef flags, ZKStringRef value, ZKStringRef& result);

@@ -118,6 +118,110 @@ private:
     std::unique_ptr<ZKChunk> m_typeVariable;
 };
 
+enum class ResourceCall : uint8_t { Copy, Delete, Get, List, Set };
+
+// The resource functions: texts only, in the order the script gives them. getResources also has a "the" form.
+template <ResourceCall Call>
+class ResourceFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool afterThe) override
+    {
+        if (Call == ResourceCall::List) {
+            m_texts.resize(2);
+            if (!parseOneOrTwoArguments(point, m_texts[0], m_texts[1], afterThe))
+                return point.fail(PE::GetResourcesBadParameter);
+            if (!m_texts[1])
+                m_texts.pop_back();
+            return true;
+        }
+        if (afterThe || !parseArguments(point, m_texts) || m_texts.size() < kCounts.first ||
+            m_texts.size() > kCounts.second)
+            return point.fail(PE::GetResourcesBadParameter);
+        return true;
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        std::vector<ZKRef<ZKStringRef>> texts(m_texts.size());
+        for (size_t index = 0; index < m_texts.size(); ++index) {
+            if (!context.evalExprAsString(m_texts[index], EE::GetResourcesBadExpression, texts[index]))
+                return;
+        }
+        // Nothing to store without an id or a name.
+        if (Call == ResourceCall::Set && ZKStringIsEmpty(texts[2]) && ZKStringIsEmpty(texts[3]))
+            return context.raiseError(EE::GetResourcesBadExpression);
+        ZKRef<ZKStringRef> answer;
+        run(context, texts, answer.out());
+        if (answer && !context.hasFailed())
+            result.set(std::move(answer));
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        const std::vector<ZKExpressionPtr>& t = m_texts;
+        switch (t.size()) {
+        case 1:
+            return trace(log, methodName(), {t[0]});
+        case 2:
+            return trace(log, methodName(), {t[0], t[1]});
+        case 3:
+            return trace(log, methodName(), {t[0], t[1], t[2]});
+        case 4:
+            return trace(log, methodName(), {t[0], t[1], t[2], t[3]});
+        case 5:
+            return trace(log, methodName(), {t[0], t[1], t[2], t[3], t[4]});
+        default:
+            return trace(log, methodName(), {t[0], t[1], t[2], t[3], t[4], t[5]});
+        }
+    }
+
+private:
+    // The fewest and the most texts.
+    static constexpr std::pair<size_t, size_t> kCounts = Call == ResourceCall::Copy   ? std::pair{4, 5}
+                                                         : Call == ResourceCall::Set  ? std::pair{6, 6}
+                                                         : Call == ResourceCall::List ? std::pair{1, 2}
+                                                                                      : std::pair{3, 3};
+
+    const char* methodName() const
+    {
+        bool optional = m_texts.size() > kCounts.first;
+        switch (Call) {
+        case ResourceCall::Copy:
+            return optional ? "Files.CopyResourceWithNewId" : "Files.CopyResource";
+        case ResourceCall::Delete:
+            return "Files.DeleteResource";
+        case ResourceCall::Get:
+            return "Files.GetResource";
+        case ResourceCall::List:
+            return optional ? "Files.GetResourcesWithType" : "Files.GetResources";
+        case ResourceCall::Set:
+            return "Files.SetResource";
+        }
+        return "";
+    }
+
+    void run(ZKExecutionContext& context, const std::vector<ZKRef<ZKStringRef>>& t, ZKStringRef& answer)
+    {
+        bool optional = t.size() > kCounts.first;
+        switch (Call) {
+        case ResourceCall::Copy:
+            return optional ? ZKFilesEvalCopyResourceWithNewId(context, t[0], t[1], t[2], t[3], t[4], answer)
+                            : ZKFilesEvalCopyResource(context, t[0], t[1], t[2], t[3], answer);
+        case ResourceCall::Delete:
+            return ZKFilesEvalDeleteResource(context, t[0], t[1], t[2], answer);
+        case ResourceCall::Get:
+            return ZKFilesEvalGetResource(context, t[0], t[1], t[2], answer);
+        case ResourceCall::List:
+            return optional ? ZKFilesEvalGetResourcesWithType(context, t[0], t[1], answer)
+                            : ZKFilesEvalGetResources(context, t[0], answer);
+        case ResourceCall::Set:
+            return ZKFilesEvalSetResource(context, t[0], t[1], t[2], t[3], t[4], t[5], answer);
+        }
+    }
+
+    std::vector<ZKExpressionPtr> m_texts;
+};
+
 template <auto Operation, ZKMethodName Method, ZKParseError ParseError, ZKExecError EvalError>
 using Unary = ZKUnaryEvalFunction<Operation, Method, ParseError, EvalError>;
 
@@ -130,6 +234,11 @@ void ZKRegisterFileSystemSyntax(ZKSyntaxRegistry& registry)
 {
     using enum ZKFunctionCode;
     registry.command<RenameStatement>(ZKCommandCode::Rename);
+    registry.function<ResourceFunction<ResourceCall::Copy>>(CopyResource);
+    registry.function<ResourceFunction<ResourceCall::Delete>>(DeleteResource);
+    registry.function<ResourceFunction<ResourceCall::Get>>(GetResource);
+    registry.function<ResourceFunction<ResourceCall::List>>(GetResources);
+    registry.function<ResourceFunction<ResourceCall::Set>>(SetResource);
     registry.function<ListingFunction<false>>(Files);
     registry.function<ListingFunction<true>>(Folders);
     registry.function<Unary<ZKFilesEvalSpecialFolderPath, "Files.SpecialFolderPath", PE::SpecialFolderPathBadType,
