@@ -241,10 +241,19 @@ bool ZKSelectionList::groupSelection(uint16_t line, uint16_t column)
 
 bool ZKSelectionList::copyOrCut(bool cut)
 {
-    std::vector<ZKObject*> objects = m_objects;
-    if (cut)
-        deselectAll();
-    return ZKCopyObjectsToClipboard(objects, cut);
+    switch (ZKCopyObjectsToClipboard(m_objects, cut)) {
+    case ZKClipboardWrite::NothingToCopy:
+    case ZKClipboardWrite::Busy:
+        return false;
+    case ZKClipboardWrite::Refused:
+        ZKResultSetText("can't write to clipboard");
+        return true;
+    case ZKClipboardWrite::Written:
+        if (cut)
+            deselectAll();
+        return true;
+    }
+    return false;
 }
 
 bool ZKSelectionList::deleteSelection()
@@ -274,24 +283,22 @@ bool ZKSelectionList::deleteSelection()
     return true;
 }
 
-bool ZKCopyObjectsToClipboard(const std::vector<ZKObject*>& objects, bool cut)
+ZKClipboardWrite ZKCopyObjectsToClipboard(const std::vector<ZKObject*>& objects, bool cut)
 {
     ZKRef<ZKDataRef> pickle = pickleObjects(objects);
     if (!pickle)
-        return false;
+        return ZKClipboardWrite::NothingToCopy;
 
     ZKClipboard& clipboard = *gZKClipboards.general;
     bool isLocked = clipboard.lock();
     bool isWritten = isLocked && putOnClipboard(clipboard, pickle, objects);
     clipboard.unlock();
     if (!isLocked)
-        return false;
-    if (!isWritten) {
-        ZKResultSetText("unable to write to clipboard");
-        return true;
-    }
+        return ZKClipboardWrite::Busy;
+    if (!isWritten)
+        return ZKClipboardWrite::Refused;
     if (!cut)
-        return true;
+        return ZKClipboardWrite::Written;
 
     ZKObjectHandle stack = objects.front()->getStack();
     for (const ZKObjectHandle& object : ZKHandlesOf(objects)) {
@@ -301,7 +308,7 @@ bool ZKCopyObjectsToClipboard(const std::vector<ZKObject*>& objects, bool cut)
         deleteForCut(*object.get());
     }
     announce(stack);
-    return true;
+    return ZKClipboardWrite::Written;
 }
 
 std::optional<ZKExecError> ZKFindObstacleToGrouping(const std::vector<ZKObject*>& objects)

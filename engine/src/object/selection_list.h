@@ -64,9 +64,10 @@ ZK_GLOBAL ZKSelectionList gZKSelection;
 enum class ZKExecError : uint16_t;
 class ZKGroup;
 
-// Pickles the objects onto the general clipboard, a single image also as a picture. A cut then deletes each that
-// agrees. False when there was nothing that may be copied or the clipboard is busy.
-bool ZKCopyObjectsToClipboard(const std::vector<ZKObject*>& objects, bool cut);
+enum class ZKClipboardWrite : uint8_t { NothingToCopy, Busy, Refused, Written };
+// Pickles the objects onto the general clipboard, a single image also as a picture. Once they are written, a cut takes
+// each out of the selection and deletes each that agrees. The caller reports a refusal in its own words.
+ZKClipboardWrite ZKCopyObjectsToClipboard(const std::vector<ZKObject*>& objects, bool cut);
 // Why the objects cannot become one group: each must be a control that is no shared group, and all must have one owner.
 std::optional<ZKExecError> ZKFindObstacleToGrouping(const std::vector<ZKObject*>& objects);
 // Takes the controls off their owner and makes them, in layer order, the children of a new group in their place; the

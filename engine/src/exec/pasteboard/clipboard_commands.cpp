@@ -54,8 +54,15 @@ void copyOrCutObjects(ZKExecutionContext& context, const std::vector<ZKObjectRef
 {
     if (objects.empty())
         return;
-    if (!ZKCopyObjectsToClipboard(objectsOf(objects), cut))
-        context.raiseError(ZKExecError::HandlerRunningLowOnMemoryScriptAborted);
+    switch (ZKCopyObjectsToClipboard(objectsOf(objects), cut)) {
+    case ZKClipboardWrite::NothingToCopy:
+        return context.raiseError(ZKExecError::HandlerRunningLowOnMemoryScriptAborted);
+    case ZKClipboardWrite::Busy:
+    case ZKClipboardWrite::Refused:
+        return ZKResultSetText("unable to write to clipboard");
+    case ZKClipboardWrite::Written:
+        return;
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "exec/engine/messages.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
+#include "lang/property_code.h"
 #include "lang/script_point.h"
+#include "object/object.h"
 #include "support/exec_errors.h"
 #include "syntax/function.h"
 
@@ -111,6 +113,27 @@ private:
     ZKChunkPtr m_object;
 };
 
+// The owner of an object: `the owner of button 1` or `owner(button 1)`.
+class ZKOwnerFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool afterThe) override
+    {
+        return parseObjectArgument(point, m_object, afterThe, true);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKObjectReference object;
+        if (m_object->getObject(context, ZKExecError::ChunkBadObject, object))
+            object.object->getProperty(context, object.part, ZKPropertyCode::Owner, nullptr, false, result);
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Engine.Owner", {m_object}); }
+
+private:
+    ZKChunkPtr m_object;
+};
+
 } // namespace
 
 void ZKRegisterEngineFunctions(ZKSyntaxRegistry& registry)
@@ -121,6 +144,7 @@ void ZKRegisterEngineFunctions(ZKSyntaxRegistry& registry)
     registry.function<ZKCommandNameFunction>(CommandName);
     registry.function<ZKCommandArgumentsFunction>(CommandArguments);
     registry.function<ZKValueFunction>(Value);
+    registry.function<ZKOwnerFunction>(Owner);
     registry.function<ZKUnaryEvalFunction<ZKEngineEvalParam, "Engine.Param", ZKParseError::ParamBadParameter,
                                           ZKExecError::ParamBadParameterIndex>>(Param);
 
