@@ -45,12 +45,23 @@ void ZKStringsExecFilterWildcard(ZKExecutionContext& context, ZKStringRef source
         [&](ZKRange chunk) { return ZKStringWildcardMatch(source, chunk, pattern, options); }, result);
 }
 
+// Without form sensitivity the pattern and each chunk are compared in their composed forms.
 void ZKStringsExecFilterRegex(ZKExecutionContext& context, ZKStringRef source, ZKStringRef pattern, bool without,
                               bool lines, ZKStringRef& result)
 {
-    ZKRegex* regex = ZKRegexCompileCached(pattern, context.caseSensitive());
+    const bool composes = !context.formSensitive();
+    ZKRef<ZKStringRef> composed;
+    if (composes && !context.check(ZKStringNormalizedCopyNFC(pattern, composed.out())))
+        return;
+    ZKRegex* regex = ZKRegexCompileCached(composes ? composed.get() : pattern, context.caseSensitive());
     if (!regex)
         return context.raiseError(ZKExecError::MatchChunkBadPattern, pattern);
-    filterText(
-        context, source, without, lines, [&](ZKRange chunk) { return ZKRegexMatch(*regex, source, chunk); }, result);
+    const auto matches = [&](ZKRange chunk) {
+        if (!composes)
+            return ZKRegexMatch(*regex, source, chunk);
+        ZKRef<ZKStringRef> text, normalized;
+        return ZKStringCopySubstring(source, chunk, text.out()) && ZKStringNormalizedCopyNFC(text, normalized.out()) &&
+               ZKRegexMatch(*regex, normalized, kZKRangeAll);
+    };
+    filterText(context, source, without, lines, matches, result);
 }
