@@ -82,9 +82,12 @@ bool ZKHandlerList::parse(ZKObject* object, ZKStringRef text)
     const bool parsed = parseContents(point);
     m_previousLocals = nullptr;
 
-    if (m_object && parsed && preserves)
+    // What a behaviour's users keep in its script locals belongs to its own script, not to text run for it.
+    if (!m_object || m_object->handlerList() != this)
+        return parsed;
+    if (parsed && preserves)
         ZKParentScriptRemapVariables(*m_object, previous.newIndices);
-    else if (m_object)
+    else
         ZKParentScriptClearVariables(*m_object);
     return parsed;
 }
