@@ -56,23 +56,39 @@ ZKPlatformEventKinds kindOf(const GdkEvent* event)
     }
 }
 
-// A source that does nothing but end the sleep.
-ZKGtkPtr<GSource, g_source_unref> makeAlarm(double duration, std::span<const int> descriptors)
+// One turn of GLib's loop that also ends when one of the descriptors can be read or the time is up. It polls by
+// itself rather than through a source of its own, since adding or removing a source's descriptors wakes the loop at
+// once, which would make every sleep a busy loop.
+void sleepOnce(double duration, std::span<const int> descriptors)
 {
-    static GSourceFuncs functions = {
-        .dispatch = [](GSource*, GSourceFunc, gpointer) -> gboolean { return G_SOURCE_REMOVE; }};
-    ZKGtkPtr<GSource, g_source_unref> alarm(g_source_new(&functions, sizeof(GSource)));
-    g_source_set_ready_time(alarm.get(), g_get_monotonic_time() + gint64(std::ceil(duration * G_USEC_PER_SEC)));
+    GMainContext* context = g_main_context_default();
+    gint priority = 0;
+    g_main_context_prepare(context, &priority);
+
+    std::vector<GPollFD> polled(8);
+    gint timeout = -1;
+    gint count;
+    while ((count = g_main_context_query(context, priority, &timeout, polled.data(), gint(polled.size()))) >
+           gint(polled.size()))
+        polled.resize(count);
+    polled.resize(count);
     for (int descriptor : descriptors)
-        g_source_add_unix_fd(alarm.get(), descriptor, G_IO_IN);
-    g_source_attach(alarm.get(), nullptr);
-    return alarm;
+        polled.push_back({descriptor, G_IO_IN, 0});
+
+    const auto wanted = static_cast<gint>(std::min(std::ceil(duration * 1000), double(INT_MAX)));
+    timeout = timeout < 0 ? wanted : std::min(timeout, wanted);
+    g_poll(polled.data(), polled.size(), timeout);
+    g_main_context_check(context, priority, polled.data(), count);
+    g_main_context_dispatch(context);
 }
 
 } // namespace
 
 ZKGtkEventQueue::ZKGtkEventQueue(ZKToolkitListener& listener) : m_listener(listener)
 {
+    // Owned by this thread, the context does not wake itself each time that an alarm is attached to it, which would
+    // turn every sleep into a busy loop.
+    g_main_context_acquire(nullptr);
     gdk_event_handler_set([](GdkEvent* event, gpointer self) { static_cast<ZKGtkEventQueue*>(self)->receive(event); },
                           this, nullptr);
 }
@@ -80,6 +96,7 @@ ZKGtkEventQueue::ZKGtkEventQueue(ZKToolkitListener& listener) : m_listener(liste
 ZKGtkEventQueue::~ZKGtkEventQueue()
 {
     gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
+    g_main_context_release(nullptr);
 }
 
 void ZKGtkEventQueue::receive(GdkEvent* event)
@@ -99,11 +116,8 @@ void ZKGtkEventQueue::receive(GdkEvent* event)
 
 void ZKGtkEventQueue::collect(double duration, std::span<const int> descriptors)
 {
-    if (duration > 0) {
-        const auto alarm = makeAlarm(duration, descriptors);
-        g_main_context_iteration(nullptr, TRUE);
-        g_source_destroy(alarm.get());
-    }
+    if (duration > 0)
+        sleepOnce(duration, descriptors);
     for (int turn = 0; turn < kMostTurns && g_main_context_iteration(nullptr, FALSE); ++turn) {
     }
 }

@@ -19,7 +19,7 @@ Style styleOf(const ZKStack& stack)
 {
     if (stack.hasDecoration(ZKDecoration::System))
         return Style::Utility;
-    const ZKWindowMode mode = stack.getMode();
+    const ZKWindowMode mode = stack.windowMode();
     switch (mode) {
     case ZKWindowMode::Palette:
     case ZKWindowMode::Drawer:

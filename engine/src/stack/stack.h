@@ -414,6 +414,8 @@ public:
     bool openInMode(ZKRectangle anchor, ZKWindowMode mode, ZKStack* parent = nullptr,
                     ZKWindowPosition position = ZKWindowPosition::Default, ZKPlacement alignment = ZKPlacement::None);
     ZKWindowMode getMode() const;
+    // The mode that the window is made for, even before the stack is open.
+    ZKWindowMode windowMode() const { return m_mode; }
     // A modal dialog, or a sheet of its own, keeps the user from the window.
     bool isBlocked() const;
 
