@@ -1,4 +1,5 @@
 // Finding the controls of a card by number, ordinal, id, name, layer or point, in the card part or the background part.
+#include "controls/button/button.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "object/selection_list.h"
@@ -257,10 +258,15 @@ ZKObject* ZKCard::getControlAtPoint(int16_t x, int16_t y)
     return this;
 }
 
-bool ZKCard::getHilitedButtonOfFamily(uint16_t, bool background, ZKStringRef& text)
+bool ZKCard::getHilitedButtonOfFamily(uint16_t family, bool background, ZKStringRef& text)
 {
-    if (countControls(Type::Button, background ? Type::Background : Type::Card) != 0)
-        return ZKUnavailable("buttons");
+    Type part = background ? Type::Background : Type::Card;
+    uint32_t count = countControls(Type::Button, part);
+    for (uint32_t number = 1; number <= count; ++number) {
+        ZKButton* button = ZKAsButton(findControlByNumber(number, Type::Button, part));
+        if (button && button->family() == family && button->getCardHilite(m_id) == ZKHilite::On)
+            return ZKStringFormat(text, "%s button %u", background ? "bkgnd" : "card", number);
+    }
     text = ZKValueRetain(kZKEmptyString);
     return true;
 }

@@ -1,4 +1,5 @@
 // The properties of groups, as scripts read and set them, and the setters that a group reacts to.
+#include "controls/button/button.h"
 #include "foundation/data.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
@@ -10,7 +11,6 @@
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "support/exec_errors.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -30,9 +30,6 @@ void appendChildren(const ZKGroup& group, bool descend, Names* names, Ids* ids)
     }
 }
 
-// Radio buttons need the button, which is not built yet.
-constexpr const char* kButtons = "buttons";
-
 } // namespace
 
 class ZKGroupProperties {
@@ -40,18 +37,56 @@ public:
     static bool getShowPict(ZKGroup&) { return true; }
     static void setShowPict(ZKGroup&, bool) {}
 
+    // Radio buttons are counted among the group's own buttons, from 1; 0 is none.
+    static std::vector<ZKButton*> buttonsOf(const ZKGroup& group)
+    {
+        std::vector<ZKButton*> buttons;
+        for (ZKControl* child : group.children()) {
+            if (ZKButton* button = ZKAsButton(child))
+                buttons.push_back(button);
+        }
+        return buttons;
+    }
     static int16_t getHilitedButton(ZKGroup& group, uint32_t cardId)
     {
-        return group.getHilitedButton(cardId) ? static_cast<int16_t>(ZKUnavailable(kButtons)) : 0;
+        std::vector<ZKButton*> buttons = buttonsOf(group);
+        auto found = std::find(buttons.begin(), buttons.end(), group.getHilitedButton(cardId));
+        return found == buttons.end() ? 0 : static_cast<int16_t>(found - buttons.begin() + 1);
     }
-    static void setHilitedButton(ZKGroup&, int16_t) { ZKUnavailable(kButtons); }
+    static void setHilitedButton(ZKGroup& group, uint32_t cardId, int16_t number)
+    {
+        std::vector<ZKButton*> buttons = buttonsOf(group);
+        for (size_t index = 0; index < buttons.size(); ++index) {
+            if (buttons[index]->kind() == ZKButtonKind::RadioButton)
+                buttons[index]->setHiliteForCard(cardId, index + 1 == size_t(number) ? ZKHilite::On : ZKHilite::Off);
+        }
+    }
+    static uint32_t getHilitedButtonId(ZKGroup& group, uint32_t cardId)
+    {
+        ZKButton* button = group.getHilitedButton(cardId);
+        return button ? button->id() : 0;
+    }
+    static void setHilitedButtonId(ZKGroup& group, uint32_t cardId, uint32_t id)
+    {
+        for (ZKButton* button : buttonsOf(group)) {
+            if (button->kind() == ZKButtonKind::RadioButton)
+                button->setHiliteForCard(cardId, button->id() == id ? ZKHilite::On : ZKHilite::Off);
+        }
+    }
     static void getHilitedButtonName(ZKGroup& group, uint32_t cardId, ZKStringRef& name)
     {
-        if (group.getHilitedButton(cardId))
-            ZKUnavailable(kButtons);
-        name = ZKValueRetain(kZKEmptyString);
+        ZKButton* button = group.getHilitedButton(cardId);
+        name = ZKValueRetain(button ? ZKNameGetString(button->name()) : kZKEmptyString);
     }
-    static void setHilitedButtonName(ZKGroup&, ZKStringRef) { ZKUnavailable(kButtons); }
+    static void setHilitedButtonName(ZKGroup& group, uint32_t cardId, ZKStringRef name)
+    {
+        for (ZKButton* button : buttonsOf(group)) {
+            if (button->kind() == ZKButtonKind::RadioButton) {
+                bool named = ZKStringIsEqualTo(ZKNameGetString(button->name()), name, kZKStringOptionCompareCaseless);
+                button->setHiliteForCard(cardId, named ? ZKHilite::On : ZKHilite::Off);
+            }
+        }
+    }
 
     static bool getShowName(ZKGroup& group) { return group.hasFlag(ZKGroupFlag::ShowName); }
     static void setShowName(ZKGroup& group, bool on)
@@ -248,7 +283,7 @@ constexpr auto kRows = joinRows(
     readWrite<&ZKObject::getFlagProperty<ZKGroupFlag::TabGroupBehavior>,
         &ZKObject::setFlagProperty<ZKGroupFlag::TabGroupBehavior>>(Code::TabGroupBehavior),
     readWrite<P::getHilitedButton, P::setHilitedButton>(Code::HilitedButton),
-    readWrite<P::getHilitedButton, P::setHilitedButton>(Code::HilitedButtonId),
+    readWrite<P::getHilitedButtonId, P::setHilitedButtonId>(Code::HilitedButtonId),
     readWrite<P::getHilitedButtonName, P::setHilitedButtonName>(Code::HilitedButtonName),
     readWrite<P::getShowName, P::setShowName>(Code::ShowName),
     readWrite<P::getLabel, P::setLabel>(Code::Label),

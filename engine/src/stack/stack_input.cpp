@@ -1,4 +1,6 @@
 // Keys, the mouse and the tool of a stack. Most of it goes on to the current card; cursors and menu bars need a window.
+#include "controls/button/button.h"
+#include "controls/field/field.h"
 #include "foundation/name.h"
 #include "object/current_tool.h"
 #include "runloop/display_connection.h"
@@ -8,6 +10,7 @@
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
+#include "support/charsets.h"
 #include "support/unavailable.h"
 #include "system/system_globals.h"
 
@@ -29,8 +32,14 @@ bool ZKStack::handleKeyDown(ZKStringRef text, uint32_t key)
         return false;
     if (m_currentCard->handleKeyDown(text, key))
         return true;
-    ZKButton* button = findMnemonicButton(key);
-    return button && ZKUnavailable("mnemonics");
+    // The first of the buttons with that key that can be clicked is.
+    for (const Mnemonic& entry : std::vector(m_mnemonics)) {
+        if (entry.key == ZKKeyCodeToLower(key) && entry.button->isVisible() && !entry.button->isDisabled()) {
+            entry.button->activate(key);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ZKStack::handleKeyUp(ZKStringRef text, uint32_t key)
@@ -92,10 +101,30 @@ void ZKStack::handleMouseEnter()
 
 void ZKStack::changeFocus(ZKControl* control)
 {
-    if (!control && m_currentCard)
+    if (!isOpen() || !m_currentCard)
+        return;
+    ZKObjectPin pin(this);
+    // The field with the insertion point gives it up first, wherever it is.
+    if (ZKField* active = gZKInput.activeField; active && active != control) {
+        active->unselectText(false, false);
+        if (gZKInput.activeField == active) {
+            ZKStack* owner = active->getStack();
+            if (owner == this)
+                m_currentCard->loseKeyboardFocus();
+            else if (owner && owner->isActive() && owner->currentCard())
+                owner->currentCard()->loseKeyboardFocus();
+            else
+                gZKInput.activeField = nullptr;
+        }
+    }
+    if (!control) {
         m_currentCard->loseKeyboardFocus();
-    else if (control)
-        ZKUnavailable("keyboard and mouse input");
+        return;
+    }
+    if (gZKInput.activeField)
+        m_currentCard->gainKeyboardFocus();
+    else
+        m_currentCard->setFocus(control);
 }
 
 ZKTool ZKStack::getCurrentTool(const ZKObject* object) const
