@@ -31,6 +31,9 @@ void ZKRedrawScheduleUpdate();
 void ZKRedrawSuspendUpdates();
 void ZKRedrawResumeUpdates();
 bool ZKRedrawUpdatesAllowed();
+// Between a request and the end of a complete update of every stack.
+bool ZKRedrawIsUpdatePending();
+void ZKRedrawClearUpdatePending();
 // Applies the updates of every open stack, if any are due.
 void ZKRedrawUpdateScreen();
 void ZKRedrawAllStacks();

@@ -2,9 +2,10 @@
 #include "render/redraw.h"
 
 #include "runloop/runloop_globals.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
 #include "stack/visual_effect.h"
 #include "support/global.h"
-#include "support/unavailable.h"
 
 #include <limits>
 
@@ -12,44 +13,57 @@ namespace {
 
 struct ScreenLock {
     int16_t count = 0;
+    bool updatePending = false;
+    bool suspended = false;
 };
 ZK_GLOBAL ScreenLock gScreenLock;
+
+// The update runs on the next turn of the wait or of the main loop.
+void scheduleIfDue()
+{
+    if (gScreenLock.count == 0 && gScreenLock.updatePending && !gScreenLock.suspended)
+        gZKAttention.deferredWork |= kZKDeferredRedraw;
+}
 
 } // namespace
 
 void ZKRedrawLockScreen()
 {
-    if (gScreenLock.count < std::numeric_limits<int16_t>::max())
-        ++gScreenLock.count;
+    if (gScreenLock.count == std::numeric_limits<int16_t>::max())
+        return;
+    if (++gScreenLock.count == 0)
+        scheduleIfDue();
 }
 
 void ZKRedrawUnlockScreen()
 {
-    if (gScreenLock.count > 0 && --gScreenLock.count == 0)
-        ZKRedrawScheduleUpdate();
+    if (gScreenLock.count == 0)
+        return;
+    if (--gScreenLock.count == 0)
+        scheduleIfDue();
 }
 
-// Visual effects have not been built yet, so the queued ones are dropped, which the running statement hears of.
 void ZKRedrawUnlockScreenWithEffect()
 {
-    if (gScreenLock.count == 1 && !gZKQueuedEffects.empty()) {
-        gZKQueuedEffects.clear();
-        ZKUnavailable("visual effects");
-    }
-    ZKRedrawUnlockScreen();
+    if (gScreenLock.count == 0)
+        return;
+    if (--gScreenLock.count != 0)
+        return;
+    ZKStack* stack = gZKStacks.defaultStack;
+    if (!gZKQueuedEffects.empty() && stack)
+        stack->runVisualEffects(stack->getVisibleCardRect());
+    scheduleIfDue();
 }
 
 void ZKRedrawForceUnlockScreen()
 {
-    if (gScreenLock.count == 0)
-        return;
     gScreenLock.count = 0;
-    ZKRedrawScheduleUpdate();
+    scheduleIfDue();
 }
 
 bool ZKRedrawIsScreenLocked()
 {
-    return gScreenLock.count > 0;
+    return gScreenLock.count != 0;
 }
 
 void ZKRedrawSaveLockScreen(int16_t& count)
@@ -60,9 +74,37 @@ void ZKRedrawSaveLockScreen(int16_t& count)
 void ZKRedrawRestoreLockScreen(int16_t count)
 {
     gScreenLock.count = count;
+    scheduleIfDue();
 }
 
 void ZKRedrawScheduleUpdate()
 {
-    gZKAttention.deferredWork |= kZKDeferredRedraw;
+    gScreenLock.updatePending = true;
+    scheduleIfDue();
+}
+
+void ZKRedrawSuspendUpdates()
+{
+    gScreenLock.suspended = true;
+}
+
+void ZKRedrawResumeUpdates()
+{
+    gScreenLock.suspended = false;
+    scheduleIfDue();
+}
+
+bool ZKRedrawUpdatesAllowed()
+{
+    return !gScreenLock.suspended;
+}
+
+bool ZKRedrawIsUpdatePending()
+{
+    return gScreenLock.updatePending;
+}
+
+void ZKRedrawClearUpdatePending()
+{
+    gScreenLock.updatePending = false;
 }

@@ -1,32 +1,54 @@
-// Drawing the dirty parts of the windows. Drawing has not been built yet; a stack without a
-// window, as every stack is without a user interface, has nothing to draw into.
+// The update pass: once the screen is unlocked, every open stack hands what is dirty to its window.
 #include "render/redraw.h"
 
+#include "runloop/runloop_globals.h"
 #include "stack/stack.h"
 #include "stack/stack_list.h"
-#include "support/unavailable.h"
 
 namespace {
 
-bool anyOpenStackHasAWindow()
+// A change that waited for the unlock opens the window again; that may change the list, so the walk ends there. A
+// stack without a window has nothing to open again.
+bool reopenWindow(ZKStack& stack)
 {
-    for (const ZKStack* stack : gZKOpenStacks.stacks()) {
-        if (stack->getWindow())
-            return true;
-    }
+    stack.setState(false, ZKStackState::NeedsReopen);
+    if (!stack.hasWindow())
+        return true;
+    stack.updateMenubarScroll();
+    stack.openInMode(stack.rect(), ZKWindowMode::OwnStyle);
+    if (ZKRedrawIsUpdatePending())
+        gZKAttention.deferredWork |= kZKDeferredRedraw;
     return false;
+}
+
+bool updateStacks()
+{
+    std::vector<ZKStack*> stacks = gZKOpenStacks.stacks();
+    for (ZKStack* stack : stacks) {
+        if (!gZKOpenStacks.contains(stack))
+            continue;
+        if (stack->hasState(ZKStackState::NeedsReopen) && !reopenWindow(*stack))
+            return false;
+        stack->applyUpdates();
+    }
+    return true;
 }
 
 } // namespace
 
 void ZKRedrawUpdateScreen()
 {
-    if (!ZKRedrawIsScreenLocked() && anyOpenStackHasAWindow())
-        ZKUnavailable("screen updates");
+    if (ZKRedrawIsScreenLocked() || !ZKRedrawIsUpdatePending() || !ZKRedrawUpdatesAllowed())
+        return;
+    if (updateStacks())
+        ZKRedrawClearUpdatePending();
+    if (gZKAttention.deferredWork & kZKDeferredRedraw)
+        ZKProcessDeferredWork(kZKDeferredRedraw);
 }
 
 void ZKRedrawAllStacks()
 {
-    if (anyOpenStackHasAWindow())
-        ZKUnavailable("screen updates");
+    std::vector<ZKStack*> stacks = gZKOpenStacks.stacks();
+    for (ZKStack* stack : stacks)
+        stack->dirtyWholeWindow();
 }

@@ -6,7 +6,6 @@
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -80,19 +79,4 @@ void ZKCard::drawSelectionHandles(ZKGraphicsContext& context)
 void ZKCard::drawMarquee(ZKGraphicsContext& context)
 {
     drawMarqueeRect(context, gZKStacks.marquee);
-}
-
-// Without a tile cache nothing keeps layers, so there is nothing to tell.
-void ZKCard::layerInserted(ZKControl* control, ZKControl*, ZKControl*)
-{
-    control->markLayerStale();
-    if (getStack() && getStack()->hasTileCache())
-        ZKUnavailable("accelerated rendering");
-}
-
-void ZKCard::layerRemoved(ZKControl* control, ZKControl*, ZKControl*)
-{
-    control->clearLayerState();
-    if (getStack() && getStack()->hasTileCache())
-        ZKUnavailable("accelerated rendering");
 }

@@ -1,59 +1,352 @@
-// The redraw requests of controls. They go to the stack, in card coordinates, and do nothing while the control is
-// closed.
+// The redraw requests of controls, in card coordinates. Each marks the window area of the stack and, when the stack
+// keeps a tile cache, the stale tiles of the control's layer. A control decides here whether it is scenery, drawn into
+// tiles shared with others, or a sprite with tiles of its own.
+#include "controls/button/button.h"
 #include "object/control.h"
+#include "render/bitmap_effects.h"
+#include "render/device_geometry.h"
+#include "render/graphics_context.h"
+#include "render/tile_cache.h"
+#include "stack/group.h"
 #include "stack/stack.h"
 
-void ZKControl::invalidateRect(const ZKRectangle& rect)
+#include <cmath>
+
+namespace {
+
+ZKRectangle32 toDevice(const ZKStack& stack, const ZKRectangle& rect)
 {
-    ZKStack* stack = isOpen() ? getStack() : nullptr;
-    if (stack)
-        stack->dirtyRect(rect);
+    return ZKRectangleGetDeviceBounds(rect, stack.getDeviceTransform());
+}
+
+// The scale of the device transform, without its translation.
+ZKRectangle32 toSpriteDevice(const ZKStack& stack, const ZKRectangle& rect)
+{
+    ZKGAffineTransform transform = stack.getDeviceTransform();
+    transform.tx = transform.ty = 0;
+    return ZKRectangleGetDeviceBounds(rect, transform);
+}
+
+ZKRectangle offsetBy(const ZKRectangle& rect, int32_t dx, int32_t dy)
+{
+    return ZKRectangleOffset(rect, dx, dy);
+}
+
+bool isScrollingGroup(const ZKControl& control)
+{
+    return control.layerState().effectiveMode == ZKLayerMode::Scrolling;
+}
+
+bool showsFocusBorder(const ZKControl& control)
+{
+    return !control.hasExtraFlag(ZKObjectExtraFlag::NoFocusBorder);
+}
+
+bool isOpaqueLayer(const ZKControl& control)
+{
+    if (!ZKBitmapEffectsHasNoOuterEffects(control.getBitmapEffects()) || !control.hasFlag(ZKObjectFlag::Opaque))
+        return false;
+    switch (control.getType()) {
+    case ZKObjectType::Field:
+        return !control.hasFlag(ZKObjectFlag::ShowBorder) && !control.hasFlag(ZKObjectFlag::Shadow) &&
+               !control.hasFlag(ZKObjectFlag::HScrollbar) && !control.hasFlag(ZKObjectFlag::VScrollbar) &&
+               !showsFocusBorder(control);
+    case ZKObjectType::Group:
+        return !control.hasFlag(ZKObjectFlag::ShowBorder) && !control.hasFlag(ZKGroupFlag::ShowName) &&
+               !control.hasFlag(ZKObjectFlag::HScrollbar) && !control.hasFlag(ZKObjectFlag::VScrollbar);
+    default:
+        return false;
+    }
+}
+
+bool isUnadornedGroup(const ZKControl& control)
+{
+    if (control.hasFlag(ZKObjectFlag::ShowBorder) || control.hasFlag(ZKGroupFlag::ShowName) ||
+        control.hasFlag(ZKObjectFlag::HScrollbar) || control.hasFlag(ZKObjectFlag::VScrollbar))
+        return false;
+    if (!control.hasFlag(ZKObjectFlag::Opaque))
+        return true;
+    return control.ownColor(ZKColorSlot::Background) && !control.hasFlag(ZKGroupFlag::UnboundedHScroll) &&
+           !control.hasFlag(ZKGroupFlag::UnboundedVScroll);
+}
+
+bool isUnadornedButton(const ZKControl& control)
+{
+    const auto& button = static_cast<const ZKButton&>(control);
+    if (button.isMenu(ZKMenuMode::ComboBox) || showsFocusBorder(control))
+        return false;
+    return !control.hasFlag(ZKObjectFlag::ShowBorder) && !control.hasFlag(ZKObjectFlag::Shadow) &&
+           !control.hasFlag(ZKButtonFlag::ShowName) && !control.hasFlag(ZKButtonFlag::ArmBorder) &&
+           !control.hasFlag(ZKButtonFlag::HiliteBorder) && control.hasFlag(ZKButtonFlag::ShowIcon);
+}
+
+bool isUnadorned(const ZKControl& control)
+{
+    if (control.getBitmapEffects() || control.isSelected())
+        return false;
+    switch (control.getType()) {
+    case ZKObjectType::Group:
+        return isUnadornedGroup(control);
+    case ZKObjectType::Button:
+        return isUnadornedButton(control);
+    case ZKObjectType::Field:
+        return !control.hasFlag(ZKObjectFlag::ShowBorder) && !control.hasFlag(ZKObjectFlag::Shadow) &&
+               !control.hasFlag(ZKObjectFlag::HScrollbar) && !control.hasFlag(ZKObjectFlag::VScrollbar) &&
+               !showsFocusBorder(control);
+    case ZKObjectType::Image:
+        // Whether its pixels come from a format that can be drawn directly is the image's to say, and images have
+        // not been built yet.
+        return !control.hasFlag(ZKObjectFlag::ShowBorder) && !showsFocusBorder(control);
+    default:
+        return false;
+    }
+}
+
+ZKLayerMode effectiveModeFor(const ZKControl& control, bool opaque, bool unadorned)
+{
+    bool isGroup = control.is(ZKObjectType::Group);
+    switch (control.layerState().requestedMode) {
+    case ZKLayerMode::Dynamic:
+        return ZKLayerMode::Dynamic;
+    case ZKLayerMode::Static:
+        return control.ink() == ZKInk::SrcCopy || control.ink() == ZKInk::BlendSrcOver ? ZKLayerMode::Static
+                                                                                       : ZKLayerMode::Dynamic;
+    case ZKLayerMode::Scrolling:
+        return isGroup && unadorned ? ZKLayerMode::Scrolling : ZKLayerMode::Dynamic;
+    case ZKLayerMode::Container:
+        break;
+    }
+    return isGroup && unadorned && !opaque ? ZKLayerMode::Container : ZKLayerMode::Static;
+}
+
+// Whether a request goes on: only for an open control that can be seen, or one with tiles of its own.
+bool redrawGate(const ZKControl& control, bool& dirtyCard)
+{
+    if (!control.isOpen())
+        return false;
+    dirtyCard = control.isVisible(true) || control.getShowInvisibles();
+    return dirtyCard || control.layerState().sprite;
+}
+
+} // namespace
+
+ZKLayerMode ZKControl::computeLayerMode(bool commit)
+{
+    if (!m_layer.stale)
+        return m_layer.effectiveMode;
+    if (m_layer.id == 0)
+        m_layer = {.requestedMode = m_layer.requestedMode};
+    bool opaque = isOpaqueLayer(*this);
+    bool unadorned = isUnadorned(*this);
+    ZKLayerMode mode = effectiveModeFor(*this, opaque, unadorned);
+    if (!commit)
+        return m_layer.effectiveMode;
+    bool sprite = mode == ZKLayerMode::Dynamic || mode == ZKLayerMode::Scrolling;
+    m_layer.effectiveMode = mode;
+    m_layer.opaque = opaque;
+    m_layer.unadorned = unadorned;
+    m_layer.sprite = sprite;
+    m_layer.direct = sprite && unadorned && (is(ZKObjectType::Image) || is(ZKObjectType::Button));
+    m_layer.stale = false;
+    return mode;
+}
+
+ZKRectangle ZKControl::getLayerContentRect()
+{
+    ZKGroup* group = ZKAsGroup(this);
+    if (!group)
+        return getDirtyRect();
+    ZKRectangle content = group->boundingRect();
+    return hasFlag(ZKObjectFlag::Opaque) ? ZKRectangleUnion(content, m_rect) : content;
 }
 
 void ZKControl::invalidateAll()
 {
-    invalidateRect(getDirtyRect());
+    bool dirtyCard = false;
+    if (!redrawGate(*this, dirtyCard))
+        return;
+    if (isScrollingGroup(*this))
+        redrawScrolledContent(getLayerContentRect(), dirtyCard);
+    else
+        redrawLayerRect(getDirtyRect(), dirtyCard);
+}
+
+void ZKControl::invalidateRect(const ZKRectangle& rect)
+{
+    bool dirtyCard = false;
+    if (redrawGate(*this, dirtyCard))
+        redrawLayerRect(ZKBitmapEffectsGetReach(m_effects.get(), rect), dirtyCard);
 }
 
 void ZKControl::invalidateOutset(int32_t pixels)
 {
-    invalidateRect(ZKRectangleInset(m_rect, -pixels));
+    bool dirtyCard = false;
+    if (redrawGate(*this, dirtyCard))
+        redrawRectChange(ZKBitmapEffectsGetReach(m_effects.get(), ZKRectangleInset(m_rect, -pixels)), true, dirtyCard);
 }
 
 void ZKControl::invalidateArea(const ZKRectangle& previousDirtyRect)
 {
-    invalidateRect(previousDirtyRect);
-    invalidateAll();
+    bool dirtyCard = false;
+    if (redrawGate(*this, dirtyCard))
+        redrawRectChange(previousDirtyRect, true, dirtyCard);
 }
 
 void ZKControl::invalidateRectChange(const ZKRectangle& rect, bool sizeChanged)
 {
-    if (sizeChanged)
+    bool dirtyCard = false;
+    if (!redrawGate(*this, dirtyCard))
+        return;
+    ZKRectangle previous = getDirtyRect();
+    bool resized = rect.width != m_rect.width || rect.height != m_rect.height;
+    if (resized)
         markLayerStale();
-    invalidateRect(ZKRectangleInset(rect, -getFocusBorderWidth()));
-    invalidateAll();
+    // The new dirty rectangle is measured with the new rectangle in place.
+    ZKRectangle saved = m_rect;
+    m_rect = rect;
+    redrawRectChange(previous, sizeChanged || (resized && !isScrollingGroup(*this)), dirtyCard);
+    m_rect = saved;
 }
 
 void ZKControl::setRectWithRedraw(const ZKRectangle& rect, bool sizeChanged)
 {
+    bool dirtyCard = false;
+    if (!redrawGate(*this, dirtyCard))
+        return applyRect(rect);
     ZKRectangle previous = getDirtyRect();
+    bool resized = rect.width != m_rect.width || rect.height != m_rect.height;
     applyRect(rect);
-    if (sizeChanged)
+    if (resized)
         markLayerStale();
-    invalidateArea(previous);
+    redrawRectChange(previous, sizeChanged || (resized && !isScrollingGroup(*this)), dirtyCard);
 }
 
 void ZKControl::visibilityRedraw(const ZKRectangle& previousDirtyRect)
 {
-    invalidateArea(previousDirtyRect);
+    if (!isOpen())
+        return;
+    const ZKObject* parent = owner();
+    if (parent && !parent->isVisible(true) && !parent->getShowInvisibles())
+        return;
+    ZKRectangle previous = isVisibleOrShown() ? ZKRectangle{} : previousDirtyRect;
+    redrawRectChange(previous, false, true);
 }
 
-// A control is drawn with the card until the tile cache, which gives it a layer of its own, is built.
-ZKLayerMode ZKControl::computeLayerMode(bool commit)
+void ZKControl::invalidateDirtyRect()
 {
-    if (commit) {
-        m_layer.effectiveMode = ZKLayerMode::Static;
-        m_layer.stale = false;
+    if (!isOpen())
+        return;
+    bool visible = isVisible(true) || getShowInvisibles();
+    if (isScrollingGroup(*this)) {
+        if (visible && getStack())
+            getStack()->dirtyRect(getDirtyRect());
+        return;
     }
-    return ZKLayerMode::Static;
+    if (visible || m_layer.sprite)
+        redrawLayerRect(getDirtyRect(), visible);
+}
+
+void ZKControl::layerScrolled(int32_t dx, int32_t dy)
+{
+    ZKStack* stack = getStack();
+    if (!isOpen() || !isScrollingGroup(*this) || m_layer.id == 0 || !stack || !stack->hasTileCache())
+        return;
+    ZKGAffineTransform transform = stack->getDeviceTransform();
+    ZKTileCacheScrollSprite(stack->tileCache(), m_layer.id, int32_t(std::trunc(dx * transform.a)),
+                            int32_t(std::trunc(dy * transform.d)));
+}
+
+// The request goes to the layer of the outermost group below the card, unless a scrolling group takes it first.
+void ZKControl::redrawLayerRect(const ZKRectangle& requested, bool dirtyCard)
+{
+    ZKRectangle rect = requested;
+    ZKControl* layerOwner = this;
+    for (ZKGroup* group = ZKAsGroup(owner()); group; group = ZKAsGroup(group->owner())) {
+        if (isScrollingGroup(*group))
+            return group->redrawScrolledContent(rect, dirtyCard);
+        rect = ZKRectangleIntersect(rect, group->getDirtyRect());
+        layerOwner = group;
+    }
+    ZKStack* stack = getStack();
+    if (!stack)
+        return;
+    if (ZKTileCache* cache = stack->tileCache()) {
+        const ZKLayerState& layer = layerOwner->layerState();
+        if (layer.id == 0)
+            return;
+        if (!layer.sprite)
+            ZKTileCacheUpdateScenery(cache, layer.id, toDevice(*stack, rect));
+        else
+            ZKTileCacheUpdateSprite(
+                cache, layer.id, toSpriteDevice(*stack, offsetBy(rect, -layerOwner->rect().x, -layerOwner->rect().y)));
+    }
+    if (dirtyCard)
+        stack->dirtyRect(rect);
+}
+
+void ZKControl::redrawScrolledContent(const ZKRectangle& rect, bool dirtyCard)
+{
+    if (rect.isEmpty())
+        return;
+    ZKStack* stack = getStack();
+    if (!stack)
+        return;
+    if (ZKTileCache* cache = stack->tileCache(); cache && m_layer.id != 0) {
+        ZKRectangle content = getLayerContentRect();
+        ZKTileCacheUpdateSprite(cache, m_layer.id, toSpriteDevice(*stack, offsetBy(rect, -content.x, -content.y)));
+    }
+    if (dirtyCard)
+        stack->dirtyRect(ZKRectangleIntersect(rect, getDirtyRect()));
+}
+
+void ZKControl::redrawRectChange(const ZKRectangle& previous, bool sizeChanged, bool dirtyCard)
+{
+    ZKRectangle current = isVisibleOrShown() ? getDirtyRect() : ZKRectangle{};
+    if (current == previous) {
+        if (!sizeChanged)
+            return;
+        if (isScrollingGroup(*this))
+            return redrawScrolledContent(getLayerContentRect(), dirtyCard);
+        return redrawLayerRect(current, dirtyCard);
+    }
+    ZKStack* stack = getStack();
+    ZKTileCache* cache = stack ? stack->tileCache() : nullptr;
+    if (!cache || ZKAsGroup(owner())) {
+        redrawLayerRect(previous, dirtyCard);
+        return redrawLayerRect(current, dirtyCard);
+    }
+    if (dirtyCard) {
+        stack->dirtyRect(previous);
+        stack->dirtyRect(current);
+    }
+    if (m_layer.id == 0)
+        return;
+    if (!m_layer.sprite)
+        return ZKTileCacheUpdateSceneryMove(cache, m_layer.id, toDevice(*stack, previous), toDevice(*stack, current));
+    bool resized = previous.width != current.width || previous.height != current.height;
+    if (!resized)
+        return;
+    ZKRectangle extent = isScrollingGroup(*this) ? getLayerContentRect() : previous;
+    ZKTileCacheUpdateSprite(cache, m_layer.id, toSpriteDevice(*stack, {0, 0, extent.width, extent.height}));
+}
+
+bool ZKControl::renderScenery(ZKGraphicsContext& context, const ZKRectangle& dirty)
+{
+    drawWithinDirtyRect(context, dirty);
+    return true;
+}
+
+// A sprite draws from its own origin, which is where its content or its dirty rectangle begins.
+bool ZKControl::renderSprite(ZKGraphicsContext& context, const ZKRectangle& dirty)
+{
+    ZKRectangle extent = isScrollingGroup(*this) ? getLayerContentRect() : getDirtyRect();
+    ZKRectangle rect = ZKRectangleIntersect(offsetBy(dirty, extent.x, extent.y), extent);
+    if (rect.isEmpty())
+        return true;
+    context.translate(-extent.x, -extent.y);
+    context.clipToRect(rect);
+    context.setInk(ZKInk::SrcCopy);
+    context.setOpacity(kZKOpacityOpaque);
+    draw(context, rect, false, true);
+    return true;
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char* kDrawing = "drawing stack windows";
-
 ZKPoint clampedPoint(float x, float y)
 {
     auto clamp = [](float value) {
@@ -221,81 +219,6 @@ bool ZKStack::getShape(ZKObjectShape& shape)
     return true;
 }
 
-// Redraw. Without a window there is nothing to redraw.
-
-void ZKStack::dirtyRect(const ZKRectangle& cardRect)
-{
-    if (m_window && isOpen() && !cardRect.isEmpty())
-        ZKUnavailable(kDrawing);
-}
-
-void ZKStack::dirtyAll()
-{
-    dirtyRect(getCardRect());
-}
-
-void ZKStack::dirtyWholeWindow()
-{
-    dirtyRect(getCardRect());
-}
-
-void ZKStack::addDirtyWindowRect(const ZKRectangle& windowRect)
-{
-    dirtyRect(windowRect);
-}
-
-void ZKStack::render(ZKGraphicsContext&, const ZKRectangle&)
-{
-    ZKUnavailable(kDrawing);
-}
-
-void ZKStack::renderWindow(ZKPlatformSurface&, ZKGRegionRef)
-{
-    ZKUnavailable(kDrawing);
-}
-
-ZKTileCache* ZKStack::tileCache() const
-{
-    return nullptr;
-}
-
-void ZKStack::setAcceleratedRendering(bool on)
-{
-    if (on)
-        ZKUnavailable("accelerated rendering");
-}
-
-ZKCompositorType ZKStack::getCompositorType() const
-{
-    return m_view->compositorType;
-}
-
-void ZKStack::setCompositorType(ZKCompositorType type)
-{
-    if (type != ZKCompositorType::None)
-        ZKUnavailable("accelerated rendering");
-}
-
-uint32_t ZKStack::getCompositorTileSize() const
-{
-    return m_view->compositorTileSize;
-}
-
-void ZKStack::setCompositorTileSize(uint32_t size)
-{
-    m_view->compositorTileSize = size;
-}
-
-uint32_t ZKStack::getCompositorCacheLimit() const
-{
-    return m_view->compositorCacheLimit;
-}
-
-void ZKStack::setCompositorCacheLimit(uint32_t bytes)
-{
-    m_view->compositorCacheLimit = bytes;
-}
-
 bool ZKStack::isValidTileSize(uint32_t size)
 {
     constexpr uint32_t kSmallestTile = 16, kLargestTile = 256;
@@ -316,12 +239,4 @@ bool ZKStack::runVisualEffects(const ZKRectangle&)
         ZKUnavailable("visual effects");
     gZKQueuedEffects.clear();
     return true;
-}
-
-void ZKStack::applyUpdates()
-{
-    if (hasState(ZKStackState::TitleStale))
-        updateWindowTitle();
-    if (m_window)
-        ZKUnavailable(kDrawing);
 }

@@ -2,11 +2,28 @@
 #pragma once
 
 #include "graphics/geometry/geometry.h"
+#include "graphics/ref.h"
 #include "render/tile_cache.h"
 #include "stack/window_mode.h"
 #include "support/geometry.h"
 
 #include <cstdint>
+
+// What a stack has drawn and is to draw. A copy of a stack starts without any of it.
+struct ZKStackDrawing {
+    ZKStackDrawing() = default;
+    ZKStackDrawing(const ZKStackDrawing&) {}
+    ZKStackDrawing& operator=(const ZKStackDrawing&) { return *this; }
+
+    // Window rectangles waiting to be drawn; made on first use.
+    ZKGOwnedRegion updateRegion;
+    bool redrawPending = false;
+    // The stack's opacity when the window last took it.
+    uint8_t lastOpacity = 100;
+    ZKOwnedTileCache tileCache;
+    // The tile cache's number for what lies behind the card.
+    uint32_t backgroundLayer = 0;
+};
 
 struct ZKStackView {
     bool isFullscreen = false;
@@ -21,6 +38,7 @@ struct ZKStackView {
     // From card coordinates to window coordinates, without the scroll.
     ZKGAffineTransform transform{};
 
+    ZKStackDrawing drawing;
     bool isAccelerated = false;
     ZKCompositorType compositorType = ZKCompositorType::None;
     uint32_t compositorTileSize = 32;

@@ -9,22 +9,29 @@ class ScreenLock : public testing::Test {
 protected:
     void SetUp() override
     {
+        ZKRedrawResumeUpdates();
         ZKRedrawForceUnlockScreen();
+        ZKRedrawClearUpdatePending();
         gZKAttention.deferredWork = 0;
     }
+
+    void TearDown() override { SetUp(); }
+
+    static bool isScheduled() { return (gZKAttention.deferredWork & kZKDeferredRedraw) != 0; }
 };
 
-TEST_F(ScreenLock, OnlyTheLastUnlockLetsUpdatesThrough)
+TEST_F(ScreenLock, OnlyTheLastUnlockLetsAPendingUpdateThrough)
 {
     ZKRedrawLockScreen();
     ZKRedrawLockScreen();
+    ZKRedrawScheduleUpdate();
     ZKRedrawUnlockScreen();
     EXPECT_TRUE(ZKRedrawIsScreenLocked());
-    EXPECT_EQ(gZKAttention.deferredWork & kZKDeferredRedraw, 0u);
+    EXPECT_FALSE(isScheduled());
 
     ZKRedrawUnlockScreen();
     EXPECT_FALSE(ZKRedrawIsScreenLocked());
-    EXPECT_NE(gZKAttention.deferredWork & kZKDeferredRedraw, 0u);
+    EXPECT_TRUE(isScheduled());
 
     // One unlock too many is no lock of the opposite kind.
     ZKRedrawUnlockScreen();
@@ -32,16 +39,38 @@ TEST_F(ScreenLock, OnlyTheLastUnlockLetsUpdatesThrough)
     EXPECT_TRUE(ZKRedrawIsScreenLocked());
 }
 
-TEST_F(ScreenLock, ASavedCountComesBackAndAForcedUnlockEndsEveryLock)
+TEST_F(ScreenLock, AnUnlockWithNothingPendingSchedulesNothing)
+{
+    ZKRedrawLockScreen();
+    ZKRedrawUnlockScreen();
+    EXPECT_FALSE(isScheduled());
+}
+
+TEST_F(ScreenLock, ASavedCountComesBackAndRestoringNoLockSchedules)
 {
     ZKRedrawLockScreen();
     int16_t saved = 0;
     ZKRedrawSaveLockScreen(saved);
     ZKRedrawForceUnlockScreen();
     EXPECT_FALSE(ZKRedrawIsScreenLocked());
-
     ZKRedrawRestoreLockScreen(saved);
     EXPECT_TRUE(ZKRedrawIsScreenLocked());
+
+    ZKRedrawScheduleUpdate();
+    EXPECT_FALSE(isScheduled());
+    ZKRedrawRestoreLockScreen(0);
+    EXPECT_TRUE(isScheduled());
+}
+
+TEST_F(ScreenLock, ASuspendedUpdateWaitsForTheResume)
+{
+    ZKRedrawSuspendUpdates();
+    EXPECT_FALSE(ZKRedrawUpdatesAllowed());
+    ZKRedrawScheduleUpdate();
+    EXPECT_FALSE(isScheduled());
+    ZKRedrawResumeUpdates();
+    EXPECT_TRUE(isScheduled());
+    EXPECT_TRUE(ZKRedrawIsUpdatePending());
 }
 
 } // namespace

@@ -1,0 +1,275 @@
+// The card's side of the tile cache: keeping the layers consistent as controls come, go and change order, and handing
+// them to the cache from the top down in each frame.
+#include "graphics/context/context.h"
+#include "object/object_defaults.h"
+#include "render/device_geometry.h"
+#include "render/raster_context.h"
+#include "render/tile_cache.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr uint8_t kOpaque = 255;
+
+using LayerDraw = bool (*)(ZKObject& object, ZKGraphicsContext& context, const ZKRectangle& dirty);
+
+ZKRectangle32 toDevice(const ZKStack& stack, const ZKRectangle& rect)
+{
+    return ZKRectangleGetDeviceBounds(rect, stack.getDeviceTransform());
+}
+
+// Sets up an engine context over the cache's one, in card coordinates, and draws through it.
+bool renderThunk(LayerDraw draw, ZKObject& object, ZKGContextRef target, const ZKRectangle32& deviceRect, bool sprite)
+{
+    ZKStack* stack = object.getStack();
+    if (!stack)
+        return false;
+    ZKGAffineTransform transform = stack->getDeviceTransform();
+    if (sprite)
+        transform.tx = transform.ty = 0;
+    ZKGScopedState state(target);
+    ZKGContextConcatCTM(target, transform);
+    ZKRasterContext context(target);
+    ZKGRectangle device = ZKGRectangleMake(deviceRect.x, deviceRect.y, deviceRect.width, deviceRect.height);
+    ZKRectangle rect =
+        ZKRectangleFromGRectangle(ZKGRectangleApplyAffineTransform(device, ZKGAffineTransformInvert(transform)));
+    return draw(object, context, rect);
+}
+
+template <LayerDraw Draw, bool Sprite>
+bool layerCallback(void* object, ZKGContextRef target, const ZKRectangle32& rect)
+{
+    return renderThunk(Draw, *static_cast<ZKObject*>(object), target, rect, Sprite);
+}
+
+bool drawCardForeground(ZKObject& card, ZKGraphicsContext& context, const ZKRectangle& dirty)
+{
+    return static_cast<ZKCard&>(card).renderForeground(context, dirty);
+}
+
+bool drawCardBackground(ZKObject& card, ZKGraphicsContext& context, const ZKRectangle& dirty)
+{
+    return static_cast<ZKCard&>(card).renderBackground(context, dirty);
+}
+
+bool drawScenery(ZKObject& control, ZKGraphicsContext& context, const ZKRectangle& dirty)
+{
+    return static_cast<ZKControl&>(control).renderScenery(context, dirty);
+}
+
+bool drawSprite(ZKObject& control, ZKGraphicsContext& context, const ZKRectangle& dirty)
+{
+    return static_cast<ZKControl&>(control).renderSprite(context, dirty);
+}
+
+void uniteSelected(ZKControl& control, ZKRectangle& bounds, bool& any)
+{
+    if (control.isSelected()) {
+        bounds = ZKRectangleUnion(bounds, control.getDirtyRect());
+        any = true;
+    }
+    if (ZKGroup* group = ZKAsGroup(&control)) {
+        for (ZKControl* child : group->children())
+            uniteSelected(*child, bounds, any);
+    }
+}
+
+bool isScenery(const ZKControl* control)
+{
+    return control && !control->layerState().sprite;
+}
+
+} // namespace
+
+class ZKCardLayers {
+public:
+    static void renderControl(ZKCard& card, ZKTileCache* cache, ZKControl& control, bool rebuilding,
+                              const ZKRectangle& visible)
+    {
+        const ZKStack& stack = *card.getStack();
+        ZKLayerState& state = control.layerState();
+        if (rebuilding)
+            control.clearLayerState();
+        bool wasSprite = state.sprite;
+        control.computeLayerMode(true);
+
+        ZKRectangle region;
+        ZKRectangle clip;
+        if (control.isVisibleOrShown()) {
+            bool scrolling = state.effectiveMode == ZKLayerMode::Scrolling;
+            clip = control.getDirtyRect();
+            region = scrolling ? control.getLayerContentRect() : clip;
+            clip = ZKRectangleIntersect(clip, visible);
+        }
+        ZKTileCacheLayer layer = {.id = state.id,
+                                  .opaque = state.opaque,
+                                  .opacity = uint8_t(control.opacity() * kOpaque / kZKFullOpacity),
+                                  .ink = control.ink(),
+                                  .context = &control};
+        layer.clip = toDevice(stack, clip);
+        if (!state.sprite) {
+            if (wasSprite && layer.id != 0)
+                ZKTileCacheRemoveSprite(cache, layer.id), layer.id = 0;
+            layer.region = toDevice(stack, ZKRectangleIntersect(region, clip));
+            layer.callback = layerCallback<drawScenery, false>;
+            ZKTileCacheRenderScenery(cache, layer);
+        } else {
+            if (!wasSprite && layer.id != 0)
+                ZKTileCacheRemoveScenery(cache, layer.id, toDevice(stack, region)), layer.id = 0;
+            layer.region = toDevice(stack, region);
+            layer.callback = layerCallback<drawSprite, true>;
+            ZKTileCacheRenderSprite(cache, layer);
+        }
+        state.id = layer.id;
+    }
+};
+
+void ZKCard::layerInserted(ZKControl* control, ZKControl* below, ZKControl* above)
+{
+    ZKStack* stack = getStack();
+    if (stack)
+        stack->dirtyRect(control->getDirtyRect());
+    if (!stack || !stack->hasTileCache()) {
+        control->markLayerStale();
+        return;
+    }
+    control->clearLayerState();
+    control->computeLayerMode(true);
+    if (!isScenery(control))
+        return;
+    // Every scenery tile under the new layer goes: one whose run began at the layer below would otherwise be taken
+    // for the run that now begins with the new one.
+    ZKTileCacheUpdateSceneryRange(stack->tileCache(), UINT32_MAX, 0, toDevice(*stack, control->getDirtyRect()));
+    if (below && above && isScenery(below) && below->layerState().id != 0)
+        control->layerState().id = below->layerState().id;
+}
+
+void ZKCard::layerRemoved(ZKControl* control, ZKControl* below, ZKControl* above)
+{
+    ZKStack* stack = getStack();
+    if (stack)
+        stack->dirtyRect(control->getDirtyRect());
+    ZKLayerState& state = control->layerState();
+    if (!stack || !stack->hasTileCache() || state.id == 0) {
+        control->clearLayerState();
+        return;
+    }
+    ZKTileCache* cache = stack->tileCache();
+    if (state.sprite) {
+        ZKTileCacheRemoveSprite(cache, state.id);
+        control->clearLayerState();
+        return;
+    }
+    uint32_t removed = state.id;
+    ZKTileCacheRemoveScenery(cache, removed, toDevice(*stack, control->getDirtyRect()));
+    control->clearLayerState();
+    if (!below || !above || !isScenery(below) || below->layerState().id == 0 || below->layerState().id == removed)
+        return;
+    // The controls above that have had no frame yet reach the cache through the number of the one below.
+    std::optional<size_t> start = findControlNode(above);
+    const std::vector<ZKControlRef>& list = controls();
+    for (size_t index = start.value_or(list.size()); index < list.size(); index++) {
+        ZKControl* walk = list[index];
+        if (walk == below || walk->layerState().id != 0)
+            break;
+        walk->layerState().id = below->layerState().id;
+    }
+}
+
+void ZKCard::resizeWithRedraw(uint16_t width, uint16_t height)
+{
+    uint16_t oldWidth = m_rect.width;
+    uint16_t oldHeight = m_rect.height;
+    setSize(width, height);
+    ZKStack* stack = getStack();
+    if (!stack)
+        return;
+    if (hasFlag(ZKObjectFlag::ShowBorder))
+        return stack->dirtyRect(ZKRectangleMake(0, 0, width, height));
+    if (width > oldWidth)
+        stack->dirtyRect(ZKRectangleMake(oldWidth, 0, width - oldWidth, height));
+    if (height > oldHeight)
+        stack->dirtyRect(ZKRectangleMake(0, oldHeight, width, height - oldHeight));
+}
+
+void ZKCard::selectionBoundsChanged(const ZKRectangle& oldRect, const ZKRectangle& newRect)
+{
+    ZKStack* stack = getStack();
+    if (!stack)
+        return;
+    if (stack->hasTileCache())
+        ZKTileCacheUpdateSceneryMove(stack->tileCache(), m_foregroundLayer, toDevice(*stack, oldRect),
+                                     toDevice(*stack, newRect));
+    stack->dirtyRect(oldRect);
+    stack->dirtyRect(newRect);
+}
+
+void ZKCard::renderLayers()
+{
+    ZKStack& stack = *getStack();
+    ZKTileCache* cache = stack.tileCache();
+    bool rebuilding = ZKTileCacheIsRebuilding(cache);
+    ZKRectangle visible = stack.getVisibleCardRect();
+
+    ZKRectangle selection = gZKStacks.marquee;
+    bool anySelected = false;
+    for (ZKControl* control : controls())
+        uniteSelected(*control, selection, anySelected);
+    if (anySelected || hasMarquee()) {
+        ZKTileCacheLayer foreground = {.id = m_foregroundLayer,
+                                       .region = toDevice(stack, selection),
+                                       .clip = toDevice(stack, visible),
+                                       .opacity = kOpaque,
+                                       .ink = ZKInk::BlendSrcOver,
+                                       .callback = layerCallback<drawCardForeground, false>,
+                                       .context = this};
+        ZKTileCacheRenderScenery(cache, foreground);
+        m_foregroundLayer = foreground.id;
+    } else {
+        m_foregroundLayer = 0;
+    }
+
+    const std::vector<ZKControlRef>& list = controls();
+    for (auto reference = list.rbegin(); reference != list.rend(); ++reference) {
+        ZKControl* control = *reference;
+        ZKCardLayers::renderControl(*this, cache, *control, rebuilding, visible);
+    }
+
+    ZKTileCacheLayer background = {.id = m_backgroundLayer,
+                                   .region = toDevice(stack, visible),
+                                   .opaque = true,
+                                   .clip = toDevice(stack, visible),
+                                   .opacity = kOpaque,
+                                   .ink = ZKInk::BlendSrcOver,
+                                   .callback = layerCallback<drawCardBackground, false>,
+                                   .context = this};
+    ZKTileCacheRenderScenery(cache, background);
+    m_backgroundLayer = background.id;
+}
+
+bool ZKCard::renderForeground(ZKGraphicsContext& context, const ZKRectangle&)
+{
+    context.setInk(ZKInk::SrcCopy);
+    context.setOpacity(kOpaque);
+    if (hasMarquee())
+        drawMarqueeRect(context, gZKStacks.marquee);
+    drawSelectionHandles(context);
+    return true;
+}
+
+bool ZKCard::renderBackground(ZKGraphicsContext& context, const ZKRectangle& dirty)
+{
+    ZKStack* stack = getStack();
+    if (stack)
+        context.clipToRect(stack->getVisibleCardRect());
+    context.setInk(ZKInk::SrcCopy);
+    context.setOpacity(kOpaque);
+    drawBackground(context, dirty);
+    return true;
+}
