@@ -252,15 +252,20 @@ bool ZKControl::performDelete()
     if (!self)
         return false;
 
-    if (gZKDrag.target.get() == this)
+    // A drag must not go on pointing at a control that is no longer on its card.
+    if (gZKDrag.target.get() == this) {
+        gZKDrag.target.reset();
         gZKDrag.source.reset();
+    }
+    if (gZKDrag.startObject.get() == this)
+        gZKDrag.startObject.reset();
     return detach(*this) && ZKObject::performDelete();
 }
 
 void ZKControl::paste()
 {
     ZKStack* stack = gZKStacks.defaultStack;
-    if (stack->getMode() != ZKWindowMode::TopLevel)
+    if (!stack || stack->getMode() != ZKWindowMode::TopLevel)
         return;
 
     ZKObjectPin pin(this);
@@ -274,6 +279,7 @@ void ZKControl::paste()
     if (isOpen() && currentTool() == ZKTool::Pointer) {
         gZKSelection.clearSilently();
         gZKSelection.add(this);
+        redrawIfOpen();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "lang/script_point.h"
 #include "lang/script_state.h"
 #include "object/dispatch.h"
+#include "object/drag_state.h"
 #include "object/message_state.h"
 #include "object/stack_file_format.h"
 #include "object/stack_protection.h"
@@ -501,6 +502,24 @@ TEST_F(StackTest, RelayeringMovesAControlAmongTheCardsLayers)
     ASSERT_TRUE(card->relayerControl(groups[2], 99));
     EXPECT_EQ(nameOf(card->getControlByLayer(3)), "c");
     EXPECT_EQ(card->controls().size(), 3u);
+    stack->close();
+}
+
+TEST_F(StackTest, ADeletedControlLeavesTheDragThatPointsAtIt)
+{
+    ZKStack* stack = newStack("Dragged");
+    ZKCard* card = addCard(*stack, "card");
+    ZKGroup* group = addGroup(*stack, "g", false);
+    card->addControl(group);
+    stack->openInMode(stack->rect(), ZKWindowMode::TopLevel);
+    gZKDrag.target = group;
+    gZKDrag.source = group;
+    gZKDrag.startObject = group;
+    ASSERT_TRUE(group->performDelete());
+    EXPECT_FALSE(gZKDrag.target);
+    EXPECT_FALSE(gZKDrag.source);
+    EXPECT_FALSE(gZKDrag.startObject);
+    group->scheduleDeletion();
     stack->close();
 }
 
