@@ -342,6 +342,7 @@ private:
                              const ZKTextDrawing& drawing) const;
     void drawColumnLines(ZKGraphicsContext& context, const ZKParagraphRects& rects, const ZKTextDrawing& drawing) const;
     void dropSelection();
+    void dropSelectionAndMark();
 
     ZKParagraphStep focusAbove(const ZKFocusRequest& request);
     ZKParagraphStep focusBelow(const ZKFocusRequest& request);

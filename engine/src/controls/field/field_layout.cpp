@@ -7,6 +7,7 @@
 #include "runloop/input_globals.h"
 #include "stack/stack.h"
 #include "support/names.h"
+#include "support/unavailable.h"
 
 #include <algorithm>
 
@@ -301,11 +302,25 @@ bool ZKField::vScroll(int32_t delta, bool redraw)
     return true;
 }
 
-void ZKField::readScrollbars() {}
+// The scrollbar control is not built yet, so a field can have no scrollbar object: without one there is nothing to
+// place or to read.
+void ZKField::readScrollbars()
+{
+    if (m_hScrollbar || m_vScrollbar)
+        ZKUnavailable("scrollbars");
+}
 
-void ZKField::layoutScrollbars() {}
+void ZKField::layoutScrollbars()
+{
+    if (m_hScrollbar || m_vScrollbar)
+        ZKUnavailable("scrollbars");
+}
 
-void ZKField::updateScrollbars(bool) {}
+void ZKField::updateScrollbars(bool)
+{
+    if (m_hScrollbar || m_vScrollbar)
+        ZKUnavailable("scrollbars");
+}
 
 void ZKField::releaseScrollbar(ZKScrollbar* scrollbar)
 {

@@ -362,11 +362,12 @@ size_t ZKParagraphLayoutBuilder::placeLine(size_t first, std::optional<float> ma
         line.endSegment = m_workSegments.size();
     }
     if (m_isRightToLeft) {
+        const auto width = int32_t(std::ceil(line.width));
         for (size_t each = line.firstSegment; each < line.endSegment; each++) {
             WorkSegment& segment = m_workSegments[each];
             const int32_t left = segment.left;
-            segment.left = int32_t(line.width) - segment.right;
-            segment.right = int32_t(line.width) - left;
+            segment.left = width - segment.right;
+            segment.right = width - left;
         }
     }
     if (maxWidth && !m_isTable) {
