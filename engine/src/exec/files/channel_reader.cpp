@@ -72,12 +72,14 @@ ZKChannelReader::~ZKChannelReader()
 
 bool ZKChannelReader::waitForInput()
 {
-    if (!m_process) {
-        m_status = ZKReadStatus::EndOfInput;
-        return false;
+    bool ended = false;
+    if (m_process) {
+        ZKProcessesReap();
+        ended = m_process->pid == 0;
+    } else {
+        ended = m_handleStatus != ZKIOStatus::Normal;
     }
-    ZKProcessesReap();
-    if (m_process->pid == 0 || !m_waits) {
+    if (ended || !m_waits) {
         m_status = ZKReadStatus::EndOfInput;
         return false;
     }
@@ -99,7 +101,7 @@ bool ZKChannelReader::readByte(uint8_t& byte)
 {
     for (;;) {
         size_t count = 0;
-        const ZKIOStatus status = ZKServicesReadSome(&byte, 1, m_handle, count);
+        const ZKIOStatus status = m_handleStatus = ZKServicesReadSome(&byte, 1, m_handle, count);
         if (count == 1) {
             m_lastBytes.push_back(static_cast<char>(byte));
             return true;
@@ -120,7 +122,7 @@ void ZKChannelReader::readBytes(size_t count, std::string& bytes)
     size_t filled = 0;
     while (filled < count) {
         size_t got = 0;
-        ZKServicesReadSome(bytes.data() + start + filled, count - filled, m_handle, got);
+        m_handleStatus = ZKServicesReadSome(bytes.data() + start + filled, count - filled, m_handle, got);
         filled += got;
         if (filled < count && got == 0 && !waitForInput())
             break;

@@ -57,6 +57,9 @@ private:
     double m_timeout;
     std::shared_ptr<ZKProcessRecord> m_process;
     ZKReadStatus m_status = ZKReadStatus::Normal;
+    // Of the last read from the handle: a file or a driver that has nothing at hand but neither ended nor failed, as a
+    // serial port between two lines, is waited for.
+    ZKIOStatus m_handleStatus = ZKIOStatus::Normal;
     bool m_waits = true;
     // The character read ahead, and the bytes it came from.
     bool m_hasAhead = false;
