@@ -131,6 +131,16 @@ ZKIOStatus ZKServicesReadSome(void* buffer, size_t count, ZKIOHandle& handle, si
     return handle.isExhausted() ? ZKIOStatus::EndOfFile : ZKIOStatusFromSuccess(success);
 }
 
+std::string_view ZKServicesBytesAtHand(ZKIOHandle& handle)
+{
+    return abortIsPending() ? std::string_view() : handle.bytesAtHand();
+}
+
+void ZKServicesSkipBytesAtHand(ZKIOHandle& handle, size_t count)
+{
+    handle.skipBytesAtHand(count);
+}
+
 ZKIOStatus ZKServicesReadToEnd(std::string& bytes, ZKIOHandle& handle)
 {
     // The size is only a first guess: files under /proc say 0, and others grow.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 enum class ZKFileEncoding : uint32_t;
 
@@ -59,6 +60,11 @@ public:
 
     // Hands over what was written to a growable memory handle.
     virtual bool takeBuffer(std::string&) { return false; }
+
+    // The bytes from the position on that can be read where they lie; none when the handle keeps no such block.
+    // skipBytesAtHand() moves past some of them as reading them would.
+    virtual std::string_view bytesAtHand() { return {}; }
+    virtual void skipBytesAtHand(size_t) {}
 };
 
 using ZKIOHandlePtr = std::unique_ptr<ZKIOHandle>;
@@ -95,6 +101,9 @@ ZKIOStatus ZKServicesTakeHandleData(ZKIOHandlePtr& handle, ZKDataRef& data);
 ZKIOStatus ZKServicesReadHandle(void* buffer, size_t count, ZKIOHandle& handle);
 ZKIOStatus ZKServicesReadSome(void* buffer, size_t count, ZKIOHandle& handle, size_t& countRead);
 ZKIOStatus ZKServicesReadToEnd(std::string& bytes, ZKIOHandle& handle);
+// None while an abort is pending.
+std::string_view ZKServicesBytesAtHand(ZKIOHandle& handle);
+void ZKServicesSkipBytesAtHand(ZKIOHandle& handle, size_t count);
 
 ZKIOStatus ZKServicesWriteHandle(const void* bytes, size_t count, ZKIOHandle& handle);
 

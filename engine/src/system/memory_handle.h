@@ -3,6 +3,7 @@
 
 #include "system/io_handle.h"
 
+#include <algorithm>
 #include <string_view>
 
 // Reads a block that somebody else owns.
@@ -19,6 +20,12 @@ public:
     int64_t tell() override { return m_position; }
     void* getFilePointer() override { return const_cast<char*>(m_bytes.data()); }
     uint64_t getFileSize() override { return m_bytes.size(); }
+    std::string_view bytesAtHand() override { return m_bytes.substr(std::min(m_position, m_bytes.size())); }
+    void skipBytesAtHand(size_t count) override
+    {
+        m_position += count;
+        m_exhausted = false;
+    }
 
 protected:
     std::string_view m_bytes;

@@ -10,6 +10,7 @@
 #include "system/services.h"
 
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -251,4 +252,23 @@ bool ZKChannelReader::readCodepoint(ZKCodepoint& codepoint)
         if (appended)
             return true;
     }
+}
+
+std::string_view ZKChannelReader::bytesBefore(std::string_view stops)
+{
+    // A window keeps a stop that never comes from sending each search to the end of the data.
+    constexpr size_t kWindow = 512;
+    std::string_view bytes = m_hasAhead ? std::string_view() : ZKServicesBytesAtHand(m_handle).substr(0, kWindow);
+    if (bytes.empty())
+        return {};
+    for (const char stop : stops) {
+        if (const void* found = std::memchr(bytes.data(), stop, bytes.size()))
+            bytes = bytes.substr(0, static_cast<const char*>(found) - bytes.data());
+    }
+    return bytes;
+}
+
+void ZKChannelReader::skipBytes(size_t count)
+{
+    ZKServicesSkipBytesAtHand(m_handle, count);
 }

@@ -42,6 +42,10 @@ public:
 
     // One character in the channel's encoding, after any that was read ahead.
     bool readCodepoint(ZKCodepoint& codepoint);
+    // The bytes that come next before the first of the stop bytes, as far as the handle has them at hand; none when
+    // it has none, or when a character was read ahead. skipBytes() consumes some of them.
+    std::string_view bytesBefore(std::string_view stops);
+    void skipBytes(size_t count);
     // The next readCodepoint answers this one first.
     void keepAhead(ZKCodepoint codepoint);
 

@@ -12,6 +12,7 @@
 #include "system/system_globals.h"
 #include "system/system_services.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstring>
 
@@ -91,6 +92,7 @@ public:
         // With nothing to wait for, the reader takes what there is.
         if (!wordMode && m_terminator.empty())
             m_reader.setWaits(false);
+        chooseRunStops();
     }
 
     void read(uint32_t count, std::u16string& text)
@@ -98,7 +100,10 @@ public:
         uint32_t found = 0;
         bool inWord = false;
         ZKCodepoint codepoint = 0;
-        while (found < count && m_reader.readCodepoint(codepoint)) {
+        while (found < count) {
+            appendRun(text);
+            if (!m_reader.readCodepoint(codepoint))
+                break;
             if (m_wordMode) {
                 const bool isSpace = isWhiteSpace(codepoint);
                 if (isSpace && !inWord)
@@ -116,6 +121,88 @@ public:
     }
 
 private:
+    // Runs of plain characters are taken a block at a time, up to the terminator and, for lines, a CR. This is for a
+    // terminator of one ASCII character in a channel of one byte for each character, or of UTF-8.
+    void chooseRunStops()
+    {
+        const ZKFileEncoding encoding = m_reader.encoding();
+        const bool bytewise = encoding == ZKFileEncoding::Native || encoding == ZKFileEncoding::Text;
+        if (m_wordMode || m_terminator.size() != 1 || m_terminator.front() >= kZKAsciiLimit ||
+            !(bytewise || encoding == ZKFileEncoding::UTF8))
+            return;
+        m_runStops.push_back(static_cast<char>(m_terminator.front()));
+        if (m_terminator.front() == kLineFeed)
+            m_runStops.push_back(static_cast<char>(kReturn));
+        m_runDecodesUtf8 = !bytewise;
+    }
+
+    void appendRun(std::u16string& text)
+    {
+        if (m_runStops.empty())
+            return;
+        const std::string_view bytes = m_reader.bytesBefore(m_runStops);
+        if (bytes.empty())
+            return;
+        const size_t start = text.size();
+        // UTF-8 takes no more units than bytes.
+        text.resize(start + bytes.size());
+        char16_t* units = text.data() + start;
+        size_t consumed = bytes.size();
+        size_t written = consumed;
+        if (m_runDecodesUtf8) {
+            consumed = decodeUtf8(bytes, units, written);
+        } else {
+            for (const char byte : bytes)
+                *units++ = ZKNativeCharToUnicode(static_cast<ZKNativeChar>(byte));
+        }
+        text.resize(start + written);
+        m_reader.skipBytes(consumed);
+    }
+
+    // Decodes as the reader would one by one, up to what it would take as malformed, which is left for it. Answers
+    // the bytes decoded, and the units written in `written`.
+    static size_t decodeUtf8(std::string_view bytes, char16_t* units, size_t& written)
+    {
+        constexpr uint8_t kLeadMasks[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+        const auto* next = reinterpret_cast<const uint8_t*>(bytes.data());
+        const auto* end = next + bytes.size();
+        char16_t* out = units;
+        while (next != end) {
+            const size_t length = utf8SequenceLength(*next);
+            if (length == 0 || static_cast<size_t>(end - next) < length ||
+                !std::all_of(next + 1, next + length, [](uint8_t byte) { return (byte & 0xC0) == 0x80; }))
+                break;
+            ZKCodepoint codepoint = *next & kLeadMasks[length];
+            for (size_t index = 1; index < length; ++index)
+                codepoint = (codepoint << 6) | (next[index] & 0x3F);
+            if (codepoint < kFirstSupplementary) {
+                *out++ = static_cast<char16_t>(codepoint);
+            } else {
+                ZKUniChar pair[2];
+                ZKStringCodepointToSurrogates(codepoint, pair);
+                *out++ = static_cast<char16_t>(pair[0]);
+                *out++ = static_cast<char16_t>(pair[1]);
+            }
+            next += length;
+        }
+        written = static_cast<size_t>(out - units);
+        return static_cast<size_t>(next - reinterpret_cast<const uint8_t*>(bytes.data()));
+    }
+
+    // 1 to 4, or 0 for a byte that starts no sequence of those lengths.
+    static size_t utf8SequenceLength(uint8_t lead)
+    {
+        if (lead < 0x80)
+            return 1;
+        if (lead < 0xC0)
+            return 0;
+        if (lead < 0xE0)
+            return 2;
+        if (lead < 0xF0)
+            return 3;
+        return lead < 0xF8 ? 4 : 0;
+    }
+
     bool endsWithTerminator(std::u16string& text, ZKCodepoint codepoint)
     {
         m_compared.push_back(static_cast<char16_t>(codepoint));
@@ -150,6 +237,8 @@ private:
     std::u16string m_terminator;
     std::u16string m_compared;
     bool m_wordMode;
+    std::string m_runStops;
+    bool m_runDecodesUtf8 = false;
 };
 
 // Reading binary data until the terminator has come `count` times, or in word mode until `count` words have.

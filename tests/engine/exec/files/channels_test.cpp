@@ -3,6 +3,7 @@
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "system/io_handle.h"
+#include "system/memory_handle.h"
 #include "system/system_services.h"
 
 #include "../../../foundation/scratch_folder.h"
@@ -31,11 +32,19 @@ std::string utf8(const std::u16string& units)
     return result;
 }
 
+// A block of memory read as a pipe is, a byte at a time with nothing at hand.
+class UnmappedHandle final : public ZKMemoryHandle {
+public:
+    using ZKMemoryHandle::ZKMemoryHandle;
+    std::string_view bytesAtHand() override { return {}; }
+};
+
 // Reads from bytes in memory, as from a file of the encoding.
 class ChannelReading {
 public:
-    ChannelReading(std::string bytes, ZKFileEncoding encoding)
-        : m_bytes(std::move(bytes)), m_handle(ZKServicesOpenMemoryHandle(m_bytes.data(), m_bytes.size())),
+    ChannelReading(std::string bytes, ZKFileEncoding encoding, bool mapped = true)
+        : m_bytes(std::move(bytes)), m_handle(mapped ? ZKServicesOpenMemoryHandle(m_bytes.data(), m_bytes.size())
+                                                     : std::make_unique<UnmappedHandle>(m_bytes)),
           m_encoding(encoding)
     {}
 
@@ -117,6 +126,35 @@ TEST(ChannelReadingTest, TextLinesEndAtAnyLineEnd)
     EXPECT_EQ(ChannelReading("a\r\nb\rc", ZKFileEncoding::Native).units(1, ZKReadUnit::Line), Read("a\n", kNormal));
     // In binary CR is a byte like any other.
     EXPECT_EQ(ChannelReading("a\rb\nc", ZKFileEncoding::Binary).units(1, ZKReadUnit::Line), Read("a\rb\n", kNormal));
+}
+
+// Runs of characters taken from the block at hand read as the same characters taken one by one.
+TEST(ChannelReadingTest, ABlockAtHandReadsAsByteByByte)
+{
+    const std::string longLine(1500, 'x');
+    const struct {
+        std::string bytes;
+        ZKFileEncoding encoding;
+    } kCases[] = {
+        {"a\r\nb\rc\n\rd\n,e,,f", ZKFileEncoding::Native},
+        {"caf\x8E\rna\xEFve,\r\xFF", ZKFileEncoding::Text},
+        {"\xD0\xA1\xD1\x8A\xD0\xB5\r\n\xF0\x9F\x98\x80 \xE2\x82\xAC,x\n", ZKFileEncoding::UTF8},
+        {"a\xC3\xC3\xA9 b\x80 c\xF8\x80\x80\x80\x80 d\xC0\xAF\re\xE2\x82\r\xF4\x90\x80\x80\n", ZKFileEncoding::UTF8},
+        {"ok\xE2\x82", ZKFileEncoding::UTF8},
+        {longLine + "\r" + longLine + "\xC3\xA9" + longLine, ZKFileEncoding::UTF8},
+        {longLine + "," + longLine, ZKFileEncoding::Native},
+    };
+    for (const auto& testCase : kCases) {
+        for (const ZKReadUnit unit : {ZKReadUnit::Line, ZKReadUnit::Item}) {
+            ChannelReading mapped(testCase.bytes, testCase.encoding);
+            ChannelReading unmapped(testCase.bytes, testCase.encoding, false);
+            for (bool going = true; going;) {
+                const Read expected = unmapped.units(1, unit);
+                ASSERT_EQ(mapped.units(1, unit), expected) << testCase.bytes;
+                going = expected.second == kNormal;
+            }
+        }
+    }
 }
 
 TEST(ChannelReadingTest, AnEmptyTerminatorReadsToTheEnd)
