@@ -7,14 +7,17 @@
 #include "lang/property_code.h"
 #include "lang/script_point.h"
 #include "lang/script_state.h"
+#include "object/deletion_pool.h"
 #include "object/dispatch.h"
 #include "object/drag_state.h"
 #include "object/message_state.h"
+#include "object/object_handle.h"
 #include "object/stack_file_format.h"
 #include "object/stack_protection.h"
 #include "render/font.h"
 #include "render/redraw.h"
 #include "runloop/display_connection.h"
+#include "runloop/runloop_globals.h"
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/recent_cards.h"
@@ -308,6 +311,47 @@ TEST_F(StackTest, CardsAreFoundThroughTheFilters)
     EXPECT_EQ(nameOf(stack->cards()[0]), "d");
     stack->moveCard(cards[3], 99);
     EXPECT_EQ(nameOf(stack->cards().last()), "d");
+}
+
+// A deleted object is destroyed at the first drain after nothing uses it, in the pool it was made in or the nearest
+// outer one; a pending message to it goes with it, which shows whether it is still there.
+TEST_F(StackTest, DeletedObjectsLastWhileTheyAreInUse)
+{
+    ZKStack* stack = newStack("Pools");
+    auto newWatchedGroup = [&] {
+        auto* group = new ZKGroup;
+        group->setOwner(stack);
+        gZKDisplay->addMessage(group, kZKNameIdle, 1e12);
+        return group;
+    };
+    auto drainRequested = [] { return (gZKRunLoop.deferredWork & kZKDeferredDeletion) != 0; };
+
+    ZKGroup* running = newWatchedGroup();
+    ZKObjectHandle handle(running);
+    {
+        ZKObjectPin pin(running);
+        running->scheduleDeletion();
+        EXPECT_FALSE(handle.isValid()) << "a handle lapses as soon as the object is deleted";
+        ZKDeletionPoolDrain();
+        EXPECT_TRUE(gZKDisplay->hasPendingMessages()) << "an object in use outlives a drain";
+        gZKRunLoop.deferredWork &= ~kZKDeferredDeletion;
+    }
+    EXPECT_TRUE(drainRequested()) << "the end of the use asks for another drain";
+    ZKDeletionPoolDrain();
+    EXPECT_FALSE(gZKDisplay->hasPendingMessages());
+
+    ZKGroup* older = newWatchedGroup();
+    ZKDeletionPoolPush();
+    ZKGroup* newer = newWatchedGroup();
+    gZKRunLoop.deferredWork &= ~kZKDeferredDeletion;
+    newer->scheduleDeletion();
+    EXPECT_FALSE(drainRequested()) << "the wait that owns the pool drains it";
+    older->scheduleDeletion();
+    EXPECT_TRUE(drainRequested()) << "what is older than the wait is left to the code around it";
+    ZKDeletionPoolDrain();
+    EXPECT_TRUE(gZKDisplay->hasPendingMessages()) << "a drain inside the wait destroyed what is older than it";
+    ZKDeletionPoolPop();
+    EXPECT_FALSE(gZKDisplay->hasPendingMessages()) << "the end of the wait drains the pool around it too";
 }
 
 TEST_F(StackTest, IdCacheForgetsWhatLeavesTheStack)
