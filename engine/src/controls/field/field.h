@@ -16,6 +16,8 @@
 #include <vector>
 
 class ZKExecValue;
+class ZKExpression;
+enum class ZKSortWord : uint16_t;
 struct ZKTextDrawing;
 
 // Bits of the flag word that only fields have. Set autoHilite means the property is false.
@@ -175,6 +177,10 @@ public:
     void setParagraphs(uint32_t part, ZKParagraphList paragraphs, int32_t start = 0, int32_t end = kZKNoTextIndex);
     // With `formatted`, paragraphs are separated by empty lines, and single line feeds within them read as spaces.
     void setPlainText(uint32_t part, ZKStringRef text, bool formatted);
+    // By lines, the paragraphs are reordered with their styles; by items, the plain text is sorted. Failure has failed
+    // the context.
+    bool sortText(ZKExecutionContext& context, uint32_t part, bool byLines, bool ascending, ZKSortWord form,
+                  ZKExpression* key);
     // After any change of the text shown: lays out later, and redraws.
     void textChangedLayout();
 

@@ -1,6 +1,7 @@
 // sort, which orders the lines or items of a container (or the cards of a stack), and filter, which keeps or drops the
 // lines or items of a text that match a pattern.
 
+#include "controls/field/field.h"
 #include "exec/objects/card_marking.h"
 #include "exec/strings/sorting.h"
 #include "exec/strings/text_filter.h"
@@ -52,7 +53,7 @@ public:
         if (isCards() || !m_target)
             return sortCards(context);
         if (!m_target->getRootVariableReference() && namesObject(context))
-            return (void)ZKUnavailable(context, "sorting the lines of fields");
+            return sortObject(context);
         ZKRef<ZKStringRef> text;
         if (!context.evalExprAsString(m_target, ZKExecError::SortCantFindObjectToSort, text))
             return;
@@ -85,6 +86,19 @@ public:
     }
 
 private:
+    // A field sorts its own lines, so that each keeps its styles.
+    void sortObject(ZKExecutionContext& context)
+    {
+        ZKObjectReference reference;
+        findObject(context, reference);
+        ZKField* field = ZKAsField(reference.object);
+        if (!field)
+            return (void)ZKUnavailable(context, "sorting the lines of buttons");
+        if (!field->sortText(context, reference.part, m_type != SortTarget::Items, m_ascending, m_form, m_key.get()) &&
+            !context.hasFailed())
+            context.raiseError(ZKExecError::SortErrorSorting);
+    }
+
     // The cards of the stack that the target names, or of the default stack; a control's lines instead.
     void sortCards(ZKExecutionContext& context)
     {
