@@ -57,6 +57,26 @@ inline bool ZKDebuggerIsActive()
 bool ZKDebuggerWantsErrors();
 void ZKDebuggerSetTracing(bool on);
 
+// Stops tracing for a scope, as while a stack window opens, and resumes it afterwards.
+class [[nodiscard]] ZKScopedTraceOff {
+public:
+    ZKScopedTraceOff() : m_wasTracing(gZKDebugger.isTracing)
+    {
+        if (m_wasTracing)
+            ZKDebuggerSetTracing(false);
+    }
+    ~ZKScopedTraceOff()
+    {
+        if (m_wasTracing)
+            ZKDebuggerSetTracing(true);
+    }
+    ZKScopedTraceOff(const ZKScopedTraceOff&) = delete;
+    ZKScopedTraceOff& operator=(const ZKScopedTraceOff&) = delete;
+
+private:
+    bool m_wasTracing;
+};
+
 // Called before each statement while the debugger is active.
 void ZKDebuggerLineHook(ZKExecutionContext& context, ZKScriptPosition position);
 // Answers whether what failed should be tried again.

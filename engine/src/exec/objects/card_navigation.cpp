@@ -1,6 +1,8 @@
 #include "exec/objects/card_navigation.h"
 
+#include "lang/debugger.h"
 #include "lang/execution_context.h"
+#include "lang/script_state.h"
 #include "object/object_handle.h"
 #include "render/redraw.h"
 #include "stack/card.h"
@@ -89,6 +91,8 @@ void ZKInterfaceExecGoCard(ZKExecutionContext& context, ZKCard* card, ZKStringRe
     ZKObjectHandle handle(&stack);
     ZKRectangle anchor = reference ? reference->rect() : stack.rect();
     ZKStack* parent = mode == ZKWindowMode::Sheet || mode == ZKWindowMode::Drawer ? reference : nullptr;
+    ZKScopedTraceOff untraced;
+    ZKScopedContextPush interrupted(context);
     if (stack.gotoCard(card, true, true) != ZKExecStatus::Normal || !handle)
         return;
     stack.openInMode(anchor, mode, parent);

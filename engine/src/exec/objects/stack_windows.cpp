@@ -1,8 +1,10 @@
 #include "exec/objects/stack_windows.h"
 
 #include "controls/button/button.h"
+#include "lang/debugger.h"
 #include "lang/execution_context.h"
 #include "lang/property_code.h"
+#include "lang/script_state.h"
 #include "object/message_state.h"
 #include "render/appearance_globals.h"
 #include "render/redraw.h"
@@ -50,15 +52,18 @@ bool isMenuMode(ZKWindowMode mode)
     return mode == ZKWindowMode::Pulldown || mode == ZKWindowMode::Popup || mode == ZKWindowMode::Option;
 }
 
-// Palettes, dialogs and the rest leave the default stack as it was; top-level windows take it.
-bool openStackWindow(ZKStack& stack, ZKStack* parent, ZKRectangle anchor, ZKWindowPosition edge, ZKPlacement alignment,
-                     ZKWindowMode mode)
+// Palettes, dialogs and the rest leave the default stack as it was; top-level windows take it. While a dialog waits,
+// the debugger sees the running context among the interrupted ones.
+bool openStackWindow(ZKExecutionContext& context, ZKStack& stack, ZKStack* parent, ZKRectangle anchor,
+                     ZKWindowPosition edge, ZKPlacement alignment, ZKWindowMode mode)
 {
     ZKObjectHandle previousDefault(gZKStacks.defaultStack);
+    ZKScopedTraceOff untraced;
     if (isMenuMode(mode) || mode >= ZKWindowMode::Modeless) {
         ZKRedrawForceUnlockScreen();
         ZKRedrawUpdateScreen();
     }
+    ZKScopedContextPush interrupted(context);
     bool opened = stack.openInMode(anchor, mode, parent, edge, alignment);
     if (mode >= ZKWindowMode::TopLevelLocked && previousDefault)
         gZKStacks.defaultStack = previousDefault.getAs<ZKStack>();
@@ -89,7 +94,7 @@ void openAttached(ZKExecutionContext& context, ZKStack& stack, ZKStringRef paren
     if (!findParent(context, stack, parentName, inThisStack, parent))
         return;
     ZKRectangle anchor = parent ? parent->rect() : stack.rect();
-    if (!openStackWindow(stack, parent, anchor, edge, alignment, mode))
+    if (!openStackWindow(context, stack, parent, anchor, edge, alignment, mode))
         context.setStatus(ZKExecStatus::Error);
 }
 
@@ -112,6 +117,7 @@ void goToPopped(ZKExecutionContext& context, ZKCard* card)
     ZKStack& stack = *card->getStack();
     ZKObjectHandle handle(&stack);
     gZKStacks.defaultStack = &stack;
+    ZKScopedTraceOff untraced;
     if (stack.gotoCard(card, true, false) != ZKExecStatus::Normal || !handle ||
         !stack.openInMode(stack.rect(), ZKWindowMode::OwnStyle))
         context.setStatus(ZKExecStatus::Error);
@@ -123,7 +129,7 @@ void ZKInterfaceExecOpenStack(ZKExecutionContext& context, ZKStack& stack, ZKWin
 {
     ZKStack* anchor = anchorStack();
     ZKRectangle rect = anchor ? anchor->rect() : stack.rect();
-    if (!openStackWindow(stack, nullptr, rect, ZKWindowPosition::Default, ZKPlacement::None, mode))
+    if (!openStackWindow(context, stack, nullptr, rect, ZKWindowPosition::Default, ZKPlacement::None, mode))
         context.setStatus(ZKExecStatus::Error);
 }
 
@@ -147,7 +153,7 @@ void ZKInterfaceExecPopupStack(ZKExecutionContext& context, ZKStack& stack, std:
     ZKPoint corner = target->getStack()->cardToGlobalPoint(ZKPointMake(anchor.x, anchor.y));
     anchor.x = corner.x;
     anchor.y = corner.y;
-    if (!openStackWindow(stack, nullptr, anchor, ZKWindowPosition::Default, ZKPlacement::None, mode))
+    if (!openStackWindow(context, stack, nullptr, anchor, ZKWindowPosition::Default, ZKPlacement::None, mode))
         context.setStatus(ZKExecStatus::Error);
 }
 
