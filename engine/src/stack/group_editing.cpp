@@ -143,6 +143,7 @@ bool ZKStack::ungroup(ZKGroup* group)
     noteControlsChanged();
 
     // The next group made reuses this one, which its stack still owns.
+    uncacheObjectId(group);
     group->setOwner(this);
     ZKSpareGroupsAdd(group);
     if (isOpen() && isVisible(false))
