@@ -8,11 +8,15 @@
 bool ZKPlatformSurface::lockPixels(const ZKGIntegerRectangle& area, ZKGRaster& pixels,
                                    ZKGIntegerRectangle& lockedArea) const
 {
-    lockedArea = ZKGIntegerRectangleIntersection(area, ZKGRegionGetBounds(m_region));
+    auto toPixels = [this](auto length) { return static_cast<uint32_t>(length * m_scale); };
+    // A region may reach past the pixels; only what they hold can be drawn.
+    const ZKGIntegerRectangle content = {0, 0, static_cast<uint32_t>(m_pixels.width / m_scale),
+                                         static_cast<uint32_t>(m_pixels.height / m_scale)};
+    lockedArea =
+        ZKGIntegerRectangleIntersection(ZKGIntegerRectangleIntersection(area, ZKGRegionGetBounds(m_region)), content);
     if (ZKGIntegerRectangleIsEmpty(lockedArea))
         return false;
 
-    auto toPixels = [this](auto length) { return static_cast<uint32_t>(length * m_scale); };
     pixels = m_pixels;
     pixels.width = toPixels(lockedArea.width);
     pixels.height = toPixels(lockedArea.height);

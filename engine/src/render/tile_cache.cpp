@@ -307,11 +307,11 @@ void ZKTileCacheUpdateSceneryRange(ZKTileCache* cache, uint32_t upper, uint32_t 
     ZKCellRange range = cache->outerRange(rect);
     for (int32_t row = range.top; row < range.bottom; row++) {
         for (int32_t column = range.left; column < range.right; column++) {
-            std::vector<uint32_t> list = cache->cellTiles(column, row);
-            for (uint32_t number : list) {
-                const ZKTileCacheTile& entry = cache->tile(number);
+            std::vector<uint32_t>& list = cache->cellTiles(column, row);
+            for (size_t index = list.size(); index-- > 0;) {
+                const ZKTileCacheTile& entry = cache->tile(list[index]);
                 if (entry.first <= upper && entry.last >= lower)
-                    cache->invalidate(number);
+                    cache->invalidate(list[index]);
             }
         }
     }

@@ -234,7 +234,7 @@ void ZKTileCacheRenderScenery(ZKTileCache* cache, ZKTileCacheLayer& layer)
         return;
     uint32_t old = cache->rebuilding ? 0 : layer.id;
     uint32_t number = ++cache->sceneryCount;
-    cache->renderers.push_back({layer.callback, layer.context});
+    cache->renderers.push_back({layer.callback, layer.context, layer.region});
     if (old != 0 && old < cache->renumbering.size())
         cache->renumbering[old] = number;
     ZKCellRange outer = cache->outerRange(layer.region);

@@ -33,6 +33,12 @@ struct TileCanvas {
     uint32_t* at(int32_t x, int32_t y) const { return bitmap->row(uint32_t(y - bounds.y)) + (x - bounds.x); }
 };
 
+bool meets(const ZKRectangle32& a, const ZKRectangle32& b)
+{
+    return int64_t(a.x) < int64_t(b.x) + b.width && int64_t(b.x) < int64_t(a.x) + a.width &&
+           int64_t(a.y) < int64_t(b.y) + b.height && int64_t(b.y) < int64_t(a.y) + a.height;
+}
+
 // Drops the least recently used tiles that this frame does not need, until a new tile fits.
 bool makeRoom(ZKTileCache& cache)
 {
@@ -151,7 +157,7 @@ void renderScenery(ZKTileCache& cache)
                 std::memset(canvas.at(square.x, square.y + int32_t(row)), 0, square.width * sizeof(uint32_t));
         }
         const ZKSceneryRenderer& renderer = cache.renderers[layer];
-        if (renderer.callback) {
+        if (renderer.callback && meets(renderer.region, canvas.rect())) {
             ZKGScopedState state(canvas.context.get());
             renderer.callback(renderer.context, canvas.context.get(), canvas.rect());
         }
@@ -168,19 +174,22 @@ void renderScenery(ZKTileCache& cache)
 // Kept tiles take this frame's numbers, and new ones join their cells. A kept tile whose layers are gone is dropped.
 void fileScenery(ZKTileCache& cache)
 {
+    std::vector<uint32_t> gone;
     for (std::vector<uint32_t>& list : cache.cells) {
-        for (uint32_t number : std::vector<uint32_t>(list)) {
+        for (uint32_t number : list) {
             ZKTileCacheTile& entry = cache.tile(number);
             uint32_t first = entry.first < cache.renumbering.size() ? cache.renumbering[entry.first] : 0;
             uint32_t last = entry.last < cache.renumbering.size() ? cache.renumbering[entry.last] : 0;
             if (first == 0 || last == 0) {
-                cache.invalidate(number);
+                gone.push_back(number);
                 continue;
             }
             entry.first = first;
             entry.last = last;
         }
     }
+    for (uint32_t number : gone)
+        cache.invalidate(number);
     for (uint32_t number : cache.pendingScenery) {
         const ZKTileCacheTile& entry = cache.tile(number);
         if (entry.list == ZKTileListKind::Active)

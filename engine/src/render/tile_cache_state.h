@@ -102,6 +102,8 @@ struct ZKCellRange {
 struct ZKSceneryRenderer {
     ZKTileCacheRenderCallback callback = nullptr;
     void* context = nullptr;
+    // Where the layer draws, so that a layer away from every stale tile is not asked to.
+    ZKRectangle32 region{};
 };
 
 class ZKTileCache {

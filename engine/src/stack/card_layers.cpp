@@ -89,10 +89,9 @@ bool isScenery(const ZKControl* control)
 
 class ZKCardLayers {
 public:
-    static void renderControl(ZKCard& card, ZKTileCache* cache, ZKControl& control, bool rebuilding,
-                              const ZKRectangle& visible)
+    static void renderControl(ZKTileCache* cache, ZKControl& control, bool rebuilding, const ZKRectangle& visible,
+                              const ZKGAffineTransform& transform)
     {
-        const ZKStack& stack = *card.getStack();
         ZKLayerState& state = control.layerState();
         if (rebuilding)
             control.clearLayerState();
@@ -112,17 +111,21 @@ public:
                                   .opacity = uint8_t(control.opacity() * kOpaque / kZKFullOpacity),
                                   .ink = control.ink(),
                                   .context = &control};
-        layer.clip = toDevice(stack, clip);
+        layer.clip = ZKRectangleGetDeviceBounds(clip, transform);
         if (!state.sprite) {
-            if (wasSprite && layer.id != 0)
-                ZKTileCacheRemoveSprite(cache, layer.id), layer.id = 0;
-            layer.region = toDevice(stack, ZKRectangleIntersect(region, clip));
+            if (wasSprite && layer.id != 0) {
+                ZKTileCacheRemoveSprite(cache, layer.id);
+                layer.id = 0;
+            }
+            layer.region = ZKRectangleGetDeviceBounds(ZKRectangleIntersect(region, clip), transform);
             layer.callback = layerCallback<drawScenery, false>;
             ZKTileCacheRenderScenery(cache, layer);
         } else {
-            if (!wasSprite && layer.id != 0)
-                ZKTileCacheRemoveScenery(cache, layer.id, toDevice(stack, region)), layer.id = 0;
-            layer.region = toDevice(stack, region);
+            if (!wasSprite && layer.id != 0) {
+                ZKTileCacheRemoveScenery(cache, layer.id, ZKRectangleGetDeviceBounds(region, transform));
+                layer.id = 0;
+            }
+            layer.region = ZKRectangleGetDeviceBounds(region, transform);
             layer.callback = layerCallback<drawSprite, true>;
             ZKTileCacheRenderSprite(cache, layer);
         }
@@ -216,6 +219,7 @@ void ZKCard::renderLayers()
     ZKTileCache* cache = stack.tileCache();
     bool rebuilding = ZKTileCacheIsRebuilding(cache);
     ZKRectangle visible = stack.getVisibleCardRect();
+    ZKGAffineTransform transform = stack.getDeviceTransform();
 
     ZKRectangle selection = gZKStacks.marquee;
     bool anySelected = false;
@@ -238,7 +242,7 @@ void ZKCard::renderLayers()
     const std::vector<ZKControlRef>& list = controls();
     for (auto reference = list.rbegin(); reference != list.rend(); ++reference) {
         ZKControl* control = *reference;
-        ZKCardLayers::renderControl(*this, cache, *control, rebuilding, visible);
+        ZKCardLayers::renderControl(cache, *control, rebuilding, visible, transform);
     }
 
     ZKTileCacheLayer background = {.id = m_backgroundLayer,

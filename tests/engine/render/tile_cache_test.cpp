@@ -360,3 +360,23 @@ TEST(TileCache, SettingsFlushWhenTheyMust)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TileCache, ARegionPastTheWindowCompositesOnlyTheWindow)
+{
+    Scene scene(32);
+    scene.boxes().push_back({.rect = {150, 100, 80, 80}, .color = 0xFF00FF00});
+    scene.frame();
+    constexpr uint32_t kGuard = 0x12345678;
+    std::vector<uint32_t> pixels(kWidth * kHeight + kWidth, kGuard);
+    ZKGOwnedRegion region;
+    ZKGRegionCreate(region.out());
+    ZKGRegionSetRect(region.get(), {-40, -40, kWidth + 100, kHeight + 100});
+    ZKPlatformSurface surface({ZKGRasterFormat::Opaque, kWidth, kHeight, kWidth * 4, pixels.data()}, 1, region.get());
+    EXPECT_TRUE(ZKTileCacheComposite(scene.cache(), surface, region.get()));
+    EXPECT_EQ(pixels[kWidth * kHeight - 1], 0xFF00FF00u);
+    EXPECT_EQ(std::count(pixels.begin() + kWidth * kHeight, pixels.end(), kGuard), kWidth);
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// A stack that renders through its tile cache shows, after any change, what drawing its card afresh shows.
+#include "controls/control_factory.h"
+#include "graphics/context/context.h"
+#include "graphics/geometry/region.h"
+#include "lang/script_state.h"
+#include "object/dispatch.h"
+#include "object/named_color.h"
+#include "object/stack_protection.h"
+#include "platform/core/surface.h"
+#include "render/font.h"
+#include "render/tile_cache.h"
+#include "runloop/display_connection.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "support/names.h"
+#include "system/system_globals.h"
+#include "system/system_services.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+constexpr int32_t kWidth = 240;
+constexpr int32_t kHeight = 180;
+
+class StackTilesTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(ZKServicesCreate());
+        ZKInitializeNames();
+        ZKLanguageInitialize();
+        ZKFontInitialize();
+        gZKSystem.noUserInterface = true;
+        ZKDeletionPoolInitialize();
+        ZKStacksInitialize();
+        gZKDispatch = new ZKDispatch;
+        gZKDisplay = new ZKDisplayConnection;
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete std::exchange(gZKDispatch, nullptr);
+        ZKStacksFinalize();
+        ZKDeletionPoolFinalize();
+        delete std::exchange(gZKDisplay, nullptr);
+        ZKServicesFinalize();
+    }
+
+    void SetUp() override
+    {
+        m_stack = ZKStackCreate();
+        m_stack->storeNameFromString("Tiles");
+        m_stack->setOwner(gZKDispatch->ownerForMainStack());
+        gZKDispatch->appendStack(m_stack);
+        m_card = new ZKCard;
+        m_card->storeId(m_stack->allocateId());
+        m_stack->appendCard(m_card);
+        m_stack->setRect(ZKRectangleMake(0, 0, kWidth, kHeight));
+        m_stack->storeColor(ZKColorSlot::Background, ZKInterfaceMakeNamedColor(ZKColorFromBytes(230, 230, 240)));
+        ASSERT_TRUE(m_stack->openInMode(m_stack->rect(), ZKWindowMode::TopLevel));
+        m_stack->setAcceleratedRendering(true);
+        ASSERT_TRUE(m_stack->hasTileCache());
+    }
+
+    void TearDown() override
+    {
+        for (ZKStack* stack : std::vector(gZKDispatch->stacks()))
+            gZKDispatch->destroyStack(stack, true);
+    }
+
+    ZKControl* addControl(ZKObjectType type, const ZKRectangle& rect, ZKColor color)
+    {
+        ZKControl* control = ZKControlCreate(type).release();
+        control->storeId(m_stack->allocateId());
+        control->setOwner(m_card);
+        control->setRect(rect);
+        control->storeColor(ZKColorSlot::Background, ZKInterfaceMakeNamedColor(color));
+        control->setFlag(true, ZKObjectFlag::Opaque);
+        m_stack->addControl(control);
+        m_card->addControl(control);
+        return control;
+    }
+
+    std::vector<uint32_t> composited()
+    {
+        m_stack->renderTiles();
+        EXPECT_TRUE(ZKTileCacheIsValid(m_stack->tileCache()));
+        std::vector<uint32_t> pixels(kWidth * kHeight, 0xFFFF00FF);
+        ZKGOwnedRegion region;
+        ZKGRegionCreate(region.out());
+        ZKGRegionSetRect(region.get(), {0, 0, kWidth, kHeight});
+        ZKPlatformSurface surface({ZKGRasterFormat::Opaque, kWidth, kHeight, kWidth * 4, pixels.data()}, 1,
+                                  region.get());
+        EXPECT_TRUE(ZKTileCacheComposite(m_stack->tileCache(), surface, region.get()));
+        return pixels;
+    }
+
+    std::vector<uint32_t> drawn()
+    {
+        std::vector<uint32_t> pixels(kWidth * kHeight, 0xFFFF00FF);
+        ZKGOwnedContext context;
+        ZKGContextCreateWithPixels(kWidth, kHeight, kWidth * 4, pixels.data(), false, context.out());
+        m_stack->renderView(context.get(), ZKRectangleMake(0, 0, kWidth, kHeight));
+        return pixels;
+    }
+
+    ZKStack* m_stack = nullptr;
+    ZKCard* m_card = nullptr;
+};
+
+::testing::AssertionResult samePicture(const std::vector<uint32_t>& actual, const std::vector<uint32_t>& expected)
+{
+    for (size_t i = 0; i < actual.size(); i++) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            if (std::abs(int((actual[i] >> shift) & 0xFF) - int((expected[i] >> shift) & 0xFF)) > 2)
+                return ::testing::AssertionFailure() << "pixel " << i % kWidth << "," << i / kWidth << " is "
+                                                     << std::hex << actual[i] << " and should be " << expected[i];
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(StackTilesTest, AfterRandomMovesRelayersAndChangesTheTilesShowWhatTheCardDraws)
+{
+    std::mt19937 random(7);
+    auto in = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
+    auto randomRect = [&] {
+        return ZKRectangleMake(in(-20, kWidth - 10), in(-20, kHeight - 10), in(8, 90), in(8, 70));
+    };
+    std::vector<ZKControl*> controls;
+    for (int i = 0; i < 14; i++) {
+        ZKObjectType type = i % 3 == 2 ? ZKObjectType::Button : ZKObjectType::Group;
+        ZKControl* control = addControl(type, randomRect(), ZKColorFromBytes(in(0, 255), in(0, 255), in(0, 255)));
+        if (i % 5 == 1)
+            control->layerState().requestedMode = ZKLayerMode::Dynamic;
+        controls.push_back(control);
+    }
+    ASSERT_TRUE(samePicture(composited(), drawn()));
+
+    for (int step = 0; step < 80; step++) {
+        ZKControl* control = controls[size_t(in(0, int32_t(controls.size()) - 1))];
+        switch (in(0, 3)) {
+        case 0: {
+            ZKRectangle rect = control->rect();
+            control->setRectWithRedraw(ZKRectangleOffset(rect, in(-30, 30), in(-30, 30)));
+            break;
+        }
+        case 1:
+            control->setRectWithRedraw(randomRect());
+            break;
+        case 2: {
+            ZKControl* above = controls[size_t(in(0, int32_t(controls.size()) - 1))];
+            m_card->relayer(control, above == control ? nullptr : above);
+            break;
+        }
+        default:
+            control->storeColor(ZKColorSlot::Background,
+                                ZKInterfaceMakeNamedColor(ZKColorFromBytes(in(0, 255), in(0, 255), in(0, 255))));
+            control->invalidateAll();
+            break;
+        }
+        ASSERT_TRUE(samePicture(composited(), drawn())) << "step " << step;
+    }
+}
+
+} // namespace
