@@ -11,6 +11,7 @@
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
 #include "stack/card.h"
+#include "stack/cursor_globals.h"
 #include "stack/recent_cards.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
@@ -52,19 +53,35 @@ bool isMenuMode(ZKWindowMode mode)
     return mode == ZKWindowMode::Pulldown || mode == ZKWindowMode::Popup || mode == ZKWindowMode::Option;
 }
 
+// The cursor of the stack, and of the one under the mouse, show their tools again.
+void clearBusyCursor(ZKStack* stack)
+{
+    ZKClearBusyCursor(stack, true);
+    if (ZKStack* under = gZKStacks.mouseStack; under && under != stack)
+        under->getToolCursor(true);
+}
+
 // Palettes, dialogs and the rest leave the default stack as it was; top-level windows take it. While a dialog waits,
 // the debugger sees the running context among the interrupted ones.
 bool openStackWindow(ZKExecutionContext& context, ZKStack& stack, ZKStack* parent, ZKRectangle anchor,
                      ZKWindowPosition edge, ZKPlacement alignment, ZKWindowMode mode)
 {
     ZKObjectHandle previousDefault(gZKStacks.defaultStack);
+    ZKObjectHandle executing(executingStack(context));
+    if (!isMenuMode(mode))
+        ZKSetBusyCursor(executing.getAs<ZKStack>(), false);
     ZKScopedTraceOff untraced;
     if (isMenuMode(mode) || mode >= ZKWindowMode::Modeless) {
         ZKRedrawForceUnlockScreen();
         ZKRedrawUpdateScreen();
     }
-    ZKScopedContextPush interrupted(context);
-    bool opened = stack.openInMode(anchor, mode, parent, edge, alignment);
+    bool opened = false;
+    {
+        ZKScopedContextPush interrupted(context);
+        opened = stack.openInMode(anchor, mode, parent, edge, alignment);
+    }
+    if (gZKCursors.busy)
+        clearBusyCursor(executing.getAs<ZKStack>());
     if (mode >= ZKWindowMode::TopLevelLocked && previousDefault)
         gZKStacks.defaultStack = previousDefault.getAs<ZKStack>();
     return opened;
