@@ -9,6 +9,8 @@
 #include <vector>
 
 class ZKButtonMenuBuilder;
+struct ZKMenuPick;
+enum class ZKWindowMode : uint8_t;
 struct ZKWidgetInfo;
 
 // The button's bits of the flag word, which stack files store.
@@ -242,6 +244,11 @@ public:
     uint16_t menuLines() const { return m_menuLines; }
     void setMenuLines(std::optional<uint16_t> lines);
     uint8_t menuMouseButton() const { return m_menuMouseButton; }
+    uint16_t acceleratorKey() const { return m_acceleratorKey; }
+    ZKStringRef acceleratorText() const { return m_acceleratorText.get(); }
+    uint8_t acceleratorModifiers() const { return m_acceleratorModifiers; }
+    // The choices of the menu report the item's name instead of its label.
+    bool reportsName() const { return (m_gravityAndReportName & kReportNameBit) != 0; }
     void setMenuHandler(ZKMenuHandler* handler) { m_menuHandler = handler; }
     void sendMenuPick(ZKStringRef item, ZKStringRef previous);
     // The choice of an item of a menu that the engine built: a cascade's item goes to the top button as one path.
@@ -304,12 +311,20 @@ private:
     bool isAcceleratorMenu() const;
     void chooseTab(uint16_t tab);
     bool pressMenu(uint16_t button);
+    bool pressInOpenMenu(uint16_t button);
     bool pressInBrowseTool();
     void followMouseWhilePressed(bool inside);
     bool releaseInBrowseTool(bool releasedOutside);
     void finishHiliteOnRelease();
     bool releaseMenu(uint16_t button);
     bool buildMenu();
+    ZKWindowMode menuWindowMode() const;
+    static ZKButton* openCascadeIn(ZKStack& menu);
+    bool isMouseOverMenu(const ZKStack& menu) const;
+    bool keepsMenuOpenOnRelease();
+    void chooseMenuItem(const ZKMenuPick& pick);
+    bool handleMenuKey(ZKStringRef text, uint32_t key);
+    void forwardMoveToCascades(int16_t x, int16_t y);
 
     std::vector<std::unique_ptr<ZKButtonData>> m_cardHilites; // The most recently used first.
     std::unique_ptr<ZKButtonIcons> m_icons;
@@ -326,6 +341,7 @@ private:
     uint16_t m_labelWidth = 0;
     uint16_t m_family = 0;
     uint16_t m_hoveredTab = kZKNoTab;
+    uint32_t m_menuOpenedAt = 0; // The event time of the press that opened the menu.
     uint8_t m_menuDepth = 0;
     uint8_t m_menuMouseButton = 1;
     ZKMenuMode m_menuMode = ZKMenuMode::None;

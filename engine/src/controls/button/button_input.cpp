@@ -12,6 +12,7 @@
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/stack.h"
+#include "stack/stack_globals.h"
 #include "stack/tool.h"
 #include "support/names.h"
 #include "support/text_bridge.h"
@@ -52,6 +53,8 @@ static bool togglesOnPress(const ZKButton& button)
 
 bool ZKButton::handleMouseDown(uint16_t button)
 {
+    if (hasState(ZKButtonState::MenuOpen) && m_menu)
+        return pressInOpenMenu(button);
     if (hasState(ZKObjectState::MenuMode))
         return ZKObject::handleMouseDown(button);
     ZKObjectPin pin(this);
@@ -83,6 +86,31 @@ bool ZKButton::handleMouseDown(uint16_t button)
     default:
         return false;
     }
+}
+
+// A press while the menu is open goes to the menu under the mouse, through the open cascades; anywhere else it closes
+// the menu.
+bool ZKButton::pressInOpenMenu(uint16_t button)
+{
+    ZKObjectPin pin(this);
+    for (ZKStack* menu = m_menu; menu;) {
+        if (isMouseOverMenu(*menu)) {
+            setState(true, ZKButtonState::Pressed);
+            const ZKStack* under = gZKStacks.mouseStack ? gZKStacks.mouseStack : getStack();
+            ZKPoint point = under->mapPointToStack(gZKInput.mouse, menu);
+            menu->handleMouseMove(point.x, point.y);
+            return menu->handleMouseDown(button);
+        }
+        ZKButton* cascade = openCascadeIn(*menu);
+        menu = cascade ? cascade->m_menu : nullptr;
+    }
+    if (isMousePointInside() && !isCascade()) {
+        // A press on the button closes the menu that it opened.
+        closeMenu(false, true);
+        return true;
+    }
+    closeMenu(false, true);
+    return false;
 }
 
 bool ZKButton::pressMenu(uint16_t button)
@@ -129,8 +157,12 @@ bool ZKButton::pressInBrowseTool()
 
 bool ZKButton::handleMouseMove(int16_t x, int16_t y)
 {
-    if (hasState(ZKObjectState::MenuMode))
-        return ZKControl::handleMouseMove(x, y);
+    if (hasState(ZKObjectState::MenuMode)) {
+        m_mousePosition = {x, y};
+        bool taken = ZKControl::handleMouseMove(x, y);
+        forwardMoveToCascades(x, y);
+        return taken;
+    }
     if (!isVisibleOrShown() || (isDisabled() && currentTool() == ZKTool::Browse))
         return false;
     ZKTool tool = currentTool();
@@ -142,7 +174,13 @@ bool ZKButton::handleMouseMove(int16_t x, int16_t y)
             setState(true, ZKBits(ZKButtonState::Armed));
             updateIcon();
             redrawIfOpen();
+            // An item that shows a submenu opens it as the mouse comes in.
+            if (isCascade() && !hasState(ZKButtonState::MenuOpen) && prepareMenu())
+                openMenu(false);
         } else if (!inside && hasState(ZKButtonState::Armed) && !hasState(ZKButtonState::MenuOpen)) {
+            if (ZKCard* card = getCard();
+                card && isCascade() && card->getStack()->isMenu() && m_menu && !isMouseOverMenu(*m_menu))
+                closeMenu(false, true);
             setState(false, ZKBits(ZKButtonState::Armed, ZKButtonState::Pressed));
             m_hovering = false;
             updateIcon();
@@ -321,14 +359,6 @@ void ZKButton::finishHiliteOnRelease()
     redrawIfOpen();
 }
 
-bool ZKButton::releaseMenu(uint16_t button)
-{
-    setState(false, ZKButtonState::Pressed);
-    closeMenu(false, true);
-    sendWithButton(*this, kZKNameMouseRelease, button);
-    return true;
-}
-
 bool ZKButton::handleDoubleDown(uint16_t button)
 {
     return ZKControl::handleDoubleDown(button);
@@ -416,9 +446,21 @@ void ZKButton::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
     ZKControl::handleTimerMessage(name, parameters);
 }
 
+void ZKButton::forwardMoveToCascades(int16_t x, int16_t y)
+{
+    ZKStack* menu = m_menu;
+    for (ZKButton* cascade = menu ? openCascadeIn(*menu) : nullptr; cascade; cascade = openCascadeIn(*menu)) {
+        menu = cascade->m_menu;
+        ZKPoint point = getStack()->mapPointToStack({x, y}, menu);
+        menu->handleMouseMove(point.x, point.y);
+    }
+}
+
 bool ZKButton::handleKeyDown(ZKStringRef text, uint32_t key)
 {
     ZKObjectPin pin(this);
+    if (hasState(ZKButtonState::MenuOpen))
+        return handleMenuKey(text, key);
     if (ZKObject::handleKeyDown(text, key))
         return true;
     bool opensMenu = key == kZKKeyDown

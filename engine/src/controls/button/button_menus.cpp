@@ -2,21 +2,26 @@
 // read at once; the stack that shows it is made only when it first opens.
 #include "controls/button/button.h"
 
+#include "controls/button/button_menu_builder.h"
 #include "controls/button/menu_parser.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "object/dispatch.h"
 #include "object/menu_state.h"
+#include "render/appearance_globals.h"
 #include "render/font.h"
 #include "render/theme.h"
 #include "runloop/display_connection.h"
+#include "runloop/input_globals.h"
+#include "runloop/key_codes.h"
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "stack/stack_list.h"
 #include "stack/tool.h"
+#include "support/charsets.h"
 #include "support/error_list.h"
 #include "support/names.h"
 #include "support/text_bridge.h"
@@ -121,18 +126,68 @@ bool ZKButton::buildMenu()
 {
     if (m_menu)
         return true;
-    return ZKUnavailable("menus that open as stacks of their own");
+    if (!ZKNameIsEmpty(menuName()) || kind() != ZKButtonKind::Menu || ZKStringIsEmpty(m_text) ||
+        m_menuMode == ZKMenuMode::Tabbed)
+        return false;
+    // A list of choices in a field needs the field's list behaviour.
+    if (m_menuMode == ZKMenuMode::ComboBox ||
+        (m_menuMode == ZKMenuMode::Option && gZKAppearance.lookAndFeel == ZKLookAndFeel::Windows95))
+        return ZKUnavailable("menus that list their choices in a field");
+    bool checkLook = false;
+    for (const ZKRef<ZKStringRef>& line : ZKStringPieces(m_text, '\n')) {
+        ZKStringRef text = line.get();
+        uint32_t length = ZKStringGetLength(text);
+        uint32_t start = length > 0 && ZKStringGetCharAtIndex(text, 0) == '(' ? 1 : 0;
+        checkLook = checkLook || (start < length && ZKStringGetCharAtIndex(text, start) == '!');
+    }
+    ZKButtonMenuBuilder builder(*this, checkLook);
+    ZKMenuParser::parse(m_text, builder, m_menuMode);
+    return m_menu != nullptr;
+}
+
+ZKWindowMode ZKButton::menuWindowMode() const
+{
+    switch (m_menuMode) {
+    case ZKMenuMode::Popup:
+        return ZKWindowMode::Popup;
+    case ZKMenuMode::Option:
+        return ZKWindowMode::Option;
+    case ZKMenuMode::Cascade:
+        return ZKWindowMode::Cascade;
+    case ZKMenuMode::ComboBox:
+        return ZKWindowMode::Combo;
+    default:
+        return ZKWindowMode::Pulldown;
+    }
 }
 
 void ZKButton::openMenu(bool grab)
 {
     if (!isOpen() || !prepareMenu() || !buildMenu())
         return;
+    ZKObjectPin pin(this);
+    if (hasFlag(ZKObjectFlag::TraversalOn) && !hasState(ZKObjectState::Focused) && !isCascade())
+        getStack()->changeFocus(this);
     setState(true, ZKBits(ZKButtonState::Armed, ZKButtonState::MenuOpen));
     updateIcon();
     m_menuDepth = static_cast<uint8_t>(gZKMenus.openCount + 1);
-    if (grab)
-        ZKObject::openMenu(m_menu);
+    if (grab && !ZKObject::openMenu(m_menu))
+        ++gZKMenus.openCount;
+    else if (!grab)
+        ++gZKMenus.openCount;
+    ZKRectangle anchor = getStack()->cardRectToGlobal(m_rect);
+    if (m_menuMode == ZKMenuMode::Option) {
+        m_menu->setMenuItemAnchor(0, 0);
+        ZKCard* card = m_menu->currentCard();
+        ZKControl* chosen =
+            card ? card->findControlByNumber(m_menuHistory, ZKObjectType::Button, ZKObjectType::Undefined) : nullptr;
+        if (chosen)
+            m_menu->setMenuItemAnchor(chosen->id(), 0);
+    }
+    m_menuOpenedAt = gZKInput.eventTime;
+    m_menu->openInMode(anchor, menuWindowMode(), getStack());
+    if (!hasState(ZKButtonState::Pressed))
+        m_menu->takeFocusForward(false);
     redrawIfOpen();
 }
 
@@ -142,14 +197,161 @@ void ZKButton::closeMenu(bool restoreFocus, bool disarm)
         ZKObject::closeMenu(restoreFocus, disarm);
         return;
     }
+    ZKObjectPin pin(this);
     if (disarm) {
         setState(false, ZKButtonState::Armed);
         m_hovering = false;
         updateIcon();
     }
-    ZKObject::closeMenu(restoreFocus, disarm);
     setState(false, ZKBits(ZKButtonState::MenuOpen, ZKButtonState::StaysOpen));
+    if (hasState(ZKObjectState::MenuMode)) {
+        ZKObject::closeMenu(restoreFocus, disarm);
+    } else {
+        if (ZKStack* menu = m_menu) {
+            if (ZKButton* cascade = openCascadeIn(*menu))
+                cascade->closeMenu(false, true);
+            menu->close();
+        }
+        if (gZKMenus.openCount > 0)
+            --gZKMenus.openCount;
+    }
     redrawIfOpen();
+}
+
+// The cascading item of a menu whose own menu is open, if any.
+ZKButton* ZKButton::openCascadeIn(ZKStack& menu)
+{
+    ZKCard* card = menu.currentCard();
+    if (!card)
+        return nullptr;
+    for (const ZKControlRef& reference : card->controls()) {
+        ZKButton* item = ZKAsButton(reference.getObject());
+        if (item && item->isCascade() && item->hasState(ZKButtonState::MenuOpen) && item->m_menu)
+            return item;
+    }
+    return nullptr;
+}
+
+bool ZKButton::isMouseOverMenu(const ZKStack& menu) const
+{
+    // The mouse is in the coordinates of the stack it is over.
+    const ZKStack* under = gZKStacks.mouseStack ? gZKStacks.mouseStack : getStack();
+    ZKPoint point = under->mapPointToStack(gZKInput.mouse, &menu);
+    return ZKRectangleContainsPoint(ZKRectangleMake(0, 0, menu.rect().width, menu.rect().height), point.x, point.y);
+}
+
+bool ZKButton::releaseMenu(uint16_t button)
+{
+    ZKObjectPin pin(this);
+    ZKObjectHandle self(this);
+    setState(false, ZKButtonState::Pressed);
+    ZKStack* menu = m_menu;
+    if (!menu)
+        return true;
+    // The deepest open cascade under the mouse chooses from its own menu.
+    for (ZKButton* cascade = openCascadeIn(*menu); cascade; cascade = openCascadeIn(*cascade->m_menu)) {
+        if (isMouseOverMenu(*cascade->m_menu) && !openCascadeIn(*cascade->m_menu)) {
+            cascade->releaseMenu(button);
+            if (self)
+                closeMenu(false, true);
+            return true;
+        }
+    }
+    if (keepsMenuOpenOnRelease())
+        return true;
+
+    ZKMenuPick pick;
+    if (isMouseOverMenu(*menu))
+        menu->getMenuPickUnderMouse(button, pick);
+    if (!self)
+        return true;
+    if (hasState(ZKButtonState::SubmenuChosen)) {
+        setState(false, ZKButtonState::SubmenuChosen);
+        closeMenu(false, true);
+        return true;
+    }
+    if (!pick.text) {
+        bool inside = isMousePointInside();
+        ZKExecStatus status = sendMessageWithInteger(kZKNameMouseRelease, button);
+        if (self && !(inside && status != ZKExecStatus::Normal))
+            closeMenu(false, true);
+        return true;
+    }
+    closeMenu(false, true);
+    chooseMenuItem(pick);
+    return true;
+}
+
+bool ZKButton::keepsMenuOpenOnRelease()
+{
+    constexpr uint32_t kQuickRelease = 250;
+    switch (m_menuMode) {
+    case ZKMenuMode::Pulldown:
+        if (!isMousePointInside() || hasState(ZKButtonState::StaysOpen))
+            return false;
+        setState(true, ZKButtonState::StaysOpen);
+        m_menu->takeFocusForward(false);
+        return true;
+    case ZKMenuMode::Option:
+    case ZKMenuMode::ComboBox:
+        return gZKInput.eventTime - m_menuOpenedAt < kQuickRelease && gZKInput.eventTime != 0;
+    case ZKMenuMode::Popup:
+        return std::abs(gZKInput.mouse.x - gZKMenus.openedAt.x) < gZKInputSettings.dragDelta &&
+               std::abs(gZKInput.mouse.y - gZKMenus.openedAt.y) < gZKInputSettings.dragDelta;
+    default:
+        return false;
+    }
+}
+
+void ZKButton::chooseMenuItem(const ZKMenuPick& pick)
+{
+    ZKObjectHandle self(this);
+    if (m_menuMode == ZKMenuMode::Option || m_menuMode == ZKMenuMode::ComboBox) {
+        storeLabel(pick.text);
+        if (pick.number != 0)
+            setMenuHistoryNumber(static_cast<uint16_t>(pick.number));
+        redrawIfOpen();
+    } else if (pick.number != 0) {
+        setMenuHistoryNumber(static_cast<uint16_t>(pick.number));
+    }
+    sendMenuPickForItem(pick.text);
+}
+
+bool ZKButton::handleMenuKey(ZKStringRef text, uint32_t key)
+{
+    ZKObjectPin pin(this);
+    ZKStack* menu = m_menu;
+    if (!menu)
+        return false;
+    if (key == kZKKeyEscape) {
+        closeMenu(true, true);
+        return true;
+    }
+    if (key == kZKKeySpace || key == kZKKeyReturn || key == kZKKeyEnter) {
+        closeMenu(false, true);
+        ZKMenuPick pick;
+        menu->getMenuPickForKey(text, key, pick);
+        if (pick.text)
+            chooseMenuItem(pick);
+        else
+            sendMessageWithInteger(kZKNameMouseRelease, m_menuMouseButton);
+        return true;
+    }
+    if (key == kZKKeyUp || key == kZKKeyDown) {
+        if (!menu->handleKeyDown(text, key)) {
+            if (key == kZKKeyUp)
+                menu->takeFocusBackward(false);
+            else
+                menu->takeFocusForward(false);
+        }
+        return true;
+    }
+    if (ZKButton* item = menu->findMnemonicButton(ZKKeyCodeToLower(key))) {
+        closeMenu(false, true);
+        sendMenuPickForItem(item->reportsName() ? ZKNameGetString(item->name()) : item->getLabelText().get());
+        return true;
+    }
+    return true;
 }
 
 void ZKButton::freeMenu(bool force)
@@ -240,7 +442,10 @@ void ZKButton::sendMenuPickForItem(ZKStringRef item)
     }
     if (top == this) {
         ZKObjectPin pin(this);
-        sendMenuPick(item, nullptr);
+        if (m_menuHandler && m_menuHandler->onMenuChoice(*this, item, nullptr))
+            return;
+        if (sendMessageWithArgument(kZKNameMenuPick, item) != ZKExecStatus::Normal)
+            sendMessageWithInteger(kZKNameMouseUp, m_menuMouseButton);
         return;
     }
     ZKRef<ZKStringRef> joined = joinPath(path);

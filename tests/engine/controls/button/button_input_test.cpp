@@ -54,6 +54,21 @@ protected:
         button.handleMouseUp(which, false);
     }
 
+    // As the user would click at a point of the card, with the events going to an open menu when there is one.
+    void clickAt(int16_t x, int16_t y)
+    {
+        gZKStacks.mouseStack = m_stack;
+        gZKInput.mouse = {x, y};
+        auto target = [&]() -> ZKObject* {
+            return gZKDispatch->menuObject() ? gZKDispatch->menuObject() : static_cast<ZKObject*>(m_stack);
+        };
+        target()->handleMouseMove(x, y);
+        gZKInput.buttons = 1;
+        target()->handleMouseDown(kMain);
+        gZKInput.buttons = 0;
+        target()->handleMouseUp(kMain, false);
+    }
+
     static void click(ZKButton& button, int16_t x, int16_t y, uint16_t which = kMain)
     {
         press(button, x, y, which);
@@ -236,6 +251,121 @@ TEST_F(ButtonInputTest, AChoiceDeepInACascadeReportsItsPath)
     EXPECT_EQ(takeLog(), "");
     EXPECT_EQ(ZKStringToStdUTF8(option->getSelectedChunk()), "char 3 to 3 of button 2");
     EXPECT_EQ(ZKStringToStdUTF8(option->getSelectedLine()), "line 2 of button 2");
+}
+
+} // namespace
+
+namespace {
+
+class ButtonMenuTest : public ButtonInputTest {
+protected:
+    ZKButton* makeMenu(const char* name, const char* mode, const std::string& text, const char* rect = "10,10,110,34")
+    {
+        ZKButton* made = make(name, "menu", rect);
+        run(std::string("set the menuMode of button \"") + name + "\" to \"" + mode + "\"\nset the text of button \"" +
+            name + "\" to " + text);
+        return made;
+    }
+
+    // The middle of an item of an open menu, in card coordinates.
+    ZKPoint itemCenter(ZKStack& menu, size_t index)
+    {
+        const ZKRectangle& item = menu.controls()[index]->rect();
+        ZKPoint global{static_cast<int16_t>(menu.rect().x + item.x + item.width / 2),
+                       static_cast<int16_t>(menu.rect().y + item.y + item.height / 2)};
+        return m_stack->globalToCardPoint(global);
+    }
+
+    void moveTo(ZKPoint point)
+    {
+        gZKStacks.mouseStack = m_stack;
+        gZKInput.mouse = point;
+        gZKDispatch->menuObject()->handleMouseMove(point.x, point.y);
+    }
+
+    void key(ZKObject& object, uint32_t code) { object.handleKeyDown(ZKSTR(""), code); }
+};
+
+constexpr const char* kFileMenu =
+    "\"Open\" & return & \"Save/S\" & return & \"Export\" & return & tab & \"PDF\" & return & "
+    "tab & \"PNG/|png\"";
+
+TEST_F(ButtonMenuTest, APulldownStaysOpenAfterItsClickAndTheNextClickChooses)
+{
+    ZKButton* menu = makeMenu("Menu", "pulldown", kFileMenu);
+    clickAt(20, 20);
+    ZKStack* stack = menu->menuStack();
+    ASSERT_TRUE(stack && stack->isOpen());
+    EXPECT_TRUE(stack->isMenu());
+    EXPECT_EQ(stack->controls().size(), 3u);
+    ZKPoint save = itemCenter(*stack, 1);
+    clickAt(save.x, save.y);
+    EXPECT_FALSE(stack->isOpen());
+    EXPECT_EQ(menu->menuHistory(), 2);
+    EXPECT_EQ(takeLog(), "mouseDown 1,menuPick Save,");
+    // The accelerator of the item is known to the stack list, and its text is shown.
+    EXPECT_EQ(ZKStringToStdUTF8(ZKAsButton(stack->controls()[1])->acceleratorText()), "Cmd+S");
+}
+
+TEST_F(ButtonMenuTest, AChoiceInACascadeArrivesAtTheTopAsOnePath)
+{
+    ZKButton* menu = makeMenu("Menu", "pulldown", kFileMenu);
+    clickAt(20, 20);
+    ZKStack* stack = menu->menuStack();
+    ASSERT_TRUE(stack);
+    moveTo(itemCenter(*stack, 2));
+    ZKButton* exportItem = ZKAsButton(stack->controls()[2]);
+    ASSERT_TRUE(exportItem->isCascade());
+    ZKStack* submenu = exportItem->menuStack();
+    ASSERT_TRUE(submenu && submenu->isOpen());
+    ZKPoint png = itemCenter(*submenu, 1);
+    clickAt(png.x, png.y);
+    EXPECT_FALSE(submenu->isOpen());
+    EXPECT_FALSE(stack->isOpen());
+    // The message waits in the queue, and comes once.
+    EXPECT_EQ(takeLog(), "mouseDown 1,");
+    run("wait 0 with messages");
+    EXPECT_EQ(takeLog(), "menuPick Export|png,");
+}
+
+TEST_F(ButtonMenuTest, MenusOpenAndChooseByKey)
+{
+    ZKAppearanceSetLookAndFeel(ZKLookAndFeel::Motif);
+    ZKButton* option = makeMenu("Option", "option", "\"Small\" & return & \"Medium\" & return & \"Large\"");
+    m_stack->changeFocus(option);
+    ASSERT_TRUE(option->hasState(ZKObjectState::Focused));
+    key(*option, kZKKeyDown);
+    ZKStack* stack = option->menuStack();
+    ASSERT_TRUE(stack && stack->isOpen());
+    ZKObject* receiver = gZKDispatch->menuObject();
+    ASSERT_EQ(receiver, option);
+    key(*receiver, kZKKeyDown);
+    key(*receiver, kZKKeyReturn);
+    EXPECT_FALSE(stack->isOpen());
+    EXPECT_EQ(ZKStringToStdUTF8(option->label()), "Medium");
+    EXPECT_EQ(option->menuHistory(), 2);
+    EXPECT_EQ(takeLog(), "menuPick Medium,");
+
+    // Escape closes the menu and chooses nothing.
+    key(*option, kZKKeyDown);
+    ASSERT_TRUE(stack->isOpen());
+    key(*gZKDispatch->menuObject(), kZKKeyEscape);
+    EXPECT_FALSE(stack->isOpen());
+    EXPECT_EQ(takeLog(), "");
+}
+
+TEST_F(ButtonMenuTest, AnAcceleratorFindsItsItemThroughTheCascades)
+{
+    ZKButton* menu = makeMenu("Menu", "pulldown", "\"Open\" & return & \"Export\" & return & tab & \"PDF/P\"");
+    clickAt(20, 20);
+    ZKStack* stack = menu->menuStack();
+    ASSERT_TRUE(stack);
+    gZKInput.modifiers = kZKModifierCommand;
+    bool disabled = true;
+    EXPECT_EQ(ZKStringToStdUTF8(stack->getMenuPath('p', disabled)), "Export|PDF");
+    EXPECT_FALSE(disabled);
+    gZKInput.modifiers = 0;
+    EXPECT_EQ(ZKStringToStdUTF8(stack->getMenuPath('p', disabled)), "");
 }
 
 } // namespace
