@@ -86,6 +86,7 @@ public:
     void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
     void setRect(const ZKRectangle& rect) override;
     uint16_t getFocusBorderWidth() const override;
+    ZKThemeControlType getThemeControlType() const override;
     void inheritedPropertyChanged() override;
     bool recomputeFonts(ZKFont* parentFont, bool force = false) override;
     bool imageChanged(ZKImage* image, bool deleting) override;

@@ -4,6 +4,7 @@
 #include "controls/scrollbar/scrollbar.h"
 #include "render/appearance_globals.h"
 #include "render/graphics_context.h"
+#include "render/theme_style.h"
 #include "runloop/input_globals.h"
 #include "stack/stack.h"
 #include "support/names.h"
@@ -337,6 +338,16 @@ void ZKField::setRect(const ZKRectangle& rect)
         if (hasState(kZKResizingStates))
             m_pendingReflow = true;
     }
+}
+
+ZKThemeControlType ZKField::getThemeControlType() const
+{
+    using enum ZKThemeControlType;
+    if (m_themeClass != None)
+        return m_themeClass;
+    if (isList())
+        return List;
+    return isLocked() && !hasFlag(ZKObjectFlag::Opaque) ? Label : InputField;
 }
 
 uint16_t ZKField::getFocusBorderWidth() const
