@@ -645,6 +645,10 @@ protected:
     void fixSize(uint16_t width, uint16_t height);
     // The desktop's window for the stack, made from its mode and decorations.
     void createPlatformWindow();
+    // The stack's own keys; each answers whether it took the key.
+    bool clickDefaultButton(uint32_t key);
+    bool goByArrow(uint32_t key);
+    bool clickMnemonic(uint32_t key);
     // Moves the window now, or once the screen is unlocked.
     void setWindowRect(const ZKRectangle& rect);
     void setPlatformWindowFrame(const ZKRectangle& rect);

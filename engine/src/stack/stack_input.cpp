@@ -26,22 +26,6 @@ bool ZKStack::takeFocusBackward(bool fromEnd)
            m_currentCard->takeFocusBackward(fromEnd);
 }
 
-bool ZKStack::handleKeyDown(ZKStringRef text, uint32_t key)
-{
-    if (!takesInput())
-        return false;
-    if (m_currentCard->handleKeyDown(text, key))
-        return true;
-    // The first of the buttons with that key that can be clicked is.
-    for (const Mnemonic& entry : std::vector(m_mnemonics)) {
-        if (entry.key == ZKKeyCodeToLower(key) && entry.button->isVisible() && !entry.button->isDisabled()) {
-            entry.button->activate(key);
-            return true;
-        }
-    }
-    return false;
-}
-
 bool ZKStack::handleKeyUp(ZKStringRef text, uint32_t key)
 {
     return takesInput() && m_currentCard->handleKeyUp(text, key);
@@ -143,18 +127,22 @@ ZKTool ZKStack::getCurrentTool(const ZKObject* object) const
 
 void ZKStack::addMnemonic(ZKButton* button, uint32_t key)
 {
-    m_mnemonics.push_back({key, button});
+    m_mnemonics.push_back({ZKKeyCodeToLower(key), button});
 }
 
 void ZKStack::removeMnemonic(const ZKButton* button)
 {
-    std::erase_if(m_mnemonics, [&](const Mnemonic& entry) { return entry.button == button; });
+    const auto found = std::find_if(m_mnemonics.begin(), m_mnemonics.end(),
+                                    [&](const Mnemonic& entry) { return entry.button == button; });
+    if (found != m_mnemonics.end())
+        m_mnemonics.erase(found);
 }
 
 ZKButton* ZKStack::findMnemonicButton(uint32_t key) const
 {
+    const uint32_t lowered = ZKKeyCodeToLower(key);
     for (const Mnemonic& entry : m_mnemonics) {
-        if (entry.key == key)
+        if (entry.key == lowered)
             return entry.button;
     }
     return nullptr;
