@@ -100,10 +100,14 @@ void ZKStack::invalidateWindowRegion(ZKGRegionRef cardRegion)
         invalidatePlatformRegion(windowRegion.get());
 }
 
+// The window shows the region before this returns, so that a script that moves or changes things step by step is
+// seen to.
 void ZKStack::invalidatePlatformRegion(ZKGRegionRef windowRegion)
 {
-    if (m_window && !ZKGRegionIsEmpty(windowRegion))
-        ZKPlatformInvalidateWindow(m_window, windowRegion);
+    if (!m_window || ZKGRegionIsEmpty(windowRegion))
+        return;
+    ZKPlatformInvalidateWindow(m_window, windowRegion);
+    ZKPlatformUpdateWindow(m_window);
 }
 
 // With a tile cache the window shows the tiles of the last frame; otherwise the region is drawn afresh.
