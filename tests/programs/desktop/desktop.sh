@@ -1,0 +1,126 @@
+# What the desktop tests share: a display of their own with a window manager, the program on it, and ways to wait for
+# what it reports. Source it with the program's path as the first argument.
+#
+# A stack under test reports what happened by writing lines to standard error, which go to "$log".
+set -u
+cd "$(dirname "${BASH_SOURCE[0]}")/../../.."
+
+program=$(realpath "$1")
+work=$(mktemp -d)
+log=$work/log
+failures=0
+pids=()
+
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "$*"
+    ((++failures))
+}
+
+# Polls COMMAND until it succeeds or 20 seconds have passed.
+wait_until() {
+    local tries
+    for ((tries = 0; tries < 200; ++tries)); do
+        if "$@"; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts Xvfb on a display number that it chooses itself, so that tests run side by side, and openbox on it.
+start_desktop() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    pids+=($!)
+    wait_until test -s "$work/display" || { echo "Xvfb did not start"; exit 1; }
+    export DISPLAY=:$(head -n 1 "$work/display")
+    openbox --sm-disable >/dev/null 2>&1 &
+    pids+=($!)
+    wait_until has_window_manager || { echo "openbox did not start"; exit 1; }
+}
+
+has_window_manager() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+
+# Runs the program on the display with a stack; its standard error goes to the log.
+start_stack() {
+    : >"$log"
+    "$program" "$@" 2>>"$log" >/dev/null </dev/null &
+    program_pid=$!
+    pids+=($program_pid)
+}
+
+logged() {
+    grep -qxF -- "$1" "$log"
+}
+
+wait_for_line() {
+    wait_until logged "$1" || fail "never logged \"$1\"; the log has: $(tr '\n' '|' <"$log")"
+}
+
+# The id of the window with this exact title.
+window_named() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+has_window() {
+    [[ -n $(window_named "$1") ]]
+}
+
+wait_for_window() {
+    wait_until has_window "$1" || { fail "no window \"$1\"; the log has: $(tr "\n" "|" <"$log")"; return 1; }
+    window=$(window_named "$1")
+}
+
+# The log from the line that matches the first argument on, without lines that start with "#".
+log_since() {
+    sed -n "/^$1\$/,\$p" "$log" | grep -v '^#'
+}
+
+finish() {
+    ((failures == 0))
+    exit
+}
+
+# The lines logged since the last call of expect_events, without the moves of the mouse, which come in numbers that
+# depend on the speed of the machine.
+checked=0
+events_since_check() {
+    tail -n +$((checked + 1)) "$log" | grep -v '^mouseMove'
+}
+
+has_events() {
+    (($(events_since_check | wc -l) >= $1))
+}
+
+# expect_events LINE...: the next lines of the log are these, in this order.
+expect_events() {
+    local expected
+    expected=$(printf '%s\n' "$@")
+    wait_until has_events $#
+    local got
+    got=$(events_since_check | head -n $#)
+    [[ $got == "$expected" ]] || fail "expected: $(tr '\n' '|' <<<"$expected") got: $(tr '\n' '|' <<<"$got")"
+    # Skip past the last line that was compared, moves of the mouse included.
+    local last=$(($(grep -c '' "$log")))
+    local seen=0 line number=$checked
+    while IFS= read -r line && ((seen < $#)); do
+        ((++number))
+        [[ $line == mouseMove* ]] || ((++seen))
+    done < <(tail -n +$((checked + 1)) "$log")
+    checked=$number
+    ((checked <= last)) || checked=$last
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A window that waits for the user uses no processor time, and Ctrl with the full stop stops an endless loop, but only
+# while one of the program's windows has the focus.
+#
+#     idle_and_abort_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+# The processor time of the program in clock ticks, user and system together.
+ticks() {
+    awk '{print $14 + $15}' "/proc/$program_pid/stat"
+}
+
+ticks_over_seconds() {
+    local before
+    before=$(ticks)
+    sleep "$1"
+    echo $(($(ticks) - before))
+}
+
+start_desktop
+start_stack tests/programs/desktop/stacks/busy.kiv
+wait_for_window Busy || finish
+wait_for_line opened
+
+# A tick is a hundredth of a second; a program that wakes now and then for nothing would use several over this time.
+sleep 0.5
+idle=$(ticks_over_seconds 3)
+((idle <= 1)) || fail "an idle window used $idle ticks in 3 seconds"
+
+xdotool mousemove --window "$window" 50 50 click 1
+wait_for_line looping
+busy=$(ticks_over_seconds 0.5)
+((busy >= 10)) || fail "the loop used only $busy ticks in half a second"
+
+# Another program's window has the focus, so the key is not ours.
+xmessage -name other -geometry 200x100+600+400 "other" &
+pids+=($!)
+wait_until has_window other && xdotool windowactivate --sync "$(window_named other)" 2>/dev/null
+xdotool key ctrl+period
+sleep 0.5
+logged "stopped 488" && fail "the abort key of another window stopped the loop"
+
+xdotool windowactivate --sync "$window"
+xdotool key ctrl+period
+# 488 is "repeat: aborted".
+wait_for_line "stopped 488"
+after=$(ticks_over_seconds 1)
+((after <= 1)) || fail "after the abort the program used $after ticks in a second"
+finish

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Each window mode makes a window of the stack's rectangle and title, with the type, state and size limits that tell
+# the window manager how to treat it.
+#
+#     window_modes_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+# expect_window TITLE GEOMETRY TYPE STATE LIMITS: GEOMETRY is WIDTHxHEIGHT+X+Y of the inside of the window; LIMITS is
+# "fixed" when the window manager may not resize it.
+expect_window() {
+    local title=$1 geometry=$2 type=$3 state=$4 limits=$5
+    wait_for_window "$title" || return
+    local info properties
+    info=$(xwininfo -id "$window")
+    local shown
+    shown="$(awk '/Width:/{w=$2} /Height:/{h=$2} /Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4}
+                  END{print w "x" h "+" x "+" y}' <<<"$info")"
+    [[ $shown == "$geometry" ]] || fail "$title: expected the geometry $geometry, got $shown"
+    properties=$(xprop -id "$window" _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_NORMAL_HINTS)
+    grep -q "_NET_WM_WINDOW_TYPE_$type" <<<"$properties" || fail "$title: not of type $type: $properties"
+    if [[ $state != - ]]; then
+        grep -q "_NET_WM_STATE_$state" <<<"$properties" || fail "$title: not in the state $state: $properties"
+    fi
+    local minimum maximum
+    minimum=$(grep -o "minimum size: .*" <<<"$properties")
+    maximum=$(grep -o "maximum size: .*" <<<"$properties")
+    if [[ $limits == fixed ]]; then
+        [[ ${minimum#*: } == "${maximum#*: }" ]] || fail "$title: can be resized: $minimum, $maximum"
+    else
+        [[ ${minimum#*: } != "${maximum#*: }" ]] || fail "$title: cannot be resized: $minimum, $maximum"
+    fi
+}
+
+start_desktop
+start_stack tests/programs/desktop/stacks/modes.kiv
+wait_for_line dialog
+expect_window Document 400x300+100+120 NORMAL - fixed
+expect_window Resizable 300x200+520+120 NORMAL - free
+expect_window Floating 200x100+100+500 UTILITY ABOVE fixed
+expect_window Free 200x100+520+500 NORMAL - fixed
+# A dialog is centred on the window that was in front.
+expect_window Dialog 240x100+8+100 DIALOG MODAL fixed
+grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
+finish
