@@ -46,6 +46,13 @@ TEST_F(ParseErrors, MisformedOperatorsAndCommandsNameTheirError)
         {"seek to 1 in \"f\"", "359"},
         {"add 1 to", "6"},
         {"get the getResources", "350"},
+        {"print anchor \"a\" 1", "487"},
+        {"print link \"a\"", "489"},
+        {"print link to url \"u\" with 1", "491"},
+        {"print unicode \"t\"", "503"},
+        {"print bookmark \"t\" with 2", "500"},
+        {"print all", "285"},
+        {"print this card from 1,1", "288"},
     };
     for (const Case& test : cases)
         EXPECT_TRUE(reports(test.statement, test.code)) << test.statement << " gave " << errorsOf(test.statement);

@@ -1,0 +1,295 @@
+// The print command: cards, alone or within a print job, and the page breaks, anchors, links and bookmarks that mark
+// up the printed document. The statement reads and checks its operands; the printing itself is the printer's.
+#include "lang/chunk.h"
+#include "lang/execution_context.h"
+#include "lang/factories.h"
+#include "lang/script_point.h"
+#include "lang/statement.h"
+#include "object/object.h"
+#include "stack/stack_globals.h"
+#include "support/error_list.h"
+#include "support/exec_errors.h"
+#include "support/parse_errors.h"
+#include "support/unavailable.h"
+
+#include <optional>
+
+namespace {
+
+enum class PrintForm : uint32_t {
+    AllCards = 1,
+    Break = 2,
+    Card = 3,
+    MarkedCards = 4,
+    SomeCards = 5,
+    Anchor = 6,
+    Link = 7,
+    Bookmark = 8,
+    UnicodeBookmark = 9,
+    LinkToAnchor = 10,
+    LinkToUrl = 11,
+};
+
+// Where the printer's own work begins; everything the statement can check has been checked.
+void print(ZKExecutionContext& context)
+{
+    context.check(ZKUnavailable(context, "printing"));
+}
+
+class ZKPrint final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint& point) override
+    {
+        if (point.skip("anchor"))
+            return parseAnchor(point);
+        if (point.skip("link"))
+            return parseLink(point);
+        if (point.skip("unicode")) {
+            m_form = PrintForm::UnicodeBookmark;
+            if (!point.nextIs("bookmark"))
+                return point.fail(ZKParseError::PrintNoBookmarkExpression);
+        }
+        if (point.skip("bookmark"))
+            return parseBookmark(point);
+        return parseCards(point);
+    }
+
+    void exec(ZKExecutionContext& context) override
+    {
+        switch (m_form) {
+        case PrintForm::AllCards:
+        case PrintForm::MarkedCards:
+            return execAllCards(context);
+        case PrintForm::Break:
+            return print(context);
+        case PrintForm::Card:
+            return execCard(context);
+        case PrintForm::SomeCards:
+            return execSomeCards(context);
+        case PrintForm::Anchor:
+            return execAnchor(context);
+        case PrintForm::Link:
+        case PrintForm::LinkToAnchor:
+        case PrintForm::LinkToUrl:
+            return execLink(context);
+        case PrintForm::Bookmark:
+        case PrintForm::UnicodeBookmark:
+            return execBookmark(context);
+        }
+    }
+
+private:
+    bool parseAnchor(ZKScriptPoint& point)
+    {
+        m_form = PrintForm::Anchor;
+        return parseOperand(point, m_first, ZKParseError::PrintBadAnchorName) &&
+               point.expect(ZKPreposition::At, ZKParseError::PrintNoAnchorLocationExpression) &&
+               parseOperand(point, m_third, ZKParseError::PrintBadAnchorTarget);
+    }
+
+    bool parseLink(ZKScriptPoint& point)
+    {
+        m_form = PrintForm::Link;
+        if (!point.expect(ZKPreposition::To, ZKParseError::PrintNoLinkLocationExpression))
+            return false;
+        if (point.skip("anchor"))
+            m_form = PrintForm::LinkToAnchor;
+        else if (point.skip("url"))
+            m_form = PrintForm::LinkToUrl;
+        return parseOperand(point, m_second, ZKParseError::PrintBadLinkTarget) &&
+               ((point.skip("with") && point.skip("rect")) || point.fail(ZKParseError::PrintNoLinkAreaExpression)) &&
+               parseOperand(point, m_third, ZKParseError::PrintBadLinkArea);
+    }
+
+    bool parseBookmark(ZKScriptPoint& point)
+    {
+        if (m_form != PrintForm::UnicodeBookmark)
+            m_form = PrintForm::Bookmark;
+        if (!parseOperand(point, m_first, ZKParseError::PrintBadBookmarkTitle))
+            return false;
+        if (point.skip("with") && !((point.skip("level") || point.fail(ZKParseError::PrintNoBookmarkLevelExpression)) &&
+                                    parseOperand(point, m_second, ZKParseError::PrintBadBookmarkLevel)))
+            return false;
+        if (point.skip(ZKPreposition::At) && !parseOperand(point, m_third, ZKParseError::PrintBadBookmarkLocation))
+            return false;
+        if (!point.skip("initially"))
+            return true;
+        if (point.skip("open"))
+            return true;
+        if (point.skip("closed")) {
+            m_closed = true;
+            return true;
+        }
+        return parseOperand(point, m_fourth, ZKParseError::PrintBadBookmarkInitialState);
+    }
+
+    bool parseCards(ZKScriptPoint& point)
+    {
+        bool all = point.skip("all");
+        if (all || point.skip("marked")) {
+            m_form = all ? PrintForm::AllCards : PrintForm::MarkedCards;
+            if (!point.skipPlural(ZKChunkType::Card))
+                return point.fail(ZKParseError::PrintBadTargetCard);
+            if (point.skip(ZKPreposition::Of) && !parseChunk(point, m_target, ZKParseError::PrintBadTargetCard))
+                return false;
+            return parseArea(point, false);
+        }
+        if (point.skip("break") || point.skip("page")) {
+            m_form = PrintForm::Break;
+            point.skip("page");
+            return true;
+        }
+        if (point.nextIs("card")) {
+            parseCardTarget(point);
+        } else if (!parseChunk(point, m_target, ZKParseError::PrintBadTargetCard)) {
+            return false;
+        }
+        if (point.skipPlural(ZKChunkType::Card))
+            m_form = PrintForm::SomeCards;
+        return parseArea(point, m_form == PrintForm::Card);
+    }
+
+    // "card" alone is the current card; otherwise it begins the target.
+    void parseCardTarget(ZKScriptPoint& point)
+    {
+        ZKScriptPoint start = point;
+        {
+            const ZKScopedErrorLock quiet;
+            if (parseChunk(point, m_target, ZKParseError::PrintBadTargetCard))
+                return;
+        }
+        m_target.reset();
+        point = start;
+        point.skip("card");
+    }
+
+    bool parseArea(ZKScriptPoint& point, bool hasInto)
+    {
+        if (point.skip(ZKPreposition::From) && !(parseOperand(point, m_first, ZKParseError::PrintBadFrom) &&
+                                                 point.expect(ZKPreposition::To, ZKParseError::PrintMissingTo) &&
+                                                 parseOperand(point, m_second, ZKParseError::PrintBadTo)))
+            return false;
+        if (!hasInto || !point.skip(ZKPreposition::Into))
+            return true;
+        point.skip("rect") || point.skip("rectangle");
+        return parseOperand(point, m_third, ZKParseError::PrintBadRectangle);
+    }
+
+    // The from and to points, when they are given.
+    bool evalArea(ZKExecutionContext& context) const
+    {
+        ZKPoint from, to;
+        return !m_first || (context.evalExprAsPoint(m_first, ZKExecError::PrintCantGetFromOrToCoordinates, from) &&
+                            context.evalExprAsPoint(m_second, ZKExecError::PrintCantGetFromOrToCoordinates, to));
+    }
+
+    std::optional<ZKObjectReference> target(ZKExecutionContext& context) const
+    {
+        ZKObjectReference found;
+        if (!m_target->getObject(context, found) || !found.object) {
+            context.raiseError(ZKExecError::PrintNoCardSpecified);
+            return std::nullopt;
+        }
+        return found;
+    }
+
+    void execAllCards(ZKExecutionContext& context) const
+    {
+        if (m_target) {
+            std::optional<ZKObjectReference> stack = target(context);
+            if (!stack)
+                return;
+            if (!stack->object->is(ZKObjectType::Stack))
+                return context.raiseError(ZKExecError::PrintNoCardSpecified);
+        } else if (!gZKStacks.defaultStack) {
+            return context.raiseError(ZKExecError::PrintNoCardSpecified);
+        }
+        if (evalArea(context))
+            print(context);
+    }
+
+    void execCard(ZKExecutionContext& context) const
+    {
+        if (m_target) {
+            std::optional<ZKObjectReference> card = target(context);
+            if (!card)
+                return;
+            if (!card->object->is(ZKObjectType::Card) && !card->object->is(ZKObjectType::Stack))
+                return context.raiseError(ZKExecError::PrintNotCard);
+        } else if (!gZKStacks.defaultStack) {
+            return context.raiseError(ZKExecError::PrintNoCardSpecified);
+        }
+        ZKRectangle into;
+        if (!evalArea(context) ||
+            (m_third && !context.evalExprAsRectangle(m_third, ZKExecError::PrintCantGetRectangle, into)))
+            return;
+        print(context);
+    }
+
+    void execSomeCards(ZKExecutionContext& context) const
+    {
+        int32_t count = 0;
+        if (!context.evalExprAsInteger(m_target.get(), ZKExecError::PrintCantGetNumberOfCards, count) ||
+            !evalArea(context))
+            return;
+        print(context);
+    }
+
+    void execAnchor(ZKExecutionContext& context) const
+    {
+        ZKRef<ZKStringRef> name;
+        ZKPoint location;
+        if (context.evalExprAsString(m_first, ZKExecError::DoBadExpression, name) &&
+            context.evalExprAsPoint(m_third, ZKExecError::PrintBadAnchorLocation, location))
+            print(context);
+    }
+
+    void execLink(ZKExecutionContext& context) const
+    {
+        ZKRef<ZKStringRef> destination;
+        ZKRectangle area;
+        if (context.evalExprAsString(m_second, ZKExecError::PrintBadLinkDestination, destination) &&
+            context.evalExprAsRectangle(m_third, ZKExecError::PrintBadLinkArea, area))
+            print(context);
+    }
+
+    void execBookmark(ZKExecutionContext& context) const
+    {
+        ZKRef<ZKStringRef> title;
+        ZKRef<ZKDataRef> unicodeTitle;
+        uint32_t level = 0;
+        ZKPoint position = {0, 0};
+        bool titled = m_form == PrintForm::UnicodeBookmark
+                          ? context.evalExprAsData(m_first, ZKExecError::PrintBadBookmarkTitle, unicodeTitle)
+                          : context.evalExprAsString(m_first, ZKExecError::PrintBadBookmarkTitle, title);
+        if (!titled ||
+            !context.evalOptionalExprAsUnsignedInteger(m_second, 0, ZKExecError::PrintBadBookmarkLevel, level) ||
+            !context.evalOptionalExprAsPoint(m_third, position, ZKExecError::PrintBadBookmarkPosition, position))
+            return;
+        if (m_fourth) {
+            ZKRef<ZKStringRef> state;
+            if (!context.evalExprAsString(m_fourth, ZKExecError::PrintBadBookmarkInitialState, state))
+                return;
+            // Exactly these words, in this case.
+            if (!ZKStringIsEqualToCString(state, "closed", kZKStringOptionCompareExact) &&
+                !ZKStringIsEqualToCString(state, "open", kZKStringOptionCompareExact))
+                return context.raiseError(ZKExecError::PrintBadBookmarkInitialState);
+        }
+        print(context);
+    }
+
+    PrintForm m_form = PrintForm::Card;
+    std::unique_ptr<ZKChunk> m_target;
+    ZKExpressionPtr m_first;
+    ZKExpressionPtr m_second;
+    ZKExpressionPtr m_third;
+    ZKExpressionPtr m_fourth;
+    bool m_closed = false;
+};
+
+} // namespace
+
+void ZKRegisterPrintCommand(ZKSyntaxRegistry& registry)
+{
+    registry.command<ZKPrint>(ZKCommandCode::Print);
+}
