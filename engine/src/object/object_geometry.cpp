@@ -5,7 +5,6 @@
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -118,10 +117,9 @@ void ZKObject::redrawIfControl()
         static_cast<ZKControl*>(this)->redrawIfOpen();
 }
 
-// Drawing has not been built yet; without a window there is nothing to repaint.
-void ZKObject::dirtyWindowRect(const ZKRectangle&)
+// Only the window is redrawn: no tile has gone stale, as when a sprite's blend level changes.
+void ZKObject::dirtyWindowRect(const ZKRectangle& rect)
 {
-    const ZKStack* stack = getStack();
-    if (stack && stack->getWindow())
-        ZKUnavailable("screen updates");
+    if (ZKStack* stack = getStack())
+        stack->dirtyRect(rect);
 }

@@ -1,9 +1,8 @@
 // The records of bitmap effects, how far they reach, and what the graphics library is to draw of them. Their
-// properties and stored form have not been built yet.
+// properties and stored form are in bitmap_effects_record.cpp.
 #include "render/bitmap_effects.h"
 
 #include "graphics/context/layer_effects.h"
-#include "support/unavailable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,28 +129,4 @@ ZKGLayerEffects ZKBitmapEffectsToLayerEffects(const ZKBitmapEffects& effects)
     if (const auto& shadow = effects[ZKBitmapEffectType::DropShadow])
         layer.dropShadow = shadowOf(*shadow, shadow->knockout);
     return layer;
-}
-
-ZKIOStatus ZKBitmapEffectsWrite(const ZKBitmapEffects&, ZKObjectWriter&)
-{
-    ZKUnavailable("bitmap effects");
-    return ZKIOStatus::Error;
-}
-
-ZKIOStatus ZKBitmapEffectsRead(ZKBitmapEffectsPtr&, ZKObjectReader&)
-{
-    ZKUnavailable("bitmap effects");
-    return ZKIOStatus::Error;
-}
-
-void ZKBitmapEffectsGetProperty(ZKExecutionContext& context, const ZKBitmapEffects*, ZKNameRef, ZKPropertyCode,
-                                ZKExecValue&)
-{
-    ZKUnavailable(context, "bitmap effects");
-}
-
-bool ZKBitmapEffectsSetProperty(ZKExecutionContext& context, ZKBitmapEffectsPtr&, ZKNameRef, ZKPropertyCode,
-                                ZKExecValue&)
-{
-    return ZKUnavailable(context, "bitmap effects");
 }

@@ -1,7 +1,11 @@
 #include "graphics/context/layer_effects.h"
+#include "object/object_stream.h"
 #include "render/bitmap_effects.h"
+#include "system/io_handle.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -63,6 +67,64 @@ TEST(BitmapEffects, LayerEffectsTakeTheBlendModeSpreadAndOffset)
     EXPECT_TRUE(layer.dropShadow->knockout);
     EXPECT_EQ(layer.innerGlow->blendMode, ZKGBlendMode::ColorDodge);
     EXPECT_FALSE(layer.innerGlow->fromEdge);
+}
+
+} // namespace
+
+namespace {
+
+std::string written(const ZKBitmapEffects& effects)
+{
+    ZKIOHandlePtr memory = ZKServicesCreateMemoryHandle();
+    ZKObjectWriter writer(*memory);
+    EXPECT_EQ(ZKBitmapEffectsWrite(effects, writer), ZKIOStatus::Normal);
+    EXPECT_EQ(writer.flush(), ZKIOStatus::Normal);
+    std::string bytes;
+    EXPECT_EQ(ZKServicesTakeHandleBuffer(memory, bytes), ZKIOStatus::Normal);
+    return bytes;
+}
+
+ZKIOStatus readBack(const std::string& bytes, ZKBitmapEffectsPtr& effects)
+{
+    ZKIOHandlePtr memory = ZKServicesOpenMemoryHandle(bytes.data(), bytes.size());
+    ZKObjectReader reader(*memory, uint32_t(bytes.size()));
+    return ZKBitmapEffectsRead(effects, reader);
+}
+
+TEST(BitmapEffects, TheStoredBlockSkipsWhatItDoesNotKnowAndRefusesWhatIsMissing)
+{
+    ZKBitmapEffects effects = withDropShadow(7, 300, 45);
+    ZKBitmapEffect overlay;
+    overlay.color = 0x80FF0000;
+    overlay.blendMode = ZKBitmapEffectBlendMode::Multiply;
+    effects[ZKBitmapEffectType::ColorOverlay] = overlay;
+    std::string bytes = written(effects);
+    ASSERT_EQ(bytes.size(), 4u + 10 + 5);
+    EXPECT_EQ(ZKBitmapEffectsGetStreamSize(effects), bytes.size());
+
+    // A later version's block is longer; the extra bytes are passed over and what follows is still read.
+    std::string longer = bytes;
+    longer[1] = char(bytes.size() + 3);
+    longer.insert(bytes.size(), "xyz");
+    longer += "!";
+    ZKIOHandlePtr memory = ZKServicesOpenMemoryHandle(longer.data(), longer.size());
+    ZKObjectReader reader(*memory, uint32_t(longer.size()));
+    ZKBitmapEffectsPtr read;
+    ASSERT_EQ(ZKBitmapEffectsRead(read, reader), ZKIOStatus::Normal);
+    ASSERT_TRUE(read);
+    EXPECT_EQ((*read)[ZKBitmapEffectType::DropShadow], effects[ZKBitmapEffectType::DropShadow]);
+    EXPECT_EQ((*read)[ZKBitmapEffectType::ColorOverlay]->blendMode, ZKBitmapEffectBlendMode::Multiply);
+    uint8_t next = 0;
+    EXPECT_EQ(reader.readUInt8(next), ZKIOStatus::Normal);
+    EXPECT_EQ(next, '!');
+
+    // A length too short for the effects that the mask names leaves the old record.
+    std::string shorter = bytes;
+    shorter[1] = char(bytes.size() - 2);
+    ZKBitmapEffectsPtr kept = std::make_unique<ZKBitmapEffects>();
+    ZKBitmapEffects* before = kept.get();
+    EXPECT_NE(readBack(shorter, kept), ZKIOStatus::Normal);
+    EXPECT_EQ(kept.get(), before);
 }
 
 } // namespace
