@@ -1,5 +1,6 @@
 // The desktop's side of a stack's window: how its mode and decorations become the style and switches of a platform
 // window, and what the stack hands on to that window later.
+#include "foundation/string.h"
 #include "platform/core/window.h"
 #include "render/device_geometry.h"
 #include "stack/stack.h"
@@ -80,9 +81,9 @@ void applyWidgets(ZKPlatformWindow* window, const Widgets& wished, Style style, 
     ZKPlatformSetWindowBoolProperty(window, Property::HasSizeWidget, wished.size && framed);
 }
 
-float opacityOf(const ZKStack& stack)
+uint8_t opacityOf(const ZKStack& stack)
 {
-    return static_cast<float>(stack.opacity() * kFullOpacity / kPercent) / kFullOpacity;
+    return static_cast<uint8_t>(stack.opacity() * kFullOpacity / kPercent);
 }
 
 } // namespace
@@ -94,8 +95,7 @@ void ZKStack::realizeWindow()
     if (!gZKSystem.noUserInterface)
         createPlatformWindow();
     getToolCursor();
-    if (m_window)
-        ZKPlatformSetWindowDocumentFilename(m_window, m_fileName);
+    setPlatformDocumentFilename();
     handleWindowShown();
 }
 
@@ -115,11 +115,9 @@ void ZKStack::createPlatformWindow()
     ZKPlatformSetWindowBoolProperty(m_window, Property::UsesLiveResizing, hasDecoration(ZKDecoration::LiveResizing));
     ZKPlatformSetWindowBoolProperty(m_window, Property::HidesOnSuspend,
                                     style == Style::Palette && gZKWindowSettings.hidePalettes);
-    ZKPlatformSetWindowOpacity(m_window, opacityOf(*this));
-    ZKPlatformSetWindowBoolProperty(m_window, Property::HasModifiedMark,
-                                    hasStackState(ZKStackExtraState::ModifiedMark));
-    ZKPlatformSetWindowBoolProperty(m_window, Property::IgnoresMouseEvents,
-                                    hasStackState(ZKStackExtraState::IgnoreMouseEvents));
+    setPlatformWindowOpacity(opacityOf(*this));
+    setPlatformModifiedMark();
+    setPlatformIgnoreMouse();
 }
 
 // Without a user interface no window is the desktop's.
@@ -127,4 +125,30 @@ void ZKStack::setPlatformWindowFrame(const ZKRectangle& rect)
 {
     if (m_window && !gZKSystem.noUserInterface)
         ZKPlatformSetWindowContentRect(m_window, ZKRectangleToGIntegerRectangle(rect));
+}
+
+void ZKStack::setPlatformWindowOpacity(uint8_t level)
+{
+    if (m_window && !gZKSystem.noUserInterface)
+        ZKPlatformSetWindowOpacity(m_window, static_cast<float>(level) / kFullOpacity);
+}
+
+void ZKStack::setPlatformModifiedMark()
+{
+    if (m_window && !gZKSystem.noUserInterface)
+        ZKPlatformSetWindowBoolProperty(m_window, Property::HasModifiedMark,
+                                        hasStackState(ZKStackExtraState::ModifiedMark));
+}
+
+void ZKStack::setPlatformIgnoreMouse()
+{
+    if (m_window && !gZKSystem.noUserInterface)
+        ZKPlatformSetWindowBoolProperty(m_window, Property::IgnoresMouseEvents,
+                                        hasStackState(ZKStackExtraState::IgnoreMouseEvents));
+}
+
+void ZKStack::setPlatformDocumentFilename()
+{
+    if (m_window && !gZKSystem.noUserInterface)
+        ZKPlatformSetWindowDocumentFilename(m_window, m_documentFileName ? m_documentFileName.get() : kZKEmptyString);
 }

@@ -652,6 +652,11 @@ protected:
     // Moves the window now, or once the screen is unlocked.
     void setWindowRect(const ZKRectangle& rect);
     void setPlatformWindowFrame(const ZKRectangle& rect);
+    // These hand the stack's settings to its window. The level is from 0 to 255.
+    void setPlatformWindowOpacity(uint8_t level);
+    void setPlatformModifiedMark();
+    void setPlatformIgnoreMouse();
+    void setPlatformDocumentFilename();
 
 private:
     // The longer procedures, and the accessors of the property table, each in a file of its own.

@@ -611,7 +611,12 @@ public:
     template <ZKStackExtraState bit>
     static void setExtraState(ZKStack& stack, bool on)
     {
-        stack.changeStackState(on, bit);
+        if (!stack.changeStackState(on, bit))
+            return;
+        if constexpr (bit == ZKStackExtraState::ModifiedMark)
+            stack.setPlatformModifiedMark();
+        else if constexpr (bit == ZKStackExtraState::IgnoreMouseEvents)
+            stack.setPlatformIgnoreMouse();
     }
 
     static bool getAcceleratedRendering(ZKStack& stack) { return stack.hasTileCache(); }
@@ -692,6 +697,7 @@ public:
         if (!ZKStringIsEmpty(name) && !ZKServicesResolvePath(name, resolved.out()))
             return context.raiseError(ZKExecError::DocumentFilenameBadFilename);
         stack.m_documentFileName = resolved;
+        stack.setPlatformDocumentFilename();
     }
     static std::optional<bool> getShowInvisibles(ZKStack& stack)
     {

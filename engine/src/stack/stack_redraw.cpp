@@ -10,7 +10,6 @@
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/stack_view.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -73,7 +72,9 @@ void ZKStack::applyUpdates()
     applyPendingRedraw();
     if (m_window && m_opacity != m_view->drawing.lastOpacity) {
         m_view->drawing.lastOpacity = m_opacity;
-        ZKUnavailable("translucent windows");
+        constexpr uint32_t kFullLevel = 255;
+        constexpr uint32_t kPercent = 100;
+        setPlatformWindowOpacity(static_cast<uint8_t>(m_opacity * kFullLevel / kPercent));
     }
 }
 
