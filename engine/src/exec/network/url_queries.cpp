@@ -18,6 +18,7 @@
 
 #include <arpa/inet.h>
 #include <memory>
+#include <netdb.h>
 
 namespace {
 
@@ -43,12 +44,16 @@ std::optional<std::string> dottedText(const sockaddr_in& address)
     return dotted;
 }
 
+// The script waits for the answer, so the lookup is made here and now.
 std::optional<std::string> resolveForScript(const std::vector<std::string>& arguments)
 {
-    sockaddr_in address = {};
-    if (arguments.size() != 1 || !ZKResolveHostAndPortSync(arguments.front(), address))
+    addrinfo* found = nullptr;
+    if (arguments.size() != 1 || !ZKResolveHostSync(arguments.front().c_str(), nullptr, SOCK_STREAM, found))
         return std::nullopt;
-    return dottedText(address);
+    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
+    if (!found->ai_addr || found->ai_family != AF_INET)
+        return std::nullopt;
+    return dottedText(*reinterpret_cast<const sockaddr_in*>(found->ai_addr));
 }
 
 // The first address that is not the loopback's.
