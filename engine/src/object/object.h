@@ -219,6 +219,13 @@ public:
     ZKExecStatus sendToFrontScripts(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters);
     // A null `passFrom` keeps the message from going on to the owner.
     virtual ZKExecStatus handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters, ZKObject* passFrom);
+    // Whether a message that starts here and that a handler of this object's own script takes may run that handler
+    // at once, as handleOwnMessage() does: there is no behaviour, and nothing to do before the script is searched.
+    virtual bool takesOwnMessagesDirectly() const { return !m_parentScript; }
+    // What handleMessage does with this object as `passFrom`, once the search of its script has found the handler.
+    ZKExecStatus handleOwnMessage(ZKHandler& handler, ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters);
+    // What the object does before it takes any message.
+    virtual void readyForMessage(ZKNameRef) {}
     // The object's own script and its behaviours, with their "before" and "after" handlers.
     ZKExecStatus handleMessageLocally(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters);
     ZKExecStatus handleMessageInBehaviors(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters);

@@ -64,6 +64,8 @@ public:
 
     ZKExecStatus handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters,
                                ZKObject* passFrom) override;
+    // Its references are refreshed and its backgrounds offered the message on the way.
+    bool takesOwnMessagesDirectly() const override { return false; }
     // Backgrounds that the other card places too are left out.
     bool openBackgrounds(bool preOpen, const ZKCard* previous);
     bool closeBackgrounds(const ZKCard* next);

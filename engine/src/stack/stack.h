@@ -191,6 +191,10 @@ public:
 
     ZKExecStatus handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters,
                                ZKObject* passFrom) override;
+    // The dynamic path may lead elsewhere.
+    bool takesOwnMessagesDirectly() const override;
+    // The view is ready for the handlers, but a window is only made when the stack is shown.
+    void readyForMessage(ZKNameRef name) override;
     void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
     void scheduleIdle(ZKStackIdleCallback callback);
     // Reports a script that does not parse, or has no handlers, on standard error.

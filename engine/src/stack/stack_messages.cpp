@@ -21,9 +21,7 @@ using enum ZKExecStatus;
 ZKExecStatus ZKStack::handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters, ZKObject* passFrom)
 {
     ZKObjectPin pin(this);
-    // The view is ready for the handlers, but a window is only made when the stack is shown.
-    if (!isOpen() && !m_window && !hasState(ZKStackState::Destroying) && !ZKNameIsEqualToCaseless(name, kZKNameStartUp))
-        requestViewRect(m_rect);
+    readyForMessage(name);
 
     ZKCard* pathCard = gZKMessages.dynamicPathCard.getAs<ZKCard>();
     if (gZKMessages.dynamicPath && pathCard && pathCard->getStack() == this) {
@@ -37,6 +35,17 @@ ZKExecStatus ZKStack::handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKParame
     if (passFrom && ZKMessageGoesOn(status) && owner())
         status = ZKMessageCombine(status, owner()->handleMessage(kind, name, parameters, this));
     return ZKMessageNoteError(status, *this);
+}
+
+bool ZKStack::takesOwnMessagesDirectly() const
+{
+    return ZKObject::takesOwnMessagesDirectly() && !gZKMessages.dynamicPathCard;
+}
+
+void ZKStack::readyForMessage(ZKNameRef name)
+{
+    if (!isOpen() && !m_window && !hasState(ZKStackState::Destroying) && !ZKNameIsEqualToCaseless(name, kZKNameStartUp))
+        requestViewRect(m_rect);
 }
 
 void ZKStack::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)

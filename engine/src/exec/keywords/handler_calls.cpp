@@ -36,16 +36,17 @@ ZKObject* scriptObject(const ZKExecutionContext& context)
     return context.object();
 }
 
-ZKHandler* findPrivateHandler(const ZKExecutionContext& context, ZKHandlerKind kind, ZKNameRef name,
-                              ZKHandlerCallCache& cache)
+// The handler of the name in the script that the call can reach first, private or not.
+ZKHandler* findOwnHandler(const ZKExecutionContext& context, ZKHandlerKind kind, ZKNameRef name,
+                          ZKHandlerCallCache& cache)
 {
     ZKObject* object = scriptObject(context);
     if (cache.epoch == gZKMessages.pathEpoch && cache.script == object) [[likely]]
-        return cache.privateHandler;
+        return cache.handler;
     ZKHandler* handler = object ? object->findHandler(kind, name) : nullptr;
     // Finding the handler may have parsed the script, which changes the epoch.
-    cache = {gZKMessages.pathEpoch, object, handler && handler->isPrivate() ? handler : nullptr};
-    return cache.privateHandler;
+    cache = {gZKMessages.pathEpoch, object, handler};
+    return cache.handler;
 }
 
 [[gnu::cold]] ZKExecStatus failCall(ZKExecutionContext& context, ZKHandlerKind kind, ZKNameRef name,
@@ -69,15 +70,22 @@ ZKExecStatus runPrivateHandler(ZKExecutionContext& context, ZKHandler& handler, 
     return status;
 }
 
-ZKExecStatus sendAlongPath(ZKExecutionContext& context, ZKParameter* parameters, ZKNameRef name, ZKHandlerKind kind,
-                           ZKScriptPosition position)
+// Along the path from its front. When nothing comes before the object's own script, the handler of that script that
+// the call site remembers takes the message at once, and what it passes goes on as it would.
+ZKExecStatus sendAlongPath(ZKExecutionContext& context, ZKHandler* ownHandler, ZKParameter* parameters, ZKNameRef name,
+                           ZKHandlerKind kind, ZKScriptPosition position)
 {
+    ZKObject* object = context.object();
+    const bool takesAtOnce = ownHandler && object && gZKMessages.frontScripts.empty() && !context.parentScriptUse() &&
+                             object->takesOwnMessagesDirectly();
     const ZKExecStatus front =
-        gZKMessages.frontScripts.empty() ? NotHandled : ZKInsertedScriptsHandle(kind, name, parameters);
+        gZKMessages.frontScripts.empty() || takesAtOnce ? NotHandled : ZKInsertedScriptsHandle(kind, name, parameters);
     ZKScopedValue dynamicPath(gZKMessages.dynamicPath, static_cast<bool>(gZKMessages.dynamicPathCard));
     ZKExecStatus status = front;
-    if (ZKMessageGoesOn(front) && context.object())
-        status = context.object()->handleMessage(kind, name, parameters, context.object());
+    if (takesAtOnce)
+        status = object->handleOwnMessage(*ownHandler, kind, name, parameters);
+    else if (ZKMessageGoesOn(front) && object)
+        status = object->handleMessage(kind, name, parameters, object);
     if (isFunction(kind))
         return front == Pass && status == NotHandled ? Pass : status;
     if (status == Error || status == Pass || status == NotHandled || status == NotFound)
@@ -85,7 +93,7 @@ ZKExecStatus sendAlongPath(ZKExecutionContext& context, ZKParameter* parameters,
     return status;
 }
 
-ZKExecStatus deliver(ZKExecutionContext& context, bool isResolved, ZKHandler* privateHandler, ZKParameter* parameters,
+ZKExecStatus deliver(ZKExecutionContext& context, bool isResolved, ZKHandler* ownHandler, ZKParameter* parameters,
                      ZKNameRef name, ZKHandlerKind kind, ZKScriptPosition position)
 {
     if (isResolved) {
@@ -93,9 +101,9 @@ ZKExecStatus deliver(ZKExecutionContext& context, bool isResolved, ZKHandler* pr
         ZKHookCallExternalHandler(name, parameters, status);
         return status;
     }
-    if (privateHandler)
-        return runPrivateHandler(context, *privateHandler, parameters, kind, position);
-    return sendAlongPath(context, parameters, name, kind, position);
+    if (ownHandler && ownHandler->isPrivate())
+        return runPrivateHandler(context, *ownHandler, parameters, kind, position);
+    return sendAlongPath(context, ownHandler, parameters, name, kind, position);
 }
 
 ZKExecStatus finalStatus(ZKExecStatus status)
@@ -112,7 +120,6 @@ void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, bool isResolved, con
         context.raiseError(ZKExecError::HandlerAborted);
         return;
     }
-    ZKHandler* privateHandler = isResolved ? nullptr : findPrivateHandler(context, kind, name, cache);
     if (isFunction(kind))
         gZKAttention.exitToTop = false;
 
@@ -121,12 +128,14 @@ void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, bool isResolved, con
     const ZKExecError sourceError = isFunction(kind) ? ZKExecError::FunctionBadSource : ZKExecError::HandlerBadSource;
     if (!arguments.evaluate(context, sourceError, passed))
         return;
+    // Looked up once the arguments have run, which may have changed scripts.
+    ZKHandler* ownHandler = isResolved ? nullptr : findOwnHandler(context, kind, name, cache);
 
     ZKScopedValue current(gZKScript.currentContext, &context);
     const ZKScriptPosition previousPosition = context.position();
     context.setPosition(position);
     const ZKScopedContextPush interrupted(context);
-    const ZKExecStatus status = deliver(context, isResolved, privateHandler, passed, name, kind, position);
+    const ZKExecStatus status = deliver(context, isResolved, ownHandler, passed, name, kind, position);
     context.setPosition(previousPosition);
     context.setStatus(finalStatus(status));
 }

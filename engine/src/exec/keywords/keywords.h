@@ -11,12 +11,13 @@ class ZKVariableReference;
 class ZKHandler;
 class ZKObject;
 
-// What a call site remembers of the script that its last call was made from: whether that script has a private
-// handler of the name. It holds until the message path changes, which any change of a script or an object makes.
+// What a call site remembers of the script that its last call was made from: the handler of the name that the script
+// has, private or not. It holds until the message path changes, which any change of a script, a behaviour, an owner, a
+// library or an inserted script makes.
 struct ZKHandlerCallCache {
     uint64_t epoch = 0;
     const ZKObject* script = nullptr;
-    ZKHandler* privateHandler = nullptr;
+    ZKHandler* handler = nullptr;
 };
 
 // Calls a handler by name: a private one of the running script, or else whatever the message path finds. Each argument
