@@ -152,3 +152,11 @@ void ZKStack::setPlatformDocumentFilename()
     if (m_window && !gZKSystem.noUserInterface)
         ZKPlatformSetWindowDocumentFilename(m_window, m_documentFileName ? m_documentFileName.get() : kZKEmptyString);
 }
+
+// Palettes hide while another program is in front, as long as hidePalettes is true.
+void ZKStack::applyPaletteHiding()
+{
+    if (m_window && !gZKSystem.noUserInterface)
+        ZKPlatformSetWindowBoolProperty(m_window, Property::HidesOnSuspend,
+                                        m_mode == ZKWindowMode::Palette && gZKWindowSettings.hidePalettes);
+}

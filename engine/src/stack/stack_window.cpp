@@ -321,12 +321,6 @@ void ZKStack::applyWindowShape()
         ZKUnavailable("window shapes");
 }
 
-void ZKStack::applyPaletteHiding()
-{
-    if (m_window && m_mode == ZKWindowMode::Palette)
-        ZKUnavailable("palette hiding");
-}
-
 ZKPlatformWindow* ZKStack::getParentWindow() const
 {
     ZKStack* parent = getParentStack();
