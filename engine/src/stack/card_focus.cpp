@@ -10,7 +10,6 @@
 #include "stack/stack_globals.h"
 #include "stack/tooltip.h"
 #include "support/names.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -105,11 +104,12 @@ bool ZKCardFocus::move(bool fromEdge)
     return true;
 }
 
+// The default button looks like one unless another button took that part while the focus moved.
 void ZKCardFocus::showDefaultButton()
 {
-    const ZKObject* button = m_card.m_defaultButton.get();
+    ZKButton* button = m_card.m_defaultButton.getAs<ZKButton>();
     if (button && m_card.m_focused.get() != button)
-        ZKUnavailable("default buttons");
+        button->setDefaultLook(!m_card.m_activeDefaultButton || m_card.m_activeDefaultButton.get() == button);
 }
 
 void ZKCard::gainKeyboardFocus()
