@@ -6,6 +6,7 @@
 #include "controls/button/menu_parser.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
+#include "ide/mode.h"
 #include "lang/execution_context.h"
 #include "object/dispatch.h"
 #include "object/menu_state.h"
@@ -164,6 +165,9 @@ ZKWindowMode ZKButton::menuWindowMode() const
 void ZKButton::openMenu(bool grab)
 {
     if (!isOpen() || !prepareMenu() || !buildMenu())
+        return;
+    // A stack of the user's own is shown as a menu only in a window of its own.
+    if (!ZKNameIsEmpty(menuName()) && !ZKModeCreatesWindows())
         return;
     ZKObjectPin pin(this);
     if (hasFlag(ZKObjectFlag::TraversalOn) && !hasState(ZKObjectState::Focused) && !isCascade())
