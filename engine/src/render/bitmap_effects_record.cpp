@@ -117,7 +117,7 @@ constexpr const char* kKeyNames[] = {"color", "opacity",  "blendmode", "filter",
 
 constexpr ZKEnumTypeElement kBlendModeElements[] = {{"normal", ZKBitmapEffectBlendMode::Normal},
                                                     {"multiply", ZKBitmapEffectBlendMode::Multiply},
-                                                    {"colorDodge", ZKBitmapEffectBlendMode::ColorDodge}};
+                                                    {"colordodge", ZKBitmapEffectBlendMode::ColorDodge}};
 constexpr ZKEnumTypeInfo kBlendModes = {"Interface.BitmapEffectBlendMode", kBlendModeElements};
 constexpr ZKEnumTypeElement kFilterElements[] = {{"gaussian", ZKBitmapEffectFilter::Gaussian},
                                                  {"box1pass", ZKBitmapEffectFilter::Box1Pass},

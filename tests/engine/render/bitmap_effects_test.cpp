@@ -127,4 +127,32 @@ TEST(BitmapEffects, TheStoredBlockSkipsWhatItDoesNotKnowAndRefusesWhatIsMissing)
     EXPECT_EQ(kept.get(), before);
 }
 
+TEST(BitmapEffects, TheStoredBlockPacksEachEffectInItsPlace)
+{
+    ZKBitmapEffects effects = withDropShadow(5, 7, 300);
+    effects[ZKBitmapEffectType::DropShadow]->knockout = false;
+    ZKBitmapEffect overlay;
+    overlay.color = 0x80112233;
+    overlay.blendMode = ZKBitmapEffectBlendMode::ColorDodge;
+    effects[ZKBitmapEffectType::ColorOverlay] = overlay;
+
+    // Length 19, mask 17; the shadow: colour, then blend, filter 3, size 5, spread 0 and angle 300, then distance
+    // 7 without knockout; the overlay: colour, then blend 6 in the high half of a byte.
+    const std::string expected("\x00\x13\x00\x11"
+                               "\xBF\x00\x00\x00\x06\x0A\x01\x2C\x00\x0E"
+                               "\x80\x11\x22\x33\x60",
+                               19);
+    EXPECT_EQ(written(effects), expected);
+    EXPECT_EQ(ZKBitmapEffectsGetStreamSize(effects), 19u);
+
+    ZKBitmapEffectsPtr read;
+    ASSERT_EQ(readBack(expected, read), ZKIOStatus::Normal);
+    ASSERT_TRUE(read);
+    EXPECT_EQ((*read)[ZKBitmapEffectType::DropShadow], effects[ZKBitmapEffectType::DropShadow]);
+    ASSERT_TRUE((*read)[ZKBitmapEffectType::ColorOverlay]);
+    EXPECT_EQ((*read)[ZKBitmapEffectType::ColorOverlay]->color, overlay.color);
+    EXPECT_EQ((*read)[ZKBitmapEffectType::ColorOverlay]->blendMode, overlay.blendMode);
+    EXPECT_FALSE((*read)[ZKBitmapEffectType::InnerGlow]);
+}
+
 } // namespace
