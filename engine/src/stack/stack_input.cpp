@@ -31,9 +31,15 @@ bool ZKStack::handleKeyUp(ZKStringRef text, uint32_t key)
     return takesInput() && m_currentCard->handleKeyUp(text, key);
 }
 
+// The tool's cursor comes back with every move, unless a script holds the one it set; a control under the mouse may
+// then put its own.
 bool ZKStack::handleMouseMove(int16_t x, int16_t y)
 {
-    return takesInput() && m_currentCard->handleMouseMove(x, y);
+    if (!takesInput())
+        return false;
+    if (!m_isCursorHeld)
+        setCursor(getToolCursorIndex());
+    return m_currentCard->handleMouseMove(x, y);
 }
 
 bool ZKStack::handleMouseDown(uint16_t button)
