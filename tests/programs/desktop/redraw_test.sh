@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# What a window shows after a group moves, drawn afresh and through the tile cache: the group at its new place and
+# the card where it was.
+#
+#     redraw_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+# The colour of a pixel of the window, as ImageMagick names it.
+pixel() {
+    import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+}
+
+expect_pixel() {
+    local got
+    wait_until test "$(pixel "$1" "$2")" = "$3"
+    got=$(pixel "$1" "$2")
+    [[ $got == "$3" ]] || fail "$mode: pixel $1,$2 is $got, not $3"
+}
+
+start_desktop
+for mode in direct accelerated; do
+    start_stack tests/programs/desktop/stacks/redraw.kiv "$mode"
+    wait_for_window Redraw || finish
+    wait_for_line ready
+    expect_pixel 30 30 "#0000FF"
+    expect_pixel 150 100 "#FFC864"
+    xdotool mousemove --window "$window" 200 130 click 1
+    wait_for_line moved
+    expect_pixel 30 30 "#FFC864"
+    expect_pixel 100 120 "#0000FF"
+    grep -q "^error" "$log" && fail "$mode: the stack failed: $(cat "$log")"
+    kill "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+done
+finish
