@@ -319,9 +319,12 @@ TEST_F(ButtonMenuTest, AChoiceInACascadeArrivesAtTheTopAsOnePath)
     ZKStack* submenu = exportItem->menuStack();
     ASSERT_TRUE(submenu && submenu->isOpen());
     ZKPoint png = itemCenter(*submenu, 1);
+    ZKObjectHandle submenuHandle(submenu);
+    ZKObjectHandle stackHandle(stack);
     clickAt(png.x, png.y);
-    EXPECT_FALSE(submenu->isOpen());
-    EXPECT_FALSE(stack->isOpen());
+    // Both menus closed; a closed menu lets its submenus go, and makes them again when it next opens.
+    EXPECT_FALSE(submenuHandle && submenuHandle.getAs<ZKStack>()->isOpen());
+    EXPECT_FALSE(stackHandle && stackHandle.getAs<ZKStack>()->isOpen());
     // The message waits in the queue, and comes once.
     EXPECT_EQ(takeLog(), "mouseDown 1,");
     run("wait 0 with messages");
