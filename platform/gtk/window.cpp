@@ -138,8 +138,12 @@ void ZKGtkWindow::connectWindowSignals()
     });
     ZKGtkConnect(window, "window-state-event", [this](GdkEventWindowState* event) -> gboolean {
         const bool iconified = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
-        if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED)
-            m_queue.post(this, [this, iconified] { m_listener.handleIconifyChange(iconified); });
+        if (!(event->changed_mask & GDK_WINDOW_STATE_ICONIFIED))
+            return FALSE;
+        // While the window comes back its position passes through places where it never shows.
+        if (!iconified)
+            m_settling.start(kSettlingTime, [this] { reportGeometrySoon(); });
+        m_queue.post(this, [this, iconified] { m_listener.handleIconifyChange(iconified); });
         return FALSE;
     });
     ZKGtkConnect(window, "notify::is-active", [this](GParamSpec*) { m_queue.post(this, [this] { followFocus(); }); });

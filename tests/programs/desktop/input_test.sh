@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Clicks, double clicks, moves, typing, the wheel, resizing, moving and closing a window give the card its messages,
-# in order.
+# Clicks, double clicks, moves, typing, the wheel, resizing, moving, minimising and closing a window give the card its
+# messages, in order.
 #
 #     input_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -42,6 +42,11 @@ expect_events "resizeStack 350,250,400,300"
 xdotool windowmove "$window" 150 140
 wait_until grep -q "^moveStack" "$log" || fail "no moveStack after a move"
 grep -q "^moveStack" "$log" && expect_events "$(grep "^moveStack" "$log" | head -n 1)"
+
+xdotool windowminimize --sync "$window"
+expect_events iconifyStack
+wmctrl -i -a "$window"
+expect_events uniconifyStack
 
 # As the close box of the title bar does.
 wmctrl -i -c "$window"
