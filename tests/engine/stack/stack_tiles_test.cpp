@@ -2,6 +2,7 @@
 #include "controls/control_factory.h"
 #include "graphics/context/context.h"
 #include "graphics/geometry/region.h"
+#include "lang/execution_context.h"
 #include "lang/script_state.h"
 #include "object/dispatch.h"
 #include "object/named_color.h"
@@ -166,6 +167,53 @@ TEST_F(StackTilesTest, AfterRandomMovesRelayersAndChangesTheTilesShowWhatTheCard
         }
         ASSERT_TRUE(samePicture(composited(), drawn())) << "step " << step;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StackTilesTest, TheLayerModeFollowsTheInkAndTheKindOfControl)
+{
+    ZKControl* button = addControl(ZKObjectType::Button, ZKRectangleMake(10, 10, 40, 20), kZKColorWhite);
+    ZKControl* group = addControl(ZKObjectType::Group, ZKRectangleMake(60, 10, 40, 20), kZKColorWhite);
+    EXPECT_EQ(button->computeLayerMode(true), ZKLayerMode::Static);
+
+    ZKExecutionContext context;
+    button->setInk(context, ZKInk::BlendMultiply);
+    button->markLayerStale();
+    EXPECT_EQ(button->computeLayerMode(true), ZKLayerMode::Dynamic) << "an ink that blends needs a layer of its own";
+    EXPECT_TRUE(button->layerState().sprite);
+
+    button->layerState().requestedMode = ZKLayerMode::Container;
+    button->markLayerStale();
+    EXPECT_EQ(button->computeLayerMode(true), ZKLayerMode::Static);
+    group->setFlag(false, ZKObjectFlag::Opaque);
+    group->setFlag(false, ZKObjectFlag::ShowBorder);
+    group->setFlag(false, ZKGroupFlag::ShowName);
+    group->layerState().requestedMode = ZKLayerMode::Container;
+    group->markLayerStale();
+    EXPECT_EQ(group->computeLayerMode(true), ZKLayerMode::Container);
+    // A control that has had a frame keeps its old mode until the new one is committed.
+    group->layerState().id = 1;
+    group->layerState().requestedMode = ZKLayerMode::Scrolling;
+    group->markLayerStale();
+    EXPECT_EQ(group->computeLayerMode(false), ZKLayerMode::Container);
+    EXPECT_EQ(group->computeLayerMode(true), ZKLayerMode::Scrolling);
+    EXPECT_TRUE(samePicture(composited(), drawn()));
+}
+
+TEST_F(StackTilesTest, AHiddenControlLeavesTheFrameAndComesBack)
+{
+    ZKControl* group = addControl(ZKObjectType::Group, ZKRectangleMake(10, 10, 100, 60), ZKColorFromBytes(0, 0, 255));
+    ASSERT_TRUE(samePicture(composited(), drawn()));
+    ZKRectangle before = group->getDirtyRect();
+    group->setFlag(false, ZKObjectFlag::Visible);
+    group->visibilityRedraw(before);
+    ASSERT_TRUE(samePicture(composited(), drawn()));
+    group->setFlag(true, ZKObjectFlag::Visible);
+    group->visibilityRedraw(before);
+    EXPECT_TRUE(samePicture(composited(), drawn()));
 }
 
 } // namespace
