@@ -325,6 +325,8 @@ private:
     void chooseMenuItem(const ZKMenuPick& pick);
     bool handleMenuKey(ZKStringRef text, uint32_t key);
     void forwardMoveToCascades(int16_t x, int16_t y);
+    ZKButton* siblingPulldown(int step, const ZKPoint* point);
+    void moveMenuTo(ZKButton* other);
 
     std::vector<std::unique_ptr<ZKButtonData>> m_cardHilites; // The most recently used first.
     std::unique_ptr<ZKButtonIcons> m_icons;

@@ -159,6 +159,13 @@ bool ZKButton::handleMouseMove(int16_t x, int16_t y)
 {
     if (hasState(ZKObjectState::MenuMode)) {
         m_mousePosition = {x, y};
+        ZKPoint point{x, y};
+        if (isMenu(ZKMenuMode::Pulldown) && m_menu && !isMouseOverMenu(*m_menu) && !isMousePointInside()) {
+            if (ZKButton* other = siblingPulldown(0, &point)) {
+                moveMenuTo(other);
+                return true;
+            }
+        }
         bool taken = ZKControl::handleMouseMove(x, y);
         forwardMoveToCascades(x, y);
         return taken;

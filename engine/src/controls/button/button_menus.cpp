@@ -341,6 +341,20 @@ bool ZKButton::handleMenuKey(ZKStringRef text, uint32_t key)
             sendMessageWithInteger(kZKNameMouseRelease, m_menuMouseButton);
         return true;
     }
+    if (key == kZKKeyTab || key == kZKKeyLeft || key == kZKKeyRight) {
+        if (menu->handleKeyDown(text, key))
+            return true;
+        // Left closes the deepest submenu that is open.
+        if (ZKButton* cascade = openCascadeIn(*menu); cascade && key == kZKKeyLeft) {
+            while (ZKButton* deeper = openCascadeIn(*cascade->m_menu))
+                cascade = deeper;
+            cascade->closeMenu(true, false);
+            return true;
+        }
+        if (m_menuMode == ZKMenuMode::Pulldown)
+            moveMenuTo(siblingPulldown(key == kZKKeyLeft ? -1 : 1, nullptr));
+        return true;
+    }
     if (key == kZKKeyUp || key == kZKKeyDown) {
         if (!menu->handleKeyDown(text, key)) {
             if (key == kZKKeyUp)
@@ -639,4 +653,60 @@ bool ZKButton::intersectsRect(const ZKRectangle& rect)
     if (isMenu(ZKMenuMode::Tabbed) && currentTool() != ZKTool::Select && isOpen())
         area.height = static_cast<uint16_t>(std::min<int32_t>(area.height, ZKFontGetAscent(m_font) + 8));
     return !ZKRectangleIntersect(rect, area).isEmpty();
+}
+
+// Another pulldown of the card, with the same mouse button and owner, that can show its menu: the next one in the
+// direction given, wrapping round, or else the one under the point.
+ZKButton* ZKButton::siblingPulldown(int step, const ZKPoint* point)
+{
+    ZKCard* card = getCard();
+    if (!card)
+        return nullptr;
+    uint32_t count = card->countControls(ZKObjectType::Button, ZKObjectType::Undefined);
+    std::vector<ZKButton*> pulldowns;
+    for (uint32_t number = 1; number <= count; ++number) {
+        ZKButton* other = ZKAsButton(card->findControlByNumber(number, ZKObjectType::Button, ZKObjectType::Undefined));
+        if (other && other->isMenu(ZKMenuMode::Pulldown))
+            pulldowns.push_back(other);
+    }
+    auto usable = [&](ZKButton* other) {
+        return other != this && other->m_menuMouseButton == m_menuMouseButton && other->owner() == owner() &&
+               other->isVisible() && !other->isDisabled() && other->prepareMenu();
+    };
+    if (point) {
+        for (auto other = pulldowns.rbegin(); other != pulldowns.rend(); ++other) {
+            if (usable(*other) && ZKRectangleContainsPoint((*other)->rect(), point->x, point->y))
+                return *other;
+        }
+        return nullptr;
+    }
+    auto self = std::find(pulldowns.begin(), pulldowns.end(), this);
+    if (self == pulldowns.end())
+        return nullptr;
+    auto size = static_cast<ptrdiff_t>(pulldowns.size());
+    ptrdiff_t index = self - pulldowns.begin();
+    for (ptrdiff_t tried = 1; tried < size; ++tried) {
+        ZKButton* other = pulldowns[static_cast<size_t>(((index + step * tried) % size + size) % size)];
+        if (usable(other))
+            return other;
+    }
+    return nullptr;
+}
+
+// The open menu moves to another pulldown, as the mouse or the arrow keys go along a row of them.
+void ZKButton::moveMenuTo(ZKButton* other)
+{
+    if (!other)
+        return;
+    ZKObjectPin pin(this);
+    ZKObjectHandle target(other);
+    bool pressed = hasState(ZKButtonState::Pressed);
+    setState(false, ZKButtonState::Pressed);
+    closeMenu(false, true);
+    if (!target)
+        return;
+    other->setState(pressed, ZKButtonState::Pressed);
+    other->sendMessageWithInteger(kZKNameMouseDown, other->m_menuMouseButton);
+    if (target && other->prepareMenu())
+        other->openMenu(true);
 }

@@ -371,4 +371,30 @@ TEST_F(ButtonMenuTest, AnAcceleratorFindsItsItemThroughTheCascades)
     EXPECT_EQ(ZKStringToStdUTF8(stack->getMenuPath('p', disabled)), "");
 }
 
+TEST_F(ButtonMenuTest, AnOpenMenuMovesAlongARowOfPulldowns)
+{
+    ZKButton* file = makeMenu("File", "pulldown", "\"Open\" & return & \"Close\"", "10,10,110,34");
+    ZKButton* edit = makeMenu("Edit", "pulldown", "\"Copy\" & return & \"Paste\"", "120,10,220,34");
+    ZKButton* help = makeMenu("Help", "pulldown", "\"About\"", "230,10,330,34");
+    run("disable button \"Help\"");
+    clickAt(20, 20);
+    ASSERT_TRUE(file->hasState(ZKButtonState::MenuOpen));
+    takeLog();
+    // The mouse goes over the next pulldown.
+    moveTo({130, 20});
+    EXPECT_FALSE(file->hasState(ZKButtonState::MenuOpen));
+    ASSERT_TRUE(edit->hasState(ZKButtonState::MenuOpen));
+    EXPECT_EQ(gZKDispatch->menuObject(), edit);
+    EXPECT_EQ(takeLog(), "mouseDown 1,");
+    // The arrow keys go round the row, past the disabled one.
+    key(*gZKDispatch->menuObject(), kZKKeyRight);
+    EXPECT_TRUE(file->hasState(ZKButtonState::MenuOpen));
+    EXPECT_FALSE(help->hasState(ZKButtonState::MenuOpen));
+    key(*gZKDispatch->menuObject(), kZKKeyLeft);
+    EXPECT_TRUE(edit->hasState(ZKButtonState::MenuOpen));
+    key(*gZKDispatch->menuObject(), kZKKeyEscape);
+    EXPECT_FALSE(edit->hasState(ZKButtonState::MenuOpen));
+    EXPECT_EQ(gZKDispatch->menuObject(), nullptr);
+}
+
 } // namespace
