@@ -273,7 +273,15 @@ bool ZKStack::hasDecoration(ZKBits bits) const
 
 ZKLinkAttributes ZKStack::getLinkAttributes() const
 {
-    return m_linkAttributes ? *m_linkAttributes : ZKLinkAttributes{};
+    if (m_linkAttributes)
+        return *m_linkAttributes;
+    // A stack that sets none shows the engine's.
+    ZKLinkAttributes attributes;
+    attributes[ZKLinkColor::Normal] = gZKAppearance.linkColor;
+    attributes[ZKLinkColor::Hilite] = gZKAppearance.linkHiliteColor;
+    attributes[ZKLinkColor::Visited] = gZKAppearance.linkVisitedColor;
+    attributes.underline = gZKAppearance.underlineLinks;
+    return attributes;
 }
 
 bool ZKStack::forEachStack(const std::function<bool(ZKStack&)>& function)

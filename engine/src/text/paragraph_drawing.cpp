@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -108,23 +109,42 @@ private:
     void drawSegment(const LinePlace& place, const ZKSegment& segment, ZKTextRange selection)
     {
         const float content = float(place.x) + segment.getContentLeft();
-        for (const ZKBlockRun& run : segment.runs)
+        for (size_t index = 0; index < segment.runs.size(); index++) {
+            // Adjacent boxed runs make one box, whose inner edges are not drawn.
+            const ZKBlockRun& run = segment.runs[index];
+            m_boxEdges.first = index == 0 || !isBoxed(segment.runs[index - 1]);
+            m_boxEdges.last = index + 1 == segment.runs.size() || !isBoxed(segment.runs[index + 1]);
             drawRun(place, segment, run, content + run.x, selection);
+        }
         drawFlags(place, segment, content);
     }
 
     uint16_t styleOf(const ZKBlockRun& run) const { return run.block->style().textStyle.value_or(m_drawing.textStyle); }
 
-    void setRunColor(const ZKBlockRun& run)
+    bool isBoxed(const ZKBlockRun& run) const
+    {
+        return !run.range.isEmpty() && (styleOf(run) & (kZKTextStyleBox | kZKTextStyleThreeDBox)) != 0;
+    }
+
+    // The run's own colour or that of its link; none when it takes the field's.
+    std::optional<ZKColor> ownColor(const ZKBlockRun& run) const
     {
         const ZKCharacterStyle& style = run.block->style();
-        const bool isLink = (styleOf(run) & kZKTextStyleLink) != 0;
         if (style.foreColor)
-            m_context.setForeground(*style.foreColor);
-        else if (isLink)
-            m_context.setForeground(run.block->isVisited() ? m_drawing.linkVisitedColor : m_drawing.linkColor);
+            return style.foreColor;
+        if ((styleOf(run) & kZKTextStyleLink) == 0)
+            return std::nullopt;
+        if (run.block->isLinkPressed())
+            return m_drawing.linkHiliteColor;
+        return run.block->isVisited() ? m_drawing.linkVisitedColor : m_drawing.linkColor;
+    }
+
+    void setRunColor(const ZKBlockRun& run, bool selected)
+    {
+        if (const std::optional<ZKColor> color = ownColor(run))
+            m_context.setForeground(*color);
         else
-            m_host.setTextPaint(m_context, ZKTextPaint::Text);
+            m_host.setTextPaint(m_context, selected ? ZKTextPaint::SelectedText : ZKTextPaint::Text);
     }
 
     void drawRun(const LinePlace& place, const ZKSegment& segment, const ZKBlockRun& run, float x,
@@ -138,64 +158,94 @@ private:
             image->drawCentered(m_context, int32_t(x + float(image->width()) / 2), baseline - image->height() / 2);
             return;
         }
-        const uint16_t textStyle = styleOf(run);
-        setRunColor(run);
-        const bool opaque = style.backColor.has_value();
-        if (opaque)
-            m_context.setBackground(*style.backColor);
-        ZKTextRange drawn = run.range;
-        while (!drawn.isEmpty() && (ZKStringGetCharAtIndex(m_text, uint32_t(drawn.end - 1)) == '\t' ||
-                                    ZKStringGetCharAtIndex(m_text, uint32_t(drawn.end - 1)) == kZKVerticalTab ||
-                                    ZKStringGetCharAtIndex(m_text, uint32_t(drawn.end - 1)) == kZKLineSeparator))
-            drawn.end--;
-        const bool selected =
-            !selection.isEmpty() && selection.start < run.range.end && selection.end > run.range.start;
-        if (selected && m_drawing.hiliteHidesText)
-            m_host.setTextPaint(m_context, ZKTextPaint::SelectedText);
+        ZKScopedGraphicsState state(m_context);
         if (segment.isCell) {
-            ZKScopedGraphicsState state(m_context);
             const int32_t cellLeft = int32_t(float(place.x) + float(segment.left)) - 1;
             m_context.clipToRect(
                 ZKRectangleMake(cellLeft, place.top, std::max(segment.right - segment.left, 0), place.height));
-            drawTextAndDecorations(run, drawn, x, baseline, textStyle, opaque);
-        } else {
-            drawTextAndDecorations(run, drawn, x, baseline, textStyle, opaque);
         }
+        const bool opaque = style.backColor.has_value();
         if (opaque)
-            m_context.setBackground(kZKColorWhite);
+            m_context.setBackground(*style.backColor);
+        const ZKTextRange selected = {std::max(selection.start, run.range.start),
+                                      std::min(selection.end, run.range.end)};
+        if (selected.isEmpty()) {
+            setRunColor(run, false);
+            drawTextAndDecorations(run, x, baseline, opaque);
+        } else {
+            drawSelectedRun(place, run, x, baseline, opaque, selected);
+        }
         m_host.setTextPaint(m_context, ZKTextPaint::Text);
     }
 
-    void drawTextAndDecorations(const ZKBlockRun& run, ZKTextRange drawn, float x, int32_t baseline, uint16_t textStyle,
-                                bool opaque)
+    // The parts of the run outside the selection in the run's colour, then the selected part in the selection's.
+    void drawSelectedRun(const LinePlace& place, const ZKBlockRun& run, float x, int32_t baseline, bool opaque,
+                         ZKTextRange selected)
     {
+        const float a = x + run.getXAtIndex(m_paragraph, selected.start) - run.x;
+        const float b = x + run.getXAtIndex(m_paragraph, selected.end) - run.x;
+        const float low = std::min(a, b);
+        const float high = std::max(a, b);
+        const float right = x + run.width;
+        const auto pass = [&](float from, float to, bool isSelected) {
+            if (to <= from)
+                return;
+            ZKScopedGraphicsState clip(m_context);
+            m_context.clipToRect(rectFromEdges(from, place.top, to, place.top + place.height));
+            setRunColor(run, isSelected);
+            drawTextAndDecorations(run, x, baseline, opaque);
+        };
+        pass(x - 1, low, false);
+        pass(high, right + 1, false);
+        pass(low, high, true);
+    }
+
+    void drawTextAndDecorations(const ZKBlockRun& run, float x, int32_t baseline, bool opaque)
+    {
+        // A tab or a line break at the end of the run is not drawn.
+        ZKTextRange drawn = run.range;
+        while (!drawn.isEmpty() && isInvisibleEnd(ZKStringGetCharAtIndex(m_text, uint32_t(drawn.end - 1))))
+            drawn.end--;
         if (!drawn.isEmpty())
             m_context.drawTextRange(x, int16_t(baseline), m_text, drawn.units(), run.font.get(), opaque, true,
                                     run.isRightToLeft());
-        const float width = run.width;
+        const uint16_t textStyle = styleOf(run);
         const float ascent = run.getAscent();
         const int32_t thickness = std::max(int32_t(std::ceil(ascent * kDecorationFraction)), 1);
         const bool isLink = (textStyle & kZKTextStyleLink) != 0;
         const int32_t left = int32_t(std::floor(x));
-        const int32_t w = int32_t(std::ceil(width));
+        const int32_t width = int32_t(std::ceil(run.width));
         if ((textStyle & kZKTextStyleUnderline) || (isLink && m_drawing.underlineLinks))
-            m_context.fillRect(ZKRectangleMake(left, baseline + thickness, w, thickness));
+            m_context.fillRect(ZKRectangleMake(left, baseline + thickness, width, thickness));
         if (textStyle & kZKTextStyleStrikeout) {
             const float xHeight = ZKFontGetXHeight(run.font.get());
             m_context.fillRect(
-                ZKRectangleMake(left, int32_t(float(baseline) - xHeight / 2 - float(thickness) / 2), w, thickness));
+                ZKRectangleMake(left, int32_t(float(baseline) - xHeight / 2 - float(thickness) / 2), width, thickness));
         }
-        if (textStyle & (kZKTextStyleBox | kZKTextStyleThreeDBox)) {
-            const ZKRectangle box = ZKRectangleMake(left - 1, int32_t(float(baseline) - ascent), w + 2,
-                                                    int32_t(std::ceil(ascent + run.getDescent())));
-            if (textStyle & kZKTextStyleThreeDBox) {
-                m_host.drawThreeDBox(m_context, box);
-            } else {
-                m_host.setTextPaint(m_context, ZKTextPaint::Border);
-                m_context.drawRect(box);
-                m_host.setTextPaint(m_context, ZKTextPaint::Text);
-            }
+        if (textStyle & (kZKTextStyleBox | kZKTextStyleThreeDBox))
+            drawBox(run, left, width, baseline, textStyle);
+    }
+
+    static bool isInvisibleEnd(ZKUniChar unit)
+    {
+        return unit == '\t' || unit == kZKVerticalTab || unit == kZKLineSeparator;
+    }
+
+    void drawBox(const ZKBlockRun& run, int32_t left, int32_t width, int32_t baseline, uint16_t textStyle)
+    {
+        const float ascent = run.getAscent();
+        const ZKRectangle box = ZKRectangleMake(left - 1, int32_t(float(baseline) - ascent), width + 2,
+                                                int32_t(std::ceil(ascent + run.getDescent())));
+        ZKScopedGraphicsState state(m_context);
+        const int32_t from = m_boxEdges.first ? box.x : box.x + 1;
+        const int32_t to = m_boxEdges.last ? box.right() : box.right() - 1;
+        m_context.clipToRect(ZKRectangleMake(from, box.y, std::max(to - from, 0), box.height));
+        if (textStyle & kZKTextStyleThreeDBox) {
+            m_host.drawThreeDBox(m_context, box);
+            return;
         }
+        m_host.setTextPaint(m_context, ZKTextPaint::Border);
+        m_context.drawRect(box);
     }
 
     void drawFlags(const LinePlace& place, const ZKSegment& segment, float content)
@@ -246,6 +296,11 @@ private:
     const ZKParagraphMarks& m_marks;
     const ZKTextHost& m_host;
     ZKStringRef m_text;
+    // Which edges of its box the run being drawn draws.
+    struct {
+        bool first = true;
+        bool last = true;
+    } m_boxEdges;
 };
 
 } // namespace

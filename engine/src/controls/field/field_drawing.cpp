@@ -101,10 +101,6 @@ void ZKField::fillTextDrawing(ZKTextDrawing& drawing) const
         drawing.fixedDescent = m_maxDescent;
     }
     drawing.textStyle = getTextStyle();
-    drawing.linkColor = gZKAppearance.linkColor.color;
-    drawing.linkHiliteColor = gZKAppearance.linkHiliteColor.color;
-    drawing.linkVisitedColor = gZKAppearance.linkVisitedColor.color;
-    drawing.underlineLinks = gZKAppearance.underlineLinks;
     if (ZKStack* stack = getStack()) {
         const ZKLinkAttributes links = stack->getLinkAttributes();
         drawing.linkColor = links[ZKLinkColor::Normal].color;

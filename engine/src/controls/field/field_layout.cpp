@@ -86,6 +86,11 @@ void ZKField::forgetParagraph(const ZKParagraph&) {}
 
 void ZKField::setTextPaint(ZKGraphicsContext& context, ZKTextPaint paint) const
 {
+    // Selected text is drawn in the field's background colour, unless the native look has a colour of its own for it.
+    if (paint == ZKTextPaint::SelectedText && !gZKAppearance.theme) {
+        setForegroundForDrawing(context, ZKColorSlot::Background);
+        return;
+    }
     static constexpr ZKColorSlot kSlots[] = {ZKColorSlot::Foreground, ZKColorSlot::Background,
                                              ZKColorSlot::SelectedText, ZKColorSlot::Hilite, ZKColorSlot::Border};
     setForegroundForDrawing(context, kSlots[static_cast<size_t>(paint)]);
