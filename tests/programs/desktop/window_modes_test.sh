@@ -40,5 +40,9 @@ expect_window Floating 200x100+100+500 UTILITY ABOVE fixed
 expect_window Free 200x100+520+500 NORMAL - fixed
 # A dialog is centred on the window that was in front.
 expect_window Dialog 240x100+8+100 DIALOG MODAL fixed
+# A sheet hangs from the top of the window of the stack that opened it, and stays with it.
+expect_window Sheet 120x60+68+42 DIALOG MODAL fixed
+parent=$(xprop -id "$window" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
+[[ $((parent)) == "$(window_named Modes)" ]] || fail "the sheet is not kept with the window of Modes: $parent"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
