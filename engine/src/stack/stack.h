@@ -669,6 +669,7 @@ private:
     friend class ZKStackWindow;
     friend class ZKStackRecord;
     friend class ZKStackProperties;
+    friend class ZKStackWindowProperties;
     friend class ZKStackMenu;
     friend class ZKCardChange;
     friend class ZKCardWalk;

@@ -1,4 +1,5 @@
-// The properties of stacks, as scripts read and set them.
+// The properties of stacks, as scripts read and set them, but for those of their windows.
+#include "stack/stack_properties.h"
 #include "foundation/data.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
@@ -25,89 +26,12 @@ namespace {
 
 using Code = ZKPropertyCode;
 
-// The window's style as scripts name it. "drawer" can only be read.
-enum class StyleWord : uint32_t { TopLevel = 1, Modeless = 3, Palette = 4, Modal = 5, Sheet = 6, Drawer = 13 };
-
-constexpr ZKEnumTypeElement kStyleWords[] = {
-    {"toplevel", StyleWord::TopLevel}, {"modeless", StyleWord::Modeless},
-    {"palette", StyleWord::Palette},   {"shadow", StyleWord::Palette},
-    {"roundrect", StyleWord::Palette}, {"modal", StyleWord::Modal},
-    {"dialog", StyleWord::Modal},      {"movable", StyleWord::Modal},
-    {"sheet", StyleWord::Sheet},       {"drawer", StyleWord::Drawer, kZKReadOnlyTag},
-};
-
 constexpr ZKEnumTypeElement kCharsets[] = {
     {"ISO", ZKStackCharset::ISO, kZKReadOnlyTag},
     {"MacOS", ZKStackCharset::MacOS, kZKReadOnlyTag},
 };
 
-constexpr ZKEnumTypeElement kCompositorTypes[] = {
-    {"", ZKCompositorType::None},
-    {"none", ZKCompositorType::None, kZKReadOnlyTag},
-    {"Software", ZKCompositorType::Software},
-    {"CoreGraphics", ZKCompositorType::CoreGraphics},
-    {"opengl", ZKCompositorType::OpenGL},
-    {"Static OpenGL", ZKCompositorType::StaticOpenGL},
-    {"Dynamic OpenGL", ZKCompositorType::DynamicOpenGL},
-};
-
-constexpr ZKEnumTypeElement kFullscreenModes[] = {
-    {"", ZKFullscreenMode::Resize},
-    {"exactfit", ZKFullscreenMode::ExactFit},
-    {"letterbox", ZKFullscreenMode::Letterbox},
-    {"noborder", ZKFullscreenMode::NoBorder},
-    {"noscale", ZKFullscreenMode::NoScale},
-    {"showAll", ZKFullscreenMode::ShowAll},
-    {"", ZKFullscreenMode::Windowed, kZKReadOnlyTag},
-};
-
-// The decorations in the order in which they are listed.
-constexpr std::pair<const char*, ZKDecoration> kDecorationNames[] = {
-    {"title", ZKDecoration::Title},
-    {"menu", ZKDecoration::Menu},
-    {"minimize", ZKDecoration::Minimize},
-    {"maximize", ZKDecoration::Maximize},
-    {"close", ZKDecoration::Close},
-    {"metal", ZKDecoration::Metal},
-    {"system", ZKDecoration::System},
-    {"noshadow", ZKDecoration::NoShadow},
-    {"forcetaskbar", ZKDecoration::ForceTaskbar},
-};
-
-constexpr uint16_t kFirstCustomDecorations = 31;
 constexpr uint16_t kFixedStackSize = 10000;
-constexpr ZKBits kImpliesTitle{ZKDecoration::Menu, ZKDecoration::Minimize, ZKDecoration::Maximize, ZKDecoration::Close};
-
-ZKRef<ZKStringRef> withoutLeadingSpace(ZKStringRef text)
-{
-    uint32_t length = ZKStringGetLength(text), start = 0;
-    while (start < length &&
-           (ZKStringGetCharAtIndex(text, start) == ' ' || ZKStringGetCharAtIndex(text, start) == '\t'))
-        ++start;
-    ZKRef<ZKStringRef> rest;
-    ZKStringCopySubstring(text, {start, length - start}, rest.out());
-    return rest;
-}
-
-bool parseDecorationWord(ZKStringRef word, uint16_t& bits)
-{
-    for (auto [name, bit] : kDecorationNames) {
-        if (ZKStringIsEqualToCString(word, name, kZKStringOptionCompareCaseless)) {
-            bits |= static_cast<uint16_t>(bit);
-            if (kImpliesTitle.contains(bit))
-                bits |= static_cast<uint16_t>(ZKDecoration::Title);
-            return true;
-        }
-    }
-    return false;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(StyleWord)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.StackStyle", kStyleWords};
-    return kInfo;
-}
-
 } // namespace
 
 const ZKEnumTypeInfo& ZKEnumTypeOf(ZKStackCharset)
@@ -116,82 +40,9 @@ const ZKEnumTypeInfo& ZKEnumTypeOf(ZKStackCharset)
     return kInfo;
 }
 
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKCompositorType)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.CompositorType", kCompositorTypes};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKFullscreenMode)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.StackFullscreenMode", kFullscreenModes};
-    return kInfo;
-}
-
-bool ZKCustomParse(ZKExecutionContext& context, ZKStringRef text, ZKDecorations& decorations)
-{
-    decorations = {};
-    if (ZKStringIsEqualToCString(text, "default", kZKStringOptionCompareCaseless))
-        return true;
-    decorations.isCustom = true;
-    uint16_t number;
-    if (ZKStringToUInt16(text, number)) {
-        decorations.bits = static_cast<uint16_t>(number | static_cast<uint16_t>(ZKDecoration::Numeric));
-        return true;
-    }
-    for (const ZKRef<ZKStringRef>& piece : ZKStringPieces(text, ',')) {
-        ZKRef<ZKStringRef> word = withoutLeadingSpace(piece);
-        if (!ZKStringIsEmpty(word) && !parseDecorationWord(word, decorations.bits))
-            return context.fail(ZKExecError::StackBadDecoration);
-    }
-    return true;
-}
-
-void ZKCustomFormat(ZKExecutionContext&, const ZKDecorations& decorations, ZKRef<ZKStringRef>& text)
-{
-    if (!decorations.isCustom) {
-        text = ZKRetain(ZKSTR("default"));
-        return;
-    }
-    constexpr uint16_t kNumeric = static_cast<uint16_t>(ZKDecoration::Numeric);
-    if (decorations.bits & kNumeric) {
-        ZKStringFormat(text.out(), "%d", decorations.bits & ~kNumeric);
-        return;
-    }
-    std::string names;
-    for (auto [name, bit] : kDecorationNames) {
-        if (decorations.bits & static_cast<uint16_t>(bit))
-            names.append(names.empty() ? "" : ",").append(name);
-    }
-    text = ZKStringFromNative(names);
-}
-
 // The accessors, which need the stack's own fields.
 class ZKStackProperties {
 public:
-    static bool getFullscreen(ZKStack& stack) { return stack.hasStackState(ZKStackExtraState::Fullscreen); }
-    static void setFullscreen(ZKStack& stack, bool on)
-    {
-        if (on == getFullscreen(stack))
-            return;
-        if (!on)
-            stack.m_rect = stack.m_savedRect;
-        stack.setFullscreen(on);
-    }
-    static ZKFullscreenMode getFullscreenMode(ZKStack& stack) { return stack.getFullscreenMode(); }
-    static void setFullscreenMode(ZKStack& stack, ZKFullscreenMode mode)
-    {
-        if (mode != stack.getFullscreenMode())
-            stack.setFullscreenMode(mode);
-    }
-    static double getScaleFactor(ZKStack& stack) { return stack.getScaleFactor(); }
-    static void setScaleFactor(ZKStack& stack, ZKExecutionContext& context, double factor)
-    {
-        if (factor <= 0)
-            return context.raiseError(ZKExecError::ScaleFactorNotValidScaleValue);
-        stack.setScaleFactor(static_cast<float>(factor));
-    }
-
     static uint16_t getNumber(ZKStack& stack)
     {
         return stack.isSubstack() ? static_cast<uint16_t>(stack.mainStack()->countChildren(ZKObjectType::Stack, &stack))
@@ -214,40 +65,6 @@ public:
     static bool getAlwaysTrue(ZKStack&) { return true; }
     static void ignoreBool(ZKStack&, bool) {}
 
-    static StyleWord getStyle(ZKStack& stack)
-    {
-        switch (stack.getStyle()) {
-        case ZKStackStyle::Modeless:
-            return StyleWord::Modeless;
-        case ZKStackStyle::Palette:
-            return StyleWord::Palette;
-        case ZKStackStyle::Modal:
-            return StyleWord::Modal;
-        case ZKStackStyle::Sheet:
-            return StyleWord::Sheet;
-        default:
-            return StyleWord::TopLevel;
-        }
-    }
-    // A sheet is stored as a modal dialog.
-    static void setStyle(ZKStack& stack, ZKExecutionContext& context, StyleWord word)
-    {
-        ZKStackStyle style = ZKStackStyle::TopLevel;
-        if (word == StyleWord::Modal || word == StyleWord::Sheet)
-            style = ZKStackStyle::Modal;
-        else if (word == StyleWord::Modeless)
-            style = ZKStackStyle::Modeless;
-        else if (word == StyleWord::Palette)
-            style = ZKStackStyle::Palette;
-        else if (word == StyleWord::Drawer)
-            return context.raiseError(ZKExecError::PropertyInvalidEnumerationValue);
-        stack.m_flags = (stack.m_flags & ~ZKBits(ZKStackFlag::Style).mask) | static_cast<uint32_t>(style);
-        if (stack.isOpen()) {
-            stack.m_mode = ZKWindowMode::TopLevel;
-            stack.recreateWindow();
-        }
-    }
-
     static void setCantModify(ZKStack& stack, ZKExecutionContext& context, bool on)
     {
         if (!stack.changeFlag(on, ZKStackFlag::CantModify) || !stack.isOpen())
@@ -264,114 +81,11 @@ public:
         gZKOpenStacks.moveToFront(&stack);
     }
 
-    static void getLabel(ZKStack& stack, ZKStringRef& label) { label = ZKValueRetain(stack.m_title.get()); }
-    static void setLabel(ZKStack& stack, ZKStringRef label)
-    {
-        if (ZKStringIsEqualTo(label, stack.m_title, kZKStringOptionCompareExact))
-            return;
-        stack.m_title = ZKRetain(label);
-        stack.invalidateTitle();
-    }
-    static void getUnicodeLabel(ZKStack& stack, ZKDataRef& data)
-    {
-        ZKStringEncode(stack.m_title, kZKStringEncodingUTF16, data);
-    }
-    static void setUnicodeLabel(ZKStack& stack, ZKExecutionContext& context, ZKDataRef data)
-    {
-        ZKRef<ZKStringRef> label;
-        if (context.check(ZKStringDecode(data, kZKStringEncodingUTF16, label.out())))
-            setLabel(stack, label);
-    }
-
-    // The boxes read false, and shadow true, until the stack has decorations of its own.
-    template <ZKDecoration bit, bool inverted = false>
-    static bool getDecoration(ZKStack& stack)
-    {
-        if (!stack.hasFlag(ZKStackFlag::HasDecorations))
-            return inverted;
-        return ((stack.m_decorations & static_cast<uint16_t>(bit)) != 0) != inverted;
-    }
-    template <ZKDecoration bit, bool inverted = false>
-    static void setDecoration(ZKStack& stack, bool on)
-    {
-        makeDecorationsCustom(stack);
-        bool set = on != inverted;
-        stack.m_decorations = static_cast<uint16_t>(set ? stack.m_decorations | static_cast<uint16_t>(bit)
-                                                        : stack.m_decorations & ~static_cast<uint16_t>(bit));
-        recreateIfOpen(stack);
-    }
-    static void setDraggable(ZKStack& stack, bool on) { setDecoration<ZKDecoration::Title>(stack, on); }
-    static void makeDecorationsCustom(ZKStack& stack)
-    {
-        if (stack.changeFlag(true, ZKStackFlag::HasDecorations))
-            stack.m_decorations = kFirstCustomDecorations;
-    }
-    static void recreateIfOpen(ZKStack& stack)
-    {
-        if (stack.isOpen())
-            stack.recreateWindow();
-    }
-    static void setResizable(ZKStack& stack, bool on)
-    {
-        if (stack.changeFlag(on, ZKStackFlag::Resizable))
-            recreateIfOpen(stack);
-    }
-
-    static uint16_t getMinWidth(ZKStack& stack) { return stack.m_minWidth; }
-    static uint16_t getMaxWidth(ZKStack& stack) { return stack.m_maxWidth; }
-    static uint16_t getMinHeight(ZKStack& stack) { return stack.m_minHeight; }
-    static uint16_t getMaxHeight(ZKStack& stack) { return stack.m_maxHeight; }
-    static void setMinWidth(ZKStack& stack, uint16_t width)
-    {
-        stack.m_minWidth = width;
-        stack.m_maxWidth = std::max(stack.m_maxWidth, width);
-        limitsChanged(stack);
-    }
-    static void setMaxWidth(ZKStack& stack, uint16_t width)
-    {
-        stack.m_maxWidth = width;
-        stack.m_minWidth = std::min(stack.m_minWidth, width);
-        limitsChanged(stack);
-    }
-    static void setMinHeight(ZKStack& stack, uint16_t height)
-    {
-        stack.m_minHeight = height;
-        stack.m_maxHeight = std::max(stack.m_maxHeight, height);
-        limitsChanged(stack);
-    }
-    static void setMaxHeight(ZKStack& stack, uint16_t height)
-    {
-        stack.m_maxHeight = height;
-        stack.m_minHeight = std::min(stack.m_minHeight, height);
-        limitsChanged(stack);
-    }
-    static void limitsChanged(ZKStack& stack)
-    {
-        if (stack.isOpen())
-            stack.updateMenubarScroll();
-    }
-
     template <ZKNameForm form>
     static void getRecent(ZKStack& stack, ZKExecutionContext& context, ZKStringRef& list)
     {
         if (!gZKRecentCards.getList(&stack, form, list))
             context.fail();
-    }
-
-    static bool getIconic(ZKStack& stack) { return stack.isIconic(); }
-    static void setIconic(ZKStack& stack, bool on)
-    {
-        if (on == stack.isIconic())
-            return;
-        stack.setIconic(on);
-        if (stack.isOpen() && stack.m_window)
-            on ? gZKDisplay->iconifyWindow(stack.m_window) : gZKDisplay->uniconifyWindow(stack.m_window);
-    }
-    static uint16_t getIcon(ZKStack& stack) { return static_cast<uint16_t>(stack.m_icon); }
-    static void setIcon(ZKStack& stack, uint16_t icon)
-    {
-        if (stack.isOpen())
-            stack.m_icon = icon;
     }
 
     static void getMainStack(ZKStack& stack, ZKStringRef& name)
@@ -565,33 +279,6 @@ public:
         return *stack.m_linkAttributes;
     }
 
-    static uint32_t getWindowShape(ZKStack& stack) { return stack.m_windowShape; }
-    static void setWindowShape(ZKStack& stack, uint32_t id)
-    {
-        constexpr uint16_t kShape = static_cast<uint16_t>(ZKDecoration::Shape);
-        constexpr uint16_t kNoShadow = static_cast<uint16_t>(ZKDecoration::NoShadow);
-        stack.m_windowShape = id;
-        if (id != 0) {
-            stack.m_decorations = static_cast<uint16_t>(kShape | (stack.m_decorations & kNoShadow));
-            stack.setFlag(true, ZKStackFlag::HasDecorations);
-            if (stack.m_window && stack.resolveImageById(id)) {
-                stack.applyWindowShape();
-                return;
-            }
-        } else {
-            stack.m_decorations = static_cast<uint16_t>(stack.m_decorations & ~kShape);
-            stack.setFlag(false, ZKStackFlag::HasDecorations);
-        }
-        recreateIfOpen(stack);
-        if (stack.m_window)
-            stack.dirtyAll();
-    }
-    static int16_t getScreen(ZKStack& stack)
-    {
-        const ZKDisplayInfo* display = gZKDisplay->getDisplayForRect(stack.m_rect);
-        return display ? static_cast<int16_t>(display->index + 1) : 0;
-    }
-
     static void getCurrentCard(ZKStack& stack, ZKStringRef& name)
     {
         ZKCard* card = stack.currentCard();
@@ -617,72 +304,6 @@ public:
             stack.setPlatformModifiedMark();
         else if constexpr (bit == ZKStackExtraState::IgnoreMouseEvents)
             stack.setPlatformIgnoreMouse();
-    }
-
-    static bool getAcceleratedRendering(ZKStack& stack) { return stack.hasTileCache(); }
-    static void setAcceleratedRendering(ZKStack& stack, bool on) { stack.setAcceleratedRendering(on); }
-    static ZKCompositorType getCompositorType(ZKStack& stack)
-    {
-        return stack.hasTileCache() ? stack.getCompositorType() : ZKCompositorType::None;
-    }
-    static void setCompositorType(ZKStack& stack, ZKExecutionContext& context, ZKCompositorType type)
-    {
-        if (type == ZKCompositorType::OpenGL)
-            type = ZKCompositorType::StaticOpenGL;
-        bool isSupported = type == ZKCompositorType::None || type == ZKCompositorType::Software ||
-                           type == ZKCompositorType::CoreGraphics;
-        if (!isSupported)
-            return context.raiseError(ZKExecError::TileCompositorNotSupportedOnThisPlatform);
-        stack.setCompositorType(type);
-        stack.dirtyAll();
-    }
-    static std::optional<uint32_t> getCacheLimit(ZKStack& stack)
-    {
-        return stack.hasTileCache() ? std::optional(stack.getCompositorCacheLimit()) : std::nullopt;
-    }
-    static void setCacheLimit(ZKStack& stack, ZKExecutionContext& context, std::optional<uint32_t> limit)
-    {
-        if (!limit)
-            return context.raiseError(ZKExecError::ObjectPropertyNotInteger);
-        stack.setCompositorCacheLimit(*limit);
-        stack.dirtyAll();
-    }
-    static std::optional<uint32_t> getTileSize(ZKStack& stack)
-    {
-        return stack.hasTileCache() ? std::optional(stack.getCompositorTileSize()) : std::nullopt;
-    }
-    static void setTileSize(ZKStack& stack, ZKExecutionContext& context, std::optional<uint32_t> size)
-    {
-        if (!size)
-            return context.raiseError(ZKExecError::ObjectPropertyNotInteger);
-        if (!ZKStack::isValidTileSize(*size))
-            return context.raiseError(ZKExecError::TileSizeMustBePowerOfTwoBetween16);
-        stack.setCompositorTileSize(*size);
-        stack.dirtyAll();
-    }
-    static bool getDeferScreenUpdates(ZKStack& stack) { return stack.m_defersScreenUpdates; }
-    static bool getEffectiveDeferScreenUpdates(ZKStack& stack)
-    {
-        return stack.m_defersScreenUpdates && stack.hasTileCache();
-    }
-    static void setDeferScreenUpdates(ZKStack& stack, bool on) { stack.m_defersScreenUpdates = on; }
-
-    static ZKDecorations getDecorations(ZKStack& stack)
-    {
-        return {stack.hasFlag(ZKStackFlag::HasDecorations), stack.m_decorations};
-    }
-    static void setDecorations(ZKStack& stack, const ZKDecorations& decorations)
-    {
-        ZKDecorations old = getDecorations(stack);
-        if (old.isCustom == decorations.isCustom && old.bits == decorations.bits)
-            return;
-        stack.setFlag(decorations.isCustom, ZKStackFlag::HasDecorations);
-        stack.m_decorations = decorations.bits;
-        if (stack.isOpen()) {
-            stack.recreateWindow();
-        } else if (stack.m_window) {
-            stack.destroyWindow();
-        }
     }
 
     static bool getScriptOnly(ZKStack& stack) { return stack.m_isScriptOnly; }
@@ -749,9 +370,6 @@ using P = ZKStackProperties;
 
 constexpr auto kRows = joinRows(
     // clang-format off
-    readWrite<P::getFullscreen, P::setFullscreen>(Code::Fullscreen),
-    readWrite<P::getFullscreenMode, P::setFullscreenMode>(Code::FullscreenMode),
-    readWrite<P::getScaleFactor, P::setScaleFactor>(Code::ScaleFactor),
     readOnly<P::getNumber>(Code::Number),
     readOnly<P::getLayer>(Code::Layer),
     readWrite<P::getFileName, P::setFileName>(Code::FileName).plain(),
@@ -761,7 +379,6 @@ constexpr auto kRows = joinRows(
         &ZKObject::setFlagProperty<ZKStackFlag::CantAbort>>(Code::CantAbort),
     readWrite<&ZKObject::getFlagProperty<ZKStackFlag::CantDelete>,
         &ZKObject::setFlagProperty<ZKStackFlag::CantDelete>>(Code::CantDelete),
-    readWrite<P::getStyle, P::setStyle>(Code::Style),
     readWrite<&ZKObject::getFlagProperty<ZKStackFlag::CantModify>, P::setCantModify>(Code::CantModify),
     readWrite<&ZKObject::getFlagProperty<ZKStackFlag::DestroyStack>,
         &ZKObject::setFlagProperty<ZKStackFlag::DestroyStack>>(Code::DestroyStack),
@@ -771,31 +388,10 @@ constexpr auto kRows = joinRows(
         &ZKObject::setFlagProperty<ZKStackFlag::DynamicPaths>>(Code::DynamicPaths),
     readWrite<&ZKObject::getFlagProperty<ZKStackFlag::AlwaysBuffer>,
         &ZKObject::setFlagProperty<ZKStackFlag::AlwaysBuffer>>(Code::AlwaysBuffer),
-    readWrite<P::getLabel, P::setLabel>(Code::Label),
-    readWrite<P::getUnicodeLabel, P::setUnicodeLabel>(Code::UnicodeLabel),
-    readWrite<P::getDecoration<ZKDecoration::Close>, P::setDecoration<ZKDecoration::Close>>(Code::CloseBox),
-    readWrite<P::getDecoration<ZKDecoration::Maximize>, P::setDecoration<ZKDecoration::Maximize>>(Code::ZoomBox),
-    readWrite<P::getDecoration<ZKDecoration::Maximize>, P::setDecoration<ZKDecoration::Maximize>>(Code::MaximizeBox),
-    readWrite<P::getDecoration<ZKDecoration::Minimize>, P::setDecoration<ZKDecoration::Minimize>>(Code::CollapseBox),
-    readWrite<P::getDecoration<ZKDecoration::Minimize>, P::setDecoration<ZKDecoration::Minimize>>(Code::MinimizeBox),
-    readWrite<P::getDecoration<ZKDecoration::Title>, P::setDraggable>(Code::Draggable),
-    readWrite<P::getDecoration<ZKDecoration::LiveResizing>,
-        P::setDecoration<ZKDecoration::LiveResizing>>(Code::LiveResizing),
-    readWrite<P::getDecoration<ZKDecoration::System>, P::setDecoration<ZKDecoration::System>>(Code::SystemWindow),
-    readWrite<P::getDecoration<ZKDecoration::Metal>, P::setDecoration<ZKDecoration::Metal>>(Code::Metal),
-    readWrite<P::getDecoration<ZKDecoration::NoShadow, true>,
-        P::setDecoration<ZKDecoration::NoShadow, true>>(Code::Shadow),
-    readWrite<&ZKObject::getFlagProperty<ZKStackFlag::Resizable>, P::setResizable>(Code::Resizable),
-    readWrite<P::getMinWidth, P::setMinWidth>(Code::MinWidth),
-    readWrite<P::getMaxWidth, P::setMaxWidth>(Code::MaxWidth),
-    readWrite<P::getMinHeight, P::setMinHeight>(Code::MinHeight),
-    readWrite<P::getMaxHeight, P::setMaxHeight>(Code::MaxHeight),
     readOnly<P::getRecent<ZKNameForm::ShortName>>(Code::RecentNames),
     readOnly<P::getRecent<ZKNameForm::LongId>>(Code::RecentCards),
-    readWrite<P::getIconic, P::setIconic>(Code::Iconic),
     readWrite<&ZKObject::getFlagProperty<ZKStackFlag::StartUpIconic>,
         &ZKObject::setFlagProperty<ZKStackFlag::StartUpIconic>>(Code::StartupIconic),
-    readWrite<P::getIcon, P::setIcon>(Code::Icon),
     readWrite<P::getMainStack, P::setMainStack>(Code::MainStack),
     readWrite<P::getSubstacks, P::setSubstacks>(Code::Substacks),
     readOnly<P::getGroupNames<false>>(Code::BackgroundNames),
@@ -837,20 +433,11 @@ constexpr auto kRows = joinRows(
     readOnly<P::getEffectiveLinkColor<ZKLinkColor::Visited>>(Code::LinkVisitedColor).effective(),
     readWrite<P::getUnderlineLinks, P::setUnderlineLinks>(Code::UnderlineLinks).plain(),
     readOnly<P::getEffectiveUnderlineLinks>(Code::UnderlineLinks).effective(),
-    readWrite<P::getWindowShape, P::setWindowShape>(Code::WindowShape),
-    readOnly<P::getScreen>(Code::Screen),
     readWrite<P::getCurrentCard, P::setCurrentCard>(Code::CurrentCard),
     readWrite<P::getExtraState<ZKStackExtraState::ModifiedMark>,
         P::setExtraState<ZKStackExtraState::ModifiedMark>>(Code::ModifiedMark),
-    readWrite<P::getAcceleratedRendering, P::setAcceleratedRendering>(Code::AcceleratedRendering),
-    readWrite<P::getCompositorType, P::setCompositorType>(Code::CompositorType),
-    readWrite<P::getCacheLimit, P::setCacheLimit>(Code::CompositorCacheLimit),
-    readWrite<P::getTileSize, P::setTileSize>(Code::CompositorTileSize),
-    readWrite<P::getDeferScreenUpdates, P::setDeferScreenUpdates>(Code::DeferScreenUpdates).plain(),
-    readOnly<P::getEffectiveDeferScreenUpdates>(Code::DeferScreenUpdates).effective(),
     readWrite<P::getExtraState<ZKStackExtraState::IgnoreMouseEvents>,
         P::setExtraState<ZKStackExtraState::IgnoreMouseEvents>>(Code::IgnoreMouseEvents),
-    readWrite<P::getDecorations, P::setDecorations>(Code::Decorations),
     readWrite<P::getScriptOnly, P::setScriptOnly>(Code::ScriptOnly),
     readWrite<P::getDocumentFileName, P::setDocumentFileName>(Code::DocumentFilename),
     readWrite<P::getShowInvisibles, P::setShowInvisibles>(Code::ShowInvisibles).plain(),
@@ -868,7 +455,7 @@ constexpr auto kRows = joinRows(
 
 } // namespace
 
-constinit const ZKPropertyTable kZKStackPropertyTable = {&kZKObjectPropertyTable, kRows};
+constinit const ZKPropertyTable kZKStackPropertyTable = {&kZKStackWindowPropertyTable, kRows};
 
 const ZKPropertyTable* ZKStack::getPropertyTable() const
 {
