@@ -94,6 +94,8 @@ enum class ZKTextEncodingKind : uint32_t { Native, Unicode, Mixed };
 
 // The places of a rectangle that are properties of their own.
 enum class ZKEdge : uint8_t { Left, Top, Right, Bottom };
+// What a change of an object's own colours, patterns, text attributes or theme touches.
+enum class ZKAppearanceChange : uint8_t { Paint, Font };
 enum class ZKAnchor : uint8_t { Center, TopLeft, TopRight, BottomLeft, BottomRight };
 
 class ZKObject {
@@ -319,6 +321,8 @@ public:
     // Notifications
 
     virtual void inheritedPropertyChanged() {}
+    // After the base setter of an appearance property. Cards and stacks redraw their whole window for it.
+    virtual void ownAppearanceChanged(ZKAppearanceChange) {}
     virtual void toolChanged(ZKTool tool);
     virtual void layerChanged();
     virtual void visibilityChanged(bool visible);

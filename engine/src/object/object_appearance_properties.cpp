@@ -60,6 +60,7 @@ void ZKObject::setColorProperty(ZKExecutionContext&, ZKColorSlot slot, const ZKN
     else
         storeColor(slot, color);
     redrawIfControl();
+    ownAppearanceChanged(ZKAppearanceChange::Paint);
 }
 
 uint32_t ZKObject::getPixelProperty(ZKColorSlot slot, bool effective) const
@@ -73,6 +74,7 @@ void ZKObject::setPixelProperty(ZKExecutionContext&, ZKColorSlot slot, std::opti
         return;
     storeColor(slot, {ZKColorFromPixel(*pixel)});
     redrawIfControl();
+    ownAppearanceChanged(ZKAppearanceChange::Paint);
 }
 
 std::optional<uint32_t> ZKObject::getPatternProperty(ZKColorSlot slot, bool effective) const
@@ -89,6 +91,7 @@ void ZKObject::setPatternProperty(ZKExecutionContext&, ZKColorSlot slot, std::op
     else
         removePattern(slot);
     redrawIfControl();
+    ownAppearanceChanged(ZKAppearanceChange::Paint);
 }
 
 // Old scripts set these; they have no effect and read as empty.
@@ -175,6 +178,7 @@ void ZKObject::setTextHeight(ZKExecutionContext&, std::optional<uint16_t> height
 {
     m_textHeight = height.value_or(0);
     fontAttributesChanged(true);
+    ownAppearanceChanged(ZKAppearanceChange::Font);
 }
 
 void ZKObject::getTextAlign(ZKExecutionContext&, std::optional<ZKTextAlign>& alignment)
@@ -207,6 +211,7 @@ void ZKObject::setTextFont(ZKExecutionContext&, ZKStringRef font)
     setFontAttributes(ZKFontFlag::OwnName, ZKNameFromString(pieces.empty() ? kZKEmptyString : pieces.front().get()), 0,
                       0);
     fontAttributesChanged(false);
+    ownAppearanceChanged(ZKAppearanceChange::Font);
 }
 
 void ZKObject::getOwnTextSize(ZKExecutionContext&, std::optional<uint16_t>& size)
@@ -224,6 +229,7 @@ void ZKObject::setTextSize(ZKExecutionContext&, std::optional<uint16_t> size)
 {
     setFontAttributes(ZKFontFlag::OwnSize, nullptr, size.value_or(0), 0);
     fontAttributesChanged(std::exchange(m_textHeight, 0) != 0);
+    ownAppearanceChanged(ZKAppearanceChange::Font);
 }
 
 void ZKObject::getOwnTextStyle(ZKExecutionContext&, ZKTextStyle& style)
@@ -242,6 +248,7 @@ void ZKObject::setTextStyle(ZKExecutionContext&, const ZKTextStyle& style)
     uint16_t before = getTextStyle();
     setFontAttributes(ZKFontFlag::OwnStyle, nullptr, 0, style.word);
     fontAttributesChanged(getTextStyle() != before);
+    ownAppearanceChanged(ZKAppearanceChange::Font);
 }
 
 void ZKObject::getTextStyleElement(ZKExecutionContext& context, ZKNameRef element, bool& on)
@@ -280,6 +287,7 @@ void ZKObject::setTheme(ZKExecutionContext&, ZKObjectTheme theme)
 {
     m_theme = theme;
     fontAttributesChanged(true);
+    ownAppearanceChanged(ZKAppearanceChange::Font);
 }
 
 void ZKObject::getThemeClass(ZKExecutionContext&, ZKThemeControlType& type)

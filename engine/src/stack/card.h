@@ -196,14 +196,7 @@ public:
 
     // Properties
 
-    void setPixelProperty(ZKExecutionContext&, ZKColorSlot, std::optional<uint32_t>) override;
-    void setColorProperty(ZKExecutionContext&, ZKColorSlot, const ZKNamedColor&) override;
-    void setPatternProperty(ZKExecutionContext&, ZKColorSlot, std::optional<uint32_t>) override;
-    void setTextHeight(ZKExecutionContext&, std::optional<uint16_t>) override;
-    void setTextFont(ZKExecutionContext&, ZKStringRef) override;
-    void setTextSize(ZKExecutionContext&, std::optional<uint16_t>) override;
-    void setTextStyle(ZKExecutionContext&, const ZKTextStyle&) override;
-    void setTheme(ZKExecutionContext&, ZKObjectTheme) override;
+    void ownAppearanceChanged(ZKAppearanceChange change) override;
 
 private:
     friend class ZKStack;

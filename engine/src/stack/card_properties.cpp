@@ -179,53 +179,11 @@ const ZKPropertyTable* ZKCard::getPropertyTable() const
 }
 
 // A card's colours, patterns and text attributes reach its controls.
-
-void ZKCard::setPixelProperty(ZKExecutionContext& context, ZKColorSlot slot, std::optional<uint32_t> pixel)
+void ZKCard::ownAppearanceChanged(ZKAppearanceChange change)
 {
-    ZKObject::setPixelProperty(context, slot, pixel);
+    if (change == ZKAppearanceChange::Font)
+        return fontsChanged();
     redrawIfCurrent();
-}
-
-void ZKCard::setColorProperty(ZKExecutionContext& context, ZKColorSlot slot, const ZKNamedColor& color)
-{
-    ZKObject::setColorProperty(context, slot, color);
-    redrawIfCurrent();
-}
-
-void ZKCard::setPatternProperty(ZKExecutionContext& context, ZKColorSlot slot, std::optional<uint32_t> pattern)
-{
-    ZKObject::setPatternProperty(context, slot, pattern);
-    redrawIfCurrent();
-}
-
-void ZKCard::setTextHeight(ZKExecutionContext& context, std::optional<uint16_t> height)
-{
-    ZKObject::setTextHeight(context, height);
-    fontsChanged();
-}
-
-void ZKCard::setTextFont(ZKExecutionContext& context, ZKStringRef font)
-{
-    ZKObject::setTextFont(context, font);
-    fontsChanged();
-}
-
-void ZKCard::setTextSize(ZKExecutionContext& context, std::optional<uint16_t> size)
-{
-    ZKObject::setTextSize(context, size);
-    fontsChanged();
-}
-
-void ZKCard::setTextStyle(ZKExecutionContext& context, const ZKTextStyle& style)
-{
-    ZKObject::setTextStyle(context, style);
-    fontsChanged();
-}
-
-void ZKCard::setTheme(ZKExecutionContext& context, ZKObjectTheme theme)
-{
-    ZKObject::setTheme(context, theme);
-    fontsChanged();
 }
 
 void ZKCard::redrawIfCurrent()

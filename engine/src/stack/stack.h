@@ -616,14 +616,7 @@ public:
 
     void setId(ZKExecutionContext&, uint32_t) override;
     void rename(ZKExecutionContext&, ZKStringRef) override;
-    void setPixelProperty(ZKExecutionContext&, ZKColorSlot, std::optional<uint32_t>) override;
-    void setColorProperty(ZKExecutionContext&, ZKColorSlot, const ZKNamedColor&) override;
-    void setPatternProperty(ZKExecutionContext&, ZKColorSlot, std::optional<uint32_t>) override;
-    void setTextHeight(ZKExecutionContext&, std::optional<uint16_t>) override;
-    void setTextFont(ZKExecutionContext&, ZKStringRef) override;
-    void setTextSize(ZKExecutionContext&, std::optional<uint16_t>) override;
-    void setTextStyle(ZKExecutionContext&, const ZKTextStyle&) override;
-    void setTheme(ZKExecutionContext&, ZKObjectTheme) override;
+    void ownAppearanceChanged(ZKAppearanceChange change) override;
     void setVisible(ZKExecutionContext&, uint32_t part, bool) override;
     void setBlendLevel(ZKExecutionContext&, uint16_t) override;
 

@@ -273,52 +273,11 @@ void ZKStack::rename(ZKExecutionContext& context, ZKStringRef text)
     invalidateTitle();
 }
 
-void ZKStack::setPixelProperty(ZKExecutionContext& context, ZKColorSlot slot, std::optional<uint32_t> pixel)
+void ZKStack::ownAppearanceChanged(ZKAppearanceChange change)
 {
-    ZKObject::setPixelProperty(context, slot, pixel);
+    if (change == ZKAppearanceChange::Font)
+        return recomputeFontsAndRedraw();
     dirtyAll();
-}
-
-void ZKStack::setColorProperty(ZKExecutionContext& context, ZKColorSlot slot, const ZKNamedColor& color)
-{
-    ZKObject::setColorProperty(context, slot, color);
-    dirtyAll();
-}
-
-void ZKStack::setPatternProperty(ZKExecutionContext& context, ZKColorSlot slot, std::optional<uint32_t> pattern)
-{
-    ZKObject::setPatternProperty(context, slot, pattern);
-    dirtyAll();
-}
-
-void ZKStack::setTextHeight(ZKExecutionContext& context, std::optional<uint16_t> height)
-{
-    ZKObject::setTextHeight(context, height);
-    recomputeFontsAndRedraw();
-}
-
-void ZKStack::setTextFont(ZKExecutionContext& context, ZKStringRef font)
-{
-    ZKObject::setTextFont(context, font);
-    recomputeFontsAndRedraw();
-}
-
-void ZKStack::setTextSize(ZKExecutionContext& context, std::optional<uint16_t> size)
-{
-    ZKObject::setTextSize(context, size);
-    recomputeFontsAndRedraw();
-}
-
-void ZKStack::setTextStyle(ZKExecutionContext& context, const ZKTextStyle& style)
-{
-    ZKObject::setTextStyle(context, style);
-    recomputeFontsAndRedraw();
-}
-
-void ZKStack::setTheme(ZKExecutionContext& context, ZKObjectTheme theme)
-{
-    ZKObject::setTheme(context, theme);
-    recomputeFontsAndRedraw();
 }
 
 // Hiding an open stack hides its window, and showing it shows the window again.
