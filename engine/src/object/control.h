@@ -222,6 +222,7 @@ public:
     void setOpaque(ZKExecutionContext& context, bool on) override;
     void setShadow(ZKExecutionContext& context, const ZKShadow& shadow) override;
     void setInk(ZKExecutionContext& context, ZKInk ink) override;
+    // Each side is set through setMargins, so that a class that reacts to margins needs only override that.
     virtual void setLeftMargin(ZKExecutionContext& context, int16_t margin);
     virtual void setRightMargin(ZKExecutionContext& context, int16_t margin);
     virtual void setTopMargin(ZKExecutionContext& context, int16_t margin);
@@ -251,6 +252,7 @@ protected:
     ZKLayerState m_layer;
 
 private:
+    void setMargin(ZKExecutionContext& context, int16_t ZKMargins::*side, int16_t margin);
     bool takesMouse() const;
     bool takesDoubleClick(uint16_t button) const;
     bool selectForGesture(bool isOnHandle);

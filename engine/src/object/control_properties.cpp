@@ -96,10 +96,9 @@ void ZKControl::getLeftMargin(ZKExecutionContext&, int16_t& margin)
     margin = m_margins.left;
 }
 
-void ZKControl::setLeftMargin(ZKExecutionContext&, int16_t margin)
+void ZKControl::setLeftMargin(ZKExecutionContext& context, int16_t margin)
 {
-    m_margins.left = margin;
-    redrawIfOpen();
+    setMargin(context, &ZKMargins::left, margin);
 }
 
 void ZKControl::getRightMargin(ZKExecutionContext&, int16_t& margin)
@@ -107,10 +106,9 @@ void ZKControl::getRightMargin(ZKExecutionContext&, int16_t& margin)
     margin = m_margins.right;
 }
 
-void ZKControl::setRightMargin(ZKExecutionContext&, int16_t margin)
+void ZKControl::setRightMargin(ZKExecutionContext& context, int16_t margin)
 {
-    m_margins.right = margin;
-    redrawIfOpen();
+    setMargin(context, &ZKMargins::right, margin);
 }
 
 void ZKControl::getTopMargin(ZKExecutionContext&, int16_t& margin)
@@ -118,10 +116,9 @@ void ZKControl::getTopMargin(ZKExecutionContext&, int16_t& margin)
     margin = m_margins.top;
 }
 
-void ZKControl::setTopMargin(ZKExecutionContext&, int16_t margin)
+void ZKControl::setTopMargin(ZKExecutionContext& context, int16_t margin)
 {
-    m_margins.top = margin;
-    redrawIfOpen();
+    setMargin(context, &ZKMargins::top, margin);
 }
 
 void ZKControl::getBottomMargin(ZKExecutionContext&, int16_t& margin)
@@ -129,10 +126,9 @@ void ZKControl::getBottomMargin(ZKExecutionContext&, int16_t& margin)
     margin = m_margins.bottom;
 }
 
-void ZKControl::setBottomMargin(ZKExecutionContext&, int16_t margin)
+void ZKControl::setBottomMargin(ZKExecutionContext& context, int16_t margin)
 {
-    m_margins.bottom = margin;
-    redrawIfOpen();
+    setMargin(context, &ZKMargins::bottom, margin);
 }
 
 void ZKControl::getMargins(ZKExecutionContext&, ZKMargins& margins)
@@ -144,6 +140,13 @@ void ZKControl::setMargins(ZKExecutionContext&, const ZKMargins& margins)
 {
     m_margins = margins;
     redrawIfOpen();
+}
+
+void ZKControl::setMargin(ZKExecutionContext& context, int16_t ZKMargins::*side, int16_t margin)
+{
+    ZKMargins margins = m_margins;
+    margins.*side = margin;
+    setMargins(context, margins);
 }
 
 void ZKControl::getToolTip(ZKExecutionContext&, ZKStringRef& text)

@@ -178,10 +178,6 @@ public:
     void setBorderWidth(ZKExecutionContext&, uint16_t) override;
     void setEnabled(ZKExecutionContext&, uint32_t part, bool) override;
     void setDisabled(ZKExecutionContext&, uint32_t part, bool) override;
-    void setLeftMargin(ZKExecutionContext&, int16_t) override;
-    void setRightMargin(ZKExecutionContext&, int16_t) override;
-    void setTopMargin(ZKExecutionContext&, int16_t) override;
-    void setBottomMargin(ZKExecutionContext&, int16_t) override;
     void setMargins(ZKExecutionContext&, const ZKMargins&) override;
 
 private:

@@ -366,30 +366,6 @@ void ZKGroup::setDisabled(ZKExecutionContext& context, uint32_t part, bool on)
     syncScrollbarStates(m_hScrollbar.get(), m_vScrollbar.get());
 }
 
-void ZKGroup::setLeftMargin(ZKExecutionContext& context, int16_t margin)
-{
-    ZKControl::setLeftMargin(context, margin);
-    computeBounds();
-}
-
-void ZKGroup::setRightMargin(ZKExecutionContext& context, int16_t margin)
-{
-    ZKControl::setRightMargin(context, margin);
-    computeBounds();
-}
-
-void ZKGroup::setTopMargin(ZKExecutionContext& context, int16_t margin)
-{
-    ZKControl::setTopMargin(context, margin);
-    computeBounds();
-}
-
-void ZKGroup::setBottomMargin(ZKExecutionContext& context, int16_t margin)
-{
-    ZKControl::setBottomMargin(context, margin);
-    computeBounds();
-}
-
 void ZKGroup::setMargins(ZKExecutionContext& context, const ZKMargins& margins)
 {
     ZKControl::setMargins(context, margins);
