@@ -2,6 +2,7 @@
 
 #include "controls/button/button.h"
 #include "controls/field/field.h"
+#include "controls/image/image.h"
 
 #include "text/styled_text.h"
 
@@ -40,7 +41,7 @@ constexpr ControlClass kClasses[] = {
     {ZKObjectType::Group, ZKRecordTag::Group, make<ZKGroup>},
     {ZKObjectType::Button, ZKRecordTag::Button, make<ZKButton>},
     {ZKObjectType::Field, ZKRecordTag::Field, make<ZKField>},
-    {ZKObjectType::Image, ZKRecordTag::Image, unavailable, "images"},
+    {ZKObjectType::Image, ZKRecordTag::Image, make<ZKImage>},
     {ZKObjectType::Scrollbar, ZKRecordTag::Scrollbar, unavailable, "scrollbars"},
     {ZKObjectType::Graphic, ZKRecordTag::Graphic, unavailable, "graphics"},
     {ZKObjectType::Magnifier, ZKRecordTag::Magnifier, unavailable, "magnifiers"},

@@ -253,6 +253,11 @@ bool ZKImageBitmapCompressRLE(const ZKImageBitmap& bitmap, ZKCompressedImagePtr&
 {
     if (ZKImageIndexedBitmapPtr indexed; ZKImageBitmapToIndexedExact(bitmap, false, indexed))
         return ZKImageIndexedBitmapCompressRLE(*indexed, record);
+    return ZKImageBitmapCompressRLEWords(bitmap, record);
+}
+
+bool ZKImageBitmapCompressRLEWords(const ZKImageBitmap& bitmap, ZKCompressedImagePtr& record)
+{
     if (bitmap.byteSize() > UINT32_MAX || bitmap.stride != bitmap.width * sizeof(uint32_t))
         return false;
     auto made = std::make_unique<ZKCompressedImage>();

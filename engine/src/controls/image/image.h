@@ -1,7 +1,44 @@
-// The image control.
+// The image control: a picture on a card, held by one representation, shown scaled to its rectangle, turned,
+// flipped and animated frame by frame.
 #pragma once
 
+#include "controls/image/image_rep.h"
+#include "image/paint_globals.h"
 #include "object/control.h"
+#include "object/object_handle.h"
+
+#include <optional>
+
+class ZKImageProperties;
+class ZKImageRecord;
+struct ZKGImage;
+
+// The image's bits of the flag word, which stack files store.
+enum class ZKImageFlag : uint32_t {
+    DontDither = 1u << 14,
+    OneBlock = 1u << 15, // Run-length data is one block, not colour planes.
+    HasFileName = 1u << 16,
+    CompressionBits = 0x460000,
+    NoBlackInPalette = 1u << 19,
+    HasRepeatCount = 1u << 20,
+    PalindromeFrames = 1u << 21,
+    HasContentSize = 1u << 23,
+    AlwaysBuffer = 1u << 24,
+    ConstantMask = 1u << 25,
+    HasAngle = 1u << 26,
+};
+
+// The flags that describe the content, cleared whenever it is replaced.
+inline constexpr ZKBits kZKImageContentFlags{ZKImageFlag::OneBlock, ZKImageFlag::HasFileName,
+                                             ZKImageFlag::CompressionBits, ZKImageFlag::NoBlackInPalette};
+
+enum class ZKImageState : uint32_t {
+    Magnifying = 1u << 14,
+    Backwards = 1u << 24,
+    ArmAnimation = 1u << 25,
+};
+
+enum class ZKImageResizeQuality : uint8_t { Normal = 0, Good = 1, Best = 2 };
 
 class ZKImage : public ZKControl {
 public:
@@ -11,13 +48,109 @@ public:
 
     ZKObjectType getType() const override { return ZKObjectType::Image; }
     const char* getTypeName() const override { return "image"; }
+    const ZKPropertyTable* getPropertyTable() const override;
     ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
     void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
+    void setRect(const ZKRectangle& rect) override;
+    void open() override;
+    void close() override;
+    bool intersectsRect(const ZKRectangle& rect) override;
+    void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
+    bool recomputeFonts(ZKFont*, bool) override { return false; }
+    void setVisible(ZKExecutionContext& context, uint32_t part, bool on) override;
+    void setInk(ZKExecutionContext& context, ZKInk ink) override;
+    void setBlendLevel(ZKExecutionContext& context, uint16_t level) override;
 
+    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
+    ZKIOStatus load(ZKIOHandle& stream, uint32_t version) override;
+    ZKIOStatus saveExtendedData(ZKObjectWriter& writer, uint32_t part, uint32_t version) override;
+    ZKIOStatus loadExtendedData(ZKObjectReader& reader, uint32_t version, uint32_t length) override;
+
+    // Content
+
+    const ZKImageRepPtr& rep() const { return m_rep; }
+    void setRep(ZKImageRepPtr rep);
+    // An empty name removes the content. Keeps the name and the file flag even when the file cannot be read.
+    bool setFilename(ZKStringRef name);
+    ZKStringRef filename() const { return m_filename.get(); }
+    bool setCompressedData(ZKCompressedImagePtr record);
+    // Compressed in the paint compression. With `takeSize` the rectangle takes the bitmap's size.
+    bool setBitmap(const ZKImageBitmap& bitmap, bool takeSize);
+    // Decodes image file data; false when it is no picture, and the content stays.
+    bool setText(std::span<const uint8_t> bytes);
+    ZKCompressedImageKind getCompression() const;
+    bool getRepGeometry(uint32_t& width, uint32_t& height) const;
+    // The content's size, or else the rectangle's.
+    void getFrameSize(uint32_t& width, uint32_t& height) const;
+    uint32_t frameCount() const;
+    // The current frame at the rectangle's size, turned, scaled and flipped as it is shown.
+    bool copyBitmap(bool premultiplied, ZKImageBitmapPtr& bitmap);
     bool copyEncodedData(ZKDataRef& data);
+    // After new content: the rectangle takes its size about its centre, and the animation starts again.
+    void fitToContent();
+
+    // Editing
+
+    void flip(bool horizontal);
+    // The content is turned by the angle as it is shown.
+    void setAngle(int32_t angle);
+    uint16_t angle() const { return m_angle; }
+    // Turns the pixels themselves, counter-clockwise; the rectangle grows to hold them about its centre.
+    bool rotate(int32_t angle);
+    // The rectangle, in card coordinates, becomes the whole picture.
+    bool crop(const ZKRectangle& rect);
     // The source's pixels become the floating selection.
     void pasteBitmap(ZKImage& source);
     // While painting: lays the floating selection into the bitmap, and ends the stroke in progress.
     void flushEdits();
     void endPaintGesture();
+
+    // Buttons, fields and patterns that draw the image are told when it changes.
+    void addReferrer(ZKObject* object);
+    void removeReferrer(ZKObject* object);
+
+    // Frames
+
+    uint16_t currentFrame() const { return m_currentFrame; }
+    void setCurrentFrame(int32_t index);
+    void advanceFrame();
+
+private:
+    friend class ZKImageProperties;
+    friend class ZKImageRecord;
+
+    struct Shown;
+
+    void dropShown();
+    const ZKImageBitmap* shownBitmap();
+    bool renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied);
+    void queueNextFrame();
+    void armAnimationAfterDraw();
+    void notifyUsers(bool deleting = false);
+
+    ZKImageRepPtr m_rep;
+    std::vector<ZKObjectHandle> m_referrers;
+    ZKRef<ZKStringRef> m_filename;
+    std::unique_ptr<Shown> m_shown;          // The last picture drawn, at the rectangle's size.
+    std::optional<ZKRectangle> m_centerRect; // In content pixels: x, y, width, height.
+    int16_t m_xHot = 1;
+    int16_t m_yHot = 1;
+    uint16_t m_angle = 0;
+    uint16_t m_currentFrame = 0;
+    int16_t m_repeatCount = 0;
+    int16_t m_loopsLeft = 0;
+    uint8_t m_flipFlags = 0;
+    ZKImageResizeQuality m_resizeQuality = ZKImageResizeQuality::Normal;
+    bool m_framePending = false;
 };
+
+inline ZKImage* ZKAsImage(ZKObject* object)
+{
+    return object && object->getType() == ZKObjectType::Image ? static_cast<ZKImage*>(object) : nullptr;
+}
+
+// The bitmap in the global paint compression, dithered unless told not to.
+bool ZKImageCompressBitmap(const ZKImageBitmap& bitmap, bool dither, ZKCompressedImagePtr& record);
+// Sets each pixel's alpha from the bytes: the byte itself, or with `mask` opaque for any byte but 0. Rows are the
+// length over the height, at most the width; the pixels past the data stay. The flags are rescanned.
+void ZKImageBitmapApplyAlphaData(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes, bool mask);

@@ -1,5 +1,7 @@
 #include "exec/interface/snapshots.h"
 
+#include "exec/interface/image_import_export.h"
+
 #include "foundation/data.h"
 #include "foundation/string.h"
 #include "image/paint_globals.h"
@@ -21,9 +23,6 @@
 
 namespace {
 
-// A new template image does not turn dithering off, and there are no image objects yet to change that.
-constexpr bool kDither = true;
-
 using ZKBitmapPtr = std::unique_ptr<ZKImageBitmap>;
 
 ZKImageExportSettings exportSettings()
@@ -35,8 +34,8 @@ bool encode(const ZKImageBitmap& bitmap, const ZKSnapshotEncoding& encoding, std
 {
     ZKIOHandlePtr stream = ZKServicesCreateMemoryHandle();
     ZKIOHandlePtr maskStream = mask ? ZKServicesCreateMemoryHandle() : nullptr;
-    if (!ZKImageExport(bitmap, encoding.format, encoding.palette, kDither, &encoding.options, exportSettings(), *stream,
-                       maskStream.get()))
+    if (!ZKImageExport(bitmap, encoding.format, encoding.palette, encoding.dither, &encoding.options, exportSettings(),
+                       *stream, maskStream.get()))
         return false;
     return ZKServicesTakeHandleBuffer(stream, bytes) == ZKIOStatus::Normal &&
            (!mask || ZKServicesTakeHandleBuffer(maskStream, *mask) == ZKIOStatus::Normal);
@@ -99,11 +98,11 @@ bool parseWindowId(ZKStringRef window, uint32_t& id)
     return true;
 }
 
-// New images come from the template image, and image objects have not been built yet.
+// Nothing happens when the display gives no picture.
 void importBitmap(ZKExecutionContext& context, const ZKBitmapPtr& bitmap)
 {
     if (bitmap)
-        ZKUnavailable(context, "images");
+        ZKInterfaceExecImportBitmap(context, *bitmap, nullptr);
 }
 
 bool mayImport(ZKExecutionContext& context)

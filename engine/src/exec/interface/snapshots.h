@@ -14,6 +14,7 @@ struct ZKSnapshotEncoding {
     ZKImageExportFormat format = ZKImageExportFormat::PNG;
     const ZKImagePaletteSettings* palette = nullptr;
     ZKImageExportOptions options;
+    bool dither = true;
 };
 
 // Where an export goes: encoded data for the caller, or a file with an optional mask file beside it.

@@ -1,5 +1,8 @@
 // The commands import and export: images and snapshots, to and from files, containers and arrays.
 
+#include "controls/control_factory.h"
+#include "controls/image/image.h"
+#include "exec/interface/image_import_export.h"
 #include "exec/interface/snapshots.h"
 #include "foundation/array.h"
 #include "image/quantize.h"
@@ -153,13 +156,13 @@ public:
         ZKSnapshotEncoding encoding = {ZKImageExportFormat(m_format),
                                        m_paletteKind == ZKImagePaletteKind::Default && !m_hasPalette ? nullptr
                                                                                                      : &palette,
-                                       optionsFrom(context, metadata)};
+                                       optionsFrom(context, metadata), templateDithers()};
         ZKRef<ZKDataRef> data;
         ZKSnapshotDestination to = {path.get(), maskPath.get(), &data};
         if (m_kind == uint32_t(Format::Snapshot))
             exportSnapshot(context, encoding, to);
         else
-            exportImage(context);
+            exportImage(context, encoding, to);
         if (!context.hasFailed() && !m_path && !m_destination->setValue(context, ZKPreposition::Into, data.get()))
             context.raiseError(ZKExecError::ExportCantWriteToFileMaskFileOr);
     }
@@ -299,24 +302,42 @@ private:
         ZKInterfaceExecExportSnapshotOfObject(context, *reference.object, area, m_snapshot.withEffects, encoding, to);
     }
 
-    // Without a chunk the selection, or else the last image of the card, is exported. Image objects have not been
-    // built yet, so none can be found; one that is found is refused aloud.
-    void exportImage(ZKExecutionContext& context) const
+    // Snapshots dither unless the template image says not to.
+    static bool templateDithers()
+    {
+        ZKControl* model = ZKControlTemplate(ZKObjectType::Image);
+        return !model || !model->hasFlag(ZKImageFlag::DontDither);
+    }
+
+    ZKImage* findImage(ZKExecutionContext& context) const
     {
         ZKObject* image = nullptr;
         uint32_t part = 0;
-        if (!m_object || !m_object->getObjectAndPart(context, image, part) || !image || !image->isOpen())
-            return context.raiseError(ZKExecError::ExportNoImageSelectedOrImageNotOpen);
-        if (!image->is(ZKObjectType::Image))
-            return context.raiseError(ZKExecError::ExportSelectedObjectNotImage);
-        ZKUnavailable(context, "exporting images");
+        if (!m_object || !m_object->getObjectAndPart(context, image, part) || !image || !image->isOpen()) {
+            context.raiseError(ZKExecError::ExportNoImageSelectedOrImageNotOpen);
+            return nullptr;
+        }
+        if (!image->is(ZKObjectType::Image)) {
+            context.raiseError(ZKExecError::ExportSelectedObjectNotImage);
+            return nullptr;
+        }
+        return static_cast<ZKImage*>(image);
     }
 
+    void exportImage(ZKExecutionContext& context, const ZKSnapshotEncoding& encoding,
+                     const ZKSnapshotDestination& to) const
+    {
+        if (ZKImage* image = findImage(context))
+            ZKInterfaceExecExportImage(context, *image, encoding, to);
+    }
+
+    // The description of an image as an array belongs with widgets, which are not built.
     void exportToArray(ZKExecutionContext& context) const
     {
         if (!m_object)
             return context.raiseError(ZKExecError::ExportSelectedObjectNotImage);
-        exportImage(context);
+        if (findImage(context))
+            ZKUnavailable(context, "images as arrays");
     }
 
     uint32_t m_format = 0;
@@ -370,9 +391,11 @@ public:
         ZKRef<ZKStringRef> path;
         if (!context.evalExprAsString(m_file, ZKExecError::ImportBadExpression, path))
             return;
-        ZKUnavailable(context, m_kind == uint32_t(Format::AudioClip) || m_kind == uint32_t(Format::VideoClip)
-                                   ? "audio and video clips"
-                                   : "images");
+        if (m_kind == uint32_t(Format::AudioClip) || m_kind == uint32_t(Format::VideoClip))
+            return ZKUnavailable(context, "audio and video clips"), void();
+        if (m_kind == uint32_t(Format::Eps) || m_kind == uint32_t(Format::Stack))
+            return ZKUnavailable(context, m_kind == uint32_t(Format::Eps) ? "EPS objects" : "HyperCard import"), void();
+        importImage(context, path.get());
     }
 
     void compile(ZKSyntaxTraceLog& log) override;
@@ -390,6 +413,22 @@ private:
             return point.fail(ZKParseError::ImportMissingMask);
         point.skip(ZKOpenWord::File);
         return parseOperand(point, m_maskFile, ZKParseError::ImportBadMaskFileName);
+    }
+
+    // Into a card or a group; anything else is refused.
+    void importImage(ZKExecutionContext& context, ZKStringRef path) const
+    {
+        ZKObject* container = nullptr;
+        if (m_parent) {
+            uint32_t part = 0;
+            if (!m_parent->getObjectAndPart(context, container, part) || !container ||
+                !(container->is(ZKObjectType::Card) || container->is(ZKObjectType::Group)))
+                return context.raiseError(ZKExecError::CreateBadBadParentOrBackground);
+        }
+        ZKRef<ZKStringRef> maskPath;
+        if (!context.evalOptionalExprAsString(m_maskFile, nullptr, ZKExecError::ImportBadExpression, maskPath))
+            return;
+        ZKInterfaceExecImportImage(context, path, maskPath.get(), container);
     }
 
     void importSnapshot(ZKExecutionContext& context) const

@@ -1,0 +1,672 @@
+// The image control's content, its frames and the picture it shows at its rectangle's size.
+#include "controls/image/image.h"
+
+#include "foundation/data.h"
+#include "foundation/string.h"
+#include "graphics/context/image.h"
+#include "image/bitmap_raster.h"
+#include "image/bitmap_transforms.h"
+#include "image/formats.h"
+#include "image/resample.h"
+#include "image/run_length.h"
+#include "render/appearance_globals.h"
+#include "render/graphics_context.h"
+#include "runloop/display_connection.h"
+#include "stack/stack.h"
+#include "support/names.h"
+#include "support/unavailable.h"
+#include "system/io_handle.h"
+
+#include <cmath>
+
+// What was last drawn, and what it was made from.
+struct ZKImage::Shown {
+    struct Key {
+        const ZKImageRep* rep = nullptr;
+        uint32_t frame = 0;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        uint16_t angle = 0;
+        uint8_t flips = 0;
+        ZKImageResizeQuality quality = ZKImageResizeQuality::Normal;
+
+        bool operator==(const Key&) const = default;
+    };
+
+    Shown() = default;
+    Shown(const Shown&) = delete;
+    Shown& operator=(const Shown&) = delete;
+    ~Shown()
+    {
+        if (image)
+            ZKGImageRelease(image);
+    }
+
+    Key key;
+    ZKImageBitmapPtr bitmap; // Premultiplied.
+    ZKGImageRef image = nullptr;
+};
+
+namespace {
+
+constexpr uint8_t kFlipHorizontal = 1;
+constexpr uint8_t kFlipVertical = 2;
+constexpr int32_t kFullTurn = 360;
+
+ZKResampleQuality resampleQuality(ZKImageResizeQuality quality)
+{
+    switch (quality) {
+    case ZKImageResizeQuality::Normal:
+        return ZKResampleQuality::Nearest;
+    case ZKImageResizeQuality::Good:
+        return ZKResampleQuality::Bilinear;
+    case ZKImageResizeQuality::Best:
+        return ZKResampleQuality::Spline;
+    }
+    return ZKResampleQuality::Nearest;
+}
+
+// The rectangle of the new size with the same centre.
+ZKRectangle keepingCentre(const ZKRectangle& rect, uint32_t width, uint32_t height)
+{
+    auto dx = int16_t(int32_t(rect.width) - int32_t(width));
+    auto dy = int16_t(int32_t(rect.height) - int32_t(height));
+    return ZKRectangleMake(rect.x + (dx >> 1), rect.y + (dy >> 1), int32_t(width), int32_t(height));
+}
+
+std::string folderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A relative name is looked for beside the stack's file, and in the current folder when it is not there.
+ZKImageRepPtr resolveFile(ZKStringRef name, ZKStack* stack)
+{
+    std::string path = ZKStringToStdUTF8(name);
+    std::vector<std::string> candidates;
+    if (!path.empty() && path[0] != '/' && stack && stack->fileName())
+        candidates.push_back(folderOf(ZKStringToStdUTF8(stack->fileName())) + path);
+    candidates.push_back(path);
+    for (const std::string& candidate : candidates) {
+        ZKRef<ZKStringRef> text;
+        if (!ZKStringCreateWithUTF8(candidate, text.out()))
+            continue;
+        auto rep = std::make_shared<ZKReferencedImageRep>(text.get());
+        uint32_t width = 0;
+        uint32_t height = 0;
+        if (rep->getGeometry(width, height))
+            return rep;
+    }
+    return nullptr;
+}
+
+bool encodeWith(bool (*write)(const ZKImageBitmap&, ZKIOHandle&, uint32_t&), const ZKImageBitmap& bitmap,
+                std::vector<uint8_t>& data)
+{
+    ZKIOHandlePtr stream = ZKServicesCreateMemoryHandle();
+    uint32_t count = 0;
+    std::string bytes;
+    if (!stream || !write(bitmap, *stream, count) || ZKServicesTakeHandleBuffer(stream, bytes) != ZKIOStatus::Normal)
+        return false;
+    data.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool encodeInPaintCompression(const ZKImageBitmap& bitmap, bool dither, ZKCompressedImage& record)
+{
+    switch (gZKPaint.compression) {
+    case ZKPaintCompression::PNG:
+        record.compression = ZKCompressedImageKind::PNG;
+        return encodeWith(
+            [](const ZKImageBitmap& source, ZKIOHandle& stream, uint32_t& count) {
+                return ZKPNGWriteBitmap(source, nullptr, gZKAppearance.screenGamma, stream, count);
+            },
+            bitmap, record.data);
+    case ZKPaintCompression::JPEG:
+        record.compression = ZKCompressedImageKind::JPEG;
+        return encodeWith(
+            [](const ZKImageBitmap& source, ZKIOHandle& stream, uint32_t& count) {
+                return ZKJPEGWriteBitmap(source, nullptr, gZKPaint.jpegQuality, stream, count);
+            },
+            bitmap, record.data);
+    case ZKPaintCompression::GIF:
+        record.compression = ZKCompressedImageKind::GIF;
+        return dither ? encodeWith([](const ZKImageBitmap& source, ZKIOHandle& stream,
+                                      uint32_t& count) { return ZKGIFWriteBitmap(source, stream, true, count); },
+                                   bitmap, record.data)
+                      : encodeWith([](const ZKImageBitmap& source, ZKIOHandle& stream,
+                                      uint32_t& count) { return ZKGIFWriteBitmap(source, stream, false, count); },
+                                   bitmap, record.data);
+    case ZKPaintCompression::RLE:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ZKImageCompressBitmap(const ZKImageBitmap& bitmap, bool dither, ZKCompressedImagePtr& record)
+{
+    if (gZKPaint.compression == ZKPaintCompression::RLE)
+        return ZKImageBitmapCompressRLE(bitmap, record);
+    auto encoded = std::make_unique<ZKCompressedImage>();
+    if (!encodeInPaintCompression(bitmap, dither, *encoded))
+        return false;
+    encoded->width = bitmap.width;
+    encoded->height = bitmap.height;
+    record = std::move(encoded);
+    return true;
+}
+
+void ZKImageBitmapApplyAlphaData(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes, bool mask)
+{
+    if (bitmap.height == 0 || bitmap.data == nullptr)
+        return;
+    size_t perRow = std::min<size_t>(bytes.size() / bitmap.height, bitmap.width);
+    for (uint32_t y = 0; y < bitmap.height; y++) {
+        uint32_t* row = bitmap.row(y);
+        const uint8_t* source = bytes.data() + size_t(y) * perRow;
+        for (size_t x = 0; x < perRow; x++) {
+            uint32_t alpha = mask ? (source[x] != 0 ? kZKAlphaOpaque : 0) : source[x];
+            row[x] = (row[x] & kZKPixelColorMask) | alpha << kZKPixelAlphaShift;
+        }
+    }
+    ZKImageBitmapCheckTransparency(bitmap);
+}
+
+// Construction
+
+ZKImage::ZKImage()
+{
+    setFlag(false, ZKBits(ZKObjectFlag::ShowBorder, ZKObjectFlag::TraversalOn));
+    ZKStringCreateWithCString("", m_filename.out());
+}
+
+ZKImage::ZKImage(const ZKImage& other)
+    : ZKControl(other), m_rep(other.m_rep), m_filename(other.m_filename), m_centerRect(other.m_centerRect),
+      m_xHot(other.m_xHot), m_yHot(other.m_yHot), m_angle(other.m_angle), m_repeatCount(other.m_repeatCount),
+      m_loopsLeft(other.m_repeatCount), m_flipFlags(other.m_flipFlags), m_resizeQuality(other.m_resizeQuality)
+{}
+
+ZKImage::~ZKImage()
+{
+    notifyUsers(true);
+}
+
+ZKControl* ZKImage::clone(bool attach, ZKPlacement placement, bool invisible)
+{
+    auto* copy = new ZKImage(*this);
+    if (attach)
+        copy->attach(placement, invisible);
+    return copy;
+}
+
+void ZKImage::open()
+{
+    ZKControl::open();
+    if (openCount() == 1 && m_rep && frameCount() > 1) {
+        m_loopsLeft = m_repeatCount;
+        setState(true, ZKImageState::ArmAnimation);
+    }
+}
+
+void ZKImage::close()
+{
+    if (openCount() == 1 && gZKDisplay) {
+        gZKDisplay->cancelMessages(this, kZKNameInternal);
+        m_framePending = false;
+    }
+    ZKControl::close();
+}
+
+// Users
+
+void ZKImage::addReferrer(ZKObject* object)
+{
+    removeReferrer(object);
+    m_referrers.emplace_back(object);
+}
+
+void ZKImage::removeReferrer(ZKObject* object)
+{
+    std::erase_if(m_referrers, [object](const ZKObjectHandle& each) { return !each || each.get() == object; });
+}
+
+void ZKImage::notifyUsers(bool deleting)
+{
+    std::vector<ZKObjectHandle> users = m_referrers;
+    for (const ZKObjectHandle& user : users) {
+        if (ZKObject* object = user.get())
+            object->imageChanged(this, deleting);
+    }
+    if (deleting)
+        m_referrers.clear();
+}
+
+// Content
+
+void ZKImage::setRep(ZKImageRepPtr rep)
+{
+    if (rep == m_rep)
+        return;
+    m_rep = std::move(rep);
+    dropShown();
+    if (m_currentFrame != 0)
+        setCurrentFrame(m_currentFrame);
+    notifyUsers();
+}
+
+bool ZKImage::setFilename(ZKStringRef name)
+{
+    setFlag(false, kZKImageContentFlags);
+    m_filename = ZKRetain(name);
+    if (ZKStringGetLength(name) == 0) {
+        setRep(nullptr);
+        return true;
+    }
+    setFlag(true, ZKImageFlag::HasFileName);
+    ZKImageRepPtr rep = resolveFile(name, getStack());
+    bool resolved = rep != nullptr;
+    setRep(std::move(rep));
+    return resolved;
+}
+
+bool ZKImage::setCompressedData(ZKCompressedImagePtr record)
+{
+    ZKCompressedImageKind kind = record->compression;
+    bool oneBlock = kind == ZKCompressedImageKind::RLE && record->colors.empty();
+    ZKImageRepPtr rep = ZKImageRepCreateForCompressed(std::move(record));
+    if (!rep)
+        return false;
+    setRep(std::move(rep));
+    setFlag(false, kZKImageContentFlags);
+    setFlag(true, ZKBits(uint32_t(kind)));
+    setFlag(oneBlock, ZKImageFlag::OneBlock);
+    ZKStringCreateWithCString("", m_filename.out());
+    return true;
+}
+
+bool ZKImage::setBitmap(const ZKImageBitmap& bitmap, bool takeSize)
+{
+    ZKCompressedImagePtr record;
+    if (!ZKImageCompressBitmap(bitmap, !hasFlag(ZKImageFlag::DontDither), record) ||
+        !setCompressedData(std::move(record)))
+        return false;
+    m_angle = 0;
+    setFlag(false, ZKImageFlag::HasAngle);
+    m_flipFlags = 0;
+    if (takeSize && !hasFlag(ZKObjectFlag::LockLocation))
+        setRectWithRedraw(keepingCentre(m_rect, bitmap.width, bitmap.height));
+    return true;
+}
+
+bool ZKImage::setText(std::span<const uint8_t> bytes)
+{
+    ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(bytes.data(), bytes.size());
+    ZKDecodedImage decoded;
+    if (!stream || !ZKImageDecodeStream(*stream, nullptr, decoded, {gZKAppearance.screenGamma}))
+        return false;
+    if (decoded.compressed) {
+        // A header that cannot be read is no picture.
+        auto probe = ZKImageRepCreateForCompressed(std::make_unique<ZKCompressedImage>(*decoded.compressed));
+        uint32_t width = 0;
+        uint32_t height = 0;
+        if (!probe || !probe->getGeometry(width, height))
+            return false;
+        return setCompressedData(std::move(decoded.compressed));
+    }
+    return decoded.bitmap && setBitmap(*decoded.bitmap, false);
+}
+
+ZKCompressedImageKind ZKImage::getCompression() const
+{
+    return m_rep ? m_rep->getDataCompression() : ZKCompressedImageKind::RLE;
+}
+
+bool ZKImage::getRepGeometry(uint32_t& width, uint32_t& height) const
+{
+    return m_rep && m_rep->getGeometry(width, height);
+}
+
+void ZKImage::getFrameSize(uint32_t& width, uint32_t& height) const
+{
+    if (!getRepGeometry(width, height)) {
+        width = m_rect.width;
+        height = m_rect.height;
+    }
+}
+
+uint32_t ZKImage::frameCount() const
+{
+    return m_rep ? m_rep->getFrameCount() : 0;
+}
+
+void ZKImage::fitToContent()
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    getFrameSize(width, height);
+    if (m_angle != 0) {
+        int32_t turnedWidth = 0;
+        int32_t turnedHeight = 0;
+        ZKImageRotatedBounds(width, height, m_angle, turnedWidth, turnedHeight);
+        width = uint32_t(turnedWidth);
+        height = uint32_t(turnedHeight);
+    }
+    if ((width != m_rect.width || height != m_rect.height) && !hasFlag(ZKObjectFlag::LockLocation))
+        setRectWithRedraw(keepingCentre(m_rect, width, height), true);
+    if (frameCount() > 1) {
+        if (!hasFlag(ZKImageFlag::HasRepeatCount))
+            m_repeatCount = -1;
+        m_loopsLeft = m_repeatCount;
+        setState(true, ZKImageState::ArmAnimation);
+    }
+    dropShown();
+    redrawIfOpen();
+}
+
+// The picture as shown
+
+void ZKImage::dropShown()
+{
+    m_shown.reset();
+}
+
+// Turned, then stretched to the rectangle, then flipped. Stretching works on premultiplied pixels so that no colour
+// bleeds out of transparent ones.
+bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied)
+{
+    const ZKImageBitmap* frame = m_rep ? m_rep->getBitmapFrame(m_currentFrame) : nullptr;
+    if (!frame || m_rect.width == 0 || m_rect.height == 0)
+        return false;
+    ZKImageBitmapPtr picture;
+    if (!ZKImageBitmapCopyRect(*frame, ZKRectangleMake(0, 0, int32_t(frame->width), int32_t(frame->height)), picture))
+        return false;
+    ZKImageBitmapCheckTransparency(*picture);
+    if (m_angle != 0) {
+        ZKImageBitmapPtr turned;
+        if (!ZKImageBitmapRotate(*picture, m_resizeQuality != ZKImageResizeQuality::Normal, 0, turned, m_angle))
+            return false;
+        picture = std::move(turned);
+    }
+    ZKImageBitmapPremultiply(*picture);
+    if (picture->width != m_rect.width || picture->height != m_rect.height) {
+        ZKImageBitmapPtr stretched;
+        if (!ZKImageBitmapResample(*picture, m_rect.width, m_rect.height, resampleQuality(m_resizeQuality), stretched))
+            return false;
+        picture = std::move(stretched);
+    }
+    ZKImageBitmapFlipInPlace(picture.get(), (m_flipFlags & kFlipHorizontal) != 0, (m_flipFlags & kFlipVertical) != 0);
+    ZKImageBitmapCheckTransparency(*picture);
+    if (!premultiplied)
+        ZKImageBitmapUnpremultiply(*picture);
+    bitmap = std::move(picture);
+    return true;
+}
+
+const ZKImageBitmap* ZKImage::shownBitmap()
+{
+    Shown::Key key = {m_rep.get(), m_currentFrame, m_rect.width, m_rect.height, m_angle, m_flipFlags, m_resizeQuality};
+    if (m_shown && m_shown->key == key)
+        return m_shown->bitmap.get();
+    dropShown();
+    auto shown = std::make_unique<Shown>();
+    shown->key = key;
+    if (!renderShown(shown->bitmap, true) ||
+        !ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*shown->bitmap, true), shown->image))
+        return nullptr;
+    m_shown = std::move(shown);
+    return m_shown->bitmap.get();
+}
+
+bool ZKImage::copyBitmap(bool premultiplied, ZKImageBitmapPtr& bitmap)
+{
+    return renderShown(bitmap, premultiplied);
+}
+
+bool ZKImage::copyEncodedData(ZKDataRef& data)
+{
+    if (m_rep && getCompression() != ZKCompressedImageKind::RLE) {
+        std::span<const uint8_t> bytes = m_rep->getData();
+        return ZKDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data);
+    }
+    ZKImageBitmapPtr bitmap;
+    std::vector<uint8_t> bytes;
+    if (!copyBitmap(false, bitmap) || !encodeWith(
+                                          [](const ZKImageBitmap& source, ZKIOHandle& stream, uint32_t& count) {
+                                              return ZKPNGWriteBitmap(source, nullptr, gZKAppearance.screenGamma,
+                                                                      stream, count);
+                                          },
+                                          *bitmap, bytes))
+        return false;
+    return ZKDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data);
+}
+
+void ZKImage::setRect(const ZKRectangle& rect)
+{
+    bool resized = rect.width != m_rect.width || rect.height != m_rect.height;
+    ZKControl::setRect(rect);
+    if (resized && m_rep)
+        notifyUsers();
+}
+
+bool ZKImage::intersectsRect(const ZKRectangle& rect)
+{
+    if (!isVisibleOrShown() || !ZKRectangleIntersects(rect, m_rect))
+        return false;
+    if (rect.width != 1 || rect.height != 1 || isSelected() || !m_rep)
+        return true;
+    const ZKImageBitmap* shown = shownBitmap();
+    if (!shown)
+        return true;
+    uint32_t pixel = ZKImageBitmapGetPixel(shown, uint32_t(rect.x - m_rect.x), uint32_t(rect.y - m_rect.y));
+    return ZKPixelAlpha(pixel) != 0;
+}
+
+void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite)
+{
+    constexpr uint32_t kPercent = 100;
+    if (!isolated && !sprite) {
+        context.setInk(ink());
+        context.setOpacity(uint8_t(std::min<uint32_t>(opacity(), kPercent) * kZKOpacityOpaque / kPercent));
+    }
+    bool layered = !isolated && (hasFlag(ZKObjectFlag::ShowBorder) || hasState(ZKObjectState::Focused) ||
+                                 getCompression() == ZKCompressedImageKind::Metafile);
+    if (layered)
+        context.beginLayer();
+    ZKRectangle area = ZKRectangleIntersect(dirty, m_rect);
+    if (area.width > 0 && area.height > 0 && shownBitmap()) {
+        ZKImageDescriptor descriptor;
+        descriptor.image = m_shown->image;
+        descriptor.filter =
+            m_resizeQuality == ZKImageResizeQuality::Normal ? ZKGImageFilter::None : ZKGImageFilter::Medium;
+        context.drawImage(descriptor, area.x - m_rect.x, area.y - m_rect.y, area.width, area.height, area.x, area.y);
+    }
+    armAnimationAfterDraw();
+    if (hasFlag(ZKObjectFlag::ShowBorder)) {
+        if (hasFlag(ZKObjectFlag::ThreeD))
+            drawBorder(context, m_rect, ZKBorderStyle::Sunken, borderWidth());
+        else
+            drawBorderOutline(context, m_rect, borderWidth());
+    }
+    if (hasState(ZKObjectState::Focused))
+        drawFocusBorder(context, dirty);
+    if (layered)
+        context.endLayer();
+}
+
+// Frames
+
+void ZKImage::setCurrentFrame(int32_t index)
+{
+    uint32_t count = frameCount();
+    if (count < 2) {
+        m_currentFrame = 0;
+        return;
+    }
+    auto frame = uint16_t(std::clamp<int32_t>(index, 0, int32_t(count) - 1));
+    if (frame == m_currentFrame)
+        return;
+    m_currentFrame = frame;
+    notifyUsers();
+    if (owner())
+        redrawIfOpen();
+}
+
+void ZKImage::advanceFrame()
+{
+    auto count = int32_t(frameCount());
+    if (count < 2)
+        return;
+    bool backwards = hasState(ZKImageState::Backwards);
+    int32_t next = backwards ? m_currentFrame - 1 : m_currentFrame + 1;
+    if (next < 0 || next >= count) {
+        if (m_loopsLeft > 0 && --m_loopsLeft == 0)
+            return;
+        if (hasFlag(ZKImageFlag::PalindromeFrames)) {
+            backwards = !backwards;
+            setState(backwards, ZKImageState::Backwards);
+            next = backwards ? count - 2 : 1;
+        } else {
+            next = backwards ? count - 1 : 0;
+        }
+    }
+    setCurrentFrame(next);
+}
+
+void ZKImage::queueNextFrame()
+{
+    uint32_t duration = 0;
+    if (!gZKDisplay || !m_rep || !m_rep->getFrameDuration(m_currentFrame, duration))
+        return;
+    gZKDisplay->addTimer(this, kZKNameInternal, duration);
+    m_framePending = true;
+}
+
+void ZKImage::armAnimationAfterDraw()
+{
+    if (hasState(ZKImageState::ArmAnimation) && !m_framePending)
+        queueNextFrame();
+    setState(false, ZKImageState::ArmAnimation);
+}
+
+void ZKImage::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
+{
+    if (name != kZKNameInternal)
+        return ZKControl::handleTimerMessage(name, parameters);
+    m_framePending = false;
+    if ((!isVisible() && m_referrers.empty()) || m_loopsLeft == 0 || frameCount() < 2)
+        return;
+    advanceFrame();
+    if (m_loopsLeft != 0)
+        queueNextFrame();
+}
+
+void ZKImage::setVisible(ZKExecutionContext& context, uint32_t part, bool on)
+{
+    bool was = isVisible();
+    ZKControl::setVisible(context, part, on);
+    bool now = isVisible();
+    if (!now && was && gZKDisplay) {
+        gZKDisplay->cancelMessages(this, kZKNameInternal);
+        m_framePending = false;
+    } else if (now && !was && frameCount() > 1 && isOpen() && !m_framePending) {
+        queueNextFrame();
+    }
+}
+
+void ZKImage::setInk(ZKExecutionContext& context, ZKInk ink)
+{
+    ZKControl::setInk(context, ink);
+    notifyUsers();
+}
+
+void ZKImage::setBlendLevel(ZKExecutionContext& context, uint16_t level)
+{
+    ZKControl::setBlendLevel(context, level);
+    notifyUsers();
+}
+
+// Editing
+
+void ZKImage::flip(bool horizontal)
+{
+    ZKImageBitmapPtr bitmap;
+    const ZKImageBitmap* frame = hasFlag(ZKImageFlag::HasFileName) || !m_rep ? nullptr : m_rep->getBitmapFrame(0);
+    if (frame &&
+        ZKImageBitmapCopyRect(*frame, ZKRectangleMake(0, 0, int32_t(frame->width), int32_t(frame->height)), bitmap)) {
+        ZKImageBitmapCheckTransparency(*bitmap);
+        ZKImageBitmapFlipInPlace(bitmap.get(), horizontal, !horizontal);
+        uint8_t flips = m_flipFlags;
+        uint16_t angle = m_angle;
+        if (setBitmap(*bitmap, false)) {
+            m_flipFlags = flips;
+            m_angle = angle;
+            setFlag(angle != 0, ZKImageFlag::HasAngle);
+        }
+    } else {
+        m_flipFlags ^= horizontal ? kFlipHorizontal : kFlipVertical;
+    }
+    dropShown();
+    redrawIfOpen();
+    notifyUsers();
+}
+
+void ZKImage::setAngle(int32_t angle)
+{
+    auto normal = uint16_t(((angle % kFullTurn) + kFullTurn) % kFullTurn);
+    if (normal == m_angle)
+        return;
+    m_angle = normal;
+    setFlag(normal != 0, ZKImageFlag::HasAngle);
+    fitToContent();
+    notifyUsers();
+}
+
+bool ZKImage::rotate(int32_t angle)
+{
+    ZKImageBitmapPtr shown;
+    ZKImageBitmapPtr turned;
+    if (!copyBitmap(false, shown) ||
+        !ZKImageBitmapRotate(*shown, m_resizeQuality != ZKImageResizeQuality::Normal, 0, turned, angle))
+        return false;
+    ZKImageBitmapCheckTransparency(*turned);
+    return setBitmap(*turned, true);
+}
+
+bool ZKImage::crop(const ZKRectangle& rect)
+{
+    ZKImageBitmapPtr shown;
+    ZKImageBitmapPtr cropped;
+    if (rect.width == 0 || rect.height == 0)
+        return false;
+    bool hasPicture = copyBitmap(false, shown);
+    if (!hasPicture && !ZKImageBitmapCreateCleared(m_rect.width, m_rect.height, shown))
+        return false;
+    if (!ZKImageBitmapCopyRect(*shown, ZKRectangleOffset(rect, -m_rect.x, -m_rect.y), cropped))
+        return false;
+    ZKImageBitmapCheckTransparency(*cropped);
+    if (!setBitmap(*cropped, false))
+        return false;
+    setRectWithRedraw(ZKRectangleMake(rect.x, rect.y, rect.width, rect.height), true);
+    dropShown();
+    redrawIfOpen();
+    return true;
+}
+
+// The paint tools have not been built: there is never a floating selection or a stroke to lay down.
+void ZKImage::pasteBitmap(ZKImage&)
+{
+    ZKUnavailable("painting");
+}
+
+void ZKImage::flushEdits()
+{
+    ZKUnavailable("painting");
+}
+
+void ZKImage::endPaintGesture()
+{
+    ZKUnavailable("painting");
+}

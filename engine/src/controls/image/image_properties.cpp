@@ -1,0 +1,391 @@
+// The properties of images, as scripts read and set them.
+#include "controls/image/image.h"
+
+#include "foundation/array.h"
+#include "foundation/data.h"
+#include "foundation/number.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "lang/property_table.h"
+#include "object/object_properties.h"
+#include "runloop/display_connection.h"
+#include "support/names.h"
+#include "support/unavailable.h"
+
+#include <vector>
+
+namespace {
+
+using Code = ZKPropertyCode;
+
+constexpr ZKEnumTypeElement kResizeQualities[] = {
+    {"normal", ZKImageResizeQuality::Normal},
+    {"good", ZKImageResizeQuality::Good},
+    {"best", ZKImageResizeQuality::Best},
+};
+
+constexpr ZKEnumTypeElement kCompressions[] = {
+    {"png", ZKCompressedImageKind::PNG}, {"jpeg", ZKCompressedImageKind::JPEG},
+    {"gif", ZKCompressedImageKind::GIF}, {"pict", ZKCompressedImageKind::Metafile},
+    {"rle", ZKCompressedImageKind::RLE},
+};
+
+constexpr size_t kArgbBytes = 4;
+
+// The pixels of the current frame at the rectangle's size, straight; transparent black without content.
+ZKImageBitmapPtr shownPixels(ZKImage& image)
+{
+    ZKImageBitmapPtr bitmap;
+    if (image.copyBitmap(false, bitmap))
+        return bitmap;
+    ZKImageBitmapCreateCleared(image.rect().width, image.rect().height, bitmap);
+    return bitmap;
+}
+
+// Every byte of a pixel that cannot be seen is 0.
+uint32_t visiblePixel(uint32_t pixel)
+{
+    return ZKPixelAlpha(pixel) == 0 ? 0 : pixel;
+}
+
+template <typename Each>
+void makeData(ZKImage& image, size_t bytesPerPixel, ZKDataRef& data, Each each)
+{
+    ZKImageBitmapPtr bitmap = shownPixels(image);
+    std::vector<uint8_t> bytes;
+    if (bitmap) {
+        bytes.reserve(size_t(bitmap->width) * bitmap->height * bytesPerPixel);
+        for (uint32_t y = 0; y < bitmap->height; y++) {
+            const uint32_t* row = bitmap->row(y);
+            for (uint32_t x = 0; x < bitmap->width; x++)
+                each(visiblePixel(row[x]), bytes);
+        }
+    }
+    ZKDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data);
+}
+
+// The bitmap that new pixel data is laid over: the current one, or opaque black.
+ZKImageBitmapPtr pixelsToChange(ZKImage& image)
+{
+    ZKImageBitmapPtr bitmap;
+    if (image.rep() && image.copyBitmap(false, bitmap))
+        return bitmap;
+    if (ZKImageBitmapCreate(image.rect().width, image.rect().height, bitmap))
+        ZKImageBitmapFill(*bitmap, kZKPixelOpaqueBlack);
+    return bitmap;
+}
+
+// Rows are four bytes for each pixel of the width; pixels past the end of the data keep their colours.
+void applyColorData(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes)
+{
+    size_t pixels = std::min<size_t>(bytes.size() / kArgbBytes, size_t(bitmap.width) * bitmap.height);
+    for (size_t index = 0; index < pixels; index++) {
+        uint32_t* pixel = bitmap.row(uint32_t(index / bitmap.width)) + index % bitmap.width;
+        const uint8_t* group = bytes.data() + index * kArgbBytes;
+        *pixel = (*pixel & kZKPixelAlphaMask) | (ZKPixelMakeOpaque(group[1], group[2], group[3]) & kZKPixelColorMask);
+    }
+    ZKImageBitmapCheckTransparency(bitmap);
+}
+
+} // namespace
+
+const ZKEnumTypeInfo& ZKEnumTypeOf(ZKImageResizeQuality)
+{
+    static constexpr ZKEnumTypeInfo kInfo = {"Interface.ImageResizeQuality", kResizeQualities};
+    return kInfo;
+}
+
+const ZKEnumTypeInfo& ZKEnumTypeOf(ZKCompressedImageKind)
+{
+    static constexpr ZKEnumTypeInfo kInfo = {"Interface.ImagePaintCompression", kCompressions};
+    return kInfo;
+}
+
+class ZKImageProperties {
+public:
+    static int16_t clampHot(int32_t value, uint32_t limit)
+    {
+        return int16_t(
+            std::clamp<int32_t>(value, 1, std::max<int32_t>(1, int32_t(std::min<uint32_t>(limit, INT16_MAX)))));
+    }
+
+    static int16_t getXHot(ZKImage& image) { return image.m_xHot; }
+    static int16_t getYHot(ZKImage& image) { return image.m_yHot; }
+    static ZKPoint getHotSpot(ZKImage& image) { return {image.m_xHot, image.m_yHot}; }
+
+    static void setXHot(ZKImage& image, int16_t value)
+    {
+        uint32_t width = 0, height = 0;
+        image.getFrameSize(width, height);
+        image.m_xHot = clampHot(value, width);
+    }
+
+    static void setYHot(ZKImage& image, int16_t value)
+    {
+        uint32_t width = 0, height = 0;
+        image.getFrameSize(width, height);
+        image.m_yHot = clampHot(value, height);
+    }
+
+    static void setHotSpot(ZKImage& image, ZKPoint point)
+    {
+        setXHot(image, point.x);
+        setYHot(image, point.y);
+    }
+
+    static ZKStringRef getFilename(ZKImage& image)
+    {
+        return image.hasFlag(ZKImageFlag::HasFileName) ? image.m_filename.get() : nullptr;
+    }
+
+    static void setFilename(ZKImage& image, ZKExecutionContext& context, ZKStringRef name)
+    {
+        bool empty = ZKStringGetLength(name) == 0;
+        bool same = ZKStringIsEqualTo(name, image.m_filename.get(), kZKStringOptionCompareExact);
+        if (same && !(empty && image.hasFlag(ZKImageFlag::HasFileName)))
+            return;
+        image.setFilename(name);
+        image.fitToContent();
+        if (image.m_rep || empty)
+            return context.clearTheResult();
+        ZKRef<ZKStringRef> message;
+        ZKStringCreateWithCString("could not open image", message.out());
+        context.setTheResult(message.get());
+    }
+
+    template <ZKImageFlag flag, bool redraws>
+    static void setFlag(ZKImage& image, bool on)
+    {
+        if (image.changeFlag(on, flag) && redraws)
+            image.redrawIfOpen();
+    }
+
+    static std::optional<uint16_t> getPixmapId(ZKImage&) { return std::nullopt; }
+    static void setPixmapId(ZKImage&, std::optional<uint16_t>) {}
+
+    static bool getMagnify(ZKImage& image) { return image.hasState(ZKImageState::Magnifying); }
+    static void setMagnify(ZKImage& image, ZKExecutionContext& context, bool on)
+    {
+        if (on != getMagnify(image))
+            context.check(ZKUnavailable(context, "the magnifier"));
+    }
+
+    static uint16_t getSize(ZKImage& image)
+    {
+        if (!image.m_rep)
+            return 0;
+        if (auto* record = ZKImageRepAsCompressed(image.m_rep.get())) {
+            size_t size = record->record().data.size();
+            for (const std::vector<uint8_t>& plane : record->record().planes)
+                size += record->record().data.empty() ? plane.size() : 0;
+            return uint16_t(size);
+        }
+        return uint16_t(image.m_rep->getData().size());
+    }
+
+    static uint16_t getCurrentFrame(ZKImage& image) { return uint16_t(image.m_currentFrame + 1); }
+    static void setCurrentFrame(ZKImage& image, uint16_t value) { image.setCurrentFrame(int32_t(value) - 1); }
+
+    static int16_t getFrameCount(ZKImage& image)
+    {
+        uint32_t count = image.frameCount();
+        return count < 2 ? 0 : int16_t(std::min<uint32_t>(count, INT16_MAX));
+    }
+
+    static int16_t getRepeatCount(ZKImage& image) { return image.m_repeatCount; }
+    static void setRepeatCount(ZKImage& image, int16_t value)
+    {
+        image.m_repeatCount = image.m_loopsLeft = value;
+        image.setFlag(value >= 0, ZKImageFlag::HasRepeatCount);
+        uint32_t count = image.frameCount();
+        if (!image.isOpen() || count < 2 || value == 0)
+            return;
+        image.setCurrentFrame(image.m_currentFrame + 1 >= int32_t(count) ? 0 : image.m_currentFrame + 1);
+        if (gZKDisplay)
+            gZKDisplay->cancelMessages(&image, kZKNameInternal);
+        image.queueNextFrame();
+    }
+
+    static int16_t getFormattedWidth(ZKImage& image)
+    {
+        uint32_t width = 0, height = 0;
+        return image.getRepGeometry(width, height) ? int16_t(width) : int16_t(0);
+    }
+
+    static int16_t getFormattedHeight(ZKImage& image)
+    {
+        uint32_t width = 0, height = 0;
+        return image.getRepGeometry(width, height) ? int16_t(height) : int16_t(0);
+    }
+
+    static void getText(ZKImage& image, ZKDataRef& data)
+    {
+        std::span<const uint8_t> bytes;
+        if (image.m_rep && !image.hasFlag(ZKImageFlag::HasFileName))
+            bytes = image.m_rep->getData();
+        ZKDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data);
+    }
+
+    static void setText(ZKImage& image, ZKDataRef data)
+    {
+        std::span<const uint8_t> bytes = ZKDataGetBytes(data);
+        if (bytes.empty()) {
+            if (!image.hasFlag(ZKImageFlag::HasFileName)) {
+                image.setFlag(false, kZKImageContentFlags);
+                image.setRep(nullptr);
+            }
+            return image.fitToContent();
+        }
+        if (image.setText(bytes))
+            image.fitToContent();
+    }
+
+    static void getImageData(ZKImage& image, ZKDataRef& data)
+    {
+        makeData(image, kArgbBytes, data, [](uint32_t pixel, std::vector<uint8_t>& bytes) {
+            for (int shift = int(kZKPixelAlphaShift); shift >= 0; shift -= 8)
+                bytes.push_back(uint8_t(pixel >> shift));
+        });
+    }
+
+    static void getAlphaData(ZKImage& image, ZKDataRef& data)
+    {
+        makeData(image, 1, data,
+                 [](uint32_t pixel, std::vector<uint8_t>& bytes) { bytes.push_back(ZKPixelAlpha(pixel)); });
+    }
+
+    static void getMaskData(ZKImage& image, ZKDataRef& data)
+    {
+        makeData(image, 1, data, [](uint32_t pixel, std::vector<uint8_t>& bytes) {
+            bytes.push_back(ZKPixelAlpha(pixel) != 0 ? kZKAlphaOpaque : 0);
+        });
+    }
+
+    template <auto apply>
+    static void setPixels(ZKImage& image, ZKExecutionContext& context, ZKDataRef data)
+    {
+        std::span<const uint8_t> bytes = ZKDataGetBytes(data);
+        if (bytes.empty() || image.rect().width == 0 || image.rect().height == 0)
+            return;
+        ZKImageBitmapPtr bitmap = pixelsToChange(image);
+        if (!bitmap)
+            return void(context.fail());
+        apply(*bitmap, bytes);
+        if (!image.setBitmap(*bitmap, false))
+            return void(context.fail());
+        image.fitToContent();
+        image.redrawIfOpen();
+    }
+
+    static ZKImageResizeQuality getResizeQuality(ZKImage& image) { return image.m_resizeQuality; }
+    static void setResizeQuality(ZKImage& image, ZKImageResizeQuality quality)
+    {
+        image.m_resizeQuality = quality;
+        image.dropShown();
+    }
+
+    static ZKCompressedImageKind getPaintCompression(ZKImage& image) { return image.getCompression(); }
+
+    static int16_t getAngle(ZKImage& image) { return int16_t(image.m_angle); }
+    static void setAngle(ZKImage& image, int16_t angle) { image.setAngle(angle); }
+
+    static std::optional<ZKRectangle> getCenterRect(ZKImage& image) { return image.m_centerRect; }
+    static void setCenterRect(ZKImage& image, std::optional<ZKRectangle> rect)
+    {
+        if (rect) {
+            int32_t right = rect->x + rect->width;
+            int32_t bottom = rect->y + rect->height;
+            int32_t left = rect->x < 1 ? 0 : rect->x;
+            int32_t top = rect->y < 1 ? 0 : rect->y;
+            rect = ZKRectangleMake(left, top, std::max(0, right - left), std::max(0, bottom - top));
+        }
+        image.m_centerRect = rect;
+        image.notifyUsers();
+        image.redrawIfOpen();
+    }
+
+    static void getMetadata(ZKExecutionContext& context, const ZKPropertyTarget& target, ZKExecValue& value)
+    {
+        auto& image = static_cast<ZKImage&>(*target.object);
+        ZKImageDensity density;
+        bool has = image.m_rep && image.m_rep->getDensity(density);
+        ZKRef<ZKNumberRef> number;
+        if (has)
+            ZKNumberCreateWithReal(density.density, number.out());
+        if (target.key && !ZKNameIsEmpty(target.key)) {
+            value.set(number.get());
+            return;
+        }
+        ZKRef<ZKArrayRef> array;
+        if (!ZKArrayCreateMutable(array.out()))
+            return void(context.fail());
+        if (has)
+            ZKArrayStoreValue(array.get(), false, ZKNAME("density"), number.get());
+        value.set(array);
+    }
+};
+
+namespace {
+
+using P = ZKImageProperties;
+using enum ZKImageFlag;
+
+template <ZKImageFlag flag, bool redraws>
+constexpr ZKPropertyEntry flagRow(Code code)
+{
+    return readWrite<&ZKObject::getFlagProperty<flag>, P::setFlag<flag, redraws>>(code);
+}
+
+void applyColor(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes)
+{
+    applyColorData(bitmap, bytes);
+}
+
+void applyMask(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes)
+{
+    ZKImageBitmapApplyAlphaData(bitmap, bytes, true);
+}
+
+void applyAlpha(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes)
+{
+    ZKImageBitmapApplyAlphaData(bitmap, bytes, false);
+}
+
+constexpr ZKPropertyEntry kRows[] = {
+    readWrite<P::getXHot, P::setXHot>(Code::XHot),
+    readWrite<P::getYHot, P::setYHot>(Code::YHot),
+    readWrite<P::getHotSpot, P::setHotSpot>(Code::HotSpot),
+    readWrite<P::getFilename, P::setFilename>(Code::FileName),
+    flagRow<AlwaysBuffer, true>(Code::AlwaysBuffer),
+    readWrite<P::getPixmapId, P::setPixmapId>(Code::ImagePixmapId),
+    readWrite<P::getPixmapId, P::setPixmapId>(Code::MaskPixmapId),
+    flagRow<DontDither, false>(Code::DontDither),
+    readWrite<P::getMagnify, P::setMagnify>(Code::Magnify),
+    readOnly<P::getSize>(Code::Size),
+    readWrite<P::getCurrentFrame, P::setCurrentFrame>(Code::CurrentFrame),
+    readOnly<P::getFrameCount>(Code::FrameCount),
+    flagRow<PalindromeFrames, true>(Code::PalindromeFrames),
+    flagRow<ConstantMask, true>(Code::ConstantMask),
+    readWrite<P::getRepeatCount, P::setRepeatCount>(Code::RepeatCount),
+    readOnly<P::getFormattedHeight>(Code::FormattedHeight),
+    readOnly<P::getFormattedWidth>(Code::FormattedWidth),
+    readWrite<P::getText, P::setText>(Code::Text),
+    readWrite<P::getImageData, P::setPixels<applyColor>>(Code::ImageData),
+    readWrite<P::getMaskData, P::setPixels<applyMask>>(Code::MaskData),
+    readWrite<P::getAlphaData, P::setPixels<applyAlpha>>(Code::AlphaData),
+    readWrite<P::getResizeQuality, P::setResizeQuality>(Code::ResizeQuality),
+    readOnly<P::getPaintCompression>(Code::PaintCompression),
+    readWrite<P::getAngle, P::setAngle>(Code::Angle),
+    readWrite<P::getCenterRect, P::setCenterRect>(Code::CenterRect),
+    {Code::Metadata, P::getMetadata, nullptr, true},
+    {Code::Metadata, P::getMetadata, nullptr, false},
+};
+
+} // namespace
+
+constinit const ZKPropertyTable kZKImagePropertyTable = {&kZKControlPropertyTable, kRows};
+
+const ZKPropertyTable* ZKImage::getPropertyTable() const
+{
+    return &kZKImagePropertyTable;
+}

@@ -1,0 +1,134 @@
+// What an image shows: a referenced file, encoded file bytes, metafile bytes or a run-length record. Each decodes
+// lazily, reading only the header until pixels are asked for, and then keeps its decoded frames.
+#pragma once
+
+#include "foundation/ref.h"
+#include "image/bitmap.h"
+#include "image/compressed_image.h"
+#include "image/image_loader.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class ZKImageRepType : uint32_t { Resident = 1, Referenced = 2, Encoded = 3, Metafile = 4, Compressed = 5 };
+
+class ZKImageRep {
+public:
+    ZKImageRep() = default;
+    ZKImageRep(const ZKImageRep&) = delete;
+    ZKImageRep& operator=(const ZKImageRep&) = delete;
+    virtual ~ZKImageRep() = default;
+
+    virtual ZKImageRepType getType() const = 0;
+    // The compression of the data the representation holds; RLE when it is none of the encoded kinds.
+    virtual ZKCompressedImageKind getDataCompression() const { return ZKCompressedImageKind::RLE; }
+    // 0 when the header cannot be read.
+    virtual uint32_t getFrameCount() = 0;
+    virtual bool getFrameDuration(uint32_t index, uint32_t& duration) = 0;
+    // An unpremultiplied bitmap of the frame, which the representation keeps.
+    virtual const ZKImageBitmap* getBitmapFrame(uint32_t index) = 0;
+    virtual bool getGeometry(uint32_t& width, uint32_t& height) = 0;
+    virtual bool getDensity(ZKImageDensity& density);
+    // The stored bytes: encoded or metafile data, or a record's block. Empty for the other kinds.
+    virtual std::span<const uint8_t> getData() const { return {}; }
+};
+
+using ZKImageRepPtr = std::shared_ptr<ZKImageRep>;
+
+// Frames decoded from a stream that the subclass opens afresh each time.
+class ZKLoaderImageRep : public ZKImageRep {
+public:
+    uint32_t getFrameCount() override;
+    bool getFrameDuration(uint32_t index, uint32_t& duration) override;
+    const ZKImageBitmap* getBitmapFrame(uint32_t index) override;
+    bool getGeometry(uint32_t& width, uint32_t& height) override;
+    bool getDensity(ZKImageDensity& density) override;
+
+protected:
+    virtual ZKIOHandlePtr openStream() = 0;
+
+private:
+    bool ensureHeader();
+    bool ensureFrames();
+
+    bool m_headerTried = false;
+    bool m_headerRead = false;
+    bool m_framesTried = false;
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+    uint32_t m_frameCount = 0;
+    ZKImageDensity m_density;
+    ZKImageFrameList m_frames;
+};
+
+class ZKEncodedImageRep final : public ZKLoaderImageRep {
+public:
+    explicit ZKEncodedImageRep(std::vector<uint8_t> bytes);
+    ZKImageRepType getType() const override { return ZKImageRepType::Encoded; }
+    ZKCompressedImageKind getDataCompression() const override { return m_kind; }
+    std::span<const uint8_t> getData() const override { return m_bytes; }
+
+protected:
+    ZKIOHandlePtr openStream() override;
+
+private:
+    std::vector<uint8_t> m_bytes;
+    ZKCompressedImageKind m_kind = ZKCompressedImageKind::RLE;
+};
+
+// A file named by a path, read when first asked for.
+class ZKReferencedImageRep final : public ZKLoaderImageRep {
+public:
+    explicit ZKReferencedImageRep(ZKStringRef path);
+    ZKImageRepType getType() const override { return ZKImageRepType::Referenced; }
+
+protected:
+    ZKIOHandlePtr openStream() override;
+
+private:
+    ZKRef<ZKStringRef> m_path;
+};
+
+// Measured but never decoded: metafiles have no pixels here.
+class ZKMetafileImageRep final : public ZKImageRep {
+public:
+    explicit ZKMetafileImageRep(std::vector<uint8_t> bytes);
+    ZKImageRepType getType() const override { return ZKImageRepType::Metafile; }
+    ZKCompressedImageKind getDataCompression() const override { return ZKCompressedImageKind::Metafile; }
+    uint32_t getFrameCount() override { return 1; }
+    bool getFrameDuration(uint32_t, uint32_t&) override { return false; }
+    const ZKImageBitmap* getBitmapFrame(uint32_t) override { return nullptr; }
+    bool getGeometry(uint32_t& width, uint32_t& height) override;
+    std::span<const uint8_t> getData() const override { return m_bytes; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+// A run-length record of the stack file, decoded on first use.
+class ZKCompressedImageRep final : public ZKImageRep {
+public:
+    explicit ZKCompressedImageRep(ZKCompressedImagePtr record) : m_record(std::move(record)) {}
+    ZKImageRepType getType() const override { return ZKImageRepType::Compressed; }
+    uint32_t getFrameCount() override { return 1; }
+    bool getFrameDuration(uint32_t, uint32_t&) override { return false; }
+    const ZKImageBitmap* getBitmapFrame(uint32_t index) override;
+    bool getGeometry(uint32_t& width, uint32_t& height) override;
+    std::span<const uint8_t> getData() const override { return m_record->data; }
+    const ZKCompressedImage& record() const { return *m_record; }
+
+private:
+    ZKCompressedImagePtr m_record;
+    ZKImageBitmapPtr m_bitmap;
+    bool m_decodeTried = false;
+};
+
+// The representation of an image file's bytes: a run-length record for the decoded formats, and the bytes as they
+// stand for GIF, JPEG, PNG and metafiles. Null when the data is no picture.
+ZKImageRepPtr ZKImageRepCreateForCompressed(ZKCompressedImagePtr record);
+
+inline ZKCompressedImageRep* ZKImageRepAsCompressed(ZKImageRep* rep)
+{
+    return rep && rep->getType() == ZKImageRepType::Compressed ? static_cast<ZKCompressedImageRep*>(rep) : nullptr;
+}

@@ -1,0 +1,55 @@
+#include "exec/graphics/image_editing.h"
+
+#include "controls/image/image.h"
+#include "foundation/string.h"
+#include "image/paint_globals.h"
+#include "lang/execution_context.h"
+#include "support/exec_errors.h"
+#include "support/unavailable.h"
+
+namespace {
+
+constexpr int32_t kFullTurn = 360;
+
+bool showsFile(const ZKImage& image)
+{
+    return ZKStringGetLength(image.filename()) != 0;
+}
+
+} // namespace
+
+void ZKGraphicsExecFlipImage(ZKExecutionContext&, ZKImage& image, bool horizontal)
+{
+    image.flip(horizontal);
+}
+
+// Only an image being painted has a selection, and the paint tools are not built, so there is never one.
+void ZKGraphicsExecFlipSelection(ZKExecutionContext& context, bool)
+{
+    if (gZKPaint.editingImage)
+        ZKUnavailable(context, "editing the selection of an image");
+}
+
+void ZKGraphicsExecRotateImage(ZKExecutionContext& context, ZKImage& image, int32_t angle)
+{
+    if (showsFile(image))
+        return context.raiseError(ZKExecError::RotateObjectNotEditableImage);
+    int32_t turn = ((angle % kFullTurn) + kFullTurn) % kFullTurn;
+    if (turn != 0 && !image.rotate(turn))
+        context.fail();
+}
+
+void ZKGraphicsExecRotateSelection(ZKExecutionContext& context, int32_t)
+{
+    if (gZKPaint.editingImage)
+        ZKUnavailable(context, "editing the selection of an image");
+}
+
+void ZKGraphicsExecCropImage(ZKExecutionContext& context, ZKImage* image, const ZKRectangle& rect)
+{
+    if (!image)
+        return;
+    if (showsFile(*image))
+        return context.raiseError(ZKExecError::CropObjectNotImage);
+    image->crop(rect);
+}

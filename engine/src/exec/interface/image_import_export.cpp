@@ -1,0 +1,107 @@
+#include "exec/interface/image_import_export.h"
+
+#include "controls/control_factory.h"
+#include "controls/image/image.h"
+#include "foundation/data.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "render/appearance_globals.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "support/exec_errors.h"
+#include "support/text_bridge.h"
+#include "system/io_handle.h"
+
+namespace {
+
+// A copy of the template, not yet on a card; the template keeps its own owner.
+std::unique_ptr<ZKImage> copyTemplate(ZKObject* container)
+{
+    ZKControl* model = ZKControlTemplate(ZKObjectType::Image);
+    if (!model)
+        return nullptr;
+    ZKObject* owner = model->owner();
+    model->setOwner(container);
+    std::unique_ptr<ZKImage> image(static_cast<ZKImage*>(model->clone(false)));
+    model->setOwner(owner);
+    return image;
+}
+
+// The image takes its content's size where it stands, and is placed in the middle of the card.
+void place(std::unique_ptr<ZKImage> image)
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    image->getFrameSize(width, height);
+    ZKRectangle rect = image->rect();
+    image->setRect(ZKRectangleMake(rect.x, rect.y, int32_t(width), int32_t(height)));
+    image->attach(ZKPlacement::CenterHorizontally, false);
+    image.release();
+}
+
+std::string lastComponent(ZKStringRef path)
+{
+    std::string text = ZKStringToStdUTF8(path);
+    size_t slash = text.rfind('/');
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+bool mayChangeDefaultStack(ZKExecutionContext& context)
+{
+    ZKStack* stack = gZKStacks.defaultStack;
+    if (!stack || stack->isCantModify()) {
+        context.raiseError(ZKExecError::ImportDestinationStackLocked);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ZKInterfaceExecImportBitmap(ZKExecutionContext& context, const ZKImageBitmap& bitmap, ZKObject* container)
+{
+    std::unique_ptr<ZKImage> image = copyTemplate(container);
+    if (!image || !image->setBitmap(bitmap, false))
+        return context.raiseError(ZKExecError::ImportCantReadFileMaskFileOrDisplay);
+    place(std::move(image));
+}
+
+void ZKInterfaceExecImportImage(ZKExecutionContext& context, ZKStringRef path, ZKStringRef maskPath,
+                                ZKObject* container)
+{
+    if (!context.ensureDiskAccess() || !mayChangeDefaultStack(context))
+        return;
+    ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read);
+    ZKIOHandlePtr maskStream = maskPath ? ZKServicesOpenFile(maskPath, ZKFileMode::Read) : nullptr;
+    if (!stream || (maskPath && !maskStream))
+        return context.raiseError(ZKExecError::ImportCantOpenFileMaskFileOrDisplay);
+    ZKDecodedImage decoded;
+    std::unique_ptr<ZKImage> image = copyTemplate(container);
+    if (!image || !ZKImageDecodeStream(*stream, maskStream.get(), decoded, {gZKAppearance.screenGamma}))
+        return context.raiseError(ZKExecError::ImportCantReadFileMaskFileOrDisplay);
+    bool stored = decoded.compressed ? image->setCompressedData(std::move(decoded.compressed))
+                                     : decoded.bitmap && image->setBitmap(*decoded.bitmap, false);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!stored || !image->getRepGeometry(width, height))
+        return context.raiseError(ZKExecError::ImportCantReadFileMaskFileOrDisplay);
+    image->setFlag(true, ZKImageFlag::AlwaysBuffer);
+    image->storeName(ZKNameFromString(ZKStringFromNative(lastComponent(path))));
+    place(std::move(image));
+}
+
+void ZKInterfaceExecExportImage(ZKExecutionContext& context, ZKImage& image, const ZKSnapshotEncoding& encoding,
+                                const ZKSnapshotDestination& to)
+{
+    ZKSnapshotEncoding dithered = encoding;
+    dithered.dither = !image.hasFlag(ZKImageFlag::DontDither);
+    ZKImageBitmapPtr bitmap;
+    if (image.rect().width == 0 || image.rect().height == 0) {
+        if (!to.path)
+            ZKDataCreateWithBytes(nullptr, 0, to.data->out());
+        return;
+    }
+    if (!image.copyBitmap(false, bitmap))
+        return context.raiseError(ZKExecError::ExportCantWriteToFileMaskFileOr);
+    ZKInterfaceExportBitmap(context, *bitmap, dithered, to);
+}
