@@ -601,8 +601,10 @@ uint32_t ZKButton::getThemeState() const
     return state;
 }
 
+namespace {
+
 // A button that shows only its picture, with nothing around it.
-static bool isPureIcon(const ZKButton& button, bool withIconRules)
+bool isPureIcon(const ZKButton& button, bool withIconRules)
 {
     bool bare = button.hasFlag(ZKButtonFlag::ShowIcon) && !button.hasFlag(ZKButtonFlag::ShowName) &&
                 !button.hasFlag({ZKObjectFlag::Shadow, ZKObjectFlag::Opaque, ZKObjectFlag::ShowBorder}) &&
@@ -615,6 +617,8 @@ static bool isPureIcon(const ZKButton& button, bool withIconRules)
                           button.iconId(ZKButtonIconSlot::Hover) != 0;
     return bare && !changesPicture;
 }
+
+} // namespace
 
 bool ZKButton::getShape(ZKObjectShape& shape)
 {

@@ -44,12 +44,16 @@ bool isMotif()
 
 } // namespace
 
+namespace {
+
 // Whether a press toggles the hilite at once; otherwise a check box or radio button only looks pressed until the
 // release, as desktops draw them.
-static bool togglesOnPress(const ZKButton& button)
+bool togglesOnPress(const ZKButton& button)
 {
     return isMotif() || button.hasFlag(ZKButtonFlag::ShowIcon) || !button.isCheckOrRadio();
 }
+
+} // namespace
 
 bool ZKButton::handleMouseDown(uint16_t button)
 {

@@ -589,8 +589,10 @@ ZKRef<ZKStringRef> tabText(ZKStringRef tab)
 
 } // namespace
 
+namespace {
+
 // The width a tab adds to its text.
-static int32_t tabPadding(const ZKFont* font)
+int32_t tabPadding(const ZKFont* font)
 {
     if (ZKTheme* theme = ZKThemeForWidget(ZKWidgetType::Tab))
         return theme->getMetric(ZKThemeMetric::TabRightMargin) + theme->getMetric(ZKThemeMetric::TabLeftMargin) -
@@ -600,6 +602,8 @@ static int32_t tabPadding(const ZKFont* font)
     constexpr int32_t kEmulatedTabPadding = 12;
     return kEmulatedTabPadding;
 }
+
+} // namespace
 
 uint16_t ZKButton::findTabAt(int16_t x, int16_t y)
 {

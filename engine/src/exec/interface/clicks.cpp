@@ -12,6 +12,8 @@ namespace {
 
 // How long the simulated button stays down.
 constexpr double kClickLength = 0.2;
+// The button state has a bit for each of these.
+constexpr uint16_t kLastMouseButton = 16;
 
 } // namespace
 
@@ -29,7 +31,7 @@ void ZKInterfaceExecClickCmd(ZKExecutionContext& context, uint16_t button, ZKPoi
 
     ZKPoint window = stack->cardToWindowPoint(point);
     gZKInput.modifiers = modifiers;
-    uint16_t bit = button >= 1 && button <= 16 ? static_cast<uint16_t>(1u << (button - 1)) : 0;
+    uint16_t bit = button >= 1 && button <= kLastMouseButton ? static_cast<uint16_t>(1u << (button - 1)) : 0;
     gZKStacks.mouseStack = stack;
     gZKInput.mouse = point;
     gZKDispatch->handleStackMouseMove(stack, window.x, window.y);
