@@ -398,6 +398,9 @@ private:
 
     // Drawing
     void drawFrame(ZKGraphicsContext& context);
+    bool drawThemeFrame(ZKGraphicsContext& context, const ZKRectangle& frame);
+    // The state bits of the theme's drawing record.
+    uint32_t getWidgetState() const;
     void drawText(ZKGraphicsContext& context, const ZKRectangle& dirty);
     void drawLineRules(ZKGraphicsContext& context, const ZKRectangle& area);
     void drawGrids(ZKGraphicsContext& context, const ZKRectangle& area, int32_t lastBottom, int32_t lastHeight);

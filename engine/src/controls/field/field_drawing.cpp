@@ -7,6 +7,7 @@
 #include "render/appearance_globals.h"
 #include "render/bitmap_effects.h"
 #include "render/graphics_context.h"
+#include "render/theme.h"
 #include "runloop/input_globals.h"
 #include "stack/stack.h"
 #include "text/layout/paragraph_layout.h"
@@ -27,6 +28,8 @@ constexpr int32_t kRuleOverhang = 4;
 // Grid lines stand one pixel left of where a column's text begins.
 constexpr int32_t kGridInset = 3;
 constexpr float kSpacesPerTab = 8;
+// The theme frames only fields of the standard border.
+constexpr uint8_t kThemedBorderWidth = 2;
 
 } // namespace
 
@@ -78,10 +81,44 @@ void ZKField::drawFrame(ZKGraphicsContext& context)
         frame.height = uint16_t(frame.height + m_scrollbarWidth - 1);
     if (hasFlag(ZKObjectFlag::VScrollbar) && frame.width > m_scrollbarWidth)
         frame.width = uint16_t(frame.width + m_scrollbarWidth - 1);
-    if (hasFlag(ZKObjectFlag::ThreeD))
-        drawBorder(context, frame, ZKBorderStyle::Sunken, borderWidth());
-    else
+    if (!hasFlag(ZKObjectFlag::ThreeD)) {
         drawBorderOutline(context, frame, borderWidth());
+        return;
+    }
+    if (!drawThemeFrame(context, frame))
+        drawBorder(context, frame, ZKBorderStyle::Sunken, borderWidth());
+}
+
+// The native look draws the frame of a text field, or of a list box for a list field, when it has one.
+bool ZKField::drawThemeFrame(ZKGraphicsContext& context, const ZKRectangle& frame)
+{
+    ZKTheme* theme = gZKAppearance.theme;
+    if (!theme || borderWidth() != kThemedBorderWidth || !theme->isWidgetSupported(ZKWidgetType::TextFieldFrame))
+        return false;
+    ZKWidgetInfo info;
+    info.type = isList() && theme->isWidgetSupported(ZKWidgetType::ListBoxFrame) ? ZKWidgetType::ListBoxFrame
+                                                                                 : ZKWidgetType::TextFieldFrame;
+    info.object = this;
+    info.state = getWidgetState();
+    return theme->drawWidget(context, info, frame);
+}
+
+uint32_t ZKField::getWidgetState() const
+{
+    uint32_t state = 0;
+    const ZKPressedState pressed = getPressedState();
+    if (pressed == ZKPressedState::Disabled)
+        state |= kZKWidgetStateDisabled;
+    else if (pressed == ZKPressedState::Pressed)
+        state |= kZKWidgetStatePressed;
+    if (!isSelected() && ZKRectangleContainsPoint(m_rect, m_mousePosition.x, m_mousePosition.y) &&
+        ZKControl::mouseControl() == this)
+        state |= kZKWidgetStateHover;
+    if (getFocusBorderWidth() != 0)
+        state |= kZKWidgetStateFocused;
+    if (isLocked())
+        state |= kZKWidgetStateReadOnly;
+    return state;
 }
 
 void ZKField::fillTextDrawing(ZKTextDrawing& drawing) const
