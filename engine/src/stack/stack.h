@@ -160,6 +160,15 @@ using ZKStackListener = void (*)(void* context, ZKStack* stack, ZKStackEvent eve
 using ZKStackIdleCallback = void (*)(ZKStack* stack);
 
 // Stacks are made by ZKStackCreate and ZKStackCreateCopy.
+// What the view calculation makes of a requested stack rectangle.
+struct ZKStackViewLayout {
+    ZKRectangle stackRect;
+    // The window's content on the screen, and the map from card coordinates into it.
+    ZKRectangle viewRect;
+    ZKGAffineTransform transform;
+    ZKFullscreenMode mode = ZKFullscreenMode::Windowed;
+};
+
 class ZKStack : public ZKObject {
 public:
     ZKStack();
@@ -479,6 +488,7 @@ public:
 
     // Answers the rectangle that the stack gets, which in full screen is not the one asked for.
     ZKRectangle requestViewRect(const ZKRectangle& rect);
+    ZKStackViewLayout calculateView(const ZKRectangle& requested) const;
     void computeView(bool keepOnDisplay = false);
     void setFullscreen(bool on);
     ZKFullscreenMode getFullscreenMode() const;

@@ -125,10 +125,18 @@ void ZKStack::renderWindow(ZKPlatformSurface& surface, ZKGRegionRef region)
     renderView(context.get(), ZKRectangleFromGIntegerRectangle(bounds));
 }
 
+// In full screen the card may not fill the display; what lies around it is black.
 void ZKStack::renderView(ZKGContextRef context, const ZKRectangle& windowRect)
 {
     ZKGScopedState state(context);
+    if (m_view->isFullscreen) {
+        ZKGContextSetFillRGBAColor(context, 0, 0, 0, 1);
+        ZKGContextAddRectangle(context, ZKRectangleToGRectangle(windowRect));
+        ZKGContextFill(context);
+    }
     ZKGContextConcatCTM(context, m_view->transform);
+    if (m_view->isFullscreen)
+        ZKGContextClipToRect(context, ZKRectangleToGRectangle(m_view->visibleRect));
     ZKGContextTranslateCTM(context, 0, -float(m_scroll));
     ZKRectangle cardRect = ZKRectangleGetTransformedBounds(windowRect, ZKGAffineTransformInvert(getViewTransform()));
     ZKRasterContext graphics(context);

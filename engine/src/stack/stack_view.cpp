@@ -1,7 +1,8 @@
-// How the card is fitted into the window, and the coordinates of card, window and screen. Drawing the window and
-// scaling or fitting the card to a display need the desktop, which is not built yet.
+// How the card is fitted into the window, scaled or fitted to a display in full screen, and the coordinates of card,
+// window and screen.
 #include "stack/stack_view.h"
 #include "graphics/geometry/geometry.h"
+#include "render/device_geometry.h"
 #include "render/redraw.h"
 #include "runloop/display_connection.h"
 #include "stack/card.h"
@@ -24,16 +25,120 @@ ZKPoint applyTransform(const ZKGAffineTransform& t, ZKPoint point)
     return clampedPoint(t.a * point.x + t.c * point.y + t.tx, t.b * point.x + t.d * point.y + t.ty);
 }
 
+ZKRectangle roundedInward(const ZKGRectangle& rect)
+{
+    float left = std::ceil(rect.x);
+    float top = std::ceil(rect.y);
+    float right = std::floor(rect.x + rect.width);
+    float bottom = std::floor(rect.y + rect.height);
+    return ZKRectangleFromGIntegerRectangle(
+        {int32_t(left), int32_t(top), uint32_t(std::max(0.0f, right - left)), uint32_t(std::max(0.0f, bottom - top))});
+}
+
+ZKRectangle roundedToNearest(const ZKGRectangle& rect)
+{
+    float left = std::round(rect.x);
+    float top = std::round(rect.y);
+    return ZKRectangleFromGIntegerRectangle({int32_t(left), int32_t(top),
+                                             uint32_t(std::max(0.0f, std::round(rect.x + rect.width) - left)),
+                                             uint32_t(std::max(0.0f, std::round(rect.y + rect.height) - top))});
+}
+
+ZKGRectangle toFloat(const ZKRectangle& rect)
+{
+    return ZKGRectangleMake(rect.x, rect.y, rect.width, rect.height);
+}
+
+// From the source rectangle to the destination, as the scale mode fits one into the other.
+ZKGAffineTransform scaleModeTransform(ZKFullscreenMode mode, const ZKRectangle& source, const ZKRectangle& destination)
+{
+    float sx = float(destination.width) / source.width;
+    float sy = float(destination.height) / source.height;
+    auto centredAt = [&](float scale) {
+        ZKGAffineTransform transform = ZKGAffineTransformMakeTranslation(-source.width / 2.0f, -source.height / 2.0f);
+        transform = ZKGAffineTransformConcat(ZKGAffineTransformMakeScale(scale, scale), transform);
+        return ZKGAffineTransformConcat(
+            ZKGAffineTransformMakeTranslation(destination.width / 2.0f, destination.height / 2.0f), transform);
+    };
+    switch (mode) {
+    case ZKFullscreenMode::ExactFit:
+        return ZKGAffineTransformMakeScale(sx, sy);
+    case ZKFullscreenMode::Letterbox:
+    case ZKFullscreenMode::ShowAll:
+        return centredAt(std::min(sx, sy));
+    case ZKFullscreenMode::NoBorder:
+        return centredAt(std::max(sx, sy));
+    case ZKFullscreenMode::NoScale:
+        return ZKGAffineTransformMakeTranslation((destination.width - source.width) / 2.0f,
+                                                 (destination.height - source.height) / 2.0f);
+    default:
+        return {};
+    }
+}
+
 } // namespace
+
+ZKStackViewLayout ZKStack::calculateView(const ZKRectangle& requested) const
+{
+    float factor = m_view->scaleFactor;
+    ZKGAffineTransform scale = ZKGAffineTransformMakeScale(factor, factor);
+    ZKRectangle asked = requested;
+    if (hasFlag(ZKStackFlag::Resizable)) {
+        asked.width = std::min(asked.width, m_maxWidth);
+        asked.height = std::min(asked.height, m_maxHeight);
+    }
+    ZKGRectangle scaled = ZKGRectangleApplyAffineTransform(toFloat(asked), scale);
+    ZKStackViewLayout layout;
+    layout.viewRect = roundedInward(scaled);
+    ZKFullscreenMode mode = ZKFullscreenMode::Windowed;
+    const ZKDisplayInfo* display =
+        m_view->isFullscreen && gZKDisplay ? gZKDisplay->getDisplayForRect(layout.viewRect) : nullptr;
+    if (display) {
+        mode = m_view->fullscreenMode;
+        const ZKRectangle& area = display->viewport;
+        layout.viewRect = area;
+        if (mode == ZKFullscreenMode::NoScale)
+            scaled = ZKGRectangleMake(area.x + area.width / 2 - scaled.width / 2,
+                                      area.y + area.height / 2 - scaled.height / 2, scaled.width, scaled.height);
+        else if (mode == ZKFullscreenMode::Resize)
+            scaled = toFloat(area);
+    }
+    layout.stackRect = roundedToNearest(ZKGRectangleApplyAffineTransform(scaled, ZKGAffineTransformInvert(scale)));
+    ZKRectangle source = ZKRectangleFromGRectangle(scaled);
+    layout.transform = ZKGAffineTransformConcat(scaleModeTransform(mode, source, layout.viewRect), scale);
+    layout.mode = mode;
+    return layout;
+}
 
 ZKRectangle ZKStack::requestViewRect(const ZKRectangle& rect)
 {
     m_view->requestedRect = rect;
-    if (m_view->isFullscreen && m_window)
-        ZKUnavailable("full screen");
     computeView();
-    setWindowRect(rect);
-    return rect;
+    return m_view->stackRect;
+}
+
+void ZKStack::computeView(bool keepOnDisplay)
+{
+    ZKStackViewLayout layout = calculateView(m_view->requestedRect);
+    m_view->stackRect = layout.stackRect;
+    ZKGRectangle window = ZKGRectangleMake(0, 0, layout.viewRect.width, layout.viewRect.height);
+    ZKRectangle visible =
+        ZKRectangleFromGRectangle(ZKGRectangleApplyAffineTransform(window, ZKGAffineTransformInvert(layout.transform)));
+    if (layout.mode == ZKFullscreenMode::NoScale || layout.mode == ZKFullscreenMode::Letterbox)
+        visible = ZKRectangleIntersect(visible, {0, 0, layout.stackRect.width, layout.stackRect.height});
+    if (visible != m_view->visibleRect || !(layout.transform == m_view->transform)) {
+        m_view->visibleRect = visible;
+        m_view->transform = layout.transform;
+        dirtyWholeWindow();
+    }
+    ZKRectangle windowRect = layout.viewRect;
+    if (keepOnDisplay && gZKDisplay) {
+        const ZKDisplayInfo* display = gZKDisplay->getDisplayForRect(windowRect);
+        ZKRectangle bounds =
+            display ? display->viewport : ZKRectangle{0, 0, gZKDisplay->getWidth(), gZKDisplay->getHeight()};
+        windowRect = ZKRectangleConstrain(windowRect, bounds.x, bounds.y, bounds.width, bounds.height);
+    }
+    setWindowRect(windowRect);
 }
 
 void ZKStack::setWindowRect(const ZKRectangle& rect)
@@ -57,20 +162,16 @@ void ZKStack::applyPendingWindowRect()
         setPlatformWindowFrame(m_view->windowRect);
 }
 
-void ZKStack::computeView(bool)
-{
-    float scale = m_view->scaleFactor;
-    m_view->transform = {scale, 0, 0, scale, 0, 0};
-}
-
+// The platform leaves full screen to the engine, so a change of it makes the window again.
 void ZKStack::setFullscreen(bool on)
 {
-    if (on && m_window)
-        ZKUnavailable("full screen");
     if (on && !m_view->isFullscreen)
         m_savedRect = m_rect;
+    bool changed = on != m_view->isFullscreen;
     m_view->isFullscreen = on;
     changeStackState(on, ZKStackExtraState::Fullscreen);
+    if (changed && m_window)
+        recreateWindow();
 }
 
 ZKFullscreenMode ZKStack::getFullscreenMode() const
@@ -81,6 +182,7 @@ ZKFullscreenMode ZKStack::getFullscreenMode() const
 void ZKStack::setFullscreenMode(ZKFullscreenMode mode)
 {
     m_view->fullscreenMode = mode;
+    computeView();
 }
 
 float ZKStack::getScaleFactor() const
@@ -90,8 +192,11 @@ float ZKStack::getScaleFactor() const
 
 void ZKStack::setScaleFactor(float factor)
 {
+    if (factor == m_view->scaleFactor)
+        return;
     m_view->scaleFactor = factor;
-    computeView();
+    computeView(true);
+    applyWindowShape();
 }
 
 float ZKStack::getPixelScale() const
@@ -101,7 +206,13 @@ float ZKStack::getPixelScale() const
 
 void ZKStack::setPixelScale(float scale)
 {
+    if (scale == m_view->pixelScale)
+        return;
     m_view->pixelScale = scale;
+    resizeTileCache();
+    computeView();
+    dirtyWholeWindow();
+    applyWindowShape();
 }
 
 // Rectangles
@@ -123,12 +234,12 @@ ZKRectangle ZKStack::getWindowRect() const
 
 ZKRectangle ZKStack::getVisibleRect() const
 {
-    return {0, 0, m_rect.width, m_rect.height};
+    return m_view->visibleRect;
 }
 
 ZKRectangle ZKStack::getVisibleCardRect() const
 {
-    return {0, static_cast<int16_t>(m_scroll), m_rect.width, m_rect.height};
+    return ZKRectangleOffset(m_view->visibleRect, 0, m_scroll);
 }
 
 // Transforms and points

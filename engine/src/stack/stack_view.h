@@ -37,6 +37,9 @@ struct ZKStackView {
     float pixelScale = 1;
     // From card coordinates to window coordinates, without the scroll.
     ZKGAffineTransform transform{};
+    // What the view calculation made of the requested rectangle, and the part of the card that the window shows.
+    ZKRectangle stackRect{};
+    ZKRectangle visibleRect{};
 
     ZKStackDrawing drawing;
     bool isAccelerated = false;

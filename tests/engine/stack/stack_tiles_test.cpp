@@ -217,3 +217,70 @@ TEST_F(StackTilesTest, AHiddenControlLeavesTheFrameAndComesBack)
 }
 
 } // namespace
+
+namespace {
+
+// One display of 1280 by 800 pixels.
+class WideDisplay final : public ZKDisplayConnection {
+public:
+    std::vector<ZKDisplayInfo> fetchDisplays(bool) override
+    {
+        ZKRectangle area = ZKRectangleMake(0, 0, 1280, 800);
+        return {{.index = 0, .viewport = area, .workArea = area}};
+    }
+};
+
+class StackViewTest : public StackTilesTest {
+protected:
+    void SetUp() override
+    {
+        m_previous = std::exchange(gZKDisplay, &m_display);
+        StackTilesTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        StackTilesTest::TearDown();
+        gZKDisplay = m_previous;
+    }
+
+    WideDisplay m_display;
+    ZKDisplayConnection* m_previous = nullptr;
+};
+
+TEST_F(StackViewTest, AScaleFactorScalesTheWindowAndTheCoordinates)
+{
+    m_stack->setRect(ZKRectangleMake(0, 0, 200, 100));
+    m_stack->setScaleFactor(2);
+    EXPECT_EQ(m_stack->getWindowRect().width, 400);
+    EXPECT_EQ(m_stack->getWindowRect().height, 200);
+    EXPECT_EQ(m_stack->windowToCardPoint({100, 50}), (ZKPoint{50, 25}));
+    EXPECT_EQ(m_stack->getVisibleRect(), ZKRectangleMake(0, 0, 200, 100));
+}
+
+TEST_F(StackViewTest, FullScreenModesFitTheCardToTheDisplay)
+{
+    m_stack->setRect(ZKRectangleMake(0, 0, 400, 300));
+    struct Case {
+        ZKFullscreenMode mode;
+        float a, d, tx, ty;
+    } cases[] = {
+        {ZKFullscreenMode::Letterbox, 800.0f / 300, 800.0f / 300, 640 - 200 * 800.0f / 300, 0},
+        {ZKFullscreenMode::ExactFit, 3.2f, 800.0f / 300, 0, 0},
+        {ZKFullscreenMode::NoScale, 1, 1, 440, 250},
+    };
+    m_stack->setFullscreen(true);
+    for (const Case& c : cases) {
+        m_stack->setFullscreenMode(c.mode);
+        ZKStackViewLayout layout = m_stack->calculateView(ZKRectangleMake(0, 0, 400, 300));
+        EXPECT_EQ(layout.viewRect, ZKRectangleMake(0, 0, 1280, 800));
+        EXPECT_NEAR(layout.transform.a, c.a, 1e-4) << int(c.mode);
+        EXPECT_NEAR(layout.transform.d, c.d, 1e-4) << int(c.mode);
+        EXPECT_NEAR(layout.transform.tx, c.tx, 1e-2) << int(c.mode);
+        EXPECT_NEAR(layout.transform.ty, c.ty, 1e-2) << int(c.mode);
+    }
+    m_stack->setFullscreen(false);
+    EXPECT_EQ(m_stack->calculateView(ZKRectangleMake(0, 0, 400, 300)).viewRect, ZKRectangleMake(0, 0, 400, 300));
+}
+
+} // namespace
