@@ -95,9 +95,10 @@ void formatList(Context& context, std::span<const double> values, char delimiter
          [](ZKListRef list, double value) { return ZKListAppendFormat(list, "%f", value); });
 }
 
+// Through a signed number, so that a negative one is out of range rather than 0.
 bool parse(Context& context, const ZKExecValue& source, uint8_t& value)
 {
-    return parseNarrow<uint32_t>(context, source, value);
+    return parseNarrow<int32_t>(context, source, value);
 }
 
 bool parse(Context& context, const ZKExecValue& source, int16_t& value)
@@ -107,7 +108,7 @@ bool parse(Context& context, const ZKExecValue& source, int16_t& value)
 
 bool parse(Context& context, const ZKExecValue& source, uint16_t& value)
 {
-    return parseNarrow<uint32_t>(context, source, value);
+    return parseNarrow<int32_t>(context, source, value);
 }
 
 bool parse(Context& context, const ZKExecValue& source, ZKIntegerPair& value)
