@@ -37,7 +37,7 @@ public:
     static bool getShowPict(ZKGroup&) { return true; }
     static void setShowPict(ZKGroup&, bool) {}
 
-    // Radio buttons are counted among the group's own buttons, from 1; 0 is none.
+    // The group's own buttons are counted from 1, whatever their style; 0 is none.
     static std::vector<ZKButton*> buttonsOf(const ZKGroup& group)
     {
         std::vector<ZKButton*> buttons;
@@ -56,10 +56,8 @@ public:
     static void setHilitedButton(ZKGroup& group, uint32_t cardId, int16_t number)
     {
         std::vector<ZKButton*> buttons = buttonsOf(group);
-        for (size_t index = 0; index < buttons.size(); ++index) {
-            if (buttons[index]->kind() == ZKButtonKind::RadioButton)
-                buttons[index]->setHiliteForCard(cardId, index + 1 == size_t(number) ? ZKHilite::On : ZKHilite::Off);
-        }
+        for (size_t index = 0; index < buttons.size(); ++index)
+            buttons[index]->setHiliteForCard(cardId, index + 1 == size_t(number) ? ZKHilite::On : ZKHilite::Off);
     }
     static uint32_t getHilitedButtonId(ZKGroup& group, uint32_t cardId)
     {
@@ -68,10 +66,8 @@ public:
     }
     static void setHilitedButtonId(ZKGroup& group, uint32_t cardId, uint32_t id)
     {
-        for (ZKButton* button : buttonsOf(group)) {
-            if (button->kind() == ZKButtonKind::RadioButton)
-                button->setHiliteForCard(cardId, button->id() == id ? ZKHilite::On : ZKHilite::Off);
-        }
+        for (ZKButton* button : buttonsOf(group))
+            button->setHiliteForCard(cardId, button->id() == id ? ZKHilite::On : ZKHilite::Off);
     }
     static void getHilitedButtonName(ZKGroup& group, uint32_t cardId, ZKStringRef& name)
     {
@@ -81,11 +77,21 @@ public:
     static void setHilitedButtonName(ZKGroup& group, uint32_t cardId, ZKStringRef name)
     {
         for (ZKButton* button : buttonsOf(group)) {
-            if (button->kind() == ZKButtonKind::RadioButton) {
-                bool named = ZKStringIsEqualTo(ZKNameGetString(button->name()), name, kZKStringOptionCompareCaseless);
-                button->setHiliteForCard(cardId, named ? ZKHilite::On : ZKHilite::Off);
-            }
+            bool named = ZKStringIsEqualTo(ZKNameGetString(button->name()), name, kZKStringOptionCompareCaseless);
+            button->setHiliteForCard(cardId, named ? ZKHilite::On : ZKHilite::Off);
         }
+    }
+
+    // Radio behaviour brings tab-group behaviour with it, and settles which radio button stays hilited.
+    static void setRadioBehavior(ZKGroup& group, uint32_t cardId, bool on)
+    {
+        bool changed = group.changeFlag(on, ZKGroupFlag::RadioBehavior);
+        if (on)
+            group.setFlag(true, ZKGroupFlag::TabGroupBehavior);
+        group.radioSelect(cardId, group.focusedChild());
+        group.radioSelect(cardId, group.mouseChild());
+        if (changed)
+            group.redrawIfOpen();
     }
 
     static bool getShowName(ZKGroup& group) { return group.hasFlag(ZKGroupFlag::ShowName); }
@@ -278,8 +284,7 @@ constexpr auto kRows = joinRows(
     readWrite<&ZKObject::getFlagProperty<ZKGroupFlag::DontSearch>,
         &ZKObject::setFlagProperty<ZKGroupFlag::DontSearch>>(Code::DontSearch),
     readWrite<P::getShowPict, P::setShowPict>(Code::ShowPict),
-    readWrite<&ZKObject::getFlagProperty<ZKGroupFlag::RadioBehavior>,
-        &ZKObject::setFlagProperty<ZKGroupFlag::RadioBehavior>>(Code::RadioBehavior),
+    readWrite<&ZKObject::getFlagProperty<ZKGroupFlag::RadioBehavior>, P::setRadioBehavior>(Code::RadioBehavior),
     readWrite<&ZKObject::getFlagProperty<ZKGroupFlag::TabGroupBehavior>,
         &ZKObject::setFlagProperty<ZKGroupFlag::TabGroupBehavior>>(Code::TabGroupBehavior),
     readWrite<P::getHilitedButton, P::setHilitedButton>(Code::HilitedButton),

@@ -16,11 +16,13 @@ void ZKGroup::radioSelect(uint32_t cardId, ZKControl* control)
     }
 }
 
+// Any of the group's buttons counts, but not the one being pressed, whose hilite shows only the press.
 ZKButton* ZKGroup::getHilitedButton(uint32_t cardId) const
 {
+    const ZKControl* pressed = m_mousePressed ? mouseChild() : nullptr;
     for (ZKControl* child : m_children) {
         ZKButton* button = ZKAsButton(child);
-        if (button && button->kind() == ZKButtonKind::RadioButton && button->getCardHilite(cardId) == ZKHilite::On)
+        if (button && button != pressed && button->getCardHilite(cardId) == ZKHilite::On)
             return button;
     }
     return nullptr;
