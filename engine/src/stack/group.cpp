@@ -91,10 +91,9 @@ ZKControl* ZKGroup::clone(bool attach, ZKPlacement placement, bool invisible)
     copy->setOwner(owner());
     if (!attach)
         return copy;
+    // Attaching sends "newGroup" and then "newBackground", once, to the new group.
     ZKObjectHandle handle(copy);
     copy->attach(placement, invisible);
-    if (handle && copy->getCard())
-        copy->getCard()->sendMessage(kZKNameNewBackground);
     return handle.getAs<ZKControl>();
 }
 

@@ -1,4 +1,6 @@
 // Going from card to card with the close, pre-open and open messages in their order, and adding and removing cards.
+#include <optional>
+
 #include "exec/media_globals.h"
 #include "object/message_state.h"
 #include "render/redraw.h"
@@ -19,7 +21,7 @@ using enum ZKExecStatus;
 class ZKCardChange {
 public:
     ZKCardChange(ZKStack& stack, ZKCard* target, bool remember, bool byGo)
-        : m_stack(stack), m_handle(&stack), m_target(target), m_remember(remember), m_byGo(byGo)
+        : m_stack(stack), m_handle(&stack), m_target(target), m_targetHandle(target), m_remember(remember), m_byGo(byGo)
     {}
 
     ZKExecStatus run();
@@ -27,8 +29,10 @@ public:
 private:
     bool isCurrent(const ZKCard* card) const { return m_handle && m_stack.m_currentCard == card; }
     bool isGoing(const ZKCard* card) const { return isCurrent(card) && m_stack.isOpen(); }
+    // Leaving goes on only while the card being left is current and the card being gone to still exists.
+    bool isLeaving() const { return isGoing(m_old) && m_targetHandle; }
     ZKExecStatus switchWithoutWindow();
-    ZKExecStatus leaveOldCard();
+    std::optional<ZKExecStatus> leaveOldCard();
     void enterTarget();
     ZKExecStatus preOpenTarget();
     ZKExecStatus openTarget(bool screenStillLocked);
@@ -39,6 +43,7 @@ private:
     ZKStack& m_stack;
     ZKObjectHandle m_handle;
     ZKCard* m_target;
+    ZKObjectHandle m_targetHandle;
     ZKCard* m_old = nullptr;
     bool m_remember;
     bool m_byGo;
@@ -65,8 +70,8 @@ ZKExecStatus ZKCardChange::run()
     m_old = m_stack.m_currentCard;
     m_wasLocked = gZKMessages.lockMessages;
     if (m_old != m_target) {
-        if (ZKExecStatus stopped = leaveOldCard(); stopped != Normal || !isGoing(m_old))
-            return stopped == Normal ? stopWhileLeaving() : stopped;
+        if (std::optional<ZKExecStatus> stopped = leaveOldCard())
+            return *stopped;
         enterTarget();
         if (ZKExecStatus stopped = preOpenTarget(); stopped != Normal)
             return stopped;
@@ -109,7 +114,8 @@ ZKExecStatus ZKCardChange::switchWithoutWindow()
     return Normal;
 }
 
-ZKExecStatus ZKCardChange::leaveOldCard()
+// A value when a handler stopped the change, with the screen unlocked again.
+std::optional<ZKExecStatus> ZKCardChange::leaveOldCard()
 {
     if (gZKInput.foundField)
         ZKUnavailable("finding text");
@@ -120,13 +126,11 @@ ZKExecStatus ZKCardChange::leaveOldCard()
         m_hadFocus = true;
     }
     ZKObjectHandle old(m_old);
-    if (!m_old->closeControls() || !old || !isGoing(m_old))
+    auto goesOn = [&](bool answer) { return answer && old && isLeaving(); };
+    if (!goesOn(m_old->closeControls()) || !goesOn(m_old->sendMessage(kZKNameCloseCard) != Error) ||
+        !goesOn(m_old->closeBackgrounds(m_target)))
         return stopWhileLeaving();
-    if (m_old->sendMessage(kZKNameCloseCard) == Error || !old || !isGoing(m_old))
-        return stopWhileLeaving();
-    if (!m_old->closeBackgrounds(m_target) || !old || !isGoing(m_old))
-        return stopWhileLeaving();
-    return Normal;
+    return std::nullopt;
 }
 
 void ZKCardChange::enterTarget()
@@ -188,11 +192,12 @@ void ZKCardChange::finish()
         m_stack.m_currentCard->sendMessage(kZKNameMouseEnter);
 }
 
+// Deleting the card being gone to overtakes the change as another navigation would.
 ZKExecStatus ZKCardChange::stopWhileLeaving()
 {
     ZKRedrawUnlockScreen();
     gZKMessages.lockMessages = m_wasLocked;
-    return isGoing(m_old) ? Error : Normal;
+    return isLeaving() ? Error : Normal;
 }
 
 ZKExecStatus ZKCardChange::stopWhilePreOpening()
