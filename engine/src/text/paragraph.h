@@ -338,6 +338,8 @@ private:
     void removeBlockRange(ZKTextRange range);
     void insertMarker(int32_t index, ZKBlock marker);
     void openImages(size_t first, size_t end);
+    void drawSelectedStrips(ZKGraphicsContext& context, const ZKParagraphRects& rects,
+                            const ZKTextDrawing& drawing) const;
     void drawBordersAndGrids(ZKGraphicsContext& context, const ZKParagraphRects& rects,
                              const ZKTextDrawing& drawing) const;
     void drawColumnLines(ZKGraphicsContext& context, const ZKParagraphRects& rects, const ZKTextDrawing& drawing) const;

@@ -224,6 +224,11 @@ private:
         }
         if (textStyle & (kZKTextStyleBox | kZKTextStyleThreeDBox))
             drawBox(run, left, width, baseline, textStyle);
+        // A printed page makes the link's text a link of its own; the screen does nothing with it.
+        if (isLink && run.block->style().linkText)
+            m_context.addLink(ZKRectangleMake(left - 1, int32_t(float(baseline) - ascent), width + 3,
+                                              int32_t(std::ceil(ascent + run.getDescent()))),
+                              run.block->style().linkText);
     }
 
     static bool isInvisibleEnd(ZKUniChar unit)
@@ -323,6 +328,7 @@ void ZKParagraph::draw(ZKGraphicsContext& context, int32_t x, int32_t y, ZKTextD
         ParagraphPainter painter(*this, context, drawing, marks);
         const int32_t hiliteLeft = drawing.hiliteLeft;
         const int32_t hiliteRight = drawing.hiliteLeft + std::max(drawing.hiliteWidth, getWidth());
+        drawSelectedStrips(context, rects, drawing);
         for (const ZKLine& line : lines) {
             LinePlace place;
             place.line = &line;
@@ -340,6 +346,25 @@ void ZKParagraph::draw(ZKGraphicsContext& context, int32_t x, int32_t y, ZKTextD
         }
     }
     drawBordersAndGrids(context, rects, drawing);
+}
+
+// A selection that comes in from the paragraph before fills the space above the first line, and one that goes on
+// into the next fills the space below the last, across the field's text.
+void ZKParagraph::drawSelectedStrips(ZKGraphicsContext& context, const ZKParagraphRects& rects,
+                                     const ZKTextDrawing& drawing) const
+{
+    const int32_t padding = attrs().padding.value_or(0);
+    const int32_t left = drawing.hiliteLeft;
+    const int32_t width = std::max(drawing.hiliteWidth, getWidth());
+    host().setTextPaint(context, ZKTextPaint::Hilite);
+    const bool isFieldsFirst = previous() == nullptr && !drawing.isList;
+    const int32_t above = getTopSpacing() - padding;
+    if (m_isSelectedFromStart && !isFieldsFirst && above > 0)
+        context.fillRect(ZKRectangleMake(left, rects.content.y - getTopSpacing(), width, above));
+    const int32_t below = getBottomSpacing() - padding;
+    if (m_isSelectedToEnd && below > 0)
+        context.fillRect(ZKRectangleMake(left, rects.content.y + rects.content.height + padding, width, below));
+    host().setTextPaint(context, ZKTextPaint::Text);
 }
 
 void ZKParagraph::drawBordersAndGrids(ZKGraphicsContext& context, const ZKParagraphRects& rects,
