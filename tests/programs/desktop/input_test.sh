@@ -26,6 +26,11 @@ sleep 0.6
 xdotool click 1
 expect_events "mouseDown 1" "mouseUp 1"
 
+# A press that ends outside the window is released, not clicked; it comes after the double-click time.
+sleep 0.6
+xdotool mousedown 1 mousemove 700 600 sleep 0.1 mouseup 1 mousemove 300 250
+expect_events "mouseDown 1" "mouseRelease 1"
+
 xdotool type --delay 50 "aZ"
 expect_events "rawKeyDown 97" "keyDown a" "rawKeyUp 97" "rawKeyDown 90" "keyDown Z" "rawKeyUp 90"
 xdotool key Return
