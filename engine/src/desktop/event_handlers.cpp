@@ -189,7 +189,12 @@ void ZKHandleMouseMove(ZKPlatformWindow* window, ZKPlatformPoint position)
         return;
     gZKInput.eventTime = ZKPlatformGetEventTime();
     gZKInput.mouse = stack->windowToCardPoint(ZKPointFromPlatform(position));
-    menuObjectOr(stack)->handleMouseMove(gZKInput.mouse.x, gZKInput.mouse.y);
+    // An object showing a menu takes the point in the coordinates of its own stack, from whichever window it came.
+    ZKObject* target = menuObjectOr(stack);
+    ZKPoint point = gZKInput.mouse;
+    if (ZKStack* own = target->getStack(); target != stack && own && own != stack)
+        point = stack->mapPointToStack(point, own);
+    target->handleMouseMove(point.x, point.y);
 }
 
 void ZKHandleMouseDown(ZKPlatformWindow* window, uint32_t button, uint32_t clickCount)

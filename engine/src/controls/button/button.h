@@ -354,6 +354,7 @@ private:
     bool m_hovering = false;
     bool m_pulsePending = false;
     bool m_menuIsBuilt = false; // The engine made the menu stack, and deletes it.
+    bool m_awaitsOpeningRelease = false;
 
 public:
     static constexpr uint16_t kZKNoTab = 65535;

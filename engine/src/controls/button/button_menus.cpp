@@ -189,6 +189,7 @@ void ZKButton::openMenu(bool grab)
             m_menu->setMenuItemAnchor(chosen->id(), 0);
     }
     m_menuOpenedAt = gZKInput.eventTime;
+    m_awaitsOpeningRelease = hasState(ZKButtonState::Pressed);
     m_menu->openInMode(anchor, menuWindowMode(), getStack());
     if (!hasState(ZKButtonState::Pressed))
         m_menu->takeFocusForward(false);
@@ -289,6 +290,9 @@ bool ZKButton::releaseMenu(uint16_t button)
 bool ZKButton::keepsMenuOpenOnRelease()
 {
     constexpr uint32_t kQuickRelease = 250;
+    // Only the release of the press that opened the menu can leave it open.
+    if (!std::exchange(m_awaitsOpeningRelease, false))
+        return false;
     switch (m_menuMode) {
     case ZKMenuMode::Pulldown:
         if (!isMousePointInside() || hasState(ZKButtonState::StaysOpen))

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Buttons in a window on a display: a click on a push button and on a check box sends "mouseUp" and leaves the
+# hilite as it should, and the window shows the default button in the theme's accent colour.
+#
+#     button_window_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+pixel() {
+    import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+}
+
+start_desktop
+start_stack tests/programs/desktop/stacks/buttons.kiv
+wait_for_window Buttons || finish
+wait_for_line ready
+# The default button is filled with the accent colour.
+wait_until test "$(pixel 70 32)" = "#3578E5"
+[[ $(pixel 70 32) == "#3578E5" ]] || fail "the default button is $(pixel 70 32)"
+[[ -n ${BUTTON_WINDOW_PICTURE:-} ]] && import -window "$window" "$BUTTON_WINDOW_PICTURE"
+
+xdotool mousemove --window "$window" 40 32 click 1
+wait_for_line "OK up 1 false"
+xdotool mousemove --window "$window" 30 70 click 1
+wait_for_line "Check up 1 true"
+# Far enough from the first click not to make a double click of it.
+xdotool mousemove --window "$window" 80 70 click 1
+wait_for_line "Check up 1 false"
+# An option menu stays open after a quick click, in a window of its own, and the next click chooses.
+windows_of_program() {
+    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l
+}
+before=$(windows_of_program)
+xdotool mousemove --window "$window" 200 32 click 1
+wait_until test "$(windows_of_program)" -gt "$before" || fail "the option menu did not open"
+xdotool mousemove --window "$window" 200 76 click 1
+wait_for_line "Size pick Large"
+grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
+finish
