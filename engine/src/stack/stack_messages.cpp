@@ -266,11 +266,14 @@ void ZKStack::rename(ZKExecutionContext& context, ZKStringRef text)
         return;
     if (ZKStringIsEmpty(name))
         name = ZKRetain(ZKSTR("Untitled"));
-    bool wasRegistered = hasStackState(ZKStackExtraState::HoldsBehaviors);
-    if (wasRegistered)
-        ZKParentScriptForgetStack(*this);
+    // Behaviours are bound by the name of their stack, so only a new name unbinds them.
+    ZKRef<ZKNameRef> before = ZKRetain(this->name());
     ZKObject::rename(context, name);
     invalidateTitle();
+    if (holdsBehaviors() && !ZKNameIsEqualToCaseless(before, this->name())) {
+        ZKParentScriptForgetStack(*this);
+        changeStackState(false, ZKStackExtraState::HoldsBehaviors);
+    }
 }
 
 void ZKStack::ownAppearanceChanged(ZKAppearanceChange change)
