@@ -147,11 +147,16 @@ void renderScenery(ZKTileCache& cache)
     TileCanvas canvas;
     if (!canvas.make(region))
         return void(cache.valid = false);
+    // The tiles that each layer begins and ends.
+    std::vector<std::vector<uint32_t>> ending(bottom + 1);
+    std::vector<std::vector<uint32_t>> beginning(bottom + 1);
+    for (uint32_t number : pending) {
+        ending[cache.tile(number).last].push_back(number);
+        beginning[cache.tile(number).first].push_back(number);
+    }
     for (uint32_t layer = bottom; layer >= top && layer > 0 && cache.valid; layer--) {
-        for (uint32_t number : pending) {
+        for (uint32_t number : ending[layer]) {
             const ZKTileCacheTile& entry = cache.tile(number);
-            if (entry.last != layer)
-                continue;
             ZKGIntegerRectangle square = squareOf(cache, entry.column, entry.row, cache.viewport.x, cache.viewport.y);
             for (uint32_t row = 0; row < square.height; row++)
                 std::memset(canvas.at(square.x, square.y + int32_t(row)), 0, square.width * sizeof(uint32_t));
@@ -161,10 +166,8 @@ void renderScenery(ZKTileCache& cache)
             ZKGScopedState state(canvas.context.get());
             renderer.callback(renderer.context, canvas.context.get(), canvas.rect());
         }
-        for (uint32_t number : pending) {
+        for (uint32_t number : beginning[layer]) {
             const ZKTileCacheTile& entry = cache.tile(number);
-            if (entry.first != layer)
-                continue;
             ZKGIntegerRectangle square = squareOf(cache, entry.column, entry.row, cache.viewport.x, cache.viewport.y);
             fillTile(cache, number, canvas, square.x, square.y);
         }
