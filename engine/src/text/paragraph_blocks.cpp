@@ -224,18 +224,25 @@ void ZKParagraph::resetBlocks()
     invalidateLayout();
 }
 
+// The lines refer to the blocks, so a change of the blocks alone lays the paragraph out again.
 void ZKParagraph::joinBlocks()
 {
+    const size_t count = m_blocks.size();
     joinBlocksAround(0, m_blocks.size());
+    if (m_blocks.size() != count)
+        invalidateLayout();
 }
 
 void ZKParagraph::deleteEmptyBlocks()
 {
     if (m_blocks.size() <= 1)
         return;
+    const size_t count = m_blocks.size();
     std::erase_if(m_blocks, [](const ZKBlock& block) { return block.isEmpty(); });
     if (m_blocks.empty())
         m_blocks.emplace_back();
+    if (m_blocks.size() != count)
+        invalidateLayout();
 }
 
 std::optional<ZKTextRange> ZKParagraph::getLinkRange(int32_t index) const

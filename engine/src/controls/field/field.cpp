@@ -310,6 +310,8 @@ void ZKField::setCardData(ZKCardDataList& data, uint32_t cardId)
     const bool wasShown = isOpen() && m_current && m_current->cardId() == id;
     if (wasShown)
         closeCurrentParagraphs();
+    if (m_savedHead && m_savedHead->cardId() == id)
+        m_savedHead = nullptr;
     std::erase_if(m_cardData, [&](const auto& record) { return record->cardId() == id; });
     given->setCardId(id);
     m_cardData.insert(m_cardData.begin(), std::move(given));
@@ -344,6 +346,8 @@ void ZKField::collapseCardData()
         return;
     const uint32_t keptId = hasFlag(ZKFieldFlag::SharedText) ? m_cardData.front()->cardId() : currentCardId(*this);
     ZKFieldTextData* keep = isOpen() && m_current ? m_current : m_cardData.front().get();
+    if (m_savedHead != keep)
+        m_savedHead = nullptr;
     std::erase_if(m_cardData, [&](const auto& record) { return record.get() != keep; });
     keep->setCardId(keptId);
     if (isOpen()) {
