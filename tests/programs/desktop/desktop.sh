@@ -124,3 +124,8 @@ expect_events() {
     checked=$number
     ((checked <= last)) || checked=$last
 }
+
+# Whether the program has ended; it stays a zombie until the test waits for it.
+program_has_ended() {
+    [[ ! -e /proc/$program_pid ]] || grep -q ') Z ' "/proc/$program_pid/stat"
+}

@@ -33,7 +33,7 @@ busy=$(ticks_over_seconds 0.5)
 ((busy >= 10)) || fail "the loop used only $busy ticks in half a second"
 
 # Another program's window has the focus, so the key is not ours.
-xmessage -name other -geometry 200x100+600+400 "other" &
+xmessage -name other -geometry 200x100+600+400 "other" 2>/dev/null &
 pids+=($!)
 wait_until has_window other && xdotool windowactivate --sync "$(window_named other)" 2>/dev/null
 xdotool key ctrl+period

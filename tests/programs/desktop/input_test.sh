@@ -56,5 +56,8 @@ expect_events uniconifyStack
 # As the close box of the title bar does.
 wmctrl -i -c "$window"
 expect_events closeStackRequest closeStack
+# With its last window closed and nothing pending, the program ends.
+wait_until program_has_ended || fail "the program goes on after its last window closed"
+wait "$program_pid" || fail "the program ended with status $?"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
