@@ -380,3 +380,36 @@ TEST(TileCache, ARegionPastTheWindowCompositesOnlyTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+// Columns and rows are not bytes: a window more than 256 tiles wide keeps each tile in its place.
+TEST(TileCache, AWindowOfMoreThan256TilesKeepsItsFarColumns)
+{
+    constexpr uint16_t kWide = 16 * 300;
+    ZKTileCache* made = nullptr;
+    ASSERT_TRUE(ZKTileCacheCreate(16, 1 << 24, made));
+    ZKOwnedTileCache cache = ZKOwnedTileCache::adopt(made);
+    ZKTileCacheSetViewport(cache.get(), {0, 0, kWide, 16});
+    ZKTileCacheSetCompositorType(cache.get(), ZKCompositorType::Software);
+    Box box = {.rect = {4500, 0, 40, 16}, .color = 0xFF00FF00};
+    ZKTileCacheBeginFrame(cache.get());
+    ZKTileCacheLayer layer = {.region = box.rect, .opaque = true, .clip = box.rect, .callback = renderScenery,
+                              .context = &box};
+    ZKTileCacheRenderScenery(cache.get(), layer);
+    ZKTileCacheLayer background = {.region = kZKTileCacheUnboundedRegion, .opaque = true,
+                                   .clip = kZKTileCacheUnboundedRegion, .callback = renderBlack};
+    ZKTileCacheRenderScenery(cache.get(), background);
+    ZKTileCacheEndFrame(cache.get());
+
+    std::vector<uint32_t> pixels(size_t(kWide) * 16, 0);
+    ZKGOwnedRegion region;
+    ZKGRegionCreate(region.out());
+    ZKGRegionSetRect(region.get(), {0, 0, kWide, 16});
+    ZKPlatformSurface surface({ZKGRasterFormat::Opaque, kWide, 16, kWide * 4u, pixels.data()}, 1, region.get());
+    ASSERT_TRUE(ZKTileCacheComposite(cache.get(), surface, region.get()));
+    EXPECT_EQ(pixels[4510], 0xFF00FF00u);
+    EXPECT_EQ(pixels[4510 - 256 * 16], 0xFF000000u) << "not where a column of one byte would put it";
+}
+
+} // namespace
