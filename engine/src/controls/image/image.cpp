@@ -191,11 +191,16 @@ ZKImage::ZKImage(const ZKImage& other)
 
 ZKImage::~ZKImage()
 {
+    if (gZKPaint.editingImage == this)
+        gZKPaint.editingImage = nullptr;
+    if (gZKPaint.activeImage == this)
+        gZKPaint.activeImage = nullptr;
     notifyUsers(true);
 }
 
 ZKControl* ZKImage::clone(bool attach, ZKPlacement placement, bool invisible)
 {
+    compressEdits();
     auto* copy = new ZKImage(*this);
     if (attach)
         copy->attach(placement, invisible);
@@ -213,6 +218,7 @@ void ZKImage::open()
 
 void ZKImage::close()
 {
+    compressEdits();
     if (openCount() == 1 && gZKDisplay) {
         gZKDisplay->cancelMessages(this, kZKNameInternal);
         m_framePending = false;
@@ -427,6 +433,7 @@ bool ZKImage::copyBitmap(bool premultiplied, ZKImageBitmapPtr& bitmap)
 
 bool ZKImage::copyEncodedData(ZKDataRef& data)
 {
+    compressEdits();
     if (m_rep && getCompression() != ZKCompressedImageKind::RLE) {
         std::span<const uint8_t> bytes = m_rep->getData();
         return ZKDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data);
@@ -655,18 +662,13 @@ bool ZKImage::crop(const ZKRectangle& rect)
     return true;
 }
 
-// The paint tools have not been built: there is never a floating selection or a stroke to lay down.
+// The select tool has not been built: there is never a floating selection.
 void ZKImage::pasteBitmap(ZKImage&)
 {
-    ZKUnavailable("painting");
+    ZKUnavailable("painting selections");
 }
 
 void ZKImage::flushEdits()
 {
-    ZKUnavailable("painting");
-}
-
-void ZKImage::endPaintGesture()
-{
-    ZKUnavailable("painting");
+    ZKUnavailable("painting selections");
 }

@@ -60,6 +60,10 @@ public:
     void setVisible(ZKExecutionContext& context, uint32_t part, bool on) override;
     void setInk(ZKExecutionContext& context, ZKInk ink) override;
     void setBlendLevel(ZKExecutionContext& context, uint16_t level) override;
+    bool handleMouseDown(uint16_t button) override;
+    bool handleMouseMove(int16_t x, int16_t y) override;
+    bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    void undo(ZKUndoRecord& record) override;
 
     ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
     ZKIOStatus load(ZKIOHandle& stream, uint32_t version) override;
@@ -88,6 +92,14 @@ public:
     bool copyEncodedData(ZKDataRef& data);
     // After new content: the rectangle takes its size about its centre, and the animation starts again.
     void fitToContent();
+
+    // Painting
+
+    bool isEditing() const { return m_rep && m_rep->getType() == ZKImageRepType::Resident; }
+    // The content becomes a working bitmap, as it is shown; false for an image that shows a file.
+    bool convertToResident();
+    // The working bitmap goes back to compressed data.
+    void compressEdits();
 
     // Editing
 
@@ -127,6 +139,7 @@ private:
     void queueNextFrame();
     void armAnimationAfterDraw();
     void notifyUsers(bool deleting = false);
+    bool paintPress(uint16_t button);
 
     ZKImageRepPtr m_rep;
     std::vector<ZKObjectHandle> m_referrers;

@@ -246,6 +246,7 @@ ZK_GLOBAL ColorStash gStash;
 
 ZKIOStatus ZKImage::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
 {
+    compressEdits();
     if (!ZKImageRecord::ensureWordRecord(*this))
         return ZKIOStatus::Error;
     setFlag(ZKImageRecord::storesContentSize(*this), ZKImageFlag::HasContentSize);

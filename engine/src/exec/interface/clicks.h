@@ -9,3 +9,6 @@ class ZKExecutionContext;
 
 // The point is in card coordinates of the default stack; `modifiers` are the engine's modifier bits.
 void ZKInterfaceExecClickCmd(ZKExecutionContext& context, uint16_t button, ZKPoint point, uint16_t modifiers);
+// Presses at the start, moves to the end (over the time the dragSpeed gives, in steps of the syncRate, or at once when
+// it is 0) and releases there.
+void ZKInterfaceExecDrag(ZKExecutionContext& context, uint16_t button, ZKPoint start, ZKPoint end, uint16_t modifiers);

@@ -10,6 +10,7 @@
 #include "lang/variable.h"
 #include "object/editing_settings.h"
 #include "object/message_state.h"
+#include "object/named_color.h"
 #include "render/appearance_globals.h"
 #include "render/look_and_feel.h"
 #include "render/redraw.h"
@@ -232,6 +233,8 @@ constexpr ZKPropertyEntry kRows[] = {
     setting<gZKPaint, &Paint::startAngle, setStartAngle>(StartAngle),
     setting<gZKPaint, &Paint::arcAngle, setArcAngle>(ArcAngle),
     setting<gZKPaint, &Paint::roundEnds>(RoundEnds),
+    setting<gZKPaint, &Paint::penColor>(PenColor),
+    setting<gZKPaint, &Paint::brushColor>(BrushColor),
 };
 
 } // namespace

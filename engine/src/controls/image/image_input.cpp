@@ -1,0 +1,171 @@
+// The image under the mouse: the messages of the browse tool, the pointer's gestures, and the paint tools.
+#include "controls/image/image.h"
+
+#include "controls/image/image_painting.h"
+#include "object/undo_list.h"
+#include "runloop/input_globals.h"
+#include "stack/tool.h"
+#include "support/names.h"
+
+namespace {
+
+constexpr uint16_t kMainButton = 1;
+constexpr uint16_t kAlternateButton = 3;
+
+ZKExecStatus sendWithButton(ZKImage& image, ZKNameRef message, uint16_t button)
+{
+    return image.sendMessageWithInteger(message, button);
+}
+
+} // namespace
+
+bool ZKImage::convertToResident()
+{
+    if (hasFlag(ZKImageFlag::HasFileName))
+        return false;
+    if (isEditing())
+        return true;
+    ZKImageBitmapPtr bitmap;
+    if (!copyBitmap(false, bitmap) && !ZKImageBitmapCreateCleared(m_rect.width, m_rect.height, bitmap))
+        return false;
+    setRep(std::make_shared<ZKResidentImageRep>(std::move(bitmap)));
+    // The angle, scale and flips that were shown are in the pixels now.
+    m_angle = 0;
+    m_flipFlags = 0;
+    setFlag(false, ZKImageFlag::HasAngle);
+    return true;
+}
+
+void ZKImage::compressEdits()
+{
+    if (!isEditing())
+        return;
+    if (gZKPaint.editingImage == this)
+        gZKPaint.editingImage = nullptr;
+    if (gZKPaint.activeImage == this)
+        gZKPaint.activeImage = nullptr;
+    const ZKImageBitmap* bitmap = m_rep->getBitmapFrame(0);
+    ZKImageBitmapPtr copy;
+    if (bitmap && ZKImageBitmapCopy(bitmap, copy))
+        setBitmap(*copy, false);
+    setFlag(false, ZKImageFlag::NoBlackInPalette);
+}
+
+void ZKImage::endPaintGesture()
+{
+    if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()))
+        resident->handleMouseUp();
+}
+
+// A press with a paint tool turns the content into a working bitmap, which the tool then draws into. Undo takes
+// back the whole of the last operation.
+bool ZKImage::paintPress(uint16_t button)
+{
+    if (!convertToResident())
+        return true;
+    ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
+    ZKRectangle changed{};
+    if (!resident->handleMouseDown(currentTool(), m_mousePosition, m_rect, changed))
+        return true;
+    gZKPaint.editingImage = this;
+    (void)button;
+    gZKUndo.clear();
+    gZKUndo.add(this, std::make_unique<ZKUndoRecord>(ZKUndoKind::Paint));
+    dropShown();
+    invalidateRect(changed);
+    return true;
+}
+
+bool ZKImage::handleMouseDown(uint16_t button)
+{
+    if (hasState(ZKObjectState::MouseDown))
+        return false;
+    if (hasState(ZKObjectState::MenuMode))
+        return ZKControl::handleMouseDown(button);
+    setState(true, ZKObjectState::MouseDown);
+    if (button != kMainButton && button != kAlternateButton) {
+        sendWithButton(*this, kZKNameMouseDown, button);
+        return true;
+    }
+    switch (ZKTool tool = currentTool()) {
+    case ZKTool::Browse:
+        sendWithButton(*this, kZKNameMouseDown, button);
+        return true;
+    case ZKTool::Help:
+        return true;
+    case ZKTool::Image:
+    case ZKTool::Pointer:
+        if (button != kMainButton) {
+            sendWithButton(*this, kZKNameMouseDown, button);
+            return true;
+        }
+        compressEdits();
+        beginEditGesture(true);
+        return true;
+    default:
+        return ZKToolPaints(tool) ? paintPress(button) : true;
+    }
+}
+
+bool ZKImage::handleMouseMove(int16_t x, int16_t y)
+{
+    if (!isVisibleOrShown())
+        return false;
+    ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
+    if (resident && resident->isPainting()) {
+        m_mousePosition = ZKPointMake(x, y);
+        ZKRectangle changed{};
+        resident->handleMouseMove(m_mousePosition, m_rect, changed);
+        dropShown();
+        invalidateRect(changed);
+        return true;
+    }
+    switch (ZKTool tool = currentTool()) {
+    case ZKTool::Browse:
+    case ZKTool::Help:
+    case ZKTool::Image:
+    case ZKTool::Pointer:
+        return ZKControl::handleMouseMove(x, y);
+    default:
+        // The paint tools take an image that does not show a file, wherever the pointer is over it.
+        if (!ZKToolPaints(tool) || hasFlag(ZKImageFlag::HasFileName) || !ZKRectangleContainsPoint(m_rect, x, y))
+            return false;
+        m_mousePosition = ZKPointMake(x, y);
+        sendMessageWithIntegers(kZKNameMouseMove, {x, y});
+        return true;
+    }
+}
+
+bool ZKImage::handleMouseUp(uint16_t button, bool releasedOutside)
+{
+    if (!hasState(ZKObjectState::MouseDown))
+        return false;
+    if (hasState(ZKObjectState::MenuMode))
+        return ZKControl::handleMouseUp(button, releasedOutside);
+    setState(false, ZKObjectState::MouseDown);
+    if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()); resident && resident->handleMouseUp())
+        return true;
+    ZKTool tool = currentTool();
+    if (tool == ZKTool::Help)
+        return true;
+    if ((tool == ZKTool::Image || tool == ZKTool::Pointer) && button == kMainButton) {
+        finishMoveOrResize(true, releasedOutside);
+        return true;
+    }
+    if (tool == ZKTool::Browse || tool == ZKTool::Image || tool == ZKTool::Pointer) {
+        bool hits = !releasedOutside && intersectsRect(ZKRectangleMake(m_mousePosition.x, m_mousePosition.y, 1, 1));
+        sendWithButton(*this, hits ? kZKNameMouseUp : kZKNameMouseRelease, button);
+    }
+    return true;
+}
+
+void ZKImage::undo(ZKUndoRecord& record)
+{
+    if (record.kind != ZKUndoKind::Paint)
+        return ZKControl::undo(record);
+    ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
+    if (!resident || !resident->undo())
+        return;
+    dropShown();
+    redrawIfOpen();
+}

@@ -1,0 +1,299 @@
+#include "controls/image/image_painting.h"
+
+#include "image/paint_globals.h"
+#include "render/raster_context.h"
+#include "stack/tool.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The tips: a round brush, a square eraser and a round spray can, each this many pixels across.
+constexpr int32_t kBrushSize = 8;
+constexpr int32_t kEraserSize = 16;
+constexpr int32_t kSprayRadius = 8;
+constexpr int32_t kSprayDots = 12;
+// Stamps along a stroke are this many pixels apart.
+constexpr int32_t kStampSpacing = 2;
+
+struct PaintTool {
+    ZKTool tool;
+    bool freehand; // Follows the pointer, rather than dragging out a shape.
+};
+
+constexpr PaintTool kPaintTools[] = {
+    {ZKTool::Brush, true},      {ZKTool::Bucket, false},    {ZKTool::Eraser, true},
+    {ZKTool::Line, false},      {ZKTool::Oval, false},      {ZKTool::Pencil, true},
+    {ZKTool::Rectangle, false}, {ZKTool::RoundRect, false}, {ZKTool::Spray, true},
+};
+
+bool isFreehand(ZKTool tool)
+{
+    for (const PaintTool& each : kPaintTools) {
+        if (each.tool == tool)
+            return each.freehand;
+    }
+    return false;
+}
+
+ZKPoint toBitmap(ZKPoint point, const ZKRectangle& imageRect)
+{
+    return ZKPointMake(point.x - imageRect.x, point.y - imageRect.y);
+}
+
+ZKRectangle spanned(ZKPoint a, ZKPoint b)
+{
+    int32_t left = std::min(a.x, b.x);
+    int32_t top = std::min(a.y, b.y);
+    return ZKRectangleMake(left, top, std::abs(a.x - b.x) + 1, std::abs(a.y - b.y) + 1);
+}
+
+ZKRectangle unite(const ZKRectangle& a, const ZKRectangle& b)
+{
+    if (a.width == 0 || a.height == 0)
+        return b;
+    if (b.width == 0 || b.height == 0)
+        return a;
+    int32_t left = std::min(a.x, b.x);
+    int32_t top = std::min(a.y, b.y);
+    int32_t right = std::max(a.x + a.width, b.x + b.width);
+    int32_t bottom = std::max(a.y + a.height, b.y + b.height);
+    return ZKRectangleMake(left, top, right - left, bottom - top);
+}
+
+// A context that draws straight into the bitmap, whose pixels are premultiplied, without smoothing.
+class BitmapContext {
+public:
+    explicit BitmapContext(ZKImageBitmap& bitmap)
+        : m_context(bitmap.width, bitmap.height, bitmap.stride, bitmap.data, true)
+    {
+        m_context.setQuality(ZKDrawingQuality::Plain);
+    }
+    ZKRasterContext* operator->() { return &m_context; }
+
+private:
+    ZKRasterContext m_context;
+};
+
+uint32_t premultipliedPixelOf(const ZKColorSetting& color)
+{
+    return ZKPixelFromColor(color.color);
+}
+
+} // namespace
+
+bool ZKToolPaints(ZKTool tool)
+{
+    for (const PaintTool& each : kPaintTools) {
+        if (each.tool == tool)
+            return true;
+    }
+    return false;
+}
+
+ZKResidentImageRep::ZKResidentImageRep(ZKImageBitmapPtr working) : m_working(std::move(working))
+{
+    ZKImageBitmapPremultiply(*m_working);
+}
+
+const ZKImageBitmap* ZKResidentImageRep::getBitmapFrame(uint32_t index)
+{
+    if (index != 0)
+        return nullptr;
+    if (!m_straight && ZKImageBitmapCopy(m_working.get(), m_straight)) {
+        ZKImageBitmapCheckTransparency(*m_straight);
+        ZKImageBitmapUnpremultiply(*m_straight);
+    }
+    return m_straight.get();
+}
+
+bool ZKResidentImageRep::getGeometry(uint32_t& width, uint32_t& height)
+{
+    width = m_working->width;
+    height = m_working->height;
+    return true;
+}
+
+bool ZKResidentImageRep::undo()
+{
+    if (!m_undo)
+        return false;
+    std::swap(m_undo, m_working);
+    changedPixels();
+    return true;
+}
+
+bool ZKResidentImageRep::handleMouseDown(ZKTool tool, ZKPoint point, const ZKRectangle& imageRect, ZKRectangle& changed)
+{
+    if (!ZKToolPaints(tool))
+        return false;
+    ZKImageBitmapCopy(m_working.get(), m_undo);
+    m_anchor = m_last = point;
+    if (tool == ZKTool::Bucket) {
+        changed = fill(point, imageRect);
+        return true;
+    }
+    m_tool = tool;
+    if (!isFreehand(tool))
+        ZKImageBitmapCopy(m_working.get(), m_backup);
+    changed = step(point, imageRect);
+    return true;
+}
+
+bool ZKResidentImageRep::handleMouseMove(ZKPoint point, const ZKRectangle& imageRect, ZKRectangle& changed)
+{
+    if (!m_tool)
+        return false;
+    changed = step(point, imageRect);
+    return true;
+}
+
+bool ZKResidentImageRep::handleMouseUp()
+{
+    if (!m_tool)
+        return false;
+    m_tool.reset();
+    m_backup.reset();
+    return true;
+}
+
+ZKRectangle ZKResidentImageRep::step(ZKPoint point, const ZKRectangle& imageRect)
+{
+    ZKRectangle changed = isFreehand(*m_tool) ? stampAlong(m_last, point, imageRect) : drawShape(point, imageRect);
+    m_last = point;
+    changedPixels();
+    return ZKRectangleIntersect(changed, imageRect);
+}
+
+// Freehand tools: the pencil draws a line of single pixels, the others stamp their tip along the segment.
+ZKRectangle ZKResidentImageRep::stampAlong(ZKPoint from, ZKPoint to, const ZKRectangle& imageRect)
+{
+    ZKPoint a = toBitmap(from, imageRect);
+    ZKPoint b = toBitmap(to, imageRect);
+    if (*m_tool == ZKTool::Pencil) {
+        BitmapContext context(*m_working);
+        context->setForeground(gZKPaint.penColor.color);
+        context->setLineAttributes({});
+        context->drawLine(a.x, a.y, b.x, b.y);
+        return ZKRectangleOffset(spanned(a, b), imageRect.x, imageRect.y);
+    }
+    int32_t distance = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+    int32_t stamps = std::max(1, distance / kStampSpacing);
+    ZKRectangle changed{};
+    uint32_t brush = premultipliedPixelOf(gZKPaint.brushColor);
+    for (int32_t i = 0; i <= stamps; i++) {
+        int32_t x = a.x + (b.x - a.x) * i / stamps;
+        int32_t y = a.y + (b.y - a.y) * i / stamps;
+        ZKRectangle area;
+        switch (*m_tool) {
+        case ZKTool::Eraser:
+            area = ZKRectangleMake(x - kEraserSize / 2, y - kEraserSize / 2, kEraserSize, kEraserSize);
+            ZKImageBitmapClearRect(*m_working, area);
+            break;
+        case ZKTool::Spray:
+            area = ZKRectangleMake(x - kSprayRadius, y - kSprayRadius, 2 * kSprayRadius + 1, 2 * kSprayRadius + 1);
+            for (int32_t dot = 0; dot < kSprayDots; dot++) {
+                // A small linear congruential sequence: the same strokes give the same dots.
+                m_sprayState = m_sprayState * 1103515245u + 12345u;
+                int32_t dx = int32_t(m_sprayState >> 16) % (2 * kSprayRadius + 1) - kSprayRadius;
+                m_sprayState = m_sprayState * 1103515245u + 12345u;
+                int32_t dy = int32_t(m_sprayState >> 16) % (2 * kSprayRadius + 1) - kSprayRadius;
+                if (dx * dx + dy * dy <= kSprayRadius * kSprayRadius && x + dx >= 0 && y + dy >= 0)
+                    ZKImageBitmapSetPixel(*m_working, uint32_t(x + dx), uint32_t(y + dy), brush);
+            }
+            break;
+        default: {
+            area = ZKRectangleMake(x - kBrushSize / 2, y - kBrushSize / 2, kBrushSize, kBrushSize);
+            BitmapContext context(*m_working);
+            context->setForeground(gZKPaint.brushColor.color);
+            context->fillArc(area, 0, 360);
+            break;
+        }
+        }
+        changed = unite(changed, area);
+    }
+    ZKImageBitmapCheckTransparency(*m_working);
+    return ZKRectangleOffset(changed, imageRect.x, imageRect.y);
+}
+
+// Shape tools: the picture from before the drag, with the shape from the anchor to the pointer over it.
+ZKRectangle ZKResidentImageRep::drawShape(ZKPoint to, const ZKRectangle& imageRect)
+{
+    if (m_backup)
+        ZKImageBitmapCopyArea(*m_backup, *m_working, 0, 0, 0, 0, int32_t(m_working->width), int32_t(m_working->height));
+    ZKPoint a = toBitmap(m_anchor, imageRect);
+    ZKPoint b = toBitmap(to, imageRect);
+    if (gZKPaint.centered)
+        a = ZKPointMake(2 * a.x - b.x, 2 * a.y - b.y);
+    ZKRectangle shape = spanned(a, b);
+    BitmapContext context(*m_working);
+    ZKLineAttributes line;
+    line.width = gZKPaint.lineSize;
+    if (gZKPaint.roundEnds)
+        line.cap = ZKCapStyle::Round;
+    context->setLineAttributes(line);
+    if (*m_tool == ZKTool::Line) {
+        context->setForeground(gZKPaint.penColor.color);
+        context->drawLine(a.x, a.y, b.x, b.y);
+    } else {
+        if (gZKPaint.filled) {
+            context->setForeground(gZKPaint.brushColor.color);
+            *m_tool == ZKTool::Rectangle   ? context->fillRect(shape)
+            : *m_tool == ZKTool::RoundRect ? context->fillRoundRect(shape, gZKPaint.roundRadius)
+                                           : context->fillArc(shape, gZKPaint.startAngle, gZKPaint.arcAngle);
+        }
+        // A line size of 0 leaves closed shapes without an outline.
+        if (gZKPaint.lineSize > 0) {
+            context->setForeground(gZKPaint.penColor.color);
+            *m_tool == ZKTool::Rectangle   ? context->drawRect(shape, true)
+            : *m_tool == ZKTool::RoundRect ? context->drawRoundRect(shape, gZKPaint.roundRadius, true)
+                                           : context->drawArc(shape, gZKPaint.startAngle, gZKPaint.arcAngle, true);
+        }
+    }
+    ZKImageBitmapCheckTransparency(*m_working);
+    // The whole picture may have changed back under the previous shape.
+    return imageRect;
+}
+
+// The bucket fills the area of the pixel's colour that touches it, row span by row span. The stack of spans grows as
+// far as it needs to.
+ZKRectangle ZKResidentImageRep::fill(ZKPoint at, const ZKRectangle& imageRect)
+{
+    ZKPoint start = toBitmap(at, imageRect);
+    auto width = int32_t(m_working->width);
+    auto height = int32_t(m_working->height);
+    if (start.x < 0 || start.y < 0 || start.x >= width || start.y >= height)
+        return {};
+    uint32_t target = *(m_working->row(uint32_t(start.y)) + start.x);
+    uint32_t paint = premultipliedPixelOf(gZKPaint.brushColor);
+    if (target == paint)
+        return {};
+    std::vector<ZKPoint> pending = {start};
+    while (!pending.empty()) {
+        ZKPoint seed = pending.back();
+        pending.pop_back();
+        uint32_t* row = m_working->row(uint32_t(seed.y));
+        if (row[seed.x] != target)
+            continue;
+        int32_t left = seed.x;
+        int32_t right = seed.x;
+        while (left > 0 && row[left - 1] == target)
+            left--;
+        while (right + 1 < width && row[right + 1] == target)
+            right++;
+        std::fill(row + left, row + right + 1, paint);
+        for (int32_t y : {seed.y - 1, seed.y + 1}) {
+            if (y < 0 || y >= height)
+                continue;
+            const uint32_t* next = m_working->row(uint32_t(y));
+            for (int32_t x = left; x <= right; x++) {
+                if (next[x] == target && (x == left || next[x - 1] != target))
+                    pending.push_back(ZKPointMake(x, y));
+            }
+        }
+    }
+    ZKImageBitmapCheckTransparency(*m_working);
+    changedPixels();
+    return imageRect;
+}

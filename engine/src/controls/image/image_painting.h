@@ -1,0 +1,52 @@
+// The working bitmap of an image being painted, and the paint tools that draw into it.
+#pragma once
+
+#include "controls/image/image_rep.h"
+#include "support/geometry.h"
+
+#include <optional>
+
+enum class ZKTool : uint8_t;
+
+// Its pixels are premultiplied; the frame that it hands out is a straight copy, made again after each change.
+class ZKResidentImageRep final : public ZKImageRep {
+public:
+    explicit ZKResidentImageRep(ZKImageBitmapPtr working);
+    ZKImageRepType getType() const override { return ZKImageRepType::Resident; }
+    uint32_t getFrameCount() override { return 1; }
+    bool getFrameDuration(uint32_t, uint32_t&) override { return false; }
+    const ZKImageBitmap* getBitmapFrame(uint32_t index) override;
+    bool getGeometry(uint32_t& width, uint32_t& height) override;
+
+    // Each answers whether the event was taken, and leaves the changed area, in card coordinates, in `changed`.
+    bool handleMouseDown(ZKTool tool, ZKPoint point, const ZKRectangle& imageRect, ZKRectangle& changed);
+    bool handleMouseMove(ZKPoint point, const ZKRectangle& imageRect, ZKRectangle& changed);
+    bool handleMouseUp();
+    bool isPainting() const { return m_tool.has_value(); }
+    // Swaps the working bitmap with the one from before the last operation; false when there is none.
+    bool undo();
+
+private:
+    ZKRectangle step(ZKPoint point, const ZKRectangle& imageRect);
+    ZKRectangle stampAlong(ZKPoint from, ZKPoint to, const ZKRectangle& imageRect);
+    ZKRectangle drawShape(ZKPoint to, const ZKRectangle& imageRect);
+    ZKRectangle fill(ZKPoint at, const ZKRectangle& imageRect);
+    void changedPixels() { m_straight.reset(); }
+
+    ZKImageBitmapPtr m_working;
+    ZKImageBitmapPtr m_straight;
+    ZKImageBitmapPtr m_undo;
+    ZKImageBitmapPtr m_backup; // Under the shape being dragged.
+    std::optional<ZKTool> m_tool;
+    ZKPoint m_anchor{};
+    ZKPoint m_last{};
+    uint32_t m_sprayState = 1;
+};
+
+inline ZKResidentImageRep* ZKImageRepAsResident(ZKImageRep* rep)
+{
+    return rep && rep->getType() == ZKImageRepType::Resident ? static_cast<ZKResidentImageRep*>(rep) : nullptr;
+}
+
+// The tools that paint into an image.
+bool ZKToolPaints(ZKTool tool);
