@@ -394,11 +394,13 @@ TEST(TileCache, AWindowOfMoreThan256TilesKeepsItsFarColumns)
     ZKTileCacheSetCompositorType(cache.get(), ZKCompositorType::Software);
     Box box = {.rect = {4500, 0, 40, 16}, .color = 0xFF00FF00};
     ZKTileCacheBeginFrame(cache.get());
-    ZKTileCacheLayer layer = {.region = box.rect, .opaque = true, .clip = box.rect, .callback = renderScenery,
-                              .context = &box};
+    ZKTileCacheLayer layer = {
+        .region = box.rect, .opaque = true, .clip = box.rect, .callback = renderScenery, .context = &box};
     ZKTileCacheRenderScenery(cache.get(), layer);
-    ZKTileCacheLayer background = {.region = kZKTileCacheUnboundedRegion, .opaque = true,
-                                   .clip = kZKTileCacheUnboundedRegion, .callback = renderBlack};
+    ZKTileCacheLayer background = {.region = kZKTileCacheUnboundedRegion,
+                                   .opaque = true,
+                                   .clip = kZKTileCacheUnboundedRegion,
+                                   .callback = renderBlack};
     ZKTileCacheRenderScenery(cache.get(), background);
     ZKTileCacheEndFrame(cache.get());
 
