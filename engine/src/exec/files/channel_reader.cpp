@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -41,18 +42,21 @@ constexpr size_t sequenceLength(uint8_t lead)
     return lead < 0xFE ? 6 : 0;
 }
 
-ZKCodepoint decodeUtf8(const uint8_t* bytes, size_t length)
+} // namespace
+
+bool ZKChannelDecodeUtf8(const uint8_t* bytes, size_t length, ZKCodepoint& codepoint)
 {
-    if (length > 4)
-        return kReplacementCharacter;
+    // The least code point that needs each length; a smaller one in that many bytes is an overlong form.
+    constexpr ZKCodepoint kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    constexpr ZKCodepoint kLastCodepoint = 0x10FFFF;
     constexpr uint8_t kLeadMasks[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    ZKCodepoint codepoint = bytes[0] & kLeadMasks[length];
+    if (length == 0 || length >= std::size(kShortest))
+        return false;
+    codepoint = bytes[0] & kLeadMasks[length];
     for (size_t index = 1; index < length; ++index)
         codepoint = (codepoint << 6) | (bytes[index] & 0x3F);
-    return codepoint;
+    return codepoint >= kShortest[length] && codepoint <= kLastCodepoint;
 }
-
-} // namespace
 
 ZKChannelReader::ZKChannelReader(ZKExecutionContext& context, ZKIOHandle& handle, ZKFileEncoding encoding,
                                  double timeout, std::shared_ptr<ZKProcessRecord> process)
@@ -173,7 +177,8 @@ bool ZKChannelReader::readUtf8(uint8_t lead, ZKCodepoint& codepoint)
             return true;
         }
     }
-    codepoint = decodeUtf8(bytes, length);
+    if (!ZKChannelDecodeUtf8(bytes, length, codepoint))
+        codepoint = kReplacementCharacter;
     return true;
 }
 

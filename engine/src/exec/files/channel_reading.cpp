@@ -163,18 +163,16 @@ private:
     // the bytes decoded, and the units written in `written`.
     static size_t decodeUtf8(std::string_view bytes, char16_t* units, size_t& written)
     {
-        constexpr uint8_t kLeadMasks[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
         const auto* next = reinterpret_cast<const uint8_t*>(bytes.data());
         const auto* end = next + bytes.size();
         char16_t* out = units;
         while (next != end) {
             const size_t length = utf8SequenceLength(*next);
+            ZKCodepoint codepoint = 0;
             if (length == 0 || static_cast<size_t>(end - next) < length ||
-                !std::all_of(next + 1, next + length, [](uint8_t byte) { return (byte & 0xC0) == 0x80; }))
+                !std::all_of(next + 1, next + length, [](uint8_t byte) { return (byte & 0xC0) == 0x80; }) ||
+                !ZKChannelDecodeUtf8(next, length, codepoint))
                 break;
-            ZKCodepoint codepoint = *next & kLeadMasks[length];
-            for (size_t index = 1; index < length; ++index)
-                codepoint = (codepoint << 6) | (next[index] & 0x3F);
             if (codepoint < kFirstSupplementary) {
                 *out++ = static_cast<char16_t>(codepoint);
             } else {
