@@ -366,6 +366,8 @@ public:
     }
 
     uint32_t reached() const { return uint32_t(m_next); }
+    // Tokens are read only while some data is left: "*" at the end finds nothing to take.
+    bool hasData() const { return m_at < m_data.size(); }
 
 private:
     static uint32_t unitsInByte(char letter)
@@ -494,7 +496,7 @@ void ZKFiltersEvalBinaryDecode(ZKExecutionContext& context, ZKStringRef format, 
     size_t at = 0;
     Token token;
     bool bad = false;
-    while (!ZKDataIsEmpty(data) && nextToken(letters, at, token, bad) && decoder.decode(token)) {
+    while (decoder.hasData() && nextToken(letters, at, token, bad) && decoder.decode(token)) {
     }
     if (bad)
         return (void)context.fail();
