@@ -30,9 +30,12 @@ launch \"touch\"
 launch document \"$scratch/secure.kiv\"
 launch url \"http://localhost/\"
 kill 9 process 999999
+get there is a process \"touch\"
 get files()
 get the detailed folders
 get specialFolderPath(\"home\")
+get there is a file \"$scratch/secure.kiv\"
+get there is not a folder \"$scratch\"
 create folder \"$scratch/new\"
 rename \"$scratch/secure.kiv\" to \"$scratch/moved\"
 delete file \"$scratch/secure.kiv\"
@@ -45,6 +48,9 @@ expected="541
 681
 681
 681
+681
+679
+679
 679
 679
 679

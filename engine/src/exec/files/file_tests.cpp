@@ -5,9 +5,11 @@
 #include "system/registries.h"
 #include "system/services.h"
 
-void ZKFilesEvalThereIsAFile(ZKExecutionContext&, ZKStringRef path, bool& result)
+void ZKFilesEvalThereIsAFile(ZKExecutionContext& context, ZKStringRef path, bool& result)
 {
-    result = ZKServicesExists(path, /* isFile */ true);
+    result = false;
+    if (context.ensureDiskAccess())
+        result = ZKServicesExists(path, /* isFile */ true);
 }
 
 void ZKFilesEvalThereIsNotAFile(ZKExecutionContext& context, ZKStringRef path, bool& result)
@@ -16,9 +18,11 @@ void ZKFilesEvalThereIsNotAFile(ZKExecutionContext& context, ZKStringRef path, b
     result = !result;
 }
 
-void ZKFilesEvalThereIsAFolder(ZKExecutionContext&, ZKStringRef path, bool& result)
+void ZKFilesEvalThereIsAFolder(ZKExecutionContext& context, ZKStringRef path, bool& result)
 {
-    result = ZKServicesExists(path, /* isFile */ false);
+    result = false;
+    if (context.ensureDiskAccess())
+        result = ZKServicesExists(path, /* isFile */ false);
 }
 
 void ZKFilesEvalThereIsNotAFolder(ZKExecutionContext& context, ZKStringRef path, bool& result)
@@ -29,8 +33,9 @@ void ZKFilesEvalThereIsNotAFolder(ZKExecutionContext& context, ZKStringRef path,
 
 void ZKFilesEvalThereIsAProcess(ZKExecutionContext& context, ZKStringRef name, bool& result)
 {
+    result = false;
     ZKRef<ZKNameRef> key;
-    if (context.check(ZKNameCreate(name, key.out())))
+    if (context.ensureProcessAccess() && context.check(ZKNameCreate(name, key.out())))
         result = ZKProcessRegistryFind(key) != nullptr;
 }
 
