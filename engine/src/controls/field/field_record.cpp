@@ -39,6 +39,8 @@ ZKIOStatus ZKField::save(ZKIOHandle& stream, uint32_t part, bool includeExtended
     const ZKFontAttributes font = getFontAttributes();
     const ZKTextFont textFont{font.name, font.size, font.style};
     const bool shared = hasFlag(ZKFieldFlag::SharedText);
+    // The shared text belongs to every card, so a record for one card holds it too.
+    const uint32_t cardFilter = shared ? 0 : part;
     for (const std::unique_ptr<ZKFieldTextData>& record : m_cardData) {
         if (shared && record->cardId() != 0)
             continue;
@@ -46,12 +48,12 @@ ZKIOStatus ZKField::save(ZKIOHandle& stream, uint32_t part, bool includeExtended
             // The record of the card in front has lent its text to the field.
             ZKFieldTextData shown(record->cardId());
             shown.setParagraphs(std::move(m_paragraphs));
-            const ZKIOStatus status = shown.save(stream, part, version, textFont);
+            const ZKIOStatus status = shown.save(stream, cardFilter, version, textFont);
             m_paragraphs = std::move(shown.getParagraphs());
             ZK_IO_TRY(status);
             continue;
         }
-        ZK_IO_TRY(record->save(stream, part, version, textFont));
+        ZK_IO_TRY(record->save(stream, cardFilter, version, textFont));
     }
     for (ZKScrollbar* scrollbar : {m_vScrollbar.get(), m_hScrollbar.get()}) {
         if (scrollbar)
