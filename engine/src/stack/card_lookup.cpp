@@ -63,6 +63,11 @@ bool countsItself(const ZKControl& control, Type type)
 {
     if (control.is(Type::Group))
         return type == Type::Group || type == Type::AnyControl;
+    // The menus of a card are its pulldown buttons.
+    if (type == Type::Menu) {
+        const ZKButton* button = control.is(Type::Button) ? static_cast<const ZKButton*>(&control) : nullptr;
+        return button && button->isMenu(ZKMenuMode::Pulldown);
+    }
     return control.matchesType(type);
 }
 

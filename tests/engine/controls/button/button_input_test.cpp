@@ -395,6 +395,11 @@ TEST_F(ButtonMenuTest, AnOpenMenuMovesAlongARowOfPulldowns)
     key(*gZKDispatch->menuObject(), kZKKeyEscape);
     EXPECT_FALSE(edit->hasState(ZKButtonState::MenuOpen));
     EXPECT_EQ(gZKDispatch->menuObject(), nullptr);
+    // They are the card's menus; a button of another kind is not.
+    make("Plain", "standard", "10,100,110,124");
+    ZKCard* card = m_stack->currentCard();
+    EXPECT_EQ(card->countControls(ZKObjectType::Menu), 3u);
+    EXPECT_EQ(card->findControlByNumber(2, ZKObjectType::Menu), edit);
 }
 
 } // namespace
