@@ -1,8 +1,10 @@
-// Fill patterns and the cache that shares them. Patterns over image representations wait for those to be built; a
-// pattern over fixed pixels works in full.
+// Fill patterns and the cache that shares them. A pattern holds fixed pixels; one made from an image takes its pixels
+// as the image shows them.
 #include "render/pattern.h"
 
+#include "controls/image/image.h"
 #include "graphics/context/image.h"
+#include "image/bitmap_raster.h"
 #include "object/object.h"
 #include "support/global.h"
 #include "support/unavailable.h"
@@ -33,10 +35,20 @@ struct PatternCache {
 };
 ZK_GLOBAL PatternCache gPatternCache;
 
-ZKPattern* patternOfImage(ZKImage&)
+// The image's pixels as it shows them, or a clear tile of its size when it has no content. The tile is taken when
+// the first object asks for the pattern, and kept while any uses it.
+ZKPattern* patternOfImage(ZKImage& image)
 {
-    ZKUnavailable("image patterns");
-    return nullptr;
+    ZKImageBitmapPtr bitmap;
+    if (!image.rep() || !image.copyBitmap(true, bitmap)) {
+        const ZKRectangle& rect = image.rect();
+        if (rect.isEmpty() || !ZKImageBitmapCreateCleared(rect.width, rect.height, bitmap))
+            return nullptr;
+    }
+    ZKPattern* pattern = nullptr;
+    if (!ZKPatternCreateWithImage(ZKImageBitmapToRaster(*bitmap, true), ZKGImageFilter::None, 1, pattern))
+        return nullptr;
+    return pattern;
 }
 
 } // namespace
@@ -125,8 +137,13 @@ ZKPattern* ZKPatternCacheAcquire(uint32_t imageId, ZKObject& object)
     auto found = std::ranges::find(gPatternCache.entries, image, &PatternCacheEntry::image);
     if (found == gPatternCache.entries.end())
         found = gPatternCache.entries.insert(found, {image, {}, 0});
-    if (found->uses == 0)
+    if (found->uses == 0) {
         found->pattern = ZKOwnedPattern::adopt(patternOfImage(*image));
+        if (!found->pattern) {
+            gPatternCache.entries.erase(found);
+            return nullptr;
+        }
+    }
     found->uses++;
     return found->pattern.get();
 }
