@@ -21,11 +21,6 @@ ZKNameRef keyIfAny(ZKNameRef key)
     return key && !ZKNameIsEmpty(key) ? key : nullptr;
 }
 
-bool hasTextRanges(const ZKObject& object)
-{
-    return object.is(ZKObjectType::Field) || object.is(ZKObjectType::Button);
-}
-
 // A property that the chunk's own level lacks is looked for at the other.
 const ZKPropertyEntry* findRangeRow(const ZKObject& object, ZKPropertyRequest request, bool isLineLevel)
 {
@@ -79,12 +74,10 @@ bool ZKChunk::getProperty(ZKExecutionContext& context, ZKPropertyCode code, ZKNa
 {
     ZKObjectChunk chunk;
     bool isLineLevel = false;
-    if (!evalObjectChunk(context, {}, chunk, isLineLevel))
+    if (!evalObjectChunk(context, {.forProperty = true}, chunk, isLineLevel))
         return false;
     if (chunk.isWholeObject())
         return context.check(chunk.object->getProperty(context, chunk.part, code, key, effective, value));
-    if (!hasTextRanges(*chunk.object))
-        return failAt(context, *this, ZKExecError::ChunkContainerNotButtonOrField);
 
     const ZKPropertyEntry* row = findRangeRow(*chunk.object, {code, effective, keyIfAny(key) != nullptr}, isLineLevel);
     if (!row || !row->getter)
@@ -97,7 +90,7 @@ bool ZKChunk::setProperty(ZKExecutionContext& context, ZKPropertyCode code, ZKNa
 {
     ZKObjectChunk chunk;
     bool isLineLevel = false;
-    if (!evalObjectChunk(context, {.fill = true}, chunk, isLineLevel))
+    if (!evalObjectChunk(context, {.fill = true, .forProperty = true}, chunk, isLineLevel))
         return false;
 
     const ZKObjectHandle object(chunk.object);
@@ -105,8 +98,6 @@ bool ZKChunk::setProperty(ZKExecutionContext& context, ZKPropertyCode code, ZKNa
         if (!object->setProperty(context, chunk.part, code, key, effective, value))
             return context.fail();
     } else {
-        if (!hasTextRanges(*chunk.object))
-            return failAt(context, *this, ZKExecError::ChunkContainerNotButtonOrField);
         const ZKPropertyEntry* row =
             findRangeRow(*chunk.object, {code, effective, keyIfAny(key) != nullptr}, isLineLevel);
         if (!row || !row->setter)

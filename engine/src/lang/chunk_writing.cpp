@@ -55,6 +55,8 @@ bool ZKChunk::evalObjectChunk(ZKExecutionContext& context, ZKMarkOptions options
         result.mark = {.finish = kZKEndOfText};
         return true;
     }
+    if (options.forProperty && !result.object->is(ZKObjectType::Field) && !result.object->is(ZKObjectType::Button))
+        return context.fail(ZKExecError::ChunkContainerNotButtonOrField);
 
     // The numbers come before the text, because working them out may run a script that changes or deletes the object.
     const ZKObjectHandle handle(result.object);

@@ -25,6 +25,8 @@ struct ZKMarkOptions {
     bool fill = false;
     // The run takes in one of the delimiters next to it, as for a delete.
     bool includeDelimiter = false;
+    // The run is for a property of the text, which only buttons and fields keep.
+    bool forProperty = false;
 };
 
 // A run of chunks that was found in a string.
