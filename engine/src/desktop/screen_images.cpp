@@ -2,8 +2,10 @@
 // been built yet.
 #include "desktop/screen_images.h"
 
+#include "controls/image/image.h"
 #include "graphics/context/image.h"
 #include "image/bitmap_raster.h"
+#include "image/bitmap_transforms.h"
 #include "object/dispatch.h"
 #include "platform/core/cursor.h"
 #include "support/unavailable.h"
@@ -21,13 +23,20 @@ ZKPlatformCursor* ZKCursorFromBitmap(ZKImageBitmap* bitmap, ZKPoint hotSpot)
     return cursor;
 }
 
+// The picture as the image shows it, made no larger than a cursor can be, with the image's hot spot (counted from 1).
 ZKPlatformCursor* ZKCursorFromImageId(uint32_t id)
 {
-    // The control factory makes no image before images are built, so this only fails when there is one.
-    if (!gZKDispatch || !gZKDispatch->findObjectInStacks(ZKObjectType::Image, id))
+    constexpr ZKCursorAbilities kTrueColorCursors = {
+        .maximumSize = 128, .blackAndWhiteOnly = false, .color = true, .alpha = true};
+    ZKImage* image = gZKDispatch ? ZKAsImage(gZKDispatch->findObjectInStacks(ZKObjectType::Image, id)) : nullptr;
+    ZKImageBitmapPtr bitmap;
+    if (!image || !image->copyBitmap(false, bitmap))
         return nullptr;
-    ZKUnavailable("cursors from images");
-    return nullptr;
+    int32_t x = image->hotSpot().x - 1;
+    int32_t y = image->hotSpot().y - 1;
+    if (!ZKImageBitmapPrepareCursor(bitmap, x, y, kTrueColorCursors))
+        return nullptr;
+    return ZKCursorFromBitmap(bitmap.get(), ZKPointMake(x, y));
 }
 
 ZKPlatformDragOperation ZKRunDragWithImage(ZKPlatformWindow*, ZKPlatformDragOperation, ZKImage*, ZKPoint)

@@ -29,6 +29,7 @@ struct ZKImage::Shown {
         uint16_t angle = 0;
         uint8_t flips = 0;
         ZKImageResizeQuality quality = ZKImageResizeQuality::Normal;
+        bool atContentSize = false; // For drawing in nine parts.
 
         bool operator==(const Key&) const = default;
     };
@@ -381,7 +382,7 @@ void ZKImage::dropShown()
 
 // Turned, then stretched to the rectangle, then flipped. Stretching works on premultiplied pixels so that no colour
 // bleeds out of transparent ones.
-bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied)
+bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied, bool atContentSize)
 {
     const ZKImageBitmap* frame = m_rep ? m_rep->getBitmapFrame(m_currentFrame) : nullptr;
     if (!frame || m_rect.width == 0 || m_rect.height == 0)
@@ -397,7 +398,7 @@ bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied)
         picture = std::move(turned);
     }
     ZKImageBitmapPremultiply(*picture);
-    if (picture->width != m_rect.width || picture->height != m_rect.height) {
+    if (!atContentSize && (picture->width != m_rect.width || picture->height != m_rect.height)) {
         ZKImageBitmapPtr stretched;
         if (!ZKImageBitmapResample(*picture, m_rect.width, m_rect.height, resampleQuality(m_resizeQuality), stretched))
             return false;
@@ -411,15 +412,25 @@ bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied)
     return true;
 }
 
-const ZKImageBitmap* ZKImage::shownBitmap()
+// The centre rectangle stretches and the corners keep their size, when the image is not turned.
+bool ZKImage::drawsInNineParts() const
 {
-    Shown::Key key = {m_rep.get(), m_currentFrame, m_rect.width, m_rect.height, m_angle, m_flipFlags, m_resizeQuality};
+    uint32_t width = 0;
+    uint32_t height = 0;
+    return m_centerRect && m_angle == 0 && getRepGeometry(width, height) &&
+           (width != m_rect.width || height != m_rect.height);
+}
+
+const ZKImageBitmap* ZKImage::shownBitmap(bool atContentSize)
+{
+    Shown::Key key = {m_rep.get(), m_currentFrame, m_rect.width,    m_rect.height,
+                      m_angle,     m_flipFlags,    m_resizeQuality, atContentSize};
     if (m_shown && m_shown->key == key)
         return m_shown->bitmap.get();
     dropShown();
     auto shown = std::make_unique<Shown>();
     shown->key = key;
-    if (!renderShown(shown->bitmap, true) ||
+    if (!renderShown(shown->bitmap, true, atContentSize) ||
         !ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*shown->bitmap, true), shown->image))
         return nullptr;
     m_shown = std::move(shown);
@@ -428,7 +439,7 @@ const ZKImageBitmap* ZKImage::shownBitmap()
 
 bool ZKImage::copyBitmap(bool premultiplied, ZKImageBitmapPtr& bitmap)
 {
-    return renderShown(bitmap, premultiplied);
+    return renderShown(bitmap, premultiplied, false);
 }
 
 bool ZKImage::copyEncodedData(ZKDataRef& data)
@@ -464,7 +475,7 @@ bool ZKImage::intersectsRect(const ZKRectangle& rect)
         return false;
     if (rect.width != 1 || rect.height != 1 || isSelected() || !m_rep)
         return true;
-    const ZKImageBitmap* shown = shownBitmap();
+    const ZKImageBitmap* shown = shownBitmap(false);
     if (!shown)
         return true;
     uint32_t pixel = ZKImageBitmapGetPixel(shown, uint32_t(rect.x - m_rect.x), uint32_t(rect.y - m_rect.y));
@@ -483,9 +494,17 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
     if (layered)
         context.beginLayer();
     ZKRectangle area = ZKRectangleIntersect(dirty, m_rect);
-    if (area.width > 0 && area.height > 0 && shownBitmap()) {
+    bool nineParts = drawsInNineParts();
+    if (area.width > 0 && area.height > 0 && shownBitmap(nineParts)) {
         ZKImageDescriptor descriptor;
         descriptor.image = m_shown->image;
+        if (nineParts) {
+            const ZKImageBitmap& picture = *m_shown->bitmap;
+            descriptor.center = ZKGRectangle{float(m_centerRect->x), float(m_centerRect->y), float(m_centerRect->width),
+                                             float(m_centerRect->height)};
+            descriptor.transform = ZKGAffineTransformMakeScale(float(m_rect.width) / float(picture.width),
+                                                               float(m_rect.height) / float(picture.height));
+        }
         descriptor.filter =
             m_resizeQuality == ZKImageResizeQuality::Normal ? ZKGImageFilter::None : ZKGImageFilter::Medium;
         context.drawImage(descriptor, area.x - m_rect.x, area.y - m_rect.y, area.width, area.height, area.x, area.y);

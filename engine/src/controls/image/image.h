@@ -107,6 +107,7 @@ public:
     // The content is turned by the angle as it is shown.
     void setAngle(int32_t angle);
     uint16_t angle() const { return m_angle; }
+    ZKPoint hotSpot() const { return {m_xHot, m_yHot}; }
     // Turns the pixels themselves, counter-clockwise; the rectangle grows to hold them about its centre.
     bool rotate(int32_t angle);
     // The rectangle, in card coordinates, becomes the whole picture.
@@ -134,8 +135,9 @@ private:
     struct Shown;
 
     void dropShown();
-    const ZKImageBitmap* shownBitmap();
-    bool renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied);
+    bool drawsInNineParts() const;
+    const ZKImageBitmap* shownBitmap(bool atContentSize);
+    bool renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied, bool atContentSize);
     void queueNextFrame();
     void armAnimationAfterDraw();
     void notifyUsers(bool deleting = false);
