@@ -74,3 +74,23 @@ TEST_F(ScreenLock, ASuspendedUpdateWaitsForTheResume)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PixelScale, IsKeptOnlyWhileScalingIsOnAndFallsBackToOneWhenItGoesOff)
+{
+    ZKRedrawInitializePixelScale();
+    EXPECT_TRUE(ZKRedrawGetUsePixelScaling());
+    EXPECT_EQ(ZKRedrawGetPixelScale(), 1.0f);
+    ZKRedrawSetPixelScale(2);
+    EXPECT_EQ(ZKRedrawGetPixelScale(), 2.0f);
+    EXPECT_EQ(ZKRedrawGetPixelScaleRatio(), 2.0f);
+    EXPECT_TRUE(ZKRedrawSetUsePixelScaling(false));
+    EXPECT_EQ(ZKRedrawGetPixelScale(), 1.0f);
+    ZKRedrawSetPixelScale(3);
+    EXPECT_EQ(ZKRedrawGetPixelScale(), 1.0f) << "ignored while scaling is off";
+    EXPECT_TRUE(ZKRedrawSetUsePixelScaling(true));
+    ZKRedrawInitializePixelScale();
+}
+
+} // namespace
