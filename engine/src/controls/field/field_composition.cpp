@@ -1,4 +1,4 @@
-// Fields have not been built yet; see field_text.cpp.
+// Input-method composition in fields is not built yet.
 #include "controls/field/field.h"
 #include "support/unavailable.h"
 

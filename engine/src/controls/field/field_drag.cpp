@@ -1,23 +1,23 @@
-// Fields have not been built yet; see field_text.cpp.
+// Dragging text out of and into fields is not built yet.
 #include "controls/field/field.h"
 #include "support/unavailable.h"
 
 bool ZKField::isDraggingText() const
 {
-    return ZKUnavailable("fields");
+    return ZKUnavailable("dragging text");
 }
 
 void ZKField::showDropCaret()
 {
-    ZKUnavailable("fields");
+    ZKUnavailable("dragging text");
 }
 
 void ZKField::dropText(ZKDataRef, int32_t)
 {
-    ZKUnavailable("fields");
+    ZKUnavailable("dragging text");
 }
 
 void ZKField::dropTextBody(ZKDataRef)
 {
-    ZKUnavailable("fields");
+    ZKUnavailable("dragging text");
 }
