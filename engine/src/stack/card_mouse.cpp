@@ -1,11 +1,16 @@
 // The card's side of the mouse: which control is under it, and what the card itself does with a press where there is
 // none.
+#include "controls/control_factory.h"
+#include "controls/image/image_painting.h"
 #include "foundation/name.h"
 #include "foundation/scope_guard.h"
 #include "object/current_tool.h"
 #include "object/dispatch.h"
+#include "object/editing_settings.h"
 #include "object/message_state.h"
 #include "object/selection_list.h"
+#include "render/redraw.h"
+#include "runloop/attention.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
 #include "runloop/runloop_globals.h"
@@ -74,13 +79,162 @@ public:
 
     bool pressOnControl(ZKControl& control, uint16_t button);
     bool pressOnCard(uint16_t button);
+    bool pressWithTool(ZKTool tool);
     bool moveWhilePressed(int16_t x, int16_t y);
     bool changeMouseControl(ZKControl& control, bool editPass);
     void dropMouseControl(ZKControl& control);
+    void endMarquee();
 
 private:
+    ZKControl* makeControl(ZKObjectType type);
+    bool createControl(ZKObjectType type);
+    bool startPainting();
+    bool pressInPointerTool();
+    void stretchMarquee(int16_t x, int16_t y);
+    bool isCovered(ZKControl& control, const ZKRectangle& marquee) const;
+    void selectByMarquee(ZKControl& control, const ZKRectangle& before, const ZKRectangle& after);
+
     ZKCard& m_card;
 };
+
+// A copy of the template of its kind, placed on the card with an id of the stack. Its "new" message waits until the
+// user has drawn it.
+ZKControl* ZKCardMouse::makeControl(ZKObjectType type)
+{
+    ZKControl* model = ZKControlTemplate(type);
+    if (!model)
+        return nullptr;
+    ZKObject* modelOwner = model->owner();
+    model->setOwner(&m_card);
+    ZKControl* control = model->clone(false);
+    model->setOwner(modelOwner);
+    if (!control)
+        return nullptr;
+    control->setOwner(&m_card);
+    ZKScopedMessageLock quiet;
+    control->attach(ZKPlacement::None, false);
+    m_card.m_mouseControl = control;
+    return control;
+}
+
+bool ZKCardMouse::createControl(ZKObjectType type)
+{
+    ZKControl* control = makeControl(type);
+    if (!control)
+        return ZKUnavailable("controls of that kind");
+    control->beginCreate(gZKInput.mouse.x, gZKInput.mouse.y);
+    return true;
+}
+
+// A paint tool paints into the card's image, and makes one the size of the card when there is none.
+bool ZKCardMouse::startPainting()
+{
+    if (m_card.countControls(ZKObjectType::Image) > 0)
+        return false;
+    ZKControl* image = makeControl(ZKObjectType::Image);
+    if (!image)
+        return false;
+    ZKObjectHandle handle(image);
+    image->setRect(m_card.rect());
+    image->handleMouseMove(gZKInput.mouse.x, gZKInput.mouse.y);
+    return handle && image->handleMouseDown(kLeftButton);
+}
+
+// A press that the card's script leaves alone starts a marquee.
+bool ZKCardMouse::pressInPointerTool()
+{
+    const ZKExecStatus status = m_card.sendMessageWithInteger(kZKNameMouseDown, kLeftButton);
+    if (status == ZKExecStatus::Normal && !gZKAttention.exitToTop)
+        return true;
+    gZKAttention.exitToTop = false;
+    if (!(gZKInput.modifiers & kZKModifierShift))
+        gZKSelection.clear(true);
+    m_card.setState(true, ZKCardState::Marquee);
+    gZKStacks.marqueeStart = gZKInput.mouse;
+    gZKStacks.marquee = {gZKInput.mouse.x, gZKInput.mouse.y, 1, 1};
+    return true;
+}
+
+bool ZKCardMouse::isCovered(ZKControl& control, const ZKRectangle& marquee) const
+{
+    if (gZKEditing.selectionMode == ZKSelectionMode::Surround)
+        return ZKRectangleIsWithin(control.rect(), marquee);
+    if (control.rect().width == 0 || control.rect().height == 0)
+        return ZKRectangleIntersects(control.rect(), marquee);
+    return control.intersectsRect(marquee);
+}
+
+// A control joins the selection as the marquee comes to cover it, and leaves it as the marquee leaves it.
+void ZKCardMouse::selectByMarquee(ZKControl& control, const ZKRectangle& before, const ZKRectangle& after)
+{
+    ZKGroup* group = ZKAsGroup(&control);
+    if (!control.isSelectable() && !(group && gZKEditing.selectGroupedControls))
+        return;
+    if (group && gZKEditing.selectGroupedControls && group->isVisible() &&
+        !group->hasFlag(ZKGroupFlag::NoSelectGroupedControls)) {
+        for (const ZKObjectHandle& child : ZKHandlesOf(group->children())) {
+            if (ZKControl* member = child.getAs<ZKControl>())
+                selectByMarquee(*member, before, after);
+        }
+        return;
+    }
+    const bool covered = isCovered(control, after);
+    if (covered == isCovered(control, before))
+        return;
+    covered ? gZKSelection.add(&control) : gZKSelection.remove(&control);
+    if (ZKStack* stack = m_card.getStack())
+        stack->dirtyRect(control.getDirtyRect());
+    if (!std::exchange(m_card.m_selectionStarted, true))
+        m_card.sendMessage(kZKNameObjectSelectionStarted);
+}
+
+void ZKCardMouse::stretchMarquee(int16_t x, int16_t y)
+{
+    const ZKRectangle before = gZKStacks.marquee;
+    {
+        ZKScopedScreenLock locked;
+        const ZKPoint start = gZKStacks.marqueeStart;
+        gZKStacks.marquee = ZKRectangleFromPoints(start.x, start.y, x, y);
+        for (const ZKObjectHandle& layer : ZKHandlesOf(m_card.controls())) {
+            if (ZKControl* control = layer.getAs<ZKControl>())
+                selectByMarquee(*control, before, gZKStacks.marquee);
+        }
+    }
+    m_card.selectionBoundsChanged(before, gZKStacks.marquee);
+}
+
+void ZKCardMouse::endMarquee()
+{
+    m_card.setState(false, ZKCardState::Marquee);
+    m_card.selectionBoundsChanged(gZKStacks.marquee, gZKStacks.marquee);
+}
+
+bool ZKCardMouse::pressWithTool(ZKTool tool)
+{
+    switch (tool) {
+    case ZKTool::Button:
+        return createControl(ZKObjectType::Button);
+    case ZKTool::Field:
+        return createControl(ZKObjectType::Field);
+    case ZKTool::Graphic:
+        return createControl(ZKObjectType::Graphic);
+    case ZKTool::Image:
+        return createControl(ZKObjectType::Image);
+    case ZKTool::Scrollbar:
+        return createControl(ZKObjectType::Scrollbar);
+    case ZKTool::Player:
+        return createControl(ZKObjectType::Player);
+    case ZKTool::Dropper:
+        // Without a place to put it, the colour becomes the paint colour.
+        gZKDisplay->getColorAtPoint(m_card.getStack()->getWindow(), gZKInput.mouse, nullptr);
+        m_card.sendMessage(kZKNameColorChanged);
+        return true;
+    case ZKTool::Pointer:
+        return pressInPointerTool();
+    default:
+        return ZKToolPaints(tool) && startPainting();
+    }
+}
 
 bool ZKCardMouse::pressOnControl(ZKControl& control, uint16_t button)
 {
@@ -122,11 +276,8 @@ bool ZKCardMouse::pressOnCard(uint16_t button)
     case ZKTool::Browser:
     case ZKTool::Select:
         return false;
-    case ZKTool::Pointer:
-        m_card.sendMessageWithInteger(kZKNameMouseDown, kLeftButton);
-        return ZKUnavailable("selecting with a marquee");
     default:
-        return ZKUnavailable("making controls with the tools");
+        return pressWithTool(tool());
     }
 }
 
@@ -138,6 +289,8 @@ bool ZKCardMouse::moveWhilePressed(int16_t x, int16_t y)
         control->handleMouseMove(x, y);
         return false;
     }
+    if (m_card.hasMarquee())
+        stretchMarquee(x, y);
     m_card.sendMessageWithIntegers(kZKNameMouseMove, {x, y});
     return true;
 }
@@ -249,6 +402,8 @@ bool ZKCard::handleMouseUp(uint16_t button, bool releasedOutside)
     }
     if (button != kLeftButton)
         return true;
+    if (hasMarquee())
+        mouse.endMarquee();
     if (std::exchange(m_selectionStarted, false))
         sendMessage(kZKNameObjectSelectionEnded);
     const ZKTool tool = mouse.tool();
