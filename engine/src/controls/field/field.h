@@ -304,10 +304,6 @@ public:
     void setEffectiveHeight(ZKExecutionContext& context, uint16_t height) override;
     void setRectProperty(ZKExecutionContext& context, ZKRectangle rect) override;
     void setEffectiveRect(ZKExecutionContext& context, ZKRectangle rect) override;
-    void setLeftMargin(ZKExecutionContext& context, int16_t margin) override;
-    void setRightMargin(ZKExecutionContext& context, int16_t margin) override;
-    void setTopMargin(ZKExecutionContext& context, int16_t margin) override;
-    void setBottomMargin(ZKExecutionContext& context, int16_t margin) override;
     void setMargins(ZKExecutionContext& context, const ZKMargins& margins) override;
 
     // The text in its forms. A part is a card's id, 0 the current card.

@@ -562,30 +562,6 @@ void ZKField::setEffectiveRect(ZKExecutionContext& context, ZKRectangle rect)
     relayoutKeepingScroll();
 }
 
-void ZKField::setLeftMargin(ZKExecutionContext& context, int16_t margin)
-{
-    ZKControl::setLeftMargin(context, margin);
-    relayoutKeepingScroll();
-}
-
-void ZKField::setRightMargin(ZKExecutionContext& context, int16_t margin)
-{
-    ZKControl::setRightMargin(context, margin);
-    relayoutKeepingScroll();
-}
-
-void ZKField::setTopMargin(ZKExecutionContext& context, int16_t margin)
-{
-    ZKControl::setTopMargin(context, margin);
-    relayoutKeepingScroll();
-}
-
-void ZKField::setBottomMargin(ZKExecutionContext& context, int16_t margin)
-{
-    ZKControl::setBottomMargin(context, margin);
-    relayoutKeepingScroll();
-}
-
 void ZKField::setMargins(ZKExecutionContext& context, const ZKMargins& margins)
 {
     ZKControl::setMargins(context, margins);
