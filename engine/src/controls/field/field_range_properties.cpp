@@ -156,7 +156,7 @@ void ZKCustomFormat(ZKExecutionContext&, const ZKFieldTabAlignments& value, ZKRe
     for (ZKTabAlignment alignment : value.alignments) {
         if (!words.empty())
             words += ',';
-        words += kWords[static_cast<size_t>(alignment) & 3];
+        words += kWords[std::min(static_cast<size_t>(alignment), std::size(kWords) - 1)];
     }
     ZKStringCreateWithCString(words.c_str(), text.out());
 }

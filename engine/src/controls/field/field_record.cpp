@@ -103,7 +103,8 @@ ZKIOStatus ZKField::loadExtendedData(ZKObjectReader& reader, uint32_t version, u
         for (uint16_t index = 0; index < count; index++) {
             uint8_t alignment = 0;
             ZK_IO_TRY(reader.readUInt8(alignment));
-            m_tabAlignments.push_back(static_cast<ZKTabAlignment>(std::min<uint8_t>(alignment, 3)));
+            m_tabAlignments.push_back(
+                static_cast<ZKTabAlignment>(std::min(alignment, static_cast<uint8_t>(ZKTabAlignment::Justify))));
         }
     }
     ZK_IO_TRY(reader.skipToSectionEnd(sectionLength));
