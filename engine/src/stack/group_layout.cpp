@@ -184,7 +184,12 @@ bool ZKGroup::scrollBy(int32_t delta, bool redraw, bool horizontally)
         return true;
     offset = wanted;
     moveContent(horizontally ? -change : 0, horizontally ? 0 : -change);
-    if (redraw)
+    // A group drawn in a layer of its own keeps the tiles of its content, which move with it; only the window needs
+    // drawing. Behind an opaque group the background stays where it is, so its tiles go stale.
+    bool keepsTiles = layerState().effectiveMode == ZKLayerMode::Scrolling && !hasFlag(ZKObjectFlag::Opaque);
+    if (redraw && keepsTiles)
+        invalidateDirtyRect();
+    else if (redraw)
         redrawIfOpen();
     if (isOpen())
         sendMessageWithInteger(kZKNameScrollbarDrag, offset);

@@ -284,3 +284,39 @@ TEST_F(StackViewTest, FullScreenModesFitTheCardToTheDisplay)
 }
 
 } // namespace
+
+namespace {
+
+// A group whose content is taller than it, scrolled through its own layer.
+TEST_F(StackTilesTest, AScrollingGroupShowsWhatDrawingShowsAsItScrolls)
+{
+    auto* group =
+        static_cast<ZKGroup*>(addControl(ZKObjectType::Group, ZKRectangleMake(20, 20, 120, 80), kZKColorWhite));
+    group->setFlag(false, ZKObjectFlag::Opaque);
+    for (int i = 0; i < 6; i++) {
+        ZKControl* child = ZKControlCreate(ZKObjectType::Group).release();
+        child->storeId(m_stack->allocateId());
+        child->setOwner(group);
+        child->setRect(ZKRectangleMake(30, int16_t(25 + 30 * i), 90, 20));
+        child->storeColor(ZKColorSlot::Background,
+                          ZKInterfaceMakeNamedColor(ZKColorFromBytes(40 * i, 200 - 30 * i, 120)));
+        child->setFlag(true, ZKObjectFlag::Opaque);
+        group->insertChild(child, nullptr);
+    }
+    group->computeBounds();
+    group->setRectWithRedraw(ZKRectangleMake(20, 20, 120, 80));
+    group->layerState().requestedMode = ZKLayerMode::Scrolling;
+    group->markLayerStale();
+    group->invalidateAll();
+    ASSERT_TRUE(samePicture(composited(), drawn()));
+    EXPECT_EQ(group->layerState().effectiveMode, ZKLayerMode::Scrolling);
+    ZKControl* first = *group->children().begin();
+    int16_t top = first->rect().y;
+    for (int32_t delta : {3, 3, 3, 7, 13, -5, 30, -40, 11, 11, 11, -9}) {
+        group->vScroll(delta, true);
+        ASSERT_TRUE(samePicture(composited(), drawn())) << "after scrolling by " << delta;
+    }
+    EXPECT_EQ(first->rect().y, top - 38) << "the content scrolled";
+}
+
+} // namespace
