@@ -1,6 +1,8 @@
 // The image control's content, its frames and the picture it shows at its rectangle's size.
 #include "controls/image/image.h"
 
+#include "controls/image/image_painting.h"
+
 #include "foundation/data.h"
 #include "foundation/string.h"
 #include "graphics/context/image.h"
@@ -510,6 +512,8 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
         context.drawImage(descriptor, area.x - m_rect.x, area.y - m_rect.y, area.width, area.height, area.x, area.y);
     }
     armAnimationAfterDraw();
+    if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()))
+        resident->drawOverlay(context, m_rect);
     if (hasFlag(ZKObjectFlag::ShowBorder)) {
         if (hasFlag(ZKObjectFlag::ThreeD))
             drawBorder(context, m_rect, ZKBorderStyle::Sunken, borderWidth());
@@ -618,6 +622,7 @@ void ZKImage::setBlendLevel(ZKExecutionContext& context, uint16_t level)
 
 void ZKImage::flip(bool horizontal)
 {
+    compressEdits();
     ZKImageBitmapPtr bitmap;
     const ZKImageBitmap* frame = hasFlag(ZKImageFlag::HasFileName) || !m_rep ? nullptr : m_rep->getBitmapFrame(0);
     if (frame &&
@@ -652,6 +657,7 @@ void ZKImage::setAngle(int32_t angle)
 
 bool ZKImage::rotate(int32_t angle)
 {
+    compressEdits();
     ZKImageBitmapPtr shown;
     ZKImageBitmapPtr turned;
     if (!copyBitmap(false, shown) ||
@@ -663,6 +669,7 @@ bool ZKImage::rotate(int32_t angle)
 
 bool ZKImage::crop(const ZKRectangle& rect)
 {
+    compressEdits();
     ZKImageBitmapPtr shown;
     ZKImageBitmapPtr cropped;
     if (rect.width == 0 || rect.height == 0)
@@ -679,15 +686,4 @@ bool ZKImage::crop(const ZKRectangle& rect)
     dropShown();
     redrawIfOpen();
     return true;
-}
-
-// The select tool has not been built: there is never a floating selection.
-void ZKImage::pasteBitmap(ZKImage&)
-{
-    ZKUnavailable("painting selections");
-}
-
-void ZKImage::flushEdits()
-{
-    ZKUnavailable("painting selections");
 }

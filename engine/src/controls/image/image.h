@@ -117,6 +117,10 @@ public:
     // While painting: lays the floating selection into the bitmap, and ends the stroke in progress.
     void flushEdits();
     void endPaintGesture();
+    // While painting: the selection, or the whole picture when there is none.
+    void flipSelection(bool horizontal);
+    void rotateSelection(int32_t angle);
+    void clearSelection();
 
     // Buttons, fields and patterns that draw the image are told when it changes.
     void addReferrer(ZKObject* object);
@@ -142,6 +146,8 @@ private:
     void armAnimationAfterDraw();
     void notifyUsers(bool deleting = false);
     bool paintPress(uint16_t button);
+    template <typename Change>
+    void changeSelection(Change change);
 
     ZKImageRepPtr m_rep;
     std::vector<ZKObjectHandle> m_referrers;

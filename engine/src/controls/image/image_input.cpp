@@ -40,6 +40,7 @@ void ZKImage::compressEdits()
 {
     if (!isEditing())
         return;
+    ZKImageRepAsResident(m_rep.get())->commitSelection();
     if (gZKPaint.editingImage == this)
         gZKPaint.editingImage = nullptr;
     if (gZKPaint.activeImage == this)
@@ -63,11 +64,15 @@ bool ZKImage::paintPress(uint16_t button)
 {
     if (!convertToResident())
         return true;
+    ZKTool tool = currentTool();
+    if (tool == ZKTool::Select && gZKPaint.activeImage && gZKPaint.activeImage != this)
+        gZKPaint.activeImage->flushEdits();
     ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
     ZKRectangle changed{};
-    if (!resident->handleMouseDown(currentTool(), m_mousePosition, m_rect, changed))
+    if (!resident->handleMouseDown(tool, m_mousePosition, m_rect, changed))
         return true;
     gZKPaint.editingImage = this;
+    gZKPaint.activeImage = resident->hasSelection() ? this : nullptr;
     (void)button;
     gZKUndo.clear();
     gZKUndo.add(this, std::make_unique<ZKUndoRecord>(ZKUndoKind::Paint));
@@ -143,8 +148,12 @@ bool ZKImage::handleMouseUp(uint16_t button, bool releasedOutside)
     if (hasState(ZKObjectState::MenuMode))
         return ZKControl::handleMouseUp(button, releasedOutside);
     setState(false, ZKObjectState::MouseDown);
-    if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()); resident && resident->handleMouseUp())
+    if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()); resident && resident->handleMouseUp()) {
+        if (gZKPaint.activeImage == this && !resident->hasSelection())
+            gZKPaint.activeImage = nullptr;
+        redrawIfOpen();
         return true;
+    }
     ZKTool tool = currentTool();
     if (tool == ZKTool::Help)
         return true;
@@ -168,4 +177,57 @@ void ZKImage::undo(ZKUndoRecord& record)
         return;
     dropShown();
     redrawIfOpen();
+}
+
+// The selection
+
+void ZKImage::flushEdits()
+{
+    if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()))
+        resident->commitSelection();
+    if (gZKPaint.activeImage == this)
+        gZKPaint.activeImage = nullptr;
+    dropShown();
+    redrawIfOpen();
+}
+
+void ZKImage::pasteBitmap(ZKImage& source)
+{
+    ZKImageBitmapPtr bitmap;
+    if (!source.copyBitmap(false, bitmap) || !convertToResident())
+        return;
+    ZKImageRepAsResident(m_rep.get())->pasteBitmap(*bitmap);
+    gZKPaint.activeImage = gZKPaint.editingImage = this;
+    dropShown();
+    redrawIfOpen();
+}
+
+template <typename Change>
+void ZKImage::changeSelection(Change change)
+{
+    ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
+    if (!resident)
+        return;
+    gZKUndo.clear();
+    gZKUndo.add(this, std::make_unique<ZKUndoRecord>(ZKUndoKind::Paint));
+    change(*resident);
+    gZKPaint.activeImage = this;
+    dropShown();
+    redrawIfOpen();
+}
+
+void ZKImage::flipSelection(bool horizontal)
+{
+    changeSelection([horizontal](ZKResidentImageRep& resident) { resident.flipSelection(horizontal); });
+}
+
+void ZKImage::rotateSelection(int32_t angle)
+{
+    bool bilinear = m_resizeQuality != ZKImageResizeQuality::Normal;
+    changeSelection([angle, bilinear](ZKResidentImageRep& resident) { resident.rotateSelection(angle, bilinear); });
+}
+
+void ZKImage::clearSelection()
+{
+    changeSelection([](ZKResidentImageRep& resident) { resident.clearSelection(); });
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class ZKGraphicsContext;
 enum class ZKTool : uint8_t;
 
 // Its pixels are premultiplied; the frame that it hands out is a straight copy, made again after each change.
@@ -26,11 +27,32 @@ public:
     // Swaps the working bitmap with the one from before the last operation; false when there is none.
     bool undo();
 
+    // The select tool: a rectangle of the bitmap, lifted into a floating bitmap while it is moved.
+    bool hasSelection() const { return m_selection.has_value(); }
+    // In card coordinates.
+    ZKRectangle selectionRect(const ZKRectangle& imageRect) const;
+    // The floating bitmap, or else the selected area, or else the whole picture; straight pixels.
+    bool copySelectionBitmap(ZKImageBitmapPtr& bitmap) const;
+    // Lays a floating bitmap down and ends the selection.
+    void commitSelection();
+    void clearSelection();
+    void flipSelection(bool horizontal);
+    void rotateSelection(int32_t angle, bool bilinear);
+    // The bitmap floats, centred in the selection or the picture; it is straight and stays the caller's.
+    void pasteBitmap(const ZKImageBitmap& bitmap);
+    void selectAll();
+    // The floating bitmap and the outline of the selection.
+    void drawOverlay(ZKGraphicsContext& context, const ZKRectangle& imageRect);
+
 private:
     ZKRectangle step(ZKPoint point, const ZKRectangle& imageRect);
     ZKRectangle stampAlong(ZKPoint from, ZKPoint to, const ZKRectangle& imageRect);
     ZKRectangle drawShape(ZKPoint to, const ZKRectangle& imageRect);
     ZKRectangle fill(ZKPoint at, const ZKRectangle& imageRect);
+    ZKRectangle pressToSelect(ZKPoint point, const ZKRectangle& imageRect);
+    ZKRectangle dragSelection(ZKPoint point, const ZKRectangle& imageRect);
+    void lift(bool keepArea);
+    ZKRectangle bounds() const;
     void changedPixels() { m_straight.reset(); }
 
     ZKImageBitmapPtr m_working;
@@ -38,6 +60,9 @@ private:
     ZKImageBitmapPtr m_undo;
     ZKImageBitmapPtr m_backup; // Under the shape being dragged.
     std::optional<ZKTool> m_tool;
+    std::optional<ZKRectangle> m_selection; // In bitmap coordinates.
+    ZKImageBitmapPtr m_floating;            // Premultiplied, the selection's size.
+    bool m_moving = false;
     ZKPoint m_anchor{};
     ZKPoint m_last{};
     uint32_t m_sprayState = 1;

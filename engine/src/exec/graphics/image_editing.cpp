@@ -5,7 +5,6 @@
 #include "image/paint_globals.h"
 #include "lang/execution_context.h"
 #include "support/exec_errors.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -23,11 +22,10 @@ void ZKGraphicsExecFlipImage(ZKExecutionContext&, ZKImage& image, bool horizonta
     image.flip(horizontal);
 }
 
-// Only an image being painted has a selection, and the paint tools are not built, so there is never one.
-void ZKGraphicsExecFlipSelection(ZKExecutionContext& context, bool)
+void ZKGraphicsExecFlipSelection(ZKExecutionContext&, bool horizontal)
 {
-    if (gZKPaint.editingImage)
-        ZKUnavailable(context, "editing the selection of an image");
+    if (ZKImage* image = gZKPaint.editingImage)
+        image->flipSelection(horizontal);
 }
 
 void ZKGraphicsExecRotateImage(ZKExecutionContext& context, ZKImage& image, int32_t angle)
@@ -39,10 +37,11 @@ void ZKGraphicsExecRotateImage(ZKExecutionContext& context, ZKImage& image, int3
         context.fail();
 }
 
-void ZKGraphicsExecRotateSelection(ZKExecutionContext& context, int32_t)
+void ZKGraphicsExecRotateSelection(ZKExecutionContext&, int32_t angle)
 {
-    if (gZKPaint.editingImage)
-        ZKUnavailable(context, "editing the selection of an image");
+    int32_t turn = ((angle % kFullTurn) + kFullTurn) % kFullTurn;
+    if (ZKImage* image = gZKPaint.editingImage; image && turn != 0)
+        image->rotateSelection(turn);
 }
 
 void ZKGraphicsExecCropImage(ZKExecutionContext& context, ZKImage* image, const ZKRectangle& rect)

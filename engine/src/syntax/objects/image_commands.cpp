@@ -47,16 +47,14 @@ public:
         return true;
     }
 
+    // Flipping one image leaves the selection of another that is being painted alone.
     void exec(ZKExecutionContext& context) override
     {
-        if (m_image) {
-            if (ZKImage* image = resolveImage(context, *m_image, ZKExecError::FlipCantFindImage,
-                                              ZKExecError::FlipObjectNotEditableImage))
-                ZKGraphicsExecFlipImage(context, *image, m_horizontal);
-            if (context.hasFailed())
-                return;
-        }
-        ZKGraphicsExecFlipSelection(context, m_horizontal);
+        if (!m_image)
+            return ZKGraphicsExecFlipSelection(context, m_horizontal);
+        if (ZKImage* image = resolveImage(context, *m_image, ZKExecError::FlipCantFindImage,
+                                          ZKExecError::FlipObjectNotEditableImage))
+            ZKGraphicsExecFlipImage(context, *image, m_horizontal);
     }
 
     void compile(ZKSyntaxTraceLog& log) override
