@@ -299,7 +299,7 @@ void ZKField::getCardData(uint32_t cardId, bool copy, ZKCardDataList& data)
 
 void ZKField::setCardData(ZKCardDataList& data, uint32_t cardId)
 {
-    if (data.empty())
+    if (data.empty() || !data.front()->holdsText())
         return;
     std::unique_ptr<ZKFieldTextData> given(static_cast<ZKFieldTextData*>(data.front().release()));
     data.erase(data.begin());

@@ -14,6 +14,7 @@ public:
     ZKFieldTextData(const ZKFieldTextData& other);
 
     std::unique_ptr<ZKFieldData> clone() const override { return std::make_unique<ZKFieldTextData>(*this); }
+    bool holdsText() const override { return true; }
 
     // Makes the paragraphs of unparsed text first, and one empty paragraph when there are none.
     ZKParagraphList& getParagraphs();

@@ -12,6 +12,9 @@ public:
 
     virtual std::unique_ptr<ZKFieldData> clone() const { return std::make_unique<ZKFieldData>(*this); }
 
+    // Whether this is a field's text, so that a field never takes another control's record for its own.
+    virtual bool holdsText() const { return false; }
+
     uint32_t cardId() const { return m_cardId; }
     void setCardId(uint32_t id) { m_cardId = id; }
 
