@@ -5,6 +5,8 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
+#include "support/result.h"
+#include "system/registries.h"
 #include "system/services.h"
 
 #include <algorithm>
@@ -40,6 +42,9 @@ void openProcess(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, Z
 {
     if (!context.ensureProcessAccess())
         return;
+    // A second child of the same name would leave the first one out of reach.
+    if (ZKProcessRegistryFind(name))
+        return ZKResultSetText("process is already open");
     ZKServicesStartProcess(name, nullptr, mode, elevated);
     // A process has no mark to tell its encoding by.
     if (const std::shared_ptr<ZKProcessRecord> process = ZKProcessRegistryFind(name))
@@ -76,4 +81,6 @@ void ZKFilesExecCloseProcess(ZKExecutionContext&, ZKNameRef name)
 {
     if (const std::shared_ptr<ZKProcessRecord> process = ZKProcessRegistryFind(name))
         ZKServicesCloseProcess(*process);
+    else
+        ZKResultSetText("process is not open");
 }

@@ -19,6 +19,7 @@
 #include "foundation/text/native.h"
 #include "support/io_status.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <csignal>
@@ -72,7 +73,7 @@ int signalNumber(ZKStringRef signal)
         return SIGTERM;
     std::string text = ZKStringToStdNative(signal);
     if (std::optional<int32_t> number = wholeNumber(text))
-        return std::abs(*number);
+        return static_cast<int>(std::min<int64_t>(std::abs(int64_t{*number}), INT32_MAX));
     if (ZKCStringHasPrefixCaseless(text, "sig"))
         text.erase(0, 3);
     for (const SignalName& entry : kSignalNames) {
