@@ -67,6 +67,11 @@ void ZKStringsEvalEndsWith(ZKExecutionContext& context, ZKStringRef whole, ZKStr
 void ZKStringsEvalIsAmongTheChunksOf(ZKExecutionContext& context, ZKChunkType type, ZKStringRef part, ZKStringRef whole,
                                      bool& result)
 {
+    // Code units are searched as a run anywhere in the text, not one unit at a time.
+    if (type == ZKChunkType::Codeunit) {
+        result = ZKStringContains(whole, part, context.compareOptions());
+        return;
+    }
     if (!ZKChunkTypeIsText(type) || type == ZKChunkType::Byte)
         type = ZKChunkType::Token;
     const std::unique_ptr<ZKTextChunkIterator> chunks = ZKStringsCreateChunkIterator(context, whole, type);
