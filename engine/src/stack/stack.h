@@ -625,6 +625,8 @@ public:
     // Properties
 
     void setId(ZKExecutionContext&, uint32_t) override;
+    // A stack's name holds no comma, which would split the lists of stack files, and is never empty.
+    static bool nameFromText(ZKStringRef text, ZKStringRef& name);
     void rename(ZKExecutionContext&, ZKStringRef) override;
     void ownAppearanceChanged(ZKAppearanceChange change) override;
     void setVisible(ZKExecutionContext&, uint32_t part, bool) override;

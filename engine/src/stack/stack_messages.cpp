@@ -258,14 +258,18 @@ void ZKStack::setId(ZKExecutionContext& context, uint32_t id)
     sendMessageWithIntegers(kZKNameIdChanged, {oldId, id});
 }
 
+bool ZKStack::nameFromText(ZKStringRef text, ZKStringRef& name)
+{
+    if (ZKStringIsEmpty(text))
+        return ZKStringCopy(ZKSTR("Untitled"), name);
+    return ZKStringMutableCopy(text, name) && ZKStringFindAndReplaceChar(name, ',', '_', kZKStringOptionCompareExact);
+}
+
 void ZKStack::rename(ZKExecutionContext& context, ZKStringRef text)
 {
     ZKRef<ZKStringRef> name;
-    if (!context.check(ZKStringMutableCopy(text, name.out()) &&
-                       ZKStringFindAndReplaceChar(name, ',', '_', kZKStringOptionCompareExact)))
+    if (!context.check(nameFromText(text, name.out())))
         return;
-    if (ZKStringIsEmpty(name))
-        name = ZKRetain(ZKSTR("Untitled"));
     // Behaviours are bound by the name of their stack, so only a new name unbinds them.
     ZKRef<ZKNameRef> before = ZKRetain(this->name());
     ZKObject::rename(context, name);

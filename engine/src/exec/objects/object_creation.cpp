@@ -25,6 +25,9 @@ void finishNewObject(ZKExecutionContext& context, ZKObject* object, ZKStringRef 
 {
     if (!object)
         return;
+    ZKRef<ZKStringRef> stackName;
+    if (object->is(ZKObjectType::Stack) && !ZKStringIsEmpty(name) && ZKStack::nameFromText(name, stackName.out()))
+        name = stackName;
     if (!ZKStringIsEmpty(name))
         object->storeName(ZKNameFromString(name));
     ZKRef<ZKStringRef> longId;
