@@ -54,7 +54,7 @@ private:
     void placeMenuBelow();
     void showCard();
     bool sendPreOpenMessages(ZKCard& card);
-    bool sendOpenMessages(ZKCard& card);
+    bool sendOpenMessages(ZKCard& current, ZKCard& card);
     void failPreOpen();
     void redrawCard();
     void finishShowing(ZKCard& card);
@@ -152,11 +152,10 @@ bool ZKStackOpening::run()
     if (!m_handle)
         return true;
 
-    ZKCard* openedOn = m_stack.m_currentCard;
-    bool opened = openedOn && sendOpenMessages(*openedOn);
+    bool opened = !m_stack.m_currentCard || sendOpenMessages(*m_stack.m_currentCard, card);
     if (m_handle)
         m_stack.setState(false, ZKStackState::Opening);
-    if (!opened && m_handle && openedOn == m_stack.m_currentCard)
+    if (!opened && cardHandle && isStillOn(card))
         return false;
 
     if (m_handle && ZKWindowModeIsModal(m_mode))
@@ -304,16 +303,14 @@ bool ZKStackOpening::sendPreOpenMessages(ZKCard& card)
            goesOn(card.sendMessage(kZKNamePreOpenCard) != Error) && goesOn(card.openControls(true));
 }
 
-bool ZKStackOpening::sendOpenMessages(ZKCard& card)
+// "openStack" goes to the card that is current now; the rest only to the card that the pre-open messages went to,
+// and only while it stays current: a handler that went elsewhere has had that card's own open messages sent.
+bool ZKStackOpening::sendOpenMessages(ZKCard& current, ZKCard& card)
 {
     ZKObjectHandle handle(&card);
-    if (card.sendMessage(kZKNameOpenStack) == Error && handle && isStillOn(card))
-        return false;
     auto goesOn = [&](bool answer) { return answer && handle && isStillOn(card); };
-    if (!handle || !isStillOn(card))
-        return true;
-    return goesOn(card.openBackgrounds(false, nullptr)) && goesOn(card.sendMessage(kZKNameOpenCard) != Error) &&
-           goesOn(card.openControls(false));
+    return goesOn(current.sendMessage(kZKNameOpenStack) != Error) && goesOn(card.openBackgrounds(false, nullptr)) &&
+           goesOn(card.sendMessage(kZKNameOpenCard) != Error) && goesOn(card.openControls(false));
 }
 
 void ZKStackOpening::failPreOpen()
