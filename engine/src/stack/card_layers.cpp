@@ -225,7 +225,11 @@ void ZKCard::renderLayers()
     bool anySelected = false;
     for (ZKControl* control : controls())
         uniteSelected(*control, selection, anySelected);
-    if (anySelected || hasMarquee()) {
+    // The card's border lies over its controls, as the selection does.
+    bool showsBorder = hasFlag(ZKObjectFlag::ShowBorder);
+    if (showsBorder)
+        selection = ZKRectangleUnion(selection, m_rect);
+    if (anySelected || hasMarquee() || showsBorder) {
         ZKTileCacheLayer foreground = {.id = m_foregroundLayer,
                                        .region = toDevice(stack, selection),
                                        .clip = toDevice(stack, visible),
@@ -257,13 +261,17 @@ void ZKCard::renderLayers()
     m_backgroundLayer = background.id;
 }
 
-bool ZKCard::renderForeground(ZKGraphicsContext& context, const ZKRectangle&)
+// In the order of direct drawing: the handles, the card's border, then the marquee.
+bool ZKCard::renderForeground(ZKGraphicsContext& context, const ZKRectangle& dirty)
 {
     context.setInk(ZKInk::SrcCopy);
     context.setOpacity(kOpaque);
+    drawSelectionHandles(context);
+    context.setInk(ZKInk::SrcCopy);
+    context.setOpacity(kOpaque);
+    drawBorder(context, dirty);
     if (hasMarquee())
         drawMarqueeRect(context, gZKStacks.marquee);
-    drawSelectionHandles(context);
     return true;
 }
 

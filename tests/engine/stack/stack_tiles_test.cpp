@@ -320,3 +320,17 @@ TEST_F(StackTilesTest, AScrollingGroupShowsWhatDrawingShowsAsItScrolls)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StackTilesTest, ACardsBorderLiesOverItsControls)
+{
+    addControl(ZKObjectType::Group, ZKRectangleMake(-10, -10, 80, 60), ZKColorFromBytes(0, 0, 255));
+    m_card->setFlag(true, ZKObjectFlag::ShowBorder);
+    EXPECT_TRUE(samePicture(composited(), drawn()));
+    m_card->setFlag(true, ZKObjectFlag::ThreeD);
+    m_stack->dirtyWholeWindow();
+    EXPECT_TRUE(samePicture(composited(), drawn()));
+}
+
+} // namespace
