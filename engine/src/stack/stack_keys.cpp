@@ -1,6 +1,7 @@
 // The keys that the stack handles when its card has left them: the default button, going from card to card with the
 // arrows, the clipboard's keys and mnemonics.
 #include "controls/button/button.h"
+#include "controls/image/image.h"
 #include "object/current_tool.h"
 #include "object/dispatch.h"
 #include "object/selection_list.h"
@@ -109,10 +110,29 @@ bool isPaintTool(ZKTool tool)
     }
 }
 
+// The selection of the image being painted, when there is one.
+bool editPaintSelection(Edit edit)
+{
+    ZKImage* image = gZKPaint.activeImage;
+    if (!image)
+        return false;
+    switch (edit) {
+    case Edit::Copy:
+        return image->copySelection(false);
+    case Edit::Cut:
+        return image->copySelection(true);
+    case Edit::Delete:
+        image->clearSelection();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool perform(Edit edit)
 {
     if (edit != Edit::Paste && edit != Edit::Undo && isPaintTool(gZKTool.current))
-        return ZKUnavailable("editing the selection of an image");
+        return editPaintSelection(edit);
     switch (edit) {
     case Edit::Copy:
         return gZKSelection.copy();

@@ -149,6 +149,17 @@ bool encodeInPaintCompression(const ZKImageBitmap& bitmap, bool dither, ZKCompre
 
 } // namespace
 
+bool ZKImageEncodePNG(const ZKImageBitmap& bitmap, ZKDataRef& data)
+{
+    std::vector<uint8_t> bytes;
+    return encodeWith(
+               [](const ZKImageBitmap& source, ZKIOHandle& stream, uint32_t& count) {
+                   return ZKPNGWriteBitmap(source, nullptr, gZKAppearance.screenGamma, stream, count);
+               },
+               bitmap, bytes) &&
+           ZKDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data);
+}
+
 bool ZKImageCompressBitmap(const ZKImageBitmap& bitmap, bool dither, ZKCompressedImagePtr& record)
 {
     if (gZKPaint.compression == ZKPaintCompression::RLE)
@@ -452,15 +463,7 @@ bool ZKImage::copyEncodedData(ZKDataRef& data)
         return ZKDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data);
     }
     ZKImageBitmapPtr bitmap;
-    std::vector<uint8_t> bytes;
-    if (!copyBitmap(false, bitmap) || !encodeWith(
-                                          [](const ZKImageBitmap& source, ZKIOHandle& stream, uint32_t& count) {
-                                              return ZKPNGWriteBitmap(source, nullptr, gZKAppearance.screenGamma,
-                                                                      stream, count);
-                                          },
-                                          *bitmap, bytes))
-        return false;
-    return ZKDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data);
+    return copyBitmap(false, bitmap) && ZKImageEncodePNG(*bitmap, data);
 }
 
 void ZKImage::setRect(const ZKRectangle& rect)

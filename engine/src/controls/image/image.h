@@ -121,6 +121,8 @@ public:
     void flipSelection(bool horizontal);
     void rotateSelection(int32_t angle);
     void clearSelection();
+    // The selection goes to the clipboard as a picture, and with `cut` leaves the image.
+    bool copySelection(bool cut);
 
     // Buttons, fields and patterns that draw the image are told when it changes.
     void addReferrer(ZKObject* object);
@@ -170,6 +172,8 @@ inline ZKImage* ZKAsImage(ZKObject* object)
     return object && object->getType() == ZKObjectType::Image ? static_cast<ZKImage*>(object) : nullptr;
 }
 
+// A new data value with the straight bitmap as a PNG file.
+bool ZKImageEncodePNG(const ZKImageBitmap& bitmap, ZKDataRef& data);
 // The bitmap in the global paint compression, dithered unless told not to.
 bool ZKImageCompressBitmap(const ZKImageBitmap& bitmap, bool dither, ZKCompressedImagePtr& record);
 // Sets each pixel's alpha from the bytes: the byte itself, or with `mask` opaque for any byte but 0. Rows are the

@@ -2,6 +2,9 @@
 #include "controls/image/image.h"
 
 #include "controls/image/image_painting.h"
+#include "desktop/clipboard.h"
+#include "desktop/clipboard_globals.h"
+#include "foundation/data.h"
 #include "object/undo_list.h"
 #include "runloop/input_globals.h"
 #include "stack/tool.h"
@@ -230,4 +233,20 @@ void ZKImage::rotateSelection(int32_t angle)
 void ZKImage::clearSelection()
 {
     changeSelection([](ZKResidentImageRep& resident) { resident.clearSelection(); });
+}
+
+bool ZKImage::copySelection(bool cut)
+{
+    ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
+    ZKImageBitmapPtr bitmap;
+    ZKRef<ZKDataRef> picture;
+    if (!resident || !resident->copySelectionBitmap(bitmap) || !ZKImageEncodePNG(*bitmap, picture.out()))
+        return false;
+    ZKClipboard& clipboard = *gZKClipboards.general;
+    clipboard.clearForNewContents();
+    if (!clipboard.addImageData(picture.get()))
+        return false;
+    if (cut)
+        clearSelection();
+    return true;
 }

@@ -1,4 +1,5 @@
 #include "exec/pasteboard/clipboard_commands.h"
+#include "controls/image/image.h"
 
 #include "controls/field/field.h"
 #include "image/paint_globals.h"
@@ -30,7 +31,7 @@ void copyOrCutSelection(ZKExecutionContext& context, bool cut)
         return;
     }
     if (gZKPaint.activeImage) {
-        context.check(ZKUnavailable(context, "copying a painted selection"));
+        context.check(gZKPaint.activeImage->copySelection(cut));
         return;
     }
     gZKSelection.copyOrCut(cut);
