@@ -35,6 +35,8 @@ start_desktop
 start_stack tests/programs/desktop/stacks/modes.kiv
 wait_for_line dialog
 expect_window Document 400x300+100+120 NORMAL - fixed
+# Scripts know the window by the desktop's own number for it, all 32 bits of it.
+logged "windowID $window" || fail "the windowID is not $window: $(grep windowID "$log")"
 expect_window Resizable 300x200+520+120 NORMAL - free
 expect_window Floating 200x100+100+500 UTILITY ABOVE fixed
 expect_window Free 200x100+520+500 NORMAL - fixed
