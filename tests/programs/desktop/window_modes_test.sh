@@ -31,6 +31,10 @@ expect_window() {
     fi
 }
 
+floats() {
+    xprop -id "$(window_named "$1")" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
+}
+
 start_desktop
 start_stack tests/programs/desktop/stacks/modes.kiv
 wait_for_line dialog
@@ -38,6 +42,9 @@ expect_window Document 400x300+100+120 NORMAL - fixed
 # Scripts know the window by the desktop's own number for it, all 32 bits of it.
 logged "windowID $window" || fail "the windowID is not $window: $(grep windowID "$log")"
 expect_window Resizable 300x200+520+120 NORMAL - free
+# A palette floats above the other windows while the program is the active one.
+xdotool windowactivate "$(window_named Resizable)" 2>/dev/null
+wait_until floats Floating
 expect_window Floating 200x100+100+500 UTILITY ABOVE fixed
 expect_window Free 200x100+520+500 NORMAL - fixed
 # A dialog is centred on the window that was in front.
