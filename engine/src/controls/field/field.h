@@ -182,6 +182,10 @@ public:
     // the context.
     bool sortText(ZKExecutionContext& context, uint32_t part, bool byLines, bool ascending, ZKSortWord form,
                   ZKExpression* key);
+    // A button's combo box shows its text in a field of its own, which the button owns and names.
+    void attachToButton(ZKObject& button, ZKStringRef text);
+    // A button's list menu is a list field of its items. False when its scrollbar cannot be made.
+    bool setupAsMenuField(ZKStringRef menuText, uint16_t lineHeight, bool withScrollbar);
     // After any change of the text shown: lays out later, and redraws.
     void textChangedLayout();
 
@@ -399,6 +403,8 @@ private:
     uint32_t getWidgetState() const;
     void drawText(ZKGraphicsContext& context, const ZKRectangle& dirty);
     void drawLineRules(ZKGraphicsContext& context, const ZKRectangle& area);
+    // How far the text of a button's entry field moves down to stand in the middle.
+    int32_t centringInButton(const ZKParagraph& first);
     void drawGrids(ZKGraphicsContext& context, const ZKRectangle& area, int32_t lastBottom, int32_t lastHeight);
     void fillTextDrawing(ZKTextDrawing& drawing) const;
 

@@ -28,6 +28,9 @@ constexpr int32_t kRuleOverhang = 4;
 // Grid lines stand one pixel left of where a column's text begins.
 constexpr int32_t kGridInset = 3;
 constexpr float kSpacesPerTab = 8;
+constexpr float kHalf = 0.5f;
+// A single line sits a little lower than the middle, by a quarter of how much its ascent exceeds its descent.
+constexpr float kCentringBias = 0.25f;
 // The theme frames only fields of the standard border.
 constexpr uint8_t kThemedBorderWidth = 2;
 
@@ -178,8 +181,10 @@ void ZKField::drawText(ZKGraphicsContext& context, const ZKRectangle& dirty)
     const int32_t first = area.y - top - m_margins.top + m_vScroll;
     int32_t lastBottom = top;
     int32_t lastHeight = 0;
-    for (ZKParagraph* paragraph = m_paragraphs.atY(first); paragraph; paragraph = paragraph->next()) {
-        const int32_t y = top + getParagraphY(*paragraph);
+    ZKParagraph* firstShown = m_paragraphs.atY(first);
+    const int32_t shift = firstShown ? centringInButton(*firstShown) : 0;
+    for (ZKParagraph* paragraph = firstShown; paragraph; paragraph = paragraph->next()) {
+        const int32_t y = top + getParagraphY(*paragraph) + shift;
         if (y >= area.bottom())
             break;
         const int32_t height = paragraph->getHeight();
@@ -193,6 +198,23 @@ void ZKField::drawText(ZKGraphicsContext& context, const ZKRectangle& dirty)
         lastHeight = height;
     }
     drawGrids(context, area, lastBottom, lastHeight);
+}
+
+// The entry of a combo box shows its text in the middle of its height.
+int32_t ZKField::centringInButton(const ZKParagraph& first)
+{
+    if (!owner() || owner()->getType() != ZKObjectType::Button)
+        return 0;
+    float total = float(m_paragraphs.height() - m_paragraphs.yOf(first));
+    const bool singleLine = m_paragraphs.size() == 1 && first.getLineCount() == 1;
+    const ZKLine& line = first.layout().lines().front();
+    if (singleLine)
+        total -= line.leading;
+    const float room = float(getTextAreaHeight());
+    if (total >= room)
+        return 0;
+    const float extra = singleLine ? (line.ascent - line.descent) * kCentringBias : 0;
+    return int32_t((room - total) * kHalf + extra);
 }
 
 void ZKField::drawLineRules(ZKGraphicsContext& context, const ZKRectangle& area)
