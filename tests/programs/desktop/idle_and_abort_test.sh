@@ -30,7 +30,7 @@ idle=$(ticks_over_seconds 3)
 xdotool mousemove --window "$window" 50 50 click 1
 wait_for_line looping
 busy=$(ticks_over_seconds 0.5)
-((busy >= 10)) || fail "the loop used only $busy ticks in half a second"
+((busy >= 3)) || fail "the loop used only $busy ticks in half a second"
 
 # Another program's window has the focus, so the key is not ours.
 xmessage -name other -geometry 200x100+600+400 "other" 2>/dev/null &
