@@ -82,6 +82,8 @@ std::unique_ptr<ZKTextImage> ZKField::openTextImage(ZKStringRef)
     return nullptr;
 }
 
+// The field finds its paragraphs by position in the list each time and keeps no pointer to one, so there is nothing
+// to forget.
 void ZKField::forgetParagraph(const ZKParagraph&) {}
 
 void ZKField::setTextPaint(ZKGraphicsContext& context, ZKTextPaint paint) const
