@@ -86,9 +86,10 @@ public:
             !context.evalOptionalOperand(m_iv, kBad, iv) ||
             !context.evalExprAsString(m_source, ZKExecError::ReadBadAt, source))
             return;
+        // A key size that no cipher has is an error, not a silent no-op.
         constexpr uint32_t kMostBits = 65535;
         if (bits > kMostBits)
-            return;
+            return context.raiseError(kBad);
         if (m_isPassword)
             return m_decrypt ? ZKSecurityExecBlockDecryptWithPassword(context, source, cipher, key, salt, iv, bits)
                              : ZKSecurityExecBlockEncryptWithPassword(context, source, cipher, key, salt, iv, bits);
