@@ -103,7 +103,12 @@ private:
         if (!label || !defaults.font)
             return;
         const float x = float(place.x - m_paragraph.getListLabelIndent());
+        // A label inside a selection that comes from the paragraph above is drawn in the colour of selected text.
+        const bool selected = m_paragraph.isSelectedFromStart() && m_paragraph.previous() != nullptr;
+        if (selected && !(m_drawing.hasNativeSelection && !m_drawing.hiliteHidesText))
+            m_host.setTextPaint(m_context, ZKTextPaint::Background);
         m_context.drawText(x, int16_t(place.baseline), label, defaults.font);
+        m_host.setTextPaint(m_context, ZKTextPaint::Text);
     }
 
     void drawSegment(const LinePlace& place, const ZKSegment& segment, ZKTextRange selection)
@@ -141,6 +146,11 @@ private:
 
     void setRunColor(const ZKBlockRun& run, bool selected)
     {
+        // Text the colour of the hilite would vanish in the native look's selection.
+        if (selected && m_drawing.hasNativeSelection && m_drawing.hiliteHidesText) {
+            m_host.setTextPaint(m_context, ZKTextPaint::Background);
+            return;
+        }
         if (const std::optional<ZKColor> color = ownColor(run))
             m_context.setForeground(*color);
         else

@@ -150,6 +150,7 @@ void ZKField::fillTextDrawing(ZKTextDrawing& drawing) const
     }
     const ZKColor text = getEffectiveColor(ZKColorSlot::Foreground).color;
     const ZKColor hilite = getEffectiveColor(ZKColorSlot::Hilite).color;
+    drawing.hasNativeSelection = gZKAppearance.theme != nullptr && !hasFlag(ZKFieldFlag::AutoArm);
     drawing.hiliteHidesText = (text.red >> 8) == (hilite.red >> 8) && (text.green >> 8) == (hilite.green >> 8) &&
                               (text.blue >> 8) == (hilite.blue >> 8);
 }
