@@ -1,0 +1,68 @@
+// A field's text on one card, as its record in stack files holds it.
+#include "controls/field/field_card_data.h"
+#include "foundation/string.h"
+#include "object/record_tag.h"
+#include "support/stack_io.h"
+#include "system/io_handle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint32_t kUnparsedBit = 1u << 31;
+const ZKTextFont kFont = {ZKDefaultTextFont(), kZKDefaultTextSize, kZKTextStylePlain};
+
+// The record of a file of the oldest kind: the id with its top bit, then the lines as one native string.
+std::string unparsedRecord(uint32_t cardId, const char* lines)
+{
+    ZKIOHandlePtr writer = ZKServicesCreateMemoryHandle();
+    ZKIOWriteUInt32(cardId | kUnparsedBit, *writer);
+    ZKRef<ZKStringRef> text;
+    ZKStringCreateWithCString(lines, text.out());
+    ZKIOWriteLegacyString(text, *writer, false);
+    std::string bytes;
+    ZKServicesTakeHandleBuffer(writer, bytes);
+    return bytes;
+}
+
+std::string saved(ZKFieldTextData& record, uint32_t cardFilter)
+{
+    ZKIOHandlePtr writer = ZKServicesCreateMemoryHandle();
+    EXPECT_EQ(record.save(*writer, cardFilter, kZKFileVersionCurrent, kFont), ZKIOStatus::Normal);
+    std::string bytes;
+    ZKServicesTakeHandleBuffer(writer, bytes);
+    return bytes;
+}
+
+TEST(FieldTextData, UnparsedLinesStayTextUntilAskedFor)
+{
+    const std::string bytes = unparsedRecord(1002, "a\n\nb");
+    ZKIOHandlePtr reader = ZKServicesOpenMemoryHandle(bytes.data(), bytes.size());
+    ZKFieldTextData record;
+    ASSERT_EQ(record.load(*reader, kZKFileVersionCurrent), ZKIOStatus::Normal);
+    EXPECT_EQ(record.cardId(), 1002u);
+    EXPECT_TRUE(record.isUnparsed());
+    // Saved before it is asked for, it is the same record again, behind its tag.
+    EXPECT_EQ(saved(record, 0), std::string(1, char(ZKRecordTag::FieldData)) + bytes);
+
+    // Runs of line feeds give no empty lines.
+    ZKParagraphList& paragraphs = record.getParagraphs();
+    EXPECT_FALSE(record.isUnparsed());
+    ASSERT_EQ(paragraphs.size(), 2u);
+    EXPECT_EQ(ZKStringToStdUTF8(paragraphs.text()), "a\nb");
+}
+
+TEST(FieldTextData, ACardFilterWritesOnlyThatCardWithIdZero)
+{
+    ZKFieldTextData record(1002);
+    record.getParagraphs();
+    EXPECT_EQ(saved(record, 1003), "");
+    const std::string bytes = saved(record, 1002);
+    ASSERT_GE(bytes.size(), 5u);
+    EXPECT_EQ(bytes.substr(1, 4), std::string(4, '\0'));
+    // A record without paragraphs answers one empty one.
+    ZKFieldTextData empty;
+    EXPECT_EQ(empty.getParagraphs().size(), 1u);
+}
+
+} // namespace
