@@ -119,7 +119,13 @@ public:
             return true;
         const ZKImageBitmap* bitmap = compressed->getBitmapFrame(0);
         ZKCompressedImagePtr record;
-        if (!bitmap || !ZKImageBitmapCompressRLEWords(*bitmap, record))
+        if (!bitmap) {
+            // Damaged colour planes cannot be shown, nor written without the palette they came with.
+            image.setRep(nullptr);
+            image.setFlag(false, kZKImageContentFlags);
+            return true;
+        }
+        if (!ZKImageBitmapCompressRLEWords(*bitmap, record))
             return false;
         uint16_t angle = image.m_angle;
         uint8_t flips = image.m_flipFlags;
@@ -138,18 +144,17 @@ public:
                image.getRepGeometry(width, height) && (width != image.m_rect.width || height != image.m_rect.height);
     }
 
+    // Exactly what loadData reads back for the flags that the record carries.
     static ZKIOStatus saveData(ZKImage& image, ZKIOHandle& stream, uint32_t version)
     {
         if (image.hasFlag(ZKImageFlag::HasFileName))
             return ZKIOWriteString(image.m_filename.get(), stream, version >= kZKFileVersionUnicode);
-        if (!image.m_rep)
+        // The colour table of the common part is always empty here: the own colours are in the extended section.
+        if (!flagsSayData(image))
             return ZKIOStatus::Normal;
-        std::span<const uint8_t> bytes = image.m_rep->getData();
-        if (bytes.empty())
-            return ZKIOWriteUInt32(0, stream);
         if (image.hasFlag(ZKImageFlag::HasRepeatCount))
             ZK_IO_TRY(ZKIOWriteInt16(image.m_repeatCount, stream));
-        ZK_IO_TRY(writeBlock(bytes, stream));
+        ZK_IO_TRY(writeBlock(image.m_rep ? image.m_rep->getData() : std::span<const uint8_t>(), stream));
         auto* compressed = ZKImageRepAsCompressed(image.m_rep.get());
         return writeBlock(compressed ? std::span<const uint8_t>(compressed->record().mask) : std::span<const uint8_t>(),
                           stream);
@@ -172,11 +177,13 @@ public:
         return ZKIOStatus::Normal;
     }
 
-    static bool hasData(ZKImage& image)
+    static bool flagsSayData(const ZKImage& image)
     {
-        return image.hasFlag(ZKImageFlag::OneBlock) || image.hasFlag(ZKImageFlag::CompressionBits) ||
-               !colorTableOf(image).empty();
+        return image.hasFlag(ZKImageFlag::OneBlock) || image.hasFlag(ZKImageFlag::CompressionBits);
     }
+
+    // Old files also mark colour-plane data by the palette in the colour table.
+    static bool hasData(ZKImage& image) { return flagsSayData(image) || !colorTableOf(image).empty(); }
 
     static ZKIOStatus loadData(ZKImage& image, ZKIOHandle& stream, uint32_t version)
     {
