@@ -60,6 +60,7 @@ private:
     void finishShowing(ZKCard& card);
     void runModalLoop();
     bool isStillOn(const ZKCard& card) const { return m_handle && m_stack.m_currentCard == &card; }
+    void releaseLock();
 
     ZKStack& m_stack;
     ZKObjectHandle m_handle;
@@ -70,6 +71,7 @@ private:
     ZKPlacement m_alignment;
     bool m_savedLock;
     bool m_wasClosed = false;
+    bool m_holdsLock = false;
 };
 
 ZKWindowMode ZKStackOpening::chooseMode(ZKWindowMode mode) const
@@ -116,11 +118,14 @@ bool ZKStackOpening::run()
     int16_t lockCount;
     ZKRedrawSaveLockScreen(lockCount);
     bool restoresState = m_mode > ZKWindowMode::TopLevelLocked;
+    // The saved count holds the opening's own lock, which goes however the opening ends.
     ZKScopeGuard restoreState([&] {
-        if (!restoresState)
-            return;
-        ZKRestoreExecutionState(saved);
-        ZKRedrawRestoreLockScreen(lockCount);
+        if (restoresState) {
+            ZKRestoreExecutionState(saved);
+            ZKRedrawRestoreLockScreen(lockCount);
+            m_holdsLock = true;
+        }
+        releaseLock();
     });
     if (restoresState) {
         ZKResetTransientState(true);
@@ -146,7 +151,7 @@ bool ZKStackOpening::run()
     m_stack.setState(true, ZKStackState::UpdatingScroll);
     m_stack.updateMenubarScroll();
     m_stack.setState(false, ZKStackState::UpdatingScroll);
-    ZKRedrawUnlockScreen();
+    releaseLock();
     if (cardHandle && isStillOn(card))
         finishShowing(card);
     if (!m_handle)
@@ -285,9 +290,16 @@ void ZKStackOpening::placeMenuBelow()
     m_stack.alignRect(m_anchor, ZKPlacement::AlignLeft, goesAbove ? ZKPlacement::AboveTop : ZKPlacement::BelowBottom);
 }
 
+void ZKStackOpening::releaseLock()
+{
+    if (std::exchange(m_holdsLock, false))
+        ZKRedrawUnlockScreen();
+}
+
 void ZKStackOpening::showCard()
 {
     ZKRedrawLockScreen();
+    m_holdsLock = true;
     gZKOpenStacks.add(&m_stack);
     gZKOpenStacks.moveToFront(&m_stack);
     m_stack.m_currentCard->open();
@@ -318,7 +330,7 @@ void ZKStackOpening::failPreOpen()
     m_stack.updateMenubarScroll();
     m_stack.setState(false, {ZKObjectState::Focused, ZKStackState::Opening});
     redrawCard();
-    ZKRedrawUnlockScreen();
+    releaseLock();
     m_stack.applyWindowOptions(ZKWindowModeIsMenu(m_mode));
 }
 
