@@ -165,3 +165,18 @@ void ZKPatternCacheClear()
 {
     gPatternCache.entries.clear();
 }
+
+// The users hold the pattern itself, so it keeps its identity and takes the new pixels.
+void ZKPatternCacheImageChanged(ZKImage* image, bool deleting)
+{
+    auto found = std::ranges::find(gPatternCache.entries, image, &PatternCacheEntry::image);
+    if (found == gPatternCache.entries.end())
+        return;
+    if (deleting) {
+        found->image = nullptr;
+        return;
+    }
+    ZKOwnedPattern fresh = ZKOwnedPattern::adopt(patternOfImage(*image));
+    if (fresh && found->pattern)
+        found->pattern->image = std::move(fresh->image);
+}

@@ -4,6 +4,7 @@
 #include "graphics/geometry/geometry.h"
 #include "graphics/ref.h"
 
+class ZKImage;
 class ZKImageRep;
 class ZKObject;
 class ZKPattern;
@@ -37,3 +38,6 @@ ZKPattern* ZKPatternCacheAcquire(uint32_t imageId, ZKObject& object);
 void ZKPatternCacheRelease(ZKPattern*& pattern);
 // When the engine opens and closes.
 void ZKPatternCacheClear();
+// The image's pattern takes its new pixels; one that is being deleted is never found again, though its pattern lasts
+// until its last user releases it.
+void ZKPatternCacheImageChanged(ZKImage* image, bool deleting);

@@ -13,6 +13,7 @@
 #include "image/run_length.h"
 #include "render/appearance_globals.h"
 #include "render/graphics_context.h"
+#include "render/pattern.h"
 #include "runloop/display_connection.h"
 #include "stack/stack.h"
 #include "support/names.h"
@@ -255,6 +256,7 @@ void ZKImage::removeReferrer(ZKObject* object)
 
 void ZKImage::notifyUsers(bool deleting)
 {
+    ZKPatternCacheImageChanged(this, deleting);
     std::vector<ZKObjectHandle> users = m_referrers;
     for (const ZKObjectHandle& user : users) {
         if (ZKObject* object = user.get())
