@@ -1,14 +1,21 @@
-// The system beep and the sound recorder. Neither has been built yet: there is no audio output or input here.
+// The system beep and the sound recorder. The recorder has not been built: there is no audio input here.
 #include "exec/multimedia/sound.h"
 
 #include "foundation/string.h"
 #include "lang/execution_context.h"
+#include "runloop/display_connection.h"
+#include "runloop/runloop_globals.h"
+#include "support/exec_errors.h"
 #include "support/unavailable.h"
 
 void ZKInterfaceExecBeep(ZKExecutionContext& context, uint32_t count)
 {
-    if (count != 0)
-        ZKUnavailable(context, "beeping");
+    constexpr double kPause = 0.5;
+    for (uint32_t beep = 0; beep < count && gZKDisplay; ++beep) {
+        if (beep != 0 && gZKDisplay->wait(kPause))
+            return context.raiseError(ZKExecError::WaitAborted);
+        gZKDisplay->beep();
+    }
 }
 
 void ZKMultimediaExecRecord(ZKExecutionContext& context, ZKStringRef)
