@@ -2,6 +2,7 @@
 
 #include "controls/button/button.h"
 #include "controls/field/field.h"
+#include "controls/graphic/graphic.h"
 #include "controls/image/image.h"
 
 #include "text/styled_text.h"
@@ -43,7 +44,7 @@ constexpr ControlClass kClasses[] = {
     {ZKObjectType::Field, ZKRecordTag::Field, make<ZKField>},
     {ZKObjectType::Image, ZKRecordTag::Image, make<ZKImage>},
     {ZKObjectType::Scrollbar, ZKRecordTag::Scrollbar, unavailable, "scrollbars"},
-    {ZKObjectType::Graphic, ZKRecordTag::Graphic, unavailable, "graphics"},
+    {ZKObjectType::Graphic, ZKRecordTag::Graphic, make<ZKGraphic>},
     {ZKObjectType::Magnifier, ZKRecordTag::Magnifier, unavailable, "magnifiers"},
     {ZKObjectType::ColorPalette, ZKRecordTag::ColorPalette, unavailable, "colour palettes"},
     {ZKObjectType::EPS, ZKRecordTag::EPS, unavailable, "EPS objects"},
