@@ -4,6 +4,7 @@
 #include "controls/field/field.h"
 #include "controls/graphic/graphic.h"
 #include "controls/image/image.h"
+#include "controls/magnifier/magnifier.h"
 
 #include "text/styled_text.h"
 
@@ -45,7 +46,7 @@ constexpr ControlClass kClasses[] = {
     {ZKObjectType::Image, ZKRecordTag::Image, make<ZKImage>},
     {ZKObjectType::Scrollbar, ZKRecordTag::Scrollbar, unavailable, "scrollbars"},
     {ZKObjectType::Graphic, ZKRecordTag::Graphic, make<ZKGraphic>},
-    {ZKObjectType::Magnifier, ZKRecordTag::Magnifier, unavailable, "magnifiers"},
+    {ZKObjectType::Magnifier, ZKRecordTag::Magnifier, make<ZKMagnifier>},
     {ZKObjectType::ColorPalette, ZKRecordTag::ColorPalette, unavailable, "colour palettes"},
     {ZKObjectType::EPS, ZKRecordTag::EPS, unavailable, "EPS objects"},
     {ZKObjectType::Player, ZKRecordTag::Player, unavailable, "players"},

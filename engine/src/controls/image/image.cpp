@@ -2,6 +2,7 @@
 #include "controls/image/image.h"
 
 #include "controls/image/image_painting.h"
+#include "controls/magnifier/magnifier.h"
 
 #include "foundation/data.h"
 #include "foundation/string.h"
@@ -206,6 +207,8 @@ ZKImage::ZKImage(const ZKImage& other)
 
 ZKImage::~ZKImage()
 {
+    if (gZKMagnify.image == this)
+        gZKMagnify.image = nullptr;
     if (gZKPaint.editingImage == this)
         gZKPaint.editingImage = nullptr;
     if (gZKPaint.activeImage == this)
@@ -233,6 +236,8 @@ void ZKImage::open()
 
 void ZKImage::close()
 {
+    if (hasState(ZKImageState::Magnifying))
+        endMagnify(true);
     compressEdits();
     if (openCount() == 1 && gZKDisplay) {
         gZKDisplay->cancelMessages(this, kZKNameInternal);
@@ -519,6 +524,8 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
     armAnimationAfterDraw();
     if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()))
         resident->drawOverlay(context, m_rect);
+    if (hasState(ZKImageState::Magnifying))
+        drawMagnifierFrame(context);
     if (hasFlag(ZKObjectFlag::ShowBorder)) {
         if (hasFlag(ZKObjectFlag::ThreeD))
             drawBorder(context, m_rect, ZKBorderStyle::Sunken, borderWidth());

@@ -101,6 +101,16 @@ public:
     // The working bitmap goes back to compressed data.
     void compressEdits();
 
+    // Magnified editing, in the magnifier of the stack "Magnify". The point is relative to the image.
+    void beginMagnify(int16_t x, int16_t y);
+    void endMagnify(bool closeStack);
+    void drawMagnified(ZKGraphicsContext& context, const ZKRectangle& dirty, const ZKRectangle& area);
+    // The point is relative to the magnifier.
+    bool magnifiedMouseMove(int16_t x, int16_t y);
+    bool magnifiedMouseDown(uint16_t button);
+    bool magnifiedMouseUp(uint16_t button);
+    void invalidateEditRect(const ZKRectangle& rect);
+
     // Editing
 
     void flip(bool horizontal);
@@ -148,6 +158,7 @@ private:
     void armAnimationAfterDraw();
     void notifyUsers(bool deleting = false);
     bool paintPress(uint16_t button);
+    void drawMagnifierFrame(ZKGraphicsContext& context);
     template <typename Change>
     void changeSelection(Change change);
 

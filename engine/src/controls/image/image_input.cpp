@@ -80,7 +80,7 @@ bool ZKImage::paintPress(uint16_t button)
     gZKUndo.clear();
     gZKUndo.add(this, std::make_unique<ZKUndoRecord>(ZKUndoKind::Paint));
     dropShown();
-    invalidateRect(changed);
+    invalidateEditRect(changed);
     return true;
 }
 
@@ -110,6 +110,19 @@ bool ZKImage::handleMouseDown(uint16_t button)
         compressEdits();
         beginEditGesture(true);
         return true;
+    case ZKTool::Brush:
+    case ZKTool::Eraser:
+    case ZKTool::Pencil:
+    case ZKTool::Spray:
+        // With the command key these tools magnify, or stop magnifying.
+        if ((gZKInput.modifiers & kZKModifierCommand) != 0) {
+            if (hasState(ZKImageState::Magnifying))
+                endMagnify(true);
+            else
+                beginMagnify(int16_t(m_mousePosition.x - m_rect.x), int16_t(m_mousePosition.y - m_rect.y));
+            return true;
+        }
+        return paintPress(button);
     default:
         return ZKToolPaints(tool) ? paintPress(button) : true;
     }
@@ -125,7 +138,7 @@ bool ZKImage::handleMouseMove(int16_t x, int16_t y)
         ZKRectangle changed{};
         resident->handleMouseMove(m_mousePosition, m_rect, changed);
         dropShown();
-        invalidateRect(changed);
+        invalidateEditRect(changed);
         return true;
     }
     switch (ZKTool tool = currentTool()) {

@@ -10,7 +10,6 @@
 #include "object/object_properties.h"
 #include "runloop/display_connection.h"
 #include "support/names.h"
-#include "support/unavailable.h"
 
 #include <vector>
 
@@ -164,10 +163,14 @@ public:
     static void setPixmapId(ZKImage&, std::optional<uint16_t>) {}
 
     static bool getMagnify(ZKImage& image) { return image.hasState(ZKImageState::Magnifying); }
-    static void setMagnify(ZKImage& image, ZKExecutionContext& context, bool on)
+    static void setMagnify(ZKImage& image, bool on)
     {
-        if (on != getMagnify(image))
-            context.check(ZKUnavailable(context, "the magnifier"));
+        if (on == getMagnify(image))
+            return;
+        if (on)
+            image.beginMagnify(int16_t(image.rect().width / 2), int16_t(image.rect().height / 2));
+        else
+            image.endMagnify(true);
     }
 
     static uint16_t getSize(ZKImage& image)

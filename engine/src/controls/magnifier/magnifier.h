@@ -1,16 +1,37 @@
-// The magnifier, which shows the pixels of the image being painted enlarged.
+// The magnifier, which shows the pixels of the image being painted enlarged and passes the mouse on to that image.
 #pragma once
 
 #include "object/control.h"
 
+class ZKImage;
+
 class ZKMagnifier : public ZKControl {
 public:
-    ZKMagnifier();
-    ZKMagnifier(const ZKMagnifier& other);
+    ZKMagnifier() = default;
+    ZKMagnifier(const ZKMagnifier& other) : ZKControl(other) {}
     ~ZKMagnifier() override;
 
     ZKObjectType getType() const override { return ZKObjectType::Magnifier; }
     const char* getTypeName() const override { return "magnifier"; }
     ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
     void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
+    void open() override;
+    void close() override;
+    bool takeFocusForward(bool) override { return false; }
+    bool takeFocusBackward(bool) override { return false; }
+    bool handleMouseMove(int16_t x, int16_t y) override;
+    bool handleMouseDown(uint16_t button) override;
+    bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+
+    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
+    ZKIOStatus saveExtendedData(ZKObjectWriter& writer, uint32_t part, uint32_t version) override;
+    ZKIOStatus loadExtendedData(ZKObjectReader& reader, uint32_t version, uint32_t length) override;
 };
+
+// One image at a time is magnified, into the magnifier of the stack "Magnify".
+struct ZKMagnifyGlobals {
+    ZKImage* image = nullptr;
+    ZKMagnifier* control = nullptr;
+    ZKRectangle rect{}; // The magnified area, relative to the image.
+};
+inline ZKMagnifyGlobals gZKMagnify;

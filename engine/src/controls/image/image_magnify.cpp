@@ -1,0 +1,165 @@
+// Magnified editing: the stack "Magnify" shows part of the card under an image enlarged, and painting in it paints
+// the image.
+#include "controls/image/image.h"
+
+#include "controls/control_factory.h"
+#include "controls/image/image_painting.h"
+#include "controls/magnifier/magnifier.h"
+#include "foundation/name.h"
+#include "graphics/context/image.h"
+#include "image/bitmap_raster.h"
+#include "image/resample.h"
+#include "object/dispatch.h"
+#include "object/stack_protection.h"
+#include "render/graphics_context.h"
+#include "stack/card.h"
+#include "stack/stack.h"
+#include "stack/window_mode.h"
+
+namespace {
+
+constexpr uint16_t kMagnifierSize = 256;
+constexpr int32_t kFrameOutlines = 8;
+constexpr uint8_t kDashStep = 2;
+
+ZKStack* magnifyStack(ZKStack* from)
+{
+    return from ? from->findStack(ZKNAME("Magnify")) : nullptr;
+}
+
+// The palette is made when it is first needed: one card with a magnifier that fills it.
+ZKStack* makeMagnifyStack()
+{
+    ZKStack* stack = ZKStackCreate();
+    stack->storeNameFromString("Magnify");
+    stack->setOwner(gZKDispatch->ownerForMainStack());
+    gZKDispatch->appendStack(stack);
+    stack->setRect(ZKRectangleMake(0, 0, kMagnifierSize, kMagnifierSize));
+    std::unique_ptr<ZKControl> magnifier = ZKControlCreate(ZKObjectType::Magnifier);
+    if (!magnifier)
+        return stack;
+    magnifier->setRect(ZKRectangleMake(0, 0, kMagnifierSize, kMagnifierSize));
+    magnifier->setOwner(stack);
+    magnifier.release()->attach(ZKPlacement::None, false);
+    return stack;
+}
+
+uint16_t zoom()
+{
+    return std::max<uint16_t>(gZKPaint.magnification, 1);
+}
+
+} // namespace
+
+void ZKImage::beginMagnify(int16_t x, int16_t y)
+{
+    ZKStack* stack = magnifyStack(getStack());
+    if (!stack)
+        stack = makeMagnifyStack();
+    if (ZKImage* other = gZKMagnify.image; other && other != this)
+        other->endMagnify(false);
+    gZKMagnify.image = this;
+    setState(true, ZKImageState::Magnifying);
+    if (!stack->isOpen())
+        stack->openInMode(stack->rect(), ZKWindowMode::Palette);
+    int32_t width = stack->rect().width / zoom();
+    int32_t height = stack->rect().height / zoom();
+    ZKRectangle wanted = ZKRectangleMake(x - (width & ~1) / 2, y - (height & ~1) / 2, width, height);
+    ZKRectangle inside = ZKRectangleMake(0, 0, m_rect.width, m_rect.height);
+    int32_t left = std::max<int32_t>(0, std::min<int32_t>(wanted.x, int32_t(inside.width) - width));
+    int32_t top = std::max<int32_t>(0, std::min<int32_t>(wanted.y, int32_t(inside.height) - height));
+    gZKMagnify.rect = ZKRectangleMake(left, top, width, height);
+    redrawIfOpen();
+    if (gZKMagnify.control)
+        gZKMagnify.control->redrawIfOpen();
+}
+
+void ZKImage::endMagnify(bool closeStack)
+{
+    setState(false, ZKImageState::Magnifying);
+    redrawIfOpen();
+    if (gZKMagnify.image == this)
+        gZKMagnify.image = nullptr;
+    if (!closeStack)
+        return;
+    if (ZKStack* stack = magnifyStack(getStack()); stack && stack->isOpen())
+        stack->close();
+}
+
+// Eight outlines around the magnified area, black and white in pairs.
+void ZKImage::drawMagnifierFrame(ZKGraphicsContext& context)
+{
+    ZKRectangle frame = ZKRectangleInset(ZKRectangleOffset(gZKMagnify.rect, m_rect.x, m_rect.y), -1);
+    context.setLineAttributes({});
+    for (int32_t i = 0; i < kFrameOutlines; i++) {
+        context.setForeground(((kFrameOutlines - 1 - i) & kDashStep) != 0 ? kZKColorBlack : kZKColorWhite);
+        context.drawRect(frame, true);
+        frame = ZKRectangleInset(frame, -1);
+    }
+}
+
+// The card under the magnified area, each pixel a square of the zoom's size.
+void ZKImage::drawMagnified(ZKGraphicsContext& context, const ZKRectangle& dirty, const ZKRectangle& area)
+{
+    ZKCard* card = getStack() ? getStack()->currentCard() : nullptr;
+    ZKRectangle source = ZKRectangleOffset(gZKMagnify.rect, m_rect.x, m_rect.y);
+    std::unique_ptr<ZKImageBitmap> under = card ? card->snapshotToBitmap(&source, nullptr, false) : nullptr;
+    ZKImageBitmapPtr large;
+    if (!under || !ZKImageBitmapResample(*under, under->width * zoom(), under->height * zoom(),
+                                         ZKResampleQuality::Nearest, large))
+        return;
+    ZKImageBitmapCheckTransparency(*large);
+    ZKGImageRef image = nullptr;
+    if (!ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*large, true), image))
+        return;
+    ZKImageDescriptor descriptor;
+    descriptor.image = image;
+    ZKRectangle shown = ZKRectangleIntersect(dirty, area);
+    context.drawImage(descriptor, shown.x - area.x, shown.y - area.y, shown.width, shown.height, shown.x, shown.y);
+    ZKGImageRelease(image);
+}
+
+bool ZKImage::magnifiedMouseMove(int16_t x, int16_t y)
+{
+    m_mousePosition = ZKPointMake(x / zoom() + gZKMagnify.rect.x + m_rect.x, y / zoom() + gZKMagnify.rect.y + m_rect.y);
+    if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()); resident && resident->isPainting()) {
+        ZKRectangle changed{};
+        resident->handleMouseMove(m_mousePosition, m_rect, changed);
+        dropShown();
+        invalidateEditRect(changed);
+    }
+    return true;
+}
+
+bool ZKImage::magnifiedMouseDown(uint16_t button)
+{
+    if (hasState(ZKObjectState::MouseDown))
+        return false;
+    setState(true, ZKObjectState::MouseDown);
+    if (ZKToolPaints(currentTool()))
+        paintPress(button);
+    return true;
+}
+
+bool ZKImage::magnifiedMouseUp(uint16_t)
+{
+    setState(false, ZKObjectState::MouseDown);
+    ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
+    return resident && resident->handleMouseUp();
+}
+
+// The area of the image, and while magnifying the same area of the magnifier.
+void ZKImage::invalidateEditRect(const ZKRectangle& rect)
+{
+    invalidateRect(rect);
+    if (!hasState(ZKImageState::Magnifying) || !gZKMagnify.control)
+        return;
+    ZKRectangle magnified = ZKRectangleOffset(gZKMagnify.rect, m_rect.x, m_rect.y);
+    ZKRectangle part = ZKRectangleIntersect(rect, magnified);
+    if (part.width == 0 || part.height == 0)
+        return;
+    ZKRectangle control = gZKMagnify.control->rect();
+    gZKMagnify.control->invalidateRect(ZKRectangleMake(control.x + (part.x - magnified.x) * zoom(),
+                                                       control.y + (part.y - magnified.y) * zoom(), part.width * zoom(),
+                                                       part.height * zoom()));
+}
