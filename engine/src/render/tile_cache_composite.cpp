@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -39,6 +40,7 @@ public:
         m_clip = intersect(m_frame, clipOf(clip));
         m_opacity = opacity;
         m_combiner = combinerFor(ink);
+        m_plain = ink == ZKInk::SrcCopy || ink == ZKInk::BlendSrcOver;
     }
 
     void endLayer()
@@ -46,10 +48,14 @@ public:
         m_clip = m_frame;
         m_opacity = 255;
         m_combiner = combinerFor(ZKInk::SrcCopy);
+        m_plain = true;
     }
 
-    void compositeTile(int32_t x, int32_t y, const uint32_t* tile)
+    // A tile that hides what lies below, composited plainly, is copied.
+    void compositeTile(int32_t x, int32_t y, const uint32_t* tile, bool opaque)
     {
+        if (opaque && isPlain())
+            return copy(x, y, tile, m_tileSize);
         combine(x, y, tile, m_tileSize * sizeof(uint32_t));
     }
 
@@ -59,6 +65,8 @@ public:
             m_row.assign(m_tileSize, color);
             m_rowColor = color;
         }
+        if ((color >> 24) == 0xFF && isPlain())
+            return copy(x, y, m_row.data(), 0);
         combine(x, y, m_row.data(), 0);
     }
 
@@ -67,6 +75,23 @@ private:
     {
         return m_pixels.format == ZKGRasterFormat::Opaque ? ZKSurfaceCombinerForOpaqueDestination(ink)
                                                           : ZKSurfaceCombinerForDestinationWithAlpha(ink);
+    }
+
+    bool isPlain() const { return m_opacity == 255 && m_plain; }
+
+    // A stride of 0 repeats one row; strides here are in pixels.
+    void copy(int32_t x, int32_t y, const uint32_t* source, uint32_t sourceStride)
+    {
+        Clip square = intersect(m_clip, {x, y, int64_t(x) + m_tileSize, int64_t(y) + m_tileSize});
+        if (square.left >= square.right || square.top >= square.bottom)
+            return;
+        size_t width = size_t(square.right - square.left) * sizeof(uint32_t);
+        for (int64_t row = square.top; row < square.bottom; row++) {
+            auto* destination = static_cast<std::byte*>(m_pixels.pixels) + size_t(row - m_frame.top) * m_pixels.stride +
+                                size_t(square.left - m_frame.left) * sizeof(uint32_t);
+            const uint32_t* from = source + (square.left - x) + (row - y) * int64_t(sourceStride);
+            std::memcpy(destination, from, width);
+        }
     }
 
     // A stride of 0 repeats one row.
@@ -88,6 +113,7 @@ private:
     Clip m_clip;
     uint32_t m_tileSize;
     uint8_t m_opacity = 255;
+    bool m_plain = true;
     SurfaceCombiner m_combiner;
     std::vector<uint32_t> m_row;
     uint32_t m_rowColor = 0;
@@ -117,7 +143,7 @@ void compositeDisplayList(ZKTileCache& cache, SoftwareCompositor& compositor)
             if (tile.isColor)
                 compositor.compositeColor(x, y, tile.color);
             else if (tile.pixels)
-                compositor.compositeTile(x, y, tile.pixels.get());
+                compositor.compositeTile(x, y, tile.pixels.get(), tile.coverage == kZKTileOpaque);
             break;
         }
         }
