@@ -502,10 +502,15 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
         context.setOpacity(uint8_t(std::min<uint32_t>(opacity(), kPercent) * kZKOpacityOpaque / kPercent));
     }
     bool layered = !isolated && (hasFlag(ZKObjectFlag::ShowBorder) || hasState(ZKObjectState::Focused) ||
-                                 getCompression() == ZKCompressedImageKind::Metafile);
-    if (layered)
-        context.beginLayer();
+                                 getCompression() == ZKCompressedImageKind::Metafile || getBitmapEffects());
     ZKRectangle area = ZKRectangleIntersect(dirty, m_rect);
+    if (layered && getBitmapEffects()) {
+        if (!context.beginLayerWithEffects(*getBitmapEffects(), m_rect))
+            return;
+        area = ZKRectangleIntersect(context.getClip(), m_rect);
+    } else if (layered) {
+        context.beginLayer();
+    }
     bool nineParts = drawsInNineParts();
     if (area.width > 0 && area.height > 0 && shownBitmap(nineParts)) {
         ZKImageDescriptor descriptor;

@@ -265,7 +265,10 @@ ZKRectangle ZKResidentImageRep::stampAlong(ZKPoint from, ZKPoint to, const ZKRec
                 int32_t dx = int32_t(m_sprayState >> 16) % (2 * kSprayRadius + 1) - kSprayRadius;
                 m_sprayState = m_sprayState * 1103515245u + 12345u;
                 int32_t dy = int32_t(m_sprayState >> 16) % (2 * kSprayRadius + 1) - kSprayRadius;
-                if (dx * dx + dy * dy <= kSprayRadius * kSprayRadius && x + dx >= 0 && y + dy >= 0)
+                // Dots that fall outside the picture are dropped.
+                bool inside = x + dx >= 0 && y + dy >= 0 && x + dx < int32_t(m_working->width) &&
+                              y + dy < int32_t(m_working->height);
+                if (dx * dx + dy * dy <= kSprayRadius * kSprayRadius && inside)
                     ZKImageBitmapSetPixel(*m_working, uint32_t(x + dx), uint32_t(y + dy), brush);
             }
             break;

@@ -173,7 +173,8 @@ public:
             image.endMagnify(true);
     }
 
-    static uint16_t getSize(ZKImage& image)
+    // Not limited to 16 bits.
+    static uint32_t getSize(ZKImage& image)
     {
         if (!image.m_rep)
             return 0;
@@ -181,9 +182,9 @@ public:
             size_t size = record->record().data.size();
             for (const std::vector<uint8_t>& plane : record->record().planes)
                 size += record->record().data.empty() ? plane.size() : 0;
-            return uint16_t(size);
+            return uint32_t(size);
         }
-        return uint16_t(image.m_rep->getData().size());
+        return uint32_t(image.m_rep->getData().size());
     }
 
     static uint16_t getCurrentFrame(ZKImage& image) { return uint16_t(image.m_currentFrame + 1); }
