@@ -135,7 +135,7 @@ TEST_F(StackTilesTest, AfterRandomMovesRelayersAndChangesTheTilesShowWhatTheCard
     };
     std::vector<ZKControl*> controls;
     for (int i = 0; i < 14; i++) {
-        ZKObjectType type = i % 3 == 2 ? ZKObjectType::Button : ZKObjectType::Group;
+        ZKObjectType type = i % 3 == 2 ? ZKObjectType::Button : i % 4 == 3 ? ZKObjectType::Field : ZKObjectType::Group;
         ZKControl* control = addControl(type, randomRect(), ZKColorFromBytes(in(0, 255), in(0, 255), in(0, 255)));
         if (i % 5 == 1)
             control->layerState().requestedMode = ZKLayerMode::Dynamic;
