@@ -39,6 +39,17 @@ bool anotherWindowStaysOnSuspend(const ZKPlatformWindow* window)
     });
 }
 
+// A dialog shown before any window has reported the focus stays with the window that was made last.
+ZKPlatformWindow* newestOtherWindow(const ZKPlatformWindow* window)
+{
+    for (auto other = gWindows.all.rbegin(); other != gWindows.all.rend(); ++other) {
+        if (*other != window && (*other)->isVisible() && (*other)->style() != ZKPlatformWindowStyle::PopUp &&
+            (*other)->style() != ZKPlatformWindowStyle::ToolTip)
+            return *other;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 ZKPlatformWindow::ZKPlatformWindow()
@@ -133,6 +144,8 @@ void ZKPlatformWindow::show()
 
     ZKPlatformModalStack& dialogs = ZKPlatformGetModalStack();
     ZKPlatformWindow* parent = dialogs.top() ? dialogs.top() : gWindows.lastFocused;
+    if (!parent || !parent->m_visible)
+        parent = newestOtherWindow(this);
     dialogs.begin(*this);
     showNative(parent != this && parent && parent->m_visible ? parent : nullptr, true);
     ZKPlatformGetPointer().releaseMouseWindow();
