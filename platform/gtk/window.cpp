@@ -146,6 +146,13 @@ void ZKGtkWindow::connectWindowSignals()
         m_queue.post(this, [this, iconified] { m_listener.handleIconifyChange(iconified); });
         return FALSE;
     });
+    // A request made while the window manager was still taking the window on can be lost, so it is made again once
+    // the window is on the screen.
+    ZKGtkConnect(window, "map-event", [this](GdkEvent*) -> gboolean {
+        if (m_keptAbove)
+            gtk_window_set_keep_above(toplevel(), TRUE);
+        return FALSE;
+    });
     ZKGtkConnect(window, "notify::is-active", [this](GParamSpec*) { m_queue.post(this, [this] { followFocus(); }); });
     ZKGtkConnect(window, "notify::scale-factor",
                  [this](GParamSpec*) { m_queue.post(this, [this] { m_listener.handleScaleChange(); }); });
@@ -288,6 +295,12 @@ void ZKGtkWindow::raise()
 void ZKGtkWindow::setIconified(bool iconified)
 {
     iconified ? gtk_window_iconify(toplevel()) : gtk_window_deiconify(toplevel());
+}
+
+void ZKGtkWindow::setKeptAbove(bool above)
+{
+    m_keptAbove = above;
+    gtk_window_set_keep_above(toplevel(), above);
 }
 
 void ZKGtkWindow::setKeptBelow(bool below)

@@ -32,7 +32,7 @@ public:
     void focus() override;
     void raise() override;
     void setIconified(bool) override;
-    void setKeptAbove(bool above) override { gtk_window_set_keep_above(toplevel(), above); }
+    void setKeptAbove(bool above) override;
     void setKeptBelow(bool) override;
 
     void setContentRect(const ZKPlatformRectangle&) override;
@@ -80,6 +80,7 @@ private:
     ZKCairoSurface m_mask;
     GdkEventKey* m_currentKey = nullptr;
     bool m_hasAlpha = false;
+    bool m_keptAbove = false;
 
     // The rectangle last asked for, until the window manager has had time to answer; then the one last reported.
     ZKPlatformRectangle m_content;
