@@ -42,13 +42,15 @@ expect_window Document 400x300+100+120 NORMAL - fixed
 # Scripts know the window by the desktop's own number for it, all 32 bits of it.
 logged "windowID $window" || fail "the windowID is not $window: $(grep windowID "$log")"
 expect_window Resizable 300x200+520+120 NORMAL - free
-# A palette floats above the other windows while the program is the active one.
-xdotool windowactivate "$(window_named Resizable)" 2>/dev/null
+# A palette floats above the other windows while the program is the active one; the modal dialog is the window that
+# can take the focus.
+wait_for_window Dialog && xdotool windowactivate "$window" 2>/dev/null
 wait_until floats Floating
 expect_window Floating 200x100+100+500 UTILITY ABOVE fixed
 expect_window Free 200x100+520+500 NORMAL - fixed
 # A dialog is centred on the window that was in front.
 expect_window Dialog 240x100+8+100 DIALOG MODAL fixed
+xprop -id "$window" WM_TRANSIENT_FOR | grep -q "window id" || fail "the dialog is kept with no window of the program"
 # A sheet hangs from the top of the window of the stack that opened it, and stays with it.
 expect_window Sheet 120x60+68+42 DIALOG MODAL fixed
 parent=$(xprop -id "$window" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
