@@ -85,7 +85,8 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A relative name is looked for beside the stack's file, and in the current folder when it is not there.
+// A relative name is looked for beside the stack's file, and in the current folder whenever it is not found there.
+// Images that name the same file share its representation.
 ZKImageRepPtr resolveFile(ZKStringRef name, ZKStack* stack)
 {
     std::string path = ZKStringToStdUTF8(name);
@@ -94,13 +95,10 @@ ZKImageRepPtr resolveFile(ZKStringRef name, ZKStack* stack)
         candidates.push_back(folderOf(ZKStringToStdUTF8(stack->fileName())) + path);
     candidates.push_back(path);
     for (const std::string& candidate : candidates) {
-        ZKRef<ZKStringRef> text;
-        if (!ZKStringCreateWithUTF8(candidate, text.out()))
-            continue;
-        auto rep = std::make_shared<ZKReferencedImageRep>(text.get());
+        ZKImageRepPtr rep = ZKImageRepGetForFileName(candidate);
         uint32_t width = 0;
         uint32_t height = 0;
-        if (rep->getGeometry(width, height))
+        if (rep && rep->getGeometry(width, height))
             return rep;
     }
     return nullptr;

@@ -3,7 +3,14 @@
 #include "foundation/string.h"
 #include "image/run_length.h"
 #include "render/appearance_globals.h"
+#include "support/global.h"
+#include "support/secure_mode.h"
 #include "system/io_handle.h"
+#include "system/services.h"
+
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 bool ZKImageRep::getDensity(ZKImageDensity& density)
 {
@@ -99,11 +106,176 @@ ZKIOHandlePtr ZKEncodedImageRep::openStream()
     return ZKServicesOpenMemoryHandle(m_bytes.data(), m_bytes.size());
 }
 
-ZKReferencedImageRep::ZKReferencedImageRep(ZKStringRef path) : m_path(ZKRetain(path)) {}
-
 ZKIOHandlePtr ZKReferencedImageRep::openStream()
 {
-    return ZKServicesOpenFile(m_path, ZKFileMode::Read);
+    ZKRef<ZKStringRef> path;
+    if (!ZKSecureModeCanAccessDisk() || !ZKStringCreateWithUTF8(m_path, path.out()))
+        return nullptr;
+    return ZKServicesOpenFile(path.get(), ZKFileMode::Read);
+}
+
+// Density-mapped representations
+
+namespace {
+
+struct ScaleSuffixes {
+    float scale;
+    std::vector<std::string_view> suffixes; // The first is the main spelling.
+};
+
+const ScaleSuffixes kScaleSuffixes[] = {
+    {0.25f, {"@ultra-low"}}, {0.5f, {"@extra-low"}},         {0.75f, {"@low"}},       {1.0f, {"@medium", ""}},
+    {1.5f, {"@high"}},       {2.0f, {"@extra-high", "@2x"}}, {4.0f, {"@ultra-high"}},
+};
+
+struct SplitName {
+    std::string base;
+    std::string extension;
+    std::optional<float> scale;
+};
+
+bool splitName(const std::string& name, SplitName& split)
+{
+    if (name.empty())
+        return false;
+    size_t slash = name.rfind('/');
+    size_t filePart = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = name.find('.', filePart);
+    size_t extension = dot == std::string::npos ? name.size() : dot;
+    size_t at = name.rfind('@', extension);
+    split = {name.substr(0, extension), name.substr(extension), std::nullopt};
+    if (at == std::string::npos || at < filePart)
+        return true;
+    std::string_view suffix = std::string_view(name).substr(at, extension - at);
+    for (const ScaleSuffixes& each : kScaleSuffixes) {
+        for (std::string_view spelling : each.suffixes) {
+            if (!spelling.empty() && spelling == suffix) {
+                split.base = name.substr(0, at);
+                split.scale = each.scale;
+                return true;
+            }
+        }
+    }
+    return true;
+}
+
+// Representations by the name they were made for, for as long as something holds them.
+ZK_GLOBAL std::unordered_map<std::string, std::weak_ptr<ZKImageRep>> gRepsByName;
+
+ZKImageRepPtr cached(const std::string& key)
+{
+    auto found = gRepsByName.find(key);
+    if (found == gRepsByName.end())
+        return nullptr;
+    ZKImageRepPtr rep = found->second.lock();
+    if (!rep)
+        gRepsByName.erase(found);
+    return rep;
+}
+
+ZKImageRepPtr remember(const std::string& key, ZKImageRepPtr rep)
+{
+    gRepsByName[key] = rep;
+    return rep;
+}
+
+bool fileExists(const std::string& path)
+{
+    ZKRef<ZKStringRef> text;
+    return ZKStringCreateWithUTF8(path, text.out()) && ZKServicesExists(text.get(), true);
+}
+
+// The file of one scale, found under its main spelling or another one.
+ZKImageRepPtr fileForScale(const SplitName& split, const ScaleSuffixes& scale)
+{
+    std::string key = split.base + std::string(scale.suffixes.front()) + split.extension;
+    if (ZKImageRepPtr rep = cached(key))
+        return rep;
+    for (std::string_view suffix : scale.suffixes) {
+        std::string path = split.base + std::string(suffix) + split.extension;
+        if (fileExists(path))
+            return remember(key, std::make_shared<ZKReferencedImageRep>(path));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ZKImageRepPtr ZKImageRepGetForFileName(const std::string& name)
+{
+    SplitName split;
+    if (!splitName(name, split))
+        return nullptr;
+    if (split.scale) {
+        for (const ScaleSuffixes& each : kScaleSuffixes) {
+            if (each.scale == *split.scale)
+                return fileForScale(split, each);
+        }
+        return nullptr;
+    }
+    if (ZKImageRepPtr rep = cached(name))
+        return rep;
+    std::vector<ZKDensityMappedImageRep::Variant> variants;
+    for (const ScaleSuffixes& each : kScaleSuffixes) {
+        if (ZKImageRepPtr rep = fileForScale(split, each))
+            variants.push_back({std::move(rep), each.scale});
+    }
+    if (variants.empty())
+        return nullptr;
+    return remember(name, std::make_shared<ZKDensityMappedImageRep>(std::move(variants)));
+}
+
+const ZKDensityMappedImageRep::Variant* ZKDensityMappedImageRep::variantFor(float density) const
+{
+    if (m_variants.empty())
+        return nullptr;
+    const Variant* chosen = &m_variants.front();
+    for (const Variant& each : m_variants) {
+        if ((chosen->scale < density && each.scale > chosen->scale) ||
+            (chosen->scale > density && each.scale < chosen->scale && each.scale >= density))
+            chosen = &each;
+    }
+    return chosen;
+}
+
+ZKCompressedImageKind ZKDensityMappedImageRep::getDataCompression() const
+{
+    const Variant* variant = variantFor(1);
+    return variant ? variant->rep->getDataCompression() : ZKCompressedImageKind::RLE;
+}
+
+uint32_t ZKDensityMappedImageRep::getFrameCount()
+{
+    const Variant* variant = variantFor(1);
+    return variant ? variant->rep->getFrameCount() : 0;
+}
+
+bool ZKDensityMappedImageRep::getFrameDuration(uint32_t index, uint32_t& duration)
+{
+    const Variant* variant = variantFor(1);
+    return variant && variant->rep->getFrameDuration(index, duration);
+}
+
+const ZKImageBitmap* ZKDensityMappedImageRep::getBitmapFrame(uint32_t index)
+{
+    const Variant* variant = variantFor(1);
+    return variant ? variant->rep->getBitmapFrame(index) : nullptr;
+}
+
+bool ZKDensityMappedImageRep::getGeometry(uint32_t& width, uint32_t& height)
+{
+    const Variant* variant = variantFor(1);
+    if (!variant || !variant->rep->getGeometry(width, height))
+        return false;
+    width = uint32_t(float(width) / variant->scale);
+    height = uint32_t(float(height) / variant->scale);
+    return width > 0 && height > 0;
+}
+
+bool ZKDensityMappedImageRep::getDensity(ZKImageDensity& density)
+{
+    const Variant* variant = variantFor(1);
+    return variant && variant->rep->getDensity(density);
 }
 
 // Metafiles and run-length records

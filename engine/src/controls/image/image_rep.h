@@ -77,17 +77,42 @@ private:
     ZKCompressedImageKind m_kind = ZKCompressedImageKind::RLE;
 };
 
-// A file named by a path, read when first asked for.
+// A file named by a path, read afresh whenever its header or frames are needed.
 class ZKReferencedImageRep final : public ZKLoaderImageRep {
 public:
-    explicit ZKReferencedImageRep(ZKStringRef path);
+    explicit ZKReferencedImageRep(std::string path) : m_path(std::move(path)) {}
     ZKImageRepType getType() const override { return ZKImageRepType::Referenced; }
 
 protected:
     ZKIOHandlePtr openStream() override;
 
 private:
-    ZKRef<ZKStringRef> m_path;
+    std::string m_path;
+};
+
+// The files of one name for several pixel densities ("pic.png", "pic@2x.png" and so on). It answers as the variant
+// for a density of 1, in the logical size of that variant.
+class ZKDensityMappedImageRep final : public ZKImageRep {
+public:
+    struct Variant {
+        std::shared_ptr<ZKImageRep> rep;
+        float scale = 1;
+    };
+
+    explicit ZKDensityMappedImageRep(std::vector<Variant> variants) : m_variants(std::move(variants)) {}
+    ZKImageRepType getType() const override { return ZKImageRepType::Referenced; }
+    ZKCompressedImageKind getDataCompression() const override;
+    uint32_t getFrameCount() override;
+    bool getFrameDuration(uint32_t index, uint32_t& duration) override;
+    const ZKImageBitmap* getBitmapFrame(uint32_t index) override;
+    bool getGeometry(uint32_t& width, uint32_t& height) override;
+    bool getDensity(ZKImageDensity& density) override;
+
+    // The variant with the smallest scale at or above the density, else the one with the largest.
+    const Variant* variantFor(float density) const;
+
+private:
+    std::vector<Variant> m_variants;
 };
 
 // Measured but never decoded: metafiles have no pixels here.
@@ -123,6 +148,10 @@ private:
     ZKImageBitmapPtr m_bitmap;
     bool m_decodeTried = false;
 };
+
+// The representation for a file name, shared by every image that names the same file while any of them lives. A name
+// with a scale suffix stands for that one file; a plain name for the whole family. Null when no file exists.
+ZKImageRepPtr ZKImageRepGetForFileName(const std::string& name);
 
 // The representation of an image file's bytes: a run-length record for the decoded formats, and the bytes as they
 // stand for GIF, JPEG, PNG and metafiles. Null when the data is no picture.
