@@ -108,10 +108,11 @@ void ZKRecentCards::showCursorCard()
     ZKCard* card = m_cards[m_cursor];
     ZKStack* stack = card->getStack();
     ZKObjectHandle handle(stack);
+    ZKObjectHandle cardHandle(card);
     ZKStack* defaultStack = gZKStacks.defaultStack;
     if (defaultStack && defaultStack != stack && defaultStack->isHyperCardStack())
         defaultStack->close();
-    if (!handle)
+    if (!handle || !cardHandle)
         return;
     stack->gotoCard(card, false, false);
     if (!handle)

@@ -57,6 +57,9 @@ ZKExecStatus ZKCardChange::run()
         return Normal;
     if (m_stack.isEditingGroup() && m_target != m_stack.m_currentCard)
         m_stack.stopEditingGroup();
+    // A card that a handler deleted on the way here is out of the list, and is never gone to.
+    if (m_stack.indexOfCard(m_target) == m_stack.m_cards.size())
+        return Normal;
     if (!m_stack.isOpen()) {
         m_stack.m_currentCard = m_target;
         return Normal;

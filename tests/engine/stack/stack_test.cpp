@@ -473,6 +473,19 @@ TEST_F(StackTest, ADeletedCardTakesItsControlsOutOfTheIdCache)
     delete third;
 }
 
+TEST_F(StackTest, GoingToADeletedCardChangesNothing)
+{
+    ZKStack* stack = buildTree();
+    ZKCard* first = stack->cards()[0];
+    ZKCard* third = stack->cards()[2];
+    stack->gotoCard(first, false, false);
+    ASSERT_TRUE(third->performDelete());
+
+    EXPECT_EQ(stack->gotoCard(third, true, false), ZKExecStatus::Normal);
+    EXPECT_EQ(stack->currentCard(), first);
+    delete third;
+}
+
 TEST_F(StackTest, ASpareGroupForgetsAStackThatGoesAway)
 {
     ZKStack* stack = newStack("Spare");
