@@ -1,0 +1,47 @@
+// The answer and ask dialogs: message boxes, questions, passwords, and the file, folder and colour choosers. Each runs
+// either a native panel or a dialog stack of the home stack, and leaves the choice in "it" with an empty result, or
+// empties "it" and sets the result to "Cancel".
+#pragma once
+
+#include "foundation/ref.h"
+#include "support/color.h"
+
+#include <optional>
+#include <vector>
+
+class ZKExecutionContext;
+
+using ZKDialogArguments = std::vector<ZKStringRef>;
+
+// A dialog stack gets its request in the dialog data variable: "answer " or "ask " and the type word, then each
+// argument after a NUL character. It puts its reply in the same variable and closes. A missing dialog stack replies
+// as if the user had cancelled. The answer runner sets the status to error when the stack does not open.
+bool ZKDialogRunAnswerDialog(ZKExecutionContext& context, const char* stackName, const char* typeWord, bool asSheet,
+                             const ZKDialogArguments& arguments, ZKRef<ZKStringRef>& reply);
+bool ZKDialogRunAskDialog(ZKExecutionContext& context, const char* stackName, const char* typeWord, bool asSheet,
+                          const ZKDialogArguments& arguments, ZKRef<ZKStringRef>& reply, bool& cancelled);
+
+// `type` is the dialog word's code. Any string may be null.
+void ZKDialogExecAnswerNotify(ZKExecutionContext& context, uint32_t type, ZKStringRef prompt,
+                              const ZKDialogArguments& buttons, ZKStringRef title, bool asSheet);
+void ZKDialogExecAnswerColor(ZKExecutionContext& context, std::optional<ZKColor> initial, ZKStringRef title,
+                             bool asSheet);
+void ZKDialogExecAnswerFile(ZKExecutionContext& context, bool multiple, ZKStringRef prompt, ZKStringRef initialPath,
+                            ZKStringRef title, bool asSheet);
+void ZKDialogExecAnswerFileWithFilter(ZKExecutionContext& context, bool multiple, ZKStringRef prompt,
+                                      ZKStringRef initialPath, ZKStringRef filter, ZKStringRef title, bool asSheet);
+void ZKDialogExecAnswerFileWithTypes(ZKExecutionContext& context, bool multiple, ZKStringRef prompt,
+                                     ZKStringRef initialPath, const ZKDialogArguments& types, ZKStringRef title,
+                                     bool asSheet);
+void ZKDialogExecAnswerFolder(ZKExecutionContext& context, bool multiple, ZKStringRef prompt, ZKStringRef initialPath,
+                              ZKStringRef title, bool asSheet);
+void ZKDialogExecAskQuestion(ZKExecutionContext& context, uint32_t type, ZKStringRef question, ZKStringRef reply,
+                             bool hint, ZKStringRef title, bool asSheet);
+void ZKDialogExecAskPassword(ZKExecutionContext& context, bool clear, ZKStringRef question, ZKStringRef reply,
+                             bool hint, ZKStringRef title, bool asSheet);
+void ZKDialogExecAskFile(ZKExecutionContext& context, ZKStringRef prompt, ZKStringRef defaultPath, ZKStringRef title,
+                         bool asSheet);
+void ZKDialogExecAskFileWithFilter(ZKExecutionContext& context, ZKStringRef prompt, ZKStringRef defaultPath,
+                                   ZKStringRef filter, ZKStringRef title, bool asSheet);
+void ZKDialogExecAskFileWithTypes(ZKExecutionContext& context, ZKStringRef prompt, ZKStringRef defaultPath,
+                                  const ZKDialogArguments& types, ZKStringRef title, bool asSheet);
