@@ -365,6 +365,9 @@ public:
     void getTabWidths(ZKExecutionContext&, ZKItems<uint32_t>&);
     void setTabWidths(ZKExecutionContext&, const ZKItems<uint32_t>&);
     void getTabAlign(ZKExecutionContext&, ZKFieldTabAlignments&);
+    // What a paragraph without tab stops of its own uses.
+    const std::vector<uint16_t>& getOwnTabStops() const { return m_tabStops; }
+    const std::vector<ZKTabAlignment>& getOwnTabAlignments() const { return m_tabAlignments; }
     void setTabAlign(ZKExecutionContext&, const ZKFieldTabAlignments&);
     void getFlaggedRanges(ZKExecutionContext&, uint32_t part, ZKFieldRanges&);
     void setFlaggedRanges(ZKExecutionContext&, uint32_t part, const ZKFieldRanges&);
@@ -457,6 +460,7 @@ inline ZKField* ZKAsField(ZKObject* object)
 const ZKEnumTypeInfo& ZKEnumTypeOf(ZKFieldStyle);
 const ZKEnumTypeInfo& ZKEnumTypeOf(ZKCursorMovement);
 const ZKEnumTypeInfo& ZKEnumTypeOf(ZKTextDirection);
+const ZKEnumTypeInfo& ZKEnumTypeOf(ZKListStyle);
 bool ZKCustomParse(ZKExecutionContext& context, ZKStringRef text, ZKFieldTabAlignments& value);
 void ZKCustomFormat(ZKExecutionContext& context, const ZKFieldTabAlignments& value, ZKRef<ZKStringRef>& text);
 bool ZKCustomParse(ZKExecutionContext& context, ZKStringRef text, ZKFieldRanges& value);

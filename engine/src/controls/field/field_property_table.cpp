@@ -128,7 +128,9 @@ const ZKEnumTypeInfo& ZKEnumTypeOf(ZKTextDirection)
     return kInfo;
 }
 
-constinit const ZKPropertyTable kZKFieldPropertyTable = {&kZKControlPropertyTable, kRows};
+// The properties of ranges of the text stand between the field's own and those of every control.
+extern const ZKPropertyTable kZKFieldRangePropertyTable;
+constinit const ZKPropertyTable kZKFieldPropertyTable = {&kZKFieldRangePropertyTable, kRows};
 
 const ZKPropertyTable* ZKField::getPropertyTable() const
 {
