@@ -30,8 +30,10 @@ struct PaintTool {
 constexpr PaintTool kPaintTools[] = {
     {ZKTool::Brush, true}, {ZKTool::Bucket, false}, {ZKTool::Eraser, true},     {ZKTool::Line, false},
     {ZKTool::Oval, false}, {ZKTool::Pencil, true},  {ZKTool::Rectangle, false}, {ZKTool::RoundRect, false},
-    {ZKTool::Spray, true}, {ZKTool::Select, false},
+    {ZKTool::Spray, true}, {ZKTool::Select, false}, {ZKTool::Curve, true},      {ZKTool::RegularPolygon, false},
 };
+
+constexpr double kFullCircle = 6.283185307179586;
 
 // A selection narrower or lower than this ends when the button comes up.
 constexpr uint16_t kSmallestSelection = 3;
@@ -237,12 +239,20 @@ ZKRectangle ZKResidentImageRep::stampAlong(ZKPoint from, ZKPoint to, const ZKRec
 {
     ZKPoint a = toBitmap(from, imageRect);
     ZKPoint b = toBitmap(to, imageRect);
-    if (*m_tool == ZKTool::Pencil) {
+    if (*m_tool == ZKTool::Pencil || *m_tool == ZKTool::Curve) {
+        // The curve follows the pointer in the pen's width, the pencil in single pixels.
         BitmapContext context(*m_working);
         context->setForeground(gZKPaint.penColor.color);
-        context->setLineAttributes({});
+        ZKLineAttributes line;
+        if (*m_tool == ZKTool::Curve) {
+            line.width = gZKPaint.lineSize;
+            if (gZKPaint.roundEnds)
+                line.cap = ZKCapStyle::Round;
+        }
+        context->setLineAttributes(line);
         context->drawLine(a.x, a.y, b.x, b.y);
-        return ZKRectangleOffset(spanned(a, b), imageRect.x, imageRect.y);
+        int32_t reach = line.width / 2 + 1;
+        return ZKRectangleOffset(ZKRectangleInset(spanned(a, b), -reach), imageRect.x, imageRect.y);
     }
     int32_t distance = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
     int32_t stamps = std::max(1, distance / kStampSpacing);
@@ -305,6 +315,26 @@ ZKRectangle ZKResidentImageRep::drawShape(ZKPoint to, const ZKRectangle& imageRe
     if (*m_tool == ZKTool::Line) {
         context->setForeground(gZKPaint.penColor.color);
         context->drawLine(a.x, a.y, b.x, b.y);
+    } else if (*m_tool == ZKTool::RegularPolygon) {
+        // Centred on the anchor, with its first corner at the pointer.
+        ZKPoint centre = toBitmap(m_anchor, imageRect);
+        double theta = b.x == centre.x && b.y == centre.y ? 0 : std::atan2(b.y - centre.y, b.x - centre.x);
+        double radius = std::hypot(b.x - centre.x, b.y - centre.y);
+        uint16_t sides = std::max<uint16_t>(gZKPaint.polySides, 3);
+        std::vector<ZKPoint> corners;
+        for (uint16_t i = 0; i < sides; i++) {
+            double angle = theta + i * kFullCircle / sides;
+            corners.push_back(ZKPointMake(centre.x + int32_t(std::cos(angle) * radius),
+                                          centre.y + int32_t(std::sin(angle) * radius)));
+        }
+        if (gZKPaint.filled) {
+            context->setForeground(gZKPaint.brushColor.color);
+            context->fillPolygon(corners);
+        }
+        if (gZKPaint.lineSize > 0) {
+            context->setForeground(gZKPaint.penColor.color);
+            context->drawLines(corners, true);
+        }
     } else {
         if (gZKPaint.filled) {
             context->setForeground(gZKPaint.brushColor.color);

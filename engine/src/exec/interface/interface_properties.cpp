@@ -91,6 +91,13 @@ void setSlices(uint16_t slices)
     gZKPaint.slices = std::max(slices, kFewestSlices);
 }
 
+// A polygon has at least three sides.
+void setPolySides(uint16_t sides)
+{
+    constexpr uint16_t kFewestSides = 3;
+    gZKPaint.polySides = std::max(sides, kFewestSides);
+}
+
 void setStartAngle(uint16_t angle)
 {
     gZKPaint.startAngle = angle % kStartAngleModulus;
@@ -235,6 +242,7 @@ constexpr ZKPropertyEntry kRows[] = {
     setting<gZKPaint, &Paint::roundEnds>(RoundEnds),
     setting<gZKPaint, &Paint::penColor>(PenColor),
     setting<gZKPaint, &Paint::brushColor>(BrushColor),
+    setting<gZKPaint, &Paint::polySides, setPolySides>(PolySides),
 };
 
 } // namespace
