@@ -63,3 +63,24 @@ void ZKMathAccumulate(ZKAccumulation kind, uint32_t index, double& state, std::v
         break;
     }
 }
+
+int64_t ZKTruncateToInt64(double number)
+{
+    constexpr double kPastLast = 9223372036854775808.0; // 2^63
+    if (std::isnan(number))
+        return 0;
+    if (number >= kPastLast)
+        return std::numeric_limits<int64_t>::max();
+    if (number <= -kPastLast)
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(std::trunc(number));
+}
+
+uint64_t ZKTruncateToUInt64(double number)
+{
+    constexpr double kPastSignedLast = 9223372036854775808.0; // 2^63
+    constexpr double kPastLast = 18446744073709551616.0;      // 2^64
+    if (!(number >= kPastSignedLast))
+        return static_cast<uint64_t>(ZKTruncateToInt64(number));
+    return number >= kPastLast ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(std::trunc(number));
+}

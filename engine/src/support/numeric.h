@@ -17,6 +17,12 @@ constexpr uint16_t ZKUInt16FromUnit(double value)
     return static_cast<uint16_t>(value * UINT16_MAX);
 }
 
+// The number truncated toward zero and held at the ends of the 64-bit range, where a plain conversion would be
+// undefined; not a number gives 0. The unsigned form covers the whole unsigned range, and a negative number keeps its
+// two's complement.
+int64_t ZKTruncateToInt64(double number);
+uint64_t ZKTruncateToUInt64(double number);
+
 // The wrap operator: like a remainder, but counting from 1.
 double ZKMathWrap(double value, double modulus);
 

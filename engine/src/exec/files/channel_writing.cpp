@@ -6,13 +6,13 @@
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "support/exec_errors.h"
+#include "support/numeric.h"
 #include "system/io_handle.h"
 #include "system/services.h"
 #include "system/system_globals.h"
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -67,32 +67,9 @@ void appendLongInteger(std::string& bytes, Integer value)
     appendInteger(bytes, static_cast<uint32_t>(value));
 }
 
-// The number truncated toward zero, held at the ends of the 64-bit range; not a number is 0.
-int64_t truncated(double number)
-{
-    constexpr double kPastLast = 9223372036854775808.0; // 2^63
-    if (std::isnan(number))
-        return 0;
-    if (number >= kPastLast)
-        return std::numeric_limits<int64_t>::max();
-    if (number <= -kPastLast)
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(std::trunc(number));
-}
-
-// The same over the unsigned range, which uint8 covers whole; a negative number keeps its two's complement.
-uint64_t truncatedUnsigned(double number)
-{
-    constexpr double kPastSignedLast = 9223372036854775808.0; // 2^63
-    constexpr double kPastLast = 18446744073709551616.0;      // 2^64
-    if (number < kPastSignedLast)
-        return static_cast<uint64_t>(truncated(number));
-    return number >= kPastLast ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(std::trunc(number));
-}
-
 int32_t toInteger(double number)
 {
-    return static_cast<int32_t>(truncated(number));
+    return static_cast<int32_t>(ZKTruncateToInt64(number));
 }
 
 // Answers false for a unit with no binary form.
@@ -112,13 +89,13 @@ bool appendNumber(std::string& bytes, double number, ZKReadUnit unit)
         appendInteger(bytes, toInteger(number));
         return true;
     case UInt4:
-        appendInteger(bytes, static_cast<uint32_t>(truncated(number)));
+        appendInteger(bytes, static_cast<uint32_t>(ZKTruncateToInt64(number)));
         return true;
     case Int8:
-        appendLongInteger(bytes, truncated(number));
+        appendLongInteger(bytes, ZKTruncateToInt64(number));
         return true;
     case UInt8:
-        appendLongInteger(bytes, truncatedUnsigned(number));
+        appendLongInteger(bytes, ZKTruncateToUInt64(number));
         return true;
     case Real4:
         appendInteger(bytes, static_cast<float>(number));

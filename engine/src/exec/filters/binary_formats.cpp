@@ -6,6 +6,7 @@
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "support/exec_errors.h"
+#include "support/numeric.h"
 
 #include <bit>
 #include <cstring>
@@ -99,7 +100,7 @@ void putNumber(char letter, double value, std::string& bytes)
         std::memcpy(unit, &value, size);
     } else {
         // Truncated toward zero, through 64 bits so that unsigned 32-bit values survive.
-        const uint64_t integer = std::isfinite(value) ? uint64_t(int64_t(value)) : 0;
+        const uint64_t integer = std::isfinite(value) ? uint64_t(ZKTruncateToInt64(value)) : 0;
         std::memcpy(unit, &integer, size);
     }
     if (isBigEndian(letter))
