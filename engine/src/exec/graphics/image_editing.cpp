@@ -4,7 +4,9 @@
 #include "foundation/string.h"
 #include "image/paint_globals.h"
 #include "lang/execution_context.h"
+#include "render/pattern.h"
 #include "support/exec_errors.h"
+#include "support/geometry.h"
 
 namespace {
 
@@ -51,4 +53,29 @@ void ZKGraphicsExecCropImage(ZKExecutionContext& context, ZKImage* image, const 
     if (showsFile(*image))
         return context.raiseError(ZKExecError::CropObjectNotImage);
     image->crop(rect);
+}
+
+void ZKGraphicsExecResetPaint(ZKExecutionContext&)
+{
+    // The tips are image ids, stored 100 above the numbers that the properties report.
+    constexpr uint32_t kBrushTip = 108;
+    constexpr uint32_t kSprayTip = 131;
+    constexpr uint32_t kEraserTip = 102;
+    constexpr uint16_t kGridSize = 8;
+    ZKPaintGlobals defaults;
+    gZKPaint.brush = kBrushTip;
+    gZKPaint.spray = kSprayTip;
+    gZKPaint.eraser = kEraserTip;
+    gZKPaint.centered = gZKPaint.filled = gZKPaint.multiple = gZKPaint.roundEnds = false;
+    gZKGrid.enabled = false;
+    gZKGrid.size = kGridSize;
+    gZKPaint.lineSize = 1;
+    gZKPaint.multiSpace = defaults.multiSpace;
+    gZKPaint.polySides = defaults.polySides;
+    gZKPaint.slices = defaults.slices;
+    gZKPaint.magnification = defaults.magnification;
+    gZKPaint.penColor = {kZKColorBlack};
+    gZKPaint.brushColor = {kZKColorWhite};
+    ZKPatternCacheRelease(gZKPaint.penPattern);
+    ZKPatternCacheRelease(gZKPaint.brushPattern);
 }

@@ -10,5 +10,7 @@ void ZKGraphicsExecFlipImage(ZKExecutionContext& context, ZKImage& image, bool h
 void ZKGraphicsExecFlipSelection(ZKExecutionContext& context, bool horizontal);
 void ZKGraphicsExecRotateImage(ZKExecutionContext& context, ZKImage& image, int32_t angle);
 void ZKGraphicsExecRotateSelection(ZKExecutionContext& context, int32_t angle);
+// The paint settings go back to their defaults; the round radius, the arc angles and the dashes stay.
+void ZKGraphicsExecResetPaint(ZKExecutionContext& context);
 // Null does nothing.
 void ZKGraphicsExecCropImage(ZKExecutionContext& context, ZKImage* image, const ZKRectangle& rect);

@@ -2,6 +2,7 @@
 // tags, and the statement that a handler's first line makes where a statement is due.
 
 #include "exec/engine/script_control.h"
+#include "exec/graphics/image_editing.h"
 #include "exec/objects/object_references.h"
 #include "exec/server/server_output.h"
 #include "ide/mode.h"
@@ -264,8 +265,7 @@ public:
         case ZKResetWord::Cursors:
             return ZKModeResetCursors();
         case ZKResetWord::Paint:
-            context.check(ZKUnavailable("painting"));
-            return;
+            return ZKGraphicsExecResetPaint(context);
         case ZKResetWord::Printing:
             context.check(ZKUnavailable("printing"));
             return;
