@@ -5,6 +5,7 @@
 #include "controls/graphic/graphic.h"
 #include "controls/image/image.h"
 #include "controls/magnifier/magnifier.h"
+#include "controls/scrollbar/scrollbar.h"
 
 #include "text/styled_text.h"
 
@@ -44,7 +45,7 @@ constexpr ControlClass kClasses[] = {
     {ZKObjectType::Button, ZKRecordTag::Button, make<ZKButton>},
     {ZKObjectType::Field, ZKRecordTag::Field, make<ZKField>},
     {ZKObjectType::Image, ZKRecordTag::Image, make<ZKImage>},
-    {ZKObjectType::Scrollbar, ZKRecordTag::Scrollbar, unavailable, "scrollbars"},
+    {ZKObjectType::Scrollbar, ZKRecordTag::Scrollbar, make<ZKScrollbar>},
     {ZKObjectType::Graphic, ZKRecordTag::Graphic, make<ZKGraphic>},
     {ZKObjectType::Magnifier, ZKRecordTag::Magnifier, make<ZKMagnifier>},
     {ZKObjectType::ColorPalette, ZKRecordTag::ColorPalette, unavailable, "colour palettes"},

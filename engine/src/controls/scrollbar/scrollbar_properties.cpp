@@ -1,0 +1,197 @@
+// The properties of scrollbars, as scripts read and set them.
+#include "controls/scrollbar/scrollbar.h"
+
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "lang/property_table.h"
+#include "object/object_properties.h"
+#include "support/exec_errors.h"
+#include "support/names.h"
+#include "support/numbers.h"
+
+#include <cmath>
+
+namespace {
+
+using Code = ZKPropertyCode;
+constexpr double kLineShareOfPage = 16;
+
+constexpr ZKEnumTypeElement kStyles[] = {
+    {"scrollbar", ZKScrollbarStyle::Scrollbar},
+    {"scale", ZKScrollbarStyle::Scale},
+    {"progress", ZKScrollbarStyle::Progress},
+};
+
+constexpr ZKEnumTypeElement kOrientations[] = {
+    {"vertical", ZKScrollbarOrientation::Vertical},
+    {"horizontal", ZKScrollbarOrientation::Horizontal},
+};
+
+} // namespace
+
+const ZKEnumTypeInfo& ZKEnumTypeOf(ZKScrollbarStyle)
+{
+    static constexpr ZKEnumTypeInfo kInfo = {"Interface.ScrollbarStyle", kStyles};
+    return kInfo;
+}
+
+const ZKEnumTypeInfo& ZKEnumTypeOf(ZKScrollbarOrientation)
+{
+    static constexpr ZKEnumTypeInfo kInfo = {"Interface.ScrollbarOrientation", kOrientations};
+    return kInfo;
+}
+
+class ZKScrollbarProperties {
+public:
+    static ZKScrollbarStyle getStyle(ZKScrollbar& bar) { return bar.style(); }
+    static void setStyle(ZKScrollbar& bar, ZKScrollbarStyle style)
+    {
+        bar.setFlag(false, ZKBits(ZKScrollbarFlag::Scale, ZKScrollbarFlag::Progress));
+        if (style == ZKScrollbarStyle::Scale)
+            bar.setFlag(true, ZKScrollbarFlag::Scale);
+        else if (style == ZKScrollbarStyle::Progress)
+            bar.setFlag(true, ZKScrollbarFlag::Progress);
+        if (style != ZKScrollbarStyle::Scale)
+            bar.setFlag(false, ZKScrollbarFlag::ShowValue);
+        bar.setFlag(true, ZKScrollbarFlag::ValuesSet);
+        bar.computeThumbSpace();
+        bar.redraw();
+    }
+
+    static double getThumbSize(ZKScrollbar& bar) { return bar.m_thumbSize; }
+    static void setThumbSize(ZKScrollbar& bar, double size)
+    {
+        if (size != bar.m_thumbSize) {
+            bar.m_thumbSize = size;
+            bar.clampThumb(kZKNameScrollbarDrag, bar.m_thumbPosition);
+            bar.m_pageIncrement = directed(bar, size);
+            bar.m_lineIncrement = directed(bar, size / kLineShareOfPage);
+        }
+        bar.setFlag(true, ZKScrollbarFlag::ValuesSet);
+        bar.redraw();
+    }
+
+    // As it is shown: formatted, and read back.
+    static double getThumbPosition(ZKScrollbar& bar)
+    {
+        double value = bar.m_thumbPosition;
+        ZKRef<ZKStringRef> text = bar.formatPosition();
+        ZKStringToReal(text.get(), value);
+        return value;
+    }
+    static void setThumbPosition(ZKScrollbar& bar, double value)
+    {
+        bar.setFlag(true, ZKScrollbarFlag::ValuesSet);
+        bar.clampThumb(kZKNameScrollbarDrag, value);
+    }
+
+    // An increment runs the way the range does.
+    static double directed(ZKScrollbar& bar, double value)
+    {
+        return bar.m_endValue > bar.m_startValue ? std::abs(value) : -std::abs(value);
+    }
+    static double getLineIncrement(ZKScrollbar& bar) { return bar.m_lineIncrement; }
+    static void setLineIncrement(ZKScrollbar& bar, double value)
+    {
+        bar.m_lineIncrement = directed(bar, value);
+        bar.setFlag(true, ZKScrollbarFlag::ValuesSet);
+    }
+    static double getPageIncrement(ZKScrollbar& bar) { return bar.m_pageIncrement; }
+    static void setPageIncrement(ZKScrollbar& bar, double value)
+    {
+        bar.m_pageIncrement = directed(bar, value);
+        bar.setFlag(true, ZKScrollbarFlag::ValuesSet);
+    }
+
+    static ZKScrollbarOrientation getOrientation(ZKScrollbar& bar)
+    {
+        return bar.m_rect.width > bar.m_rect.height ? ZKScrollbarOrientation::Horizontal
+                                                    : ZKScrollbarOrientation::Vertical;
+    }
+
+    static void getNumberFormat(ZKScrollbar& bar, ZKStringRef& text)
+    {
+        ZKNumberFormatToString(bar.m_formatWidth, bar.m_formatTrailing, bar.m_formatForce, text);
+    }
+    static void setNumberFormat(ZKScrollbar& bar, ZKStringRef text)
+    {
+        uint16_t width = 0, trailing = 0, force = 0;
+        ZKNumberFormatFromString(text, width, trailing, force);
+        if (width == bar.m_formatWidth && trailing == bar.m_formatTrailing && force == bar.m_formatForce)
+            return;
+        bar.m_formatWidth = width;
+        bar.m_formatTrailing = trailing;
+        bar.m_formatForce = force;
+        bar.setFlag(true, ZKBits(ZKScrollbarFlag::ValuesSet, ZKScrollbarFlag::ExplicitRange));
+        bar.redraw();
+    }
+
+    // The text as it was given; a range that was never given reads as its numbers.
+    template <bool isStart>
+    static void getEnd(ZKScrollbar& bar, ZKStringRef& text)
+    {
+        const ZKRef<ZKStringRef>& given = isStart ? bar.m_startText : bar.m_endText;
+        if (given && ZKStringGetLength(given.get()) != 0) {
+            text = ZKRetain(given.get()).release();
+            return;
+        }
+        ZKRealToString(0, 0, 0, text, isStart ? bar.m_startValue : bar.m_endValue);
+    }
+
+    template <bool isStart>
+    static void setEnd(ZKScrollbar& bar, ZKExecutionContext& context, ZKStringRef text)
+    {
+        if (ZKStringGetLength(text) == 0) {
+            bar.resetToDefaultRange();
+        } else {
+            double value = 0;
+            if (!ZKStringToReal(text, value))
+                return context.raiseError(ZKExecError::ObjectPropertyNotInteger);
+            (isStart ? bar.m_startValue : bar.m_endValue) = value;
+            (isStart ? bar.m_startText : bar.m_endText) = ZKRetain(text);
+            if (bar.m_startValue == 0 && bar.m_endValue == kZKScrollbarDefaultEnd)
+                bar.resetToDefaultRange();
+            else
+                bar.setFlag(true, ZKScrollbarFlag::ExplicitRange);
+        }
+        bar.clampThumb(kZKNameScrollbarDrag, bar.m_thumbPosition);
+        bar.setFlag(true, ZKScrollbarFlag::ValuesSet);
+        bar.computeThumbSpace();
+        bar.redraw();
+    }
+
+    static bool getShowValue(ZKScrollbar& bar) { return bar.hasFlag(ZKScrollbarFlag::ShowValue); }
+    static void setShowValue(ZKScrollbar& bar, bool on)
+    {
+        bar.setFlag(on && bar.style() == ZKScrollbarStyle::Scale, ZKScrollbarFlag::ShowValue);
+        bar.setFlag(true, ZKScrollbarFlag::ValuesSet);
+        bar.computeThumbSpace();
+        bar.redraw();
+    }
+};
+
+namespace {
+
+using P = ZKScrollbarProperties;
+
+constexpr ZKPropertyEntry kRows[] = {
+    readWrite<P::getStyle, P::setStyle>(Code::Style),
+    readWrite<P::getThumbSize, P::setThumbSize>(Code::ThumbSize),
+    readWrite<P::getThumbPosition, P::setThumbPosition>(Code::ThumbPosition),
+    readWrite<P::getLineIncrement, P::setLineIncrement>(Code::LineIncrement),
+    readWrite<P::getPageIncrement, P::setPageIncrement>(Code::PageIncrement),
+    readOnly<P::getOrientation>(Code::Orientation),
+    readWrite<P::getNumberFormat, P::setNumberFormat>(Code::NumberFormat),
+    readWrite<P::getEnd<true>, P::setEnd<true>>(Code::StartValue),
+    readWrite<P::getEnd<false>, P::setEnd<false>>(Code::EndValue),
+    readWrite<P::getShowValue, P::setShowValue>(Code::ShowValue),
+};
+
+} // namespace
+
+constinit const ZKPropertyTable kZKScrollbarPropertyTable = {&kZKControlPropertyTable, kRows};
+
+const ZKPropertyTable* ZKScrollbar::getPropertyTable() const
+{
+    return &kZKScrollbarPropertyTable;
+}
