@@ -16,6 +16,7 @@
 #include "render/graphics_context.h"
 #include "render/pattern.h"
 #include "runloop/display_connection.h"
+#include "runloop/runloop_globals.h"
 #include "stack/stack.h"
 #include "support/names.h"
 #include "support/unavailable.h"
@@ -600,6 +601,14 @@ void ZKImage::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
 {
     if (name != kZKNameInternal)
         return ZKControl::handleTimerMessage(name, parameters);
+    // While part of the picture is selected, the timer moves the ants around it instead.
+    if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()); resident && resident->hasSelection()) {
+        resident->stepAnts();
+        invalidateEditRect(ZKRectangleInset(resident->selectionRect(m_rect), -1));
+        if (gZKDisplay)
+            gZKDisplay->addTimer(this, kZKNameInternal, gZKRunLoop.moveSpeed);
+        return;
+    }
     m_framePending = false;
     if ((!isVisible() && m_referrers.empty()) || m_loopsLeft == 0 || frameCount() < 2)
         return;

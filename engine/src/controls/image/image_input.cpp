@@ -6,7 +6,9 @@
 #include "desktop/clipboard_globals.h"
 #include "foundation/data.h"
 #include "object/undo_list.h"
+#include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
+#include "runloop/runloop_globals.h"
 #include "stack/tool.h"
 #include "support/names.h"
 
@@ -76,6 +78,10 @@ bool ZKImage::paintPress(uint16_t button)
         return true;
     gZKPaint.editingImage = this;
     gZKPaint.activeImage = resident->hasSelection() ? this : nullptr;
+    if (resident->hasSelection() && gZKDisplay) {
+        gZKDisplay->cancelMessages(this, kZKNameInternal);
+        gZKDisplay->addTimer(this, kZKNameInternal, gZKRunLoop.moveSpeed);
+    }
     (void)button;
     gZKUndo.clear();
     gZKUndo.add(this, std::make_unique<ZKUndoRecord>(ZKUndoKind::Paint));

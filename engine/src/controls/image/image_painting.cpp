@@ -570,7 +570,7 @@ void ZKResidentImageRep::drawOverlay(ZKGraphicsContext& context, const ZKRectang
     context.setLineAttributes(dashed);
     context.setForeground(kZKColorBlack);
     context.setBackground(kZKColorWhite);
-    context.setDashes(0, kAntsDashes);
+    context.setDashes(m_antsPhase, kAntsDashes);
     context.drawRect(area, true);
     context.setLineAttributes({});
 }

@@ -41,6 +41,8 @@ public:
     // The bitmap floats, centred in the selection or the picture; it is straight and stays the caller's.
     void pasteBitmap(const ZKImageBitmap& bitmap);
     void selectAll();
+    // The outline's dashes move on by one.
+    void stepAnts() { m_antsPhase = uint8_t((m_antsPhase + 1) % kAntsPeriod); }
     // The floating bitmap and the outline of the selection.
     void drawOverlay(ZKGraphicsContext& context, const ZKRectangle& imageRect);
 
@@ -63,6 +65,8 @@ private:
     std::optional<ZKRectangle> m_selection; // In bitmap coordinates.
     ZKImageBitmapPtr m_floating;            // Premultiplied, the selection's size.
     bool m_moving = false;
+    static constexpr uint8_t kAntsPeriod = 8;
+    uint8_t m_antsPhase = 0;
     ZKPoint m_anchor{};
     ZKPoint m_last{};
     uint32_t m_sprayState = 1;
