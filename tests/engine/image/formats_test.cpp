@@ -54,6 +54,14 @@ const ReadCase kReadCases[] = {
     {"xpm", "convert source.png -colors 30 -depth 8 in.xpm && sed -i 's/static const char/static char/' in.xpm",
      "in.xpm", ZKImageFormat::XPM, 0},
     {"xwd", "convert source.png -alpha off in.xwd", "in.xwd", ZKImageFormat::Unknown, 0},
+    {"xwd-palette", "convert source.png -alpha off -colors 12 -type Palette in.xwd", "in.xwd", ZKImageFormat::Unknown,
+     1},
+    {"xwd-1-bit", "convert source.png -alpha off -monochrome in.xwd", "in.xwd", ZKImageFormat::Unknown, 0},
+    {"bmp-4-bit", "convert source.png -alpha off -colors 12 -type Palette BMP3:in.bmp", "in.bmp", ZKImageFormat::BMP,
+     0},
+    {"bmp-565", "convert source.png -alpha off -define bmp:subtype=RGB565 BMP:in.bmp", "in.bmp", ZKImageFormat::BMP, 1},
+    {"bmp-555", "convert source.png -alpha off -define bmp:subtype=RGB555 BMP:in.bmp", "in.bmp", ZKImageFormat::BMP, 1},
+    {"bmp-argb4444", "convert source.png -define bmp:subtype=ARGB4444 BMP:in.bmp", "in.bmp", ZKImageFormat::BMP, 0},
 };
 
 // Turns a bottom-up BMP into the same picture stored top-down.
