@@ -10,6 +10,7 @@
 #include "lang/property_entry.h"
 #include "lang/property_types.h"
 #include "object/control.h"
+#include "object/undo_list.h"
 #include "text/paragraph_list.h"
 
 #include <optional>
@@ -217,6 +218,9 @@ public:
     // Selects what the newest undo step inserted, if that is one of these two.
     void selectLastInsertion();
     void deleteRange(int32_t start, int32_t end);
+    void undo(ZKUndoRecord& record) override;
+    // Typing, deleting and moving the caret, once the scripts have let the key through.
+    bool handleKeyDown(ZKStringRef text, uint32_t key) override;
     // Input-method composition. An index of -1 means the composition's caret.
     void startComposition();
     void stopComposition(bool keep, bool tellPlatform);
@@ -384,6 +388,13 @@ public:
 private:
     // The three ways in which a change of a property reaches an open field.
     void relayoutKeepingScroll();
+    // Marks the paragraphs that the range covers as selected or not, for drawing.
+    void markSelection(ZKTextRange range, bool on);
+    // Puts the text in place of the range as one undo step, and leaves the caret after it.
+    void replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoKind kind, bool newStep = false);
+    bool editByKey(ZKStringRef text, uint32_t key);
+    void moveCaretByKey(int32_t chars, bool extend);
+    void deleteByKey(int32_t chars);
     void relayoutInPlace();
     void relayoutToTop();
     bool changeFieldFlag(bool on, ZKFieldFlag flag);
@@ -394,7 +405,7 @@ private:
     void storeScroll(uint32_t cardId);
     void restoreScroll(uint32_t cardId);
     void closeCurrentParagraphs();
-    ZKParagraphList takeTextOfRange(uint32_t part, ZKTextRange range) const;
+    ZKParagraphList takeTextOfRange(uint32_t part, ZKTextRange range);
     void replaceText(uint32_t part, ZKParagraphList paragraphs, ZKTextRange range);
     ZKIOStatus loadCardData(ZKIOHandle& stream, uint32_t version);
     ZKIOStatus loadScrollbar(ZKIOHandle& stream, uint32_t version, bool& taken);
@@ -438,6 +449,10 @@ private:
     int16_t m_firstIndent = 0;
     int32_t m_foundStart = 0;
     int32_t m_foundLength = 0;
+    // In the text shown; none while the field has no selection or caret.
+    std::optional<ZKTextRange> m_selection;
+    // The end of the selection that stays put while Shift and an arrow move the other.
+    int32_t m_anchor = 0;
     uint16_t m_scrollbarWidth;
     std::vector<uint16_t> m_tabStops;
     std::vector<ZKTabAlignment> m_tabAlignments;

@@ -1,5 +1,5 @@
 // The ranges of a field's text that scripts ask about: what was found, and what lies under the mouse or the last
-// click. Selecting text by the mouse and the keyboard is not built yet.
+// click, and the selection.
 #include "controls/field/field.h"
 
 #include "runloop/input_globals.h"
@@ -57,21 +57,67 @@ bool ZKField::hitTestMouse(bool wholeLine, bool wholeWord, bool useClick, bool o
     return true;
 }
 
-// Selection by the mouse and the keyboard
+// Selection
 
-bool ZKField::getSelectionRange(bool, int32_t&, int32_t&)
+bool ZKField::getSelectionRange(bool wholeLines, int32_t& start, int32_t& end)
 {
-    return ZKUnavailable("field selection");
+    if (!m_selection || gZKInput.activeField != this)
+        return false;
+    start = m_selection->start;
+    end = m_selection->end;
+    if (wholeLines)
+        widenToLines(m_paragraphs, false, start, end);
+    return true;
 }
 
-void ZKField::setSelectionRange(int32_t, int32_t, bool, bool)
+void ZKField::markSelection(ZKTextRange range, bool on)
 {
-    ZKUnavailable("field selection");
+    ZKTextPosition position = m_paragraphs.findParagraphAt(range.start);
+    int32_t paragraphStart = range.start - position.index;
+    for (ZKParagraph* paragraph = position.paragraph; paragraph && paragraphStart <= range.end;
+         paragraph = paragraph->next()) {
+        const int32_t length = paragraph->length();
+        if (!on) {
+            paragraph->clearSelection();
+        } else {
+            const ZKTextRange local = {std::max(range.start - paragraphStart, 0),
+                                       std::min(range.end - paragraphStart, length)};
+            paragraph->setSelection(local, range.start<paragraphStart, range.end> paragraphStart + length);
+        }
+        paragraphStart += length + 1;
+    }
 }
 
-void ZKField::unselectText(bool, bool)
+// A caret is an empty selection. Taking the focus makes this the field that typing goes to.
+void ZKField::setSelectionRange(int32_t start, int32_t end, bool takeFocus, bool redraw)
 {
-    ZKUnavailable("field selection");
+    const int32_t length = m_paragraphs.length();
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    if (takeFocus && gZKInput.activeField != this) {
+        if (ZKField* previous = gZKInput.activeField)
+            previous->unselectText(true, false);
+        gZKInput.activeField = this;
+    }
+    if (m_selection)
+        markSelection(*m_selection, false);
+    m_selection = ZKTextRange{start, end};
+    m_anchor = start;
+    markSelection(*m_selection, true);
+    if (redraw && isOpen())
+        invalidateAll();
+}
+
+void ZKField::unselectText(bool stopBeingActive, bool)
+{
+    if (m_selection) {
+        markSelection(*m_selection, false);
+        m_selection.reset();
+        if (isOpen())
+            invalidateAll();
+    }
+    if (stopBeingActive && gZKInput.activeField == this)
+        gZKInput.activeField = nullptr;
 }
 
 void ZKField::hideCaret()
@@ -80,11 +126,6 @@ void ZKField::hideCaret()
 }
 
 void ZKField::setCursorForPoint()
-{
-    ZKUnavailable("field editing");
-}
-
-void ZKField::selectLastInsertion()
 {
     ZKUnavailable("field editing");
 }

@@ -3,7 +3,6 @@
 
 #include "foundation/string.h"
 #include "support/names.h"
-#include "support/unavailable.h"
 #include "text/formats/text_import.h"
 
 namespace {
@@ -93,14 +92,101 @@ void ZKField::sendTextChanged()
     setState(false, ZKFieldState::SendingTextChanged);
 }
 
-// Editing by keyboard and mouse is not built yet.
+// Editing. One undo step holds where an edit put its text, how long that is, and the styled text that it replaced;
+// taking it back swaps the two, so that undoing again redoes.
 
-void ZKField::deleteRange(int32_t, int32_t)
+namespace {
+
+struct ZKFieldEditRecord : ZKUndoRecord {
+    ZKFieldEditRecord(ZKUndoKind kind, int32_t at) : ZKUndoRecord(kind), start(at) {}
+
+    int32_t start;
+    // In 32 bits, so that long insertions undo whole.
+    int32_t insertedLength = 0;
+    ZKParagraphList removed;
+};
+
+// Only fields make steps of these kinds.
+ZKFieldEditRecord* asEdit(ZKUndoRecord* record)
 {
-    ZKUnavailable("field editing");
+    using enum ZKUndoKind;
+    const bool isEdit = record && (record->kind == DeleteText || record->kind == TypeText ||
+                                   record->kind == ReplaceText || record->kind == MoveText);
+    return isEdit ? static_cast<ZKFieldEditRecord*>(record) : nullptr;
 }
 
-void ZKField::insertText(ZKStringRef)
+ZKFieldEditRecord* lastEditOf(const ZKField& field)
 {
-    ZKUnavailable("field editing");
+    return gZKUndo.getFirstObject() == &field ? asEdit(gZKUndo.getFirstRecord()) : nullptr;
+}
+
+} // namespace
+
+// A copy of the range, as the text of a paragraph list of its own.
+ZKParagraphList ZKField::takeTextOfRange(uint32_t part, ZKTextRange range)
+{
+    return getParagraphsOfPart(part).copyRange(range);
+}
+
+// Typing on at the end of the last insertion adds to its step; anything else begins a new one, so that no step is
+// left describing text that has moved.
+void ZKField::replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoKind kind, bool newStep)
+{
+    const int32_t inserted = static_cast<int32_t>(ZKStringGetLength(text));
+    ZKFieldEditRecord* last = lastEditOf(*this);
+    const bool extends = !newStep && last && kind == ZKUndoKind::TypeText && last->kind == ZKUndoKind::TypeText &&
+                         range.isEmpty() && range.start == last->start + last->insertedLength;
+    if (extends) {
+        last->insertedLength += inserted;
+    } else {
+        auto record = std::make_unique<ZKFieldEditRecord>(kind, range.start);
+        record->insertedLength = inserted;
+        record->removed = takeTextOfRange(0, range);
+        gZKUndo.clear();
+        gZKUndo.add(this, std::move(record));
+    }
+    setRangeText(0, range.start, range.end, text, true);
+    setSelectionRange(range.start + inserted, range.start + inserted, false, true);
+    sendTextChanged();
+}
+
+void ZKField::deleteRange(int32_t start, int32_t end)
+{
+    const int32_t length = m_paragraphs.length();
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    if (start < end && !isLocked())
+        replaceRangeByEditing({start, end}, kZKEmptyString, ZKUndoKind::DeleteText);
+}
+
+// Replaces the selection; without one, the text goes nowhere.
+void ZKField::insertText(ZKStringRef text)
+{
+    if (!m_selection || isLocked())
+        return;
+    replaceRangeByEditing(*m_selection, text, ZKUndoKind::TypeText);
+}
+
+void ZKField::selectLastInsertion()
+{
+    const ZKFieldEditRecord* last = lastEditOf(*this);
+    if (last && last->kind != ZKUndoKind::DeleteText)
+        setSelectionRange(last->start, last->start + last->insertedLength, true, true);
+}
+
+void ZKField::undo(ZKUndoRecord& record)
+{
+    ZKFieldEditRecord* edit = asEdit(&record);
+    if (!edit)
+        return ZKControl::undo(record);
+    ZKObjectPin pin(this);
+    const ZKTextRange inserted = {edit->start, edit->start + edit->insertedLength};
+    ZKParagraphList taken = takeTextOfRange(0, inserted);
+    const int32_t restoredLength = edit->removed.length();
+    replaceText(0, std::move(edit->removed), inserted);
+    edit->removed = std::move(taken);
+    edit->insertedLength = restoredLength;
+    edit->kind = ZKUndoKind::ReplaceText;
+    setSelectionRange(edit->start, edit->start + restoredLength, false, true);
+    sendTextChanged();
 }
