@@ -63,6 +63,8 @@ public:
     bool handleMouseDown(uint16_t button) override;
     bool handleMouseMove(int16_t x, int16_t y) override;
     bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    bool handleDoubleDown(uint16_t button) override;
+    bool handleDoubleUp(uint16_t button) override;
     void undo(ZKUndoRecord& record) override;
 
     ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;

@@ -59,8 +59,27 @@ void ZKImage::compressEdits()
 
 void ZKImage::endPaintGesture()
 {
-    if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()))
-        resident->handleMouseUp();
+    if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get())) {
+        resident->endOperation();
+        dropShown();
+        redrawIfOpen();
+    }
+}
+
+bool ZKImage::handleDoubleDown(uint16_t button)
+{
+    ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
+    return resident && resident->isPainting() ? true : ZKControl::handleDoubleDown(button);
+}
+
+bool ZKImage::handleDoubleUp(uint16_t button)
+{
+    ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
+    if (!resident || !resident->handleDoubleUp(button))
+        return ZKControl::handleDoubleUp(button);
+    dropShown();
+    redrawIfOpen();
+    return true;
 }
 
 // A press with a paint tool turns the content into a working bitmap, which the tool then draws into. Undo takes

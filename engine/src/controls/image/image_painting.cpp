@@ -28,9 +28,10 @@ struct PaintTool {
 };
 
 constexpr PaintTool kPaintTools[] = {
-    {ZKTool::Brush, true}, {ZKTool::Bucket, false}, {ZKTool::Eraser, true},     {ZKTool::Line, false},
-    {ZKTool::Oval, false}, {ZKTool::Pencil, true},  {ZKTool::Rectangle, false}, {ZKTool::RoundRect, false},
-    {ZKTool::Spray, true}, {ZKTool::Select, false}, {ZKTool::Curve, true},      {ZKTool::RegularPolygon, false},
+    {ZKTool::Brush, true},    {ZKTool::Bucket, false}, {ZKTool::Eraser, true},     {ZKTool::Line, false},
+    {ZKTool::Oval, false},    {ZKTool::Pencil, true},  {ZKTool::Rectangle, false}, {ZKTool::RoundRect, false},
+    {ZKTool::Spray, true},    {ZKTool::Select, false}, {ZKTool::Curve, true},      {ZKTool::RegularPolygon, false},
+    {ZKTool::Polygon, false},
 };
 
 constexpr double kFullCircle = 6.283185307179586;
@@ -181,8 +182,21 @@ bool ZKResidentImageRep::handleMouseDown(ZKTool tool, ZKPoint point, const ZKRec
 {
     if (!ZKToolPaints(tool))
         return false;
+    if (m_tool == ZKTool::Polygon) {
+        m_imageRect = imageRect;
+        changed = pressForPolygon(point) ? imageRect : ZKRectangle{};
+        return true;
+    }
     ZKImageBitmapCopy(m_working.get(), m_undo);
     m_anchor = m_last = point;
+    if (tool == ZKTool::Polygon) {
+        commitSelection();
+        m_tool = tool;
+        m_points = {point};
+        m_imageRect = imageRect;
+        ZKImageBitmapCopy(m_working.get(), m_backup);
+        return true;
+    }
     if (tool == ZKTool::Select) {
         m_tool = tool;
         changed = pressToSelect(point, imageRect);
@@ -212,6 +226,9 @@ bool ZKResidentImageRep::handleMouseUp()
 {
     if (!m_tool)
         return false;
+    // A polygon goes on from press to press.
+    if (*m_tool == ZKTool::Polygon)
+        return true;
     if (*m_tool == ZKTool::Select) {
         if (!m_moving)
             m_floating.reset();
@@ -222,6 +239,60 @@ bool ZKResidentImageRep::handleMouseUp()
     m_tool.reset();
     m_backup.reset();
     return true;
+}
+
+bool ZKResidentImageRep::handleDoubleUp(uint16_t)
+{
+    if (m_tool != ZKTool::Polygon)
+        return false;
+    endPolygon();
+    return true;
+}
+
+void ZKResidentImageRep::endOperation()
+{
+    if (m_tool == ZKTool::Polygon)
+        endPolygon();
+    handleMouseUp();
+}
+
+// A press on the first corner closes the polygon; any other adds a corner.
+bool ZKResidentImageRep::pressForPolygon(ZKPoint point)
+{
+    if (!m_points.empty() && point == m_points.front()) {
+        m_points.push_back(point);
+        endPolygon();
+        return true;
+    }
+    m_points.push_back(point);
+    ZKImageBitmapCopy(m_working.get(), m_backup);
+    m_anchor = m_last = point;
+    return true;
+}
+
+// The corners as one path: filled when there are more than two and the filled setting is on, then stroked.
+void ZKResidentImageRep::endPolygon()
+{
+    if (m_backup)
+        ZKImageBitmapCopyArea(*m_backup, *m_working, 0, 0, 0, 0, int32_t(m_working->width), int32_t(m_working->height));
+    std::vector<ZKPoint> corners;
+    for (ZKPoint point : m_points)
+        corners.push_back(toBitmap(point, m_imageRect));
+    BitmapContext context(*m_working);
+    ZKLineAttributes line;
+    line.width = gZKPaint.lineSize;
+    context->setLineAttributes(line);
+    if (corners.size() > 2 && gZKPaint.filled) {
+        context->setForeground(gZKPaint.brushColor.color);
+        context->fillPolygon(corners);
+    }
+    context->setForeground(gZKPaint.penColor.color);
+    context->drawLines(corners, false);
+    ZKImageBitmapCheckTransparency(*m_working);
+    m_points.clear();
+    m_backup.reset();
+    m_tool.reset();
+    changedPixels();
 }
 
 ZKRectangle ZKResidentImageRep::step(ZKPoint point, const ZKRectangle& imageRect)
@@ -312,7 +383,8 @@ ZKRectangle ZKResidentImageRep::drawShape(ZKPoint to, const ZKRectangle& imageRe
     if (gZKPaint.roundEnds)
         line.cap = ZKCapStyle::Round;
     context->setLineAttributes(line);
-    if (*m_tool == ZKTool::Line) {
+    if (*m_tool == ZKTool::Line || *m_tool == ZKTool::Polygon) {
+        // The polygon's next side follows the pointer from its last corner.
         context->setForeground(gZKPaint.penColor.color);
         context->drawLine(a.x, a.y, b.x, b.y);
     } else if (*m_tool == ZKTool::RegularPolygon) {

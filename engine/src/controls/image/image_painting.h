@@ -5,6 +5,7 @@
 #include "support/geometry.h"
 
 #include <optional>
+#include <vector>
 
 class ZKGraphicsContext;
 enum class ZKTool : uint8_t;
@@ -23,6 +24,10 @@ public:
     bool handleMouseDown(ZKTool tool, ZKPoint point, const ZKRectangle& imageRect, ZKRectangle& changed);
     bool handleMouseMove(ZKPoint point, const ZKRectangle& imageRect, ZKRectangle& changed);
     bool handleMouseUp();
+    // A double click ends a polygon.
+    bool handleDoubleUp(uint16_t button);
+    // Ends whatever operation is in progress, a polygon included.
+    void endOperation();
     bool isPainting() const { return m_tool.has_value(); }
     // Swaps the working bitmap with the one from before the last operation; false when there is none.
     bool undo();
@@ -51,6 +56,8 @@ private:
     ZKRectangle stampAlong(ZKPoint from, ZKPoint to, const ZKRectangle& imageRect);
     ZKRectangle drawShape(ZKPoint to, const ZKRectangle& imageRect);
     ZKRectangle fill(ZKPoint at, const ZKRectangle& imageRect);
+    bool pressForPolygon(ZKPoint point);
+    void endPolygon();
     ZKRectangle pressToSelect(ZKPoint point, const ZKRectangle& imageRect);
     ZKRectangle dragSelection(ZKPoint point, const ZKRectangle& imageRect);
     void lift(bool keepArea);
@@ -62,6 +69,8 @@ private:
     ZKImageBitmapPtr m_undo;
     ZKImageBitmapPtr m_backup; // Under the shape being dragged.
     std::optional<ZKTool> m_tool;
+    std::vector<ZKPoint> m_points;          // The corners of a polygon, in card coordinates.
+    ZKRectangle m_imageRect{};              // Where the image was when the polygon began.
     std::optional<ZKRectangle> m_selection; // In bitmap coordinates.
     ZKImageBitmapPtr m_floating;            // Premultiplied, the selection's size.
     bool m_moving = false;
