@@ -75,7 +75,12 @@ bool runDialogStack(ZKExecutionContext& context, const char* stackName, const ch
     if (context.status() == ZKExecStatus::Error)
         return false;
     ZKRef<ZKValueRef> value = gZKScript.dialogData->copyValue();
-    return context.convertToString(value.get(), reply);
+    if (!context.convertToString(value.get(), reply))
+        return false;
+    // A stack that closed without replying, or that was open already, would hand the request back as the answer.
+    if (ZKStringToStdUTF16(reply.get()) == ZKStringToStdUTF16(request.get()))
+        reply = nullptr;
+    return true;
 }
 
 const char* rightToLeftFlag(ZKStringRef prompt)

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# answer and ask in real windows, answered from the keyboard: Return takes the default button, Escape cancels, and a
+# password shows bullets while the reply is what was typed.
+#
+#     dialogs_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+# Waits for the dialog with this title to have the focus, and then sends it the keys.
+answer_with() {
+    local title=$1
+    shift
+    wait_for_window "$title" || return
+    xdotool windowactivate --sync "$window" 2>/dev/null
+    xdotool "$@"
+}
+
+picture() {
+    [[ -n ${DIALOGS_PICTURES:-} ]] && import -window root "$DIALOGS_PICTURES/$1.png"
+}
+
+start_desktop
+start_stack tests/programs/desktop/stacks/dialogs.kiv
+wait_for_window Dialogs || finish
+wait_for_line ready
+xdotool mousemove --window "$window" 50 50 click 1
+
+picture answer
+answer_with Changes key Return
+wait_for_line "answer:Keep:"
+# Escape picks the button named Cancel.
+answer_with Delete key Escape
+wait_for_line "answer:Cancel:"
+picture ask
+answer_with "New Folder" key Return
+wait_for_line "ask:Untitled:"
+answer_with "New Folder" key Escape
+wait_for_line "ask::Cancel"
+answer_with "Sign In" type "s3cret+"
+answer_with "Sign In" key BackSpace
+picture password
+answer_with "Sign In" key Return
+wait_for_line "password:s3cret:"
+grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
+finish
