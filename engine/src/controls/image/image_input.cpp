@@ -93,7 +93,7 @@ bool ZKImage::paintPress(uint16_t button)
         gZKPaint.activeImage->flushEdits();
     ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
     ZKRectangle changed{};
-    if (!resident->handleMouseDown(tool, m_mousePosition, m_rect, changed))
+    if (!resident->handleMouseDown(tool, button, m_mousePosition, m_rect, changed))
         return true;
     gZKPaint.editingImage = this;
     gZKPaint.activeImage = resident->hasSelection() ? this : nullptr;

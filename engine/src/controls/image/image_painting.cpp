@@ -1,5 +1,6 @@
 #include "controls/image/image_painting.h"
 
+#include "graphics/blend/ink.h"
 #include "graphics/context/image.h"
 #include "image/bitmap_raster.h"
 #include "image/bitmap_transforms.h"
@@ -119,10 +120,13 @@ ZKRectangle unite(const ZKRectangle& a, const ZKRectangle& b)
 // A context that draws straight into the bitmap, whose pixels are premultiplied, without smoothing.
 class BitmapContext {
 public:
-    explicit BitmapContext(ZKImageBitmap& bitmap)
+    // A clearing context makes what it draws transparent.
+    explicit BitmapContext(ZKImageBitmap& bitmap, bool clears = false)
         : m_context(bitmap.width, bitmap.height, bitmap.stride, bitmap.data, true)
     {
         m_context.setQuality(ZKDrawingQuality::Plain);
+        if (clears)
+            m_context.setInk(ZKInk::BlendClear);
     }
     ZKRasterContext* operator->() { return &m_context; }
 
@@ -178,10 +182,14 @@ bool ZKResidentImageRep::undo()
     return true;
 }
 
-bool ZKResidentImageRep::handleMouseDown(ZKTool tool, ZKPoint point, const ZKRectangle& imageRect, ZKRectangle& changed)
+bool ZKResidentImageRep::handleMouseDown(ZKTool tool, uint16_t button, ZKPoint point, const ZKRectangle& imageRect,
+                                         ZKRectangle& changed)
 {
+    constexpr uint16_t kAlternateButton = 3;
     if (!ZKToolPaints(tool))
         return false;
+    if (!m_tool)
+        m_alternate = button == kAlternateButton;
     if (m_tool == ZKTool::Polygon) {
         m_imageRect = imageRect;
         changed = pressForPolygon(point) ? imageRect : ZKRectangle{};
@@ -278,7 +286,7 @@ void ZKResidentImageRep::endPolygon()
     std::vector<ZKPoint> corners;
     for (ZKPoint point : m_points)
         corners.push_back(toBitmap(point, m_imageRect));
-    BitmapContext context(*m_working);
+    BitmapContext context(*m_working, m_alternate);
     ZKLineAttributes line;
     line.width = gZKPaint.lineSize;
     context->setLineAttributes(line);
@@ -312,7 +320,7 @@ ZKRectangle ZKResidentImageRep::stampAlong(ZKPoint from, ZKPoint to, const ZKRec
     ZKPoint b = toBitmap(to, imageRect);
     if (*m_tool == ZKTool::Pencil || *m_tool == ZKTool::Curve) {
         // The curve follows the pointer in the pen's width, the pencil in single pixels.
-        BitmapContext context(*m_working);
+        BitmapContext context(*m_working, m_alternate);
         context->setForeground(gZKPaint.penColor.color);
         ZKLineAttributes line;
         if (*m_tool == ZKTool::Curve) {
@@ -328,7 +336,7 @@ ZKRectangle ZKResidentImageRep::stampAlong(ZKPoint from, ZKPoint to, const ZKRec
     int32_t distance = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
     int32_t stamps = std::max(1, distance / kStampSpacing);
     ZKRectangle changed{};
-    uint32_t brush = premultipliedPixelOf(gZKPaint.brushColor);
+    uint32_t brush = m_alternate ? 0 : premultipliedPixelOf(gZKPaint.brushColor);
     for (int32_t i = 0; i <= stamps; i++) {
         int32_t x = a.x + (b.x - a.x) * i / stamps;
         int32_t y = a.y + (b.y - a.y) * i / stamps;
@@ -355,7 +363,7 @@ ZKRectangle ZKResidentImageRep::stampAlong(ZKPoint from, ZKPoint to, const ZKRec
             break;
         default: {
             area = ZKRectangleMake(x - kBrushSize / 2, y - kBrushSize / 2, kBrushSize, kBrushSize);
-            BitmapContext context(*m_working);
+            BitmapContext context(*m_working, m_alternate);
             context->setForeground(gZKPaint.brushColor.color);
             context->fillArc(area, 0, 360);
             break;
@@ -377,7 +385,7 @@ ZKRectangle ZKResidentImageRep::drawShape(ZKPoint to, const ZKRectangle& imageRe
     if (gZKPaint.centered)
         a = ZKPointMake(2 * a.x - b.x, 2 * a.y - b.y);
     ZKRectangle shape = spanned(a, b);
-    BitmapContext context(*m_working);
+    BitmapContext context(*m_working, m_alternate);
     ZKLineAttributes line;
     line.width = gZKPaint.lineSize;
     if (gZKPaint.roundEnds)
@@ -437,7 +445,7 @@ ZKRectangle ZKResidentImageRep::fill(ZKPoint at, const ZKRectangle& imageRect)
     if (start.x < 0 || start.y < 0 || start.x >= width || start.y >= height)
         return {};
     uint32_t target = *(m_working->row(uint32_t(start.y)) + start.x);
-    uint32_t paint = premultipliedPixelOf(gZKPaint.brushColor);
+    uint32_t paint = m_alternate ? 0 : premultipliedPixelOf(gZKPaint.brushColor);
     if (target == paint)
         return {};
     std::vector<ZKPoint> pending = {start};

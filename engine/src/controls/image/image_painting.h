@@ -21,7 +21,9 @@ public:
     bool getGeometry(uint32_t& width, uint32_t& height) override;
 
     // Each answers whether the event was taken, and leaves the changed area, in card coordinates, in `changed`.
-    bool handleMouseDown(ZKTool tool, ZKPoint point, const ZKRectangle& imageRect, ZKRectangle& changed);
+    // Mouse button 3 paints with transparency, whatever the colours.
+    bool handleMouseDown(ZKTool tool, uint16_t button, ZKPoint point, const ZKRectangle& imageRect,
+                         ZKRectangle& changed);
     bool handleMouseMove(ZKPoint point, const ZKRectangle& imageRect, ZKRectangle& changed);
     bool handleMouseUp();
     // A double click ends a polygon.
@@ -74,6 +76,7 @@ private:
     std::optional<ZKRectangle> m_selection; // In bitmap coordinates.
     ZKImageBitmapPtr m_floating;            // Premultiplied, the selection's size.
     bool m_moving = false;
+    bool m_alternate = false;
     static constexpr uint8_t kAntsPeriod = 8;
     uint8_t m_antsPhase = 0;
     ZKPoint m_anchor{};
