@@ -367,6 +367,9 @@ bool ZKGraphic::intersectsRect(const ZKRectangle& query)
 {
     if (!isVisibleOrShown())
         return false;
+    // A polygon being drawn takes the mouse wherever it goes, as its next point.
+    if (hasState(ZKGraphicState::AddingPoints))
+        return true;
     ZKRectangle overlap = ZKRectangleIntersect(query, rect());
     if (overlap.width <= 0 || overlap.height <= 0)
         return false;

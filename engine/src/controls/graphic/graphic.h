@@ -31,6 +31,11 @@ enum class ZKGraphicFlag : uint32_t {
 constexpr uint32_t kZKGraphicJoinShift = 15;
 constexpr uint32_t kZKGraphicFillRuleShift = 28;
 
+enum class ZKGraphicState : uint32_t {
+    Pressed = uint32_t(ZKObjectState::MouseDown),
+    AddingPoints = 1u << 12, // While a new point shape is being drawn.
+};
+
 enum class ZKGraphicStyle : uint8_t { Rectangle, RoundRect, Polygon, Curve, Oval, Regular, Line };
 
 // The words of the style property, which has two more than the flag word holds.
@@ -61,6 +66,10 @@ public:
     void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
     void setRect(const ZKRectangle& rect) override;
     bool intersectsRect(const ZKRectangle& rect) override;
+    bool handleMouseMove(int16_t x, int16_t y) override;
+    bool handleMouseDown(uint16_t button) override;
+    bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    bool handleDoubleUp(uint16_t button) override;
 
     void setColorProperty(ZKExecutionContext& context, ZKColorSlot slot, const ZKNamedColor& color) override;
     void setPixelProperty(ZKExecutionContext& context, ZKColorSlot slot, std::optional<uint32_t> pixel) override;
@@ -104,6 +113,11 @@ private:
     friend class ZKGraphicProperties;
     friend class ZKGraphicRecord;
 
+    static uint32_t maximumPoints();
+    void beginAddingPoints();
+    void addPoint(ZKPoint point);
+    void endAddingPoints();
+
     int32_t strokeInset() const;
     void scalePoints(const ZKRectangle& target);
     void mapGradientToRect(ZKGradientFill& gradient, const ZKRectangle& rect);
@@ -136,4 +150,5 @@ private:
     ZKGradientFillPtr m_fillGradient;
     ZKGradientFillPtr m_strokeGradient;
     float m_miterLimit = kZKGraphicDefaultMiterLimit;
+    ZKPoint m_creationStart{};
 };
