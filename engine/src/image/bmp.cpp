@@ -218,18 +218,24 @@ private:
     bool decodePlain(ZKImageBitmap& bitmap)
     {
         uint32_t bits = m_bitCount;
-        return eachRow(bitmap, [&](const uint8_t* row, uint32_t* target) {
+        bool pastPalette = false;
+        bool decoded = eachRow(bitmap, [&](const uint8_t* row, uint32_t* target) {
             for (uint32_t x = 0; x < m_width; x++) {
                 if (bits <= 8) {
                     uint64_t bit = uint64_t(x) * bits;
                     uint32_t index = row[bit >> 3] >> (8 - bits - (bit & 7)) & ((1u << bits) - 1);
                     target[x] = paletteColor(index);
+                    pastPalette |= index >= m_palette.size();
                 } else {
                     const uint8_t* pixel = row + size_t(x) * (bits / 8);
                     target[x] = ZKPixelMakeOpaque(pixel[2], pixel[1], pixel[0]);
                 }
             }
         });
+        // An index past the palette leaves a transparent pixel.
+        if (decoded && pastPalette)
+            ZKImageBitmapCheckTransparency(bitmap);
+        return decoded;
     }
 
     bool decodeBitFields(ZKImageBitmap& bitmap)

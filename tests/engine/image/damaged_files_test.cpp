@@ -171,15 +171,27 @@ TEST_F(DamagedFiles, BMPPixelsStartAtTheDataOffset)
     EXPECT_EQ(y, 7);
 }
 
-TEST_F(DamagedFiles, RunLengthBMPSkipsLeaveTransparentPixels)
+TEST_F(DamagedFiles, BMPPixelsWithoutAColourAreTransparent)
 {
-    // A delta over the first pixel of a 2 x 1 image, then one red pixel and the end.
+    // A palette of one red entry for a 2 x 1 image whose first pixel gets no colour.
     std::string palette = little32(0xFF0000);
-    std::string codes("\x00\x02\x01\x00\x01\x00\x00\x01", 8);
-    ZKImageFrameList frames;
-    ASSERT_TRUE(loads(bmp(2, 1, 8, 1, palette, codes), frames));
-    EXPECT_EQ(ZKTestPixels(*frames[0].image), (std::vector<uint32_t>{0, 0xFFFF0000}));
-    EXPECT_TRUE(frames[0].image->hasTransparency);
+    struct Case {
+        const char* name;
+        uint32_t compression;
+        std::string pixels;
+    };
+    const Case kCases[] = {
+        // A delta over the first pixel, then one red pixel and the end.
+        {"run-length skip", 1, std::string("\x00\x02\x01\x00\x01\x00\x00\x01", 8)},
+        {"run-length index past the palette", 1, std::string("\x01\x05\x01\x00\x00\x01", 6)},
+        {"plain index past the palette", 0, std::string("\x05\x00\x00\x00", 4)},
+    };
+    for (const Case& test : kCases) {
+        ZKImageFrameList frames;
+        ASSERT_TRUE(loads(bmp(2, 1, 8, test.compression, palette, test.pixels), frames)) << test.name;
+        EXPECT_EQ(ZKTestPixels(*frames[0].image), (std::vector<uint32_t>{0, 0xFFFF0000})) << test.name;
+        EXPECT_TRUE(frames[0].image->hasTransparency) << test.name;
+    }
 }
 
 TEST_F(DamagedFiles, WindowDumpsFollowTheirByteOrder)
