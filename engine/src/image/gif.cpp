@@ -101,8 +101,11 @@ public:
     // Before an image that restores what it covers.
     bool saveUnder(const ImageRect& rect, Disposal disposal)
     {
-        if (disposal != Disposal::Previous)
+        // An image off the screen is never drawn, so there is nothing under it to restore.
+        if (disposal != Disposal::Previous || !rect.fits(*m_canvas)) {
+            m_saved.reset();
             return true;
+        }
         if (m_saved && m_previousDisposal == Disposal::Previous && rect == m_previousRect)
             return true;
         m_saved.reset();
@@ -202,11 +205,15 @@ protected:
             return false;
         Compositor compositor(std::move(canvas));
         uint64_t frameBytes = uint64_t(m_header.width) * m_header.height * sizeof(uint32_t);
-        return walk([&](GifFileType* gif) {
+        bool decoded = walk([&](GifFileType* gif) {
             if ((frames.size() + 1) * frameBytes > kLargestFrameList)
                 return false;
             return composite(gif, compositor, frames);
         });
+        // The stream is spent now: later counts come from the frames.
+        if (decoded)
+            m_counted = uint32_t(frames.size());
+        return decoded;
     }
 
 private:

@@ -144,6 +144,28 @@ TEST_F(FormatFiles, AnimatedGIFFramesAreComposited)
     EXPECT_TRUE(frames[3].image->hasTransparency);
 }
 
+TEST_F(FormatFiles, GIFImagesOffTheScreenAreSkipped)
+{
+    // The second image, which restores what it covers, is moved from (2, 2) to (200, 2), off the 10x10 screen.
+    run("convert -size 10x10 xc:red \\( -size 4x4 xc:blue -set page +2+2 -set dispose previous \\) -set delay 5 "
+        "off.gif");
+    std::string bytes = readFile("off.gif");
+    size_t descriptor = bytes.find(std::string("\x2C\x02\x00\x02\x00\x04\x00\x04\x00", 9));
+    ASSERT_NE(descriptor, std::string::npos);
+    bytes[descriptor + 1] = char(200);
+    ZKMemoryHandle stream(bytes);
+    ZKImageLoaderPtr loader;
+    ZKImageFrameList frames;
+    ASSERT_TRUE(ZKImageLoaderCreateForStream(stream, loader));
+    ASSERT_TRUE(loader->takeFrames(frames));
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(ZKTestPixels(*frames[1].image), std::vector<uint32_t>(100, 0xFFFF0000));
+    // Counting after decoding answers from the frames.
+    uint32_t count = 0;
+    ASSERT_TRUE(loader->getFrameCount(count));
+    EXPECT_EQ(count, 2u);
+}
+
 TEST_F(FormatFiles, GIFFramesAreCountedWithoutDecoding)
 {
     run("convert -size 16x16 xc:red xc:blue xc:lime xc:white -set delay 5 anim.gif");
