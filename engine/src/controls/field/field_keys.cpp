@@ -72,7 +72,7 @@ void ZKField::moveCaretByKey(int32_t chars, bool extend)
         const int32_t end = chars < 0 ? selection.start : selection.end;
         return setSelectionRange(end, end, false, true);
     }
-    const int32_t moved = m_paragraphs.moveByChars(caret, chars);
+    const int32_t moved = getParagraphsOfPart(0).moveByChars(caret, chars);
     if (!extend)
         return setSelectionRange(moved, moved, false, true);
     const int32_t anchor = m_anchor;
@@ -85,7 +85,7 @@ void ZKField::deleteByKey(int32_t chars)
 {
     ZKTextRange range = *m_selection;
     if (range.isEmpty()) {
-        const int32_t other = m_paragraphs.moveByChars(range.start, chars);
+        const int32_t other = getParagraphsOfPart(0).moveByChars(range.start, chars);
         range = {std::min(range.start, other), std::max(range.start, other)};
     }
     deleteRange(range.start, range.end);

@@ -66,13 +66,13 @@ bool ZKField::getSelectionRange(bool wholeLines, int32_t& start, int32_t& end)
     start = m_selection->start;
     end = m_selection->end;
     if (wholeLines)
-        widenToLines(m_paragraphs, false, start, end);
+        widenToLines(getParagraphsOfPart(0), false, start, end);
     return true;
 }
 
 void ZKField::markSelection(ZKTextRange range, bool on)
 {
-    ZKTextPosition position = m_paragraphs.findParagraphAt(range.start);
+    ZKTextPosition position = getParagraphsOfPart(0).findParagraphAt(range.start);
     int32_t paragraphStart = range.start - position.index;
     for (ZKParagraph* paragraph = position.paragraph; paragraph && paragraphStart <= range.end;
          paragraph = paragraph->next()) {
@@ -91,7 +91,7 @@ void ZKField::markSelection(ZKTextRange range, bool on)
 // A caret is an empty selection. Taking the focus makes this the field that typing goes to.
 void ZKField::setSelectionRange(int32_t start, int32_t end, bool takeFocus, bool redraw)
 {
-    const int32_t length = m_paragraphs.length();
+    const int32_t length = getParagraphsOfPart(0).length();
     start = std::clamp(start, 0, length);
     end = std::clamp(end, start, length);
     if (takeFocus && gZKInput.activeField != this) {

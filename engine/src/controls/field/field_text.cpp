@@ -152,7 +152,7 @@ void ZKField::replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoK
 
 void ZKField::deleteRange(int32_t start, int32_t end)
 {
-    const int32_t length = m_paragraphs.length();
+    const int32_t length = getParagraphsOfPart(0).length();
     start = std::clamp(start, 0, length);
     end = std::clamp(end, start, length);
     if (start < end && !isLocked())
