@@ -2,8 +2,13 @@
 #pragma once
 
 #include "foundation/base.h"
+#include "foundation/ref.h"
+
+#include <vector>
 
 class ZKExecutionContext;
 
 void ZKTextExecStartUsingFont(ZKExecutionContext& context, ZKStringRef path, bool globally);
 void ZKTextExecStopUsingFont(ZKExecutionContext& context, ZKStringRef path);
+// The full paths of the files loaded, in the order they were loaded.
+std::vector<ZKRef<ZKStringRef>> ZKTextGetFontFilesInUse();

@@ -1,4 +1,19 @@
-// The global properties of fonts. None of them has been built yet, so the table has no rows.
+// The global properties of fonts.
+#include "exec/text/font_files.h"
 #include "lang/global_properties.h"
+#include "lang/property_table.h"
 
-constinit const ZKPropertyTable kZKTextProperties = {nullptr, {}};
+namespace {
+
+ZKLines<ZKRef<ZKStringRef>> getFontFilesInUse()
+{
+    return ZKLines<ZKRef<ZKStringRef>>(ZKTextGetFontFilesInUse());
+}
+
+constexpr ZKPropertyEntry kRows[] = {
+    readOnly<getFontFilesInUse>(ZKPropertyCode::FontFilesInUse),
+};
+
+} // namespace
+
+constinit const ZKPropertyTable kZKTextProperties = {nullptr, kRows};
