@@ -493,6 +493,20 @@ bool ZKImage::intersectsRect(const ZKRectangle& rect)
     return ZKPixelAlpha(pixel) != 0;
 }
 
+bool ZKImage::getShape(ZKObjectShape& shape)
+{
+    shape = {.kind = ZKObjectShape::Kind::Rectangle, .bounds = m_rect, .rectangle = m_rect};
+    if (hasFlag(ZKObjectFlag::ShowBorder) || hasState(ZKObjectState::Focused) || !m_rep ||
+        getCompression() == ZKCompressedImageKind::Metafile)
+        return true;
+    const ZKImageBitmap* shown = shownBitmap(false);
+    if (!shown)
+        return false;
+    if (shown->hasTransparency)
+        shape = {.kind = ZKObjectShape::Kind::Mask, .bounds = m_rect, .mask = shown, .origin = {m_rect.x, m_rect.y}};
+    return true;
+}
+
 void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite)
 {
     constexpr uint32_t kPercent = 100;

@@ -55,6 +55,9 @@ public:
     void open() override;
     void close() override;
     bool intersectsRect(const ZKRectangle& rect) override;
+    // The picture's alpha where it has transparency; the rectangle otherwise. The mask is the picture that the image
+    // keeps for drawing, good until its content, size or frame changes.
+    bool getShape(ZKObjectShape& shape) override;
     void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
     bool recomputeFonts(ZKFont*, bool) override { return false; }
     void setVisible(ZKExecutionContext& context, uint32_t part, bool on) override;
