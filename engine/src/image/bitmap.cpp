@@ -72,8 +72,9 @@ Span clipToBitmap(const ZKImageBitmap& bitmap, int32_t x, int32_t y, int32_t wid
 
 bool ZKImageBitmapSizeIsValid(uint64_t width, uint64_t height)
 {
-    return width * height * sizeof(uint32_t) < kLargestPixelBlock && width < kLargestPixelBlock &&
-           height < kLargestPixelBlock;
+    // Each side first, so that the product cannot wrap; a row's bytes must fit the 32-bit stride.
+    return width < kLargestPixelBlock / sizeof(uint32_t) && height < kLargestPixelBlock &&
+           width * height < kLargestPixelBlock / sizeof(uint32_t);
 }
 
 bool ZKImageBitmapCreate(uint32_t width, uint32_t height, ZKImageBitmapPtr& bitmap)

@@ -21,6 +21,11 @@ TEST(ImageBitmap, CreationRefusesBlocksOfFourGigabytes)
     EXPECT_FALSE(bitmap->hasAlpha);
     EXPECT_FALSE(ZKImageBitmapCreate(65536, 16384, bitmap));
     EXPECT_FALSE(ZKImageBitmapCreate(UINT32_MAX, 2, bitmap));
+    // Sizes whose byte count wraps 64 bits, or whose row wraps the stride.
+    EXPECT_FALSE(ZKImageBitmapCreate(1u << 31, 1u << 31, bitmap));
+    EXPECT_FALSE(ZKImageBitmapCreate(UINT32_MAX, UINT32_MAX, bitmap));
+    EXPECT_FALSE(ZKImageBitmapSizeIsValid(1u << 30, 0));
+    EXPECT_TRUE(ZKImageBitmapSizeIsValid((1u << 30) - 1, 1));
 }
 
 TEST(ImageBitmap, TransparencyFlags)
