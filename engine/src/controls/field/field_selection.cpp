@@ -3,6 +3,7 @@
 #include "controls/field/field.h"
 
 #include "runloop/input_globals.h"
+#include "stack/card.h"
 #include "support/unavailable.h"
 
 namespace {
@@ -98,6 +99,9 @@ void ZKField::setSelectionRange(int32_t start, int32_t end, bool takeFocus, bool
         if (ZKField* previous = gZKInput.activeField)
             previous->unselectText(true, false);
         gZKInput.activeField = this;
+        // Keys go to the card's focused control.
+        if (ZKCard* card = isOpen() ? getCard() : nullptr; card && card->getFocusedControl() != this)
+            card->setFocus(this);
     }
     if (m_selection)
         markSelection(*m_selection, false);

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Keys typed into a field in a real window: letters go in at the caret, Shift and the arrows select, and Ctrl-Z takes
+# the typing back.
+#
+#     typing_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+start_desktop
+start_stack tests/programs/desktop/stacks/typing.kiv
+wait_for_window Typing || finish
+expect_events opened
+
+xdotool type --delay 50 "abc"
+expect_events "state helloa world|" "state helloab world|" "state helloabc world|"
+xdotool key --delay 50 shift+Left shift+Left
+expect_events "state helloabc world|c" "state helloabc world|bc"
+xdotool key --delay 50 Right BackSpace
+expect_events "state helloabc world|" "state helloab world|"
+# Undo puts back the character and selects it.
+xdotool key --delay 50 ctrl+z
+expect_events "state helloabc world|c"
+
+grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
+finish
