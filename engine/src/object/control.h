@@ -251,9 +251,11 @@ protected:
     std::unique_ptr<ZKBitmapEffects> m_effects;
     ZKLayerState m_layer;
 
+    // Whether the control is visible, or shown, and not disabled in the browse tool.
+    bool takesMouse() const;
+
 private:
     void setMargin(ZKExecutionContext& context, int16_t ZKMargins::*side, int16_t margin);
-    bool takesMouse() const;
     bool takesDoubleClick(uint16_t button) const;
     bool selectForGesture(bool isOnHandle);
     void continueGesture(int16_t x, int16_t y);

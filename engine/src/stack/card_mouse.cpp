@@ -332,8 +332,10 @@ bool ZKCard::updateMouseFocus(int16_t x, int16_t y, bool editPass)
             continue;
         bool counts = false;
         if (editPass) {
-            counts = !ZKAsGroup(control) && control->isSelected() && control->hitSelectionHandle(x, y) != 0 &&
-                     control->handleMouseMove(x, y);
+            ZKGroup* group = ZKAsGroup(control);
+            counts = group ? group->updateMouseFocus(x, y, true)
+                           : control->isSelected() && control->hitSelectionHandle(x, y) != 0 &&
+                                 control->handleMouseMove(x, y);
         } else {
             counts = control->handleMouseMove(x, y);
         }

@@ -190,6 +190,13 @@ private:
 
     bool moveFocus(bool fromEdge, bool forward);
     bool acceptFocus(ZKControl& child);
+    bool moveFocusByArrow(bool forward);
+    // In the pointer tool: the group is moved and resized as a whole rather than its children.
+    bool isEditedAsWhole() const;
+    // The child under the mouse loses it, and the group forgets it.
+    void dropMouseChild();
+    // A move while the button is up, in a pointing tool.
+    bool trackPointer(int16_t x, int16_t y);
     // Like computeBounds after a child was added, without looking at the others.
     bool growBounds(const ZKControl& child);
     ZKRectangle contentBounds() const;

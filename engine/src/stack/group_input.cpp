@@ -1,17 +1,11 @@
-// The group's side of the keyboard focus. Routing keys and the mouse to its children, its scrollbars and its radio
-// buttons is not built yet.
+// The group's side of the keyboard focus and the keys. The mouse is in group_mouse.cpp.
 #include "object/deletion_pool.h"
+#include "runloop/input_globals.h"
+#include "runloop/key_codes.h"
 #include "stack/card.h"
 #include "stack/group.h"
-#include "support/unavailable.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr const char* kInput = "keyboard and mouse input";
-
-} // namespace
 
 void ZKGroup::gainKeyboardFocus()
 {
@@ -117,55 +111,54 @@ bool ZKGroup::acceptFocus(ZKControl& child)
     return true;
 }
 
-bool ZKGroup::handleKeyDown(ZKStringRef, uint32_t)
+// An arrow key moves the focus inside a tab group, from the focused child, or round from the other end.
+bool ZKGroup::moveFocusByArrow(bool forward)
 {
-    return ZKUnavailable(kInput);
+    setState(false, ZKObjectState::Focused);
+    if (forward ? !takeFocusForward(false) : !takeFocusBackward(false))
+        forward ? takeFocusForward(true) : takeFocusBackward(true);
+    setState(true, ZKObjectState::Focused);
+    return true;
 }
 
-bool ZKGroup::handleKeyUp(ZKStringRef, uint32_t)
+bool ZKGroup::handleKeyDown(ZKStringRef text, uint32_t key)
 {
-    return ZKUnavailable(kInput);
+    ZKObjectPin pin(this);
+    ZKControl* child = focusedChild();
+    if (!child) {
+        child = m_lastFocusedChild.getAs<ZKControl>();
+        if (!child)
+            return false;
+        m_focusedChild = child;
+    }
+    if (!hasFlag(ZKGroupFlag::TabGroupBehavior))
+        return child->handleKeyDown(text, key);
+
+    switch (key) {
+    case kZKKeyLeft:
+    case kZKKeyUp:
+        return moveFocusByArrow(false);
+    case kZKKeyRight:
+    case kZKKeyDown:
+        return moveFocusByArrow(true);
+    case kZKKeyTab:
+        if (ZKCard* card = getCard())
+            (gZKInput.modifiers & kZKModifierShift) ? card->takeFocusBackward(false) : card->takeFocusForward(false);
+        return true;
+    default:
+        break;
+    }
+    ZKObjectHandle handle(child);
+    m_pendingChild = child;
+    const bool handled = child->handleKeyDown(text, key);
+    if (handled && handle)
+        radioSelect(0, child);
+    m_pendingChild.reset();
+    return handled;
 }
 
-bool ZKGroup::handleMouseMove(int16_t, int16_t)
+bool ZKGroup::handleKeyUp(ZKStringRef text, uint32_t key)
 {
-    return ZKUnavailable(kInput);
-}
-
-bool ZKGroup::handleMouseDown(uint16_t)
-{
-    return ZKUnavailable(kInput);
-}
-
-bool ZKGroup::handleMouseUp(uint16_t, bool)
-{
-    return ZKUnavailable(kInput);
-}
-
-bool ZKGroup::handleDoubleDown(uint16_t)
-{
-    return ZKUnavailable(kInput);
-}
-
-bool ZKGroup::handleDoubleUp(uint16_t)
-{
-    return ZKUnavailable(kInput);
-}
-
-void ZKGroup::takeMouseFocus(ZKControl*)
-{
-    ZKUnavailable(kInput);
-}
-
-void ZKGroup::loseMouseFocus()
-{
-    if (ZKControl* child = m_mouseChild.getAs<ZKControl>())
-        child->loseMouseFocus();
-    m_mouseChild.reset();
-    ZKControl::loseMouseFocus();
-}
-
-void ZKGroup::handleDragStart()
-{
-    ZKUnavailable(kInput);
+    ZKControl* child = focusedChild();
+    return child && child->handleKeyUp(text, key);
 }
