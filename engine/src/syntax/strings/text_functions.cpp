@@ -7,6 +7,7 @@
 #include "exec/strings/text_encodings.h"
 #include "exec/strings/text_format.h"
 #include "exec/strings/text_match.h"
+#include "exec/text/font_functions.h"
 #include "lang/factories.h"
 #include "lang/keywords.h"
 #include "lang/property_code.h"
@@ -432,6 +433,36 @@ private:
 
 } // namespace
 
+// fontNames() or fontNames(kind): the kind is evaluated, and changes nothing.
+class ZKFontNamesFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool afterThe) override
+    {
+        if (afterThe || !point.skip(ZKTokenClass::LeftParenthesis))
+            return true;
+        if (point.skip(ZKTokenClass::RightParenthesis))
+            return true;
+        if (!parseListItem(point, m_kind, ZKParseError::FontNamesBadType))
+            return point.fail(ZKParseError::FontNamesBadType);
+        return point.expect(ZKTokenClass::RightParenthesis, ZKParseError::FunctionMissingRightParen);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKRef<ZKStringRef> kind, names;
+        if (m_kind && !context.evalExprAsString(m_kind, ZKExecError::FontNamesBadType, kind))
+            return;
+        ZKTextEvalFontNames(context, names.out());
+        if (names)
+            result.set(std::move(names));
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Text.FontNames"); }
+
+private:
+    ZKExpressionPtr m_kind;
+};
+
 void ZKRegisterTextFunctions(ZKSyntaxRegistry& registry)
 {
     using enum ZKFunctionCode;
@@ -447,6 +478,14 @@ void ZKRegisterTextFunctions(ZKSyntaxRegistry& registry)
     registry.function<ZKTwoTextFunction<
         ZKStringsEvalCodepointProperty, "Strings.CodepointProperty", ZKParseError::CodepointPropertyBadParameters,
         ZKExecError::CodepointPropertyBadCodepoint, ZKExecError::CodepointPropertyBadPropertyName>>(CodepointProperty);
+    registry.function<ZKFontNamesFunction>(FontNames);
+    registry.function<ZKUnaryEvalFunction<ZKTextEvalFontSizes, "Text.FontSizes",
+                                          ZKParseError::FontSizesBadFontNameString, ZKExecError::FontSizesBadFontName>>(
+        FontSizes);
+    registry
+        .function<ZKTwoTextFunction<ZKTextEvalFontStyles, "Text.FontStyles", ZKParseError::FontSizesBadFontNameString,
+                                    ZKExecError::FontStylesBadFontName, ZKExecError::FontStylesBadFontSize>>(
+            FontStyles);
     registry.function<ZKUnicodeFunction<true>>(UniEncode);
     registry.function<ZKUnicodeFunction<false>>(UniDecode);
     registry.function<

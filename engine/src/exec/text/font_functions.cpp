@@ -1,0 +1,69 @@
+// The fonts that scripts can ask about: their names, sizes and styles.
+#include "exec/text/font_functions.h"
+
+#include "foundation/list.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "render/font_list.h"
+#include "support/exec_errors.h"
+#include "support/names.h"
+
+namespace {
+
+// The part of a font name before its first comma: "Helvetica,bold" names Helvetica.
+ZKRef<ZKStringRef> fontNameOf(ZKStringRef text)
+{
+    uint32_t length = ZKStringGetLength(text);
+    for (uint32_t index = 0; index < length; index++) {
+        if (ZKStringGetCharAtIndex(text, index) == ',') {
+            ZKRef<ZKStringRef> name;
+            ZKStringCopySubstring(text, ZKRangeMake(0, index), name.out());
+            return name;
+        }
+    }
+    return ZKRetain(text);
+}
+
+void answer(ZKExecutionContext& context, bool listed, ZKListRef list, ZKStringRef& result)
+{
+    if (!listed || !ZKListCopyAsString(list, result))
+        context.fail();
+}
+
+} // namespace
+
+void ZKTextEvalFontNames(ZKExecutionContext& context, ZKStringRef& result)
+{
+    ZKRef<ZKListRef> installed;
+    if (!ZKMacListFontNames(installed.out()))
+        return void(context.fail());
+    ZKRef<ZKListRef> names;
+    if (!ZKListCreateMutableWithCharDelimiter('\n', names.out()))
+        return void(context.fail());
+    for (ZKNameRef theme : {kZKNameDefaultFont, kZKNameStyledTextFont, kZKNameMenuFont, kZKNameTextFont,
+                            kZKNameMessageFont, kZKNameTooltipFont, kZKNameSystemFont})
+        ZKListAppend(names.get(), reinterpret_cast<ZKValueRef>(ZKNameGetString(theme)));
+    ZKRef<ZKStringRef> rest;
+    if (!ZKListCopyAsString(installed.get(), rest.out()))
+        return void(context.fail());
+    if (ZKStringGetLength(rest.get()) != 0)
+        ZKListAppend(names.get(), reinterpret_cast<ZKValueRef>(rest.get()));
+    answer(context, true, names.get(), result);
+}
+
+void ZKTextEvalFontSizes(ZKExecutionContext& context, ZKStringRef font, ZKStringRef& result)
+{
+    ZKRef<ZKListRef> sizes;
+    bool listed = ZKMacListFontSizes(fontNameOf(font).get(), sizes.out());
+    answer(context, listed, sizes.get(), result);
+}
+
+void ZKTextEvalFontStyles(ZKExecutionContext& context, ZKStringRef font, int32_t size, ZKStringRef& result)
+{
+    ZKRef<ZKListRef> styles;
+    if (size < 0 || size > UINT16_MAX)
+        return void(context.raiseError(ZKExecError::FontStylesBadFontSize));
+    bool listed = ZKMacListFontStyles(fontNameOf(font).get(), uint16_t(size), styles.out());
+    answer(context, listed, styles.get(), result);
+}

@@ -1,0 +1,12 @@
+// The fonts that scripts can ask about: their names, sizes and styles.
+#pragma once
+
+#include "foundation/base.h"
+
+class ZKExecutionContext;
+
+// The theme's font names, then the installed ones, one to a line.
+void ZKTextEvalFontNames(ZKExecutionContext& context, ZKStringRef& result);
+// A font name is used up to its first comma.
+void ZKTextEvalFontSizes(ZKExecutionContext& context, ZKStringRef font, ZKStringRef& result);
+void ZKTextEvalFontStyles(ZKExecutionContext& context, ZKStringRef font, int32_t size, ZKStringRef& result);
