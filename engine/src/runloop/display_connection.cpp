@@ -172,7 +172,7 @@ void ZKDisplayConnection::updateMenuBar(bool)
     ZKGroup* bar = gZKStacks.menuBar ? gZKStacks.menuBar : gZKStacks.defaultMenuBar;
     if (!bar)
         return;
-    for (uint32_t number = 0; ZKControl* menu = bar->findControlByNumber(number, ZKObjectType::Menu); ++number)
+    for (uint32_t number = 1; ZKControl* menu = bar->findControlByNumber(number, ZKObjectType::Menu); ++number)
         static_cast<ZKButton*>(menu)->prepareMenu();
 }
 

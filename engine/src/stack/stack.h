@@ -480,6 +480,8 @@ public:
     int32_t getScroll() const { return m_scroll; }
     int16_t getMenubarBottom();
     void updateMenubar();
+    // The group that becomes the menu bar while the stack is active; null for none.
+    ZKGroup* menubarGroup();
     void updateMenubarScroll();
     void updateMenubarOffset();
     void clearMenubarOffset();

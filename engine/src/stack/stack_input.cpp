@@ -10,7 +10,10 @@
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
+#include "stack/window_mode.h"
+#include "stack/window_settings.h"
 #include "support/charsets.h"
+#include "support/error_list.h"
 #include "support/unavailable.h"
 #include "system/system_globals.h"
 
@@ -254,18 +257,31 @@ void ZKStack::resetCursor()
     getToolCursor();
 }
 
-// The menu bar. Only a platform with one menu bar at the top of the screen hides the stack's menu bar group above
-// the window; this one shows it on the card, so the scroll stays 0.
+// The menu bar. The desktop shows the buttons of the stack's menu bar group as a bar of its own, at the top of the
+// window; the group stays on the card, so the scroll stays 0.
 
 int16_t ZKStack::getMenubarBottom()
 {
     return 0;
 }
 
+// The group that the stack's menu bar names, or null when the engine's own menu bar is to be left empty.
+ZKGroup* ZKStack::menubarGroup()
+{
+    if (hasState(ZKStackState::EditMenus) && m_mode != ZKWindowMode::Palette)
+        return nullptr;
+    if (gZKTool.current != ZKTool::Browse && gZKStacks.defaultMenuBar)
+        return nullptr;
+    ZKScopedErrorLock quiet;
+    return findBackgroundByName(m_menubar);
+}
+
 void ZKStack::updateMenubar()
 {
-    if (m_window && !ZKNameIsEmpty(m_menubar))
-        ZKUnavailable("menu bars");
+    if (!isOpen() || !isActive() || gZKWindowSettings.lockMenus)
+        return;
+    gZKStacks.menuBar = ZKNameIsEmpty(m_menubar) ? nullptr : menubarGroup();
+    gZKDisplay->updateMenuBar(true);
 }
 
 // The window takes the rectangle that scripts gave the stack while it was hidden or the screen was locked.

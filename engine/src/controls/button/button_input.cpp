@@ -503,6 +503,9 @@ void ZKButton::activate(uint32_t key)
         return;
     ZKObjectPin pin(this);
     if (prepareMenu() && kind() == ZKButtonKind::Menu) {
+        // The desktop's menu bar shows the menu without the engine building it, so its accelerators find none.
+        if (m_menuMode == ZKMenuMode::Pulldown)
+            buildMenu();
         bool disabled = false;
         ZKRef<ZKStringRef> path = m_menu ? m_menu->getMenuPath(key, disabled) : nullptr;
         if ((!path || ZKStringIsEmpty(path)) && (gZKInput.modifiers & kZKModifierOption) != 0) {

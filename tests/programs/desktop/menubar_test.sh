@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A stack's menu bar on a display: the window shows its group's pulldown buttons as a bar above the card, and each
+# choice, by the mouse in a menu, a cascade or by an accelerator with Ctrl, sends one "menuPick" to its button. The
+# bar is part of the frame, so the card keeps the stack's size.
+#
+#     menubar_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+start_desktop
+start_stack tests/programs/desktop/stacks/menubar.kiv
+wait_for_window Menus || finish
+expect_events "ready Bar 2 320 240"
+[[ -n ${MENUBAR_PICTURE:-} ]] && import -window root "$MENUBAR_PICTURE"
+
+# The window's inside is the stack's rectangle with the bar above it.
+geometry=$(xwininfo -id "$window")
+width=$(awk '/Width:/{print $2}' <<<"$geometry")
+height=$(awk '/Height:/{print $2}' <<<"$geometry")
+top=$(awk '/Absolute upper-left Y:/{print $4}' <<<"$geometry")
+bar=$((height - 240))
+((width == 320 && bar > 10 && bar < 60 && top + bar == 100)) ||
+    fail "the window is $width by $height at $top, not a bar above 320 by 240 at 100"
+
+choose() {
+    local x=$1 y=$2
+    shift 2
+    xdotool mousemove --window "$window" 20 $((bar / 2)) click 1
+    sleep 0.5
+    for point in "$@"; do
+        xdotool mousemove --window "$window" $point
+        sleep 0.5
+    done
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+}
+
+row() {
+    echo $((bar + 12 + 25 * $1))
+}
+
+# A plain item, then a disabled one, which sends nothing, and a checked one.
+choose 40 "$(row 0)"
+expect_events "File pick New"
+choose 40 "$(row 1)"
+xdotool key Escape
+choose 40 "$(row 3)"
+expect_events "File pick Wrap" "rect 100,100,420,340"
+# An item in a cascade reports its path.
+choose 220 "$(row 2)" "40 $(row 2)" "220 $(row 2)"
+expect_events "File pick Export|Picture"
+# Accelerators reach the menus with Ctrl, one choice each.
+xdotool key ctrl+z
+expect_events "Edit pick Undo"
+xdotool key ctrl+p
+expect_events "File pick Export|Picture"
+sleep 0.5
+[[ $(grep -c "pick" "$log") == 5 ]] || fail "more choices than asked for: $(tr '\n' '|' <"$log")"
+grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
+finish
