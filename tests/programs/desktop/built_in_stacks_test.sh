@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The built-in stacks in real windows: an error that no script handles is shown with its message, object and line; a
+# put into the message box opens it; a run with no stack opens it; and closing the last window ends the program,
+# since the home stack does not stay open.
+#
+#     built_in_stacks_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+lacks_window() {
+    ! has_window "$1"
+}
+
+picture() {
+    [[ -n ${BUILT_IN_PICTURES:-} ]] && import -window root "$BUILT_IN_PICTURES/$1.png"
+}
+
+# The text of the window under the dialog's prompt is not readable from outside; the window's title and its leaving
+# on Return are.
+start_desktop
+start_stack tests/programs/desktop/stacks/errors.kiv
+wait_for_window Errors || finish
+wait_for_line ready
+errors_window=$window
+xdotool mousemove --window "$window" 50 50 click 1
+wait_for_window "Message Box"
+wait_for_window "Script Error" || finish
+picture error
+xdotool windowactivate --sync "$window" key Return 2>/dev/null
+wait_until lacks_window "Script Error" || fail "Return left the error dialog open"
+
+# The message box is a palette: closing it and the stack's window leaves nothing open.
+xdotool windowactivate --sync "$(window_named "Message Box")" key alt+F4 2>/dev/null
+wait_until lacks_window "Message Box" || fail "the message box did not close"
+xdotool windowactivate --sync "$errors_window" key alt+F4 2>/dev/null
+wait_until program_has_ended || fail "the program went on after its last window closed"
+
+start_stack
+wait_for_window "Message Box" || fail "a run with no stack opened no message box"
+picture message_box
+finish
