@@ -56,6 +56,19 @@ struct ZKImage::Shown {
 namespace {
 
 constexpr uint8_t kFlipHorizontal = 1;
+
+// A record of somebody else's pixels.
+ZKImageBitmapPtr viewOf(const ZKImageBitmap& pixels)
+{
+    auto view = std::make_unique<ZKImageBitmap>();
+    view->width = pixels.width;
+    view->height = pixels.height;
+    view->stride = pixels.stride;
+    view->data = pixels.data;
+    view->hasTransparency = pixels.hasTransparency;
+    view->hasAlpha = pixels.hasAlpha;
+    return view;
+}
 constexpr uint8_t kFlipVertical = 2;
 constexpr int32_t kFullTurn = 360;
 
@@ -449,6 +462,16 @@ const ZKImageBitmap* ZKImage::shownBitmap(bool atContentSize)
     dropShown();
     auto shown = std::make_unique<Shown>();
     shown->key = key;
+    // While painting, the working bitmap is shown as it stands: a stroke costs no copy of the whole picture.
+    const ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
+    if (resident && m_angle == 0 && m_flipFlags == 0 && resident->working().width == m_rect.width &&
+        resident->working().height == m_rect.height) {
+        shown->bitmap = viewOf(resident->working());
+        if (!ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*shown->bitmap, true), shown->image))
+            return nullptr;
+        m_shown = std::move(shown);
+        return m_shown->bitmap.get();
+    }
     if (!renderShown(shown->bitmap, true, atContentSize) ||
         !ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*shown->bitmap, true), shown->image))
         return nullptr;

@@ -31,6 +31,8 @@ public:
     // Ends whatever operation is in progress, a polygon included.
     void endOperation();
     bool isPainting() const { return m_tool.has_value(); }
+    // Premultiplied.
+    const ZKImageBitmap& working() const { return *m_working; }
     // Swaps the working bitmap with the one from before the last operation; false when there is none.
     bool undo();
 
