@@ -41,10 +41,14 @@ struct ErrorManager {
     std::abort();
 }
 
+// The library prints its warnings to standard error; a failure here is reported by the result alone.
+void ignoreMessage(j_common_ptr) {}
+
 void installErrors(ErrorManager& errors)
 {
     jpeg_std_error(&errors.standard);
     errors.standard.error_exit = exitWithError;
+    errors.standard.output_message = ignoreMessage;
 }
 
 struct Source {

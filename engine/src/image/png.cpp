@@ -39,6 +39,14 @@ void writeData(png_structp png, png_bytep bytes, size_t count)
 
 void flushData(png_structp) {}
 
+// The library's own handlers print to standard error; a failure here is reported by the result alone.
+[[noreturn]] void failQuietly(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
 class PNGLoader final : public ZKImageLoader {
 public:
     PNGLoader(ZKIOHandle& stream, const ZKImageDecodeSettings& settings) : ZKImageLoader(stream), m_settings(settings)
@@ -55,7 +63,7 @@ public:
 protected:
     bool loadHeader(ZKImageHeader& header) override
     {
-        m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
         if (!m_png)
             return false;
         m_info = png_create_info_struct(m_png);
@@ -199,7 +207,7 @@ struct WriteStructs {
 
     bool create()
     {
-        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
         info = png ? png_create_info_struct(png) : nullptr;
         return info != nullptr;
     }

@@ -130,6 +130,21 @@ TEST_F(DamagedFiles, FilesThatEndEarlyFail)
         EXPECT_FALSE(loads(bytes)) << name;
 }
 
+TEST_F(DamagedFiles, LibraryComplaintsStayOffStandardError)
+{
+    run("convert -size 30x20 plasma: -strip in.png && convert -size 30x20 plasma: in.jpg");
+    // Junk between the start of the JPEG and its first marker draws a warning, yet the picture loads.
+    std::string jpeg = readFile("in.jpg");
+    jpeg.insert(2, "junk");
+    testing::internal::CaptureStderr();
+    bool truncatedLoads = loads(readFile("in.png").substr(0, 200));
+    bool junkLoads = loads(jpeg);
+    std::string complaints = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(truncatedLoads);
+    EXPECT_TRUE(junkLoads);
+    EXPECT_EQ(complaints, "");
+}
+
 TEST_F(DamagedFiles, BadLayoutsAreRefused)
 {
     std::string tooShortRows = xwd16(4, 1, 0, std::string(8, 'x'));
