@@ -1,5 +1,6 @@
 #include "foundation/internal/array_table.h"
 
+#include "foundation/internal/kinds.h"
 #include "foundation/memory.h"
 
 #include <algorithm>
@@ -18,22 +19,57 @@ ZKValueRef deletedMarker()
     return reinterpret_cast<ZKValueRef>(UINTPTR_MAX);
 }
 
-/// Visits the occupied slots, in order, a batch at a time. Which slots are occupied is as good as random and their keys
-/// lie all over memory, so a batch is gathered without branching, and its keys are asked for before any is read.
-template <typename Visit>
-void forEachBatch(std::span<const ZKArraySlot> slots, Visit visit)
+/// Occupied slots taken from a stretch of a table, with the places that they are given in another.
+struct SlotBatch {
+    ZKArraySlot slots[kBatchSize];
+    uint32_t places[kBatchSize];
+    size_t count = 0;
+
+    std::span<const ZKArraySlot> occupied() const { return {slots, count}; }
+};
+
+/// What a batch's visit reads of the records that its slots point to.
+enum class RecordsRead { KeyHashes, KeysAndValues };
+
+/// Takes the occupied slots among the next kBatchSize from `start`, without branching, and asks for the records that
+/// will be read. Which slots are occupied is as good as random and their records lie all over memory. Answers where the
+/// next batch starts.
+size_t gatherBatch(std::span<const ZKArraySlot> slots, size_t start, SlotBatch& batch, RecordsRead read)
 {
-    ZKArraySlot batch[kBatchSize];
-    for (size_t start = 0; start < slots.size(); start += kBatchSize) {
-        size_t count = 0;
-        for (const ZKArraySlot& slot : slots.subspan(start, std::min(kBatchSize, slots.size() - start))) {
-            batch[count] = slot;
-            count += slot.key != nullptr;
-        }
-        const std::span<const ZKArraySlot> occupied(batch, count);
-        for (const ZKArraySlot& slot : occupied)
+    const size_t end = std::min(start + kBatchSize, slots.size());
+    batch.count = 0;
+    for (size_t index = start; index < end; ++index) {
+        batch.slots[batch.count] = slots[index];
+        batch.count += slots[index].key != nullptr;
+    }
+    for (const ZKArraySlot& slot : batch.occupied()) {
+        if (read == RecordsRead::KeyHashes) {
             __builtin_prefetch(&slot.key->hash);
-        visit(occupied);
+        } else {
+            __builtin_prefetch(slot.key);
+            __builtin_prefetch(slot.value);
+        }
+    }
+    return end;
+}
+
+/// Runs the occupied slots through two steps, a batch at a time and in their order. A batch is gathered and the records
+/// that `read` names are asked for; a round later `prepare` sees it and may ask for more; a round after that `finish`
+/// does the work, with what both asked for at hand.
+template <typename Prepare, typename Finish>
+void forEachBatch(std::span<const ZKArraySlot> slots, RecordsRead read, Prepare prepare, Finish finish)
+{
+    constexpr size_t kStages = 3;
+    SlotBatch batches[kStages];
+    size_t start = 0;
+    for (size_t round = 0;
+         start < slots.size() || batches[(round + 1) % kStages].count != 0 || batches[(round + 2) % kStages].count != 0;
+         ++round) {
+        SlotBatch& oldest = batches[(round + 1) % kStages];
+        finish(std::as_const(oldest));
+        oldest.count = 0;
+        prepare(batches[(round + 2) % kStages]);
+        start = gatherBatch(slots, start, batches[round % kStages], read);
     }
 }
 
@@ -41,16 +77,14 @@ void forEachBatch(std::span<const ZKArraySlot> slots, Visit visit)
 template <typename Operation>
 void forEachReference(std::span<const ZKArraySlot> slots, Operation operation)
 {
-    forEachBatch(slots, [&](std::span<const ZKArraySlot> batch) {
-        for (const ZKArraySlot& slot : batch) {
-            __builtin_prefetch(slot.key);
-            __builtin_prefetch(slot.value);
-        }
-        for (const ZKArraySlot& slot : batch) {
-            operation(slot.key);
-            operation(slot.value);
-        }
-    });
+    forEachBatch(
+        slots, RecordsRead::KeysAndValues, [](SlotBatch&) {},
+        [&](const SlotBatch& batch) {
+            for (const ZKArraySlot& slot : batch.occupied()) {
+                operation(slot.key);
+                operation(slot.value);
+            }
+        });
 }
 
 bool freezeSlot(ZKArraySlot& slot)
@@ -110,17 +144,25 @@ void ZKArrayTable::remove(ZKArraySlot& slot)
     ZKValueRelease(removed.value);
 }
 
-void ZKArrayTable::reinsert(std::span<const ZKArraySlot> batch)
+void ZKArrayTable::reinsert(std::span<const ZKArraySlot> oldSlots)
 {
+    // The slots are taken in their old order, which decides where colliding keys land.
     const ZKTableSize tableSize = size();
-    for (const ZKArraySlot& slot : batch)
-        __builtin_prefetch(&slots[tableSize.slotOf(slot.key->hash)]);
-    for (const ZKArraySlot& slot : batch) {
-        uint32_t index = tableSize.slotOf(slot.key->hash);
-        while (slots[index].key)
-            index = tableSize.slotAfter(index);
-        slots[index] = slot;
-    }
+    const auto aim = [&](SlotBatch& batch) {
+        for (size_t index = 0; index < batch.count; ++index) {
+            batch.places[index] = tableSize.slotOf(batch.slots[index].key->hash);
+            __builtin_prefetch(&slots[batch.places[index]], 1);
+        }
+    };
+    const auto place = [&](const SlotBatch& batch) {
+        for (size_t index = 0; index < batch.count; ++index) {
+            uint32_t place = batch.places[index];
+            while (slots[place].key)
+                place = tableSize.slotAfter(place);
+            slots[place] = batch.slots[index];
+        }
+    };
+    forEachBatch(oldSlots, RecordsRead::KeyHashes, aim, place);
 }
 
 bool ZKArrayTable::resize(uint32_t newSizeIndex)
@@ -134,7 +176,7 @@ bool ZKArrayTable::resize(uint32_t newSizeIndex)
     setSizeIndex(newSizeIndex);
     deletedCount = 0;
     forgetThawedSlots();
-    forEachBatch(oldSlots, [this](std::span<const ZKArraySlot> batch) { reinsert(batch); });
+    reinsert(oldSlots);
     ZKMemoryDeleteArray(oldSlots.data());
     return true;
 }
@@ -198,7 +240,19 @@ bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
 
 void ZKArrayTable::releaseContents()
 {
-    forEachReference(allSlots(), [](ZKValueRef value) { ZKValueRelease(value); });
+    // A key that dies here leaves the name table, whose slots lie as far apart as the keys.
+    const auto askForFilings = [](SlotBatch& batch) {
+        for (const ZKArraySlot& slot : batch.occupied()) {
+            if (slot.key->references == 1)
+                __ZKNamePrefetchFiling(slot.key);
+        }
+    };
+    forEachBatch(allSlots(), RecordsRead::KeysAndValues, askForFilings, [](const SlotBatch& batch) {
+        for (const ZKArraySlot& slot : batch.occupied()) {
+            ZKValueRelease(slot.key);
+            ZKValueRelease(slot.value);
+        }
+    });
     ZKMemoryDeleteArray(slots);
     forgetThawedSlots();
 }

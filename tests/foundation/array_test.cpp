@@ -7,6 +7,9 @@ using namespace test_values;
 
 namespace {
 
+/// What the keys of TheOrderOfKeysInALargeArrayIsFixed hash to, in their order.
+constexpr size_t kOrderOfLargeArray = 16056972183991449874u;
+
 ZKValueRef fetch(ZKArrayRef array, std::vector<ZKNameRef> path, bool caseSensitive = false)
 {
     ZKValueRef value = nullptr;
@@ -63,6 +66,22 @@ TEST(Array, TheOrderOfKeysIsFixed)
         ZKArrayRemoveValueAtIndex(array, index);
     store(array, {ZKNAME("date")}, kZKNull);
     EXPECT_EQ(keysOf(array), (std::vector<std::string>{"11", "apple", "cherry", "12", "date", "Banana"}));
+}
+
+// Growing a large table moves its keys in batches; keys that collide must still land as they did one at a time.
+TEST(Array, TheOrderOfKeysInALargeArrayIsFixed)
+{
+    const auto array = makeArray();
+    for (int32_t index = 1; index <= 20000; ++index)
+        ZKArrayStoreValueAtIndex(array, index, kZKNull);
+    for (int32_t index = 1; index <= 15000; index += 3)
+        ZKArrayRemoveValueAtIndex(array, index);
+    for (int32_t index = 20001; index <= 24000; ++index)
+        ZKArrayStoreValueAtIndex(array, index, kZKNull);
+    std::string order;
+    for (const std::string& key : keysOf(array))
+        order += key + ",";
+    EXPECT_EQ(std::hash<std::string>{}(order), kOrderOfLargeArray) << order.substr(0, 200);
 }
 
 TEST(Array, PathsReplaceWhatIsNotAnArray)
