@@ -156,6 +156,11 @@ ZKPlatformMenu* ZKPlatformAddSubmenu(ZKPlatformMenu* menu)
     return submenu.get();
 }
 
+ZKPlatformMenu* ZKPlatformGetSubmenu(ZKPlatformMenu* menu, uint32_t index)
+{
+    return index < menu->entries.size() ? menu->entries[index].submenu.get() : nullptr;
+}
+
 ZKPlatformMenu* ZKPlatformGetMenuParent(ZKPlatformMenu* menu, uint32_t& index)
 {
     index = 0;

@@ -58,6 +58,8 @@ void ZKPlatformRemoveAllMenuItems(ZKPlatformMenu*);
 
 // The last item's submenu, made if need be, which the menu owns. An empty menu first gets an item with no title.
 ZKPlatformMenu* ZKPlatformAddSubmenu(ZKPlatformMenu*);
+// The submenu of an item; null when it has none.
+ZKPlatformMenu* ZKPlatformGetSubmenu(ZKPlatformMenu*, uint32_t index);
 // The menu and the index of the item that holds this one; null for a menu at the top.
 ZKPlatformMenu* ZKPlatformGetMenuParent(ZKPlatformMenu*, uint32_t& index);
 

@@ -267,6 +267,11 @@ void ZKNativeMenusFinalize()
     ZKPlatformSetMenubar(nullptr);
 }
 
+ZKPlatformMenu* ZKNativeMenubar()
+{
+    return gMenubar.menu.get();
+}
+
 void ZKHandleMenuUpdate(ZKPlatformMenu* menu)
 {
     const auto keepMenu = ZKPlatformOwnedMenu::retain(menu);

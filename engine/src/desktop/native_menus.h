@@ -12,6 +12,8 @@ void ZKNativeMenuPopUp(ZKButton& button, uint16_t mouseButton);
 // Makes the menu bar that of the current, or else the default, menu bar group.
 void ZKNativeMenubarUpdate();
 void ZKNativeMenusFinalize();
+// The menu that the bar shows; null before the first update.
+ZKPlatformMenu* ZKNativeMenubar();
 
 void ZKHandleMenuUpdate(ZKPlatformMenu* menu);
 void ZKHandleMenuSelect(ZKPlatformMenu* menu, uint32_t index);

@@ -162,8 +162,17 @@ public:
     void hideCursorUntilMouseMoves() override { ZKPlatformHideCursorUntilMouseMoves(); }
 
     void updateMenuBar(bool) override { ZKNativeMenubarUpdate(); }
-    void hideMenuBar() override { ZKPlatformHideMenubar(); }
-    void showMenuBar() override { ZKPlatformShowMenubar(); }
+    // The work areas of the displays are read again once the bar has changed.
+    void hideMenuBar() override
+    {
+        ZKPlatformHideMenubar();
+        clearDisplayCache();
+    }
+    void showMenuBar() override
+    {
+        ZKPlatformShowMenubar();
+        clearDisplayCache();
+    }
 
     void beep() override { ZKPlatformBeep(); }
     int32_t getBeepProperty(ZKBeepProperty property) override;

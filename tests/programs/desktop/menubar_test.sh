@@ -52,7 +52,14 @@ xdotool key ctrl+z
 expect_events "Edit pick Undo"
 xdotool key ctrl+p
 expect_events "File pick Export|Picture"
+# Hiding the bar leaves the card as it was.
+xdotool key ctrl+h
+expect_events "Edit pick Hide bar"
+inside_height() {
+    xwininfo -id "$window" | awk '/Height:/{print $2}'
+}
+wait_until test "$(inside_height)" = 240 || fail "the window is $(inside_height) high without its bar"
 sleep 0.5
-[[ $(grep -c "pick" "$log") == 5 ]] || fail "more choices than asked for: $(tr '\n' '|' <"$log")"
+[[ $(grep -c "pick" "$log") == 6 ]] || fail "more choices than asked for: $(tr '\n' '|' <"$log")"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
