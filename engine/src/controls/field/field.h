@@ -221,6 +221,8 @@ public:
     void undo(ZKUndoRecord& record) override;
     // Typing, deleting and moving the caret, once the scripts have let the key through.
     bool handleKeyDown(ZKStringRef text, uint32_t key) override;
+    void gainKeyboardFocus() override;
+    void loseKeyboardFocus() override;
     // Input-method composition. An index of -1 means the composition's caret.
     void startComposition();
     void stopComposition(bool keep, bool tellPlatform);
@@ -393,6 +395,8 @@ private:
     // Puts the text in place of the range as one undo step, and leaves the caret after it.
     void replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoKind kind, bool newStep = false);
     bool editByKey(ZKStringRef text, uint32_t key);
+    // Return and Enter go to the script as returnInField and enterInField before they break the line.
+    bool handleLineBreakKey(ZKStringRef text, uint32_t key);
     void moveCaretByKey(int32_t chars, bool extend);
     void deleteByKey(int32_t chars);
     void relayoutInPlace();

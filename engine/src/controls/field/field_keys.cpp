@@ -4,6 +4,7 @@
 #include "foundation/string.h"
 #include "runloop/input_globals.h"
 #include "runloop/key_codes.h"
+#include "support/names.h"
 
 namespace {
 
@@ -28,9 +29,53 @@ bool isPrintable(ZKStringRef text)
 bool ZKField::handleKeyDown(ZKStringRef text, uint32_t key)
 {
     ZKObjectPin pin(this);
+    if (key == kZKKeyReturn || key == kZKKeyEnter)
+        return handleLineBreakKey(text, key);
     if (ZKObject::handleKeyDown(text, key))
         return true;
     return gZKInput.activeField == this && m_selection && editByKey(text, key);
+}
+
+// A handler that ran, whether or not it failed, has dealt with the key; one that passed it has not.
+bool ZKField::handleLineBreakKey(ZKStringRef text, uint32_t key)
+{
+    if (sendMessageWithInteger(kZKNameRawKeyDown, key) == ZKExecStatus::Normal)
+        return true;
+    const ZKExecStatus status = sendMessage(key == kZKKeyReturn ? kZKNameReturnInField : kZKNameEnterInField);
+    if (status == ZKExecStatus::Normal || status == ZKExecStatus::Error)
+        return true;
+    return gZKInput.activeField == this && m_selection && editByKey(text, key);
+}
+
+void ZKField::gainKeyboardFocus()
+{
+    if (!isOpen() || hasState(ZKObjectState::Focused) || !hasFlag(ZKObjectFlag::TraversalOn))
+        return;
+    setState(true, ZKObjectState::Focused);
+    setState(false, ZKFieldState::TextChanged);
+    if (gZKInput.activeField != this) {
+        if (ZKField* previous = gZKInput.activeField)
+            previous->unselectText(true, false);
+        gZKInput.activeField = this;
+    }
+    invalidateAll();
+    sendMessage(isLocked() || isList() ? kZKNameFocusIn : kZKNameOpenField);
+}
+
+// An editable field says whether its text changed while it had the focus.
+void ZKField::loseKeyboardFocus()
+{
+    if (!changeState(false, ZKObjectState::Focused))
+        return;
+    invalidateAll();
+    if (isList() && gZKInput.activeField == this)
+        unselectText(true, false);
+    if (isLocked() || isList())
+        sendMessage(kZKNameFocusOut);
+    else
+        sendMessage(hasState(ZKFieldState::TextChanged) ? kZKNameCloseField : kZKNameExitField);
+    if (gZKInput.activeField == this && !m_selection)
+        gZKInput.activeField = nullptr;
 }
 
 bool ZKField::editByKey(ZKStringRef text, uint32_t key)
@@ -68,16 +113,17 @@ void ZKField::moveCaretByKey(int32_t chars, bool extend)
 {
     const ZKTextRange selection = *m_selection;
     const int32_t caret = selection.start == m_anchor ? selection.end : selection.start;
-    if (!extend && !selection.isEmpty()) {
-        const int32_t end = chars < 0 ? selection.start : selection.end;
-        return setSelectionRange(end, end, false, true);
-    }
     const int32_t moved = getParagraphsOfPart(0).moveByChars(caret, chars);
-    if (!extend)
-        return setSelectionRange(moved, moved, false, true);
+    if (!extend) {
+        const int32_t end = selection.isEmpty() ? moved : chars < 0 ? selection.start : selection.end;
+        setSelectionRange(end, end, false, true);
+        sendMessage(kZKNameSelectionChanged);
+        return;
+    }
     const int32_t anchor = m_anchor;
     setSelectionRange(std::min(anchor, moved), std::max(anchor, moved), false, true);
     m_anchor = anchor;
+    sendMessage(kZKNameSelectionChanged);
 }
 
 // An empty selection deletes the character on that side of the caret.

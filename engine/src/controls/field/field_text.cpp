@@ -146,6 +146,7 @@ void ZKField::replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoK
         gZKUndo.add(this, std::move(record));
     }
     setRangeText(0, range.start, range.end, text, true);
+    setState(true, ZKFieldState::TextChanged);
     setSelectionRange(range.start + inserted, range.start + inserted, false, true);
     sendTextChanged();
 }
