@@ -10,12 +10,12 @@ start_stack tests/programs/desktop/stacks/tabbing.kiv
 wait_for_window Tabbing || finish
 expect_events opened
 xdotool windowactivate --sync "$window"
-expect_events "focusIn A"
+expect_events "openField A"
 xdotool key Tab
-expect_events "focusIn B"
+expect_events "openField B"
 xdotool key Tab
-expect_events "focusIn A"
+expect_events "openField A"
 xdotool key shift+Tab
-expect_events "focusIn B"
+expect_events "openField B"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
