@@ -211,8 +211,15 @@ ZKRef<ZKStringRef> ZKClipboard::copyAsText()
 {
     ZKScopedClipboardLock lock(*this);
     const ZKRef<ZKDataRef> data = copyRepresentation(Type::Text);
-    if (!data)
+    if (!data && hasFileList())
         return copyAsFileList();
+    // Another program may offer only HTML or RTF, which still counts as text.
+    if (!data && hasConvertibleStyledText()) {
+        const ZKRef<ZKDataRef> pickle = copyAsStyledText();
+        return pickle ? ZKStyledTextPickleToText(pickle.get()) : nullptr;
+    }
+    if (!data)
+        return nullptr;
     ZKRef<ZKStringRef> text = ZKStringFromUTF8(ZKDataGetChars(data));
     if (text)
         ZKStringNormalizeLineEndings(text.get(), text.out());

@@ -84,13 +84,3 @@ void ZKLegacyExecUnlockColormap(ZKExecutionContext&)
 {
     gZKLegacy.lockColormap = false;
 }
-
-void ZKPasteboardExecLockClipboard(ZKExecutionContext& context)
-{
-    ZKUnavailable(context, "the clipboard");
-}
-
-void ZKPasteboardExecUnlockClipboard(ZKExecutionContext& context)
-{
-    ZKUnavailable(context, "the clipboard");
-}

@@ -10,6 +10,7 @@
 #include "exec/graphics/geometry_tests.h"
 #include "exec/logic/comparison.h"
 #include "exec/math/arithmetic.h"
+#include "exec/pasteboard/clipboard_data.h"
 #include "exec/strings/string_operators.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
@@ -376,7 +377,7 @@ private:
             return ZKInvoke(context, strictTest(m_validation, m_isNegated),
                             ZKArgument{tested(), ZKExecError::BadLeftOperand}, answer);
         default:
-            return evalClipboardKeys(context);
+            return evalClipboardKeys(context, answer);
         }
     }
 
@@ -438,11 +439,20 @@ private:
         return !context.hasFailed();
     }
 
-    bool evalClipboardKeys(ZKExecutionContext& context)
+    bool evalClipboardKeys(ZKExecutionContext& context, bool& answer)
     {
-        ZKRef<ZKNameRef> key;
-        return context.evalExprAsName(tested(), ZKExecError::BadLeftOperand, key) &&
-               context.check(ZKUnavailable("the clipboard"));
+        ZKRef<ZKStringRef> key;
+        if (!context.evalExprAsString(tested(), ZKExecError::BadLeftOperand, key))
+            return false;
+        // The negated form is the one after its positive form.
+        const auto form = static_cast<IsForm>(static_cast<uint8_t>(m_form) - m_isNegated);
+        const bool isDrag = form == IsForm::AmongDragDataKeys;
+        const bool isClipboard = form == IsForm::AmongClipboardDataKeys;
+        if (!isDrag && !isClipboard)
+            return context.check(ZKUnavailable("the full and raw clipboard data"));
+        ZKClipboard& board = isDrag ? ZKPasteboardDragBoard() : ZKPasteboardClipboardBoard();
+        answer = ZKPasteboardIsAmongTheKeysOfData(board, key.get()) != m_isNegated;
+        return true;
     }
 
     const char* methodName() const

@@ -3,6 +3,7 @@
 #include "exec/arrays/array_operations.h"
 #include "exec/filters/binary_formats.h"
 #include "exec/filters/charset_filters.h"
+#include "exec/pasteboard/clipboard_data.h"
 #include "exec/strings/string_functions.h"
 #include "exec/strings/text_encodings.h"
 #include "exec/strings/text_format.h"
@@ -45,10 +46,8 @@ public:
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
-        if (!m_source) {
-            ZKUnavailable(context, "the keys of drag and clipboard data");
-            return;
-        }
+        if (!m_source)
+            return evalDataKeys(context, result);
         ZKRef<ZKArrayRef> array;
         context.evalExprAsArrayOrEmpty(m_source, array);
         ZKRef<ZKStringRef> keys;
@@ -66,6 +65,19 @@ public:
     }
 
 private:
+    void evalDataKeys(ZKExecutionContext& context, ZKExecValue& result)
+    {
+        ZKRef<ZKStringRef> keys;
+        if (m_dataWord == ZKPropertyCode::ClipboardData)
+            ZKPasteboardEvalKeysOfClipboardData(context, keys);
+        else if (m_dataWord == ZKPropertyCode::DragData)
+            ZKPasteboardEvalKeysOfDragData(context, keys);
+        else
+            ZKUnavailable(context, "the keys of the full and raw clipboard data");
+        if (keys)
+            result.set(std::move(keys));
+    }
+
     static bool isDataWord(ZKPropertyCode code)
     {
         using enum ZKPropertyCode;

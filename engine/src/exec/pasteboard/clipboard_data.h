@@ -1,0 +1,14 @@
+// The clipboardData and dragData properties, keyed by format names, and lock clipboard.
+#pragma once
+
+#include "foundation/ref.h"
+
+class ZKClipboard;
+class ZKExecutionContext;
+
+// The format names that the board serves, one to a line; the result says why when it cannot tell.
+void ZKPasteboardEvalKeysOfClipboardData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result);
+void ZKPasteboardEvalKeysOfDragData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result);
+bool ZKPasteboardIsAmongTheKeysOfData(ZKClipboard& board, ZKStringRef key);
+ZKClipboard& ZKPasteboardClipboardBoard();
+ZKClipboard& ZKPasteboardDragBoard();

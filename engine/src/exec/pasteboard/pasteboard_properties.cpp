@@ -1,4 +1,0 @@
-// The global properties of the clipboard and dragging. None of them has been built yet, so the table has no rows.
-#include "lang/global_properties.h"
-
-constinit const ZKPropertyTable kZKPasteboardProperties = {nullptr, {}};
