@@ -60,9 +60,29 @@ bool ZKField::hitTestMouse(bool wholeLine, bool wholeWord, bool useClick, bool o
 
 // Selection
 
+// A list's selection is its hilited lines, from the first to the last.
 bool ZKField::getSelectionRange(bool wholeLines, int32_t& start, int32_t& end)
 {
-    if (!m_selection || gZKInput.activeField != this)
+    if (gZKInput.activeField != this)
+        return false;
+    if (isList()) {
+        const ZKParagraphList& text = getParagraphsOfPart(0);
+        const ZKParagraph* first = nullptr;
+        const ZKParagraph* last = nullptr;
+        for (const ZKParagraph& paragraph : text) {
+            if (!paragraph.isHilited())
+                continue;
+            if (!first)
+                first = &paragraph;
+            last = &paragraph;
+        }
+        if (!first)
+            return false;
+        start = text.startOf(*first);
+        end = text.startOf(*last) + last->length();
+        return true;
+    }
+    if (!m_selection)
         return false;
     start = m_selection->start;
     end = m_selection->end;
@@ -73,6 +93,18 @@ bool ZKField::getSelectionRange(bool wholeLines, int32_t& start, int32_t& end)
 
 void ZKField::markSelection(ZKTextRange range, bool on)
 {
+    if (isList()) {
+        // Whole lines are hilited, and only those of the range.
+        const ZKParagraphList& text = getParagraphsOfPart(0);
+        int32_t paragraphStart = 0;
+        for (ZKParagraph& paragraph : text) {
+            const int32_t paragraphEnd = paragraphStart + paragraph.length();
+            paragraph.setHilite(on && paragraphEnd >= range.start &&
+                                paragraphStart <= std::max(range.end - 1, range.start));
+            paragraphStart = paragraphEnd + 1;
+        }
+        return;
+    }
     ZKTextPosition position = getParagraphsOfPart(0).findParagraphAt(range.start);
     int32_t paragraphStart = range.start - position.index;
     for (ZKParagraph* paragraph = position.paragraph; paragraph && paragraphStart <= range.end;
