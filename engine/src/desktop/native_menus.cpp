@@ -245,9 +245,10 @@ void ZKNativeMenubarUpdate()
         return;
     if (!gZKStacks.defaultMenuBar)
         gZKStacks.defaultMenuBar = gZKStacks.menuBar;
+    // Windows show the bar, so one whose group is gone would offer menus that nothing answers.
     ZKGroup* group = menubarGroup();
     if (!group)
-        return;
+        return ZKNativeMenusFinalize();
 
     ZKPlatformOwnedMenu bar;
     ZKPlatformCreateMenu(bar.out());

@@ -72,6 +72,10 @@ TEST_F(NativeMenusTest, ListsTheVisibleButtonsWithALabel)
     gZKStacks.menuBar = nullptr;
     ZKNativeMenubarUpdate();
     EXPECT_EQ(ZKPlatformCountMenuItems(ZKNativeMenubar()), 2u);
+    // Without the group, which a group that is destroyed forgets, there is no bar.
+    gZKStacks.defaultMenuBar = nullptr;
+    ZKNativeMenubarUpdate();
+    EXPECT_EQ(ZKNativeMenubar(), nullptr);
 }
 
 TEST_F(NativeMenusTest, ItemsCarryMarksKeysAndRoles)
