@@ -74,6 +74,24 @@ const char* keysOf(Format primary)
     }
 }
 
+const char* kindOf(Format primary)
+{
+    switch (primary) {
+    case Format::Objects:
+        return "objects";
+    case Format::Files:
+        return "files";
+    case Format::Text:
+        return "text";
+    case Format::Image:
+        return "image";
+    case Format::Private:
+        return "private";
+    default:
+        return "empty";
+    }
+}
+
 bool serves(Format primary, Format format)
 {
     if (format == Format::Unknown || primary == Format::Unknown)
@@ -263,6 +281,14 @@ bool ZKPasteboardIsAmongTheKeysOfData(ZKClipboard& board, ZKStringRef key)
 {
     ZKScopedClipboardLock lock(board);
     return serves(primaryFormat(board), formatOf(key));
+}
+
+void ZKPasteboardEvalClipboard(ZKExecutionContext&, ZKStringRef& result)
+{
+    ZKClipboard& board = ZKPasteboardClipboardBoard();
+    ZKScopedClipboardLock lock(board);
+    const Format primary = primaryFormat(board);
+    result = ZKStringFromNative(kindOf(primary)).release();
 }
 
 void ZKPasteboardEvalKeysOfClipboardData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result)

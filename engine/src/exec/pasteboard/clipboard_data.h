@@ -6,6 +6,10 @@
 class ZKClipboard;
 class ZKExecutionContext;
 
+// "objects", "files", "text", "image", "private" or "empty", by what the clipboard holds first. `result` receives a
+// new reference.
+void ZKPasteboardEvalClipboard(ZKExecutionContext& context, ZKStringRef& result);
+
 // The format names that the board serves, one to a line; the result says why when it cannot tell.
 void ZKPasteboardEvalKeysOfClipboardData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result);
 void ZKPasteboardEvalKeysOfDragData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result);
