@@ -96,6 +96,10 @@ void ZKStack::setupAsMenu(std::vector<ZKControl*> items, uint16_t width, uint16_
     m_rect.height = height;
     auto* card = new ZKCard;
     card->storeId(allocateId());
+    // A menu made from a button's text has no scripts. Its own messages, as it opens and closes, would pass to the
+    // button and run the handlers of the button's stack with this menu as the default stack.
+    setMessagesEnabled(false);
+    card->setMessagesEnabled(false);
     appendCard(card);
     m_currentCard = card;
     card->setFlag(true, ZKObjectFlag::ShowBorder);
