@@ -7,6 +7,7 @@
 #include "lang/execution_context.h"
 #include "lang/global_properties.h"
 #include "lang/property_code.h"
+#include "support/exec_errors.h"
 #include "support/text_bridge.h"
 
 #include <array>
@@ -213,6 +214,215 @@ void setData(ZKExecutionContext& context, ZKClipboard& board, ZKStringRef key, c
         context.setStatus(ZKExecStatus::Error);
 }
 
+// The full form: one key for each representation, the raw ones included.
+enum class FullFormat : uint8_t {
+    Unknown,
+    Text,
+    Unicode,
+    Styles,
+    StyledText,
+    RTFText,
+    HTMLText,
+    Image,
+    Files,
+    Private,
+    Objects,
+    RTF,
+    HTML,
+    PNG,
+    GIF,
+    JPEG
+};
+
+struct FullFormatName {
+    const char* name;
+    FullFormat format;
+};
+
+constexpr std::array kFullFormatNames = {
+    FullFormatName{"text", FullFormat::Text},       FullFormatName{"unicode", FullFormat::Unicode},
+    FullFormatName{"styles", FullFormat::Styles},   FullFormatName{"styledtext", FullFormat::StyledText},
+    FullFormatName{"rtftext", FullFormat::RTFText}, FullFormatName{"htmltext", FullFormat::HTMLText},
+    FullFormatName{"image", FullFormat::Image},     FullFormatName{"files", FullFormat::Files},
+    FullFormatName{"private", FullFormat::Private}, FullFormatName{"objects", FullFormat::Objects},
+    FullFormatName{"rtf", FullFormat::RTF},         FullFormatName{"html", FullFormat::HTML},
+    FullFormatName{"png", FullFormat::PNG},         FullFormatName{"gif", FullFormat::GIF},
+    FullFormatName{"jpeg", FullFormat::JPEG},
+};
+
+FullFormat fullFormatOf(ZKStringRef key)
+{
+    for (const FullFormatName& entry : kFullFormatNames) {
+        if (key && ZKStringIsEqualToCharSpan(key, entry.name, kZKStringOptionCompareCaseless))
+            return entry.format;
+    }
+    return FullFormat::Unknown;
+}
+
+bool hasFull(ZKClipboard& board, FullFormat format)
+{
+    switch (format) {
+    case FullFormat::Text:
+        return board.hasText() || board.hasFileList();
+    case FullFormat::Files:
+        return board.hasFileList();
+    case FullFormat::Styles:
+    case FullFormat::StyledText:
+    case FullFormat::RTFText:
+    case FullFormat::HTMLText:
+        return board.hasConvertibleStyledText();
+    case FullFormat::Image:
+        return board.hasImage();
+    case FullFormat::RTF:
+        return board.hasRTF();
+    case FullFormat::HTML:
+        return board.hasHTML();
+    case FullFormat::PNG:
+        return board.hasPNG();
+    case FullFormat::GIF:
+        return board.hasGIF();
+    case FullFormat::JPEG:
+        return board.hasJPEG();
+    default:
+        return false;
+    }
+}
+
+bool copyFull(ZKClipboard& board, FullFormat format, ZKExecValue& result)
+{
+    switch (format) {
+    case FullFormat::Text:
+        return put(board.copyAsText(), result);
+    case FullFormat::Styles:
+        return put(board.copyAsStyledText(), result);
+    case FullFormat::StyledText:
+        return put(board.copyAsStyledTextArray(), result);
+    case FullFormat::RTFText:
+        return put(board.copyAsRTFText(), result);
+    case FullFormat::HTMLText:
+        return put(board.copyAsHTMLText(), result);
+    case FullFormat::Image:
+        return put(board.copyAsImage(), result);
+    case FullFormat::Files:
+        return put(board.copyAsFileList(), result);
+    case FullFormat::Private:
+        return put(board.getPrivateData(), result);
+    case FullFormat::Objects:
+        return put(board.copyAsObjects(), result);
+    case FullFormat::RTF:
+        return put(board.copyRTF(), result);
+    case FullFormat::HTML:
+        return put(board.copyHTML(), result);
+    case FullFormat::PNG:
+        return put(board.copyAsPNG(), result);
+    case FullFormat::GIF:
+        return put(board.copyGIF(), result);
+    case FullFormat::JPEG:
+        return put(board.copyJPEG(), result);
+    default:
+        return false;
+    }
+}
+
+bool addFull(ZKExecutionContext& context, ZKClipboard& board, FullFormat format, const ZKExecValue& value)
+{
+    ZKRef<ZKDataRef> data;
+    ZKRef<ZKStringRef> text;
+    ZKRef<ZKArrayRef> array;
+    switch (format) {
+    case FullFormat::Text:
+        return context.convert(value, text) && board.addStyledTextFromText(text.get());
+    case FullFormat::Styles:
+        return context.convert(value, data) && board.addStyledText(data.get());
+    case FullFormat::StyledText:
+        return context.convert(value, array) && board.addStyledTextArray(array.get());
+    case FullFormat::RTFText:
+        return context.convert(value, data) && board.addRTFText(data.get());
+    case FullFormat::HTMLText:
+        return context.convert(value, data) && board.addHTMLText(data.get());
+    case FullFormat::Image:
+        return context.convert(value, data) && board.addImageData(data.get());
+    case FullFormat::Files:
+        return context.convert(value, text) && board.addFileList(text.get());
+    case FullFormat::Private:
+        return context.convert(value, data) && board.setPrivateData(data.get());
+    case FullFormat::Objects:
+        return context.convert(value, data) && board.addObjects(data.get());
+    case FullFormat::RTF:
+        return context.convert(value, data) && board.addRTF(data.get());
+    case FullFormat::HTML:
+        return context.convert(value, data) && board.addHTML(data.get());
+    case FullFormat::PNG:
+        return context.convert(value, data) && board.addPNG(data.get());
+    case FullFormat::GIF:
+        return context.convert(value, data) && board.addGIF(data.get());
+    case FullFormat::JPEG:
+        return context.convert(value, data) && board.addJPEG(data.get());
+    default:
+        return false;
+    }
+}
+
+// Several keys set one after another build one clipboard; what another program had put there goes first.
+bool storeFull(ZKExecutionContext& context, ZKClipboard& board, ZKStringRef key, const ZKExecValue& value)
+{
+    ZKScopedClipboardLock lock(board);
+    if (board.getRawClipboard().wasPulled())
+        board.clearForNewContents();
+    if (addFull(context, board, fullFormatOf(key), value))
+        return true;
+    context.raiseError(ZKExecError::ClipboardBadItemTypeOrData);
+    return false;
+}
+
+void getFull(ZKExecutionContext& context, ZKClipboard& board, ZKStringRef key, ZKExecValue& result)
+{
+    ZKScopedClipboardLock lock(board);
+    if (!copyFull(board, fullFormatOf(key), result))
+        context.raiseError(ZKExecError::ClipboardBadItemTypeOrData);
+}
+
+// Every key of the array, in its order; a failure leaves the board empty.
+void setFullArray(ZKExecutionContext& context, ZKClipboard& board, const ZKExecValue& value)
+{
+    ZKRef<ZKArrayRef> array;
+    if (!context.convert(value, array))
+        return context.raiseError(ZKExecError::ClipboardBadItemTypeOrData);
+    ZKScopedClipboardLock lock(board);
+    board.clearForNewContents();
+    uintptr_t iterator = 0;
+    ZKNameRef key = nullptr;
+    ZKValueRef item = nullptr;
+    while (ZKArrayIterate(array.get(), iterator, key, item)) {
+        if (!storeFull(context, board, ZKNameGetString(key), ZKExecValue(item)))
+            return board.clearForNewContents();
+    }
+}
+
+ZKRef<ZKStringRef> fullKeys(ZKClipboard& board)
+{
+    ZKScopedClipboardLock lock(board);
+    std::string keys;
+    auto list = [&](const char* key, bool present) {
+        if (present)
+            keys += keys.empty() ? key : std::string("\n") + key;
+    };
+    list("text", board.hasText() || board.hasFileList());
+    const bool styled = board.hasConvertibleStyledText();
+    for (const char* key : {"rtftext", "htmltext", "styles", "styledtext"})
+        list(key, styled);
+    list("image", board.hasImage());
+    list("png", board.hasPNG());
+    list("gif", board.hasGIF());
+    list("jpeg", board.hasJPEG());
+    list("rtf", board.hasRTF());
+    list("html", board.hasHTML());
+    list("objects", board.hasObjects());
+    list("files", board.hasFileList());
+    list("private", board.hasPrivateData());
+    return ZKStringFromNative(keys);
+}
+
 ZKStringRef keyString(const ZKPropertyTarget& target)
 {
     return target.key ? ZKNameGetString(target.key) : nullptr;
@@ -247,6 +457,30 @@ void setWhole(ZKExecutionContext& context, const ZKPropertyTarget&, const ZKExec
     setData(context, Board(), textKey().get(), value);
 }
 
+template <ZKClipboard& (*Board)()>
+void getFullKeyed(ZKExecutionContext& context, const ZKPropertyTarget& target, ZKExecValue& result)
+{
+    getFull(context, Board(), keyString(target), result);
+}
+
+template <ZKClipboard& (*Board)()>
+void setFullKeyed(ZKExecutionContext& context, const ZKPropertyTarget& target, const ZKExecValue& value)
+{
+    storeFull(context, Board(), keyString(target), value);
+}
+
+template <ZKClipboard& (*Board)()>
+void setFullWhole(ZKExecutionContext& context, const ZKPropertyTarget&, const ZKExecValue& value)
+{
+    setFullArray(context, Board(), value);
+}
+
+// The whole of the full form is only ever set, as an array.
+void refuseWhole(ZKExecutionContext& context, const ZKPropertyTarget&, ZKExecValue&)
+{
+    context.raiseError(ZKExecError::ClipboardBadItemTypeOrData);
+}
+
 void evalKeys(ZKExecutionContext& context, ZKClipboard& board, ZKRef<ZKStringRef>& result)
 {
     ZKScopedClipboardLock lock(board);
@@ -261,6 +495,10 @@ constexpr ZKPropertyEntry kRows[] = {
     {Code::ClipboardData, getWhole<ZKPasteboardClipboardBoard>, setWhole<ZKPasteboardClipboardBoard>, false},
     {Code::DragData, getKeyed<ZKPasteboardDragBoard>, setKeyed<ZKPasteboardDragBoard>, true},
     {Code::DragData, getWhole<ZKPasteboardDragBoard>, setWhole<ZKPasteboardDragBoard>, false},
+    {Code::FullClipboardData, getFullKeyed<ZKPasteboardClipboardBoard>, setFullKeyed<ZKPasteboardClipboardBoard>, true},
+    {Code::FullClipboardData, refuseWhole, setFullWhole<ZKPasteboardClipboardBoard>, false},
+    {Code::FullDragData, getFullKeyed<ZKPasteboardDragBoard>, setFullKeyed<ZKPasteboardDragBoard>, true},
+    {Code::FullDragData, refuseWhole, setFullWhole<ZKPasteboardDragBoard>, false},
 };
 
 } // namespace
@@ -289,6 +527,22 @@ void ZKPasteboardEvalClipboard(ZKExecutionContext&, ZKStringRef& result)
     ZKScopedClipboardLock lock(board);
     const Format primary = primaryFormat(board);
     result = ZKStringFromNative(kindOf(primary)).release();
+}
+
+void ZKPasteboardEvalKeysOfFullClipboardData(ZKExecutionContext&, ZKRef<ZKStringRef>& result)
+{
+    result = fullKeys(ZKPasteboardClipboardBoard());
+}
+
+void ZKPasteboardEvalKeysOfFullDragData(ZKExecutionContext&, ZKRef<ZKStringRef>& result)
+{
+    result = fullKeys(ZKPasteboardDragBoard());
+}
+
+bool ZKPasteboardIsAmongTheKeysOfFullData(ZKClipboard& board, ZKStringRef key)
+{
+    ZKScopedClipboardLock lock(board);
+    return hasFull(board, fullFormatOf(key));
 }
 
 void ZKPasteboardEvalKeysOfClipboardData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result)

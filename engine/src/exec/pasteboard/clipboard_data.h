@@ -1,4 +1,5 @@
-// The clipboardData and dragData properties, keyed by format names, and lock clipboard.
+// The clipboardData, dragData, fullClipboardData and fullDragData properties, keyed by format names, and lock
+// clipboard.
 #pragma once
 
 #include "foundation/ref.h"
@@ -14,5 +15,9 @@ void ZKPasteboardEvalClipboard(ZKExecutionContext& context, ZKStringRef& result)
 void ZKPasteboardEvalKeysOfClipboardData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result);
 void ZKPasteboardEvalKeysOfDragData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result);
 bool ZKPasteboardIsAmongTheKeysOfData(ZKClipboard& board, ZKStringRef key);
+// The same for fullClipboardData and fullDragData, with one key for each representation.
+void ZKPasteboardEvalKeysOfFullClipboardData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result);
+void ZKPasteboardEvalKeysOfFullDragData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result);
+bool ZKPasteboardIsAmongTheKeysOfFullData(ZKClipboard& board, ZKStringRef key);
 ZKClipboard& ZKPasteboardClipboardBoard();
 ZKClipboard& ZKPasteboardDragBoard();

@@ -446,12 +446,24 @@ private:
             return false;
         // The negated form is the one after its positive form.
         const auto form = static_cast<IsForm>(static_cast<uint8_t>(m_form) - m_isNegated);
-        const bool isDrag = form == IsForm::AmongDragDataKeys;
-        const bool isClipboard = form == IsForm::AmongClipboardDataKeys;
-        if (!isDrag && !isClipboard)
-            return context.check(ZKUnavailable("the full and raw clipboard data"));
-        ZKClipboard& board = isDrag ? ZKPasteboardDragBoard() : ZKPasteboardClipboardBoard();
-        answer = ZKPasteboardIsAmongTheKeysOfData(board, key.get()) != m_isNegated;
+        bool among = false;
+        switch (form) {
+        case IsForm::AmongClipboardDataKeys:
+            among = ZKPasteboardIsAmongTheKeysOfData(ZKPasteboardClipboardBoard(), key.get());
+            break;
+        case IsForm::AmongDragDataKeys:
+            among = ZKPasteboardIsAmongTheKeysOfData(ZKPasteboardDragBoard(), key.get());
+            break;
+        case IsForm::AmongFullClipboardDataKeys:
+            among = ZKPasteboardIsAmongTheKeysOfFullData(ZKPasteboardClipboardBoard(), key.get());
+            break;
+        case IsForm::AmongFullDragDataKeys:
+            among = ZKPasteboardIsAmongTheKeysOfFullData(ZKPasteboardDragBoard(), key.get());
+            break;
+        default:
+            return context.check(ZKUnavailable("the raw clipboard data"));
+        }
+        answer = among != m_isNegated;
         return true;
     }
 

@@ -72,8 +72,12 @@ private:
             ZKPasteboardEvalKeysOfClipboardData(context, keys);
         else if (m_dataWord == ZKPropertyCode::DragData)
             ZKPasteboardEvalKeysOfDragData(context, keys);
+        else if (m_dataWord == ZKPropertyCode::FullClipboardData)
+            ZKPasteboardEvalKeysOfFullClipboardData(context, keys);
+        else if (m_dataWord == ZKPropertyCode::FullDragData)
+            ZKPasteboardEvalKeysOfFullDragData(context, keys);
         else
-            ZKUnavailable(context, "the keys of the full and raw clipboard data");
+            ZKUnavailable(context, "the keys of the raw clipboard data");
         if (keys)
             result.set(std::move(keys));
     }
