@@ -1,5 +1,6 @@
 // type, which sends its text as keys, and the functions that tell what is selected in the field that has the focus.
 #include "controls/field/field.h"
+#include "exec/interface/typing.h"
 #include "foundation/string.h"
 #include "lang/factories.h"
 #include "lang/property_code.h"
@@ -105,50 +106,26 @@ public:
     }
 };
 
-// The key that a typed character stands for.
-uint32_t keyOf(ZKUniChar unit)
-{
-    constexpr ZKUniChar kBackspace = 8;
-    switch (unit) {
-    case '\r':
-    case '\n':
-        return kZKKeyReturn;
-    case '\t':
-        return kZKKeyTab;
-    case kBackspace:
-        return kZKKeyBackspace;
-    default:
-        return unit;
-    }
-}
-
-// Each character goes to the field being edited as a key of its own, through its keyDown handlers.
+// type text [with modifier, ...]
 class ZKTypeStatement final : public ZKStatement {
 public:
-    bool parse(ZKScriptPoint& point) override { return parseOperand(point, m_text, ZKParseError::TypeBadString); }
+    bool parse(ZKScriptPoint& point) override
+    {
+        if (!parseOperand(point, m_text, ZKParseError::TypeBadString))
+            return false;
+        return !point.skip(ZKRepeatWord::With) || parseModifierKeys(point, m_modifiers);
+    }
     void exec(ZKExecutionContext& context) override
     {
         ZKRef<ZKStringRef> text;
-        if (!context.evalExprAsString(m_text, ZKExecError::TypeBadString, text))
-            return;
-        const uint32_t length = ZKStringGetLength(text);
-        for (uint32_t index = 0; index < length; index++) {
-            ZKField* field = gZKInput.activeField;
-            if (!field)
-                return;
-            const ZKUniChar unit = ZKStringGetCharAtIndex(text, index);
-            ZKRef<ZKStringRef> one;
-            if (!ZKStringCreateWithChars(&unit, 1, one.out()))
-                return context.raiseError(ZKExecError::HandlerRunningLowOnMemoryScriptAborted);
-            ZKObjectPin pin(field);
-            field->handleKeyDown(one, keyOf(unit));
-            field->handleKeyUp(one, keyOf(unit));
-        }
+        if (context.evalExprAsString(m_text, ZKExecError::TypeBadString, text))
+            ZKInterfaceExecType(context, text, m_modifiers);
     }
-    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Interface.Type", {m_text}); }
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Interface.Type", {m_text, uint32_t(m_modifiers)}); }
 
 private:
     ZKExpressionPtr m_text;
+    uint16_t m_modifiers = 0;
 };
 
 } // namespace
