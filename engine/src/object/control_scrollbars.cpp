@@ -69,7 +69,9 @@ std::unique_ptr<ZKScrollbar> makeScrollbar(ZKControl& owner, ZKControl& model, b
     scrollbar->setOwner(&owner);
     scrollbar->setFlag(false, ZKObjectFlag::TraversalOn);
     scrollbar->setMessagesEnabled(false);
+    scrollbar->setEmbedded();
     copyFlags(owner, *scrollbar, {ZKObjectFlag::ThreeD, ZKObjectFlag::Disabled});
+    scrollbar->setFlag(isHorizontal, ZKScrollbarFlag::Horizontal);
 
     // A scrollbar takes its direction from its shape, and its owner takes the thickness from it when it opens.
     uint16_t length = std::max<int32_t>(isHorizontal ? owner.rect().width : owner.rect().height, thickness + 1);

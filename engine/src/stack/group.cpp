@@ -51,6 +51,7 @@ ZKGroup::ZKGroup(const ZKGroup& other, bool keepIds)
         slot->reset(static_cast<ZKScrollbar*>((*source)->clone(false)));
         (*slot)->setOwner(this);
         (*slot)->setMessagesEnabled(false);
+        (*slot)->setEmbedded();
         (*slot)->setFlag(isDisabled(), ZKObjectFlag::Disabled);
     }
 }

@@ -6,13 +6,26 @@
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "support/names.h"
-#include "support/unavailable.h"
 
 namespace {
 
 int32_t clampScroll(int32_t offset, int32_t content, int32_t visible)
 {
     return std::clamp(offset, 0, std::max(0, content - visible));
+}
+
+// The line a group without a text height scrolls by.
+constexpr double kDefaultScrollLine = 8;
+
+void followScroll(ZKScrollbar& scrollbar, bool thumbsOnly, int32_t scroll, int32_t visible, double lineIncrement,
+                  int32_t beyond)
+{
+    if (thumbsOnly) {
+        scrollbar.setThumbPosition(scroll);
+        return;
+    }
+    scrollbar.configure(scroll, visible, lineIncrement, scroll + std::max(visible, beyond));
+    scrollbar.redraw();
 }
 
 } // namespace
@@ -208,8 +221,10 @@ bool ZKGroup::vScroll(int32_t delta, bool redraw)
 
 void ZKGroup::readScrollbars()
 {
-    if (m_hScrollbar || m_vScrollbar)
-        ZKUnavailable("scrollbars");
+    if (m_hScrollbar)
+        hScroll(static_cast<int32_t>(m_hScrollbar->getThumbPosition()) - m_hScroll, true);
+    if (m_vScrollbar)
+        vScroll(static_cast<int32_t>(m_vScrollbar->getThumbPosition()) - m_vScroll, true);
 }
 
 void ZKGroup::layoutScrollbars()
@@ -232,10 +247,24 @@ void ZKGroup::layoutScrollbars()
     updateScrollbars(false);
 }
 
-void ZKGroup::updateScrollbars(bool)
+// The scroll is how far the content begins before the visible area; the range runs to the content's far edge.
+void ZKGroup::updateScrollbars(bool thumbsOnly)
 {
-    if (m_hScrollbar || m_vScrollbar)
-        ZKUnavailable("scrollbars");
+    if (!m_hScrollbar && !m_vScrollbar)
+        return;
+    const ZKRectangle visible = getContentArea();
+    const uint16_t textHeight = getTextHeight();
+    const double lineIncrement = textHeight != 0 ? textHeight : kDefaultScrollLine;
+    if (m_hScrollbar) {
+        m_hScroll = std::max(0, visible.x - m_boundingRect.x);
+        const int32_t beyond = m_boundingRect.x + m_boundingRect.width - visible.x;
+        followScroll(*m_hScrollbar, thumbsOnly, m_hScroll, visible.width, lineIncrement, beyond);
+    }
+    if (m_vScrollbar) {
+        m_vScroll = std::max(0, visible.y - m_boundingRect.y);
+        const int32_t beyond = m_boundingRect.y + m_boundingRect.height - visible.y;
+        followScroll(*m_vScrollbar, thumbsOnly, m_vScroll, visible.height, lineIncrement, beyond);
+    }
 }
 
 void ZKGroup::releaseScrollbar(ZKScrollbar* scrollbar)

@@ -119,9 +119,17 @@ public:
     }
 
     static int32_t getHScroll(ZKGroup& group) { return group.m_hScroll; }
-    static void setHScroll(ZKGroup& group, int32_t offset) { group.hScroll(offset - group.m_hScroll, true); }
+    static void setHScroll(ZKGroup& group, int32_t offset)
+    {
+        group.hScroll(offset - group.m_hScroll, true);
+        group.updateScrollbars(true);
+    }
     static int32_t getVScroll(ZKGroup& group) { return group.m_vScroll; }
-    static void setVScroll(ZKGroup& group, int32_t offset) { group.vScroll(offset - group.m_vScroll, true); }
+    static void setVScroll(ZKGroup& group, int32_t offset)
+    {
+        group.vScroll(offset - group.m_vScroll, true);
+        group.updateScrollbars(true);
+    }
 
     static bool getHScrollbar(ZKGroup& group) { return group.m_hScrollbar != nullptr; }
     static void setHScrollbar(ZKGroup& group, bool on)

@@ -170,6 +170,7 @@ bool ZKGroup::takeAsScrollbar(std::unique_ptr<ZKControl>& child)
     if (!slot)
         return false;
     slot->reset(static_cast<ZKScrollbar*>(child.release()));
+    (*slot)->setEmbedded();
     m_scrollbarWidth = slot == &m_vScrollbar ? (*slot)->rect().width : (*slot)->rect().height;
     return true;
 }

@@ -69,6 +69,7 @@ ZKField::ZKField(const ZKField& other)
             continue;
         (*copy)->setOwner(this);
         (*copy)->setMessagesEnabled(false);
+        (*copy)->setEmbedded();
         syncScrollbarStates(m_hScrollbar.get(), m_vScrollbar.get());
     }
 }

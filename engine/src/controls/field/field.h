@@ -88,6 +88,12 @@ public:
     void setRect(const ZKRectangle& rect) override;
     uint16_t getFocusBorderWidth() const override;
     ZKThemeControlType getThemeControlType() const override;
+    // The field's own scrollbars take the mouse first; the rest is the control's handling.
+    bool handleMouseMove(int16_t x, int16_t y) override;
+    bool handleMouseDown(uint16_t button) override;
+    bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    bool handleDoubleDown(uint16_t button) override;
+    bool handleDoubleUp(uint16_t button) override;
     void inheritedPropertyChanged() override;
     bool recomputeFonts(ZKFont* parentFont, bool force = false) override;
     bool imageChanged(ZKImage* image, bool deleting) override;

@@ -34,6 +34,20 @@ constexpr float kCentringBias = 0.25f;
 // The theme frames only fields of the standard border.
 constexpr uint8_t kThemedBorderWidth = 2;
 
+// Each scrollbar that meets the dirty part of the field draws into it.
+void drawScrollbars(ZKGraphicsContext& context, const ZKRectangle& dirty,
+                    std::initializer_list<ZKScrollbar*> scrollbars)
+{
+    for (ZKScrollbar* scrollbar : scrollbars) {
+        if (!scrollbar || !ZKRectangleIntersects(dirty, scrollbar->rect()))
+            continue;
+        ZKScopedGraphicsState state(context);
+        const ZKRectangle area = ZKRectangleIntersect(dirty, scrollbar->rect());
+        context.clipToRect(area);
+        scrollbar->drawWithinDirtyRect(context, area);
+    }
+}
+
 } // namespace
 
 void ZKField::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite)
@@ -52,6 +66,8 @@ void ZKField::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
         }
         hasLayer = true;
     }
+    if (hasState(kZKMoveOrResizeStates))
+        layoutScrollbars();
     if (m_pendingReflow) {
         relayout(true);
         m_pendingReflow = false;
@@ -64,6 +80,7 @@ void ZKField::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
     }
     const bool wasOpaque = context.changeOpaque(hasFlag(ZKObjectFlag::Opaque));
     drawText(context, dirty);
+    drawScrollbars(context, dirty, {m_hScrollbar.get(), m_vScrollbar.get()});
     context.changeOpaque(wasOpaque);
     context.setOpacity(kOpaque);
     context.setInk(ZKInk::SrcCopy);

@@ -8,7 +8,6 @@
 #include "runloop/input_globals.h"
 #include "stack/stack.h"
 #include "support/names.h"
-#include "support/unavailable.h"
 
 #include <algorithm>
 
@@ -22,6 +21,26 @@ constexpr int32_t kBorderAllowance = 4;
 constexpr int32_t kScrollWidthAllowance = 4;
 constexpr int32_t kScrollHeightAllowance = 12;
 constexpr int32_t kLargestExtent = 65534;
+// The scrollbar's range leaves out this much of the text's width.
+constexpr int32_t kScrollbarWidthAllowance = 8;
+// A field whose scrollbar width is one of these takes the thickness its scrollbars already have.
+constexpr uint16_t kPlatformScrollbarWidths[] = {16, 20};
+
+bool isPlatformScrollbarWidth(uint16_t width)
+{
+    return std::ranges::find(kPlatformScrollbarWidths, width) != std::end(kPlatformScrollbarWidths);
+}
+
+void configureScrollbar(ZKScrollbar& scrollbar, bool thumbsOnly, int32_t position, int32_t thumbSize,
+                        double lineIncrement, int32_t total)
+{
+    if (thumbsOnly)
+        scrollbar.setThumbPosition(position);
+    else {
+        scrollbar.configure(position, thumbSize, lineIncrement, total);
+        scrollbar.redraw();
+    }
+}
 
 int32_t withinExtent(int32_t value)
 {
@@ -310,24 +329,96 @@ bool ZKField::vScroll(int32_t delta, bool redraw)
     return true;
 }
 
-// The scrollbar control is not built yet, so a field can have no scrollbar object: without one there is nothing to
-// place or to read.
+// Every movement of a scrollbar's thumb reaches scripts as "scrollbarDrag" sent to the field by the scroll itself.
 void ZKField::readScrollbars()
 {
-    if (m_hScrollbar || m_vScrollbar)
-        ZKUnavailable("scrollbars");
+    if (m_hScrollbar)
+        setHScroll(static_cast<int32_t>(m_hScrollbar->getThumbPosition()) - m_hScroll, true);
+    if (m_vScrollbar)
+        setVScroll(static_cast<int32_t>(m_vScrollbar->getThumbPosition()) - m_vScroll, true);
 }
+
+namespace {
+
+int32_t shrinkBy(int32_t length, int32_t amount)
+{
+    return amount < length ? length - amount : 0;
+}
+
+uint16_t fitLength(int32_t length)
+{
+    return static_cast<uint16_t>(std::clamp<int32_t>(length, 0, UINT16_MAX));
+}
+
+} // namespace
 
 void ZKField::layoutScrollbars()
 {
-    if (m_hScrollbar || m_vScrollbar)
-        ZKUnavailable("scrollbars");
+    if (!m_hScrollbar && !m_vScrollbar)
+        return;
+    for (ZKScrollbar* scrollbar : {m_hScrollbar.get(), m_vScrollbar.get()}) {
+        if (!scrollbar)
+            continue;
+        const ZKRectangle& bar = scrollbar->rect();
+        const uint16_t thickness = scrollbar == m_hScrollbar.get() ? bar.height : bar.width;
+        if (isPlatformScrollbarWidth(m_scrollbarWidth) && isPlatformScrollbarWidth(thickness))
+            m_scrollbarWidth = thickness;
+    }
+    const int32_t inset = m_borderWidth == 0 ? 0 : m_borderWidth - 1;
+    const ZKRectangle area = ZKRectangleInset(m_rect, inset);
+    const int32_t width = m_scrollbarWidth;
+    const bool shadow = hasFlag(ZKObjectFlag::Shadow);
+    const int32_t offset = shadowOffset();
+    if (m_hScrollbar) {
+        int32_t x = area.x;
+        int32_t y = area.y + area.height - width;
+        int32_t length = area.width;
+        if (shadow) {
+            offset <= 0 ? x += offset : y -= offset;
+            length = shrinkBy(length, offset);
+        }
+        if (m_vScrollbar)
+            length = shrinkBy(length, width - 1);
+        m_hScrollbar->setRect(
+            {static_cast<int16_t>(x), static_cast<int16_t>(y), fitLength(length), static_cast<uint16_t>(width)});
+    }
+    if (m_vScrollbar) {
+        int32_t x = area.x + area.width - width;
+        int32_t y = area.y;
+        int32_t length = area.height;
+        if (shadow) {
+            offset <= 0 ? y += offset : x -= offset;
+            length = shrinkBy(length, offset);
+        }
+        if (m_hScrollbar)
+            length = shrinkBy(length, width - 1);
+        m_vScrollbar->setRect(
+            {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint16_t>(width), fitLength(length)});
+    }
+    updateScrollbars(false);
 }
 
-void ZKField::updateScrollbars(bool)
+// Sets the scrollbars from the scroll and the size of the text; with thumbsOnly only the thumbs move.
+void ZKField::updateScrollbars(bool thumbsOnly)
 {
-    if (m_hScrollbar || m_vScrollbar)
-        ZKUnavailable("scrollbars");
+    if (!m_hScrollbar && !m_vScrollbar)
+        return;
+    const double lineIncrement = getTextHeight();
+    const ZKRectangle visible = getVisibleTextRect();
+    if (m_hScrollbar) {
+        setHScroll(0, true);
+        const int32_t total = std::max(0, m_margins.left + m_margins.right + m_textWidth - kScrollbarWidthAllowance);
+        const bool fits = visible.width > total;
+        configureScrollbar(*m_hScrollbar, thumbsOnly, fits ? 0 : m_hScroll, fits ? total : visible.width,
+                           fits ? 0 : lineIncrement, total);
+    }
+    if (m_vScrollbar) {
+        setVScroll(0, true);
+        const int32_t total = std::max(0, m_textHeight + m_margins.top + m_margins.bottom - kScrollHeightAllowance);
+        const bool fits = visible.height >= total;
+        configureScrollbar(*m_vScrollbar, thumbsOnly, fits ? 0 : m_vScroll, fits ? total : visible.height,
+                           fits ? 0 : lineIncrement, total);
+    }
 }
 
 void ZKField::releaseScrollbar(ZKScrollbar* scrollbar)

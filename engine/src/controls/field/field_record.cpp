@@ -177,6 +177,7 @@ ZKIOStatus ZKField::loadScrollbar(ZKIOHandle& stream, uint32_t version, bool& ta
     control->setFlag(isDisabled(), ZKObjectFlag::Disabled);
     control->setMessagesEnabled(false);
     slot->reset(static_cast<ZKScrollbar*>(control.release()));
+    (*slot)->setEmbedded();
     const bool vertical = slot == &m_vScrollbar;
     if (vertical || !m_vScrollbar)
         m_scrollbarWidth = vertical ? (*slot)->rect().width : (*slot)->rect().height;
