@@ -2,10 +2,12 @@
 
 #include "foundation/scope_guard.h"
 #include "lang/execution_context.h"
+#include "object/control.h"
 #include "object/dispatch.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
 #include "runloop/key_codes.h"
+#include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/exec_errors.h"
@@ -80,4 +82,19 @@ void ZKInterfaceExecType(ZKExecutionContext& context, ZKStringRef text, uint16_t
         if (remaining > 0 && gZKDisplay->wait(remaining, {.dispatch = false}))
             return void(context.fail(ZKExecError::TypeScriptAborted));
     }
+}
+
+void ZKInterfaceExecFocusOn(ZKExecutionContext& context, ZKControl& control)
+{
+    ZKStack* stack = control.getStack();
+    if (!stack || !control.hasFlag(ZKObjectFlag::TraversalOn))
+        return void(context.fail(ZKExecError::FocusNotValidControl));
+    stack->changeFocus(&control);
+}
+
+void ZKInterfaceExecFocusOnNothing(ZKExecutionContext&)
+{
+    ZKStack* stack = gZKStacks.activeStack ? gZKStacks.activeStack : gZKStacks.defaultStack;
+    if (ZKCard* card = stack ? stack->currentCard() : nullptr)
+        card->loseKeyboardFocus();
 }

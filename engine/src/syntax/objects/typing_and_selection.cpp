@@ -2,6 +2,8 @@
 #include "controls/field/field.h"
 #include "exec/interface/typing.h"
 #include "foundation/string.h"
+#include "lang/chunk.h"
+#include "lang/execution_context.h"
 #include "lang/factories.h"
 #include "lang/property_code.h"
 #include "lang/script_point.h"
@@ -128,11 +130,41 @@ private:
     uint16_t m_modifiers = 0;
 };
 
+// focus [on] (nothing | object)
+class ZKFocusStatement final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint& point) override
+    {
+        point.skip(ZKPreposition::On);
+        return point.skip(ZKSugarWord::Nothing) || parseChunk(point, m_object, ZKParseError::FocusBadObject);
+    }
+    void exec(ZKExecutionContext& context) override
+    {
+        if (!m_object)
+            return ZKInterfaceExecFocusOnNothing(context);
+        ZKObject* object = nullptr;
+        uint32_t part = 0;
+        if (!m_object->getObjectAndPart(context, object, part) || !object || !object->isControl())
+            return context.raiseError(ZKExecError::FocusNotValidControl);
+        ZKInterfaceExecFocusOn(context, *static_cast<ZKControl*>(object));
+    }
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        if (!m_object)
+            return trace(log, "Interface.FocusOnNothing", {});
+        trace(log, "Interface.FocusOn", {m_object});
+    }
+
+private:
+    ZKChunkPtr m_object;
+};
+
 } // namespace
 
 void ZKRegisterSelectionFunctions(ZKSyntaxRegistry& registry)
 {
     registry.command<ZKTypeStatement>(ZKCommandCode::Type);
+    registry.command<ZKFocusStatement>(ZKCommandCode::Focus);
     registry.function<ZKSelectedTextFunction>(ZKFunctionCode::SelectedText);
     registry.function<ZKSelectedChunkFunction>(ZKFunctionCode::SelectedChunk);
     registry.function<ZKSelectedLineFunction>(ZKFunctionCode::SelectedLine);
