@@ -116,6 +116,7 @@ ZKCipherFailure run(const ZKCipherRequest& request, EVP_CIPHER_CTX* context, con
 
 ZKCipherFailure ZKCipherCryptCore(const ZKCipherRequest& request, ZKCryptOutput& output)
 {
+    ZKSecurityClearErrors();
     if (request.keyBits > kMostKeyBits || !ZKSecurityLibraryInitialize())
         return ZKCipherFailure::Library;
     const EVP_CIPHER* cipher = EVP_get_cipherbyname(request.cipher);

@@ -89,6 +89,7 @@ const char* crypt(const ZKRSARequest& request, ZKCryptOutput& output, bool& outO
 bool ZKRSACryptCore(const ZKRSARequest& request, ZKCryptOutput& output, std::string& error, bool& outOfMemory)
 {
     outOfMemory = false;
+    ZKSecurityClearErrors();
     const char* failure = crypt(request, output, outOfMemory);
     if (!failure)
         return true;

@@ -89,6 +89,11 @@ bool ZKSecurityRandomBytes(std::span<uint8_t> bytes)
     return ZKSecurityLibraryInitialize() && RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) == 1;
 }
 
+void ZKSecurityClearErrors()
+{
+    ERR_clear_error();
+}
+
 const char* ZKSecurityTakeErrorReason()
 {
     unsigned long code = ERR_get_error();

@@ -23,3 +23,5 @@ bool ZKSecurityRandomBytes(std::span<uint8_t> bytes);
 // The text of the library's oldest queued error's reason, or null when nothing is queued. Takes the error off the
 // queue.
 const char* ZKSecurityTakeErrorReason();
+// Empties the queue, so that a reason taken afterwards belongs to the operation that follows.
+void ZKSecurityClearErrors();

@@ -24,10 +24,14 @@ constexpr NameRow kNames[] = {
 
 } // namespace
 
+// Making the names again, as each test suite may, replaces the ones made before.
 void ZKInitializeNames()
 {
-    for (const NameRow& row : kNames)
-        ZKNameCreateWithNativeChars(row.spelling, *row.constant);
+    for (const NameRow& row : kNames) {
+        ZKNameRef made = nullptr;
+        ZKNameCreateWithNativeChars(row.spelling, made);
+        ZKValueRelease(std::exchange(*row.constant, made));
+    }
 }
 
 void ZKFinalizeNames()

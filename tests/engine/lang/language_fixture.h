@@ -16,8 +16,8 @@ class LanguageTest : public testing::Test {
 public:
     static void SetUpTestSuite()
     {
-        static const bool namesMade = (ZKInitializeNames(), true);
-        (void)namesMade;
+        // Other suites finalize the names when they end, so each suite makes them again.
+        ZKInitializeNames();
         ZKLanguageInitialize();
     }
 
