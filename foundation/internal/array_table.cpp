@@ -13,6 +13,9 @@ constexpr uint32_t kLargeSizeIndex = ZKTableSizeIndexFor(64);
 /// A table shrinks only once its entries would fit one that is this many sizes smaller.
 constexpr uint32_t kShrinkLag = 2;
 constexpr size_t kBatchSize = 64;
+/// From this size on a table's keys are unlikely to be in a cache when it dies, and asking for their filings ahead
+/// pays.
+constexpr uint32_t kOutOfCacheSizeIndex = ZKTableSizeIndexFor(32768);
 
 ZKValueRef deletedMarker()
 {
@@ -241,7 +244,9 @@ bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
 void ZKArrayTable::releaseContents()
 {
     // A key that dies here leaves the name table, whose slots lie as far apart as the keys.
-    const auto askForFilings = [](SlotBatch& batch) {
+    const auto askForFilings = [this](SlotBatch& batch) {
+        if (sizeIndex() < kOutOfCacheSizeIndex)
+            return;
         for (const ZKArraySlot& slot : batch.occupied()) {
             if (slot.key->references == 1)
                 __ZKNamePrefetchFiling(slot.key);
