@@ -88,9 +88,6 @@ public:
         ++m_count;
     }
 
-    /// Asks for the slot where a search for the number starts.
-    void prefetch(uint32_t filing) const { __builtin_prefetch(&m_slots[homeOf(filing)]); }
-
     void remove(ZKNameRef name, uint32_t filing)
     {
         uint32_t index = homeOf(filing);
@@ -193,15 +190,6 @@ public:
         } else {
             m_others.add(name, static_cast<uint32_t>(name->index));
         }
-    }
-
-    /// Asks for the place where the name is filed.
-    void prefetch(ZKNameRef name) const
-    {
-        if (inRun(name->index))
-            __builtin_prefetch(&m_run[name->index]);
-        else
-            m_others.prefetch(static_cast<uint32_t>(name->index));
     }
 
     void remove(ZKNameRef name)
@@ -485,14 +473,6 @@ bool ZKNameIsEqualToWithSensitivity(ZKNameRef left, ZKNameRef right, bool caseSe
     if (!caseSensitive && !formSensitive)
         return true;
     return ZKStringIsEqualTo(left->string, right->string, ZKStringOptionsMake(caseSensitive, formSensitive));
-}
-
-void __ZKNamePrefetchFiling(ZKNameRef name)
-{
-    if (isIndexName(name))
-        indexNames.prefetch(name);
-    else
-        textNames.prefetch(name->hash);
 }
 
 void __ZKNameDestroy(ZKNameRef name)

@@ -1,6 +1,5 @@
 #include "foundation/internal/array_table.h"
 
-#include "foundation/internal/kinds.h"
 #include "foundation/memory.h"
 
 #include <algorithm>
@@ -13,66 +12,28 @@ constexpr uint32_t kLargeSizeIndex = ZKTableSizeIndexFor(64);
 /// A table shrinks only once its entries would fit one that is this many sizes smaller.
 constexpr uint32_t kShrinkLag = 2;
 constexpr size_t kBatchSize = 64;
-/// From this size on a table's keys are unlikely to be in a cache when it dies, and asking for their filings ahead
-/// pays.
-constexpr uint32_t kOutOfCacheSizeIndex = ZKTableSizeIndexFor(32768);
 
 ZKValueRef deletedMarker()
 {
     return reinterpret_cast<ZKValueRef>(UINTPTR_MAX);
 }
 
-/// Occupied slots taken from a stretch of a table, with the places that they are given in another.
-struct SlotBatch {
-    ZKArraySlot slots[kBatchSize];
-    uint32_t places[kBatchSize];
-    size_t count = 0;
-
-    std::span<const ZKArraySlot> occupied() const { return {slots, count}; }
-};
-
-/// What a batch's visit reads of the records that its slots point to.
-enum class RecordsRead { KeyHashes, KeysAndValues };
-
-/// Takes the occupied slots among the next kBatchSize from `start`, without branching, and asks for the records that
-/// will be read. Which slots are occupied is as good as random and their records lie all over memory. Answers where the
-/// next batch starts.
-size_t gatherBatch(std::span<const ZKArraySlot> slots, size_t start, SlotBatch& batch, RecordsRead read)
+/// Visits the occupied slots, in order, a batch at a time. Which slots are occupied is as good as random and their keys
+/// lie all over memory, so a batch is gathered without branching, and its keys are asked for before any is read.
+template <typename Visit>
+void forEachBatch(std::span<const ZKArraySlot> slots, Visit visit)
 {
-    const size_t end = std::min(start + kBatchSize, slots.size());
-    batch.count = 0;
-    for (size_t index = start; index < end; ++index) {
-        batch.slots[batch.count] = slots[index];
-        batch.count += slots[index].key != nullptr;
-    }
-    for (const ZKArraySlot& slot : batch.occupied()) {
-        if (read == RecordsRead::KeyHashes) {
-            __builtin_prefetch(&slot.key->hash);
-        } else {
-            __builtin_prefetch(slot.key);
-            __builtin_prefetch(slot.value);
+    ZKArraySlot batch[kBatchSize];
+    for (size_t start = 0; start < slots.size(); start += kBatchSize) {
+        size_t count = 0;
+        for (const ZKArraySlot& slot : slots.subspan(start, std::min(kBatchSize, slots.size() - start))) {
+            batch[count] = slot;
+            count += slot.key != nullptr;
         }
-    }
-    return end;
-}
-
-/// Runs the occupied slots through two steps, a batch at a time and in their order. A batch is gathered and the records
-/// that `read` names are asked for; a round later `prepare` sees it and may ask for more; a round after that `finish`
-/// does the work, with what both asked for at hand.
-template <typename Prepare, typename Finish>
-void forEachBatch(std::span<const ZKArraySlot> slots, RecordsRead read, Prepare prepare, Finish finish)
-{
-    constexpr size_t kStages = 3;
-    SlotBatch batches[kStages];
-    size_t start = 0;
-    for (size_t round = 0;
-         start < slots.size() || batches[(round + 1) % kStages].count != 0 || batches[(round + 2) % kStages].count != 0;
-         ++round) {
-        SlotBatch& oldest = batches[(round + 1) % kStages];
-        finish(std::as_const(oldest));
-        oldest.count = 0;
-        prepare(batches[(round + 2) % kStages]);
-        start = gatherBatch(slots, start, batches[round % kStages], read);
+        const std::span<const ZKArraySlot> occupied(batch, count);
+        for (const ZKArraySlot& slot : occupied)
+            __builtin_prefetch(&slot.key->hash);
+        visit(occupied);
     }
 }
 
@@ -80,14 +41,16 @@ void forEachBatch(std::span<const ZKArraySlot> slots, RecordsRead read, Prepare 
 template <typename Operation>
 void forEachReference(std::span<const ZKArraySlot> slots, Operation operation)
 {
-    forEachBatch(
-        slots, RecordsRead::KeysAndValues, [](SlotBatch&) {},
-        [&](const SlotBatch& batch) {
-            for (const ZKArraySlot& slot : batch.occupied()) {
-                operation(slot.key);
-                operation(slot.value);
-            }
-        });
+    forEachBatch(slots, [&](std::span<const ZKArraySlot> batch) {
+        for (const ZKArraySlot& slot : batch) {
+            __builtin_prefetch(slot.key);
+            __builtin_prefetch(slot.value);
+        }
+        for (const ZKArraySlot& slot : batch) {
+            operation(slot.key);
+            operation(slot.value);
+        }
+    });
 }
 
 bool freezeSlot(ZKArraySlot& slot)
@@ -147,25 +110,17 @@ void ZKArrayTable::remove(ZKArraySlot& slot)
     ZKValueRelease(removed.value);
 }
 
-void ZKArrayTable::reinsert(std::span<const ZKArraySlot> oldSlots)
+void ZKArrayTable::reinsert(std::span<const ZKArraySlot> batch)
 {
-    // The slots are taken in their old order, which decides where colliding keys land.
     const ZKTableSize tableSize = size();
-    const auto aim = [&](SlotBatch& batch) {
-        for (size_t index = 0; index < batch.count; ++index) {
-            batch.places[index] = tableSize.slotOf(batch.slots[index].key->hash);
-            __builtin_prefetch(&slots[batch.places[index]], 1);
-        }
-    };
-    const auto place = [&](const SlotBatch& batch) {
-        for (size_t index = 0; index < batch.count; ++index) {
-            uint32_t place = batch.places[index];
-            while (slots[place].key)
-                place = tableSize.slotAfter(place);
-            slots[place] = batch.slots[index];
-        }
-    };
-    forEachBatch(oldSlots, RecordsRead::KeyHashes, aim, place);
+    for (const ZKArraySlot& slot : batch)
+        __builtin_prefetch(&slots[tableSize.slotOf(slot.key->hash)]);
+    for (const ZKArraySlot& slot : batch) {
+        uint32_t index = tableSize.slotOf(slot.key->hash);
+        while (slots[index].key)
+            index = tableSize.slotAfter(index);
+        slots[index] = slot;
+    }
 }
 
 bool ZKArrayTable::resize(uint32_t newSizeIndex)
@@ -179,7 +134,7 @@ bool ZKArrayTable::resize(uint32_t newSizeIndex)
     setSizeIndex(newSizeIndex);
     deletedCount = 0;
     forgetThawedSlots();
-    reinsert(oldSlots);
+    forEachBatch(oldSlots, [this](std::span<const ZKArraySlot> batch) { reinsert(batch); });
     ZKMemoryDeleteArray(oldSlots.data());
     return true;
 }
@@ -243,21 +198,7 @@ bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
 
 void ZKArrayTable::releaseContents()
 {
-    // A key that dies here leaves the name table, whose slots lie as far apart as the keys.
-    const auto askForFilings = [this](SlotBatch& batch) {
-        if (sizeIndex() < kOutOfCacheSizeIndex)
-            return;
-        for (const ZKArraySlot& slot : batch.occupied()) {
-            if (slot.key->references == 1)
-                __ZKNamePrefetchFiling(slot.key);
-        }
-    };
-    forEachBatch(allSlots(), RecordsRead::KeysAndValues, askForFilings, [](const SlotBatch& batch) {
-        for (const ZKArraySlot& slot : batch.occupied()) {
-            ZKValueRelease(slot.key);
-            ZKValueRelease(slot.value);
-        }
-    });
+    forEachReference(allSlots(), [](ZKValueRef value) { ZKValueRelease(value); });
     ZKMemoryDeleteArray(slots);
     forgetThawedSlots();
 }

@@ -93,8 +93,7 @@ private:
     ZKArraySlot* probeSpellings(ZKNameRef key, bool caseSensitive) const;
     ZKArraySlot* firstFreeSlot(ZKHash hash) const;
     bool isCloggedByDeletions() const;
-    /// Stores the occupied old slots in the new table, in their order.
-    void reinsert(std::span<const ZKArraySlot> oldSlots);
+    void reinsert(std::span<const ZKArraySlot> batch);
     bool resize(uint32_t newSizeIndex);
     void setSizeIndex(uint32_t index) { flags = (flags & ~kSizeIndexMask) | index; }
     void rememberThawed(uint32_t index);

@@ -22,8 +22,6 @@ bool __ZKStringCopyDescription(ZKStringRef string, ZKStringRef& result);
 bool __ZKNameInitialize();
 void __ZKNameFinalize();
 void __ZKNameDestroy(ZKNameRef name);
-/// Asks for the place where the name is filed, which its destruction will change.
-void __ZKNamePrefetchFiling(ZKNameRef name);
 
 bool __ZKErrorInitialize();
 void __ZKErrorFinalize();
