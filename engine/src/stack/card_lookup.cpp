@@ -1,8 +1,10 @@
 // Finding the controls of a card by number, ordinal, id, name, layer or point, in the card part or the background part.
 #include "controls/button/button.h"
+#include "controls/field/field.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "object/selection_list.h"
+#include "runloop/input_globals.h"
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/stack.h"
@@ -309,9 +311,35 @@ bool ZKCard::getSelectedControlsBounds(ZKRectangle& bounds)
     return any;
 }
 
-bool ZKCard::findText(ZKExecutionContext&, ZKFindMode, ZKStringRef, bool, bool)
+namespace {
+
+bool isInUnsearchedGroup(const ZKControl& control)
 {
-    if (hasFlag(ZKCardFlag::DontSearch) || countControls(Type::Field) == 0)
+    for (ZKObject* owner = control.owner(); ZKGroup* group = ZKAsGroup(owner); owner = group->owner()) {
+        if (group->hasFlag(ZKGroupFlag::DontSearch))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Fields are taken by number; resuming starts at the field that holds the text found last.
+bool ZKCard::findText(ZKExecutionContext& context, ZKFindMode mode, ZKStringRef pattern, bool resume, bool firstWord)
+{
+    if (hasFlag(ZKCardFlag::DontSearch))
         return false;
-    return ZKUnavailable("finding text");
+    const uint32_t count = countControls(Type::Field);
+    uint32_t first = 1;
+    if (resume && gZKInput.foundField) {
+        uint32_t number = 0;
+        if (countControls(Type::Field, Type::Undefined, gZKInput.foundField, number))
+            first = number;
+    }
+    for (uint32_t number = first; number <= count; number++) {
+        ZKField* field = ZKAsField(findControlByNumber(number, Type::Field));
+        if (field && !isInUnsearchedGroup(*field) && field->find(context, id(), mode, pattern, firstWord))
+            return true;
+    }
+    return false;
 }

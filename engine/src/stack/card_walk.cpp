@@ -1,24 +1,108 @@
-// Finding text card by card, which is not built yet, marking cards and sorting them.
+// Finding text card by card, marking cards and sorting them.
+#include "controls/field/field.h"
 #include "exec/strings/sorting.h"
 #include "foundation/scope_guard.h"
+#include "foundation/string.h"
+#include "foundation/text/unicode.h"
+#include "lang/chunk.h"
 #include "lang/execution_context.h"
+#include "runloop/input_globals.h"
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/error_list.h"
 #include "support/exec_errors.h"
-#include "support/unavailable.h"
 
 #include <algorithm>
 
-void ZKStack::findText(ZKExecutionContext&, ZKFindMode, ZKStringRef, ZKChunk*)
+namespace {
+
+void clearFoundText()
 {
-    ZKUnavailable("finding text");
+    if (gZKInput.foundField)
+        gZKInput.foundField->clearFound();
 }
 
-void ZKStack::markCardsByFinding(ZKExecutionContext&, ZKFindMode, ZKStringRef, ZKChunk*, bool)
+} // namespace
+
+// Round the ring from the current card, which is made current directly; only the card that holds the text is gone
+// to, with its found text kept aside meanwhile.
+void ZKStack::findText(ZKExecutionContext& context, ZKFindMode mode, ZKStringRef text, ZKChunk* field)
 {
-    ZKUnavailable("finding text");
+    const std::vector<ZKRef<ZKStringRef>> words = splitFindString(text, mode);
+    ZKCard* const start = m_currentCard;
+    ZKField* const startField = gZKInput.foundField;
+    bool resume = startField != nullptr;
+    for (size_t visited = 0; start && visited < m_cards.size(); visited++) {
+        if (findInCurrentCard(context, mode, words, field, resume)) {
+            showFoundCard(start);
+            context.clearTheResult();
+            return;
+        }
+        clearFoundText();
+        if (startField && startField != gZKInput.foundField)
+            startField->clearFound();
+        m_currentCard = cardAfter(m_currentCard);
+        resume = false;
+    }
+    m_currentCard = start;
+    context.setTheResultToCString("not found");
+}
+
+void ZKStack::showFoundCard(ZKCard* start)
+{
+    ZKCard* const found = m_currentCard;
+    if (found != start) {
+        m_currentCard = start;
+        ZKField* const foundField = gZKInput.foundField;
+        ZKObjectHandle kept(foundField);
+        {
+            ZKScopedValue<ZKField*> aside(gZKInput.foundField, nullptr);
+            gotoCard(found, true, false);
+        }
+        gZKInput.foundField = kept ? foundField : nullptr;
+    }
+    if (gZKInput.foundField && isOpen())
+        gZKInput.foundField->scrollToFound();
+}
+
+void ZKStack::markCardsByFinding(ZKExecutionContext& context, ZKFindMode mode, ZKStringRef text, ZKChunk* field,
+                                 bool mark)
+{
+    clearFoundText();
+    const std::vector<ZKRef<ZKStringRef>> words = splitFindString(text, mode);
+    ZKCard* const start = m_currentCard;
+    for (ZKCard* card : std::vector<ZKCard*>(m_cards.items())) {
+        m_currentCard = card;
+        if (findInCurrentCard(context, mode, words, field, false)) {
+            clearFoundText();
+            card->setMarked(mark);
+        }
+    }
+    m_currentCard = start;
+    clearFoundText();
+}
+
+std::vector<ZKRef<ZKStringRef>> ZKStack::splitFindString(ZKStringRef text, ZKFindMode mode)
+{
+    std::vector<ZKRef<ZKStringRef>> words;
+    const bool byWords = mode == ZKFindMode::Normal || mode == ZKFindMode::Word || mode == ZKFindMode::Characters;
+    const uint32_t length = ZKStringGetLength(text);
+    for (uint32_t index = 0; byWords && index < length;) {
+        while (index < length && ZKUnicodeIsWhitespace(ZKStringGetCodepointAtIndex(text, index)))
+            index++;
+        const uint32_t first = index;
+        while (index < length && !ZKUnicodeIsWhitespace(ZKStringGetCodepointAtIndex(text, index)))
+            index++;
+        if (index > first) {
+            ZKRef<ZKStringRef> word;
+            ZKStringCopySubstring(text, {first, index - first}, word.out());
+            words.push_back(std::move(word));
+        }
+    }
+    if (words.empty())
+        words.emplace_back().assign(text);
+    return words;
 }
 
 // Without a condition every card is marked or unmarked. A condition is evaluated on each card in turn, made current
@@ -125,7 +209,35 @@ void ZKStack::arrangeCards(const std::vector<ZKObjectHandle>& cards, const std::
     }
 }
 
-bool ZKStack::findInCurrentCard(ZKExecutionContext&, ZKFindMode, std::span<const ZKRef<ZKStringRef>>, ZKChunk*, bool)
+// Every word must be found; only the first one becomes the found text.
+bool ZKStack::findInCurrentCard(ZKExecutionContext& context, ZKFindMode mode, std::span<const ZKRef<ZKStringRef>> words,
+                                ZKChunk* field, bool resume)
 {
-    return ZKUnavailable("finding text");
+    if (!m_currentCard)
+        return false;
+    if (!field) {
+        for (size_t index = 0; index < words.size(); index++) {
+            if (!m_currentCard->findText(context, mode, words[index], resume && index == 0, index == 0))
+                return false;
+        }
+        return true;
+    }
+    ZKObject* object = nullptr;
+    uint32_t part = 0;
+    {
+        ZKScopedErrorLock quiet;
+        if (!field->getObjectAndPart(context, object, part))
+            object = nullptr;
+    }
+    context.clearFailure();
+    ZKField* target = ZKAsField(object);
+    if (!target)
+        return false;
+    if (!resume && gZKInput.foundField == target)
+        target->clearFound();
+    for (size_t index = 0; index < words.size(); index++) {
+        if (!target->find(context, m_currentCard->id(), mode, words[index], index == 0))
+            return false;
+    }
+    return true;
 }

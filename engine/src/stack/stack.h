@@ -355,6 +355,8 @@ public:
     static std::vector<ZKRef<ZKStringRef>> splitFindString(ZKStringRef text, ZKFindMode mode);
     bool findInCurrentCard(ZKExecutionContext& context, ZKFindMode mode, std::span<const ZKRef<ZKStringRef>> words,
                            ZKChunk* field, bool resume);
+    // Goes from `start` to the card made current by a find, keeping its found text.
+    void showFoundCard(ZKCard* start);
 
     // Groups
 

@@ -1,6 +1,7 @@
 // Going from card to card with the close, pre-open and open messages in their order, and adding and removing cards.
 #include <optional>
 
+#include "controls/field/field.h"
 #include "exec/media_globals.h"
 #include "object/message_state.h"
 #include "render/redraw.h"
@@ -121,7 +122,7 @@ ZKExecStatus ZKCardChange::switchWithoutWindow()
 std::optional<ZKExecStatus> ZKCardChange::leaveOldCard()
 {
     if (gZKInput.foundField)
-        ZKUnavailable("finding text");
+        gZKInput.foundField->clearFound();
     if (gZKStacks.mouseStack == &m_stack)
         m_old->loseMouseFocus();
     if (m_stack.isActive()) {

@@ -11,6 +11,7 @@
 #include "lang/property_types.h"
 #include "object/control.h"
 #include "object/undo_list.h"
+#include "stack/find_mode.h"
 #include "text/paragraph_list.h"
 
 #include <optional>
@@ -199,6 +200,12 @@ public:
     // These three answer false when there is no such range.
     bool getSelectionRange(bool wholeLines, int32_t& start, int32_t& end);
     bool getFoundRange(bool wholeLine, bool includeReturn, int32_t& start, int32_t& end);
+    // Searches the text of a card (0 the current one) by the mode's rule; with `mark` the search goes on after the
+    // text found last in this field, and a match becomes the found text.
+    bool find(ZKExecutionContext& context, uint32_t cardId, ZKFindMode mode, ZKStringRef text, bool mark);
+    void clearFound();
+    // Brings the found text to the middle of the text area when it is out of sight, and redraws.
+    void scrollToFound();
     bool hitTestMouse(bool wholeLine, bool wholeWord, bool useClick, bool onlyOnText, bool includeReturn,
                       int32_t& start, int32_t& end);
 
@@ -410,6 +417,8 @@ private:
     bool changeFieldFlag(bool on, ZKFieldFlag flag);
 
     ZKFieldTextData& findCardData(uint32_t cardId);
+    // The text of a card without making it; null when the field has none for that card.
+    ZKParagraphList* searchableText(uint32_t cardId);
     uint32_t recordIdForPart(uint32_t part) const;
     void openParagraphs(ZKFieldTextData& record);
     void storeScroll(uint32_t cardId);

@@ -5,6 +5,12 @@
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 
+void ZKInterfaceExecFind(ZKExecutionContext& context, ZKFindMode mode, ZKStringRef text, ZKChunk* field)
+{
+    if (gZKStacks.defaultStack)
+        gZKStacks.defaultStack->findText(context, mode, text, field);
+}
+
 void ZKInterfaceExecMarkCard(ZKExecutionContext&, ZKCard& card, bool mark)
 {
     card.setMarked(mark);

@@ -1,5 +1,5 @@
-// Marking the cards of the default stack, one by one, by a condition, by finding text or all at once, and sorting the
-// cards of a stack.
+// Finding text in the cards of the default stack, marking its cards one by one, by a condition, by finding text or all
+// at once, and sorting the cards of a stack.
 #pragma once
 
 #include "foundation/ref.h"
@@ -11,6 +11,9 @@ class ZKExecutionContext;
 class ZKExpression;
 class ZKStack;
 enum class ZKSortWord : uint16_t;
+
+// Goes to the card that holds the text, or puts "not found" into the result.
+void ZKInterfaceExecFind(ZKExecutionContext& context, ZKFindMode mode, ZKStringRef text, ZKChunk* field);
 
 void ZKInterfaceExecMarkCard(ZKExecutionContext& context, ZKCard& card, bool mark);
 // The condition is evaluated with each card current in turn.

@@ -1,9 +1,11 @@
-// The commands mark and unmark.
+// The commands find, mark and unmark.
 
 #include "exec/objects/card_marking.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
 #include "lang/script_point.h"
+#include "lang/statement.h"
+#include "lang/syntax_trace.h"
 #include "stack/card.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
@@ -51,10 +53,11 @@ public:
             ZKInterfaceExecMarkCardsConditional(context, *m_condition, Marks);
             break;
         case Form::Finding:
-            // Until finding text is built, its failure is left to show.
             if (ZKRef<ZKStringRef> text; context.evalExprAsString(m_text, ZKExecError::MarkBadFind, text))
                 ZKInterfaceExecMarkFind(context, m_mode, text, m_field.get(), Marks);
-            return;
+            else
+                return;
+            break;
         case Form::All:
             ZKInterfaceExecMarkAllCards(context, Marks);
             break;
@@ -102,10 +105,48 @@ private:
     ZKFindMode m_mode = ZKFindMode::Normal;
 };
 
+class ZKFind final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint& point) override
+    {
+        if (point.atStatementEnd())
+            return point.fail(ZKParseError::FindNoStringExpression);
+        m_mode = findModeWord(point).value_or(ZKFindMode::Normal);
+        if (!parseOperand(point, m_text, ZKParseError::FindBadString))
+            return false;
+        return !point.skip(ZKPreposition::In) || parseChunk(point, m_field, ZKParseError::FindBadField);
+    }
+
+    void exec(ZKExecutionContext& context) override
+    {
+        if (ZKRef<ZKStringRef> text; context.evalExprAsString(m_text, ZKExecError::FindBadSourceString, text))
+            ZKInterfaceExecFind(context, m_mode, text, m_field.get());
+        else
+            return;
+        context.setStatus(ZKExecStatus::Normal);
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        log.beginStatement();
+        log.pushInteger(int32_t(m_mode));
+        ZKTraceEntry(m_text).write(log);
+        ZKTraceEntry(m_field).write(log);
+        log.exec("Interface.Find");
+        log.endStatement();
+    }
+
+private:
+    ZKExpressionPtr m_text;
+    ZKChunkPtr m_field;
+    ZKFindMode m_mode = ZKFindMode::Normal;
+};
+
 } // namespace
 
 void ZKRegisterMarkCommands(ZKSyntaxRegistry& registry)
 {
+    registry.command<ZKFind>(ZKCommandCode::Find);
     registry.command<ZKMarkBase<true>>(ZKCommandCode::Mark);
     registry.command<ZKMarkBase<false>>(ZKCommandCode::Unmark);
 }

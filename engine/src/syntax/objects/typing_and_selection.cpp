@@ -1,4 +1,5 @@
-// type, which sends its text as keys, and the functions that tell what is selected in the field that has the focus.
+// type, which sends its text as keys, and the functions that tell what is selected in the field that has the focus
+// and what the find command found last.
 #include "controls/field/field.h"
 #include "exec/interface/typing.h"
 #include "foundation/string.h"
@@ -26,6 +27,25 @@ ZKField* selectedField(int32_t& start, int32_t& end, bool wholeLines = false)
     return field && field->getSelectionRange(wholeLines, start, end) ? field : nullptr;
 }
 
+// The field that holds the text found last, with its range; null when none does.
+ZKField* foundField(int32_t& start, int32_t& end)
+{
+    ZKField* field = gZKInput.foundField;
+    return field && field->getFoundRange(false, false, start, end) ? field : nullptr;
+}
+
+// The selection, or with `Found` the found text.
+template <bool Found>
+ZKField* rangeField(int32_t& start, int32_t& end)
+{
+    return Found ? foundField(start, end) : selectedField(start, end);
+}
+
+constexpr const char* traceName(bool found, const char* selected, const char* foundName)
+{
+    return found ? foundName : selected;
+}
+
 std::string fieldReference(ZKExecutionContext& context, ZKField& field)
 {
     int32_t number = 0;
@@ -41,14 +61,15 @@ void deliver(ZKExecutionContext& context, const std::string& text, ZKExecValue& 
     result.set(std::move(string));
 }
 
+template <bool Found>
 class ZKSelectedTextFunction final : public ZKNullaryFunction {
 public:
-    ZKSelectedTextFunction() : ZKNullaryFunction("Interface.SelectedText") {}
+    ZKSelectedTextFunction() : ZKNullaryFunction(traceName(Found, "Interface.SelectedText", "Interface.FoundText")) {}
     void eval(ZKExecutionContext&, ZKExecValue& result) override
     {
         int32_t start = 0;
         int32_t end = 0;
-        ZKField* field = selectedField(start, end);
+        ZKField* field = rangeField<Found>(start, end);
         if (!field)
             return result.set(ZKRetain(kZKEmptyString));
         result.set(field->getParagraphsOfPart(0).textOfRange({start, end}));
@@ -56,14 +77,16 @@ public:
 };
 
 // "char 3 to 5 of field 1"; a caret reads as the empty range after the character before it.
+template <bool Found>
 class ZKSelectedChunkFunction final : public ZKNullaryFunction {
 public:
-    ZKSelectedChunkFunction() : ZKNullaryFunction("Interface.SelectedChunk") {}
+    ZKSelectedChunkFunction() : ZKNullaryFunction(traceName(Found, "Interface.SelectedChunk", "Interface.FoundChunk"))
+    {}
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
         int32_t start = 0;
         int32_t end = 0;
-        ZKField* field = selectedField(start, end);
+        ZKField* field = rangeField<Found>(start, end);
         if (!field)
             return result.set(ZKRetain(kZKEmptyString));
         field->unitRangeToCharRange(0, start, end);
@@ -74,14 +97,15 @@ public:
     }
 };
 
+template <bool Found>
 class ZKSelectedLineFunction final : public ZKNullaryFunction {
 public:
-    ZKSelectedLineFunction() : ZKNullaryFunction("Interface.SelectedLine") {}
+    ZKSelectedLineFunction() : ZKNullaryFunction(traceName(Found, "Interface.SelectedLine", "Interface.FoundLine")) {}
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
         int32_t start = 0;
         int32_t end = 0;
-        ZKField* field = selectedField(start, end);
+        ZKField* field = rangeField<Found>(start, end);
         if (!field)
             return result.set(ZKRetain(kZKEmptyString));
         const ZKParagraphList& text = field->getParagraphsOfPart(0);
@@ -94,14 +118,16 @@ public:
     }
 };
 
+template <bool Found>
 class ZKSelectedFieldFunction final : public ZKNullaryFunction {
 public:
-    ZKSelectedFieldFunction() : ZKNullaryFunction("Interface.SelectedField") {}
+    ZKSelectedFieldFunction() : ZKNullaryFunction(traceName(Found, "Interface.SelectedField", "Interface.FoundField"))
+    {}
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
         int32_t start = 0;
         int32_t end = 0;
-        ZKField* field = selectedField(start, end);
+        ZKField* field = rangeField<Found>(start, end);
         if (!field)
             return result.set(ZKRetain(kZKEmptyString));
         deliver(context, fieldReference(context, *field), result);
@@ -165,8 +191,12 @@ void ZKRegisterSelectionFunctions(ZKSyntaxRegistry& registry)
 {
     registry.command<ZKTypeStatement>(ZKCommandCode::Type);
     registry.command<ZKFocusStatement>(ZKCommandCode::Focus);
-    registry.function<ZKSelectedTextFunction>(ZKFunctionCode::SelectedText);
-    registry.function<ZKSelectedChunkFunction>(ZKFunctionCode::SelectedChunk);
-    registry.function<ZKSelectedLineFunction>(ZKFunctionCode::SelectedLine);
-    registry.function<ZKSelectedFieldFunction>(ZKFunctionCode::SelectedField);
+    registry.function<ZKSelectedTextFunction<false>>(ZKFunctionCode::SelectedText);
+    registry.function<ZKSelectedTextFunction<true>>(ZKFunctionCode::FoundText);
+    registry.function<ZKSelectedChunkFunction<false>>(ZKFunctionCode::SelectedChunk);
+    registry.function<ZKSelectedChunkFunction<true>>(ZKFunctionCode::FoundChunk);
+    registry.function<ZKSelectedLineFunction<false>>(ZKFunctionCode::SelectedLine);
+    registry.function<ZKSelectedLineFunction<true>>(ZKFunctionCode::FoundLine);
+    registry.function<ZKSelectedFieldFunction<false>>(ZKFunctionCode::SelectedField);
+    registry.function<ZKSelectedFieldFunction<true>>(ZKFunctionCode::FoundField);
 }
