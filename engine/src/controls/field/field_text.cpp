@@ -41,6 +41,8 @@ void ZKField::replaceText(uint32_t part, ZKParagraphList paragraphs, ZKTextRange
     ZKParagraphList& text = getParagraphsOfPart(part);
     const bool whole = range.start <= 0 && range.end >= text.length();
     const bool shown = isShowingPart(part);
+    if (shown)
+        clearFound();
     if (whole) {
         if (paragraphs.empty())
             paragraphs.append(std::make_unique<ZKParagraph>());
@@ -70,6 +72,8 @@ bool ZKField::setRangeText(uint32_t part, int32_t start, int32_t end, ZKStringRe
         replaceText(part, ZKTextToParagraphs(text), {start, end});
         return true;
     }
+    if (isShowingPart(part))
+        clearFound();
     paragraphs.replaceRange({start, end}, text, ZKDeletionMode::LeaveNothing);
     if (isShowingPart(part))
         textChangedLayout();
