@@ -24,3 +24,11 @@ struct ZKEnumTypeInfo {
 };
 
 using ZKSetTypeInfo = ZKEnumTypeInfo;
+
+// Defines the words of an enumeration, found by its type: ZK_DEFINE_ENUM_TYPE(ZKInk, "Interface.InkNames", kInks).
+#define ZK_DEFINE_ENUM_TYPE(Type, typeName, elementTable)                                                              \
+    const ZKEnumTypeInfo& ZKEnumTypeOf(Type)                                                                           \
+    {                                                                                                                  \
+        static constexpr ZKEnumTypeInfo kInfo = {typeName, elementTable};                                              \
+        return kInfo;                                                                                                  \
+    }

@@ -1,6 +1,7 @@
 // How the values of the common properties are written in scripts.
 #include "foundation/string.h"
 #include "graphics/blend/ink.h"
+#include "lang/enum_type.h"
 #include "lang/execution_context.h"
 #include "object/object_properties.h"
 #include "render/theme_style.h"
@@ -72,41 +73,12 @@ bool isWord(ZKStringRef text, const char* word)
 
 } // namespace
 
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKInk)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.InkNames", kInks};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKLayerMode)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.LayerMode", kLayerModes};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKObjectTheme)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.Theme", kThemes};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKTextAlign)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.TextAlign", kAlignments};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKTextEncodingKind)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.Encoding", kEncodings};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKThemeControlType)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.ControlType", kControlTypes};
-    return kInfo;
-}
+ZK_DEFINE_ENUM_TYPE(ZKInk, "Interface.InkNames", kInks)
+ZK_DEFINE_ENUM_TYPE(ZKLayerMode, "Interface.LayerMode", kLayerModes)
+ZK_DEFINE_ENUM_TYPE(ZKObjectTheme, "Interface.Theme", kThemes)
+ZK_DEFINE_ENUM_TYPE(ZKTextAlign, "Interface.TextAlign", kAlignments)
+ZK_DEFINE_ENUM_TYPE(ZKTextEncodingKind, "Interface.Encoding", kEncodings)
+ZK_DEFINE_ENUM_TYPE(ZKThemeControlType, "Interface.ControlType", kControlTypes)
 
 bool ZKCustomParse(ZKExecutionContext& context, ZKStringRef text, ZKLayerNumber& value)
 {

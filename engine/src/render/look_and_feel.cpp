@@ -1,5 +1,6 @@
 #include "render/look_and_feel.h"
 
+#include "lang/enum_type.h"
 #include "render/native_theme.h"
 #include "render/redraw.h"
 #include "render/theme.h"
@@ -15,11 +16,7 @@ constexpr ZKEnumTypeElement kLooks[] = {
 
 } // namespace
 
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKLookAndFeel)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.LookAndFeel", kLooks};
-    return kInfo;
-}
+ZK_DEFINE_ENUM_TYPE(ZKLookAndFeel, "Interface.LookAndFeel", kLooks)
 
 ZKLookAndFeel ZKAppearanceGetLookAndFeel()
 {

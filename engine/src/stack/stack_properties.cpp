@@ -3,6 +3,7 @@
 #include "foundation/data.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
+#include "lang/enum_type.h"
 #include "lang/execution_context.h"
 #include "lang/property_table.h"
 #include "object/dispatch.h"
@@ -34,11 +35,7 @@ constexpr ZKEnumTypeElement kCharsets[] = {
 constexpr uint16_t kFixedStackSize = 10000;
 } // namespace
 
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKStackCharset)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.Charset", kCharsets};
-    return kInfo;
-}
+ZK_DEFINE_ENUM_TYPE(ZKStackCharset, "Interface.Charset", kCharsets)
 
 // The accessors, which need the stack's own fields.
 class ZKStackProperties {

@@ -2,6 +2,7 @@
 // compositor that draws it.
 #include "foundation/data.h"
 #include "foundation/string.h"
+#include "lang/enum_type.h"
 #include "lang/execution_context.h"
 #include "lang/property_table.h"
 #include "object/object_properties.h"
@@ -88,25 +89,12 @@ bool parseDecorationWord(ZKStringRef word, uint16_t& bits)
     return false;
 }
 
-const ZKEnumTypeInfo& ZKEnumTypeOf(StyleWord)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.StackStyle", kStyleWords};
-    return kInfo;
-}
+ZK_DEFINE_ENUM_TYPE(StyleWord, "Interface.StackStyle", kStyleWords)
 
 } // namespace
 
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKCompositorType)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.CompositorType", kCompositorTypes};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKFullscreenMode)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.StackFullscreenMode", kFullscreenModes};
-    return kInfo;
-}
+ZK_DEFINE_ENUM_TYPE(ZKCompositorType, "Interface.CompositorType", kCompositorTypes)
+ZK_DEFINE_ENUM_TYPE(ZKFullscreenMode, "Interface.StackFullscreenMode", kFullscreenModes)
 
 bool ZKCustomParse(ZKExecutionContext& context, ZKStringRef text, ZKDecorations& decorations)
 {

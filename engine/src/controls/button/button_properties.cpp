@@ -8,6 +8,7 @@
 #include "foundation/data.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
+#include "lang/enum_type.h"
 #include "lang/execution_context.h"
 #include "lang/property_table.h"
 #include "object/object_properties.h"
@@ -67,23 +68,9 @@ constexpr ZKSetTypeInfo kModifierSet = {"Interface.AcceleratorModifiers", kModif
 
 } // namespace
 
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKButtonStyle)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.ButtonStyle", kStyles};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKMenuMode)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.ButtonMenuMode", kMenuModes};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKIconGravity)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.ButtonGravity", kGravities};
-    return kInfo;
-}
+ZK_DEFINE_ENUM_TYPE(ZKButtonStyle, "Interface.ButtonStyle", kStyles)
+ZK_DEFINE_ENUM_TYPE(ZKMenuMode, "Interface.ButtonMenuMode", kMenuModes)
+ZK_DEFINE_ENUM_TYPE(ZKIconGravity, "Interface.ButtonGravity", kGravities)
 
 // The value of the hilite property: true, false or mixed.
 struct ZKTriState {

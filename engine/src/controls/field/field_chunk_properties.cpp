@@ -4,6 +4,7 @@
 #include "controls/field/field.h"
 
 #include "foundation/string.h"
+#include "lang/enum_type.h"
 #include "lang/property_table.h"
 #include "object/named_color.h"
 #include "object/object_properties.h"
@@ -34,11 +35,7 @@ constexpr int32_t kParagraphBreak = 1;
 
 } // namespace
 
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKListStyle)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.ListStyle", kListStyles};
-    return kInfo;
-}
+ZK_DEFINE_ENUM_TYPE(ZKListStyle, "Interface.ListStyle", kListStyles)
 
 namespace {
 

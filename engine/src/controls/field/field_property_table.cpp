@@ -1,5 +1,6 @@
 // The rows of the field's property table, and the words of its enumerated properties.
 #include "controls/field/field.h"
+#include "lang/enum_type.h"
 #include "lang/property_table.h"
 #include "object/object_properties.h"
 
@@ -110,23 +111,9 @@ constexpr auto kRows = joinRows(
 
 } // namespace
 
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKFieldStyle)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.FieldStyle", kStyles};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKCursorMovement)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.CursorMovement", kCursorMovements};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKTextDirection)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.TextDirection", kDirections};
-    return kInfo;
-}
+ZK_DEFINE_ENUM_TYPE(ZKFieldStyle, "Interface.FieldStyle", kStyles)
+ZK_DEFINE_ENUM_TYPE(ZKCursorMovement, "Interface.CursorMovement", kCursorMovements)
+ZK_DEFINE_ENUM_TYPE(ZKTextDirection, "Interface.TextDirection", kDirections)
 
 // The properties of ranges of the text stand between the field's own and those of every control.
 extern const ZKPropertyTable kZKFieldRangePropertyTable;

@@ -3,6 +3,7 @@
 
 #include "foundation/data.h"
 #include "foundation/string.h"
+#include "lang/enum_type.h"
 #include "lang/execution_context.h"
 #include "lang/property_table.h"
 #include "object/object_properties.h"
@@ -49,35 +50,11 @@ int16_t reduceAngle(int16_t angle)
 
 } // namespace
 
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKGraphicFillRule)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.GraphicFillRule", kFillRules};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKGraphicCapStyle)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.GraphicCapStyle", kCapStyles};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKGraphicJoinStyle)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.GraphicJoinStyle", kJoinStyles};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKGraphicEditMode)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.GraphicEditMode", kEditModes};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKGraphicStyleWord)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.GraphicStyle", kStyles};
-    return kInfo;
-}
+ZK_DEFINE_ENUM_TYPE(ZKGraphicFillRule, "Interface.GraphicFillRule", kFillRules)
+ZK_DEFINE_ENUM_TYPE(ZKGraphicCapStyle, "Interface.GraphicCapStyle", kCapStyles)
+ZK_DEFINE_ENUM_TYPE(ZKGraphicJoinStyle, "Interface.GraphicJoinStyle", kJoinStyles)
+ZK_DEFINE_ENUM_TYPE(ZKGraphicEditMode, "Interface.GraphicEditMode", kEditModes)
+ZK_DEFINE_ENUM_TYPE(ZKGraphicStyleWord, "Interface.GraphicStyle", kStyles)
 
 class ZKGraphicProperties {
 public:

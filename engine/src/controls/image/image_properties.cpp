@@ -5,6 +5,7 @@
 #include "foundation/data.h"
 #include "foundation/number.h"
 #include "foundation/string.h"
+#include "lang/enum_type.h"
 #include "lang/execution_context.h"
 #include "lang/property_table.h"
 #include "object/object_properties.h"
@@ -88,17 +89,8 @@ void applyColorData(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes)
 
 } // namespace
 
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKImageResizeQuality)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.ImageResizeQuality", kResizeQualities};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKCompressedImageKind)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.ImagePaintCompression", kCompressions};
-    return kInfo;
-}
+ZK_DEFINE_ENUM_TYPE(ZKImageResizeQuality, "Interface.ImageResizeQuality", kResizeQualities)
+ZK_DEFINE_ENUM_TYPE(ZKCompressedImageKind, "Interface.ImagePaintCompression", kCompressions)
 
 class ZKImageProperties {
 public:

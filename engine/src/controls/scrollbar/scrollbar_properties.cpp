@@ -2,6 +2,7 @@
 #include "controls/scrollbar/scrollbar.h"
 
 #include "foundation/string.h"
+#include "lang/enum_type.h"
 #include "lang/execution_context.h"
 #include "lang/property_table.h"
 #include "object/object_properties.h"
@@ -29,17 +30,8 @@ constexpr ZKEnumTypeElement kOrientations[] = {
 
 } // namespace
 
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKScrollbarStyle)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.ScrollbarStyle", kStyles};
-    return kInfo;
-}
-
-const ZKEnumTypeInfo& ZKEnumTypeOf(ZKScrollbarOrientation)
-{
-    static constexpr ZKEnumTypeInfo kInfo = {"Interface.ScrollbarOrientation", kOrientations};
-    return kInfo;
-}
+ZK_DEFINE_ENUM_TYPE(ZKScrollbarStyle, "Interface.ScrollbarStyle", kStyles)
+ZK_DEFINE_ENUM_TYPE(ZKScrollbarOrientation, "Interface.ScrollbarOrientation", kOrientations)
 
 class ZKScrollbarProperties {
 public:
