@@ -310,10 +310,7 @@ public:
     void setLabel(ZKExecutionContext&, ZKStringRef);
 
     // Overridden setters, which lay the text out again.
-    void setTextHeight(ZKExecutionContext& context, std::optional<uint16_t> height) override;
-    void setTextFont(ZKExecutionContext& context, ZKStringRef font) override;
-    void setTextSize(ZKExecutionContext& context, std::optional<uint16_t> size) override;
-    void setTextStyle(ZKExecutionContext& context, const ZKTextStyle& style) override;
+    void ownAppearanceChanged(ZKAppearanceChange change) override;
     void setShowBorder(ZKExecutionContext& context, bool on) override;
     void setBorderWidth(ZKExecutionContext& context, uint16_t width) override;
     void setOpaque(ZKExecutionContext& context, bool on) override;

@@ -457,28 +457,11 @@ void ZKField::setHilitedLines(ZKExecutionContext&, const ZKItems<uint32_t>& line
 
 // Inherited setters: each lays the text out again, keeping the scroll.
 
-void ZKField::setTextHeight(ZKExecutionContext& context, std::optional<uint16_t> height)
+// The text's font, size, style, line height or theme changed: its lines are laid out again.
+void ZKField::ownAppearanceChanged(ZKAppearanceChange change)
 {
-    ZKControl::setTextHeight(context, height);
-    relayoutKeepingScroll();
-}
-
-void ZKField::setTextFont(ZKExecutionContext& context, ZKStringRef font)
-{
-    ZKControl::setTextFont(context, font);
-    relayoutKeepingScroll();
-}
-
-void ZKField::setTextSize(ZKExecutionContext& context, std::optional<uint16_t> size)
-{
-    ZKControl::setTextSize(context, size);
-    relayoutKeepingScroll();
-}
-
-void ZKField::setTextStyle(ZKExecutionContext& context, const ZKTextStyle& style)
-{
-    ZKControl::setTextStyle(context, style);
-    relayoutKeepingScroll();
+    if (change == ZKAppearanceChange::Font)
+        relayoutKeepingScroll();
 }
 
 void ZKField::setShowBorder(ZKExecutionContext& context, bool on)
