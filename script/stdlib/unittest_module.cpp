@@ -237,29 +237,45 @@ struct TestStatement {
 constexpr int32_t kTrue = -1;
 constexpr int32_t kEmpty = -2;
 
+// The directives of the test protocol: a test that was not run, and one that is expected to fail ("TODO" is the
+// protocol's own word for it).
+constexpr char kSkipDirective[] = "SKIP";
+constexpr char kExpectedFailureDirective[] = "TODO";
+
 const TestStatement kStatements[] = {
     {"ZKUnitTest", "UnitTest", {"pCondition"}, 0, kEmpty, "", kEmpty},
     {"ZKUnitTestDescription", "UnitTestDescription", {"pDescription", "pCondition"}, 1, 0, "", kEmpty},
-    {"ZKUnitTestSkip", "UnitTestSkip", {}, kTrue, kEmpty, "SKIP", kEmpty},
-    {"ZKUnitTestSkipDescription", "UnitTestSkipDescription", {"pDescription"}, kTrue, 0, "SKIP", kEmpty},
-    {"ZKUnitTestSkipReason", "UnitTestSkipReason", {"pReason"}, kTrue, kEmpty, "SKIP", 0},
+    {"ZKUnitTestSkip", "UnitTestSkip", {}, kTrue, kEmpty, kSkipDirective, kEmpty},
+    {"ZKUnitTestSkipDescription", "UnitTestSkipDescription", {"pDescription"}, kTrue, 0, kSkipDirective, kEmpty},
+    {"ZKUnitTestSkipReason", "UnitTestSkipReason", {"pReason"}, kTrue, kEmpty, kSkipDirective, 0},
     {"ZKUnitTestSkipDescriptionAndReason",
      "UnitTestSkipDescriptionAndReason",
      {"pDescription", "pReason"},
      kTrue,
      0,
-     "SKIP",
+     kSkipDirective,
      1},
-    // "TODO" is the test protocol's own directive for a test that is expected to fail, not a note to ourselves.
-    {"ZKUnitTestFails", "UnitTestFails", {"pCondition"}, 0, kEmpty, "TODO", kEmpty},
-    {"ZKUnitTestFailsDescription", "UnitTestFailsDescription", {"pDescription", "pCondition"}, 1, 0, "TODO", kEmpty},
-    {"ZKUnitTestFailsReason", "UnitTestFailsReason", {"pCondition", "pReason"}, 0, kEmpty, "TODO", 1},
+    {"ZKUnitTestFails", "UnitTestFails", {"pCondition"}, 0, kEmpty, kExpectedFailureDirective, kEmpty},
+    {"ZKUnitTestFailsDescription",
+     "UnitTestFailsDescription",
+     {"pDescription", "pCondition"},
+     1,
+     0,
+     kExpectedFailureDirective,
+     kEmpty},
+    {"ZKUnitTestFailsReason",
+     "UnitTestFailsReason",
+     {"pCondition", "pReason"},
+     0,
+     kEmpty,
+     kExpectedFailureDirective,
+     1},
     {"ZKUnitTestFailsDescriptionAndReason",
      "UnitTestFailsDescriptionAndReason",
      {"pDescription", "pCondition", "pReason"},
      1,
      0,
-     "TODO",
+     kExpectedFailureDirective,
      2},
 };
 
