@@ -1,57 +1,90 @@
 // Styled text to and from plain text: one paragraph for each line, and list paragraphs led by their labels.
 #include "foundation/string.h"
+#include "text/formats/paragraph_walker.h"
 #include "text/formats/text_export.h"
 #include "text/formats/text_import.h"
-#include "text/layout/paragraph_layout.h"
 #include "text/list_label.h"
-
-#include <algorithm>
+#include "text/paragraph_list.h"
 
 namespace {
 
-void appendListLabel(ZKStringRef text, const ZKParagraph& paragraph, ZKListCounter& counter)
-{
-    const ZKParagraphStyle& attrs = paragraph.attrs();
-    for (uint8_t depth = 1; depth < attrs.listDepth; depth++)
-        ZKStringAppendChar(text, '\t');
-    const uint32_t number = counter.computeListNumber(paragraph);
-    if (ZKListStyleIsNumbered(attrs.listStyle)) {
-        const std::string label = ZKFormatListLabel(attrs.listStyle, number);
-        ZKStringAppendNativeChars(text, reinterpret_cast<const ZKNativeChar*>(label.data()),
-                                  static_cast<uint32_t>(label.size()));
-    } else if (ZKListStyleIsBullet(attrs.listStyle)) {
-        ZKStringAppendChar(text, ZKListStyleGetBulletChar(attrs.listStyle));
+class TextWriter final : public ZKFieldExportVisitor {
+public:
+    explicit TextWriter(ZKStringRef text) : m_text(text) {}
+
+    bool visit(ZKFieldExportEvent event, const ZKFieldExportRecord& record) override
+    {
+        switch (event) {
+        case ZKFieldExportEvent::BeginParagraph:
+            m_depth = record.paragraphStyle.isList() ? record.paragraphStyle.listDepth : 0;
+            // A paragraph that the range enters in its middle is copied without its label.
+            if (m_depth > 0 && record.range.start == 0)
+                appendLabel(record);
+            return true;
+        case ZKFieldExportEvent::EndParagraph:
+            return record.lastParagraph || ZKStringAppendChar(m_text, '\n');
+        case ZKFieldExportEvent::LineBreak:
+            return appendLineBreak(m_depth);
+        case ZKFieldExportEvent::NativeRun:
+        case ZKFieldExportEvent::UnicodeRun:
+            return ZKStringAppendSubstring(m_text, record.text, record.range.units());
+        }
+        return true;
     }
-    ZKStringAppendChar(text, '\t');
+
+private:
+    void appendLabel(const ZKFieldExportRecord& record)
+    {
+        const ZKParagraphStyle& style = record.paragraphStyle;
+        for (uint8_t depth = 1; depth < style.listDepth; depth++)
+            ZKStringAppendChar(m_text, '\t');
+        if (ZKListStyleIsNumbered(style.listStyle)) {
+            const std::string label = ZKFormatListLabel(style.listStyle, static_cast<uint32_t>(record.listNumber));
+            ZKStringAppendNativeChars(m_text, reinterpret_cast<const ZKNativeChar*>(label.data()),
+                                      static_cast<uint32_t>(label.size()));
+        } else if (ZKListStyleIsBullet(style.listStyle)) {
+            ZKStringAppendChar(m_text, ZKListStyleGetBulletChar(style.listStyle));
+        }
+        ZKStringAppendChar(m_text, '\t');
+    }
+
+    bool appendLineBreak(uint8_t tabs)
+    {
+        if (!ZKStringAppendChar(m_text, '\n'))
+            return false;
+        for (uint8_t tab = 0; tab < tabs; tab++)
+            ZKStringAppendChar(m_text, '\t');
+        return true;
+    }
+
+    ZKStringRef m_text;
+    uint8_t m_depth = 0;
+};
+
+ZKRef<ZKStringRef> exportText(const ZKParagraphList& paragraphs, ZKTextRange range, uint32_t flags)
+{
+    ZKRef<ZKStringRef> text;
+    if (!ZKStringCreateMutable(0, text.out()))
+        return nullptr;
+    TextWriter writer(text);
+    if (!ZKWalkParagraphs(paragraphs, range, flags, writer))
+        return nullptr;
+    return text;
 }
+
+constexpr uint32_t kLabelledTextFlags =
+    kZKFieldExportParagraphs | kZKFieldExportRuns | kZKFieldExportListNumbers | kZKFieldExportParagraphStyles;
 
 } // namespace
 
 ZKRef<ZKStringRef> ZKExportTextWithListLabels(const ZKParagraphList& paragraphs, ZKTextRange range)
 {
-    const int32_t end = std::clamp(range.end, 0, paragraphs.length());
-    range = {std::clamp(range.start, 0, end), end};
-    ZKRef<ZKStringRef> text;
-    if (!ZKStringCreateMutable(static_cast<uint32_t>(range.length()), text.out()))
-        return nullptr;
-    ZKListCounter counter;
-    ZKTextPosition position = paragraphs.findParagraphAt(range.start);
-    int32_t start = range.start - position.index;
-    while (position.paragraph) {
-        const ZKParagraph& paragraph = *position.paragraph;
-        // A paragraph that the range enters in its middle is copied without its label.
-        if (position.index == 0 && paragraph.attrs().isList())
-            appendListLabel(text, paragraph, counter);
-        const int32_t stop = std::min(paragraph.length(), range.end - start);
-        if (!ZKStringAppendSubstring(text, paragraph.text(), ZKTextRange{position.index, stop}.units()))
-            return nullptr;
-        if (range.end <= start + paragraph.length())
-            break;
-        ZKStringAppendChar(text, '\n');
-        start += paragraph.length() + 1;
-        position = {paragraph.next(), 0};
-    }
-    return text;
+    return exportText(paragraphs, range, kLabelledTextFlags);
+}
+
+ZKRef<ZKStringRef> ZKExportFormattedText(const ZKParagraphList& paragraphs, ZKTextRange range)
+{
+    return exportText(paragraphs, range, kLabelledTextFlags | kZKFieldExportLines);
 }
 
 ZKParagraphList ZKTextToParagraphs(ZKStringRef text)
@@ -69,42 +102,4 @@ ZKParagraphList ZKTextToParagraphs(ZKStringRef text)
         lineStart = index + 1;
     }
     return paragraphs;
-}
-
-ZKRef<ZKStringRef> ZKExportFormattedText(const ZKParagraphList& paragraphs, ZKTextRange range)
-{
-    const int32_t end = std::clamp(range.end, 0, paragraphs.length());
-    range = {std::clamp(range.start, 0, end), end};
-    ZKRef<ZKStringRef> text;
-    if (!ZKStringCreateMutable(static_cast<uint32_t>(range.length()), text.out()))
-        return nullptr;
-    ZKTextPosition position = paragraphs.findParagraphAt(range.start);
-    int32_t start = range.start - position.index;
-    while (position.paragraph) {
-        const ZKParagraph& paragraph = *position.paragraph;
-        if (position.index == 0 && paragraph.attrs().isList()) {
-            for (uint8_t depth = 0; depth < paragraph.attrs().listDepth; depth++)
-                ZKStringAppendChar(text, '\t');
-        }
-        const int32_t stop = std::min(paragraph.length(), range.end - start);
-        // Only an open list has lines; where one of them wraps, a line feed takes the place of the soft break.
-        int32_t from = position.index;
-        if (paragraphs.isOpen()) {
-            for (const ZKLine& line : paragraph.layout().lines()) {
-                if (line.range.end <= from || line.range.end >= stop)
-                    continue;
-                ZKStringAppendSubstring(text, paragraph.text(), ZKTextRange{from, line.range.end}.units());
-                ZKStringAppendChar(text, '\n');
-                from = line.range.end;
-            }
-        }
-        if (!ZKStringAppendSubstring(text, paragraph.text(), ZKTextRange{from, stop}.units()))
-            return nullptr;
-        if (range.end <= start + paragraph.length())
-            break;
-        ZKStringAppendChar(text, '\n');
-        start += paragraph.length() + 1;
-        position = {paragraph.next(), 0};
-    }
-    return text;
 }

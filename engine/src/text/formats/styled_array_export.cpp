@@ -4,7 +4,7 @@
 #include "foundation/number.h"
 #include "foundation/string.h"
 #include "support/text_bridge.h"
-#include "support/unavailable.h"
+#include "text/formats/paragraph_walker.h"
 #include "text/formats/text_export.h"
 #include "text/list_label.h"
 #include "text/paragraph_list.h"
@@ -57,100 +57,77 @@ bool forced(const std::optional<Value>& own, bool effective)
     return effective || own.has_value();
 }
 
-class Writer {
+class Writer final : public ZKFieldExportVisitor {
 public:
     Writer(const ZKParagraphList& paragraphs, bool effective)
         : m_host(paragraphs.host()), m_defaults(m_host.textDefaults()), m_effective(effective)
     {}
 
-    ZKRef<ZKArrayRef> write(const ZKParagraphList& paragraphs, ZKTextRange range)
+    bool visit(ZKFieldExportEvent event, const ZKFieldExportRecord& record) override
     {
-        ZKTextPosition position = paragraphs.findParagraphAt(range.start);
-        int32_t start = range.start - position.index;
-        // An empty range over a paragraph without attributes gives nothing at all.
-        if (range.isEmpty() && position.paragraph && !position.paragraph->hasAttrs())
-            return std::move(m_result);
-        while (position.paragraph) {
-            const int32_t stop = std::min(position.paragraph->length(), range.end - start);
-            writeParagraph(*position.paragraph, {position.index, stop});
-            if (range.end <= start + position.paragraph->length())
-                break;
-            start += position.paragraph->length() + 1;
-            position = {position.paragraph->next(), 0};
+        switch (event) {
+        case ZKFieldExportEvent::BeginParagraph:
+            beginParagraph(record);
+            return true;
+        case ZKFieldExportEvent::NativeRun:
+        case ZKFieldExportEvent::UnicodeRun:
+            storePendingRun();
+            beginRun(record);
+            return true;
+        case ZKFieldExportEvent::LineBreak:
+            return !m_runText || ZKStringAppendChar(m_runText, kZKVerticalTab);
+        case ZKFieldExportEvent::EndParagraph:
+            storePendingRun();
+            store(m_paragraph, ZKNAME("runs"), m_runs);
+            ZKArrayStoreValueAtIndex(m_result, static_cast<int32_t>(++m_count), m_paragraph);
+            return true;
         }
-        return std::move(m_result);
+        return true;
     }
+
+    ZKRef<ZKArrayRef> result() { return std::move(m_result); }
 
 private:
-    void writeParagraph(const ZKParagraph& paragraph, ZKTextRange range)
+    void beginParagraph(const ZKFieldExportRecord& record)
     {
-        ZKRef<ZKArrayRef> array = newArray();
-        if (paragraph.hasAttrs() || m_effective)
-            store(array, ZKNAME("style"), paragraphStyle(paragraph.attrs()));
-        if (paragraph.attrs().metadata)
-            store(array, ZKNAME("metadata"), paragraph.attrs().metadata);
-        if (paragraph.isHidden())
-            store(array, ZKNAME("hidden"), kZKTrue);
-        store(array, ZKNAME("runs"), runs(paragraph, range));
-        ZKArrayStoreValueAtIndex(m_result, static_cast<int32_t>(++m_count), array);
+        m_paragraph = newArray();
+        const ZKParagraphStyle& style = record.paragraphStyle;
+        if (record.hasParagraphStyle || m_effective)
+            store(m_paragraph, ZKNAME("style"), paragraphStyle(style));
+        if (style.metadata)
+            store(m_paragraph, ZKNAME("metadata"), style.metadata);
+        if (style.hidden)
+            store(m_paragraph, ZKNAME("hidden"), kZKTrue);
+        m_runs = newArray();
+        m_runCount = 0;
     }
 
-    ZKRef<ZKArrayRef> runs(const ZKParagraph& paragraph, ZKTextRange range)
+    void beginRun(const ZKFieldExportRecord& record)
     {
-        ZKRef<ZKArrayRef> runs = newArray();
-        int32_t count = 0;
-        const std::span<const ZKBlock> blocks = paragraph.blocksOfRange(range);
-        for (size_t first = 0; first < blocks.size();) {
-            size_t end = first + 1;
-            while (end < blocks.size() && sameRun(blocks[first], blocks[end]))
-                end++;
-            const ZKTextRange cut = {std::max(blocks[first].getStart(), range.start),
-                                     std::min(blocks[end - 1].getEnd(), range.end)};
-            if (!cut.isEmpty())
-                ZKArrayStoreValueAtIndex(runs, ++count, run(paragraph, blocks[first], cut));
-            first = end;
-        }
-        return runs;
+        m_run = newArray();
+        ZKStringCreateMutable(0, m_runText.out());
+        if (m_runText)
+            ZKStringAppendSubstring(m_runText, record.text, record.range.units());
+        if (record.characterStyle.metadata)
+            store(m_run, ZKNAME("metadata"), record.characterStyle.metadata);
+        if (record.hasCharacterStyle || m_effective)
+            store(m_run, ZKNAME("style"), characterStyle(record.characterStyle));
     }
 
-    bool sameRun(const ZKBlock& first, const ZKBlock& other) const
+    void storePendingRun()
     {
-        if (other.isEmpty() || first.isEmpty())
-            return true;
-        if (m_effective)
-            return !first.style().imageSource && !other.style().imageSource &&
-                   effectiveStyle(first.style()) == effectiveStyle(other.style());
-        return first.sameStyleAs(other, true);
-    }
-
-    ZKCharacterStyle effectiveStyle(ZKCharacterStyle style) const
-    {
-        const ZKTextFont font = style.getFontAttributes(m_host.effectiveTextFont());
-        if (!style.foreColor)
-            style.foreColor = m_host.effectiveTextColor();
-        if (!style.textFont)
-            style.textFont.assign(font.name);
-        style.textSize = font.size;
-        style.textStyle = font.style;
-        return style;
-    }
-
-    ZKRef<ZKArrayRef> run(const ZKParagraph& paragraph, const ZKBlock& block, ZKTextRange range)
-    {
-        ZKRef<ZKArrayRef> array = newArray();
+        if (!m_run)
+            return;
         ZKRef<ZKStringRef> text;
-        ZKStringCopySubstring(paragraph.text(), range.units(), text.out());
-        store(array, ZKNAME("text"), text);
-        if (block.style().metadata)
-            store(array, ZKNAME("metadata"), block.style().metadata);
-        if (block.hasAttrs() || m_effective)
-            store(array, ZKNAME("style"), characterStyle(block.style()));
-        return array;
+        ZKStringCopy(m_runText ? m_runText.get() : kZKEmptyString, text.out());
+        store(m_run, ZKNAME("text"), text);
+        ZKArrayStoreValueAtIndex(m_runs, ++m_runCount, m_run);
+        m_run.reset();
+        m_runText.reset();
     }
 
-    ZKRef<ZKArrayRef> characterStyle(const ZKCharacterStyle& own) const
+    ZKRef<ZKArrayRef> characterStyle(const ZKCharacterStyle& style) const
     {
-        const ZKCharacterStyle style = m_effective ? effectiveStyle(own) : own;
         ZKRef<ZKArrayRef> array = newArray();
         if (style.foreColor)
             storeColor(array, ZKNAME("textColor"), *style.foreColor);
@@ -232,6 +209,12 @@ private:
     const bool m_effective;
     ZKRef<ZKArrayRef> m_result = newArray();
     uint32_t m_count = 0;
+    ZKRef<ZKArrayRef> m_paragraph;
+    ZKRef<ZKArrayRef> m_runs;
+    int32_t m_runCount = 0;
+    // The run is stored once the next event shows that no line break is to be added to its text.
+    ZKRef<ZKArrayRef> m_run;
+    ZKRef<ZKStringRef> m_runText;
 };
 
 } // namespace
@@ -239,12 +222,14 @@ private:
 ZKRef<ZKArrayRef> ZKExportStyledArray(const ZKParagraphList& paragraphs, ZKTextRange range, bool effective,
                                       bool formatted)
 {
-    // Where an open text wraps is known only from its lines.
-    if (formatted && paragraphs.isOpen()) {
-        ZKUnavailable("text layout");
+    uint32_t flags =
+        kZKFieldExportParagraphs | kZKFieldExportRuns | kZKFieldExportParagraphStyles | kZKFieldExportCharacterStyles;
+    if (effective)
+        flags |= kZKFieldExportEffective;
+    if (formatted)
+        flags |= kZKFieldExportLines;
+    Writer writer(paragraphs, effective);
+    if (!ZKWalkParagraphs(paragraphs, range, flags, writer))
         return nullptr;
-    }
-    const int32_t end = std::clamp(range.end, 0, paragraphs.length());
-    range = {std::clamp(range.start, 0, end), end};
-    return Writer(paragraphs, effective).write(paragraphs, range);
+    return writer.result();
 }
