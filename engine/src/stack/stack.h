@@ -449,6 +449,8 @@ public:
     void recreateWindow();
     // Closes the other stack and takes over its window.
     bool reuseWindowOf(ZKStack* other);
+    // Moves the other's window and everything that describes it to this stack.
+    void takeWindowFrom(ZKStack& other);
     bool adoptWindow(ZKPlatformWindow* window);
     // Shows the window.
     void applyWindowOptions(bool isMenu);

@@ -1,6 +1,7 @@
 // The stack's window: focus, iconifying, the title, the rectangle and its messages, and handing windows over.
 #include "foundation/name.h"
 #include "foundation/string.h"
+#include "ide/mode.h"
 #include "object/dispatch.h"
 #include "render/redraw.h"
 #include "runloop/display_connection.h"
@@ -282,11 +283,73 @@ void ZKStack::recreateWindow()
         applyWindowOptions(ZKWindowModeIsMenu(m_mode));
 }
 
+namespace {
+
+// The messages of a stack that closes; false when a handler failed, which stops the takeover.
+bool sendCloseMessages(ZKStack& stack)
+{
+    ZKCard* card = stack.currentCard();
+    if (!card)
+        return true;
+    ZKObjectHandle handle(card);
+    auto goesOn = [&](bool answer) { return answer && handle; };
+    using enum ZKExecStatus;
+    return goesOn(card->closeControls()) && goesOn(card->sendMessage(kZKNameCloseCard) != Error) &&
+           goesOn(card->closeBackgrounds(nullptr)) && card->sendMessage(kZKNameCloseStack) != Error;
+}
+
+// What a window carries from one stack to the next: its style, visibility, buffering, lock, decorations and size.
+constexpr ZKBits kWindowFlags{ZKStackFlag::Style,      ZKObjectFlag::Visible,       ZKStackFlag::AlwaysBuffer,
+                              ZKStackFlag::CantModify, ZKStackFlag::HasDecorations, ZKStackFlag::Resizable};
+// What a stack is in the middle of doing stays its own.
+constexpr ZKBits kOwnStates{ZKStackState::Opening, ZKStackState::Closing, ZKStackState::Destroying};
+
+uint32_t mergeBits(uint32_t mine, uint32_t theirs, ZKBits taken)
+{
+    return (mine & ~taken.mask) | (theirs & taken.mask);
+}
+
+constexpr ZKBits kTakenStates(~kOwnStates.mask);
+
+} // namespace
+
 bool ZKStack::reuseWindowOf(ZKStack* other)
 {
-    if (!other || !other->m_window)
+    if (!other || other == this)
         return false;
-    return ZKUnavailable("stack windows");
+    ZKObjectHandle self(this);
+    ZKObjectHandle handle(other);
+    if (!sendCloseMessages(*other) || !self || !handle)
+        return false;
+    destroyWindow();
+    other->m_windowTitle = ZKRetain(kZKEmptyString);
+    takeWindowFrom(*other);
+    ZKModeWindowTakenOver(this, other);
+    for (ZKStack* stack : gZKOpenStacks.stacks()) {
+        if (stack->getParentStack() == other)
+            stack->setParentStack(this);
+    }
+    if (gZKStacks.mouseStack == other)
+        gZKStacks.mouseStack = this;
+    invalidateTitle();
+    return true;
+}
+
+void ZKStack::takeWindowFrom(ZKStack& other)
+{
+    m_window = std::exchange(other.m_window, nullptr);
+    m_windowCursor = std::exchange(other.m_windowCursor, nullptr);
+    m_icon = other.m_icon;
+    m_state = mergeBits(m_state, other.m_state, kTakenStates);
+    m_flags = mergeBits(m_flags, other.m_flags, kWindowFlags);
+    m_decorations = other.m_decorations;
+    m_rect = other.m_rect;
+    m_minWidth = other.m_minWidth;
+    m_minHeight = other.m_minHeight;
+    m_maxWidth = other.m_maxWidth;
+    m_maxHeight = other.m_maxHeight;
+    m_mode = std::exchange(other.m_mode, ZKWindowMode::Closed);
+    std::swap(m_view, other.m_view);
 }
 
 bool ZKStack::adoptWindow(ZKPlatformWindow* window)

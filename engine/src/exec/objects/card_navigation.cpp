@@ -1,15 +1,22 @@
 #include "exec/objects/card_navigation.h"
 
+#include "foundation/string.h"
 #include "lang/debugger.h"
 #include "lang/execution_context.h"
 #include "lang/script_state.h"
+#include "object/dispatch.h"
+#include "object/message_state.h"
 #include "object/object_handle.h"
 #include "render/redraw.h"
+#include "runloop/display_connection.h"
 #include "stack/card.h"
 #include "stack/recent_cards.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
+#include "stack/visual_effect.h"
 #include "support/exec_errors.h"
+#include "support/names.h"
+#include "support/numbers.h"
 #include "support/result.h"
 #include "support/unavailable.h"
 
@@ -30,23 +37,68 @@ ZKStack* referenceStack(ZKExecutionContext& context)
     return gZKStacks.topStack ? gZKStacks.topStack : stack;
 }
 
-// The stack whose window the card is to appear in, or null when that is the card's own stack.
-bool findOtherWindow(ZKExecutionContext& context, ZKStack& stack, ZKStringRef window, bool inDefaultWindow,
-                     ZKStack*& other)
+// The open stack whose window the card is to appear in: one of the display's windows by its number, or a stack by
+// name, or the default stack.
+bool findWindowStack(ZKExecutionContext& context, ZKStringRef window, bool inDefaultWindow, ZKStack*& found)
 {
-    other = nullptr;
-    if (!window && !inDefaultWindow)
-        return true;
-    ZKObject* object = context.object();
-    ZKStack* from = object ? object->getStack() : gZKStacks.defaultStack;
-    ZKStack* found = window ? (from ? from->findStackByNameString(window) : nullptr) : gZKStacks.defaultStack;
-    if (!found || !found->isOpen()) {
-        context.raiseError(ZKExecError::GoBadWindow);
-        return false;
+    found = nullptr;
+    if (window) {
+        int32_t number = 0;
+        if (ZKStringToInt32(window, number) && number > 0 && gZKDisplay->windowFromId(static_cast<uint32_t>(number)))
+            found = gZKDispatch->findStackByWindow(static_cast<uint32_t>(number));
+        ZKObject* object = context.object();
+        ZKStack* from = object ? object->getStack() : gZKStacks.defaultStack;
+        if (!found && from)
+            found = from->findStackByNameString(window);
+    } else if (inDefaultWindow) {
+        found = gZKStacks.defaultStack;
     }
-    if (found != &stack)
-        other = found;
-    return true;
+    if (found && found->isOpen())
+        return true;
+    context.raiseError(ZKExecError::GoBadWindow);
+    return false;
+}
+
+// The card's stack closes and takes over the window of the other, which must be a document window that is not a
+// dialog. The screen stays locked until the card shows there.
+bool takeOverWindow(ZKExecutionContext& context, ZKStack& stack, ZKStack& other)
+{
+    if (!gZKQueuedEffects.empty() && !ZKRedrawIsScreenLocked() && other.currentCard())
+        other.snapshotForEffect(other.currentCard()->rect());
+    ZKRedrawLockScreen();
+    ZKWindowMode mode = other.getMode();
+    bool taken = false;
+    if (mode != ZKWindowMode::Modal && mode != ZKWindowMode::Sheet) {
+        other.loseKeyboardFocus();
+        stack.close();
+        taken = stack.reuseWindowOf(&other);
+    }
+    if (taken)
+        return true;
+    ZKRedrawUnlockScreen();
+    context.raiseError(ZKExecError::GoBadWindow);
+    return false;
+}
+
+// The card is shown in the window that was the other's: the card hears of its new size, and the other stack closes
+// without messages, since it heard them as it gave the window up.
+void finishTakeOver(ZKStack& stack, ZKStack* other, ZKPoint oldSize)
+{
+    ZKObjectHandle handle(&stack);
+    if (ZKCard* card = stack.currentCard()) {
+        card->sendMessageWithIntegers(kZKNameResizeStack,
+                                      {card->rect().width, card->rect().height, oldSize.x, oldSize.y});
+    }
+    ZKRedrawUnlockScreen();
+    if (handle && stack.currentCard())
+        stack.runVisualEffects(stack.currentCard()->rect());
+    if (other) {
+        ZKScopedMessageLock quiet;
+        other->close();
+        other->scheduleDestroyIfUnused();
+    }
+    if (handle)
+        stack.gainKeyboardFocus();
 }
 
 void hide(ZKStack& stack)
@@ -74,30 +126,40 @@ void ZKInterfaceExecGoCard(ZKExecutionContext& context, ZKCard* card, ZKStringRe
         return;
     }
     ZKStack* reference = referenceStack(context);
-    ZKStack* other = nullptr;
-    if (!findOtherWindow(context, stack, window, inDefaultWindow, other))
+    ZKStack* windowStack = nullptr;
+    if ((window || inDefaultWindow) && !findWindowStack(context, window, inDefaultWindow, windowStack))
         return;
+    ZKObjectHandle handle(&stack);
+    ZKObjectHandle other(windowStack != &stack ? windowStack : nullptr);
+    ZKPoint oldSize = ZKPointMake(stack.rect().width, stack.rect().height);
     if (other) {
-        context.check(ZKUnavailable(context, "showing a card in another stack's window"));
-        return;
-    }
-    if (mode >= ZKWindowMode::Modeless && mode != ZKWindowMode::OwnStyle) {
+        if (!takeOverWindow(context, stack, *windowStack))
+            return;
+        mode = stack.windowMode();
+    } else if (!windowStack && mode >= ZKWindowMode::Modeless && mode != ZKWindowMode::OwnStyle) {
         ZKRedrawForceUnlockScreen();
         ZKRedrawUpdateScreen();
     }
     if (!visible)
         hide(stack);
 
-    ZKObjectHandle handle(&stack);
     ZKRectangle anchor = reference ? reference->rect() : stack.rect();
     ZKStack* parent = mode == ZKWindowMode::Sheet || mode == ZKWindowMode::Drawer ? reference : nullptr;
     ZKScopedTraceOff untraced;
-    ZKScopedContextPush interrupted(context);
-    if (stack.gotoCard(card, true, true) != ZKExecStatus::Normal || !handle)
-        return;
-    stack.openInMode(anchor, mode, parent);
+    bool opened = true;
+    {
+        ZKScopedContextPush interrupted(context);
+        if (handle && stack.gotoCard(card, true, true) == ZKExecStatus::Normal && handle)
+            opened = stack.openInMode(anchor, mode, parent);
+    }
+    if (other && handle)
+        finishTakeOver(stack, other.getAs<ZKStack>(), oldSize);
+    else if (other)
+        ZKRedrawUnlockScreen();
     if (handle && (stack.getMode() == ZKWindowMode::TopLevel || stack.getMode() == ZKWindowMode::TopLevelLocked))
         gZKStacks.defaultStack = &stack;
+    if (!opened)
+        context.setStatus(ZKExecStatus::Error);
 }
 
 void ZKInterfaceExecGoCardInMode(ZKExecutionContext& context, ZKCard* card, ZKWindowMode mode, bool visible,
@@ -109,7 +171,8 @@ void ZKInterfaceExecGoCardInMode(ZKExecutionContext& context, ZKCard* card, ZKWi
 void ZKInterfaceExecGoCardInWindow(ZKExecutionContext& context, ZKCard* card, ZKStringRef window, bool visible,
                                    bool inDefaultWindow)
 {
-    ZKInterfaceExecGoCard(context, card, window, ZKWindowMode::Modeless, inDefaultWindow, visible);
+    // The window keeps the mode it had: opening in any other would make a new one.
+    ZKInterfaceExecGoCard(context, card, window, ZKWindowMode::OwnStyle, inDefaultWindow, visible);
 }
 
 void ZKInterfaceExecGoHome(ZKExecutionContext& context, ZKCard* card)

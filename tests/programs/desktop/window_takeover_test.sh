@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# A stack that goes in another stack's window takes that window over: one window, the new title, the close messages
+# of the stack that gave it up. A stack named as a button's menu opens as a menu window, takes the click, and goes.
+#
+#     window_takeover_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+windows_of_program() {
+    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null
+}
+window_count() {
+    windows_of_program | grep -c ''
+}
+has_windows() {
+    (($(window_count) == $1))
+}
+
+start_desktop
+start_stack tests/programs/desktop/stacks/window_takeover.kiv
+wait_for_window Host || finish
+host=$window
+wait_for_line ready
+sleep 0.5
+xdotool mousemove --window "$host" 70 35 click 1
+wait_for_window Guest || finish
+[[ $window == "$host" ]] || fail "Guest has a window of its own ($window), not the one of Host ($host)"
+wait_until has_windows 1 || fail "the program shows $(window_count) windows"
+wait_for_line "openStack Guest"
+logged "closeStack Host" || fail "Host did not hear closeStack: $(tr '\n' '|' <"$log")"
+logged "resizeStack 400 300 200 100" || fail "Guest did not hear its new size: $(tr '\n' '|' <"$log")"
+shown="$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
+[[ $shown == 400x300 ]] || fail "the window is $shown, not 400x300"
+
+other_window() {
+    windows_of_program | grep -vx "$host" | head -n 1
+}
+has_menu() {
+    [[ -n $(other_window) ]]
+}
+xdotool mousemove --window "$host" 80 32 mousedown 1
+wait_until has_menu || fail "the menu stack did not open"
+menu=$(other_window)
+sleep 0.3
+[[ -n ${TAKEOVER_MENU_PICTURE:-} ]] && import -window root "$TAKEOVER_MENU_PICTURE"
+# The second item, in the middle of its row.
+xdotool mousemove --window "$menu" 60 45 mouseup 1
+wait_for_line "menuPick Green"
+wait_until has_windows 1 || fail "the menu stayed open"
+grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
+finish
