@@ -110,6 +110,8 @@ enum class ZKListenerEvent : uint8_t {
     PropertyChanged = 1u << 1,
     ResizeStarted = 1u << 2,
     ResizeEnded = 1u << 3,
+    GradientEditStarted = 1u << 4,
+    GradientEditEnded = 1u << 5,
 };
 
 // The eight colour and pattern slots, then the drawing purposes that read one of them but ask the theme differently.

@@ -46,6 +46,8 @@ struct ZKGradientFill {
     ZKPoint oldFrom = {kZKGradientOldPointsUnset, kZKGradientOldPointsUnset};
     ZKPoint oldTo;
     ZKPoint oldVia;
+    // The graphic's points rectangle when the old points were taken; they are relative to its origin.
+    ZKRectangle oldRect{};
 
     ZKGradientRamp ramp;
 

@@ -245,31 +245,54 @@ std::vector<ZKPoint> ZKGraphic::getOutlinePoints() const
     }
 }
 
+// The points relative to the points rectangle they were taken in, so that any number of resizes scales from the
+// same shape.
+void ZKGraphic::takeResizeCache()
+{
+    if (m_resizeCache.size() == m_points.size() && !m_resizeCache.empty())
+        return;
+    m_referenceRect = getPointsRect(rect());
+    m_resizeCache = m_points;
+    ZKPointsOffset(m_resizeCache, -m_referenceRect.x, -m_referenceRect.y);
+    // A vertical or horizontal line would stay one whatever the other extent became.
+    if (m_resizeCache.size() == 2 && m_resizeCache[0].x == m_resizeCache[1].x) {
+        m_resizeCache[1].x++;
+        m_referenceRect.width++;
+    }
+    if (m_resizeCache.size() == 2 && m_resizeCache[0].y == m_resizeCache[1].y) {
+        m_resizeCache[1].y++;
+        m_referenceRect.height++;
+    }
+}
+
 void ZKGraphic::scalePoints(const ZKRectangle& target)
 {
     ZKRectangle area = getPointsRect(target);
-    if (m_resizeCache.size() != m_points.size()) {
-        m_referenceRect = getPointsRect(rect());
-        m_resizeCache = m_points;
-        ZKPointsOffset(m_resizeCache, -m_referenceRect.x, -m_referenceRect.y);
-        if (m_resizeCache.size() == 2 && m_resizeCache[0].x == m_resizeCache[1].x) {
-            m_resizeCache[1].x++;
-            m_referenceRect.width++;
-        }
-        if (m_resizeCache.size() == 2 && m_resizeCache[0].y == m_resizeCache[1].y) {
-            m_resizeCache[1].y++;
-            m_referenceRect.height++;
-        }
-    }
-    int32_t referenceWidth = std::max<int32_t>(m_referenceRect.width, 1);
-    int32_t referenceHeight = std::max<int32_t>(m_referenceRect.height, 1);
+    takeResizeCache();
+    int32_t referenceWidth = m_referenceRect.width, referenceHeight = m_referenceRect.height;
     for (size_t index = 0; index < m_points.size(); index++) {
         ZKPoint cached = m_resizeCache[index];
         if (ZKPointIsSeparator(cached))
             continue;
-        m_points[index] = {int16_t(area.x + area.width * cached.x / referenceWidth),
-                           int16_t(area.y + area.height * cached.y / referenceHeight)};
+        if (referenceWidth != 0)
+            m_points[index].x = int16_t(area.x + area.width * cached.x / referenceWidth);
+        if (referenceHeight != 0)
+            m_points[index].y = int16_t(area.y + area.height * cached.y / referenceHeight);
     }
+}
+
+void ZKGraphic::takeGradientCache(ZKGradientFill& gradient)
+{
+    if (gradient.hasOldPoints())
+        return;
+    ZKRectangle reference = getPointsRect(rect());
+    auto relative = [&](ZKPoint point) {
+        return ZKPoint{int16_t(point.x - reference.x), int16_t(point.y - reference.y)};
+    };
+    gradient.oldFrom = relative(gradient.from);
+    gradient.oldTo = relative(gradient.to);
+    gradient.oldVia = relative(gradient.via);
+    gradient.oldRect = reference;
 }
 
 void ZKGraphic::mapGradientToRect(ZKGradientFill& gradient, const ZKRectangle& target)
@@ -281,22 +304,106 @@ void ZKGraphic::mapGradientToRect(ZKGradientFill& gradient, const ZKRectangle& t
         gradient.forgetOldPoints();
         return;
     }
-    ZKRectangle reference = getPointsRect(rect());
-    if (!gradient.hasOldPoints()) {
-        gradient.oldFrom = {int16_t(gradient.from.x - reference.x), int16_t(gradient.from.y - reference.y)};
-        gradient.oldTo = {int16_t(gradient.to.x - reference.x), int16_t(gradient.to.y - reference.y)};
-        gradient.oldVia = {int16_t(gradient.via.x - reference.x), int16_t(gradient.via.y - reference.y)};
-        m_referenceRect = reference;
-    }
+    takeGradientCache(gradient);
     ZKRectangle area = getPointsRect(target);
-    int32_t width = std::max<int32_t>(m_referenceRect.width, 1), height = std::max<int32_t>(m_referenceRect.height, 1);
-    auto place = [&](ZKPoint cached) {
-        return ZKPoint{int16_t(area.x + area.width * cached.x / width),
-                       int16_t(area.y + area.height * cached.y / height)};
+    int32_t width = gradient.oldRect.width, height = gradient.oldRect.height;
+    auto place = [&](ZKPoint cached, ZKPoint& point) {
+        if (width != 0)
+            point.x = int16_t(area.x + area.width * cached.x / width);
+        if (height != 0)
+            point.y = int16_t(area.y + area.height * cached.y / height);
     };
-    gradient.from = place(gradient.oldFrom);
-    gradient.to = place(gradient.oldTo);
-    gradient.via = place(gradient.oldVia);
+    place(gradient.oldFrom, gradient.from);
+    place(gradient.oldTo, gradient.to);
+    place(gradient.oldVia, gradient.via);
+}
+
+// A resize dragged across the opposite edge: the shape is mirrored within the rectangle it was measured in, and the
+// next setRect places it.
+void ZKGraphic::flipHorizontal()
+{
+    takeResizeCache();
+    for (ZKPoint& point : m_resizeCache) {
+        if (!ZKPointIsSeparator(point))
+            point.x = int16_t(m_referenceRect.width - point.x);
+    }
+    for (ZKGradientFill* gradient : {m_fillGradient.get(), m_strokeGradient.get()}) {
+        if (!gradient)
+            continue;
+        takeGradientCache(*gradient);
+        for (ZKPoint* point : {&gradient->oldFrom, &gradient->oldTo, &gradient->oldVia})
+            point->x = int16_t(gradient->oldRect.width - point->x);
+    }
+}
+
+void ZKGraphic::flipVertical()
+{
+    takeResizeCache();
+    for (ZKPoint& point : m_resizeCache) {
+        if (!ZKPointIsSeparator(point))
+            point.y = int16_t(m_referenceRect.height - point.y);
+    }
+    for (ZKGradientFill* gradient : {m_fillGradient.get(), m_strokeGradient.get()}) {
+        if (!gradient)
+            continue;
+        takeGradientCache(*gradient);
+        for (ZKPoint* point : {&gradient->oldFrom, &gradient->oldTo, &gradient->oldVia})
+            point->y = int16_t(gradient->oldRect.height - point->y);
+    }
+}
+
+void ZKGraphic::setPoint(uint32_t index, ZKPoint point, bool redraw)
+{
+    if (index >= m_points.size() || m_points[index] == point)
+        return;
+    ZKRectangle before = getDirtyRect();
+    ZKRectangle oldRect = m_rect;
+    m_points[index] = point;
+    m_resizeCache.clear();
+    if (!redraw)
+        return;
+    if (isFilled())
+        closePolygons();
+    getPointsBounds();
+    if (!(m_rect == oldRect)) {
+        if (m_fillGradient)
+            m_fillGradient->forgetOldPoints();
+        if (updateOwnerGroupBounds())
+            return;
+    }
+    if (isOpen())
+        invalidateArea(before);
+}
+
+ZKGradientFill* ZKGraphic::getGradient(ZKGraphicEditMode mode) const
+{
+    if (mode == ZKGraphicEditMode::FillGradient)
+        return m_fillGradient.get();
+    return mode == ZKGraphicEditMode::StrokeGradient ? m_strokeGradient.get() : nullptr;
+}
+
+ZKGraphicEditMode ZKGraphic::getEditMode() const
+{
+    return m_editTool ? m_editTool->getMode() : ZKGraphicEditMode::None;
+}
+
+void ZKGraphic::setEditMode(ZKGraphicEditMode mode)
+{
+    if (mode == getEditMode())
+        return;
+    ZKRectangle before = getDirtyRect();
+    m_editTool.reset();
+    m_editTool = ZKGraphicEditToolCreate(*this, mode);
+    if (isOpen())
+        invalidateArea(before);
+}
+
+ZKRectangle ZKGraphic::getDirtyRect() const
+{
+    ZKRectangle area = ZKControl::getDirtyRect();
+    if (!m_editTool)
+        return area;
+    return ZKRectangleUnion(area, m_editTool->getHandlesRect());
 }
 
 void ZKGraphic::setRect(const ZKRectangle& target)
@@ -370,10 +477,14 @@ bool ZKGraphic::intersectsRect(const ZKRectangle& query)
     // A polygon being drawn takes the mouse wherever it goes, as its next point.
     if (hasState(ZKGraphicState::AddingPoints))
         return true;
+    constexpr int32_t kPointQuery = 2;
+    // A handle may stand out of the rectangle, and the user sees it as part of the graphic.
+    bool pointQuery = query.width <= kPointQuery && query.height <= kPointQuery;
+    if (pointQuery && m_editTool && m_editTool->hitTest(query.x, query.y) != kZKNoHandle)
+        return true;
     ZKRectangle overlap = ZKRectangleIntersect(query, rect());
     if (overlap.width <= 0 || overlap.height <= 0)
         return false;
-    constexpr int32_t kPointQuery = 2;
     if (overlap.width > kPointQuery || overlap.height > kPointQuery || hasState(ZKObjectState::Selected))
         return true;
     return hitsShape(query.x, query.y);

@@ -1,6 +1,7 @@
 // The graphic control: rectangles, ovals, lines, polygons and curves.
 #pragma once
 
+#include "controls/graphic/graphic_edit_tool.h"
 #include "object/control.h"
 #include "render/gradient_fill.h"
 
@@ -70,6 +71,9 @@ public:
     bool handleMouseDown(uint16_t button) override;
     bool handleMouseUp(uint16_t button, bool releasedOutside) override;
     bool handleDoubleUp(uint16_t button) override;
+    ZKRectangle getDirtyRect() const override;
+    void flipHorizontal() override;
+    void flipVertical() override;
 
     void setColorProperty(ZKExecutionContext& context, ZKColorSlot slot, const ZKNamedColor& color) override;
     void setPixelProperty(ZKExecutionContext& context, ZKColorSlot slot, std::optional<uint32_t> pixel) override;
@@ -92,6 +96,13 @@ public:
     void setPoints(std::vector<ZKPoint> points);
     // The label, or the name when the label is empty.
     ZKStringRef getLabelText() const;
+    // Moves one point; with `redraw` the polygons are closed, the rectangle is fitted and the change is drawn.
+    void setPoint(uint32_t index, ZKPoint point, bool redraw);
+
+    // The gradient that an edit mode works on, or null; owned by the graphic.
+    ZKGradientFill* getGradient(ZKGraphicEditMode mode) const;
+    ZKGraphicEditMode getEditMode() const;
+    void setEditMode(ZKGraphicEditMode mode);
 
     // Geometry
 
@@ -119,7 +130,9 @@ private:
     void endAddingPoints();
 
     int32_t strokeInset() const;
+    void takeResizeCache();
     void scalePoints(const ZKRectangle& target);
+    void takeGradientCache(ZKGradientFill& gradient);
     void mapGradientToRect(ZKGradientFill& gradient, const ZKRectangle& rect);
     bool hitsShape(int32_t x, int32_t y) const;
     bool hitsOval(int32_t x, int32_t y) const;
@@ -128,6 +141,8 @@ private:
     void strokeShape(ZKGraphicsContext& context, const ZKRectangle& rect);
     void drawMarkers(ZKGraphicsContext& context);
     void drawLabel(ZKGraphicsContext& context, const ZKRectangle& rect);
+    void drawLabelLine(ZKGraphicsContext& context, int16_t x, int16_t y, ZKStringRef text, ZKRange range,
+                       int32_t width);
     void strokePolylines(ZKGraphicsContext& context, std::span<const ZKPoint> points, bool antialiased, ZKCapStyle cap);
     void fillPolygons(ZKGraphicsContext& context, std::span<const ZKPoint> points);
     void drawArrowhead(ZKGraphicsContext& context, ZKPoint from, ZKPoint tip);
@@ -149,6 +164,7 @@ private:
     ZKRef<ZKStringRef> m_label;
     ZKGradientFillPtr m_fillGradient;
     ZKGradientFillPtr m_strokeGradient;
+    std::unique_ptr<ZKGraphicEditTool> m_editTool;
     float m_miterLimit = kZKGraphicDefaultMiterLimit;
     ZKPoint m_creationStart{};
 };

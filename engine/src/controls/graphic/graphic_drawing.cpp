@@ -2,6 +2,8 @@
 #include "controls/graphic/graphic.h"
 
 #include "foundation/string.h"
+#include "object/text_style.h"
+#include "render/appearance_globals.h"
 #include "render/font.h"
 #include "render/graphics_context.h"
 #include "render/path.h"
@@ -216,6 +218,7 @@ void ZKGraphic::drawMarkers(ZKGraphicsContext& context)
     }
 }
 
+// The lines of the label, centred as a block on the rectangle less the margins.
 void ZKGraphic::drawLabel(ZKGraphicsContext& context, const ZKRectangle& area)
 {
     ZKStringRef text = getLabelText();
@@ -236,22 +239,52 @@ void ZKGraphic::drawLabel(ZKGraphicsContext& context, const ZKRectangle& area)
     float center = area.y + margin.top + (area.height - margin.top - margin.bottom) / 2;
     float y = lines.size() == 1 ? std::round((ascent - descent) * 0.5f + center)
                                 : leading * 0.5f + (center - float(lines.size()) * height * 0.5f) + ascent;
-    int32_t left = area.x + margin.left + borderWidth() - 2;
-    int32_t room = area.width - margin.left - margin.right;
     auto alignment = ZKTextAlign(flags() & uint32_t(ZKObjectFlag::Alignment));
+    ZKRectangle focus{};
     for (ZKRange each : lines) {
-        int32_t width = ZKFontMeasureTextRange(font(), text, each);
-        float x = float(left);
+        float width = float(ZKFontMeasureTextRange(font(), text, each));
+        float x = float(area.x + margin.left + borderWidth() - 2);
         if (alignment == ZKTextAlign::Right)
-            x = float(left + room - width);
+            x = float(area.x + area.width + 2 - margin.right - borderWidth()) - width;
         else if (alignment == ZKTextAlign::Center)
-            x = float(left) + float(room - width) / 2;
-        context.drawTextRange(x, int16_t(y), text, each, font());
+            x = float(area.x + margin.left) + float(area.width - margin.left - margin.right) / 2 - width / 2;
+        drawLabelLine(context, int16_t(x), int16_t(y), text, each, int32_t(width));
+        focus = ZKRectangleMake(int32_t(x) - 1, int32_t(y - ascent), int32_t(width) + 2, int32_t(ascent + descent));
         y += height;
     }
+    if (!hasState(ZKObjectState::Focused))
+        return;
+    if (lines.size() > 1)
+        focus = ZKRectangleInset(area, 3);
+    constexpr uint8_t kDotted[] = {1, 1};
+    context.setLineAttributes({0, ZKLineStyle::Dashed, ZKCapStyle::Butt, ZKJoinStyle::Bevel});
+    context.setDashes(0, kDotted);
+    context.drawRect(focus, false);
+    resetLine(context);
 }
 
-void ZKGraphic::draw(ZKGraphicsContext& context, const ZKRectangle&, bool isolated, bool sprite)
+void ZKGraphic::drawLabelLine(ZKGraphicsContext& context, int16_t x, int16_t y, ZKStringRef text, ZKRange range,
+                              int32_t width)
+{
+    // A disabled label is engraved, except in the Motif look, which greys it through its colours.
+    bool engraved = isDisabled() && gZKAppearance.lookAndFeel != ZKLookAndFeel::Motif;
+    if (engraved) {
+        context.drawTextRange(x + 1, int16_t(y + 1), text, range, font());
+        setForegroundForDrawing(context, ZKColorSlot::Bottom);
+    }
+    context.drawTextRange(x, y, text, range, font());
+    uint16_t style = getTextStyle();
+    if (style & kZKTextStyleUnderline)
+        context.drawLine(x, y + 1, x + width, y + 1);
+    if (style & kZKTextStyleStrikeout) {
+        int32_t middle = y - int32_t(ZKFontGetAscent(font()) / 2);
+        context.drawLine(x, middle, x + width, middle);
+    }
+    if (engraved)
+        setForegroundForDrawing(context, ZKColorSlot::Foreground);
+}
+
+void ZKGraphic::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite)
 {
     bool antialiased = hasFlag(ZKGraphicFlag::Antialiased);
     context.setQuality(antialiased ? ZKDrawingQuality::Smooth : ZKDrawingQuality::Plain);
@@ -268,6 +301,9 @@ void ZKGraphic::draw(ZKGraphicsContext& context, const ZKRectangle&, bool isolat
         }
     }
     ZKRectangle area = rect();
+    if (gZKAppearance.lookAndFeel == ZKLookAndFeel::Motif && hasState(ZKObjectState::Focused) &&
+        getFocusBorderWidth() != 0)
+        drawFocusBorder(context, dirty);
     if (hasFlag(ZKObjectFlag::ShowBorder))
         area = ZKRectangleInset(area, borderWidth());
     if (style() == ZKGraphicStyle::Regular && m_outlineCache.empty())
@@ -286,6 +322,9 @@ void ZKGraphic::draw(ZKGraphicsContext& context, const ZKRectangle&, bool isolat
         else
             drawBorderOutline(context, rect(), borderWidth());
     }
-    if (!isolated)
-        context.endLayer();
+    if (isolated)
+        return;
+    context.endLayer();
+    if (m_editTool)
+        m_editTool->draw(context);
 }

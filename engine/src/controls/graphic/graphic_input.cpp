@@ -93,9 +93,14 @@ bool ZKGraphic::handleMouseMove(int16_t x, int16_t y)
     if (hasState(ZKControlState::Creating) && m_points.empty() && isPointStyle() &&
         !hasState(ZKGraphicState::AddingPoints))
         beginAddingPoints();
-    if (!hasState(ZKGraphicState::AddingPoints))
-        return ZKControl::handleMouseMove(x, y);
     ZKObjectPin pin(this);
+    if (!hasState(ZKGraphicState::AddingPoints)) {
+        if (m_editTool && m_editTool->mouseMove(x, y)) {
+            m_mousePosition = {x, y};
+            return true;
+        }
+        return ZKControl::handleMouseMove(x, y);
+    }
     m_mousePosition = {x, y};
     ZKRectangle before = m_rect;
     addPoint({x, y});
@@ -134,12 +139,16 @@ bool ZKGraphic::handleMouseDown(uint16_t button)
         return true;
     }
     switch (currentTool()) {
-    case ZKTool::Browse:
-        sendMessageWithArgument(kZKNameMouseDown, ZKSTR("1"));
+    case ZKTool::Browse: {
+        ZKExecStatus status = sendMessageWithArgument(kZKNameMouseDown, ZKSTR("1"));
+        if (status != ZKExecStatus::Normal && m_editTool)
+            m_editTool->mouseDown(m_mousePosition.x, m_mousePosition.y, button);
         return true;
+    }
     case ZKTool::Graphic:
     case ZKTool::Pointer:
-        beginEditGesture(true);
+        if (!m_editTool || !m_editTool->mouseDown(m_mousePosition.x, m_mousePosition.y, button))
+            beginEditGesture(true);
         return true;
     case ZKTool::Help:
         return true;
@@ -166,10 +175,14 @@ bool ZKGraphic::handleMouseUp(uint16_t button, bool releasedOutside)
     }
     switch (currentTool()) {
     case ZKTool::Browse:
+        if (m_editTool)
+            m_editTool->mouseUp(m_mousePosition.x, m_mousePosition.y, button);
         sendMessageWithArgument(outside ? kZKNameMouseRelease : kZKNameMouseUp, ZKSTR("1"));
         return true;
     case ZKTool::Graphic:
     case ZKTool::Pointer:
+        if (m_editTool)
+            m_editTool->mouseUp(m_mousePosition.x, m_mousePosition.y, button);
         finishMoveOrResize(true, releasedOutside);
         return true;
     case ZKTool::Help:

@@ -9,7 +9,6 @@
 #include "object/object_properties.h"
 #include "support/exec_errors.h"
 #include "support/point_list.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -69,6 +68,9 @@ public:
                 m_graphic.redrawIfOpen();
                 return;
             }
+            // A group that follows its contents redraws itself, and the graphic with it.
+            if (m_graphic.updateOwnerGroupBounds())
+                return;
             bool resized = after.width != m_before.width || after.height != m_before.height;
             m_graphic.m_rect = m_before;
             m_graphic.invalidateRectChange(after, resized);
@@ -208,12 +210,8 @@ public:
         graphic.getPointsBounds();
     }
 
-    static ZKGraphicEditMode getEditMode(ZKGraphic&) { return ZKGraphicEditMode::None; }
-    static void setEditMode(ZKGraphic&, ZKExecutionContext& context, ZKGraphicEditMode mode)
-    {
-        if (mode != ZKGraphicEditMode::None)
-            context.check(ZKUnavailable(context, "the graphic edit tools"));
-    }
+    static ZKGraphicEditMode getEditMode(ZKGraphic& graphic) { return graphic.getEditMode(); }
+    static void setEditMode(ZKGraphic& graphic, ZKGraphicEditMode mode) { graphic.setEditMode(mode); }
 
     static void setPolySides(ZKGraphic& graphic, int16_t sides)
     {
@@ -353,6 +351,12 @@ public:
         Change change(graphic);
         ZKExecValue value = source;
         ZKGradientFillSetProperty(context, graphic.*Slot, graphic.getPointsRect(graphic.rect()), target.key, value);
+        if (context.hasFailed() || !(graphic.*Slot))
+            return;
+        // A gradient stands in for the colour and the pattern of the same part.
+        ZKColorSlot slot = Slot == kFillGradient ? ZKColorSlot::Background : ZKColorSlot::Foreground;
+        graphic.removeColor(slot);
+        graphic.removePattern(slot);
     }
 };
 
