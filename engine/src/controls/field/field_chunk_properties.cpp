@@ -288,15 +288,21 @@ void getEffectiveTextStyleElementOfRange(Context& context, ZKField& field, Targe
     result.value = gathered.value.value_or(false);
 }
 
-void setTextStyleElementOfRange(Context& context, ZKField& field, Target target, ZKNameRef element, bool on)
+// Empty, which is what characters without a style of their own read, makes them inherit again.
+void setTextStyleElementOfRange(Context& context, ZKField& field, Target target, ZKNameRef element,
+                                std::optional<bool> on)
 {
     ZKTextStyleToken token;
     if (!context.check(ZKTextStyleParseToken(ZKNameGetString(element), token)))
         return;
     const uint16_t inherited = effectiveStyleOf(context, field);
     changeStyleOfChars(field, target, [&](ZKCharacterStyle& style) {
+        if (!on) {
+            style.setTextStyle(0);
+            return;
+        }
         uint16_t word = style.textStyle && *style.textStyle != 0 ? *style.textStyle : inherited;
-        ZKTextStyleSetToken(word, token, on);
+        ZKTextStyleSetToken(word, token, *on);
         style.setTextStyle(word);
     });
 }

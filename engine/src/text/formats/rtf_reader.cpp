@@ -265,11 +265,12 @@ private:
     {
         if (m_groups.size() <= 1)
             return false;
+        // Text that the group's paragraph settings apply to is flushed while they are still in force.
+        if (m_groups.back().paragraphKey() != m_groups[m_groups.size() - 2].paragraphKey())
+            flush(true);
         const Group closed = m_groups.back();
         m_groups.pop_back();
         Group& outer = m_groups.back();
-        if (closed.paragraphKey() != outer.paragraphKey())
-            flush(true);
         if (closed.destination == Destination::OldNumbering && outer.destination != Destination::OldNumbering) {
             outer.listStyle = m_oldStyle;
             outer.listLevel = std::max(m_oldLevel - 1, 0);

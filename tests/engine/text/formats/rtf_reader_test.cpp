@@ -103,6 +103,11 @@ TEST(RtfReader, WrittenRtfReadsBack)
     });
     list.at(4)->applyToBlocks(
         {0, 6}, [](ZKBlock& block) { block.changeStyle([](ZKCharacterStyle& style) { style.setTextShift(-4); }); });
+    // The last paragraph has no break after it, so its settings are still open when the document ends.
+    list.at(4)->changeAttrs([](ZKParagraphStyle& attrs) {
+        attrs.setSpaceAbove(5);
+        attrs.borderWidth = 2;
+    });
 
     const ZKParagraphList back = ZKRtfToParagraphs(ZKExportRtfText(list));
     ASSERT_EQ(utf8(back.text()), utf8(list.text()));
@@ -116,6 +121,8 @@ TEST(RtfReader, WrittenRtfReadsBack)
     EXPECT_EQ(utf8(styleAt(3, 1).linkText), "a \\ b");
     EXPECT_EQ(utf8(styleAt(3, 1).metadata), "note");
     EXPECT_EQ(styleAt(4, 1).textShift, -4);
+    EXPECT_EQ(back.at(4)->attrs().spaceAbove, 5);
+    EXPECT_EQ(back.at(4)->attrs().borderWidth, 2);
 }
 
 class RtfReaderPandoc : public ScratchFolderTest {};
