@@ -3,6 +3,7 @@
 #include "foundation/string.h"
 #include "ide/mode.h"
 #include "object/dispatch.h"
+#include "object/menu_state.h"
 #include "object/message_state.h"
 #include "render/appearance_globals.h"
 #include "render/redraw.h"
@@ -391,6 +392,7 @@ public:
 
 private:
     void sendCloseMessages();
+    void leaveMenuMode();
     void leaveEngineReferences();
     void hideWindow();
 
@@ -414,6 +416,7 @@ void ZKStackClosing::run()
     sendCloseMessages();
     if (!m_handle)
         return;
+    leaveMenuMode();
     m_stack.setState(false, ZKStackState::ResumeOwed);
     if (ZKCard* card = m_stack.m_currentCard)
         card->close();
@@ -444,6 +447,17 @@ void ZKStackClosing::sendCloseMessages()
         card->closeBackgrounds(nullptr);
     if (handle)
         card->sendMessage(kZKNameCloseStack);
+}
+
+// A menu that a script closes ends the menu mode of the object that showed it, which would otherwise keep the
+// pointer and every later menu.
+void ZKStackClosing::leaveMenuMode()
+{
+    if (gZKMenus.popup.get() != &m_stack || !gZKDispatch)
+        return;
+    if (ZKObject* opener = gZKDispatch->menuObject())
+        opener->closeMenu(false, true);
+    gZKMenus.popup.reset();
 }
 
 void ZKStackClosing::leaveEngineReferences()

@@ -46,5 +46,30 @@ sleep 0.3
 xdotool mousemove --window "$menu" 60 45 mouseup 1
 wait_for_line "menuPick Green"
 wait_until has_windows 1 || fail "the menu stayed open"
+has_no_menu() {
+    [[ -z $(other_window) ]]
+}
+# Escape, or a click outside, puts the menu away without a choice. Each click waits out the double-click time.
+sleep 0.6
+xdotool mousemove --window "$host" 80 32 click 1
+wait_until has_menu || fail "the menu stack did not open again"
+xdotool key Escape
+wait_until has_no_menu || fail "Escape did not close the menu"
+sleep 0.6
+xdotool mousemove --window "$host" 80 32 click 1
+wait_until has_menu || fail "the menu stack did not open a third time"
+sleep 0.6
+xdotool mousemove --window "$host" 350 250 click 1
+wait_until has_no_menu || fail "a click outside did not close the menu"
+# A script pops a button's menu up at the mouse.
+sleep 0.6
+xdotool mousemove --window "$host" 250 32 mousedown 1
+wait_until has_menu || fail "popup button showed no menu"
+menu=$(other_window)
+sleep 0.3
+xdotool mousemove --window "$menu" 30 30 mouseup 1
+wait_for_line "menuPick Square"
+wait_until has_no_menu || fail "the popup menu stayed open"
+grep -c "^menuPick" "$log" | grep -qx 2 || fail "other choices were made: $(grep '^menuPick' "$log" | tr '\n' '|')"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish

@@ -107,6 +107,23 @@ void hide(ZKStack& stack)
         stack.setFlag(false, ZKObjectFlag::Visible);
 }
 
+// The running button shows the card's stack as its menu, next to itself.
+void goCardAsMenu(ZKExecutionContext& context, ZKCard& card, ZKWindowMode mode, bool visible)
+{
+    ZKObject* object = context.object();
+    ZKStack& stack = *card.getStack();
+    if (!object || !object->is(ZKObjectType::Button) || object->getStack() == &stack || !object->openMenu(&stack))
+        return context.raiseError(ZKExecError::GoCantAttachMenuToThisObjectType);
+    ZKRectangle anchor = object->getStack()->cardRectToGlobal(object->rect());
+    if (!visible)
+        hide(stack);
+    ZKObjectHandle handle(&stack);
+    ZKScopedTraceOff untraced;
+    ZKScopedContextPush interrupted(context);
+    if (stack.gotoCard(&card, true, true) == ZKExecStatus::Normal && handle && !stack.openInMode(anchor, mode))
+        context.setStatus(ZKExecStatus::Error);
+}
+
 } // namespace
 
 void ZKInterfaceExecGoCard(ZKExecutionContext& context, ZKCard* card, ZKStringRef window, ZKWindowMode mode,
@@ -118,13 +135,8 @@ void ZKInterfaceExecGoCard(ZKExecutionContext& context, ZKCard* card, ZKStringRe
         return;
     }
     ZKStack& stack = *card->getStack();
-    if (isMenuMode(mode)) {
-        ZKObject* object = context.object();
-        if (!object || !object->is(ZKObjectType::Button))
-            return context.raiseError(ZKExecError::GoCantAttachMenuToThisObjectType);
-        context.check(ZKUnavailable(context, "menus"));
-        return;
-    }
+    if (isMenuMode(mode))
+        return goCardAsMenu(context, *card, mode, visible);
     ZKStack* reference = referenceStack(context);
     ZKStack* windowStack = nullptr;
     if ((window || inDefaultWindow) && !findWindowStack(context, window, inDefaultWindow, windowStack))

@@ -115,6 +115,17 @@ void openAttached(ZKExecutionContext& context, ZKStack& stack, ZKStringRef paren
         context.setStatus(ZKExecStatus::Error);
 }
 
+// The menu takes the mouse from here on, so the object that had the press hears that it ended.
+void releaseMouseButtons()
+{
+    ZKObjectHandle target(gZKMessages.target);
+    constexpr int kMouseButtons = std::numeric_limits<decltype(gZKInput.buttons)>::digits;
+    for (int bit = 0; bit < kMouseButtons && target; ++bit) {
+        if (gZKInput.buttons & (1u << bit))
+            target->handleMouseUp(static_cast<uint16_t>(bit + 1), false);
+    }
+}
+
 void setShowGroups(bool on)
 {
     gZKAppearance.underlineLinks = on;
@@ -213,8 +224,14 @@ void ZKInterfaceExecPopupButton(ZKExecutionContext& context, ZKButton& button, s
         return context.raiseError(ZKExecError::SubwindowCantFindStackOrButton);
     if (at)
         gZKInput.mouse = *at;
-    context.check(ZKUnavailable(context, "button menus"));
-    (void)button;
+    if (button.menuMode() != ZKMenuMode::Popup)
+        button.setMenuMode(ZKMenuMode::Popup);
+    ZKObjectHandle handle(&button);
+    if (!button.prepareMenu())
+        return;
+    releaseMouseButtons();
+    if (handle)
+        button.openMenu(true);
 }
 
 void ZKInterfaceExecCloseStack(ZKExecutionContext&, ZKStack& stack)
