@@ -48,5 +48,7 @@ struct ZKPaintGlobals {
     uint16_t jpegQuality = 100;
     ZKPaintCompression compression = ZKPaintCompression::RLE;
     bool bufferHiddenImages = false;
+    // Bytes that decoded images may hold before the oldest are dropped.
+    uint32_t imageCacheLimit = 268435456;
 };
 ZK_GLOBAL ZKPaintGlobals gZKPaint;

@@ -10,6 +10,7 @@ extern const ZKPropertyTable kZKEngineProperties;
 extern const ZKPropertyTable kZKExtensionProperties;
 extern const ZKPropertyTable kZKFilesProperties;
 extern const ZKPropertyTable kZKInterfaceProperties;
+extern const ZKPropertyTable kZKInterfaceEffectProperties;
 extern const ZKPropertyTable kZKLegacyProperties;
 extern const ZKPropertyTable kZKMathProperties;
 extern const ZKPropertyTable kZKMultimediaProperties;

@@ -54,6 +54,11 @@ bool isListedStack(const ZKStack* stack)
 
 } // namespace
 
+bool ZKStackList::isListed(const ZKStack* stack)
+{
+    return isListedStack(stack);
+}
+
 bool ZKStackList::contains(const ZKStack* stack) const
 {
     return std::find(m_stacks.begin(), m_stacks.end(), stack) != m_stacks.end();

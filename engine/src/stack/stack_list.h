@@ -33,6 +33,8 @@ public:
     // Counts from 1. Menus and the engine's own stacks are not answered or listed.
     ZKStack* getStackByNumber(uint32_t number) const;
     bool listNames(ZKNameForm form, ZKStringRef& names) const;
+    // Menus and the engine's own stacks are left out of what scripts see.
+    static bool isListed(const ZKStack* stack);
 
     void addAccelerator(ZKButton* button, ZKStack* stack, uint32_t key, uint16_t modifiers);
     void changeAccelerator(ZKButton* button, uint32_t key, uint16_t modifiers);

@@ -247,4 +247,4 @@ constexpr ZKPropertyEntry kRows[] = {
 
 } // namespace
 
-constinit const ZKPropertyTable kZKInterfaceProperties = {nullptr, kRows};
+constinit const ZKPropertyTable kZKInterfaceProperties = {&kZKInterfaceEffectProperties, kRows};

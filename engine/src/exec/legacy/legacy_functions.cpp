@@ -3,11 +3,26 @@
 #include "foundation/number.h"
 #include "foundation/ref.h"
 #include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "lang/property_code.h"
+#include "stack/card.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "support/exec_errors.h"
 
 namespace {
 
 // What old scripts were told when they asked how much memory was free.
 constexpr double kFreeSpace = 1000000;
+
+void answerHilitedButton(ZKExecutionContext& context, ZKCard* card, bool background, int32_t family,
+                         ZKStringRef& result)
+{
+    if (!card)
+        return void(result = ZKValueRetain(kZKEmptyString));
+    if (!card->getHilitedButtonOfFamily(static_cast<uint16_t>(family), background, result))
+        context.fail();
+}
 
 } // namespace
 
@@ -35,4 +50,28 @@ void ZKLegacyEvalIsNumber(ZKExecutionContext&, ZKStringRef text, bool& result)
 void ZKLegacyEvalMenus(ZKExecutionContext&, ZKStringRef& result)
 {
     result = ZKRetain(kZKEmptyString).release();
+}
+
+void ZKLegacyEvalSelectedButton(ZKExecutionContext& context, bool background, int32_t family, ZKStringRef& result)
+{
+    ZKStack* stack = gZKStacks.defaultStack;
+    answerHilitedButton(context, stack ? stack->currentCard() : nullptr, background, family, result);
+}
+
+void ZKLegacyEvalSelectedButtonOf(ZKExecutionContext& context, bool background, int32_t family, ZKObject& object,
+                                  uint32_t, ZKStringRef& result)
+{
+    ZKCard* card = nullptr;
+    if (object.is(ZKObjectType::Stack))
+        card = static_cast<ZKStack&>(object).currentCard();
+    else if (object.is(ZKObjectType::Card))
+        card = static_cast<ZKCard*>(&object);
+    else
+        return context.raiseError(ZKExecError::SelectedButtonBadParentObject);
+    answerHilitedButton(context, card, background, family, result);
+}
+
+void ZKLegacyEvalTextHeightSum(ZKExecutionContext& context, ZKObject& object, uint32_t part, int32_t& result)
+{
+    object.getIntProperty(context, part, ZKPropertyCode::FormattedHeight, false, result);
 }

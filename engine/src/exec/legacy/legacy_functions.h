@@ -3,7 +3,10 @@
 
 #include "foundation/base.h"
 
+#include <cstdint>
+
 class ZKExecutionContext;
+class ZKObject;
 
 // Memory is never short: these answer true and a fixed number of bytes.
 void ZKLegacyEvalHasMemory(ZKExecutionContext& context, double amount, bool& result);
@@ -15,3 +18,12 @@ void ZKLegacyEvalIsNumber(ZKExecutionContext& context, ZKStringRef text, bool& r
 
 // There are no menus of the old kind: empty.
 void ZKLegacyEvalMenus(ZKExecutionContext& context, ZKStringRef& result);
+
+// The hilited button of the radio family, "card button %d" or "bkgnd button %d", on the default stack's card or on
+// the given one (a stack stands for its current card); empty when none is hilited.
+void ZKLegacyEvalSelectedButton(ZKExecutionContext& context, bool background, int32_t family, ZKStringRef& result);
+void ZKLegacyEvalSelectedButtonOf(ZKExecutionContext& context, bool background, int32_t family, ZKObject& object,
+                                  uint32_t part, ZKStringRef& result);
+
+// The object's formattedHeight.
+void ZKLegacyEvalTextHeightSum(ZKExecutionContext& context, ZKObject& object, uint32_t part, int32_t& result);

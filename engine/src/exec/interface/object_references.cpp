@@ -1,0 +1,61 @@
+#include "exec/interface/object_references.h"
+
+#include "controls/field/field.h"
+#include "foundation/string.h"
+#include "lang/chunk.h"
+#include "lang/execution_context.h"
+#include "lang/property_code.h"
+#include "lang/script_point.h"
+#include "stack/stack.h"
+#include "support/error_list.h"
+
+#include <cstdarg>
+
+namespace {
+
+int32_t integerProperty(ZKExecutionContext& context, ZKObject& object, ZKPropertyCode code)
+{
+    int32_t value = 0;
+    object.getIntProperty(context, 0, code, false, value);
+    return value;
+}
+
+} // namespace
+
+bool ZKInterfaceFormat(ZKExecutionContext& context, ZKStringRef& result, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const bool formatted = ZKStringFormatV(result, format, arguments);
+    va_end(arguments);
+    return formatted || context.fail();
+}
+
+ZKRef<ZKStringRef> ZKInterfaceFormatFieldReference(ZKExecutionContext& context, ZKField& field, bool hyperCardForm)
+{
+    const ZKObject* owner = field.owner();
+    const ZKStack* stack = field.getStack();
+    const bool onCard = owner && owner->getType() == ZKObjectType::Card;
+    const bool cardForm = hyperCardForm && onCard && stack && stack->usesHyperCardAddressing();
+    ZKRef<ZKStringRef> text;
+    ZKInterfaceFormat(context, text.inOut(), cardForm ? "card field %d" : "field %d",
+                      integerProperty(context, field, ZKPropertyCode::Number));
+    return text;
+}
+
+ZKRef<ZKStringRef> ZKInterfaceFormatControlReference(ZKExecutionContext& context, ZKControl& control)
+{
+    ZKRef<ZKStringRef> text;
+    ZKInterfaceFormat(context, text.inOut(), "control %d", integerProperty(context, control, ZKPropertyCode::Layer));
+    return text;
+}
+
+bool ZKInterfaceResolveObjectFromText(ZKExecutionContext& context, ZKStringRef text, ZKObjectReference& result)
+{
+    const ZKScopedErrorLock quiet;
+    ZKScriptPoint point(context, text);
+    ZKChunk chunk;
+    ZKExecutionContext apart = context;
+    result = {};
+    return chunk.parse(point, false) && chunk.getObject(apart, result) && result.object;
+}

@@ -1,0 +1,23 @@
+// The texts by which the interface functions name the objects they answer: "field 2", "card field 2", "control 4",
+// and the formatting that they share.
+#pragma once
+
+#include "foundation/ref.h"
+
+class ZKControl;
+class ZKObject;
+class ZKExecutionContext;
+class ZKField;
+struct ZKObjectReference;
+
+// Formats into the result; a failure fails the context.
+bool ZKInterfaceFormat(ZKExecutionContext& context, ZKStringRef& result, const char* format, ...);
+
+// "field %d" with the field's number. With `hyperCardForm`, a field directly on a card of a stack that uses
+// HyperCard addressing is "card field %d".
+ZKRef<ZKStringRef> ZKInterfaceFormatFieldReference(ZKExecutionContext& context, ZKField& field, bool hyperCardForm);
+// "control %d" with the control's layer.
+ZKRef<ZKStringRef> ZKInterfaceFormatControlReference(ZKExecutionContext& context, ZKControl& control);
+
+// Reads the text as a script reads an object reference, with errors suppressed; answers whether it named an object.
+bool ZKInterfaceResolveObjectFromText(ZKExecutionContext& context, ZKStringRef text, ZKObjectReference& result);

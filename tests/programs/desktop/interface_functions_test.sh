@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The interface functions answer from the real screen and pointer: the screen's size, where the mouse is in card and
+# screen coordinates, what lies under it, and which stacks are open.
+#
+#     interface_functions_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+start_desktop
+start_stack tests/programs/desktop/stacks/queries.kiv
+wait_for_window Queries || finish
+expect_events "screenRect 0,0,1024,768" "screenRects 0,0,1024,768" "screenLoc 512,384" "screenDepth 32" opened
+
+# The card's coordinates start at the top left of the window's inside, which is at 100,100.
+xdotool mousemove 150 125 mousedown 1 sleep 0.3 mouseup 1
+expect_events "mouse down" "mouseLoc 50,25" "clickLoc 50,25" "mouseH 50 25" "screenMouseLoc 150,125" \
+    "openStacks Queries" "mainStacks Queries" "topStack is me true" "mouseStack Queries" \
+    "mouseControl control 1" "controlAtLoc control 1" "globalLoc 150,125" "within true" clicked
+
+# Over the card alone nothing is under the mouse, and the point lies outside the button.
+xdotool mousemove 400 300 mousedown 1 sleep 0.3 mouseup 1
+expect_events "mouse down" "mouseLoc 300,200" "clickLoc 300,200" "mouseH 300 200" "screenMouseLoc 400,300" \
+    "openStacks Queries" "mainStacks Queries" "topStack is me true" "mouseStack Queries" \
+    "mouseControl " "controlAtLoc " "globalLoc 400,300" "within false" clicked
+finish
