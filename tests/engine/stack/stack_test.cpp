@@ -1,6 +1,8 @@
 // Stacks, cards and groups without a user interface: their trees, their records in every file version, damaged files,
 // the recent cards, the open stacks and the id cache.
+#include "controls/button/button.h"
 #include "foundation/name.h"
+#include "foundation/scope_guard.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "lang/expression.h"
@@ -692,6 +694,34 @@ TEST_F(StackMessagesTest, ReopeningAPaletteAsATopLevelStackSendsNoMessages)
     EXPECT_FALSE(gZKMessages.lockMessages) << "the lock on messages has its old value again";
     stack->openInMode(stack->rect(), ZKWindowMode::TopLevel);
     EXPECT_EQ(logOf(*stack), "Tree:preOpenStack,Tree:openStack,") << "opening in its own mode only brings it forward";
+    stack->close();
+}
+
+// A menu is made in the menu bar in use, or in the default one, whatever the script names as its container.
+TEST_F(StackTest, AMenuIsMadeInTheMenuBarInUse)
+{
+    ZKStack* stack = newStack("Menus");
+    stack->openInMode(stack->rect(), ZKWindowMode::TopLevel);
+    gZKStacks.defaultStack = stack;
+    stack->executeStatements(ZKSTR("create group \"InUse\"\ncreate group \"Fallback\""));
+    auto* inUse = static_cast<ZKGroup*>(stack->findObjectOfTypeByName(ZKObjectType::Group, ZKNAME("InUse")));
+    auto* fallback = static_cast<ZKGroup*>(stack->findObjectOfTypeByName(ZKObjectType::Group, ZKNAME("Fallback")));
+    ASSERT_TRUE(inUse && fallback);
+    ZKScopeGuard restore([] { gZKStacks.menuBar = gZKStacks.defaultMenuBar = nullptr; });
+    gZKStacks.defaultMenuBar = fallback;
+    gZKStacks.menuBar = inUse;
+    stack->executeStatements(ZKSTR("create menu \"File\" in group \"Fallback\""));
+    gZKStacks.menuBar = nullptr;
+    stack->executeStatements(ZKSTR("create invisible menu \"Edit\""));
+
+    auto* file = static_cast<ZKButton*>(stack->findObjectOfTypeByName(ZKObjectType::Button, ZKNAME("File")));
+    auto* edit = static_cast<ZKButton*>(stack->findObjectOfTypeByName(ZKObjectType::Button, ZKNAME("Edit")));
+    ASSERT_TRUE(file && edit);
+    EXPECT_EQ(file->owner(), inUse);
+    EXPECT_EQ(edit->owner(), fallback);
+    EXPECT_EQ(file->kind(), ZKButtonKind::Rectangle);
+    EXPECT_TRUE(file->hasFlag({ZKButtonFlag::ShowName, ZKButtonFlag::ShowHilite, ZKObjectFlag::Visible}));
+    EXPECT_FALSE(edit->hasFlag(ZKObjectFlag::Visible));
     stack->close();
 }
 

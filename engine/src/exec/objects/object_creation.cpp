@@ -1,5 +1,7 @@
 #include "exec/objects/object_creation.h"
 
+#include "controls/button/button.h"
+
 #include "controls/control_factory.h"
 #include "lang/execution_context.h"
 #include "lang/property_code.h"
@@ -111,6 +113,22 @@ ZKControl* templateFor(ZKObjectType type)
     return ZKControlTemplate(type);
 }
 
+// A menu is a button in the menu bar in use, or else in the default one, wherever the script asked for it.
+void createMenu(ZKExecutionContext& context, ZKStringRef name, bool invisible)
+{
+    ZKControl* model = ZKControlTemplate(ZKObjectType::Button);
+    if (!model || !defaultStackCanChange(context))
+        return;
+    ZKGroup* menuBar = gZKStacks.menuBar ? gZKStacks.menuBar : gZKStacks.defaultMenuBar;
+    ZKControl* copy = copyTemplate(*model, menuBar, invisible);
+    if (ZKButton* menu = ZKAsButton(copy)) {
+        menu->setMenuItemLook();
+        menu->setFlag(!invisible, ZKObjectFlag::Visible);
+        menu->redrawIfControl();
+    }
+    finishNewObject(context, copy, name);
+}
+
 } // namespace
 
 void ZKInterfaceExecCreateCard(ZKExecutionContext& context, ZKStringRef name, bool)
@@ -170,10 +188,8 @@ void ZKInterfaceExecCreateScriptOnlyStack(ZKExecutionContext& context, ZKStringR
 void ZKInterfaceExecCreateControl(ZKExecutionContext& context, ZKStringRef name, ZKObjectType type, ZKGroup* group,
                                   bool invisible)
 {
-    if (type == ZKObjectType::Menu) {
-        ZKUnavailable("menus");
-        return;
-    }
+    if (type == ZKObjectType::Menu)
+        return createMenu(context, name, invisible);
     ZKControl* model = templateFor(type);
     if (!model || !defaultStackCanChange(context))
         return;
