@@ -5,6 +5,7 @@
 #include "object/text_style.h"
 #include "support/text_bridge.h"
 #include "text/formats/html_entities.h"
+#include "text/formats/paragraph_walker.h"
 #include "text/formats/text_export.h"
 #include "text/list_label.h"
 #include "text/paragraph_list.h"
@@ -81,34 +82,30 @@ bool isBulletLevel(ZKListStyle style)
     return style < ZKListStyle::Decimal;
 }
 
-class HtmlWriter {
+class HtmlWriter final : public ZKFieldExportVisitor {
 public:
-    HtmlWriter(const ZKParagraphList& paragraphs, bool effective)
-        : m_paragraphs(paragraphs), m_host(paragraphs.host()), m_effective(effective)
-    {}
+    HtmlWriter(const ZKParagraphList& paragraphs, bool effective) : m_host(paragraphs.host()), m_effective(effective) {}
 
-    std::string write(ZKTextRange range)
+    bool visit(ZKFieldExportEvent event, const ZKFieldExportRecord& record) override
     {
-        ZKTextPosition position = m_paragraphs.findParagraphAt(range.start);
-        int32_t start = range.start - position.index;
-        while (position.paragraph) {
-            const ZKParagraph& paragraph = *position.paragraph;
-            const int32_t stop = std::min(paragraph.length(), range.end - start);
-            const bool last = range.end <= start + paragraph.length() || !paragraph.next();
-            beginParagraph(paragraph);
-            for (const ZKBlock& block : paragraph.blocksOfRange({position.index, stop})) {
-                const ZKTextRange cut = {std::max(block.getStart(), position.index), std::min(block.getEnd(), stop)};
-                if (!cut.isEmpty() || block.style().imageSource)
-                    writeRun(paragraph, block.style(), cut);
-            }
-            endParagraph(last);
-            if (last)
-                break;
-            start += paragraph.length() + 1;
-            position = {paragraph.next(), 0};
+        switch (event) {
+        case ZKFieldExportEvent::BeginParagraph:
+            beginParagraph(*record.paragraph);
+            break;
+        case ZKFieldExportEvent::EndParagraph:
+            endParagraph(record.lastParagraph);
+            break;
+        case ZKFieldExportEvent::NativeRun:
+        case ZKFieldExportEvent::UnicodeRun:
+            writeRun(record.text, record.characterStyle, record.range);
+            break;
+        case ZKFieldExportEvent::LineBreak:
+            break;
         }
-        return std::move(m_out);
+        return true;
     }
+
+    std::string result() { return std::move(m_out); }
 
 private:
     void closeLevel()
@@ -344,7 +341,7 @@ private:
         m_out += '>';
     }
 
-    void writeRun(const ZKParagraph& paragraph, const ZKCharacterStyle& style, ZKTextRange range)
+    void writeRun(ZKStringRef text, const ZKCharacterStyle& style, ZKTextRange range)
     {
         const Slots wanted = wantedSlots(style);
         for (size_t slot = 0; slot < kSlotCount; slot++)
@@ -357,14 +354,13 @@ private:
             m_out += "<img src=\"";
             appendWhole(m_out, style.imageSource, ZKHtmlEscapeMode::Attribute);
             m_out += "\" char=\"";
-            ZKHtmlEscape(m_out, paragraph.text(), range, ZKHtmlEscapeMode::Attribute);
+            ZKHtmlEscape(m_out, text, range, ZKHtmlEscapeMode::Attribute);
             m_out += "\">";
         } else {
-            ZKHtmlEscape(m_out, paragraph.text(), range, ZKHtmlEscapeMode::Text);
+            ZKHtmlEscape(m_out, text, range, ZKHtmlEscapeMode::Text);
         }
     }
 
-    const ZKParagraphList& m_paragraphs;
     const ZKTextHost& m_host;
     const bool m_effective;
     std::vector<ZKListStyle> m_levels;
@@ -377,9 +373,12 @@ private:
 
 ZKRef<ZKDataRef> ZKExportHtmlText(const ZKParagraphList& paragraphs, ZKTextRange range, bool effective)
 {
-    const int32_t end = std::clamp(range.end, 0, paragraphs.length());
-    range = {std::clamp(range.start, 0, end), end};
-    std::string html = paragraphs.empty() ? std::string() : HtmlWriter(paragraphs, effective).write(range);
+    // The writer works out effective values itself, so the walk gives each block's own style.
+    constexpr uint32_t kFlags =
+        kZKFieldExportParagraphs | kZKFieldExportRuns | kZKFieldExportParagraphStyles | kZKFieldExportCharacterStyles;
+    HtmlWriter writer(paragraphs, effective);
+    ZKWalkParagraphs(paragraphs, range, kFlags, writer);
+    const std::string html = writer.result();
     ZKRef<ZKDataRef> data;
     if (!ZKDataCreateWithBytes(html.data(), static_cast<uint32_t>(html.size()), data.out()))
         return nullptr;

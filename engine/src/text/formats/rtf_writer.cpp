@@ -4,6 +4,7 @@
 #include "foundation/string.h"
 #include "object/text_style.h"
 #include "support/text_bridge.h"
+#include "text/formats/paragraph_walker.h"
 #include "text/formats/text_export.h"
 #include "text/list_label.h"
 #include "text/paragraph_list.h"
@@ -150,31 +151,69 @@ public:
 
     std::string write(ZKTextRange range)
     {
-        collect(range);
+        Pass collecting(*this, &RtfWriter::collectEvent);
+        ZKWalkParagraphs(m_paragraphs, range, kCollectFlags, collecting);
+        endCollecting();
         m_default = stateOf(ZKCharacterStyle());
         m_stack.assign(1, CharState());
-        forEachParagraph(range, [&](const ZKParagraph& paragraph, ZKTextRange part, bool first, bool last) {
-            writeParagraph(paragraph, part, first, last);
-        });
+        Pass writing(*this, &RtfWriter::writeEvent);
+        ZKWalkParagraphs(m_paragraphs, range, kCollectFlags | kZKFieldExportListNumbers, writing);
+        // A range that reports nothing is still a document.
+        if (m_out.empty())
+            writeHeader();
         m_out += "\n}";
         return std::move(m_out);
     }
 
 private:
-    template <typename Visit>
-    void forEachParagraph(ZKTextRange range, Visit&& visit)
-    {
-        ZKTextPosition position = m_paragraphs.findParagraphAt(range.start);
-        int32_t start = range.start - position.index;
-        for (bool first = true; position.paragraph; first = false) {
-            const int32_t stop = std::min(position.paragraph->length(), range.end - start);
-            const bool last = range.end <= start + position.paragraph->length() || !position.paragraph->next();
-            visit(*position.paragraph, ZKTextRange{position.index, stop}, first, last);
-            if (last)
-                break;
-            start += position.paragraph->length() + 1;
-            position = {position.paragraph->next(), 0};
+    // The first walk gathers the fonts, colours and lists of the header, the second writes the document.
+    static constexpr uint32_t kCollectFlags = kZKFieldExportParagraphs | kZKFieldExportRuns |
+                                              kZKFieldExportParagraphStyles | kZKFieldExportCharacterStyles |
+                                              kZKFieldExportEffective;
+
+    using Event = bool (RtfWriter::*)(ZKFieldExportEvent, const ZKFieldExportRecord&);
+
+    class Pass final : public ZKFieldExportVisitor {
+    public:
+        Pass(RtfWriter& writer, Event event) : m_writer(writer), m_event(event) {}
+        bool visit(ZKFieldExportEvent event, const ZKFieldExportRecord& record) override
+        {
+            return (m_writer.*m_event)(event, record);
         }
+
+    private:
+        RtfWriter& m_writer;
+        Event m_event;
+    };
+
+    bool collectEvent(ZKFieldExportEvent event, const ZKFieldExportRecord& record)
+    {
+        if (event == ZKFieldExportEvent::BeginParagraph)
+            collectParagraph(record.paragraph->attrs());
+        else if (event == ZKFieldExportEvent::NativeRun || event == ZKFieldExportEvent::UnicodeRun)
+            collectRun(record.characterStyle);
+        return true;
+    }
+
+    bool writeEvent(ZKFieldExportEvent event, const ZKFieldExportRecord& record)
+    {
+        switch (event) {
+        case ZKFieldExportEvent::BeginParagraph:
+            beginParagraph(*record.paragraph, record.firstParagraph);
+            break;
+        case ZKFieldExportEvent::NativeRun:
+        case ZKFieldExportEvent::UnicodeRun:
+            writeRun(record.text, stateOf(record.characterStyle), record.range);
+            break;
+        case ZKFieldExportEvent::EndParagraph:
+            closeGroups();
+            if (!record.lastParagraph)
+                m_out += '\n';
+            break;
+        case ZKFieldExportEvent::LineBreak:
+            break;
+        }
+        return true;
     }
 
     ZKCharacterStyle effective(const ZKCharacterStyle& own) const
@@ -188,47 +227,32 @@ private:
         return style;
     }
 
-    // The runs of a paragraph's part: blocks of equal effective style, without empty ones.
-    template <typename Visit>
-    void forEachRun(const ZKParagraph& paragraph, ZKTextRange range, Visit&& visit) const
+    void collectParagraph(const ZKParagraphStyle& attrs)
     {
-        const std::span<const ZKBlock> blocks = paragraph.blocksOfRange(range);
-        for (size_t first = 0; first < blocks.size();) {
-            const ZKCharacterStyle style = effective(blocks[first].style());
-            size_t end = first + 1;
-            while (end < blocks.size() && !blocks[first].style().imageSource && !blocks[end].style().imageSource &&
-                   effective(blocks[end].style()) == style)
-                end++;
-            const ZKTextRange cut = {std::max(blocks[first].getStart(), range.start),
-                                     std::min(blocks[end - 1].getEnd(), range.end)};
-            if (!cut.isEmpty())
-                visit(style, cut);
-            first = end;
-        }
+        m_colors.add(toPixel(attrs.borderColor.value_or(m_host.effectiveBorderColor())));
+        if (attrs.backgroundColor)
+            m_colors.add(toPixel(*attrs.backgroundColor));
+        collectList(attrs);
+        m_paragraphLists.push_back(attrs.isList() && attrs.listStyle != ZKListStyle::Skip ? m_list : std::nullopt);
     }
 
-    void collect(ZKTextRange range)
+    void collectRun(const ZKCharacterStyle& style)
     {
-        std::optional<uint32_t> list;
-        const auto endList = [&] {
-            if (list)
-                m_lists.add(*list);
-            list.reset();
-        };
-        forEachParagraph(range, [&](const ZKParagraph& paragraph, ZKTextRange part, bool, bool) {
-            const ZKParagraphStyle& attrs = paragraph.attrs();
-            m_colors.add(toPixel(attrs.borderColor.value_or(m_host.effectiveBorderColor())));
-            if (attrs.backgroundColor)
-                m_colors.add(toPixel(*attrs.backgroundColor));
-            collectList(attrs, list, endList);
-            m_paragraphLists.push_back(attrs.isList() && attrs.listStyle != ZKListStyle::Skip ? list : std::nullopt);
-            forEachRun(paragraph, part, [&](const ZKCharacterStyle& style, ZKTextRange) {
-                m_fonts.add(style.textFont.get());
-                m_colors.add(toPixel(*style.foreColor));
-                if (style.backColor)
-                    m_colors.add(toPixel(*style.backColor));
-            });
-        });
+        m_fonts.add(style.textFont.get());
+        m_colors.add(toPixel(*style.foreColor));
+        if (style.backColor)
+            m_colors.add(toPixel(*style.backColor));
+    }
+
+    void endList()
+    {
+        if (m_list)
+            m_lists.add(*m_list);
+        m_list.reset();
+    }
+
+    void endCollecting()
+    {
         endList();
         // Each paragraph refers to the entry of its list's final signature.
         for (std::optional<uint32_t>& signature : m_paragraphLists)
@@ -249,8 +273,7 @@ private:
         return signature;
     }
 
-    template <typename EndList>
-    void collectList(const ZKParagraphStyle& attrs, std::optional<uint32_t>& list, EndList&& endList)
+    void collectList(const ZKParagraphStyle& attrs)
     {
         if (!attrs.isList()) {
             endList();
@@ -261,14 +284,14 @@ private:
         const uint32_t level = std::min<uint32_t>(attrs.listDepth - 1, kMaxRtfListLevels - 1);
         const uint32_t code = static_cast<uint32_t>(attrs.listStyle) - 1;
         const uint32_t shift = kLevelCountBits + kLevelBits * level;
-        if (list && levelCount(*list) > level && levelStyle(*list, level) != code)
+        if (m_list && levelCount(*m_list) > level && levelStyle(*m_list, level) != code)
             endList();
-        uint32_t signature = list.value_or(0);
+        uint32_t signature = m_list.value_or(0);
         if (levelCount(signature) < level + 1)
             signature = (signature & ~kLevelCountMask) | (level + 1);
         signature = (signature & ~(((1u << kLevelBits) - 1) << shift)) | (code << shift);
         // The list ends and starts again when a grown signature is what another paragraph registered before.
-        list = signature;
+        m_list = signature;
     }
 
     CharState stateOf(const ZKCharacterStyle& own) const
@@ -404,7 +427,7 @@ private:
         writeIndents(attrs);
     }
 
-    void writeParagraph(const ZKParagraph& paragraph, ZKTextRange part, bool first, bool last)
+    void beginParagraph(const ZKParagraph& paragraph, bool first)
     {
         const ZKParagraphStyle& attrs = paragraph.attrs();
         const uint32_t number = m_counter.computeListNumber(paragraph);
@@ -425,12 +448,6 @@ private:
             m_out += "\\sb" + std::to_string(*attrs.spaceAbove * kTwipsPerPixel) + ' ';
         if (attrs.spaceBelow.value_or(0) != 0)
             m_out += "\\sa" + std::to_string(*attrs.spaceBelow * kTwipsPerPixel) + ' ';
-        forEachRun(paragraph, part, [&](const ZKCharacterStyle& style, ZKTextRange range) {
-            writeRun(paragraph, stateOf(style), range);
-        });
-        closeGroups();
-        if (!last)
-            m_out += '\n';
     }
 
     void closeGroups()
@@ -501,12 +518,12 @@ private:
             m_out += "\\cb" + std::to_string(to.background + 1) + "\\chcbpat" + std::to_string(to.background + 1) + ' ';
     }
 
-    void writeRun(const ZKParagraph& paragraph, const CharState& state, ZKTextRange range)
+    void writeRun(ZKStringRef text, const CharState& state, ZKTextRange range)
     {
         openGroups(state);
         writeFormatting(m_stack.back(), state, true);
         m_stack.back() = state;
-        appendText(m_out, paragraph.text(), range);
+        appendText(m_out, text, range);
     }
 
     const ZKParagraphList& m_paragraphs;
@@ -515,6 +532,8 @@ private:
     Table<ZKNameRef> m_fonts;
     Table<uint32_t> m_colors;
     Table<uint32_t> m_lists;
+    // The list that the paragraphs collected so far go on, as a signature of its levels.
+    std::optional<uint32_t> m_list;
     std::vector<std::optional<uint32_t>> m_paragraphLists;
     std::vector<int32_t> m_listNumbers;
     size_t m_paragraphIndex = 0;
