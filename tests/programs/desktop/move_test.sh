@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# A moved object is drawn at each step of its path, not only where it ends.
+#
+#     move_test.sh program [folder for the screenshots]
+source "$(dirname "$0")/desktop.sh"
+pictures=${2:-$work}
+
+color_at() {
+    import -window root -crop "1x1+$1+$2" "$work/pixel.png" 2>/dev/null
+    convert "$work/pixel.png" -format "%[hex:p{0,0}]" info: 2>/dev/null
+}
+
+start_desktop
+start_stack tests/programs/desktop/stacks/mover.kiv
+wait_for_window Mover || finish
+expect_events opened
+
+# The card starts at 100,100 on the screen: the block's centre is at 140,250 and its path ends at 460,250.
+import -window root "$pictures/move_before.png"
+[[ $(color_at 140 250) == FF0000 ]] || fail "the block is not at its start"
+[[ $(color_at 300 250) == FFFFFF ]] || fail "the middle of the path is not empty before the move"
+
+xdotool mousemove 300 350 click 1
+seen_in_middle=false
+for _ in $(seq 1 60); do
+    if [[ $(color_at 300 250) == FF0000 ]]; then
+        seen_in_middle=true
+        import -window root "$pictures/move_during.png"
+        break
+    fi
+    sleep 0.03
+done
+$seen_in_middle || fail "the block never showed in the middle of its path"
+expect_events "moved 360,150"
+import -window root "$pictures/move_after.png"
+[[ $(color_at 460 250) == FF0000 ]] || fail "the block is not at the end of its path"
+[[ $(color_at 140 250) == FFFFFF ]] || fail "the block left a trace at its start"
+finish
