@@ -1,8 +1,10 @@
 #include "app/engine_lifecycle.h"
 
 #include "controls/control_factory.h"
+#include "controls/image/paint_tool_images.h"
 #include "crypto/security_library.h"
 #include "desktop/clipboard.h"
+#include "desktop/screen_images.h"
 #include "exec/media_globals.h"
 #include "foundation/text/locale.h"
 #include "graphics/library.h"
@@ -62,6 +64,8 @@ void deleteObjects()
     ZKDeletionPoolDrain();
     ZKPatternCacheRelease(gZKPaint.penPattern);
     ZKPatternCacheRelease(gZKPaint.brushPattern);
+    ZKImageReleasePaintToolImages();
+    ZKImageReleaseCursorImages();
     gZKDispatch->removeInternalStack(gZKStacks.tooltip);
     ZKStacksFinalize();
     ZKControlTemplatesFinalize();

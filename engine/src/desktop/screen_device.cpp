@@ -10,6 +10,7 @@
 #include "foundation/name.h"
 #include "foundation/scope_guard.h"
 #include "ide/mode.h"
+#include "image/bitmap_transforms.h"
 #include "object/deletion_pool.h"
 #include "object/dispatch.h"
 #include "platform/core/cursor.h"
@@ -52,6 +53,19 @@ constexpr uint16_t kDepth = 32;
 ZKColor colorFrom(ZKPlatformColor color)
 {
     return {color.red, color.green, color.blue};
+}
+
+// The platform's kind of cursor images: black and white only, two colours of any kind, colour, colour with alpha.
+ZKCursorAbilities cursorAbilitiesFrom(const ZKPlatformSystemProperties& system)
+{
+    enum class Kind : uint32_t { BlackAndWhite, TwoColors, Color, ColorWithAlpha };
+    auto kind = Kind(system.cursorImageSupport);
+    ZKCursorAbilities abilities;
+    abilities.maximumSize = int32_t(system.maximumCursorSize);
+    abilities.blackAndWhiteOnly = kind == Kind::BlackAndWhite;
+    abilities.color = kind == Kind::Color || kind == Kind::ColorWithAlpha;
+    abilities.alpha = kind == Kind::ColorWithAlpha;
+    return abilities;
 }
 
 ZKPlatformStandardCursor platformCursorFor(ZKStandardCursor cursor)
@@ -212,6 +226,7 @@ bool ZKMacScreenDevice::open()
     gZKAppearance.accentColor.color = colorFrom(system.accentColor);
     gZKInputSettings.doubleClickInterval = system.doubleClickInterval;
     gZKInputSettings.blinkRate = system.caretBlinkPeriod;
+    gZKCursorAbilities = cursorAbilitiesFrom(system);
     m_backdrop.emplace();
     return true;
 }

@@ -8,7 +8,11 @@
 #include "image/bitmap_transforms.h"
 #include "object/dispatch.h"
 #include "platform/core/cursor.h"
+#include "stack/cursor_globals.h"
+#include "support/global.h"
 #include "support/unavailable.h"
+
+#include <array>
 
 ZKPlatformCursor* ZKCursorFromBitmap(ZKImageBitmap* bitmap, ZKPoint hotSpot)
 {
@@ -23,20 +27,53 @@ ZKPlatformCursor* ZKCursorFromBitmap(ZKImageBitmap* bitmap, ZKPoint hotSpot)
     return cursor;
 }
 
-// The picture as the image shows it, made no larger than a cursor can be, with the image's hot spot (counted from 1).
-ZKPlatformCursor* ZKCursorFromImageId(uint32_t id)
+ZKPlatformCursor* ZKImageCreateCursor(ZKImage& image)
 {
-    constexpr ZKCursorAbilities kTrueColorCursors = {
-        .maximumSize = 128, .blackAndWhiteOnly = false, .color = true, .alpha = true};
-    ZKImage* image = gZKDispatch ? ZKAsImage(gZKDispatch->findObjectInStacks(ZKObjectType::Image, id)) : nullptr;
     ZKImageBitmapPtr bitmap;
-    if (!image || !image->copyBitmap(false, bitmap))
+    if (!image.copyBitmap(false, bitmap))
         return nullptr;
-    int32_t x = image->hotSpot().x - 1;
-    int32_t y = image->hotSpot().y - 1;
-    if (!ZKImageBitmapPrepareCursor(bitmap, x, y, kTrueColorCursors))
+    // The hot spot counts from 1 in scripts, and from 0 for the platform.
+    int32_t x = image.hotSpot().x - 1;
+    int32_t y = image.hotSpot().y - 1;
+    if (!ZKImageBitmapPrepareCursor(bitmap, x, y, gZKCursorAbilities))
         return nullptr;
     return ZKCursorFromBitmap(bitmap.get(), ZKPointMake(x, y));
+}
+
+ZKPlatformCursor* ZKCursorFromImageId(uint32_t id)
+{
+    ZKImage* image = gZKDispatch ? ZKAsImage(gZKDispatch->findObjectInStacks(ZKObjectType::Image, id)) : nullptr;
+    return image ? ZKImageCreateCursor(*image) : nullptr;
+}
+
+namespace {
+
+struct ImageCursors {
+    std::array<ZKPlatformOwnedCursor, 2> slots;
+};
+ZK_GLOBAL ImageCursors gImageCursors;
+
+} // namespace
+
+ZKPlatformCursor* ZKImageSetCursorImage(ZKImage& image, ZKImageCursorSlot slot)
+{
+    ZKPlatformOwnedCursor& held = gImageCursors.slots[size_t(slot)];
+    ZKPlatformCursor*& shown = slot == ZKImageCursorSlot::Cursor ? gZKCursors.cursor : gZKCursors.defaultCursor;
+    if (held && shown == held.get())
+        shown = nullptr;
+    held = ZKPlatformOwnedCursor::adopt(ZKImageCreateCursor(image));
+    return held.get();
+}
+
+void ZKImageReleaseCursorImages()
+{
+    for (ZKPlatformOwnedCursor& held : gImageCursors.slots) {
+        if (held && gZKCursors.cursor == held.get())
+            gZKCursors.cursor = nullptr;
+        if (held && gZKCursors.defaultCursor == held.get())
+            gZKCursors.defaultCursor = nullptr;
+        held = {};
+    }
 }
 
 ZKPlatformDragOperation ZKRunDragWithImage(ZKPlatformWindow*, ZKPlatformDragOperation, ZKImage*, ZKPoint)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "image/bitmap.h"
+#include "support/global.h"
 
 // The size of the box that holds a rectangle of this size turned by the angle.
 void ZKImageRotatedBounds(uint32_t width, uint32_t height, int32_t angle, int32_t& rotatedWidth,
@@ -23,6 +24,8 @@ struct ZKCursorAbilities {
     bool color = false;
     bool alpha = false;
 };
+// Set when the display opens; until then the most modest.
+ZK_GLOBAL ZKCursorAbilities gZKCursorAbilities;
 
 // Shrinks a bitmap (never enlarges it) to the largest cursor, moving the hot spot with it; dithers partial alpha
 // away when the display has no alpha cursors, and reduces the colours to two when it has no colour ones.

@@ -7,10 +7,10 @@
 namespace {
 
 constexpr const ZKPropertyTable* kAreas[] = {
-    &kZKDateTimeProperties,  &kZKDebuggingProperties,  &kZKDialogProperties,    &kZKEngineProperties,
-    &kZKExtensionProperties, &kZKFilesProperties,      &kZKInterfaceProperties, &kZKLegacyProperties,
-    &kZKMathProperties,      &kZKMultimediaProperties, &kZKNetworkProperties,   &kZKPasteboardProperties,
-    &kZKPrintingProperties,  &kZKSecurityProperties,   &kZKTextProperties,
+    &kZKDateTimeProperties,   &kZKDebuggingProperties, &kZKDialogProperties,     &kZKEngineProperties,
+    &kZKExtensionProperties,  &kZKFilesProperties,     &kZKInterfaceProperties,  &kZKPaintToolProperties,
+    &kZKLegacyProperties,     &kZKMathProperties,      &kZKMultimediaProperties, &kZKNetworkProperties,
+    &kZKPasteboardProperties, &kZKPrintingProperties,  &kZKSecurityProperties,   &kZKTextProperties,
 };
 
 ZKPropertyIndex makeIndex()

@@ -11,6 +11,7 @@ extern const ZKPropertyTable kZKExtensionProperties;
 extern const ZKPropertyTable kZKFilesProperties;
 extern const ZKPropertyTable kZKInterfaceProperties;
 extern const ZKPropertyTable kZKInterfaceEffectProperties;
+extern const ZKPropertyTable kZKPaintToolProperties;
 extern const ZKPropertyTable kZKLegacyProperties;
 extern const ZKPropertyTable kZKMathProperties;
 extern const ZKPropertyTable kZKMultimediaProperties;

@@ -5,6 +5,7 @@
 #include "controls/image/image.h"
 #include "graphics/context/image.h"
 #include "image/bitmap_raster.h"
+#include "image/paint_shapes.h"
 #include "object/object.h"
 #include "support/global.h"
 #include "support/unavailable.h"
@@ -26,6 +27,7 @@ namespace {
 
 struct PatternCacheEntry {
     ZKImage* image = nullptr;
+    uint32_t builtInId = 0; // For the engine's own patterns, which have no image.
     ZKOwnedPattern pattern;
     int32_t uses = 0;
 };
@@ -129,14 +131,40 @@ void ZKPatternUnlock(ZKPattern*, ZKGImageRef image)
     ZKGImageRelease(image);
 }
 
+namespace {
+
+// The engine's own pattern of that id, made when first asked for and kept while any object uses it.
+ZKPattern* acquireBuiltIn(uint32_t id)
+{
+    auto found = std::ranges::find(gPatternCache.entries, id, &PatternCacheEntry::builtInId);
+    if (found == gPatternCache.entries.end()) {
+        ZKImageBitmapPtr tile;
+        ZKPattern* pattern = nullptr;
+        if (!ZKPaintPatternCreate(id, tile) ||
+            !ZKPatternCreateWithImage(ZKImageBitmapToRaster(*tile, true), ZKGImageFilter::None, 1, pattern))
+            return nullptr;
+        PatternCacheEntry entry;
+        entry.builtInId = id;
+        entry.pattern = ZKOwnedPattern::adopt(pattern);
+        found = gPatternCache.entries.insert(found, std::move(entry));
+    }
+    found->uses++;
+    return found->pattern.get();
+}
+
+} // namespace
+
 ZKPattern* ZKPatternCacheAcquire(uint32_t imageId, ZKObject& object)
 {
     ZKImage* image = object.resolveImageById(imageId);
     if (!image)
-        return nullptr;
+        return acquireBuiltIn(imageId);
     auto found = std::ranges::find(gPatternCache.entries, image, &PatternCacheEntry::image);
-    if (found == gPatternCache.entries.end())
-        found = gPatternCache.entries.insert(found, {image, {}, 0});
+    if (found == gPatternCache.entries.end()) {
+        PatternCacheEntry entry;
+        entry.image = image;
+        found = gPatternCache.entries.insert(found, std::move(entry));
+    }
     if (found->uses == 0) {
         found->pattern = ZKOwnedPattern::adopt(patternOfImage(*image));
         if (!found->pattern) {

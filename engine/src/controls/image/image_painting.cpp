@@ -1,12 +1,10 @@
 #include "controls/image/image_painting.h"
 
-#include "graphics/blend/ink.h"
-#include "graphics/context/image.h"
-#include "image/bitmap_raster.h"
-#include "image/bitmap_transforms.h"
+#include "controls/image/paint_canvas.h"
+#include "controls/image/paint_tool_images.h"
+#include "graphics/geometry/path.h"
 #include "image/paint_globals.h"
-#include "image/resample.h"
-#include "render/raster_context.h"
+#include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
 #include "stack/tool.h"
 
@@ -15,139 +13,133 @@
 
 namespace {
 
-// The tips: a round brush, a square eraser and a round spray can, each this many pixels across.
-constexpr int32_t kBrushSize = 8;
-constexpr int32_t kEraserSize = 16;
-constexpr int32_t kSprayRadius = 8;
-constexpr int32_t kSprayDots = 12;
-// Stamps along a stroke are this many pixels apart.
-constexpr int32_t kStampSpacing = 2;
+enum class Stroke : uint8_t { None, Brush, Pencil, Shape, Vertices, Select, Fill };
 
 struct PaintTool {
     ZKTool tool;
-    bool freehand; // Follows the pointer, rather than dragging out a shape.
+    Stroke stroke;
 };
 
 constexpr PaintTool kPaintTools[] = {
-    {ZKTool::Brush, true},    {ZKTool::Bucket, false}, {ZKTool::Eraser, true},     {ZKTool::Line, false},
-    {ZKTool::Oval, false},    {ZKTool::Pencil, true},  {ZKTool::Rectangle, false}, {ZKTool::RoundRect, false},
-    {ZKTool::Spray, true},    {ZKTool::Select, false}, {ZKTool::Curve, true},      {ZKTool::RegularPolygon, false},
-    {ZKTool::Polygon, false},
+    {ZKTool::Brush, Stroke::Brush},          {ZKTool::Eraser, Stroke::Brush},    {ZKTool::Spray, Stroke::Brush},
+    {ZKTool::Pencil, Stroke::Pencil},        {ZKTool::Bucket, Stroke::Fill},     {ZKTool::Line, Stroke::Shape},
+    {ZKTool::Oval, Stroke::Shape},           {ZKTool::Rectangle, Stroke::Shape}, {ZKTool::RoundRect, Stroke::Shape},
+    {ZKTool::RegularPolygon, Stroke::Shape}, {ZKTool::Polygon, Stroke::Shape},   {ZKTool::Curve, Stroke::Vertices},
+    {ZKTool::Select, Stroke::Select},
 };
 
+constexpr uint16_t kMainButton = 1;
+constexpr uint16_t kAlternateButton = 3;
 constexpr double kFullCircle = 6.283185307179586;
-
+constexpr uint16_t kFullTurn = 360;
+constexpr float kPixelCentre = 0.5f;
+constexpr uint8_t kCovered = 255;
 // A selection narrower or lower than this ends when the button comes up.
 constexpr uint16_t kSmallestSelection = 3;
-constexpr uint8_t kAntsDashes[] = {4, 4};
 
-// Moves the rectangle back inside the bounds, right or down last.
-ZKRectangle constrain(ZKRectangle rect, const ZKRectangle& bounds)
-{
-    int32_t x = rect.x;
-    int32_t y = rect.y;
-    x = std::min(x, bounds.x + int32_t(bounds.width) - int32_t(rect.width));
-    y = std::min(y, bounds.y + int32_t(bounds.height) - int32_t(rect.height));
-    x = std::max<int32_t>(x, bounds.x);
-    y = std::max<int32_t>(y, bounds.y);
-    return ZKRectangleMake(x, y, rect.width, rect.height);
-}
-
-// Source-over of premultiplied pixels.
-void layOver(const ZKImageBitmap& source, ZKImageBitmap& target, int32_t x, int32_t y)
-{
-    constexpr uint32_t kChannelBits = 8;
-    constexpr uint32_t kChannelMask = 0xFF;
-    for (uint32_t row = 0; row < source.height; row++) {
-        int32_t ty = y + int32_t(row);
-        if (ty < 0 || ty >= int32_t(target.height))
-            continue;
-        const uint32_t* from = source.row(row);
-        uint32_t* to = target.row(uint32_t(ty));
-        for (uint32_t column = 0; column < source.width; column++) {
-            int32_t tx = x + int32_t(column);
-            if (tx < 0 || tx >= int32_t(target.width))
-                continue;
-            uint32_t over = from[column];
-            uint32_t inverse = kZKAlphaOpaque - ZKPixelAlpha(over);
-            uint32_t under = to[tx];
-            uint32_t blended = 0;
-            for (uint32_t shift = 0; shift <= kZKPixelAlphaShift; shift += kChannelBits) {
-                uint32_t channel =
-                    ((over >> shift) & kChannelMask) + ZKDivideBy255(((under >> shift) & kChannelMask) * inverse);
-                blended |= std::min<uint32_t>(channel, kZKAlphaOpaque) << shift;
-            }
-            to[tx] = blended;
-        }
-    }
-    ZKImageBitmapCheckTransparency(target);
-}
-
-bool isFreehand(ZKTool tool)
+Stroke strokeOf(ZKTool tool)
 {
     for (const PaintTool& each : kPaintTools) {
         if (each.tool == tool)
-            return each.freehand;
+            return each.stroke;
     }
-    return false;
+    return Stroke::None;
 }
 
-ZKPoint toBitmap(ZKPoint point, const ZKRectangle& imageRect)
+// A record counts its points in 16 bits; a display that draws fewer in one go limits them further.
+size_t maximumPoints()
 {
-    return ZKPointMake(point.x - imageRect.x, point.y - imageRect.y);
+    uint32_t display = gZKDisplay ? gZKDisplay->getMaxPoints() : 0;
+    return display > 1 ? std::min<uint32_t>(display, UINT16_MAX) : UINT16_MAX;
+}
+
+bool shiftIsDown()
+{
+    return (gZKInput.modifiers & kZKModifierShift) != 0;
+}
+
+void snap(ZKPoint& point)
+{
+    ZKSnapToGrid(point.x);
+    ZKSnapToGrid(point.y);
 }
 
 ZKRectangle spanned(ZKPoint a, ZKPoint b)
 {
-    int32_t left = std::min(a.x, b.x);
-    int32_t top = std::min(a.y, b.y);
-    return ZKRectangleMake(left, top, std::abs(a.x - b.x) + 1, std::abs(a.y - b.y) + 1);
+    return ZKRectangleFromPoints(a.x, a.y, b.x, b.y);
 }
 
-ZKRectangle unite(const ZKRectangle& a, const ZKRectangle& b)
+// The angle from the centre rounded to the nearest of the slices, at the same distance.
+ZKPoint snapToSlices(ZKPoint centre, ZKPoint point)
 {
-    if (a.width == 0 || a.height == 0)
-        return b;
-    if (b.width == 0 || b.height == 0)
-        return a;
-    int32_t left = std::min(a.x, b.x);
-    int32_t top = std::min(a.y, b.y);
-    int32_t right = std::max(a.x + a.width, b.x + b.width);
-    int32_t bottom = std::max(a.y + a.height, b.y + b.height);
-    return ZKRectangleMake(left, top, right - left, bottom - top);
+    double step = kFullCircle / std::max<uint16_t>(gZKPaint.slices, 2);
+    double dx = point.x - centre.x;
+    double dy = point.y - centre.y;
+    double angle = std::floor((std::atan2(dy, dx) + step / 2) / step) * step;
+    double distance = std::hypot(dx, dy);
+    return ZKPointMake(centre.x + int32_t(std::cos(angle) * distance), centre.y + int32_t(std::sin(angle) * distance));
 }
 
-// A context that draws straight into the bitmap, whose pixels are premultiplied, without smoothing.
-class BitmapContext {
-public:
-    // A clearing context makes what it draws transparent.
-    explicit BitmapContext(ZKImageBitmap& bitmap, bool clears = false)
-        : m_context(bitmap.width, bitmap.height, bitmap.stride, bitmap.data, true)
-    {
-        m_context.setQuality(ZKDrawingQuality::Plain);
-        if (clears)
-            m_context.setInk(ZKInk::BlendClear);
-    }
-    ZKRasterContext* operator->() { return &m_context; }
-
-private:
-    ZKRasterContext m_context;
-};
-
-uint32_t premultipliedPixelOf(const ZKColorSetting& color)
+// The smaller extent wins, on the point's own side of the anchor.
+ZKPoint squareOff(ZKPoint anchor, ZKPoint point)
 {
-    return ZKPixelFromColor(color.color);
+    int32_t dx = point.x - anchor.x;
+    int32_t dy = point.y - anchor.y;
+    if (std::abs(dy) < std::abs(dx))
+        return ZKPointMake(anchor.x + (dx < 0 ? -std::abs(dy) : std::abs(dy)), point.y);
+    return ZKPointMake(point.x, anchor.y + (dy < 0 ? -std::abs(dx) : std::abs(dx)));
+}
+
+// The stroke's reach beyond its path.
+int32_t strokeReach()
+{
+    return gZKPaint.lineSize / 2 + 1;
+}
+
+ZKGPoint centreOf(ZKPoint point)
+{
+    return {point.x + kPixelCentre, point.y + kPixelCentre};
+}
+
+ZKGRectangle areaOf(const ZKRectangle& rect)
+{
+    return {float(rect.x), float(rect.y), float(rect.width), float(rect.height)};
+}
+
+// The outline of the rectangle runs through its outermost pixels.
+ZKGRectangle outlineOf(const ZKRectangle& rect)
+{
+    return {rect.x + kPixelCentre, rect.y + kPixelCentre, float(rect.width) - 1, float(rect.height) - 1};
+}
+
+bool isWholeTurn(uint16_t angle)
+{
+    return angle != 0 && angle % kFullTurn == 0;
+}
+
+// Fills closed shapes when the filled setting is on, and strokes them unless the line size is 0.
+template <typename AddPath>
+void fillAndStroke(ZKImageBitmap& bitmap, bool erases, const ZKRectangle& clip, AddPath addPath)
+{
+    ZKPaintCanvas canvas(bitmap, erases);
+    canvas.clipTo(clip);
+    ZKGOwnedPath fillPath;
+    ZKGOwnedPath strokePath;
+    if (!ZKGPathCreateMutable(fillPath.out()) || !ZKGPathCreateMutable(strokePath.out()))
+        return;
+    addPath(fillPath.get(), false);
+    addPath(strokePath.get(), true);
+    if (gZKPaint.filled)
+        canvas.fill(fillPath.get());
+    if (gZKPaint.lineSize != 0)
+        canvas.stroke(strokePath.get());
 }
 
 } // namespace
 
 bool ZKToolPaints(ZKTool tool)
 {
-    for (const PaintTool& each : kPaintTools) {
-        if (each.tool == tool)
-            return true;
-    }
-    return false;
+    return strokeOf(tool) != Stroke::None;
 }
 
 ZKResidentImageRep::ZKResidentImageRep(ZKImageBitmapPtr working) : m_working(std::move(working))
@@ -173,61 +165,121 @@ bool ZKResidentImageRep::getGeometry(uint32_t& width, uint32_t& height)
     return true;
 }
 
+// A second undo gives back what the first took away.
 bool ZKResidentImageRep::undo()
 {
-    if (!m_undo)
+    if (!m_undo || m_tool)
         return false;
     std::swap(m_undo, m_working);
     changedPixels();
     return true;
 }
 
+ZKPoint ZKResidentImageRep::toBitmap(ZKPoint point) const
+{
+    return ZKPointMake(point.x - m_imageRect.x, point.y - m_imageRect.y);
+}
+
+ZKRectangle ZKResidentImageRep::toCard(const ZKRectangle& area) const
+{
+    return ZKRectangleOffset(area, m_imageRect.x, m_imageRect.y);
+}
+
+ZKRectangle ZKResidentImageRep::bounds() const
+{
+    return ZKRectangleMake(0, 0, int32_t(m_working->width), int32_t(m_working->height));
+}
+
 bool ZKResidentImageRep::handleMouseDown(ZKTool tool, uint16_t button, ZKPoint point, const ZKRectangle& imageRect,
                                          ZKRectangle& changed)
 {
-    constexpr uint16_t kAlternateButton = 3;
-    if (!ZKToolPaints(tool))
+    if (!ZKToolPaints(tool) || (button != kMainButton && button != kAlternateButton))
         return false;
-    if (!m_tool)
-        m_alternate = button == kAlternateButton;
-    if (m_tool == ZKTool::Polygon) {
-        m_imageRect = imageRect;
-        changed = pressForPolygon(point) ? imageRect : ZKRectangle{};
-        return true;
-    }
-    ZKImageBitmapCopy(m_working.get(), m_undo);
+    m_imageRect = imageRect;
+    if (m_tool == ZKTool::Polygon)
+        return pressForPolygon(point, button, changed);
+    m_alternate = button == kAlternateButton;
     m_anchor = m_last = point;
-    if (tool == ZKTool::Polygon) {
-        commitSelection();
-        m_tool = tool;
-        m_points = {point};
-        m_imageRect = imageRect;
-        ZKImageBitmapCopy(m_working.get(), m_backup);
-        return true;
-    }
-    if (tool == ZKTool::Select) {
+    ZKImageBitmapCopy(m_working.get(), m_undo);
+    switch (strokeOf(tool)) {
+    case Stroke::Select:
         m_tool = tool;
         changed = pressToSelect(point, imageRect);
         return true;
-    }
-    commitSelection();
-    if (tool == ZKTool::Bucket) {
-        changed = fill(point, imageRect);
+    case Stroke::Fill:
+        commitSelection();
+        changed = ZKRectangleContainsPoint(imageRect, point.x, point.y) ? fill(point) : ZKRectangle{};
+        return true;
+    case Stroke::Brush:
+        commitSelection();
+        m_tool = tool;
+        m_strokeMask.assign(size_t(m_working->width) * m_working->height, 0);
+        changed = brushStep(point);
+        return true;
+    case Stroke::Pencil:
+        commitSelection();
+        m_tool = tool;
+        changed = pencilStep(point);
+        return true;
+    case Stroke::Vertices:
+        commitSelection();
+        m_tool = tool;
+        m_points = {point};
+        return true;
+    default:
+        commitSelection();
+        m_tool = tool;
+        changed = beginShape(point);
         return true;
     }
-    m_tool = tool;
-    if (!isFreehand(tool))
-        ZKImageBitmapCopy(m_working.get(), m_backup);
-    changed = step(point, imageRect);
+}
+
+// The shape starts as the pixel under the pointer, over a copy of the picture that each step draws on afresh.
+ZKRectangle ZKResidentImageRep::beginShape(ZKPoint point)
+{
+    snap(point);
+    m_anchor = m_last = point;
+    ZKPoint at = toBitmap(point);
+    m_shape = ZKRectangleMake(at.x, at.y, 1, 1);
+    ZKImageBitmapCopy(m_working.get(), m_backup);
+    if (m_tool == ZKTool::Polygon)
+        m_points = {point};
+    return step(point);
+}
+
+bool ZKResidentImageRep::handleMouseMove(ZKPoint point, const ZKRectangle&, ZKRectangle& changed)
+{
+    if (!m_tool && !m_moving)
+        return false;
+    changed = step(point);
     return true;
 }
 
-bool ZKResidentImageRep::handleMouseMove(ZKPoint point, const ZKRectangle& imageRect, ZKRectangle& changed)
+ZKRectangle ZKResidentImageRep::step(ZKPoint point)
 {
-    if (!m_tool)
-        return false;
-    changed = step(point, imageRect);
-    return true;
+    ZKRectangle changed;
+    switch (strokeOf(*m_tool)) {
+    case Stroke::Select:
+        changed = dragSelection(point, m_imageRect);
+        break;
+    case Stroke::Brush:
+        changed = brushStep(point);
+        m_anchor = point;
+        break;
+    case Stroke::Pencil:
+        changed = pencilStep(point);
+        m_anchor = point;
+        break;
+    case Stroke::Vertices:
+        changed = curveStep(point);
+        break;
+    default:
+        changed = *m_tool == ZKTool::RegularPolygon ? regularPolygonStep(point) : shapeStep(point);
+        break;
+    }
+    m_last = point;
+    changedPixels();
+    return ZKRectangleIntersect(changed, m_imageRect);
 }
 
 bool ZKResidentImageRep::handleMouseUp()
@@ -237,21 +289,34 @@ bool ZKResidentImageRep::handleMouseUp()
     // A polygon goes on from press to press.
     if (*m_tool == ZKTool::Polygon)
         return true;
-    if (*m_tool == ZKTool::Select) {
+    switch (strokeOf(*m_tool)) {
+    case Stroke::Select:
         if (!m_moving)
             m_floating.reset();
         m_moving = false;
         if (m_selection && (m_selection->width < kSmallestSelection || m_selection->height < kSmallestSelection))
             commitSelection();
+        break;
+    case Stroke::Brush:
+        m_strokeMask = {};
+        break;
+    case Stroke::Vertices:
+        strokeVertices();
+        break;
+    default:
+        break;
     }
     m_tool.reset();
     m_backup.reset();
+    m_alternate = false;
+    changedPixels();
     return true;
 }
 
-bool ZKResidentImageRep::handleDoubleUp(uint16_t)
+bool ZKResidentImageRep::handleDoubleUp(uint16_t button)
 {
-    if (m_tool != ZKTool::Polygon)
+    bool sameButton = button == (m_alternate ? kAlternateButton : kMainButton);
+    if (m_tool != ZKTool::Polygon || !sameButton)
         return false;
     endPolygon();
     return true;
@@ -264,393 +329,322 @@ void ZKResidentImageRep::endOperation()
     handleMouseUp();
 }
 
-// A press on the first corner closes the polygon; any other adds a corner.
-bool ZKResidentImageRep::pressForPolygon(ZKPoint point)
+// The brush, eraser and spray can
+
+// The tip's coverage is laid into the stroke mask with its hot spot on the point.
+void ZKResidentImageRep::stampTip(const ZKPaintToolImage& tip, ZKPoint at)
 {
+    const ZKImageBitmap& shape = *tip.tip;
+    int32_t left = at.x - (tip.hotSpot.x - 1);
+    int32_t top = at.y - (tip.hotSpot.y - 1);
+    auto width = int32_t(m_working->width);
+    auto height = int32_t(m_working->height);
+    for (uint32_t row = 0; row < shape.height; row++) {
+        int32_t y = top + int32_t(row);
+        if (y < 0 || y >= height)
+            continue;
+        const uint32_t* pixels = shape.row(row);
+        uint8_t* mask = m_strokeMask.data() + size_t(y) * size_t(width);
+        for (uint32_t column = 0; column < shape.width; column++) {
+            int32_t x = left + int32_t(column);
+            if (x < 0 || x >= width)
+                continue;
+            uint32_t alpha = shape.hasTransparency ? ZKPixelAlpha(pixels[column]) : kCovered;
+            mask[x] = uint8_t(alpha + ZKDivideBy255(mask[x] * (kCovered - alpha)));
+        }
+    }
+}
+
+// The spray can stamps once where the pointer is; the brush and eraser stamp at every pixel of the line from the
+// last position. The mask is then painted where this step reached.
+ZKRectangle ZKResidentImageRep::brushStep(ZKPoint point)
+{
+    const ZKPaintToolImage* tip = ZKImageGetPaintToolImage(*m_tool);
+    if (!tip || m_strokeMask.empty())
+        return {};
+    ZKPoint from = toBitmap(m_anchor);
+    ZKPoint to = toBitmap(point);
+    if (*m_tool == ZKTool::Spray) {
+        from = to;
+        stampTip(*tip, to);
+    } else {
+        if (to.x < from.x)
+            std::swap(from, to);
+        int32_t dx = to.x - from.x;
+        int32_t dy = std::abs(to.y - from.y);
+        int32_t stepY = to.y < from.y ? -1 : 1;
+        int32_t error = dx - dy;
+        for (ZKPoint at = from;;) {
+            stampTip(*tip, at);
+            if (at.x == to.x && at.y == to.y)
+                break;
+            int32_t twice = 2 * error;
+            if (twice > -dy) {
+                error -= dy;
+                at.x++;
+            }
+            if (twice < dx) {
+                error += dx;
+                at.y = int16_t(at.y + stepY);
+            }
+        }
+    }
+    ZKRectangle reach = spanned(from, to);
+    reach = ZKRectangleMake(reach.x - (tip->hotSpot.x - 1), reach.y - (tip->hotSpot.y - 1),
+                            reach.width + tip->tip->width, reach.height + tip->tip->height);
+    reach = ZKRectangleIntersect(reach, bounds());
+    ZKPaintCanvas canvas(*m_working, *m_tool == ZKTool::Eraser || m_alternate);
+    canvas.clipTo(reach);
+    canvas.fillThroughMask(m_strokeMask);
+    return toCard(reach);
+}
+
+// The pencil sets single pixels in the pen colour, from the last position to the pointer.
+ZKRectangle ZKResidentImageRep::pencilStep(ZKPoint point)
+{
+    ZKPoint from = toBitmap(m_anchor);
+    ZKPoint to = toBitmap(point);
+    uint32_t pixel = m_alternate ? 0 : ZKPixelFromColor(gZKPaint.penColor.color);
+    int32_t dx = std::abs(to.x - from.x);
+    int32_t dy = -std::abs(to.y - from.y);
+    int32_t stepX = from.x < to.x ? 1 : -1;
+    int32_t stepY = from.y < to.y ? 1 : -1;
+    int32_t error = dx + dy;
+    for (ZKPoint at = from;;) {
+        if (at.x >= 0 && at.y >= 0)
+            ZKImageBitmapSetPixel(*m_working, uint32_t(at.x), uint32_t(at.y), pixel);
+        if (at.x == to.x && at.y == to.y)
+            break;
+        int32_t twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            at.x = int16_t(at.x + stepX);
+        }
+        if (twice <= dx) {
+            error += dx;
+            at.y = int16_t(at.y + stepY);
+        }
+    }
+    ZKImageBitmapCheckTransparency(*m_working);
+    return toCard(spanned(from, to));
+}
+
+// The curve: each move adds a vertex and strokes the segment to it.
+ZKRectangle ZKResidentImageRep::curveStep(ZKPoint point)
+{
+    if (m_points.size() + 1 >= maximumPoints())
+        return {};
+    ZKPoint previous = toBitmap(m_points.back());
+    m_points.push_back(point);
+    ZKPoint next = toBitmap(point);
+    ZKPaintCanvas canvas(*m_working, m_alternate);
+    ZKGOwnedPath path;
+    if (!ZKGPathCreateMutable(path.out()))
+        return {};
+    ZKGPathMoveTo(path.get(), centreOf(previous));
+    ZKGPathLineTo(path.get(), centreOf(next));
+    canvas.stroke(path.get());
+    return toCard(ZKRectangleInset(spanned(previous, next), -strokeReach()));
+}
+
+// The vertices as one path, filled when there are more than two and the filled setting is on, then stroked.
+void ZKResidentImageRep::strokeVertices()
+{
+    constexpr size_t kFewestToFill = 3;
+    if (m_points.empty())
+        return;
+    ZKGOwnedPath fillPath;
+    ZKGOwnedPath strokePath;
+    if (!ZKGPathCreateMutable(fillPath.out()) || !ZKGPathCreateMutable(strokePath.out()))
+        return;
+    for (ZKGPathRef path : {fillPath.get(), strokePath.get()}) {
+        ZKGPathMoveTo(path, centreOf(toBitmap(m_points.front())));
+        for (ZKPoint point : m_points)
+            ZKGPathLineTo(path, centreOf(toBitmap(point)));
+    }
+    ZKPaintCanvas canvas(*m_working, m_alternate);
+    if (m_points.size() >= kFewestToFill && gZKPaint.filled) {
+        ZKGPathCloseSubpath(fillPath.get());
+        canvas.fill(fillPath.get());
+    }
+    canvas.stroke(strokePath.get());
+    m_points.clear();
+}
+
+// The shapes
+
+// What the previous step drew is taken away again: the area goes back to the picture from before the drag.
+ZKRectangle ZKResidentImageRep::restoreFromBackup(ZKRectangle area)
+{
+    area = ZKRectangleInset(area, -strokeReach());
+    area.width++;
+    area.height++;
+    if (m_backup)
+        ZKImageBitmapCopyArea(*m_backup, *m_working, area.x, area.y, area.x, area.y, area.width, area.height);
+    return area;
+}
+
+// Snaps the point, squares the shape or turns a line to the nearest slice with shift down, and makes the shape the
+// rectangle from the anchor, or about it when centred.
+ZKRectangle ZKResidentImageRep::constrainShape(ZKPoint& point, bool lineMode)
+{
+    snap(point);
+    ZKRectangle old = m_shape;
+    if (shiftIsDown())
+        point = lineMode ? snapToSlices(m_anchor, point) : squareOff(m_anchor, point);
+    ZKPoint corner = gZKPaint.centered ? ZKPointMake(2 * m_anchor.x - point.x, 2 * m_anchor.y - point.y) : m_anchor;
+    m_shape = spanned(toBitmap(corner), toBitmap(point));
+    return restoreFromBackup(ZKRectangleUnion(old, m_shape));
+}
+
+ZKRectangle ZKResidentImageRep::shapeStep(ZKPoint point)
+{
+    bool lineMode = *m_tool == ZKTool::Line || *m_tool == ZKTool::Polygon;
+    ZKRectangle changed = constrainShape(point, lineMode);
+    if (lineMode) {
+        // The line runs from the anchor, or through the pointer's mirror image when centred; a polygon's next side
+        // runs from its last vertex.
+        ZKPoint from = *m_tool == ZKTool::Line && gZKPaint.centered
+                           ? ZKPointMake(2 * m_anchor.x - point.x, 2 * m_anchor.y - point.y)
+                           : m_anchor;
+        ZKPaintCanvas canvas(*m_working, m_alternate);
+        canvas.clipTo(changed);
+        ZKGOwnedPath path;
+        if (ZKGPathCreateMutable(path.out())) {
+            ZKGPathMoveTo(path.get(), centreOf(toBitmap(from)));
+            ZKGPathLineTo(path.get(), centreOf(toBitmap(point)));
+            canvas.stroke(path.get());
+        }
+        return toCard(changed);
+    }
+    ZKRectangle shape = m_shape;
+    ZKTool tool = *m_tool;
+    fillAndStroke(*m_working, m_alternate, changed, [&](ZKGPathRef path, bool outline) {
+        ZKGRectangle area = outline ? outlineOf(shape) : areaOf(shape);
+        if (tool == ZKTool::Rectangle) {
+            ZKGPathAddRectangle(path, area);
+        } else if (tool == ZKTool::RoundRect) {
+            float radius = gZKPaint.roundRadius;
+            ZKGPathAddRoundedRectangle(path, area, {radius, radius});
+        } else {
+            ZKGPoint centre = {area.x + area.width / 2, area.y + area.height / 2};
+            if (isWholeTurn(gZKPaint.arcAngle))
+                ZKGPathAddEllipse(path, centre, {area.width / 2, area.height / 2}, 0);
+            else
+                ZKGPathAddSector(path, centre, {area.width, area.height}, 0,
+                                 float(kFullTurn - gZKPaint.arcAngle - gZKPaint.startAngle),
+                                 float(kFullTurn - gZKPaint.startAngle));
+        }
+    });
+    return toCard(changed);
+}
+
+// Centred on the anchor, with its first vertex at the pointer.
+ZKRectangle ZKResidentImageRep::regularPolygonStep(ZKPoint point)
+{
+    ZKPoint centre = toBitmap(m_anchor);
+    ZKPoint first = toBitmap(point);
+    if (shiftIsDown())
+        first = snapToSlices(centre, first);
+    double theta = first == centre ? 0 : std::atan2(first.y - centre.y, first.x - centre.x);
+    double radius = std::hypot(first.x - centre.x, first.y - centre.y);
+    uint16_t sides = std::max<uint16_t>(gZKPaint.polySides, 3);
+    std::vector<ZKGPoint> vertices;
+    ZKRectangle reach{};
+    for (uint16_t i = 0; i < sides; i++) {
+        double angle = theta + i * kFullCircle / sides;
+        ZKPoint vertex =
+            ZKPointMake(centre.x + int32_t(std::cos(angle) * radius), centre.y + int32_t(std::sin(angle) * radius));
+        vertices.push_back(centreOf(vertex));
+        reach = ZKRectangleUnion(reach, ZKRectangleMake(vertex.x, vertex.y, 1, 1));
+    }
+    ZKRectangle changed = restoreFromBackup(ZKRectangleUnion(m_shape, reach));
+    m_shape = reach;
+    fillAndStroke(*m_working, m_alternate, changed,
+                  [&](ZKGPathRef path, bool) { ZKGPathAddPolygon(path, vertices.data(), uint32_t(vertices.size())); });
+    return toCard(changed);
+}
+
+// A press on the first vertex closes the polygon, as does a press of the other button; the button that began it
+// adds a vertex.
+bool ZKResidentImageRep::pressForPolygon(ZKPoint point, uint16_t button, ZKRectangle& changed)
+{
+    changed = {};
+    snap(point);
     if (!m_points.empty() && point == m_points.front()) {
         m_points.push_back(point);
         endPolygon();
+        changed = m_imageRect;
         return true;
     }
+    if (button != (m_alternate ? kAlternateButton : kMainButton)) {
+        endPolygon();
+        changed = m_imageRect;
+        return true;
+    }
+    if (m_points.size() + 1 >= maximumPoints())
+        return true;
     m_points.push_back(point);
     ZKImageBitmapCopy(m_working.get(), m_backup);
     m_anchor = m_last = point;
     return true;
 }
 
-// The corners as one path: filled when there are more than two and the filled setting is on, then stroked.
+// The rubber band to the pointer goes, and the vertices are drawn as a curve.
 void ZKResidentImageRep::endPolygon()
 {
     if (m_backup)
         ZKImageBitmapCopyArea(*m_backup, *m_working, 0, 0, 0, 0, int32_t(m_working->width), int32_t(m_working->height));
-    std::vector<ZKPoint> corners;
-    for (ZKPoint point : m_points)
-        corners.push_back(toBitmap(point, m_imageRect));
-    BitmapContext context(*m_working, m_alternate);
-    ZKLineAttributes line;
-    line.width = gZKPaint.lineSize;
-    context->setLineAttributes(line);
-    if (corners.size() > 2 && gZKPaint.filled) {
-        context->setForeground(gZKPaint.brushColor.color);
-        context->fillPolygon(corners);
-    }
-    context->setForeground(gZKPaint.penColor.color);
-    context->drawLines(corners, false);
-    ZKImageBitmapCheckTransparency(*m_working);
-    m_points.clear();
     m_backup.reset();
+    strokeVertices();
     m_tool.reset();
+    m_alternate = false;
     changedPixels();
 }
 
-ZKRectangle ZKResidentImageRep::step(ZKPoint point, const ZKRectangle& imageRect)
-{
-    ZKRectangle changed = *m_tool == ZKTool::Select ? dragSelection(point, imageRect)
-                          : isFreehand(*m_tool)     ? stampAlong(m_last, point, imageRect)
-                                                    : drawShape(point, imageRect);
-    m_last = point;
-    changedPixels();
-    return ZKRectangleIntersect(changed, imageRect);
-}
+// The bucket
 
-// Freehand tools: the pencil draws a line of single pixels, the others stamp their tip along the segment.
-ZKRectangle ZKResidentImageRep::stampAlong(ZKPoint from, ZKPoint to, const ZKRectangle& imageRect)
+// The area of exactly the pixel's value that touches it, found span by span into a mask, takes the brush's paint.
+ZKRectangle ZKResidentImageRep::fill(ZKPoint at)
 {
-    ZKPoint a = toBitmap(from, imageRect);
-    ZKPoint b = toBitmap(to, imageRect);
-    if (*m_tool == ZKTool::Pencil || *m_tool == ZKTool::Curve) {
-        // The curve follows the pointer in the pen's width, the pencil in single pixels.
-        BitmapContext context(*m_working, m_alternate);
-        context->setForeground(gZKPaint.penColor.color);
-        ZKLineAttributes line;
-        if (*m_tool == ZKTool::Curve) {
-            line.width = gZKPaint.lineSize;
-            if (gZKPaint.roundEnds)
-                line.cap = ZKCapStyle::Round;
-        }
-        context->setLineAttributes(line);
-        context->drawLine(a.x, a.y, b.x, b.y);
-        int32_t reach = line.width / 2 + 1;
-        return ZKRectangleOffset(ZKRectangleInset(spanned(a, b), -reach), imageRect.x, imageRect.y);
-    }
-    int32_t distance = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
-    int32_t stamps = std::max(1, distance / kStampSpacing);
-    ZKRectangle changed{};
-    uint32_t brush = m_alternate ? 0 : premultipliedPixelOf(gZKPaint.brushColor);
-    for (int32_t i = 0; i <= stamps; i++) {
-        int32_t x = a.x + (b.x - a.x) * i / stamps;
-        int32_t y = a.y + (b.y - a.y) * i / stamps;
-        ZKRectangle area;
-        switch (*m_tool) {
-        case ZKTool::Eraser:
-            area = ZKRectangleMake(x - kEraserSize / 2, y - kEraserSize / 2, kEraserSize, kEraserSize);
-            ZKImageBitmapClearRect(*m_working, area);
-            break;
-        case ZKTool::Spray:
-            area = ZKRectangleMake(x - kSprayRadius, y - kSprayRadius, 2 * kSprayRadius + 1, 2 * kSprayRadius + 1);
-            for (int32_t dot = 0; dot < kSprayDots; dot++) {
-                // A small linear congruential sequence: the same strokes give the same dots.
-                m_sprayState = m_sprayState * 1103515245u + 12345u;
-                int32_t dx = int32_t(m_sprayState >> 16) % (2 * kSprayRadius + 1) - kSprayRadius;
-                m_sprayState = m_sprayState * 1103515245u + 12345u;
-                int32_t dy = int32_t(m_sprayState >> 16) % (2 * kSprayRadius + 1) - kSprayRadius;
-                // Dots that fall outside the picture are dropped.
-                bool inside = x + dx >= 0 && y + dy >= 0 && x + dx < int32_t(m_working->width) &&
-                              y + dy < int32_t(m_working->height);
-                if (dx * dx + dy * dy <= kSprayRadius * kSprayRadius && inside)
-                    ZKImageBitmapSetPixel(*m_working, uint32_t(x + dx), uint32_t(y + dy), brush);
-            }
-            break;
-        default: {
-            area = ZKRectangleMake(x - kBrushSize / 2, y - kBrushSize / 2, kBrushSize, kBrushSize);
-            BitmapContext context(*m_working, m_alternate);
-            context->setForeground(gZKPaint.brushColor.color);
-            context->fillArc(area, 0, 360);
-            break;
-        }
-        }
-        changed = unite(changed, area);
-    }
-    ZKImageBitmapCheckTransparency(*m_working);
-    return ZKRectangleOffset(changed, imageRect.x, imageRect.y);
-}
-
-// Shape tools: the picture from before the drag, with the shape from the anchor to the pointer over it.
-ZKRectangle ZKResidentImageRep::drawShape(ZKPoint to, const ZKRectangle& imageRect)
-{
-    if (m_backup)
-        ZKImageBitmapCopyArea(*m_backup, *m_working, 0, 0, 0, 0, int32_t(m_working->width), int32_t(m_working->height));
-    ZKPoint a = toBitmap(m_anchor, imageRect);
-    ZKPoint b = toBitmap(to, imageRect);
-    if (gZKPaint.centered)
-        a = ZKPointMake(2 * a.x - b.x, 2 * a.y - b.y);
-    ZKRectangle shape = spanned(a, b);
-    BitmapContext context(*m_working, m_alternate);
-    ZKLineAttributes line;
-    line.width = gZKPaint.lineSize;
-    if (gZKPaint.roundEnds)
-        line.cap = ZKCapStyle::Round;
-    context->setLineAttributes(line);
-    if (*m_tool == ZKTool::Line || *m_tool == ZKTool::Polygon) {
-        // The polygon's next side follows the pointer from its last corner.
-        context->setForeground(gZKPaint.penColor.color);
-        context->drawLine(a.x, a.y, b.x, b.y);
-    } else if (*m_tool == ZKTool::RegularPolygon) {
-        // Centred on the anchor, with its first corner at the pointer.
-        ZKPoint centre = toBitmap(m_anchor, imageRect);
-        double theta = b.x == centre.x && b.y == centre.y ? 0 : std::atan2(b.y - centre.y, b.x - centre.x);
-        double radius = std::hypot(b.x - centre.x, b.y - centre.y);
-        uint16_t sides = std::max<uint16_t>(gZKPaint.polySides, 3);
-        std::vector<ZKPoint> corners;
-        for (uint16_t i = 0; i < sides; i++) {
-            double angle = theta + i * kFullCircle / sides;
-            corners.push_back(ZKPointMake(centre.x + int32_t(std::cos(angle) * radius),
-                                          centre.y + int32_t(std::sin(angle) * radius)));
-        }
-        if (gZKPaint.filled) {
-            context->setForeground(gZKPaint.brushColor.color);
-            context->fillPolygon(corners);
-        }
-        if (gZKPaint.lineSize > 0) {
-            context->setForeground(gZKPaint.penColor.color);
-            context->drawLines(corners, true);
-        }
-    } else {
-        if (gZKPaint.filled) {
-            context->setForeground(gZKPaint.brushColor.color);
-            *m_tool == ZKTool::Rectangle   ? context->fillRect(shape)
-            : *m_tool == ZKTool::RoundRect ? context->fillRoundRect(shape, gZKPaint.roundRadius)
-                                           : context->fillArc(shape, gZKPaint.startAngle, gZKPaint.arcAngle);
-        }
-        // A line size of 0 leaves closed shapes without an outline.
-        if (gZKPaint.lineSize > 0) {
-            context->setForeground(gZKPaint.penColor.color);
-            *m_tool == ZKTool::Rectangle   ? context->drawRect(shape, true)
-            : *m_tool == ZKTool::RoundRect ? context->drawRoundRect(shape, gZKPaint.roundRadius, true)
-                                           : context->drawArc(shape, gZKPaint.startAngle, gZKPaint.arcAngle, true);
-        }
-    }
-    ZKImageBitmapCheckTransparency(*m_working);
-    // The whole picture may have changed back under the previous shape.
-    return imageRect;
-}
-
-// The bucket fills the area of the pixel's colour that touches it, row span by row span. The stack of spans grows as
-// far as it needs to.
-ZKRectangle ZKResidentImageRep::fill(ZKPoint at, const ZKRectangle& imageRect)
-{
-    ZKPoint start = toBitmap(at, imageRect);
+    ZKPoint start = toBitmap(at);
     auto width = int32_t(m_working->width);
     auto height = int32_t(m_working->height);
     if (start.x < 0 || start.y < 0 || start.x >= width || start.y >= height)
         return {};
-    uint32_t target = *(m_working->row(uint32_t(start.y)) + start.x);
-    uint32_t paint = m_alternate ? 0 : premultipliedPixelOf(gZKPaint.brushColor);
-    if (target == paint)
-        return {};
+    std::vector<uint8_t> mask(size_t(width) * size_t(height), 0);
+    uint32_t target = m_working->row(uint32_t(start.y))[start.x];
+    auto matches = [&](int32_t x, int32_t y) {
+        return m_working->row(uint32_t(y))[x] == target && mask[size_t(y) * size_t(width) + size_t(x)] == 0;
+    };
+    // The pending spans grow as far as the area needs.
     std::vector<ZKPoint> pending = {start};
     while (!pending.empty()) {
         ZKPoint seed = pending.back();
         pending.pop_back();
-        uint32_t* row = m_working->row(uint32_t(seed.y));
-        if (row[seed.x] != target)
+        if (!matches(seed.x, seed.y))
             continue;
         int32_t left = seed.x;
         int32_t right = seed.x;
-        while (left > 0 && row[left - 1] == target)
+        while (left > 0 && matches(left - 1, seed.y))
             left--;
-        while (right + 1 < width && row[right + 1] == target)
+        while (right + 1 < width && matches(right + 1, seed.y))
             right++;
-        std::fill(row + left, row + right + 1, paint);
+        std::fill_n(mask.begin() + ptrdiff_t(size_t(seed.y) * size_t(width) + size_t(left)), right - left + 1,
+                    kCovered);
         for (int32_t y : {seed.y - 1, seed.y + 1}) {
             if (y < 0 || y >= height)
                 continue;
-            const uint32_t* next = m_working->row(uint32_t(y));
             for (int32_t x = left; x <= right; x++) {
-                if (next[x] == target && (x == left || next[x - 1] != target))
+                if (matches(x, y) && (x == left || !matches(x - 1, y)))
                     pending.push_back(ZKPointMake(x, y));
             }
         }
     }
-    ZKImageBitmapCheckTransparency(*m_working);
-    changedPixels();
-    return imageRect;
-}
-
-// The select tool
-
-ZKRectangle ZKResidentImageRep::bounds() const
-{
-    return ZKRectangleMake(0, 0, int32_t(m_working->width), int32_t(m_working->height));
-}
-
-ZKRectangle ZKResidentImageRep::selectionRect(const ZKRectangle& imageRect) const
-{
-    return m_selection ? ZKRectangleOffset(*m_selection, imageRect.x, imageRect.y) : ZKRectangle{};
-}
-
-// A press inside the selection moves it; anywhere else lays it down and starts another.
-ZKRectangle ZKResidentImageRep::pressToSelect(ZKPoint point, const ZKRectangle& imageRect)
-{
-    ZKPoint at = toBitmap(point, imageRect);
-    if (m_selection && ZKRectangleContainsPoint(*m_selection, at.x, at.y)) {
-        m_moving = true;
-        bool stamp = (gZKInput.modifiers & kZKModifierCommand) != 0;
-        if (!m_floating)
-            lift(stamp);
-        else if (stamp)
-            layOver(*m_floating, *m_working, m_selection->x, m_selection->y);
-        changedPixels();
-        return {};
-    }
-    ZKRectangle before = selectionRect(imageRect);
-    commitSelection();
-    m_selection = constrain(ZKRectangleMake(at.x, at.y, 1, 1), bounds());
-    return unite(before, selectionRect(imageRect));
-}
-
-ZKRectangle ZKResidentImageRep::dragSelection(ZKPoint point, const ZKRectangle& imageRect)
-{
-    if (!m_selection)
-        return {};
-    ZKRectangle before = selectionRect(imageRect);
-    if (m_moving) {
-        ZKRectangle moved = ZKRectangleOffset(*m_selection, point.x - m_anchor.x, point.y - m_anchor.y);
-        ZKRectangle kept = constrain(moved, bounds());
-        m_anchor = ZKPointMake(point.x + kept.x - moved.x, point.y + kept.y - moved.y);
-        m_selection = kept;
-    } else {
-        ZKPoint corner = gZKPaint.centered ? ZKPointMake(2 * m_anchor.x - point.x, 2 * m_anchor.y - point.y) : m_anchor;
-        ZKRectangle spannedRect = ZKRectangleIntersect(spanned(corner, point), imageRect);
-        m_selection = ZKRectangleOffset(spannedRect, -imageRect.x, -imageRect.y);
-    }
-    return unite(before, selectionRect(imageRect));
-}
-
-void ZKResidentImageRep::lift(bool keepArea)
-{
-    if (!m_selection || m_floating || !ZKImageBitmapCopyRect(*m_working, *m_selection, m_floating))
-        return;
-    ZKImageBitmapCheckTransparency(*m_floating);
-    if (!keepArea)
-        ZKImageBitmapClearRect(*m_working, *m_selection);
-    changedPixels();
-}
-
-void ZKResidentImageRep::commitSelection()
-{
-    if (m_floating && m_selection)
-        layOver(*m_floating, *m_working, m_selection->x, m_selection->y);
-    m_floating.reset();
-    m_selection.reset();
-    m_moving = false;
-    changedPixels();
-}
-
-bool ZKResidentImageRep::copySelectionBitmap(ZKImageBitmapPtr& bitmap) const
-{
-    bool copied = m_floating    ? ZKImageBitmapCopy(m_floating.get(), bitmap)
-                  : m_selection ? ZKImageBitmapCopyRect(*m_working, *m_selection, bitmap)
-                                : ZKImageBitmapCopy(m_working.get(), bitmap);
-    if (!copied)
-        return false;
-    ZKImageBitmapCheckTransparency(*bitmap);
-    ZKImageBitmapUnpremultiply(*bitmap);
-    return true;
-}
-
-void ZKResidentImageRep::clearSelection()
-{
-    if (m_floating)
-        ZKImageBitmapClear(*m_floating);
-    else if (m_selection)
-        ZKImageBitmapClearRect(*m_working, *m_selection);
-    changedPixels();
-}
-
-void ZKResidentImageRep::flipSelection(bool horizontal)
-{
-    if (!m_selection)
-        selectAll();
-    if (m_floating) {
-        ZKImageBitmapFlipInPlace(m_floating.get(), horizontal, !horizontal);
-    } else if (ZKImageBitmapPtr area; ZKImageBitmapCopyRect(*m_working, *m_selection, area)) {
-        ZKImageBitmapFlipInPlace(area.get(), horizontal, !horizontal);
-        ZKImageBitmapCopyArea(*area, *m_working, 0, 0, m_selection->x, m_selection->y, int32_t(area->width),
-                              int32_t(area->height));
+    {
+        ZKPaintCanvas canvas(*m_working, m_alternate);
+        canvas.fillThroughMask(mask);
     }
     changedPixels();
-}
-
-// The selection is lifted and turned about its centre, kept inside the picture.
-void ZKResidentImageRep::rotateSelection(int32_t angle, bool bilinear)
-{
-    if (!m_selection)
-        selectAll();
-    lift(false);
-    ZKImageBitmapPtr turned;
-    if (!m_floating || !ZKImageBitmapRotate(*m_floating, bilinear, 0, turned, angle))
-        return;
-    ZKImageBitmapCheckTransparency(*turned);
-    ZKRectangle old = *m_selection;
-    auto width = int32_t(std::min(turned->width, m_working->width));
-    auto height = int32_t(std::min(turned->height, m_working->height));
-    ZKRectangle centred = ZKRectangleMake(old.x + (int32_t(old.width) - width) / 2,
-                                          old.y + (int32_t(old.height) - height) / 2, width, height);
-    ZKImageBitmapPtr kept;
-    int32_t excessX = (int32_t(turned->width) - width) / 2;
-    int32_t excessY = (int32_t(turned->height) - height) / 2;
-    if (!ZKImageBitmapCopyRect(*turned, ZKRectangleMake(excessX, excessY, width, height), kept))
-        return;
-    ZKImageBitmapCheckTransparency(*kept);
-    m_floating = std::move(kept);
-    m_selection = constrain(centred, bounds());
-    changedPixels();
-}
-
-void ZKResidentImageRep::pasteBitmap(const ZKImageBitmap& bitmap)
-{
-    ZKRectangle target = m_selection.value_or(bounds());
-    commitSelection();
-    ZKImageBitmapPtr floating;
-    if (!ZKImageBitmapCopyRect(bitmap, ZKRectangleMake(0, 0, int32_t(bitmap.width), int32_t(bitmap.height)), floating))
-        return;
-    ZKImageBitmapCheckTransparency(*floating);
-    ZKImageBitmapPremultiply(*floating);
-    m_selection = ZKRectangleMake(target.x + (int32_t(target.width) - int32_t(bitmap.width)) / 2,
-                                  target.y + (int32_t(target.height) - int32_t(bitmap.height)) / 2,
-                                  int32_t(bitmap.width), int32_t(bitmap.height));
-    m_floating = std::move(floating);
-    changedPixels();
-}
-
-void ZKResidentImageRep::selectAll()
-{
-    commitSelection();
-    m_selection = bounds();
-    ZKImageBitmapCopy(m_working.get(), m_undo);
-}
-
-void ZKResidentImageRep::drawOverlay(ZKGraphicsContext& context, const ZKRectangle& imageRect)
-{
-    if (!m_selection)
-        return;
-    ZKRectangle area = selectionRect(imageRect);
-    if (m_floating) {
-        ZKGImageRef image = nullptr;
-        if (ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*m_floating, true), image)) {
-            ZKImageDescriptor descriptor;
-            descriptor.image = image;
-            context.drawImage(descriptor, 0, 0, area.width, area.height, area.x, area.y);
-            ZKGImageRelease(image);
-        }
-    }
-    ZKLineAttributes dashed;
-    dashed.style = ZKLineStyle::Dashed;
-    context.setLineAttributes(dashed);
-    context.setForeground(kZKColorBlack);
-    context.setBackground(kZKColorWhite);
-    context.setDashes(m_antsPhase, kAntsDashes);
-    context.drawRect(area, true);
-    context.setLineAttributes({});
+    return m_imageRect;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class ZKGraphicsContext;
+struct ZKPaintToolImage;
 enum class ZKTool : uint8_t;
 
 // Its pixels are premultiplied; the frame that it hands out is a straight copy, made again after each change.
@@ -56,25 +57,37 @@ public:
     void drawOverlay(ZKGraphicsContext& context, const ZKRectangle& imageRect);
 
 private:
-    ZKRectangle step(ZKPoint point, const ZKRectangle& imageRect);
-    ZKRectangle stampAlong(ZKPoint from, ZKPoint to, const ZKRectangle& imageRect);
-    ZKRectangle drawShape(ZKPoint to, const ZKRectangle& imageRect);
-    ZKRectangle fill(ZKPoint at, const ZKRectangle& imageRect);
-    bool pressForPolygon(ZKPoint point);
+    ZKRectangle step(ZKPoint point);
+    ZKRectangle beginShape(ZKPoint point);
+    ZKRectangle brushStep(ZKPoint point);
+    void stampTip(const ZKPaintToolImage& tip, ZKPoint at);
+    ZKRectangle pencilStep(ZKPoint point);
+    ZKRectangle curveStep(ZKPoint point);
+    ZKRectangle shapeStep(ZKPoint point);
+    ZKRectangle regularPolygonStep(ZKPoint point);
+    ZKRectangle constrainShape(ZKPoint& point, bool lineMode);
+    ZKRectangle restoreFromBackup(ZKRectangle area);
+    ZKRectangle fill(ZKPoint at);
+    bool pressForPolygon(ZKPoint point, uint16_t button, ZKRectangle& changed);
     void endPolygon();
+    void strokeVertices();
     ZKRectangle pressToSelect(ZKPoint point, const ZKRectangle& imageRect);
     ZKRectangle dragSelection(ZKPoint point, const ZKRectangle& imageRect);
     void lift(bool keepArea);
     ZKRectangle bounds() const;
+    ZKRectangle toCard(const ZKRectangle& area) const;
+    ZKPoint toBitmap(ZKPoint point) const;
     void changedPixels() { m_straight.reset(); }
 
     ZKImageBitmapPtr m_working;
     ZKImageBitmapPtr m_straight;
     ZKImageBitmapPtr m_undo;
-    ZKImageBitmapPtr m_backup; // Under the shape being dragged.
+    ZKImageBitmapPtr m_backup;         // Under the shape being dragged.
+    std::vector<uint8_t> m_strokeMask; // The bitmap's size; only while the brush, eraser or spray can paints.
     std::optional<ZKTool> m_tool;
-    std::vector<ZKPoint> m_points;          // The corners of a polygon, in card coordinates.
-    ZKRectangle m_imageRect{};              // Where the image was when the polygon began.
+    std::vector<ZKPoint> m_points;          // The vertices of a polygon or curve, in card coordinates.
+    ZKRectangle m_imageRect{};              // Where the image was when the operation began.
+    ZKRectangle m_shape{};                  // The shape being dragged, in bitmap coordinates.
     std::optional<ZKRectangle> m_selection; // In bitmap coordinates.
     ZKImageBitmapPtr m_floating;            // Premultiplied, the selection's size.
     bool m_moving = false;
@@ -83,7 +96,6 @@ private:
     uint8_t m_antsPhase = 0;
     ZKPoint m_anchor{};
     ZKPoint m_last{};
-    uint32_t m_sprayState = 1;
 };
 
 inline ZKResidentImageRep* ZKImageRepAsResident(ZKImageRep* rep)

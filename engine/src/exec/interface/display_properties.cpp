@@ -2,13 +2,13 @@
 
 #include "foundation/string.h"
 #include "lang/execution_context.h"
+#include "render/pattern.h"
 #include "render/redraw.h"
 #include "runloop/display_connection.h"
 #include "support/color.h"
 #include "support/exec_errors.h"
 #include "support/global.h"
 #include "support/numbers.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -20,6 +20,8 @@ struct Backdrop {
     // The text the colour was given as, which is what reads back.
     ZKRef<ZKStringRef> colorName;
     ZKColor color;
+    // Of the pattern cache, while the backdrop shows the pattern.
+    ZKPattern* tile = nullptr;
 };
 ZK_GLOBAL Backdrop gBackdrop;
 
@@ -117,11 +119,16 @@ void ZKInterfaceSetBackdrop(ZKExecutionContext& context, ZKStringRef value)
     Backdrop backdrop;
     if (!parseBackdrop(context, value, backdrop) || isSame(backdrop, gBackdrop))
         return;
-    if (backdrop.kind == BackdropKind::Pattern) {
-        context.check(ZKUnavailable(context, "patterns"));
+    // Without an image of the id, the backdrop shows its colour.
+    if (backdrop.kind == BackdropKind::Pattern && context.object())
+        backdrop.tile = ZKPatternCacheAcquire(backdrop.pattern, *context.object());
+    ZKPatternCacheRelease(gBackdrop.tile);
+    gBackdrop = std::move(backdrop);
+    if (gBackdrop.kind == BackdropKind::Pattern) {
+        gZKDisplay->configureBackdrop(gBackdrop.color, gBackdrop.tile);
+        gZKDisplay->enableBackdrop();
         return;
     }
-    gBackdrop = std::move(backdrop);
     if (gBackdrop.kind == BackdropKind::Color) {
         gZKDisplay->configureBackdrop(gBackdrop.color, nullptr);
         gZKDisplay->enableBackdrop();

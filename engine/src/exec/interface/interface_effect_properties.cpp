@@ -1,9 +1,12 @@
 // The global properties of the interface whose setting does more than store a value: the cursors, the tool, the
 // colours of links and selections, the menu bar, the icons, the beep, and the pointer itself.
 #include "controls/image/image.h"
+#include "controls/image/paint_tool_images.h"
+#include "desktop/screen_images.h"
 #include "exec/interface/object_references.h"
 #include "exec/objects/stack_saving.h"
 #include "image/paint_globals.h"
+#include "image/paint_shapes.h"
 #include "lang/chunk.h"
 #include "lang/execution_context.h"
 #include "lang/global_properties.h"
@@ -20,9 +23,9 @@
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "stack/stack_list.h"
+#include "stack/tool.h"
 #include "stack/window_settings.h"
 #include "support/exec_errors.h"
-#include "support/unavailable.h"
 
 #include <algorithm>
 
@@ -122,14 +125,20 @@ uint32_t getToolImage()
     return scriptImageId(gZKPaint.*Field);
 }
 
-template <uint32_t ZKPaintGlobals::*Field>
+template <uint32_t ZKPaintGlobals::*Field, ZKTool Tool>
 void setToolImage(ZKExecutionContext& context, uint32_t id)
 {
     const uint32_t stored = id <= kLargestBuiltInImage ? id + kBuiltInImageOffset : id;
     ZKObject* object = context.object();
-    if (!object || !object->resolveImageById(stored))
+    ZKImage* image = object ? object->resolveImageById(stored) : nullptr;
+    if (!image && !ZKPaintTipExists(stored))
         return context.raiseError(ZKExecError::BrushCantFindImage);
     gZKPaint.*Field = stored;
+    // The tool takes the image's picture, or else the engine's own tip of that id when it is next used.
+    if (image)
+        ZKImageSetPaintToolImage(Tool, *image);
+    else
+        ZKImageReleasePaintToolImages();
     refreshCursor(executingStack(context));
 }
 
@@ -149,8 +158,11 @@ bool findCursor(ZKExecutionContext& context, uint32_t id, bool cycleBusy, ZKPlat
         return true;
     }
     ZKObject* object = context.object();
-    if (object && object->resolveImageById(id))
-        return !ZKUnavailable(context, "cursors made from images") && false;
+    if (ZKImage* image = object ? object->resolveImageById(id) : nullptr) {
+        cursor =
+            ZKImageSetCursorImage(*image, cycleBusy ? ZKImageCursorSlot::Cursor : ZKImageCursorSlot::DefaultCursor);
+        return true;
+    }
     if (id == kImageCursorWithFallback) {
         cursor = gZKCursors.standard[kArrowCursorId];
         return true;
@@ -424,9 +436,9 @@ constexpr ZKPropertyEntry kRows[] = {
     setting<gZKAppearance, &ZKAppearanceGlobals::hiliteColor>(HiliteColor),
     setting<gZKAppearance, &ZKAppearanceGlobals::accentColor>(AccentColor),
     setting<gZKAppearance, &ZKAppearanceGlobals::selectionHandleColor, setSelectionHandleColor>(SelectionHandleColor),
-    readWrite<getToolImage<&ZKPaintGlobals::brush>, setToolImage<&ZKPaintGlobals::brush>>(Brush),
-    readWrite<getToolImage<&ZKPaintGlobals::eraser>, setToolImage<&ZKPaintGlobals::eraser>>(Eraser),
-    readWrite<getToolImage<&ZKPaintGlobals::spray>, setToolImage<&ZKPaintGlobals::spray>>(Spray),
+    readWrite<getToolImage<&ZKPaintGlobals::brush>, setToolImage<&ZKPaintGlobals::brush, ZKTool::Brush>>(Brush),
+    readWrite<getToolImage<&ZKPaintGlobals::eraser>, setToolImage<&ZKPaintGlobals::eraser, ZKTool::Eraser>>(Eraser),
+    readWrite<getToolImage<&ZKPaintGlobals::spray>, setToolImage<&ZKPaintGlobals::spray, ZKTool::Spray>>(Spray),
     readWrite<getCursor, setCursor>(Cursor),
     readWrite<getDefaultCursor, setDefaultCursor>(DefaultCursor),
     readWrite<getTool, setTool>(Tool),

@@ -240,8 +240,6 @@ constexpr ZKPropertyEntry kRows[] = {
     setting<gZKPaint, &Paint::startAngle, setStartAngle>(StartAngle),
     setting<gZKPaint, &Paint::arcAngle, setArcAngle>(ArcAngle),
     setting<gZKPaint, &Paint::roundEnds>(RoundEnds),
-    setting<gZKPaint, &Paint::penColor>(PenColor),
-    setting<gZKPaint, &Paint::brushColor>(BrushColor),
     setting<gZKPaint, &Paint::polySides, setPolySides>(PolySides),
 };
 

@@ -1,0 +1,109 @@
+#include "controls/image/paint_canvas.h"
+
+#include "graphics/context/context.h"
+#include "graphics/context/image.h"
+#include "image/paint_globals.h"
+#include "render/pattern.h"
+
+namespace {
+
+constexpr float kFullChannel = 65535.0f;
+// Square caps meet in mitred corners that never reach past the square.
+constexpr float kSquareMiterLimit = 1.0f;
+
+void useColor(ZKGContextRef context, const ZKColor& color, bool forFill)
+{
+    auto set = forFill ? ZKGContextSetFillRGBAColor : ZKGContextSetStrokeRGBAColor;
+    set(context, color.red / kFullChannel, color.green / kFullChannel, color.blue / kFullChannel, 1.0f);
+}
+
+} // namespace
+
+float ZKPaintStrokeWidth()
+{
+    return gZKPaint.lineSize == 0 ? 1.0f : float(gZKPaint.lineSize);
+}
+
+ZKPaintCanvas::ZKPaintCanvas(ZKImageBitmap& bitmap, bool erases) : m_bitmap(bitmap), m_erases(erases)
+{
+    ZKGContextCreateWithPixels(bitmap.width, bitmap.height, bitmap.stride, bitmap.data, true, m_context.out());
+    ZKGContextRef context = m_context.get();
+    ZKGContextSetShouldAntialias(context, false);
+    if (erases)
+        ZKGContextSetBlendMode(context, ZKGBlendMode::Clear);
+}
+
+ZKPaintCanvas::~ZKPaintCanvas()
+{
+    m_context = {};
+    for (const Locked& locked : m_locked)
+        ZKPatternUnlock(locked.pattern, locked.image);
+    ZKImageBitmapCheckTransparency(m_bitmap);
+}
+
+void ZKPaintCanvas::clipTo(const ZKRectangle& area)
+{
+    ZKGContextClipToRect(m_context.get(), {float(area.x), float(area.y), float(area.width), float(area.height)});
+}
+
+void ZKPaintCanvas::usePattern(ZKPattern* pattern, bool forFill)
+{
+    ZKGContextRef context = m_context.get();
+    ZKGImageRef image = nullptr;
+    ZKGAffineTransform transform;
+    if (!ZKPatternLock(pattern, ZKGContextGetDeviceTransform(context), image, transform)) {
+        useColor(context, forFill ? gZKPaint.brushColor.color : gZKPaint.penColor.color, forFill);
+        return;
+    }
+    m_locked.push_back({pattern, image});
+    auto set = forFill ? ZKGContextSetFillPattern : ZKGContextSetStrokePattern;
+    set(context, image, ZKPatternGetFilter(pattern), transform);
+}
+
+void ZKPaintCanvas::fill(ZKGPathRef path)
+{
+    ZKGContextRef context = m_context.get();
+    if (gZKPaint.brushPattern && !m_erases)
+        usePattern(gZKPaint.brushPattern, true);
+    else
+        useColor(context, gZKPaint.brushColor.color, true);
+    ZKGContextAddPath(context, path);
+    ZKGContextFill(context);
+}
+
+void ZKPaintCanvas::stroke(ZKGPathRef path)
+{
+    ZKGContextRef context = m_context.get();
+    if (gZKPaint.penPattern && !m_erases)
+        usePattern(gZKPaint.penPattern, false);
+    else
+        useColor(context, gZKPaint.penColor.color, false);
+    std::vector<float> dashes(gZKPaint.dashes.begin(), gZKPaint.dashes.end());
+    ZKGContextSetStrokeDashes(context, dashes.data(), uint32_t(dashes.size()), 0);
+    if (gZKPaint.roundEnds) {
+        ZKGContextSetStrokeCapStyle(context, ZKGCapStyle::Round);
+    } else {
+        ZKGContextSetStrokeCapStyle(context, ZKGCapStyle::Square);
+        ZKGContextSetStrokeJoinStyle(context, ZKGJoinStyle::Miter);
+        ZKGContextSetStrokeMiterLimit(context, kSquareMiterLimit);
+    }
+    ZKGContextSetStrokeWidth(context, ZKPaintStrokeWidth());
+    ZKGContextAddPath(context, path);
+    ZKGContextStroke(context);
+}
+
+void ZKPaintCanvas::fillThroughMask(std::span<const uint8_t> mask)
+{
+    ZKGRaster raster{ZKGRasterFormat::Alpha, m_bitmap.width, m_bitmap.height, m_bitmap.width,
+                     const_cast<uint8_t*>(mask.data())};
+    ZKGOwnedImage image;
+    if (mask.size() < size_t(m_bitmap.width) * m_bitmap.height || !ZKGImageCreateWithRasterNoCopy(raster, image.out()))
+        return;
+    ZKGContextRef context = m_context.get();
+    if (gZKPaint.brushPattern && !m_erases)
+        usePattern(gZKPaint.brushPattern, true);
+    else
+        useColor(context, gZKPaint.brushColor.color, true);
+    ZKGContextDrawImage(context, image.get(), {0, 0, float(m_bitmap.width), float(m_bitmap.height)},
+                        ZKGImageFilter::None);
+}

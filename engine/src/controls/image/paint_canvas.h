@@ -1,0 +1,44 @@
+// Drawing into the working bitmap of an image being painted, with the paints of the paint tools: the brush and pen
+// patterns when they are set, else the brush and pen colours. Nothing is smoothed, so that painted edges stay sharp.
+#pragma once
+
+#include "graphics/ref.h"
+#include "image/bitmap.h"
+
+#include <span>
+#include <vector>
+
+class ZKPattern;
+
+class ZKPaintCanvas {
+public:
+    // The bitmap is premultiplied and must outlive the canvas. With `erases`, what is drawn becomes transparent.
+    ZKPaintCanvas(ZKImageBitmap& bitmap, bool erases);
+    // The bitmap's transparency flags are brought up to date.
+    ~ZKPaintCanvas();
+    ZKPaintCanvas(const ZKPaintCanvas&) = delete;
+    ZKPaintCanvas& operator=(const ZKPaintCanvas&) = delete;
+
+    // Nothing is drawn outside the rectangle, in bitmap pixels.
+    void clipTo(const ZKRectangle& area);
+    // The path in bitmap pixels; closed shapes take the brush's paint, strokes the pen's and the line settings.
+    void fill(ZKGPathRef path);
+    void stroke(ZKGPathRef path);
+    // Paints through a coverage mask of the bitmap's size, one byte a pixel.
+    void fillThroughMask(std::span<const uint8_t> mask);
+
+private:
+    void usePattern(ZKPattern* pattern, bool forFill);
+
+    ZKImageBitmap& m_bitmap;
+    ZKGOwnedContext m_context;
+    bool m_erases;
+    struct Locked {
+        ZKPattern* pattern;
+        ZKGImageRef image;
+    };
+    std::vector<Locked> m_locked;
+};
+
+// The width of the pen: the line size, and 1 for a line size of 0.
+float ZKPaintStrokeWidth();

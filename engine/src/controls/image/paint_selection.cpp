@@ -1,0 +1,245 @@
+// The select tool of an image being painted: a rectangle of the working bitmap, lifted into a floating bitmap while
+// it is moved, and the editing operations on it.
+#include "controls/image/image_painting.h"
+
+#include "graphics/blend/ink.h"
+#include "graphics/context/image.h"
+#include "image/bitmap_raster.h"
+#include "image/bitmap_transforms.h"
+#include "image/paint_globals.h"
+#include "image/resample.h"
+#include "render/graphics_context.h"
+#include "runloop/input_globals.h"
+#include "stack/tool.h"
+
+namespace {
+
+constexpr uint8_t kAntsDashes[] = {4, 4};
+
+// Moves the rectangle back inside the bounds, right or down last.
+ZKRectangle constrain(ZKRectangle rect, const ZKRectangle& bounds)
+{
+    int32_t x = rect.x;
+    int32_t y = rect.y;
+    x = std::min(x, bounds.x + int32_t(bounds.width) - int32_t(rect.width));
+    y = std::min(y, bounds.y + int32_t(bounds.height) - int32_t(rect.height));
+    x = std::max<int32_t>(x, bounds.x);
+    y = std::max<int32_t>(y, bounds.y);
+    return ZKRectangleMake(x, y, rect.width, rect.height);
+}
+
+// Source-over of premultiplied pixels; what falls outside the target is left out.
+void layOver(const ZKImageBitmap& source, ZKImageBitmap& target, int32_t x, int32_t y)
+{
+    constexpr uint32_t kChannelBits = 8;
+    constexpr uint32_t kChannelMask = 0xFF;
+    for (uint32_t row = 0; row < source.height; row++) {
+        int32_t ty = y + int32_t(row);
+        if (ty < 0 || ty >= int32_t(target.height))
+            continue;
+        const uint32_t* from = source.row(row);
+        uint32_t* to = target.row(uint32_t(ty));
+        for (uint32_t column = 0; column < source.width; column++) {
+            int32_t tx = x + int32_t(column);
+            if (tx < 0 || tx >= int32_t(target.width))
+                continue;
+            uint32_t over = from[column];
+            uint32_t inverse = kZKAlphaOpaque - ZKPixelAlpha(over);
+            uint32_t under = to[tx];
+            uint32_t blended = 0;
+            for (uint32_t shift = 0; shift <= kZKPixelAlphaShift; shift += kChannelBits) {
+                uint32_t channel =
+                    ((over >> shift) & kChannelMask) + ZKDivideBy255(((under >> shift) & kChannelMask) * inverse);
+                blended |= std::min<uint32_t>(channel, kZKAlphaOpaque) << shift;
+            }
+            to[tx] = blended;
+        }
+    }
+    ZKImageBitmapCheckTransparency(target);
+}
+
+ZKRectangle spanned(ZKPoint a, ZKPoint b)
+{
+    return ZKRectangleFromPoints(a.x, a.y, b.x, b.y);
+}
+
+} // namespace
+
+// The select tool
+
+ZKRectangle ZKResidentImageRep::selectionRect(const ZKRectangle& imageRect) const
+{
+    return m_selection ? ZKRectangleOffset(*m_selection, imageRect.x, imageRect.y) : ZKRectangle{};
+}
+
+// A press inside the selection moves it; anywhere else lays it down and starts another.
+ZKRectangle ZKResidentImageRep::pressToSelect(ZKPoint point, const ZKRectangle& imageRect)
+{
+    ZKPoint at = toBitmap(point);
+    if (m_selection && ZKRectangleContainsPoint(*m_selection, at.x, at.y)) {
+        m_moving = true;
+        bool stamp = (gZKInput.modifiers & kZKModifierCommand) != 0;
+        if (!m_floating)
+            lift(stamp);
+        else if (stamp)
+            layOver(*m_floating, *m_working, m_selection->x, m_selection->y);
+        changedPixels();
+        return {};
+    }
+    ZKRectangle before = selectionRect(imageRect);
+    commitSelection();
+    ZKSnapToGrid(point.x);
+    ZKSnapToGrid(point.y);
+    m_anchor = point;
+    at = toBitmap(point);
+    m_selection = constrain(ZKRectangleMake(at.x, at.y, 1, 1), bounds());
+    return ZKRectangleUnion(before, selectionRect(imageRect));
+}
+
+ZKRectangle ZKResidentImageRep::dragSelection(ZKPoint point, const ZKRectangle& imageRect)
+{
+    if (!m_selection)
+        return {};
+    ZKSnapToGrid(point.x);
+    ZKSnapToGrid(point.y);
+    ZKRectangle before = selectionRect(imageRect);
+    if (m_moving) {
+        ZKRectangle moved = ZKRectangleOffset(*m_selection, point.x - m_anchor.x, point.y - m_anchor.y);
+        ZKRectangle kept = constrain(moved, bounds());
+        m_anchor = ZKPointMake(point.x + kept.x - moved.x, point.y + kept.y - moved.y);
+        m_selection = kept;
+    } else {
+        ZKPoint corner = gZKPaint.centered ? ZKPointMake(2 * m_anchor.x - point.x, 2 * m_anchor.y - point.y) : m_anchor;
+        ZKRectangle spannedRect = ZKRectangleIntersect(spanned(corner, point), imageRect);
+        m_selection = ZKRectangleOffset(spannedRect, -imageRect.x, -imageRect.y);
+    }
+    return ZKRectangleUnion(before, selectionRect(imageRect));
+}
+
+void ZKResidentImageRep::lift(bool keepArea)
+{
+    if (!m_selection || m_floating || !ZKImageBitmapCopyRect(*m_working, *m_selection, m_floating))
+        return;
+    ZKImageBitmapCheckTransparency(*m_floating);
+    if (!keepArea)
+        ZKImageBitmapClearRect(*m_working, *m_selection);
+    changedPixels();
+}
+
+void ZKResidentImageRep::commitSelection()
+{
+    if (m_floating && m_selection)
+        layOver(*m_floating, *m_working, m_selection->x, m_selection->y);
+    m_floating.reset();
+    m_selection.reset();
+    m_moving = false;
+    changedPixels();
+}
+
+bool ZKResidentImageRep::copySelectionBitmap(ZKImageBitmapPtr& bitmap) const
+{
+    bool copied = m_floating    ? ZKImageBitmapCopy(m_floating.get(), bitmap)
+                  : m_selection ? ZKImageBitmapCopyRect(*m_working, *m_selection, bitmap)
+                                : ZKImageBitmapCopy(m_working.get(), bitmap);
+    if (!copied)
+        return false;
+    ZKImageBitmapCheckTransparency(*bitmap);
+    ZKImageBitmapUnpremultiply(*bitmap);
+    return true;
+}
+
+void ZKResidentImageRep::clearSelection()
+{
+    if (m_floating)
+        ZKImageBitmapClear(*m_floating);
+    else if (m_selection)
+        ZKImageBitmapClearRect(*m_working, *m_selection);
+    changedPixels();
+}
+
+void ZKResidentImageRep::flipSelection(bool horizontal)
+{
+    if (!m_selection)
+        selectAll();
+    if (m_floating) {
+        ZKImageBitmapFlipInPlace(m_floating.get(), horizontal, !horizontal);
+    } else if (ZKImageBitmapPtr area; ZKImageBitmapCopyRect(*m_working, *m_selection, area)) {
+        ZKImageBitmapFlipInPlace(area.get(), horizontal, !horizontal);
+        ZKImageBitmapCopyArea(*area, *m_working, 0, 0, m_selection->x, m_selection->y, int32_t(area->width),
+                              int32_t(area->height));
+    }
+    changedPixels();
+}
+
+// The selection is lifted and turned about its centre, kept inside the picture.
+void ZKResidentImageRep::rotateSelection(int32_t angle, bool bilinear)
+{
+    if (!m_selection)
+        selectAll();
+    lift(false);
+    ZKImageBitmapPtr turned;
+    if (!m_floating || !ZKImageBitmapRotate(*m_floating, bilinear, 0, turned, angle))
+        return;
+    ZKImageBitmapCheckTransparency(*turned);
+    ZKRectangle old = *m_selection;
+    auto width = int32_t(std::min(turned->width, m_working->width));
+    auto height = int32_t(std::min(turned->height, m_working->height));
+    ZKRectangle centred = ZKRectangleMake(old.x + (int32_t(old.width) - width) / 2,
+                                          old.y + (int32_t(old.height) - height) / 2, width, height);
+    ZKImageBitmapPtr kept;
+    int32_t excessX = (int32_t(turned->width) - width) / 2;
+    int32_t excessY = (int32_t(turned->height) - height) / 2;
+    if (!ZKImageBitmapCopyRect(*turned, ZKRectangleMake(excessX, excessY, width, height), kept))
+        return;
+    ZKImageBitmapCheckTransparency(*kept);
+    m_floating = std::move(kept);
+    m_selection = constrain(centred, bounds());
+    changedPixels();
+}
+
+void ZKResidentImageRep::pasteBitmap(const ZKImageBitmap& bitmap)
+{
+    ZKRectangle target = m_selection.value_or(bounds());
+    commitSelection();
+    ZKImageBitmapPtr floating;
+    if (!ZKImageBitmapCopyRect(bitmap, ZKRectangleMake(0, 0, int32_t(bitmap.width), int32_t(bitmap.height)), floating))
+        return;
+    ZKImageBitmapCheckTransparency(*floating);
+    ZKImageBitmapPremultiply(*floating);
+    m_selection = ZKRectangleMake(target.x + (int32_t(target.width) - int32_t(bitmap.width)) / 2,
+                                  target.y + (int32_t(target.height) - int32_t(bitmap.height)) / 2,
+                                  int32_t(bitmap.width), int32_t(bitmap.height));
+    m_floating = std::move(floating);
+    changedPixels();
+}
+
+void ZKResidentImageRep::selectAll()
+{
+    commitSelection();
+    m_selection = bounds();
+    ZKImageBitmapCopy(m_working.get(), m_undo);
+}
+
+void ZKResidentImageRep::drawOverlay(ZKGraphicsContext& context, const ZKRectangle& imageRect)
+{
+    if (!m_selection)
+        return;
+    ZKRectangle area = selectionRect(imageRect);
+    if (m_floating) {
+        ZKGImageRef image = nullptr;
+        if (ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*m_floating, true), image)) {
+            ZKImageDescriptor descriptor;
+            descriptor.image = image;
+            context.drawImage(descriptor, 0, 0, area.width, area.height, area.x, area.y);
+            ZKGImageRelease(image);
+        }
+    }
+    ZKLineAttributes dashed;
+    dashed.style = ZKLineStyle::Dashed;
+    context.setLineAttributes(dashed);
+    context.setForeground(kZKColorBlack);
+    context.setBackground(kZKColorWhite);
+    context.setDashes(m_antsPhase, kAntsDashes);
+    context.drawRect(area, true);
+    context.setLineAttributes({});
+}
