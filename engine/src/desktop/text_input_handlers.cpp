@@ -2,13 +2,14 @@
 // that scripts see a keyDown for each character; composed text goes into the field directly. Ranges count the UTF-16
 // units of the field's text, as the platform does.
 #include "controls/field/field.h"
+#include "controls/field/field_key_bindings.h"
 #include "desktop/event_handlers.h"
 #include "desktop/key_handlers.h"
 #include "foundation/scope_guard.h"
 #include "foundation/text/native.h"
 #include "object/dispatch.h"
 #include "runloop/input_globals.h"
-#include "support/unavailable.h"
+#include "stack/stack.h"
 
 #include <algorithm>
 
@@ -251,23 +252,40 @@ void ZKHandleTextInputQueryMarkedRange(ZKPlatformWindow*, ZKPlatformTextRange& m
         marked = {static_cast<uint32_t>(start), static_cast<uint32_t>(end - start)};
 }
 
-ZKPlatformRectangle ZKHandleTextInputQueryTextRect(ZKPlatformWindow*, ZKPlatformTextRange)
+ZKPlatformRectangle ZKHandleTextInputQueryTextRect(ZKPlatformWindow*, ZKPlatformTextRange range)
 {
-    if (activeField())
-        ZKUnavailable("the place of text in a field");
-    return {};
+    ZKField* field = activeField();
+    ZKStack* stack = field ? field->getStack() : nullptr;
+    if (!stack || !range.exists())
+        return {};
+    int32_t start = static_cast<int32_t>(std::min<uint32_t>(range.offset, kWholeText));
+    int32_t end = endOf(range);
+    ZKRectangle rect;
+    if (!field->getRectOfRange(start, end, rect))
+        return {};
+    const ZKPoint origin = stack->cardToWindowPoint({rect.x, rect.y});
+    return {origin.x, origin.y, rect.width, rect.height};
 }
 
-std::u16string ZKHandleTextInputQueryText(ZKPlatformWindow*, ZKPlatformTextRange)
+std::u16string ZKHandleTextInputQueryText(ZKPlatformWindow*, ZKPlatformTextRange range)
 {
-    if (activeField())
-        ZKUnavailable("the text of a field for input methods");
-    return {};
+    ZKField* field = activeField();
+    if (!field || !range.exists())
+        return {};
+    const ZKParagraphList& text = field->getParagraphsOfPart(0);
+    const int32_t start = static_cast<int32_t>(std::min<uint32_t>(range.offset, kWholeText));
+    const ZKRef<ZKStringRef> part = text.textOfRange({start, endOf(range)});
+    const uint32_t length = part ? ZKStringGetLength(part) : 0;
+    std::u16string units(length, u'\0');
+    for (uint32_t index = 0; index < length; index++)
+        units[index] = static_cast<char16_t>(ZKStringGetCharAtIndex(part, index));
+    return units;
 }
 
 void ZKHandleTextInputAction(ZKPlatformWindow* window, ZKPlatformTextInputAction action)
 {
-    if (!activeField())
+    ZKField* field = activeField();
+    if (!field)
         return;
     const auto entry = std::find_if(std::begin(kActions), std::end(kActions),
                                     [&](const ActionEntry& e) { return e.action == action; });
@@ -279,5 +297,13 @@ void ZKHandleTextInputAction(ZKPlatformWindow* window, ZKPlatformTextInputAction
         ZKStringCreateWithNativeChars(&character, 1, text.out());
         return pressAndRelease(window, text, entry->keyCode);
     }
-    ZKUnavailable("editing actions in fields");
+    ZKObjectPin pin(field);
+    if (entry->operation == FieldOperation::DeleteSelection) {
+        int32_t start = 0;
+        int32_t end = 0;
+        if (!field->isLocked() && field->getSelectionRange(false, start, end))
+            field->deleteRange(start, end);
+        return;
+    }
+    field->runEditingAction(static_cast<ZKFieldAction>(entry->kind), entry->operation == FieldOperation::MoveExtending);
 }

@@ -9,6 +9,11 @@ constexpr uint32_t kZKKeyBackspace = 0xFF08;
 constexpr uint32_t kZKKeyTab = 0xFF09;
 constexpr uint32_t kZKKeyReturn = 0xFF0D;
 constexpr uint32_t kZKKeyEscape = 0xFF1B;
+// The mouse wheel reaches fields as these four keys.
+constexpr uint32_t kZKKeyWheelDown = 0xFF1C;
+constexpr uint32_t kZKKeyWheelUp = 0xFF1D;
+constexpr uint32_t kZKKeyWheelRight = 0xFF1E;
+constexpr uint32_t kZKKeyWheelLeft = 0xFF1F;
 constexpr uint32_t kZKKeyHome = 0xFF50;
 constexpr uint32_t kZKKeyLeft = 0xFF51;
 constexpr uint32_t kZKKeyUp = 0xFF52;

@@ -294,6 +294,8 @@ public:
     ZKRectangle32 getCompositionRect(int32_t index, bool includeSpacing, bool upperHalf) const;
     // The character, or the word or link, under a point; {0, 0} when there is none.
     ZKTextRange locatePoint(int32_t x, int32_t y, bool wholeWords, bool onlyOnText) const;
+    // Where a click at the point puts the caret: the nearest boundary on the line at that height, or on the last line.
+    int32_t getIndexAtPoint(int32_t x, int32_t y) const;
     // Takes the heights of lines from `budget`, beginning with line number `line` (from 0). False when a line does not
     // fit, with `line` at that one; otherwise `line` becomes 0. The units of the lines that fit are added to `units`.
     bool findLineAtHeight(int32_t& budget, uint32_t& line, int32_t* units = nullptr) const;

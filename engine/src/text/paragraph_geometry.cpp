@@ -242,6 +242,20 @@ ZKRectangle32 ZKParagraph::getCompositionRect(int32_t index, bool includeSpacing
     return caret;
 }
 
+int32_t ZKParagraph::getIndexAtPoint(int32_t x, int32_t y) const
+{
+    const std::span<const ZKLine> lines = layout().lines();
+    const ZKLine* line = &lines.back();
+    for (const ZKLine& each : lines) {
+        if (getTopSpacing() + each.bottom() > y) {
+            line = &each;
+            break;
+        }
+    }
+    const int32_t relative = std::max(x - (getVGrid() ? 0 : getLineStartX(*line)), 0);
+    return line->getIndexAtX(*this, float(relative), false, m_caretLeansBack);
+}
+
 ZKTextRange ZKParagraph::locatePoint(int32_t x, int32_t y, bool wholeWords, bool onlyOnText) const
 {
     const std::span<const ZKLine> lines = layout().lines();

@@ -21,7 +21,8 @@ xdotool mousemove --window "$window" 70 35 click 1
 wait_for_line "put Hello from the button"
 # The text is on the screen as soon as the handler has put it, without waiting for the window to be exposed.
 after=$(dark_share_of_field)
-awk -v before="$before" 'BEGIN { exit !(before < 0.001) }' || fail "the empty field shows something: $before"
+# The field has the focus, so its caret may be showing: one pixel wide, as tall as a line.
+awk -v before="$before" 'BEGIN { exit !(before < 0.003) }' || fail "the empty field shows something: $before"
 awk -v after="$after" 'BEGIN { exit !(after > 0.01) }' || fail "the field shows no text after the click: $after"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish

@@ -19,6 +19,7 @@
 
 class ZKExecValue;
 class ZKExpression;
+enum class ZKFieldAction : uint8_t;
 enum class ZKSortWord : uint16_t;
 struct ZKTextDrawing;
 
@@ -95,6 +96,9 @@ public:
     bool handleMouseUp(uint16_t button, bool releasedOutside) override;
     bool handleDoubleDown(uint16_t button) override;
     bool handleDoubleUp(uint16_t button) override;
+    void loseMouseFocus() override;
+    void handleDragStart() override;
+    void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
     void inheritedPropertyChanged() override;
     bool recomputeFonts(ZKFont* parentFont, bool force = false) override;
     bool imageChanged(ZKImage* image, bool deleting) override;
@@ -216,8 +220,27 @@ public:
     void setSelectionRange(int32_t start, int32_t end, bool takeFocus, bool redraw);
     void unselectText(bool stopBeingActive, bool releasePrimary);
     void hideCaret();
+    // Shows the caret of the selection when the field may show one, keeping it in sight with `scrollIntoView`; with
+    // `setGoal` up and down keys keep to its column from now on.
+    void updateCaret(bool scrollIntoView, bool setGoal);
     // The arrow over the selection, the I-beam elsewhere.
     void setCursorForPoint();
+    // The end of the selection that moves: the caret when nothing is selected.
+    int32_t caretIndex() const;
+    // In card coordinates; a caret one pixel wide, as tall as its line.
+    ZKRectangle caretRectOnCard(int32_t index);
+    // Where a click at a point of the card would put the caret.
+    int32_t indexAtCardPoint(int32_t x, int32_t y);
+    int32_t indexAtCardPoint(ZKPoint point) { return indexAtCardPoint(point.x, point.y); }
+    // Selecting with the mouse. The point is on the card; a selection by words or by paragraphs grows by whole units.
+    void selectByPoint(ZKPoint point, bool byWords);
+    void extendSelectionByPoint(ZKPoint point);
+    void endSelection();
+    // Puts the selection on the clipboard as styled text, and takes it out of the text.
+    void copyText();
+    void cutText();
+    // The selection as pickled styled text; null when nothing is selected.
+    ZKRef<ZKDataRef> pickleSelection();
 
     // Dragging and pasting text, which comes as a pickle of styled text. Each edit is one undo step.
 
@@ -232,6 +255,8 @@ public:
     void selectLastInsertion();
     void deleteRange(int32_t start, int32_t end);
     void undo(ZKUndoRecord& record) override;
+    // An editing action that the desktop asks for by name; `extend` grows the selection as Shift does.
+    void runEditingAction(ZKFieldAction action, bool extend);
     // Typing, deleting and moving the caret, once the scripts have let the key through.
     bool handleKeyDown(ZKStringRef text, uint32_t key) override;
     void gainKeyboardFocus() override;
@@ -243,6 +268,9 @@ public:
     // The range being composed; false while there is no composition.
     bool getCompositionRange(int32_t& start, int32_t& end) const;
     bool getCompositionRect(ZKRectangle& rect, int32_t index);
+    void setCompositionConversion(int32_t start, int32_t length);
+    // The rectangle on the card of the part of a range that lies on one line; the range is cut to that part.
+    bool getRectOfRange(int32_t& start, int32_t& end, ZKRectangle& rect);
     void insertText(ZKStringRef text);
 
     // Properties of the whole field
@@ -407,8 +435,45 @@ private:
     bool editByKey(ZKStringRef text, uint32_t key);
     // Return and Enter go to the script as returnInField and enterInField before they break the line.
     bool handleLineBreakKey(ZKStringRef text, uint32_t key);
-    void moveCaretByKey(int32_t chars, bool extend);
-    void deleteByKey(int32_t chars);
+    // The field has the live selection, so that keys edit it.
+    bool hasEditingFocus() const;
+    void runKeyAction(ZKFieldAction action);
+    void tabKeyAction();
+    void returnKeyAction();
+    void centerCaret();
+    void scrollByKey(ZKFieldAction action);
+    void moveByKey(ZKFieldAction action);
+    void moveListByKey(ZKFieldAction action);
+    int32_t targetOfMove(ZKFieldAction action);
+    int32_t lineBoundOf(int32_t index, bool end);
+    int32_t moveThroughParagraphs(int32_t index, ZKCaretMove move);
+    int32_t keyLineHeight();
+    void placeCaret(int32_t index, bool extend);
+    void deleteByKey(ZKKeyDeletion kind);
+    void recordKeyDeletion(int32_t start, ZKParagraphPtr removed);
+    void replaceRangeWithParagraphs(ZKTextRange range, ZKParagraphList paragraphs, ZKUndoKind kind, bool keepSteps);
+    ZKTextRange selectionUnitAt(int32_t index);
+    void selectFromUnitTo(int32_t index);
+    bool pressIsOnSelection();
+    void selectLineAt(int32_t index);
+    void publishPrimarySelection();
+    void pastePrimarySelection();
+    void pressLink();
+    bool releaseLink();
+    // Caret
+    int32_t textYOfCardY(int32_t y) const;
+    int32_t insertionIndex() const;
+    void scrollIndexIntoView(int32_t index);
+    void drawCaret(ZKGraphicsContext& context);
+    void blinkCaret();
+    // Mouse
+    bool pressInBrowseTool(uint16_t button);
+    bool releaseInBrowseTool(uint16_t button, bool releasedOutside);
+    void autoScrollSelection();
+    // Composition
+    void deleteComposedText();
+    void insertComposedText(ZKStringRef text);
+    void fillCompositionMarks(const ZKParagraph& paragraph, ZKParagraphMarks& marks);
     void relayoutInPlace();
     void relayoutToTop();
     bool changeFieldFlag(bool on, ZKFieldFlag flag);
@@ -477,6 +542,8 @@ private:
     ZKRef<ZKStringRef> m_label;
     ZKTextDirection m_textDirection = ZKTextDirection::Auto;
     ZKCursorMovement m_cursorMovement = ZKCursorMovement::Default;
+    // The run of link text that the mouse pressed, until the release.
+    std::optional<ZKTextRange> m_linkPress;
     bool m_pendingReflow = false;
     // The sizes above are out of date.
     bool m_layoutStale = true;

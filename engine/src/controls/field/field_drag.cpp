@@ -1,23 +1,99 @@
-// Dragging text out of and into fields is not built yet.
+// Text that leaves a field and comes into one: copying and cutting to the clipboard, and the drop side of dragging.
+// Text travels as pickled styled text, so that it keeps its styles.
 #include "controls/field/field.h"
-#include "support/unavailable.h"
 
-bool ZKField::isDraggingText() const
+#include "controls/field/field_editing_globals.h"
+#include "desktop/clipboard.h"
+#include "desktop/clipboard_globals.h"
+#include "object/dispatch.h"
+#include "object/drag_state.h"
+#include "render/redraw.h"
+#include "runloop/input_globals.h"
+#include "text/styled_text.h"
+
+namespace {
+
+bool coversText(const std::optional<ZKTextRange>& selection)
 {
-    return ZKUnavailable("dragging text");
+    return selection.has_value() && !selection->isEmpty();
 }
 
+} // namespace
+
+// A list's selection is its hilited lines.
+ZKRef<ZKDataRef> ZKField::pickleSelection()
+{
+    int32_t start = 0;
+    int32_t end = 0;
+    if (!getSelectionRange(false, start, end) || start >= end)
+        return nullptr;
+    return ZKStyledTextPickle(takeTextOfRange(0, {start, end}));
+}
+
+void ZKField::copyText()
+{
+    ZKRef<ZKDataRef> pickle = pickleSelection();
+    if (!pickle || !gZKClipboards.general)
+        return;
+    ZKScopedClipboardLock lock(*gZKClipboards.general);
+    gZKClipboards.general->clearForNewContents();
+    gZKClipboards.general->addStyledText(pickle);
+}
+
+void ZKField::cutText()
+{
+    if (isLocked() || !coversText(m_selection))
+        return;
+    ZKObjectPin pin(this);
+    copyText();
+    hideCaret();
+    deleteRange(m_selection->start, m_selection->end);
+    updateCaret(true, true);
+}
+
+// While a drag is over the field, the caret shows where the text would go.
 void ZKField::showDropCaret()
 {
-    ZKUnavailable("dragging text");
+    if (!isOpen())
+        return;
+    hideCaret();
+    const int32_t index = indexAtCardPoint(gZKInput.mouse);
+    if (!m_selection || gZKDrag.source.get() != this)
+        m_selection = ZKTextRange{index, index};
+    const ZKRectangle caret = ZKRectangleIntersect(caretRectOnCard(index), getTextRect());
+    scrollIndexIntoView(index);
+    if (!caret.isEmpty()) {
+        gZKFieldEditing.caretField = this;
+        gZKFieldEditing.caret = caret;
+        gZKFieldEditing.caretVisible = true;
+        invalidateRect(caret);
+    }
+    const bool fromHere = gZKDrag.source.get() != nullptr;
+    const bool moves = fromHere && !(gZKInput.modifiers & kZKModifierOption) &&
+                       (gZKDrag.allowedActions & uint32_t(ZKDragAction::Move)) != 0;
+    gZKDrag.action = moves ? ZKDragAction::Move : ZKDragAction::Copy;
 }
 
-void ZKField::dropText(ZKDataRef, int32_t)
+// The dragged text is this field's selection: it leaves its place, and the index is where it went before it left.
+void ZKField::dropText(ZKDataRef styledText, int32_t index)
 {
-    ZKUnavailable("dragging text");
+    ZKParagraphList paragraphs = ZKStyledTextUnpickle(styledText);
+    if (isLocked() || !isOpen() || paragraphs.empty() || !coversText(m_selection))
+        return;
+    const ZKTextRange dragged = *m_selection;
+    if (index >= dragged.end)
+        index -= dragged.length();
+    else if (index > dragged.start)
+        return;
+    replaceRangeWithParagraphs(dragged, ZKParagraphList(), ZKUndoKind::DeleteText, false);
+    replaceRangeWithParagraphs({index, index}, std::move(paragraphs), ZKUndoKind::MoveText, true);
 }
 
-void ZKField::dropTextBody(ZKDataRef)
+void ZKField::dropTextBody(ZKDataRef styledText)
 {
-    ZKUnavailable("dragging text");
+    ZKParagraphList paragraphs = ZKStyledTextUnpickle(styledText);
+    if (isLocked() || !isOpen() || paragraphs.empty() || !m_selection)
+        return;
+    replaceRangeWithParagraphs(*m_selection, std::move(paragraphs), ZKUndoKind::TypeText, false);
+    updateCaret(true, true);
 }

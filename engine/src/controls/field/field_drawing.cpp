@@ -80,6 +80,11 @@ void ZKField::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
     }
     const bool wasOpaque = context.changeOpaque(hasFlag(ZKObjectFlag::Opaque));
     drawText(context, dirty);
+    {
+        ZKScopedGraphicsState state(context);
+        context.clipToRect(dirty);
+        drawCaret(context);
+    }
     drawScrollbars(context, dirty, {m_hScrollbar.get(), m_vScrollbar.get()});
     context.changeOpaque(wasOpaque);
     context.setOpacity(kOpaque);
@@ -211,6 +216,7 @@ void ZKField::drawText(ZKGraphicsContext& context, const ZKRectangle& dirty)
             const int32_t start = m_paragraphs.startOf(*paragraph);
             marks.found = {m_foundStart - start, m_foundStart + m_foundLength - start};
         }
+        fillCompositionMarks(*paragraph, marks);
         paragraph->draw(context, getTextLeft(), y, drawing, marks);
         lastBottom = y + height;
         lastHeight = height;

@@ -1,15 +1,33 @@
-// What keys do in the field that has the selection, once its scripts have let them through.
+// What keys do in the field that has the selection, once its scripts have let them through: the field's own table
+// turns a key into an action, and a key without one is typed.
 #include "controls/field/field.h"
 
+#include "controls/field/field_editing_globals.h"
+#include "controls/field/field_key_bindings.h"
+#include "desktop/clipboard.h"
+#include "desktop/clipboard_globals.h"
 #include "foundation/string.h"
+#include "object/dispatch.h"
+#include "render/redraw.h"
+#include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
 #include "runloop/key_codes.h"
+#include "stack/card.h"
+#include "stack/stack.h"
 #include "support/names.h"
+#include "text/layout/paragraph_layout.h"
 
 namespace {
 
+using enum ZKFieldAction;
+
 constexpr ZKUniChar kFirstPrintable = ' ';
 constexpr ZKUniChar kDeleteCharacter = 127;
+// How far above or below the caret a line move looks for the next line.
+constexpr int32_t kLineProbe = 4;
+// A wheel step scrolls this share of the text area, in percent.
+constexpr int32_t kWheelStepPercent = 15;
+constexpr int32_t kPercent = 100;
 
 bool isDown(uint16_t modifiers)
 {
@@ -18,10 +36,42 @@ bool isDown(uint16_t modifiers)
 
 bool isPrintable(ZKStringRef text)
 {
-    if (ZKStringIsEmpty(text) || isDown(kZKModifierCommand | kZKModifierControl))
+    if (ZKStringIsEmpty(text))
         return false;
     const ZKUniChar first = ZKStringGetCharAtIndex(text, 0);
     return first >= kFirstPrintable && first != kDeleteCharacter;
+}
+
+bool isWheel(uint32_t key)
+{
+    return key >= kZKKeyWheelDown && key <= kZKKeyWheelLeft;
+}
+
+bool isDeletion(ZKFieldAction action)
+{
+    return action >= DeleteBackwardChar && action <= DeleteToParagraphEnd;
+}
+
+bool isKeyDeletion(ZKFieldAction action)
+{
+    return isDeletion(action) && action != DeleteToLineEnd && action != DeleteToParagraphStart;
+}
+
+bool isMove(ZKFieldAction action)
+{
+    return (action >= Left && action <= TextEnd) || action == DropSelection;
+}
+
+bool isScroll(ZKFieldAction action)
+{
+    return action >= WheelUp && action <= ScrollPageDown;
+}
+
+// Refused in a locked field.
+bool changesText(ZKFieldAction action)
+{
+    return isDeletion(action) || action == Undo || action == Cut || action == Ignore || action == Paste ||
+           action == Return || action == OpenLine;
 }
 
 } // namespace
@@ -29,11 +79,18 @@ bool isPrintable(ZKStringRef text)
 bool ZKField::handleKeyDown(ZKStringRef text, uint32_t key)
 {
     ZKObjectPin pin(this);
-    if (key == kZKKeyReturn || key == kZKKeyEnter)
+    if (hasState(ZKFieldState::Busy))
+        return false;
+    if (key == kZKKeyReturn || key == kZKKeyEnter || key == kZKKeyTab)
         return handleLineBreakKey(text, key);
-    if (ZKObject::handleKeyDown(text, key))
+    const bool isArrow = key >= kZKKeyLeft && key <= kZKKeyDown;
+    if (isArrow && !gZKInputSettings.textArrows)
+        return ZKObject::handleKeyDown(text, key);
+    if (!isWheel(key) && ZKObject::handleKeyDown(text, key))
         return true;
-    return gZKInput.activeField == this && m_selection && editByKey(text, key);
+    if (!isWheel(key) && !hasEditingFocus() && !isList() && !hasState(ZKFieldState::MenuField))
+        return false;
+    return editByKey(text, key);
 }
 
 // A handler that ran, whether or not it failed, has dealt with the key; one that passed it has not.
@@ -41,98 +98,363 @@ bool ZKField::handleLineBreakKey(ZKStringRef text, uint32_t key)
 {
     if (sendMessageWithInteger(kZKNameRawKeyDown, key) == ZKExecStatus::Normal)
         return true;
-    const ZKExecStatus status = sendMessage(key == kZKKeyReturn ? kZKNameReturnInField : kZKNameEnterInField);
-    if (status == ZKExecStatus::Normal || status == ZKExecStatus::Error)
-        return true;
-    return gZKInput.activeField == this && m_selection && editByKey(text, key);
-}
-
-void ZKField::gainKeyboardFocus()
-{
-    if (!isOpen() || hasState(ZKObjectState::Focused) || !hasFlag(ZKObjectFlag::TraversalOn))
-        return;
-    setState(true, ZKObjectState::Focused);
-    setState(false, ZKFieldState::TextChanged);
-    if (gZKInput.activeField != this) {
-        if (ZKField* previous = gZKInput.activeField)
-            previous->unselectText(true, false);
-        gZKInput.activeField = this;
+    if (key != kZKKeyTab) {
+        const ZKExecStatus status = sendMessage(key == kZKKeyReturn ? kZKNameReturnInField : kZKNameEnterInField);
+        if (status == ZKExecStatus::Normal || status == ZKExecStatus::Error)
+            return true;
     }
-    invalidateAll();
-    sendMessage(isLocked() || isList() ? kZKNameFocusIn : kZKNameOpenField);
+    if (!hasEditingFocus() && !isList())
+        return false;
+    return editByKey(text, key);
 }
 
-// An editable field says whether its text changed while it had the focus.
-void ZKField::loseKeyboardFocus()
+bool ZKField::hasEditingFocus() const
 {
-    if (!changeState(false, ZKObjectState::Focused))
-        return;
-    invalidateAll();
-    if (isList() && gZKInput.activeField == this)
-        unselectText(true, false);
-    if (isLocked() || isList())
-        sendMessage(kZKNameFocusOut);
-    else
-        sendMessage(hasState(ZKFieldState::TextChanged) ? kZKNameCloseField : kZKNameExitField);
-    if (gZKInput.activeField == this && !m_selection)
-        gZKInput.activeField = nullptr;
+    return gZKInput.activeField == this && m_selection.has_value();
 }
 
 bool ZKField::editByKey(ZKStringRef text, uint32_t key)
 {
-    const bool extend = isDown(kZKModifierShift);
-    switch (key) {
-    case kZKKeyReturn:
-    case kZKKeyEnter:
-        // A line break is a step of its own, so that undo never takes back more or less than it put in.
-        if (!isLocked())
-            replaceRangeByEditing(*m_selection, ZKSTR("\n"), ZKUndoKind::TypeText, true);
+    const ZKFieldAction action = ZKKeyBindingLookup(key, gZKInput.modifiers);
+    if (action != None)
+        return runKeyAction(action), true;
+    if (key == kZKKeyEscape || isDown(kZKModifierCommand | kZKModifierControl))
+        return false;
+    if (isLocked())
         return true;
-    case kZKKeyBackspace:
-        deleteByKey(-1);
-        return true;
-    case kZKKeyDelete:
-        deleteByKey(1);
-        return true;
-    case kZKKeyLeft:
-        moveCaretByKey(-1, extend);
-        return true;
-    case kZKKeyRight:
-        moveCaretByKey(1, extend);
-        return true;
+    if (!isPrintable(text) || !m_selection)
+        return false;
+    if (gZKDisplay)
+        gZKDisplay->hideCursorUntilMouseMoves();
+    insertText(text);
+    return true;
+}
+
+void ZKField::runEditingAction(ZKFieldAction action, bool extend)
+{
+    const uint16_t held = gZKInput.modifiers;
+    gZKInput.modifiers = extend ? uint16_t(held | kZKModifierShift) : uint16_t(held & ~kZKModifierShift);
+    runKeyAction(action);
+    gZKInput.modifiers = held;
+}
+
+void ZKField::runKeyAction(ZKFieldAction action)
+{
+    if (changesText(action) && isLocked())
+        return;
+    if (!m_selection && !isScroll(action) && action != Tab)
+        return;
+    if (isDeletion(action))
+        return isKeyDeletion(action) ? deleteByKey(static_cast<ZKKeyDeletion>(action)) : void();
+    if (isMove(action))
+        return moveByKey(action);
+    if (isScroll(action))
+        return scrollByKey(action);
+    switch (action) {
+    case Help:
+        sendMessage(kZKNameHelp);
+        return;
+    case Undo:
+        gZKUndo.undo();
+        return;
+    case Cut:
+        cutText();
+        return;
+    case Copy:
+        copyText();
+        return;
+    case Paste:
+        if (gZKDispatch) {
+            ZKObject* pasted = nullptr;
+            gZKDispatch->pasteFromClipboard(pasted);
+        }
+        return;
+    case Tab:
+        return tabKeyAction();
+    case FocusNext:
+    case FocusPrevious:
+    case FocusNextPlain:
+    case FocusPreviousPlain:
+        if (ZKCard* card = getCard()) {
+            const bool flag = action == FocusNext || action == FocusPrevious;
+            action == FocusNext || action == FocusNextPlain ? card->takeFocusForward(flag)
+                                                            : card->takeFocusBackward(flag);
+        }
+        return;
+    case Return:
+        return returnKeyAction();
+    case OpenLine:
+        returnKeyAction();
+        return moveByKey(Left);
+    case CenterCaret:
+        return centerCaret();
     default:
-        if (!isPrintable(text))
-            return false;
-        insertText(text);
-        return true;
+        return;
     }
 }
 
-// Without Shift, a selection collapses to its end in the direction of the arrow.
-void ZKField::moveCaretByKey(int32_t chars, bool extend)
+// Tab types a tab in a field with tab stops; elsewhere it moves the focus on.
+void ZKField::tabKeyAction()
 {
-    const ZKTextRange selection = *m_selection;
-    const int32_t caret = selection.start == m_anchor ? selection.end : selection.start;
-    const int32_t moved = getParagraphsOfPart(0).moveByChars(caret, chars);
-    if (!extend) {
-        const int32_t end = selection.isEmpty() ? moved : chars < 0 ? selection.start : selection.end;
-        setSelectionRange(end, end, false, true);
-        sendMessage(kZKNameSelectionChanged);
+    if (sendMessage(kZKNameTabKey) == ZKExecStatus::Normal)
+        return;
+    if (!m_tabStops.empty() && !isLocked() && m_selection)
+        return insertText(ZKSTR("\t"));
+    ZKCard* card = getCard();
+    if (!card)
+        return;
+    if (isDown(kZKModifierShift))
+        card->takeFocusBackward(false);
+    else
+        card->takeFocusForward(false);
+}
+
+// A line break is a step of its own, so that undo never takes back more or less than it put in. With autoTab, a line
+// that would not fit moves the focus on instead.
+void ZKField::returnKeyAction()
+{
+    if (!m_selection)
+        return;
+    if (hasFlag(ZKFieldFlag::AutoTab)) {
+        const ZKRectangle caret = caretRectOnCard(caretIndex());
+        if (getTextRect().bottom() < caret.bottom() + caret.height * 2) {
+            if (ZKCard* card = getCard())
+                card->takeFocusForward(false);
+            return;
+        }
+    }
+    replaceRangeByEditing(*m_selection, ZKSTR("\n"), ZKUndoKind::TypeText, true);
+}
+
+void ZKField::centerCaret()
+{
+    const ZKRectangle caret = caretRectOnCard(caretIndex());
+    const ZKRectangle text = getTextRect();
+    setVScroll(caret.y - (text.y + text.height / 2), true);
+    updateScrollbars(true);
+}
+
+void ZKField::scrollByKey(ZKFieldAction action)
+{
+    const bool horizontalWheel = action == WheelRight || action == WheelLeft;
+    if ((action == WheelUp || action == WheelDown) && !m_vScrollbar)
+        return;
+    if (horizontalWheel && !m_hScrollbar)
+        return;
+    const int32_t lineHeight = keyLineHeight();
+    const int32_t page = getTextAreaHeight() - lineHeight;
+    bool horizontal = false;
+    switch (action) {
+    case WheelUp:
+    case WheelDown:
+    case WheelRight:
+    case WheelLeft: {
+        const int32_t direction = action == WheelUp || action == WheelLeft ? -1 : 1;
+        horizontal = horizontalWheel != isDown(kZKModifierShift);
+        const int32_t extent = horizontal ? getTextRect().width : getTextAreaHeight();
+        horizontal ? setHScroll(direction * extent * kWheelStepPercent / kPercent, true)
+                   : setVScroll(direction * extent * kWheelStepPercent / kPercent, true);
+        break;
+    }
+    case ScrollToTop:
+        setVScroll(-m_vScroll, true);
+        break;
+    case ScrollToBottom:
+        setVScroll(m_textHeight - m_vScroll, true);
+        break;
+    case ScrollPageUp:
+        setVScroll(-page, true);
+        break;
+    default:
+        setVScroll(page, true);
+        break;
+    }
+    updateScrollbars(true);
+    sendMessageWithInteger(kZKNameScrollbarDrag, horizontal ? m_hScroll : m_vScroll);
+}
+
+// Moves
+
+// What a page move leaves in sight of the page before.
+int32_t ZKField::keyLineHeight()
+{
+    if (m_fixedLineHeight != 0)
+        return m_fixedLineHeight;
+    return std::max<int32_t>(caretRectOnCard(caretIndex()).height, 1);
+}
+
+// The end of the selection that moves; the caret when it is empty.
+int32_t ZKField::caretIndex() const
+{
+    if (!m_selection)
+        return 0;
+    return m_selection->start == m_anchor ? m_selection->end : m_selection->start;
+}
+
+// Moves the caret, or with `extend` the moving end of the selection, which keeps its anchor.
+void ZKField::placeCaret(int32_t index, bool extend)
+{
+    if (!extend || !m_selection) {
+        setSelectionRange(index, index, false, true);
         return;
     }
     const int32_t anchor = m_anchor;
-    setSelectionRange(std::min(anchor, moved), std::max(anchor, moved), false, true);
+    setSelectionRange(std::min(anchor, index), std::max(anchor, index), false, true);
     m_anchor = anchor;
+}
+
+void ZKField::moveByKey(ZKFieldAction action)
+{
+    ZKObjectPin pin(this);
+    hideCaret();
+    if (isList())
+        return moveListByKey(action);
+    const bool extend = isDown(kZKModifierShift);
+    const ZKTextRange selection = *m_selection;
+    if (!extend && !selection.isEmpty() && (action == Left || action == Right)) {
+        placeCaret(action == Left ? selection.start : selection.end, false);
+    } else {
+        placeCaret(targetOfMove(action), extend);
+    }
+    updateCaret(true, action != LineUp && action != LineDown);
+    if (extend)
+        gZKUndo.clear();
+    markForListeners();
     sendMessage(kZKNameSelectionChanged);
 }
 
-// An empty selection deletes the character on that side of the caret.
-void ZKField::deleteByKey(int32_t chars)
+int32_t ZKField::targetOfMove(ZKFieldAction action)
 {
-    ZKTextRange range = *m_selection;
-    if (range.isEmpty()) {
-        const int32_t other = getParagraphsOfPart(0).moveByChars(range.start, chars);
-        range = {std::min(range.start, other), std::max(range.start, other)};
+    const int32_t caret = caretIndex();
+    const ZKRectangle rect = caretRectOnCard(caret);
+    const int32_t lineHeight = keyLineHeight();
+    const int32_t goal = getTextLeft() + gZKFieldEditing.goalX;
+    switch (action) {
+    case LineUp:
+        return indexAtCardPoint(goal, rect.y - kLineProbe);
+    case LineDown:
+        return indexAtCardPoint(goal, rect.bottom() + kLineProbe);
+    case PageUp:
+        return indexAtCardPoint(rect.x, rect.y + lineHeight - getTextAreaHeight());
+    case PageDown:
+        return indexAtCardPoint(rect.x, rect.y + getTextAreaHeight() - lineHeight);
+    case LineStart:
+    case VisibleTop:
+        return lineBoundOf(caret, false);
+    case LineEnd:
+    case VisibleBottom:
+        return lineBoundOf(caret, true);
+    case TextStart:
+        return 0;
+    case TextEnd:
+        return m_paragraphs.length();
+    case DropSelection:
+        return caret;
+    default:
+        return moveThroughParagraphs(caret, static_cast<ZKCaretMove>(action));
     }
-    deleteRange(range.start, range.end);
+}
+
+// The start or the end of the laid-out line that holds the caret.
+int32_t ZKField::lineBoundOf(int32_t index, bool end)
+{
+    const ZKTextPosition at = m_paragraphs.findParagraphAt(index);
+    if (!at.paragraph)
+        return index;
+    const int32_t offset = m_paragraphs.startOf(*at.paragraph);
+    at.paragraph->setFocusIndex(at.index);
+    const ZKTextRange line = at.paragraph->getLineAt(at.index).range;
+    if (!end)
+        return offset + line.start;
+    // The end of a wrapped line is the start of the next: the caret stays before the space that wrapped it.
+    int32_t last = line.end;
+    if (last < at.paragraph->length() && last > line.start && at.paragraph->isWhiteSpace(last - 1))
+        last--;
+    return offset + last;
+}
+
+// Asks the paragraph of the caret to move it, and goes on in the neighbour when the move leaves the paragraph: a
+// character or word move crosses one break, and a paragraph move repeated at a boundary reaches the neighbour's end.
+int32_t ZKField::moveThroughParagraphs(int32_t index, ZKCaretMove move)
+{
+    using enum ZKCaretMove;
+    ensureLayout();
+    ZKTextPosition at = m_paragraphs.findParagraphAt(index);
+    ZKParagraph* paragraph = at.paragraph;
+    if (!paragraph)
+        return index;
+    paragraph->setFocusIndex(at.index);
+    const ZKCaretMove rest = paragraph->moveFocus(move, !isCursorMovementVisual());
+    if (rest == None)
+        return m_paragraphs.startOf(*paragraph) + paragraph->focusIndex();
+    const bool backward =
+        rest == BackwardChar || rest == BackwardWord || rest == BackwardParagraph || rest == SentenceStart;
+    ZKParagraph* neighbour = backward ? paragraph->previous() : paragraph->next();
+    if (!neighbour)
+        return index;
+    neighbour->setFocusIndex(backward ? neighbour->length() : 0);
+    if (rest != BackwardChar && rest != ForwardChar)
+        neighbour->moveFocus(rest, true);
+    return m_paragraphs.startOf(*neighbour) + neighbour->focusIndex();
+}
+
+// A list moves its hilite from line to line.
+void ZKField::moveListByKey(ZKFieldAction action)
+{
+    if (action < Left || action > VisibleBottom)
+        return;
+    const bool up = action == Left || action == LineUp || action == PageUp || action == VisibleTop;
+    int32_t start = 0;
+    int32_t end = 0;
+    const bool hasLine = getSelectionRange(false, start, end);
+    const ZKTextPosition at = m_paragraphs.findParagraphAt(up ? start : end);
+    uint32_t number = at.paragraph ? m_paragraphs.numberOf(*at.paragraph) : 0;
+    if (hasLine && up && number > 0)
+        number--;
+    else if (hasLine && !up && number + 1 < m_paragraphs.size())
+        number++;
+    if (action == VisibleTop || action == VisibleBottom)
+        number = up ? 0 : m_paragraphs.size() - 1;
+    ZKParagraph* line = m_paragraphs.at(number);
+    if (!line)
+        return;
+    const int32_t lineStart = m_paragraphs.startOf(*line);
+    setSelectionRange(lineStart, lineStart + line->length(), false, true);
+    scrollIndexIntoView(lineStart);
+    gZKUndo.clear();
+    sendMessage(kZKNameSelectionChanged);
+}
+
+// Deleting by key: the selection when there is one, else the unit of text next to the caret. At a paragraph's edge
+// the break goes, and the paragraph joins its neighbour.
+void ZKField::deleteByKey(ZKKeyDeletion kind)
+{
+    ZKObjectPin pin(this);
+    hideCaret();
+    if (!m_selection->isEmpty()) {
+        deleteRange(m_selection->start, m_selection->end);
+        return updateCaret(true, true);
+    }
+    ensureLayout();
+    const int32_t caret = caretIndex();
+    const ZKTextPosition at = m_paragraphs.findParagraphAt(caret);
+    if (!at.paragraph)
+        return;
+    at.paragraph->setFocusIndex(at.index);
+    at.paragraph->deleteEmptyBlocks();
+    ZKParagraphPtr removed;
+    switch (at.paragraph->deleteByKey(kind, removed)) {
+    case ZKParagraphStep::Previous:
+        if (caret > 0)
+            deleteRange(caret - 1, caret);
+        break;
+    case ZKParagraphStep::Next:
+        if (caret < m_paragraphs.length())
+            deleteRange(caret, caret + 1);
+        break;
+    default:
+        recordKeyDeletion(caret - at.index + at.paragraph->focusIndex(), std::move(removed));
+        break;
+    }
+    updateCaret(true, true);
 }

@@ -1,40 +1,99 @@
-// The mouse over a field's own scrollbars: in the browse tool they take the presses that land on them.
+// The mouse over a field: in the browse tool its own scrollbars take the presses that land on them, and the text takes
+// the rest.
 #include "controls/field/field.h"
 
 #include "controls/scrollbar/scrollbar.h"
+#include "object/undo_list.h"
+#include "runloop/input_globals.h"
 #include "stack/tool.h"
+#include "support/names.h"
+
+namespace {
+
+constexpr uint16_t kMainButton = 1;
+
+} // namespace
 
 bool ZKField::handleMouseMove(int16_t x, int16_t y)
 {
+    if (hasState(ZKFieldState::Busy))
+        return false;
     if (scrollbarsMouseMove(x, y, m_hScrollbar.get(), m_vScrollbar.get()))
         return true;
-    return ZKControl::handleMouseMove(x, y);
+    if (hasState(ZKFieldState::ExtendingSelection) && hasState(ZKObjectState::MouseDown)) {
+        const bool moved = m_mousePosition.x != x || m_mousePosition.y != y;
+        m_mousePosition = {x, y};
+        if (moved)
+            extendSelectionByPoint({x, y});
+        if (!isLocked())
+            return true;
+    }
+    const bool inside = ZKControl::handleMouseMove(x, y);
+    if (inside && currentTool() == ZKTool::Browse && !isLocked() && isOpen()) {
+        if (hasState(ZKControlState::AcceptsDrop))
+            showDropCaret();
+        else if (ZKRectangleContainsPoint(getTextRect(), x, y))
+            setCursorForPoint();
+    }
+    return inside;
 }
 
 bool ZKField::handleMouseDown(uint16_t button)
 {
-    if (currentTool() == ZKTool::Browse && scrollbarsMouseDown(button, m_hScrollbar.get(), m_vScrollbar.get()))
+    if (hasState(ZKObjectState::MenuMode) || hasState(ZKFieldState::Busy))
+        return ZKControl::handleMouseDown(button);
+    if (currentTool() != ZKTool::Browse)
+        return ZKControl::handleMouseDown(button);
+    if (scrollbarsMouseDown(button, m_hScrollbar.get(), m_vScrollbar.get()))
         return true;
-    return ZKControl::handleMouseDown(button);
+    setState(false, ZKFieldState::PressedOnSelection);
+    return pressInBrowseTool(button);
 }
 
 bool ZKField::handleMouseUp(uint16_t button, bool releasedOutside)
 {
-    if (currentTool() == ZKTool::Browse && scrollbarsMouseUp(button, m_hScrollbar.get(), m_vScrollbar.get()))
+    if (hasState(ZKObjectState::MenuMode) || currentTool() != ZKTool::Browse)
+        return ZKControl::handleMouseUp(button, releasedOutside);
+    if (scrollbarsMouseUp(button, m_hScrollbar.get(), m_vScrollbar.get()))
         return true;
-    return ZKControl::handleMouseUp(button, releasedOutside);
+    return releaseInBrowseTool(button, releasedOutside);
 }
 
+// A double click selects by words in an editable field.
 bool ZKField::handleDoubleDown(uint16_t button)
 {
-    if (currentTool() == ZKTool::Browse && scrollbarsDoubleDown(button, m_hScrollbar.get(), m_vScrollbar.get()))
+    if (currentTool() != ZKTool::Browse || button != kMainButton)
+        return ZKControl::handleDoubleDown(button);
+    if (scrollbarsDoubleDown(button, m_hScrollbar.get(), m_vScrollbar.get()))
         return true;
-    return ZKControl::handleDoubleDown(button);
+    gZKInput.clickField = this;
+    if (isList() && hasFlag(ZKFieldFlag::ToggleHilites))
+        return handleMouseDown(button);
+    const bool editable = !isLocked() && !(gZKInput.modifiers & kZKModifierCommand);
+    if (!editable || (gZKInput.activeField != this && hasFlag(ZKObjectFlag::TraversalOn)))
+        return ZKControl::handleDoubleDown(button);
+    setState(true, ZKObjectState::MouseDown);
+    setState(false, ZKFieldState::PressedOnSelection);
+    selectByPoint(gZKInput.click, true);
+    return true;
 }
 
 bool ZKField::handleDoubleUp(uint16_t button)
 {
-    if (currentTool() == ZKTool::Browse && scrollbarsDoubleUp(button, m_hScrollbar.get(), m_vScrollbar.get()))
+    if (currentTool() != ZKTool::Browse || button != kMainButton)
+        return ZKControl::handleDoubleUp(button);
+    if (hasState(ZKFieldState::ExtendingSelection)) {
+        ZKObjectPin pin(this);
+        setState(false, ZKObjectState::MouseDown);
+        endSelection();
+        gZKUndo.clear();
+        markForListeners();
+        sendMessage(kZKNameSelectionChanged);
         return true;
+    }
+    if (scrollbarsDoubleUp(button, m_hScrollbar.get(), m_vScrollbar.get()))
+        return true;
+    if (isList() && hasFlag(ZKFieldFlag::ToggleHilites))
+        return handleMouseUp(button, false);
     return ZKControl::handleDoubleUp(button);
 }

@@ -4,7 +4,6 @@
 
 #include "runloop/input_globals.h"
 #include "stack/card.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -154,14 +153,4 @@ void ZKField::unselectText(bool stopBeingActive, bool)
     }
     if (stopBeingActive && gZKInput.activeField == this)
         gZKInput.activeField = nullptr;
-}
-
-void ZKField::hideCaret()
-{
-    ZKUnavailable("field editing");
-}
-
-void ZKField::setCursorForPoint()
-{
-    ZKUnavailable("field editing");
 }

@@ -1,6 +1,9 @@
 // Replacing the text of a field, or of a range of it, on any of its cards.
 #include "controls/field/field.h"
 
+#include "controls/field/field_editing_globals.h"
+#include "runloop/input_globals.h"
+
 #include "foundation/string.h"
 #include "support/names.h"
 #include "text/formats/text_import.h"
@@ -152,6 +155,41 @@ void ZKField::replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoK
     setRangeText(0, range.start, range.end, text, true);
     setState(true, ZKFieldState::TextChanged);
     setSelectionRange(range.start + inserted, range.start + inserted, false, true);
+    updateCaret(true, true);
+    sendTextChanged();
+}
+
+// Pasting and dropping: the paragraphs take the place of the range as a step of their own. A move keeps the step that
+// took its text away, so that undo puts the text back where it was.
+void ZKField::replaceRangeWithParagraphs(ZKTextRange range, ZKParagraphList paragraphs, ZKUndoKind kind, bool keepSteps)
+{
+    auto record = std::make_unique<ZKFieldEditRecord>(kind, range.start);
+    record->insertedLength = paragraphs.length();
+    record->removed = takeTextOfRange(0, range);
+    const int32_t end = range.start + record->insertedLength;
+    if (!keepSteps)
+        gZKUndo.clear();
+    gZKUndo.add(this, std::move(record));
+    if (paragraphs.empty())
+        setRangeText(0, range.start, range.end, kZKEmptyString, true);
+    else
+        replaceText(0, std::move(paragraphs), range);
+    setState(true, ZKFieldState::TextChanged);
+    setSelectionRange(end, end, false, true);
+}
+
+// The paragraph has already taken the text out; the step keeps it for undo.
+void ZKField::recordKeyDeletion(int32_t start, ZKParagraphPtr removed)
+{
+    auto record = std::make_unique<ZKFieldEditRecord>(ZKUndoKind::DeleteText, start);
+    if (removed)
+        record->removed.append(std::move(removed));
+    gZKUndo.clear();
+    gZKUndo.add(this, std::move(record));
+    clearFound();
+    textChangedLayout();
+    setState(true, ZKFieldState::TextChanged);
+    setSelectionRange(start, start, false, true);
     sendTextChanged();
 }
 
@@ -167,8 +205,11 @@ void ZKField::deleteRange(int32_t start, int32_t end)
 // Replaces the selection; without one, the text goes nowhere.
 void ZKField::insertText(ZKStringRef text)
 {
-    if (!m_selection || isLocked())
+    if (!m_selection || isLocked() || ZKStringIsEmpty(text))
         return;
+    if (gZKFieldEditing.composing && gZKInput.activeField == this)
+        return insertComposedText(text);
+    hideCaret();
     replaceRangeByEditing(*m_selection, text, ZKUndoKind::TypeText);
 }
 

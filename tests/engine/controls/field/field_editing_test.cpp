@@ -120,6 +120,9 @@ TEST_F(FieldEditing, RandomEditsAndUndoMatchASimpleModel)
             const std::string piece = kPieces[pick(0, std::size(kPieces) - 1)];
             field.setSelectionRange(from, to, true, false);
             field.insertText(string(piece));
+            // Typing nothing changes nothing.
+            if (piece.empty())
+                break;
             // What typed text inherits is the paragraph's business: here it gets a style of its own.
             const uint16_t word = kStyles[pick(0, std::size(kStyles) - 1)];
             setStyle(field, from, from + static_cast<int32_t>(piece.size()), word);

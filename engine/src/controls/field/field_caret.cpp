@@ -1,0 +1,190 @@
+// The insertion caret: where it stands on the card, keeping it in sight, and its blinking. Only the field that has
+// the keyboard focus shows one, and only while nothing is selected.
+#include "controls/field/field.h"
+
+#include "controls/field/field_editing_globals.h"
+#include "object/dispatch.h"
+#include "render/graphics_context.h"
+#include "runloop/display_connection.h"
+#include "runloop/input_globals.h"
+#include "support/names.h"
+
+namespace {
+
+// The caret reaches a little above and below the line's text.
+constexpr int32_t kCaretOutset = 1;
+
+} // namespace
+
+// From the card to the paragraphs' own coordinates and back: the paragraphs stand one under the other from 0.
+int32_t ZKField::textYOfCardY(int32_t y) const
+{
+    return y - getTextTop() - m_margins.top + m_vScroll;
+}
+
+int32_t ZKField::indexAtCardPoint(int32_t x, int32_t cardY)
+{
+    ensureLayout();
+    const int32_t y = textYOfCardY(cardY);
+    if (m_paragraphs.empty() || y < 0)
+        return 0;
+    if (y >= m_paragraphs.height())
+        return m_paragraphs.length();
+    ZKParagraph* paragraph = m_paragraphs.atY(y);
+    const int32_t top = m_paragraphs.yOf(*paragraph);
+    return m_paragraphs.startOf(*paragraph) + paragraph->getIndexAtPoint(x - getTextLeft(), y - top);
+}
+
+ZKRectangle ZKField::caretRectOnCard(int32_t index)
+{
+    ensureLayout();
+    const ZKTextPosition at = m_paragraphs.findParagraphAt(index);
+    if (!at.paragraph)
+        return ZKRectangleMake(getTextLeft(), getTextTop() + m_margins.top, 1, std::max<int32_t>(m_fixedLineHeight, 1));
+    const ZKRectangle32 caret = at.paragraph->getCaretRect(at.index);
+    const int32_t top = getTextTop() + getParagraphY(*at.paragraph);
+    return ZKRectangleMake(getTextLeft() + caret.x, top + caret.y - kCaretOutset, 1, caret.height + 2 * kCaretOutset);
+}
+
+// Where typing goes: the caret of the composition while there is one.
+int32_t ZKField::insertionIndex() const
+{
+    if (gZKFieldEditing.composing && gZKInput.activeField == this)
+        return gZKFieldEditing.compositionStart + gZKFieldEditing.compositionCaret;
+    return caretIndex();
+}
+
+void ZKField::scrollIndexIntoView(int32_t index)
+{
+    const ZKRectangle caret = caretRectOnCard(index);
+    const ZKRectangle text = getTextRect();
+    bool scrolled = false;
+    if (caret.y <= text.y)
+        scrolled |= !setVScroll(caret.y - text.y - 1, true);
+    else if (caret.bottom() > text.bottom())
+        scrolled |= !setVScroll(caret.bottom() - text.bottom(), true);
+    if (!isList()) {
+        const int32_t left = text.x + m_margins.left;
+        const int32_t right = text.right() - m_margins.right;
+        if (caret.x < left)
+            scrolled |= !setHScroll(caret.x - left, true);
+        else if (caret.right() > right)
+            scrolled |= !setHScroll(caret.right() - right, true);
+    }
+    if (scrolled)
+        updateScrollbars(true);
+}
+
+void ZKField::updateCaret(bool scrollIntoView, bool setGoal)
+{
+    if (!isOpen() || !m_selection)
+        return;
+    const int32_t index = insertionIndex();
+    if (scrollIntoView)
+        scrollIndexIntoView(index);
+    const ZKRectangle caret = caretRectOnCard(index);
+    if (setGoal)
+        gZKFieldEditing.goalX = caret.x - getTextLeft();
+    const bool hovered = hasState(ZKControlState::AcceptsDrop);
+    const bool shows = (hasState(ZKObjectState::Focused) || hovered) && (!isLocked() || hovered) &&
+                       (hovered || m_selection->isEmpty());
+    const ZKRectangle shown = ZKRectangleIntersect(caret, getTextRect());
+    if (!shows || shown.isEmpty())
+        return hideCaret();
+    if (gZKFieldEditing.caretField && gZKFieldEditing.caretField != this)
+        gZKFieldEditing.caretField->hideCaret();
+    if (gZKFieldEditing.caretField == this)
+        invalidateRect(gZKFieldEditing.caret);
+    gZKFieldEditing.caretField = this;
+    gZKFieldEditing.caret = shown;
+    gZKFieldEditing.caretVisible = true;
+    invalidateRect(shown);
+}
+
+void ZKField::hideCaret()
+{
+    if (gZKFieldEditing.caretField != this)
+        return;
+    gZKFieldEditing.caretField = nullptr;
+    if (isOpen())
+        invalidateRect(gZKFieldEditing.caret);
+}
+
+// In the text's own colour, over the text.
+void ZKField::drawCaret(ZKGraphicsContext& context)
+{
+    if (gZKFieldEditing.caretField != this || !gZKFieldEditing.caretVisible)
+        return;
+    setForegroundForDrawing(context, ZKColorSlot::Foreground);
+    context.fillRect(gZKFieldEditing.caret);
+}
+
+// The blink: the caret shows and hides at the blink rate while the field has the focus.
+void ZKField::blinkCaret()
+{
+    if (!isOpen() || !hasState(ZKObjectState::Focused))
+        return;
+    if (!hasState(ZKControlState::AcceptsDrop) && gZKFieldEditing.caretField == this) {
+        gZKFieldEditing.caretVisible = !gZKFieldEditing.caretVisible;
+        invalidateRect(gZKFieldEditing.caret);
+    }
+    if (gZKDisplay)
+        gZKDisplay->addTimer(this, kZKNameInternal, std::max<uint16_t>(gZKInputSettings.blinkRate, 1));
+}
+
+// Focus
+
+void ZKField::gainKeyboardFocus()
+{
+    if (!isOpen() || hasState(ZKObjectState::Focused) || !hasFlag(ZKObjectFlag::TraversalOn))
+        return;
+    ZKObjectPin pin(this);
+    setState(true, ZKObjectState::Focused);
+    setState(false, ZKFieldState::TextChanged);
+    if (gZKInput.activeField != this) {
+        if (ZKField* previous = gZKInput.activeField)
+            previous->unselectText(true, false);
+        gZKInput.activeField = this;
+    }
+    invalidateAll();
+    if (isList()) {
+        sendMessage(kZKNameFocusIn);
+        return;
+    }
+    if (gZKDisplay)
+        gZKDisplay->addTimer(this, kZKNameInternal, std::max<uint16_t>(gZKInputSettings.blinkRate, 1));
+    const bool byClick = hasState(ZKFieldState::FocusByClick);
+    if (!byClick && hasFlag(ZKFieldFlag::AutoTab))
+        setSelectionRange(0, m_paragraphs.length(), false, true);
+    else if (!m_selection)
+        setSelectionRange(0, 0, false, true);
+    sendMessage(isLocked() ? kZKNameFocusIn : kZKNameOpenField);
+    updateCaret(false, true);
+    if (!isLocked() && gZKDisplay)
+        gZKDisplay->activateIME(true);
+}
+
+// An editable field says whether its text changed while it had the focus.
+void ZKField::loseKeyboardFocus()
+{
+    if (!hasState(ZKObjectState::Focused))
+        return;
+    ZKObjectPin pin(this);
+    stopComposition(false, true);
+    if (gZKDisplay && !isLocked())
+        gZKDisplay->activateIME(false);
+    setState(false, ZKObjectState::Focused);
+    invalidateAll();
+    if (isList() && gZKInput.activeField == this)
+        unselectText(true, false);
+    hideCaret();
+    if (isLocked() || isList()) {
+        sendMessage(kZKNameFocusOut);
+    } else {
+        if (gZKDisplay)
+            gZKDisplay->cancelMessages(this, kZKNameInternal);
+        sendMessage(hasState(ZKFieldState::TextChanged) ? kZKNameCloseField : kZKNameExitField);
+    }
+    if (gZKInput.activeField == this && !hasState(ZKObjectState::Focused) && (!m_selection || m_selection->isEmpty()))
+        gZKInput.activeField = nullptr;
+}

@@ -1,0 +1,388 @@
+// Selecting text with the mouse in the browse tool: a click places the caret, a drag selects, a double click selects
+// by words and a triple click by paragraphs, Shift extends. The selection made is also the primary selection.
+#include "controls/field/field.h"
+
+#include "controls/field/field_editing_globals.h"
+#include "desktop/clipboard.h"
+#include "desktop/clipboard_globals.h"
+#include "foundation/string.h"
+#include "object/drag_state.h"
+#include "object/undo_list.h"
+#include "runloop/display_connection.h"
+#include "runloop/input_globals.h"
+#include "runloop/runloop_globals.h"
+#include "stack/stack.h"
+#include "support/names.h"
+#include "support/text_bridge.h"
+
+#include <string>
+
+namespace {
+
+constexpr uint16_t kMainButton = 1;
+constexpr uint16_t kMiddleButton = 2;
+
+bool isDown(uint16_t modifiers)
+{
+    return (gZKInput.modifiers & modifiers) != 0;
+}
+
+ZKExecStatus sendWithButton(ZKField& field, ZKNameRef message, uint16_t button = kMainButton)
+{
+    return field.sendMessageWithArgument(message, ZKStringFromNative(std::to_string(button)));
+}
+
+void clearMouseSelectionFlags()
+{
+    gZKFieldEditing.extend = false;
+    gZKFieldEditing.byWords = false;
+    gZKFieldEditing.byParagraphs = false;
+}
+
+} // namespace
+
+// The word or paragraph around an index, as a double or a triple click takes it. A click on the space after a word
+// takes the word with that space.
+ZKTextRange ZKField::selectionUnitAt(int32_t index)
+{
+    const ZKTextPosition at = m_paragraphs.findParagraphAt(index);
+    if (!at.paragraph)
+        return {index, index};
+    const int32_t offset = m_paragraphs.startOf(*at.paragraph);
+    const ZKParagraph& paragraph = *at.paragraph;
+    if (gZKFieldEditing.byParagraphs)
+        return {offset, offset + paragraph.length()};
+    if (!gZKFieldEditing.byWords)
+        return {index, index};
+    int32_t start = at.index;
+    if (start > 0 && (start == paragraph.length() || paragraph.isWhiteSpace(start)))
+        start = paragraph.prevCharIndex(start);
+    start = paragraph.prevWordIndex(start);
+    if (start < paragraph.length() && paragraph.isWhiteSpace(start))
+        start = paragraph.nextCharIndex(start);
+    const int32_t end = paragraph.nextWordIndex(at.index);
+    return {offset + std::min(start, end), offset + end};
+}
+
+// Grows the first unit to take in the unit at the index; the caret goes to the end that moved.
+void ZKField::selectFromUnitTo(int32_t index)
+{
+    const ZKTextRange first = {gZKFieldEditing.unitStart, gZKFieldEditing.unitEnd};
+    const ZKTextRange unit = selectionUnitAt(index);
+    if (unit.start < first.start) {
+        setSelectionRange(unit.start, first.end, false, false);
+        m_anchor = first.end;
+    } else {
+        setSelectionRange(first.start, std::max(unit.end, first.end), false, false);
+        m_anchor = first.start;
+    }
+    invalidateAll();
+}
+
+void ZKField::selectByPoint(ZKPoint point, bool byWords)
+{
+    if (hasFlag(ZKFieldFlag::NoAutoHilite))
+        return;
+    hideCaret();
+    gZKFieldEditing.byWords = byWords;
+    gZKFieldEditing.byParagraphs = gZKInput.tripleClick;
+    if (ZKField* other = gZKInput.activeField; other && other != this)
+        other->unselectText(true, true);
+    const int32_t index = indexAtCardPoint(point);
+    const bool extends =
+        isDown(kZKModifierShift) && m_selection && (!isList() || hasFlag(ZKFieldFlag::MultipleHilites));
+    if (extends) {
+        gZKFieldEditing.extend = true;
+        gZKFieldEditing.unitStart = gZKFieldEditing.unitEnd = m_anchor;
+        placeCaret(index, true);
+    } else if (!isList() && !gZKInput.tripleClick && pressIsOnSelection()) {
+        // A drag of the selection may follow.
+        setState(true, ZKFieldState::PressedOnSelection);
+        return;
+    } else {
+        const ZKTextRange unit = selectionUnitAt(index);
+        gZKFieldEditing.unitStart = unit.start;
+        gZKFieldEditing.unitEnd = unit.end;
+        setSelectionRange(unit.start, unit.end, false, true);
+        if (isList())
+            selectLineAt(index);
+    }
+    setState(true, ZKFieldState::ExtendingSelection);
+    if (hasFlag(ZKObjectFlag::TraversalOn))
+        gZKInput.activeField = this;
+    if (isLocked() && !isList())
+        return;
+    updateCaret(true, !isLocked());
+    if (gZKDisplay)
+        gZKDisplay->addTimer(this, kZKNameInternal2, gZKRunLoop.syncRate);
+}
+
+bool ZKField::pressIsOnSelection()
+{
+    if (isLocked() || gZKInput.activeField != this || !m_selection || m_selection->isEmpty())
+        return false;
+    int32_t start = 0;
+    int32_t end = 0;
+    if (!hitTestMouse(false, false, true, true, true, start, end))
+        return false;
+    return start >= m_selection->start && start < m_selection->end;
+}
+
+// A list hilites the whole line that was clicked.
+void ZKField::selectLineAt(int32_t index)
+{
+    const ZKTextPosition at = m_paragraphs.findParagraphAt(index);
+    if (!at.paragraph)
+        return;
+    const int32_t start = m_paragraphs.startOf(*at.paragraph);
+    setSelectionRange(start, start + at.paragraph->length(), false, true);
+}
+
+void ZKField::extendSelectionByPoint(ZKPoint point)
+{
+    if (hasFlag(ZKFieldFlag::NoAutoHilite) || !m_selection)
+        return;
+    hideCaret();
+    const int32_t index = indexAtCardPoint(point);
+    if (isList() && !hasFlag(ZKFieldFlag::MultipleHilites))
+        selectLineAt(index);
+    else if (gZKFieldEditing.byWords || gZKFieldEditing.byParagraphs)
+        selectFromUnitTo(index);
+    else
+        placeCaret(index, true);
+    if (isOpen())
+        updateCaret(true, false);
+}
+
+void ZKField::endSelection()
+{
+    if (hasFlag(ZKFieldFlag::NoAutoHilite) || !isOpen())
+        return;
+    setState(false, ZKFieldState::ExtendingSelection);
+    const bool byParagraphs = gZKFieldEditing.byParagraphs;
+    clearMouseSelectionFlags();
+    if (!m_selection || m_selection->isEmpty())
+        return;
+    // A paragraph taken by a triple click takes its break.
+    if (byParagraphs && !isList() && m_selection->end < m_paragraphs.length()) {
+        const int32_t anchor = m_anchor;
+        setSelectionRange(m_selection->start, m_selection->end + 1, false, true);
+        m_anchor = anchor;
+    }
+    publishPrimarySelection();
+    if (!isLocked() && ZKRectangleContainsPoint(m_rect, gZKInput.mouse.x, gZKInput.mouse.y))
+        setCursorForPoint();
+}
+
+// What is selected is offered to other programs as the X11 primary selection.
+void ZKField::publishPrimarySelection()
+{
+    ZKClipboard* primary = gZKClipboards.selection;
+    if (!primary)
+        return;
+    ZKRef<ZKDataRef> pickle = pickleSelection();
+    if (!pickle)
+        return;
+    ZKScopedClipboardLock lock(*primary);
+    primary->clearForNewContents();
+    primary->addStyledText(pickle);
+}
+
+void ZKField::setCursorForPoint()
+{
+    ZKStack* stack = getStack();
+    if (!stack || !isOpen())
+        return;
+    int32_t start = 0;
+    int32_t end = 0;
+    const bool onSelection = m_selection && !m_selection->isEmpty() && gZKInput.activeField == this &&
+                             hitTestMouse(false, false, false, false, true, start, end) &&
+                             start >= m_selection->start && start < m_selection->end;
+    stack->setCursor(onSelection ? ZKStandardCursor::Arrow : ZKStandardCursor::IBeam);
+}
+
+// While the mouse is held outside the text, the selection follows it and the text scrolls.
+void ZKField::autoScrollSelection()
+{
+    if (!isOpen() || !hasState(ZKFieldState::ExtendingSelection))
+        return;
+    if (!ZKRectangleContainsPoint(getTextRect(), gZKInput.mouse.x, gZKInput.mouse.y))
+        extendSelectionByPoint(gZKInput.mouse);
+    if (gZKDisplay)
+        gZKDisplay->addTimer(this, kZKNameInternal2, gZKRunLoop.syncRate);
+}
+
+void ZKField::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
+{
+    if (ZKNameIsEqualToCaseless(name, kZKNameInternal))
+        return blinkCaret();
+    if (ZKNameIsEqualToCaseless(name, kZKNameInternal2)) {
+        if (hasState(ZKControlState::AcceptsDrop)) {
+            showDropCaret();
+            if (gZKDisplay)
+                gZKDisplay->addTimer(this, kZKNameInternal2, gZKRunLoop.syncRate);
+            return;
+        }
+        return autoScrollSelection();
+    }
+    ZKControl::handleTimerMessage(name, parameters);
+}
+
+// The browse tool's press: a locked field reports it to the script, an editable one places the caret or selects.
+bool ZKField::pressInBrowseTool(uint16_t button)
+{
+    ZKObjectPin pin(this);
+    gZKInput.clickField = this;
+    if (button == kMiddleButton && !isLocked())
+        return true;
+    if (button != kMainButton) {
+        sendWithButton(*this, kZKNameMouseDown, button);
+        return true;
+    }
+    const bool command = isDown(kZKModifierCommand);
+    if ((isLocked() || command) && !isList()) {
+        pressLink();
+        sendWithButton(*this, kZKNameMouseDown);
+        return true;
+    }
+    if (hasFlag(ZKObjectFlag::TraversalOn)) {
+        if (!hasFlag(ZKFieldFlag::NoAutoHilite) && !hasState(ZKObjectState::Focused)) {
+            setState(true, ZKFieldState::FocusByClick);
+            if (ZKStack* stack = getStack())
+                stack->changeFocus(this);
+            if (!hasState(ZKObjectState::Focused))
+                return false;
+            if (!hasState(ZKFieldState::FocusByClick))
+                return true;
+        }
+    } else {
+        sendWithButton(*this, kZKNameMouseDown);
+        return true;
+    }
+    const bool belowLastLine = isList() && textYOfCardY(gZKInput.click.y) >= m_paragraphs.height();
+    if (!belowLastLine)
+        selectByPoint(gZKInput.click, false);
+    if (isList() || isLocked() || command)
+        sendWithButton(*this, kZKNameMouseDown);
+    return true;
+}
+
+bool ZKField::releaseInBrowseTool(uint16_t button, bool releasedOutside)
+{
+    ZKObjectPin pin(this);
+    setState(false, ZKFieldState::FocusByClick);
+    const bool inside = !releasedOutside && ZKRectangleContainsPoint(m_rect, gZKInput.mouse.x, gZKInput.mouse.y);
+    if (button == kMiddleButton && !isLocked()) {
+        pastePrimarySelection();
+        return true;
+    }
+    if (button != kMainButton) {
+        sendWithButton(*this, inside ? kZKNameMouseUp : kZKNameMouseRelease, button);
+        return true;
+    }
+    if (changeState(false, ZKFieldState::PressedOnSelection)) {
+        // The press on the selection did not become a drag: it places the caret.
+        placeCaret(indexAtCardPoint(gZKInput.click), false);
+        setState(true, ZKFieldState::ExtendingSelection);
+        updateCaret(true, true);
+    }
+    if (hasState(ZKFieldState::ExtendingSelection)) {
+        endSelection();
+        gZKUndo.clear();
+        markForListeners();
+        sendMessage(kZKNameSelectionChanged);
+    }
+    if (!isLocked() && !isDown(kZKModifierCommand))
+        return true;
+    if (inside && releaseLink())
+        return true;
+    sendWithButton(*this, inside ? kZKNameMouseUp : kZKNameMouseRelease);
+    return true;
+}
+
+// The middle button puts the primary selection at the point clicked.
+void ZKField::pastePrimarySelection()
+{
+    ZKClipboard* primary = gZKClipboards.selection;
+    if (!primary || !hasFlag(ZKObjectFlag::TraversalOn))
+        return;
+    ZKRef<ZKStringRef> text;
+    {
+        ZKScopedClipboardLock lock(*primary);
+        text = primary->copyAsText();
+    }
+    if (!text || ZKStringIsEmpty(text))
+        return;
+    if (!hasState(ZKObjectState::Focused))
+        if (ZKStack* stack = getStack())
+            stack->changeFocus(this);
+    placeCaret(indexAtCardPoint(gZKInput.mouse), false);
+    insertText(text);
+}
+
+void ZKField::loseMouseFocus()
+{
+    setState(false, {ZKFieldState::ExtendingSelection, ZKFieldState::PressedOnSelection, ZKFieldState::TextCursor});
+    clearMouseSelectionFlags();
+    m_linkPress.reset();
+    ZKControl::loseMouseFocus();
+}
+
+// A drag begins on the selection, or anywhere in a locked field; the selection goes with it as styled text.
+void ZKField::handleDragStart()
+{
+    if (hasState(ZKControlState::TrackingHScrollbar) || hasState(ZKControlState::TrackingVScrollbar))
+        return;
+    ZKObjectPin pin(this);
+    const bool onSelection = hasState(ZKFieldState::PressedOnSelection);
+    if (!onSelection && !isLocked()) {
+        gZKDrag.startObject = this;
+        return;
+    }
+    const bool handled = sendMessage(kZKNameDragStart) == ZKExecStatus::Normal;
+    gZKDrag.startObject = this;
+    if (handled || !onSelection)
+        return;
+    setState(false, ZKFieldState::PressedOnSelection);
+    ZKRef<ZKDataRef> pickle = pickleSelection();
+    const bool offered = pickle && gZKClipboards.drag && gZKClipboards.drag->addStyledText(pickle);
+    gZKDrag.allowedActions =
+        offered ? uint32_t(ZKDragAction::Copy) | uint32_t(ZKDragAction::Move) : uint32_t(ZKDragAction::None);
+}
+
+bool ZKField::isDraggingText() const
+{
+    return gZKDrag.source.get() == this && m_selection && !m_selection->isEmpty();
+}
+
+// Links: a press on a run of link text remembers the run, and a release inside the field clicks it.
+void ZKField::pressLink()
+{
+    m_linkPress.reset();
+    int32_t start = 0;
+    int32_t end = 0;
+    if (!hitTestMouse(false, false, true, true, true, start, end))
+        return;
+    const ZKTextPosition at = m_paragraphs.findParagraphAt(start);
+    if (!at.paragraph)
+        return;
+    if (const std::optional<ZKTextRange> run = at.paragraph->getLinkRange(at.index)) {
+        const int32_t offset = m_paragraphs.startOf(*at.paragraph);
+        m_linkPress = ZKTextRange{offset + run->start, offset + run->end};
+    }
+}
+
+// Answers whether the script handled linkClicked.
+bool ZKField::releaseLink()
+{
+    const std::optional<ZKTextRange> run = std::exchange(m_linkPress, std::nullopt);
+    if (!run)
+        return false;
+    const ZKTextPosition at = m_paragraphs.findParagraphAt(run->start);
+    ZKRef<ZKStringRef> text;
+    if (at.paragraph)
+        text = ZKRef<ZKStringRef>::retain(at.paragraph->findBlockAt(at.index).style().linkText.get());
+    if (!text || ZKStringIsEmpty(text))
+        text = m_paragraphs.textOfRange(*run);
+    return sendMessageWithArgument(kZKNameLinkClicked, text) == ZKExecStatus::Normal;
+}
