@@ -81,7 +81,8 @@ public:
     bool pressOnCard(uint16_t button);
     bool pressWithTool(ZKTool tool);
     bool moveWhilePressed(int16_t x, int16_t y);
-    bool changeMouseControl(ZKControl& control, bool editPass);
+    // The point is in the card's coordinates, which are those of the mouse only when this card is under it.
+    bool changeMouseControl(ZKControl& control, bool editPass, ZKPoint point);
     void dropMouseControl(ZKControl& control);
     void endMarquee();
 
@@ -295,7 +296,7 @@ bool ZKCardMouse::moveWhilePressed(int16_t x, int16_t y)
     return true;
 }
 
-bool ZKCardMouse::changeMouseControl(ZKControl& control, bool editPass)
+bool ZKCardMouse::changeMouseControl(ZKControl& control, bool editPass, ZKPoint point)
 {
     ZKObjectHandle handle(&control);
     ZKControl* previous = mouseControl();
@@ -312,7 +313,7 @@ bool ZKCardMouse::changeMouseControl(ZKControl& control, bool editPass)
         return true;
     control.handleMouseEnter();
     if (handle)
-        control.handleMouseMove(gZKInput.mouse.x, gZKInput.mouse.y);
+        control.handleMouseMove(point.x, point.y);
     return true;
 }
 
@@ -340,7 +341,7 @@ bool ZKCard::updateMouseFocus(int16_t x, int16_t y, bool editPass)
             counts = control->handleMouseMove(x, y);
         }
         if (counts && *layer)
-            return mouse.changeMouseControl(*control, editPass);
+            return mouse.changeMouseControl(*control, editPass, {x, y});
         if (!editPass && *layer && control == mouse.mouseControl()) {
             mouse.dropMouseControl(*control);
             return updateMouseFocus(x, y, false);

@@ -1,6 +1,7 @@
 // A stack shown as a button's menu: its items are buttons or one list field on a card of its own, and it answers
 // which item the mouse or a key chose.
 #include "controls/button/button.h"
+#include "controls/field/field.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "lang/property_code.h"
@@ -33,8 +34,31 @@ uint32_t numberOnCard(ZKCard& card, ZKControl& control)
     return number;
 }
 
+// A list menu is one field; its hilited line is the choice.
+bool pickFromList(ZKField& list, ZKMenuPick& pick)
+{
+    uint32_t number = 0;
+    for (const ZKParagraph& paragraph : list.paragraphs()) {
+        ++number;
+        if (paragraph.isHilited()) {
+            pick.text = ZKRetain(paragraph.text());
+            pick.number = number;
+            return true;
+        }
+    }
+    return false;
+}
+
+ZKField* listOf(ZKCard& card)
+{
+    ZKObject* first = card.controls().empty() ? nullptr : card.controls().front().getObject();
+    return first && first->is(ZKObjectType::Field) ? static_cast<ZKField*>(first) : nullptr;
+}
+
 bool pickFrom(ZKCard& card, ZKControl* item, ZKMenuPick& pick)
 {
+    if (ZKField* list = listOf(card))
+        return pickFromList(*list, pick);
     ZKButton* button = ZKAsButton(item);
     if (!button || button->isCascade() || button->itemKind() == ZKMenuItemKind::Separator || button->isDisabled())
         return false;

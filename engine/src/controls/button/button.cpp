@@ -1,6 +1,8 @@
 // A button's life: its defaults, copies, opening and closing, its hilite on each card, radio families and icons.
 #include "controls/button/button.h"
 
+#include "controls/field/field.h"
+
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "object/dispatch.h"
@@ -122,6 +124,7 @@ void ZKButton::applyStyle(ZKButtonStyle style)
     constexpr ZKBits kFullHilite{ZKButtonFlag::ArmBorder, ZKButtonFlag::HiliteFill, ZKButtonFlag::HiliteBorder};
     auto kindBits = [](ZKButtonKind kind) { return ZKBits(static_cast<uint32_t>(kind)); };
 
+    takeEntryFieldText();
     setFlag(false, kStyleBits);
     switch (style) {
     case Standard:
@@ -142,6 +145,7 @@ void ZKButton::applyStyle(ZKButtonStyle style)
         setFlag(true, kindBits(ZKButtonKind::Menu) | kFramed | ZKButtonFlag::ArmBorder);
         if (m_menuMode == ZKMenuMode::Tabbed)
             splitTabItems();
+        createEntryField();
         break;
     case Oval:
         setFlag(true, kindBits(ZKButtonKind::Oval) | ZKButtonFlag::HiliteFill);
@@ -186,6 +190,8 @@ void ZKButton::open()
     if (kind() == ZKButtonKind::Menu) {
         if (m_menuMode == ZKMenuMode::Tabbed)
             splitTabItems();
+        else if (m_menuMode == ZKMenuMode::ComboBox)
+            createEntryField();
         else if (m_menuMode == ZKMenuMode::None || m_menuMode == ZKMenuMode::Pulldown)
             prepareMenu();
     }
@@ -208,6 +214,7 @@ void ZKButton::close()
         if (hasState(ZKButtonState::MenuOpen))
             closeMenu(false, true);
         freeMenu(true);
+        takeEntryFieldText();
         if (m_acceleratorKey != 0)
             gZKOpenStacks.removeAccelerators(this);
         m_hovering = false;
@@ -218,6 +225,7 @@ void ZKButton::close()
 void ZKButton::setRect(const ZKRectangle& rect)
 {
     ZKControl::setRect(rect);
+    placeEntryField();
     if (m_menu && m_menuIsBuilt)
         freeMenu(true);
 }
@@ -419,6 +427,7 @@ void ZKButton::changeCardDataId(uint32_t oldId, uint32_t newId)
 
 ZKRef<ZKStringRef> ZKButton::getLabelText()
 {
+    refreshLabelFromEntryField();
     if (hasFlag(ZKButtonFlag::HasLabel))
         return m_label;
     ZKRef<ZKStringRef> text;
@@ -430,6 +439,11 @@ void ZKButton::storeLabel(ZKStringRef label)
 {
     m_label = ZKRetain(label);
     setFlag(!ZKStringIsEmpty(label), ZKButtonFlag::HasLabel);
+    if (m_entryField &&
+        !ZKStringIsEqualTo(m_entryField->getParagraphsOfPart(0).text(), label, kZKStringOptionCompareExact)) {
+        m_entryField->setPlainText(0, label, false);
+        m_entryField->invalidateAll();
+    }
 }
 
 uint32_t ZKButton::iconId(ZKButtonIconSlot slot) const

@@ -9,6 +9,7 @@
 #include <vector>
 
 class ZKButtonMenuBuilder;
+class ZKField;
 struct ZKMenuPick;
 enum class ZKWindowMode : uint8_t;
 struct ZKWidgetInfo;
@@ -183,6 +184,17 @@ public:
     void collapseCardData() override;
     void changeCardDataId(uint32_t oldId, uint32_t newId) override;
 
+    // Combo box: the field in which the user types the choice, which the button owns while it is open.
+
+    ZKField* entryField() const { return m_entryField.get(); }
+    void createEntryField();
+    // Copies the field's text into the label, then closes and deletes the field.
+    void takeEntryFieldText();
+    void refreshLabelFromEntryField();
+    void placeEntryField();
+    bool isInEntryField(int16_t x, int16_t y) const;
+    void focusEntryField();
+
     // Label, icons and keys
 
     ZKStringRef label() const { return m_label.get(); }
@@ -307,9 +319,11 @@ private:
     uint32_t hiliteCardId(uint32_t cardId) const;
     void applyHiliteToState(ZKHilite hilite);
     bool isMousePointInside() const;
+    bool takesFocusInMacLook() const;
     void splitTabItems();
     bool isAcceleratorMenu() const;
     void chooseTab(uint16_t tab);
+    bool stepTab(int step);
     bool pressMenu(uint16_t button);
     bool pressInOpenMenu(uint16_t button);
     bool pressInBrowseTool();
@@ -318,7 +332,16 @@ private:
     void finishHiliteOnRelease();
     bool releaseMenu(uint16_t button);
     bool buildMenu();
+    bool usesListMenu() const;
+    bool buildListMenu();
+    // The list field of a combo box's menu, while it is built.
+    ZKField* listMenuField() const;
+    void hiliteListLine(uint32_t number);
+    uint32_t hilitedListLine() const;
+    void trackListLine(int16_t x, int16_t y);
+    void stepListLine(int32_t step);
     ZKWindowMode menuWindowMode() const;
+    ZKRectangle optionMenuRect() const;
     static ZKButton* openCascadeIn(ZKStack& menu);
     bool isMouseOverMenu(const ZKStack& menu) const;
     bool keepsMenuOpenOnRelease();
@@ -330,6 +353,7 @@ private:
 
     std::vector<std::unique_ptr<ZKButtonData>> m_cardHilites; // The most recently used first.
     std::unique_ptr<ZKButtonIcons> m_icons;
+    std::unique_ptr<ZKField> m_entryField;
     ZKRef<ZKStringRef> m_label;
     ZKRef<ZKNameRef> m_menuName;
     ZKRef<ZKStringRef> m_text;

@@ -2,6 +2,8 @@
 // the emulated looks; and the state that the theme is given.
 #include "controls/button/button_painter.h"
 
+#include "controls/field/field.h"
+
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "render/font.h"
@@ -103,6 +105,11 @@ void ZKButtonPainter::paint(const ZKRectangle& dirty)
     if (isMotif() && is(ZKObjectState::Focused) && !(has(ZKButtonFlag::AutoArm) && !has(ZKObjectFlag::ShowBorder)) &&
         !m_button.hasExtraFlag(ZKObjectExtraFlag::NoFocusBorder) && !m_button.isMenu(ZKMenuMode::Tabbed))
         m_button.drawFocusBorder(m_context, dirty);
+    if (ZKField* entry = m_button.entryField()) {
+        drawComboBoxFrame(m_body);
+        entry->draw(m_context, dirty, false, false);
+        return;
+    }
     drawBody();
     drawDefaultRing();
     drawFrame();

@@ -2,6 +2,8 @@
 // and the default look, activation by key, and the messages of a click.
 #include "controls/button/button.h"
 
+#include "controls/field/field.h"
+
 #include "foundation/string.h"
 #include "object/dispatch.h"
 #include "object/menu_state.h"
@@ -72,7 +74,9 @@ bool ZKButton::handleMouseDown(uint16_t button)
     setState(true, ZKButtonState::Pressed);
     bool menuButton = m_menuMouseButton == 0 || m_menuMouseButton == button;
     ZKTool tool = currentTool();
-    if (menuButton && (hasMenu() || kind() == ZKButtonKind::Menu) && (tool == ZKTool::Browse || tool == ZKTool::Help))
+    bool inEntry = isInEntryField(m_mousePosition.x, m_mousePosition.y);
+    if (menuButton && (hasMenu() || kind() == ZKButtonKind::Menu) && !inEntry &&
+        (tool == ZKTool::Browse || tool == ZKTool::Help))
         return pressMenu(button);
     if (button != kMainButton) {
         sendWithButton(*this, kZKNameMouseDown, button);
@@ -140,6 +144,12 @@ bool ZKButton::pressMenu(uint16_t button)
 
 bool ZKButton::pressInBrowseTool()
 {
+    if (isInEntryField(m_mousePosition.x, m_mousePosition.y)) {
+        setState(true, ZKButtonState::PressInEntry);
+        if (!hasState(ZKObjectState::Focused))
+            getStack()->changeFocus(this);
+        return m_entryField->handleMouseDown(kMainButton);
+    }
     if (hasFlag(ZKButtonFlag::AutoHilite) || m_family != 0) {
         if (!togglesOnPress(*this)) {
             gHiliteOnPress = true;
@@ -172,13 +182,20 @@ bool ZKButton::handleMouseMove(int16_t x, int16_t y)
         }
         bool taken = ZKControl::handleMouseMove(x, y);
         forwardMoveToCascades(x, y);
+        trackListLine(x, y);
         return taken;
     }
     if (!isVisibleOrShown() || (isDisabled() && currentTool() == ZKTool::Browse))
         return false;
     ZKTool tool = currentTool();
-    if (tool == ZKTool::Browse || tool == ZKTool::Help)
+    if (tool == ZKTool::Browse || tool == ZKTool::Help) {
         m_mousePosition = {x, y};
+        // The entry follows the mouse over it, and a drag that began in it selects its text.
+        if (m_entryField && hasState(ZKButtonState::PressInEntry))
+            return m_entryField->handleMouseMove(x, y);
+        if (isInEntryField(x, y))
+            m_entryField->handleMouseMove(x, y);
+    }
     bool inside = ZKRectangleContainsPoint(m_rect, x, y);
     if (hasFlag(ZKButtonFlag::AutoArm)) {
         if (inside && !hasState(ZKButtonState::Armed)) {
@@ -316,6 +333,8 @@ bool ZKButton::handleMouseUp(uint16_t button, bool releasedOutside)
 
 bool ZKButton::releaseInBrowseTool(bool releasedOutside)
 {
+    if (changeState(false, ZKButtonState::PressInEntry))
+        return m_entryField ? m_entryField->handleMouseUp(kMainButton, releasedOutside) : true;
     ZKObjectHandle self(this);
     bool inside = !releasedOutside && isMousePointInside();
     if (isMenu(ZKMenuMode::Tabbed)) {
@@ -372,24 +391,44 @@ void ZKButton::finishHiliteOnRelease()
 
 bool ZKButton::handleDoubleDown(uint16_t button)
 {
+    if (currentTool() == ZKTool::Browse && isInEntryField(m_mousePosition.x, m_mousePosition.y)) {
+        setState(true, ZKButtonState::PressInEntry);
+        return m_entryField->handleDoubleDown(button);
+    }
+    if (currentTool() == ZKTool::Browse && hasState(ZKButtonState::MenuOpen) && m_menu && isMouseOverMenu(*m_menu))
+        return m_menu->handleDoubleDown(button);
     return ZKControl::handleDoubleDown(button);
 }
 
 bool ZKButton::handleDoubleUp(uint16_t button)
 {
+    if (changeState(false, ZKButtonState::PressInEntry) && m_entryField)
+        return m_entryField->handleDoubleUp(button);
+    if (hasState(ZKButtonState::MenuOpen) && m_menu && isMouseOverMenu(*m_menu))
+        return m_menu->handleDoubleUp(button);
     return ZKControl::handleDoubleUp(button);
 }
 
 // The keyboard
 
+// The Macintosh look gives the focus only to buttons that do something with keys: the default one, items of menus,
+// combo boxes, and tabs, which the arrow keys choose.
+bool ZKButton::takesFocusInMacLook() const
+{
+    return hasState(ZKButtonState::DefaultLook) || hasFlag(ZKButtonFlag::AutoArm) || m_entryField ||
+           isMenu(ZKMenuMode::Tabbed);
+}
+
 void ZKButton::gainKeyboardFocus()
 {
-    bool macOnly = hasState(ZKButtonState::DefaultLook) || hasFlag(ZKButtonFlag::AutoArm);
+    bool macOnly = takesFocusInMacLook();
     if ((ZKLookIsMacintosh() && !macOnly) || !hasFlag(ZKObjectFlag::TraversalOn) || hasState(ZKObjectState::Focused))
         return;
     ZKObjectPin pin(this);
     setState(true, ZKBits(ZKButtonState::Armed, ZKObjectState::Focused));
     updateIcon();
+    if (m_entryField)
+        focusEntryField();
     if (kind() == ZKButtonKind::Standard && hasFlag(ZKObjectFlag::ShowBorder)) {
         if (ZKCard* card = getCard(); card && card->defaultButton()) {
             card->setActiveDefaultButton(this);
@@ -403,7 +442,7 @@ void ZKButton::gainKeyboardFocus()
 
 bool ZKButton::takeFocusForward(bool fromEnd)
 {
-    if (ZKLookIsMacintosh() && !hasState(ZKButtonState::DefaultLook) && !hasFlag(ZKButtonFlag::AutoArm))
+    if (ZKLookIsMacintosh() && !takesFocusInMacLook())
         return false;
     return ZKControl::takeFocusForward(fromEnd);
 }
@@ -425,6 +464,10 @@ void ZKButton::loseKeyboardFocus()
         setState(false, ZKButtonState::Pressed);
     setState(false, ZKBits(ZKButtonState::Armed, ZKObjectState::Focused));
     updateIcon();
+    if (m_entryField) {
+        m_entryField->unselectText(true, false);
+        m_entryField->loseKeyboardFocus();
+    }
     if (hasState(ZKButtonState::DefaultLook) && !hasFlag(ZKButtonFlag::Default))
         setDefaultLook(false);
     if (!isMenu(ZKMenuMode::Tabbed))
@@ -472,8 +515,14 @@ bool ZKButton::handleKeyDown(ZKStringRef text, uint32_t key)
     ZKObjectPin pin(this);
     if (hasState(ZKButtonState::MenuOpen))
         return handleMenuKey(text, key);
+    // The entry is one line: Return, Enter and Tab are the button's, and what the field leaves opens the list.
+    bool buttonKey = key == kZKKeyReturn || key == kZKKeyEnter || key == kZKKeyTab;
+    if (m_entryField && !buttonKey && m_entryField->handleKeyDown(text, key))
+        return true;
     if (ZKObject::handleKeyDown(text, key))
         return true;
+    if (isMenu(ZKMenuMode::Tabbed) && (key == kZKKeyLeft || key == kZKKeyRight) && hasState(ZKObjectState::Focused))
+        return stepTab(key == kZKKeyLeft ? -1 : 1);
     bool opensMenu = key == kZKKeyDown
                          ? !isCascade()
                          : (key == kZKKeySpace || key == kZKKeyReturn || key == kZKKeyEnter || key == kZKKeyRight) &&
@@ -494,7 +543,11 @@ bool ZKButton::handleKeyDown(ZKStringRef text, uint32_t key)
 
 bool ZKButton::handleKeyUp(ZKStringRef text, uint32_t key)
 {
-    return ZKObject::handleKeyUp(text, key);
+    if (m_entryField && m_entryField->handleKeyUp(text, key))
+        return true;
+    if (ZKObject::handleKeyUp(text, key))
+        return true;
+    return hasState(ZKButtonState::MenuOpen) && m_menu && m_menu->handleKeyUp(text, key);
 }
 
 void ZKButton::activate(uint32_t key)

@@ -154,6 +154,9 @@ void ZKButtonMenuBuilder::closeLevel()
     if (m_checkLook)
         width += margins.left + kZKCheckMarkWidth;
     int32_t x = ZKLookIsEmulatedMacintosh() ? 1 : 2;
+    // The items of an option menu are as wide as the part of the button that they cover.
+    if (m_owner.menuMode() == ZKMenuMode::Option)
+        width = std::max(width, m_owner.optionMenuRect().width - 2 * x);
     int32_t y = 2;
     for (ZKButton* item : level.items) {
         bool separator = item->m_itemKind == ZKMenuItemKind::Separator;

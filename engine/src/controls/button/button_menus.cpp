@@ -26,7 +26,6 @@
 #include "support/error_list.h"
 #include "support/names.h"
 #include "support/text_bridge.h"
-#include "support/unavailable.h"
 
 #include <cmath>
 
@@ -130,10 +129,8 @@ bool ZKButton::buildMenu()
     if (!ZKNameIsEmpty(menuName()) || kind() != ZKButtonKind::Menu || ZKStringIsEmpty(m_text) ||
         m_menuMode == ZKMenuMode::Tabbed)
         return false;
-    // A list of choices in a field needs the field's list behaviour.
-    if (m_menuMode == ZKMenuMode::ComboBox ||
-        (m_menuMode == ZKMenuMode::Option && gZKAppearance.lookAndFeel == ZKLookAndFeel::Windows95))
-        return ZKUnavailable("menus that list their choices in a field");
+    if (usesListMenu())
+        return buildListMenu();
     bool checkLook = false;
     for (const ZKRef<ZKStringRef>& line : ZKStringPieces(m_text, '\n')) {
         ZKStringRef text = line.get();
@@ -179,7 +176,7 @@ void ZKButton::openMenu(bool grab)
         ++gZKMenus.openCount;
     else if (!grab)
         ++gZKMenus.openCount;
-    ZKRectangle anchor = getStack()->cardRectToGlobal(m_rect);
+    ZKRectangle anchor = getStack()->cardRectToGlobal(m_menuMode == ZKMenuMode::Option ? optionMenuRect() : m_rect);
     if (m_menuMode == ZKMenuMode::Option) {
         m_menu->setMenuItemAnchor(0, 0);
         ZKCard* card = m_menu->currentCard();
@@ -191,9 +188,35 @@ void ZKButton::openMenu(bool grab)
     m_menuOpenedAt = gZKInput.eventTime;
     m_awaitsOpeningRelease = hasState(ZKButtonState::Pressed);
     m_menu->openInMode(anchor, menuWindowMode(), getStack());
+    if (usesListMenu())
+        hiliteListLine(m_menuHistory);
+    // The item under the mouse shows its hilite at once.
+    ZKPoint mouse = getStack()->mapPointToStack(m_mousePosition, m_menu);
+    m_menu->handleMouseMove(mouse.x, mouse.y);
     if (!hasState(ZKButtonState::Pressed))
         m_menu->takeFocusForward(false);
     redrawIfOpen();
+}
+
+// An option menu opens over the button less its arrows and its label, so that the chosen item covers the choice.
+ZKRectangle ZKButton::optionMenuRect() const
+{
+    constexpr int32_t kMotifArrows = 24;
+    constexpr int32_t kLeftGap = 2;
+    ZKRectangle rect = m_rect;
+    if (gZKAppearance.lookAndFeel == ZKLookAndFeel::Windows95)
+        return rect;
+    if (gZKAppearance.lookAndFeel == ZKLookAndFeel::Motif) {
+        if (rect.width > kMotifArrows)
+            rect.width = static_cast<uint16_t>(rect.width - kMotifArrows);
+    } else if (rect.width > rect.height) {
+        rect.x = static_cast<int16_t>(rect.x + kLeftGap);
+        rect.width = static_cast<uint16_t>(rect.width - rect.height);
+    }
+    int32_t label = std::min<int32_t>(m_labelWidth, rect.width);
+    rect.x = static_cast<int16_t>(rect.x + label);
+    rect.width = static_cast<uint16_t>(rect.width - label);
+    return rect;
 }
 
 void ZKButton::closeMenu(bool restoreFocus, bool disarm)
@@ -336,9 +359,14 @@ bool ZKButton::handleMenuKey(ZKStringRef text, uint32_t key)
         return true;
     }
     if (key == kZKKeySpace || key == kZKKeyReturn || key == kZKKeyEnter) {
-        closeMenu(false, true);
         ZKMenuPick pick;
-        menu->getMenuPickForKey(text, key, pick);
+        // A list lets its lines go when it closes.
+        bool isList = listMenuField() != nullptr;
+        if (isList)
+            menu->getMenuPickForKey(text, key, pick);
+        closeMenu(false, true);
+        if (!isList)
+            menu->getMenuPickForKey(text, key, pick);
         if (pick.text)
             chooseMenuItem(pick);
         else
@@ -357,6 +385,10 @@ bool ZKButton::handleMenuKey(ZKStringRef text, uint32_t key)
         }
         if (m_menuMode == ZKMenuMode::Pulldown)
             moveMenuTo(siblingPulldown(key == kZKKeyLeft ? -1 : 1, nullptr));
+        return true;
+    }
+    if ((key == kZKKeyUp || key == kZKKeyDown) && listMenuField()) {
+        stepListLine(key == kZKKeyUp ? -1 : 1);
         return true;
     }
     if (key == kZKKeyUp || key == kZKKeyDown) {
@@ -417,10 +449,15 @@ void ZKButton::setText(ZKStringRef text)
 
 void ZKButton::setMenuMode(ZKMenuMode mode)
 {
-    freeMenu(true);
+    if (m_entryField)
+        takeEntryFieldText();
+    else
+        freeMenu(true);
     m_menuMode = mode;
     if (kind() == ZKButtonKind::Menu && mode == ZKMenuMode::Tabbed)
         splitTabItems();
+    if (kind() == ZKButtonKind::Menu)
+        createEntryField();
     redrawIfOpen();
 }
 
@@ -527,7 +564,7 @@ bool ZKButton::updateLabelFromMenu()
         ZKRef<ZKStringRef> line = lineAt(ZKStringPieces(m_text, '\n'), m_menuHistory);
         if (ZKStringIsEmpty(line))
             m_menuHistory = 1;
-        m_label = line;
+        storeLabel(line);
         setFlag(true, ZKButtonFlag::HasLabel);
     }
     return !ZKStringIsEqualTo(before, m_label, kZKStringOptionCompareExact);
@@ -558,8 +595,10 @@ ZKRef<ZKStringRef> ZKButton::getSelectedLine()
 
 ZKRef<ZKStringRef> ZKButton::getSelectedText()
 {
-    if (m_menuMode == ZKMenuMode::ComboBox)
+    if (m_menuMode == ZKMenuMode::ComboBox) {
+        refreshLabelFromEntryField();
         return m_label;
+    }
     return lineAt(ZKStringPieces(m_text, '\n'), m_menuHistory);
 }
 
@@ -650,6 +689,21 @@ void ZKButton::chooseTab(uint16_t tab)
     setMenuHistoryNumber(static_cast<uint16_t>(tab + 1));
     redrawIfOpen();
     sendMenuPick(chosen, previous);
+}
+
+// The arrow keys choose the next tab that can be chosen on that side, if there is one.
+bool ZKButton::stepTab(int step)
+{
+    if (m_tabItems.empty())
+        splitTabItems();
+    auto count = static_cast<int32_t>(m_tabItems.size());
+    for (int32_t tab = m_menuHistory - 1 + step; tab >= 0 && tab < count; tab += step) {
+        if (!isDisabledTab(m_tabItems[static_cast<size_t>(tab)])) {
+            chooseTab(static_cast<uint16_t>(tab));
+            return true;
+        }
+    }
+    return true;
 }
 
 bool ZKButton::intersectsRect(const ZKRectangle& rect)

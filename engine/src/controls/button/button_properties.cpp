@@ -2,6 +2,7 @@
 #include "controls/button/button.h"
 
 #include "controls/button/menu_parser.h"
+#include "controls/field/field.h"
 #include "controls/image/image.h"
 #include "exec/chunk_targets.h"
 #include "exec/objects/object_states.h"
@@ -149,13 +150,18 @@ public:
             button.redrawIfOpen();
     }
 
-    static void getLabel(ZKButton& button, ZKStringRef& label) { label = ZKValueRetain(button.m_label.get()); }
+    static void getLabel(ZKButton& button, ZKStringRef& label)
+    {
+        button.refreshLabelFromEntryField();
+        label = ZKValueRetain(button.m_label.get());
+    }
     static void getEffectiveLabel(ZKButton& button, ZKStringRef& label)
     {
         label = ZKValueRetain(button.getLabelText().get());
     }
     static void setLabel(ZKButton& button, ZKStringRef label)
     {
+        button.refreshLabelFromEntryField();
         if (ZKStringIsEqualTo(label, button.m_label, kZKStringOptionCompareExact))
             return;
         button.storeLabel(label);
@@ -165,6 +171,7 @@ public:
     }
     static void getUnicodeLabel(ZKButton& button, ZKDataRef& data)
     {
+        button.refreshLabelFromEntryField();
         ZKStringEncode(button.m_label, kZKStringEncodingUTF16, data);
     }
     static void getEffectiveUnicodeLabel(ZKButton& button, ZKDataRef& data)
@@ -468,36 +475,60 @@ void ZKButton::rename(ZKExecutionContext& context, ZKStringRef name)
 void ZKButton::setTextHeight(ZKExecutionContext& context, std::optional<uint16_t> height)
 {
     ZKControl::setTextHeight(context, height);
+    if (context.hasFailed())
+        return;
+    if (m_entryField)
+        m_entryField->setTextHeight(context, height);
     rebuildMenu();
 }
 
 void ZKButton::setTextFont(ZKExecutionContext& context, ZKStringRef font)
 {
     ZKControl::setTextFont(context, font);
+    if (context.hasFailed())
+        return;
+    if (m_entryField)
+        m_entryField->setTextFont(context, font);
     rebuildMenu();
 }
 
 void ZKButton::setTextSize(ZKExecutionContext& context, std::optional<uint16_t> size)
 {
     ZKControl::setTextSize(context, size);
+    if (context.hasFailed())
+        return;
+    if (m_entryField)
+        m_entryField->setTextSize(context, size);
     rebuildMenu();
 }
 
 void ZKButton::setTextStyle(ZKExecutionContext& context, const ZKTextStyle& style)
 {
     ZKControl::setTextStyle(context, style);
+    if (context.hasFailed())
+        return;
+    if (m_entryField)
+        m_entryField->setTextStyle(context, style);
     rebuildMenu();
 }
 
 void ZKButton::setEnabled(ZKExecutionContext& context, uint32_t part, bool on)
 {
     ZKControl::setEnabled(context, part, on);
+    if (context.hasFailed())
+        return;
+    if (m_entryField)
+        m_entryField->setEnabled(context, part, on);
     rebuildMenu();
 }
 
 void ZKButton::setDisabled(ZKExecutionContext& context, uint32_t part, bool on)
 {
     ZKControl::setDisabled(context, part, on);
+    if (context.hasFailed())
+        return;
+    if (m_entryField)
+        m_entryField->setDisabled(context, part, on);
     rebuildMenu();
 }
 
@@ -509,12 +540,16 @@ void ZKButton::setShowBorder(ZKExecutionContext& context, bool on)
 
 void ZKButton::setCantSelect(ZKExecutionContext& context, bool on)
 {
+    if (m_entryField)
+        m_entryField->setCantSelect(context, on);
     ZKControl::setCantSelect(context, on);
 }
 
 void ZKButton::setMargins(ZKExecutionContext& context, const ZKMargins& margins)
 {
     ZKControl::setMargins(context, margins);
+    if (m_entryField && !context.hasFailed())
+        m_entryField->setMargins(context, margins);
 }
 
 int16_t ZKButton::formattedWidth()

@@ -68,6 +68,7 @@ public:
 
     static void prepareFlags(ZKButton& button)
     {
+        button.refreshLabelFromEntryField();
         bool standard = button.m_margins == ZKMargins{};
         button.setFlag(standard, ZKButtonFlag::StandardMargins);
         button.setFlag(button.m_icons != nullptr, ZKButtonFlag::HasIcons);

@@ -2,6 +2,7 @@
 // groups, the other mouse buttons, tabs and activation by key.
 #include "button_fixture.h"
 
+#include "controls/field/field.h"
 #include "runloop/key_codes.h"
 #include "stack/group.h"
 
@@ -400,6 +401,94 @@ TEST_F(ButtonMenuTest, AnOpenMenuMovesAlongARowOfPulldowns)
     ZKCard* card = m_stack->currentCard();
     EXPECT_EQ(card->countControls(ZKObjectType::Menu), 3u);
     EXPECT_EQ(card->findControlByNumber(2, ZKObjectType::Menu), edit);
+}
+
+TEST_F(ButtonMenuTest, AnOptionMenuOpensOverTheButtonWithItsChoiceHilited)
+{
+    ZKButton* option =
+        makeMenu("Option", "option", "\"Small\" & return & \"Medium\" & return & \"Large\"", "10,10,170,34");
+    run("set the menuHistory of button \"Option\" to 2");
+    gZKStacks.mouseStack = m_stack;
+    gZKInput.mouse = {60, 20};
+    option->handleMouseMove(60, 20);
+    gZKInput.buttons = 1;
+    option->handleMouseDown(kMain);
+    ZKStack* stack = option->menuStack();
+    ASSERT_TRUE(stack && stack->isOpen());
+    // The chosen item lies under the mouse and shows it before the mouse moves again.
+    ZKButton* medium = ZKAsButton(stack->controls()[1]);
+    EXPECT_TRUE(medium->hasState(ZKButtonState::Armed));
+    EXPECT_FALSE(ZKAsButton(stack->controls()[0])->hasState(ZKButtonState::Armed));
+    // The items cover the button but for its arrows.
+    EXPECT_GE(stack->rect().width, option->rect().width - option->rect().height);
+    EXPECT_GE(medium->rect().width, option->rect().width - option->rect().height - 4);
+    gZKInput.buttons = 0;
+    key(*gZKDispatch->menuObject(), kZKKeyEscape);
+}
+
+TEST_F(ButtonMenuTest, AComboBoxTakesTypingAndChoosesFromItsList)
+{
+    ZKButton* combo = makeMenu("Combo", "combobox", "\"Red\" & return & \"Green\" & return & \"Blue\"", "10,10,170,34");
+    ZKField* entry = combo->entryField();
+    ASSERT_TRUE(entry && entry->isOpen());
+    EXPECT_EQ(evaluate("the label of button \"Combo\""), "Red");
+    // Typed text goes into the entry, and the label follows it.
+    m_stack->changeFocus(combo);
+    for (char letter : std::string("dish"))
+        combo->handleKeyDown(ZKStringFromNative(std::string(1, letter)), static_cast<uint32_t>(letter));
+    EXPECT_EQ(evaluate("the label of button \"Combo\""), "Reddish");
+    EXPECT_EQ(ZKStringToStdUTF8(combo->getSelectedText()), "Reddish");
+
+    // A press on the arrow opens the list; the release on a line chooses it.
+    gZKStacks.mouseStack = m_stack;
+    gZKInput.mouse = {160, 20};
+    combo->handleMouseMove(160, 20);
+    gZKInput.buttons = 1;
+    combo->handleMouseDown(kMain);
+    ZKStack* list = combo->menuStack();
+    ASSERT_TRUE(list && list->isOpen());
+    ZKField* lines = ZKAsField(list->controls()[0]);
+    ASSERT_TRUE(lines);
+    ZKRectangle area = lines->getVisibleTextRect();
+    ZKPoint blue = m_stack->globalToCardPoint(
+        {static_cast<int16_t>(list->rect().x + area.x + 10),
+         static_cast<int16_t>(list->rect().y + lines->getTextTop() + 2 * combo->getTextHeight() + 3)});
+    takeLog();
+    moveTo(blue);
+    gZKInput.buttons = 0;
+    gZKDispatch->menuObject()->handleMouseUp(kMain, false);
+    EXPECT_FALSE(list->isOpen());
+    EXPECT_EQ(takeLog(), "menuPick Blue,");
+    EXPECT_EQ(ZKStringToStdUTF8(entry->getParagraphsOfPart(0).text()), "Blue");
+    EXPECT_EQ(combo->menuHistory(), 3);
+
+    // By key: Down opens the list at the choice, Up moves, Return chooses.
+    key(*combo, kZKKeyDown);
+    ASSERT_TRUE(list->isOpen());
+    key(*gZKDispatch->menuObject(), kZKKeyUp);
+    key(*gZKDispatch->menuObject(), kZKKeyReturn);
+    EXPECT_FALSE(list->isOpen());
+    EXPECT_EQ(takeLog(), "menuPick Green,");
+    EXPECT_EQ(evaluate("the label of button \"Combo\""), "Green");
+
+    // The text typed last is what the stack keeps, after the field is gone.
+    run("set the style of button \"Combo\" to \"standard\"");
+    EXPECT_EQ(combo->entryField(), nullptr);
+    EXPECT_EQ(evaluate("the label of button \"Combo\""), "Green");
+}
+
+TEST_F(ButtonMenuTest, TheArrowKeysChooseTabs)
+{
+    ZKButton* tabs = makeMenu("Tabs", "tabbed", "\"One\" & return & \"Two\" & return & \"(Off\" & return & \"Four\"",
+                              "10,10,300,120");
+    m_stack->changeFocus(tabs);
+    ASSERT_TRUE(tabs->hasState(ZKObjectState::Focused));
+    key(*tabs, kZKKeyRight);
+    key(*tabs, kZKKeyRight);
+    EXPECT_EQ(tabs->menuHistory(), 4);
+    key(*tabs, kZKKeyRight);
+    key(*tabs, kZKKeyLeft);
+    EXPECT_EQ(takeLog(), "menuPick Two/One,menuPick Four/Two,menuPick Two/Four,");
 }
 
 } // namespace

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Menu buttons in a window: an option menu opens over its button with the choice hilited before the mouse moves; a
+# combo box takes typing and chooses from its list by mouse and by key; a choice in a cascade of a pulldown arrives
+# as one "menuPick" with its path; tabs are chosen by a click and by the arrow keys.
+#
+#     button_menus_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+start_desktop
+start_stack tests/programs/desktop/stacks/button_menus.kiv
+wait_for_window "Button menus" || finish
+expect_events ready
+sleep 0.5
+
+windows_of_program() {
+    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null
+}
+menu_window() {
+    windows_of_program | grep -vx "$window" | head -n 1
+}
+has_menu() {
+    [[ -n $(menu_window) ]]
+}
+has_no_menu() {
+    [[ -z $(menu_window) ]]
+}
+pixel() {
+    import -window "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+}
+width_of() {
+    xwininfo -id "$1" | awk '/Width:/{print $2}'
+}
+
+# The option menu: held open by the press, it covers the button but for its arrows, and its first item, under the
+# mouse, shows the accent colour at once.
+xdotool mousemove --window "$window" 200 32 mousedown 1
+wait_until has_menu || fail "the option menu did not open"
+menu=$(menu_window)
+sleep 0.3
+[[ -n ${BUTTON_MENUS_PICTURE:-} ]] && import -window root "$BUTTON_MENUS_PICTURE"
+(($(width_of "$menu") >= 160 - 24 - 4)) || fail "the option menu is $(width_of "$menu") wide"
+chosen=$(pixel "$menu" 8 10)
+other=$(pixel "$menu" 8 32)
+[[ $chosen != "$other" ]] || fail "the chosen item is $chosen as the others are, not hilited"
+xdotool mousemove --window "$window" 200 56 sleep 0.3 mouseup 1
+expect_events "Opt pick Medium "
+wait_until has_no_menu
+
+# A cascade of the pulldown: its item, then the item of its submenu.
+xdotool mousemove --window "$window" 60 32 click 1
+wait_until has_menu || fail "the pulldown did not open"
+xdotool mousemove --window "$window" 60 79 sleep 0.4 mousemove --window "$window" 110 79 sleep 0.4
+xdotool mousemove --window "$window" 130 80 sleep 0.4 click 1
+expect_events "Pull pick Export|PDF "
+wait_until has_no_menu
+
+# The combo box: the arrow opens its list, and a line of it chooses.
+xdotool mousemove --window "$window" 190 82 click 1
+wait_until has_menu || fail "the list of the combo box did not open"
+xdotool mousemove --window "$window" 60 118 sleep 0.4 click 1
+expect_events "Combo pick Green "
+wait_until has_no_menu
+# Typing goes into it at the end of the text, and Return is the button's.
+xdotool mousemove --window "$window" 190 82 sleep 0.1 mousemove --window "$window" 150 82 click 1
+sleep 0.3
+xdotool type "ish"
+xdotool key Return
+expect_events "Combo typed true"
+# Down opens the list, the arrows move in it and Return chooses.
+xdotool key Down
+wait_until has_menu || fail "Down did not open the list"
+xdotool key Down Down Return
+expect_events "Combo pick Blue "
+wait_until has_no_menu
+
+# Tabs: a click, then Tab to them and the arrow keys, which pass over the disabled tab.
+xdotool mousemove --window "$window" 100 130 click 1
+expect_events "Tabs pick Two One"
+xdotool mousemove --window "$window" 190 82 sleep 0.1 mousemove --window "$window" 150 82 click 1
+sleep 0.3
+xdotool key Tab Right
+expect_events "Tabs pick Four Two"
+xdotool key Left Left
+expect_events "Tabs pick Two Four" "Tabs pick One Two"
+
+grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
+finish
