@@ -196,6 +196,22 @@ void ZKInterfaceExecCreateControl(ZKExecutionContext& context, ZKStringRef name,
     finishNewObject(context, copyTemplate(*model, group, invisible), name);
 }
 
+void ZKInterfaceExecResetTemplate(ZKExecutionContext&, ZKObjectType type)
+{
+    switch (type) {
+    case ZKObjectType::Stack:
+        return ZKStackTemplateReset();
+    case ZKObjectType::Card:
+        return ZKCardTemplateReset();
+    case ZKObjectType::Group:
+        return ZKGroupTemplateReset();
+    default:
+        if (ZKObjectTypeIsControl(type))
+            ZKControlTemplateReset(type);
+        return;
+    }
+}
+
 void ZKInterfaceExecCreateWidget(ZKExecutionContext& context, ZKStringRef, ZKNameRef, ZKGroup*, bool)
 {
     context.check(ZKUnavailable("widgets"));

@@ -24,6 +24,9 @@ void ZKInterfaceExecCreateControl(ZKExecutionContext& context, ZKStringRef name,
 void ZKInterfaceExecCreateWidget(ZKExecutionContext& context, ZKStringRef name, ZKNameRef kind, ZKGroup* group,
                                  bool invisible);
 
+// Puts a new default object of the type in place of its template. Sound and video clips have no template.
+void ZKInterfaceExecResetTemplate(ZKExecutionContext& context, ZKObjectType type);
+
 // A stack is copied as a new main stack, a card into the default stack, a control in its place.
 void ZKInterfaceExecClone(ZKExecutionContext& context, ZKObject& object, ZKStringRef name, bool invisible);
 

@@ -3,6 +3,7 @@
 
 #include "exec/engine/script_control.h"
 #include "exec/graphics/image_editing.h"
+#include "exec/objects/object_creation.h"
 #include "exec/objects/object_references.h"
 #include "exec/server/server_output.h"
 #include "ide/mode.h"
@@ -270,8 +271,7 @@ public:
             context.check(ZKUnavailable("printing"));
             return;
         default:
-            context.check(ZKUnavailable("template objects"));
-            return;
+            return ZKInterfaceExecResetTemplate(context, templateType(m_what));
         }
     }
 
@@ -290,6 +290,33 @@ public:
     }
 
 private:
+    static ZKObjectType templateType(ZKResetWord word)
+    {
+        struct Entry {
+            ZKResetWord word;
+            ZKObjectType type;
+        };
+        static constexpr Entry kTemplates[] = {
+            {ZKResetWord::TemplateAudioClip, ZKObjectType::AudioClip},
+            {ZKResetWord::TemplateButton, ZKObjectType::Button},
+            {ZKResetWord::TemplateCard, ZKObjectType::Card},
+            {ZKResetWord::TemplateEps, ZKObjectType::EPS},
+            {ZKResetWord::TemplateField, ZKObjectType::Field},
+            {ZKResetWord::TemplateGraphic, ZKObjectType::Graphic},
+            {ZKResetWord::TemplateGroup, ZKObjectType::Group},
+            {ZKResetWord::TemplateImage, ZKObjectType::Image},
+            {ZKResetWord::TemplatePlayer, ZKObjectType::Player},
+            {ZKResetWord::TemplateScrollbar, ZKObjectType::Scrollbar},
+            {ZKResetWord::TemplateStack, ZKObjectType::Stack},
+            {ZKResetWord::TemplateVideoClip, ZKObjectType::VideoClip},
+        };
+        for (const Entry& entry : kTemplates) {
+            if (entry.word == word)
+                return entry.type;
+        }
+        return ZKObjectType::Undefined;
+    }
+
     ZKResetWord m_what = ZKResetWord::Cursors;
 };
 
