@@ -1,11 +1,13 @@
 // The command go.
 
+#include "exec/interface/object_references.h"
 #include "exec/objects/card_navigation.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "object/dispatch.h"
+#include "object/stack_file_format.h"
 #include "stack/card.h"
 #include "stack/ordinal.h"
 #include "stack/stack.h"
@@ -18,6 +20,7 @@
 #include "support/result.h"
 #include "support/text_bridge.h"
 #include "support/unavailable.h"
+#include "system/io_handle.h"
 
 #include <vector>
 
@@ -363,13 +366,53 @@ private:
         return true;
     }
 
-    // A stack by name or by file; stack files given as text are not read.
-    static ZKStack* resolveStackValue(ZKExecutionContext& context, ZKStringRef value, ZKCard*&)
+    // A stack by name or by file, a stack file given as text, or, for a stack reference, any object reference that
+    // names a card or a stack.
+    static ZKStack* resolveStackValue(ZKExecutionContext& context, ZKStringRef value, ZKCard*& card,
+                                      bool isStackReference = true)
     {
+        if (isStackData(value))
+            return loadStackFromText(value);
+        if (!isStackReference)
+            return nullptr;
         ZKStack* from = gZKStacks.defaultStack;
-        ZKStack* stack = from ? from->findStackByNameString(value) : nullptr;
-        if (!stack && ZKStringContains(value, ZKStringFromNative("# Zekatile "), kZKStringOptionCompareExact))
-            context.check(ZKUnavailable(context, "stacks built from text"));
+        if (ZKStack* stack = from ? from->findStackByNameString(value) : nullptr)
+            return stack;
+        ZKObjectReference reference;
+        {
+            ZKScopedErrorLock quiet;
+            if (!ZKInterfaceResolveObjectFromText(context, value, reference))
+                reference.object = nullptr;
+        }
+        if (reference.object && reference.object->is(ZKObjectType::Card)) {
+            card = static_cast<ZKCard*>(reference.object);
+            return card->getStack();
+        }
+        if (reference.object && reference.object->is(ZKObjectType::Stack))
+            return static_cast<ZKStack*>(reference.object);
+        if (ZKResultIsEmpty())
+            ZKResultSetText("no such card");
+        return nullptr;
+    }
+
+    static bool isStackData(ZKStringRef value)
+    {
+        std::string_view marker = kZKLegacyHeaderMarker;
+        std::string_view magic = kZKStackMagic;
+        return ZKStringContains(value, ZKStringFromNative(std::string(marker)), kZKStringOptionCompareExact) ||
+               (ZKStringGetLength(value) > kZKStackSignatureSize &&
+                ZKStringBeginsWith(value, ZKStringFromNative(std::string(magic)), kZKStringOptionCompareExact));
+    }
+
+    static ZKStack* loadStackFromText(ZKStringRef value)
+    {
+        std::string bytes = ZKStringToStdNative(value);
+        ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(bytes.data(), bytes.size());
+        ZKStack* stack = nullptr;
+        if (!stream || gZKDispatch->loadFile(nullptr, nullptr, *stream, stack) != ZKIOStatus::Normal)
+            stack = nullptr;
+        if (!stack && ZKResultIsEmpty())
+            ZKResultSetText("can't build stack from string");
         return stack;
     }
 
@@ -406,7 +449,7 @@ private:
         if (card || !m_card.value)
             return true;
         ZKCard* ignored = nullptr;
-        if (ZKStack* other = resolveStackValue(context, text, ignored)) {
+        if (ZKStack* other = resolveStackValue(context, text, ignored, false)) {
             card = other->resolveCard(ZKOrdinal::This);
             return true;
         }
