@@ -46,11 +46,13 @@ std::string lastComponent(ZKStringRef path)
     return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
+// A file import into a locked stack says both that the stack is locked and that the file was not opened.
 bool mayChangeDefaultStack(ZKExecutionContext& context)
 {
     ZKStack* stack = gZKStacks.defaultStack;
     if (!stack || stack->isCantModify()) {
         context.raiseError(ZKExecError::ImportDestinationStackLocked);
+        context.raiseError(ZKExecError::ImportCantOpenFileMaskFileOrDisplay);
         return false;
     }
     return true;

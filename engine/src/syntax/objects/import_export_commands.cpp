@@ -331,13 +331,15 @@ private:
             ZKInterfaceExecExportImage(context, *image, encoding, to);
     }
 
-    // The description of an image as an array belongs with widgets, which are not built.
+    // Only a widget describes itself as an array; an image gives the empty array.
     void exportToArray(ZKExecutionContext& context) const
     {
         if (!m_object)
             return context.raiseError(ZKExecError::ExportSelectedObjectNotImage);
-        if (findImage(context))
-            ZKUnavailable(context, "images as arrays");
+        if (!findImage(context))
+            return;
+        if (!m_destination->setValue(context, ZKPreposition::Into, kZKEmptyArray))
+            context.raiseError(ZKExecError::ExportCantWriteToFileMaskFileOr);
     }
 
     uint32_t m_format = 0;
