@@ -264,7 +264,8 @@ ZKIOStatus ZKObjectRecord::saveOptionalFields(ZKIOHandle& stream)
     if (has(kHasAltId))
         ZK_IO_TRY(ZKIOWriteUInt16(m_object.m_altId, stream));
     if (has(kHasInk)) {
-        bool isKnown = m_version >= kZKFileVersionBinaryHeader || m_object.m_ink <= kLastLegacyInk;
+        bool isKnown = m_version >= kZKFileVersionBinaryHeader || m_object.m_ink <= kLastLegacyInk ||
+                       (static_cast<uint8_t>(m_object.m_ink) & kZKLegacyBlendLevelInk) != 0;
         ZK_IO_TRY(ZKIOWriteUInt8(static_cast<uint8_t>(isKnown ? m_object.m_ink : ZKInk::SrcCopy), stream));
     }
     return ZKIOStatus::Normal;

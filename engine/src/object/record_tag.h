@@ -42,3 +42,6 @@ inline constexpr uint32_t kZKFileVersionUTF8Labels = 5500;
 inline constexpr uint32_t kZKFileVersionUnicode = 7000;
 inline constexpr uint32_t kZKFileVersionWidgets = 8000;
 inline constexpr uint32_t kZKFileVersionCurrent = kZKFileVersionWidgets;
+
+// Files before binary headers know no blendSrcOver ink: an image stores it as this bit with its blend level below.
+inline constexpr uint8_t kZKLegacyBlendLevelInk = 0x80;

@@ -5,7 +5,9 @@
 #include "controls/image/image.h"
 
 #include "foundation/string.h"
+#include "graphics/blend/ink.h"
 #include "image/run_length.h"
+#include "object/object_defaults.h"
 #include "object/object_stream.h"
 #include "object/record_tag.h"
 #include "support/global.h"
@@ -234,6 +236,14 @@ public:
         return stored || !isRLE ? ZKIOStatus::Normal : ZKIOStatus::Error;
     }
 
+    // Half blended is the blend ink; any other level travels in the ink itself.
+    static ZKInk legacyBlendInk(uint8_t opacity)
+    {
+        constexpr uint8_t kHalfBlended = 50;
+        auto level = uint8_t(kZKFullOpacity - opacity);
+        return level == kHalfBlended ? ZKInk::Blend : ZKInk(kZKLegacyBlendLevelInk | level);
+    }
+
     static ZKIOStatus loadTail(ZKImage& image, ZKIOHandle& stream)
     {
         ZK_IO_TRY(ZKIOReadInt16(image.m_xHot, stream));
@@ -261,12 +271,16 @@ ZKIOStatus ZKImage::save(ZKIOHandle& stream, uint32_t part, bool includeExtended
     uint32_t flags = m_flags;
     if (hasFlag(ZKImageFlag::HasFileName))
         setFlag(false, ZKBits(ZKImageFlag::OneBlock, ZKImageFlag::CompressionBits, ZKImageFlag::NoBlackInPalette));
+    ZKInk ink = m_ink;
+    if (version < kZKFileVersionBinaryHeader && m_ink == ZKInk::BlendSrcOver)
+        m_ink = ZKImageRecord::legacyBlendInk(m_opacity);
     bool extended = includeExtendedData || m_resizeQuality != ZKImageResizeQuality::Normal || gStash.marked ||
                     m_centerRect.has_value();
     ZKIOStatus status = ZKIOWriteRecordTag(ZKRecordTag::Image, stream);
     if (status == ZKIOStatus::Normal)
         status = ZKControl::save(stream, part, extended, version);
     m_flags = flags;
+    m_ink = ink;
     restoreOwnColors(*this, gStash);
     gStash = {};
     ZK_IO_TRY(status);
@@ -319,6 +333,11 @@ ZKIOStatus ZKImage::load(ZKIOHandle& stream, uint32_t version)
     m_resizeQuality = ZKImageResizeQuality::Normal;
     gStash = {};
     ZKIOStatus status = ZKControl::load(stream, version);
+    if (version < kZKFileVersionBinaryHeader && (uint8_t(m_ink) & kZKLegacyBlendLevelInk) != 0) {
+        m_opacity =
+            uint8_t(kZKFullOpacity - std::min<uint8_t>(uint8_t(m_ink) & ~kZKLegacyBlendLevelInk, kZKFullOpacity));
+        m_ink = ZKInk::BlendSrcOver;
+    }
     if (status == ZKIOStatus::Normal)
         status = ZKImageRecord::loadData(*this, stream, version);
     if (status == ZKIOStatus::Normal)
