@@ -1,6 +1,9 @@
 // The desktop's side of a stack's window: how its mode and decorations become the style and switches of a platform
 // window, and what the stack hands on to that window later.
+#include "controls/image/image.h"
 #include "foundation/string.h"
+#include "image/bitmap.h"
+#include "image/resample.h"
 #include "platform/core/window.h"
 #include "render/device_geometry.h"
 #include "stack/stack.h"
@@ -9,6 +12,34 @@
 #include "system/system_globals.h"
 
 namespace {
+
+// One byte of coverage for each pixel, in rows of a multiple of four bytes.
+ZKPlatformWindowMask* makeWindowMask(ZKImage& image, float scale)
+{
+    constexpr uint32_t kRowAlignment = 4;
+    constexpr uint32_t kAlphaShift = 24;
+    ZKImageBitmapPtr bitmap;
+    if (!image.copyBitmap(false, bitmap) || !bitmap || bitmap->width == 0 || bitmap->height == 0)
+        return nullptr;
+    if (scale != 1) {
+        ZKImageBitmapPtr scaled;
+        const auto width = static_cast<uint32_t>(bitmap->width * scale);
+        const auto height = static_cast<uint32_t>(bitmap->height * scale);
+        if (!ZKImageBitmapResample(*bitmap, width, height, ZKResampleQuality::Bilinear, scaled))
+            return nullptr;
+        bitmap = std::move(scaled);
+    }
+    const uint32_t stride = (bitmap->width + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+    std::vector<uint8_t> coverage(size_t(stride) * bitmap->height);
+    for (uint32_t y = 0; y < bitmap->height; ++y) {
+        const uint32_t* row = bitmap->row(y);
+        for (uint32_t x = 0; x < bitmap->width; ++x)
+            coverage[size_t(y) * stride + x] = static_cast<uint8_t>(row[x] >> kAlphaShift);
+    }
+    ZKPlatformWindowMask* mask = nullptr;
+    ZKPlatformCreateWindowMask(bitmap->width, bitmap->height, stride, std::move(coverage), mask);
+    return mask;
+}
 
 using Property = ZKPlatformWindowProperty;
 using Style = ZKPlatformWindowStyle;
@@ -108,6 +139,8 @@ void ZKStack::createPlatformWindow()
 
     ZKPlatformCreateWindow(m_window);
     ZKPlatformSetWindowContentRect(m_window, ZKRectangleToGIntegerRectangle(rect));
+    if (m_windowMask)
+        ZKPlatformSetWindowMask(m_window, m_windowMask.get());
     ZKPlatformSetWindowBoolProperty(m_window, Property::IsOpaque, isWindowOpaque());
     ZKPlatformSetWindowStyle(m_window, style);
     applyWidgets(m_window, wishedWidgets(*this, style), style, isShaped);
@@ -118,6 +151,27 @@ void ZKStack::createPlatformWindow()
     setPlatformWindowOpacity(opacityOf(*this));
     setPlatformModifiedMark();
     setPlatformIgnoreMouse();
+}
+
+void ZKWindowMaskRelease::operator()(ZKPlatformWindowMask* mask) const
+{
+    ZKPlatformReleaseWindowMask(mask);
+}
+
+// The window takes the shape of the image's opaque pixels, at the size at which the window shows them.
+void ZKStack::applyWindowShape()
+{
+    if (m_windowShape == 0)
+        return;
+    m_windowMask.reset();
+    ZKImage* image = ZKAsImage(resolveImageById(m_windowShape));
+    if (!image)
+        return;
+    m_windowMask.reset(makeWindowMask(*image, getPixelScale() * getScaleFactor()));
+    if (!m_window || !m_windowMask || gZKSystem.noUserInterface)
+        return;
+    ZKPlatformSetWindowMask(m_window, m_windowMask.get());
+    dirtyAll();
 }
 
 // Without a user interface no window is the desktop's.

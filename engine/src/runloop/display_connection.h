@@ -349,6 +349,18 @@ private:
     bool m_beepsInternally = false;
 };
 
+// While a script plays input, the modifier functions answer its modifiers instead of the keyboard's.
+class ZKScopedSimulatedInput {
+public:
+    ZKScopedSimulatedInput() : m_wasLocked(gZKDisplay->areModifiersLocked()) { gZKDisplay->setModifiersLocked(true); }
+    ~ZKScopedSimulatedInput() { gZKDisplay->setModifiersLocked(m_wasLocked); }
+    ZKScopedSimulatedInput(const ZKScopedSimulatedInput&) = delete;
+    ZKScopedSimulatedInput& operator=(const ZKScopedSimulatedInput&) = delete;
+
+private:
+    bool m_wasLocked;
+};
+
 // Acts on the signals that have arrived: sends "signal" for each user signal, asks to shut down for a termination
 // request, and notes the children that have ended. Every wait calls it on each turn.
 void ZKDeliverPendingSignals();

@@ -19,6 +19,7 @@ class ZKChunk;
 class ZKExpression;
 class ZKObjectIdCache;
 class ZKPlatformCursor;
+class ZKPlatformWindowMask;
 class ZKPlatformSurface;
 class ZKTileCache;
 struct ZKStackView;
@@ -97,6 +98,11 @@ inline constexpr ZKBits kZKStandardDecorations{ZKDecoration::Title, ZKDecoration
                                                ZKDecoration::Maximize, ZKDecoration::Close};
 
 // The value of the decorations property.
+// Gives the desktop back a window's shape.
+struct ZKWindowMaskRelease {
+    void operator()(ZKPlatformWindowMask* mask) const;
+};
+
 struct ZKDecorations {
     bool isCustom = false;
     uint16_t bits = 0;
@@ -749,6 +755,8 @@ private:
     uint32_t m_stackState = 0;
     uint32_t m_icon = 0;
     uint32_t m_windowShape = 0;
+    // Made from the image of m_windowShape while the stack has a window.
+    std::unique_ptr<ZKPlatformWindowMask, ZKWindowMaskRelease> m_windowMask;
     uint16_t m_minWidth = 0;
     uint16_t m_minHeight = 0;
     uint16_t m_maxWidth = UINT16_MAX;

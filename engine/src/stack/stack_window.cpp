@@ -266,6 +266,7 @@ void ZKStack::handleWindowShown()
 
 void ZKStack::handleWindowDestroyed()
 {
+    m_windowMask.reset();
     notifyListeners(ZKStackEvent::WindowDestroyed);
 }
 
@@ -376,12 +377,6 @@ void ZKStack::raiseWindow()
 {
     if (m_window)
         gZKDisplay->raiseWindow(m_window);
-}
-
-void ZKStack::applyWindowShape()
-{
-    if (m_window && m_windowShape != 0)
-        ZKUnavailable("window shapes");
 }
 
 ZKPlatformWindow* ZKStack::getParentWindow() const

@@ -304,9 +304,11 @@ public:
         constexpr uint16_t kNoShadow = static_cast<uint16_t>(ZKDecoration::NoShadow);
         stack.m_windowShape = id;
         if (id != 0) {
+            // A window that was shaped before only changes its shape; one that had a frame is made anew without it.
+            const bool wasShaped = stack.hasFlag(ZKStackFlag::HasDecorations) && (stack.m_decorations & kShape);
             stack.m_decorations = static_cast<uint16_t>(kShape | (stack.m_decorations & kNoShadow));
             stack.setFlag(true, ZKStackFlag::HasDecorations);
-            if (stack.m_window && stack.resolveImageById(id)) {
+            if (wasShaped && stack.m_window && stack.resolveImageById(id)) {
                 stack.applyWindowShape();
                 return;
             }

@@ -1,5 +1,6 @@
 #include "exec/interface/clicks.h"
 
+#include "foundation/scope_guard.h"
 #include "lang/execution_context.h"
 #include "object/dispatch.h"
 #include "runloop/display_connection.h"
@@ -37,7 +38,7 @@ bool travel(ZKObjectHandle& handle, ZKPoint start, ZKPoint end)
     double total = speed == 0 ? 0 : distance / speed;
     double step = gZKRunLoop.syncRate / kMillisecondsPerSecond;
     for (double elapsed = step; elapsed < total && handle; elapsed += step) {
-        if (gZKDisplay->wait(step, {.dispatch = false}))
+        if (gZKDisplay->wait(step, {.dispatch = true, .anyEvent = true}))
             return false;
         double part = elapsed / total;
         if (ZKStack* stack = handle.getAs<ZKStack>())
@@ -63,6 +64,7 @@ void ZKInterfaceExecClickCmd(ZKExecutionContext& context, uint16_t button, ZKPoi
     uint16_t previousButtons = gZKInput.buttons;
     ZKObjectHandle handle(stack);
 
+    const ZKScopedSimulatedInput simulated;
     ZKPoint window = stack->cardToWindowPoint(point);
     gZKInput.modifiers = modifiers;
     uint16_t bit = button >= 1 && button <= kLastMouseButton ? static_cast<uint16_t>(1u << (button - 1)) : 0;
@@ -103,10 +105,12 @@ void ZKInterfaceExecDrag(ZKExecutionContext& context, uint16_t button, ZKPoint s
     uint16_t previousButtons = gZKInput.buttons;
     ZKObjectHandle handle(stack);
 
+    const ZKScopedSimulatedInput simulated;
+    const ZKScopedValue dragging(gZKInput.scriptedDrag, true);
     gZKInput.modifiers = modifiers;
     gZKStacks.mouseStack = stack;
     moveMouse(stack, start);
-    gZKInput.buttons = static_cast<uint16_t>(previousButtons | buttonBit(button));
+    gZKInput.buttons = buttonBit(button);
     gZKInput.click = start;
     gZKStacks.clickStack = stack;
     if (handle)

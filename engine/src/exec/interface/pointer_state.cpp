@@ -84,6 +84,14 @@ void answerModifier(uint16_t bit, ZKNameRef& result)
     result = ZKValueRetain(ZKInterfaceEvalUpDown((gZKDisplay->queryModifiers() & bit) != 0));
 }
 
+bool simulatedButtonIsDown(uint32_t button)
+{
+    constexpr uint32_t kButtonBits = 16;
+    if (button == 0)
+        return gZKInput.buttons != 0;
+    return button <= kButtonBits && (gZKInput.buttons & (1u << (button - 1))) != 0;
+}
+
 } // namespace
 
 ZKNameRef ZKInterfaceEvalUpDown(bool down)
@@ -211,7 +219,10 @@ void ZKInterfaceEvalMouseColor(ZKExecutionContext&, ZKColor& result)
 void ZKInterfaceEvalMouse(ZKExecutionContext& context, uint32_t button, ZKNameRef& result)
 {
     bool aborted = false;
-    const bool down = gZKDisplay->getMouse(static_cast<uint16_t>(button), aborted);
+    bool down = gZKDisplay->getMouse(static_cast<uint16_t>(button), aborted);
+    // A script's click holds its own button down.
+    if (gZKDisplay->areModifiersLocked())
+        down = down || simulatedButtonIsDown(button);
     if (aborted)
         return context.raiseError(ZKExecError::WaitAborted);
     result = ZKValueRetain(ZKInterfaceEvalUpDown(down));

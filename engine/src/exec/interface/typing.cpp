@@ -60,6 +60,9 @@ void press(ZKStack& stack, ZKCodepoint character)
 void ZKInterfaceExecType(ZKExecutionContext& context, ZKStringRef text, uint16_t modifiers)
 {
     ZKScopedValue keys(gZKInput.modifiers, modifiers);
+    const ZKScopedSimulatedInput simulated;
+    if (ZKStack* stack = gZKStacks.defaultStack; stack && !stack->isActive())
+        stack->gainKeyboardFocus();
     const double start = ZKServicesGetCurrentTime();
     const double rate = gZKInputSettings.typingRate / kMillisecondsPerSecond;
     uint32_t sent = 0;
