@@ -46,13 +46,13 @@ enum class ZKFieldFlag : uint32_t {
 
 // Bits of the state word that only fields have.
 enum class ZKFieldState : uint32_t {
+    // A script is replacing the text: styled text is being turned into paragraphs and put in place, and an import
+    // may run scripts meanwhile.
     Busy = 1u << 1,
     ExtendingSelection = 1u << 13,
     TextCursor = 1u << 16,
     TextChanged = 1u << 17,
     PressedOnSelection = 1u << 21,
-    // Styled text is being turned into paragraphs and put in place; an import may run scripts meanwhile.
-    Importing = 1u << 22,
     MenuField = 1u << 24,
     FocusByClick = 1u << 25,
     SendingTextChanged = 1u << 26,

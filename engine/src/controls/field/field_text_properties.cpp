@@ -43,11 +43,11 @@ ZKRef<ZKStringRef> decode(ZKExecutionContext& context, ZKDataRef data)
     return text;
 }
 
-// Sets the importing state for as long as an import of styled text takes.
+// Sets the busy state for as long as replacing the text takes.
 class ImportScope {
 public:
-    explicit ImportScope(ZKField& field) : m_field(field) { field.setState(true, ZKFieldState::Importing); }
-    ~ImportScope() { m_field.setState(false, ZKFieldState::Importing); }
+    explicit ImportScope(ZKField& field) : m_field(field) { field.setState(true, ZKFieldState::Busy); }
+    ~ImportScope() { m_field.setState(false, ZKFieldState::Busy); }
     ImportScope(const ImportScope&) = delete;
     ImportScope& operator=(const ImportScope&) = delete;
 
@@ -137,7 +137,7 @@ void ZKField::getEffectiveHtmlText(ZKExecutionContext& context, uint32_t part, Z
 
 void ZKField::setHtmlText(ZKExecutionContext& context, uint32_t part, const ZKExecValue& value)
 {
-    if (hasState(ZKFieldState::Importing)) {
+    if (hasState(ZKFieldState::Busy)) {
         context.setTheResultToCString(kImportingMessage);
         return;
     }
@@ -265,7 +265,7 @@ void ZKField::getEffectiveHtmlTextOfRange(ZKExecutionContext& context, const ZKP
 
 void ZKField::setHtmlTextOfRange(ZKExecutionContext& context, const ZKPropertyTarget& target, const ZKExecValue& value)
 {
-    if (hasState(ZKFieldState::Importing)) {
+    if (hasState(ZKFieldState::Busy)) {
         context.setTheResultToCString(kImportingMessage);
         return;
     }
