@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as RTF, as HTML and as the paragraph records of a stack file. Nothing may crash, leak or hang,
-// and whatever loads must keep its blocks tiling its text.
+// whatever loads must keep its blocks tiling its text, and every export must take it, whole or in part.
 #include "foundation/data.h"
 #include "foundation/string.h"
 #include "object/record_tag.h"
@@ -25,13 +25,30 @@ void checkTiling(const ZKParagraphList& paragraphs)
     }
 }
 
+void exportEveryForm(const ZKParagraphList& paragraphs, ZKTextRange range)
+{
+    if (!ZKExportTextWithListLabels(paragraphs, range) || !ZKExportFormattedText(paragraphs, range) ||
+        !ZKExportHtmlText(paragraphs, range, range.start % 2 == 0) || !ZKExportRtfText(paragraphs, range) ||
+        !ZKExportStyledArray(paragraphs, range, range.start % 2 == 1))
+        abort();
+}
+
+// The whole text, and a range that begins and ends inside it.
+void exportAll(const ZKParagraphList& paragraphs)
+{
+    checkTiling(paragraphs);
+    exportEveryForm(paragraphs, kZKWholeText);
+    const int32_t length = paragraphs.length();
+    exportEveryForm(paragraphs, {length / 3, length - length / 3});
+}
+
 void readRtf(std::string_view bytes)
 {
     ZKRef<ZKStringRef> text;
     if (!ZKStringCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
                                  kZKStringEncodingNative, text.out()))
         return;
-    checkTiling(ZKRtfToParagraphs(text));
+    exportAll(ZKRtfToParagraphs(text));
 }
 
 void readRecords(std::string_view bytes, uint32_t version)
@@ -39,7 +56,7 @@ void readRecords(std::string_view bytes, uint32_t version)
     ZKMemoryHandle stream(bytes);
     ZKParagraphList paragraphs;
     if (paragraphs.load(stream, version) == ZKIOStatus::Normal)
-        checkTiling(paragraphs);
+        exportAll(paragraphs);
 }
 
 // Both as bytes and, where they decode, as a Unicode string; what loads must also write out again.
@@ -49,9 +66,7 @@ void readHtml(std::string_view bytes)
     if (!ZKDataCreateWithBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), data.out()))
         return;
     const ZKParagraphList paragraphs = ZKImportHtmlText(reinterpret_cast<ZKValueRef>(data.get()));
-    checkTiling(paragraphs);
-    if (!ZKExportHtmlText(paragraphs))
-        abort();
+    exportAll(paragraphs);
     ZKRef<ZKStringRef> text;
     if (ZKStringCreateWithUTF8(bytes, text.out()))
         checkTiling(ZKImportHtmlText(reinterpret_cast<ZKValueRef>(text.get())));

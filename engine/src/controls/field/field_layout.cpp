@@ -95,12 +95,6 @@ ZKGAffineTransform ZKField::textTransform() const
     return stack ? stack->getDeviceTransform() : ZKGAffineTransform{};
 }
 
-std::unique_ptr<ZKTextImage> ZKField::openTextImage(ZKStringRef)
-{
-    // The image control is not built, so no stack holds an image that a block could show.
-    return nullptr;
-}
-
 // The field finds its paragraphs by position in the list each time and keeps no pointer to one, so there is nothing
 // to forget.
 void ZKField::forgetParagraph(const ZKParagraph&) {}
