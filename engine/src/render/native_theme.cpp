@@ -4,6 +4,7 @@
 #include "render/native_theme.h"
 
 #include "render/graphics_context.h"
+#include "render/native_theme_bars.h"
 #include "render/theme.h"
 #include "render/theme_style.h"
 #include "support/color.h"
@@ -35,6 +36,7 @@ constexpr uint16_t kFieldCorners = 8;
 constexpr uint16_t kFocusRing = 2;
 // The part of an option menu, pulldown or combo box that holds its arrow.
 constexpr int16_t kArrowPart = 20;
+constexpr int32_t kScrollbarThickness = 16;
 
 bool has(const ZKWidgetInfo& widget, uint32_t bit)
 {
@@ -252,6 +254,8 @@ public:
         case ZKThemeMetric::OptionButtonArrowSize:
         case ZKThemeMetric::TabHeight:
             return 21;
+        case ZKThemeMetric::ScrollbarThickness:
+            return kScrollbarThickness;
         default:
             return 0;
         }
@@ -273,13 +277,15 @@ public:
         case Tab:
             return true;
         default:
-            return false;
+            return ZKNativeThemeDrawsBar(type);
         }
     }
 
     void getWidgetRect(const ZKWidgetInfo& widget, ZKThemeMetric metric, const ZKRectangle& rect,
                        ZKRectangle& result) const override
     {
+        if (ZKNativeThemeDrawsBar(widget.type) && metric == ZKThemeMetric::PartRect)
+            return ZKNativeThemeBarPartRect(widget, rect, result);
         if (widget.type != ZKWidgetType::ComboBox || metric != ZKThemeMetric::PartRect)
             return;
         ZKRectangle arrow = arrowPart(rect);
@@ -327,12 +333,17 @@ public:
             context.drawRoundRect(rect, kBevelCorners, true);
             return true;
         default:
-            return false;
+            if (!ZKNativeThemeDrawsBar(widget.type))
+                return false;
+            ZKNativeThemeDrawBar(context, widget, rect);
+            return true;
         }
     }
 
-    ZKWidgetPart hitTest(const ZKWidgetInfo&, int16_t x, int16_t y, const ZKRectangle& rect) override
+    ZKWidgetPart hitTest(const ZKWidgetInfo& widget, int16_t x, int16_t y, const ZKRectangle& rect) override
     {
+        if (ZKNativeThemeDrawsBar(widget.type))
+            return ZKNativeThemeBarHitTest(widget, x, y, rect);
         return ZKRectangleContainsPoint(rect, x, y) ? ZKWidgetPart::All : ZKWidgetPart::None;
     }
 

@@ -98,6 +98,8 @@ enum class ZKThemeProperty : uint32_t {
     MenuBorderColor,
     MenuTextColor,
     MenuHiliteColor,
+    // Its progress bars move by themselves, so that they are drawn again about 30 times a second.
+    AnimatesProgress,
 };
 
 struct ZKWidgetScrollData {

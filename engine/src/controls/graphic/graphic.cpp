@@ -97,6 +97,8 @@ void ZKGraphic::setPoints(std::vector<ZKPoint> points)
     m_points = std::move(points);
     if (isFilled())
         closePolygons();
+    if (m_points.size() > kZKGraphicMaximumPoints)
+        m_points.resize(kZKGraphicMaximumPoints);
     getPointsBounds();
 }
 
@@ -180,11 +182,11 @@ ZKRectangle ZKGraphic::getPointsBounds()
     return m_rect;
 }
 
-void ZKGraphic::closePolygons()
+bool ZKGraphic::closeParts(std::vector<ZKPoint>& points)
 {
-    if (style() != ZKGraphicStyle::Polygon || m_points.size() < 2)
-        return;
-    std::vector<ZKPoint> source = m_points;
+    if (points.size() < 2)
+        return false;
+    std::vector<ZKPoint> source = points;
     bool trailingBreak = ZKPointIsSeparator(source.back());
     if (trailingBreak)
         source.pop_back();
@@ -203,10 +205,18 @@ void ZKGraphic::closePolygons()
     }
     if (trailingBreak)
         closed.push_back(kZKSeparatorPoint);
-    if (closed.size() == m_points.size())
-        return;
-    m_points = std::move(closed);
-    m_resizeCache.clear();
+    if (closed.size() == points.size())
+        return false;
+    if (closed.size() > kZKGraphicMaximumPoints)
+        closed.resize(kZKGraphicMaximumPoints);
+    points = std::move(closed);
+    return true;
+}
+
+void ZKGraphic::closePolygons()
+{
+    if (style() == ZKGraphicStyle::Polygon && closeParts(m_points))
+        m_resizeCache.clear();
 }
 
 std::vector<ZKPoint> ZKGraphic::getRegularPolygonPoints(const ZKRectangle& area) const

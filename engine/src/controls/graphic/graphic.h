@@ -52,6 +52,8 @@ enum class ZKGraphicJoinStyle : uint8_t { Round, Miter, Bevel };
 enum class ZKGraphicEditMode : uint8_t { None, FillGradient, StrokeGradient, Polygon };
 
 constexpr uint16_t kZKGraphicMinimumSides = 3;
+// A record counts points and dashes in 16 bits; a longer list would be saved wrong.
+constexpr size_t kZKGraphicMaximumPoints = UINT16_MAX;
 constexpr float kZKGraphicDefaultMiterLimit = 10.0f;
 
 class ZKGraphic : public ZKControl {
@@ -113,6 +115,8 @@ public:
     ZKRectangle getPointsBounds();
     // Each part that does not end where it begins is closed, for the polygon style.
     void closePolygons();
+    // Closes each part of a list; answers whether anything changed.
+    static bool closeParts(std::vector<ZKPoint>& points);
     // The shape as a list of points: its own for point shapes, its outline for the others.
     std::vector<ZKPoint> getOutlinePoints() const;
     std::vector<ZKPoint> getRegularPolygonPoints(const ZKRectangle& rect) const;

@@ -136,9 +136,7 @@ public:
     {
         if (!graphic.hasFlag(ZKGraphicFlag::MarkersDrawn) || !graphic.hasFlag(ZKGraphicFlag::MarkersFilled))
             return;
-        std::vector<ZKPoint>& marks = graphic.m_markerPoints;
-        if (marks.size() >= 2 && !(marks.back() == marks.front()))
-            marks.push_back(marks.front());
+        ZKGraphic::closeParts(graphic.m_markerPoints);
     }
 
     static bool getAntialiased(ZKGraphic& graphic) { return graphic.hasFlag(ZKGraphicFlag::Antialiased); }
@@ -289,6 +287,8 @@ public:
     {
         Change change(graphic);
         graphic.m_markerPoints = std::move(points);
+        if (graphic.m_markerPoints.size() > kZKGraphicMaximumPoints)
+            graphic.m_markerPoints.resize(kZKGraphicMaximumPoints);
         graphic.setFlag(!graphic.m_markerPoints.empty(), ZKGraphicFlag::MarkersDrawn);
         closeMarkers(graphic);
         graphic.getPointsBounds();
@@ -305,6 +305,8 @@ public:
         Change change(graphic);
         bool allZero = std::all_of(values.begin(), values.end(), [](uint32_t each) { return each == 0; });
         graphic.m_dashes.assign(allZero ? values.end() : values.begin(), values.end());
+        if (graphic.m_dashes.size() > kZKGraphicMaximumPoints)
+            graphic.m_dashes.resize(kZKGraphicMaximumPoints);
         graphic.setFlag(!graphic.m_dashes.empty(), ZKGraphicFlag::HasDashes);
     }
 

@@ -6,6 +6,7 @@
 #include "object/record_tag.h"
 #include "render/appearance_globals.h"
 #include "render/font.h"
+#include "render/theme_style.h"
 #include "support/names.h"
 #include "support/numbers.h"
 #include "support/stack_io.h"
@@ -16,6 +17,12 @@
 namespace {
 
 constexpr uint16_t kDefaultSide = 20;
+constexpr uint16_t kSlimSide = 16;
+// Below these thicknesses a bar shows its arrows only.
+constexpr int32_t kThinnestBar = 10;
+constexpr int32_t kThinnestNativeBar = 14;
+constexpr int32_t kDefaultSlimToolkitBar = 16;
+constexpr int32_t kToolkitBarMargin = 5;
 constexpr uint16_t kScrollbarBorder = 2;
 constexpr int32_t kVerticalScaleThumb = 30;
 constexpr int32_t kMotifScaleThumb = 30;
@@ -23,6 +30,10 @@ constexpr int32_t kScaleThumb = 11;
 constexpr int32_t kScaleThumbLimit = 26;
 constexpr int32_t kScaleThumbInset = 6;
 constexpr int32_t kFixedThumb = 17;
+constexpr int32_t kMacScaleThumb = 15;
+constexpr int32_t kMacScaleHeight = 16;
+constexpr int32_t kMacScaleIndent = 7;
+constexpr int32_t kMacScaleTravelCut = 11;
 constexpr int32_t kMinimumThumb = 8;
 constexpr int32_t kThickestShortBar = 3; // A bar shorter than this many thicknesses has no thumb.
 constexpr double kStoredScale = 65535;
@@ -39,7 +50,7 @@ bool isMotif()
 
 bool isMacintoshEmulation()
 {
-    return gZKAppearance.lookAndFeel == ZKLookAndFeel::Macintosh;
+    return ZKLookIsEmulatedMacintosh();
 }
 
 // A stored value: its 16 bits, as the record keeps them.
@@ -97,10 +108,86 @@ bool ZKScrollbar::isFull() const
 void ZKScrollbar::open()
 {
     ZKControl::open();
-    if (openCount() == 1 && style() == ZKScrollbarStyle::Scrollbar) {
-        m_borderWidth = kScrollbarBorder;
-        computeThumbSpace();
+    if (openCount() != 1 || style() != ZKScrollbarStyle::Scrollbar)
+        return;
+    m_borderWidth = kScrollbarBorder;
+    // Our theme's bars are slimmer than the emulated looks' ones.
+    bool slim = ZKThemeIs(ZKThemeId::Native);
+    uint16_t from = slim ? kDefaultSide : kSlimSide, to = slim ? kSlimSide : kDefaultSide;
+    if (m_rect.width == from)
+        m_rect.width = to;
+    if (m_rect.height == from)
+        m_rect.height = to;
+    computeThumbSpace();
+}
+
+ZKThemeControlType ZKScrollbar::getThemeControlType() const
+{
+    if (m_themeClass != ZKThemeControlType::None)
+        return m_themeClass;
+    switch (style()) {
+    case ZKScrollbarStyle::Progress:
+        return ZKThemeControlType::ProgressBar;
+    case ZKScrollbarStyle::Scale:
+        return ZKThemeControlType::Slider;
+    default:
+        return getThemeWidget() == ZKWidgetType::SmallScrollbar ? ZKThemeControlType::SpinArrows
+                                                                : ZKThemeControlType::Scrollbar;
     }
+}
+
+ZKWidgetType ZKScrollbar::getThemeWidget() const
+{
+    if (style() == ZKScrollbarStyle::Progress)
+        return ZKWidgetType::ProgressBar;
+    if (style() == ZKScrollbarStyle::Scale)
+        return ZKWidgetType::Slider;
+    int32_t thinnest = kThinnestBar;
+    if (ZKThemeIs(ZKThemeId::Native)) {
+        thinnest = kThinnestNativeBar;
+    } else if (ZKThemeIs(ZKThemeId::NativeToolkit)) {
+        int32_t metric = gZKAppearance.theme->getMetric(ZKThemeMetric::ScrollbarThickness);
+        if (metric < kDefaultSlimToolkitBar)
+            thinnest = metric - kToolkitBarMargin;
+    }
+    bool horizontal = m_rect.width > m_rect.height;
+    int32_t shortSide = horizontal ? m_rect.height : m_rect.width;
+    bool stubby = !horizontal && (m_rect.width == 0 || m_rect.height / m_rect.width < kThickestShortBar);
+    return shortSide < thinnest || stubby ? ZKWidgetType::SmallScrollbar : ZKWidgetType::Scrollbar;
+}
+
+ZKWidgetInfo ZKScrollbar::getWidgetInfo() const
+{
+    ZKWidgetInfo info{.type = getThemeWidget(), .object = const_cast<ZKScrollbar*>(this)};
+    bool selected = hasState(ZKObjectState::Selected);
+    ZKScrollbarTracking mode = ZKScrollbarTrackingMode();
+    bool pressed = hasState(ZKScrollbarState::Pressed);
+    if (isFull())
+        info.state |= kZKWidgetStateDisabled;
+    if (pressed && !selected)
+        info.state |= kZKWidgetStatePressed;
+    if (hasState(ZKObjectState::Focused))
+        info.state |= kZKWidgetStateFocused;
+    if (hasState(ZKScrollbarState::DraggingThumb)) {
+        info.part = ZKWidgetPart::Thumb;
+    } else if (mode != ZKScrollbarTracking::None && pressed) {
+        bool jump = mode == ZKScrollbarTracking::Beginning || mode == ZKScrollbarTracking::End;
+        info.part = jump ? ZKWidgetPart::Thumb : ZKWidgetPart(uint32_t(mode) - 1);
+    } else {
+        info.part = m_hoverPart;
+    }
+    if (info.part != ZKWidgetPart::None)
+        info.state |= kZKWidgetStateHover;
+    if (m_hoverPart != ZKWidgetPart::None && !selected)
+        info.state |= kZKWidgetStateControlHover;
+    if (hasFlag(ZKScrollbarFlag::ShowValue))
+        info.attributes |= kZKWidgetAttributeShowValue;
+    // A square bar runs down, as the orientation says.
+    if (m_rect.width <= m_rect.height)
+        info.attributes |= kZKWidgetAttributeVertical;
+    info.data =
+        ZKWidgetScrollData{m_startValue, m_thumbPosition, m_endValue, m_thumbSize, m_pageIncrement, m_lineIncrement};
+    return info;
 }
 
 void ZKScrollbar::setRect(const ZKRectangle& rect)
@@ -223,6 +310,14 @@ ZKRectangle ZKScrollbar::getTrackRect() const
 
 ZKRectangle ZKScrollbar::getThumbRect(double value) const
 {
+    if (ZKTheme* theme = drawingTheme()) {
+        ZKWidgetInfo info = getWidgetInfo();
+        info.part = ZKWidgetPart::Thumb;
+        std::get<ZKWidgetScrollData>(info.data).position = value;
+        ZKRectangle thumb{};
+        theme->getWidgetRect(info, ZKThemeMetric::PartRect, m_rect, thumb);
+        return thumb;
+    }
     ZKRectangle track = getTrackRect();
     bool horizontal = isHorizontal();
     int32_t length = horizontal ? track.width : track.height;
@@ -236,6 +331,11 @@ ZKRectangle ZKScrollbar::getThumbRect(double value) const
     if (style() == ZKScrollbarStyle::Scale) {
         if (!horizontal)
             return place(r == 0 ? 0 : int32_t(from * (length - kVerticalScaleThumb) / r), kVerticalScaleThumb);
+        if (isMacintoshEmulation()) {
+            // The pointer stands 7 pixels in, and travels 11 fewer.
+            int32_t offset = r == 0 ? 0 : int32_t(from * (length - kMacScaleTravelCut - kMacScaleThumb) / r);
+            return ZKRectangleMake(track.x + kMacScaleIndent + offset, track.y, kMacScaleThumb, kMacScaleHeight);
+        }
         int32_t thumb = isMotif() ? kMotifScaleThumb
                                   : (cross < kScaleThumbLimit ? cross * kScaleThumb / kScaleThumbLimit : kScaleThumb);
         int32_t offset = r == 0 ? 0 : int32_t(from * (length - thumb) / r);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "object/control.h"
+#include "render/theme.h"
 
 class ZKScrollbarProperties;
 
@@ -51,10 +52,12 @@ public:
     ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
     void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
     void open() override;
+    ZKThemeControlType getThemeControlType() const override;
     void setRect(const ZKRectangle& rect) override;
 
     bool handleKeyDown(ZKStringRef text, uint32_t key) override;
     bool handleMouseMove(int16_t x, int16_t y) override;
+    void loseMouseFocus() override;
     bool handleMouseDown(uint16_t button) override;
     bool handleMouseUp(uint16_t button, bool releasedOutside) override;
     bool handleDoubleDown(uint16_t button) override;
@@ -80,6 +83,11 @@ public:
     // Moves the thumb within the range, redraws and reports the move with the message.
     void clampThumb(ZKNameRef message, double value);
     ZKRectangle getThumbRect(double value) const;
+    // The kind of widget a theme draws for this bar, by its style and its proportions.
+    ZKWidgetType getThemeWidget() const;
+    uint32_t getThemePart() const override { return uint32_t(getThemeWidget()); }
+    // What a theme needs to draw, measure and hit-test the bar.
+    ZKWidgetInfo getWidgetInfo() const;
     ZKRectangle getBarRect() const;
     void computeThumbSpace();
     void redraw();
@@ -91,15 +99,29 @@ private:
     ZKRectangle getTrackRect() const;
     ZKRef<ZKStringRef> formatPosition() const;
     ZKScrollbarTracking partAt(ZKPoint point) const;
+    ZKWidgetPart themePartAt(ZKPoint point) const;
+    // The theme in use when it draws this bar, else null.
+    ZKTheme* drawingTheme() const;
+    bool drawThemed(ZKGraphicsContext& context);
+    void updateHoverPart(ZKPoint point);
     void stepTimer(bool first);
     void pressInBrowseTool();
     void jumpToMouse();
     void dragThumb();
 
     void drawTrack(ZKGraphicsContext& context, const ZKRectangle& inner);
+    void drawMacTrackEnds(ZKGraphicsContext& context, const ZKRectangle& inner);
     void drawArrows(ZKGraphicsContext& context, const ZKRectangle& inner);
     void drawThumb(ZKGraphicsContext& context, const ZKRectangle& inner);
+    void drawThumbEdge(ZKGraphicsContext& context, const ZKRectangle& thumb);
+    void drawMacThumb(ZKGraphicsContext& context, const ZKRectangle& thumb);
+    void drawScale(ZKGraphicsContext& context, const ZKRectangle& inner, const ZKRectangle& thumb);
+    void drawMacScale(ZKGraphicsContext& context, const ZKRectangle& inner, const ZKRectangle& thumb);
     void drawProgress(ZKGraphicsContext& context, const ZKRectangle& inner);
+    void drawMacProgress(ZKGraphicsContext& context, const ZKRectangle& fill, int32_t end);
+    void drawProgressFill(ZKGraphicsContext& context, const ZKRectangle& fill, int32_t end);
+    void drawFrame(ZKGraphicsContext& context, const ZKRectangle& bar);
+    void drawMacProgressFrame(ZKGraphicsContext& context, const ZKRectangle& bar);
     void drawValue(ZKGraphicsContext& context, const ZKRectangle& thumb);
     void drawTicks(ZKGraphicsContext& context, const ZKRectangle& thumb);
 
@@ -116,4 +138,6 @@ private:
     double m_startValue = 0;
     double m_endValue = kZKScrollbarDefaultEnd;
     bool m_embedded = false;
+    ZKWidgetPart m_hoverPart = ZKWidgetPart::None;
+    bool m_animating = false; // A step of a theme's progress animation is queued.
 };

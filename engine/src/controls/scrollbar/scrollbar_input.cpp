@@ -45,14 +45,34 @@ ZKScrollbarTracking ZKScrollbarTrackingMode()
     return gTracking.mode;
 }
 
+ZKWidgetPart ZKScrollbar::themePartAt(ZKPoint point) const
+{
+    ZKTheme* theme = drawingTheme();
+    return theme ? theme->hitTest(getWidgetInfo(), point.x, point.y, m_rect) : ZKWidgetPart::None;
+}
+
 ZKScrollbarTracking ZKScrollbar::partAt(ZKPoint point) const
 {
+    bool shift = (gZKInput.modifiers & kZKModifierShift) != 0;
+    if (drawingTheme()) {
+        switch (themePartAt(point)) {
+        case ZKWidgetPart::DecreaseArrow:
+            return shift ? ZKScrollbarTracking::Beginning : ZKScrollbarTracking::LineDecrease;
+        case ZKWidgetPart::IncreaseArrow:
+            return shift ? ZKScrollbarTracking::End : ZKScrollbarTracking::LineIncrease;
+        case ZKWidgetPart::DecreaseTrack:
+            return ZKScrollbarTracking::PageDecrease;
+        case ZKWidgetPart::IncreaseTrack:
+            return ZKScrollbarTracking::PageIncrease;
+        default:
+            return ZKScrollbarTracking::None;
+        }
+    }
     ZKRectangle track = getTrackRect();
     bool horizontal = isHorizontal();
     int32_t along = horizontal ? point.x - track.x : point.y - track.y;
     int32_t length = horizontal ? track.width : track.height;
     int32_t arrow = style() == ZKScrollbarStyle::Scale ? 0 : m_barThickness - 1;
-    bool shift = (gZKInput.modifiers & kZKModifierShift) != 0;
     if (along < arrow)
         return shift ? ZKScrollbarTracking::Beginning : ZKScrollbarTracking::LineDecrease;
     if (along >= length - arrow)
@@ -113,7 +133,9 @@ void ZKScrollbar::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
         return;
     }
     if (name == kZKNameInternal3) {
-        redraw();
+        m_animating = false;
+        if (style() == ZKScrollbarStyle::Progress)
+            redraw();
         return;
     }
     ZKControl::handleTimerMessage(name, parameters);
@@ -163,7 +185,7 @@ void ZKScrollbar::pressInBrowseTool()
     default:
         gTracking.mode = part;
         stepTimer(true);
-        if (isArrow(part))
+        if (isArrow(part) || drawingTheme())
             redraw();
     }
 }
@@ -176,7 +198,8 @@ bool ZKScrollbar::handleMouseDown(uint16_t button)
         return ZKControl::handleMouseDown(button);
     setState(true, ZKScrollbarState::Pressed);
     ZKObjectPin pin(this);
-    if (hasFlag(ZKObjectFlag::TraversalOn) && !hasState(ZKObjectState::Focused) && getStack())
+    if (hasFlag(ZKObjectFlag::TraversalOn) && !hasState(ZKObjectState::Focused) && !ZKLookIsEmulatedMacintosh() &&
+        getStack())
         getStack()->changeFocus(this);
     ZKTool tool = hasState(ZKObjectState::NoMessages) ? ZKTool::Browse : currentTool();
     if (button == kRightButton) {
@@ -239,7 +262,32 @@ bool ZKScrollbar::handleMouseMove(int16_t x, int16_t y)
     }
     if (isFull() && currentTool() == ZKTool::Browse)
         return false;
+    if (gZKInput.buttons == 0)
+        updateHoverPart({x, y});
     return ZKControl::handleMouseMove(x, y);
+}
+
+// Under a theme that shows it, the part under the mouse is drawn lighter or darker.
+void ZKScrollbar::updateHoverPart(ZKPoint point)
+{
+    ZKTheme* theme = gZKAppearance.theme;
+    if (!theme || !theme->getThemePropBool(ZKThemeProperty::DrawsHover))
+        return;
+    ZKWidgetPart part = themePartAt(point);
+    if (part == m_hoverPart)
+        return;
+    m_hoverPart = part;
+    redraw();
+}
+
+void ZKScrollbar::loseMouseFocus()
+{
+    ZKTheme* theme = gZKAppearance.theme;
+    if (theme && theme->getThemePropBool(ZKThemeProperty::DrawsHover) && m_hoverPart != ZKWidgetPart::None) {
+        m_hoverPart = ZKWidgetPart::None;
+        redraw();
+    }
+    ZKControl::loseMouseFocus();
 }
 
 bool ZKScrollbar::handleMouseUp(uint16_t button, bool releasedOutside)
@@ -264,7 +312,7 @@ bool ZKScrollbar::handleMouseUp(uint16_t button, bool releasedOutside)
         } else {
             bool arrow = isArrow(gTracking.mode);
             gTracking.mode = ZKScrollbarTracking::None;
-            if (arrow)
+            if (arrow || drawingTheme())
                 redraw();
         }
         sendMessageWithArgument(outside ? kZKNameMouseRelease : kZKNameMouseUp, ZKSTR("1"));

@@ -118,16 +118,13 @@ public:
         bar.redraw();
     }
 
-    // The text as it was given; a range that was never given reads as its numbers.
+    // The text as it was given, which is kept only while the range is not the default one: a bar of the default range
+    // reads empty.
     template <bool isStart>
     static void getEnd(ZKScrollbar& bar, ZKStringRef& text)
     {
         const ZKRef<ZKStringRef>& given = isStart ? bar.m_startText : bar.m_endText;
-        if (given && ZKStringGetLength(given.get()) != 0) {
-            text = ZKRetain(given.get()).release();
-            return;
-        }
-        ZKRealToString(0, 0, 0, text, isStart ? bar.m_startValue : bar.m_endValue);
+        text = ZKRetain(given ? given.get() : kZKEmptyString).release();
     }
 
     template <bool isStart>
