@@ -70,10 +70,11 @@ bool ZKButton::isInEntryField(int16_t x, int16_t y) const
 // Typing goes to the entry while the button has the focus; the caret waits after the text.
 void ZKButton::focusEntryField()
 {
-    m_entryField->gainKeyboardFocus();
     int32_t start = 0;
     int32_t end = 0;
-    if (!m_entryField->getSelectionRange(false, start, end)) {
+    const bool hadSelection = m_entryField->getSelectionRange(false, start, end);
+    m_entryField->gainKeyboardFocus();
+    if (!hadSelection) {
         end = m_entryField->getParagraphsOfPart(0).length();
         m_entryField->setSelectionRange(end, end, false, true);
     }
