@@ -80,11 +80,51 @@ set the fillRule of it to "evenodd"
 set the backgroundColor of it to "steelblue"
 set the filled of it to true
 set the points of it to "250,210" & return & "340,210" & return & "340,300" & return & "250,300" & return & return & "270,230" & return & "320,230" & return & "320,280" & return & "270,280"
+create graphic "Two lines"
+set the rect of it to 360,210,470,250
+set the lineSize of it to 0
+set the showName of it to true
+set the label of it to "Two lines" & return & "of label"
+create graphic "Disabled"
+set the style of it to "text"
+set the rect of it to 360,260,470,290
+set the label of it to "Disabled"
+set the disabled of it to true
+create graphic "Handles"
+set the style of it to "polygon"
+set the points of it to "30,310" & return & "120,300" & return & "90,350" & return & "30,310"
+set the editMode of it to "polygon"
+create graphic "Gradient handles"
+set the rect of it to 140,305,330,350
+set the filled of it to true
+set the fillGradient["from"] of it to "160,327"
+set the fillGradient["to"] of it to "310,327"
+set the fillGradient["via"] of it to "160,345"
+set the editMode of it to "fillGradient"
+create graphic "Pie"
+set the style of it to "oval"
+set the rect of it to 360,300,410,350
+set the startAngle of it to 30
+set the arcAngle of it to 270
+set the filled of it to true
+set the lineSize of it to 2
+set the backgroundColor of it to "gold"
 )";
 
 // Tests run in the root of the checkout.
-const std::filesystem::path kGolden =
-    std::filesystem::current_path() / "tests/engine/controls/graphic/data/graphics.png";
+const std::filesystem::path kGoldenFolder = std::filesystem::current_path() / "tests/engine/controls/graphic/data";
+
+struct Look {
+    ZKLookAndFeel look;
+    const char* file;
+};
+
+constexpr Look kLooks[] = {
+    {ZKLookAndFeel::AppearanceManager, "graphics"},
+    {ZKLookAndFeel::Macintosh, "graphics-macintosh"},
+    {ZKLookAndFeel::Motif, "graphics-motif"},
+    {ZKLookAndFeel::Windows95, "graphics-windows95"},
+};
 
 class GraphicDrawingTest : public ButtonTest {};
 
@@ -93,24 +133,37 @@ TEST_F(GraphicDrawingTest, EveryStyleLooksAsKept)
     run(kSheet);
     std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / ("graphics-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    std::filesystem::path drawn = folder / "graphics.png";
-    std::unique_ptr<ZKImageBitmap> bitmap = m_stack->currentCard()->snapshotToBitmap(nullptr, nullptr, false);
-    ASSERT_TRUE(bitmap);
-    {
-        ZKIOHandlePtr file = ZKServicesOpenOrCreateFile(ZKStringFromUTF8(drawn.string()), ZKFileMode::Write);
-        uint32_t count = 0;
-        ASSERT_TRUE(file && ZKPNGWriteBitmap(*bitmap, nullptr, 2.2, *file, count));
+    ZKRectangle card = m_stack->currentCard()->rect();
+    ZKPoint doubled = ZKPointMake(card.width * 2, card.height * 2);
+    for (const Look& look : kLooks) {
+        ZKAppearanceSetLookAndFeel(look.look);
+        for (bool twice : {false, true}) {
+            std::string name = std::string(look.file) + (twice ? "@2x.png" : ".png");
+            SCOPED_TRACE(name);
+            std::unique_ptr<ZKImageBitmap> bitmap =
+                m_stack->currentCard()->snapshotToBitmap(nullptr, twice ? &doubled : nullptr, false);
+            ASSERT_TRUE(bitmap);
+            std::filesystem::path drawn = folder / name;
+            {
+                ZKIOHandlePtr file = ZKServicesOpenOrCreateFile(ZKStringFromUTF8(drawn.string()), ZKFileMode::Write);
+                uint32_t count = 0;
+                ASSERT_TRUE(file && ZKPNGWriteBitmap(*bitmap, nullptr, 2.2, *file, count));
+            }
+            // Set VEXEL_GRAPHIC_SNAPSHOTS to a folder to keep the pictures, to look at them or to replace the kept
+            // ones.
+            if (const char* keep = std::getenv("VEXEL_GRAPHIC_SNAPSHOTS"))
+                std::filesystem::copy_file(drawn, std::filesystem::path(keep) / name,
+                                           std::filesystem::copy_options::overwrite_existing);
+            // Antialiased edges and the label's font may differ a little: a pixel counts when it is off by more
+            // than 12 %.
+            ZKTestCommandResult result =
+                ZKTestRunCommand("compare -metric AE -fuzz 12% " + ZKTestQuote(drawn.string()) + " " +
+                                 ZKTestQuote((kGoldenFolder / name).string()) + " null: 2>&1");
+            constexpr int kAllowedPixels = 100;
+            EXPECT_LE(std::atoi(result.output.c_str()), kAllowedPixels) << result.output;
+            EXPECT_NE(result.status, 2) << result.output;
+        }
     }
-    // Set VEXEL_GRAPHIC_SNAPSHOTS to a folder to keep the picture, to look at it or to replace the kept one.
-    if (const char* keep = std::getenv("VEXEL_GRAPHIC_SNAPSHOTS"))
-        std::filesystem::copy_file(drawn, std::filesystem::path(keep) / "graphics.png",
-                                   std::filesystem::copy_options::overwrite_existing);
-    // Antialiased edges and the label's font may differ a little: a pixel counts when it is off by more than 12 %.
-    ZKTestCommandResult result = ZKTestRunCommand("compare -metric AE -fuzz 12% " + ZKTestQuote(drawn.string()) + " " +
-                                                  ZKTestQuote(kGolden.string()) + " null: 2>&1");
-    constexpr int kAllowedPixels = 100;
-    EXPECT_LE(std::atoi(result.output.c_str()), kAllowedPixels) << result.output;
-    EXPECT_NE(result.status, 2) << result.output;
     std::filesystem::remove_all(folder);
 }
 
