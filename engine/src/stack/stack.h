@@ -631,8 +631,16 @@ public:
     ZKRef<ZKStringRef> getMenuPath(uint32_t key, bool& disabled);
     void scrollMenu(int32_t amount, bool redraw);
     void rescrollMenu();
+    // A menu taller than the screen was fitted to it and may have scrolled since.
+    bool menuScrolls() const { return m_menuHeight != 0 && (m_rect.height != m_menuHeight || m_menuScroll != 0); }
+    // Puts a fitted menu back as it was before it was shown.
+    void unfitMenu();
+    // Near the top or the bottom of a menu that scrolls, the items scroll by themselves; the point then hovers none.
+    void trackMenuScroll(int16_t& x, int16_t& y);
+    void stepMenuScroll();
     // Cuts the strips of the marks out of `dirty`. The context may be null.
     void drawMenuScrollMarks(ZKGraphicsContext* context, ZKRectangle& dirty);
+    void drawScrollMark(ZKGraphicsContext& context, int32_t top, bool up);
 
     // Properties
 

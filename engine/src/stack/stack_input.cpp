@@ -42,6 +42,8 @@ bool ZKStack::handleMouseMove(int16_t x, int16_t y)
         return false;
     if (!m_isCursorHeld)
         setCursor(getToolCursorIndex());
+    if (menuScrolls())
+        trackMenuScroll(x, y);
     return m_currentCard->handleMouseMove(x, y);
 }
 

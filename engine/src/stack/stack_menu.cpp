@@ -5,19 +5,30 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "lang/property_code.h"
+#include "object/control.h"
 #include "render/appearance_globals.h"
+#include "render/graphics_context.h"
 #include "render/theme.h"
+#include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
+#include "support/names.h"
 #include "support/text_bridge.h"
-#include "support/unavailable.h"
 
 namespace {
 
-constexpr const char* kMenus = "stacks shown as menus";
+// The strips at the top and bottom of a menu that scrolls, and the frame inside which its items are drawn.
+constexpr int32_t kMenuScrollMark = 16;
+constexpr int32_t kMenuMarkInset = 2;
+// The pointer within this many pixels of the top scrolls the items down.
+constexpr int32_t kMenuScrollStart = 8;
+constexpr uint32_t kMenuScrollRate = 50;     // Milliseconds, with the pointer inside the menu.
+constexpr uint32_t kMenuScrollFastRate = 20; // And beyond it.
+// A point that hovers no item.
+constexpr int16_t kNowhere = -32767;
 
 // The text that a chosen item reports: its name when the menu's items report names, else its label.
 ZKRef<ZKStringRef> itemText(ZKButton& item)
@@ -178,19 +189,121 @@ ZKRef<ZKStringRef> ZKStack::getMenuPath(uint32_t key, bool& disabled)
     return findMenuPath(*this, key, disabled, 0);
 }
 
-void ZKStack::scrollMenu(int32_t, bool)
+void ZKStack::scrollMenu(int32_t amount, bool redraw)
 {
-    ZKUnavailable(kMenus);
+    for (ZKControl* control : m_controls)
+        control->setRect(ZKRectangleOffset(control->rect(), 0, amount));
+    m_menuScroll = static_cast<int16_t>(m_menuScroll + amount);
+    if (redraw && isOpen() && isVisible(false))
+        dirtyAll();
 }
 
+// Keeps the item that the keyboard moved to clear of the scroll marks.
 void ZKStack::rescrollMenu()
 {
-    ZKUnavailable(kMenus);
+    ZKControl* item = m_currentCard ? m_currentCard->getFocusedControl() : nullptr;
+    if (!item)
+        return;
+    int32_t height = m_rect.height;
+    int32_t contentEnd = m_menuScroll + m_menuHeight;
+    int32_t bottom = item->rect().y + item->rect().height;
+    int32_t top = item->rect().y;
+    if (height < contentEnd && bottom > height - kMenuScrollMark) {
+        int32_t wanted = bottom - (height - kMenuScrollMark);
+        scrollMenu(-std::min(wanted, contentEnd - height), true);
+    } else if (top < kMenuScrollMark && m_menuScroll < 0) {
+        scrollMenu(std::min<int32_t>(-m_menuScroll, kMenuScrollMark - top), true);
+    }
 }
 
-void ZKStack::drawMenuScrollMarks(ZKGraphicsContext*, ZKRectangle&)
+void ZKStack::drawMenuScrollMarks(ZKGraphicsContext* context, ZKRectangle& dirty)
 {
-    ZKUnavailable(kMenus);
+    int32_t width = m_rect.width;
+    int32_t height = m_rect.height;
+    if (context && m_currentCard) {
+        drawBorder(*context, m_currentCard->rect(), ZKBorderStyle::Raised, m_borderWidth);
+        dirty = ZKRectangleIntersectBounds(dirty, kMenuMarkInset, kMenuMarkInset, width - kMenuMarkInset,
+                                           height - kMenuMarkInset);
+    }
+    if (m_menuScroll < 0 && dirty.y < kMenuScrollMark) {
+        int32_t dirtyBottom = dirty.y + dirty.height;
+        dirty.height = static_cast<uint16_t>(std::max<int32_t>(dirtyBottom - kMenuScrollMark, 0));
+        dirty.y = kMenuScrollMark;
+        if (context && dirty.height > 0)
+            drawScrollMark(*context, 0, true);
+    }
+    if (m_menuScroll + m_menuHeight > height && dirty.y + dirty.height > height - kMenuScrollMark) {
+        int32_t cut = height - kMenuScrollMark;
+        bool shows = dirty.y <= cut;
+        dirty.height = static_cast<uint16_t>(std::max<int32_t>(cut - dirty.y, 0));
+        if (context && shows)
+            drawScrollMark(*context, cut, false);
+    }
+}
+
+void ZKStack::unfitMenu()
+{
+    scrollMenu(-m_menuScroll, false);
+    m_rect.height = m_minHeight = m_maxHeight = m_menuHeight;
+}
+
+void ZKStack::trackMenuScroll(int16_t& x, int16_t& y)
+{
+    ZKControl* under = m_currentCard ? m_currentCard->getMouseControl() : nullptr;
+    bool pressesScrollbar =
+        under && under->hasState({ZKControlState::TrackingHScrollbar, ZKControlState::TrackingVScrollbar});
+    if (x >= m_rect.width && (!under || pressesScrollbar))
+        return;
+    AutoScroll direction = AutoScroll::None;
+    if (y < kMenuScrollStart && m_menuScroll < 0)
+        direction = y < 0 ? AutoScroll::UpFast : AutoScroll::Up;
+    else if (y > m_rect.height - kMenuScrollMark && m_menuScroll + m_menuHeight > m_rect.height)
+        direction = y >= m_rect.height ? AutoScroll::DownFast : AutoScroll::Down;
+    if (direction == AutoScroll::None) {
+        if (m_autoScroll != AutoScroll::None)
+            gZKDisplay->cancelMessages(this, kZKNameInternal);
+        m_autoScroll = AutoScroll::None;
+        return;
+    }
+    x = y = kNowhere;
+    if (std::exchange(m_autoScroll, direction) == AutoScroll::None)
+        stepMenuScroll();
+}
+
+// One step of the height of an item, ending exactly at either end.
+void ZKStack::stepMenuScroll()
+{
+    int32_t step = m_controls.empty() ? kMenuScrollMark : (*m_controls.begin())->rect().height;
+    bool down = m_autoScroll == AutoScroll::Down || m_autoScroll == AutoScroll::DownFast;
+    if (down && m_menuScroll - step + m_menuHeight < m_rect.height) {
+        step = m_menuScroll + m_menuHeight - m_rect.height;
+        m_autoScroll = AutoScroll::None;
+    } else if (!down && step > -m_menuScroll) {
+        step = -m_menuScroll;
+        m_autoScroll = AutoScroll::None;
+    }
+    scrollMenu(down ? -step : step, true);
+    if (m_autoScroll == AutoScroll::None)
+        return;
+    bool fast = m_autoScroll == AutoScroll::UpFast || m_autoScroll == AutoScroll::DownFast;
+    gZKDisplay->addTimer(this, kZKNameInternal, fast ? kMenuScrollFastRate : kMenuScrollRate);
+}
+
+// A strip of the menu's background with a black triangle pointing the way the items can be scrolled.
+void ZKStack::drawScrollMark(ZKGraphicsContext& context, int32_t top, bool up)
+{
+    constexpr int32_t kTip = 4, kBase = 9, kHalfBase = 5;
+    int32_t width = m_rect.width;
+    setForegroundForDrawing(context, ZKColorSlot::Background);
+    context.fillRect(ZKRectangleMake(kMenuMarkInset, top + kMenuMarkInset, width - 2 * kMenuMarkInset,
+                                     kMenuScrollMark - kMenuMarkInset));
+    context.setForeground(gZKDisplay->black());
+    int32_t middle = width / 2;
+    int32_t tip = up ? top + kTip : top + kMenuScrollMark - kTip;
+    int32_t base = up ? top + kBase : top + kMenuScrollMark - kBase;
+    const ZKPoint triangle[] = {ZKPointMake(middle, tip), ZKPointMake(middle + kHalfBase, base),
+                                ZKPointMake(middle - kHalfBase, base)};
+    context.fillPolygon(triangle);
 }
 
 void ZKStack::registerAccelerators(ZKStack* stack)

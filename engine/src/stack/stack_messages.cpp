@@ -51,6 +51,8 @@ void ZKStack::readyForMessage(ZKNameRef name)
 void ZKStack::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
 {
     ZKObjectPin pin(this);
+    if (m_autoScroll != AutoScroll::None && ZKNameIsEqualToCaseless(name, kZKNameInternal))
+        return stepMenuScroll();
     if (m_idleCallback && ZKNameIsEqualToCaseless(name, kZKNameIdle))
         m_idleCallback(this);
     ZKObject::handleTimerMessage(name, parameters);

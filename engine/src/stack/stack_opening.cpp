@@ -53,6 +53,9 @@ private:
     void prepareWindow();
     void place();
     void placeMenuBelow();
+    void fitMenu();
+    bool fitMenuVertically(ZKRectangle& rect, const ZKRectangle& usable) const;
+    void flipMenu(ZKRectangle& rect, const ZKRectangle& usable) const;
     void showCard();
     bool sendPreOpenMessages(ZKCard& card);
     bool sendOpenMessages(ZKCard& current, ZKCard& card);
@@ -149,6 +152,7 @@ bool ZKStackOpening::run()
     }
     if (!m_handle)
         return true;
+    fitMenu();
     m_stack.setState(true, ZKStackState::UpdatingScroll);
     m_stack.updateMenubarScroll();
     m_stack.setState(false, ZKStackState::UpdatingScroll);
@@ -291,6 +295,70 @@ void ZKStackOpening::placeMenuBelow()
     m_stack.alignRect(m_anchor, ZKPlacement::AlignLeft, goesAbove ? ZKPlacement::AboveTop : ZKPlacement::BelowBottom);
 }
 
+// A menu stays on the display that it opens on, within a margin; one that is cut short scrolls its items.
+void ZKStackOpening::fitMenu()
+{
+    bool fits = m_mode == ZKWindowMode::Pulldown || m_mode == ZKWindowMode::Popup || m_mode == ZKWindowMode::Cascade ||
+                (m_mode == ZKWindowMode::Option && gZKAppearance.lookAndFeel != ZKLookAndFeel::Windows95);
+    ZKRectangle& rect = m_stack.m_rect;
+    const ZKDisplayInfo* display = fits ? gZKDisplay->getDisplayForRect(rect) : nullptr;
+    if (!display)
+        return;
+    const ZKRectangle& usable = display->workArea;
+    if (m_stack.m_menuHeight == 0)
+        m_stack.m_menuHeight = rect.height;
+    ZKRectangle placed = rect;
+    bool clipped = fitMenuVertically(rect, usable);
+    rect.x = static_cast<int16_t>(std::max<int32_t>(rect.x, usable.x + kMenuMargin));
+    rect.x = static_cast<int16_t>(std::min<int32_t>(rect.x, usable.x + usable.width - kMenuMargin - rect.width));
+    if (clipped && m_mode != ZKWindowMode::Popup)
+        flipMenu(rect, usable);
+    if (m_mode == ZKWindowMode::Cascade && rect.x != placed.x) {
+        int16_t top = rect.y;
+        m_stack.alignRect(ZKRectangleOffset(m_anchor, kCascadeOffset, -kCascadeOffset), ZKPlacement::BeforeLeft,
+                          ZKPlacement::AlignTop);
+        rect.y = top;
+    }
+    m_stack.m_minHeight = m_stack.m_maxHeight = rect.height;
+    m_stack.requestViewRect(rect);
+    m_stack.updateCardRect();
+}
+
+// True when the menu had to be cut or moved up to stay within the margins.
+bool ZKStackOpening::fitMenuVertically(ZKRectangle& rect, const ZKRectangle& usable) const
+{
+    int32_t top = usable.y + kMenuMargin;
+    int32_t bottom = usable.y + usable.height - kMenuMargin;
+    bool clipped = rect.y < top;
+    rect.y = static_cast<int16_t>(std::max<int32_t>(rect.y, top));
+    if (rect.y + rect.height <= bottom)
+        return clipped;
+    if (rect.height > bottom - top) {
+        rect.height = static_cast<uint16_t>(bottom - top);
+        rect.y = static_cast<int16_t>(top);
+    } else {
+        rect.y = static_cast<int16_t>(bottom - rect.height);
+    }
+    return true;
+}
+
+// A menu that was cut short keeps to its button's side of the display: below it in the upper half, above it in the
+// lower.
+void ZKStackOpening::flipMenu(ZKRectangle& rect, const ZKRectangle& usable) const
+{
+    int32_t middle = usable.y + usable.height / 2;
+    int32_t bottom = rect.y + rect.height;
+    if (m_anchor.y < middle) {
+        int32_t start = m_anchor.y + m_anchor.height;
+        rect.y = static_cast<int16_t>(start);
+        rect.height = static_cast<uint16_t>(std::max<int32_t>(bottom - start, 0));
+        return;
+    }
+    int32_t top = std::max<int32_t>(m_anchor.y - rect.height, usable.y + kMenuMargin);
+    rect.y = static_cast<int16_t>(top);
+    rect.height = static_cast<uint16_t>(std::max<int32_t>(m_anchor.y - top, 0));
+}
+
 void ZKStackOpening::releaseLock()
 {
     if (std::exchange(m_holdsLock, false))
@@ -405,8 +473,8 @@ void ZKStackClosing::run()
     if (!m_stack.isOpen())
         return;
     ZKScopedScreenLock locked;
-    if (m_stack.m_menuHeight != 0 && (m_stack.m_rect.height != m_stack.m_menuHeight || m_stack.m_menuScroll != 0))
-        m_stack.rescrollMenu();
+    if (m_stack.menuScrolls())
+        m_stack.unfitMenu();
     // The outer close goes on; the bit stays set so that a third one returns here too.
     if (m_stack.hasState(ZKStackState::Closing))
         return;

@@ -70,6 +70,29 @@ sleep 0.3
 xdotool mousemove --window "$menu" 30 30 mouseup 1
 wait_for_line "menuPick Square"
 wait_until has_no_menu || fail "the popup menu stayed open"
+# A menu taller than the screen is cut to it, and scrolls while the pointer rests at its bottom.
+sleep 0.6
+xdotool mousemove --window "$host" 80 112 click 1
+wait_until has_menu || fail "the tall menu did not open"
+menu=$(other_window)
+sleep 0.3
+height=$(xwininfo -id "$menu" | awk '/Height:/{print $2}')
+((height < 768)) || fail "the tall menu is $height high, taller than the screen"
+import -window "$menu" "$work/before.png"
+xdotool mousemove --window "$menu" 60 $((height - 4))
+sleep 0.5
+xdotool mousemove --window "$menu" 60 $((height / 2))
+sleep 0.2
+import -window "$menu" "$work/after.png"
+[[ -n ${TAKEOVER_SCROLL_PICTURE:-} ]] && cp "$work/after.png" "$TAKEOVER_SCROLL_PICTURE"
+differs=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)
+((${differs%% *} > 0)) || fail "the tall menu did not scroll"
+xdotool key Escape
+wait_until has_no_menu || fail "Escape did not close the tall menu"
+# Closed, the menu has its own height and its items their places again.
+sleep 0.6
+xdotool mousemove --window "$host" 250 112 click 1
+wait_for_line "tall 800 0"
 grep -c "^menuPick" "$log" | grep -qx 2 || fail "other choices were made: $(grep '^menuPick' "$log" | tr '\n' '|')"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
