@@ -2,6 +2,7 @@
 #include "controls/button/button.h"
 
 #include "controls/field/field.h"
+#include "controls/image/image.h"
 
 #include "foundation/name.h"
 #include "foundation/string.h"
@@ -65,6 +66,7 @@ ZKButton::~ZKButton()
 {
     while (isOpen())
         close();
+    showIconImage(nullptr);
     freeMenu(true);
     if (m_acceleratorKey != 0)
         gZKOpenStacks.removeAccelerators(this);
@@ -202,8 +204,7 @@ void ZKButton::open()
 void ZKButton::close()
 {
     if (openCount() == 1) {
-        if (m_icons)
-            m_icons->current = nullptr;
+        showIconImage(nullptr);
         if (hasState(ZKButtonState::DefaultLook)) {
             setState(false, ZKButtonState::DefaultLook);
             if (ZKCard* card = getCard())
@@ -457,8 +458,10 @@ bool ZKButton::storeIconId(ZKButtonIconSlot slot, uint32_t id)
         m_icons = std::make_unique<ZKButtonIcons>();
     m_icons->ids[static_cast<size_t>(slot)] = id;
     bool hasIcons = !m_icons->isEmpty();
-    if (!hasIcons)
+    if (!hasIcons) {
+        showIconImage(nullptr);
         m_icons.reset();
+    }
     setFlag(hasIcons, ZKBits(ZKButtonFlag::ShowIcon, ZKButtonFlag::HasIcons));
     if (hasIcons)
         updateIcon();
@@ -482,7 +485,20 @@ void ZKButton::updateIcon()
     else
         slot = hovering && hasHover ? Hover : (hasState(ZKButtonState::Visited) ? Visited : Normal);
     uint32_t id = iconId(slot) != 0 ? iconId(slot) : iconId(Normal);
-    m_icons->current = id != 0 ? resolveImageById(id) : nullptr;
+    ZKImage* image = id != 0 ? ZKAsImage(resolveImageById(id)) : nullptr;
+    if (image != m_icons->current)
+        showIconImage(image);
+}
+
+// The button is among the users of the image that it shows, so that it hears of changes and of its deletion.
+void ZKButton::showIconImage(ZKImage* image)
+{
+    if (!m_icons)
+        return;
+    if (ZKImage* previous = std::exchange(m_icons->current, image))
+        previous->removeReferrer(this);
+    if (image)
+        image->addReferrer(this);
 }
 
 ZKIconGravity ZKButton::iconGravity() const

@@ -206,6 +206,7 @@ public:
     // Answers whether the button still has icons.
     bool storeIconId(ZKButtonIconSlot slot, uint32_t id);
     void updateIcon();
+    ZKImage* iconImage() const { return m_icons ? m_icons->current : nullptr; }
     ZKIconGravity iconGravity() const;
     void setIconGravity(ZKIconGravity gravity);
     void setDefaultLook(bool on);
@@ -320,6 +321,7 @@ private:
     void applyHiliteToState(ZKHilite hilite);
     bool isMousePointInside() const;
     bool takesFocusInMacLook() const;
+    void showIconImage(ZKImage* image);
     void splitTabItems();
     bool isAcceleratorMenu() const;
     void chooseTab(uint16_t tab);

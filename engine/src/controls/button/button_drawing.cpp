@@ -3,6 +3,7 @@
 #include "controls/button/button_painter.h"
 
 #include "controls/field/field.h"
+#include "controls/image/image.h"
 
 #include "foundation/name.h"
 #include "foundation/string.h"
@@ -26,6 +27,32 @@ constexpr int16_t kOptionLabelShift = 12;
 ZKRectangle rectOf(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     return ZKRectangleMake(x, y, std::max(0, width), std::max(0, height));
+}
+
+// Where a picture of that size goes in the area: against a side or a corner, in the middle, or stretched to it.
+ZKRectangle placeByGravity(const ZKRectangle& area, int32_t width, int32_t height, ZKIconGravity gravity)
+{
+    using enum ZKIconGravity;
+    if (gravity == Resize || width == 0 || height == 0)
+        return area;
+    if (gravity == ResizeAspect || gravity == ResizeAspectFill) {
+        float scaleX = float(area.width) / float(width);
+        float scaleY = float(area.height) / float(height);
+        float scale = gravity == ResizeAspect ? std::min(scaleX, scaleY) : std::max(scaleX, scaleY);
+        width = static_cast<int32_t>(std::lround(width * scale));
+        height = static_cast<int32_t>(std::lround(height * scale));
+    }
+    int32_t x = area.x + (area.width - width) / 2;
+    int32_t y = area.y + (area.height - height) / 2;
+    if (gravity == Left || gravity == TopLeft || gravity == BottomLeft)
+        x = area.x;
+    if (gravity == Right || gravity == TopRight || gravity == BottomRight)
+        x = area.right() - width;
+    if (gravity == Top || gravity == TopLeft || gravity == TopRight)
+        y = area.y;
+    if (gravity == Bottom || gravity == BottomLeft || gravity == BottomRight)
+        y = area.bottom() - height;
+    return rectOf(x, y, width, height);
 }
 
 bool isStandardFamily(ZKButtonKind kind)
@@ -364,11 +391,47 @@ void ZKButtonPainter::chooseLabelColor()
     useColor(ZKColorSlot::Foreground);
 }
 
+ZKImage* ZKButtonPainter::icon() const
+{
+    return has(ZKButtonFlag::ShowIcon) ? m_button.iconImage() : nullptr;
+}
+
+// The icon centred on a point, at its own size.
+void ZKButtonPainter::drawIconAt(float x, float y)
+{
+    ZKImage* image = icon();
+    if (!image || m_iconDrawn)
+        return;
+    const ZKRectangle& size = image->rect();
+    auto left = static_cast<int32_t>(std::floor(x - size.width / 2.0f)) + m_pressOffset;
+    auto top = static_cast<int32_t>(std::floor(y - size.height / 2.0f)) + m_pressOffset;
+    image->drawAsIcon(m_context, rectOf(left, top, size.width, size.height), m_button.isHilited());
+    m_iconDrawn = true;
+}
+
 void ZKButtonPainter::drawIconWithGravity()
 {
-    // Icons are images, and the image control is not built yet, so no icon is ever open to be drawn.
-    ZKButtonIcons* icons = m_button.icons();
-    m_iconDrawn = icons && icons->current != nullptr && m_button.iconGravity() != ZKIconGravity::None;
+    ZKImage* image = icon();
+    ZKIconGravity gravity = m_button.iconGravity();
+    if (!image || gravity == ZKIconGravity::None)
+        return;
+    const ZKMargins& margins = m_button.margins();
+    int32_t border = m_button.borderWidth();
+    int32_t left = m_control.x + margins.left + border;
+    int32_t top = m_control.y + margins.top + border;
+    int32_t right = m_control.right() - margins.right - border;
+    int32_t bottom = m_control.bottom() - margins.bottom - border;
+    // An area with no room collapses to its middle.
+    if (right < left)
+        left = right = (left + right) / 2;
+    if (bottom < top)
+        top = bottom = (top + bottom) / 2;
+    ZKRectangle area = rectOf(left, top, right - left, bottom - top);
+    ZKScopedGraphicsState state(m_context);
+    m_context.clipToRect(area);
+    image->drawAsIcon(m_context, placeByGravity(area, image->rect().width, image->rect().height, gravity),
+                      m_button.isHilited());
+    m_iconDrawn = true;
 }
 
 void ZKButtonPainter::drawLabel()
@@ -392,6 +455,7 @@ void ZKButtonPainter::drawLabel()
 
     ZKScopedGraphicsState state(m_context);
     m_context.clipToRect(m_control);
+    placeIconBesideLabel(cx, cy, y, count * lineHeight);
     uint32_t mnemonic = m_button.m_mnemonic;
     uint16_t height = m_control.height;
     ZKTextAlign align = m_button.textAlign();
@@ -448,6 +512,31 @@ void ZKButtonPainter::drawLabel()
     }
 }
 
+// Centred, the icon stands above the text, which goes down to the bottom; aligned right, the icon is on the left;
+// aligned left, it is on the right.
+void ZKButtonPainter::placeIconBesideLabel(float& cx, float& cy, float& baseline, float blockHeight)
+{
+    ZKImage* image = icon();
+    if (!image || m_iconDrawn)
+        return;
+    const ZKMargins& margins = m_button.margins();
+    const ZKRectangle& r = m_labelArea;
+    float iconWidth = image->rect().width;
+    switch (m_button.textAlign()) {
+    case ZKTextAlign::Center:
+        cy -= blockHeight * 0.5f + 1;
+        baseline = r.y + r.height - margins.bottom - blockHeight + m_ascent - m_descent - 1;
+        drawIconAt(cx, cy);
+        return;
+    case ZKTextAlign::Right:
+        drawIconAt(r.x + margins.left + iconWidth / 2, cy);
+        return;
+    default:
+        drawIconAt(r.x + r.width - margins.right - iconWidth / 2, cy);
+        return;
+    }
+}
+
 void ZKButtonPainter::drawLabelLine(int32_t x, int32_t y, ZKStringRef text, uint32_t mnemonic)
 {
     ZKFont* font = m_button.font();
@@ -500,6 +589,12 @@ void ZKButtonPainter::drawWindowsFocus(int32_t x, int32_t y, float width, uint32
 
 void ZKButtonPainter::drawMark()
 {
+    if (icon()) {
+        const ZKMargins& margins = m_button.margins();
+        const ZKRectangle& r = m_labelArea;
+        drawIconAt(r.x + margins.left + (r.width - margins.left - margins.right) / 2.0f,
+                   r.y + margins.top + (r.height - margins.top - margins.bottom) / 2.0f);
+    }
     if (!m_checkOrRadio || has(ZKButtonFlag::ShowIcon))
         return;
     if (has(ZKButtonFlag::ShowHilite) && !m_button.isHilited())
@@ -633,8 +728,21 @@ bool ZKButton::getShape(ZKObjectShape& shape)
         shape = {.kind = ZKObjectShape::Kind::Rectangle, .bounds = m_rect, .rectangle = m_rect};
         return true;
     }
-    // The shape of a picture comes from its image, and images are not built yet.
-    shape = {.kind = ZKObjectShape::Kind::None, .bounds = m_rect};
+    ZKImage* image = iconImage();
+    if (!image || !image->getShape(shape)) {
+        shape = {.kind = ZKObjectShape::Kind::None, .bounds = m_rect};
+        return true;
+    }
+    // The picture's shape, moved to where the button shows it: centred within the margins.
+    int32_t x =
+        m_rect.x + m_margins.left + (m_rect.width - m_margins.left - m_margins.right) / 2 - image->rect().width / 2;
+    int32_t y =
+        m_rect.y + m_margins.top + (m_rect.height - m_margins.top - m_margins.bottom) / 2 - image->rect().height / 2;
+    auto dx = static_cast<int16_t>(x - image->rect().x);
+    auto dy = static_cast<int16_t>(y - image->rect().y);
+    shape.bounds = ZKRectangleOffset(shape.bounds, dx, dy);
+    shape.rectangle = ZKRectangleOffset(shape.rectangle, dx, dy);
+    shape.origin = {static_cast<int16_t>(shape.origin.x + dx), static_cast<int16_t>(shape.origin.y + dy)};
     return true;
 }
 

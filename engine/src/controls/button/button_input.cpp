@@ -515,9 +515,9 @@ bool ZKButton::handleKeyDown(ZKStringRef text, uint32_t key)
     ZKObjectPin pin(this);
     if (hasState(ZKButtonState::MenuOpen))
         return handleMenuKey(text, key);
-    // The entry is one line: Return, Enter and Tab are the button's, Down opens the list, and the field takes the
-    // rest.
-    bool buttonKey = key == kZKKeyReturn || key == kZKKeyEnter || key == kZKKeyTab || key == kZKKeyDown;
+    // The entry is one line: Return, Enter and Tab are the button's, and Up and Down open the list.
+    bool buttonKey =
+        key == kZKKeyReturn || key == kZKKeyEnter || key == kZKKeyTab || key == kZKKeyUp || key == kZKKeyDown;
     if (m_entryField && !buttonKey && m_entryField->handleKeyDown(text, key))
         return true;
     if (ZKObject::handleKeyDown(text, key))

@@ -51,7 +51,10 @@ private:
     void drawFrame();
     void drawStandardFrame();
     void chooseLabelColor();
+    ZKImage* icon() const;
+    void drawIconAt(float x, float y);
     void drawIconWithGravity();
+    void placeIconBesideLabel(float& cx, float& cy, float& baseline, float blockHeight);
     void drawLabel();
     void drawLabelLine(int32_t x, int32_t y, ZKStringRef text, uint32_t mnemonic);
     void drawWindowsFocus(int32_t x, int32_t y, float width, uint32_t lines);

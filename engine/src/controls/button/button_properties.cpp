@@ -560,8 +560,13 @@ int16_t ZKButton::formattedWidth()
         return static_cast<int16_t>(getTabbedWidth());
     ZKRef<ZKStringRef> label = getLabelText();
     int32_t width = ZKStringIsEmpty(label) ? 0 : m_margins.left + m_margins.right + ZKFontMeasureText(m_font, label);
-    if (isCheckOrRadio() && !(hasFlag(ZKButtonFlag::ShowIcon) && m_icons))
+    if (hasFlag(ZKButtonFlag::ShowIcon) && m_icons) {
+        updateIcon();
+        if (ZKImage* image = iconImage())
+            width = std::max<int32_t>(width, image->rect().width);
+    } else if (isCheckOrRadio()) {
         width += m_margins.left + kZKCheckMarkWidth;
+    }
     if (m_menuMode == ZKMenuMode::Cascade)
         width += m_rect.height;
     constexpr int32_t kOptionArrowWidth = 12;
@@ -576,6 +581,8 @@ int16_t ZKButton::formattedHeight()
         return 0;
     float textHeight = ZKFontGetAscent(m_font) + ZKFontGetDescent(m_font);
     int32_t height = m_margins.top + m_margins.bottom + static_cast<int32_t>(std::ceil(textHeight));
+    if (ZKImage* image = hasFlag(ZKButtonFlag::ShowIcon) ? iconImage() : nullptr)
+        height = std::max<int32_t>(height, image->rect().height);
     if (isCheckOrRadio())
         height = std::max<int32_t>(height, kZKCheckMarkWidth);
     constexpr int32_t kTabRowExtra = 8;

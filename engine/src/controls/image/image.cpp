@@ -579,6 +579,26 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
         context.endLayer();
 }
 
+void ZKImage::drawAsIcon(ZKGraphicsContext& context, const ZKRectangle& destination, bool hilited)
+{
+    // The opacity of a hilited icon: it darkens over the button's hilite.
+    constexpr uint8_t kHilitedOpacity = 160;
+    if (destination.width == 0 || destination.height == 0 || m_rect.width == 0 || m_rect.height == 0 ||
+        !shownBitmap(false))
+        return;
+    ZKImageDescriptor descriptor;
+    descriptor.image = m_shown->image;
+    if (destination.width != m_rect.width || destination.height != m_rect.height) {
+        descriptor.transform = ZKGAffineTransformMakeScale(float(destination.width) / float(m_rect.width),
+                                                           float(destination.height) / float(m_rect.height));
+        descriptor.filter = ZKGImageFilter::Medium;
+    }
+    ZKScopedGraphicsState state(context);
+    if (hilited)
+        context.setOpacity(static_cast<uint8_t>(context.getOpacity() * kHilitedOpacity / kZKOpacityOpaque));
+    context.drawImage(descriptor, 0, 0, destination.width, destination.height, destination.x, destination.y);
+}
+
 // Frames
 
 void ZKImage::setCurrentFrame(int32_t index)

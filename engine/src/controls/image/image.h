@@ -139,6 +139,8 @@ public:
     // The selection goes to the clipboard as a picture, and with `cut` leaves the image.
     bool copySelection(bool cut);
 
+    // Draws the picture, as it is shown, into the rectangle, as a button draws its icon; a hilited icon is dimmed.
+    void drawAsIcon(ZKGraphicsContext& context, const ZKRectangle& destination, bool hilited);
     // Buttons, fields and patterns that draw the image are told when it changes.
     void addReferrer(ZKObject* object);
     void removeReferrer(ZKObject* object);

@@ -1,6 +1,7 @@
 // sort, which orders the lines or items of a container (or the cards of a stack), and filter, which keeps or drops the
 // lines or items of a text that match a pattern.
 
+#include "controls/button/button.h"
 #include "controls/field/field.h"
 #include "exec/objects/card_marking.h"
 #include "exec/strings/sorting.h"
@@ -15,7 +16,6 @@
 #include "support/error_list.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -86,17 +86,31 @@ public:
     }
 
 private:
-    // A field sorts its own lines, so that each keeps its styles.
+    // A field sorts its own lines, so that each keeps its styles; a button sorts the lines of its menu.
     void sortObject(ZKExecutionContext& context)
     {
         ZKObjectReference reference;
         findObject(context, reference);
+        if (ZKButton* button = ZKAsButton(reference.object))
+            return sortButton(context, *button);
         ZKField* field = ZKAsField(reference.object);
         if (!field)
-            return (void)ZKUnavailable(context, "sorting the lines of buttons");
+            return (void)context.raiseError(ZKExecError::SortErrorSorting);
         if (!field->sortText(context, reference.part, m_type != SortTarget::Items, m_ascending, m_form, m_key.get()) &&
             !context.hasFailed())
             context.raiseError(ZKExecError::SortErrorSorting);
+    }
+
+    void sortButton(ZKExecutionContext& context, ZKButton& button)
+    {
+        ZKObjectHandle handle(&button);
+        ZKRef<ZKStringRef> text = ZKRetain(button.menuText());
+        ZKRef<ZKStringRef> sorted;
+        ZKInterfaceExecSortContainer(context, text, m_type != SortTarget::Items, m_ascending, m_form, m_key.get(),
+                                     sorted.inOut());
+        // A sort key that is an expression runs scripts, which may have deleted the button.
+        if (!context.hasFailed() && handle)
+            button.setText(sorted);
     }
 
     // The cards of the stack that the target names, or of the default stack; a control's lines instead.
