@@ -218,6 +218,11 @@ void ZKHandleTextInputInsertText(ZKPlatformWindow* window, std::u16string_view t
     if (mark || committed) {
         skipComposition(*field, start, end);
     } else if (isPlainTyping(*field, text, replace, select, start, end)) {
+        // A dead key and the letter after it commit a character that the last key alone does not type.
+        std::vector<ZKKeyRecord>& pending = ZKPendingKeys();
+        const ZKNativeChar native = *nativeOf(text[0]);
+        if (!pending.empty() && pending.back().character != text[0])
+            pending.back() = {native, native, native, false};
         return deliverPendingKeys(window);
     }
 

@@ -12,7 +12,6 @@
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "support/exec_errors.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -165,9 +164,10 @@ bool ZKChunk::evalObjectText(ZKExecutionContext& context, ZKExecValue& result)
         return false;
 
     if (sourceIsTextFunction()) {
+        // Every function that names text of a field has a node.
         const ZKExpressionPtr function = ZKNewFunction(m_function);
         if (!function)
-            return context.check(ZKUnavailable("field functions"));
+            return context.fail(ZKExecError::ChunkCantFindObject);
         function->eval(context, result);
         return !context.hasFailed();
     }

@@ -124,6 +124,8 @@ public:
     bool isShowingPart(uint32_t part) const;
     // The text shown while open; empty while closed.
     ZKParagraphList& paragraphs() { return m_paragraphs; }
+    // The text that editing works on: the one shown, or the current card's while closed.
+    ZKParagraphList& text() { return getParagraphsOfPart(0); }
 
     // The text host
 
@@ -185,7 +187,9 @@ public:
     // Ranges count the code units of the text, and the end is not part of them.
 
     // Replaces a range of the text that the field has on that card. A start beyond the text means its end.
-    bool setRangeText(uint32_t part, int32_t start, int32_t end, ZKStringRef text, bool keepUndo = false);
+    // The mode says which style the new text takes.
+    bool setRangeText(uint32_t part, int32_t start, int32_t end, ZKStringRef text, bool keepUndo = false,
+                      ZKDeletionMode mode = ZKDeletionMode::LeaveNothing);
     // Puts the paragraphs in place of the range. The paragraphs take the field as host.
     void setParagraphs(uint32_t part, ZKParagraphList paragraphs, int32_t start = 0, int32_t end = kZKNoTextIndex);
     // With `formatted`, paragraphs are separated by empty lines, and single line feeds within them read as spaces.
@@ -474,6 +478,7 @@ private:
     void deleteComposedText();
     void insertComposedText(ZKStringRef text);
     void fillCompositionMarks(const ZKParagraph& paragraph, ZKParagraphMarks& marks);
+    void drawComposition(ZKGraphicsContext& context);
     void relayoutInPlace();
     void relayoutToTop();
     bool changeFieldFlag(bool on, ZKFieldFlag flag);

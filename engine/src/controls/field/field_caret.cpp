@@ -26,19 +26,19 @@ int32_t ZKField::indexAtCardPoint(int32_t x, int32_t cardY)
 {
     ensureLayout();
     const int32_t y = textYOfCardY(cardY);
-    if (m_paragraphs.empty() || y < 0)
+    if (text().empty() || y < 0)
         return 0;
-    if (y >= m_paragraphs.height())
-        return m_paragraphs.length();
-    ZKParagraph* paragraph = m_paragraphs.atY(y);
-    const int32_t top = m_paragraphs.yOf(*paragraph);
-    return m_paragraphs.startOf(*paragraph) + paragraph->getIndexAtPoint(x - getTextLeft(), y - top);
+    if (y >= text().height())
+        return text().length();
+    ZKParagraph* paragraph = text().atY(y);
+    const int32_t top = text().yOf(*paragraph);
+    return text().startOf(*paragraph) + paragraph->getIndexAtPoint(x - getTextLeft(), y - top);
 }
 
 ZKRectangle ZKField::caretRectOnCard(int32_t index)
 {
     ensureLayout();
-    const ZKTextPosition at = m_paragraphs.findParagraphAt(index);
+    const ZKTextPosition at = text().findParagraphAt(index);
     if (!at.paragraph)
         return ZKRectangleMake(getTextLeft(), getTextTop() + m_margins.top, 1, std::max<int32_t>(m_fixedLineHeight, 1));
     const ZKRectangle32 caret = at.paragraph->getCaretRect(at.index);
@@ -99,6 +99,9 @@ void ZKField::updateCaret(bool scrollIntoView, bool setGoal)
     gZKFieldEditing.caret = shown;
     gZKFieldEditing.caretVisible = true;
     invalidateRect(shown);
+    // The window may not have existed when the field took the focus.
+    if (!hovered && gZKDisplay)
+        gZKDisplay->activateIME(true);
 }
 
 void ZKField::hideCaret()
@@ -155,7 +158,7 @@ void ZKField::gainKeyboardFocus()
         gZKDisplay->addTimer(this, kZKNameInternal, std::max<uint16_t>(gZKInputSettings.blinkRate, 1));
     const bool byClick = hasState(ZKFieldState::FocusByClick);
     if (!byClick && hasFlag(ZKFieldFlag::AutoTab))
-        setSelectionRange(0, m_paragraphs.length(), false, true);
+        setSelectionRange(0, text().length(), false, true);
     else if (!m_selection)
         setSelectionRange(0, 0, false, true);
     sendMessage(isLocked() ? kZKNameFocusIn : kZKNameOpenField);

@@ -3,12 +3,16 @@
 #include "controls/field/field.h"
 
 #include "controls/field/field_editing_globals.h"
+#include "render/graphics_context.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
 #include "text/layout/paragraph_layout.h"
 #include "text/text_drawing.h"
 
 namespace {
+
+constexpr int32_t kThinUnderline = 1;
+constexpr int32_t kHeavyUnderline = 2;
 
 bool isComposingIn(const ZKField& field)
 {
@@ -125,10 +129,10 @@ bool ZKField::getRectOfRange(int32_t& start, int32_t& end, ZKRectangle& rect)
     if (!isOpen())
         return false;
     ensureLayout();
-    const ZKTextPosition at = m_paragraphs.findParagraphAt(start);
+    const ZKTextPosition at = text().findParagraphAt(start);
     if (!at.paragraph)
         return false;
-    const int32_t offset = m_paragraphs.startOf(*at.paragraph);
+    const int32_t offset = text().startOf(*at.paragraph);
     const ZKTextRange line = at.paragraph->getLineAt(at.index).range;
     end = std::clamp(end, start, offset + line.end);
     const ZKRectangle first = caretRectOnCard(start);
@@ -142,11 +146,33 @@ void ZKField::fillCompositionMarks(const ZKParagraph& paragraph, ZKParagraphMark
 {
     if (!isComposingIn(*this) || gZKFieldEditing.compositionLength <= 0)
         return;
-    const int32_t offset = m_paragraphs.startOf(paragraph);
+    const int32_t offset = text().startOf(paragraph);
     const int32_t start = gZKFieldEditing.compositionStart - offset;
     marks.composition = {start, start + gZKFieldEditing.compositionLength};
     if (gZKFieldEditing.conversionLength > 0) {
         const int32_t conversion = start + gZKFieldEditing.conversionStart;
         marks.conversion = {conversion, conversion + gZKFieldEditing.conversionLength};
+    }
+}
+
+// The composed text is underlined, and the clause being converted more heavily, line by line under the text.
+void ZKField::drawComposition(ZKGraphicsContext& context)
+{
+    if (!isComposingIn(*this) || gZKFieldEditing.compositionLength <= 0)
+        return;
+    const int32_t start = gZKFieldEditing.compositionStart;
+    const int32_t end = start + gZKFieldEditing.compositionLength;
+    const int32_t conversion = start + gZKFieldEditing.conversionStart;
+    const ZKTextRange heavy = {conversion, conversion + gZKFieldEditing.conversionLength};
+    setForegroundForDrawing(context, ZKColorSlot::Foreground);
+    for (int32_t from = start; from < end;) {
+        int32_t to = end;
+        ZKRectangle rect;
+        if (!getRectOfRange(from, to, rect) || to <= from)
+            return;
+        const bool isHeavy = heavy.start < to && from < heavy.end;
+        const int32_t thickness = isHeavy ? kHeavyUnderline : kThinUnderline;
+        context.fillRect(ZKRectangleMake(rect.x, rect.bottom() - thickness, rect.width, thickness));
+        from = to;
     }
 }

@@ -30,8 +30,11 @@ ZKRef<ZKDataRef> ZKField::pickleSelection()
     return ZKStyledTextPickle(takeTextOfRange(0, {start, end}));
 }
 
+// A locked field keeps its text to itself.
 void ZKField::copyText()
 {
+    if (isLocked())
+        return;
     ZKRef<ZKDataRef> pickle = pickleSelection();
     if (!pickle || !gZKClipboards.general)
         return;

@@ -82,7 +82,8 @@ void ZKField::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
     drawText(context, dirty);
     {
         ZKScopedGraphicsState state(context);
-        context.clipToRect(dirty);
+        context.clipToRect(ZKRectangleIntersect(dirty, getTextRect()));
+        drawComposition(context);
         drawCaret(context);
     }
     drawScrollbars(context, dirty, {m_hScrollbar.get(), m_vScrollbar.get()});

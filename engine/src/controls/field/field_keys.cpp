@@ -70,8 +70,8 @@ bool isScroll(ZKFieldAction action)
 // Refused in a locked field.
 bool changesText(ZKFieldAction action)
 {
-    return isDeletion(action) || action == Undo || action == Cut || action == Ignore || action == Paste ||
-           action == Return || action == OpenLine;
+    return isDeletion(action) || action == Undo || action == Cut || action == Ignore || action == Copy ||
+           action == Paste || action == Return || action == OpenLine;
 }
 
 } // namespace
@@ -347,7 +347,7 @@ int32_t ZKField::targetOfMove(ZKFieldAction action)
     case TextStart:
         return 0;
     case TextEnd:
-        return m_paragraphs.length();
+        return text().length();
     case DropSelection:
         return caret;
     default:
@@ -358,10 +358,10 @@ int32_t ZKField::targetOfMove(ZKFieldAction action)
 // The start or the end of the laid-out line that holds the caret.
 int32_t ZKField::lineBoundOf(int32_t index, bool end)
 {
-    const ZKTextPosition at = m_paragraphs.findParagraphAt(index);
+    const ZKTextPosition at = text().findParagraphAt(index);
     if (!at.paragraph)
         return index;
-    const int32_t offset = m_paragraphs.startOf(*at.paragraph);
+    const int32_t offset = text().startOf(*at.paragraph);
     at.paragraph->setFocusIndex(at.index);
     const ZKTextRange line = at.paragraph->getLineAt(at.index).range;
     if (!end)
@@ -379,14 +379,14 @@ int32_t ZKField::moveThroughParagraphs(int32_t index, ZKCaretMove move)
 {
     using enum ZKCaretMove;
     ensureLayout();
-    ZKTextPosition at = m_paragraphs.findParagraphAt(index);
+    ZKTextPosition at = text().findParagraphAt(index);
     ZKParagraph* paragraph = at.paragraph;
     if (!paragraph)
         return index;
     paragraph->setFocusIndex(at.index);
     const ZKCaretMove rest = paragraph->moveFocus(move, !isCursorMovementVisual());
     if (rest == None)
-        return m_paragraphs.startOf(*paragraph) + paragraph->focusIndex();
+        return text().startOf(*paragraph) + paragraph->focusIndex();
     const bool backward =
         rest == BackwardChar || rest == BackwardWord || rest == BackwardParagraph || rest == SentenceStart;
     ZKParagraph* neighbour = backward ? paragraph->previous() : paragraph->next();
@@ -395,7 +395,7 @@ int32_t ZKField::moveThroughParagraphs(int32_t index, ZKCaretMove move)
     neighbour->setFocusIndex(backward ? neighbour->length() : 0);
     if (rest != BackwardChar && rest != ForwardChar)
         neighbour->moveFocus(rest, true);
-    return m_paragraphs.startOf(*neighbour) + neighbour->focusIndex();
+    return text().startOf(*neighbour) + neighbour->focusIndex();
 }
 
 // A list moves its hilite from line to line.
@@ -407,18 +407,18 @@ void ZKField::moveListByKey(ZKFieldAction action)
     int32_t start = 0;
     int32_t end = 0;
     const bool hasLine = getSelectionRange(false, start, end);
-    const ZKTextPosition at = m_paragraphs.findParagraphAt(up ? start : end);
-    uint32_t number = at.paragraph ? m_paragraphs.numberOf(*at.paragraph) : 0;
+    const ZKTextPosition at = text().findParagraphAt(up ? start : end);
+    uint32_t number = at.paragraph ? text().numberOf(*at.paragraph) : 0;
     if (hasLine && up && number > 0)
         number--;
-    else if (hasLine && !up && number + 1 < m_paragraphs.size())
+    else if (hasLine && !up && number + 1 < text().size())
         number++;
     if (action == VisibleTop || action == VisibleBottom)
-        number = up ? 0 : m_paragraphs.size() - 1;
-    ZKParagraph* line = m_paragraphs.at(number);
+        number = up ? 0 : text().size() - 1;
+    ZKParagraph* line = text().at(number);
     if (!line)
         return;
-    const int32_t lineStart = m_paragraphs.startOf(*line);
+    const int32_t lineStart = text().startOf(*line);
     setSelectionRange(lineStart, lineStart + line->length(), false, true);
     scrollIndexIntoView(lineStart);
     gZKUndo.clear();
@@ -437,7 +437,7 @@ void ZKField::deleteByKey(ZKKeyDeletion kind)
     }
     ensureLayout();
     const int32_t caret = caretIndex();
-    const ZKTextPosition at = m_paragraphs.findParagraphAt(caret);
+    const ZKTextPosition at = text().findParagraphAt(caret);
     if (!at.paragraph)
         return;
     at.paragraph->setFocusIndex(at.index);
@@ -449,7 +449,7 @@ void ZKField::deleteByKey(ZKKeyDeletion kind)
             deleteRange(caret - 1, caret);
         break;
     case ZKParagraphStep::Next:
-        if (caret < m_paragraphs.length())
+        if (caret < text().length())
             deleteRange(caret, caret + 1);
         break;
     default:

@@ -45,10 +45,10 @@ void clearMouseSelectionFlags()
 // takes the word with that space.
 ZKTextRange ZKField::selectionUnitAt(int32_t index)
 {
-    const ZKTextPosition at = m_paragraphs.findParagraphAt(index);
+    const ZKTextPosition at = text().findParagraphAt(index);
     if (!at.paragraph)
         return {index, index};
-    const int32_t offset = m_paragraphs.startOf(*at.paragraph);
+    const int32_t offset = text().startOf(*at.paragraph);
     const ZKParagraph& paragraph = *at.paragraph;
     if (gZKFieldEditing.byParagraphs)
         return {offset, offset + paragraph.length()};
@@ -131,10 +131,10 @@ bool ZKField::pressIsOnSelection()
 // A list hilites the whole line that was clicked.
 void ZKField::selectLineAt(int32_t index)
 {
-    const ZKTextPosition at = m_paragraphs.findParagraphAt(index);
+    const ZKTextPosition at = text().findParagraphAt(index);
     if (!at.paragraph)
         return;
-    const int32_t start = m_paragraphs.startOf(*at.paragraph);
+    const int32_t start = text().startOf(*at.paragraph);
     setSelectionRange(start, start + at.paragraph->length(), false, true);
 }
 
@@ -164,7 +164,7 @@ void ZKField::endSelection()
     if (!m_selection || m_selection->isEmpty())
         return;
     // A paragraph taken by a triple click takes its break.
-    if (byParagraphs && !isList() && m_selection->end < m_paragraphs.length()) {
+    if (byParagraphs && !isList() && m_selection->end < text().length()) {
         const int32_t anchor = m_anchor;
         setSelectionRange(m_selection->start, m_selection->end + 1, false, true);
         m_anchor = anchor;
@@ -259,7 +259,7 @@ bool ZKField::pressInBrowseTool(uint16_t button)
         sendWithButton(*this, kZKNameMouseDown);
         return true;
     }
-    const bool belowLastLine = isList() && textYOfCardY(gZKInput.click.y) >= m_paragraphs.height();
+    const bool belowLastLine = isList() && textYOfCardY(gZKInput.click.y) >= text().height();
     if (!belowLastLine)
         selectByPoint(gZKInput.click, false);
     if (isList() || isLocked() || command)
@@ -363,11 +363,11 @@ void ZKField::pressLink()
     int32_t end = 0;
     if (!hitTestMouse(false, false, true, true, true, start, end))
         return;
-    const ZKTextPosition at = m_paragraphs.findParagraphAt(start);
+    const ZKTextPosition at = text().findParagraphAt(start);
     if (!at.paragraph)
         return;
     if (const std::optional<ZKTextRange> run = at.paragraph->getLinkRange(at.index)) {
-        const int32_t offset = m_paragraphs.startOf(*at.paragraph);
+        const int32_t offset = text().startOf(*at.paragraph);
         m_linkPress = ZKTextRange{offset + run->start, offset + run->end};
     }
 }
@@ -378,11 +378,11 @@ bool ZKField::releaseLink()
     const std::optional<ZKTextRange> run = std::exchange(m_linkPress, std::nullopt);
     if (!run)
         return false;
-    const ZKTextPosition at = m_paragraphs.findParagraphAt(run->start);
-    ZKRef<ZKStringRef> text;
+    const ZKTextPosition at = text().findParagraphAt(run->start);
+    ZKRef<ZKStringRef> linkText;
     if (at.paragraph)
-        text = ZKRef<ZKStringRef>::retain(at.paragraph->findBlockAt(at.index).style().linkText.get());
-    if (!text || ZKStringIsEmpty(text))
-        text = m_paragraphs.textOfRange(*run);
-    return sendMessageWithArgument(kZKNameLinkClicked, text) == ZKExecStatus::Normal;
+        linkText = ZKRef<ZKStringRef>::retain(at.paragraph->findBlockAt(at.index).style().linkText.get());
+    if (!linkText || ZKStringIsEmpty(linkText))
+        linkText = text().textOfRange(*run);
+    return sendMessageWithArgument(kZKNameLinkClicked, linkText) == ZKExecStatus::Normal;
 }

@@ -44,16 +44,26 @@ bool ZKField::handleMouseDown(uint16_t button)
         return ZKControl::handleMouseDown(button);
     if (currentTool() != ZKTool::Browse)
         return ZKControl::handleMouseDown(button);
+    if (hasState(ZKObjectState::MouseDown))
+        return false;
+    setState(false, ZKFieldState::PressedOnSelection);
+    setState(true, ZKObjectState::MouseDown);
     if (scrollbarsMouseDown(button, m_hScrollbar.get(), m_vScrollbar.get()))
         return true;
-    setState(false, ZKFieldState::PressedOnSelection);
-    return pressInBrowseTool(button);
+    if (!pressInBrowseTool(button)) {
+        setState(false, ZKObjectState::MouseDown);
+        return false;
+    }
+    return true;
 }
 
 bool ZKField::handleMouseUp(uint16_t button, bool releasedOutside)
 {
     if (hasState(ZKObjectState::MenuMode) || currentTool() != ZKTool::Browse)
         return ZKControl::handleMouseUp(button, releasedOutside);
+    if (!hasState(ZKObjectState::MouseDown) && !hasState(ZKControlState::AcceptsDrop))
+        return false;
+    setState(false, ZKObjectState::MouseDown);
     if (scrollbarsMouseUp(button, m_hScrollbar.get(), m_vScrollbar.get()))
         return true;
     return releaseInBrowseTool(button, releasedOutside);

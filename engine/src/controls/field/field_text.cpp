@@ -65,19 +65,19 @@ void ZKField::setParagraphs(uint32_t part, ZKParagraphList paragraphs, int32_t s
     replaceText(part, std::move(paragraphs), {start, end});
 }
 
-bool ZKField::setRangeText(uint32_t part, int32_t start, int32_t end, ZKStringRef text, bool)
+bool ZKField::setRangeText(uint32_t part, int32_t start, int32_t end, ZKStringRef text, bool, ZKDeletionMode mode)
 {
     ZKParagraphList& paragraphs = getParagraphsOfPart(part);
     const int32_t length = paragraphs.length();
     start = std::clamp(start, 0, length);
     end = std::clamp(end, start, length);
-    if (start == 0 && end == length) {
+    if (start == 0 && end == length && mode == ZKDeletionMode::LeaveNothing) {
         replaceText(part, ZKTextToParagraphs(text), {start, end});
         return true;
     }
     if (isShowingPart(part))
         clearFound();
-    paragraphs.replaceRange({start, end}, text, ZKDeletionMode::LeaveNothing);
+    paragraphs.replaceRange({start, end}, text, mode);
     if (isShowingPart(part))
         textChangedLayout();
     return true;

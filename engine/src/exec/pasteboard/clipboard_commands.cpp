@@ -12,7 +12,6 @@
 #include "stack/stack.h"
 #include "support/exec_errors.h"
 #include "support/result.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -26,8 +25,9 @@ std::vector<ZKObject*> objectsOf(const std::vector<ZKObjectReference>& reference
 
 void copyOrCutSelection(ZKExecutionContext& context, bool cut)
 {
-    if (gZKInput.activeField) {
-        context.check(ZKUnavailable(context, "copying field text"));
+    if (ZKField* field = gZKInput.activeField) {
+        ZKObjectPin pin(field);
+        cut ? field->cutText() : field->copyText();
         return;
     }
     if (gZKPaint.activeImage) {

@@ -1,12 +1,14 @@
 // replace pattern with replacement in container [replacing | preserving styles].
 
+#include "exec/chunk_targets.h"
+#include "exec/interface/field_replace.h"
 #include "exec/strings/string_functions.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
+#include "object/object.h"
 #include "support/exec_errors.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -41,12 +43,22 @@ public:
         if (!context.evalExprAsString(m_replacement, ZKExecError::ReplaceBadReplacement, replacement))
             return;
         if (m_styles != StyleMode::Text)
-            return void(context.check(ZKUnavailable(context, "replacing text in fields")));
+            return replaceInField(context, pattern, replacement);
         if (!context.evalExprAsString(m_container, ZKExecError::ReplaceBadContainer, text))
             return;
         ZKStringsExecReplace(context, pattern, replacement, text.inOut());
         if (!context.hasFailed() && !m_container->setValue(context, ZKPreposition::Into, text.get()))
             context.raiseError(ZKExecError::ReplaceCantSetContainer);
+    }
+
+    // The styles of a field's text go with it: the chunk has to be one of a field.
+    void replaceInField(ZKExecutionContext& context, ZKStringRef pattern, ZKStringRef replacement)
+    {
+        ZKObjectChunk chunk;
+        if (!m_container->evalObjectChunk(context, ZKMarkOptions{}, chunk) || !chunk.object ||
+            !chunk.object->is(ZKObjectType::Field))
+            return context.raiseError(ZKExecError::ReplaceNotFieldChunk);
+        ZKInterfaceExecReplaceInField(context, pattern, replacement, chunk, m_styles == StyleMode::Preserving);
     }
 
     void compile(ZKSyntaxTraceLog& log) override

@@ -1,6 +1,7 @@
 // Random edits of a field through its editing operations, checked against a simple model: the text, and one style
 // word for each character.
 #include "controls/field/field.h"
+#include "controls/field/field_key_bindings.h"
 #include "foundation/string.h"
 #include "object/undo_list.h"
 #include "runloop/input_globals.h"
@@ -179,6 +180,136 @@ TEST_F(FieldEditing, AReturnBeginsAStepOfItsOwn)
     field.insertText(ZKSTR("e"));
     ASSERT_TRUE(gZKUndo.undo());
     EXPECT_EQ(ZKStringToStdUTF8(field.getParagraphsOfPart(0).text()), "abcd");
+}
+
+} // namespace
+
+namespace {
+
+struct KeyCase {
+    const char* name;
+    int32_t start;
+    int32_t end;
+    uint16_t modifiers;
+    std::vector<uint32_t> keys;
+    int32_t expectedStart;
+    int32_t expectedEnd;
+    const char* expectedText;
+};
+
+constexpr const char* kTwoParagraphs = "one two\nthree four five";
+constexpr uint16_t kShift = kZKModifierShift;
+constexpr uint16_t kOption = kZKModifierOption;
+constexpr uint16_t kCommand = kZKModifierCommand;
+
+// Each case starts from the same text with a selection, presses keys with the modifiers held, and reads the
+// selection and the text back. Moves by line need a field on the screen: the desktop tests press those.
+const KeyCase kKeyCases[] = {
+    {"right and left by characters cross the break",
+     6,
+     6,
+     0,
+     {kZKKeyRight, kZKKeyRight, kZKKeyRight},
+     9,
+     9,
+     kTwoParagraphs},
+    {"left collapses a selection to its start", 2, 5, 0, {kZKKeyLeft}, 2, 2, kTwoParagraphs},
+    {"right collapses a selection to its end", 2, 5, 0, {kZKKeyRight}, 5, 5, kTwoParagraphs},
+    {"shift-right grows from the anchor", 1, 1, kShift, {kZKKeyRight, kZKKeyRight}, 1, 3, kTwoParagraphs},
+    {"shift-left passes the anchor", 1, 1, kShift, {kZKKeyRight, kZKKeyLeft, kZKKeyLeft}, 0, 1, kTwoParagraphs},
+    {"word right stops at word ends and crosses one break",
+     0,
+     0,
+     kOption,
+     {kZKKeyRight, kZKKeyRight, kZKKeyRight, kZKKeyRight},
+     13,
+     13,
+     kTwoParagraphs},
+    {"word left stops at word starts and crosses one break",
+     13,
+     13,
+     kOption,
+     {kZKKeyLeft, kZKKeyLeft, kZKKeyLeft, kZKKeyLeft},
+     0,
+     0,
+     kTwoParagraphs},
+    {"word left from inside a word goes to its start", 11, 11, kOption, {kZKKeyLeft}, 8, 8, kTwoParagraphs},
+    {"paragraph end, then the next paragraph's end", 2, 2, kOption, {kZKKeyDown, kZKKeyDown}, 23, 23, kTwoParagraphs},
+    {"paragraph start, then the previous paragraph's start",
+     12,
+     12,
+     kOption,
+     {kZKKeyUp, kZKKeyUp},
+     0,
+     0,
+     kTwoParagraphs},
+    {"shift-home selects to the start of the text", 10, 10, kShift, {kZKKeyHome}, 0, 10, kTwoParagraphs},
+    {"home alone scrolls and leaves the caret", 10, 10, 0, {kZKKeyHome}, 10, 10, kTwoParagraphs},
+    {"command-down goes to the end of the text", 1, 1, kCommand, {kZKKeyDown}, 23, 23, kTwoParagraphs},
+    {"backspace at a paragraph's start joins it to the one before",
+     8,
+     8,
+     0,
+     {kZKKeyBackspace},
+     7,
+     7,
+     "one twothree four five"},
+    {"backspace at the start of the text does nothing", 0, 0, 0, {kZKKeyBackspace}, 0, 0, kTwoParagraphs},
+    {"option-backspace deletes the word before", 23, 23, kOption, {kZKKeyBackspace}, 19, 19, "one two\nthree four "},
+    {"option-delete deletes the word after", 0, 0, kOption, {kZKKeyDelete}, 0, 0, " two\nthree four five"},
+    {"delete at a paragraph's end joins the next", 7, 7, 0, {kZKKeyDelete}, 7, 7, "one twothree four five"},
+    {"delete removes the selection", 4, 8, 0, {kZKKeyDelete}, 4, 4, "one three four five"},
+    {"command with a letter that has no action types nothing", 3, 3, kCommand, {'q'}, 3, 3, kTwoParagraphs},
+};
+
+class FieldKeys : public testing::TestWithParam<KeyCase> {
+protected:
+    void TearDown() override
+    {
+        gZKUndo.clear();
+        gZKInput.modifiers = 0;
+        gZKInput.activeField = nullptr;
+    }
+};
+
+TEST_P(FieldKeys, MoveAndDeleteAsTheTableSays)
+{
+    const KeyCase& test = GetParam();
+    ZKField field;
+    field.setRangeText(0, 0, 0, ZKSTR("one two\nthree four five"));
+    field.setSelectionRange(test.start, test.end, true, false);
+    gZKInput.modifiers = test.modifiers;
+    for (uint32_t key : test.keys) {
+        const char character[] = {static_cast<char>(key <= 0x7F ? key : 0), 0};
+        field.handleKeyDown(string(character), key);
+    }
+    int32_t start = -1;
+    int32_t end = -1;
+    ASSERT_TRUE(field.getSelectionRange(false, start, end));
+    EXPECT_EQ(start, test.expectedStart);
+    EXPECT_EQ(end, test.expectedEnd);
+    EXPECT_EQ(ZKStringToStdUTF8(field.getParagraphsOfPart(0).text()), test.expectedText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FieldKeys, testing::ValuesIn(kKeyCases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
+
+// Letters match whatever their case, and Command-Z undoes with or without Shift's capital.
+TEST(FieldKeyBindings, LettersMatchInEitherCase)
+{
+    EXPECT_EQ(ZKKeyBindingLookup('c', kZKModifierCommand), ZKFieldAction::Copy);
+    EXPECT_EQ(ZKKeyBindingLookup('C', kZKModifierCommand), ZKFieldAction::Copy);
+    EXPECT_EQ(ZKKeyBindingLookup('z', kZKModifierCommand), ZKFieldAction::Undo);
+    EXPECT_EQ(ZKKeyBindingLookup('y', kZKModifierCommand), ZKFieldAction::Paste);
+    EXPECT_EQ(ZKKeyBindingLookup('c', 0), ZKFieldAction::None);
+    EXPECT_EQ(ZKKeyBindingLookup(kZKKeyEscape, 0), ZKFieldAction::None);
+    EXPECT_EQ(ZKKeyBindingLookup(kZKKeyUp, kZKModifierShift), ZKFieldAction::LineUp);
+    EXPECT_EQ(ZKKeyBindingLookup(kZKKeyHome, kZKModifierShift), ZKFieldAction::TextStart);
+    EXPECT_EQ(ZKKeyBindingLookup(kZKKeyHome, kZKModifierShift | kZKModifierOption), ZKFieldAction::None);
 }
 
 } // namespace

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Editing a field in a real window with the mouse and the keys: a click places the caret, a drag and a double click
+# select, the arrows move by line keeping the column and by word, typing goes in at the caret and undo takes it back,
+# a dead key composes an accented letter, and both the primary selection and the clipboard hold what was selected.
+#
+#     field_editing_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+start_desktop
+# The international layout has dead keys, and so has a dead acute of its own to press.
+setxkbmap -layout us -variant intl
+start_stack tests/programs/desktop/stacks/field_editing.kiv
+wait_for_window "Field editing" || finish
+wait_for_line opened
+
+# "word N left,top,right,bottom" for the first three words, on the card, which is the inside of the window.
+rect_of() {
+    grep "^$1 " "$log" | head -n 1 | cut -d' ' -f3-
+}
+IFS=, read -r alpha_left alpha_top alpha_right alpha_bottom <<<"$(rect_of "word 1")"
+IFS=, read -r beta_left _ beta_right _ <<<"$(rect_of "word 2")"
+IFS=, read -r gamma_left _ gamma_right _ <<<"$(rect_of "word 3")"
+middle=$(((alpha_top + alpha_bottom) / 2))
+checked=$(grep -c '' "$log")
+
+xdotool mousemove --window "$window" $(((gamma_left + gamma_right) / 2)) $middle click --repeat 2 --delay 80 1
+# The first click places the caret, the second takes the word.
+expect_events "sel char 15 to 14 of field 1" "sel char 12 to 16 of field 1"
+
+# A drag from the start of the first word to the end of the second selects both, and offers them as the primary
+# selection.
+xdotool mousemove --window "$window" $((alpha_left + 1)) $middle mousedown 1
+xdotool mousemove --window "$window" $(((beta_left + beta_right) / 2)) $middle
+xdotool mousemove --window "$window" $((beta_right - 1)) $middle mouseup 1
+expect_events "sel char 1 to 10 of field 1"
+[[ $(xclip -o -selection primary 2>/dev/null) == "alpha beta" ]] || fail "primary: $(xclip -o -selection primary)"
+xdotool key ctrl+c
+expect_events "state alpha beta gamma/second line here|char 1 to 10 of field 1"
+wait_until test "$(xclip -o -selection clipboard 2>/dev/null)" = "alpha beta" ||
+    fail "clipboard: $(xclip -o -selection clipboard)"
+
+# A click just inside the second word puts the caret before it.
+xdotool mousemove --window "$window" $((beta_left + 1)) $middle click 1
+expect_events "sel char 7 to 6 of field 1"
+import -window "$window" "$work/caret.png"
+
+# Down goes to the second line, and up comes back to the column where it started.
+xdotool key Down
+wait_until grep -q "^sel char 2[0-9] to" "$log" || fail "down did not reach the second line"
+checked=$(grep -c '' "$log")
+xdotool key Up
+expect_events "sel char 7 to 6 of field 1" "state alpha beta gamma/second line here|char 7 to 6 of field 1"
+
+xdotool key alt+Right
+expect_events "sel char 11 to 10 of field 1" "state alpha beta gamma/second line here|char 11 to 10 of field 1"
+xdotool key ctrl+Right
+expect_events "sel char 17 to 16 of field 1" "state alpha beta gamma/second line here|char 17 to 16 of field 1"
+
+xdotool type --delay 50 "xy"
+expect_events "state alpha beta gammax/second line here|char 18 to 17 of field 1" \
+    "state alpha beta gammaxy/second line here|char 19 to 18 of field 1"
+xdotool key ctrl+z
+expect_events "state alpha beta gamma/second line here|char 17 to 16 of field 1"
+
+# A dead acute and an e give one composed letter.
+xdotool key --delay 80 dead_acute
+sleep 0.3
+import -window "$window" "$work/preedit.png"
+xdotool key e
+wait_until grep -q "^state alpha beta gammaé/" "$log" || fail "no composed letter: $(tr '\n' '|' <"$log")"
+
+shift_left() { xdotool key shift+Left; }
+shift_left
+shift_left
+import -window "$window" "$work/selection.png"
+if [[ -n ${FIELD_EDITING_PICTURES:-} ]]; then
+    cp "$work/caret.png" "$work/preedit.png" "$work/selection.png" "$FIELD_EDITING_PICTURES"
+fi
+
+grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
+finish
