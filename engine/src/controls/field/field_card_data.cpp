@@ -52,7 +52,8 @@ ZKIOStatus ZKFieldTextData::save(ZKIOHandle& stream, uint32_t cardFilter, uint32
     if (cardFilter != 0 && cardId() != cardFilter)
         return ZKIOStatus::Normal;
     ZK_IO_TRY(ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::FieldData), stream));
-    const uint32_t id = cardFilter != 0 ? 0 : cardId() | (m_unparsed ? kUnparsedBit : 0);
+    // The top bit stays with a filter too: without it the text would be read as paragraph records.
+    const uint32_t id = (cardFilter != 0 ? 0 : cardId()) | (m_unparsed ? kUnparsedBit : 0);
     ZK_IO_TRY(ZKIOWriteUInt32(id, stream));
     if (m_unparsed)
         return ZKIOWriteLegacyString(m_unparsed, stream, false);

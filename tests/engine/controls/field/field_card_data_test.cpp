@@ -60,6 +60,13 @@ TEST(FieldTextData, ACardFilterWritesOnlyThatCardWithIdZero)
     const std::string bytes = saved(record, 1002);
     ASSERT_GE(bytes.size(), 5u);
     EXPECT_EQ(bytes.substr(1, 4), std::string(4, '\0'));
+    // Unparsed text keeps its mark under the id of 0, and loads back as the same lines.
+    const std::string old = unparsedRecord(1002, "x\ny");
+    ZKIOHandlePtr reader = ZKServicesOpenMemoryHandle(old.data(), old.size());
+    ZKFieldTextData unparsed;
+    ASSERT_EQ(unparsed.load(*reader, kZKFileVersionCurrent), ZKIOStatus::Normal);
+    const std::string filtered = saved(unparsed, 1002);
+    EXPECT_EQ(filtered, std::string(1, char(ZKRecordTag::FieldData)) + unparsedRecord(0, "x\ny"));
     // A record without paragraphs answers one empty one.
     ZKFieldTextData empty;
     EXPECT_EQ(empty.getParagraphs().size(), 1u);
