@@ -311,7 +311,9 @@ private:
             return;
         case Destination::FieldInstruction:
             if (token.kind == Token::Kind::Char)
-                m_instruction += static_cast<char>(token.byte);
+                m_instructionBytes += static_cast<char>(token.byte);
+            else if (token.kind == Token::Kind::Word && token.word == "u" && token.parameter)
+                addInstructionUnit(static_cast<ZKUniChar>(static_cast<uint32_t>(*token.parameter) & 0xFFFF));
             return;
         case Destination::Text:
             return handleText(token);
@@ -343,6 +345,23 @@ private:
     {
         top().destination = Destination::FieldInstruction;
         m_instruction.clear();
+        m_instructionBytes.clear();
+    }
+
+    // The bytes so far are in the document's code page; a Unicode escape comes after them.
+    void decodeInstructionBytes()
+    {
+        std::u16string units;
+        if (!m_instructionBytes.empty() && ZKRtfDecode(m_instructionBytes, m_documentCodePage, units))
+            m_instruction += units;
+        m_instructionBytes.clear();
+    }
+
+    void addInstructionUnit(ZKUniChar unit)
+    {
+        decodeInstructionBytes();
+        m_instruction += static_cast<char16_t>(unit);
+        m_skip = top().unicodeSkip;
     }
 
     void handleFontTable(const Token& token)
@@ -749,22 +768,25 @@ private:
         }
     }
 
+    // The argument is what stands between the first and the last double quote, so that a quote inside it survives.
     void applyFieldInstruction(Group& group)
     {
-        std::string_view text = m_instruction;
-        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        decodeInstructionBytes();
+        std::u16string_view text = m_instruction;
+        while (!text.empty() &&
+               (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
             text.remove_prefix(1);
-        const size_t space = text.find(' ');
-        if (space == std::string_view::npos)
+        const size_t space = text.find(u' ');
+        if (space == std::u16string_view::npos)
             return;
-        std::string word(text.substr(0, space));
-        std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::toupper(c); });
-        const size_t open = text.find('"', space);
-        const size_t close = open == std::string_view::npos ? open : text.find('"', open + 1);
-        if (close == std::string_view::npos)
+        std::string word;
+        for (char16_t unit : text.substr(0, space))
+            word += unit < 0x80 ? static_cast<char>(std::toupper(static_cast<unsigned char>(unit))) : '?';
+        const size_t open = text.find(u'"', space);
+        const size_t close = open == std::u16string_view::npos ? open : text.rfind(u'"');
+        if (close == std::u16string_view::npos || close <= open)
             return;
-        std::u16string argument;
-        ZKRtfDecode(text.substr(open + 1, close - open - 1), m_documentCodePage, argument);
+        const std::u16string argument(text.substr(open + 1, close - open - 1));
         if (word == "HYPERLINK" || word == "VXANCHOR") {
             group.link = argument;
             group.linkStyle = word == "HYPERLINK";
@@ -898,7 +920,8 @@ private:
     ZKListStyle m_oldStyle = ZKListStyle::None;
     int32_t m_oldLevel = 0;
     bool m_listTextBlank = false;
-    std::string m_instruction;
+    std::u16string m_instruction;
+    std::string m_instructionBytes;
     std::vector<Group> m_groups;
     std::string m_bytes;
     int32_t m_bytesCodePage = kZKRtfCodePageWindowsLatin;

@@ -97,7 +97,7 @@ TEST(RtfReader, WrittenRtfReadsBack)
         });
     list.at(3)->applyToBlocks({0, 6}, [](ZKBlock& block) {
         block.changeStyle([](ZKCharacterStyle& style) {
-            style.setLinkText(ZKSTR("a \\ b"));
+            style.setLinkText(string("a \\ b \"q\" \xE4\xB8\xAD"));
             style.setMetadata(ZKSTR("note"));
         });
     });
@@ -118,7 +118,8 @@ TEST(RtfReader, WrittenRtfReadsBack)
     EXPECT_EQ(styleAt(0, 8).textSize, 20);
     EXPECT_EQ(back.at(1)->attrs().listStyle, ZKListStyle::UpperLatin);
     EXPECT_EQ(back.at(2)->attrs().textAlign, ZKTextAlign::Center);
-    EXPECT_EQ(utf8(styleAt(3, 1).linkText), "a \\ b");
+    // Quotes and characters outside the native set are escaped in the field instruction, and read back.
+    EXPECT_EQ(utf8(styleAt(3, 1).linkText), "a \\ b \"q\" \xE4\xB8\xAD");
     EXPECT_EQ(utf8(styleAt(3, 1).metadata), "note");
     EXPECT_EQ(styleAt(4, 1).textShift, -4);
     EXPECT_EQ(back.at(4)->attrs().spaceAbove, 5);
