@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Painting in a real window: a brush stroke shows and undo takes it away, a rectangle drawn with the rectangle tool
+# shows filled, and a picture becomes the cursor with its hot spot.
+#
+#     painting_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+# The darkness of a strip of the screen, 0 to 1.
+darkness() {
+    import -window root "$work/screen.png"
+    convert "$work/screen.png" -crop "$1" -colorspace gray -threshold 50% -negate -format "%[fx:mean]" info:
+}
+
+# The colour of one pixel of the screen.
+color_at() {
+    import -window root -crop "1x1+$1+$2" "$work/pixel.png" 2>/dev/null
+    convert "$work/pixel.png" -format "%[hex:p{0,0}]" info:
+}
+
+start_desktop
+start_stack tests/programs/desktop/stacks/painting.kiv
+wait_for_window Painting || finish
+expect_events opened
+
+# The card's row 100 lies at 200 on the screen.
+xdotool mousemove --window "$window" 50 100 mousedown 1 mousemove --window "$window" 150 100 sleep 0.1 \
+    mousemove --window "$window" 250 100 sleep 0.1 mouseup 1
+wait_until awk -v dark="$(darkness 160x5+170+198)" 'BEGIN { exit !(dark > 0.5) }' ||
+    fail "the stroke does not show: $(darkness 160x5+170+198)"
+xdotool key ctrl+z
+wait_until awk -v dark="$(darkness 160x5+170+198)" 'BEGIN { exit !(dark < 0.05) }' ||
+    fail "undo leaves the stroke: $(darkness 160x5+170+198)"
+
+xdotool key r
+expect_events rectangle
+xdotool mousemove --window "$window" 20 20 mousedown 1 mousemove --window "$window" 50 40 sleep 0.1 \
+    mousemove --window "$window" 80 60 sleep 0.1 mouseup 1
+wait_until test "$(color_at 150 140)" = 0000FF || fail "the rectangle is not filled: $(color_at 150 140)"
+
+xdotool key c
+expect_events "cursor true"
+xdotool mousemove --window "$window" 120 60
+sleep 0.2
+shape=$(python3 tests/programs/desktop/cursor_image.py)
+[[ $shape == "12 8 3 2 FFFF0000" ]] || fail "the cursor is not the picture: $shape"
+grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
+finish
