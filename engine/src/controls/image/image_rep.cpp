@@ -1,6 +1,8 @@
 #include "controls/image/image_rep.h"
 
+#include "foundation/scope_guard.h"
 #include "foundation/string.h"
+#include "image/paint_globals.h"
 #include "image/run_length.h"
 #include "render/appearance_globals.h"
 #include "support/global.h"
@@ -18,7 +20,63 @@ bool ZKImageRep::getDensity(ZKImageDensity& density)
     return false;
 }
 
+// The image cache
+
+// Loader representations, the one used last first.
+struct ZKImageCache {
+    std::list<ZKLoaderImageRep*> recent;
+    uint64_t usage = 0;
+
+    void touch(ZKLoaderImageRep* rep) { recent.splice(recent.begin(), recent, rep->m_cacheEntry); }
+
+    // The oldest go first; the one that asks for room keeps its frames.
+    void compact()
+    {
+        for (auto each = recent.rbegin(); each != recent.rend() && usage > gZKPaint.imageCacheLimit; ++each)
+            (*each)->flushCache();
+    }
+};
+
+namespace {
+
+ZK_GLOBAL ZKImageCache gImageCache;
+
+// Each frame's pixels, and a little for its record.
+constexpr uint64_t kFrameOverhead = 40;
+
+uint64_t memorySizeOf(const ZKImageFrameList& frames)
+{
+    if (frames.empty())
+        return 0;
+    return (uint64_t(frames.front().image->stride) * frames.front().image->height + kFrameOverhead) * frames.size();
+}
+
+} // namespace
+
+uint64_t ZKImageRepGetCacheUsage()
+{
+    return gImageCache.usage;
+}
+
 // Loader representations
+
+ZKLoaderImageRep::ZKLoaderImageRep() : m_cacheEntry(gImageCache.recent.insert(gImageCache.recent.begin(), this)) {}
+
+ZKLoaderImageRep::~ZKLoaderImageRep()
+{
+    gImageCache.usage -= m_memorySize;
+    gImageCache.recent.erase(m_cacheEntry);
+}
+
+void ZKLoaderImageRep::flushCache()
+{
+    if (m_compacting || m_frames.empty())
+        return;
+    gImageCache.usage -= m_memorySize;
+    m_memorySize = 0;
+    m_frames.clear();
+    m_framesTried = false;
+}
 
 bool ZKLoaderImageRep::ensureHeader()
 {
@@ -53,6 +111,13 @@ bool ZKLoaderImageRep::ensureFrames()
     }
     std::erase_if(m_frames, [](const ZKImageFrame& frame) { return !frame.image; });
     m_frameCount = uint32_t(m_frames.size());
+    m_memorySize = memorySizeOf(m_frames);
+    gImageCache.usage += m_memorySize;
+    gImageCache.touch(this);
+    if (gImageCache.usage > gZKPaint.imageCacheLimit) {
+        ZKScopedValue guard(m_compacting, true);
+        gImageCache.compact();
+    }
     return !m_frames.empty();
 }
 
@@ -73,6 +138,7 @@ const ZKImageBitmap* ZKLoaderImageRep::getBitmapFrame(uint32_t index)
 {
     if (!ensureFrames() || index >= m_frames.size())
         return nullptr;
+    gImageCache.touch(this);
     return m_frames[index].image.get();
 }
 

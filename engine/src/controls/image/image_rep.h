@@ -7,6 +7,7 @@
 #include "image/compressed_image.h"
 #include "image/image_loader.h"
 
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,9 +37,13 @@ public:
 
 using ZKImageRepPtr = std::shared_ptr<ZKImageRep>;
 
-// Frames decoded from a stream that the subclass opens afresh each time.
+// Frames decoded from a stream that the subclass opens afresh each time. The decoded frames of all of them count
+// against the image cache limit: when it is passed, those used longest ago are dropped, and decode again when next
+// asked for.
 class ZKLoaderImageRep : public ZKImageRep {
 public:
+    ZKLoaderImageRep();
+    ~ZKLoaderImageRep() override;
     uint32_t getFrameCount() override;
     bool getFrameDuration(uint32_t index, uint32_t& duration) override;
     const ZKImageBitmap* getBitmapFrame(uint32_t index) override;
@@ -49,8 +54,12 @@ protected:
     virtual ZKIOHandlePtr openStream() = 0;
 
 private:
+    friend struct ZKImageCache;
+
     bool ensureHeader();
     bool ensureFrames();
+    // Drops the decoded frames; the header stays.
+    void flushCache();
 
     bool m_headerTried = false;
     bool m_headerRead = false;
@@ -60,7 +69,13 @@ private:
     uint32_t m_frameCount = 0;
     ZKImageDensity m_density;
     ZKImageFrameList m_frames;
+    uint64_t m_memorySize = 0; // Of the decoded frames, as the cache counts them.
+    bool m_compacting = false; // Its own frames stay while it makes room for them.
+    std::list<ZKLoaderImageRep*>::iterator m_cacheEntry;
 };
+
+// The bytes of decoded frames that the representations hold now.
+uint64_t ZKImageRepGetCacheUsage();
 
 class ZKEncodedImageRep final : public ZKLoaderImageRep {
 public:

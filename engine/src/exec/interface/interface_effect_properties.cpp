@@ -1,6 +1,7 @@
 // The global properties of the interface whose setting does more than store a value: the cursors, the tool, the
 // colours of links and selections, the menu bar, the icons, the beep, and the pointer itself.
 #include "controls/image/image.h"
+#include "controls/image/image_rep.h"
 #include "controls/image/paint_tool_images.h"
 #include "desktop/screen_images.h"
 #include "exec/interface/object_references.h"
@@ -417,7 +418,7 @@ void setProcessType(ZKExecutionContext& context, ZKProcessType)
 
 uint32_t getImageCacheUsage()
 {
-    return 0;
+    return uint32_t(std::min<uint64_t>(ZKImageRepGetCacheUsage(), UINT32_MAX));
 }
 
 constexpr ZKPropertyEntry kRows[] = {
