@@ -18,9 +18,10 @@
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
 #include "stack/stack.h"
+#include "support/char_span.h"
 #include "support/names.h"
-#include "support/unavailable.h"
 #include "system/io_handle.h"
+#include "system/services.h"
 
 #include <cmath>
 
@@ -99,20 +100,44 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A relative name is looked for beside the stack's file, and in the current folder whenever it is not found there.
-// Images that name the same file share its representation.
+// "file:" and "binfile:" say no more than the path that follows them.
+std::string withoutFilePrefix(std::string path)
+{
+    for (std::string_view prefix : {std::string_view("file:"), std::string_view("binfile:")}) {
+        if (path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return path.substr(prefix.size());
+    }
+    return path;
+}
+
+bool hasGeometry(const ZKImageRepPtr& rep)
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    return rep && rep->getGeometry(width, height);
+}
+
+// A URL is fetched here, where a script may run, and never while the image draws. A relative path is looked for
+// beside the stack's file, and else as the system resolves it (from the current folder, or the home folder for
+// "~"). Images that name the same file share its representation.
 ZKImageRepPtr resolveFile(ZKStringRef name, ZKStack* stack)
 {
-    std::string path = ZKStringToStdUTF8(name);
+    std::string path = withoutFilePrefix(ZKStringToStdUTF8(name));
+    if (ZKCharSpan(path).hasURLScheme()) {
+        ZKImageRepPtr rep = ZKImageRepGetReferenced(path);
+        return hasGeometry(rep) ? rep : nullptr;
+    }
     std::vector<std::string> candidates;
     if (!path.empty() && path[0] != '/' && stack && stack->fileName())
         candidates.push_back(folderOf(ZKStringToStdUTF8(stack->fileName())) + path);
-    candidates.push_back(path);
+    ZKRef<ZKStringRef> given;
+    ZKRef<ZKStringRef> resolved;
+    bool resolves = ZKStringCreateWithUTF8(path, given.out()) && ZKServicesResolvePath(given.get(), resolved.out());
+    candidates.push_back(resolves ? ZKStringToStdUTF8(resolved.get()) : path);
     for (const std::string& candidate : candidates) {
-        ZKImageRepPtr rep = ZKImageRepGetForFileName(candidate);
-        uint32_t width = 0;
-        uint32_t height = 0;
-        if (rep && rep->getGeometry(width, height))
+        if (ZKImageRepPtr rep = ZKImageRepGetForFileName(candidate); hasGeometry(rep))
             return rep;
     }
     return nullptr;

@@ -1,10 +1,15 @@
 #include "controls/image/image_rep.h"
 
+#include "foundation/data.h"
 #include "foundation/scope_guard.h"
 #include "foundation/string.h"
 #include "image/paint_globals.h"
 #include "image/run_length.h"
+#include "lang/execution_context.h"
+#include "net/url_containers.h"
 #include "render/appearance_globals.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
 #include "support/global.h"
 #include "support/secure_mode.h"
 #include "system/io_handle.h"
@@ -175,9 +180,32 @@ ZKIOHandlePtr ZKEncodedImageRep::openStream()
 ZKIOHandlePtr ZKReferencedImageRep::openStream()
 {
     ZKRef<ZKStringRef> path;
-    if (!ZKSecureModeCanAccessDisk() || !ZKStringCreateWithUTF8(m_path, path.out()))
+    if (!ZKStringCreateWithUTF8(m_path, path.out()))
         return nullptr;
-    return ZKServicesOpenFile(path.get(), ZKFileMode::Read);
+    if (ZKSecureModeCanAccessDisk()) {
+        if (ZKIOHandlePtr stream = ZKServicesOpenFile(path.get(), ZKFileMode::Read))
+            return stream;
+    }
+    if (!m_fetchTried)
+        fetch();
+    return m_fetched.empty() ? nullptr : ZKServicesOpenMemoryHandle(m_fetched.data(), m_fetched.size());
+}
+
+// In a context of its own, on behalf of the default stack; an error, or empty contents, is no picture.
+void ZKReferencedImageRep::fetch()
+{
+    m_fetchTried = true;
+    ZKRef<ZKStringRef> url;
+    if (!ZKStringCreateWithUTF8(m_path, url.out()))
+        return;
+    ZKExecutionContext context(gZKStacks.defaultStack);
+    ZKRef<ZKValueRef> contents;
+    ZKURLGetContents(context, url.get(), contents.out());
+    ZKRef<ZKDataRef> data;
+    if (context.hasFailed() || !contents || !context.convertToData(contents.get(), data.out()))
+        return;
+    std::span<const uint8_t> bytes = ZKDataGetBytes(data.get());
+    m_fetched.assign(bytes.begin(), bytes.end());
 }
 
 // Density-mapped representations
@@ -266,6 +294,13 @@ ZKImageRepPtr fileForScale(const SplitName& split, const ScaleSuffixes& scale)
 }
 
 } // namespace
+
+ZKImageRepPtr ZKImageRepGetReferenced(const std::string& url)
+{
+    if (ZKImageRepPtr rep = cached(url))
+        return rep;
+    return remember(url, std::make_shared<ZKReferencedImageRep>(url));
+}
 
 ZKImageRepPtr ZKImageRepGetForFileName(const std::string& name)
 {

@@ -92,7 +92,8 @@ private:
     ZKCompressedImageKind m_kind = ZKCompressedImageKind::RLE;
 };
 
-// A file named by a path, read afresh whenever its header or frames are needed.
+// A file named by a path, read afresh whenever its header or frames are needed. A path that names no readable file
+// is fetched as a URL, once: the bytes are kept, and after a failed fetch nothing is fetched again.
 class ZKReferencedImageRep final : public ZKLoaderImageRep {
 public:
     explicit ZKReferencedImageRep(std::string path) : m_path(std::move(path)) {}
@@ -102,7 +103,11 @@ protected:
     ZKIOHandlePtr openStream() override;
 
 private:
+    void fetch();
+
     std::string m_path;
+    std::vector<uint8_t> m_fetched;
+    bool m_fetchTried = false;
 };
 
 // The files of one name for several pixel densities ("pic.png", "pic@2x.png" and so on). It answers as the variant
@@ -167,6 +172,10 @@ private:
 // The representation for a file name, shared by every image that names the same file while any of them lives. A name
 // with a scale suffix stands for that one file; a plain name for the whole family. Null when no file exists.
 ZKImageRepPtr ZKImageRepGetForFileName(const std::string& name);
+
+// The representation for a URL, shared by every image that names it while any of them lives. Its contents are fetched
+// when its header is first read, which runs the scripts that answer for URLs.
+ZKImageRepPtr ZKImageRepGetReferenced(const std::string& url);
 
 // The representation of an image file's bytes: a run-length record for the decoded formats, and the bytes as they
 // stand for GIF, JPEG, PNG and metafiles. Null when the data is no picture.
