@@ -635,10 +635,11 @@ TEST_F(StackMessagesTest, OpeningAndClosingSendTheirMessagesInOrder)
 }
 
 // A window that the screen without a user interface takes for real, so that going from card to card sends its messages.
-// The screen stays locked, as drawing into a window has not been built.
+// The screen stays locked throughout, so that nothing draws into the stand-in.
 TEST_F(StackMessagesTest, GoingToACardSparesTheBackgroundsBothCardsShow)
 {
     static char windowStandIn;
+    ZKScopedScreenLock locked;
     ZKStack* stack = buildTree();
     ZKCard* first = stack->cards()[0];
     ZKCard* second = stack->cards()[1];
@@ -649,7 +650,6 @@ TEST_F(StackMessagesTest, GoingToACardSparesTheBackgroundsBothCardsShow)
     stack->openInMode(stack->rect(), ZKWindowMode::TopLevel);
     ASSERT_EQ(stack->currentCard(), first);
 
-    ZKScopedScreenLock locked;
     stack->executeStatements(ZKSTR("set the uLog of this stack to empty"));
     EXPECT_EQ(stack->gotoCard(second, true, false), ZKExecStatus::Normal);
     EXPECT_EQ(logOf(*stack), "Tree:closeCard,Tree:preOpenCard,Tree:openCard,");
