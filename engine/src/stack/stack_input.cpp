@@ -14,6 +14,7 @@
 #include "stack/window_settings.h"
 #include "support/charsets.h"
 #include "support/error_list.h"
+#include "support/names.h"
 #include "support/unavailable.h"
 #include "system/system_globals.h"
 
@@ -92,6 +93,9 @@ void ZKStack::handleDragStart()
 void ZKStack::handleMouseEnter()
 {
     gZKStacks.mouseStack = this;
+    setCursor(getToolCursorIndex());
+    if (m_currentCard)
+        m_currentCard->sendMessage(kZKNameMouseEnter);
 }
 
 void ZKStack::changeFocus(ZKControl* control)

@@ -375,8 +375,10 @@ void ZKStack::applyWindowOptions(bool isMenu)
 
 void ZKStack::raiseWindow()
 {
-    if (m_window)
-        gZKDisplay->raiseWindow(m_window);
+    if (!m_window)
+        return;
+    gZKDisplay->raiseWindow(m_window);
+    gZKDisplay->activateWindow(m_window);
 }
 
 ZKPlatformWindow* ZKStack::getParentWindow() const

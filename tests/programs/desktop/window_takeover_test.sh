@@ -31,6 +31,12 @@ logged "resizeStack 400 300 200 100" || fail "Guest did not hear its new size: $
 shown="$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
 [[ $shown == 400x300 ]] || fail "the window is $shown, not 400x300"
 
+# The card hears that the pointer came into its window.
+xdotool mousemove 900 700
+sleep 0.3
+xdotool mousemove --window "$host" 350 250
+wait_for_line "mouseEnter card"
+
 other_window() {
     windows_of_program | grep -vx "$host" | head -n 1
 }

@@ -398,6 +398,8 @@ bool ZKButton::handleMenuKey(ZKStringRef text, uint32_t key)
             else
                 menu->takeFocusForward(false);
         }
+        if (menu->menuScrolls())
+            menu->rescrollMenu();
         return true;
     }
     if (ZKButton* item = menu->findMnemonicButton(ZKKeyCodeToLower(key))) {
