@@ -392,6 +392,14 @@ bool ZKCard::handleMouseUp(uint16_t button, bool releasedOutside)
     ZKCardMouse mouse(*this);
     if (ZKControl* control = mouse.mouseControl()) {
         m_mousePressed = false;
+        // A control that a creation tool is drawing is done, and gets its "new" message. A graphic ends its own
+        // drawing, which may take several presses.
+        if (button == kLeftButton && control->hasState(ZKControlState::Creating) &&
+            !control->is(ZKObjectType::Graphic)) {
+            control->setState(false, ZKObjectState::MouseDown);
+            control->finishMoveOrResize(false, releasedOutside);
+            return true;
+        }
         return control->handleMouseUp(button, releasedOutside);
     }
     if (!hasMarquee() && !hasState(ZKCardState::MouseInside)) {

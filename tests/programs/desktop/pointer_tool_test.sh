@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# With the pointer tool, dragging over the bare card selects what the marquee covers, Shift adds to the selection, and
-# dragging a control moves it.
+# With the pointer tool, dragging over the bare card selects what the marquee covers, Shift adds to the selection,
+# dragging a control moves it and dragging one of its handles resizes it.
 #
 #     pointer_tool_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -27,5 +27,8 @@ drag 180 100 270 10 shift
 expect_events objectSelectionStarted "objectSelectionEnded A B"
 drag 230 35 230 135
 expect_events "moveControl B 200,120,260,150"
+# The handle at the bottom right corner follows the pointer to the nearest point of the 4-pixel grid.
+drag 260 150 300 190
+expect_events "resizeControl B 200,120,300,192"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
