@@ -315,6 +315,7 @@ void ZKImage::setRep(ZKImageRepPtr rep)
     if (rep == m_rep)
         return;
     m_rep = std::move(rep);
+    m_resampled.reset();
     dropShown();
     if (m_currentFrame != 0)
         setCurrentFrame(m_currentFrame);
@@ -441,6 +442,12 @@ void ZKImage::dropShown()
 // bleeds out of transparent ones.
 bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied, bool atContentSize)
 {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool stretched = getRepGeometry(width, height) && (width != m_rect.width || height != m_rect.height);
+    if (!atContentSize && !isEditing() && m_angle == 0 && m_resizeQuality == ZKImageResizeQuality::Best &&
+        (stretched || m_flipFlags != 0))
+        return renderResampled(bitmap, premultiplied);
     const ZKImageBitmap* frame = m_rep ? m_rep->getBitmapFrame(m_currentFrame) : nullptr;
     if (!frame || m_rect.width == 0 || m_rect.height == 0)
         return false;
@@ -465,6 +472,26 @@ bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied, bool atC
     ZKImageBitmapCheckTransparency(*picture);
     if (!premultiplied)
         ZKImageBitmapUnpremultiply(*picture);
+    bitmap = std::move(picture);
+    return true;
+}
+
+// At the best quality, every frame is stretched once to the rectangle's size and kept, which animations need.
+bool ZKImage::renderResampled(ZKImageBitmapPtr& bitmap, bool premultiplied)
+{
+    if (!m_rep || m_rect.width == 0 || m_rect.height == 0)
+        return false;
+    bool horizontal = (m_flipFlags & kFlipHorizontal) != 0;
+    bool vertical = (m_flipFlags & kFlipVertical) != 0;
+    if (!m_resampled || !m_resampled->matches(m_rect.width, m_rect.height, horizontal, vertical, m_rep.get()))
+        m_resampled = std::make_shared<ZKResampledImageRep>(m_rect.width, m_rect.height, horizontal, vertical, m_rep);
+    const ZKImageBitmap* frame = m_resampled->getBitmapFrame(m_currentFrame);
+    ZKImageBitmapPtr picture;
+    if (!frame || !ZKImageBitmapCopyRect(*frame, ZKRectangleMake(0, 0, frame->width, frame->height), picture))
+        return false;
+    ZKImageBitmapCheckTransparency(*picture);
+    if (premultiplied)
+        ZKImageBitmapPremultiply(*picture);
     bitmap = std::move(picture);
     return true;
 }

@@ -161,6 +161,7 @@ private:
     bool drawsInNineParts() const;
     const ZKImageBitmap* shownBitmap(bool atContentSize);
     bool renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied, bool atContentSize);
+    bool renderResampled(ZKImageBitmapPtr& bitmap, bool premultiplied);
     void queueNextFrame();
     void armAnimationAfterDraw();
     void notifyUsers(bool deleting = false);
@@ -170,6 +171,7 @@ private:
     void changeSelection(Change change);
 
     ZKImageRepPtr m_rep;
+    std::shared_ptr<ZKResampledImageRep> m_resampled; // The content at the rectangle's size, at the best quality.
     std::vector<ZKObjectHandle> m_referrers;
     ZKRef<ZKStringRef> m_filename;
     std::unique_ptr<Shown> m_shown;          // The last picture drawn, at the rectangle's size.

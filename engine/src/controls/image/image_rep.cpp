@@ -4,6 +4,7 @@
 #include "foundation/scope_guard.h"
 #include "foundation/string.h"
 #include "image/paint_globals.h"
+#include "image/resample.h"
 #include "image/run_length.h"
 #include "lang/execution_context.h"
 #include "net/url_containers.h"
@@ -27,12 +28,12 @@ bool ZKImageRep::getDensity(ZKImageDensity& density)
 
 // The image cache
 
-// Loader representations, the one used last first.
+// Cached representations, the one used last first.
 struct ZKImageCache {
-    std::list<ZKLoaderImageRep*> recent;
+    std::list<ZKCachedImageRep*> recent;
     uint64_t usage = 0;
 
-    void touch(ZKLoaderImageRep* rep) { recent.splice(recent.begin(), recent, rep->m_cacheEntry); }
+    void touch(ZKCachedImageRep* rep) { recent.splice(recent.begin(), recent, rep->m_cacheEntry); }
 
     // The oldest go first; the one that asks for room keeps its frames.
     void compact()
@@ -63,17 +64,17 @@ uint64_t ZKImageRepGetCacheUsage()
     return gImageCache.usage;
 }
 
-// Loader representations
+// Cached representations
 
-ZKLoaderImageRep::ZKLoaderImageRep() : m_cacheEntry(gImageCache.recent.insert(gImageCache.recent.begin(), this)) {}
+ZKCachedImageRep::ZKCachedImageRep() : m_cacheEntry(gImageCache.recent.insert(gImageCache.recent.begin(), this)) {}
 
-ZKLoaderImageRep::~ZKLoaderImageRep()
+ZKCachedImageRep::~ZKCachedImageRep()
 {
     gImageCache.usage -= m_memorySize;
     gImageCache.recent.erase(m_cacheEntry);
 }
 
-void ZKLoaderImageRep::flushCache()
+void ZKCachedImageRep::flushCache()
 {
     if (m_compacting || m_frames.empty())
         return;
@@ -83,39 +84,31 @@ void ZKLoaderImageRep::flushCache()
     m_framesTried = false;
 }
 
-bool ZKLoaderImageRep::ensureHeader()
+bool ZKCachedImageRep::ensureHeader()
 {
     if (m_headerTried)
         return m_headerRead;
     m_headerTried = true;
-    ZKIOHandlePtr stream = openStream();
-    ZKImageLoaderPtr loader;
-    if (!stream || !ZKImageLoaderCreateForStream(*stream, loader, {gZKAppearance.screenGamma}))
+    if (!loadHeader(m_header))
         return false;
-    if (!loader->getGeometry(m_width, m_height) || !loader->getFrameCount(m_frameCount))
-        return false;
-    loader->getDensity(m_density);
-    m_frameCount = std::max<uint32_t>(m_frameCount, 1);
-    m_headerRead = m_width > 0 && m_height > 0;
+    m_header.frameCount = std::max<uint32_t>(m_header.frameCount, 1);
+    m_headerRead = m_header.width > 0 && m_header.height > 0;
     return m_headerRead;
 }
 
-bool ZKLoaderImageRep::ensureFrames()
+bool ZKCachedImageRep::ensureFrames()
 {
     if (m_framesTried)
         return !m_frames.empty();
     m_framesTried = true;
     if (!ensureHeader())
         return false;
-    ZKIOHandlePtr stream = openStream();
-    ZKImageLoaderPtr loader;
-    if (!stream || !ZKImageLoaderCreateForStream(*stream, loader, {gZKAppearance.screenGamma}) ||
-        !loader->takeFrames(m_frames)) {
+    if (!loadFrames(m_frames)) {
         m_frames.clear();
         return false;
     }
     std::erase_if(m_frames, [](const ZKImageFrame& frame) { return !frame.image; });
-    m_frameCount = uint32_t(m_frames.size());
+    m_header.frameCount = uint32_t(m_frames.size());
     m_memorySize = memorySizeOf(m_frames);
     gImageCache.usage += m_memorySize;
     gImageCache.touch(this);
@@ -126,12 +119,12 @@ bool ZKLoaderImageRep::ensureFrames()
     return !m_frames.empty();
 }
 
-uint32_t ZKLoaderImageRep::getFrameCount()
+uint32_t ZKCachedImageRep::getFrameCount()
 {
-    return ensureHeader() ? m_frameCount : 0;
+    return ensureHeader() ? m_header.frameCount : 0;
 }
 
-bool ZKLoaderImageRep::getFrameDuration(uint32_t index, uint32_t& duration)
+bool ZKCachedImageRep::getFrameDuration(uint32_t index, uint32_t& duration)
 {
     if (!ensureFrames() || index >= m_frames.size())
         return false;
@@ -139,7 +132,7 @@ bool ZKLoaderImageRep::getFrameDuration(uint32_t index, uint32_t& duration)
     return true;
 }
 
-const ZKImageBitmap* ZKLoaderImageRep::getBitmapFrame(uint32_t index)
+const ZKImageBitmap* ZKCachedImageRep::getBitmapFrame(uint32_t index)
 {
     if (!ensureFrames() || index >= m_frames.size())
         return nullptr;
@@ -147,21 +140,153 @@ const ZKImageBitmap* ZKLoaderImageRep::getBitmapFrame(uint32_t index)
     return m_frames[index].image.get();
 }
 
-bool ZKLoaderImageRep::getGeometry(uint32_t& width, uint32_t& height)
+bool ZKCachedImageRep::getGeometry(uint32_t& width, uint32_t& height)
 {
     if (!ensureHeader())
         return false;
-    width = m_width;
-    height = m_height;
+    width = m_header.width;
+    height = m_header.height;
     return true;
 }
 
-bool ZKLoaderImageRep::getDensity(ZKImageDensity& density)
+bool ZKCachedImageRep::getDensity(ZKImageDensity& density)
 {
     if (!ensureHeader())
         return false;
-    density = m_density;
+    density = m_header.density;
     return density.hasDensity;
+}
+
+// Loader representations
+
+bool ZKLoaderImageRep::loadHeader(Header& header)
+{
+    ZKIOHandlePtr stream = openStream();
+    ZKImageLoaderPtr loader;
+    if (!stream || !ZKImageLoaderCreateForStream(*stream, loader, {gZKAppearance.screenGamma}))
+        return false;
+    if (!loader->getGeometry(header.width, header.height) || !loader->getFrameCount(header.frameCount))
+        return false;
+    loader->getDensity(header.density);
+    return true;
+}
+
+bool ZKLoaderImageRep::loadFrames(ZKImageFrameList& frames)
+{
+    ZKIOHandlePtr stream = openStream();
+    ZKImageLoaderPtr loader;
+    return stream && ZKImageLoaderCreateForStream(*stream, loader, {gZKAppearance.screenGamma}) &&
+           loader->takeFrames(frames);
+}
+
+// Pixel representations
+
+ZKPixelImageRep::ZKPixelImageRep(ZKRef<ZKDataRef> pixels, uint32_t width, uint32_t height, ZKPixelByteOrder order,
+                                 bool premultiplied)
+    : m_pixels(std::move(pixels)), m_width(width), m_height(height), m_order(order), m_premultiplied(premultiplied)
+{}
+
+bool ZKPixelImageRep::loadHeader(Header& header)
+{
+    header.width = m_width;
+    header.height = m_height;
+    header.frameCount = 1;
+    return true;
+}
+
+namespace {
+
+// The bytes of a word in the order they lie in memory, as a pixel with the alpha on top.
+uint32_t pixelFrom(const uint8_t* b, ZKPixelByteOrder order)
+{
+    auto make = [](uint32_t alpha, uint32_t red, uint32_t green, uint32_t blue) {
+        return alpha << kZKPixelAlphaShift | red << kZKPixelRedShift | green << kZKPixelGreenShift | blue;
+    };
+    switch (order) {
+    case ZKPixelByteOrder::BGRA:
+        return make(b[3], b[2], b[1], b[0]);
+    case ZKPixelByteOrder::RGBA:
+        return make(b[3], b[0], b[1], b[2]);
+    case ZKPixelByteOrder::ABGR:
+        return make(b[0], b[3], b[2], b[1]);
+    case ZKPixelByteOrder::ARGB:
+        return make(b[0], b[1], b[2], b[3]);
+    }
+    return 0;
+}
+
+// Black at the faintest alpha, so that the missing part still counts as covered.
+constexpr uint32_t kMissingPixel = 0x01000000;
+
+} // namespace
+
+bool ZKPixelImageRep::loadFrames(ZKImageFrameList& frames)
+{
+    ZKImageBitmapPtr bitmap;
+    if (!ZKImageBitmapCreate(m_width, m_height, bitmap))
+        return false;
+    std::span<const uint8_t> bytes = ZKDataGetBytes(m_pixels.get());
+    uint64_t given = std::min<uint64_t>(bytes.size() / sizeof(uint32_t), uint64_t(m_width) * m_height);
+    uint64_t index = 0;
+    for (uint32_t y = 0; y < m_height; y++) {
+        uint32_t* row = bitmap->row(y);
+        for (uint32_t x = 0; x < m_width; x++, index++)
+            row[x] = index < given ? pixelFrom(bytes.data() + index * sizeof(uint32_t), m_order) : kMissingPixel;
+    }
+    ZKImageBitmapCheckTransparency(*bitmap);
+    if (m_premultiplied)
+        ZKImageBitmapUnpremultiply(*bitmap);
+    frames.clear();
+    frames.push_back({std::move(bitmap), 0, 1, 1});
+    return true;
+}
+
+// Resampled representations
+
+ZKResampledImageRep::ZKResampledImageRep(uint32_t width, uint32_t height, bool flipHorizontally, bool flipVertically,
+                                         std::shared_ptr<ZKImageRep> source)
+    : m_width(width), m_height(height), m_flipHorizontally(flipHorizontally), m_flipVertically(flipVertically),
+      m_source(std::move(source))
+{}
+
+bool ZKResampledImageRep::matches(uint32_t width, uint32_t height, bool flipHorizontally, bool flipVertically,
+                                  const ZKImageRep* source) const
+{
+    return source == m_source.get() && width == m_width && height == m_height &&
+           flipHorizontally == m_flipHorizontally && flipVertically == m_flipVertically;
+}
+
+bool ZKResampledImageRep::loadHeader(Header& header)
+{
+    header.frameCount = m_source->getFrameCount();
+    header.width = m_width;
+    header.height = m_height;
+    return header.frameCount != 0;
+}
+
+// Each frame is stretched with its colours premultiplied, so that none bleeds out of transparent pixels.
+bool ZKResampledImageRep::loadFrames(ZKImageFrameList& frames)
+{
+    uint32_t count = m_source->getFrameCount();
+    frames.clear();
+    for (uint32_t index = 0; index < count; index++) {
+        const ZKImageBitmap* frame = m_source->getBitmapFrame(index);
+        ZKImageBitmapPtr copy;
+        ZKImageBitmapPtr stretched;
+        if (!frame || !ZKImageBitmapCopyRect(*frame, ZKRectangleMake(0, 0, frame->width, frame->height), copy))
+            return false;
+        uint32_t duration = 0;
+        m_source->getFrameDuration(index, duration);
+        ZKImageBitmapCheckTransparency(*copy);
+        ZKImageBitmapPremultiply(*copy);
+        if (!ZKImageBitmapResample(*copy, m_width, m_height, ZKResampleQuality::Spline, stretched))
+            return false;
+        ZKImageBitmapFlipInPlace(stretched.get(), m_flipHorizontally, m_flipVertically);
+        ZKImageBitmapCheckTransparency(*stretched);
+        ZKImageBitmapUnpremultiply(*stretched);
+        frames.push_back({std::move(stretched), duration, 0, 0});
+    }
+    return true;
 }
 
 ZKEncodedImageRep::ZKEncodedImageRep(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes))

@@ -2,6 +2,7 @@
 // lazily, reading only the header until pixels are asked for, and then keeps its decoded frames.
 #pragma once
 
+#include "foundation/data.h"
 #include "foundation/ref.h"
 #include "image/bitmap.h"
 #include "image/compressed_image.h"
@@ -12,7 +13,15 @@
 #include <string>
 #include <vector>
 
-enum class ZKImageRepType : uint32_t { Resident = 1, Referenced = 2, Encoded = 3, Metafile = 4, Compressed = 5 };
+enum class ZKImageRepType : uint32_t {
+    Resident = 1,
+    Referenced = 2,
+    Encoded = 3,
+    Metafile = 4,
+    Compressed = 5,
+    Pixels = 6,
+    Resampled = 8,
+};
 
 class ZKImageRep {
 public:
@@ -37,13 +46,15 @@ public:
 
 using ZKImageRepPtr = std::shared_ptr<ZKImageRep>;
 
-// Frames decoded from a stream that the subclass opens afresh each time. The decoded frames of all of them count
+enum class ZKPixelByteOrder : uint32_t { BGRA = 0, RGBA = 1, ABGR = 2, ARGB = 3 };
+
+// Reads its header and decodes its frames only when asked, then keeps them. The decoded frames of all of them count
 // against the image cache limit: when it is passed, those used longest ago are dropped, and decode again when next
 // asked for.
-class ZKLoaderImageRep : public ZKImageRep {
+class ZKCachedImageRep : public ZKImageRep {
 public:
-    ZKLoaderImageRep();
-    ~ZKLoaderImageRep() override;
+    ZKCachedImageRep();
+    ~ZKCachedImageRep() override;
     uint32_t getFrameCount() override;
     bool getFrameDuration(uint32_t index, uint32_t& duration) override;
     const ZKImageBitmap* getBitmapFrame(uint32_t index) override;
@@ -51,7 +62,15 @@ public:
     bool getDensity(ZKImageDensity& density) override;
 
 protected:
-    virtual ZKIOHandlePtr openStream() = 0;
+    struct Header {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        uint32_t frameCount = 1;
+        ZKImageDensity density;
+    };
+    virtual bool loadHeader(Header& header) = 0;
+    // Unpremultiplied frames.
+    virtual bool loadFrames(ZKImageFrameList& frames) = 0;
 
 private:
     friend struct ZKImageCache;
@@ -64,18 +83,66 @@ private:
     bool m_headerTried = false;
     bool m_headerRead = false;
     bool m_framesTried = false;
-    uint32_t m_width = 0;
-    uint32_t m_height = 0;
-    uint32_t m_frameCount = 0;
-    ZKImageDensity m_density;
+    Header m_header;
     ZKImageFrameList m_frames;
     uint64_t m_memorySize = 0; // Of the decoded frames, as the cache counts them.
     bool m_compacting = false; // Its own frames stay while it makes room for them.
-    std::list<ZKLoaderImageRep*>::iterator m_cacheEntry;
+    std::list<ZKCachedImageRep*>::iterator m_cacheEntry;
 };
 
 // The bytes of decoded frames that the representations hold now.
 uint64_t ZKImageRepGetCacheUsage();
+
+// Frames decoded from a stream that the subclass opens afresh each time.
+class ZKLoaderImageRep : public ZKCachedImageRep {
+protected:
+    virtual ZKIOHandlePtr openStream() = 0;
+    bool loadHeader(Header& header) override;
+    bool loadFrames(ZKImageFrameList& frames) override;
+};
+
+// Raw 32-bit pixels in one of four byte orders, kept as the data value they came in. Pixels past the end of the data
+// are black at an alpha of 1.
+class ZKPixelImageRep final : public ZKCachedImageRep {
+public:
+    ZKPixelImageRep(ZKRef<ZKDataRef> pixels, uint32_t width, uint32_t height, ZKPixelByteOrder order,
+                    bool premultiplied);
+    ZKImageRepType getType() const override { return ZKImageRepType::Pixels; }
+
+protected:
+    bool loadHeader(Header& header) override;
+    bool loadFrames(ZKImageFrameList& frames) override;
+
+private:
+    ZKRef<ZKDataRef> m_pixels;
+    uint32_t m_width;
+    uint32_t m_height;
+    ZKPixelByteOrder m_order;
+    bool m_premultiplied;
+};
+
+// Another representation's frames at a fixed size, mirrored as asked; an image draws from one at its rectangle's
+// size when it is stretched at the best quality.
+class ZKResampledImageRep final : public ZKCachedImageRep {
+public:
+    ZKResampledImageRep(uint32_t width, uint32_t height, bool flipHorizontally, bool flipVertically,
+                        std::shared_ptr<ZKImageRep> source);
+    ZKImageRepType getType() const override { return ZKImageRepType::Resampled; }
+    ZKCompressedImageKind getDataCompression() const override { return m_source->getDataCompression(); }
+    bool matches(uint32_t width, uint32_t height, bool flipHorizontally, bool flipVertically,
+                 const ZKImageRep* source) const;
+
+protected:
+    bool loadHeader(Header& header) override;
+    bool loadFrames(ZKImageFrameList& frames) override;
+
+private:
+    uint32_t m_width;
+    uint32_t m_height;
+    bool m_flipHorizontally;
+    bool m_flipVertically;
+    std::shared_ptr<ZKImageRep> m_source;
+};
 
 class ZKEncodedImageRep final : public ZKLoaderImageRep {
 public:
