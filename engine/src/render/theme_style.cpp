@@ -74,6 +74,7 @@ bool showsSelection(ZKThemeControlType type)
     switch (type) {
     case List:
     case Menu:
+    case MenuItem:
     case OptionMenu:
     case PulldownMenu:
     case PopupMenu:

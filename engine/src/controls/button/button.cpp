@@ -194,8 +194,9 @@ void ZKButton::open()
             splitTabItems();
         else if (m_menuMode == ZKMenuMode::ComboBox)
             createEntryField();
-        else if (m_menuMode == ZKMenuMode::None || m_menuMode == ZKMenuMode::Pulldown)
-            prepareMenu();
+        else if ((m_menuMode == ZKMenuMode::None || m_menuMode == ZKMenuMode::Pulldown) && prepareMenu() &&
+                 !ZKNameIsEmpty(menuName()))
+            m_menu->registerAccelerators(getStack());
     }
     if (m_acceleratorKey != 0)
         gZKOpenStacks.addAccelerator(this, getStack(), m_acceleratorKey, m_acceleratorModifiers);

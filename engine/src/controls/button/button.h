@@ -309,6 +309,7 @@ public:
     void setCantSelect(ZKExecutionContext& context, bool on) override;
     void setMargins(ZKExecutionContext& context, const ZKMargins& margins) override;
     void rebuildMenu();
+    void markMenuBarChanged();
 
 private:
     friend class ZKButtonProperties;

@@ -372,7 +372,9 @@ void ZKButtonPainter::chooseLabelColor()
         return;
     }
     bool armed = is(ZKButtonState::Armed);
-    bool focusedPressed = m_pressedLook && is(ZKObjectState::Focused) && !is(ZKButtonState::MenuOpen);
+    // Arming an item of a menu gives it the focus of its menu, which shows as the same hilite.
+    bool focusLike = is(ZKObjectState::Focused) || m_button.itemKind() == ZKMenuItemKind::Item;
+    bool focusedPressed = m_pressedLook && focusLike && !is(ZKButtonState::MenuOpen);
     bool themedHilite = m_themedBody && m_themeColors && m_button.isHilited() && !m_theme;
     bool menuArmed = !isMotif() && m_button.kind() == ZKButtonKind::Menu && has(ZKObjectFlag::Opaque) &&
                      !has(ZKObjectFlag::ShowBorder) && armed;

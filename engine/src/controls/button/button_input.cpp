@@ -255,7 +255,9 @@ void ZKButton::followMouseWhilePressed(bool inside)
 
 void ZKButton::loseMouseFocus()
 {
-    if (hasFlag(ZKButtonFlag::AutoArm)) {
+    // An item whose submenu is open stays armed while the mouse is in the submenu.
+    bool showsSubmenu = isCascade() && hasState(ZKButtonState::MenuOpen);
+    if (hasFlag(ZKButtonFlag::AutoArm) && !showsSubmenu) {
         if (changeState(false, ZKButtonState::Armed)) {
             m_hovering = false;
             updateIcon();

@@ -22,6 +22,7 @@
 #include "stack/stack_globals.h"
 #include "stack/stack_list.h"
 #include "stack/tool.h"
+#include "stack/window_settings.h"
 #include "support/charsets.h"
 #include "support/error_list.h"
 #include "support/names.h"
@@ -56,9 +57,9 @@ ZKRef<ZKStringRef> joinPath(const std::vector<ZKRef<ZKStringRef>>& parts)
 }
 
 // The path of the item with a given number, ancestors first.
-class HistoryBuilder final : public ZKMenuBuilder {
+class ZKButtonMenuHistoryBuilder final : public ZKMenuBuilder {
 public:
-    explicit HistoryBuilder(uint16_t wanted) : m_wanted(wanted) {}
+    explicit ZKButtonMenuHistoryBuilder(uint16_t wanted) : m_wanted(wanted) {}
 
     void addItem(ZKMenuItem& item) override
     {
@@ -443,10 +444,21 @@ void ZKButton::setText(ZKStringRef text)
         prepareMenu();
     m_menuHistory = 1;
     bool labelChanged = updateLabelFromMenu();
-    if (ZKGroup* group = ZKAsGroup(owner()))
-        group->setState(true, ZKGroupState::MenuChanged);
+    markMenuBarChanged();
     if (labelChanged || m_menuMode == ZKMenuMode::Tabbed)
         redrawIfOpen();
+}
+
+// A group whose menus changed is shown again as the menu bar, when it is one and menus are not locked.
+void ZKButton::markMenuBarChanged()
+{
+    ZKGroup* group = ZKAsGroup(owner());
+    if (!group)
+        return;
+    group->setState(true, ZKGroupState::MenuChanged);
+    bool isMenuBar = group == gZKStacks.menuBar || group == gZKStacks.defaultMenuBar;
+    if (isMenuBar && !gZKWindowSettings.lockMenus && gZKDisplay)
+        gZKDisplay->updateMenuBar(false);
 }
 
 void ZKButton::setMenuMode(ZKMenuMode mode)
@@ -467,8 +479,8 @@ void ZKButton::setMenuName(ZKNameRef name)
 {
     freeMenu(true);
     m_menuName = ZKRetain(name);
-    if (isOpen())
-        prepareMenu();
+    if (isOpen() && !ZKNameIsEmpty(name) && prepareMenu())
+        m_menu->registerAccelerators(getStack());
 }
 
 void ZKButton::setMenuLines(std::optional<uint16_t> lines)
@@ -527,7 +539,7 @@ void ZKButton::setMenuHistory(uint16_t number)
         return;
     ZKObjectPin pin(this);
     if (m_menuMode == ZKMenuMode::Pulldown || m_menuMode == ZKMenuMode::Popup || m_menuMode == ZKMenuMode::Cascade) {
-        HistoryBuilder builder(number);
+        ZKButtonMenuHistoryBuilder builder(number);
         ZKMenuParser::parse(m_text, builder, m_menuMode);
         setMenuHistoryNumber(std::min(number, builder.count()));
         sendMenuPick(builder.path(), nullptr);

@@ -458,8 +458,7 @@ void ZKButton::rebuildMenu()
     updateIcon();
     freeMenu(true);
     prepareMenu(true);
-    if (ZKGroup* group = ZKAsGroup(owner()))
-        group->setState(true, ZKGroupState::MenuChanged);
+    markMenuBarChanged();
     redrawIfOpen();
 }
 

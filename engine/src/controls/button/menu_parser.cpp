@@ -22,7 +22,7 @@ constexpr uint32_t kF11 = kF1 + 10;
 constexpr uint32_t kF21 = kF1 + 20;
 
 // Where two names share a code, the first is the one that a code reads as.
-constexpr KeyName kKeyNames[] = {
+constexpr KeyName kZKMenuKeyNames[] = {
     {kF1, "f1"},
     {kF1 + 1, "f2"},
     {kF1 + 2, "f3"},
@@ -156,7 +156,7 @@ constexpr KeyName kKeyNames[] = {
     {0xFFB9, "kp_9"},
     {' ', "space"},
 };
-static_assert(std::size(kKeyNames) == 132);
+static_assert(std::size(kZKMenuKeyNames) == 132);
 
 struct ModifierName {
     ZKMenuModifier bits;
@@ -164,7 +164,7 @@ struct ModifierName {
 };
 
 // A symbol starts the matching again from the first row; a word goes on with the rows after it.
-constexpr ModifierName kModifierNames[] = {
+constexpr ModifierName kZKMenuModifierNames[] = {
     {ZKMenuModifier::Shift, "shift"},     {ZKMenuModifier::Shift, "@"},      {ZKMenuModifier::Alt, "option"},
     {ZKMenuModifier::Alt, "opt"},         {ZKMenuModifier::Alt, "alt"},      {ZKMenuModifier::Alt, "#"},
     {ZKMenuModifier::Control, "control"}, {ZKMenuModifier::Control, "ctrl"}, {ZKMenuModifier::Control, "%"},
@@ -340,8 +340,8 @@ private:
         while (rest.size() > 1) {
             skipSpaces(rest);
             bool matched = false;
-            for (size_t row = 0; row < std::size(kModifierNames) && rest.size() > 1; ++row) {
-                const ModifierName& name = kModifierNames[row];
+            for (size_t row = 0; row < std::size(kZKMenuModifierNames) && rest.size() > 1; ++row) {
+                const ModifierName& name = kZKMenuModifierNames[row];
                 size_t length = std::char_traits<char>::length(name.text);
                 // The last character is always the key.
                 if (rest.size() <= length || !startsWithCaseless(rest, name.text))
@@ -413,7 +413,7 @@ void ZKMenuParser::parse(ZKStringRef text, ZKMenuBuilder& builder, ZKMenuMode mo
 uint32_t ZKMenuParser::keyNameToCode(ZKStringRef name)
 {
     Units units = unitsOf(name);
-    for (const KeyName& row : kKeyNames) {
+    for (const KeyName& row : kZKMenuKeyNames) {
         if (units.size() == std::char_traits<char>::length(row.name) && startsWithCaseless(units, row.name))
             return row.code;
     }
@@ -422,7 +422,7 @@ uint32_t ZKMenuParser::keyNameToCode(ZKStringRef name)
 
 const char* ZKMenuParser::keyCodeToName(uint32_t code)
 {
-    for (const KeyName& row : kKeyNames) {
+    for (const KeyName& row : kZKMenuKeyNames) {
         if (row.code == code)
             return row.name;
     }
