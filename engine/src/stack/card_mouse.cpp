@@ -60,6 +60,15 @@ void scheduleStillDown(ZKObject& object)
         gZKDisplay->addTimer(&object, kZKNameIdle, gZKRunLoop.idleRate);
 }
 
+// The card sends "mouseStillDown" to itself, so that it also reaches the stacks above it.
+void scheduleCardStillDown(ZKCard& card)
+{
+    for (ZKObject* object = &card; object && object != gZKDispatch; object = object->owner()) {
+        if (object->handlesMessage(kZKNameMouseStillDown))
+            return gZKDisplay->addTimer(&card, kZKNameIdle, gZKRunLoop.idleRate);
+    }
+}
+
 // Runs with messages locked, as the release already happened while the press was handled.
 template <typename Release>
 void releaseAtOnce(Release release)
@@ -255,7 +264,7 @@ bool ZKCardMouse::pressOnControl(ZKControl& control, uint16_t button)
 
 bool ZKCardMouse::pressOnCard(uint16_t button)
 {
-    scheduleStillDown(m_card);
+    scheduleCardStillDown(m_card);
     if (isOtherButton(button)) {
         m_card.sendMessageWithInteger(kZKNameMouseDown, button);
         return false;

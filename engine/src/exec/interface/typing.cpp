@@ -36,11 +36,15 @@ uint32_t keyFor(ZKCodepoint character)
     return kZKKeyFirstExtended + character;
 }
 
+// Characters beyond ASCII bring their text too, as the input method gives it for a real key, or a field would take
+// nothing from them.
 ZKRef<ZKStringRef> textFor(ZKCodepoint character)
 {
     ZKRef<ZKStringRef> text;
-    const auto unit = static_cast<ZKUniChar>(character);
-    if (character < kFirstPrintable || character > kLastAscii || !ZKStringCreateWithChars(&unit, 1, text.out()))
+    ZKUniChar units[2];
+    const uint32_t count = ZKStringCodepointToSurrogates(character, units);
+    const bool isControl = character < kFirstPrintable || character == kLatinSmallYDiaeresis;
+    if (isControl || count == 0 || !ZKStringCreateWithChars(units, count, text.out()))
         return ZKRetain(kZKEmptyString);
     return text;
 }

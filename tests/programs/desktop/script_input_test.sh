@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Input that a script plays reaches the window's controls as the user's would: typed text, code point by code point,
+# lands in the focused field, and a click with a modifier reaches a button. Holding the button down on the card sends
+# mouseStillDown up to the stack's script.
+#
+#     script_input_test.sh program [folder for the screenshot]
+source "$(dirname "$0")/desktop.sh"
+pictures=${2:-$work}
+
+start_desktop
+start_stack tests/programs/desktop/stacks/playback.kiv
+wait_for_window Playback || finish
+expect_events opened
+
+# The window's inside is at 100,100: the button "Play" is at 150,70 to 250,100 of the card.
+xdotool mousemove 300 185 click 1
+expect_events "typed true 6" "Go clicked down" "shiftKey after up"
+import -window "$window" "$pictures/script_input.png"
+
+xdotool mousemove 400 250 mousedown 1 sleep 1 mouseup 1
+expect_events "stillDown true"
+grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
+finish
