@@ -297,7 +297,9 @@ void ZKGraphic::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool 
             if (!context.beginLayerWithEffects(*m_effects, rect()))
                 return;
         } else {
-            context.beginLayer(m_strokeGradient != nullptr);
+            // A printer records a fill gradient apart from what lies below it.
+            bool printing = context.getType() == ZKContextType::Meta;
+            context.beginLayer(m_strokeGradient != nullptr || (m_fillGradient && printing));
         }
     }
     ZKRectangle area = rect();

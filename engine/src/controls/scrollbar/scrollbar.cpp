@@ -248,6 +248,8 @@ void ZKScrollbar::clampThumb(ZKNameRef message, double value)
                          : std::clamp(value, std::min(m_startValue, m_endValue + size), m_startValue);
     bool moved = clamped != m_thumbPosition;
     m_thumbPosition = clamped;
+    if (moved)
+        markForListeners();
     ZKScrollbarTracking mode = ZKScrollbarTrackingMode();
     bool holdingArrow = mode == ZKScrollbarTracking::LineDecrease || mode == ZKScrollbarTracking::LineIncrease;
     if (!moved && !holdingArrow)

@@ -118,8 +118,9 @@ void ZKScrollbar::stepTimer(bool first)
     default:
         break;
     }
-    if (ZKField* field = ZKAsField(owner()))
-        field->readScrollbars();
+    // A field or group that owns the bar scrolls to it.
+    if (owner() && owner()->isControl())
+        static_cast<ZKControl*>(owner())->readScrollbars();
 }
 
 void ZKScrollbar::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
