@@ -3,12 +3,13 @@
 #include "render/pattern.h"
 
 #include "controls/image/image.h"
+#include "controls/image/image_rep.h"
+#include "graphics/context/context.h"
 #include "graphics/context/image.h"
 #include "image/bitmap_raster.h"
 #include "image/paint_shapes.h"
 #include "object/object.h"
 #include "support/global.h"
-#include "support/unavailable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +17,15 @@
 
 class ZKPattern {
 public:
-    ZKImageRep* source = nullptr;
+    std::shared_ptr<ZKImageRep> source;
     ZKGAffineTransform transform;
     ZKGImageFilter filter = ZKGImageFilter::None;
     ZKGOwnedImage image;
+    // The last drawing of a turned or skewed source, the transform from its pixels, and the resolution it is for.
+    ZKGOwnedImage cachedImage;
+    ZKGAffineTransform cachedTransform;
+    float cachedScaleX = 0;
+    float cachedScaleY = 0;
     uint32_t references = 1;
 };
 
@@ -67,9 +73,16 @@ bool ZKPatternCreateWithImage(const ZKGRaster& raster, ZKGImageFilter filter, fl
     return true;
 }
 
-bool ZKPatternCreateWithImageRep(ZKImageRep*, ZKGImageFilter, const ZKGAffineTransform&, ZKPattern*&)
+bool ZKPatternCreateWithImageRep(std::shared_ptr<ZKImageRep> rep, ZKGImageFilter filter,
+                                 const ZKGAffineTransform& transform, ZKPattern*& pattern)
 {
-    return ZKUnavailable("patterns of image representations");
+    if (!rep)
+        return false;
+    pattern = new ZKPattern;
+    pattern->source = std::move(rep);
+    pattern->filter = filter;
+    pattern->transform = transform;
+    return true;
 }
 
 ZKPattern* ZKPatternRetain(ZKPattern* pattern)
@@ -97,7 +110,7 @@ ZKGAffineTransform ZKPatternGetTransform(const ZKPattern* pattern)
 
 ZKImageRep* ZKPatternGetImageRep(const ZKPattern* pattern)
 {
-    return pattern ? pattern->source : nullptr;
+    return pattern ? pattern->source.get() : nullptr;
 }
 
 ZKGImageFilter ZKPatternGetFilter(const ZKPattern* pattern)
@@ -107,22 +120,91 @@ ZKGImageFilter ZKPatternGetFilter(const ZKPattern* pattern)
 
 bool ZKPatternGetDeviceSize(const ZKPattern* pattern, uint32_t& width, uint32_t& height)
 {
-    if (!pattern || !pattern->image)
+    if (!pattern)
         return false;
-    ZKGSize size = ZKGSizeApplyAffineTransform(ZKGImageGetSize(pattern->image.get()), pattern->transform);
+    ZKGSize size{};
+    if (pattern->image) {
+        size = ZKGImageGetSize(pattern->image.get());
+    } else {
+        uint32_t repWidth = 0, repHeight = 0;
+        if (!pattern->source->getGeometry(repWidth, repHeight))
+            return false;
+        size = {float(repWidth), float(repHeight)};
+    }
+    size = ZKGSizeApplyAffineTransform(size, pattern->transform);
     width = uint32_t(std::ceil(std::fabs(size.width)));
     height = uint32_t(std::ceil(std::fabs(size.height)));
     return true;
 }
 
+namespace {
+
+// A representation keeps its pixels at one resolution: one pixel to a point of the image.
+constexpr float kRepScale = 1;
+
+bool lockRep(ZKImageRep& rep, ZKGOwnedImage& image)
+{
+    const ZKImageBitmap* frame = rep.getBitmapFrame(0);
+    return frame && ZKGImageCreateWithRaster(ZKImageBitmapToRaster(*frame, false), image.out());
+}
+
+// Draws the representation's image through the pattern's turn or skew, at the resolution it was locked at.
+bool bakeTransform(ZKPattern& pattern, ZKGImageRef source, float scaleX, float scaleY)
+{
+    ZKGSize size = ZKGImageGetSize(source);
+    ZKGAffineTransform turn = ZKGAffineTransformConcat(
+        ZKGAffineTransformMakeScale(scaleX, scaleY),
+        ZKGAffineTransformConcat(pattern.transform, ZKGAffineTransformMakeScale(1 / scaleX, 1 / scaleY)));
+    ZKGRectangle bounds = ZKGRectangleApplyAffineTransform(ZKGRectangleMake(0, 0, size.width, size.height), turn);
+    float left = std::floor(bounds.x), top = std::floor(bounds.y);
+    int32_t width = int32_t(std::ceil(bounds.x + bounds.width) - left);
+    int32_t height = int32_t(std::ceil(bounds.y + bounds.height) - top);
+    ZKGOwnedContext canvas;
+    if (width <= 0 || height <= 0 || !ZKGContextCreate(width, height, true, canvas.out()))
+        return false;
+    ZKGContextTranslateCTM(canvas.get(), -left, -top);
+    ZKGContextConcatCTM(canvas.get(), turn);
+    ZKGContextDrawImage(canvas.get(), source, ZKGRectangleMake(0, 0, size.width, size.height), pattern.filter);
+    ZKGOwnedImage baked;
+    if (!ZKGContextCopyImage(canvas.get(), baked.out()))
+        return false;
+    pattern.cachedImage = std::move(baked);
+    pattern.cachedTransform = ZKGAffineTransformConcat(ZKGAffineTransformMakeScale(1 / scaleX, 1 / scaleY),
+                                                       ZKGAffineTransformMakeTranslation(left, top));
+    pattern.cachedScaleX = scaleX;
+    pattern.cachedScaleY = scaleY;
+    return true;
+}
+
+} // namespace
+
 bool ZKPatternLock(ZKPattern* pattern, const ZKGAffineTransform&, ZKGImageRef& image, ZKGAffineTransform& transform)
 {
     if (!pattern)
         return false;
-    if (!pattern->image)
-        return ZKUnavailable("patterns of image representations");
-    image = ZKGImageRetain(pattern->image.get());
-    transform = pattern->transform;
+    if (pattern->image) {
+        image = ZKGImageRetain(pattern->image.get());
+        transform = pattern->transform;
+        return true;
+    }
+    float scaleX = kRepScale, scaleY = kRepScale;
+    if (ZKGAffineTransformIsRectangular(pattern->transform)) {
+        ZKGOwnedImage frame;
+        if (!lockRep(*pattern->source, frame))
+            return false;
+        image = frame.take();
+        transform = ZKGAffineTransformConcat(pattern->transform, ZKGAffineTransformMakeScale(1 / scaleX, 1 / scaleY));
+        return true;
+    }
+    bool cached = pattern->cachedImage && pattern->cachedScaleX == scaleX && pattern->cachedScaleY == scaleY;
+    if (!cached) {
+        ZKGOwnedImage frame;
+        pattern->cachedImage = {};
+        if (!lockRep(*pattern->source, frame) || !bakeTransform(*pattern, frame.get(), scaleX, scaleY))
+            return false;
+    }
+    image = ZKGImageRetain(pattern->cachedImage.get());
+    transform = pattern->cachedTransform;
     return true;
 }
 

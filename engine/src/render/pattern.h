@@ -4,6 +4,8 @@
 #include "graphics/geometry/geometry.h"
 #include "graphics/ref.h"
 
+#include <memory>
+
 class ZKImage;
 class ZKImageRep;
 class ZKObject;
@@ -11,9 +13,9 @@ class ZKPattern;
 
 // Copies the pixels.
 bool ZKPatternCreateWithImage(const ZKGRaster& raster, ZKGImageFilter filter, float scale, ZKPattern*& pattern);
-// The transform maps the image's points to user space.
-bool ZKPatternCreateWithImageRep(ZKImageRep* rep, ZKGImageFilter filter, const ZKGAffineTransform& transform,
-                                 ZKPattern*& pattern);
+// The transform maps the image's points to user space. The pattern shares the representation.
+bool ZKPatternCreateWithImageRep(std::shared_ptr<ZKImageRep> rep, ZKGImageFilter filter,
+                                 const ZKGAffineTransform& transform, ZKPattern*& pattern);
 
 // All of these accept null.
 ZKPattern* ZKPatternRetain(ZKPattern* pattern);
@@ -27,7 +29,8 @@ bool ZKPatternGetDeviceSize(const ZKPattern* pattern, uint32_t& width, uint32_t&
 
 using ZKOwnedPattern = ZKGOwned<ZKPattern*, ZKPatternRelease, ZKPatternRetain>;
 
-// Lends an image at a resolution that suits the device, with the transform from its pixels to user space.
+// Lends an image at a resolution that suits the device, with the transform from its pixels to user space. A turned or
+// skewed representation is drawn into pixels once for each resolution it is locked at.
 bool ZKPatternLock(ZKPattern* pattern, const ZKGAffineTransform& deviceTransform, ZKGImageRef& image,
                    ZKGAffineTransform& transform);
 void ZKPatternUnlock(ZKPattern* pattern, ZKGImageRef image);
