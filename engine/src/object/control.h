@@ -186,8 +186,8 @@ public:
     // The resizing state bits for the handle under the point; 0 for none.
     uint32_t hitSelectionHandle(int16_t x, int16_t y);
     // A resize dragged an edge across the opposite one.
-    virtual void flipHorizontal() {}
-    virtual void flipVertical() {}
+    virtual void flipHorizontalDuringResize() {}
+    virtual void flipVerticalDuringResize() {}
 
     // Scrolling, for fields and groups, which own their scrollbars.
 

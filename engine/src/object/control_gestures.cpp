@@ -298,11 +298,11 @@ void ZKControl::trackResize(int16_t x, int16_t y)
     m_mousePosition = {x, y};
     if (across.isCrossedBy(x)) {
         m_state ^= ZKBits(ResizingLeft, ResizingRight).mask;
-        flipHorizontal();
+        flipHorizontalDuringResize();
     }
     if (down.isCrossedBy(y)) {
         m_state ^= ZKBits(ResizingTop, ResizingBottom).mask;
-        flipVertical();
+        flipVerticalDuringResize();
     }
     if (gZKPaint.centered) {
         across.mirror();

@@ -330,7 +330,7 @@ void ZKGraphic::mapGradientToRect(ZKGradientFill& gradient, const ZKRectangle& t
 
 // A resize dragged across the opposite edge: the shape is mirrored within the rectangle it was measured in, and the
 // next setRect places it.
-void ZKGraphic::flipHorizontal()
+void ZKGraphic::flipHorizontalDuringResize()
 {
     takeResizeCache();
     for (ZKPoint& point : m_resizeCache) {
@@ -346,7 +346,7 @@ void ZKGraphic::flipHorizontal()
     }
 }
 
-void ZKGraphic::flipVertical()
+void ZKGraphic::flipVerticalDuringResize()
 {
     takeResizeCache();
     for (ZKPoint& point : m_resizeCache) {

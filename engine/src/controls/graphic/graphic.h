@@ -74,8 +74,8 @@ public:
     bool handleMouseUp(uint16_t button, bool releasedOutside) override;
     bool handleDoubleUp(uint16_t button) override;
     ZKRectangle getDirtyRect() const override;
-    void flipHorizontal() override;
-    void flipVertical() override;
+    void flipHorizontalDuringResize() override;
+    void flipVerticalDuringResize() override;
 
     void setColorProperty(ZKExecutionContext& context, ZKColorSlot slot, const ZKNamedColor& color) override;
     void setPixelProperty(ZKExecutionContext& context, ZKColorSlot slot, std::optional<uint32_t> pixel) override;

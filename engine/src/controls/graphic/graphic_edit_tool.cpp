@@ -52,11 +52,11 @@ ZKPoint minus(ZKPoint a, ZKPoint b)
 }
 
 // Drags the origin, the primary and the secondary point of the fill or stroke gradient.
-class GradientTool final : public ZKGraphicEditTool {
+class ZKGradientEditTool final : public ZKGraphicEditTool {
 public:
     enum Handle : int32_t { Origin, Primary, Secondary };
 
-    GradientTool(ZKGraphic& graphic, ZKGraphicEditMode mode) : m_graphic(graphic), m_mode(mode) {}
+    ZKGradientEditTool(ZKGraphic& graphic, ZKGraphicEditMode mode) : m_graphic(graphic), m_mode(mode) {}
 
     ZKGraphicEditMode getMode() const override { return m_mode; }
 
@@ -205,9 +205,9 @@ private:
 };
 
 // Drags the vertices of a polygon, curve or line. The first vertex of a closed part takes its closing point along.
-class PolygonTool final : public ZKGraphicEditTool {
+class ZKPolygonEditTool final : public ZKGraphicEditTool {
 public:
-    explicit PolygonTool(ZKGraphic& graphic) : m_graphic(graphic) {}
+    explicit ZKPolygonEditTool(ZKGraphic& graphic) : m_graphic(graphic) {}
 
     ZKGraphicEditMode getMode() const override { return ZKGraphicEditMode::Polygon; }
 
@@ -310,12 +310,12 @@ std::unique_ptr<ZKGraphicEditTool> ZKGraphicEditToolCreate(ZKGraphic& graphic, Z
 {
     switch (mode) {
     case ZKGraphicEditMode::Polygon:
-        return std::make_unique<PolygonTool>(graphic);
+        return std::make_unique<ZKPolygonEditTool>(graphic);
     case ZKGraphicEditMode::FillGradient:
     case ZKGraphicEditMode::StrokeGradient:
         if (!graphic.getGradient(mode))
             return nullptr;
-        return std::make_unique<GradientTool>(graphic, mode);
+        return std::make_unique<ZKGradientEditTool>(graphic, mode);
     default:
         return nullptr;
     }

@@ -158,7 +158,7 @@ TEST_F(GraphicEditTest, AResizeThatCrossesAnEdgeMirrorsTheShape)
 {
     run("set the points of graphic \"G\" to \"20,20\" & return & \"120,20\" & return & \"20,100\"");
     ZKRectangle before = m_graphic->rect();
-    m_graphic->flipHorizontal();
+    m_graphic->flipHorizontalDuringResize();
     m_graphic->setRect(ZKRectangleMake(before.x, before.y, before.width, before.height));
     ZKRectangle same = m_graphic->rect();
     std::vector<ZKPoint> mirrored = m_graphic->points();
