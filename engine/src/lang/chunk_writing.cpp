@@ -68,6 +68,13 @@ bool ZKChunk::evalObjectChunk(ZKExecutionContext& context, ZKMarkOptions options
     isLineLevel = selection.isEmpty() ? isLineFunction(m_function) : selection.finestType() == ZKChunkType::Line;
     result.type = sourceIsTextFunction() ? ZKChunkType::Character : selection.finestType();
 
+    // A put into lines of a field finds them by number, without the text.
+    int32_t first = 0;
+    int32_t last = 0;
+    if (options.fill && !options.includeDelimiter && !options.forProperty && !sourceIsTextFunction() &&
+        selection.isLinesByNumber(first, last) &&
+        ZKInterfaceMarkLinesOfField(context, result, first, last, result.mark))
+        return true;
     const bool hasText = sourceIsTextFunction() && result.object->is(ZKObjectType::Field)
                              ? ZKInterfaceEvalTextOfFieldRange(context, result, m_function, result.mark)
                              : ZKInterfaceEvalTextOfContainer(context, result, result.mark);

@@ -47,6 +47,15 @@ bool ZKTextSelection::append(ZKExecutionContext& context, const ZKChunkReference
     return !term.end || evalIndex(context, *term.end, ZKExecError::ChunkBadRangeEnd, level.last);
 }
 
+bool ZKTextSelection::isLinesByNumber(int32_t& first, int32_t& last) const
+{
+    if (m_count != 1 || m_levels[0].type != ZKChunkType::Line || m_levels[0].form != ZKOrdinal::Expression)
+        return false;
+    first = m_levels[0].first;
+    last = m_levels[0].last;
+    return true;
+}
+
 bool ZKTextSelection::mark(ZKExecutionContext& context, ZKValueRef value, ZKMarkOptions options,
                            ZKMarkedText& mark) const
 {

@@ -20,6 +20,8 @@ public:
     bool mark(ZKExecutionContext& context, ZKValueRef value, ZKMarkOptions options, ZKMarkedText& mark) const;
     // Marks it inside a run that is marked already.
     bool narrow(ZKExecutionContext& context, ZKMarkOptions options, ZKMarkedText& mark) const;
+    // Whether the selection is one term of lines by number, and the numbers, counted from 1.
+    bool isLinesByNumber(int32_t& first, int32_t& last) const;
 
 private:
     static constexpr size_t kMaxLevels = size_t(ZKChunkType::Byte) - size_t(ZKChunkType::Line) + 1;

@@ -374,6 +374,24 @@ bool ZKInterfaceEvalTextOfContainer(ZKExecutionContext& context, ZKObjectReferen
     return true;
 }
 
+bool ZKInterfaceMarkLinesOfField(ZKExecutionContext& context, ZKObjectReference field, int32_t first, int32_t last,
+                                 ZKMarkedText& mark)
+{
+    ZKField* target = ZKAsField(field.object);
+    if (!target || first < 1 || last < first ||
+        !ZKStringIsEqualTo(context.lineDelimiter(), kZKLineEndString, kZKStringOptionCompareExact))
+        return false;
+    const ZKParagraphList& text = target->getParagraphsOfPart(field.part);
+    if (uint32_t(last) > text.size())
+        return false;
+    const ZKParagraph* firstLine = text.at(uint32_t(first - 1));
+    const ZKParagraph* lastLine = text.at(uint32_t(last - 1));
+    mark = {};
+    mark.start = uint32_t(text.startOf(*firstLine));
+    mark.finish = uint32_t(text.startOf(*lastLine) + lastLine->length());
+    return true;
+}
+
 bool ZKInterfaceEvalTextOfFieldRange(ZKExecutionContext& context, ZKObjectReference field, ZKFunctionCode function,
                                      ZKMarkedText& mark)
 {

@@ -59,6 +59,10 @@ bool ZKInterfaceEvalControlOfContainer(ZKExecutionContext&, const ZKControlQuery
 bool ZKObjectTypeHoldsText(ZKObjectType type);
 // Marks the whole of the object's text.
 bool ZKInterfaceEvalTextOfContainer(ZKExecutionContext& context, ZKObjectReference container, ZKMarkedText& mark);
+// Marks whole lines of a field, counted from 1, from its paragraphs without reading its text, so that putting into
+// every line of a long field takes linear time. False when the lines are not all there, or lines are not paragraphs.
+bool ZKInterfaceMarkLinesOfField(ZKExecutionContext& context, ZKObjectReference field, int32_t first, int32_t last,
+                                 ZKMarkedText& mark);
 // Marks what a function such as the clickChunk or the selectedLine stands for in the field.
 bool ZKInterfaceEvalTextOfFieldRange(ZKExecutionContext& context, ZKObjectReference field, ZKFunctionCode function,
                                      ZKMarkedText& mark);
