@@ -1,5 +1,6 @@
 // type, which sends its text as keys, and the functions that tell what is selected in the field that has the focus
 // and what the find command found last.
+#include "controls/button/button.h"
 #include "controls/field/field.h"
 #include "exec/interface/typing.h"
 #include "foundation/string.h"
@@ -61,15 +62,51 @@ void deliver(ZKExecutionContext& context, const std::string& text, ZKExecValue& 
     result.set(std::move(string));
 }
 
+// The selection of the field that has it, or what was found; `the selectedText of button 1` asks a menu button for
+// its chosen line, and of a field for that field's own selection.
 template <bool Found>
-class ZKSelectedTextFunction final : public ZKNullaryFunction {
+class ZKSelectionFunction : public ZKNullaryFunction {
 public:
-    ZKSelectedTextFunction() : ZKNullaryFunction(traceName(Found, "Interface.SelectedText", "Interface.FoundText")) {}
-    void eval(ZKExecutionContext&, ZKExecValue& result) override
+    using ZKNullaryFunction::ZKNullaryFunction;
+    bool parse(ZKScriptPoint& point, bool afterThe) override
+    {
+        if (Found)
+            return ZKNullaryFunction::parse(point, afterThe);
+        return parseObjectArgument(point, m_object, afterThe, false);
+    }
+
+protected:
+    // The field whose range is meant, or null; `button` is set instead when a button was named.
+    ZKField* resolve(ZKExecutionContext& context, ZKButton*& button, int32_t& start, int32_t& end) const
+    {
+        button = nullptr;
+        if (!m_object)
+            return rangeField<Found>(start, end);
+        ZKObjectReference reference;
+        m_object->resolveObject(context, reference);
+        button = ZKAsButton(reference.object);
+        ZKField* field = ZKAsField(reference.object);
+        return field && field->getSelectionRange(false, start, end) ? field : nullptr;
+    }
+
+private:
+    ZKChunkPtr m_object;
+};
+
+template <bool Found>
+class ZKSelectedTextFunction final : public ZKSelectionFunction<Found> {
+public:
+    ZKSelectedTextFunction()
+        : ZKSelectionFunction<Found>(traceName(Found, "Interface.SelectedText", "Interface.FoundText"))
+    {}
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
         int32_t start = 0;
         int32_t end = 0;
-        ZKField* field = rangeField<Found>(start, end);
+        ZKButton* button = nullptr;
+        ZKField* field = this->resolve(context, button, start, end);
+        if (button)
+            return result.set(button->getSelectedText().release());
         if (!field)
             return result.set(ZKRetain(kZKEmptyString));
         result.set(field->getParagraphsOfPart(0).textOfRange({start, end}));
@@ -78,15 +115,19 @@ public:
 
 // "char 3 to 5 of field 1"; a caret reads as the empty range after the character before it.
 template <bool Found>
-class ZKSelectedChunkFunction final : public ZKNullaryFunction {
+class ZKSelectedChunkFunction final : public ZKSelectionFunction<Found> {
 public:
-    ZKSelectedChunkFunction() : ZKNullaryFunction(traceName(Found, "Interface.SelectedChunk", "Interface.FoundChunk"))
+    ZKSelectedChunkFunction()
+        : ZKSelectionFunction<Found>(traceName(Found, "Interface.SelectedChunk", "Interface.FoundChunk"))
     {}
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
         int32_t start = 0;
         int32_t end = 0;
-        ZKField* field = rangeField<Found>(start, end);
+        ZKButton* button = nullptr;
+        ZKField* field = this->resolve(context, button, start, end);
+        if (button)
+            return result.set(button->getSelectedChunk().release());
         if (!field)
             return result.set(ZKRetain(kZKEmptyString));
         field->unitRangeToCharRange(0, start, end);
@@ -98,14 +139,19 @@ public:
 };
 
 template <bool Found>
-class ZKSelectedLineFunction final : public ZKNullaryFunction {
+class ZKSelectedLineFunction final : public ZKSelectionFunction<Found> {
 public:
-    ZKSelectedLineFunction() : ZKNullaryFunction(traceName(Found, "Interface.SelectedLine", "Interface.FoundLine")) {}
+    ZKSelectedLineFunction()
+        : ZKSelectionFunction<Found>(traceName(Found, "Interface.SelectedLine", "Interface.FoundLine"))
+    {}
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
         int32_t start = 0;
         int32_t end = 0;
-        ZKField* field = rangeField<Found>(start, end);
+        ZKButton* button = nullptr;
+        ZKField* field = this->resolve(context, button, start, end);
+        if (button)
+            return result.set(button->getSelectedLine().release());
         if (!field)
             return result.set(ZKRetain(kZKEmptyString));
         const ZKParagraphList& text = field->getParagraphsOfPart(0);
