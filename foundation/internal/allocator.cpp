@@ -49,11 +49,8 @@ bool addSlab(size_t sizeClass)
 
     // Linked from the end, so that successive values lie at rising addresses.
     const size_t size = sizeClass * kZKValueGranule;
-    for (size_t end = kSlabSize; end >= size; end -= size) {
-        auto* record = reinterpret_cast<ZKFreeRecord*>(slab + end - size);
-        record->next = gZKFreeRecords[sizeClass];
-        gZKFreeRecords[sizeClass] = record;
-    }
+    for (size_t end = kSlabSize; end >= size; end -= size)
+        ZKValuePushFreeRecord(static_cast<uint32_t>(sizeClass), slab + end - size);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "foundation/value.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,14 +21,39 @@ inline constexpr uint32_t kZKValueSizeClassMask = 15;
 /// The largest record that is pooled. The address sanitizer has to see every record come and go.
 inline constexpr size_t kZKValueMaxPooledSize = ZK_POOL_VALUES ? kZKValueGranule * kZKValueSizeClassMask : 0;
 
+/// A free record of two granules or more also knows the record after the next one. Once a large container has died its
+/// records lie all over memory, and asking for the record two ahead hides most of the wait for each.
 struct ZKFreeRecord {
     ZKFreeRecord* next;
+    ZKFreeRecord* afterNext;
 };
+
+inline constexpr uint32_t kZKSmallestLookingAheadClass = sizeof(ZKFreeRecord) / kZKValueGranule;
 
 extern ZKFreeRecord* gZKFreeRecords[kZKValueSizeClassMask + 1];
 
 /// A zero-filled record of `size` bytes with one reference and the type code set.
 ZK_EXPORT bool ZKValueAllocate(ZKValueTypeCode code, size_t size, ZKValueRef& result);
+
+/// Reads a link of a free record; the memory was last a value of some other type.
+inline ZKFreeRecord* ZKFreeRecordLink(const void* record, size_t offset)
+{
+    ZKFreeRecord* link = nullptr;
+    std::memcpy(&link, static_cast<const char*>(record) + offset, sizeof(link));
+    return link;
+}
+
+/// Puts a record at the head of its free list.
+inline void ZKValuePushFreeRecord(uint32_t sizeClass, void* record)
+{
+    ZKFreeRecord* head = gZKFreeRecords[sizeClass];
+    std::memcpy(record, &head, sizeof(head));
+    if (sizeClass >= kZKSmallestLookingAheadClass) {
+        ZKFreeRecord* afterNext = head ? ZKFreeRecordLink(head, offsetof(ZKFreeRecord, next)) : nullptr;
+        std::memcpy(static_cast<char*>(record) + offsetof(ZKFreeRecord, afterNext), &afterNext, sizeof(afterNext));
+    }
+    gZKFreeRecords[sizeClass] = static_cast<ZKFreeRecord*>(record);
+}
 
 /// Takes a record from its free list, or answers null when there is none. Only the header is initialised.
 inline ZKValueRef ZKValueTakeFreeRecord(ZKValueTypeCode code, size_t size)
@@ -38,9 +64,10 @@ inline ZKValueRef ZKValueTakeFreeRecord(ZKValueTypeCode code, size_t size)
     ZKFreeRecord* record = gZKFreeRecords[sizeClass];
     if (!record)
         return nullptr;
-    std::memcpy(&gZKFreeRecords[sizeClass], record, sizeof(ZKFreeRecord));
-    // After a large array has died, the free records lie all over memory.
-    __builtin_prefetch(gZKFreeRecords[sizeClass]);
+    gZKFreeRecords[sizeClass] = ZKFreeRecordLink(record, offsetof(ZKFreeRecord, next));
+    __builtin_prefetch(ZKFreeRecordLink(record, sizeClass >= kZKSmallestLookingAheadClass
+                                                    ? offsetof(ZKFreeRecord, afterNext)
+                                                    : offsetof(ZKFreeRecord, next)));
     const __ZKValue header = {1, static_cast<uint32_t>(code) << kZKValueTypeCodeShift | sizeClass
                                                                                             << kZKValueSizeClassShift};
     std::memcpy(record, &header, sizeof(header));
@@ -65,6 +92,5 @@ inline void ZKValueDeallocate(ZKValueRef value)
     const uint32_t sizeClass = (value->flags >> kZKValueSizeClassShift) & kZKValueSizeClassMask;
     if (sizeClass == 0)
         return std::free(value);
-    std::memcpy(value, &gZKFreeRecords[sizeClass], sizeof(ZKFreeRecord));
-    gZKFreeRecords[sizeClass] = reinterpret_cast<ZKFreeRecord*>(value);
+    ZKValuePushFreeRecord(sizeClass, value);
 }

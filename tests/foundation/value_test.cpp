@@ -1,4 +1,5 @@
 #include "foundation/hash.h"
+#include "foundation/internal/allocator.h"
 #include "foundation/memory.h"
 #include "foundation/type_info.h"
 #include "test_values.h"
@@ -98,6 +99,28 @@ TEST(Value, CustomValuesFollowTheirCallbacks)
     EXPECT_FALSE(ZKErrorIsPending());
     value = nullptr;
     EXPECT_EQ(destroyed, 3);
+}
+
+TEST(Allocator, FreeRecordsKnowTheRecordAfterTheNext)
+{
+    if (kZKValueMaxPooledSize == 0)
+        GTEST_SKIP() << "records are not pooled under the address sanitizer";
+    // Numbers freed out of order and partly taken again, as a dying table and the next one leave them.
+    std::vector<ZKRef<ZKNumberRef>> numbers;
+    for (int32_t value = 0; value < 3000; ++value)
+        numbers.push_back(makeInteger(value));
+    const uint32_t sizeClass = (numbers.front().get()->flags >> kZKValueSizeClassShift) & kZKValueSizeClassMask;
+    ASSERT_GE(sizeClass, kZKSmallestLookingAheadClass);
+    for (size_t index = 0; index < numbers.size(); index += 2)
+        numbers[(index * 7919) % numbers.size()] = nullptr;
+    for (int32_t value = 0; value < 500; ++value)
+        numbers.push_back(makeInteger(value));
+    numbers.clear();
+
+    size_t checked = 0;
+    for (ZKFreeRecord* record = gZKFreeRecords[sizeClass]; record && record->next; record = record->next, ++checked)
+        ASSERT_EQ(record->afterNext, record->next->next) << "at record " << checked;
+    EXPECT_GE(checked, 3000u);
 }
 
 TEST(Hash, KnownValues)
