@@ -273,7 +273,14 @@ bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& resul
 bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value)
 {
     ZKRef<ZKNameRef> key;
-    return ZKNameCreateWithIndex(index, key.out()) && ZKArrayStoreValue(array, true, key, value);
+    if (!ZKNameCreateWithIndex(index, key.out()) || !ZKArrayStoreValue(array, true, key, value))
+        return false;
+    // Scripts mostly store at consecutive indexes, whose slots lie anywhere in the table. Asking for one a few stores
+    // ahead lets its wait overlap theirs.
+    constexpr int32_t kIndexesAhead = 4;
+    if (recordOf(array)->outgrowsCache() && index <= INT32_MAX - kIndexesAhead)
+        recordOf(array)->prefetchSlotOf(__ZKNameHashIndex(index + kIndexesAhead));
+    return true;
 }
 
 bool ZKArrayRemoveValueAtIndex(ZKArrayRef array, int32_t index)

@@ -377,7 +377,7 @@ bool addIndexName(int32_t index, ZKNameRef& result)
         return false;
     name->flags |= kZKNameFlagIndex;
     name->key = name;
-    name->hash = *hashAscii(IndexText(index).view());
+    name->hash = __ZKNameHashIndex(index);
     name->index = index;
     indexNames.add(name);
     result = name;
@@ -457,6 +457,11 @@ ZKNameRef(ZKNAME)(const char* literal)
     ZKNameRef name = nullptr;
     ZKNameCreateWithNativeChars(literal, name);
     return name;
+}
+
+ZKHash __ZKNameHashIndex(int32_t index)
+{
+    return *hashAscii(IndexText(index).view());
 }
 
 ZKStringRef __ZKNameSpellIndex(ZKNameRef name)

@@ -42,6 +42,9 @@ ZK_EXPORT ZKNameRef ZKNAME(const char* literal);
         return zkCachedName ? zkCachedName : zkCachedName = (ZKNAME)(literal);                                         \
     }())
 
+/// The hash that the name of the index has, or would have if it were made.
+ZK_EXPORT ZKHash __ZKNameHashIndex(int32_t index);
+
 /// Makes the string of an index name. Only ZKNameGetString calls it.
 ZK_EXPORT ZKStringRef __ZKNameSpellIndex(ZKNameRef name);
 

@@ -26,6 +26,8 @@ struct ZKArrayTable : __ZKArray {
     /// Some values may be mutable.
     static constexpr uint32_t kThawed = 1u << 10;
     static constexpr uint32_t kOptions = kCaseSensitive | kFormSensitive;
+    /// Tables from this size on outgrow the core's own cache: a slot that is asked for early saves a wait.
+    static constexpr uint32_t kUncachedSizeIndex = ZKTableSizeIndexFor(32768);
 
     union {
         ZKArraySlot* slots;
@@ -54,6 +56,11 @@ struct ZKArrayTable : __ZKArray {
         ZKArraySlot* slot = probe(key, caseSensitive);
         return slot && slot->key ? slot : nullptr;
     }
+
+    bool outgrowsCache() const { return sizeIndex() >= kUncachedSizeIndex; }
+
+    /// Asks for the slot where a search for the hash starts, ahead of the search.
+    void prefetchSlotOf(ZKHash hash) const { __builtin_prefetch(&slots[size().slotOf(hash)], 1); }
 
     /// Adds a key that is not there; `probed` is what probe() answered for it. Null when out of memory.
     ZKArraySlot* insert(ZKArraySlot* probed, ZKNameRef key, ZKValueRef value);

@@ -185,6 +185,7 @@ TEST(Name, AnIndexIsTheNameOfItsDecimalSpelling)
         EXPECT_EQ(name, makeName(std::to_string(index)));
         EXPECT_EQ(describe(name), std::to_string(index));
         EXPECT_TRUE(ZKNameGetIndex(name, found) && found == index);
+        EXPECT_EQ(__ZKNameHashIndex(index), name.get()->hash);
     }
     for (const char* text : {"", "-", "-0", "01", "+1", "1 ", "1.0", "2147483648", "-2147483649"})
         EXPECT_FALSE(ZKNameGetIndex(makeName(text), found)) << text;
