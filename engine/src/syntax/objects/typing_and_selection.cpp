@@ -2,6 +2,7 @@
 // and what the find command found last.
 #include "controls/button/button.h"
 #include "controls/field/field.h"
+#include "exec/interface/object_references.h"
 #include "exec/interface/typing.h"
 #include "foundation/string.h"
 #include "lang/chunk.h"
@@ -47,11 +48,11 @@ constexpr const char* traceName(bool found, const char* selected, const char* fo
     return found ? foundName : selected;
 }
 
+// "card field 2" in a stack with HyperCard addressing, for a field on the card.
 std::string fieldReference(ZKExecutionContext& context, ZKField& field)
 {
-    int32_t number = 0;
-    field.getIntProperty(context, 0, ZKPropertyCode::Number, false, number);
-    return "field " + std::to_string(number);
+    const ZKRef<ZKStringRef> reference = ZKInterfaceFormatFieldReference(context, field, true);
+    return reference ? ZKStringToStdUTF8(reference) : std::string();
 }
 
 void deliver(ZKExecutionContext& context, const std::string& text, ZKExecValue& result)
