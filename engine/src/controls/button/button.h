@@ -124,6 +124,9 @@ public:
     virtual bool onMenuChoice(ZKButton& button, ZKStringRef item, ZKStringRef previous) = 0;
 };
 
+// The pictures of a radio button that the Macintosh look draws.
+enum class ZKRadioIcon : uint8_t { Off, OffPressed, On, OnPressed, Count };
+
 // The width that a check box or radio button keeps free for its mark.
 inline constexpr uint16_t kZKCheckMarkWidth = 13;
 
@@ -141,6 +144,9 @@ public:
     void removeReferenceTo(ZKObject* object) override;
     // The whole flag word of an item of a menu that a script creates.
     void setMenuItemLook();
+    // The pictures of radio buttons in the Macintosh look, which the program draws itself; made on first use.
+    static void createBuiltInIcons();
+    static void freeBuiltInIcons();
 
     // Style
 

@@ -122,6 +122,12 @@ void ZKButtonPainter::drawRadioMark(const ZKRectangle& rect)
         fillPoints(lower);
         return;
     }
+    if (isMacEmulation() && !autoArm && !m_button.isDisabled()) {
+        ZKRadioIcon which = hilited ? (pressed ? ZKRadioIcon::OnPressed : ZKRadioIcon::On)
+                                    : (pressed ? ZKRadioIcon::OffPressed : ZKRadioIcon::Off);
+        drawBuiltInIcon(which, rect.x + left + 4, cy);
+        return;
+    }
     int32_t g = rect.x + left;
     int32_t c = cy;
     bool disabledMac = isMacEmulation() && m_button.isDisabled();

@@ -26,6 +26,7 @@ public:
     void drawCheckMark(const ZKRectangle& rect);
     void drawRadioMark(const ZKRectangle& rect);
     void drawMacFrame(const ZKRectangle& rect);
+    void drawBuiltInIcon(ZKRadioIcon which, int32_t x, int32_t y);
     void drawMacBevel(const ZKRectangle& rect);
     void drawMacDefaultRing(const ZKRectangle& rect);
     void drawThemedPushButton(const ZKRectangle& rect);
