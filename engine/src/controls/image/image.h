@@ -166,6 +166,7 @@ private:
     void armAnimationAfterDraw();
     void notifyUsers(bool deleting = false);
     bool paintPress(uint16_t button);
+    void startAnts();
     void drawMagnifierFrame(ZKGraphicsContext& context);
     template <typename Change>
     void changeSelection(Change change);

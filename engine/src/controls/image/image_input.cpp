@@ -96,17 +96,25 @@ bool ZKImage::paintPress(uint16_t button)
     if (!resident->handleMouseDown(tool, button, m_mousePosition, m_rect, changed))
         return true;
     gZKPaint.editingImage = this;
-    gZKPaint.activeImage = resident->hasSelection() ? this : nullptr;
-    if (resident->hasSelection() && gZKDisplay) {
-        gZKDisplay->cancelMessages(this, kZKNameInternal);
-        gZKDisplay->addTimer(this, kZKNameInternal, gZKRunLoop.moveSpeed);
-    }
+    gZKPaint.activeImage = nullptr;
+    if (resident->hasSelection())
+        startAnts();
     (void)button;
     gZKUndo.clear();
     gZKUndo.add(this, std::make_unique<ZKUndoRecord>(ZKUndoKind::Paint));
     dropShown();
     invalidateEditRect(changed);
     return true;
+}
+
+// This image holds the selection now, and its outline moves.
+void ZKImage::startAnts()
+{
+    gZKPaint.activeImage = this;
+    if (!gZKDisplay)
+        return;
+    gZKDisplay->cancelMessages(this, kZKNameInternal);
+    gZKDisplay->addTimer(this, kZKNameInternal, gZKRunLoop.moveSpeed);
 }
 
 bool ZKImage::handleMouseDown(uint16_t button)
@@ -190,8 +198,11 @@ bool ZKImage::handleMouseUp(uint16_t button, bool releasedOutside)
         return ZKControl::handleMouseUp(button, releasedOutside);
     setState(false, ZKObjectState::MouseDown);
     if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()); resident && resident->handleMouseUp()) {
+        // The lasso's selection begins as the button comes up.
         if (gZKPaint.activeImage == this && !resident->hasSelection())
             gZKPaint.activeImage = nullptr;
+        else if (gZKPaint.activeImage != this && resident->hasSelection())
+            startAnts();
         redrawIfOpen();
         return true;
     }

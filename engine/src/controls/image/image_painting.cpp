@@ -13,7 +13,7 @@
 
 namespace {
 
-enum class Stroke : uint8_t { None, Brush, Pencil, Shape, Vertices, Select, Fill };
+enum class Stroke : uint8_t { None, Brush, Pencil, Shape, Vertices, Select, Lasso, Fill };
 
 struct PaintTool {
     ZKTool tool;
@@ -25,7 +25,7 @@ constexpr PaintTool kPaintTools[] = {
     {ZKTool::Pencil, Stroke::Pencil},        {ZKTool::Bucket, Stroke::Fill},     {ZKTool::Line, Stroke::Shape},
     {ZKTool::Oval, Stroke::Shape},           {ZKTool::Rectangle, Stroke::Shape}, {ZKTool::RoundRect, Stroke::Shape},
     {ZKTool::RegularPolygon, Stroke::Shape}, {ZKTool::Polygon, Stroke::Shape},   {ZKTool::Curve, Stroke::Vertices},
-    {ZKTool::Select, Stroke::Select},
+    {ZKTool::Select, Stroke::Select},        {ZKTool::Lasso, Stroke::Lasso},
 };
 
 constexpr uint16_t kMainButton = 1;
@@ -206,6 +206,10 @@ bool ZKResidentImageRep::handleMouseDown(ZKTool tool, uint16_t button, ZKPoint p
         m_tool = tool;
         changed = pressToSelect(point, imageRect);
         return true;
+    case Stroke::Lasso:
+        m_tool = tool;
+        changed = pressToLasso(point);
+        return true;
     case Stroke::Fill:
         commitSelection();
         changed = ZKRectangleContainsPoint(imageRect, point.x, point.y) ? fill(point) : ZKRectangle{};
@@ -262,6 +266,9 @@ ZKRectangle ZKResidentImageRep::step(ZKPoint point)
     case Stroke::Select:
         changed = dragSelection(point, m_imageRect);
         break;
+    case Stroke::Lasso:
+        changed = m_moving ? dragSelection(point, m_imageRect) : lassoStep(point);
+        break;
     case Stroke::Brush:
         changed = brushStep(point);
         m_anchor = point;
@@ -296,6 +303,11 @@ bool ZKResidentImageRep::handleMouseUp()
         m_moving = false;
         if (m_selection && (m_selection->width < kSmallestSelection || m_selection->height < kSmallestSelection))
             commitSelection();
+        break;
+    case Stroke::Lasso:
+        if (!m_moving)
+            closeLasso();
+        m_moving = false;
         break;
     case Stroke::Brush:
         m_strokeMask = {};

@@ -37,7 +37,8 @@ public:
     // Swaps the working bitmap with the one from before the last operation; false when there is none.
     bool undo();
 
-    // The select tool: a rectangle of the bitmap, lifted into a floating bitmap while it is moved.
+    // The select tool: a rectangle of the bitmap, lifted into a floating bitmap while it is moved. The lasso lifts the
+    // pixels inside the outline drawn around them at once, into a floating bitmap of the outline's bounds.
     bool hasSelection() const { return m_selection.has_value(); }
     // In card coordinates.
     ZKRectangle selectionRect(const ZKRectangle& imageRect) const;
@@ -72,6 +73,9 @@ private:
     void endPolygon();
     void strokeVertices();
     ZKRectangle pressToSelect(ZKPoint point, const ZKRectangle& imageRect);
+    ZKRectangle pressToLasso(ZKPoint point);
+    ZKRectangle lassoStep(ZKPoint point);
+    void closeLasso();
     ZKRectangle dragSelection(ZKPoint point, const ZKRectangle& imageRect);
     void lift(bool keepArea);
     ZKRectangle bounds() const;

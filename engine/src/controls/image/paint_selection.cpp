@@ -9,12 +9,15 @@
 #include "image/paint_globals.h"
 #include "image/resample.h"
 #include "render/graphics_context.h"
+#include "render/raster_context.h"
 #include "runloop/input_globals.h"
 #include "stack/tool.h"
 
 namespace {
 
 constexpr uint8_t kAntsDashes[] = {4, 4};
+// A selection narrower or lower than this selects nothing.
+constexpr uint16_t kSmallestSelection = 3;
 
 // Moves the rectangle back inside the bounds, right or down last.
 ZKRectangle constrain(ZKRectangle rect, const ZKRectangle& bounds)
@@ -114,6 +117,75 @@ ZKRectangle ZKResidentImageRep::dragSelection(ZKPoint point, const ZKRectangle& 
         m_selection = ZKRectangleOffset(spannedRect, -imageRect.x, -imageRect.y);
     }
     return ZKRectangleUnion(before, selectionRect(imageRect));
+}
+
+// The lasso
+
+// Inside a selection the lasso moves it, as the select tool does; elsewhere an outline begins.
+ZKRectangle ZKResidentImageRep::pressToLasso(ZKPoint point)
+{
+    ZKPoint at = toBitmap(point);
+    if (m_selection && ZKRectangleContainsPoint(*m_selection, at.x, at.y))
+        return pressToSelect(point, m_imageRect);
+    ZKRectangle before = selectionRect(m_imageRect);
+    commitSelection();
+    m_points = {point};
+    return before;
+}
+
+ZKRectangle ZKResidentImageRep::lassoStep(ZKPoint point)
+{
+    constexpr size_t kMostPoints = UINT16_MAX;
+    if (m_points.empty() || m_points.size() >= kMostPoints)
+        return {};
+    ZKPoint previous = m_points.back();
+    m_points.push_back(point);
+    return ZKRectangleInset(spanned(previous, point), -1);
+}
+
+// The pixels inside the closed outline float; those outside it, within its bounds, are transparent in the floating
+// bitmap and stay where they are in the picture. An outline around less than 3 by 3 pixels selects nothing.
+void ZKResidentImageRep::closeLasso()
+{
+    constexpr size_t kFewestCorners = 3;
+    std::vector<ZKPoint> corners;
+    for (ZKPoint point : m_points)
+        corners.push_back(toBitmap(point));
+    m_points.clear();
+    ZKRectangle reach{};
+    for (ZKPoint corner : corners)
+        reach = ZKRectangleUnion(reach, ZKRectangleMake(corner.x, corner.y, 1, 1));
+    reach = ZKRectangleIntersect(reach, bounds());
+    ZKImageBitmapPtr inside;
+    if (corners.size() < kFewestCorners || reach.width < kSmallestSelection || reach.height < kSmallestSelection ||
+        !ZKImageBitmapCreateCleared(reach.width, reach.height, inside))
+        return;
+    {
+        ZKRasterContext outline(inside->width, inside->height, inside->stride, inside->data, true);
+        outline.setQuality(ZKDrawingQuality::Plain);
+        outline.translate(-reach.x, -reach.y);
+        outline.setForeground(kZKColorBlack);
+        outline.fillPolygon(corners);
+    }
+    ZKImageBitmapPtr floating;
+    if (!ZKImageBitmapCopyRect(*m_working, reach, floating))
+        return;
+    for (uint32_t y = 0; y < reach.height; y++) {
+        const uint32_t* covered = inside->row(y);
+        uint32_t* lifted = floating->row(y);
+        uint32_t* left = m_working->row(uint32_t(reach.y) + y) + reach.x;
+        for (uint32_t x = 0; x < reach.width; x++) {
+            if (ZKPixelAlpha(covered[x]) != 0)
+                left[x] = 0;
+            else
+                lifted[x] = 0;
+        }
+    }
+    ZKImageBitmapCheckTransparency(*floating);
+    ZKImageBitmapCheckTransparency(*m_working);
+    m_selection = reach;
+    m_floating = std::move(floating);
+    changedPixels();
 }
 
 void ZKResidentImageRep::lift(bool keepArea)
@@ -222,6 +294,16 @@ void ZKResidentImageRep::selectAll()
 
 void ZKResidentImageRep::drawOverlay(ZKGraphicsContext& context, const ZKRectangle& imageRect)
 {
+    if (m_tool == ZKTool::Lasso && m_points.size() > 1) {
+        ZKLineAttributes dashed;
+        dashed.style = ZKLineStyle::Dashed;
+        context.setLineAttributes(dashed);
+        context.setForeground(kZKColorBlack);
+        context.setBackground(kZKColorWhite);
+        context.setDashes(m_antsPhase, kAntsDashes);
+        context.drawLines(m_points, false);
+        context.setLineAttributes({});
+    }
     if (!m_selection)
         return;
     ZKRectangle area = selectionRect(imageRect);
