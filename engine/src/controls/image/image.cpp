@@ -122,7 +122,9 @@ bool hasGeometry(const ZKImageRepPtr& rep)
 // A URL is fetched here, where a script may run, and never while the image draws. A relative path is looked for
 // beside the stack's file, and else as the system resolves it (from the current folder, or the home folder for
 // "~"). Images that name the same file share its representation.
-ZKImageRepPtr resolveFile(ZKStringRef name, ZKStack* stack)
+} // namespace
+
+ZKImageRepPtr ZKImageResolveFile(ZKStringRef name, ZKStack* stack)
 {
     std::string path = withoutFilePrefix(ZKStringToStdUTF8(name));
     if (ZKCharSpan(path).hasURLScheme()) {
@@ -142,6 +144,8 @@ ZKImageRepPtr resolveFile(ZKStringRef name, ZKStack* stack)
     }
     return nullptr;
 }
+
+namespace {
 
 bool encodeWith(bool (*write)(const ZKImageBitmap&, ZKIOHandle&, uint32_t&), const ZKImageBitmap& bitmap,
                 std::vector<uint8_t>& data)
@@ -331,7 +335,7 @@ bool ZKImage::setFilename(ZKStringRef name)
         return true;
     }
     setFlag(true, ZKImageFlag::HasFileName);
-    ZKImageRepPtr rep = resolveFile(name, getStack());
+    ZKImageRepPtr rep = ZKImageResolveFile(name, getStack());
     bool resolved = rep != nullptr;
     setRep(std::move(rep));
     return resolved;

@@ -193,6 +193,10 @@ inline ZKImage* ZKAsImage(ZKObject* object)
     return object && object->getType() == ZKObjectType::Image ? static_cast<ZKImage*>(object) : nullptr;
 }
 
+// The representation for an image's file name: a URL, fetched now, or a path, beside the stack's file or else as the
+// system resolves it; "file:" and "binfile:" before it are ignored. Null when nothing can be read.
+ZKImageRepPtr ZKImageResolveFile(ZKStringRef name, ZKStack* stack);
+
 // A new data value with the straight bitmap as a PNG file.
 bool ZKImageEncodePNG(const ZKImageBitmap& bitmap, ZKDataRef& data);
 // The bitmap in the global paint compression, dithered unless told not to.

@@ -5,6 +5,7 @@
 #include "image/paint_globals.h"
 #include "lang/execution_context.h"
 #include "render/pattern.h"
+#include "stack/stack_globals.h"
 #include "support/exec_errors.h"
 #include "support/geometry.h"
 
@@ -44,6 +45,18 @@ void ZKGraphicsExecRotateSelection(ZKExecutionContext&, int32_t angle)
     int32_t turn = ((angle % kFullTurn) + kFullTurn) % kFullTurn;
     if (ZKImage* image = gZKPaint.editingImage; image && turn != 0)
         image->rotateSelection(turn);
+}
+
+void ZKGraphicsExecPrepareImage(ZKExecutionContext&, ZKImage& image)
+{
+    if (const ZKImageRepPtr& rep = image.rep())
+        rep->getBitmapFrame(image.currentFrame());
+}
+
+void ZKGraphicsExecPrepareImageFile(ZKExecutionContext&, ZKStringRef path)
+{
+    if (ZKImageRepPtr rep = ZKImageResolveFile(path, gZKStacks.defaultStack))
+        rep->getBitmapFrame(0);
 }
 
 void ZKGraphicsExecCropImage(ZKExecutionContext& context, ZKImage* image, const ZKRectangle& rect)

@@ -1,6 +1,8 @@
 // play and prepare: audio clips, video clips, players, and images made ready for display. They parse in full; what
-// they do is not built yet.
+// they do with sound and video is not built yet.
 
+#include "controls/image/image.h"
+#include "exec/graphics/image_editing.h"
 #include "exec/multimedia/sound.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
@@ -52,7 +54,28 @@ public:
     void exec(ZKExecutionContext& context) override
     {
         context.clearTheResult();
+        if (m_image)
+            return prepareImage(context);
+        if (m_imageFile)
+            return prepareImageFile(context);
         ZKMultimediaExecPlay(context);
+    }
+
+    void prepareImage(ZKExecutionContext& context) const
+    {
+        ZKObject* object = nullptr;
+        uint32_t part = 0;
+        if (!m_image->getObjectAndPart(context, object, part) || !ZKAsImage(object))
+            return context.raiseError(ZKExecError::PlayCantGetSoundOrMovieName);
+        ZKGraphicsExecPrepareImage(context, *ZKAsImage(object));
+    }
+
+    void prepareImageFile(ZKExecutionContext& context) const
+    {
+        ZKRef<ZKStringRef> path;
+        if (!context.evalExprAsString(m_imageFile.get(), ZKExecError::PlayCantGetSoundOrMovieName, path))
+            return;
+        ZKGraphicsExecPrepareImageFile(context, path.get());
     }
 
     void compile(ZKSyntaxTraceLog& log) override
