@@ -130,12 +130,9 @@ private:
     // Where the line that holds the index ends; a closed text has one line for each paragraph.
     int32_t lineEndAt(const ZKParagraph& paragraph, int32_t index) const
     {
-        if (!has(kZKFieldExportLines) || !m_linesKnown)
+        if (!has(kZKFieldExportLines) || !m_linesKnown || paragraph.layout().lines().empty())
             return paragraph.length();
-        for (const ZKLine& line : paragraph.layout().lines())
-            if (index < line.range.end)
-                return line.range.end;
-        return paragraph.length();
+        return std::min(paragraph.layout().lineAt(index).range.end, paragraph.length());
     }
 
     bool walkRuns(const ZKParagraph& paragraph, ZKTextRange span)

@@ -779,13 +779,12 @@ ZKParagraphLayout::ZKParagraphLayout(const ZKParagraph& paragraph)
     ZKParagraphLayoutBuilder(paragraph, *this).build();
 }
 
+// Lines follow the text, so a search by halves finds the one; a long paragraph has thousands.
 const ZKLine& ZKParagraphLayout::lineAt(int32_t index) const
 {
-    for (const ZKLine& line : m_lines) {
-        if (index < line.range.end)
-            return line;
-    }
-    return m_lines.back();
+    const auto found = std::upper_bound(m_lines.begin(), m_lines.end(), index,
+                                        [](int32_t value, const ZKLine& line) { return value < line.range.end; });
+    return found == m_lines.end() ? m_lines.back() : *found;
 }
 
 const ZKLine& ZKParagraphLayout::lineAtY(int32_t y) const
