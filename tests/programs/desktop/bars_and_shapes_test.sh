@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A scrollbar and a polygon under the mouse in a real window: the arrows step by a line, the track by a page, the
 # thumb follows a drag, Home and End jump; a vertex of a polygon in edit mode follows a drag, and its first vertex
-# takes the closing point along.
+# takes the closing point along; a line resized past its opposite edge with the pointer tool turns over.
 #
 #     bars_and_shapes_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -54,6 +54,21 @@ drag 200 100 250 150
 expect_events "points 100,100 250,150 150,180 100,100"
 drag 100 100 80 60
 expect_events "points 80,60 250,150 150,180 80,60"
+
+# With the pointer tool, the right edge of the line dragged past its left edge turns the line over.
+xdotool key p
+expect_events pointer
+click 285 160
+sleep 0.2
+xdotool mousemove --window "$window" 321 160 mousedown 1 mousemove --window "$window" 290 160 sleep 0.1 \
+    mousemove --window "$window" 230 160 sleep 0.1 mousemove --window "$window" 205 160 sleep 0.1 \
+    mousemove --window "$window" 200 160 sleep 0.1 mouseup 1
+wait_until eval '[[ -n $(log_since pointer | grep "^resized Slant") ]]'
+resized=$(log_since pointer | grep '^resized Slant' | tail -n 1)
+read -r _ _ first second <<<"$resized"
+((${first%,*} > ${second%,*})) || fail "the line was not turned over: $resized"
+((${first#*,} < ${second#*,})) || fail "the line was turned upside down: $resized"
+[[ -n ${BARS_AND_SHAPES_LOG:-} ]] && echo "$resized"
 
 [[ -n ${BARS_AND_SHAPES_PICTURE:-} ]] && import -window "$window" "$BARS_AND_SHAPES_PICTURE"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
