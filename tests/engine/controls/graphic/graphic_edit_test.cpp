@@ -172,4 +172,20 @@ TEST_F(GraphicEditTest, AResizeThatCrossesAnEdgeMirrorsTheShape)
     EXPECT_EQ(mirrored[0].y, mirrored[1].y);
 }
 
+// The gradient turns over with the shape.
+TEST_F(GradientEditTest, AResizeThatCrossesAnEdgeMirrorsTheGradient)
+{
+    ZKRectangle before = m_graphic->rect();
+    m_graphic->flipHorizontalDuringResize();
+    m_graphic->setRect(ZKRectangleMake(before.x, before.y, before.width / 2, before.height));
+    ZKRectangle area = m_graphic->getPointsRect(m_graphic->rect());
+    ZKGradientFill* gradient = m_graphic->getGradient(ZKGraphicEditMode::FillGradient);
+    ASSERT_TRUE(gradient);
+    // The origin stood in the middle and the primary point to its right; now the primary point is to its left.
+    EXPECT_NEAR(gradient->from.x, area.x + area.width / 2, 1);
+    EXPECT_LT(gradient->to.x, gradient->from.x);
+    EXPECT_EQ(gradient->via.x, gradient->from.x);
+    EXPECT_GT(gradient->via.y, gradient->from.y);
+}
+
 } // namespace
