@@ -14,7 +14,7 @@ struct ZKObjectReference;
 bool ZKInterfaceFormat(ZKExecutionContext& context, ZKStringRef& result, const char* format, ...);
 
 // "field %d" with the field's number. With `hyperCardForm`, a field directly on a card of a stack that uses
-// HyperCard addressing is "card field %d".
+// HyperCard addressing is "card field %d", as the click, selection and find functions name it.
 ZKRef<ZKStringRef> ZKInterfaceFormatFieldReference(ZKExecutionContext& context, ZKField& field, bool hyperCardForm);
 // "control %d" with the control's layer.
 ZKRef<ZKStringRef> ZKInterfaceFormatControlReference(ZKExecutionContext& context, ZKControl& control);

@@ -1,185 +1,55 @@
-// type, which sends its text as keys, and the functions that tell what is selected in the field that has the focus
-// and what the find command found last.
-#include "controls/button/button.h"
-#include "controls/field/field.h"
-#include "exec/interface/object_references.h"
+// type, which sends its text as keys, focus, and the functions that tell what is selected in a field or a button and
+// what the find command found last.
+#include "exec/interface/selection_queries.h"
 #include "exec/interface/typing.h"
-#include "foundation/string.h"
 #include "lang/chunk.h"
 #include "lang/execution_context.h"
 #include "lang/factories.h"
-#include "lang/property_code.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
-#include "object/object.h"
-#include "runloop/input_globals.h"
-#include "runloop/key_codes.h"
+#include "object/control.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
 #include "syntax/function.h"
 
-#include <string>
-
 namespace {
 
-// The field whose selection is meant, with the selection; null when no field has one.
-ZKField* selectedField(int32_t& start, int32_t& end, bool wholeLines = false)
-{
-    ZKField* field = gZKInput.activeField;
-    return field && field->getSelectionRange(wholeLines, start, end) ? field : nullptr;
-}
+using Operation = void (*)(ZKExecutionContext&, ZKStringRef&);
+using OperationOf = void (*)(ZKExecutionContext&, ZKObject&, uint32_t, ZKStringRef&);
 
-// The field that holds the text found last, with its range; null when none does.
-ZKField* foundField(int32_t& start, int32_t& end)
-{
-    ZKField* field = gZKInput.foundField;
-    return field && field->getFoundRange(false, false, start, end) ? field : nullptr;
-}
-
-// The selection, or with `Found` the found text.
-template <bool Found>
-ZKField* rangeField(int32_t& start, int32_t& end)
-{
-    return Found ? foundField(start, end) : selectedField(start, end);
-}
-
-constexpr const char* traceName(bool found, const char* selected, const char* foundName)
-{
-    return found ? foundName : selected;
-}
-
-// "card field 2" in a stack with HyperCard addressing, for a field on the card.
-std::string fieldReference(ZKExecutionContext& context, ZKField& field)
-{
-    const ZKRef<ZKStringRef> reference = ZKInterfaceFormatFieldReference(context, field, true);
-    return reference ? ZKStringToStdUTF8(reference) : std::string();
-}
-
-void deliver(ZKExecutionContext& context, const std::string& text, ZKExecValue& result)
-{
-    ZKRef<ZKStringRef> string;
-    if (!ZKStringCreateWithCString(text.c_str(), string.out()))
-        return context.raiseError(ZKExecError::HandlerRunningLowOnMemoryScriptAborted);
-    result.set(std::move(string));
-}
-
-// The selection of the field that has it, or what was found; `the selectedText of button 1` asks a menu button for
-// its chosen line, and of a field for that field's own selection.
-template <bool Found>
-class ZKSelectionFunction : public ZKNullaryFunction {
+// the selectedText, the selectedChunk of field 2, selectedLine(button 1): of the selection, or of an object's.
+template <Operation Plain, OperationOf Of, ZKMethodName PlainName, ZKMethodName OfName>
+class ZKSelectionFunction final : public ZKFunction {
 public:
-    using ZKNullaryFunction::ZKNullaryFunction;
     bool parse(ZKScriptPoint& point, bool afterThe) override
     {
-        if (Found)
-            return ZKNullaryFunction::parse(point, afterThe);
         return parseObjectArgument(point, m_object, afterThe, false);
     }
 
-protected:
-    // The field whose range is meant, or null; `button` is set instead when a button was named.
-    ZKField* resolve(ZKExecutionContext& context, ZKButton*& button, int32_t& start, int32_t& end) const
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
-        button = nullptr;
         if (!m_object)
-            return rangeField<Found>(start, end);
-        ZKObjectReference reference;
-        m_object->resolveObject(context, reference);
-        button = ZKAsButton(reference.object);
-        ZKField* field = ZKAsField(reference.object);
-        return field && field->getSelectionRange(false, start, end) ? field : nullptr;
+            return void(ZKInvokeForResult(context, result, Plain));
+        ZKObject* object = nullptr;
+        uint32_t part = 0;
+        if (!m_object->getObjectAndPart(context, object, part) || !object)
+            return context.raiseError(ZKExecError::SelectedChunkBadButtonOrField);
+        ZKInvokeForResult(context, result, Of, *object, part);
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override
+    {
+        if (m_object)
+            return trace(log, OfName.text, {m_object});
+        trace(log, PlainName.text);
     }
 
 private:
     ZKChunkPtr m_object;
 };
 
-template <bool Found>
-class ZKSelectedTextFunction final : public ZKSelectionFunction<Found> {
-public:
-    ZKSelectedTextFunction()
-        : ZKSelectionFunction<Found>(traceName(Found, "Interface.SelectedText", "Interface.FoundText"))
-    {}
-    void eval(ZKExecutionContext& context, ZKExecValue& result) override
-    {
-        int32_t start = 0;
-        int32_t end = 0;
-        ZKButton* button = nullptr;
-        ZKField* field = this->resolve(context, button, start, end);
-        if (button)
-            return result.set(button->getSelectedText().release());
-        if (!field)
-            return result.set(ZKRetain(kZKEmptyString));
-        result.set(field->getParagraphsOfPart(0).textOfRange({start, end}));
-    }
-};
-
-// "char 3 to 5 of field 1"; a caret reads as the empty range after the character before it.
-template <bool Found>
-class ZKSelectedChunkFunction final : public ZKSelectionFunction<Found> {
-public:
-    ZKSelectedChunkFunction()
-        : ZKSelectionFunction<Found>(traceName(Found, "Interface.SelectedChunk", "Interface.FoundChunk"))
-    {}
-    void eval(ZKExecutionContext& context, ZKExecValue& result) override
-    {
-        int32_t start = 0;
-        int32_t end = 0;
-        ZKButton* button = nullptr;
-        ZKField* field = this->resolve(context, button, start, end);
-        if (button)
-            return result.set(button->getSelectedChunk().release());
-        if (!field)
-            return result.set(ZKRetain(kZKEmptyString));
-        field->unitRangeToCharRange(0, start, end);
-        deliver(context,
-                "char " + std::to_string(start + 1) + " to " + std::to_string(end) + " of " +
-                    fieldReference(context, *field),
-                result);
-    }
-};
-
-template <bool Found>
-class ZKSelectedLineFunction final : public ZKSelectionFunction<Found> {
-public:
-    ZKSelectedLineFunction()
-        : ZKSelectionFunction<Found>(traceName(Found, "Interface.SelectedLine", "Interface.FoundLine"))
-    {}
-    void eval(ZKExecutionContext& context, ZKExecValue& result) override
-    {
-        int32_t start = 0;
-        int32_t end = 0;
-        ZKButton* button = nullptr;
-        ZKField* field = this->resolve(context, button, start, end);
-        if (button)
-            return result.set(button->getSelectedLine().release());
-        if (!field)
-            return result.set(ZKRetain(kZKEmptyString));
-        const ZKParagraphList& text = field->getParagraphsOfPart(0);
-        const uint32_t first = text.numberOf(*text.findParagraphAt(start).paragraph) + 1;
-        const uint32_t last = text.numberOf(*text.findParagraphAt(std::max(start, end - 1)).paragraph) + 1;
-        std::string lines = "line " + std::to_string(first);
-        if (last != first)
-            lines += " to " + std::to_string(last);
-        deliver(context, lines + " of " + fieldReference(context, *field), result);
-    }
-};
-
-template <bool Found>
-class ZKSelectedFieldFunction final : public ZKNullaryFunction {
-public:
-    ZKSelectedFieldFunction() : ZKNullaryFunction(traceName(Found, "Interface.SelectedField", "Interface.FoundField"))
-    {}
-    void eval(ZKExecutionContext& context, ZKExecValue& result) override
-    {
-        int32_t start = 0;
-        int32_t end = 0;
-        ZKField* field = rangeField<Found>(start, end);
-        if (!field)
-            return result.set(ZKRetain(kZKEmptyString));
-        deliver(context, fieldReference(context, *field), result);
-    }
-};
+template <auto Operation, ZKMethodName Method>
+using Nullary = ZKNullaryEvalFunction<Operation, Method>;
 
 // type text [with modifier, ...]
 class ZKTypeStatement final : public ZKStatement {
@@ -238,12 +108,19 @@ void ZKRegisterSelectionFunctions(ZKSyntaxRegistry& registry)
 {
     registry.command<ZKTypeStatement>(ZKCommandCode::Type);
     registry.command<ZKFocusStatement>(ZKCommandCode::Focus);
-    registry.function<ZKSelectedTextFunction<false>>(ZKFunctionCode::SelectedText);
-    registry.function<ZKSelectedTextFunction<true>>(ZKFunctionCode::FoundText);
-    registry.function<ZKSelectedChunkFunction<false>>(ZKFunctionCode::SelectedChunk);
-    registry.function<ZKSelectedChunkFunction<true>>(ZKFunctionCode::FoundChunk);
-    registry.function<ZKSelectedLineFunction<false>>(ZKFunctionCode::SelectedLine);
-    registry.function<ZKSelectedLineFunction<true>>(ZKFunctionCode::FoundLine);
-    registry.function<ZKSelectedFieldFunction<false>>(ZKFunctionCode::SelectedField);
-    registry.function<ZKSelectedFieldFunction<true>>(ZKFunctionCode::FoundField);
+    using enum ZKFunctionCode;
+    registry.function<ZKSelectionFunction<ZKInterfaceEvalSelectedText, ZKInterfaceEvalSelectedTextOf,
+                                          "Interface.SelectedText", "Interface.SelectedTextOf">>(SelectedText);
+    registry.function<ZKSelectionFunction<ZKInterfaceEvalSelectedChunk, ZKInterfaceEvalSelectedChunkOf,
+                                          "Interface.SelectedChunk", "Interface.SelectedChunkOf">>(SelectedChunk);
+    registry.function<ZKSelectionFunction<ZKInterfaceEvalSelectedLine, ZKInterfaceEvalSelectedLineOf,
+                                          "Interface.SelectedLine", "Interface.SelectedLineOf">>(SelectedLine);
+    registry.function<ZKSelectionFunction<ZKInterfaceEvalSelectedLoc, ZKInterfaceEvalSelectedLocOf,
+                                          "Interface.SelectedLoc", "Interface.SelectedLocOf">>(SelectedLoc);
+    registry.function<Nullary<ZKInterfaceEvalSelectedField, "Interface.SelectedField">>(SelectedField);
+    registry.function<Nullary<ZKInterfaceEvalFoundText, "Interface.FoundText">>(FoundText);
+    registry.function<Nullary<ZKInterfaceEvalFoundChunk, "Interface.FoundChunk">>(FoundChunk);
+    registry.function<Nullary<ZKInterfaceEvalFoundLine, "Interface.FoundLine">>(FoundLine);
+    registry.function<Nullary<ZKInterfaceEvalFoundLoc, "Interface.FoundLoc">>(FoundLoc);
+    registry.function<Nullary<ZKInterfaceEvalFoundField, "Interface.FoundField">>(FoundField);
 }
