@@ -146,6 +146,8 @@ void ZKStack::setupAsMenu(std::vector<ZKControl*> items, uint16_t width, uint16_
     }
     card->applyRect(ZKRectangleMake(0, 0, width, height));
     for (ZKControl* item : items) {
+        // Nor do its items: their keys and clicks are the menu's to handle.
+        item->setMessagesEnabled(false);
         item->storeId(allocateId());
         item->setOwner(card);
         addControl(item);

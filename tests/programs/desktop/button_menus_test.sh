@@ -83,5 +83,12 @@ expect_events "Tabs pick Four Two"
 xdotool key Left Left
 expect_events "Tabs pick Two Four" "Tabs pick One Two"
 
+# The option menu by key: Shift-Tab back to it, Down opens it, the arrows move and Return chooses.
+xdotool key shift+Tab shift+Tab Down
+wait_until has_menu || fail "Down did not open the option menu"
+xdotool key Down Return
+expect_events "Opt pick Large "
+wait_until has_no_menu
+
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish

@@ -414,11 +414,11 @@ bool ZKButton::handleDoubleUp(uint16_t button)
 // The keyboard
 
 // The Macintosh look gives the focus only to buttons that do something with keys: the default one, items of menus,
-// combo boxes, and tabs, which the arrow keys choose.
+// combo boxes, option menus, which the keys open, and tabs, which the arrow keys choose.
 bool ZKButton::takesFocusInMacLook() const
 {
     return hasState(ZKButtonState::DefaultLook) || hasFlag(ZKButtonFlag::AutoArm) || m_entryField ||
-           isMenu(ZKMenuMode::Tabbed);
+           isMenu(ZKMenuMode::Tabbed) || isMenu(ZKMenuMode::Option);
 }
 
 void ZKButton::gainKeyboardFocus()

@@ -178,10 +178,11 @@ void ZKButton::openMenu(bool grab)
     else if (!grab)
         ++gZKMenus.openCount;
     ZKRectangle anchor = getStack()->cardRectToGlobal(m_menuMode == ZKMenuMode::Option ? optionMenuRect() : m_rect);
+    ZKCard* card = m_menu->currentCard();
+    ZKObjectHandle chosen;
     if (m_menuMode == ZKMenuMode::Option) {
         m_menu->setMenuItemAnchor(0, 0);
-        ZKCard* card = m_menu->currentCard();
-        ZKControl* chosen =
+        chosen =
             card ? card->findControlByNumber(m_menuHistory, ZKObjectType::Button, ZKObjectType::Undefined) : nullptr;
         if (chosen)
             m_menu->setMenuItemAnchor(chosen->id(), 0);
@@ -194,8 +195,13 @@ void ZKButton::openMenu(bool grab)
     // The item under the mouse shows its hilite at once.
     ZKPoint mouse = getStack()->mapPointToStack(m_mousePosition, m_menu);
     m_menu->handleMouseMove(mouse.x, mouse.y);
-    if (!hasState(ZKButtonState::Pressed))
-        m_menu->takeFocusForward(false);
+    // Opened by a key, the menu starts at its first item, and an option menu at its choice.
+    if (!hasState(ZKButtonState::Pressed)) {
+        if (ZKControl* item = chosen.getAs<ZKControl>(); item && card)
+            card->setFocus(item);
+        else
+            m_menu->takeFocusForward(false);
+    }
     redrawIfOpen();
 }
 

@@ -334,7 +334,7 @@ TEST_F(ButtonMenuTest, AChoiceInACascadeArrivesAtTheTopAsOnePath)
 
 TEST_F(ButtonMenuTest, MenusOpenAndChooseByKey)
 {
-    ZKAppearanceSetLookAndFeel(ZKLookAndFeel::Motif);
+    // Our theme has the Macintosh look, which gives option menus the focus all the same.
     ZKButton* option = makeMenu("Option", "option", "\"Small\" & return & \"Medium\" & return & \"Large\"");
     m_stack->changeFocus(option);
     ASSERT_TRUE(option->hasState(ZKObjectState::Focused));
