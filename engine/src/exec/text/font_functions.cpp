@@ -1,13 +1,19 @@
-// The fonts that scripts can ask about: their names, sizes and styles.
+// The fonts that scripts can ask about: their names, sizes and styles, and how wide text is in them.
 #include "exec/text/font_functions.h"
 
 #include "foundation/list.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
+#include "object/object.h"
+#include "render/font.h"
 #include "render/font_list.h"
+#include "stack/stack.h"
 #include "support/exec_errors.h"
 #include "support/names.h"
+
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -66,4 +72,62 @@ void ZKTextEvalFontStyles(ZKExecutionContext& context, ZKStringRef font, int32_t
         return void(context.raiseError(ZKExecError::FontStylesBadFontSize));
     bool listed = ZKMacListFontStyles(fontNameOf(font).get(), uint16_t(size), styles.out());
     answer(context, listed, styles.get(), result);
+}
+
+namespace {
+
+enum class Measure : uint8_t { Width, Size, Bounds };
+
+bool measureOf(ZKStringRef mode, Measure& measure)
+{
+    constexpr std::pair<const char*, Measure> kModes[] = {
+        {"width", Measure::Width}, {"size", Measure::Size}, {"bounds", Measure::Bounds}};
+    if (!mode || ZKStringIsEmpty(mode))
+        return measure = Measure::Width, true;
+    for (const auto& [word, each] : kModes) {
+        if (ZKStringIsEqualToCString(mode, word, kZKStringOptionCompareCaseless))
+            return measure = each, true;
+    }
+    return false;
+}
+
+// {0, -ascent, width, ascent + descent}, the width measured as the stack's window shows it.
+ZKRectangle measureBounds(ZKObject& object, ZKStringRef text)
+{
+    object.recomputeFontsIfNeeded();
+    const ZKFont* font = object.font();
+    if (!font)
+        return {};
+    const ZKStack* stack = object.getStack();
+    const ZKGAffineTransform transform = stack ? stack->getDeviceTransform() : ZKGAffineTransform{};
+    const auto ascent = static_cast<int32_t>(std::ceil(ZKFontGetAscent(font)));
+    const auto descent = static_cast<int32_t>(std::ceil(ZKFontGetDescent(font)));
+    const int32_t width = ZKStringIsEmpty(text) ? 0 : ZKFontMeasureText(font, text, transform);
+    return ZKRectangleMake(0, -ascent, width, ascent + descent);
+}
+
+} // namespace
+
+void ZKTextEvalMeasureText(ZKExecutionContext& context, ZKObject& object, ZKStringRef text, ZKStringRef mode, bool,
+                           ZKStringRef& result)
+{
+    Measure measure = Measure::Width;
+    if (!measureOf(mode, measure))
+        return void(context.fail());
+    const ZKRectangle bounds = measureBounds(object, text);
+    bool formatted = false;
+    switch (measure) {
+    case Measure::Width:
+        formatted = ZKStringFormat(result, "%d", int32_t(bounds.width));
+        break;
+    case Measure::Size:
+        formatted = ZKStringFormat(result, "%d,%d", int32_t(bounds.width), int32_t(bounds.height));
+        break;
+    case Measure::Bounds:
+        formatted = ZKStringFormat(result, "%d,%d,%d,%d", bounds.x, bounds.y, bounds.x + bounds.width,
+                                   bounds.y + bounds.height);
+        break;
+    }
+    if (!formatted)
+        context.fail();
 }

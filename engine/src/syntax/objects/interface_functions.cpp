@@ -4,6 +4,7 @@
 #include "exec/interface/screens.h"
 #include "exec/interface/stack_queries.h"
 #include "exec/legacy/legacy_functions.h"
+#include "exec/text/font_functions.h"
 #include "lang/chunk.h"
 #include "lang/execution_context.h"
 #include "lang/factories.h"
@@ -255,6 +256,41 @@ private:
     ZKChunkPtr m_object;
 };
 
+// measureText(text, object [, mode]) and measureUnicodeText(...)
+template <bool Unicode>
+class ZKMeasureTextFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool) override
+    {
+        if (!point.expect(ZKTokenClass::LeftParenthesis, ZKParseError::FunctionMissingLeftParen) ||
+            !parseFactor(point, m_text, ZKParseError::MeasureTextBadTextParameter) ||
+            !point.expect(ZKTokenClass::Comma, ZKParseError::MeasureTextNoObject) ||
+            !parseChunk(point, m_object, ZKParseError::MeasureTextNoObject))
+            return false;
+        if (point.skip(ZKTokenClass::Comma) && !parseFactor(point, m_mode, ZKParseError::MeasureTextBadModeParameter))
+            return false;
+        return point.expect(ZKTokenClass::RightParenthesis, ZKParseError::FunctionMissingRightParen);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKObject* object = nullptr;
+        uint32_t part = 0;
+        if (!m_object->getObjectAndPart(context, object, part) || !object)
+            return context.raiseError(ZKExecError::MeasureTextNoObject);
+        ZKRef<ZKStringRef> text;
+        ZKRef<ZKStringRef> mode;
+        if (context.evalExprAsString(m_text, ZKExecError::ChunkBadTextString, text) &&
+            context.evalOptionalExprAsString(m_mode, nullptr, ZKExecError::ChunkBadTextString, mode))
+            ZKInvokeForResult(context, result, ZKTextEvalMeasureText, *object, text.get(), mode.get(), Unicode);
+    }
+
+private:
+    ZKExpressionPtr m_text;
+    ZKChunkPtr m_object;
+    ZKExpressionPtr m_mode;
+};
+
 template <auto Operation, ZKMethodName Method>
 using Nullary = ZKNullaryEvalFunction<Operation, Method>;
 
@@ -334,4 +370,6 @@ void ZKRegisterInterfaceFunctions(ZKSyntaxRegistry& registry)
     registry.function<ZKControlAtLocFunction<false>>(ControlAtLoc);
     registry.function<ZKControlAtLocFunction<true>>(ControlAtScreenLoc);
     registry.function<ZKTextHeightSumFunction>(TextHeightSum);
+    registry.function<ZKMeasureTextFunction<false>>(MeasureText);
+    registry.function<ZKMeasureTextFunction<true>>(MeasureUnicodeText);
 }
