@@ -57,10 +57,10 @@ xdotool key ctrl+Right
 expect_events "sel char 17 to 16 of field 1" "state alpha beta gamma/second line here|char 17 to 16 of field 1"
 
 xdotool type --delay 50 "xy"
-expect_events "state alpha beta gammax/second line here|char 18 to 17 of field 1" \
-    "state alpha beta gammaxy/second line here|char 19 to 18 of field 1"
+expect_events "text alpha beta gammax/second line here" "state alpha beta gammax/second line here|char 18 to 17 of field 1" \
+    "text alpha beta gammaxy/second line here" "state alpha beta gammaxy/second line here|char 19 to 18 of field 1"
 xdotool key ctrl+z
-expect_events "state alpha beta gamma/second line here|char 17 to 16 of field 1"
+expect_events "text alpha beta gamma/second line here" "state alpha beta gamma/second line here|char 17 to 16 of field 1"
 
 # A dead acute and an e give one composed letter.
 xdotool key --delay 80 dead_acute
@@ -73,6 +73,37 @@ shift_left() { xdotool key shift+Left; }
 shift_left
 shift_left
 import -window "$window" "$work/selection.png"
+checked=$(grep -c '' "$log")
+
+# Shift and a click take the selection on to the point clicked, from where it began.
+xdotool mousemove --window "$window" $((alpha_left + 1)) $middle click 1
+xdotool keydown shift mousemove --window "$window" $((beta_left + 1)) $middle click 1 keyup shift
+expect_events "sel char 1 to 0 of field 1" "sel char 1 to 6 of field 1"
+
+# Three clicks take the whole line with its return.
+xdotool mousemove --window "$window" $((beta_left + 4)) $middle click --repeat 3 --delay 80 1
+wait_until grep -q "^sel char 1 to 18 of field 1" "$log" || fail "three clicks did not take the line: $(tr '\n' '|' <"$log")"
+checked=$(grep -c '' "$log")
+
+# The middle button puts the primary selection where it is pressed.
+printf 'mid' | xclip -selection primary
+xdotool mousemove --window "$window" $((alpha_left + 1)) $middle click 2
+wait_until grep -q "^text midalpha" "$log" || fail "the middle button did not paste: $(tr '\n' '|' <"$log")"
+checked=$(grep -c '' "$log")
+
+# In a list of several separate hilites, a click takes one line, Shift and a click the lines between, and Ctrl and a
+# click adds or takes away one.
+item_y() {
+    local top bottom
+    IFS=, read -r _ top _ bottom <<<"$(rect_of "item $1")"
+    echo $(((top + bottom) / 2))
+}
+xdotool mousemove --window "$window" 60 "$(item_y 1)" click 1
+expect_events "hilited 1"
+xdotool keydown shift mousemove --window "$window" 60 "$(item_y 3)" click 1 keyup shift
+expect_events "hilited 1,2,3"
+xdotool keydown ctrl mousemove --window "$window" 60 "$(item_y 2)" click 1 keyup ctrl
+expect_events "hilited 1,3"
 if [[ -n ${FIELD_EDITING_PICTURES:-} ]]; then
     cp "$work/caret.png" "$work/preedit.png" "$work/selection.png" "$FIELD_EDITING_PICTURES"
 fi

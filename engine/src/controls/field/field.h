@@ -460,6 +460,7 @@ private:
     void selectFromUnitTo(int32_t index);
     bool pressIsOnSelection();
     void selectLineAt(int32_t index);
+    void clickListLine(int32_t index);
     void publishPrimarySelection();
     void pastePrimarySelection();
     void pressLink();

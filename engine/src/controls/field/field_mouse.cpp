@@ -89,13 +89,13 @@ void ZKField::selectByPoint(ZKPoint point, bool byWords)
     if (ZKField* other = gZKInput.activeField; other && other != this)
         other->unselectText(true, true);
     const int32_t index = indexAtCardPoint(point);
-    const bool extends =
-        isDown(kZKModifierShift) && m_selection && (!isList() || hasFlag(ZKFieldFlag::MultipleHilites));
-    if (extends) {
+    if (isList()) {
+        clickListLine(index);
+    } else if (isDown(kZKModifierShift) && m_selection) {
         gZKFieldEditing.extend = true;
         gZKFieldEditing.unitStart = gZKFieldEditing.unitEnd = m_anchor;
         placeCaret(index, true);
-    } else if (!isList() && !gZKInput.tripleClick && pressIsOnSelection()) {
+    } else if (!gZKInput.tripleClick && pressIsOnSelection()) {
         // A drag of the selection may follow.
         setState(true, ZKFieldState::PressedOnSelection);
         return;
@@ -104,8 +104,6 @@ void ZKField::selectByPoint(ZKPoint point, bool byWords)
         gZKFieldEditing.unitStart = unit.start;
         gZKFieldEditing.unitEnd = unit.end;
         setSelectionRange(unit.start, unit.end, false, true);
-        if (isList())
-            selectLineAt(index);
     }
     setState(true, ZKFieldState::ExtendingSelection);
     if (hasFlag(ZKObjectFlag::TraversalOn))
@@ -115,6 +113,38 @@ void ZKField::selectByPoint(ZKPoint point, bool byWords)
     updateCaret(true, !isLocked());
     if (gZKDisplay)
         gZKDisplay->addTimer(this, kZKNameInternal2, gZKRunLoop.syncRate);
+}
+
+// A click in a list hilites the line; Shift reaches back to the line clicked before when several may be hilited,
+// Command adds or takes away one line in a list of separate hilites, and a toggling list takes a hilited line's hilite
+// away again.
+void ZKField::clickListLine(int32_t index)
+{
+    ZKParagraphList& lines = text();
+    const ZKTextPosition at = lines.findParagraphAt(index);
+    if (!at.paragraph)
+        return;
+    const bool severalAllowed = hasFlag(ZKFieldFlag::MultipleHilites);
+    const bool separate = hasFlag(ZKFieldFlag::NonContiguousHilites) && isDown(kZKModifierCommand);
+    const bool toggles = hasFlag(ZKFieldFlag::ToggleHilites);
+    if (isDown(kZKModifierShift) && severalAllowed && m_selection) {
+        gZKFieldEditing.extend = true;
+        placeCaret(index, true);
+        return;
+    }
+    const int32_t start = lines.startOf(*at.paragraph);
+    const ZKTextRange line = {start, start + at.paragraph->length()};
+    gZKFieldEditing.unitStart = line.start;
+    gZKFieldEditing.unitEnd = line.end;
+    if (separate || (toggles && at.paragraph->isHilited())) {
+        const bool wasHilited = at.paragraph->setHilite(!at.paragraph->isHilited());
+        if (!m_selection || wasHilited)
+            m_selection = line;
+        m_anchor = line.start;
+        invalidateAll();
+        return;
+    }
+    setSelectionRange(line.start, line.end, false, true);
 }
 
 bool ZKField::pressIsOnSelection()
@@ -144,6 +174,9 @@ void ZKField::extendSelectionByPoint(ZKPoint point)
         return;
     hideCaret();
     const int32_t index = indexAtCardPoint(point);
+    const bool onFirstLine = index >= gZKFieldEditing.unitStart && index <= gZKFieldEditing.unitEnd;
+    if (isList() && onFirstLine)
+        return;
     if (isList() && !hasFlag(ZKFieldFlag::MultipleHilites))
         selectLineAt(index);
     else if (gZKFieldEditing.byWords || gZKFieldEditing.byParagraphs)
