@@ -46,7 +46,7 @@ struct ParagraphLayout : testing::Test {
     ZKParagraph& make(const char* text)
     {
         ZKRef<ZKStringRef> string;
-        ZKStringCreateWithCString(text, string.out());
+        ZKStringCreateWithUTF8(text, string.out());
         list.clear();
         list.open(host);
         return list.append(std::make_unique<ZKParagraph>(string));
@@ -217,6 +217,81 @@ TEST_F(ParagraphLayout, ListHeightsAreSummedAndFollowEdits)
     EXPECT_EQ(list.atY(500 * 13 + 5), list.at(500));
     list.erase(*list.at(10));
     EXPECT_EQ(list.height(), 999 * 13);
+}
+
+// Moves by key in the order of the text, each from a caret to where it lands, or to what it hands on.
+TEST_F(ParagraphLayout, KeyMovesGoByWordAndReportTheEnds)
+{
+    using enum ZKCaretMove;
+    struct Move {
+        int32_t from;
+        ZKCaretMove move;
+        int32_t to;
+        ZKCaretMove handedOn;
+    };
+    const Move kMoves[] = {
+        {0, ForwardWord, 3, None},
+        {3, ForwardWord, 7, None},
+        {7, ForwardWord, 15, None},
+        {15, ForwardWord, 15, ForwardChar},
+        {15, BackwardWord, 10, None},
+        {10, BackwardWord, 4, None},
+        {5, BackwardWord, 4, None},
+        {0, BackwardWord, 0, BackwardChar},
+        {2, BackwardChar, 1, None},
+        {15, ForwardChar, 15, ForwardChar},
+        {0, BackwardParagraph, 0, BackwardParagraph},
+        {0, ParagraphStart, 0, None},
+        {6, ForwardParagraph, 15, None},
+        {15, ForwardParagraph, 15, ForwardParagraph},
+        {15, ParagraphEnd, 15, None},
+        {9, SentenceStart, 0, None},
+    };
+    ZKParagraph& paragraph = make("one two   three");
+    for (const Move& each : kMoves) {
+        paragraph.setFocusIndex(each.from);
+        EXPECT_EQ(paragraph.moveFocus(each.move, true), each.handedOn) << each.from << " by " << int(each.move);
+        EXPECT_EQ(paragraph.focusIndex(), each.to) << each.from << " by " << int(each.move);
+    }
+}
+
+// Right at the end of a left-to-right run steps into the right-to-left run beside it at its visual left edge, which
+// is its logical end.
+TEST_F(ParagraphLayout, RightEntersARightToLeftRunAtItsVisualLeftEdge)
+{
+    ZKParagraph& paragraph = make("abc \xD7\x90\xD7\x91\xD7\x92");
+    paragraph.setFocusIndex(4);
+    EXPECT_EQ(paragraph.moveFocus(ZKCaretMove::Right), ZKCaretMove::None);
+    EXPECT_EQ(paragraph.focusIndex(), 6);
+    EXPECT_TRUE(paragraph.caretLeansBack());
+}
+
+TEST_F(ParagraphLayout, DeletingTheLastAccentKeepsTheLetter)
+{
+    for (const char* text : {"caf\xC3\xA9", "cafe\xCC\x81"}) {
+        ZKParagraph& paragraph = make(text);
+        paragraph.setFocusIndex(paragraph.length());
+        ZKParagraphPtr removed;
+        EXPECT_EQ(paragraph.deleteByKey(ZKKeyDeletion::BackwardAccent, removed), ZKParagraphStep::Here);
+        EXPECT_EQ(ZKStringToStdUTF8(paragraph.text()), "cafe") << text;
+        EXPECT_EQ(paragraph.focusIndex(), 4);
+    }
+}
+
+TEST_F(ParagraphLayout, DeletingPastTheEndsHandsOnToTheNeighbour)
+{
+    ZKParagraph& paragraph = make("ab  cd");
+    ZKParagraphPtr removed;
+    paragraph.setFocusIndex(0);
+    EXPECT_EQ(paragraph.deleteByKey(ZKKeyDeletion::BackwardChar, removed), ZKParagraphStep::Previous);
+    paragraph.setFocusIndex(6);
+    EXPECT_EQ(paragraph.deleteByKey(ZKKeyDeletion::ForwardChar, removed), ZKParagraphStep::Next);
+    EXPECT_EQ(paragraph.deleteByKey(ZKKeyDeletion::BackwardWord, removed), ZKParagraphStep::Here);
+    EXPECT_EQ(ZKStringToStdUTF8(paragraph.text()), "ab  ");
+    EXPECT_EQ(ZKStringToStdUTF8(removed->text()), "cd");
+    paragraph.setFocusIndex(0);
+    EXPECT_EQ(paragraph.deleteByKey(ZKKeyDeletion::ToParagraphEnd, removed), ZKParagraphStep::Here);
+    EXPECT_EQ(paragraph.length(), 0);
 }
 
 } // namespace

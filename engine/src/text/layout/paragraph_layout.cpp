@@ -196,7 +196,8 @@ void ZKParagraphLayoutBuilder::computeLevels()
         m_isRightToLeft = m_length > 0 && ZKBidiFirstStrongIsRightToLeft(m_text, 0);
     }
     m_levels.clear();
-    if (!m_isRightToLeft && ZKStringResolvesLeftToRight(m_text))
+    // Only native text holds nothing that runs right to left; a left-to-right paragraph may still hold such runs.
+    if (!m_isRightToLeft && ZKStringIsNative(m_text))
         return;
     uint8_t* levels = nullptr;
     uint32_t count = 0;
