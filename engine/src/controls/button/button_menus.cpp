@@ -414,6 +414,17 @@ bool ZKButton::handleMenuKey(ZKStringRef text, uint32_t key)
         sendMenuPickForItem(item->reportsName() ? ZKNameGetString(item->name()) : item->getLabelText().get());
         return true;
     }
+    // With Alt, the key of another menu button's mnemonic moves to its menu.
+    ZKButton* other =
+        (gZKInput.modifiers & kZKModifierOption) != 0 ? gZKOpenStacks.findMenuByKey(ZKKeyCodeToLower(key)) : nullptr;
+    if (other && other != this && other->isVisible() && !other->isDisabled()) {
+        ZKObjectHandle target(other);
+        closeMenu(false, true);
+        if (target)
+            other->sendMessageWithInteger(kZKNameMouseDown, other->m_menuMouseButton);
+        if (target && other->prepareMenu())
+            other->openMenu(true);
+    }
     return true;
 }
 

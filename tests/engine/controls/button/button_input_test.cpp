@@ -393,8 +393,15 @@ TEST_F(ButtonMenuTest, AnOpenMenuMovesAlongARowOfPulldowns)
     EXPECT_FALSE(help->hasState(ZKButtonState::MenuOpen));
     key(*gZKDispatch->menuObject(), kZKKeyLeft);
     EXPECT_TRUE(edit->hasState(ZKButtonState::MenuOpen));
-    key(*gZKDispatch->menuObject(), kZKKeyEscape);
+    // With Alt, the mnemonic of another menu's button moves there.
+    run("set the mnemonic of button \"File\" to 1");
+    gZKInput.modifiers = kZKModifierOption;
+    key(*gZKDispatch->menuObject(), 'f');
+    gZKInput.modifiers = 0;
+    EXPECT_TRUE(file->hasState(ZKButtonState::MenuOpen));
     EXPECT_FALSE(edit->hasState(ZKButtonState::MenuOpen));
+    key(*gZKDispatch->menuObject(), kZKKeyEscape);
+    EXPECT_FALSE(file->hasState(ZKButtonState::MenuOpen));
     EXPECT_EQ(gZKDispatch->menuObject(), nullptr);
     // They are the card's menus; a button of another kind is not.
     make("Plain", "standard", "10,100,110,124");
