@@ -2,6 +2,7 @@
 
 #include "app/launch_globals.h"
 #include "controls/field/field.h"
+#include "controls/image/paint_tool_images.h"
 #include "desktop/backdrop.h"
 #include "desktop/event_handlers.h"
 #include "desktop/native_menus.h"
@@ -228,6 +229,7 @@ bool ZKMacScreenDevice::open()
     gZKInputSettings.blinkRate = system.caretBlinkPeriod;
     gZKCursorAbilities = cursorAbilitiesFrom(system);
     m_backdrop.emplace();
+    ZKImageSetupPaintToolImages();
     return true;
 }
 
@@ -256,6 +258,8 @@ void ZKMacScreenDevice::loadSystemSettings()
         if (!cursor)
             ZKPlatformCreateStandardCursor(platformCursorFor(static_cast<ZKStandardCursor>(id)), cursor);
     }
+    // The brush, eraser and spray can show their tips.
+    ZKImageSetupPaintToolImages();
 }
 
 // At most one message or queued event, so that timers and the user take turns.

@@ -22,6 +22,20 @@ start_stack tests/programs/desktop/stacks/painting.kiv
 wait_for_window Painting || finish
 expect_events opened
 
+# The brush's cursor is its tip, a round one of 8 pixels, and the eraser's its square.
+xdotool mousemove --window "$window" 120 60
+sleep 0.2
+shape=$(python3 tests/programs/desktop/cursor_image.py)
+[[ $shape == "8 8 4 4 FF000000" ]] || fail "the brush's cursor is not its tip: $shape"
+xdotool key e
+expect_events eraser
+xdotool mousemove --window "$window" 121 61
+sleep 0.2
+shape=$(python3 tests/programs/desktop/cursor_image.py)
+[[ $shape == "16 16 8 8 FF000000" ]] || fail "the eraser's cursor is not its tip: $shape"
+xdotool key b
+expect_events brush
+
 # The card's row 100 lies at 200 on the screen.
 xdotool mousemove --window "$window" 50 100 mousedown 1 mousemove --window "$window" 150 100 sleep 0.1 \
     mousemove --window "$window" 250 100 sleep 0.1 mouseup 1

@@ -1,10 +1,15 @@
 #include "controls/image/paint_tool_images.h"
 
 #include "controls/image/image.h"
+#include "desktop/screen_images.h"
+#include "image/bitmap_transforms.h"
 #include "image/paint_globals.h"
 
 #include "image/paint_shapes.h"
 #include "object/dispatch.h"
+#include "platform/core/cursor.h"
+#include "stack/cursor_globals.h"
+#include "stack/stack.h"
 #include "stack/tool.h"
 #include <optional>
 
@@ -64,7 +69,57 @@ ZKPaintToolImage lookUp(uint32_t id)
     return record;
 }
 
+ZKStandardCursor cursorOf(TipSlot slot)
+{
+    switch (slot) {
+    case TipSlot::Brush:
+        return ZKStandardCursor::Brush;
+    case TipSlot::Eraser:
+        return ZKStandardCursor::Eraser;
+    default:
+        return ZKStandardCursor::Spray;
+    }
+}
+
+// The tool's standard cursor becomes its tip.
+void useAsCursor(TipSlot slot, const ZKPaintToolImage& record)
+{
+    ZKPlatformCursor*& standard = gZKCursors.standard[size_t(cursorOf(slot))];
+    ZKImageBitmapPtr bitmap;
+    if (!record.tip || !ZKImageBitmapCopy(record.tip.get(), bitmap))
+        return;
+    // The hot spot counts from 1 in scripts, and from 0 for the platform.
+    int32_t x = record.hotSpot.x - 1;
+    int32_t y = record.hotSpot.y - 1;
+    if (!ZKImageBitmapPrepareCursor(bitmap, x, y, gZKCursorAbilities))
+        return;
+    ZKPlatformCursor* cursor = ZKCursorFromBitmap(bitmap.get(), ZKPointMake(x, y));
+    if (!cursor)
+        return;
+    if (gZKDispatch)
+        gZKDispatch->clearCursorReferences();
+    ZKPlatformReleaseCursor(std::exchange(standard, cursor));
+}
+
+void setRecord(TipSlot slot, ZKPaintToolImage record)
+{
+    useAsCursor(slot, record);
+    gPaintToolImages.slots[size_t(slot)] = std::move(record);
+}
+
 } // namespace
+
+void ZKImageSetupPaintToolImages()
+{
+    for (TipSlot slot : {TipSlot::Brush, TipSlot::Eraser, TipSlot::Spray})
+        setRecord(slot, lookUp(idOf(slot)));
+}
+
+void ZKImageLoadPaintToolImage(ZKTool tool)
+{
+    if (std::optional<TipSlot> slot = slotOf(tool))
+        setRecord(*slot, lookUp(idOf(*slot)));
+}
 
 const ZKPaintToolImage* ZKImageGetPaintToolImage(ZKTool tool)
 {
@@ -80,7 +135,7 @@ const ZKPaintToolImage* ZKImageGetPaintToolImage(ZKTool tool)
 void ZKImageSetPaintToolImage(ZKTool tool, ZKImage& image)
 {
     if (std::optional<TipSlot> slot = slotOf(tool))
-        gPaintToolImages.slots[size_t(*slot)] = fromImage(image);
+        setRecord(*slot, fromImage(image));
 }
 
 void ZKImageReleasePaintToolImages()

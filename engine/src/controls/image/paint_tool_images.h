@@ -16,7 +16,11 @@ struct ZKPaintToolImage {
 // The tip of the brush, eraser or spray can, taken on first use from the tool's id; null for other tools, and when
 // nothing of that id can be found.
 const ZKPaintToolImage* ZKImageGetPaintToolImage(ZKTool tool);
-// The tool's tip becomes the image's picture as it shows it, with its hot spot.
+// Each tool takes its tip from its id, and its cursor from its tip, where the display shows cursors.
+void ZKImageSetupPaintToolImages();
+// The tool's tip becomes the image's picture as it shows it, with its hot spot; the cursor follows.
 void ZKImageSetPaintToolImage(ZKTool tool, ZKImage& image);
+// The tool's tip is taken from its id again; the cursor follows.
+void ZKImageLoadPaintToolImage(ZKTool tool);
 // Each tool takes its tip from its id again when next used.
 void ZKImageReleasePaintToolImages();

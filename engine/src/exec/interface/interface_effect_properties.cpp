@@ -139,7 +139,7 @@ void setToolImage(ZKExecutionContext& context, uint32_t id)
     if (image)
         ZKImageSetPaintToolImage(Tool, *image);
     else
-        ZKImageReleasePaintToolImages();
+        ZKImageLoadPaintToolImage(Tool);
     refreshCursor(executingStack(context));
 }
 
