@@ -3,6 +3,7 @@
 #include "controls/button/button.h"
 
 #include "controls/field/field.h"
+#include "foundation/name.h"
 #include "foundation/string.h"
 #include "object/dispatch.h"
 #include "object/stack_protection.h"
@@ -35,10 +36,13 @@ bool ZKButton::buildListMenu()
     if (!field->setupAsMenuField(m_text, lineHeight, scrolls))
         return false;
     setState(scrolls, ZKButtonState::ListScrollbar);
-    const ZKMargins& margins = field->margins();
     int32_t inset = gZKAppearance.lookAndFeel == ZKLookAndFeel::Motif ? kMotifListInset : kListInset;
     int32_t width = std::max(1, m_rect.width - 2 * inset);
-    int32_t height = static_cast<int32_t>(shown) * lineHeight + margins.top + margins.bottom;
+    // Tall enough for the lines shown, besides what the field keeps around its text.
+    constexpr int32_t kTrialHeight = 100;
+    field->applyRect(ZKRectangleMake(0, 0, width, kTrialHeight));
+    int32_t around = std::max(0, kTrialHeight - field->getTextAreaHeight());
+    int32_t height = static_cast<int32_t>(shown) * lineHeight + around;
     field->applyRect(ZKRectangleMake(0, 0, width, height));
 
     ZKStack* stack = ZKStackCreate();
@@ -97,8 +101,15 @@ void ZKButton::trackListLine(int16_t x, int16_t y)
     if (!list || !list->isOpen())
         return;
     ZKPoint point = getStack()->mapPointToStack({x, y}, m_menu);
-    if (!ZKRectangleContainsPoint(list->getVisibleTextRect(), point.x, point.y))
+    if (!ZKRectangleContainsPoint(list->getVisibleTextRect(), point.x, point.y)) {
+        // Held outside the list, the mouse scrolls it a line a move: up while above the button's bottom edge.
+        if (hasState(ZKButtonState::Pressed) && ZKNameIsEmpty(menuName()) && !isMouseOverMenu(*m_menu)) {
+            int32_t line = std::max<int32_t>(1, getTextHeight());
+            list->setVScroll(y < m_rect.bottom() ? -line : line, true);
+            list->updateScrollbars(true);
+        }
         return;
+    }
     ZKParagraphList& paragraphs = list->paragraphs();
     if (ZKParagraph* under = paragraphs.atY(point.y - list->getTextTop() + list->getVScrollOffset()))
         hiliteListLine(paragraphs.numberOf(*under) + 1);
@@ -114,13 +125,14 @@ void ZKButton::stepListLine(int32_t step)
     int32_t current = static_cast<int32_t>(hilitedListLine());
     int32_t next = current == 0 ? (step > 0 ? 1 : count) : std::clamp(current + step, 1, count);
     hiliteListLine(static_cast<uint32_t>(next));
+    // The list scrolls by whole lines, so that none shows cut in half.
     int32_t lineHeight = std::max<int32_t>(1, getTextHeight());
-    int32_t top = (next - 1) * lineHeight;
-    int32_t visible = list->getTextAreaHeight();
+    int32_t shown = std::max(1, list->getTextAreaHeight() / lineHeight);
     int32_t scroll = list->getVScrollOffset();
-    if (top < scroll)
-        list->setVScroll(top - scroll, true);
-    else if (top + lineHeight > scroll + visible)
-        list->setVScroll(top + lineHeight - visible - scroll, true);
+    int32_t firstShown = scroll / lineHeight + 1;
+    if (next < firstShown)
+        list->setVScroll((next - 1) * lineHeight - scroll, true);
+    else if (next >= firstShown + shown)
+        list->setVScroll((next - shown) * lineHeight - scroll, true);
     list->updateScrollbars(true);
 }

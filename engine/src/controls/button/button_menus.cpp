@@ -190,8 +190,10 @@ void ZKButton::openMenu(bool grab)
     m_menuOpenedAt = gZKInput.eventTime;
     m_awaitsOpeningRelease = hasState(ZKButtonState::Pressed);
     m_menu->openInMode(anchor, menuWindowMode(), getStack());
-    if (usesListMenu())
+    if (usesListMenu()) {
         hiliteListLine(m_menuHistory);
+        stepListLine(0);
+    }
     // The item under the mouse shows its hilite at once.
     ZKPoint mouse = getStack()->mapPointToStack(m_mousePosition, m_menu);
     m_menu->handleMouseMove(mouse.x, mouse.y);

@@ -498,4 +498,25 @@ TEST_F(ButtonMenuTest, TheArrowKeysChooseTabs)
     EXPECT_EQ(takeLog(), "menuPick Two/One,menuPick Four/Two,menuPick Two/Four,");
 }
 
+TEST_F(ButtonMenuTest, ALongListScrollsToItsChoice)
+{
+    ZKButton* combo = makeMenu("Combo", "combobox",
+                               "\"one\" & return & \"two\" & return & \"three\" & return & \"four\" & return & "
+                               "\"five\" & return & \"six\"",
+                               "10,10,170,34");
+    run("set the menuLines of button \"Combo\" to 3\nset the menuHistory of button \"Combo\" to 5");
+    m_stack->changeFocus(combo);
+    key(*combo, kZKKeyDown);
+    ZKStack* list = combo->menuStack();
+    ASSERT_TRUE(list && list->isOpen());
+    EXPECT_TRUE(combo->hasState(ZKButtonState::ListScrollbar));
+    ZKField* lines = ZKAsField(list->controls()[0]);
+    ASSERT_TRUE(lines);
+    EXPECT_GT(lines->getVScrollOffset(), 0);
+    takeLog();
+    key(*gZKDispatch->menuObject(), kZKKeyDown);
+    key(*gZKDispatch->menuObject(), kZKKeyReturn);
+    EXPECT_EQ(takeLog(), "menuPick six,");
+}
+
 } // namespace
