@@ -2,6 +2,8 @@
 // texts of its cards to the cards that keep them while they are out of their stack.
 #include "controls/field/field.h"
 
+#include "controls/field/field_editing_globals.h"
+
 #include "controls/scrollbar/scrollbar.h"
 #include "object/object_visitor.h"
 #include "object/undo_list.h"
@@ -78,6 +80,7 @@ ZKField::~ZKField()
 {
     while (isOpen())
         close();
+    forgetGlobalReferences();
     for (std::unique_ptr<ZKScrollbar>* scrollbar : {&m_vScrollbar, &m_hScrollbar}) {
         if (*scrollbar)
             (*scrollbar)->setOwner(nullptr);
@@ -243,10 +246,7 @@ void ZKField::close()
         }
         m_savedHead = nullptr;
     } else {
-        for (ZKField** reference : {&gZKInput.clickField, &gZKInput.activeField, &gZKInput.foundField}) {
-            if (*reference == this)
-                *reference = nullptr;
-        }
+        forgetGlobalReferences();
         if (m_current)
             storeScroll(m_current->cardId());
         closeCurrentParagraphs();
@@ -255,6 +255,26 @@ void ZKField::close()
         if (scrollbar && scrollbar->openCount() > openCount())
             scrollbar->close();
     }
+}
+
+// The process-wide editing state must not outlive the field that it names.
+void ZKField::forgetGlobalReferences()
+{
+    if (gZKInput.activeField == this)
+        gZKFieldEditing.composing = false;
+    for (ZKField** reference :
+         {&gZKInput.clickField, &gZKInput.activeField, &gZKInput.foundField, &gZKFieldEditing.caretField}) {
+        if (*reference == this)
+            *reference = nullptr;
+    }
+}
+
+// Selecting the field as an object takes away its text selection.
+void ZKField::select()
+{
+    if (gZKInput.activeField == this)
+        unselectText(true, false);
+    ZKControl::select();
 }
 
 void ZKField::removeReferenceTo(ZKObject* object)

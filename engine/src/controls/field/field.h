@@ -103,6 +103,7 @@ public:
     bool recomputeFonts(ZKFont* parentFont, bool force = false) override;
     bool imageChanged(ZKImage* image, bool deleting) override;
     void removeReferenceTo(ZKObject* object) override;
+    void select() override;
 
     // Stack files
 
@@ -455,7 +456,8 @@ private:
     void placeCaret(int32_t index, bool extend);
     void deleteByKey(ZKKeyDeletion kind);
     void recordKeyDeletion(int32_t start, ZKParagraphPtr removed);
-    void replaceRangeWithParagraphs(ZKTextRange range, ZKParagraphList paragraphs, ZKUndoKind kind, bool keepSteps);
+    void replaceRangeWithParagraphs(ZKTextRange range, ZKParagraphList paragraphs, ZKUndoKind kind);
+    void moveRange(ZKTextRange range, ZKParagraphList paragraphs, int32_t index);
     ZKTextRange selectionUnitAt(int32_t index);
     void selectFromUnitTo(int32_t index);
     bool pressIsOnSelection();
@@ -484,6 +486,7 @@ private:
     void relayoutToTop();
     bool changeFieldFlag(bool on, ZKFieldFlag flag);
 
+    void forgetGlobalReferences();
     ZKFieldTextData& findCardData(uint32_t cardId);
     // The text of a card without making it; null when the field has none for that card.
     ZKParagraphList* searchableText(uint32_t cardId);

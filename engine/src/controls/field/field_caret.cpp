@@ -149,6 +149,8 @@ void ZKField::gainKeyboardFocus()
             previous->unselectText(true, false);
         gZKInput.activeField = this;
     }
+    if (gZKInput.foundField == this)
+        clearFound();
     invalidateAll();
     if (isList()) {
         sendMessage(kZKNameFocusIn);

@@ -23,9 +23,11 @@ bool coversText(const std::optional<ZKTextRange>& selection)
 // A list's selection is its hilited lines.
 ZKRef<ZKDataRef> ZKField::pickleSelection()
 {
-    int32_t start = 0;
-    int32_t end = 0;
-    if (!getSelectionRange(false, start, end) || start >= end)
+    int32_t start = m_selection ? m_selection->start : 0;
+    int32_t end = m_selection ? m_selection->end : 0;
+    if (isList() && !getSelectionRange(false, start, end))
+        return nullptr;
+    if (start >= end)
         return nullptr;
     return ZKStyledTextPickle(takeTextOfRange(0, {start, end}));
 }
@@ -88,8 +90,7 @@ void ZKField::dropText(ZKDataRef styledText, int32_t index)
         index -= dragged.length();
     else if (index > dragged.start)
         return;
-    replaceRangeWithParagraphs(dragged, ZKParagraphList(), ZKUndoKind::DeleteText, false);
-    replaceRangeWithParagraphs({index, index}, std::move(paragraphs), ZKUndoKind::MoveText, true);
+    moveRange(dragged, std::move(paragraphs), index);
 }
 
 void ZKField::dropTextBody(ZKDataRef styledText)
@@ -97,6 +98,6 @@ void ZKField::dropTextBody(ZKDataRef styledText)
     ZKParagraphList paragraphs = ZKStyledTextUnpickle(styledText);
     if (isLocked() || !isOpen() || paragraphs.empty() || !m_selection)
         return;
-    replaceRangeWithParagraphs(*m_selection, std::move(paragraphs), ZKUndoKind::TypeText, false);
+    replaceRangeWithParagraphs(*m_selection, std::move(paragraphs), ZKUndoKind::TypeText);
     updateCaret(true, true);
 }

@@ -108,6 +108,8 @@ struct ZKFieldEditRecord : ZKUndoRecord {
     ZKFieldEditRecord(ZKUndoKind kind, int32_t at) : ZKUndoRecord(kind), start(at) {}
 
     int32_t start;
+    // A move: where the moved text was taken from, in the text without it.
+    int32_t secondStart = 0;
     // In 32 bits, so that long insertions undo whole.
     int32_t insertedLength = 0;
     ZKParagraphList removed;
@@ -159,21 +161,34 @@ void ZKField::replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoK
     sendTextChanged();
 }
 
-// Pasting and dropping: the paragraphs take the place of the range as a step of their own. A move keeps the step that
-// took its text away, so that undo puts the text back where it was.
-void ZKField::replaceRangeWithParagraphs(ZKTextRange range, ZKParagraphList paragraphs, ZKUndoKind kind, bool keepSteps)
+// Pasting and dropping: the paragraphs take the place of the range as a step of their own.
+void ZKField::replaceRangeWithParagraphs(ZKTextRange range, ZKParagraphList paragraphs, ZKUndoKind kind)
 {
     auto record = std::make_unique<ZKFieldEditRecord>(kind, range.start);
     record->insertedLength = paragraphs.length();
     record->removed = takeTextOfRange(0, range);
     const int32_t end = range.start + record->insertedLength;
-    if (!keepSteps)
-        gZKUndo.clear();
+    gZKUndo.clear();
     gZKUndo.add(this, std::move(record));
     if (paragraphs.empty())
         setRangeText(0, range.start, range.end, kZKEmptyString, true);
     else
         replaceText(0, std::move(paragraphs), range);
+    setState(true, ZKFieldState::TextChanged);
+    setSelectionRange(end, end, false, true);
+}
+
+// A move within the field is one step, which takes the text back to where it came from.
+void ZKField::moveRange(ZKTextRange range, ZKParagraphList paragraphs, int32_t index)
+{
+    auto record = std::make_unique<ZKFieldEditRecord>(ZKUndoKind::MoveText, index);
+    record->secondStart = range.start;
+    record->insertedLength = paragraphs.length();
+    const int32_t end = index + record->insertedLength;
+    gZKUndo.clear();
+    gZKUndo.add(this, std::move(record));
+    setRangeText(0, range.start, range.end, kZKEmptyString, true);
+    replaceText(0, std::move(paragraphs), {index, index});
     setState(true, ZKFieldState::TextChanged);
     setSelectionRange(end, end, false, true);
 }
@@ -226,6 +241,15 @@ void ZKField::undo(ZKUndoRecord& record)
     if (!edit)
         return ZKControl::undo(record);
     ZKObjectPin pin(this);
+    if (edit->kind == ZKUndoKind::MoveText) {
+        const ZKTextRange moved = {edit->start, edit->start + edit->insertedLength};
+        ZKParagraphList taken = takeTextOfRange(0, moved);
+        setRangeText(0, moved.start, moved.end, kZKEmptyString, true);
+        replaceText(0, std::move(taken), {edit->secondStart, edit->secondStart});
+        std::swap(edit->start, edit->secondStart);
+        setSelectionRange(edit->start, edit->start + edit->insertedLength, false, true);
+        return sendTextChanged();
+    }
     const ZKTextRange inserted = {edit->start, edit->start + edit->insertedLength};
     ZKParagraphList taken = takeTextOfRange(0, inserted);
     const int32_t restoredLength = edit->removed.length();

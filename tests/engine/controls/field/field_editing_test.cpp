@@ -1,11 +1,13 @@
 // Random edits of a field through its editing operations, checked against a simple model: the text, and one style
 // word for each character.
+#include "../button/button_fixture.h"
 #include "controls/field/field.h"
 #include "controls/field/field_key_bindings.h"
 #include "foundation/string.h"
 #include "object/undo_list.h"
 #include "runloop/input_globals.h"
 #include "runloop/key_codes.h"
+#include "text/styled_text.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +312,75 @@ TEST(FieldKeyBindings, LettersMatchInEitherCase)
     EXPECT_EQ(ZKKeyBindingLookup(kZKKeyUp, kZKModifierShift), ZKFieldAction::LineUp);
     EXPECT_EQ(ZKKeyBindingLookup(kZKKeyHome, kZKModifierShift), ZKFieldAction::TextStart);
     EXPECT_EQ(ZKKeyBindingLookup(kZKKeyHome, kZKModifierShift | kZKModifierOption), ZKFieldAction::None);
+}
+
+} // namespace
+
+namespace {
+
+// Drops need a field that is open, on a card of a stack.
+class FieldDrops : public ButtonTest {
+protected:
+    void SetUp() override
+    {
+        ButtonTest::SetUp();
+        run("create field \"f\"");
+        run("put \"one two three\" into field \"f\"");
+        m_field = ZKAsField(m_stack->currentCard()->findControlByNumber(1, ZKObjectType::Field));
+        ASSERT_TRUE(m_field && m_field->isOpen());
+    }
+    void TearDown() override
+    {
+        gZKUndo.clear();
+        ButtonTest::TearDown();
+    }
+    std::string text() { return ZKStringToStdUTF8(m_field->getParagraphsOfPart(0).text()); }
+
+    ZKField* m_field = nullptr;
+};
+
+// The dragged text leaves its place and goes in where the drop was, counted in the text as it was before.
+TEST_F(FieldDrops, AMoveWithinTheFieldIsUndoneAsOne)
+{
+    m_field->setSelectionRange(4, 7, false, false);
+    ZKRef<ZKDataRef> dragged = m_field->pickleSelection();
+    ASSERT_TRUE(dragged);
+    m_field->dropText(dragged, 13);
+    EXPECT_EQ(text(), "one  threetwo");
+    ASSERT_TRUE(gZKUndo.undo());
+    EXPECT_EQ(text(), "one two three");
+}
+
+TEST_F(FieldDrops, ADropInsideTheDraggedTextChangesNothing)
+{
+    m_field->setSelectionRange(4, 7, false, false);
+    m_field->dropText(m_field->pickleSelection(), 5);
+    EXPECT_EQ(text(), "one two three");
+}
+
+TEST_F(FieldDrops, TextFromElsewhereReplacesTheSelection)
+{
+    ZKRef<ZKDataRef> three = ZKStyledTextPickle(m_field->getParagraphsOfPart(0).copyRange({8, 13}));
+    m_field->setSelectionRange(0, 3, false, false);
+    m_field->dropTextBody(three);
+    EXPECT_EQ(text(), "three two three");
+    m_field->selectLastInsertion();
+    int32_t start = 0;
+    int32_t end = 0;
+    ASSERT_TRUE(m_field->getSelectionRange(false, start, end));
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 5);
+    ASSERT_TRUE(gZKUndo.undo());
+    EXPECT_EQ(text(), "one two three");
+}
+
+TEST_F(FieldDrops, ALockedFieldTakesNoDrop)
+{
+    run("set the lockText of field \"f\" to true");
+    ZKRef<ZKDataRef> three = ZKStyledTextPickle(m_field->getParagraphsOfPart(0).copyRange({8, 13}));
+    m_field->setSelectionRange(0, 3, false, false);
+    m_field->dropTextBody(three);
+    EXPECT_EQ(text(), "one two three");
 }
 
 } // namespace
