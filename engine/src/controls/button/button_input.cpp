@@ -7,6 +7,7 @@
 #include "foundation/string.h"
 #include "object/dispatch.h"
 #include "object/menu_state.h"
+#include "render/redraw.h"
 #include "render/theme.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
@@ -588,6 +589,8 @@ void ZKButton::activate(uint32_t key)
             setState(true, ZKButtonState::Hilited);
             updateIcon();
             redrawIfOpen();
+            // The hilite is on the screen for the pause, which dispatches nothing that could redraw it.
+            ZKRedrawUpdateScreen();
             gZKDisplay->wait(kActivationPause, {.dispatch = false});
             setState(false, ZKButtonState::Hilited);
         }
