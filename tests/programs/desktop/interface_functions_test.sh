@@ -16,9 +16,10 @@ expect_events "mouse down" "mouseLoc 50,25" "clickLoc 50,25" "mouseH 50 25" "scr
     "openStacks Queries" "mainStacks Queries" "topStack is me true" "mouseStack Queries" \
     "mouseControl control 1" "controlAtLoc control 1" "globalLoc 150,125" "within true" clicked
 
-# Over the card alone nothing is under the mouse, and the point lies outside the button.
+# Over the card alone nothing is under the mouse, the point lies outside the button, and the screen there has the
+# card's colour.
 xdotool mousemove 400 300 mousedown 1 sleep 0.3 mouseup 1
 expect_events "mouse down" "mouseLoc 300,200" "clickLoc 300,200" "mouseH 300 200" "screenMouseLoc 400,300" \
     "openStacks Queries" "mainStacks Queries" "topStack is me true" "mouseStack Queries" \
-    "mouseControl " "controlAtLoc " "globalLoc 400,300" "within false" clicked
+    "mouseControl " "controlAtLoc " "globalLoc 400,300" "within false" "mouseColor 200,100,50" clicked
 finish
