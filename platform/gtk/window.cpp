@@ -393,10 +393,26 @@ void ZKGtkWindow::setOpacity(float opacity)
     gdk_window_set_opacity(gdkWindow(), opacity);
 }
 
+// The mask has a byte for each pixel of the screen; the region of the shape counts in the window's points.
+ZKCairoRegion ZKGtkWindow::shapeRegion(cairo_surface_t* mask)
+{
+    const uint32_t factor = scale();
+    const auto width = static_cast<int>((cairo_image_surface_get_width(mask) + factor - 1) / factor);
+    const auto height = static_cast<int>((cairo_image_surface_get_height(mask) + factor - 1) / factor);
+    const ZKCairoSurface points(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+    const ZKCairoContext context(cairo_create(points.get()));
+    cairo_set_source_surface(context.get(), mask, 0, 0);
+    cairo_paint(context.get());
+    cairo_surface_flush(points.get());
+    return ZKCairoRegion(gdk_cairo_region_create_from_surface(points.get()));
+}
+
 void ZKGtkWindow::setShape(const ZKGRaster* mask, bool ignoresMouse)
 {
     m_mask = mask ? ZKCairoSurfaceFromRaster(*mask) : nullptr;
-    const ZKCairoRegion shape(m_mask ? gdk_cairo_region_create_from_surface(m_mask.get()) : nullptr);
+    if (m_mask)
+        cairo_surface_set_device_scale(m_mask.get(), scale(), scale());
+    const ZKCairoRegion shape = m_mask ? shapeRegion(m_mask.get()) : nullptr;
     const ZKCairoRegion nothing(cairo_region_create());
     // With an alpha channel the mask is painted, which keeps its soft edges.
     gtk_widget_shape_combine_region(m_toplevel.get(), m_hasAlpha ? nullptr : shape.get());

@@ -62,6 +62,7 @@ private:
     void reportGeometry();
     void followFocus();
     void paint(cairo_t*);
+    ZKCairoRegion shapeRegion(cairo_surface_t* mask);
 
     bool takesInput() const { return !m_queue.isHoldingTasks() && gtk_widget_get_visible(m_toplevel.get()); }
     void handleCrossing(const GdkEventCrossing&);
