@@ -171,6 +171,9 @@ ZKWidgetInfo ZKScrollbar::getWidgetInfo() const
     if (hasState(ZKScrollbarState::DraggingThumb)) {
         info.part = ZKWidgetPart::Thumb;
     } else if (mode != ZKScrollbarTracking::None && pressed) {
+        // The arrows and the two parts of the track follow each other in both enumerations, one apart.
+        static_assert(uint32_t(ZKScrollbarTracking::LineDecrease) - 1 == uint32_t(ZKWidgetPart::DecreaseArrow));
+        static_assert(uint32_t(ZKScrollbarTracking::PageIncrease) - 1 == uint32_t(ZKWidgetPart::IncreaseTrack));
         bool jump = mode == ZKScrollbarTracking::Beginning || mode == ZKScrollbarTracking::End;
         info.part = jump ? ZKWidgetPart::Thumb : ZKWidgetPart(uint32_t(mode) - 1);
     } else {
