@@ -540,13 +540,13 @@ bool ZKImage::copyBitmap(bool premultiplied, ZKImageBitmapPtr& bitmap)
     return renderShown(bitmap, premultiplied, false);
 }
 
+// The bytes as they are stored; a picture that holds none of its own, such as a referenced file, as a PNG file.
 bool ZKImage::copyEncodedData(ZKDataRef& data)
 {
     compressEdits();
-    if (m_rep && getCompression() != ZKCompressedImageKind::RLE) {
-        std::span<const uint8_t> bytes = m_rep->getData();
+    if (std::span<const uint8_t> bytes = m_rep ? m_rep->getData() : std::span<const uint8_t>();
+        !bytes.empty() && getCompression() != ZKCompressedImageKind::RLE)
         return ZKDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data);
-    }
     ZKImageBitmapPtr bitmap;
     return copyBitmap(false, bitmap) && ZKImageEncodePNG(*bitmap, data);
 }

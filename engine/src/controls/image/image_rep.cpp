@@ -168,6 +168,8 @@ bool ZKLoaderImageRep::loadHeader(Header& header)
     if (!loader->getGeometry(header.width, header.height) || !loader->getFrameCount(header.frameCount))
         return false;
     loader->getDensity(header.density);
+    if (!ZKImageFormatToCompressedKind(loader->getFormat(), m_compression))
+        m_compression = ZKCompressedImageKind::RLE;
     return true;
 }
 
@@ -294,7 +296,7 @@ ZKEncodedImageRep::ZKEncodedImageRep(std::vector<uint8_t> bytes) : m_bytes(std::
     ZKIOHandlePtr stream = openStream();
     ZKImageFormat format;
     if (stream && ZKImageDetectFormat(*stream, format))
-        ZKImageFormatToCompressedKind(format, m_kind);
+        ZKImageFormatToCompressedKind(format, m_compression);
 }
 
 ZKIOHandlePtr ZKEncodedImageRep::openStream()

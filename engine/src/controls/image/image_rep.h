@@ -94,12 +94,18 @@ private:
 // The bytes of decoded frames that the representations hold now.
 uint64_t ZKImageRepGetCacheUsage();
 
-// Frames decoded from a stream that the subclass opens afresh each time.
+// Frames decoded from a stream that the subclass opens afresh each time. Its data compression is known from its
+// header on.
 class ZKLoaderImageRep : public ZKCachedImageRep {
+public:
+    ZKCompressedImageKind getDataCompression() const override { return m_compression; }
+
 protected:
     virtual ZKIOHandlePtr openStream() = 0;
     bool loadHeader(Header& header) override;
     bool loadFrames(ZKImageFrameList& frames) override;
+
+    ZKCompressedImageKind m_compression = ZKCompressedImageKind::RLE;
 };
 
 // Raw 32-bit pixels in one of four byte orders, kept as the data value they came in. Pixels past the end of the data
@@ -149,7 +155,6 @@ class ZKEncodedImageRep final : public ZKLoaderImageRep {
 public:
     explicit ZKEncodedImageRep(std::vector<uint8_t> bytes);
     ZKImageRepType getType() const override { return ZKImageRepType::Encoded; }
-    ZKCompressedImageKind getDataCompression() const override { return m_kind; }
     std::span<const uint8_t> getData() const override { return m_bytes; }
 
 protected:
@@ -157,7 +162,6 @@ protected:
 
 private:
     std::vector<uint8_t> m_bytes;
-    ZKCompressedImageKind m_kind = ZKCompressedImageKind::RLE;
 };
 
 // A file named by a path, read afresh whenever its header or frames are needed. A path that names no readable file
