@@ -70,12 +70,14 @@ bool ZKButton::isInEntryField(int16_t x, int16_t y) const
 // Typing goes to the entry while the button has the focus; the caret waits after the text.
 void ZKButton::focusEntryField()
 {
+    ZKField* field = m_entryField.get();
     int32_t start = 0;
     int32_t end = 0;
-    const bool hadSelection = m_entryField->getSelectionRange(false, start, end);
-    m_entryField->gainKeyboardFocus();
-    if (!hadSelection) {
-        end = m_entryField->getParagraphsOfPart(0).length();
-        m_entryField->setSelectionRange(end, end, false, true);
-    }
+    const bool hadSelection = field->getSelectionRange(false, start, end);
+    field->gainKeyboardFocus();
+    // The field's "openField" handler may have taken the entry away.
+    if (m_entryField.get() != field || hadSelection)
+        return;
+    end = field->getParagraphsOfPart(0).length();
+    field->setSelectionRange(end, end, false, true);
 }

@@ -149,7 +149,8 @@ bool ZKButton::pressInBrowseTool()
         setState(true, ZKButtonState::PressInEntry);
         if (!hasState(ZKObjectState::Focused))
             getStack()->changeFocus(this);
-        return m_entryField->handleMouseDown(kMainButton);
+        // A handler of the focus may have turned the combo box into another kind of button.
+        return m_entryField ? m_entryField->handleMouseDown(kMainButton) : true;
     }
     if (hasFlag(ZKButtonFlag::AutoHilite) || m_family != 0) {
         if (!togglesOnPress(*this)) {

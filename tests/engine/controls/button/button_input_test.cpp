@@ -519,4 +519,19 @@ TEST_F(ButtonMenuTest, ALongListScrollsToItsChoice)
     EXPECT_EQ(takeLog(), "menuPick six,");
 }
 
+TEST_F(ButtonMenuTest, AHandlerMayTakeAComboBoxsEntryAwayAsItTakesTheFocus)
+{
+    ZKButton* combo = makeMenu("Combo", "combobox", "\"Red\" & return & \"Green\"", "10,10,170,34");
+    combo->setScriptText(ZKSTR("on openField\n  set the style of me to \"standard\"\nend openField\n"));
+    gZKInput.mouse = {40, 20};
+    combo->handleMouseMove(40, 20);
+    gZKInput.buttons = 1;
+    combo->handleMouseDown(kMain);
+    gZKInput.buttons = 0;
+    combo->handleMouseUp(kMain, false);
+    EXPECT_EQ(combo->entryField(), nullptr);
+    EXPECT_EQ(evaluate("the style of button \"Combo\""), "standard");
+    EXPECT_EQ(evaluate("the label of button \"Combo\""), "Red");
+}
+
 } // namespace
