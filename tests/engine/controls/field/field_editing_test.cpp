@@ -170,6 +170,66 @@ TEST_F(FieldEditing, RandomEditsAndUndoMatchASimpleModel)
     }
 }
 
+// Arrow and deletion keys, with and without Shift, against a model of the selection as an anchor and a moving end,
+// over text of one unit a character, whose styles stay with their characters.
+TEST_F(FieldEditing, RandomKeysMatchASimpleModel)
+{
+    struct Key {
+        uint32_t code;
+        uint16_t modifiers;
+    };
+    static constexpr Key kKeys[] = {
+        {kZKKeyLeft, 0},      {kZKKeyRight, 0}, {kZKKeyLeft, kZKModifierShift}, {kZKKeyRight, kZKModifierShift},
+        {kZKKeyBackspace, 0}, {kZKKeyDelete, 0}};
+    ZKField field;
+    field.setRangeText(0, 0, 0, ZKSTR("one two\nthree\n\nfour"));
+    Text model{"one two\nthree\n\nfour", std::vector<uint16_t>(19, 0)};
+    setStyle(field, 4, 7, kZKTextStyleItalic);
+    std::fill(model.styles.begin() + 4, model.styles.begin() + 7, kZKTextStyleItalic);
+    int32_t anchor = 3;
+    int32_t caret = 3;
+    field.setSelectionRange(3, 3, true, false);
+    for (int round = 0; round < 300; round++) {
+        const Key key = kKeys[pick(0, std::size(kKeys) - 1)];
+        const auto length = static_cast<int32_t>(model.chars.size());
+        const int32_t start = std::min(anchor, caret);
+        const int32_t end = std::max(anchor, caret);
+        SCOPED_TRACE("round " + std::to_string(round) + ", key " + std::to_string(key.code) + " with " +
+                     std::to_string(key.modifiers) + " at " + std::to_string(anchor) + "/" + std::to_string(caret) +
+                     " in \"" + model.chars + "\"");
+        gZKInput.modifiers = key.modifiers;
+        field.handleKeyDown(kZKEmptyString, key.code);
+        const bool shift = key.modifiers != 0;
+        if (key.code == kZKKeyLeft || key.code == kZKKeyRight) {
+            const int32_t step = key.code == kZKKeyLeft ? -1 : 1;
+            if (shift)
+                caret = std::clamp(caret + step, 0, length);
+            else if (start != end)
+                caret = step < 0 ? start : end;
+            else
+                caret = std::clamp(caret + step, 0, length);
+            if (!shift)
+                anchor = caret;
+        } else {
+            ZKTextRange gone = {start, end};
+            if (start == end)
+                gone = key.code == kZKKeyBackspace ? ZKTextRange{std::max(start - 1, 0), start}
+                                                   : ZKTextRange{start, std::min(start + 1, length)};
+            replace(model, gone.start, gone.end, {});
+            anchor = caret = gone.start;
+        }
+        int32_t selectedStart = -1;
+        int32_t selectedEnd = -1;
+        ASSERT_TRUE(field.getSelectionRange(false, selectedStart, selectedEnd));
+        ASSERT_EQ(selectedStart, std::min(anchor, caret));
+        ASSERT_EQ(selectedEnd, std::max(anchor, caret));
+        expectMatches(field, model);
+        if (HasFatalFailure())
+            return;
+    }
+    gZKInput.modifiers = 0;
+}
+
 TEST_F(FieldEditing, AReturnBeginsAStepOfItsOwn)
 {
     ZKField field;
