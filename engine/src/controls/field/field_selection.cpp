@@ -141,6 +141,9 @@ void ZKField::setSelectionRange(int32_t start, int32_t end, bool takeFocus, bool
     markSelection(*m_selection, true);
     if (redraw && isOpen())
         invalidateAll();
+    // A script's selection shows its caret where it is, and in sight.
+    if (takeFocus && isOpen())
+        updateCaret(true, true);
 }
 
 void ZKField::unselectText(bool stopBeingActive, bool)
