@@ -117,6 +117,7 @@ public:
     ZKNameRef getDisplayName() override { return ZKNAME("local Mac"); }
     ZKNameRef getSystemName() override { return ZKNAME("Mac OS"); }
     void loadSystemSettings() override;
+    void loadStandardCursors();
 
     bool wait(double seconds, ZKWaitOptions options) override;
     void pingWait() override { ZKPlatformBreakWait(); }
@@ -229,6 +230,8 @@ bool ZKMacScreenDevice::open()
     gZKInputSettings.blinkRate = system.caretBlinkPeriod;
     gZKCursorAbilities = cursorAbilitiesFrom(system);
     m_backdrop.emplace();
+    // The tools' cursors and those that scripts choose by number.
+    loadStandardCursors();
     ZKImageSetupPaintToolImages();
     return true;
 }
@@ -252,14 +255,19 @@ void ZKMacScreenDevice::loadSystemSettings()
 {
     gZKDispatch->clearCursorReferences();
     releaseStandardCursors();
+    loadStandardCursors();
+    // The brush, eraser and spray can show their tips.
+    ZKImageSetupPaintToolImages();
+}
+
+void ZKMacScreenDevice::loadStandardCursors()
+{
     for (uint32_t id = 0; id < kZKStandardCursorCount; ++id) {
         ZKPlatformCursor*& cursor = gZKCursors.standard[id];
         cursor = ZKCursorFromImageId(id);
         if (!cursor)
             ZKPlatformCreateStandardCursor(platformCursorFor(static_cast<ZKStandardCursor>(id)), cursor);
     }
-    // The brush, eraser and spray can show their tips.
-    ZKImageSetupPaintToolImages();
 }
 
 // At most one message or queued event, so that timers and the user take turns.
