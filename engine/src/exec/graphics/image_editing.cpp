@@ -25,10 +25,14 @@ void ZKGraphicsExecFlipImage(ZKExecutionContext&, ZKImage& image, bool horizonta
     image.flip(horizontal);
 }
 
-void ZKGraphicsExecFlipSelection(ZKExecutionContext&, bool horizontal)
+void ZKGraphicsExecFlipSelection(ZKExecutionContext& context, bool horizontal)
 {
-    if (ZKImage* image = gZKPaint.editingImage)
-        image->flipSelection(horizontal);
+    ZKImage* image = gZKPaint.editingImage;
+    if (!image)
+        return;
+    if (showsFile(*image))
+        return context.raiseError(ZKExecError::FlipObjectNotEditableImage);
+    image->flipSelection(horizontal);
 }
 
 void ZKGraphicsExecRotateImage(ZKExecutionContext& context, ZKImage& image, int32_t angle)
