@@ -75,6 +75,8 @@ ZKButton::~ZKButton()
 
 ZKControl* ZKButton::clone(bool attach, ZKPlacement placement, bool invisible)
 {
+    // What was typed into a combo box is its label, which the copy takes.
+    refreshLabelFromEntryField();
     auto* copy = new ZKButton(*this);
     if (attach)
         copy->attach(placement, invisible);
@@ -444,6 +446,11 @@ void ZKButton::storeLabel(ZKStringRef label)
     if (m_entryField &&
         !ZKStringIsEqualTo(m_entryField->getParagraphsOfPart(0).text(), label, kZKStringOptionCompareExact)) {
         m_entryField->setPlainText(0, label, false);
+        // Typing goes on after the new text.
+        if (m_entryField->hasState(ZKObjectState::Focused)) {
+            int32_t end = m_entryField->getParagraphsOfPart(0).length();
+            m_entryField->setSelectionRange(end, end, false, false);
+        }
         m_entryField->invalidateAll();
     }
 }

@@ -200,6 +200,7 @@ public:
     void placeEntryField();
     bool isInEntryField(int16_t x, int16_t y) const;
     void focusEntryField();
+    void restoreEntryCaret();
 
     // Label, icons and keys
 

@@ -5,6 +5,7 @@
 #include "controls/field/field.h"
 #include "foundation/string.h"
 #include "render/theme.h"
+#include "runloop/input_globals.h"
 
 namespace {
 
@@ -79,5 +80,19 @@ void ZKButton::focusEntryField()
     if (m_entryField.get() != field || hadSelection)
         return;
     end = field->getParagraphsOfPart(0).length();
+    field->setSelectionRange(end, end, false, true);
+}
+
+// The list of a combo box takes the selection while it is open; as it closes, typing goes back to the entry, after
+// its text.
+void ZKButton::restoreEntryCaret()
+{
+    ZKField* field = m_entryField.get();
+    if (!field || !hasState(ZKObjectState::Focused))
+        return;
+    if (ZKField* previous = gZKInput.activeField; previous && previous != field)
+        previous->unselectText(true, false);
+    gZKInput.activeField = field;
+    int32_t end = field->getParagraphsOfPart(0).length();
     field->setSelectionRange(end, end, false, true);
 }

@@ -252,6 +252,7 @@ void ZKButton::closeMenu(bool restoreFocus, bool disarm)
         if (gZKMenus.openCount > 0)
             --gZKMenus.openCount;
     }
+    restoreEntryCaret();
     redrawIfOpen();
 }
 

@@ -478,10 +478,15 @@ TEST_F(ButtonMenuTest, AComboBoxTakesTypingAndChoosesFromItsList)
     EXPECT_EQ(takeLog(), "menuPick Green,");
     EXPECT_EQ(evaluate("the label of button \"Combo\""), "Green");
 
+    // After a choice, typing goes on in the entry; a copy takes what was typed.
+    combo->handleKeyDown(ZKSTR("!"), '!');
+    std::unique_ptr<ZKControl> copy(combo->clone(false));
+    EXPECT_EQ(ZKStringToStdUTF8(ZKAsButton(copy.get())->label()), "Green!");
+
     // The text typed last is what the stack keeps, after the field is gone.
     run("set the style of button \"Combo\" to \"standard\"");
     EXPECT_EQ(combo->entryField(), nullptr);
-    EXPECT_EQ(evaluate("the label of button \"Combo\""), "Green");
+    EXPECT_EQ(evaluate("the label of button \"Combo\""), "Green!");
 }
 
 TEST_F(ButtonMenuTest, TheArrowKeysChooseTabs)
