@@ -14,6 +14,8 @@ void ZKRedrawLockScreen();
 void ZKRedrawUnlockScreen();
 // The last unlock first plays the visual effects that are queued.
 void ZKRedrawUnlockScreenWithEffect();
+// The part of the default stack's card that the effects of the next unlock play over; the current card without it.
+void ZKRedrawSetEffectArea(const ZKRectangle& cardRect);
 void ZKRedrawForceUnlockScreen();
 bool ZKRedrawIsScreenLocked();
 void ZKRedrawSaveLockScreen(int16_t& count);

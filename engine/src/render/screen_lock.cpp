@@ -8,6 +8,8 @@
 #include "support/global.h"
 
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -15,6 +17,7 @@ struct ScreenLock {
     int16_t count = 0;
     bool updatePending = false;
     bool suspended = false;
+    std::optional<ZKRectangle> effectArea;
 };
 ZK_GLOBAL ScreenLock gScreenLock;
 
@@ -50,9 +53,15 @@ void ZKRedrawUnlockScreenWithEffect()
     if (--gScreenLock.count != 0)
         return;
     ZKStack* stack = gZKStacks.defaultStack;
+    const std::optional<ZKRectangle> area = std::exchange(gScreenLock.effectArea, std::nullopt);
     if (!gZKQueuedEffects.empty() && stack)
-        stack->runVisualEffects(stack->getVisibleCardRect());
+        stack->runVisualEffects(area ? *area : stack->getVisibleCardRect());
     scheduleIfDue();
+}
+
+void ZKRedrawSetEffectArea(const ZKRectangle& cardRect)
+{
+    gScreenLock.effectArea = cardRect;
 }
 
 void ZKRedrawForceUnlockScreen()

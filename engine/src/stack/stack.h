@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graphics/geometry/geometry.h"
+#include "graphics/ref.h"
 #include "graphics/types.h"
 #include "object/object.h"
 #include "stack/find_mode.h"
@@ -23,6 +24,9 @@ class ZKPlatformWindowMask;
 class ZKPlatformSurface;
 class ZKTileCache;
 struct ZKStackView;
+struct ZKEffectFrame;
+struct ZKQueuedEffect;
+enum class ZKEffectPicture : uint32_t;
 enum class ZKCompositorType : uint32_t;
 enum class ZKRecordTag : uint8_t;
 enum class ZKSortWord : uint16_t;
@@ -557,6 +561,9 @@ public:
     void snapshotForEffect(const ZKRectangle& cardRect);
     // Plays and empties gZKQueuedEffects. False when the user aborted it.
     bool runVisualEffects(const ZKRectangle& cardRect);
+    // Puts the starting picture, or one frame of an effect, on the window at once.
+    void drawEffectStartFrame(ZKGImageRef start, const ZKRectangle& windowArea);
+    void drawEffectFrame(const ZKEffectFrame& frame);
 
     // Null unless rendering is accelerated.
     ZKTileCache* tileCache() const;
@@ -683,6 +690,13 @@ protected:
     void setPlatformWindowFrame(const ZKRectangle& rect);
     // These hand the stack's settings to its window. The level is from 0 to 255.
     void setPlatformWindowOpacity(uint8_t level);
+    // Visual effects. The area is in window coordinates, the pictures at the window's pixel scale.
+    ZKRectangle effectArea(const ZKRectangle& cardRect) const;
+    ZKGOwnedImage createEffectPicture(const ZKRectangle& area, ZKEffectPicture picture);
+    // False when the user aborted it.
+    bool playEffect(const ZKQueuedEffect& effect, const ZKRectangle& area, ZKGOwnedImage& start);
+    bool animateEffect(const ZKEffectFrame& frame);
+    void renderEffectFrame(ZKPlatformSurface& surface, ZKGRegionRef region, const ZKEffectFrame& frame);
     void setPlatformModifiedMark();
     void setPlatformIgnoreMouse();
     void setPlatformDocumentFilename();

@@ -114,6 +114,8 @@ void ZKStack::invalidatePlatformRegion(ZKGRegionRef windowRegion)
 // With a tile cache the window shows the tiles of the last frame; otherwise the region is drawn afresh.
 void ZKStack::renderWindow(ZKPlatformSurface& surface, ZKGRegionRef region)
 {
+    if (const ZKEffectFrame* frame = m_view->drawing.effectFrame)
+        return renderEffectFrame(surface, region, *frame);
     ZKTileCache* cache = tileCache();
     if (cache && ZKTileCacheIsValid(cache) && ZKTileCacheComposite(cache, surface, region))
         return;
@@ -123,6 +125,20 @@ void ZKStack::renderWindow(ZKPlatformSurface& surface, ZKGRegionRef region)
     if (!surface.lockGraphics(bounds, context.out(), pixels))
         return;
     renderView(context.get(), ZKRectangleFromGIntegerRectangle(bounds));
+}
+
+// What lies outside the effect's area is drawn as the card is now.
+void ZKStack::renderEffectFrame(ZKPlatformSurface& surface, ZKGRegionRef region, const ZKEffectFrame& frame)
+{
+    ZKGIntegerRectangle bounds = ZKGRegionGetBounds(region);
+    ZKGOwnedContext context;
+    ZKGRaster pixels;
+    if (!surface.lockGraphics(bounds, context.out(), pixels))
+        return;
+    const ZKGIntegerRectangle covered = ZKGIntegerRectangleIntersection(frame.area, bounds);
+    if (covered.width != bounds.width || covered.height != bounds.height)
+        renderView(context.get(), ZKRectangleFromGIntegerRectangle(bounds));
+    ZKEffectDrawFrame(context.get(), frame);
 }
 
 // In full screen the card may not fill the display; what lies around it is black.

@@ -8,7 +8,6 @@
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/visual_effect.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -334,20 +333,4 @@ bool ZKStack::isValidTileSize(uint32_t size)
 {
     constexpr uint32_t kSmallestTile = 16, kLargestTile = 256;
     return size >= kSmallestTile && size <= kLargestTile && (size & (size - 1)) == 0;
-}
-
-// Visual effects play between two pictures of a window.
-
-void ZKStack::snapshotForEffect(const ZKRectangle&)
-{
-    if (m_window)
-        ZKUnavailable("visual effects");
-}
-
-bool ZKStack::runVisualEffects(const ZKRectangle&)
-{
-    if (!gZKQueuedEffects.empty() && m_window)
-        ZKUnavailable("visual effects");
-    gZKQueuedEffects.clear();
-    return true;
 }

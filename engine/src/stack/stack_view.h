@@ -4,6 +4,7 @@
 #include "graphics/geometry/geometry.h"
 #include "graphics/ref.h"
 #include "render/tile_cache.h"
+#include "stack/visual_effect.h"
 #include "stack/window_mode.h"
 #include "support/geometry.h"
 
@@ -23,6 +24,10 @@ struct ZKStackDrawing {
     ZKOwnedTileCache tileCache;
     // The tile cache's number for what lies behind the card.
     uint32_t backgroundLayer = 0;
+    // The picture of the window that the queued visual effects start from.
+    ZKGOwnedImage effectSnapshot;
+    // While an effect plays, the window shows its frames instead of the card.
+    const ZKEffectFrame* effectFrame = nullptr;
 };
 
 struct ZKStackView {

@@ -2,13 +2,15 @@
 
 #include "exec/legacy_globals.h"
 #include "lang/execution_context.h"
+#include "lang/statement.h"
 #include "render/redraw.h"
 #include "runloop/display_connection.h"
+#include "stack/card.h"
 #include "stack/cursor_globals.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "stack/window_settings.h"
-#include "support/unavailable.h"
+#include "support/exec_errors.h"
 
 void ZKInterfaceExecLockCursor(ZKExecutionContext&)
 {
@@ -58,10 +60,16 @@ void ZKInterfaceExecLockScreen(ZKExecutionContext&)
     ZKRedrawLockScreen();
 }
 
-// The starting snapshot belongs to the visual effects, which are not built; the screen stays as it was.
-void ZKInterfaceExecLockScreenForEffect(ZKExecutionContext& context, std::optional<ZKRectangle>)
+// The picture that the effects start from is taken now, before the script changes anything.
+void ZKInterfaceExecLockScreenForEffect(ZKExecutionContext&, std::optional<ZKRectangle> rect)
 {
-    ZKUnavailable(context, "visual effects");
+    ZKStack* stack = gZKStacks.defaultStack;
+    if (!ZKRedrawIsScreenLocked() && stack && stack->currentCard()) {
+        const ZKRectangle area = rect ? *rect : stack->currentCard()->rect();
+        ZKRedrawSetEffectArea(area);
+        stack->snapshotForEffect(area);
+    }
+    ZKRedrawLockScreen();
 }
 
 void ZKInterfaceExecUnlockScreen(ZKExecutionContext&)
@@ -69,10 +77,12 @@ void ZKInterfaceExecUnlockScreen(ZKExecutionContext&)
     ZKRedrawUnlockScreenWithEffect();
 }
 
-// The effect would be queued by the visual statement of the unlock, which needs the visual effects too.
-void ZKInterfaceExecUnlockScreenWithEffect(ZKExecutionContext& context)
+void ZKInterfaceExecUnlockScreenWithEffect(ZKExecutionContext& context, ZKStatement& effect)
 {
-    ZKUnavailable(context, "visual effects");
+    effect.exec(context);
+    if (context.status() != ZKExecStatus::Normal)
+        return context.raiseError(ZKExecError::UnlockExpressionNotVisualEffect);
+    ZKRedrawUnlockScreenWithEffect();
 }
 
 void ZKLegacyExecLockColormap(ZKExecutionContext&)

@@ -6,6 +6,7 @@
 #include <optional>
 
 class ZKExecutionContext;
+class ZKStatement;
 
 void ZKInterfaceExecLockCursor(ZKExecutionContext& context);
 void ZKInterfaceExecUnlockCursor(ZKExecutionContext& context);
@@ -21,7 +22,8 @@ void ZKInterfaceExecLockScreen(ZKExecutionContext& context);
 // Without a rectangle, the current card's of the default stack.
 void ZKInterfaceExecLockScreenForEffect(ZKExecutionContext& context, std::optional<ZKRectangle> rect);
 void ZKInterfaceExecUnlockScreen(ZKExecutionContext& context);
-void ZKInterfaceExecUnlockScreenWithEffect(ZKExecutionContext& context);
+// The effect is a visual statement, which queues its effect when it runs.
+void ZKInterfaceExecUnlockScreenWithEffect(ZKExecutionContext& context, ZKStatement& effect);
 
 void ZKLegacyExecLockColormap(ZKExecutionContext& context);
 void ZKLegacyExecUnlockColormap(ZKExecutionContext& context);

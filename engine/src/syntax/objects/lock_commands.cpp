@@ -8,6 +8,7 @@
 #include "lang/syntax_trace.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
+#include "syntax/objects/visual_effect_command.h"
 
 namespace {
 
@@ -123,32 +124,29 @@ public:
             return false;
         if (m_word != ZKLockWord::Screen || point.atStatementEnd())
             return true;
-        // The effect clause: "with visual" and the effect, whose statement is not built; it fails when it runs.
-        point.take<ZKRepeatWord>();
-        point.skip("visual");
-        if (point.atStatementEnd())
-            return point.fail(ZKParseError::UnlockNotVisualEffect);
-        m_withEffect = true;
-        while (!point.atStatementEnd() && point.nextToken()) {
-        }
-        return true;
+        return ZKParseVisualEffectClause(point, m_effect, ZKParseError::UnlockNotVisualEffect);
     }
 
     void exec(ZKExecutionContext& context) override
     {
-        if (m_withEffect)
-            return ZKInterfaceExecUnlockScreenWithEffect(context);
+        if (m_effect)
+            return ZKInterfaceExecUnlockScreenWithEffect(context, *m_effect);
         pairOf(m_word).unlock(context);
     }
 
     void compile(ZKSyntaxTraceLog& log) override
     {
-        trace(log, m_withEffect ? "Interface.UnlockScreenWithEffect" : pairOf(m_word).unlockTrace);
+        if (!m_effect)
+            return trace(log, pairOf(m_word).unlockTrace);
+        log.beginStatement();
+        m_effect->compileEffect(log);
+        log.exec("Interface.UnlockScreenWithEffect");
+        log.endStatement();
     }
 
 private:
     ZKLockWord m_word = ZKLockWord::Screen;
-    bool m_withEffect = false;
+    std::unique_ptr<ZKVisualEffect> m_effect;
 };
 
 } // namespace

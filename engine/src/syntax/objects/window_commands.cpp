@@ -1,6 +1,7 @@
 // The commands that open stacks in window modes, show and hide things, compact stacks, and push and pop cards.
 
 #include "controls/button/button.h"
+#include "exec/interface/visual_effects.h"
 #include "exec/objects/stack_windows.h"
 #include "foundation/string.h"
 #include "lang/chunk.h"
@@ -16,30 +17,13 @@
 #include "support/parse_errors.h"
 #include "support/result.h"
 #include "support/unavailable.h"
+#include "syntax/objects/visual_effect_command.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 namespace {
-
-// Visual effects are not parsed yet: the words of one are kept aside, and running them says so.
-bool skipVisualEffect(ZKScriptPoint& point, bool& hasEffect)
-{
-    if (!point.skip(ZKRepeatWord::With) && !point.skip("visual"))
-        return true;
-    point.skip("visual");
-    point.skip("effect");
-    hasEffect = true;
-    while (!point.atStatementEnd() && point.nextToken()) {
-    }
-    return true;
-}
-
-bool runsVisualEffect(ZKExecutionContext& context, bool hasEffect)
-{
-    return !hasEffect || context.check(ZKUnavailable(context, "visual effects"));
-}
 
 // The words are ASCII.
 bool equalsCaseless(std::u16string_view text, std::string_view word)
@@ -396,6 +380,11 @@ public:
                 else
                     log.pushNil();
             }
+            if (m_effect) {
+                m_effect->compileEffect(log);
+                log.exec(IsShow ? "Interface.ShowObjectWithEffect" : "Interface.HideObjectWithEffect");
+                return log.endStatement();
+            }
             log.exec(IsShow ? "Interface.ShowObject" : "Interface.HideObject");
             return log.endStatement();
         case Form::All:
@@ -430,7 +419,11 @@ private:
         } else if (IsShow && point.skip(ZKShowWord::Card)) {
             m_form = Form::Card;
         }
-        return skipVisualEffect(point, m_hasEffect);
+        if (point.atStatementEnd())
+            return true;
+        constexpr ZKParseError kEffectError =
+            IsShow ? ZKParseError::ShowErrorVisualEffectExpression : ZKParseError::HideBadVisualEffect;
+        return ZKParseVisualEffectClause(point, m_effect, kEffectError);
     }
 
     // Any further words of the interface are passed over, as "box" after "message".
@@ -447,9 +440,11 @@ private:
     void execHideObject(ZKExecutionContext& context) const
     {
         ZKObjectReference object;
-        if (m_object->getObject(context, ZKExecError::HideCantFindObject, object) &&
-            runsVisualEffect(context, m_hasEffect))
-            ZKInterfaceExecHideObject(context, object);
+        if (!m_object->getObject(context, ZKExecError::HideCantFindObject, object))
+            return;
+        if (m_effect)
+            return ZKInterfaceExecHideObjectWithEffect(context, object, *m_effect);
+        ZKInterfaceExecHideObject(context, object);
     }
 
     void execShowObject(ZKExecutionContext& context) const
@@ -460,8 +455,9 @@ private:
         std::optional<ZKPoint> at;
         if (!context.evalOptionalOperand(m_location, ZKExecError::ShowLocationNotInProperXYForm, at))
             return;
-        if (runsVisualEffect(context, m_hasEffect))
-            ZKInterfaceExecShowObject(context, object, at);
+        if (m_effect)
+            return ZKInterfaceExecShowObjectWithEffect(context, object, at, *m_effect);
+        ZKInterfaceExecShowObject(context, object, at);
     }
 
     void execShowCards(ZKExecutionContext& context) const
@@ -475,7 +471,7 @@ private:
     ZKExpressionPtr m_location;
     Form m_form = Form::Object;
     bool m_isCard = false;
-    bool m_hasEffect = false;
+    std::unique_ptr<ZKVisualEffect> m_effect;
 };
 
 class ZKCompact final : public ZKStatement {

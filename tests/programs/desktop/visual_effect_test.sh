@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A visual effect plays between two cards in a real window: halfway through a dissolve from red to blue the window
+# shows a colour between the two, and the change of card waits for the effect to end.
+#
+#     visual_effect_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+# The colour at a point of the screen, as RRGGBB.
+pixel_at() {
+    import -window root -crop "1x1+$1+$2" "$work/pixel.png" 2>/dev/null
+    convert "$work/pixel.png" -format "%[hex:p{0,0}]" info: 2>/dev/null
+}
+
+# Whether a colour has both red and blue in it, well away from each end.
+is_between() {
+    local red=$((16#${1:0:2})) blue=$((16#${1:4:2}))
+    ((red > 40 && red < 215 && blue > 40 && blue < 215))
+}
+
+# Looks at the middle of the window while the effect runs; answers the colours seen, in order, without repeats.
+watch_effect() {
+    local colors="" color
+    for step in $(seq 1 40); do
+        color=$(pixel_at 250 200)
+        [[ $colors == *"$color"* ]] || colors+="$color "
+        [[ -n ${VISUAL_EFFECT_PICTURES:-} && $step == 8 ]] &&
+            import -window "$window" "$VISUAL_EFFECT_PICTURES/$1.png" 2>/dev/null
+        sleep 0.05
+    done
+    echo "$colors"
+}
+
+start_desktop
+export EFFECT="${EFFECT:-dissolve slow}"
+start_stack tests/programs/desktop/stacks/effects.kiv
+wait_for_window Effects || finish
+wait_for_line ready
+[[ $(pixel_at 250 200) == FF0000 ]] || fail "the first card is not red: $(pixel_at 250 200)"
+
+# A slow dissolve lasts two seconds.
+xdotool mousemove --window "$window" 150 100 click 1
+seen=$(watch_effect dissolve)
+found=""
+for color in $seen; do
+    is_between "$color" && found=$color
+done
+[[ -n $found ]] || fail "no colour between red and blue was seen during the dissolve: $seen"
+wait_for_line "went to 2 in 20"
+[[ $(pixel_at 250 200) == 0000FF ]] || fail "the second card is not blue after the effect: $(pixel_at 250 200)"
+
+# Unlocking the screen with a wipe to the right plays it from the picture taken when the screen was locked.
+xdotool key a
+seen=$(watch_effect unlock)
+[[ $seen == *0000FF* && $seen == *FF0000* ]] || fail "the wipe did not show both cards: $seen"
+wait_until grep -q "^unlocked on 1 in" "$log" || fail "the unlock did not end: $(cat "$log")"
+[[ $(pixel_at 250 200) == FF0000 ]] || fail "the first card is not red after the unlock: $(pixel_at 250 200)"
+grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
+finish
