@@ -138,8 +138,13 @@ void ZKImageSetPaintToolImage(ZKTool tool, ZKImage& image)
         setRecord(*slot, fromImage(image));
 }
 
+// The cursors made from the tips go with them.
 void ZKImageReleasePaintToolImages()
 {
-    for (std::optional<ZKPaintToolImage>& record : gPaintToolImages.slots)
-        record.reset();
+    if (gZKDispatch)
+        gZKDispatch->clearCursorReferences();
+    for (TipSlot slot : {TipSlot::Brush, TipSlot::Eraser, TipSlot::Spray}) {
+        gPaintToolImages.slots[size_t(slot)].reset();
+        ZKPlatformReleaseCursor(std::exchange(gZKCursors.standard[size_t(cursorOf(slot))], nullptr));
+    }
 }

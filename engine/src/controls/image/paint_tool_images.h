@@ -22,5 +22,5 @@ void ZKImageSetupPaintToolImages();
 void ZKImageSetPaintToolImage(ZKTool tool, ZKImage& image);
 // The tool's tip is taken from its id again; the cursor follows.
 void ZKImageLoadPaintToolImage(ZKTool tool);
-// Each tool takes its tip from its id again when next used.
+// At the end: the tips, and the cursors made from them.
 void ZKImageReleasePaintToolImages();
