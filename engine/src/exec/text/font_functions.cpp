@@ -8,7 +8,9 @@
 #include "object/object.h"
 #include "render/font.h"
 #include "render/font_list.h"
+#include "runloop/display_connection.h"
 #include "stack/stack.h"
+#include "support/charsets.h"
 #include "support/exec_errors.h"
 #include "support/names.h"
 
@@ -72,6 +74,11 @@ void ZKTextEvalFontStyles(ZKExecutionContext& context, ZKStringRef font, int32_t
         return void(context.raiseError(ZKExecError::FontStylesBadFontSize));
     bool listed = ZKMacListFontStyles(fontNameOf(font).get(), uint16_t(size), styles.out());
     answer(context, listed, styles.get(), result);
+}
+
+void ZKTextEvalFontLanguage(ZKExecutionContext&, ZKStringRef font, ZKNameRef& result)
+{
+    result = ZKValueRetain(ZKCharsetToLanguageName(gZKDisplay->getFontCharset(fontNameOf(font).get())));
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// The fonts that scripts can ask about: their names, sizes and styles.
+// The fonts that scripts can ask about: their names, sizes, styles and languages, and how wide text is in them.
 #pragma once
 
 #include "foundation/base.h"
@@ -10,6 +10,8 @@ void ZKTextEvalFontNames(ZKExecutionContext& context, ZKStringRef& result);
 // A font name is used up to its first comma.
 void ZKTextEvalFontSizes(ZKExecutionContext& context, ZKStringRef font, ZKStringRef& result);
 void ZKTextEvalFontStyles(ZKExecutionContext& context, ZKStringRef font, int32_t size, ZKStringRef& result);
+// The language of the character set that the display gives for the font: "ansi", "japanese" and the others.
+void ZKTextEvalFontLanguage(ZKExecutionContext& context, ZKStringRef font, ZKNameRef& result);
 
 class ZKObject;
 

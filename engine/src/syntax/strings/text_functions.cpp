@@ -498,6 +498,8 @@ void ZKRegisterTextFunctions(ZKSyntaxRegistry& registry)
     registry.function<ZKUnaryEvalFunction<ZKTextEvalFontSizes, "Text.FontSizes",
                                           ZKParseError::FontSizesBadFontNameString, ZKExecError::FontSizesBadFontName>>(
         FontSizes);
+    registry.function<ZKUnaryEvalFunction<ZKTextEvalFontLanguage, "Text.FontLanguage", ZKParseError::FontNamesBadType,
+                                          ZKExecError::FontSizesBadFontName>>(FontLanguage);
     registry
         .function<ZKTwoTextFunction<ZKTextEvalFontStyles, "Text.FontStyles", ZKParseError::FontSizesBadFontNameString,
                                     ZKExecError::FontStylesBadFontName, ZKExecError::FontStylesBadFontSize>>(
