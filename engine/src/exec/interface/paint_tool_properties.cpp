@@ -79,11 +79,18 @@ void setPenColor(const ZKColorSetting& color)
     gZKPaint.penColor = color;
 }
 
+// The background paints of older scripts read as empty, and setting them changes nothing.
+void getNoPaint(ZKValueRef&) {}
+
+void setNoPaint(ZKValueRef) {}
+
 constexpr ZKPropertyEntry kRows[] = {
     readWrite<getBrushPattern, setBrushPattern>(BrushPattern),
     readWrite<getPenPattern, setPenPattern>(PenPattern),
     readWrite<getBrushColor, setBrushColor>(BrushColor),
     readWrite<getPenColor, setPenColor>(PenColor),
+    readWrite<getNoPaint, setNoPaint>(FillBack),
+    readWrite<getNoPaint, setNoPaint>(PenBack),
 };
 
 } // namespace
