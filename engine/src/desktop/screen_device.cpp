@@ -432,7 +432,10 @@ bool ZKMacScreenDevice::getKeysDown(ZKStringRef& keys)
 
 void ZKMacScreenDevice::flushEvents(ZKFlushedEvents kind)
 {
+    constexpr ZKPlatformEventKinds kAllKinds =
+        kZKPlatformEventMouseDown | kZKPlatformEventMouseUp | kZKPlatformEventKeyDown | kZKPlatformEventKeyUp;
     constexpr std::pair<ZKFlushedEvents, ZKPlatformEventKinds> kKinds[] = {
+        {ZKFlushedEvents::All, kAllKinds},
         {ZKFlushedEvents::MouseDown, kZKPlatformEventMouseDown},
         {ZKFlushedEvents::MouseUp, kZKPlatformEventMouseUp},
         {ZKFlushedEvents::KeyDown, kZKPlatformEventKeyDown},

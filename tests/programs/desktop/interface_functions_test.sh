@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The interface functions answer from the real screen and pointer: the screen's size, where the mouse is in card and
-# screen coordinates, what lies under it, and which stacks are open.
+# screen coordinates, what lies under it, and which stacks are open; flushEvents throws away clicks that wait.
 #
 #     interface_functions_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -24,4 +24,12 @@ xdotool mousemove 400 300 mousedown 1 sleep 0.3 mouseup 1
 expect_events "mouse down" "mouseLoc 300,200" "clickLoc 300,200" "mouseH 300 200" "screenMouseLoc 400,300" \
     "openStacks Queries" "mainStacks Queries" "topStack is me true" "mouseStack Queries" \
     "mouseControl " "controlAtLoc " "globalLoc 400,300" "within false" "mouseColor 200,100,50" clicked
+
+# The button "Flush" lies at 250,10 to 350,40 of the card. The two clicks on the card come while its handler waits.
+xdotool mousemove 400 125 mousedown 1 sleep 0.3 mouseup 1
+expect_events "mouse down" flushing
+xdotool mousemove 400 300 mousedown 1 sleep 0.2 mouseup 1 sleep 0.2 mousedown 1 sleep 0.2 mouseup 1
+expect_events "flushed "
+sleep 0.5
+[[ -z $(events_since_check) ]] || fail "clicks came through after flushEvents: $(events_since_check | tr '\n' '|')"
 finish

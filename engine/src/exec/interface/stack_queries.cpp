@@ -57,7 +57,11 @@ bool parseThreshold(ZKExecutionContext& context, ZKStringRef text, uint32_t& thr
             return true;
         }
     }
-    return context.convertToUnsignedInteger(text, threshold);
+    int32_t number = 0;
+    if (!context.convertToInteger(text, number) || number < 0)
+        return false;
+    threshold = static_cast<uint32_t>(number);
+    return true;
 }
 
 } // namespace
