@@ -25,6 +25,18 @@ expect_events "mouse down" "mouseLoc 300,200" "clickLoc 300,200" "mouseH 300 200
     "openStacks Queries" "mainStacks Queries" "topStack is me true" "mouseStack Queries" \
     "mouseControl " "controlAtLoc " "globalLoc 400,300" "within false" "mouseColor 200,100,50" clicked
 
+# The keys held down, by their key codes (the shift key and the unshifted x), and the modifier among them.
+xdotool keydown shift keydown x
+sleep 0.3
+xdotool keyup x keyup shift
+expect_events "keysDown 65505,120 down"
+
+# A click that a script waits for with the mouseClick sends no messages, and leaves where it fell.
+xdotool key m
+expect_events "waiting for a click"
+xdotool mousemove 420 260 click 1
+expect_events "mouseClick 320,160"
+
 # The button "Flush" lies at 250,10 to 350,40 of the card. The two clicks on the card come while its handler waits.
 xdotool mousemove 400 125 mousedown 1 sleep 0.3 mouseup 1
 expect_events "mouse down" flushing
