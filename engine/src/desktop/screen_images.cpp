@@ -1,16 +1,17 @@
-// Images of the screen: cursors made from images, snapshots as bitmaps, and drags that show an image. Drags have not
-// been built yet.
+// Images of the screen: cursors made from images, snapshots as bitmaps, and drags that show an image.
 #include "desktop/screen_images.h"
 
 #include "controls/image/image.h"
+#include "desktop/clipboard.h"
+#include "desktop/clipboard_globals.h"
 #include "graphics/context/image.h"
 #include "image/bitmap_raster.h"
 #include "image/bitmap_transforms.h"
 #include "object/dispatch.h"
 #include "platform/core/cursor.h"
+#include "platform/core/pasteboard.h"
 #include "stack/cursor_globals.h"
 #include "support/global.h"
-#include "support/unavailable.h"
 
 #include <array>
 
@@ -76,10 +77,19 @@ void ZKImageReleaseCursorImages()
     }
 }
 
-ZKPlatformDragOperation ZKRunDragWithImage(ZKPlatformWindow*, ZKPlatformDragOperation, ZKImage*, ZKPoint)
+// The drag carries what the drag clipboard holds, and shows the image, if any, with that point of it under the mouse.
+ZKPlatformDragOperation ZKRunDragWithImage(ZKPlatformWindow* window, ZKPlatformDragOperation allowed, ZKImage* image,
+                                           ZKPoint offset)
 {
-    ZKUnavailable("dragging");
-    return kZKPlatformDragNone;
+    ZKImageBitmapPtr picture;
+    std::optional<ZKGRaster> raster;
+    if (image && image->copyBitmap(true, picture))
+        raster = ZKImageBitmapToRaster(*picture, true);
+    ZKPlatformPasteboardContents contents;
+    if (gZKClipboards.drag)
+        contents = gZKClipboards.drag->getRawClipboard().contents();
+    return ZKPlatformDoDragDrop(window, allowed, std::move(contents), raster ? &*raster : nullptr,
+                                {offset.x, offset.y});
 }
 
 ZKImageBitmap* ZKBitmapFromSnapshot(ZKGImageRef snapshot)

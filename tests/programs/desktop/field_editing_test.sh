@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Editing a field in a real window with the mouse and the keys: a click places the caret, a drag and a double click
-# select, the arrows move by line keeping the column and by word, typing goes in at the caret and undo takes it back,
-# a dead key composes an accented letter, and both the primary selection and the clipboard hold what was selected.
+# select, a selection dragged elsewhere moves there, the arrows move by line keeping the column and by word, typing
+# goes in at the caret and undo takes it back, a dead key composes an accented letter, Shift and three clicks
+# select, the middle button pastes, and both the primary selection and the clipboard hold what was selected; in a
+# list, clicks with and without Shift and Ctrl hilite lines.
 #
 #     field_editing_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -26,6 +28,21 @@ checked=$(grep -c '' "$log")
 xdotool mousemove --window "$window" $(((gamma_left + gamma_right) / 2)) $middle click --repeat 2 --delay 80 1
 # The first click places the caret, the second takes the word.
 expect_events "sel char 15 to 14 of field 1" "sel char 12 to 16 of field 1"
+
+# The selected word dragged to the start of the line moves there, and undo puts it back. The press waits long enough
+# not to count as a third click.
+sleep 0.6
+xdotool mousemove --window "$window" $(((gamma_left + gamma_right) / 2)) $middle mousedown 1
+for x in $((gamma_left + 4)) $((beta_right)) $((beta_left)) $((alpha_right)) $((alpha_left + 1)); do
+    xdotool mousemove --window "$window" "$x" $middle
+    sleep 0.1
+done
+xdotool mouseup 1
+wait_until grep -q "^text gammaalpha beta /second line here" "$log" || fail "the drag did not move the word: $(tr '\n' '|' <"$log")"
+xdotool key ctrl+z
+wait_until grep -q "^state alpha beta gamma/second line here|char 12 to 16 of field 1" "$log" ||
+    fail "undo did not put the word back: $(tr '\n' '|' <"$log")"
+checked=$(grep -c '' "$log")
 
 # A drag from the start of the first word to the end of the second selects both, and offers them as the primary
 # selection.
