@@ -138,13 +138,16 @@ ZKFont* ZKObject::copyFont()
     return std::exchange(m_font, nullptr);
 }
 
+// The ascent and descent are rounded out, so that the rectangle holds what the font can draw.
 ZKRectangle ZKObject::measureText(ZKStringRef text)
 {
     ZKOwnedFont font = ZKOwnedFont::adopt(copyFont());
-    float ascent = ZKFontGetAscent(font.get());
-    float descent = ZKFontGetDescent(font.get());
-    int32_t width = ZKStringIsEmpty(text) ? 0 : ZKFontMeasureText(font.get(), text, getStack()->getDeviceTransform());
-    return ZKRectangleMake(0, -static_cast<int32_t>(ascent), width, static_cast<int32_t>(ascent + descent));
+    const auto ascent = static_cast<int32_t>(std::ceil(ZKFontGetAscent(font.get())));
+    const auto descent = static_cast<int32_t>(std::ceil(ZKFontGetDescent(font.get())));
+    const ZKStack* stack = getStack();
+    const ZKGAffineTransform transform = stack ? stack->getDeviceTransform() : ZKGAffineTransform{};
+    const int32_t width = ZKStringIsEmpty(text) ? 0 : ZKFontMeasureText(font.get(), text, transform);
+    return ZKRectangleMake(0, -ascent, width, ascent + descent);
 }
 
 ZKObjectTheme ZKObject::getEffectiveTheme() const

@@ -9,12 +9,10 @@
 #include "render/font.h"
 #include "render/font_list.h"
 #include "runloop/display_connection.h"
-#include "stack/stack.h"
 #include "support/charsets.h"
 #include "support/exec_errors.h"
 #include "support/names.h"
 
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -98,21 +96,6 @@ bool measureOf(ZKStringRef mode, Measure& measure)
     return false;
 }
 
-// {0, -ascent, width, ascent + descent}, the width measured as the stack's window shows it.
-ZKRectangle measureBounds(ZKObject& object, ZKStringRef text)
-{
-    object.recomputeFontsIfNeeded();
-    const ZKFont* font = object.font();
-    if (!font)
-        return {};
-    const ZKStack* stack = object.getStack();
-    const ZKGAffineTransform transform = stack ? stack->getDeviceTransform() : ZKGAffineTransform{};
-    const auto ascent = static_cast<int32_t>(std::ceil(ZKFontGetAscent(font)));
-    const auto descent = static_cast<int32_t>(std::ceil(ZKFontGetDescent(font)));
-    const int32_t width = ZKStringIsEmpty(text) ? 0 : ZKFontMeasureText(font, text, transform);
-    return ZKRectangleMake(0, -ascent, width, ascent + descent);
-}
-
 } // namespace
 
 void ZKTextEvalMeasureText(ZKExecutionContext& context, ZKObject& object, ZKStringRef text, ZKStringRef mode, bool,
@@ -121,7 +104,7 @@ void ZKTextEvalMeasureText(ZKExecutionContext& context, ZKObject& object, ZKStri
     Measure measure = Measure::Width;
     if (!measureOf(mode, measure))
         return void(context.fail());
-    const ZKRectangle bounds = measureBounds(object, text);
+    const ZKRectangle bounds = object.measureText(text);
     bool formatted = false;
     switch (measure) {
     case Measure::Width:
