@@ -309,8 +309,11 @@ void setHidePalettes(bool hide)
     gZKOpenStacks.applyPaletteHiding();
 }
 
+// The desktop's own theme draws its scrollbars' thumbs as it will.
 void setProportionalThumbs(bool proportional)
 {
+    if (gZKAppearance.theme)
+        return;
     gZKAppearance.proportionalThumbs = proportional;
     ZKRedrawAllStacks();
 }
