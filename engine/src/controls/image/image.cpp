@@ -279,6 +279,8 @@ void ZKImage::close()
 {
     if (hasState(ZKImageState::Magnifying))
         endMagnify(true);
+    setState(false, ZKImageState::LiveResize);
+    m_liveResize.reset();
     compressEdits();
     if (openCount() == 1 && gZKDisplay) {
         gZKDisplay->cancelMessages(this, kZKNameInternal);
@@ -400,6 +402,11 @@ bool ZKImage::getRepGeometry(uint32_t& width, uint32_t& height) const
 
 void ZKImage::getFrameSize(uint32_t& width, uint32_t& height) const
 {
+    if (m_liveResize && m_liveResize->bitmap) {
+        width = m_liveResize->bitmap->width;
+        height = m_liveResize->bitmap->height;
+        return;
+    }
     if (!getRepGeometry(width, height)) {
         width = m_rect.width;
         height = m_rect.height;
@@ -498,6 +505,76 @@ bool ZKImage::renderResampled(ZKImageBitmapPtr& bitmap, bool premultiplied)
         ZKImageBitmapPremultiply(*picture);
     bitmap = std::move(picture);
     return true;
+}
+
+// Live resizing
+
+// The picture keeps the size it had, anchored to the edges that do not move.
+ZKPoint liveResizeOrigin(const ZKRectangle& rect, const ZKImageBitmap& picture, bool fromLeft, bool fromTop)
+{
+    return ZKPointMake(rect.x + (fromLeft ? int32_t(rect.width) - int32_t(picture.width) : 0),
+                       rect.y + (fromTop ? int32_t(rect.height) - int32_t(picture.height) : 0));
+}
+
+void ZKImage::beginLiveResize()
+{
+    if (!shownBitmap(false))
+        return;
+    m_liveResize = std::move(m_shown);
+    setState(true, ZKImageState::LiveResize);
+}
+
+bool ZKImage::drawLiveResize(ZKGraphicsContext& context, const ZKRectangle& area)
+{
+    if (!m_liveResize || !m_liveResize->bitmap)
+        return false;
+    const ZKImageBitmap& picture = *m_liveResize->bitmap;
+    ZKPoint origin = liveResizeOrigin(m_rect, picture, hasState(ZKControlState::ResizingLeft),
+                                      hasState(ZKControlState::ResizingTop));
+    ZKRectangle shown =
+        ZKRectangleIntersect(area, ZKRectangleMake(origin.x, origin.y, int32_t(picture.width), picture.height));
+    if (shown.width == 0 || shown.height == 0)
+        return true;
+    ZKImageDescriptor descriptor;
+    descriptor.image = m_liveResize->image;
+    context.drawImage(descriptor, shown.x - origin.x, shown.y - origin.y, shown.width, shown.height, shown.x, shown.y);
+    return true;
+}
+
+// The content becomes what the rectangle shows of it: cropped where the rectangle shrank, transparent where it grew.
+void ZKImage::endLiveResize()
+{
+    if (!hasState(ZKImageState::LiveResize))
+        return;
+    setState(false, ZKImageState::LiveResize);
+    std::unique_ptr<Shown> live = std::move(m_liveResize);
+    if (!live || !live->bitmap || (live->bitmap->width == m_rect.width && live->bitmap->height == m_rect.height))
+        return;
+    const ZKImageBitmap& picture = *live->bitmap;
+    uint32_t oldWidth = picture.width;
+    uint32_t oldHeight = picture.height;
+    ZKPoint origin = liveResizeOrigin(m_rect, picture, hasState(ZKControlState::ResizingLeft),
+                                      hasState(ZKControlState::ResizingTop));
+    ZKImageBitmapPtr resized;
+    if (!ZKImageBitmapCreateCleared(m_rect.width, m_rect.height, resized))
+        return;
+    int32_t toX = std::max(0, origin.x - m_rect.x);
+    int32_t toY = std::max(0, origin.y - m_rect.y);
+    int32_t fromX = std::max(0, m_rect.x - origin.x);
+    int32_t fromY = std::max(0, m_rect.y - origin.y);
+    ZKImageBitmapCopyArea(picture, *resized, fromX, fromY, toX, toY, int32_t(picture.width) - fromX,
+                          int32_t(picture.height) - fromY);
+    ZKImageBitmapCheckTransparency(*resized);
+    ZKImageBitmapUnpremultiply(*resized);
+    if (!setBitmap(*resized, false))
+        return;
+    // A hot spot in the middle stays in the middle.
+    if (m_xHot == int16_t(oldWidth / 2))
+        m_xHot = int16_t(m_rect.width / 2);
+    if (m_yHot == int16_t(oldHeight / 2))
+        m_yHot = int16_t(m_rect.height / 2);
+    dropShown();
+    redrawIfOpen();
 }
 
 // The centre rectangle stretches and the corners keep their size, when the image is not turned.
@@ -604,7 +681,9 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
         context.beginLayer();
     }
     bool nineParts = drawsInNineParts();
-    if (area.width > 0 && area.height > 0 && shownBitmap(nineParts)) {
+    if (area.width > 0 && area.height > 0 && hasState(ZKImageState::LiveResize)) {
+        drawLiveResize(context, area);
+    } else if (area.width > 0 && area.height > 0 && shownBitmap(nineParts)) {
         ZKImageDescriptor descriptor;
         descriptor.image = m_shown->image;
         if (nineParts) {

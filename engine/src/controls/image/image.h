@@ -34,6 +34,7 @@ inline constexpr ZKBits kZKImageContentFlags{ZKImageFlag::OneBlock, ZKImageFlag:
 
 enum class ZKImageState : uint32_t {
     Magnifying = 1u << 14,
+    LiveResize = 1u << 22, // A handle is dragged with the command key: the content is cropped, not stretched.
     Backwards = 1u << 24,
     ArmAnimation = 1u << 25,
 };
@@ -167,6 +168,9 @@ private:
     void notifyUsers(bool deleting = false);
     bool paintPress(uint16_t button);
     void startAnts();
+    void beginLiveResize();
+    void endLiveResize();
+    bool drawLiveResize(ZKGraphicsContext& context, const ZKRectangle& area);
     void drawMagnifierFrame(ZKGraphicsContext& context);
     template <typename Change>
     void changeSelection(Change change);
@@ -176,6 +180,7 @@ private:
     std::vector<ZKObjectHandle> m_referrers;
     ZKRef<ZKStringRef> m_filename;
     std::unique_ptr<Shown> m_shown;          // The last picture drawn, at the rectangle's size.
+    std::unique_ptr<Shown> m_liveResize;     // The picture as it was when a live resize began.
     std::optional<ZKRectangle> m_centerRect; // In content pixels: x, y, width, height.
     int16_t m_xHot = 1;
     int16_t m_yHot = 1;

@@ -140,8 +140,13 @@ bool ZKImage::handleMouseDown(uint16_t button)
             sendWithButton(*this, kZKNameMouseDown, button);
             return true;
         }
+        if (hasState(ZKImageState::Magnifying))
+            endMagnify(true);
         compressEdits();
         beginEditGesture(true);
+        // A handle dragged with the command key crops the content or gives it room, rather than stretching it.
+        if (hasState(kZKResizingStates) && (gZKInput.modifiers & kZKModifierCommand) != 0)
+            beginLiveResize();
         return true;
     case ZKTool::Brush:
     case ZKTool::Eraser:
@@ -210,6 +215,7 @@ bool ZKImage::handleMouseUp(uint16_t button, bool releasedOutside)
     if (tool == ZKTool::Help)
         return true;
     if ((tool == ZKTool::Image || tool == ZKTool::Pointer) && button == kMainButton) {
+        endLiveResize();
         finishMoveOrResize(true, releasedOutside);
         return true;
     }
