@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Input that a script plays reaches the window's controls as the user's would: typed text, code point by code point,
-# lands in the focused field, and a click with a modifier reaches a button. Holding the button down on the card sends
-# mouseStillDown up to the stack's script.
+# lands in the focused field, and a click with a modifier reaches a button; the abort key stops typing. Holding the
+# button down on the card sends mouseStillDown up to the stack's script.
 #
 #     script_input_test.sh program [folder for the screenshot]
 source "$(dirname "$0")/desktop.sh"
@@ -19,5 +19,12 @@ import -window "$window" "$pictures/script_input.png"
 
 xdotool mousemove 400 250 mousedown 1 sleep 1 mouseup 1
 expect_events "stillDown true"
+
+# The abort key in the middle of a slow type stops it with "type: script aborted"; the rest is not typed.
+xdotool mousemove 430 185 click 1
+expect_events "typing slowly"
+sleep 0.7
+xdotool key ctrl+period
+expect_events "type stopped 604 true"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
