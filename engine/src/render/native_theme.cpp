@@ -27,6 +27,8 @@ constexpr ZKColor kGlyph = ZKColorFromBytes(88, 88, 96);
 constexpr ZKColor kGlyphDisabled = ZKColorFromBytes(178, 178, 186);
 constexpr ZKColor kPane = ZKColorFromBytes(247, 247, 249);
 constexpr ZKColor kTabIdle = ZKColorFromBytes(236, 236, 240);
+constexpr ZKColor kTooltipPane = ZKColorFromBytes(250, 250, 251);
+constexpr int32_t kTooltipBottomMargin = 3;
 
 // Corner radii, given as the context wants them: twice the radius.
 constexpr uint16_t kButtonCorners = 12;
@@ -351,6 +353,19 @@ public:
     {
         return property == ZKThemeProperty::DrawsHover || property == ZKThemeProperty::DrawsTabPaneFirst ||
                property == ZKThemeProperty::TabsOverlapPane;
+    }
+
+    // A light pane with a hairline, and room under the last line to match the space above the first.
+    int32_t getTooltipStartingHeight() const override { return kTooltipBottomMargin; }
+
+    bool drawTooltipBackground(ZKGraphicsContext& context, const ZKRectangle& rect) override
+    {
+        ZKScopedGraphicsState state(context);
+        useColor(context, kTooltipPane);
+        context.fillRect(rect);
+        useColor(context, kBorder);
+        context.drawRect(rect);
+        return true;
     }
 
     bool drawFocusBorder(ZKGraphicsContext& context, ZKObject&, const ZKRectangle& rect) override

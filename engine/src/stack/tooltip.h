@@ -2,6 +2,7 @@
 #pragma once
 
 #include "stack/stack.h"
+#include "support/color.h"
 
 class ZKTooltip final : public ZKStack {
 public:
@@ -25,17 +26,21 @@ public:
 
 private:
     bool canShow() const;
+    bool isShowing() const;
     void hide();
     void scheduleOpening();
     void chooseAppearance();
     void releaseTipFont();
     int32_t lineHeight() const;
+    int32_t textHeight() const;
     ZKRectangle measureTip() const;
 
     ZKRef<ZKStringRef> m_tip;
     ZKObjectHandle m_target;
     ZKPoint m_mouse;
     ZKFont* m_tipFont = nullptr;
+    ZKColor m_background = kZKColorWhite;
+    ZKColor m_textColor{};
     // The present text has had its time on the screen.
     bool m_wasShown = false;
 };
