@@ -354,6 +354,7 @@ private:
     ZKRectangle optionMenuRect() const;
     static ZKButton* openCascadeIn(ZKStack& menu);
     bool isMouseOverMenu(const ZKStack& menu) const;
+    bool closesOnSecondClick(uint16_t button);
     bool keepsMenuOpenOnRelease();
     void chooseMenuItem(const ZKMenuPick& pick);
     bool handleMenuKey(ZKStringRef text, uint32_t key);

@@ -114,7 +114,12 @@ bool ZKButton::pressInOpenMenu(uint16_t button)
         menu = cascade ? cascade->m_menu : nullptr;
     }
     if (isMousePointInside() && !isCascade()) {
-        // A press on the button closes the menu that it opened.
+        // A pulldown that stayed open after its click closes at the release of the next; any other menu at once.
+        if (isMenu(ZKMenuMode::Pulldown) && hasState(ZKButtonState::StaysOpen)) {
+            setState(true, ZKButtonState::Pressed);
+            m_awaitsOpeningRelease = true;
+            return true;
+        }
         closeMenu(false, true);
         return true;
     }

@@ -295,6 +295,8 @@ bool ZKButton::releaseMenu(uint16_t button)
             return true;
         }
     }
+    if (closesOnSecondClick(button))
+        return true;
     if (keepsMenuOpenOnRelease())
         return true;
 
@@ -317,6 +319,19 @@ bool ZKButton::releaseMenu(uint16_t button)
     }
     closeMenu(false, true);
     chooseMenuItem(pick);
+    return true;
+}
+
+// The second click on a pulldown that stayed open closes it, and counts as a click on the button.
+bool ZKButton::closesOnSecondClick(uint16_t button)
+{
+    if (!m_awaitsOpeningRelease || !isMenu(ZKMenuMode::Pulldown) || !hasState(ZKButtonState::StaysOpen) ||
+        !isMousePointInside())
+        return false;
+    m_awaitsOpeningRelease = false;
+    closeMenu(false, true);
+    setState(true, ZKButtonState::Visited);
+    sendMessageWithInteger(kZKNameMouseUp, button);
     return true;
 }
 

@@ -306,6 +306,14 @@ TEST_F(ButtonMenuTest, APulldownStaysOpenAfterItsClickAndTheNextClickChooses)
     EXPECT_EQ(takeLog(), "mouseDown 1,menuPick Save,");
     // The accelerator of the item is known to the stack list, and its text is shown.
     EXPECT_EQ(ZKStringToStdUTF8(ZKAsButton(stack->controls()[1])->acceleratorText()), "Cmd+S");
+    // A second click on the button closes the menu that its first left open, as a click on it.
+    clickAt(20, 20);
+    ASSERT_TRUE(stack->isOpen());
+    takeLog();
+    clickAt(20, 20);
+    EXPECT_FALSE(stack->isOpen());
+    EXPECT_EQ(takeLog(), "mouseUp 1,");
+    EXPECT_EQ(evaluate("the visited of button \"Menu\""), "true");
 }
 
 TEST_F(ButtonMenuTest, AChoiceInACascadeArrivesAtTheTopAsOnePath)
