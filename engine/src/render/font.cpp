@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ZKFont {
@@ -45,11 +46,53 @@ struct LoadedFontFile {
     bool globally = false;
 };
 
-// Newest first.
+struct FontKey {
+    ZKNameRef name;
+    uint32_t style;
+    uint32_t size;
+
+    bool operator==(const FontKey&) const = default;
+};
+
+struct FontKeyHash {
+    size_t operator()(const FontKey& key) const
+    {
+        return std::hash<const void*>()(key.name) ^ (uint64_t{key.style} << 32 | key.size) * 0x9E3779B97F4A7C15u;
+    }
+};
+
+// Every record, newest first, found by its key and by the platform font that it holds. Two records hold the same
+// platform font only after the installed fonts change; the newer is the one found.
+struct FontRecords {
+    std::vector<ZKFont*> all;
+    std::unordered_map<FontKey, ZKFont*, FontKeyHash> byKey;
+    std::unordered_map<const ZKMacFont*, ZKFont*> byPlatform;
+};
+
+FontRecords& records()
+{
+    static FontRecords list;
+    return list;
+}
+
 std::vector<ZKFont*>& fonts()
 {
-    static std::vector<ZKFont*> list;
-    return list;
+    return records().all;
+}
+
+FontKey keyOf(const ZKFont& font)
+{
+    return {font.name.get(), font.style, font.size};
+}
+
+void indexPlatformFonts()
+{
+    FontRecords& list = records();
+    list.byPlatform.clear();
+    for (ZKFont* font : list.all) {
+        if (font->platform && font->platform->font)
+            list.byPlatform.try_emplace(font->platform, font);
+    }
 }
 
 std::vector<LoadedFontFile>& loadedFiles()
@@ -206,20 +249,17 @@ uint16_t measureFixedAdvance(const ZKFont* font)
 
 ZKFont* findFont(ZKNameRef name, uint32_t style, uint32_t size)
 {
-    for (ZKFont* font : fonts()) {
-        if (font->name.get() == name && font->style == style && font->size == size)
-            return font;
-    }
-    return nullptr;
+    const FontRecords& list = records();
+    auto found = list.byKey.find({name, style, size});
+    return found == list.byKey.end() ? nullptr : found->second;
 }
 
 bool createForPlatformFont(ZKNameRef name, uint32_t style, uint32_t size, const ZKMacFont& platform, ZKFont*& result)
 {
-    for (ZKFont* font : fonts()) {
-        if (font->platform == &platform && platform.font) {
-            result = ZKFontRetain(font);
-            return true;
-        }
+    FontRecords& list = records();
+    if (auto holder = list.byPlatform.find(&platform); holder != list.byPlatform.end()) {
+        result = ZKFontRetain(holder->second);
+        return true;
     }
     auto* font = new ZKFont;
     font->name.assign(name);
@@ -227,7 +267,10 @@ bool createForPlatformFont(ZKNameRef name, uint32_t style, uint32_t size, const 
     font->size = size;
     font->platform = &platform;
     font->fixedAdvance = measureFixedAdvance(font);
-    fonts().insert(fonts().begin(), font);
+    list.all.insert(list.all.begin(), font);
+    list.byKey.try_emplace(keyOf(*font), font);
+    if (platform.font)
+        list.byPlatform.emplace(&platform, font);
     result = font;
     return true;
 }
@@ -240,6 +283,7 @@ void resolveFontsAgain()
         font->platform = &findPlatformFont(font->name, font->style, font->size);
         font->fixedAdvance = measureFixedAdvance(font);
     }
+    indexPlatformFonts();
     gZKOpenStacks.recomputeFontsAll();
 }
 
@@ -254,7 +298,7 @@ std::vector<LoadedFontFile>::iterator findLoadedFile(ZKStringRef path)
 
 void ZKFontInitialize()
 {
-    fonts().clear();
+    records() = {};
     loadedFiles().clear();
 }
 
@@ -263,6 +307,7 @@ void ZKFontFinalize()
 {
     for (ZKFont* font : fonts())
         font->platform = nullptr;
+    records().byPlatform.clear();
     ZKMacFontListDelete();
 }
 
@@ -306,7 +351,11 @@ void ZKFontRelease(ZKFont* font)
 {
     if (!font || --font->references != 0)
         return;
-    std::erase(fonts(), font);
+    FontRecords& list = records();
+    std::erase(list.all, font);
+    list.byKey.erase(keyOf(*font));
+    if (auto holder = list.byPlatform.find(font->platform); holder != list.byPlatform.end() && holder->second == font)
+        indexPlatformFonts();
     delete font;
 }
 

@@ -8,6 +8,7 @@
 #include "support/text_bridge.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -25,10 +26,34 @@ struct FontEntry {
     ZKMacFont font;
 };
 
-std::vector<std::unique_ptr<FontEntry>>& entries()
+// Entries by name, size and style; by name alone, the first made; and by platform font. Entries are only ever added,
+// until the whole list goes.
+struct EntryKey {
+    uintptr_t name; // The caseless search key.
+    uint16_t size;
+    uint16_t textStyle;
+
+    bool operator==(const EntryKey&) const = default;
+};
+
+struct EntryKeyHash {
+    size_t operator()(const EntryKey& key) const
+    {
+        return std::hash<uintptr_t>()(key.name) ^ (size_t{key.size} << 16 | key.textStyle) * 0x9E3779B97F4A7C15u;
+    }
+};
+
+struct FontEntries {
+    std::vector<std::unique_ptr<FontEntry>> all;
+    std::unordered_map<EntryKey, FontEntry*, EntryKeyHash> byKey;
+    std::unordered_map<uintptr_t, FontEntry*> byName;
+    std::unordered_map<ZKGPlatformFontRef, FontEntry*> byPlatformFont;
+};
+
+FontEntries& entries()
 {
     // The layout library must not be called while the process exits.
-    [[clang::no_destroy]] static std::vector<std::unique_ptr<FontEntry>> list;
+    [[clang::no_destroy]] static FontEntries list;
     return list;
 }
 
@@ -70,11 +95,30 @@ ZKMacFont makeFont(ZKNameRef name, uint16_t size, uint16_t textStyle)
     return font;
 }
 
-bool matches(const FontEntry& entry, ZKNameRef name, uint16_t size, uint16_t textStyle)
+const FontEntry* findByName(ZKNameRef name, uint16_t size, uint16_t textStyle)
 {
-    if (!entry.madeByName || !ZKNameIsEqualToCaseless(entry.name, name))
-        return false;
-    return size == 0 || (entry.size == size && entry.textStyle == textStyle);
+    const FontEntries& list = entries();
+    const uintptr_t key = ZKNameGetCaselessSearchKey(name);
+    if (size == 0) {
+        auto found = list.byName.find(key);
+        return found == list.byName.end() ? nullptr : found->second;
+    }
+    auto found = list.byKey.find({key, size, textStyle});
+    return found == list.byKey.end() ? nullptr : found->second;
+}
+
+const ZKMacFont& add(std::unique_ptr<FontEntry> made)
+{
+    FontEntries& list = entries();
+    FontEntry* entry = list.all.emplace_back(std::move(made)).get();
+    if (entry->madeByName) {
+        const uintptr_t key = ZKNameGetCaselessSearchKey(entry->name.get());
+        list.byKey.try_emplace({key, entry->size, entry->textStyle}, entry);
+        list.byName.try_emplace(key, entry);
+    }
+    if (ZKGPlatformFontRef font = entry->font.font.get())
+        list.byPlatformFont.try_emplace(font, entry);
+    return entry->font;
 }
 
 const ZKMacFont& noFont()
@@ -96,26 +140,23 @@ const ZKMacFont& ZKMacFontListFind(ZKNameRef name, uint16_t size, uint16_t textS
 {
     if (!name)
         return noFont();
-    for (const std::unique_ptr<FontEntry>& entry : entries()) {
-        if (matches(*entry, name, size, textStyle))
-            return entry->font;
-    }
+    if (const FontEntry* found = findByName(name, size, textStyle))
+        return found->font;
     auto entry = std::make_unique<FontEntry>();
     entry->name.assign(name);
     entry->size = size;
     entry->textStyle = textStyle;
     entry->font = makeFont(name, size, textStyle);
-    return entries().emplace_back(std::move(entry))->font;
+    return add(std::move(entry));
 }
 
 const ZKMacFont& ZKMacFontListFindForPlatformFont(ZKGPlatformFontRef font)
 {
     if (!font)
         return noFont();
-    for (const std::unique_ptr<FontEntry>& entry : entries()) {
-        if (entry->font.font.get() == font)
-            return entry->font;
-    }
+    const FontEntries& list = entries();
+    if (auto found = list.byPlatformFont.find(font); found != list.byPlatformFont.end())
+        return found->second->font;
     auto entry = std::make_unique<FontEntry>();
     entry->name = ZKNameFromString(ZKStringFromUTF8(ZKGPlatformFontGetDisplayName(font)));
     entry->size = static_cast<uint16_t>(ZKGPlatformFontGetSize(font));
@@ -124,12 +165,12 @@ const ZKMacFont& ZKMacFontListFindForPlatformFont(ZKGPlatformFontRef font)
     entry->font.font = ZKGOwnedPlatformFont::retain(font);
     entry->font.size = entry->size;
     entry->font.metrics = ZKGPlatformFontGetMetrics(font);
-    return entries().emplace_back(std::move(entry))->font;
+    return add(std::move(entry));
 }
 
 void ZKMacFontListDelete()
 {
-    entries().clear();
+    entries() = {};
 }
 
 bool ZKMacListFontNames(ZKListRef& names)

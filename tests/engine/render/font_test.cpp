@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -74,12 +77,12 @@ TEST(Font, ThemeFontsAreNamedByTheirKind)
 
 TEST(Font, MetricsComeFromTheInstalledFont)
 {
+    // The font's own tables, in units of 1/2048 of its size: hhea ascender 1854 and descender -434, OS/2 x-height 1082.
     ZKOwnedFont font = make("Liberation Sans", 0, 20);
-    float ascent = ZKFontGetAscent(font.get());
-    EXPECT_GT(ascent, 10);
-    EXPECT_GT(ZKFontGetDescent(font.get()), 0);
-    EXPECT_GT(ZKFontGetXHeight(font.get()), 5);
-    EXPECT_LT(ZKFontGetXHeight(font.get()), ascent);
+    constexpr float kUnit = 20.0f / 2048;
+    EXPECT_NEAR(ZKFontGetAscent(font.get()), 1854 * kUnit, 0.01);
+    EXPECT_NEAR(ZKFontGetDescent(font.get()), 434 * kUnit, 0.01);
+    EXPECT_NEAR(ZKFontGetXHeight(font.get()), 1082 * kUnit, 0.01);
     EXPECT_NE(ZKFontGetPlatformFont(font.get()), nullptr);
 
     ZKRef<ZKStringRef> text = ZKStringFromNative("Hello world");
@@ -176,6 +179,47 @@ TEST(Font, LoadingAFileTwiceChangesNothing)
     EXPECT_TRUE(ZKFontUnloadFile(path));
     EXPECT_TRUE(ZKFontListLoadedFiles().empty());
     EXPECT_GT(ZKFontGetAscent(font.get()), 0);
+}
+
+// A copy of Liberation Serif whose names say "Zebrafinch Serif": a family that only the loaded file has.
+std::filesystem::path writeRenamedFont()
+{
+    std::ifstream in("/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto replaceAll = [&](const std::string& from, const std::string& to) {
+        for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+            bytes.replace(at, from.size(), to);
+    };
+    auto wide = [](const std::string& text) {
+        std::string units;
+        for (char c : text)
+            units.append({'\0', c});
+        return units;
+    };
+    replaceAll(wide("Liberation"), wide("Zebrafinch"));
+    replaceAll("Liberation", "Zebrafinch");
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zebrafinch-" + std::to_string(::getpid()) + ".ttf");
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST(Font, AFontFileIsFoundByItsNamesUntilItIsUnloaded)
+{
+    const std::filesystem::path file = writeRenamedFont();
+    ZKRef<ZKStringRef> path = ZKStringFromNative(file.c_str());
+    ZKRef<ZKStringRef> text = ZKStringFromNative("Quick brown fox");
+    const float serif = ZKFontMeasureTextFloat(make("Liberation Serif", 0, 20).get(), text);
+    ZKOwnedFont font = make("Zebrafinch Serif", 0, 20);
+    const float before = ZKFontMeasureTextFloat(font.get(), text);
+    EXPECT_NE(before, serif) << "no installed font has the name yet";
+
+    ASSERT_TRUE(ZKFontLoadFile(path, false));
+    EXPECT_FLOAT_EQ(ZKFontMeasureTextFloat(font.get(), text), serif) << "a record held across the load finds the file";
+    EXPECT_EQ(make("Zebrafinch Serif", 0, 20).get(), font.get());
+    EXPECT_TRUE(ZKFontUnloadFile(path));
+    EXPECT_FLOAT_EQ(ZKFontMeasureTextFloat(font.get(), text), before) << "and loses it again when it is unloaded";
+    std::filesystem::remove(file);
 }
 
 } // namespace
