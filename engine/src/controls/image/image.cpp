@@ -883,21 +883,31 @@ bool ZKImage::rotate(int32_t angle)
     return setBitmap(*turned, true);
 }
 
+// Without content, or for a metafile, only the size changes. A hot spot in the middle stays in the middle.
 bool ZKImage::crop(const ZKRectangle& rect)
 {
     compressEdits();
-    ZKImageBitmapPtr shown;
-    ZKImageBitmapPtr cropped;
     if (rect.width == 0 || rect.height == 0)
         return false;
-    bool hasPicture = copyBitmap(false, shown);
-    if (!hasPicture && !ZKImageBitmapCreateCleared(m_rect.width, m_rect.height, shown))
-        return false;
-    if (!ZKImageBitmapCopyRect(*shown, ZKRectangleOffset(rect, -m_rect.x, -m_rect.y), cropped))
+    if (!m_rep || getCompression() == ZKCompressedImageKind::Metafile) {
+        setRectWithRedraw(ZKRectangleMake(m_rect.x, m_rect.y, rect.width, rect.height), true);
+        return true;
+    }
+    ZKImageBitmapPtr shown;
+    ZKImageBitmapPtr cropped;
+    if (!copyBitmap(false, shown) ||
+        !ZKImageBitmapCopyRect(*shown, ZKRectangleOffset(rect, -m_rect.x, -m_rect.y), cropped))
         return false;
     ZKImageBitmapCheckTransparency(*cropped);
+    uint32_t oldWidth = 0;
+    uint32_t oldHeight = 0;
+    getFrameSize(oldWidth, oldHeight);
     if (!setBitmap(*cropped, false))
         return false;
+    if (m_xHot == int16_t(oldWidth / 2))
+        m_xHot = int16_t(rect.width / 2);
+    if (m_yHot == int16_t(oldHeight / 2))
+        m_yHot = int16_t(rect.height / 2);
     setRectWithRedraw(ZKRectangleMake(rect.x, rect.y, rect.width, rect.height), true);
     dropShown();
     redrawIfOpen();
