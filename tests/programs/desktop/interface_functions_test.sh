@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The interface functions answer from the real screen and pointer: the screen's size, where the mouse is in card and
-# screen coordinates, what lies under it, and which stacks are open; flushEvents throws away clicks that wait.
+# screen coordinates, what lies under it, what text a click fell on, and which stacks are open; flushEvents throws
+# away clicks that wait.
 #
 #     interface_functions_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -24,6 +25,11 @@ xdotool mousemove 400 300 mousedown 1 sleep 0.3 mouseup 1
 expect_events "mouse down" "mouseLoc 300,200" "clickLoc 300,200" "mouseH 300 200" "screenMouseLoc 400,300" \
     "openStacks Queries" "mainStacks Queries" "topStack is me true" "mouseStack Queries" \
     "mouseControl " "controlAtLoc " "globalLoc 400,300" "within false" "mouseColor 200,100,50" clicked
+
+# A click on the word "beta" of the locked field "Words", which lies at 10,60 of the card.
+xdotool mousemove 160 170 mousedown 1 sleep 0.2 mouseup 1
+expect_events "mouse down" "clickText beta b" "clickChunk char 7 to 10 of field 1 | char 7 to 7 of field 1" \
+    "clickLine line 1 of field 1 | field 1" "mouseText beta | line 1 of field 1"
 
 # The keys held down, by their key codes (the shift key and the unshifted x), and the modifier among them.
 xdotool keydown shift keydown x
