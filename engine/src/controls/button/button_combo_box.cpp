@@ -4,6 +4,7 @@
 
 #include "controls/field/field.h"
 #include "foundation/string.h"
+#include "object/undo_list.h"
 #include "render/theme.h"
 #include "runloop/input_globals.h"
 
@@ -40,6 +41,8 @@ void ZKButton::takeEntryFieldText()
         return;
     refreshLabelFromEntryField();
     std::unique_ptr<ZKField> field = std::move(m_entryField);
+    // What was typed can no longer be undone in a field that is going away.
+    gZKUndo.removeObject(field.get());
     while (field->isOpen())
         field->close();
     // A handler of the field may still be running, so it goes with the objects deleted after this event.
