@@ -472,6 +472,7 @@ private:
     int32_t insertionIndex() const;
     void scrollIndexIntoView(int32_t index);
     void drawCaret(ZKGraphicsContext& context);
+    ZKRectangle currentLineRect(int32_t index);
     void blinkCaret();
     // Mouse
     bool pressInBrowseTool(uint16_t button);

@@ -82,12 +82,12 @@ void ZKField::updateCaret(bool scrollIntoView, bool setGoal)
     const int32_t index = insertionIndex();
     if (scrollIntoView)
         scrollIndexIntoView(index);
-    const ZKRectangle caret = caretRectOnCard(index);
+    const ZKRectangle caret = isList() ? currentLineRect(index) : caretRectOnCard(index);
     if (setGoal)
         gZKFieldEditing.goalX = caret.x - getTextLeft();
     const bool hovered = hasState(ZKControlState::AcceptsDrop);
-    const bool shows = (hasState(ZKObjectState::Focused) || hovered) && (!isLocked() || hovered) &&
-                       (hovered || m_selection->isEmpty());
+    const bool shows = (hasState(ZKObjectState::Focused) || hovered) && (!isLocked() || hovered || isList()) &&
+                       (hovered || isList() || m_selection->isEmpty());
     const ZKRectangle shown = ZKRectangleIntersect(caret, getTextRect());
     if (!shows || shown.isEmpty())
         return hideCaret();
@@ -113,13 +113,24 @@ void ZKField::hideCaret()
         invalidateRect(gZKFieldEditing.caret);
 }
 
+// A list's caret is the outline of its current line, across the text.
+ZKRectangle ZKField::currentLineRect(int32_t index)
+{
+    const ZKRectangle caret = caretRectOnCard(index);
+    const ZKRectangle text = ZKRectangleInset(getTextRect(), 1);
+    return ZKRectangleMake(text.x, caret.y, text.width, caret.height);
+}
+
 // In the text's own colour, over the text.
 void ZKField::drawCaret(ZKGraphicsContext& context)
 {
     if (gZKFieldEditing.caretField != this || !gZKFieldEditing.caretVisible)
         return;
     setForegroundForDrawing(context, ZKColorSlot::Foreground);
-    context.fillRect(gZKFieldEditing.caret);
+    if (isList())
+        drawBorderOutline(context, gZKFieldEditing.caret, 1);
+    else
+        context.fillRect(gZKFieldEditing.caret);
 }
 
 // The blink: the caret shows and hides at the blink rate while the field has the focus.
@@ -153,6 +164,16 @@ void ZKField::gainKeyboardFocus()
         clearFound();
     invalidateAll();
     if (isList()) {
+        // The hilited lines stay; without one the first line takes the hilite, unless clicks toggle hilites.
+        int32_t start = 0;
+        int32_t end = 0;
+        if (!m_selection && getSelectionRange(false, start, end)) {
+            m_selection = ZKTextRange{start, end};
+            m_anchor = start;
+        } else if (!m_selection && !hasFlag(ZKFieldFlag::ToggleHilites)) {
+            setSelectionRange(0, 0, false, true);
+        }
+        updateCaret(false, false);
         sendMessage(kZKNameFocusIn);
         return;
     }
