@@ -494,7 +494,12 @@ void ZKButtonPainter::drawLabel()
         if (isWindows() && m_button.isDisabled() && !m_labelColorSet) {
             useColor(ZKColorSlot::Top);
             drawLabelLine(x + 1 + m_pressOffset, baseline + 1 + m_pressOffset, line, mnemonic);
-            useColor(ZKColorSlot::Bottom);
+            // The bottom colour, which is black unless something sets it, would make the label look enabled; the
+            // engraved label of this look is grey.
+            if (m_button.getEffectiveColorValue(ZKColorSlot::Bottom))
+                useColor(ZKColorSlot::Bottom);
+            else
+                useFixed(m_context.getGray());
         }
         drawLabelLine(x + m_pressOffset, baseline + m_pressOffset, line, mnemonic);
         if (m_button.isMenu(ZKMenuMode::Cascade) && !m_labelColorSet)
