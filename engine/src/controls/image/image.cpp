@@ -696,6 +696,8 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
         descriptor.filter =
             m_resizeQuality == ZKImageResizeQuality::Normal ? ZKGImageFilter::None : ZKGImageFilter::Medium;
         context.drawImage(descriptor, area.x - m_rect.x, area.y - m_rect.y, area.width, area.height, area.x, area.y);
+    } else if (area.width > 0 && area.height > 0 && ZKStringGetLength(m_filename.get()) != 0) {
+        drawPlaceholder(context, area);
     }
     armAnimationAfterDraw();
     if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()))
@@ -712,6 +714,19 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
         drawFocusBorder(context, dirty);
     if (layered)
         context.endLayer();
+}
+
+// A file that cannot be shown is a stipple of the background colour over white.
+void ZKImage::drawPlaceholder(ZKGraphicsContext& context, const ZKRectangle& area)
+{
+    ZKScopedGraphicsState state(context);
+    // White first, so that the stipple is opaque whatever the context makes of an opaque stipple.
+    context.setForeground(kZKColorWhite);
+    context.fillRect(area);
+    context.setForeground(getEffectiveColor(ZKColorSlot::Background).color);
+    context.setFillStyle(ZKFillStyle::Stippled);
+    context.fillRect(area);
+    context.setFillStyle(ZKFillStyle::Solid);
 }
 
 void ZKImage::drawAsIcon(ZKGraphicsContext& context, const ZKRectangle& destination, bool hilited)

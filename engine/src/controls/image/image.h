@@ -171,6 +171,7 @@ private:
     void beginLiveResize();
     void endLiveResize();
     bool drawLiveResize(ZKGraphicsContext& context, const ZKRectangle& area);
+    void drawPlaceholder(ZKGraphicsContext& context, const ZKRectangle& area);
     void drawMagnifierFrame(ZKGraphicsContext& context);
     template <typename Change>
     void changeSelection(Change change);
