@@ -17,6 +17,7 @@ extern const ZKPropertyTable kZKMathProperties;
 extern const ZKPropertyTable kZKMultimediaProperties;
 extern const ZKPropertyTable kZKNetworkProperties;
 extern const ZKPropertyTable kZKPasteboardProperties;
+extern const ZKPropertyTable kZKPasteboardDragProperties;
 extern const ZKPropertyTable kZKPrintingProperties;
 extern const ZKPropertyTable kZKSecurityProperties;
 extern const ZKPropertyTable kZKTextProperties;

@@ -52,6 +52,14 @@ int32_t positionUnderMouse(ZKField& field)
     return range.start;
 }
 
+// Scripts see it as the dropChunk.
+int32_t noteDropPosition(ZKField& field)
+{
+    gZKDrag.dropField = &field;
+    gZKDrag.dropPosition = positionUnderMouse(field);
+    return gZKDrag.dropPosition;
+}
+
 void endDragOver(ZKField& field)
 {
     field.setState(false, ZKControlState::AcceptsDrop);
@@ -203,7 +211,7 @@ void ZKDispatch::handleWindowDragStart(ZKPlatformWindow* window)
         runDrag(*stack);
 
     gZKClipboards.drag->clearForNewContents();
-    for (ZKObjectHandle* reference : {&gZKDrag.source, &gZKDrag.target, &gZKDrag.startObject})
+    for (ZKObjectHandle* reference : {&gZKDrag.source, &gZKDrag.target, &gZKDrag.dropField, &gZKDrag.startObject})
         reference->reset();
 }
 
@@ -266,6 +274,7 @@ ZKDragAction ZKDispatch::handleDragEnd(ZKPlatformWindow*)
     if (gZKDrag.action != ZKDragAction::None)
         handleDragDrop(false);
     gZKDrag.targetStack.reset();
+    gZKDrag.dropField.reset();
     gZKClipboards.drag->clearForNewContents();
     m_isDropTarget = false;
     return gZKDrag.action;
@@ -305,7 +314,7 @@ void ZKDispatch::handleDragDrop(bool atSource)
 
 void ZKDispatch::dropWithinField(ZKField& field)
 {
-    int32_t position = positionUnderMouse(field);
+    int32_t position = noteDropPosition(field);
     TextRange dragged = selectionOf(field);
     bool isHandled = sendIsHandled(&field, kZKNameDragDrop);
     if (position >= dragged.start && position < dragged.end)
@@ -319,7 +328,7 @@ void ZKDispatch::dropWithinField(ZKField& field)
 void ZKDispatch::dropBetween(ZKField* sourceField, ZKField* dropField)
 {
     ZKObjectPin pin(dropField);
-    int32_t position = dropField ? positionUnderMouse(*dropField) : 0;
+    int32_t position = dropField ? noteDropPosition(*dropField) : 0;
     TextRange dragged = sourceField ? selectionOf(*sourceField) : TextRange{};
 
     bool isHandled = sendIsHandled(gZKDrag.target, kZKNameDragDrop);

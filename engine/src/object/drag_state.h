@@ -15,6 +15,8 @@ struct ZKDragState {
     ZKObjectHandle source;      // The same, once the drag has really begun.
     ZKObjectHandle target;      // The control that the drag is over.
     ZKObjectHandle targetStack;
+    ZKObjectHandle dropField; // The field that dropped text goes into, while it is dropped.
+    int32_t dropPosition = 0; // In code units of that field's text.
     ZKDragAction action = ZKDragAction::None;
     uint32_t allowedActions = static_cast<uint32_t>(ZKDragAction::Copy);
     uint32_t imageId = 0;

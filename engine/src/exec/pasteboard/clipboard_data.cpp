@@ -423,6 +423,68 @@ ZKRef<ZKStringRef> fullKeys(ZKClipboard& board)
     return ZKStringFromNative(keys);
 }
 
+// The raw form names each representation by the desktop's own type, and works only on a board held by lock clipboard.
+bool checkRawAccess(ZKExecutionContext& context, ZKClipboard& board)
+{
+    if (board.isLocked())
+        return true;
+    context.raiseError(ZKExecError::ClipboardClipboardNotLocked);
+    return false;
+}
+
+void getRaw(ZKExecutionContext& context, ZKClipboard& board, ZKStringRef key, ZKExecValue& result)
+{
+    if (!checkRawAccess(context, board))
+        return;
+    ZKRef<ZKDataRef> data = key ? board.getRawClipboard().copyRepresentation(ZKStringToStdUTF8(key)) : nullptr;
+    if (!put(std::move(data), result))
+        context.raiseError(ZKExecError::ClipboardBadItemTypeOrData);
+}
+
+// What another program put there is not added to: the script empties the board first.
+bool storeRaw(ZKExecutionContext& context, ZKClipboard& board, ZKStringRef key, const ZKExecValue& value)
+{
+    if (!checkRawAccess(context, board))
+        return false;
+    if (board.getRawClipboard().wasPulled()) {
+        context.raiseError(ZKExecError::ClipboardNeedsToBeCleared);
+        return false;
+    }
+    ZKRef<ZKDataRef> data;
+    if (key && !ZKStringIsEmpty(key) && context.convert(value, data) &&
+        board.addRepresentation(ZKStringToStdUTF8(key), data.get()))
+        return true;
+    context.raiseError(ZKExecError::ClipboardBadItemTypeOrData);
+    return false;
+}
+
+void setRawArray(ZKExecutionContext& context, ZKClipboard& board, const ZKExecValue& value)
+{
+    ZKRef<ZKArrayRef> array;
+    if (!checkRawAccess(context, board))
+        return;
+    if (!context.convert(value, array))
+        return context.raiseError(ZKExecError::ClipboardBadItemTypeOrData);
+    board.clearForNewContents();
+    uintptr_t iterator = 0;
+    ZKNameRef key = nullptr;
+    ZKValueRef item = nullptr;
+    while (ZKArrayIterate(array.get(), iterator, key, item)) {
+        if (!storeRaw(context, board, ZKNameGetString(key), ZKExecValue(item)))
+            return board.clearForNewContents();
+    }
+}
+
+ZKRef<ZKStringRef> rawKeys(ZKExecutionContext& context, ZKClipboard& board)
+{
+    if (!checkRawAccess(context, board))
+        return nullptr;
+    std::string keys;
+    for (const std::string& type : board.getRawClipboard().types())
+        keys += keys.empty() ? type : "\n" + type;
+    return ZKStringFromUTF8(keys);
+}
+
 ZKStringRef keyString(const ZKPropertyTarget& target)
 {
     return target.key ? ZKNameGetString(target.key) : nullptr;
@@ -481,6 +543,31 @@ void refuseWhole(ZKExecutionContext& context, const ZKPropertyTarget&, ZKExecVal
     context.raiseError(ZKExecError::ClipboardBadItemTypeOrData);
 }
 
+template <ZKClipboard& (*Board)()>
+void getRawKeyed(ZKExecutionContext& context, const ZKPropertyTarget& target, ZKExecValue& result)
+{
+    getRaw(context, Board(), keyString(target), result);
+}
+
+template <ZKClipboard& (*Board)()>
+void setRawKeyed(ZKExecutionContext& context, const ZKPropertyTarget& target, const ZKExecValue& value)
+{
+    storeRaw(context, Board(), keyString(target), value);
+}
+
+template <ZKClipboard& (*Board)()>
+void refuseRawWhole(ZKExecutionContext& context, const ZKPropertyTarget&, ZKExecValue&)
+{
+    if (checkRawAccess(context, Board()))
+        context.raiseError(ZKExecError::ClipboardBadItemTypeOrData);
+}
+
+template <ZKClipboard& (*Board)()>
+void setRawWhole(ZKExecutionContext& context, const ZKPropertyTarget&, const ZKExecValue& value)
+{
+    setRawArray(context, Board(), value);
+}
+
 void evalKeys(ZKExecutionContext& context, ZKClipboard& board, ZKRef<ZKStringRef>& result)
 {
     ZKScopedClipboardLock lock(board);
@@ -499,11 +586,16 @@ constexpr ZKPropertyEntry kRows[] = {
     {Code::FullClipboardData, refuseWhole, setFullWhole<ZKPasteboardClipboardBoard>, false},
     {Code::FullDragData, getFullKeyed<ZKPasteboardDragBoard>, setFullKeyed<ZKPasteboardDragBoard>, true},
     {Code::FullDragData, refuseWhole, setFullWhole<ZKPasteboardDragBoard>, false},
+    {Code::RawClipboardData, getRawKeyed<ZKPasteboardClipboardBoard>, setRawKeyed<ZKPasteboardClipboardBoard>, true},
+    {Code::RawClipboardData, refuseRawWhole<ZKPasteboardClipboardBoard>, setRawWhole<ZKPasteboardClipboardBoard>,
+     false},
+    {Code::RawDragData, getRawKeyed<ZKPasteboardDragBoard>, setRawKeyed<ZKPasteboardDragBoard>, true},
+    {Code::RawDragData, refuseRawWhole<ZKPasteboardDragBoard>, setRawWhole<ZKPasteboardDragBoard>, false},
 };
 
 } // namespace
 
-constinit const ZKPropertyTable kZKPasteboardProperties = {nullptr, kRows};
+constinit const ZKPropertyTable kZKPasteboardProperties = {&kZKPasteboardDragProperties, kRows};
 
 ZKClipboard& ZKPasteboardClipboardBoard()
 {
@@ -543,6 +635,21 @@ bool ZKPasteboardIsAmongTheKeysOfFullData(ZKClipboard& board, ZKStringRef key)
 {
     ZKScopedClipboardLock lock(board);
     return hasFull(board, fullFormatOf(key));
+}
+
+void ZKPasteboardEvalKeysOfRawClipboardData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result)
+{
+    result = rawKeys(context, ZKPasteboardClipboardBoard());
+}
+
+void ZKPasteboardEvalKeysOfRawDragData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result)
+{
+    result = rawKeys(context, ZKPasteboardDragBoard());
+}
+
+bool ZKPasteboardIsAmongTheKeysOfRawData(ZKExecutionContext& context, ZKClipboard& board, ZKStringRef key)
+{
+    return checkRawAccess(context, board) && key && board.getRawClipboard().hasRepresentation(ZKStringToStdUTF8(key));
 }
 
 void ZKPasteboardEvalKeysOfClipboardData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result)

@@ -1,5 +1,5 @@
-// The clipboardData, dragData, fullClipboardData and fullDragData properties, keyed by format names, and lock
-// clipboard.
+// The clipboardData, dragData, fullClipboardData and fullDragData properties, keyed by format names; the
+// rawClipboardData and rawDragData, keyed by the desktop's own types; and lock clipboard.
 #pragma once
 
 #include "foundation/ref.h"
@@ -19,5 +19,9 @@ bool ZKPasteboardIsAmongTheKeysOfData(ZKClipboard& board, ZKStringRef key);
 void ZKPasteboardEvalKeysOfFullClipboardData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result);
 void ZKPasteboardEvalKeysOfFullDragData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result);
 bool ZKPasteboardIsAmongTheKeysOfFullData(ZKClipboard& board, ZKStringRef key);
+// The same for rawClipboardData and rawDragData, which raise an error unless the board is locked.
+void ZKPasteboardEvalKeysOfRawClipboardData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result);
+void ZKPasteboardEvalKeysOfRawDragData(ZKExecutionContext& context, ZKRef<ZKStringRef>& result);
+bool ZKPasteboardIsAmongTheKeysOfRawData(ZKExecutionContext& context, ZKClipboard& board, ZKStringRef key);
 ZKClipboard& ZKPasteboardClipboardBoard();
 ZKClipboard& ZKPasteboardDragBoard();

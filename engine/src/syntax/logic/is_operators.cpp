@@ -21,7 +21,6 @@
 #include "lang/syntax_trace.h"
 #include "support/error_list.h"
 #include "support/exec_errors.h"
-#include "support/unavailable.h"
 #include "syntax/logic/comparison.h"
 
 namespace {
@@ -460,9 +459,15 @@ private:
         case IsForm::AmongFullDragDataKeys:
             among = ZKPasteboardIsAmongTheKeysOfFullData(ZKPasteboardDragBoard(), key.get());
             break;
+        case IsForm::AmongRawClipboardDataKeys:
+            among = ZKPasteboardIsAmongTheKeysOfRawData(context, ZKPasteboardClipboardBoard(), key.get());
+            break;
         default:
-            return context.check(ZKUnavailable("the raw clipboard data"));
+            among = ZKPasteboardIsAmongTheKeysOfRawData(context, ZKPasteboardDragBoard(), key.get());
+            break;
         }
+        if (context.hasFailed())
+            return false;
         answer = among != m_isNegated;
         return true;
     }

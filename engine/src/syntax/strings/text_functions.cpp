@@ -16,7 +16,6 @@
 #include "lang/syntax_trace.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
-#include "support/unavailable.h"
 #include "syntax/function.h"
 
 #include <vector>
@@ -76,8 +75,10 @@ private:
             ZKPasteboardEvalKeysOfFullClipboardData(context, keys);
         else if (m_dataWord == ZKPropertyCode::FullDragData)
             ZKPasteboardEvalKeysOfFullDragData(context, keys);
+        else if (m_dataWord == ZKPropertyCode::RawClipboardData)
+            ZKPasteboardEvalKeysOfRawClipboardData(context, keys);
         else
-            ZKUnavailable(context, "the keys of the raw clipboard data");
+            ZKPasteboardEvalKeysOfRawDragData(context, keys);
         if (keys)
             result.set(std::move(keys));
     }
