@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Drag and drop between two of the program's windows, where the messages come in order and the data arrives, and a
+# field takes dropped text by itself; then drags to another program and from it.
+#
+#     drag_and_drop_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+# drag WINDOW X Y TO-WINDOW X Y: presses in one window, moves in steps to the other and lets go there.
+drag() {
+    xdotool mousemove --window "$1" "$2" "$3" mousedown 1
+    sleep 0.2
+    local step
+    for step in 5 10 15 20; do
+        xdotool mousemove --window "$1" $(($2 + step)) "$3"
+        sleep 0.1
+    done
+    for step in 0 5 10; do
+        xdotool mousemove --window "$4" $(($5 + step)) "$6"
+        sleep 0.2
+    done
+    xdotool mouseup 1
+}
+
+start_desktop
+start_stack tests/programs/desktop/stacks/drag_source.kiv tests/programs/desktop/stacks/drop_target.kiv
+wait_for_window "Drag source" || finish
+source_window=$window
+wait_for_window "Drop target" || finish
+target_window=$window
+wait_for_line "source open"
+wait_for_line "target open"
+
+checked=$(grep -c '' "$log")
+drag "$source_window" 60 40 "$target_window" 80 50
+expect_events "dragStart handle" "dragEnter well true" "dragMove well" "dragDrop well dragged words" "files " \
+    "dragEnd handle copy"
+
+checked=$(grep -c '' "$log")
+drag "$source_window" 60 40 "$target_window" 40 120
+expect_events "dragStart handle" "dragDrop drop char 1 to 0 of field 1" "text dragged words" "dragEnd handle move"
+
+# The toolkit's bindings are the system's, whatever other Python comes first on the path.
+/usr/bin/python3 tests/programs/desktop/drag_peer.py >>"$log" 2>&1 &
+pids+=($!)
+wait_for_window Peer || finish
+peer_window=$window
+wait_for_line "peer ready"
+
+checked=$(grep -c '' "$log")
+drag "$source_window" 60 40 "$peer_window" 60 60
+expect_events "dragStart handle" "peer got dragged words" "dragEnd handle copy"
+
+checked=$(grep -c '' "$log")
+drag "$peer_window" 220 60 "$target_window" 80 50
+expect_events "dragEnter well false" "dragMove well" "dragDrop well /tmp/peer file.txt" "files /tmp/peer file.txt"
+finish
