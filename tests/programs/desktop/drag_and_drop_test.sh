@@ -5,7 +5,8 @@
 #     drag_and_drop_test.sh program
 source "$(dirname "$0")/desktop.sh"
 
-# drag WINDOW X Y TO-WINDOW X Y: presses in one window, moves in steps to the other and lets go there.
+# drag WINDOW X Y TO-WINDOW X Y [COMMAND]: presses in one window, moves in steps to the other, runs COMMAND there and
+# lets go.
 drag() {
     xdotool mousemove --window "$1" "$2" "$3" mousedown 1
     sleep 0.2
@@ -18,8 +19,26 @@ drag() {
         xdotool mousemove --window "$4" $(($5 + step)) "$6"
         sleep 0.2
     done
+    "${@:7}"
     xdotool mouseup 1
 }
+
+# The colour of the screen's pixel at this distance from the mouse, as ImageMagick names it.
+colour_near_mouse() {
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    import -window root "$work/screen.png"
+    convert "$work/screen.png" -crop "1x1+$((X + $1))+$((Y + $2))" -format '%[pixel:p{0,0}]' info:
+}
+
+# The picture of the drag is shown with its top left corner at the mouse.
+check_drag_picture() {
+    sleep 0.3
+    picture_colour=$(colour_near_mouse 8 6)
+}
+
+convert -size 40x30 xc:lime "$work/lime.png"
+export DRAG_PICTURE=$work/lime.png
 
 start_desktop
 start_stack tests/programs/desktop/stacks/drag_source.kiv tests/programs/desktop/stacks/drop_target.kiv
@@ -49,6 +68,11 @@ wait_for_line "peer ready"
 checked=$(grep -c '' "$log")
 drag "$source_window" 60 40 "$peer_window" 60 60
 expect_events "dragStart handle" "peer got dragged words" "dragEnd handle copy"
+
+checked=$(grep -c '' "$log")
+drag "$source_window" 200 40 "$peer_window" 60 60 check_drag_picture
+expect_events "dragStart pictured" "peer got uris file:///tmp/x%20y.txt" "dragEnd pictured copy"
+[[ $picture_colour == lime || $picture_colour == "srgb(0,255,0)" ]] || fail "the drag showed $picture_colour"
 
 checked=$(grep -c '' "$log")
 drag "$peer_window" 220 60 "$target_window" 80 50
