@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# "popup button" opens a button's menu at the pointer; the release of the click that opened it leaves it open; an
+# item is chosen by the mouse or by the keys, with one "menuPick"; Escape and a click outside choose nothing.
+#
+#     popup_menu_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+menu_window() {
+    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "$window" | head -n 1
+}
+has_menu() {
+    [[ -n $(menu_window) ]]
+}
+has_no_menu() {
+    [[ -z $(menu_window) ]]
+}
+picks() {
+    grep -c '^pick' "$log"
+}
+# Opens the menu with a right click at a point of the window.
+open_menu() {
+    xdotool mousemove --window "$window" "$1" "$2" click 3
+    wait_until has_menu || fail "the menu did not open at $1,$2"
+    sleep 0.2
+}
+
+start_desktop
+start_stack tests/programs/desktop/stacks/popup.kiv
+wait_for_window Popup || finish
+wait_for_line ready
+
+# The window's content starts at 100,100 on the screen, so the menu's corner is at the pointer's 220,180.
+open_menu 120 80
+wait_for_line "popup returned"
+geometry=$(xwininfo -id "$(menu_window)" | sed -n 's/^ *-geometry //p')
+[[ $geometry == *+220+180 ]] || fail "the menu is at $geometry, not at the pointer"
+[[ -n ${POPUP_PICTURE:-} ]] && import -window root -crop 300x200+150+130 "$POPUP_PICTURE"
+sleep 0.3
+has_menu || fail "the release of the opening click closed the menu"
+# The second item.
+xdotool mousemove --window "$window" 140 110 sleep 0.3 click 1
+wait_for_line "pick Copy"
+wait_until has_no_menu || fail "the menu stayed open after a choice"
+
+# The keys: the first item, under the pointer, is hilited; down to the third, and Return.
+open_menu 200 150
+xdotool key Down Down Return
+wait_for_line "pick Paste"
+wait_until has_no_menu || fail "the menu stayed open after Return"
+
+# Escape, and a click outside the menu, close it without a choice.
+open_menu 200 150
+xdotool key Escape
+wait_until has_no_menu || fail "Escape did not close the menu"
+open_menu 60 60
+xdotool mousemove --window "$window" 350 250 click 1
+wait_until has_no_menu || fail "a click outside did not close the menu"
+
+# A button whose menu mode is popup shows its menu at the pointer as it is pressed, and a release on an item chooses.
+xdotool mousemove --window "$window" 270 210 mousedown 1
+wait_until has_menu || fail "the popup button did not open its menu"
+geometry=$(xwininfo -id "$(menu_window)" | sed -n 's/^ *-geometry //p')
+[[ $geometry == *+370+310 ]] || fail "the popup button's menu is at $geometry, not at the pointer"
+xdotool mousemove --window "$window" 290 240 sleep 0.3 mouseup 1
+wait_for_line "pick Brush"
+wait_until has_no_menu || fail "the popup button's menu stayed open"
+sleep 0.3
+(($(picks) == 3)) || fail "expected three choices, got: $(grep '^pick' "$log" | tr '\n' '|')"
+grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
+finish
