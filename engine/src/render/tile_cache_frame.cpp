@@ -30,6 +30,14 @@ ZKRectangle32 viewportRect(const ZKTileCache& cache)
     return {cache.viewport.x, cache.viewport.y, cache.viewport.width, cache.viewport.height};
 }
 
+// Only a layer that covers what lies below it with its own pixels hides it: one whose ink blends with what lies below,
+// or that lets some of it through, does not.
+bool hidesBelow(const ZKTileCacheLayer& layer)
+{
+    bool copies = layer.ink == ZKInk::SrcCopy || layer.ink == ZKInk::BlendSrcOver;
+    return layer.opaque && layer.opacity == 255 && copies;
+}
+
 // A cell's run of scenery becomes a tile: the one kept for the same run of last frame's layers, or a new one.
 void closeCell(ZKTileCache& cache, int32_t column, int32_t row, bool opaque)
 {
@@ -239,7 +247,7 @@ void ZKTileCacheRenderScenery(ZKTileCache* cache, ZKTileCacheLayer& layer)
         cache->renumbering[old] = number;
     ZKCellRange outer = cache->outerRange(layer.region);
     ZKCellRange inner = cache->innerRange(layer.region);
-    bool hides = layer.opaque && layer.opacity == 255;
+    bool hides = hidesBelow(layer);
     for (int32_t row = outer.top; row < outer.bottom && cache->valid; row++) {
         for (int32_t column = outer.left; column < outer.right && cache->valid; column++) {
             ZKTileFrameCell& cell = cache->frameCell(column, row);
@@ -277,7 +285,7 @@ void ZKTileCacheRenderSprite(ZKTileCache* cache, ZKTileCacheLayer& layer)
         return;
     closeRunsUnder(*cache, cache->outerRange(visible));
     addSpriteTiles(*cache, number, layer, visible);
-    if (layer.opaque && layer.opacity == 255) {
+    if (hidesBelow(layer)) {
         ZKCellRange inner = cache->innerRange(visible);
         for (int32_t row = inner.top; row < inner.bottom; row++)
             for (int32_t column = inner.left; column < inner.right; column++)

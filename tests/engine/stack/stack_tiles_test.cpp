@@ -87,28 +87,37 @@ protected:
         return control;
     }
 
+    // The window's pixels, at the stack's pixel scale.
+    int32_t deviceWidth() const { return int32_t(kWidth * m_stack->getPixelScale()); }
+    int32_t deviceHeight() const { return int32_t(kHeight * m_stack->getPixelScale()); }
+
     std::vector<uint32_t> composited()
     {
         m_stack->renderTiles();
         EXPECT_TRUE(ZKTileCacheIsValid(m_stack->tileCache()));
-        std::vector<uint32_t> pixels(kWidth * kHeight, 0xFFFF00FF);
+        std::vector<uint32_t> pixels(size_t(deviceWidth() * deviceHeight()), 0xFFFF00FF);
         ZKGOwnedRegion region;
         ZKGRegionCreate(region.out());
         ZKGRegionSetRect(region.get(), {0, 0, kWidth, kHeight});
-        ZKPlatformSurface surface({ZKGRasterFormat::Opaque, kWidth, kHeight, kWidth * 4, pixels.data()}, 1,
-                                  region.get());
+        ZKPlatformSurface surface({ZKGRasterFormat::Opaque, uint32_t(deviceWidth()), uint32_t(deviceHeight()),
+                                   uint32_t(deviceWidth() * 4), pixels.data()},
+                                  m_stack->getPixelScale(), region.get());
         EXPECT_TRUE(ZKTileCacheComposite(m_stack->tileCache(), surface, region.get()));
         return pixels;
     }
 
     std::vector<uint32_t> drawn()
     {
-        std::vector<uint32_t> pixels(kWidth * kHeight, 0xFFFF00FF);
+        std::vector<uint32_t> pixels(size_t(deviceWidth() * deviceHeight()), 0xFFFF00FF);
         ZKGOwnedContext context;
-        ZKGContextCreateWithPixels(kWidth, kHeight, kWidth * 4, pixels.data(), false, context.out());
+        ZKGContextCreateWithPixels(uint32_t(deviceWidth()), uint32_t(deviceHeight()), uint32_t(deviceWidth() * 4),
+                                   pixels.data(), false, context.out());
+        ZKGContextScaleCTM(context.get(), m_stack->getPixelScale(), m_stack->getPixelScale());
         m_stack->renderView(context.get(), ZKRectangleMake(0, 0, kWidth, kHeight));
         return pixels;
     }
+
+    void randomChanges(uint32_t seed);
 
     ZKStack* m_stack = nullptr;
     ZKCard* m_card = nullptr;
@@ -119,16 +128,17 @@ protected:
     for (size_t i = 0; i < actual.size(); i++) {
         for (int shift = 0; shift < 24; shift += 8) {
             if (std::abs(int((actual[i] >> shift) & 0xFF) - int((expected[i] >> shift) & 0xFF)) > 2)
-                return ::testing::AssertionFailure() << "pixel " << i % kWidth << "," << i / kWidth << " is "
-                                                     << std::hex << actual[i] << " and should be " << expected[i];
+                return ::testing::AssertionFailure()
+                       << "pixel " << i << " is " << std::hex << actual[i] << " and should be " << expected[i];
         }
     }
     return ::testing::AssertionSuccess();
 }
 
-TEST_F(StackTilesTest, AfterRandomMovesRelayersAndChangesTheTilesShowWhatTheCardDraws)
+// Moves, resizes, relayers, recolours, inks that take a control into a layer of its own and back, and hiding.
+void StackTilesTest::randomChanges(uint32_t seed)
 {
-    std::mt19937 random(7);
+    std::mt19937 random(seed);
     auto in = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
     auto randomRect = [&] {
         return ZKRectangleMake(in(-20, kWidth - 10), in(-20, kHeight - 10), in(8, 90), in(8, 70));
@@ -143,9 +153,10 @@ TEST_F(StackTilesTest, AfterRandomMovesRelayersAndChangesTheTilesShowWhatTheCard
     }
     ASSERT_TRUE(samePicture(composited(), drawn()));
 
+    ZKExecutionContext context;
     for (int step = 0; step < 80; step++) {
         ZKControl* control = controls[size_t(in(0, int32_t(controls.size()) - 1))];
-        switch (in(0, 3)) {
+        switch (in(0, 5)) {
         case 0: {
             ZKRectangle rect = control->rect();
             control->setRectWithRedraw(ZKRectangleOffset(rect, in(-30, 30), in(-30, 30)));
@@ -159,6 +170,15 @@ TEST_F(StackTilesTest, AfterRandomMovesRelayersAndChangesTheTilesShowWhatTheCard
             m_card->relayer(control, above == control ? nullptr : above);
             break;
         }
+        case 3:
+            control->setInk(context, in(0, 1) ? ZKInk::BlendMultiply : ZKInk::SrcCopy);
+            break;
+        case 4: {
+            ZKRectangle before = control->getDirtyRect();
+            control->setFlag(!control->hasFlag(ZKObjectFlag::Visible), ZKObjectFlag::Visible);
+            control->visibilityRedraw(before);
+            break;
+        }
         default:
             control->storeColor(ZKColorSlot::Background,
                                 ZKInterfaceMakeNamedColor(ZKColorFromBytes(in(0, 255), in(0, 255), in(0, 255))));
@@ -169,9 +189,16 @@ TEST_F(StackTilesTest, AfterRandomMovesRelayersAndChangesTheTilesShowWhatTheCard
     }
 }
 
-} // namespace
+TEST_F(StackTilesTest, AfterRandomMovesRelayersAndChangesTheTilesShowWhatTheCardDraws)
+{
+    randomChanges(7);
+}
 
-namespace {
+TEST_F(StackTilesTest, AtTwiceThePixelScaleTheTilesStillShowWhatTheCardDraws)
+{
+    m_stack->setPixelScale(2);
+    randomChanges(11);
+}
 
 TEST_F(StackTilesTest, TheLayerModeFollowsTheInkAndTheKindOfControl)
 {
@@ -330,6 +357,23 @@ TEST_F(StackTilesTest, ACardsBorderLiesOverItsControls)
     EXPECT_TRUE(samePicture(composited(), drawn()));
     m_card->setFlag(true, ZKObjectFlag::ThreeD);
     m_stack->dirtyWholeWindow();
+    EXPECT_TRUE(samePicture(composited(), drawn()));
+}
+
+} // namespace
+
+namespace {
+
+// A control that paints all of its rectangle still shows what lies below it when its ink blends with it.
+TEST_F(StackTilesTest, AnOpaqueControlThatBlendsDoesNotHideWhatLiesBelow)
+{
+    addControl(ZKObjectType::Group, ZKRectangleMake(0, 0, 200, 150), ZKColorFromBytes(250, 200, 100));
+    ZKControl* over =
+        addControl(ZKObjectType::Group, ZKRectangleMake(10, 10, 150, 100), ZKColorFromBytes(40, 130, 220));
+    ZKExecutionContext context;
+    over->setInk(context, ZKInk::BlendMultiply);
+    ASSERT_TRUE(samePicture(composited(), drawn()));
+    over->setRectWithRedraw(ZKRectangleMake(20, 15, 150, 100));
     EXPECT_TRUE(samePicture(composited(), drawn()));
 }
 
