@@ -4,7 +4,6 @@
 #include "platform/core/window.h"
 #include "runloop/display_connection.h"
 #include "stack/stack.h"
-#include "support/result.h"
 #include "support/text_bridge.h"
 
 namespace {
@@ -68,10 +67,7 @@ std::optional<ZKColor> ZKRunColorDialog(ZKStringRef title, ZKColor initialColor)
 {
     ZKPlatformColor color = {initialColor.red, initialColor.green, initialColor.blue};
     ZKPlatformBeginColorDialog(title, color);
-    if (!awaitPanel([&] { return ZKPlatformEndColorDialog(color); })) {
-        ZKResultSetText("Cancel");
+    if (!awaitPanel([&] { return ZKPlatformEndColorDialog(color); }))
         return std::nullopt;
-    }
-    ZKResultClear();
     return ZKColor{color.red, color.green, color.blue};
 }

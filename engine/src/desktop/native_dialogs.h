@@ -30,5 +30,5 @@ std::vector<ZKRef<ZKStringRef>> ZKFileFiltersFromTypeCodes(ZKStringRef codes);
 
 ZKRef<ZKStringRef> ZKRunFolderDialog(const ZKFileDialogRequest& request);
 ZKFileDialogAnswer ZKRunFileDialog(ZKPlatformFileDialogKind kind, const ZKFileDialogRequest& request);
-// Clears the result, or sets it to "Cancel".
+// The colour chosen, or nothing when the panel was cancelled.
 std::optional<ZKColor> ZKRunColorDialog(ZKStringRef title, ZKColor initialColor);

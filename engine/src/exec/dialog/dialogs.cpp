@@ -233,9 +233,7 @@ void ZKDialogExecAnswerColor(ZKExecutionContext& context, std::optional<ZKColor>
 {
     if (gZKWindowSettings.systemColorSelector && gZKDisplay && gZKDisplay->hasFeature(ZKDisplayFeature::ColorDialogs)) {
         std::optional<ZKColor> chosen = ZKRunColorDialog(title, initial.value_or(ZKColor{}));
-        if (!chosen)
-            return context.setItToEmpty();
-        return context.setIt(colorText(*chosen).get());
+        return answerReply(context, chosen ? colorText(*chosen).get() : nullptr);
     }
     ZKRef<ZKStringRef> start = initial ? colorText(*initial) : ZKRef<ZKStringRef>();
     runAnswer(context, "Color Chooser", "color", asSheet, {title, start.get()});
