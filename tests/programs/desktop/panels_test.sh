@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The file, folder and colour panels in real windows: each opens with its title, starts in the folder it was given,
+# and answers what was typed or chosen, or Cancel.
+#
+#     panels_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+# Waits for the panel with this title to have the focus, and then sends it the keys.
+answer_with() {
+    local title=$1
+    shift
+    wait_for_window "$title" || return
+    xdotool windowactivate --sync "$window" 2>/dev/null
+    sleep 0.5
+    [[ -n ${PANELS_PICTURES:-} ]] && import -window root "$PANELS_PICTURES/$(tr ' ' _ <<<"$title").png"
+    (($# == 0)) || xdotool "$@"
+}
+
+# The file chooser keeps its settings; here they stay in memory.
+export GSETTINGS_BACKEND=memory
+folder=$work/notes
+mkdir -p "$folder/drafts"
+echo one >"$folder/a+b.txt"
+echo two >"$folder/c.txt"
+echo three >"$folder/d.md"
+
+start_desktop
+start_stack tests/programs/desktop/stacks/panels.kiv "$folder"
+wait_for_window Panels || finish
+wait_for_line ready
+xdotool mousemove --window "$window" 50 50 click 1
+
+# A typed path is taken as it stands.
+answer_with "Open Note" type "$folder/a+b.txt"
+sleep 0.3
+xdotool key Return
+wait_for_line "file:$folder/a+b.txt:"
+# The list shows only the files of the first type, and the answer names the type.
+answer_with "Open Notes" key Return
+wait_for_line "files:$folder/a+b.txt:Notes"
+answer_with "Open Notes" key Escape
+wait_for_line "files::Cancel"
+answer_with "Save Note" key Return
+wait_for_line "save:$folder/untitled.txt:"
+answer_with "Choose Folder" key Return
+wait_for_line "folder:$folder:"
+# The colour chooser takes Return on the swatch that has the focus, so its own button is clicked.
+answer_with "Colour"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH - 48)) $((HEIGHT - 24)) click 1
+wait_for_line "color:0,128,255:"
+answer_with "Colors" key Escape
+wait_for_line "color::Cancel"
+grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
+finish
