@@ -148,6 +148,8 @@ void ZKField::setSelectionRange(int32_t start, int32_t end, bool takeFocus, bool
 
 void ZKField::unselectText(bool stopBeingActive, bool)
 {
+    setState(false, ZKFieldState::ExtendingSelection);
+    hideCaret();
     if (m_selection) {
         markSelection(*m_selection, false);
         m_selection.reset();
