@@ -4,16 +4,12 @@
 
 #include "controls/field/field_editing_globals.h"
 #include "controls/field/field_key_bindings.h"
-#include "desktop/clipboard.h"
-#include "desktop/clipboard_globals.h"
 #include "foundation/string.h"
 #include "object/dispatch.h"
-#include "render/redraw.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
 #include "runloop/key_codes.h"
 #include "stack/card.h"
-#include "stack/stack.h"
 #include "support/names.h"
 #include "text/layout/paragraph_layout.h"
 
