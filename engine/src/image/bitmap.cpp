@@ -270,6 +270,30 @@ void ZKImageBitmapSetAlpha(ZKImageBitmap& bitmap, uint8_t alpha)
     bitmap.hasAlpha = alpha > 0 && alpha < kZKAlphaOpaque;
 }
 
+ZKRectangle ZKImageBitmapGetOpaqueBounds(const ZKImageBitmap& bitmap, uint8_t threshold)
+{
+    if (!bitmap.hasTransparency)
+        return ZKRectangleMake(0, 0, int32_t(bitmap.width), int32_t(bitmap.height));
+    int64_t left = bitmap.width;
+    int64_t right = -1;
+    int64_t top = bitmap.height;
+    int64_t bottom = -1;
+    for (uint32_t y = 0; y < bitmap.height; y++) {
+        const uint32_t* row = bitmap.row(y);
+        for (uint32_t x = 0; x < bitmap.width; x++) {
+            if (ZKPixelAlpha(row[x]) <= threshold)
+                continue;
+            left = std::min<int64_t>(left, x);
+            right = std::max<int64_t>(right, x);
+            top = std::min<int64_t>(top, y);
+            bottom = std::max<int64_t>(bottom, y);
+        }
+    }
+    if (right < 0)
+        return {};
+    return ZKRectangleMake(int32_t(left), int32_t(top), int32_t(right - left + 1), int32_t(bottom - top + 1));
+}
+
 bool ZKImageIndexedBitmapCreate(uint32_t width, uint32_t height, ZKImageIndexedBitmapPtr& bitmap)
 {
     if (!ZKImageBitmapSizeIsValid(width, height))

@@ -121,6 +121,9 @@ void ZKImageBitmapUnpremultiply(ZKImageBitmap& bitmap);
 
 // Every pixel keeps its colour and takes the alpha; the flags follow.
 void ZKImageBitmapSetAlpha(ZKImageBitmap& bitmap, uint8_t alpha);
+// The smallest rectangle that holds every pixel whose alpha is above the threshold; empty when there is none. A
+// bitmap without transparency is all of it.
+ZKRectangle ZKImageBitmapGetOpaqueBounds(const ZKImageBitmap& bitmap, uint8_t threshold);
 
 bool ZKImageIndexedBitmapCreate(uint32_t width, uint32_t height, ZKImageIndexedBitmapPtr& bitmap);
 // Adds a white entry for transparent pixels unless there is one; fails when the table is full.

@@ -164,3 +164,17 @@ TEST(ImageBitmap, FramesBecomeGraphicsImagesWithoutACopy)
 }
 
 } // namespace
+
+TEST(ImageBitmap, OpaqueBoundsHoldEveryPixelAboveTheThreshold)
+{
+    ZKImageBitmapPtr bitmap = bitmapOf(4, {0, 0, 0, 0, 0, 0x80FF0000, 0, 0, 0, 0, 0x10FF0000, 0});
+    ZKRectangle bounds = ZKImageBitmapGetOpaqueBounds(*bitmap, 0);
+    EXPECT_EQ(bounds.x, 1);
+    EXPECT_EQ(bounds.y, 1);
+    EXPECT_EQ(bounds.width, 2);
+    EXPECT_EQ(bounds.height, 2);
+    EXPECT_EQ(ZKImageBitmapGetOpaqueBounds(*bitmap, 0x10).width, 1);
+    EXPECT_TRUE(ZKImageBitmapGetOpaqueBounds(*bitmap, 0xFF).isEmpty());
+    ZKImageBitmapPtr opaque = bitmapOf(2, {kZKPixelOpaqueBlack, kZKPixelOpaqueBlack});
+    EXPECT_EQ(ZKImageBitmapGetOpaqueBounds(*opaque, 0).width, 2);
+}

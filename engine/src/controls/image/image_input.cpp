@@ -279,10 +279,21 @@ void ZKImage::flipSelection(bool horizontal)
     changeSelection([horizontal](ZKResidentImageRep& resident) { resident.flipSelection(horizontal); });
 }
 
+// Turned whole, the picture keeps its centre and the rectangle takes its new size, unless the location is locked.
 void ZKImage::rotateSelection(int32_t angle)
 {
     bool bilinear = m_resizeQuality != ZKImageResizeQuality::Normal;
-    changeSelection([angle, bilinear](ZKResidentImageRep& resident) { resident.rotateSelection(angle, bilinear); });
+    bool keepSize = hasFlag(ZKObjectFlag::LockLocation);
+    changeSelection([angle, bilinear, keepSize](ZKResidentImageRep& resident) {
+        resident.rotateSelection(angle, bilinear, keepSize);
+    });
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (m_rep && m_rep->getGeometry(width, height) && (width != m_rect.width || height != m_rect.height)) {
+        auto dx = int32_t(m_rect.width) - int32_t(width);
+        auto dy = int32_t(m_rect.height) - int32_t(height);
+        setRectWithRedraw(ZKRectangleMake(m_rect.x + dx / 2, m_rect.y + dy / 2, int32_t(width), int32_t(height)), true);
+    }
 }
 
 void ZKImage::clearSelection()

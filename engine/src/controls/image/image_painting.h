@@ -48,7 +48,9 @@ public:
     void commitSelection();
     void clearSelection();
     void flipSelection(bool horizontal);
-    void rotateSelection(int32_t angle, bool bilinear);
+    // Without a selection the whole picture turns; unless `keepSize`, the bitmap then takes the size of what it
+    // shows, and the caller's rectangle should follow.
+    void rotateSelection(int32_t angle, bool bilinear, bool keepSize);
     // The bitmap floats, centred in the selection or the picture; it is straight and stays the caller's.
     void pasteBitmap(const ZKImageBitmap& bitmap);
     void selectAll();
@@ -78,6 +80,7 @@ private:
     void closeLasso();
     ZKRectangle dragSelection(ZKPoint point, const ZKRectangle& imageRect);
     void lift(bool keepArea);
+    void rotateWhole(int32_t angle, bool bilinear);
     ZKRectangle bounds() const;
     ZKRectangle toCard(const ZKRectangle& area) const;
     ZKPoint toBitmap(ZKPoint point) const;

@@ -243,9 +243,12 @@ void ZKResidentImageRep::flipSelection(bool horizontal)
     changedPixels();
 }
 
-// The selection is lifted and turned about its centre, kept inside the picture.
-void ZKResidentImageRep::rotateSelection(int32_t angle, bool bilinear)
+// The selection is lifted and turned about its centre, kept inside the picture; what is left transparent around the
+// turned pixels is trimmed away.
+void ZKResidentImageRep::rotateSelection(int32_t angle, bool bilinear, bool keepSize)
 {
+    if (!m_selection && !keepSize)
+        return rotateWhole(angle, bilinear);
     if (!m_selection)
         selectAll();
     lift(false);
@@ -253,19 +256,46 @@ void ZKResidentImageRep::rotateSelection(int32_t angle, bool bilinear)
     if (!m_floating || !ZKImageBitmapRotate(*m_floating, bilinear, 0, turned, angle))
         return;
     ZKImageBitmapCheckTransparency(*turned);
+    ZKRectangle opaque = ZKImageBitmapGetOpaqueBounds(*turned, 0);
+    if (opaque.isEmpty()) {
+        ZKImageBitmapClear(*m_floating);
+        return changedPixels();
+    }
     ZKRectangle old = *m_selection;
-    auto width = int32_t(std::min(turned->width, m_working->width));
-    auto height = int32_t(std::min(turned->height, m_working->height));
+    auto width = int32_t(std::min<uint32_t>(opaque.width, m_working->width));
+    auto height = int32_t(std::min<uint32_t>(opaque.height, m_working->height));
     ZKRectangle centred = ZKRectangleMake(old.x + (int32_t(old.width) - width) / 2,
                                           old.y + (int32_t(old.height) - height) / 2, width, height);
+    // Where the turned pixels are larger than the picture, their middle is kept.
+    ZKRectangle taken = ZKRectangleMake(opaque.x + (int32_t(opaque.width) - width) / 2,
+                                        opaque.y + (int32_t(opaque.height) - height) / 2, width, height);
     ZKImageBitmapPtr kept;
-    int32_t excessX = (int32_t(turned->width) - width) / 2;
-    int32_t excessY = (int32_t(turned->height) - height) / 2;
-    if (!ZKImageBitmapCopyRect(*turned, ZKRectangleMake(excessX, excessY, width, height), kept))
+    if (!ZKImageBitmapCopyRect(*turned, taken, kept))
         return;
     ZKImageBitmapCheckTransparency(*kept);
     m_floating = std::move(kept);
     m_selection = constrain(centred, bounds());
+    changedPixels();
+}
+
+// The picture becomes its turned pixels, trimmed; the one before can no longer be had back.
+void ZKResidentImageRep::rotateWhole(int32_t angle, bool bilinear)
+{
+    ZKImageBitmapPtr turned;
+    if (!ZKImageBitmapRotate(*m_working, bilinear, 0, turned, angle))
+        return;
+    ZKImageBitmapCheckTransparency(*turned);
+    ZKRectangle opaque = ZKImageBitmapGetOpaqueBounds(*turned, 0);
+    ZKImageBitmapPtr trimmed;
+    if (opaque.isEmpty()) {
+        ZKImageBitmapClear(*m_working);
+        return changedPixels();
+    }
+    if (!ZKImageBitmapCopyRect(*turned, opaque, trimmed))
+        return;
+    ZKImageBitmapCheckTransparency(*trimmed);
+    m_working = std::move(trimmed);
+    ZKImageBitmapCopy(m_working.get(), m_undo);
     changedPixels();
 }
 
