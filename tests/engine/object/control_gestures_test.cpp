@@ -19,8 +19,11 @@ protected:
         ButtonTest::SetUp();
         run("create button \"B\"\nset the rect of it to 100,100,200,150\nchoose pointer tool\nset the grid to false");
         m_button = button("B");
-        m_button->setScriptText(ZKStringFromNative("on resizeControl\n  set the uResized of this stack to true\nend "
-                                                   "resizeControl"));
+        std::string script;
+        for (const char* message : {"resizeControl", "moveControl", "mouseDoubleUp", "mouseUp"})
+            script += std::string("on ") + message + " p\n  set the uLog of this stack to the uLog of this stack & \"" +
+                      message + "\" && p & \",\"\nend " + message + "\n";
+        m_button->setScriptText(ZKStringFromNative(script));
         gZKSelection.selectOnly(m_button);
     }
 
@@ -85,7 +88,7 @@ TEST_F(ControlGesturesTest, DraggingAHandleResizesAndSendsResizeControl)
 {
     drag({{200, 150}, {230, 170}});
     EXPECT_EQ(rect(), "100,100,130,70");
-    EXPECT_EQ(evaluate("the uResized of this stack"), "true");
+    EXPECT_EQ(evaluate("the uLog of this stack"), "resizeControl ,mouseUp 1,");
     EXPECT_FALSE(m_button->hasState(kZKResizingStates));
 }
 
@@ -116,6 +119,19 @@ TEST_F(ControlGesturesTest, WithCenteredTheCentreStays)
     gZKPaint.centered = true;
     drag({{200, 150}, {220, 160}});
     EXPECT_EQ(rect(), "80,90,140,70");
+}
+
+TEST_F(ControlGesturesTest, ADoubleClickEndsTheGestureWithoutAMove)
+{
+    m_button->handleMouseMove(150, 125);
+    gZKInput.buttons = 1;
+    m_button->beginEditGesture(true);
+    EXPECT_TRUE(m_button->hasState(Moving));
+    gZKInput.buttons = 0;
+    EXPECT_TRUE(m_button->handleDoubleUp(1));
+    EXPECT_FALSE(m_button->hasState(Moving));
+    EXPECT_EQ(evaluate("the uLog of this stack"), "mouseDoubleUp 1,");
+    EXPECT_EQ(rect(), "100,100,100,50");
 }
 
 // A control of no width or no height has a ratio that cannot be divided by.
