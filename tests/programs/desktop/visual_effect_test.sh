@@ -54,5 +54,12 @@ seen=$(watch_effect unlock)
 [[ $seen == *0000FF* && $seen == *FF0000* ]] || fail "the wipe did not show both cards: $seen"
 wait_until grep -q "^unlocked on 1 in" "$log" || fail "the unlock did not end: $(cat "$log")"
 [[ $(pixel_at 250 200) == FF0000 ]] || fail "the first card is not red after the unlock: $(pixel_at 250 200)"
+# A very slow dissolve lasts four seconds; the abort key ends it at once.
+xdotool key b
+sleep 0.5
+xdotool key ctrl+period
+wait_until grep -q "^abort" "$log" || fail "the effect did not end"
+tenths=$(sed -n 's/^abort on [0-9]* in \([0-9]*\)$/\1/p' "$log")
+((tenths < 20)) || fail "the abort key did not stop the effect: $(grep '^abort' "$log")"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
