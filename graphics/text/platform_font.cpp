@@ -1,4 +1,7 @@
+#include "graphics/text/font_system.h"
 #include "graphics/text/typeface.h"
+
+#include <fontconfig/fcfreetype.h>
 
 namespace {
 
@@ -65,6 +68,20 @@ std::string ZKGPlatformFontGetFile(ZKGPlatformFontRef font, uint32_t& faceIndex)
 {
     faceIndex = font->typeface->face().index();
     return font->typeface->face().file();
+}
+
+bool ZKGPlatformFontSupportsLanguage(ZKGPlatformFontRef font, const char* language)
+{
+    if (!font)
+        return false;
+    const ZKGFace& face = font->typeface->face();
+    int count = 0;
+    const std::unique_ptr<FcPattern, ZKGDestroyWith<FcPatternDestroy>> pattern(
+        FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(face.file().c_str()), int(face.index()), nullptr, &count));
+    FcLangSet* languages = nullptr;
+    if (!pattern || FcPatternGetLangSet(pattern.get(), FC_LANG, 0, &languages) != FcResultMatch)
+        return false;
+    return FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>(language)) == FcLangEqual;
 }
 
 bool ZKGPlatformFontLayoutRuns(ZKGPlatformFontRef font, std::u16string_view text,

@@ -35,6 +35,9 @@ std::string ZKGPlatformFontGetDisplayName(ZKGPlatformFontRef);
 // The file that holds the font, and the font's index in it.
 std::string ZKGPlatformFontGetFile(ZKGPlatformFontRef, uint32_t& faceIndex);
 
+// Whether the font's face covers the characters of a language, by Fontconfig's reckoning ("en", "ja", "zh-cn", ...).
+bool ZKGPlatformFontSupportsLanguage(ZKGPlatformFontRef, const char* language);
+
 // The display name of every installed font, sorted and without repeats.
 std::vector<std::string> ZKGPlatformFontListNames();
 

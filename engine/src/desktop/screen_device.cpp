@@ -21,6 +21,7 @@
 #include "platform/core/wait.h"
 #include "render/appearance_globals.h"
 #include "render/device_geometry.h"
+#include "render/font_list.h"
 #include "runloop/display_connection.h"
 #include "runloop/event_queue.h"
 #include "runloop/input_globals.h"
@@ -116,6 +117,7 @@ public:
     bool hasFeature(ZKDisplayFeature feature) override { return feature <= ZKDisplayFeature::PrintDialogs; }
     ZKNameRef getDisplayName() override { return ZKNAME("local Mac"); }
     ZKNameRef getSystemName() override { return ZKNAME("Mac OS"); }
+    ZKCharset getFontCharset(ZKStringRef font) override { return ZKMacGetFontCharset(font); }
     void loadSystemSettings() override;
     void loadStandardCursors();
 

@@ -5,6 +5,7 @@
 #include "foundation/list.h"
 #include "foundation/name.h"
 #include "object/text_style.h"
+#include "support/charsets.h"
 #include "support/text_bridge.h"
 
 #include <memory>
@@ -220,6 +221,37 @@ bool ZKMacListFontStyles(ZKStringRef name, uint16_t size, ZKListRef& styles)
     if (bold && italic && has({true, true}))
         ZKListAppendCString(styles, "bold-italic");
     return true;
+}
+
+ZKCharset ZKMacGetFontCharset(ZKStringRef name)
+{
+    struct Language {
+        const char* tag;
+        ZKCharset charset;
+    };
+    // In the order asked: a font for an East Asian script covers English too.
+    constexpr Language kLanguages[] = {
+        {"zh-cn", ZKCharset::SimpleChinese},
+        {"zh-tw", ZKCharset::Chinese},
+        {"ja", ZKCharset::Japanese},
+        {"ko", ZKCharset::Korean},
+        {"en", ZKCharset::Ansi},
+        {"ar", ZKCharset::Arabic},
+        {"he", ZKCharset::Hebrew},
+        {"ru", ZKCharset::Russian},
+        {"el", ZKCharset::Greek},
+        {"th", ZKCharset::Thai},
+        {"vi", ZKCharset::Vietnamese},
+    };
+    std::string family(nameBeforeComma(ZKStringToStdUTF8(name)));
+    if (isBracketed(family))
+        family = kThemeFamily;
+    ZKGOwnedPlatformFont font = makeWithTraits(family, kUnsizedFontSize, {});
+    for (const Language& language : kLanguages) {
+        if (ZKGPlatformFontSupportsLanguage(font.get(), language.tag))
+            return language.charset;
+    }
+    return ZKCharset::Ansi;
 }
 
 bool ZKMacRegisterFontFile(ZKStringRef path, bool)

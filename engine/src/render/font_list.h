@@ -5,6 +5,8 @@
 #include "foundation/base.h"
 #include "graphics/text/platform_font.h"
 
+enum class ZKCharset : uint8_t;
+
 // An entry of the list. It lasts until the list is deleted.
 struct ZKMacFont {
     ZKGOwnedPlatformFont font; // Null when no font could be made.
@@ -23,6 +25,10 @@ bool ZKMacListFontNames(ZKListRef& names);
 // Always empty, since every font is scalable.
 bool ZKMacListFontSizes(ZKStringRef name, ZKListRef& sizes);
 bool ZKMacListFontStyles(ZKStringRef name, uint16_t size, ZKListRef& styles);
+
+// The character set of the script that the font is made for: the Chinese, Japanese or Korean one when it covers
+// that language, else the default one when it covers English, else the first other language that it covers.
+ZKCharset ZKMacGetFontCharset(ZKStringRef name);
 
 // The fonts are available to this process only, whatever `globally` says.
 bool ZKMacRegisterFontFile(ZKStringRef path, bool globally);

@@ -1,7 +1,9 @@
 #include "foundation/name.h"
 #include "object/text_style.h"
 #include "render/font.h"
+#include "render/font_list.h"
 #include "render/theme_style.h"
+#include "support/charsets.h"
 #include "support/text_bridge.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +222,18 @@ TEST(Font, AFontFileIsFoundByItsNamesUntilItIsUnloaded)
     EXPECT_TRUE(ZKFontUnloadFile(path));
     EXPECT_FLOAT_EQ(ZKFontMeasureTextFloat(font.get(), text), before) << "and loses it again when it is unloaded";
     std::filesystem::remove(file);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Font, AFontIsOfTheCharacterSetOfItsScript)
+{
+    EXPECT_EQ(ZKMacGetFontCharset(ZKStringFromNative("Liberation Sans")), ZKCharset::Ansi);
+    EXPECT_EQ(ZKMacGetFontCharset(ZKStringFromNative("DejaVu Sans,bold")), ZKCharset::Ansi);
+    EXPECT_EQ(ZKMacGetFontCharset(ZKStringFromNative("WenQuanYi Micro Hei")), ZKCharset::SimpleChinese);
+    EXPECT_EQ(ZKMacGetFontCharset(ZKStringFromNative("(Menu)")), ZKCharset::Ansi);
 }
 
 } // namespace
