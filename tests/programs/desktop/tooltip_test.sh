@@ -60,5 +60,11 @@ wait_for_line "clicked Save"
 wait_until has_no_tooltip || fail "the tooltip stayed after a click"
 sleep 0.6
 has_tooltip && fail "the tooltip came back after the click"
+# With a delay of 0 a tooltip never opens.
+xdotool mousemove --window "$window" 250 60 key x
+wait_for_line "delay 0"
+xdotool mousemove --window "$window" 60 95
+sleep 1
+has_tooltip && fail "a tooltip opened with a delay of 0"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
