@@ -28,6 +28,12 @@ static_assert(std::size(kTips) == kZKLastPaintTipId - kZKFirstPaintTipId + 1);
 
 // Of the square's pixels, the spray can covers about one in this many.
 constexpr uint32_t kSprayDensity = 9;
+// A hash of the pixel's place that scatters the dots: two large primes, and a multiplier that mixes the bits.
+constexpr uint32_t kColumnPrime = 73856093u;
+constexpr uint32_t kRowPrime = 19349663u;
+constexpr uint32_t kMixer = 1274126177u;
+constexpr uint32_t kHashShift = 13;
+constexpr uint32_t kHashTop = 16;
 
 bool covers(const Tip& tip, int32_t x, int32_t y)
 {
@@ -53,9 +59,9 @@ bool covers(const Tip& tip, int32_t x, int32_t y)
         // Scattered dots inside the circle: the same pixels every time, so that a stroke can be repeated.
         int32_t dx = 2 * x - last;
         int32_t dy = 2 * y - last;
-        uint32_t hash = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
-        hash = (hash ^ (hash >> 13)) * 1274126177u;
-        return dx * dx + dy * dy <= tip.size * tip.size && (hash >> 16) % kSprayDensity == 0;
+        uint32_t hash = uint32_t(x) * kColumnPrime ^ uint32_t(y) * kRowPrime;
+        hash = (hash ^ (hash >> kHashShift)) * kMixer;
+        return dx * dx + dy * dy <= tip.size * tip.size && (hash >> kHashTop) % kSprayDensity == 0;
     }
     }
     return false;
