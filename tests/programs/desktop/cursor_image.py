@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Prints the width, height and hot spot of the cursor that the X server shows now."""
+"""Prints the width, height and hot spot of the cursor that the X server shows now, or "blank" when it shows none."""
 import ctypes
 import ctypes.util
 
@@ -21,6 +21,11 @@ xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
 xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
 display = x11.XOpenDisplay(None)
 image = xfixes.XFixesGetCursorImage(display).contents
-# The pixel at the hot spot, as alpha, red, green and blue.
-hot = image.pixels[image.yhot * image.width + image.xhot] & 0xFFFFFFFF
-print(image.width, image.height, image.xhot, image.yhot, "%08X" % hot)
+pixels = [image.pixels[index] & 0xFFFFFFFF for index in range(image.width * image.height)]
+if not any(pixel >> 24 for pixel in pixels):
+    # A hidden pointer is a cursor with nothing to see, whatever its size.
+    print("blank")
+else:
+    # The pixel at the hot spot, as alpha, red, green and blue.
+    hot = pixels[min(image.yhot * image.width + image.xhot, len(pixels) - 1)]
+    print(image.width, image.height, image.xhot, image.yhot, "%08X" % hot)

@@ -51,6 +51,13 @@ xdotool mousemove --window "$window" 20 20 mousedown 1 mousemove --window "$wind
     mousemove --window "$window" 80 60 sleep 0.1 mouseup 1
 wait_until test "$(color_at 150 140)" = 0000FF || fail "the rectangle is not filled: $(color_at 150 140)"
 
+xdotool key n
+expect_events "no cursor"
+xdotool mousemove --window "$window" 121 61
+sleep 0.2
+shape=$(python3 tests/programs/desktop/cursor_image.py)
+[[ $shape == blank ]] || fail "the cursor shows after cursor none: $shape"
+# The picture shows again after no cursor at all.
 xdotool key c
 expect_events "cursor true"
 xdotool mousemove --window "$window" 120 60
