@@ -24,8 +24,8 @@ wait_for_line opened
 
 # A tick is a hundredth of a second; a program that wakes now and then for nothing would use several over this time.
 sleep 0.5
-idle=$(ticks_over_seconds 3)
-((idle <= 1)) || fail "an idle window used $idle ticks in 3 seconds"
+idle=$(ticks_over_seconds 5)
+((idle <= 1)) || fail "an idle window used $idle ticks in 5 seconds"
 
 xdotool mousemove --window "$window" 50 50 click 1
 wait_for_line looping
