@@ -31,8 +31,10 @@ wait_for_line "answer:Keep:"
 answer_with Delete key Escape
 wait_for_line "answer:Cancel:"
 picture ask
+# The reply offered is selected, and typing replaces it.
+answer_with "New Folder" type "Docs"
 answer_with "New Folder" key Return
-wait_for_line "ask:Untitled:"
+wait_for_line "ask:Docs:"
 answer_with "New Folder" key Escape
 wait_for_line "ask::Cancel"
 answer_with "Sign In" type "s3cret+"
