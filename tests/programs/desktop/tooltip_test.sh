@@ -58,7 +58,7 @@ wait_until has_tooltip || fail "no tooltip over the button the second time"
 xdotool click 1
 wait_for_line "clicked Save"
 wait_until has_no_tooltip || fail "the tooltip stayed after a click"
-sleep 0.6
+sleep 1
 has_tooltip && fail "the tooltip came back after the click"
 # With a delay of 0 a tooltip never opens.
 xdotool mousemove --window "$window" 250 60 key x

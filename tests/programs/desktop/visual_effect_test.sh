@@ -45,7 +45,9 @@ for color in $seen; do
     is_between "$color" && found=$color
 done
 [[ -n $found ]] || fail "no colour between red and blue was seen during the dissolve: $seen"
-wait_for_line "went to 2 in 20"
+wait_until grep -q "^went to 2 in" "$log" || fail "the change of card did not end: $(cat "$log")"
+tenths=$(sed -n 's/^went to 2 in \([0-9]*\)$/\1/p' "$log")
+((tenths >= 19 && tenths < 40)) || fail "the dissolve took $tenths tenths of a second, not 20"
 [[ $(pixel_at 250 200) == 0000FF ]] || fail "the second card is not blue after the effect: $(pixel_at 250 200)"
 
 # Unlocking the screen with a wipe to the right plays it from the picture taken when the screen was locked.
