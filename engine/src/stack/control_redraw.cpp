@@ -2,6 +2,7 @@
 // keeps a tile cache, the stale tiles of the control's layer. A control decides here whether it is scenery, drawn into
 // tiles shared with others, or a sprite with tiles of its own.
 #include "controls/button/button.h"
+#include "controls/image/image.h"
 #include "object/control.h"
 #include "render/bitmap_effects.h"
 #include "render/device_geometry.h"
@@ -94,9 +95,9 @@ bool isUnadorned(const ZKControl& control)
                !control.hasFlag(ZKObjectFlag::HScrollbar) && !control.hasFlag(ZKObjectFlag::VScrollbar) &&
                !showsFocusBorder(control);
     case ZKObjectType::Image:
-        // Whether its pixels come from a format that can be drawn directly is the image's to say, and images have
-        // not been built yet.
-        return !control.hasFlag(ZKObjectFlag::ShowBorder) && !showsFocusBorder(control);
+        // A picture of another format is drawn by its own rules, not from pixels.
+        return static_cast<const ZKImage&>(control).getCompression() != ZKCompressedImageKind::Metafile &&
+               !control.hasFlag(ZKObjectFlag::ShowBorder) && !showsFocusBorder(control);
     default:
         return false;
     }
