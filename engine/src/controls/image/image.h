@@ -115,6 +115,9 @@ public:
     bool magnifiedMouseMove(int16_t x, int16_t y);
     bool magnifiedMouseDown(uint16_t button);
     bool magnifiedMouseUp(uint16_t button);
+    // A double click ends a polygon there, as it does on the image.
+    bool magnifiedDoubleDown(uint16_t button);
+    bool magnifiedDoubleUp(uint16_t button);
     void invalidateEditRect(const ZKRectangle& rect);
 
     // Editing

@@ -148,6 +148,23 @@ bool ZKImage::magnifiedMouseUp(uint16_t)
     return resident && resident->handleMouseUp();
 }
 
+bool ZKImage::magnifiedDoubleDown(uint16_t)
+{
+    ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
+    return resident && resident->isPainting();
+}
+
+bool ZKImage::magnifiedDoubleUp(uint16_t button)
+{
+    ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
+    if (!resident || !resident->handleDoubleUp(button))
+        return false;
+    dropShown();
+    redrawIfOpen();
+    invalidateEditRect(m_rect);
+    return true;
+}
+
 // The area of the image, and while magnifying the same area of the magnifier.
 void ZKImage::invalidateEditRect(const ZKRectangle& rect)
 {

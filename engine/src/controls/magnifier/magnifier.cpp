@@ -3,6 +3,7 @@
 #include "controls/image/image.h"
 #include "object/object_stream.h"
 #include "object/record_tag.h"
+#include "stack/stack.h"
 
 ZKMagnifier::~ZKMagnifier()
 {
@@ -22,6 +23,7 @@ void ZKMagnifier::open()
 {
     ZKControl::open();
     gZKMagnify.control = this;
+    m_cursorSet = false;
 }
 
 // Closing the magnifier ends the magnified editing, but leaves its stack alone.
@@ -40,11 +42,33 @@ void ZKMagnifier::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, boo
         gZKMagnify.image->drawMagnified(context, dirty, m_rect);
 }
 
+// On entering, the pointer takes the cursor of the tool that paints the image.
 bool ZKMagnifier::handleMouseMove(int16_t x, int16_t y)
 {
     if (!gZKMagnify.image || !ZKRectangleContainsPoint(m_rect, x, y))
         return false;
+    ZKStack* painted = gZKMagnify.image->getStack();
+    if (!m_cursorSet && painted && getStack()) {
+        getStack()->setCursor(painted->getToolCursorIndex(), true);
+        m_cursorSet = true;
+    }
     return gZKMagnify.image->magnifiedMouseMove(int16_t(x - m_rect.x), int16_t(y - m_rect.y));
+}
+
+void ZKMagnifier::loseMouseFocus()
+{
+    m_cursorSet = false;
+    ZKControl::loseMouseFocus();
+}
+
+bool ZKMagnifier::handleDoubleDown(uint16_t button)
+{
+    return gZKMagnify.image && gZKMagnify.image->magnifiedDoubleDown(button);
+}
+
+bool ZKMagnifier::handleDoubleUp(uint16_t button)
+{
+    return gZKMagnify.image && gZKMagnify.image->magnifiedDoubleUp(button);
 }
 
 bool ZKMagnifier::handleMouseDown(uint16_t button)

@@ -22,10 +22,17 @@ public:
     bool handleMouseMove(int16_t x, int16_t y) override;
     bool handleMouseDown(uint16_t button) override;
     bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    bool handleDoubleDown(uint16_t button) override;
+    bool handleDoubleUp(uint16_t button) override;
+    void loseMouseFocus() override;
 
     ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
     ZKIOStatus saveExtendedData(ZKObjectWriter& writer, uint32_t part, uint32_t version) override;
     ZKIOStatus loadExtendedData(ZKObjectReader& reader, uint32_t version, uint32_t length) override;
+
+private:
+    // The cursor of the magnified image's tool has been shown for this visit of the pointer.
+    bool m_cursorSet = false;
 };
 
 // One image at a time is magnified, into the magnifier of the stack "Magnify".
