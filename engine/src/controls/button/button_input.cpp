@@ -209,6 +209,9 @@ bool ZKButton::handleMouseMove(int16_t x, int16_t y)
             setState(true, ZKBits(ZKButtonState::Armed));
             updateIcon();
             redrawIfOpen();
+            // The armed item of a menu has its card's focus, so that the arrow keys go on from it.
+            if (ZKCard* card = getCard(); card && card->getFocusedControl() != this)
+                card->setFocus(this);
             // An item that shows a submenu opens it as the mouse comes in.
             if (isCascade() && !hasState(ZKButtonState::MenuOpen) && prepareMenu())
                 openMenu(false);
@@ -220,6 +223,8 @@ bool ZKButton::handleMouseMove(int16_t x, int16_t y)
             m_hovering = false;
             updateIcon();
             invalidateOutset(getFocusBorderWidth());
+            if (ZKCard* card = getCard(); card && card->getFocusedControl() == this)
+                card->setFocus(nullptr);
             return false;
         }
     } else if (hasFlag(ZKButtonFlag::AutoHilite) && gZKInput.buttons != 0 && m_menuMode != ZKMenuMode::Tabbed &&

@@ -547,4 +547,18 @@ TEST_F(ButtonMenuTest, AHandlerMayTakeAComboBoxsEntryAwayAsItTakesTheFocus)
     EXPECT_EQ(evaluate("the label of button \"Combo\""), "Red");
 }
 
+TEST_F(ButtonMenuTest, TheArrowKeysGoOnFromTheItemUnderTheMouse)
+{
+    ZKButton* menu = makeMenu("Menu", "pulldown", "\"A\" & return & \"B\" & return & \"C\"");
+    clickAt(20, 20);
+    ZKStack* stack = menu->menuStack();
+    ASSERT_TRUE(stack && stack->isOpen());
+    moveTo(itemCenter(*stack, 1));
+    EXPECT_EQ(stack->currentCard()->getFocusedControl(), stack->controls()[1]);
+    takeLog();
+    key(*gZKDispatch->menuObject(), kZKKeyDown);
+    key(*gZKDispatch->menuObject(), kZKKeyReturn);
+    EXPECT_EQ(takeLog(), "menuPick C,");
+}
+
 } // namespace
