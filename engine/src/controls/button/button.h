@@ -390,6 +390,7 @@ private:
     bool m_pulsePending = false;
     bool m_menuIsBuilt = false; // The engine made the menu stack, and deletes it.
     bool m_awaitsOpeningRelease = false;
+    bool m_armedByMouse = false; // The mouse armed it and gave it the focus.
 
 public:
     static constexpr uint16_t kZKNoTab = 65535;

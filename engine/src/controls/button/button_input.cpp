@@ -210,6 +210,7 @@ bool ZKButton::handleMouseMove(int16_t x, int16_t y)
             updateIcon();
             redrawIfOpen();
             // The armed item of a menu has its card's focus, so that the arrow keys go on from it.
+            m_armedByMouse = true;
             if (ZKCard* card = getCard(); card && card->getFocusedControl() != this)
                 card->setFocus(this);
             // An item that shows a submenu opens it as the mouse comes in.
@@ -223,7 +224,9 @@ bool ZKButton::handleMouseMove(int16_t x, int16_t y)
             m_hovering = false;
             updateIcon();
             invalidateOutset(getFocusBorderWidth());
-            if (ZKCard* card = getCard(); card && card->getFocusedControl() == this)
+            // The mouse takes away only the focus that it gave; one that the keys gave stays.
+            ZKCard* card = getCard();
+            if (std::exchange(m_armedByMouse, false) && card && card->getFocusedControl() == this)
                 card->setFocus(nullptr);
             return false;
         }

@@ -194,14 +194,16 @@ void ZKButton::openMenu(bool grab)
         hiliteListLine(m_menuHistory);
         stepListLine(0);
     }
-    // The item under the mouse shows its hilite at once.
-    ZKPoint mouse = getStack()->mapPointToStack(m_mousePosition, m_menu);
+    // The item under the mouse shows its hilite at once. The mouse is in the coordinates of the stack under it.
+    const ZKStack* under = gZKStacks.mouseStack ? gZKStacks.mouseStack : getStack();
+    ZKPoint mouse = under->mapPointToStack(gZKInput.mouse, m_menu);
     m_menu->handleMouseMove(mouse.x, mouse.y);
     // Opened by a key, the menu starts at its first item, and an option menu at its choice.
+    // The item under the mouse has the focus already.
     if (!hasState(ZKButtonState::Pressed)) {
         if (ZKControl* item = chosen.getAs<ZKControl>(); item && card)
             card->setFocus(item);
-        else
+        else if (!card || !card->getFocusedControl())
             m_menu->takeFocusForward(false);
     }
     redrawIfOpen();
