@@ -152,3 +152,57 @@ TEST_F(ControlGesturesTest, ResizingFromNothingKeepsASize)
 }
 
 } // namespace
+
+namespace {
+
+class ControlIdleTest : public ButtonTest {
+protected:
+    void SetUp() override
+    {
+        ButtonTest::SetUp();
+        run("create button \"B\"\nset the rect of it to 10,10,110,34");
+        m_button = button("B");
+    }
+
+    void TearDown() override
+    {
+        gZKDisplay->cancelMessages(m_button);
+        ButtonTest::TearDown();
+    }
+
+    // One idle turn with the pointer at the point: whether another was queued.
+    bool idleRenews(int16_t x, int16_t y)
+    {
+        m_button->handleMouseMove(x, y);
+        gZKDisplay->cancelMessages(m_button);
+        m_button->handleTimerMessage(kZKNameIdle, nullptr);
+        const bool renewed = gZKDisplay->hasPendingMessages();
+        gZKDisplay->cancelMessages(m_button);
+        return renewed;
+    }
+
+    static std::string count(const std::string& message)
+    {
+        return "on " + message + "\n  set the uCount of this stack to the uCount of this stack + 1\nend " + message;
+    }
+
+    ZKButton* m_button = nullptr;
+};
+
+TEST_F(ControlIdleTest, IdleGoesOnWhileThePointerIsInsideOrAnIdleHandlerRuns)
+{
+    m_button->setScriptText(ZKStringFromNative(count("mouseWithin")));
+    ASSERT_TRUE(m_button->parseScript(true, true));
+    run("set the uCount of this stack to 0");
+    EXPECT_TRUE(idleRenews(20, 20));
+    EXPECT_EQ(evaluate("the uCount of this stack"), "1");
+    EXPECT_FALSE(idleRenews(300, 300));
+    EXPECT_EQ(evaluate("the uCount of this stack"), "1");
+
+    m_button->setScriptText(ZKStringFromNative(count("idle")));
+    ASSERT_TRUE(m_button->parseScript(true, true));
+    EXPECT_TRUE(idleRenews(300, 300));
+    EXPECT_EQ(evaluate("the uCount of this stack"), "2");
+}
+
+} // namespace
