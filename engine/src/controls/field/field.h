@@ -473,6 +473,7 @@ private:
     void scrollIndexIntoView(int32_t index);
     void drawCaret(ZKGraphicsContext& context);
     ZKRectangle currentLineRect(int32_t index);
+    std::optional<ZKColor> colorAtCaret(int32_t index);
     void blinkCaret();
     // Mouse
     bool pressInBrowseTool(uint16_t button);

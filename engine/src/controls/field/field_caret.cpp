@@ -97,6 +97,7 @@ void ZKField::updateCaret(bool scrollIntoView, bool setGoal)
         invalidateRect(gZKFieldEditing.caret);
     gZKFieldEditing.caretField = this;
     gZKFieldEditing.caret = shown;
+    gZKFieldEditing.caretColor = colorAtCaret(index);
     gZKFieldEditing.caretVisible = true;
     invalidateRect(shown);
     // The window may not have existed when the field took the focus.
@@ -113,6 +114,15 @@ void ZKField::hideCaret()
         invalidateRect(gZKFieldEditing.caret);
 }
 
+// The colour that text typed at the index would take, when it is not the field's.
+std::optional<ZKColor> ZKField::colorAtCaret(int32_t index)
+{
+    const ZKTextPosition at = text().findParagraphAt(index);
+    if (!at.paragraph || isList())
+        return std::nullopt;
+    return at.paragraph->findBlockAt(at.index, true).style().foreColor;
+}
+
 // A list's caret is the outline of its current line, across the text.
 ZKRectangle ZKField::currentLineRect(int32_t index)
 {
@@ -127,6 +137,8 @@ void ZKField::drawCaret(ZKGraphicsContext& context)
     if (gZKFieldEditing.caretField != this || !gZKFieldEditing.caretVisible)
         return;
     setForegroundForDrawing(context, ZKColorSlot::Foreground);
+    if (gZKFieldEditing.caretColor)
+        context.setForeground(*gZKFieldEditing.caretColor);
     if (isList())
         drawBorderOutline(context, gZKFieldEditing.caret, 1);
     else

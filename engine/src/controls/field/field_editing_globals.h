@@ -2,17 +2,21 @@
 // at a time.
 #pragma once
 
+#include "support/color.h"
 #include "support/geometry.h"
 #include "support/global.h"
 
 #include <cstdint>
+#include <optional>
 
 class ZKField;
 
 struct ZKFieldEditingGlobals {
-    // The field whose caret is drawn, and the caret's rectangle on its card.
+    // The field whose caret is drawn, the caret's rectangle on its card, and the colour of the text at the caret when
+    // it has one of its own.
     ZKField* caretField = nullptr;
     ZKRectangle caret;
+    std::optional<ZKColor> caretColor;
     // Whether the blinking caret is in its visible phase.
     bool caretVisible = true;
     // Where a horizontal move last left the caret, in the text's coordinates: up and down keep to it.
