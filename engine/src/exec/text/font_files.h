@@ -10,5 +10,5 @@ class ZKExecutionContext;
 
 void ZKTextExecStartUsingFont(ZKExecutionContext& context, ZKStringRef path, bool globally);
 void ZKTextExecStopUsingFont(ZKExecutionContext& context, ZKStringRef path);
-// The full paths of the files loaded, in the order they were loaded.
+// The full paths of the files loaded, the newest first.
 std::vector<ZKRef<ZKStringRef>> ZKTextGetFontFilesInUse();
