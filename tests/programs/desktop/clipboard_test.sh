@@ -34,6 +34,7 @@ click() {
 
 convert -size 7x5 xc:red "$work/red.png"
 convert -size 3x2 xc:blue "$work/blue.png"
+convert -size 3x2 xc:blue "$work/blue.tiff"
 export CLIPBOARD_PICTURE=$work/red.png
 
 start_desktop
@@ -68,6 +69,12 @@ offer_file image/png "$work/blue.png"
 click 60 120
 wait_for_line "keys:image"
 wait_for_line "image:$(stat -c %s "$work/blue.png"):PNG"
+
+# A picture that is no PNG comes as one.
+offer_file image/tiff "$work/blue.tiff"
+click 260 120
+wait_for_line "keys:image"
+wait_until grep -qE '^image:[0-9]+:PNG$' "$log" || fail "no PNG from TIFF; the log has: $(tr '\n' '|' <"$log")"
 
 click 160 120 2
 wait_for_line "image set"
