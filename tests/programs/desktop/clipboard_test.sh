@@ -49,16 +49,19 @@ offer text/html '<b>bold</b> words'
 click 50 50
 wait_for_line "bold:true"
 wait_for_line "text:bold words"
+wait_for_line "raw:text/html"
 
 offer UTF8_STRING 'plain+words'
 click 150 50
 wait_for_line "keys:text,unicode,styles,rtf,html"
 wait_for_line "text:plain+words"
+wait_for_line "raw:text/plain;charset=utf-8"
 
 offer text/uri-list $'file:///tmp/a%2Bb%20c+d%25.txt\r\n'
 click 200 150
 wait_for_line "keys:files,text"
 wait_for_line "files:/tmp/a+b c+d%.txt"
+wait_for_line "raw:text/uri-list"
 
 click 120 60 3
 wait_for_line "files set"
