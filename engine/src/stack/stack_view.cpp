@@ -147,7 +147,7 @@ void ZKStack::setWindowRect(const ZKRectangle& rect)
     m_view->windowRect = rect;
     if (!m_window)
         return;
-    if (ZKRedrawIsScreenLocked() && isOpen() && isVisible(false)) {
+    if ((ZKRedrawIsScreenLocked() || !ZKRedrawUpdatesAllowed()) && isOpen() && isVisible(false)) {
         m_view->windowRectPending = true;
         ZKRedrawScheduleUpdate();
         return;
