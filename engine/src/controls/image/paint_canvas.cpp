@@ -94,6 +94,7 @@ void ZKPaintCanvas::stroke(ZKGPathRef path)
 
 void ZKPaintCanvas::fillThroughMask(std::span<const uint8_t> mask)
 {
+    // The image only reads the mask.
     ZKGRaster raster{ZKGRasterFormat::Alpha, m_bitmap.width, m_bitmap.height, m_bitmap.width,
                      const_cast<uint8_t*>(mask.data())};
     ZKGOwnedImage image;
