@@ -89,7 +89,7 @@ bool ZKImage::paintPress(uint16_t button)
     if (!convertToResident())
         return true;
     ZKTool tool = currentTool();
-    if (tool == ZKTool::Select && gZKPaint.activeImage && gZKPaint.activeImage != this)
+    if ((tool == ZKTool::Select || tool == ZKTool::Lasso) && gZKPaint.activeImage && gZKPaint.activeImage != this)
         gZKPaint.activeImage->flushEdits();
     ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
     ZKRectangle changed{};
