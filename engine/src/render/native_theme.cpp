@@ -234,6 +234,15 @@ void drawTab(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRec
         useColor(context, has(widget, kZKWidgetStateDisabled) ? kBorderDisabled : kAccent);
         context.fillRect(ZKRectangleMake(rect.x + 3, rect.y + 1, rect.width - 6, kUnderline));
     }
+    // A focused tab is ringed inside its edge, clear of the pane.
+    if (chosen && has(widget, kZKWidgetStateFocused)) {
+        constexpr int16_t kRingInset = 3;
+        useColor(context, kAccent);
+        context.setLineAttributes({.width = kFocusRing});
+        context.drawRoundRect(ZKRectangleMake(rect.x + kRingInset, rect.y + kRingInset, rect.width - 2 * kRingInset,
+                                              rect.height - 2 * kRingInset),
+                              kBevelCorners, true);
+    }
 }
 
 class ZKNativeTheme final : public ZKTheme {

@@ -227,8 +227,9 @@ void ZKButtonPainter::drawTabs(const ZKRectangle& rect)
             int32_t width = textWidth + rightMargin + leftMargin;
             ZKWidgetInfo info = widget(ZKWidgetType::Tab);
             info.state = itemDisabled ? kZKWidgetStateDisabled : 0;
+            // The chosen tab shows the focus, which the arrow keys move from tab to tab.
             if (selected)
-                info.state |= kZKWidgetStateOn;
+                info.state |= kZKWidgetStateOn | (is(ZKObjectState::Focused) ? kZKWidgetStateFocused : 0);
             else if (m_button.hasState(ZKButtonState::Pressed) &&
                      m_button.findTabAt(m_button.mousePosition().x, m_button.mousePosition().y) == index)
                 info.state |= kZKWidgetStatePressed | kZKWidgetStateHover;
