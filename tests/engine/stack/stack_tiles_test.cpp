@@ -200,6 +200,18 @@ TEST_F(StackTilesTest, AtTwiceThePixelScaleTheTilesStillShowWhatTheCardDraws)
     randomChanges(11);
 }
 
+TEST_F(StackTilesTest, TheSmallestAndTheLargestTilesShowWhatTheCardDraws)
+{
+    m_stack->setCompositorTileSize(16);
+    ASSERT_EQ(ZKTileCacheGetTileSize(m_stack->tileCache()), 16u);
+    randomChanges(3);
+    TearDown();
+    SetUp();
+    m_stack->setCompositorTileSize(256);
+    ASSERT_EQ(ZKTileCacheGetTileSize(m_stack->tileCache()), 256u);
+    randomChanges(5);
+}
+
 TEST_F(StackTilesTest, TheLayerModeFollowsTheInkAndTheKindOfControl)
 {
     ZKControl* button = addControl(ZKObjectType::Button, ZKRectangleMake(10, 10, 40, 20), kZKColorWhite);
