@@ -416,6 +416,7 @@ ZKRectangle ZKResidentImageRep::pencilStep(ZKPoint point)
 {
     ZKPoint from = toBitmap(m_anchor);
     ZKPoint to = toBitmap(point);
+    bool staysOpaque = !m_working->hasTransparency && !m_alternate;
     uint32_t pixel = m_alternate ? 0 : ZKPixelFromColor(gZKPaint.penColor.color);
     int32_t dx = std::abs(to.x - from.x);
     int32_t dy = -std::abs(to.y - from.y);
@@ -437,7 +438,8 @@ ZKRectangle ZKResidentImageRep::pencilStep(ZKPoint point)
             at.y = int16_t(at.y + stepY);
         }
     }
-    ZKImageBitmapCheckTransparency(*m_working);
+    if (!staysOpaque)
+        ZKImageBitmapCheckTransparency(*m_working);
     return toCard(spanned(from, to));
 }
 

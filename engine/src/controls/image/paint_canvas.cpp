@@ -24,7 +24,8 @@ float ZKPaintStrokeWidth()
     return gZKPaint.lineSize == 0 ? 1.0f : float(gZKPaint.lineSize);
 }
 
-ZKPaintCanvas::ZKPaintCanvas(ZKImageBitmap& bitmap, bool erases) : m_bitmap(bitmap), m_erases(erases)
+ZKPaintCanvas::ZKPaintCanvas(ZKImageBitmap& bitmap, bool erases)
+    : m_bitmap(bitmap), m_erases(erases), m_staysOpaque(!bitmap.hasTransparency && !erases)
 {
     ZKGContextCreateWithPixels(bitmap.width, bitmap.height, bitmap.stride, bitmap.data, true, m_context.out());
     ZKGContextRef context = m_context.get();
@@ -38,7 +39,8 @@ ZKPaintCanvas::~ZKPaintCanvas()
     m_context = {};
     for (const Locked& locked : m_locked)
         ZKPatternUnlock(locked.pattern, locked.image);
-    ZKImageBitmapCheckTransparency(m_bitmap);
+    if (!m_staysOpaque)
+        ZKImageBitmapCheckTransparency(m_bitmap);
 }
 
 void ZKPaintCanvas::clipTo(const ZKRectangle& area)

@@ -33,6 +33,8 @@ private:
     ZKImageBitmap& m_bitmap;
     ZKGOwnedContext m_context;
     bool m_erases;
+    // Painting over opaque pixels, which never makes them less opaque, needs no scan of the whole bitmap after.
+    bool m_staysOpaque;
     struct Locked {
         ZKPattern* pattern;
         ZKGImageRef image;
