@@ -358,6 +358,62 @@ TEST_F(StackTilesTest, AScrollingGroupShowsWhatDrawingShowsAsItScrolls)
     EXPECT_EQ(first->rect().y, top - 38) << "the content scrolled";
 }
 
+// Scrolling, and moving what lies inside, while the controls around the group change.
+TEST_F(StackTilesTest, AfterRandomScrollsAndMovesInsideAScrollingGroupTheTilesShowWhatTheCardDraws)
+{
+    auto* group =
+        static_cast<ZKGroup*>(addControl(ZKObjectType::Group, ZKRectangleMake(40, 30, 130, 100), kZKColorWhite));
+    group->setFlag(false, ZKObjectFlag::Opaque);
+    std::vector<ZKControl*> children;
+    for (int i = 0; i < 8; i++) {
+        ZKControl* child = ZKControlCreate(ZKObjectType::Group).release();
+        child->storeId(m_stack->allocateId());
+        child->setOwner(group);
+        child->setRect(ZKRectangleMake(int16_t(20 + 25 * (i % 3)), int16_t(10 + 35 * i), 70, 25));
+        child->storeColor(ZKColorSlot::Background,
+                          ZKInterfaceMakeNamedColor(ZKColorFromBytes(30 * i, 220 - 25 * i, 90)));
+        child->setFlag(true, ZKObjectFlag::Opaque);
+        group->insertChild(child, nullptr);
+        children.push_back(child);
+    }
+    group->computeBounds();
+    group->setRectWithRedraw(ZKRectangleMake(40, 30, 130, 100));
+    group->layerState().requestedMode = ZKLayerMode::Scrolling;
+    group->markLayerStale();
+    group->invalidateAll();
+    ZKControl* over = addControl(ZKObjectType::Group, ZKRectangleMake(150, 60, 60, 40), ZKColorFromBytes(200, 60, 60));
+    ASSERT_TRUE(samePicture(composited(), drawn()));
+    ASSERT_EQ(group->layerState().effectiveMode, ZKLayerMode::Scrolling);
+
+    std::mt19937 random(17);
+    auto in = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
+    int scrolls = 0;
+    for (int step = 0; step < 60; step++) {
+        switch (in(0, 3)) {
+        case 0:
+            scrolls += group->vScroll(in(-40, 40), true) ? 1 : 0;
+            break;
+        case 1: {
+            ZKControl* child = children[size_t(in(0, int32_t(children.size()) - 1))];
+            child->setRectWithRedraw(ZKRectangleOffset(child->rect(), in(-20, 20), in(-20, 20)));
+            break;
+        }
+        case 2: {
+            ZKControl* child = children[size_t(in(0, int32_t(children.size()) - 1))];
+            child->storeColor(ZKColorSlot::Background,
+                              ZKInterfaceMakeNamedColor(ZKColorFromBytes(in(0, 255), in(0, 255), in(0, 255))));
+            child->invalidateAll();
+            break;
+        }
+        default:
+            over->setRectWithRedraw(ZKRectangleOffset(over->rect(), in(-30, 30), in(-20, 20)));
+            break;
+        }
+        ASSERT_TRUE(samePicture(composited(), drawn())) << "step " << step;
+    }
+    EXPECT_GT(scrolls, 5) << "the content scrolled";
+}
+
 } // namespace
 
 namespace {
