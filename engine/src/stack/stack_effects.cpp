@@ -1,5 +1,6 @@
 // Playing the queued visual effects on a stack's window: each runs from the picture of the window before to its final
 // picture, frame by frame, paced by the clock.
+#include "foundation/name.h"
 #include "graphics/context/context.h"
 #include "graphics/context/image.h"
 #include "graphics/geometry/region.h"
@@ -14,7 +15,9 @@
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/stack_view.h"
+#include "support/secure_mode.h"
 #include "support/unavailable.h"
+#include "system/services.h"
 
 #include <chrono>
 #include <cmath>
@@ -61,6 +64,15 @@ void fillPicture(ZKGContextRef context, const ZKRectangle& area, float level)
     ZKGContextSetFillRGBAColor(context, level, level, level, 1);
     ZKGContextAddRectangle(context, ZKRectangleToGRectangle(area));
     ZKGContextFill(context);
+}
+
+// An audio clip of the stack or a sound file of that name; a sound that is neither is passed over.
+bool hasSound(ZKStack& stack, ZKStringRef sound)
+{
+    ZKRef<ZKNameRef> name;
+    if (ZKNameCreate(sound, name.out()) && stack.findChildById(ZKObjectType::AudioClip, name))
+        return true;
+    return ZKSecureModeCanAccessDisk() && ZKServicesExists(sound, /* isFile */ true);
 }
 
 } // namespace
@@ -182,7 +194,7 @@ bool ZKStack::playEffect(const ZKQueuedEffect& effect, const ZKRectangle& area, 
         finish = createEffectPicture(area, effect.picture);
         drawEffectStartFrame(start.get(), area);
     }
-    if (effect.sound)
+    if (effect.sound && hasSound(*this, effect.sound))
         ZKUnavailable("playing sound");
     if (gZKDisplay->wait(gZKRunLoop.syncRate / kMillisecondsPerSecond, {.dispatch = true}))
         return false;

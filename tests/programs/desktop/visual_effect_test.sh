@@ -63,5 +63,10 @@ xdotool key ctrl+period
 wait_until grep -q "^abort" "$log" || fail "the effect did not end"
 tenths=$(sed -n 's/^abort on [0-9]* in \([0-9]*\)$/\1/p' "$log")
 ((tenths < 20)) || fail "the abort key did not stop the effect: $(grep '^abort' "$log")"
+# A sound that is not there is passed over; one that is cannot be played, which says so.
+xdotool key c
+wait_until grep -q "^with sound" "$log" || fail "the effects with sounds did not end: $(cat "$log")"
+grep -q "^without sound on" "$log" || fail "a missing sound stopped the effect: $(cat "$log")"
+grep -qx "with sound 241" "$log" || fail "a sound file did not fail as not built: $(grep '^with sound' "$log")"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
