@@ -390,9 +390,12 @@ TEST_F(StackTilesTest, AfterRandomScrollsAndMovesInsideAScrollingGroupTheTilesSh
     int scrolls = 0;
     for (int step = 0; step < 60; step++) {
         switch (in(0, 3)) {
-        case 0:
-            scrolls += group->vScroll(in(-40, 40), true) ? 1 : 0;
+        case 0: {
+            int16_t top = children.front()->rect().y;
+            group->vScroll(in(-40, 40), true);
+            scrolls += children.front()->rect().y != top ? 1 : 0;
             break;
+        }
         case 1: {
             ZKControl* child = children[size_t(in(0, int32_t(children.size()) - 1))];
             child->setRectWithRedraw(ZKRectangleOffset(child->rect(), in(-20, 20), in(-20, 20)));
