@@ -102,10 +102,12 @@ xdotool mousemove --window "$window" $((beta_left + 4)) $middle click --repeat 3
 wait_until grep -q "^sel char 1 to 18 of field 1" "$log" || fail "three clicks did not take the line: $(tr '\n' '|' <"$log")"
 checked=$(grep -c '' "$log")
 
-# The middle button puts the primary selection where it is pressed.
+# The middle button types the primary selection where it is pressed; a key then reports the text.
 printf 'mid' | xclip -selection primary
 xdotool mousemove --window "$window" $((alpha_left + 1)) $middle click 2
-wait_until grep -q "^text midalpha" "$log" || fail "the middle button did not paste: $(tr '\n' '|' <"$log")"
+sleep 0.3
+xdotool key End
+wait_until grep -q "^state midalpha" "$log" || fail "the middle button did not paste: $(tr '\n' '|' <"$log")"
 checked=$(grep -c '' "$log")
 
 # In a list of several separate hilites, a click takes one line, Shift and a click the lines between, and Ctrl and a

@@ -277,6 +277,8 @@ public:
     // The rectangle on the card of the part of a range that lies on one line; the range is cut to that part.
     bool getRectOfRange(int32_t& start, int32_t& end, ZKRectangle& rect);
     void insertText(ZKStringRef text);
+    // Inserts at the caret as though the characters were typed, sending keyDown and keyUp for a short text.
+    void typeText(ZKStringRef text);
 
     // Properties of the whole field
 

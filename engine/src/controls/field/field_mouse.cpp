@@ -333,7 +333,7 @@ bool ZKField::releaseInBrowseTool(uint16_t button, bool releasedOutside)
     return true;
 }
 
-// The middle button puts the primary selection at the point clicked.
+// The middle button types the primary selection at the point clicked.
 void ZKField::pastePrimarySelection()
 {
     ZKClipboard* primary = gZKClipboards.selection;
@@ -350,7 +350,7 @@ void ZKField::pastePrimarySelection()
         if (ZKStack* stack = getStack())
             stack->changeFocus(this);
     placeCaret(indexAtCardPoint(gZKInput.mouse), false);
-    insertText(text);
+    typeText(text);
 }
 
 void ZKField::loseMouseFocus()

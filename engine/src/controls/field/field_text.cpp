@@ -129,6 +129,9 @@ ZKFieldEditRecord* lastEditOf(const ZKField& field)
     return gZKUndo.getFirstObject() == &field ? asEdit(gZKUndo.getFirstRecord()) : nullptr;
 }
 
+// Longer texts are typed without a message for each character.
+constexpr uint32_t kMessagesUpToLength = 32;
+
 } // namespace
 
 // A copy of the range, as the text of a paragraph list of its own.
@@ -226,6 +229,36 @@ void ZKField::insertText(ZKStringRef text)
         return insertComposedText(text);
     hideCaret();
     replaceRangeByEditing(*m_selection, text, ZKUndoKind::TypeText);
+}
+
+// As if typed key by key: a short text sends keyDown and keyUp for each character, and a character whose keyDown a
+// handler took is left out. It is no undo step, and an older step of this field would describe text that has moved,
+// so it goes.
+void ZKField::typeText(ZKStringRef typed)
+{
+    if (ZKStringIsEmpty(typed) || isLocked())
+        return;
+    ZKObjectPin pin(this);
+    const int32_t caret = caretIndex();
+    ZKRef<ZKStringRef> collected = ZKRef<ZKStringRef>::retain(typed);
+    const uint32_t length = ZKStringGetLength(typed);
+    if (length < kMessagesUpToLength) {
+        ZKStringCreateMutable(0, collected.out());
+        for (uint32_t index = 0; index < length; index++) {
+            ZKRef<ZKStringRef> one;
+            ZKStringCopySubstring(typed, {index, 1}, one.out());
+            if (sendMessageWithArgument(kZKNameKeyDown, one) != ZKExecStatus::Normal)
+                ZKStringAppend(collected, one);
+            sendMessageWithArgument(kZKNameKeyUp, one);
+        }
+    }
+    if (lastEditOf(*this))
+        gZKUndo.clear();
+    const int32_t inserted = static_cast<int32_t>(ZKStringGetLength(collected));
+    setRangeText(0, caret, caret, collected, true);
+    setState(true, ZKFieldState::TextChanged);
+    setSelectionRange(caret + inserted, caret + inserted, false, true);
+    updateCaret(true, true);
 }
 
 void ZKField::selectLastInsertion()

@@ -434,6 +434,24 @@ TEST_F(FieldDrops, TextFromElsewhereReplacesTheSelection)
     EXPECT_EQ(text(), "one two three");
 }
 
+// A short text is typed with a keyDown and a keyUp for each character, and a character whose keyDown is handled is
+// left out; from 32 characters on, no message is sent. Neither records an undo step.
+TEST_F(FieldDrops, TypingTextSendsKeysForShortTextsOnly)
+{
+    run("set the script of field \"f\" to \"on keyDown k\" & return & "
+        "\"set the uDown of me to the uDown of me + 1\" & return & \"if k is \" & quote & \"x\" & quote & "
+        "\" then exit keyDown\" & return & \"pass keyDown\" & return & \"end keyDown\"");
+    m_field->setSelectionRange(0, 0, false, false);
+    m_field->typeText(ZKSTR("axbx"));
+    EXPECT_EQ(text(), "abone two three");
+    EXPECT_EQ(evaluate("the uDown of field \"f\""), "4");
+    m_field->setSelectionRange(0, 0, false, false);
+    m_field->typeText(ZKSTR("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"));
+    EXPECT_EQ(evaluate("the uDown of field \"f\""), "4");
+    EXPECT_EQ(text().substr(0, 34), "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxab");
+    EXPECT_FALSE(gZKUndo.undo());
+}
+
 TEST_F(FieldDrops, ALockedFieldTakesNoDrop)
 {
     run("set the lockText of field \"f\" to true");
