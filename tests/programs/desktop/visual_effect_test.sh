@@ -68,5 +68,20 @@ xdotool key c
 wait_until grep -q "^with sound" "$log" || fail "the effects with sounds did not end: $(cat "$log")"
 grep -q "^without sound on" "$log" || fail "a missing sound stopped the effect: $(cat "$log")"
 grep -qx "with sound 241" "$log" || fail "a sound file did not fail as not built: $(grep '^with sound' "$log")"
+# A plain effect with a new blend level fades the window to it over its time.
+opacity() {
+    xprop -id "$window" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.* = //p'
+}
+xdotool key d
+fading=""
+for _ in $(seq 1 12); do
+    level=$(opacity)
+    [[ -n $level ]] && ((level > 2500000000 && level < 4000000000)) && fading=$level
+    sleep 0.1
+done
+wait_for_line "faded 50"
+[[ -n $fading ]] || fail "the window never showed an opacity between full and half"
+level=$(opacity)
+((level > 2100000000 && level < 2200000000)) || fail "the window's opacity ended at $level, not half"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
