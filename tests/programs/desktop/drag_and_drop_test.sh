@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drag and drop between two of the program's windows, where the messages come in order and the data arrives, and a
-# field takes dropped text by itself; then drags to another program and from it.
+# field takes dropped text by itself; a drag that ends where nothing takes it; then drags to another program and from
+# it.
 #
 #     drag_and_drop_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -37,6 +38,15 @@ check_drag_picture() {
     picture_colour=$(colour_near_mouse 8 6)
 }
 
+# Takes the drag off the windows, to where nothing takes it.
+leave_for_the_desktop() {
+    local step
+    for step in 0 20 40; do
+        xdotool mousemove $((900 + step)) 700
+        sleep 0.2
+    done
+}
+
 convert -size 40x30 xc:lime "$work/lime.png"
 export DRAG_PICTURE=$work/lime.png
 
@@ -57,6 +67,10 @@ expect_events "dragStart handle" "dragEnter well true" "dragMove well" "dragDrop
 checked=$(grep -c '' "$log")
 drag "$source_window" 60 40 "$target_window" 40 120
 expect_events "dragStart handle" "dragDrop drop char 1 to 0 of field 1" "text dragged words" "dragEnd handle move"
+
+checked=$(grep -c '' "$log")
+drag "$source_window" 60 40 "$target_window" 80 50 leave_for_the_desktop
+expect_events "dragStart handle" "dragEnter well true" "dragMove well" "dragLeave well" "dragEnd handle none"
 
 # The toolkit's bindings are the system's, whatever other Python comes first on the path.
 /usr/bin/python3 tests/programs/desktop/drag_peer.py >>"$log" 2>&1 &
