@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The clipboard between the program and another one, xclip: text, HTML, a picture and a file list go both ways, and a
-# path with "+" and "%" in it keeps them.
+# path with "+" and "%" in it keeps them. Scripts see and write the types of the desktop.
 #
 #     clipboard_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -62,6 +62,14 @@ click 200 150
 wait_for_line "keys:files,text"
 wait_for_line "files:/tmp/a+b c+d%.txt"
 wait_for_line "raw:text/uri-list"
+
+: >"$log"
+xdotool mousemove --window "$window" 220 60 keydown shift click 1 keyup shift
+wait_for_line "refused:878"
+wait_for_line "raw set"
+wait_until clipboard_is UTF8_STRING "raw words" || fail "xclip read: $(xclip -o -selection clipboard 2>&1)"
+clipboard_is application/x-vexel-test ours ||
+    fail "not ours: $(xclip -o -selection clipboard -t TARGETS 2>&1 | tr '\n' ' ')"
 
 click 120 60 3
 wait_for_line "files set"
