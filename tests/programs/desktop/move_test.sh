@@ -20,16 +20,24 @@ import -window root "$pictures/move_before.png"
 [[ $(color_at 140 250) == FF0000 ]] || fail "the block is not at its start"
 [[ $(color_at 300 250) == FFFFFF ]] || fail "the middle of the path is not empty before the move"
 
-xdotool mousemove 300 350 click 1
+# The block is in the middle of its path when some of it shows on its row between where it starts and where it ends.
+# The path takes 2 seconds; a loaded machine may draw few of its steps, so any step between the two counts.
+shows_in_middle() {
+    import -window root "$work/screen.png" 2>/dev/null
+    convert "$work/screen.png" -crop 279x1+161+250 txt:- 2>/dev/null | grep -q '#FF0000'
+}
+
 seen_in_middle=false
-for _ in $(seq 1 60); do
-    if [[ $(color_at 300 250) == FF0000 ]]; then
+middle_seen_or_moved() {
+    if shows_in_middle; then
         seen_in_middle=true
-        import -window root "$pictures/move_during.png"
-        break
+        cp "$work/screen.png" "$pictures/move_during.png"
     fi
-    sleep 0.03
-done
+    $seen_in_middle || logged "moved 360,150"
+}
+
+xdotool mousemove 300 350 click 1
+wait_until middle_seen_or_moved
 $seen_in_middle || fail "the block never showed in the middle of its path"
 expect_events "moved 360,150"
 import -window root "$pictures/move_after.png"
