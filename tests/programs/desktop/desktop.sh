@@ -40,15 +40,16 @@ wait_until() {
     return 1
 }
 
-# Starts Xvfb on a display number that it chooses itself, so that tests run side by side, and openbox on it.
+# Starts Xvfb on a display number that it chooses itself, so that tests run side by side, and openbox on it. A server
+# that resets when its last client leaves would drop openbox's connection if a probe came and went first.
 start_desktop() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
     pids+=($!)
     wait_until test -s "$work/display" || { echo "Xvfb did not start"; exit 1; }
     export DISPLAY=:$(head -n 1 "$work/display")
-    openbox --sm-disable >/dev/null 2>&1 &
+    openbox --sm-disable >"$work/openbox" 2>&1 &
     pids+=($!)
-    wait_until has_window_manager || { echo "openbox did not start"; exit 1; }
+    wait_until has_window_manager || { echo "openbox did not start: $(tr '\n' '|' <"$work/openbox")"; exit 1; }
 }
 
 has_window_manager() {
