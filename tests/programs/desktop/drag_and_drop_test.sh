@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drag and drop between two of the program's windows, where the messages come in order and the data arrives, and a
-# field takes dropped text by itself; a drag that ends where nothing takes it; then drags to another program and from
-# it.
+# field takes dropped text by itself unless its script handles the drop; a drag that ends where nothing takes it;
+# then drags to another program and from it.
 #
 #     drag_and_drop_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -69,6 +69,10 @@ drag "$source_window" 60 40 "$target_window" 40 120
 expect_events "dragStart handle" "dragDrop drop char 1 to 0 of field 1" "text dragged words" "dragEnd handle move"
 
 checked=$(grep -c '' "$log")
+drag "$source_window" 60 40 "$target_window" 40 170
+expect_events "dragStart handle" "dragDrop guarded" "dragEnd handle move"
+
+checked=$(grep -c '' "$log")
 drag "$source_window" 60 40 "$target_window" 80 50 leave_for_the_desktop
 expect_events "dragStart handle" "dragEnter well true" "dragMove well" "dragLeave well" "dragEnd handle none"
 
@@ -90,5 +94,6 @@ expect_events "dragStart pictured" "peer got uris file:///tmp/x%20y.txt" "dragEn
 
 checked=$(grep -c '' "$log")
 drag "$peer_window" 220 60 "$target_window" 80 50
-expect_events "dragEnter well false" "dragMove well" "dragDrop well /tmp/peer file.txt" "files /tmp/peer file.txt"
+expect_events "dragEnter well false" "dragMove well" "dragDrop well /tmp/peer file.txt" "files /tmp/peer file.txt" \
+    "raw text/uri-list,text/plain;charset=utf-8"
 finish
