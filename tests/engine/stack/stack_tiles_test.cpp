@@ -449,3 +449,21 @@ TEST_F(StackTilesTest, AnOpaqueControlThatBlendsDoesNotHideWhatLiesBelow)
 }
 
 } // namespace
+
+namespace {
+
+// A window made smaller and then larger again shows, where it has grown, what the card draws there.
+TEST_F(StackTilesTest, AWindowThatGrowsAgainShowsWhatTheCardDraws)
+{
+    addControl(ZKObjectType::Group, ZKRectangleMake(150, 100, 80, 70), ZKColorFromBytes(20, 160, 90));
+    addControl(ZKObjectType::Button, ZKRectangleMake(10, 10, 60, 24), ZKColorFromBytes(220, 220, 220));
+    ASSERT_TRUE(samePicture(composited(), drawn()));
+    m_stack->setRect(ZKRectangleMake(0, 0, 120, 90));
+    m_stack->renderTiles();
+    ASSERT_EQ(ZKTileCacheGetViewport(m_stack->tileCache()).width, 120);
+    m_stack->setRect(ZKRectangleMake(0, 0, kWidth, kHeight));
+    ASSERT_EQ(m_stack->getWindowRect().width, kWidth);
+    EXPECT_TRUE(samePicture(composited(), drawn()));
+}
+
+} // namespace
