@@ -55,9 +55,12 @@ struct FontKey {
 };
 
 struct FontKeyHash {
+    // Spreads the style and size over every bit before they meet the name's hash.
+    static constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+
     size_t operator()(const FontKey& key) const
     {
-        return std::hash<const void*>()(key.name) ^ (uint64_t{key.style} << 32 | key.size) * 0x9E3779B97F4A7C15u;
+        return std::hash<const void*>()(key.name) ^ (uint64_t{key.style} << 32 | key.size) * kMultiplier;
     }
 };
 

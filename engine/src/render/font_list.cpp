@@ -38,9 +38,12 @@ struct EntryKey {
 };
 
 struct EntryKeyHash {
+    // Spreads the size and style over every bit before they meet the name's hash.
+    static constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+
     size_t operator()(const EntryKey& key) const
     {
-        return std::hash<uintptr_t>()(key.name) ^ (size_t{key.size} << 16 | key.textStyle) * 0x9E3779B97F4A7C15u;
+        return std::hash<uintptr_t>()(key.name) ^ (size_t{key.size} << 16 | key.textStyle) * kMultiplier;
     }
 };
 
