@@ -175,6 +175,15 @@ void setDialogData(ZKValueRef value)
     gZKScript.dialogData->setValue(value);
 }
 
+// The custom colours of the colour panel. The desktop keeps none, so the list reads empty whatever was set, and
+// setting it, which no entry can make fail, changes nothing.
+ZKStringRef getColorDialogColors()
+{
+    return kZKEmptyString;
+}
+
+void setColorDialogColors(ZKStringRef) {}
+
 constexpr ZKPropertyEntry kRows[] = {
     readWrite<ZKAppearanceGetLookAndFeel, ZKAppearanceSetLookAndFeel>(LookAndFeel),
     setting<gZKScript, &ZKScriptState::lockErrorDialogs, setLockErrorDialogs>(LockErrorDialogs),
@@ -223,6 +232,7 @@ constexpr ZKPropertyEntry kRows[] = {
     setting<gZKPaint, &Paint::bufferHiddenImages>(BufferHiddenImages),
     setting<gZKWindowSettings, &Windows::systemFileSelector>(SystemFileSelector),
     setting<gZKWindowSettings, &Windows::systemColorSelector>(SystemColorSelector),
+    readWrite<getColorDialogColors, setColorDialogColors>(ColorDialogColors),
     setting<gZKWindowSettings, &Windows::systemPrintSelector>(SystemPrintSelector),
     setting<gZKSystem, &ZKSystemGlobals::stackFileType>(StackFileType),
     setting<gZKInputSettings, &Input::dragSpeed>(DragSpeed),
