@@ -3,6 +3,7 @@
 #include "desktop/native_dialogs.h"
 #include "exec/objects/stack_windows.h"
 #include "foundation/text/bidi.h"
+#include "lang/debugger.h"
 #include "lang/execution_context.h"
 #include "lang/script_state.h"
 #include "lang/variable.h"
@@ -68,6 +69,9 @@ bool runDialogStack(ZKExecutionContext& context, const char* stackName, const ch
     ZKStack* stack = findDialogStack(context, stackName);
     if (!stack)
         return true;
+    // While the dialog runs its scripts are not traced, and the debugger can reach the caller's context.
+    ZKScopedTraceOff noTrace;
+    ZKScopedContextPush caller(context);
     if (asSheet)
         ZKInterfaceExecSheetStack(context, *stack, nullptr, true);
     else
