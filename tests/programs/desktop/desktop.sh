@@ -86,6 +86,15 @@ wait_for_window() {
     window=$(window_named "$1")
 }
 
+is_active() {
+    [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]
+}
+
+# The window manager gives a new window the focus a while after it shows; keys sent before then go elsewhere.
+wait_for_focus() {
+    wait_until is_active || fail "the window \"$(xdotool getwindowname "$window" 2>&1)\" never took the focus"
+}
+
 # The log from the line that matches the first argument on, without lines that start with "#".
 log_since() {
     sed -n "/^$1\$/,\$p" "$log" | grep -v '^#'

@@ -8,6 +8,7 @@ start_desktop
 start_stack tests/programs/desktop/stacks/paint.kiv
 wait_for_window Paint || finish
 expect_events opened
+wait_for_focus
 
 xdotool mousemove --window "$window" 50 100 mousedown 1 mousemove --window "$window" 150 100 sleep 0.1 \
     mousemove --window "$window" 250 100 sleep 0.1 mouseup 1

@@ -9,6 +9,7 @@ start_desktop
 start_stack tests/programs/desktop/stacks/typing.kiv
 wait_for_window Typing || finish
 expect_events opened
+wait_for_focus
 
 xdotool type --delay 50 "abc"
 expect_events "state helloa world|" "state helloab world|" "state helloabc world|"
