@@ -341,9 +341,7 @@ void ZKDispatch::dropBetween(ZKField* sourceField, ZKField* dropField)
     if (!gZKDrag.source || sendDragEnd() || !sourceField || !sourceField->isOpen() ||
         gZKDrag.action != ZKDragAction::Move)
         return;
-    {
-        ZKScopedScreenLock oneRedraw;
-        sourceField->deleteRange(dragged.start, dragged.end);
-    }
-    sourceField->sendTextChanged();
+    // The deletion is an edit of the field's own, which announces the change.
+    ZKScopedScreenLock oneRedraw;
+    sourceField->deleteRange(dragged.start, dragged.end);
 }

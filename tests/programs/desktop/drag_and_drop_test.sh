@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drag and drop between two of the program's windows, where the messages come in order and the data arrives, and a
-# field takes dropped text by itself unless its script handles the drop; a drag that ends where nothing takes it;
-# then drags to another program and from it.
+# field takes dropped text by itself unless its script handles the drop, text that moves from one field to another;
+# a drag that ends where nothing takes it; then drags to another program and from it.
 #
 #     drag_and_drop_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -67,6 +67,13 @@ expect_events "dragStart handle" "dragEnter well true" "dragMove well" "dragDrop
 checked=$(grep -c '' "$log")
 drag "$source_window" 60 40 "$target_window" 40 120
 expect_events "dragStart handle" "dragDrop drop char 1 to 0 of field 1" "text dragged words" "dragEnd handle move"
+
+# Text dragged from a field moves into the other.
+xdotool mousemove --window "$source_window" 35 112 click --repeat 2 --delay 80 1
+sleep 0.5
+checked=$(grep -c '' "$log")
+drag "$source_window" 36 112 "$target_window" 220 40
+expect_events "dragDrop landing char 1 to 0 of field 2" "text moved" "dragEnd words move" "source text  words"
 
 checked=$(grep -c '' "$log")
 drag "$source_window" 60 40 "$target_window" 40 170
