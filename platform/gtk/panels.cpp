@@ -120,6 +120,8 @@ std::unique_ptr<ZKToolkitPanel> ZKGtkShowColorPanel(ZKGtkEventQueue& queue, GtkW
                            1};
     gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
     gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &color);
+    // Return takes the colour shown, rather than the first swatch of the palette, which has the focus otherwise.
+    gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));
     return std::make_unique<Panel>(queue, dialog, readColor);
 }
 

@@ -13,7 +13,7 @@ answer_with() {
     xdotool windowactivate --sync "$window" 2>/dev/null
     sleep 0.5
     [[ -n ${PANELS_PICTURES:-} ]] && import -window root "$PANELS_PICTURES/$(tr ' ' _ <<<"$title").png"
-    (($# == 0)) || xdotool "$@"
+    xdotool "$@"
 }
 
 # The file chooser keeps its settings; here they stay in memory.
@@ -44,10 +44,8 @@ answer_with "Save Note" key Return
 wait_for_line "save:$folder/untitled.txt:"
 answer_with "Choose Folder" key Return
 wait_for_line "folder:$folder:"
-# The colour chooser takes Return on the swatch that has the focus, so its own button is clicked.
-answer_with "Colour"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" $((WIDTH - 48)) $((HEIGHT - 24)) click 1
+# Return takes the colour that the panel starts with, not a swatch of its palette.
+answer_with "Colour" key Return
 wait_for_line "color:0,128,255:"
 answer_with "Colors" key Escape
 wait_for_line "color::Cancel"
