@@ -61,5 +61,9 @@ inside_height() {
 wait_until test "$(inside_height)" = 240 || fail "the window is $(inside_height) high without its bar"
 sleep 0.5
 [[ $(grep -c "pick" "$log") == 6 ]] || fail "more choices than asked for: $(tr '\n' '|' <"$log")"
+# With no Quit item, Ctrl-Q asks the program to quit, and it does.
+xdotool key ctrl+q
+expect_events shutDownRequest
+wait_until program_has_ended || fail "Ctrl-Q did not end the program"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
