@@ -101,6 +101,6 @@ expect_events "dragStart pictured" "peer got uris file:///tmp/x%20y.txt" "dragEn
 
 checked=$(grep -c '' "$log")
 drag "$peer_window" 220 60 "$target_window" 80 50
-expect_events "dragEnter well false" "dragMove well" "dragDrop well /tmp/peer file.txt" "files /tmp/peer file.txt" \
+expect_events "dragEnter well false" "entering with /tmp/peer file.txt" "dragMove well" "dragDrop well /tmp/peer file.txt" "files /tmp/peer file.txt" \
     "raw text/uri-list,text/plain;charset=utf-8"
 finish
