@@ -36,6 +36,8 @@ constexpr uint16_t kBevelCorners = 6;
 constexpr uint16_t kBoxCorners = 6;
 constexpr uint16_t kFieldCorners = 8;
 constexpr uint16_t kFocusRing = 2;
+// A focus border is asked for around the control, its width outside it; the ring is drawn this far inside that.
+constexpr int32_t kFocusBorderInset = 3;
 // The part of an option menu, pulldown or combo box that holds its arrow.
 constexpr int16_t kArrowPart = 20;
 constexpr int32_t kScrollbarThickness = 16;
@@ -380,7 +382,7 @@ public:
     bool drawFocusBorder(ZKGraphicsContext& context, ZKObject&, const ZKRectangle& rect) override
     {
         ZKWidgetInfo ring{.type = ZKWidgetType::FocusRing};
-        return drawWidget(context, ring, rect);
+        return drawWidget(context, ring, ZKRectangleInset(rect, kFocusBorderInset));
     }
 };
 
