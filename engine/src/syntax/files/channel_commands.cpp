@@ -117,13 +117,13 @@ public:
         double timeout = kNoTimeout;
         if (!context.evalOptionalOperand(m_timeout, ZKExecError::ReadBadCount, timeout))
             return;
-        context.clearTheResult();
         ZKRef<ZKNameRef> name;
         if (needsName(m_channel) && !context.evalExprAsName(m_name, ZKExecError::OpenBadName, name))
             return;
         ChannelPosition position{ChannelPosition::Kind::FromStart, -1};
         if (isFileOrDriver(m_channel) && m_position && !evalPosition(context, position))
             return;
+        context.clearTheResult();
         if (m_form == ZKRepeatWord::Until)
             return readUntil(context, name, position, timeout);
         if (m_form == ZKRepeatWord::For)
@@ -322,16 +322,19 @@ public:
 
     void exec(ZKExecutionContext& context) override
     {
-        context.clearTheResult();
+        // The result is cleared only once the operands are known, so that a script can write the result itself.
         ZKRef<ZKStringRef> data;
         if (!context.evalExprAsString(m_data, ZKExecError::WriteBadExpression, data))
             return;
+        ZKRef<ZKNameRef> name;
+        if (needsName(m_channel) && !context.evalExprAsName(m_name, ZKExecError::WriteBadExpression, name))
+            return;
+        context.clearTheResult();
         if (m_channel == Channel::Stdout)
             return ZKFilesExecWriteToStdout(context, data, m_unit);
         if (m_channel == Channel::Stderr)
             return ZKFilesExecWriteToStderr(context, data, m_unit);
-        ZKRef<ZKNameRef> name;
-        if (!needsName(m_channel) || !context.evalExprAsName(m_name, ZKExecError::WriteBadExpression, name))
+        if (!needsName(m_channel))
             return;
         switch (m_channel) {
         case Channel::File:

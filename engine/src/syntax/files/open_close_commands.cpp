@@ -54,13 +54,13 @@ public:
             context.check(ZKUnavailable(m_isStack ? "go" : "printing"));
             return;
         }
-        context.clearTheResult();
         ZKRef<ZKNameRef> name;
         if (!context.evalExprAsName(m_name, ZKExecError::OpenBadName, name))
             return;
         ZKFileEncoding encoding = m_isText ? ZKFileEncoding::Text : ZKFileEncoding::Binary;
         if (m_encoding && !evalEncoding(context, encoding))
             return;
+        context.clearTheResult();
         switch (m_channel) {
         case Channel::Driver:
             return ZKFilesExecOpenDriver(context, name, m_mode, encoding);
