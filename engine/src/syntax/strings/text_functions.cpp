@@ -30,14 +30,10 @@ public:
         const bool parenthesised = !afterThe && point.skip(ZKTokenClass::LeftParenthesis);
         if (!parenthesised && !point.expect(ZKKeywordKind::Of, ZKParseError::FunctionMissingOf))
             return false;
-        if (point.skip(ZKKeywordKind::The)) {
-            const std::optional<ZKPropertyCode> word = point.take<ZKPropertyCode>();
-            if (!word || !isDataWord(*word))
-                return point.fail(ZKParseError::KeysBadVariableName);
+        if (std::optional<ZKPropertyCode> word = takeDataWord(point))
             m_dataWord = *word;
-        } else if (!parseFactor(point, m_source, ZKParseError::KeysBadVariableName)) {
+        else if (!parseFactor(point, m_source, ZKParseError::KeysBadVariableName))
             return false;
-        }
         if (parenthesised)
             point.skip(ZKTokenClass::RightParenthesis);
         return true;
@@ -64,6 +60,20 @@ public:
     }
 
 private:
+    // "the clipboardData" and its kin name the keys of their own; any other property, of an object or global, is an
+    // array like any other value.
+    static std::optional<ZKPropertyCode> takeDataWord(ZKScriptPoint& point)
+    {
+        ZKScriptPoint trial = point;
+        if (!trial.skip(ZKKeywordKind::The))
+            return std::nullopt;
+        const std::optional<ZKPropertyCode> word = trial.take<ZKPropertyCode>();
+        if (!word || !isDataWord(*word) || trial.nextIs(ZKKeywordKind::Of))
+            return std::nullopt;
+        point = trial;
+        return word;
+    }
+
     void evalDataKeys(ZKExecutionContext& context, ZKExecValue& result)
     {
         ZKRef<ZKStringRef> keys;
