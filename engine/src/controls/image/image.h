@@ -102,6 +102,8 @@ public:
     // Painting
 
     bool isEditing() const { return m_rep && m_rep->getType() == ZKImageRepType::Resident; }
+    // A paint tool's stroke or polygon is in progress.
+    bool isPainting() const;
     // The content becomes a working bitmap, as it is shown; false for an image that shows a file.
     bool convertToResident();
     // The working bitmap goes back to compressed data.

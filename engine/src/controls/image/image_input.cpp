@@ -66,6 +66,12 @@ void ZKImage::endPaintGesture()
     }
 }
 
+bool ZKImage::isPainting() const
+{
+    ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
+    return resident && resident->isPainting();
+}
+
 bool ZKImage::handleDoubleDown(uint16_t button)
 {
     ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
