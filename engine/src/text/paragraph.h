@@ -262,6 +262,11 @@ public:
     int32_t prevWordIndex(int32_t index) const;
     // False at the end of the text.
     bool isWhiteSpace(int32_t index) const;
+    // A letter, digit or other part of a word.
+    bool isWordCharacter(int32_t index) const;
+    // Where a word move or a word deletion from `from` ends, backward and forward.
+    int32_t wordStartBefore(int32_t from) const;
+    int32_t wordEndAfter(int32_t from) const;
 
     // Geometry
 

@@ -109,6 +109,35 @@ ZKCaretMove ZKParagraph::moveFocusVisually(ZKCaretMove move)
                                              : (backward ? BackwardChar : ForwardChar));
 }
 
+// From inside a word, a word move or deletion stops at that word's start or end. From anywhere else it passes one
+// character, then the white space beyond it, and goes on to the word boundary after that, so that a lone
+// punctuation mark does not stop it.
+int32_t ZKParagraph::wordStartBefore(int32_t from) const
+{
+    int32_t at = prevCharIndex(from);
+    if (isWordCharacter(at))
+        return prevWordIndex(from);
+    while (at > 0 && isWhiteSpace(at))
+        at = prevCharIndex(at);
+    return prevWordIndex(at);
+}
+
+int32_t ZKParagraph::wordEndAfter(int32_t from) const
+{
+    if (isWordCharacter(from))
+        return nextWordIndex(from);
+    int32_t at = nextCharIndex(from);
+    while (at < length() && isWhiteSpace(at))
+        at = nextCharIndex(at);
+    return nextWordIndex(at);
+}
+
+bool ZKParagraph::isWordCharacter(int32_t index) const
+{
+    return index >= 0 && index < length() &&
+           ZKStringCodepointIsWordPart(ZKStringGetCodepointAtIndex(m_text, static_cast<uint32_t>(index)));
+}
+
 ZKCaretMove ZKParagraph::moveFocusLogically(ZKCaretMove move)
 {
     switch (move) {
@@ -121,10 +150,7 @@ ZKCaretMove ZKParagraph::moveFocusLogically(ZKCaretMove move)
             m_focus = prevCharIndex(m_focus);
             return None;
         }
-        int32_t at = prevCharIndex(m_focus);
-        while (at > 0 && isWhiteSpace(at))
-            at = prevCharIndex(at);
-        m_focus = isWhiteSpace(at) ? 0 : prevWordIndex(at + 1);
+        m_focus = wordStartBefore(m_focus);
         return None;
     }
     case ForwardChar:
@@ -136,10 +162,7 @@ ZKCaretMove ZKParagraph::moveFocusLogically(ZKCaretMove move)
             m_focus = nextCharIndex(m_focus);
             return None;
         }
-        int32_t at = m_focus;
-        while (at < length() && isWhiteSpace(at))
-            at = nextCharIndex(at);
-        m_focus = at >= length() ? length() : nextWordIndex(at);
+        m_focus = wordEndAfter(m_focus);
         return None;
     }
     case BackwardParagraph:
@@ -211,23 +234,15 @@ ZKParagraphStep ZKParagraph::deleteByKey(ZKKeyDeletion kind, ZKParagraphPtr& rem
         if (range.start > 0 && ZKStringIsValidSurrogatePair(m_text, uint32_t(range.start - 1)))
             range.start--;
         break;
-    case BackwardWord: {
-        int32_t at = m_focus - 1;
-        while (at > 0 && isWhiteSpace(at))
-            at--;
-        range.start = isWhiteSpace(at) ? 0 : prevWordIndex(at + 1);
+    case BackwardWord:
+        range.start = wordStartBefore(m_focus);
         break;
-    }
     case ForwardChar:
         range.end = nextCharIndex(m_focus);
         break;
-    case ForwardWord: {
-        int32_t at = m_focus;
-        while (at < length() && isWhiteSpace(at))
-            at++;
-        range.end = at >= length() ? length() : nextWordIndex(at);
+    case ForwardWord:
+        range.end = wordEndAfter(m_focus);
         break;
-    }
     case ToLineStart:
         range.start = getLineAt(m_focus).range.start;
         break;
