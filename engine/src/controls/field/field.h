@@ -207,7 +207,7 @@ public:
     void textChangedLayout();
 
     // These three answer false when there is no such range.
-    bool getSelectionRange(bool wholeLines, int32_t& start, int32_t& end);
+    bool getSelectionRange(bool wholeLines, int32_t& start, int32_t& end, bool force = false, bool characters = false);
     bool getFoundRange(bool wholeLine, bool includeReturn, int32_t& start, int32_t& end);
     // Searches the text of a card (0 the current one) by the mode's rule; with `mark` the search goes on after the
     // text found last in this field, and a match becomes the found text.
@@ -224,6 +224,8 @@ public:
     void sendTextChanged();
     void setSelectionRange(int32_t start, int32_t end, bool takeFocus, bool redraw);
     void unselectText(bool stopBeingActive, bool releasePrimary);
+    // A list under a moving pointer hilites the line the pointer is over, and no other.
+    void trackListHilite(ZKPoint point);
     void hideCaret();
     // Shows the caret of the selection when the field may show one, keeping it in sight with `scrollIntoView`; with
     // `setGoal` up and down keys keep to its column from now on.
@@ -451,6 +453,7 @@ private:
     void scrollByKey(ZKFieldAction action);
     void moveByKey(ZKFieldAction action);
     void moveListByKey(ZKFieldAction action);
+    std::optional<int32_t> listTargetY(ZKFieldAction action);
     int32_t targetOfMove(ZKFieldAction action);
     int32_t lineBoundOf(int32_t index, bool end);
     int32_t moveThroughParagraphs(int32_t index, ZKCaretMove move);
@@ -465,7 +468,10 @@ private:
     bool pressIsOnSelection();
     void selectLineAt(int32_t index);
     void clickListLine(int32_t index);
+    // The hilited lines from the first one to the first line after it that is not hilited.
+    std::optional<ZKTextRange> firstHilitedRun();
     void publishPrimarySelection();
+    void emptyPrimarySelection();
     void pastePrimarySelection();
     void pressLink();
     bool releaseLink();

@@ -21,6 +21,9 @@ constexpr ZKUniChar kFirstPrintable = ' ';
 constexpr ZKUniChar kDeleteCharacter = 127;
 // How far above or below the caret a line move looks for the next line.
 constexpr int32_t kLineProbe = 4;
+// How far above the focused line of a list Up looks, and how far below it Down looks.
+constexpr int32_t kListStepUp = 8;
+constexpr int32_t kListStepDown = 4;
 // A wheel step scrolls this share of the text area, in percent.
 constexpr int32_t kWheelStepPercent = 15;
 constexpr int32_t kPercent = 100;
@@ -397,28 +400,54 @@ int32_t ZKField::moveThroughParagraphs(int32_t index, ZKCaretMove move)
 // A list moves its hilite from line to line.
 void ZKField::moveListByKey(ZKFieldAction action)
 {
-    if (action < Left || action > VisibleBottom)
+    const std::optional<int32_t> y = listTargetY(action);
+    if (!y)
         return;
-    const bool up = action == Left || action == LineUp || action == PageUp || action == VisibleTop;
-    int32_t start = 0;
-    int32_t end = 0;
-    const bool hasLine = getSelectionRange(false, start, end);
-    const ZKTextPosition at = text().findParagraphAt(up ? start : end);
-    uint32_t number = at.paragraph ? text().numberOf(*at.paragraph) : 0;
-    if (hasLine && up && number > 0)
-        number--;
-    else if (hasLine && !up && number + 1 < text().size())
-        number++;
-    if (action == VisibleTop || action == VisibleBottom)
-        number = up ? 0 : text().size() - 1;
-    ZKParagraph* line = text().at(number);
-    if (!line)
-        return;
-    const int32_t lineStart = text().startOf(*line);
-    setSelectionRange(lineStart, lineStart + line->length(), false, true);
-    scrollIndexIntoView(lineStart);
+    unselectText(false, false);
+    selectLineAt(indexAtCardPoint(getTextLeft(), getTextTop() + *y));
+    setState(false, ZKFieldState::ExtendingSelection);
+    gZKFieldEditing.extend = false;
+    gZKFieldEditing.byWords = false;
+    gZKFieldEditing.byParagraphs = false;
+    if (m_selection)
+        scrollIndexIntoView(m_selection->start);
     gZKUndo.clear();
     sendMessage(kZKNameSelectionChanged);
+}
+
+// Where a list's key takes its hilite: a point above or below the focused line, or near the top or the bottom of the
+// text area, measured from the top of the text. None for a key that does not move a list.
+std::optional<int32_t> ZKField::listTargetY(ZKFieldAction action)
+{
+    ensureLayout();
+    const std::optional<ZKTextRange> hilited = firstHilitedRun();
+    const int32_t focusedIndex = m_selection ? caretIndex() : hilited.value_or(ZKTextRange{}).start;
+    const ZKTextPosition focused = text().findParagraphAt(focusedIndex);
+    if (!focused.paragraph)
+        return std::nullopt;
+    const int32_t top = getParagraphY(*focused.paragraph);
+    const int32_t lineHeight = keyLineHeight();
+    // With no line hilited yet, the first key hilites the first line.
+    if (!hilited && action != VisibleTop && action != VisibleBottom)
+        return top;
+    switch (action) {
+    case Left:
+    case LineUp:
+        return top - kListStepUp;
+    case Right:
+    case LineDown:
+        return top + focused.paragraph->getHeight() + kListStepDown;
+    case PageUp:
+        return top + lineHeight - getTextAreaHeight();
+    case PageDown:
+        return top + getTextAreaHeight() - lineHeight;
+    case VisibleTop:
+        return lineHeight;
+    case VisibleBottom:
+        return getTextAreaHeight() - lineHeight;
+    default:
+        return std::nullopt;
+    }
 }
 
 // Deleting by key: the selection when there is one, else the unit of text next to the caret. At a paragraph's edge

@@ -168,6 +168,23 @@ void ZKField::selectLineAt(int32_t index)
     setSelectionRange(start, start + at.paragraph->length(), false, true);
 }
 
+void ZKField::trackListHilite(ZKPoint point)
+{
+    if (!ZKRectangleContainsPoint(getTextRect(), point.x, point.y))
+        return;
+    ensureLayout();
+    ZKParagraphList& lines = text();
+    const int32_t y = textYOfCardY(point.y);
+    ZKParagraph* line = y >= lines.height() ? lines.last() : lines.atY(std::max(y, 0));
+    if (!line)
+        return;
+    const int32_t start = lines.startOf(*line);
+    const ZKTextRange range = {start, start + line->length()};
+    if (line->isHilited() && firstHilitedRun() == range && m_selection == range)
+        return;
+    setSelectionRange(range.start, range.end, false, true);
+}
+
 void ZKField::extendSelectionByPoint(ZKPoint point)
 {
     if (hasFlag(ZKFieldFlag::NoAutoHilite) || !m_selection)
@@ -195,7 +212,7 @@ void ZKField::endSelection()
     const bool byParagraphs = gZKFieldEditing.byParagraphs;
     clearMouseSelectionFlags();
     if (!m_selection || m_selection->isEmpty())
-        return;
+        return emptyPrimarySelection();
     // A paragraph taken by a triple click takes its break.
     if (byParagraphs && !isList() && m_selection->end < text().length()) {
         const int32_t anchor = m_anchor;
@@ -219,6 +236,17 @@ void ZKField::publishPrimarySelection()
     ZKScopedClipboardLock lock(*primary);
     primary->clearForNewContents();
     primary->addStyledText(pickle);
+}
+
+// The primary selection is emptied only while it holds what this program put there: another program's is left alone.
+void ZKField::emptyPrimarySelection()
+{
+    ZKClipboard* primary = gZKClipboards.selection;
+    if (!primary || !primary->isInSync())
+        return;
+    ZKScopedClipboardLock lock(*primary);
+    if (!primary->isEmpty())
+        primary->clearForNewContents();
 }
 
 void ZKField::setCursorForPoint()

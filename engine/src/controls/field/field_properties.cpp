@@ -452,7 +452,16 @@ void ZKField::setHilitedLines(ZKExecutionContext&, const ZKItems<uint32_t>& line
     uint32_t number = 1;
     for (ZKParagraph& paragraph : m_paragraphs)
         paragraph.setHilite(std::find(lines.begin(), lines.end(), number++) != lines.end());
+    // The line given first is where the keys move the hilite from.
+    const ZKParagraph* focused = lines.empty() || lines.front() == 0 ? nullptr : m_paragraphs.at(lines.front() - 1);
+    if (focused) {
+        const int32_t start = m_paragraphs.startOf(*focused);
+        m_selection = ZKTextRange{start, start + focused->length()};
+        m_anchor = start;
+    }
     invalidateAll();
+    if (focused)
+        updateCaret(true, false);
 }
 
 // Inherited setters: each lays the text out again, keeping the scroll.

@@ -20,6 +20,13 @@ bool ZKField::handleMouseMove(int16_t x, int16_t y)
         return false;
     if (scrollbarsMouseMove(x, y, m_hScrollbar.get(), m_vScrollbar.get()))
         return true;
+    if (isList() && isLocked() && hasFlag(ZKFieldFlag::AutoArm)) {
+        const bool moved = m_mousePosition.x != x || m_mousePosition.y != y;
+        m_mousePosition = {x, y};
+        if (moved)
+            trackListHilite({x, y});
+        return ZKControl::handleMouseMove(x, y);
+    }
     if (hasState(ZKFieldState::ExtendingSelection) && hasState(ZKObjectState::MouseDown)) {
         const bool moved = m_mousePosition.x != x || m_mousePosition.y != y;
         m_mousePosition = {x, y};

@@ -2,6 +2,7 @@
 // click, and the selection.
 #include "controls/field/field.h"
 
+#include "foundation/string.h"
 #include "runloop/input_globals.h"
 #include "stack/card.h"
 
@@ -59,35 +60,51 @@ bool ZKField::hitTestMouse(bool wholeLine, bool wholeWord, bool useClick, bool o
 
 // Selection
 
-// A list's selection is its hilited lines, from the first to the last.
-bool ZKField::getSelectionRange(bool wholeLines, int32_t& start, int32_t& end)
+// A list's selection is the run of hilited lines that begins at the first one. Other fields have one only while they
+// are the active field, unless `force` asks for it anyway. With `characters` the range counts characters, not code
+// units.
+bool ZKField::getSelectionRange(bool wholeLines, int32_t& start, int32_t& end, bool force, bool characters)
 {
-    if (gZKInput.activeField != this)
-        return false;
+    start = 0;
+    end = 0;
+    const ZKParagraphList& text = getParagraphsOfPart(0);
     if (isList()) {
-        const ZKParagraphList& text = getParagraphsOfPart(0);
-        const ZKParagraph* first = nullptr;
-        const ZKParagraph* last = nullptr;
-        for (const ZKParagraph& paragraph : text) {
-            if (!paragraph.isHilited())
-                continue;
-            if (!first)
-                first = &paragraph;
-            last = &paragraph;
-        }
-        if (!first)
+        const std::optional<ZKTextRange> run = firstHilitedRun();
+        if (!run)
             return false;
-        start = text.startOf(*first);
-        end = text.startOf(*last) + last->length();
-        return true;
+        start = run->start;
+        end = run->end;
+    } else {
+        if ((!force && gZKInput.activeField != this) || !m_selection)
+            return false;
+        start = m_selection->start;
+        end = m_selection->end;
+        if (wholeLines)
+            widenToLines(text, false, start, end);
     }
-    if (!m_selection)
-        return false;
-    start = m_selection->start;
-    end = m_selection->end;
-    if (wholeLines)
-        widenToLines(getParagraphsOfPart(0), false, start, end);
+    if (characters) {
+        const ZKRef<ZKStringRef> plain = text.text();
+        const uint32_t units = static_cast<uint32_t>(start);
+        start = static_cast<int32_t>(ZKStringCountGraphemesInRange(plain, {0, units}));
+        end = start +
+              static_cast<int32_t>(ZKStringCountGraphemesInRange(plain, {units, static_cast<uint32_t>(end) - units}));
+    }
     return true;
+}
+
+std::optional<ZKTextRange> ZKField::firstHilitedRun()
+{
+    const ZKParagraphList& text = getParagraphsOfPart(0);
+    std::optional<ZKTextRange> run;
+    int32_t lineStart = 0;
+    for (const ZKParagraph& line : text) {
+        if (line.isHilited())
+            run = ZKTextRange{run ? run->start : lineStart, lineStart + line.length()};
+        else if (run)
+            break;
+        lineStart += line.length() + 1;
+    }
+    return run;
 }
 
 void ZKField::markSelection(ZKTextRange range, bool on)
@@ -146,9 +163,11 @@ void ZKField::setSelectionRange(int32_t start, int32_t end, bool takeFocus, bool
         updateCaret(true, true);
 }
 
-void ZKField::unselectText(bool stopBeingActive, bool)
+void ZKField::unselectText(bool stopBeingActive, bool releasePrimary)
 {
     setState(false, ZKFieldState::ExtendingSelection);
+    if (releasePrimary && gZKInput.activeField == this)
+        emptyPrimarySelection();
     hideCaret();
     if (m_selection) {
         markSelection(*m_selection, false);

@@ -3,6 +3,9 @@
 #include "../button/button_fixture.h"
 #include "controls/field/field.h"
 #include "controls/field/field_key_bindings.h"
+#include "desktop/clipboard.h"
+#include "desktop/clipboard_globals.h"
+#include "foundation/scope_guard.h"
 #include "foundation/string.h"
 #include "object/undo_list.h"
 #include "runloop/input_globals.h"
@@ -257,6 +260,7 @@ struct KeyCase {
     int32_t expectedStart;
     int32_t expectedEnd;
     const char* expectedText;
+    const char* text = nullptr;
 };
 
 constexpr const char* kTwoParagraphs = "one two\nthree four five";
@@ -296,6 +300,26 @@ const KeyCase kKeyCases[] = {
      0,
      kTwoParagraphs},
     {"word left from inside a word goes to its start", 11, 11, kOption, {kZKKeyLeft}, 8, 8, kTwoParagraphs},
+    {"word right from a word's last letter stops at its end", 12, 12, kOption, {kZKKeyRight}, 13, 13, kTwoParagraphs},
+    {"word left from a word's first letter stops at its start", 15, 15, kOption, {kZKKeyLeft}, 14, 14, kTwoParagraphs},
+    {"option-backspace after a word's first letter deletes only that letter",
+     15,
+     15,
+     kOption,
+     {kZKKeyBackspace},
+     14,
+     14,
+     "one two\nthree our five"},
+    {"option-delete before a word's last letter deletes only that letter",
+     12,
+     12,
+     kOption,
+     {kZKKeyDelete},
+     12,
+     12,
+     "one two\nthre four five"},
+    {"word right passes a punctuation mark", 3, 3, kOption, {kZKKeyRight}, 8, 8, "one, two", "one, two"},
+    {"word left passes a punctuation mark", 5, 5, kOption, {kZKKeyLeft}, 0, 0, "one, two", "one, two"},
     {"paragraph end, then the next paragraph's end", 2, 2, kOption, {kZKKeyDown, kZKKeyDown}, 23, 23, kTwoParagraphs},
     {"paragraph start, then the previous paragraph's start",
      12,
@@ -338,7 +362,7 @@ TEST_P(FieldKeys, MoveAndDeleteAsTheTableSays)
 {
     const KeyCase& test = GetParam();
     ZKField field;
-    field.setRangeText(0, 0, 0, ZKSTR("one two\nthree four five"));
+    field.setRangeText(0, 0, 0, string(test.text ? test.text : kTwoParagraphs));
     field.setSelectionRange(test.start, test.end, true, false);
     gZKInput.modifiers = test.modifiers;
     for (uint32_t key : test.keys) {
@@ -459,6 +483,166 @@ TEST_F(FieldDrops, ALockedFieldTakesNoDrop)
     m_field->setSelectionRange(0, 3, false, false);
     m_field->dropTextBody(three);
     EXPECT_EQ(text(), "one two three");
+}
+
+} // namespace
+
+namespace {
+
+constexpr int kLines = 30;
+
+// A list of one line for each number, on a card.
+class FieldLists : public ButtonTest {
+protected:
+    void SetUp() override
+    {
+        ButtonTest::SetUp();
+        run("create field \"L\"");
+        run("set the rect of field \"L\" to 10,10,210,110");
+        run("set the listBehavior of field \"L\" to true");
+        m_field = ZKAsField(m_stack->currentCard()->findControlByNumber(1, ZKObjectType::Field));
+        ASSERT_TRUE(m_field);
+        std::string lines = "1";
+        for (int line = 2; line <= kLines; line++)
+            lines += "\n" + std::to_string(line);
+        m_field->setRangeText(0, 0, 0, ZKStringFromUTF8(lines));
+        ASSERT_TRUE(m_field->isOpen());
+    }
+    void TearDown() override
+    {
+        gZKUndo.clear();
+        ButtonTest::TearDown();
+    }
+    std::string hilited() { return evaluate("the hilitedLines of field \"L\""); }
+    void press(uint32_t key, uint16_t modifiers = 0)
+    {
+        gZKInput.modifiers = modifiers;
+        m_field->handleKeyDown(string(""), key);
+        gZKInput.modifiers = 0;
+    }
+    // The middle of a line, on the card.
+    ZKPoint pointOnLine(int32_t line)
+    {
+        const ZKParagraph* paragraph = m_field->getParagraphsOfPart(0).at(static_cast<uint32_t>(line - 1));
+        const int32_t y = m_field->getTextTop() + m_field->getParagraphY(*paragraph) + paragraph->getHeight() / 2;
+        return {static_cast<int16_t>(m_field->getTextLeft() + 4), static_cast<int16_t>(y)};
+    }
+
+    ZKField* m_field = nullptr;
+};
+
+// Up and Down look just above and below the hilited line, so a tall line is one step like any other; a page takes
+// the hilite as far as the text area is tall.
+TEST_F(FieldLists, KeysMoveTheHiliteByWhereTheLinesLie)
+{
+    run("set the textSize of line 2 of field \"L\" to 40");
+    run("set the hilitedLines of field \"L\" to 1");
+    press(kZKKeyDown);
+    EXPECT_EQ(hilited(), "2");
+    press(kZKKeyDown);
+    EXPECT_EQ(hilited(), "3");
+    press(kZKKeyUp);
+    EXPECT_EQ(hilited(), "2");
+    press(kZKKeyUp);
+    EXPECT_EQ(hilited(), "1");
+
+    run("set the textSize of line 2 of field \"L\" to empty");
+    run("set the hilitedLines of field \"L\" to 1");
+    const int32_t lineHeight = m_field->getParagraphsOfPart(0).at(0)->getHeight();
+    const int32_t page = m_field->getTextAreaHeight() - lineHeight;
+    ASSERT_GT(page / lineHeight, 2);
+    press(kZKKeyPageDown, kZKModifierOption);
+    EXPECT_EQ(hilited(), std::to_string(1 + page / lineHeight));
+    press(kZKKeyPageUp, kZKModifierOption);
+    EXPECT_EQ(hilited(), "1");
+}
+
+// In a list that arms its lines, the line under the pointer is the one hilite, wherever the pointer goes.
+TEST_F(FieldLists, AnArmingListHilitesTheLineUnderThePointer)
+{
+    run("set the lockText of field \"L\" to true");
+    run("set the autoArm of field \"L\" to true");
+    const ZKPoint third = pointOnLine(3);
+    m_field->handleMouseMove(third.x, third.y);
+    EXPECT_EQ(hilited(), "3");
+    const ZKPoint first = pointOnLine(1);
+    m_field->handleMouseMove(first.x, first.y);
+    EXPECT_EQ(hilited(), "1");
+    // Outside the text the hilite stays where it was.
+    m_field->handleMouseMove(m_field->getTextLeft() - 20, first.y);
+    EXPECT_EQ(hilited(), "1");
+
+    run("set the autoArm of field \"L\" to false");
+    m_field->handleMouseMove(third.x, third.y);
+    EXPECT_EQ(hilited(), "1");
+}
+
+// A list's selection is the run of hilited lines from the first, whether or not it is the active field.
+TEST_F(FieldLists, TheSelectionOfAListIsItsFirstRunOfHilitedLines)
+{
+    int32_t start = -1;
+    int32_t end = -1;
+    EXPECT_FALSE(m_field->getSelectionRange(false, start, end));
+    run("set the multipleHilites of field \"L\" to true");
+    run("set the nonContiguousHilites of field \"L\" to true");
+    run("set the hilitedLines of field \"L\" to 2,3,5");
+    ASSERT_TRUE(m_field->getSelectionRange(false, start, end));
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 5);
+}
+
+} // namespace
+
+namespace {
+
+class FieldSelections : public FieldDrops {};
+
+// A non-active field answers its selection only when forced to, and counts characters rather than code units when
+// asked.
+TEST_F(FieldSelections, TheRangeIsForcedOrCountedInCharactersOnRequest)
+{
+    run("put \"e\" & numToCodepoint(769) & \" ab\" into field \"f\"");
+    m_field->setSelectionRange(3, 5, false, false);
+    gZKInput.activeField = nullptr;
+    int32_t start = -1;
+    int32_t end = -1;
+    EXPECT_FALSE(m_field->getSelectionRange(false, start, end));
+    ASSERT_TRUE(m_field->getSelectionRange(false, start, end, true));
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(end, 5);
+    ASSERT_TRUE(m_field->getSelectionRange(false, start, end, true, true));
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 4);
+}
+
+// The primary selection leaves with the selection that put it there, and stays when another field's goes.
+TEST_F(FieldSelections, RemovingTheSelectionEmptiesThePrimarySelection)
+{
+    const std::unique_ptr<ZKClipboard> owned = ZKClipboard::createSelection();
+    ZKClipboard* primary = owned.get();
+    gZKClipboards.selection = primary;
+    const ZKScopeGuard forget([] { gZKClipboards.selection = nullptr; });
+    auto primaryText = [&] {
+        ZKScopedClipboardLock lock(*primary);
+        const ZKRef<ZKStringRef> text = primary->copyAsText();
+        return text ? ZKStringToStdUTF8(text) : std::string();
+    };
+    m_field->setSelectionRange(0, 3, true, false);
+    m_field->endSelection();
+    EXPECT_EQ(primaryText(), "one");
+
+    gZKInput.activeField = nullptr;
+    m_field->unselectText(true, true);
+    EXPECT_EQ(primaryText(), "one");
+
+    m_field->setSelectionRange(4, 7, true, false);
+    m_field->endSelection();
+    m_field->unselectText(true, false);
+    EXPECT_EQ(primaryText(), "two");
+    m_field->setSelectionRange(4, 7, true, false);
+    m_field->unselectText(true, true);
+    EXPECT_EQ(primaryText(), "");
+    EXPECT_TRUE(primary->isEmpty());
 }
 
 } // namespace
