@@ -36,6 +36,8 @@ private:
     Step property(bool isPropertyWord);
     Step chunk();
     Step function(ZKFunctionCode code);
+    // The next token is "(".
+    bool opensArguments() const;
     Step prefixOperator(ZKOperatorCode code, bool isGrouping);
     Step binaryOperator(ZKOperatorCode code);
     Step plusOrMinus(ZKOperatorCode code);
@@ -332,6 +334,13 @@ ZKExpressionParser::Step ZKExpressionParser::chunk()
     return Step::Continue;
 }
 
+bool ZKExpressionParser::opensArguments() const
+{
+    ZKScriptPoint ahead = m_point;
+    const ZKScopedErrorLock quiet;
+    return ahead.nextToken() && ahead.tokenClass() == ZKTokenClass::LeftParenthesis;
+}
+
 ZKExpressionParser::Step ZKExpressionParser::function(ZKFunctionCode code)
 {
     ZKExpressionPtr node = ZKNewFunction(code);
@@ -340,8 +349,9 @@ ZKExpressionParser::Step ZKExpressionParser::function(ZKFunctionCode code)
     const ZKScriptPoint afterWord = m_point;
     const ZKRef<ZKNameRef> word = ZKRetain(m_point.tokenName());
     node->initPoint(m_point);
-    if (m_afterThe) {
-        if (!node->parse(m_point, true))
+    // After "the", or with "(" after it, the word can only be the function, and what is wrong with it is reported.
+    if (m_afterThe || opensArguments()) {
+        if (!node->parse(m_point, m_afterThe))
             return fail(ZKParseError::ExpressionBadFunction);
         attach(std::move(node));
         return Step::Continue;
