@@ -490,6 +490,33 @@ private:
     ZKExpressionPtr m_kind;
 };
 
+// fontStyles(font, size): the size must be given; an empty one is no size at all, and the operation refuses one
+// that no font can have.
+class ZKFontStylesFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool) override
+    {
+        return parseTwoArguments(point, m_font, m_size) || point.fail(ZKParseError::FontStyleBadFontNameOrSize);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKRef<ZKStringRef> font, styles;
+        int32_t size = 0;
+        if (!context.evalExprAsString(m_font, ZKExecError::FontStylesBadFontName, font) ||
+            !context.evalExprAsNonEmptyInteger(m_size, ZKExecError::FontStylesBadFontSize, size))
+            return;
+        ZKTextEvalFontStyles(context, font, size, styles.out());
+        result.set(styles ? std::move(styles) : ZKRetain(kZKEmptyString));
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Text.FontStyles", {m_font, m_size}); }
+
+private:
+    ZKExpressionPtr m_font;
+    ZKExpressionPtr m_size;
+};
+
 void ZKRegisterTextFunctions(ZKSyntaxRegistry& registry)
 {
     using enum ZKFunctionCode;
@@ -511,10 +538,7 @@ void ZKRegisterTextFunctions(ZKSyntaxRegistry& registry)
         FontSizes);
     registry.function<ZKUnaryEvalFunction<ZKTextEvalFontLanguage, "Text.FontLanguage", ZKParseError::FontNamesBadType,
                                           ZKExecError::FontSizesBadFontName>>(FontLanguage);
-    registry
-        .function<ZKTwoTextFunction<ZKTextEvalFontStyles, "Text.FontStyles", ZKParseError::FontSizesBadFontNameString,
-                                    ZKExecError::FontStylesBadFontName, ZKExecError::FontStylesBadFontSize>>(
-            FontStyles);
+    registry.function<ZKFontStylesFunction>(FontStyles);
     registry.function<ZKUnicodeFunction<true>>(UniEncode);
     registry.function<ZKUnicodeFunction<false>>(UniDecode);
     registry.function<
