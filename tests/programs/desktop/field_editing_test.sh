@@ -63,7 +63,8 @@ import -window "$window" "$work/caret.png"
 
 # Down goes to the second line, and up comes back to the column where it started.
 xdotool key Down
-wait_until grep -q "^sel char 2[0-9] to" "$log" || fail "down did not reach the second line"
+# The key's release reports last.
+wait_until grep -q "^state .*|char 2[0-9] to" "$log" || fail "down did not reach the second line"
 checked=$(grep -c '' "$log")
 xdotool key Up
 expect_events "sel char 7 to 6 of field 1" "state alpha beta gamma/second line here|char 7 to 6 of field 1"
@@ -89,6 +90,8 @@ wait_until grep -q "^state alpha beta gammaé/" "$log" || fail "no composed lett
 shift_left() { xdotool key shift+Left; }
 shift_left
 shift_left
+wait_until grep -q "^state alpha beta gammaé/second line here|char 16 to 17 of field 1" "$log" ||
+    fail "shift-left did not select back: $(tr '\n' '|' <"$log")"
 import -window "$window" "$work/selection.png"
 checked=$(grep -c '' "$log")
 
@@ -104,8 +107,9 @@ checked=$(grep -c '' "$log")
 
 # The middle button types the primary selection where it is pressed; a key then reports the text.
 printf 'mid' | xclip -selection primary
+wait_until test "$(xclip -o -selection primary 2>/dev/null)" = mid || fail "xclip did not take the primary selection"
+# Events are handled in the order they came, so the key reports the text after the paste.
 xdotool mousemove --window "$window" $((alpha_left + 1)) $middle click 2
-sleep 0.3
 xdotool key End
 wait_until grep -q "^state midalpha" "$log" || fail "the middle button did not paste: $(tr '\n' '|' <"$log")"
 checked=$(grep -c '' "$log")
