@@ -184,10 +184,12 @@ bool ZKStack::sortCards(ZKExecutionContext& context, bool ascending, ZKSortWord 
     }
     if (!self)
         return true;
+    // The walk made each card current without opening it; the card that is open takes its place again, so that
+    // going to the first card closes that one and keeps what its fields show.
+    m_currentCard = ring.empty() ? nullptr : ring.front().getAs<ZKCard>();
+    if (!m_currentCard || !m_cards.contains(m_currentCard))
+        m_currentCard = m_cards.first();
     if (!made) {
-        m_currentCard = ring.empty() ? nullptr : ring.front().getAs<ZKCard>();
-        if (!m_currentCard || !m_cards.contains(m_currentCard))
-            m_currentCard = m_cards.first();
         context.raiseError(ZKExecError::SortErrorSorting);
         return true;
     }
