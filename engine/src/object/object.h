@@ -657,6 +657,10 @@ protected:
     ZKRef<ZKStringRef> m_tooltip;
     ZKFont* m_font = nullptr;
 
+    // Takes the font again after a change to what it is made from: the font properties, or the control type whose
+    // theme font an object without one of its own uses.
+    void fontAttributesChanged(bool force);
+
 private:
     friend class ZKObjectHandle;
     friend class ZKObjectRecord;
@@ -687,7 +691,6 @@ private:
     void holdPatterns(bool hold);
     PaintSlot& paintSlot(ZKColorSlot slot);
     void resize(bool horizontally, uint16_t extent, bool effective);
-    void fontAttributesChanged(bool force);
     ZKExecStatus runHandler(ZKHandler& handler, ZKParameter* parameters, ZKObject& scriptObject,
                             ZKParentScriptUse* use);
     void noteHandledMessages();

@@ -169,6 +169,8 @@ void ZKButton::applyStyle(ZKButtonStyle style)
         break;
     }
     freeMenu(false);
+    // The kind decides which of the theme's fonts the button takes.
+    fontAttributesChanged(false);
 }
 
 // Life

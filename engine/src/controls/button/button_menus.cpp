@@ -509,6 +509,8 @@ void ZKButton::setMenuMode(ZKMenuMode mode)
         splitTabItems();
     if (kind() == ZKButtonKind::Menu)
         createEntryField();
+    // So does the menu mode.
+    fontAttributesChanged(false);
     redrawIfOpen();
 }
 

@@ -316,6 +316,25 @@ TEST_F(ButtonMenuTest, APulldownStaysOpenAfterItsClickAndTheNextClickChooses)
     EXPECT_EQ(evaluate("the visited of button \"Menu\""), "true");
 }
 
+TEST_F(ButtonMenuTest, ItemsHaveRoomForTheirLabelAndAccelerator)
+{
+    // A button made in one style and then given another takes the font of its new kind, which its items share.
+    ZKButton* menu =
+        makeMenu("Menu", "pulldown", "\"Open\" & return & \"Save As Something/S\" & return & \"Select All/A\"");
+    clickAt(20, 20);
+    ZKStack* stack = menu->menuStack();
+    ASSERT_TRUE(stack && stack->isOpen());
+    const ZKMargins& margins = menu->margins();
+    for (ZKControl* control : stack->controls()) {
+        ZKButton* item = ZKAsButton(control);
+        ASSERT_TRUE(item && item->font());
+        SCOPED_TRACE(ZKStringToStdUTF8(item->label()));
+        int32_t needed = ZKFontMeasureText(item->font(), item->label()) +
+                         ZKFontMeasureText(item->font(), item->acceleratorText()) + margins.left + margins.right;
+        EXPECT_GT(item->rect().width, needed);
+    }
+}
+
 TEST_F(ButtonMenuTest, AChoiceInACascadeArrivesAtTheTopAsOnePath)
 {
     ZKButton* menu = makeMenu("Menu", "pulldown", kFileMenu);
