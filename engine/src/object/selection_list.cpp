@@ -332,6 +332,8 @@ ZKGroup* ZKGroupControls(std::vector<ZKObject*> objects)
         return nullptr;
     std::stable_sort(objects.begin(), objects.end(),
                      [](const ZKObject* a, const ZKObject* b) { return layerOf(*a) < layerOf(*b); });
+    // A control named twice would become the group's child twice, and be destroyed twice with it.
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
     ZKObject* owner = ZKAsGroup(objects.front()->owner()) ? objects.front()->owner() : cardShowing(*objects.front());
     ZKObjectPin pin(owner);
     std::vector<ZKControl*> controls;

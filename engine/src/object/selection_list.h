@@ -71,5 +71,6 @@ ZKClipboardWrite ZKCopyObjectsToClipboard(const std::vector<ZKObject*>& objects,
 // Why the objects cannot become one group: each must be a control that is no shared group, and all must have one owner.
 std::optional<ZKExecError> ZKFindObstacleToGrouping(const std::vector<ZKObject*>& objects);
 // Takes the controls off their owner and makes them, in layer order, the children of a new group in their place; the
-// last group ungrouped is reused. Check them with ZKFindObstacleToGrouping first. Null when a script deleted the group.
+// last group ungrouped is reused; a control named more than once is taken once. Check them with
+// ZKFindObstacleToGrouping first. Null when a script deleted the group.
 ZKGroup* ZKGroupControls(std::vector<ZKObject*> objects);
