@@ -4,6 +4,7 @@
 #include "exec/date_time/date_functions.h"
 #include "foundation/string.h"
 #include "foundation/system/system.h"
+#include "fuzz/fuzzer_signals.h"
 #include "lang/execution_context.h"
 #include "lang/script_state.h"
 #include "support/error_list.h"
@@ -17,6 +18,7 @@ namespace {
 
 bool initialize()
 {
+    const ZKFuzzerSignalsKept kept;
     if (!ZKInitialize() || !ZKSInitialize() || !ZKServicesCreate())
         return false;
     ZKInitializeNames();

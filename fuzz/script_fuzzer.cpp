@@ -3,6 +3,7 @@
 #include "foundation/base.h"
 #include "foundation/string.h"
 #include "foundation/system/system.h"
+#include "fuzz/fuzzer_signals.h"
 #include "lang/handler_list.h"
 #include "lang/script_state.h"
 #include "lang/syntax_trace.h"
@@ -16,6 +17,7 @@ namespace {
 
 bool initialize()
 {
+    const ZKFuzzerSignalsKept kept;
     if (!ZKInitialize() || !ZKSInitialize() || !ZKServicesCreate())
         return false;
     ZKInitializeNames();

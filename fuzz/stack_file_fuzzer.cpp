@@ -4,6 +4,7 @@
 #include "foundation/base.h"
 #include "foundation/string.h"
 #include "foundation/system/system.h"
+#include "fuzz/fuzzer_signals.h"
 #include "lang/script_state.h"
 #include "object/deletion_pool.h"
 #include "object/dispatch.h"
@@ -28,6 +29,7 @@ constexpr std::string_view kHeader = "KIVO7000\x01\x02\x00\x00";
 
 bool initialize()
 {
+    const ZKFuzzerSignalsKept kept;
     if (!ZKInitialize() || !ZKSInitialize() || !ZKServicesCreate())
         return false;
     ZKInitializeNames();

@@ -12,6 +12,7 @@
 #include "foundation/number.h"
 #include "foundation/string.h"
 #include "foundation/system/system.h"
+#include "fuzz/fuzzer_signals.h"
 #include "lang/execution_context.h"
 #include "lang/script_state.h"
 #include "support/error_list.h"
@@ -25,6 +26,7 @@ namespace {
 
 bool initialize()
 {
+    const ZKFuzzerSignalsKept kept;
     if (!ZKInitialize() || !ZKSInitialize() || !ZKServicesCreate())
         return false;
     ZKInitializeNames();
