@@ -357,6 +357,9 @@ void ZKField::layoutScrollbars()
         const uint16_t thickness = scrollbar == m_hScrollbar.get() ? bar.height : bar.width;
         if (isPlatformScrollbarWidth(m_scrollbarWidth) && isPlatformScrollbarWidth(thickness))
             m_scrollbarWidth = thickness;
+        // The width is read before the border changes, so that a change of look and back gives the bars their
+        // old width again.
+        scrollbar->setBorderWidth(gZKAppearance.lookAndFeel == ZKLookAndFeel::Windows95 ? 0 : kZKScrollbarBorderWidth);
     }
     const int32_t inset = m_borderWidth == 0 ? 0 : m_borderWidth - 1;
     const ZKRectangle area = ZKRectangleInset(m_rect, inset);

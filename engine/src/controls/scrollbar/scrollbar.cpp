@@ -23,7 +23,6 @@ constexpr int32_t kThinnestBar = 10;
 constexpr int32_t kThinnestNativeBar = 14;
 constexpr int32_t kDefaultSlimToolkitBar = 16;
 constexpr int32_t kToolkitBarMargin = 5;
-constexpr uint16_t kScrollbarBorder = 2;
 constexpr int32_t kVerticalScaleThumb = 30;
 constexpr int32_t kMotifScaleThumb = 30;
 constexpr int32_t kScaleThumb = 11;
@@ -110,7 +109,7 @@ void ZKScrollbar::open()
     ZKControl::open();
     if (openCount() != 1 || style() != ZKScrollbarStyle::Scrollbar)
         return;
-    m_borderWidth = kScrollbarBorder;
+    m_borderWidth = kZKScrollbarBorderWidth;
     // Our theme's bars are slimmer than the emulated looks' ones.
     bool slim = ZKThemeIs(ZKThemeId::Native);
     uint16_t from = slim ? kDefaultSide : kSlimSide, to = slim ? kSlimSide : kDefaultSide;
@@ -205,6 +204,21 @@ void ZKScrollbar::setThumbPosition(double value)
         return;
     m_thumbPosition = value;
     redraw();
+}
+
+void ZKScrollbar::setBorderWidth(uint16_t width)
+{
+    int32_t change = int32_t(width) - m_borderWidth;
+    m_borderWidth = static_cast<uint8_t>(width);
+    // Across the short side, whichever way the bar was created.
+    if (m_rect.width > m_rect.height) {
+        m_rect.y = static_cast<int16_t>(m_rect.y - change);
+        m_rect.height = static_cast<uint16_t>(std::max(0, m_rect.height + 2 * change));
+    } else {
+        m_rect.x = static_cast<int16_t>(m_rect.x - change);
+        m_rect.width = static_cast<uint16_t>(std::max(0, m_rect.width + 2 * change));
+    }
+    computeThumbSpace();
 }
 
 void ZKScrollbar::configure(double position, double thumbSize, double lineIncrement, double endValue)

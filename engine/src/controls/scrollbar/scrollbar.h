@@ -40,6 +40,9 @@ constexpr double kZKScrollbarDefaultEnd = 65535;
 // What the scrollbar that holds the mouse is doing.
 ZKScrollbarTracking ZKScrollbarTrackingMode();
 
+// The border of a scrollbar in every look but Windows 95, whose bars have none.
+constexpr uint16_t kZKScrollbarBorderWidth = 2;
+
 class ZKScrollbar : public ZKControl {
 public:
     ZKScrollbar();
@@ -77,6 +80,9 @@ public:
     void setThumbPosition(double value);
     double getThumbSize() const { return m_thumbSize; }
     void configure(double position, double thumbSize, double lineIncrement, double endValue);
+    // For owners: a new border width that keeps the inside of the bar as it was.
+    using ZKControl::setBorderWidth;
+    void setBorderWidth(uint16_t width);
     void setEmbedded() { m_embedded = true; }
     void resetToDefaultRange();
 
