@@ -1,5 +1,6 @@
 // The global properties of the interface that are stored settings: timing of the event loop and of input, window and
 // palette behaviour, locks, and the settings of the paint tools.
+#include "controls/field/field.h"
 #include "exec/interface/display_properties.h"
 #include "exec/legacy_globals.h"
 #include "image/paint_globals.h"
@@ -11,6 +12,7 @@
 #include "object/editing_settings.h"
 #include "object/message_state.h"
 #include "object/named_color.h"
+#include "object/object_handle.h"
 #include "render/appearance_globals.h"
 #include "render/look_and_feel.h"
 #include "render/redraw.h"
@@ -184,8 +186,19 @@ ZKStringRef getColorDialogColors()
 
 void setColorDialogColors(ZKStringRef) {}
 
+// The field being typed into gives up its focus while the look changes, and takes it back drawn in the new one.
+void setLookAndFeel(ZKLookAndFeel look)
+{
+    ZKObjectHandle field(gZKInput.activeField);
+    if (ZKField* active = field.getAs<ZKField>())
+        active->loseKeyboardFocus();
+    ZKAppearanceSetLookAndFeel(look);
+    if (ZKField* active = field.getAs<ZKField>())
+        active->gainKeyboardFocus();
+}
+
 constexpr ZKPropertyEntry kRows[] = {
-    readWrite<ZKAppearanceGetLookAndFeel, ZKAppearanceSetLookAndFeel>(LookAndFeel),
+    readWrite<ZKAppearanceGetLookAndFeel, setLookAndFeel>(LookAndFeel),
     setting<gZKScript, &ZKScriptState::lockErrorDialogs, setLockErrorDialogs>(LockErrorDialogs),
     setting<gZKWindowSettings, &Windows::lockMenus, setLockMenus>(LockMenus),
     readWrite<getLockMoves, setLockMoves>(LockMoves),
