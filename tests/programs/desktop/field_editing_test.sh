@@ -100,7 +100,9 @@ xdotool mousemove --window "$window" $((alpha_left + 1)) $middle click 1
 xdotool keydown shift mousemove --window "$window" $((beta_left + 1)) $middle click 1 keyup shift
 expect_events "sel char 1 to 0 of field 1" "sel char 1 to 6 of field 1"
 
-# Three clicks take the whole line with its return.
+# Three clicks take the whole line with its return. The pause keeps the first of them from continuing the click
+# before, which would make it a fourth click that puts the caret back.
+sleep 0.6
 xdotool mousemove --window "$window" $((beta_left + 4)) $middle click --repeat 3 --delay 80 1
 wait_until grep -q "^sel char 1 to 18 of field 1" "$log" || fail "three clicks did not take the line: $(tr '\n' '|' <"$log")"
 checked=$(grep -c '' "$log")
