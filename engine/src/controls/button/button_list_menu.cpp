@@ -110,9 +110,7 @@ void ZKButton::trackListLine(int16_t x, int16_t y)
         }
         return;
     }
-    ZKParagraphList& paragraphs = list->paragraphs();
-    if (ZKParagraph* under = paragraphs.atY(point.y - list->getTextTop() + list->getVScrollOffset()))
-        hiliteListLine(paragraphs.numberOf(*under) + 1);
+    list->trackListHilite(point);
 }
 
 // The arrow keys move the hilite by one line, and scroll it into sight.

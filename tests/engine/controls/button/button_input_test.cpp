@@ -486,7 +486,8 @@ TEST_F(ButtonMenuTest, AComboBoxTakesTypingAndChoosesFromItsList)
     ZKRectangle area = lines->getVisibleTextRect();
     ZKPoint blue = m_stack->globalToCardPoint(
         {static_cast<int16_t>(list->rect().x + area.x + 10),
-         static_cast<int16_t>(list->rect().y + lines->getTextTop() + 2 * combo->getTextHeight() + 3)});
+         static_cast<int16_t>(list->rect().y + lines->getTextTop() +
+                              lines->getParagraphY(*lines->getParagraphsOfPart(0).at(2)) + 3)});
     takeLog();
     moveTo(blue);
     gZKInput.buttons = 0;
