@@ -228,15 +228,18 @@ void ZKStack::initialiseNew(ZKStringRef script)
     m_isScriptOnly = true;
     ensureCard();
 
-    // The failure is not reported again when messages come, and without a user interface nothing else shows it. The
-    // setter has put the errors into the result, so the script is parsed again for their place.
-    if (gZKSystem.noUserInterface && handles(ZKHandledMessage::ParseFailed)) {
-        parseScript(false, true);
-        uint16_t line = 0, column = 0;
-        gZKParseErrors.getFirstLocation(line, column);
-        gZKParseErrors.clear();
-        ZKObjectPrintParseError(line, column);
-    }
+    // The failure is not reported again when messages come, so it is reported here: on standard error without a user
+    // interface, and otherwise in the error dialog, once loading is over. The setter has put the errors into the
+    // result, so the script is parsed again for their place.
+    if (!handles(ZKHandledMessage::ParseFailed))
+        return;
+    parseScript(false, true);
+    if (!gZKSystem.noUserInterface)
+        return sendErrorDialog();
+    uint16_t line = 0, column = 0;
+    gZKParseErrors.getFirstLocation(line, column);
+    gZKParseErrors.clear();
+    ZKObjectPrintParseError(line, column);
 }
 
 ZKCard* ZKStack::ensureCard()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built-in stacks in real windows: an error that no script handles is shown with its message, object and line; a
 # put into the message box opens it; a run with no stack opens it; and closing the last window ends the program,
-# since the home stack does not stay open.
+# since the home stack does not stay open. A script-only stack whose script does not parse is shown in the dialog.
 #
 #     built_in_stacks_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -37,4 +37,13 @@ wait_until program_has_ended || fail "the program went on after its last window 
 start_stack
 wait_for_window "Message Box" || fail "a run with no stack opened no message box"
 picture message_box
+kill "$program_pid"
+
+# A script-only stack whose script does not parse says so in the error dialog, rather than opening a window that
+# does nothing.
+start_stack tests/programs/desktop/stacks/unparsed.kiv
+wait_for_window "Script Error" || finish
+xdotool windowactivate --sync "$window" key Return 2>/dev/null
+wait_until lacks_window "Script Error" || fail "Return left the parse error's dialog open"
+logged opened && fail "the stack ran a handler of a script that does not parse"
 finish
