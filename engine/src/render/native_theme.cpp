@@ -197,6 +197,14 @@ void drawPulldown(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const 
     drawChevron(context, arrow.x + arrow.width / 2 - 1, arrow.y + arrow.height / 2, true, glyphColor(widget));
 }
 
+// A text field or list box: a square hairline just inside the frame.
+void drawTextFrame(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
+{
+    ZKRectangle frame = ZKRectangleInset(rect, 1);
+    useColor(context, has(widget, kZKWidgetStateDisabled) ? kBorderDisabled : kBorder);
+    context.drawRect(frame);
+}
+
 void drawComboBox(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
 {
     Shades shades =
@@ -284,6 +292,8 @@ public:
         case RadioButton:
         case OptionButton:
         case FocusRing:
+        case TextFieldFrame:
+        case ListBoxFrame:
         case ComboBox:
         case Pulldown:
         case TabPane:
@@ -339,6 +349,10 @@ public:
             return true;
         case ZKWidgetType::Tab:
             drawTab(context, widget, rect);
+            return true;
+        case ZKWidgetType::TextFieldFrame:
+        case ZKWidgetType::ListBoxFrame:
+            drawTextFrame(context, widget, rect);
             return true;
         case ZKWidgetType::FocusRing:
             useColor(context, kAccent);
