@@ -458,12 +458,21 @@ bool storeRaw(ZKExecutionContext& context, ZKClipboard& board, ZKStringRef key, 
     return false;
 }
 
+// Only an array, or empty, is a whole raw board: any other value is refused rather than read as no types.
+bool rawArrayOf(const ZKExecutionContext& context, const ZKExecValue& value, ZKRef<ZKArrayRef>& array)
+{
+    if (value.holdsValue())
+        return context.convertToArray(value.value(), array, true);
+    const ZKRef<ZKValueRef> copy = value.copyValue();
+    return copy && context.convertToArray(copy.get(), array, true);
+}
+
 void setRawArray(ZKExecutionContext& context, ZKClipboard& board, const ZKExecValue& value)
 {
     ZKRef<ZKArrayRef> array;
     if (!checkRawAccess(context, board))
         return;
-    if (!context.convert(value, array))
+    if (!rawArrayOf(context, value, array))
         return context.raiseError(ZKExecError::ClipboardBadItemTypeOrData);
     board.clearForNewContents();
     uintptr_t iterator = 0;
