@@ -28,8 +28,13 @@ picture error
 xdotool windowactivate --sync "$window" key Return 2>/dev/null
 wait_until lacks_window "Script Error" || fail "Return left the error dialog open"
 
-# The message box is a palette: closing it and the stack's window leaves nothing open.
-xdotool windowactivate --sync "$(window_named "Message Box")" key alt+F4 2>/dev/null
+# The message box is a palette: closing it and the stack's window leaves nothing open. Palettes hide while the program
+# has no focus, which a busy window manager can leave it without for a moment after the dialog goes: the focus is back
+# with the stack's window and the message box shows before it is closed.
+window=$errors_window
+wait_for_focus
+wait_for_window "Message Box"
+xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null
 wait_until lacks_window "Message Box" || fail "the message box did not close"
 xdotool windowactivate --sync "$errors_window" key alt+F4 2>/dev/null
 wait_until program_has_ended || fail "the program went on after its last window closed"
