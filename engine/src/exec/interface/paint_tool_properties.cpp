@@ -16,6 +16,8 @@ using Paint = ZKPaintGlobals;
 
 // Scripts number the patterns from 1; up to this id, the ids stored are that much higher.
 constexpr uint32_t kPatternOffset = kZKFirstPatternId - 1;
+// What the patterns are before one is chosen.
+constexpr uint32_t kNoPattern = kPatternOffset;
 constexpr uint32_t kLastOffsetPattern = 299;
 
 // Patterns
@@ -27,6 +29,13 @@ uint32_t patternIdOf(uint32_t stored)
 
 void setPattern(ZKExecutionContext& context, uint32_t& setting, ZKPattern*& pattern, uint32_t id, ZKExecError missing)
 {
+    // The id that a pattern reads as before any is chosen takes it back to none, so that the tools paint in their
+    // colour again.
+    if (id == kNoPattern) {
+        setting = kNoPattern;
+        ZKPatternCacheRelease(pattern);
+        return;
+    }
     uint32_t stored = id <= kLastOffsetPattern ? id + kPatternOffset : id;
     ZKPattern* acquired = context.object() ? ZKPatternCacheAcquire(stored, *context.object()) : nullptr;
     if (!acquired)
