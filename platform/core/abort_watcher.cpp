@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kSamplePeriod{100};
+constexpr std::chrono::milliseconds kSamplePeriod{250};
 
 class Watcher {
 public:
