@@ -3,7 +3,7 @@
 # select, a selection dragged elsewhere moves there, the arrows move by line keeping the column and by word, typing
 # goes in at the caret and undo takes it back, a dead key composes an accented letter, Shift and three clicks
 # select, the middle button pastes, and both the primary selection and the clipboard hold what was selected; in a
-# list, clicks with and without Shift and Ctrl hilite lines.
+# list, clicks with and without Shift and Ctrl hilite lines, and in a list that arms its lines the pointer hilites them.
 #
 #     field_editing_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -129,6 +129,17 @@ xdotool keydown shift mousemove --window "$window" 60 "$(item_y 3)" click 1 keyu
 expect_events "hilited 1,2,3"
 xdotool keydown ctrl mousemove --window "$window" 60 "$(item_y 2)" click 1 keyup ctrl
 expect_events "hilited 1,3"
+
+# In a list that arms its lines, the line under the pointer is hilited as the pointer moves, with no click.
+armed_y() {
+    local top bottom
+    IFS=, read -r _ top _ bottom <<<"$(rect_of "armed $1")"
+    echo $(((top + bottom) / 2))
+}
+xdotool mousemove --window "$window" 60 "$(armed_y 2)"
+wait_until grep -q "^arming 2$" "$log" || fail "the pointer did not arm the second line: $(tr '\n' '|' <"$log")"
+xdotool mousemove --window "$window" 60 "$(armed_y 1)"
+wait_until grep -q "^arming 1$" "$log" || fail "the pointer did not arm the first line: $(tr '\n' '|' <"$log")"
 if [[ -n ${FIELD_EDITING_PICTURES:-} ]]; then
     cp "$work/caret.png" "$work/preedit.png" "$work/selection.png" "$FIELD_EDITING_PICTURES"
 fi
