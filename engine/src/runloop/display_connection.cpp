@@ -72,6 +72,11 @@ ZKDisplayConnection::~ZKDisplayConnection()
     ZKNotifyFinalize();
 }
 
+uint16_t ZKDisplayConnection::queryModifiers()
+{
+    return areModifiersLocked() ? gZKInput.modifiers : 0;
+}
+
 ZKNameRef ZKDisplayConnection::getDisplayName()
 {
     return kZKEmptyName;

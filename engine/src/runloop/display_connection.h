@@ -241,7 +241,8 @@ public:
     virtual bool getMouse(uint16_t button, bool& aborted);
     virtual bool getMouseClick(uint16_t button, bool& aborted);
     virtual bool getMultiClick() { return false; }
-    virtual uint16_t queryModifiers() { return 0; }
+    // Without a keyboard no key is held, unless a script plays one.
+    virtual uint16_t queryModifiers();
 
     // Key codes joined by commas.
     virtual bool getKeysDown(ZKStringRef& keys);
