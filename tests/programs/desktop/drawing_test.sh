@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The drawing of the README in a real window: the sun shows in its colours, and the ball and the sails move.
+# The drawing of the README in a real window: the sun shows in its colours, the ball and the sails move, and closing
+# the window ends the program.
 #
 #     drawing_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -31,5 +32,9 @@ has_moved() {
     [[ $(moving_part) != "$first" ]]
 }
 wait_until has_moved || fail "nothing moved"
+
+# Closing the window cancels the timer, so nothing is left to keep the program running.
+xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null
+wait_until program_has_ended || fail "the program went on after its window closed"
 [[ -s $log ]] && fail "the stack reported: $(cat "$log")"
 finish
