@@ -14,7 +14,8 @@ expect_events opened
 
 # The window's inside is at 100,100: the button "Play" is at 150,70 to 250,100 of the card.
 xdotool mousemove 300 185 click 1
-expect_events "typed true 6" "Go clicked down" "shiftKey after up"
+# The pointer goes back over "Play" after the click, so "Go" sees it leave.
+expect_events "typed true 6" "Go clicked down" "Go left" "shiftKey after up"
 import -window "$window" "$pictures/script_input.png"
 
 xdotool mousemove 400 250 mousedown 1 sleep 1 mouseup 1
