@@ -34,8 +34,6 @@ const char* cursorName(ZKPlatformStandardCursor cursor)
     switch (cursor) {
     case ZKPlatformStandardCursor::None:
         return "none";
-    case ZKPlatformStandardCursor::Watch:
-        return "wait";
     case ZKPlatformStandardCursor::Cross:
         return "crosshair";
     case ZKPlatformStandardCursor::IBeam:

@@ -57,6 +57,13 @@ xdotool mousemove --window "$window" 121 61
 sleep 0.2
 shape=$(python3 tests/programs/desktop/cursor_image.py)
 [[ $shape == blank ]] || fail "the cursor shows after cursor none: $shape"
+# The watch is the program's own, not the desktop theme's: 16 pixels square, black at its middle.
+xdotool key w
+expect_events watch
+xdotool mousemove --window "$window" 120 60
+sleep 0.2
+shape=$(python3 tests/programs/desktop/cursor_image.py)
+[[ $shape == "16 16 8 8 FF000000" ]] || fail "the watch cursor is not the program's own: $shape"
 # The picture shows again after no cursor at all.
 xdotool key c
 expect_events "cursor true"
