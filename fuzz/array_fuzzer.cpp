@@ -6,6 +6,7 @@
 #include "foundation/base.h"
 #include "foundation/data.h"
 #include "foundation/number.h"
+#include "foundation/proper_list.h"
 #include "foundation/string.h"
 #include "foundation/system/system.h"
 #include "fuzz/fuzzer_signals.h"
@@ -57,11 +58,29 @@ bool isSameNumber(ZKValueRef left, ZKValueRef right)
            std::bit_cast<uint64_t>(ZKNumberFetchAsReal(first)) == std::bit_cast<uint64_t>(ZKNumberFetchAsReal(second));
 }
 
-// Arrays compare their elements by identity; what comes back from the encoding is equal element by element.
+bool isSame(ZKValueRef left, ZKValueRef right);
+
+bool isSameList(ZKProperListRef first, ZKProperListRef second)
+{
+    const uint32_t length = ZKProperListGetLength(first);
+    if (length != ZKProperListGetLength(second))
+        return false;
+    for (uint32_t index = 0; index < length; ++index) {
+        if (!isSame(ZKProperListFetchElementAtIndex(first, index), ZKProperListFetchElementAtIndex(second, index)))
+            return false;
+    }
+    return true;
+}
+
+// Arrays and lists compare their elements by identity; what comes back from the encoding is equal element by element.
 bool isSame(ZKValueRef left, ZKValueRef right)
 {
     if (isSameNumber(left, right))
         return true;
+    const ZKProperListRef firstList = ZKValueAs<ZKProperListRef>(left);
+    const ZKProperListRef secondList = ZKValueAs<ZKProperListRef>(right);
+    if (firstList && secondList)
+        return isSameList(firstList, secondList);
     const ZKArrayRef first = ZKValueAs<ZKArrayRef>(left);
     const ZKArrayRef second = ZKValueAs<ZKArrayRef>(right);
     if (!first || !second)
