@@ -315,6 +315,39 @@ void ZKRasterContext::setFillStyle(ZKFillStyle style, ZKPattern* pattern, int16_
     ZKGContextSetStrokePaintStyle(context, paint);
 }
 
+void ZKRasterContext::fillPending()
+{
+    paintBackgroundUnder(ZKGContextFill);
+    ZKGContextFill(m_context.get());
+}
+
+void ZKRasterContext::strokePending()
+{
+    paintBackgroundUnder(ZKGContextStroke);
+    ZKGContextStroke(m_context.get());
+}
+
+// The stipple leaves every other pixel alone; an opaque one first covers the shape in the background colour. The
+// pending path is used up by that, so a copy of it is put back for the stipple.
+void ZKRasterContext::paintBackgroundUnder(void (*paint)(ZKGContextRef))
+{
+    if (m_fillStyle != ZKFillStyle::OpaqueStippled)
+        return;
+    ZKGContextRef context = m_context.get();
+    ZKGPathRef copy = nullptr;
+    ZKGContextCopyPath(context, copy);
+    ZKGOwnedPath path = ZKGOwnedPath::adopt(copy);
+    {
+        ZKGScopedState state(context);
+        ZKGContextSetFillPaintStyle(context, ZKGPaintStyle::Solid);
+        ZKGContextSetStrokePaintStyle(context, ZKGPaintStyle::Solid);
+        setForeground(m_background);
+        paint(context);
+    }
+    if (path)
+        ZKGContextAddPath(context, path.get());
+}
+
 // A pattern that cannot be had at this resolution leaves the paints as they were.
 void ZKRasterContext::applyPattern()
 {
@@ -409,7 +442,7 @@ void ZKRasterContext::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     ZKGContextRef context = m_context.get();
     ZKGContextAddLine(context, ZKGPointMake(x1 + 0.5f, y1 + 0.5f), ZKGPointMake(x2 + 0.5f, y2 + 0.5f));
-    ZKGContextStroke(context);
+    strokePending();
 }
 
 void ZKRasterContext::drawLines(std::span<const ZKPoint> points, bool closed)
@@ -423,7 +456,7 @@ void ZKRasterContext::drawLines(std::span<const ZKPoint> points, bool closed)
         ZKGContextSetStrokeCapStyle(context, ZKGCapStyle::Butt);
         ZKGContextSetStrokeMiterLimit(context, kDotMiterLimit);
         ZKGContextAddDot(context, ZKGPointMake(points[0].x + 0.5f, points[0].y + 0.5f));
-        ZKGContextStroke(context);
+        strokePending();
         return;
     }
     std::vector<ZKGPoint> offset;
@@ -434,7 +467,7 @@ void ZKRasterContext::drawLines(std::span<const ZKPoint> points, bool closed)
         ZKGContextAddPolygon(context, offset.data(), uint32_t(offset.size()));
     else
         ZKGContextAddPolyline(context, offset.data(), uint32_t(offset.size()));
-    ZKGContextStroke(context);
+    strokePending();
 }
 
 void ZKRasterContext::drawSegments(std::span<const ZKLineSegment> segments)
@@ -442,7 +475,7 @@ void ZKRasterContext::drawSegments(std::span<const ZKLineSegment> segments)
     ZKGContextRef context = m_context.get();
     for (const ZKLineSegment& segment : segments)
         ZKGContextAddLine(context, ZKGPointMake(segment.x1, segment.y1), ZKGPointMake(segment.x2, segment.y2));
-    ZKGContextStroke(context);
+    strokePending();
 }
 
 void ZKRasterContext::drawText(float x, int16_t y, ZKStringRef text, ZKFont* font, bool opaque, bool inRuns,
@@ -482,14 +515,14 @@ void ZKRasterContext::drawRect(const ZKRectangle& rect, bool inset)
 {
     ZKGContextRef context = m_context.get();
     ZKGContextAddRectangle(context, boxRectangle(insetBox(rect, strokeInset(inset))));
-    ZKGContextStroke(context);
+    strokePending();
 }
 
 void ZKRasterContext::fillRect(const ZKRectangle& rect, bool inset)
 {
     ZKGContextRef context = m_context.get();
     ZKGContextAddRectangle(context, boxRectangle(insetBox(rect, fillInset(inset))));
-    ZKGContextFill(context);
+    fillPending();
 }
 
 void ZKRasterContext::fillRects(std::span<const ZKRectangle> rects)
@@ -497,7 +530,7 @@ void ZKRasterContext::fillRects(std::span<const ZKRectangle> rects)
     ZKGContextRef context = m_context.get();
     for (const ZKRectangle& rect : rects)
         ZKGContextAddRectangle(context, ZKGRectangleMake(rect.x, rect.y, rect.width, rect.height));
-    ZKGContextFill(context);
+    fillPending();
 }
 
 void ZKRasterContext::fillPolygon(std::span<const ZKPoint> points)
@@ -508,7 +541,7 @@ void ZKRasterContext::fillPolygon(std::span<const ZKPoint> points)
     for (const ZKPoint& point : points)
         offset.push_back(ZKGPointMake(point.x + kPolygonOffset, point.y + kPolygonOffset));
     ZKGContextAddPolygon(context, offset.data(), uint32_t(offset.size()));
-    ZKGContextFill(context);
+    fillPending();
 }
 
 void ZKRasterContext::addRoundRect(const ZKRectangle& rect, uint16_t radius, int32_t inset)
@@ -523,13 +556,13 @@ void ZKRasterContext::addRoundRect(const ZKRectangle& rect, uint16_t radius, int
 void ZKRasterContext::drawRoundRect(const ZKRectangle& rect, uint16_t radius, bool inset)
 {
     addRoundRect(rect, radius, strokeInset(inset));
-    ZKGContextStroke(m_context.get());
+    strokePending();
 }
 
 void ZKRasterContext::fillRoundRect(const ZKRectangle& rect, uint16_t radius, bool inset)
 {
     addRoundRect(rect, radius, fillInset(inset));
-    ZKGContextFill(m_context.get());
+    fillPending();
 }
 
 // Answers false when the arc is empty. Arcs are worked out in doubled units about the centre of the rectangle.
@@ -556,25 +589,25 @@ bool ZKRasterContext::addArc(const ZKRectangle& rect, uint16_t startAngle, uint1
 void ZKRasterContext::drawArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset)
 {
     if (addArc(rect, startAngle, arcAngle, strokeInset(inset), ArcClosing::WhenFull))
-        ZKGContextStroke(m_context.get());
+        strokePending();
 }
 
 void ZKRasterContext::drawSector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset)
 {
     if (addArc(rect, startAngle, arcAngle, strokeInset(inset), ArcClosing::ToCenter))
-        ZKGContextStroke(m_context.get());
+        strokePending();
 }
 
 void ZKRasterContext::fillArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset)
 {
     if (addArc(rect, startAngle, arcAngle, fillInset(inset), ArcClosing::ToCenter))
-        ZKGContextFill(m_context.get());
+        fillPending();
 }
 
 void ZKRasterContext::drawPath(const ZKPath& path)
 {
     addPath(m_context.get(), path);
-    ZKGContextStroke(m_context.get());
+    strokePending();
 }
 
 void ZKRasterContext::fillPath(const ZKPath& path, bool evenOdd)
@@ -584,7 +617,7 @@ void ZKRasterContext::fillPath(const ZKPath& path, bool evenOdd)
     if (evenOdd)
         ZKGContextSetFillRule(context, ZKGFillRule::EvenOdd);
     addPath(context, path);
-    ZKGContextFill(context);
+    fillPending();
 }
 
 void ZKRasterContext::drawImage(const ZKImageDescriptor& image, int32_t sourceX, int32_t sourceY, uint32_t width,

@@ -77,6 +77,10 @@ private:
     void initialize();
     void applyDashes();
     void applyPattern();
+    // Fill or stroke the pending path with the current paint, under an opaque stipple over its background colour.
+    void fillPending();
+    void strokePending();
+    void paintBackgroundUnder(void (*paint)(ZKGContextRef));
     // In half pixels.
     int32_t strokeInset(bool inset) const;
     int32_t fillInset(bool inset) const;

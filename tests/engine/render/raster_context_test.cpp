@@ -51,6 +51,37 @@ private:
     ZKRasterContext m_context;
 };
 
+TEST(RasterContext, AnOpaqueStippleFillsItsGapsWithTheBackground)
+{
+    constexpr ZKColor kWhiteColor = ZKColorFromBytes(255, 255, 255);
+    struct Case {
+        ZKFillStyle style;
+        const char* gaps;
+    };
+    // Red where the stipple is set; white or clear between, by the style.
+    for (Case test : {Case{ZKFillStyle::Stippled, "."}, Case{ZKFillStyle::OpaqueStippled, "W"}}) {
+        SCOPED_TRACE(test.gaps);
+        Canvas canvas(6, 5);
+        ZKRasterContext& context = canvas.context();
+        context.setBackground(kWhiteColor);
+        context.setFillStyle(test.style);
+        context.fillRect(ZKRectangleMake(0, 0, 4, 2));
+        context.drawLine(0, 3, 5, 3);
+        auto row = [&](uint32_t y) {
+            std::string text;
+            for (uint32_t x = 0; x < 6; x++)
+                text += canvas.at(x, y) == kRed ? 'R' : canvas.at(x, y) == kWhite ? 'W' : '.';
+            return text;
+        };
+        std::string gap = test.gaps;
+        EXPECT_EQ(row(0), gap + "R" + gap + "R..");
+        EXPECT_EQ(row(1), "R" + gap + "R" + gap + "..");
+        EXPECT_EQ(row(2), "......");
+        // A stroke is stippled the same way.
+        EXPECT_EQ(row(3), gap + "R" + gap + "R" + gap + "R");
+    }
+}
+
 TEST(RasterContext, StartsInTheDocumentedState)
 {
     Canvas canvas(4, 4);

@@ -720,12 +720,11 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
 void ZKImage::drawPlaceholder(ZKGraphicsContext& context, const ZKRectangle& area)
 {
     ZKScopedGraphicsState state(context);
-    // White first, so that the stipple is opaque whatever the context makes of an opaque stipple.
-    context.setForeground(kZKColorWhite);
-    context.fillRect(area);
     context.setForeground(getEffectiveColor(ZKColorSlot::Background).color);
-    context.setFillStyle(ZKFillStyle::Stippled);
+    context.setBackground(kZKColorWhite);
+    context.setFillStyle(ZKFillStyle::OpaqueStippled);
     context.fillRect(area);
+    context.setBackground(kZKColorBlack);
     context.setFillStyle(ZKFillStyle::Solid);
 }
 
