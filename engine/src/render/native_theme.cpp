@@ -319,9 +319,11 @@ public:
                                      std::max(0, rect.height - 4));
     }
 
+    // Round corners, marks and rings are drawn smooth; the state puts the caller's quality back.
     bool drawWidget(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect) override
     {
         ZKScopedGraphicsState state(context);
+        context.setQuality(ZKDrawingQuality::Smooth);
         switch (widget.type) {
         case ZKWidgetType::PushButton:
             drawButton(context, widget, rect, kButtonCorners);

@@ -27,6 +27,8 @@ protected:
         return false;
     }
 
+    uint32_t pixel(uint32_t x, uint32_t y) const { return m_pixels[y * kSize + x]; }
+
     std::vector<uint32_t> m_pixels;
     ZKRasterContext m_context;
 };
@@ -44,6 +46,57 @@ TEST_F(NativeThemeTest, TheFocusRingLiesInsideTheRectangleItIsGiven)
     for (uint32_t y = kEdge; y < kEdge + 3; y++)
         EXPECT_FALSE(rowPainted(y, kLeft, kRight)) << y;
     EXPECT_TRUE(rowPainted(kEdge + 3, kLeft, kRight));
+}
+
+TEST_F(NativeThemeTest, RoundedCornersAreDrawnSmooth)
+{
+    run("create button \"B\"");
+    ASSERT_TRUE(gZKAppearance.theme);
+    constexpr int16_t kEdge = 5;
+    constexpr uint32_t kCorner = 6;
+    ZKWidgetInfo widget{.type = ZKWidgetType::PushButton, .state = kZKWidgetStateDefault};
+    ASSERT_TRUE(gZKAppearance.theme->drawWidget(m_context, widget, ZKRectangleMake(kEdge, kEdge, 30, 24)));
+    // A jagged corner has only clear and solid pixels; a smooth one blends its edge.
+    constexpr uint32_t kAlphaShift = 24;
+    constexpr uint32_t kSolid = 0xFF;
+    bool blended = false;
+    for (uint32_t y = kEdge; y < kEdge + kCorner; y++) {
+        for (uint32_t x = kEdge; x < kEdge + kCorner; x++) {
+            uint32_t alpha = pixel(x, y) >> kAlphaShift;
+            blended = blended || (alpha != 0 && alpha != kSolid);
+        }
+    }
+    EXPECT_TRUE(blended);
+}
+
+// A field's frame is one even hairline, one pixel inside its border, the same on every side.
+TEST_F(NativeThemeTest, AFieldFrameIsAnEvenHairline)
+{
+    run("create button \"B\"");
+    ASSERT_TRUE(gZKAppearance.theme);
+    constexpr uint32_t kLeft = 5;
+    constexpr uint32_t kTop = 8;
+    constexpr uint32_t kWidth = 30;
+    constexpr uint32_t kHeight = 20;
+    for (ZKWidgetType type : {ZKWidgetType::TextFieldFrame, ZKWidgetType::ListBoxFrame}) {
+        std::fill(m_pixels.begin(), m_pixels.end(), kClear);
+        ZKWidgetInfo widget{.type = type};
+        ASSERT_TRUE(gZKAppearance.theme->isWidgetSupported(type));
+        ASSERT_TRUE(gZKAppearance.theme->drawWidget(m_context, widget, ZKRectangleMake(kLeft, kTop, kWidth, kHeight)));
+        constexpr uint32_t kMiddleX = kLeft + kWidth / 2;
+        constexpr uint32_t kMiddleY = kTop + kHeight / 2;
+        uint32_t line = pixel(kMiddleX, kTop + 1);
+        EXPECT_NE(line, kClear);
+        EXPECT_EQ(pixel(kMiddleX, kTop + kHeight - 2), line);
+        EXPECT_EQ(pixel(kLeft + 1, kMiddleY), line);
+        EXPECT_EQ(pixel(kLeft + kWidth - 2, kMiddleY), line);
+        // Square corners, nothing outside the line and nothing drawn inside it.
+        EXPECT_EQ(pixel(kLeft + 1, kTop + kHeight - 2), line);
+        for (uint32_t y : {kTop, kTop + 2, kMiddleY, kTop + kHeight - 3, kTop + kHeight - 1})
+            EXPECT_EQ(pixel(kMiddleX, y), kClear) << y;
+        for (uint32_t x : {kLeft, kLeft + 2, kLeft + kWidth - 3, kLeft + kWidth - 1})
+            EXPECT_EQ(pixel(x, kMiddleY), kClear) << x;
+    }
 }
 
 } // namespace
