@@ -41,6 +41,8 @@ constexpr int32_t kFocusBorderInset = 3;
 // The part of an option menu, pulldown or combo box that holds its arrow.
 constexpr int16_t kArrowPart = 20;
 constexpr int32_t kScrollbarThickness = 16;
+// Enough for a square corner to keep its point.
+constexpr float kSquareCornerLimit = 2;
 
 bool has(const ZKWidgetInfo& widget, uint32_t bit)
 {
@@ -88,7 +90,7 @@ void drawPanel(ZKGraphicsContext& context, const ZKRectangle& rect, uint16_t cor
     useColor(context, focused ? kAccent : shades.border);
     context.setLineAttributes({.width = static_cast<uint16_t>(focused ? kFocusRing : 1)});
     context.drawRoundRect(rect, corners, true);
-    context.setLineAttributes({});
+    context.setLineAttributes(kZKThemeThinLine);
 }
 
 void drawChevron(ZKGraphicsContext& context, int32_t centerX, int32_t centerY, bool down, const ZKColor& color)
@@ -102,7 +104,7 @@ void drawChevron(ZKGraphicsContext& context, int32_t centerX, int32_t centerY, b
     useColor(context, color);
     context.setLineAttributes({.width = 2, .cap = ZKCapStyle::Round, .join = ZKJoinStyle::Round});
     context.drawLines(points);
-    context.setLineAttributes({});
+    context.setLineAttributes(kZKThemeThinLine);
 }
 
 ZKColor glyphColor(const ZKWidgetInfo& widget)
@@ -139,7 +141,7 @@ void drawCheck(ZKGraphicsContext& context, const ZKRectangle& box, bool mixed)
                                 ZKPointMake(box.right() - 4, box.y + 3)};
         context.drawLines(points);
     }
-    context.setLineAttributes({});
+    context.setLineAttributes(kZKThemeThinLine);
 }
 
 void drawCheckbox(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
@@ -164,7 +166,7 @@ void drawRadioButton(ZKGraphicsContext& context, const ZKWidgetInfo& widget, con
     useColor(context, focused ? kAccent : shades.border);
     context.setLineAttributes({.width = static_cast<uint16_t>(focused ? kFocusRing : 1)});
     context.drawArc(box, 0, 360, true);
-    context.setLineAttributes({});
+    context.setLineAttributes(kZKThemeThinLine);
     if (isOn) {
         constexpr int16_t kDotInset = 4;
         useColor(context, kMark);
@@ -202,7 +204,7 @@ void drawTextFrame(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const
 {
     ZKRectangle frame = ZKRectangleInset(rect, 1);
     useColor(context, has(widget, kZKWidgetStateDisabled) ? kBorderDisabled : kBorder);
-    context.drawRect(frame);
+    context.drawRect(frame, true);
 }
 
 void drawComboBox(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
@@ -252,6 +254,53 @@ void drawTab(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRec
         context.drawRoundRect(ZKRectangleMake(rect.x + kRingInset, rect.y + kRingInset, rect.width - 2 * kRingInset,
                                               rect.height - 2 * kRingInset),
                               kBevelCorners, true);
+    }
+}
+
+bool drawPart(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
+{
+    switch (widget.type) {
+    case ZKWidgetType::PushButton:
+        drawButton(context, widget, rect, kButtonCorners);
+        return true;
+    case ZKWidgetType::BevelButton:
+        drawButton(context, widget, rect, kBevelCorners);
+        return true;
+    case ZKWidgetType::Checkbox:
+        drawCheckbox(context, widget, rect);
+        return true;
+    case ZKWidgetType::RadioButton:
+        drawRadioButton(context, widget, rect);
+        return true;
+    case ZKWidgetType::OptionButton:
+        drawOptionButton(context, widget, rect);
+        return true;
+    case ZKWidgetType::ComboBox:
+        drawComboBox(context, widget, rect);
+        return true;
+    case ZKWidgetType::Pulldown:
+        drawPulldown(context, widget, rect);
+        return true;
+    case ZKWidgetType::TabPane:
+        drawTabPane(context, widget, rect);
+        return true;
+    case ZKWidgetType::Tab:
+        drawTab(context, widget, rect);
+        return true;
+    case ZKWidgetType::TextFieldFrame:
+    case ZKWidgetType::ListBoxFrame:
+        drawTextFrame(context, widget, rect);
+        return true;
+    case ZKWidgetType::FocusRing:
+        useColor(context, kAccent);
+        context.setLineAttributes({.width = kFocusRing});
+        context.drawRoundRect(rect, kBevelCorners, true);
+        return true;
+    default:
+        if (!ZKNativeThemeDrawsBar(widget.type))
+            return false;
+        ZKNativeThemeDrawBar(context, widget, rect);
+        return true;
     }
 }
 
@@ -319,54 +368,19 @@ public:
                                      std::max(0, rect.height - 4));
     }
 
-    // Round corners, marks and rings are drawn smooth; the state puts the caller's quality back.
+    // Round corners, marks and rings are drawn smooth; the caller's quality and lines are put back.
     bool drawWidget(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect) override
     {
         ZKScopedGraphicsState state(context);
+        ZKLineAttributes line = context.getLineAttributes();
+        float miterLimit = context.getMiterLimit();
         context.setQuality(ZKDrawingQuality::Smooth);
-        switch (widget.type) {
-        case ZKWidgetType::PushButton:
-            drawButton(context, widget, rect, kButtonCorners);
-            return true;
-        case ZKWidgetType::BevelButton:
-            drawButton(context, widget, rect, kBevelCorners);
-            return true;
-        case ZKWidgetType::Checkbox:
-            drawCheckbox(context, widget, rect);
-            return true;
-        case ZKWidgetType::RadioButton:
-            drawRadioButton(context, widget, rect);
-            return true;
-        case ZKWidgetType::OptionButton:
-            drawOptionButton(context, widget, rect);
-            return true;
-        case ZKWidgetType::ComboBox:
-            drawComboBox(context, widget, rect);
-            return true;
-        case ZKWidgetType::Pulldown:
-            drawPulldown(context, widget, rect);
-            return true;
-        case ZKWidgetType::TabPane:
-            drawTabPane(context, widget, rect);
-            return true;
-        case ZKWidgetType::Tab:
-            drawTab(context, widget, rect);
-            return true;
-        case ZKWidgetType::TextFieldFrame:
-        case ZKWidgetType::ListBoxFrame:
-            drawTextFrame(context, widget, rect);
-            return true;
-        case ZKWidgetType::FocusRing:
-            useColor(context, kAccent);
-            context.setLineAttributes({.width = kFocusRing});
-            context.drawRoundRect(rect, kBevelCorners, true);
-            return true;
-        default:
-            if (!ZKNativeThemeDrawsBar(widget.type))
-                return false;
-            ZKNativeThemeDrawBar(context, widget, rect);
-            return true;
-        }
+        context.setLineAttributes(kZKThemeThinLine);
+        context.setMiterLimit(kSquareCornerLimit);
+        bool drawn = drawPart(context, widget, rect);
+        context.setLineAttributes(line);
+        context.setMiterLimit(miterLimit);
+        return drawn;
     }
 
     ZKWidgetPart hitTest(const ZKWidgetInfo& widget, int16_t x, int16_t y, const ZKRectangle& rect) override

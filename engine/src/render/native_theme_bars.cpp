@@ -178,7 +178,7 @@ void drawChevron(ZKGraphicsContext& context, const ZKRectangle& box, Direction d
     useColor(context, color);
     context.setLineAttributes({.width = 2, .cap = ZKCapStyle::Round, .join = ZKJoinStyle::Round});
     context.drawLines(points);
-    context.setLineAttributes({});
+    context.setLineAttributes(kZKThemeThinLine);
 }
 
 bool isActive(const ZKWidgetInfo& widget, ZKWidgetPart part)
@@ -253,7 +253,7 @@ void drawSlider(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZK
     useColor(context, focused ? kAccent : edge);
     context.setLineAttributes({.width = uint16_t(focused ? kFocusRing : 1)});
     context.drawArc(layout.knob, 0, kFullCircle, true);
-    context.setLineAttributes({});
+    context.setLineAttributes(kZKThemeThinLine);
 }
 
 void drawProgress(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)

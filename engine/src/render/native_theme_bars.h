@@ -1,9 +1,14 @@
 // The scrollbars, sliders and progress bars of the engine's own theme: how they are laid out, drawn and hit.
 #pragma once
 
+#include "render/graphics_context.h"
 #include "render/theme.h"
 
 class ZKGraphicsContext;
+
+// The lines the theme strokes are a point wide, so that they cover whole pixels at every scale: a hairline drawn
+// smooth at twice the scale would fall across two pixels and blur. Their corners are square.
+constexpr ZKLineAttributes kZKThemeThinLine{.width = 1, .join = ZKJoinStyle::Miter};
 
 bool ZKNativeThemeDrawsBar(ZKWidgetType type);
 // Each expects a widget for which ZKNativeThemeDrawsBar answers true.
