@@ -77,6 +77,16 @@ void releaseAtOnce(Release release)
     release();
 }
 
+// A control that a script grabbed follows the mouse only while the button is down; the release ends that wherever
+// the control lies among groups.
+void endGrab(ZKControl& control)
+{
+    for (ZKControl* part = &control; part;) {
+        part->setState(false, ZKControlState::Grabbed);
+        part = part->is(ZKObjectType::Group) ? static_cast<ZKGroup*>(part)->mouseChild() : nullptr;
+    }
+}
+
 } // namespace
 
 class ZKCardMouse {
@@ -401,6 +411,7 @@ bool ZKCard::handleMouseUp(uint16_t button, bool releasedOutside)
     ZKCardMouse mouse(*this);
     if (ZKControl* control = mouse.mouseControl()) {
         m_mousePressed = false;
+        endGrab(*control);
         // A control that a creation tool is drawing is done, and gets its "new" message. A graphic ends its own
         // drawing, which may take several presses.
         if (button == kLeftButton && control->hasState(ZKControlState::Creating) &&
@@ -464,6 +475,7 @@ bool ZKCard::handleDoubleUp(uint16_t button)
     ZKCardMouse mouse(*this);
     if (ZKControl* control = mouse.mouseControl()) {
         m_mousePressed = false;
+        endGrab(*control);
         return control->handleDoubleUp(button);
     }
     if (isOtherButton(button)) {

@@ -178,3 +178,8 @@ void ZKInterfaceExecDrag(ZKExecutionContext& context, uint16_t button, ZKPoint s
     if (!finished)
         context.fail(ZKExecError::DragScriptAborted);
 }
+
+void ZKInterfaceExecGrab(ZKExecutionContext&, ZKControl& control)
+{
+    control.beginMoveTracking();
+}

@@ -1,12 +1,15 @@
-// flip, rotate and crop: an image, or the selection of the image being painted.
+// flip, rotate and crop: an image, or the selection of the image being painted; and grab, which lets a control follow
+// the mouse.
 
 #include "controls/image/image.h"
 #include "exec/graphics/image_editing.h"
+#include "exec/interface/clicks.h"
 #include "lang/chunk.h"
 #include "lang/execution_context.h"
 #include "lang/factories.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
+#include "object/control.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
 
@@ -139,6 +142,29 @@ private:
     ZKExpressionPtr m_rect;
 };
 
+// Of the objects listed, only the first follows the mouse.
+class ZKGrab final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint& point) override
+    {
+        return (parseTargets(point, m_objects) && !m_objects.empty()) || point.fail(ZKParseError::GrabBadObject);
+    }
+
+    void exec(ZKExecutionContext& context) override
+    {
+        ZKObject* object = nullptr;
+        uint32_t part = 0;
+        if (!m_objects.front()->getObjectAndPart(context, object, part) || !object || !object->isControl())
+            return context.raiseError(ZKExecError::GrabCantFindObject);
+        ZKInterfaceExecGrab(context, *static_cast<ZKControl*>(object));
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Interface.Grab", {m_objects.front().get()}); }
+
+private:
+    ZKChunkList m_objects;
+};
+
 } // namespace
 
 void ZKRegisterImageCommands(ZKSyntaxRegistry& registry)
@@ -146,4 +172,5 @@ void ZKRegisterImageCommands(ZKSyntaxRegistry& registry)
     registry.command<ZKFlip>(ZKCommandCode::Flip);
     registry.command<ZKRotate>(ZKCommandCode::Rotate);
     registry.command<ZKCrop>(ZKCommandCode::Crop);
+    registry.command<ZKGrab>(ZKCommandCode::Grab);
 }
