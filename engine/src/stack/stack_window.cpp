@@ -182,6 +182,12 @@ void ZKStack::fixSize(uint16_t width, uint16_t height)
     m_minHeight = m_maxHeight = height;
 }
 
+void ZKStack::setMinimumSize(uint16_t width, uint16_t height)
+{
+    m_minWidth = width;
+    m_minHeight = height;
+}
+
 void ZKStack::resizeCardToWindow(uint16_t oldWidth, uint16_t oldHeight)
 {
     ZKRectangle card = getCardRect();

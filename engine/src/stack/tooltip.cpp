@@ -5,6 +5,7 @@
 #include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
+#include "object/dispatch.h"
 #include "render/font.h"
 #include "render/graphics_context.h"
 #include "render/theme.h"
@@ -23,6 +24,8 @@ constexpr int32_t kLineGap = 3;
 constexpr int32_t kTextInset = 4;
 constexpr int32_t kSideMargins = 2 * kTextInset;
 constexpr uint16_t kAnchorSize = 16;
+// The window may be as small as the tip.
+constexpr uint16_t kSmallestSide = 1;
 constexpr ZKColor kFallbackText = ZKColorFromBytes(0, 0, 0);
 
 using Ranges = std::unique_ptr<ZKRange, void (*)(void*)>;
@@ -151,6 +154,9 @@ void ZKTooltip::openTip()
         return;
     const ZKStack* owner = m_target->getStack();
     const ZKRectangle anchor = owner->cardRectToGlobal(ZKRectangleMake(m_mouse.x, m_mouse.y, kAnchorSize, kAnchorSize));
+    // It belongs to the engine, not to the stack it is shown over, and it is as small as its text.
+    setOwner(gZKDispatch);
+    setMinimumSize(kSmallestSide, kSmallestSide);
     chooseAppearance();
     const ZKRectangle size = measureTip();
     m_rect.width = size.width;
