@@ -4,37 +4,39 @@
 #include "render/appearance_globals.h"
 #include "render/graphics_context.h"
 
+#include <vector>
+
 namespace {
 
 using enum ZKBorderStyle;
 
+// The bands are filled as the whole pixels that their six-point outlines cover at the natural scale, so that a
+// mitred corner stays a step of whole pixels at any scale instead of a slanting edge.
+void addBand(std::vector<ZKRectangle>& rects, int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    if (width > 0 && height > 0)
+        rects.push_back(ZKRectangleMake(left, top, width, height));
+}
+
 // The band along the top and the left of the area between the two corners.
 void fillTopLeft(ZKGraphicsContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width)
 {
-    const ZKPoint points[] = {
-        ZKPointMake(left, top),
-        ZKPointMake(right, top),
-        ZKPointMake(right, top + width),
-        ZKPointMake(left + width, top + width),
-        ZKPointMake(left + width, bottom),
-        ZKPointMake(left, bottom),
-    };
-    context.fillPolygon(points);
+    std::vector<ZKRectangle> rects;
+    addBand(rects, left, top, right - left, width);
+    addBand(rects, left, top, width, bottom - top);
+    context.fillRects(rects);
 }
 
-// The band along the bottom and the right, with mitred ends.
+// The band along the bottom and the right, with mitred ends: each row and column of it starts one pixel further in.
 void fillBottomRight(ZKGraphicsContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      int32_t width)
 {
-    const ZKPoint points[] = {
-        ZKPointMake(right, bottom),
-        ZKPointMake(left, bottom),
-        ZKPointMake(left + width, bottom - width),
-        ZKPointMake(right - width, bottom - width),
-        ZKPointMake(right - width, top + width),
-        ZKPointMake(right, top),
-    };
-    context.fillPolygon(points);
+    std::vector<ZKRectangle> rects;
+    for (int32_t step = 1; step <= width; step++) {
+        addBand(rects, left + step, bottom - step, right - left - step, 1);
+        addBand(rects, right - step, top + step, 1, bottom - top - step);
+    }
+    context.fillRects(rects);
 }
 
 void useColor(ZKGraphicsContext& context, const ZKColor& color)
