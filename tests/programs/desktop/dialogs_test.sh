@@ -14,6 +14,19 @@ answer_with() {
     xdotool "$@"
 }
 
+# The dialogs keep their laid-out size: the window manager is told so, and so offers no maximise, which would only
+# show a dialog with the rest of the window blank.
+expect_fixed_size() {
+    wait_for_window "$1" || return
+    local properties
+    properties=$(xprop -id "$window" _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR WM_NORMAL_HINTS _NET_WM_ALLOWED_ACTIONS)
+    grep -q _NET_WM_WINDOW_TYPE_DIALOG <<<"$properties" || fail "$1 is not a dialog: $properties"
+    grep -q "WM_TRANSIENT_FOR(WINDOW): window id" <<<"$properties" || fail "$1 is kept with no window: $properties"
+    [[ $(grep -o "minimum size: .*" <<<"$properties" | cut -d: -f2) == \
+        "$(grep -o "maximum size: .*" <<<"$properties" | cut -d: -f2)" ]] || fail "$1 can be resized: $properties"
+    grep -q -E "_NET_WM_ACTION_(MAXIMIZE|RESIZE)" <<<"$properties" && fail "$1 can be maximised: $properties"
+}
+
 picture() {
     [[ -n ${DIALOGS_PICTURES:-} ]] && import -window root "$DIALOGS_PICTURES/$1.png"
 }
@@ -24,6 +37,7 @@ wait_for_window Dialogs || finish
 wait_for_line ready
 xdotool mousemove --window "$window" 50 50 click 1
 
+expect_fixed_size Changes
 picture answer
 answer_with Changes key Return
 wait_for_line "answer:Keep:"
@@ -31,6 +45,7 @@ wait_for_line "answer:Keep:"
 answer_with Delete key Escape
 wait_for_line "answer:Cancel:"
 picture ask
+expect_fixed_size "New Folder"
 # The reply offered is selected, and typing replaces it.
 answer_with "New Folder" type "Docs"
 answer_with "New Folder" key Return
