@@ -272,6 +272,12 @@ bool ZKCard::renderForeground(ZKGraphicsContext& context, const ZKRectangle& dir
     drawBorder(context, dirty);
     if (hasMarquee())
         drawMarqueeRect(context, gZKStacks.marquee);
+    // A menu's scroll marks lie over the items that scroll under them; a menu's card shows its border, so this layer
+    // covers the card.
+    if (ZKStack* stack = getStack(); stack && stack->isMenu() && stack->menuScrolls()) {
+        ZKRectangle marks = dirty;
+        stack->drawMenuScrollMarks(&context, marks);
+    }
     return true;
 }
 

@@ -582,3 +582,90 @@ TEST_F(ButtonMenuTest, TheArrowKeysGoOnFromTheItemUnderTheMouse)
 }
 
 } // namespace
+
+#include "graphics/context/context.h"
+#include "graphics/geometry/region.h"
+#include "platform/core/surface.h"
+#include "render/tile_cache.h"
+
+namespace {
+
+// A screen of a few hundred pixels, on which long menus are cut short and scroll.
+class SmallScreen : public ZKDisplayConnection {
+protected:
+    std::vector<ZKDisplayInfo> fetchDisplays(bool) override
+    {
+        const ZKRectangle screen = ZKRectangleMake(0, 0, 640, 400);
+        return {ZKDisplayInfo{.viewport = screen, .workArea = screen}};
+    }
+};
+
+class SmallScreenTest : public ButtonMenuTest {
+protected:
+    void SetUp() override
+    {
+        m_saved = std::exchange(gZKDisplay, &m_screen);
+        ButtonMenuTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        ButtonMenuTest::TearDown();
+        gZKDisplay = m_saved;
+    }
+
+    SmallScreen m_screen;
+    ZKDisplayConnection* m_saved = nullptr;
+};
+
+TEST_F(SmallScreenTest, AScrolledMenuShowsNoItemUnderItsScrollMarks)
+{
+    std::string text = "\"Item 1\"";
+    for (int item = 2; item <= 200; ++item)
+        text += " & return & \"Item " + std::to_string(item) + "\"";
+    ZKButton* menu = makeMenu("Long", "pulldown", text);
+    clickAt(20, 20);
+    ZKStack* stack = menu->menuStack();
+    ASSERT_TRUE(stack && stack->isOpen());
+    ASSERT_TRUE(stack->menuScrolls());
+    // The text of the second item half under the top mark.
+    constexpr int32_t kPartOfAnItem = 18;
+    stack->scrollMenu(-kPartOfAnItem, false);
+
+    // Through the tiles, the window shows what drawing the menu afresh shows: the marks over the items.
+    const int32_t width = stack->rect().width, height = stack->rect().height;
+    constexpr uint32_t kUnpainted = 0xFFFF00FF;
+    std::vector<uint32_t> drawn(size_t(width) * height, kUnpainted);
+    {
+        ZKGOwnedContext context;
+        ZKGContextCreateWithPixels(uint32_t(width), uint32_t(height), uint32_t(width * 4), drawn.data(), false,
+                                   context.out());
+        stack->renderView(context.get(), ZKRectangleMake(0, 0, width, height));
+    }
+    stack->setAcceleratedRendering(true);
+    stack->renderTiles();
+    std::vector<uint32_t> composited(size_t(width) * height, kUnpainted);
+    ZKGOwnedRegion region;
+    ZKGRegionCreate(region.out());
+    ZKGRegionSetRect(region.get(), {0, 0, uint32_t(width), uint32_t(height)});
+    ZKPlatformSurface surface(
+        {ZKGRasterFormat::Opaque, uint32_t(width), uint32_t(height), uint32_t(width * 4), composited.data()}, 1,
+        region.get());
+    ASSERT_TRUE(ZKTileCacheComposite(stack->tileCache(), surface, region.get()));
+    // Inside the menu's edge, which the two draw alike.
+    constexpr int32_t kMarkHeight = 16;
+    constexpr int32_t kEdge = 3;
+    for (int32_t top : {0, height - kMarkHeight}) {
+        SCOPED_TRACE(top);
+        int32_t differ = 0;
+        for (int32_t y = top + kEdge; y < top + kMarkHeight - kEdge; ++y) {
+            for (int32_t x = kEdge; x < width - kEdge; ++x) {
+                size_t at = size_t(y) * width + x;
+                differ += drawn[at] != composited[at];
+            }
+        }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+} // namespace
