@@ -467,6 +467,7 @@ private:
     void selectFromUnitTo(int32_t index);
     bool pressIsOnSelection();
     void selectLineAt(int32_t index);
+    void extendListTo(int32_t index);
     void clickListLine(int32_t index);
     // The hilited lines from the first one to the first line after it that is not hilited.
     std::optional<ZKTextRange> firstHilitedRun();

@@ -403,14 +403,20 @@ void ZKField::moveListByKey(ZKFieldAction action)
     const std::optional<int32_t> y = listTargetY(action);
     if (!y)
         return;
-    unselectText(false, false);
-    selectLineAt(indexAtCardPoint(getTextLeft(), getTextTop() + *y));
+    const int32_t index = indexAtCardPoint(getTextLeft(), getTextTop() + *y);
+    // Shift grows the hilite from its anchor line as a Shift-click does, where several lines may be hilited.
+    if (isDown(kZKModifierShift) && hasFlag(ZKFieldFlag::MultipleHilites) && m_selection && firstHilitedRun()) {
+        extendListTo(index);
+    } else {
+        unselectText(false, false);
+        selectLineAt(index);
+    }
     setState(false, ZKFieldState::ExtendingSelection);
     gZKFieldEditing.extend = false;
     gZKFieldEditing.byWords = false;
     gZKFieldEditing.byParagraphs = false;
     if (m_selection)
-        scrollIndexIntoView(m_selection->start);
+        scrollIndexIntoView(caretIndex());
     gZKUndo.clear();
     sendMessage(kZKNameSelectionChanged);
 }

@@ -129,7 +129,7 @@ void ZKField::clickListLine(int32_t index)
     const bool toggles = hasFlag(ZKFieldFlag::ToggleHilites);
     if (isDown(kZKModifierShift) && severalAllowed && m_selection) {
         gZKFieldEditing.extend = true;
-        placeCaret(index, true);
+        extendListTo(index);
         return;
     }
     const int32_t start = lines.startOf(*at.paragraph);
@@ -156,6 +156,26 @@ bool ZKField::pressIsOnSelection()
     if (!hitTestMouse(false, false, true, true, true, start, end))
         return false;
     return start >= m_selection->start && start < m_selection->end;
+}
+
+// Hilites every line from the anchor's line to the line of the index, which becomes the moving end: the selection
+// runs from the start of the upper line to the end of the lower one, anchored on the anchor's line.
+void ZKField::extendListTo(int32_t index)
+{
+    ZKParagraphList& lines = text();
+    const ZKParagraph* anchor = lines.findParagraphAt(m_anchor).paragraph;
+    const ZKParagraph* target = lines.findParagraphAt(index).paragraph;
+    if (!anchor || !target)
+        return;
+    const int32_t anchorStart = lines.startOf(*anchor);
+    const int32_t targetStart = lines.startOf(*target);
+    if (targetStart >= anchorStart) {
+        setSelectionRange(anchorStart, targetStart + target->length(), false, true);
+        return;
+    }
+    const int32_t anchorEnd = anchorStart + anchor->length();
+    setSelectionRange(targetStart, anchorEnd, false, true);
+    m_anchor = anchorEnd;
 }
 
 // A list hilites the whole line that was clicked.
@@ -196,6 +216,8 @@ void ZKField::extendSelectionByPoint(ZKPoint point)
         return;
     if (isList() && !hasFlag(ZKFieldFlag::MultipleHilites))
         selectLineAt(index);
+    else if (isList())
+        extendListTo(index);
     else if (gZKFieldEditing.byWords || gZKFieldEditing.byParagraphs)
         selectFromUnitTo(index);
     else

@@ -557,6 +557,47 @@ TEST_F(FieldLists, KeysMoveTheHiliteByWhereTheLinesLie)
     EXPECT_EQ(hilited(), "1");
 }
 
+// Where several lines may be hilited, Shift with a key or a click grows the hilite from the anchor line, and moving
+// back past the anchor hilites the lines on its other side. Elsewhere Shift only moves the hilite.
+TEST_F(FieldLists, ShiftGrowsTheHiliteFromTheAnchorLine)
+{
+    run("set the hilitedLines of field \"L\" to 3");
+    press(kZKKeyDown, kZKModifierShift);
+    EXPECT_EQ(hilited(), "4");
+
+    run("set the multipleHilites of field \"L\" to true");
+    run("set the hilitedLines of field \"L\" to 3");
+    press(kZKKeyDown, kZKModifierShift);
+    press(kZKKeyDown, kZKModifierShift);
+    EXPECT_EQ(hilited(), "3,4,5");
+    for (int step = 0; step < 3; step++)
+        press(kZKKeyUp, kZKModifierShift);
+    EXPECT_EQ(hilited(), "2,3");
+    press(kZKKeyDown);
+    EXPECT_EQ(hilited(), "3");
+
+    const int32_t lineHeight = m_field->getParagraphsOfPart(0).at(0)->getHeight();
+    const int32_t page = (m_field->getTextAreaHeight() - lineHeight) / lineHeight;
+    press(kZKKeyPageDown, kZKModifierShift);
+    std::string expected = "3";
+    for (int line = 4; line <= 3 + page; line++)
+        expected += "," + std::to_string(line);
+    EXPECT_EQ(hilited(), expected);
+
+    // A Shift-click near the left of a line takes that line in as well.
+    run("set the hilitedLines of field \"L\" to 2");
+    gZKInput.modifiers = kZKModifierShift;
+    m_field->selectByPoint(pointOnLine(5), false);
+    m_field->endSelection();
+    gZKInput.modifiers = 0;
+    EXPECT_EQ(hilited(), "2,3,4,5");
+    int32_t start = -1;
+    int32_t end = -1;
+    ASSERT_TRUE(m_field->getSelectionRange(false, start, end));
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 9);
+}
+
 // In a list that arms its lines, the line under the pointer is the one hilite, wherever the pointer goes.
 TEST_F(FieldLists, AnArmingListHilitesTheLineUnderThePointer)
 {
