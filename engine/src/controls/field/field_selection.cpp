@@ -61,8 +61,9 @@ bool ZKField::hitTestMouse(bool wholeLine, bool wholeWord, bool useClick, bool o
 // Selection
 
 // A list's selection is the run of hilited lines that begins at the first one. Other fields have one only while they
-// are the active field, unless `force` asks for it anyway. With `characters` the range counts characters, not code
-// units.
+// are the active field, unless `force` asks for it anyway. With `wholeLines` the range grows to the paragraphs it
+// touches and takes the break after the last, unless that is the last paragraph. With `characters` the range counts
+// characters, not code units.
 bool ZKField::getSelectionRange(bool wholeLines, int32_t& start, int32_t& end, bool force, bool characters)
 {
     start = 0;
@@ -74,13 +75,17 @@ bool ZKField::getSelectionRange(bool wholeLines, int32_t& start, int32_t& end, b
             return false;
         start = run->start;
         end = run->end;
+        // The run is whole lines already; an empty last line is told apart by its position.
+        const ZKParagraph* last = text.findParagraphAt(end).paragraph;
+        if (wholeLines && last && last->next())
+            end++;
     } else {
         if ((!force && gZKInput.activeField != this) || !m_selection)
             return false;
         start = m_selection->start;
         end = m_selection->end;
         if (wholeLines)
-            widenToLines(text, false, start, end);
+            widenToLines(text, true, start, end);
     }
     if (characters) {
         const ZKRef<ZKStringRef> plain = text.text();

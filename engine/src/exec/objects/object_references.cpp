@@ -189,6 +189,16 @@ ZKControl* findControl(ZKGroup& group, const ZKControlQuery& query, const ZKObje
     return group.resolveControl(selector.form, query.type);
 }
 
+// The end of a range of whole paragraphs, less the break that it takes after its last paragraph.
+int32_t withoutFinalBreak(const ZKParagraphList& text, int32_t start, int32_t end)
+{
+    if (end <= start)
+        return end;
+    const ZKTextPosition last = text.findParagraphAt(end - 1);
+    const bool endsWithBreak = last.paragraph && last.index == last.paragraph->length() && last.paragraph->next();
+    return endsWithBreak ? end - 1 : end;
+}
+
 // False when the field has no such range. A function that stands for none leaves the range as it is.
 bool findFieldRange(ZKField& field, ZKFunctionCode function, int32_t& start, int32_t& end)
 {
@@ -215,8 +225,13 @@ bool findFieldRange(ZKField& field, ZKFunctionCode function, int32_t& start, int
         return field.getFoundRange(wholeLine, /* includeReturn */ false, start, end);
     case SelectedChunk:
     case SelectedText:
+        return field.getSelectionRange(false, start, end);
     case SelectedLine:
-        return field.getSelectionRange(wholeLine, start, end);
+        // The lines and not the break after the last, as a line chunk is.
+        if (!field.getSelectionRange(true, start, end))
+            return false;
+        end = withoutFinalBreak(field.getParagraphsOfPart(0), start, end);
+        return true;
     default:
         return true;
     }

@@ -656,6 +656,52 @@ TEST_F(FieldSelections, TheRangeIsForcedOrCountedInCharactersOnRequest)
     EXPECT_EQ(end, 4);
 }
 
+// Whole lines run from the start of the first line touched to after the break of the last, except at the end of the
+// text; a script's selectedLine is those lines without that break.
+TEST_F(FieldSelections, WholeLinesTakeTheBreakAfterTheLastLine)
+{
+    run("put \"one\" & return & \"two\" & return & return & \"four\" into field \"f\"");
+    struct Case {
+        int32_t start, end, expectedStart, expectedEnd;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 4},    // a caret
+        {5, 6, 4, 8},    // inside one line
+        {5, 8, 4, 8},    // up to the start of the empty line, which it does not reach
+        {5, 9, 4, 9},    // the empty line's break
+        {10, 12, 9, 13}, // the last line has no break
+        {2, 10, 0, 13},
+    };
+    for (const Case& test : cases) {
+        m_field->setSelectionRange(test.start, test.end, true, false);
+        int32_t start = -1;
+        int32_t end = -1;
+        ASSERT_TRUE(m_field->getSelectionRange(true, start, end));
+        EXPECT_EQ(start, test.expectedStart) << test.start << "-" << test.end;
+        EXPECT_EQ(end, test.expectedEnd) << test.start << "-" << test.end;
+    }
+
+    m_field->setSelectionRange(5, 6, true, false);
+    EXPECT_EQ(evaluate("the selectedLine"), "line 2 of field 1");
+    run("put \"2\" into the selectedLine");
+    EXPECT_EQ(text(), "one\n2\n\nfour");
+    m_field->setSelectionRange(5, 6, true, false);
+    run("put \"three\" into the selectedLine");
+    EXPECT_EQ(text(), "one\nthree\n\nfour");
+
+    run("set the listBehavior of field \"f\" to true");
+    run("set the multipleHilites of field \"f\" to true");
+    const Case lists[] = {{2, 3, 4, 11}, {3, 3, 10, 11}, {4, 4, 11, 15}};
+    for (const Case& test : lists) {
+        run("set the hilitedLines of field \"f\" to " + std::to_string(test.start) + "," + std::to_string(test.end));
+        int32_t start = -1;
+        int32_t end = -1;
+        ASSERT_TRUE(m_field->getSelectionRange(true, start, end));
+        EXPECT_EQ(start, test.expectedStart) << "lines " << test.start << "-" << test.end;
+        EXPECT_EQ(end, test.expectedEnd) << "lines " << test.start << "-" << test.end;
+    }
+}
+
 // The primary selection leaves with the selection that put it there, and stays when another field's goes.
 TEST_F(FieldSelections, RemovingTheSelectionEmptiesThePrimarySelection)
 {
