@@ -229,18 +229,14 @@ void drawTabPane(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const Z
     drawPanel(context, rect, kButtonCorners, shades, false);
 }
 
-// A tab stands on the pane; the chosen one is white and open at the bottom, so that it joins the pane.
+// The row of tabs lies across the top edge of the pane, so each tab is a whole small panel; the chosen one is white.
 void drawTab(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
 {
     bool chosen = has(widget, kZKWidgetStateOn);
     Shades shades = chosen ? Shades{kFill, kBorder} : plainShades(widget);
     if (!chosen && !has(widget, kZKWidgetStatePressed) && !has(widget, kZKWidgetStateHover))
         shades.fill = has(widget, kZKWidgetStateDisabled) ? kFillDisabled : kTabIdle;
-    ZKRectangle tall = rect;
-    tall.height = static_cast<uint16_t>(tall.height + kBevelCorners);
-    ZKScopedGraphicsState state(context);
-    context.clipToRect(ZKRectangleMake(rect.x, rect.y, rect.width, rect.height + (chosen ? 1 : 0)));
-    drawPanel(context, tall, kBevelCorners, shades, false);
+    drawPanel(context, rect, kBevelCorners, shades, false);
     if (chosen) {
         constexpr int16_t kUnderline = 2;
         useColor(context, has(widget, kZKWidgetStateDisabled) ? kBorderDisabled : kAccent);
