@@ -1,8 +1,12 @@
 // Keys, the mouse and the tool of a stack. Most of it goes on to the current card; cursors and menu bars need a window.
+#include <algorithm>
+
 #include "controls/button/button.h"
 #include "controls/field/field.h"
 #include "foundation/name.h"
+#include "ide/mode.h"
 #include "object/current_tool.h"
+#include "render/redraw.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
 #include "stack/card.h"
@@ -264,11 +268,21 @@ void ZKStack::resetCursor()
 }
 
 // The menu bar. The desktop shows the buttons of the stack's menu bar group as a bar of its own, at the top of the
-// window; the group stays on the card, so the scroll stays 0.
+// window, so the card is scrolled up until the group lies above the window: the scroll is the group's bottom.
 
 int16_t ZKStack::getMenubarBottom()
 {
-    return 0;
+    if (hasState(ZKStackState::EditMenus) || ZKNameIsEmpty(m_menubar) || !m_currentCard)
+        return 0;
+    ZKGroup* group;
+    {
+        ZKScopedErrorLock quiet;
+        group = findBackgroundByName(m_menubar);
+    }
+    if (!group || !group->isOpen() || !group->hasFlag(ZKObjectFlag::Visible))
+        return 0;
+    const ZKRectangle rect = group->rect();
+    return static_cast<int16_t>(std::max(rect.y + rect.height, 0));
 }
 
 // The group that the stack's menu bar names, or null when the engine's own menu bar is to be left empty.
@@ -290,11 +304,21 @@ void ZKStack::updateMenubar()
     gZKDisplay->updateMenuBar(true);
 }
 
-// The window takes the rectangle that scripts gave the stack while it was hidden or the screen was locked.
+// The window takes the rectangle that scripts gave the stack while it was hidden or the screen was locked, less the
+// part of the card that the menu bar group covers.
 void ZKStack::updateMenubarScroll()
 {
-    if (gZKSystem.noUserInterface || !isOpen() || !m_window)
+    if (gZKSystem.noUserInterface || !isOpen())
         return;
+    if (!m_window) {
+        {
+            ZKScopedScreenLock locked;
+            resizeCardToWindow(m_rect.width, m_rect.height);
+        }
+        ZKModeMenubarScrolled(this);
+        return;
+    }
+    updateMenubarOffset();
     const ZKRectangle old = getWindowRect();
     m_rect = requestViewRect(m_rect);
     const ZKRectangle now = getWindowRect();
@@ -302,10 +326,23 @@ void ZKStack::updateMenubarScroll()
         resizeCardToWindow(old.width, old.height);
 }
 
-void ZKStack::updateMenubarOffset() {}
+// The card keeps its height: the window loses what the scroll gains.
+void ZKStack::updateMenubarOffset()
+{
+    const int32_t bottom = getMenubarBottom();
+    if (bottom == m_scroll)
+        return;
+    m_rect.height = static_cast<uint16_t>(std::max<int32_t>(m_scroll + m_rect.height - bottom, 0));
+    m_scroll = bottom;
+    requestViewRect(m_rect);
+    dirtyAll();
+}
 
 void ZKStack::clearMenubarOffset()
 {
+    if (m_scroll == 0)
+        return;
     m_rect.height = static_cast<uint16_t>(m_rect.height + m_scroll);
     m_scroll = 0;
+    requestViewRect(m_rect);
 }
