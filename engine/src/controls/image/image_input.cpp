@@ -31,8 +31,13 @@ bool ZKImage::convertToResident()
     if (isEditing())
         return true;
     ZKImageBitmapPtr bitmap;
-    if (!copyBitmap(false, bitmap) && !ZKImageBitmapCreateCleared(m_rect.width, m_rect.height, bitmap))
-        return false;
+    if (!copyBitmap(false, bitmap)) {
+        // An image without content paints onto transparency, and its flags must say so: painting over pixels marked
+        // opaque skips the scan for transparency, and the window copies them without blending.
+        if (!ZKImageBitmapCreate(m_rect.width, m_rect.height, bitmap))
+            return false;
+        ZKImageBitmapClear(*bitmap);
+    }
     setRep(std::make_shared<ZKResidentImageRep>(std::move(bitmap)));
     // The angle, scale and flips that were shown are in the pixels now.
     m_angle = 0;
