@@ -71,3 +71,13 @@ std::optional<ZKColor> ZKRunColorDialog(ZKStringRef title, ZKColor initialColor)
         return std::nullopt;
     return ZKColor{color.red, color.green, color.blue};
 }
+
+std::vector<ZKColor> ZKGetCustomColors()
+{
+    return {};
+}
+
+void ZKSetCustomColors(std::span<const ZKColor>)
+{
+    // The desktop's colour panel has no list of custom colours to put them in.
+}

@@ -6,6 +6,7 @@
 #include "support/color.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 // Any of the strings may be null.
@@ -32,3 +33,8 @@ ZKRef<ZKStringRef> ZKRunFolderDialog(const ZKFileDialogRequest& request);
 ZKFileDialogAnswer ZKRunFileDialog(ZKPlatformFileDialogKind kind, const ZKFileDialogRequest& request);
 // The colour chosen, or nothing when the panel was cancelled.
 std::optional<ZKColor> ZKRunColorDialog(ZKStringRef title, ZKColor initialColor);
+
+// The colour panel's custom colours. The desktop keeps none for the engine: there are never any to read, and those
+// given are let go.
+std::vector<ZKColor> ZKGetCustomColors();
+void ZKSetCustomColors(std::span<const ZKColor> colors);

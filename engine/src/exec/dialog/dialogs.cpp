@@ -204,6 +204,32 @@ ZKRef<ZKStringRef> colorText(ZKColor color)
 
 } // namespace
 
+ZKRef<ZKStringRef> ZKDialogGetColorDialogColors()
+{
+    std::vector<ZKRef<ZKStringRef>> lines;
+    for (ZKColor color : ZKGetCustomColors())
+        lines.push_back(color == kZKColorBlack ? ZKRef<ZKStringRef>() : colorText(color));
+    return joinLines(ZKDialogArguments(lines.begin(), lines.end()));
+}
+
+std::vector<ZKColor> ZKDialogParseColorList(ZKStringRef list)
+{
+    std::vector<ZKColor> colors;
+    for (const ZKRef<ZKStringRef>& line : ZKStringPieces(list, '\n')) {
+        ZKColor color = kZKColorWhite;
+        if (colors.size() == kZKMostDialogColors ||
+            (!ZKStringIsEmpty(line.get()) && !ZKDisplayConnection::parseColor(line.get(), color)))
+            break;
+        colors.push_back(color);
+    }
+    return colors;
+}
+
+void ZKDialogSetColorDialogColors(ZKStringRef list)
+{
+    ZKSetCustomColors(ZKDialogParseColorList(list));
+}
+
 bool ZKDialogRunAnswerDialog(ZKExecutionContext& context, const char* stackName, const char* typeWord, bool asSheet,
                              const ZKDialogArguments& arguments, ZKRef<ZKStringRef>& reply)
 {

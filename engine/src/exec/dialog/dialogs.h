@@ -21,6 +21,15 @@ bool ZKDialogRunAnswerDialog(ZKExecutionContext& context, const char* stackName,
 bool ZKDialogRunAskDialog(ZKExecutionContext& context, const char* stackName, const char* typeWord, bool asSheet,
                           const ZKDialogArguments& arguments, ZKRef<ZKStringRef>& reply, bool& cancelled);
 
+// The colour panel's custom colours, one to a line as "red,green,blue", an all-black one as an empty line.
+ZKRef<ZKStringRef> ZKDialogGetColorDialogColors();
+// The colours of a list, read in order: an empty line is white, and reading stops at the first line that is not a
+// colour or after kZKMostDialogColors.
+constexpr size_t kZKMostDialogColors = 16;
+std::vector<ZKColor> ZKDialogParseColorList(ZKStringRef list);
+// Hands the colours of the list to the colour panel.
+void ZKDialogSetColorDialogColors(ZKStringRef list);
+
 // `type` is the dialog word's code. Any string may be null.
 void ZKDialogExecAnswerNotify(ZKExecutionContext& context, uint32_t type, ZKStringRef prompt,
                               const ZKDialogArguments& buttons, ZKStringRef title, bool asSheet);

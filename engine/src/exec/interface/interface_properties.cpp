@@ -1,6 +1,7 @@
 // The global properties of the interface that are stored settings: timing of the event loop and of input, window and
 // palette behaviour, locks, and the settings of the paint tools.
 #include "controls/field/field.h"
+#include "exec/dialog/dialogs.h"
 #include "exec/interface/display_properties.h"
 #include "exec/legacy_globals.h"
 #include "image/paint_globals.h"
@@ -177,15 +178,6 @@ void setDialogData(ZKValueRef value)
     gZKScript.dialogData->setValue(value);
 }
 
-// The custom colours of the colour panel. The desktop keeps none, so the list reads empty whatever was set, and
-// setting it, which no entry can make fail, changes nothing.
-ZKStringRef getColorDialogColors()
-{
-    return kZKEmptyString;
-}
-
-void setColorDialogColors(ZKStringRef) {}
-
 // The field being typed into gives up its focus while the look changes, and takes it back drawn in the new one.
 void setLookAndFeel(ZKLookAndFeel look)
 {
@@ -245,7 +237,7 @@ constexpr ZKPropertyEntry kRows[] = {
     setting<gZKPaint, &Paint::bufferHiddenImages>(BufferHiddenImages),
     setting<gZKWindowSettings, &Windows::systemFileSelector>(SystemFileSelector),
     setting<gZKWindowSettings, &Windows::systemColorSelector>(SystemColorSelector),
-    readWrite<getColorDialogColors, setColorDialogColors>(ColorDialogColors),
+    readWrite<ZKDialogGetColorDialogColors, ZKDialogSetColorDialogColors>(ColorDialogColors),
     setting<gZKWindowSettings, &Windows::systemPrintSelector>(SystemPrintSelector),
     setting<gZKSystem, &ZKSystemGlobals::stackFileType>(StackFileType),
     setting<gZKInputSettings, &Input::dragSpeed>(DragSpeed),
