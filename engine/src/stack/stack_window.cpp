@@ -1,4 +1,7 @@
 // The stack's window: focus, iconifying, the title, the rectangle and its messages, and handing windows over.
+#include <utility>
+
+#include "controls/field/field.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "ide/mode.h"
@@ -21,6 +24,22 @@
 
 // Focus
 
+namespace {
+
+// A window that takes the focus back gives it to the control that had it; that starts no editing, so the text that
+// the last find showed stays framed.
+void refocusCard(ZKCard& card)
+{
+    ZKField* const foundField = std::exchange(gZKInput.foundField, nullptr);
+    ZKObjectHandle kept(foundField);
+    card.gainKeyboardFocus();
+    // A handler of the focus may have found something else meanwhile.
+    if (!gZKInput.foundField && kept)
+        gZKInput.foundField = foundField;
+}
+
+} // namespace
+
 void ZKStack::gainKeyboardFocus()
 {
     if (!isOpen() || hasState(ZKStackState::Closing))
@@ -39,7 +58,7 @@ void ZKStack::gainKeyboardFocus()
     if (!changeState(true, ZKObjectState::Focused))
         return;
     if (getCurrentTool() == ZKTool::Browse)
-        m_currentCard->gainKeyboardFocus();
+        refocusCard(*m_currentCard);
     if (!self)
         return;
     updateMenubar();
