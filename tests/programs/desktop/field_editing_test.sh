@@ -3,7 +3,8 @@
 # select, a selection dragged elsewhere moves there, the arrows move by line keeping the column and by word, typing
 # goes in at the caret and undo takes it back, a dead key composes an accented letter, Shift and three clicks
 # select, the middle button pastes, and both the primary selection and the clipboard hold what was selected; in a
-# list, clicks with and without Shift and Ctrl hilite lines, and in a list that arms its lines the pointer hilites them.
+# list, clicks with and without Shift and Ctrl hilite lines and Shift with the arrows grows the hilite, and in a list
+# that arms its lines the pointer hilites them.
 #
 #     field_editing_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -129,6 +130,15 @@ xdotool keydown shift mousemove --window "$window" 60 "$(item_y 3)" click 1 keyu
 expect_events "hilited 1,2,3"
 xdotool keydown ctrl mousemove --window "$window" 60 "$(item_y 2)" click 1 keyup ctrl
 expect_events "hilited 1,3"
+# Shift and the arrows grow and shrink the hilite from the line clicked.
+xdotool mousemove --window "$window" 60 "$(item_y 1)" click 1
+expect_events "hilited 1"
+last_hilite() { grep '^hilited' "$log" | tail -n 1; }
+xdotool key shift+Down shift+Down
+wait_until test "$(last_hilite)" = "hilited 1,2,3" || fail "shift-down did not grow the hilite: $(last_hilite)"
+xdotool key shift+Up
+wait_until test "$(last_hilite)" = "hilited 1,2" || fail "shift-up did not shrink the hilite: $(last_hilite)"
+checked=$(grep -c '' "$log")
 
 # In a list that arms its lines, the line under the pointer is hilited as the pointer moves, with no click.
 armed_y() {
