@@ -81,7 +81,8 @@ bool ZKImageBitmapSizeIsValid(uint64_t width, uint64_t height);
 
 // The pixels are undefined. Fails for a size that ZKImageBitmapSizeIsValid refuses.
 bool ZKImageBitmapCreate(uint32_t width, uint32_t height, ZKImageBitmapPtr& bitmap);
-// The same with every pixel 0.
+// The same with every pixel 0. Its flags still say opaque: a bitmap that is to stay transparent where nothing is
+// drawn needs ZKImageBitmapClear, or a check once it is drawn.
 bool ZKImageBitmapCreateCleared(uint32_t width, uint32_t height, ZKImageBitmapPtr& bitmap);
 // The source's stride must be its width times 4.
 bool ZKImageBitmapCopy(const ZKImageBitmap* source, ZKImageBitmapPtr& copy);

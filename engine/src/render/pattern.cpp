@@ -50,8 +50,10 @@ ZKPattern* patternOfImage(ZKImage& image)
     ZKImageBitmapPtr bitmap;
     if (!image.rep() || !image.copyBitmap(true, bitmap)) {
         const ZKRectangle& rect = image.rect();
-        if (rect.isEmpty() || !ZKImageBitmapCreateCleared(rect.width, rect.height, bitmap))
+        if (rect.isEmpty() || !ZKImageBitmapCreate(rect.width, rect.height, bitmap))
             return nullptr;
+        // Cleared and marked transparent, or the raster would take it for opaque black.
+        ZKImageBitmapClear(*bitmap);
     }
     ZKPattern* pattern = nullptr;
     if (!ZKPatternCreateWithImage(ZKImageBitmapToRaster(*bitmap, true), ZKGImageFilter::None, 1, pattern))
