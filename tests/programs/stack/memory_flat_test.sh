@@ -4,6 +4,9 @@
 #
 #     memory_flat_test.sh program
 set -u
+# The address sanitizer holds freed memory in quarantine, so resident memory says nothing of leaks there; its leak
+# checker covers them instead.
+[[ ${ZK_SANITIZERS-} != *address* ]] || exit 77
 program=$(realpath "$1")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
