@@ -50,8 +50,10 @@ public:
 
     void exec(ZKExecutionContext& context) override
     {
-        if (m_isStack || m_channel == Channel::Printing) {
-            context.check(ZKUnavailable(m_isStack ? "go" : "printing"));
+        if (m_go)
+            return m_go->exec(context);
+        if (m_channel == Channel::Printing) {
+            context.check(ZKUnavailable("printing"));
             return;
         }
         ZKRef<ZKNameRef> name;
@@ -78,8 +80,8 @@ public:
 
     void compile(ZKSyntaxTraceLog& log) override
     {
-        if (m_isStack)
-            return trace(log, nullptr);
+        if (m_go)
+            return m_go->compile(log);
         if (m_channel == Channel::Printing)
             return trace(log, "Printing.OpenPrinting");
         if (m_channel == Channel::Socket)
@@ -95,16 +97,11 @@ public:
 
 private:
     // Not a channel: an open of a stack, which goes to it.
+    // An open with no channel word opens a stack, and is the go command in all but its name.
     bool parseStack(ZKScriptPoint& point)
     {
-        m_isStack = true;
-        ZKExpressionPtr stack;
-        {
-            ZKScopedErrorLock quiet;
-            if (parseOperand(point, stack, ZKParseError::OpenTypeMustBeFileOrProcess))
-                return true;
-        }
-        return point.fail(ZKParseError::OpenTypeMustBeFileOrProcess);
+        m_go = ZKNewStatement(ZKCommandCode::Go);
+        return m_go->parse(point);
     }
 
     bool parsePrinting(ZKScriptPoint& point)
@@ -220,7 +217,7 @@ private:
     Channel m_channel = Channel::File;
     ZKOpenMode m_mode = ZKOpenMode::Update;
     bool m_isText = true;
-    bool m_isStack = false;
+    ZKStatementPtr m_go;
     bool m_isSecure = false;
     bool m_isDatagram = false;
     bool m_isElevated = false;
