@@ -34,7 +34,9 @@ has_moved() {
 wait_until has_moved || fail "nothing moved"
 
 # Closing the window cancels the timer, so nothing is left to keep the program running.
-xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null
+xdotool windowactivate --sync "$window" 2>/dev/null
+wait_for_focus
+xdotool key alt+F4
 wait_until program_has_ended || fail "the program went on after its window closed"
 [[ -s $log ]] && fail "the stack reported: $(cat "$log")"
 finish
