@@ -35,7 +35,6 @@ constexpr uint16_t kButtonCorners = 12;
 constexpr uint16_t kBevelCorners = 6;
 constexpr uint16_t kBoxCorners = 6;
 constexpr uint16_t kFieldCorners = 8;
-constexpr uint16_t kFocusRing = 2;
 // A focus border is asked for around the control, its width outside it; the ring is drawn this far inside that.
 constexpr int32_t kFocusBorderInset = 3;
 // The part of an option menu, pulldown or combo box that holds its arrow.
@@ -43,11 +42,6 @@ constexpr int16_t kArrowPart = 20;
 constexpr int32_t kScrollbarThickness = 16;
 // Enough for a square corner to keep its point.
 constexpr float kSquareCornerLimit = 2;
-
-bool has(const ZKWidgetInfo& widget, uint32_t bit)
-{
-    return (widget.state & bit) != 0;
-}
 
 void useColor(ZKGraphicsContext& context, const ZKColor& color)
 {
@@ -63,11 +57,11 @@ struct Shades {
 // A control that is not on: white, darker while pressed, grey when disabled, a firmer edge under the mouse.
 Shades plainShades(const ZKWidgetInfo& widget)
 {
-    if (has(widget, kZKWidgetStateDisabled))
+    if (ZKWidgetHasState(widget, kZKWidgetStateDisabled))
         return {kFillDisabled, kBorderDisabled};
-    if (has(widget, kZKWidgetStatePressed))
+    if (ZKWidgetHasState(widget, kZKWidgetStatePressed))
         return {kFillPressed, kBorderHover};
-    if (has(widget, kZKWidgetStateHover))
+    if (ZKWidgetHasState(widget, kZKWidgetStateHover))
         return {kFillHover, kBorderHover};
     return {kFill, kBorder};
 }
@@ -75,9 +69,9 @@ Shades plainShades(const ZKWidgetInfo& widget)
 // A control that is on, or the default button.
 Shades accentShades(const ZKWidgetInfo& widget)
 {
-    if (has(widget, kZKWidgetStateDisabled))
+    if (ZKWidgetHasState(widget, kZKWidgetStateDisabled))
         return {kBorderDisabled, kBorderDisabled};
-    if (has(widget, kZKWidgetStatePressed))
+    if (ZKWidgetHasState(widget, kZKWidgetStatePressed))
         return {kAccentPressed, kAccentPressed};
     return {kAccent, kAccent};
 }
@@ -88,7 +82,7 @@ void drawPanel(ZKGraphicsContext& context, const ZKRectangle& rect, uint16_t cor
     useColor(context, shades.fill);
     context.fillRoundRect(rect, corners, true);
     useColor(context, focused ? kAccent : shades.border);
-    context.setLineAttributes({.width = static_cast<uint16_t>(focused ? kFocusRing : 1)});
+    context.setLineAttributes({.width = static_cast<uint16_t>(focused ? kZKThemeFocusRing : 1)});
     context.drawRoundRect(rect, corners, true);
     context.setLineAttributes(kZKThemeThinLine);
 }
@@ -109,15 +103,16 @@ void drawChevron(ZKGraphicsContext& context, int32_t centerX, int32_t centerY, b
 
 ZKColor glyphColor(const ZKWidgetInfo& widget)
 {
-    return has(widget, kZKWidgetStateDisabled) ? kGlyphDisabled : kGlyph;
+    return ZKWidgetHasState(widget, kZKWidgetStateDisabled) ? kGlyphDisabled : kGlyph;
 }
 
 void drawButton(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect, uint16_t corners)
 {
-    bool isDefault = has(widget, kZKWidgetStateDefault) && !has(widget, kZKWidgetStateInactive);
-    bool isOn = has(widget, kZKWidgetStateOn) && widget.type == ZKWidgetType::BevelButton;
+    bool isDefault =
+        ZKWidgetHasState(widget, kZKWidgetStateDefault) && !ZKWidgetHasState(widget, kZKWidgetStateInactive);
+    bool isOn = ZKWidgetHasState(widget, kZKWidgetStateOn) && widget.type == ZKWidgetType::BevelButton;
     Shades shades = isDefault || isOn ? accentShades(widget) : plainShades(widget);
-    bool focused = has(widget, kZKWidgetStateFocused) && !isDefault;
+    bool focused = ZKWidgetHasState(widget, kZKWidgetStateFocused) && !isDefault;
     drawPanel(context, rect, corners, shades, focused);
 }
 
@@ -148,9 +143,9 @@ void drawCheckbox(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const 
 {
     ZKRectangle box = markBox(rect);
     bool mixed = (widget.attributes & kZKWidgetAttributeMixed) != 0;
-    bool isOn = has(widget, kZKWidgetStateOn) || mixed;
+    bool isOn = ZKWidgetHasState(widget, kZKWidgetStateOn) || mixed;
     drawPanel(context, box, kBoxCorners, isOn ? accentShades(widget) : plainShades(widget),
-              has(widget, kZKWidgetStateFocused));
+              ZKWidgetHasState(widget, kZKWidgetStateFocused));
     if (isOn)
         drawCheck(context, box, mixed);
 }
@@ -158,13 +153,13 @@ void drawCheckbox(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const 
 void drawRadioButton(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
 {
     ZKRectangle box = markBox(rect);
-    bool isOn = has(widget, kZKWidgetStateOn);
+    bool isOn = ZKWidgetHasState(widget, kZKWidgetStateOn);
     Shades shades = isOn ? accentShades(widget) : plainShades(widget);
     useColor(context, shades.fill);
     context.fillArc(box, 0, 360, true);
-    bool focused = has(widget, kZKWidgetStateFocused);
+    bool focused = ZKWidgetHasState(widget, kZKWidgetStateFocused);
     useColor(context, focused ? kAccent : shades.border);
-    context.setLineAttributes({.width = static_cast<uint16_t>(focused ? kFocusRing : 1)});
+    context.setLineAttributes({.width = static_cast<uint16_t>(focused ? kZKThemeFocusRing : 1)});
     context.drawArc(box, 0, 360, true);
     context.setLineAttributes(kZKThemeThinLine);
     if (isOn) {
@@ -182,7 +177,7 @@ ZKRectangle arrowPart(const ZKRectangle& rect)
 
 void drawOptionButton(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
 {
-    drawPanel(context, rect, kButtonCorners, plainShades(widget), has(widget, kZKWidgetStateFocused));
+    drawPanel(context, rect, kButtonCorners, plainShades(widget), ZKWidgetHasState(widget, kZKWidgetStateFocused));
     ZKRectangle arrows = arrowPart(rect);
     int32_t centerX = arrows.x + arrows.width / 2 - 1;
     int32_t centerY = arrows.y + arrows.height / 2;
@@ -193,8 +188,9 @@ void drawOptionButton(ZKGraphicsContext& context, const ZKWidgetInfo& widget, co
 
 void drawPulldown(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
 {
-    Shades shades = has(widget, kZKWidgetStateOn) ? Shades{kFillPressed, kBorderHover} : plainShades(widget);
-    drawPanel(context, rect, kBevelCorners, shades, has(widget, kZKWidgetStateFocused));
+    Shades shades =
+        ZKWidgetHasState(widget, kZKWidgetStateOn) ? Shades{kFillPressed, kBorderHover} : plainShades(widget);
+    drawPanel(context, rect, kBevelCorners, shades, ZKWidgetHasState(widget, kZKWidgetStateFocused));
     ZKRectangle arrow = arrowPart(rect);
     drawChevron(context, arrow.x + arrow.width / 2 - 1, arrow.y + arrow.height / 2, true, glyphColor(widget));
 }
@@ -203,17 +199,17 @@ void drawPulldown(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const 
 void drawTextFrame(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
 {
     ZKRectangle frame = ZKRectangleInset(rect, 1);
-    useColor(context, has(widget, kZKWidgetStateDisabled) ? kBorderDisabled : kBorder);
+    useColor(context, ZKWidgetHasState(widget, kZKWidgetStateDisabled) ? kBorderDisabled : kBorder);
     context.drawRect(frame, true);
 }
 
 void drawComboBox(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
 {
-    Shades shades =
-        has(widget, kZKWidgetStateDisabled) ? Shades{kFillDisabled, kBorderDisabled} : Shades{kFill, kBorder};
-    drawPanel(context, rect, kFieldCorners, shades, has(widget, kZKWidgetStateFocused));
+    Shades shades = ZKWidgetHasState(widget, kZKWidgetStateDisabled) ? Shades{kFillDisabled, kBorderDisabled}
+                                                                     : Shades{kFill, kBorder};
+    drawPanel(context, rect, kFieldCorners, shades, ZKWidgetHasState(widget, kZKWidgetStateFocused));
     ZKRectangle arrow = arrowPart(rect);
-    if (has(widget, kZKWidgetStatePressed)) {
+    if (ZKWidgetHasState(widget, kZKWidgetStatePressed)) {
         useColor(context, kFillPressed);
         context.fillRect(ZKRectangleInset(ZKRectangleMake(arrow.x, arrow.y, arrow.width - 1, arrow.height), 1));
     }
@@ -224,29 +220,29 @@ void drawComboBox(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const 
 
 void drawTabPane(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
 {
-    Shades shades =
-        has(widget, kZKWidgetStateDisabled) ? Shades{kFillDisabled, kBorderDisabled} : Shades{kPane, kBorder};
+    Shades shades = ZKWidgetHasState(widget, kZKWidgetStateDisabled) ? Shades{kFillDisabled, kBorderDisabled}
+                                                                     : Shades{kPane, kBorder};
     drawPanel(context, rect, kButtonCorners, shades, false);
 }
 
 // The row of tabs lies across the top edge of the pane, so each tab is a whole small panel; the chosen one is white.
 void drawTab(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
 {
-    bool chosen = has(widget, kZKWidgetStateOn);
+    bool chosen = ZKWidgetHasState(widget, kZKWidgetStateOn);
     Shades shades = chosen ? Shades{kFill, kBorder} : plainShades(widget);
-    if (!chosen && !has(widget, kZKWidgetStatePressed) && !has(widget, kZKWidgetStateHover))
-        shades.fill = has(widget, kZKWidgetStateDisabled) ? kFillDisabled : kTabIdle;
+    if (!chosen && !ZKWidgetHasState(widget, kZKWidgetStatePressed) && !ZKWidgetHasState(widget, kZKWidgetStateHover))
+        shades.fill = ZKWidgetHasState(widget, kZKWidgetStateDisabled) ? kFillDisabled : kTabIdle;
     drawPanel(context, rect, kBevelCorners, shades, false);
     if (chosen) {
         constexpr int16_t kUnderline = 2;
-        useColor(context, has(widget, kZKWidgetStateDisabled) ? kBorderDisabled : kAccent);
+        useColor(context, ZKWidgetHasState(widget, kZKWidgetStateDisabled) ? kBorderDisabled : kAccent);
         context.fillRect(ZKRectangleMake(rect.x + 3, rect.y + 1, rect.width - 6, kUnderline));
     }
     // A focused tab is ringed inside its edge, clear of the pane.
-    if (chosen && has(widget, kZKWidgetStateFocused)) {
+    if (chosen && ZKWidgetHasState(widget, kZKWidgetStateFocused)) {
         constexpr int16_t kRingInset = 3;
         useColor(context, kAccent);
-        context.setLineAttributes({.width = kFocusRing});
+        context.setLineAttributes({.width = kZKThemeFocusRing});
         context.drawRoundRect(ZKRectangleMake(rect.x + kRingInset, rect.y + kRingInset, rect.width - 2 * kRingInset,
                                               rect.height - 2 * kRingInset),
                               kBevelCorners, true);
@@ -289,7 +285,7 @@ bool drawPart(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRe
         return true;
     case ZKWidgetType::FocusRing:
         useColor(context, kAccent);
-        context.setLineAttributes({.width = kFocusRing});
+        context.setLineAttributes({.width = kZKThemeFocusRing});
         context.drawRoundRect(rect, kBevelCorners, true);
         return true;
     default:

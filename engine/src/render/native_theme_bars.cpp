@@ -40,13 +40,7 @@ constexpr int32_t kSmallestKnob = 8;
 constexpr int32_t kGrooveThickness = 4;
 constexpr int32_t kProgressThickness = 8;
 constexpr int32_t kKnobMargin = 1;
-constexpr uint16_t kFocusRing = 2;
 constexpr uint16_t kFullCircle = 360;
-
-bool has(const ZKWidgetInfo& widget, uint32_t bit)
-{
-    return (widget.state & bit) != 0;
-}
 
 bool isVertical(const ZKWidgetInfo& widget)
 {
@@ -110,7 +104,7 @@ ScrollbarLayout layOutScrollbar(const ZKWidgetInfo& widget, const ZKRectangle& r
     ZKWidgetScrollData data = scrollData(widget);
     double span = std::abs(data.end - data.start);
     if (widget.type == ZKWidgetType::SmallScrollbar || data.thumbSize <= 0 || travel < kShortestThumb ||
-        has(widget, kZKWidgetStateDisabled))
+        ZKWidgetHasState(widget, kZKWidgetStateDisabled))
         return layout;
     int32_t size = travel;
     double position = 0;
@@ -183,18 +177,18 @@ void drawChevron(ZKGraphicsContext& context, const ZKRectangle& box, Direction d
 
 bool isActive(const ZKWidgetInfo& widget, ZKWidgetPart part)
 {
-    return widget.part == part && has(widget, kZKWidgetStateHover);
+    return widget.part == part && ZKWidgetHasState(widget, kZKWidgetStateHover);
 }
 
 bool isHeld(const ZKWidgetInfo& widget, ZKWidgetPart part)
 {
-    return isActive(widget, part) && has(widget, kZKWidgetStatePressed);
+    return isActive(widget, part) && ZKWidgetHasState(widget, kZKWidgetStatePressed);
 }
 
 void drawArrowBox(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& box, ZKWidgetPart part,
                   Direction direction)
 {
-    bool disabled = has(widget, kZKWidgetStateDisabled);
+    bool disabled = ZKWidgetHasState(widget, kZKWidgetStateDisabled);
     if (!disabled && isActive(widget, part)) {
         useColor(context, isHeld(widget, part) ? kArrowPressed : kArrowHover);
         context.fillRect(ZKRectangleInset(box, 1));
@@ -206,7 +200,7 @@ void drawTrackFrame(ZKGraphicsContext& context, const ZKWidgetInfo& widget, cons
 {
     useColor(context, kTrack);
     context.fillRect(rect);
-    useColor(context, has(widget, kZKWidgetStateFocused) ? kAccent : kTrackEdge);
+    useColor(context, ZKWidgetHasState(widget, kZKWidgetStateFocused) ? kAccent : kTrackEdge);
     context.drawRect(rect, true);
 }
 
@@ -234,7 +228,7 @@ void drawSlider(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZK
 {
     SliderLayout layout = layOutSlider(widget, rect);
     bool vertical = isVertical(widget);
-    bool disabled = has(widget, kZKWidgetStateDisabled);
+    bool disabled = ZKWidgetHasState(widget, kZKWidgetStateDisabled);
     useColor(context, disabled ? kGrooveDisabled : kGroove);
     context.fillRoundRect(layout.groove, pill(layout.groove), false);
     bool held = isHeld(widget, ZKWidgetPart::Thumb);
@@ -248,10 +242,10 @@ void drawSlider(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZK
     }
     useColor(context, disabled ? kKnobDisabled : (held ? kKnobPressed : kKnob));
     context.fillArc(layout.knob, 0, kFullCircle, true);
-    bool focused = has(widget, kZKWidgetStateFocused) && !disabled;
+    bool focused = ZKWidgetHasState(widget, kZKWidgetStateFocused) && !disabled;
     ZKColor edge = disabled ? kKnobEdgeDisabled : (isActive(widget, ZKWidgetPart::Thumb) ? kKnobEdgeHover : kKnobEdge);
     useColor(context, focused ? kAccent : edge);
-    context.setLineAttributes({.width = uint16_t(focused ? kFocusRing : 1)});
+    context.setLineAttributes({.width = uint16_t(focused ? kZKThemeFocusRing : 1)});
     context.drawArc(layout.knob, 0, kFullCircle, true);
     context.setLineAttributes(kZKThemeThinLine);
 }
@@ -272,7 +266,7 @@ void drawProgress(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const 
     // A vertical bar fills from the bottom up.
     ZKRectangle done = vertical ? ZKRectangleMake(bar.x, bar.bottom() - filled, bar.width, filled)
                                 : ZKRectangleMake(bar.x, bar.y, filled, bar.height);
-    useColor(context, has(widget, kZKWidgetStateDisabled) ? kProgressDisabled : kAccent);
+    useColor(context, ZKWidgetHasState(widget, kZKWidgetStateDisabled) ? kProgressDisabled : kAccent);
     context.fillRoundRect(done, pill(done), false);
 }
 
