@@ -14,7 +14,7 @@
 namespace {
 
 constexpr ZKColor kAccent = kZKThemeAccentColor;
-constexpr ZKColor kAccentPressed = ZKColorFromBytes(36, 94, 196);
+constexpr ZKColor kAccentPressed = kZKThemeAccentPressedColor;
 constexpr ZKColor kFill = ZKColorFromBytes(255, 255, 255);
 constexpr ZKColor kFillHover = ZKColorFromBytes(246, 246, 248);
 constexpr ZKColor kFillPressed = ZKColorFromBytes(226, 226, 231);

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr ZKColor kAccent = kZKThemeAccentColor;
-constexpr ZKColor kAccentPressed = ZKColorFromBytes(36, 94, 196);
+constexpr ZKColor kAccentPressed = kZKThemeAccentPressedColor;
 constexpr ZKColor kTrack = ZKColorFromBytes(244, 244, 246);
 constexpr ZKColor kTrackEdge = ZKColorFromBytes(226, 226, 231);
 constexpr ZKColor kGroove = ZKColorFromBytes(220, 220, 226);

@@ -66,3 +66,5 @@ bool ZKMacGetThemeColor(ZKThemeControlType type, uint32_t part, uint32_t state, 
 
 // The colour of selections, default buttons and focus rings.
 constexpr ZKColor kZKThemeAccentColor = ZKColorFromBytes(53, 120, 229);
+// The accent as it shows while pressed.
+constexpr ZKColor kZKThemeAccentPressedColor = ZKColorFromBytes(36, 94, 196);

@@ -152,6 +152,23 @@ bool parseTitleAndSheet(ZKScriptPoint& point, ZKExpressionPtr& title, bool& asSh
     return point.expect(Word::Sheet, sheetError);
 }
 
+// The file forms' operands once evaluated: the prompt, the starting path made whole, and the filter or the types.
+struct FileArguments {
+    ZKStringRef prompt = nullptr;
+    ZKStringRef path = nullptr;
+    ZKStringRef filter = nullptr;
+    ZKDialogArguments types;
+
+    bool eval(ZKExecutionContext& context, Texts& texts, const ZKExpressionPtr& promptOperand, const FileOperands& file,
+              ZKExecError error)
+    {
+        return texts.evalOptional(context, promptOperand, error, prompt) &&
+               texts.evalOptional(context, file.path, error, path) &&
+               texts.evalOptional(context, file.filter, error, filter) && texts.resolve(context, path) &&
+               texts.evalList(context, file.types, error, types);
+    }
+};
+
 class ZKAnswer final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
@@ -255,16 +272,10 @@ private:
 
     void execFile(ZKExecutionContext& context, Texts& texts, ZKStringRef title)
     {
-        constexpr ZKExecError bad = ZKExecError::AnswerBadQuestion;
-        ZKStringRef prompt = nullptr;
-        ZKStringRef path = nullptr;
-        ZKStringRef filter = nullptr;
-        ZKDialogArguments types;
-        if (!texts.evalOptional(context, m_prompt, bad, prompt) ||
-            !texts.evalOptional(context, m_file.path, bad, path) ||
-            !texts.evalOptional(context, m_file.filter, bad, filter) || !texts.resolve(context, path) ||
-            !texts.evalList(context, m_file.types, bad, types))
+        FileArguments arguments;
+        if (!arguments.eval(context, texts, m_prompt, m_file, ZKExecError::AnswerBadQuestion))
             return;
+        const auto& [prompt, path, filter, types] = arguments;
         if (m_form == code(Word::Folder))
             return ZKDialogExecAnswerFolder(context, false, prompt, path, title, m_asSheet);
         const bool multiple = m_form == code(Word::Files);
@@ -382,16 +393,10 @@ private:
 
     void execFile(ZKExecutionContext& context, Texts& texts, ZKStringRef title)
     {
-        constexpr ZKExecError bad = ZKExecError::AskBadQuestion;
-        ZKStringRef prompt = nullptr;
-        ZKStringRef path = nullptr;
-        ZKStringRef filter = nullptr;
-        ZKDialogArguments types;
-        if (!texts.evalOptional(context, m_question, bad, prompt) ||
-            !texts.evalOptional(context, m_file.path, bad, path) ||
-            !texts.evalOptional(context, m_file.filter, bad, filter) || !texts.resolve(context, path) ||
-            !texts.evalList(context, m_file.types, bad, types))
+        FileArguments arguments;
+        if (!arguments.eval(context, texts, m_question, m_file, ZKExecError::AskBadQuestion))
             return;
+        const auto& [prompt, path, filter, types] = arguments;
         if (!types.empty())
             return ZKDialogExecAskFileWithTypes(context, prompt, path, types, title, m_asSheet);
         if (filter)
