@@ -1,0 +1,98 @@
+#include "property_tables.h"
+
+#include "controls/control_factory.h"
+#include "lang/global_properties.h"
+#include "lang/property_code.h"
+#include "lang/property_entry.h"
+#include "object/object.h"
+#include "object/record_tag.h"
+
+#include <memory>
+
+namespace {
+
+struct ObjectClass {
+    const char* name;
+    ZKRecordTag tag;
+};
+
+// Backgrounds are groups, and share their table.
+constexpr ObjectClass kClasses[] = {
+    {"stack", ZKRecordTag::Stack},   {"card", ZKRecordTag::Card},           {"group", ZKRecordTag::Group},
+    {"button", ZKRecordTag::Button}, {"field", ZKRecordTag::Field},         {"graphic", ZKRecordTag::Graphic},
+    {"image", ZKRecordTag::Image},   {"scrollbar", ZKRecordTag::Scrollbar}, {"magnifier", ZKRecordTag::Magnifier},
+};
+
+using Find = const ZKPropertyEntry* (*)(const void* source, const ZKPropertyRequest& request);
+
+const ZKPropertyEntry* findInObject(const void* source, const ZKPropertyRequest& request)
+{
+    const auto& object = *static_cast<const ZKObject*>(source);
+    if (const ZKPropertyEntry* row = object.getPropertyTable()->find(request))
+        return row;
+    const ZKPropertyTable* modeTable = object.getModePropertyTable();
+    return modeTable ? modeTable->find(request) : nullptr;
+}
+
+const ZKPropertyEntry* findGlobal(const void*, const ZKPropertyRequest& request)
+{
+    return ZKGlobalPropertyTable::find(request);
+}
+
+// A row with neither accessor takes the property away, as a lookup that finds nothing does.
+bool answers(const ZKPropertyEntry* row)
+{
+    return row && (row->getter || row->setter);
+}
+
+void note(ZKReferenceAccess& access, const ZKPropertyEntry* row)
+{
+    if (!answers(row))
+        return;
+    access.readable |= row->getter != nullptr;
+    access.writable |= row->setter != nullptr;
+}
+
+ZKReferenceAccess accessOf(Find find, const void* source, ZKPropertyCode code)
+{
+    ZKReferenceAccess access;
+    const ZKPropertyEntry* plain = find(source, {code, false, false, ZKPropertyChunkType::Object});
+    const ZKPropertyEntry* effective = find(source, {code, true, false, ZKPropertyChunkType::Object});
+    const ZKPropertyEntry* keyed = find(source, {code, false, true, ZKPropertyChunkType::Object});
+    const ZKPropertyEntry* characters = find(source, {code, false, false, ZKPropertyChunkType::Character});
+    const ZKPropertyEntry* paragraphs = find(source, {code, false, false, ZKPropertyChunkType::Paragraph});
+    for (const ZKPropertyEntry* row : {plain, effective, keyed, characters, paragraphs})
+        note(access, row);
+    access.effective = answers(effective) && effective->form == ZKPropertyEntry::Form::Effective;
+    access.keyed = answers(keyed);
+    access.ofCharacters = answers(characters);
+    access.ofParagraphs = answers(paragraphs);
+    return access;
+}
+
+ZKReferenceClass classOf(std::string name, Find find, const void* source, uint16_t codeCount)
+{
+    ZKReferenceClass result{std::move(name), {}};
+    for (uint16_t code = 0; code < codeCount; ++code)
+        result.byCode.push_back(accessOf(find, source, static_cast<ZKPropertyCode>(code)));
+    return result;
+}
+
+} // namespace
+
+std::vector<ZKReferenceClass> ZKReferenceObjectClasses(uint16_t codeCount)
+{
+    std::vector<ZKReferenceClass> classes;
+    for (const ObjectClass& each : kClasses) {
+        const std::unique_ptr<ZKObject> object = ZKObjectCreateForTag(each.tag);
+        if (!object)
+            return {};
+        classes.push_back(classOf(each.name, findInObject, object.get(), codeCount));
+    }
+    return classes;
+}
+
+ZKReferenceClass ZKReferenceGlobalProperties(uint16_t codeCount)
+{
+    return classOf("global", findGlobal, nullptr, codeCount);
+}
