@@ -60,8 +60,6 @@ void ZKServicesSaveResourceFork(ZKStringRef, ZKDataRef)
     refuse();
 }
 
-void ZKServicesCopyResourceFork(ZKStringRef, ZKStringRef) {}
-
 void ZKServicesSendToProgram(ZKStringRef, ZKStringRef, ZKStringRef, bool)
 {
     refuse();
@@ -82,52 +80,7 @@ bool ZKServicesRequestFromProgram(ZKStringRef, ZKStringRef, ZKStringRef& answer)
     return refuseInto(answer);
 }
 
-void ZKServicesDoAlternateLanguage(ZKStringRef, ZKStringRef)
-{
-    refuse();
-}
-
 bool ZKServicesGetAlternateLanguages(ZKStringRef& languages)
 {
     return answerEmpty(languages);
-}
-
-bool ZKServicesIsForegroundApplication()
-{
-    return refuse();
-}
-
-bool ZKServicesMakeForegroundApplication(bool)
-{
-    return refuse();
-}
-
-bool ZKServicesQueryRegistry(ZKStringRef, ZKStringRef& answer)
-{
-    return refuseInto(answer);
-}
-
-bool ZKServicesSetRegistry(ZKStringRef, ZKValueRef, ZKStringRef, ZKStringRef& answer)
-{
-    return refuseInto(answer);
-}
-
-bool ZKServicesDeleteRegistry(ZKStringRef, ZKStringRef& answer)
-{
-    return refuseInto(answer);
-}
-
-bool ZKServicesListRegistry(ZKStringRef, ZKStringRef& answer)
-{
-    return refuseInto(answer);
-}
-
-bool ZKServicesPlatformCommand(ZKStringRef, ZKStringRef& answer)
-{
-    return refuseInto(answer);
-}
-
-void ZKServicesGetQTVersion(ZKStringRef& version)
-{
-    ZKStringCopy(ZKSTR("0.0"), version);
 }

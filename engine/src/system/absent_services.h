@@ -18,27 +18,10 @@ bool ZKServicesDeleteResource(ZKStringRef file, ZKStringRef type, ZKStringRef na
 void ZKServicesLoadResourceFork(ZKStringRef file, ZKStringRef& contents);
 void ZKServicesSaveResourceFork(ZKStringRef file, ZKDataRef contents);
 
-// Silent, because every save of a stack calls it.
-void ZKServicesCopyResourceFork(ZKStringRef source, ZKStringRef destination);
-
 void ZKServicesSendToProgram(ZKStringRef data, ZKStringRef program, ZKStringRef eventType, bool wait);
 void ZKServicesReply(ZKStringRef value, ZKStringRef keyword, bool isError);
 bool ZKServicesRequestAppleEventData(ZKStringRef keyword, uint32_t kind, ZKStringRef& answer);
 bool ZKServicesRequestFromProgram(ZKStringRef expression, ZKStringRef program, ZKStringRef& answer);
-void ZKServicesDoAlternateLanguage(ZKStringRef script, ZKStringRef language);
 
 // The empty string.
 bool ZKServicesGetAlternateLanguages(ZKStringRef& languages);
-
-// Both answer true.
-bool ZKServicesIsForegroundApplication();
-bool ZKServicesMakeForegroundApplication(bool foreground);
-
-bool ZKServicesQueryRegistry(ZKStringRef key, ZKStringRef& answer);
-bool ZKServicesSetRegistry(ZKStringRef key, ZKValueRef value, ZKStringRef type, ZKStringRef& answer);
-bool ZKServicesDeleteRegistry(ZKStringRef key, ZKStringRef& answer);
-bool ZKServicesListRegistry(ZKStringRef key, ZKStringRef& answer);
-bool ZKServicesPlatformCommand(ZKStringRef command, ZKStringRef& answer);
-
-// "0.0".
-void ZKServicesGetQTVersion(ZKStringRef& version);

@@ -15,34 +15,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-class ZKCallbackHandle final : public ZKIOHandle {
-public:
-    ZKCallbackHandle(const ZKCallbackHandleCallbacks& callbacks, void* context)
-        : m_callbacks(callbacks), m_context(context)
-    {}
-
-    bool isExhausted() const override { return m_exhausted; }
-    int64_t tell() override { return m_callbacks.tell(m_context); }
-
-    bool read(void* buffer, size_t count, size_t& countRead) override
-    {
-        ZKIOStatus status = m_callbacks.read(m_context, buffer, count, countRead);
-        m_exhausted = status == ZKIOStatus::EndOfFile;
-        return status == ZKIOStatus::Normal;
-    }
-
-    bool seek(int64_t offset, ZKSeekOrigin origin) override
-    {
-        auto move = origin == ZKSeekOrigin::Start ? m_callbacks.seekTo : m_callbacks.skip;
-        return origin != ZKSeekOrigin::End && move(m_context, offset) == ZKIOStatus::Normal;
-    }
-
-private:
-    ZKCallbackHandleCallbacks m_callbacks;
-    void* m_context;
-    bool m_exhausted = false;
-};
-
 struct ByteOrderMark {
     std::string_view bytes;
     ZKFileEncoding encoding;
@@ -89,17 +61,6 @@ ZKIOHandlePtr ZKServicesOpenMemoryHandle(const void* block, size_t length)
 ZKIOHandlePtr ZKServicesCreateMemoryHandle()
 {
     return std::make_unique<ZKGrowableMemoryHandle>();
-}
-
-ZKIOHandlePtr ZKServicesCreateCallbackHandle(const ZKCallbackHandleCallbacks& callbacks, void* context)
-{
-    return std::make_unique<ZKCallbackHandle>(callbacks, context);
-}
-
-ZKIOStatus ZKServicesCloseHandle(ZKIOHandlePtr& handle)
-{
-    ZKIOHandlePtr closing = std::move(handle);
-    return ZKIOStatusFromSuccess(!closing || closing->close());
 }
 
 ZKIOStatus ZKServicesTakeHandleBuffer(ZKIOHandlePtr& handle, std::string& bytes)
@@ -170,14 +131,6 @@ ZKIOStatus ZKServicesWriteHandle(const void* bytes, size_t count, ZKIOHandle& ha
     return ZKIOStatusFromSuccess(count == 0 || &handle == gZKSystem.standardInput || handle.write(bytes, count));
 }
 
-ZKIOStatus ZKServicesWriteHandleAt(const void* bytes, size_t count, int64_t offset, ZKIOHandle& handle)
-{
-    int64_t position = handle.tell();
-    ZK_IO_TRY(ZKServicesSeekHandleSet(handle, offset));
-    ZK_IO_TRY(ZKServicesWriteHandle(bytes, count, handle));
-    return ZKServicesSeekHandleSet(handle, position);
-}
-
 ZKIOStatus ZKServicesSeekHandleSet(ZKIOHandle& handle, int64_t offset)
 {
     return ZKIOStatusFromSuccess(handle.seek(offset, ZKSeekOrigin::Start));
@@ -198,11 +151,6 @@ int64_t ZKServicesTellHandle(ZKIOHandle& handle)
     return handle.tell();
 }
 
-uint64_t ZKServicesGetHandleSize(ZKIOHandle& handle)
-{
-    return handle.getFileSize();
-}
-
 bool ZKServicesIsHandleAtEnd(ZKIOHandle& handle)
 {
     return static_cast<uint64_t>(handle.tell()) == handle.getFileSize();
@@ -216,11 +164,6 @@ ZKIOStatus ZKServicesPutBackByte(uint8_t byte, ZKIOHandle& handle)
 ZKIOStatus ZKServicesFlushHandle(ZKIOHandle& handle)
 {
     return ZKIOStatusFromSuccess(handle.flush());
-}
-
-ZKIOStatus ZKServicesTruncateHandle(ZKIOHandle& handle)
-{
-    return ZKIOStatusFromSuccess(handle.truncate());
 }
 
 ZKIOStatus ZKServicesSyncHandle(ZKIOHandle& handle)

@@ -69,13 +69,6 @@ public:
 
 using ZKIOHandlePtr = std::unique_ptr<ZKIOHandle>;
 
-struct ZKCallbackHandleCallbacks {
-    ZKIOStatus (*read)(void* context, void* buffer, size_t count, size_t& countRead);
-    int64_t (*tell)(void* context);
-    ZKIOStatus (*seekTo)(void* context, int64_t offset);
-    ZKIOStatus (*skip)(void* context, int64_t offset);
-};
-
 // Takes a script path. `map` allows a file that is only read to be memory-mapped; `device` opens a serial port.
 // Null on failure, with the reason in errno.
 ZKIOHandlePtr ZKServicesOpenFile(ZKStringRef path, ZKFileMode mode, bool map = false, bool device = false,
@@ -87,10 +80,6 @@ ZKIOHandlePtr ZKServicesOpenMemoryHandle(const void* block, size_t length);
 
 // An empty block that grows as it is written.
 ZKIOHandlePtr ZKServicesCreateMemoryHandle();
-ZKIOHandlePtr ZKServicesCreateCallbackHandle(const ZKCallbackHandleCallbacks& callbacks, void* context);
-
-// Closes and destroys the handle. Fails when any of the bytes written to it were lost.
-ZKIOStatus ZKServicesCloseHandle(ZKIOHandlePtr& handle);
 
 // Take the bytes of a growable memory handle, and destroy it.
 ZKIOStatus ZKServicesTakeHandleBuffer(ZKIOHandlePtr& handle, std::string& bytes);
@@ -107,18 +96,13 @@ void ZKServicesSkipBytesAtHand(ZKIOHandle& handle, size_t count);
 
 ZKIOStatus ZKServicesWriteHandle(const void* bytes, size_t count, ZKIOHandle& handle);
 
-// Leaves the position where it was.
-ZKIOStatus ZKServicesWriteHandleAt(const void* bytes, size_t count, int64_t offset, ZKIOHandle& handle);
-
 ZKIOStatus ZKServicesSeekHandleSet(ZKIOHandle& handle, int64_t offset);
 ZKIOStatus ZKServicesSeekHandleCurrent(ZKIOHandle& handle, int64_t offset);
 ZKIOStatus ZKServicesSeekHandleEnd(ZKIOHandle& handle, int64_t offset);
 int64_t ZKServicesTellHandle(ZKIOHandle& handle);
-uint64_t ZKServicesGetHandleSize(ZKIOHandle& handle);
 bool ZKServicesIsHandleAtEnd(ZKIOHandle& handle);
 ZKIOStatus ZKServicesPutBackByte(uint8_t byte, ZKIOHandle& handle);
 ZKIOStatus ZKServicesFlushHandle(ZKIOHandle& handle);
-ZKIOStatus ZKServicesTruncateHandle(ZKIOHandle& handle);
 ZKIOStatus ZKServicesSyncHandle(ZKIOHandle& handle);
 
 // By the byte-order mark at the start of the data; native when there is none. Leaves the position where it was.

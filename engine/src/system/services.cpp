@@ -61,16 +61,6 @@ bool ZKServicesResolvePathKeepingLink(ZKStringRef path, ZKStringRef& resolved)
     return answer(entryOf(path), resolved);
 }
 
-bool ZKServicesPathToNative(ZKStringRef path, ZKStringRef& nativePath)
-{
-    return ZKStringCopy(path, nativePath);
-}
-
-bool ZKServicesPathFromNative(ZKStringRef nativePath, ZKStringRef& path)
-{
-    return ZKStringCopy(nativePath, path);
-}
-
 bool ZKServicesGetLongFilePath(ZKStringRef path, ZKStringRef& longPath)
 {
     return ZKServicesResolvePath(path, longPath);
@@ -117,16 +107,6 @@ bool ZKServicesRenameFile(ZKStringRef from, ZKStringRef to)
     return callWithPaths(&ZKSystemServices::renameFileOrFolder, entryOf(from), entryOf(to));
 }
 
-bool ZKServicesBackupFile(ZKStringRef path, ZKStringRef backup)
-{
-    return callWithPaths(&ZKSystemServices::backupFile, targetOf(path), entryOf(backup));
-}
-
-bool ZKServicesRestoreBackup(ZKStringRef backup, ZKStringRef path)
-{
-    return callWithPaths(&ZKSystemServices::restoreBackup, entryOf(backup), targetOf(path));
-}
-
 bool ZKServicesCreateAlias(ZKStringRef target, ZKStringRef alias)
 {
     return callWithPaths(&ZKSystemServices::createAlias, entryOf(target), entryOf(alias));
@@ -146,11 +126,6 @@ bool ZKServicesExists(ZKStringRef path, bool isFile)
 bool ZKServicesIsFileWriteProtected(ZKStringRef path)
 {
     return callWithPath(&ZKSystemServices::isFileWriteProtected, entryOf(path));
-}
-
-bool ZKServicesSetFilePermissions(ZKStringRef path, uint16_t mode)
-{
-    return callWithPath(&ZKSystemServices::setFilePermissions, entryOf(path), mode);
 }
 
 uint16_t ZKServicesGetUmask()
@@ -195,11 +170,6 @@ void* ZKServicesLoadModule(ZKStringRef path)
 void* ZKServicesResolveModuleSymbol(void* module, const char* name)
 {
     return gZKServices->resolveModuleSymbol(module, name);
-}
-
-void ZKServicesUnloadModule(void* module)
-{
-    gZKServices->unloadModule(module);
 }
 
 bool ZKServicesStartProcess(ZKNameRef command, ZKStringRef document, ZKOpenMode mode, bool elevated)
@@ -247,19 +217,9 @@ double ZKServicesGetCurrentTime()
     return gZKServices->getCurrentTime();
 }
 
-void ZKServicesSleep(double seconds)
-{
-    gZKServices->sleep(seconds);
-}
-
 bool ZKServicesPollDescriptor(int descriptor, double seconds)
 {
     return gZKServices->pollDescriptor(descriptor, seconds);
-}
-
-bool ZKServicesIsInteractiveDescriptor(int descriptor)
-{
-    return gZKServices->isInteractiveDescriptor(descriptor);
 }
 
 bool ZKServicesGetSystemVersion(ZKStringRef& version)
@@ -285,16 +245,6 @@ bool ZKServicesGetAddress(ZKStringRef& address)
 uint32_t ZKServicesGetPid()
 {
     return gZKServices->getProcessId();
-}
-
-int ZKServicesGetErrno()
-{
-    return gZKServices->getErrno();
-}
-
-void ZKServicesSetErrno(int value)
-{
-    gZKServices->setErrno(value);
 }
 
 int ZKServicesGetSystemError()

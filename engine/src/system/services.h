@@ -18,9 +18,7 @@ bool ZKServicesResolvePath(ZKStringRef path, ZKStringRef& resolved);
 // The same, but a symbolic link is left as it is.
 bool ZKServicesResolvePathKeepingLink(ZKStringRef path, ZKStringRef& resolved);
 
-// Script paths and native paths have the same form here, and there are no short names.
-bool ZKServicesPathToNative(ZKStringRef path, ZKStringRef& nativePath);
-bool ZKServicesPathFromNative(ZKStringRef nativePath, ZKStringRef& path);
+// There are no short names: both give the resolved path.
 bool ZKServicesGetLongFilePath(ZKStringRef path, ZKStringRef& longPath);
 bool ZKServicesGetShortFilePath(ZKStringRef path, ZKStringRef& shortPath);
 
@@ -38,16 +36,12 @@ bool ZKServicesDeleteFolder(ZKStringRef path);
 bool ZKServicesDeleteFile(ZKStringRef path);
 bool ZKServicesRenameFile(ZKStringRef from, ZKStringRef to);
 
-// Moves a file's contents aside before it is written anew, and back when that has failed.
-bool ZKServicesBackupFile(ZKStringRef path, ZKStringRef backup);
-bool ZKServicesRestoreBackup(ZKStringRef backup, ZKStringRef path);
 bool ZKServicesCreateAlias(ZKStringRef target, ZKStringRef alias);
 
 // A failure is reported in the result.
 bool ZKServicesResolveAlias(ZKStringRef alias, ZKStringRef& target);
 bool ZKServicesExists(ZKStringRef path, bool isFile);
 bool ZKServicesIsFileWriteProtected(ZKStringRef path);
-bool ZKServicesSetFilePermissions(ZKStringRef path, uint16_t mode);
 uint16_t ZKServicesGetUmask();
 uint16_t ZKServicesSetUmask(uint16_t mask);
 bool ZKServicesGetTempFileName(ZKStringRef& path);
@@ -69,7 +63,6 @@ bool ZKServicesWriteBinaryFile(ZKStringRef path, ZKDataRef data);
 
 void* ZKServicesLoadModule(ZKStringRef path);
 void* ZKServicesResolveModuleSymbol(void* module, const char* name);
-void ZKServicesUnloadModule(void* module);
 
 // Child processes; system/registries.h holds their records.
 
@@ -87,11 +80,9 @@ ZKIOStatus ZKServicesShell(ZKStringRef command, ZKStringRef& output);
 
 // Seconds since 1970.
 double ZKServicesGetCurrentTime();
-void ZKServicesSleep(double seconds);
 
 // Waits for input on the descriptor, unless that is -1, and for what system/wait_descriptor.h names.
 bool ZKServicesPollDescriptor(int descriptor, double seconds);
-bool ZKServicesIsInteractiveDescriptor(int descriptor);
 bool ZKServicesGetSystemVersion(ZKStringRef& version);
 bool ZKServicesGetMachine(ZKStringRef& machine);
 
@@ -99,8 +90,6 @@ bool ZKServicesGetMachine(ZKStringRef& machine);
 ZKStringRef ZKServicesGetProcessor();
 bool ZKServicesGetAddress(ZKStringRef& address);
 uint32_t ZKServicesGetPid();
-int ZKServicesGetErrno();
-void ZKServicesSetErrno(int value);
 int ZKServicesGetSystemError();
 
 // Fails when the variable is not set.

@@ -54,13 +54,11 @@ public:
     ZKStringRef getProcessor();
     bool getAddress(ZKStringRef& address);
     uint32_t getProcessId();
-    void sleep(double seconds);
 
     // A null value removes the variable.
     void setEnvironmentVariable(ZKStringRef name, ZKStringRef value);
     bool getEnvironmentVariable(ZKStringRef name, ZKStringRef& value);
     int getErrno();
-    void setErrno(int value);
     bool getDnsServers(ZKStringRef& servers);
     bool listNetworkAddresses(ZKStringRef& addresses);
 
@@ -70,8 +68,6 @@ public:
     bool deleteFolder(ZKStringRef path);
     bool deleteFile(ZKStringRef path);
     bool renameFileOrFolder(ZKStringRef from, ZKStringRef to);
-    bool backupFile(ZKStringRef path, ZKStringRef backup);
-    bool restoreBackup(ZKStringRef backup, ZKStringRef path);
 
     // Aliases are symbolic links. Resolving reports its failure in the result.
     bool createAlias(ZKStringRef target, ZKStringRef alias);
@@ -88,7 +84,6 @@ public:
     bool fileExists(ZKStringRef path);
     bool folderExists(ZKStringRef path);
     bool isFileWriteProtected(ZKStringRef path);
-    bool setFilePermissions(ZKStringRef path, uint16_t mode);
 
     // Answers the previous mask.
     uint16_t setUmask(uint16_t mask);
@@ -119,7 +114,6 @@ public:
 
     ZKModuleHandle loadModule(ZKStringRef path);
     void* resolveModuleSymbol(ZKModuleHandle module, const char* name);
-    void unloadModule(ZKModuleHandle module);
 
     // Child processes.
 

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -51,26 +50,6 @@ bool isFolder(const std::string& path)
     return status && S_ISDIR(status->st_mode);
 }
 
-// Renames, or copies and deletes when the two lie on different file systems.
-bool moveFile(const std::string& from, const std::string& to)
-{
-    if (std::rename(from.c_str(), to.c_str()) == 0)
-        return true;
-    std::error_code error;
-    return errno == EXDEV && (unlink(to.c_str()) == 0 || errno == ENOENT) &&
-           std::filesystem::copy_file(from, to, error) && unlink(from.c_str()) == 0;
-}
-
-// What is written to the path next keeps the owner and the permissions of the file that was there.
-void createEmptyFileLike(const std::string& path, const struct stat& model)
-{
-    ZKDescriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
-    if (!file)
-        return;
-    [[maybe_unused]] int onlyRootMay = fchown(file.get(), model.st_uid, model.st_gid);
-    fchmod(file.get(), model.st_mode & ACCESSPERMS);
-}
-
 bool failWith(std::string_view reason)
 {
     ZKResultSetText(reason);
@@ -99,22 +78,6 @@ bool ZKSystemServices::deleteFile(ZKStringRef path)
 bool ZKSystemServices::renameFileOrFolder(ZKStringRef from, ZKStringRef to)
 {
     return std::rename(ZKPosixPath(from).c_str(), ZKPosixPath(to).c_str()) == 0;
-}
-
-bool ZKSystemServices::backupFile(ZKStringRef path, ZKStringRef backup)
-{
-    // A device is written in place, not moved aside.
-    std::string name = ZKPosixPath(path);
-    std::optional<struct stat> status = statusOf(name);
-    if (!status || !S_ISREG(status->st_mode) || !moveFile(name, ZKPosixPath(backup)))
-        return false;
-    createEmptyFileLike(name, *status);
-    return true;
-}
-
-bool ZKSystemServices::restoreBackup(ZKStringRef backup, ZKStringRef path)
-{
-    return moveFile(ZKPosixPath(backup), ZKPosixPath(path));
 }
 
 bool ZKSystemServices::createAlias(ZKStringRef target, ZKStringRef alias)
@@ -146,11 +109,6 @@ bool ZKSystemServices::isFileWriteProtected(ZKStringRef path)
 {
     return faccessat(AT_FDCWD, ZKPosixPath(path).c_str(), W_OK, AT_EACCESS) != 0 &&
            (errno == EACCES || errno == EROFS || errno == EPERM);
-}
-
-bool ZKSystemServices::setFilePermissions(ZKStringRef path, uint16_t mode)
-{
-    return chmod(ZKPosixPath(path).c_str(), mode) == 0;
 }
 
 uint16_t ZKSystemServices::setUmask(uint16_t mask)
@@ -207,10 +165,4 @@ ZKModuleHandle ZKSystemServices::loadModule(ZKStringRef path)
 void* ZKSystemServices::resolveModuleSymbol(ZKModuleHandle module, const char* name)
 {
     return module ? dlsym(module, name) : nullptr;
-}
-
-void ZKSystemServices::unloadModule(ZKModuleHandle module)
-{
-    if (module)
-        dlclose(module);
 }

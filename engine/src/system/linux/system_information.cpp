@@ -25,7 +25,6 @@
 #include <ifaddrs.h>
 #include <sstream>
 #include <sys/utsname.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -159,11 +158,6 @@ uint32_t ZKSystemServices::getProcessId()
     return getpid();
 }
 
-void ZKSystemServices::sleep(double seconds)
-{
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
 void ZKSystemServices::setEnvironmentVariable(ZKStringRef name, ZKStringRef value)
 {
     if (value)
@@ -181,11 +175,6 @@ bool ZKSystemServices::getEnvironmentVariable(ZKStringRef name, ZKStringRef& val
 int ZKSystemServices::getErrno()
 {
     return errno;
-}
-
-void ZKSystemServices::setErrno(int value)
-{
-    errno = value;
 }
 
 bool ZKSystemServices::getDnsServers(ZKStringRef& servers)
