@@ -58,11 +58,6 @@ void ZKErrorList::appendText(ZKStringRef lines)
         ZKStringAppend(m_text, lines);
 }
 
-void ZKErrorList::appendList(const ZKErrorList& other)
-{
-    appendText(other.text());
-}
-
 bool ZKErrorList::isEmpty() const
 {
     return ZKStringIsEmpty(m_text);

@@ -7,10 +7,6 @@
 #include <string_view>
 
 void ZKBufferWriteUInt32(std::string& buffer, uint32_t value);
-void ZKBufferWriteBytes(std::string& buffer, std::string_view bytes);
 
 bool ZKBufferReadFixedBytes(std::string_view& source, void* bytes, size_t count);
 bool ZKBufferReadUInt32(std::string_view& source, uint32_t& value);
-
-// The bytes point into the source.
-bool ZKBufferReadBytes(std::string_view& source, std::string_view& bytes);

@@ -34,11 +34,6 @@ bool ZKCStringEqualCaseless(std::string_view a, std::string_view b)
     return a.size() == b.size() && ZKCStringCompareCaselessN(a.data(), b.data(), a.size()) == 0;
 }
 
-bool ZKCStringEqualCaselessN(std::string_view a, std::string_view b, size_t count)
-{
-    return ZKCStringEqualCaseless(a.substr(0, count), b.substr(0, count));
-}
-
 bool ZKCStringHasPrefixCaseless(std::string_view text, std::string_view prefix)
 {
     return ZKCStringEqualCaseless(text.substr(0, prefix.size()), prefix);
@@ -61,18 +56,6 @@ std::vector<std::string_view> ZKCStringSplit(std::string_view text, char separat
         pieces.push_back(text.substr(0, end));
     pieces.push_back(text);
     return pieces;
-}
-
-std::vector<std::string_view> ZKCStringSplitWords(std::string_view text)
-{
-    std::vector<std::string_view> words;
-    for (size_t start; (start = text.find_first_not_of(' ')) != text.npos;) {
-        text.remove_prefix(start);
-        size_t end = text.front() == '"' ? std::min(text.find('"', 1), text.size()) + 1 : text.find(' ');
-        words.push_back(text.substr(0, end));
-        text.remove_prefix(words.back().size());
-    }
-    return words;
 }
 
 std::string_view ZKCStringTokenize(std::string_view& text, std::string_view delimiters)

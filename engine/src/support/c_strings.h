@@ -47,16 +47,12 @@ int ZKCStringCompareCaseless(std::string_view a, std::string_view b);
 int ZKCStringCompareCaselessN(const char* a, const char* b, size_t count);
 
 bool ZKCStringEqualCaseless(std::string_view a, std::string_view b);
-bool ZKCStringEqualCaselessN(std::string_view a, std::string_view b, size_t count);
 bool ZKCStringHasPrefixCaseless(std::string_view text, std::string_view prefix);
 bool ZKCStringHasSuffixCaseless(std::string_view text, std::string_view suffix);
 bool ZKCStringIsDigits(std::string_view text);
 
 // Every separator counts, so the empty text is one empty piece. The pieces point into the text.
 std::vector<std::string_view> ZKCStringSplit(std::string_view text, char separator);
-
-// Splits at runs of spaces. A word that begins with a quote runs through the next quote, and keeps both.
-std::vector<std::string_view> ZKCStringSplitWords(std::string_view text);
 
 // Takes the text before the first of the delimiters, and that delimiter, off the front of `text`.
 std::string_view ZKCStringTokenize(std::string_view& text, std::string_view delimiters);

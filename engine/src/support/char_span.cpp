@@ -55,16 +55,6 @@ void ZKCharSpan::setFromString(ZKStringRef string)
         *this = ZKStringGetCString(string);
 }
 
-void ZKCharSpan::setFromName(ZKNameRef name)
-{
-    setFromString(ZKNameGetString(name));
-}
-
-void ZKCharSpan::setFromData(ZKDataRef data)
-{
-    *this = ZKDataGetChars(data);
-}
-
 bool ZKCharSpan::equalCaseless(std::string_view other) const
 {
     return ZKCStringEqualCaseless(*this, other);
@@ -82,15 +72,6 @@ void ZKCharSpan::splitAtChar(char c, ZKCharSpan& head, ZKCharSpan& tail) const
     std::string_view rest = *this;
     head = ZKCStringTokenize(rest, {&c, 1});
     tail = rest;
-}
-
-bool ZKCharSpan::skipToChar(char16_t c, bool wide)
-{
-    size_t offset = findUnit(*this, c, wide);
-    if (offset == npos)
-        return false;
-    remove_prefix(offset);
-    return true;
 }
 
 std::vector<ZKCharSpan> ZKCharSpan::splitLines(bool wide) const
@@ -185,10 +166,4 @@ bool ZKCharSpan::toRectangleEdges(int16_t& left, int16_t& top, int16_t& right, i
 bool ZKCharSpan::toRectangleEdges32(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const
 {
     return parseWholeList(*this, left, top, right, bottom);
-}
-
-bool ZKCharSpan::toIntegerPairPrefix(int32_t& first, int32_t& second) const
-{
-    std::string_view rest = *this;
-    return parseList(rest, ',', first, second) && !rest.empty();
 }

@@ -19,8 +19,6 @@ public:
     // The span lasts while the value does and is not changed. Characters without a native form read as "?".
     explicit ZKCharSpan(ZKStringRef string) { setFromString(string); }
     void setFromString(ZKStringRef string);
-    void setFromName(ZKNameRef name);
-    void setFromData(ZKDataRef data);
 
     bool equalCaseless(std::string_view other) const;
     std::string lowered() const;
@@ -28,8 +26,6 @@ public:
     // The text before and after the first `c`; the tail is empty when there is none.
     void splitAtChar(char c, ZKCharSpan& head, ZKCharSpan& tail) const;
 
-    // Moves the start to the first `c`, which is looked for among 16-bit units when `wide`.
-    bool skipToChar(char16_t c, bool wide = false);
     std::vector<ZKCharSpan> splitLines(bool wide = false) const;
 
     // An empty pattern is never found.
@@ -50,7 +46,4 @@ public:
     bool toIntegerPair(int32_t& first, int32_t& second) const;
     bool toRectangleEdges(int16_t& left, int16_t& top, int16_t& right, int16_t& bottom) const;
     bool toRectangleEdges32(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
-
-    // Two integers that more text follows.
-    bool toIntegerPairPrefix(int32_t& first, int32_t& second) const;
 };

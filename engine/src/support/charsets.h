@@ -36,10 +36,6 @@ ZKNameRef ZKCharsetToLanguageName(ZKCharset charset);
 
 // Anything unknown is ZKCharset::Ansi, or Windows character set 0.
 ZKCharset ZKCharsetFromName(ZKNameRef name);
-ZKCharset ZKCharsetFromLanguageName(ZKStringRef name);
-ZKCharset ZKCharsetFromWindowsCharset(uint32_t number);
-uint8_t ZKCharsetToWindowsCharset(ZKCharset charset);
-ZKCharset ZKCharsetOfCodepoint(uint32_t codepoint);
 
 // To and from UTF-16 in host order. A character that the set lacks becomes "?".
 std::u16string ZKCharsetDecodeChars(std::string_view bytes, ZKCharset charset);
@@ -51,27 +47,13 @@ bool ZKUnicodeToCharset(ZKDataRef units, ZKCharset charset, ZKDataRef& bytes);
 std::u16string ZKCStringUTF8ToUTF16(std::string_view bytes);
 std::string ZKUTF16ToUTF8CString(std::u16string_view units);
 
-// Drops a byte-order mark.
-std::string ZKCStringUTF8ToNative(std::string_view bytes);
-std::string ZKCStringNativeToUTF8(std::string_view chars);
-
-// Takes the leading run of text that all has a native form, or that all has none, and answers how many units it is.
-// `native` receives the run's characters, and is empty for a run of the second kind.
-size_t ZKUnicodeToText(std::u16string_view units, std::string& native);
-
 // Code pages as rich text names them: none, bytes as code points, a classic encoding, or a Windows code page.
 constexpr uint32_t kZKCodePageNone = 0;
 constexpr uint32_t kZKCodePageLatin1 = 1;
 constexpr uint32_t kZKCodePageMacBase = 1024;
 constexpr uint32_t kZKCodePageWindowsBase = 65536;
 
-// An unknown code page gives no text.
-std::u16string ZKTextToUnicode(uint32_t codePage, std::string_view bytes);
-
 uint32_t ZKKeyCodeToLower(uint32_t keyCode);
-
-// Every line feed becomes a carriage return.
-bool ZKStringLineEndingsToCR(ZKStringRef string, ZKStringRef& result);
 
 // Every kind of line end becomes a line feed, and a line separator a vertical tab.
 bool ZKStringNormalizeLineEndings(ZKStringRef string, ZKStringRef& result);

@@ -38,8 +38,6 @@ public:
     void addWithoutText(Code code, uint16_t line, uint16_t column) { addWithValue(code, line, column, nullptr); }
     void addWithCString(Code code, uint16_t line, uint16_t column, const char* hint);
     void addWithUnsigned(Code code, uint16_t line, uint16_t column, uint32_t hint);
-    // Neither the lock nor freezing holds this back.
-    void appendList(const ZKErrorList& other);
 
     bool isEmpty() const;
     ZKRef<ZKStringRef> text() const;

@@ -48,11 +48,6 @@ Extent constrain(Extent extent, Extent bounds)
     return {std::max(std::min(extent.start, bounds.end() - extent.length), bounds.start), extent.length};
 }
 
-Extent without(Extent extent, Extent cut)
-{
-    return cut.start <= extent.start ? between(cut.end(), extent.end()) : between(extent.start, cut.start);
-}
-
 Extent thickened(Extent extent, int32_t otherStart)
 {
     if (extent.length != 0)
@@ -66,12 +61,6 @@ ZKRectangle ZKRectangleInset(ZKRectangle rect, int32_t amount)
 {
     return rectangleOf(between(rect.x + amount, rect.right() - amount),
                        between(rect.y + amount, rect.bottom() - amount));
-}
-
-ZKRectangle ZKRectangleScale(ZKRectangle rect, int16_t factor)
-{
-    auto scale = [factor](int32_t value) { return factor < 0 ? value / -factor : value * factor; };
-    return ZKRectangleMake(scale(rect.x), scale(rect.y), scale(rect.width), scale(rect.height));
 }
 
 ZKRectangle ZKRectangleUnion(ZKRectangle a, ZKRectangle b)
@@ -123,15 +112,6 @@ ZKRectangle ZKRectangleCenter(ZKRectangle outer, ZKRectangle inner)
 ZKRectangle ZKRectangleConstrain(ZKRectangle rect, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     return rectangleOf(constrain(horizontal(rect), {x, width}), constrain(vertical(rect), {y, height}));
-}
-
-ZKRectangle ZKRectangleCutAligned(ZKRectangle rect, ZKRectangle cut)
-{
-    if (horizontal(rect) == horizontal(cut))
-        return rectangleOf(horizontal(rect), without(vertical(rect), vertical(cut)));
-    if (vertical(rect) == vertical(cut))
-        return rectangleOf(without(horizontal(rect), horizontal(cut)), vertical(rect));
-    return rect;
 }
 
 void ZKSnapToGrid(int16_t& coordinate)

@@ -67,9 +67,6 @@ constexpr bool ZKRectangleContainsPoint(ZKRectangle rect, int32_t x, int32_t y)
 // A negative amount grows the rectangle.
 ZKRectangle ZKRectangleInset(ZKRectangle rect, int32_t amount);
 
-// A negative factor divides.
-ZKRectangle ZKRectangleScale(ZKRectangle rect, int16_t factor);
-
 // An empty operand is ignored.
 ZKRectangle ZKRectangleUnion(ZKRectangle a, ZKRectangle b);
 
@@ -87,9 +84,6 @@ ZKRectangle ZKRectangleCenter(ZKRectangle outer, ZKRectangle inner);
 
 // Moves the rectangle into the bounds; the left and top edges win when it is too large.
 ZKRectangle ZKRectangleConstrain(ZKRectangle rect, int32_t x, int32_t y, int32_t width, int32_t height);
-
-// Takes `cut` away from a rectangle with which it shares both vertical or both horizontal edges.
-ZKRectangle ZKRectangleCutAligned(ZKRectangle rect, ZKRectangle cut);
 
 struct ZKGridSettings {
     bool enabled = true;

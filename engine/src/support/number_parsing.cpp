@@ -167,12 +167,6 @@ bool ZKParseReal(std::string_view& text, double& value, ZKNumberSyntax syntax)
     return true;
 }
 
-bool ZKStringParseInteger(ZKStringRef string, int32_t& value)
-{
-    ZKCharSpan text(string);
-    return ZKParseInteger(text, value);
-}
-
 bool ZKStringToInteger(ZKStringRef string, int32_t& value)
 {
     return ZKCharSpan(string).toInt32(value);
@@ -208,25 +202,9 @@ bool ZKStringToPoint(ZKStringRef string, int16_t& x, int16_t& y)
     return ZKCharSpan(string).toPoint(x, y);
 }
 
-bool ZKStringToIntegerPair(ZKStringRef string, int32_t& first, int32_t& second)
-{
-    return ZKCharSpan(string).toIntegerPair(first, second);
-}
-
 bool ZKStringToRectangleEdges(ZKStringRef string, int16_t& left, int16_t& top, int16_t& right, int16_t& bottom)
 {
     return ZKCharSpan(string).toRectangleEdges(left, top, right, bottom);
-}
-
-bool ZKStringToRectangleEdges32(ZKStringRef string, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom)
-{
-    return ZKCharSpan(string).toRectangleEdges32(left, top, right, bottom);
-}
-
-bool ZKStringToPointLoose(ZKPoint& point, ZKStringRef string)
-{
-    ZKCharSpan text(string);
-    return takePoint(text, point);
 }
 
 bool ZKStringToPoints(std::vector<ZKPoint>& points, ZKStringRef string)

@@ -22,9 +22,6 @@ bool ZKParseReal(std::string_view& text, double& value, ZKNumberSyntax syntax = 
 // A negative number wraps round.
 bool ZKParseUnsigned(std::string_view& text, uint32_t& value, ZKNumberSyntax syntax = {});
 
-// Other text may follow the number.
-bool ZKStringParseInteger(ZKStringRef string, int32_t& value);
-
 // These read the whole string. The 16-bit forms, points and rectangles round fractions and keep the low bits.
 bool ZKStringToInteger(ZKStringRef string, int32_t& value);
 bool ZKStringToUnsigned(ZKStringRef string, uint32_t& value);
@@ -33,12 +30,7 @@ bool ZKStringToUInt16(ZKStringRef string, uint16_t& value);
 bool ZKStringToReal(ZKStringRef string, double& value, bool octal = false);
 bool ZKStringToBoolean(ZKStringRef string, bool& value);
 bool ZKStringToPoint(ZKStringRef string, int16_t& x, int16_t& y);
-bool ZKStringToIntegerPair(ZKStringRef string, int32_t& first, int32_t& second);
 bool ZKStringToRectangleEdges(ZKStringRef string, int16_t& left, int16_t& top, int16_t& right, int16_t& bottom);
-bool ZKStringToRectangleEdges32(ZKStringRef string, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
-
-// Other text may follow the point.
-bool ZKStringToPointLoose(ZKPoint& point, ZKStringRef string);
 
 // Appends the points of the text. An empty line or a bad point becomes a separator, and the answer false.
 bool ZKStringToPoints(std::vector<ZKPoint>& points, ZKStringRef string);

@@ -3,26 +3,6 @@
 #include <cmath>
 #include <limits>
 
-double ZKFloat80ToDouble(const uint8_t* bytes)
-{
-    constexpr int kSignBit = 0x8000;
-    constexpr int kExponentMask = 0x7FFF;
-    constexpr int kExponentBias = 16383;
-    constexpr int kMantissaBits = 63;
-    constexpr int kSize = 10;
-
-    int signAndExponent = bytes[0] << 8 | bytes[1];
-    int exponent = signAndExponent & kExponentMask;
-    uint64_t mantissa = 0;
-    for (int i = 2; i < kSize; ++i)
-        mantissa = mantissa << 8 | bytes[i];
-
-    double magnitude = exponent == kExponentMask
-                           ? std::numeric_limits<double>::infinity()
-                           : std::ldexp(static_cast<double>(mantissa), exponent - kExponentBias - kMantissaBits);
-    return signAndExponent & kSignBit ? -magnitude : magnitude;
-}
-
 double ZKMathWrap(double value, double modulus)
 {
     modulus = std::abs(modulus);

@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-// Reads the ten bytes of a big-endian IEEE 754 extended number.
-double ZKFloat80ToDouble(const uint8_t* bytes);
-
 constexpr double ZKUnitFromUInt16(uint16_t value)
 {
     return value / static_cast<double>(UINT16_MAX);

@@ -26,14 +26,6 @@ bool climb(std::u16string& path)
 
 } // namespace
 
-bool ZKStringIsURL(ZKStringRef text)
-{
-    constexpr const char* kSchemes[] = {"http://", "https://", "ftp://"};
-    return std::any_of(std::begin(kSchemes), std::end(kSchemes), [=](const char* scheme) {
-        return ZKStringBeginsWithCString(text, scheme, kZKStringOptionCompareFolded);
-    });
-}
-
 bool ZKPathBeginsWithSlash(ZKStringRef path)
 {
     return !ZKStringIsEmpty(path) && ZKStringGetCharAtIndex(path, 0) == '/';
@@ -42,11 +34,6 @@ bool ZKPathBeginsWithSlash(ZKStringRef path)
 bool ZKPathHasDriveLetter(ZKStringRef path)
 {
     return ZKStringGetLength(path) >= 2 && ZKStringGetCharAtIndex(path, 1) == ':';
-}
-
-bool ZKPathHasRootOrDrive(ZKStringRef path)
-{
-    return ZKPathBeginsWithSlash(path) || ZKPathHasDriveLetter(path);
 }
 
 bool ZKPathEndsWithSeparator(ZKStringRef path)

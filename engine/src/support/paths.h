@@ -3,12 +3,8 @@
 
 #include "foundation/base.h"
 
-// Whether the text begins with "http://", "https://" or "ftp://".
-bool ZKStringIsURL(ZKStringRef text);
-
 bool ZKPathBeginsWithSlash(ZKStringRef path);
 bool ZKPathHasDriveLetter(ZKStringRef path);
-bool ZKPathHasRootOrDrive(ZKStringRef path);
 
 // A bare drive such as "c:" counts too.
 bool ZKPathEndsWithSeparator(ZKStringRef path);

@@ -53,26 +53,6 @@ bool ZKSecureModeCanAccessDisk()
     return ZKSecureModeAllows(ZKFacility::Disk);
 }
 
-bool ZKSecureModeCanAccessNetwork()
-{
-    return ZKSecureModeAllows(ZKFacility::Network);
-}
-
-bool ZKSecureModeCanAccessPrinter()
-{
-    return ZKSecureModeAllows(ZKFacility::Printing);
-}
-
-bool ZKSecureModeCanUseAppleScript()
-{
-    return ZKSecureModeAllows(ZKFacility::AppleScript);
-}
-
-bool ZKSecureModeCanUseAlternateLanguage()
-{
-    return ZKSecureModeAllows(ZKFacility::AlternateLanguage);
-}
-
 bool ZKSecureModeCanLoadExternals()
 {
     return ZKSecureModeAllows(ZKFacility::Externals);
@@ -101,11 +81,6 @@ bool ZKSecureModeCheckPrinter(uint16_t line, uint16_t column)
 bool ZKSecureModeCheckPrivacy(uint16_t line, uint16_t column)
 {
     return check(ZKFacility::Privacy, ZKExecError::SecurityAudioAndCameraAccessNotAllowed, line, column);
-}
-
-bool ZKSecureModeCheckAppleScript(uint16_t line, uint16_t column)
-{
-    return check(ZKFacility::AppleScript, ZKExecError::SecurityAppleScriptAccessNotAllowed, line, column);
 }
 
 bool ZKSecureModeCheckAlternateLanguage(uint16_t line, uint16_t column)

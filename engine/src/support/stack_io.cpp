@@ -120,15 +120,6 @@ bool ZKIOCanSupply(ZKIOHandle& stream, uint64_t count)
     return position <= size && count <= size - position;
 }
 
-ZKIOStatus ZKIOReadData(ZKDataRef& data, uint32_t length, ZKIOHandle& stream)
-{
-    if (!ZKIOCanSupply(stream, length))
-        return ZKIOStatus::Error;
-    std::string bytes(length, '\0');
-    ZK_IO_TRY(ZKIOReadBytes(bytes.data(), length, stream));
-    return ZKIOStatusFromSuccess(ZKDataCreateWithBytes(bytes.data(), length, data));
-}
-
 ZKIOStatus ZKIOReadUInt8(uint8_t& value, ZKIOHandle& stream)
 {
     return readInteger(value, stream);
@@ -157,11 +148,6 @@ ZKIOStatus ZKIOReadUInt32(uint32_t& value, ZKIOHandle& stream)
 ZKIOStatus ZKIOReadInt32(int32_t& value, ZKIOHandle& stream)
 {
     return readInteger(value, stream);
-}
-
-ZKIOStatus ZKIOReadFloat32(float& value, ZKIOHandle& stream)
-{
-    return ZKIOReadBytes(&value, sizeof value, stream);
 }
 
 ZKIOStatus ZKIOReadFloat64(double& value, ZKIOHandle& stream)
@@ -199,16 +185,6 @@ ZKIOStatus ZKIOWriteInt16(int16_t value, ZKIOHandle& stream)
 ZKIOStatus ZKIOWriteUInt32(uint32_t value, ZKIOHandle& stream)
 {
     return writeInteger(value, stream);
-}
-
-ZKIOStatus ZKIOWriteInt32(int32_t value, ZKIOHandle& stream)
-{
-    return writeInteger(value, stream);
-}
-
-ZKIOStatus ZKIOWriteFloat32(float value, ZKIOHandle& stream)
-{
-    return ZKIOWriteBytes(&value, sizeof value, stream);
 }
 
 ZKIOStatus ZKIOWriteFloat64(double value, ZKIOHandle& stream)
@@ -365,11 +341,4 @@ ZKIOStatus ZKIOReadLine(std::string& line, size_t limit, ZKIOHandle& stream)
     line.resize(std::min({lineFeed, limit, countRead}));
     int64_t unused = countRead - line.size() - (lineFeed != line.npos);
     return unused == 0 ? ZKIOStatus::Normal : ZKServicesSeekHandleCurrent(stream, -unused);
-}
-
-ZKIOStatus ZKIOReadRemaining(ZKIOHandle& stream, ZKDataRef& data)
-{
-    std::string bytes;
-    ZK_IO_TRY(ZKServicesReadToEnd(bytes, stream));
-    return ZKIOStatusFromSuccess(ZKDataCreateWithBytes(bytes.data(), bytes.size(), data));
 }

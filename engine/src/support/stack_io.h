@@ -19,16 +19,12 @@ ZKIOStatus ZKIOWriteBytes(const void* bytes, size_t count, ZKIOHandle& stream);
 // Whether `count` more bytes can be there. Ask before allocating for a stored length or count.
 bool ZKIOCanSupply(ZKIOHandle& stream, uint64_t count);
 
-// Reads a block of a stored length into a new data value.
-ZKIOStatus ZKIOReadData(ZKDataRef& data, uint32_t length, ZKIOHandle& stream);
-
 ZKIOStatus ZKIOReadUInt8(uint8_t& value, ZKIOHandle& stream);
 ZKIOStatus ZKIOReadInt8(int8_t& value, ZKIOHandle& stream);
 ZKIOStatus ZKIOReadUInt16(uint16_t& value, ZKIOHandle& stream);
 ZKIOStatus ZKIOReadInt16(int16_t& value, ZKIOHandle& stream);
 ZKIOStatus ZKIOReadUInt32(uint32_t& value, ZKIOHandle& stream);
 ZKIOStatus ZKIOReadInt32(int32_t& value, ZKIOHandle& stream);
-ZKIOStatus ZKIOReadFloat32(float& value, ZKIOHandle& stream);
 ZKIOStatus ZKIOReadFloat64(double& value, ZKIOHandle& stream);
 ZKIOStatus ZKIOReadColor(ZKColor& color, ZKIOHandle& stream);
 
@@ -37,8 +33,6 @@ ZKIOStatus ZKIOWriteInt8(int8_t value, ZKIOHandle& stream);
 ZKIOStatus ZKIOWriteUInt16(uint16_t value, ZKIOHandle& stream);
 ZKIOStatus ZKIOWriteInt16(int16_t value, ZKIOHandle& stream);
 ZKIOStatus ZKIOWriteUInt32(uint32_t value, ZKIOHandle& stream);
-ZKIOStatus ZKIOWriteInt32(int32_t value, ZKIOHandle& stream);
-ZKIOStatus ZKIOWriteFloat32(float value, ZKIOHandle& stream);
 ZKIOStatus ZKIOWriteFloat64(double value, ZKIOHandle& stream);
 ZKIOStatus ZKIOWriteColor(const ZKColor& color, ZKIOHandle& stream);
 
@@ -87,11 +81,8 @@ ZKIOStatus ZKIOWriteUTF8CString(ZKStringRef string, ZKIOHandle& stream, ZKLength
 // end of the stream.
 ZKIOStatus ZKIOReadLine(std::string& line, size_t limit, ZKIOHandle& stream);
 
-ZKIOStatus ZKIOReadRemaining(ZKIOHandle& stream, ZKDataRef& data);
-
-// Translate in place between ISO 8859-1 and the native characters.
+// Translates in place from ISO 8859-1 to the native characters.
 void ZKConvertCharsWithTable(char* chars, size_t count);
-void ZKConvertCharsToLatin1(char* chars, size_t count);
 
 // Says, for as long as a stack file is being read, whether its legacy text is ISO 8859-1.
 class ZKScopedLegacyTranslation {

@@ -52,34 +52,14 @@ ZKNameRef ZKNameLookupCharSpan(std::string_view text)
     return string ? ZKNameLookup(string) : nullptr;
 }
 
-ZKNameRef ZKNameLookupCString(const char* text)
-{
-    return ZKNameLookupCharSpan(text);
-}
-
 const char* ZKNameGetCString(ZKNameRef name)
 {
     return ZKStringGetCString(ZKNameGetString(name));
 }
 
-char ZKNameGetCharAtIndex(ZKNameRef name, uint32_t index)
-{
-    return static_cast<char>(ZKStringGetNativeCharAtIndex(ZKNameGetString(name), index));
-}
-
-bool ZKNameIsEqualToWithOptions(ZKNameRef a, ZKNameRef b, ZKStringOptions options)
-{
-    return a == b || (ZKStringOptionsFoldCase(options) && ZKNameIsEqualToCaseless(a, b));
-}
-
 bool ZKNameIsEqualToCharSpan(ZKNameRef name, std::string_view text, ZKStringOptions options)
 {
     return ZKStringIsEqualToCharSpan(ZKNameGetString(name), text, options);
-}
-
-bool ZKNameIsEqualToCString(ZKNameRef name, const char* text, ZKStringOptions options)
-{
-    return ZKNameIsEqualToCharSpan(name, text, options);
 }
 
 bool ZKListAppendCharSpan(ZKListRef list, std::string_view text)
@@ -90,11 +70,6 @@ bool ZKListAppendCharSpan(ZKListRef list, std::string_view text)
 bool ZKListAppendCString(ZKListRef list, const char* text)
 {
     return ZKListAppendCharSpan(list, text);
-}
-
-bool ZKListAppendInteger(ZKListRef list, int32_t value)
-{
-    return ZKListAppendCharSpan(list, std::to_string(value));
 }
 
 bool ZKListAppendUnsigned(ZKListRef list, uint32_t value)

@@ -26,15 +26,10 @@ bool ZKNameCreateWithCString(const char* text, ZKNameRef& name);
 
 // The name with that spelling when there is one already; borrowed.
 ZKNameRef ZKNameLookupCharSpan(std::string_view text);
-ZKNameRef ZKNameLookupCString(const char* text);
 
 const char* ZKNameGetCString(ZKNameRef name);
-char ZKNameGetCharAtIndex(ZKNameRef name, uint32_t index);
-bool ZKNameIsEqualToWithOptions(ZKNameRef a, ZKNameRef b, ZKStringOptions options);
 bool ZKNameIsEqualToCharSpan(ZKNameRef name, std::string_view text, ZKStringOptions options);
-bool ZKNameIsEqualToCString(ZKNameRef name, const char* text, ZKStringOptions options);
 
 bool ZKListAppendCharSpan(ZKListRef list, std::string_view text);
 bool ZKListAppendCString(ZKListRef list, const char* text);
-bool ZKListAppendInteger(ZKListRef list, int32_t value);
 bool ZKListAppendUnsigned(ZKListRef list, uint32_t value);
