@@ -397,6 +397,12 @@ bool ZKBitmapEffectsSetProperty(ZKExecutionContext& context, ZKBitmapEffectsPtr&
             effects.reset();
         return true;
     }
+    // An absent effect reads empty for each of its keys, and takes that empty back without appearing. A key that
+    // the effect does not have still fails.
+    if (!present && hasKey(key) && value.isEmpty()) {
+        [[maybe_unused]] const std::optional<Key> named = checkedKey(context, type, key);
+        return false;
+    }
     ZKBitmapEffect effect = present ? *(*effects)[type] : defaultsFor(type);
     bool changed = !present;
     if (hasKey(key)) {

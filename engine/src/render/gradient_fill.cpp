@@ -312,6 +312,9 @@ bool ZKGradientFillSetProperty(ZKExecutionContext& context, ZKGradientFillPtr& g
         context.raiseError(ZKExecError::GraphicBadGradientKey, key);
         return false;
     }
+    // Without a gradient each key reads empty, and takes that empty back without making one.
+    if (!gradient && value.isEmpty())
+        return false;
     bool made = !gradient;
     if (made)
         gradient = ZKGradientFillCreateDefault(ownerRect);
