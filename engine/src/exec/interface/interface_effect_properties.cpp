@@ -256,10 +256,11 @@ ZKGroup* findMenuBarGroup(ZKExecutionContext& context, ZKStringRef text)
     return found && found->is(ZKObjectType::Group) ? static_cast<ZKGroup*>(found) : nullptr;
 }
 
+// Empty, which is what it reads without one, leaves the engine without a default menu bar.
 void setDefaultMenuBar(ZKExecutionContext& context, ZKStringRef text)
 {
-    ZKGroup* group = findMenuBarGroup(context, text);
-    if (!group)
+    ZKGroup* group = ZKStringIsEmpty(text) ? nullptr : findMenuBarGroup(context, text);
+    if (!group && !ZKStringIsEmpty(text))
         return context.raiseError(ZKExecError::DefaultMenuBarCantFindGroup);
     gZKStacks.defaultMenuBar = group;
     gZKDisplay->updateMenuBar(true);
