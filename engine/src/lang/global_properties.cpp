@@ -36,6 +36,11 @@ const ZKPropertyEntry* ZKGlobalPropertyTable::find(const ZKPropertyRequest& requ
     return index.find(request);
 }
 
+std::span<const ZKPropertyTable* const> ZKGlobalPropertyTable::areas()
+{
+    return kAreas;
+}
+
 bool ZKGlobalPropertyTable::fetch(ZKExecutionContext& context, ZKPropertyCode code, bool effective, ZKNameRef key,
                                   ZKExecValue& result)
 {

@@ -26,6 +26,8 @@ extern const ZKPropertyTable kZKTextProperties;
 class ZKGlobalPropertyTable {
 public:
     static const ZKPropertyEntry* find(const ZKPropertyRequest& request);
+    // The first table of each area; each leads on to its parents.
+    static std::span<const ZKPropertyTable* const> areas();
 
     // A null or empty key means the plain form. A property that is missing, or cannot be set, fails the context.
     static bool fetch(ZKExecutionContext&, ZKPropertyCode, bool effective, ZKNameRef key, ZKExecValue& result);

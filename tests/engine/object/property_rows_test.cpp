@@ -1,0 +1,463 @@
+// Every row of every property table, walked as the tables stand: a readable row reads, and a writable one takes back
+// what it gave. The objects are made fresh on a stack without a window; the global rows are walked the same way.
+#include "app/application.h"
+#include "controls/control_factory.h"
+#include "exec/objects/object_creation.h"
+#include "foundation/array.h"
+#include "foundation/name.h"
+#include "foundation/scope_guard.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "lang/global_properties.h"
+#include "lang/property_code.h"
+#include "lang/property_entry.h"
+#include "lang/script_state.h"
+#include "stack/card.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "support/error_list.h"
+#include "support/exec_errors.h"
+#include "support/text_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Code = ZKPropertyCode;
+
+std::string nameOf(Code code)
+{
+    static const std::map<Code, const char*> kNames = {
+#define ZK_PROPERTY(number, name, words) {Code::name, #name},
+#include "lang/properties.def"
+#undef ZK_PROPERTY
+    };
+    const auto found = kNames.find(code);
+    return found == kNames.end() ? std::to_string(static_cast<int>(code)) : found->second;
+}
+
+// What a failure may rightly name: the hints of what is not built yet, among those that a property can reach.
+constexpr const char* kUnavailableHints[] = {"externals", "widgets",           "printing",          "sound",
+                                             "players",   "HyperCard import",  "EPS objects",       "colour palettes",
+                                             "browser",   "development tools", "standalone builder"};
+
+// The rows that are let off part of the walk, and why. Each kind of leeway covers only its own step.
+enum class Leeway : uint8_t {
+    WriteOnly,   // Reading fails, whatever the state.
+    NotSet,      // It reads, but setting it would change what the rest of the run sees.
+    NoRoundTrip, // It reads and takes a value, but not always the one that it gave.
+};
+
+struct Exception {
+    ZKObjectType type; // Undefined for every class, and for the global rows.
+    Code code;
+    Leeway leeway;
+    const char* reason;
+};
+
+constexpr Exception kExceptions[] = {
+    {ZKObjectType::Undefined, Code::Name, Leeway::NoRoundTrip,
+     "it reads with the class word and quotes, button \"Ok\", or as the abbreviated id without a name; it takes the "
+     "name alone"},
+    {ZKObjectType::Stack, Code::MainStack, Leeway::NoRoundTrip,
+     "the first of the main stacks may not change its main stack, even to itself"},
+    {ZKObjectType::Stack, Code::CompositorCacheLimit, Leeway::NoRoundTrip,
+     "without a tile cache it reads empty, which it refuses as not an integer"},
+    {ZKObjectType::Stack, Code::CompositorTileSize, Leeway::NoRoundTrip,
+     "without a tile cache it reads empty, which it refuses as not an integer"},
+    {ZKObjectType::Image, Code::ImageData, Leeway::NoRoundTrip,
+     "an image without content reads as transparent pixels, and takes new colours over opaque black"},
+    {ZKObjectType::Field, Code::FormattedText, Leeway::NoRoundTrip,
+     "it ends a paragraph with one line feed, but takes a single line feed as a space and an empty line as the end "
+     "of a paragraph"},
+    {ZKObjectType::Field, Code::UnicodeFormattedText, Leeway::NoRoundTrip, "as the formattedText"},
+    {ZKObjectType::Undefined, Code::SecureMode, Leeway::NotSet,
+     "any value turns secure mode on for the rest of the process, and the run needs the disk"},
+    {ZKObjectType::Undefined, Code::PixelScale, Leeway::NoRoundTrip, "this platform does not let it be set"},
+    {ZKObjectType::Undefined, Code::FullClipboardData, Leeway::WriteOnly,
+     "it is only set; reading it, or a key of it, fails"},
+    {ZKObjectType::Undefined, Code::FullDragData, Leeway::WriteOnly, "as the fullClipboardData"},
+    {ZKObjectType::Undefined, Code::RawClipboardData, Leeway::WriteOnly, "as the fullClipboardData"},
+    {ZKObjectType::Undefined, Code::RawDragData, Leeway::WriteOnly, "as the fullClipboardData"},
+};
+
+bool isLetOff(ZKObjectType type, Code code, Leeway leeway)
+{
+    for (const Exception& each : kExceptions) {
+        if (each.code == code && each.leeway == leeway && (each.type == type || each.type == ZKObjectType::Undefined))
+            return true;
+    }
+    return false;
+}
+
+// The keys that keyed rows are tried with, where the row without a key gives no array to take one from.
+struct KeyOf {
+    Code code;
+    const char* key;
+};
+
+constexpr KeyOf kKeys[] = {
+    {Code::DropShadow, "color"},    {Code::InnerShadow, "size"},       {Code::OuterGlow, "spread"},
+    {Code::InnerGlow, "source"},    {Code::ColorOverlay, "blendMode"}, {Code::FillGradient, "type"},
+    {Code::StrokeGradient, "ramp"}, {Code::TextStyle, "bold"},
+};
+
+ZKRef<ZKNameRef> nameFromText(const std::string& text)
+{
+    return ZKNameFromString(ZKStringFromUTF8(text));
+}
+
+class PropertyRowsTest : public testing::Test {
+protected:
+    static constexpr size_t kLongValue = 200;
+
+    // The engine starts as "vexel -ui" does, with a script-only stack of its own as the home stack.
+    static void SetUpTestSuite()
+    {
+        static const std::string folder = testing::TempDir() + "property_rows";
+        const std::string path = folder + "/rows.kiv";
+        std::filesystem::create_directories(folder);
+        std::ofstream(path) << "script \"Rows\"\n";
+        const ZKRef<ZKStringRef> arguments[] = {ZKStringFromUTF8("vexel"), ZKStringFromUTF8("-ui"),
+                                                ZKStringFromUTF8(path)};
+        const ZKStringRef plain[] = {arguments[0].get(), arguments[1].get(), arguments[2].get()};
+        ZKRef<ZKStringRef> error;
+        ASSERT_EQ(ZKHandleApplicationStartup(plain, {}, error.out()), 0);
+    }
+
+    static void TearDownTestSuite() { ZKHandleApplicationShutdown(); }
+
+    void SetUp() override
+    {
+        m_stack = gZKStacks.defaultStack;
+        ASSERT_TRUE(m_stack);
+        ZKExecutionContext context(m_stack);
+        ZKInterfaceExecCreateCard(context, kZKEmptyString, false);
+        ASSERT_FALSE(context.hasFailed());
+        run("go to the last card");
+    }
+
+    void TearDown() override { gZKExecErrors.clear(); }
+
+    void run(const std::string& statements)
+    {
+        ASSERT_TRUE(m_stack->executeStatements(ZKStringFromUTF8(statements))) << statements;
+    }
+
+    std::string evaluate(const std::string& expression)
+    {
+        ZKExecutionContext context(m_stack);
+        ZKRef<ZKValueRef> value;
+        m_stack->evaluateExpression(context, ZKStringFromUTF8(expression), value.out());
+        ZKRef<ZKStringRef> text;
+        if (context.hasFailed() || !context.convertToString(value.get(), text))
+            return "(fails: " + errors() + ")";
+        return ZKStringToStdUTF8(text);
+    }
+
+    // One control of each class that the factory makes, on the stack's card.
+    std::vector<ZKObject*> makeControls()
+    {
+        std::vector<ZKObject*> made;
+        for (auto type = ZKObjectType::Group; type <= ZKObjectType::Field;
+             type = static_cast<ZKObjectType>(static_cast<int>(type) + 1)) {
+            if (type == ZKObjectType::AnyControl || type == ZKObjectType::Menu)
+                continue;
+            if (type != ZKObjectType::Group && !ZKControlTemplate(type))
+                continue;
+            ZKExecutionContext context(m_stack);
+            ZKInterfaceExecCreateControl(context, kZKEmptyString, type, nullptr, false);
+            EXPECT_FALSE(context.hasFailed()) << static_cast<int>(type);
+            made.push_back(m_stack->currentCard()->controls().back());
+        }
+        return made;
+    }
+
+    // The value as a script would compare it: an array by its keys and values, anything else as text.
+    static std::string textOf(ZKExecutionContext& context, const ZKExecValue& value)
+    {
+        if (value.is(ZKExecValueType::Array))
+            return textOfArray(context, value.array());
+        ZKRef<ZKStringRef> text;
+        if (!context.convert(value, text))
+            return "(no text)";
+        std::string result = ZKStringToStdUTF8(text);
+        // A long value, such as the data of an image, is named by its length and a hash of it.
+        if (result.size() > kLongValue)
+            return std::to_string(result.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(result));
+        return result;
+    }
+
+    static std::string textOfArray(ZKExecutionContext& context, ZKArrayRef array)
+    {
+        std::map<std::string, std::string> elements;
+        uintptr_t iterator = 0;
+        ZKNameRef key;
+        ZKValueRef element;
+        while (ZKArrayIterate(array, iterator, key, element))
+            elements[ZKStringToStdUTF8(ZKNameGetString(key))] = textOf(context, ZKExecValue(element));
+        std::string text = "{";
+        for (const auto& [name, element] : elements)
+            text += name + "=" + element + ";";
+        return text + "}";
+    }
+
+    static std::string errors()
+    {
+        const std::string text = gZKExecErrors.isEmpty() ? "" : ZKStringToStdUTF8(gZKExecErrors.text());
+        gZKExecErrors.clear();
+        return text;
+    }
+
+    // Whether the first error is the failure of what is not built yet: "code,line,column,hint".
+    static bool namesUnavailable(const std::string& errors)
+    {
+        const std::string prefix = std::to_string(static_cast<int>(ZKExecError::HandlerBadStatement)) + ",";
+        if (!errors.starts_with(prefix))
+            return false;
+        const std::string line = errors.substr(0, errors.find('\n'));
+        const std::string hint = line.substr(line.find(',', line.find(',', prefix.size()) + 1) + 1);
+        return std::ranges::any_of(kUnavailableHints, [&](const char* each) { return hint.starts_with(each); });
+    }
+
+    static std::string formOf(const ZKPropertyEntry& row)
+    {
+        std::string form = row.form == ZKPropertyEntry::Form::Effective ? " (effective)" : "";
+        if (row.chunkType == ZKPropertyChunkType::Character)
+            form += " of characters";
+        else if (row.chunkType == ZKPropertyChunkType::Paragraph)
+            form += " of paragraphs";
+        return row.keyed ? "[key]" + form : form;
+    }
+
+    static ZKPropertyRequest requestOf(const ZKPropertyEntry& row)
+    {
+        return {row.code, row.form == ZKPropertyEntry::Form::Effective, row.keyed, row.chunkType};
+    }
+
+    // The rows that answer for an object of the table, parents' rows included unless a nearer one answers first.
+    static std::vector<const ZKPropertyEntry*> rowsOf(const ZKPropertyTable& table,
+                                                      const ZKPropertyEntry* (*find)(const ZKPropertyTable&,
+                                                                                     const ZKPropertyRequest&))
+    {
+        std::vector<const ZKPropertyEntry*> rows;
+        for (const ZKPropertyTable* level = &table; level; level = level->parent) {
+            for (const ZKPropertyEntry& row : level->entries) {
+                if (find(table, requestOf(row)) == &row && (row.getter || row.setter))
+                    rows.push_back(&row);
+            }
+        }
+        return rows;
+    }
+
+    static const ZKPropertyEntry* findInChain(const ZKPropertyTable& table, const ZKPropertyRequest& request)
+    {
+        return table.find(request);
+    }
+
+    // A key for a keyed row: the first of the array that the row without a key gives, or one from the table.
+    ZKRef<ZKNameRef> keyFor(const ZKPropertyEntry& row, const ZKPropertyTarget& target)
+    {
+        if (const ZKPropertyEntry* whole = findPlain(target, row)) {
+            ZKExecutionContext context(m_stack);
+            ZKScopedValue running(gZKScript.runningContext, &context);
+            ZKExecValue value;
+            ZKPropertyTarget plain = target;
+            plain.key = nullptr;
+            if (whole->getter && ZKExecFetchProperty(context, *whole, plain, value) &&
+                value.is(ZKExecValueType::Array)) {
+                uintptr_t iterator = 0;
+                ZKNameRef key;
+                ZKValueRef element;
+                if (ZKArrayIterate(value.array(), iterator, key, element))
+                    return ZKRetain(key);
+            }
+            errors();
+        }
+        for (const KeyOf& each : kKeys) {
+            if (each.code == row.code)
+                return nameFromText(each.key);
+        }
+        return nameFromText("key");
+    }
+
+    static const ZKPropertyEntry* findPlain(const ZKPropertyTarget& target, const ZKPropertyEntry& row)
+    {
+        ZKPropertyRequest request = requestOf(row);
+        request.keyed = false;
+        return target.object ? target.object->getPropertyTable()->find(request) : ZKGlobalPropertyTable::find(request);
+    }
+
+    // Reads the row, sets it to what it read, and reads it again.
+    void checkRow(ZKObjectType type, const std::string& owner, const ZKPropertyEntry& row, ZKPropertyTarget target)
+    {
+        ZKRef<ZKNameRef> key;
+        if (row.keyed) {
+            key = keyFor(row, target);
+            target.key = key;
+        }
+        const std::string name = owner + " " + nameOf(row.code) + formOf(row);
+        if (!row.getter)
+            return; // A write-only row has nothing to give back.
+
+        ZKExecutionContext context(m_stack);
+        ZKScopedValue running(gZKScript.runningContext, &context);
+        ZKExecValue given;
+        if (!ZKExecFetchProperty(context, row, target, given)) {
+            const std::string text = errors();
+            EXPECT_TRUE(namesUnavailable(text) || isLetOff(type, row.code, Leeway::WriteOnly))
+                << name << ": does not read: " << text;
+            return;
+        }
+        if (!row.setter || isLetOff(type, row.code, Leeway::NotSet))
+            return;
+        const bool mustRoundTrip = !isLetOff(type, row.code, Leeway::NoRoundTrip);
+        const std::string before = textOf(context, given);
+        if (!ZKExecStoreProperty(context, row, target, given)) {
+            const std::string text = errors();
+            EXPECT_TRUE(namesUnavailable(text) || !mustRoundTrip)
+                << name << ": does not take back \"" << before << "\": " << text;
+            return;
+        }
+        ZKExecValue after;
+        ASSERT_TRUE(ZKExecFetchProperty(context, row, target, after)) << name << ": " << errors();
+        if (mustRoundTrip)
+            EXPECT_EQ(textOf(context, after), before) << name;
+        errors();
+    }
+
+    void checkObject(ZKObject& object, const std::string& owner)
+    {
+        for (const ZKPropertyEntry* row : rowsOf(*object.getPropertyTable(), findInChain)) {
+            if (row->chunkType == ZKPropertyChunkType::Object)
+                checkRow(object.getType(), owner, *row, {&object, 0, nullptr, {}});
+        }
+    }
+
+    ZKStack* m_stack = nullptr;
+};
+
+// The first word of an object's name is its class: "button", "field", "stack".
+std::string classOf(ZKObject& object)
+{
+    ZKRef<ZKStringRef> name;
+    object.getNameProperty(Code::Name, name.inOut());
+    const std::string text = ZKStringToStdUTF8(name);
+    return text.substr(0, text.find(' '));
+}
+
+TEST_F(PropertyRowsTest, EveryObjectRowReadsAndTakesBackWhatItGave)
+{
+    // The dispatch root is left out: no script can name it, and its rows are only where inheritance ends.
+    std::vector<ZKObject*> objects = {m_stack, m_stack->currentCard()};
+    for (ZKObject* control : makeControls())
+        objects.push_back(control);
+    run("put \"one two three\" & return & \"four five\" into the last field");
+    for (ZKObject* object : objects)
+        checkObject(*object, classOf(*object));
+}
+
+TEST_F(PropertyRowsTest, EveryGlobalRowReadsAndTakesBackWhatItGave)
+{
+    const auto find = [](const ZKPropertyTable&, const ZKPropertyRequest& request) {
+        return ZKGlobalPropertyTable::find(request);
+    };
+    for (const ZKPropertyTable* area : ZKGlobalPropertyTable::areas()) {
+        for (const ZKPropertyEntry* row : rowsOf(*area, find))
+            checkRow(ZKObjectType::Undefined, "the", *row, {});
+    }
+}
+
+// The rows of a field's text: a few characters of one line, and a whole line.
+TEST_F(PropertyRowsTest, EveryRowOfAFieldsTextReadsAndTakesBackWhatItGave)
+{
+    run("create field\nput \"one two three\" & return & \"four five\" into it");
+    ZKObject* field = m_stack->currentCard()->controls().back();
+    constexpr ZKPropertyRange kWord = {4, 7};
+    constexpr ZKPropertyRange kSecondLine = {14, 23};
+    for (const ZKPropertyEntry* row : rowsOf(*field->getPropertyTable(), findInChain)) {
+        if (row->chunkType == ZKPropertyChunkType::Character)
+            checkRow(ZKObjectType::Field, "word 2 of field", *row, {field, 0, nullptr, kWord});
+        else if (row->chunkType == ZKPropertyChunkType::Paragraph)
+            checkRow(ZKObjectType::Field, "line 2 of field", *row, {field, 0, nullptr, kSecondLine});
+    }
+}
+
+// A setter that keeps what it had, whatever it is given, still takes back what it gave; these catch it. Each row is
+// set to a value other than its default, read, and set back.
+struct ChangedValue {
+    const char* object;
+    const char* property;
+    const char* value;
+    const char* reads; // What it reads afterwards, when that is not the value as given.
+};
+
+constexpr ChangedValue kChangedValues[] = {
+    {"this stack", "title", "Round trip", nullptr},
+    {"this stack", "resizable", "false", nullptr},
+    {"this stack", "decorations", "title,close", nullptr},
+    {"this card", "mark", "true", nullptr},
+    {"this card", "blendLevel", "30", nullptr},
+    {"group 1", "showName", "true", nullptr},
+    {"group 1", "margins", "1,2,3,4", nullptr},
+    {"group 1", "layerMode", "dynamic", nullptr},
+    {"button 1", "name", "Press", "button \"Press\""},
+    {"button 1", "style", "checkbox", nullptr},
+    {"button 1", "hilite", "true", nullptr},
+    {"button 1", "menuLines", "7", nullptr},
+    {"button 1", "dropShadow[\"distance\"]", "9", nullptr},
+    {"field 1", "dontWrap", "true", nullptr},
+    {"field 1", "tabStops", "10,40", nullptr},
+    {"field 1", "listBehavior", "true", nullptr},
+    {"graphic 1", "style", "oval", nullptr},
+    {"graphic 1", "lineSize", "3", nullptr},
+    {"graphic 1", "dashes", "4,2", nullptr},
+    {"graphic 1", "arcAngle", "90", nullptr},
+    {"graphic 1", "fillGradient[\"type\"]", "radial", nullptr},
+    {"image 1", "angle", "45", nullptr},
+    {"image 1", "resizeQuality", "good", nullptr},
+    {"scrollbar 1", "endValue", "200", nullptr},
+    {"scrollbar 1", "lineIncrement", "5", nullptr},
+    {"scrollbar 1", "showValue", "true", nullptr},
+    {"magnifier 1", "visible", "false", nullptr},
+    {"word 2 of field 1", "textStyle", "bold", nullptr},
+    {"word 2 of field 1", "textSize", "18", nullptr},
+    {"char 1 to 3 of field 1", "foregroundColor", "255,0,0", nullptr},
+    {"line 2 of field 1", "textAlign", "center", nullptr},
+    {"line 2 of field 1", "firstIndent", "12", nullptr},
+    {nullptr, "twelveHourTime", "false", nullptr},
+    {nullptr, "idleRate", "50", nullptr},
+    {nullptr, "dragSpeed", "20", nullptr},
+    {nullptr, "socketTimeoutInterval", "2500", nullptr},
+    {nullptr, "httpHeaders", "Accept: text/plain", nullptr},
+};
+
+TEST_F(PropertyRowsTest, RowsTakeOtherValuesAndGiveThemBack)
+{
+    makeControls();
+    run("put \"one two three\" & return & \"four five\" into field 1");
+    // Only a scale shows its value.
+    run("set the style of scrollbar 1 to \"scale\"");
+    for (const ChangedValue& each : kChangedValues) {
+        const std::string reference =
+            "the " + std::string(each.property) + (each.object ? " of " + std::string(each.object) : "");
+        const std::string original = evaluate(reference);
+        run("set " + reference + " to \"" + each.value + "\"");
+        EXPECT_EQ(evaluate(reference), each.reads ? each.reads : each.value) << reference;
+        // A row that reads otherwise does not take back what it reads. A key of an effect or a gradient that was absent
+        // reads empty, and the effect goes as a whole.
+        if (each.reads || (original.empty() && reference.find('[') != std::string::npos))
+            continue;
+        run("set " + reference + " to \"" + original + "\"");
+        EXPECT_EQ(evaluate(reference), original) << reference;
+    }
+}
+
+} // namespace
