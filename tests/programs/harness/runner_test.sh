@@ -39,6 +39,8 @@ expect_failure "parse error" "$program" parse_error.kiv \
     "parse_error.kiv:3: parse error" "$fixtures/parse_error.kiv:2: testNeverRuns failed"
 expect_failure "uncaught error" "$program" uncaught_error.kiv \
     "uncaught_error.kiv:4: uncaught error" "$fixtures/uncaught_error.kiv:2: testCallsNothing failed"
+expect_failure "wrong case" "$program" wrong_case.kiv \
+    "wrong_case.kiv:8: => 1 + 1: expected \"3\", got \"2\"" "$fixtures/wrong_case.kiv:2: testOneCaseIsWrong failed"
 VEXEL_TEST_TIMEOUT=2 expect_failure "hang" "$program" hang.kiv \
     "$fixtures/hang.kiv:2: testNeverEnds did not end within 2 seconds"
 
