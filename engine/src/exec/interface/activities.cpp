@@ -1,6 +1,8 @@
 #include "exec/interface/activities.h"
 
+#include "foundation/scope_guard.h"
 #include "lang/execution_context.h"
+#include "object/message_state.h"
 #include "runloop/display_connection.h"
 #include "stack/group.h"
 #include "stack/stack.h"
@@ -26,4 +28,10 @@ void ZKInterfaceExecStopEditing(ZKExecutionContext&)
 void ZKInterfaceExecStopMoving(ZKExecutionContext&, ZKObject& object)
 {
     gZKDisplay->stopMove(&object, false);
+}
+
+void ZKInterfaceExecEditScript(ZKExecutionContext&, ZKObject& object, ZKStringRef position)
+{
+    ZKScopedValue unlocked(gZKMessages.lockMessages, false);
+    object.sendEditScript(position);
 }

@@ -1,5 +1,7 @@
-// Starting and stopping the editing of a group, and stopping a move.
+// Starting and stopping the editing of a group, stopping a move, and asking for a script to be edited.
 #pragma once
+
+#include "foundation/base.h"
 
 class ZKExecutionContext;
 class ZKGroup;
@@ -9,3 +11,7 @@ void ZKInterfaceExecStartEditingGroup(ZKExecutionContext& context, ZKGroup& grou
 void ZKInterfaceExecStopEditingGroup(ZKExecutionContext& context, ZKGroup& group);
 void ZKInterfaceExecStopEditing(ZKExecutionContext& context);
 void ZKInterfaceExecStopMoving(ZKExecutionContext& context, ZKObject& object);
+
+// Asks for the object's script to be edited: "editScript" goes to the current card with the object's long id, and the
+// position when one is given, even while messages are locked.
+void ZKInterfaceExecEditScript(ZKExecutionContext& context, ZKObject& object, ZKStringRef position);
