@@ -1,0 +1,60 @@
+#include "exec/multimedia/media_functions.h"
+
+#include "exec/media_globals.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "runloop/display_connection.h"
+#include "runloop/runloop_globals.h"
+#include "support/unavailable.h"
+#include "system/services.h"
+
+namespace {
+
+// What movie and sound answer when nothing plays.
+ZKStringRef nothingPlays()
+{
+    return ZKValueRetain(ZKSTR("done"));
+}
+
+} // namespace
+
+void ZKMultimediaEvalMovie(ZKExecutionContext& context, ZKStringRef& result)
+{
+    // One turn of the pending messages first, so that players that have finished are gone.
+    double now = ZKServicesGetCurrentTime();
+    double wakeUp = now;
+    if (gZKDisplay)
+        gZKDisplay->handlePendingMessages(now, wakeUp, true);
+    if (gZKMedia.players)
+        return void(ZKUnavailable(context, "players"));
+    result = nothingPlays();
+}
+
+void ZKMultimediaEvalSound(ZKExecutionContext& context, ZKStringRef& result)
+{
+    ZKAudioClipCheckFinished();
+    if (gZKMedia.playingClip)
+        return void(ZKUnavailable(context, "sound"));
+    result = nothingPlays();
+}
+
+void ZKMultimediaEvalQTVersion(ZKExecutionContext&, ZKStringRef& result)
+{
+    result = ZKValueRetain(ZKSTR("0.0"));
+}
+
+void ZKMultimediaEvalQTEffects(ZKExecutionContext&, ZKStringRef& result)
+{
+    result = ZKValueRetain(kZKEmptyString);
+}
+
+void ZKMultimediaEvalRecordCompressionTypes(ZKExecutionContext& context, ZKStringRef& result)
+{
+    context.setTheResultToCString("could not initialize quicktime");
+    result = ZKValueRetain(kZKEmptyString);
+}
+
+void ZKMultimediaEvalRecordLoudness(ZKExecutionContext&, int32_t& result)
+{
+    result = 0;
+}
