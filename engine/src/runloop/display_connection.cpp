@@ -87,6 +87,11 @@ ZKNameRef ZKDisplayConnection::getSystemName()
     return kZKEmptyName;
 }
 
+ZKNameRef ZKDisplayConnection::getVendor()
+{
+    return kZKEmptyName;
+}
+
 bool ZKDisplayConnection::abortKey()
 {
     ZKDeliverTerminationRequest();

@@ -92,6 +92,8 @@ public:
     virtual bool hasFeature(ZKDisplayFeature) { return false; }
     virtual ZKNameRef getDisplayName();
     virtual ZKNameRef getSystemName();
+    // Who made the display; empty where the platform does not say.
+    virtual ZKNameRef getVendor();
     virtual void* getNativeDisplay() { return nullptr; }
 
     // Reads the desktop's settings again and reloads the standard cursors.

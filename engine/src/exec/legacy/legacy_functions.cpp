@@ -1,10 +1,14 @@
 #include "exec/legacy/legacy_functions.h"
 
+#include "foundation/name.h"
 #include "foundation/number.h"
 #include "foundation/ref.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "lang/property_code.h"
+#include "object/dispatch.h"
+#include "runloop/display_connection.h"
+#include "runloop/runloop_globals.h"
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
@@ -23,6 +27,10 @@ void answerHilitedButton(ZKExecutionContext& context, ZKCard* card, bool backgro
     if (!card->getHilitedButtonOfFamily(static_cast<uint16_t>(family), background, result))
         context.fail();
 }
+
+// The names of the display's visual classes, by their codes.
+constexpr const char* kVisualClassNames[] = {"StaticGray",  "GrayScale", "StaticColor",
+                                             "PseudoColor", "TrueColor", "DirectColor"};
 
 } // namespace
 
@@ -50,6 +58,27 @@ void ZKLegacyEvalIsNumber(ZKExecutionContext&, ZKStringRef text, bool& result)
 void ZKLegacyEvalMenus(ZKExecutionContext&, ZKStringRef& result)
 {
     result = ZKRetain(kZKEmptyString).release();
+}
+
+void ZKLegacyEvalMenuObject(ZKExecutionContext& context, ZKStringRef& result)
+{
+    ZKObject* menu = gZKDispatch->menuObject();
+    if (!menu)
+        return void(result = ZKValueRetain(kZKEmptyString));
+    menu->getStringProperty(context, 0, ZKPropertyCode::Name, false, result);
+}
+
+void ZKLegacyEvalScreenType(ZKExecutionContext&, ZKNameRef& result)
+{
+    const uint16_t visualClass = gZKDisplay->getVisualClass();
+    if (visualClass >= std::size(kVisualClassNames))
+        return void(result = ZKValueRetain(kZKEmptyName));
+    ZKNameCreateWithNativeChars(kVisualClassNames[visualClass], result);
+}
+
+void ZKLegacyEvalScreenVendor(ZKExecutionContext&, ZKNameRef& result)
+{
+    result = ZKValueRetain(gZKDisplay->getVendor());
 }
 
 void ZKLegacyEvalSelectedButton(ZKExecutionContext& context, bool background, int32_t family, ZKStringRef& result)

@@ -19,6 +19,13 @@ void ZKLegacyEvalIsNumber(ZKExecutionContext& context, ZKStringRef text, bool& r
 // There are no menus of the old kind: empty.
 void ZKLegacyEvalMenus(ZKExecutionContext& context, ZKStringRef& result);
 
+// The object whose menu is being handled, by name; empty when there is none.
+void ZKLegacyEvalMenuObject(ZKExecutionContext& context, ZKStringRef& result);
+
+// The display's visual class by name ("TrueColor"), and its vendor.
+void ZKLegacyEvalScreenType(ZKExecutionContext& context, ZKNameRef& result);
+void ZKLegacyEvalScreenVendor(ZKExecutionContext& context, ZKNameRef& result);
+
 // The hilited button of the radio family, "card button %d" or "bkgnd button %d", on the default stack's card or on
 // the given one (a stack stands for its current card); empty when none is hilited.
 void ZKLegacyEvalSelectedButton(ZKExecutionContext& context, bool background, int32_t family, ZKStringRef& result);

@@ -1,4 +1,4 @@
-// hasMemory, heapSpace, stackSpace, isNumber and menus, kept for old scripts.
+// hasMemory, heapSpace, stackSpace, isNumber, menus, menuObject, screenType and screenVendor, kept for old scripts.
 
 #include "exec/legacy/legacy_functions.h"
 #include "lang/factories.h"
@@ -20,4 +20,7 @@ void ZKRegisterLegacyFunctions(ZKSyntaxRegistry& registry)
         ZKUnaryEvalFunction<ZKLegacyEvalIsNumber, "Legacy.IsNumber", PE::IsNumberBadExpression, EE::IsNumberBadSource>>(
         IsNumber);
     registry.function<ZKNullaryEvalFunction<ZKLegacyEvalMenus, "Legacy.Menus">>(Menus);
+    registry.function<ZKNullaryEvalFunction<ZKLegacyEvalMenuObject, "Legacy.MenuObject">>(MenuObject);
+    registry.function<ZKNullaryEvalFunction<ZKLegacyEvalScreenType, "Legacy.ScreenType">>(ScreenType);
+    registry.function<ZKNullaryEvalFunction<ZKLegacyEvalScreenVendor, "Legacy.ScreenVendor">>(ScreenVendor);
 }
