@@ -9,6 +9,7 @@
 #include "foundation/system/system.h"
 #include "lang/execution_context.h"
 #include "net/socket_list.h"
+#include "object/stack_protection.h"
 #include "support/exec_errors.h"
 
 namespace {
@@ -79,6 +80,11 @@ void ZKSecurityEvalRandomBytes(ZKExecutionContext& context, uint32_t count, ZKDa
         return;
     }
     context.clearTheResult();
+}
+
+void ZKSecurityEvalEncrypt(ZKExecutionContext& context, ZKStringRef text, ZKStringRef& result)
+{
+    context.check(ZKStackProtectionScrambleString(text, result));
 }
 
 void ZKSecurityEvalCipherNames(ZKExecutionContext& context, ZKStringRef& result)

@@ -10,6 +10,8 @@ class ZKExecutionContext;
 
 void ZKSecurityEvalRandomBytes(ZKExecutionContext& context, uint32_t count, ZKDataRef& result);
 void ZKSecurityEvalCipherNames(ZKExecutionContext& context, ZKStringRef& result);
+// The keyless scramble of stack protection: printable text stays printable, and the length stays the same.
+void ZKSecurityEvalEncrypt(ZKExecutionContext& context, ZKStringRef text, ZKStringRef& result);
 
 // A salt or IV may be null.
 void ZKSecurityExecBlockEncryptWithPassword(ZKExecutionContext& context, ZKStringRef source, ZKNameRef cipher,

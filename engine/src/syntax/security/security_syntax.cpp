@@ -193,6 +193,8 @@ void ZKRegisterSecuritySyntax(ZKSyntaxRegistry& registry)
     registry.command<ZKEncryptCommand>(ZKCommandCode::Encrypt);
     registry.command<ZKDecryptCommand>(ZKCommandCode::Decrypt);
     registry.function<ZKNullaryEvalFunction<ZKSecurityEvalCipherNames, "Security.CipherNames">>(CipherNames);
+    registry.function<ZKUnaryEvalFunction<ZKSecurityEvalEncrypt, "Security.Encrypt", EncryptBadParameter,
+                                          ZKExecError::EncryptBadSource>>(ZKEncrypt);
     registry.function<ZKUnaryEvalFunction<ZKSecurityEvalRandomBytes, "Security.RandomBytes", RandomBytesBadParameter,
                                           ZKExecError::RandomBytesBadCount>>(RandomBytes);
     registry.function<ZKUnaryEvalFunction<ZKFiltersEvalMD5Digest, "Filters.MD5Digest", MD5digestBadSource,
