@@ -150,3 +150,18 @@ std::unique_ptr<ZKOperator> ZKNewOperator(ZKOperatorCode code)
         return std::make_unique<UnavailableOperator>(code);
     return std::unique_ptr<ZKOperator>(found->second());
 }
+
+bool ZKHasNode(ZKCommandCode code)
+{
+    return registry().has(code) || ZKModeNewStatement(code) != nullptr;
+}
+
+bool ZKHasNode(ZKFunctionCode code)
+{
+    return registry().has(code) || ZKModeNewFunction(code) != nullptr;
+}
+
+bool ZKHasNode(ZKOperatorCode code)
+{
+    return registry().has(code);
+}

@@ -34,10 +34,19 @@ public:
         m_operators[code] = &make<ZKOperator, Node, values...>;
     }
 
+    bool has(ZKCommandCode code) const { return m_commands.contains(code); }
+    bool has(ZKFunctionCode code) const { return m_functions.contains(code); }
+    bool has(ZKOperatorCode code) const { return m_operators.contains(code); }
+
 private:
     friend ZKStatementPtr ZKNewStatement(ZKCommandCode code);
     friend ZKExpressionPtr ZKNewFunction(ZKFunctionCode code);
     friend std::unique_ptr<ZKOperator> ZKNewOperator(ZKOperatorCode code);
+
+    // Whether a node class stands for the code, so that its word does more than fail when it runs.
+    bool ZKHasNode(ZKCommandCode code);
+    bool ZKHasNode(ZKFunctionCode code);
+    bool ZKHasNode(ZKOperatorCode code);
 
     template <typename Base, typename Node, auto... values>
     static Base* make()
@@ -55,3 +64,8 @@ private:
 ZKStatementPtr ZKNewStatement(ZKCommandCode code);
 ZKExpressionPtr ZKNewFunction(ZKFunctionCode code);
 std::unique_ptr<ZKOperator> ZKNewOperator(ZKOperatorCode code);
+
+// Whether a node class stands for the code, so that its word does more than fail when it runs.
+bool ZKHasNode(ZKCommandCode code);
+bool ZKHasNode(ZKFunctionCode code);
+bool ZKHasNode(ZKOperatorCode code);
