@@ -6,15 +6,6 @@
 
 namespace {
 
-constexpr uint32_t kOpaqueAlpha = 255;
-
-// c × a / 255, rounded as the exporter always has.
-uint32_t multiplyByAlpha(uint32_t channel, uint32_t alpha)
-{
-    uint32_t t = channel * alpha;
-    return (t + ((t + 0x80) >> 8) + 0x80) >> 8;
-}
-
 // Flattens alpha that the indexed form cannot hold: partial alpha always, and transparency too when the format has
 // no transparent entry.
 void flattenAlpha(ZKImageBitmap& bitmap, bool canHoldTransparency)
@@ -23,17 +14,15 @@ void flattenAlpha(ZKImageBitmap& bitmap, bool canHoldTransparency)
     for (uint32_t y = 0; y < bitmap.height; y++) {
         uint32_t* row = bitmap.row(y);
         for (uint32_t x = 0; x < bitmap.width; x++) {
-            uint32_t alpha = row[x] >> 24;
-            if (alpha == kOpaqueAlpha)
+            uint32_t alpha = ZKPixelAlpha(row[x]);
+            if (alpha == kZKAlphaOpaque)
                 continue;
             if (alpha == 0) {
-                row[x] = canHoldTransparency ? 0 : 0xFF000000;
+                row[x] = canHoldTransparency ? 0 : kZKPixelOpaqueBlack;
                 continue;
             }
-            uint32_t red = multiplyByAlpha((row[x] >> 16) & 0xFF, alpha);
-            uint32_t green = multiplyByAlpha((row[x] >> 8) & 0xFF, alpha);
-            uint32_t blue = multiplyByAlpha(row[x] & 0xFF, alpha);
-            row[x] = 0xFF000000 | red << 16 | green << 8 | blue;
+            auto channel = [&](uint32_t shift) { return ZKDivideBy255((row[x] >> shift & 0xFF) * alpha) << shift; };
+            row[x] = kZKPixelOpaqueBlack | channel(kZKPixelRedShift) | channel(kZKPixelGreenShift) | channel(0);
         }
     }
     bitmap.hasTransparency = hadAlpha && canHoldTransparency;

@@ -1,6 +1,7 @@
 // Bitmap effects in stack files, and as the properties dropShadow, innerShadow, outerGlow, innerGlow and colorOverlay.
 #include "foundation/array.h"
 #include "foundation/name.h"
+#include "image/bitmap.h"
 #include "lang/enum_type.h"
 #include "lang/exec_value.h"
 #include "lang/execution_context.h"
@@ -188,17 +189,13 @@ std::optional<Key> checkedKey(ZKExecutionContext& context, Type type, ZKNameRef 
     return key && accepts(type, *key) ? key : std::nullopt;
 }
 
-constexpr uint32_t kByteToWord = 257;
-
 void getKey(ZKExecutionContext& context, const ZKBitmapEffect& effect, Key key, ZKExecValue& value)
 {
     switch (key) {
     case Key::Color:
-        return value.set(ZKColor{uint16_t(((effect.color >> 16) & 0xFF) * kByteToWord),
-                                 uint16_t(((effect.color >> 8) & 0xFF) * kByteToWord),
-                                 uint16_t((effect.color & 0xFF) * kByteToWord)});
+        return value.set(ZKColorFromPixel(effect.color));
     case Key::Opacity:
-        return value.set(uint32_t(effect.color >> 24));
+        return value.set(uint32_t(ZKPixelAlpha(effect.color)));
     case Key::BlendMode:
         return context.formatEnumValue(kBlendModes, uint32_t(effect.blendMode), value);
     case Key::Filter:
@@ -243,13 +240,11 @@ bool setKey(ZKExecutionContext& context, ZKBitmapEffect& effect, Key key, const 
         ZKColor color;
         if (!context.convert(value, color))
             return false;
-        uint32_t word = (effect.color & 0xFF000000) | uint32_t(color.red >> 8) << 16 | uint32_t(color.green >> 8) << 8 |
-                        uint32_t(color.blue >> 8);
-        return store(effect.color, word);
+        return store(effect.color, (effect.color & kZKPixelAlphaMask) | ZKColorToPixel(color));
     }
     case Key::Opacity:
         return setNumber(context, value, kMaxByte, number) &&
-               store(effect.color, (effect.color & 0x00FFFFFF) | number << 24);
+               store(effect.color, (effect.color & kZKPixelColorMask) | number << kZKPixelAlphaShift);
     case Key::Size:
         return setNumber(context, value, kMaxByte, number) && store(effect.size, uint8_t(number));
     case Key::Spread:

@@ -1,5 +1,7 @@
 #include "render/masks.h"
 
+#include "image/bitmap.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,19 +9,16 @@ namespace {
 
 constexpr uint32_t kBitsPerByte = 8;
 constexpr uint8_t kHighBit = 0x80;
-constexpr uint32_t kAlphaShift = 24;
-constexpr uint32_t kOpaqueAlpha = 0xFF000000;
-
-uint32_t* pixelRow(const ZKGRaster& raster, uint32_t y)
-{
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(raster.pixels) + size_t(y) * raster.stride);
-}
-
 template <typename T>
 T* rowAt(T* base, uint32_t stride, uint32_t y)
 {
     using Byte = std::conditional_t<std::is_const_v<T>, const uint8_t, uint8_t>;
     return reinterpret_cast<T*>(reinterpret_cast<Byte*>(base) + size_t(y) * stride);
+}
+
+uint32_t* pixelRow(const ZKGRaster& raster, uint32_t y)
+{
+    return rowAt(static_cast<uint32_t*>(raster.pixels), raster.stride, y);
 }
 
 void clearRows(const ZKGRaster& raster, int64_t left, int64_t top, int64_t right, int64_t bottom)
@@ -34,27 +33,14 @@ void clearRows(const ZKGRaster& raster, int64_t left, int64_t top, int64_t right
         std::memset(pixelRow(raster, uint32_t(y)) + left, 0, size_t(right - left) * sizeof(uint32_t));
 }
 
-// value × mask / 255, rounded to nearest.
-uint32_t multiply(uint32_t value, uint32_t mask)
-{
-    uint32_t t = value * mask + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
+// The premultiplied pixel: each colour channel times mask / 255, and the mask as its alpha.
 uint32_t maskedPixel(uint32_t pixel, uint32_t mask)
 {
-    uint32_t red = multiply((pixel >> 16) & 0xFF, mask);
-    uint32_t green = multiply((pixel >> 8) & 0xFF, mask);
-    uint32_t blue = multiply(pixel & 0xFF, mask);
-    return mask << kAlphaShift | red << 16 | green << 8 | blue;
+    auto channel = [&](uint32_t shift) { return ZKDivideBy255((pixel >> shift & 0xFF) * mask) << shift; };
+    return mask << kZKPixelAlphaShift | channel(kZKPixelRedShift) | channel(kZKPixelGreenShift) | channel(0);
 }
 
 } // namespace
-
-void ZKRasterClearRect(const ZKGRaster& raster, const ZKGIntegerRectangle& rect)
-{
-    clearRows(raster, rect.x, rect.y, int64_t(rect.x) + rect.width, int64_t(rect.y) + rect.height);
-}
 
 void ZKRasterApplyMask(ZKGRaster& raster, const ZKGRaster& mask, int32_t x, int32_t y)
 {
@@ -88,7 +74,7 @@ void ZKBitmapApplyMonochromeMask(void* pixels, uint32_t pixelStride, const void*
         for (uint32_t x = 0; x < width; x++) {
             uint32_t bit = firstBit + x;
             bool set = maskRow[bit / kBitsPerByte] & (kHighBit >> (bit % kBitsPerByte));
-            row[x] = set ? row[x] | kOpaqueAlpha : 0;
+            row[x] = set ? row[x] | kZKPixelAlphaMask : 0;
         }
     }
 }
@@ -101,7 +87,7 @@ void ZKBitmapAlphaToMask(const void* pixels, uint32_t pixelStride, void* bits, u
         uint8_t* maskRow = rowAt(static_cast<uint8_t*>(bits), bitStride, y);
         std::memset(maskRow, 0, (width + kBitsPerByte - 1) / kBitsPerByte);
         for (uint32_t x = 0; x < width; x++) {
-            if ((row[x] >> kAlphaShift) > threshold)
+            if ((row[x] >> kZKPixelAlphaShift) > threshold)
                 maskRow[x / kBitsPerByte] |= uint8_t(kHighBit >> (x % kBitsPerByte));
         }
     }
@@ -114,6 +100,6 @@ void ZKBitmapExtractAlpha(const void* pixels, uint32_t pixelStride, void* alphas
         const uint32_t* row = rowAt(static_cast<const uint32_t*>(pixels), pixelStride, y);
         uint8_t* alphaRow = rowAt(static_cast<uint8_t*>(alphas), alphaStride, y);
         for (uint32_t x = 0; x < width; x++)
-            alphaRow[x] = uint8_t(row[x] >> kAlphaShift);
+            alphaRow[x] = uint8_t(row[x] >> kZKPixelAlphaShift);
     }
 }

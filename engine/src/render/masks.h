@@ -4,8 +4,6 @@
 #include "graphics/geometry/geometry.h"
 #include "graphics/types.h"
 
-void ZKRasterClearRect(const ZKGRaster& raster, const ZKGIntegerRectangle& rect);
-
 // Gives opaque pixels the alpha of an 8-bit mask placed at (x, y), and clears those outside it. The raster becomes
 // premultiplied.
 void ZKRasterApplyMask(ZKGRaster& raster, const ZKGRaster& mask, int32_t x, int32_t y);

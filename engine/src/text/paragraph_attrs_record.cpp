@@ -50,8 +50,6 @@ constexpr uint16_t kPackedHGrid = 1u << 11;
 constexpr uint16_t kPackedDontWrap = 1u << 12;
 constexpr uint32_t kAlignShift = 9;
 
-constexpr uint32_t kColorByte = 8;
-
 uint32_t presence(const ZKParagraphStyle& attrs)
 {
     uint32_t flags = 0;
@@ -96,17 +94,6 @@ uint16_t packed(const ZKParagraphStyle& attrs)
     return static_cast<uint16_t>(word);
 }
 
-uint32_t toPixel(ZKColor color)
-{
-    return (uint32_t(color.red >> kColorByte) << 16) | (uint32_t(color.green >> kColorByte) << 8) |
-           (color.blue >> kColorByte);
-}
-
-ZKColor fromPixel(uint32_t pixel)
-{
-    return ZKColorFromBytes((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-}
-
 ZKIOStatus writeBody(const ZKParagraphStyle& attrs, ZKIOHandle& stream, uint32_t version)
 {
     const uint32_t flags = presence(attrs);
@@ -127,9 +114,9 @@ ZKIOStatus writeBody(const ZKParagraphStyle& attrs, ZKIOHandle& stream, uint32_t
             ZK_IO_TRY(ZKIOWriteUInt16(stop, stream));
     }
     if (attrs.backgroundColor)
-        ZK_IO_TRY(ZKIOWriteUInt32(toPixel(*attrs.backgroundColor), stream));
+        ZK_IO_TRY(ZKIOWriteUInt32(ZKColorToPixel(*attrs.backgroundColor), stream));
     if (attrs.borderColor)
-        ZK_IO_TRY(ZKIOWriteUInt32(toPixel(*attrs.borderColor), stream));
+        ZK_IO_TRY(ZKIOWriteUInt32(ZKColorToPixel(*attrs.borderColor), stream));
     if (attrs.padding)
         ZK_IO_TRY(ZKIOWriteUInt8(*attrs.padding, stream));
     const uint16_t more = extensions(attrs);
@@ -191,7 +178,7 @@ ZKIOStatus readColor(std::optional<ZKColor>& color, ZKIOHandle& stream)
 {
     uint32_t pixel = 0;
     ZK_IO_TRY(ZKIOReadUInt32(pixel, stream));
-    color = fromPixel(pixel);
+    color = ZKColorFromPixel(pixel);
     return ZKIOStatus::Normal;
 }
 

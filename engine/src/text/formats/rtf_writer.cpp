@@ -26,8 +26,6 @@ constexpr uint32_t kLevelCountBits = 4;
 constexpr uint8_t kVerticalTabByte = 11;
 constexpr uint8_t kFirstPlainByte = 32;
 constexpr uint8_t kLastPlainByte = 127;
-constexpr uint32_t kColorByte = 8;
-constexpr uint32_t kByteToWord = 257;
 
 // Unicode to the native code page, for the characters it has.
 const std::unordered_map<char16_t, uint8_t>& nativeTable()
@@ -85,12 +83,6 @@ void appendWholeText(std::string& out, ZKStringRef text, std::string_view extra 
 {
     if (text)
         appendText(out, text, {0, static_cast<int32_t>(ZKStringGetLength(text))}, extra);
-}
-
-uint32_t toPixel(ZKColor color)
-{
-    return (uint32_t(color.red >> kColorByte) << 16) | (uint32_t(color.green >> kColorByte) << 8) |
-           (color.blue >> kColorByte);
 }
 
 template <typename Value>
@@ -229,9 +221,9 @@ private:
 
     void collectParagraph(const ZKParagraphStyle& attrs)
     {
-        m_colors.add(toPixel(attrs.borderColor.value_or(m_host.effectiveBorderColor())));
+        m_colors.add(ZKColorToPixel(attrs.borderColor.value_or(m_host.effectiveBorderColor())));
         if (attrs.backgroundColor)
-            m_colors.add(toPixel(*attrs.backgroundColor));
+            m_colors.add(ZKColorToPixel(*attrs.backgroundColor));
         collectList(attrs);
         m_paragraphLists.push_back(attrs.isList() && attrs.listStyle != ZKListStyle::Skip ? m_list : std::nullopt);
     }
@@ -239,9 +231,9 @@ private:
     void collectRun(const ZKCharacterStyle& style)
     {
         m_fonts.add(style.textFont.get());
-        m_colors.add(toPixel(*style.foreColor));
+        m_colors.add(ZKColorToPixel(*style.foreColor));
         if (style.backColor)
-            m_colors.add(toPixel(*style.backColor));
+            m_colors.add(ZKColorToPixel(*style.backColor));
     }
 
     void endList()
@@ -308,8 +300,8 @@ private:
         state.linkStyle = (word & kZKTextStyleLink) != 0;
         state.font = m_fonts.find(style.textFont.get());
         state.size = *style.textSize * 2;
-        state.color = m_colors.find(toPixel(*style.foreColor));
-        state.background = style.backColor ? m_colors.find(toPixel(*style.backColor)) : -1;
+        state.color = m_colors.find(ZKColorToPixel(*style.foreColor));
+        state.background = style.backColor ? m_colors.find(ZKColorToPixel(*style.backColor)) : -1;
         state.link = style.linkText.get();
         state.metadata = style.metadata.get();
         return state;
@@ -330,10 +322,11 @@ private:
         }
         if (!m_colors.empty()) {
             m_out += "{\\colortbl;";
-            for (uint32_t pixel : m_colors.values())
-                m_out += "\\red" + std::to_string(((pixel >> 16) & 0xFF) * kByteToWord) + "\\green" +
-                         std::to_string(((pixel >> 8) & 0xFF) * kByteToWord) + "\\blue" +
-                         std::to_string((pixel & 0xFF) * kByteToWord) + ';';
+            for (uint32_t pixel : m_colors.values()) {
+                const ZKColor color = ZKColorFromPixel(pixel);
+                m_out += "\\red" + std::to_string(color.red) + "\\green" + std::to_string(color.green) + "\\blue" +
+                         std::to_string(color.blue) + ';';
+            }
             m_out += "}\n";
         }
         if (!m_lists.empty())
@@ -417,11 +410,11 @@ private:
         const ZKParagraphStyle& attrs = paragraph.attrs();
         m_out += "\\pard ";
         if (attrs.backgroundColor)
-            m_out += "\\cbpat" + std::to_string(m_colors.find(toPixel(*attrs.backgroundColor)) + 1) + ' ';
+            m_out += "\\cbpat" + std::to_string(m_colors.find(ZKColorToPixel(*attrs.backgroundColor)) + 1) + ' ';
         if (attrs.borderWidth.value_or(0) != 0) {
             const ZKColor border = attrs.borderColor.value_or(m_host.effectiveBorderColor());
             m_out += "\\box\\brdrw" + std::to_string(*attrs.borderWidth * kTwipsPerPixel) + "\\brdrcf" +
-                     std::to_string(m_colors.find(toPixel(border)) + 1) + "\\brdsp" +
+                     std::to_string(m_colors.find(ZKColorToPixel(border)) + 1) + "\\brdsp" +
                      std::to_string(attrs.padding.value_or(0) * kTwipsPerPixel) + ' ';
         }
         writeIndents(attrs);
