@@ -158,7 +158,6 @@ public:
     void invalidateRectChange(const ZKRectangle& rect, bool sizeChanged);
     void setRectWithRedraw(const ZKRectangle& rect, bool sizeChanged = false);
     void visibilityRedraw(const ZKRectangle& previousDirtyRect);
-    void layerScrolled(int32_t dx, int32_t dy);
     void redrawLayerRect(const ZKRectangle& rect, bool dirtyCard);
     void redrawScrolledContent(const ZKRectangle& rect, bool dirtyCard);
     void redrawRectChange(const ZKRectangle& previousDirtyRect, bool sizeChanged, bool dirtyCard);
@@ -180,7 +179,6 @@ public:
     void finishMoveOrResize(bool sendMouseMessage, bool releasedOutside);
     // The control follows the mouse until the button is released.
     void beginMoveTracking();
-    void sendMouseUpAndRedraw(uint16_t button);
     // Row by row from the top left.
     void getSelectionHandleRects(std::span<ZKRectangle, 8> rects) const;
     // The resizing state bits for the handle under the point; 0 for none.

@@ -340,13 +340,6 @@ void ZKControl::beginMoveTracking()
     gGesture.offset = ZKPointMake(m_mousePosition.x - m_rect.x, m_mousePosition.y - m_rect.y);
 }
 
-void ZKControl::sendMouseUpAndRedraw(uint16_t button)
-{
-    setState(false, Grabbed);
-    invalidateAll();
-    sendWithButton(*this, kZKNameMouseUp, button);
-}
-
 void ZKControl::continueGesture(int16_t x, int16_t y)
 {
     if (hasState(Grabbed)) {

@@ -172,14 +172,6 @@ bool ZKDispatch::isMainStack(const ZKStack* stack) const
     return contains(m_stacks, stack);
 }
 
-ZKRef<ZKStringRef> ZKDispatch::listStackNames() const
-{
-    ZKLineList names;
-    for (ZKStack* stack : m_stacks)
-        names.add(stack->formatName(ZKNameForm::ShortName));
-    return names.text();
-}
-
 bool ZKDispatch::forEachStack(const std::function<bool(ZKStack&)>& function)
 {
     for (const ZKObjectHandle& stack : ZKHandlesOf(m_stacks)) {
@@ -231,12 +223,6 @@ ZKObject* ZKDispatch::findObjectInStacks(ZKObjectType type, uint32_t id)
 ZKObject* ZKDispatch::findObjectInStacksByName(ZKObjectType type, ZKNameRef name)
 {
     return findInStacks(m_stacks, [&](ZKStack& stack) { return stack.findObjectOfTypeByName(type, name); });
-}
-
-ZKObject* ZKDispatch::findObjectByName(ZKObjectType type, ZKNameRef name)
-{
-    ZKObject* found = findObjectInStacksByName(type, name);
-    return found || type != ZKObjectType::Image ? found : findImageByURL(name);
 }
 
 ZKImage* ZKDispatch::findImageByURL(ZKNameRef name)

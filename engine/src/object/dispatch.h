@@ -34,7 +34,6 @@ public:
     bool isMainStack(const ZKStack* stack) const;
     // Whether the list has changed since this was last asked.
     bool takeStacksChanged() { return std::exchange(m_stacksChanged, false); }
-    ZKRef<ZKStringRef> listStackNames() const;
     // Main stacks and their substacks, until the function answers false.
     bool forEachStack(const std::function<bool(ZKStack&)>& function);
 
@@ -45,8 +44,6 @@ public:
     ZKStack* findStackByWindow(uint32_t windowId);
     ZKObject* findObjectInStacks(ZKObjectType type, uint32_t id);
     ZKObject* findObjectInStacksByName(ZKObjectType type, ZKNameRef name);
-    // The same, but the name of an image may also be a URL to fetch it from.
-    ZKObject* findObjectByName(ZKObjectType type, ZKNameRef name);
 
     // Stacks that the engine makes for itself. They are not owned.
     void addMenuStack(ZKStack* stack);
@@ -96,21 +93,12 @@ public:
     void handleWindowCloseRequest(ZKPlatformWindow* window);
     void handleWindowFocus(ZKPlatformWindow* window);
     void handleWindowUnfocus(ZKPlatformWindow* window);
-    void handleWindowFocusChange(ZKPlatformWindow* window);
-    void handleWindowReshape(ZKPlatformWindow* window);
     bool handleWindowKeyDown(ZKPlatformWindow* window, ZKStringRef text, uint32_t key);
     void handleWindowKeyUp(ZKPlatformWindow* window, ZKStringRef text, uint32_t key);
-    void handleMouseEnterWindow(ZKPlatformWindow* window);
-    void handleMouseLeave(ZKPlatformWindow* window);
     // The point is in window coordinates.
     void handleStackMouseMove(ZKStack* stack, int16_t x, int16_t y);
     void handleStackMouseDown(ZKStack* stack, uint16_t button);
     void handleStackMouseUp(ZKStack* stack, uint16_t button);
-    void handleWindowMouseMove(ZKPlatformWindow* window, int16_t x, int16_t y);
-    void handleWindowMouseDown(ZKPlatformWindow* window, uint16_t button);
-    void handleWindowMouseUp(ZKPlatformWindow* window, uint16_t button);
-    void handleWindowDoubleDown(ZKPlatformWindow* window, uint16_t button);
-    void handleWindowDoubleUp(ZKPlatformWindow* window, uint16_t button);
 
     // Drag and drop, and paste. The drag's own state is in drag_state.h.
 

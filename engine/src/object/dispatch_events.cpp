@@ -72,16 +72,6 @@ void ZKDispatch::handleWindowUnfocus(ZKPlatformWindow* window)
     forward(findStackOfWindow(window), &ZKStack::loseKeyboardFocus);
 }
 
-void ZKDispatch::handleWindowFocusChange(ZKPlatformWindow* window)
-{
-    forward(findStackOfWindow(window), &ZKStack::changeFocus, nullptr);
-}
-
-void ZKDispatch::handleWindowReshape(ZKPlatformWindow* window)
-{
-    forward(findStackOfWindow(window), &ZKStack::handleWindowRectChange, true);
-}
-
 bool ZKDispatch::handleWindowKeyDown(ZKPlatformWindow* window, ZKStringRef text, uint32_t key)
 {
     // Mnemonics are underlined while the option key is down.
@@ -106,16 +96,6 @@ void ZKDispatch::handleWindowKeyUp(ZKPlatformWindow* window, ZKStringRef text, u
     forward(eventRecipient(findStackOfWindow(window)), &ZKObject::handleKeyUp, text, key);
 }
 
-void ZKDispatch::handleMouseEnterWindow(ZKPlatformWindow* window)
-{
-    forward(findStackOfWindow(window), &ZKStack::handleMouseEnter);
-}
-
-void ZKDispatch::handleMouseLeave(ZKPlatformWindow* window)
-{
-    forward(findStackOfWindow(window), &ZKStack::loseMouseFocus);
-}
-
 void ZKDispatch::handleStackMouseMove(ZKStack* stack, int16_t x, int16_t y)
 {
     ZKPoint point = stack ? stack->windowToCardPoint({x, y}) : ZKPoint{x, y};
@@ -137,29 +117,4 @@ void ZKDispatch::handleStackMouseDown(ZKStack* stack, uint16_t button)
 void ZKDispatch::handleStackMouseUp(ZKStack* stack, uint16_t button)
 {
     forward(eventRecipient(stack), &ZKObject::handleMouseUp, button, false);
-}
-
-void ZKDispatch::handleWindowMouseMove(ZKPlatformWindow* window, int16_t x, int16_t y)
-{
-    handleStackMouseMove(findStackOfWindow(window), x, y);
-}
-
-void ZKDispatch::handleWindowMouseDown(ZKPlatformWindow* window, uint16_t button)
-{
-    handleStackMouseDown(findStackOfWindow(window), button);
-}
-
-void ZKDispatch::handleWindowMouseUp(ZKPlatformWindow* window, uint16_t button)
-{
-    handleStackMouseUp(findStackOfWindow(window), button);
-}
-
-void ZKDispatch::handleWindowDoubleDown(ZKPlatformWindow* window, uint16_t button)
-{
-    forward(eventRecipient(findStackOfWindow(window)), &ZKObject::handleDoubleDown, button);
-}
-
-void ZKDispatch::handleWindowDoubleUp(ZKPlatformWindow* window, uint16_t button)
-{
-    forward(eventRecipient(findStackOfWindow(window)), &ZKObject::handleDoubleUp, button);
 }

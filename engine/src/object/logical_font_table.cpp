@@ -90,16 +90,6 @@ ZKIOStatus loadEntry(ZKLogicalFont& font, ZKIOHandle& stream, uint32_t version)
 
 } // namespace
 
-void ZKLogicalFontTableInitialize()
-{
-    ZKLogicalFontTableClear();
-}
-
-void ZKLogicalFontTableFinalize()
-{
-    ZKLogicalFontTableClear();
-}
-
 void ZKLogicalFontTableClear()
 {
     gTable = {};

@@ -17,8 +17,6 @@ struct ZKLogicalFont {
     bool unicode = false;
 };
 
-void ZKLogicalFontTableInitialize();
-void ZKLogicalFontTableFinalize();
 void ZKLogicalFontTableClear();
 // Gathers the fonts of the object and everything in it, as seen on the card `part`.
 void ZKLogicalFontTableBuild(ZKObject& object, uint32_t part);

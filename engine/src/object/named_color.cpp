@@ -20,13 +20,6 @@ ZKNamedColor ZKInterfaceMakeNamedColor(const ZKColor& color, ZKStringRef name)
     return {color, ZKRetain(name)};
 }
 
-bool ZKInterfaceNamedColorIsEqual(const ZKNamedColor& left, const ZKNamedColor& right)
-{
-    if (left.name.get() && right.name.get())
-        return ZKStringIsEqualTo(left.name, right.name, kZKStringOptionCompareCaseless);
-    return !left.name.get() && !right.name.get() && left.color == right.color;
-}
-
 bool ZKInterfaceNamedColorParse(ZKExecutionContext& context, ZKStringRef text, ZKNamedColor& color)
 {
     if (ZKStringIsEmpty(text)) {

@@ -14,7 +14,6 @@ ZKNamedColor ZKNamedColorMakeEmpty();
 bool ZKNamedColorIsEmpty(const ZKNamedColor& color);
 
 ZKNamedColor ZKInterfaceMakeNamedColor(const ZKColor& color, ZKStringRef name = nullptr);
-bool ZKInterfaceNamedColorIsEqual(const ZKNamedColor& left, const ZKNamedColor& right);
 // Fails the context for a text that is no colour.
 bool ZKInterfaceNamedColorParse(ZKExecutionContext& context, ZKStringRef text, ZKNamedColor& color);
 ZKRef<ZKStringRef> ZKInterfaceNamedColorFormat(const ZKNamedColor& color);

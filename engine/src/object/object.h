@@ -217,8 +217,6 @@ public:
     ZKExecStatus sendMessageWithInteger(ZKNameRef name, int64_t argument);
     // Sends only when the object or one of its behaviours handles the message; answers "normal" otherwise.
     ZKExecStatus sendMessageIfHandled(ZKHandledMessage message, ZKNameRef name);
-    // The whole path, front scripts first, with this object as the target and none of the guards of sendMessage.
-    ZKExecStatus sendToFrontScripts(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters);
     // A null `passFrom` keeps the message from going on to the owner.
     virtual ZKExecStatus handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters, ZKObject* passFrom);
     // Whether a message that starts here and that a handler of this object's own script takes may run that handler
@@ -352,7 +350,6 @@ public:
     void removePattern(ZKColorSlot slot);
     bool setsColorOrPattern(ZKColorSlot slot) const { return ownColor(slot) || ownPatternId(slot); }
     bool setPatternByIndex(ZKColorSlot slot, ZKStringRef text);
-    bool setPatternsFromLines(ZKStringRef text);
 
     // The paint for a purpose: the object's own, an owner's, the theme's or the default.
     ZKPaint getColorOrPattern(ZKColorSlot purpose, bool inverted = false, bool useTheme = false,
@@ -390,8 +387,6 @@ public:
     bool hasFontAttributes() const { return hasFontFlag(kZKOwnFontFlags); }
     // Stores the members that `members` (ZKFontFlag bits) selects; an empty name or a 0 makes one inherited again.
     void setFontAttributes(ZKBits members, ZKNameRef name, uint16_t size, uint16_t style);
-    void setFontAttribute(const char* name, uint16_t size, uint16_t style);
-    void clearFontAttributes();
 
     // Answers whether the object has a font of its own.
     bool recomputeFontsIfNeeded(bool inheritOnly = false);
@@ -464,21 +459,15 @@ public:
     ZKExecStatus sendSetPropMessage(ZKExecutionContext& context, ZKNameRef setName, ZKNameRef key, ZKValueRef value);
 
     // For the engine's own use, with (context, part, code, effective, value). A failure also fails the context.
-    bool getBoolProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, bool&);
     bool setBoolProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, bool);
     bool getIntProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, int32_t&);
     bool setIntProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, int32_t);
     bool getUIntProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, uint32_t&);
     bool setUIntProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, uint32_t);
-    bool getDoubleProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, double&);
-    bool getNumberProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKNumberRef&);
     bool getStringProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKStringRef&);
     bool setStringProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKStringRef);
-    bool getArrayProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKArrayRef&);
     bool getValueProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKValueRef&);
-    bool setValueProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKValueRef);
     bool setDataProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKDataRef);
-    bool getPointProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKPoint&);
     bool setPointProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKPoint);
     // In a context of its own.
     bool setPropertyFromString(ZKPropertyCode code, ZKStringRef text);

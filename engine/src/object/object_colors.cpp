@@ -182,16 +182,6 @@ bool ZKObject::setPatternByIndex(ZKColorSlot slot, ZKStringRef text)
     return true;
 }
 
-bool ZKObject::setPatternsFromLines(ZKStringRef text)
-{
-    std::vector<ZKRef<ZKStringRef>> lines = ZKStringPieces(text, '\n');
-    for (size_t slot = 0; slot < std::min<size_t>(lines.size(), kZKColorSlotCount); ++slot) {
-        if (!setPatternByIndex(ZKColorSlot(slot), lines[slot]))
-            return false;
-    }
-    return true;
-}
-
 std::optional<ZKColor> ZKObject::getThemeColor(ZKColorSlot purpose, bool alternate) const
 {
     uint32_t state = getThemeState() | (alternate || describe(purpose).isSelected ? kZKThemeStateSelected : 0);

@@ -80,16 +80,6 @@ void ZKObject::setFontAttributes(ZKBits members, ZKNameRef name, uint16_t size, 
     }
 }
 
-void ZKObject::setFontAttribute(const char* name, uint16_t size, uint16_t style)
-{
-    setFontAttributes(kZKOwnFontFlags, ZKNameFromString(ZKStringFromNative(name)), size, style);
-}
-
-void ZKObject::clearFontAttributes()
-{
-    setFontAttributes(kZKOwnFontFlags, nullptr, 0, 0);
-}
-
 // A native theme gives each kind of control a font of its own.
 bool ZKObject::inheritsParentFont() const
 {

@@ -212,15 +212,6 @@ ZKExecStatus ZKObject::sendMessageIfHandled(ZKHandledMessage message, ZKNameRef 
     return isHandled ? sendMessage(name) : Normal;
 }
 
-ZKExecStatus ZKObject::sendToFrontScripts(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters)
-{
-    DefaultStackScope defaultStack(getStack(), DefaultStackScope::Restore::UnlessChanged);
-    ZKScopedTarget target(this);
-    ZKExecStatus status = ZKInsertedScriptsHandle(kind, name, parameters);
-    ZKScopedValue dynamicPath(gZKMessages.dynamicPath, gZKMessages.dynamicPathCard.isValid());
-    return continueAfterFrontScripts(status, *this, kind, name, parameters);
-}
-
 ZKExecStatus ZKObject::handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters, ZKObject* passFrom)
 {
     ZKObjectPin pin(this);

@@ -88,12 +88,6 @@ bool ZKObject::setProperty(ZKExecutionContext& context, uint32_t part, ZKPropert
     return true;
 }
 
-bool ZKObject::getBoolProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                               bool& value)
-{
-    return getAs(*this, context, part, code, effective, value);
-}
-
 bool ZKObject::setBoolProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
                                bool value)
 {
@@ -124,18 +118,6 @@ bool ZKObject::setUIntProperty(ZKExecutionContext& context, uint32_t part, ZKPro
     return setFrom(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::getDoubleProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                                 double& value)
-{
-    return getAs(*this, context, part, code, effective, value);
-}
-
-bool ZKObject::getNumberProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                                 ZKNumberRef& value)
-{
-    return getAs(*this, context, part, code, effective, value);
-}
-
 bool ZKObject::getStringProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
                                  ZKStringRef& value)
 {
@@ -148,34 +130,16 @@ bool ZKObject::setStringProperty(ZKExecutionContext& context, uint32_t part, ZKP
     return setFrom(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::getArrayProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                                ZKArrayRef& value)
-{
-    return getAs(*this, context, part, code, effective, value);
-}
-
 bool ZKObject::getValueProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
                                 ZKValueRef& value)
 {
     return getAs(*this, context, part, code, effective, value);
 }
 
-bool ZKObject::setValueProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                                ZKValueRef value)
-{
-    return setFrom(*this, context, part, code, effective, value);
-}
-
 bool ZKObject::setDataProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
                                ZKDataRef value)
 {
     return setFrom(*this, context, part, code, effective, value);
-}
-
-bool ZKObject::getPointProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                                ZKPoint& value)
-{
-    return getAs(*this, context, part, code, effective, value);
 }
 
 bool ZKObject::setPointProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,

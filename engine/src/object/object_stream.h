@@ -26,8 +26,6 @@ public:
     ZKIOStatus readUInt16(uint16_t& value);
     ZKIOStatus readInt16(int16_t& value);
     ZKIOStatus readUInt32(uint32_t& value);
-    ZKIOStatus readInt32(int32_t& value);
-    ZKIOStatus readUInt64(uint64_t& value);
     ZKIOStatus readFloat32(float& value);
     ZKIOStatus readFloat64(double& value);
     ZKIOStatus readColor(ZKColor& color);
@@ -81,7 +79,6 @@ public:
     ZKIOStatus writeInt16(int16_t value) { return writeUInt16(static_cast<uint16_t>(value)); }
     ZKIOStatus writeUInt32(uint32_t value);
     ZKIOStatus writeInt32(int32_t value) { return writeUInt32(static_cast<uint32_t>(value)); }
-    ZKIOStatus writeUInt64(uint64_t value);
     ZKIOStatus writeFloat32(float value);
     ZKIOStatus writeFloat64(double value);
     ZKIOStatus writeColor(const ZKColor& color);

@@ -255,12 +255,6 @@ std::unique_ptr<ZKParentScriptUse> ZKParentScriptUseCreate(uint32_t objectId, ZK
     return std::make_unique<ZKParentScriptUse>(gRegistry.findOrCreate(objectId, stackName));
 }
 
-ZKParentScript* ZKParentScriptFindByObject(const ZKObject& behavior)
-{
-    std::vector<ZKParentScript*> entries = gRegistry.entriesOf(behavior);
-    return entries.empty() ? nullptr : entries.front();
-}
-
 void ZKParentScriptReinheritUsers(const ZKObject& behavior)
 {
     ZKScopedBehaviorRun keepEntries;

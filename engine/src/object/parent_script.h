@@ -87,7 +87,6 @@ public:
 inline constexpr uint32_t kZKVariableDropped = UINT32_MAX;
 
 std::unique_ptr<ZKParentScriptUse> ZKParentScriptUseCreate(uint32_t objectId, ZKNameRef stackName);
-ZKParentScript* ZKParentScriptFindByObject(const ZKObject& behavior);
 // After the behaviour's own behaviour changed.
 void ZKParentScriptReinheritUsers(const ZKObject& behavior);
 // After a behaviour's script was parsed again. `map` gives each old script local's new index, or kZKVariableDropped.

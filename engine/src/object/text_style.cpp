@@ -3,7 +3,6 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "foundation/text/unicode.h"
-#include "lang/property_code.h"
 #include "render/font.h"
 #include "support/error_list.h"
 #include "support/names.h"
@@ -28,8 +27,6 @@ constexpr const char* kExpansionNames[] = {"undefined",     "ultracondensed", "e
 // In the order of ZKTextStyleToken. Those from "italic" on are also in the order of their bits.
 constexpr const char* kTokenNames[] = {"bold", "condensed", "expanded",  "italic",    "oblique",
                                        "box",  "threedbox", "underline", "strikeout", "link"};
-constexpr const char* kAlignmentNames[] = {"left", "center", "right", "justify"};
-constexpr uint32_t kAlignmentStep = static_cast<uint32_t>(ZKTextAlign::Center);
 
 bool isWord(ZKStringRef text, const char* word)
 {
@@ -105,23 +102,6 @@ bool refuse(ZKExecError error, ZKStringRef text)
 {
     gZKExecErrors.addWithValue(error, 0, 0, text);
     return false;
-}
-
-bool parseAlignment(ZKStringRef text, ZKTextAlign& alignment)
-{
-    std::optional<unsigned> index = ZKStringIsEmpty(text) ? 0 : findWord(kAlignmentNames, text);
-    if (index)
-        alignment = static_cast<ZKTextAlign>(*index * kAlignmentStep);
-    return index.has_value();
-}
-
-bool parseFontName(ZKStringRef text, ZKRef<ZKStringRef>& font)
-{
-    uint32_t comma;
-    if (ZKStringFirstIndexOfChar(text, ',', 0, kZKStringOptionCompareExact, comma))
-        return ZKStringCopySubstring(text, {comma + 1, ZKStringGetLength(text) - comma - 1}, font.out());
-    font.assign(text);
-    return true;
 }
 
 } // namespace
@@ -258,42 +238,4 @@ uint32_t ZKFontStyleFromTextStyle(uint16_t style)
     if (ZKTextStyleGetExpansion(style) < ZKTextExpansion::Normal)
         bits |= kZKFontStyleCondensed;
     return bits;
-}
-
-bool ZKTextAttributeParse(ZKPropertyCode code, ZKStringRef text, ZKTextAttributes& attributes)
-{
-    switch (code) {
-    case ZKPropertyCode::TextAlign:
-        return parseAlignment(text, attributes.align) || refuse(ZKExecError::ObjectBadTextAlign, text);
-    case ZKPropertyCode::TextFont:
-        return parseFontName(text, attributes.font);
-    case ZKPropertyCode::TextHeight:
-        return ZKStringToUInt16(text, attributes.height) || refuse(ZKExecError::ObjectTextheightNotInteger, text);
-    case ZKPropertyCode::TextSize:
-        attributes.size = 0;
-        return ZKStringIsEmpty(text) || ZKStringToUInt16(text, attributes.size) ||
-               refuse(ZKExecError::ObjectTextsizeNotInteger, text);
-    case ZKPropertyCode::TextStyle:
-        return ZKTextStyleParse(text, attributes.style) || refuse(ZKExecError::ObjectNotTextStyle, text);
-    default:
-        return true;
-    }
-}
-
-ZKRef<ZKStringRef> ZKTextAttributeFormat(ZKPropertyCode code, const ZKTextAttributes& attributes)
-{
-    switch (code) {
-    case ZKPropertyCode::TextAlign:
-        return ZKStringFromNative(partName(kAlignmentNames, static_cast<uint32_t>(attributes.align) / kAlignmentStep));
-    case ZKPropertyCode::TextFont:
-        return ZKRetain(attributes.font.getOr(kZKEmptyString));
-    case ZKPropertyCode::TextHeight:
-        return ZKStringFromNative(std::to_string(attributes.height));
-    case ZKPropertyCode::TextSize:
-        return ZKStringFromNative(std::to_string(attributes.size));
-    case ZKPropertyCode::TextStyle:
-        return ZKTextStyleFormat(attributes.style);
-    default:
-        return ZKRetain(kZKEmptyString);
-    }
 }

@@ -6,9 +6,6 @@
 
 #include <cstdint>
 
-class ZKExecutionContext;
-enum class ZKPropertyCode : uint16_t;
-
 // Bits 0-3 of a style word hold the weight and bits 4-7 the expansion. The word 0 means "no style of its own".
 inline constexpr uint16_t kZKTextStylePlain = 0x55;
 inline constexpr uint16_t kZKTextStyleItalic = 1u << 8;
@@ -92,16 +89,3 @@ ZKRef<ZKStringRef> ZKTextStyleFormat(uint16_t style);
 
 // The style bits that ZKFontCreate takes.
 uint32_t ZKFontStyleFromTextStyle(uint16_t style);
-
-// The five text attributes, of which one is parsed or formatted at a time.
-struct ZKTextAttributes {
-    ZKTextAlign align = ZKTextAlign::Left;
-    ZKRef<ZKStringRef> font;
-    uint16_t height = 0;
-    uint16_t size = 0;
-    uint16_t style = 0;
-};
-
-// A text that does not parse is added to the execution error list.
-bool ZKTextAttributeParse(ZKPropertyCode code, ZKStringRef text, ZKTextAttributes& attributes);
-ZKRef<ZKStringRef> ZKTextAttributeFormat(ZKPropertyCode code, const ZKTextAttributes& attributes);

@@ -483,12 +483,6 @@ void ZKFontDrawText(ZKGContextRef context, ZKStringRef text, ZKRange range, cons
     });
 }
 
-void ZKFontDrawTextAll(ZKGContextRef context, ZKStringRef text, const ZKFont* font, bool rightToLeft, bool split,
-                       float x, float y)
-{
-    ZKFontDrawText(context, text, {0, text ? ZKStringGetLength(text) : 0}, font, rightToLeft, split, x, y);
-}
-
 void ZKFontForEachRun(const ZKFont* font, ZKStringRef text, ZKRange range, bool rightToLeft,
                       const std::function<void(std::u16string_view run)>& visit)
 {

@@ -67,8 +67,6 @@ bool ZKFontMeasureTextRangeImageBounds(const ZKFont* font, ZKStringRef text, ZKR
 // (x, y) is the left end of the baseline. `split` draws run by run, so that the text is exactly as wide as measured.
 void ZKFontDrawText(ZKGContextRef context, ZKStringRef text, ZKRange range, const ZKFont* font, bool rightToLeft,
                     bool split, float x, float y);
-void ZKFontDrawTextAll(ZKGContextRef context, ZKStringRef text, const ZKFont* font, bool rightToLeft, bool split,
-                       float x, float y);
 
 // Visits the runs from left to right. Each is wrapped in the marks that force its direction, and lasts for the call.
 void ZKFontForEachRun(const ZKFont* font, ZKStringRef text, ZKRange range, bool rightToLeft,

@@ -105,11 +105,6 @@ bool ZKPatternIsOpaque(const ZKPattern* pattern)
     return pattern && pattern->image && ZKGImageIsOpaque(pattern->image.get());
 }
 
-ZKGAffineTransform ZKPatternGetTransform(const ZKPattern* pattern)
-{
-    return pattern ? pattern->transform : ZKGAffineTransform{};
-}
-
 ZKImageRep* ZKPatternGetImageRep(const ZKPattern* pattern)
 {
     return pattern ? pattern->source.get() : nullptr;

@@ -21,7 +21,6 @@ bool ZKPatternCreateWithImageRep(std::shared_ptr<ZKImageRep> rep, ZKGImageFilter
 ZKPattern* ZKPatternRetain(ZKPattern* pattern);
 void ZKPatternRelease(ZKPattern* pattern);
 bool ZKPatternIsOpaque(const ZKPattern* pattern);
-ZKGAffineTransform ZKPatternGetTransform(const ZKPattern* pattern);
 ZKImageRep* ZKPatternGetImageRep(const ZKPattern* pattern);
 ZKGImageFilter ZKPatternGetFilter(const ZKPattern* pattern);
 // The size of one tile in user space.

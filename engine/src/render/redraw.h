@@ -6,7 +6,6 @@
 #include "graphics/types.h"
 #include "support/geometry.h"
 
-#include <functional>
 #include <vector>
 
 // While the lock count is not 0, updates wait.
@@ -39,18 +38,6 @@ void ZKRedrawClearUpdatePending();
 // Applies the updates of every open stack, if any are due.
 void ZKRedrawUpdateScreen();
 void ZKRedrawAllStacks();
-
-// Regions of the graphics library, in the engine's rectangles. ZKGOwnedRegion owns one.
-bool ZKRedrawRegionCreate(ZKGRegionRef& region);
-void ZKRedrawRegionDestroy(ZKGRegionRef region);
-bool ZKRedrawRegionSetEmpty(ZKGRegionRef region);
-bool ZKRedrawRegionIsEmpty(ZKGRegionRef region);
-bool ZKRedrawRegionSetRect(ZKGRegionRef region, const ZKRectangle& rect);
-bool ZKRedrawRegionIncludeRect(ZKGRegionRef region, const ZKRectangle& rect);
-bool ZKRedrawRegionIncludeRegion(ZKGRegionRef region, ZKGRegionRef other);
-bool ZKRedrawRegionCopyPath(ZKGRegionRef region, const ZKGAffineTransform& transform, ZKGPathRef& path);
-// Stops, and answers false, when the visitor does.
-bool ZKRedrawRegionForEachRect(ZKGRegionRef region, const std::function<bool(const ZKRectangle&)>& visit);
 
 // The pixel scale is the number of device pixels to a card pixel. Changing it makes every open window again.
 void ZKRedrawInitializePixelScale();

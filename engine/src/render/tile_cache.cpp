@@ -64,16 +64,6 @@ void ZKTileCache::pushHead(ZKTileList& list, ZKTileListKind kind, uint32_t numbe
     list.head = number;
 }
 
-void ZKTileCache::pushTail(ZKTileList& list, ZKTileListKind kind, uint32_t number)
-{
-    unlink(number);
-    ZKTileCacheTile& entry = tile(number);
-    entry.list = kind;
-    entry.previous = list.tail;
-    (list.tail ? tile(list.tail).next : list.head) = number;
-    list.tail = number;
-}
-
 void ZKTileCache::touch(uint32_t number)
 {
     pushHead(active, ZKTileListKind::Active, number);
@@ -185,28 +175,6 @@ void ZKTileCacheFlush(ZKTileCache* cache)
     cache->rebuilding = true;
 }
 
-void ZKTileCacheCompact(ZKTileCache* cache)
-{
-    if (!cache)
-        return;
-    while (cache->cursor != kZKNoTile)
-        cache->discard(cache->active.tail);
-}
-
-void ZKTileCacheActivate(ZKTileCache* cache)
-{
-    if (cache)
-        cache->valid = true;
-}
-
-void ZKTileCacheDeactivate(ZKTileCache* cache)
-{
-    if (!cache)
-        return;
-    ZKTileCacheFlush(cache);
-    cache->valid = false;
-}
-
 bool ZKTileCacheIsValid(const ZKTileCache* cache)
 {
     return cache && cache->valid;
@@ -290,11 +258,6 @@ void ZKTileCacheSetCompositorType(ZKTileCache* cache, ZKCompositorType type)
     cache->compositor = ZKTileCacheIsValidCompositorType(type) ? type : ZKCompositorType::None;
 }
 
-ZKCompositorType ZKTileCacheGetCompositorType(const ZKTileCache* cache)
-{
-    return cache ? cache->compositor : ZKCompositorType::None;
-}
-
 bool ZKTileCacheIsValidCompositorType(ZKCompositorType type)
 {
     return type < ZKCompositorType::OpenGL;
@@ -325,12 +288,6 @@ void ZKTileCacheUpdateScenery(ZKTileCache* cache, uint32_t id, const ZKRectangle
 void ZKTileCacheRemoveScenery(ZKTileCache* cache, uint32_t id, const ZKRectangle32& rect)
 {
     ZKTileCacheUpdateSceneryRange(cache, id, id, rect);
-}
-
-void ZKTileCacheInsertScenery(ZKTileCache* cache, uint32_t id, const ZKRectangle32& rect)
-{
-    if (id > 1)
-        ZKTileCacheUpdateSceneryRange(cache, id - 1, id, rect);
 }
 
 void ZKTileCacheUpdateSceneryMove(ZKTileCache* cache, uint32_t id, const ZKRectangle32& from, const ZKRectangle32& to)

@@ -41,10 +41,6 @@ using ZKOwnedTileCache = ZKGOwned<ZKTileCache*, ZKTileCacheDestroy>;
 
 // Drops every tile, and makes the cache valid. The next frame rebuilds: it gives every layer a new number.
 void ZKTileCacheFlush(ZKTileCache* cache);
-// Drops the tiles that the last frame did not use.
-void ZKTileCacheCompact(ZKTileCache* cache);
-void ZKTileCacheActivate(ZKTileCache* cache);
-void ZKTileCacheDeactivate(ZKTileCache* cache);
 bool ZKTileCacheIsValid(const ZKTileCache* cache);
 bool ZKTileCacheIsRebuilding(const ZKTileCache* cache);
 
@@ -56,14 +52,11 @@ uint32_t ZKTileCacheGetTileSize(const ZKTileCache* cache);
 void ZKTileCacheSetViewport(ZKTileCache* cache, const ZKRectangle& viewport);
 ZKRectangle ZKTileCacheGetViewport(const ZKTileCache* cache);
 void ZKTileCacheSetCompositorType(ZKTileCache* cache, ZKCompositorType type);
-ZKCompositorType ZKTileCacheGetCompositorType(const ZKTileCache* cache);
 bool ZKTileCacheIsValidCompositorType(ZKCompositorType type);
 
 // Invalidation. The numbers are those of the last frame; scenery is numbered from the top down.
 void ZKTileCacheUpdateScenery(ZKTileCache* cache, uint32_t id, const ZKRectangle32& rect);
 void ZKTileCacheRemoveScenery(ZKTileCache* cache, uint32_t id, const ZKRectangle32& rect);
-// A layer comes in just above the layer `id`.
-void ZKTileCacheInsertScenery(ZKTileCache* cache, uint32_t id, const ZKRectangle32& rect);
 void ZKTileCacheUpdateSceneryMove(ZKTileCache* cache, uint32_t id, const ZKRectangle32& from, const ZKRectangle32& to);
 // Drops the tiles under the rectangle that reach from layer `upper` or above to layer `lower` or below.
 void ZKTileCacheUpdateSceneryRange(ZKTileCache* cache, uint32_t upper, uint32_t lower, const ZKRectangle32& rect);
@@ -81,4 +74,3 @@ void ZKTileCacheEndFrame(ZKTileCache* cache);
 
 // These show the last frame. They answer false when the cache is invalid or has no compositor.
 bool ZKTileCacheComposite(ZKTileCache* cache, ZKPlatformSurface& surface, ZKGRegionRef region);
-bool ZKTileCacheSnapshot(ZKTileCache* cache, const ZKRectangle& rect, ZKGImageRef& image);

@@ -168,9 +168,3 @@ bool ZKTileCacheComposite(ZKTileCache* cache, ZKPlatformSurface& surface, ZKGReg
     compositeDisplayList(*cache, compositor);
     return true;
 }
-
-// Neither compositor can take a picture of the tiles.
-bool ZKTileCacheSnapshot(ZKTileCache*, const ZKRectangle&, ZKGImageRef&)
-{
-    return false;
-}

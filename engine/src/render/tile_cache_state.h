@@ -144,7 +144,6 @@ public:
     // Lists.
     void unlink(uint32_t number);
     void pushHead(ZKTileList& list, ZKTileListKind kind, uint32_t number);
-    void pushTail(ZKTileList& list, ZKTileListKind kind, uint32_t number);
     // Moves a tile to the head of the active list, as used in this frame.
     void touch(uint32_t number);
     // Null when out of tile numbers, which also makes the cache invalid.

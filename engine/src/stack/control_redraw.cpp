@@ -247,16 +247,6 @@ void ZKControl::invalidateDirtyRect()
         redrawLayerRect(getDirtyRect(), visible);
 }
 
-void ZKControl::layerScrolled(int32_t dx, int32_t dy)
-{
-    ZKStack* stack = getStack();
-    if (!isOpen() || !isScrollingGroup(*this) || m_layer.id == 0 || !stack || !stack->hasTileCache())
-        return;
-    ZKGAffineTransform transform = stack->getDeviceTransform();
-    ZKTileCacheScrollSprite(stack->tileCache(), m_layer.id, int32_t(std::trunc(dx * transform.a)),
-                            int32_t(std::trunc(dy * transform.d)));
-}
-
 // The request goes to the layer of the outermost group below the card, unless a scrolling group takes it first.
 void ZKControl::redrawLayerRect(const ZKRectangle& requested, bool dirtyCard)
 {
