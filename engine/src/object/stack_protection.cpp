@@ -129,3 +129,10 @@ std::unique_ptr<ZKObjectWriter> ZKStackProtectionCreateWriter(ZKIOHandle& stream
         return std::make_unique<ZKPasswordObjectWriter>(stream);
     return std::make_unique<ZKObjectWriter>(stream);
 }
+
+bool ZKStackProtectionScrambleString(ZKStringRef text, ZKStringRef& scrambled)
+{
+    std::string chars = ZKStringToStdNative(text);
+    ZKStackScramblePrintable({reinterpret_cast<uint8_t*>(chars.data()), chars.size()});
+    return ZKStringCreateWithCharSpan(chars, scrambled);
+}

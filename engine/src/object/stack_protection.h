@@ -34,5 +34,7 @@ ZKIOStatus ZKStackProtectionReadBytes(void* buffer, size_t count, ZKIOHandle& st
 std::unique_ptr<ZKObjectReader> ZKStackProtectionCreateReader(ZKIOHandle& stream, uint32_t length);
 std::unique_ptr<ZKObjectWriter> ZKStackProtectionCreateWriter(ZKIOHandle& stream);
 
+// A keyless scramble that keeps printable text printable and its length the same.
+bool ZKStackProtectionScrambleString(ZKStringRef text, ZKStringRef& scrambled);
 // Protects a stack that goes into a standalone application.
 bool ZKStackProtectionApplyStandaloneKey(ZKStack& stack);
