@@ -53,6 +53,7 @@ enum class Leeway : uint8_t {
     WriteOnly,   // Reading fails, whatever the state.
     NotSet,      // It reads, but setting it would change what the rest of the run sees.
     NoRoundTrip, // It reads and takes a value, but not always the one that it gave.
+    Fixed,       // It takes back its own value, but refuses or ignores the other one that the walk tries.
 };
 
 struct Exception {
@@ -81,6 +82,29 @@ constexpr Exception kExceptions[] = {
     {ZKObjectType::Undefined, Code::SecureMode, Leeway::NotSet,
      "any value turns secure mode on for the rest of the process, and the run needs the disk"},
     {ZKObjectType::Undefined, Code::PixelScale, Leeway::NoRoundTrip, "this platform does not let it be set"},
+    {ZKObjectType::Stack, Code::SaveCompressed, Leeway::Fixed, "stacks are always saved compressed"},
+    {ZKObjectType::Undefined, Code::ShowPict, Leeway::Fixed, "the picture of a card or a group is always shown"},
+    {ZKObjectType::Scrollbar, Code::ShowValue, Leeway::Fixed, "only a scale shows its value"},
+    {ZKObjectType::Undefined, Code::ProportionalThumbs, Leeway::Fixed, "the native theme draws its own thumbs"},
+    {ZKObjectType::Undefined, Code::UserModify, Leeway::Fixed, "any value sets it to true"},
+    {ZKObjectType::Undefined, Code::Id, Leeway::Fixed,
+     "an id is only taken when no other object has it, and a stack's only when it is greater"},
+    {ZKObjectType::Undefined, Code::ShortId, Leeway::Fixed, "as the id"},
+    {ZKObjectType::Group, Code::HilitedButton, Leeway::Fixed, "the group has no buttons to hilite"},
+    {ZKObjectType::Group, Code::HilitedButtonId, Leeway::Fixed, "the group has no buttons to hilite"},
+    {ZKObjectType::Undefined, Code::HScroll, Leeway::Fixed, "there is nothing to scroll"},
+    {ZKObjectType::Undefined, Code::VScroll, Leeway::Fixed, "there is nothing to scroll"},
+    {ZKObjectType::Button, Code::MenuHistory, Leeway::Fixed, "the button has no menu items"},
+    {ZKObjectType::Image, Code::CurrentFrame, Leeway::Fixed, "the image has one frame"},
+    {ZKObjectType::Undefined, Code::DefaultCursor, Leeway::Fixed, "without a window system there are no cursors"},
+    {ZKObjectType::Undefined, Code::BeepLoudness, Leeway::Fixed, "without a window system the beep is not tuned"},
+    {ZKObjectType::Undefined, Code::BeepPitch, Leeway::Fixed, "as the beepLoudness"},
+    {ZKObjectType::Undefined, Code::BeepDuration, Leeway::Fixed, "as the beepLoudness"},
+    {ZKObjectType::Undefined, Code::BrushPattern, Leeway::Fixed, "it takes only the ids of pattern images"},
+    {ZKObjectType::Undefined, Code::PenPattern, Leeway::Fixed, "it takes only the ids of pattern images"},
+    {ZKObjectType::Undefined, Code::IdleTicks, Leeway::Fixed,
+     "it is kept as the idleRate in milliseconds, which a tick count does not always come back from"},
+    {ZKObjectType::Undefined, Code::RecordSampleSize, Leeway::Fixed, "it is 8 or 16 bits; below 9 it stores 8"},
     {ZKObjectType::Undefined, Code::FullClipboardData, Leeway::WriteOnly,
      "it is only set; reading it, or a key of it, fails"},
     {ZKObjectType::Undefined, Code::FullDragData, Leeway::WriteOnly, "as the fullClipboardData"},
@@ -117,6 +141,7 @@ ZKRef<ZKNameRef> nameFromText(const std::string& text)
 class PropertyRowsTest : public testing::Test {
 protected:
     static constexpr size_t kLongValue = 200;
+    static constexpr size_t kLongestNumber = 8;
 
     // The engine starts as "vexel -ui" does, with a script-only stack of its own as the home stack.
     static void SetUpTestSuite()
@@ -181,10 +206,11 @@ protected:
     }
 
     // The value as a script would compare it: an array by its keys and values, anything else as text.
-    static std::string textOf(ZKExecutionContext& context, const ZKExecValue& value)
+    static std::string textOf(const ZKExecValue& value)
     {
         if (value.is(ZKExecValueType::Array))
-            return textOfArray(context, value.array());
+            return textOfArray(value.array());
+        const ZKExecutionContext context;
         ZKRef<ZKStringRef> text;
         if (!context.convert(value, text))
             return "(no text)";
@@ -195,14 +221,14 @@ protected:
         return result;
     }
 
-    static std::string textOfArray(ZKExecutionContext& context, ZKArrayRef array)
+    static std::string textOfArray(ZKArrayRef array)
     {
         std::map<std::string, std::string> elements;
         uintptr_t iterator = 0;
         ZKNameRef key;
         ZKValueRef element;
         while (ZKArrayIterate(array, iterator, key, element))
-            elements[ZKStringToStdUTF8(ZKNameGetString(key))] = textOf(context, ZKExecValue(element));
+            elements[ZKStringToStdUTF8(ZKNameGetString(key))] = textOf(ZKExecValue(element));
         std::string text = "{";
         for (const auto& [name, element] : elements)
             text += name + "=" + element + ";";
@@ -295,6 +321,27 @@ protected:
         return target.object ? target.object->getPropertyTable()->find(request) : ZKGlobalPropertyTable::find(request);
     }
 
+    // The context of one row's check: the global properties that last for one handler, such as the itemDelimiter,
+    // keep what they are set to only within it. Each step starts without the failure of the last.
+    struct Check {
+        explicit Check(ZKStack* stack) : context(stack), running(gZKScript.runningContext, &context) {}
+
+        bool store(const ZKPropertyEntry& row, const ZKPropertyTarget& target, const ZKExecValue& value)
+        {
+            context.clearFailure();
+            return ZKExecStoreProperty(context, row, target, value);
+        }
+
+        bool fetch(const ZKPropertyEntry& row, const ZKPropertyTarget& target, ZKExecValue& value)
+        {
+            context.clearFailure();
+            return ZKExecFetchProperty(context, row, target, value);
+        }
+
+        ZKExecutionContext context;
+        ZKScopedValue<ZKExecutionContext*> running;
+    };
+
     // Reads the row, sets it to what it read, and reads it again.
     void checkRow(ZKObjectType type, const std::string& owner, const ZKPropertyEntry& row, ZKPropertyTarget target)
     {
@@ -307,10 +354,9 @@ protected:
         if (!row.getter)
             return; // A write-only row has nothing to give back.
 
-        ZKExecutionContext context(m_stack);
-        ZKScopedValue running(gZKScript.runningContext, &context);
+        Check check(m_stack);
         ZKExecValue given;
-        if (!ZKExecFetchProperty(context, row, target, given)) {
+        if (!check.fetch(row, target, given)) {
             const std::string text = errors();
             EXPECT_TRUE(namesUnavailable(text) || isLetOff(type, row.code, Leeway::WriteOnly))
                 << name << ": does not read: " << text;
@@ -319,17 +365,53 @@ protected:
         if (!row.setter || isLetOff(type, row.code, Leeway::NotSet))
             return;
         const bool mustRoundTrip = !isLetOff(type, row.code, Leeway::NoRoundTrip);
-        const std::string before = textOf(context, given);
-        if (!ZKExecStoreProperty(context, row, target, given)) {
+        const std::string before = textOf(given);
+        if (!check.store(row, target, given)) {
             const std::string text = errors();
             EXPECT_TRUE(namesUnavailable(text) || !mustRoundTrip)
                 << name << ": does not take back \"" << before << "\": " << text;
             return;
         }
         ZKExecValue after;
-        ASSERT_TRUE(ZKExecFetchProperty(context, row, target, after)) << name << ": " << errors();
-        if (mustRoundTrip)
-            EXPECT_EQ(textOf(context, after), before) << name;
+        ASSERT_TRUE(check.fetch(row, target, after)) << name << ": " << errors();
+        errors();
+        if (!mustRoundTrip)
+            return;
+        EXPECT_EQ(textOf(after), before) << name;
+        if (std::optional<ZKExecValue> other = otherValue(given))
+            checkOtherValue(check, type, name, row, target, given, *other);
+    }
+
+    // The other truth of a flag, or a whole number next to this one.
+    static std::optional<ZKExecValue> otherValue(const ZKExecValue& value)
+    {
+        using enum ZKExecValueType;
+        const std::string text = textOf(value);
+        if (value.is(Bool) || value.is(Boolean))
+            return ZKExecValue(text != "true");
+        const bool isNumber = value.is(Integer) || value.is(UnsignedInteger) || value.is(Number) || value.is(Double);
+        if (!isNumber || text.empty() || text.size() > kLongestNumber ||
+            text.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        const int32_t number = std::stoi(text);
+        return ZKExecValue(number > 1 ? number - 1 : number + 1);
+    }
+
+    // Sets the row to another value and back: this catches a setter that keeps what it had.
+    static void checkOtherValue(Check& check, ZKObjectType type, const std::string& name, const ZKPropertyEntry& row,
+                                const ZKPropertyTarget& target, const ZKExecValue& given, const ZKExecValue& other)
+    {
+        const std::string before = textOf(given);
+        const std::string wanted = textOf(other);
+        ZKExecValue read;
+        const bool isTaken = check.store(row, target, other) && check.fetch(row, target, read);
+        if (!isLetOff(type, row.code, Leeway::Fixed)) {
+            EXPECT_TRUE(isTaken) << name << ": does not take " << wanted << ": " << errors();
+            EXPECT_TRUE(!isTaken || textOf(read) == wanted) << name << ": reads " << textOf(read) << " for " << wanted;
+        }
+        errors();
+        EXPECT_TRUE(check.store(row, target, given) && check.fetch(row, target, read) && textOf(read) == before)
+            << name << ": does not go back to " << before << ": " << errors();
         errors();
     }
 
