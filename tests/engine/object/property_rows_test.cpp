@@ -448,6 +448,8 @@ TEST_F(PropertyRowsTest, EveryObjectRowReadsAndTakesBackWhatItGave)
 
 TEST_F(PropertyRowsTest, EveryGlobalRowReadsAndTakesBackWhatItGave)
 {
+    // Some global rows reach into the default stack: the editBackground, for one, needs a background to edit.
+    makeControls();
     const auto find = [](const ZKPropertyTable&, const ZKPropertyRequest& request) {
         return ZKGlobalPropertyTable::find(request);
     };
