@@ -4,7 +4,6 @@
 
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
-#include "stack/stack.h"
 #include "stack/stack_list.h"
 #include "support/global.h"
 
@@ -20,16 +19,6 @@ struct PixelScale {
     bool use = true;
 };
 ZK_GLOBAL PixelScale gPixelScale;
-
-// Every window is made again at the new scale.
-void pixelScaleChanged()
-{
-    std::vector<ZKStack*> stacks = gZKOpenStacks.stacks();
-    for (ZKStack* stack : stacks) {
-        if (stack->hasWindow())
-            stack->recreateWindow();
-    }
-}
 
 } // namespace
 
@@ -49,7 +38,8 @@ void ZKRedrawSetPixelScale(float scale)
     if (!gPixelScale.use || scale == gPixelScale.scale)
         return;
     gPixelScale.scale = scale;
-    pixelScaleChanged();
+    // Every window is made again at the new scale.
+    gZKOpenStacks.recreateOpenWindows();
 }
 
 bool ZKRedrawGetUsePixelScaling()
@@ -63,7 +53,7 @@ bool ZKRedrawSetUsePixelScaling(bool use)
         return true;
     gPixelScale.use = use;
     gPixelScale.scale = use ? kDefaultScale : 1;
-    pixelScaleChanged();
+    gZKOpenStacks.recreateOpenWindows();
     return true;
 }
 
