@@ -23,11 +23,6 @@ ZKRef<ZKDataRef> dataOf(std::string_view bytes)
     return data;
 }
 
-bool isAnyOf(std::string_view name, std::initializer_list<Type> types)
-{
-    return std::any_of(types.begin(), types.end(), [&](Type type) { return name == ZKClipboardTypeName(type); });
-}
-
 } // namespace
 
 std::unique_ptr<ZKClipboard> ZKClipboard::createGeneral()
@@ -169,18 +164,6 @@ bool ZKClipboard::has(Type type)
 {
     ZKScopedClipboardLock lock(*this);
     return m_raw.hasRepresentation(ZKClipboardTypeName(type));
-}
-
-ZKClipboard::FirstKind ZKClipboard::imageOrTextFirst()
-{
-    ZKScopedClipboardLock lock(*this);
-    for (const std::string& type : m_raw.types()) {
-        if (isAnyOf(type, {Type::PNG, Type::GIF, Type::JPEG}))
-            return FirstKind::Image;
-        if (isAnyOf(type, {Type::Text, Type::RTF, Type::HTML, Type::StyledText}))
-            return FirstKind::Text;
-    }
-    return FirstKind::Neither;
 }
 
 ZKRef<ZKDataRef> ZKClipboard::copyRepresentation(Type type)

@@ -12,8 +12,6 @@
 
 class ZKClipboard {
 public:
-    enum class FirstKind { Neither, Image, Text };
-
     static std::unique_ptr<ZKClipboard> createGeneral();
     static std::unique_ptr<ZKClipboard> createSelection();
     // It is always locked: the drag code decides when it is read and written.
@@ -74,7 +72,6 @@ public:
     bool hasConvertibleStyledText() { return hasStyledText() || hasRTF() || hasHTML(); }
     bool hasFileList() { return has(ZKClipboardType::FileList); }
     bool hasText() { return hasPlainText() || hasConvertibleStyledText() || hasFileList(); }
-    FirstKind imageOrTextFirst();
 
     ZKRef<ZKDataRef> copyRepresentation(ZKClipboardType type);
     ZKRef<ZKDataRef> copyAsObjects() { return copyRepresentation(ZKClipboardType::Objects); }

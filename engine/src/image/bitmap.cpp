@@ -179,11 +179,6 @@ void ZKImageBitmapFill(ZKImageBitmap& bitmap, uint32_t pixel)
         std::fill_n(bitmap.row(y), bitmap.width, pixel);
 }
 
-bool ZKImageBitmapHasTransparency(const ZKImageBitmap* bitmap)
-{
-    return bitmap && bitmap->hasTransparency;
-}
-
 bool ZKImageBitmapGetTransparency(const ZKImageBitmap* bitmap, bool& hasAlpha)
 {
     if (!bitmap)

@@ -102,7 +102,6 @@ void ZKImageBitmapClear(ZKImageBitmap& bitmap);
 // Clipped to the bitmap.
 void ZKImageBitmapClearRect(ZKImageBitmap& bitmap, ZKRectangle rect);
 void ZKImageBitmapFill(ZKImageBitmap& bitmap, uint32_t pixel);
-bool ZKImageBitmapHasTransparency(const ZKImageBitmap* bitmap);
 bool ZKImageBitmapGetTransparency(const ZKImageBitmap* bitmap, bool& hasAlpha);
 
 // 0 outside the bitmap or for none.

@@ -171,14 +171,11 @@ public:
     void drawMarquee(ZKGraphicsContext& context);
     bool hasMarquee() const { return hasState(ZKCardState::Marquee); }
     ZKRectangle getControlsBounds();
-    // False when nothing on the card is selected.
-    bool getSelectedControlsBounds(ZKRectangle& bounds);
 
     // The card's side of the tile cache. The neighbours may be null.
 
     void layerInserted(ZKControl* control, ZKControl* below, ZKControl* above);
     void layerRemoved(ZKControl* control, ZKControl* below, ZKControl* above);
-    void resizeWithRedraw(uint16_t width, uint16_t height);
     void selectionBoundsChanged(const ZKRectangle& oldRect, const ZKRectangle& newRect);
     void renderLayers();
     bool renderForeground(ZKGraphicsContext& context, const ZKRectangle& dirty);

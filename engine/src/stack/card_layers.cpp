@@ -185,22 +185,6 @@ void ZKCard::layerRemoved(ZKControl* control, ZKControl* below, ZKControl* above
     }
 }
 
-void ZKCard::resizeWithRedraw(uint16_t width, uint16_t height)
-{
-    uint16_t oldWidth = m_rect.width;
-    uint16_t oldHeight = m_rect.height;
-    setSize(width, height);
-    ZKStack* stack = getStack();
-    if (!stack)
-        return;
-    if (hasFlag(ZKObjectFlag::ShowBorder))
-        return stack->dirtyRect(ZKRectangleMake(0, 0, width, height));
-    if (width > oldWidth)
-        stack->dirtyRect(ZKRectangleMake(oldWidth, 0, width - oldWidth, height));
-    if (height > oldHeight)
-        stack->dirtyRect(ZKRectangleMake(0, oldHeight, width, height - oldHeight));
-}
-
 void ZKCard::selectionBoundsChanged(const ZKRectangle& oldRect, const ZKRectangle& newRect)
 {
     ZKStack* stack = getStack();

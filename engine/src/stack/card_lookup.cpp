@@ -290,27 +290,6 @@ ZKRectangle ZKCard::getControlsBounds()
     return bounds;
 }
 
-bool ZKCard::getSelectedControlsBounds(ZKRectangle& bounds)
-{
-    bool any = false;
-    std::function<void(ZKControl&)> include = [&](ZKControl& control) {
-        if (control.isSelected()) {
-            bounds = any ? ZKRectangleUnion(bounds, control.getDirtyRect()) : control.getDirtyRect();
-            any = true;
-        }
-        if (ZKGroup* group = ZKAsGroup(&control))
-            group->forEachDescendant([&](ZKControl& child) {
-                if (child.isSelected()) {
-                    bounds = any ? ZKRectangleUnion(bounds, child.getDirtyRect()) : child.getDirtyRect();
-                    any = true;
-                }
-            });
-    };
-    for (const ZKControlRef& reference : controls())
-        include(*reference);
-    return any;
-}
-
 namespace {
 
 bool isInUnsearchedGroup(const ZKControl& control)

@@ -218,8 +218,6 @@ private:
 
     // From the group's left, past its border, to where the label begins.
     static constexpr int16_t kLabelOffset = 6;
-    // Moves content that begins beyond the group's top left corner up to it.
-    void alignContent();
 
     ZKObjectList<ZKControl> m_children;
     std::unique_ptr<ZKScrollbar> m_hScrollbar;

@@ -275,17 +275,6 @@ void ZKGroup::releaseScrollbar(ZKScrollbar* scrollbar)
         m_vScrollbar.reset();
 }
 
-// Content that begins beyond the top left corner is moved up to it.
-void ZKGroup::alignContent()
-{
-    if ((!m_hScrollbar && !m_vScrollbar) || hasFlag(ZKGroupFlag::FixedBoundingRect))
-        return;
-    int32_t dx = std::min(0, m_rect.x - m_boundingRect.x);
-    int32_t dy = std::min(0, m_rect.y - m_boundingRect.y);
-    if (dx != 0 || dy != 0)
-        moveContent(dx, dy);
-}
-
 void ZKGroup::setRect(const ZKRectangle& rect)
 {
     if (m_children.empty() || hasState(kZKResizingStates)) {

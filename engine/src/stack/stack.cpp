@@ -360,26 +360,6 @@ bool ZKStack::resolveRelativePath(ZKStringRef path, ZKStringRef& resolved) const
     return ZKStringFormat(resolved, "%@%@", folder.get(), withoutDotPrefix(path).get());
 }
 
-bool ZKStack::resolveRelativeFilePath(ZKStringRef path, ZKStringRef& resolved)
-{
-    ZKRef<ZKStringRef> folder;
-    if (ZKStringIsEmpty(path))
-        return false;
-    ZKServicesGetCurrentFolder(folder.out());
-    return ZKStringFormat(resolved, "%@/%@", folder.get(), withoutDotPrefix(path).get());
-}
-
-bool ZKStack::resolvePathIfExists(ZKStringRef path, ZKStringRef& resolved) const
-{
-    ZKRef<ZKStringRef> candidate;
-    if (resolveRelativePath(path, candidate.out()) && ZKServicesExists(candidate, true)) {
-        resolved = candidate.release();
-        return true;
-    }
-    resolved = ZKValueRetain(path);
-    return true;
-}
-
 bool ZKStack::setScriptChecked(ZKStringRef script)
 {
     setScriptText(script);

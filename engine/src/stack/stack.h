@@ -270,10 +270,6 @@ public:
     void setFileName(ZKStringRef path);
     // Against the folder of the stack's file; false when there is none.
     bool resolveRelativePath(ZKStringRef path, ZKStringRef& resolved) const;
-    // Against the current folder.
-    static bool resolveRelativeFilePath(ZKStringRef path, ZKStringRef& resolved);
-    // The first, if a file is there, or else the path as it is.
-    bool resolvePathIfExists(ZKStringRef path, ZKStringRef& resolved) const;
 
     static std::vector<ZKStackFile> parseStackFiles(ZKStringRef text);
     void setStackFiles(ZKStringRef text);
@@ -324,9 +320,6 @@ public:
     void removeControl(ZKControl* control);
     // Changes whenever a control leaves the stack, and is different for every stack.
     uint64_t controlEpoch() const { return m_controlEpoch; }
-    // These answer the id that the clip is given.
-    uint32_t addAudioClip(ZKObject* clip);
-    uint32_t addVideoClip(ZKObject* clip);
     void removeAudioClip(ZKObject* clip) { m_audioClips.remove(clip); }
     void removeVideoClip(ZKObject* clip) { m_videoClips.remove(clip); }
     // Only links the substack; it sends no message.
@@ -389,14 +382,11 @@ public:
     // These two ignore the filters and alternate ids.
     ZKCard* findCardByIdCached(uint32_t id);
     ZKCard* findCardByIdInList(uint32_t id) const;
-    // Asks the current card when no card has the id.
-    bool cardPlacesId(uint32_t cardId, uint32_t controlId);
 
     ZKGroup* resolveGroup(ZKOrdinal ordinal, ZKStringRef text = nullptr);
     ZKGroup* resolveBackground(ZKOrdinal ordinal, ZKStringRef text = nullptr);
     ZKGroup* findBackgroundById(uint32_t id);
     ZKGroup* findBackgroundByName(ZKNameRef name);
-    ZKGroup* findBackgroundByNumber(uint32_t number);
 
     ZKObject* resolveClip(ZKObjectType type, ZKOrdinal ordinal, ZKStringRef text = nullptr);
     ZKObject* findClipById(ZKObjectType type, uint32_t id) const;
@@ -515,7 +505,6 @@ public:
     void setPixelScale(float scale);
 
     ZKRectangle getCardRect() const;
-    ZKRectangle getStackRect() const;
     ZKRectangle getWindowRect() const;
     // The part of the card that the window shows, after and before the scroll.
     ZKRectangle getVisibleRect() const;
@@ -525,17 +514,12 @@ public:
     ZKGAffineTransform getViewTransform() const;
     ZKGAffineTransform getGlobalTransform() const;
     ZKGAffineTransform getDeviceTransform() const;
-    // The device transform's scale.
-    float computeDeviceTransform() const;
 
     ZKPoint cardToWindowPoint(ZKPoint point) const;
     ZKPoint windowToCardPoint(ZKPoint point) const;
     ZKPoint cardToGlobalPoint(ZKPoint point) const;
     ZKPoint globalToCardPoint(ZKPoint point) const;
-    ZKPoint viewToWindowPoint(ZKPoint point) const;
-    ZKPoint windowToViewPoint(ZKPoint point) const;
     ZKRectangle cardRectToGlobal(const ZKRectangle& rect) const;
-    ZKRectangle globalRectToCard(const ZKRectangle& rect) const;
     ZKPoint mapPointToStack(ZKPoint point, const ZKStack* other) const;
 
     // Drawing. The requests only mark; applyUpdates hands what is marked to the window.
@@ -548,8 +532,7 @@ public:
     void applyUpdates();
     void applyPendingRedraw();
     void applyPendingWindowRect();
-    // These two paint at once; the regions are in card and in window coordinates.
-    void invalidateWindowRegion(ZKGRegionRef cardRegion);
+    // Paints at once; the region is in window coordinates.
     void invalidatePlatformRegion(ZKGRegionRef windowRegion);
 
     // The platform's request to paint.
@@ -610,7 +593,6 @@ public:
     void setCursor(ZKStandardCursor cursor, bool force = false);
     ZKPlatformCursor* windowCursor() const { return m_windowCursor; }
     void forgetCursor();
-    void pushCursorChange();
     void resetCursor();
     // While the cursor is held, moving the mouse does not bring the tool's cursor back.
     void setCursorHeld(bool held) { m_isCursorHeld = held; }

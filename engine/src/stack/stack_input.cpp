@@ -250,14 +250,6 @@ void ZKStack::forgetCursor()
         m_windowCursor = nullptr;
 }
 
-void ZKStack::pushCursorChange()
-{
-    if (!isOpen())
-        return;
-    ++gZKStacks.cursorChangeCount;
-    getToolCursor();
-}
-
 void ZKStack::resetCursor()
 {
     if (!isOpen())

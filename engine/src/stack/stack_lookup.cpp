@@ -222,14 +222,6 @@ ZKCard* ZKStack::findCardByIdInList(uint32_t id) const
     return nullptr;
 }
 
-bool ZKStack::cardPlacesId(uint32_t cardId, uint32_t controlId)
-{
-    ZKCard* card = findCardByIdCached(cardId);
-    if (!card)
-        card = ensureCard();
-    return card->placesId(controlId);
-}
-
 // Groups and backgrounds
 
 ZKGroup* ZKStack::findGroupByNumber(uint32_t number)
@@ -329,11 +321,6 @@ ZKGroup* ZKStack::findBackgroundByName(ZKNameRef name)
     return nullptr;
 }
 
-ZKGroup* ZKStack::findBackgroundByNumber(uint32_t number)
-{
-    return number == 0 ? nullptr : findGroupByNumber(number);
-}
-
 // Clips
 
 ZKObject* ZKStack::resolveClip(ZKObjectType type, ZKOrdinal ordinal, ZKStringRef text)
@@ -365,22 +352,6 @@ ZKObject* ZKStack::findClipById(ZKObjectType type, uint32_t id) const
 ZKObject* ZKStack::findClipByName(ZKObjectType type, ZKNameRef name) const
 {
     return findClipIn(clips(type), name, type);
-}
-
-uint32_t ZKStack::addAudioClip(ZKObject* clip)
-{
-    clip->storeId(allocateId());
-    clip->setOwner(this);
-    m_audioClips.append(clip);
-    return clip->id();
-}
-
-uint32_t ZKStack::addVideoClip(ZKObject* clip)
-{
-    clip->storeId(allocateId());
-    clip->setOwner(this);
-    m_videoClips.append(clip);
-    return clip->id();
 }
 
 // Controls

@@ -94,13 +94,6 @@ void ZKStack::applyPendingRedraw()
     invalidatePlatformRegion(region.get());
 }
 
-void ZKStack::invalidateWindowRegion(ZKGRegionRef cardRegion)
-{
-    ZKGOwnedRegion windowRegion;
-    if (ZKGRegionCopyWithTransform(cardRegion, getViewTransform(), windowRegion.out()))
-        invalidatePlatformRegion(windowRegion.get());
-}
-
 // The window shows the region before this returns, so that a script that moves or changes things step by step is
 // seen to.
 void ZKStack::invalidatePlatformRegion(ZKGRegionRef windowRegion)

@@ -221,11 +221,6 @@ ZKRectangle ZKStack::getCardRect() const
     return {0, 0, m_rect.width, static_cast<uint16_t>(m_rect.height + m_scroll)};
 }
 
-ZKRectangle ZKStack::getStackRect() const
-{
-    return m_rect;
-}
-
 ZKRectangle ZKStack::getWindowRect() const
 {
     return m_view->windowRect;
@@ -266,11 +261,6 @@ ZKGAffineTransform ZKStack::getDeviceTransform() const
             transform.d * scale, transform.tx * scale, transform.ty * scale};
 }
 
-float ZKStack::computeDeviceTransform() const
-{
-    return getDeviceTransform().a;
-}
-
 ZKPoint ZKStack::cardToWindowPoint(ZKPoint point) const
 {
     return applyTransform(getViewTransform(), point);
@@ -291,29 +281,11 @@ ZKPoint ZKStack::globalToCardPoint(ZKPoint point) const
     return applyTransform(ZKGAffineTransformInvert(getGlobalTransform()), point);
 }
 
-ZKPoint ZKStack::viewToWindowPoint(ZKPoint point) const
-{
-    return point;
-}
-
-ZKPoint ZKStack::windowToViewPoint(ZKPoint point) const
-{
-    return point;
-}
-
 ZKRectangle ZKStack::cardRectToGlobal(const ZKRectangle& rect) const
 {
     ZKPoint topLeft = cardToGlobalPoint({rect.x, rect.y});
     ZKPoint bottomRight =
         cardToGlobalPoint({static_cast<int16_t>(rect.x + rect.width), static_cast<int16_t>(rect.y + rect.height)});
-    return ZKRectangleFromPoints(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
-}
-
-ZKRectangle ZKStack::globalRectToCard(const ZKRectangle& rect) const
-{
-    ZKPoint topLeft = globalToCardPoint({rect.x, rect.y});
-    ZKPoint bottomRight =
-        globalToCardPoint({static_cast<int16_t>(rect.x + rect.width), static_cast<int16_t>(rect.y + rect.height)});
     return ZKRectangleFromPoints(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
 }
 

@@ -119,14 +119,6 @@ void ZKParagraph::markNeighboursUnmeasured()
         after->invalidateLayout();
 }
 
-ZKRef<ZKStringRef> ZKParagraph::getTextCopy() const
-{
-    ZKRef<ZKStringRef> copy;
-    if (!ZKStringCopy(m_text, copy.out()))
-        return nullptr;
-    return copy;
-}
-
 void ZKParagraph::setContent(ZKStringRef text, std::vector<ZKBlock> blocks)
 {
     willChangeText();
@@ -145,20 +137,6 @@ void ZKParagraph::setContent(ZKStringRef text, std::vector<ZKBlock> blocks)
 void ZKParagraph::setText(ZKStringRef text)
 {
     setContent(mutableCopy(text), {});
-}
-
-void ZKParagraph::replaceTextKeepStyles(ZKStringRef text)
-{
-    willChangeText();
-    m_text = mutableCopy(text);
-    const int32_t end = static_cast<int32_t>(ZKStringGetLength(m_text));
-    // Blocks that would lie beyond the new end go; the last one left reaches to it.
-    while (m_blocks.size() > 1 && m_blocks.back().getStart() > end)
-        m_blocks.pop_back();
-    ZKBlock& last = m_blocks.back();
-    last.setRange({std::min(last.getStart(), end), end});
-    m_focus = clampIndex(m_focus);
-    textChanged();
 }
 
 void ZKParagraph::appendText(ZKStringRef text, const ZKCharacterStyle& style)

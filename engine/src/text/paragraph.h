@@ -125,10 +125,7 @@ public:
     ZKStringRef text() const { return m_text; }
     int32_t length() const { return static_cast<int32_t>(m_own.length - 1); }
     bool isEmpty() const { return length() == 0; }
-    ZKRef<ZKStringRef> getTextCopy() const;
     void setText(ZKStringRef text);
-    // The last block takes up the change of length.
-    void replaceTextKeepStyles(ZKStringRef text);
     void appendText(ZKStringRef text, const ZKCharacterStyle& style = {});
     void insertTextAtFocus(ZKStringRef text, ZKRange range = kZKRangeAll);
     // Starts a new paragraph after each line feed or U+2029, and answers the one that then holds the caret.
@@ -167,8 +164,6 @@ public:
     void setTextStyleOfCharRange(ZKTextRange range, uint16_t style);
     void setTextFontOfCharRange(ZKTextRange range, ZKStringRef font);
     void setTextSizeOfCharRange(ZKTextRange range, std::optional<uint16_t> size);
-    // Makes the whole text plain.
-    void resetBlocks();
     void joinBlocks();
     // Forgets the styles that wait for typing, unless that is the only block.
     void deleteEmptyBlocks();
@@ -190,7 +185,6 @@ public:
         change(changed);
         setAttrs(std::move(changed));
     }
-    void copyAttrs(const ZKParagraph& other);
 
     ZKTextAlign getTextAlign() const;
     bool isHidden() const { return m_attrs && m_attrs->hidden; }
@@ -244,8 +238,6 @@ public:
     // The anchor goes to the start and the caret to the end.
     void setSelection(ZKTextRange range, bool fromStart = false, bool toEnd = false);
     void clearSelection();
-    // Moves the anchor to the other end of the selection, and answers it.
-    int32_t swapAnchor();
     ZKParagraphStep setFocusAtPoint(int32_t x, int32_t y, const ZKFocusRequest& request);
 
     // Keys
@@ -283,8 +275,6 @@ public:
 
     // An index at which the text wraps belongs to the later line. ZKLine is in text/layout/paragraph_layout.h.
     const ZKLine& getLineAt(int32_t index) const;
-    ZKTextRange getLineBounds(int32_t index) const;
-    int32_t getLineHeightAt(int32_t index) const;
     // Where x 0 of the line's segments lies.
     int32_t getLineStartX(const ZKLine& line) const;
     // The y is that of the top of the line.
@@ -308,9 +298,6 @@ public:
     // Redrawing. New lines are marked, and so are those whose selection changes.
 
     void markLinesInRange(ZKTextRange range);
-    // Empty when no line is marked.
-    ZKRectangle32 getRedrawRect() const;
-    void clearRedraw();
     // (x, y) is the paragraph's top-left corner on the card.
     void draw(ZKGraphicsContext& context, int32_t x, int32_t y, ZKTextDrawing& drawing,
               const ZKParagraphMarks& marks) const;

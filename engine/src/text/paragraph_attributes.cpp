@@ -40,15 +40,6 @@ void ZKParagraph::setAttrs(ZKParagraphStyle attrs)
     markNeighboursUnmeasured();
 }
 
-void ZKParagraph::copyAttrs(const ZKParagraph& other)
-{
-    if (m_attrs == other.m_attrs)
-        return;
-    m_attrs = other.m_attrs;
-    invalidateLayout();
-    markNeighboursUnmeasured();
-}
-
 ZKTextAlign ZKParagraph::getTextAlign() const
 {
     if (m_attrs && m_attrs->textAlign)
@@ -144,14 +135,6 @@ void ZKParagraph::dropSelection()
 {
     m_selection = {kZKNoTextIndex, kZKNoTextIndex};
     m_anchor = kZKNoTextIndex;
-}
-
-int32_t ZKParagraph::swapAnchor()
-{
-    if (m_anchor == kZKNoTextIndex)
-        return m_focus;
-    std::swap(m_anchor, m_focus);
-    return m_anchor;
 }
 
 bool ZKParagraph::visit(ZKVisitOptions options, ZKObjectVisitor& visitor)

@@ -216,14 +216,6 @@ void ZKParagraph::setTextSizeOfCharRange(ZKTextRange range, std::optional<uint16
                   [&](ZKBlock& block) { block.changeStyle([&](ZKCharacterStyle& style) { style.textSize = size; }); });
 }
 
-void ZKParagraph::resetBlocks()
-{
-    m_blocks.clear();
-    m_blocks.emplace_back();
-    m_blocks.back().setRange({0, length()});
-    invalidateLayout();
-}
-
 // The lines refer to the blocks, so a change of the blocks alone lays the paragraph out again.
 void ZKParagraph::joinBlocks()
 {

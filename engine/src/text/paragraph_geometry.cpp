@@ -139,24 +139,6 @@ const ZKLine& ZKParagraph::getLineAt(int32_t index) const
     return layout().lineAt(index);
 }
 
-ZKTextRange ZKParagraph::getLineBounds(int32_t index) const
-{
-    for (const ZKLine& line : layout().lines()) {
-        if (line.range.end > index)
-            return line.range;
-    }
-    return {0, 0};
-}
-
-int32_t ZKParagraph::getLineHeightAt(int32_t index) const
-{
-    for (const ZKLine& line : layout().lines()) {
-        if (line.range.end > index)
-            return line.height;
-    }
-    return 0;
-}
-
 int32_t ZKParagraph::getLineStartX(const ZKLine& line) const
 {
     const int32_t width = std::max(host().textDefaults().layoutWidth, getWidth());
@@ -321,37 +303,4 @@ void ZKParagraph::markLinesInRange(ZKTextRange range)
         if (line.range.end >= range.start && line.range.start <= range.end)
             line.markForRedraw();
     }
-}
-
-ZKRectangle32 ZKParagraph::getRedrawRect() const
-{
-    const std::span<const ZKLine> lines = layout().lines();
-    const int32_t fixed = host().textDefaults().fixedLineHeight;
-    int32_t left = INT32_MAX;
-    int32_t right = INT32_MIN;
-    int32_t top = INT32_MAX;
-    int32_t bottom = INT32_MIN;
-    for (const ZKLine& line : lines) {
-        if (line.redrawWidth == 0)
-            continue;
-        const int32_t start = getLineStartX(line);
-        left = std::min(left, start);
-        right = std::max(right, start + ceilToInt(line.redrawWidth));
-        int32_t lineTop = &line == &lines.front() ? 0 : getTopSpacing() + line.top;
-        if (fixed != 0)
-            lineTop -= std::max(ceilToInt(line.getHeight()) - fixed, 0);
-        top = std::min(top, lineTop);
-        bottom = getTopSpacing() + line.bottom() + (&line == &lines.back() ? getBottomSpacing() : 0);
-    }
-    if (left > right)
-        return {};
-    return {left, top, right - left, bottom - top};
-}
-
-void ZKParagraph::clearRedraw()
-{
-    if (!m_layout || m_needsLayout)
-        return;
-    for (ZKLine& line : m_layout->lines())
-        line.redrawWidth = 0;
 }

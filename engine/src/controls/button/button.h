@@ -146,7 +146,6 @@ public:
     void setMenuItemLook();
     // The pictures of radio buttons in the Macintosh look, which the program draws itself; made on first use.
     static void createBuiltInIcons();
-    static void freeBuiltInIcons();
 
     // Style
 

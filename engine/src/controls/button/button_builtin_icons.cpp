@@ -92,12 +92,6 @@ void ZKButton::createBuiltInIcons()
     }
 }
 
-void ZKButton::freeBuiltInIcons()
-{
-    for (ZKGOwnedImage& image : gRadioIcons.images)
-        image = {};
-}
-
 // Centred on the point.
 void ZKButtonPainter::drawBuiltInIcon(ZKRadioIcon which, int32_t x, int32_t y)
 {

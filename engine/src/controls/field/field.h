@@ -179,9 +179,7 @@ public:
 
     // Code units and characters, across the paragraphs of a card's text.
 
-    int32_t unitsToChars(uint32_t part, int32_t start, int32_t end);
     void unitRangeToCharRange(uint32_t part, int32_t& start, int32_t& end);
-    void moveOffsetsByChars(uint32_t part, int32_t& start, int32_t& end, int32_t before, int32_t after);
 
     // Text
 

@@ -480,11 +480,6 @@ bool ZKField::imageChanged(ZKImage* image, bool deleting)
 
 // Code units and characters
 
-int32_t ZKField::unitsToChars(uint32_t part, int32_t start, int32_t end)
-{
-    return getParagraphsOfPart(part).countChars({start, end});
-}
-
 void ZKField::unitRangeToCharRange(uint32_t part, int32_t& start, int32_t& end)
 {
     const ZKParagraphList& text = getParagraphsOfPart(part);
@@ -492,12 +487,4 @@ void ZKField::unitRangeToCharRange(uint32_t part, int32_t& start, int32_t& end)
     const int32_t within = text.countChars({start, end});
     start = before;
     end = before + within;
-}
-
-void ZKField::moveOffsetsByChars(uint32_t part, int32_t& start, int32_t& end, int32_t before, int32_t after)
-{
-    const ZKParagraphList& text = getParagraphsOfPart(part);
-    const int32_t from = text.moveByChars(start, -before);
-    end = text.moveByChars(start, after);
-    start = from;
 }

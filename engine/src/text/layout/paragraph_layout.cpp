@@ -685,22 +685,6 @@ float ZKSegment::getContentLeft() const
     }
 }
 
-float ZKSegment::getContentRight() const
-{
-    const float p = float(padding);
-    const float box = float(right - left);
-    switch (alignment) {
-    case ZKTabAlignment::Center: {
-        const float centred = float(right) - (box - width) / 2;
-        return isCell ? std::min(centred, float(right) - p) : centred;
-    }
-    case ZKTabAlignment::Right:
-        return float(right) - p;
-    default:
-        return isCell ? std::min(float(left) + p + width, float(right) - p) : float(left) + p + width;
-    }
-}
-
 int32_t ZKLine::getWidth() const
 {
     return int32_t(std::ceil(width));
@@ -786,13 +770,4 @@ const ZKLine& ZKParagraphLayout::lineAt(int32_t index) const
     const auto found = std::upper_bound(m_lines.begin(), m_lines.end(), index,
                                         [](int32_t value, const ZKLine& line) { return value < line.range.end; });
     return found == m_lines.end() ? m_lines.back() : *found;
-}
-
-const ZKLine& ZKParagraphLayout::lineAtY(int32_t y) const
-{
-    for (const ZKLine& line : m_lines) {
-        if (y < line.bottom())
-            return line;
-    }
-    return m_lines.back();
 }

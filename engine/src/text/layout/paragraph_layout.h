@@ -50,7 +50,6 @@ struct ZKSegment {
 
     ZKTextRange getRange() const { return {runs.front().range.start, runs.back().range.end}; }
     float getContentLeft() const;
-    float getContentRight() const;
 };
 
 struct ZKLine {
@@ -92,8 +91,6 @@ public:
 
     // The first line that ends after the index, or the last.
     const ZKLine& lineAt(int32_t index) const;
-    // The first line that ends below a height counted like ZKLine::top, or the last.
-    const ZKLine& lineAtY(int32_t y) const;
 
 private:
     friend class ZKParagraphLayoutBuilder;
