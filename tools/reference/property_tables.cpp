@@ -23,20 +23,13 @@ constexpr ObjectClass kClasses[] = {
     {"image", ZKRecordTag::Image},   {"scrollbar", ZKRecordTag::Scrollbar}, {"magnifier", ZKRecordTag::Magnifier},
 };
 
-using Find = const ZKPropertyEntry* (*)(const void* source, const ZKPropertyRequest& request);
-
-const ZKPropertyEntry* findInObject(const void* source, const ZKPropertyRequest& request)
+// The row that a script reaches, looked up as the engine looks it up.
+const ZKPropertyEntry* findInObject(const ZKObject& object, const ZKPropertyRequest& request)
 {
-    const auto& object = *static_cast<const ZKObject*>(source);
     if (const ZKPropertyEntry* row = object.getPropertyTable()->find(request))
         return row;
     const ZKPropertyTable* modeTable = object.getModePropertyTable();
     return modeTable ? modeTable->find(request) : nullptr;
-}
-
-const ZKPropertyEntry* findGlobal(const void*, const ZKPropertyRequest& request)
-{
-    return ZKGlobalPropertyTable::find(request);
 }
 
 // A row with neither accessor takes the property away, as a lookup that finds nothing does.
@@ -53,14 +46,15 @@ void note(ZKReferenceAccess& access, const ZKPropertyEntry* row)
     access.writable |= row->setter != nullptr;
 }
 
-ZKReferenceAccess accessOf(Find find, const void* source, ZKPropertyCode code)
+template <typename Find>
+ZKReferenceAccess accessOf(const Find& find, ZKPropertyCode code)
 {
     ZKReferenceAccess access;
-    const ZKPropertyEntry* plain = find(source, {code, false, false, ZKPropertyChunkType::Object});
-    const ZKPropertyEntry* effective = find(source, {code, true, false, ZKPropertyChunkType::Object});
-    const ZKPropertyEntry* keyed = find(source, {code, false, true, ZKPropertyChunkType::Object});
-    const ZKPropertyEntry* characters = find(source, {code, false, false, ZKPropertyChunkType::Character});
-    const ZKPropertyEntry* paragraphs = find(source, {code, false, false, ZKPropertyChunkType::Paragraph});
+    const ZKPropertyEntry* plain = find({code, false, false, ZKPropertyChunkType::Object});
+    const ZKPropertyEntry* effective = find({code, true, false, ZKPropertyChunkType::Object});
+    const ZKPropertyEntry* keyed = find({code, false, true, ZKPropertyChunkType::Object});
+    const ZKPropertyEntry* characters = find({code, false, false, ZKPropertyChunkType::Character});
+    const ZKPropertyEntry* paragraphs = find({code, false, false, ZKPropertyChunkType::Paragraph});
     for (const ZKPropertyEntry* row : {plain, effective, keyed, characters, paragraphs})
         note(access, row);
     access.effective = answers(effective) && effective->form == ZKPropertyEntry::Form::Effective;
@@ -70,11 +64,13 @@ ZKReferenceAccess accessOf(Find find, const void* source, ZKPropertyCode code)
     return access;
 }
 
-ZKReferenceClass classOf(std::string name, Find find, const void* source, uint16_t codeCount)
+// A find is called with a ZKPropertyRequest and answers the row, or null.
+template <typename Find>
+ZKReferenceClass classOf(std::string name, const Find& find, uint16_t codeCount)
 {
     ZKReferenceClass result{std::move(name), {}};
     for (uint16_t code = 0; code < codeCount; ++code)
-        result.byCode.push_back(accessOf(find, source, static_cast<ZKPropertyCode>(code)));
+        result.byCode.push_back(accessOf(find, static_cast<ZKPropertyCode>(code)));
     return result;
 }
 
@@ -87,12 +83,13 @@ std::vector<ZKReferenceClass> ZKReferenceObjectClasses(uint16_t codeCount)
         const std::unique_ptr<ZKObject> object = ZKObjectCreateForTag(each.tag);
         if (!object)
             return {};
-        classes.push_back(classOf(each.name, findInObject, object.get(), codeCount));
+        auto find = [&](const ZKPropertyRequest& request) { return findInObject(*object, request); };
+        classes.push_back(classOf(each.name, find, codeCount));
     }
     return classes;
 }
 
 ZKReferenceClass ZKReferenceGlobalProperties(uint16_t codeCount)
 {
-    return classOf("global", findGlobal, nullptr, codeCount);
+    return classOf("global", ZKGlobalPropertyTable::find, codeCount);
 }
