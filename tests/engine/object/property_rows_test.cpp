@@ -13,6 +13,7 @@
 #include "lang/property_entry.h"
 #include "lang/script_state.h"
 #include "stack/card.h"
+#include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/error_list.h"
@@ -61,6 +62,13 @@ struct Exception {
     Code code;
     Leeway leeway;
     const char* reason;
+    bool onlyTemplates = false;
+};
+
+// What a row is read from: an object of a class, one of the templates, or nothing for the global rows.
+struct Subject {
+    ZKObjectType type = ZKObjectType::Undefined;
+    bool isTemplate = false;
 };
 
 constexpr Exception kExceptions[] = {
@@ -105,6 +113,13 @@ constexpr Exception kExceptions[] = {
     {ZKObjectType::Undefined, Code::IdleTicks, Leeway::Fixed,
      "it is kept as the idleRate in milliseconds, which a tick count does not always come back from"},
     {ZKObjectType::Undefined, Code::RecordSampleSize, Leeway::Fixed, "it is 8 or 16 bits; below 9 it stores 8"},
+    // A template is on no card and in no window.
+    {ZKObjectType::Undefined, Code::Layer, Leeway::NoRoundTrip, "a template is on no card", true},
+    {ZKObjectType::Stack, Code::EditBackground, Leeway::NoRoundTrip, "the template stack is not open", true},
+    {ZKObjectType::Stack, Code::Icon, Leeway::Fixed, "a stack takes an icon only while it is open", true},
+    {ZKObjectType::Stack, Code::CurrentCard, Leeway::NoRoundTrip,
+     "the template stack reads no current card until a card is asked of it, which makes one", true},
+    {ZKObjectType::Group, Code::SharedBehavior, Leeway::Fixed, "a group placed on no card must be shared", true},
     {ZKObjectType::Undefined, Code::FullClipboardData, Leeway::WriteOnly,
      "it is only set; reading it, or a key of it, fails"},
     {ZKObjectType::Undefined, Code::FullDragData, Leeway::WriteOnly, "as the fullClipboardData"},
@@ -112,13 +127,12 @@ constexpr Exception kExceptions[] = {
     {ZKObjectType::Undefined, Code::RawDragData, Leeway::WriteOnly, "as the fullClipboardData"},
 };
 
-bool isLetOff(ZKObjectType type, Code code, Leeway leeway)
+bool isLetOff(Subject subject, Code code, Leeway leeway)
 {
-    for (const Exception& each : kExceptions) {
-        if (each.code == code && each.leeway == leeway && (each.type == type || each.type == ZKObjectType::Undefined))
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(kExceptions, [&](const Exception& each) {
+        return each.code == code && each.leeway == leeway && (!each.onlyTemplates || subject.isTemplate) &&
+               (each.type == subject.type || each.type == ZKObjectType::Undefined);
+    });
 }
 
 // The keys that keyed rows are tried with, where the row without a key gives no array to take one from.
@@ -343,7 +357,7 @@ protected:
     };
 
     // Reads the row, sets it to what it read, and reads it again.
-    void checkRow(ZKObjectType type, const std::string& owner, const ZKPropertyEntry& row, ZKPropertyTarget target)
+    void checkRow(Subject type, const std::string& owner, const ZKPropertyEntry& row, ZKPropertyTarget target)
     {
         ZKRef<ZKNameRef> key;
         if (row.keyed) {
@@ -398,7 +412,7 @@ protected:
     }
 
     // Sets the row to another value and back: this catches a setter that keeps what it had.
-    static void checkOtherValue(Check& check, ZKObjectType type, const std::string& name, const ZKPropertyEntry& row,
+    static void checkOtherValue(Check& check, Subject type, const std::string& name, const ZKPropertyEntry& row,
                                 const ZKPropertyTarget& target, const ZKExecValue& given, const ZKExecValue& other)
     {
         const std::string before = textOf(given);
@@ -415,11 +429,11 @@ protected:
         errors();
     }
 
-    void checkObject(ZKObject& object, const std::string& owner)
+    void checkObject(ZKObject& object, const std::string& owner, bool isTemplate = false)
     {
         for (const ZKPropertyEntry* row : rowsOf(*object.getPropertyTable(), findInChain)) {
             if (row->chunkType == ZKPropertyChunkType::Object)
-                checkRow(object.getType(), owner, *row, {&object, 0, nullptr, {}});
+                checkRow({object.getType(), isTemplate}, owner, *row, {&object, 0, nullptr, {}});
         }
     }
 
@@ -446,6 +460,18 @@ TEST_F(PropertyRowsTest, EveryObjectRowReadsAndTakesBackWhatItGave)
         checkObject(*object, classOf(*object));
 }
 
+// A template has no owner, and the owner is where many getters look first.
+TEST_F(PropertyRowsTest, EveryRowOfEveryTemplateReadsAndTakesBackWhatItGave)
+{
+    std::vector<ZKObject*> templates = {gZKStacks.templateStack, gZKStacks.templateCard, gZKStacks.templateGroup};
+    for (ZKObject* control : makeControls()) {
+        if (ZKControl* model = ZKControlTemplate(control->getType()); model && !control->is(ZKObjectType::Group))
+            templates.push_back(model);
+    }
+    for (ZKObject* model : templates)
+        checkObject(*model, "the template " + classOf(*model), true);
+}
+
 TEST_F(PropertyRowsTest, EveryGlobalRowReadsAndTakesBackWhatItGave)
 {
     // Some global rows reach into the default stack: the editBackground, for one, needs a background to edit.
@@ -455,7 +481,7 @@ TEST_F(PropertyRowsTest, EveryGlobalRowReadsAndTakesBackWhatItGave)
     };
     for (const ZKPropertyTable* area : ZKGlobalPropertyTable::areas()) {
         for (const ZKPropertyEntry* row : rowsOf(*area, find))
-            checkRow(ZKObjectType::Undefined, "the", *row, {});
+            checkRow({}, "the", *row, {});
     }
 }
 
@@ -468,9 +494,9 @@ TEST_F(PropertyRowsTest, EveryRowOfAFieldsTextReadsAndTakesBackWhatItGave)
     constexpr ZKPropertyRange kSecondLine = {14, 23};
     for (const ZKPropertyEntry* row : rowsOf(*field->getPropertyTable(), findInChain)) {
         if (row->chunkType == ZKPropertyChunkType::Character)
-            checkRow(ZKObjectType::Field, "word 2 of field", *row, {field, 0, nullptr, kWord});
+            checkRow({ZKObjectType::Field}, "word 2 of field", *row, {field, 0, nullptr, kWord});
         else if (row->chunkType == ZKPropertyChunkType::Paragraph)
-            checkRow(ZKObjectType::Field, "line 2 of field", *row, {field, 0, nullptr, kSecondLine});
+            checkRow({ZKObjectType::Field}, "line 2 of field", *row, {field, 0, nullptr, kSecondLine});
     }
 }
 
