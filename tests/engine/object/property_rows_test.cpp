@@ -2,6 +2,8 @@
 // what it gave. The objects are made fresh on a stack without a window; the global rows are walked the same way.
 #include "app/application.h"
 #include "controls/control_factory.h"
+#include "exec/chunk_targets.h"
+#include "exec/interface/object_references.h"
 #include "exec/objects/object_creation.h"
 #include "foundation/array.h"
 #include "foundation/name.h"
@@ -57,24 +59,27 @@ enum class Leeway : uint8_t {
     Fixed,       // It takes back its own value, but refuses or ignores the other one that the walk tries.
 };
 
+// Where the object of a row stands. An exception for a place holds only there.
+enum class Place : uint8_t { Anywhere, Template, InGroup, Substack };
+
 struct Exception {
     ZKObjectType type; // Undefined for every class, and for the global rows.
     Code code;
     Leeway leeway;
     const char* reason;
-    bool onlyTemplates = false;
+    Place place = Place::Anywhere;
 };
 
-// What a row is read from: an object of a class, one of the templates, or nothing for the global rows.
+// What a row is read from: an object of a class, where it stands, or nothing for the global rows.
 struct Subject {
     ZKObjectType type = ZKObjectType::Undefined;
-    bool isTemplate = false;
+    Place place = Place::Anywhere;
 };
 
 constexpr Exception kExceptions[] = {
-    {ZKObjectType::Undefined, Code::Name, Leeway::NoRoundTrip,
-     "it reads with the class word and quotes, button \"Ok\", or as the abbreviated id without a name; it takes the "
-     "name alone"},
+    {ZKObjectType::Undefined, Code::Name, Leeway::NotSet,
+     "it reads with the class word and quotes, button \"Ok\", or as the abbreviated id without a name, and takes "
+     "the name alone: what it reads would rename the object"},
     {ZKObjectType::Stack, Code::MainStack, Leeway::NoRoundTrip,
      "the first of the main stacks may not change its main stack, even to itself"},
     {ZKObjectType::Stack, Code::CompositorCacheLimit, Leeway::NoRoundTrip,
@@ -114,12 +119,23 @@ constexpr Exception kExceptions[] = {
      "it is kept as the idleRate in milliseconds, which a tick count does not always come back from"},
     {ZKObjectType::Undefined, Code::RecordSampleSize, Leeway::Fixed, "it is 8 or 16 bits; below 9 it stores 8"},
     // A template is on no card and in no window.
-    {ZKObjectType::Undefined, Code::Layer, Leeway::NoRoundTrip, "a template is on no card", true},
-    {ZKObjectType::Stack, Code::EditBackground, Leeway::NoRoundTrip, "the template stack is not open", true},
-    {ZKObjectType::Stack, Code::Icon, Leeway::Fixed, "a stack takes an icon only while it is open", true},
+    {ZKObjectType::Undefined, Code::Layer, Leeway::NoRoundTrip, "a template is on no card", Place::Template},
+    {ZKObjectType::Stack, Code::EditBackground, Leeway::NoRoundTrip, "the template stack is not open", Place::Template},
+    {ZKObjectType::Stack, Code::Icon, Leeway::Fixed, "a stack takes an icon only while it is open", Place::Template},
     {ZKObjectType::Stack, Code::CurrentCard, Leeway::NoRoundTrip,
-     "the template stack reads no current card until a card is asked of it, which makes one", true},
-    {ZKObjectType::Group, Code::SharedBehavior, Leeway::Fixed, "a group placed on no card must be shared", true},
+     "the template stack reads no current card until a card is asked of it, which makes one", Place::Template},
+    {ZKObjectType::Group, Code::SharedBehavior, Leeway::Fixed, "a group placed on no card must be shared",
+     Place::Template},
+    {ZKObjectType::Stack, Code::Properties, Leeway::NotSet,
+     "the template stack has no name, and a stack given an empty one is named Untitled: the stacks made after "
+     "would be too",
+     Place::Template},
+    {ZKObjectType::Undefined, Code::Layer, Leeway::NoRoundTrip,
+     "the card layers only its own controls; a control in a group cannot be given a layer, even its own",
+     Place::InGroup},
+    {ZKObjectType::Stack, Code::FileName, Leeway::NoRoundTrip, "only a main stack takes a file name", Place::Substack},
+    {ZKObjectType::Stack, Code::Substacks, Leeway::NoRoundTrip, "only a main stack takes substacks", Place::Substack},
+    {ZKObjectType::Stack, Code::EditBackground, Leeway::Fixed, "the substack has no group to edit", Place::Substack},
     {ZKObjectType::Undefined, Code::FullClipboardData, Leeway::WriteOnly,
      "it is only set; reading it, or a key of it, fails"},
     {ZKObjectType::Undefined, Code::FullDragData, Leeway::WriteOnly, "as the fullClipboardData"},
@@ -130,7 +146,8 @@ constexpr Exception kExceptions[] = {
 bool isLetOff(Subject subject, Code code, Leeway leeway)
 {
     return std::ranges::any_of(kExceptions, [&](const Exception& each) {
-        return each.code == code && each.leeway == leeway && (!each.onlyTemplates || subject.isTemplate) &&
+        return each.code == code && each.leeway == leeway &&
+               (each.place == Place::Anywhere || each.place == subject.place) &&
                (each.type == subject.type || each.type == ZKObjectType::Undefined);
     });
 }
@@ -187,7 +204,7 @@ protected:
 
     void run(const std::string& statements)
     {
-        ASSERT_TRUE(m_stack->executeStatements(ZKStringFromUTF8(statements))) << statements;
+        ASSERT_TRUE(m_stack->executeStatements(ZKStringFromUTF8(statements))) << statements << "\n" << errors();
     }
 
     std::string evaluate(const std::string& expression)
@@ -199,6 +216,15 @@ protected:
         if (context.hasFailed() || !context.convertToString(value.get(), text))
             return "(fails: " + errors() + ")";
         return ZKStringToStdUTF8(text);
+    }
+
+    // The object that a script names.
+    ZKObject* objectNamed(const std::string& reference)
+    {
+        ZKExecutionContext context(m_stack);
+        ZKObjectReference found;
+        EXPECT_TRUE(ZKInterfaceResolveObjectFromText(context, ZKStringFromUTF8(reference), found)) << reference;
+        return found.object;
     }
 
     // One control of each class that the factory makes, on the stack's card.
@@ -429,11 +455,11 @@ protected:
         errors();
     }
 
-    void checkObject(ZKObject& object, const std::string& owner, bool isTemplate = false)
+    void checkObject(ZKObject& object, const std::string& owner, Place place = Place::Anywhere)
     {
         for (const ZKPropertyEntry* row : rowsOf(*object.getPropertyTable(), findInChain)) {
             if (row->chunkType == ZKPropertyChunkType::Object)
-                checkRow({object.getType(), isTemplate}, owner, *row, {&object, 0, nullptr, {}});
+                checkRow({object.getType(), place}, owner, *row, {&object, 0, nullptr, {}});
         }
     }
 
@@ -469,7 +495,25 @@ TEST_F(PropertyRowsTest, EveryRowOfEveryTemplateReadsAndTakesBackWhatItGave)
             templates.push_back(model);
     }
     for (ZKObject* model : templates)
-        checkObject(*model, "the template " + classOf(*model), true);
+        checkObject(*model, "the template " + classOf(*model), Place::Template);
+}
+
+// Controls whose owner is a background group rather than the card, and a substack, whose main stack is another.
+TEST_F(PropertyRowsTest, EveryRowOfControlsInAGroupAndOfASubstackReadsAndTakesBackWhatItGave)
+{
+    run("create group \"Box\"\n"
+        "set the backgroundBehavior of group \"Box\" to true\n"
+        "create button \"Inner\" in group \"Box\"\n"
+        "create field \"Words\" in group \"Box\"\n"
+        "put \"one two\" into field \"Words\"\n"
+        "create stack \"Sub\"\n"
+        "set the mainStack of stack \"Sub\" to \"Rows\"");
+    const std::pair<const char*, Place> objects[] = {
+        {"button \"Inner\"", Place::InGroup}, {"field \"Words\"", Place::InGroup}, {"stack \"Sub\"", Place::Substack}};
+    for (const auto& [reference, place] : objects) {
+        if (ZKObject* object = objectNamed(reference))
+            checkObject(*object, reference, place);
+    }
 }
 
 TEST_F(PropertyRowsTest, EveryGlobalRowReadsAndTakesBackWhatItGave)
