@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,7 +26,8 @@ public:
     ZKRef<ZKNameRef> name;
     uint32_t style = 0;
     uint32_t size = 0;
-    uint16_t fixedAdvance = 0;
+    // Measured when first asked for, as the platform font is found.
+    mutable std::optional<uint16_t> fixedAdvance;
     const ZKMacFont* platform = nullptr; // Owned by the engine font list.
 };
 
@@ -93,7 +95,7 @@ void indexPlatformFonts()
     FontRecords& list = records();
     list.byPlatform.clear();
     for (ZKFont* font : list.all) {
-        if (font->platform && font->platform->font)
+        if (font->platform)
             list.byPlatform.try_emplace(font->platform, font);
     }
 }
@@ -127,14 +129,16 @@ const ZKMacFont& findPlatformFont(ZKNameRef name, uint32_t style, uint32_t size)
 
 bool hasPlatformFont(const ZKFont* font)
 {
-    return font && font->platform && font->platform->font;
+    return font && font->platform && font->platform->font();
 }
+
+uint16_t fixedAdvanceOf(const ZKFont& font);
 
 ZKGFont graphicsFont(const ZKFont& font)
 {
     const ZKMacFont& platform = *font.platform;
-    return {platform.font.get(),      platform.size,           font.fixedAdvance, platform.metrics.ascent,
-            platform.metrics.descent, platform.metrics.leading};
+    const ZKGFontMetrics metrics = platform.metrics();
+    return {platform.font(), platform.size(), fixedAdvanceOf(font), metrics.ascent, metrics.descent, metrics.leading};
 }
 
 std::u16string_view textUnits(ZKStringRef text, std::u16string& buffer)
@@ -250,6 +254,16 @@ uint16_t measureFixedAdvance(const ZKFont* font)
     return static_cast<uint16_t>(std::floor(space + 0.5f));
 }
 
+// While its characters are being measured, the font counts as not monospaced.
+uint16_t fixedAdvanceOf(const ZKFont& font)
+{
+    if (!font.fixedAdvance) {
+        font.fixedAdvance = 0;
+        font.fixedAdvance = measureFixedAdvance(&font);
+    }
+    return *font.fixedAdvance;
+}
+
 ZKFont* findFont(ZKNameRef name, uint32_t style, uint32_t size)
 {
     const FontRecords& list = records();
@@ -269,11 +283,9 @@ bool createForPlatformFont(ZKNameRef name, uint32_t style, uint32_t size, const 
     font->style = style;
     font->size = size;
     font->platform = &platform;
-    font->fixedAdvance = measureFixedAdvance(font);
     list.all.insert(list.all.begin(), font);
     list.byKey.try_emplace(keyOf(*font), font);
-    if (platform.font)
-        list.byPlatform.emplace(&platform, font);
+    list.byPlatform.emplace(&platform, font);
     result = font;
     return true;
 }
@@ -284,7 +296,7 @@ void resolveFontsAgain()
     ZKMacFontListDelete();
     for (ZKFont* font : fonts()) {
         font->platform = &findPlatformFont(font->name, font->style, font->size);
-        font->fixedAdvance = measureFixedAdvance(font);
+        font->fixedAdvance.reset();
     }
     indexPlatformFonts();
     gZKOpenStacks.recomputeFontsAll();
@@ -332,7 +344,7 @@ bool ZKFontCreateWithPlatformFont(ZKGPlatformFontRef platformFont, ZKNameRef nam
     ZKRef<ZKNameRef> fontName = ZKRef<ZKNameRef>::retain(name);
     if (!fontName)
         fontName = ZKNameFromString(ZKStringFromUTF8(ZKGPlatformFontGetDisplayName(platformFont)));
-    return createForPlatformFont(fontName, 0, platform.size, platform, font);
+    return createForPlatformFont(fontName, 0, platform.size(), platform, font);
 }
 
 bool ZKFontCreateThemeFont(ZKThemeControlType type, uint32_t, uint32_t state, ZKFont*& font)
@@ -340,7 +352,7 @@ bool ZKFontCreateThemeFont(ZKThemeControlType type, uint32_t, uint32_t state, ZK
     font = nullptr;
     ZKThemeFont theme = ZKMacGetThemeFont(type, state);
     const ZKMacFont& platform = ZKMacFontListFind(theme.name, theme.size, kZKTextStylePlain);
-    return platform.font && ZKFontCreateWithPlatformFont(platform.font.get(), theme.name, font);
+    return platform.font() && ZKFontCreateWithPlatformFont(platform.font(), theme.name, font);
 }
 
 ZKFont* ZKFontRetain(ZKFont* font)
@@ -379,7 +391,7 @@ uint32_t ZKFontGetSize(const ZKFont* font)
 
 ZKGPlatformFontRef ZKFontGetPlatformFont(const ZKFont* font)
 {
-    return hasPlatformFont(font) ? font->platform->font.get() : nullptr;
+    return hasPlatformFont(font) ? font->platform->font() : nullptr;
 }
 
 bool ZKFontIsPrinterFont(const ZKFont* font)
@@ -389,27 +401,27 @@ bool ZKFontIsPrinterFont(const ZKFont* font)
 
 float ZKFontGetAscent(const ZKFont* font)
 {
-    return hasPlatformFont(font) ? font->platform->metrics.ascent : 0;
+    return hasPlatformFont(font) ? font->platform->metrics().ascent : 0;
 }
 
 float ZKFontGetDescent(const ZKFont* font)
 {
-    return hasPlatformFont(font) ? font->platform->metrics.descent : 0;
+    return hasPlatformFont(font) ? font->platform->metrics().descent : 0;
 }
 
 float ZKFontGetLeading(const ZKFont* font)
 {
-    return hasPlatformFont(font) ? font->platform->metrics.leading : 0;
+    return hasPlatformFont(font) ? font->platform->metrics().leading : 0;
 }
 
 float ZKFontGetXHeight(const ZKFont* font)
 {
-    return hasPlatformFont(font) ? font->platform->metrics.xHeight : 0;
+    return hasPlatformFont(font) ? font->platform->metrics().xHeight : 0;
 }
 
 uint16_t ZKFontGetFixedAdvance(const ZKFont* font)
 {
-    return font ? font->fixedAdvance : 0;
+    return hasPlatformFont(font) ? fixedAdvanceOf(*font) : 0;
 }
 
 int32_t ZKFontMeasureText(const ZKFont* font, ZKStringRef text, const ZKGAffineTransform& transform)

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,9 +21,6 @@ constexpr std::string_view kThemeFamily = "Liberation Sans";
 constexpr float kUnsizedFontSize = 12;
 
 struct FontEntry {
-    ZKRef<ZKNameRef> name;
-    uint16_t size = 0;
-    uint16_t textStyle = 0;
     bool madeByName = true; // False for an entry made from a platform font, which lookups by name never match.
     ZKMacFont font;
 };
@@ -51,7 +49,8 @@ struct FontEntries {
     std::vector<std::unique_ptr<FontEntry>> all;
     std::unordered_map<EntryKey, FontEntry*, EntryKeyHash> byKey;
     std::unordered_map<uintptr_t, FontEntry*> byName;
-    std::unordered_map<ZKGPlatformFontRef, FontEntry*> byPlatformFont;
+    // Entries join this once their font is found.
+    std::unordered_map<ZKGPlatformFontRef, const ZKMacFont*> byPlatformFont;
 };
 
 FontEntries& entries()
@@ -86,17 +85,12 @@ ZKGOwnedPlatformFont makeWithTraits(std::string_view name, float size, ZKGFontTr
     return font;
 }
 
-ZKMacFont makeFont(ZKNameRef name, uint16_t size, uint16_t textStyle)
+ZKGOwnedPlatformFont makeFont(ZKNameRef name, uint16_t size, uint16_t textStyle)
 {
     std::string family(nameBeforeComma(ZKStringToStdUTF8(ZKNameGetString(name))));
     if (isBracketed(family))
         family = kThemeFamily;
-    ZKMacFont font;
-    font.size = size;
-    font.font = makeWithTraits(family, size != 0 ? size : kUnsizedFontSize, traitsOf(textStyle));
-    if (font.font)
-        font.metrics = ZKGPlatformFontGetMetrics(font.font.get());
-    return font;
+    return makeWithTraits(family, size != 0 ? size : kUnsizedFontSize, traitsOf(textStyle));
 }
 
 const FontEntry* findByName(ZKNameRef name, uint16_t size, uint16_t textStyle)
@@ -116,18 +110,18 @@ const ZKMacFont& add(std::unique_ptr<FontEntry> made)
     FontEntries& list = entries();
     FontEntry* entry = list.all.emplace_back(std::move(made)).get();
     if (entry->madeByName) {
-        const uintptr_t key = ZKNameGetCaselessSearchKey(entry->name.get());
-        list.byKey.try_emplace({key, entry->size, entry->textStyle}, entry);
+        const uintptr_t key = ZKNameGetCaselessSearchKey(entry->font.name());
+        list.byKey.try_emplace({key, entry->font.size(), entry->font.textStyle()}, entry);
         list.byName.try_emplace(key, entry);
+    } else {
+        list.byPlatformFont.try_emplace(entry->font.font(), &entry->font);
     }
-    if (ZKGPlatformFontRef font = entry->font.font.get())
-        list.byPlatformFont.try_emplace(font, entry);
     return entry->font;
 }
 
 const ZKMacFont& noFont()
 {
-    static const ZKMacFont none;
+    static const ZKMacFont none(static_cast<ZKNameRef>(nullptr), 0, kZKTextStylePlain);
     return none;
 }
 
@@ -140,18 +134,48 @@ ZKListRef createLineList()
 
 } // namespace
 
+ZKMacFont::ZKMacFont(ZKNameRef name, uint16_t size, uint16_t textStyle)
+    : m_name(ZKRef<ZKNameRef>::retain(name)), m_size(size), m_textStyle(textStyle), m_found(name == nullptr)
+{}
+
+ZKMacFont::ZKMacFont(ZKGOwnedPlatformFont font, ZKNameRef name, uint16_t size)
+    : m_name(ZKRef<ZKNameRef>::retain(name)), m_size(size), m_textStyle(kZKTextStylePlain), m_found(true),
+      m_font(std::move(font))
+{
+    if (m_font)
+        m_metrics = ZKGPlatformFontGetMetrics(m_font.get());
+}
+
+ZKGPlatformFontRef ZKMacFont::font() const
+{
+    find();
+    return m_font.get();
+}
+
+ZKGFontMetrics ZKMacFont::metrics() const
+{
+    find();
+    return m_metrics;
+}
+
+void ZKMacFont::find() const
+{
+    if (std::exchange(m_found, true))
+        return;
+    m_font = makeFont(m_name.get(), m_size, m_textStyle);
+    if (!m_font)
+        return;
+    m_metrics = ZKGPlatformFontGetMetrics(m_font.get());
+    entries().byPlatformFont.try_emplace(m_font.get(), this);
+}
+
 const ZKMacFont& ZKMacFontListFind(ZKNameRef name, uint16_t size, uint16_t textStyle)
 {
     if (!name)
         return noFont();
     if (const FontEntry* found = findByName(name, size, textStyle))
         return found->font;
-    auto entry = std::make_unique<FontEntry>();
-    entry->name.assign(name);
-    entry->size = size;
-    entry->textStyle = textStyle;
-    entry->font = makeFont(name, size, textStyle);
-    return add(std::move(entry));
+    return add(std::make_unique<FontEntry>(FontEntry{true, ZKMacFont(name, size, textStyle)}));
 }
 
 const ZKMacFont& ZKMacFontListFindForPlatformFont(ZKGPlatformFontRef font)
@@ -160,16 +184,11 @@ const ZKMacFont& ZKMacFontListFindForPlatformFont(ZKGPlatformFontRef font)
         return noFont();
     const FontEntries& list = entries();
     if (auto found = list.byPlatformFont.find(font); found != list.byPlatformFont.end())
-        return found->second->font;
-    auto entry = std::make_unique<FontEntry>();
-    entry->name = ZKNameFromString(ZKStringFromUTF8(ZKGPlatformFontGetDisplayName(font)));
-    entry->size = static_cast<uint16_t>(ZKGPlatformFontGetSize(font));
-    entry->textStyle = kZKTextStylePlain;
-    entry->madeByName = false;
-    entry->font.font = ZKGOwnedPlatformFont::retain(font);
-    entry->font.size = entry->size;
-    entry->font.metrics = ZKGPlatformFontGetMetrics(font);
-    return add(std::move(entry));
+        return *found->second;
+    ZKRef<ZKNameRef> name = ZKNameFromString(ZKStringFromUTF8(ZKGPlatformFontGetDisplayName(font)));
+    const auto size = static_cast<uint16_t>(ZKGPlatformFontGetSize(font));
+    return add(
+        std::make_unique<FontEntry>(FontEntry{false, ZKMacFont(ZKGOwnedPlatformFont::retain(font), name, size)}));
 }
 
 void ZKMacFontListDelete()

@@ -3,15 +3,36 @@
 #pragma once
 
 #include "foundation/base.h"
+#include "foundation/ref.h"
 #include "graphics/text/platform_font.h"
 
 enum class ZKCharset : uint8_t;
 
-// An entry of the list. It lasts until the list is deleted.
-struct ZKMacFont {
-    ZKGOwnedPlatformFont font; // Null when no font could be made.
-    uint16_t size = 0;
-    ZKGFontMetrics metrics;
+// An entry of the list. It lasts until the list is deleted. Its platform font is found when it is first asked for:
+// finding one starts the font system, which a script that never measures or draws text has no need of.
+class ZKMacFont {
+public:
+    // An entry that finds its font by name, size and text style.
+    ZKMacFont(ZKNameRef name, uint16_t size, uint16_t textStyle);
+    // An entry that holds a font already made.
+    ZKMacFont(ZKGOwnedPlatformFont font, ZKNameRef name, uint16_t size);
+
+    ZKNameRef name() const { return m_name.get(); }
+    uint16_t size() const { return m_size; }
+    uint16_t textStyle() const { return m_textStyle; }
+    // Null when no font could be made.
+    ZKGPlatformFontRef font() const;
+    ZKGFontMetrics metrics() const;
+
+private:
+    void find() const;
+
+    ZKRef<ZKNameRef> m_name;
+    uint16_t m_size = 0;
+    uint16_t m_textStyle = 0;
+    mutable bool m_found = false;
+    mutable ZKGOwnedPlatformFont m_font;
+    mutable ZKGFontMetrics m_metrics;
 };
 
 // Names are compared without regard to case, and count up to their first comma. A size of 0 matches any entry of the
