@@ -24,6 +24,7 @@ class ZKPlatformWindowMask;
 class ZKPlatformSurface;
 class ZKTileCache;
 struct ZKStackView;
+struct ZKStackViewInputs;
 struct ZKEffectFrame;
 struct ZKQueuedEffect;
 enum class ZKEffectPicture : uint32_t;
@@ -494,6 +495,9 @@ public:
 
     // Answers the rectangle that the stack gets, which in full screen is not the one asked for.
     ZKRectangle requestViewRect(const ZKRectangle& rect);
+    // True when the view was calculated from this rectangle and the settings still in force.
+    bool viewIsCurrentFor(const ZKRectangle& rect) const;
+    ZKStackViewInputs viewInputsFor(const ZKRectangle& rect) const;
     ZKStackViewLayout calculateView(const ZKRectangle& requested) const;
     void computeView(bool keepOnDisplay = false);
     void setFullscreen(bool on);

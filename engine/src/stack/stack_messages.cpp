@@ -44,7 +44,8 @@ bool ZKStack::takesOwnMessagesDirectly() const
 
 void ZKStack::readyForMessage(ZKNameRef name)
 {
-    if (!isOpen() && !m_window && !hasState(ZKStackState::Destroying) && !ZKNameIsEqualToCaseless(name, kZKNameStartUp))
+    if (!isOpen() && !m_window && !hasState(ZKStackState::Destroying) &&
+        !ZKNameIsEqualToCaseless(name, kZKNameStartUp) && !viewIsCurrentFor(m_rect))
         requestViewRect(m_rect);
 }
 

@@ -116,6 +116,16 @@ ZKRectangle ZKStack::requestViewRect(const ZKRectangle& rect)
     return m_view->stackRect;
 }
 
+ZKStackViewInputs ZKStack::viewInputsFor(const ZKRectangle& rect) const
+{
+    return {rect, m_view->scaleFactor, m_maxWidth, m_maxHeight, hasFlag(ZKStackFlag::Resizable)};
+}
+
+bool ZKStack::viewIsCurrentFor(const ZKRectangle& rect) const
+{
+    return m_view->computedFrom == viewInputsFor(rect);
+}
+
 void ZKStack::computeView(bool keepOnDisplay)
 {
     ZKStackViewLayout layout = calculateView(m_view->requestedRect);
@@ -138,6 +148,9 @@ void ZKStack::computeView(bool keepOnDisplay)
         windowRect = ZKRectangleConstrain(windowRect, bounds.x, bounds.y, bounds.width, bounds.height);
     }
     setWindowRect(windowRect);
+    m_view->computedFrom.reset();
+    if (!keepOnDisplay && !m_view->isFullscreen)
+        m_view->computedFrom = viewInputsFor(m_view->requestedRect);
 }
 
 void ZKStack::setWindowRect(const ZKRectangle& rect)

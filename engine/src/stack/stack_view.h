@@ -9,6 +9,7 @@
 #include "support/geometry.h"
 
 #include <cstdint>
+#include <optional>
 
 // What a stack has drawn and is to draw. A copy of a stack starts without any of it.
 struct ZKStackDrawing {
@@ -30,6 +31,17 @@ struct ZKStackDrawing {
     const ZKEffectFrame* effectFrame = nullptr;
 };
 
+// What a windowed view's calculation depends on, so that asking again for the same view costs nothing.
+struct ZKStackViewInputs {
+    ZKRectangle requestedRect;
+    float scaleFactor;
+    uint16_t maxWidth;
+    uint16_t maxHeight;
+    bool resizable;
+
+    bool operator==(const ZKStackViewInputs&) const = default;
+};
+
 struct ZKStackView {
     bool isFullscreen = false;
     ZKFullscreenMode fullscreenMode = ZKFullscreenMode::Windowed;
@@ -45,6 +57,9 @@ struct ZKStackView {
     // What the view calculation made of the requested rectangle, and the part of the card that the window shows.
     ZKRectangle stackRect{};
     ZKRectangle visibleRect{};
+    // What the view was last calculated from; empty after a full-screen calculation, which also depends on the
+    // display, or once the window rectangle has been changed by other means.
+    std::optional<ZKStackViewInputs> computedFrom;
 
     ZKStackDrawing drawing;
     bool isAccelerated = false;

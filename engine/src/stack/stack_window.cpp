@@ -265,6 +265,7 @@ void ZKStack::handleWindowRectChange(bool send)
     if (m_window && gZKDisplay->getWindowGeometry(m_window, shown) && shown != m_view->windowRect) {
         m_view->windowRect = shown;
         m_view->requestedRect = shown;
+        m_view->computedFrom.reset();
     }
     takeWindowRect(send);
 }
