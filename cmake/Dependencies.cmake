@@ -17,6 +17,26 @@ pkg_check_modules(Text REQUIRED QUIET IMPORTED_TARGET pangoft2 harfbuzz freetype
 pkg_check_modules(Cairo REQUIRED QUIET IMPORTED_TARGET cairo pangocairo)
 pkg_check_modules(GTK REQUIRED QUIET IMPORTED_TARGET gtk+-x11-3.0 x11)
 
+# Links the archives of a pkg-config target's libraries in place of their shared forms, where the system has them. Each
+# shared library costs its loading and its symbol bindings at every start of the program, and the cryptography
+# libraries bind all of their symbols as they load.
+function(zk_link_statically target)
+    get_target_property(libraries ${target} INTERFACE_LINK_LIBRARIES)
+    set(linked)
+    foreach(library IN LISTS libraries)
+        string(REGEX REPLACE "\\.so$" ".a" archive "${library}")
+        if(NOT EXISTS "${archive}")
+            set(archive "${library}")
+        endif()
+        list(APPEND linked "${archive}")
+    endforeach()
+    set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${linked};Threads::Threads;${CMAKE_DL_LIBS}")
+endfunction()
+
+zk_link_statically(PkgConfig::Crypto)
+zk_link_statically(PkgConfig::PCRE)
+zk_link_statically(PkgConfig::Pixman)
+
 find_path(AGG_INCLUDE_DIR agg_basics.h PATH_SUFFIXES agg2 REQUIRED)
 find_library(AGG_LIBRARY agg_pic REQUIRED)
 add_library(AGG::AGG UNKNOWN IMPORTED)
