@@ -39,8 +39,9 @@ void ZKGraphicsExecRotateImage(ZKExecutionContext& context, ZKImage& image, int3
 {
     if (showsFile(image))
         return context.raiseError(ZKExecError::RotateObjectNotEditableImage);
+    // An image without content has nothing to turn, as flipping it does nothing.
     int32_t turn = ((angle % kFullTurn) + kFullTurn) % kFullTurn;
-    if (turn != 0 && !image.rotate(turn))
+    if (turn != 0 && image.rep() && !image.rotate(turn))
         context.fail();
 }
 
