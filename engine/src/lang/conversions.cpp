@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kColorByteShift = 8;
 // Beyond this a double no longer holds every integer, and "%f" may print digits that to_chars does not.
 constexpr double kLargestExactInteger = 9007199254740992.0;
 
@@ -74,11 +73,6 @@ bool parseBoolean(ZKStringRef text, ZKOut<ZKBooleanRef> result)
 
 } // namespace
 
-bool ZKFormatInteger(int64_t value, ZKOut<ZKStringRef> result)
-{
-    return makeIntegerString(value, result);
-}
-
 bool ZKExecutionContext::formatReal(double value, ZKOut<ZKStringRef> result) const
 {
     ZKRef<ZKStringRef> text;
@@ -114,15 +108,6 @@ bool ZKExecutionContext::formatUnsigned(uint32_t value, ZKOut<ZKStringRef> resul
     if (!makeIntegerString(value, text))
         return false;
     ZKStringSetNumericValue(text, value);
-    return result.put(std::move(text));
-}
-
-bool ZKExecutionContext::formatColor(ZKColor value, ZKOut<ZKStringRef> result) const
-{
-    ZKRef<ZKStringRef> text;
-    if (!ZKStringFormat(text.out(), "%d,%d,%d", value.red >> kColorByteShift, value.green >> kColorByteShift,
-                        value.blue >> kColorByteShift))
-        return false;
     return result.put(std::move(text));
 }
 
@@ -334,12 +319,4 @@ bool ZKExecutionContext::convertToColor(ZKValueRef value, ZKColor& result) const
 {
     ZKRef<ZKStringRef> text;
     return convertToString(value, text) && ZKColorParse(text, result);
-}
-
-bool ZKExecutionContext::convertArrayToLines(ZKArrayRef array, ZKOut<ZKStringRef> result)
-{
-    ZKRef<ZKStringRef> text;
-    if (!ZKArrayJoinAsList(array, '\n', text.out()))
-        return fail();
-    return result.put(std::move(text));
 }

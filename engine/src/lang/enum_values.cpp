@@ -113,25 +113,11 @@ bool splitLines(const ZKExecutionContext& context, ZKValueRef element, ZKOut<ZKA
 
 } // namespace
 
-bool ZKExecutionContext::fetchArrayElementAsBoolean(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
-                                                    ZKOut<ZKBooleanRef> result) const
-{
-    const ZKValueRef element = elementOf(array, caseSensitive, key);
-    return element && convertToBoolean(element, result);
-}
-
 bool ZKExecutionContext::fetchArrayElementAsString(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
                                                    ZKOut<ZKStringRef> result) const
 {
     const ZKValueRef element = elementOf(array, caseSensitive, key);
     return element && convertToString(element, result);
-}
-
-bool ZKExecutionContext::fetchArrayElementAsNumber(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
-                                                   ZKOut<ZKNumberRef> result) const
-{
-    const ZKValueRef element = elementOf(array, caseSensitive, key);
-    return element && convertToNumber(element, result);
 }
 
 bool ZKExecutionContext::fetchArrayElementAsInteger(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
@@ -141,13 +127,6 @@ bool ZKExecutionContext::fetchArrayElementAsInteger(ZKArrayRef array, bool caseS
     return element && convertToInteger(element, result);
 }
 
-bool ZKExecutionContext::fetchArrayElementAsUnsignedInteger(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
-                                                            uint32_t& result) const
-{
-    const ZKValueRef element = elementOf(array, caseSensitive, key);
-    return element && convertToUnsignedInteger(element, result);
-}
-
 bool ZKExecutionContext::fetchArrayElementAsReal(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
                                                  double& result) const
 {
@@ -155,28 +134,11 @@ bool ZKExecutionContext::fetchArrayElementAsReal(ZKArrayRef array, bool caseSens
     return element && convertToReal(element, result);
 }
 
-bool ZKExecutionContext::fetchArrayElementAsArray(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
-                                                  ZKOut<ZKArrayRef> result) const
-{
-    const ZKValueRef element = elementOf(array, caseSensitive, key);
-    return element && convertToArray(element, result);
-}
-
 bool ZKExecutionContext::fetchArrayElementAsLines(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
                                                   ZKOut<ZKArrayRef> result) const
 {
     const ZKValueRef element = elementOf(array, caseSensitive, key);
     return element && splitLines(*this, element, result);
-}
-
-bool ZKExecutionContext::fetchArrayElementAsEnum(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
-                                                 const ZKEnumTypeInfo& info, uint32_t& result)
-{
-    const ZKValueRef element = elementOf(array, caseSensitive, key);
-    if (!element)
-        return false;
-    parseEnumValue(info, ZKExecValue(element), result);
-    return true;
 }
 
 bool ZKExecutionContext::fetchOptionalArrayElementAsBoolean(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
@@ -191,18 +153,4 @@ bool ZKExecutionContext::fetchOptionalArrayElementAsString(ZKArrayRef array, boo
 {
     const ZKValueRef element = elementOf(array, caseSensitive, key);
     return element ? convertToString(element, result) : result.put(ZKRetain(kZKEmptyString));
-}
-
-bool ZKExecutionContext::fetchOptionalArrayElementAsLines(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
-                                                          ZKOut<ZKArrayRef> result) const
-{
-    const ZKValueRef element = elementOf(array, caseSensitive, key);
-    return element ? splitLines(*this, element, result) : result.put(ZKRetain(kZKEmptyArray));
-}
-
-bool ZKExecutionContext::fetchOptionalArrayElementAsArray(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
-                                                          ZKOut<ZKArrayRef> result) const
-{
-    const ZKValueRef element = elementOf(array, caseSensitive, key);
-    return element ? convertToArray(element, result) : result.put(ZKRetain(kZKEmptyArray));
 }

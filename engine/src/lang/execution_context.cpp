@@ -5,12 +5,6 @@
 #include "lang/variable_reference.h"
 #include "object/object_handle.h"
 
-ZKObjectHandle ZKExecutionContext::getCurrentObjectHandle()
-{
-    const ZKExecutionContext* current = gZKScript.currentContext;
-    return ZKObjectHandle(current ? current->object() : nullptr);
-}
-
 void ZKExecutionContext::clearTheResult()
 {
     gZKScript.result->clear();
@@ -34,11 +28,6 @@ bool ZKExecutionContext::setTheResultToCStringChecked(const char* nativeText)
 void ZKExecutionContext::setTheResultToReal(double value)
 {
     gZKScript.result->setDouble(value);
-}
-
-void ZKExecutionContext::setTheResultToBoolean(bool value)
-{
-    gZKScript.result->setValue(value ? kZKTrueString : kZKFalseString);
 }
 
 void ZKExecutionContext::setIt(ZKValueRef value)

@@ -126,7 +126,6 @@ public:
     bool ensureDiskAccess();
     bool ensureNetworkAccess();
     bool ensureProcessAccess();
-    bool ensurePrinterAccess();
     bool ensurePrivacyAccess();
 
     // Whose code is running.
@@ -143,9 +142,6 @@ public:
     // The parameters and locals of the running handler, or null.
     ZKFrame* frame() const { return m_frame; }
     ZKVariable* slots() const { return m_slots; }
-
-    // The object of the innermost handler call that is in progress.
-    static ZKObjectHandle getCurrentObjectHandle();
 
     // The statement that is running, where errors are reported.
     ZKScriptPosition position() const { return m_position; }
@@ -192,7 +188,6 @@ public:
     void setTheResultToCString(const char* nativeText) { setTheResultToCStringChecked(nativeText); }
     bool setTheResultToCStringChecked(const char* nativeText);
     void setTheResultToReal(double value);
-    void setTheResultToBoolean(bool value);
     void setIt(ZKValueRef value);
     void setItToExecValue(ZKExecValue value);
     void setItToEmpty();
@@ -225,12 +220,10 @@ public:
     bool convertToPoint(ZKValueRef value, ZKPoint& result) const;
     bool convertToRectangle(ZKValueRef value, ZKRectangle& result) const;
     bool convertToColor(ZKValueRef value, ZKColor& result) const;
-    bool convertArrayToLines(ZKArrayRef array, ZKOut<ZKStringRef> result);
 
     bool formatReal(double value, ZKOut<ZKStringRef> result) const;
     bool formatInteger(int32_t value, ZKOut<ZKStringRef> result) const;
     bool formatUnsigned(uint32_t value, ZKOut<ZKStringRef> result) const;
-    bool formatColor(ZKColor value, ZKOut<ZKStringRef> result) const;
 
     // The same conversions for an exec value, chosen by the type of the result. Numbers are never boxed on the way.
 
@@ -265,24 +258,14 @@ public:
 
     // The elements of settings arrays. A missing key fails, or in the optional forms gives false or empty.
 
-    bool fetchArrayElementAsBoolean(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKBooleanRef>) const;
     bool fetchArrayElementAsString(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKStringRef>) const;
-    bool fetchArrayElementAsNumber(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKNumberRef>) const;
     bool fetchArrayElementAsInteger(ZKArrayRef, bool caseSensitive, ZKNameRef key, int32_t&) const;
-    bool fetchArrayElementAsUnsignedInteger(ZKArrayRef, bool caseSensitive, ZKNameRef key, uint32_t&) const;
     bool fetchArrayElementAsReal(ZKArrayRef, bool caseSensitive, ZKNameRef key, double&) const;
-    bool fetchArrayElementAsArray(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKArrayRef>) const;
     bool fetchArrayElementAsLines(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKArrayRef>) const;
     bool fetchArrayElementAsPath(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKStringRef>) const;
     bool fetchArrayElementAsPathList(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKArrayRef>) const;
-    // True whenever the key exists; the status tells whether its value is a tag.
-    bool fetchArrayElementAsEnum(ZKArrayRef, bool caseSensitive, ZKNameRef key, const ZKEnumTypeInfo&, uint32_t&);
     bool fetchOptionalArrayElementAsBoolean(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKBooleanRef>) const;
     bool fetchOptionalArrayElementAsString(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKStringRef>) const;
-    bool fetchOptionalArrayElementAsLines(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKArrayRef>) const;
-    bool fetchOptionalArrayElementAsPath(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKStringRef>) const;
-    bool fetchOptionalArrayElementAsPathList(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKArrayRef>) const;
-    bool fetchOptionalArrayElementAsArray(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKArrayRef>) const;
 
     // Operands. When the evaluation or the conversion fails, the code is raised and the answer is false.
 
@@ -330,10 +313,8 @@ public:
 #undef ZK_TYPED_EVALUATION
 
     bool evalExprAsExecValue(ZKOperand operand, ZKExecError code, ZKExecValue& result);
-    bool evalExprAsMutableString(ZKOperand operand, ZKExecError code, ZKRef<ZKStringRef>& result);
     // Here empty fails instead of being 0.
     bool evalExprAsNonEmptyInteger(ZKOperand operand, ZKExecError code, int32_t& result);
-    bool evalExprAsNonEmptyUnsignedInteger(ZKOperand operand, ZKExecError code, uint32_t& result);
     // These two hide a failure from the caller, and give the empty array and no colour.
     void evalExprAsArrayOrEmpty(ZKOperand operand, ZKRef<ZKArrayRef>& result);
     void evalOptionalExprAsColorLenient(ZKOperand operand, ZKExecError code, std::optional<ZKColor>& result);
@@ -346,8 +327,6 @@ public:
     bool tryEvalExprAsDouble(ZKOperand operand, ZKScriptPosition position, ZKExecError code, double& result);
     bool tryEvalCondition(ZKOperand operand, ZKScriptPosition position, ZKExecError code, bool& result);
     bool tryEvalParameter(ZKParameter& parameter, ZKScriptPosition position, ZKExecError code, ZKExecValue& result);
-    bool tryStoreExecValue(ZKVariableReference& variable, ZKScriptPosition position, ZKExecError code,
-                           const ZKExecValue& value);
 
 private:
     friend class ZKFrame;
@@ -395,5 +374,3 @@ private:
     bool m_useSystemDate = false;
     bool m_useUnicode = false;
 };
-
-bool ZKFormatInteger(int64_t value, ZKOut<ZKStringRef> result);

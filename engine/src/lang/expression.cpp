@@ -66,12 +66,6 @@ const ZKExecValue* ZKExpression::borrow(ZKExecutionContext&)
     return nullptr;
 }
 
-bool ZKExpression::evalAsType(ZKExecutionContext& context, ZKExecValueType type, ZKExecValue& result)
-{
-    eval(context, result);
-    return !context.hasFailed() && context.convertExecValue(result, type);
-}
-
 bool ZKExpression::evalContainer(ZKExecutionContext&, ZKContainer&)
 {
     return false;

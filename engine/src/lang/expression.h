@@ -66,8 +66,6 @@ public:
         return context.hasFailed() ? nullptr : &storage;
     }
 
-    bool evalAsType(ZKExecutionContext& context, ZKExecValueType type, ZKExecValue& result);
-
     // Whether evaluating the node can neither run script nor change a variable.
     virtual bool isPure() const { return false; }
 
@@ -104,10 +102,6 @@ protected:
     bool parseTwoArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second);
     bool parseTwoOrThreeArguments(ZKScriptPoint&, ZKExpressionPtr&, ZKExpressionPtr&, ZKExpressionPtr&);
     bool parseThreeArguments(ZKScriptPoint&, ZKExpressionPtr&, ZKExpressionPtr&, ZKExpressionPtr&);
-    bool parseFourOrFiveArguments(ZKScriptPoint&, ZKExpressionPtr&, ZKExpressionPtr&, ZKExpressionPtr&,
-                                  ZKExpressionPtr&, ZKExpressionPtr&);
-    bool parseSixArguments(ZKScriptPoint&, ZKExpressionPtr&, ZKExpressionPtr&, ZKExpressionPtr&, ZKExpressionPtr&,
-                           ZKExpressionPtr&, ZKExpressionPtr&);
     // Any number of arguments, which may be containers.
     bool parseParameterList(ZKScriptPoint& point, ZKParameterList& parameters);
 

@@ -100,19 +100,6 @@ bool ZKExpression::parseThreeArguments(ZKScriptPoint& point, ZKExpressionPtr& fi
     return parseVariableArguments(point, 3, {&first, &second, &third});
 }
 
-bool ZKExpression::parseFourOrFiveArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second,
-                                            ZKExpressionPtr& third, ZKExpressionPtr& fourth, ZKExpressionPtr& fifth)
-{
-    return parseVariableArguments(point, 4, {&first, &second, &third, &fourth, &fifth});
-}
-
-bool ZKExpression::parseSixArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second,
-                                     ZKExpressionPtr& third, ZKExpressionPtr& fourth, ZKExpressionPtr& fifth,
-                                     ZKExpressionPtr& sixth)
-{
-    return parseVariableArguments(point, 6, {&first, &second, &third, &fourth, &fifth, &sixth});
-}
-
 bool ZKExpression::parseParameterList(ZKScriptPoint& point, ZKParameterList& parameters)
 {
     initPoint(point);

@@ -154,15 +154,6 @@ const ZKContainer& ZKFrame::reference(uint32_t index) const
     return *argument(index)->getContainer();
 }
 
-ZKExecValue ZKFrame::parameterValue(const ZKExecutionContext& context, uint32_t index) const
-{
-    if (index >= m_formalCount + m_extraCount)
-        return ZKExecValue(kZKEmptyString);
-    if (isByReference(index))
-        return reference(index).evalExecValue(context);
-    return m_slots[slotOfParameter(index)].value();
-}
-
 ZKValueRef ZKFrame::parameterRef(uint32_t index) const
 {
     if (index >= m_formalCount + m_extraCount)

@@ -34,8 +34,6 @@ public:
     // What the script calls paramCount: the number of arguments passed, a skipped property key included.
     uint32_t passedCount() const { return m_passedCount; }
 
-    // The argument of parameter number `index`, counting from 0; empty beyond the last.
-    ZKExecValue parameterValue(const ZKExecutionContext& context, uint32_t index) const;
     // The same, borrowed until the parameter changes.
     ZKValueRef parameterRef(uint32_t index) const;
     // The caller's place that a by-reference parameter stands for.

@@ -42,17 +42,7 @@ void ZKHookRegister(const ZKHandlerHooks& table)
     add(table);
 }
 
-void ZKHookRegister(const ZKQueryHooks& table)
-{
-    add(table);
-}
-
 void ZKHookUnregister(const ZKHandlerHooks& table)
-{
-    remove(table);
-}
-
-void ZKHookUnregister(const ZKQueryHooks& table)
 {
     remove(table);
 }
@@ -60,7 +50,6 @@ void ZKHookUnregister(const ZKQueryHooks& table)
 void ZKHookUnregisterAll()
 {
     registered<ZKHandlerHooks>.clear();
-    registered<ZKQueryHooks>.clear();
 }
 
 bool ZKHookResolveExternalHandler(ZKNameRef name)
@@ -71,29 +60,4 @@ bool ZKHookResolveExternalHandler(ZKNameRef name)
 bool ZKHookCallExternalHandler(ZKNameRef name, ZKParameter* parameters, ZKExecStatus& status)
 {
     return ZKHookForEach(&ZKHandlerHooks::call, name, parameters, status);
-}
-
-bool ZKHookQueryFirst(void* pointer, uint64_t value)
-{
-    return ZKHookForEach(&ZKQueryHooks::first, pointer, value);
-}
-
-bool ZKHookQuerySecond(void* pointer, uint64_t value)
-{
-    return ZKHookForEach(&ZKQueryHooks::second, pointer, value);
-}
-
-bool ZKHookQueryThird(void* pointer, uint64_t value)
-{
-    return ZKHookForEach(&ZKQueryHooks::third, pointer, value);
-}
-
-bool ZKHookQueryFourth(uint32_t code, uint64_t value)
-{
-    return ZKHookForEach(&ZKQueryHooks::fourth, code, value);
-}
-
-bool ZKHookQueryFifth(uint32_t code, uint64_t first, uint64_t second, uint32_t flags)
-{
-    return ZKHookForEach(&ZKQueryHooks::fifth, code, first, second, flags);
 }

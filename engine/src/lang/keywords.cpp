@@ -120,14 +120,6 @@ bool ZKLookupPropertySynonym(const ZKKeyword& keyword, ZKPropertyCode& property)
     return true;
 }
 
-bool ZKGetPropertySynonymName(ZKPropertyCode property, const char*& name)
-{
-    if (property != ZKPropertyCode::Url)
-        return false;
-    name = "url";
-    return true;
-}
-
 std::span<const ZKBuiltinConstant> ZKBuiltinConstants()
 {
     return kConstants;

@@ -120,7 +120,6 @@ const ZKKeyword* ZKKeywordTableFind(ZKKeywordTable table, std::string_view word)
 
 // After "the", the chunk word "url" is a property.
 bool ZKLookupPropertySynonym(const ZKKeyword& keyword, ZKPropertyCode& property);
-bool ZKGetPropertySynonymName(ZKPropertyCode property, const char*& name);
 
 struct ZKBuiltinConstant {
     std::string_view name;

@@ -84,11 +84,6 @@ bool ZKParameter::evalContainer(ZKExecutionContext& context, ZKContainer& contai
     return m_expression && m_namesContainer && m_expression->evalContainer(context, container);
 }
 
-ZKVariable* ZKParameter::getArgumentVariable(ZKExecutionContext& context)
-{
-    return m_expression ? m_expression->getVariable(context) : nullptr;
-}
-
 void ZKParameter::compileArgument(ZKSyntaxTraceLog& log)
 {
     if (m_expression)

@@ -29,7 +29,6 @@ public:
     // Whether the argument is a variable or an element, which can be passed by reference.
     bool namesContainer() const { return m_namesContainer; }
     bool evalContainer(ZKExecutionContext& context, ZKContainer& container);
-    ZKVariable* getArgumentVariable(ZKExecutionContext& context);
     void compileArgument(ZKSyntaxTraceLog& log);
     void compileOut(ZKSyntaxTraceLog& log);
 

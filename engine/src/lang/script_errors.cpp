@@ -50,11 +50,6 @@ bool ZKExecutionContext::ensureProcessAccess()
     return ZKSecureModeCheckProcess(line(), column()) || fail();
 }
 
-bool ZKExecutionContext::ensurePrinterAccess()
-{
-    return ZKSecureModeCheckPrinter(line(), column()) || fail();
-}
-
 bool ZKExecutionContext::ensurePrivacyAccess()
 {
     return ZKSecureModeCheckPrivacy(line(), column()) || fail();

@@ -52,11 +52,6 @@ void ZKScriptPoint::advance(uint32_t distance)
     }
 }
 
-void ZKScriptPoint::setOffset(uint32_t offset)
-{
-    m_current.offset = std::min(offset, static_cast<uint32_t>(m_text->size()));
-}
-
 void ZKScriptPoint::skipToLineEnd()
 {
     while (currentClass() != EndOfLine && currentClass() != EndOfScript)

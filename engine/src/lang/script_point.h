@@ -156,7 +156,6 @@ public:
     // Characters. Offsets count code units, and distances code points.
 
     uint32_t offset() const { return m_current.offset; }
-    void setOffset(uint32_t offset);
     std::u16string_view text() const { return *m_text; }
     ZKCodepoint currentChar() const;
     ZKCodepoint peekChar(uint32_t distance = 1) const;

@@ -41,21 +41,3 @@ bool ZKExecutionContext::fetchArrayElementAsPathList(ZKArrayRef array, bool case
     ZKRef<ZKArrayRef> lines;
     return fetchArrayElementAsLines(array, caseSensitive, key, lines) && resolvePathList(lines, result);
 }
-
-bool ZKExecutionContext::fetchOptionalArrayElementAsPath(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
-                                                         ZKOut<ZKStringRef> result) const
-{
-    ZKValueRef element = nullptr;
-    if (!ZKArrayFetchValue(array, caseSensitive, key, element))
-        return result.put(ZKRetain(kZKEmptyString));
-    return fetchArrayElementAsPath(array, caseSensitive, key, result);
-}
-
-bool ZKExecutionContext::fetchOptionalArrayElementAsPathList(ZKArrayRef array, bool caseSensitive, ZKNameRef key,
-                                                             ZKOut<ZKArrayRef> result) const
-{
-    ZKValueRef element = nullptr;
-    if (!ZKArrayFetchValue(array, caseSensitive, key, element))
-        return result.put(ZKRetain(kZKEmptyArray));
-    return fetchArrayElementAsPathList(array, caseSensitive, key, result);
-}

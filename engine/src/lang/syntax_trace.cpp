@@ -176,16 +176,6 @@ void ZKSyntaxTraceLog::pushDouble(double value)
     writeLine("%d: push double(%lf)", push(), value);
 }
 
-void ZKSyntaxTraceLog::pushPoint(ZKPoint point)
-{
-    writeLine("%d: push point (%d, %d)", push(), point.x, point.y);
-}
-
-void ZKSyntaxTraceLog::pushRectangle(ZKRectangle rect)
-{
-    writeLine("%d: push rectangle (%d, %d, %d, %d)", push(), rect.x, rect.y, rect.width, rect.height);
-}
-
 void ZKSyntaxTraceLog::pushEnum(const char* typeName, int32_t value)
 {
     writeLine("%d: push enum %s(%d)", push(), typeName, value);
@@ -227,11 +217,6 @@ void ZKSyntaxTraceLog::execUnimplemented()
 void ZKSyntaxTraceLog::eval(const char* method)
 {
     writeLine("%d: eval %s(%s)", resultNumber(), method, listValuesFrom(frameStart()).c_str());
-}
-
-void ZKSyntaxTraceLog::evalWithArguments(const char* method, std::initializer_list<uint32_t> positions)
-{
-    writeLine("%d: eval %s(%s)", resultNumber(), method, listValuesAt(positions).c_str());
 }
 
 void ZKSyntaxTraceLog::evalUnimplemented()

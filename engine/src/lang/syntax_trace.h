@@ -32,8 +32,6 @@ public:
     void pushInteger(int32_t value);
     void pushUnsigned(uint32_t value);
     void pushDouble(double value);
-    void pushPoint(ZKPoint point);
-    void pushRectangle(ZKRectangle rect);
     void pushEnum(const char* typeName, int32_t value);
     void pushNil();
     void pushBool(bool value);
@@ -45,7 +43,6 @@ public:
     void execWithArguments(const char* method, std::initializer_list<uint32_t> positions);
     void execUnimplemented();
     void eval(const char* method);
-    void evalWithArguments(const char* method, std::initializer_list<uint32_t> positions);
     void evalUnimplemented();
     // The expression's value is the last one pushed.
     void returnValue();

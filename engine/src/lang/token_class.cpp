@@ -40,11 +40,6 @@ constexpr auto kNativeClasses = [] {
 
 } // namespace
 
-ZKTokenClass ZKTokenClassOfNativeChar(ZKNativeChar character)
-{
-    return kNativeClasses[character];
-}
-
 ZKTokenClass ZKTokenClassOf(ZKCodepoint character)
 {
     if (character < kZKAsciiLimit)

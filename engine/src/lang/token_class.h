@@ -27,5 +27,4 @@ enum class ZKTokenClass : uint8_t {
 
 // Other for everything outside the native character set, even for the letters that can be part of an identifier.
 ZKTokenClass ZKTokenClassOf(ZKCodepoint character);
-ZKTokenClass ZKTokenClassOfNativeChar(ZKNativeChar character);
 bool ZKIsIdentifierChar(ZKCodepoint character, bool atStart);

@@ -66,23 +66,7 @@ bool ZKExecutionContext::evalExprAsExecValue(ZKOperand operand, ZKExecError code
     return evalOperand(operand, code, result);
 }
 
-bool ZKExecutionContext::evalExprAsMutableString(ZKOperand operand, ZKExecError code, ZKRef<ZKStringRef>& result)
-{
-    ZKRef<ZKStringRef> text;
-    if (!evalOperand(operand, code, text))
-        return false;
-    return ZKStringMutableCopy(text, result.out()) || fail(code);
-}
-
 bool ZKExecutionContext::evalExprAsNonEmptyInteger(ZKOperand operand, ZKExecError code, int32_t& result)
-{
-    ZKExecValue value;
-    if (!evalOperand(operand, code, value))
-        return false;
-    return (!value.isEmpty() && convert(value, result)) || fail(code);
-}
-
-bool ZKExecutionContext::evalExprAsNonEmptyUnsignedInteger(ZKOperand operand, ZKExecError code, uint32_t& result)
 {
     ZKExecValue value;
     if (!evalOperand(operand, code, value))
@@ -174,11 +158,4 @@ bool ZKExecutionContext::tryEvalParameter(ZKParameter& parameter, ZKScriptPositi
                                           ZKExecValue& result)
 {
     return retryForDebugger(position, code, [&] { return parameter.evalExecValue(*this, result) && !hasFailed(); });
-}
-
-bool ZKExecutionContext::tryStoreExecValue(ZKVariableReference& variable, ZKScriptPosition position, ZKExecError code,
-                                           const ZKExecValue& value)
-{
-    return retryForDebugger(position, code,
-                            [&] { return variable.setExecValue(*this, ZKExecValue(value)) && !hasFailed(); });
 }

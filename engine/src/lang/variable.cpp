@@ -70,11 +70,6 @@ bool insertData(ZKDataRef target, ZKPutMode mode, ZKDataRef data)
 
 ZKVariable::ZKVariable(ZKNameRef name) : m_name(name ? ZKValueRetain(name) : nullptr) {}
 
-std::unique_ptr<ZKVariableReference> ZKVariable::newReference()
-{
-    return std::make_unique<ZKVariableReference>(ZKVariableReference::Storage::Bound, 0, this);
-}
-
 bool ZKVariable::isEmpty() const
 {
     if (m_value.holdsValue() && m_value.value() == kZKEmptyName)

@@ -33,12 +33,9 @@ public:
     // Globals last until the engine closes. One whose name begins with "$" mirrors the environment.
     static ZKVariable& ensureGlobal(ZKNameRef name);
     static ZKVariable* findGlobal(ZKNameRef name);
-    static ZKVariable* findGlobalByCString(const char* name);
     // Oldest first.
     static std::span<ZKVariable* const> globals();
     static void deleteGlobals();
-
-    std::unique_ptr<ZKVariableReference> newReference();
 
     ZKNameRef name() const { return m_name; }
     bool isUnset() const { return m_value.isNone(); }

@@ -66,15 +66,6 @@ ZKVariable* ZKVariable::findGlobal(ZKNameRef name)
     return found == state.byName.end() ? nullptr : found->second.get();
 }
 
-ZKVariable* ZKVariable::findGlobalByCString(const char* name)
-{
-    ZKRef<ZKStringRef> text;
-    if (!ZKStringCreateWithCString(name, text.out()))
-        return nullptr;
-    const ZKNameRef existing = ZKNameLookup(text);
-    return existing ? findGlobal(existing) : nullptr;
-}
-
 std::span<ZKVariable* const> ZKVariable::globals()
 {
     return globalState().ordered;

@@ -267,14 +267,3 @@ void ZKVariableReference::clearOwnName(ZKExecutionContext& context)
     if (variable)
         variable->clearOwnName();
 }
-
-bool ZKVariableReference::isSameVariableAs(const ZKVariableReference& other) const
-{
-    if (this == &other)
-        return true;
-    if (other.m_variable)
-        return m_variable == other.m_variable;
-    if (m_storage == Storage::Debugged || other.m_storage == Storage::Debugged)
-        return m_storage == other.m_storage && ZKNameIsEqualToCaseless(m_debuggedName, other.m_debuggedName);
-    return !m_variable && m_storage == other.m_storage && m_index == other.m_index;
-}

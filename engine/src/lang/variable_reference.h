@@ -53,9 +53,6 @@ public:
     // To be done before a chunk of the variable is marked for writing, so that its name is not taken for its text.
     void clearOwnName(ZKExecutionContext& context);
 
-    // Keys are not compared.
-    bool isSameVariableAs(const ZKVariableReference& other) const;
-
     void compileIn(ZKSyntaxTraceLog& log) { compile(log); }
     void compileInOut(ZKSyntaxTraceLog& log) { compile(log); }
 
