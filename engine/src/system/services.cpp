@@ -160,18 +160,6 @@ double ZKServicesGetFreeDiskSpace()
     return gZKServices->getFreeDiskSpace();
 }
 
-void* ZKServicesLoadModule(ZKStringRef path)
-{
-    ZKRef<ZKStringRef> module =
-        ZKStringContains(path, ZKSTR("/"), kZKStringOptionCompareExact) ? targetOf(path) : ZKRetain(path);
-    return module ? gZKServices->loadModule(module) : nullptr;
-}
-
-void* ZKServicesResolveModuleSymbol(void* module, const char* name)
-{
-    return gZKServices->resolveModuleSymbol(module, name);
-}
-
 bool ZKServicesStartProcess(ZKNameRef command, ZKStringRef document, ZKOpenMode mode, bool elevated)
 {
     return gZKServices->startProcess(command, document, mode, elevated);

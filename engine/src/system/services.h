@@ -59,11 +59,6 @@ bool ZKServicesReadBinaryFile(ZKStringRef path, ZKDataRef& data);
 bool ZKServicesWriteTextFile(ZKStringRef path, ZKStringRef text);
 bool ZKServicesWriteBinaryFile(ZKStringRef path, ZKDataRef data);
 
-// Code modules. A bare name is searched for by the system.
-
-void* ZKServicesLoadModule(ZKStringRef path);
-void* ZKServicesResolveModuleSymbol(void* module, const char* name);
-
 // Child processes; system/registries.h holds their records.
 
 // Clears the result or puts the failure there. With a document, which may be empty, the command is a program to launch.

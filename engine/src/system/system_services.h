@@ -39,8 +39,6 @@ struct ZKFolderEntryInfo {
 // Answers whether the listing goes on.
 using ZKFolderEntryVisitor = std::function<bool(const ZKFolderEntryInfo&)>;
 
-using ZKModuleHandle = void*;
-
 class ZKSystemServices {
 public:
     bool initialize();
@@ -110,11 +108,6 @@ public:
     // Waits until the descriptor, or one that a ZKScopedWaitDescriptor names, is ready, or until the wait is pinged.
     bool pollDescriptor(int descriptor, double seconds);
 
-    // Code modules.
-
-    ZKModuleHandle loadModule(ZKStringRef path);
-    void* resolveModuleSymbol(ZKModuleHandle module, const char* name);
-
     // Child processes.
 
     // A failure is added to the execution error list.
@@ -137,7 +130,6 @@ public:
 
     std::u16string convertCharsetToUnicode(std::string_view bytes, ZKCharset charset);
     std::string convertUnicodeToCharset(std::u16string_view units, ZKCharset charset);
-    std::u16string convertCodePageToUnicode(uint32_t codePage, std::string_view bytes);
 
 private:
     ZKIOHandlePtr m_standardInput;

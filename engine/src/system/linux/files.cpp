@@ -11,7 +11,6 @@
 #include "system/memory_handle.h"
 
 #include <cerrno>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/mman.h>
@@ -153,16 +152,4 @@ ZKIOHandlePtr ZKSystemServices::openStandardStream(int descriptor, ZKFileMode mo
     if (mode == ZKFileMode::Write)
         std::setvbuf(stream, nullptr, _IONBF, 0);
     return ZKStdioHandle::adopt(stream);
-}
-
-ZKModuleHandle ZKSystemServices::loadModule(ZKStringRef path)
-{
-    // The empty path would name the program itself.
-    std::string name = ZKPosixPath(path);
-    return name.empty() ? nullptr : dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-}
-
-void* ZKSystemServices::resolveModuleSymbol(ZKModuleHandle module, const char* name)
-{
-    return module ? dlsym(module, name) : nullptr;
 }
