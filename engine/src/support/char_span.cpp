@@ -153,17 +153,7 @@ bool ZKCharSpan::toPoint(int16_t& x, int16_t& y) const
     return parseWholeList(*this, x, y);
 }
 
-bool ZKCharSpan::toIntegerPair(int32_t& first, int32_t& second) const
-{
-    return parseWholeList(*this, first, second);
-}
-
 bool ZKCharSpan::toRectangleEdges(int16_t& left, int16_t& top, int16_t& right, int16_t& bottom) const
-{
-    return parseWholeList(*this, left, top, right, bottom);
-}
-
-bool ZKCharSpan::toRectangleEdges32(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const
 {
     return parseWholeList(*this, left, top, right, bottom);
 }

@@ -43,7 +43,5 @@ public:
     bool toReal(double& value, bool octal = false) const;
     bool toBoolean(bool& value) const;
     bool toPoint(int16_t& x, int16_t& y) const;
-    bool toIntegerPair(int32_t& first, int32_t& second) const;
     bool toRectangleEdges(int16_t& left, int16_t& top, int16_t& right, int16_t& bottom) const;
-    bool toRectangleEdges32(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
 };

@@ -47,12 +47,6 @@ bool ZKUnicodeToCharset(ZKDataRef units, ZKCharset charset, ZKDataRef& bytes);
 std::u16string ZKCStringUTF8ToUTF16(std::string_view bytes);
 std::string ZKUTF16ToUTF8CString(std::u16string_view units);
 
-// Code pages as rich text names them: none, bytes as code points, a classic encoding, or a Windows code page.
-constexpr uint32_t kZKCodePageNone = 0;
-constexpr uint32_t kZKCodePageLatin1 = 1;
-constexpr uint32_t kZKCodePageMacBase = 1024;
-constexpr uint32_t kZKCodePageWindowsBase = 65536;
-
 uint32_t ZKKeyCodeToLower(uint32_t keyCode);
 
 // Every kind of line end becomes a line feed, and a line separator a vertical tab.

@@ -26,11 +26,6 @@ bool climb(std::u16string& path)
 
 } // namespace
 
-bool ZKPathBeginsWithSlash(ZKStringRef path)
-{
-    return !ZKStringIsEmpty(path) && ZKStringGetCharAtIndex(path, 0) == '/';
-}
-
 bool ZKPathHasDriveLetter(ZKStringRef path)
 {
     return ZKStringGetLength(path) >= 2 && ZKStringGetCharAtIndex(path, 1) == ':';
@@ -41,18 +36,6 @@ bool ZKPathEndsWithSeparator(ZKStringRef path)
     uint32_t length = ZKStringGetLength(path);
     return (length > 0 && ZKStringGetCharAtIndex(path, length - 1) == '/') ||
            (length == 2 && ZKPathHasDriveLetter(path));
-}
-
-bool ZKPathAppend(ZKStringRef folder, ZKStringRef leaf, ZKStringRef& path)
-{
-    if (ZKStringIsEmpty(leaf))
-        return ZKStringCopy(folder, path);
-    if (ZKStringIsEmpty(folder))
-        return ZKStringCopy(leaf, path);
-
-    std::u16string rest = ZKStringToStdUTF16(leaf);
-    rest.erase(0, rest.find_first_not_of(u'/'));
-    return createString(ZKStringToStdUTF16(folder) + (ZKPathEndsWithSeparator(folder) ? u"" : u"/") + rest, path);
 }
 
 bool ZKPathCopyFolder(ZKStringRef path, ZKStringRef& folder)

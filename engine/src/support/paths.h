@@ -3,14 +3,10 @@
 
 #include "foundation/base.h"
 
-bool ZKPathBeginsWithSlash(ZKStringRef path);
 bool ZKPathHasDriveLetter(ZKStringRef path);
 
 // A bare drive such as "c:" counts too.
 bool ZKPathEndsWithSeparator(ZKStringRef path);
-
-// Joins with one slash between.
-bool ZKPathAppend(ZKStringRef folder, ZKStringRef leaf, ZKStringRef& path);
 
 // The text before the last slash, or all of it when there is none.
 bool ZKPathCopyFolder(ZKStringRef path, ZKStringRef& folder);

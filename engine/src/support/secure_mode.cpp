@@ -73,11 +73,6 @@ bool ZKSecureModeCheckProcess(uint16_t line, uint16_t column)
     return check(ZKFacility::Process, ZKExecError::SecurityExternalCommandAccessNotAllowed, line, column);
 }
 
-bool ZKSecureModeCheckPrinter(uint16_t line, uint16_t column)
-{
-    return check(ZKFacility::Printing, ZKExecError::SecurityPrinterAccessNotAllowed, line, column);
-}
-
 bool ZKSecureModeCheckPrivacy(uint16_t line, uint16_t column)
 {
     return check(ZKFacility::Privacy, ZKExecError::SecurityAudioAndCameraAccessNotAllowed, line, column);

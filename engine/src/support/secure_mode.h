@@ -32,6 +32,5 @@ bool ZKSecureModeCanLoadExternals();
 bool ZKSecureModeCheckDisk(uint16_t line = 0, uint16_t column = 0);
 bool ZKSecureModeCheckNetwork(uint16_t line = 0, uint16_t column = 0);
 bool ZKSecureModeCheckProcess(uint16_t line = 0, uint16_t column = 0);
-bool ZKSecureModeCheckPrinter(uint16_t line = 0, uint16_t column = 0);
 bool ZKSecureModeCheckPrivacy(uint16_t line = 0, uint16_t column = 0);
 bool ZKSecureModeCheckAlternateLanguage(uint16_t line = 0, uint16_t column = 0);

@@ -46,20 +46,9 @@ bool ZKNameCreateWithCString(const char* text, ZKNameRef& name)
     return ZKNameCreateWithCharSpan(text, name);
 }
 
-ZKNameRef ZKNameLookupCharSpan(std::string_view text)
-{
-    ZKRef<ZKStringRef> string = ZKStringFromNative(text);
-    return string ? ZKNameLookup(string) : nullptr;
-}
-
 const char* ZKNameGetCString(ZKNameRef name)
 {
     return ZKStringGetCString(ZKNameGetString(name));
-}
-
-bool ZKNameIsEqualToCharSpan(ZKNameRef name, std::string_view text, ZKStringOptions options)
-{
-    return ZKStringIsEqualToCharSpan(ZKNameGetString(name), text, options);
 }
 
 bool ZKListAppendCharSpan(ZKListRef list, std::string_view text)

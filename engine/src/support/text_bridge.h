@@ -24,11 +24,7 @@ bool ZKStringIsEqualToCharSpan(ZKStringRef string, std::string_view text, ZKStri
 bool ZKNameCreateWithCharSpan(std::string_view text, ZKNameRef& name);
 bool ZKNameCreateWithCString(const char* text, ZKNameRef& name);
 
-// The name with that spelling when there is one already; borrowed.
-ZKNameRef ZKNameLookupCharSpan(std::string_view text);
-
 const char* ZKNameGetCString(ZKNameRef name);
-bool ZKNameIsEqualToCharSpan(ZKNameRef name, std::string_view text, ZKStringOptions options);
 
 bool ZKListAppendCharSpan(ZKListRef list, std::string_view text);
 bool ZKListAppendCString(ZKListRef list, const char* text);

@@ -92,15 +92,3 @@ bool ZKArrayIsSequence(ZKArrayRef array)
     int32_t first;
     return ZKArrayGetContiguousRange(array, first) && first == 1;
 }
-
-bool ZKArrayJoinAsList(ZKArrayRef array, char delimiter, ZKStringRef& text)
-{
-    ZKRef<ZKListRef> list;
-    if (!ZKListCreateMutableWithCharDelimiter(delimiter, list.out()))
-        return false;
-    for (const ZKArrayElement& element : ZKArrayElements(array)) {
-        if (!ZKListAppend(list, element.value))
-            return false;
-    }
-    return ZKListCopyAsString(list, text);
-}

@@ -20,5 +20,3 @@ bool ZKArrayHasNestedArray(ZKArrayRef array);
 // Whether the keys are integers without a gap, and whether they also begin at 1. An empty array is neither.
 bool ZKArrayGetContiguousRange(ZKArrayRef array, int32_t& first);
 bool ZKArrayIsSequence(ZKArrayRef array);
-
-bool ZKArrayJoinAsList(ZKArrayRef array, char delimiter, ZKStringRef& text);
