@@ -262,8 +262,6 @@ public:
     bool fetchArrayElementAsInteger(ZKArrayRef, bool caseSensitive, ZKNameRef key, int32_t&) const;
     bool fetchArrayElementAsReal(ZKArrayRef, bool caseSensitive, ZKNameRef key, double&) const;
     bool fetchArrayElementAsLines(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKArrayRef>) const;
-    bool fetchArrayElementAsPath(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKStringRef>) const;
-    bool fetchArrayElementAsPathList(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKArrayRef>) const;
     bool fetchOptionalArrayElementAsBoolean(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKBooleanRef>) const;
     bool fetchOptionalArrayElementAsString(ZKArrayRef, bool caseSensitive, ZKNameRef key, ZKOut<ZKStringRef>) const;
 
