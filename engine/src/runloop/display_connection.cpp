@@ -44,11 +44,6 @@ ZKPoint toCard(const ZKStack* stack, ZKPoint point)
     return stack ? stack->windowToCardPoint(point) : point;
 }
 
-ZKPoint toWindow(const ZKStack* stack, ZKPoint point)
-{
-    return stack ? stack->cardToWindowPoint(point) : point;
-}
-
 void pickUpPaintColor(ZKColor color)
 {
     bool isBrush = gZKInput.modifiers & kZKModifierCommand;
@@ -122,14 +117,6 @@ const ZKDisplayInfo* ZKDisplayConnection::getDisplayForRect(ZKRectangle rect)
     return best;
 }
 
-float ZKDisplayConnection::getSystemPixelScale()
-{
-    float largest = 0;
-    for (const ZKDisplayInfo& display : getDisplays())
-        largest = std::max(largest, display.pixelScale);
-    return largest > 0 ? largest : 1;
-}
-
 bool ZKDisplayConnection::getWindowGeometry(ZKPlatformWindow*, ZKRectangle& rect)
 {
     rect = kHeadlessWindowRect;
@@ -151,28 +138,10 @@ bool ZKDisplayConnection::getKeysDown(ZKStringRef& keys)
     return ZKStringCopy(kZKEmptyString, keys);
 }
 
-void ZKDisplayConnection::setMouseLocation(ZKStack* stack, ZKPoint point)
-{
-    gZKStacks.mouseStack = stack;
-    gZKInput.mouse = toCard(stack, point);
-}
-
-void ZKDisplayConnection::getMouseLocation(ZKStack*& stack, ZKPoint& point)
-{
-    stack = gZKStacks.mouseStack;
-    point = toWindow(stack, gZKInput.mouse);
-}
-
 void ZKDisplayConnection::setClickLocation(ZKStack* stack, ZKPoint point)
 {
     gZKStacks.clickStack = stack;
     gZKInput.click = toCard(stack, point);
-}
-
-void ZKDisplayConnection::getClickLocation(ZKStack*& stack, ZKPoint& point)
-{
-    stack = gZKStacks.clickStack;
-    point = toWindow(stack, gZKInput.click);
 }
 
 void ZKDisplayConnection::updateMenuBar(bool)

@@ -161,7 +161,6 @@ public:
     // With `finish`, the object is put at the end of its path. No message is sent.
     void stopMove(ZKObject* object, bool finish);
     void stepMoves(double now, double& wakeUp);
-    bool isMoving(const ZKObject* object) const;
 
     // Answers the previous state.
     bool setMovesSuspended(bool suspended);
@@ -188,7 +187,6 @@ public:
     // The main display comes first. What these answer is good until the next of them is called.
     std::span<const ZKDisplayInfo> getDisplays(bool effective = false);
     const ZKDisplayInfo* getDisplayForRect(ZKRectangle rect);
-    float getSystemPixelScale();
     void clearDisplayCache() { m_displays.clear(); }
 
     // Fetches the displays again, and answers whether they differ.
@@ -254,11 +252,8 @@ public:
     void setModifiersLocked(bool locked) { m_modifiersLocked = locked; }
     bool areModifiersLocked() const { return m_modifiersLocked; }
 
-    // The stack under the mouse, and the one last clicked, with points in the coordinates of its window.
-    void setMouseLocation(ZKStack* stack, ZKPoint point);
-    void getMouseLocation(ZKStack*& stack, ZKPoint& point);
+    // The stack last clicked, with the point in the coordinates of its window.
     void setClickLocation(ZKStack* stack, ZKPoint point);
-    void getClickLocation(ZKStack*& stack, ZKPoint& point);
 
     virtual void activateIME(bool /*activate*/) {}
     virtual void configureIME(ZKPoint) {}

@@ -391,29 +391,3 @@ void ZKEventQueueRemoveEventsForObject(const ZKObject* object)
     if (!events.empty())
         removeEvents([=](const Event& event) { return event.object.get() == object; });
 }
-
-void ZKEventQueueFilter(const std::function<bool(ZKEventKind)>& keep)
-{
-    removeEvents([&](const Event& event) { return !keep(event.kind); });
-}
-
-bool ZKEventQueueHasMousePress(uint32_t button)
-{
-    auto findPress = [=](auto from, ZKMousePressState state) {
-        return std::find_if(from, events.end(), [=](const Event& event) {
-            return event.isPress(state) && (button == 0 || event.code == button);
-        });
-    };
-    auto press = findPress(events.begin(), ZKMousePressState::Down);
-    auto release = findPress(press, ZKMousePressState::Up);
-    if (release == events.end())
-        return false;
-
-    auto position = std::find_if(std::reverse_iterator(press), events.rend(),
-                                 [](const Event& event) { return event.kind == ZKEventKind::MousePosition; });
-    gZKInput.click = position == events.rend() ? gZKInput.mouse : cardPointOf(*position);
-    gZKInput.modifiers = static_cast<uint16_t>(release->modifiers);
-    gZKStacks.clickStack = gZKStacks.mouseStack;
-    events.erase(std::remove_if(events.begin(), release + 1, std::mem_fn(&Event::isMouseEvent)), release + 1);
-    return true;
-}

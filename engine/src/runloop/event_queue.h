@@ -67,9 +67,3 @@ ZK_EXPORT bool ZKEventQueuePostImeCompose(ZKStack* stack, bool enabled, uint32_t
 bool ZKEventQueueDispatchEvent();
 
 void ZKEventQueueRemoveEventsForObject(const ZKObject* object);
-
-// Keeps the events whose kind the predicate accepts.
-void ZKEventQueueFilter(const std::function<bool(ZKEventKind)>& keep);
-
-// Takes a whole click of the button, or of any for 0, out of the queue when there is one.
-bool ZKEventQueueHasMousePress(uint32_t button);

@@ -135,11 +135,6 @@ void ZKDisplayConnection::stepMoves(double now, double& wakeUp)
         ZKProcessDeferredWork(kZKDeferredRedraw);
 }
 
-bool ZKDisplayConnection::isMoving(const ZKObject* object) const
-{
-    return m_moves->find(object) != nullptr;
-}
-
 bool ZKDisplayConnection::setMovesSuspended(bool suspended)
 {
     if (suspended == m_moves->suspended)
