@@ -9,10 +9,6 @@
 #include "support/text_bridge.h"
 
 #include <arpa/inet.h>
-#include <fstream>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,7 +16,6 @@ namespace {
 
 constexpr size_t kHostNameSize = 257;
 constexpr const char* kInvalidHostAddress = "invalid host address";
-constexpr const char* kRoutes = "/proc/net/route";
 
 void setResult(std::string_view text)
 {
@@ -61,21 +56,6 @@ bool socketAddress(int descriptor, bool peer, ZKRef<ZKStringRef>& text)
         return false;
     }
     return stringOf(dottedText, text);
-}
-
-// The interface of the default route, from the kernel's routing table.
-std::string defaultRouteInterface()
-{
-    std::ifstream routes(kRoutes);
-    std::string line;
-    std::getline(routes, line);
-    while (std::getline(routes, line)) {
-        std::istringstream fields(line);
-        std::string interface, destination;
-        if (fields >> interface >> destination && destination == "00000000")
-            return interface;
-    }
-    return {};
 }
 
 // Collects the addresses of a lookup, one per line, and sends them with the message once the last has come.
@@ -133,13 +113,6 @@ bool ZKHostAddressToName(std::string_view text, ZKRef<ZKStringRef>& name)
     return true;
 }
 
-bool ZKHostNameToAddress(std::string_view host, ZKRef<ZKStringRef>& address)
-{
-    sockaddr_in resolved;
-    std::string text;
-    return ZKResolveHostAndPortSync(host, resolved) && dotted(resolved, text) && stringOf(text, address);
-}
-
 bool ZKHostNameToAddresses(std::string_view text, ZKObjectHandle object, ZKNameRef message,
                            ZKRef<ZKStringRef>& addresses)
 {
@@ -187,21 +160,4 @@ bool ZKAddressesAreEqual(std::string_view first, std::string_view second)
     sockaddr_in one, other;
     return ZKResolveHostAndPortSync(first, one) && ZKResolveHostAndPortSync(second, other) &&
            one.sin_addr.s_addr == other.sin_addr.s_addr;
-}
-
-bool ZKGetPrimaryIPv4Address(ZKRef<ZKStringRef>& address)
-{
-    address = ZKRef<ZKStringRef>::retain(kZKEmptyString);
-    std::string interface = defaultRouteInterface();
-    ifaddrs* interfaces = nullptr;
-    if (interface.empty() || getifaddrs(&interfaces) != 0)
-        return true;
-    std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> owned(interfaces, freeifaddrs);
-    for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next) {
-        std::string text;
-        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET && interface == entry->ifa_name &&
-            dotted(*reinterpret_cast<const sockaddr_in*>(entry->ifa_addr), text))
-            return stringOf(text, address);
-    }
-    return true;
 }

@@ -50,13 +50,9 @@ bool ZKGetHostName(ZKRef<ZKStringRef>& name);
 bool ZKSocketGetLocalAddress(int descriptor, ZKRef<ZKStringRef>& address);
 bool ZKSocketGetPeerAddress(int descriptor, ZKRef<ZKStringRef>& address);
 bool ZKHostAddressToName(std::string_view address, ZKRef<ZKStringRef>& name);
-bool ZKHostNameToAddress(std::string_view host, ZKRef<ZKStringRef>& address);
 
 // With a message, answers the empty text at once and sends the message later, with the host as given and the
 // addresses, one per line.
 bool ZKHostNameToAddresses(std::string_view host, ZKObjectHandle object, ZKNameRef message,
                            ZKRef<ZKStringRef>& addresses);
 bool ZKAddressesAreEqual(std::string_view first, std::string_view second);
-
-// The first IPv4 address of the interface that carries the default route, or the empty string.
-bool ZKGetPrimaryIPv4Address(ZKRef<ZKStringRef>& address);
