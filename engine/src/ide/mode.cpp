@@ -18,38 +18,9 @@ ZKNameRef ZKModeGetEnvironment()
     return gZKSystem.noUserInterface ? kZKNameDevelopmentCommandLine : kZKNameDevelopment;
 }
 
-void ZKModeGetWindowGeometry(ZKStack* stack, ZKRectangle& rect)
-{
-    gZKDisplay->getWindowGeometry(stack->window(), rect);
-}
-
-void ZKModeFocusWindow(ZKStack* stack)
-{
-    gZKDisplay->setInputFocus(stack->window());
-}
-
-void ZKModeSetCursor(ZKStack* stack)
-{
-    gZKDisplay->setCursor(stack->window(), stack->windowCursor());
-}
-
 void ZKModeResetCursors()
 {
     gZKDisplay->loadSystemSettings();
-}
-
-ZKPlatformWindow* ZKModeGetDialogParentWindow()
-{
-    for (const ZKStack* stack : {gZKStacks.defaultStack, gZKStacks.topStack}) {
-        if (stack && stack->getWindow())
-            return stack->getWindow();
-    }
-    return nullptr;
-}
-
-void ZKModeActivateIME(ZKObject*, bool activate)
-{
-    gZKDisplay->activateIME(activate);
 }
 
 void ZKModeConfigureIME(ZKStack* stack, bool setPosition, int32_t x, int32_t y)
@@ -69,12 +40,6 @@ void ZKModeCheckIdeOverride(ZKStack* stack)
     ZKValueRef value = properties->fetchValue(context, ZKNAME("ideOverride"));
     if (bool isOn = false; value && context.convertToBool(value, isOn) && isOn)
         stack->changeStackState(true, ZKStackExtraState::IdeOverride);
-}
-
-bool ZKModeDoInBrowser(ZKExecutionContext& context, ZKStringRef)
-{
-    gZKExecErrors.addWithoutText(ZKExecError::DoInBrowserNotSupported, context.line(), context.column());
-    return false;
 }
 
 void ZKModeGetResourcesFolder(ZKStringRef& path)

@@ -26,7 +26,6 @@ void ZKModeFinalize();
 
 // Borrowed.
 ZKNameRef ZKModeGetEnvironment();
-bool ZKModeShouldQueueOpenDocuments();
 constexpr bool ZKModeArgumentsIncludeCommand()
 {
     return false;
@@ -54,12 +53,7 @@ constexpr bool ZKModeRunsModalLoop(const ZKStack*)
 {
     return true;
 }
-void ZKModeGetWindowGeometry(ZKStack* stack, ZKRectangle& rect);
-void ZKModeFocusWindow(ZKStack* stack);
-void ZKModeSetCursor(ZKStack* stack);
 void ZKModeResetCursors();
-ZKPlatformWindow* ZKModeGetDialogParentWindow();
-void ZKModeActivateIME(ZKObject* object, bool activate);
 
 // Without `setPosition`, ends the composition in the stack's window.
 void ZKModeConfigureIME(ZKStack* stack, bool setPosition, int32_t x, int32_t y);
@@ -103,9 +97,6 @@ void ZKModeObjectDestroyed(ZKObject* object);
 
 // Answers false when the caller is to put the value into the message box as usual.
 bool ZKModePutToMessageBox(ZKExecutionContext& context, ZKStringRef value);
-
-// Always fails, and records why.
-bool ZKModeDoInBrowser(ZKExecutionContext& context, ZKStringRef script);
 
 // The folder of the default stack's file.
 void ZKModeGetResourcesFolder(ZKStringRef& path);

@@ -160,8 +160,3 @@ int32_t ZKModeStartUp(ZKDispatch& dispatch)
     ZKRef<ZKValueRef> successor = runStartUpStack(dispatch, startUpStack);
     return successor ? startHomeStack(dispatch, findSuccessor(dispatch, successor)) : 0;
 }
-
-bool ZKModeShouldQueueOpenDocuments()
-{
-    return !gZKDisplay || isStartingUp;
-}
