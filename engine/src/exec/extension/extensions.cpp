@@ -210,15 +210,6 @@ bool ZKEngineSetExtensionResourcePath(ZKScriptModule* module, ZKStringRef path)
     return true;
 }
 
-bool ZKEngineCopyExtensionResourcePath(ZKScriptModule* module, ZKStringRef& path)
-{
-    const LoadedExtension* extension = findByModule(module);
-    if (!extension)
-        return false;
-    path = ZKValueRetain(extension->resourcePath.getOr(kZKEmptyString));
-    return true;
-}
-
 namespace {
 
 /// The arguments of a library call, owned, one slot for each parameter.

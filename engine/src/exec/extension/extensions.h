@@ -23,8 +23,6 @@ bool ZKEngineGetLoadedExtensions(ZKExecutionContext& context, ZKProperListRef& n
 /// The path of the shared library that a binding of the module names: "code/linux/NAME.so" in its resource folder.
 bool ZKEngineResolveExtensionLibrary(ZKScriptModule* module, ZKStringRef name, ZKStringRef& path);
 bool ZKEngineSetExtensionResourcePath(ZKScriptModule* module, ZKStringRef path);
-/// Empty when the extension has none; false when the module is not loaded as an extension.
-bool ZKEngineCopyExtensionResourcePath(ZKScriptModule* module, ZKStringRef& path);
 
 /// Calls the exported handler of that name of a loaded library: Normal when it ran, NotHandled when no library has it.
 ZKExecStatus ZKEngineCallLibraryHandler(ZKNameRef name, ZKParameter* parameters);
@@ -32,7 +30,5 @@ ZKExecStatus ZKEngineCallLibraryHandler(ZKNameRef name, ZKParameter* parameters)
 /// A script value as a value of the type. `converted` is false, with no error, for a value that has no such form.
 bool ZKEngineConvertValueToTypeInfo(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>& value,
                                     bool& converted);
-/// The same, raising "cannot convert value" for a value that has no such form.
-bool ZKEngineConvertValueToExtension(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>& value);
 /// A typed value as a script value; raises "unrepresentable value" for kinds that scripts have no form for.
 bool ZKEngineConvertValueFromExtension(ZKExecutionContext& context, ZKRef<ZKValueRef>& value);

@@ -195,41 +195,6 @@ void evalOrder(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, b
 
 } // namespace
 
-void ZKLogicEvalIsGreaterThan(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result)
-{
-    evalOrder(context, left, right, result, [](int32_t order) { return order > 0; });
-}
-
-void ZKLogicEvalIsGreaterThanOrEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result)
-{
-    evalOrder(context, left, right, result, [](int32_t order) { return order >= 0; });
-}
-
-void ZKLogicEvalIsLessThan(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result)
-{
-    evalOrder(context, left, right, result, [](int32_t order) { return order < 0; });
-}
-
-void ZKLogicEvalIsLessThanOrEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result)
-{
-    evalOrder(context, left, right, result, [](int32_t order) { return order <= 0; });
-}
-
-void ZKLogicEvalAnd(ZKExecutionContext&, bool left, bool right, bool& result)
-{
-    result = left && right;
-}
-
-void ZKLogicEvalOr(ZKExecutionContext&, bool left, bool right, bool& result)
-{
-    result = left || right;
-}
-
-void ZKLogicEvalNegate(ZKExecutionContext&, bool value, bool& result)
-{
-    result = !value;
-}
-
 void ZKLogicEvalIsABoolean(ZKExecutionContext& context, ZKValueRef value, bool& result)
 {
     ZKRef<ZKBooleanRef> truth;

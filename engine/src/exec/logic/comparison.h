@@ -28,14 +28,6 @@ bool ZKLogicCompareExecValuesForOrder(const ZKExecutionContext& context, const Z
 // A side without a text fails the context without a message, for the operator to add its own.
 void ZKLogicEvalIsEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result);
 void ZKLogicEvalIsNotEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result);
-void ZKLogicEvalIsGreaterThan(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result);
-void ZKLogicEvalIsGreaterThanOrEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result);
-void ZKLogicEvalIsLessThan(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result);
-void ZKLogicEvalIsLessThanOrEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result);
-
-void ZKLogicEvalAnd(ZKExecutionContext& context, bool left, bool right, bool& result);
-void ZKLogicEvalOr(ZKExecutionContext& context, bool left, bool right, bool& result);
-void ZKLogicEvalNegate(ZKExecutionContext& context, bool value, bool& result);
 
 // "true" or "false" in any case, or a boolean value.
 void ZKLogicEvalIsABoolean(ZKExecutionContext& context, ZKValueRef value, bool& result);
