@@ -9,6 +9,7 @@
 class ZKExecutionContext;
 class ZKExecValue;
 class ZKObject;
+struct ZKEnumTypeInfo;
 enum class ZKPropertyCode : uint16_t;
 
 // What of an object a row describes.
@@ -31,6 +32,7 @@ struct ZKPropertyTarget {
 struct ZKPropertyEntry {
     using Getter = void (*)(ZKExecutionContext&, const ZKPropertyTarget&, ZKExecValue& result);
     using Setter = void (*)(ZKExecutionContext&, const ZKPropertyTarget&, const ZKExecValue& value);
+    using EnumType = const ZKEnumTypeInfo& (*)();
 
     enum class Form : uint8_t { Either, Plain, Effective };
 
@@ -46,11 +48,13 @@ struct ZKPropertyEntry {
     bool keyed = false;
     Form form = Form::Either;
     ZKPropertyChunkType chunkType = ZKPropertyChunkType::Object;
+    // The words that the setter takes, for a row whose value is an enumeration; null for any other.
+    EnumType enumType = nullptr;
 
 private:
     constexpr ZKPropertyEntry with(Form newForm, ZKPropertyChunkType newChunkType) const
     {
-        return {code, getter, setter, keyed, newForm, newChunkType};
+        return {code, getter, setter, keyed, newForm, newChunkType, enumType};
     }
 };
 

@@ -131,6 +131,27 @@ using GetterOf = Getting<decltype(signatureOf(Getter))>;
 template <auto Setter>
 using SetterOf = Setting<decltype(signatureOf(Setter))>;
 
+// The words of an enumerated value type, however it is wrapped.
+template <typename T>
+struct EnumOf {
+    static constexpr ZKPropertyEntry::EnumType kType = nullptr;
+};
+
+template <ZKPropertyValues::Enumeration T>
+struct EnumOf<T> {
+    static const ZKEnumTypeInfo& type() { return ZKEnumTypeOf(T{}); }
+    static constexpr ZKPropertyEntry::EnumType kType = &type;
+};
+
+template <const ZKEnumTypeInfo& Info, typename Value>
+struct EnumOf<ZKPropertyEnum<Info, Value>> {
+    static const ZKEnumTypeInfo& type() { return Info; }
+    static constexpr ZKPropertyEntry::EnumType kType = &type;
+};
+
+template <typename T>
+struct EnumOf<std::optional<T>> : EnumOf<T> {};
+
 template <auto& Record, auto Field>
 void getField(ZKExecutionContext& context, const ZKPropertyTarget&, ZKExecValue& result)
 {
@@ -158,14 +179,18 @@ template <auto Setter>
 constexpr ZKPropertyEntry writeOnly(ZKPropertyCode code)
 {
     using Binding = ZKPropertyBinding::SetterOf<Setter>;
-    return {code, nullptr, &Binding::template set<Setter>, Binding::kKeyed};
+    ZKPropertyEntry row = {code, nullptr, &Binding::template set<Setter>, Binding::kKeyed};
+    row.enumType = ZKPropertyBinding::EnumOf<typename Binding::Value>::kType;
+    return row;
 }
 
 template <auto Getter, auto Setter>
 constexpr ZKPropertyEntry readWrite(ZKPropertyCode code)
 {
     ZKPropertyEntry row = readOnly<Getter>(code);
-    row.setter = writeOnly<Setter>(code).setter;
+    const ZKPropertyEntry written = writeOnly<Setter>(code);
+    row.setter = written.setter;
+    row.enumType = written.enumType;
     return row;
 }
 
@@ -173,14 +198,20 @@ constexpr ZKPropertyEntry readWrite(ZKPropertyCode code)
 template <auto& Record, auto Field>
 constexpr ZKPropertyEntry setting(ZKPropertyCode code)
 {
-    return {code, &ZKPropertyBinding::getField<Record, Field>, &ZKPropertyBinding::setField<Record, Field>};
+    ZKPropertyEntry row = {code, &ZKPropertyBinding::getField<Record, Field>,
+                           &ZKPropertyBinding::setField<Record, Field>};
+    row.enumType = ZKPropertyBinding::EnumOf<std::remove_cvref_t<decltype(Record.*Field)>>::kType;
+    return row;
 }
 
 // The same, with a setter that checks the value or reacts to it.
 template <auto& Record, auto Field, auto Setter>
 constexpr ZKPropertyEntry setting(ZKPropertyCode code)
 {
-    return {code, &ZKPropertyBinding::getField<Record, Field>, writeOnly<Setter>(code).setter};
+    const ZKPropertyEntry written = writeOnly<Setter>(code);
+    ZKPropertyEntry row = {code, &ZKPropertyBinding::getField<Record, Field>, written.setter};
+    row.enumType = written.enumType;
+    return row;
 }
 
 // Takes away a property that a parent table has.
