@@ -9,6 +9,7 @@
 #include "foundation/name.h"
 #include "foundation/scope_guard.h"
 #include "foundation/string.h"
+#include "lang/enum_type.h"
 #include "lang/execution_context.h"
 #include "lang/global_properties.h"
 #include "lang/property_code.h"
@@ -149,6 +150,33 @@ bool isLetOff(Subject subject, Code code, Leeway leeway)
         return each.code == code && each.leeway == leeway &&
                (each.place == Place::Anywhere || each.place == subject.place) &&
                (each.type == subject.type || each.type == ZKObjectType::Undefined);
+    });
+}
+
+// The words of enumerated rows that are taken otherwise than they read, or not in the state of the walk.
+struct WordException {
+    Code code;
+    const char* tag;
+    const char* reason;
+};
+
+constexpr WordException kWordExceptions[] = {
+    {Code::LayerMode, "container", "a control reads it when it is a container, but it is not set"},
+    {Code::Style, "popup", "a button takes it as a menu, and reads it as one"},
+    {Code::Style, "arc", "a graphic takes it as an oval with an arcAngle of 90, and reads it as an oval"},
+    {Code::Style, "sheet", "a stack takes it as modal, and reads it as modal"},
+    {Code::EditMode, "fillgradient", "a graphic without a fill gradient has no gradient to edit"},
+    {Code::EditMode, "strokegradient", "a graphic without a stroke gradient has no gradient to edit"},
+    {Code::CompositorType, "opengl", "this platform has no OpenGL compositor"},
+    {Code::CompositorType, "Static OpenGL", "this platform has no OpenGL compositor"},
+    {Code::CompositorType, "Dynamic OpenGL", "this platform has no OpenGL compositor"},
+    {Code::ProcessType, "background", "without a window system the process keeps its type"},
+};
+
+bool isWordLetOff(Code code, const char* tag)
+{
+    return std::ranges::any_of(kWordExceptions, [&](const WordException& each) {
+        return each.code == code && std::string_view(each.tag) == tag;
     });
 }
 
@@ -420,6 +448,33 @@ protected:
         EXPECT_EQ(textOf(after), before) << name;
         if (std::optional<ZKExecValue> other = otherValue(given))
             checkOtherValue(check, type, name, row, target, given, *other);
+        if (row.enumType && !isLetOff(type, row.code, Leeway::Fixed))
+            checkEveryWord(check, name, row, target, given);
+    }
+
+    // An enumerated row is set to each of its words, and back. A value with several words reads as the first; an empty
+    // word is left to the round trip, since an optional row takes empty as no value.
+    static void checkEveryWord(Check& check, const std::string& name, const ZKPropertyEntry& row,
+                               const ZKPropertyTarget& target, const ZKExecValue& given)
+    {
+        const ZKEnumTypeInfo& type = row.enumType();
+        for (const ZKEnumTypeElement& element : type.elements) {
+            if (element.readOnly || !*element.tag || isWordLetOff(row.code, element.tag))
+                continue;
+            const auto first = std::ranges::find(type.elements, element.value, &ZKEnumTypeElement::value);
+            ZKExecValue read;
+            EXPECT_TRUE(check.store(row, target, ZKExecValue(ZKStringFromUTF8(element.tag))) &&
+                        check.fetch(row, target, read) && caseless(textOf(read)) == caseless(first->tag))
+                << name << ": takes " << element.tag << " and reads " << textOf(read) << ": " << errors();
+        }
+        EXPECT_TRUE(check.store(row, target, given)) << name << ": does not go back: " << errors();
+        errors();
+    }
+
+    static std::string caseless(std::string text)
+    {
+        std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
     }
 
     // The other truth of a flag, or a whole number next to this one.
