@@ -10,9 +10,9 @@
 #include "object/object_handle.h"
 #include "object/object_type.h"
 #include "object/object_visitor.h"
-#include "object/text_style.h"
 #include "support/geometry.h"
 #include "support/io_status.h"
+#include "text/text_style.h"
 
 #include <array>
 #include <cstdint>

@@ -7,11 +7,11 @@
 #include "foundation/text/unicode.h"
 #include "graphics/context/context.h"
 #include "graphics/text/text.h"
-#include "object/text_style.h"
 #include "render/font_list.h"
 #include "render/theme_style.h"
 #include "stack/stack_list.h"
 #include "support/text_bridge.h"
+#include "text/text_style.h"
 
 #include <algorithm>
 #include <cmath>

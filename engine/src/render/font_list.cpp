@@ -4,9 +4,9 @@
 
 #include "foundation/list.h"
 #include "foundation/name.h"
-#include "object/text_style.h"
 #include "support/charsets.h"
 #include "support/text_bridge.h"
+#include "text/text_style.h"
 
 #include <memory>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 // A run of equally styled characters: its range, its shared style record and the image it may show.
 #include "text/block.h"
 
-#include "object/text_style.h"
+#include "text/text_style.h"
 
 namespace {
 

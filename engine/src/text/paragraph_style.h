@@ -2,8 +2,8 @@
 #pragma once
 
 #include "foundation/ref.h"
-#include "object/text_style.h"
 #include "support/color.h"
+#include "text/text_style.h"
 #include "text/text_types.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 // The host of styled text outside any field.
 #include "text/text_host.h"
 
-#include "object/text_style.h"
+#include "text/text_style.h"
 
 ZKTextHost& ZKDetachedTextHost::shared()
 {

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "graphics/geometry/geometry.h"
-#include "object/text_style.h"
 #include "support/color.h"
 #include "support/geometry.h"
+#include "text/text_style.h"
 #include "text/text_types.h"
 
 #include <memory>

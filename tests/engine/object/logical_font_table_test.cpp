@@ -3,11 +3,11 @@
 #include "foundation/string.h"
 #include "object/logical_font_table.h"
 #include "object/record_tag.h"
-#include "object/text_style.h"
 #include "support/names.h"
 #include "support/stack_io.h"
 #include "support/text_bridge.h"
 #include "system/io_handle.h"
+#include "text/text_style.h"
 
 #include <gtest/gtest.h>
 

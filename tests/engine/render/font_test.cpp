@@ -1,10 +1,10 @@
 #include "foundation/name.h"
-#include "object/text_style.h"
 #include "render/font.h"
 #include "render/font_list.h"
 #include "render/theme_style.h"
 #include "support/charsets.h"
 #include "support/text_bridge.h"
+#include "text/text_style.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 #include "controls/graphic/graphic.h"
 
 #include "foundation/string.h"
-#include "object/text_style.h"
 #include "render/appearance_globals.h"
 #include "render/font.h"
 #include "render/graphics_context.h"
 #include "render/path.h"
 #include "support/point_list.h"
+#include "text/text_style.h"
 
 #include <cmath>
 #include <numbers>

@@ -4,12 +4,12 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "foundation/value.h"
-#include "object/text_style.h"
 #include "support/color.h"
 #include "support/text_bridge.h"
 #include "text/formats/html_entities.h"
 #include "text/formats/text_import.h"
 #include "text/paragraph_style.h"
+#include "text/text_style.h"
 
 #include <algorithm>
 #include <array>

@@ -2,13 +2,13 @@
 // runs change, and the tags of one run nest in a fixed order.
 #include "foundation/data.h"
 #include "foundation/name.h"
-#include "object/text_style.h"
 #include "support/text_bridge.h"
 #include "text/formats/html_entities.h"
 #include "text/formats/paragraph_walker.h"
 #include "text/formats/text_export.h"
 #include "text/list_label.h"
 #include "text/paragraph_list.h"
+#include "text/text_style.h"
 
 #include <algorithm>
 #include <array>

@@ -2,10 +2,10 @@
 // Text is gathered until the formatting changes, and then appended as one run. Unknown words are passed over, and
 // every count and index from the input is checked against what it refers to.
 #include "foundation/string.h"
-#include "object/text_style.h"
 #include "support/color.h"
 #include "text/formats/rtf_code_pages.h"
 #include "text/formats/text_import.h"
+#include "text/text_style.h"
 
 #include <algorithm>
 #include <array>

@@ -2,12 +2,12 @@
 // the fonts, colours and lists for the header; a second writes the paragraphs.
 #include "foundation/name.h"
 #include "foundation/string.h"
-#include "object/text_style.h"
 #include "support/text_bridge.h"
 #include "text/formats/paragraph_walker.h"
 #include "text/formats/text_export.h"
 #include "text/list_label.h"
 #include "text/paragraph_list.h"
+#include "text/text_style.h"
 
 #include <algorithm>
 #include <array>

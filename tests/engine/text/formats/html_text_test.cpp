@@ -2,11 +2,11 @@
 #include "foundation/data.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
-#include "object/text_style.h"
 #include "support/names.h"
 #include "text/formats/html_entities.h"
 #include "text/formats/text_export.h"
 #include "text/formats/text_import.h"
+#include "text/text_style.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "foundation/string.h"
-#include "object/text_style.h"
 #include "support/names.h"
 #include "tests/engine/command.h"
 #include "tests/foundation/scratch_folder.h"
 #include "text/formats/text_export.h"
 #include "text/formats/text_import.h"
+#include "text/text_style.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "object/text_style.h"
+#include "text/text_style.h"
 
 #include "foundation/name.h"
 #include "foundation/string.h"
