@@ -230,18 +230,25 @@ uint32_t readBigEndian(std::span<const uint8_t>& bytes, int size)
     return value;
 }
 
+// The flag byte of the record: the kind in the high nibble, then two bits of quality, mirror and wrap.
+constexpr uint32_t kStoredKindShift = 4;
+constexpr uint32_t kStoredQualityShift = 2;
+constexpr uint32_t kStoredQualityMask = 3;
+constexpr uint8_t kStoredMirror = 1u << 1;
+constexpr uint8_t kStoredWrap = 1u << 0;
+
 uint8_t storedFlags(const ZKGradientFill& gradient)
 {
-    return uint8_t(uint32_t(gradient.kind) << 4 | uint32_t(gradient.quality) << 2 | (gradient.mirror ? 2 : 0) |
-                   (gradient.wrap ? 1 : 0));
+    return uint8_t(uint32_t(gradient.kind) << kStoredKindShift | uint32_t(gradient.quality) << kStoredQualityShift |
+                   (gradient.mirror ? kStoredMirror : 0) | (gradient.wrap ? kStoredWrap : 0));
 }
 
 void takeStoredFlags(ZKGradientFill& gradient, uint8_t flags)
 {
-    gradient.kind = ZKGradientFillKind(flags >> 4);
-    gradient.quality = ZKGradientFillQuality((flags >> 2) & 3);
-    gradient.mirror = flags & 2;
-    gradient.wrap = flags & 1;
+    gradient.kind = ZKGradientFillKind(flags >> kStoredKindShift);
+    gradient.quality = ZKGradientFillQuality((flags >> kStoredQualityShift) & kStoredQualityMask);
+    gradient.mirror = flags & kStoredMirror;
+    gradient.wrap = flags & kStoredWrap;
 }
 
 } // namespace
