@@ -121,6 +121,18 @@ ZKTextExpansion ZKTextStyleGetExpansion(uint16_t style)
     return static_cast<ZKTextExpansion>(style >> kExpansionShift & kPartMask);
 }
 
+uint16_t ZKTextStyleWithWeight(uint16_t style, ZKTextWeight weight)
+{
+    setPart(style, kWeightShift, weight);
+    return style;
+}
+
+uint16_t ZKTextStyleWithExpansion(uint16_t style, ZKTextExpansion expansion)
+{
+    setPart(style, kExpansionShift, expansion);
+    return style;
+}
+
 const char* ZKTextStyleGetWeightName(uint16_t style)
 {
     return partName(kWeightNames, ZKTextStyleGetWeight(style));

@@ -71,6 +71,9 @@ ZKNameRef ZKDefaultTextFont();
 
 ZKTextWeight ZKTextStyleGetWeight(uint16_t style);
 ZKTextExpansion ZKTextStyleGetExpansion(uint16_t style);
+// The style word with its weight, or its expansion, replaced.
+uint16_t ZKTextStyleWithWeight(uint16_t style, ZKTextWeight weight);
+uint16_t ZKTextStyleWithExpansion(uint16_t style, ZKTextExpansion expansion);
 const char* ZKTextStyleGetWeightName(uint16_t style);
 const char* ZKTextStyleGetExpansionName(uint16_t style);
 const char* ZKTextStyleGetSlantName(uint16_t style);

@@ -1,6 +1,7 @@
 #include "text/formats/html_entities.h"
 
 #include "foundation/string.h"
+#include "foundation/text/text_view.h"
 
 #include <algorithm>
 #include <array>
@@ -166,10 +167,10 @@ void ZKHtmlEscape(std::string& output, ZKStringRef string, ZKTextRange range, ZK
     const int32_t end = std::min<int32_t>(range.end, static_cast<int32_t>(ZKStringGetLength(string)));
     for (int32_t index = std::max(range.start, 0); index < end; index++) {
         uint32_t unit = ZKStringGetCharAtIndex(string, static_cast<uint32_t>(index));
-        if (unit >= 0xD800 && unit < 0xDC00 && index + 1 < end) {
-            const uint32_t low = ZKStringGetCharAtIndex(string, static_cast<uint32_t>(index + 1));
-            if (low >= 0xDC00 && low < 0xE000) {
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        if (ZKUnicodeIsHighSurrogate(unit) && index + 1 < end) {
+            const ZKUniChar low = ZKStringGetCharAtIndex(string, static_cast<uint32_t>(index + 1));
+            if (ZKUnicodeIsLowSurrogate(low)) {
+                unit = ZKUnicodeCombineSurrogates(static_cast<ZKUniChar>(unit), low);
                 index++;
             }
         }

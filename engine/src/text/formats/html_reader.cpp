@@ -3,6 +3,8 @@
 #include "foundation/data.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
+#include "foundation/text/text_view.h"
+#include "foundation/text/unicode.h"
 #include "foundation/value.h"
 #include "support/color.h"
 #include "support/text_bridge.h"
@@ -10,6 +12,8 @@
 #include "text/formats/text_import.h"
 #include "text/paragraph_style.h"
 #include "text/text_style.h"
+
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -171,12 +175,8 @@ constexpr std::array<uint16_t, 6> kHeadingSizes = {34, 24, 18, 14, 12, 10};
 constexpr std::array<uint16_t, 7> kRelativeSizes = {8, 10, 12, 14, 17, 20, 25};
 constexpr int32_t kRelativeSizeMiddle = 3;
 constexpr int16_t kDefaultShift = 4;
-constexpr uint16_t kWeightMask = 0x0F;
-constexpr uint16_t kExpansionMask = 0xF0;
-constexpr uint32_t kExpansionShift = 4;
 constexpr uint32_t kColorByte = 8;
 constexpr uint32_t kFirstNonAscii = 0x80;
-constexpr uint32_t kLastBmp = 0xFFFF;
 constexpr uint32_t kReplacement = 0xFFFD;
 
 struct Attributes {
@@ -239,23 +239,10 @@ std::optional<ZKColor> parseColor(const std::optional<std::string>& text)
 
 void appendUtf8(std::string& out, uint32_t codePoint)
 {
-    constexpr uint32_t kTwoByteLimit = 0x800;
-    constexpr uint32_t kThreeByteLimit = 0x10000;
-    if (codePoint < kFirstNonAscii) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < kTwoByteLimit) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < kThreeByteLimit) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
+    uint8_t bytes[U8_MAX_LENGTH];
+    int32_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, codePoint);
+    out.append(reinterpret_cast<const char*>(bytes), size_t(length));
 }
 
 // One code point from UTF-8 at the cursor; a malformed sequence gives the replacement character for its first byte.
@@ -283,7 +270,8 @@ uint32_t decodeUtf8(const char*& cursor, const char* end)
             return kReplacement;
     for (uint32_t index = 0; index < count; index++)
         value = (value << 6) | (static_cast<uint8_t>(*cursor++) & 0x3F);
-    return value > 0x10FFFF || (value >= 0xD800 && value < 0xE000) ? kReplacement : value;
+    return value > kZKLastCodepoint || (value >= kZKFirstHighSurrogate && value <= kZKLastLowSurrogate) ? kReplacement
+                                                                                                        : value;
 }
 
 // The native code page to Unicode.
@@ -371,13 +359,8 @@ private:
 
     void appendCodePoint(uint32_t codePoint)
     {
-        if (codePoint > kLastBmp) {
-            codePoint -= 0x10000;
-            m_text += static_cast<char16_t>(0xD800 + (codePoint >> 10));
-            m_text += static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
-        } else {
-            m_text += static_cast<char16_t>(codePoint);
-        }
+        ZKUniChar units[2];
+        m_text.append(units, ZKUnicodeCodepointToUTF16(codePoint, units) ? 2 : 1);
     }
 
     void readText(const char*& cursor, const char* end)
@@ -716,7 +699,7 @@ private:
         const auto level = static_cast<size_t>(tag) - static_cast<size_t>(Tag::H1);
         // Quotations and definition lists are paragraphs of their own, in the text's own size and style.
         if (level < kHeadingSizes.size()) {
-            uint16_t word = (kZKTextStylePlain & ~kWeightMask) | static_cast<uint16_t>(ZKTextWeight::Bold);
+            uint16_t word = ZKTextStyleWithWeight(kZKTextStylePlain, ZKTextWeight::Bold);
             if (tag == Tag::H5)
                 word |= kZKTextStyleItalic;
             entry.style.setTextStyle(word);
@@ -809,16 +792,6 @@ private:
         m_utf8 = saysUtf8(attributes[Attr::Charset]) || saysUtf8(attributes[Attr::Content]);
     }
 
-    static uint16_t withWeight(uint16_t word, ZKTextWeight weight)
-    {
-        return static_cast<uint16_t>((word & ~kWeightMask) | static_cast<uint16_t>(weight));
-    }
-
-    static uint16_t withExpansion(uint16_t word, ZKTextExpansion expansion)
-    {
-        return static_cast<uint16_t>((word & ~kExpansionMask) | (static_cast<uint16_t>(expansion) << kExpansionShift));
-    }
-
     static void applyFont(ZKCharacterStyle& style, const Attributes& attributes)
     {
         if (ZKRef<ZKStringRef> face = toString(attributes[Attr::Face]))
@@ -864,7 +837,7 @@ private:
             applyLink(style, word, attributes);
             break;
         case Tag::Bold:
-            style.setTextStyle(withWeight(word, ZKTextWeight::Bold));
+            style.setTextStyle(ZKTextStyleWithWeight(word, ZKTextWeight::Bold));
             break;
         case Tag::Italic:
             style.setTextStyle(word | kZKTextStyleItalic);
@@ -876,10 +849,10 @@ private:
             style.setTextStyle(word | kZKTextStyleStrikeout);
             break;
         case Tag::Condensed:
-            style.setTextStyle(withExpansion(word, ZKTextExpansion::Condensed));
+            style.setTextStyle(ZKTextStyleWithExpansion(word, ZKTextExpansion::Condensed));
             break;
         case Tag::Expanded:
-            style.setTextStyle(withExpansion(word, ZKTextExpansion::Expanded));
+            style.setTextStyle(ZKTextStyleWithExpansion(word, ZKTextExpansion::Expanded));
             break;
         case Tag::Box:
             style.setTextStyle(word | kZKTextStyleBox);

@@ -39,8 +39,6 @@ constexpr int32_t kMaxListLevel = 8;
 constexpr int32_t kMaxOldLevel = 9;
 constexpr int16_t kRaisedShift = -4;
 constexpr int16_t kLoweredShift = 4;
-constexpr uint16_t kBoldWeight = static_cast<uint16_t>(ZKTextWeight::Bold);
-constexpr uint16_t kWeightMask = 0xF;
 constexpr ZKUniChar kBullet = 0x2022;
 constexpr ZKUniChar kCircle = 0x25E6;
 constexpr ZKUniChar kSquare = 0x25AA;
@@ -487,19 +485,29 @@ private:
             top().destination = Destination::LevelText;
     }
 
+    // The number formats of \levelnfc that lists here can show.
+    enum NumberFormat : int32_t {
+        Decimal = 0,
+        UpperRoman = 1,
+        LowerRoman = 2,
+        UpperLetter = 3,
+        LowerLetter = 4,
+        DecimalLeadingZero = 22,
+    };
+
     static ZKListStyle numberFormat(int32_t format)
     {
         switch (format) {
-        case 0:
-        case 22:
+        case Decimal:
+        case DecimalLeadingZero:
             return ZKListStyle::Decimal;
-        case 1:
+        case UpperRoman:
             return ZKListStyle::UpperRoman;
-        case 2:
+        case LowerRoman:
             return ZKListStyle::LowerRoman;
-        case 3:
+        case UpperLetter:
             return ZKListStyle::UpperLatin;
-        case 4:
+        case LowerLetter:
             return ZKListStyle::LowerLatin;
         default:
             return ZKListStyle::None;
@@ -813,7 +821,7 @@ private:
             style.textSize = static_cast<uint16_t>(std::min(group.size / 2, int32_t(UINT16_MAX)));
         uint16_t word = kZKTextStylePlain;
         if (group.bold)
-            word = static_cast<uint16_t>((word & ~kWeightMask) | kBoldWeight);
+            word = ZKTextStyleWithWeight(word, ZKTextWeight::Bold);
         word |= group.italic ? kZKTextStyleItalic : 0;
         word |= group.underline ? kZKTextStyleUnderline : 0;
         word |= group.strike ? kZKTextStyleStrikeout : 0;
