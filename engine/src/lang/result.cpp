@@ -1,3 +1,5 @@
+// The result that services set. It is defined with the language rather than in support, because it is the running
+// script's variable.
 #include "support/result.h"
 
 #include "lang/script_state.h"
