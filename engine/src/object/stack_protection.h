@@ -5,6 +5,7 @@
 #include "foundation/base.h"
 #include "foundation/ref.h"
 #include "support/stack_io.h"
+#include "support/stream_protection.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,19 +19,7 @@ class ZKStack;
 ZKStack* ZKStackCreate();
 ZKStack* ZKStackCreateCopy(const ZKStack& source);
 
-void ZKStackProtectionInitialize();
-
-// The key of the stack that is being read or written; null or empty for none. The getter's result is borrowed.
-ZKDataRef ZKStackProtectionGetKey();
-void ZKStackProtectionSetKey(ZKDataRef key);
-bool ZKStackProtectionHasKey();
-// Deciphering is turned off for the older arrays that say that they were written without a key.
-bool ZKStackProtectionIsEnabled();
-void ZKStackProtectionSetEnabled(bool enabled);
-
-// The payload of one string, enciphered if there is a key.
-ZKIOStatus ZKStackProtectionWriteBytes(const void* bytes, size_t count, ZKIOHandle& stream);
-ZKIOStatus ZKStackProtectionReadBytes(void* buffer, size_t count, ZKIOHandle& stream);
+// The stream-level key and ciphering are in support/stream_protection.h.
 std::unique_ptr<ZKObjectReader> ZKStackProtectionCreateReader(ZKIOHandle& stream, uint32_t length);
 std::unique_ptr<ZKObjectWriter> ZKStackProtectionCreateWriter(ZKIOHandle& stream);
 

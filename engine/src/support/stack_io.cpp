@@ -2,8 +2,8 @@
 
 #include "foundation/data.h"
 #include "foundation/name.h"
-#include "object/stack_protection.h"
 #include "support/color.h"
+#include "support/stream_protection.h"
 #include "support/text_bridge.h"
 #include "system/io_handle.h"
 

@@ -6,8 +6,8 @@
 #include "foundation/number.h"
 #include "foundation/proper_list.h"
 #include "foundation/scope_guard.h"
-#include "object/stack_protection.h"
 #include "support/stack_io.h"
+#include "support/stream_protection.h"
 #include "support/text_bridge.h"
 #include "support/value_queries.h"
 

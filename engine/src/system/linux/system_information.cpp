@@ -2,10 +2,10 @@
 
 #include "system/system_services.h"
 
-#include "object/stack_protection.h"
 #include "platform/core/wait.h"
 #include "support/c_strings.h"
 #include "support/secure_mode.h"
+#include "support/stream_protection.h"
 #include "support/text_bridge.h"
 #include "system/dates.h"
 #include "system/linux/posix.h"
