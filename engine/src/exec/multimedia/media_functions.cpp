@@ -1,6 +1,7 @@
 #include "exec/multimedia/media_functions.h"
 
 #include "exec/media_globals.h"
+#include "exec/multimedia/sound.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "runloop/display_connection.h"
@@ -50,8 +51,9 @@ void ZKMultimediaEvalQTEffects(ZKExecutionContext&, ZKStringRef& result)
 
 void ZKMultimediaEvalRecordCompressionTypes(ZKExecutionContext& context, ZKStringRef& result)
 {
-    context.setTheResultToCString("could not initialize quicktime");
-    result = ZKValueRetain(kZKEmptyString);
+    if (!ZKMultimediaCreateRecorder(context))
+        return void(result = ZKValueRetain(kZKEmptyString));
+    ZKUnavailable(context, "recording sound");
 }
 
 void ZKMultimediaEvalRecordLoudness(ZKExecutionContext&, int32_t& result)

@@ -16,8 +16,7 @@ void ZKMultimediaEvalSound(ZKExecutionContext& context, ZKStringRef& result);
 void ZKMultimediaEvalQTVersion(ZKExecutionContext& context, ZKStringRef& result);
 void ZKMultimediaEvalQTEffects(ZKExecutionContext& context, ZKStringRef& result);
 
-// The recorder's compressors, "name,code" one to a line. The recorder needs the movie library, so that this answers
-// empty and says why in the result.
+// The recorder's compressors, "name,code" one to a line; without a recorder, empty, and the result says why.
 void ZKMultimediaEvalRecordCompressionTypes(ZKExecutionContext& context, ZKStringRef& result);
 // The recorder's input level; 0 without a recorder.
 void ZKMultimediaEvalRecordLoudness(ZKExecutionContext& context, int32_t& result);

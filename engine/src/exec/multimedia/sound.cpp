@@ -1,4 +1,4 @@
-// The system beep and the sound recorder. The recorder has not been built: there is no audio input here.
+// The system beep and the sound recorder. There is no recorder: making one needs the movie library.
 #include "exec/multimedia/sound.h"
 
 #include "foundation/string.h"
@@ -18,10 +18,30 @@ void ZKInterfaceExecBeep(ZKExecutionContext& context, uint32_t count)
     }
 }
 
+// The path is not resolved: without a recorder nothing is written to it.
 void ZKMultimediaExecRecord(ZKExecutionContext& context, ZKStringRef)
 {
-    if (context.ensureDiskAccess())
+    if (context.ensurePrivacyAccess() && ZKMultimediaCreateRecorder(context))
         ZKUnavailable(context, "recording sound");
+}
+
+bool ZKMultimediaCreateRecorder(ZKExecutionContext& context)
+{
+    context.setTheResultToCString("could not initialize quicktime");
+    return false;
+}
+
+void ZKMultimediaExecAnswerRecord(ZKExecutionContext& context)
+{
+    context.clearTheResult();
+    if (ZKMultimediaCreateRecorder(context))
+        ZKUnavailable(context, "recording sound");
+}
+
+void ZKMultimediaExecAnswerEffect(ZKExecutionContext& context)
+{
+    context.clearTheResult();
+    context.setIt(kZKEmptyString);
 }
 
 // No recorder is ever started, so there is none to pause or resume.

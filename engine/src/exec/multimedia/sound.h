@@ -10,8 +10,17 @@ class ZKExecutionContext;
 // Beeps `count` times, half a second apart.
 void ZKInterfaceExecBeep(ZKExecutionContext& context, uint32_t count);
 
-// Records into the file, behind the gate of disk access.
+// Records into the file, behind the gate of audio and camera access.
 void ZKMultimediaExecRecord(ZKExecutionContext& context, ZKStringRef path);
+
+// The recorder needs the movie library, which this system does not have: this says so in the result and answers
+// false.
+bool ZKMultimediaCreateRecorder(ZKExecutionContext& context);
+
+// The recorder's settings dialog; nothing is shown without a recorder.
+void ZKMultimediaExecAnswerRecord(ZKExecutionContext& context);
+// There is no chooser of visual effects: the result and it are emptied.
+void ZKMultimediaExecAnswerEffect(ZKExecutionContext& context);
 
 // These act only on a recorder that is running.
 void ZKMultimediaExecPauseRecording(ZKExecutionContext& context);

@@ -1,6 +1,7 @@
 // answer and ask: a message, a question or a password, and the file, folder and colour choosers.
 
 #include "exec/dialog/dialogs.h"
+#include "exec/multimedia/sound.h"
 #include "lang/factories.h"
 #include "lang/keywords.h"
 #include "lang/script_point.h"
@@ -192,8 +193,12 @@ public:
             return;
         if (m_form == code(Word::Color))
             return execColor(context, title);
-        if (isOneOf({Word::Effect, Word::Record, Word::Printer}) || m_form == kPageSetupForm) {
-            ZKUnavailable(context, "the printing and multimedia dialogs");
+        if (m_form == code(Word::Effect))
+            return ZKMultimediaExecAnswerEffect(context);
+        if (m_form == code(Word::Record))
+            return ZKMultimediaExecAnswerRecord(context);
+        if (m_form == code(Word::Printer) || m_form == kPageSetupForm) {
+            ZKUnavailable(context, "the printing dialogs");
             return;
         }
         if (isOneOf({Word::File, Word::Files, Word::Folder}))
