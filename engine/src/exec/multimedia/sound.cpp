@@ -1,8 +1,10 @@
 // The system beep and the sound recorder. There is no recorder: making one needs the movie library.
 #include "exec/multimedia/sound.h"
 
+#include "exec/media_globals.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
+#include "object/object.h"
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
 #include "support/exec_errors.h"
@@ -44,7 +46,21 @@ void ZKMultimediaExecAnswerEffect(ZKExecutionContext& context)
     context.setIt(kZKEmptyString);
 }
 
+void ZKMultimediaExecStopPlaying(ZKExecutionContext&)
+{
+    ZKAudioClipStop();
+}
+
+void ZKMultimediaExecStopPlayingObject(ZKExecutionContext& context, ZKObject& object)
+{
+    if (object.is(ZKObjectType::Player))
+        return void(ZKUnavailable(context, "players"));
+    ZKMultimediaExecStopPlaying(context);
+}
+
 // No recorder is ever started, so there is none to pause or resume.
+void ZKMultimediaExecStopRecording(ZKExecutionContext&) {}
+
 void ZKMultimediaExecPauseRecording(ZKExecutionContext&) {}
 
 void ZKMultimediaExecResumeRecording(ZKExecutionContext&) {}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class ZKExecutionContext;
+class ZKObject;
 
 // Beeps `count` times, half a second apart.
 void ZKInterfaceExecBeep(ZKExecutionContext& context, uint32_t count);
@@ -22,7 +23,12 @@ void ZKMultimediaExecAnswerRecord(ZKExecutionContext& context);
 // There is no chooser of visual effects: the result and it are emptied.
 void ZKMultimediaExecAnswerEffect(ZKExecutionContext& context);
 
+// Stops the audio clip that is playing; given a player, stops or pauses it instead.
+void ZKMultimediaExecStopPlaying(ZKExecutionContext& context);
+void ZKMultimediaExecStopPlayingObject(ZKExecutionContext& context, ZKObject& object);
+
 // These act only on a recorder that is running.
+void ZKMultimediaExecStopRecording(ZKExecutionContext& context);
 void ZKMultimediaExecPauseRecording(ZKExecutionContext& context);
 void ZKMultimediaExecResumeRecording(ZKExecutionContext& context);
 

@@ -2,6 +2,7 @@
 
 #include "exec/engine/messages.h"
 #include "exec/interface/activities.h"
+#include "exec/multimedia/sound.h"
 #include "exec/text/font_files.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
@@ -155,9 +156,11 @@ public:
             return context.raiseError(ZKExecError::SessionNotSupportedInThisEnvironment);
         case Action::Player:
         case Action::Playing:
+            if (reference.object)
+                return ZKMultimediaExecStopPlayingObject(context, *reference.object);
+            return ZKMultimediaExecStopPlaying(context);
         case Action::Recording:
-            ZKUnavailable("sound and video");
-            return;
+            return ZKMultimediaExecStopRecording(context);
         case Action::Drag:
             return;
         }
