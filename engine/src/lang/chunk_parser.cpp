@@ -187,12 +187,20 @@ private:
         return variable->parseKeys(m_point) ? Step::Done : Step::Failed;
     }
 
+    // After text terms, "the" begins the source (`word 1 of the date`), unless a chunk word follows it: `word 2 of the
+    // last field` names the field, so that a property of the words is one of the field's text.
     Step parseThe()
     {
-        if (m_chunk.hasTextTerms() && !m_chunk.hasObjectTerms() && !wantsDestination())
+        if (m_chunk.hasTextTerms() && !m_chunk.hasObjectTerms() && !wantsDestination() && !chunkWordFollows())
             return parseSource();
         m_afterThe = true;
         return Step::GoOn;
+    }
+
+    bool chunkWordFollows() const
+    {
+        ZKScriptPoint ahead = m_point;
+        return ahead.take<ZKChunkType>().has_value();
     }
 
     Step parseChunkWord(ZKChunkType type)
