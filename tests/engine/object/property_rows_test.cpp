@@ -510,11 +510,12 @@ protected:
         errors();
     }
 
-    void checkObject(ZKObject& object, const std::string& owner, Place place = Place::Anywhere)
+    // The part is the card whose data of the object is meant, 0 for the current one.
+    void checkObject(ZKObject& object, const std::string& owner, Place place = Place::Anywhere, uint32_t part = 0)
     {
         for (const ZKPropertyEntry* row : rowsOf(*object.getPropertyTable(), findInChain)) {
             if (row->chunkType == ZKPropertyChunkType::Object)
-                checkRow({object.getType(), place}, owner, *row, {&object, 0, nullptr, {}});
+                checkRow({object.getType(), place}, owner, *row, {&object, part, nullptr, {}});
         }
     }
 
@@ -568,6 +569,18 @@ TEST_F(PropertyRowsTest, EveryRowOfControlsInAGroupAndOfASubstackReadsAndTakesBa
     for (const auto& [reference, place] : objects) {
         if (ZKObject* object = objectNamed(reference))
             checkObject(*object, reference, place);
+    }
+    // A background's field and button keep text and a hilite for each card: these are read and set for another card
+    // than the current one.
+    const uint32_t first = std::stoul(evaluate("the short id of this card"));
+    run("create card\n"
+        "put \"three four\" into field \"Words\"\n"
+        "set the hilite of button \"Inner\" to true");
+    ASSERT_NE(std::stoul(evaluate("the short id of this card")), first);
+    ASSERT_EQ(evaluate("the text of field \"Words\" of card id " + std::to_string(first)), "one two");
+    for (const char* reference : {"button \"Inner\"", "field \"Words\""}) {
+        if (ZKObject* object = objectNamed(reference))
+            checkObject(*object, std::string(reference) + " of another card", Place::InGroup, first);
     }
 }
 
