@@ -3,6 +3,7 @@
 #include "foundation/array.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
+#include "foundation/text/text_compare.h"
 #include "lang/execution_context.h"
 
 #include <algorithm>
@@ -10,17 +11,25 @@
 
 namespace {
 
-// The elements of an array in the code-unit order of their keys, borrowed from it.
+// The elements of an array in the code-unit order of their keys, borrowed from it. The characters of each key are
+// found once, not at every comparison; keys are unique, so no two elements compare equal.
 std::vector<ZKArrayElement> elementsByKey(ZKArrayRef array)
 {
-    std::vector<ZKArrayElement> elements;
-    elements.reserve(ZKArrayGetCount(array));
+    struct KeyedElement {
+        ZKTextView key;
+        ZKArrayElement element;
+    };
+    std::vector<KeyedElement> keyed;
+    keyed.reserve(ZKArrayGetCount(array));
     for (ZKArrayElement element : ZKArrayElements(array))
-        elements.push_back(element);
-    std::ranges::stable_sort(elements, [](const ZKArrayElement& left, const ZKArrayElement& right) {
-        return ZKStringCompareTo(ZKNameGetString(left.key), ZKNameGetString(right.key), kZKStringOptionCompareExact) <
-               0;
+        keyed.push_back({ZKStringGetView(ZKNameGetString(element.key)), element});
+    std::ranges::sort(keyed, [](const KeyedElement& left, const KeyedElement& right) {
+        return ZKStringsCompareChars(left.key, right.key, kZKStringOptionCompareExact) < 0;
     });
+    std::vector<ZKArrayElement> elements;
+    elements.reserve(keyed.size());
+    for (const KeyedElement& each : keyed)
+        elements.push_back(each.element);
     return elements;
 }
 
