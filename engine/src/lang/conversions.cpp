@@ -48,12 +48,15 @@ bool printsAsPlainInteger(double value, ZKNumberFormat format)
 {
     if (value != std::trunc(value) || std::fabs(value) >= kLargestExactInteger || format.force != 0)
         return false;
+    const uint32_t decimals = format.trailing == 0 ? 0 : format.trailing + 1u;
+    // Every number has a digit, so the usual format needs no count of them.
+    if (decimals + 1 >= format.width)
+        return true;
     uint32_t digits = 1;
-    for (double rest = std::fabs(value); rest >= 10; rest /= 10)
+    for (auto rest = static_cast<uint64_t>(std::fabs(value)); rest >= 10; rest /= 10)
         ++digits;
     if (value < 0)
         ++digits;
-    const uint32_t decimals = format.trailing == 0 ? 0 : format.trailing + 1u;
     return digits + decimals >= format.width;
 }
 
