@@ -485,20 +485,23 @@ void ZKFilesReadUntil(ZKChannelReader& reader, ZKStringRef terminator, ZKReadVal
 
 std::u16string ZKFilesNormalizeLineEnds(std::u16string_view text)
 {
-    std::u16string result;
-    result.reserve(text.size());
+    std::u16string result(text.size(), u'\0');
+    size_t length = 0;
     for (size_t index = 0; index < text.size(); ++index) {
         const char16_t unit = text[index];
-        const char16_t next = index + 1 < text.size() ? text[index + 1] : u'\0';
-        if ((unit == kReturn && next == kLineFeed) || (unit == kLineFeed && next == kReturn)) {
-            result.push_back(kLineFeed);
-            ++index;
-        } else if (unit == kReturn || unit == kParagraphSeparator) {
-            result.push_back(kLineFeed);
+        if (unit == kReturn || unit == kLineFeed) {
+            // A return and a line feed together, in either order, are one line end.
+            const char16_t partner = unit == kReturn ? kLineFeed : kReturn;
+            if (index + 1 < text.size() && text[index + 1] == partner)
+                ++index;
+            result[length++] = kLineFeed;
+        } else if (unit == kParagraphSeparator) {
+            result[length++] = kLineFeed;
         } else {
-            result.push_back(unit == kLineSeparator ? kVerticalTab : unit);
+            result[length++] = unit == kLineSeparator ? kVerticalTab : unit;
         }
     }
+    result.resize(length);
     return result;
 }
 

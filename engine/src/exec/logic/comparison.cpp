@@ -75,10 +75,14 @@ bool arraysAreEqual(const ZKExecutionContext& context, ZKArrayRef left, ZKArrayR
 
 bool scalarsAreEqual(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& equal)
 {
-    const std::optional<double> leftNumber = numericReading(context, left, false);
-    const std::optional<double> rightNumber = numericReading(context, right, false);
-    if (leftNumber && rightNumber) {
-        equal = ZKLogicNumbersAreEqual(*leftNumber, *rightNumber);
+    // Both must read as numbers, so a side that does not spares reading the other. An empty side is the quickest to
+    // rule out, so it goes first.
+    const bool rightFirst = ZKValueIsEmpty(right);
+    const std::optional<double> firstNumber = numericReading(context, rightFirst ? right : left, false);
+    const std::optional<double> secondNumber =
+        firstNumber ? numericReading(context, rightFirst ? left : right, false) : std::nullopt;
+    if (firstNumber && secondNumber) {
+        equal = ZKLogicNumbersAreEqual(*firstNumber, *secondNumber);
         return true;
     }
     if (ZKValueIsEmpty(left) != ZKValueIsEmpty(right)) {
