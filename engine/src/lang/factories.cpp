@@ -60,12 +60,23 @@ private:
     ZKExpressionPtr m_argument;
 };
 
+// Whether a word of the function table has the code. The table leaves gaps, which no word can name.
+constexpr bool isFunctionWord(ZKFunctionCode code)
+{
+    switch (code) {
+#define ZK_FUNCTION(code, name, words) case ZKFunctionCode::name:
+#include "lang/functions.def"
+#undef ZK_FUNCTION
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The function words that no class stands for: the expression parser reports them as bad functions.
 bool hasNoClass(ZKFunctionCode code)
 {
-    const auto number = static_cast<uint16_t>(code);
-    return code == ZKFunctionCode::Undefined || number == 181 || number == 255 ||
-           (code >= ZKFunctionCode::TemplateButton && code <= ZKFunctionCode::TemplateStack);
+    return !isFunctionWord(code) || (code >= ZKFunctionCode::TemplateButton && code <= ZKFunctionCode::TemplateStack);
 }
 
 // How tightly each operator binds, by its code.
