@@ -55,6 +55,8 @@ constexpr int32_t kEveryProcess = -1;
 
 constexpr const char* kUrlSafeCharacters = "$-_.+!*'%(),;/?:@&=#";
 constexpr std::string_view kFileScheme = "file:";
+// A signal may be named with or without it.
+constexpr std::string_view kSignalPrefix = "sig";
 
 std::optional<int32_t> wholeNumber(std::string_view text)
 {
@@ -74,8 +76,8 @@ int signalNumber(ZKStringRef signal)
     std::string text = ZKStringToStdNative(signal);
     if (std::optional<int32_t> number = wholeNumber(text))
         return static_cast<int>(std::min<int64_t>(std::abs(int64_t{*number}), INT32_MAX));
-    if (ZKCStringHasPrefixCaseless(text, "sig"))
-        text.erase(0, 3);
+    if (ZKCStringHasPrefixCaseless(text, kSignalPrefix))
+        text.erase(0, kSignalPrefix.size());
     for (const SignalName& entry : kSignalNames) {
         if (ZKCStringEqualCaseless(text, entry.name))
             return entry.number;
