@@ -14,6 +14,7 @@
 #include "stack/find_mode.h"
 #include "text/paragraph_list.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -474,6 +475,11 @@ private:
     void pastePrimarySelection();
     void pressLink();
     bool releaseLink();
+    // The pressed link shows pressed while the mouse is over it.
+    void trackLinkPress();
+    void showLinkPressed(bool pressed);
+    void dropLinkPress();
+    void changeLinkBlocks(const std::function<void(ZKBlock&)>& change);
     // Caret
     int32_t textYOfCardY(int32_t y) const;
     int32_t insertionIndex() const;
@@ -562,6 +568,7 @@ private:
     ZKCursorMovement m_cursorMovement = ZKCursorMovement::Default;
     // The run of link text that the mouse pressed, until the release.
     std::optional<ZKTextRange> m_linkPress;
+    bool m_linkShowsPressed = false;
     bool m_pendingReflow = false;
     // The sizes above are out of date.
     bool m_layoutStale = true;

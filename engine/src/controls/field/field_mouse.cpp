@@ -379,6 +379,7 @@ bool ZKField::releaseInBrowseTool(uint16_t button, bool releasedOutside)
         return true;
     if (inside && releaseLink())
         return true;
+    dropLinkPress();
     sendWithButton(*this, inside ? kZKNameMouseUp : kZKNameMouseRelease);
     return true;
 }
@@ -407,7 +408,7 @@ void ZKField::loseMouseFocus()
 {
     setState(false, {ZKFieldState::ExtendingSelection, ZKFieldState::PressedOnSelection, ZKFieldState::TextCursor});
     clearMouseSelectionFlags();
-    m_linkPress.reset();
+    dropLinkPress();
     ZKControl::loseMouseFocus();
 }
 
@@ -441,7 +442,7 @@ bool ZKField::isDraggingText() const
 // Links: a press on a run of link text remembers the run, and a release inside the field clicks it.
 void ZKField::pressLink()
 {
-    m_linkPress.reset();
+    dropLinkPress();
     int32_t start = 0;
     int32_t end = 0;
     if (!hitTestMouse(false, false, true, true, true, start, end))
@@ -452,15 +453,57 @@ void ZKField::pressLink()
     if (const std::optional<ZKTextRange> run = at.paragraph->getLinkRange(at.index)) {
         const int32_t offset = text().startOf(*at.paragraph);
         m_linkPress = ZKTextRange{offset + run->start, offset + run->end};
+        showLinkPressed(true);
     }
+}
+
+void ZKField::trackLinkPress()
+{
+    if (!m_linkPress)
+        return;
+    int32_t start = 0;
+    int32_t end = 0;
+    const bool over = hitTestMouse(false, false, false, true, true, start, end) && start >= m_linkPress->start &&
+                      start < m_linkPress->end;
+    if (over != m_linkShowsPressed)
+        showLinkPressed(over);
+}
+
+void ZKField::showLinkPressed(bool pressed)
+{
+    m_linkShowsPressed = pressed;
+    changeLinkBlocks([&](ZKBlock& block) { block.setLinkPressed(pressed); });
+}
+
+void ZKField::dropLinkPress()
+{
+    if (m_linkShowsPressed)
+        showLinkPressed(false);
+    m_linkPress.reset();
+}
+
+// The link run lies in one paragraph.
+void ZKField::changeLinkBlocks(const std::function<void(ZKBlock&)>& change)
+{
+    const ZKTextPosition at = text().findParagraphAt(m_linkPress->start);
+    if (!at.paragraph)
+        return;
+    const int32_t paragraphStart = m_linkPress->start - at.index;
+    at.paragraph->applyToBlocks({at.index, m_linkPress->end - paragraphStart}, change);
+    invalidateAll();
 }
 
 // Answers whether the script handled linkClicked.
 bool ZKField::releaseLink()
 {
-    const std::optional<ZKTextRange> run = std::exchange(m_linkPress, std::nullopt);
-    if (!run)
+    if (!m_linkPress)
         return false;
+    m_linkShowsPressed = false;
+    changeLinkBlocks([](ZKBlock& block) {
+        block.setLinkPressed(false);
+        block.setVisited(true);
+    });
+    const std::optional<ZKTextRange> run = std::exchange(m_linkPress, std::nullopt);
     const ZKTextPosition at = text().findParagraphAt(run->start);
     ZKRef<ZKStringRef> linkText;
     if (at.paragraph)

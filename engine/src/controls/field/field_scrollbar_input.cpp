@@ -36,6 +36,7 @@ bool ZKField::handleMouseMove(int16_t x, int16_t y)
             return true;
     }
     const bool inside = ZKControl::handleMouseMove(x, y);
+    trackLinkPress();
     if (inside && currentTool() == ZKTool::Browse && !isLocked() && isOpen()) {
         if (hasState(ZKControlState::AcceptsDrop))
             showDropCaret();
