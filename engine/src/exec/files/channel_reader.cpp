@@ -19,29 +19,6 @@ constexpr double kWaitStep = 0.25;
 constexpr ZKCodepoint kReplacementCharacter = 0xFFFD;
 constexpr size_t kBlockSize = 1024;
 
-constexpr bool isContinuation(uint8_t byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// The length of the sequence that a lead byte announces, and 0 for a byte that starts none.
-constexpr size_t sequenceLength(uint8_t lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead < 0xC0)
-        return 0;
-    if (lead < 0xE0)
-        return 2;
-    if (lead < 0xF0)
-        return 3;
-    if (lead < 0xF8)
-        return 4;
-    if (lead < 0xFC)
-        return 5;
-    return lead < 0xFE ? 6 : 0;
-}
-
 } // namespace
 
 bool ZKChannelDecodeUtf8(const uint8_t* bytes, size_t length, ZKCodepoint& codepoint)
@@ -56,6 +33,28 @@ bool ZKChannelDecodeUtf8(const uint8_t* bytes, size_t length, ZKCodepoint& codep
     for (size_t index = 1; index < length; ++index)
         codepoint = (codepoint << 6) | (bytes[index] & 0x3F);
     return codepoint >= kShortest[length] && codepoint <= kLastCodepoint;
+}
+
+bool ZKChannelIsUtf8Continuation(uint8_t byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+size_t ZKChannelUtf8SequenceLength(uint8_t lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xC0)
+        return 0;
+    if (lead < 0xE0)
+        return 2;
+    if (lead < 0xF0)
+        return 3;
+    if (lead < 0xF8)
+        return 4;
+    if (lead < 0xFC)
+        return 5;
+    return lead < 0xFE ? 6 : 0;
 }
 
 ZKChannelReader::ZKChannelReader(ZKExecutionContext& context, ZKIOHandle& handle, ZKFileEncoding encoding,
@@ -163,7 +162,7 @@ void ZKChannelReader::keepAhead(ZKCodepoint codepoint)
 
 bool ZKChannelReader::readUtf8(uint8_t lead, ZKCodepoint& codepoint)
 {
-    const size_t length = sequenceLength(lead);
+    const size_t length = ZKChannelUtf8SequenceLength(lead);
     uint8_t bytes[6] = {lead};
     for (size_t index = 1; index < length; ++index) {
         if (!readByte(bytes[index])) {
@@ -171,7 +170,7 @@ bool ZKChannelReader::readUtf8(uint8_t lead, ZKCodepoint& codepoint)
             return true;
         }
         // A byte that can start a sequence ends this one early, and starts the next.
-        if (!isContinuation(bytes[index])) {
+        if (!ZKChannelIsUtf8Continuation(bytes[index])) {
             putBack(bytes[index]);
             codepoint = kReplacementCharacter;
             return true;
@@ -200,7 +199,7 @@ bool ZKChannelReader::decodeStep(ZKCodepoint& codepoint, bool& appended)
     case ZKFileEncoding::UTF8:
         if (!readByte(bytes[0]))
             return false;
-        if (sequenceLength(bytes[0]) == 0)
+        if (ZKChannelUtf8SequenceLength(bytes[0]) == 0)
             return true;
         appended = readUtf8(bytes[0], codepoint);
         return true;

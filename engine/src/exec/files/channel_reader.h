@@ -21,6 +21,10 @@ std::u16string ZKFilesNormalizeLineEnds(std::u16string_view text);
 // The code point of a whole UTF-8 sequence of 1 to 4 bytes; false for an overlong form or one past U+10FFFF, which
 // readers take as malformed.
 bool ZKChannelDecodeUtf8(const uint8_t* bytes, size_t length, ZKCodepoint& codepoint);
+// The length of the sequence that a lead byte announces, up to the 6 of the old form, and 0 for a byte that starts
+// none.
+size_t ZKChannelUtf8SequenceLength(uint8_t lead);
+bool ZKChannelIsUtf8Continuation(uint8_t byte);
 
 class ZKChannelReader {
 public:

@@ -167,10 +167,11 @@ private:
         const auto* end = next + bytes.size();
         char16_t* out = units;
         while (next != end) {
-            const size_t length = utf8SequenceLength(*next);
+            // The longer forms of old fail to decode and stop the run as well.
+            const size_t length = ZKChannelUtf8SequenceLength(*next);
             ZKCodepoint codepoint = 0;
             if (length == 0 || static_cast<size_t>(end - next) < length ||
-                !std::all_of(next + 1, next + length, [](uint8_t byte) { return (byte & 0xC0) == 0x80; }) ||
+                !std::all_of(next + 1, next + length, ZKChannelIsUtf8Continuation) ||
                 !ZKChannelDecodeUtf8(next, length, codepoint))
                 break;
             if (codepoint < kFirstSupplementary) {
@@ -185,20 +186,6 @@ private:
         }
         written = static_cast<size_t>(out - units);
         return static_cast<size_t>(next - reinterpret_cast<const uint8_t*>(bytes.data()));
-    }
-
-    // 1 to 4, or 0 for a byte that starts no sequence of those lengths.
-    static size_t utf8SequenceLength(uint8_t lead)
-    {
-        if (lead < 0x80)
-            return 1;
-        if (lead < 0xC0)
-            return 0;
-        if (lead < 0xE0)
-            return 2;
-        if (lead < 0xF0)
-            return 3;
-        return lead < 0xF8 ? 4 : 0;
     }
 
     bool endsWithTerminator(std::u16string& text, ZKCodepoint codepoint)
