@@ -74,6 +74,14 @@ bool ZKFunction::failAtNode(ZKParseError error) const
     return false;
 }
 
+bool ZKFunction::parseTwoArgumentsOrFail(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second,
+                                         ZKParseError error, ZKArgumentsFailAt failAt)
+{
+    if (parseTwoArguments(point, first, second))
+        return true;
+    return failAt == ZKArgumentsFailAt::Point ? point.fail(error) : failAtNode(error);
+}
+
 void ZKNullaryFunction::compile(ZKSyntaxTraceLog& log)
 {
     trace(log, m_method);

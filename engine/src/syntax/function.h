@@ -4,6 +4,8 @@
 //     registry.function<ZKNullaryEvalFunction<ZKEngineEvalVersion, "Engine.Version">>(ZKFunctionCode::Version);
 //     registry.function<ZKUnaryEvalFunction<ZKMathEvalAbs, "Math.Abs", parseError, evalError>>(ZKFunctionCode::Abs);
 //     registry.function<ZKListEvalFunction<ZKMathEvalSum, "Math.Sum", parseError, evalError>>(ZKFunctionCode::Sum);
+//     registry.function<ZKBinaryEvalFunction<ZKMathEvalAtan2, "Math.Atan2", parseError, firstError, secondError>>(
+//         ZKFunctionCode::Atan2);
 #pragma once
 
 #include "lang/invoke.h"
@@ -12,6 +14,9 @@
 
 #include <algorithm>
 #include <span>
+
+// Where a bad argument list is reported: most functions report it at their word, a few where the parse stopped.
+enum class ZKArgumentsFailAt { Word, Point };
 
 // A function that does not override parse() takes no arguments: `the mouseLoc` or `mouseLoc()`.
 class ZKFunction : public ZKExpression {
@@ -24,6 +29,9 @@ protected:
                                     bool isRequired);
     // Adds a parse error at the function's word, with no hint. Answers false.
     bool failAtNode(ZKParseError error) const;
+    // `(a, b)` or `of a, b`, or the error where `failAt` says.
+    bool parseTwoArgumentsOrFail(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second,
+                                 ZKParseError error, ZKArgumentsFailAt failAt);
 };
 
 // What the trace log calls an operation, as a template argument.
@@ -120,6 +128,28 @@ public:
 private:
     static constexpr bool kIsArithmetic =
         std::is_same_v<decltype(Operation), void (*)(ZKExecutionContext&, double, double&)>;
+};
+
+template <auto Operation, ZKMethodName Method, ZKParseError ParseError, ZKExecError FirstError, ZKExecError SecondError,
+          ZKArgumentsFailAt FailAt = ZKArgumentsFailAt::Word>
+class ZKBinaryEvalFunction final : public ZKFunction {
+public:
+    bool parse(ZKScriptPoint& point, bool) override
+    {
+        return parseTwoArgumentsOrFail(point, m_first, m_second, ParseError, FailAt);
+    }
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        ZKInvokeForResult(context, result, Operation, ZKArgument{m_first, FirstError},
+                          ZKArgument{m_second, SecondError});
+    }
+
+    void compile(ZKSyntaxTraceLog& log) override { trace(log, Method.text, {m_first, m_second}); }
+
+private:
+    ZKExpressionPtr m_first;
+    ZKExpressionPtr m_second;
 };
 
 template <ZKListFunction::Operation Calculate, ZKMethodName Method, ZKParseError ParseError, ZKExecError EvalError>

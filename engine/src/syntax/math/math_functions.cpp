@@ -10,31 +10,6 @@
 
 namespace {
 
-// Most report a bad argument list at the function's word; matrixMultiply reports it where the parse stopped.
-template <auto Operation, ZKMethodName Method, ZKParseError ParseError, ZKExecError FirstError, ZKExecError SecondError,
-          bool FailsAtPoint = false>
-class FunctionOfTwo final : public ZKFunction {
-public:
-    bool parse(ZKScriptPoint& point, bool) override
-    {
-        if (parseTwoArguments(point, m_first, m_second))
-            return true;
-        return FailsAtPoint ? point.fail(ParseError) : failAtNode(ParseError);
-    }
-
-    void eval(ZKExecutionContext& context, ZKExecValue& result) override
-    {
-        ZKInvokeForResult(context, result, Operation, ZKArgument{m_first, FirstError},
-                          ZKArgument{m_second, SecondError});
-    }
-
-    void compile(ZKSyntaxTraceLog& log) override { trace(log, Method.text, {m_first, m_second}); }
-
-private:
-    ZKExpressionPtr m_first;
-    ZKExpressionPtr m_second;
-};
-
 // round(number [, places])
 template <auto Round, ZKMethodName Method, auto RoundToPlaces, ZKMethodName MethodWithPlaces>
 class ZKRoundFunction final : public ZKFunction {
@@ -108,16 +83,16 @@ void ZKRegisterMathFunctions(ZKSyntaxRegistry& registry)
 {
     using enum ZKFunctionCode;
     registry.function<ZKBaseConvertFunction>(BaseConvert);
-    registry.function<FunctionOfTwo<ZKMathEvalAnnuity, "Math.Annuity", ZKParseError::AnnuityBadParameter,
-                                    ZKExecError::AnnuityBadRate, ZKExecError::AnnuityBadPeriod>>(Annuity);
-    registry.function<FunctionOfTwo<ZKMathEvalAtan2, "Math.Atan2", ZKParseError::Atan2BadParameter,
-                                    ZKExecError::Atan2BadFirst, ZKExecError::Atan2BadSecond>>(Atan2);
-    registry.function<FunctionOfTwo<ZKMathEvalCompound, "Math.Compound", ZKParseError::CompoundBadParameter,
-                                    ZKExecError::CompoundBadRate, ZKExecError::CompoundBadPeriods>>(Compound);
-    registry.function<
-        FunctionOfTwo<ZKArraysEvalMatrixMultiply, "Arrays.MatrixMultiply", ZKParseError::MatrixMultiplyBadParameter,
-                      ZKExecError::MatrixMultiplyBadSource, ZKExecError::MatrixMultiplyBadSource, true>>(
-        MatrixMultiply);
+    registry.function<ZKBinaryEvalFunction<ZKMathEvalAnnuity, "Math.Annuity", ZKParseError::AnnuityBadParameter,
+                                           ZKExecError::AnnuityBadRate, ZKExecError::AnnuityBadPeriod>>(Annuity);
+    registry.function<ZKBinaryEvalFunction<ZKMathEvalAtan2, "Math.Atan2", ZKParseError::Atan2BadParameter,
+                                           ZKExecError::Atan2BadFirst, ZKExecError::Atan2BadSecond>>(Atan2);
+    registry.function<ZKBinaryEvalFunction<ZKMathEvalCompound, "Math.Compound", ZKParseError::CompoundBadParameter,
+                                           ZKExecError::CompoundBadRate, ZKExecError::CompoundBadPeriods>>(Compound);
+    registry
+        .function<ZKBinaryEvalFunction<ZKArraysEvalMatrixMultiply, "Arrays.MatrixMultiply",
+                                       ZKParseError::MatrixMultiplyBadParameter, ZKExecError::MatrixMultiplyBadSource,
+                                       ZKExecError::MatrixMultiplyBadSource, ZKArgumentsFailAt::Point>>(MatrixMultiply);
     registry
         .function<ZKRoundFunction<ZKMathEvalRound, "Math.Round", ZKMathEvalRoundToPrecision, "Math.RoundToPrecision">>(
             Round);

@@ -218,28 +218,6 @@ private:
     ZKExpressionPtr m_encoding;
 };
 
-// normalizeText(text, form) and codepointProperty(character, name): two texts.
-template <auto Operation, ZKMethodName Method, ZKParseError ParseError, ZKExecError FirstError, ZKExecError SecondError>
-class ZKTwoTextFunction final : public ZKFunction {
-public:
-    bool parse(ZKScriptPoint& point, bool) override
-    {
-        return parseTwoArguments(point, m_first, m_second) || point.fail(ParseError);
-    }
-
-    void eval(ZKExecutionContext& context, ZKExecValue& result) override
-    {
-        ZKInvokeForResult(context, result, Operation, ZKArgument{m_first, FirstError},
-                          ZKArgument{m_second, SecondError});
-    }
-
-    void compile(ZKSyntaxTraceLog& log) override { trace(log, Method.text, {m_first, m_second}); }
-
-private:
-    ZKExpressionPtr m_first;
-    ZKExpressionPtr m_second;
-};
-
 // uniDecode(data [, language]) and uniEncode(source [, language]). The language is evaluated first; with one the
 // other side is data in its character set.
 template <bool Encodes>
@@ -526,12 +504,15 @@ void ZKRegisterTextFunctions(ZKSyntaxRegistry& registry)
     registry.function<ZKArrayEncodeFunction>(ArrayEncode);
     registry.function<ZKBinaryEncodeFunction>(BinaryEncode);
     registry.function<ZKBinaryDecodeFunction>(BinaryDecode);
+    registry.function<ZKBinaryEvalFunction<ZKStringsEvalNormalizeText, "Strings.NormalizeText",
+                                           ZKParseError::NormalizeTextBadParameters, ZKExecError::NormalizeTextBadText,
+                                           ZKExecError::NormalizeTextBadNormalForm, ZKArgumentsFailAt::Point>>(
+        NormalizeText);
     registry.function<
-        ZKTwoTextFunction<ZKStringsEvalNormalizeText, "Strings.NormalizeText", ZKParseError::NormalizeTextBadParameters,
-                          ZKExecError::NormalizeTextBadText, ZKExecError::NormalizeTextBadNormalForm>>(NormalizeText);
-    registry.function<ZKTwoTextFunction<
-        ZKStringsEvalCodepointProperty, "Strings.CodepointProperty", ZKParseError::CodepointPropertyBadParameters,
-        ZKExecError::CodepointPropertyBadCodepoint, ZKExecError::CodepointPropertyBadPropertyName>>(CodepointProperty);
+        ZKBinaryEvalFunction<ZKStringsEvalCodepointProperty, "Strings.CodepointProperty",
+                             ZKParseError::CodepointPropertyBadParameters, ZKExecError::CodepointPropertyBadCodepoint,
+                             ZKExecError::CodepointPropertyBadPropertyName, ZKArgumentsFailAt::Point>>(
+        CodepointProperty);
     registry.function<ZKFontNamesFunction>(FontNames);
     registry.function<ZKUnaryEvalFunction<ZKTextEvalFontSizes, "Text.FontSizes",
                                           ZKParseError::FontSizesBadFontNameString, ZKExecError::FontSizesBadFontName>>(
