@@ -135,7 +135,6 @@ public:
     // The card of the object's stack with that id, or its current card for 0.
     ZKCard* getCard(uint32_t id = 0) const;
     ZKPlatformWindow* getWindow() const;
-    ZKObjectHandle getHandle() { return ZKObjectHandle(this); }
     // Whether `other` is this object, or lies inside this group.
     bool isOwnedBy(const ZKObject* other) const;
     // The tool in effect for this object in its stack.
@@ -164,7 +163,6 @@ public:
 
     bool hasExtraFlag(ZKBits bits) const { return (m_extraFlags & bits.mask) != 0; }
     void setExtraFlag(bool on, ZKBits bits) { assignBits(m_extraFlags, on, bits); }
-    bool changeExtraFlag(bool on, ZKBits bits) { return changeBits(m_extraFlags, on, bits); }
 
     bool hasFontFlag(ZKBits bits) const { return (m_fontFlags & bits.mask) != 0; }
     void setFontFlag(bool on, ZKBits bits) { assignBits(m_fontFlags, on, bits); }
@@ -298,7 +296,6 @@ public:
     // Geometry
 
     const ZKRectangle& rect() const { return m_rect; }
-    ZKRectangle* getRectPointer() { return &m_rect; }
     virtual ZKRectangle getRectangle(bool effective) const;
     virtual uint16_t getFocusBorderWidth() const { return 0; }
     virtual void setRect(const ZKRectangle& rect) { m_rect = rect; }

@@ -78,7 +78,6 @@ public:
     ZKIOStatus writeUInt16(uint16_t value);
     ZKIOStatus writeInt16(int16_t value) { return writeUInt16(static_cast<uint16_t>(value)); }
     ZKIOStatus writeUInt32(uint32_t value);
-    ZKIOStatus writeInt32(int32_t value) { return writeUInt32(static_cast<uint32_t>(value)); }
     ZKIOStatus writeFloat32(float value);
     ZKIOStatus writeFloat64(double value);
     ZKIOStatus writeColor(const ZKColor& color);

@@ -139,7 +139,6 @@ public:
     virtual ZKLookAndFeel getThemeFamilyId() const { return {}; }
     virtual int32_t getMetric(ZKThemeMetric) const { return 0; }
     virtual bool isWidgetSupported(ZKWidgetType) const { return false; }
-    virtual int32_t getWidgetMetric(const ZKWidgetInfo&, ZKThemeMetric) const { return 0; }
     // The rectangle of the part that the widget record names; `result` is left alone when the theme has none.
     virtual void getWidgetRect(const ZKWidgetInfo&, ZKThemeMetric, const ZKRectangle&, ZKRectangle& /*result*/) const {}
     virtual bool drawWidget(ZKGraphicsContext&, const ZKWidgetInfo&, const ZKRectangle&) { return false; }
@@ -149,8 +148,6 @@ public:
     }
     virtual bool getThemePropBool(ZKThemeProperty) const { return false; }
     virtual ZKRef<ZKStringRef> getThemePropString(ZKThemeProperty) const;
-    // The size of a ZKThemeDrawRecord, which a printing context copies byte by byte.
-    virtual size_t getWidgetRecordSize() const { return 0; }
 
     // The height of a tooltip without its text.
     virtual int32_t getTooltipStartingHeight() const { return 0; }
@@ -169,8 +166,6 @@ public:
     {
         return false;
     }
-    virtual bool drawMenuTitle(ZKGraphicsContext&, const ZKRectangle& /*dirty*/, ZKObject& /*button*/) { return false; }
-    virtual bool drawMenuItem(ZKGraphicsContext&, const ZKRectangle& /*dirty*/, ZKObject& /*button*/) { return false; }
 
     virtual bool drawFocusBorder(ZKGraphicsContext&, ZKObject&, const ZKRectangle&) { return false; }
     // The window's background, behind an object that has no background colour or pattern of its own.

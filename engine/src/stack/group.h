@@ -42,7 +42,6 @@ public:
     void setBackground(bool background);
     bool isShared() const { return hasFlag(ZKGroupFlag::Shared); }
     bool locksUpdates() const { return m_locksUpdates; }
-    bool clipsToRect() const { return m_clipsToRect; }
     ZKStringRef label() const { return m_label; }
 
     // Life

@@ -250,7 +250,6 @@ public:
     // False while the stack has the default decorations.
     bool hasDecoration(ZKBits bits) const;
     ZKStringRef title() const { return m_title; }
-    ZKNameRef menubarName() const { return m_menubar; }
     ZKStringRef externals() const { return m_externals; }
     // The stack's own, or else the engine's.
     ZKLinkAttributes getLinkAttributes() const;
@@ -321,8 +320,6 @@ public:
     void removeControl(ZKControl* control);
     // Changes whenever a control leaves the stack, and is different for every stack.
     uint64_t controlEpoch() const { return m_controlEpoch; }
-    void removeAudioClip(ZKObject* clip) { m_audioClips.remove(clip); }
-    void removeVideoClip(ZKObject* clip) { m_videoClips.remove(clip); }
     // Only links the substack; it sends no message.
     void addSubstack(ZKStack* substack);
     void removeSubstack(ZKStack* substack);

@@ -140,7 +140,6 @@ public:
 
     // Answers the new paragraph, which follows this one.
     ZKParagraph& split(int32_t index);
-    ZKParagraph& splitAtFocus() { return split(m_focus); }
     // Null when the caret is at the end.
     ZKParagraphPtr splitAtFocusAndTakeRest();
     // Destroys the next paragraph and leaves the caret at the joint. An empty paragraph takes the attributes of the
@@ -224,8 +223,6 @@ public:
     void setFocusIndex(int32_t index) { m_focus = clampIndex(index); }
     // Whether a caret at a boundary goes with the character before it.
     bool caretLeansBack() const { return m_caretLeansBack; }
-    int32_t selectionStart() const { return m_selection.start; }
-    int32_t selectionEnd() const { return m_selection.end; }
     // Whether the selection comes in from the paragraph before, and goes on into the one after.
     bool isSelectedFromStart() const { return m_isSelectedFromStart; }
     bool isSelectedToEnd() const { return m_isSelectedToEnd; }

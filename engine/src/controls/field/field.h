@@ -160,9 +160,6 @@ public:
     void relayout(bool force = false);
     // Does only what has not been done since the last change.
     void ensureLayout();
-    int32_t getTextHeight32() const { return m_textHeight; }
-    int32_t getTextWidth() const { return m_textWidth; }
-    int32_t getHScrollOffset() const { return m_hScroll; }
     int32_t getVScrollOffset() const { return m_vScroll; }
     // Both answer true when the scroll did not change.
     bool setHScroll(int32_t delta, bool redraw);
