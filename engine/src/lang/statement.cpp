@@ -5,6 +5,7 @@
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "runloop/input_globals.h"
+#include "support/error_list.h"
 
 #include <cstdio>
 
@@ -91,6 +92,16 @@ bool ZKStatement::parseTargets(ZKScriptPoint& point, ZKChunkList& targets, bool 
             continue;
         return point.atLineEnd() || point.fail(ZKParseError::CommandsExpectedAnd);
     }
+}
+
+void ZKStatement::parseTargetsIfAny(ZKScriptPoint& point, ZKChunkList& targets, bool forDestination)
+{
+    ZKScopedErrorLock quiet;
+    ZKScriptPoint trial = point;
+    if (parseTargets(trial, targets, forDestination))
+        point = trial;
+    else
+        targets.clear();
 }
 
 bool ZKStatement::parseParameters(ZKScriptPoint& point, ZKParameterList& parameters)

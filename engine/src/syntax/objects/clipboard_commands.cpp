@@ -39,14 +39,7 @@ public:
     bool parse(ZKScriptPoint& point) override
     {
         // An object list that does not parse is left to the handler's parser.
-        {
-            ZKScopedErrorLock quiet;
-            ZKScriptPoint trial = point;
-            if (parseTargets(trial, m_objects))
-                point = trial;
-            else
-                m_objects.clear();
-        }
+        parseTargetsIfAny(point, m_objects);
         return !point.skip(ZKPreposition::To) ||
                parseChunk(point, m_destination, ZKParseError::CopyBadDestinationObject);
     }

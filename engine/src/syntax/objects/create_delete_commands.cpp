@@ -239,12 +239,7 @@ public:
         if (m_isUrl || point.skip("file") || point.skip("folder") || point.skip("directory"))
             return parseOperand(point, m_path, ZKParseError::DeleteBadFile);
 
-        ZKScopedErrorLock quiet;
-        ZKScriptPoint trial = point;
-        if (parseTargets(trial, m_objects, true))
-            point = trial;
-        else
-            m_objects.clear();
+        parseTargetsIfAny(point, m_objects, true);
         return true;
     }
 

@@ -18,12 +18,7 @@ class ZKGroupCommand final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        ZKScopedErrorLock quiet;
-        ZKScriptPoint trial = point;
-        if (parseTargets(trial, m_objects))
-            point = trial;
-        else
-            m_objects.clear();
+        parseTargetsIfAny(point, m_objects);
         return true;
     }
 
