@@ -10,6 +10,7 @@
 #include "object/dispatch.h"
 #include "stack/card.h"
 #include "stack/stack.h"
+#include "stack/window_mode.h"
 #include "support/names.h"
 #include "support/text_bridge.h"
 #include "system/io_handle.h"
@@ -43,16 +44,8 @@ void rememberSender(const ZKExecutionContext& context, const ZKObject* target)
 // A top-level stack is shown modeless, so that it does not become the top stack.
 ZKWindowMode modeForShowing(ZKStackStyle style)
 {
-    switch (style) {
-    case ZKStackStyle::Palette:
-        return ZKWindowMode::Palette;
-    case ZKStackStyle::Modal:
-        return ZKWindowMode::Modal;
-    case ZKStackStyle::Sheet:
-        return ZKWindowMode::Sheet;
-    default:
-        return ZKWindowMode::Modeless;
-    }
+    const ZKWindowMode mode = ZKWindowModeOfStyle(style);
+    return mode == ZKWindowMode::TopLevel ? ZKWindowMode::Modeless : mode;
 }
 
 void showInField(ZKExecutionContext& context, ZKObjectHandle field, ZKStringRef text)
