@@ -10,6 +10,7 @@
 #include "object/stack_file_format.h"
 #include "stack/card.h"
 #include "stack/stack.h"
+#include "support/legacy_translation.h"
 #include "system/io_handle.h"
 
 namespace {

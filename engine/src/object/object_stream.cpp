@@ -4,6 +4,7 @@
 #include "foundation/ref.h"
 #include "foundation/string.h"
 #include "support/color.h"
+#include "support/legacy_translation.h"
 #include "system/io_handle.h"
 
 #include <algorithm>
@@ -190,7 +191,7 @@ ZKIOStatus ZKObjectReader::readTranslatedString(ZKStringRef& string)
     std::vector<uint8_t> bytes;
     ZK_IO_TRY(readNativeBytes(bytes));
     if (ZKScopedLegacyTranslation::isActive())
-        ZKConvertCharsWithTable(reinterpret_cast<char*>(bytes.data()), bytes.size());
+        ZKConvertLatin1ToNative(reinterpret_cast<char*>(bytes.data()), bytes.size());
     return decode(bytes, kZKStringEncodingNative, string);
 }
 

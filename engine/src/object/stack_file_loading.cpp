@@ -17,6 +17,7 @@
 #include "stack/stack_globals.h"
 #include "support/charsets.h"
 #include "support/error_list.h"
+#include "support/legacy_translation.h"
 #include "support/names.h"
 #include "support/paths.h"
 #include "support/result.h"

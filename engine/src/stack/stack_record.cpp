@@ -15,6 +15,7 @@
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_view.h"
+#include "support/legacy_translation.h"
 #include "support/names.h"
 #include "support/text_bridge.h"
 #include "system/io_handle.h"

@@ -1,8 +1,7 @@
-// Translation from ISO 8859-1, which stack files from other platforms use, to the native characters.
-
-#include "support/stack_io.h"
+#include "support/legacy_translation.h"
 
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -46,7 +45,7 @@ bool translationIsActive = false;
 
 } // namespace
 
-void ZKConvertCharsWithTable(char* chars, size_t count)
+void ZKConvertLatin1ToNative(char* chars, size_t count)
 {
     kLatin1ToNative.apply(chars, count);
 }

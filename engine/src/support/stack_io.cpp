@@ -3,6 +3,7 @@
 #include "foundation/data.h"
 #include "foundation/name.h"
 #include "support/color.h"
+#include "support/legacy_translation.h"
 #include "support/stream_protection.h"
 #include "support/text_bridge.h"
 #include "system/io_handle.h"
@@ -229,7 +230,7 @@ ZKIOStatus ZKIOReadCountedString(std::string& chars, ZKIOHandle& stream, ZKLengt
     if (uint8_t terminator; hasTerminator)
         ZK_IO_TRY(readInteger(terminator, stream));
     if (translate && ZKScopedLegacyTranslation::isActive())
-        ZKConvertCharsWithTable(chars.data(), chars.size());
+        ZKConvertLatin1ToNative(chars.data(), chars.size());
     return ZKIOStatus::Normal;
 }
 

@@ -80,20 +80,3 @@ ZKIOStatus ZKIOWriteUTF8CString(ZKStringRef string, ZKIOHandle& stream, ZKLength
 // Reads up to the first line feed that follows other text, and at most `limit` characters. The line is empty at the
 // end of the stream.
 ZKIOStatus ZKIOReadLine(std::string& line, size_t limit, ZKIOHandle& stream);
-
-// Translates in place from ISO 8859-1 to the native characters.
-void ZKConvertCharsWithTable(char* chars, size_t count);
-
-// Says, for as long as a stack file is being read, whether its legacy text is ISO 8859-1.
-class ZKScopedLegacyTranslation {
-public:
-    explicit ZKScopedLegacyTranslation(bool translate);
-    ~ZKScopedLegacyTranslation();
-    ZKScopedLegacyTranslation(const ZKScopedLegacyTranslation&) = delete;
-    ZKScopedLegacyTranslation& operator=(const ZKScopedLegacyTranslation&) = delete;
-
-    static bool isActive();
-
-private:
-    bool m_previous;
-};

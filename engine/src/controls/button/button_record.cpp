@@ -8,6 +8,7 @@
 #include "render/appearance_globals.h"
 #include "runloop/key_codes.h"
 #include "support/charsets.h"
+#include "support/legacy_translation.h"
 #include "support/stack_io.h"
 #include "support/text_bridge.h"
 #include "system/io_handle.h"
@@ -180,7 +181,7 @@ public:
         if (button.m_acceleratorKey != 0 && button.m_acceleratorKey <= kZKKeyLastCharacter) {
             char key = static_cast<char>(button.m_acceleratorKey);
             if (ZKScopedLegacyTranslation::isActive())
-                ZKConvertCharsWithTable(&key, 1);
+                ZKConvertLatin1ToNative(&key, 1);
             button.m_acceleratorKey = static_cast<uint8_t>(key);
         }
         ZK_IO_TRY(ZKIOReadUInt8(button.m_acceleratorModifiers, stream));
