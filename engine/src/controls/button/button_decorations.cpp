@@ -178,175 +178,235 @@ void ZKButtonPainter::drawCascadeArrow(const ZKRectangle& rect, int32_t y, int32
         m_button.drawBorder(m_context, rect, ZKBorderStyle::Raised, m_button.borderWidth());
 }
 
+// The measures of a row of tabs: from the theme when it draws both the tabs and their pane, else from the font.
+struct ZKButtonPainter::TabRow {
+    ZKTheme* theme = nullptr;
+    int32_t overlap = 0;
+    int32_t rightMargin = 0;
+    int32_t leftMargin = 0;
+    int32_t firstInset = 2;
+    int32_t rowHeight = 0;
+    int32_t paneTop = 0;
+    int32_t tabHeight = 0;
+    int32_t baseline = 0;
+    // The chosen tab as the emulated looks drew it, where the pane's top line leaves a gap; x is -1 until then.
+    int32_t selectedX = -1;
+    int32_t selectedWidth = 0;
+};
+
+// One tab of the row, and where its label goes once its shape is drawn.
+struct ZKButtonPainter::Tab {
+    size_t index = 0;
+    int32_t x = 0;
+    int32_t textWidth = 0;
+    bool selected = false;
+    bool disabled = false;
+    int32_t textX = 0;
+    int32_t textY = 0;
+    // From this tab's left to the next one's.
+    int32_t advance = 0;
+};
+
 void ZKButtonPainter::drawTabs(const ZKRectangle& rect)
 {
     ZKFont* font = m_button.font();
     const std::vector<ZKRef<ZKStringRef>>& tabs = m_button.tabItems();
     if (!font || tabs.empty())
         return;
-    auto textHeight = static_cast<int32_t>(std::ceil(m_ascent + m_descent));
-    ZKTheme* theme = ZKThemeForWidget(ZKWidgetType::Tab);
-    bool themedTabs = theme && ZKThemeForWidget(ZKWidgetType::TabPane);
-    int32_t overlap = 0, rightMargin = 0, leftMargin = 0, firstInset = 2, rowHeight = textHeight + 4;
-    int32_t paneTop = rect.y + textHeight + 4;
-    if (themedTabs) {
-        overlap = theme->getMetric(ZKThemeMetric::TabOverlap);
-        rightMargin = theme->getMetric(ZKThemeMetric::TabRightMargin);
-        leftMargin = theme->getMetric(ZKThemeMetric::TabLeftMargin);
-        firstInset = theme->getMetric(ZKThemeMetric::TabStartOffset);
-        int32_t height = theme->getMetric(ZKThemeMetric::TabHeight);
-        rowHeight = height != 0 ? height : textHeight + 4;
-        paneTop =
-            theme->getThemePropBool(ZKThemeProperty::TabsOverlapPane) ? rect.y + rowHeight / 2 : rect.y + rowHeight;
-    }
-    int32_t tabHeight = isMacEmulation() ? textHeight - 2 : textHeight;
-    int32_t baseline =
-        rect.y + (rowHeight - textHeight + 1) / 2 + static_cast<int32_t>(std::ceil(m_ascent + m_leading));
-    uint16_t menuHistory = m_button.menuHistory();
+    TabRow row = measureTabs(rect);
     bool disabled = m_button.isDisabled();
-
-    if (themedTabs) {
-        // The pane first, then the tabs over it; the chosen tab last, so that it joins the pane.
+    if (row.theme) {
+        // The pane first, then the tabs over it.
         ZKWidgetInfo pane = widget(ZKWidgetType::TabPane);
         pane.state = disabled ? kZKWidgetStateDisabled : 0;
-        theme->drawWidget(m_context, pane, rectOf(rect.x, paneTop, rect.width, rect.bottom() - paneTop));
+        row.theme->drawWidget(m_context, pane, rectOf(rect.x, row.paneTop, rect.width, rect.bottom() - row.paneTop));
     }
-    int32_t x = rect.x + firstInset;
-    int32_t selectedX = -1, selectedWidth = 0;
-    std::vector<std::pair<int32_t, int32_t>> tabEdges;
+    int32_t x = rect.x + row.firstInset;
     for (size_t index = 0; index < tabs.size(); ++index) {
-        ZKStringRef tab = tabs[index];
-        ZKRange range = tabRange(tab);
-        int32_t textWidth = ZKFontMeasureTextRange(font, tab, range);
-        bool selected = index + 1 == menuHistory;
-        bool itemDisabled = disabled || isDisabledTab(tab);
-        int32_t textX = x + 8;
-        int32_t textY = baseline;
-        int32_t advance = 0;
-        if (themedTabs) {
-            int32_t width = textWidth + rightMargin + leftMargin;
-            ZKWidgetInfo info = widget(ZKWidgetType::Tab);
-            info.state = itemDisabled ? kZKWidgetStateDisabled : 0;
-            // The chosen tab shows the focus, which the arrow keys move from tab to tab.
-            if (selected)
-                info.state |= kZKWidgetStateOn | (is(ZKObjectState::Focused) ? kZKWidgetStateFocused : 0);
-            else if (m_button.hasState(ZKButtonState::Pressed) &&
-                     m_button.findTabAt(m_button.mousePosition().x, m_button.mousePosition().y) == index)
-                info.state |= kZKWidgetStatePressed | kZKWidgetStateHover;
-            else if (m_button.m_hoveredTab == index)
-                info.state |= kZKWidgetStateHover;
-            if (index == 0)
-                info.attributes |= kZKWidgetAttributeFirstTab;
-            if (index + 1 == tabs.size())
-                info.attributes |= kZKWidgetAttributeLastTab;
-            int32_t offset = selected ? 0 : theme->getMetric(ZKThemeMetric::TabUnselectedOffset);
-            theme->drawWidget(m_context, info, rectOf(x, rect.y + offset, width, rowHeight - offset));
-            textX = x + leftMargin;
-            textY = baseline + offset;
-            advance = width - overlap;
-        } else if (isMacEmulation()) {
-            int32_t s = (tabHeight - 2) / 3;
-            int32_t y = rect.y;
-            std::array outline{ZKPointMake(x, y + tabHeight + 2),
-                               ZKPointMake(x + s, y + 3),
-                               ZKPointMake(x + s + 2, y + 1),
-                               ZKPointMake(x + s + 4, y),
-                               ZKPointMake(x + s + textWidth + 6, y),
-                               ZKPointMake(x + s + textWidth + 8, y + 1),
-                               ZKPointMake(x + s + textWidth + 10, y + 3),
-                               ZKPointMake(x + 2 * s + textWidth + 10, y + tabHeight + 2)};
-            if (selected)
-                useColor(ZKColorSlot::Background);
-            else if (m_button.hasState(ZKButtonState::Pressed) &&
-                     m_button.findTabAt(m_button.mousePosition().x, m_button.mousePosition().y) == index)
-                useFixed(kFrameGray);
-            else
-                useFixed(kTrackGray);
-            fillPoints(outline);
-            outline[0].y = static_cast<int16_t>(outline[0].y - 2);
-            outline[7].y = static_cast<int16_t>(outline[7].y - 2);
-            useFixed(m_context.getBlack());
-            strokePoints(outline);
-            if (selected) {
-                selectedX = outline[0].x;
-                selectedWidth = outline[7].x - outline[0].x;
-            }
-            textX = x + tabHeight / 2 + 2;
-            advance = textWidth + (2 * tabHeight) / 3 + 9;
-        } else {
-            int32_t y = rect.y;
-            bool ownShadow = m_button.setsColorOrPattern(ZKColorSlot::Shadow);
-            if (selected) {
-                useColor(ZKColorSlot::Background);
-                m_context.fillRect(rectOf(x + 1, y + 1, textWidth + 16, tabHeight + 2));
-                useColor(ZKColorSlot::Top);
-                strokePoints(std::array{ZKPointMake(x, y + tabHeight), ZKPointMake(x, y + 2), ZKPointMake(x + 2, y),
-                                        ZKPointMake(x + textWidth + 12, y)});
-                useColor(ZKColorSlot::Bottom);
-                m_context.drawLine(x + textWidth + 13, y + 2, x + textWidth + 13, y + tabHeight);
-                useFixed(m_context.getBlack());
-                strokePoints(std::array{ZKPointMake(x + textWidth + 13, y + 1), ZKPointMake(x + textWidth + 14, y + 2),
-                                        ZKPointMake(x + textWidth + 14, y + tabHeight)});
-                selectedX = x;
-                selectedWidth = textWidth + 14;
-            } else {
-                useColor(ownShadow ? ZKColorSlot::Shadow : ZKColorSlot::Background);
-                m_context.fillRect(rectOf(x + 3, y + 2, textWidth + 7, tabHeight - 3));
-                useColor(ZKColorSlot::Top);
-                strokePoints(std::array{ZKPointMake(x + 2, y + tabHeight - 1), ZKPointMake(x + 2, y + 4),
-                                        ZKPointMake(x + 4, y + 2), ZKPointMake(x + textWidth + 11, y + 2)});
-                if (index + 2 != menuHistory) {
-                    useColor(ZKColorSlot::Bottom);
-                    m_context.drawLine(x + textWidth + 12, y + 4, x + textWidth + 12, y + tabHeight - 1);
-                    useFixed(m_context.getBlack());
-                    strokePoints(std::array{ZKPointMake(x + textWidth + 12, y + 3),
-                                            ZKPointMake(x + textWidth + 13, y + 4),
-                                            ZKPointMake(x + textWidth + 13, y + tabHeight - 1)});
-                }
-                textY += 2;
-            }
-            advance = textWidth + 12;
-        }
-        if (itemDisabled) {
-            if (isMacEmulation() || themedTabs) {
-                useFixed(m_context.getGray());
-            } else if (isMotif()) {
-                useColor(ZKColorSlot::Foreground);
-                m_context.setFillStyle(ZKFillStyle::Stippled);
-            } else {
-                useColor(ZKColorSlot::Top);
-                m_context.drawTextRange(static_cast<float>(textX), static_cast<int16_t>(textY + 1), tab, range, font);
-                useColor(ZKColorSlot::Bottom);
-            }
-        } else if (selected && themedTabs) {
-            useColor(ZKColorSlot::ButtonText);
-        } else {
-            useColor(ZKColorSlot::ButtonText);
-        }
-        m_context.drawTextRange(static_cast<float>(textX), static_cast<int16_t>(textY), tab, range, font);
-        m_context.setFillStyle(ZKFillStyle::Solid);
-        x += advance;
+        ZKStringRef label = tabs[index];
+        ZKRange range = tabRange(label);
+        Tab tab{.index = index,
+                .x = x,
+                .textWidth = ZKFontMeasureTextRange(font, label, range),
+                .selected = index + 1 == m_button.menuHistory(),
+                .disabled = disabled || isDisabledTab(label),
+                .textX = x + 8,
+                .textY = row.baseline};
+        if (row.theme)
+            drawThemedTab(row, rect, tab, index + 1 == tabs.size());
+        else if (isMacEmulation())
+            drawMacTab(row, rect, tab);
+        else
+            drawPlainTab(row, rect, tab);
+        drawTabLabel(row, tab, label, range, font);
+        x += tab.advance;
     }
-    if (themedTabs)
-        return;
+    if (!row.theme)
+        drawTabPane(row, rect);
+}
 
+ZKButtonPainter::TabRow ZKButtonPainter::measureTabs(const ZKRectangle& rect) const
+{
+    auto textHeight = static_cast<int32_t>(std::ceil(m_ascent + m_descent));
+    TabRow row;
+    row.rowHeight = textHeight + 4;
+    row.paneTop = rect.y + textHeight + 4;
+    ZKTheme* theme = ZKThemeForWidget(ZKWidgetType::Tab);
+    if (theme && ZKThemeForWidget(ZKWidgetType::TabPane)) {
+        row.theme = theme;
+        row.overlap = theme->getMetric(ZKThemeMetric::TabOverlap);
+        row.rightMargin = theme->getMetric(ZKThemeMetric::TabRightMargin);
+        row.leftMargin = theme->getMetric(ZKThemeMetric::TabLeftMargin);
+        row.firstInset = theme->getMetric(ZKThemeMetric::TabStartOffset);
+        int32_t height = theme->getMetric(ZKThemeMetric::TabHeight);
+        row.rowHeight = height != 0 ? height : textHeight + 4;
+        row.paneTop = theme->getThemePropBool(ZKThemeProperty::TabsOverlapPane) ? rect.y + row.rowHeight / 2
+                                                                                : rect.y + row.rowHeight;
+    }
+    row.tabHeight = isMacEmulation() ? textHeight - 2 : textHeight;
+    row.baseline =
+        rect.y + (row.rowHeight - textHeight + 1) / 2 + static_cast<int32_t>(std::ceil(m_ascent + m_leading));
+    return row;
+}
+
+// The mouse went down on the tab and is still over it.
+bool ZKButtonPainter::isTabPressed(size_t index) const
+{
+    return m_button.hasState(ZKButtonState::Pressed) &&
+           m_button.findTabAt(m_button.mousePosition().x, m_button.mousePosition().y) == index;
+}
+
+void ZKButtonPainter::drawThemedTab(const TabRow& row, const ZKRectangle& rect, Tab& tab, bool last)
+{
+    int32_t width = tab.textWidth + row.rightMargin + row.leftMargin;
+    ZKWidgetInfo info = widget(ZKWidgetType::Tab);
+    info.state = tab.disabled ? kZKWidgetStateDisabled : 0;
+    // The chosen tab shows the focus, which the arrow keys move from tab to tab.
+    if (tab.selected)
+        info.state |= kZKWidgetStateOn | (is(ZKObjectState::Focused) ? kZKWidgetStateFocused : 0);
+    else if (isTabPressed(tab.index))
+        info.state |= kZKWidgetStatePressed | kZKWidgetStateHover;
+    else if (m_button.m_hoveredTab == tab.index)
+        info.state |= kZKWidgetStateHover;
+    if (tab.index == 0)
+        info.attributes |= kZKWidgetAttributeFirstTab;
+    if (last)
+        info.attributes |= kZKWidgetAttributeLastTab;
+    int32_t offset = tab.selected ? 0 : row.theme->getMetric(ZKThemeMetric::TabUnselectedOffset);
+    row.theme->drawWidget(m_context, info, rectOf(tab.x, rect.y + offset, width, row.rowHeight - offset));
+    tab.textX = tab.x + row.leftMargin;
+    tab.textY = row.baseline + offset;
+    tab.advance = width - row.overlap;
+}
+
+void ZKButtonPainter::drawMacTab(TabRow& row, const ZKRectangle& rect, Tab& tab)
+{
+    int32_t x = tab.x;
+    int32_t w = tab.textWidth;
+    int32_t h = row.tabHeight;
+    int32_t s = (h - 2) / 3;
+    int32_t y = rect.y;
+    std::array outline{ZKPointMake(x, y + h + 2),          ZKPointMake(x + s, y + 3),
+                       ZKPointMake(x + s + 2, y + 1),      ZKPointMake(x + s + 4, y),
+                       ZKPointMake(x + s + w + 6, y),      ZKPointMake(x + s + w + 8, y + 1),
+                       ZKPointMake(x + s + w + 10, y + 3), ZKPointMake(x + 2 * s + w + 10, y + h + 2)};
+    if (tab.selected)
+        useColor(ZKColorSlot::Background);
+    else if (isTabPressed(tab.index))
+        useFixed(kFrameGray);
+    else
+        useFixed(kTrackGray);
+    fillPoints(outline);
+    outline[0].y = static_cast<int16_t>(outline[0].y - 2);
+    outline[7].y = static_cast<int16_t>(outline[7].y - 2);
+    useFixed(m_context.getBlack());
+    strokePoints(outline);
+    if (tab.selected) {
+        row.selectedX = outline[0].x;
+        row.selectedWidth = outline[7].x - outline[0].x;
+    }
+    tab.textX = x + h / 2 + 2;
+    tab.advance = w + (2 * h) / 3 + 9;
+}
+
+// The Motif and Windows 95 looks: the chosen tab stands forward, the others are smaller and shaded.
+void ZKButtonPainter::drawPlainTab(TabRow& row, const ZKRectangle& rect, Tab& tab)
+{
+    int32_t x = tab.x;
+    int32_t w = tab.textWidth;
+    int32_t h = row.tabHeight;
+    int32_t y = rect.y;
+    tab.advance = w + 12;
+    if (tab.selected) {
+        useColor(ZKColorSlot::Background);
+        m_context.fillRect(rectOf(x + 1, y + 1, w + 16, h + 2));
+        useColor(ZKColorSlot::Top);
+        strokePoints(std::array{ZKPointMake(x, y + h), ZKPointMake(x, y + 2), ZKPointMake(x + 2, y),
+                                ZKPointMake(x + w + 12, y)});
+        useColor(ZKColorSlot::Bottom);
+        m_context.drawLine(x + w + 13, y + 2, x + w + 13, y + h);
+        useFixed(m_context.getBlack());
+        strokePoints(
+            std::array{ZKPointMake(x + w + 13, y + 1), ZKPointMake(x + w + 14, y + 2), ZKPointMake(x + w + 14, y + h)});
+        row.selectedX = x;
+        row.selectedWidth = w + 14;
+        return;
+    }
+    bool ownShadow = m_button.setsColorOrPattern(ZKColorSlot::Shadow);
+    useColor(ownShadow ? ZKColorSlot::Shadow : ZKColorSlot::Background);
+    m_context.fillRect(rectOf(x + 3, y + 2, w + 7, h - 3));
+    useColor(ZKColorSlot::Top);
+    strokePoints(std::array{ZKPointMake(x + 2, y + h - 1), ZKPointMake(x + 2, y + 4), ZKPointMake(x + 4, y + 2),
+                            ZKPointMake(x + w + 11, y + 2)});
+    // The chosen tab to the right overlaps this one's right edge.
+    if (tab.index + 2 != m_button.menuHistory()) {
+        useColor(ZKColorSlot::Bottom);
+        m_context.drawLine(x + w + 12, y + 4, x + w + 12, y + h - 1);
+        useFixed(m_context.getBlack());
+        strokePoints(std::array{ZKPointMake(x + w + 12, y + 3), ZKPointMake(x + w + 13, y + 4),
+                                ZKPointMake(x + w + 13, y + h - 1)});
+    }
+    tab.textY += 2;
+}
+
+void ZKButtonPainter::drawTabLabel(const TabRow& row, const Tab& tab, ZKStringRef label, ZKRange range, ZKFont* font)
+{
+    if (!tab.disabled) {
+        useColor(ZKColorSlot::ButtonText);
+    } else if (isMacEmulation() || row.theme) {
+        useFixed(m_context.getGray());
+    } else if (isMotif()) {
+        useColor(ZKColorSlot::Foreground);
+        m_context.setFillStyle(ZKFillStyle::Stippled);
+    } else {
+        // Engraved: a light copy one pixel lower, under the shaded one.
+        useColor(ZKColorSlot::Top);
+        m_context.drawTextRange(static_cast<float>(tab.textX), static_cast<int16_t>(tab.textY + 1), label, range, font);
+        useColor(ZKColorSlot::Bottom);
+    }
+    m_context.drawTextRange(static_cast<float>(tab.textX), static_cast<int16_t>(tab.textY), label, range, font);
+    m_context.setFillStyle(ZKFillStyle::Solid);
+}
+
+// The pane under the tabs in the emulated looks, open where the chosen tab joins it.
+void ZKButtonPainter::drawTabPane(const TabRow& row, const ZKRectangle& rect)
+{
     int32_t r = rect.right();
     int32_t b = rect.bottom();
+    int32_t top = rect.y + row.tabHeight;
     if (isMacEmulation()) {
-        int32_t top = rect.y + tabHeight;
-        int32_t left = selectedX >= 0 ? selectedX : rect.x;
-        int32_t right = selectedX >= 0 ? selectedX + selectedWidth : rect.x;
+        int32_t left = row.selectedX >= 0 ? row.selectedX : rect.x;
+        int32_t right = row.selectedX >= 0 ? row.selectedX + row.selectedWidth : rect.x;
         useFixed(m_context.getBlack());
         strokePoints(std::array{ZKPointMake(left, top), ZKPointMake(rect.x, top), ZKPointMake(rect.x, b - 1),
                                 ZKPointMake(r - 1, b - 1), ZKPointMake(r - 1, top), ZKPointMake(right, top)});
         return;
     }
-    int32_t top = rect.y + tabHeight;
     useColor(ZKColorSlot::Top);
     strokePoints(std::array{ZKPointMake(rect.x + 2, b - 2), ZKPointMake(rect.x + 2, top),
-                            ZKPointMake(std::max<int32_t>(rect.x + 2, selectedX), top)});
-    if (selectedX >= 0)
-        m_context.drawLine(selectedX + selectedWidth + 1, top, r - 2, top);
+                            ZKPointMake(std::max<int32_t>(rect.x + 2, row.selectedX), top)});
+    if (row.selectedX >= 0)
+        m_context.drawLine(row.selectedX + row.selectedWidth + 1, top, r - 2, top);
     useColor(ZKColorSlot::Bottom);
     strokePoints(std::array{ZKPointMake(rect.x + 2, b - 2), ZKPointMake(r - 2, b - 2), ZKPointMake(r - 2, top + 1)});
     useFixed(m_context.getBlack());

@@ -61,6 +61,17 @@ private:
     void drawWindowsFocus(int32_t x, int32_t y, float width, uint32_t lines);
     void drawMark();
 
+    // The row of tabs.
+    struct TabRow;
+    struct Tab;
+    TabRow measureTabs(const ZKRectangle& rect) const;
+    bool isTabPressed(size_t index) const;
+    void drawThemedTab(const TabRow& row, const ZKRectangle& rect, Tab& tab, bool last);
+    void drawMacTab(TabRow& row, const ZKRectangle& rect, Tab& tab);
+    void drawPlainTab(TabRow& row, const ZKRectangle& rect, Tab& tab);
+    void drawTabLabel(const TabRow& row, const Tab& tab, ZKStringRef label, ZKRange range, ZKFont* font);
+    void drawTabPane(const TabRow& row, const ZKRectangle& rect);
+
     ZKButton& m_button;
     ZKGraphicsContext& m_context;
     ZKTheme* m_theme;
