@@ -638,6 +638,8 @@ constexpr ChangedValue kChangedValues[] = {
     {"this stack", "title", "Round trip", nullptr},
     {"this stack", "resizable", "false", nullptr},
     {"this stack", "decorations", "title,close", nullptr},
+    {"this stack", "compositorTileSize", "64", nullptr},
+    {"this stack", "compositorCacheLimit", "1000000", nullptr},
     {"this card", "mark", "true", nullptr},
     {"this card", "blendLevel", "30", nullptr},
     {"group 1", "showName", "true", nullptr},
@@ -678,8 +680,8 @@ TEST_F(PropertyRowsTest, RowsTakeOtherValuesAndGiveThemBack)
 {
     makeControls();
     run("put \"one two three\" & return & \"four five\" into field 1");
-    // Only a scale shows its value.
-    run("set the style of scrollbar 1 to \"scale\"");
+    // Only a scale shows its value, and only a stack with a tile cache has a tile size.
+    run("set the style of scrollbar 1 to \"scale\"\nset the compositorType of this stack to \"Software\"");
     for (const ChangedValue& each : kChangedValues) {
         const std::string reference =
             "the " + std::string(each.property) + (each.object ? " of " + std::string(each.object) : "");
