@@ -30,6 +30,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -205,9 +206,9 @@ protected:
     // The engine starts as "vexel -ui" does, with a script-only stack of its own as the home stack.
     static void SetUpTestSuite()
     {
-        static const std::string folder = testing::TempDir() + "property_rows";
-        const std::string path = folder + "/rows.kiv";
-        std::filesystem::create_directories(folder);
+        // The tests run side by side, each in a process of its own.
+        const std::string path = folder() + "/rows.kiv";
+        std::filesystem::create_directories(folder());
         std::ofstream(path) << "script \"Rows\"\n";
         const ZKRef<ZKStringRef> arguments[] = {ZKStringFromUTF8("vexel"), ZKStringFromUTF8("-ui"),
                                                 ZKStringFromUTF8(path)};
@@ -216,7 +217,13 @@ protected:
         ASSERT_EQ(ZKHandleApplicationStartup(plain, {}, error.out()), 0);
     }
 
-    static void TearDownTestSuite() { ZKHandleApplicationShutdown(); }
+    static void TearDownTestSuite()
+    {
+        ZKHandleApplicationShutdown();
+        std::filesystem::remove_all(folder());
+    }
+
+    static std::string folder() { return testing::TempDir() + "property_rows_" + std::to_string(getpid()); }
 
     void SetUp() override
     {
