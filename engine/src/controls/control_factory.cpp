@@ -7,8 +7,6 @@
 #include "controls/magnifier/magnifier.h"
 #include "controls/scrollbar/scrollbar.h"
 
-#include "text/styled_text.h"
-
 #include "object/stack_protection.h"
 #include "stack/card.h"
 #include "stack/group.h"

@@ -153,7 +153,7 @@ ZKObjectHandle pasteObject(std::unique_ptr<ZKObject> loose)
     if (object && !object->owner())
         object->scheduleDeletion();
     else if (object && object->is(ZKObjectType::Stack))
-        object.getAs<ZKStack>()->resolveParentScripts();
+        object.getAs<ZKStack>()->resolveAllParentScripts();
     else if (object)
         object->resolveParentScript();
     return object;

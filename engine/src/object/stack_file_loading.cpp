@@ -269,7 +269,7 @@ void ZKDispatch::adoptLoadedStack(ZKStack* stack)
     stack->setOwner(ownerForMainStack());
     appendStack(stack);
     stack->runOpenStepOnce();
-    stack->resolveParentScripts();
+    stack->resolveAllParentScripts();
 }
 
 // Answers the stack that is open under the loaded one's name afterwards.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 
 struct ZKPendingMessage {
@@ -27,7 +28,11 @@ public:
         double fireTime;
         uint64_t arrival;
 
-        auto operator<=>(const Turn&) const = default;
+        bool operator==(const Turn&) const = default;
+        bool operator<(const Turn& other) const
+        {
+            return std::tie(fireTime, arrival) < std::tie(other.fireTime, other.arrival);
+        }
     };
     using Entries = std::map<Turn, ZKPendingMessage>;
 

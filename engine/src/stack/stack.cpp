@@ -379,7 +379,7 @@ bool ZKStack::setScriptChecked(ZKStringRef script)
     return true;
 }
 
-bool ZKStack::resolveParentScripts()
+bool ZKStack::resolveAllParentScripts()
 {
     if (!resolveParentScript())
         return false;
@@ -392,7 +392,7 @@ bool ZKStack::resolveParentScripts()
             return false;
     }
     for (const ZKObjectHandle& substack : ZKHandlesOf(m_substacks)) {
-        if (substack && !substack.getAs<ZKStack>()->resolveParentScripts())
+        if (substack && !substack.getAs<ZKStack>()->resolveAllParentScripts())
             return false;
     }
     return true;

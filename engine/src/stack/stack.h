@@ -219,7 +219,8 @@ public:
     void scheduleIdle(ZKStackIdleCallback callback);
     // Reports a script that does not parse, or has no handlers, on standard error.
     bool setScriptChecked(ZKStringRef script);
-    bool resolveParentScripts();
+    // Resolves the behaviours of the stack, its cards and controls, and its substacks.
+    bool resolveAllParentScripts();
 
     bool visitSelf(ZKObjectVisitor& visitor) override { return visitor.onStack(*this); }
     bool visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor) override;

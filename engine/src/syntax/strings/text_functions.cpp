@@ -158,7 +158,7 @@ public:
         point.setAllowsEscapes(true);
         const bool parsed = parseParameterList(point, m_parameters);
         point.setAllowsEscapes(false);
-        return (parsed && m_parameters.size() >= 1) || failAtNode(ZKParseError::FormatBadFormatString);
+        return (parsed && !m_parameters.empty()) || failAtNode(ZKParseError::FormatBadFormatString);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
@@ -326,7 +326,7 @@ class ZKBinaryEncodeFunction final : public ZKFunction {
 public:
     bool parse(ZKScriptPoint& point, bool) override
     {
-        return (parseParameterList(point, m_parameters) && m_parameters.size() >= 1) ||
+        return (parseParameterList(point, m_parameters) && !m_parameters.empty()) ||
                failAtNode(ZKParseError::BinaryEncodeBadExpression);
     }
 
@@ -367,7 +367,7 @@ class ZKBinaryDecodeFunction final : public ZKFunction {
 public:
     bool parse(ZKScriptPoint& point, bool) override
     {
-        return (parseParameterList(point, m_parameters) && m_parameters.size() >= 1) ||
+        return (parseParameterList(point, m_parameters) && !m_parameters.empty()) ||
                failAtNode(ZKParseError::BinaryDecodeBadExpression);
     }
 
