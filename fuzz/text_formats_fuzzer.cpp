@@ -2,7 +2,7 @@
 // whatever loads must keep its blocks tiling its text, and every export must take it, whole or in part.
 #include "foundation/data.h"
 #include "foundation/string.h"
-#include "object/record_tag.h"
+#include "support/record_tag.h"
 #include "system/memory_handle.h"
 #include "text/formats/text_export.h"
 #include "text/formats/text_import.h"

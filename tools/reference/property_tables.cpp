@@ -5,7 +5,7 @@
 #include "lang/property_code.h"
 #include "lang/property_entry.h"
 #include "object/object.h"
-#include "object/record_tag.h"
+#include "support/record_tag.h"
 
 #include <memory>
 

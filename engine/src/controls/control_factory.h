@@ -2,7 +2,7 @@
 #pragma once
 
 #include "object/object_type.h"
-#include "object/record_tag.h"
+#include "support/record_tag.h"
 
 #include <memory>
 #include <optional>

@@ -4,8 +4,8 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "object/object.h"
-#include "object/record_tag.h"
 #include "support/global.h"
+#include "support/record_tag.h"
 #include "support/text_bridge.h"
 #include "text/block.h"
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "foundation/base.h"
-#include "object/record_tag.h"
 #include "support/geometry.h"
+#include "support/record_tag.h"
 #include "support/stack_io.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The bytes that precede the first record of a stack file or a pickle.
 #pragma once
 
-#include "object/record_tag.h"
+#include "support/record_tag.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
 // "The result", for services that report to a script without having its context. Before the engine is open these do
-// nothing.
+// nothing. They are defined in lang/result.cpp, since they reach the running script.
 #pragma once
 
 #include "foundation/base.h"

@@ -1,8 +1,8 @@
 // The record of a paragraph's attributes in stack files.
 #pragma once
 
-#include "object/record_tag.h"
 #include "support/io_status.h"
+#include "support/record_tag.h"
 #include "text/paragraph_style.h"
 
 class ZKIOHandle;

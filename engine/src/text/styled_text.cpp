@@ -3,7 +3,7 @@
 
 #include "object/object_pickle.h"
 #include "object/object_visitor.h"
-#include "object/record_tag.h"
+#include "support/record_tag.h"
 #include "support/stack_io.h"
 #include "system/io_handle.h"
 #include "system/memory_handle.h"

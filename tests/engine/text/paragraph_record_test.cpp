@@ -1,7 +1,7 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "object/logical_font_table.h"
-#include "object/record_tag.h"
+#include "support/record_tag.h"
 #include "support/stack_io.h"
 #include "system/io_handle.h"
 #include "tests/engine/text/utf8_strings.h"

@@ -2,7 +2,7 @@
 #include "controls/field/field_card_data.h"
 
 #include "foundation/string.h"
-#include "object/record_tag.h"
+#include "support/record_tag.h"
 #include "support/stack_io.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "foundation/string.h"
 #include "object/object_stream.h"
-#include "object/record_tag.h"
 #include "support/point_list.h"
+#include "support/record_tag.h"
 #include "support/stack_io.h"
 #include "system/io_handle.h"
 

@@ -9,8 +9,8 @@
 #include "image/run_length.h"
 #include "object/object_defaults.h"
 #include "object/object_stream.h"
-#include "object/record_tag.h"
 #include "support/global.h"
+#include "support/record_tag.h"
 #include "support/stack_io.h"
 #include "system/io_handle.h"
 

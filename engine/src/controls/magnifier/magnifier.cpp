@@ -2,8 +2,8 @@
 
 #include "controls/image/image.h"
 #include "object/object_stream.h"
-#include "object/record_tag.h"
 #include "stack/stack.h"
+#include "support/record_tag.h"
 
 ZKMagnifier::~ZKMagnifier()
 {

@@ -3,12 +3,12 @@
 
 #include "foundation/string.h"
 #include "object/object_stream.h"
-#include "object/record_tag.h"
 #include "render/appearance_globals.h"
 #include "render/font.h"
 #include "render/theme_style.h"
 #include "support/names.h"
 #include "support/numbers.h"
+#include "support/record_tag.h"
 #include "support/stack_io.h"
 #include "system/io_handle.h"
 

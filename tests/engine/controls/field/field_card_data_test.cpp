@@ -1,7 +1,7 @@
 // A field's text on one card, as its record in stack files holds it.
 #include "controls/field/field_card_data.h"
 #include "foundation/string.h"
-#include "object/record_tag.h"
+#include "support/record_tag.h"
 #include "support/stack_io.h"
 #include "system/io_handle.h"
 
