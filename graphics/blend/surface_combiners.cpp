@@ -116,18 +116,6 @@ void ZKSurfaceCombineSourceOver(void* destination, int32_t destinationStride, co
         [width](uint32_t* to, const uint32_t* from, uint32_t weight) { ZKGRowSourceOver(to, from, width, weight); });
 }
 
-void ZKSurfaceCombineSourceOverUnpremultiplied(void* destination, int32_t destinationStride, const void* source,
-                                               uint32_t sourceStride, uint32_t width, uint32_t height, uint32_t opacity)
-{
-    auto combineRow = [width](uint32_t* to, const uint32_t* from, uint32_t weight) {
-        for (uint32_t x = 0; x < width; ++x) {
-            if (const uint32_t alpha = ZKGDivideBy255(ZKGPixelAlpha(from[x]) * weight))
-                to[x] = ZKGPixelInterpolate(to[x], from[x] | kZKGAlphaMask, alpha);
-        }
-    };
-    forEachRow(destination, destinationStride, source, sourceStride, height, opacity, combineRow);
-}
-
 SurfaceCombiner ZKSurfaceCombinerForOpaqueDestination(ZKInk ink)
 {
     return lookUp<true>(ink, kAllInks);

@@ -10,11 +10,6 @@ using SurfaceCombiner = void (*)(void* destination, int32_t destinationStride, c
 void ZKSurfaceCombineSourceOver(void* destination, int32_t destinationStride, const void* source, uint32_t sourceStride,
                                 uint32_t width, uint32_t height, uint32_t opacity);
 
-// The source alone is unpremultiplied.
-void ZKSurfaceCombineSourceOverUnpremultiplied(void* destination, int32_t destinationStride, const void* source,
-                                               uint32_t sourceStride, uint32_t width, uint32_t height,
-                                               uint32_t opacity);
-
 // The combiner that takes the destination as opaque. A number that is no ink gives source over.
 SurfaceCombiner ZKSurfaceCombinerForOpaqueDestination(ZKInk);
 

@@ -5,19 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// A direction of -1 takes the margins off.
-ZKPlatformRectangle grown(const ZKPlatformRectangle& rect, const ZKToolkitFrameMargins& margins, int32_t direction)
-{
-    const int32_t width = int32_t(rect.width) + direction * (margins.left + margins.right);
-    const int32_t height = int32_t(rect.height) + direction * (margins.top + margins.bottom);
-    return ZKGIntegerRectangleMake(rect.x - direction * margins.left, rect.y - direction * margins.top,
-                                   std::max(width, 0), std::max(height, 0));
-}
-
-} // namespace
-
 void ZKPlatformCreateWindow(ZKPlatformWindow*& result)
 {
     result = new ZKPlatformWindow;
@@ -126,11 +113,6 @@ void ZKPlatformSetWindowStyle(ZKPlatformWindow* window, ZKPlatformWindowStyle st
         window->setStyle(style);
 }
 
-ZKPlatformWindowStyle ZKPlatformGetWindowStyle(ZKPlatformWindow* window)
-{
-    return window->style();
-}
-
 void ZKPlatformSetWindowOpacity(ZKPlatformWindow* window, float opacity)
 {
     window->setOpacity(opacity);
@@ -151,19 +133,9 @@ void ZKPlatformSetWindowBoolProperty(ZKPlatformWindow* window, ZKPlatformWindowP
     window->set(property, value);
 }
 
-bool ZKPlatformGetWindowBoolProperty(ZKPlatformWindow* window, ZKPlatformWindowProperty property)
-{
-    return window->has(property);
-}
-
 uint32_t ZKPlatformGetWindowId(ZKPlatformWindow* window)
 {
     return window->realize() ? window->native()->id() : 0;
-}
-
-float ZKPlatformGetWindowBackingScale(ZKPlatformWindow* window)
-{
-    return window->scale();
 }
 
 void ZKPlatformSetWindowContentRect(ZKPlatformWindow* window, const ZKPlatformRectangle& content)
@@ -176,24 +148,9 @@ ZKPlatformRectangle ZKPlatformGetWindowContentRect(ZKPlatformWindow* window)
     return window->contentRect();
 }
 
-void ZKPlatformSetWindowFrameRect(ZKPlatformWindow* window, const ZKPlatformRectangle& frame)
-{
-    window->setContentRect(grown(frame, window->frameMargins(), -1));
-}
-
-ZKPlatformRectangle ZKPlatformGetWindowFrameRect(ZKPlatformWindow* window)
-{
-    return grown(window->contentRect(), window->frameMargins(), 1);
-}
-
 ZKPlatformPoint ZKPlatformMapPointFromScreenToWindow(ZKPlatformWindow* window, ZKPlatformPoint point)
 {
     return window->mapFromScreen(point);
-}
-
-ZKPlatformPoint ZKPlatformMapPointFromWindowToScreen(ZKPlatformWindow* window, ZKPlatformPoint point)
-{
-    return window->mapToScreen(point);
 }
 
 ZKPlatformWindow* ZKPlatformGetWindowAtPoint(ZKPlatformPoint point)
@@ -224,14 +181,4 @@ void ZKPlatformConfigureBackdrop(ZKPlatformWindow* backdrop)
 {
     for (const ZKPlatformOwnedWindow& window : ZKPlatformWindow::all())
         window->setIsBackdrop(window.get() == backdrop);
-}
-
-void ZKPlatformAttachToWindow(ZKPlatformWindow* window, void* object, ZKPlatformWindowAttachmentCallback callback)
-{
-    window->attach(object, callback);
-}
-
-void ZKPlatformDetachFromWindow(ZKPlatformWindow* window, void* object)
-{
-    window->detach(object);
 }

@@ -59,27 +59,22 @@ void ZKPlatformResetTextInputInWindow(ZKPlatformWindow*);
 void ZKPlatformSetWindowTitle(ZKPlatformWindow*, ZKStringRef);
 void ZKPlatformSetWindowDocumentFilename(ZKPlatformWindow*, ZKStringRef);
 void ZKPlatformSetWindowStyle(ZKPlatformWindow*, ZKPlatformWindowStyle);
-ZKPlatformWindowStyle ZKPlatformGetWindowStyle(ZKPlatformWindow*);
 // From 0 to 1.
 void ZKPlatformSetWindowOpacity(ZKPlatformWindow*, float);
 // Null makes the window rectangular, and gives it the arrow.
 void ZKPlatformSetWindowMask(ZKPlatformWindow*, ZKPlatformWindowMask*);
 void ZKPlatformSetWindowCursor(ZKPlatformWindow*, ZKPlatformCursor*);
 void ZKPlatformSetWindowBoolProperty(ZKPlatformWindow*, ZKPlatformWindowProperty, bool);
-bool ZKPlatformGetWindowBoolProperty(ZKPlatformWindow*, ZKPlatformWindowProperty);
 
 // The desktop's number for the window, which is made now if it has not been.
 uint32_t ZKPlatformGetWindowId(ZKPlatformWindow*);
-float ZKPlatformGetWindowBackingScale(ZKPlatformWindow*);
 
-// The frame includes the title bar and the menu bar. Until the desktop has answered, a rectangle reads as it was set.
+// The content rectangle leaves out the title bar and the menu bar. Until the desktop has answered, it reads as it was
+// set.
 void ZKPlatformSetWindowContentRect(ZKPlatformWindow*, const ZKPlatformRectangle&);
 ZKPlatformRectangle ZKPlatformGetWindowContentRect(ZKPlatformWindow*);
-void ZKPlatformSetWindowFrameRect(ZKPlatformWindow*, const ZKPlatformRectangle&);
-ZKPlatformRectangle ZKPlatformGetWindowFrameRect(ZKPlatformWindow*);
 
 ZKPlatformPoint ZKPlatformMapPointFromScreenToWindow(ZKPlatformWindow*, ZKPlatformPoint);
-ZKPlatformPoint ZKPlatformMapPointFromWindowToScreen(ZKPlatformWindow*, ZKPlatformPoint);
 
 // These answer a borrowed window of this program, or null.
 ZKPlatformWindow* ZKPlatformGetWindowAtPoint(ZKPlatformPoint);
@@ -87,8 +82,3 @@ ZKPlatformWindow* ZKPlatformGetWindowWithId(uint32_t id);
 
 // The backdrop stays behind all other windows of the program; null means none.
 void ZKPlatformConfigureBackdrop(ZKPlatformWindow*);
-
-// A native child view learns through its callback when the desktop's window exists (true) and when it must let go.
-using ZKPlatformWindowAttachmentCallback = void (*)(void* object, bool realized);
-void ZKPlatformAttachToWindow(ZKPlatformWindow*, void* object, ZKPlatformWindowAttachmentCallback);
-void ZKPlatformDetachFromWindow(ZKPlatformWindow*, void* object);

@@ -104,8 +104,6 @@ bool ZKPlatformWindow::realize()
     applyTitle();
     applyShape();
     applyCursor();
-    for (const Attachment& attachment : std::vector(m_attachments))
-        attachment.callback(attachment.object, true);
     return true;
 }
 
@@ -114,25 +112,6 @@ void ZKPlatformWindow::unrealize()
     detachSheet();
     m_visible = false;
     m_native.reset();
-}
-
-void ZKPlatformWindow::attach(void* object, ZKPlatformWindowAttachmentCallback callback)
-{
-    m_attachments.push_back({object, callback});
-    if (m_native)
-        callback(object, true);
-}
-
-void ZKPlatformWindow::detach(void* object)
-{
-    const auto found = std::find_if(m_attachments.begin(), m_attachments.end(),
-                                    [&](const Attachment& attachment) { return attachment.object == object; });
-    if (found == m_attachments.end())
-        return;
-    const auto callback = found->callback;
-    m_attachments.erase(found);
-    if (m_native)
-        callback(object, false);
 }
 
 void ZKPlatformWindow::show()

@@ -36,8 +36,6 @@ public:
     ZKToolkitWindow* native() const { return m_native.get(); }
     bool realize();
     void unrealize();
-    void attach(void* object, ZKPlatformWindowAttachmentCallback);
-    void detach(void* object);
 
     bool isVisible() const { return m_visible; }
     void show();
@@ -83,11 +81,6 @@ public:
     bool acceptsInput() const override;
 
 private:
-    struct Attachment {
-        void* object;
-        ZKPlatformWindowAttachmentCallback callback;
-    };
-
     ~ZKPlatformWindow() override;
 
     ZKToolkitWindowKind kind() const;
@@ -128,7 +121,6 @@ private:
     bool handleDragDrop() override;
 
     std::unique_ptr<ZKToolkitWindow> m_native;
-    std::vector<Attachment> m_attachments;
 
     ZKPlatformWindowStyle m_style = ZKPlatformWindowStyle::None;
     std::bitset<static_cast<size_t>(ZKPlatformWindowProperty::IgnoresMouseEvents) + 1> m_options;

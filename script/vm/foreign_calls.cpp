@@ -538,11 +538,6 @@ void ZKScriptSetLoadLibraryCallback(ZKScriptLoadLibraryCallback callback)
     foreign().loadLibrary = callback;
 }
 
-bool ZKScriptLoadLibrary(ZKScriptModule* module, ZKStringRef name, ZKStringRef& path)
-{
-    return foreign().loadLibrary && foreign().loadLibrary(module, name, path);
-}
-
 bool ZKScriptMayReachFunction(const ZKScriptModule& module, void* function)
 {
     return foreign().externalCodeAllowed || module.trusted || isInProgram(function);

@@ -153,8 +153,3 @@ bool ZKScriptWriteInterfaceOfModule(ZKScriptModule* module, ZKStreamRef stream)
     writeLine(stream, "end module");
     return true;
 }
-
-std::string ZKScriptDescribeTypeOfModule(const ZKScriptModule& module, uint32_t type)
-{
-    return describeType(module, type, UINT32_MAX);
-}

@@ -8,7 +8,6 @@
 #include "foundation/type_info.h"
 #include "script/vm/script.h"
 
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -252,9 +251,6 @@ struct ZKScriptHandlerContext {
     ZKScriptInstance* instance;
     const ZKScriptDefinition* definition;
 };
-
-/// The text of a module type in declarations; empty for foreign and record types.
-std::string ZKScriptDescribeTypeOfModule(const ZKScriptModule& module, uint32_t type);
 
 /// Assigns slots and checks every handler's code.
 bool ZKScriptValidateModule(ZKScriptModule* module);
