@@ -6,6 +6,7 @@
 #include "foundation/proper_list.h"
 #include "foundation/string.h"
 #include "script/stdlib/modules.h"
+#include "script/stdlib/number_support.h"
 
 #include <cmath>
 #include <limits>
@@ -36,20 +37,6 @@ double wrap(double left, double right)
     return left >= 0 ? std::fmod(left - 1, right) + 1 : -(std::fmod(-left - 1, right) + 1);
 }
 
-void makeReal(double value, ZKNumberRef* result)
-{
-    ZKNumberRef made = nullptr;
-    if (ZKNumberCreateWithReal(value, made)) {
-        ZKValueRelease(*result);
-        *result = made;
-    }
-}
-
-double realOf(ZKNumberRef number)
-{
-    return ZKNumberFetchAsReal(number);
-}
-
 /// Integer mod and wrap compute in doubles and truncate to 32 bits.
 bool integerFromReal(double value, int32_t* result)
 {
@@ -74,7 +61,7 @@ ZK_EXPORT void ZKArithmeticExecAddRealToReal(double value, double* target)
 
 ZK_EXPORT void ZKArithmeticExecAddNumberToNumber(ZKNumberRef value, ZKNumberRef* target)
 {
-    makeReal(realOf(*target) + realOf(value), target);
+    ZKStdSetReal(ZKStdRealOf(*target) + ZKStdRealOf(value), target);
 }
 
 ZK_EXPORT void ZKArithmeticExecSubtractIntegerFromInteger(int32_t value, int32_t* target)
@@ -89,7 +76,7 @@ ZK_EXPORT void ZKArithmeticExecSubtractRealFromReal(double value, double* target
 
 ZK_EXPORT void ZKArithmeticExecSubtractNumberFromNumber(ZKNumberRef value, ZKNumberRef* target)
 {
-    makeReal(realOf(*target) - realOf(value), target);
+    ZKStdSetReal(ZKStdRealOf(*target) - ZKStdRealOf(value), target);
 }
 
 ZK_EXPORT void ZKArithmeticExecMultiplyIntegerByInteger(int32_t* target, int32_t value)
@@ -104,7 +91,7 @@ ZK_EXPORT void ZKArithmeticExecMultiplyRealByReal(double* target, double value)
 
 ZK_EXPORT void ZKArithmeticExecMultiplyNumberByNumber(ZKNumberRef* target, ZKNumberRef value)
 {
-    makeReal(realOf(*target) * realOf(value), target);
+    ZKStdSetReal(ZKStdRealOf(*target) * ZKStdRealOf(value), target);
 }
 
 ZK_EXPORT void ZKArithmeticExecDivideIntegerByInteger(int32_t* target, int32_t value)
@@ -123,7 +110,7 @@ ZK_EXPORT void ZKArithmeticExecDivideRealByReal(double* target, double value)
 
 ZK_EXPORT void ZKArithmeticExecDivideNumberByNumber(ZKNumberRef* target, ZKNumberRef value)
 {
-    makeReal(realOf(*target) / realOf(value), target);
+    ZKStdSetReal(ZKStdRealOf(*target) / ZKStdRealOf(value), target);
 }
 
 // Unary operators.
@@ -158,7 +145,7 @@ ZK_EXPORT void ZKArithmeticEvalMinusNumber(ZKNumberRef operand, ZKNumberRef* val
     if (ZKNumberIsInteger(operand) && operand->integer != std::numeric_limits<int32_t>::min())
         ZKNumberCreateWithInteger(-operand->integer, *value);
     else
-        ZKNumberCreateWithReal(-realOf(operand), *value);
+        ZKNumberCreateWithReal(-ZKStdRealOf(operand), *value);
 }
 
 // Binary operators.
@@ -174,7 +161,7 @@ ZK_EXPORT void ZKArithmeticEvalRealPlusReal(double left, double right, double* v
 
 ZK_EXPORT void ZKArithmeticEvalNumberPlusNumber(ZKNumberRef left, ZKNumberRef right, ZKNumberRef* value)
 {
-    ZKNumberCreateWithReal(realOf(left) + realOf(right), *value);
+    ZKNumberCreateWithReal(ZKStdRealOf(left) + ZKStdRealOf(right), *value);
 }
 
 ZK_EXPORT void ZKArithmeticEvalIntegerMinusInteger(int32_t left, int32_t right, int32_t* value)
@@ -189,7 +176,7 @@ ZK_EXPORT void ZKArithmeticEvalRealMinusReal(double left, double right, double* 
 
 ZK_EXPORT void ZKArithmeticEvalNumberMinusNumber(ZKNumberRef left, ZKNumberRef right, ZKNumberRef* value)
 {
-    ZKNumberCreateWithReal(realOf(left) - realOf(right), *value);
+    ZKNumberCreateWithReal(ZKStdRealOf(left) - ZKStdRealOf(right), *value);
 }
 
 ZK_EXPORT void ZKArithmeticEvalIntegerTimesInteger(int32_t left, int32_t right, int32_t* value)
@@ -204,7 +191,7 @@ ZK_EXPORT void ZKArithmeticEvalRealTimesReal(double left, double right, double* 
 
 ZK_EXPORT void ZKArithmeticEvalNumberTimesNumber(ZKNumberRef left, ZKNumberRef right, ZKNumberRef* value)
 {
-    ZKNumberCreateWithReal(realOf(left) * realOf(right), *value);
+    ZKNumberCreateWithReal(ZKStdRealOf(left) * ZKStdRealOf(right), *value);
 }
 
 ZK_EXPORT void ZKArithmeticEvalIntegerOverInteger(int32_t left, int32_t right, int32_t* value)
@@ -223,7 +210,7 @@ ZK_EXPORT void ZKArithmeticEvalRealOverReal(double left, double right, double* v
 
 ZK_EXPORT void ZKArithmeticEvalNumberOverNumber(ZKNumberRef left, ZKNumberRef right, ZKNumberRef* value)
 {
-    ZKNumberCreateWithReal(realOf(left) / realOf(right), *value);
+    ZKNumberCreateWithReal(ZKStdRealOf(left) / ZKStdRealOf(right), *value);
 }
 
 ZK_EXPORT void ZKArithmeticEvalIntegerModInteger(int32_t left, int32_t right, int32_t* value)
@@ -242,7 +229,7 @@ ZK_EXPORT void ZKArithmeticEvalRealModReal(double left, double right, double* va
 
 ZK_EXPORT void ZKArithmeticEvalNumberModNumber(ZKNumberRef left, ZKNumberRef right, ZKNumberRef* value)
 {
-    ZKNumberCreateWithReal(std::fmod(realOf(left), realOf(right)), *value);
+    ZKNumberCreateWithReal(std::fmod(ZKStdRealOf(left), ZKStdRealOf(right)), *value);
 }
 
 ZK_EXPORT void ZKArithmeticEvalIntegerWrapInteger(int32_t left, int32_t right, int32_t* value)
@@ -261,7 +248,7 @@ ZK_EXPORT void ZKArithmeticEvalRealWrapReal(double left, double right, double* v
 
 ZK_EXPORT void ZKArithmeticEvalNumberWrapNumber(ZKNumberRef left, ZKNumberRef right, ZKNumberRef* value)
 {
-    ZKNumberCreateWithReal(wrap(realOf(left), realOf(right)), *value);
+    ZKNumberCreateWithReal(wrap(ZKStdRealOf(left), ZKStdRealOf(right)), *value);
 }
 
 // Comparisons.
@@ -276,7 +263,7 @@ ZK_EXPORT void ZKArithmeticEvalNumberWrapNumber(ZKNumberRef left, ZKNumberRef ri
     }                                                                                                                  \
     ZK_EXPORT void ZKArithmeticEvalNumber##Name##Number(ZKNumberRef left, ZKNumberRef right, bool* value)              \
     {                                                                                                                  \
-        *value = realOf(left) Operator realOf(right);                                                                  \
+        *value = ZKStdRealOf(left) Operator ZKStdRealOf(right);                                                        \
     }
 ZK_ARITHMETIC_COMPARISON(IsGreaterThan, >)
 ZK_ARITHMETIC_COMPARISON(IsGreaterThanOrEqualTo, >=)
@@ -296,7 +283,7 @@ ZK_EXPORT void ZKArithmeticEvalEqualToReal(double left, double right, bool* valu
 
 ZK_EXPORT void ZKArithmeticEvalEqualToNumber(ZKNumberRef left, ZKNumberRef right, bool* value)
 {
-    *value = realOf(left) == realOf(right);
+    *value = ZKStdRealOf(left) == ZKStdRealOf(right);
 }
 
 ZK_EXPORT void ZKArithmeticEvalNotEqualToInteger(int32_t left, int32_t right, bool* value)
@@ -311,7 +298,7 @@ ZK_EXPORT void ZKArithmeticEvalNotEqualToReal(double left, double right, bool* v
 
 ZK_EXPORT void ZKArithmeticEvalNotEqualToNumber(ZKNumberRef left, ZKNumberRef right, bool* value)
 {
-    *value = !(realOf(left) == realOf(right));
+    *value = !(ZKStdRealOf(left) == ZKStdRealOf(right));
 }
 
 // Formatting and parsing.

@@ -8,6 +8,7 @@
 #include "foundation/system/system.h"
 #include "foundation/type_info.h"
 #include "script/stdlib/modules.h"
+#include "script/stdlib/number_support.h"
 
 #include <cmath>
 #include <limits>
@@ -30,16 +31,6 @@ double checked(double result, std::initializer_list<double> operands)
     if (std::isnan(result) && !anyNaN)
         ZKErrorCreateAndThrow(domainError, nullptr);
     return result;
-}
-
-double realOf(ZKNumberRef number)
-{
-    return ZKNumberFetchAsReal(number);
-}
-
-void makeReal(double value, ZKNumberRef* result)
-{
-    ZKNumberCreateWithReal(value, *result);
 }
 
 bool baseIsValid(int32_t base)
@@ -96,8 +87,8 @@ bool parseInBase(ZKStringRef text, int32_t base, bool& negative, uint32_t& magni
     }                                                                                                                  \
     ZK_EXPORT void ZKMathEval##Name##Number(ZKNumberRef number, ZKNumberRef* value)                                    \
     {                                                                                                                  \
-        const double operand = realOf(number);                                                                         \
-        makeReal(expression, value);                                                                                   \
+        const double operand = ZKStdRealOf(number);                                                                    \
+        ZKStdSetReal(expression, value);                                                                               \
     }
 ZK_MATH_UNARY(Base10Log, checked(std::log10(operand), {operand}))
 ZK_MATH_UNARY(NaturalLog, checked(std::log(operand), {operand}))
@@ -117,7 +108,8 @@ ZK_EXPORT void ZKMathEvalRealToPowerOfReal(double left, double right, double* va
 
 ZK_EXPORT void ZKMathEvalNumberToPowerOfNumber(ZKNumberRef left, ZKNumberRef right, ZKNumberRef* value)
 {
-    makeReal(checked(std::pow(realOf(left), realOf(right)), {realOf(left), realOf(right)}), value);
+    ZKStdSetReal(checked(std::pow(ZKStdRealOf(left), ZKStdRealOf(right)), {ZKStdRealOf(left), ZKStdRealOf(right)}),
+                 value);
 }
 
 ZK_EXPORT void ZKMathEvalAtan2Real(double left, double right, double* value)
@@ -127,7 +119,7 @@ ZK_EXPORT void ZKMathEvalAtan2Real(double left, double right, double* value)
 
 ZK_EXPORT void ZKMathEvalAtan2Number(ZKNumberRef left, ZKNumberRef right, ZKNumberRef* value)
 {
-    makeReal(std::atan2(realOf(left), realOf(right)), value);
+    ZKStdSetReal(std::atan2(ZKStdRealOf(left), ZKStdRealOf(right)), value);
 }
 
 ZK_EXPORT void ZKMathEvalAbsInteger(int32_t operand, int32_t* value)
@@ -146,7 +138,7 @@ ZK_EXPORT void ZKMathEvalAbsNumber(ZKNumberRef operand, ZKNumberRef* value)
     if (ZKNumberIsInteger(operand) && operand->integer != std::numeric_limits<int32_t>::min())
         ZKNumberCreateWithInteger(std::abs(operand->integer), *value);
     else
-        makeReal(std::fabs(realOf(operand)), value);
+        ZKStdSetReal(std::fabs(ZKStdRealOf(operand)), value);
 }
 
 ZK_EXPORT void ZKMathEvalTruncInteger(int32_t operand, int32_t* value)
@@ -164,7 +156,7 @@ ZK_EXPORT void ZKMathEvalTruncNumber(ZKNumberRef operand, ZKNumberRef* value)
     if (ZKNumberIsInteger(operand))
         *value = ZKValueRetain(operand);
     else
-        makeReal(std::trunc(realOf(operand)), value);
+        ZKStdSetReal(std::trunc(ZKStdRealOf(operand)), value);
 }
 
 ZK_EXPORT void ZKMathEvalMinInteger(int32_t left, int32_t right, int32_t* value)
@@ -179,7 +171,7 @@ ZK_EXPORT void ZKMathEvalMinReal(double left, double right, double* value)
 
 ZK_EXPORT void ZKMathEvalMinNumber(ZKNumberRef left, ZKNumberRef right, ZKNumberRef* value)
 {
-    *value = ZKValueRetain(realOf(left) < realOf(right) ? left : right);
+    *value = ZKValueRetain(ZKStdRealOf(left) < ZKStdRealOf(right) ? left : right);
 }
 
 ZK_EXPORT void ZKMathEvalMaxInteger(int32_t left, int32_t right, int32_t* value)
@@ -194,7 +186,7 @@ ZK_EXPORT void ZKMathEvalMaxReal(double left, double right, double* value)
 
 ZK_EXPORT void ZKMathEvalMaxNumber(ZKNumberRef left, ZKNumberRef right, ZKNumberRef* value)
 {
-    *value = ZKValueRetain(realOf(left) > realOf(right) ? left : right);
+    *value = ZKValueRetain(ZKStdRealOf(left) > ZKStdRealOf(right) ? left : right);
 }
 
 namespace {
@@ -209,13 +201,13 @@ void extremeOfList(ZKProperListRef list, bool wantsMaximum, ZKNumberRef* value)
         ZKErrorThrowGeneric(ZKSTR("list must be numeric"));
         return;
     }
-    double extreme = realOf(ZKValueCast<ZKNumberRef>(ZKProperListFetchHead(list)));
+    double extreme = ZKStdRealOf(ZKValueCast<ZKNumberRef>(ZKProperListFetchHead(list)));
     for (ZKValueRef element : ZKProperListElements(list)) {
-        const double real = realOf(ZKValueCast<ZKNumberRef>(element));
+        const double real = ZKStdRealOf(ZKValueCast<ZKNumberRef>(element));
         if (wantsMaximum ? real > extreme : real < extreme)
             extreme = real;
     }
-    makeReal(extreme, value);
+    ZKStdSetReal(extreme, value);
 }
 
 } // namespace
@@ -308,7 +300,7 @@ ZK_EXPORT void ZKMathFoundationExecRoundRealToNearest(double* target)
 ZK_EXPORT void ZKMathFoundationExecRoundNumberToNearest(ZKNumberRef* target)
 {
     ZKNumberRef rounded = nullptr;
-    if (ZKNumberCreateWithReal(roundHalfAway(realOf(*target)), rounded)) {
+    if (ZKNumberCreateWithReal(roundHalfAway(ZKStdRealOf(*target)), rounded)) {
         ZKValueRelease(*target);
         *target = rounded;
     }
@@ -321,7 +313,7 @@ ZK_EXPORT void ZKMathFoundationEvalRoundedRealToNearest(double target, double* v
 
 ZK_EXPORT void ZKMathFoundationEvalRoundedNumberToNearest(ZKNumberRef target, ZKNumberRef* value)
 {
-    makeReal(roundHalfAway(realOf(target)), value);
+    ZKStdSetReal(roundHalfAway(ZKStdRealOf(target)), value);
 }
 
 ZK_EXPORT void ZKMathFoundationEvalFloorReal(double target, double* value)
@@ -331,7 +323,7 @@ ZK_EXPORT void ZKMathFoundationEvalFloorReal(double target, double* value)
 
 ZK_EXPORT void ZKMathFoundationEvalFloorNumber(ZKNumberRef target, ZKNumberRef* value)
 {
-    makeReal(std::floor(realOf(target)), value);
+    ZKStdSetReal(std::floor(ZKStdRealOf(target)), value);
 }
 
 ZK_EXPORT void ZKMathFoundationEvalCeilingReal(double target, double* value)
@@ -341,7 +333,7 @@ ZK_EXPORT void ZKMathFoundationEvalCeilingReal(double target, double* value)
 
 ZK_EXPORT void ZKMathFoundationEvalCeilingNumber(ZKNumberRef target, ZKNumberRef* value)
 {
-    makeReal(std::ceil(realOf(target)), value);
+    ZKStdSetReal(std::ceil(ZKStdRealOf(target)), value);
 }
 
 ZK_EXPORT void ZKMathFoundationEvalPi(double* value)
