@@ -7,6 +7,8 @@
 #include "foundation/ref.h"
 #include "foundation/string.h"
 
+#include <optional>
+
 ZKArrayRef kZKEmptyArray;
 
 namespace {
@@ -62,10 +64,67 @@ ZKArrayTable* descend(ZKArrayTable& table, ZKArraySlot& slot)
 }
 
 /// The slot of the key, which is added with the initial value if it is missing; null when out of memory.
-ZKArraySlot* findOrInsert(ZKArrayTable& table, bool caseSensitive, ZKNameRef key, ZKValueRef initial)
+ZKArraySlot* findOrInsert(ZKArrayTable& table, bool caseSensitive, const ZKArraySearch& search, ZKValueRef initial)
 {
-    ZKArraySlot* slot = table.probe(key, caseSensitive);
-    return slot && slot->key ? slot : table.insert(slot, key, initial);
+    ZKArraySlot* slot = table.probe(search, caseSensitive);
+    return slot && slot->key ? slot : table.insert(slot, search, initial);
+}
+
+/// Stores by index into a large array ask for the slot of an index a few stores ahead. The hashes of those indexes are
+/// kept here, for when their turn comes.
+class IndexHashes {
+public:
+    static constexpr int32_t kAhead = 4;
+
+    ZKHash hashOf(int32_t index) const
+    {
+        const Entry& entry = m_entries[placeOf(index)];
+        return entry.known && entry.index == index ? entry.hash : __ZKNameHashIndex(index);
+    }
+
+    ZKHash hashAhead(int32_t index)
+    {
+        const int32_t ahead = index + kAhead;
+        const ZKHash hash = __ZKNameHashIndex(ahead);
+        m_entries[placeOf(ahead)] = {ahead, hash, true};
+        return hash;
+    }
+
+private:
+    struct Entry {
+        int32_t index;
+        ZKHash hash;
+        bool known;
+    };
+
+    static uint32_t placeOf(int32_t index) { return static_cast<uint32_t>(index) % kAhead; }
+
+    Entry m_entries[kAhead] = {};
+};
+
+constinit IndexHashes indexHashes;
+
+/// The search for an index key; none when no array holds the key.
+std::optional<ZKArraySearch> searchForIndex(int32_t index)
+{
+    ZKNameRef name = ZKNameLookupIndex(index);
+    // An index that a key cannot hold is kept by its name, so without a name it is nowhere.
+    if (!name && !ZKArrayKey::canHold(index))
+        return std::nullopt;
+    return ZKArraySearch::forIndex(index, name, indexHashes.hashOf(index));
+}
+
+bool storeValue(ZKArrayRef array, bool caseSensitive, const ZKArraySearch& search, ZKValueRef value)
+{
+    ZKRef<ZKValueRef> stored = ZKRetain(value);
+    ZKArrayTable* table = tableToChange(array);
+    ZKArraySlot* slot = table ? findOrInsert(*table, caseSensitive, search, value) : nullptr;
+    if (!slot)
+        return false;
+    std::swap(slot->value, stored.inOut());
+    if (mayBeMutable(value))
+        table->markThawed(*slot);
+    return true;
 }
 
 /// Goes down the path, but for its last key, as far as arrays lead, making them mutable and taking their keys off the
@@ -74,7 +133,7 @@ ZKArrayTable* descendAlong(ZKArrayRef array, bool caseSensitive, Path& path)
 {
     ZKArrayTable* table = tableToChange(array);
     for (; table && path.size() > 1; path = path.subspan(1)) {
-        ZKArraySlot* slot = table->find(path.front(), caseSensitive);
+        ZKArraySlot* slot = table->find(ZKArraySearch::forName(path.front()), caseSensitive);
         if (!slot || !ZKValueIs<ZKArrayRef>(slot->value))
             break;
         table = descend(*table, *slot);
@@ -90,8 +149,9 @@ ZKValueRef* storeNewArrays(ZKArrayTable& table, bool caseSensitive, Path path, Z
     ZKRef<ZKValueRef> inner = ZKRetain(value);
     for (size_t level = path.size() - 1; level > 0; --level) {
         ZKRef<ZKArrayRef> outer;
-        ZKArraySlot* slot =
-            ZKArrayCreateMutable(outer.out()) ? recordOf(outer)->insert(nullptr, path[level], inner) : nullptr;
+        ZKArraySlot* slot = ZKArrayCreateMutable(outer.out())
+                                ? recordOf(outer)->insert(nullptr, ZKArraySearch::forName(path[level]), inner)
+                                : nullptr;
         if (!slot)
             return nullptr;
         recordOf(outer)->markThawed(*slot);
@@ -99,6 +159,24 @@ ZKValueRef* storeNewArrays(ZKArrayTable& table, bool caseSensitive, Path path, Z
         inner = std::move(outer);
     }
     return ZKArrayStoreValue(&table, caseSensitive, path.front(), inner) ? place : nullptr;
+}
+
+enum class Step { Element, End, OutOfMemory };
+
+Step nextElement(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueRef& value)
+{
+    const ZKArrayTable& table = tableToRead(array);
+    const std::span<ZKArraySlot> slots = table.allSlots();
+    for (size_t index = iterator; index < slots.size(); ++index) {
+        if (slots[index].key) {
+            if (!table.nameOfKey(slots[index], key))
+                return Step::OutOfMemory;
+            value = slots[index].value;
+            iterator = index + 1;
+            return Step::Element;
+        }
+    }
+    return Step::End;
 }
 
 } // namespace
@@ -186,7 +264,7 @@ bool ZKArrayIsEmpty(ZKArrayRef array)
 
 bool ZKArrayFetchValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKValueRef& result)
 {
-    const ZKArraySlot* slot = tableToRead(array).find(key, caseSensitive);
+    const ZKArraySlot* slot = tableToRead(array).find(ZKArraySearch::forName(key), caseSensitive);
     if (slot)
         result = slot->value;
     return slot != nullptr;
@@ -194,15 +272,7 @@ bool ZKArrayFetchValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKVa
 
 bool ZKArrayStoreValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKValueRef value)
 {
-    ZKRef<ZKValueRef> stored = ZKRetain(value);
-    ZKArrayTable* table = tableToChange(array);
-    ZKArraySlot* slot = table ? findOrInsert(*table, caseSensitive, key, value) : nullptr;
-    if (!slot)
-        return false;
-    std::swap(slot->value, stored.inOut());
-    if (mayBeMutable(value))
-        table->markThawed(*slot);
-    return true;
+    return storeValue(array, caseSensitive, ZKArraySearch::forName(key), value);
 }
 
 bool ZKArrayRemoveValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key)
@@ -246,7 +316,7 @@ ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, bool caseSensitive, const ZK
         return nullptr;
     if (rest.size() > 1)
         return storeNewArrays(*table, caseSensitive, rest, initial);
-    ZKArraySlot* slot = findOrInsert(*table, caseSensitive, rest.front(), initial);
+    ZKArraySlot* slot = findOrInsert(*table, caseSensitive, ZKArraySearch::forName(rest.front()), initial);
     if (!slot)
         return nullptr;
     table->markThawed(*slot);
@@ -259,57 +329,62 @@ bool ZKArrayRemoveValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKName
     ZKArrayTable* table = descendAlong(array, caseSensitive, rest);
     if (!table)
         return false;
-    if (ZKArraySlot* slot = rest.size() == 1 ? table->find(rest.front(), caseSensitive) : nullptr)
+    if (ZKArraySlot* slot =
+            rest.size() == 1 ? table->find(ZKArraySearch::forName(rest.front()), caseSensitive) : nullptr)
         table->remove(*slot);
     return true;
 }
 
 bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& result)
 {
-    ZKNameRef key = ZKNameLookupIndex(index);
-    return key && ZKArrayFetchValue(array, true, key, result);
+    const std::optional<ZKArraySearch> search = searchForIndex(index);
+    const ZKArraySlot* slot = search ? tableToRead(array).find(*search, true) : nullptr;
+    if (slot)
+        result = slot->value;
+    return slot != nullptr;
 }
 
 bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value)
 {
-    ZKRef<ZKNameRef> key;
-    if (!ZKNameCreateWithIndex(index, key.out()) || !ZKArrayStoreValue(array, true, key, value))
+    const std::optional<ZKArraySearch> search = searchForIndex(index);
+    if (!search) {
+        ZKRef<ZKNameRef> key;
+        return ZKNameCreateWithIndex(index, key.out()) && ZKArrayStoreValue(array, true, key, value);
+    }
+    if (!storeValue(array, true, *search, value))
         return false;
     // Scripts mostly store at consecutive indexes, whose slots lie anywhere in the table. Asking for one a few stores
     // ahead lets its wait overlap theirs.
-    constexpr int32_t kIndexesAhead = 4;
-    if (recordOf(array)->outgrowsCache() && index <= INT32_MAX - kIndexesAhead)
-        recordOf(array)->prefetchSlotOf(__ZKNameHashIndex(index + kIndexesAhead));
+    if (recordOf(array)->outgrowsCache() && index <= INT32_MAX - IndexHashes::kAhead)
+        recordOf(array)->prefetchSlotOf(indexHashes.hashAhead(index));
     return true;
 }
 
 bool ZKArrayRemoveValueAtIndex(ZKArrayRef array, int32_t index)
 {
-    ZKNameRef key = ZKNameLookupIndex(index);
-    return !key || ZKArrayRemoveValue(array, true, key);
+    const std::optional<ZKArraySearch> search = searchForIndex(index);
+    ZKArrayTable* table = search ? tableToChange(array) : nullptr;
+    if (ZKArraySlot* slot = table ? table->find(*search, true) : nullptr)
+        table->remove(*slot);
+    return !search || table;
 }
 
 bool ZKArrayApply(ZKArrayRef array, ZKArrayApplyCallback callback, void* context)
 {
-    for (const ZKArrayElement element : ZKArrayElements(array)) {
-        if (!callback(context, array, element.key, element.value))
+    uintptr_t iterator = 0;
+    ZKNameRef key = nullptr;
+    ZKValueRef value = nullptr;
+    Step step = Step::Element;
+    while ((step = nextElement(array, iterator, key, value)) == Step::Element) {
+        if (!callback(context, array, key, value))
             return false;
     }
-    return true;
+    return step == Step::End;
 }
 
 bool ZKArrayIterate(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueRef& value)
 {
-    const std::span<const ZKArraySlot> slots = tableToRead(array).allSlots();
-    for (size_t index = iterator; index < slots.size(); ++index) {
-        if (slots[index].key) {
-            key = slots[index].key;
-            value = slots[index].value;
-            iterator = index + 1;
-            return true;
-        }
-    }
-    return false;
+    return nextElement(array, iterator, key, value) == Step::Element;
 }
 
 void __ZKArrayDestroy(ZKArrayRef array)

@@ -53,7 +53,7 @@ ZK_EXPORT bool ZKArrayRemoveValueOnPath(ZKArrayRef array, bool caseSensitive, co
 ZK_EXPORT ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path,
                                             uint32_t length, ZKValueRef initial);
 
-/// The key is the index in signed decimal. These never format or hash text for a key that exists.
+/// The key is the index in signed decimal. These make no name for it; walking the array does.
 ZK_EXPORT bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& result);
 ZK_EXPORT bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value);
 ZK_EXPORT bool ZKArrayRemoveValueAtIndex(ZKArrayRef array, int32_t index);
@@ -62,7 +62,7 @@ using ZKArrayApplyCallback = bool (*)(void* context, ZKArrayRef array, ZKNameRef
 
 /// Calls back for every element, until the callback answers false.
 ZK_EXPORT bool ZKArrayApply(ZKArrayRef array, ZKArrayApplyCallback callback, void* context);
-/// Gives the next element, borrowed; the iterator starts at 0.
+/// Gives the next element, borrowed; the iterator starts at 0. False also when out of memory, with the error pending.
 ZK_EXPORT bool ZKArrayIterate(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueRef& value);
 
 struct ZKArrayElement {

@@ -300,11 +300,19 @@ std::optional<int32_t> parseIndex(ZKTextView text)
     return std::in_range<int32_t>(value) ? std::optional(static_cast<int32_t>(value)) : std::nullopt;
 }
 
+constexpr ZKHash kFnvOffsetBasis = 0x811C9DC5;
+
+/// The rounds of ZKStringHash for one folded ASCII character. The second byte of each character is zero, so its round
+/// is only a multiplication.
+constexpr ZKHash hashAsciiChar(ZKHash hash, ZKNativeChar folded)
+{
+    constexpr ZKHash kFnvPrime = 0x01000193;
+    return (hash ^ folded) * (kFnvPrime * kFnvPrime);
+}
+
 /// What ZKStringHash gives for folded comparison, for ASCII text only, without the need for a string.
 std::optional<ZKHash> hashAscii(ZKTextView text)
 {
-    constexpr ZKHash kFnvOffsetBasis = 0x811C9DC5;
-    constexpr ZKHash kFnvPrime = 0x01000193;
     if (!text.isNative())
         return std::nullopt;
 
@@ -312,8 +320,7 @@ std::optional<ZKHash> hashAscii(ZKTextView text)
     ZKNativeChar allBits = 0;
     for (ZKNativeChar code : std::span(text.nativeChars(), text.length())) {
         allBits |= code;
-        // The second byte of each character is zero, so its round is only a multiplication.
-        hash = (hash ^ ZKNativeCharLowercase(code)) * (kFnvPrime * kFnvPrime);
+        hash = hashAsciiChar(hash, ZKNativeCharLowercase(code));
     }
     return allBits < kZKAsciiLimit ? std::optional(hash) : std::nullopt;
 }
@@ -461,7 +468,21 @@ ZKNameRef(ZKNAME)(const char* literal)
 
 ZKHash __ZKNameHashIndex(int32_t index)
 {
-    return *hashAscii(IndexText(index).view());
+    // Every store by index hashes its key, so the digits are made here at once, and need neither folding nor checking.
+    constexpr uint32_t kRadix = 10;
+    char digits[IndexText::kMaxLength];
+    char* const end = std::end(digits);
+    char* first = end;
+    uint32_t magnitude = index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
+    do {
+        *--first = static_cast<char>('0' + magnitude % kRadix);
+        magnitude /= kRadix;
+    } while (magnitude != 0);
+
+    ZKHash hash = index < 0 ? hashAsciiChar(kFnvOffsetBasis, '-') : kFnvOffsetBasis;
+    for (; first != end; ++first)
+        hash = hashAsciiChar(hash, static_cast<ZKNativeChar>(*first));
+    return hash;
 }
 
 ZKStringRef __ZKNameSpellIndex(ZKNameRef name)

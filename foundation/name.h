@@ -29,7 +29,7 @@ inline bool ZKNameCreateWithNativeChars(std::string_view chars, ZKNameRef& resul
 
 /// The borrowed key of the string's caseless group, or null when no name of the group exists.
 ZK_EXPORT ZKNameRef ZKNameLookup(ZKStringRef string);
-/// The borrowed name of the integer, or null when it does not exist, in which case no array has that key.
+/// The borrowed name of the integer, or null when it does not exist.
 ZK_EXPORT ZKNameRef ZKNameLookupIndex(int32_t index);
 
 /// A name of native characters that is never destroyed.

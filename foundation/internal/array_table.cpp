@@ -18,8 +18,8 @@ ZKValueRef deletedMarker()
     return reinterpret_cast<ZKValueRef>(UINTPTR_MAX);
 }
 
-/// Visits the occupied slots, in order, a batch at a time. Which slots are occupied is as good as random and their keys
-/// lie all over memory, so a batch is gathered without branching, and its keys are asked for before any is read.
+/// Visits the occupied slots, in order, a batch at a time. Which slots are occupied is as good as random and their
+/// names lie all over memory, so a batch is gathered without branching, and its names are asked for before any is read.
 template <typename Visit>
 void forEachBatch(std::span<const ZKArraySlot> slots, Visit visit)
 {
@@ -28,26 +28,30 @@ void forEachBatch(std::span<const ZKArraySlot> slots, Visit visit)
         size_t count = 0;
         for (const ZKArraySlot& slot : slots.subspan(start, std::min(kBatchSize, slots.size() - start))) {
             batch[count] = slot;
-            count += slot.key != nullptr;
+            count += static_cast<bool>(slot.key);
         }
         const std::span<const ZKArraySlot> occupied(batch, count);
-        for (const ZKArraySlot& slot : occupied)
-            __builtin_prefetch(&slot.key->hash);
+        for (const ZKArraySlot& slot : occupied) {
+            if (slot.key.isName())
+                __builtin_prefetch(&slot.key.name()->hash);
+        }
         visit(occupied);
     }
 }
 
-/// Applies an operation to every key and every value.
+/// Applies an operation to every name among the keys, and to every value.
 template <typename Operation>
 void forEachReference(std::span<const ZKArraySlot> slots, Operation operation)
 {
     forEachBatch(slots, [&](std::span<const ZKArraySlot> batch) {
         for (const ZKArraySlot& slot : batch) {
-            __builtin_prefetch(slot.key);
+            if (slot.key.isName())
+                __builtin_prefetch(slot.key.name());
             __builtin_prefetch(slot.value);
         }
         for (const ZKArraySlot& slot : batch) {
-            operation(slot.key);
+            if (slot.key.isName())
+                operation(slot.key.name());
             operation(slot.value);
         }
     });
@@ -63,15 +67,28 @@ bool freezeSlot(ZKArraySlot& slot)
 ZKArraySlot* ZKArrayTable::probeSpellings(ZKNameRef key, bool caseSensitive) const
 {
     const bool formSensitive = (flags & kFormSensitive) != 0;
-    return probe(key->hash, [&](ZKNameRef stored) {
-        return stored == key || (stored && ZKNameIsEqualToCaseless(stored, key) &&
-                                 ZKNameIsEqualToWithSensitivity(stored, key, caseSensitive, formSensitive));
+    return probe(key->hash, [&](ZKArrayKey stored) {
+        return stored == ZKArrayKey::ofName(key) ||
+               (stored.isName() && ZKNameIsEqualToCaseless(stored.name(), key) &&
+                ZKNameIsEqualToWithSensitivity(stored.name(), key, caseSensitive, formSensitive));
     });
 }
 
 ZKArraySlot* ZKArrayTable::firstFreeSlot(ZKHash hash) const
 {
-    return probe(hash, [](ZKNameRef stored) { return stored == nullptr; });
+    return probe(hash, [](ZKArrayKey stored) { return !stored; });
+}
+
+bool ZKArrayTable::nameOfKey(ZKArraySlot& slot, ZKNameRef& result) const
+{
+    ZKNameRef named = nullptr;
+    if (slot.key.isIndex()) {
+        if (!ZKNameCreateWithIndex(slot.key.index(), named))
+            return false;
+        slot.key = ZKArrayKey::ofName(named);
+    }
+    result = slot.key.name();
+    return true;
 }
 
 bool ZKArrayTable::isCloggedByDeletions() const
@@ -81,42 +98,47 @@ bool ZKArrayTable::isCloggedByDeletions() const
            count + deletedCount >= tableSize.limit + (tableSize.capacity - tableSize.limit) / 2;
 }
 
-ZKArraySlot* ZKArrayTable::insert(ZKArraySlot* probed, ZKNameRef key, ZKValueRef value)
+ZKArraySlot* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value)
 {
     ZKArraySlot* slot = probed;
     if (count >= size().limit || isCloggedByDeletions()) {
         if (!resize(count >= size().limit ? sizeIndex() + 1 : sizeIndex()))
             return nullptr;
-        slot = firstFreeSlot(key->hash);
+        slot = firstFreeSlot(search.hash);
     } else if (!slot) {
         // Deleted slots are used again only when no empty one is left.
-        slot = firstFreeSlot(key->hash);
+        slot = firstFreeSlot(search.hash);
         --deletedCount;
     }
-    *slot = {ZKValueRetain(key), ZKValueRetain(value)};
+    search.key.retain();
+    *slot = {search.key, ZKValueRetain(value)};
     ++count;
     return slot;
 }
 
 void ZKArrayTable::remove(ZKArraySlot& slot)
 {
-    const ZKArraySlot removed = std::exchange(slot, {nullptr, deletedMarker()});
+    const ZKArraySlot removed = std::exchange(slot, {ZKArrayKey(), deletedMarker()});
     --count;
     ++deletedCount;
     // A table that cannot shrink stays as it is.
     if (sizeIndex() > kShrinkLag && count < kZKTableSizes[sizeIndex() - kShrinkLag].limit)
         resize(ZKTableSizeIndexFor(count));
-    ZKValueRelease(removed.key);
+    removed.key.release();
     ZKValueRelease(removed.value);
 }
 
 void ZKArrayTable::reinsert(std::span<const ZKArraySlot> batch)
 {
     const ZKTableSize tableSize = size();
-    for (const ZKArraySlot& slot : batch)
-        __builtin_prefetch(&slots[tableSize.slotOf(slot.key->hash)]);
-    for (const ZKArraySlot& slot : batch) {
-        uint32_t index = tableSize.slotOf(slot.key->hash);
+    ZKHash hashes[kBatchSize];
+    for (size_t position = 0; position < batch.size(); ++position) {
+        hashes[position] = batch[position].key.hash();
+        __builtin_prefetch(&slots[tableSize.slotOf(hashes[position])]);
+    }
+    for (size_t position = 0; position < batch.size(); ++position) {
+        const ZKArraySlot& slot = batch[position];
+        uint32_t index = tableSize.slotOf(hashes[position]);
         while (slots[index].key)
             index = tableSize.slotAfter(index);
         slots[index] = slot;

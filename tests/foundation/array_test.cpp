@@ -84,6 +84,70 @@ TEST(Array, TheOrderOfKeysInALargeArrayIsFixed)
     EXPECT_EQ(std::hash<std::string>{}(order), kOrderOfLargeArray) << order.substr(0, 200);
 }
 
+// An index key is kept as its number until the array is walked, which gives it its name; a key stored in one form must
+// be found in the other, and walking must change neither the order nor the count.
+TEST(Array, AnIndexKeyIsTheSameKeyInEveryForm)
+{
+    const int32_t indexes[] = {0, 7, 99999, INT32_MAX, -1, INT32_MIN};
+    const auto array = makeArray();
+    for (int32_t index : indexes) {
+        const auto value = makeInteger(index);
+        if (index % 2 == 0)
+            ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, index, value));
+        else
+            store(array, {makeName(std::to_string(index))}, value, true);
+    }
+    const std::vector<std::string> order = keysOf(array);
+    EXPECT_EQ(order, keysOf(array));
+
+    // Overwrite each key in the form in which it was not stored, after the walk has named them all.
+    for (int32_t index : indexes) {
+        const auto value = makeInteger(index + 1);
+        if (index % 2 == 0)
+            store(array, {make<ZKNameRef>(ZKNameCreateWithIndex, index)}, value);
+        else
+            ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, index, value));
+    }
+    EXPECT_EQ(ZKArrayGetCount(array), std::size(indexes));
+    EXPECT_EQ(keysOf(array), order);
+    for (int32_t index : indexes) {
+        ZKValueRef value = nullptr;
+        ASSERT_TRUE(ZKArrayFetchValueAtIndex(array, index, value)) << index;
+        EXPECT_EQ(ZKNumberFetchAsInteger(ZKValueCast<ZKNumberRef>(value)), index + 1);
+        EXPECT_EQ(fetch(array, {makeName(std::to_string(index))}, true), value) << index;
+    }
+
+    for (int32_t index : indexes)
+        ASSERT_TRUE(ZKArrayRemoveValueAtIndex(array, index));
+    EXPECT_EQ(describe(array), "{}");
+}
+
+// Arrays that hold the same keys, one walked and so holding names and one not, are equal both ways, and copies of each
+// see no later change.
+TEST(Array, WalkingAnArrayChangesNoCopyOfIt)
+{
+    const auto named = makeArray();
+    const auto numbered = makeArray();
+    for (int32_t index = 1; index <= 200; ++index) {
+        ASSERT_TRUE(ZKArrayStoreValueAtIndex(named, index, kZKOne));
+        ASSERT_TRUE(ZKArrayStoreValueAtIndex(numbered, index, kZKOne));
+    }
+    const auto copy = make<ZKArrayRef>(ZKArrayCopy, named);
+    const std::vector<std::string> order = keysOf(copy);
+    EXPECT_TRUE(ZKValueIsEqualTo(named, numbered));
+    EXPECT_TRUE(ZKValueIsEqualTo(numbered, named));
+
+    // Growing past the next size moves named and numbered keys together.
+    for (int32_t index = 201; index <= 2000; ++index)
+        ASSERT_TRUE(ZKArrayStoreValueAtIndex(named, index, kZKZero));
+    ASSERT_TRUE(ZKArrayRemoveValueAtIndex(named, 5));
+    EXPECT_EQ(keysOf(copy), order);
+    EXPECT_EQ(ZKArrayGetCount(named), 1999u);
+    ZKValueRef value = nullptr;
+    EXPECT_TRUE(ZKArrayFetchValueAtIndex(named, 150, value) && value == kZKOne);
+    EXPECT_FALSE(ZKArrayFetchValueAtIndex(named, 5, value));
+}
+
 TEST(Array, PathsReplaceWhatIsNotAnArray)
 {
     const auto array = makeArray();
