@@ -103,6 +103,8 @@ public:
             resize(capacityFor(m_count));
     }
 
+    void prefetchHome(uint32_t filing) const { __builtin_prefetch(&m_slots[homeOf(filing)], 1); }
+
     /// Literals are cached where they are used and outlive the library, so the table stays while it has entries.
     void freeIfEmpty()
     {
@@ -499,6 +501,15 @@ bool ZKNameIsEqualToWithSensitivity(ZKNameRef left, ZKNameRef right, bool caseSe
     if (!caseSensitive && !formSensitive)
         return true;
     return ZKStringIsEqualTo(left->string, right->string, ZKStringOptionsMake(caseSensitive, formSensitive));
+}
+
+void __ZKNamePrefetchRelease(ZKNameRef name)
+{
+    // An index name is filed in order and has no spelling to speak of.
+    if (name->references != 1 || isIndexName(name))
+        return;
+    textNames.prefetchHome(name->hash);
+    __builtin_prefetch(name->string, 1);
 }
 
 void __ZKNameDestroy(ZKNameRef name)

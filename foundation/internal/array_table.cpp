@@ -1,5 +1,6 @@
 #include "foundation/internal/array_table.h"
 
+#include "foundation/internal/kinds.h"
 #include "foundation/memory.h"
 
 #include <algorithm>
@@ -220,7 +221,23 @@ bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
 
 void ZKArrayTable::releaseContents()
 {
-    forEachReference(allSlots(), [](ZKValueRef value) { ZKValueRelease(value); });
+    // A name that dies with the array is also taken out of the table of names, and lets go of its spelling: both as
+    // far off in memory as the name itself, so they are asked for once the name has come.
+    forEachBatch(allSlots(), [](std::span<const ZKArraySlot> batch) {
+        for (const ZKArraySlot& slot : batch) {
+            if (slot.key.isName())
+                __builtin_prefetch(slot.key.name());
+            __builtin_prefetch(slot.value);
+        }
+        for (const ZKArraySlot& slot : batch) {
+            if (slot.key.isName())
+                __ZKNamePrefetchRelease(slot.key.name());
+        }
+        for (const ZKArraySlot& slot : batch) {
+            slot.key.release();
+            ZKValueRelease(slot.value);
+        }
+    });
     ZKMemoryDeleteArray(slots);
     forgetThawedSlots();
 }

@@ -22,6 +22,8 @@ bool __ZKStringCopyDescription(ZKStringRef string, ZKStringRef& result);
 bool __ZKNameInitialize();
 void __ZKNameFinalize();
 void __ZKNameDestroy(ZKNameRef name);
+/// Asks for what releasing the name will touch.
+void __ZKNamePrefetchRelease(ZKNameRef name);
 
 bool __ZKErrorInitialize();
 void __ZKErrorFinalize();
