@@ -15,7 +15,6 @@ enum class ZKCommandCode : uint16_t;
 enum class ZKFunctionCode : uint16_t;
 class ZKExecutionContext;
 class ZKObject;
-class ZKPlatformWindow;
 class ZKStack;
 
 // Starting.

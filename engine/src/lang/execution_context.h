@@ -20,12 +20,10 @@
 #include <string_view>
 
 class ZKExpression;
-class ZKField;
 class ZKFrame;
 class ZKHandler;
 class ZKHandlerList;
 class ZKObject;
-class ZKObjectHandle;
 class ZKParameter;
 class ZKParentScriptUse;
 class ZKVariable;

@@ -8,7 +8,6 @@
 #include <vector>
 
 class ZKExecutionContext;
-class ZKVariableReference;
 
 enum class ZKPutMode : uint8_t { Into = 0, After = 1, Before = 2 };
 

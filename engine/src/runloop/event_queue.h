@@ -5,7 +5,6 @@
 #include "foundation/base.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class ZKObject;
