@@ -52,6 +52,11 @@ ZKPlatformSystemProperties ZKPlatformGetSystemProperties()
     return ZKPlatformIsDesktopOpen() ? ZKPlatformGetToolkit()->systemProperties() : ZKPlatformSystemProperties{};
 }
 
+std::string ZKPlatformGetServerVendor()
+{
+    return ZKPlatformIsDesktopOpen() ? ZKPlatformGetToolkit()->serverVendor() : std::string();
+}
+
 void ZKPlatformBeep()
 {
     if (ZKPlatformIsDesktopOpen())

@@ -19,6 +19,8 @@ bool ZKPlatformIsDesktopOpen();
 // The primary screen comes first.
 std::vector<ZKPlatformScreen> ZKPlatformGetScreens();
 ZKPlatformSystemProperties ZKPlatformGetSystemProperties();
+// Empty with no desktop.
+std::string ZKPlatformGetServerVendor();
 
 void ZKPlatformBeep();
 

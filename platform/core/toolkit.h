@@ -219,6 +219,8 @@ public:
 
     virtual std::vector<ZKPlatformScreen> screens() = 0;
     virtual ZKPlatformSystemProperties systemProperties() = 0;
+    // The name that the display server gives of its maker.
+    virtual std::string serverVendor() = 0;
     // The id of the frontmost window, of any program, that the window manager has at a point; 0 for none.
     virtual uint32_t windowIdAt(ZKPlatformPoint) = 0;
     virtual void beep() = 0;

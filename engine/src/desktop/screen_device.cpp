@@ -117,6 +117,7 @@ public:
     bool hasFeature(ZKDisplayFeature feature) override { return feature <= ZKDisplayFeature::PrintDialogs; }
     ZKNameRef getDisplayName() override { return ZKNAME("local Mac"); }
     ZKNameRef getSystemName() override { return ZKNAME("Mac OS"); }
+    ZKNameRef getVendor() override { return m_vendor.getOr(kZKEmptyName); }
     ZKCharset getFontCharset(ZKStringRef font) override { return ZKMacGetFontCharset(font); }
     void loadSystemSettings() override;
     void loadStandardCursors();
@@ -211,6 +212,7 @@ private:
     void releaseStandardCursors();
 
     std::optional<ZKBackdrop> m_backdrop;
+    ZKRef<ZKNameRef> m_vendor;
 };
 
 bool ZKMacScreenDevice::open()
@@ -231,6 +233,7 @@ bool ZKMacScreenDevice::open()
     gZKInputSettings.doubleClickInterval = system.doubleClickInterval;
     gZKInputSettings.blinkRate = system.caretBlinkPeriod;
     gZKCursorAbilities = cursorAbilitiesFrom(system);
+    m_vendor = ZKNameFromString(ZKStringFromUTF8(ZKPlatformGetServerVendor()));
     m_backdrop.emplace();
     // The tools' cursors and those that scripts choose by number.
     loadStandardCursors();
@@ -243,6 +246,7 @@ bool ZKMacScreenDevice::close(bool)
     ZKNativeMenusFinalize();
     releaseStandardCursors();
     m_backdrop.reset();
+    m_vendor = nullptr;
     ZKPlatformCloseDesktop();
     return true;
 }

@@ -9,9 +9,12 @@ source "$(dirname "$0")/desktop.sh"
 start_desktop
 start_stack tests/programs/desktop/stacks/queries.kiv
 wait_for_window Queries || finish
+# The screen's vendor is the one that the X server gives.
+vendor=$(xdpyinfo | sed -n 's/^vendor string: *//p')
+[[ -n $vendor ]] || fail "xdpyinfo gave no vendor string"
 # The busy cursor goes round its eight pictures, 16 to 23; no cursor at all is the first of the table.
 expect_events "screenRect 0,0,1024,768" "screenRects 0,0,1024,768" "screenLoc 512,384" "screenDepth 32" \
-    "cursor 16,17,0" "defaultMenuBar true" "editBackground true false" opened
+    "screenVendor $vendor" "cursor 16,17,0" "defaultMenuBar true" "editBackground true false" opened
 
 # The card's coordinates start at the top left of the window's inside, which is at 100,100.
 xdotool mousemove 150 125 mousedown 1 sleep 0.3 mouseup 1
