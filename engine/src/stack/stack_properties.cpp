@@ -230,9 +230,7 @@ public:
     template <ZKLinkColor which>
     static ZKNamedColor getEffectiveLinkColor(ZKStack& stack)
     {
-        if (stack.m_linkAttributes)
-            return (*stack.m_linkAttributes)[which];
-        return engineLinkAttributes()[which];
+        return stack.getLinkAttributes()[which];
     }
     // A colour set to empty hands all four link settings back to the engine.
     template <ZKLinkColor which>
@@ -260,19 +258,10 @@ public:
             ownLinkAttributes(stack).underline = *on;
         stack.dirtyAll();
     }
-    static ZKLinkAttributes engineLinkAttributes()
-    {
-        ZKLinkAttributes attributes;
-        attributes[ZKLinkColor::Normal] = gZKAppearance.linkColor;
-        attributes[ZKLinkColor::Hilite] = gZKAppearance.linkHiliteColor;
-        attributes[ZKLinkColor::Visited] = gZKAppearance.linkVisitedColor;
-        attributes.underline = gZKAppearance.underlineLinks;
-        return attributes;
-    }
     static ZKLinkAttributes& ownLinkAttributes(ZKStack& stack)
     {
         if (!stack.m_linkAttributes)
-            stack.m_linkAttributes = std::make_unique<ZKLinkAttributes>(engineLinkAttributes());
+            stack.m_linkAttributes = std::make_unique<ZKLinkAttributes>(stack.getLinkAttributes());
         return *stack.m_linkAttributes;
     }
 
