@@ -204,15 +204,22 @@ void drawTrackFrame(ZKGraphicsContext& context, const ZKWidgetInfo& widget, cons
     context.drawRect(rect, true);
 }
 
-void drawScrollbar(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
+// The track with its frame and the two arrow boxes, which both sizes of scroll bar share.
+void drawScrollbarFrame(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect,
+                        const ScrollbarLayout& layout)
 {
-    ScrollbarLayout layout = layOutScrollbar(widget, rect);
     bool vertical = isVertical(widget);
     drawTrackFrame(context, widget, rect);
     drawArrowBox(context, widget, layout.decrease, ZKWidgetPart::DecreaseArrow,
                  vertical ? Direction::Up : Direction::Left);
     drawArrowBox(context, widget, layout.increase, ZKWidgetPart::IncreaseArrow,
                  vertical ? Direction::Down : Direction::Right);
+}
+
+void drawScrollbar(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
+{
+    ScrollbarLayout layout = layOutScrollbar(widget, rect);
+    drawScrollbarFrame(context, widget, rect, layout);
     if (layout.thumb.isEmpty())
         return;
     ZKColor shade = kThumb;
@@ -274,11 +281,7 @@ void drawSmallScrollbar(ZKGraphicsContext& context, const ZKWidgetInfo& widget, 
 {
     ScrollbarLayout layout = layOutScrollbar(widget, rect);
     bool vertical = isVertical(widget);
-    drawTrackFrame(context, widget, rect);
-    drawArrowBox(context, widget, layout.decrease, ZKWidgetPart::DecreaseArrow,
-                 vertical ? Direction::Up : Direction::Left);
-    drawArrowBox(context, widget, layout.increase, ZKWidgetPart::IncreaseArrow,
-                 vertical ? Direction::Down : Direction::Right);
+    drawScrollbarFrame(context, widget, rect, layout);
     useColor(context, kTrackEdge);
     if (vertical)
         context.drawLine(rect.x + 3, layout.increase.y, rect.right() - 4, layout.increase.y);

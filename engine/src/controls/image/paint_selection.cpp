@@ -324,13 +324,17 @@ void ZKResidentImageRep::selectAll()
 
 void ZKResidentImageRep::drawOverlay(ZKGraphicsContext& context, const ZKRectangle& imageRect)
 {
-    if (m_tool == ZKTool::Lasso && m_points.size() > 1) {
+    // The marching ants: black and white dashes that move with the phase.
+    auto useAnts = [&] {
         ZKLineAttributes dashed;
         dashed.style = ZKLineStyle::Dashed;
         context.setLineAttributes(dashed);
         context.setForeground(kZKColorBlack);
         context.setBackground(kZKColorWhite);
         context.setDashes(m_antsPhase, kAntsDashes);
+    };
+    if (m_tool == ZKTool::Lasso && m_points.size() > 1) {
+        useAnts();
         context.drawLines(m_points, false);
         context.setLineAttributes({});
     }
@@ -346,12 +350,7 @@ void ZKResidentImageRep::drawOverlay(ZKGraphicsContext& context, const ZKRectang
             ZKGImageRelease(image);
         }
     }
-    ZKLineAttributes dashed;
-    dashed.style = ZKLineStyle::Dashed;
-    context.setLineAttributes(dashed);
-    context.setForeground(kZKColorBlack);
-    context.setBackground(kZKColorWhite);
-    context.setDashes(m_antsPhase, kAntsDashes);
+    useAnts();
     context.drawRect(area, true);
     context.setLineAttributes({});
 }
