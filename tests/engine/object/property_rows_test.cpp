@@ -606,27 +606,32 @@ TEST_F(PropertyRowsTest, EveryGlobalRowReadsAndTakesBackWhatItGave)
 
 // The rows of a field's text: a few characters of one line, and a whole line.
 // Once on plain text, and once on text that has a style of its own in each of the ranges, so that the styled forms
-// (htmlText, rtfText, styledText) carry something to take back.
+// (htmlText, rtfText, styledText) carry something to take back. Setting the text of a range leaves it plain, so the
+// styles are given again before each row.
 TEST_F(PropertyRowsTest, EveryRowOfAFieldsTextReadsAndTakesBackWhatItGave)
 {
-    run("create field\nput \"one two three\" & return & \"four five\" into the last field");
+    run("create field");
     ZKObject* field = m_stack->currentCard()->controls().back();
     constexpr ZKPropertyRange kWord = {4, 7};
     constexpr ZKPropertyRange kSecondLine = {14, 23};
     for (const bool isStyled : {false, true}) {
-        if (isStyled)
-            run("set the textStyle of word 2 of the last field to \"bold,italic\"\n"
-                "set the textColor of word 2 of the last field to \"10,20,30\"\n"
-                "set the textSize of word 2 of the last field to 18\n"
-                "set the linkText of word 2 of the last field to \"two\"\n"
-                "set the textAlign of line 2 of the last field to \"right\"\n"
-                "set the leftIndent of line 2 of the last field to 8\n"
-                "set the listStyle of line 2 of the last field to \"disc\"");
         const std::string prefix = isStyled ? "styled " : "";
         for (const ZKPropertyEntry* row : rowsOf(*field->getPropertyTable(), findInChain)) {
+            if (row->chunkType == ZKPropertyChunkType::Object)
+                continue;
+            run("put \"one two three\" & return & \"four five\" into the last field");
+            if (isStyled)
+                run("set the textStyle of word 2 of the last field to \"bold,italic\"\n"
+                    "set the textColor of word 2 of the last field to \"10,20,30\"\n"
+                    "set the textSize of word 2 of the last field to 18\n"
+                    "set the linkText of word 2 of the last field to \"two\"\n"
+                    "set the textAlign of line 2 of the last field to \"right\"\n"
+                    "set the leftIndent of line 2 of the last field to 8\n"
+                    "set the listStyle of line 2 of the last field to \"disc\"");
+            ASSERT_EQ(evaluate("the textSize of word 1 to 2 of the last field"), isStyled ? "mixed" : "");
             if (row->chunkType == ZKPropertyChunkType::Character)
                 checkRow({ZKObjectType::Field}, prefix + "word 2 of field", *row, {field, 0, nullptr, kWord});
-            else if (row->chunkType == ZKPropertyChunkType::Paragraph)
+            else
                 checkRow({ZKObjectType::Field}, prefix + "line 2 of field", *row, {field, 0, nullptr, kSecondLine});
         }
     }
