@@ -5,6 +5,7 @@
 #include "foundation/number.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
+#include "support/c_strings.h"
 #include "support/exec_errors.h"
 #include "support/numeric.h"
 
@@ -144,17 +145,6 @@ double getNumber(char letter, const uint8_t* bytes)
     return letter == 'I' || letter == 'M' ? double(word) : double(int32_t(word));
 }
 
-int hexValue(char digit)
-{
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    return -1;
-}
-
 class Encoder {
 public:
     Encoder(ZKExecutionContext& context, std::span<const ZKRef<ZKValueRef>> values)
@@ -251,7 +241,7 @@ private:
         const uint32_t count = token.count == kAll ? uint32_t(text.size()) : token.count;
         std::string packed((uint64_t(count) + 1) / kDigitsInByte, '\0');
         for (uint32_t index = 0; index < count && index < text.size(); ++index) {
-            const int digit = hexValue(text[index]);
+            const int digit = ZKCharHexValue(text[index]);
             if (digit < 0)
                 return fail(ZKExecError::BinaryEncodeInvalidDataForParameter, value);
             const bool high = (index % kDigitsInByte == 0) == (token.letter == 'H');

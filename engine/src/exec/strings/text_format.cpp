@@ -1,7 +1,9 @@
 #include "exec/strings/text_format.h"
 
 #include "foundation/string.h"
+#include "foundation/text/native.h"
 #include "lang/execution_context.h"
+#include "support/c_strings.h"
 #include "support/exec_errors.h"
 
 #include <cstdio>
@@ -18,13 +20,8 @@ constexpr int32_t kLargestWidth = 1 << 20;
 
 std::optional<uint32_t> hexValue(ZKUniChar unit)
 {
-    if (unit >= '0' && unit <= '9')
-        return unit - '0';
-    if (unit >= 'a' && unit <= 'f')
-        return unit - 'a' + 10;
-    if (unit >= 'A' && unit <= 'F')
-        return unit - 'A' + 10;
-    return std::nullopt;
+    const int value = unit < kZKAsciiLimit ? ZKCharHexValue(static_cast<char>(unit)) : -1;
+    return value < 0 ? std::nullopt : std::optional<uint32_t>(value);
 }
 
 bool isDigit(ZKUniChar unit)
