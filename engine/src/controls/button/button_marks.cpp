@@ -18,71 +18,88 @@ ZKRectangle rectOf(int32_t x, int32_t y, int32_t width, int32_t height)
 
 } // namespace
 
-void ZKButtonPainter::drawCheckMark(const ZKRectangle& rect)
+// The square or circle of a checkbox or radio button, where the native theme draws it.
+ZKRectangle ZKButtonPainter::markBox(const ZKRectangle& rect) const
 {
     int32_t left = m_button.margins().left;
-    ZKRectangle box = rectOf(rect.x + left - 2, rect.y + (rect.height - kMarkSize) / 2 + 1, kMarkSize, kMarkSize);
+    return rectOf(rect.x + left - 2, rect.y + (rect.height - kMarkSize) / 2 + 1, kMarkSize, kMarkSize);
+}
+
+// The mouse went down in the button and is still over it.
+bool ZKButtonPainter::isMarkPressed() const
+{
+    return is(ZKButtonState::Pressed) &&
+           ZKRectangleContainsPoint(m_control, m_button.mousePosition().x, m_button.mousePosition().y);
+}
+
+void ZKButtonPainter::drawCheckMark(const ZKRectangle& rect)
+{
+    ZKRectangle box = markBox(rect);
     bool hilited = m_button.isHilited() || m_button.getCardHilite(0) == ZKHilite::Mixed;
-    bool pressed = is(ZKButtonState::Pressed) &&
-                   ZKRectangleContainsPoint(m_control, m_button.mousePosition().x, m_button.mousePosition().y);
     bool autoArm = has(ZKButtonFlag::AutoArm);
-    if (ZKTheme* theme = autoArm ? nullptr : ZKThemeForWidget(ZKWidgetType::Checkbox)) {
+    if (ZKTheme* theme = autoArm ? nullptr : ZKThemeForWidget(ZKWidgetType::Checkbox))
         theme->drawWidget(m_context, widget(ZKWidgetType::Checkbox), box);
+    else if (isMotif())
+        drawMotifCheck(rectOf(rect.x + m_button.margins().left, box.y - 1, kMarkSize, kMarkSize), hilited);
+    else if (isMacEmulation() && !autoArm)
+        drawMacCheck(rectOf(box.x + 1, box.y + 1, 10, 10), hilited);
+    else
+        drawPlainCheck(box, hilited, autoArm);
+}
+
+void ZKButtonPainter::drawMotifCheck(const ZKRectangle& square, bool hilited)
+{
+    if (has(ZKObjectFlag::ThreeD))
+        m_button.drawBorder(m_context, square, hilited ? ZKBorderStyle::Sunken : ZKBorderStyle::Raised, 2);
+    else
+        m_button.drawBorderOutline(m_context, square, 2, ZKColorSlot::Border);
+    useColor(ZKColorSlot::Background, hilited);
+    m_context.fillRect(ZKRectangleInset(square, 2));
+}
+
+void ZKButtonPainter::drawMacCheck(const ZKRectangle& box, bool hilited)
+{
+    if (m_button.isDisabled()) {
+        useFixed(m_context.getGray());
+        m_context.drawRect(box);
         return;
     }
-    if (isMotif()) {
-        ZKRectangle square = rectOf(rect.x + left, box.y - 1, kMarkSize, kMarkSize);
-        if (has(ZKObjectFlag::ThreeD))
-            m_button.drawBorder(m_context, square, hilited ? ZKBorderStyle::Sunken : ZKBorderStyle::Raised, 2);
-        else
-            m_button.drawBorderOutline(m_context, square, 2, ZKColorSlot::Border);
-        useColor(ZKColorSlot::Background, hilited);
-        m_context.fillRect(ZKRectangleInset(square, 2));
-        return;
-    }
-    if (isMacEmulation() && !autoArm) {
-        box = rectOf(box.x + 1, box.y + 1, 10, 10);
-        if (m_button.isDisabled()) {
-            useFixed(m_context.getGray());
-            m_context.drawRect(box);
-            return;
-        }
-        if (pressed) {
-            useFixed(kFrameGray);
-            m_context.fillRect(box);
-            m_button.drawBorder(m_context, box, ZKBorderStyle::Sunken, 1);
-        } else {
-            useColor(ZKColorSlot::Background);
-            m_context.fillRect(box);
-            m_button.drawBorder(m_context, box, ZKBorderStyle::Raised, 1);
-        }
-        if (hilited) {
-            int32_t x = box.x, y = box.y;
-            useFixed(m_context.getBlack());
-            strokePoints(std::array{ZKPointMake(x + 1, y + 4), ZKPointMake(x + 4, y + 7), ZKPointMake(x + 11, y),
-                                    ZKPointMake(x + 10, y), ZKPointMake(x + 4, y + 6), ZKPointMake(x + 2, y + 4)});
-            useColor(ZKColorSlot::Shadow);
-            strokePoints(std::array{ZKPointMake(x + 2, y + 6), ZKPointMake(x + 4, y + 8), ZKPointMake(x + 5, y + 8),
-                                    ZKPointMake(x + 12, y + 1)});
-            useFixed(kFrameGray);
-            m_context.drawLine(x + 4, y + 8, x + 11, y + 1);
-        }
-        useFixed(m_context.getBlack());
-        m_context.drawRect(ZKRectangleInset(box, -1));
-        return;
-    }
-    if (autoArm) {
-        box = ZKRectangleInset(box, 2);
+    if (isMarkPressed()) {
+        useFixed(kFrameGray);
+        m_context.fillRect(box);
+        m_button.drawBorder(m_context, box, ZKBorderStyle::Sunken, 1);
     } else {
+        useColor(ZKColorSlot::Background);
+        m_context.fillRect(box);
+        m_button.drawBorder(m_context, box, ZKBorderStyle::Raised, 1);
+    }
+    if (hilited) {
+        int32_t x = box.x, y = box.y;
+        useFixed(m_context.getBlack());
+        strokePoints(std::array{ZKPointMake(x + 1, y + 4), ZKPointMake(x + 4, y + 7), ZKPointMake(x + 11, y),
+                                ZKPointMake(x + 10, y), ZKPointMake(x + 4, y + 6), ZKPointMake(x + 2, y + 4)});
+        useColor(ZKColorSlot::Shadow);
+        strokePoints(std::array{ZKPointMake(x + 2, y + 6), ZKPointMake(x + 4, y + 8), ZKPointMake(x + 5, y + 8),
+                                ZKPointMake(x + 12, y + 1)});
+        useFixed(kFrameGray);
+        m_context.drawLine(x + 4, y + 8, x + 11, y + 1);
+    }
+    useFixed(m_context.getBlack());
+    m_context.drawRect(ZKRectangleInset(box, -1));
+}
+
+// The remaining looks, and the Macintosh look with autoArm: a sunken box (none with autoArm) and a filled tick.
+void ZKButtonPainter::drawPlainCheck(ZKRectangle box, bool hilited, bool autoArm)
+{
+    if (!autoArm)
         m_button.drawBorder(m_context, box, ZKBorderStyle::Sunken, 2);
-        box = ZKRectangleInset(box, 2);
-        if (!m_button.isDisabled()) {
-            if (m_button.setsColorOrPattern(ZKColorSlot::Background))
-                useColor(ZKColorSlot::Background);
-            else
-                useFixed(pressed ? m_context.getGray() : m_context.getWhite());
-            m_context.fillRect(box);
-        }
+    box = ZKRectangleInset(box, 2);
+    if (!autoArm && !m_button.isDisabled()) {
+        if (m_button.setsColorOrPattern(ZKColorSlot::Background))
+            useColor(ZKColorSlot::Background);
+        else
+            useFixed(isMarkPressed() ? m_context.getGray() : m_context.getWhite());
+        m_context.fillRect(box);
     }
     if (hilited) {
         int32_t x = box.x, y = box.y;
@@ -95,41 +112,44 @@ void ZKButtonPainter::drawCheckMark(const ZKRectangle& rect)
 
 void ZKButtonPainter::drawRadioMark(const ZKRectangle& rect)
 {
-    int32_t left = m_button.margins().left;
+    int32_t x = rect.x + m_button.margins().left;
     int32_t cy = rect.y + rect.height / 2;
     bool hilited = m_button.isHilited();
-    bool pressed = is(ZKButtonState::Pressed) &&
-                   ZKRectangleContainsPoint(m_control, m_button.mousePosition().x, m_button.mousePosition().y);
     bool autoArm = has(ZKButtonFlag::AutoArm);
     if (ZKTheme* theme = autoArm ? nullptr : ZKThemeForWidget(ZKWidgetType::RadioButton)) {
-        ZKRectangle box = rectOf(rect.x + left - 2, rect.y + (rect.height - kMarkSize) / 2 + 1, kMarkSize, kMarkSize);
-        theme->drawWidget(m_context, widget(ZKWidgetType::RadioButton), box);
-        return;
-    }
-    if (isMotif()) {
-        int32_t x = rect.x + left;
-        useColor(ZKColorSlot::Background, hilited);
-        fillPoints(std::array{ZKPointMake(x, cy - 1), ZKPointMake(x + 6, cy - 6), ZKPointMake(x + 12, cy - 1),
-                              ZKPointMake(x + 6, cy + 5)});
-        const std::array upper{ZKPointMake(x, cy - 1),     ZKPointMake(x + 6, cy - 6), ZKPointMake(x + 12, cy - 1),
-                               ZKPointMake(x + 9, cy - 1), ZKPointMake(x + 6, cy - 3), ZKPointMake(x + 3, cy - 1)};
-        const std::array lower{ZKPointMake(x + 12, cy - 1), ZKPointMake(x + 6, cy + 5), ZKPointMake(x, cy - 1),
-                               ZKPointMake(x + 3, cy - 1),  ZKPointMake(x + 6, cy + 2), ZKPointMake(x + 9, cy - 1)};
-        bool threeD = has(ZKObjectFlag::ThreeD);
-        useColor(threeD ? ZKColorSlot::Top : ZKColorSlot::Border, threeD && hilited);
-        fillPoints(upper);
-        useColor(threeD ? ZKColorSlot::Bottom : ZKColorSlot::Border, threeD && hilited);
-        fillPoints(lower);
-        return;
-    }
-    if (isMacEmulation() && !autoArm && !m_button.isDisabled()) {
+        theme->drawWidget(m_context, widget(ZKWidgetType::RadioButton), markBox(rect));
+    } else if (isMotif()) {
+        drawMotifRadio(x, cy, hilited);
+    } else if (isMacEmulation() && !autoArm && !m_button.isDisabled()) {
+        bool pressed = isMarkPressed();
         ZKRadioIcon which = hilited ? (pressed ? ZKRadioIcon::OnPressed : ZKRadioIcon::On)
                                     : (pressed ? ZKRadioIcon::OffPressed : ZKRadioIcon::Off);
-        drawBuiltInIcon(which, rect.x + left + 4, cy);
-        return;
+        drawBuiltInIcon(which, x + 4, cy);
+    } else {
+        drawPlainRadio(x, cy, hilited);
     }
-    int32_t g = rect.x + left;
-    int32_t c = cy;
+}
+
+// A diamond, lit from the top left.
+void ZKButtonPainter::drawMotifRadio(int32_t x, int32_t cy, bool hilited)
+{
+    useColor(ZKColorSlot::Background, hilited);
+    fillPoints(std::array{ZKPointMake(x, cy - 1), ZKPointMake(x + 6, cy - 6), ZKPointMake(x + 12, cy - 1),
+                          ZKPointMake(x + 6, cy + 5)});
+    const std::array upper{ZKPointMake(x, cy - 1),     ZKPointMake(x + 6, cy - 6), ZKPointMake(x + 12, cy - 1),
+                           ZKPointMake(x + 9, cy - 1), ZKPointMake(x + 6, cy - 3), ZKPointMake(x + 3, cy - 1)};
+    const std::array lower{ZKPointMake(x + 12, cy - 1), ZKPointMake(x + 6, cy + 5), ZKPointMake(x, cy - 1),
+                           ZKPointMake(x + 3, cy - 1),  ZKPointMake(x + 6, cy + 2), ZKPointMake(x + 9, cy - 1)};
+    bool threeD = has(ZKObjectFlag::ThreeD);
+    useColor(threeD ? ZKColorSlot::Top : ZKColorSlot::Border, threeD && hilited);
+    fillPoints(upper);
+    useColor(threeD ? ZKColorSlot::Bottom : ZKColorSlot::Border, threeD && hilited);
+    fillPoints(lower);
+}
+
+// A sunken circle drawn point by point, with a dot when hilited; the Macintosh look's disabled one is an outline.
+void ZKButtonPainter::drawPlainRadio(int32_t g, int32_t c, bool hilited)
+{
     bool disabledMac = isMacEmulation() && m_button.isDisabled();
     if (disabledMac)
         useFixed(m_context.getGray());
@@ -158,7 +178,7 @@ void ZKButtonPainter::drawRadioMark(const ZKRectangle& rect)
     if (m_button.setsColorOrPattern(ZKColorSlot::Background))
         useColor(ZKColorSlot::Background);
     else
-        useFixed(pressed ? m_context.getGray() : m_context.getWhite());
+        useFixed(isMarkPressed() ? m_context.getGray() : m_context.getWhite());
     if (!m_button.isDisabled()) {
         fillPoints(disc);
         strokePoints(disc);

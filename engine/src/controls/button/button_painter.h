@@ -61,6 +61,15 @@ private:
     void drawWindowsFocus(int32_t x, int32_t y, float width, uint32_t lines);
     void drawMark();
 
+    // The marks of checkboxes and radio buttons, look by look.
+    ZKRectangle markBox(const ZKRectangle& rect) const;
+    bool isMarkPressed() const;
+    void drawMotifCheck(const ZKRectangle& square, bool hilited);
+    void drawMacCheck(const ZKRectangle& box, bool hilited);
+    void drawPlainCheck(ZKRectangle box, bool hilited, bool autoArm);
+    void drawMotifRadio(int32_t x, int32_t cy, bool hilited);
+    void drawPlainRadio(int32_t g, int32_t c, bool hilited);
+
     // The row of tabs.
     struct TabRow;
     struct Tab;
