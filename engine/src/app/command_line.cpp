@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/launch_globals.h"
-#include "exec/legacy_globals.h"
+#include "exec/legacy/legacy_globals.h"
 #include "foundation/name.h"
 #include "foundation/proper_list.h"
 #include "foundation/system/system.h"

@@ -5,7 +5,7 @@
 #include "crypto/security_library.h"
 #include "desktop/clipboard.h"
 #include "desktop/screen_images.h"
-#include "exec/media_globals.h"
+#include "exec/multimedia/media_globals.h"
 #include "foundation/text/locale.h"
 #include "graphics/library.h"
 #include "ide/mode.h"

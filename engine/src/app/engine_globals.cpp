@@ -2,8 +2,8 @@
 
 #include "app/launch_globals.h"
 #include "crypto/security_library.h"
-#include "exec/legacy_globals.h"
-#include "exec/media_globals.h"
+#include "exec/legacy/legacy_globals.h"
+#include "exec/multimedia/media_globals.h"
 #include "foundation/string.h"
 #include "image/paint_globals.h"
 #include "lang/hooks.h"

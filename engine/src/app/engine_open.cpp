@@ -4,7 +4,7 @@
 #include "app/launch_globals.h"
 #include "desktop/clipboard.h"
 #include "desktop/screen_device.h"
-#include "exec/media_globals.h"
+#include "exec/multimedia/media_globals.h"
 #include "foundation/array.h"
 #include "foundation/text/locale.h"
 #include "graphics/library.h"

@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "controls/field/field.h"
-#include "exec/media_globals.h"
+#include "exec/multimedia/media_globals.h"
 #include "object/message_state.h"
 #include "render/redraw.h"
 #include "runloop/display_connection.h"

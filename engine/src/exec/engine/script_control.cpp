@@ -1,7 +1,7 @@
 #include "exec/engine/script_control.h"
 
 #include "exec/engine/time_units.h"
-#include "exec/media_globals.h"
+#include "exec/multimedia/media_globals.h"
 #include "foundation/data.h"
 #include "foundation/name.h"
 #include "foundation/number.h"

@@ -1,6 +1,6 @@
 #include "exec/files/channel_reader.h"
 
-#include "exec/media_globals.h"
+#include "exec/multimedia/media_globals.h"
 #include "foundation/text/native.h"
 #include "lang/execution_context.h"
 #include "runloop/display_connection.h"

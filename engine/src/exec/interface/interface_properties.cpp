@@ -3,7 +3,7 @@
 #include "controls/field/field.h"
 #include "exec/dialog/dialogs.h"
 #include "exec/interface/display_properties.h"
-#include "exec/legacy_globals.h"
+#include "exec/legacy/legacy_globals.h"
 #include "image/paint_globals.h"
 #include "lang/execution_context.h"
 #include "lang/global_properties.h"

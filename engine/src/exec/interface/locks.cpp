@@ -1,6 +1,6 @@
 #include "exec/interface/locks.h"
 
-#include "exec/legacy_globals.h"
+#include "exec/legacy/legacy_globals.h"
 #include "lang/execution_context.h"
 #include "lang/statement.h"
 #include "render/redraw.h"

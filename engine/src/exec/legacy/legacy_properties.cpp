@@ -1,5 +1,5 @@
 // The global properties that old scripts read and set, and that have no other effect.
-#include "exec/legacy_globals.h"
+#include "exec/legacy/legacy_globals.h"
 #include "image/paint_globals.h"
 #include "lang/global_properties.h"
 #include "lang/property_table.h"

@@ -1,6 +1,6 @@
 #include "exec/multimedia/media_functions.h"
 
-#include "exec/media_globals.h"
+#include "exec/multimedia/media_globals.h"
 #include "exec/multimedia/sound.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"

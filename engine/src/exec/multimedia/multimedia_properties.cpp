@@ -1,5 +1,5 @@
 // The global settings of sound recording and video.
-#include "exec/media_globals.h"
+#include "exec/multimedia/media_globals.h"
 #include "lang/global_properties.h"
 #include "lang/property_table.h"
 

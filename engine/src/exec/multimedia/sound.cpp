@@ -1,7 +1,7 @@
 // The system beep and the sound recorder. There is no recorder: making one needs the movie library.
 #include "exec/multimedia/sound.h"
 
-#include "exec/media_globals.h"
+#include "exec/multimedia/media_globals.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "object/object.h"

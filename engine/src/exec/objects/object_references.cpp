@@ -3,7 +3,7 @@
 #include "controls/control_factory.h"
 #include "controls/field/field.h"
 #include "controls/image/image.h"
-#include "exec/media_globals.h"
+#include "exec/multimedia/media_globals.h"
 #include "foundation/data.h"
 #include "foundation/scope_guard.h"
 #include "image/paint_globals.h"

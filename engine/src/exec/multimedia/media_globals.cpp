@@ -1,4 +1,4 @@
-#include "exec/media_globals.h"
+#include "exec/multimedia/media_globals.h"
 
 #include "support/unavailable.h"
 
