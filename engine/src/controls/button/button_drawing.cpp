@@ -459,37 +459,10 @@ void ZKButtonPainter::drawLabel()
     m_context.clipToRect(m_control);
     placeIconBesideLabel(cx, cy, y, count * lineHeight);
     uint32_t mnemonic = m_button.m_mnemonic;
-    uint16_t height = m_control.height;
-    ZKTextAlign align = m_button.textAlign();
     for (size_t index = 0; index < lines.size(); ++index) {
         ZKStringRef line = lines[index];
         float width = ZKFontMeasureTextFloat(font, line);
-        int32_t x = r.x + margins.left + m_button.borderWidth() - 2;
-        if (align == ZKTextAlign::Center) {
-            x = static_cast<int32_t>(std::floor(cx - width / 2));
-            if (m_button.isMenu(ZKMenuMode::Option) || m_button.isMenu(ZKMenuMode::ComboBox))
-                x -= kOptionLabelShift;
-            if (m_button.isMenu(ZKMenuMode::Cascade))
-                x -= height / 2;
-            if (m_button.isMenu(ZKMenuMode::Option) && (m_macEmulation || (isWindows() && !m_labelColorSet)))
-                x = static_cast<int32_t>(m_control.x + (m_control.width - margins.left) / 2 - width / 2);
-        } else if (align == ZKTextAlign::Right) {
-            x = static_cast<int32_t>(r.x + r.width - margins.right - width - (m_button.borderWidth() - 2));
-            if (m_button.isMenu(ZKMenuMode::Cascade))
-                x -= height;
-            if (m_button.isMenu(ZKMenuMode::Option))
-                x -= 2 * kOptionLabelShift;
-        } else if (index == 0) {
-            if (m_checkOrRadio && !has(ZKButtonFlag::ShowIcon)) {
-                x += margins.left + kZKCheckMarkWidth;
-                if (isWindows()) {
-                    y += 1;
-                    x -= 1;
-                }
-            }
-            if (m_theme && (m_themedBody || m_button.isMenu(ZKMenuMode::Option)))
-                x += kThemeLabelIndent;
-        }
+        int32_t x = labelLineX(index, width, cx, y);
         int32_t baseline = static_cast<int32_t>(y);
         if (isWindows() && m_button.isDisabled() && !m_labelColorSet) {
             useColor(ZKColorSlot::Top);
@@ -517,6 +490,48 @@ void ZKButtonPainter::drawLabel()
             static_cast<int16_t>(lines.size() == 1 ? std::round(cy + (m_ascent - m_descent) * 0.5f) : m_ascent),
             ZKNameGetString(m_button.name()), font);
     }
+}
+
+// Where a line of the label begins, by the alignment and the kind of button. Beside the mark of a checkbox in the
+// Windows 95 look the first line also moves down by one, through `y`.
+int32_t ZKButtonPainter::labelLineX(size_t index, float width, float cx, float& y) const
+{
+    const ZKMargins& margins = m_button.margins();
+    const ZKRectangle& r = m_labelArea;
+    uint16_t height = m_control.height;
+    int32_t x = r.x + margins.left + m_button.borderWidth() - 2;
+    switch (m_button.textAlign()) {
+    case ZKTextAlign::Center:
+        x = static_cast<int32_t>(std::floor(cx - width / 2));
+        if (m_button.isMenu(ZKMenuMode::Option) || m_button.isMenu(ZKMenuMode::ComboBox))
+            x -= kOptionLabelShift;
+        if (m_button.isMenu(ZKMenuMode::Cascade))
+            x -= height / 2;
+        if (m_button.isMenu(ZKMenuMode::Option) && (m_macEmulation || (isWindows() && !m_labelColorSet)))
+            x = static_cast<int32_t>(m_control.x + (m_control.width - margins.left) / 2 - width / 2);
+        return x;
+    case ZKTextAlign::Right:
+        x = static_cast<int32_t>(r.x + r.width - margins.right - width - (m_button.borderWidth() - 2));
+        if (m_button.isMenu(ZKMenuMode::Cascade))
+            x -= height;
+        if (m_button.isMenu(ZKMenuMode::Option))
+            x -= 2 * kOptionLabelShift;
+        return x;
+    default:
+        break;
+    }
+    if (index != 0)
+        return x;
+    if (m_checkOrRadio && !has(ZKButtonFlag::ShowIcon)) {
+        x += margins.left + kZKCheckMarkWidth;
+        if (isWindows()) {
+            y += 1;
+            x -= 1;
+        }
+    }
+    if (m_theme && (m_themedBody || m_button.isMenu(ZKMenuMode::Option)))
+        x += kThemeLabelIndent;
+    return x;
 }
 
 // Centred, the icon stands above the text, which goes down to the bottom; aligned right, the icon is on the left;

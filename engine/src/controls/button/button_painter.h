@@ -57,6 +57,7 @@ private:
     void drawIconWithGravity();
     void placeIconBesideLabel(float& cx, float& cy, float& baseline, float blockHeight);
     void drawLabel();
+    int32_t labelLineX(size_t index, float width, float cx, float& y) const;
     void drawLabelLine(int32_t x, int32_t y, ZKStringRef text, uint32_t mnemonic);
     void drawWindowsFocus(int32_t x, int32_t y, float width, uint32_t lines);
     void drawMark();
