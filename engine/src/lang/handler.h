@@ -83,7 +83,6 @@ private:
     bool parseEnd(ZKScriptPoint& point);
     std::unique_ptr<ZKVariableReference> localReference(uint32_t index);
     std::unique_ptr<ZKVariableReference> parameterReference(uint32_t index);
-    [[gnu::cold]] bool attend(ZKExecutionContext& context, const ZKStatement& next);
     [[gnu::cold]] ZKExecStatus retryOrFail(ZKExecutionContext& context, ZKStatement& statement);
 
     ZKStatementList m_statements;

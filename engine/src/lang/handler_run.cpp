@@ -51,8 +51,7 @@ ZKExecStatus ZKHandler::exec(ZKExecutionContext& context, ZKParameter* parameter
     return status;
 }
 
-// Between two statements: deferred work, "exit to top" and the debugger. False when the run is to end.
-bool ZKHandler::attend(ZKExecutionContext& context, const ZKStatement& next)
+bool ZKStatementAttend(ZKExecutionContext& context, const ZKStatement& next)
 {
     if (gZKAttention.deferredWork != 0)
         ZKProcessDeferredWork(kZKDeferredAll);
@@ -89,7 +88,7 @@ ZKExecStatus ZKHandler::runBody(ZKExecutionContext& context)
     }
     ZKExecStatus status = Normal;
     for (const ZKStatementPtr& statement : m_statements) {
-        if (gZKAttention.isNeeded() && !attend(context, *statement)) [[unlikely]]
+        if (gZKAttention.isNeeded() && !ZKStatementAttend(context, *statement)) [[unlikely]]
             return Normal;
         context.setPosition(statement->position());
         statement->exec(context);

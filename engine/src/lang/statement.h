@@ -53,3 +53,6 @@ using ZKStatementPtr = std::unique_ptr<ZKStatement>;
 using ZKStatementList = std::vector<ZKStatementPtr>;
 
 uint32_t ZKStatementListCountLines(const ZKStatementList& statements);
+
+// Between two statements: deferred work, "exit to top" and the debugger. False when the run is to end.
+[[gnu::cold]] bool ZKStatementAttend(ZKExecutionContext& context, const ZKStatement& next);

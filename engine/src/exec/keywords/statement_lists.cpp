@@ -16,18 +16,6 @@ bool isStatementFailure(ZKExecStatus status)
     return status == Error;
 }
 
-// Between two statements. False when "exit to top" winds the run down.
-[[gnu::cold]] bool attend(ZKExecutionContext& context, const ZKStatement& next)
-{
-    if (gZKAttention.deferredWork != 0)
-        ZKProcessDeferredWork(kZKDeferredAll);
-    if (gZKAttention.exitToTop)
-        return false;
-    if (ZKDebuggerIsActive())
-        ZKDebuggerLineHook(context, next.position());
-    return !gZKAttention.exitToTop;
-}
-
 // Runs one statement and answers how it ended, leaving the context's status normal.
 ZKExecStatus runStatement(ZKExecutionContext& context, ZKStatement& statement)
 {
@@ -60,7 +48,7 @@ ZKExecStatus ZKKeywordsRunStatements(ZKExecutionContext& context, const ZKStatem
 {
     for (size_t index = first; index < statements.size(); ++index) {
         ZKStatement& statement = *statements[index];
-        if (gZKAttention.isNeeded() && !attend(context, statement)) [[unlikely]]
+        if (gZKAttention.isNeeded() && !ZKStatementAttend(context, statement)) [[unlikely]]
             return Normal;
         ZKExecStatus status = runStatement(context, statement);
         if (status == Normal) [[likely]]
