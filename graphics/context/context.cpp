@@ -20,11 +20,6 @@ ZKGRasterFormat formatFor(bool transparent)
     return transparent ? ZKGRasterFormat::Premultiplied : ZKGRasterFormat::Opaque;
 }
 
-const ZKGBitmap& ownBitmap(ZKGContextRef context)
-{
-    return context->layers.front().canvas.bitmap();
-}
-
 // The layer's own clip is only its bounds: the enclosing clip applies, once, when the layer is composited.
 void beginLayer(ZKGContextRef context, const ZKGBox& bounds, const std::optional<ZKGLayerEffects>& effects)
 {
@@ -87,21 +82,6 @@ void ZKGContextRelease(ZKGContextRef context)
 bool ZKGContextIsValid(ZKGContextRef context)
 {
     return context && context->isValid;
-}
-
-void* ZKGContextGetPixelPtr(ZKGContextRef context)
-{
-    return ownBitmap(context).pixels;
-}
-
-uint32_t ZKGContextGetWidth(ZKGContextRef context)
-{
-    return ownBitmap(context).width;
-}
-
-uint32_t ZKGContextGetHeight(ZKGContextRef context)
-{
-    return ownBitmap(context).height;
 }
 
 bool ZKGContextCopyImage(ZKGContextRef context, ZKGImageRef& result)
@@ -238,11 +218,6 @@ ZKGRectangle ZKGContextGetClipBounds(ZKGContextRef context)
 {
     const std::optional<ZKGMatrix> inverse = context ? context->canvas().matrix().inverted() : std::nullopt;
     return inverse ? inverse->map(ZKGExtent::from(context->canvas().clip().bounds())).rectangle() : ZKGRectangle{};
-}
-
-ZKGRectangle ZKGContextGetDeviceClipBounds(ZKGContextRef context)
-{
-    return context ? ZKGExtent::from(context->canvas().clip().bounds()).rectangle() : ZKGRectangle{};
 }
 
 void ZKGContextBegin(ZKGContextRef context, bool force)

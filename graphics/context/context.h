@@ -19,10 +19,6 @@ ZKGContextRef ZKGContextRetain(ZKGContextRef);
 void ZKGContextRelease(ZKGContextRef);
 bool ZKGContextIsValid(ZKGContextRef);
 
-// The context's own pixels, whatever layers are open.
-void* ZKGContextGetPixelPtr(ZKGContextRef);
-uint32_t ZKGContextGetWidth(ZKGContextRef);
-uint32_t ZKGContextGetHeight(ZKGContextRef);
 // The image shares the pixels of the innermost layer, and so shows later drawing.
 bool ZKGContextCopyImage(ZKGContextRef, ZKGImageRef& result);
 
@@ -57,7 +53,6 @@ void ZKGContextClipToRegion(ZKGContextRef, ZKGRegionRef);
 void ZKGContextSetClipToDeviceRegion(ZKGContextRef, ZKGRegionRef);
 void ZKGContextClipToDeviceRegion(ZKGContextRef, ZKGRegionRef);
 ZKGRectangle ZKGContextGetClipBounds(ZKGContextRef);
-ZKGRectangle ZKGContextGetDeviceClipBounds(ZKGContextRef);
 
 // Layers
 
@@ -114,8 +109,6 @@ void ZKGContextAddEllipse(ZKGContextRef, ZKGPoint center, ZKGSize radii, float r
 void ZKGContextAddArc(ZKGContextRef, ZKGPoint center, ZKGSize radii, float rotation, float startAngle, float endAngle);
 void ZKGContextAddSector(ZKGContextRef, ZKGPoint center, ZKGSize size, float rotation, float startAngle,
                          float endAngle);
-void ZKGContextAddSegment(ZKGContextRef, ZKGPoint center, ZKGSize size, float rotation, float startAngle,
-                          float endAngle);
 void ZKGContextAddLine(ZKGContextRef, ZKGPoint from, ZKGPoint to);
 void ZKGContextAddPolygon(ZKGContextRef, const ZKGPoint* points, uint32_t count);
 void ZKGContextAddPolyline(ZKGContextRef, const ZKGPoint* points, uint32_t count);

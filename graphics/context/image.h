@@ -14,7 +14,6 @@ bool ZKGImageCreateWithRasterAndRelease(const ZKGRaster&, ZKGImageRef& result);
 ZKGImageRef ZKGImageRetain(ZKGImageRef);
 void ZKGImageRelease(ZKGImageRef);
 
-bool ZKGImageIsValid(ZKGImageRef);
 uint32_t ZKGImageGetWidth(ZKGImageRef);
 uint32_t ZKGImageGetHeight(ZKGImageRef);
 ZKGSize ZKGImageGetSize(ZKGImageRef);

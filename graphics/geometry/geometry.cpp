@@ -51,13 +51,6 @@ ZKGAffineTransform ZKGAffineTransformMakeSkew(float kx, float ky)
     return {1, ky, kx, 1, 0, 0};
 }
 
-ZKGAffineTransform ZKGAffineTransformMakeFromRectangles(const ZKGRectangle& from, const ZKGRectangle& to)
-{
-    const float sx = to.width / from.width;
-    const float sy = to.height / from.height;
-    return {sx, 0, 0, sy, to.x - from.x * sx, to.y - from.y * sy};
-}
-
 ZKGAffineTransform ZKGAffineTransformConcat(const ZKGAffineTransform& second, const ZKGAffineTransform& first)
 {
     const ZKGSize xAxis = ZKGSizeApplyAffineTransform({first.a, first.b}, second);
@@ -69,42 +62,6 @@ ZKGAffineTransform ZKGAffineTransformConcat(const ZKGAffineTransform& second, co
 ZKGAffineTransform ZKGAffineTransformPostTranslate(const ZKGAffineTransform& t, float dx, float dy)
 {
     return {t.a, t.b, t.c, t.d, t.tx + dx, t.ty + dy};
-}
-
-ZKGAffineTransform ZKGAffineTransformPreTranslate(const ZKGAffineTransform& t, float dx, float dy)
-{
-    const ZKGPoint origin = ZKGPointApplyAffineTransform({dx, dy}, t);
-    return {t.a, t.b, t.c, t.d, origin.x, origin.y};
-}
-
-ZKGAffineTransform ZKGAffineTransformPostScale(const ZKGAffineTransform& t, float sx, float sy)
-{
-    return {sx * t.a, sy * t.b, sx * t.c, sy * t.d, sx * t.tx, sy * t.ty};
-}
-
-ZKGAffineTransform ZKGAffineTransformPreScale(const ZKGAffineTransform& t, float sx, float sy)
-{
-    return {sx * t.a, sx * t.b, sy * t.c, sy * t.d, t.tx, t.ty};
-}
-
-ZKGAffineTransform ZKGAffineTransformPostRotate(const ZKGAffineTransform& t, float degrees)
-{
-    return ZKGAffineTransformConcat(ZKGAffineTransformMakeRotation(degrees), t);
-}
-
-ZKGAffineTransform ZKGAffineTransformPreRotate(const ZKGAffineTransform& t, float degrees)
-{
-    return ZKGAffineTransformConcat(t, ZKGAffineTransformMakeRotation(degrees));
-}
-
-ZKGAffineTransform ZKGAffineTransformPostSkew(const ZKGAffineTransform& t, float kx, float ky)
-{
-    return ZKGAffineTransformConcat(ZKGAffineTransformMakeSkew(kx, ky), t);
-}
-
-ZKGAffineTransform ZKGAffineTransformPreSkew(const ZKGAffineTransform& t, float kx, float ky)
-{
-    return ZKGAffineTransformConcat(t, ZKGAffineTransformMakeSkew(kx, ky));
 }
 
 ZKGAffineTransform ZKGAffineTransformInvert(const ZKGAffineTransform& t)
@@ -156,14 +113,6 @@ ZKGRectangle ZKGRectangleNormalize(const ZKGRectangle& rect)
 {
     return {rect.width < 0 ? rect.x + rect.width : rect.x, rect.height < 0 ? rect.y + rect.height : rect.y,
             std::abs(rect.width), std::abs(rect.height)};
-}
-
-ZKGRectangle ZKGRectangleIntersection(const ZKGRectangle& a, const ZKGRectangle& b)
-{
-    const float x = std::max(a.x, b.x);
-    const float y = std::max(a.y, b.y);
-    return {x, y, std::max(0.0f, std::min(a.x + a.width, b.x + b.width) - x),
-            std::max(0.0f, std::min(a.y + a.height, b.y + b.height) - y)};
 }
 
 ZKGRectangle ZKGRectangleUnion(const ZKGRectangle& a, const ZKGRectangle& b)

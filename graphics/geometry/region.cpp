@@ -101,14 +101,6 @@ void ZKGRegionDestroy(ZKGRegionRef region)
     delete region;
 }
 
-bool ZKGRegionCopy(ZKGRegionRef region, ZKGRegionRef& result)
-{
-    if (!region)
-        return false;
-    result = new __ZKGRegion(*region);
-    return true;
-}
-
 bool ZKGRegionCopyWithTransform(ZKGRegionRef region, const ZKGAffineTransform& transform, ZKGRegionRef& result)
 {
     if (!region)
@@ -187,24 +179,6 @@ bool ZKGRegionAddRegion(ZKGRegionRef region, ZKGRegionRef other)
 bool ZKGRegionIntersectRect(ZKGRegionRef region, const ZKGIntegerRectangle& rect)
 {
     return region && region->intersect(__ZKGRegion(toBox(rect)));
-}
-
-bool ZKGRegionIntersectRegion(ZKGRegionRef region, ZKGRegionRef other)
-{
-    return region && other && region->intersect(*other);
-}
-
-bool ZKGRegionOffset(ZKGRegionRef region, int32_t dx, int32_t dy)
-{
-    if (!region)
-        return false;
-    // What would leave the range of coordinates is dropped first.
-    dx = ZKGFloorToCoordinate(dx);
-    dy = ZKGFloorToCoordinate(dy);
-    const ZKGBox range = ZKGBox{}.grown(kZKGCoordinateLimit, kZKGCoordinateLimit);
-    region->intersect(__ZKGRegion(range.moved(-dx, -dy)));
-    pixman_region32_translate(&region->pixels, dx, dy);
-    return true;
 }
 
 bool ZKGRegionIterate(ZKGRegionRef region, ZKGRegionIterateCallback callback, void* context)
