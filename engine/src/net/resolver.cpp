@@ -43,7 +43,7 @@ struct HostLookup {
     std::string host;
     std::optional<std::string> service;
     int socketType = SOCK_STREAM;
-    int result = -1;
+    bool succeeded = false;
     std::unique_ptr<addrinfo, AddressList> addresses;
     ZKLookupHostCallback callback;
     bool isDone = false;
@@ -51,7 +51,7 @@ struct HostLookup {
 
 struct AddressLookup {
     sockaddr_in address = {};
-    int result = -1;
+    bool succeeded = false;
     std::string host;
     ZKLookupAddressCallback callback;
     bool isDone = false;
@@ -61,7 +61,7 @@ void deliverAddresses(HostLookup& lookup)
 {
     if (!lookup.callback)
         return;
-    if (lookup.result != 0 || !lookup.addresses) {
+    if (!lookup.succeeded || !lookup.addresses) {
         lookup.callback(false, true, nullptr);
         return;
     }
@@ -81,6 +81,16 @@ bool waitUntil(const bool& isDone)
             return false;
     }
     return true;
+}
+
+// With `wait`, answers whether the lookup succeeded; without, whether it started.
+template <typename Lookup>
+bool startLookup(const Lookup& lookup, std::function<void()> work, std::function<void(bool cancelled)> completion,
+                 bool wait)
+{
+    if (!ZKRunJobInBackground(std::move(work), std::move(completion)))
+        return false;
+    return !wait || (waitUntil(lookup.isDone) && lookup.succeeded);
 }
 
 void splitName(std::string_view name, std::string_view& host, std::string_view& port)
@@ -147,10 +157,8 @@ bool ZKLookupHost(const std::string& host, const char* service, int socketType, 
 
     auto work = [lookup] {
         addrinfo* addresses = nullptr;
-        lookup->result = ZKResolveHostSync(lookup->host.c_str(), lookup->service ? lookup->service->c_str() : nullptr,
-                                           lookup->socketType, addresses)
-                             ? 0
-                             : -1;
+        lookup->succeeded = ZKResolveHostSync(
+            lookup->host.c_str(), lookup->service ? lookup->service->c_str() : nullptr, lookup->socketType, addresses);
         lookup->addresses.reset(addresses);
     };
     // The callback and what it holds are the main thread's, so they go here and not with the lookup thread's share.
@@ -161,11 +169,7 @@ bool ZKLookupHost(const std::string& host, const char* service, int socketType, 
         lookup->callback = nullptr;
         lookup->isDone = true;
     };
-    if (!ZKRunJobInBackground(std::move(work), std::move(completion)))
-        return false;
-    if (!wait)
-        return true;
-    return waitUntil(lookup->isDone) && lookup->result == 0;
+    return startLookup(*lookup, std::move(work), std::move(completion), wait);
 }
 
 bool ZKLookupAddress(const sockaddr_in& address, bool wait, ZKLookupAddressCallback callback)
@@ -173,18 +177,14 @@ bool ZKLookupAddress(const sockaddr_in& address, bool wait, ZKLookupAddressCallb
     auto lookup = std::make_shared<AddressLookup>();
     lookup->address = address;
     lookup->callback = std::move(callback);
-    auto work = [lookup] { lookup->result = ZKHostNameOfAddressSync(lookup->address, true, lookup->host) ? 0 : -1; };
+    auto work = [lookup] { lookup->succeeded = ZKHostNameOfAddressSync(lookup->address, true, lookup->host); };
     auto completion = [lookup](bool cancelled) {
         if (!cancelled && lookup->callback)
-            lookup->callback(lookup->result == 0, lookup->host);
+            lookup->callback(lookup->succeeded, lookup->host);
         lookup->callback = nullptr;
         lookup->isDone = true;
     };
-    if (!ZKRunJobInBackground(std::move(work), std::move(completion)))
-        return false;
-    if (!wait)
-        return true;
-    return waitUntil(lookup->isDone) && lookup->result == 0;
+    return startLookup(*lookup, std::move(work), std::move(completion), wait);
 }
 
 bool ZKSocketNameHasValidPort(std::string_view name)
