@@ -83,8 +83,10 @@ void ZKErrorList::setText(ZKStringRef text, bool frozen)
 void ZKErrorList::clear()
 {
     *this = {};
-    if (this == &gZKExecErrors)
+    if (this == &gZKExecErrors) {
         gZKMessages.errorObject.reset();
+        gZKMessages.errorScriptObject.reset();
+    }
 }
 
 ZKErrorList ZKErrorList::saved() const

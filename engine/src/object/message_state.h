@@ -37,6 +37,8 @@ struct ZKMessageState {
     // Where the last error surfaced, and the object that locked the error dialogs to receive them itself.
     ZKObjectHandle errorObject;
     ZKObjectHandle errorDialogRecipient;
+    // The object whose script holds the statement where the first error of the list happened.
+    ZKObjectHandle errorScriptObject;
 
     // Both are in the order in which they get a message.
     std::vector<ZKInsertedScript> frontScripts;

@@ -717,4 +717,5 @@ void ZKObjectUpdateDisplayMetrics();
 
 // A run without a user interface says on standard error where a script failed to parse, and so remembers that it
 // has reported a script error.
-void ZKObjectPrintParseError(uint16_t line, uint16_t column);
+// `errors` is the list of parse errors that the report describes.
+void ZKObjectPrintParseError(ZKObject&, ZKStringRef errors, uint16_t line, uint16_t column);

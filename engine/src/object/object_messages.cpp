@@ -8,6 +8,7 @@
 #include "lang/parameter.h"
 #include "lang/script_state.h"
 #include "lang/variable.h"
+#include "object/error_report.h"
 #include "object/message_state.h"
 #include "object/object.h"
 #include "object/parent_script.h"
@@ -86,12 +87,14 @@ ZKExecStatus deliver(ZKObject& object, ZKNameRef name, ZKParameter* parameters)
                             continueAfterFrontScripts(status, object, ZKHandlerKind::Message, name, parameters));
 }
 
-[[gnu::cold]] void printError(bool keepForSender)
+[[gnu::cold]] void printError(ZKObject& sender, bool keepForSender)
 {
     uint16_t line = 0, column = 0;
     gZKExecErrors.getFirstLocation(line, column);
     std::fprintf(stderr, "%s: Script execution error at line %d, column %d\n",
                  ZKStringToStdUTF8(gZKSystem.programPath.getOr(kZKEmptyString)).c_str(), line, column);
+    ZKObject* scriptObject = gZKMessages.errorScriptObject ? gZKMessages.errorScriptObject.get() : &sender;
+    ZKPrintErrorDetails(gZKExecErrors.text(), ZKErrorListKind::Execution, *scriptObject, line);
     gZKRunLoop.reportedScriptError = true;
     if (!keepForSender)
         gZKExecErrors.clear();
@@ -167,7 +170,7 @@ ZKExecStatus ZKObject::sendMessage(ZKNameRef name, ZKParameter* parameters, bool
         if (!send)
             gZKScript.result->clear();
     } else if (gZKSystem.noUserInterface) {
-        printError(send);
+        printError(*this, send);
     } else if (!send) {
         sendErrorDialog();
     }
@@ -303,8 +306,11 @@ ZKExecStatus ZKObject::runHandler(ZKHandler& handler, ZKParameter* parameters, Z
     ZKExecutionContext context(this, handler.owner(), &handler, use);
     bool isTraced = gZKDebugger.traceStack && gZKDebugger.traceStack.get() == getStack();
     ZKExecStatus status = isTraced ? runTraced(handler, context, parameters) : handler.exec(context, parameters);
-    if (status == Error) [[unlikely]]
+    if (status == Error) [[unlikely]] {
         gZKExecErrors.addWithValue(ZKExecError::ObjectName, 0, 0, scriptObject.formatName(ZKNameForm::LongId));
+        if (!gZKMessages.errorScriptObject)
+            gZKMessages.errorScriptObject = &scriptObject;
+    }
     return status;
 }
 

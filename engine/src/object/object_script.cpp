@@ -7,6 +7,7 @@
 #include "lang/script_state.h"
 #include "lang/variable.h"
 #include "object/control.h"
+#include "object/error_report.h"
 #include "object/message_state.h"
 #include "object/parent_script.h"
 #include "object/script_access.h"
@@ -126,19 +127,21 @@ void ZKObject::reportParseFailure()
     uint16_t line = 0, column = 0;
     gZKParseErrors.getFirstLocation(line, column);
     gZKParseErrors.addWithValue(ZKParseError::ObjectName, 0, 0, formatName(ZKNameForm::LongId));
-    ZKExecStatus status = sendMessageWithArgument(kZKNameScriptParsingError, gZKParseErrors.text());
+    const ZKRef<ZKStringRef> errors = gZKParseErrors.text();
+    ZKExecStatus status = sendMessageWithArgument(kZKNameScriptParsingError, errors);
     gZKParseErrors.clear();
 
     // Without a user interface nothing would show an unheard report, so it goes to standard error as a start-up
     // script's does.
     if (gZKSystem.noUserInterface && ZKMessageGoesOn(status))
-        ZKObjectPrintParseError(line, column);
+        ZKObjectPrintParseError(*this, errors, line, column);
 }
 
-void ZKObjectPrintParseError(uint16_t line, uint16_t column)
+void ZKObjectPrintParseError(ZKObject& object, ZKStringRef errors, uint16_t line, uint16_t column)
 {
     std::fprintf(stderr, "%s: Script parsing error at line %d, column %d\n",
                  ZKStringToStdUTF8(gZKSystem.programPath.getOr(kZKEmptyString)).c_str(), line, column);
+    ZKPrintErrorDetails(errors, ZKErrorListKind::Parsing, object, line);
     gZKRunLoop.reportedScriptError = true;
 }
 

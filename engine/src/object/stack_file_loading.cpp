@@ -140,8 +140,9 @@ ZKRef<ZKStringRef> decodeScript(std::string_view bytes)
     return normalized;
 }
 
-// The first line of a script-only stack is the word "script" and the stack's name in quotes.
-bool parseScriptHeader(ZKStringRef text, ZKRef<ZKNameRef>& name, ZKRef<ZKStringRef>& script)
+// The first line of a script-only stack is the word "script" and the stack's name in quotes. `scriptStart` is where
+// the script begins in the text.
+bool parseScriptHeader(ZKStringRef text, ZKRef<ZKNameRef>& name, ZKRef<ZKStringRef>& script, uint32_t& scriptStart)
 {
     ZKScopedErrorLock quiet;
     ZKScriptPoint point(text);
@@ -152,8 +153,8 @@ bool parseScriptHeader(ZKStringRef text, ZKRef<ZKNameRef>& name, ZKRef<ZKStringR
         return false;
 
     uint32_t length = ZKStringGetLength(text);
-    uint32_t start = point.skipToEndOfStatement() ? std::min(point.offset(), length) : length;
-    return ZKStringCopySubstring(text, {start, length - start}, script.out());
+    scriptStart = point.skipToEndOfStatement() ? std::min(point.offset(), length) : length;
+    return ZKStringCopySubstring(text, {scriptStart, length - scriptStart}, script.out());
 }
 
 NewStack readScriptOnlyStack(ZKStringRef path, ZKIOHandle& stream)
@@ -167,12 +168,15 @@ NewStack readScriptOnlyStack(ZKStringRef path, ZKIOHandle& stream)
     ZKRef<ZKStringRef> text = decodeScript(bytes);
     ZKRef<ZKNameRef> name;
     ZKRef<ZKStringRef> script;
-    if (!text || !parseScriptHeader(text, name, script))
+    uint32_t scriptStart = 0;
+    if (!text || !parseScriptHeader(text, name, script, scriptStart))
         return nullptr;
 
+    // The lines are normalized, so each line end before the script is one line of the header.
+    const uint32_t headerLines = ZKStringCountChar(text, {0, scriptStart}, '\n', kZKStringOptionCompareExact);
     NewStack stack = createMainStack(path);
     stack->storeName(name);
-    stack->initialiseNew(script);
+    stack->initialiseNew(script, static_cast<uint16_t>(std::min<uint32_t>(headerLines + 1, UINT16_MAX)));
     return stack;
 }
 

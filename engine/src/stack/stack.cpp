@@ -221,9 +221,10 @@ void ZKStack::leaveEngineRoles()
         gZKStacks.defaultStack = gZKStacks.restingDefaultStack;
 }
 
-void ZKStack::initialiseNew(ZKStringRef script)
+void ZKStack::initialiseNew(ZKStringRef script, uint16_t scriptFileLine)
 {
     ZKExecutionContext context(this);
+    m_scriptFileLine = scriptFileLine;
     setScript(context, script);
     m_isScriptOnly = true;
     ensureCard();
@@ -238,8 +239,9 @@ void ZKStack::initialiseNew(ZKStringRef script)
         return sendErrorDialog();
     uint16_t line = 0, column = 0;
     gZKParseErrors.getFirstLocation(line, column);
+    const ZKRef<ZKStringRef> errors = gZKParseErrors.text();
     gZKParseErrors.clear();
-    ZKObjectPrintParseError(line, column);
+    ZKObjectPrintParseError(*this, errors, line, column);
 }
 
 ZKCard* ZKStack::ensureCard()
@@ -367,7 +369,7 @@ bool ZKStack::setScriptChecked(ZKStringRef script)
     if (!parseScript(false, true)) {
         uint16_t line = 0, column = 0;
         gZKParseErrors.getFirstLocation(line, column);
-        ZKObjectPrintParseError(line, column);
+        ZKObjectPrintParseError(*this, gZKParseErrors.text(), line, column);
         return false;
     }
     std::vector<ZKRef<ZKStringRef>> handlers;

@@ -195,8 +195,8 @@ public:
 
     // Life
 
-    // Makes this a script-only stack with that script and one card.
-    void initialiseNew(ZKStringRef script);
+    // Makes this a script-only stack with that script and one card. The script starts on that line of its file.
+    void initialiseNew(ZKStringRef script, uint16_t scriptFileLine = 0);
     // A new main stack, which has been sent "newStack" but is not open.
     ZKStack* clone();
     bool performDelete() override;
@@ -247,6 +247,8 @@ public:
     bool isActive() const { return hasState(ZKObjectState::Focused); }
     bool holdsBehaviors() const { return hasStackState(ZKStackExtraState::HoldsBehaviors); }
     bool isScriptOnly() const { return m_isScriptOnly; }
+    // For a script-only stack read from a file, the file's line on which the script begins; 0 otherwise.
+    uint16_t scriptFileLine() const { return m_scriptFileLine; }
     bool isMenu() const { return m_isMenu; }
     // False while the stack has the default decorations.
     bool hasDecoration(ZKBits bits) const;
@@ -771,6 +773,7 @@ private:
     uint16_t m_decorations = 0;
     ZKShowInvisibles m_showInvisibles = ZKShowInvisibles::Inherit;
     bool m_isScriptOnly = false;
+    uint16_t m_scriptFileLine = 0;
     bool m_isSubstack = false;
     bool m_defersScreenUpdates = false;
 

@@ -1,6 +1,7 @@
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
 
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -31,7 +32,24 @@ std::string listMessages(std::span<const Message> messages)
     return text;
 }
 
+const char* findMessage(std::span<const Message> messages, uint16_t code)
+{
+    const auto found =
+        std::ranges::lower_bound(messages, code, std::less<>(), [](const Message& message) { return message.code; });
+    return found != messages.end() && found->code == code ? found->text : "";
+}
+
 } // namespace
+
+const char* ZKExecErrorMessage(uint16_t code)
+{
+    return findMessage(kExecMessages, code);
+}
+
+const char* ZKParseErrorMessage(uint16_t code)
+{
+    return findMessage(kParseMessages, code);
+}
 
 std::string ZKExecErrorListMessages()
 {

@@ -14,3 +14,5 @@ enum class ZKExecError : uint16_t {
 
 // Line n is the message of code n, and the last line has its line end too.
 std::string ZKExecErrorListMessages();
+// Empty for a code that has no message.
+const char* ZKExecErrorMessage(uint16_t code);

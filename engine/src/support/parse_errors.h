@@ -12,3 +12,5 @@ enum class ZKParseError : uint16_t {
 
 // Line n is the message of code n, and the last line has its line end too.
 std::string ZKParseErrorListMessages();
+// Empty for a code that has no message.
+const char* ZKParseErrorMessage(uint16_t code);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A script-only stack run without a user interface whose script fails says where on standard error, in its one line,
-# and the run ends with status 1 once nothing is left that could bring a message; with a message still due, it goes
-# on.
+# A script-only stack run without a user interface whose script fails says where on standard error: the standard line
+# with the line of the script, then the file's line, the handler and what went wrong. The run ends with status 1 once
+# nothing is left that could bring a message; with a message still due, it goes on.
 #
 #     script_errors_test.sh program
 set -u
@@ -24,8 +24,10 @@ expect() {
     fi
 }
 
-# Lines are counted from the line after the header; a statement's column is 1 at the start of its line.
-expect 1 "$program: Script execution error at line 5, column 1" 'on startUp
+# The standard line counts lines from the line after the header, the file's from its first; a statement's column is 1
+# at the start of its line.
+expect 1 "$program: Script execution error at line 5, column 1
+$program: $folder/failing.kiv, line 6, in handler \"helper\": Operators +: error in right operand" 'on startUp
    helper
 end startUp
 on helper
@@ -33,22 +35,33 @@ on helper
 end helper'
 
 # A thrown text keeps its place too.
-expect 1 "$program: Script execution error at line 3, column 1" 'on startUp
+expect 1 "$program: Script execution error at line 3, column 1
+$program: $folder/failing.kiv, line 4: gave up" 'on startUp
    put 1 into tCount
    throw "gave up"
 end startUp'
 
-expect 1 "$program: Script parsing error at line 2, column 14" 'on startUp
+expect 1 "$program: Script parsing error at line 2, column 14
+$program: $folder/failing.kiv, line 3: Chunk: missing chunk" 'on startUp
    put 1 into
 end startUp'
 
 # A message that is still due keeps the run going after the error; the run then ends as the script says.
-expect 0 "$program: Script execution error at line 3, column 1" 'on startUp
+expect 0 "$program: Script execution error at line 3, column 1
+$program: $folder/failing.kiv, line 4, in handler \"startUp\": Operators +: error in right operand" 'on startUp
    send "finish" to me in 1 tick
    put 1 + "one" into tSum
 end startUp
 on finish
    quit 0
 end finish'
+
+# An error in the script of a control, which has no file of its own.
+expect 1 "$program: Script execution error at line 2, column 1
+$program: line 2 of the script of button \"Faulty\", in handler \"mouseUp\": Operators /: divide by zero" 'on startUp
+   create button "Faulty"
+   set the script of button "Faulty" to "on mouseUp" & return & "get 1 / 0" & return & "end mouseUp"
+   send "mouseUp" to button "Faulty" in 1 tick
+end startUp'
 
 ((failures == 0))

@@ -1,0 +1,126 @@
+#include "object/error_report.h"
+
+#include "foundation/string.h"
+#include "object/object.h"
+#include "stack/stack.h"
+#include "support/exec_errors.h"
+#include "support/parse_errors.h"
+#include "system/system_globals.h"
+
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr char kItemDelimiter = ',';
+
+// One line of an error list: "code,line,column" or "code,line,column,hint".
+struct ErrorLine {
+    uint16_t code = 0;
+    uint16_t line = 0;
+    std::string hint;
+};
+
+std::optional<uint16_t> numberAt(std::string_view& text)
+{
+    const size_t end = std::min(text.find(kItemDelimiter), text.size());
+    uint16_t number = 0;
+    if (std::from_chars(text.data(), text.data() + end, number).ec != std::errc())
+        return std::nullopt;
+    text.remove_prefix(std::min(end + 1, text.size()));
+    return number;
+}
+
+std::optional<ErrorLine> parseLine(std::string_view text)
+{
+    const auto code = numberAt(text);
+    const auto line = numberAt(text);
+    const auto column = numberAt(text);
+    if (!code || !line || !column)
+        return std::nullopt;
+    return ErrorLine{*code, *line, std::string(text)};
+}
+
+// A text that a script threw stands first in the list as it is, at the place of the statement that threw it.
+std::vector<ErrorLine> parseList(ZKStringRef errors, uint16_t firstLine)
+{
+    std::vector<ErrorLine> lines;
+    std::istringstream text(ZKStringToStdUTF8(errors));
+    for (std::string line; std::getline(text, line);) {
+        if (auto parsed = parseLine(line))
+            lines.push_back(std::move(*parsed));
+        else if (lines.empty())
+            lines.push_back({static_cast<uint16_t>(ZKExecError::Unspecified), firstLine, std::move(line)});
+    }
+    return lines;
+}
+
+bool isObjectName(const ErrorLine& error, ZKErrorListKind kind)
+{
+    return kind == ZKErrorListKind::Execution ? error.code == static_cast<uint16_t>(ZKExecError::ObjectName)
+                                              : error.code == static_cast<uint16_t>(ZKParseError::ObjectName);
+}
+
+// The first error that says what went wrong, rather than which object it was in.
+const ErrorLine* firstCause(const std::vector<ErrorLine>& errors, ZKErrorListKind kind)
+{
+    for (const ErrorLine& error : errors) {
+        if (!isObjectName(error, kind))
+            return &error;
+    }
+    return nullptr;
+}
+
+// Each handler that an error ends adds this line, with the handler's name; the first is the innermost.
+std::string innermostHandler(const std::vector<ErrorLine>& errors, ZKErrorListKind kind)
+{
+    if (kind != ZKErrorListKind::Execution)
+        return {};
+    for (const ErrorLine& error : errors) {
+        if (error.code == static_cast<uint16_t>(ZKExecError::HandlerBadStatement))
+            return error.hint;
+    }
+    return {};
+}
+
+// The file and its line for the script of a script-only stack, and otherwise the line of the object's script.
+std::string placeOf(ZKObject& object, uint16_t line)
+{
+    const auto* stack = object.is(ZKObjectType::Stack) ? static_cast<ZKStack*>(&object) : nullptr;
+    const std::string name = ZKStringToStdUTF8(object.formatName(ZKNameForm::Name));
+    if (stack && stack->scriptFileLine() != 0 && stack->fileName() && !ZKStringIsEmpty(stack->fileName())) {
+        const std::string file = ZKStringToStdUTF8(stack->fileName());
+        return line == 0 ? file : file + ", line " + std::to_string(stack->scriptFileLine() - 1 + line);
+    }
+    return line == 0 ? "in the script of " + name : "line " + std::to_string(line) + " of the script of " + name;
+}
+
+std::string messageOf(const ErrorLine& error, ZKErrorListKind kind)
+{
+    std::string message =
+        kind == ZKErrorListKind::Execution ? ZKExecErrorMessage(error.code) : ZKParseErrorMessage(error.code);
+    if (!error.hint.empty())
+        message += (message.empty() ? "" : ": ") + error.hint;
+    return message;
+}
+
+} // namespace
+
+void ZKPrintErrorDetails(ZKStringRef errors, ZKErrorListKind kind, ZKObject& scriptObject, uint16_t firstLine)
+{
+    const std::vector<ErrorLine> lines = parseList(errors, firstLine);
+    const ErrorLine* cause = firstCause(lines, kind);
+    if (!cause)
+        return;
+
+    std::string details = placeOf(scriptObject, cause->line);
+    const std::string handler = innermostHandler(lines, kind);
+    if (!handler.empty())
+        details += ", in handler \"" + handler + "\"";
+    std::fprintf(stderr, "%s: %s: %s\n", ZKStringToStdUTF8(gZKSystem.programPath.getOr(kZKEmptyString)).c_str(),
+                 details.c_str(), messageOf(*cause, kind).c_str());
+}
