@@ -102,7 +102,7 @@ TEST(Array, AnIndexKeyIsTheSameKeyInEveryForm)
 
     // Overwrite each key in the form in which it was not stored, after the walk has named them all.
     for (int32_t index : indexes) {
-        const auto value = makeInteger(index + 1);
+        const auto value = makeInteger(index ^ 1);
         if (index % 2 == 0)
             store(array, {make<ZKNameRef>(ZKNameCreateWithIndex, index)}, value);
         else
@@ -113,7 +113,7 @@ TEST(Array, AnIndexKeyIsTheSameKeyInEveryForm)
     for (int32_t index : indexes) {
         ZKValueRef value = nullptr;
         ASSERT_TRUE(ZKArrayFetchValueAtIndex(array, index, value)) << index;
-        EXPECT_EQ(ZKNumberFetchAsInteger(ZKValueCast<ZKNumberRef>(value)), index + 1);
+        EXPECT_EQ(ZKNumberFetchAsInteger(ZKValueCast<ZKNumberRef>(value)), index ^ 1);
         EXPECT_EQ(fetch(array, {makeName(std::to_string(index))}, true), value) << index;
     }
 
