@@ -48,8 +48,15 @@ ZKStack* loadFirstNamedStack(ZKDispatch& dispatch)
         return nullptr;
     }
     ZKStack* stack = nullptr;
-    if (names.empty() || dispatch.findAndLoadStack(names.front(), stack) != ZKIOStatus::Normal || !stack) {
+    if (names.empty()) {
         ZKResultSetText("failed to read stackfile");
+        return nullptr;
+    }
+    if (dispatch.findAndLoadStack(names.front(), stack) != ZKIOStatus::Normal || !stack) {
+        // Named, as the command line may hold several files.
+        ZKRef<ZKStringRef> reason;
+        ZKStringFormat(reason.out(), "failed to read stackfile (%@)", names.front().get());
+        ZKResultSetValue(reason);
         return nullptr;
     }
     names.erase(names.begin());

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A start-up that cannot go on says why on standard error, in its one line, and ends with its status.
+# A start-up that cannot go on says why on standard error, in its one line, and ends with its status. A stack file that
+# cannot be read is named.
 #
 #     startup_failures_test.sh program
 set -u
@@ -23,7 +24,7 @@ expect() {
 
 expect 255 "Startup error - can't open the display (-ui runs without one)" examples/hello.kiv
 expect 2 "Startup error - cannot run in command line mode" -ui
-expect 2 "Startup error - failed to read stackfile" -ui tests/no-such-stack.kiv
+expect 2 "Startup error - failed to read stackfile (tests/no-such-stack.kiv)" -ui tests/no-such-stack.kiv
 # An option without its value names what is missing.
 expect 255 "$program: bad display name" -ui -display
 expect 255 "$program: bad display name" -ui -d -u
