@@ -14,8 +14,8 @@ picture() {
     [[ -n ${BUILT_IN_PICTURES:-} ]] && import -window root "$BUILT_IN_PICTURES/$1.png"
 }
 
-# The stack reads the dialog's fields back while it is open: its mark, then the message, the object and the line of
-# the script.
+# The stack reads the dialog's fields back while it is open: its mark, then the message, the handler and its object,
+# and the line of the script.
 start_desktop
 start_stack tests/programs/desktop/stacks/errors.kiv
 wait_for_window Errors || finish
@@ -24,7 +24,7 @@ errors_window=$window
 xdotool mousemove --window "$window" 50 50 click 1
 wait_for_window "Message Box"
 wait_for_window "Script Error" || finish
-wait_for_line 'dialog:!|Chunk: no such object|in stack "Errors"|at line 15|'
+wait_for_line 'dialog:!|Chunk: no such object|in handler "mouseUp" of stack "Errors"|at line 15|'
 picture error
 xdotool windowactivate --sync "$window" key Return 2>/dev/null
 wait_until lacks_window "Script Error" || fail "Return left the error dialog open"
