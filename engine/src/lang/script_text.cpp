@@ -41,8 +41,9 @@ bool checkDepth(ZKExecutionContext& context)
 bool parseScript(const ZKExecutionContext& context, ZKStringRef text, ZKScriptPosition position,
                  ZKStatementList& statements)
 {
+    // The text's first line is the line of the statement that runs it; a point counts its first line as 1.
     ZKScriptPoint point(context, text);
-    point.setLine(static_cast<uint16_t>(position.line - 1));
+    point.setLine(position.line);
     // Text that a script runs may always make variables as it goes.
     const ZKScopedValue implicit(gZKScript.explicitVariables, false);
     const auto report = [&](ZKExecError code, ZKValueRef hint) {

@@ -56,6 +56,13 @@ on finish
    quit 0
 end finish'
 
+# The first line of a text that "do" runs is the line of the "do" statement.
+expect 1 "$program: Script execution error at line 3, column 1
+$program: $folder/failing.kiv, line 4, in handler \"startUp\": Handler: can't find handler: nosuchCommand" 'on startUp
+   put 1 into tCount
+   do "nosuchCommand 3"
+end startUp'
+
 # An error in the script of a control, which has no file of its own.
 expect 1 "$program: Script execution error at line 2, column 1
 $program: line 2 of the script of button \"Faulty\", in handler \"mouseUp\": Operators /: divide by zero" 'on startUp
