@@ -327,6 +327,25 @@ std::optional<ZKHash> hashAscii(ZKTextView text)
     return allBits < kZKAsciiLimit ? std::optional(hash) : std::nullopt;
 }
 
+/// The hash of an index's spelling, digit by digit.
+ZKHash hashDigits(int32_t index)
+{
+    constexpr uint32_t kRadix = 10;
+    char digits[IndexText::kMaxLength];
+    char* const end = std::end(digits);
+    char* first = end;
+    uint32_t magnitude = index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
+    do {
+        *--first = static_cast<char>('0' + magnitude % kRadix);
+        magnitude /= kRadix;
+    } while (magnitude != 0);
+
+    ZKHash hash = index < 0 ? hashAsciiChar(kFnvOffsetBasis, '-') : kFnvOffsetBasis;
+    for (; first != end; ++first)
+        hash = hashAsciiChar(hash, static_cast<ZKNativeChar>(*first));
+    return hash;
+}
+
 ZKHash hashSpelling(ZKStringRef string)
 {
     const std::optional<ZKHash> hash = hashAscii(ZKStringGetView(string));
@@ -470,21 +489,22 @@ ZKNameRef(ZKNAME)(const char* literal)
 
 ZKHash __ZKNameHashIndex(int32_t index)
 {
-    // Every store by index hashes its key, so the digits are made here at once, and need neither folding nor checking.
-    constexpr uint32_t kRadix = 10;
-    char digits[IndexText::kMaxLength];
-    char* const end = std::end(digits);
-    char* first = end;
-    uint32_t magnitude = index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
-    do {
-        *--first = static_cast<char>('0' + magnitude % kRadix);
-        magnitude /= kRadix;
-    } while (magnitude != 0);
+    // Every store and fetch by index hashes its key, and mostly of consecutive indexes. The hash runs over the digits
+    // in order, so that of a number of two digits or more goes on from that of the number without its last digit, which
+    // is kept for the indexes that follow.
+    constexpr int32_t kRadix = 10;
+    struct Prefix {
+        int32_t number;
+        ZKHash hash;
+    };
+    constinit thread_local Prefix last = {-1, 0};
 
-    ZKHash hash = index < 0 ? hashAsciiChar(kFnvOffsetBasis, '-') : kFnvOffsetBasis;
-    for (; first != end; ++first)
-        hash = hashAsciiChar(hash, static_cast<ZKNativeChar>(*first));
-    return hash;
+    if (index < kRadix)
+        return hashDigits(index);
+    const int32_t prefix = index / kRadix;
+    if (prefix != last.number)
+        last = {prefix, hashDigits(prefix)};
+    return hashAsciiChar(last.hash, static_cast<ZKNativeChar>('0' + index % kRadix));
 }
 
 ZKStringRef __ZKNameSpellIndex(ZKNameRef name)

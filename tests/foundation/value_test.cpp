@@ -173,7 +173,8 @@ TEST(Name, SensitivityToCaseAndForm)
 
 TEST(Name, TheHashIsThatOfTheFoldedSpelling)
 {
-    for (const char* text : {"", "MouseUp", "0", "-17", "007", "2147483648", "\u00B5\u03A9", "\u0416uk"})
+    for (const char* text : {"", "MouseUp", "0", "-17", "100", "99999", "2147483647", "-2147483648", "007",
+                             "2147483648", "\u00B5\u03A9", "\u0416uk"})
         EXPECT_EQ(ZKValueHash(makeName(text)), ZKStringHash(makeString(text), kZKStringOptionCompareFolded)) << text;
 }
 
@@ -190,6 +191,13 @@ TEST(Name, AnIndexIsTheNameOfItsDecimalSpelling)
     for (const char* text : {"", "-", "-0", "01", "+1", "1 ", "1.0", "2147483648", "-2147483649"})
         EXPECT_FALSE(ZKNameGetIndex(makeName(text), found)) << text;
     EXPECT_EQ(make<ZKNameRef>(ZKNameCreateWithChars, &u"42"[0], 2u), make<ZKNameRef>(ZKNameCreateWithIndex, 42));
+
+    // The hash of an index goes on from that of the index before it where they differ in the last digit only.
+    for (int32_t index : {9, 10, 19, 20, 10, 199, 200, 1999, 19, 2147483647, 2147483640, -19, -20, 5}) {
+        EXPECT_EQ(__ZKNameHashIndex(index),
+                  ZKStringHash(makeString(std::to_string(index)), kZKStringOptionCompareFolded))
+            << index;
+    }
 }
 
 TEST(Name, NamesSurviveTheGrowingAndShrinkingOfTheirTables)
