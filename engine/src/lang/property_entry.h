@@ -48,7 +48,7 @@ struct ZKPropertyEntry {
     bool keyed = false;
     Form form = Form::Either;
     ZKPropertyChunkType chunkType = ZKPropertyChunkType::Object;
-    // The words that the setter takes, for a row whose value is an enumeration; null for any other.
+    // The words that the setter takes, for a row whose value is an enumeration or a set; null for any other.
     EnumType enumType = nullptr;
 
 private:

@@ -131,7 +131,7 @@ using GetterOf = Getting<decltype(signatureOf(Getter))>;
 template <auto Setter>
 using SetterOf = Setting<decltype(signatureOf(Setter))>;
 
-// The words of an enumerated value type, however it is wrapped.
+// The words of an enumerated or set value type, however it is wrapped.
 template <typename T>
 struct EnumOf {
     static constexpr ZKPropertyEntry::EnumType kType = nullptr;
@@ -145,6 +145,12 @@ struct EnumOf<T> {
 
 template <const ZKEnumTypeInfo& Info, typename Value>
 struct EnumOf<ZKPropertyEnum<Info, Value>> {
+    static const ZKEnumTypeInfo& type() { return Info; }
+    static constexpr ZKPropertyEntry::EnumType kType = &type;
+};
+
+template <const ZKSetTypeInfo& Info>
+struct EnumOf<ZKPropertySet<Info>> {
     static const ZKEnumTypeInfo& type() { return Info; }
     static constexpr ZKPropertyEntry::EnumType kType = &type;
 };

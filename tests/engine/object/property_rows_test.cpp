@@ -97,6 +97,8 @@ constexpr Exception kExceptions[] = {
     {ZKObjectType::Undefined, Code::SecureMode, Leeway::NotSet,
      "any value turns secure mode on for the rest of the process, and the run needs the disk"},
     {ZKObjectType::Undefined, Code::PixelScale, Leeway::NoRoundTrip, "this platform does not let it be set"},
+    {ZKObjectType::Undefined, Code::SecurityPermissions, Leeway::Fixed,
+     "a permission that is given up stays given up for the rest of the process"},
     {ZKObjectType::Stack, Code::SaveCompressed, Leeway::Fixed, "stacks are always saved compressed"},
     {ZKObjectType::Undefined, Code::ShowPict, Leeway::Fixed, "the picture of a card or a group is always shown"},
     {ZKObjectType::Scrollbar, Code::ShowValue, Leeway::Fixed, "only a scale shows its value"},
@@ -172,6 +174,7 @@ constexpr WordException kWordExceptions[] = {
     {Code::CompositorType, "Static OpenGL", "this platform has no OpenGL compositor"},
     {Code::CompositorType, "Dynamic OpenGL", "this platform has no OpenGL compositor"},
     {Code::ProcessType, "background", "without a window system the process keeps its type"},
+    {Code::AcceleratorModifiers, "option", "a button takes it as alt, and reads it as alt"},
 };
 
 bool isWordLetOff(Code code, const char* tag)
@@ -459,8 +462,9 @@ protected:
             checkEveryWord(check, name, row, target, given);
     }
 
-    // An enumerated row is set to each of its words, and back. A value with several words reads as the first; an empty
-    // word is left to the round trip, since an optional row takes empty as no value.
+    // An enumerated row is set to each of its words, and back, and a set to each of its members alone. A value with
+    // several words reads as the first; an empty word is left to the round trip, since an optional row takes empty as
+    // no value.
     static void checkEveryWord(Check& check, const std::string& name, const ZKPropertyEntry& row,
                                const ZKPropertyTarget& target, const ZKExecValue& given)
     {
