@@ -432,7 +432,7 @@ public:
     ZKWindowMode getMode() const;
     // The mode that the window is made for, even before the stack is open.
     ZKWindowMode windowMode() const { return m_mode; }
-    // A modal dialog, or a sheet of its own, keeps the user from the window.
+    // A modal dialog above the stack, or a sheet on it, keeps the user from closing its window.
     bool isBlocked() const;
 
     // A closed stack may keep its window, but getWindow only answers it while the stack is open.

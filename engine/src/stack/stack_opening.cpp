@@ -601,7 +601,15 @@ ZKWindowMode ZKStack::getMode() const
     return isIconic() ? ZKWindowMode::Iconic : m_mode;
 }
 
+// By a modal dialog above the stack or a sheet on it; the open stacks are listed frontmost first.
 bool ZKStack::isBlocked() const
 {
-    return isOpen() && ZKWindowModeIsModal(m_mode);
+    for (const ZKStack* above : gZKOpenStacks.stacks()) {
+        if (above == this)
+            return false;
+        if (above->isOpen() && (above->m_mode == ZKWindowMode::Modal ||
+                                (above->m_mode == ZKWindowMode::Sheet && above->getParentStack() == this)))
+            return true;
+    }
+    return false;
 }

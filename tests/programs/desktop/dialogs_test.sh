@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # answer and ask in real windows, answered from the keyboard: Return takes the default button, Escape cancels, and a
-# password shows bullets while the reply is what was typed.
+# password shows bullets while the reply is what was typed. Closing a dialog's window cancels it.
 #
 #     dialogs_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -57,5 +57,12 @@ answer_with "Sign In" key BackSpace
 picture password
 answer_with "Sign In" key Return
 wait_for_line "password:s3cret:"
+# The window manager's close cancels a dialog, while the window under it stays open.
+wait_for_window Closed || finish
+wmctrl -ic "$(window_named Dialogs)"
+sleep 0.5
+has_window Dialogs || fail "the window under a dialog closed"
+wmctrl -ic "$(window_named Closed)"
+wait_for_line "closed::Cancel"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
