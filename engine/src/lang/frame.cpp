@@ -93,35 +93,37 @@ void ZKFrame::makeSlots()
 
 bool ZKFrame::bind(const ZKExecutionContext& context, ZKParameter* parameters)
 {
-    for (ZKParameter* parameter = parameters; parameter; parameter = parameter->next())
-        ++m_passedCount;
     // A property handler without a key in brackets does not see the property's name.
     m_bound = parameters;
-    if (m_bound && m_handler.isPropertyHandler() && !m_handler.m_hasKeyParameter)
+    const bool skipsName = m_bound && m_handler.isPropertyHandler() && !m_handler.m_hasKeyParameter;
+    if (skipsName)
         m_bound = m_bound->next();
 
     uint32_t boundCount = 0;
     for (ZKParameter* parameter = m_bound; parameter; parameter = parameter->next())
         ++boundCount;
+    m_passedCount = boundCount + (skipsName ? 1 : 0);
     m_extraCount = boundCount > m_formalCount ? boundCount - m_formalCount : 0;
     makeSlots();
 
-    ZKParameter* argument = m_bound;
-    for (uint32_t index = 0; index != m_formalCount + m_extraCount; ++index) {
-        if (!bindParameter(context, index, argument))
+    uint32_t index = 0;
+    for (ZKParameter* argument = m_bound; argument; argument = argument->next(), ++index) {
+        if (!bindParameter(context, index, *argument))
             return false;
-        if (argument)
-            argument = argument->next();
+    }
+    // A by-reference parameter that nothing was passed to has no container to take.
+    for (; index < m_formalCount; ++index) {
+        if (isByReference(index))
+            return false;
     }
     return true;
 }
 
-bool ZKFrame::bindParameter(const ZKExecutionContext& context, uint32_t index, ZKParameter* argument)
+bool ZKFrame::bindParameter(const ZKExecutionContext& context, uint32_t index, const ZKParameter& argument)
 {
     if (isByReference(index))
-        return argument && argument->getContainer();
-    if (argument)
-        m_slots[slotOfParameter(index)].store(argument->getExecValue(context));
+        return argument.getContainer() != nullptr;
+    m_slots[slotOfParameter(index)].store(argument.getExecValue(context));
     return true;
 }
 

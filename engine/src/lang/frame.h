@@ -51,7 +51,7 @@ private:
     };
 
     void makeSlots();
-    bool bindParameter(const ZKExecutionContext& context, uint32_t index, ZKParameter* argument);
+    bool bindParameter(const ZKExecutionContext& context, uint32_t index, const ZKParameter& argument);
     uint32_t slotOfParameter(uint32_t index) const;
     const ZKParameter* argument(uint32_t index) const;
 

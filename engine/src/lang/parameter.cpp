@@ -116,17 +116,12 @@ bool ZKParameter::fetchValue(const ZKExecutionContext& context, ZKOut<ZKValueRef
 
 bool ZKParameter::prepare(ZKExecutionContext& context, ZKParameter& argument, ZKExecError error)
 {
-    clear();
     if (argument.m_value.isNone() && argument.evalContainer(context, m_container))
         return true;
     if (context.hasFailed())
         return false;
     m_container.reset();
-    ZKExecValue value;
-    if (!context.tryEvalParameter(argument, context.position(), error, value))
-        return false;
-    m_value = std::move(value);
-    return true;
+    return context.tryEvalParameter(argument, context.position(), error, m_value);
 }
 
 ZKParameterList::ZKParameterList(std::initializer_list<Value> values)

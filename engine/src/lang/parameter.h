@@ -61,7 +61,8 @@ public:
     // The stored value, borrowed.
     ZKValueRef getValueRef() { return m_value.box(); }
 
-    // Makes this what the argument passes: its container if it names one, and otherwise its value.
+    // Makes this link, fresh from ZKParameterList::append, what the argument passes: its container if it names one,
+    // and otherwise its value.
     bool prepare(ZKExecutionContext& context, ZKParameter& argument, ZKExecError error);
 
 private:
