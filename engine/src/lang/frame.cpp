@@ -19,10 +19,8 @@ public:
     ZKVariable* take(uint32_t count, Mark& previous)
     {
         previous = m_top;
-        if (m_top.used != 0 && m_top.used + count > capacityOf(m_top.block))
-            m_top = {m_top.block + 1, 0};
-        if (m_top.block == m_blocks.size() || m_blocks[m_top.block].capacity < count)
-            m_blocks.insert(m_blocks.begin() + m_top.block, Block(std::max(count, kBlockSlots)));
+        if (m_top.block == m_blocks.size() || m_top.used + count > m_blocks[m_top.block].capacity) [[unlikely]]
+            moveToBlockFor(count);
         ZKVariable* slots = m_blocks[m_top.block].at(m_top.used);
         m_top.used += count;
         return slots;
@@ -45,7 +43,14 @@ private:
         uint32_t capacity;
     };
 
-    uint32_t capacityOf(uint32_t block) const { return block < m_blocks.size() ? m_blocks[block].capacity : 0; }
+    // The top block has no room for the run: it goes on in the next block, made now if there is none that will do.
+    [[gnu::noinline]] void moveToBlockFor(uint32_t count)
+    {
+        if (m_top.used != 0)
+            m_top = {m_top.block + 1, 0};
+        if (m_top.block == m_blocks.size() || m_blocks[m_top.block].capacity < count)
+            m_blocks.insert(m_blocks.begin() + m_top.block, Block(std::max(count, kBlockSlots)));
+    }
 
     std::vector<Block> m_blocks;
     Mark m_top;
