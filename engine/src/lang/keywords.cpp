@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 namespace {
 
@@ -54,38 +53,63 @@ constexpr Row kFactorRows[] = {
 #undef ZK_FILLER
 #undef ZK_TABLE_END
 
-std::span<const Row> rowsOf(ZKKeywordTable table)
-{
-    switch (table) {
-#define ZK_TABLE_BEGIN(number, table)                                                                                  \
-    case kZKTable##table:                                                                                              \
-        return k##table##Rows;
-#define ZK_WORD(code, name, kind, words)
-#define ZK_FILLER(code, kind, words)
-#define ZK_TABLE_END(table)
-#include "lang/option_words.def"
-    case kZKTableCommand:
-        return kCommandRows;
-    default:
-        return kFactorRows;
-    }
-}
-
 constexpr ZKBuiltinConstant kConstants[] = {
 #define ZK_TEXT_CONSTANT(name, text) {name, text##sv, std::nullopt},
 #define ZK_NUMBER_CONSTANT(name, number) {name, #number, number},
 #include "lang/constants.def"
 };
 
-std::vector<ZKKeyword> expand(std::span<const Row> rows)
+// The words of a row stand apart by single spaces.
+constexpr std::string_view nextWord(std::string_view& words)
 {
-    std::vector<ZKKeyword> keywords;
+    const std::string_view word = words.substr(0, words.find(' '));
+    words.remove_prefix(std::min(word.size() + 1, words.size()));
+    return word;
+}
+
+template <size_t RowCount>
+constexpr size_t countWords(const Row (&rows)[RowCount])
+{
+    size_t count = 0;
+    for (const Row& row : rows) {
+        for (std::string_view words = row.words; !words.empty(); nextWord(words))
+            ++count;
+    }
+    return count;
+}
+
+// Every word of the rows, in the order of their names' bytes; built by the compiler, so that no start pays for it.
+template <size_t WordCount, size_t RowCount>
+constexpr std::array<ZKKeyword, WordCount> expand(const Row (&rows)[RowCount])
+{
+    std::array<ZKKeyword, WordCount> keywords{};
+    size_t next = 0;
     for (const Row& row : rows) {
         for (std::string_view words = row.words; !words.empty();)
-            keywords.push_back({std::string(ZKCStringTokenize(words, " ")), row.kind, row.code, row.isFiller});
+            keywords[next++] = {nextWord(words), row.kind, row.code, row.isFiller};
     }
     std::ranges::sort(keywords, {}, &ZKKeyword::name);
     return keywords;
+}
+
+template <const auto& Rows>
+constexpr auto kKeywords = expand<countWords(Rows)>(Rows);
+
+std::span<const ZKKeyword> keywordsOf(ZKKeywordTable table)
+{
+    switch (table) {
+#define ZK_TABLE_BEGIN(number, table)                                                                                  \
+    case kZKTable##table:                                                                                              \
+        return kKeywords<k##table##Rows>;
+#define ZK_WORD(code, name, kind, words)
+#define ZK_FILLER(code, kind, words)
+#define ZK_TABLE_END(table)
+#include "lang/option_words.def"
+    case kZKTableCommand:
+        return kKeywords<kCommandRows>;
+    default:
+        return kKeywords<kFactorRows>;
+    }
 }
 
 template <typename Entry>
@@ -101,10 +125,7 @@ const Entry* findByName(std::span<const Entry> entries, std::string_view word)
 
 std::span<const ZKKeyword> ZKKeywordTableGetEntries(ZKKeywordTable table)
 {
-    static std::array<std::vector<ZKKeyword>, kZKTableCount> tables;
-    if (tables[table].empty())
-        tables[table] = expand(rowsOf(table));
-    return tables[table];
+    return keywordsOf(table);
 }
 
 const ZKKeyword* ZKKeywordTableFind(ZKKeywordTable table, std::string_view word)

@@ -63,9 +63,9 @@ enum ZKKeywordTable : uint8_t {
 
 struct ZKKeyword {
     // Native characters.
-    std::string name;
-    ZKKeywordKind kind;
-    uint16_t code;
+    std::string_view name;
+    ZKKeywordKind kind = ZKKeywordKind::Plain;
+    uint16_t code = 0;
     // The code does not tell this word from others of its table.
     bool isFiller = false;
 

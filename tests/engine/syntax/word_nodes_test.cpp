@@ -23,7 +23,7 @@ protected:
         for (const ZKKeyword& keyword : ZKKeywordTableGetEntries(family.table)) {
             const Code code = keyword.codeAs<Code>();
             if (family.contains(keyword) && !notNodes.contains(code) && !ZKHasNode(code))
-                missing += " " + keyword.name;
+                missing += " " + std::string(keyword.name);
         }
         return missing;
     }
