@@ -118,7 +118,7 @@ public:
         if (!context.evalOptionalOperand(m_timeout, ZKExecError::ReadBadCount, timeout))
             return;
         ZKRef<ZKNameRef> name;
-        if (needsName(m_channel) && !context.evalExprAsName(m_name, ZKExecError::OpenBadName, name))
+        if (needsName(m_channel) && !evalChannelName(context, name))
             return;
         ChannelPosition position{ChannelPosition::Kind::FromStart, -1};
         if (isFileOrDriver(m_channel) && m_position && !evalPosition(context, position))
@@ -287,8 +287,30 @@ private:
         }
     }
 
+    // A loop reads one channel over and over: the name of the last text is kept, and made again only when the text
+    // changes.
+    bool evalChannelName(ZKExecutionContext& context, ZKRef<ZKNameRef>& name)
+    {
+        ZKExecValue storage;
+        const ZKExecValue* value = m_name ? m_name->borrowOrEval(context, storage) : nullptr;
+        if (!value || !value->is(ZKExecValueType::String))
+            return (value && context.convert(*value, name)) || context.fail(ZKExecError::OpenBadName);
+        if (!m_lastText || !ZKStringIsEqualTo(value->string(), m_lastText, kZKStringOptionCompareExact)) {
+            ZKRef<ZKStringRef> text;
+            ZKRef<ZKNameRef> made;
+            if (!ZKStringCopy(value->string(), text.out()) || !ZKNameCreate(text, made.out()))
+                return context.fail(ZKExecError::OpenBadName);
+            m_lastText = std::move(text);
+            m_lastName = std::move(made);
+        }
+        name = m_lastName;
+        return true;
+    }
+
     Channel m_channel = Channel::File;
     ZKExpressionPtr m_name;
+    ZKRef<ZKStringRef> m_lastText;
+    ZKRef<ZKNameRef> m_lastName;
     ZKRepeatWord m_form = ZKRepeatWord::For;
     ZKExpressionPtr m_count;
     ZKReadUnit m_unit = ZKReadUnit::Character;
