@@ -28,6 +28,8 @@ constexpr ZKCodepoint kFirstSupplementary = 0x10000;
 constexpr ZKCodepoint kHighSurrogateFirst = 0xD800;
 constexpr ZKCodepoint kHighSurrogateLast = 0xDBFF;
 constexpr int kStandardInput = 0;
+// A line end of two characters takes two units at most.
+constexpr size_t kLineEndRoom = 2;
 
 void appendCodepoint(std::u16string& text, ZKCodepoint codepoint)
 {
@@ -64,8 +66,16 @@ bool isWhiteSpace(ZKCodepoint codepoint)
     }
 }
 
+bool isAscii(std::u16string_view text)
+{
+    return std::ranges::all_of(text, [](char16_t unit) { return unit < kZKAsciiLimit; });
+}
+
 std::u16string normalized(std::u16string text)
 {
+    // Plain ASCII is its own normal form.
+    if (isAscii(text))
+        return text;
     ZKRef<ZKStringRef> string;
     ZKRef<ZKStringRef> composed;
     if (!ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(text.data()), text.size(), string.out()) ||
@@ -144,7 +154,8 @@ private:
         if (bytes.empty())
             return;
         const size_t start = text.size();
-        // UTF-8 takes no more units than bytes.
+        // UTF-8 takes no more units than bytes; the room after them is for the line end that stopped the run.
+        text.reserve(start + bytes.size() + kLineEndRoom);
         text.resize(start + bytes.size());
         char16_t* units = text.data() + start;
         size_t consumed = bytes.size();
@@ -470,9 +481,11 @@ void ZKFilesReadUntil(ZKChannelReader& reader, ZKStringRef terminator, ZKReadVal
     TextUntilReader(reader, unitsOf(terminator), false).read(1, value.text);
 }
 
-std::u16string ZKFilesNormalizeLineEnds(std::u16string_view text)
+namespace {
+
+// Each line end takes no more units than it did, so the text is rewritten where it stands.
+void normalizeLineEnds(std::u16string& text)
 {
-    std::u16string result(text.size(), u'\0');
     size_t length = 0;
     for (size_t index = 0; index < text.size(); ++index) {
         const char16_t unit = text[index];
@@ -481,20 +494,39 @@ std::u16string ZKFilesNormalizeLineEnds(std::u16string_view text)
             const char16_t partner = unit == kReturn ? kLineFeed : kReturn;
             if (index + 1 < text.size() && text[index + 1] == partner)
                 ++index;
-            result[length++] = kLineFeed;
+            text[length++] = kLineFeed;
         } else if (unit == kParagraphSeparator) {
-            result[length++] = kLineFeed;
+            text[length++] = kLineFeed;
         } else {
-            result[length++] = unit == kLineSeparator ? kVerticalTab : unit;
+            text[length++] = unit == kLineSeparator ? kVerticalTab : unit;
         }
     }
-    result.resize(length);
+    text.resize(length);
+}
+
+// ASCII, by far the commonest, is native text as it stands, and is made so without the general conversion.
+bool createString(const std::u16string& text, ZKRef<ZKStringRef>& string)
+{
+    if (!isAscii(text))
+        return ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(text.data()), text.size(), string.out());
+    std::string native(text.size(), '\0');
+    std::ranges::transform(text, native.begin(), [](char16_t unit) { return static_cast<char>(unit); });
+    return ZKStringCreateWithNativeChars(reinterpret_cast<const ZKNativeChar*>(native.data()), native.size(),
+                                         string.out());
+}
+
+} // namespace
+
+std::u16string ZKFilesNormalizeLineEnds(std::u16string_view text)
+{
+    std::u16string result(text);
+    normalizeLineEnds(result);
     return result;
 }
 
 namespace {
 
-void finishRead(ZKExecutionContext& context, ZKReadStatus status, const ZKReadValue& value, bool isTextChannel)
+void finishRead(ZKExecutionContext& context, ZKReadStatus status, ZKReadValue& value, bool isTextChannel)
 {
     switch (status) {
     case ZKReadStatus::TimedOut:
@@ -512,11 +544,11 @@ void finishRead(ZKExecutionContext& context, ZKReadStatus status, const ZKReadVa
     }
     ZKExecValue it;
     if (!value.text.empty()) {
-        const std::u16string text = isTextChannel ? ZKFilesNormalizeLineEnds(value.text) : value.text;
+        if (isTextChannel)
+            normalizeLineEnds(value.text);
         ZKRef<ZKStringRef> string;
-        if (context.check(
-                ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(text.data()), text.size(), string.out())))
-            it.set(string);
+        if (context.check(createString(value.text, string)))
+            it.set(std::move(string));
     } else if (!value.bytes.empty()) {
         ZKRef<ZKDataRef> data;
         if (context.check(ZKDataCreateWithBytes(value.bytes.data(), value.bytes.size(), data.out())))
