@@ -1,10 +1,10 @@
 #include "exec/chunk_targets.h"
 
 #include "controls/field/field.h"
+#include "exec/network/url_containers.h"
 #include "foundation/data.h"
 #include "lang/execution_context.h"
 #include "lang/property_code.h"
-#include "net/url_containers.h"
 #include "support/exec_errors.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "controls/image/image_rep.h"
 
+#include "exec/network/url_containers.h"
 #include "foundation/data.h"
 #include "foundation/scope_guard.h"
 #include "foundation/string.h"
@@ -7,7 +8,6 @@
 #include "image/resample.h"
 #include "image/run_length.h"
 #include "lang/execution_context.h"
-#include "net/url_containers.h"
 #include "render/appearance_globals.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"

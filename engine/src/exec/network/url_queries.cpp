@@ -1,13 +1,13 @@
 // What the script's URL library knows about its URLs and proxies, and the system's name servers.
 #include "exec/network/url_messages.h"
 
+#include "exec/network/url_containers.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "lang/parameter.h"
 #include "lang/script_state.h"
 #include "lang/variable.h"
 #include "net/resolver.h"
-#include "net/url_containers.h"
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
 #include "runloop/script_environment.h"

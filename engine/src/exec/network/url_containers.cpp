@@ -1,4 +1,4 @@
-#include "net/url_containers.h"
+#include "exec/network/url_containers.h"
 
 #include "foundation/scope_guard.h"
 #include "lang/execution_context.h"
