@@ -12,6 +12,15 @@
 
 namespace {
 
+bool ZKTextIsSingleToken(ZKStringRef text)
+{
+    ZKScopedErrorLock quiet;
+    ZKScriptPoint point(text);
+    ZKTokenClass tokenClass;
+    return point.nextSkippingLineEnds(tokenClass) == ZKParseStatus::Normal &&
+           point.tokenRange() == ZKRange{0, ZKStringGetLength(text)};
+}
+
 bool isVariableName(ZKStringRef name)
 {
     ZKCharSpan text(name);
@@ -62,13 +71,4 @@ bool ZKEnvironmentImport(std::span<const ZKStringRef> entries)
         !ZKCharSpan(ZKValueCast<ZKStringRef>(noFiles)).starts_with('0'))
         ZKSecureModeForbid(kZKAllFacilities);
     return ZKArrayCopy(environment, gZKLaunch.environment.out());
-}
-
-bool ZKTextIsSingleToken(ZKStringRef text)
-{
-    ZKScopedErrorLock quiet;
-    ZKScriptPoint point(text);
-    ZKTokenClass tokenClass;
-    return point.nextSkippingLineEnds(tokenClass) == ZKParseStatus::Normal &&
-           point.tokenRange() == ZKRange{0, ZKStringGetLength(text)};
 }

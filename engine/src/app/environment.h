@@ -7,5 +7,3 @@
 // Records the "name=value" entries, of which the first of each name counts. Each name that a script can spell becomes
 // the global "$name", and ZKNOFILES may switch secure mode on.
 bool ZKEnvironmentImport(std::span<const ZKStringRef> entries);
-
-bool ZKTextIsSingleToken(ZKStringRef text);

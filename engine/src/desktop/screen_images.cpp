@@ -28,6 +28,10 @@ ZKPlatformCursor* ZKCursorFromBitmap(ZKImageBitmap* bitmap, ZKPoint hotSpot)
     return cursor;
 }
 
+namespace {
+
+// The picture as the image shows it, made no larger than a cursor can be and reduced to what the display's cursors
+// can show, with the image's hot spot. Null when the image has no picture or the platform makes no cursor.
 ZKPlatformCursor* ZKImageCreateCursor(ZKImage& image)
 {
     ZKImageBitmapPtr bitmap;
@@ -40,6 +44,8 @@ ZKPlatformCursor* ZKImageCreateCursor(ZKImage& image)
         return nullptr;
     return ZKCursorFromBitmap(bitmap.get(), ZKPointMake(x, y));
 }
+
+} // namespace
 
 ZKPlatformCursor* ZKCursorFromImageId(uint32_t id)
 {

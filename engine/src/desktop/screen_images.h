@@ -10,9 +10,6 @@ struct ZKImageBitmap;
 
 // Each cursor is the caller's to release.
 ZKPlatformCursor* ZKCursorFromBitmap(ZKImageBitmap* bitmap, ZKPoint hotSpot);
-// The picture as the image shows it, made no larger than a cursor can be and reduced to what the display's cursors
-// can show, with the image's hot spot. Null when the image has no picture or the platform makes no cursor.
-ZKPlatformCursor* ZKImageCreateCursor(ZKImage& image);
 // The cursor that scripts set, and the default cursor: each holds one cursor made from an image.
 enum class ZKImageCursorSlot : uint8_t { DefaultCursor, Cursor };
 // The slot's previous cursor is released, and forgotten by its setting when that still shows it; the new one stays

@@ -9,6 +9,14 @@
 
 namespace {
 
+// The preposition is Into, Before or After.
+constexpr ZKPutMode ZKPutModeFromPreposition(ZKPreposition preposition)
+{
+    if (preposition == ZKPreposition::After)
+        return ZKPutMode::After;
+    return preposition == ZKPreposition::Before ? ZKPutMode::Before : ZKPutMode::Into;
+}
+
 // What a put replaces: the marked run, or nothing at one of its ends.
 ZKRange rangeToReplace(const ZKMarkedText& mark, ZKPreposition preposition)
 {

@@ -38,14 +38,6 @@ struct ZKUrlChunk {
     ZKMarkedText mark;
 };
 
-// The preposition is Into, Before or After.
-constexpr ZKPutMode ZKPutModeFromPreposition(ZKPreposition preposition)
-{
-    if (preposition == ZKPreposition::After)
-        return ZKPutMode::After;
-    return preposition == ZKPreposition::Before ? ZKPutMode::Before : ZKPutMode::Into;
-}
-
 void ZKEngineExecPutIntoVariableChunk(ZKExecutionContext& context, ZKExecValue value, ZKPreposition preposition,
                                       const ZKVariableChunk& chunk);
 void ZKEngineExecDeleteVariableChunks(ZKExecutionContext& context, std::span<const ZKVariableChunk> chunks);

@@ -113,6 +113,8 @@ void ZKImageRotatedBounds(uint32_t width, uint32_t height, int32_t angle, int32_
     rotatedHeight = int32_t(std::ceil(height * cosine + width * sine));
 }
 
+namespace {
+
 bool ZKImageBitmapRotateNearest(const ZKImageBitmap& source, uint32_t background, ZKImageBitmapPtr& result,
                                 double angle)
 {
@@ -155,6 +157,8 @@ bool ZKImageBitmapRotateBilinear(const ZKImageBitmap& source, uint32_t backgroun
         return columnsFirst();
     });
 }
+
+} // namespace
 
 bool ZKImageBitmapRotate(const ZKImageBitmap& source, bool bilinear, uint32_t background, ZKImageBitmapPtr& result,
                          double angle)

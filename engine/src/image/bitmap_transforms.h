@@ -12,10 +12,6 @@ void ZKImageRotatedBounds(uint32_t width, uint32_t height, int32_t angle, int32_
 // Exact quarter turns first, then the rest freely; the background fills the corners.
 bool ZKImageBitmapRotate(const ZKImageBitmap& source, bool bilinear, uint32_t background, ZKImageBitmapPtr& result,
                          double angle);
-bool ZKImageBitmapRotateNearest(const ZKImageBitmap& source, uint32_t background, ZKImageBitmapPtr& result,
-                                double angle);
-bool ZKImageBitmapRotateBilinear(const ZKImageBitmap& source, uint32_t background, ZKImageBitmapPtr& result,
-                                 double angle);
 
 // What the display's cursors can show.
 struct ZKCursorAbilities {

@@ -109,6 +109,9 @@ bool ZKImageExportFormatIsRaw(ZKImageExportFormat format)
            format == ZKImageExportFormat::RawIndexed;
 }
 
+namespace {
+
+// Reduces a bitmap to the palette of the settings, giving the format's transparency an entry where it can hold one.
 bool ZKImageBitmapToIndexedWithPalette(const ZKImageBitmap& bitmap, const ZKImagePaletteSettings& settings, bool dither,
                                        bool canHoldTransparency, ZKImageIndexedBitmapPtr& indexed)
 {
@@ -128,6 +131,8 @@ bool ZKImageBitmapToIndexedWithPalette(const ZKImageBitmap& bitmap, const ZKImag
         return false;
     return ZKImageBitmapQuantize(*copy, palette.data(), uint32_t(palette.size()), dither, reserve, indexed);
 }
+
+} // namespace
 
 bool ZKImageExport(const ZKImageBitmap& bitmap, ZKImageExportFormat format, const ZKImagePaletteSettings* palette,
                    bool dither, const ZKImageExportOptions* options, const ZKImageExportSettings& settings,

@@ -46,7 +46,3 @@ struct ZKImageExportSettings {
 bool ZKImageExport(const ZKImageBitmap& bitmap, ZKImageExportFormat format, const ZKImagePaletteSettings* palette,
                    bool dither, const ZKImageExportOptions* options, const ZKImageExportSettings& settings,
                    ZKIOHandle& stream, ZKIOHandle* maskStream);
-
-// Reduces a bitmap to the palette of the settings, giving the format's transparency an entry where it can hold one.
-bool ZKImageBitmapToIndexedWithPalette(const ZKImageBitmap& bitmap, const ZKImagePaletteSettings& palette, bool dither,
-                                       bool canHoldTransparency, ZKImageIndexedBitmapPtr& indexed);

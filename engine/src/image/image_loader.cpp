@@ -111,6 +111,16 @@ bool measureMetafileAt(ZKIOHandle& stream, int64_t start, bool& behindPreamble, 
     return measurePict(header, width, height);
 }
 
+bool ZKImageReadNetpbmMask(ZKIOHandle& stream, ZKImageBitmapPtr& mask)
+{
+    ZKImageLoaderPtr loader = ZKNetpbmImageLoaderCreate(stream);
+    ZKImageFrameList frames;
+    if (!loader || !loader->takeFrames(frames) || frames.empty())
+        return false;
+    mask = std::move(frames.front().image);
+    return true;
+}
+
 // Every pixel whose mask pixel is not opaque white becomes transparent.
 bool applyNetpbmMask(ZKIOHandle& maskStream, ZKImageBitmap& bitmap)
 {
@@ -374,16 +384,6 @@ bool ZKImageDecodeStream(ZKIOHandle& stream, ZKIOHandle* maskStream, ZKDecodedIm
     decoded.name = nullptr;
     ZKStringCreateWithCString("", decoded.name.out());
     return false;
-}
-
-bool ZKImageReadNetpbmMask(ZKIOHandle& stream, ZKImageBitmapPtr& mask)
-{
-    ZKImageLoaderPtr loader = ZKNetpbmImageLoaderCreate(stream);
-    ZKImageFrameList frames;
-    if (!loader || !loader->takeFrames(frames) || frames.empty())
-        return false;
-    mask = std::move(frames.front().image);
-    return true;
 }
 
 bool ZKImageDataIsPNG(const uint8_t* bytes, size_t length)

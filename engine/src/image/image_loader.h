@@ -122,7 +122,6 @@ struct ZKDecodedImage {
 };
 bool ZKImageDecodeStream(ZKIOHandle& stream, ZKIOHandle* maskStream, ZKDecodedImage& decoded,
                          const ZKImageDecodeSettings& settings = {});
-bool ZKImageReadNetpbmMask(ZKIOHandle& stream, ZKImageBitmapPtr& mask);
 
 // Quick tests on data in memory, as the clipboard makes them.
 bool ZKImageDataIsPNG(const uint8_t* bytes, size_t length);

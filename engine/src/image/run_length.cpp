@@ -249,30 +249,7 @@ bool ZKImageRLEDecodeRows(const std::vector<uint8_t>& code, uint32_t rowBytes, u
     return true;
 }
 
-bool ZKImageBitmapCompressRLE(const ZKImageBitmap& bitmap, ZKCompressedImagePtr& record)
-{
-    if (ZKImageIndexedBitmapPtr indexed; ZKImageBitmapToIndexedExact(bitmap, false, indexed))
-        return ZKImageIndexedBitmapCompressRLE(*indexed, record);
-    return ZKImageBitmapCompressRLEWords(bitmap, record);
-}
-
-bool ZKImageBitmapCompressRLEWords(const ZKImageBitmap& bitmap, ZKCompressedImagePtr& record)
-{
-    if (bitmap.byteSize() > UINT32_MAX || bitmap.stride != bitmap.width * sizeof(uint32_t))
-        return false;
-    auto made = std::make_unique<ZKCompressedImage>();
-    made->width = bitmap.width;
-    made->height = bitmap.height;
-    made->depth = kWordDepth;
-    ZKImageRLEEncodeWords(bitmap.data, uint32_t(bitmap.byteSize()), made->data);
-    if (bitmap.hasTransparency) {
-        PlaneImage mask = emptyPlane(bitmap.width, bitmap.height);
-        ZKBitmapPackMonochrome(bitmap, mask.bits.data(), mask.rowBytes, 0);
-        made->mask = encodePlane(mask);
-    }
-    record = std::move(made);
-    return true;
-}
+namespace {
 
 bool ZKImageIndexedBitmapCompressRLE(const ZKImageIndexedBitmap& indexed, ZKCompressedImagePtr& record)
 {
@@ -296,6 +273,33 @@ bool ZKImageIndexedBitmapCompressRLE(const ZKImageIndexedBitmap& indexed, ZKComp
     } else {
         compressPlanes(indexed, opaque, *made);
         made->colorCount = opaque;
+    }
+    record = std::move(made);
+    return true;
+}
+
+} // namespace
+
+bool ZKImageBitmapCompressRLE(const ZKImageBitmap& bitmap, ZKCompressedImagePtr& record)
+{
+    if (ZKImageIndexedBitmapPtr indexed; ZKImageBitmapToIndexedExact(bitmap, false, indexed))
+        return ZKImageIndexedBitmapCompressRLE(*indexed, record);
+    return ZKImageBitmapCompressRLEWords(bitmap, record);
+}
+
+bool ZKImageBitmapCompressRLEWords(const ZKImageBitmap& bitmap, ZKCompressedImagePtr& record)
+{
+    if (bitmap.byteSize() > UINT32_MAX || bitmap.stride != bitmap.width * sizeof(uint32_t))
+        return false;
+    auto made = std::make_unique<ZKCompressedImage>();
+    made->width = bitmap.width;
+    made->height = bitmap.height;
+    made->depth = kWordDepth;
+    ZKImageRLEEncodeWords(bitmap.data, uint32_t(bitmap.byteSize()), made->data);
+    if (bitmap.hasTransparency) {
+        PlaneImage mask = emptyPlane(bitmap.width, bitmap.height);
+        ZKBitmapPackMonochrome(bitmap, mask.bits.data(), mask.rowBytes, 0);
+        made->mask = encodePlane(mask);
     }
     record = std::move(made);
     return true;

@@ -24,6 +24,5 @@ bool ZKImageRLEDecodeRows(const std::vector<uint8_t>& code, uint32_t rowBytes, u
 bool ZKImageBitmapCompressRLE(const ZKImageBitmap& bitmap, ZKCompressedImagePtr& record);
 // Always pixel words, with no palette.
 bool ZKImageBitmapCompressRLEWords(const ZKImageBitmap& bitmap, ZKCompressedImagePtr& record);
-bool ZKImageIndexedBitmapCompressRLE(const ZKImageIndexedBitmap& indexed, ZKCompressedImagePtr& record);
 // Fails on damaged data, and for a picture that the record's blocks cannot plausibly describe.
 bool ZKImageBitmapDecompressRLE(const ZKCompressedImage& record, ZKImageBitmapPtr& bitmap);

@@ -63,6 +63,29 @@ public:
 
     ZKImageFormat getFormat() const override { return ZKImageFormat::XBM; }
 
+    // "#define NAME VALUE": the name without its kind's suffix, and the value, a whole decimal or "0x" number.
+    bool ZKXBMParseDefine(const std::string& line, std::string& prefix, ZKXBMDefineKind& kind, int32_t& value)
+    {
+        constexpr size_t kDefineLength = sizeof kDefine - 1;
+        if (line.compare(0, kDefineLength, kDefine) != 0)
+            return false;
+        size_t nameStart = line.find_first_not_of(' ', kDefineLength);
+        size_t nameEnd = nameStart == std::string::npos ? nameStart : line.find(' ', nameStart);
+        if (nameEnd == std::string::npos || !parseInteger(line.substr(nameEnd), value))
+            return false;
+        std::string name = line.substr(nameStart, nameEnd - nameStart);
+        kind = ZKXBMDefineKind::Other;
+        prefix = name;
+        for (const auto& entry : kSuffixes) {
+            if (endsWith(name, entry.suffix)) {
+                kind = entry.kind;
+                prefix = name.substr(0, name.size() - std::char_traits<char>::length(entry.suffix));
+                break;
+            }
+        }
+        return true;
+    }
+
 protected:
     bool loadHeader(ZKImageHeader& header) override
     {
@@ -162,28 +185,6 @@ private:
 };
 
 } // namespace
-
-bool ZKXBMParseDefine(const std::string& line, std::string& prefix, ZKXBMDefineKind& kind, int32_t& value)
-{
-    constexpr size_t kDefineLength = sizeof kDefine - 1;
-    if (line.compare(0, kDefineLength, kDefine) != 0)
-        return false;
-    size_t nameStart = line.find_first_not_of(' ', kDefineLength);
-    size_t nameEnd = nameStart == std::string::npos ? nameStart : line.find(' ', nameStart);
-    if (nameEnd == std::string::npos || !parseInteger(line.substr(nameEnd), value))
-        return false;
-    std::string name = line.substr(nameStart, nameEnd - nameStart);
-    kind = ZKXBMDefineKind::Other;
-    prefix = name;
-    for (const auto& entry : kSuffixes) {
-        if (endsWith(name, entry.suffix)) {
-            kind = entry.kind;
-            prefix = name.substr(0, name.size() - std::char_traits<char>::length(entry.suffix));
-            break;
-        }
-    }
-    return true;
-}
 
 ZKImageLoaderPtr ZKXBMImageLoaderCreate(ZKIOHandle& stream)
 {

@@ -14,6 +14,3 @@ enum class ZKXBMDefineKind : uint32_t {
     ColorCount = 6,
     CharsPerPixel = 7,
 };
-
-// "#define NAME VALUE": the name without its kind's suffix, and the value, a whole decimal or "0x" number.
-bool ZKXBMParseDefine(const std::string& line, std::string& prefix, ZKXBMDefineKind& kind, int32_t& value);

@@ -83,26 +83,8 @@ bool waitUntil(const bool& isDone)
     return true;
 }
 
-// With `wait`, answers whether the lookup succeeded; without, whether it started.
-template <typename Lookup>
-bool startLookup(const Lookup& lookup, std::function<void()> work, std::function<void(bool cancelled)> completion,
-                 bool wait)
-{
-    if (!ZKRunJobInBackground(std::move(work), std::move(completion)))
-        return false;
-    return !wait || (waitUntil(lookup.isDone) && lookup.succeeded);
-}
-
-void splitName(std::string_view name, std::string_view& host, std::string_view& port)
-{
-    name = name.substr(0, name.find('|'));
-    size_t colon = name.find(':');
-    host = name.substr(0, colon);
-    port = colon == std::string_view::npos ? std::string_view() : name.substr(colon + 1);
-}
-
-} // namespace
-
+// Runs work on a detached thread, then completion on the main thread during a wait; at shutdown the completion runs
+// with `cancelled` set. False when no thread can be started.
 bool ZKRunJobInBackground(std::function<void()> work, std::function<void(bool cancelled)> completion)
 {
     // What the completion holds belongs to the main thread, so this thread never destroys it: the main thread does once
@@ -145,6 +127,26 @@ bool ZKRunJobInBackground(std::function<void()> work, std::function<void(bool ca
     return !failed;
 }
 
+// With `wait`, answers whether the lookup succeeded; without, whether it started.
+template <typename Lookup>
+bool startLookup(const Lookup& lookup, std::function<void()> work, std::function<void(bool cancelled)> completion,
+                 bool wait)
+{
+    if (!ZKRunJobInBackground(std::move(work), std::move(completion)))
+        return false;
+    return !wait || (waitUntil(lookup.isDone) && lookup.succeeded);
+}
+
+void splitName(std::string_view name, std::string_view& host, std::string_view& port)
+{
+    name = name.substr(0, name.find('|'));
+    size_t colon = name.find(':');
+    host = name.substr(0, colon);
+    port = colon == std::string_view::npos ? std::string_view() : name.substr(colon + 1);
+}
+
+} // namespace
+
 bool ZKLookupHost(const std::string& host, const char* service, int socketType, bool wait,
                   ZKLookupHostCallback callback)
 {
@@ -172,6 +174,18 @@ bool ZKLookupHost(const std::string& host, const char* service, int socketType, 
     return startLookup(*lookup, std::move(work), std::move(completion), wait);
 }
 
+namespace {
+
+bool ZKHostNameOfAddressSync(const sockaddr_in& address, bool byName, std::string& host)
+{
+    char buffer[kHostBufferSize];
+    if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address, buffer, sizeof buffer, nullptr, 0,
+                    byName ? 0 : NI_NUMERICHOST) != 0)
+        return false;
+    host = buffer;
+    return true;
+}
+
 bool ZKLookupAddress(const sockaddr_in& address, bool wait, ZKLookupAddressCallback callback)
 {
     auto lookup = std::make_shared<AddressLookup>();
@@ -186,6 +200,8 @@ bool ZKLookupAddress(const sockaddr_in& address, bool wait, ZKLookupAddressCallb
     };
     return startLookup(*lookup, std::move(work), std::move(completion), wait);
 }
+
+} // namespace
 
 bool ZKSocketNameHasValidPort(std::string_view name)
 {
@@ -259,14 +275,4 @@ bool ZKResolveHostSync(const char* host, const char* service, int socketType, ad
     hints.ai_socktype = socketType;
     addresses = nullptr;
     return getaddrinfo(host, service, &hints, &addresses) == 0;
-}
-
-bool ZKHostNameOfAddressSync(const sockaddr_in& address, bool byName, std::string& host)
-{
-    char buffer[kHostBufferSize];
-    if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address, buffer, sizeof buffer, nullptr, 0,
-                    byName ? 0 : NI_NUMERICHOST) != 0)
-        return false;
-    host = buffer;
-    return true;
 }

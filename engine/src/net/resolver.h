@@ -13,10 +13,6 @@
 #include <string>
 #include <string_view>
 
-// Runs work on a detached thread, then completion on the main thread during a wait; at shutdown the completion runs
-// with `cancelled` set. False when no thread can be started.
-bool ZKRunJobInBackground(std::function<void()> work, std::function<void(bool cancelled)> completion);
-
 // Called for each address of a lookup, on the main thread, until it answers false; a failed lookup calls it once with
 // `success` false and no address.
 using ZKLookupHostCallback = std::function<bool(bool success, bool isLast, const sockaddr_in* address)>;
@@ -25,7 +21,6 @@ using ZKLookupAddressCallback = std::function<void(bool success, const std::stri
 // With `wait`, answers the lookup's success once the callback has run; otherwise whether the lookup started.
 bool ZKLookupHost(const std::string& host, const char* service, int socketType, bool wait,
                   ZKLookupHostCallback callback);
-bool ZKLookupAddress(const sockaddr_in& address, bool wait, ZKLookupAddressCallback callback);
 
 // The port of a socket name's port part: a decimal number, cut to 16 bits, or a service name. None when it is neither.
 std::optional<uint16_t> ZKServicePort(std::string_view port);
@@ -43,7 +38,6 @@ bool ZKAddressToString(const sockaddr_in& address, bool byName, std::string& tex
 
 // The calling thread's own getaddrinfo and getnameinfo.
 bool ZKResolveHostSync(const char* host, const char* service, int socketType, addrinfo*& addresses);
-bool ZKHostNameOfAddressSync(const sockaddr_in& address, bool byName, std::string& host);
 
 // The script's address functions. Failures set the result to "invalid host address".
 bool ZKGetHostName(ZKRef<ZKStringRef>& name);

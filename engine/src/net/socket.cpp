@@ -104,6 +104,20 @@ ZKSocket::ZKSocket()
         deadline = host->now() + gZKNetwork.socketTimeout;
 }
 
+namespace {
+
+void ZKSocketCloseDescriptor(ZKSocket& socket)
+{
+    if (!socket.isOpen())
+        return;
+    ZKSocketUnwatch(socket);
+    ZKTLSTeardown(socket);
+    close(socket.descriptor);
+    socket.descriptor = -1;
+}
+
+} // namespace
+
 ZKSocket::~ZKSocket()
 {
     readQueue.clear();
@@ -245,16 +259,6 @@ void ZKSocketMakeSecure(ZKSocket& socket, bool verify, ZKNameRef host)
         ZKSocketCloseAndReport(socket);
     }
     ZKSocketWatch(socket);
-}
-
-void ZKSocketCloseDescriptor(ZKSocket& socket)
-{
-    if (!socket.isOpen())
-        return;
-    ZKSocketUnwatch(socket);
-    ZKTLSTeardown(socket);
-    close(socket.descriptor);
-    socket.descriptor = -1;
 }
 
 void ZKSocketCloseAndReport(ZKSocket& socket)

@@ -176,7 +176,6 @@ void ZKSocketMakeSecure(ZKSocket& socket, bool verify, ZKNameRef host);
 
 // Closes the descriptor, and reports the error, or the close when all was delivered, unless the socket is quiet.
 void ZKSocketCloseAndReport(ZKSocket& socket);
-void ZKSocketCloseDescriptor(ZKSocket& socket);
 
 // A synchronous read answers the bytes, with the result set to "eof" when the stream ended; otherwise none. With a
 // sentinel, which may hold any bytes, the read ends after `count` of them (one when the count is 0); without one it

@@ -183,6 +183,22 @@ bool failHandshake(ZKSocket& socket)
     return false;
 }
 
+// A certificate that names the host, or its address, answers the chain's verification result (0 when it verified);
+// any other answers the application verification failure.
+long ZKTLSHostMatches(ssl_st* connection, const std::string& host)
+{
+    X509* certificate = SSL_get1_peer_certificate(connection);
+    if (!certificate || host.empty()) {
+        X509_free(certificate);
+        return X509_V_ERR_APPLICATION_VERIFICATION;
+    }
+    bool matches = isAddress(host) ? X509_check_ip_asc(certificate, host.c_str(), 0) == 1
+                                   : X509_check_host(certificate, host.c_str(), host.size(),
+                                                     X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
+    X509_free(certificate);
+    return matches ? SSL_get_verify_result(connection) : X509_V_ERR_APPLICATION_VERIFICATION;
+}
+
 } // namespace
 
 bool ZKTLSConnect(ZKSocket& socket)
@@ -303,20 +319,6 @@ std::optional<std::string> ZKTLSErrorText()
     char buffer[kErrorBufferSize];
     ERR_error_string_n(code, buffer, sizeof buffer);
     return std::string(buffer);
-}
-
-long ZKTLSHostMatches(ssl_st* connection, const std::string& host)
-{
-    X509* certificate = SSL_get1_peer_certificate(connection);
-    if (!certificate || host.empty()) {
-        X509_free(certificate);
-        return X509_V_ERR_APPLICATION_VERIFICATION;
-    }
-    bool matches = isAddress(host) ? X509_check_ip_asc(certificate, host.c_str(), 0) == 1
-                                   : X509_check_host(certificate, host.c_str(), host.size(),
-                                                     X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
-    X509_free(certificate);
-    return matches ? SSL_get_verify_result(connection) : X509_V_ERR_APPLICATION_VERIFICATION;
 }
 
 void ZKTLSTeardown(ZKSocket& socket)

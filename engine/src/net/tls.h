@@ -22,9 +22,5 @@ ssize_t ZKSocketWriteBytes(ZKSocket& socket, const void* source, size_t count);
 // none when there is neither.
 std::optional<std::string> ZKTLSErrorText();
 
-// A certificate that names the host, or its address, answers the chain's verification result (0 when it verified);
-// any other answers the application verification failure.
-long ZKTLSHostMatches(ssl_st* connection, const std::string& host);
-
 // Shuts down or resets the connection and frees it with its context; the descriptor stays open.
 void ZKTLSTeardown(ZKSocket& socket);

@@ -75,6 +75,18 @@ ZKIOStatus readSection(std::unique_ptr<ZKObject>& object, ZKIOHandle& stream, ui
     return ZKIOStatusFromSuccess(tag == ZKRecordTag::End);
 }
 
+std::unique_ptr<ZKObject> ZKObjectUnpickleOne(ZKIOHandle& stream, uint32_t version, ZKStack* target)
+{
+    std::unique_ptr<ZKObject> object;
+    if (readSection(object, stream, version) != ZKIOStatus::Normal)
+        return nullptr;
+    if (object->isControl() && target && target->currentCard()) {
+        CardDataFixer fixer(target->currentCard()->id());
+        object->visit({}, 0, fixer);
+    }
+    return object;
+}
+
 // Takes one record off the front of the bytes.
 std::unique_ptr<ZKObject> readRecord(std::string_view& bytes, ZKStack* target)
 {
@@ -165,16 +177,4 @@ std::vector<std::unique_ptr<ZKObject>> ZKObjectUnpickle(ZKDataRef data, ZKStack*
             return {};
     }
     return objects;
-}
-
-std::unique_ptr<ZKObject> ZKObjectUnpickleOne(ZKIOHandle& stream, uint32_t version, ZKStack* target)
-{
-    std::unique_ptr<ZKObject> object;
-    if (readSection(object, stream, version) != ZKIOStatus::Normal)
-        return nullptr;
-    if (object->isControl() && target && target->currentCard()) {
-        CardDataFixer fixer(target->currentCard()->id());
-        object->visit({}, 0, fixer);
-    }
-    return object;
 }

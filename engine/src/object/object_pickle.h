@@ -36,4 +36,3 @@ bool ZKObjectPickleSingle(ZKObject& object, uint32_t part, ZKDataRef& data);
 // The objects have no owner yet, and their per-card data belongs to the current card of `target`, which may be null.
 // Empty when any record is damaged.
 std::vector<std::unique_ptr<ZKObject>> ZKObjectUnpickle(ZKDataRef data, ZKStack* target);
-std::unique_ptr<ZKObject> ZKObjectUnpickleOne(ZKIOHandle& stream, uint32_t version, ZKStack* target);

@@ -335,6 +335,9 @@ bool ZKFontCreate(ZKNameRef name, uint32_t style, uint32_t size, ZKFont*& font)
     return createForPlatformFont(name, style, size, findPlatformFont(name, style, size), font);
 }
 
+namespace {
+
+// Without a name, the font has the platform font's display name.
 bool ZKFontCreateWithPlatformFont(ZKGPlatformFontRef platformFont, ZKNameRef name, ZKFont*& font)
 {
     font = nullptr;
@@ -346,6 +349,8 @@ bool ZKFontCreateWithPlatformFont(ZKGPlatformFontRef platformFont, ZKNameRef nam
         fontName = ZKNameFromString(ZKStringFromUTF8(ZKGPlatformFontGetDisplayName(platformFont)));
     return createForPlatformFont(fontName, 0, platform.size(), platform, font);
 }
+
+} // namespace
 
 bool ZKFontCreateThemeFont(ZKThemeControlType type, uint32_t, uint32_t state, ZKFont*& font)
 {
@@ -445,11 +450,7 @@ float ZKFontMeasureTextRangeFloat(const ZKFont* font, ZKStringRef text, ZKRange 
     return measureRange(font, text, range, transform);
 }
 
-bool ZKFontMeasureTextImageBounds(const ZKFont* font, ZKStringRef text, const ZKGAffineTransform& transform,
-                                  ZKGRectangle& bounds)
-{
-    return ZKFontMeasureTextRangeImageBounds(font, text, {0, text ? ZKStringGetLength(text) : 0}, transform, bounds);
-}
+namespace {
 
 bool ZKFontMeasureTextRangeImageBounds(const ZKFont* font, ZKStringRef text, ZKRange range,
                                        const ZKGAffineTransform& transform, ZKGRectangle& bounds)
@@ -473,6 +474,14 @@ bool ZKFontMeasureTextRangeImageBounds(const ZKFont* font, ZKStringRef text, ZKR
         first = false;
     });
     return ok;
+}
+
+} // namespace
+
+bool ZKFontMeasureTextImageBounds(const ZKFont* font, ZKStringRef text, const ZKGAffineTransform& transform,
+                                  ZKGRectangle& bounds)
+{
+    return ZKFontMeasureTextRangeImageBounds(font, text, {0, text ? ZKStringGetLength(text) : 0}, transform, bounds);
 }
 
 void ZKFontDrawText(ZKGContextRef context, ZKStringRef text, ZKRange range, const ZKFont* font, bool rightToLeft,

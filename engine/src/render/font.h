@@ -28,8 +28,6 @@ void ZKFontFinalize();
 
 // The first font made starts the font system. A name that finds no font still gets a record, which measures 0.
 bool ZKFontCreate(ZKNameRef name, uint32_t style, uint32_t size, ZKFont*& font);
-// Without a name, the font has the platform font's display name.
-bool ZKFontCreateWithPlatformFont(ZKGPlatformFontRef platformFont, ZKNameRef name, ZKFont*& font);
 // Both accept null.
 ZKFont* ZKFontRetain(ZKFont* font);
 void ZKFontRelease(ZKFont* font);
@@ -61,8 +59,6 @@ float ZKFontMeasureTextRangeFloat(const ZKFont* font, ZKStringRef text, ZKRange 
 // The bounds of the ink, relative to the left end of the baseline.
 bool ZKFontMeasureTextImageBounds(const ZKFont* font, ZKStringRef text, const ZKGAffineTransform& transform,
                                   ZKGRectangle& bounds);
-bool ZKFontMeasureTextRangeImageBounds(const ZKFont* font, ZKStringRef text, ZKRange range,
-                                       const ZKGAffineTransform& transform, ZKGRectangle& bounds);
 
 // (x, y) is the left end of the baseline. `split` draws run by run, so that the text is exactly as wide as measured.
 void ZKFontDrawText(ZKGContextRef context, ZKStringRef text, ZKRange range, const ZKFont* font, bool rightToLeft,

@@ -10,6 +10,15 @@ int compareLowered(char a, char b)
     return static_cast<unsigned char>(ZKCharToLower(a)) - static_cast<unsigned char>(ZKCharToLower(b));
 }
 
+int ZKCStringCompareCaselessN(const char* a, const char* b, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (int difference = compareLowered(a[i], b[i]))
+            return difference;
+    }
+    return 0;
+}
+
 } // namespace
 
 int ZKCStringCompareCaseless(std::string_view a, std::string_view b)
@@ -18,15 +27,6 @@ int ZKCStringCompareCaseless(std::string_view a, std::string_view b)
     if (int difference = ZKCStringCompareCaselessN(a.data(), b.data(), shared))
         return difference;
     return compareLowered(a.size() > shared ? a[shared] : '\0', b.size() > shared ? b[shared] : '\0');
-}
-
-int ZKCStringCompareCaselessN(const char* a, const char* b, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        if (int difference = compareLowered(a[i], b[i]))
-            return difference;
-    }
-    return 0;
 }
 
 bool ZKCStringEqualCaseless(std::string_view a, std::string_view b)

@@ -44,7 +44,6 @@ constexpr int ZKCharHexValue(char c)
 
 // The difference of the first lower-cased bytes that differ. The counted form does not stop at a zero byte.
 int ZKCStringCompareCaseless(std::string_view a, std::string_view b);
-int ZKCStringCompareCaselessN(const char* a, const char* b, size_t count);
 
 bool ZKCStringEqualCaseless(std::string_view a, std::string_view b);
 bool ZKCStringHasPrefixCaseless(std::string_view text, std::string_view prefix);

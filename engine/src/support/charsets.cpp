@@ -77,10 +77,20 @@ ZKCharset ZKCharsetFromName(ZKNameRef name)
     return ZKCharset::Ansi;
 }
 
+namespace {
+
+// To and from UTF-16 in host order. A character that the set lacks becomes "?".
 std::u16string ZKCharsetDecodeChars(std::string_view bytes, ZKCharset charset)
 {
     return charset == ZKCharset::UTF8 ? ZKCStringUTF8ToUTF16(bytes)
                                       : gZKServices->convertCharsetToUnicode(bytes, charset);
+}
+
+std::string ZKUTF16ToUTF8CString(std::u16string_view units)
+{
+    std::string bytes(ZKUTF8Encode(units.data(), units.size(), nullptr, 0), '\0');
+    ZKUTF8Encode(units.data(), units.size(), reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    return bytes;
 }
 
 std::string ZKCharsetEncodeChars(std::u16string_view units, ZKCharset charset)
@@ -88,6 +98,8 @@ std::string ZKCharsetEncodeChars(std::u16string_view units, ZKCharset charset)
     return charset == ZKCharset::UTF8 ? ZKUTF16ToUTF8CString(units)
                                       : gZKServices->convertUnicodeToCharset(units, charset);
 }
+
+} // namespace
 
 bool ZKCharsetToUnicode(ZKDataRef bytes, ZKCharset charset, ZKDataRef& units)
 {
@@ -109,13 +121,6 @@ std::u16string ZKCStringUTF8ToUTF16(std::string_view bytes)
     units.resize(
         ZKUTF8Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), units.data(), units.size()));
     return units;
-}
-
-std::string ZKUTF16ToUTF8CString(std::u16string_view units)
-{
-    std::string bytes(ZKUTF8Encode(units.data(), units.size(), nullptr, 0), '\0');
-    ZKUTF8Encode(units.data(), units.size(), reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
-    return bytes;
 }
 
 uint32_t ZKKeyCodeToLower(uint32_t keyCode)

@@ -37,15 +37,11 @@ ZKNameRef ZKCharsetToLanguageName(ZKCharset charset);
 // Anything unknown is ZKCharset::Ansi, or Windows character set 0.
 ZKCharset ZKCharsetFromName(ZKNameRef name);
 
-// To and from UTF-16 in host order. A character that the set lacks becomes "?".
-std::u16string ZKCharsetDecodeChars(std::string_view bytes, ZKCharset charset);
-std::string ZKCharsetEncodeChars(std::u16string_view units, ZKCharset charset);
 bool ZKCharsetToUnicode(ZKDataRef bytes, ZKCharset charset, ZKDataRef& units);
 bool ZKUnicodeToCharset(ZKDataRef units, ZKCharset charset, ZKDataRef& bytes);
 
 // Malformed and overlong UTF-8 is dropped; a lone surrogate passes in both directions.
 std::u16string ZKCStringUTF8ToUTF16(std::string_view bytes);
-std::string ZKUTF16ToUTF8CString(std::u16string_view units);
 
 uint32_t ZKKeyCodeToLower(uint32_t keyCode);
 

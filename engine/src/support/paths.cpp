@@ -24,12 +24,12 @@ bool climb(std::u16string& path)
     return true;
 }
 
-} // namespace
-
 bool ZKPathHasDriveLetter(ZKStringRef path)
 {
     return ZKStringGetLength(path) >= 2 && ZKStringGetCharAtIndex(path, 1) == ':';
 }
+
+} // namespace
 
 bool ZKPathEndsWithSeparator(ZKStringRef path)
 {

@@ -3,8 +3,6 @@
 
 #include "foundation/base.h"
 
-bool ZKPathHasDriveLetter(ZKStringRef path);
-
 // A bare drive such as "c:" counts too.
 bool ZKPathEndsWithSeparator(ZKStringRef path);
 

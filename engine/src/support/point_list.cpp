@@ -42,6 +42,12 @@ bool arcCovers(int degree, int start, int arc)
     return arc == 0 || (degree - start % kDegreesInCircle + kDegreesInCircle) % kDegreesInCircle <= arc;
 }
 
+std::span<const ZKSineTableRow, 91> ZKSineTable()
+{
+    static const auto table = makeSineTable();
+    return table;
+}
+
 class RoundedOutline {
 public:
     RoundedOutline(ZKRectangle rect, uint16_t radius)
@@ -80,6 +86,8 @@ void ZKPointsOffset(std::span<ZKPoint> points, int32_t dx, int32_t dy)
     }
 }
 
+namespace {
+
 uint32_t ZKPointSegmentDistanceSquared(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x, int32_t y)
 {
     double dx = x2 - x1;
@@ -90,6 +98,8 @@ uint32_t ZKPointSegmentDistanceSquared(int32_t x1, int32_t y1, int32_t x2, int32
     int64_t offsetY = y - static_cast<int64_t>(y1 + along * dy);
     return static_cast<uint32_t>(std::min<int64_t>(offsetX * offsetX + offsetY * offsetY, UINT32_MAX));
 }
+
+} // namespace
 
 bool ZKPolylineHitTest(std::span<const ZKPoint> points, int32_t x, int32_t y, uint16_t tolerance)
 {
@@ -109,12 +119,6 @@ bool ZKPolygonContainsPoint(std::span<const ZKPoint> points, int32_t x, int32_t 
         inside ^=
             crossesRay(relativeX(points[i - 1]), relativeY(points[i - 1]), relativeX(points[i]), relativeY(points[i]));
     return inside;
-}
-
-std::span<const ZKSineTableRow, 91> ZKSineTable()
-{
-    static const auto table = makeSineTable();
-    return table;
 }
 
 std::vector<ZKPoint> ZKArcToPoints(ZKRectangle rect, uint16_t radius, uint16_t start, uint16_t arc,

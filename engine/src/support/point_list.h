@@ -17,8 +17,6 @@ constexpr bool ZKPointIsSeparator(ZKPoint point)
 // Separators stay where they are.
 void ZKPointsOffset(std::span<ZKPoint> points, int32_t dx, int32_t dy);
 
-uint32_t ZKPointSegmentDistanceSquared(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x, int32_t y);
-
 // Whether the point is near a line of the given width through the points.
 bool ZKPolylineHitTest(std::span<const ZKPoint> points, int32_t x, int32_t y, uint16_t tolerance);
 
@@ -31,7 +29,6 @@ struct ZKSineTableRow {
     int16_t versine;
 };
 constexpr int32_t kZKSineScale = 32767;
-std::span<const ZKSineTableRow, 91> ZKSineTable();
 
 enum class ZKArcClosure { Open, Wedge };
 

@@ -142,6 +142,8 @@ void ZKRegexCodeDeleter::operator()(pcre2_real_code_16* code) const
     pcre2_code_free(code);
 }
 
+namespace {
+
 ZKRegexError ZKRegexCompile(ZKRegex& regex, ZKStringRef pattern, uint32_t options)
 {
     auto context = makeCompileContext();
@@ -169,6 +171,8 @@ ZKRegexError ZKRegexCompile(ZKRegex& regex, ZKStringRef pattern, uint32_t option
     regex.captureCount = captures;
     return ZKRegexError::None;
 }
+
+} // namespace
 
 ZKRegex* ZKRegexCompileCached(ZKStringRef pattern, bool caseSensitive)
 {

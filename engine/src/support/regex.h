@@ -79,7 +79,6 @@ bool ZKRegexMatch(ZKRegex& regex, ZKStringRef subject, ZKRange range);
 void ZKRegexLastError(ZKRef<ZKStringRef>& error);
 void ZKRegexCacheClear();
 
-ZKRegexError ZKRegexCompile(ZKRegex& regex, ZKStringRef pattern, uint32_t options);
 ZKRegexError ZKRegexExecute(ZKRegex& regex, const ZKUniChar* subject, uint32_t length, size_t count,
                             ZKRegexMatchRange* matches, uint32_t flags);
 

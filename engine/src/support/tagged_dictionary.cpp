@@ -31,6 +31,12 @@ uint32_t takeWord(std::string_view& block)
     return word;
 }
 
+uint32_t ZKAdler32(std::string_view bytes)
+{
+    uLong initial = adler32_z(0, nullptr, 0);
+    return adler32_z(initial, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+}
+
 bool takeHeader(std::string_view& block)
 {
     size_t size = block.size();
@@ -91,10 +97,4 @@ bool ZKTaggedDictionary::unpack(std::string_view block)
         return false;
     *this = std::move(merged);
     return true;
-}
-
-uint32_t ZKAdler32(std::string_view bytes)
-{
-    uLong initial = adler32_z(0, nullptr, 0);
-    return adler32_z(initial, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
 }

@@ -27,5 +27,3 @@ private:
     // Oldest first.
     std::vector<Entry> m_entries;
 };
-
-uint32_t ZKAdler32(std::string_view bytes);

@@ -56,10 +56,15 @@ bool ZKValueToString(ZKValueRef value, ZKStringRef& string)
     }
 }
 
+namespace {
+
+// Only a canonical decimal is an integer key: no plus sign, white space or leading zero.
 bool ZKNameToInteger(ZKNameRef name, int32_t& value)
 {
     return ZKNameGetIndex(name, value);
 }
+
+} // namespace
 
 bool ZKArrayHasNestedArray(ZKArrayRef array)
 {
@@ -70,6 +75,9 @@ bool ZKArrayHasNestedArray(ZKArrayRef array)
     return false;
 }
 
+namespace {
+
+// Whether the keys are integers without a gap, and whether they also begin at 1. An empty array is neither.
 bool ZKArrayGetContiguousRange(ZKArrayRef array, int32_t& first)
 {
     int32_t smallest = INT32_MAX;
@@ -86,6 +94,8 @@ bool ZKArrayGetContiguousRange(ZKArrayRef array, int32_t& first)
     first = smallest;
     return true;
 }
+
+} // namespace
 
 bool ZKArrayIsSequence(ZKArrayRef array)
 {

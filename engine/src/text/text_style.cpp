@@ -80,6 +80,17 @@ std::optional<ZKTextStyleToken> findToken(ZKStringRef name)
     return std::nullopt;
 }
 
+// Both leave the style alone and answer false for a name they do not know.
+bool ZKTextStyleSetWeightByName(uint16_t& style, ZKStringRef name)
+{
+    return setPartByName(style, kWeightShift, kWeightNames, name);
+}
+
+bool ZKTextStyleSetExpansionByName(uint16_t& style, ZKStringRef name)
+{
+    return setPartByName(style, kExpansionShift, kExpansionNames, name);
+}
+
 bool applyStyleName(uint16_t& style, ZKStringRef name)
 {
     if (ZKTextStyleSetWeightByName(style, name) || ZKTextStyleSetExpansionByName(style, name))
@@ -133,6 +144,8 @@ uint16_t ZKTextStyleWithExpansion(uint16_t style, ZKTextExpansion expansion)
     return style;
 }
 
+namespace {
+
 const char* ZKTextStyleGetWeightName(uint16_t style)
 {
     return partName(kWeightNames, ZKTextStyleGetWeight(style));
@@ -150,15 +163,7 @@ const char* ZKTextStyleGetSlantName(uint16_t style)
     return style & kZKTextStyleOblique ? "oblique" : "";
 }
 
-bool ZKTextStyleSetWeightByName(uint16_t& style, ZKStringRef name)
-{
-    return setPartByName(style, kWeightShift, kWeightNames, name);
-}
-
-bool ZKTextStyleSetExpansionByName(uint16_t& style, ZKStringRef name)
-{
-    return setPartByName(style, kExpansionShift, kExpansionNames, name);
-}
+} // namespace
 
 bool ZKTextStyleParseToken(ZKStringRef name, ZKTextStyleToken& token)
 {

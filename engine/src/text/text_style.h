@@ -74,12 +74,6 @@ ZKTextExpansion ZKTextStyleGetExpansion(uint16_t style);
 // The style word with its weight, or its expansion, replaced.
 uint16_t ZKTextStyleWithWeight(uint16_t style, ZKTextWeight weight);
 uint16_t ZKTextStyleWithExpansion(uint16_t style, ZKTextExpansion expansion);
-const char* ZKTextStyleGetWeightName(uint16_t style);
-const char* ZKTextStyleGetExpansionName(uint16_t style);
-const char* ZKTextStyleGetSlantName(uint16_t style);
-// Both leave the style alone and answer false for a name they do not know.
-bool ZKTextStyleSetWeightByName(uint16_t& style, ZKStringRef name);
-bool ZKTextStyleSetExpansionByName(uint16_t& style, ZKStringRef name);
 
 // An unknown name is added to the execution error list.
 bool ZKTextStyleParseToken(ZKStringRef name, ZKTextStyleToken& token);

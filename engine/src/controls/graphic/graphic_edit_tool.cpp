@@ -34,6 +34,15 @@ void prepareHandles(ZKGraphicsContext& context, const ZKGraphic& graphic)
                                                                    : ZKDrawingQuality::Plain);
 }
 
+// The handle square of a point; empty for a break between parts, so that nothing hits it.
+ZKRectangle ZKGraphicHandleRect(ZKPoint point)
+{
+    if (ZKPointIsSeparator(point))
+        return {kZKSeparatorPoint.x, 0, 0, 0};
+    int32_t size = gZKAppearance.selectionHandleSize;
+    return ZKRectangleMake(point.x - size / 2, point.y - size / 2, size, size);
+}
+
 void fillHandle(ZKGraphicsContext& context, ZKPoint point)
 {
     ZKRectangle square = ZKGraphicHandleRect(point);
@@ -297,14 +306,6 @@ private:
 };
 
 } // namespace
-
-ZKRectangle ZKGraphicHandleRect(ZKPoint point)
-{
-    if (ZKPointIsSeparator(point))
-        return {kZKSeparatorPoint.x, 0, 0, 0};
-    int32_t size = gZKAppearance.selectionHandleSize;
-    return ZKRectangleMake(point.x - size / 2, point.y - size / 2, size, size);
-}
 
 std::unique_ptr<ZKGraphicEditTool> ZKGraphicEditToolCreate(ZKGraphic& graphic, ZKGraphicEditMode mode)
 {

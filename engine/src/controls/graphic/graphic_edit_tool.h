@@ -34,6 +34,3 @@ public:
 
 // The tool for a mode, or null for "none" and for a gradient that the graphic does not have.
 std::unique_ptr<ZKGraphicEditTool> ZKGraphicEditToolCreate(ZKGraphic& graphic, ZKGraphicEditMode mode);
-
-// The handle square of a point; empty for a break between parts, so that nothing hits it.
-ZKRectangle ZKGraphicHandleRect(ZKPoint point);

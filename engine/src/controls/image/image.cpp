@@ -203,6 +203,9 @@ bool ZKImageEncodePNG(const ZKImageBitmap& bitmap, ZKDataRef& data)
            ZKDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data);
 }
 
+namespace {
+
+// The bitmap in the global paint compression, dithered unless told not to.
 bool ZKImageCompressBitmap(const ZKImageBitmap& bitmap, bool dither, ZKCompressedImagePtr& record)
 {
     if (gZKPaint.compression == ZKPaintCompression::RLE)
@@ -215,6 +218,8 @@ bool ZKImageCompressBitmap(const ZKImageBitmap& bitmap, bool dither, ZKCompresse
     record = std::move(encoded);
     return true;
 }
+
+} // namespace
 
 void ZKImageBitmapApplyAlphaData(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes, bool mask)
 {

@@ -210,8 +210,6 @@ ZKImageRepPtr ZKImageResolveFile(ZKStringRef name, ZKStack* stack);
 
 // A new data value with the straight bitmap as a PNG file.
 bool ZKImageEncodePNG(const ZKImageBitmap& bitmap, ZKDataRef& data);
-// The bitmap in the global paint compression, dithered unless told not to.
-bool ZKImageCompressBitmap(const ZKImageBitmap& bitmap, bool dither, ZKCompressedImagePtr& record);
 // Sets each pixel's alpha from the bytes: the byte itself, or with `mask` opaque for any byte but 0. Rows are the
 // length over the height, at most the width; the pixels past the data stay. The flags are rescanned.
 void ZKImageBitmapApplyAlphaData(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes, bool mask);

@@ -17,12 +17,13 @@ void useColor(ZKGContextRef context, const ZKColor& color, bool forFill)
     set(context, color.red / kFullChannel, color.green / kFullChannel, color.blue / kFullChannel, 1.0f);
 }
 
-} // namespace
-
+// The width of the pen: the line size, and 1 for a line size of 0.
 float ZKPaintStrokeWidth()
 {
     return gZKPaint.lineSize == 0 ? 1.0f : float(gZKPaint.lineSize);
 }
+
+} // namespace
 
 ZKPaintCanvas::ZKPaintCanvas(ZKImageBitmap& bitmap, bool erases)
     : m_bitmap(bitmap), m_erases(erases), m_staysOpaque(!bitmap.hasTransparency && !erases)

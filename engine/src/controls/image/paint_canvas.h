@@ -41,6 +41,3 @@ private:
     };
     std::vector<Locked> m_locked;
 };
-
-// The width of the pen: the line size, and 1 for a line size of 0.
-float ZKPaintStrokeWidth();

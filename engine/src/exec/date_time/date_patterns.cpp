@@ -60,8 +60,7 @@ bool isSpace(char16_t unit)
     return u_isUWhiteSpace(unit);
 }
 
-} // namespace
-
+// 1 for Sunday to 7, in the Gregorian calendar.
 int32_t ZKDateWeekday(int32_t year, int32_t month, int32_t day)
 {
     // January and February count as months 13 and 14 of the year before.
@@ -77,6 +76,8 @@ int32_t ZKDateWeekday(int32_t year, int32_t month, int32_t day)
     // Zeller's h counts from Saturday.
     return static_cast<int32_t>((h + kDaysInWeek + kDaysInWeek - 1) % kDaysInWeek) + 1;
 }
+
+} // namespace
 
 int32_t ZKDateDaysInMonth(int32_t year, int32_t month)
 {

@@ -25,8 +25,6 @@ struct ZKDateFieldsFound {
     bool hasTime() const { return hour || minute || second; }
 };
 
-// 1 for Sunday to 7, in the Gregorian calendar.
-int32_t ZKDateWeekday(int32_t year, int32_t month, int32_t day);
 int32_t ZKDateDaysInMonth(int32_t year, int32_t month);
 
 // Brings every field into its range, carrying into the larger ones. The offset is left alone.

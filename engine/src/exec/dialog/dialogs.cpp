@@ -103,12 +103,35 @@ void answerReply(ZKExecutionContext& context, ZKStringRef reply)
     context.clearTheResult();
 }
 
+// A dialog stack gets its request in the dialog data variable: "answer " or "ask " and the type word, then each
+// argument after a NUL character. It puts its reply in the same variable and closes. A missing dialog stack replies
+// as if the user had cancelled. The answer runner sets the status to error when the stack does not open.
+bool ZKDialogRunAnswerDialog(ZKExecutionContext& context, const char* stackName, const char* typeWord, bool asSheet,
+                             const ZKDialogArguments& arguments, ZKRef<ZKStringRef>& reply)
+{
+    if (runDialogStack(context, stackName, "answer", typeWord, asSheet, arguments, reply))
+        return true;
+    context.setStatus(ZKExecStatus::Error);
+    return false;
+}
+
 void runAnswer(ZKExecutionContext& context, const char* stackName, const char* word, bool asSheet,
                const ZKDialogArguments& arguments)
 {
     ZKRef<ZKStringRef> reply;
     if (ZKDialogRunAnswerDialog(context, stackName, word, asSheet, arguments, reply))
         answerReply(context, reply.get());
+}
+
+bool ZKDialogRunAskDialog(ZKExecutionContext& context, const char* stackName, const char* typeWord, bool asSheet,
+                          const ZKDialogArguments& arguments, ZKRef<ZKStringRef>& reply, bool& cancelled)
+{
+    cancelled = false;
+    if (!runDialogStack(context, stackName, "ask", typeWord, asSheet, arguments, reply))
+        return false;
+    // A missing dialog stack counts as a cancel, so that the request never comes back as the answer.
+    cancelled = !reply || ZKStringToStdUTF16(reply.get()) == kCancelledReply;
+    return true;
 }
 
 void runAsk(ZKExecutionContext& context, const char* word, bool asSheet, const ZKDialogArguments& arguments)
@@ -228,26 +251,6 @@ std::vector<ZKColor> ZKDialogParseColorList(ZKStringRef list)
 void ZKDialogSetColorDialogColors(ZKStringRef list)
 {
     ZKSetCustomColors(ZKDialogParseColorList(list));
-}
-
-bool ZKDialogRunAnswerDialog(ZKExecutionContext& context, const char* stackName, const char* typeWord, bool asSheet,
-                             const ZKDialogArguments& arguments, ZKRef<ZKStringRef>& reply)
-{
-    if (runDialogStack(context, stackName, "answer", typeWord, asSheet, arguments, reply))
-        return true;
-    context.setStatus(ZKExecStatus::Error);
-    return false;
-}
-
-bool ZKDialogRunAskDialog(ZKExecutionContext& context, const char* stackName, const char* typeWord, bool asSheet,
-                          const ZKDialogArguments& arguments, ZKRef<ZKStringRef>& reply, bool& cancelled)
-{
-    cancelled = false;
-    if (!runDialogStack(context, stackName, "ask", typeWord, asSheet, arguments, reply))
-        return false;
-    // A missing dialog stack counts as a cancel, so that the request never comes back as the answer.
-    cancelled = !reply || ZKStringToStdUTF16(reply.get()) == kCancelledReply;
-    return true;
 }
 
 void ZKDialogExecAnswerNotify(ZKExecutionContext& context, uint32_t type, ZKStringRef prompt,

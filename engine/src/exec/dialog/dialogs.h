@@ -13,14 +13,6 @@ class ZKExecutionContext;
 
 using ZKDialogArguments = std::vector<ZKStringRef>;
 
-// A dialog stack gets its request in the dialog data variable: "answer " or "ask " and the type word, then each
-// argument after a NUL character. It puts its reply in the same variable and closes. A missing dialog stack replies
-// as if the user had cancelled. The answer runner sets the status to error when the stack does not open.
-bool ZKDialogRunAnswerDialog(ZKExecutionContext& context, const char* stackName, const char* typeWord, bool asSheet,
-                             const ZKDialogArguments& arguments, ZKRef<ZKStringRef>& reply);
-bool ZKDialogRunAskDialog(ZKExecutionContext& context, const char* stackName, const char* typeWord, bool asSheet,
-                          const ZKDialogArguments& arguments, ZKRef<ZKStringRef>& reply, bool& cancelled);
-
 // The colour panel's custom colours, one to a line as "red,green,blue", an all-black one as an empty line.
 ZKRef<ZKStringRef> ZKDialogGetColorDialogColors();
 // The colours of a list, read in order: an empty line is white, and reading stops at the first line that is not a

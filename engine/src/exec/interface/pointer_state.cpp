@@ -79,6 +79,11 @@ ZKPoint mouseInCard()
     return stack ? stack->globalToCardPoint(screen) : screen;
 }
 
+ZKNameRef ZKInterfaceEvalUpDown(bool down)
+{
+    return down ? ZKNAME("down") : ZKNAME("up");
+}
+
 void answerModifier(uint16_t bit, ZKNameRef& result)
 {
     result = ZKValueRetain(ZKInterfaceEvalUpDown((gZKDisplay->queryModifiers() & bit) != 0));
@@ -93,11 +98,6 @@ bool simulatedButtonIsDown(uint32_t button)
 }
 
 } // namespace
-
-ZKNameRef ZKInterfaceEvalUpDown(bool down)
-{
-    return down ? ZKNAME("down") : ZKNAME("up");
-}
 
 void ZKInterfaceEvalClickChar(ZKExecutionContext& context, ZKStringRef& result)
 {

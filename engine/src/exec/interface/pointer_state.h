@@ -50,5 +50,3 @@ void ZKInterfaceEvalCapsLockKey(ZKExecutionContext& context, ZKNameRef& result);
 void ZKInterfaceEvalKeysDown(ZKExecutionContext& context, ZKStringRef& result);
 // Discards pending events of the kind; an unknown kind discards nothing. The answer is always empty.
 void ZKInterfaceEvalFlushEvents(ZKExecutionContext& context, ZKNameRef kind, ZKStringRef& result);
-
-ZKNameRef ZKInterfaceEvalUpDown(bool down);

@@ -73,6 +73,17 @@ bool arraysAreEqual(const ZKExecutionContext& context, ZKArrayRef left, ZKArrayR
     return true;
 }
 
+bool ZKLogicNumbersAreEqual(double left, double right)
+{
+    if (left == right)
+        return true;
+    const double smaller = std::min(std::fabs(left), std::fabs(right));
+    double difference = std::fabs(left - right);
+    if (smaller >= kZKNumberTolerance)
+        difference /= smaller;
+    return difference < kZKNumberTolerance;
+}
+
 bool scalarsAreEqual(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& equal)
 {
     // Both must read as numbers, so a side that does not spares reading the other. An empty side is the quickest to
@@ -97,17 +108,6 @@ bool scalarsAreEqual(const ZKExecutionContext& context, ZKValueRef left, ZKValue
 }
 
 } // namespace
-
-bool ZKLogicNumbersAreEqual(double left, double right)
-{
-    if (left == right)
-        return true;
-    const double smaller = std::min(std::fabs(left), std::fabs(right));
-    double difference = std::fabs(left - right);
-    if (smaller >= kZKNumberTolerance)
-        difference /= smaller;
-    return difference < kZKNumberTolerance;
-}
 
 int32_t ZKLogicCompareNumbers(double left, double right)
 {

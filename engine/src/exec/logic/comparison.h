@@ -11,7 +11,6 @@ class ZKExecValue;
 // Two numbers this close, relative to the smaller, are equal: ten times the machine epsilon.
 inline constexpr double kZKNumberTolerance = 2.220446049250313e-15;
 
-bool ZKLogicNumbersAreEqual(double left, double right);
 // -1, 0 or 1.
 int32_t ZKLogicCompareNumbers(double left, double right);
 

@@ -100,6 +100,9 @@ void ZKMathEvalPower(ZKExecutionContext& context, double left, double right, dou
         context.raiseError(ZKExecError::PowRangeError);
 }
 
+namespace {
+
+// One of the operators above by its code, with the number as the right operand. Any other code adds.
 void ZKMathEvalNumberOperation(ZKExecutionContext& context, ZKOperatorCode operation, double left, double right,
                                double& result)
 {
@@ -123,8 +126,6 @@ void ZKMathEvalNumberOperation(ZKExecutionContext& context, ZKOperatorCode opera
     }
 }
 
-namespace {
-
 bool storeNumber(ZKExecutionContext& context, ZKArrayRef array, ZKNameRef key, double number)
 {
     ZKRef<ZKNumberRef> element;
@@ -138,8 +139,8 @@ bool giveEmptyArray(ZKArrayRef& result)
     return true;
 }
 
-} // namespace
-
+// Every element of the array with the number on its right. An element that is not a number fails the context
+// without a message. The result keeps the keys; an empty array gives the empty array.
 bool ZKMathArrayOpNumber(ZKExecutionContext& context, double number, ZKArrayRef array, ZKOperatorCode operation,
                          ZKArrayRef& result)
 {
@@ -160,6 +161,8 @@ bool ZKMathArrayOpNumber(ZKExecutionContext& context, double number, ZKArrayRef 
     return true;
 }
 
+// Each element of the left array with the element of the right one under the same key. A key that the left array
+// lacks, or an element that is not a number, raises `error`. Keys that only the left array has keep their values.
 bool ZKMathArrayOpArray(ZKExecutionContext& context, ZKArrayRef left, ZKOperatorCode operation, ZKArrayRef right,
                         ZKExecError error, ZKArrayRef& result)
 {
@@ -182,6 +185,8 @@ bool ZKMathArrayOpArray(ZKExecutionContext& context, ZKArrayRef left, ZKOperator
     result = answer.release();
     return true;
 }
+
+} // namespace
 
 #define ZK_ARRAY_OPERATIONS(ByNumber, ByArray, code, error)                                                            \
     void ZKMathEval##ByNumber(ZKExecutionContext& context, ZKArrayRef array, double number, ZKArrayRef& result)        \

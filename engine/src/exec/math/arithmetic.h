@@ -21,19 +21,6 @@ void ZKMathEvalMod(ZKExecutionContext& context, double left, double right, doubl
 void ZKMathEvalWrap(ZKExecutionContext& context, double left, double right, double& result);
 void ZKMathEvalPower(ZKExecutionContext& context, double left, double right, double& result);
 
-// One of the operators above by its code, with the number as the right operand. Any other code adds.
-void ZKMathEvalNumberOperation(ZKExecutionContext& context, ZKOperatorCode operation, double left, double right,
-                               double& result);
-
-// Every element of the array with the number on its right. An element that is not a number fails the context
-// without a message. The result keeps the keys; an empty array gives the empty array.
-bool ZKMathArrayOpNumber(ZKExecutionContext& context, double number, ZKArrayRef array, ZKOperatorCode operation,
-                         ZKArrayRef& result);
-// Each element of the left array with the element of the right one under the same key. A key that the left array
-// lacks, or an element that is not a number, raises `error`. Keys that only the left array has keep their values.
-bool ZKMathArrayOpArray(ZKExecutionContext& context, ZKArrayRef left, ZKOperatorCode operation, ZKArrayRef right,
-                        ZKExecError error, ZKArrayRef& result);
-
 #define ZK_ARRAY_OPERATIONS(ByNumber, ByArray)                                                                         \
     void ZKMathEval##ByNumber(ZKExecutionContext& context, ZKArrayRef array, double number, ZKArrayRef& result);       \
     void ZKMathEval##ByArray(ZKExecutionContext& context, ZKArrayRef left, ZKArrayRef right, ZKArrayRef& result);

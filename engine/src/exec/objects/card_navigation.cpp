@@ -124,8 +124,8 @@ void goCardAsMenu(ZKExecutionContext& context, ZKCard& card, ZKWindowMode mode, 
         context.setStatus(ZKExecStatus::Error);
 }
 
-} // namespace
-
+// A null card sets the result to "No such card". With `inDefaultWindow` the card appears in the default stack's
+// window; OwnStyle opens the stack in the mode of its style.
 void ZKInterfaceExecGoCard(ZKExecutionContext& context, ZKCard* card, ZKStringRef window, ZKWindowMode mode,
                            bool inDefaultWindow, bool visible)
 {
@@ -173,6 +173,8 @@ void ZKInterfaceExecGoCard(ZKExecutionContext& context, ZKCard* card, ZKStringRe
     if (!opened)
         context.setStatus(ZKExecStatus::Error);
 }
+
+} // namespace
 
 void ZKInterfaceExecGoCardInMode(ZKExecutionContext& context, ZKCard* card, ZKWindowMode mode, bool visible,
                                  bool inDefaultWindow)

@@ -7,10 +7,6 @@
 class ZKCard;
 class ZKExecutionContext;
 
-// A null card sets the result to "No such card". With `inDefaultWindow` the card appears in the default stack's
-// window; OwnStyle opens the stack in the mode of its style.
-void ZKInterfaceExecGoCard(ZKExecutionContext& context, ZKCard* card, ZKStringRef window, ZKWindowMode mode,
-                           bool inDefaultWindow, bool visible);
 void ZKInterfaceExecGoCardInMode(ZKExecutionContext& context, ZKCard* card, ZKWindowMode mode, bool visible,
                                  bool inDefaultWindow);
 void ZKInterfaceExecGoCardInWindow(ZKExecutionContext& context, ZKCard* card, ZKStringRef window, bool visible,

@@ -212,6 +212,9 @@ void ZKInterfaceExecRemoveGroupFromCard(ZKExecutionContext& context, ZKObjectRef
     card.removeControl(static_cast<ZKControl*>(group.object));
 }
 
+namespace {
+
+// Before and after need a control as target, to front and to back a card or a group.
 void ZKInterfaceRelayerControl(ZKExecutionContext& context, ZKRelayerRelation relation, ZKObjectReference source,
                                ZKObjectReference target)
 {
@@ -231,6 +234,8 @@ void ZKInterfaceRelayerControl(ZKExecutionContext& context, ZKRelayerRelation re
     }
     moveBetweenOwners(context, control, placement, *card);
 }
+
+} // namespace
 
 void ZKInterfaceExecRelayer(ZKExecutionContext& context, ZKRelayerRelation relation, ZKObjectReference source,
                             uint32_t layer)

@@ -24,9 +24,6 @@ void ZKInterfaceExecPlaceGroupOnCard(ZKExecutionContext& context, ZKGroup& group
 // The group stays in the stack, ready to be placed again.
 void ZKInterfaceExecRemoveGroupFromCard(ZKExecutionContext& context, ZKObjectReference group, ZKCard& card);
 
-// Before and after need a control as target, to front and to back a card or a group.
-void ZKInterfaceRelayerControl(ZKExecutionContext& context, ZKRelayerRelation relation, ZKObjectReference source,
-                               ZKObjectReference target);
 // The target is the control at that layer of the source's card, counting from 1.
 void ZKInterfaceExecRelayer(ZKExecutionContext& context, ZKRelayerRelation relation, ZKObjectReference source,
                             uint32_t layer);

@@ -89,6 +89,21 @@ bool prepareForType(ZKExecutionContext& context, ZKChunkType type, ZKMarkedText&
     return true;
 }
 
+uint32_t ZKStringsCountChunksInRange(const ZKExecutionContext& context, ZKChunkType type, ZKStringRef text,
+                                     ZKRange range)
+{
+    range = range.clampedTo(ZKStringGetLength(text));
+    const ZKTextChunkType kind = ZKChunkSimplifyTextChunkType(text, ZKChunkTypeToTextChunkType(type));
+    if (range.length == 0 || kind == ZKTextChunkType::Codeunit || kind == ZKTextChunkType::Byte)
+        return range.length;
+
+    if (kind == ZKTextChunkType::Token) {
+        ZKRef<ZKStringRef> part;
+        return ZKStringCopySubstring(text, range, part.out()) ? ZKTokenChunkIterator(part).countChunks() : 0;
+    }
+    return createIterator(context, text, &range, kind)->countChunks();
+}
+
 uint32_t countMarked(const ZKExecutionContext& context, ZKChunkType type, const ZKMarkedText& mark)
 {
     if (holdsData(mark))
@@ -143,21 +158,6 @@ ZKTextChunkType ZKChunkTypeToTextChunkType(ZKChunkType type)
 uint32_t ZKStringsCountChunks(const ZKExecutionContext& context, ZKChunkType type, ZKStringRef text)
 {
     return ZKStringsCountChunksInRange(context, type, text, kZKRangeAll);
-}
-
-uint32_t ZKStringsCountChunksInRange(const ZKExecutionContext& context, ZKChunkType type, ZKStringRef text,
-                                     ZKRange range)
-{
-    range = range.clampedTo(ZKStringGetLength(text));
-    const ZKTextChunkType kind = ZKChunkSimplifyTextChunkType(text, ZKChunkTypeToTextChunkType(type));
-    if (range.length == 0 || kind == ZKTextChunkType::Codeunit || kind == ZKTextChunkType::Byte)
-        return range.length;
-
-    if (kind == ZKTextChunkType::Token) {
-        ZKRef<ZKStringRef> part;
-        return ZKStringCopySubstring(text, range, part.out()) ? ZKTokenChunkIterator(part).countChunks() : 0;
-    }
-    return createIterator(context, text, &range, kind)->countChunks();
 }
 
 void ZKStringsMarkTextChunkByRange(ZKExecutionContext& context, ZKChunkType type, int32_t first, int32_t last,

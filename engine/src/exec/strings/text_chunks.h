@@ -17,8 +17,6 @@ constexpr bool ZKChunkTypeIsText(ZKChunkType type)
 ZKTextChunkType ZKChunkTypeToTextChunkType(ZKChunkType type);
 
 uint32_t ZKStringsCountChunks(const ZKExecutionContext& context, ZKChunkType type, ZKStringRef text);
-uint32_t ZKStringsCountChunksInRange(const ZKExecutionContext& context, ZKChunkType type, ZKStringRef text,
-                                     ZKRange range);
 
 struct ZKMarkOptions {
     // Missing lines and items become the mark's padding, as for a put.

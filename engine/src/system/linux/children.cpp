@@ -54,6 +54,9 @@ std::vector<std::string> ZKSplitCommandLine(std::string_view command)
     return words;
 }
 
+namespace {
+
+// The first entry of each name in the engine's own environment, and a null.
 std::vector<char*> ZKChildEnvironment()
 {
     std::vector<char*> entries;
@@ -66,6 +69,8 @@ std::vector<char*> ZKChildEnvironment()
     entries.push_back(nullptr);
     return entries;
 }
+
+} // namespace
 
 pid_t ZKChildSpawn(const std::vector<std::string>& arguments, int input, int output)
 {

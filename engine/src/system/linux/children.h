@@ -11,9 +11,6 @@
 // White space separates words. A word that begins with a quote runs to the next, and loses both.
 std::vector<std::string> ZKSplitCommandLine(std::string_view command);
 
-// The first entry of each name in the engine's own environment, and a null.
-std::vector<char*> ZKChildEnvironment();
-
 // What a child exits with when its command cannot be run.
 constexpr int32_t kZKChildCannotRunStatus = 255;
 

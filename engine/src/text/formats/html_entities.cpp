@@ -71,6 +71,16 @@ constexpr std::array<uint16_t, kLastControl - 128 + 1> kWindows1252 = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// The name of a code point's entity, or null when it has none.
+const char* ZKHtmlEntityName(uint32_t codePoint)
+{
+    if (codePoint >= kFirstLatinEntity && codePoint <= kLastLatin)
+        return kLatinNames[codePoint - kFirstLatinEntity];
+    const auto found = std::lower_bound(std::begin(kSymbolEntities), std::end(kSymbolEntities), codePoint,
+                                        [](const Entity& entity, uint32_t code) { return entity.codePoint < code; });
+    return found != std::end(kSymbolEntities) && found->codePoint == codePoint ? found->name : nullptr;
+}
+
 void appendReference(std::string& output, uint32_t codePoint)
 {
     if (const char* name = ZKHtmlEntityName(codePoint)) {
@@ -135,17 +145,7 @@ std::optional<uint32_t> parseNumber(std::string_view digits, int base)
     return value;
 }
 
-} // namespace
-
-const char* ZKHtmlEntityName(uint32_t codePoint)
-{
-    if (codePoint >= kFirstLatinEntity && codePoint <= kLastLatin)
-        return kLatinNames[codePoint - kFirstLatinEntity];
-    const auto found = std::lower_bound(std::begin(kSymbolEntities), std::end(kSymbolEntities), codePoint,
-                                        [](const Entity& entity, uint32_t code) { return entity.codePoint < code; });
-    return found != std::end(kSymbolEntities) && found->codePoint == codePoint ? found->name : nullptr;
-}
-
+// The code point of an entity name, compared with regard to case.
 std::optional<uint32_t> ZKHtmlEntityCodePoint(std::string_view name)
 {
     for (size_t index = 0; index < kLatinNames.size(); index++)
@@ -159,6 +159,8 @@ std::optional<uint32_t> ZKHtmlEntityCodePoint(std::string_view name)
             return entity.codePoint;
     return std::nullopt;
 }
+
+} // namespace
 
 void ZKHtmlEscape(std::string& output, ZKStringRef string, ZKTextRange range, ZKHtmlEscapeMode mode)
 {

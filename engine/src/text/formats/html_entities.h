@@ -10,11 +10,6 @@
 
 enum class ZKHtmlEscapeMode : uint8_t { Attribute = 1, Text = 2 };
 
-// The name of a code point's entity, or null when it has none.
-const char* ZKHtmlEntityName(uint32_t codePoint);
-// The code point of an entity name, compared with regard to case.
-std::optional<uint32_t> ZKHtmlEntityCodePoint(std::string_view name);
-
 // Appends a range of a string with character references; the output is ASCII.
 void ZKHtmlEscape(std::string& output, ZKStringRef string, ZKTextRange range, ZKHtmlEscapeMode mode);
 
