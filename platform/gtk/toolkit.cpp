@@ -247,7 +247,7 @@ ZKPlatformSystemProperties Toolkit::systemProperties()
 uint32_t Toolkit::windowIdAt(ZKPlatformPoint point)
 {
     uint32_t found = 0;
-    gdk_x11_display_error_trap_push(m_display);
+    const ZKGtkIgnoredErrors ignored(m_display);
     const ZKGtkPtr<GList, g_list_free> bottomToTop(gdk_screen_get_window_stack(gdk_screen_get_default()));
     for (GList* entry = bottomToTop.get(); entry; entry = entry->next) {
         const ZKGtkPtr<GdkWindow> window(GDK_WINDOW(entry->data));
@@ -260,7 +260,6 @@ uint32_t Toolkit::windowIdAt(ZKPlatformPoint point)
             XGetWindowAttributes(gdk_x11_get_default_xdisplay(), id, &attributes) && attributes.map_state == IsViewable)
             found = id;
     }
-    gdk_x11_display_error_trap_pop_ignored(m_display);
     return found;
 }
 

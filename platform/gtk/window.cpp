@@ -328,6 +328,7 @@ void ZKGtkWindow::applyGeometry()
     const int top = m_content.y - m_menubar.height();
     const int width = std::max<int>(m_content.width, 1);
     const int height = std::max<int>(m_content.height, 1) + m_menubar.height();
+    const ZKGtkIgnoredErrors ignored;
     applySizeHints();
     gtk_window_move(toplevel(), m_content.x, top);
     gtk_window_resize(toplevel(), width, height);
@@ -421,6 +422,7 @@ void ZKGtkWindow::setShape(const ZKGRaster* mask, bool ignoresMouse)
 
 void ZKGtkWindow::setCursor(ZKToolkitCursor* cursor)
 {
+    const ZKGtkIgnoredErrors ignored;
     gdk_window_set_cursor(gtk_widget_get_window(m_area), cursor ? static_cast<ZKGtkCursor*>(cursor)->get() : nullptr);
     gdk_display_flush(gdk_display_get_default());
 }
@@ -453,6 +455,7 @@ void ZKGtkWindow::paint(cairo_t* context)
 // painting them without a second buffer does not flicker.
 void ZKGtkWindow::present(std::span<const ZKPlatformRectangle> areas)
 {
+    const ZKGtkIgnoredErrors ignored;
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     ZKCairoContext context(gdk_cairo_create(gtk_widget_get_window(m_area)));
     G_GNUC_END_IGNORE_DEPRECATIONS

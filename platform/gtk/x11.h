@@ -4,3 +4,19 @@
 #include <gdk/gdkx.h>
 
 #undef None
+
+// Ignores the errors of the requests made while it lives. Another program can destroy a window of ours on the server
+// at any time, and what is asked of it until GDK has read the news fails.
+class ZKGtkIgnoredErrors {
+public:
+    explicit ZKGtkIgnoredErrors(GdkDisplay* display = gdk_display_get_default()) : m_display(display)
+    {
+        gdk_x11_display_error_trap_push(m_display);
+    }
+    ZKGtkIgnoredErrors(const ZKGtkIgnoredErrors&) = delete;
+    ZKGtkIgnoredErrors& operator=(const ZKGtkIgnoredErrors&) = delete;
+    ~ZKGtkIgnoredErrors() { gdk_x11_display_error_trap_pop_ignored(m_display); }
+
+private:
+    GdkDisplay* m_display;
+};
