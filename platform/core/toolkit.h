@@ -81,6 +81,8 @@ struct ZKToolkitTextChange {
     bool composing = false;
 };
 
+class ZKToolkitWindow;
+
 class ZKToolkitWindowListener {
 public:
     // What the window shows. This and `acceptsInput` can be asked at any time.
@@ -88,6 +90,11 @@ public:
     virtual bool acceptsInput() const = 0;
 
     virtual void handleCloseRequest() = 0;
+    // Another program destroyed the window on the server. The listener lets go of this toolkit window at once, since
+    // nothing may use it afterwards, and answers the one that takes its place. This runs no script; the window that
+    // takes its place reports `handleNativeReplaced` later.
+    virtual ZKToolkitWindow* handleNativeDestroy() = 0;
+    virtual void handleNativeReplaced() = 0;
     virtual void handleReshape(const ZKPlatformRectangle& content) = 0;
     virtual void handleScaleChange() = 0;
     virtual void handleIconifyChange(bool iconified) = 0;

@@ -430,6 +430,33 @@ void ZKPlatformWindow::handleCloseRequest()
         ZKPlatformCallbackSend<&Callbacks::windowCloseRequest>(this);
 }
 
+// The window goes on in a new toolkit window, hidden until the stack has been asked to close as by its close box.
+ZKToolkitWindow* ZKPlatformWindow::handleNativeDestroy()
+{
+    m_native.reset();
+    if (!realize())
+        unrealize();
+    return m_native.get();
+}
+
+void ZKPlatformWindow::handleNativeReplaced()
+{
+    const ZKPlatformOwnedWindow self = ZKPlatformOwnedWindow::retain(this);
+    ZKPlatformGetPointer().windowWasHidden(*this);
+    handleFocusChange(false);
+    handleCloseRequest();
+    if (m_visible)
+        showAgain();
+}
+
+void ZKPlatformWindow::showAgain()
+{
+    ZKPlatformWindow* parent = m_sheetParent ? m_sheetParent.get() : nullptr;
+    if (!parent && m_style == Style::Dialog)
+        parent = newestOtherWindow(this);
+    showNative(parent, parent || m_style == Style::Dialog);
+}
+
 void ZKPlatformWindow::handleReshape(const ZKPlatformRectangle& content)
 {
     const ZKPlatformRectangle old = std::exchange(m_content, content);

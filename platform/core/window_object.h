@@ -88,6 +88,7 @@ private:
     bool canCarrySheet() const;
     bool canTakeFocus() const;
     void showNative(ZKPlatformWindow* parent, bool modal);
+    void showAgain();
     void detachSheet();
     void applyTitle();
     void applyShape();
@@ -102,6 +103,8 @@ private:
     ZKPlatformTextRange rangeBeingEdited();
 
     void handleCloseRequest() override;
+    ZKToolkitWindow* handleNativeDestroy() override;
+    void handleNativeReplaced() override;
     void handleReshape(const ZKPlatformRectangle&) override;
     void handleScaleChange() override { expose(); }
     void handleIconifyChange(bool) override;

@@ -132,6 +132,14 @@ void ZKGtkWindow::connectWindowSignals()
         m_queue.post(this, [this] { m_listener.handleCloseRequest(); });
         return TRUE;
     });
+    // GTK would destroy the widget under this object. The listener destroys this object instead, the widget with it.
+    ZKGtkConnect(window, "destroy-event", [this](GdkEvent*) -> gboolean {
+        ZKGtkEventQueue& queue = m_queue;
+        ZKToolkitWindowListener& listener = m_listener;
+        if (ZKToolkitWindow* successor = listener.handleNativeDestroy())
+            queue.post(successor, [&listener] { listener.handleNativeReplaced(); });
+        return TRUE;
+    });
     ZKGtkConnect(window, "configure-event", [this](GdkEvent*) -> gboolean {
         reportGeometrySoon();
         return FALSE;
