@@ -214,11 +214,21 @@ private:
 
     void joinLineFeed(std::u16string& text)
     {
+        const bool bytewise =
+            m_reader.encoding() != ZKFileEncoding::UTF16 && m_reader.encoding() != ZKFileEncoding::UTF16LE &&
+            m_reader.encoding() != ZKFileEncoding::UTF16BE && m_reader.encoding() < ZKFileEncoding::UTF32;
+        // The next byte is mostly at hand already, and is looked at where it stands.
+        const std::string_view next = bytewise ? m_reader.bytesBefore({}) : std::string_view();
+        if (!next.empty()) {
+            if (next.front() == static_cast<char>(kLineFeed)) {
+                text.back() = kLineFeed;
+                m_reader.skipBytes(1);
+            }
+            return;
+        }
         m_reader.setWaits(false);
         uint8_t byte = 0;
-        if (m_reader.encoding() != ZKFileEncoding::UTF16 && m_reader.encoding() != ZKFileEncoding::UTF16LE &&
-            m_reader.encoding() != ZKFileEncoding::UTF16BE && m_reader.encoding() < ZKFileEncoding::UTF32 &&
-            m_reader.readByte(byte)) {
+        if (bytewise && m_reader.readByte(byte)) {
             if (byte == kLineFeed)
                 text.back() = kLineFeed;
             else
@@ -486,8 +496,12 @@ namespace {
 // Each line end takes no more units than it did, so the text is rewritten where it stands.
 void normalizeLineEnds(std::u16string& text)
 {
-    size_t length = 0;
-    for (size_t index = 0; index < text.size(); ++index) {
+    // Most of a line is plain text, which stays where it is.
+    const auto first = std::ranges::find_if(text, [](char16_t unit) {
+        return unit == kReturn || unit == kLineFeed || unit == kLineSeparator || unit == kParagraphSeparator;
+    });
+    size_t length = static_cast<size_t>(first - text.begin());
+    for (size_t index = length; index < text.size(); ++index) {
         const char16_t unit = text[index];
         if (unit == kReturn || unit == kLineFeed) {
             // A return and a line feed together, in either order, are one line end.
