@@ -8,8 +8,22 @@
 #include "platform/gtk/x11.h"
 
 #include <clocale>
+#include <set>
 
 namespace {
+
+XErrorHandler gGdkErrorHandler = nullptr;
+std::set<XID> gDestroyedWindows;
+
+int passErrorOfDestroyedWindow(Display* display, XErrorEvent* error)
+{
+    const bool aboutWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
+    // Until GDK has read of the end, the window is still known to it.
+    const bool wasDestroyed =
+        gDestroyedWindows.contains(error->resourceid) ||
+        gdk_x11_window_lookup_for_display(gdk_x11_lookup_xdisplay(display), error->resourceid) != nullptr;
+    return aboutWindow && wasDestroyed ? 0 : gGdkErrorHandler(display, error);
+}
 
 // When the focus goes from one of our windows to another, none has it for a moment.
 constexpr guint kFocusGap = 150; // Milliseconds.
@@ -310,10 +324,25 @@ bool openDisplay(const char* displayName)
     char* vector[] = {words[0].data(), words[1].data(), nullptr};
     char** arguments = vector;
     int count = displayName ? 2 : 1;
-    return gtk_init_check(&count, &arguments);
+    if (!gtk_init_check(&count, &arguments))
+        return false;
+    ZKGtkPassErrorsOfDestroyedWindows();
+    return true;
 }
 
 } // namespace
+
+void ZKGtkPassErrorsOfDestroyedWindows()
+{
+    if (const XErrorHandler previous = XSetErrorHandler(passErrorOfDestroyedWindow);
+        previous != passErrorOfDestroyedWindow)
+        gGdkErrorHandler = previous;
+}
+
+void ZKGtkNoteWindowDestroyed(XID window)
+{
+    gDestroyedWindows.insert(window);
+}
 
 extern "C" __attribute__((visibility("default"))) ZKToolkitCreateFunction ZKToolkitCreate;
 

@@ -134,6 +134,7 @@ void ZKGtkWindow::connectWindowSignals()
     });
     // GTK would destroy the widget under this object. The listener destroys this object instead, the widget with it.
     ZKGtkConnect(window, "destroy-event", [this](GdkEvent*) -> gboolean {
+        ZKGtkNoteWindowDestroyed(gdk_x11_window_get_xid(gdkWindow()));
         ZKGtkEventQueue& queue = m_queue;
         ZKToolkitWindowListener& listener = m_listener;
         if (ZKToolkitWindow* successor = listener.handleNativeDestroy())

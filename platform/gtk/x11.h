@@ -5,8 +5,13 @@
 
 #undef None
 
-// Ignores the errors of the requests made while it lives. Another program can destroy a window of ours on the server
-// at any time, and what is asked of it until GDK has read the news fails.
+// Another program can destroy a window of ours on the server at any time, and what is asked of it until GDK has read
+// of its end fails; the error can come even after that. Such errors are let pass once this is installed, and the rest
+// go to GDK's own handler, which ends the program on one that nobody expected.
+void ZKGtkPassErrorsOfDestroyedWindows();
+void ZKGtkNoteWindowDestroyed(XID);
+
+// Ignores the errors of the requests made while it lives.
 class ZKGtkIgnoredErrors {
 public:
     explicit ZKGtkIgnoredErrors(GdkDisplay* display = gdk_display_get_default()) : m_display(display)
