@@ -49,6 +49,12 @@ public:
 private:
     ZKWindowMode chooseMode(ZKWindowMode mode) const;
     bool bringForward();
+    // False when closing deleted the stack.
+    bool closeToReopen();
+    // Opens the card with the running state saved, and restores it afterwards for the modes that need it.
+    bool openKeepingState();
+    void constrainRect();
+    bool openCard();
     void chooseParent();
     void prepareWindow();
     void place();
@@ -104,10 +110,7 @@ bool ZKStackOpening::run()
     if (m_stack.isOpen()) {
         if (m_mode == m_stack.getMode() && !m_parent)
             return bringForward();
-        gZKMessages.lockMessages = true;
-        m_wasClosed = true;
-        m_stack.close();
-        if (!m_handle)
+        if (!closeToReopen())
             return true;
     }
 
@@ -116,7 +119,19 @@ bool ZKStackOpening::run()
     place();
     m_stack.ensureCard();
     showCard();
+    return openKeepingState();
+}
 
+bool ZKStackOpening::closeToReopen()
+{
+    gZKMessages.lockMessages = true;
+    m_wasClosed = true;
+    m_stack.close();
+    return m_handle.isValid();
+}
+
+bool ZKStackOpening::openKeepingState()
+{
     ZKExecutionStateRecord saved;
     ZKSaveExecutionState(saved);
     int16_t lockCount;
@@ -135,12 +150,20 @@ bool ZKStackOpening::run()
         ZKResetTransientState(true);
         ZKRedrawRestoreLockScreen(lockCount);
     }
+    constrainRect();
+    return openCard();
+}
 
-    if (!m_stack.hasFlag(ZKStackFlag::FormatForPrinting) && !m_stack.hasState(ZKStackState::ExplicitRect)) {
-        bool hasTitleBar = !m_stack.hasFlag(ZKStackFlag::HasDecorations) || m_stack.hasDecoration(ZKDecoration::Title);
-        gZKDisplay->constrainWindowRect(m_stack.m_rect, hasTitleBar, m_mode, m_stack.hasFlag(ZKStackFlag::Resizable));
-    }
+void ZKStackOpening::constrainRect()
+{
+    if (m_stack.hasFlag(ZKStackFlag::FormatForPrinting) || m_stack.hasState(ZKStackState::ExplicitRect))
+        return;
+    bool hasTitleBar = !m_stack.hasFlag(ZKStackFlag::HasDecorations) || m_stack.hasDecoration(ZKDecoration::Title);
+    gZKDisplay->constrainWindowRect(m_stack.m_rect, hasTitleBar, m_mode, m_stack.hasFlag(ZKStackFlag::Resizable));
+}
 
+bool ZKStackOpening::openCard()
+{
     m_stack.setState(true, ZKStackState::Opening);
     if (m_stack.hasFlag(ZKStackFlag::DynamicPaths))
         gZKMessages.dynamicPathCard = m_stack.m_currentCard;
