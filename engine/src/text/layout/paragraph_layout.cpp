@@ -156,6 +156,13 @@ private:
     // Places the runs from `first` on one line; with a width, breaks it. Answers the first run of the next line, or
     // the end.
     size_t placeLine(size_t first, std::optional<float> maxWidth);
+    float runsWidth(size_t first, size_t end);
+    bool runEndsWithTab(size_t run) const;
+    // Nothing fitted, not even the first segment: it takes the line on its own.
+    void placeFirstSegmentAlone(WorkLine& line);
+    // Segments are placed from the left; a right-to-left paragraph mirrors them within the line.
+    void mirrorSegments(const WorkLine& line);
+    void alignLine(WorkLine& line, float maxWidth) const;
     size_t segmentEnd(size_t first) const;
     std::optional<LineBreak> fitSegment(size_t first, size_t end, float maxWidth, bool isFirstSegment,
                                         bool previousEndsWithTab);
@@ -329,11 +336,8 @@ size_t ZKParagraphLayoutBuilder::placeLine(size_t first, std::optional<float> ma
         }
         WorkSegment segment{run, end};
         segment.alignment = getTabAlignment(index);
-        for (size_t each = run; each < end; each++)
-            segment.width += runWidth(each);
-        const ZKBlockRun& last = m_runs[end - 1];
-        const bool endsWithTab =
-            !last.range.isEmpty() && ZKStringGetCharAtIndex(m_text, uint32_t(last.range.end - 1)) == '\t';
+        segment.width = runsWidth(run, end);
+        const bool endsWithTab = runEndsWithTab(end - 1);
         const int32_t tabEnd = getTabPosition(index + 1, int32_t(std::ceil(float(start) + segment.width)));
         const bool isLast = end >= m_runs.size() || lineBreak.has_value();
         const ZKTabAlignment farSide = m_isRightToLeft ? ZKTabAlignment::Left : ZKTabAlignment::Right;
@@ -351,35 +355,59 @@ size_t ZKParagraphLayoutBuilder::placeLine(size_t first, std::optional<float> ma
     }
     line.endRun = run;
     line.endSegment = m_workSegments.size();
-    if (line.endSegment == line.firstSegment) {
-        // Nothing fitted, not even the first segment: it takes the line on its own.
-        WorkSegment segment{first, segmentEnd(first)};
-        for (size_t each = segment.firstRun; each < segment.endRun; each++)
-            segment.width += runWidth(each);
-        segment.right = int32_t(std::ceil(segment.width));
-        line.width = segment.width;
-        m_workSegments.push_back(segment);
-        line.endRun = segment.endRun;
-        line.endSegment = m_workSegments.size();
-    }
-    if (m_isRightToLeft) {
-        const auto width = int32_t(std::ceil(line.width));
-        for (size_t each = line.firstSegment; each < line.endSegment; each++) {
-            WorkSegment& segment = m_workSegments[each];
-            const int32_t left = segment.left;
-            segment.left = width - segment.right;
-            segment.right = width - left;
-        }
-    }
-    if (maxWidth && !m_isTable) {
-        const ZKTextAlign align = m_paragraph.getTextAlign();
-        if (align == ZKTextAlign::Center)
-            line.alignOffset = int32_t((*maxWidth - line.width) / 2);
-        else if (align == ZKTextAlign::Right)
-            line.alignOffset = int32_t(*maxWidth - line.width);
-    }
+    if (line.endSegment == line.firstSegment)
+        placeFirstSegmentAlone(line);
+    if (m_isRightToLeft)
+        mirrorSegments(line);
+    if (maxWidth && !m_isTable)
+        alignLine(line, *maxWidth);
     m_workLines.push_back(line);
     return line.endRun;
+}
+
+float ZKParagraphLayoutBuilder::runsWidth(size_t first, size_t end)
+{
+    float width = 0;
+    for (size_t each = first; each < end; each++)
+        width += runWidth(each);
+    return width;
+}
+
+bool ZKParagraphLayoutBuilder::runEndsWithTab(size_t run) const
+{
+    const ZKTextRange range = m_runs[run].range;
+    return !range.isEmpty() && ZKStringGetCharAtIndex(m_text, uint32_t(range.end - 1)) == '\t';
+}
+
+void ZKParagraphLayoutBuilder::placeFirstSegmentAlone(WorkLine& line)
+{
+    WorkSegment segment{line.firstRun, segmentEnd(line.firstRun)};
+    segment.width = runsWidth(segment.firstRun, segment.endRun);
+    segment.right = int32_t(std::ceil(segment.width));
+    line.width = segment.width;
+    m_workSegments.push_back(segment);
+    line.endRun = segment.endRun;
+    line.endSegment = m_workSegments.size();
+}
+
+void ZKParagraphLayoutBuilder::mirrorSegments(const WorkLine& line)
+{
+    const auto width = int32_t(std::ceil(line.width));
+    for (size_t each = line.firstSegment; each < line.endSegment; each++) {
+        WorkSegment& segment = m_workSegments[each];
+        const int32_t left = segment.left;
+        segment.left = width - segment.right;
+        segment.right = width - left;
+    }
+}
+
+void ZKParagraphLayoutBuilder::alignLine(WorkLine& line, float maxWidth) const
+{
+    const ZKTextAlign align = m_paragraph.getTextAlign();
+    if (align == ZKTextAlign::Center)
+        line.alignOffset = int32_t((maxWidth - line.width) / 2);
+    else if (align == ZKTextAlign::Right)
+        line.alignOffset = int32_t(maxWidth - line.width);
 }
 
 RunFit ZKParagraphLayoutBuilder::fitRun(size_t index, float available, bool nothingFitYet, bool isSegmentStart,
