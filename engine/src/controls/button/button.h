@@ -336,7 +336,13 @@ private:
     bool pressMenu(uint16_t button);
     bool pressInOpenMenu(uint16_t button);
     bool pressInBrowseTool();
+    bool moveInMenuMode(int16_t x, int16_t y);
+    // An auto-arming button arms as the mouse comes in and disarms as it leaves.
+    void armForMouse();
+    void disarmForMouse();
     void followMouseWhilePressed(bool inside);
+    // The hover icon or the theme's hover look, and the tab under the mouse.
+    void trackHover(int16_t x, int16_t y, bool inside);
     bool releaseInBrowseTool(bool releasedOutside);
     void finishHiliteOnRelease();
     bool releaseMenu(uint16_t button);

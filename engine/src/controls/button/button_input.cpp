@@ -178,20 +178,8 @@ bool ZKButton::pressInBrowseTool()
 
 bool ZKButton::handleMouseMove(int16_t x, int16_t y)
 {
-    if (hasState(ZKObjectState::MenuMode)) {
-        m_mousePosition = {x, y};
-        ZKPoint point{x, y};
-        if (isMenu(ZKMenuMode::Pulldown) && m_menu && !isMouseOverMenu(*m_menu) && !isMousePointInside()) {
-            if (ZKButton* other = siblingPulldown(0, &point)) {
-                moveMenuTo(other);
-                return true;
-            }
-        }
-        bool taken = ZKControl::handleMouseMove(x, y);
-        forwardMoveToCascades(x, y);
-        trackListLine(x, y);
-        return taken;
-    }
+    if (hasState(ZKObjectState::MenuMode))
+        return moveInMenuMode(x, y);
     if (!isVisibleOrShown() || (isDisabled() && currentTool() == ZKTool::Browse))
         return false;
     ZKTool tool = currentTool();
@@ -206,48 +194,79 @@ bool ZKButton::handleMouseMove(int16_t x, int16_t y)
     bool inside = ZKRectangleContainsPoint(m_rect, x, y);
     if (hasFlag(ZKButtonFlag::AutoArm)) {
         if (inside && !hasState(ZKButtonState::Armed)) {
-            setState(true, ZKBits(ZKButtonState::Armed));
-            updateIcon();
-            redrawIfOpen();
-            // The armed item of a menu has its card's focus, so that the arrow keys go on from it.
-            m_armedByMouse = true;
-            if (ZKCard* card = getCard(); card && card->getFocusedControl() != this)
-                card->setFocus(this);
-            // An item that shows a submenu opens it as the mouse comes in.
-            if (isCascade() && !hasState(ZKButtonState::MenuOpen) && prepareMenu())
-                openMenu(false);
+            armForMouse();
         } else if (!inside && hasState(ZKButtonState::Armed) && !hasState(ZKButtonState::MenuOpen)) {
-            if (ZKCard* card = getCard();
-                card && isCascade() && card->getStack()->isMenu() && m_menu && !isMouseOverMenu(*m_menu))
-                closeMenu(false, true);
-            setState(false, ZKBits(ZKButtonState::Armed, ZKButtonState::Pressed));
-            m_hovering = false;
-            updateIcon();
-            invalidateOutset(getFocusBorderWidth());
-            // The mouse takes away only the focus that it gave; one that the keys gave stays.
-            ZKCard* card = getCard();
-            if (std::exchange(m_armedByMouse, false) && card && card->getFocusedControl() == this)
-                card->setFocus(nullptr);
+            disarmForMouse();
             return false;
         }
     } else if (hasFlag(ZKButtonFlag::AutoHilite) && gZKInput.buttons != 0 && m_menuMode != ZKMenuMode::Tabbed &&
                hasState(ZKButtonState::Pressed) && !isSelected()) {
         followMouseWhilePressed(inside);
     } else if (!gZKDispatch->isDragging()) {
-        bool hovers = iconId(ZKButtonIconSlot::Hover) != 0 ||
-                      (gZKAppearance.theme && gZKAppearance.theme->getThemePropBool(ZKThemeProperty::DrawsHover));
-        if (hovers && m_hovering != inside) {
-            m_hovering = inside;
-            updateIcon();
-            redrawForHover();
-        }
-        uint16_t tab = m_menuMode == ZKMenuMode::Tabbed && hovers ? findTabAt(x, y) : kZKNoTab;
-        if (tab != m_hoveredTab) {
-            m_hoveredTab = tab;
-            redrawIfOpen();
-        }
+        trackHover(x, y, inside);
     }
     return ZKControl::handleMouseMove(x, y);
+}
+
+bool ZKButton::moveInMenuMode(int16_t x, int16_t y)
+{
+    m_mousePosition = {x, y};
+    ZKPoint point{x, y};
+    if (isMenu(ZKMenuMode::Pulldown) && m_menu && !isMouseOverMenu(*m_menu) && !isMousePointInside()) {
+        if (ZKButton* other = siblingPulldown(0, &point)) {
+            moveMenuTo(other);
+            return true;
+        }
+    }
+    bool taken = ZKControl::handleMouseMove(x, y);
+    forwardMoveToCascades(x, y);
+    trackListLine(x, y);
+    return taken;
+}
+
+void ZKButton::armForMouse()
+{
+    setState(true, ZKBits(ZKButtonState::Armed));
+    updateIcon();
+    redrawIfOpen();
+    // The armed item of a menu has its card's focus, so that the arrow keys go on from it.
+    m_armedByMouse = true;
+    if (ZKCard* card = getCard(); card && card->getFocusedControl() != this)
+        card->setFocus(this);
+    // An item that shows a submenu opens it as the mouse comes in.
+    if (isCascade() && !hasState(ZKButtonState::MenuOpen) && prepareMenu())
+        openMenu(false);
+}
+
+void ZKButton::disarmForMouse()
+{
+    if (ZKCard* card = getCard();
+        card && isCascade() && card->getStack()->isMenu() && m_menu && !isMouseOverMenu(*m_menu))
+        closeMenu(false, true);
+    setState(false, ZKBits(ZKButtonState::Armed, ZKButtonState::Pressed));
+    m_hovering = false;
+    updateIcon();
+    invalidateOutset(getFocusBorderWidth());
+    // The mouse takes away only the focus that it gave; one that the keys gave stays.
+    ZKCard* card = getCard();
+    if (std::exchange(m_armedByMouse, false) && card && card->getFocusedControl() == this)
+        card->setFocus(nullptr);
+}
+
+void ZKButton::trackHover(int16_t x, int16_t y, bool inside)
+{
+    bool hovers = iconId(ZKButtonIconSlot::Hover) != 0 ||
+                  (gZKAppearance.theme && gZKAppearance.theme->getThemePropBool(ZKThemeProperty::DrawsHover));
+    if (hovers && m_hovering != inside) {
+        m_hovering = inside;
+        updateIcon();
+        redrawForHover();
+    }
+    uint16_t tab = m_menuMode == ZKMenuMode::Tabbed && hovers ? findTabAt(x, y) : kZKNoTab;
+    if (tab != m_hoveredTab) {
+        m_hoveredTab = tab;
+        redrawIfOpen();
+    }
 }
 
 void ZKButton::followMouseWhilePressed(bool inside)
