@@ -23,7 +23,6 @@ bool ZKField::sortText(ZKExecutionContext& context, uint32_t part, bool byLines,
     const bool keepsEmptyLast = text.size() > 1 && last->isEmpty();
     const uint32_t count = text.size() - (keepsEmptyLast ? 1 : 0);
     ZKRef<ZKStringRef> joined = text.text();
-    const std::u16string units = ZKStringToStdUTF16(joined);
     std::vector<ZKRange> chunks;
     uint32_t start = 0;
     for (const ZKParagraph& paragraph : text) {
@@ -33,7 +32,7 @@ bool ZKField::sortText(ZKExecutionContext& context, uint32_t part, bool byLines,
         start += uint32_t(paragraph.length()) + 1;
     }
     ZKSorter sorter(context, form, key);
-    if (!sorter.makeKeys(joined, units, chunks, false))
+    if (!sorter.makeKeys(joined, chunks, false))
         return false;
     const std::vector<uint32_t> order = sorter.order(ascending);
 

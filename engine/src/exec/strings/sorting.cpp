@@ -1,11 +1,13 @@
 #include "exec/strings/sorting.h"
 
 #include "exec/date_time/date_conversion.h"
+#include "exec/strings/unit_order.h"
 
 #include "foundation/data.h"
 #include "foundation/memory.h"
 #include "foundation/string.h"
 #include "foundation/text/locale.h"
+#include "foundation/text/text_search.h"
 #include "lang/execution_context.h"
 #include "lang/expression.h"
 #include "lang/script_state.h"
@@ -15,59 +17,69 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
-#include <numeric>
+#include <optional>
 #include <string>
-#include <variant>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 constexpr double kNoNumber = std::numeric_limits<double>::lowest();
+// Up to this many decimal digits make a whole number that a double holds exactly.
+constexpr size_t kExactDigits = 15;
+constexpr double kDecimalBase = 10;
 
-// The chunks of the text between delimiters; a trailing delimiter makes no empty last chunk.
-std::vector<ZKRange> chunksOf(std::u16string_view text, std::u16string_view delimiter, ZKStringRef string,
-                              ZKStringRef delimiterString, ZKStringOptions options)
+// The chunks of the text between delimiters, found as chunk expressions find them; a trailing delimiter makes no
+// empty last chunk.
+std::vector<ZKRange> chunksOf(ZKTextView text, ZKTextView delimiter, ZKStringOptions options)
 {
     std::vector<ZKRange> chunks;
-    const uint32_t length = uint32_t(text.size());
-    uint32_t start = 0;
-    const bool exact = options == kZKStringOptionCompareExact || delimiter.size() != 1 ||
-                       !(delimiter[0] < 'A' || (delimiter[0] > 'Z' && delimiter[0] < 'a') || delimiter[0] > 'z');
-    while (start < length) {
-        uint32_t end = length;
-        uint32_t after = length;
-        if (exact || delimiter.empty()) {
-            const size_t found = delimiter.empty() ? std::u16string_view::npos : text.find(delimiter, start);
-            if (found != std::u16string_view::npos)
-                end = uint32_t(found), after = end + uint32_t(delimiter.size());
-        } else {
-            ZKRange found = {0, 0};
-            if (ZKStringFind(string, {start, length - start}, delimiterString, options, &found))
-                end = found.offset, after = found.end();
-        }
-        chunks.push_back({start, end - start});
-        start = after;
+    const ZKTextSearcher searcher(text, delimiter, options);
+    for (uint32_t start = 0; start < text.length();) {
+        const ZKRange found = searcher.find(start).value_or(ZKRange{text.length(), 0});
+        chunks.push_back(ZKRangeMakeMinMax(start, found.offset));
+        start = found.end();
     }
     return chunks;
 }
 
-// A number from the start of a text: the conversion of the whole, or else the longest run of digits and signs.
-double numericKey(const ZKExecutionContext& context, std::u16string_view text, ZKStringRef whole, ZKRange range)
+bool isNumberUnit(ZKUniChar unit)
 {
-    size_t start = 0;
-    while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
-        ++start;
-    std::string run;
-    for (size_t at = start; at < text.size(); ++at) {
-        const char16_t unit = text[at];
-        if (!((unit >= '0' && unit <= '9') || unit == '+' || unit == '-' || unit == '.'))
-            break;
-        run += char(unit);
+    return (unit >= '0' && unit <= '9') || unit == '+' || unit == '-' || unit == '.';
+}
+
+// The value of a text that is only decimal digits, few enough to be exact, which is what any conversion gives.
+std::optional<double> wholeNumber(ZKTextView text)
+{
+    if (text.isEmpty() || text.length() > kExactDigits)
+        return std::nullopt;
+    double number = 0;
+    for (uint32_t at = 0; at < text.length(); ++at) {
+        const ZKUniChar unit = text[at];
+        if (unit < '0' || unit > '9')
+            return std::nullopt;
+        number = number * kDecimalBase + (unit - '0');
     }
+    return number;
+}
+
+// A number from the start of a text: the conversion of the whole, or else the longest run of digits and signs.
+double numericKey(const ZKExecutionContext& context, ZKTextView text, ZKStringRef whole, ZKRange range)
+{
+    uint32_t start = 0;
+    while (start < text.length() && (text[start] == ' ' || text[start] == '\t'))
+        ++start;
+    if (const std::optional<double> number = wholeNumber(text.from(start)))
+        return *number;
+    std::string run;
+    for (uint32_t at = start; at < text.length() && isNumberUnit(text[at]); ++at)
+        run += char(text[at]);
+    const bool isWhole = start + run.size() == text.length();
     double number = 0;
     const char* first = run.data() + (run.starts_with('+') ? 1 : 0);
     const auto [end, error] = std::from_chars(first, run.data() + run.size(), number);
-    if (error == std::errc() && end == run.data() + run.size() && start + run.size() == text.size())
+    if (error == std::errc() && end == run.data() + run.size() && isWhole)
         return number;
     // What is more than a plain decimal goes through the full conversion.
     ZKRef<ZKStringRef> piece;
@@ -76,6 +88,23 @@ double numericKey(const ZKExecutionContext& context, std::u16string_view text, Z
     if (run.empty() || error != std::errc())
         return kNoNumber;
     return number;
+}
+
+// Indices in the order of their keys; ties keep their first order, and descending order reverses only the keys.
+template <typename Key>
+std::vector<uint32_t> stableOrder(const std::vector<Key>& keys, bool ascending)
+{
+    std::vector<std::pair<Key, uint32_t>> keyed;
+    keyed.reserve(keys.size());
+    for (uint32_t index = 0; index < keys.size(); ++index)
+        keyed.emplace_back(keys[index], index);
+    if (ascending)
+        std::ranges::stable_sort(keyed, [](const auto& left, const auto& right) { return left.first < right.first; });
+    else
+        std::ranges::stable_sort(keyed, [](const auto& left, const auto& right) { return right.first < left.first; });
+    std::vector<uint32_t> indices(keyed.size());
+    std::ranges::transform(keyed, indices.begin(), &std::pair<Key, uint32_t>::second);
+    return indices;
 }
 
 } // namespace
@@ -90,45 +119,48 @@ ZKSorter::~ZKSorter()
         ZKLocaleCollatorRelease(m_collator);
 }
 
-bool ZKSorter::makeKeys(ZKStringRef text, const std::u16string& units, const std::vector<ZKRange>& chunks, bool plain)
+bool ZKSorter::makeKeys(ZKStringRef text, const std::vector<ZKRange>& chunks, bool plain)
 {
     m_plain = plain && !m_key && m_form != ZKSortWord::International && m_form != ZKSortWord::DateTime;
     for (ZKRange chunk : chunks)
-        if (!addKey(text, units, chunk))
+        if (!addKey(text, chunk))
             return false;
     return true;
 }
 
 std::vector<uint32_t> ZKSorter::order(bool ascending) const
 {
-    std::vector<uint32_t> indices(count());
-    std::iota(indices.begin(), indices.end(), 0u);
-    if (ascending)
-        std::ranges::stable_sort(indices, [this](uint32_t left, uint32_t right) { return less(left, right); });
-    else
-        std::ranges::stable_sort(indices, [this](uint32_t left, uint32_t right) { return less(right, left); });
+    std::vector<uint32_t> indices = keyOrder(ascending);
+    // The elements with the last key gather at the end of an ascending sort and at the start of a descending one.
+    if (m_keys.isLast.size() == indices.size())
+        std::stable_partition(indices.begin(), indices.end(),
+                              [&](uint32_t index) { return m_keys.isLast[index] != ascending; });
     return indices;
+}
+
+std::vector<uint32_t> ZKSorter::keyOrder(bool ascending) const
+{
+    if (hasNumberKeys())
+        return stableOrder(m_keys.numbers, ascending);
+    if (m_form == ZKSortWord::International) {
+        std::vector<std::string_view> bytes(m_keys.bytes.begin(), m_keys.bytes.end());
+        return stableOrder(bytes, ascending);
+    }
+    if (m_plain)
+        return ZKUnitOrder(m_keys.views, ascending);
+    std::vector<ZKTextView> keys;
+    keys.reserve(m_keys.ranges.size());
+    for (ZKRange range : m_keys.ranges)
+        keys.emplace_back(m_keys.units.data() + range.offset, range.length);
+    return ZKUnitOrder(keys, ascending);
 }
 
 size_t ZKSorter::count() const
 {
     return hasNumberKeys()                       ? m_keys.numbers.size()
            : m_form == ZKSortWord::International ? m_keys.bytes.size()
+           : m_plain                             ? m_keys.views.size()
                                                  : m_keys.ranges.size();
-}
-
-bool ZKSorter::less(uint32_t left, uint32_t right) const
-{
-    if (!m_keys.isLast.empty() && m_keys.isLast[left] != m_keys.isLast[right])
-        return m_keys.isLast[right];
-    if (hasNumberKeys())
-        return m_keys.numbers[left] < m_keys.numbers[right];
-    if (m_form == ZKSortWord::International)
-        return m_keys.bytes[left] < m_keys.bytes[right];
-    const std::u16string_view units = m_keys.units;
-    const ZKRange a = m_keys.ranges[left];
-    const ZKRange b = m_keys.ranges[right];
-    return units.substr(a.offset, a.length) < units.substr(b.offset, b.length);
 }
 
 bool ZKSorter::makeCollator()
@@ -155,14 +187,14 @@ bool ZKSorter::keyText(ZKStringRef text, ZKRange chunk, ZKRef<ZKStringRef>& resu
     return true;
 }
 
-bool ZKSorter::addKey(ZKStringRef text, const std::u16string& units, ZKRange chunk)
+bool ZKSorter::addKey(ZKStringRef text, ZKRange chunk)
 {
     if (m_plain) {
-        const std::u16string_view piece = std::u16string_view(units).substr(chunk.offset, chunk.length);
+        const ZKTextView piece = ZKStringGetView(text).slice(chunk);
         if (m_form == ZKSortWord::Numeric)
             m_keys.numbers.push_back(numericKey(m_context, piece, text, chunk));
         else
-            appendUnits(piece);
+            m_keys.views.push_back(piece);
         return true;
     }
     ZKRef<ZKStringRef> key;
@@ -175,7 +207,7 @@ bool ZKSorter::addKeyText(ZKStringRef key)
         m_keys.isLast.push_back(false);
     const std::u16string keyUnits = ZKStringToStdUTF16(key);
     if (m_form == ZKSortWord::Numeric) {
-        m_keys.numbers.push_back(numericKey(m_context, keyUnits, key, {0, uint32_t(keyUnits.size())}));
+        m_keys.numbers.push_back(numericKey(m_context, ZKStringGetView(key), key, {0, uint32_t(keyUnits.size())}));
     } else if (m_form == ZKSortWord::DateTime) {
         m_keys.numbers.push_back(dateTimeKey(key));
     } else if (m_form == ZKSortWord::International) {
@@ -244,41 +276,82 @@ bool keySource(ZKExecutionContext& context, ZKStringRef text, ZKSortWord form, Z
     return context.check(ZKStringMutableCopy(text, source.out()) && ZKStringFold(source, context.compareOptions()));
 }
 
+// The chunks of the text in the given order, with the delimiter between them, in one buffer: native when the text and
+// the delimiter both are.
+class ChunkJoiner {
+public:
+    ChunkJoiner(ZKStringRef text, ZKStringRef delimiter)
+        : m_text(ZKStringGetView(text)), m_delimiter(ZKStringGetView(delimiter)),
+          m_native(m_text.isNative() && m_delimiter.isNative())
+    {}
+
+    bool join(const std::vector<ZKRange>& chunks, const std::vector<uint32_t>& order, ZKStringRef& result)
+    {
+        if (m_native) {
+            joinAs(m_bytes, chunks, order);
+            return ZKStringCreateWithView(ZKTextView(m_bytes.data(), uint32_t(m_bytes.size()), true), result);
+        }
+        joinAs(m_units, chunks, order);
+        return ZKStringCreateWithChars(m_units.data(), uint32_t(m_units.size()), result);
+    }
+
+private:
+    template <typename Buffer>
+    void joinAs(Buffer& buffer, const std::vector<ZKRange>& chunks, const std::vector<uint32_t>& order)
+    {
+        buffer.reserve(m_text.length() + m_delimiter.length());
+        bool first = true;
+        for (uint32_t index : order) {
+            if (!first)
+                append(buffer, m_delimiter);
+            first = false;
+            append(buffer, m_text.slice(chunks[index]));
+        }
+    }
+
+    static void append(std::string& buffer, ZKTextView piece)
+    {
+        buffer.append(reinterpret_cast<const char*>(piece.nativeChars()), piece.length());
+    }
+
+    static void append(std::u16string& buffer, ZKTextView piece)
+    {
+        if (!piece.isNative()) {
+            buffer.append(piece.units(), piece.length());
+            return;
+        }
+        for (uint32_t at = 0; at < piece.length(); ++at)
+            buffer += piece[at];
+    }
+
+    ZKTextView m_text;
+    ZKTextView m_delimiter;
+    bool m_native;
+    std::string m_bytes;
+    std::u16string m_units;
+};
+
 } // namespace
 
 void ZKInterfaceExecSortContainer(ZKExecutionContext& context, ZKStringRef text, bool byLines, bool ascending,
                                   ZKSortWord form, ZKExpression* key, ZKStringRef& result)
 {
     const ZKStringRef delimiter = byLines ? context.lineDelimiter() : context.itemDelimiter();
-    const std::u16string units = ZKStringToStdUTF16(text);
-    const std::u16string delimiterUnits = ZKStringToStdUTF16(delimiter);
-    const std::vector<ZKRange> chunks = chunksOf(units, delimiterUnits, text, delimiter, context.compareOptions());
+    const ZKTextView delimiterView = ZKStringGetView(delimiter);
+    const std::vector<ZKRange> chunks = chunksOf(ZKStringGetView(text), delimiterView, context.compareOptions());
 
     // Folding may change lengths; then each chunk is folded on its own.
     ZKRef<ZKStringRef> source;
     if (!keySource(context, text, form, source))
         return;
-    std::u16string sourceUnits = ZKStringToStdUTF16(source);
-    std::vector<ZKRange> sourceChunks =
-        chunksOf(sourceUnits, delimiterUnits, source, delimiter, kZKStringOptionCompareExact);
+    const bool sameUnits = source.get() == text || (ZKStringIsNative(source) && ZKStringIsNative(text));
+    const std::vector<ZKRange> sourceChunks =
+        sameUnits ? chunks : chunksOf(ZKStringGetView(source), delimiterView, kZKStringOptionCompareExact);
     const bool foldedApart = sourceChunks.size() != chunks.size();
 
     ZKSorter sorter(context, form, key);
     const bool plain = !foldedApart && !key;
-    if (!(plain ? sorter.makeKeys(source, sourceUnits, sourceChunks, true)
-                : sorter.makeKeys(text, units, chunks, false)))
+    if (!(plain ? sorter.makeKeys(source, sourceChunks, true) : sorter.makeKeys(text, chunks, false)))
         return;
-
-    ZKRef<ZKStringRef> output;
-    if (!context.check(ZKStringCreateMutable(uint32_t(units.size()), output.out())))
-        return;
-    bool first = true;
-    for (uint32_t index : sorter.order(ascending)) {
-        if (!first && !context.check(ZKStringAppend(output, delimiter)))
-            return;
-        first = false;
-        if (!context.check(ZKStringAppendSubstring(output, text, chunks[index])))
-            return;
-    }
-    context.check(ZKStringCopyAndRelease(output.release(), result));
+    context.check(ChunkJoiner(text, delimiter).join(chunks, sorter.order(ascending), result));
 }

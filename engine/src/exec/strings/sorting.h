@@ -4,6 +4,7 @@
 #include "foundation/base.h"
 #include "foundation/ref.h"
 #include "foundation/text/text_types.h"
+#include "foundation/text/text_view.h"
 #include "lang/keywords.h"
 
 #include <string>
@@ -26,8 +27,9 @@ public:
     ZKSorter(const ZKSorter&) = delete;
     ZKSorter& operator=(const ZKSorter&) = delete;
 
-    // A key for each chunk of the text. A plain sort takes the chunks' own code units as text keys.
-    bool makeKeys(ZKStringRef text, const std::u16string& units, const std::vector<ZKRange>& chunks, bool plain);
+    // A key for each chunk of the text. A plain sort takes the chunks' own code units as text keys, borrowed: the text
+    // must then stay as it is until the order is made.
+    bool makeKeys(ZKStringRef text, const std::vector<ZKRange>& chunks, bool plain);
     // Adds the key of one element, already made into text.
     bool addKeyText(ZKStringRef key);
     // A key greater than every other: such elements gather at the end of an ascending sort.
@@ -38,9 +40,11 @@ public:
 
 private:
     struct Keys {
-        // Text and binary keys are runs of code units; international keys are collation bytes.
+        // Text and binary keys are runs of code units, the chunks themselves in a plain sort; international keys are
+        // collation bytes.
         std::u16string units;
         std::vector<ZKRange> ranges;
+        std::vector<ZKTextView> views;
         std::vector<double> numbers;
         std::vector<std::string> bytes;
         // The indices of the keys added by addLastKey.
@@ -49,10 +53,10 @@ private:
 
     bool hasNumberKeys() const { return m_form == ZKSortWord::Numeric || m_form == ZKSortWord::DateTime; }
     size_t count() const;
-    bool less(uint32_t left, uint32_t right) const;
+    std::vector<uint32_t> keyOrder(bool ascending) const;
     bool makeCollator();
     bool keyText(ZKStringRef text, ZKRange chunk, ZKRef<ZKStringRef>& result);
-    bool addKey(ZKStringRef text, const std::u16string& units, ZKRange chunk);
+    bool addKey(ZKStringRef text, ZKRange chunk);
     double dateTimeKey(ZKStringRef key) const;
     std::u16string foldedKey(ZKStringRef key, const std::u16string& units) const;
     void appendUnits(std::u16string_view piece);

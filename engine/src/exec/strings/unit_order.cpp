@@ -1,0 +1,137 @@
+#include "exec/strings/unit_order.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// The keys are sorted a few units at a time: first by their leading units packed into one integer, then each group
+// that those leave equal by the next few, and so on. Comparing integers is cheap, and most groups are small after the
+// first round, so that a shared start costs one pass instead of a unit-by-unit comparison at every step.
+constexpr uint32_t kUnitsPerWord = 4;
+constexpr uint32_t kUnitBits = 16;
+// What `Entry::rest` says of a key that goes on past the packed units, so that the next round must look further.
+constexpr uint32_t kGoesOn = kUnitsPerWord + 1;
+
+struct Entry {
+    uint64_t word;
+    // The units of the key from the depth on, at most kGoesOn.
+    uint32_t rest;
+    uint32_t index;
+};
+
+struct Group {
+    uint32_t begin;
+    uint32_t end;
+    uint32_t depth;
+};
+
+class UnitSorter {
+public:
+    UnitSorter(std::span<const ZKTextView> keys, bool ascending) : m_keys(keys), m_ascending(ascending) {}
+
+    std::vector<uint32_t> order()
+    {
+        m_entries.resize(m_keys.size());
+        for (uint32_t index = 0; index < m_entries.size(); ++index)
+            m_entries[index].index = index;
+        m_groups.push_back({0, uint32_t(m_entries.size()), 0});
+        while (!m_groups.empty()) {
+            const Group group = m_groups.back();
+            m_groups.pop_back();
+            sortGroup(group);
+        }
+        std::vector<uint32_t> indices(m_entries.size());
+        std::ranges::transform(m_entries, indices.begin(), &Entry::index);
+        return indices;
+    }
+
+private:
+    // Within a group the entries stand in the order of their indices, as the earlier rounds left them.
+    void sortGroup(Group group)
+    {
+        const std::span<Entry> entries(m_entries.data() + group.begin, group.end - group.begin);
+        if (entries.size() < 2)
+            return;
+        for (;;) {
+            pack(entries, group.depth);
+            if (!allAlike(entries))
+                break;
+            if (entries.front().rest != restMark(kGoesOn))
+                return;
+            group.depth += kUnitsPerWord;
+        }
+        std::ranges::sort(entries, [](const Entry& left, const Entry& right) {
+            if (left.word != right.word)
+                return left.word < right.word;
+            if (left.rest != right.rest)
+                return left.rest < right.rest;
+            return left.index < right.index;
+        });
+        queueLongerRuns(group);
+    }
+
+    // Each run of entries that stay equal and go on is sorted further in a later round.
+    void queueLongerRuns(Group group)
+    {
+        for (uint32_t begin = group.begin; begin < group.end;) {
+            uint32_t end = begin + 1;
+            while (end < group.end && alike(m_entries[begin], m_entries[end]))
+                ++end;
+            if (end - begin > 1 && m_entries[begin].rest == restMark(kGoesOn))
+                m_groups.push_back({begin, end, group.depth + kUnitsPerWord});
+            begin = end;
+        }
+    }
+
+    void pack(std::span<Entry> entries, uint32_t depth) const
+    {
+        for (Entry& entry : entries) {
+            const ZKTextView key = m_keys[entry.index];
+            const uint32_t rest = key.length() - std::min(depth, key.length());
+            const uint64_t word =
+                key.isNative() ? packed(key.nativeChars() + depth, rest) : packed(key.units() + depth, rest);
+            entry.word = m_ascending ? word : ~word;
+            entry.rest = restMark(std::min(rest, kGoesOn));
+        }
+    }
+
+    // A key that ends packs zeros: it sorts before any longer key with the same units, and `rest` tells it from a key
+    // that holds units of 0 there.
+    template <typename Unit>
+    static uint64_t packed(const Unit* units, uint32_t rest)
+    {
+        uint64_t word = 0;
+        for (uint32_t at = 0; at < kUnitsPerWord; ++at)
+            word = word << kUnitBits | (at < rest ? unitOf(units[at]) : 0);
+        return word;
+    }
+
+    static uint64_t unitOf(ZKNativeChar code) { return ZKNativeCharToUnicode(code); }
+    static uint64_t unitOf(ZKUniChar unit) { return unit; }
+
+    // Descending order reverses the keys but not the order among equal ones, so only the keys are inverted.
+    uint32_t restMark(uint32_t rest) const { return m_ascending ? rest : kGoesOn - rest; }
+
+    static bool alike(const Entry& left, const Entry& right)
+    {
+        return left.word == right.word && left.rest == right.rest;
+    }
+
+    static bool allAlike(std::span<const Entry> entries)
+    {
+        return std::ranges::all_of(entries, [&](const Entry& entry) { return alike(entry, entries.front()); });
+    }
+
+    std::span<const ZKTextView> m_keys;
+    bool m_ascending;
+    std::vector<Entry> m_entries;
+    std::vector<Group> m_groups;
+};
+
+} // namespace
+
+std::vector<uint32_t> ZKUnitOrder(std::span<const ZKTextView> keys, bool ascending)
+{
+    return UnitSorter(keys, ascending).order();
+}

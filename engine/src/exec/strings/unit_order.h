@@ -1,0 +1,13 @@
+// Ordering many runs of text by their UTF-16 code units, as an exact comparison orders them, without comparing whole
+// keys at each step of the sort.
+#pragma once
+
+#include "foundation/text/text_view.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// The indices of the keys in code-unit order, or in the reverse order when not ascending. Keys with the same units keep
+// the order in which they were given. Native keys take the units of their characters, so native and UTF-16 keys mix.
+std::vector<uint32_t> ZKUnitOrder(std::span<const ZKTextView> keys, bool ascending);
