@@ -1,9 +1,11 @@
 #include "exec/arrays/array_operations.h"
 
+#include "exec/strings/text_buffer.h"
+#include "exec/strings/unit_order.h"
+
 #include "foundation/array.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
-#include "foundation/text/text_compare.h"
 #include "lang/execution_context.h"
 
 #include <algorithm>
@@ -11,26 +13,22 @@
 
 namespace {
 
-// The elements of an array in the code-unit order of their keys, borrowed from it. The characters of each key are
-// found once, not at every comparison; keys are unique, so no two elements compare equal.
+// The elements of an array in the code-unit order of their keys, borrowed from it.
 std::vector<ZKArrayElement> elementsByKey(ZKArrayRef array)
 {
-    struct KeyedElement {
-        ZKTextView key;
-        ZKArrayElement element;
-    };
-    std::vector<KeyedElement> keyed;
-    keyed.reserve(ZKArrayGetCount(array));
-    for (ZKArrayElement element : ZKArrayElements(array))
-        keyed.push_back({ZKStringGetView(ZKNameGetString(element.key)), element});
-    std::ranges::sort(keyed, [](const KeyedElement& left, const KeyedElement& right) {
-        return ZKStringsCompareChars(left.key, right.key, kZKStringOptionCompareExact) < 0;
-    });
     std::vector<ZKArrayElement> elements;
-    elements.reserve(keyed.size());
-    for (const KeyedElement& each : keyed)
-        elements.push_back(each.element);
-    return elements;
+    std::vector<ZKTextView> keys;
+    elements.reserve(ZKArrayGetCount(array));
+    keys.reserve(ZKArrayGetCount(array));
+    for (ZKArrayElement element : ZKArrayElements(array)) {
+        elements.push_back(element);
+        keys.push_back(ZKStringGetView(ZKNameGetString(element.key)));
+    }
+    std::vector<ZKArrayElement> ordered;
+    ordered.reserve(elements.size());
+    for (uint32_t index : ZKUnitOrder(keys, true))
+        ordered.push_back(elements[index]);
+    return ordered;
 }
 
 // Joins the pieces that `append` adds, each after the delimiter but the first, into one mutable string.
@@ -50,12 +48,6 @@ bool join(ZKExecutionContext& context, const Elements& elements, ZKStringRef del
             return context.fail();
     }
     return context.check(ZKStringCopyAndRelease(text.release(), result));
-}
-
-bool appendValue(const ZKExecutionContext& context, ZKStringRef text, ZKValueRef value)
-{
-    ZKRef<ZKStringRef> piece;
-    return context.convertToString(value, piece) && ZKStringAppend(text, piece);
 }
 
 // The chunks of a text between delimiters; a trailing delimiter makes no empty last chunk.
@@ -93,12 +85,24 @@ void ZKArraysEvalKeys(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef
 void ZKArraysExecCombine(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef elementDelimiter,
                          ZKStringRef keyDelimiter, ZKStringRef& result)
 {
-    const auto appendElement = [&](ZKStringRef text, const ZKArrayElement& element) {
-        if (keyDelimiter && !(ZKStringAppend(text, ZKNameGetString(element.key)) && ZKStringAppend(text, keyDelimiter)))
-            return false;
-        return appendValue(context, text, element.value);
-    };
-    join(context, elementsByKey(array), elementDelimiter, appendElement, result);
+    ZKTextBuffer text;
+    bool first = true;
+    for (const ZKArrayElement& element : elementsByKey(array)) {
+        if (!first)
+            text.append(ZKStringGetView(elementDelimiter));
+        first = false;
+        if (keyDelimiter) {
+            text.append(ZKStringGetView(ZKNameGetString(element.key)));
+            text.append(ZKStringGetView(keyDelimiter));
+        }
+        ZKRef<ZKStringRef> value;
+        if (!context.convertToString(element.value, value)) {
+            context.fail();
+            return;
+        }
+        text.append(ZKStringGetView(value));
+    }
+    context.check(text.copyText(result));
 }
 
 void ZKArraysExecCombineByRow(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef& result)

@@ -1,6 +1,7 @@
 #include "exec/strings/sorting.h"
 
 #include "exec/date_time/date_conversion.h"
+#include "exec/strings/text_buffer.h"
 #include "exec/strings/unit_order.h"
 
 #include "foundation/data.h"
@@ -20,7 +21,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -276,60 +276,22 @@ bool keySource(ZKExecutionContext& context, ZKStringRef text, ZKSortWord form, Z
     return context.check(ZKStringMutableCopy(text, source.out()) && ZKStringFold(source, context.compareOptions()));
 }
 
-// The chunks of the text in the given order, with the delimiter between them, in one buffer: native when the text and
-// the delimiter both are.
-class ChunkJoiner {
-public:
-    ChunkJoiner(ZKStringRef text, ZKStringRef delimiter)
-        : m_text(ZKStringGetView(text)), m_delimiter(ZKStringGetView(delimiter)),
-          m_native(m_text.isNative() && m_delimiter.isNative())
-    {}
-
-    bool join(const std::vector<ZKRange>& chunks, const std::vector<uint32_t>& order, ZKStringRef& result)
-    {
-        if (m_native) {
-            joinAs(m_bytes, chunks, order);
-            return ZKStringCreateWithView(ZKTextView(m_bytes.data(), uint32_t(m_bytes.size()), true), result);
-        }
-        joinAs(m_units, chunks, order);
-        return ZKStringCreateWithChars(m_units.data(), uint32_t(m_units.size()), result);
+// The chunks of the text in the given order, with the delimiter between them.
+bool joinChunks(ZKStringRef text, const std::vector<ZKRange>& chunks, const std::vector<uint32_t>& order,
+                ZKStringRef delimiter, ZKStringRef& result)
+{
+    const ZKTextView view = ZKStringGetView(text);
+    ZKTextBuffer joined;
+    joined.reserve(view.length() + ZKStringGetLength(delimiter));
+    bool first = true;
+    for (uint32_t index : order) {
+        if (!first)
+            joined.append(ZKStringGetView(delimiter));
+        first = false;
+        joined.append(view.slice(chunks[index]));
     }
-
-private:
-    template <typename Buffer>
-    void joinAs(Buffer& buffer, const std::vector<ZKRange>& chunks, const std::vector<uint32_t>& order)
-    {
-        buffer.reserve(m_text.length() + m_delimiter.length());
-        bool first = true;
-        for (uint32_t index : order) {
-            if (!first)
-                append(buffer, m_delimiter);
-            first = false;
-            append(buffer, m_text.slice(chunks[index]));
-        }
-    }
-
-    static void append(std::string& buffer, ZKTextView piece)
-    {
-        buffer.append(reinterpret_cast<const char*>(piece.nativeChars()), piece.length());
-    }
-
-    static void append(std::u16string& buffer, ZKTextView piece)
-    {
-        if (!piece.isNative()) {
-            buffer.append(piece.units(), piece.length());
-            return;
-        }
-        for (uint32_t at = 0; at < piece.length(); ++at)
-            buffer += piece[at];
-    }
-
-    ZKTextView m_text;
-    ZKTextView m_delimiter;
-    bool m_native;
-    std::string m_bytes;
-    std::u16string m_units;
-};
+    return joined.copyText(result);
+}
 
 } // namespace
 
@@ -353,5 +315,5 @@ void ZKInterfaceExecSortContainer(ZKExecutionContext& context, ZKStringRef text,
     const bool plain = !foldedApart && !key;
     if (!(plain ? sorter.makeKeys(source, sourceChunks, true) : sorter.makeKeys(text, chunks, false)))
         return;
-    context.check(ChunkJoiner(text, delimiter).join(chunks, sorter.order(ascending), result));
+    context.check(joinChunks(text, chunks, sorter.order(ascending), delimiter, result));
 }
