@@ -323,6 +323,13 @@ ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, bool caseSensitive, const ZK
     return &slot->value;
 }
 
+ZKValueRef* ZKArrayFindPlace(ZKArrayRef array, bool caseSensitive, ZKNameRef key)
+{
+    ZKArrayTable* table = tableToChange(array);
+    ZKArraySlot* slot = table ? table->find(ZKArraySearch::forName(key), caseSensitive) : nullptr;
+    return slot ? &slot->value : nullptr;
+}
+
 bool ZKArrayRemoveValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length)
 {
     Path rest(path, length);
@@ -338,7 +345,11 @@ bool ZKArrayRemoveValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKName
 bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& result)
 {
     const std::optional<ZKArraySearch> search = searchForIndex(index);
-    const ZKArraySlot* slot = search ? tableToRead(array).find(*search, true) : nullptr;
+    const ZKArrayTable& table = tableToRead(array);
+    const ZKArraySlot* slot = search ? table.find(*search, true) : nullptr;
+    // Scripts mostly read consecutive indexes too.
+    if (table.outgrowsCache() && index <= INT32_MAX - IndexHashes::kAhead)
+        table.prefetchSlotOf(indexHashes.hashAhead(index));
     if (slot)
         result = slot->value;
     return slot != nullptr;
@@ -358,6 +369,14 @@ bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value)
     if (recordOf(array)->outgrowsCache() && index <= INT32_MAX - IndexHashes::kAhead)
         recordOf(array)->prefetchSlotOf(indexHashes.hashAhead(index));
     return true;
+}
+
+ZKValueRef* ZKArrayFindPlaceAtIndex(ZKArrayRef array, int32_t index)
+{
+    const std::optional<ZKArraySearch> search = searchForIndex(index);
+    ZKArrayTable* table = search ? tableToChange(array) : nullptr;
+    ZKArraySlot* slot = table ? table->find(*search, true) : nullptr;
+    return slot ? &slot->value : nullptr;
 }
 
 bool ZKArrayRemoveValueAtIndex(ZKArrayRef array, int32_t index)

@@ -53,6 +53,12 @@ ZK_EXPORT bool ZKArrayRemoveValueOnPath(ZKArrayRef array, bool caseSensitive, co
 ZK_EXPORT ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path,
                                             uint32_t length, ZKValueRef initial);
 
+/// The place of the value of a key that is there, for reading it and replacing it with one lookup. The place owns one
+/// reference, which the caller may replace by one to a value that is not mutable. It is valid until the array is next
+/// changed or copied. Null when the key is missing, or out of memory.
+ZK_EXPORT ZKValueRef* ZKArrayFindPlace(ZKArrayRef array, bool caseSensitive, ZKNameRef key);
+ZK_EXPORT ZKValueRef* ZKArrayFindPlaceAtIndex(ZKArrayRef array, int32_t index);
+
 /// The key is the index in signed decimal. These make no name for it; walking the array does.
 ZK_EXPORT bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& result);
 ZK_EXPORT bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value);

@@ -191,6 +191,33 @@ TEST(Array, AValueChangedInItsPlaceIsFrozenByACopy)
     EXPECT_EQ(describe(first) + describe(second) + describe(array), R"({a: {b: "x"}}{a: {b: "xx"}}{a: {b: "xxx"}})");
 }
 
+// A place is found only for a key that is there, in either form of an index, and a copy taken before keeps its value.
+TEST(Array, APlaceIsFoundOnlyForAKeyThatIsThere)
+{
+    const auto array = makeArray();
+    store(array, {ZKNAME("Key")}, kZKOne);
+    ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, 7, kZKOne));
+    store(array, {ZKNAME("8")}, kZKOne);
+    const auto before = make<ZKArrayRef>(ZKArrayCopy, array);
+    const auto replace = [](ZKValueRef* place, ZKValueRef value) {
+        ASSERT_NE(place, nullptr);
+        ZKValueRelease(std::exchange(*place, ZKValueRetain(value)));
+    };
+
+    EXPECT_EQ(ZKArrayFindPlace(array, true, ZKNAME("KEY")), nullptr);
+    EXPECT_EQ(ZKArrayFindPlaceAtIndex(array, 9), nullptr);
+    EXPECT_EQ(ZKArrayFindPlaceAtIndex(array, -7), nullptr);
+    replace(ZKArrayFindPlace(array, false, ZKNAME("KEY")), kZKZero);
+    replace(ZKArrayFindPlaceAtIndex(array, 8), kZKZero);
+    replace(ZKArrayFindPlace(array, true, ZKNAME("7")), kZKMinusOne);
+    EXPECT_EQ(ZKArrayGetCount(array), 3u);
+    EXPECT_EQ(fetch(before, {ZKNAME("key")}), kZKOne);
+    EXPECT_EQ(fetch(before, {ZKNAME("7")}), kZKOne);
+    EXPECT_EQ(fetch(array, {ZKNAME("key")}), kZKZero);
+    EXPECT_EQ(fetch(array, {ZKNAME("8")}), kZKZero);
+    EXPECT_EQ(fetch(array, {ZKNAME("7")}), kZKMinusOne);
+}
+
 TEST(Array, EqualityComparesValuesByIdentity)
 {
     const ZKNameRef key = ZKNAME("x");
