@@ -46,7 +46,9 @@ bool makeIntegerString(int64_t value, ZKOut<ZKStringRef> result)
 // Whether the number format prints this whole number with neither padding nor decimals, as plain digits do.
 bool printsAsPlainInteger(double value, ZKNumberFormat format)
 {
-    if (value != std::trunc(value) || std::fabs(value) >= kLargestExactInteger || format.force != 0)
+    // Below that bound the integer conversion is exact, and cheaper than a call of trunc.
+    if (!(std::fabs(value) < kLargestExactInteger) || value != static_cast<double>(static_cast<int64_t>(value)) ||
+        format.force != 0)
         return false;
     const uint32_t decimals = format.trailing == 0 ? 0 : format.trailing + 1u;
     // Every number has a digit, so the usual format needs no count of them.
@@ -154,11 +156,19 @@ bool ZKExecutionContext::convertToMutableString(ZKValueRef value, ZKOut<ZKString
     return convertToString(value, text) && ZKStringMutableCopy(text, copy.out()) && result.put(std::move(copy));
 }
 
+bool ZKExecutionContext::indexOfKey(double value, int32_t& index) const
+{
+    if (!(value >= INT32_MIN && value <= INT32_MAX) || !printsAsPlainInteger(value, m_numberFormat))
+        return false;
+    index = static_cast<int32_t>(value);
+    return true;
+}
+
 bool ZKExecutionContext::formatKey(double value, ZKOut<ZKNameRef> result) const
 {
     ZKRef<ZKNameRef> name;
-    if (value >= INT32_MIN && value <= INT32_MAX && printsAsPlainInteger(value, m_numberFormat))
-        return ZKNameCreateWithIndex(static_cast<int32_t>(value), name.out()) && result.put(std::move(name));
+    if (int32_t index = 0; indexOfKey(value, index))
+        return ZKNameCreateWithIndex(index, name.out()) && result.put(std::move(name));
     ZKRef<ZKStringRef> text;
     return formatReal(value, text) && ZKNameCreate(text, name.out()) && result.put(std::move(name));
 }
@@ -170,8 +180,11 @@ bool ZKExecutionContext::convertToName(ZKValueRef value, ZKOut<ZKNameRef> result
     // Whole numbers are the commonest keys, and have names of their own.
     if (ZKValueIs<ZKNumberRef>(value))
         return formatKey(ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(value)), result);
-    ZKRef<ZKStringRef> text;
     ZKRef<ZKNameRef> name;
+    // A name keeps a copy of its spelling only when it is new, so text goes to it as it is.
+    if (ZKValueIs<ZKStringRef>(value))
+        return ZKNameCreate(ZKValueCast<ZKStringRef>(value), name.out()) && result.put(std::move(name));
+    ZKRef<ZKStringRef> text;
     return convertToString(value, text) && ZKNameCreate(text, name.out()) && result.put(std::move(name));
 }
 

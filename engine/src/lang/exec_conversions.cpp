@@ -97,6 +97,15 @@ bool ZKExecutionContext::convert(const ZKExecValue& value, ZKRef<ZKNameRef>& res
     return boxed && convertToName(boxed.get(), result);
 }
 
+bool ZKExecutionContext::convertToIndexKey(const ZKExecValue& value, int32_t& index) const
+{
+    double number;
+    if (nativeNumber(value, number))
+        return indexOfKey(number, index);
+    return value.holdsValue() && ZKValueIs<ZKNumberRef>(value.value()) &&
+           indexOfKey(ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(value.value())), index);
+}
+
 bool ZKExecutionContext::convert(const ZKExecValue& value, ZKRef<ZKDataRef>& result) const
 {
     const Boxed boxed(value);

@@ -102,6 +102,14 @@ ZKValueRef ZKVariable::fetchOnPath(ZKKeyPath path, bool caseSensitive)
     return element;
 }
 
+ZKValueRef ZKVariable::fetchAtIndex(int32_t index)
+{
+    ZKValueRef element = nullptr;
+    if (!isArray() || !ZKArrayFetchValueAtIndex(m_value.array(), index, element))
+        return kZKEmptyString;
+    return element;
+}
+
 ZKExecValue ZKVariable::evalOnPath(const ZKExecutionContext& context, ZKKeyPath path)
 {
     if (path.empty())
@@ -150,6 +158,25 @@ bool ZKVariable::storeOnPath(ZKKeyPath path, bool caseSensitive, ZKValueRef valu
     const ZKArrayRef array = ensureMutableArray();
     return array && ZKValueCopy(value, copy.out()) &&
            ZKArrayStoreValueOnPath(array, caseSensitive, path.data(), static_cast<uint32_t>(path.size()), copy);
+}
+
+bool ZKVariable::storeAtIndex(int32_t index, ZKValueRef value)
+{
+    ZKRef<ZKValueRef> copy;
+    const ZKArrayRef array = ensureMutableArray();
+    return array && ZKValueCopy(value, copy.out()) && ZKArrayStoreValueAtIndex(array, index, copy);
+}
+
+ZKValueRef* ZKVariable::findElement(ZKNameRef key, bool caseSensitive)
+{
+    const ZKArrayRef array = isArray() ? ensureMutableArray() : nullptr;
+    return array ? ZKArrayFindPlace(array, caseSensitive, key) : nullptr;
+}
+
+ZKValueRef* ZKVariable::findElementAtIndex(int32_t index)
+{
+    const ZKArrayRef array = isArray() ? ensureMutableArray() : nullptr;
+    return array ? ZKArrayFindPlaceAtIndex(array, index) : nullptr;
 }
 
 bool ZKVariable::remove(const ZKExecutionContext& context, ZKKeyPath path)

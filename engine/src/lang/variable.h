@@ -3,6 +3,7 @@
 
 #include "lang/exec_value.h"
 
+#include <cassert>
 #include <memory>
 #include <span>
 #include <vector>
@@ -57,6 +58,7 @@ public:
     ZKRef<ZKValueRef> copyValue() const { return m_value.copyValue(); }
     // Borrowed; the empty string when there is no such element.
     ZKValueRef fetchOnPath(ZKKeyPath path, bool caseSensitive);
+    ZKValueRef fetchAtIndex(int32_t index);
     ZKExecValue evalOnPath(const ZKExecutionContext& context, ZKKeyPath path);
 
     // Plain stores, which nobody is told of.
@@ -71,6 +73,7 @@ public:
     void setDouble(double value) { store(ZKExecValue(value)); }
     bool setNativeChars(std::string_view chars);
     bool storeOnPath(ZKKeyPath path, bool caseSensitive, ZKValueRef value);
+    bool storeAtIndex(int32_t index, ZKValueRef value);
     // Of the whole variable, this also unsets its environment variable.
     bool remove(const ZKExecutionContext& context, ZKKeyPath path = {});
 
@@ -95,6 +98,9 @@ public:
     ZKDataRef ensureMutableData(const ZKExecutionContext& context, ZKKeyPath path = {});
     // The place of an element, which starts as the empty string. Null on failure.
     ZKValueRef* ensureElement(ZKKeyPath path, bool caseSensitive);
+    // The place of an element that is there, as ZKContainer::findPlace gives it.
+    ZKValueRef* findElement(ZKNameRef key, bool caseSensitive);
+    ZKValueRef* findElementAtIndex(int32_t index);
 
     void notifyWatchers(ZKExecutionContext& context)
     {
@@ -145,55 +151,63 @@ public:
 
     explicit operator bool() const { return m_variable != nullptr; }
     ZKVariable& variable() const { return *m_variable; }
-    ZKKeyPath path() const { return {m_moreKeys ? m_moreKeys->data() : m_firstKeys, m_keyCount}; }
+    // Whether the container is the variable itself, with no key.
+    bool isWhole() const { return m_keyCount == 0 && !m_byIndex; }
+    // The keys, when none of them is held as an index.
+    ZKKeyPath path() const
+    {
+        assert(!m_byIndex);
+        return {m_moreKeys ? m_moreKeys->data() : m_firstKeys, m_keyCount};
+    }
 
     // Drops the keys.
     void reset(ZKVariable* variable = nullptr)
     {
         if (m_keyCount != 0)
             releaseKeys();
+        m_byIndex = false;
         m_variable = variable;
     }
-    void appendKey(ZKRef<ZKNameRef> key);
+    // False when memory runs out.
+    bool appendKey(ZKRef<ZKNameRef> key);
+    // The key that a whole number stands for. A lone one is kept as its integer, and is named only when an operation
+    // needs names; the array finds it without a name.
+    bool appendIndex(int32_t index);
 
-    ZKExecValue evalExecValue(const ZKExecutionContext& context) const
-    {
-        return m_variable->evalOnPath(context, path());
-    }
+    ZKExecValue evalExecValue(const ZKExecutionContext& context) const;
     ZKRef<ZKValueRef> eval(const ZKExecutionContext& context) const { return evalExecValue(context).copyValue(); }
 
-    bool set(ZKExecutionContext& context, ZKValueRef value, ZKPutMode mode = ZKPutMode::Into) const
-    {
-        return m_variable->set(context, value, mode, path());
-    }
-    bool setExecValue(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode = ZKPutMode::Into) const
-    {
-        return m_variable->setExecValue(context, std::move(value), mode, path());
-    }
-    bool replaceRange(ZKExecutionContext& context, ZKValueRef value, ZKRange range) const
-    {
-        return m_variable->replaceRange(context, value, range, path());
-    }
-    bool deleteRange(ZKExecutionContext& context, ZKRange range) const
-    {
-        return m_variable->deleteRange(context, range, path());
-    }
-    bool remove(const ZKExecutionContext& context) const { return m_variable->remove(context, path()); }
+    bool set(ZKExecutionContext& context, ZKValueRef value, ZKPutMode mode = ZKPutMode::Into) const;
+    bool setExecValue(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode = ZKPutMode::Into) const;
+    bool replaceRange(ZKExecutionContext& context, ZKValueRef value, ZKRange range) const;
+    bool deleteRange(ZKExecutionContext& context, ZKRange range) const;
+    bool remove(const ZKExecutionContext& context) const;
 
     // A borrowed read and a plain store.
-    ZKValueRef fetch(bool caseSensitive = false) const { return m_variable->fetchOnPath(path(), caseSensitive); }
-    bool store(ZKValueRef value, bool caseSensitive = false) const
-    {
-        return m_variable->storeOnPath(path(), caseSensitive, value);
-    }
+    ZKValueRef fetch(bool caseSensitive = false) const;
+    bool store(ZKValueRef value, bool caseSensitive = false) const;
+
+    // The place of an element of one key that is there, for reading it and putting another value that is not mutable
+    // in its place with one lookup; call notifyWatchers afterwards. The variable's array becomes its own. Null when
+    // the element is missing, the path is longer, or the variable holds no array; the operations above still serve.
+    ZKValueRef* findPlace(bool caseSensitive) const;
+    // Puts the number in such a place, and tells whoever watches the variable.
+    bool putNumberAt(ZKExecutionContext& context, ZKValueRef* place, double number) const;
 
 private:
     static constexpr uint32_t kInlineKeys = 2;
 
     void releaseKeys();
+    bool nameIndexKey();
+    // Calls the operation with the keys as names, an index key named for the while.
+    template <typename Operation>
+    bool onNamedPath(Operation operation) const;
 
     ZKVariable* m_variable = nullptr;
     uint32_t m_keyCount = 0;
+    // The path is the one key m_index, which has no name.
+    bool m_byIndex = false;
+    int32_t m_index = 0;
     ZKNameRef m_firstKeys[kInlineKeys];
     // Holds all the keys of a longer path.
     std::unique_ptr<std::vector<ZKNameRef>> m_moreKeys;

@@ -29,8 +29,7 @@ bool appendKeys(ZKExecutionContext& context, const ZKExecValue& key, ZKContainer
         ZKRef<ZKNameRef> name;
         if (!context.convert(key, name))
             return context.fail(ZKExecError::ArrayBadIndex);
-        container.appendKey(std::move(name));
-        return true;
+        return container.appendKey(std::move(name)) || context.fail();
     }
     const ZKArrayRef array = key.array();
     if (!ZKArrayIsSequence(array))
@@ -41,7 +40,8 @@ bool appendKeys(ZKExecutionContext& context, const ZKExecValue& key, ZKContainer
         ZKRef<ZKNameRef> name;
         if (!ZKArrayFetchValueAtIndex(array, index, element) || !context.convertToName(element, name))
             return context.fail(ZKExecError::ArrayBadIndex);
-        container.appendKey(std::move(name));
+        if (!container.appendKey(std::move(name)))
+            return context.fail();
     }
     return true;
 }
@@ -108,7 +108,7 @@ ZKVariable* ZKVariableReference::wholeVariable(ZKExecutionContext& context)
         return context.slots() ? &context.slots()[m_index] : nullptr;
     case Storage::ByReference:
         if (const ZKContainer* passed = passedContainer(context, m_index))
-            return passed->path().empty() ? &passed->variable() : nullptr;
+            return passed->isWhole() ? &passed->variable() : nullptr;
         return context.slots() ? &context.slots()[m_index] : nullptr;
     case Storage::ScriptLocal:
         if (context.parentScriptUse())
@@ -151,18 +151,26 @@ bool ZKVariableReference::evalContainer(ZKExecutionContext& context, ZKContainer
     if (!evalBase(context, container))
         return false;
     for (size_t index = 0; index < m_keys.size(); ++index) {
-        if (m_literalKeys[index]) {
-            container.appendKey(m_literalKeys[index]);
-            continue;
-        }
-        ZKExecValue key;
-        if (!context.evalOperand(m_keys[index], ZKExecError::ArrayBadIndex, key) ||
-            !appendKeys(context, key, container)) {
+        if (!appendKey(context, index, container)) {
             container.reset();
             return false;
         }
     }
     return true;
+}
+
+// A whole number is the commonest key, and the array finds it by its integer, with no name made.
+bool ZKVariableReference::appendKey(ZKExecutionContext& context, size_t index, ZKContainer& container) const
+{
+    if (m_literalKeys[index])
+        return container.appendKey(m_literalKeys[index]) || context.fail();
+    ZKExecValue storage;
+    const ZKExecValue* key = m_keys[index]->borrowOrEval(context, storage);
+    if (!key)
+        return context.fail(ZKExecError::ArrayBadIndex);
+    if (int32_t number = 0; context.convertToIndexKey(*key, number))
+        return container.appendIndex(number) || context.fail();
+    return appendKeys(context, *key, container);
 }
 
 void ZKVariableReference::eval(ZKExecutionContext& context, ZKExecValue& result)
@@ -205,6 +213,8 @@ ZKTruth ZKVariableReference::evalTruth(ZKExecutionContext& context)
 
 const ZKExecValue* ZKVariableReference::borrow(ZKExecutionContext& context)
 {
+    if (shape() == Shape::Slot && context.slots()) [[likely]]
+        return &context.slots()[m_index].value();
     if (hasKeys())
         return nullptr;
     ZKVariable* variable = wholeVariable(context);

@@ -60,6 +60,7 @@ private:
     ZKVariable* wholeVariable(ZKExecutionContext& context);
     ZKVariable* debuggedVariable() const;
     bool evalBase(ZKExecutionContext& context, ZKContainer& container);
+    bool appendKey(ZKExecutionContext& context, size_t index, ZKContainer& container) const;
 
     Storage m_storage;
     uint32_t m_index;

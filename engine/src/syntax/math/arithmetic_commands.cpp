@@ -113,13 +113,14 @@ public:
         double current = 0;
         ZKExecValue currentArray;
         ZKContainer element;
-        if (!evalContainer(context, element, current, currentArray))
+        ZKValueRef* place = nullptr;
+        if (!evalContainer(context, element, place, current, currentArray))
             return;
         if (!valueArray.isNone() && currentArray.isNone())
             return context.raiseError(Command.arrayIntoScalarError);
         ZKExecValue result = combine(context, current, currentArray, value, valueArray);
         if (!context.hasFailed())
-            store(context, element, std::move(result));
+            store(context, element, place, std::move(result));
     }
 
     void compile(ZKSyntaxTraceLog& log) override
@@ -168,15 +169,17 @@ private:
         return true;
     }
 
-    // The number or the array that the container holds.
-    bool evalContainer(ZKExecutionContext& context, ZKContainer& element, double& number, ZKExecValue& array)
+    // The number or the array that the container holds. An element that is there is found once, for the store too.
+    bool evalContainer(ZKExecutionContext& context, ZKContainer& element, ZKValueRef*& place, double& number,
+                       ZKExecValue& array)
     {
         ZKExecValue storage;
         const ZKExecValue* current = nullptr;
         if (m_variable && m_variable->hasKeys()) {
             if (!m_variable->evalContainer(context, element))
                 return context.fail(Command.destinationError);
-            storage = element.evalExecValue(context);
+            place = element.findPlace(context.caseSensitive());
+            storage = place ? ZKExecValue(*place) : element.evalExecValue(context);
             current = &storage;
         } else if (m_variable) {
             current = m_variable->borrowOrEval(context, storage);
@@ -219,9 +222,12 @@ private:
         return result;
     }
 
-    void store(ZKExecutionContext& context, const ZKContainer& element, ZKExecValue&& result)
+    void store(ZKExecutionContext& context, const ZKContainer& element, ZKValueRef* place, ZKExecValue&& result)
     {
-        if (m_variable && m_variable->hasKeys()) {
+        if (place && result.is(ZKExecValueType::Double)) {
+            if (!element.putNumberAt(context, place, result.real()))
+                context.fail();
+        } else if (m_variable && m_variable->hasKeys()) {
             if (!element.setExecValue(context, std::move(result)) && !context.hasFailed())
                 context.fail();
         } else if (m_variable) {
