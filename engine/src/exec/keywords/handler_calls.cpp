@@ -106,6 +106,15 @@ ZKExecStatus deliver(ZKExecutionContext& context, bool isResolved, ZKHandler* ow
     return sendAlongPath(context, ownHandler, parameters, name, kind, position);
 }
 
+// Asking the display is a virtual call, which also delivers a termination request; a key held down is seen just as well
+// on every so many calls.
+bool abortKeyIsDown()
+{
+    constexpr uint32_t kAbortKeyInterval = 64;
+    static uint32_t calls = 0;
+    return ++calls % kAbortKeyInterval == 0 && gZKDisplay && gZKDisplay->abortKey();
+}
+
 ZKExecStatus finalStatus(ZKExecStatus status)
 {
     return status == ExitHandler || status == Pass ? Normal : status;
@@ -116,7 +125,7 @@ ZKExecStatus finalStatus(ZKExecStatus status)
 void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, bool isResolved, const ZKParameterList& arguments,
                                ZKNameRef name, ZKScriptPosition position, ZKHandlerKind kind, ZKHandlerCallCache& cache)
 {
-    if (gZKDisplay && gZKDisplay->abortKey()) [[unlikely]] {
+    if (abortKeyIsDown()) [[unlikely]] {
         context.raiseError(ZKExecError::HandlerAborted);
         return;
     }
