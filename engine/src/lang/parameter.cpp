@@ -1,39 +1,35 @@
 #include "lang/parameter.h"
 
+#include "lang/debugger.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "lang/variable_reference.h"
 #include "support/exec_errors.h"
 
-#include <vector>
-
 namespace {
 
-// Links of finished calls, kept so that a call allocates nothing. Only links without an expression come here.
+// Links of finished calls, kept so that a call allocates nothing. Only links without an expression come here; they
+// wait in a chain of their own next links.
 class LinkPool {
 public:
-    static LinkPool& instance()
+    static ZKParameter* take()
     {
-        // Never destroyed, since lists in static storage may give their links back at exit.
-        static LinkPool& pool = *new LinkPool;
-        return pool;
-    }
-
-    ZKParameter* take()
-    {
-        if (m_links.empty())
+        ZKParameter* link = s_free;
+        if (!link) [[unlikely]]
             return new ZKParameter;
-        ZKParameter* link = m_links.back();
-        m_links.pop_back();
+        s_free = link->next();
+        --s_count;
+        link->setNext(nullptr);
         return link;
     }
 
-    void give(ZKParameter* link)
+    static void give(ZKParameter* link)
     {
-        if (m_links.size() < kMaxKept && !link->expression()) {
+        if (s_count < kMaxKept && !link->expression()) [[likely]] {
             link->clear();
-            link->setNext(nullptr);
-            m_links.push_back(link);
+            link->setNext(s_free);
+            s_free = link;
+            ++s_count;
         } else {
             delete link;
         }
@@ -42,7 +38,9 @@ public:
 private:
     static constexpr size_t kMaxKept = 4096;
 
-    std::vector<ZKParameter*> m_links;
+    // Never freed, since lists in static storage may give their links back at exit.
+    static inline ZKParameter* s_free = nullptr;
+    static inline size_t s_count = 0;
 };
 
 } // namespace
@@ -116,6 +114,15 @@ bool ZKParameter::fetchValue(const ZKExecutionContext& context, ZKOut<ZKValueRef
 
 bool ZKParameter::prepare(ZKExecutionContext& context, ZKParameter& argument, ZKExecError error)
 {
+    if (argument.m_value.isNone() && argument.m_expression && !argument.m_namesContainer && !ZKDebuggerIsActive())
+        [[likely]] {
+        // What tryEvalParameter() comes to when no debugger can have the argument evaluated again.
+        argument.m_expression->eval(context, m_value);
+        if (!context.hasFailed()) [[likely]]
+            return true;
+        context.raiseError(ZKExecError::ParamBadExpression);
+        return context.fail(error);
+    }
     if (argument.m_value.isNone() && argument.evalContainer(context, m_container))
         return true;
     if (context.hasFailed())
@@ -143,7 +150,7 @@ ZKParameterList& ZKParameterList::operator=(ZKParameterList&& other) noexcept
 
 ZKParameter& ZKParameterList::append()
 {
-    ZKParameter* link = LinkPool::instance().take();
+    ZKParameter* link = LinkPool::take();
     if (m_last)
         m_last->setNext(link);
     else
@@ -157,7 +164,7 @@ void ZKParameterList::clear()
 {
     for (ZKParameter* link = m_first; link;) {
         ZKParameter* next = link->next();
-        LinkPool::instance().give(link);
+        LinkPool::give(link);
         link = next;
     }
     m_first = m_last = nullptr;

@@ -60,6 +60,7 @@ public:
     bool fetchValue(const ZKExecutionContext& context, ZKOut<ZKValueRef> result) const;
     // The stored value, borrowed.
     ZKValueRef getValueRef() { return m_value.box(); }
+    const ZKExecValue& storedValue() const { return m_value; }
 
     // Makes this link, fresh from ZKParameterList::append, what the argument passes: its container if it names one,
     // and otherwise its value.
