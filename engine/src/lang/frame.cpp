@@ -10,11 +10,7 @@
 // starts the next block when that one is full; runs end in the reverse order of their starts.
 class ZKFrame::SlotStack {
 public:
-    static SlotStack& instance()
-    {
-        static SlotStack stack;
-        return stack;
-    }
+    static SlotStack& instance() { return s_stack; }
 
     ZKVariable* take(uint32_t count, Mark& previous)
     {
@@ -52,84 +48,84 @@ private:
             m_blocks.insert(m_blocks.begin() + m_top.block, Block(std::max(count, kBlockSlots)));
     }
 
+    static SlotStack s_stack;
+
     std::vector<Block> m_blocks;
     Mark m_top;
 };
 
-ZKFrame::ZKFrame(ZKHandler& handler)
-    : m_handler(handler), m_formalCount(static_cast<uint32_t>(handler.m_parameters.size())),
-      m_localCount(handler.m_slotLocalCount), m_declaredLocals(static_cast<uint32_t>(handler.m_locals.size()))
-{}
+constinit ZKFrame::SlotStack ZKFrame::SlotStack::s_stack;
 
 ZKFrame::~ZKFrame()
 {
-    if (m_slots) {
-        for (uint32_t index = 0; index != m_slotCount; ++index)
-            m_slots[index].~ZKVariable();
-        SlotStack::instance().release(m_previousMark);
-    }
+    if (!m_slots)
+        return;
+    for (uint32_t index = 0; index != m_slotCount; ++index)
+        m_slots[index].~ZKVariable();
+    SlotStack::instance().release(m_previousMark);
     // What a "do" declared belongs to this run alone.
     if (m_handler.m_locals.size() != m_declaredLocals) [[unlikely]]
         m_handler.m_locals.resize(m_declaredLocals);
 }
 
-void ZKFrame::makeSlots()
-{
-    m_slotCount = m_formalCount + m_localCount + m_extraCount;
-    m_slots = SlotStack::instance().take(m_slotCount, m_previousMark);
-    constexpr uint8_t kBorrowed = ZKVariable::Flag::BorrowedName;
-    uint32_t slot = 0;
-    for (const ZKHandler::FormalParameter& parameter : m_handler.m_parameters)
-        new (&m_slots[slot++]) ZKVariable(parameter.name.get(), kBorrowed);
-    for (uint32_t local = 0; local != m_localCount; ++local) {
-        const ZKDeclaration& declaration = m_handler.m_locals[local];
-        ZKVariable& variable = *new (&m_slots[slot++]) ZKVariable(declaration.name.get(), kBorrowed);
-        if (declaration.value)
-            variable.setValue(declaration.value.get());
-        else
-            variable.setToOwnName();
-    }
-    while (slot != m_slotCount)
-        new (&m_slots[slot++]) ZKVariable(kZKEmptyName, kBorrowed);
-    // Locals that an outer run declared with "do" are fresh in this one too.
-    for (uint32_t local = m_localCount; local != m_declaredLocals; ++local)
-        runLocal(local);
-}
-
+// Each formal parameter, then each local, then each argument beyond the formal parameters gets its slot, and every
+// slot that a passed value goes to starts with that value. Slots are made even after a failure, so that the
+// destructor finds each of them made.
 bool ZKFrame::bind(const ZKExecutionContext& context, ZKParameter* parameters)
 {
+    const ZKHandler& handler = m_handler;
+    m_formalCount = static_cast<uint32_t>(handler.m_parameters.size());
+    m_localCount = handler.m_slotLocalCount;
+    m_declaredLocals = static_cast<uint32_t>(handler.m_locals.size());
+
     // A property handler without a key in brackets does not see the property's name.
     m_bound = parameters;
-    const bool skipsName = m_bound && m_handler.isPropertyHandler() && !m_handler.m_hasKeyParameter;
-    if (skipsName)
+    const bool skipsName = m_bound && handler.isPropertyHandler() && !handler.m_hasKeyParameter;
+    if (skipsName) [[unlikely]]
         m_bound = m_bound->next();
-
     uint32_t boundCount = 0;
-    for (ZKParameter* parameter = m_bound; parameter; parameter = parameter->next())
+    for (const ZKParameter* parameter = m_bound; parameter; parameter = parameter->next())
         ++boundCount;
     m_passedCount = boundCount + (skipsName ? 1 : 0);
     m_extraCount = boundCount > m_formalCount ? boundCount - m_formalCount : 0;
-    makeSlots();
+    m_slotCount = m_formalCount + m_localCount + m_extraCount;
+    m_slots = SlotStack::instance().take(m_slotCount, m_previousMark);
 
-    uint32_t index = 0;
-    for (ZKParameter* argument = m_bound; argument; argument = argument->next(), ++index) {
-        if (!bindParameter(context, index, *argument))
-            return false;
+    ZKVariable* slot = m_slots;
+    const ZKParameter* argument = m_bound;
+    bool isBound = true;
+    for (const ZKHandler::FormalParameter& formal : handler.m_parameters) {
+        // A by-reference parameter has no slot value: it stands for the argument's container.
+        if (formal.isByReference) [[unlikely]] {
+            new (slot++) ZKVariable(formal.name.get(), kBorrowed);
+            isBound = isBound && argument && argument->getContainer();
+        } else {
+            makeParameterSlot(context, *slot++, formal.name.get(), argument);
+        }
+        argument = argument ? argument->next() : nullptr;
     }
-    // A by-reference parameter that nothing was passed to has no container to take.
-    for (; index < m_formalCount; ++index) {
-        if (isByReference(index))
-            return false;
+    for (uint32_t local = 0; local != m_localCount; ++local) {
+        const ZKDeclaration& declaration = handler.m_locals[local];
+        const uint8_t flags = declaration.value ? kBorrowed : kBorrowed | ZKVariable::Flag::OwnName;
+        new (slot++) ZKVariable(declaration.name.get(), flags, declaration.initial);
     }
-    return true;
+    for (; argument; argument = argument->next())
+        makeParameterSlot(context, *slot++, kZKEmptyName, argument);
+    // Locals that an outer run declared with "do" are fresh in this one too.
+    for (uint32_t local = m_localCount; local != m_declaredLocals; ++local)
+        runLocal(local);
+    return isBound;
 }
 
-bool ZKFrame::bindParameter(const ZKExecutionContext& context, uint32_t index, const ZKParameter& argument)
+void ZKFrame::makeParameterSlot(const ZKExecutionContext& context, ZKVariable& slot, ZKNameRef name,
+                                const ZKParameter* argument)
 {
-    if (isByReference(index))
-        return argument.getContainer() != nullptr;
-    m_slots[slotOfParameter(index)].store(argument.getExecValue(context));
-    return true;
+    if (!argument)
+        new (&slot) ZKVariable(name, kBorrowed);
+    else if (const ZKContainer* container = argument->getContainer())
+        new (&slot) ZKVariable(name, kBorrowed, container->evalExecValue(context));
+    else
+        new (&slot) ZKVariable(name, kBorrowed, argument->storedValue());
 }
 
 void ZKFrame::attach(ZKExecutionContext& context)

@@ -18,7 +18,7 @@ class ZKParameter;
 class ZKFrame {
 public:
     // The frame is of no use until bind() has succeeded.
-    explicit ZKFrame(ZKHandler& handler);
+    explicit ZKFrame(ZKHandler& handler) : m_handler(handler) {}
     ~ZKFrame();
     ZKFrame(const ZKFrame&) = delete;
     ZKFrame& operator=(const ZKFrame&) = delete;
@@ -50,8 +50,11 @@ private:
         uint32_t used = 0;
     };
 
-    void makeSlots();
-    bool bindParameter(const ZKExecutionContext& context, uint32_t index, const ZKParameter& argument);
+    static constexpr uint8_t kBorrowed = ZKVariable::Flag::BorrowedName;
+
+    // The slot of a parameter that is passed by value, with what the argument passes, if there is one.
+    [[gnu::always_inline]] static void makeParameterSlot(const ZKExecutionContext& context, ZKVariable& slot,
+                                                         ZKNameRef name, const ZKParameter* argument);
     uint32_t slotOfParameter(uint32_t index) const;
     const ZKParameter* argument(uint32_t index) const;
 

@@ -11,6 +11,8 @@
 struct ZKDeclaration {
     ZKRef<ZKNameRef> name;
     ZKRef<ZKValueRef> value;
+    // What a local starts a run with: the value, or else the name.
+    ZKExecValue initial;
 };
 
 class ZKHandler {

@@ -124,6 +124,11 @@ private:
     };
 
     ZKVariable(ZKNameRef name, uint8_t flags) : m_name(name), m_flags(flags) {}
+    ZKVariable(ZKNameRef name, uint8_t flags, const ZKExecValue& value) : m_value(value), m_name(name), m_flags(flags)
+    {}
+    ZKVariable(ZKNameRef name, uint8_t flags, ZKExecValue&& value)
+        : m_value(std::move(value)), m_name(name), m_flags(flags)
+    {}
 
     bool has(uint8_t flags) const { return (m_flags & flags) != 0; }
     ZKArrayRef ensureMutableArray();
