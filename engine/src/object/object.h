@@ -677,6 +677,7 @@ private:
     void holdPatterns(bool hold);
     PaintSlot& paintSlot(ZKColorSlot slot);
     void resize(bool horizontally, uint16_t extent, bool effective);
+    // The caller has pinned the object.
     ZKExecStatus runHandler(ZKHandler& handler, ZKParameter* parameters, ZKObject& scriptObject,
                             ZKParentScriptUse* use);
     void noteHandledMessages();

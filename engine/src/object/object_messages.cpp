@@ -228,7 +228,7 @@ ZKExecStatus ZKObject::handleOwnMessage(ZKHandler& handler, ZKHandlerKind kind, 
 {
     ZKObjectPin pin(this);
     readyForMessage(name);
-    ZKExecStatus status = executeHandler(handler, parameters);
+    ZKExecStatus status = runHandler(handler, parameters, *this, nullptr);
     if (ZKMessageGoesOn(status) && m_owner)
         status = ZKMessageCombine(status, m_owner->handleMessage(kind, name, parameters, this));
     return ZKMessageNoteError(status, *this);
@@ -247,7 +247,7 @@ ZKExecStatus ZKObject::handleMessageLocally(ZKHandlerKind kind, ZKNameRef name, 
     if (!m_handlers)
         parseScript(true);
     ZKHandler* handler = findPublicHandler(*this, kind, name);
-    ZKExecStatus status = handler ? executeHandler(*handler, parameters) : NotHandled;
+    ZKExecStatus status = handler ? runHandler(*handler, parameters, *this, nullptr) : NotHandled;
     if (m_parentScript && ZKMessageGoesOn(status))
         status = ZKMessageCombine(status, handleMessageInBehaviors(kind, name, parameters));
 
@@ -276,6 +276,7 @@ ZKExecStatus ZKObject::handleMessageInBehaviors(ZKHandlerKind kind, ZKNameRef na
 
 ZKExecStatus ZKObject::executeHandler(ZKHandler& handler, ZKParameter* parameters)
 {
+    ZKObjectPin pin(this);
     return runHandler(handler, parameters, *this, nullptr);
 }
 
@@ -283,7 +284,8 @@ ZKExecStatus ZKObject::executeBehaviorHandler(ZKHandler& handler, ZKParameter* p
 {
     ZKObject& behavior = *handler.owner()->getObject();
     ZKScopedBehaviorRun keepUse;
-    ZKObjectPin pin(&behavior);
+    ZKObjectPin pin(this);
+    ZKObjectPin pinBehavior(&behavior);
     ZKScopedIncrement running(behavior.m_runningHandlers);
     return runHandler(handler, parameters, behavior, &use);
 }
@@ -298,7 +300,6 @@ ZKExecStatus ZKObject::runHandler(ZKHandler& handler, ZKParameter* parameters, Z
     }
 
     // Counted first, so that the watcher's handlers cannot replace the script under the handler.
-    ZKObjectPin pin(this);
     ZKScopedIncrement running(m_runningHandlers);
     if (gZKMessages.watchMessages) [[unlikely]]
         traceMessage(handler.kind(), handler.name(), true);

@@ -44,8 +44,8 @@ bool ZKStack::takesOwnMessagesDirectly() const
 
 void ZKStack::readyForMessage(ZKNameRef name)
 {
-    if (!isOpen() && !m_window && !hasState(ZKStackState::Destroying) &&
-        !ZKNameIsEqualToCaseless(name, kZKNameStartUp) && !viewIsCurrentFor(m_rect))
+    if (!isOpen() && !m_window && !hasState(ZKStackState::Destroying) && !viewIsCurrentFor(m_rect) &&
+        !ZKNameIsEqualToCaseless(name, kZKNameStartUp))
         requestViewRect(m_rect);
 }
 
