@@ -26,14 +26,27 @@ bool ZKUserFunctionCall::parse(ZKScriptPoint& point, bool)
     return true;
 }
 
-void ZKUserFunctionCall::eval(ZKExecutionContext& context, ZKExecValue& result)
+bool ZKUserFunctionCall::callFunction(ZKExecutionContext& context)
 {
     call(context, position(), ZKHandlerKind::Function);
-    if (context.status() != ZKExecStatus::Normal) {
-        context.raiseError(ZKExecError::FunctionBadFunctionHandler, name());
-        return;
-    }
-    result = gZKScript.result->value();
+    if (context.status() == ZKExecStatus::Normal) [[likely]]
+        return true;
+    context.raiseError(ZKExecError::FunctionBadFunctionHandler, name());
+    return false;
+}
+
+void ZKUserFunctionCall::eval(ZKExecutionContext& context, ZKExecValue& result)
+{
+    if (callFunction(context))
+        result = gZKScript.result->value();
+}
+
+double ZKUserFunctionCall::evalNumber(ZKExecutionContext& context)
+{
+    if (!callFunction(context))
+        return kZKNoNumber;
+    const ZKExecValue& value = gZKScript.result->value();
+    return value.is(ZKExecValueType::Double) ? value.real() : numberOrOther(context, ZKExecValue(value));
 }
 
 void ZKUserFunctionCall::compile(ZKSyntaxTraceLog& log)

@@ -35,7 +35,12 @@ public:
 
     bool parse(ZKScriptPoint& point, bool afterThe) override;
     void eval(ZKExecutionContext& context, ZKExecValue& result) override;
+    double evalNumber(ZKExecutionContext& context) override;
     void compile(ZKSyntaxTraceLog& log) override;
+
+private:
+    // Answers whether the handler returned; its value is then in the result.
+    bool callFunction(ZKExecutionContext& context);
 };
 
 class ZKUserCommandCall final : public ZKStatement, public ZKHandlerCallSite {
