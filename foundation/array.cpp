@@ -7,6 +7,7 @@
 #include "foundation/ref.h"
 #include "foundation/string.h"
 
+#include <algorithm>
 #include <optional>
 
 ZKArrayRef kZKEmptyArray;
@@ -386,6 +387,28 @@ bool ZKArrayRemoveValueAtIndex(ZKArrayRef array, int32_t index)
     if (ZKArraySlot* slot = table ? table->find(*search, true) : nullptr)
         table->remove(*slot);
     return !search || table;
+}
+
+bool ZKArrayGetIndexRange(ZKArrayRef array, int32_t& first)
+{
+    const ZKArrayTable& table = tableToRead(array);
+    int32_t smallest = INT32_MAX;
+    int32_t largest = INT32_MIN;
+    for (const ZKArraySlot& slot : table.allSlots()) {
+        int32_t index = 0;
+        if (slot.key.isIndex())
+            index = slot.key.index();
+        else if (!slot.key)
+            continue;
+        else if (!ZKNameGetIndex(slot.key.name(), index))
+            return false;
+        smallest = std::min(smallest, index);
+        largest = std::max(largest, index);
+    }
+    if (table.count == 0 || int64_t{largest} - smallest + 1 != table.count)
+        return false;
+    first = smallest;
+    return true;
 }
 
 bool ZKArrayApply(ZKArrayRef array, ZKArrayApplyCallback callback, void* context)

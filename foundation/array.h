@@ -64,6 +64,10 @@ ZK_EXPORT bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValue
 ZK_EXPORT bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value);
 ZK_EXPORT bool ZKArrayRemoveValueAtIndex(ZKArrayRef array, int32_t index);
 
+/// Whether the keys are whole numbers without a gap, and which is the smallest; no key is named for it. An empty array
+/// has no such keys.
+ZK_EXPORT bool ZKArrayGetIndexRange(ZKArrayRef array, int32_t& first);
+
 using ZKArrayApplyCallback = bool (*)(void* context, ZKArrayRef array, ZKNameRef key, ZKValueRef value);
 
 /// Calls back for every element, until the callback answers false.

@@ -56,16 +56,6 @@ bool ZKValueToString(ZKValueRef value, ZKStringRef& string)
     }
 }
 
-namespace {
-
-// Only a canonical decimal is an integer key: no plus sign, white space or leading zero.
-bool ZKNameToInteger(ZKNameRef name, int32_t& value)
-{
-    return ZKNameGetIndex(name, value);
-}
-
-} // namespace
-
 bool ZKArrayHasNestedArray(ZKArrayRef array)
 {
     for (const ZKArrayElement& element : ZKArrayElements(array)) {
@@ -75,30 +65,8 @@ bool ZKArrayHasNestedArray(ZKArrayRef array)
     return false;
 }
 
-namespace {
-
-// Whether the keys are integers without a gap, and whether they also begin at 1. An empty array is neither.
-bool ZKArrayGetContiguousRange(ZKArrayRef array, int32_t& first)
-{
-    int32_t smallest = INT32_MAX;
-    int32_t largest = INT32_MIN;
-    for (const ZKArrayElement& element : ZKArrayElements(array)) {
-        int32_t index;
-        if (!ZKNameToInteger(element.key, index))
-            return false;
-        smallest = std::min(smallest, index);
-        largest = std::max(largest, index);
-    }
-    if (int64_t{largest} - smallest + 1 != ZKArrayGetCount(array))
-        return false;
-    first = smallest;
-    return true;
-}
-
-} // namespace
-
 bool ZKArrayIsSequence(ZKArrayRef array)
 {
     int32_t first;
-    return ZKArrayGetContiguousRange(array, first) && first == 1;
+    return ZKArrayGetIndexRange(array, first) && first == 1;
 }

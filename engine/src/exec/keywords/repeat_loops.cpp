@@ -100,49 +100,11 @@ bool evalCount(ZKExecutionContext& context, ZKExpression& count, ZKScriptPositio
     return true;
 }
 
-bool isIndexKey(ZKNameRef key, int32_t& index)
-{
-    ZKStringRef text = ZKNameGetString(key);
-    const uint32_t length = ZKStringGetLength(text);
-    if (length == 0 || length > 10)
-        return false;
-    int64_t value = 0;
-    const bool isNegative = ZKStringGetCharAtIndex(text, 0) == '-';
-    const uint32_t first = isNegative ? 1 : 0;
-    if (first == length || (ZKStringGetCharAtIndex(text, first) == '0' && length > first + 1))
-        return false;
-    for (uint32_t offset = first; offset != length; ++offset) {
-        const ZKUniChar unit = ZKStringGetCharAtIndex(text, offset);
-        if (unit < '0' || unit > '9')
-            return false;
-        value = value * 10 + (unit - '0');
-    }
-    value = isNegative ? -value : value;
-    if (value < INT32_MIN || value > INT32_MAX)
-        return false;
-    index = static_cast<int32_t>(value);
-    return true;
-}
-
-// Whether the keys are the whole numbers from `first` on, with none missing.
-bool hasContiguousKeys(ZKArrayRef array, int32_t& first)
-{
-    int64_t lowest = INT64_MAX, highest = INT64_MIN;
-    for (auto [key, value] : ZKArrayElements(array)) {
-        int32_t index;
-        if (!isIndexKey(key, index))
-            return false;
-        lowest = std::min<int64_t>(lowest, index);
-        highest = std::max<int64_t>(highest, index);
-    }
-    first = static_cast<int32_t>(lowest);
-    return lowest <= highest && highest - lowest + 1 == ZKArrayGetCount(array);
-}
-
 void repeatForElements(Loop& loop, LoopVariable& variable, ZKArrayRef array, bool wantsKeys)
 {
+    // Elements whose keys are whole numbers without a gap come in the order of their numbers.
     int32_t first;
-    if (!wantsKeys && hasContiguousKeys(array, first)) {
+    if (!wantsKeys && ZKArrayGetIndexRange(array, first)) {
         ZKValueRef value;
         for (int64_t index = first; index <= INT32_MAX && ZKArrayFetchValueAtIndex(array, int32_t(index), value);
              ++index) {
