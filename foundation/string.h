@@ -103,6 +103,8 @@ ZK_EXPORT bool ZKStringCreateWithView(ZKTextView text, ZKStringRef& result);
 ZK_EXPORT bool ZKStringCreateWithUTF8(std::string_view bytes, ZKStringRef& result);
 ZK_EXPORT bool ZKStringCreateWithPascalString(ZKStringRef& result, const ZKNativeChar* buffer);
 ZK_EXPORT bool ZKStringCreateWithStrings(ZKStringRef& result, ZKStringRef first, ZKStringRef second);
+/// The parts one after another, in one allocation.
+ZK_EXPORT bool ZKStringCreateWithViews(const ZKTextView* parts, uint32_t count, ZKStringRef& result);
 ZK_EXPORT bool ZKStringCreateWithStringsAndSeparator(ZKStringRef& result, ZKUniChar separator, ZKStringRef first,
                                                      ZKStringRef second);
 ZK_EXPORT bool ZKStringCreateMutable(uint32_t initialCapacity, ZKStringRef& result);

@@ -1,5 +1,6 @@
 // The constant strings, new strings and copies of parts of strings, and reading characters out.
 #include <array>
+#include <span>
 
 #include "foundation/internal/kinds.h"
 #include "foundation/text/string_storage.h"
@@ -47,7 +48,7 @@ bool createSingleChar(ZKNativeChar code, ZKStringRef& result)
     return true;
 }
 
-bool join(std::initializer_list<ZKTextView> parts, ZKStringRef& result)
+bool join(std::span<const ZKTextView> parts, ZKStringRef& result)
 {
     size_t length = 0;
     bool isNative = true;
@@ -68,6 +69,11 @@ bool join(std::initializer_list<ZKTextView> parts, ZKStringRef& result)
     }
     result = string;
     return true;
+}
+
+bool join(std::initializer_list<ZKTextView> parts, ZKStringRef& result)
+{
+    return join(std::span(parts.begin(), parts.size()), result);
 }
 
 bool freeOnSuccess(bool succeeded, void* buffer)
@@ -186,6 +192,11 @@ bool ZKStringCreateWithPascalString(ZKStringRef& result, const ZKNativeChar* buf
 bool ZKStringCreateWithStrings(ZKStringRef& result, ZKStringRef first, ZKStringRef second)
 {
     return join({ZKStringGetView(first), ZKStringGetView(second)}, result);
+}
+
+bool ZKStringCreateWithViews(const ZKTextView* parts, uint32_t count, ZKStringRef& result)
+{
+    return join(std::span(parts, count), result);
 }
 
 bool ZKStringCreateWithStringsAndSeparator(ZKStringRef& result, ZKUniChar separator, ZKStringRef first,

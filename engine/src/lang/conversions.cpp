@@ -116,6 +116,29 @@ bool ZKExecutionContext::formatUnsigned(uint32_t value, ZKOut<ZKStringRef> resul
     return result.put(std::move(text));
 }
 
+uint32_t ZKExecutionContext::formatPlainInteger(const ZKExecValue& value,
+                                                std::span<char, kIntegerTextSize> digits) const
+{
+    int64_t number;
+    switch (value.type()) {
+    case ZKExecValueType::Double:
+        if (!printsAsPlainInteger(value.real(), m_numberFormat))
+            return 0;
+        number = value.real() == 0 ? 0 : static_cast<int64_t>(value.real());
+        break;
+    case ZKExecValueType::Integer:
+        number = value.integer();
+        break;
+    case ZKExecValueType::UnsignedInteger:
+        number = value.unsignedInteger();
+        break;
+    default:
+        return 0;
+    }
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    return static_cast<uint32_t>(end - digits.data());
+}
+
 bool ZKExecutionContext::convertToString(ZKValueRef value, ZKOut<ZKStringRef> result) const
 {
     switch (ZKValueGetTypeCode(value)) {

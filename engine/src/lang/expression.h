@@ -5,6 +5,7 @@
 
 #include "lang/syntax_node.h"
 
+#include <span>
 #include <vector>
 
 class ZKContainer;
@@ -68,6 +69,14 @@ public:
 
     // Whether evaluating the node can neither run script nor change a variable.
     virtual bool isPure() const { return false; }
+
+    // The operands of a chain of "&", left to right, for a node that is one; empty for any other node.
+    struct Concatenation {
+        std::span<ZKExpression* const> operands;
+        // The first operand from which on every operand is pure.
+        size_t pureFrom = 0;
+    };
+    virtual Concatenation concatenation() { return {}; }
 
     // The variable or element that the node names. False for a node that names none, and when a key fails.
     virtual bool evalContainer(ZKExecutionContext& context, ZKContainer& container);

@@ -9,6 +9,7 @@
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "support/exec_errors.h"
+#include "syntax/concatenation.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ public:
 
     void exec(ZKExecutionContext& context) override
     {
+        if (m_form == PutForm::After && m_destination && m_destination->isPlainVariable() && !m_isUnicode)
+            return appendToVariable(context);
         ZKExecValue value;
         if (!context.evalExprAsExecValue(m_value, ZKExecError::PutBadExpression, value))
             return;
@@ -169,6 +172,26 @@ private:
             return;
         }
         m_destination->setExecValue(context, preposition(), std::move(value), m_isUnicode);
+    }
+
+    // The operands of a chain of "&" go onto the variable one by one, with no joined text in between.
+    void appendToVariable(ZKExecutionContext& context)
+    {
+        ZKConcatOperands operands;
+        if (!operands.eval(context, *m_value))
+            return void(context.fail(ZKExecError::PutBadExpression));
+        ZKVariable* variable = m_destination->getRootVariableReference()->getVariable(context);
+        if (!variable || operands.hasData()) {
+            ZKExecValue value;
+            if (!operands.join(context, value))
+                return void(context.fail(ZKExecError::PutBadExpression));
+            return putIntoContainer(context, std::move(value));
+        }
+        // An operand that reads the variable itself must keep the text it had before the first append.
+        operands.unborrow(variable->value());
+        ZKTextParts texts;
+        if (operands.texts(context, texts))
+            variable->appendTexts(context, texts.views());
     }
 
     void putText(ZKExecutionContext& context, ZKStringRef text)

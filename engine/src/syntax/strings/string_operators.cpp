@@ -6,6 +6,7 @@
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "support/exec_errors.h"
+#include "syntax/concatenation.h"
 #include "syntax/function.h"
 #include "syntax/numeric_operands.h"
 
@@ -39,45 +40,45 @@ public:
 };
 
 // "&" joins binary data as data, and anything else as text.
+// Each "&" of a chain evaluates as part of the outermost one, which joins all their operands at once.
 class ConcatOperator final : public ZKOperator {
 public:
     ConcatOperator() : ZKOperator(ZKPrecedence::Concatenation) {}
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
-        ZKExecValue leftStorage;
-        ZKExecValue rightStorage;
-        const ZKExecValue* left =
-            ZKEvalValueOperand(context, *m_left, m_right.get(), ZKExecError::ConcatBadLeftOperand, leftStorage);
-        if (!left)
-            return;
-        const ZKExecValue* right =
-            ZKEvalValueOperand(context, *m_right, nullptr, ZKExecError::ConcatBadRightOperand, rightStorage);
-        if (!right)
-            return;
-        if (left->is(ZKExecValueType::Data) && right->is(ZKExecValueType::Data))
-            return joinBytes(context, left->data(), right->data(), result);
-        ZKRef<ZKStringRef> leftText;
-        ZKRef<ZKStringRef> rightText;
-        if (!context.check(context.convert(*left, leftText) && context.convert(*right, rightText)))
-            return;
-        ZKStringRef joined = nullptr;
-        ZKStringsEvalConcatenate(context, leftText, rightText, joined);
-        if (!context.hasFailed())
-            ZKExecValueInitWithValue(result, joined);
+        ZKConcatOperands operands;
+        if (operands.eval(context, *this))
+            operands.join(context, result);
+    }
+
+    Concatenation concatenation() override
+    {
+        if (m_operands.empty())
+            collectOperands();
+        return {m_operands, m_pureFrom};
     }
 
     bool isPure() const override { return operandsArePure(); }
     void compile(ZKSyntaxTraceLog& log) override { trace(log, "Strings.Concatenate", {m_left, m_right}); }
 
 private:
-    static void joinBytes(ZKExecutionContext& context, ZKDataRef left, ZKDataRef right, ZKExecValue& result)
+    // A chain longer than the parts that can be joined at once stands as one operand of the next "&".
+    void collectOperands()
     {
-        ZKDataRef joined = nullptr;
-        ZKStringsEvalConcatenateBytes(context, left, right, joined);
-        if (!context.hasFailed())
-            ZKExecValueInitWithValue(result, joined);
+        const Concatenation inner = m_left->concatenation();
+        if (!inner.operands.empty() && inner.operands.size() < ZKTextParts::kMaxParts)
+            m_operands.assign(inner.operands.begin(), inner.operands.end());
+        else
+            m_operands.push_back(m_left.get());
+        m_operands.push_back(m_right.get());
+        m_pureFrom = m_operands.size();
+        while (m_pureFrom > 0 && m_operands[m_pureFrom - 1]->isPure())
+            --m_pureFrom;
     }
+
+    std::vector<ZKExpression*> m_operands;
+    size_t m_pureFrom = 0;
 };
 
 } // namespace
