@@ -375,6 +375,8 @@ ZK_EXPORT bool ZKStringSplitByDelimiter(ZKStringRef string, ZKStringRef delimite
 ZK_EXPORT bool ZKStringAppend(ZKStringRef string, ZKStringRef text);
 ZK_EXPORT bool ZKStringAppendSubstring(ZKStringRef string, ZKStringRef text, ZKRange range);
 ZK_EXPORT bool ZKStringAppendView(ZKStringRef string, ZKTextView text);
+/// The texts one after another. None of them may be a view of the string itself.
+ZK_EXPORT bool ZKStringAppendViews(ZKStringRef string, const ZKTextView* texts, uint32_t count);
 ZK_EXPORT bool ZKStringAppendChars(ZKStringRef string, const ZKUniChar* units, uint32_t count);
 ZK_EXPORT bool ZKStringAppendNativeChars(ZKStringRef string, const ZKNativeChar* chars, uint32_t count);
 ZK_EXPORT bool ZKStringAppendChar(ZKStringRef string, ZKUniChar unit);

@@ -123,6 +123,38 @@ bool ZKStringAppendView(ZKStringRef string, ZKTextView text)
     return true;
 }
 
+bool ZKStringAppendViews(ZKStringRef string, const ZKTextView* texts, uint32_t count)
+{
+    assert(ZKStringIsMutable(string));
+    size_t added = 0;
+    bool isNative = true;
+    for (uint32_t index = 0; index != count; ++index) {
+        added += texts[index].length();
+        isNative = isNative && texts[index].isNative();
+    }
+    const uint32_t length = string->length;
+    if (ZKStringHasFlag(string, kZKStringFlagIndirect | kZKStringFlagUnicode) || !isNative || string->cache ||
+        added > string->capacity - length) {
+        for (uint32_t index = 0; index != count; ++index) {
+            if (!ZKStringAppendView(string, texts[index]))
+                return false;
+        }
+        return true;
+    }
+
+    // Native texts that fit, the parts of one line being built up, are written with the checks made once.
+    auto* destination = static_cast<ZKNativeChar*>(string->chars) + length;
+    for (uint32_t index = 0; index != count; ++index) {
+        if (texts[index].isEmpty())
+            continue;
+        std::memcpy(destination, texts[index].data(), texts[index].length());
+        destination += texts[index].length();
+    }
+    ZKStringSetLength(string, static_cast<uint32_t>(length + added));
+    string->flags &= ~kZKStringFlagNumericCached;
+    return true;
+}
+
 bool ZKStringAppend(ZKStringRef string, ZKStringRef text)
 {
     return ZKStringAppendView(string, ZKStringGetView(text));

@@ -223,10 +223,10 @@ public:
     bool formatReal(double value, ZKOut<ZKStringRef> result) const;
     bool formatInteger(int32_t value, ZKOut<ZKStringRef> result) const;
     bool formatUnsigned(uint32_t value, ZKOut<ZKStringRef> result) const;
-    // The text of a number that prints as a plain whole number, written into `digits` without making a string: the
-    // count of its characters, or 0 for any other value, whose text then comes from convert().
+    // The text of a number that prints as a plain whole number, written into `buffer` without making a string; empty
+    // for any other value, whose text then comes from convert().
     static constexpr size_t kIntegerTextSize = 24;
-    uint32_t formatPlainInteger(const ZKExecValue& value, std::span<char, kIntegerTextSize> digits) const;
+    std::string_view formatPlainInteger(const ZKExecValue& value, std::span<char, kIntegerTextSize> buffer) const;
 
     // The same conversions for an exec value, chosen by the type of the result. Numbers are never boxed on the way.
 

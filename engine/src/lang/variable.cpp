@@ -298,19 +298,6 @@ bool ZKVariable::setWithPreposition(ZKExecutionContext& context, const ZKExecVal
     return true;
 }
 
-bool ZKVariable::appendTexts(ZKExecutionContext& context, std::span<const ZKTextView> texts)
-{
-    const ZKStringRef target = ensureMutableString(context);
-    if (!target)
-        return false;
-    for (ZKTextView text : texts) {
-        if (!ZKStringAppendView(target, text))
-            return false;
-    }
-    notifyWatchers(context);
-    return true;
-}
-
 bool ZKVariable::replaceRange(ZKExecutionContext& context, ZKValueRef value, ZKRange range, ZKKeyPath path)
 {
     if (ZKValueIs<ZKDataRef>(value) && acceptsData(context, path)) {

@@ -87,8 +87,6 @@ public:
     bool set(ZKExecutionContext& context, ZKValueRef value, ZKPutMode mode = ZKPutMode::Into, ZKKeyPath path = {});
     bool setExecValue(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode = ZKPutMode::Into,
                       ZKKeyPath path = {});
-    // Appends the texts in turn, as "put … after" does with text, and tells the watchers once.
-    bool appendTexts(ZKExecutionContext& context, std::span<const ZKTextView> texts);
     // Ranges count the code units of text, or the bytes of data when both sides are or can be data.
     bool replaceRange(ZKExecutionContext& context, ZKValueRef value, ZKRange range, ZKKeyPath path = {});
     bool deleteRange(ZKExecutionContext& context, ZKRange range, ZKKeyPath path = {});

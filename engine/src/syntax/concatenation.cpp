@@ -1,6 +1,7 @@
 #include "syntax/concatenation.h"
 
 #include "exec/strings/string_operators.h"
+#include "lang/variable.h"
 #include "support/exec_errors.h"
 
 namespace {
@@ -38,22 +39,34 @@ void failLevelsAbove(ZKExecutionContext& context, size_t level, size_t count)
 
 } // namespace
 
+ZKConcatOperands::~ZKConcatOperands()
+{
+    for (size_t index = 0; index < m_count; ++index)
+        std::destroy_at(&storage(index));
+}
+
 bool ZKConcatOperands::eval(ZKExecutionContext& context, ZKExpression& expression)
 {
     const ZKExpression::Concatenation chain = expression.concatenation();
     if (chain.operands.empty()) {
-        m_values[0] = expression.borrowOrEval(context, m_storage[0]);
+        std::construct_at(&storage(0));
         m_count = 1;
-        return m_values[0] != nullptr;
+        m_values[0] = expression.borrowOrEval(context, storage(0));
+        if (!m_values[0])
+            return false;
+        m_hasData = m_values[0]->is(ZKExecValueType::Data);
+        return true;
     }
     m_isChain = true;
     for (size_t index = 0; index < chain.operands.size(); ++index) {
+        std::construct_at(&storage(index));
+        m_count = index + 1;
         if (!evalOperand(context, chain, index)) {
             failLevelsAbove(context, std::max<size_t>(index, 1), chain.operands.size());
             return false;
         }
+        m_hasData = m_hasData || m_values[index]->is(ZKExecValueType::Data);
     }
-    m_count = chain.operands.size();
     return true;
 }
 
@@ -61,53 +74,48 @@ bool ZKConcatOperands::eval(ZKExecutionContext& context, ZKExpression& expressio
 bool ZKConcatOperands::evalOperand(ZKExecutionContext& context, const ZKExpression::Concatenation& chain, size_t index)
 {
     ZKExpression& operand = *chain.operands[index];
-    ZKExecValue& storage = m_storage[index];
     if (const ZKExecValue* value = operand.borrow(context)) {
         if (index + 1 >= chain.pureFrom) {
             m_values[index] = value;
             return true;
         }
-        storage = *value;
+        storage(index) = *value;
     } else {
-        operand.eval(context, storage);
+        operand.eval(context, storage(index));
         if (context.hasFailed()) {
             context.raiseError(index == 0 ? ZKExecError::ConcatBadLeftOperand : ZKExecError::ConcatBadRightOperand);
             return false;
         }
     }
-    m_values[index] = &storage;
+    m_values[index] = &storage(index);
     return true;
 }
 
-bool ZKConcatOperands::hasData() const
+bool ZKConcatOperands::textOf(const ZKExecutionContext& context, size_t index, ZKTextView& text)
 {
-    for (size_t index = 0; index < m_count; ++index) {
-        if (m_values[index]->is(ZKExecValueType::Data))
-            return true;
+    const ZKExecValue& value = *m_values[index];
+    if (value.is(ZKExecValueType::String)) {
+        text = ZKStringGetView(value.string());
+        return true;
     }
-    return false;
-}
-
-void ZKConcatOperands::unborrow(const ZKExecValue& place)
-{
-    for (size_t index = 0; index < m_count; ++index) {
-        if (m_values[index] == &place) {
-            m_storage[index] = place;
-            m_values[index] = &m_storage[index];
-        }
+    if (value.is(ZKExecValueType::Name)) {
+        text = ZKStringGetView(ZKNameGetString(value.name()));
+        return true;
     }
-}
-
-bool ZKConcatOperands::texts(const ZKExecutionContext& context, ZKTextParts& parts) const
-{
-    for (size_t index = 0; index < m_count; ++index) {
-        if (!parts.add(context, *m_values[index]))
-            return false;
+    if (const std::string_view digits = context.formatPlainInteger(value, m_digits[index]); !digits.empty()) {
+        text = ZKTextView(digits);
+        return true;
     }
+    ZKRef<ZKStringRef> converted;
+    if (!context.convert(value, converted))
+        return false;
+    text = ZKStringGetView(converted);
+    storage(index).set(std::move(converted));
+    m_values[index] = &storage(index);
     return true;
 }
 
-bool ZKConcatOperands::join(ZKExecutionContext& context, ZKExecValue& result) const
+bool ZKConcatOperands::join(ZKExecutionContext& context, ZKExecValue& result)
 {
     if (!m_isChain) {
         result = *m_values[0];
@@ -115,11 +123,15 @@ bool ZKConcatOperands::join(ZKExecutionContext& context, ZKExecValue& result) co
     }
     if (hasData())
         return joinWithData(context, result);
-    ZKTextParts parts;
-    ZKRef<ZKStringRef> joined;
-    if (!context.check(texts(context, parts) && parts.join(joined)))
+    std::array<ZKTextView, kMaxOperands> texts;
+    for (size_t index = 0; index < m_count; ++index) {
+        if (!context.check(textOf(context, index, texts[index])))
+            return false;
+    }
+    ZKStringRef joined = nullptr;
+    if (!context.check(ZKStringCreateWithViews(texts.data(), static_cast<uint32_t>(m_count), joined)))
         return false;
-    result.set(std::move(joined));
+    ZKExecValueInitWithValue(result, joined);
     return true;
 }
 
@@ -135,5 +147,26 @@ bool ZKConcatOperands::joinWithData(ZKExecutionContext& context, ZKExecValue& re
         joined = std::move(next);
     }
     result = std::move(joined);
+    return true;
+}
+
+bool ZKConcatOperands::appendTo(ZKExecutionContext& context, ZKVariable& variable)
+{
+    // An operand that reads the variable itself keeps the text that it had before the first append.
+    for (size_t index = 0; index < m_count; ++index) {
+        if (m_values[index] == &variable.value()) {
+            storage(index) = variable.value();
+            m_values[index] = &storage(index);
+        }
+    }
+    std::array<ZKTextView, kMaxOperands> texts;
+    for (size_t index = 0; index < m_count; ++index) {
+        if (!textOf(context, index, texts[index]))
+            return false;
+    }
+    const ZKStringRef target = variable.ensureMutableString(context);
+    if (!target || !ZKStringAppendViews(target, texts.data(), static_cast<uint32_t>(m_count)))
+        return false;
+    variable.notifyWatchers(context);
     return true;
 }

@@ -2,31 +2,51 @@
 // variable that they go to, with no joined text in between.
 #pragma once
 
+#include "lang/execution_context.h"
 #include "lang/expression.h"
-#include "lang/text_parts.h"
+
+#include <array>
 
 class ZKConcatOperands {
 public:
+    // A longer chain stands as one operand of the "&" that follows it.
+    static constexpr size_t kMaxOperands = 8;
+
+    ZKConcatOperands() = default;
+    ZKConcatOperands(const ZKConcatOperands&) = delete;
+    ZKConcatOperands& operator=(const ZKConcatOperands&) = delete;
+    ~ZKConcatOperands();
+
     // Evaluates, left to right, the operands of the chain that `expression` is, or `expression` alone. A failure in
     // the chain fails the context with the errors that its operators would have raised one by one.
     bool eval(ZKExecutionContext& context, ZKExpression& expression);
 
     // Whether any operand is data, which "&" joins by a rule of its own.
-    bool hasData() const;
-    // Makes each operand that is borrowed from `place` a copy of it, so that the place can change.
-    void unborrow(const ZKExecValue& place);
+    bool hasData() const { return m_hasData; }
 
-    // The texts of the operands, good while this lasts.
-    bool texts(const ZKExecutionContext& context, ZKTextParts& parts) const;
     // The value of the whole chain, as "&" makes it.
-    bool join(ZKExecutionContext& context, ZKExecValue& result) const;
+    bool join(ZKExecutionContext& context, ZKExecValue& result);
+    // Appends the texts of the operands to the variable, as "put … after" does, when none is data.
+    bool appendTo(ZKExecutionContext& context, ZKVariable& variable);
 
 private:
     bool evalOperand(ZKExecutionContext& context, const ZKExpression::Concatenation& chain, size_t index);
+    // The text of an operand: the value's own, or digits written here, or a converted text kept in its storage.
+    bool textOf(const ZKExecutionContext& context, size_t index, ZKTextView& text);
     bool joinWithData(ZKExecutionContext& context, ZKExecValue& result) const;
 
-    std::array<ZKExecValue, ZKTextParts::kMaxParts> m_storage;
-    std::array<const ZKExecValue*, ZKTextParts::kMaxParts> m_values{};
+    ZKExecValue& storage(size_t index) { return m_slots[index].storage; }
+
+    // The storage of the first m_count operands is constructed as each is evaluated, and only that is destroyed.
+    union Slot {
+        Slot() {}
+        ~Slot() {}
+        ZKExecValue storage;
+    };
+    std::array<Slot, kMaxOperands> m_slots;
+    std::array<const ZKExecValue*, kMaxOperands> m_values;
+    std::array<std::array<char, ZKExecutionContext::kIntegerTextSize>, kMaxOperands> m_digits;
     size_t m_count = 0;
     bool m_isChain = false;
+    bool m_hasData = false;
 };

@@ -116,6 +116,40 @@ TEST(String, EveryEditForgetsTheCachedNumber)
     EXPECT_FALSE(ZKStringSetNumericValue(editable(u"1"), 1));
 }
 
+// Appending several texts at once takes the quick way only when all of them are native and fit; every other way must
+// give the same text.
+TEST(String, AppendsAndJoinsSeveralTextsAtOnce)
+{
+    String nativeText = text(u"cd");
+    String wideText = wide(u"\u00e9\u4e2d");
+    const ZKTextView texts[] = {ZKTextView(std::string_view("ab")), ZKTextView(), ZKStringGetView(nativeText),
+                                ZKStringGetView(wideText)};
+    const std::u16string parts[] = {u"ab", u"", u"cd", u"\u00e9\u4e2d"};
+    for (uint32_t count : {2u, 3u, 4u}) {
+        std::u16string expected = u"xy";
+        for (uint32_t index = 0; index != count; ++index)
+            expected += parts[index];
+        for (String (*target)(std::u16string_view) : {editable, wide}) {
+            String string = target(u"xy");
+            ASSERT_TRUE(ZKStringAppendViews(string, texts, count));
+            EXPECT_EQ(unitsOf(string), expected);
+        }
+        String joined;
+        ASSERT_TRUE(ZKStringCreateWithViews(texts, count, joined.out()));
+        EXPECT_EQ(unitsOf(joined), expected.substr(2));
+        EXPECT_EQ(ZKStringIsNative(joined), count != 4);
+    }
+
+    // Past the capacity the string grows, one text at a time.
+    String growing = editable(u"");
+    std::u16string expected;
+    for (int round = 0; round != 200; ++round) {
+        ASSERT_TRUE(ZKStringAppendViews(growing, texts, 3));
+        expected += u"abcd";
+    }
+    EXPECT_EQ(unitsOf(growing), expected);
+}
+
 TEST(String, RefusesToGrowPastTheLimit)
 {
     String string = editable(u"ab");

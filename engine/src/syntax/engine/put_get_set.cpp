@@ -187,11 +187,7 @@ private:
                 return void(context.fail(ZKExecError::PutBadExpression));
             return putIntoContainer(context, std::move(value));
         }
-        // An operand that reads the variable itself must keep the text it had before the first append.
-        operands.unborrow(variable->value());
-        ZKTextParts texts;
-        if (operands.texts(context, texts))
-            variable->appendTexts(context, texts.views());
+        operands.appendTo(context, *variable);
     }
 
     void putText(ZKExecutionContext& context, ZKStringRef text)

@@ -67,7 +67,7 @@ private:
     void collectOperands()
     {
         const Concatenation inner = m_left->concatenation();
-        if (!inner.operands.empty() && inner.operands.size() < ZKTextParts::kMaxParts)
+        if (!inner.operands.empty() && inner.operands.size() < ZKConcatOperands::kMaxOperands)
             m_operands.assign(inner.operands.begin(), inner.operands.end());
         else
             m_operands.push_back(m_left.get());
