@@ -5,10 +5,12 @@
 
 #include <string>
 
-// What a read produced: text for a text channel, and bytes for a binary one.
+// What a read produced: text for a text channel, and bytes for a binary one. Text that needed no decoding may be
+// native characters instead, whose line ends are normalized already.
 struct ZKReadValue {
     std::u16string text;
     std::string bytes;
+    std::string native;
 };
 
 class ZKChannelReader;

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -91,6 +93,68 @@ std::u16string unitsOf(ZKStringRef string)
     std::u16string units(ZKStringGetLength(string), u'\0');
     ZKStringGetChars(string, ZKRangeMake(0, units.size()), reinterpret_cast<ZKUniChar*>(units.data()));
     return units;
+}
+
+// Each line end takes no more units than it did, so the text is rewritten where it stands. Native characters include
+// no line or paragraph separator.
+template <typename Text>
+void normalizeLineEnds(Text& text)
+{
+    using Unit = typename Text::value_type;
+    constexpr bool kHasSeparators = sizeof(Unit) > 1;
+    const auto isLineEnd = [](Unit unit) {
+        if constexpr (kHasSeparators)
+            return unit == kReturn || unit == kLineFeed || unit == kLineSeparator || unit == kParagraphSeparator;
+        return unit == kReturn || unit == kLineFeed;
+    };
+    // Most of a line is plain text, which stays where it is.
+    size_t length = static_cast<size_t>(std::ranges::find_if(text, isLineEnd) - text.begin());
+    for (size_t index = length; index < text.size(); ++index) {
+        const Unit unit = text[index];
+        if (unit == kReturn || unit == kLineFeed) {
+            // A return and a line feed together, in either order, are one line end.
+            const Unit partner = unit == kReturn ? kLineFeed : kReturn;
+            if (index + 1 < text.size() && text[index + 1] == partner)
+                ++index;
+            text[length++] = kLineFeed;
+            continue;
+        }
+        if constexpr (kHasSeparators) {
+            if (unit == kParagraphSeparator || unit == kLineSeparator) {
+                text[length++] = unit == kParagraphSeparator ? kLineFeed : kVerticalTab;
+                continue;
+            }
+        }
+        text[length++] = unit;
+    }
+    text.resize(length);
+}
+
+// After a CR that ends a line, a LF that follows makes one line end with it, which the text ends with instead. The next
+// byte is mostly at hand already, and is looked at where it stands.
+template <typename Text>
+void joinLineFeedAfterReturn(ZKChannelReader& reader, bool bytewise, Text& text)
+{
+    constexpr auto kFeed = static_cast<typename Text::value_type>(kLineFeed);
+    const std::string_view next = bytewise ? reader.bytesBefore({}) : std::string_view();
+    if (!next.empty()) {
+        if (next.front() == static_cast<char>(kLineFeed)) {
+            text.back() = kFeed;
+            reader.skipBytes(1);
+        }
+        return;
+    }
+    reader.setWaits(false);
+    uint8_t byte = 0;
+    if (bytewise && reader.readByte(byte)) {
+        if (byte == kLineFeed)
+            text.back() = kFeed;
+        else
+            reader.putBack(byte);
+    }
+    if (reader.status() == ZKReadStatus::EndOfInput)
+        reader.setStatus(ZKReadStatus::Normal);
+    reader.setWaits(true);
 }
 
 // Reading a text channel until the terminator has come `count` times, or in word mode until `count` words have.
@@ -217,26 +281,7 @@ private:
         const bool bytewise =
             m_reader.encoding() != ZKFileEncoding::UTF16 && m_reader.encoding() != ZKFileEncoding::UTF16LE &&
             m_reader.encoding() != ZKFileEncoding::UTF16BE && m_reader.encoding() < ZKFileEncoding::UTF32;
-        // The next byte is mostly at hand already, and is looked at where it stands.
-        const std::string_view next = bytewise ? m_reader.bytesBefore({}) : std::string_view();
-        if (!next.empty()) {
-            if (next.front() == static_cast<char>(kLineFeed)) {
-                text.back() = kLineFeed;
-                m_reader.skipBytes(1);
-            }
-            return;
-        }
-        m_reader.setWaits(false);
-        uint8_t byte = 0;
-        if (bytewise && m_reader.readByte(byte)) {
-            if (byte == kLineFeed)
-                text.back() = kLineFeed;
-            else
-                m_reader.putBack(byte);
-        }
-        if (m_reader.status() == ZKReadStatus::EndOfInput)
-            m_reader.setStatus(ZKReadStatus::Normal);
-        m_reader.setWaits(true);
+        joinLineFeedAfterReturn(m_reader, bytewise, text);
     }
 
     ZKChannelReader& m_reader;
@@ -246,6 +291,95 @@ private:
     std::string m_runStops;
     bool m_runDecodesUtf8 = false;
 };
+
+// Reading lines whose characters are native as they stand, a run at a time: every byte of a channel of one byte for
+// each character, and ASCII in UTF-8. The text stays in native characters from the channel to the string.
+class NativeLineReader {
+public:
+    // Whether a channel's lines start out this way.
+    static bool suits(ZKFileEncoding encoding)
+    {
+        return encoding == ZKFileEncoding::Native || encoding == ZKFileEncoding::Text ||
+               encoding == ZKFileEncoding::UTF8;
+    }
+
+    explicit NativeLineReader(ZKChannelReader& reader)
+        : m_reader(reader), m_asciiOnly(reader.encoding() == ZKFileEncoding::UTF8)
+    {}
+
+    // Reads until `count` lines have ended or the input does. False where a character needs decoding: what came
+    // before it is in `chars` and `found`, and it is the next to be read.
+    bool read(uint32_t count, std::string& chars, uint32_t& found)
+    {
+        const bool ended = readUntilDecoding(count, chars, found);
+        // Without a CR every line end is a LF already.
+        if (ended && m_sawReturn)
+            normalizeLineEnds(chars);
+        return ended;
+    }
+
+private:
+    bool readUntilDecoding(uint32_t count, std::string& chars, uint32_t& found)
+    {
+        while (found < count) {
+            if (!appendRun(chars))
+                return false;
+            uint8_t byte = 0;
+            if (!m_reader.readByte(byte))
+                return true;
+            if (needsDecoding(byte)) {
+                m_reader.putBack(byte);
+                return false;
+            }
+            chars.push_back(static_cast<char>(byte));
+            if (byte == kLineFeed || byte == kReturn)
+                ++found;
+            if (byte == kReturn) {
+                m_sawReturn = true;
+                joinLineFeedAfterReturn(m_reader, true, chars);
+            }
+        }
+        return true;
+    }
+
+    bool needsDecoding(uint8_t byte) const { return m_asciiOnly && byte >= kZKAsciiLimit; }
+
+    static size_t asciiLength(std::string_view bytes)
+    {
+        const auto end = std::ranges::find_if(bytes, [](char byte) { return uint8_t(byte) >= kZKAsciiLimit; });
+        return static_cast<size_t>(end - bytes.begin());
+    }
+
+    // The bytes at hand before the next line end; false when one of them needs decoding.
+    bool appendRun(std::string& chars)
+    {
+        constexpr char kStops[] = {static_cast<char>(kLineFeed), static_cast<char>(kReturn)};
+        const std::string_view run = m_reader.bytesBefore({kStops, std::size(kStops)});
+        const size_t length = m_asciiOnly ? asciiLength(run) : run.size();
+        // Room for the line end that stopped the run.
+        chars.reserve(chars.size() + length + kLineEndRoom);
+        chars.append(run.substr(0, length));
+        m_reader.skipBytes(length);
+        return length == run.size();
+    }
+
+    ZKChannelReader& m_reader;
+    bool m_asciiOnly;
+    bool m_sawReturn = false;
+};
+
+void readLines(ZKChannelReader& reader, uint32_t count, ZKReadValue& value)
+{
+    uint32_t found = 0;
+    if (NativeLineReader::suits(reader.encoding()) && value.text.empty()) {
+        if (NativeLineReader(reader).read(count, value.native, found))
+            return;
+        // The rest is decoded, after what was read so far.
+        for (const char byte : std::exchange(value.native, {}))
+            value.text.push_back(ZKNativeCharToUnicode(static_cast<ZKNativeChar>(byte)));
+    }
+    TextUntilReader(reader, u"\n", false).read(count - found, value.text);
+}
 
 // Reading binary data until the terminator has come `count` times, or in word mode until `count` words have.
 void readBinaryUntil(ZKChannelReader& reader, const std::string& terminator, bool wordMode, uint32_t count,
@@ -448,8 +582,7 @@ void ZKFilesReadUnits(ZKChannelReader& reader, uint32_t count, ZKReadUnit unit, 
         return isBinary ? readBinaryUntil(reader, ",", false, count, value.bytes)
                         : TextUntilReader(reader, u",", false).read(count, value.text);
     case ZKReadUnit::Line:
-        return isBinary ? readBinaryUntil(reader, "\n", false, count, value.bytes)
-                        : TextUntilReader(reader, u"\n", false).read(count, value.text);
+        return isBinary ? readBinaryUntil(reader, "\n", false, count, value.bytes) : readLines(reader, count, value);
     case ZKReadUnit::Word:
         return isBinary ? readBinaryUntil(reader, {}, true, count, value.bytes)
                         : TextUntilReader(reader, {}, true).read(count, value.text);
@@ -493,31 +626,6 @@ void ZKFilesReadUntil(ZKChannelReader& reader, ZKStringRef terminator, ZKReadVal
 
 namespace {
 
-// Each line end takes no more units than it did, so the text is rewritten where it stands.
-void normalizeLineEnds(std::u16string& text)
-{
-    // Most of a line is plain text, which stays where it is.
-    const auto first = std::ranges::find_if(text, [](char16_t unit) {
-        return unit == kReturn || unit == kLineFeed || unit == kLineSeparator || unit == kParagraphSeparator;
-    });
-    size_t length = static_cast<size_t>(first - text.begin());
-    for (size_t index = length; index < text.size(); ++index) {
-        const char16_t unit = text[index];
-        if (unit == kReturn || unit == kLineFeed) {
-            // A return and a line feed together, in either order, are one line end.
-            const char16_t partner = unit == kReturn ? kLineFeed : kReturn;
-            if (index + 1 < text.size() && text[index + 1] == partner)
-                ++index;
-            text[length++] = kLineFeed;
-        } else if (unit == kParagraphSeparator) {
-            text[length++] = kLineFeed;
-        } else {
-            text[length++] = unit == kLineSeparator ? kVerticalTab : unit;
-        }
-    }
-    text.resize(length);
-}
-
 // ASCII, by far the commonest, is native text as it stands, and is made so without the general conversion.
 bool createString(const std::u16string& text, ZKRef<ZKStringRef>& string)
 {
@@ -557,7 +665,12 @@ void finishRead(ZKExecutionContext& context, ZKReadStatus status, ZKReadValue& v
         break;
     }
     ZKExecValue it;
-    if (!value.text.empty()) {
+    if (!value.native.empty()) {
+        ZKRef<ZKStringRef> string;
+        if (context.check(ZKStringCreateWithNativeChars(reinterpret_cast<const ZKNativeChar*>(value.native.data()),
+                                                        uint32_t(value.native.size()), string.out())))
+            it.set(std::move(string));
+    } else if (!value.text.empty()) {
         if (isTextChannel)
             normalizeLineEnds(value.text);
         ZKRef<ZKStringRef> string;

@@ -71,6 +71,9 @@ private:
             read(reader, value);
             status = reader.status();
         }
+        // Lines that needed no decoding come as native characters.
+        for (const char byte : value.native)
+            value.text.push_back(ZKNativeCharToUnicode(static_cast<ZKNativeChar>(byte)));
         const std::string result = value.text.empty() ? value.bytes : utf8(ZKFilesNormalizeLineEnds(value.text));
         return {result, status};
     }
@@ -128,7 +131,8 @@ TEST(ChannelReadingTest, TextLinesEndAtAnyLineEnd)
     EXPECT_EQ(ChannelReading("a\rb\nc", ZKFileEncoding::Binary).units(1, ZKReadUnit::Line), Read("a\rb\n", kNormal));
 }
 
-// Runs of characters taken from the block at hand read as the same characters taken one by one.
+// Runs of characters taken from the block at hand read as the same characters taken one by one, and lines read as
+// the general reading until a line feed does.
 TEST(ChannelReadingTest, ABlockAtHandReadsAsByteByByte)
 {
     const std::string longLine(1500, 'x');
@@ -141,6 +145,8 @@ TEST(ChannelReadingTest, ABlockAtHandReadsAsByteByByte)
         {"\xD0\xA1\xD1\x8A\xD0\xB5\r\n\xF0\x9F\x98\x80 \xE2\x82\xAC,x\n", ZKFileEncoding::UTF8},
         {"a\xC3\xC3\xA9 b\x80 c\xF8\x80\x80\x80\x80 d\xC0\xAF\re\xE2\x82\r\xF4\x90\x80\x80\n", ZKFileEncoding::UTF8},
         {"ok\xE2\x82", ZKFileEncoding::UTF8},
+        {"\r\r\n\n\ra\xC3\xA9\rb\n\xC3\xA9\r", ZKFileEncoding::UTF8},
+        {"\r\r\n\n\ra\x8E\rb\n\r", ZKFileEncoding::Native},
         {longLine + "\r" + longLine + "\xC3\xA9" + longLine, ZKFileEncoding::UTF8},
         {longLine + "," + longLine, ZKFileEncoding::Native},
     };
@@ -148,9 +154,12 @@ TEST(ChannelReadingTest, ABlockAtHandReadsAsByteByByte)
         for (const ZKReadUnit unit : {ZKReadUnit::Line, ZKReadUnit::Item}) {
             ChannelReading mapped(testCase.bytes, testCase.encoding);
             ChannelReading unmapped(testCase.bytes, testCase.encoding, false);
+            ChannelReading general(testCase.bytes, testCase.encoding, false);
             for (bool going = true; going;) {
                 const Read expected = unmapped.units(1, unit);
                 ASSERT_EQ(mapped.units(1, unit), expected) << testCase.bytes;
+                if (unit == ZKReadUnit::Line)
+                    ASSERT_EQ(general.until("\n"), expected) << testCase.bytes;
                 going = expected.second == kNormal;
             }
         }
