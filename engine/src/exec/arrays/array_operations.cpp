@@ -13,41 +13,65 @@
 
 namespace {
 
+ZKTextView keyText(const ZKArrayElement& element)
+{
+    return ZKStringGetView(ZKNameGetString(element.key));
+}
+
+std::vector<ZKArrayElement> elementsOf(ZKArrayRef array)
+{
+    std::vector<ZKArrayElement> elements;
+    elements.reserve(ZKArrayGetCount(array));
+    for (ZKArrayElement element : ZKArrayElements(array))
+        elements.push_back(element);
+    return elements;
+}
+
+// The text of each element's key. Names and their spellings lie anywhere in memory, so that in a large array nearly
+// every one is a cache miss: each is asked for some steps before it is read, the name first and then its spelling,
+// whose characters follow the string's record.
+std::vector<ZKTextView> keyTexts(const std::vector<ZKArrayElement>& elements)
+{
+    constexpr size_t kNameDistance = 16;
+    constexpr size_t kSpellingDistance = 8;
+    std::vector<ZKTextView> keys;
+    keys.reserve(elements.size());
+    for (size_t index = 0; index < elements.size(); ++index) {
+        if (index + kNameDistance < elements.size())
+            __builtin_prefetch(elements[index + kNameDistance].key);
+        if (index + kSpellingDistance < elements.size())
+            __builtin_prefetch(ZKNameGetString(elements[index + kSpellingDistance].key));
+        keys.push_back(keyText(elements[index]));
+    }
+    return keys;
+}
+
 // The elements of an array in the code-unit order of their keys, borrowed from it.
 std::vector<ZKArrayElement> elementsByKey(ZKArrayRef array)
 {
-    std::vector<ZKArrayElement> elements;
-    std::vector<ZKTextView> keys;
-    elements.reserve(ZKArrayGetCount(array));
-    keys.reserve(ZKArrayGetCount(array));
-    for (ZKArrayElement element : ZKArrayElements(array)) {
-        elements.push_back(element);
-        keys.push_back(ZKStringGetView(ZKNameGetString(element.key)));
-    }
+    const std::vector<ZKArrayElement> elements = elementsOf(array);
     std::vector<ZKArrayElement> ordered;
     ordered.reserve(elements.size());
-    for (uint32_t index : ZKUnitOrder(keys, true))
+    for (uint32_t index : ZKUnitOrder(keyTexts(elements), true))
         ordered.push_back(elements[index]);
     return ordered;
 }
 
-// Joins the pieces that `append` adds, each after the delimiter but the first, into one mutable string.
+// Joins the pieces that `append` adds, each after the delimiter but the first.
 template <typename Elements, typename Append>
 bool join(ZKExecutionContext& context, const Elements& elements, ZKStringRef delimiter, Append append,
           ZKStringRef& result)
 {
-    ZKRef<ZKStringRef> text;
-    if (!context.check(ZKStringCreateMutable(0, text.out())))
-        return false;
+    ZKTextBuffer text;
     bool first = true;
     for (const auto& element : elements) {
-        if (!first && !context.check(ZKStringAppend(text, delimiter)))
-            return false;
+        if (!first)
+            text.append(ZKStringGetView(delimiter));
         first = false;
-        if (!append(text.get(), element))
+        if (!append(text, element))
             return context.fail();
     }
-    return context.check(ZKStringCopyAndRelease(text.release(), result));
+    return context.check(text.copyText(result));
 }
 
 // The chunks of a text between delimiters; a trailing delimiter makes no empty last chunk.
@@ -76,33 +100,28 @@ bool copyInto(ZKStringRef text, ZKRange range, ZKRef<ZKStringRef>& piece)
 
 void ZKArraysEvalKeys(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef& result)
 {
-    const auto appendKey = [](ZKStringRef text, const ZKArrayElement& element) {
-        return ZKStringAppend(text, ZKNameGetString(element.key));
+    const auto appendKey = [](ZKTextBuffer& text, ZKTextView key) {
+        text.append(key);
+        return true;
     };
-    join(context, ZKArrayElements(array), kZKLineEndString, appendKey, result);
+    join(context, keyTexts(elementsOf(array)), kZKLineEndString, appendKey, result);
 }
 
 void ZKArraysExecCombine(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef elementDelimiter,
                          ZKStringRef keyDelimiter, ZKStringRef& result)
 {
-    ZKTextBuffer text;
-    bool first = true;
-    for (const ZKArrayElement& element : elementsByKey(array)) {
-        if (!first)
-            text.append(ZKStringGetView(elementDelimiter));
-        first = false;
+    const auto appendElement = [&](ZKTextBuffer& text, const ZKArrayElement& element) {
         if (keyDelimiter) {
-            text.append(ZKStringGetView(ZKNameGetString(element.key)));
+            text.append(keyText(element));
             text.append(ZKStringGetView(keyDelimiter));
         }
         ZKRef<ZKStringRef> value;
-        if (!context.convertToString(element.value, value)) {
-            context.fail();
-            return;
-        }
+        if (!context.convertToString(element.value, value))
+            return false;
         text.append(ZKStringGetView(value));
-    }
-    context.check(text.copyText(result));
+        return true;
+    };
+    join(context, elementsByKey(array), elementDelimiter, appendElement, result);
 }
 
 void ZKArraysExecCombineByRow(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef& result)
@@ -142,15 +161,15 @@ void ZKArraysExecCombineByColumn(ZKExecutionContext& context, ZKArrayRef array, 
     std::vector<size_t> rowNumbers(rows);
     for (size_t row = 0; row < rows; ++row)
         rowNumbers[row] = row;
-    const auto appendRow = [&](ZKStringRef text, size_t row) {
+    const auto appendRow = [&](ZKTextBuffer& text, size_t row) {
         bool first = true;
         for (size_t index : order) {
-            if (!first && !ZKStringAppend(text, context.columnDelimiter()))
-                return false;
+            if (!first)
+                text.append(ZKStringGetView(context.columnDelimiter()));
             first = false;
             const std::vector<ZKRange>& cells = columns[index].second;
-            if (row < cells.size() && !ZKStringAppendSubstring(text, texts[index], cells[row]))
-                return false;
+            if (row < cells.size())
+                text.append(ZKStringGetView(texts[index]).slice(cells[row]));
         }
         return true;
     };
@@ -159,8 +178,9 @@ void ZKArraysExecCombineByColumn(ZKExecutionContext& context, ZKArrayRef array, 
 
 void ZKArraysExecCombineAsSet(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef delimiter, ZKStringRef& result)
 {
-    const auto appendKey = [](ZKStringRef text, const ZKArrayElement& element) {
-        return ZKStringAppend(text, ZKNameGetString(element.key));
+    const auto appendKey = [](ZKTextBuffer& text, const ZKArrayElement& element) {
+        text.append(keyText(element));
+        return true;
     };
     join(context, ZKArrayElements(array), delimiter, appendKey, result);
 }
