@@ -32,6 +32,21 @@ bool ZKNumberCreateWithReal(double value, ZKNumberRef& result)
     return true;
 }
 
+bool ZKNumberStoreReal(ZKValueRef& place, double value)
+{
+    if (ZKValueIs<ZKNumberRef>(place) && ZKValueGetRetainCount(place) == 1) {
+        const auto number = ZKValueCast<ZKNumberRef>(place);
+        number->flags |= kZKNumberFlagReal;
+        number->real = value;
+        return true;
+    }
+    ZKNumberRef number = nullptr;
+    if (!ZKNumberCreateWithReal(value, number))
+        return false;
+    ZKValueRelease(std::exchange(place, number));
+    return true;
+}
+
 bool ZKNumberCreateWithUnsignedInteger(uint32_t value, ZKNumberRef& result)
 {
     if (std::in_range<int32_t>(value))

@@ -14,6 +14,9 @@ ZK_EXPORT bool ZKNumberCreateWithInteger(int32_t value, ZKNumberRef& result);
 ZK_EXPORT bool ZKNumberCreateWithReal(double value, ZKNumberRef& result);
 /// A real number when the value does not fit a signed integer.
 ZK_EXPORT bool ZKNumberCreateWithUnsignedInteger(uint32_t value, ZKNumberRef& result);
+/// Puts a number of the value in a place whose reference the caller owns. A number there that nobody else holds takes
+/// the value itself, since nobody can see it change. False when out of memory, with the place as it was.
+ZK_EXPORT bool ZKNumberStoreReal(ZKValueRef& place, double value);
 
 ZK_EXPORT_INLINE bool ZKNumberIsReal(ZKNumberRef number)
 {

@@ -25,6 +25,28 @@ TEST(Number, EqualityCrossesKindsButNotToNaN)
     EXPECT_FALSE(ZKValueIsEqualTo(makeReal(NAN), makeReal(NAN)));
 }
 
+// Only a number that the place alone holds changes in place; one held elsewhere too, or a value of another kind, is
+// replaced by a new number.
+TEST(Number, StoringARealChangesOnlyANumberHeldByNobodyElse)
+{
+    ZKValueRef place = makeInteger(4).release();
+    const ZKValueRef sole = place;
+    ASSERT_TRUE(ZKNumberStoreReal(place, 2.5));
+    EXPECT_EQ(place, sole);
+    EXPECT_EQ(ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(place)), 2.5);
+
+    const ZKRef<ZKValueRef> shared = ZKRetain(place);
+    ASSERT_TRUE(ZKNumberStoreReal(place, 7));
+    EXPECT_NE(place, shared.get());
+    EXPECT_EQ(ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(shared.get())), 2.5);
+    EXPECT_EQ(ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(place)), 7);
+
+    ZKValueRelease(std::exchange(place, ZKValueRetain(kZKEmptyString)));
+    ASSERT_TRUE(ZKNumberStoreReal(place, 1));
+    EXPECT_EQ(ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(place)), 1);
+    ZKValueRelease(place);
+}
+
 TEST(Number, ParsesAWholeString)
 {
     const std::pair<const char*, const char*> cases[] = {{"12", "12"},

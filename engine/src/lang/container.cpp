@@ -136,10 +136,8 @@ ZKValueRef* ZKContainer::findPlace(bool caseSensitive) const
 
 bool ZKContainer::putNumberAt(ZKExecutionContext& context, ZKValueRef* place, double number) const
 {
-    ZKRef<ZKNumberRef> value;
-    if (!ZKNumberCreateWithReal(number, value.out()))
+    if (!ZKNumberStoreReal(*place, number))
         return false;
-    ZKValueRelease(std::exchange(*place, value.release()));
     m_variable->notifyWatchers(context);
     return true;
 }

@@ -179,6 +179,10 @@ private:
             if (!m_variable->evalContainer(context, element))
                 return context.fail(Command.destinationError);
             place = element.findPlace(context.caseSensitive());
+            if (place && ZKValueIs<ZKNumberRef>(*place)) [[likely]] {
+                number = ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(*place));
+                return true;
+            }
             storage = place ? ZKExecValue(*place) : element.evalExecValue(context);
             current = &storage;
         } else if (m_variable) {
