@@ -67,6 +67,8 @@ public:
         return true;
     }
 
+    bool mayRunScripts() const override { return false; }
+
 private:
     // The font of the field or styled text whose blocks come next.
     ZKFontAttributes m_textFont;

@@ -2,9 +2,14 @@
 
 #include "object/object.h"
 
+bool ZKObjectHandle::wouldHold(const ZKObject* object)
+{
+    return object && !object->m_isDoomed;
+}
+
 ZKObjectHandle::ZKObjectHandle(ZKObject* object)
 {
-    if (!object || object->m_isDoomed)
+    if (!wouldHold(object))
         return;
     // The object holds a reference of its own, so that taking a handle for every message allocates nothing.
     if (!object->m_handleCell)

@@ -13,6 +13,9 @@ public:
     // Null, or an object that is waiting to be destroyed, gives an invalid handle.
     ZKObjectHandle(ZKObject* object);
 
+    // Whether a handle taken now would be valid: a walk that takes none skips the objects that it would not reach.
+    static bool wouldHold(const ZKObject* object);
+
     ZKObjectHandle(const ZKObjectHandle& other) : m_cell(other.m_cell) { retain(); }
 
     ZKObjectHandle(ZKObjectHandle&& other) noexcept : m_cell(std::exchange(other.m_cell, nullptr)) {}

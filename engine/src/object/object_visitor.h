@@ -34,4 +34,8 @@ public:
     virtual bool onBlock(ZKBlock&) { return true; }
     virtual bool onStyledText(ZKObject& styledText) { return onObject(styledText); }
     virtual bool onWidget(ZKControl& widget) { return onControl(widget); }
+
+    // Whether a hook can run a script, which can delete what the walk has yet to reach. A walk for a visitor that runs
+    // none goes over the objects themselves and takes no handles.
+    virtual bool mayRunScripts() const { return true; }
 };

@@ -25,6 +25,61 @@ bool isRunningHandlers(const std::vector<ZKControlRef>& references)
                        [](const ZKControlRef& reference) { return reference->isRunningHandler(); });
 }
 
+// Finds a card's controls in its stack by id. A card places its controls mostly in the order in which the stack lists
+// them, so each search first tries the control after the one found last, and only a search that misses builds a map
+// of the stack's controls, once for all the references of the card.
+class ControlFinder {
+public:
+    ControlFinder(ZKStack& stack, size_t references) : m_stack(stack), m_usesMap(references > kFewReferences) {}
+
+    ZKControl* find(uint32_t id)
+    {
+        if (!m_usesMap)
+            return m_stack.findObjectById(ZKObjectType::AnyControl, id);
+        const std::vector<ZKControl*>& list = m_stack.controls().items();
+        if (m_next < list.size() && list[m_next]->id() == id)
+            return list[m_next++];
+        return findInMap(id);
+    }
+
+private:
+    static constexpr size_t kFewReferences = 16;
+
+    ZKControl* findInMap(uint32_t id)
+    {
+        if (m_byId.empty())
+            fillMap();
+        auto found = m_byId.find(id);
+        if (found == m_byId.end())
+            return nullptr;
+        m_next = found->second.next;
+        return found->second.control;
+    }
+
+    // The first control of an id counts, and the stack's own list comes before the permanent one, which is another
+    // only while a group is being edited.
+    void fillMap()
+    {
+        const ZKObjectList<ZKControl>& own = m_stack.controls();
+        for (size_t position = 0; position < own.size(); ++position)
+            m_byId.try_emplace(own[position]->id(), Entry{own[position], position + 1});
+        if (&m_stack.permanentControls() == &own)
+            return;
+        for (ZKControl* control : m_stack.permanentControls())
+            m_byId.try_emplace(control->id(), Entry{control, SIZE_MAX});
+    }
+
+    struct Entry {
+        ZKControl* control;
+        size_t next; // Where in the stack's own list the next search starts.
+    };
+
+    ZKStack& m_stack;
+    const bool m_usesMap;
+    size_t m_next = 0;
+    std::unordered_map<uint32_t, Entry> m_byId;
+};
+
 } // namespace
 
 ZKCard::ZKCard()
@@ -97,25 +152,12 @@ void ZKCard::refreshReferences()
         noteReferencesChanged();
 }
 
-// A card of many controls looks them up in one pass over the stack's list.
 bool ZKCard::resolveReferences(ZKStack& stack)
 {
     bool changed = false;
-    constexpr size_t kFewReferences = 16;
-    std::unordered_map<uint32_t, ZKControl*> byId;
-    if (m_references.size() > kFewReferences) {
-        for (const ZKObjectList<ZKControl>* list : {&stack.controls(), &stack.permanentControls()}) {
-            for (ZKControl* control : *list)
-                byId.try_emplace(control->id(), control);
-        }
-    }
+    ControlFinder finder(stack, m_references.size());
     for (ZKControlRef& reference : m_references) {
-        ZKControl* control = nullptr;
-        if (byId.empty()) {
-            control = stack.findObjectById(ZKObjectType::AnyControl, reference.getId());
-        } else if (auto found = byId.find(reference.getId()); found != byId.end()) {
-            control = found->second;
-        }
+        ZKControl* control = finder.find(reference.getId());
         bool isPlacedElsewhere = control && control->owner() != this && control->owner() != &stack &&
                                  !control->owner()->is(ZKObjectType::Card);
         if (isPlacedElsewhere)
@@ -408,11 +450,7 @@ bool ZKCard::visit(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visit
 
 bool ZKCard::visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor)
 {
-    for (const ZKObjectHandle& control : ZKHandlesOf(controls())) {
-        if (control && !control->visit(options, part, visitor))
-            return false;
-    }
-    return true;
+    return ZKVisitEach(controls(), visitor, [&](ZKObject& control) { return control.visit(options, part, visitor); });
 }
 
 // Deletion and pasting

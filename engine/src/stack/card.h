@@ -226,14 +226,16 @@ private:
     ZKExecStatus offerToBackgrounds(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters,
                                     const ZKObject* passFrom, ZKExecStatus status);
 
+    // What a walk over every card reads of each, side by side so that it spans few cache lines.
     std::vector<ZKControlRef> m_references;
+    bool m_needsResolving = false; // Some reference holds only an id.
+    uint64_t m_resolvedEpoch = 0;  // The stack's control epoch for which the references are good.
+    mutable size_t m_position = 0; // Where the stack last saw the card in its list.
+
     std::vector<ZKGroup*> m_groups;
     // The controls of each type and part, in the order in which they are numbered; made on first use.
     std::unordered_map<uint32_t, std::vector<ZKControl*>> m_numberings;
     uint64_t m_numberingEpoch = 0;
-    bool m_needsResolving = false; // Some reference holds only an id.
-    uint64_t m_resolvedEpoch = 0;  // The stack's control epoch for which the references are good.
-    mutable size_t m_position = 0; // Where the stack last saw the card in its list.
 
     // What the card owns while it is out of its stack.
     ZKObjectList<ZKControl> m_heldControls;

@@ -162,11 +162,7 @@ bool ZKGroup::resolveParentScript()
 
 bool ZKGroup::visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor)
 {
-    for (const ZKObjectHandle& child : ZKHandlesOf(m_children)) {
-        if (child && !child->visit(options, part, visitor))
-            return false;
-    }
-    return true;
+    return ZKVisitEach(m_children, visitor, [&](ZKObject& child) { return child.visit(options, part, visitor); });
 }
 
 void ZKGroup::forEachDescendant(const std::function<void(ZKControl&)>& function) const

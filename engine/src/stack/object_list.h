@@ -2,6 +2,7 @@
 #pragma once
 
 #include "object/object_handle.h"
+#include "object/object_visitor.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -85,4 +86,20 @@ std::vector<ZKObjectHandle> ZKHandlesOf(const List& objects)
     for (ZKObject* object : objects)
         handles.emplace_back(object);
     return handles;
+}
+
+// Offers each object of a list to a step of a walk until one answers false, and answers whether all went on. The
+// objects are held by handles while the visitor may run scripts.
+template <typename List, typename Step>
+bool ZKVisitEach(const List& objects, const ZKObjectVisitor& visitor, Step step)
+{
+    if (!visitor.mayRunScripts()) {
+        return std::all_of(objects.begin(), objects.end(),
+                           [&](ZKObject* object) { return !ZKObjectHandle::wouldHold(object) || step(*object); });
+    }
+    for (const ZKObjectHandle& handle : ZKHandlesOf(objects)) {
+        if (handle && !step(*handle.get()))
+            return false;
+    }
+    return true;
 }

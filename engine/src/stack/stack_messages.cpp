@@ -178,19 +178,10 @@ bool ZKStack::visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisit
         }
         return true;
     }
-    for (const ZKObjectHandle& card : ZKHandlesOf(m_cards)) {
-        if (card && !card->visit(options, part, visitor))
-            return false;
-    }
-    for (const ZKObjectHandle& control : ZKHandlesOf(m_controls)) {
-        if (control && control->owner() == this && !control->visit(options, part, visitor))
-            return false;
-    }
-    for (const ZKObjectHandle& substack : ZKHandlesOf(m_substacks)) {
-        if (substack && !substack->visit(options, part, visitor))
-            return false;
-    }
-    return true;
+    auto visitChild = [&](ZKObject& child) { return child.visit(options, part, visitor); };
+    auto visitOwnControl = [&](ZKObject& control) { return control.owner() != this || visitChild(control); };
+    return ZKVisitEach(m_cards, visitor, visitChild) && ZKVisitEach(m_controls, visitor, visitOwnControl) &&
+           ZKVisitEach(m_substacks, visitor, visitChild);
 }
 
 void ZKStack::compact()

@@ -12,6 +12,7 @@
 #include "object/deletion_pool.h"
 #include "object/dispatch.h"
 #include "object/drag_state.h"
+#include "object/logical_font_table.h"
 #include "object/message_state.h"
 #include "object/object_handle.h"
 #include "object/stack_file_format.h"
@@ -198,6 +199,61 @@ TEST_F(StackTest, TreeSurvivesEveryFileVersion)
         EXPECT_EQ(nameOf(loaded->substacks()[0]), "Sub");
         EXPECT_EQ(loaded->substacks()[0]->cards().size(), 1u);
     }
+}
+
+// A card of many controls finds them in its stack whether it places them in the stack's order or not: here in runs
+// forwards, backwards and skipping about.
+TEST_F(StackTest, ACardFindsManyControlsInAnyOrder)
+{
+    ZKStack* stack = newStack("Many");
+    ZKCard* card = addCard(*stack, "card");
+    std::vector<ZKGroup*> groups;
+    for (int index = 0; index < 40; ++index)
+        groups.push_back(addGroup(*stack, ("g" + std::to_string(index)).c_str(), false));
+    std::vector<size_t> order;
+    for (size_t index = 0; index < 10; ++index)
+        order.push_back(index);
+    for (size_t index = 29; index >= 20; --index)
+        order.push_back(index);
+    for (size_t index : {35u, 10u, 11u, 12u, 39u, 13u, 36u, 37u, 38u, 14u})
+        order.push_back(index);
+    std::vector<std::string> placed;
+    for (size_t index : order) {
+        card->addControl(groups[index]);
+        placed.push_back(nameOf(groups[index]));
+    }
+
+    ZKStack* loaded = load(save(*stack, kZKFileVersionUnicode));
+    ASSERT_NE(loaded, nullptr);
+    std::unique_ptr<ZKStack> owned(loaded);
+    std::vector<std::string> found;
+    for (const ZKControlRef& reference : loaded->cards().first()->controls())
+        found.push_back(nameOf(reference.getObject()));
+    EXPECT_EQ(found, placed);
+}
+
+// The table lists the fonts in the order of a walk over the tree: each card followed by its controls, and the stack's
+// own controls after all the cards.
+TEST_F(StackTest, TheFontTableFollowsTheWalkOverTheTree)
+{
+    ZKStack* stack = newStack("Fonts");
+    ZKCard* first = addCard(*stack, "first");
+    ZKCard* second = addCard(*stack, "second");
+    ZKGroup* background = addGroup(*stack, "bg", true);
+    ZKGroup* spare = addGroup(*stack, "spare", false);
+    first->addControl(background);
+    ZKExecutionContext context(stack);
+    const std::pair<ZKObject*, const char*> fonts[] = {
+        {spare, "Spare"}, {second, "Second"}, {background, "Background"}, {first, "First"}};
+    for (auto [object, font] : fonts)
+        object->setTextFont(context, ZKStringFromNative(font));
+
+    ZKLogicalFontTableBuild(*stack, 0);
+    ZKScopeGuard clear(ZKLogicalFontTableClear);
+    std::vector<std::string> names;
+    for (uint16_t index = 0; index < 4; ++index)
+        names.push_back(ZKStringToStdUTF8(ZKNameGetString(ZKLogicalFontTableGetEntry(index).name)));
+    EXPECT_EQ(names, (std::vector<std::string>{"First", "Background", "Second", "Spare"}));
 }
 
 TEST_F(StackTest, SavingTwiceGivesTheSameBytes)
