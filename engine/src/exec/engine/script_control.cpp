@@ -98,9 +98,9 @@ void ZKIdeExecPutIntoMessage(ZKExecutionContext& context, ZKStringRef text, ZKPr
     ZKEngineExecPutOutput(context, joined);
 }
 
-void ZKEngineExecReturnValue(ZKExecutionContext& context, ZKExecValue value)
+void ZKEngineExecReturnValue(ZKExecutionContext&, ZKExecValue&& value)
 {
-    context.setTheResultToExecValue(std::move(value));
+    gZKScript.result->store(std::move(value));
 }
 
 void ZKNetworkExecReturnValueAndUrlResult(ZKExecutionContext& context, ZKExecValue value, ZKExecValue urlResult)

@@ -20,7 +20,8 @@ void ZKEngineExecPutOutputUnicode(ZKExecutionContext& context, ZKDataRef text);
 // Before and after keep what the message box holds.
 void ZKIdeExecPutIntoMessage(ZKExecutionContext& context, ZKStringRef text, ZKPreposition preposition);
 
-void ZKEngineExecReturnValue(ZKExecutionContext& context, ZKExecValue value);
+// The returned value becomes the result.
+void ZKEngineExecReturnValue(ZKExecutionContext& context, ZKExecValue&& value);
 // Also sets the URL result, from a value or from the variable, which is left empty.
 void ZKNetworkExecReturnValueAndUrlResult(ZKExecutionContext& context, ZKExecValue value, ZKExecValue urlResult);
 void ZKNetworkExecReturnValueAndUrlResultFromVar(ZKExecutionContext& context, ZKExecValue value, ZKVariable& variable);

@@ -118,9 +118,12 @@ public:
     void exec(ZKExecutionContext& context) override
     {
         ZKExecValue value;
-        if (m_value && !context.evalExprAsExecValue(m_value, ZKExecError::ReturnBadExpression, value))
-            return;
-        if (m_urlResult) {
+        if (m_value) {
+            m_value->eval(context, value);
+            if (context.hasFailed()) [[unlikely]]
+                return context.raiseError(ZKExecError::ReturnBadExpression);
+        }
+        if (m_urlResult) [[unlikely]] {
             ZKExecValue urlResult;
             if (!context.evalExprAsExecValue(m_urlResult, ZKExecError::ReturnBadExpression, urlResult))
                 return;
