@@ -3,17 +3,10 @@
 #include "lang/debugger.h"
 #include "lang/unboxed.h"
 
-bool ZKKeywordsEvalCondition(ZKExecutionContext& context, ZKExpression& condition, ZKScriptPosition position,
-                             ZKExecError error, bool& result)
+bool ZKKeywordsEvalConditionForDebugger(ZKExecutionContext& context, ZKExpression& condition, ZKScriptPosition position,
+                                        ZKExecError error, bool& result)
 {
-    // An active debugger is offered the failure, and may have the condition evaluated again.
-    if (ZKDebuggerIsActive()) [[unlikely]]
-        return context.tryEvalCondition(condition, position, error, result);
-    const ZKTruth truth = condition.evalTruth(context);
-    if (truth == ZKTruth::Failed) [[unlikely]]
-        return context.fail(error);
-    result = truth == ZKTruth::True;
-    return true;
+    return context.tryEvalCondition(condition, position, error, result);
 }
 
 bool ZKKeywordsEvalNumber(ZKExecutionContext& context, ZKExpression& operand, ZKScriptPosition position,

@@ -79,8 +79,9 @@ void ZKKeywordsExecIf(ZKExecutionContext& context, ZKExpression& condition, cons
     bool isTrue;
     if (!ZKKeywordsEvalCondition(context, condition, position, ZKExecError::IfThenBadCondition, isTrue))
         return;
-    context.setStatus(
-        ZKKeywordsExecStatementList(context, isTrue ? thenPart : elsePart, ZKExecError::IfThenBadStatement));
+    const ZKStatementList& part = isTrue ? thenPart : elsePart;
+    context.setStatus(part.empty() ? Normal
+                                   : ZKKeywordsExecStatementList(context, part, ZKExecError::IfThenBadStatement));
 }
 
 void ZKKeywordsExecSwitch(ZKExecutionContext& context, ZKExpression* value, const ZKSwitchCases& cases,
