@@ -31,7 +31,7 @@ public:
     // Runs the handler in a context that was made for it. The parameters have been prepared, and are not evaluated.
     ZKExecStatus exec(ZKExecutionContext& context, ZKParameter* parameters);
     // The part of exec() that follows the making of the frame.
-    ZKExecStatus runBody(ZKExecutionContext& context);
+    [[gnu::always_inline]] ZKExecStatus runBody(ZKExecutionContext& context);
 
     ZKHandlerKind kind() const { return m_kind; }
     ZKNameRef name() const { return m_name; }

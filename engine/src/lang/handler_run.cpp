@@ -44,7 +44,7 @@ ZKExecStatus ZKHandler::exec(ZKExecutionContext& context, ZKParameter* parameter
     frame.attach(context);
     const ZKScopedActiveFrame active(*this, frame);
     const ZKScopedValue running(gZKScript.runningContext, &context);
-    context.clearTheResult();
+    gZKScript.result->clear();
     const ZKExecStatus status = runBody(context);
     if (status == Pass)
         gZKMessages.handlerPassed = true;

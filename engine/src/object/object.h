@@ -678,8 +678,8 @@ private:
     PaintSlot& paintSlot(ZKColorSlot slot);
     void resize(bool horizontally, uint16_t extent, bool effective);
     // The caller has pinned the object.
-    ZKExecStatus runHandler(ZKHandler& handler, ZKParameter* parameters, ZKObject& scriptObject,
-                            ZKParentScriptUse* use);
+    [[gnu::always_inline]] ZKExecStatus runHandler(ZKHandler& handler, ZKParameter* parameters, ZKObject& scriptObject,
+                                                   ZKParentScriptUse* use);
     void noteHandledMessages();
     void dropHandlers();
     void reportParseFailure();
