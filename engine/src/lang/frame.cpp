@@ -128,12 +128,6 @@ void ZKFrame::makeParameterSlot(const ZKExecutionContext& context, ZKVariable& s
         new (&slot) ZKVariable(name, kBorrowed, argument->storedValue());
 }
 
-void ZKFrame::attach(ZKExecutionContext& context)
-{
-    context.m_frame = this;
-    context.m_slots = m_slots;
-}
-
 uint32_t ZKFrame::slotOfParameter(uint32_t index) const
 {
     return index < m_formalCount ? index : index + m_localCount;
@@ -169,14 +163,17 @@ ZKValueRef ZKFrame::parameterRef(uint32_t index) const
 ZKVariable& ZKFrame::runLocal(uint32_t localIndex)
 {
     const uint32_t index = localIndex - m_localCount;
-    while (m_runLocals.size() <= index) {
-        const ZKDeclaration& declaration = m_handler.m_locals[m_localCount + m_runLocals.size()];
+    if (!m_runLocals)
+        m_runLocals = std::make_unique<std::vector<std::unique_ptr<ZKVariable>>>();
+    std::vector<std::unique_ptr<ZKVariable>>& runLocals = *m_runLocals;
+    while (runLocals.size() <= index) {
+        const ZKDeclaration& declaration = m_handler.m_locals[m_localCount + runLocals.size()];
         auto variable = ZKVariable::create(declaration.name.get());
         if (declaration.value)
             variable->setValue(declaration.value.get());
         else
             variable->setToOwnName();
-        m_runLocals.push_back(std::move(variable));
+        runLocals.push_back(std::move(variable));
     }
-    return *m_runLocals[index];
+    return *runLocals[index];
 }

@@ -6,12 +6,12 @@
 // runs are variables of their own, which the frame owns.
 #pragma once
 
+#include "lang/execution_context.h"
 #include "lang/variable.h"
 
 #include <memory>
 #include <vector>
 
-class ZKExecutionContext;
 class ZKHandler;
 class ZKParameter;
 
@@ -27,7 +27,11 @@ public:
     // reference, and otherwise the argument's value. False when a by-reference parameter has no container to take.
     bool bind(const ZKExecutionContext& context, ZKParameter* parameters);
     // Makes the context see these slots.
-    void attach(ZKExecutionContext& context);
+    void attach(ZKExecutionContext& context)
+    {
+        context.m_frame = this;
+        context.m_slots = m_slots;
+    }
 
     ZKHandler& handler() const { return m_handler; }
     ZKVariable* slots() const { return m_slots; }
@@ -69,5 +73,6 @@ private:
     Mark m_previousMark;
     // Kept as the handler had them when the run began, so that it can forget what the run declared.
     uint32_t m_declaredLocals = 0;
-    std::vector<std::unique_ptr<ZKVariable>> m_runLocals;
+    // Made on the first such local, since few runs have one.
+    std::unique_ptr<std::vector<std::unique_ptr<ZKVariable>>> m_runLocals;
 };

@@ -26,7 +26,7 @@ public:
     static void give(ZKParameter* link)
     {
         if (s_count < kMaxKept && !link->expression()) [[likely]] {
-            link->clear();
+            link->recycle();
             link->setNext(s_free);
             s_free = link;
             ++s_count;
@@ -123,6 +123,11 @@ bool ZKParameter::prepare(ZKExecutionContext& context, ZKParameter& argument, ZK
         context.raiseError(ZKExecError::ParamBadExpression);
         return context.fail(error);
     }
+    return prepareOther(context, argument, error);
+}
+
+bool ZKParameter::prepareOther(ZKExecutionContext& context, ZKParameter& argument, ZKExecError error)
+{
     if (argument.m_value.isNone() && argument.evalContainer(context, m_container))
         return true;
     if (context.hasFailed())

@@ -64,9 +64,18 @@ public:
 
     // Makes this link, fresh from ZKParameterList::append, what the argument passes: its container if it names one,
     // and otherwise its value.
-    bool prepare(ZKExecutionContext& context, ZKParameter& argument, ZKExecError error);
+    [[gnu::always_inline]] bool prepare(ZKExecutionContext& context, ZKParameter& argument, ZKExecError error);
+    // Blank again, for the next call.
+    void recycle()
+    {
+        m_container.reset();
+        m_value.clear();
+    }
 
 private:
+    // An argument that names a container, or is already a value, or may be evaluated again for the debugger.
+    [[gnu::noinline]] bool prepareOther(ZKExecutionContext& context, ZKParameter& argument, ZKExecError error);
+
     ZKParameter* m_next = nullptr;
     ZKExpressionPtr m_expression;
     ZKScriptPosition m_position;
