@@ -11,6 +11,7 @@
 #include "system/services.h"
 #include "system/system_globals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -145,6 +146,15 @@ ZKRef<ZKStringRef> withReturns(ZKStringRef text)
     uint32_t index = 0;
     if (!ZKStringFirstIndexOfChar(text, kLineFeed, 0, kZKStringOptionCompareExact, index))
         return ZKRetain(text);
+    if (const ZKTextView view = ZKStringGetView(text); view.isNative()) {
+        std::string chars(reinterpret_cast<const char*>(view.nativeChars()), view.length());
+        std::ranges::replace(chars, char(kLineFeed), char(kReturn));
+        ZKRef<ZKStringRef> result;
+        if (!ZKStringCreateWithNativeChars(reinterpret_cast<const ZKNativeChar*>(chars.data()), chars.size(),
+                                           result.out()))
+            return {};
+        return result;
+    }
     if (!ZKStringMutableCopy(text, copy.out()))
         return {};
     std::u16string units(ZKStringGetLength(copy), u'\0');
