@@ -260,16 +260,37 @@ bool ZKChannelReader::readCodepoint(ZKCodepoint& codepoint)
 
 std::string_view ZKChannelReader::bytesBefore(std::string_view stops)
 {
-    // A window keeps a stop that never comes from sending each search to the end of the data.
-    constexpr size_t kWindow = 512;
-    std::string_view bytes = m_hasAhead ? std::string_view() : ZKServicesBytesAtHand(m_handle).substr(0, kWindow);
-    if (bytes.empty())
-        return {};
-    for (const char stop : stops) {
-        if (const void* found = std::memchr(bytes.data(), stop, bytes.size()))
-            bytes = bytes.substr(0, static_cast<const char*>(found) - bytes.data());
+    const std::string_view bytes = bytesAtHand();
+    return bytes.substr(0, firstStop(bytes, stops));
+}
+
+std::string_view ZKChannelReader::bytesThrough(std::string_view stops)
+{
+    const std::string_view bytes = bytesAtHand();
+    const size_t stop = firstStop(bytes, stops);
+    return stop < bytes.size() ? bytes.substr(0, stop + 1) : std::string_view();
+}
+
+std::string_view ZKChannelReader::bytesAtHand() const
+{
+    return m_hasAhead ? std::string_view() : ZKServicesBytesAtHand(m_handle).substr(0, kMostBytesAtHand);
+}
+
+// Most lines end within the first, smaller window, and a search for a stop that is not there ends with it.
+size_t ZKChannelReader::firstStop(std::string_view bytes, std::string_view stops)
+{
+    constexpr size_t kWindows[] = {64, std::string_view::npos};
+    for (const size_t window : kWindows) {
+        const std::string_view searched = bytes.substr(0, window);
+        size_t end = searched.size();
+        for (const char stop : stops) {
+            if (const void* found = std::memchr(searched.data(), stop, end))
+                end = static_cast<size_t>(static_cast<const char*>(found) - searched.data());
+        }
+        if (end < searched.size() || searched.size() == bytes.size())
+            return end;
     }
-    return bytes;
+    return bytes.size();
 }
 
 void ZKChannelReader::skipBytes(size_t count)

@@ -2,15 +2,17 @@
 #pragma once
 
 #include "exec/files/channels.h"
+#include "foundation/ref.h"
 
 #include <string>
 
 // What a read produced: text for a text channel, and bytes for a binary one. Text that needed no decoding may be
-// native characters instead, whose line ends are normalized already.
+// native characters instead, whose line ends are normalized already, or a string made already.
 struct ZKReadValue {
     std::u16string text;
     std::string bytes;
     std::string native;
+    ZKRef<ZKStringRef> string;
 };
 
 class ZKChannelReader;
@@ -30,6 +32,10 @@ bool ZKChannelIsUtf8Continuation(uint8_t byte);
 
 class ZKChannelReader {
 public:
+    // The most bytes that the two functions that look at what is at hand answer at once: a window keeps a stop that
+    // never comes from sending each search to the end of the data.
+    static constexpr size_t kMostBytesAtHand = 512;
+
     // With a process, input that is not there yet is waited for until the child has ended.
     ZKChannelReader(ZKExecutionContext& context, ZKIOHandle& handle, ZKFileEncoding encoding, double timeout,
                     std::shared_ptr<ZKProcessRecord> process = nullptr);
@@ -54,11 +60,17 @@ public:
     // The bytes that come next before the first of the stop bytes, as far as the handle has them at hand; none when
     // it has none, or when a character was read ahead. skipBytes() consumes some of them.
     std::string_view bytesBefore(std::string_view stops);
+    // The bytes that come next up to and with the first of the stop bytes, when the handle has them all at hand; none
+    // otherwise, or when a character was read ahead. There are never more than kMostBytesAtHand.
+    std::string_view bytesThrough(std::string_view stops);
     void skipBytes(size_t count);
     // The next readCodepoint answers this one first.
     void keepAhead(ZKCodepoint codepoint);
 
 private:
+    std::string_view bytesAtHand() const;
+    // The index of the first stop byte, or the size of the bytes when none is among them.
+    static size_t firstStop(std::string_view bytes, std::string_view stops);
     bool waitForInput();
     bool readUtf8(uint8_t lead, ZKCodepoint& codepoint);
     bool readUnits(size_t size, uint8_t* bytes, size_t& count);

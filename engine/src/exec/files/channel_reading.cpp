@@ -13,6 +13,8 @@
 #include "system/system_services.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cinttypes>
 #include <cstring>
 #include <iterator>
@@ -130,31 +132,37 @@ void normalizeLineEnds(Text& text)
     text.resize(length);
 }
 
-// After a CR that ends a line, a LF that follows makes one line end with it, which the text ends with instead. The next
-// byte is mostly at hand already, and is looked at where it stands.
-template <typename Text>
-void joinLineFeedAfterReturn(ZKChannelReader& reader, bool bytewise, Text& text)
+// After a CR that ends a line, a LF that follows makes one line end with it, and is consumed. The next byte is mostly
+// at hand already, and is looked at where it stands.
+bool skipLineFeedAfterReturn(ZKChannelReader& reader, bool bytewise)
 {
-    constexpr auto kFeed = static_cast<typename Text::value_type>(kLineFeed);
     const std::string_view next = bytewise ? reader.bytesBefore({}) : std::string_view();
     if (!next.empty()) {
-        if (next.front() == static_cast<char>(kLineFeed)) {
-            text.back() = kFeed;
-            reader.skipBytes(1);
-        }
-        return;
+        if (next.front() != static_cast<char>(kLineFeed))
+            return false;
+        reader.skipBytes(1);
+        return true;
     }
     reader.setWaits(false);
     uint8_t byte = 0;
+    bool joined = false;
     if (bytewise && reader.readByte(byte)) {
-        if (byte == kLineFeed)
-            text.back() = kFeed;
-        else
+        joined = byte == kLineFeed;
+        if (!joined)
             reader.putBack(byte);
     }
     if (reader.status() == ZKReadStatus::EndOfInput)
         reader.setStatus(ZKReadStatus::Normal);
     reader.setWaits(true);
+    return joined;
+}
+
+// The text then ends with the LF instead.
+template <typename Text>
+void joinLineFeedAfterReturn(ZKChannelReader& reader, bool bytewise, Text& text)
+{
+    if (skipLineFeedAfterReturn(reader, bytewise))
+        text.back() = static_cast<typename Text::value_type>(kLineFeed);
 }
 
 // Reading a text channel until the terminator has come `count` times, or in word mode until `count` words have.
@@ -295,6 +303,9 @@ private:
 // Reading lines whose characters are native as they stand, a run at a time: every byte of a channel of one byte for
 // each character, and ASCII in UTF-8. The text stays in native characters from the channel to the string.
 class NativeLineReader {
+    static constexpr char kStopBytes[] = {static_cast<char>(kLineFeed), static_cast<char>(kReturn)};
+    static constexpr std::string_view kStops = {kStopBytes, std::size(kStopBytes)};
+
 public:
     // Whether a channel's lines start out this way.
     static bool suits(ZKFileEncoding encoding)
@@ -306,6 +317,19 @@ public:
     explicit NativeLineReader(ZKChannelReader& reader)
         : m_reader(reader), m_asciiOnly(reader.encoding() == ZKFileEncoding::UTF8)
     {}
+
+    // One line that is all at hand becomes its string at once, ending with a LF. False, with nothing read, where it
+    // is not at hand or needs decoding.
+    bool readWholeLine(ZKRef<ZKStringRef>& string)
+    {
+        const std::string_view line = m_reader.bytesThrough(kStops);
+        if (!isPlain(line) || !makeLine(line, string))
+            return false;
+        m_reader.skipBytes(line.size());
+        if (line.back() == kReturn)
+            skipLineFeedAfterReturn(m_reader, true);
+        return true;
+    }
 
     // Reads until `count` lines have ended or the input does. False where a character needs decoding: what came
     // before it is in `chars` and `found`, and it is the next to be read.
@@ -322,6 +346,13 @@ private:
     bool readUntilDecoding(uint32_t count, std::string& chars, uint32_t& found)
     {
         while (found < count) {
+            // Mostly the whole line is at hand, its end included.
+            if (const std::string_view line = m_reader.bytesThrough(kStops); isPlain(line)) {
+                chars.append(line);
+                m_reader.skipBytes(line.size());
+                endLine(chars, found);
+                continue;
+            }
             if (!appendRun(chars))
                 return false;
             uint8_t byte = 0;
@@ -333,16 +364,37 @@ private:
             }
             chars.push_back(static_cast<char>(byte));
             if (byte == kLineFeed || byte == kReturn)
-                ++found;
-            if (byte == kReturn) {
-                m_sawReturn = true;
-                joinLineFeedAfterReturn(m_reader, true, chars);
-            }
+                endLine(chars, found);
         }
         return true;
     }
 
+    // After a line end, which is the last character so far.
+    void endLine(std::string& chars, uint32_t& found)
+    {
+        ++found;
+        if (chars.back() != kReturn)
+            return;
+        m_sawReturn = true;
+        joinLineFeedAfterReturn(m_reader, true, chars);
+    }
+
+    bool isPlain(std::string_view bytes) const
+    {
+        return !bytes.empty() && (!m_asciiOnly || asciiLength(bytes) == bytes.size());
+    }
+
     bool needsDecoding(uint8_t byte) const { return m_asciiOnly && byte >= kZKAsciiLimit; }
+
+    // A line that ends with a CR ends with a LF instead.
+    static bool makeLine(std::string_view line, ZKRef<ZKStringRef>& string)
+    {
+        std::array<ZKNativeChar, ZKChannelReader::kMostBytesAtHand> chars;
+        assert(line.size() <= chars.size());
+        std::memcpy(chars.data(), line.data(), line.size());
+        chars[line.size() - 1] = static_cast<ZKNativeChar>(kLineFeed);
+        return ZKStringCreateWithNativeChars(chars.data(), static_cast<uint32_t>(line.size()), string.out());
+    }
 
     static size_t asciiLength(std::string_view bytes)
     {
@@ -353,8 +405,7 @@ private:
     // The bytes at hand before the next line end; false when one of them needs decoding.
     bool appendRun(std::string& chars)
     {
-        constexpr char kStops[] = {static_cast<char>(kLineFeed), static_cast<char>(kReturn)};
-        const std::string_view run = m_reader.bytesBefore({kStops, std::size(kStops)});
+        const std::string_view run = m_reader.bytesBefore(kStops);
         const size_t length = m_asciiOnly ? asciiLength(run) : run.size();
         // Room for the line end that stopped the run.
         chars.reserve(chars.size() + length + kLineEndRoom);
@@ -372,7 +423,10 @@ void readLines(ZKChannelReader& reader, uint32_t count, ZKReadValue& value)
 {
     uint32_t found = 0;
     if (NativeLineReader::suits(reader.encoding()) && value.text.empty()) {
-        if (NativeLineReader(reader).read(count, value.native, found))
+        NativeLineReader lines(reader);
+        if (count == 1 && lines.readWholeLine(value.string))
+            return;
+        if (lines.read(count, value.native, found))
             return;
         // The rest is decoded, after what was read so far.
         for (const char byte : std::exchange(value.native, {}))
@@ -665,7 +719,9 @@ void finishRead(ZKExecutionContext& context, ZKReadStatus status, ZKReadValue& v
         break;
     }
     ZKExecValue it;
-    if (!value.native.empty()) {
+    if (value.string) {
+        it.set(std::move(value.string));
+    } else if (!value.native.empty()) {
         ZKRef<ZKStringRef> string;
         if (context.check(ZKStringCreateWithNativeChars(reinterpret_cast<const ZKNativeChar*>(value.native.data()),
                                                         uint32_t(value.native.size()), string.out())))

@@ -71,10 +71,13 @@ private:
             read(reader, value);
             status = reader.status();
         }
-        // Lines that needed no decoding come as native characters.
+        // Lines that needed no decoding come as native characters or as a string, with their line ends normalized.
+        std::u16string normalized = value.string ? ZKStringToStdUTF16(value.string) : std::u16string();
         for (const char byte : value.native)
-            value.text.push_back(ZKNativeCharToUnicode(static_cast<ZKNativeChar>(byte)));
-        const std::string result = value.text.empty() ? value.bytes : utf8(ZKFilesNormalizeLineEnds(value.text));
+            normalized.push_back(ZKNativeCharToUnicode(static_cast<ZKNativeChar>(byte)));
+        if (!value.text.empty())
+            normalized = ZKFilesNormalizeLineEnds(value.text);
+        const std::string result = normalized.empty() ? value.bytes : utf8(normalized);
         return {result, status};
     }
 
