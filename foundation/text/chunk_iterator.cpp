@@ -1,4 +1,5 @@
 // Walking the chunks of a string.
+#include <optional>
 #include <vector>
 
 #include "foundation/string.h"
@@ -113,15 +114,18 @@ public:
 
     void setDelimiter(ZKStringRef delimiter)
     {
-        if (delimiter != m_delimiter)
-            m_delimiter.assign(delimiter);
+        if (delimiter == m_delimiter)
+            return;
+        m_delimiter.assign(delimiter);
+        // A new delimiter may lie where the old one did.
+        m_searcher.reset();
     }
 
     bool next() override
     {
         if (m_nextStart >= m_end)
             return false;
-        ZKRange delimiter = delimiters(m_end).find(m_nextStart).value_or(ZKRange{m_end, 0});
+        ZKRange delimiter = nextDelimiters().find(m_nextStart).value_or(ZKRange{m_end, 0});
         select(m_nextStart, delimiter.offset);
         m_nextStart = delimiter.end();
         m_exhausted = m_nextStart >= m_end;
@@ -161,6 +165,27 @@ private:
         return {ZKStringGetView(m_string).first(end), ZKStringGetView(m_delimiter), m_options};
     }
 
+    // The search that next() makes at every step, set up again only when the text, the delimiter or the options
+    // have changed since the step before.
+    const ZKTextSearcher& nextDelimiters()
+    {
+        const ZKTextView text = ZKStringGetView(m_string).first(m_end);
+        const ZKTextView delimiter = ZKStringGetView(m_delimiter);
+        if (!m_searcher || m_searchOptions != m_options || !isSameView(text, m_searchedText) ||
+            !isSameView(delimiter, m_searchedDelimiter)) {
+            m_searcher.emplace(text, delimiter, m_options);
+            m_searchedText = text;
+            m_searchedDelimiter = delimiter;
+            m_searchOptions = m_options;
+        }
+        return *m_searcher;
+    }
+
+    static bool isSameView(ZKTextView view, ZKTextView other)
+    {
+        return view.data() == other.data() && view.length() == other.length() && view.isNative() == other.isNative();
+    }
+
     // The result counts from `start`, which is the start of a chunk.
     std::optional<ZKRange> findFrom(uint32_t start, ZKStringRef needle, bool whole) const
     {
@@ -170,6 +195,10 @@ private:
 
     ZKRef<ZKStringRef> m_delimiter;
     uint32_t m_nextStart;
+    std::optional<ZKTextSearcher> m_searcher;
+    ZKTextView m_searchedText;
+    ZKTextView m_searchedDelimiter;
+    ZKStringOptions m_searchOptions = {};
 };
 
 class ZKTextChunkIteratorWord final : public ZKTextChunkIterator {
