@@ -84,6 +84,12 @@ public:
         store(std::move(value));
         notifyWatchers(context);
     }
+    void assignNumber(ZKExecutionContext& context, double value)
+    {
+        m_value.set(value);
+        m_flags &= ~Flag::OwnName;
+        notifyWatchers(context);
+    }
     bool set(ZKExecutionContext& context, ZKValueRef value, ZKPutMode mode = ZKPutMode::Into, ZKKeyPath path = {});
     bool setExecValue(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode = ZKPutMode::Into,
                       ZKKeyPath path = {});

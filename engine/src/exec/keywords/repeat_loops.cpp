@@ -71,6 +71,16 @@ public:
         return m_reference.setExecValue(m_context, std::move(value));
     }
 
+    // The counter of "repeat with", which stays an unboxed number.
+    [[gnu::always_inline]] bool setNumber(double value)
+    {
+        if (ZKVariable* variable = m_reference.getVariable(m_context)) [[likely]] {
+            variable->assignNumber(m_context, value);
+            return true;
+        }
+        return m_reference.setExecValue(m_context, ZKExecValue(value));
+    }
+
     bool readNumber(double& result)
     {
         if (ZKVariable* variable = m_reference.getVariable(m_context)) [[likely]] {
@@ -252,7 +262,7 @@ void ZKKeywordsExecRepeatWith(ZKExecutionContext& context, const ZKStatementList
         // The test looks at the value of the pass just finished, so the last pass may overshoot the end.
         if (step >= 0 ? !(value < last) : !(last < value))
             return;
-        if (!variable.set(ZKExecValue(value + step)))
+        if (!variable.setNumber(value + step))
             return void(context.fail(ZKExecError::RepeatErrorSettingWithVariable));
         if (!loop.iterate())
             return;
