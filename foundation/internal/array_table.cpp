@@ -1,5 +1,6 @@
 #include "foundation/internal/array_table.h"
 
+#include "foundation/internal/address_order.h"
 #include "foundation/internal/kinds.h"
 #include "foundation/memory.h"
 
@@ -13,6 +14,9 @@ constexpr uint32_t kLargeSizeIndex = ZKTableSizeIndexFor(64);
 /// A table shrinks only once its entries would fit one that is this many sizes smaller.
 constexpr uint32_t kShrinkLag = 2;
 constexpr size_t kBatchSize = 64;
+/// Tables of this many entries and more let go of their keys and values in the order of their records in memory. The
+/// records then lie beyond the shared cache, where in slot order each would be a wait of its own.
+constexpr uint32_t kOrderedReleaseCount = 1u << 18;
 
 ZKValueRef deletedMarker()
 {
@@ -56,6 +60,24 @@ void forEachReference(std::span<const ZKArraySlot> slots, Operation operation)
             operation(slot.value);
         }
     });
+}
+
+/// Sorts the references by address and lets go of them in that order. Each record is asked for some way ahead, and
+/// `prepare` is told of it once it has come.
+template <typename Prepare>
+void releaseSorted(std::span<ZKValueRef> references, std::span<ZKValueRef> scratch, Prepare prepare)
+{
+    constexpr size_t kFetchAhead = 16;
+    constexpr size_t kPrepareAhead = 8;
+
+    ZKSortByAddress(references, scratch);
+    for (size_t position = 0; position < references.size(); ++position) {
+        if (position + kFetchAhead < references.size())
+            __builtin_prefetch(references[position + kFetchAhead]);
+        if (position + kPrepareAhead < references.size())
+            prepare(references[position + kPrepareAhead]);
+        ZKValueRelease(references[position]);
+    }
 }
 
 bool freezeSlot(ZKArraySlot& slot)
@@ -129,21 +151,46 @@ void ZKArrayTable::remove(ZKArraySlot& slot)
     ZKValueRelease(removed.value);
 }
 
-void ZKArrayTable::reinsert(std::span<const ZKArraySlot> batch)
+/// Entries on their way into a table, with the slots where their searches start.
+struct ZKArrayTable::Moving {
+    ZKArraySlot entries[kBatchSize];
+    uint32_t homes[kBatchSize];
+    size_t count = 0;
+};
+
+void ZKArrayTable::prepareMove(std::span<const ZKArraySlot> batch, Moving& moving) const
 {
     const ZKTableSize tableSize = size();
-    ZKHash hashes[kBatchSize];
+    moving.count = batch.size();
     for (size_t position = 0; position < batch.size(); ++position) {
-        hashes[position] = batch[position].key.hash();
-        __builtin_prefetch(&slots[tableSize.slotOf(hashes[position])]);
+        moving.entries[position] = batch[position];
+        moving.homes[position] = tableSize.slotOf(batch[position].key.hash());
+        __builtin_prefetch(&slots[moving.homes[position]], 1);
     }
-    for (size_t position = 0; position < batch.size(); ++position) {
-        const ZKArraySlot& slot = batch[position];
-        uint32_t index = tableSize.slotOf(hashes[position]);
+}
+
+void ZKArrayTable::place(const Moving& moving)
+{
+    const ZKTableSize tableSize = size();
+    for (size_t position = 0; position < moving.count; ++position) {
+        uint32_t index = moving.homes[position];
         while (slots[index].key)
             index = tableSize.slotAfter(index);
-        slots[index] = slot;
+        slots[index] = moving.entries[position];
     }
+}
+
+void ZKArrayTable::reinsert(std::span<const ZKArraySlot> oldSlots)
+{
+    // The slots of one batch are asked for a whole batch before they are written, so that the waits overlap the work.
+    Moving batches[2];
+    size_t current = 0;
+    forEachBatch(oldSlots, [&](std::span<const ZKArraySlot> batch) {
+        prepareMove(batch, batches[current ^ 1]);
+        place(batches[current]);
+        current ^= 1;
+    });
+    place(batches[current]);
 }
 
 bool ZKArrayTable::resize(uint32_t newSizeIndex)
@@ -157,7 +204,7 @@ bool ZKArrayTable::resize(uint32_t newSizeIndex)
     setSizeIndex(newSizeIndex);
     deletedCount = 0;
     forgetThawedSlots();
-    forEachBatch(oldSlots, [this](std::span<const ZKArraySlot> batch) { reinsert(batch); });
+    reinsert(oldSlots);
     ZKMemoryDeleteArray(oldSlots.data());
     return true;
 }
@@ -221,6 +268,14 @@ bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
 
 void ZKArrayTable::releaseContents()
 {
+    if (count < kOrderedReleaseCount || !releaseInAddressOrder())
+        releaseInSlotOrder();
+    ZKMemoryDeleteArray(slots);
+    forgetThawedSlots();
+}
+
+void ZKArrayTable::releaseInSlotOrder()
+{
     // A name that dies with the array is also taken out of the table of names, and lets go of its spelling: both as
     // far off in memory as the name itself, so they are asked for once the name has come.
     forEachBatch(allSlots(), [](std::span<const ZKArraySlot> batch) {
@@ -238,6 +293,29 @@ void ZKArrayTable::releaseContents()
             ZKValueRelease(slot.value);
         }
     });
-    ZKMemoryDeleteArray(slots);
-    forgetThawedSlots();
+}
+
+bool ZKArrayTable::releaseInAddressOrder()
+{
+    // Without room to sort them, the references are let go of in slot order, which needs none.
+    const ZKBlockPtr<ZKValueRef> values(static_cast<ZKValueRef*>(std::malloc(count * sizeof(ZKValueRef))));
+    const ZKBlockPtr<ZKValueRef> names(static_cast<ZKValueRef*>(std::malloc(count * sizeof(ZKValueRef))));
+    const ZKBlockPtr<ZKValueRef> scratch(static_cast<ZKValueRef*>(std::malloc(count * sizeof(ZKValueRef))));
+    if (!values || !names || !scratch)
+        return false;
+
+    size_t valueCount = 0;
+    size_t nameCount = 0;
+    for (const ZKArraySlot& slot : allSlots()) {
+        if (!slot.key)
+            continue;
+        values[valueCount++] = slot.value;
+        if (slot.key.isName())
+            names[nameCount++] = slot.key.name();
+    }
+    const std::span<ZKValueRef> scratchSpan(scratch.get(), count);
+    releaseSorted({values.get(), valueCount}, scratchSpan, [](ZKValueRef) {});
+    releaseSorted({names.get(), nameCount}, scratchSpan,
+                  [](ZKValueRef name) { __ZKNamePrefetchRelease(static_cast<ZKNameRef>(name)); });
+    return true;
 }

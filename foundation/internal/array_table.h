@@ -187,9 +187,16 @@ private:
     ZKArraySlot* probeSpellings(ZKNameRef key, bool caseSensitive) const;
     ZKArraySlot* firstFreeSlot(ZKHash hash) const;
     bool isCloggedByDeletions() const;
-    void reinsert(std::span<const ZKArraySlot> batch);
+    struct Moving;
+    void prepareMove(std::span<const ZKArraySlot> batch, Moving& moving) const;
+    void place(const Moving& moving);
+    /// Moves the entries of the old slots into the table, in their order.
+    void reinsert(std::span<const ZKArraySlot> oldSlots);
     bool resize(uint32_t newSizeIndex);
     void setSizeIndex(uint32_t index) { flags = (flags & ~kSizeIndexMask) | index; }
     void rememberThawed(uint32_t index);
+    void releaseInSlotOrder();
+    /// False, with nothing released, when there is no room to sort the references.
+    bool releaseInAddressOrder();
     void forgetThawedSlots();
 };
