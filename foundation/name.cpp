@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -327,8 +328,8 @@ std::optional<ZKHash> hashAscii(ZKTextView text)
     return allBits < kZKAsciiLimit ? std::optional(hash) : std::nullopt;
 }
 
-/// The hash of an index's spelling, digit by digit.
-ZKHash hashDigits(int32_t index)
+/// The hash of an index's spelling, digit by digit. Kept out of line, for its callers' quick ways round it.
+[[gnu::noinline]] ZKHash hashDigits(int32_t index)
 {
     constexpr uint32_t kRadix = 10;
     char digits[IndexText::kMaxLength];
@@ -487,24 +488,49 @@ ZKNameRef(ZKNAME)(const char* literal)
     return name;
 }
 
-ZKHash __ZKNameHashIndex(int32_t index)
-{
-    // Every store and fetch by index hashes its key, and mostly of consecutive indexes. The hash runs over the digits
-    // in order, so that of a number of two digits or more goes on from that of the number without its last digit, which
-    // is kept for the indexes that follow.
-    constexpr int32_t kRadix = 10;
+namespace {
+
+constexpr int32_t kRadix = 10;
+
+/// The hash of each length of leading digits of the number last hashed. Consecutive numbers mostly share all digits but
+/// their last, and so hashing one mostly takes a single round. Like the tables of names, it serves the thread that
+/// makes values.
+class LeadingDigits {
+public:
+    /// The hash of a positive number's spelling. It goes on from that of the number without its last digit.
+    ZKHash hash(int32_t number, size_t level = 0)
+    {
+        if (number < kRadix)
+            return hashAsciiChar(kFnvOffsetBasis, static_cast<ZKNativeChar>('0' + number));
+        assert(level < kLevels);
+        Prefix& prefix = m_kept[level];
+        if (prefix.number != number / kRadix) [[unlikely]]
+            prefix = {number / kRadix, hashLeading(number / kRadix, level + 1)};
+        return hashAsciiChar(prefix.hash, static_cast<ZKNativeChar>('0' + number % kRadix));
+    }
+
+private:
+    [[gnu::noinline]] ZKHash hashLeading(int32_t number, size_t level) { return hash(number, level); }
+
+    /// Enough for every length of a positive 32-bit number but the shortest.
+    static constexpr size_t kLevels = std::numeric_limits<int32_t>::digits10;
+
     struct Prefix {
         int32_t number;
         ZKHash hash;
     };
-    constinit thread_local Prefix last = {-1, 0};
 
-    if (index < kRadix)
-        return hashDigits(index);
-    const int32_t prefix = index / kRadix;
-    if (prefix != last.number)
-        last = {prefix, hashDigits(prefix)};
-    return hashAsciiChar(last.hash, static_cast<ZKNativeChar>('0' + index % kRadix));
+    Prefix m_kept[kLevels] = {};
+};
+
+constinit LeadingDigits leadingDigits;
+
+} // namespace
+
+ZKHash __ZKNameHashIndex(int32_t index)
+{
+    // Every store and fetch by index hashes its key, mostly of consecutive indexes.
+    return index < 0 ? hashDigits(index) : leadingDigits.hash(index);
 }
 
 ZKStringRef __ZKNameSpellIndex(ZKNameRef name)
