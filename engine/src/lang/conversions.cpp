@@ -213,9 +213,13 @@ bool ZKExecutionContext::convertToMutableString(ZKValueRef value, ZKOut<ZKString
 
 bool ZKExecutionContext::indexOfKey(double value, int32_t& index) const
 {
-    if (!(value >= INT32_MIN && value <= INT32_MAX) || !printsAsPlainInteger(value, m_numberFormat))
+    if (!(value >= INT32_MIN && value <= INT32_MAX))
         return false;
-    index = static_cast<int32_t>(value);
+    const auto whole = static_cast<int32_t>(value);
+    // The usual format prints every whole number as plain digits.
+    if (whole != value || (m_numberFormat != ZKNumberFormat() && !printsAsPlainInteger(value, m_numberFormat)))
+        return false;
+    index = whole;
     return true;
 }
 

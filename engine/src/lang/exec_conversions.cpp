@@ -97,7 +97,7 @@ bool ZKExecutionContext::convert(const ZKExecValue& value, ZKRef<ZKNameRef>& res
     return boxed && convertToName(boxed.get(), result);
 }
 
-bool ZKExecutionContext::convertToIndexKey(const ZKExecValue& value, int32_t& index) const
+bool ZKExecutionContext::convertOtherToIndexKey(const ZKExecValue& value, int32_t& index) const
 {
     double number;
     if (nativeNumber(value, number))

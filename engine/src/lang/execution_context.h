@@ -235,7 +235,12 @@ public:
     bool convert(const ZKExecValue& value, ZKRef<ZKStringRef>& result) const;
     bool convert(const ZKExecValue& value, ZKRef<ZKNameRef>& result) const;
     // Whether the value is a number whose key is the plain digits of an integer, as an array index; which one.
-    bool convertToIndexKey(const ZKExecValue& value, int32_t& index) const;
+    bool convertToIndexKey(const ZKExecValue& value, int32_t& index) const
+    {
+        if (value.is(ZKExecValueType::Double)) [[likely]]
+            return indexOfKey(value.real(), index);
+        return convertOtherToIndexKey(value, index);
+    }
     bool convert(const ZKExecValue& value, ZKRef<ZKDataRef>& result) const;
     bool convert(const ZKExecValue& value, ZKRef<ZKArrayRef>& result) const;
     bool convert(const ZKExecValue& value, ZKRef<ZKNumberRef>& result) const;
@@ -342,6 +347,7 @@ private:
     // The name that the number's text spells.
     bool formatKey(double value, ZKOut<ZKNameRef> result) const;
     bool indexOfKey(double value, int32_t& index) const;
+    bool convertOtherToIndexKey(const ZKExecValue& value, int32_t& index) const;
 
     template <typename Attempt>
     bool retryForDebugger(ZKScriptPosition position, ZKExecError code, Attempt attempt);

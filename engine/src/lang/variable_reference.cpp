@@ -195,11 +195,15 @@ double ZKVariableReference::evalNumber(ZKExecutionContext& context)
             return std::isnan(known) ? numberOrOther(context, ZKExecValue(*value)) : known;
         }
     }
-    ZKExecValue value;
-    eval(context, value);
-    if (context.hasFailed())
+    ZKContainer container;
+    if (!evalContainer(context, container))
         return kZKNoNumber;
-    return numberOrOther(context, std::move(value));
+    if (container.isWhole())
+        return numberOrOther(context, container.evalExecValue(context));
+    // An element is read where it lies.
+    const ZKValueRef element = container.fetch(context.caseSensitive());
+    const double known = ZKValueGetKnownNumber(element, context.convertOctals());
+    return std::isnan(known) ? numberOrOther(context, ZKExecValue(element)) : known;
 }
 
 ZKTruth ZKVariableReference::evalTruth(ZKExecutionContext& context)
