@@ -109,25 +109,30 @@ bool parseBoolean(ZKStringRef text, ZKOut<ZKBooleanRef> result)
     return false;
 }
 
+// The text of a real in the number format, which remembers no number of its own.
+bool realText(double value, ZKNumberFormat format, ZKRef<ZKStringRef>& text)
+{
+    if (!std::isfinite(value)) {
+        // The C library pads these with spaces, which no script could read back as the number.
+        char buffer[8];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        return makeString({buffer, static_cast<size_t>(end - buffer)}, text);
+    }
+    if (printsAsPlainInteger(value, format))
+        return makeIntegerString(value == 0 ? 0 : static_cast<int64_t>(value), text);
+    return ZKRealToString(format.width, format.trailing, format.force, text.out(), value);
+}
+
 } // namespace
 
 bool ZKExecutionContext::formatReal(double value, ZKOut<ZKStringRef> result) const
 {
     ZKRef<ZKStringRef> text;
-    if (!std::isfinite(value)) {
-        // The C library pads these with spaces, which no script could read back as the number.
-        char buffer[8];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-        if (!makeString({buffer, static_cast<size_t>(end - buffer)}, text))
-            return false;
-    } else if (printsAsPlainInteger(value, m_numberFormat)) {
-        if (!makeIntegerString(value == 0 ? 0 : static_cast<int64_t>(value), text))
-            return false;
-    } else if (!ZKRealToString(m_numberFormat.width, m_numberFormat.trailing, m_numberFormat.force, text.out(),
-                               value)) {
+    if (!realText(value, m_numberFormat, text))
         return false;
-    }
-    ZKStringSetNumericValue(text, value);
+    // Others may hold the same text, as every string of one character does; the number it came from is not theirs.
+    if (ZKValueGetRetainCount(text) == 1)
+        ZKStringSetNumericValue(text, value);
     return result.put(std::move(text));
 }
 
@@ -228,8 +233,9 @@ bool ZKExecutionContext::formatKey(double value, ZKOut<ZKNameRef> result) const
     ZKRef<ZKNameRef> name;
     if (int32_t index = 0; indexOfKey(value, index))
         return ZKNameCreateWithIndex(index, name.out()) && result.put(std::move(name));
+    // The spelling of a key is every use's, and reads as what it spells, not as the number it was rounded from.
     ZKRef<ZKStringRef> text;
-    return formatReal(value, text) && ZKNameCreate(text, name.out()) && result.put(std::move(name));
+    return realText(value, m_numberFormat, text) && ZKNameCreate(text, name.out()) && result.put(std::move(name));
 }
 
 bool ZKExecutionContext::convertToName(ZKValueRef value, ZKOut<ZKNameRef> result) const
