@@ -16,8 +16,12 @@
 #include "support/error_list.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,14 +58,15 @@ std::optional<double> wholeNumber(ZKTextView text)
 {
     if (text.isEmpty() || text.length() > kExactDigits)
         return std::nullopt;
-    double number = 0;
-    for (uint32_t at = 0; at < text.length(); ++at) {
-        const ZKUniChar unit = text[at];
-        if (unit < '0' || unit > '9')
-            return std::nullopt;
-        number = number * kDecimalBase + (unit - '0');
-    }
-    return number;
+    return text.visit([](auto units) -> std::optional<double> {
+        double number = 0;
+        for (const auto unit : units) {
+            if (unit < '0' || unit > '9')
+                return std::nullopt;
+            number = number * kDecimalBase + (unit - '0');
+        }
+        return number;
+    });
 }
 
 // A number from the start of a text: the conversion of the whole, or else the longest run of digits and signs.
@@ -107,6 +112,50 @@ std::vector<uint32_t> stableOrder(const std::vector<Key>& keys, bool ascending)
     return indices;
 }
 
+// Numbers as unsigned integers in the same order: the sign bit flips the rest, and 0 and -0, which compare equal, are
+// one integer.
+uint64_t orderedBits(double number, bool ascending)
+{
+    const auto bits = std::bit_cast<uint64_t>(number == 0 ? 0.0 : number);
+    constexpr uint64_t kSignBit = uint64_t{1} << 63;
+    const uint64_t ordered = (bits & kSignBit) != 0 ? ~bits : bits | kSignBit;
+    return ascending ? ordered : ~ordered;
+}
+
+// A stable sort of numbers a byte at a time from the lowest, which skips each byte that all of them share: numbers of
+// one kind mostly differ in a few bytes only. A NaN, which is neither less nor more than anything, has no place in
+// it.
+std::vector<uint32_t> radixOrder(const std::vector<double>& numbers, bool ascending)
+{
+    constexpr unsigned kByteBits = 8;
+    constexpr size_t kBuckets = size_t{1} << kByteBits;
+    constexpr size_t kBytes = sizeof(uint64_t);
+    struct Entry {
+        uint64_t bits;
+        uint32_t index;
+    };
+    std::vector<Entry> entries(numbers.size());
+    std::vector<std::array<uint32_t, kBuckets>> counts(kBytes);
+    for (uint32_t index = 0; index < numbers.size(); ++index) {
+        entries[index] = {orderedBits(numbers[index], ascending), index};
+        for (size_t byte = 0; byte < kBytes; ++byte)
+            ++counts[byte][entries[index].bits >> (byte * kByteBits) & (kBuckets - 1)];
+    }
+    std::vector<Entry> sorted(entries.size());
+    for (size_t byte = 0; byte < kBytes; ++byte) {
+        std::array<uint32_t, kBuckets>& starts = counts[byte];
+        if (std::ranges::find(starts, uint32_t(entries.size())) != starts.end())
+            continue;
+        std::exclusive_scan(starts.begin(), starts.end(), starts.begin(), 0u);
+        for (const Entry& entry : entries)
+            sorted[starts[entry.bits >> (byte * kByteBits) & (kBuckets - 1)]++] = entry;
+        entries.swap(sorted);
+    }
+    std::vector<uint32_t> indices(entries.size());
+    std::ranges::transform(entries, indices.begin(), &Entry::index);
+    return indices;
+}
+
 } // namespace
 
 ZKSorter::ZKSorter(ZKExecutionContext& context, ZKSortWord form, ZKExpression* key)
@@ -122,6 +171,8 @@ ZKSorter::~ZKSorter()
 bool ZKSorter::makeKeys(ZKStringRef text, const std::vector<ZKRange>& chunks, bool plain)
 {
     m_plain = plain && !m_key && m_form != ZKSortWord::International && m_form != ZKSortWord::DateTime;
+    if (m_plain)
+        (m_form == ZKSortWord::Numeric ? m_keys.numbers.reserve(chunks.size()) : m_keys.views.reserve(chunks.size()));
     for (ZKRange chunk : chunks)
         if (!addKey(text, chunk))
             return false;
@@ -140,8 +191,10 @@ std::vector<uint32_t> ZKSorter::order(bool ascending) const
 
 std::vector<uint32_t> ZKSorter::keyOrder(bool ascending) const
 {
-    if (hasNumberKeys())
-        return stableOrder(m_keys.numbers, ascending);
+    if (hasNumberKeys()) {
+        const bool ordered = std::ranges::none_of(m_keys.numbers, [](double number) { return std::isnan(number); });
+        return ordered ? radixOrder(m_keys.numbers, ascending) : stableOrder(m_keys.numbers, ascending);
+    }
     if (m_form == ZKSortWord::International) {
         std::vector<std::string_view> bytes(m_keys.bytes.begin(), m_keys.bytes.end());
         return stableOrder(bytes, ascending);
