@@ -135,6 +135,10 @@ ZKVariable* ZKVariableReference::debuggedVariable() const
 
 bool ZKVariableReference::evalBase(ZKExecutionContext& context, ZKContainer& container)
 {
+    if (m_storage == Storage::Slot && context.slots()) [[likely]] {
+        container.reset(&context.slots()[m_index]);
+        return true;
+    }
     if (m_storage == Storage::ByReference) {
         if (const ZKContainer* passed = passedContainer(context, m_index)) {
             container = *passed;
