@@ -28,11 +28,32 @@ bool anySet(Mask mask)
     return (halves[0] | halves[1]) != 0;
 }
 
-auto matchesEitherCase(const ZKNativeChar* chars, ZKNativeChar code)
+// A character in both of its cases, to compare a block with.
+struct EitherCase {
+    explicit EitherCase(ZKNativeChar code)
+        : lowercase(ZKNativeCharLowercase(code)), uppercase(ZKNativeCharUppercase(lowercase))
+    {}
+
+    auto matches(const ZKNativeChar* chars) const
+    {
+        auto block = loadBlock<ByteBlock>(chars);
+        return (block == lowercase) | (block == uppercase);
+    }
+
+    ZKNativeChar lowercase;
+    ZKNativeChar uppercase;
+};
+
+// One bit for each byte of a block that is all ones, the first byte in the lowest bit.
+uint32_t maskBits(ByteBlock mask)
 {
-    auto block = loadBlock<ByteBlock>(chars);
-    ZKNativeChar lowercase = ZKNativeCharLowercase(code);
-    return (block == lowercase) | (block == ZKNativeCharUppercase(lowercase));
+    static_assert(std::endian::native == std::endian::little, "the first byte of a half is its lowest");
+    // Multiplying gathers the top bit of each byte of a half into its top byte.
+    constexpr uint64_t kTopBits = 0x8080808080808080;
+    constexpr uint64_t kGather = 0x0002040810204081;
+    auto halves = std::bit_cast<std::array<uint64_t, 2>>(mask);
+    return static_cast<uint32_t>(((halves[0] & kTopBits) * kGather) >> 56) |
+           static_cast<uint32_t>(((halves[1] & kTopBits) * kGather) >> 56) << 8;
 }
 
 std::optional<ZKRange> findNativeCaseless(ZKTextView text, ZKTextView needle, uint32_t start)
@@ -44,15 +65,21 @@ std::optional<ZKRange> findNativeCaseless(ZKTextView text, ZKTextView needle, ui
     const ZKNativeChar* sought = needle.nativeChars();
     uint32_t lastIndex = needle.length() - 1;
     uint32_t limit = text.length() - lastIndex;
-    for (uint32_t block = start; block < limit; block += sizeof(ByteBlock)) {
-        uint32_t blockEnd = block + sizeof(ByteBlock);
-        if (blockEnd <= limit && !anySet(matchesEitherCase(chars + block, sought[0]) &
-                                         matchesEitherCase(chars + block + lastIndex, sought[lastIndex])))
-            continue;
-        for (uint32_t index = block; index < std::min(blockEnd, limit); ++index) {
+    const EitherCase first(sought[0]);
+    const EitherCase last(sought[lastIndex]);
+    uint32_t block = start;
+    for (; block + sizeof(ByteBlock) <= limit; block += sizeof(ByteBlock)) {
+        // Only where both the first and the last character match is the whole needle compared.
+        for (uint32_t candidates = maskBits(first.matches(chars + block) & last.matches(chars + block + lastIndex));
+             candidates != 0; candidates &= candidates - 1) {
+            const uint32_t index = block + static_cast<uint32_t>(std::countr_zero(candidates));
             if (ZKNativeCharsSharedPrefix(chars + index, sought, needle.length(), true) == needle.length())
                 return ZKRange{index, needle.length()};
         }
+    }
+    for (uint32_t index = block; index < limit; ++index) {
+        if (ZKNativeCharsSharedPrefix(chars + index, sought, needle.length(), true) == needle.length())
+            return ZKRange{index, needle.length()};
     }
     return std::nullopt;
 }
