@@ -130,7 +130,7 @@ bool ZKStringAppendViews(ZKStringRef string, const ZKTextView* texts, uint32_t c
     bool isNative = true;
     for (uint32_t index = 0; index != count; ++index) {
         added += texts[index].length();
-        isNative = isNative && texts[index].isNative();
+        isNative &= texts[index].isNative();
     }
     const uint32_t length = string->length;
     if (ZKStringHasFlag(string, kZKStringFlagIndirect | kZKStringFlagUnicode) || !isNative || string->cache ||
