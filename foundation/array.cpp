@@ -75,7 +75,9 @@ ZKArraySlot* findOrInsert(ZKArrayTable& table, bool caseSensitive, const ZKArray
 /// kept here, for when their turn comes.
 class IndexHashes {
 public:
-    static constexpr int32_t kAhead = 4;
+    /// Far enough that the wait for a slot out in memory is over when its turn comes, even with the records of the
+    /// values being waited for alongside.
+    static constexpr int32_t kAhead = 16;
 
     ZKHash hashOf(int32_t index) const
     {
