@@ -14,6 +14,7 @@ constexpr uint32_t kLargeSizeIndex = ZKTableSizeIndexFor(64);
 /// A table shrinks only once its entries would fit one that is this many sizes smaller.
 constexpr uint32_t kShrinkLag = 2;
 constexpr size_t kBatchSize = 64;
+constexpr size_t kCacheLineSize = 64;
 /// Tables of this many entries and more let go of their keys and values in the order of their records in memory. The
 /// records then lie beyond the shared cache, where in slot order each would be a wait of its own.
 constexpr uint32_t kOrderedReleaseCount = 1u << 18;
@@ -28,8 +29,16 @@ ZKValueRef deletedMarker()
 template <typename Visit>
 void forEachBatch(std::span<const ZKArraySlot> slots, Visit visit)
 {
+    // The slots are read in order, but among the many waits of a large table that the batches overlap, the processor
+    // may fall behind in fetching them on its own: they are asked for a few batches ahead.
+    constexpr size_t kSlotsAhead = 4 * kBatchSize;
+    constexpr size_t kSlotsPerLine = kCacheLineSize / sizeof(ZKArraySlot);
+
     ZKArraySlot batch[kBatchSize];
     for (size_t start = 0; start < slots.size(); start += kBatchSize) {
+        for (size_t ahead = start + kSlotsAhead; ahead < std::min(start + kSlotsAhead + kBatchSize, slots.size());
+             ahead += kSlotsPerLine)
+            __builtin_prefetch(&slots[ahead]);
         size_t count = 0;
         for (const ZKArraySlot& slot : slots.subspan(start, std::min(kBatchSize, slots.size() - start))) {
             batch[count] = slot;
