@@ -286,22 +286,50 @@ void ZKArrayTable::releaseContents()
 void ZKArrayTable::releaseInSlotOrder()
 {
     // A name that dies with the array is also taken out of the table of names, and lets go of its spelling: both as
-    // far off in memory as the name itself, so they are asked for once the name has come.
-    forEachBatch(allSlots(), [](std::span<const ZKArraySlot> batch) {
-        for (const ZKArraySlot& slot : batch) {
+    // far off in memory as the name itself, so they are asked for once the name has come. Three batches are on their
+    // way at once: the names and values of the newest are asked for, what the names of the one before touch is asked
+    // for, and the oldest is let go of.
+    struct Batch {
+        ZKArraySlot slots[kBatchSize];
+        size_t count = 0;
+
+        std::span<const ZKArraySlot> occupied() const { return {slots, count}; }
+    };
+    constexpr size_t kStages = 3;
+    Batch batches[kStages];
+    const auto ask = [](const Batch& batch) {
+        for (const ZKArraySlot& slot : batch.occupied()) {
             if (slot.key.isName())
                 __builtin_prefetch(slot.key.name());
             __builtin_prefetch(slot.value);
         }
-        for (const ZKArraySlot& slot : batch) {
+    };
+    const auto prepare = [](const Batch& batch) {
+        for (const ZKArraySlot& slot : batch.occupied()) {
             if (slot.key.isName())
                 __ZKNamePrefetchRelease(slot.key.name());
         }
-        for (const ZKArraySlot& slot : batch) {
+    };
+    const auto release = [](const Batch& batch) {
+        for (const ZKArraySlot& slot : batch.occupied()) {
             slot.key.release();
             ZKValueRelease(slot.value);
         }
+    };
+
+    size_t step = 0;
+    forEachBatch(allSlots(), [&](std::span<const ZKArraySlot> occupied) {
+        Batch& newest = batches[step % kStages];
+        newest.count = occupied.size();
+        std::copy(occupied.begin(), occupied.end(), newest.slots);
+        ask(newest);
+        prepare(batches[(step + kStages - 1) % kStages]);
+        release(batches[(step + kStages - 2) % kStages]);
+        ++step;
     });
+    release(batches[(step + kStages - 2) % kStages]);
+    prepare(batches[(step + kStages - 1) % kStages]);
+    release(batches[(step + kStages - 1) % kStages]);
 }
 
 bool ZKArrayTable::releaseInAddressOrder()

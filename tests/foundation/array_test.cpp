@@ -242,34 +242,37 @@ Model readBack(ZKArrayRef array)
 }
 
 // The window of rows slides, so that the table fills with deleted slots while its size stays the same.
-// A large array lets go of its keys and values in another order than its slots; each must still be let go of once.
-TEST(Array, ALargeArrayLetsGoOfEachKeyAndValueOnce)
+// An array lets go of its keys and values in batches, and a large one in another order than its slots; each must still
+// be let go of once.
+TEST(Array, AnArrayLetsGoOfEachKeyAndValueOnce)
 {
     static int destroyed = 0;
     const ZKCustomTypeCallbacks callbacks = {.destroy = [](ZKValueRef) { ++destroyed; }};
     const auto type = make<ZKTypeInfoRef>(ZKCustomTypeInfoCreate, kZKNullTypeInfo, &callbacks);
     const auto shared = makeInteger(7);
     const auto keptName = makeName("kept key");
-    constexpr int32_t kCount = 300000;
-    {
-        const auto array = makeArray();
-        store(array, {keptName}, shared);
-        for (int32_t index = 1; index <= kCount; ++index) {
-            if (index % 3 == 0)
-                ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, index, make<ZKValueRef>(ZKValueCreateCustom, type, 8)));
-            else if (index % 3 == 1)
-                store(array, {makeName("key " + std::to_string(index))}, shared);
-            else
-                ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, -index, makeInteger(index)));
+    for (const int32_t count : {2, 200, 3000, 300000}) {
+        destroyed = 0;
+        {
+            const auto array = makeArray();
+            store(array, {keptName}, shared);
+            for (int32_t index = 1; index <= count; ++index) {
+                if (index % 3 == 0)
+                    ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, index, make<ZKValueRef>(ZKValueCreateCustom, type, 8)));
+                else if (index % 3 == 1)
+                    store(array, {makeName("key " + std::to_string(index))}, shared);
+                else
+                    ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, -index, makeInteger(index)));
+            }
+            EXPECT_EQ(ZKValueGetRetainCount(shared), 1u + (count + 2) / 3 + 1);
         }
-        EXPECT_EQ(ZKValueGetRetainCount(shared), 1u + kCount / 3 + 1);
-    }
-    EXPECT_EQ(destroyed, kCount / 3);
-    EXPECT_EQ(ZKValueGetRetainCount(shared), 1u);
-    EXPECT_EQ(ZKValueGetRetainCount(keptName), 1u);
-    for (int32_t index = 1; index <= kCount; index += 3) {
-        ASSERT_EQ(ZKNameLookup(makeString("key " + std::to_string(index))), nullptr) << index;
-        ASSERT_EQ(ZKNameLookupIndex(-index - 1), nullptr) << index;
+        EXPECT_EQ(destroyed, count / 3) << count;
+        EXPECT_EQ(ZKValueGetRetainCount(shared), 1u) << count;
+        EXPECT_EQ(ZKValueGetRetainCount(keptName), 1u) << count;
+        for (int32_t index = 1; index <= count; index += 3) {
+            ASSERT_EQ(ZKNameLookup(makeString("key " + std::to_string(index))), nullptr) << index;
+            ASSERT_EQ(ZKNameLookupIndex(-index - 1), nullptr) << index;
+        }
     }
 }
 
