@@ -431,6 +431,19 @@ bool ZKArrayIterate(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKVal
     return nextElement(array, iterator, key, value) == Step::Element;
 }
 
+bool ZKArrayIterateValues(ZKArrayRef array, uintptr_t& iterator, ZKValueRef& value)
+{
+    const std::span<ZKArraySlot> slots = tableToRead(array).allSlots();
+    for (size_t index = iterator; index < slots.size(); ++index) {
+        if (slots[index].key) {
+            value = slots[index].value;
+            iterator = index + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
 void __ZKArrayDestroy(ZKArrayRef array)
 {
     ZKArrayTable* record = recordOf(array);

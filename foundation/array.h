@@ -74,6 +74,8 @@ using ZKArrayApplyCallback = bool (*)(void* context, ZKArrayRef array, ZKNameRef
 ZK_EXPORT bool ZKArrayApply(ZKArrayRef array, ZKArrayApplyCallback callback, void* context);
 /// Gives the next element, borrowed; the iterator starts at 0. False also when out of memory, with the error pending.
 ZK_EXPORT bool ZKArrayIterate(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueRef& value);
+/// The same for the values alone, in the same order, which names no key.
+ZK_EXPORT bool ZKArrayIterateValues(ZKArrayRef array, uintptr_t& iterator, ZKValueRef& value);
 
 struct ZKArrayElement {
     ZKNameRef key;

@@ -110,12 +110,22 @@ bool evalCount(ZKExecutionContext& context, ZKExpression& count, ZKScriptPositio
     return true;
 }
 
-void repeatForElements(Loop& loop, LoopVariable& variable, ZKArrayRef array, bool wantsKeys)
+// The array is a snapshot in each of these, so that the body can change the variable that it came from.
+
+void repeatForKeys(Loop& loop, LoopVariable& variable, ZKArrayRef array)
 {
-    // Elements whose keys are whole numbers without a gap come in the order of their numbers.
-    int32_t first;
-    if (!wantsKeys && ZKArrayGetIndexRange(array, first)) {
-        ZKValueRef value;
+    for (auto [key, value] : ZKArrayElements(array)) {
+        if (!variable.set(ZKExecValue(key)) || !loop.iterate())
+            return;
+    }
+}
+
+// Elements whose keys are whole numbers without a gap come in the order of their numbers, the others in the order of
+// the keys.
+void repeatForElements(Loop& loop, LoopVariable& variable, ZKArrayRef array)
+{
+    ZKValueRef value = nullptr;
+    if (int32_t first = 0; ZKArrayGetIndexRange(array, first)) {
         for (int64_t index = first; index <= INT32_MAX && ZKArrayFetchValueAtIndex(array, int32_t(index), value);
              ++index) {
             if (!variable.set(ZKExecValue(value)) || !loop.iterate())
@@ -123,9 +133,8 @@ void repeatForElements(Loop& loop, LoopVariable& variable, ZKArrayRef array, boo
         }
         return;
     }
-    // The array is a snapshot, so that the body can change the variable that it came from.
-    for (auto [key, value] : ZKArrayElements(array)) {
-        if (!variable.set(wantsKeys ? ZKExecValue(key) : ZKExecValue(value)) || !loop.iterate())
+    for (uintptr_t iterator = 0; ZKArrayIterateValues(array, iterator, value);) {
+        if (!variable.set(ZKExecValue(value)) || !loop.iterate())
             return;
     }
 }
@@ -279,8 +288,12 @@ void ZKKeywordsExecRepeatForEach(ZKExecutionContext& context, const ZKStatementL
     LoopVariable variable(context, reference);
     if (unit == ZKUnitWord::Element || unit == ZKUnitWord::Key) {
         ZKRef<ZKArrayRef> array;
-        if (context.convert(value, array))
-            repeatForElements(loop, variable, array, unit == ZKUnitWord::Key);
+        if (!context.convert(value, array))
+            return;
+        if (unit == ZKUnitWord::Key)
+            repeatForKeys(loop, variable, array);
+        else
+            repeatForElements(loop, variable, array);
     } else if (unit == ZKUnitWord::Byte) {
         ZKRef<ZKDataRef> data;
         if (context.convert(value, data))
