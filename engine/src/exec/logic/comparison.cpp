@@ -107,6 +107,37 @@ bool scalarsAreEqual(const ZKExecutionContext& context, ZKValueRef left, ZKValue
     return textsAreEqual(context, left, right, equal);
 }
 
+// The foundation value of an exec value: the one it holds, lent, since a comparison keeps nothing, or else a boxed
+// copy. Null only when memory runs out.
+class LentValue {
+public:
+    explicit LentValue(const ZKExecValue& value)
+    {
+        if (value.holdsValue()) {
+            m_value = value.value();
+        } else if ((m_copy = value.copyValue())) {
+            m_value = m_copy.get();
+        }
+    }
+    explicit operator bool() const { return m_value != nullptr; }
+    ZKValueRef get() const { return m_value; }
+
+private:
+    ZKRef<ZKValueRef> m_copy;
+    ZKValueRef m_value = nullptr;
+};
+
+bool isText(const ZKExecValue& value)
+{
+    return value.is(ZKExecValueType::String) || value.is(ZKExecValueType::Name);
+}
+
+bool isEmptyText(const ZKExecValue& value)
+{
+    return value.is(ZKExecValueType::String) ? ZKStringIsEmpty(value.string())
+                                             : value.is(ZKExecValueType::Name) && ZKNameIsEmpty(value.name());
+}
+
 } // namespace
 
 int32_t ZKLogicCompareNumbers(double left, double right)
@@ -156,9 +187,14 @@ bool ZKLogicCompareExecValuesForEquality(const ZKExecutionContext& context, cons
         equal = ZKLogicNumbersAreEqual(leftNumber, rightNumber);
         return true;
     }
-    const ZKRef<ZKValueRef> leftValue = left.copyValue();
-    const ZKRef<ZKValueRef> rightValue = right.copyValue();
-    return leftValue && rightValue && ZKLogicCompareForEquality(context, leftValue, rightValue, equal);
+    // Text against empty text, as in "if it is empty", reads as no number: equal only when both are empty.
+    if (isText(left) && isText(right) && (isEmptyText(left) || isEmptyText(right))) {
+        equal = isEmptyText(left) && isEmptyText(right);
+        return true;
+    }
+    const LentValue leftValue(left);
+    const LentValue rightValue(right);
+    return leftValue && rightValue && ZKLogicCompareForEquality(context, leftValue.get(), rightValue.get(), equal);
 }
 
 bool ZKLogicCompareExecValuesForOrder(const ZKExecutionContext& context, const ZKExecValue& left,
@@ -170,9 +206,9 @@ bool ZKLogicCompareExecValuesForOrder(const ZKExecutionContext& context, const Z
         order = ZKLogicCompareNumbers(leftNumber, rightNumber);
         return true;
     }
-    const ZKRef<ZKValueRef> leftValue = left.copyValue();
-    const ZKRef<ZKValueRef> rightValue = right.copyValue();
-    return leftValue && rightValue && ZKLogicCompareForOrder(context, leftValue, rightValue, order);
+    const LentValue leftValue(left);
+    const LentValue rightValue(right);
+    return leftValue && rightValue && ZKLogicCompareForOrder(context, leftValue.get(), rightValue.get(), order);
 }
 
 void ZKLogicEvalIsEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result)
