@@ -171,8 +171,10 @@ ZKSorter::~ZKSorter()
 bool ZKSorter::makeKeys(ZKStringRef text, const std::vector<ZKRange>& chunks, bool plain)
 {
     m_plain = plain && !m_key && m_form != ZKSortWord::International && m_form != ZKSortWord::DateTime;
-    if (m_plain)
-        (m_form == ZKSortWord::Numeric ? m_keys.numbers.reserve(chunks.size()) : m_keys.views.reserve(chunks.size()));
+    if (m_plain && m_form == ZKSortWord::Numeric)
+        m_keys.numbers.reserve(chunks.size());
+    else if (m_plain)
+        m_keys.views.reserve(chunks.size());
     for (ZKRange chunk : chunks)
         if (!addKey(text, chunk))
             return false;

@@ -4,26 +4,35 @@
 #include "foundation/ref.h"
 #include "foundation/text/text_view.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 class ZKTextBuffer {
 public:
     void reserve(uint32_t length);
+
     void append(ZKTextView piece)
     {
-        if (m_native && piece.isNative())
-            m_bytes.append(reinterpret_cast<const char*>(piece.nativeChars()), piece.length());
-        else
-            appendWide(piece);
+        if (!m_native || !piece.isNative())
+            return appendWide(piece);
+        if (m_bytes.size() - m_used < piece.length())
+            makeRoom(piece.length());
+        std::memcpy(m_bytes.data() + m_used, piece.nativeChars(), piece.length());
+        m_used += piece.length();
     }
+
     // An immutable string of what was appended. False when out of memory.
     bool copyText(ZKStringRef& result) const;
 
 private:
+    void makeRoom(size_t added);
     void appendWide(ZKTextView piece);
     void widen();
 
-    std::string m_bytes;
+    // Only the first m_used bytes hold text; the rest is room.
+    std::vector<ZKNativeChar> m_bytes;
+    size_t m_used = 0;
     std::u16string m_units;
     bool m_native = true;
 };

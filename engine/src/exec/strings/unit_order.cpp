@@ -1,21 +1,31 @@
 #include "exec/strings/unit_order.h"
 
 #include <algorithm>
-#include <numeric>
+#include <array>
 
 namespace {
 
 // The keys are sorted a few units at a time: first by their leading units packed into one integer, then each group
 // that those leave equal by the next few, and so on. Comparing integers is cheap, and most groups are small after the
 // first round, so that a shared start costs one pass instead of a unit-by-unit comparison at every step.
-constexpr uint32_t kUnitsPerWord = 4;
-constexpr uint32_t kUnitBits = 16;
-// What `Entry::rest` says of a key that goes on past the packed units, so that the next round must look further.
-constexpr uint32_t kGoesOn = kUnitsPerWord + 1;
+//
+// A word holds four UTF-16 units or, when every key is native, eight native characters, each as its rank among the
+// units that native characters stand for: the native set is not in the order of its units. A packing says how.
+struct UnitPacking {
+    static constexpr uint32_t kUnitsPerWord = 4;
+    static constexpr uint32_t kUnitBits = 16;
+    static constexpr bool kRanksNative = false;
+};
+
+struct NativePacking {
+    static constexpr uint32_t kUnitsPerWord = 8;
+    static constexpr uint32_t kUnitBits = 8;
+    static constexpr bool kRanksNative = true;
+};
 
 struct Entry {
     uint64_t word;
-    // The units of the key from the depth on, at most kGoesOn.
+    // The units of the key from the depth on, at most one more than a word holds: then the key goes on past it.
     uint32_t rest;
     uint32_t index;
 };
@@ -26,9 +36,29 @@ struct Group {
     uint32_t depth;
 };
 
+// The rank of each native character among the units of all of them; characters with one unit share a rank.
+const std::array<uint8_t, 256>& nativeRanks()
+{
+    static const std::array<uint8_t, 256> ranks = [] {
+        std::array<ZKUniChar, 256> units = kZKNativeToUnicodeTable;
+        std::sort(units.begin(), units.end());
+        const auto distinctEnd = std::unique(units.begin(), units.end());
+        std::array<uint8_t, 256> result{};
+        for (size_t code = 0; code < result.size(); ++code) {
+            const auto found = std::lower_bound(units.begin(), distinctEnd, kZKNativeToUnicodeTable[code]);
+            result[code] = uint8_t(found - units.begin());
+        }
+        return result;
+    }();
+    return ranks;
+}
+
+template <typename Packing>
 class UnitSorter {
 public:
-    UnitSorter(std::span<const ZKTextView> keys, bool ascending) : m_keys(keys), m_ascending(ascending) {}
+    UnitSorter(std::span<const ZKTextView> keys, bool ascending)
+        : m_keys(keys), m_ascending(ascending), m_ranks(nativeRanks())
+    {}
 
     std::vector<uint32_t> order()
     {
@@ -59,7 +89,7 @@ private:
                 break;
             if (entries.front().rest != restMark(kGoesOn))
                 return;
-            group.depth += kUnitsPerWord;
+            group.depth += Packing::kUnitsPerWord;
         }
         std::ranges::sort(entries, [](const Entry& left, const Entry& right) {
             if (left.word != right.word)
@@ -79,7 +109,7 @@ private:
             while (end < group.end && alike(m_entries[begin], m_entries[end]))
                 ++end;
             if (end - begin > 1 && m_entries[begin].rest == restMark(kGoesOn))
-                m_groups.push_back({begin, end, group.depth + kUnitsPerWord});
+                m_groups.push_back({begin, end, group.depth + Packing::kUnitsPerWord});
             begin = end;
         }
     }
@@ -97,17 +127,25 @@ private:
     }
 
     // A key that ends packs zeros: it sorts before any longer key with the same units, and `rest` tells it from a key
-    // that holds units of 0 there.
+    // that holds units of rank 0 there.
     template <typename Unit>
-    static uint64_t packed(const Unit* units, uint32_t rest)
+    uint64_t packed(const Unit* units, uint32_t rest) const
     {
+        const uint32_t count = std::min(rest, Packing::kUnitsPerWord);
         uint64_t word = 0;
-        for (uint32_t at = 0; at < kUnitsPerWord; ++at)
-            word = word << kUnitBits | (at < rest ? unitOf(units[at]) : 0);
+        for (uint32_t at = 0; at < count; ++at)
+            word = word << Packing::kUnitBits | unitOf(units[at]);
+        for (uint32_t at = count; at < Packing::kUnitsPerWord; ++at)
+            word <<= Packing::kUnitBits;
         return word;
     }
 
-    static uint64_t unitOf(ZKNativeChar code) { return ZKNativeCharToUnicode(code); }
+    uint64_t unitOf(ZKNativeChar code) const
+    {
+        if constexpr (Packing::kRanksNative)
+            return m_ranks[code];
+        return ZKNativeCharToUnicode(code);
+    }
     static uint64_t unitOf(ZKUniChar unit) { return unit; }
 
     // Descending order reverses the keys but not the order among equal ones, so only the keys are inverted.
@@ -123,8 +161,12 @@ private:
         return std::ranges::all_of(entries, [&](const Entry& entry) { return alike(entry, entries.front()); });
     }
 
+    // What `Entry::rest` says of a key that goes on past the packed units, so that the next round must look further.
+    static constexpr uint32_t kGoesOn = Packing::kUnitsPerWord + 1;
+
     std::span<const ZKTextView> m_keys;
     bool m_ascending;
+    const std::array<uint8_t, 256>& m_ranks;
     std::vector<Entry> m_entries;
     std::vector<Group> m_groups;
 };
@@ -133,5 +175,7 @@ private:
 
 std::vector<uint32_t> ZKUnitOrder(std::span<const ZKTextView> keys, bool ascending)
 {
-    return UnitSorter(keys, ascending).order();
+    if (std::ranges::all_of(keys, &ZKTextView::isNative))
+        return UnitSorter<NativePacking>(keys, ascending).order();
+    return UnitSorter<UnitPacking>(keys, ascending).order();
 }

@@ -33,25 +33,27 @@ std::vector<uint32_t> expectedOrder(const std::vector<ZKTextView>& keys, bool as
 }
 
 // Keys that share long starts, repeat, end inside and at the edge of a packed word, hold units of 0, and mix native
-// characters whose units are out of byte order (0x80 is U+00C4, 0xA5 is U+2022) with UTF-16 keys up to U+FFFF.
+// characters whose units are out of byte order (0x80 is U+00C4, 0xA5 is U+2022, 0xA7 U+00DF, 0xA9 U+00A9) with UTF-16
+// keys up to U+FFFF.
 struct Keys {
     std::vector<std::string> native;
     std::vector<std::u16string> wide;
     std::vector<ZKTextView> views;
 };
 
-Keys tricky(uint32_t count, uint32_t seed)
+Keys tricky(uint32_t count, uint32_t seed, bool nativeOnly)
 {
     std::mt19937 random(seed);
-    const std::string nativeAlphabet = {'a', 'b', 'A', '\0', char(0x80), char(0xA5), char(0xFF)};
+    const std::string nativeAlphabet = {'a',        'b',        'A',        '\0',      char(0x80),
+                                        char(0xA5), char(0xA7), char(0xA9), char(0xFF)};
     const std::u16string wideAlphabet = {u'a', u'b', u'\0', u'\u00C4', u'\u2022', char16_t(0xD800), u'\uFFFF'};
     Keys keys;
     keys.native.reserve(count);
     keys.wide.reserve(count);
     for (uint32_t index = 0; index < count; ++index) {
-        const uint32_t shared = random() % 3 * 4;
+        const uint32_t shared = random() % 3 * 4 + random() % 2 * 8;
         const uint32_t length = shared + random() % 10;
-        if (random() % 2) {
+        if (nativeOnly || random() % 2) {
             std::string& key = keys.native.emplace_back(shared, 'w');
             while (key.size() < length)
                 key += nativeAlphabet[random() % nativeAlphabet.size()];
@@ -68,11 +70,14 @@ Keys tricky(uint32_t count, uint32_t seed)
 
 TEST(UnitOrder, AgreesWithAStableSortOfWholeKeys)
 {
-    for (uint32_t seed : {1u, 2u, 3u}) {
-        const Keys keys = tricky(3000, seed);
-        for (bool ascending : {true, false})
-            EXPECT_EQ(ZKUnitOrder(keys.views, ascending), expectedOrder(keys.views, ascending))
-                << "seed " << seed << (ascending ? " ascending" : " descending");
+    // Native keys alone are packed apart from a mixture.
+    for (bool nativeOnly : {false, true}) {
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            const Keys keys = tricky(3000, seed, nativeOnly);
+            for (bool ascending : {true, false})
+                EXPECT_EQ(ZKUnitOrder(keys.views, ascending), expectedOrder(keys.views, ascending))
+                    << "seed " << seed << (ascending ? " ascending" : " descending") << (nativeOnly ? " native" : "");
+        }
     }
 }
 
