@@ -7,6 +7,7 @@
 #include "object/undo_list.h"
 #include "render/redraw.h"
 #include "render/theme_style.h"
+#include "stack/control_finder.h"
 #include "stack/group.h"
 #include "stack/recent_cards.h"
 #include "stack/stack.h"
@@ -24,61 +25,6 @@ bool isRunningHandlers(const std::vector<ZKControlRef>& references)
     return std::any_of(references.begin(), references.end(),
                        [](const ZKControlRef& reference) { return reference->isRunningHandler(); });
 }
-
-// Finds a card's controls in its stack by id. A card places its controls mostly in the order in which the stack lists
-// them, so each search first tries the control after the one found last, and only a search that misses builds a map
-// of the stack's controls, once for all the references of the card.
-class ControlFinder {
-public:
-    ControlFinder(ZKStack& stack, size_t references) : m_stack(stack), m_usesMap(references > kFewReferences) {}
-
-    ZKControl* find(uint32_t id)
-    {
-        if (!m_usesMap)
-            return m_stack.findObjectById(ZKObjectType::AnyControl, id);
-        const std::vector<ZKControl*>& list = m_stack.controls().items();
-        if (m_next < list.size() && list[m_next]->id() == id)
-            return list[m_next++];
-        return findInMap(id);
-    }
-
-private:
-    static constexpr size_t kFewReferences = 16;
-
-    ZKControl* findInMap(uint32_t id)
-    {
-        if (m_byId.empty())
-            fillMap();
-        auto found = m_byId.find(id);
-        if (found == m_byId.end())
-            return nullptr;
-        m_next = found->second.next;
-        return found->second.control;
-    }
-
-    // The first control of an id counts, and the stack's own list comes before the permanent one, which is another
-    // only while a group is being edited.
-    void fillMap()
-    {
-        const ZKObjectList<ZKControl>& own = m_stack.controls();
-        for (size_t position = 0; position < own.size(); ++position)
-            m_byId.try_emplace(own[position]->id(), Entry{own[position], position + 1});
-        if (&m_stack.permanentControls() == &own)
-            return;
-        for (ZKControl* control : m_stack.permanentControls())
-            m_byId.try_emplace(control->id(), Entry{control, SIZE_MAX});
-    }
-
-    struct Entry {
-        ZKControl* control;
-        size_t next; // Where in the stack's own list the next search starts.
-    };
-
-    ZKStack& m_stack;
-    const bool m_usesMap;
-    size_t m_next = 0;
-    std::unordered_map<uint32_t, Entry> m_byId;
-};
 
 } // namespace
 
@@ -152,12 +98,16 @@ void ZKCard::refreshReferences()
         noteReferencesChanged();
 }
 
+// A card of a few controls asks the stack for each, a card of many finds them in one pass over the stack's list.
 bool ZKCard::resolveReferences(ZKStack& stack)
 {
+    constexpr size_t kFewReferences = 16;
     bool changed = false;
-    ControlFinder finder(stack, m_references.size());
+    ZKControlFinder finder(stack);
+    const bool isFew = m_references.size() <= kFewReferences;
     for (ZKControlRef& reference : m_references) {
-        ZKControl* control = finder.find(reference.getId());
+        ZKControl* control =
+            isFew ? stack.findObjectById(ZKObjectType::AnyControl, reference.getId()) : finder.find(reference.getId());
         bool isPlacedElsewhere = control && control->owner() != this && control->owner() != &stack &&
                                  !control->owner()->is(ZKObjectType::Card);
         if (isPlacedElsewhere)

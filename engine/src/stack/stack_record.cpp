@@ -12,6 +12,7 @@
 #include "object/stack_file_format.h"
 #include "object/stack_protection.h"
 #include "stack/card.h"
+#include "stack/control_finder.h"
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_view.h"
@@ -231,25 +232,24 @@ ZKIOStatus ZKStack::loadExtendedData(ZKObjectReader& reader, uint32_t version, u
     return ZKObject::loadExtendedData(reader, version, length - sectionLength - headerSize);
 }
 
+// A group that is placed on no card or on more than one is shared. The count is kept by the group's place in the list.
 void ZKStack::markSharedGroups()
 {
     if (m_cards.empty() || m_controls.empty())
         return;
-    std::unordered_map<uint32_t, std::pair<ZKGroup*, uint32_t>> placements;
-    for (ZKControl* control : m_controls) {
-        if (ZKGroup* group = ZKAsGroup(control); group && !group->isShared())
-            placements.emplace(group->id(), std::pair{group, 0u});
-    }
+    std::vector<uint32_t> placements(m_controls.size(), 0);
+    ZKControlFinder finder(*this);
     for (ZKCard* card : m_cards) {
+        finder.restart();
         for (const ZKControlRef& reference : card->m_references) {
-            auto found = placements.find(reference.getId());
-            if (found != placements.end())
-                ++found->second.second;
+            if (std::optional<size_t> position = finder.findPosition(reference.getId()))
+                ++placements[*position];
         }
     }
-    for (auto& [id, placement] : placements) {
-        if (placement.second != 1)
-            placement.first->setFlag(true, ZKGroupFlag::Shared);
+    for (size_t position = 0; position < m_controls.size(); ++position) {
+        ZKGroup* group = ZKAsGroup(m_controls[position]);
+        if (group && !group->isShared() && placements[position] != 1)
+            group->setFlag(true, ZKGroupFlag::Shared);
     }
 }
 

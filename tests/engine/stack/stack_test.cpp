@@ -202,7 +202,7 @@ TEST_F(StackTest, TreeSurvivesEveryFileVersion)
 }
 
 // A card of many controls finds them in its stack whether it places them in the stack's order or not: here in runs
-// forwards, backwards and skipping about.
+// forwards, backwards and skipping about. A group that no card or two cards place is shared once read.
 TEST_F(StackTest, ACardFindsManyControlsInAnyOrder)
 {
     ZKStack* stack = newStack("Many");
@@ -222,6 +222,9 @@ TEST_F(StackTest, ACardFindsManyControlsInAnyOrder)
         card->addControl(groups[index]);
         placed.push_back(nameOf(groups[index]));
     }
+    ZKCard* other = addCard(*stack, "other");
+    for (size_t index : {36u, 3u})
+        other->addControl(groups[index]);
 
     ZKStack* loaded = load(save(*stack, kZKFileVersionUnicode));
     ASSERT_NE(loaded, nullptr);
@@ -230,6 +233,14 @@ TEST_F(StackTest, ACardFindsManyControlsInAnyOrder)
     for (const ZKControlRef& reference : loaded->cards().first()->controls())
         found.push_back(nameOf(reference.getObject()));
     EXPECT_EQ(found, placed);
+
+    std::vector<std::string> shared;
+    for (ZKControl* control : loaded->controls()) {
+        if (ZKAsGroup(control)->isShared())
+            shared.push_back(nameOf(control));
+    }
+    EXPECT_EQ(shared, (std::vector<std::string>{"g3", "g15", "g16", "g17", "g18", "g19", "g30", "g31", "g32", "g33",
+                                                "g34", "g36"}));
 }
 
 // The table lists the fonts in the order of a walk over the tree: each card followed by its controls, and the stack's
