@@ -110,6 +110,8 @@ public:
         ZKExecValue valueArray;
         if (!ZKEvalNumberOrArrayOperand(context, *m_value, Command.valueError, value, valueArray))
             return;
+        if (valueArray.isNone() && combineIntoNumberVariable(context, value)) [[likely]]
+            return;
         double current = 0;
         ZKExecValue currentArray;
         ZKContainer element;
@@ -166,6 +168,21 @@ private:
             return false;
         if (m_chunk->isPlainVariable())
             m_variable = m_chunk->getRootVariableReference();
+        return true;
+    }
+
+    // A plain variable that holds a number, the commonest container, takes the answer in place. False for any other.
+    bool combineIntoNumberVariable(ZKExecutionContext& context, double value)
+    {
+        if (!m_variable || m_variable->hasKeys())
+            return false;
+        ZKVariable* variable = m_variable->getVariable(context);
+        if (!variable || !variable->value().is(ZKExecValueType::Double))
+            return false;
+        double answer = 0;
+        Command.number(context, variable->value().real(), value, answer);
+        if (!context.hasFailed())
+            variable->assignNumber(context, answer);
         return true;
     }
 
