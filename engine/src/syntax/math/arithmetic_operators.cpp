@@ -97,6 +97,25 @@ public:
 
     double evalNumber(ZKExecutionContext& context) override
     {
+        // Numbers that lie in slots or literals are read without evaluating anything.
+        const double leftNumber = m_left ? ZKPeekNumber(context, *m_left) : 0;
+        const double rightNumber = ZKPeekNumber(context, *m_right);
+        if (!std::isnan(leftNumber) && !std::isnan(rightNumber)) [[likely]]
+            return combineNumbers(context, leftNumber, rightNumber);
+        return evalOperands(context);
+    }
+
+    double combineNumbers(ZKExecutionContext& context, double left, double right)
+    {
+        double answer = 0;
+        Member.number(context, left, right, answer);
+        if (context.hasFailed())
+            return kZKNoNumber;
+        return std::isnan(answer) ? numberOrOther(context, ZKExecValue(answer)) : answer;
+    }
+
+    double evalOperands(ZKExecutionContext& context)
+    {
         double left = 0;
         double right = 0;
         ZKExecValue leftArray;
@@ -105,13 +124,8 @@ public:
             return kZKNoNumber;
         if (!ZKEvalNumberOrArrayOperand(context, *m_right, Member.rightError, right, rightArray))
             return kZKNoNumber;
-        if (leftArray.isNone() && rightArray.isNone()) [[likely]] {
-            double answer = 0;
-            Member.number(context, left, right, answer);
-            if (context.hasFailed())
-                return kZKNoNumber;
-            return std::isnan(answer) ? numberOrOther(context, ZKExecValue(answer)) : answer;
-        }
+        if (leftArray.isNone() && rightArray.isNone()) [[likely]]
+            return combineNumbers(context, left, right);
         ZKExecValue answer = combineArrays(context, left, leftArray, right, rightArray);
         return context.hasFailed() ? kZKNoNumber : numberOrOther(context, std::move(answer));
     }
