@@ -101,6 +101,13 @@ public:
             attachToHandlerRun();
     }
 
+    // For a run of the handler that is about to begin, whose frame attaches itself to the context.
+    struct ForNewRun {};
+    ZKExecutionContext(ForNewRun, ZKObject* object, ZKHandlerList* handlerList, ZKHandler* handler,
+                       ZKParentScriptUse* parentScriptUse)
+        : m_object(object), m_parentScriptUse(parentScriptUse), m_handlerList(handlerList), m_handler(handler)
+    {}
+
     // Status and errors.
 
     ZKExecStatus status() const { return m_status; }

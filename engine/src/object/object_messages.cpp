@@ -304,7 +304,7 @@ ZKExecStatus ZKObject::runHandler(ZKHandler& handler, ZKParameter* parameters, Z
     if (gZKMessages.watchMessages) [[unlikely]]
         traceMessage(handler.kind(), handler.name(), true);
 
-    ZKExecutionContext context(this, handler.owner(), &handler, use);
+    ZKExecutionContext context(ZKExecutionContext::ForNewRun{}, this, handler.owner(), &handler, use);
     bool isTraced = gZKDebugger.traceStack && gZKDebugger.traceStack.get() == getStack();
     ZKExecStatus status = isTraced ? runTraced(handler, context, parameters) : handler.exec(context, parameters);
     if (status == Error) [[unlikely]] {
