@@ -613,6 +613,29 @@ TEST_F(StackTest, NewCardsShowTheBackgroundsAndClonesCopyTheRest)
     gZKStacks.defaultStack = nullptr;
 }
 
+// A message to an unopened stack calculates its view again only when something that the view depends on has changed.
+TEST_F(StackTest, AnUnopenedStacksViewLastsUntilWhatItDependsOnChanges)
+{
+    ZKStack* stack = newStack("View");
+    const ZKRectangle rect{10, 20, 300, 200};
+    stack->requestViewRect(rect);
+    EXPECT_TRUE(stack->viewIsCurrentFor(rect));
+    for (const ZKRectangle& other : {ZKRectangle{11, 20, 300, 200}, ZKRectangle{10, 21, 300, 200},
+                                     ZKRectangle{10, 20, 301, 200}, ZKRectangle{10, 20, 300, 201}})
+        EXPECT_FALSE(stack->viewIsCurrentFor(other));
+
+    const bool resizable = stack->hasFlag(ZKStackFlag::Resizable);
+    stack->setFlag(!resizable, ZKStackFlag::Resizable);
+    EXPECT_FALSE(stack->viewIsCurrentFor(rect));
+    stack->setFlag(resizable, ZKStackFlag::Resizable);
+    EXPECT_TRUE(stack->viewIsCurrentFor(rect));
+
+    stack->setScaleFactor(2);
+    EXPECT_FALSE(stack->viewIsCurrentFor(rect));
+    stack->requestViewRect(rect);
+    EXPECT_TRUE(stack->viewIsCurrentFor(rect));
+}
+
 TEST_F(StackTest, RelayeringMovesAControlAmongTheCardsLayers)
 {
     ZKStack* stack = newStack("Layers");
