@@ -3,28 +3,46 @@
 #include "foundation/text/text_compare.h"
 #include "foundation/text/text_filter.h"
 
+#include <array>
+#include <optional>
+
 namespace {
 
-// What ZKTextFilter does for native text, but cheaper to step and to copy.
+using NativeCodepoints = std::array<ZKCodepoint, 256>;
+
+// The code point of each native character, folded or as it is.
+const NativeCodepoints& nativeCodepoints(bool folded)
+{
+    static const auto table = [](bool fold) {
+        NativeCodepoints codepoints;
+        for (size_t code = 0; code < codepoints.size(); ++code) {
+            const ZKUniChar unit = ZKNativeCharToUnicode(ZKNativeChar(code));
+            codepoints[code] = fold ? ZKUnicodeGetUnitTraits(unit).folded : unit;
+        }
+        return codepoints;
+    };
+    static const NativeCodepoints plain = table(false);
+    static const NativeCodepoints folds = table(true);
+    return folded ? folds : plain;
+}
+
+// What ZKTextFilter does for native text, but cheaper to step and to copy: each character's code point is looked up.
 class NativeReader {
 public:
     NativeReader(ZKTextView text, ZKStringOptions options)
-        : m_next(text.nativeChars()), m_end(m_next + text.length()), m_folds(ZKStringOptionsFoldCase(options))
+        : m_next(text.nativeChars()), m_end(m_next + text.length()),
+          m_codepoints(&nativeCodepoints(ZKStringOptionsFoldCase(options)))
     {}
 
     bool hasData() const { return m_next != m_end; }
     void advanceCursor() { ++m_next; }
 
-    ZKCodepoint getNextCodepoint() const
-    {
-        ZKUniChar unit = ZKNativeCharToUnicode(*m_next);
-        return m_folds ? ZKUnicodeGetUnitTraits(unit).folded : unit;
-    }
+    ZKCodepoint getNextCodepoint() const { return (*m_codepoints)[*m_next]; }
 
 private:
     const ZKNativeChar* m_next;
     const ZKNativeChar* m_end;
-    bool m_folds;
+    const NativeCodepoints* m_codepoints;
 };
 
 template <typename Reader>
@@ -88,6 +106,18 @@ Outcome matchRun(Reader& text, Reader& pattern)
     return text.hasData() ? Outcome::Mismatch : Outcome::Match;
 }
 
+// The character that a run must start with, when it starts with one.
+template <typename Reader>
+std::optional<ZKCodepoint> literalStart(Reader run)
+{
+    if (!run.hasData())
+        return std::nullopt;
+    const ZKCodepoint first = run.getNextCodepoint();
+    if (first == '*' || first == '?' || first == '[' || first == 0)
+        return std::nullopt;
+    return first;
+}
+
 // The earliest place for each run leaves the most text for the later ones, so no "*" but the last is ever reconsidered.
 template <typename Reader>
 bool match(Reader text, Reader pattern)
@@ -97,11 +127,18 @@ bool match(Reader text, Reader pattern)
         if (!pattern.hasData())
             return true;
         const Reader run = pattern;
+        const std::optional<ZKCodepoint> first = literalStart(run);
         Reader start = text;
-        while ((outcome = matchRun(text, pattern)) == Outcome::Mismatch && start.hasData()) {
-            start.advanceCursor();
+        for (;;) {
+            // Where the run's first character is not, the run cannot match.
+            while (first && start.hasData() && start.getNextCodepoint() != *first)
+                start.advanceCursor();
             text = start;
             pattern = run;
+            outcome = matchRun(text, pattern);
+            if (outcome != Outcome::Mismatch || !start.hasData())
+                break;
+            start.advanceCursor();
         }
     }
     return outcome == Outcome::Match;

@@ -219,10 +219,32 @@ TEST(Wildcard, MatchesTheWholeText)
         std::u16string_view pattern, units;
         bool matches;
     } cases[] = {
-        {u"a*c", u"abc", true},     {u"a**c", u"ac", true},     {u"a*c", u"acd", false},    {u"a?c", u"ac", false},
-        {u"[a-c]x", u"Bx", true},   {u"[!a-c]x", u"bx", false}, {u"[]]", u"]", true},       {u"[a-]", u"-", true},
-        {u"[-a]", u"-", true},      {u"[!]]", u"a", true},      {u"*", u"", true},          {u"[ab", u"a", false},
-        {u"*ab*b", u"aabab", true}, {u"*?", u"", false},        {u"??", u"😀e\u0301", true}, {u"*[0-9]", u"a1b2", true},
+        {u"a*c", u"abc", true},
+        {u"a**c", u"ac", true},
+        {u"a*c", u"acd", false},
+        {u"a?c", u"ac", false},
+        {u"[a-c]x", u"Bx", true},
+        {u"[!a-c]x", u"bx", false},
+        {u"[]]", u"]", true},
+        {u"[a-]", u"-", true},
+        {u"[-a]", u"-", true},
+        {u"[!]]", u"a", true},
+        {u"*", u"", true},
+        {u"[ab", u"a", false},
+        {u"*ab*b", u"aabab", true},
+        {u"*?", u"", false},
+        {u"??", u"😀e\u0301", true},
+        {u"*[0-9]", u"a1b2", true},
+        // A run after a star is tried only where its first character stands, in either case.
+        {u"*7*3", u"item 17383", true},
+        {u"*7*3", u"item 1738", false},
+        {u"*B*C", u"abbc", true},
+        {u"*b?d", u"abxbcd", true},
+        {u"x*yz", u"xyzyz", true},
+        {u"*yz", u"yzy", false},
+        {u"*x", u"abc", false},
+        {u"*a", u"a", true},
+        {u"*\u00C9t\u00E9", u"\u00E9T\u00C9", true},
     };
     for (const auto& expected : cases) {
         for (auto make : kStorages)

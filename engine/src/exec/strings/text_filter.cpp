@@ -1,5 +1,8 @@
 #include "exec/strings/text_filter.h"
 
+#include "exec/strings/text_buffer.h"
+#include "foundation/text/text_search.h"
+
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "support/exec_errors.h"
@@ -8,30 +11,32 @@
 namespace {
 
 // Walks the chunks of the source, keeps those whose match differs from `without`, and joins them with the delimiter.
+// The last chunk is the text after the last delimiter, even when that is empty.
 template <typename Matches>
 void filterText(ZKExecutionContext& context, ZKStringRef source, bool without, bool lines, Matches matches,
                 ZKStringRef& result)
 {
-    const ZKStringRef delimiter = lines ? context.lineDelimiter() : context.itemDelimiter();
-    const uint32_t length = ZKStringGetLength(source);
-    ZKRef<ZKStringRef> output;
-    if (!context.check(ZKStringCreateMutable(0, output.out())))
-        return;
+    const ZKTextView text = ZKStringGetView(source);
+    const ZKTextView delimiter = ZKStringGetView(lines ? context.lineDelimiter() : context.itemDelimiter());
+    const ZKTextSearcher searcher(text, delimiter, context.compareOptions());
+    ZKTextBuffer output;
     bool kept = false;
     uint32_t start = 0;
     for (bool last = false; !last;) {
-        ZKRange found = {length, 0};
-        last = ZKStringGetLength(delimiter) == 0 ||
-               !ZKStringFind(source, {start, length - start}, delimiter, context.compareOptions(), &found);
-        const ZKRange chunk = {start, (last ? length : found.offset) - start};
+        const std::optional<ZKRange> found = searcher.find(start);
+        last = !found;
+        const ZKRange chunk = ZKRangeMakeMinMax(start, last ? text.length() : found->offset);
         if (matches(chunk) != without) {
-            if ((kept && !ZKStringAppend(output, delimiter)) || !ZKStringAppendSubstring(output, source, chunk))
-                return context.raiseError(ZKExecError::HandlerRunningLowOnMemoryScriptAborted);
+            if (kept)
+                output.append(delimiter);
+            output.append(text.slice(chunk));
             kept = true;
         }
-        start = found.end();
+        if (found)
+            start = found->end();
     }
-    context.check(ZKStringCopyAndRelease(output.release(), result));
+    if (!output.copyText(result))
+        context.raiseError(ZKExecError::HandlerRunningLowOnMemoryScriptAborted);
 }
 
 } // namespace
