@@ -7,6 +7,7 @@
 #include "stack/object_list.h"
 #include "stack/ordinal.h"
 
+#include <memory>
 #include <unordered_map>
 
 enum class ZKCardFlag : uint32_t {
@@ -233,8 +234,9 @@ private:
     mutable size_t m_position = 0; // Where the stack last saw the card in its list.
 
     std::vector<ZKGroup*> m_groups;
-    // The controls of each type and part, in the order in which they are numbered; made on first use.
-    std::unordered_map<uint32_t, std::vector<ZKControl*>> m_numberings;
+    // The controls of each type and part, in the order in which they are numbered; made on first use, and held apart
+    // because most cards are never asked for a control by number.
+    std::unique_ptr<std::unordered_map<uint32_t, std::vector<ZKControl*>>> m_numberings;
     uint64_t m_numberingEpoch = 0;
 
     // What the card owns while it is out of its stack.

@@ -90,12 +90,14 @@ void collect(ZKControl& control, Type type, std::vector<ZKControl*>& matches)
 const std::vector<ZKControl*>& ZKCard::numbering(Type type, Type part)
 {
     const std::vector<ZKControlRef>& references = controls();
+    if (!m_numberings)
+        m_numberings = std::make_unique<std::unordered_map<uint32_t, std::vector<ZKControl*>>>();
     if (m_numberingEpoch != gZKStacks.layerEpoch) {
-        m_numberings.clear();
+        m_numberings->clear();
         m_numberingEpoch = gZKStacks.layerEpoch;
     }
     uint32_t key = static_cast<uint32_t>(type) << 8 | static_cast<uint32_t>(part);
-    auto [entry, isNew] = m_numberings.try_emplace(key);
+    auto [entry, isNew] = m_numberings->try_emplace(key);
     if (isNew) {
         for (const ZKControlRef& reference : references) {
             if (isConsidered(*reference, type, part))
