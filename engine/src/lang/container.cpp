@@ -114,6 +114,8 @@ bool ZKContainer::deleteRange(ZKExecutionContext& context, ZKRange range) const
 
 bool ZKContainer::remove(const ZKExecutionContext& context) const
 {
+    if (m_byIndex)
+        return m_variable->removeAtIndex(m_index);
     return onNamedPath([&](ZKKeyPath keys) { return m_variable->remove(context, keys); });
 }
 

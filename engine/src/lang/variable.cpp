@@ -194,6 +194,14 @@ bool ZKVariable::remove(const ZKExecutionContext& context, ZKKeyPath path)
            ZKArrayRemoveValueOnPath(array, context.caseSensitive(), path.data(), static_cast<uint32_t>(path.size()));
 }
 
+bool ZKVariable::removeAtIndex(int32_t index)
+{
+    if (!isArray())
+        return true;
+    const ZKArrayRef array = ensureMutableArray();
+    return array && ZKArrayRemoveValueAtIndex(array, index);
+}
+
 bool ZKVariable::set(ZKExecutionContext& context, ZKValueRef value, ZKPutMode mode, ZKKeyPath path)
 {
     if (mode != ZKPutMode::Into)

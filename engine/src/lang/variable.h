@@ -76,6 +76,7 @@ public:
     bool storeAtIndex(int32_t index, ZKValueRef value);
     // Of the whole variable, this also unsets its environment variable.
     bool remove(const ZKExecutionContext& context, ZKKeyPath path = {});
+    bool removeAtIndex(int32_t index);
 
     // A script's stores, which reach the environment, the message box and the debugger. They raise no errors.
 
