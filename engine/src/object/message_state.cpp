@@ -3,11 +3,10 @@
 #include "foundation/scope_guard.h"
 #include "object/object.h"
 
-ZKExecStatus ZKMessageNoteError(ZKExecStatus status, ZKObject& object)
+void ZKMessageNoteErrorObject(ZKObject& object)
 {
-    if (status == ZKExecStatus::Error && !gZKMessages.errorObject)
+    if (!gZKMessages.errorObject)
         gZKMessages.errorObject = &object;
-    return status;
 }
 
 ZKExecStatus ZKMessageOffer(const std::vector<ZKObjectHandle>& objects, ZKHandlerKind kind, ZKNameRef name,

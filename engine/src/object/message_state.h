@@ -75,8 +75,16 @@ constexpr ZKExecStatus ZKMessageCombine(ZKExecStatus earlier, ZKExecStatus later
     return earlier == ZKExecStatus::Pass && later == ZKExecStatus::NotHandled ? earlier : later;
 }
 
+// Makes the object the error object if none is recorded yet.
+[[gnu::cold]] void ZKMessageNoteErrorObject(ZKObject& object);
+
 // Makes the object the error object if the status is an error and none is recorded yet. Answers the status.
-ZKExecStatus ZKMessageNoteError(ZKExecStatus status, ZKObject& object);
+inline ZKExecStatus ZKMessageNoteError(ZKExecStatus status, ZKObject& object)
+{
+    if (status == ZKExecStatus::Error) [[unlikely]]
+        ZKMessageNoteErrorObject(object);
+    return status;
+}
 
 // Offers a message to each object in turn, for itself alone, until one takes it.
 ZKExecStatus ZKMessageOffer(const std::vector<ZKObjectHandle>& objects, ZKHandlerKind kind, ZKNameRef name,
