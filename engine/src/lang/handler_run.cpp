@@ -3,10 +3,135 @@
 #include "lang/debugger.h"
 #include "lang/frame.h"
 #include "lang/handler.h"
+#include "lang/parameter.h"
 #include "lang/script_state.h"
 #include "object/message_state.h"
 #include "runloop/runloop_globals.h"
 #include "support/error_list.h"
+
+#include <new>
+
+// Blocks are made the first time that calls go so deep, and then kept. A run takes a stretch of the block on top, or
+// starts the next block when that one is full; runs end in the reverse order of their starts.
+class ZKFrame::SlotStack {
+public:
+    static SlotStack& instance() { return s_stack; }
+
+    ZKVariable* take(uint32_t count, Mark& previous)
+    {
+        previous = m_top;
+        if (m_top.block == m_blocks.size() || m_top.used + count > m_blocks[m_top.block].capacity) [[unlikely]]
+            moveToBlockFor(count);
+        ZKVariable* slots = m_blocks[m_top.block].at(m_top.used);
+        m_top.used += count;
+        return slots;
+    }
+
+    void release(Mark previous) { m_top = previous; }
+
+private:
+    static constexpr uint32_t kBlockSlots = 4096;
+
+    struct Block {
+        explicit Block(uint32_t slots) : storage(std::make_unique<Storage[]>(slots)), capacity(slots) {}
+
+        ZKVariable* at(uint32_t index) { return std::launder(reinterpret_cast<ZKVariable*>(&storage[index])); }
+
+        struct Storage {
+            alignas(ZKVariable) std::byte bytes[sizeof(ZKVariable)];
+        };
+        std::unique_ptr<Storage[]> storage;
+        uint32_t capacity;
+    };
+
+    // The top block has no room for the run: it goes on in the next block, made now if there is none that will do.
+    [[gnu::noinline]] void moveToBlockFor(uint32_t count)
+    {
+        if (m_top.used != 0)
+            m_top = {m_top.block + 1, 0};
+        if (m_top.block == m_blocks.size() || m_blocks[m_top.block].capacity < count)
+            m_blocks.insert(m_blocks.begin() + m_top.block, Block(std::max(count, kBlockSlots)));
+    }
+
+    static SlotStack s_stack;
+
+    std::vector<Block> m_blocks;
+    Mark m_top;
+};
+
+constinit ZKFrame::SlotStack ZKFrame::SlotStack::s_stack;
+
+[[gnu::always_inline]] inline ZKFrame::~ZKFrame()
+{
+    if (!m_slots)
+        return;
+    for (uint32_t index = 0; index != m_slotCount; ++index)
+        m_slots[index].~ZKVariable();
+    SlotStack::instance().release(m_previousMark);
+    // What a "do" declared belongs to this run alone.
+    if (m_handler.m_locals.size() != m_declaredLocals) [[unlikely]]
+        m_handler.m_locals.resize(m_declaredLocals);
+}
+
+// Each formal parameter, then each local, then each argument beyond the formal parameters gets its slot, and every
+// slot that a passed value goes to starts with that value. Slots are made even after a failure, so that the
+// destructor finds each of them made.
+[[gnu::always_inline]] inline bool ZKFrame::bind(const ZKExecutionContext& context, ZKParameter* parameters)
+{
+    const ZKHandler& handler = m_handler;
+    m_formalCount = static_cast<uint32_t>(handler.m_parameters.size());
+    m_localCount = handler.m_slotLocalCount;
+    m_declaredLocals = static_cast<uint32_t>(handler.m_locals.size());
+
+    // A property handler without a key in brackets does not see the property's name.
+    m_bound = parameters;
+    const bool skipsName = m_bound && handler.isPropertyHandler() && !handler.m_hasKeyParameter;
+    if (skipsName) [[unlikely]]
+        m_bound = m_bound->next();
+    uint32_t boundCount = 0;
+    for (const ZKParameter* parameter = m_bound; parameter; parameter = parameter->next())
+        ++boundCount;
+    m_passedCount = boundCount + (skipsName ? 1 : 0);
+    m_extraCount = boundCount > m_formalCount ? boundCount - m_formalCount : 0;
+    m_slotCount = m_formalCount + m_localCount + m_extraCount;
+    m_slots = SlotStack::instance().take(m_slotCount, m_previousMark);
+
+    ZKVariable* slot = m_slots;
+    const ZKParameter* argument = m_bound;
+    bool isBound = true;
+    for (const ZKHandler::FormalParameter& formal : handler.m_parameters) {
+        // A by-reference parameter has no slot value: it stands for the argument's container.
+        if (formal.isByReference) [[unlikely]] {
+            new (slot++) ZKVariable(formal.name.get(), kBorrowed);
+            isBound = isBound && argument && argument->getContainer();
+        } else {
+            makeParameterSlot(context, *slot++, formal.name.get(), argument);
+        }
+        argument = argument ? argument->next() : nullptr;
+    }
+    for (uint32_t local = 0; local != m_localCount; ++local) {
+        const ZKDeclaration& declaration = handler.m_locals[local];
+        const uint8_t flags = declaration.value ? kBorrowed : kBorrowed | ZKVariable::Flag::OwnName;
+        new (slot++) ZKVariable(declaration.name.get(), flags, declaration.initial);
+    }
+    for (; argument; argument = argument->next())
+        makeParameterSlot(context, *slot++, kZKEmptyName, argument);
+    // Locals that an outer run declared with "do" are fresh in this one too.
+    for (uint32_t local = m_localCount; local != m_declaredLocals; ++local)
+        runLocal(local);
+    return isBound;
+}
+
+void ZKFrame::makeParameterSlot(const ZKExecutionContext& context, ZKVariable& slot, ZKNameRef name,
+                                const ZKParameter* argument)
+{
+    if (!argument)
+        new (&slot) ZKVariable(name, kBorrowed);
+    else if (const ZKContainer* container = argument->getContainer())
+        new (&slot) ZKVariable(name, kBorrowed, container->evalExecValue(context));
+    else
+        new (&slot) ZKVariable(name, kBorrowed, argument->storedValue());
+}
 
 // Makes a run the handler's innermost one for as long as it lasts.
 class ZKScopedActiveFrame {
