@@ -65,8 +65,10 @@ constinit ZKFrame::SlotStack ZKFrame::SlotStack::s_stack;
 {
     if (!m_slots)
         return;
+    // The slots borrow their names from the handler, so only their values have anything to release; the storage is
+    // simply taken again by the next run.
     for (uint32_t index = 0; index != m_slotCount; ++index)
-        m_slots[index].~ZKVariable();
+        m_slots[index].m_value.~ZKExecValue();
     SlotStack::instance().release(m_previousMark);
     // What a "do" declared belongs to this run alone.
     if (m_handler.m_locals.size() != m_declaredLocals) [[unlikely]]
