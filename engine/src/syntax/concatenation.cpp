@@ -29,6 +29,19 @@ bool joinTwo(ZKExecutionContext& context, const ZKExecValue& left, const ZKExecV
     return true;
 }
 
+// Room for the texts of the operands, each made as its operand is read, with nothing written before.
+class OperandTexts {
+public:
+    void set(size_t index, ZKTextView text) { std::construct_at(place(index), text); }
+    // Only the texts that have been set may be read.
+    const ZKTextView* data() { return std::launder(place(0)); }
+
+private:
+    ZKTextView* place(size_t index) { return reinterpret_cast<ZKTextView*>(m_storage) + index; }
+
+    alignas(ZKTextView) std::byte m_storage[sizeof(ZKTextView) * ZKConcatOperands::kMaxOperands];
+};
+
 // The operators of a chain join from the left: the one at `level` joins operand `level` to what those below made.
 // When one of them fails, each of those above it reports that its left operand did.
 void failLevelsAbove(ZKExecutionContext& context, size_t level, size_t count)
@@ -123,10 +136,12 @@ bool ZKConcatOperands::join(ZKExecutionContext& context, ZKExecValue& result)
     }
     if (hasData())
         return joinWithData(context, result);
-    std::array<ZKTextView, kMaxOperands> texts;
+    OperandTexts texts;
     for (size_t index = 0; index < m_count; ++index) {
-        if (!context.check(textOf(context, index, texts[index])))
+        ZKTextView text;
+        if (!context.check(textOf(context, index, text)))
             return false;
+        texts.set(index, text);
     }
     ZKStringRef joined = nullptr;
     if (!context.check(ZKStringCreateWithViews(texts.data(), static_cast<uint32_t>(m_count), joined)))
@@ -159,10 +174,12 @@ bool ZKConcatOperands::appendTo(ZKExecutionContext& context, ZKVariable& variabl
             m_values[index] = &storage(index);
         }
     }
-    std::array<ZKTextView, kMaxOperands> texts;
+    OperandTexts texts;
     for (size_t index = 0; index < m_count; ++index) {
-        if (!textOf(context, index, texts[index]))
+        ZKTextView text;
+        if (!textOf(context, index, text))
             return false;
+        texts.set(index, text);
     }
     const ZKStringRef target = variable.ensureMutableString(context);
     if (!target || !ZKStringAppendViews(target, texts.data(), static_cast<uint32_t>(m_count)))

@@ -30,9 +30,10 @@ public:
     bool appendTo(ZKExecutionContext& context, ZKVariable& variable);
 
 private:
-    bool evalOperand(ZKExecutionContext& context, const ZKExpression::Concatenation& chain, size_t index);
+    [[gnu::always_inline]] bool evalOperand(ZKExecutionContext& context, const ZKExpression::Concatenation& chain,
+                                            size_t index);
     // The text of an operand: the value's own, or digits written here, or a converted text kept in its storage.
-    bool textOf(const ZKExecutionContext& context, size_t index, ZKTextView& text);
+    [[gnu::always_inline]] bool textOf(const ZKExecutionContext& context, size_t index, ZKTextView& text);
     bool joinWithData(ZKExecutionContext& context, ZKExecValue& result) const;
 
     ZKExecValue& storage(size_t index) { return m_slots[index].storage; }
