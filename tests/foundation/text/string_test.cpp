@@ -140,6 +140,17 @@ TEST(String, AppendsAndJoinsSeveralTextsAtOnce)
         EXPECT_EQ(ZKStringIsNative(joined), count != 4);
     }
 
+    // Each length of a short copy takes its own way.
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";
+    for (uint32_t length = 0; length <= 40; ++length) {
+        const ZKTextView piece(std::string_view(letters).substr(0, length));
+        const ZKTextView pair[] = {piece, ZKTextView(std::string_view("|"))};
+        String string;
+        ASSERT_TRUE(ZKStringCreateMutable(100, string.out()));
+        ASSERT_TRUE(ZKStringAppendViews(string, pair, 2));
+        EXPECT_EQ(ZKStringToStdNative(string), letters.substr(0, length) + "|");
+    }
+
     // Past the capacity the string grows, one text at a time.
     String growing = editable(u"");
     std::u16string expected;
