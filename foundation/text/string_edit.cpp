@@ -145,7 +145,7 @@ bool ZKStringAppendView(ZKStringRef string, ZKTextView text)
         return insert(string, length, text);
 
     // Native text that fits is by far the commonest edit.
-    ZKStringWrite(string, length, text);
+    copyNativeChars(static_cast<ZKNativeChar*>(string->chars) + length, text.nativeChars(), text.length());
     ZKStringSetLength(string, length + text.length());
     string->flags &= ~kZKStringFlagNumericCached;
     return true;
