@@ -26,18 +26,18 @@ ZKValueRef deletedMarker()
 
 /// Visits the occupied slots, in order, a batch at a time. Which slots are occupied is as good as random and their
 /// names lie all over memory, so a batch is gathered without branching, and its names are asked for before any is read.
+/// The slots are read in order, but among the many waits of a table out in memory that the batches overlap, the
+/// processor may fall behind in fetching them on its own: `readAhead` asks for them a few batches ahead.
 template <typename Visit>
-void forEachBatch(std::span<const ZKArraySlot> slots, Visit visit)
+void forEachBatch(std::span<const ZKArraySlot> slots, bool readAhead, Visit visit)
 {
-    // The slots are read in order, but among the many waits of a large table that the batches overlap, the processor
-    // may fall behind in fetching them on its own: they are asked for a few batches ahead.
     constexpr size_t kSlotsAhead = 4 * kBatchSize;
     constexpr size_t kSlotsPerLine = kCacheLineSize / sizeof(ZKArraySlot);
 
     ZKArraySlot batch[kBatchSize];
     for (size_t start = 0; start < slots.size(); start += kBatchSize) {
-        for (size_t ahead = start + kSlotsAhead; ahead < std::min(start + kSlotsAhead + kBatchSize, slots.size());
-             ahead += kSlotsPerLine)
+        for (size_t ahead = start + kSlotsAhead;
+             readAhead && ahead < std::min(start + kSlotsAhead + kBatchSize, slots.size()); ahead += kSlotsPerLine)
             __builtin_prefetch(&slots[ahead]);
         size_t count = 0;
         for (const ZKArraySlot& slot : slots.subspan(start, std::min(kBatchSize, slots.size() - start))) {
@@ -57,7 +57,7 @@ void forEachBatch(std::span<const ZKArraySlot> slots, Visit visit)
 template <typename Operation>
 void forEachReference(std::span<const ZKArraySlot> slots, Operation operation)
 {
-    forEachBatch(slots, [&](std::span<const ZKArraySlot> batch) {
+    forEachBatch(slots, false, [&](std::span<const ZKArraySlot> batch) {
         for (const ZKArraySlot& slot : batch) {
             if (slot.key.isName())
                 __builtin_prefetch(slot.key.name());
@@ -189,12 +189,32 @@ void ZKArrayTable::place(const Moving& moving)
     }
 }
 
+void ZKArrayTable::placeBatch(std::span<const ZKArraySlot> batch)
+{
+    const ZKTableSize tableSize = size();
+    ZKHash hashes[kBatchSize];
+    for (size_t position = 0; position < batch.size(); ++position) {
+        hashes[position] = batch[position].key.hash();
+        __builtin_prefetch(&slots[tableSize.slotOf(hashes[position])]);
+    }
+    for (size_t position = 0; position < batch.size(); ++position) {
+        uint32_t index = tableSize.slotOf(hashes[position]);
+        while (slots[index].key)
+            index = tableSize.slotAfter(index);
+        slots[index] = batch[position];
+    }
+}
+
 void ZKArrayTable::reinsert(std::span<const ZKArraySlot> oldSlots)
 {
-    // The slots of one batch are asked for a whole batch before they are written, so that the waits overlap the work.
+    if (!outgrowsCache())
+        return forEachBatch(oldSlots, false, [this](std::span<const ZKArraySlot> batch) { placeBatch(batch); });
+
+    // Out in memory, the slots of one batch are asked for a whole batch before they are written, so that the waits
+    // overlap the work.
     Moving batches[2];
     size_t current = 0;
-    forEachBatch(oldSlots, [&](std::span<const ZKArraySlot> batch) {
+    forEachBatch(oldSlots, true, [&](std::span<const ZKArraySlot> batch) {
         prepareMove(batch, batches[current ^ 1]);
         place(batches[current]);
         current ^= 1;
@@ -286,9 +306,27 @@ void ZKArrayTable::releaseContents()
 void ZKArrayTable::releaseInSlotOrder()
 {
     // A name that dies with the array is also taken out of the table of names, and lets go of its spelling: both as
-    // far off in memory as the name itself, so they are asked for once the name has come. Three batches are on their
-    // way at once: the names and values of the newest are asked for, what the names of the one before touch is asked
-    // for, and the oldest is let go of.
+    // far off in memory as the name itself, so they are asked for once the name has come.
+    if (!outgrowsCache()) {
+        return forEachBatch(allSlots(), false, [](std::span<const ZKArraySlot> batch) {
+            for (const ZKArraySlot& slot : batch) {
+                if (slot.key.isName())
+                    __builtin_prefetch(slot.key.name());
+                __builtin_prefetch(slot.value);
+            }
+            for (const ZKArraySlot& slot : batch) {
+                if (slot.key.isName())
+                    __ZKNamePrefetchRelease(slot.key.name());
+            }
+            for (const ZKArraySlot& slot : batch) {
+                slot.key.release();
+                ZKValueRelease(slot.value);
+            }
+        });
+    }
+
+    // Out in memory, three batches are on their way at once: the names and values of the newest are asked for, what
+    // the names of the one before touch is asked for, and the oldest is let go of.
     struct Batch {
         ZKArraySlot slots[kBatchSize];
         size_t count = 0;
@@ -318,7 +356,7 @@ void ZKArrayTable::releaseInSlotOrder()
     };
 
     size_t step = 0;
-    forEachBatch(allSlots(), [&](std::span<const ZKArraySlot> occupied) {
+    forEachBatch(allSlots(), true, [&](std::span<const ZKArraySlot> occupied) {
         Batch& newest = batches[step % kStages];
         newest.count = occupied.size();
         std::copy(occupied.begin(), occupied.end(), newest.slots);

@@ -190,6 +190,8 @@ private:
     struct Moving;
     void prepareMove(std::span<const ZKArraySlot> batch, Moving& moving) const;
     void place(const Moving& moving);
+    /// Adds the entries of a batch, in order, to a table that fits the core's cache.
+    void placeBatch(std::span<const ZKArraySlot> batch);
     /// Moves the entries of the old slots into the table, in their order.
     void reinsert(std::span<const ZKArraySlot> oldSlots);
     bool resize(uint32_t newSizeIndex);

@@ -1,3 +1,4 @@
+#include "foundation/internal/table_sizes.h"
 #include "foundation/type_info.h"
 #include "test_values.h"
 
@@ -83,6 +84,42 @@ TEST(Array, TheOrderOfKeysInALargeArrayIsFixed)
     for (const std::string& key : keysOf(array))
         order += key + ",";
     EXPECT_EQ(std::hash<std::string>{}(order), kOrderOfLargeArray) << order.substr(0, 200);
+}
+
+// A table out in memory grows in overlapping batches; its keys must still land where adding them one at a time puts
+// them: each at the first free slot from that of its hash, the keys of the old table first, in their order.
+TEST(Array, TheKeysOfATableOutInMemoryLandAsOneAtATime)
+{
+    constexpr int32_t kCount = 200000;
+    std::vector<int32_t> model;
+    uint32_t sizeIndex = 0;
+    const auto place = [&](int32_t key) {
+        const ZKTableSize& size = kZKTableSizes[sizeIndex];
+        uint32_t slot = size.slotOf(__ZKNameHashIndex(key));
+        while (model[slot] != 0)
+            slot = size.slotAfter(slot);
+        model[slot] = key;
+    };
+
+    const auto array = makeArray();
+    for (int32_t key = 1; key <= kCount; ++key) {
+        if (static_cast<uint32_t>(key) > kZKTableSizes[sizeIndex].limit) {
+            const std::vector<int32_t> old =
+                std::exchange(model, std::vector<int32_t>(kZKTableSizes[++sizeIndex].capacity));
+            for (const int32_t moved : old) {
+                if (moved != 0)
+                    place(moved);
+            }
+        }
+        place(key);
+        ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, key, kZKTrue));
+    }
+    std::vector<std::string> expected;
+    for (const int32_t key : model) {
+        if (key != 0)
+            expected.push_back(std::to_string(key));
+    }
+    EXPECT_EQ(keysOf(array), expected);
 }
 
 // An index key is kept as its number until the array is walked, which gives it its name; a key stored in one form must
