@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -11,25 +12,29 @@ namespace {
 /// A radix sort, a digit of the offset from the lowest address at a time, lowest digit first. Records are aligned to
 /// their granule, so the bits below it are all alike.
 constexpr unsigned kAlignmentBits = 3;
-constexpr unsigned kDigitBits = 11;
-constexpr uintptr_t kDigitMask = (uintptr_t{1} << kDigitBits) - 1;
+/// Each pass writes to one place for each value of its digit, and those places stay in the core's first cache while
+/// there are no more of them than this allows.
+constexpr unsigned kMostDigitBits = 11;
+constexpr size_t kMostDigits = (sizeof(uintptr_t) * CHAR_BIT + kMostDigitBits - 1) / kMostDigitBits;
 
+/// The digits of the offsets, as few as digits of at most kMostDigitBits allow, and all of one width.
 class Digits {
 public:
     explicit Digits(std::span<const ZKValueRef> references)
     {
         const auto [lowest, highest] = std::minmax_element(references.begin(), references.end());
         m_lowest = address(*lowest);
-        m_count =
-            static_cast<unsigned>(std::bit_width((address(*highest) - m_lowest) >> kAlignmentBits) + kDigitBits - 1) /
-            kDigitBits;
+        const auto bits = static_cast<unsigned>(std::bit_width((address(*highest) - m_lowest) >> kAlignmentBits));
+        m_count = (bits + kMostDigitBits - 1) / kMostDigitBits;
+        m_width = m_count ? (bits + m_count - 1) / m_count : 0;
     }
 
     unsigned count() const { return m_count; }
+    size_t values() const { return size_t{1} << m_width; }
 
     size_t of(ZKValueRef reference, unsigned digit) const
     {
-        return ((address(reference) - m_lowest) >> (kAlignmentBits + digit * kDigitBits)) & kDigitMask;
+        return ((address(reference) - m_lowest) >> (kAlignmentBits + digit * m_width)) & (values() - 1);
     }
 
 private:
@@ -37,25 +42,31 @@ private:
 
     uintptr_t m_lowest = 0;
     unsigned m_count = 0;
+    unsigned m_width = 0;
 };
 
-/// Moves the references from one span to the other, in the order of one digit and otherwise as they were. False, and
-/// nothing moved, when every reference has the same digit.
-bool distribute(const Digits& digits, unsigned digit, std::span<const ZKValueRef> from, ZKValueRef* to)
-{
-    uint32_t starts[kDigitMask + 1] = {};
-    for (ZKValueRef reference : from)
-        ++starts[digits.of(reference, digit)];
-    if (starts[digits.of(from.front(), digit)] == from.size())
-        return false;
+/// Where each value of each digit starts in the order by that digit; all are counted in one pass over the references.
+class Starts {
+public:
+    Starts(const Digits& digits, std::span<const ZKValueRef> references) : m_values(digits.values())
+    {
+        for (ZKValueRef reference : references) {
+            for (unsigned digit = 0; digit < digits.count(); ++digit)
+                ++of(digit)[digits.of(reference, digit)];
+        }
+        for (unsigned digit = 0; digit < digits.count(); ++digit) {
+            uint32_t start = 0;
+            for (uint32_t& value : std::span(of(digit), m_values))
+                start += std::exchange(value, start);
+        }
+    }
 
-    uint32_t start = 0;
-    for (uint32_t& bucket : starts)
-        start += std::exchange(bucket, start);
-    for (ZKValueRef reference : from)
-        to[starts[digits.of(reference, digit)]++] = reference;
-    return true;
-}
+    uint32_t* of(unsigned digit) { return &m_starts[digit * m_values]; }
+
+private:
+    size_t m_values;
+    uint32_t m_starts[kMostDigits << kMostDigitBits] = {};
+};
 
 } // namespace
 
@@ -66,11 +77,18 @@ void ZKSortByAddress(std::span<ZKValueRef> references, std::span<ZKValueRef> scr
         return;
 
     const Digits digits(references);
+    Starts starts(digits, references);
     std::span<ZKValueRef> from = references;
     std::span<ZKValueRef> to = scratch.first(references.size());
     for (unsigned digit = 0; digit < digits.count(); ++digit) {
-        if (distribute(digits, digit, from, to.data()))
-            std::swap(from, to);
+        uint32_t* const next = starts.of(digit);
+        // A digit that all the references share leaves their order as it is.
+        const size_t shared = digits.of(from.front(), digit);
+        if (next[shared] == 0 && (shared + 1 == digits.values() || next[shared + 1] == references.size()))
+            continue;
+        for (ZKValueRef reference : from)
+            to[next[digits.of(reference, digit)]++] = reference;
+        std::swap(from, to);
     }
     if (from.data() != references.data())
         std::memcpy(references.data(), from.data(), references.size_bytes());
