@@ -8,7 +8,7 @@
 #include <new>
 #include <utility>
 
-ZKFreeRecords gZKFreeRecords[kZKValueSizeClassMask + 1];
+ZKFreeRecord* gZKFreeRecords[kZKValueSizeClassMask + 1];
 
 namespace {
 
@@ -57,7 +57,7 @@ bool addSlab(size_t sizeClass)
 bool allocatePooled(ZKValueTypeCode code, size_t size, ZKValueRef& result)
 {
     const size_t sizeClass = (size + kZKValueGranule - 1) / kZKValueGranule;
-    if (!gZKFreeRecords[sizeClass].listToTake() && !addSlab(sizeClass))
+    if (!gZKFreeRecords[sizeClass] && !addSlab(sizeClass))
         return false;
     result = ZKValueTakeFreeRecord(code, size);
     std::memset(result + 1, 0, size - sizeof(__ZKValue));

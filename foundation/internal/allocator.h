@@ -30,23 +30,7 @@ struct ZKFreeRecord {
 
 inline constexpr uint32_t kZKSmallestLookingAheadClass = sizeof(ZKFreeRecord) / kZKValueGranule;
 
-/// The free records of one size class. They are spread over a few lists, given to and taken from in turn, so that the
-/// record asked for ahead is that many records ahead: following one list waits for each record in turn, and with
-/// several lists the waits overlap. Since both turns go round the lists alike, the list whose turn it is to give is
-/// empty only when all are.
-struct ZKFreeRecords {
-    static constexpr uint32_t kListCount = 16;
-    static_assert((kListCount & (kListCount - 1)) == 0, "the turns must go round the lists evenly when they wrap");
-
-    ZKFreeRecord* lists[kListCount];
-    uint32_t givingTurn;
-    uint32_t takingTurn;
-
-    ZKFreeRecord*& listToGive() { return lists[givingTurn % kListCount]; }
-    ZKFreeRecord*& listToTake() { return lists[takingTurn % kListCount]; }
-};
-
-extern ZKFreeRecords gZKFreeRecords[kZKValueSizeClassMask + 1];
+extern ZKFreeRecord* gZKFreeRecords[kZKValueSizeClassMask + 1];
 
 /// A zero-filled record of `size` bytes with one reference and the type code set.
 ZK_EXPORT bool ZKValueAllocate(ZKValueTypeCode code, size_t size, ZKValueRef& result);
@@ -59,34 +43,28 @@ inline ZKFreeRecord* ZKFreeRecordLink(const void* record, size_t offset)
     return link;
 }
 
-/// Puts a record at the head of the free list whose turn it is.
+/// Puts a record at the head of its free list.
 inline void ZKValuePushFreeRecord(uint32_t sizeClass, void* record)
 {
-    ZKFreeRecords& records = gZKFreeRecords[sizeClass];
-    ZKFreeRecord*& list = records.listToGive();
-    ZKFreeRecord* head = list;
+    ZKFreeRecord* head = gZKFreeRecords[sizeClass];
     std::memcpy(record, &head, sizeof(head));
     if (sizeClass >= kZKSmallestLookingAheadClass) {
         ZKFreeRecord* afterNext = head ? ZKFreeRecordLink(head, offsetof(ZKFreeRecord, next)) : nullptr;
         std::memcpy(static_cast<char*>(record) + offsetof(ZKFreeRecord, afterNext), &afterNext, sizeof(afterNext));
     }
-    list = static_cast<ZKFreeRecord*>(record);
-    ++records.givingTurn;
+    gZKFreeRecords[sizeClass] = static_cast<ZKFreeRecord*>(record);
 }
 
-/// Takes a record from its free lists, or answers null when there is none. Only the header is initialised.
+/// Takes a record from its free list, or answers null when there is none. Only the header is initialised.
 inline ZKValueRef ZKValueTakeFreeRecord(ZKValueTypeCode code, size_t size)
 {
     if (size > kZKValueMaxPooledSize)
         return nullptr;
     const auto sizeClass = static_cast<uint32_t>((size + kZKValueGranule - 1) / kZKValueGranule);
-    ZKFreeRecords& records = gZKFreeRecords[sizeClass];
-    ZKFreeRecord*& list = records.listToTake();
-    ZKFreeRecord* record = list;
+    ZKFreeRecord* record = gZKFreeRecords[sizeClass];
     if (!record)
         return nullptr;
-    list = ZKFreeRecordLink(record, offsetof(ZKFreeRecord, next));
-    ++records.takingTurn;
+    gZKFreeRecords[sizeClass] = ZKFreeRecordLink(record, offsetof(ZKFreeRecord, next));
     __builtin_prefetch(ZKFreeRecordLink(record, sizeClass >= kZKSmallestLookingAheadClass
                                                     ? offsetof(ZKFreeRecord, afterNext)
                                                     : offsetof(ZKFreeRecord, next)));

@@ -105,11 +105,6 @@ TEST(Value, CustomValuesFollowTheirCallbacks)
     EXPECT_EQ(destroyed, 3);
 }
 
-uint32_t sizeClassOf(ZKValueRef value)
-{
-    return (value->flags >> kZKValueSizeClassShift) & kZKValueSizeClassMask;
-}
-
 TEST(Allocator, FreeRecordsKnowTheRecordAfterTheNext)
 {
     if (kZKValueMaxPooledSize == 0)
@@ -118,7 +113,7 @@ TEST(Allocator, FreeRecordsKnowTheRecordAfterTheNext)
     std::vector<ZKRef<ZKNumberRef>> numbers;
     for (int32_t value = 0; value < 3000; ++value)
         numbers.push_back(makeInteger(value));
-    const uint32_t sizeClass = sizeClassOf(numbers.front());
+    const uint32_t sizeClass = (numbers.front().get()->flags >> kZKValueSizeClassShift) & kZKValueSizeClassMask;
     ASSERT_GE(sizeClass, kZKSmallestLookingAheadClass);
     for (size_t index = 0; index < numbers.size(); index += 2)
         numbers[(index * 7919) % numbers.size()] = nullptr;
@@ -127,45 +122,9 @@ TEST(Allocator, FreeRecordsKnowTheRecordAfterTheNext)
     numbers.clear();
 
     size_t checked = 0;
-    for (ZKFreeRecord* list : gZKFreeRecords[sizeClass].lists) {
-        for (ZKFreeRecord* record = list; record && record->next; record = record->next, ++checked)
-            ASSERT_EQ(record->afterNext, record->next->next) << "at record " << checked;
-    }
+    for (ZKFreeRecord* record = gZKFreeRecords[sizeClass]; record && record->next; record = record->next, ++checked)
+        ASSERT_EQ(record->afterNext, record->next->next) << "at record " << checked;
     EXPECT_GE(checked, 3000u);
-}
-
-size_t countFreeRecords(uint32_t sizeClass)
-{
-    size_t count = 0;
-    for (ZKFreeRecord* list : gZKFreeRecords[sizeClass].lists) {
-        for (ZKFreeRecord* record = list; record; record = record->next)
-            ++count;
-    }
-    return count;
-}
-
-// The free records of a size are spread over several lists. Whichever lists the last records went to, a new value
-// takes a free record while there is one, rather than cutting new ones.
-TEST(Allocator, ValuesTakeFreeRecordsWhileThereAreAny)
-{
-    if (kZKValueMaxPooledSize == 0)
-        GTEST_SKIP() << "records are not pooled under the address sanitizer";
-    const uint32_t sizeClass = sizeClassOf(makeInteger(0));
-    std::vector<ZKRef<ZKNumberRef>> numbers(countFreeRecords(sizeClass));
-    for (ZKRef<ZKNumberRef>& number : numbers)
-        number = makeInteger(0);
-    ASSERT_EQ(countFreeRecords(sizeClass), 0u);
-
-    for (const size_t freed : {1, 5, 16, 17, 1000}) {
-        for (size_t count = 0; count < freed; ++count)
-            numbers[(count * 7919) % numbers.size()] = nullptr;
-        const size_t free = countFreeRecords(sizeClass);
-        for (ZKRef<ZKNumberRef>& number : numbers) {
-            if (!number)
-                number = makeInteger(1);
-        }
-        EXPECT_EQ(countFreeRecords(sizeClass), 0u) << free << " free";
-    }
 }
 
 TEST(Allocator, SortsReferencesByAddress)
