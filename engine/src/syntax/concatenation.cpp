@@ -58,9 +58,9 @@ ZKConcatOperands::~ZKConcatOperands()
         std::destroy_at(&storage(index));
 }
 
-bool ZKConcatOperands::eval(ZKExecutionContext& context, ZKExpression& expression)
+bool ZKConcatOperands::eval(ZKExecutionContext& context, ZKExpression& expression,
+                            const ZKExpression::Concatenation& chain)
 {
-    const ZKExpression::Concatenation chain = expression.concatenation();
     if (chain.operands.empty()) {
         std::construct_at(&storage(0));
         m_count = 1;

@@ -19,7 +19,12 @@ public:
 
     // Evaluates, left to right, the operands of the chain that `expression` is, or `expression` alone. A failure in
     // the chain fails the context with the errors that its operators would have raised one by one.
-    bool eval(ZKExecutionContext& context, ZKExpression& expression);
+    bool eval(ZKExecutionContext& context, ZKExpression& expression)
+    {
+        return eval(context, expression, expression.concatenation());
+    }
+    // The same, for a caller that keeps the chain of `expression`.
+    bool eval(ZKExecutionContext& context, ZKExpression& expression, const ZKExpression::Concatenation& chain);
 
     // Whether any operand is data, which "&" joins by a rule of its own.
     bool hasData() const { return m_hasData; }

@@ -177,10 +177,15 @@ private:
     // The operands of a chain of "&" go onto the variable one by one, with no joined text in between.
     void appendToVariable(ZKExecutionContext& context)
     {
+        // The nodes do not change once parsed, so what they are is asked once.
+        if (!m_appendTarget) {
+            m_appendChain = m_value->concatenation();
+            m_appendTarget = m_destination->getRootVariableReference();
+        }
         ZKConcatOperands operands;
-        if (!operands.eval(context, *m_value))
+        if (!operands.eval(context, *m_value, m_appendChain))
             return void(context.fail(ZKExecError::PutBadExpression));
-        ZKVariable* variable = m_destination->getRootVariableReference()->getVariable(context);
+        ZKVariable* variable = m_appendTarget->getVariable(context);
         if (!variable || operands.hasData()) {
             ZKExecValue value;
             if (!operands.join(context, value))
@@ -252,6 +257,9 @@ private:
 
     ZKExpressionPtr m_value;
     ZKChunkPtr m_destination;
+    // For put … after a plain variable: the chain of the value, and the variable's node.
+    ZKExpression::Concatenation m_appendChain;
+    ZKVariableReference* m_appendTarget = nullptr;
     ZKExpressionPtr m_name;
     ZKExpressionPtr m_path;
     ZKExpressionPtr m_domain;
