@@ -181,15 +181,19 @@ bool ZKLogicCompareForOrder(const ZKExecutionContext& context, ZKValueRef left, 
 bool ZKLogicCompareExecValuesForEquality(const ZKExecutionContext& context, const ZKExecValue& left,
                                          const ZKExecValue& right, bool& equal)
 {
+    // Text against empty text, as in "if it is empty": unless the empty side stands for a number, which would have
+    // both sides compared as numbers, they are equal only when both are empty.
+    if (isText(left) && isText(right)) {
+        const ZKExecValue* empty = isEmptyText(right) ? &right : isEmptyText(left) ? &left : nullptr;
+        if (empty && std::isnan(empty->knownNumber(context.convertOctals()))) {
+            equal = isEmptyText(left) && isEmptyText(right);
+            return true;
+        }
+    }
     const double leftNumber = left.knownNumber(context.convertOctals());
     const double rightNumber = right.knownNumber(context.convertOctals());
     if (!std::isnan(leftNumber) && !std::isnan(rightNumber)) {
         equal = ZKLogicNumbersAreEqual(leftNumber, rightNumber);
-        return true;
-    }
-    // Text against empty text, as in "if it is empty", reads as no number: equal only when both are empty.
-    if (isText(left) && isText(right) && (isEmptyText(left) || isEmptyText(right))) {
-        equal = isEmptyText(left) && isEmptyText(right);
         return true;
     }
     const LentValue leftValue(left);
