@@ -279,6 +279,9 @@ std::string_view ZKChannelReader::bytesAtHand() const
 // Most lines end within the first, smaller window, and a search for a stop that is not there ends with it.
 size_t ZKChannelReader::firstStop(std::string_view bytes, std::string_view stops)
 {
+    // An empty view may have no data at all, which memchr must not be given.
+    if (bytes.empty())
+        return 0;
     constexpr size_t kWindows[] = {64, std::string_view::npos};
     for (const size_t window : kWindows) {
         const std::string_view searched = bytes.substr(0, window);
