@@ -27,9 +27,11 @@ ZKValueRef deletedMarker()
 /// Visits the occupied slots, in order, a batch at a time. Which slots are occupied is as good as random and their
 /// names lie all over memory, so a batch is gathered without branching, and its names are asked for before any is read.
 /// The slots are read in order, but among the many waits of a table out in memory that the batches overlap, the
-/// processor may fall behind in fetching them on its own: `readAhead` asks for them a few batches ahead.
+/// processor may fall behind in fetching them on its own: `ReadAhead::Yes` asks for them a few batches ahead.
+enum class ReadAhead : bool { No, Yes };
+
 template <typename Visit>
-void forEachBatch(std::span<const ZKArraySlot> slots, bool readAhead, Visit visit)
+void forEachBatch(std::span<const ZKArraySlot> slots, ReadAhead readAhead, Visit visit)
 {
     constexpr size_t kSlotsAhead = 4 * kBatchSize;
     constexpr size_t kSlotsPerLine = kCacheLineSize / sizeof(ZKArraySlot);
@@ -37,7 +39,8 @@ void forEachBatch(std::span<const ZKArraySlot> slots, bool readAhead, Visit visi
     ZKArraySlot batch[kBatchSize];
     for (size_t start = 0; start < slots.size(); start += kBatchSize) {
         for (size_t ahead = start + kSlotsAhead;
-             readAhead && ahead < std::min(start + kSlotsAhead + kBatchSize, slots.size()); ahead += kSlotsPerLine)
+             readAhead == ReadAhead::Yes && ahead < std::min(start + kSlotsAhead + kBatchSize, slots.size());
+             ahead += kSlotsPerLine)
             __builtin_prefetch(&slots[ahead]);
         size_t count = 0;
         for (const ZKArraySlot& slot : slots.subspan(start, std::min(kBatchSize, slots.size() - start))) {
@@ -53,16 +56,71 @@ void forEachBatch(std::span<const ZKArraySlot> slots, bool readAhead, Visit visi
     }
 }
 
+/// Asks for the records of a batch's names and values, ahead of their use.
+void askForReferences(std::span<const ZKArraySlot> batch)
+{
+    for (const ZKArraySlot& slot : batch) {
+        if (slot.key.isName())
+            __builtin_prefetch(slot.key.name());
+        __builtin_prefetch(slot.value);
+    }
+}
+
+/// A name that dies with the array is also taken out of the table of names, and lets go of its spelling: both as far
+/// off in memory as the name itself, so they are asked for once the name has come.
+void prepareNameReleases(std::span<const ZKArraySlot> batch)
+{
+    for (const ZKArraySlot& slot : batch) {
+        if (slot.key.isName())
+            __ZKNamePrefetchRelease(slot.key.name());
+    }
+}
+
+void releaseReferences(std::span<const ZKArraySlot> batch)
+{
+    for (const ZKArraySlot& slot : batch) {
+        slot.key.release();
+        ZKValueRelease(slot.value);
+    }
+}
+
+/// Out in memory, three batches are on their way at once: the names and values of the newest are asked for, what the
+/// names of the one before touch is asked for, and the oldest is let go of.
+void releaseInOverlappingStages(std::span<const ZKArraySlot> slots)
+{
+    struct Batch {
+        ZKArraySlot slots[kBatchSize];
+        size_t count = 0;
+
+        std::span<const ZKArraySlot> occupied() const { return {slots, count}; }
+    };
+    constexpr size_t kStages = 3;
+    Batch batches[kStages];
+    // The batch gathered `age` batches before the one of this step.
+    const auto gathered = [&](size_t step, size_t age) { return batches[(step + kStages - age) % kStages].occupied(); };
+
+    size_t step = 0;
+    forEachBatch(slots, ReadAhead::Yes, [&](std::span<const ZKArraySlot> occupied) {
+        Batch& newest = batches[step % kStages];
+        newest.count = occupied.size();
+        std::copy(occupied.begin(), occupied.end(), newest.slots);
+        askForReferences(newest.occupied());
+        prepareNameReleases(gathered(step, 1));
+        releaseReferences(gathered(step, 2));
+        ++step;
+    });
+    // The last two batches are still on their way.
+    releaseReferences(gathered(step, 2));
+    prepareNameReleases(gathered(step, 1));
+    releaseReferences(gathered(step, 1));
+}
+
 /// Applies an operation to every name among the keys, and to every value.
 template <typename Operation>
 void forEachReference(std::span<const ZKArraySlot> slots, Operation operation)
 {
-    forEachBatch(slots, false, [&](std::span<const ZKArraySlot> batch) {
-        for (const ZKArraySlot& slot : batch) {
-            if (slot.key.isName())
-                __builtin_prefetch(slot.key.name());
-            __builtin_prefetch(slot.value);
-        }
+    forEachBatch(slots, ReadAhead::No, [&](std::span<const ZKArraySlot> batch) {
+        askForReferences(batch);
         for (const ZKArraySlot& slot : batch) {
             if (slot.key.isName())
                 operation(slot.key.name());
@@ -208,13 +266,13 @@ void ZKArrayTable::placeBatch(std::span<const ZKArraySlot> batch)
 void ZKArrayTable::reinsert(std::span<const ZKArraySlot> oldSlots)
 {
     if (!outgrowsCache())
-        return forEachBatch(oldSlots, false, [this](std::span<const ZKArraySlot> batch) { placeBatch(batch); });
+        return forEachBatch(oldSlots, ReadAhead::No, [this](std::span<const ZKArraySlot> batch) { placeBatch(batch); });
 
     // Out in memory, the slots of one batch are asked for a whole batch before they are written, so that the waits
     // overlap the work.
     Moving batches[2];
     size_t current = 0;
-    forEachBatch(oldSlots, true, [&](std::span<const ZKArraySlot> batch) {
+    forEachBatch(oldSlots, ReadAhead::Yes, [&](std::span<const ZKArraySlot> batch) {
         prepareMove(batch, batches[current ^ 1]);
         place(batches[current]);
         current ^= 1;
@@ -305,69 +363,13 @@ void ZKArrayTable::releaseContents()
 
 void ZKArrayTable::releaseInSlotOrder()
 {
-    // A name that dies with the array is also taken out of the table of names, and lets go of its spelling: both as
-    // far off in memory as the name itself, so they are asked for once the name has come.
-    if (!outgrowsCache()) {
-        return forEachBatch(allSlots(), false, [](std::span<const ZKArraySlot> batch) {
-            for (const ZKArraySlot& slot : batch) {
-                if (slot.key.isName())
-                    __builtin_prefetch(slot.key.name());
-                __builtin_prefetch(slot.value);
-            }
-            for (const ZKArraySlot& slot : batch) {
-                if (slot.key.isName())
-                    __ZKNamePrefetchRelease(slot.key.name());
-            }
-            for (const ZKArraySlot& slot : batch) {
-                slot.key.release();
-                ZKValueRelease(slot.value);
-            }
-        });
-    }
-
-    // Out in memory, three batches are on their way at once: the names and values of the newest are asked for, what
-    // the names of the one before touch is asked for, and the oldest is let go of.
-    struct Batch {
-        ZKArraySlot slots[kBatchSize];
-        size_t count = 0;
-
-        std::span<const ZKArraySlot> occupied() const { return {slots, count}; }
-    };
-    constexpr size_t kStages = 3;
-    Batch batches[kStages];
-    const auto ask = [](const Batch& batch) {
-        for (const ZKArraySlot& slot : batch.occupied()) {
-            if (slot.key.isName())
-                __builtin_prefetch(slot.key.name());
-            __builtin_prefetch(slot.value);
-        }
-    };
-    const auto prepare = [](const Batch& batch) {
-        for (const ZKArraySlot& slot : batch.occupied()) {
-            if (slot.key.isName())
-                __ZKNamePrefetchRelease(slot.key.name());
-        }
-    };
-    const auto release = [](const Batch& batch) {
-        for (const ZKArraySlot& slot : batch.occupied()) {
-            slot.key.release();
-            ZKValueRelease(slot.value);
-        }
-    };
-
-    size_t step = 0;
-    forEachBatch(allSlots(), true, [&](std::span<const ZKArraySlot> occupied) {
-        Batch& newest = batches[step % kStages];
-        newest.count = occupied.size();
-        std::copy(occupied.begin(), occupied.end(), newest.slots);
-        ask(newest);
-        prepare(batches[(step + kStages - 1) % kStages]);
-        release(batches[(step + kStages - 2) % kStages]);
-        ++step;
+    if (outgrowsCache())
+        return releaseInOverlappingStages(allSlots());
+    forEachBatch(allSlots(), ReadAhead::No, [](std::span<const ZKArraySlot> batch) {
+        askForReferences(batch);
+        prepareNameReleases(batch);
+        releaseReferences(batch);
     });
-    release(batches[(step + kStages - 2) % kStages]);
-    prepare(batches[(step + kStages - 1) % kStages]);
-    release(batches[(step + kStages - 1) % kStages]);
 }
 
 bool ZKArrayTable::releaseInAddressOrder()

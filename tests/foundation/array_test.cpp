@@ -279,8 +279,8 @@ Model readBack(ZKArrayRef array)
 }
 
 // The window of rows slides, so that the table fills with deleted slots while its size stays the same.
-// An array lets go of its keys and values in batches, and a large one in another order than its slots; each must still
-// be let go of once.
+// An array lets go of its keys and values in batches, in overlapping stages once it is out in memory, and a very large
+// one in another order than its slots; each must still be let go of once.
 TEST(Array, AnArrayLetsGoOfEachKeyAndValueOnce)
 {
     static int destroyed = 0;
@@ -288,7 +288,7 @@ TEST(Array, AnArrayLetsGoOfEachKeyAndValueOnce)
     const auto type = make<ZKTypeInfoRef>(ZKCustomTypeInfoCreate, kZKNullTypeInfo, &callbacks);
     const auto shared = makeInteger(7);
     const auto keptName = makeName("kept key");
-    for (const int32_t count : {2, 200, 3000, 300000}) {
+    for (const int32_t count : {2, 200, 3000, 100000, 300000}) {
         destroyed = 0;
         {
             const auto array = makeArray();
