@@ -5,24 +5,6 @@
 
 namespace {
 
-// A foundation value for the exec value: its own, or a boxed copy. Null only when memory runs out.
-class Boxed {
-public:
-    explicit Boxed(const ZKExecValue& value)
-    {
-        if (value.holdsValue())
-            m_value = value.value();
-        else if ((m_copy = value.copyValue()))
-            m_value = m_copy.get();
-    }
-    explicit operator bool() const { return m_value != nullptr; }
-    ZKValueRef get() const { return m_value; }
-
-private:
-    ZKRef<ZKValueRef> m_copy;
-    ZKValueRef m_value = nullptr;
-};
-
 bool nativeNumber(const ZKExecValue& value, double& result)
 {
     using enum ZKExecValueType;
@@ -61,8 +43,8 @@ bool ZKExecutionContext::convert(const ZKExecValue& value, ZKRef<ZKBooleanRef>& 
         result.assign(ZKBooleanFromBool(value.truth()));
         return true;
     }
-    const Boxed boxed(value);
-    return boxed && convertToBoolean(boxed.get(), result);
+    const ZKLentValue lent(value);
+    return lent && convertToBoolean(lent.get(), result);
 }
 
 bool ZKExecutionContext::convert(const ZKExecValue& value, ZKRef<ZKStringRef>& result) const
@@ -84,8 +66,8 @@ bool ZKExecutionContext::convert(const ZKExecValue& value, ZKRef<ZKStringRef>& r
     default:
         break;
     }
-    const Boxed boxed(value);
-    return boxed && convertToString(boxed.get(), result);
+    const ZKLentValue lent(value);
+    return lent && convertToString(lent.get(), result);
 }
 
 bool ZKExecutionContext::convert(const ZKExecValue& value, ZKRef<ZKNameRef>& result) const
@@ -93,8 +75,8 @@ bool ZKExecutionContext::convert(const ZKExecValue& value, ZKRef<ZKNameRef>& res
     double number;
     if (nativeNumber(value, number))
         return formatKey(number, result);
-    const Boxed boxed(value);
-    return boxed && convertToName(boxed.get(), result);
+    const ZKLentValue lent(value);
+    return lent && convertToName(lent.get(), result);
 }
 
 bool ZKExecutionContext::convertOtherToIndexKey(const ZKExecValue& value, int32_t& index) const
@@ -108,22 +90,22 @@ bool ZKExecutionContext::convertOtherToIndexKey(const ZKExecValue& value, int32_
 
 bool ZKExecutionContext::convert(const ZKExecValue& value, ZKRef<ZKDataRef>& result) const
 {
-    const Boxed boxed(value);
-    return boxed && convertToData(boxed.get(), result);
+    const ZKLentValue lent(value);
+    return lent && convertToData(lent.get(), result);
 }
 
 bool ZKExecutionContext::convert(const ZKExecValue& value, ZKRef<ZKArrayRef>& result) const
 {
-    const Boxed boxed(value);
-    return boxed && convertToArray(boxed.get(), result);
+    const ZKLentValue lent(value);
+    return lent && convertToArray(lent.get(), result);
 }
 
 bool ZKExecutionContext::convert(const ZKExecValue& value, ZKRef<ZKNumberRef>& result) const
 {
     double number;
     if (!nativeNumber(value, number)) {
-        const Boxed boxed(value);
-        return boxed && convertToNumber(boxed.get(), result);
+        const ZKLentValue lent(value);
+        return lent && convertToNumber(lent.get(), result);
     }
     ZKRef<ZKNumberRef> made;
     if (!ZKNumberCreateWithReal(number, made.out()))
@@ -143,8 +125,8 @@ bool ZKExecutionContext::convert(const ZKExecValue& value, double& result) const
         result = value.real();
         return true;
     }
-    const Boxed boxed(value);
-    return boxed && convertToReal(boxed.get(), result);
+    const ZKLentValue lent(value);
+    return lent && convertToReal(lent.get(), result);
 }
 
 bool ZKExecutionContext::convert(const ZKExecValue& value, int32_t& result) const
@@ -180,8 +162,8 @@ bool ZKExecutionContext::convert(const ZKExecValue& value, bool& result) const
         result = value.truth();
         return true;
     }
-    const Boxed boxed(value);
-    return boxed && convertToBool(boxed.get(), result);
+    const ZKLentValue lent(value);
+    return lent && convertToBool(lent.get(), result);
 }
 
 bool ZKExecutionContext::convert(const ZKExecValue& value, ZKNativeChar& result) const
@@ -190,8 +172,8 @@ bool ZKExecutionContext::convert(const ZKExecValue& value, ZKNativeChar& result)
         result = value.character();
         return true;
     }
-    const Boxed boxed(value);
-    return boxed && convertToChar(boxed.get(), result);
+    const ZKLentValue lent(value);
+    return lent && convertToChar(lent.get(), result);
 }
 
 bool ZKExecutionContext::convert(const ZKExecValue& value, ZKPoint& result) const
@@ -200,8 +182,8 @@ bool ZKExecutionContext::convert(const ZKExecValue& value, ZKPoint& result) cons
         result = value.point();
         return true;
     }
-    const Boxed boxed(value);
-    return boxed && convertToPoint(boxed.get(), result);
+    const ZKLentValue lent(value);
+    return lent && convertToPoint(lent.get(), result);
 }
 
 bool ZKExecutionContext::convert(const ZKExecValue& value, ZKColor& result) const
@@ -210,8 +192,8 @@ bool ZKExecutionContext::convert(const ZKExecValue& value, ZKColor& result) cons
         result = value.color();
         return true;
     }
-    const Boxed boxed(value);
-    return boxed && convertToColor(boxed.get(), result);
+    const ZKLentValue lent(value);
+    return lent && convertToColor(lent.get(), result);
 }
 
 bool ZKExecutionContext::convert(const ZKExecValue& value, ZKRectangle& result) const
@@ -220,8 +202,8 @@ bool ZKExecutionContext::convert(const ZKExecValue& value, ZKRectangle& result) 
         result = value.rectangle();
         return true;
     }
-    const Boxed boxed(value);
-    return boxed && convertToRectangle(boxed.get(), result);
+    const ZKLentValue lent(value);
+    return lent && convertToRectangle(lent.get(), result);
 }
 
 namespace {

@@ -218,6 +218,25 @@ private:
     ZKExecValueType m_type = ZKExecValueType::None;
 };
 
+// The foundation value of an exec value, for reading it: the one it holds, lent, or else a boxed copy that this owns.
+// Null only when memory runs out.
+class ZKLentValue {
+public:
+    explicit ZKLentValue(const ZKExecValue& value)
+    {
+        if (value.holdsValue())
+            m_value = value.value();
+        else if ((m_copy = value.copyValue()))
+            m_value = m_copy.get();
+    }
+    explicit operator bool() const { return m_value != nullptr; }
+    ZKValueRef get() const { return m_value; }
+
+private:
+    ZKRef<ZKValueRef> m_copy;
+    ZKValueRef m_value = nullptr;
+};
+
 // Takes over the caller's reference.
 inline void ZKExecValueInitWithValue(ZKExecValue& target, ZKValueRef value)
 {

@@ -107,26 +107,6 @@ bool scalarsAreEqual(const ZKExecutionContext& context, ZKValueRef left, ZKValue
     return textsAreEqual(context, left, right, equal);
 }
 
-// The foundation value of an exec value: the one it holds, lent, since a comparison keeps nothing, or else a boxed
-// copy. Null only when memory runs out.
-class LentValue {
-public:
-    explicit LentValue(const ZKExecValue& value)
-    {
-        if (value.holdsValue()) {
-            m_value = value.value();
-        } else if ((m_copy = value.copyValue())) {
-            m_value = m_copy.get();
-        }
-    }
-    explicit operator bool() const { return m_value != nullptr; }
-    ZKValueRef get() const { return m_value; }
-
-private:
-    ZKRef<ZKValueRef> m_copy;
-    ZKValueRef m_value = nullptr;
-};
-
 bool isText(const ZKExecValue& value)
 {
     return value.is(ZKExecValueType::String) || value.is(ZKExecValueType::Name);
@@ -196,8 +176,8 @@ bool ZKLogicCompareExecValuesForEquality(const ZKExecutionContext& context, cons
         equal = ZKLogicNumbersAreEqual(leftNumber, rightNumber);
         return true;
     }
-    const LentValue leftValue(left);
-    const LentValue rightValue(right);
+    const ZKLentValue leftValue(left);
+    const ZKLentValue rightValue(right);
     return leftValue && rightValue && ZKLogicCompareForEquality(context, leftValue.get(), rightValue.get(), equal);
 }
 
@@ -210,8 +190,8 @@ bool ZKLogicCompareExecValuesForOrder(const ZKExecutionContext& context, const Z
         order = ZKLogicCompareNumbers(leftNumber, rightNumber);
         return true;
     }
-    const LentValue leftValue(left);
-    const LentValue rightValue(right);
+    const ZKLentValue leftValue(left);
+    const ZKLentValue rightValue(right);
     return leftValue && rightValue && ZKLogicCompareForOrder(context, leftValue.get(), rightValue.get(), order);
 }
 
