@@ -6,45 +6,6 @@
 #include "lang/variable_reference.h"
 #include "support/exec_errors.h"
 
-namespace {
-
-// Links of finished calls, kept so that a call allocates nothing. Only links without an expression come here; they
-// wait in a chain of their own next links.
-class LinkPool {
-public:
-    static ZKParameter* take()
-    {
-        ZKParameter* link = s_free;
-        if (!link) [[unlikely]]
-            return new ZKParameter;
-        s_free = link->next();
-        --s_count;
-        link->setNext(nullptr);
-        return link;
-    }
-
-    static void give(ZKParameter* link)
-    {
-        if (s_count < kMaxKept && !link->expression()) [[likely]] {
-            link->recycle();
-            link->setNext(s_free);
-            s_free = link;
-            ++s_count;
-        } else {
-            delete link;
-        }
-    }
-
-private:
-    static constexpr size_t kMaxKept = 4096;
-
-    // Never freed, since lists in static storage may give their links back at exit.
-    static inline ZKParameter* s_free = nullptr;
-    static inline size_t s_count = 0;
-};
-
-} // namespace
-
 bool ZKParameter::parse(ZKScriptPoint& point)
 {
     m_position = point.tokenPosition();
@@ -151,29 +112,6 @@ ZKParameterList& ZKParameterList::operator=(ZKParameterList&& other) noexcept
         m_size = std::exchange(other.m_size, 0);
     }
     return *this;
-}
-
-ZKParameter& ZKParameterList::append()
-{
-    ZKParameter* link = LinkPool::take();
-    if (m_last)
-        m_last->setNext(link);
-    else
-        m_first = link;
-    m_last = link;
-    ++m_size;
-    return *link;
-}
-
-void ZKParameterList::clear()
-{
-    for (ZKParameter* link = m_first; link;) {
-        ZKParameter* next = link->next();
-        LinkPool::give(link);
-        link = next;
-    }
-    m_first = m_last = nullptr;
-    m_size = 0;
 }
 
 bool ZKParameterList::evaluate(ZKExecutionContext& context, ZKExecError error, ZKParameterList& passed) const

@@ -112,7 +112,11 @@ public:
     ZKParameterList(std::initializer_list<Value> values);
     ZKParameterList(ZKParameterList&& other) noexcept { *this = std::move(other); }
     ZKParameterList& operator=(ZKParameterList&& other) noexcept;
-    ~ZKParameterList() { clear(); }
+    ~ZKParameterList()
+    {
+        if (m_first)
+            clear();
+    }
 
     // Null when the list is empty.
     ZKParameter* first() const { return m_first; }
@@ -122,14 +126,68 @@ public:
     Iterator begin() const { return Iterator(m_first); }
     Iterator end() const { return Iterator(nullptr); }
 
-    ZKParameter& append();
+    ZKParameter& append()
+    {
+        ZKParameter* link = LinkPool::take();
+        if (m_last)
+            m_last->setNext(link);
+        else
+            m_first = link;
+        m_last = link;
+        ++m_size;
+        return *link;
+    }
     void append(Value value) { append().setExecValue(std::move(value)); }
-    void clear();
+    void clear()
+    {
+        for (ZKParameter* link = m_first; link;) {
+            ZKParameter* next = link->next();
+            LinkPool::give(link);
+            link = next;
+        }
+        m_first = m_last = nullptr;
+        m_size = 0;
+    }
 
     // Appends what each of these argument expressions passes to `passed`.
     bool evaluate(ZKExecutionContext& context, ZKExecError error, ZKParameterList& passed) const;
 
 private:
+    // Links of finished calls, kept so that a call allocates nothing. Only links without an expression come here; they
+    // wait in a chain of their own next links.
+    class LinkPool {
+    public:
+        static ZKParameter* take()
+        {
+            ZKParameter* link = s_free;
+            if (!link) [[unlikely]]
+                return new ZKParameter;
+            s_free = link->next();
+            --s_count;
+            link->setNext(nullptr);
+            return link;
+        }
+
+        static void give(ZKParameter* link)
+        {
+            if (s_count < kMaxKept && !link->expression()) [[likely]] {
+                link->recycle();
+                link->setNext(s_free);
+                s_free = link;
+                ++s_count;
+            } else {
+                delete link;
+            }
+        }
+
+    private:
+        static constexpr size_t kMaxKept = 4096;
+
+        // Never freed, since lists in static storage may give their links back at exit.
+        static inline ZKParameter* s_free = nullptr;
+        static inline size_t s_count = 0;
+    };
+
     ZKParameter* m_first = nullptr;
     ZKParameter* m_last = nullptr;
     uint32_t m_size = 0;
