@@ -318,17 +318,23 @@ public:
         : m_reader(reader), m_asciiOnly(reader.encoding() == ZKFileEncoding::UTF8)
     {}
 
-    // One line that is all at hand becomes its string at once, ending with a LF. False, with nothing read, where it
-    // is not at hand or needs decoding.
-    bool readWholeLine(ZKRef<ZKStringRef>& string)
+    enum class WholeLine : uint8_t { Read, NotAtHand, NeedsDecoding };
+
+    // One line that is all at hand becomes its string at once, ending with a LF. Nothing is read where it is not at
+    // hand or needs decoding.
+    WholeLine readWholeLine(ZKRef<ZKStringRef>& string)
     {
         const std::string_view line = m_reader.bytesThrough(kStops);
-        if (!isPlain(line) || !makeLine(line, string))
-            return false;
+        if (line.empty())
+            return WholeLine::NotAtHand;
+        if (!isPlain(line))
+            return WholeLine::NeedsDecoding;
+        if (!makeLine(line, string))
+            return WholeLine::NotAtHand;
         m_reader.skipBytes(line.size());
         if (line.back() == kReturn)
             skipLineFeedAfterReturn(m_reader, true);
-        return true;
+        return WholeLine::Read;
     }
 
     // Reads until `count` lines have ended or the input does. False where a character needs decoding: what came
@@ -419,19 +425,30 @@ private:
     bool m_sawReturn = false;
 };
 
+// True when the lines were read. Otherwise what was read is in the value's text and in `found`, and decoding goes on
+// from there.
+bool readNativeLines(ZKChannelReader& reader, uint32_t count, ZKReadValue& value, uint32_t& found)
+{
+    using enum NativeLineReader::WholeLine;
+    NativeLineReader lines(reader);
+    if (count == 1) {
+        const NativeLineReader::WholeLine whole = lines.readWholeLine(value.string);
+        if (whole != NotAtHand)
+            return whole == Read;
+    }
+    if (lines.read(count, value.native, found))
+        return true;
+    for (const char byte : std::exchange(value.native, {}))
+        value.text.push_back(ZKNativeCharToUnicode(static_cast<ZKNativeChar>(byte)));
+    return false;
+}
+
 void readLines(ZKChannelReader& reader, uint32_t count, ZKReadValue& value)
 {
     uint32_t found = 0;
-    if (NativeLineReader::suits(reader.encoding()) && value.text.empty()) {
-        NativeLineReader lines(reader);
-        if (count == 1 && lines.readWholeLine(value.string))
-            return;
-        if (lines.read(count, value.native, found))
-            return;
-        // The rest is decoded, after what was read so far.
-        for (const char byte : std::exchange(value.native, {}))
-            value.text.push_back(ZKNativeCharToUnicode(static_cast<ZKNativeChar>(byte)));
-    }
+    if (NativeLineReader::suits(reader.encoding()) && value.text.empty() &&
+        readNativeLines(reader, count, value, found))
+        return;
     TextUntilReader(reader, u"\n", false).read(count - found, value.text);
 }
 
