@@ -264,14 +264,28 @@ private:
                 ZKRef<ZKDataRef> space;
                 if (!m_context.check(ZKStringEncode(ZKSTR(" "), token.encoding, space.out())))
                     return false;
-                const std::string_view spaceBytes = ZKDataGetChars(space);
-                while (!spaceBytes.empty() && bytes.size() + spaceBytes.size() <= token.count)
-                    bytes += spaceBytes;
+                fillWithCopies(bytes, ZKDataGetChars(space), token.count);
             }
             bytes.resize(token.count, '\0');
         }
         m_bytes += bytes;
         return true;
+    }
+
+    // Appends as many whole copies of the pattern as fit within the limit, doubling what is already filled so that a
+    // count of millions takes a few appends.
+    static void fillWithCopies(std::string& bytes, std::string_view pattern, size_t limit)
+    {
+        if (pattern.empty() || bytes.size() + pattern.size() > limit)
+            return;
+        const size_t start = bytes.size();
+        const size_t length = (limit - start) / pattern.size() * pattern.size();
+        bytes.reserve(limit);
+        bytes += pattern;
+        while (bytes.size() - start < length) {
+            const size_t filled = bytes.size() - start;
+            bytes.append(bytes, start, std::min(filled, length - filled));
+        }
     }
 
     std::string wholeCharacters(ZKStringRef text, const Token& token)
