@@ -1,6 +1,7 @@
 #include "foundation/text/text_search.h"
 
 #include <bit>
+#include <climits>
 #include <cstring>
 
 #include "foundation/text/text_compare.h"
@@ -48,12 +49,16 @@ struct EitherCase {
 uint32_t maskBits(ByteBlock mask)
 {
     static_assert(std::endian::native == std::endian::little, "the first byte of a half is its lowest");
-    // Multiplying gathers the top bit of each byte of a half into its top byte.
+    // Multiplying gathers the top bit of each byte of a half into its top byte, one bit for each byte.
     constexpr uint64_t kTopBits = 0x8080808080808080;
     constexpr uint64_t kGather = 0x0002040810204081;
+    constexpr unsigned kTopByteShift = (sizeof(uint64_t) - 1) * CHAR_BIT;
+    constexpr unsigned kBitsOfAHalf = sizeof(uint64_t);
+    const auto gathered = [](uint64_t half) {
+        return static_cast<uint32_t>(((half & kTopBits) * kGather) >> kTopByteShift);
+    };
     auto halves = std::bit_cast<std::array<uint64_t, 2>>(mask);
-    return static_cast<uint32_t>(((halves[0] & kTopBits) * kGather) >> 56) |
-           static_cast<uint32_t>(((halves[1] & kTopBits) * kGather) >> 56) << 8;
+    return gathered(halves[0]) | gathered(halves[1]) << kBitsOfAHalf;
 }
 
 std::optional<ZKRange> findNativeCaseless(ZKTextView text, ZKTextView needle, uint32_t start)

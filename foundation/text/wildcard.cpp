@@ -1,5 +1,6 @@
 // Matching text against patterns with "*", "?" and "[...]".
 #include "foundation/string.h"
+#include "foundation/text/native.h"
 #include "foundation/text/text_compare.h"
 #include "foundation/text/text_filter.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-using NativeCodepoints = std::array<ZKCodepoint, 256>;
+using NativeCodepoints = std::array<ZKCodepoint, kZKNativeToUnicodeTable.size()>;
 
 // The code point of each native character, folded or as it is.
 const NativeCodepoints& nativeCodepoints(bool folded)

@@ -1,5 +1,7 @@
 #include "exec/strings/unit_order.h"
 
+#include "foundation/text/native.h"
+
 #include <algorithm>
 #include <array>
 
@@ -36,14 +38,17 @@ struct Group {
     uint32_t depth;
 };
 
+// One rank for each native character.
+using NativeRanks = std::array<uint8_t, kZKNativeToUnicodeTable.size()>;
+
 // The rank of each native character among the units of all of them; characters with one unit share a rank.
-const std::array<uint8_t, 256>& nativeRanks()
+const NativeRanks& nativeRanks()
 {
-    static const std::array<uint8_t, 256> ranks = [] {
-        std::array<ZKUniChar, 256> units = kZKNativeToUnicodeTable;
+    static const NativeRanks ranks = [] {
+        auto units = kZKNativeToUnicodeTable;
         std::sort(units.begin(), units.end());
         const auto distinctEnd = std::unique(units.begin(), units.end());
-        std::array<uint8_t, 256> result{};
+        NativeRanks result{};
         for (size_t code = 0; code < result.size(); ++code) {
             const auto found = std::lower_bound(units.begin(), distinctEnd, kZKNativeToUnicodeTable[code]);
             result[code] = uint8_t(found - units.begin());
@@ -166,7 +171,7 @@ private:
 
     std::span<const ZKTextView> m_keys;
     bool m_ascending;
-    const std::array<uint8_t, 256>& m_ranks;
+    const NativeRanks& m_ranks;
     std::vector<Entry> m_entries;
     std::vector<Group> m_groups;
 };
