@@ -56,6 +56,10 @@ private:
 
     static constexpr uint8_t kBorrowed = ZKVariable::Flag::BorrowedName;
 
+    // The steps of bind(). Those that make slots move `slot` past them.
+    void countSlots(ZKParameter* parameters);
+    bool makeFormalSlots(const ZKExecutionContext& context, ZKVariable*& slot, const ZKParameter*& argument);
+    void makeLocalSlots(ZKVariable*& slot);
     // The slot of a parameter that is passed by value, with what the argument passes, if there is one.
     [[gnu::always_inline]] static void makeParameterSlot(const ZKExecutionContext& context, ZKVariable& slot,
                                                          ZKNameRef name, const ZKParameter* argument);

@@ -75,10 +75,8 @@ constinit ZKFrame::SlotStack ZKFrame::SlotStack::s_stack;
         m_handler.m_locals.resize(m_declaredLocals);
 }
 
-// Each formal parameter, then each local, then each argument beyond the formal parameters gets its slot, and every
-// slot that a passed value goes to starts with that value. Slots are made even after a failure, so that the
-// destructor finds each of them made.
-[[gnu::always_inline]] inline bool ZKFrame::bind(const ZKExecutionContext& context, ZKParameter* parameters)
+// How many slots the run takes, and from which argument on the formal parameters are bound.
+[[gnu::always_inline]] inline void ZKFrame::countSlots(ZKParameter* parameters)
 {
     const ZKHandler& handler = m_handler;
     m_formalCount = static_cast<uint32_t>(handler.m_parameters.size());
@@ -96,12 +94,15 @@ constinit ZKFrame::SlotStack ZKFrame::SlotStack::s_stack;
     m_passedCount = boundCount + (skipsName ? 1 : 0);
     m_extraCount = boundCount > m_formalCount ? boundCount - m_formalCount : 0;
     m_slotCount = m_formalCount + m_localCount + m_extraCount;
-    m_slots = SlotStack::instance().take(m_slotCount, m_previousMark);
+}
 
-    ZKVariable* slot = m_slots;
-    const ZKParameter* argument = m_bound;
+// The slots of the formal parameters, each made from its argument; `argument` is left at the first one beyond them.
+// False when a by-reference parameter has no container to stand for.
+[[gnu::always_inline]] inline bool ZKFrame::makeFormalSlots(const ZKExecutionContext& context, ZKVariable*& slot,
+                                                            const ZKParameter*& argument)
+{
     bool isBound = true;
-    for (const ZKHandler::FormalParameter& formal : handler.m_parameters) {
+    for (const ZKHandler::FormalParameter& formal : m_handler.m_parameters) {
         // A by-reference parameter has no slot value: it stands for the argument's container.
         if (formal.isByReference) [[unlikely]] {
             new (slot++) ZKVariable(formal.name.get(), kBorrowed);
@@ -111,11 +112,30 @@ constinit ZKFrame::SlotStack ZKFrame::SlotStack::s_stack;
         }
         argument = argument ? argument->next() : nullptr;
     }
+    return isBound;
+}
+
+// The slots of the locals that the handler declared when it was parsed, each with its first value.
+[[gnu::always_inline]] inline void ZKFrame::makeLocalSlots(ZKVariable*& slot)
+{
     for (uint32_t local = 0; local != m_localCount; ++local) {
-        const ZKDeclaration& declaration = handler.m_locals[local];
+        const ZKDeclaration& declaration = m_handler.m_locals[local];
         const uint8_t flags = declaration.value ? kBorrowed : kBorrowed | ZKVariable::Flag::OwnName;
         new (slot++) ZKVariable(declaration.name.get(), flags, declaration.initial);
     }
+}
+
+// Each formal parameter, then each local, then each argument beyond the formal parameters gets its slot, and every
+// slot that a passed value goes to starts with that value. Slots are made even after a failure, so that the
+// destructor finds each of them made.
+[[gnu::always_inline]] inline bool ZKFrame::bind(const ZKExecutionContext& context, ZKParameter* parameters)
+{
+    countSlots(parameters);
+    m_slots = SlotStack::instance().take(m_slotCount, m_previousMark);
+    ZKVariable* slot = m_slots;
+    const ZKParameter* argument = m_bound;
+    const bool isBound = makeFormalSlots(context, slot, argument);
+    makeLocalSlots(slot);
     for (; argument; argument = argument->next())
         makeParameterSlot(context, *slot++, kZKEmptyName, argument);
     // Locals that an outer run declared with "do" are fresh in this one too.
