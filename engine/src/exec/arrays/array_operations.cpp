@@ -9,6 +9,7 @@
 #include "lang/execution_context.h"
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -91,6 +92,31 @@ std::vector<ZKRange> chunksOf(ZKStringRef text, ZKStringRef delimiter, ZKStringO
     return chunks;
 }
 
+// An element of an array combined by column: the number of its key, and its text in rows.
+struct Column {
+    int32_t number;
+    ZKRef<ZKStringRef> text;
+    std::vector<ZKRange> rows;
+};
+
+// The columns in the order of their numbers. False unless every key is a whole number from 1 on, every value has a
+// text, and the numbers run on without a gap.
+bool columnsOf(ZKExecutionContext& context, ZKArrayRef array, std::vector<Column>& columns)
+{
+    for (auto [key, value] : ZKArrayElements(array)) {
+        double number = 0;
+        ZKRef<ZKStringRef> text;
+        if (!context.convertToReal(ZKNameGetString(key), number) || number < 1 || number != int32_t(number) ||
+            !context.convertToString(value, text))
+            return false;
+        std::vector<ZKRange> rows = chunksOf(text, context.rowDelimiter(), context.compareOptions());
+        columns.push_back({int32_t(number), std::move(text), std::move(rows)});
+    }
+    std::ranges::sort(columns, {}, &Column::number);
+    const auto leavesGap = [](const Column& left, const Column& right) { return right.number != left.number + 1; };
+    return std::ranges::adjacent_find(columns, leavesGap) == columns.end();
+}
+
 bool copyInto(ZKStringRef text, ZKRange range, ZKRef<ZKStringRef>& piece)
 {
     return ZKStringCopySubstring(text, range, piece.out());
@@ -131,49 +157,27 @@ void ZKArraysExecCombineByRow(ZKExecutionContext& context, ZKArrayRef array, ZKS
 
 void ZKArraysExecCombineByColumn(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef& result)
 {
-    // The columns by their integer keys, which must run on without a gap.
-    std::vector<std::pair<int32_t, std::vector<ZKRange>>> columns;
-    std::vector<ZKRef<ZKStringRef>> texts;
-    for (auto [key, value] : ZKArrayElements(array)) {
-        double number = 0;
-        ZKRef<ZKStringRef> text;
-        if (!context.convertToReal(ZKNameGetString(key), number) || number < 1 || number != int32_t(number) ||
-            !context.convertToString(value, text)) {
-            context.check(ZKStringCopy(kZKEmptyString, result));
-            return;
-        }
-        columns.emplace_back(int32_t(number), chunksOf(text, context.rowDelimiter(), context.compareOptions()));
-        texts.push_back(std::move(text));
+    std::vector<Column> columns;
+    if (!columnsOf(context, array, columns)) {
+        context.check(ZKStringCopy(kZKEmptyString, result));
+        return;
     }
-    std::vector<size_t> order(columns.size());
-    for (size_t index = 0; index < order.size(); ++index)
-        order[index] = index;
-    std::ranges::sort(order, {}, [&](size_t index) { return columns[index].first; });
-    for (size_t index = 1; index < order.size(); ++index)
-        if (columns[order[index]].first != columns[order[index - 1]].first + 1) {
-            context.check(ZKStringCopy(kZKEmptyString, result));
-            return;
-        }
-
-    size_t rows = 0;
-    for (const auto& column : columns)
-        rows = std::max(rows, column.second.size());
-    std::vector<size_t> rowNumbers(rows);
-    for (size_t row = 0; row < rows; ++row)
-        rowNumbers[row] = row;
+    size_t rowCount = 0;
+    for (const Column& column : columns)
+        rowCount = std::max(rowCount, column.rows.size());
+    std::vector<size_t> rows(rowCount);
+    std::iota(rows.begin(), rows.end(), size_t{0});
     const auto appendRow = [&](ZKTextBuffer& text, size_t row) {
-        bool first = true;
-        for (size_t index : order) {
-            if (!first)
+        for (size_t index = 0; index < columns.size(); ++index) {
+            if (index != 0)
                 text.append(ZKStringGetView(context.columnDelimiter()));
-            first = false;
-            const std::vector<ZKRange>& cells = columns[index].second;
-            if (row < cells.size())
-                text.append(ZKStringGetView(texts[index]).slice(cells[row]));
+            const Column& column = columns[index];
+            if (row < column.rows.size())
+                text.append(ZKStringGetView(column.text).slice(column.rows[row]));
         }
         return true;
     };
-    join(context, rowNumbers, context.rowDelimiter(), appendRow, result);
+    join(context, rows, context.rowDelimiter(), appendRow, result);
 }
 
 void ZKArraysExecCombineAsSet(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef delimiter, ZKStringRef& result)
