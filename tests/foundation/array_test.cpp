@@ -278,7 +278,6 @@ Model readBack(ZKArrayRef array)
     return model;
 }
 
-// The window of rows slides, so that the table fills with deleted slots while its size stays the same.
 // An array lets go of its keys and values in batches, in overlapping stages once it is out in memory, and a very large
 // one in another order than its slots; each must still be let go of once.
 TEST(Array, AnArrayLetsGoOfEachKeyAndValueOnce)
@@ -313,6 +312,7 @@ TEST(Array, AnArrayLetsGoOfEachKeyAndValueOnce)
     }
 }
 
+// The window of rows slides, so that the table fills with deleted slots while its size stays the same.
 TEST(Array, RandomChangesNeverShowInEarlierCopies)
 {
     std::mt19937 random(1);
