@@ -12,6 +12,7 @@ wait_for_window "Address book" || finish
 wait_until test -s "$ADDRESS_BOOK_FILE" || fail "the first run saved no book"
 
 xdotool windowactivate --sync "$window" 2>/dev/null
+wait_for_focus
 [[ -n ${ADDRESS_BOOK_PICTURE:-} ]] && import -window root "$ADDRESS_BOOK_PICTURE"
 xdotool key --delay 50 ctrl+n
 xdotool type --delay 30 "Zoe Quinn"
@@ -32,6 +33,7 @@ expect_events "opened Ada Byron,Zoe Quinn,Alan Turing,Grace Hopper," \
 start_stack examples/address_book.kiv
 wait_for_window "Address book" || finish
 xdotool windowactivate --sync "$window" 2>/dev/null
+wait_for_focus
 xdotool key --delay 50 ctrl+q
 wait_until program_has_ended || fail "Ctrl-Q did not end the second run"
 grep -q "error" "$log" && fail "the stack failed: $(cat "$log")"
