@@ -14,6 +14,7 @@ constexpr uint32_t kLargeSizeIndex = ZKTableSizeIndexFor(64);
 /// A table shrinks only once its entries would fit one that is this many sizes smaller.
 constexpr uint32_t kShrinkLag = 2;
 constexpr size_t kBatchSize = 64;
+/// What the processor fetches at once: reading ahead asks for one line of slots at a time.
 constexpr size_t kCacheLineSize = 64;
 /// Tables of this many entries and more let go of their keys and values in the order of their records in memory. The
 /// records then lie beyond the shared cache, where in slot order each would be a wait of its own.

@@ -232,6 +232,7 @@ public:
     bool formatUnsigned(uint32_t value, ZKOut<ZKStringRef> result) const;
     // The text of a number that prints as a plain whole number, written into `buffer` without making a string; empty
     // for any other value, whose text then comes from convert().
+    // Room for any whole number's text, with some to spare: the longest, "-9223372036854775808", has 20 characters.
     static constexpr size_t kIntegerTextSize = 24;
     std::string_view formatPlainInteger(const ZKExecValue& value, std::span<char, kIntegerTextSize> buffer) const;
 

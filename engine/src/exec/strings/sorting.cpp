@@ -19,6 +19,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -127,7 +128,7 @@ uint64_t orderedBits(double number, bool ascending)
 // it.
 std::vector<uint32_t> radixOrder(const std::vector<double>& numbers, bool ascending)
 {
-    constexpr unsigned kByteBits = 8;
+    constexpr unsigned kByteBits = CHAR_BIT;
     constexpr size_t kBuckets = size_t{1} << kByteBits;
     constexpr size_t kBytes = sizeof(uint64_t);
     struct Entry {
