@@ -18,7 +18,9 @@ public:
             return appendWide(piece);
         if (m_bytes.size() - m_used < piece.length())
             makeRoom(piece.length());
-        std::memcpy(m_bytes.data() + m_used, piece.nativeChars(), piece.length());
+        // Before the first room is made the buffer has no data, which memcpy must not be given even for nothing.
+        if (piece.length() != 0)
+            std::memcpy(m_bytes.data() + m_used, piece.nativeChars(), piece.length());
         m_used += piece.length();
     }
 
