@@ -510,6 +510,7 @@ public:
     }
 
 private:
+    // The rare way down to a shorter number, kept out of line so that hash() stays small enough to inline.
     [[gnu::noinline]] ZKHash hashLeading(int32_t number, size_t level) { return hash(number, level); }
 
     /// Enough for every length of a positive 32-bit number but the shortest.
