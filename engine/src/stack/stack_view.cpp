@@ -9,8 +9,6 @@
 #include "stack/stack.h"
 #include "stack/visual_effect.h"
 
-#include <bit>
-
 namespace {
 
 ZKPoint clampedPoint(float x, float y)
@@ -123,14 +121,9 @@ ZKStackViewInputs ZKStack::viewInputsFor(const ZKRectangle& rect) const
     return {rect, m_view->scaleFactor, m_maxWidth, m_maxHeight, hasFlag(ZKStackFlag::Resizable)};
 }
 
-// Every message to an unopened stack asks this, so the rectangle is compared as one word.
 bool ZKStack::viewIsCurrentFor(const ZKRectangle& rect) const
 {
-    const std::optional<ZKStackViewInputs>& memo = m_view->computedFrom;
-    static_assert(sizeof(ZKRectangle) == sizeof(uint64_t));
-    return memo && std::bit_cast<uint64_t>(memo->requestedRect) == std::bit_cast<uint64_t>(rect) &&
-           memo->maxWidth == m_maxWidth && memo->maxHeight == m_maxHeight &&
-           memo->resizable == hasFlag(ZKStackFlag::Resizable) && memo->scaleFactor == m_view->scaleFactor;
+    return m_view->computedFrom == viewInputsFor(rect);
 }
 
 void ZKStack::computeView(bool keepOnDisplay)

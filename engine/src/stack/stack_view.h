@@ -8,6 +8,7 @@
 #include "stack/window_mode.h"
 #include "support/geometry.h"
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -39,7 +40,14 @@ struct ZKStackViewInputs {
     uint16_t maxHeight;
     bool resizable;
 
-    bool operator==(const ZKStackViewInputs&) const = default;
+    // Every message to an unopened stack asks whether its view is current, so the rectangle is compared as one word.
+    bool operator==(const ZKStackViewInputs& other) const
+    {
+        static_assert(sizeof(ZKRectangle) == sizeof(uint64_t));
+        return std::bit_cast<uint64_t>(requestedRect) == std::bit_cast<uint64_t>(other.requestedRect) &&
+               maxWidth == other.maxWidth && maxHeight == other.maxHeight && resizable == other.resizable &&
+               scaleFactor == other.scaleFactor;
+    }
 };
 
 struct ZKStackView {
