@@ -85,6 +85,7 @@ public:
         store(std::move(value));
         notifyWatchers(context);
     }
+    // The same for a number, which is set where the value lies rather than moved in: the counters and sums of loops.
     void assignNumber(ZKExecutionContext& context, double value)
     {
         m_value.set(value);
