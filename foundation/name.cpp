@@ -79,12 +79,15 @@ public:
         }
     }
 
-    /// Files a name that is not in the table yet.
+    /// Files a name that is not in the table yet, in the first slot of its search that is not in use: a name that is
+    /// made and dropped over and over takes the slot that it left.
     void add(ZKNameRef name, uint32_t filing)
     {
         uint32_t index = homeOf(filing);
-        while (m_slots[index].name)
+        while (m_slots[index].name && m_slots[index].name != deletedMarker())
             index = (index + 1) & m_mask;
+        if (m_slots[index].name == deletedMarker())
+            --m_deletedCount;
         m_slots[index] = {filing, name};
         ++m_count;
     }
@@ -103,6 +106,8 @@ public:
         if (m_count < (m_mask + 1) / kSparseRatio && m_mask + 1 > kSmallestCapacity)
             resize(capacityFor(m_count));
     }
+
+    uint32_t deletedCount() const { return m_deletedCount; }
 
     void prefetchHome(uint32_t filing) const { __builtin_prefetch(&m_slots[homeOf(filing)], 1); }
 
@@ -557,6 +562,11 @@ void __ZKNamePrefetchRelease(ZKNameRef name)
         return;
     textNames.prefetchHome(name->hash);
     __builtin_prefetch(name->string, 1);
+}
+
+uint32_t __ZKNameCountDeletedSlots()
+{
+    return textNames.deletedCount();
 }
 
 void __ZKNameDestroy(ZKNameRef name)

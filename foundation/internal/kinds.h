@@ -24,6 +24,8 @@ void __ZKNameFinalize();
 void __ZKNameDestroy(ZKNameRef name);
 /// Asks for what releasing the name will touch.
 void __ZKNamePrefetchRelease(ZKNameRef name);
+/// The slots of the table of text names that names which died have left behind, for tests of the table's upkeep.
+uint32_t __ZKNameCountDeletedSlots();
 
 bool __ZKErrorInitialize();
 void __ZKErrorFinalize();

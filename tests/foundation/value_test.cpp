@@ -1,6 +1,7 @@
 #include "foundation/hash.h"
 #include "foundation/internal/address_order.h"
 #include "foundation/internal/allocator.h"
+#include "foundation/internal/kinds.h"
 #include "foundation/memory.h"
 #include "foundation/type_info.h"
 #include "test_values.h"
@@ -244,6 +245,27 @@ TEST(Name, NamesSurviveTheGrowingAndShrinkingOfTheirTables)
     many.clear();
     for (const auto& name : kept)
         EXPECT_EQ(name, makeName(describe(name)));
+}
+
+TEST(Name, ANameMadeAndDroppedOverAndOverTakesBackTheSlotItLeft)
+{
+    std::vector<ZKRef<ZKNameRef>> residents;
+    for (int number = 0; number < 2000; ++number)
+        residents.push_back(makeName("resident" + std::to_string(number)));
+    // Once each passing name has left a slot, the count of those slots stays. It may rise once more after the table
+    // has been rebuilt while the names first went by.
+    int risingRounds = 0;
+    for (int round = 0; round < 40; ++round) {
+        const uint32_t deletedBefore = __ZKNameCountDeletedSlots();
+        for (int number = 0; number < 25; ++number) {
+            const auto passing = makeName("passing" + std::to_string(number));
+            EXPECT_EQ(describe(passing), "passing" + std::to_string(number));
+        }
+        risingRounds += round != 0 && __ZKNameCountDeletedSlots() > deletedBefore;
+    }
+    EXPECT_LE(risingRounds, 1);
+    for (size_t number = 0; number < residents.size(); number += 97)
+        EXPECT_EQ(residents[number], makeName("resident" + std::to_string(number)));
 }
 
 TEST(Name, IndexNamesAreFoundWhileTheirRunGrowsAndShrinks)
