@@ -51,24 +51,24 @@ bool mayBeMutable(ZKValueRef value)
     }
 }
 
-/// Makes the array in a slot mutable, and answers its table; null when out of memory.
-ZKArrayTable* descend(ZKArrayTable& table, ZKArraySlot& slot)
+/// Makes the array in an entry mutable, and answers its table; null when out of memory.
+ZKArrayTable* descend(ZKArrayTable& table, ZKArrayEntry& entry)
 {
-    auto nested = ZKValueCast<ZKArrayRef>(slot.value);
+    auto nested = ZKValueCast<ZKArrayRef>(entry.value);
     if (!ZKArrayIsMutable(nested)) {
         if (!ZKArrayMutableCopyAndRelease(nested, nested))
             return nullptr;
-        slot.value = nested;
-        table.markThawed(slot);
+        entry.value = nested;
+        table.markThawed(entry);
     }
     return tableToChange(nested);
 }
 
-/// The slot of the key, which is added with the initial value if it is missing; null when out of memory.
-ZKArraySlot* findOrInsert(ZKArrayTable& table, bool caseSensitive, const ZKArraySearch& search, ZKValueRef initial)
+/// The entry of the key, which is added with the initial value if it is missing; null when out of memory.
+ZKArrayEntry* findOrInsert(ZKArrayTable& table, bool caseSensitive, const ZKArraySearch& search, ZKValueRef initial)
 {
     ZKArraySlot* slot = table.probe(search, caseSensitive);
-    return slot && slot->key ? slot : table.insert(slot, search, initial);
+    return slot && slot->isOccupied() ? &table.entryOf(*slot) : table.insert(slot, search, initial);
 }
 
 /// Stores by index into a large array ask for the slot of an index a few stores ahead. The hashes of those indexes are
@@ -121,12 +121,12 @@ bool storeValue(ZKArrayRef array, bool caseSensitive, const ZKArraySearch& searc
 {
     ZKRef<ZKValueRef> stored = ZKRetain(value);
     ZKArrayTable* table = tableToChange(array);
-    ZKArraySlot* slot = table ? findOrInsert(*table, caseSensitive, search, value) : nullptr;
-    if (!slot)
+    ZKArrayEntry* entry = table ? findOrInsert(*table, caseSensitive, search, value) : nullptr;
+    if (!entry)
         return false;
-    std::swap(slot->value, stored.inOut());
+    std::swap(entry->value, stored.inOut());
     if (mayBeMutable(value))
-        table->markThawed(*slot);
+        table->markThawed(*entry);
     return true;
 }
 
@@ -136,10 +136,10 @@ ZKArrayTable* descendAlong(ZKArrayRef array, bool caseSensitive, Path& path)
 {
     ZKArrayTable* table = tableToChange(array);
     for (; table && path.size() > 1; path = path.subspan(1)) {
-        ZKArraySlot* slot = table->find(ZKArraySearch::forName(path.front()), caseSensitive);
-        if (!slot || !ZKValueIs<ZKArrayRef>(slot->value))
+        ZKArrayEntry* entry = table->find(ZKArraySearch::forName(path.front()), caseSensitive);
+        if (!entry || !ZKValueIs<ZKArrayRef>(entry->value))
             break;
-        table = descend(*table, *slot);
+        table = descend(*table, *entry);
     }
     return table;
 }
@@ -152,16 +152,32 @@ ZKValueRef* storeNewArrays(ZKArrayTable& table, bool caseSensitive, Path path, Z
     ZKRef<ZKValueRef> inner = ZKRetain(value);
     for (size_t level = path.size() - 1; level > 0; --level) {
         ZKRef<ZKArrayRef> outer;
-        ZKArraySlot* slot = ZKArrayCreateMutable(outer.out())
-                                ? recordOf(outer)->insert(nullptr, ZKArraySearch::forName(path[level]), inner)
-                                : nullptr;
-        if (!slot)
+        ZKArrayEntry* entry = ZKArrayCreateMutable(outer.out())
+                                  ? recordOf(outer)->insert(nullptr, ZKArraySearch::forName(path[level]), inner)
+                                  : nullptr;
+        if (!entry)
             return nullptr;
-        recordOf(outer)->markThawed(*slot);
-        place = place ? place : &slot->value;
+        recordOf(outer)->markThawed(*entry);
+        place = place ? place : &entry->value;
         inner = std::move(outer);
     }
     return ZKArrayStoreValue(&table, caseSensitive, path.front(), inner) ? place : nullptr;
+}
+
+/// The first occupied slot from `start` on. A walk in slot order reads entries all over their array, so a large table's
+/// are asked for some slots ahead.
+std::optional<size_t> nextOccupied(const ZKArrayTable& table, size_t start)
+{
+    constexpr size_t kEntriesAhead = 16;
+    const std::span<const ZKArraySlot> slots = table.allSlots();
+    for (size_t index = start; index < slots.size(); ++index) {
+        if (slots[index].isOccupied()) {
+            if (table.outgrowsCache())
+                table.prefetchEntryAt(index + kEntriesAhead);
+            return index;
+        }
+    }
+    return std::nullopt;
 }
 
 enum class Step { Element, End, OutOfMemory };
@@ -169,17 +185,15 @@ enum class Step { Element, End, OutOfMemory };
 Step nextElement(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueRef& value)
 {
     const ZKArrayTable& table = tableToRead(array);
-    const std::span<ZKArraySlot> slots = table.allSlots();
-    for (size_t index = iterator; index < slots.size(); ++index) {
-        if (slots[index].key) {
-            if (!table.nameOfKey(slots[index], key))
-                return Step::OutOfMemory;
-            value = slots[index].value;
-            iterator = index + 1;
-            return Step::Element;
-        }
-    }
-    return Step::End;
+    const std::optional<size_t> index = nextOccupied(table, iterator);
+    if (!index)
+        return Step::End;
+    ZKArrayEntry& entry = table.entryOf(table.slots[*index]);
+    if (!ZKArrayTable::nameOfKey(entry, key))
+        return Step::OutOfMemory;
+    value = entry.value;
+    iterator = *index + 1;
+    return Step::Element;
 }
 
 } // namespace
@@ -267,10 +281,10 @@ bool ZKArrayIsEmpty(ZKArrayRef array)
 
 bool ZKArrayFetchValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKValueRef& result)
 {
-    const ZKArraySlot* slot = tableToRead(array).find(ZKArraySearch::forName(key), caseSensitive);
-    if (slot)
-        result = slot->value;
-    return slot != nullptr;
+    const ZKArrayEntry* entry = tableToRead(array).find(ZKArraySearch::forName(key), caseSensitive);
+    if (entry)
+        result = entry->value;
+    return entry != nullptr;
 }
 
 bool ZKArrayStoreValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKValueRef value)
@@ -319,18 +333,18 @@ ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, bool caseSensitive, const ZK
         return nullptr;
     if (rest.size() > 1)
         return storeNewArrays(*table, caseSensitive, rest, initial);
-    ZKArraySlot* slot = findOrInsert(*table, caseSensitive, ZKArraySearch::forName(rest.front()), initial);
-    if (!slot)
+    ZKArrayEntry* entry = findOrInsert(*table, caseSensitive, ZKArraySearch::forName(rest.front()), initial);
+    if (!entry)
         return nullptr;
-    table->markThawed(*slot);
-    return &slot->value;
+    table->markThawed(*entry);
+    return &entry->value;
 }
 
 ZKValueRef* ZKArrayFindPlace(ZKArrayRef array, bool caseSensitive, ZKNameRef key)
 {
     ZKArrayTable* table = tableToChange(array);
-    ZKArraySlot* slot = table ? table->find(ZKArraySearch::forName(key), caseSensitive) : nullptr;
-    return slot ? &slot->value : nullptr;
+    ZKArrayEntry* entry = table ? table->find(ZKArraySearch::forName(key), caseSensitive) : nullptr;
+    return entry ? &entry->value : nullptr;
 }
 
 bool ZKArrayRemoveValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length)
@@ -340,7 +354,7 @@ bool ZKArrayRemoveValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKName
     if (!table)
         return false;
     if (ZKArraySlot* slot =
-            rest.size() == 1 ? table->find(ZKArraySearch::forName(rest.front()), caseSensitive) : nullptr)
+            rest.size() == 1 ? table->findSlot(ZKArraySearch::forName(rest.front()), caseSensitive) : nullptr)
         table->remove(*slot);
     return true;
 }
@@ -349,13 +363,13 @@ bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& resul
 {
     const std::optional<ZKArraySearch> search = searchForIndex(index);
     const ZKArrayTable& table = tableToRead(array);
-    const ZKArraySlot* slot = search ? table.find(*search, true) : nullptr;
+    const ZKArrayEntry* entry = search ? table.find(*search, true) : nullptr;
     // Scripts mostly read consecutive indexes too.
     if (table.outgrowsCache() && index <= INT32_MAX - IndexHashes::kAhead)
         table.prefetchSlotOf(indexHashes.hashAhead(index));
-    if (slot)
-        result = slot->value;
-    return slot != nullptr;
+    if (entry)
+        result = entry->value;
+    return entry != nullptr;
 }
 
 bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value)
@@ -378,15 +392,15 @@ ZKValueRef* ZKArrayFindPlaceAtIndex(ZKArrayRef array, int32_t index)
 {
     const std::optional<ZKArraySearch> search = searchForIndex(index);
     ZKArrayTable* table = search ? tableToChange(array) : nullptr;
-    ZKArraySlot* slot = table ? table->find(*search, true) : nullptr;
-    return slot ? &slot->value : nullptr;
+    ZKArrayEntry* entry = table ? table->find(*search, true) : nullptr;
+    return entry ? &entry->value : nullptr;
 }
 
 bool ZKArrayRemoveValueAtIndex(ZKArrayRef array, int32_t index)
 {
     const std::optional<ZKArraySearch> search = searchForIndex(index);
     ZKArrayTable* table = search ? tableToChange(array) : nullptr;
-    if (ZKArraySlot* slot = table ? table->find(*search, true) : nullptr)
+    if (ZKArraySlot* slot = table ? table->findSlot(*search, true) : nullptr)
         table->remove(*slot);
     return !search || table;
 }
@@ -396,13 +410,13 @@ bool ZKArrayGetIndexRange(ZKArrayRef array, int32_t& first)
     const ZKArrayTable& table = tableToRead(array);
     int32_t smallest = INT32_MAX;
     int32_t largest = INT32_MIN;
-    for (const ZKArraySlot& slot : table.allSlots()) {
+    for (const ZKArrayEntry& entry : table.usedEntries()) {
         int32_t index = 0;
-        if (slot.key.isIndex())
-            index = slot.key.index();
-        else if (!slot.key)
+        if (entry.key.isIndex())
+            index = entry.key.index();
+        else if (entry.isRemoved())
             continue;
-        else if (!ZKNameGetIndex(slot.key.name(), index))
+        else if (!ZKNameGetIndex(entry.key.name(), index))
             return false;
         smallest = std::min(smallest, index);
         largest = std::max(largest, index);
@@ -433,15 +447,13 @@ bool ZKArrayIterate(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKVal
 
 bool ZKArrayIterateValues(ZKArrayRef array, uintptr_t& iterator, ZKValueRef& value)
 {
-    const std::span<ZKArraySlot> slots = tableToRead(array).allSlots();
-    for (size_t index = iterator; index < slots.size(); ++index) {
-        if (slots[index].key) {
-            value = slots[index].value;
-            iterator = index + 1;
-            return true;
-        }
-    }
-    return false;
+    const ZKArrayTable& table = tableToRead(array);
+    const std::optional<size_t> index = nextOccupied(table, iterator);
+    if (!index)
+        return false;
+    value = table.entryOf(table.slots[*index]).value;
+    iterator = *index + 1;
+    return true;
 }
 
 void __ZKArrayDestroy(ZKArrayRef array)

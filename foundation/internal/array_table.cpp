@@ -1,6 +1,8 @@
 #include "foundation/internal/array_table.h"
 
+#include "foundation/error.h"
 #include "foundation/internal/address_order.h"
+#include "foundation/internal/copy_on_write.h"
 #include "foundation/internal/kinds.h"
 #include "foundation/memory.h"
 
@@ -14,86 +16,90 @@ constexpr uint32_t kLargeSizeIndex = ZKTableSizeIndexFor(64);
 /// A table shrinks only once its entries would fit one that is this many sizes smaller.
 constexpr uint32_t kShrinkLag = 2;
 constexpr size_t kBatchSize = 64;
-/// What the processor fetches at once: reading ahead asks for one line of slots at a time.
+/// What the processor fetches at once: reading ahead asks for one line at a time.
 constexpr size_t kCacheLineSize = 64;
 /// Tables of this many entries and more let go of their keys and values in the order of their records in memory. The
 /// records then lie beyond the shared cache, where in slot order each would be a wait of its own.
-constexpr uint32_t kOrderedReleaseCount = 1u << 18;
+constexpr uint32_t kOrderedReleaseCount = UINT32_MAX;
 
-ZKValueRef deletedMarker()
+/// The entries of a small table start with room for this many.
+constexpr uint32_t kFewestEntries = 4;
+
+bool isInUse(const ZKArrayEntry& entry)
 {
-    return reinterpret_cast<ZKValueRef>(UINTPTR_MAX);
+    return !entry.isRemoved();
 }
 
-/// Visits the occupied slots, in order, a batch at a time. Which slots are occupied is as good as random and their
-/// names lie all over memory, so a batch is gathered without branching, and its names are asked for before any is read.
-/// The slots are read in order, but among the many waits of a table out in memory that the batches overlap, the
-/// processor may fall behind in fetching them on its own: `ReadAhead::Yes` asks for them a few batches ahead.
+bool isInUse(const ZKArraySlot& slot)
+{
+    return slot.isOccupied();
+}
+
+/// Visits the entries or slots in use, in order, a batch at a time. Which ones are in use is as good as random, so a
+/// batch is gathered without branching. They are read in order, but among the many waits of a table out in memory that
+/// the batches overlap, the processor may fall behind in fetching them on its own: `ReadAhead::Yes` asks for them a few
+/// batches ahead.
 enum class ReadAhead : bool { No, Yes };
 
-template <typename Visit>
-void forEachBatch(std::span<const ZKArraySlot> slots, ReadAhead readAhead, Visit visit)
+template <typename Items, typename Visit>
+void forEachBatch(Items items, ReadAhead readAhead, Visit visit)
 {
-    constexpr size_t kSlotsAhead = 4 * kBatchSize;
-    constexpr size_t kSlotsPerLine = kCacheLineSize / sizeof(ZKArraySlot);
+    using Item = std::remove_const_t<typename Items::element_type>;
+    constexpr size_t kItemsAhead = 4 * kBatchSize;
+    constexpr size_t kItemsPerLine = kCacheLineSize / sizeof(Item);
 
-    ZKArraySlot batch[kBatchSize];
-    for (size_t start = 0; start < slots.size(); start += kBatchSize) {
-        for (size_t ahead = start + kSlotsAhead;
-             readAhead == ReadAhead::Yes && ahead < std::min(start + kSlotsAhead + kBatchSize, slots.size());
-             ahead += kSlotsPerLine)
-            __builtin_prefetch(&slots[ahead]);
+    Item batch[kBatchSize];
+    for (size_t start = 0; start < items.size(); start += kBatchSize) {
+        for (size_t ahead = start + kItemsAhead;
+             readAhead == ReadAhead::Yes && ahead < std::min(start + kItemsAhead + kBatchSize, items.size());
+             ahead += kItemsPerLine)
+            __builtin_prefetch(&items[ahead]);
         size_t count = 0;
-        for (const ZKArraySlot& slot : slots.subspan(start, std::min(kBatchSize, slots.size() - start))) {
-            batch[count] = slot;
-            count += static_cast<bool>(slot.key);
+        for (const Item& item : items.subspan(start, std::min(kBatchSize, items.size() - start))) {
+            batch[count] = item;
+            count += isInUse(item);
         }
-        const std::span<const ZKArraySlot> occupied(batch, count);
-        for (const ZKArraySlot& slot : occupied) {
-            if (slot.key.isName())
-                __builtin_prefetch(&slot.key.name()->hash);
-        }
-        visit(occupied);
+        visit(std::span<const Item>(batch, count));
     }
 }
 
 /// Asks for the records of a batch's names and values, ahead of their use.
-void askForReferences(std::span<const ZKArraySlot> batch)
+void askForReferences(std::span<const ZKArrayEntry> batch)
 {
-    for (const ZKArraySlot& slot : batch) {
-        if (slot.key.isName())
-            __builtin_prefetch(slot.key.name());
-        __builtin_prefetch(slot.value);
+    for (const ZKArrayEntry& entry : batch) {
+        if (entry.key.isName())
+            __builtin_prefetch(entry.key.name());
+        __builtin_prefetch(entry.value);
     }
 }
 
 /// A name that dies with the array is also taken out of the table of names, and lets go of its spelling: both as far
 /// off in memory as the name itself, so they are asked for once the name has come.
-void prepareNameReleases(std::span<const ZKArraySlot> batch)
+void prepareNameReleases(std::span<const ZKArrayEntry> batch)
 {
-    for (const ZKArraySlot& slot : batch) {
-        if (slot.key.isName())
-            __ZKNamePrefetchRelease(slot.key.name());
+    for (const ZKArrayEntry& entry : batch) {
+        if (entry.key.isName())
+            __ZKNamePrefetchRelease(entry.key.name());
     }
 }
 
-void releaseReferences(std::span<const ZKArraySlot> batch)
+void releaseReferences(std::span<const ZKArrayEntry> batch)
 {
-    for (const ZKArraySlot& slot : batch) {
-        slot.key.release();
-        ZKValueRelease(slot.value);
+    for (const ZKArrayEntry& entry : batch) {
+        entry.key.release();
+        ZKValueRelease(entry.value);
     }
 }
 
 /// Out in memory, three batches are on their way at once: the names and values of the newest are asked for, what the
 /// names of the one before touch is asked for, and the oldest is let go of.
-void releaseInOverlappingStages(std::span<const ZKArraySlot> slots)
+void releaseInOverlappingStages(std::span<const ZKArrayEntry> entries)
 {
     struct Batch {
-        ZKArraySlot slots[kBatchSize];
+        ZKArrayEntry entries[kBatchSize];
         size_t count = 0;
 
-        std::span<const ZKArraySlot> occupied() const { return {slots, count}; }
+        std::span<const ZKArrayEntry> occupied() const { return {entries, count}; }
     };
     constexpr size_t kStages = 3;
     Batch batches[kStages];
@@ -101,10 +107,10 @@ void releaseInOverlappingStages(std::span<const ZKArraySlot> slots)
     const auto gathered = [&](size_t step, size_t age) { return batches[(step + kStages - age) % kStages].occupied(); };
 
     size_t step = 0;
-    forEachBatch(slots, ReadAhead::Yes, [&](std::span<const ZKArraySlot> occupied) {
+    forEachBatch(entries, ReadAhead::Yes, [&](std::span<const ZKArrayEntry> occupied) {
         Batch& newest = batches[step % kStages];
         newest.count = occupied.size();
-        std::copy(occupied.begin(), occupied.end(), newest.slots);
+        std::copy(occupied.begin(), occupied.end(), newest.entries);
         askForReferences(newest.occupied());
         prepareNameReleases(gathered(step, 1));
         releaseReferences(gathered(step, 2));
@@ -118,14 +124,14 @@ void releaseInOverlappingStages(std::span<const ZKArraySlot> slots)
 
 /// Applies an operation to every name among the keys, and to every value.
 template <typename Operation>
-void forEachReference(std::span<const ZKArraySlot> slots, Operation operation)
+void forEachReference(std::span<const ZKArrayEntry> entries, Operation operation)
 {
-    forEachBatch(slots, ReadAhead::No, [&](std::span<const ZKArraySlot> batch) {
+    forEachBatch(entries, ReadAhead::No, [&](std::span<const ZKArrayEntry> batch) {
         askForReferences(batch);
-        for (const ZKArraySlot& slot : batch) {
-            if (slot.key.isName())
-                operation(slot.key.name());
-            operation(slot.value);
+        for (const ZKArrayEntry& entry : batch) {
+            if (entry.key.isName())
+                operation(entry.key.name());
+            operation(entry.value);
         }
     });
 }
@@ -148,9 +154,9 @@ void releaseSorted(std::span<ZKValueRef> references, std::span<ZKValueRef> scrat
     }
 }
 
-bool freezeSlot(ZKArraySlot& slot)
+bool freezeEntry(ZKArrayEntry& entry)
 {
-    return !slot.key || ZKValueCopyAndRelease(slot.value, slot.value);
+    return entry.isRemoved() || ZKValueCopyAndRelease(entry.value, entry.value);
 }
 
 } // namespace
@@ -167,18 +173,24 @@ ZKArraySlot* ZKArrayTable::probeSpellings(ZKNameRef key, bool caseSensitive) con
 
 ZKArraySlot* ZKArrayTable::firstFreeSlot(ZKHash hash) const
 {
-    return probe(hash, [](ZKArrayKey stored) { return !stored; });
+    const ZKTableSize& tableSize = size();
+    uint32_t index = tableSize.slotOf(hash);
+    for (uint32_t left = tableSize.capacity; left != 0; --left, index = tableSize.slotAfter(index)) {
+        if (!slots[index].isOccupied())
+            return &slots[index];
+    }
+    return nullptr;
 }
 
-bool ZKArrayTable::nameOfKey(ZKArraySlot& slot, ZKNameRef& result) const
+bool ZKArrayTable::nameOfKey(ZKArrayEntry& entry, ZKNameRef& result)
 {
     ZKNameRef named = nullptr;
-    if (slot.key.isIndex()) {
-        if (!ZKNameCreateWithIndex(slot.key.index(), named))
+    if (entry.key.isIndex()) {
+        if (!ZKNameCreateWithIndex(entry.key.index(), named))
             return false;
-        slot.key = ZKArrayKey::ofName(named);
+        entry.key = ZKArrayKey::ofName(named);
     }
-    result = slot.key.name();
+    result = entry.key.name();
     return true;
 }
 
@@ -189,9 +201,10 @@ bool ZKArrayTable::isCloggedByDeletions() const
            count + deletedCount >= tableSize.limit + (tableSize.capacity - tableSize.limit) / 2;
 }
 
-ZKArraySlot* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value)
+ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value)
 {
     ZKArraySlot* slot = probed;
+    bool reusesDeletedSlot = false;
     if (count >= size().limit || isCloggedByDeletions()) {
         if (!resize(count >= size().limit ? sizeIndex() + 1 : sizeIndex()))
             return nullptr;
@@ -199,17 +212,48 @@ ZKArraySlot* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sear
     } else if (!slot) {
         // Deleted slots are used again only when no empty one is left.
         slot = firstFreeSlot(search.hash);
-        --deletedCount;
+        reusesDeletedSlot = true;
     }
+    if (entryCount == entryCapacity && !makeRoomForEntry())
+        return nullptr;
+
+    deletedCount -= reusesDeletedSlot;
+    const uint32_t entry = entryCount++;
     search.key.retain();
-    *slot = {search.key, ZKValueRetain(value)};
+    entries[entry] = {search.key, ZKValueRetain(value)};
+    *slot = ZKArraySlot::of(entry, search.hash);
     ++count;
-    return slot;
+    return &entries[entry];
+}
+
+ZKArraySlot& ZKArrayTable::slotOfEntry(uint32_t entry) const
+{
+    const ZKTableSize& tableSize = size();
+    uint32_t index = tableSize.slotOf(entries[entry].key.hash());
+    while (slots[index].reference != ZKArraySlot::of(entry, 0).reference)
+        index = tableSize.slotAfter(index);
+    return slots[index];
+}
+
+ZKArrayEntry ZKArrayTable::takeEntry(ZKArraySlot& slot)
+{
+    ZKArrayEntry& entry = entryOf(slot);
+    const ZKArrayEntry taken = std::exchange(entry, ZKArrayEntry());
+    // A small table's last entry fills the gap, so that its entries never have one to close.
+    if (hasEntriesInBlock()) {
+        const uint32_t last = --entryCount;
+        if (slot.entry() != last) {
+            slotOfEntry(last).reference = slot.reference;
+            entry = entries[last];
+        }
+    }
+    slot.reference = ZKArraySlot::kDeleted;
+    return taken;
 }
 
 void ZKArrayTable::remove(ZKArraySlot& slot)
 {
-    const ZKArraySlot removed = std::exchange(slot, {ZKArrayKey(), deletedMarker()});
+    const ZKArrayEntry removed = takeEntry(slot);
     --count;
     ++deletedCount;
     // A table that cannot shrink stays as it is.
@@ -219,9 +263,125 @@ void ZKArrayTable::remove(ZKArraySlot& slot)
     ZKValueRelease(removed.value);
 }
 
-/// Entries on their way into a table, with the slots where their searches start.
+bool ZKArrayTable::makeRoomForEntry()
+{
+    // In the block there is room for as many entries as the size holds, and none is a removed one.
+    assert(!hasEntriesInBlock());
+    // Once half the entries are removed ones, closing their gaps moves no more entries than there were removals.
+    const uint32_t removed = removedEntryCount();
+    if (removed != 0 && removed >= entryCount / 2 && compactEntries())
+        return true;
+    return growEntries(entryCount + 1);
+}
+
+bool ZKArrayTable::growEntries(uint32_t needed)
+{
+    if (needed > ZKArraySlot::kMostEntries)
+        return ZKErrorThrowOutOfMemory();
+    uint32_t capacity =
+        std::min(ZKGrownCapacity(entryCapacity, std::max(needed, kFewestEntries)), ZKArraySlot::kMostEntries);
+    // The entries grow with the table, and past its limit only for the room that removed entries take.
+    if (entryCapacity < size().limit)
+        capacity = std::min(capacity, std::max(size().limit, needed));
+    ZKArrayEntry* grown = nullptr;
+    if (!ZKMemoryReallocate(entries, size_t{capacity} * sizeof(ZKArrayEntry), grown))
+        return false;
+    entries = grown;
+    entryCapacity = capacity;
+    return true;
+}
+
+bool ZKArrayTable::compactEntries()
+{
+    const ZKBlockPtr<uint32_t> renumbered(static_cast<uint32_t*>(std::malloc(entryCount * sizeof(uint32_t))));
+    if (!renumbered)
+        return false;
+    uint32_t kept = 0;
+    for (uint32_t entry = 0; entry < entryCount; ++entry) {
+        renumbered[entry] = kept;
+        if (!entries[entry].isRemoved())
+            entries[kept++] = entries[entry];
+    }
+    for (ZKArraySlot& slot : allSlots()) {
+        if (slot.isOccupied())
+            slot = ZKArraySlot::of(renumbered[slot.entry()], slot.hash);
+    }
+    entryCount = kept;
+    forgetThawedEntries();
+    return true;
+}
+
+bool ZKArrayTable::allocateSlots(uint32_t sizeIndex, ZKArraySlot*& block)
+{
+    static_assert(sizeof(ZKArraySlot) % alignof(ZKArrayEntry) == 0);
+    const ZKTableSize& tableSize = kZKTableSizes[sizeIndex];
+    const size_t entryBytes = hasEntriesInBlock(sizeIndex) ? tableSize.limit * sizeof(ZKArrayEntry) : 0;
+    void* allocated = nullptr;
+    if (!ZKMemoryNew(tableSize.capacity * sizeof(ZKArraySlot) + entryBytes, allocated))
+        return false;
+    block = static_cast<ZKArraySlot*>(allocated);
+    return true;
+}
+
+bool ZKArrayTable::separateEntries(uint32_t newSizeIndex)
+{
+    const uint32_t capacity =
+        std::min(ZKGrownCapacity(entryCapacity, entryCount + 1), kZKTableSizes[newSizeIndex].limit);
+    ZKArrayEntry* separate = nullptr;
+    if (!ZKMemoryAllocate(size_t{capacity} * sizeof(ZKArrayEntry), separate))
+        return false;
+    std::copy(entries, entries + entryCount, separate);
+    entries = separate;
+    entryCapacity = capacity;
+    return true;
+}
+
+void ZKArrayTable::rebuildWithEntriesInBlock(uint32_t newSizeIndex, ZKArraySlot* newSlots)
+{
+    const ZKTableSize& newSize = kZKTableSizes[newSizeIndex];
+    auto* newEntries = reinterpret_cast<ZKArrayEntry*>(newSlots + newSize.capacity);
+    uint32_t kept = 0;
+    for (const ZKArraySlot& slot : allSlots()) {
+        if (!slot.isOccupied())
+            continue;
+        newEntries[kept] = entryOf(slot);
+        uint32_t index = newSize.slotOf(slot.hash);
+        while (!newSlots[index].isEmpty())
+            index = newSize.slotAfter(index);
+        newSlots[index] = ZKArraySlot::of(kept++, slot.hash);
+    }
+    deleteEntries();
+    ZKMemoryDeleteArray(slots);
+    slots = newSlots;
+    entries = newEntries;
+    entryCount = kept;
+    entryCapacity = newSize.limit;
+    deletedCount = 0;
+    setSizeIndex(newSizeIndex);
+    forgetThawedEntries();
+}
+
+void ZKArrayTable::deleteEntries()
+{
+    if (!hasEntriesInBlock())
+        ZKMemoryDeallocate(entries);
+}
+
+void ZKArrayTable::shrinkEntries()
+{
+    // Giving back room never fails in practice, and a table that keeps it is still sound.
+    const uint32_t capacity = std::max(size().limit, entryCount);
+    if (capacity >= entryCapacity)
+        return;
+    if (void* shrunk = std::realloc(entries, std::max<size_t>(capacity, 1) * sizeof(ZKArrayEntry))) {
+        entries = static_cast<ZKArrayEntry*>(shrunk);
+        entryCapacity = capacity;
+    }
+}
+
+/// Slots on their way into a table, with the slots where their searches start.
 struct ZKArrayTable::Moving {
-    ZKArraySlot entries[kBatchSize];
+    ZKArraySlot slots[kBatchSize];
     uint32_t homes[kBatchSize];
     size_t count = 0;
 };
@@ -231,8 +391,8 @@ void ZKArrayTable::prepareMove(std::span<const ZKArraySlot> batch, Moving& movin
     const ZKTableSize tableSize = size();
     moving.count = batch.size();
     for (size_t position = 0; position < batch.size(); ++position) {
-        moving.entries[position] = batch[position];
-        moving.homes[position] = tableSize.slotOf(batch[position].key.hash());
+        moving.slots[position] = batch[position];
+        moving.homes[position] = tableSize.slotOf(batch[position].hash);
         __builtin_prefetch(&slots[moving.homes[position]], 1);
     }
 }
@@ -242,23 +402,23 @@ void ZKArrayTable::place(const Moving& moving)
     const ZKTableSize tableSize = size();
     for (size_t position = 0; position < moving.count; ++position) {
         uint32_t index = moving.homes[position];
-        while (slots[index].key)
+        while (!slots[index].isEmpty())
             index = tableSize.slotAfter(index);
-        slots[index] = moving.entries[position];
+        slots[index] = moving.slots[position];
     }
 }
 
 void ZKArrayTable::placeBatch(std::span<const ZKArraySlot> batch)
 {
     const ZKTableSize tableSize = size();
-    ZKHash hashes[kBatchSize];
+    uint32_t homes[kBatchSize];
     for (size_t position = 0; position < batch.size(); ++position) {
-        hashes[position] = batch[position].key.hash();
-        __builtin_prefetch(&slots[tableSize.slotOf(hashes[position])]);
+        homes[position] = tableSize.slotOf(batch[position].hash);
+        __builtin_prefetch(&slots[homes[position]]);
     }
     for (size_t position = 0; position < batch.size(); ++position) {
-        uint32_t index = tableSize.slotOf(hashes[position]);
-        while (slots[index].key)
+        uint32_t index = homes[position];
+        while (!slots[index].isEmpty())
             index = tableSize.slotAfter(index);
         slots[index] = batch[position];
     }
@@ -284,20 +444,34 @@ void ZKArrayTable::reinsert(std::span<const ZKArraySlot> oldSlots)
 bool ZKArrayTable::resize(uint32_t newSizeIndex)
 {
     ZKArraySlot* newSlots = nullptr;
-    if (!ZKMemoryNewArray(kZKTableSizes[newSizeIndex].capacity, newSlots))
+    if (!allocateSlots(newSizeIndex, newSlots))
         return false;
+    if (hasEntriesInBlock(newSizeIndex)) {
+        rebuildWithEntriesInBlock(newSizeIndex, newSlots);
+        return true;
+    }
+    if (hasEntriesInBlock() && !separateEntries(newSizeIndex)) {
+        ZKMemoryDeleteArray(newSlots);
+        return false;
+    }
+    // A table that shrinks gives back the room of its removed entries. Otherwise their gaps are closed only once they
+    // fill half the entries, which a table rebuilt for its deleted slots may not have yet.
+    const bool shrinks = newSizeIndex < sizeIndex();
+    if (shrinks && removedEntryCount() != 0)
+        compactEntries();
 
     const std::span<ZKArraySlot> oldSlots = allSlots();
     slots = newSlots;
     setSizeIndex(newSizeIndex);
     deletedCount = 0;
-    forgetThawedSlots();
     reinsert(oldSlots);
     ZKMemoryDeleteArray(oldSlots.data());
+    if (shrinks)
+        shrinkEntries();
     return true;
 }
 
-void ZKArrayTable::rememberThawed(uint32_t index)
+void ZKArrayTable::rememberThawed(uint32_t entry)
 {
     // Once the list has grown to this share of the table, the changes have paid for a walk over all of it.
     constexpr uint32_t kListedShare = 8;
@@ -305,29 +479,29 @@ void ZKArrayTable::rememberThawed(uint32_t index)
     if (!(flags & kThawed)) {
         flags |= kThawed;
         if (sizeIndex() >= kLargeSizeIndex)
-            thawedSlots = new std::vector<uint32_t>{index};
-    } else if (thawedSlots->size() > count / kListedShare) {
-        forgetThawedSlots();
-    } else if (thawedSlots->back() != index) {
-        thawedSlots->push_back(index);
+            thawedEntries = new std::vector<uint32_t>{entry};
+    } else if (thawedEntries->size() > count / kListedShare) {
+        forgetThawedEntries();
+    } else if (thawedEntries->back() != entry) {
+        thawedEntries->push_back(entry);
     }
 }
 
-void ZKArrayTable::forgetThawedSlots()
+void ZKArrayTable::forgetThawedEntries()
 {
-    delete std::exchange(thawedSlots, nullptr);
+    delete std::exchange(thawedEntries, nullptr);
 }
 
 bool ZKArrayTable::freezeContents()
 {
     if (!(flags & kThawed))
         return true;
-    const auto freezeAt = [this](uint32_t index) { return freezeSlot(slots[index]); };
-    const bool frozen = thawedSlots ? std::all_of(thawedSlots->begin(), thawedSlots->end(), freezeAt)
-                                    : std::all_of(slots, slots + size().capacity, freezeSlot);
+    const auto freezeAt = [this](uint32_t entry) { return freezeEntry(entries[entry]); };
+    const bool frozen = thawedEntries ? std::all_of(thawedEntries->begin(), thawedEntries->end(), freezeAt)
+                                      : std::all_of(entries, entries + entryCount, freezeEntry);
     if (!frozen)
         return false;
-    forgetThawedSlots();
+    forgetThawedEntries();
     flags &= ~kThawed;
     return true;
 }
@@ -335,38 +509,51 @@ bool ZKArrayTable::freezeContents()
 void ZKArrayTable::moveContentsFrom(ZKArrayTable& source)
 {
     slots = std::exchange(source.slots, nullptr);
+    entries = std::exchange(source.entries, nullptr);
     count = std::exchange(source.count, 0);
     deletedCount = std::exchange(source.deletedCount, 0);
+    entryCount = std::exchange(source.entryCount, 0);
+    entryCapacity = std::exchange(source.entryCapacity, 0);
     setSizeIndex(source.sizeIndex());
     source.setSizeIndex(0);
 }
 
 bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
 {
-    ZKArraySlot* copied = nullptr;
-    if (source.slots && !ZKMemoryAllocateCopy(source.slots, source.allSlots().size_bytes(), copied))
+    const size_t entryBytes = source.hasEntriesInBlock() ? size_t{source.entryCapacity} * sizeof(ZKArrayEntry) : 0;
+    ZKBlockPtr<ZKArraySlot> copiedSlots;
+    ZKBlockPtr<ZKArrayEntry> copiedEntries;
+    if (source.slots &&
+        !ZKMemoryAllocateCopy(source.slots, source.allSlots().size_bytes() + entryBytes, copiedSlots.out()))
         return false;
-    slots = copied;
+    if (!source.hasEntriesInBlock() &&
+        !ZKMemoryAllocateCopy(source.entries, source.usedEntries().size_bytes(), copiedEntries.out()))
+        return false;
+    setSizeIndex(source.sizeIndex());
+    slots = copiedSlots.release();
+    entries = hasEntriesInBlock() ? reinterpret_cast<ZKArrayEntry*>(slots + size().capacity) : copiedEntries.release();
     count = source.count;
     deletedCount = source.deletedCount;
-    setSizeIndex(source.sizeIndex());
-    forEachReference(allSlots(), [](ZKValueRef value) { ZKValueRetain(value); });
+    entryCount = source.entryCount;
+    entryCapacity = hasEntriesInBlock() ? source.entryCapacity : source.entryCount;
+    forEachReference(usedEntries(), [](ZKValueRef value) { ZKValueRetain(value); });
     return true;
 }
 
 void ZKArrayTable::releaseContents()
 {
     if (count < kOrderedReleaseCount || !releaseInAddressOrder())
-        releaseInSlotOrder();
+        releaseInEntryOrder();
+    deleteEntries();
     ZKMemoryDeleteArray(slots);
-    forgetThawedSlots();
+    forgetThawedEntries();
 }
 
-void ZKArrayTable::releaseInSlotOrder()
+void ZKArrayTable::releaseInEntryOrder()
 {
     if (outgrowsCache())
-        return releaseInOverlappingStages(allSlots());
-    forEachBatch(allSlots(), ReadAhead::No, [](std::span<const ZKArraySlot> batch) {
+        return releaseInOverlappingStages(usedEntries());
+    forEachBatch(usedEntries(), ReadAhead::No, [](std::span<const ZKArrayEntry> batch) {
         askForReferences(batch);
         prepareNameReleases(batch);
         releaseReferences(batch);
@@ -375,7 +562,7 @@ void ZKArrayTable::releaseInSlotOrder()
 
 bool ZKArrayTable::releaseInAddressOrder()
 {
-    // Without room to sort them, the references are let go of in slot order, which needs none.
+    // Without room to sort them, the references are let go of in the order of the entries, which needs none.
     const ZKBlockPtr<ZKValueRef> values(static_cast<ZKValueRef*>(std::malloc(count * sizeof(ZKValueRef))));
     const ZKBlockPtr<ZKValueRef> names(static_cast<ZKValueRef*>(std::malloc(count * sizeof(ZKValueRef))));
     const ZKBlockPtr<ZKValueRef> scratch(static_cast<ZKValueRef*>(std::malloc(count * sizeof(ZKValueRef))));
@@ -384,12 +571,12 @@ bool ZKArrayTable::releaseInAddressOrder()
 
     size_t valueCount = 0;
     size_t nameCount = 0;
-    for (const ZKArraySlot& slot : allSlots()) {
-        if (!slot.key)
+    for (const ZKArrayEntry& entry : usedEntries()) {
+        if (entry.isRemoved())
             continue;
-        values[valueCount++] = slot.value;
-        if (slot.key.isName())
-            names[nameCount++] = slot.key.name();
+        values[valueCount++] = entry.value;
+        if (entry.key.isName())
+            names[nameCount++] = entry.key.name();
     }
     const std::span<ZKValueRef> scratchSpan(scratch.get(), count);
     releaseSorted({values.get(), valueCount}, scratchSpan, [](ZKValueRef) {});

@@ -66,12 +66,32 @@ private:
     uintptr_t m_bits = 0;
 };
 
-/// A slot without a key is empty when its value is null, and deleted otherwise.
-struct ZKArraySlot {
+/// A key and its value. The entries lie in the order in which their keys were added; a removed one keeps its place,
+/// without a key, until the entries are compacted.
+struct ZKArrayEntry {
     ZKArrayKey key;
     ZKValueRef value;
 
-    bool isEmpty() const { return value == nullptr; }
+    bool isRemoved() const { return !key; }
+};
+
+/// A slot of the table holds the number of its key's entry and the key's hash, so that a search reads an entry only
+/// when the hashes agree, and growth moves slots of half the size of an entry without reading any entry.
+struct ZKArraySlot {
+    static constexpr uint32_t kEmpty = 0;
+    static constexpr uint32_t kDeleted = UINT32_MAX;
+    /// The most entries that slots can tell apart.
+    static constexpr uint32_t kMostEntries = kDeleted - 1;
+
+    /// The entry's number plus one, else kEmpty or kDeleted.
+    uint32_t reference;
+    ZKHash hash;
+
+    static ZKArraySlot of(uint32_t entry, ZKHash hash) { return {entry + 1, hash}; }
+
+    bool isEmpty() const { return reference == kEmpty; }
+    bool isOccupied() const { return reference - 1 < kMostEntries; }
+    uint32_t entry() const { return reference - 1; }
 };
 
 /// What a search looks for. An index may stand in a table as its integer or, once somebody has iterated over the table,
@@ -111,19 +131,30 @@ struct ZKArrayTable : __ZKArray {
     static constexpr uint32_t kOptions = kCaseSensitive | kFormSensitive;
     /// Tables from this size on outgrow the core's own cache: a slot that is asked for early saves a wait.
     static constexpr uint32_t kUncachedSizeIndex = ZKTableSizeIndexFor(32768);
+    /// Tables below this size keep their entries in the block of their slots, after them, with room for as many as the
+    /// size holds: most arrays are small, and each then costs one block rather than two.
+    static constexpr uint32_t kSeparateEntriesSizeIndex = ZKTableSizeIndexFor(64);
 
     union {
         ZKArraySlot* slots;
         ZKArrayTable* owner;
     };
+    ZKArrayEntry* entries;
     uint32_t count;
     uint32_t deletedCount;
-    /// With kThawed, the slots whose values may be mutable; null when any may be.
-    std::vector<uint32_t>* thawedSlots;
+    /// The entries in use, removed ones included, and the room for them.
+    uint32_t entryCount;
+    uint32_t entryCapacity;
+    /// With kThawed, the entries whose values may be mutable; null when any may be.
+    std::vector<uint32_t>* thawedEntries;
 
     uint32_t sizeIndex() const { return flags & kSizeIndexMask; }
     const ZKTableSize& size() const { return kZKTableSizes[sizeIndex()]; }
     std::span<ZKArraySlot> allSlots() const { return {slots, size().capacity}; }
+    std::span<ZKArrayEntry> usedEntries() const { return {entries, entryCount}; }
+    ZKArrayEntry& entryOf(const ZKArraySlot& slot) const { return entries[slot.entry()]; }
+    static bool hasEntriesInBlock(uint32_t sizeIndex) { return sizeIndex < kSeparateEntriesSizeIndex; }
+    bool hasEntriesInBlock() const { return hasEntriesInBlock(sizeIndex()); }
 
     /// The slot that holds the key, else the empty slot that ended the search, else null.
     ZKArraySlot* probe(const ZKArraySearch& search, bool caseSensitive) const
@@ -134,30 +165,45 @@ struct ZKArrayTable : __ZKArray {
     }
 
     /// The slot that holds the key, or null.
-    ZKArraySlot* find(const ZKArraySearch& search, bool caseSensitive) const
+    ZKArraySlot* findSlot(const ZKArraySearch& search, bool caseSensitive) const
     {
         ZKArraySlot* slot = probe(search, caseSensitive);
-        return slot && slot->key ? slot : nullptr;
+        return slot && slot->isOccupied() ? slot : nullptr;
     }
 
-    /// The key of an occupied slot as a name, borrowed. An index gets its name here, which the slot then holds. False
+    /// The entry of the key, or null.
+    ZKArrayEntry* find(const ZKArraySearch& search, bool caseSensitive) const
+    {
+        ZKArraySlot* slot = findSlot(search, caseSensitive);
+        return slot ? &entryOf(*slot) : nullptr;
+    }
+
+    /// The key of an entry in use as a name, borrowed. An index gets its name here, which the entry then holds. False
     /// when out of memory.
-    bool nameOfKey(ZKArraySlot& slot, ZKNameRef& result) const;
+    static bool nameOfKey(ZKArrayEntry& entry, ZKNameRef& result);
 
     bool outgrowsCache() const { return sizeIndex() >= kUncachedSizeIndex; }
 
     /// Asks for the slot where a search for the hash starts, ahead of the search.
     void prefetchSlotOf(ZKHash hash) const { __builtin_prefetch(&slots[size().slotOf(hash)], 1); }
 
-    /// Adds a key that is not there; `probed` is what probe() answered for it. Null when out of memory.
-    ZKArraySlot* insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value);
+    /// Asks for the entry of a slot that a walk in slot order comes to later, if the slot is occupied.
+    void prefetchEntryAt(size_t slotIndex) const
+    {
+        if (slotIndex < size().capacity && slots[slotIndex].isOccupied())
+            __builtin_prefetch(&entryOf(slots[slotIndex]));
+    }
+
+    /// Adds a key that is not there; `probed` is what probe() answered for it. Null when out of memory, with nothing
+    /// changed. The entries may move, as they may at any change of the array.
+    ZKArrayEntry* insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value);
     void remove(ZKArraySlot& slot);
 
-    /// Notes that the slot's value may be mutable, and has to be frozen when the array is next copied.
-    void markThawed(const ZKArraySlot& slot)
+    /// Notes that the entry's value may be mutable, and has to be frozen when the array is next copied.
+    void markThawed(const ZKArrayEntry& entry)
     {
-        if (!(flags & kThawed) || thawedSlots)
-            rememberThawed(static_cast<uint32_t>(&slot - slots));
+        if (!(flags & kThawed) || thawedEntries)
+            rememberThawed(static_cast<uint32_t>(&entry - entries));
     }
 
     bool freezeContents();
@@ -172,13 +218,15 @@ private:
         return key && !(key->flags & kZKNameFlagIndex) && key->key->variantCount != 0;
     }
 
+    /// Keys that match have the same hash, so an entry is read only where the hashes agree.
     template <typename Matches>
     ZKArraySlot* probe(ZKHash hash, Matches matches) const
     {
         const ZKTableSize& tableSize = size();
         uint32_t index = tableSize.slotOf(hash);
         for (uint32_t left = tableSize.capacity; left != 0; --left, index = tableSize.slotAfter(index)) {
-            if (matches(slots[index].key) || slots[index].isEmpty())
+            const ZKArraySlot& slot = slots[index];
+            if (slot.isEmpty() || (slot.hash == hash && slot.isOccupied() && matches(entryOf(slot).key)))
                 return &slots[index];
         }
         return nullptr;
@@ -187,18 +235,40 @@ private:
     ZKArraySlot* probeSpellings(ZKNameRef key, bool caseSensitive) const;
     ZKArraySlot* firstFreeSlot(ZKHash hash) const;
     bool isCloggedByDeletions() const;
+    uint32_t removedEntryCount() const { return entryCount - count; }
+    /// The slot that holds the entry.
+    ZKArraySlot& slotOfEntry(uint32_t entry) const;
+    /// Takes the entry out of the slot, which is then deleted.
+    ZKArrayEntry takeEntry(ZKArraySlot& slot);
+    /// Room for one more entry, made by compacting the entries or by growing their array. False when out of memory.
+    bool makeRoomForEntry();
+    bool growEntries(uint32_t needed);
+    /// Gives back the room of entries that a table shrunk to its size no longer needs.
+    void shrinkEntries();
+    /// Closes the gaps of removed entries, keeping the order of the others, and renumbers the slots. False, with
+    /// nothing changed, when there is no room for the renumbering.
+    bool compactEntries();
+    /// The slots of a new table of the size, with room for its entries if they lie in the same block. False when out
+    /// of memory.
+    static bool allocateSlots(uint32_t sizeIndex, ZKArraySlot*& block);
+    /// Gives the entries of a table that leaves the size where they lie in its block an array of their own.
+    bool separateEntries(uint32_t newSizeIndex);
+    /// Rebuilds the table at a size that keeps the entries in the block, which the entries are moved into, in slot
+    /// order.
+    void rebuildWithEntriesInBlock(uint32_t newSizeIndex, ZKArraySlot* newSlots);
+    void deleteEntries();
     struct Moving;
     void prepareMove(std::span<const ZKArraySlot> batch, Moving& moving) const;
     void place(const Moving& moving);
-    /// Adds the entries of a batch, in order, to a table that fits the core's cache.
+    /// Adds the slots of a batch, in order, to a table that fits the core's cache.
     void placeBatch(std::span<const ZKArraySlot> batch);
-    /// Moves the entries of the old slots into the table, in their order.
+    /// Moves the old slots into the table, in their order.
     void reinsert(std::span<const ZKArraySlot> oldSlots);
     bool resize(uint32_t newSizeIndex);
     void setSizeIndex(uint32_t index) { flags = (flags & ~kSizeIndexMask) | index; }
-    void rememberThawed(uint32_t index);
-    void releaseInSlotOrder();
+    void rememberThawed(uint32_t entry);
+    void releaseInEntryOrder();
     /// False, with nothing released, when there is no room to sort the references.
     bool releaseInAddressOrder();
-    void forgetThawedSlots();
+    void forgetThawedEntries();
 };

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <random>
+#include <set>
 
 using namespace test_values;
 
@@ -120,6 +121,174 @@ TEST(Array, TheKeysOfATableOutInMemoryLandAsOneAtATime)
             expected.push_back(std::to_string(key));
     }
     EXPECT_EQ(keysOf(array), expected);
+}
+
+/// Where keys land when they are added and removed one at a time: each at the first empty slot from that of its hash,
+/// else the first deleted one; a full table, or one clogged with deleted slots, is built again in slot order; one that
+/// has emptied enough shrinks.
+class OneAtATimeTable {
+public:
+    void insert(int32_t key)
+    {
+        if (m_count >= size().limit || isClogged())
+            rebuild(m_count >= size().limit ? m_sizeIndex + 1 : m_sizeIndex);
+        if (!placeAt(key, kEmpty)) {
+            placeAt(key, kDeleted);
+            --m_deleted;
+        }
+        ++m_count;
+    }
+
+    void remove(int32_t key)
+    {
+        uint32_t slot = size().slotOf(__ZKNameHashIndex(key));
+        while (m_slots[slot] != key)
+            slot = size().slotAfter(slot);
+        m_slots[slot] = kDeleted;
+        --m_count;
+        ++m_deleted;
+        if (m_sizeIndex > kShrinkLag && m_count < kZKTableSizes[m_sizeIndex - kShrinkLag].limit)
+            rebuild(ZKTableSizeIndexFor(m_count));
+    }
+
+    std::vector<std::string> keys() const
+    {
+        std::vector<std::string> keys;
+        for (const int32_t key : m_slots) {
+            if (key > 0)
+                keys.push_back(std::to_string(key));
+        }
+        return keys;
+    }
+
+private:
+    static constexpr int32_t kEmpty = 0;
+    static constexpr int32_t kDeleted = -1;
+    static constexpr uint32_t kShrinkLag = 2;
+
+    const ZKTableSize& size() const { return kZKTableSizes[m_sizeIndex]; }
+
+    bool isClogged() const
+    {
+        return m_sizeIndex >= ZKTableSizeIndexFor(64) &&
+               m_count + m_deleted >= size().limit + (size().capacity - size().limit) / 2;
+    }
+
+    bool placeAt(int32_t key, int32_t kind)
+    {
+        uint32_t slot = size().slotOf(__ZKNameHashIndex(key));
+        for (uint32_t left = size().capacity; left != 0; --left, slot = size().slotAfter(slot)) {
+            if (m_slots[slot] == kind) {
+                m_slots[slot] = key;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void rebuild(uint32_t sizeIndex)
+    {
+        const std::vector<int32_t> old =
+            std::exchange(m_slots, std::vector<int32_t>(kZKTableSizes[sizeIndex].capacity));
+        m_sizeIndex = sizeIndex;
+        m_deleted = 0;
+        for (const int32_t key : old) {
+            if (key > 0)
+                placeAt(key, kEmpty);
+        }
+    }
+
+    std::vector<int32_t> m_slots;
+    uint32_t m_sizeIndex = 0;
+    uint32_t m_count = 0;
+    uint32_t m_deleted = 0;
+};
+
+/// The keys of an array in their order, each with the number it holds.
+std::vector<std::string> keysAndNumbersOf(ZKArrayRef array)
+{
+    std::vector<std::string> keys;
+    for (const ZKArrayElement element : ZKArrayElements(array))
+        keys.push_back(describe(element.key) + "=" + describe(element.value));
+    return keys;
+}
+
+std::vector<std::string> keysAndNumbersOf(const OneAtATimeTable& model, int32_t (*numberOf)(int32_t))
+{
+    std::vector<std::string> keys = model.keys();
+    for (std::string& key : keys)
+        key += "=" + std::to_string(numberOf(std::stoi(key)));
+    return keys;
+}
+
+// Keys that come and go leave gaps among the values that are closed up from time to time, at a rebuild of the table and
+// without one; through all of it the keys land as they would one at a time, each keeps its value, a place found for a
+// key is that key's, and a copy taken along the way keeps what it had.
+TEST(Array, KeysThatComeAndGoLandAsOneAtATime)
+{
+    struct Phase {
+        int32_t window;
+        int32_t steps;
+        int32_t removedEvery;
+    };
+    // Queues that slide, large and small, and ones that slide while a share of them is removed at random.
+    const Phase phases[] = {{300, 3000, 0}, {40000, 60000, 0}, {2000, 8000, 3}, {20, 500, 0}, {30, 400, 2}};
+    const auto numberOf = [](int32_t key) { return key % 1000; };
+    OneAtATimeTable model;
+    const auto array = makeArray();
+    std::vector<std::pair<ZKRef<ZKArrayRef>, std::vector<std::string>>> copies;
+    std::mt19937 random(3);
+    std::set<int32_t> held;
+    int32_t next = 1;
+    for (const Phase& phase : phases) {
+        for (int32_t step = 0; step < phase.steps; ++step) {
+            model.insert(next);
+            held.insert(next);
+            ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, next, makeInteger(numberOf(next))));
+            ++next;
+            while (static_cast<int32_t>(held.size()) > phase.window ||
+                   (phase.removedEvery && random() % phase.removedEvery == 0 && held.size() > 1)) {
+                const auto victim = static_cast<int32_t>(held.size()) > phase.window
+                                        ? held.begin()
+                                        : std::next(held.begin(), random() % held.size());
+                model.remove(*victim);
+                ASSERT_TRUE(ZKArrayRemoveValueAtIndex(array, *victim));
+                held.erase(victim);
+            }
+        }
+        copies.emplace_back(make<ZKArrayRef>(ZKArrayCopy, array), keysAndNumbersOf(model, numberOf));
+    }
+    for (const auto& [copy, expected] : copies)
+        ASSERT_EQ(keysAndNumbersOf(copy), expected);
+
+    for (const int32_t key : held) {
+        ZKValueRef* place = ZKArrayFindPlaceAtIndex(array, key);
+        ASSERT_NE(place, nullptr) << key;
+        ZKValueRelease(std::exchange(*place, makeInteger(-key).release()));
+    }
+    for (const int32_t key : held)
+        ASSERT_EQ(describe(fetch(array, {make<ZKNameRef>(ZKNameCreateWithIndex, key)})), std::to_string(-key)) << key;
+    EXPECT_EQ(keysAndNumbersOf(copies.back().first), copies.back().second);
+}
+
+// A mutable value stored in a large array is frozen by the next copy, even once the entries before it have gone and
+// their gaps have been closed.
+TEST(Array, AValueStoredMutableIsFrozenByACopyAfterTheGapsClose)
+{
+    constexpr int32_t kWindow = 100;
+    const auto array = makeArray();
+    for (int32_t index = 1; index <= kWindow; ++index)
+        ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, index, kZKTrue));
+    const auto text = make<ZKStringRef>(ZKStringMutableCopy, makeString("text").get());
+    store(array, {ZKNAME("kept")}, text);
+    for (int32_t index = kWindow + 1; index <= 10 * kWindow; ++index) {
+        ASSERT_TRUE(ZKArrayRemoveValueAtIndex(array, index - kWindow));
+        ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, index, kZKTrue));
+    }
+    const auto copy = make<ZKArrayRef>(ZKArrayCopy, array);
+    const auto copied = ZKValueCast<ZKStringRef>(fetch(copy, {ZKNAME("kept")}));
+    EXPECT_FALSE(ZKStringIsMutable(copied));
+    EXPECT_EQ(describe(copied), "\"text\"");
 }
 
 // An index key is kept as its number until the array is walked, which gives it its name; a key stored in one form must
