@@ -1,7 +1,6 @@
 #include "foundation/internal/array_table.h"
 
 #include "foundation/error.h"
-#include "foundation/internal/address_order.h"
 #include "foundation/internal/copy_on_write.h"
 #include "foundation/internal/kinds.h"
 #include "foundation/memory.h"
@@ -18,12 +17,6 @@ constexpr uint32_t kShrinkLag = 2;
 constexpr size_t kBatchSize = 64;
 /// What the processor fetches at once: reading ahead asks for one line at a time.
 constexpr size_t kCacheLineSize = 64;
-/// Tables of this many entries and more let go of their keys and values in the order of their records in memory. The
-/// records then lie beyond the shared cache, where in slot order each would be a wait of its own.
-constexpr uint32_t kOrderedReleaseCount = UINT32_MAX;
-
-/// The entries of a small table start with room for this many.
-constexpr uint32_t kFewestEntries = 4;
 
 bool isInUse(const ZKArrayEntry& entry)
 {
@@ -136,24 +129,6 @@ void forEachReference(std::span<const ZKArrayEntry> entries, Operation operation
     });
 }
 
-/// Sorts the references by address and lets go of them in that order. Each record is asked for some way ahead, and
-/// `prepare` is told of it once it has come.
-template <typename Prepare>
-void releaseSorted(std::span<ZKValueRef> references, std::span<ZKValueRef> scratch, Prepare prepare)
-{
-    constexpr size_t kFetchAhead = 16;
-    constexpr size_t kPrepareAhead = 8;
-
-    ZKSortByAddress(references, scratch);
-    for (size_t position = 0; position < references.size(); ++position) {
-        if (position + kFetchAhead < references.size())
-            __builtin_prefetch(references[position + kFetchAhead]);
-        if (position + kPrepareAhead < references.size())
-            prepare(references[position + kPrepareAhead]);
-        ZKValueRelease(references[position]);
-    }
-}
-
 bool freezeEntry(ZKArrayEntry& entry)
 {
     return entry.isRemoved() || ZKValueCopyAndRelease(entry.value, entry.value);
@@ -217,7 +192,8 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
     if (entryCount == entryCapacity && !makeRoomForEntry())
         return nullptr;
 
-    deletedCount -= reusesDeletedSlot;
+    if (reusesDeletedSlot)
+        --deletedCount;
     const uint32_t entry = entryCount++;
     search.key.retain();
     entries[entry] = {search.key, ZKValueRetain(value)};
@@ -230,7 +206,7 @@ ZKArraySlot& ZKArrayTable::slotOfEntry(uint32_t entry) const
 {
     const ZKTableSize& tableSize = size();
     uint32_t index = tableSize.slotOf(entries[entry].key.hash());
-    while (slots[index].reference != ZKArraySlot::of(entry, 0).reference)
+    while (!slots[index].holds(entry))
         index = tableSize.slotAfter(index);
     return slots[index];
 }
@@ -278,8 +254,7 @@ bool ZKArrayTable::growEntries(uint32_t needed)
 {
     if (needed > ZKArraySlot::kMostEntries)
         return ZKErrorThrowOutOfMemory();
-    uint32_t capacity =
-        std::min(ZKGrownCapacity(entryCapacity, std::max(needed, kFewestEntries)), ZKArraySlot::kMostEntries);
+    uint32_t capacity = std::min(ZKGrownCapacity(entryCapacity, needed), ZKArraySlot::kMostEntries);
     // The entries grow with the table, and past its limit only for the room that removed entries take.
     if (entryCapacity < size().limit)
         capacity = std::min(capacity, std::max(size().limit, needed));
@@ -542,8 +517,7 @@ bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
 
 void ZKArrayTable::releaseContents()
 {
-    if (count < kOrderedReleaseCount || !releaseInAddressOrder())
-        releaseInEntryOrder();
+    releaseInEntryOrder();
     deleteEntries();
     ZKMemoryDeleteArray(slots);
     forgetThawedEntries();
@@ -558,29 +532,4 @@ void ZKArrayTable::releaseInEntryOrder()
         prepareNameReleases(batch);
         releaseReferences(batch);
     });
-}
-
-bool ZKArrayTable::releaseInAddressOrder()
-{
-    // Without room to sort them, the references are let go of in the order of the entries, which needs none.
-    const ZKBlockPtr<ZKValueRef> values(static_cast<ZKValueRef*>(std::malloc(count * sizeof(ZKValueRef))));
-    const ZKBlockPtr<ZKValueRef> names(static_cast<ZKValueRef*>(std::malloc(count * sizeof(ZKValueRef))));
-    const ZKBlockPtr<ZKValueRef> scratch(static_cast<ZKValueRef*>(std::malloc(count * sizeof(ZKValueRef))));
-    if (!values || !names || !scratch)
-        return false;
-
-    size_t valueCount = 0;
-    size_t nameCount = 0;
-    for (const ZKArrayEntry& entry : usedEntries()) {
-        if (entry.isRemoved())
-            continue;
-        values[valueCount++] = entry.value;
-        if (entry.key.isName())
-            names[nameCount++] = entry.key.name();
-    }
-    const std::span<ZKValueRef> scratchSpan(scratch.get(), count);
-    releaseSorted({values.get(), valueCount}, scratchSpan, [](ZKValueRef) {});
-    releaseSorted({names.get(), nameCount}, scratchSpan,
-                  [](ZKValueRef name) { __ZKNamePrefetchRelease(static_cast<ZKNameRef>(name)); });
-    return true;
 }

@@ -92,6 +92,7 @@ struct ZKArraySlot {
     bool isEmpty() const { return reference == kEmpty; }
     bool isOccupied() const { return reference - 1 < kMostEntries; }
     uint32_t entry() const { return reference - 1; }
+    bool holds(uint32_t entry) const { return reference == entry + 1; }
 };
 
 /// What a search looks for. An index may stand in a table as its integer or, once somebody has iterated over the table,
@@ -268,7 +269,5 @@ private:
     void setSizeIndex(uint32_t index) { flags = (flags & ~kSizeIndexMask) | index; }
     void rememberThawed(uint32_t entry);
     void releaseInEntryOrder();
-    /// False, with nothing released, when there is no room to sort the references.
-    bool releaseInAddressOrder();
     void forgetThawedEntries();
 };

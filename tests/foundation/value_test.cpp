@@ -1,13 +1,9 @@
 #include "foundation/hash.h"
-#include "foundation/internal/address_order.h"
 #include "foundation/internal/allocator.h"
 #include "foundation/internal/kinds.h"
 #include "foundation/memory.h"
 #include "foundation/type_info.h"
 #include "test_values.h"
-
-#include <algorithm>
-#include <random>
 
 using namespace test_values;
 
@@ -126,34 +122,6 @@ TEST(Allocator, FreeRecordsKnowTheRecordAfterTheNext)
     for (ZKFreeRecord* record = gZKFreeRecords[sizeClass]; record && record->next; record = record->next, ++checked)
         ASSERT_EQ(record->afterNext, record->next->next) << "at record " << checked;
     EXPECT_GE(checked, 3000u);
-}
-
-TEST(Allocator, SortsReferencesByAddress)
-{
-    // Records close together, repeated, and far apart in memory, as the heap and mapped blocks lie.
-    std::vector<std::vector<uintptr_t>> cases = {
-        {},
-        {0x1000},
-        {0x1008, 0x1008, 0x1000},
-        {0x7F0000001000, 0x55000000A000, 0x7F0000000FF8, 0x550000000008, 0x55000000A000},
-    };
-    std::mt19937_64 random(3);
-    for (const uintptr_t spread : {uintptr_t{1} << 12, uintptr_t{1} << 24, uintptr_t{1} << 44}) {
-        std::vector<uintptr_t>& addresses = cases.emplace_back();
-        for (int count = 0; count < 5000; ++count)
-            addresses.push_back(0x550000000000 + (random() % spread & ~uintptr_t{7}));
-    }
-
-    for (const std::vector<uintptr_t>& addresses : cases) {
-        std::vector<ZKValueRef> references;
-        for (const uintptr_t address : addresses)
-            references.push_back(reinterpret_cast<ZKValueRef>(address));
-        std::vector<ZKValueRef> expected = references;
-        std::sort(expected.begin(), expected.end());
-        std::vector<ZKValueRef> scratch(references.size() + 1);
-        ZKSortByAddress(references, scratch);
-        EXPECT_EQ(references, expected) << addresses.size() << " references";
-    }
 }
 
 TEST(Hash, KnownValues)
