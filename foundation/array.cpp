@@ -165,17 +165,17 @@ ZKValueRef* storeNewArrays(ZKArrayTable& table, bool caseSensitive, Path path, Z
 }
 
 /// The first occupied slot from `start` on. A walk in slot order reads entries all over their array, so a large table's
-/// are asked for some slots ahead.
+/// are asked for some slots ahead: each step asks for those of the slots that it brings into that reach.
 std::optional<size_t> nextOccupied(const ZKArrayTable& table, size_t start)
 {
-    constexpr size_t kEntriesAhead = 16;
+    constexpr size_t kSlotsAhead = 64;
     const std::span<const ZKArraySlot> slots = table.allSlots();
     for (size_t index = start; index < slots.size(); ++index) {
-        if (slots[index].isOccupied()) {
-            if (table.outgrowsCache())
-                table.prefetchEntryAt(index + kEntriesAhead);
-            return index;
-        }
+        if (!slots[index].isOccupied())
+            continue;
+        if (table.outgrowsCache())
+            table.prefetchEntries(start + kSlotsAhead, index + kSlotsAhead + 1);
+        return index;
     }
     return std::nullopt;
 }

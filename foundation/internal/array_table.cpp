@@ -28,29 +28,33 @@ bool isInUse(const ZKArraySlot& slot)
     return slot.isOccupied();
 }
 
-/// Visits the entries or slots in use, in order, a batch at a time. Which ones are in use is as good as random, so a
-/// batch is gathered without branching. They are read in order, but among the many waits of a table out in memory that
-/// the batches overlap, the processor may fall behind in fetching them on its own: `ReadAhead::Yes` asks for them a few
-/// batches ahead.
+/// Visits the entries or slots in use, in order or from the last back, a batch at a time. Which ones are in use is as
+/// good as random, so a batch is gathered without branching. They are read in order, but among the many waits of a
+/// table out in memory that the batches overlap, the processor may fall behind in fetching them on its own:
+/// `ReadAhead::Yes` asks for them a few batches ahead.
 enum class ReadAhead : bool { No, Yes };
+enum class Direction : bool { Forward, Backward };
 
 template <typename Items, typename Visit>
-void forEachBatch(Items items, ReadAhead readAhead, Visit visit)
+void forEachBatch(Items items, ReadAhead readAhead, Direction direction, Visit visit)
 {
     using Item = std::remove_const_t<typename Items::element_type>;
     constexpr size_t kItemsAhead = 4 * kBatchSize;
     constexpr size_t kItemsPerLine = kCacheLineSize / sizeof(Item);
+    const auto at = [&](size_t position) -> const Item& {
+        return items[direction == Direction::Forward ? position : items.size() - 1 - position];
+    };
 
     Item batch[kBatchSize];
     for (size_t start = 0; start < items.size(); start += kBatchSize) {
         for (size_t ahead = start + kItemsAhead;
              readAhead == ReadAhead::Yes && ahead < std::min(start + kItemsAhead + kBatchSize, items.size());
              ahead += kItemsPerLine)
-            __builtin_prefetch(&items[ahead]);
+            __builtin_prefetch(&at(ahead));
         size_t count = 0;
-        for (const Item& item : items.subspan(start, std::min(kBatchSize, items.size() - start))) {
-            batch[count] = item;
-            count += isInUse(item);
+        for (size_t position = start; position < std::min(start + kBatchSize, items.size()); ++position) {
+            batch[count] = at(position);
+            count += isInUse(batch[count]);
         }
         visit(std::span<const Item>(batch, count));
     }
@@ -100,7 +104,7 @@ void releaseInOverlappingStages(std::span<const ZKArrayEntry> entries)
     const auto gathered = [&](size_t step, size_t age) { return batches[(step + kStages - age) % kStages].occupied(); };
 
     size_t step = 0;
-    forEachBatch(entries, ReadAhead::Yes, [&](std::span<const ZKArrayEntry> occupied) {
+    forEachBatch(entries, ReadAhead::Yes, Direction::Backward, [&](std::span<const ZKArrayEntry> occupied) {
         Batch& newest = batches[step % kStages];
         newest.count = occupied.size();
         std::copy(occupied.begin(), occupied.end(), newest.entries);
@@ -119,7 +123,7 @@ void releaseInOverlappingStages(std::span<const ZKArrayEntry> entries)
 template <typename Operation>
 void forEachReference(std::span<const ZKArrayEntry> entries, Operation operation)
 {
-    forEachBatch(entries, ReadAhead::No, [&](std::span<const ZKArrayEntry> batch) {
+    forEachBatch(entries, ReadAhead::No, Direction::Forward, [&](std::span<const ZKArrayEntry> batch) {
         askForReferences(batch);
         for (const ZKArrayEntry& entry : batch) {
             if (entry.key.isName())
@@ -402,13 +406,14 @@ void ZKArrayTable::placeBatch(std::span<const ZKArraySlot> batch)
 void ZKArrayTable::reinsert(std::span<const ZKArraySlot> oldSlots)
 {
     if (!outgrowsCache())
-        return forEachBatch(oldSlots, ReadAhead::No, [this](std::span<const ZKArraySlot> batch) { placeBatch(batch); });
+        return forEachBatch(oldSlots, ReadAhead::No, Direction::Forward,
+                            [this](std::span<const ZKArraySlot> batch) { placeBatch(batch); });
 
     // Out in memory, the slots of one batch are asked for a whole batch before they are written, so that the waits
     // overlap the work.
     Moving batches[2];
     size_t current = 0;
-    forEachBatch(oldSlots, ReadAhead::Yes, [&](std::span<const ZKArraySlot> batch) {
+    forEachBatch(oldSlots, ReadAhead::Yes, Direction::Forward, [&](std::span<const ZKArraySlot> batch) {
         prepareMove(batch, batches[current ^ 1]);
         place(batches[current]);
         current ^= 1;
@@ -517,17 +522,20 @@ bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
 
 void ZKArrayTable::releaseContents()
 {
-    releaseInEntryOrder();
+    releaseNewestFirst();
     deleteEntries();
     ZKMemoryDeleteArray(slots);
     forgetThawedEntries();
 }
 
-void ZKArrayTable::releaseInEntryOrder()
+/// The newest entries go first. The records that they let go of lie mostly in the order of the entries, so the next
+/// ones made take them up in that order; and names made in that order go from the table of names from its end, which
+/// is where it shrinks from.
+void ZKArrayTable::releaseNewestFirst()
 {
     if (outgrowsCache())
         return releaseInOverlappingStages(usedEntries());
-    forEachBatch(usedEntries(), ReadAhead::No, [](std::span<const ZKArrayEntry> batch) {
+    forEachBatch(usedEntries(), ReadAhead::No, Direction::Backward, [](std::span<const ZKArrayEntry> batch) {
         askForReferences(batch);
         prepareNameReleases(batch);
         releaseReferences(batch);

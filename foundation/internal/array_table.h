@@ -188,11 +188,14 @@ struct ZKArrayTable : __ZKArray {
     /// Asks for the slot where a search for the hash starts, ahead of the search.
     void prefetchSlotOf(ZKHash hash) const { __builtin_prefetch(&slots[size().slotOf(hash)], 1); }
 
-    /// Asks for the entry of a slot that a walk in slot order comes to later, if the slot is occupied.
-    void prefetchEntryAt(size_t slotIndex) const
+    /// Asks for the entries of the occupied slots from `first` up to `end`, which a walk in slot order comes to later.
+    void prefetchEntries(size_t first, size_t end) const
     {
-        if (slotIndex < size().capacity && slots[slotIndex].isOccupied())
-            __builtin_prefetch(&entryOf(slots[slotIndex]));
+        const ZKArraySlot* const last = slots + std::min<size_t>(end, size().capacity);
+        for (const ZKArraySlot* slot = slots + first; slot < last; ++slot) {
+            if (slot->isOccupied())
+                __builtin_prefetch(&entryOf(*slot));
+        }
     }
 
     /// Adds a key that is not there; `probed` is what probe() answered for it. Null when out of memory, with nothing
@@ -268,6 +271,6 @@ private:
     bool resize(uint32_t newSizeIndex);
     void setSizeIndex(uint32_t index) { flags = (flags & ~kSizeIndexMask) | index; }
     void rememberThawed(uint32_t entry);
-    void releaseInEntryOrder();
+    void releaseNewestFirst();
     void forgetThawedEntries();
 };
