@@ -92,7 +92,7 @@ std::string placeOf(ZKObject& object, uint16_t line)
 {
     const auto* stack = object.is(ZKObjectType::Stack) ? static_cast<ZKStack*>(&object) : nullptr;
     const std::string name = ZKStringToStdUTF8(object.formatName(ZKNameForm::Name));
-    if (stack && stack->scriptFileLine() != 0 && stack->fileName() && !ZKStringIsEmpty(stack->fileName())) {
+    if (stack && stack->scriptFileLine() != 0) {
         const std::string file = ZKStringToStdUTF8(stack->fileName());
         return line == 0 ? file : file + ", line " + std::to_string(stack->scriptFileLine() - 1 + line);
     }

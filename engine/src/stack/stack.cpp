@@ -244,6 +244,11 @@ void ZKStack::initialiseNew(ZKStringRef script, uint16_t scriptFileLine)
     ZKObjectPrintParseError(*this, errors, line, column);
 }
 
+uint16_t ZKStack::scriptFileLine() const
+{
+    return m_fileName && !ZKStringIsEmpty(m_fileName) ? m_scriptFileLine : 0;
+}
+
 ZKCard* ZKStack::ensureCard()
 {
     if (m_cards.empty()) {

@@ -247,8 +247,9 @@ public:
     bool isActive() const { return hasState(ZKObjectState::Focused); }
     bool holdsBehaviors() const { return hasStackState(ZKStackExtraState::HoldsBehaviors); }
     bool isScriptOnly() const { return m_isScriptOnly; }
-    // For a script-only stack read from a file, the file's line on which the script begins; 0 otherwise.
-    uint16_t scriptFileLine() const { return m_scriptFileLine; }
+    // For a script-only stack read from the file that it still names, the file's line on which the script begins; 0
+    // otherwise.
+    uint16_t scriptFileLine() const;
     bool isMenu() const { return m_isMenu; }
     // False while the stack has the default decorations.
     bool hasDecoration(ZKBits bits) const;

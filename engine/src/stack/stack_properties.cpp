@@ -448,7 +448,18 @@ const ZKPropertyTable* ZKStack::getPropertyTable() const
     return &kZKStackPropertyTable;
 }
 
+namespace {
+
+// What the development environment's own stacks read of a stack, besides its ordinary properties. The error dialog
+// gives the line of a script-only stack's file rather than that of its script.
+constexpr ZKPropertyEntry kModeRows[] = {readOnly<&ZKStack::scriptFileLine>(Code::ScriptFileLine)};
+
+// Its parent is to be the objects' mode table, which has no rows yet.
+constinit const ZKPropertyTable kModeTable = {nullptr, kModeRows};
+
+} // namespace
+
 const ZKPropertyTable* ZKStack::getModePropertyTable() const
 {
-    return ZKObject::getModePropertyTable();
+    return &kModeTable;
 }

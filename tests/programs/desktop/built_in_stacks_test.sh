@@ -15,7 +15,7 @@ picture() {
 }
 
 # The stack reads the dialog's fields back while it is open: its mark, then the message, the handler and its object,
-# and the line of the script.
+# and the line, which for a script-only stack is the line of its file, as a run without a user interface says.
 start_desktop
 start_stack tests/programs/desktop/stacks/errors.kiv
 wait_for_window Errors || finish
@@ -24,7 +24,7 @@ errors_window=$window
 xdotool mousemove --window "$window" 50 50 click 1
 wait_for_window "Message Box"
 wait_for_window "Script Error" || finish
-wait_for_line 'dialog:!|Chunk: no such object|in handler "mouseUp" of stack "Errors"|at line 15|'
+wait_for_line 'dialog:!|Chunk: no such object|in handler "mouseUp" of stack "Errors"|at line 19|'
 picture error
 xdotool windowactivate --sync "$window" key Return 2>/dev/null
 wait_until lacks_window "Script Error" || fail "Return left the error dialog open"
@@ -45,10 +45,11 @@ wait_for_window "Message Box" || fail "a run with no stack opened no message box
 picture message_box
 kill "$program_pid"
 
-# A script-only stack whose script does not parse says so in the error dialog, rather than opening a window that
-# does nothing.
-start_stack tests/programs/desktop/stacks/unparsed.kiv
+# A script-only stack whose script does not parse says so in the error dialog, with the line of its file, rather than
+# opening a window that does nothing. The stack named first reads the dialog.
+start_stack tests/programs/desktop/stacks/errors.kiv tests/programs/desktop/stacks/unparsed.kiv
 wait_for_window "Script Error" || finish
+wait_for_line 'dialog:!|Handler: end doesn'"'"'t match handler name: preOpenStack|in stack "Unparsed"|at line 5|'
 xdotool windowactivate --sync "$window" key Return 2>/dev/null
 wait_until lacks_window "Script Error" || fail "Return left the parse error's dialog open"
 logged opened && fail "the stack ran a handler of a script that does not parse"
