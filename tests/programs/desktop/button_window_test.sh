@@ -13,8 +13,9 @@ start_desktop
 start_stack tests/programs/desktop/stacks/buttons.kiv
 wait_for_window Buttons || finish
 wait_for_line ready
+wait_for_focus
 # The default button is filled with the accent colour.
-wait_until test "$(pixel 70 32)" = "#3578E5"
+wait_until prints "#3578E5" pixel 70 32
 [[ $(pixel 70 32) == "#3578E5" ]] || fail "the default button is $(pixel 70 32)"
 [[ -n ${BUTTON_WINDOW_PICTURE:-} ]] && import -window "$window" "$BUTTON_WINDOW_PICTURE"
 
@@ -29,9 +30,12 @@ wait_for_line "Check up 1 false"
 windows_of_program() {
     xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l
 }
+has_more_windows_than() {
+    (($(windows_of_program) > $1))
+}
 before=$(windows_of_program)
 xdotool mousemove --window "$window" 200 32 click 1
-wait_until test "$(windows_of_program)" -gt "$before" || fail "the option menu did not open"
+wait_until has_more_windows_than "$before" || fail "the option menu did not open"
 xdotool mousemove --window "$window" 200 76 click 1
 wait_for_line "Size pick Large"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"

@@ -28,7 +28,9 @@ fail() {
     ((++failures))
 }
 
-# Polls COMMAND until it succeeds or 20 seconds have passed.
+# Polls COMMAND until it succeeds or 20 seconds have passed. The command runs again on each try, but its arguments
+# are taken once: a "$(...)" among them is the value from before the first try, so give wait_until a function, or
+# `prints`, in its place.
 wait_until() {
     local tries
     for ((tries = 0; tries < 200; ++tries)); do
@@ -38,6 +40,13 @@ wait_until() {
         sleep 0.1
     done
     return 1
+}
+
+# prints EXPECTED COMMAND...: whether the command writes this line, and only this, to standard output.
+prints() {
+    local expected=$1
+    shift
+    [[ $("$@" 2>/dev/null) == "$expected" ]]
 }
 
 # Starts Xvfb on a display number that it chooses itself, so that tests run side by side, and openbox on it. A server
@@ -137,5 +146,5 @@ expect_events() {
 
 # Whether the program has ended; it stays a zombie until the test waits for it.
 program_has_ended() {
-    [[ ! -e /proc/$program_pid ]] || grep -q ') Z ' "/proc/$program_pid/stat"
+    [[ ! -e /proc/$program_pid ]] || grep -qs ') Z ' "/proc/$program_pid/stat"
 }

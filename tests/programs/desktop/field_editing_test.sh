@@ -15,6 +15,7 @@ setxkbmap -layout us -variant intl
 start_stack tests/programs/desktop/stacks/field_editing.kiv
 wait_for_window "Field editing" || finish
 wait_for_line opened
+wait_for_focus
 
 # "word N left,top,right,bottom" for the first three words, on the card, which is the inside of the window.
 rect_of() {
@@ -51,10 +52,10 @@ xdotool mousemove --window "$window" $((alpha_left + 1)) $middle mousedown 1
 xdotool mousemove --window "$window" $(((beta_left + beta_right) / 2)) $middle
 xdotool mousemove --window "$window" $((beta_right - 1)) $middle mouseup 1
 expect_events "sel char 1 to 10 of field 1"
-[[ $(xclip -o -selection primary 2>/dev/null) == "alpha beta" ]] || fail "primary: $(xclip -o -selection primary)"
+wait_until prints "alpha beta" xclip -o -selection primary || fail "primary: $(xclip -o -selection primary)"
 xdotool key ctrl+c
 expect_events "state alpha beta gamma/second line here|char 1 to 10 of field 1"
-wait_until test "$(xclip -o -selection clipboard 2>/dev/null)" = "alpha beta" ||
+wait_until prints "alpha beta" xclip -o -selection clipboard ||
     fail "clipboard: $(xclip -o -selection clipboard)"
 
 # A click just inside the second word puts the caret before it.
@@ -110,7 +111,7 @@ checked=$(grep -c '' "$log")
 
 # The middle button types the primary selection where it is pressed; a key then reports the text.
 printf 'mid' | xclip -selection primary
-wait_until test "$(xclip -o -selection primary 2>/dev/null)" = mid || fail "xclip did not take the primary selection"
+wait_until prints mid xclip -o -selection primary || fail "xclip did not take the primary selection"
 # Events are handled in the order they came, so the key reports the text after the paste.
 xdotool mousemove --window "$window" $((alpha_left + 1)) $middle click 2
 xdotool key End
@@ -135,9 +136,9 @@ xdotool mousemove --window "$window" 60 "$(item_y 1)" click 1
 expect_events "hilited 1"
 last_hilite() { grep '^hilited' "$log" | tail -n 1; }
 xdotool key shift+Down shift+Down
-wait_until test "$(last_hilite)" = "hilited 1,2,3" || fail "shift-down did not grow the hilite: $(last_hilite)"
+wait_until prints "hilited 1,2,3" last_hilite || fail "shift-down did not grow the hilite: $(last_hilite)"
 xdotool key shift+Up
-wait_until test "$(last_hilite)" = "hilited 1,2" || fail "shift-up did not shrink the hilite: $(last_hilite)"
+wait_until prints "hilited 1,2" last_hilite || fail "shift-up did not shrink the hilite: $(last_hilite)"
 checked=$(grep -c '' "$log")
 
 # In a list that arms its lines, the line under the pointer is hilited as the pointer moves, with no click.

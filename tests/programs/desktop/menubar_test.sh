@@ -68,11 +68,11 @@ expect_events "Edit pick Hide bar"
 inside_height() {
     xwininfo -id "$window" | awk '/Height:/{print $2}'
 }
-wait_until test "$(inside_height)" = "$stack_height" || fail "the window is $(inside_height) high without its bar"
+wait_until prints "$stack_height" inside_height || fail "the window is $(inside_height) high without its bar"
 # Without a menu bar group the whole card shows again.
 xdotool key ctrl+d
 expect_events "Edit pick Drop bar" "dropped 0 240 240"
-wait_until test "$(inside_height)" = 240 || fail "the window is $(inside_height) high without a menu bar group"
+wait_until prints 240 inside_height || fail "the window is $(inside_height) high without a menu bar group"
 sleep 0.5
 [[ $(grep -c "pick" "$log") == 7 ]] || fail "more choices than asked for: $(tr '\n' '|' <"$log")"
 # With no Quit item, Ctrl-Q asks the program to quit, and it does.

@@ -12,7 +12,7 @@ pixel() {
 
 expect_pixel() {
     local got
-    wait_until test "$(pixel "$1" "$2")" = "$3"
+    wait_until prints "$3" pixel "$1" "$2"
     got=$(pixel "$1" "$2")
     [[ $got == "$3" ]] || fail "$mode: pixel $1,$2 is $got, not $3"
 }
