@@ -36,12 +36,12 @@ width_of() {
 xdotool mousemove --window "$window" 200 32 mousedown 1
 wait_until has_menu || fail "the option menu did not open"
 menu=$(menu_window)
-sleep 0.3
+shows_choice_hilited() {
+    [[ $(pixel "$menu" 8 10) != "$(pixel "$menu" 8 32)" ]]
+}
+wait_until shows_choice_hilited || fail "the chosen item is $(pixel "$menu" 8 10) as the others are, not hilited"
 [[ -n ${BUTTON_MENUS_PICTURE:-} ]] && import -window root "$BUTTON_MENUS_PICTURE"
 (($(width_of "$menu") >= 160 - 24 - 4)) || fail "the option menu is $(width_of "$menu") wide"
-chosen=$(pixel "$menu" 8 10)
-other=$(pixel "$menu" 8 32)
-[[ $chosen != "$other" ]] || fail "the chosen item is $chosen as the others are, not hilited"
 xdotool mousemove --window "$window" 200 56 sleep 0.3 mouseup 1
 expect_events "Opt pick Medium "
 wait_until has_no_menu

@@ -15,10 +15,11 @@ start_stack tests/programs/desktop/stacks/mover.kiv
 wait_for_window Mover || finish
 expect_events opened
 
-# The card starts at 100,100 on the screen: the block's centre is at 140,250 and its path ends at 460,250.
-import -window root "$pictures/move_before.png"
-[[ $(color_at 140 250) == FF0000 ]] || fail "the block is not at its start"
+# The card starts at 100,100 on the screen: the block's centre is at 140,250 and its path ends at 460,250. The
+# window shows a moment after the stack opened.
+wait_until prints FF0000 color_at 140 250 || fail "the block is not at its start"
 [[ $(color_at 300 250) == FFFFFF ]] || fail "the middle of the path is not empty before the move"
+import -window root "$pictures/move_before.png"
 
 # The block is in the middle of its path when some of it shows on its row between where it starts and where it ends.
 # The path takes 2 seconds; a loaded machine may draw few of its steps, so any step between the two counts.
@@ -40,7 +41,8 @@ xdotool mousemove 300 350 click 1
 wait_until middle_seen_or_moved
 $seen_in_middle || fail "the block never showed in the middle of its path"
 expect_events "moved 360,150"
+# The last step may show a moment after the message.
+wait_until prints FF0000 color_at 460 250 || fail "the block is not at the end of its path"
+wait_until prints FFFFFF color_at 140 250 || fail "the block left a trace at its start"
 import -window root "$pictures/move_after.png"
-[[ $(color_at 460 250) == FF0000 ]] || fail "the block is not at the end of its path"
-[[ $(color_at 140 250) == FFFFFF ]] || fail "the block left a trace at its start"
 finish

@@ -22,14 +22,13 @@ for scale in 1 2; do
     checked=0
     wait_for_window Painted || finish
     expect_events "painted 0"
-    sleep 0.5
-    import -window root "$pictures/painted_image_$scale.png"
 
-    # The card's point x,y lies at 100+x,100+y on the screen.
-    [[ $(color_at 380 260) == 00A000 ]] || fail "at scale $scale the untouched picture is $(color_at 380 260)"
-    [[ $(color_at 130 290) == 00A000 ]] || fail "at scale $scale the picture's corner is $(color_at 130 290)"
-    [[ $(color_at 170 120) == FF0000 ]] || fail "at scale $scale the stroke is $(color_at 170 120)"
-    [[ $(color_at 300 240) == FF0000 ]] || fail "at scale $scale the polygon is $(color_at 300 240)"
+    # The card's point x,y lies at 100+x,100+y on the screen. The window shows a moment after the stack opened.
+    wait_until prints 00A000 color_at 380 260 || fail "at scale $scale the untouched picture is $(color_at 380 260)"
+    wait_until prints 00A000 color_at 130 290 || fail "at scale $scale the picture's corner is $(color_at 130 290)"
+    wait_until prints FF0000 color_at 170 120 || fail "at scale $scale the stroke is $(color_at 170 120)"
+    wait_until prints FF0000 color_at 300 240 || fail "at scale $scale the polygon is $(color_at 300 240)"
+    import -window root "$pictures/painted_image_$scale.png"
     kill "$program_pid"
     wait "$program_pid" 2>/dev/null
     wait_until window_gone

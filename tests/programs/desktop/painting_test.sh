@@ -11,10 +11,27 @@ darkness() {
     convert "$work/screen.png" -crop "$1" -colorspace gray -threshold 50% -negate -format "%[fx:mean]" info:
 }
 
+is_dark() {
+    awk -v dark="$(darkness "$1")" 'BEGIN { exit !(dark > 0.5) }'
+}
+
+is_clear() {
+    awk -v dark="$(darkness "$1")" 'BEGIN { exit !(dark < 0.05) }'
+}
+
 # The colour of one pixel of the screen.
 color_at() {
     import -window root -crop "1x1+$1+$2" "$work/pixel.png" 2>/dev/null
     convert "$work/pixel.png" -format "%[hex:p{0,0}]" info:
+}
+
+cursor() {
+    python3 tests/programs/desktop/cursor_image.py
+}
+
+# expect_cursor SHAPE WHAT: waits for the screen to show this cursor, as cursor_image.py describes it.
+expect_cursor() {
+    wait_until prints "$1" cursor || fail "$2: $(cursor)"
 }
 
 start_desktop
@@ -24,52 +41,42 @@ expect_events opened
 
 # The brush's cursor is its tip, a round one of 8 pixels, and the eraser's its square.
 xdotool mousemove --window "$window" 120 60
-sleep 0.2
-shape=$(python3 tests/programs/desktop/cursor_image.py)
-[[ $shape == "8 8 4 4 FF000000" ]] || fail "the brush's cursor is not its tip: $shape"
+expect_cursor "8 8 4 4 FF000000" "the brush's cursor is not its tip"
 xdotool key e
 expect_events eraser
 xdotool mousemove --window "$window" 121 61
-sleep 0.2
-shape=$(python3 tests/programs/desktop/cursor_image.py)
-[[ $shape == "16 16 8 8 FF000000" ]] || fail "the eraser's cursor is not its tip: $shape"
+expect_cursor "16 16 8 8 FF000000" "the eraser's cursor is not its tip"
 xdotool key b
 expect_events brush
 
 # The card's row 100 lies at 200 on the screen.
 xdotool mousemove --window "$window" 50 100 mousedown 1 mousemove --window "$window" 150 100 sleep 0.1 \
     mousemove --window "$window" 250 100 sleep 0.1 mouseup 1
-wait_until awk -v dark="$(darkness 160x5+170+198)" 'BEGIN { exit !(dark > 0.5) }' ||
+wait_until is_dark 160x5+170+198 ||
     fail "the stroke does not show: $(darkness 160x5+170+198)"
 xdotool key ctrl+z
-wait_until awk -v dark="$(darkness 160x5+170+198)" 'BEGIN { exit !(dark < 0.05) }' ||
+wait_until is_clear 160x5+170+198 ||
     fail "undo leaves the stroke: $(darkness 160x5+170+198)"
 
 xdotool key r
 expect_events rectangle
 xdotool mousemove --window "$window" 20 20 mousedown 1 mousemove --window "$window" 50 40 sleep 0.1 \
     mousemove --window "$window" 80 60 sleep 0.1 mouseup 1
-wait_until test "$(color_at 150 140)" = 0000FF || fail "the rectangle is not filled: $(color_at 150 140)"
+wait_until prints 0000FF color_at 150 140 || fail "the rectangle is not filled: $(color_at 150 140)"
 
 xdotool key n
 expect_events "no cursor"
 xdotool mousemove --window "$window" 121 61
-sleep 0.2
-shape=$(python3 tests/programs/desktop/cursor_image.py)
-[[ $shape == blank ]] || fail "the cursor shows after cursor none: $shape"
+expect_cursor "blank" "the cursor shows after cursor none"
 # The watch is the program's own, not the desktop theme's: 16 pixels square, black at its middle.
 xdotool key w
 expect_events watch
 xdotool mousemove --window "$window" 120 60
-sleep 0.2
-shape=$(python3 tests/programs/desktop/cursor_image.py)
-[[ $shape == "16 16 8 8 FF000000" ]] || fail "the watch cursor is not the program's own: $shape"
+expect_cursor "16 16 8 8 FF000000" "the watch cursor is not the program's own"
 # The picture shows again after no cursor at all.
 xdotool key c
 expect_events "cursor true"
 xdotool mousemove --window "$window" 120 60
-sleep 0.2
-shape=$(python3 tests/programs/desktop/cursor_image.py)
-[[ $shape == "12 8 3 2 FFFF0000" ]] || fail "the cursor is not the picture: $shape"
+expect_cursor "12 8 3 2 FFFF0000" "the cursor is not the picture"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish

@@ -24,14 +24,14 @@ for scale in 1 2; do
     checked=0
     wait_for_window Shaped || finish
     expect_events "opened true"
-    sleep 0.5
-    import -window root "$pictures/shaped_window_$scale.png"
 
-    # The window's inside starts at 100,100: its middle is the card, its corners are the desktop behind it.
-    [[ $(color_at 200 200) == 00A000 ]] || fail "at scale $scale the middle of the shape is not the card"
+    # The window's inside starts at 100,100: its middle is the card, its corners are the desktop behind it. The
+    # desktop shows there before the window does too, so the corners are looked at once the card shows.
+    wait_until prints 00A000 color_at 200 200 || fail "at scale $scale the middle of the shape is not the card"
     for corner in "104 104" "296 104" "104 296" "296 296"; do
-        [[ $(color_at $corner) == 000000 ]] || fail "at scale $scale the corner at $corner is not the desktop"
+        wait_until prints 000000 color_at $corner || fail "at scale $scale the corner at $corner is not the desktop"
     done
+    import -window root "$pictures/shaped_window_$scale.png"
     kill "$program_pid"
     wait "$program_pid" 2>/dev/null
     wait_until shape_gone

@@ -35,7 +35,7 @@ export EFFECT="${EFFECT:-dissolve slow}"
 start_stack tests/programs/desktop/stacks/effects.kiv
 wait_for_window Effects || finish
 wait_for_line ready
-[[ $(pixel_at 250 200) == FF0000 ]] || fail "the first card is not red: $(pixel_at 250 200)"
+wait_until prints FF0000 pixel_at 250 200 || fail "the first card is not red: $(pixel_at 250 200)"
 
 # A slow dissolve lasts two seconds.
 xdotool mousemove --window "$window" 150 100 click 1
@@ -48,14 +48,14 @@ done
 wait_until grep -q "^went to 2 in" "$log" || fail "the change of card did not end: $(cat "$log")"
 tenths=$(sed -n 's/^went to 2 in \([0-9]*\)$/\1/p' "$log")
 ((tenths >= 19 && tenths < 40)) || fail "the dissolve took $tenths tenths of a second, not 20"
-[[ $(pixel_at 250 200) == 0000FF ]] || fail "the second card is not blue after the effect: $(pixel_at 250 200)"
+wait_until prints 0000FF pixel_at 250 200 || fail "the second card is not blue after the effect: $(pixel_at 250 200)"
 
 # Unlocking the screen with a wipe to the right plays it from the picture taken when the screen was locked.
 xdotool key a
 seen=$(watch_effect unlock)
 [[ $seen == *0000FF* && $seen == *FF0000* ]] || fail "the wipe did not show both cards: $seen"
 wait_until grep -q "^unlocked on 1 in" "$log" || fail "the unlock did not end: $(cat "$log")"
-[[ $(pixel_at 250 200) == FF0000 ]] || fail "the first card is not red after the unlock: $(pixel_at 250 200)"
+wait_until prints FF0000 pixel_at 250 200 || fail "the first card is not red after the unlock: $(pixel_at 250 200)"
 # A very slow dissolve lasts four seconds; the abort key ends it at once.
 xdotool key b
 sleep 0.5
