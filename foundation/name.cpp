@@ -42,7 +42,10 @@ uint32_t spreadIndex(uint32_t index)
 }
 
 /// An open-addressed table with linear probing. Each slot keeps the number that its name is filed under, so that a
-/// search, a removal and a change of size read no name but the one they look for: names lie all over memory.
+/// change of size reads no name: names lie all over memory. Beside the slots lies a byte for each, which tells whether
+/// the slot is in use and holds seven bits of its filing number. A search mostly reads only those bytes, a sixteenth of
+/// the slots, and so a table too large for the core's cache mostly answers that a new name is missing from the part
+/// that fits it.
 template <uint32_t (*Spread)(uint32_t filing)>
 class NameTable {
 public:
@@ -52,9 +55,10 @@ public:
     template <typename Matches>
     ZKNameRef find(uint32_t filing, Matches matches) const
     {
-        for (uint32_t index = homeOf(filing); m_slots[index].name; index = (index + 1) & m_mask) {
+        const uint8_t tag = tagOf(filing);
+        for (uint32_t index = homeOf(filing); m_tags[index] != kEmpty; index = (index + 1) & m_mask) {
             const Slot& slot = m_slots[index];
-            if (slot.filing == filing && slot.name != deletedMarker() && matches(slot.name))
+            if (m_tags[index] == tag && slot.filing == filing && matches(slot.name))
                 return slot.name;
         }
         return nullptr;
@@ -73,9 +77,9 @@ public:
     template <typename Visit>
     void forEach(Visit visit) const
     {
-        for (const Slot& slot : std::span(m_slots, m_slots ? m_mask + 1 : 0)) {
-            if (slot.name && slot.name != deletedMarker())
-                visit(slot.name);
+        for (uint32_t index = 0; m_slots && index <= m_mask; ++index) {
+            if (isInUse(m_tags[index]))
+                visit(m_slots[index].name);
         }
     }
 
@@ -84,20 +88,22 @@ public:
     void add(ZKNameRef name, uint32_t filing)
     {
         uint32_t index = homeOf(filing);
-        while (m_slots[index].name && m_slots[index].name != deletedMarker())
+        while (isInUse(m_tags[index]))
             index = (index + 1) & m_mask;
-        if (m_slots[index].name == deletedMarker())
+        if (m_tags[index] == kDeleted)
             --m_deletedCount;
+        m_tags[index] = tagOf(filing);
         m_slots[index] = {filing, name};
         ++m_count;
     }
 
     void remove(ZKNameRef name, uint32_t filing)
     {
+        const uint8_t tag = tagOf(filing);
         uint32_t index = homeOf(filing);
-        while (m_slots[index].name != name)
+        while (m_tags[index] != tag || m_slots[index].name != name)
             index = (index + 1) & m_mask;
-        m_slots[index].name = deletedMarker();
+        m_tags[index] = kDeleted;
         --m_count;
         ++m_deletedCount;
 
@@ -109,7 +115,13 @@ public:
 
     uint32_t deletedCount() const { return m_deletedCount; }
 
-    void prefetchHome(uint32_t filing) const { __builtin_prefetch(&m_slots[homeOf(filing)], 1); }
+    /// Asks for what a removal of a name filed under the number reads.
+    void prefetchHome(uint32_t filing) const
+    {
+        const uint32_t home = homeOf(filing);
+        __builtin_prefetch(&m_tags[home], 1);
+        __builtin_prefetch(&m_slots[home]);
+    }
 
     /// Literals are cached where they are used and outlive the library, so the table stays while it has entries.
     void freeIfEmpty()
@@ -117,6 +129,7 @@ public:
         if (m_count != 0)
             return;
         ZKMemoryDeleteArray(std::exchange(m_slots, nullptr));
+        m_tags = nullptr;
         m_mask = 0;
         m_deletedCount = 0;
     }
@@ -131,7 +144,15 @@ private:
     /// A table is resized to hold twice the names it has, and at most five eighths full.
     static constexpr uint32_t kGrowth = 2;
 
-    static ZKNameRef deletedMarker() { return reinterpret_cast<ZKNameRef>(UINTPTR_MAX); }
+    /// The byte of a slot that is in use has its top bit set, and below it the top bits of the spread filing number,
+    /// which the slot's place does not tell until the table has tens of millions of slots.
+    static constexpr uint8_t kEmpty = 0;
+    static constexpr uint8_t kDeleted = 1;
+    static constexpr uint8_t kInUse = 0x80;
+    static constexpr unsigned kTagShift = 25;
+
+    static bool isInUse(uint8_t tag) { return (tag & kInUse) != 0; }
+    static uint8_t tagOf(uint32_t filing) { return static_cast<uint8_t>(kInUse | Spread(filing) >> kTagShift); }
 
     static uint32_t capacityFor(uint32_t count)
     {
@@ -141,24 +162,48 @@ private:
     uint32_t limit() const { return (m_mask + 1) / 2 + (m_mask + 1) / 8; }
     uint32_t homeOf(uint32_t filing) const { return Spread(filing) & m_mask; }
 
+    /// The slots and, after them, their bytes, in one block.
     bool resize(uint32_t capacity)
     {
-        Slot* slots = nullptr;
-        if (capacity == 0 || !ZKMemoryNewArray(capacity, slots))
+        void* block = nullptr;
+        if (capacity == 0 || !ZKMemoryNewArray(capacity, sizeof(Slot) + sizeof(uint8_t), block))
             return false;
+        auto* const slots = static_cast<Slot*>(block);
         const uint32_t oldCapacity = m_slots ? m_mask + 1 : 0;
         const ZKBlockPtr<Slot> old(std::exchange(m_slots, slots));
+        const uint8_t* const oldTags = std::exchange(m_tags, reinterpret_cast<uint8_t*>(slots + capacity));
         m_mask = capacity - 1;
         m_count = 0;
         m_deletedCount = 0;
-        for (const Slot& slot : std::span(old.get(), oldCapacity)) {
-            if (slot.name && slot.name != deletedMarker())
-                add(slot.name, slot.filing);
-        }
+        refile(old.get(), oldTags, oldCapacity);
         return true;
     }
 
+    /// Files the names of the old slots anew. Each one's new place is asked for some names before it is written, so
+    /// that in a table out in memory the waits overlap.
+    void refile(const Slot* oldSlots, const uint8_t* oldTags, uint32_t oldCapacity)
+    {
+        constexpr size_t kAhead = 16;
+        Slot pending[kAhead];
+        size_t taken = 0;
+        for (uint32_t index = 0; index < oldCapacity; ++index) {
+            if (!isInUse(oldTags[index]))
+                continue;
+            const Slot& slot = oldSlots[index];
+            const uint32_t home = homeOf(slot.filing);
+            __builtin_prefetch(&m_tags[home], 1);
+            __builtin_prefetch(&m_slots[home], 1);
+            Slot& waiting = pending[taken++ % kAhead];
+            if (taken > kAhead)
+                add(waiting.name, waiting.filing);
+            waiting = slot;
+        }
+        for (size_t position = taken > kAhead ? taken - kAhead : 0; position < taken; ++position)
+            add(pending[position % kAhead].name, pending[position % kAhead].filing);
+    }
+
     Slot* m_slots = nullptr;
+    uint8_t* m_tags = nullptr;
     uint32_t m_mask = 0;
     uint32_t m_count = 0;
     uint32_t m_deletedCount = 0;

@@ -209,7 +209,16 @@ TEST(Name, NamesSurviveTheGrowingAndShrinkingOfTheirTables)
         many.push_back(makeName("name" + std::to_string(number)));
         many.push_back(makeName(std::to_string(number * 1024)));
     }
+    const auto everyNameIsFound = [&many] {
+        return std::all_of(many.begin(), many.end(),
+                           [](const auto& name) { return !name || ZKNameLookup(ZKNameGetString(name)) == name.get(); });
+    };
     EXPECT_EQ(many[2468], makeName("name1234"));
+    EXPECT_TRUE(everyNameIsFound());
+    for (size_t position = 0; position < many.size(); position += 3)
+        many[position + 1] = nullptr;
+    many.resize(many.size() / 100);
+    EXPECT_TRUE(everyNameIsFound());
     many.clear();
     for (const auto& name : kept)
         EXPECT_EQ(name, makeName(describe(name)));
