@@ -27,6 +27,12 @@ const ZKArrayTable& tableToRead(ZKArrayRef array)
     return *Sharing::contentsOf(recordOf(array));
 }
 
+/// Naming the index keys changes how the contents are kept, not what they are, so it needs no copy of its own.
+ZKArrayTable& tableToName(ZKArrayRef array)
+{
+    return *Sharing::contentsOf(recordOf(array));
+}
+
 /// Null when out of memory.
 ZKArrayTable* tableToChange(ZKArrayRef array)
 {
@@ -184,12 +190,12 @@ enum class Step { Element, End, OutOfMemory };
 
 Step nextElement(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueRef& value)
 {
-    const ZKArrayTable& table = tableToRead(array);
+    ZKArrayTable& table = tableToName(array);
     const std::optional<size_t> index = nextOccupied(table, iterator);
     if (!index)
         return Step::End;
     ZKArrayEntry& entry = table.entryOf(table.slots[*index]);
-    if (!ZKArrayTable::nameOfKey(entry, key))
+    if (!table.nameOfKey(entry, key))
         return Step::OutOfMemory;
     value = entry.value;
     iterator = *index + 1;

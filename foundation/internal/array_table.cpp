@@ -90,7 +90,8 @@ void releaseReferences(std::span<const ZKArrayEntry> batch)
 
 /// Out in memory, three batches are on their way at once: the names and values of the newest are asked for, what the
 /// names of the one before touch is asked for, and the oldest is let go of.
-void releaseInOverlappingStages(std::span<const ZKArrayEntry> entries)
+template <typename ForEachBatch>
+void releaseInOverlappingStages(ForEachBatch forEachBatchOfEntries)
 {
     struct Batch {
         ZKArrayEntry entries[kBatchSize];
@@ -104,7 +105,7 @@ void releaseInOverlappingStages(std::span<const ZKArrayEntry> entries)
     const auto gathered = [&](size_t step, size_t age) { return batches[(step + kStages - age) % kStages].occupied(); };
 
     size_t step = 0;
-    forEachBatch(entries, ReadAhead::Yes, Direction::Backward, [&](std::span<const ZKArrayEntry> occupied) {
+    forEachBatchOfEntries([&](std::span<const ZKArrayEntry> occupied) {
         Batch& newest = batches[step % kStages];
         newest.count = occupied.size();
         std::copy(occupied.begin(), occupied.end(), newest.entries);
@@ -168,6 +169,7 @@ bool ZKArrayTable::nameOfKey(ZKArrayEntry& entry, ZKNameRef& result)
         if (!ZKNameCreateWithIndex(entry.key.index(), named))
             return false;
         entry.key = ZKArrayKey::ofName(named);
+        flags |= kNamedByWalk;
     }
     result = entry.key.name();
     return true;
@@ -494,6 +496,8 @@ void ZKArrayTable::moveContentsFrom(ZKArrayTable& source)
     deletedCount = std::exchange(source.deletedCount, 0);
     entryCount = std::exchange(source.entryCount, 0);
     entryCapacity = std::exchange(source.entryCapacity, 0);
+    flags = (flags & ~kNamedByWalk) | (source.flags & kNamedByWalk);
+    source.flags &= ~kNamedByWalk;
     setSizeIndex(source.sizeIndex());
     source.setSizeIndex(0);
 }
@@ -516,28 +520,48 @@ bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
     deletedCount = source.deletedCount;
     entryCount = source.entryCount;
     entryCapacity = hasEntriesInBlock() ? source.entryCapacity : source.entryCount;
+    flags |= source.flags & kNamedByWalk;
     forEachReference(usedEntries(), [](ZKValueRef value) { ZKValueRetain(value); });
     return true;
 }
 
 void ZKArrayTable::releaseContents()
 {
-    releaseNewestFirst();
+    releaseReferences();
     deleteEntries();
     ZKMemoryDeleteArray(slots);
     forgetThawedEntries();
 }
 
-/// The newest entries go first. The records that they let go of lie mostly in the order of the entries, so the next
-/// ones made take them up in that order; and names made in that order go from the table of names from its end, which
-/// is where it shrinks from.
-void ZKArrayTable::releaseNewestFirst()
+/// The entries go in the order of the records they let go of, so that each is read after the one before and the
+/// next values made take them up in that order. Mostly that is the order of the entries, and the newest go first, so
+/// that names made in order go from the table of names from its end, which is where it shrinks from. Names that a walk
+/// gave the keys were made in slot order, and go in that order.
+void ZKArrayTable::releaseReferences()
 {
-    if (outgrowsCache())
-        return releaseInOverlappingStages(usedEntries());
-    forEachBatch(usedEntries(), ReadAhead::No, Direction::Backward, [](std::span<const ZKArrayEntry> batch) {
+    const auto inEntryOrder = [this](auto visit) {
+        forEachBatch(usedEntries(), ReadAhead::Yes, Direction::Backward, visit);
+    };
+    const auto inSlotOrder = [this](auto visit) {
+        forEachBatch(allSlots(), ReadAhead::Yes, Direction::Forward, [&](std::span<const ZKArraySlot> occupied) {
+            ZKArrayEntry batch[kBatchSize];
+            std::transform(occupied.begin(), occupied.end(), batch,
+                           [this](const ZKArraySlot& slot) { return entryOf(slot); });
+            visit(std::span<const ZKArrayEntry>(batch, occupied.size()));
+        });
+    };
+    const auto releaseAtOnce = [](std::span<const ZKArrayEntry> batch) {
         askForReferences(batch);
         prepareNameReleases(batch);
-        releaseReferences(batch);
-    });
+        ::releaseReferences(batch);
+    };
+    const bool namedByWalk = (flags & kNamedByWalk) != 0;
+    if (outgrowsCache() && namedByWalk)
+        releaseInOverlappingStages(inSlotOrder);
+    else if (outgrowsCache())
+        releaseInOverlappingStages(inEntryOrder);
+    else if (namedByWalk)
+        inSlotOrder(releaseAtOnce);
+    else
+        inEntryOrder(releaseAtOnce);
 }

@@ -129,6 +129,8 @@ struct ZKArrayTable : __ZKArray {
     static constexpr uint32_t kFormSensitive = 1u << 9;
     /// Some values may be mutable.
     static constexpr uint32_t kThawed = 1u << 10;
+    /// A walk gave some index keys their names, which then lie in memory in slot order.
+    static constexpr uint32_t kNamedByWalk = 1u << 11;
     static constexpr uint32_t kOptions = kCaseSensitive | kFormSensitive;
     /// Tables from this size on outgrow the core's own cache: a slot that is asked for early saves a wait.
     static constexpr uint32_t kUncachedSizeIndex = ZKTableSizeIndexFor(32768);
@@ -181,7 +183,7 @@ struct ZKArrayTable : __ZKArray {
 
     /// The key of an entry in use as a name, borrowed. An index gets its name here, which the entry then holds. False
     /// when out of memory.
-    static bool nameOfKey(ZKArrayEntry& entry, ZKNameRef& result);
+    bool nameOfKey(ZKArrayEntry& entry, ZKNameRef& result);
 
     bool outgrowsCache() const { return sizeIndex() >= kUncachedSizeIndex; }
 
@@ -271,6 +273,6 @@ private:
     bool resize(uint32_t newSizeIndex);
     void setSizeIndex(uint32_t index) { flags = (flags & ~kSizeIndexMask) | index; }
     void rememberThawed(uint32_t entry);
-    void releaseNewestFirst();
+    void releaseReferences();
     void forgetThawedEntries();
 };

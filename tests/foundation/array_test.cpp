@@ -447,8 +447,8 @@ Model readBack(ZKArrayRef array)
     return model;
 }
 
-// An array lets go of its keys and values in batches, in overlapping stages once it is out in memory, and a very large
-// one in another order than its slots; each must still be let go of once.
+// An array lets go of its keys and values in batches, in overlapping stages once it is out in memory, in the order of
+// its entries or, once a walk has named its index keys, of its slots; each must still be let go of once.
 TEST(Array, AnArrayLetsGoOfEachKeyAndValueOnce)
 {
     static int destroyed = 0;
@@ -456,7 +456,8 @@ TEST(Array, AnArrayLetsGoOfEachKeyAndValueOnce)
     const auto type = make<ZKTypeInfoRef>(ZKCustomTypeInfoCreate, kZKNullTypeInfo, &callbacks);
     const auto shared = makeInteger(7);
     const auto keptName = makeName("kept key");
-    for (const int32_t count : {2, 200, 3000, 100000, 300000}) {
+    for (const auto& [count, walked] :
+         {std::pair{2, false}, {200, true}, {3000, false}, {3000, true}, {100000, true}, {300000, false}}) {
         destroyed = 0;
         {
             const auto array = makeArray();
@@ -470,6 +471,8 @@ TEST(Array, AnArrayLetsGoOfEachKeyAndValueOnce)
                     ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, -index, makeInteger(index)));
             }
             EXPECT_EQ(ZKValueGetRetainCount(shared), 1u + (count + 2) / 3 + 1);
+            if (walked)
+                EXPECT_EQ(keysOf(array).size(), ZKArrayGetCount(array));
         }
         EXPECT_EQ(destroyed, count / 3) << count;
         EXPECT_EQ(ZKValueGetRetainCount(shared), 1u) << count;
@@ -477,6 +480,7 @@ TEST(Array, AnArrayLetsGoOfEachKeyAndValueOnce)
         for (int32_t index = 1; index <= count; index += 3) {
             ASSERT_EQ(ZKNameLookup(makeString("key " + std::to_string(index))), nullptr) << index;
             ASSERT_EQ(ZKNameLookupIndex(-index - 1), nullptr) << index;
+            ASSERT_EQ(ZKNameLookupIndex(index + 2), nullptr) << index;
         }
     }
 }
