@@ -67,7 +67,8 @@ private:
 };
 
 /// A key and its value. The entries lie in the order in which their keys were added; a removed one keeps its place,
-/// without a key, until the entries are compacted.
+/// without a key, until the entries are compacted. In a table that keeps its entries in the block of its slots, the
+/// last entry fills the gap at once.
 struct ZKArrayEntry {
     ZKArrayKey key;
     ZKValueRef value;
