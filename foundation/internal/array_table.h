@@ -1,5 +1,6 @@
-// The record behind an array: an open-addressed table with linear probing. Where a key lands decides the order in which
-// scripts see the keys, so the hash, the sizes and the choice of slot are not free to change.
+// The record behind an array: an open-addressed table with linear probing, whose slots point into an array of keys and
+// values kept in the order they were added. Where a key's slot lands decides the order in which scripts see the keys,
+// so the hash, the sizes and the choice of slot are not free to change; where its entry lies is the table's own.
 #pragma once
 
 #include "foundation/array.h"
@@ -11,9 +12,9 @@
 #include <span>
 #include <vector>
 
-/// The key of a slot: a name, or the integer that an index name spells, with its hash. Large arrays are mostly keyed by
-/// indexes, and kept so those keys cost no name to make, and no read of one to move or free. Negative indexes, which
-/// are rare, keep their names. Null in a free slot.
+/// The key of an entry: a name, or the integer that an index name spells, with its hash. Large arrays are mostly keyed
+/// by indexes, and kept so those keys cost no name to make, and no read of one to free. Negative indexes, which are
+/// rare, keep their names. Null in a removed entry.
 class ZKArrayKey {
 public:
     constexpr ZKArrayKey() = default;
@@ -91,6 +92,8 @@ struct ZKArraySlot {
     static ZKArraySlot of(uint32_t entry, ZKHash hash) { return {entry + 1, hash}; }
 
     bool isEmpty() const { return reference == kEmpty; }
+    /// One comparison for both: less one, an empty slot wraps round to the largest number, and a deleted one is
+    /// kMostEntries.
     bool isOccupied() const { return reference - 1 < kMostEntries; }
     uint32_t entry() const { return reference - 1; }
     bool holds(uint32_t entry) const { return reference == entry + 1; }
