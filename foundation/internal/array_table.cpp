@@ -80,7 +80,7 @@ void prepareNameReleases(std::span<const ZKArrayEntry> batch)
     }
 }
 
-void releaseReferences(std::span<const ZKArrayEntry> batch)
+void releaseKeysAndValues(std::span<const ZKArrayEntry> batch)
 {
     for (const ZKArrayEntry& entry : batch) {
         entry.key.release();
@@ -111,13 +111,13 @@ void releaseInOverlappingStages(ForEachBatch forEachBatchOfEntries)
         std::copy(occupied.begin(), occupied.end(), newest.entries);
         askForReferences(newest.occupied());
         prepareNameReleases(gathered(step, 1));
-        releaseReferences(gathered(step, 2));
+        releaseKeysAndValues(gathered(step, 2));
         ++step;
     });
     // The last two batches are still on their way.
-    releaseReferences(gathered(step, 2));
+    releaseKeysAndValues(gathered(step, 2));
     prepareNameReleases(gathered(step, 1));
-    releaseReferences(gathered(step, 1));
+    releaseKeysAndValues(gathered(step, 1));
 }
 
 /// Applies an operation to every name among the keys, and to every value.
@@ -137,6 +137,16 @@ void forEachReference(std::span<const ZKArrayEntry> entries, Operation operation
 bool freezeEntry(ZKArrayEntry& entry)
 {
     return entry.isRemoved() || ZKValueCopyAndRelease(entry.value, entry.value);
+}
+
+/// Where growth and rebuilding put a slot: the first empty one from `home` on. They fill a table that has no deleted
+/// slots and room to spare, so the search ends.
+uint32_t firstEmptySlot(const ZKArraySlot* slots, const ZKTableSize& tableSize, uint32_t home)
+{
+    uint32_t index = home;
+    while (!slots[index].isEmpty())
+        index = tableSize.slotAfter(index);
+    return index;
 }
 
 } // namespace
@@ -274,6 +284,7 @@ bool ZKArrayTable::growEntries(uint32_t needed)
 
 bool ZKArrayTable::compactEntries()
 {
+    // Asked for quietly: a table that gets no room for the renumbering grows its entries instead, or keeps its gaps.
     const ZKBlockPtr<uint32_t> renumbered(static_cast<uint32_t*>(std::malloc(entryCount * sizeof(uint32_t))));
     if (!renumbered)
         return false;
@@ -326,10 +337,7 @@ void ZKArrayTable::rebuildWithEntriesInBlock(uint32_t newSizeIndex, ZKArraySlot*
         if (!slot.isOccupied())
             continue;
         newEntries[kept] = entryOf(slot);
-        uint32_t index = newSize.slotOf(slot.hash);
-        while (!newSlots[index].isEmpty())
-            index = newSize.slotAfter(index);
-        newSlots[index] = ZKArraySlot::of(kept++, slot.hash);
+        newSlots[firstEmptySlot(newSlots, newSize, newSize.slotOf(slot.hash))] = ZKArraySlot::of(kept++, slot.hash);
     }
     deleteEntries();
     ZKMemoryDeleteArray(slots);
@@ -381,12 +389,8 @@ void ZKArrayTable::prepareMove(std::span<const ZKArraySlot> batch, Moving& movin
 void ZKArrayTable::place(const Moving& moving)
 {
     const ZKTableSize tableSize = size();
-    for (size_t position = 0; position < moving.count; ++position) {
-        uint32_t index = moving.homes[position];
-        while (!slots[index].isEmpty())
-            index = tableSize.slotAfter(index);
-        slots[index] = moving.slots[position];
-    }
+    for (size_t position = 0; position < moving.count; ++position)
+        slots[firstEmptySlot(slots, tableSize, moving.homes[position])] = moving.slots[position];
 }
 
 void ZKArrayTable::placeBatch(std::span<const ZKArraySlot> batch)
@@ -397,12 +401,8 @@ void ZKArrayTable::placeBatch(std::span<const ZKArraySlot> batch)
         homes[position] = tableSize.slotOf(batch[position].hash);
         __builtin_prefetch(&slots[homes[position]]);
     }
-    for (size_t position = 0; position < batch.size(); ++position) {
-        uint32_t index = homes[position];
-        while (!slots[index].isEmpty())
-            index = tableSize.slotAfter(index);
-        slots[index] = batch[position];
-    }
+    for (size_t position = 0; position < batch.size(); ++position)
+        slots[firstEmptySlot(slots, tableSize, homes[position])] = batch[position];
 }
 
 void ZKArrayTable::reinsert(std::span<const ZKArraySlot> oldSlots)
@@ -553,7 +553,7 @@ void ZKArrayTable::releaseReferences()
     const auto releaseAtOnce = [](std::span<const ZKArrayEntry> batch) {
         askForReferences(batch);
         prepareNameReleases(batch);
-        ::releaseReferences(batch);
+        releaseKeysAndValues(batch);
     };
     const bool namedByWalk = (flags & kNamedByWalk) != 0;
     if (outgrowsCache() && namedByWalk)
