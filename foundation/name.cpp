@@ -149,7 +149,9 @@ private:
     static constexpr uint8_t kEmpty = 0;
     static constexpr uint8_t kDeleted = 1;
     static constexpr uint8_t kInUse = 0x80;
-    static constexpr unsigned kTagShift = 25;
+    static constexpr unsigned kTagBits = 7;
+    static constexpr unsigned kTagShift = std::numeric_limits<uint32_t>::digits - kTagBits;
+    static_assert(kInUse == 1u << kTagBits);
 
     static bool isInUse(uint8_t tag) { return (tag & kInUse) != 0; }
     static uint8_t tagOf(uint32_t filing) { return static_cast<uint8_t>(kInUse | Spread(filing) >> kTagShift); }
