@@ -5,6 +5,8 @@
 #include "foundation/type_info.h"
 #include "test_values.h"
 
+#include <algorithm>
+
 using namespace test_values;
 
 namespace {
