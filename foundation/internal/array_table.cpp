@@ -45,12 +45,16 @@ void forEachBatch(Items items, ReadAhead readAhead, Direction direction, Visit v
         return items[direction == Direction::Forward ? position : items.size() - 1 - position];
     };
 
+    const auto askForBatchAhead = [&](size_t start) {
+        const size_t end = std::min(start + kItemsAhead + kBatchSize, items.size());
+        for (size_t ahead = start + kItemsAhead; ahead < end; ahead += kItemsPerLine)
+            __builtin_prefetch(&at(ahead));
+    };
+
     Item batch[kBatchSize];
     for (size_t start = 0; start < items.size(); start += kBatchSize) {
-        for (size_t ahead = start + kItemsAhead;
-             readAhead == ReadAhead::Yes && ahead < std::min(start + kItemsAhead + kBatchSize, items.size());
-             ahead += kItemsPerLine)
-            __builtin_prefetch(&at(ahead));
+        if (readAhead == ReadAhead::Yes)
+            askForBatchAhead(start);
         size_t count = 0;
         for (size_t position = start; position < std::min(start + kBatchSize, items.size()); ++position) {
             batch[count] = at(position);
@@ -208,6 +212,7 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
     if (entryCount == entryCapacity && !makeRoomForEntry())
         return nullptr;
 
+    // The counts change only once the entry has room, so that running out of memory leaves them true.
     if (reusesDeletedSlot)
         --deletedCount;
     const uint32_t entry = entryCount++;
