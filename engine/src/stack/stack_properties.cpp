@@ -454,7 +454,7 @@ namespace {
 // gives the line of a script-only stack's file rather than that of its script.
 constexpr ZKPropertyEntry kModeRows[] = {readOnly<&ZKStack::scriptFileLine>(Code::ScriptFileLine)};
 
-// Its parent is to be the objects' mode table, which has no rows yet.
+// Objects in general have no mode table, so this one has no parent.
 constinit const ZKPropertyTable kModeTable = {nullptr, kModeRows};
 
 } // namespace
