@@ -195,6 +195,7 @@ private:
             const uint32_t home = homeOf(slot.filing);
             __builtin_prefetch(&m_tags[home], 1);
             __builtin_prefetch(&m_slots[home], 1);
+            // This name's place in the ring holds the one from kAhead names before, whose new slot has come by now.
             Slot& waiting = pending[taken++ % kAhead];
             if (taken > kAhead)
                 add(waiting.name, waiting.filing);
