@@ -170,8 +170,9 @@ ZKValueRef* storeNewArrays(ZKArrayTable& table, bool caseSensitive, Path path, Z
     return ZKArrayStoreValue(&table, caseSensitive, path.front(), inner) ? place : nullptr;
 }
 
-/// The first occupied slot from `start` on. A walk in slot order reads entries all over their array, so a large table's
-/// are asked for some slots ahead: each step asks for those of the slots that it brings into that reach.
+/// The first occupied slot from `start` on. A walk in slot order reads entries all over their array, so in a large
+/// table each step asks for the entries of the slots up to kSlotsAhead past the one it finds, from where the step
+/// before stopped: each entry is asked for once.
 std::optional<size_t> nextOccupied(const ZKArrayTable& table, size_t start)
 {
     constexpr size_t kSlotsAhead = 64;

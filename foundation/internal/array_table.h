@@ -7,6 +7,7 @@
 #include "foundation/internal/table_sizes.h"
 #include "foundation/name.h"
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <span>
