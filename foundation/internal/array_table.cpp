@@ -201,16 +201,20 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
     ZKArraySlot* slot = probed;
     bool reusesDeletedSlot = false;
     if (count >= size().limit || isCloggedByDeletions()) {
-        if (!resize(count >= size().limit ? sizeIndex() + 1 : sizeIndex()))
+        const uint32_t newSizeIndex = count >= size().limit ? sizeIndex() + 1 : sizeIndex();
+        // The room for the entry comes first: a table that then gets no new slots keeps its keys in their order.
+        if (!makeRoomForEntry(newSizeIndex) || !resize(newSizeIndex))
             return nullptr;
         slot = firstFreeSlot(search.hash);
-    } else if (!slot) {
-        // Deleted slots are used again only when no empty one is left.
-        slot = firstFreeSlot(search.hash);
-        reusesDeletedSlot = true;
+    } else {
+        if (!slot) {
+            // Deleted slots are used again only when no empty one is left.
+            slot = firstFreeSlot(search.hash);
+            reusesDeletedSlot = true;
+        }
+        if (!makeRoomForEntry(sizeIndex()))
+            return nullptr;
     }
-    if (entryCount == entryCapacity && !makeRoomForEntry())
-        return nullptr;
 
     // The counts change only once the entry has room, so that running out of memory leaves them true.
     if (reusesDeletedSlot)
@@ -260,25 +264,27 @@ void ZKArrayTable::remove(ZKArraySlot& slot)
     ZKValueRelease(removed.value);
 }
 
-bool ZKArrayTable::makeRoomForEntry()
+bool ZKArrayTable::makeRoomForEntry(uint32_t sizeIndexAfter)
 {
-    // In the block there is room for as many entries as the size holds, and none is a removed one.
-    assert(!hasEntriesInBlock());
+    // In the block there is room for as many entries as the size holds, and none is a removed one; a table that leaves
+    // the block gets an array of entries with room to spare.
+    if (entryCount < entryCapacity || hasEntriesInBlock())
+        return true;
     // Once half the entries are removed ones, closing their gaps moves no more entries than there were removals.
     const uint32_t removed = removedEntryCount();
     if (removed != 0 && removed >= entryCount / 2 && compactEntries())
         return true;
-    return growEntries(entryCount + 1);
+    return growEntries(entryCount + 1, kZKTableSizes[sizeIndexAfter].limit);
 }
 
-bool ZKArrayTable::growEntries(uint32_t needed)
+bool ZKArrayTable::growEntries(uint32_t needed, uint32_t limit)
 {
     if (needed > ZKArraySlot::kMostEntries)
         return ZKErrorThrowOutOfMemory();
     uint32_t capacity = std::min(ZKGrownCapacity(entryCapacity, needed), ZKArraySlot::kMostEntries);
     // The entries grow with the table, and past its limit only for the room that removed entries take.
-    if (entryCapacity < size().limit)
-        capacity = std::min(capacity, std::max(size().limit, needed));
+    if (entryCapacity < limit)
+        capacity = std::min(capacity, std::max(limit, needed));
     ZKArrayEntry* grown = nullptr;
     if (!ZKMemoryReallocate(entries, size_t{capacity} * sizeof(ZKArrayEntry), grown))
         return false;

@@ -1,7 +1,10 @@
+#include "failing_allocations.h"
 #include "foundation/internal/table_sizes.h"
 #include "foundation/type_info.h"
 #include "test_values.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -204,6 +207,12 @@ private:
     uint32_t m_deleted = 0;
 };
 
+std::vector<std::string> sorted(std::vector<std::string> texts)
+{
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
 /// The keys of an array in their order, each with the number it holds.
 std::vector<std::string> keysAndNumbersOf(ZKArrayRef array)
 {
@@ -289,6 +298,75 @@ TEST(Array, AValueStoredMutableIsFrozenByACopyAfterTheGapsClose)
     const auto copied = ZKValueCast<ZKStringRef>(fetch(copy, {ZKNAME("kept")}));
     EXPECT_FALSE(ZKStringIsMutable(copied));
     EXPECT_EQ(describe(copied), "\"text\"");
+}
+
+// A change that runs out of memory, at whichever of its allocations, either fails with the array as it was and the
+// error pending, or is whole; so is the copy that shares its contents. The cases grow a table past the block of its
+// slots and past a larger size, close the gaps of removed entries, take contents back from a copy, and shrink.
+TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
+{
+    if (!FailingAllocations::isAvailable())
+        GTEST_SKIP() << "the sanitizers' allocator stands in for the library's";
+    struct Case {
+        const char* name;
+        int32_t filled;
+        int32_t removedUpTo;
+        std::function<bool(ZKArrayRef)> change;
+    };
+    const auto storeAt = [](int32_t index) {
+        return [index](ZKArrayRef array) { return ZKArrayStoreValueAtIndex(array, index, makeInteger(index).get()); };
+    };
+    const auto storeNamed = [](ZKArrayRef array) { return ZKArrayStoreValue(array, false, ZKNAME("Named"), kZKTrue); };
+    const auto removeAt = [](int32_t index) {
+        return [index](ZKArrayRef array) { return ZKArrayRemoveValueAtIndex(array, index); };
+    };
+    const Case cases[] = {
+        {"a small table grows within its block", 32, 0, storeAt(33)},
+        {"a small table's entries leave its block", 52, 0, storeAt(53)},
+        {"a large table grows", 85, 0, storeAt(86)},
+        {"half the entries are gaps", 118, 60, storeNamed},
+        {"a table shrinks into its block", 118, 66, removeAt(67)},
+        {"a table shrinks", 1065, 800, removeAt(801)},
+    };
+    const auto fixture = [](const Case& test) {
+        auto array = makeArray();
+        for (int32_t index = 1; index <= test.filled; ++index)
+            EXPECT_TRUE(ZKArrayStoreValueAtIndex(array, index, makeInteger(index)));
+        for (int32_t index = 1; index <= test.removedUpTo; ++index)
+            EXPECT_TRUE(ZKArrayRemoveValueAtIndex(array, index));
+        return array;
+    };
+    for (const Case& test : cases) {
+        for (const bool shared : {false, true}) {
+            SCOPED_TRACE(std::string(test.name) + (shared ? ", shared with a copy" : ""));
+            const auto whole = fixture(test);
+            ASSERT_TRUE(test.change(whole));
+            const std::vector<std::string> after = keysAndNumbersOf(whole);
+            bool refused = true;
+            for (size_t allowed = 0; refused; ++allowed) {
+                const auto array = fixture(test);
+                const ZKRef<ZKArrayRef> copy = shared ? make<ZKArrayRef>(ZKArrayCopy, array) : ZKRef<ZKArrayRef>();
+                const std::vector<std::string> before = keysAndNumbersOf(array);
+                bool changed = false;
+                {
+                    const FailingAllocations failing(allowed);
+                    changed = test.change(array);
+                    refused = failing.hasFailed();
+                }
+                if (changed && refused) {
+                    // A removal that gets no room to shrink the table leaves it at its size, with the keys in the
+                    // order of that size.
+                    ASSERT_EQ(sorted(keysAndNumbersOf(array)), sorted(after)) << allowed;
+                } else {
+                    ASSERT_EQ(keysAndNumbersOf(array), changed ? after : before) << allowed;
+                }
+                ASSERT_TRUE(changed || ZKErrorIsPending()) << allowed;
+                ZKErrorReset();
+                if (copy)
+                    ASSERT_EQ(keysAndNumbersOf(copy), before) << allowed;
+            }
+        }
+    }
 }
 
 // An index key is kept as its number until the array is walked, which gives it its name; a key stored in one form must
