@@ -203,7 +203,7 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
     if (count >= size().limit || isCloggedByDeletions()) {
         const uint32_t newSizeIndex = count >= size().limit ? sizeIndex() + 1 : sizeIndex();
         // The room for the entry comes first: a table that then gets no new slots keeps its keys in their order.
-        if (!makeRoomForEntry(newSizeIndex) || !resize(newSizeIndex))
+        if ((entryCount == entryCapacity && !makeRoomForEntry(newSizeIndex)) || !resize(newSizeIndex))
             return nullptr;
         slot = firstFreeSlot(search.hash);
     } else {
@@ -212,7 +212,7 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
             slot = firstFreeSlot(search.hash);
             reusesDeletedSlot = true;
         }
-        if (!makeRoomForEntry(sizeIndex()))
+        if (entryCount == entryCapacity && !makeRoomForEntry(sizeIndex()))
             return nullptr;
     }
 
@@ -268,7 +268,7 @@ bool ZKArrayTable::makeRoomForEntry(uint32_t sizeIndexAfter)
 {
     // In the block there is room for as many entries as the size holds, and none is a removed one; a table that leaves
     // the block gets an array of entries with room to spare.
-    if (entryCount < entryCapacity || hasEntriesInBlock())
+    if (hasEntriesInBlock())
         return true;
     // Once half the entries are removed ones, closing their gaps moves no more entries than there were removals.
     const uint32_t removed = removedEntryCount();

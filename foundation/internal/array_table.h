@@ -251,8 +251,8 @@ private:
     ZKArraySlot& slotOfEntry(uint32_t entry) const;
     /// Takes the entry out of the slot, which is then deleted.
     ZKArrayEntry takeEntry(ZKArraySlot& slot);
-    /// Room for one more entry in a table that is to have the size, made by compacting the entries or by growing their
-    /// array, unless the resize to that size makes it. False when out of memory.
+    /// Room for one more entry in a table whose entries are full and that is to have the size, made by compacting the
+    /// entries or by growing their array, unless the resize to that size makes it. False when out of memory.
     bool makeRoomForEntry(uint32_t sizeIndexAfter);
     /// `limit` is that of the size that the table is to have.
     bool growEntries(uint32_t needed, uint32_t limit);
