@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as an encoded array. Whatever is accepted must encode again, in the current encoding and in
 // the legacy one, and what is encoded must decode to an equal array (the legacy encoding keeps only the elements that
-// are not arrays, so it is only required to decode).
+// are not arrays, so it is only required to decode). The same bytes are also played as edits of an array, which is then
+// encoded in the same way.
 #include "exec/arrays/array_operations.h"
 #include "foundation/array.h"
 #include "foundation/base.h"
@@ -9,13 +10,12 @@
 #include "foundation/proper_list.h"
 #include "foundation/string.h"
 #include "foundation/system/system.h"
+#include "fuzz/array_edits.h"
 #include "fuzz/fuzzer_signals.h"
 #include "lang/execution_context.h"
 #include "lang/script_state.h"
 #include "support/names.h"
 #include "system/system_services.h"
-
-#include <bit>
 
 namespace {
 
@@ -49,50 +49,14 @@ ZKRef<ZKDataRef> encode(ZKArrayRef array, ZKStringRef version)
     return data;
 }
 
-// Stored numbers may be NaN, which is equal to nothing; the same bits are the same number here.
-bool isSameNumber(ZKValueRef left, ZKValueRef right)
+/// What is encoded must decode to an equal array, and the legacy encoding must decode too.
+void checkEncodings(ZKArrayRef array)
 {
-    const ZKNumberRef first = ZKValueAs<ZKNumberRef>(left);
-    const ZKNumberRef second = ZKValueAs<ZKNumberRef>(right);
-    return first && second &&
-           std::bit_cast<uint64_t>(ZKNumberFetchAsReal(first)) == std::bit_cast<uint64_t>(ZKNumberFetchAsReal(second));
-}
-
-bool isSame(ZKValueRef left, ZKValueRef right);
-
-bool isSameList(ZKProperListRef first, ZKProperListRef second)
-{
-    const uint32_t length = ZKProperListGetLength(first);
-    if (length != ZKProperListGetLength(second))
-        return false;
-    for (uint32_t index = 0; index < length; ++index) {
-        if (!isSame(ZKProperListFetchElementAtIndex(first, index), ZKProperListFetchElementAtIndex(second, index)))
-            return false;
-    }
-    return true;
-}
-
-// Arrays and lists compare their elements by identity; what comes back from the encoding is equal element by element.
-bool isSame(ZKValueRef left, ZKValueRef right)
-{
-    if (isSameNumber(left, right))
-        return true;
-    const ZKProperListRef firstList = ZKValueAs<ZKProperListRef>(left);
-    const ZKProperListRef secondList = ZKValueAs<ZKProperListRef>(right);
-    if (firstList && secondList)
-        return isSameList(firstList, secondList);
-    const ZKArrayRef first = ZKValueAs<ZKArrayRef>(left);
-    const ZKArrayRef second = ZKValueAs<ZKArrayRef>(right);
-    if (!first || !second)
-        return ZKValueIsEqualTo(left, right);
-    if (ZKArrayGetCount(first) != ZKArrayGetCount(second))
-        return false;
-    for (const ZKArrayElement element : ZKArrayElements(first)) {
-        ZKValueRef other = nullptr;
-        if (!ZKArrayFetchValue(second, true, element.key, other) || !isSame(element.value, other))
-            return false;
-    }
-    return true;
+    const ZKRef<ZKArrayRef> again = decode(encode(array, nullptr));
+    if (!again || !array_edits::isSame(array, again.get()))
+        __builtin_trap();
+    if (!decode(encode(array, ZKSTR("5.5"))))
+        __builtin_trap();
 }
 
 } // namespace
@@ -103,14 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZKRef<ZKDataRef> bytes;
     if (!ZKDataCreateWithBytes(data, uint32_t(size), bytes.out()))
         return 0;
-    const ZKRef<ZKArrayRef> array = decode(bytes);
-    if (!array)
-        return 0;
-
-    const ZKRef<ZKArrayRef> again = decode(encode(array, nullptr));
-    if (!again || !isSame(array.get(), again.get()))
-        __builtin_trap();
-    if (!decode(encode(array, ZKSTR("5.5"))))
-        __builtin_trap();
+    if (const ZKRef<ZKArrayRef> array = decode(bytes))
+        checkEncodings(array);
+    // The same bytes played as edits make arrays past the small sizes, with removed keys, to encode.
+    if (const ZKRef<ZKArrayRef> edited = array_edits::Editor({data, size}).play())
+        checkEncodings(edited);
     return 0;
 }

@@ -1,4 +1,6 @@
-// Reads arbitrary bytes as a pickle. Whatever is accepted must be writable, and what is written must be readable.
+// Reads arbitrary bytes as a pickle. Whatever is accepted must be writable, and what is written must be readable. The
+// same bytes are also played as edits of an array, which must pickle and read back equal.
+#include "fuzz/array_edits.h"
 #include "tests/foundation/sample_pickle.h"
 
 using namespace sample_pickle;
@@ -20,6 +22,19 @@ void checkRoundTrip(std::string_view bytes, const ZKPickleInfo& info)
     ZKPickleRelease(&info, &again);
 }
 
+void checkArrayRoundTrip(std::span<const uint8_t> program)
+{
+    const ZKRef<ZKArrayRef> edited = array_edits::Editor(program).play();
+    if (!edited)
+        return;
+    const Entry entry = {0, nullptr, edited.get()};
+    const std::optional<std::string> written = pickle(kValueInfo, &entry);
+    Entry again = {};
+    if (!written || !unpickle(*written, kValueInfo, &again) || !array_edits::isSame(edited.get(), again.value))
+        std::abort();
+    ZKPickleRelease(&kValueInfo, &again);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -28,5 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     checkRoundTrip<Entry>(bytes, kValueInfo);
     checkRoundTrip<Sample>(bytes, kSampleInfo);
+    checkArrayRoundTrip({data, size});
     return 0;
 }

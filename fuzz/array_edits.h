@@ -1,0 +1,318 @@
+// Plays arbitrary bytes as edits of a mutable array: stores and removals of index keys and of text keys, runs of them
+// that grow a table past its small sizes and empty it again, stores into nested arrays, writes through a place, walks,
+// and copies that are edited in turn. A plain map follows every edit, and whatever the array or a copy of it holds
+// must be what the map says. A fault in the checks traps.
+#pragma once
+
+#include "foundation/array.h"
+#include "foundation/name.h"
+#include "foundation/number.h"
+#include "foundation/proper_list.h"
+#include "foundation/ref.h"
+#include "foundation/string.h"
+
+#include <bit>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace array_edits {
+
+// Stored numbers may be NaN, which is equal to nothing; the same bits are the same number here.
+inline bool isSameNumber(ZKValueRef left, ZKValueRef right)
+{
+    const ZKNumberRef first = ZKValueAs<ZKNumberRef>(left);
+    const ZKNumberRef second = ZKValueAs<ZKNumberRef>(right);
+    return first && second &&
+           std::bit_cast<uint64_t>(ZKNumberFetchAsReal(first)) == std::bit_cast<uint64_t>(ZKNumberFetchAsReal(second));
+}
+
+inline bool isSame(ZKValueRef left, ZKValueRef right);
+
+inline bool isSameList(ZKProperListRef first, ZKProperListRef second)
+{
+    const uint32_t length = ZKProperListGetLength(first);
+    if (length != ZKProperListGetLength(second))
+        return false;
+    for (uint32_t index = 0; index < length; ++index) {
+        if (!isSame(ZKProperListFetchElementAtIndex(first, index), ZKProperListFetchElementAtIndex(second, index)))
+            return false;
+    }
+    return true;
+}
+
+/// Arrays and lists compare their elements by identity; what comes back from an encoding is equal element by element.
+inline bool isSame(ZKValueRef left, ZKValueRef right)
+{
+    if (isSameNumber(left, right))
+        return true;
+    const ZKProperListRef firstList = ZKValueAs<ZKProperListRef>(left);
+    const ZKProperListRef secondList = ZKValueAs<ZKProperListRef>(right);
+    if (firstList && secondList)
+        return isSameList(firstList, secondList);
+    const ZKArrayRef first = ZKValueAs<ZKArrayRef>(left);
+    const ZKArrayRef second = ZKValueAs<ZKArrayRef>(right);
+    if (!first || !second)
+        return ZKValueIsEqualTo(left, right);
+    if (ZKArrayGetCount(first) != ZKArrayGetCount(second))
+        return false;
+    for (const ZKArrayElement element : ZKArrayElements(first)) {
+        ZKValueRef other = nullptr;
+        if (!ZKArrayFetchValue(second, true, element.key, other) || !isSame(element.value, other))
+            return false;
+    }
+    return true;
+}
+
+/// What the map expects under a key: a number, or a nested array of numbers by index.
+using Expected = std::variant<int32_t, std::map<int32_t, int32_t>>;
+
+/// A key of the map: an index, or a spelling.
+using Key = std::variant<int32_t, std::string>;
+
+class Editor {
+public:
+    explicit Editor(std::span<const uint8_t> program) : m_program(program) {}
+
+    /// The array that the program leaves, checked with every copy taken on the way; null when out of memory.
+    ZKRef<ZKArrayRef> play()
+    {
+        if (!ZKArrayCreateMutableWithOptions(m_array.out(), true, false))
+            return {};
+        while (m_position < m_program.size())
+            step();
+        check(m_array, m_expected);
+        for (const Snapshot& copy : m_copies)
+            check(copy.array, copy.expected);
+        return m_array;
+    }
+
+private:
+    enum class Edit : uint8_t {
+        StoreIndex,
+        StoreText,
+        RemoveIndex,
+        RemoveText,
+        StoreRun,
+        RemoveRun,
+        StoreNested,
+        ReplaceInPlace,
+        Walk,
+        Copy,
+        EditCopy,
+        Count,
+    };
+
+    struct Snapshot {
+        ZKRef<ZKArrayRef> array;
+        std::map<Key, Expected> expected;
+    };
+
+    /// Copies kept to check at the end; a new one takes the place of the oldest.
+    static constexpr size_t kMostCopies = 4;
+    /// A run stores or removes up to this many indexes from where it starts.
+    static constexpr uint32_t kRunStep = 1;
+    /// Text keys are a letter, in either case, and a number; nested arrays are under keys of their own.
+    static constexpr char kTextLetter = 'w';
+    static constexpr char kNestedLetter = 'n';
+    static constexpr uint8_t kUpperCaseBit = 0x80;
+
+    uint8_t nextByte() { return m_position < m_program.size() ? m_program[m_position++] : 0; }
+    int32_t nextIndex()
+    {
+        const uint8_t high = nextByte();
+        return static_cast<int16_t>(uint16_t{high} << 8 | nextByte());
+    }
+    uint32_t nextRunLength() { return 1 + uint32_t{nextByte()} * kRunStep; }
+
+    std::string nextText(char letter)
+    {
+        const uint8_t byte = nextByte();
+        const char first = (byte & kUpperCaseBit) ? char(letter - 'a' + 'A') : letter;
+        return first + std::to_string(byte & ~kUpperCaseBit);
+    }
+
+    static void fail() { __builtin_trap(); }
+    static void require(bool condition)
+    {
+        if (!condition)
+            fail();
+    }
+
+    static ZKRef<ZKNameRef> nameOf(const Key& key)
+    {
+        ZKRef<ZKNameRef> name;
+        const bool made = std::holds_alternative<int32_t>(key)
+                              ? ZKNameCreateWithIndex(std::get<int32_t>(key), name.out())
+                              : ZKNameCreateWithNativeChars(std::get<std::string>(key), name.out());
+        require(made);
+        return name;
+    }
+
+    ZKRef<ZKNumberRef> nextNumber()
+    {
+        ZKRef<ZKNumberRef> number;
+        require(ZKNumberCreateWithInteger(++m_made, number.out()));
+        return number;
+    }
+
+    void step()
+    {
+        switch (static_cast<Edit>(nextByte() % uint8_t(Edit::Count))) {
+        case Edit::StoreIndex:
+            return storeIndex(nextIndex());
+        case Edit::StoreText:
+            return storeText(nextText(kTextLetter));
+        case Edit::RemoveIndex:
+            return remove(Key(nextIndex()));
+        case Edit::RemoveText:
+            return remove(Key(nextText(nextByte() & 1 ? kNestedLetter : kTextLetter)));
+        case Edit::StoreRun:
+            return storeRun(nextIndex(), nextRunLength());
+        case Edit::RemoveRun:
+            return removeRun(nextIndex(), nextRunLength());
+        case Edit::StoreNested:
+            return storeNested(nextText(kNestedLetter), nextIndex());
+        case Edit::ReplaceInPlace:
+            return replaceInPlace(nextIndex());
+        case Edit::Walk:
+            return walk();
+        case Edit::Copy:
+            return copy();
+        case Edit::EditCopy:
+            return editCopy(nextByte());
+        case Edit::Count:
+            break;
+        }
+    }
+
+    void storeIndex(int32_t index)
+    {
+        const ZKRef<ZKNumberRef> number = nextNumber();
+        require(ZKArrayStoreValueAtIndex(m_array, index, number.get()));
+        m_expected[Key(index)] = m_made;
+    }
+
+    void storeText(const std::string& text)
+    {
+        const ZKRef<ZKNumberRef> number = nextNumber();
+        require(ZKArrayStoreValue(m_array, true, nameOf(Key(text)), number.get()));
+        m_expected[Key(text)] = m_made;
+    }
+
+    void remove(const Key& key)
+    {
+        const bool removed = std::holds_alternative<int32_t>(key)
+                                 ? ZKArrayRemoveValueAtIndex(m_array, std::get<int32_t>(key))
+                                 : ZKArrayRemoveValue(m_array, true, nameOf(key));
+        require(removed);
+        m_expected.erase(key);
+    }
+
+    void storeRun(int32_t first, uint32_t length)
+    {
+        for (int64_t index = first; index < int64_t{first} + length && index <= INT16_MAX; ++index)
+            storeIndex(static_cast<int32_t>(index));
+    }
+
+    void removeRun(int32_t first, uint32_t length)
+    {
+        for (int64_t index = first; index < int64_t{first} + length && index <= INT16_MAX; ++index)
+            remove(Key(static_cast<int32_t>(index)));
+    }
+
+    /// A store into an array under a key makes that array mutable in place, which a later copy has to freeze.
+    void storeNested(const std::string& text, int32_t index)
+    {
+        const ZKRef<ZKNameRef> path[] = {nameOf(Key(text)), nameOf(Key(index))};
+        const ZKNameRef names[] = {path[0].get(), path[1].get()};
+        const ZKRef<ZKNumberRef> number = nextNumber();
+        require(ZKArrayStoreValueOnPath(m_array, true, names, std::size(names), number.get()));
+        Expected& nested = m_expected[Key(text)];
+        if (!std::holds_alternative<std::map<int32_t, int32_t>>(nested))
+            nested = std::map<int32_t, int32_t>();
+        std::get<std::map<int32_t, int32_t>>(nested)[index] = m_made;
+    }
+
+    void replaceInPlace(int32_t index)
+    {
+        ZKValueRef* place = ZKArrayFindPlaceAtIndex(m_array, index);
+        const auto expected = m_expected.find(Key(index));
+        require((place != nullptr) == (expected != m_expected.end()));
+        if (!place)
+            return;
+        ZKValueRelease(std::exchange(*place, ZKValueRef(nextNumber().release())));
+        expected->second = m_made;
+    }
+
+    /// A walk gives index keys their names; each key it shows must be there, once, with its value.
+    void walk()
+    {
+        uint32_t seen = 0;
+        for (const ZKArrayElement element : ZKArrayElements(m_array)) {
+            ZKValueRef value = nullptr;
+            require(ZKArrayFetchValue(m_array, true, element.key, value) && value == element.value);
+            ++seen;
+        }
+        require(seen == m_expected.size());
+    }
+
+    void copy()
+    {
+        Snapshot taken{{}, m_expected};
+        require(ZKArrayCopy(m_array, taken.array.out()));
+        if (m_copies.size() == kMostCopies)
+            m_copies.erase(m_copies.begin());
+        m_copies.push_back(std::move(taken));
+    }
+
+    /// Goes on with a mutable copy of a copy taken earlier, which shares its table until the first change.
+    void editCopy(uint8_t choice)
+    {
+        if (m_copies.empty())
+            return;
+        const Snapshot& source = m_copies[choice % m_copies.size()];
+        require(ZKArrayMutableCopy(source.array, m_array.out()));
+        m_expected = source.expected;
+    }
+
+    static void checkValue(ZKValueRef value, const Expected& expected)
+    {
+        if (const int32_t* number = std::get_if<int32_t>(&expected)) {
+            const ZKNumberRef stored = ZKValueAs<ZKNumberRef>(value);
+            require(stored && ZKNumberFetchAsReal(stored) == *number);
+            return;
+        }
+        const ZKArrayRef nested = ZKValueAs<ZKArrayRef>(value);
+        require(nested != nullptr);
+        const auto& elements = std::get<std::map<int32_t, int32_t>>(expected);
+        require(ZKArrayGetCount(nested) == elements.size());
+        for (const auto& [index, number] : elements) {
+            ZKValueRef element = nullptr;
+            require(ZKArrayFetchValueAtIndex(nested, index, element));
+            checkValue(element, Expected(number));
+        }
+    }
+
+    static void check(ZKArrayRef array, const std::map<Key, Expected>& expected)
+    {
+        require(ZKArrayGetCount(array) == expected.size());
+        for (const auto& [key, value] : expected) {
+            ZKValueRef stored = nullptr;
+            require(ZKArrayFetchValue(array, true, nameOf(key), stored));
+            checkValue(stored, value);
+        }
+    }
+
+    std::span<const uint8_t> m_program;
+    size_t m_position = 0;
+    int32_t m_made = 0;
+    ZKRef<ZKArrayRef> m_array;
+    std::map<Key, Expected> m_expected;
+    std::vector<Snapshot> m_copies;
+};
+
+} // namespace array_edits
