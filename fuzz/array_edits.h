@@ -70,8 +70,17 @@ inline bool isSame(ZKValueRef left, ZKValueRef right)
 /// What the map expects under a key: a number, or a nested array of numbers by index.
 using Expected = std::variant<int32_t, std::map<int32_t, int32_t>>;
 
-/// A key of the map: an index, or a spelling.
-using Key = std::variant<int32_t, std::string>;
+/// A key of the map: an index, or, above every index, a text key's letter and number. Plain numbers compare at little
+/// cost, which matters in runs of many thousand keys under the fuzzer's instrumentation.
+using Key = int64_t;
+inline constexpr Key kFirstTextKey = Key{1} << 32;
+inline constexpr unsigned kLetterShift = 8;
+inline constexpr Key kTextNumberMask = (Key{1} << kLetterShift) - 1;
+
+inline bool isIndex(Key key)
+{
+    return key < kFirstTextKey;
+}
 
 class Editor {
 public:
@@ -98,6 +107,8 @@ private:
         RemoveText,
         StoreRun,
         RemoveRun,
+        StoreLargeRun,
+        RemoveLargeRun,
         StoreNested,
         ReplaceInPlace,
         Walk,
@@ -113,8 +124,9 @@ private:
 
     /// Copies kept to check at the end; a new one takes the place of the oldest.
     static constexpr size_t kMostCopies = 4;
-    /// A run stores or removes up to this many indexes from where it starts.
-    static constexpr uint32_t kRunStep = 1;
+    /// A run stores or removes up to 256 indexes from where it starts; a large one, a multiple of this many, enough to
+    /// take a table out past the core's cache and back.
+    static constexpr uint32_t kLargeRunStep = 128;
     /// Text keys are a letter, in either case, and a number; nested arrays are under keys of their own.
     static constexpr char kTextLetter = 'w';
     static constexpr char kNestedLetter = 'n';
@@ -126,14 +138,17 @@ private:
         const uint8_t high = nextByte();
         return static_cast<int16_t>(uint16_t{high} << 8 | nextByte());
     }
-    uint32_t nextRunLength() { return 1 + uint32_t{nextByte()} * kRunStep; }
+    uint32_t nextRunLength() { return 1 + uint32_t{nextByte()}; }
+    uint32_t nextLargeRunLength() { return (1 + uint32_t{nextByte()}) * kLargeRunStep; }
 
-    std::string nextText(char letter)
+    Key nextText(char letter)
     {
         const uint8_t byte = nextByte();
         const char first = (byte & kUpperCaseBit) ? char(letter - 'a' + 'A') : letter;
-        return first + std::to_string(byte & ~kUpperCaseBit);
+        return kFirstTextKey | Key{first} << kLetterShift | (byte & ~kUpperCaseBit);
     }
+
+    static std::string spellingOf(Key key) { return char(key >> kLetterShift) + std::to_string(key & kTextNumberMask); }
 
     static void fail() { __builtin_trap(); }
     static void require(bool condition)
@@ -142,12 +157,11 @@ private:
             fail();
     }
 
-    static ZKRef<ZKNameRef> nameOf(const Key& key)
+    static ZKRef<ZKNameRef> nameOf(Key key)
     {
         ZKRef<ZKNameRef> name;
-        const bool made = std::holds_alternative<int32_t>(key)
-                              ? ZKNameCreateWithIndex(std::get<int32_t>(key), name.out())
-                              : ZKNameCreateWithNativeChars(std::get<std::string>(key), name.out());
+        const bool made = isIndex(key) ? ZKNameCreateWithIndex(static_cast<int32_t>(key), name.out())
+                                       : ZKNameCreateWithNativeChars(spellingOf(key), name.out());
         require(made);
         return name;
     }
@@ -167,13 +181,17 @@ private:
         case Edit::StoreText:
             return storeText(nextText(kTextLetter));
         case Edit::RemoveIndex:
-            return remove(Key(nextIndex()));
+            return remove(nextIndex());
         case Edit::RemoveText:
-            return remove(Key(nextText(nextByte() & 1 ? kNestedLetter : kTextLetter)));
+            return remove(nextText(nextByte() & 1 ? kNestedLetter : kTextLetter));
         case Edit::StoreRun:
             return storeRun(nextIndex(), nextRunLength());
         case Edit::RemoveRun:
             return removeRun(nextIndex(), nextRunLength());
+        case Edit::StoreLargeRun:
+            return storeRun(nextIndex(), nextLargeRunLength());
+        case Edit::RemoveLargeRun:
+            return removeRun(nextIndex(), nextLargeRunLength());
         case Edit::StoreNested:
             return storeNested(nextText(kNestedLetter), nextIndex());
         case Edit::ReplaceInPlace:
@@ -193,21 +211,20 @@ private:
     {
         const ZKRef<ZKNumberRef> number = nextNumber();
         require(ZKArrayStoreValueAtIndex(m_array, index, number.get()));
-        m_expected[Key(index)] = m_made;
+        m_expected[index] = m_made;
     }
 
-    void storeText(const std::string& text)
+    void storeText(Key text)
     {
         const ZKRef<ZKNumberRef> number = nextNumber();
-        require(ZKArrayStoreValue(m_array, true, nameOf(Key(text)), number.get()));
-        m_expected[Key(text)] = m_made;
+        require(ZKArrayStoreValue(m_array, true, nameOf(text), number.get()));
+        m_expected[text] = m_made;
     }
 
-    void remove(const Key& key)
+    void remove(Key key)
     {
-        const bool removed = std::holds_alternative<int32_t>(key)
-                                 ? ZKArrayRemoveValueAtIndex(m_array, std::get<int32_t>(key))
-                                 : ZKArrayRemoveValue(m_array, true, nameOf(key));
+        const bool removed = isIndex(key) ? ZKArrayRemoveValueAtIndex(m_array, static_cast<int32_t>(key))
+                                          : ZKArrayRemoveValue(m_array, true, nameOf(key));
         require(removed);
         m_expected.erase(key);
     }
@@ -221,17 +238,17 @@ private:
     void removeRun(int32_t first, uint32_t length)
     {
         for (int64_t index = first; index < int64_t{first} + length && index <= INT16_MAX; ++index)
-            remove(Key(static_cast<int32_t>(index)));
+            remove(index);
     }
 
     /// A store into an array under a key makes that array mutable in place, which a later copy has to freeze.
-    void storeNested(const std::string& text, int32_t index)
+    void storeNested(Key text, int32_t index)
     {
-        const ZKRef<ZKNameRef> path[] = {nameOf(Key(text)), nameOf(Key(index))};
+        const ZKRef<ZKNameRef> path[] = {nameOf(text), nameOf(index)};
         const ZKNameRef names[] = {path[0].get(), path[1].get()};
         const ZKRef<ZKNumberRef> number = nextNumber();
         require(ZKArrayStoreValueOnPath(m_array, true, names, std::size(names), number.get()));
-        Expected& nested = m_expected[Key(text)];
+        Expected& nested = m_expected[text];
         if (!std::holds_alternative<std::map<int32_t, int32_t>>(nested))
             nested = std::map<int32_t, int32_t>();
         std::get<std::map<int32_t, int32_t>>(nested)[index] = m_made;
@@ -240,7 +257,7 @@ private:
     void replaceInPlace(int32_t index)
     {
         ZKValueRef* place = ZKArrayFindPlaceAtIndex(m_array, index);
-        const auto expected = m_expected.find(Key(index));
+        const auto expected = m_expected.find(index);
         require((place != nullptr) == (expected != m_expected.end()));
         if (!place)
             return;
