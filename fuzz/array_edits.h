@@ -125,8 +125,10 @@ private:
     /// Copies kept to check at the end; a new one takes the place of the oldest.
     static constexpr size_t kMostCopies = 4;
     /// A run stores or removes up to 256 indexes from where it starts; a large one, a multiple of this many, enough to
-    /// take a table out past the core's cache and back.
+    /// take a table out past the core's cache and back. A large run costs the instrumented build a second or so, so it
+    /// needs a mark byte after its edit's: the fuzzer finds the mark, and most inputs stay quick.
     static constexpr uint32_t kLargeRunStep = 128;
+    static constexpr uint8_t kLargeRunMark = 0xA5;
     /// Text keys are a letter, in either case, and a number; nested arrays are under keys of their own.
     static constexpr char kTextLetter = 'w';
     static constexpr char kNestedLetter = 'n';
@@ -139,7 +141,13 @@ private:
         return static_cast<int16_t>(uint16_t{high} << 8 | nextByte());
     }
     uint32_t nextRunLength() { return 1 + uint32_t{nextByte()}; }
-    uint32_t nextLargeRunLength() { return (1 + uint32_t{nextByte()}) * kLargeRunStep; }
+    /// A plain run's length where the mark is missing.
+    uint32_t nextLargeRunLength()
+    {
+        if (nextByte() != kLargeRunMark)
+            return nextRunLength();
+        return (1 + uint32_t{nextByte()}) * kLargeRunStep;
+    }
 
     Key nextText(char letter)
     {
@@ -188,10 +196,14 @@ private:
             return storeRun(nextIndex(), nextRunLength());
         case Edit::RemoveRun:
             return removeRun(nextIndex(), nextRunLength());
-        case Edit::StoreLargeRun:
-            return storeRun(nextIndex(), nextLargeRunLength());
-        case Edit::RemoveLargeRun:
-            return removeRun(nextIndex(), nextLargeRunLength());
+        case Edit::StoreLargeRun: {
+            const uint32_t length = nextLargeRunLength();
+            return storeRun(nextIndex(), length);
+        }
+        case Edit::RemoveLargeRun: {
+            const uint32_t length = nextLargeRunLength();
+            return removeRun(nextIndex(), length);
+        }
         case Edit::StoreNested:
             return storeNested(nextText(kNestedLetter), nextIndex());
         case Edit::ReplaceInPlace:
