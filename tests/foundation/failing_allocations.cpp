@@ -15,6 +15,7 @@ bool armed = false;
 bool failed = false;
 size_t allowed = 0;
 
+#ifndef ZK_TESTS_HAVE_OWN_ALLOCATOR
 bool refuses()
 {
     if (!armed)
@@ -26,6 +27,7 @@ bool refuses()
     failed = true;
     return true;
 }
+#endif
 
 } // namespace
 
