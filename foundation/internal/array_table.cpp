@@ -202,8 +202,7 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
     bool reusesDeletedSlot = false;
     if (count >= size().limit || isCloggedByDeletions()) {
         const uint32_t newSizeIndex = count >= size().limit ? sizeIndex() + 1 : sizeIndex();
-        // The room for the entry comes first: a table that then gets no new slots keeps its keys in their order.
-        if ((entryCount == entryCapacity && !makeRoomForEntry(newSizeIndex)) || !resize(newSizeIndex))
+        if (!resize(newSizeIndex, RoomForEntry::Yes))
             return nullptr;
         slot = firstFreeSlot(search.hash);
     } else {
@@ -434,7 +433,7 @@ void ZKArrayTable::reinsert(std::span<const ZKArraySlot> oldSlots)
     place(batches[current]);
 }
 
-bool ZKArrayTable::resize(uint32_t newSizeIndex)
+bool ZKArrayTable::resize(uint32_t newSizeIndex, RoomForEntry roomForEntry)
 {
     ZKArraySlot* newSlots = nullptr;
     if (!allocateSlots(newSizeIndex, newSlots))
@@ -454,10 +453,20 @@ bool ZKArrayTable::resize(uint32_t newSizeIndex)
         compactEntries();
 
     const std::span<ZKArraySlot> oldSlots = allSlots();
+    const uint32_t oldSizeIndex = sizeIndex();
+    const uint32_t oldDeletedCount = deletedCount;
     slots = newSlots;
     setSizeIndex(newSizeIndex);
     deletedCount = 0;
     reinsert(oldSlots);
+    // A table that gets no room for the entry it grows for goes back to its old slots, and so keeps the order of its
+    // keys.
+    if (roomForEntry == RoomForEntry::Yes && entryCount == entryCapacity && !makeRoomForEntry(newSizeIndex)) {
+        ZKMemoryDeleteArray(std::exchange(slots, oldSlots.data()));
+        setSizeIndex(oldSizeIndex);
+        deletedCount = oldDeletedCount;
+        return false;
+    }
     ZKMemoryDeleteArray(oldSlots.data());
     if (shrinks)
         shrinkEntries();

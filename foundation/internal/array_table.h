@@ -277,7 +277,10 @@ private:
     void placeBatch(std::span<const ZKArraySlot> batch);
     /// Moves the old slots into the table, in their order.
     void reinsert(std::span<const ZKArraySlot> oldSlots);
-    bool resize(uint32_t newSizeIndex);
+    /// With `RoomForEntry::Yes`, the entries also get room for one more. False, with nothing changed, when out of
+    /// memory.
+    enum class RoomForEntry : bool { No, Yes };
+    bool resize(uint32_t newSizeIndex, RoomForEntry roomForEntry = RoomForEntry::No);
     void setSizeIndex(uint32_t index) { flags = (flags & ~kSizeIndexMask) | index; }
     void rememberThawed(uint32_t entry);
     void releaseReferences();
