@@ -201,19 +201,16 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
     ZKArraySlot* slot = probed;
     bool reusesDeletedSlot = false;
     if (count >= size().limit || isCloggedByDeletions()) {
-        const uint32_t newSizeIndex = count >= size().limit ? sizeIndex() + 1 : sizeIndex();
-        if (!resize(newSizeIndex, RoomForEntry::Yes))
+        if (!resize(count >= size().limit ? sizeIndex() + 1 : sizeIndex()))
             return nullptr;
         slot = firstFreeSlot(search.hash);
-    } else {
-        if (!slot) {
-            // Deleted slots are used again only when no empty one is left.
-            slot = firstFreeSlot(search.hash);
-            reusesDeletedSlot = true;
-        }
-        if (entryCount == entryCapacity && !makeRoomForEntry(sizeIndex()))
-            return nullptr;
+    } else if (!slot) {
+        // Deleted slots are used again only when no empty one is left.
+        slot = firstFreeSlot(search.hash);
+        reusesDeletedSlot = true;
     }
+    if (entryCount == entryCapacity && !makeRoomForEntry())
+        return nullptr;
 
     // The counts change only once the entry has room, so that running out of memory leaves them true.
     if (reusesDeletedSlot)
@@ -263,27 +260,25 @@ void ZKArrayTable::remove(ZKArraySlot& slot)
     ZKValueRelease(removed.value);
 }
 
-bool ZKArrayTable::makeRoomForEntry(uint32_t sizeIndexAfter)
+bool ZKArrayTable::makeRoomForEntry()
 {
-    // In the block there is room for as many entries as the size holds, and none is a removed one; a table that leaves
-    // the block gets an array of entries with room to spare.
-    if (hasEntriesInBlock())
-        return true;
+    // In the block there is room for as many entries as the size holds, and none is a removed one.
+    assert(!hasEntriesInBlock());
     // Once half the entries are removed ones, closing their gaps moves no more entries than there were removals.
     const uint32_t removed = removedEntryCount();
     if (removed != 0 && removed >= entryCount / 2 && compactEntries())
         return true;
-    return growEntries(entryCount + 1, kZKTableSizes[sizeIndexAfter].limit);
+    return growEntries(entryCount + 1);
 }
 
-bool ZKArrayTable::growEntries(uint32_t needed, uint32_t limit)
+bool ZKArrayTable::growEntries(uint32_t needed)
 {
     if (needed > ZKArraySlot::kMostEntries)
         return ZKErrorThrowOutOfMemory();
     uint32_t capacity = std::min(ZKGrownCapacity(entryCapacity, needed), ZKArraySlot::kMostEntries);
     // The entries grow with the table, and past its limit only for the room that removed entries take.
-    if (entryCapacity < limit)
-        capacity = std::min(capacity, std::max(limit, needed));
+    if (entryCapacity < size().limit)
+        capacity = std::min(capacity, std::max(size().limit, needed));
     ZKArrayEntry* grown = nullptr;
     if (!ZKMemoryReallocate(entries, size_t{capacity} * sizeof(ZKArrayEntry), grown))
         return false;
@@ -433,7 +428,7 @@ void ZKArrayTable::reinsert(std::span<const ZKArraySlot> oldSlots)
     place(batches[current]);
 }
 
-bool ZKArrayTable::resize(uint32_t newSizeIndex, RoomForEntry roomForEntry)
+bool ZKArrayTable::resize(uint32_t newSizeIndex)
 {
     ZKArraySlot* newSlots = nullptr;
     if (!allocateSlots(newSizeIndex, newSlots))
@@ -453,20 +448,10 @@ bool ZKArrayTable::resize(uint32_t newSizeIndex, RoomForEntry roomForEntry)
         compactEntries();
 
     const std::span<ZKArraySlot> oldSlots = allSlots();
-    const uint32_t oldSizeIndex = sizeIndex();
-    const uint32_t oldDeletedCount = deletedCount;
     slots = newSlots;
     setSizeIndex(newSizeIndex);
     deletedCount = 0;
     reinsert(oldSlots);
-    // A table that gets no room for the entry it grows for goes back to its old slots, and so keeps the order of its
-    // keys.
-    if (roomForEntry == RoomForEntry::Yes && entryCount == entryCapacity && !makeRoomForEntry(newSizeIndex)) {
-        ZKMemoryDeleteArray(std::exchange(slots, oldSlots.data()));
-        setSizeIndex(oldSizeIndex);
-        deletedCount = oldDeletedCount;
-        return false;
-    }
     ZKMemoryDeleteArray(oldSlots.data());
     if (shrinks)
         shrinkEntries();

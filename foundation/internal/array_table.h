@@ -251,11 +251,9 @@ private:
     ZKArraySlot& slotOfEntry(uint32_t entry) const;
     /// Takes the entry out of the slot, which is then deleted.
     ZKArrayEntry takeEntry(ZKArraySlot& slot);
-    /// Room for one more entry in a table whose entries are full and that is to have the size, made by compacting the
-    /// entries or by growing their array, unless the resize to that size makes it. False when out of memory.
-    bool makeRoomForEntry(uint32_t sizeIndexAfter);
-    /// `limit` is that of the size that the table is to have.
-    bool growEntries(uint32_t needed, uint32_t limit);
+    /// Room for one more entry, made by compacting the entries or by growing their array. False when out of memory.
+    bool makeRoomForEntry();
+    bool growEntries(uint32_t needed);
     /// Gives back the room of entries that a table shrunk to its size no longer needs.
     void shrinkEntries();
     /// Closes the gaps of removed entries, keeping the order of the others, and renumbers the slots. False, with
@@ -277,10 +275,7 @@ private:
     void placeBatch(std::span<const ZKArraySlot> batch);
     /// Moves the old slots into the table, in their order.
     void reinsert(std::span<const ZKArraySlot> oldSlots);
-    /// With `RoomForEntry::Yes`, the entries also get room for one more. False, with nothing changed, when out of
-    /// memory.
-    enum class RoomForEntry : bool { No, Yes };
-    bool resize(uint32_t newSizeIndex, RoomForEntry roomForEntry = RoomForEntry::No);
+    bool resize(uint32_t newSizeIndex);
     void setSizeIndex(uint32_t index) { flags = (flags & ~kSizeIndexMask) | index; }
     void rememberThawed(uint32_t entry);
     void releaseReferences();

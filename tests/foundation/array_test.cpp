@@ -300,9 +300,10 @@ TEST(Array, AValueStoredMutableIsFrozenByACopyAfterTheGapsClose)
     EXPECT_EQ(describe(copied), "\"text\"");
 }
 
-// A change that runs out of memory, at whichever of its allocations, either fails with the array as it was and the
-// error pending, or is whole; so is the copy that shares its contents. The cases grow a table past the block of its
-// slots and past a larger size, close the gaps of removed entries, take contents back from a copy, and shrink.
+// A change that runs out of memory, at whichever of its allocations, either fails with the contents of the array as
+// they were and the error pending, or is whole; the copy that shares its contents keeps them as they were. The cases
+// grow a table past the block of its slots and past a larger size, close the gaps of removed entries, take contents
+// back from a copy, and shrink.
 TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
 {
     if (!FailingAllocations::isAvailable())
@@ -353,12 +354,12 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
                     changed = test.change(array);
                     refused = failing.hasFailed();
                 }
-                if (changed && refused) {
-                    // A removal that gets no room to shrink the table leaves it at its size, with the keys in the
-                    // order of that size.
-                    ASSERT_EQ(sorted(keysAndNumbersOf(array)), sorted(after)) << allowed;
+                if (refused) {
+                    // A table whose change gets no room may be left at another size, with its keys in the order of
+                    // that size.
+                    ASSERT_EQ(sorted(keysAndNumbersOf(array)), sorted(changed ? after : before)) << allowed;
                 } else {
-                    ASSERT_EQ(keysAndNumbersOf(array), changed ? after : before) << allowed;
+                    ASSERT_EQ(keysAndNumbersOf(array), after) << allowed;
                 }
                 ASSERT_TRUE(changed || ZKErrorIsPending()) << allowed;
                 ZKErrorReset();
