@@ -12,6 +12,9 @@ namespace {
 
 /// In tables below this size, searching past deleted slots and freezing every value cost too little to matter.
 constexpr uint32_t kLargeSizeIndex = ZKTableSizeIndexFor(64);
+// A table that keeps its entries in the block of its slots moves one on each removal, which would leave a list of
+// thawed entries pointing at the wrong ones: only tables that keep no such list keep their entries there.
+static_assert(kLargeSizeIndex == ZKArrayTable::kSeparateEntriesSizeIndex);
 /// A table shrinks only once its entries would fit one that is this many sizes smaller.
 constexpr uint32_t kShrinkLag = 2;
 constexpr size_t kBatchSize = 64;
