@@ -41,27 +41,25 @@ uint32_t spreadIndex(uint32_t index)
     return mixed ^ mixed >> 16;
 }
 
-/// An open-addressed table with linear probing. Each slot keeps the number that its name is filed under, so that a
-/// change of size reads no name: names lie all over memory. Beside the slots lies a byte for each, which tells whether
-/// the slot is in use and holds seven bits of its filing number. A search mostly reads only those bytes, a sixteenth of
-/// the slots, and so a table too large for the core's cache mostly answers that a new name is missing from the part
-/// that fits it.
+/// An open-addressed table with linear probing, in three parts. The names lie in an array of entries, densely and in
+/// the order they were added, each with the number that it is filed under; a slot holds only the number of its entry;
+/// and beside the slots lies a byte for each, which tells whether the slot is in use and holds seven bits of its filing
+/// number. A search mostly reads only those bytes, and what is read and written at random, a byte and a slot of four,
+/// stays within the core's cache up to a few hundred thousand names. A change of size reads the entries in order and
+/// no name: names lie all over memory.
 template <uint32_t (*Spread)(uint32_t filing)>
 class NameTable {
 public:
-    bool initialize() { return m_slots || resize(kSmallestCapacity); }
+    bool initialize() { return m_tags || resize(kSmallestCapacity); }
 
     /// The first name filed under the number that satisfies the test, or null.
     template <typename Matches>
     ZKNameRef find(uint32_t filing, Matches matches) const
     {
-        const uint8_t tag = tagOf(filing);
-        for (uint32_t index = homeOf(filing); m_tags[index] != kEmpty; index = (index + 1) & m_mask) {
-            const Slot& slot = m_slots[index];
-            if (m_tags[index] == tag && slot.filing == filing && matches(slot.name))
-                return slot.name;
-        }
-        return nullptr;
+        const uint32_t index = search(filing, [&](uint32_t entry) {
+            return m_entries[entry].filing == filing && matches(m_entries[entry].name);
+        });
+        return index == kNone ? nullptr : m_entries[m_slots[index]].name;
     }
 
     /// Whether add() may be called; false when out of memory. A table that cannot grow still takes names while it has
@@ -71,46 +69,37 @@ public:
     bool makeRoomFor(uint32_t added)
     {
         const uint64_t used = uint64_t{m_count} + m_deletedCount + added;
-        return used <= limit() || resize(capacityFor(m_count + added)) || used < m_mask + 1;
+        return hasEntriesFor(added) &&
+               (used <= limit() || resize(capacityFor(m_count + added)) || used < uint64_t{m_mask} + 1);
     }
 
     template <typename Visit>
     void forEach(Visit visit) const
     {
-        for (uint32_t index = 0; m_slots && index <= m_mask; ++index) {
-            if (isInUse(m_tags[index]))
-                visit(m_slots[index].name);
-        }
+        for (const Entry& entry : std::span(m_entries, m_count))
+            visit(entry.name);
     }
 
     /// Files a name that is not in the table yet, in the first slot of its search that is not in use: a name that is
     /// made and dropped over and over takes the slot that it left.
     void add(ZKNameRef name, uint32_t filing)
     {
-        uint32_t index = homeOf(filing);
-        while (isInUse(m_tags[index]))
-            index = (index + 1) & m_mask;
-        if (m_tags[index] == kDeleted)
-            --m_deletedCount;
-        m_tags[index] = tagOf(filing);
-        m_slots[index] = {filing, name};
-        ++m_count;
+        m_entries[m_count] = {filing, name};
+        place(filing, m_count++);
     }
 
     void remove(ZKNameRef name, uint32_t filing)
     {
-        const uint8_t tag = tagOf(filing);
-        uint32_t index = homeOf(filing);
-        while (m_tags[index] != tag || m_slots[index].name != name)
-            index = (index + 1) & m_mask;
+        const uint32_t index = search(filing, [this, name](uint32_t entry) { return m_entries[entry].name == name; });
         m_tags[index] = kDeleted;
-        --m_count;
         ++m_deletedCount;
+        closeEntries(m_slots[index]);
 
         // Shrinking late spares the names that die with a large array from being moved on their way out.
         constexpr uint32_t kSparseRatio = 64;
-        if (m_count < (m_mask + 1) / kSparseRatio && m_mask + 1 > kSmallestCapacity)
-            resize(capacityFor(m_count));
+        if (m_count < (m_mask + 1) / kSparseRatio && m_mask + 1 > kSmallestCapacity && resize(capacityFor(m_count)) &&
+            limit() < m_entryCapacity)
+            resizeEntries(limit());
     }
 
     uint32_t deletedCount() const { return m_deletedCount; }
@@ -129,13 +118,15 @@ public:
         if (m_count != 0)
             return;
         ZKMemoryDeleteArray(std::exchange(m_slots, nullptr));
+        ZKMemoryDeallocate(std::exchange(m_entries, nullptr));
         m_tags = nullptr;
         m_mask = 0;
         m_deletedCount = 0;
+        m_entryCapacity = 0;
     }
 
 private:
-    struct Slot {
+    struct Entry {
         uint32_t filing;
         ZKNameRef name;
     };
@@ -143,6 +134,7 @@ private:
     static constexpr uint32_t kSmallestCapacity = 4096;
     /// A table is resized to hold twice the names it has, and at most five eighths full.
     static constexpr uint32_t kGrowth = 2;
+    static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
     /// The byte of a slot that is in use has its top bit set, and below it the top bits of the spread filing number,
     /// which the slot's place does not tell until the table has tens of millions of slots.
@@ -164,52 +156,100 @@ private:
     uint32_t limit() const { return (m_mask + 1) / 2 + (m_mask + 1) / 8; }
     uint32_t homeOf(uint32_t filing) const { return Spread(filing) & m_mask; }
 
+    /// The slot in use along the search for the number whose entry satisfies the test, or kNone when an empty slot
+    /// comes first.
+    template <typename Matches>
+    uint32_t search(uint32_t filing, Matches matches) const
+    {
+        const uint8_t tag = tagOf(filing);
+        for (uint32_t index = homeOf(filing); m_tags[index] != kEmpty; index = (index + 1) & m_mask) {
+            if (m_tags[index] == tag && matches(m_slots[index]))
+                return index;
+        }
+        return kNone;
+    }
+
+    /// Takes the entry number in the first slot of the search for the filing number that is not in use.
+    void place(uint32_t filing, uint32_t entry)
+    {
+        uint32_t index = homeOf(filing);
+        while (isInUse(m_tags[index]))
+            index = (index + 1) & m_mask;
+        if (m_tags[index] == kDeleted)
+            --m_deletedCount;
+        m_tags[index] = tagOf(filing);
+        m_slots[index] = entry;
+    }
+
+    /// Moves the last entry into the one that a removal left, so that the entries stay dense. A large array lets go of
+    /// its keys newest first, and so the entry that goes is mostly the last already.
+    void closeEntries(uint32_t hole)
+    {
+        const uint32_t last = --m_count;
+        if (hole == last)
+            return;
+        const Entry moved = m_entries[last];
+        m_slots[search(moved.filing, [last](uint32_t entry) { return entry == last; })] = hole;
+        m_entries[hole] = moved;
+    }
+
+    bool hasEntriesFor(uint32_t added)
+    {
+        const uint64_t needed = uint64_t{m_count} + added;
+        if (needed <= m_entryCapacity)
+            return true;
+        const uint64_t doubled = std::max(uint64_t{m_entryCapacity} * 2, uint64_t{kSmallestCapacity} / 2);
+        constexpr uint64_t kMostEntries = std::numeric_limits<uint32_t>::max();
+        return needed <= kMostEntries &&
+               resizeEntries(static_cast<uint32_t>(std::min(std::max(needed, doubled), kMostEntries)));
+    }
+
+    /// Keeps the entries that are there; those after them are not read before they are written.
+    bool resizeEntries(uint32_t capacity)
+    {
+        if (capacity == m_entryCapacity || !ZKMemoryReallocate(m_entries, size_t{capacity} * sizeof(Entry), m_entries))
+            return false;
+        m_entryCapacity = capacity;
+        return true;
+    }
+
     /// The slots and, after them, their bytes, in one block.
     bool resize(uint32_t capacity)
     {
         void* block = nullptr;
-        if (capacity == 0 || !ZKMemoryNewArray(capacity, sizeof(Slot) + sizeof(uint8_t), block))
+        if (capacity == 0 || !ZKMemoryNewArray(capacity, sizeof(uint32_t) + sizeof(uint8_t), block))
             return false;
-        auto* const slots = static_cast<Slot*>(block);
-        const uint32_t oldCapacity = m_slots ? m_mask + 1 : 0;
-        const ZKBlockPtr<Slot> old(std::exchange(m_slots, slots));
-        const uint8_t* const oldTags = std::exchange(m_tags, reinterpret_cast<uint8_t*>(slots + capacity));
+        auto* const slots = static_cast<uint32_t*>(block);
+        const ZKBlockPtr<uint32_t> old(std::exchange(m_slots, slots));
+        m_tags = reinterpret_cast<uint8_t*>(slots + capacity);
         m_mask = capacity - 1;
-        m_count = 0;
         m_deletedCount = 0;
-        refile(old.get(), oldTags, oldCapacity);
+        refile();
         return true;
     }
 
-    /// Files the names of the old slots anew. Each one's new place is asked for some names before it is written, so
-    /// that in a table out in memory the waits overlap.
-    void refile(const Slot* oldSlots, const uint8_t* oldTags, uint32_t oldCapacity)
+    /// Files the entries anew, in order. The place of each is asked for some entries before it is taken, so that in a
+    /// table out in memory the waits overlap.
+    void refile()
     {
-        constexpr size_t kAhead = 16;
-        Slot pending[kAhead];
-        size_t taken = 0;
-        for (uint32_t index = 0; index < oldCapacity; ++index) {
-            if (!isInUse(oldTags[index]))
-                continue;
-            const Slot& slot = oldSlots[index];
-            const uint32_t home = homeOf(slot.filing);
-            __builtin_prefetch(&m_tags[home], 1);
-            __builtin_prefetch(&m_slots[home], 1);
-            // This name's place in the ring holds the one from kAhead names before, whose new slot has come by now.
-            Slot& waiting = pending[taken++ % kAhead];
-            if (taken > kAhead)
-                add(waiting.name, waiting.filing);
-            waiting = slot;
+        constexpr uint32_t kAhead = 16;
+        for (uint32_t entry = 0; entry < m_count; ++entry) {
+            if (entry + kAhead < m_count) {
+                const uint32_t home = homeOf(m_entries[entry + kAhead].filing);
+                __builtin_prefetch(&m_tags[home], 1);
+                __builtin_prefetch(&m_slots[home], 1);
+            }
+            place(m_entries[entry].filing, entry);
         }
-        for (size_t position = taken > kAhead ? taken - kAhead : 0; position < taken; ++position)
-            add(pending[position % kAhead].name, pending[position % kAhead].filing);
     }
 
-    Slot* m_slots = nullptr;
+    uint32_t* m_slots = nullptr;
     uint8_t* m_tags = nullptr;
+    Entry* m_entries = nullptr;
     uint32_t m_mask = 0;
     uint32_t m_count = 0;
     uint32_t m_deletedCount = 0;
+    uint32_t m_entryCapacity = 0;
 };
 
 /// Index names from 0 up to a bound lie in a plain array, by number, so that a loop over consecutive keys reads it in

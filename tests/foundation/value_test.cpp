@@ -1,3 +1,4 @@
+#include "failing_allocations.h"
 #include "foundation/hash.h"
 #include "foundation/internal/allocator.h"
 #include "foundation/internal/kinds.h"
@@ -6,6 +7,7 @@
 #include "test_values.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace test_values;
 
@@ -272,6 +274,84 @@ TEST(Name, IndexNamesAreFoundWhileTheirRunGrowsAndShrinks)
         EXPECT_EQ(ZKNameLookupIndex(index), name.get()) << index;
         EXPECT_EQ(make<ZKNameRef>(ZKNameCreateWithIndex, index), name) << index;
     }
+}
+
+// Names die in another order than they came, which moves names within their table, while it grows and shrinks. Negative
+// index names never lie in the run, and so all go to the table of the other index names.
+TEST(Name, EveryLiveNameIsFoundWhileOthersDieInAnyOrder)
+{
+    struct Kind {
+        const char* name;
+        std::function<ZKRef<ZKNameRef>(int)> nameFor;
+    };
+    const Kind kinds[] = {
+        {"text", [](int number) { return makeName("scattered" + std::to_string(number)); }},
+        {"index", [](int number) { return make<ZKNameRef>(ZKNameCreateWithIndex, -1 - number); }},
+    };
+    constexpr int kCount = 6000;
+    constexpr int kStride = 7919;
+    constexpr int kKeptEvery = 97;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const auto& nameFor = kind.nameFor;
+        std::vector<ZKRef<ZKNameRef>> names;
+        for (int number = 0; number < kCount; ++number)
+            names.push_back(nameFor(number));
+        const auto missing = [&names, &nameFor] {
+            int count = 0;
+            for (int number = 0; number < kCount; ++number)
+                count += names[number] && nameFor(number) != names[number];
+            return count;
+        };
+        EXPECT_EQ(missing(), 0);
+        for (int step = 0; step < kCount; ++step) {
+            const int number = step * kStride % kCount;
+            if (number % kKeptEvery != 0)
+                names[number] = nullptr;
+            if (step % (kCount / 8) == 0)
+                EXPECT_EQ(missing(), 0) << step;
+        }
+        EXPECT_EQ(missing(), 0);
+    }
+}
+
+// A name whose table cannot make room fails with nothing filed, or is filed whole; the names before it stay found.
+TEST(Name, NamesOutlastATableThatRunsOutOfMemoryAsItGrows)
+{
+    if (!FailingAllocations::isAvailable())
+        GTEST_SKIP() << "the sanitizers' allocator stands in for the library's";
+    constexpr int kCount = 6000;
+    std::vector<ZKRef<ZKNameRef>> names;
+    int refusedNames = 0;
+    int namesTakenAnyway = 0;
+    for (int number = 0; number < kCount; ++number) {
+        const std::string spelling = "grown" + std::to_string(number);
+        const auto string = makeString(spelling);
+        // Each allocation of the name's creation is refused in turn, until it needs no more; the name made then stays.
+        bool refused = true;
+        for (size_t allowed = 0; refused; ++allowed) {
+            ZKRef<ZKNameRef> name;
+            bool made = false;
+            {
+                const FailingAllocations failing(allowed);
+                made = ZKNameCreate(string, name.out());
+                refused = failing.hasFailed();
+            }
+            refusedNames += refused && !made;
+            namesTakenAnyway += refused && made;
+            // A table that cannot grow still takes the name, and leaves the error of its growth behind.
+            EXPECT_EQ(takeError(), refused ? "out of memory" : "(none)") << spelling;
+            EXPECT_EQ(ZKNameLookup(string), made ? name.get() : nullptr) << spelling;
+            if (made)
+                EXPECT_EQ(describe(name), spelling);
+            if (!refused)
+                names.push_back(name);
+        }
+    }
+    EXPECT_GT(refusedNames, 0);
+    EXPECT_GT(namesTakenAnyway, 0);
+    for (int number = 0; number < kCount; ++number)
+        EXPECT_EQ(names[number], makeName("grown" + std::to_string(number))) << number;
 }
 
 TEST(Error, TemplatesAreFilledFromTheInfo)
