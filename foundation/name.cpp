@@ -56,10 +56,15 @@ public:
     template <typename Matches>
     ZKNameRef find(uint32_t filing, Matches matches) const
     {
-        const uint32_t index = search(filing, [&](uint32_t entry) {
-            return m_entries[entry].filing == filing && matches(m_entries[entry].name);
-        });
-        return index == kNone ? nullptr : m_entries[m_slots[index]].name;
+        const uint8_t tag = tagOf(filing);
+        for (uint32_t index = homeOf(filing); m_tags[index] != kEmpty; index = (index + 1) & m_mask) {
+            if (m_tags[index] != tag)
+                continue;
+            const Entry& entry = m_entries[m_slots[index]];
+            if (entry.filing == filing && matches(entry.name))
+                return entry.name;
+        }
+        return nullptr;
     }
 
     /// Whether add() may be called; false when out of memory. A table that cannot grow still takes names while it has
@@ -84,13 +89,13 @@ public:
     /// made and dropped over and over takes the slot that it left.
     void add(ZKNameRef name, uint32_t filing)
     {
-        m_entries[m_count] = {filing, name};
-        place(filing, m_count++);
+        m_entries[m_count] = {filing, 0, name};
+        place(m_count++);
     }
 
     void remove(ZKNameRef name, uint32_t filing)
     {
-        const uint32_t index = search(filing, [this, name](uint32_t entry) { return m_entries[entry].name == name; });
+        const uint32_t index = slotOf(name, filing);
         m_tags[index] = kDeleted;
         ++m_deletedCount;
         closeEntries(m_slots[index]);
@@ -126,15 +131,16 @@ public:
     }
 
 private:
+    /// An entry knows its slot, so that moving it repoints the slot without a search.
     struct Entry {
         uint32_t filing;
+        uint32_t slot;
         ZKNameRef name;
     };
 
     static constexpr uint32_t kSmallestCapacity = 4096;
     /// A table is resized to hold twice the names it has, and at most five eighths full.
     static constexpr uint32_t kGrowth = 2;
-    static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
     /// The byte of a slot that is in use has its top bit set, and below it the top bits of the spread filing number,
     /// which the slot's place does not tell until the table has tens of millions of slots.
@@ -156,22 +162,20 @@ private:
     uint32_t limit() const { return (m_mask + 1) / 2 + (m_mask + 1) / 8; }
     uint32_t homeOf(uint32_t filing) const { return Spread(filing) & m_mask; }
 
-    /// The slot in use along the search for the number whose entry satisfies the test, or kNone when an empty slot
-    /// comes first.
-    template <typename Matches>
-    uint32_t search(uint32_t filing, Matches matches) const
+    /// The slot of a name that is in the table.
+    uint32_t slotOf(ZKNameRef name, uint32_t filing) const
     {
         const uint8_t tag = tagOf(filing);
-        for (uint32_t index = homeOf(filing); m_tags[index] != kEmpty; index = (index + 1) & m_mask) {
-            if (m_tags[index] == tag && matches(m_slots[index]))
-                return index;
-        }
-        return kNone;
+        uint32_t index = homeOf(filing);
+        while (m_tags[index] != tag || m_entries[m_slots[index]].name != name)
+            index = (index + 1) & m_mask;
+        return index;
     }
 
-    /// Takes the entry number in the first slot of the search for the filing number that is not in use.
-    void place(uint32_t filing, uint32_t entry)
+    /// Files the entry in the first slot of the search for its filing number that is not in use.
+    void place(uint32_t entry)
     {
+        const uint32_t filing = m_entries[entry].filing;
         uint32_t index = homeOf(filing);
         while (isInUse(m_tags[index]))
             index = (index + 1) & m_mask;
@@ -179,6 +183,7 @@ private:
             --m_deletedCount;
         m_tags[index] = tagOf(filing);
         m_slots[index] = entry;
+        m_entries[entry].slot = index;
     }
 
     /// Moves the last entry into the one that a removal left, so that the entries stay dense. A large array lets go of
@@ -188,9 +193,8 @@ private:
         const uint32_t last = --m_count;
         if (hole == last)
             return;
-        const Entry moved = m_entries[last];
-        m_slots[search(moved.filing, [last](uint32_t entry) { return entry == last; })] = hole;
-        m_entries[hole] = moved;
+        m_entries[hole] = m_entries[last];
+        m_slots[m_entries[hole].slot] = hole;
     }
 
     bool hasEntriesFor(uint32_t added)
@@ -239,7 +243,7 @@ private:
                 __builtin_prefetch(&m_tags[home], 1);
                 __builtin_prefetch(&m_slots[home], 1);
             }
-            place(m_entries[entry].filing, entry);
+            place(entry);
         }
     }
 
