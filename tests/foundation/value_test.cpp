@@ -162,6 +162,39 @@ TEST(Name, SpellingsShareTheKeyOfTheirGroup)
     EXPECT_EQ(makeName(""), kZKEmptyName);
 }
 
+// The first spelling made stays the key while any of its group lives, and counts the others that live, whatever the
+// orders in which they come and go.
+TEST(Name, AGroupKeepsItsKeyAndCountWhileItsSpellingsComeAndGoInAnyOrder)
+{
+    const std::array<std::string, 3> spellings = {"Word", "WORD", "word"};
+    std::array<size_t, 3> made = {0, 1, 2};
+    do {
+        std::array<size_t, 3> dropped = {0, 1, 2};
+        do {
+            std::array<ZKRef<ZKNameRef>, 3> names;
+            for (size_t which : made)
+                names[which] = makeName(spellings[which]);
+            const ZKNameRef key = names[made[0]].get();
+            for (size_t step = 0; step < dropped.size(); ++step) {
+                SCOPED_TRACE(testing::Message()
+                             << spellings[made[0]] << " first, " << step << " dropped from " << spellings[dropped[0]]);
+                names[dropped[step]] = nullptr;
+                const auto alive = std::count_if(names.begin(), names.end(), [](const auto& name) { return name; });
+                EXPECT_EQ(ZKNameLookup(makeString("wORD")), alive != 0 ? key : nullptr);
+                if (alive == 0)
+                    continue;
+                EXPECT_EQ(key->variantCount, alive - (names[made[0]] ? 1 : 0));
+                for (size_t which = 0; which < names.size(); ++which) {
+                    if (!names[which])
+                        continue;
+                    EXPECT_EQ(names[which].get()->key, key);
+                    EXPECT_EQ(makeName(spellings[which]), names[which]);
+                }
+            }
+        } while (std::next_permutation(dropped.begin(), dropped.end()));
+    } while (std::next_permutation(made.begin(), made.end()));
+}
+
 TEST(Name, SensitivityToCaseAndForm)
 {
     const auto composed = makeName("caf\u00E9");
@@ -352,6 +385,56 @@ TEST(Name, NamesOutlastATableThatRunsOutOfMemoryAsItGrows)
     EXPECT_GT(namesTakenAnyway, 0);
     for (int number = 0; number < kCount; ++number)
         EXPECT_EQ(names[number], makeName("grown" + std::to_string(number))) << number;
+}
+
+// Names that die while no memory can be had leave their tables as large as they were, and the others stay found; the
+// tables shrink later, once memory is there again.
+TEST(Name, NamesOutlastTablesThatRunOutOfMemoryAsTheyShrink)
+{
+    if (!FailingAllocations::isAvailable())
+        GTEST_SKIP() << "the sanitizers' allocator stands in for the library's";
+    struct Kind {
+        std::function<std::string(int)> spelling;
+        int count;
+    };
+    // Text names, index names in the run and index names that never lie in it. So many index names make a run so long
+    // that the last of them, which die last, no longer fit the table that they move to as it shrinks.
+    const Kind kinds[] = {
+        {[](int number) { return "shrunk" + std::to_string(number); }, 40000},
+        {[](int number) { return std::to_string(number); }, 200000},
+        {[](int number) { return std::to_string(-1 - number); }, 40000},
+    };
+    constexpr int kKeptEvery = 301;
+    constexpr int kRefusals = 3;
+    for (const auto& [spelling, count] : kinds) {
+        SCOPED_TRACE(spelling(1));
+        std::vector<ZKRef<ZKNameRef>> names;
+        for (int number = 0; number < count; ++number)
+            names.push_back(makeName(spelling(number)));
+        int refusedShrinks = 0;
+        for (int number = 0; number < count; ++number) {
+            if (number % kKeptEvery == 0)
+                continue;
+            ZKNameRef name = names[number].release();
+            bool refused = false;
+            if (refusedShrinks < kRefusals) {
+                const FailingAllocations failing(0);
+                ZKValueRelease(name);
+                refused = failing.hasFailed();
+            } else {
+                ZKValueRelease(name);
+            }
+            refusedShrinks += refused;
+            EXPECT_EQ(takeError(), refused ? "out of memory" : "(none)") << number;
+        }
+        EXPECT_EQ(refusedShrinks, kRefusals);
+        for (int number = 0; number < count; ++number) {
+            const auto name = makeName(spelling(number));
+            EXPECT_EQ(describe(name), spelling(number));
+            if (names[number])
+                EXPECT_EQ(name, names[number]) << number;
+        }
+    }
 }
 
 TEST(Error, TemplatesAreFilledFromTheInfo)
