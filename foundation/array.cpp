@@ -3,6 +3,7 @@
 #include "foundation/internal/array_table.h"
 #include "foundation/internal/copy_on_write.h"
 #include "foundation/internal/kinds.h"
+#include "foundation/internal/store_hint.h"
 #include "foundation/list.h"
 #include "foundation/ref.h"
 #include "foundation/string.h"
@@ -123,6 +124,11 @@ std::optional<ZKArraySearch> searchForIndex(int32_t index)
     return ZKArraySearch::forIndex(index, name, indexHashes.hashOf(index));
 }
 
+/// Whether a store tells the names made next where they are likely to be stored. Keys are mostly made just before they
+/// are stored, into the same large array as the key before; index keys are not made from text.
+enum class Guess : bool { Leave, Remember };
+
+template <Guess guess = Guess::Leave>
 bool storeValue(ZKArrayRef array, bool caseSensitive, const ZKArraySearch& search, ZKValueRef value)
 {
     ZKRef<ZKValueRef> stored = ZKRetain(value);
@@ -133,6 +139,8 @@ bool storeValue(ZKArrayRef array, bool caseSensitive, const ZKArraySearch& searc
     std::swap(entry->value, stored.inOut());
     if (mayBeMutable(value))
         table->markThawed(*entry);
+    if (guess == Guess::Remember && table->outgrowsCache())
+        ZKStoreHint::remember(table->slots, sizeof(ZKArraySlot), table->size());
     return true;
 }
 
@@ -296,7 +304,7 @@ bool ZKArrayFetchValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKVa
 
 bool ZKArrayStoreValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKValueRef value)
 {
-    return storeValue(array, caseSensitive, ZKArraySearch::forName(key), value);
+    return storeValue<Guess::Remember>(array, caseSensitive, ZKArraySearch::forName(key), value);
 }
 
 bool ZKArrayRemoveValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key)

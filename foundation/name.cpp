@@ -2,6 +2,7 @@
 
 #include "foundation/internal/allocator.h"
 #include "foundation/internal/kinds.h"
+#include "foundation/internal/store_hint.h"
 #include "foundation/memory.h"
 #include "foundation/ref.h"
 #include "foundation/string.h"
@@ -523,6 +524,8 @@ bool createWithView(ZKTextView text, ZKNameRef& result)
     if (const std::optional<int32_t> index = parseIndex(text))
         return ZKNameCreateWithIndex(*index, result);
     const std::optional<ZKHash> hash = hashAscii(text);
+    if (hash)
+        ZKStoreHint::prefetch(*hash);
     if (hash && deliverExisting(findSpelling(text, *hash), result))
         return true;
 
@@ -540,6 +543,7 @@ bool ZKNameCreate(ZKStringRef string, ZKNameRef& result)
     if (const std::optional<int32_t> index = parseIndex(text))
         return ZKNameCreateWithIndex(*index, result);
     const ZKHash hash = hashSpelling(string);
+    ZKStoreHint::prefetch(hash);
     return deliverExisting(findSpelling(text, hash), result) || addTextName(string, hash, result);
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/error.h"
 #include "foundation/internal/copy_on_write.h"
 #include "foundation/internal/kinds.h"
+#include "foundation/internal/store_hint.h"
 #include "foundation/memory.h"
 
 #include <algorithm>
@@ -348,6 +349,7 @@ void ZKArrayTable::rebuildWithEntriesInBlock(uint32_t newSizeIndex, ZKArraySlot*
         newSlots[firstEmptySlot(newSlots, newSize, newSize.slotOf(slot.hash))] = ZKArraySlot::of(kept++, slot.hash);
     }
     deleteEntries();
+    ZKStoreHint::forget(slots);
     ZKMemoryDeleteArray(slots);
     slots = newSlots;
     entries = newEntries;
@@ -455,6 +457,7 @@ bool ZKArrayTable::resize(uint32_t newSizeIndex)
     setSizeIndex(newSizeIndex);
     deletedCount = 0;
     reinsert(oldSlots);
+    ZKStoreHint::forget(oldSlots.data());
     ZKMemoryDeleteArray(oldSlots.data());
     if (shrinks)
         shrinkEntries();
@@ -498,6 +501,7 @@ bool ZKArrayTable::freezeContents()
 
 void ZKArrayTable::moveContentsFrom(ZKArrayTable& source)
 {
+    ZKStoreHint::forget(source.slots);
     slots = std::exchange(source.slots, nullptr);
     entries = std::exchange(source.entries, nullptr);
     count = std::exchange(source.count, 0);
@@ -537,6 +541,7 @@ void ZKArrayTable::releaseContents()
 {
     releaseReferences();
     deleteEntries();
+    ZKStoreHint::forget(slots);
     ZKMemoryDeleteArray(slots);
     forgetThawedEntries();
 }

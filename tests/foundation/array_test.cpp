@@ -1,4 +1,6 @@
 #include "failing_allocations.h"
+#include "foundation/internal/array_table.h"
+#include "foundation/internal/store_hint.h"
 #include "foundation/internal/table_sizes.h"
 #include "foundation/type_info.h"
 #include "test_values.h"
@@ -502,6 +504,53 @@ TEST(Array, APlaceIsFoundOnlyForAKeyThatIsThere)
     EXPECT_EQ(fetch(array, {ZKNAME("key")}), kZKZero);
     EXPECT_EQ(fetch(array, {ZKNAME("8")}), kZKZero);
     EXPECT_EQ(fetch(array, {ZKNAME("7")}), kZKMinusOne);
+}
+
+/// The slots that an array's stores go to, wherever its contents are kept.
+const ZKArraySlot* slotsOf(ZKArrayRef array)
+{
+    const auto* table = static_cast<const ZKArrayTable*>(array);
+    return (table->flags & ZKArrayTable::kShared) ? table->owner->slots : table->slots;
+}
+
+TEST(Array, TheGuessedTableOfTheNextStoreIsAlwaysOneThatLives)
+{
+    constexpr int kLarge = 40000;
+    const auto key = [](const char* prefix, int number) { return makeName(prefix + std::to_string(number)); };
+    const auto array = makeArray();
+    // Each growth frees the slots that the stores before it were guessed to go to.
+    for (int number = 0; number < kLarge; ++number) {
+        ASSERT_TRUE(ZKArrayStoreValue(array, false, key("grown", number), kZKTrue));
+        ASSERT_TRUE(!ZKStoreHint::holdsAny() || ZKStoreHint::holds(slotsOf(array)));
+    }
+    EXPECT_TRUE(ZKStoreHint::holds(slotsOf(array)));
+
+    // A copy takes the slots away into a record that both arrays share, and a store gets them back or copies them.
+    ZKRef<ZKArrayRef> copy;
+    ASSERT_TRUE(ZKArrayCopy(array, copy.out()));
+    EXPECT_FALSE(ZKStoreHint::holdsAny());
+    ASSERT_TRUE(ZKArrayStoreValue(array, false, key("copied", 0), kZKTrue));
+    EXPECT_TRUE(ZKStoreHint::holds(slotsOf(array)));
+    copy = nullptr;
+    EXPECT_TRUE(ZKStoreHint::holds(slotsOf(array)));
+
+    // Removals shrink the table, which then moves into new slots; small tables are not guessed at.
+    for (int number = 0; number < kLarge; ++number) {
+        ZKArrayRemoveValue(array, false, key("grown", number));
+        ASSERT_TRUE(!ZKStoreHint::holdsAny() || ZKStoreHint::holds(slotsOf(array)));
+    }
+    ASSERT_TRUE(ZKArrayStoreValue(array, false, key("small", 0), kZKTrue));
+    EXPECT_FALSE(ZKStoreHint::holdsAny());
+
+    // A large array that dies takes the guess with it, and the other array's stores name their own slots again.
+    {
+        const auto other = makeArray();
+        for (int number = 0; number < kLarge; ++number)
+            ASSERT_TRUE(ZKArrayStoreValue(other, false, key("other", number), kZKTrue));
+        EXPECT_TRUE(ZKStoreHint::holds(slotsOf(other)));
+    }
+    EXPECT_FALSE(ZKStoreHint::holdsAny());
+    EXPECT_EQ(describe(key("other", 1)), "other1");
 }
 
 TEST(Array, EqualityComparesValuesByIdentity)
