@@ -18,6 +18,7 @@ public:
         s_slots = static_cast<const char*>(slots);
         s_slotBytes = slotBytes;
         s_size = &size;
+        s_unconfirmed = false;
     }
 
     static void forget(const void* slots)
@@ -26,11 +27,18 @@ public:
             s_slots = nullptr;
     }
 
-    /// Asks for the slot where a search for the hash would start in the guessed table.
+    /// Asks for the slot where a search for the hash would start in the guessed table. A guess that the name made
+    /// before did not bear out is given up: the names go elsewhere now.
     static void prefetch(ZKHash hash)
     {
-        if (s_slots)
-            __builtin_prefetch(s_slots + size_t{s_size->slotOf(hash)} * s_slotBytes, 1);
+        if (!s_slots)
+            return;
+        if (s_unconfirmed) {
+            s_slots = nullptr;
+            return;
+        }
+        s_unconfirmed = true;
+        __builtin_prefetch(s_slots + size_t{s_size->slotOf(hash)} * s_slotBytes, 1);
     }
 
     static bool holds(const void* slots) { return s_slots && s_slots == slots; }
@@ -40,4 +48,6 @@ private:
     static inline constinit const char* s_slots = nullptr;
     static inline constinit size_t s_slotBytes = 0;
     static inline constinit const ZKTableSize* s_size = nullptr;
+    /// A name was guessed into the table since the last store into it.
+    static inline constinit bool s_unconfirmed = false;
 };

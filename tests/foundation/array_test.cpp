@@ -517,11 +517,16 @@ TEST(Array, TheGuessedTableOfTheNextStoreIsAlwaysOneThatLives)
 {
     constexpr int kLarge = 40000;
     const auto key = [](const char* prefix, int number) { return makeName(prefix + std::to_string(number)); };
+    const auto guessesLiveSlots = [](ZKArrayRef array) {
+        return !ZKStoreHint::holdsAny() || ZKStoreHint::holds(slotsOf(array));
+    };
     const auto array = makeArray();
     // Each growth frees the slots that the stores before it were guessed to go to.
+    std::vector<ZKRef<ZKNameRef>> keys;
     for (int number = 0; number < kLarge; ++number) {
-        ASSERT_TRUE(ZKArrayStoreValue(array, false, key("grown", number), kZKTrue));
-        ASSERT_TRUE(!ZKStoreHint::holdsAny() || ZKStoreHint::holds(slotsOf(array)));
+        keys.push_back(key("grown", number));
+        ASSERT_TRUE(ZKArrayStoreValue(array, false, keys.back(), kZKTrue));
+        ASSERT_TRUE(guessesLiveSlots(array));
     }
     EXPECT_TRUE(ZKStoreHint::holds(slotsOf(array)));
 
@@ -535,14 +540,14 @@ TEST(Array, TheGuessedTableOfTheNextStoreIsAlwaysOneThatLives)
     EXPECT_TRUE(ZKStoreHint::holds(slotsOf(array)));
 
     // Removals shrink the table, which then moves into new slots; small tables are not guessed at.
-    for (int number = 0; number < kLarge; ++number) {
-        ZKArrayRemoveValue(array, false, key("grown", number));
-        ASSERT_TRUE(!ZKStoreHint::holdsAny() || ZKStoreHint::holds(slotsOf(array)));
+    for (const auto& removed : keys) {
+        ZKArrayRemoveValue(array, false, removed);
+        ASSERT_TRUE(guessesLiveSlots(array));
     }
     ASSERT_TRUE(ZKArrayStoreValue(array, false, key("small", 0), kZKTrue));
     EXPECT_FALSE(ZKStoreHint::holdsAny());
 
-    // A large array that dies takes the guess with it, and the other array's stores name their own slots again.
+    // A large array that dies takes the guess with it.
     {
         const auto other = makeArray();
         for (int number = 0; number < kLarge; ++number)
@@ -551,6 +556,22 @@ TEST(Array, TheGuessedTableOfTheNextStoreIsAlwaysOneThatLives)
     }
     EXPECT_FALSE(ZKStoreHint::holdsAny());
     EXPECT_EQ(describe(key("other", 1)), "other1");
+}
+
+TEST(Array, AGuessThatANameDidNotBearOutIsGivenUp)
+{
+    const auto array = makeArray();
+    for (int number = 0; number < 40000; ++number)
+        ASSERT_TRUE(ZKArrayStoreValue(array, false, makeName("kept" + std::to_string(number)), kZKTrue));
+    ASSERT_TRUE(ZKStoreHint::holds(slotsOf(array)));
+
+    // One name between stores is the pattern guessed at; the second shows that the names go elsewhere.
+    const auto first = makeName("elsewhere1");
+    EXPECT_TRUE(ZKStoreHint::holds(slotsOf(array)));
+    const auto second = makeName("elsewhere2");
+    EXPECT_FALSE(ZKStoreHint::holdsAny());
+    ASSERT_TRUE(ZKArrayStoreValue(array, false, second, kZKTrue));
+    EXPECT_TRUE(ZKStoreHint::holds(slotsOf(array)));
 }
 
 TEST(Array, EqualityComparesValuesByIdentity)
