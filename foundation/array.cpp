@@ -23,22 +23,35 @@ ZKArrayTable* recordOf(ZKArrayRef array)
     return static_cast<ZKArrayTable*>(array);
 }
 
-const ZKArrayTable& tableToRead(ZKArrayRef array)
-{
-    return *Sharing::contentsOf(recordOf(array));
-}
-
-/// Naming the index keys changes how the contents are kept, not what they are, so it needs no copy of its own.
+/// Placing the slots of the newest keys, and naming the index keys, change how the contents are kept, not what they
+/// are, so neither needs a copy of its own.
 ZKArrayTable& tableToName(ZKArrayRef array)
 {
-    return *Sharing::contentsOf(recordOf(array));
+    ZKArrayTable& table = *Sharing::contentsOf(recordOf(array));
+    table.placeUnplaced();
+    return table;
+}
+
+const ZKArrayTable& tableToRead(ZKArrayRef array)
+{
+    return tableToName(array);
+}
+
+/// Null when out of memory. The slots of the newest keys may not be placed yet: only stores of new keys go on
+/// without them.
+ZKArrayTable* tableToAddTo(ZKArrayRef array)
+{
+    assert(ZKArrayIsMutable(array));
+    return Sharing::unshare(recordOf(array)) ? recordOf(array) : nullptr;
 }
 
 /// Null when out of memory.
 ZKArrayTable* tableToChange(ZKArrayRef array)
 {
-    assert(ZKArrayIsMutable(array));
-    return Sharing::unshare(recordOf(array)) ? recordOf(array) : nullptr;
+    ZKArrayTable* table = tableToAddTo(array);
+    if (table)
+        table->placeUnplaced();
+    return table;
 }
 
 bool mayBeMutable(ZKValueRef value)
@@ -68,12 +81,16 @@ ZKArrayTable* descend(ZKArrayTable& table, ZKArrayEntry& entry)
         entry.value = nested;
         table.markThawed(entry);
     }
-    return tableToChange(nested);
+    return tableToAddTo(nested);
 }
 
-/// The entry of the key, which is added with the initial value if it is missing; null when out of memory.
+/// The entry of the key, which is added with the initial value if it is missing; null when out of memory. The table
+/// may have keys whose slots are not placed yet.
 ZKArrayEntry* findOrInsert(ZKArrayTable& table, bool caseSensitive, const ZKArraySearch& search, ZKValueRef initial)
 {
+    if (table.canAddUnplaced(search))
+        return table.addUnplaced(search, initial);
+    table.placeUnplaced();
     ZKArraySlot* slot = table.probe(search, caseSensitive);
     return slot && slot->isOccupied() ? &table.entryOf(*slot) : table.insert(slot, search, initial);
 }
@@ -132,7 +149,7 @@ template <Guess guess = Guess::Leave>
 bool storeValue(ZKArrayRef array, bool caseSensitive, const ZKArraySearch& search, ZKValueRef value)
 {
     ZKRef<ZKValueRef> stored = ZKRetain(value);
-    ZKArrayTable* table = tableToChange(array);
+    ZKArrayTable* table = tableToAddTo(array);
     ZKArrayEntry* entry = table ? findOrInsert(*table, caseSensitive, search, value) : nullptr;
     if (!entry)
         return false;
@@ -145,11 +162,12 @@ bool storeValue(ZKArrayRef array, bool caseSensitive, const ZKArraySearch& searc
 }
 
 /// Goes down the path, but for its last key, as far as arrays lead, making them mutable and taking their keys off the
-/// path. Null when out of memory.
+/// path. Null when out of memory. The table answered may have keys whose slots are not placed yet.
 ZKArrayTable* descendAlong(ZKArrayRef array, bool caseSensitive, Path& path)
 {
-    ZKArrayTable* table = tableToChange(array);
+    ZKArrayTable* table = tableToAddTo(array);
     for (; table && path.size() > 1; path = path.subspan(1)) {
+        table->placeUnplaced();
         ZKArrayEntry* entry = table->find(ZKArraySearch::forName(path.front()), caseSensitive);
         if (!entry || !ZKValueIs<ZKArrayRef>(entry->value))
             break;
@@ -368,6 +386,7 @@ bool ZKArrayRemoveValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKName
     ZKArrayTable* table = descendAlong(array, caseSensitive, rest);
     if (!table)
         return false;
+    table->placeUnplaced();
     if (ZKArraySlot* slot =
             rest.size() == 1 ? table->findSlot(ZKArraySearch::forName(rest.front()), caseSensitive) : nullptr)
         table->remove(*slot);

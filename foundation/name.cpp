@@ -492,6 +492,7 @@ bool addTextName(ZKStringRef string, ZKHash hash, ZKNameRef& result)
     }
     name->string = spelling.release();
     name->hash = hash;
+    name->flags |= kZKNameFlagNeverKeyed;
     textNames.add(name, hash);
     result = name;
     return true;

@@ -13,6 +13,8 @@ ZK_EXPORT ZKNameRef kZKFalseName;
 /// Marks an index name: one that spells a 32-bit integer as "%d" does. These are the keys of most large arrays, so they
 /// are found by their number and have no string until somebody asks for it.
 inline constexpr uint32_t kZKNameFlagIndex = 1u << 0;
+/// Marks a text name that no array has taken as a key yet, and so none holds: storing it adds a key without a search.
+inline constexpr uint32_t kZKNameFlagNeverKeyed = 1u << 1;
 
 ZK_EXPORT bool ZKNameCreate(ZKStringRef string, ZKNameRef& result);
 ZK_EXPORT bool ZKNameCreateAndRelease(ZKStringRef string, ZKNameRef& result);

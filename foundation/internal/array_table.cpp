@@ -19,6 +19,9 @@ static_assert(kLargeSizeIndex == ZKArrayTable::kSeparateEntriesSizeIndex);
 /// A table shrinks only once its entries would fit one that is this many sizes smaller.
 constexpr uint32_t kShrinkLag = 2;
 constexpr size_t kBatchSize = 64;
+/// The keys added without a slot that are placed together: enough for their waits to overlap well.
+constexpr uint32_t kUnplacedBatchSize = 64;
+static_assert(kUnplacedBatchSize <= kBatchSize);
 /// What the processor fetches at once: reading ahead asks for one line at a time.
 constexpr size_t kCacheLineSize = 64;
 
@@ -225,6 +228,28 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
     *slot = ZKArraySlot::of(entry, search.hash);
     ++count;
     return &entries[entry];
+}
+
+ZKArrayEntry* ZKArrayTable::addUnplaced(const ZKArraySearch& search, ZKValueRef value)
+{
+    assert(canAddUnplaced(search));
+    const uint32_t entry = entryCount++;
+    search.key.retain();
+    entries[entry] = {search.key, ZKValueRetain(value)};
+    ++count;
+    if (++unplacedCount == kUnplacedBatchSize)
+        placeUnplacedBatch();
+    return &entries[entry];
+}
+
+void ZKArrayTable::placeUnplacedBatch()
+{
+    ZKArraySlot batch[kUnplacedBatchSize];
+    const uint32_t first = entryCount - unplacedCount;
+    for (uint32_t entry = first; entry < entryCount; ++entry)
+        batch[entry - first] = ZKArraySlot::of(entry, entries[entry].key.hash());
+    unplacedCount = 0;
+    placeBatch(std::span<const ZKArraySlot>(batch, entryCount - first));
 }
 
 ZKArraySlot& ZKArrayTable::slotOfEntry(uint32_t entry) const
@@ -487,6 +512,8 @@ void ZKArrayTable::forgetThawedEntries()
 
 bool ZKArrayTable::freezeContents()
 {
+    // What is frozen is only read from then on, and reading must not change it.
+    placeUnplaced();
     if (!(flags & kThawed))
         return true;
     const auto freezeAt = [this](uint32_t entry) { return freezeEntry(entries[entry]); };
@@ -508,6 +535,7 @@ void ZKArrayTable::moveContentsFrom(ZKArrayTable& source)
     deletedCount = std::exchange(source.deletedCount, 0);
     entryCount = std::exchange(source.entryCount, 0);
     entryCapacity = std::exchange(source.entryCapacity, 0);
+    unplacedCount = std::exchange(source.unplacedCount, 0);
     flags = (flags & ~kNamedByWalk) | (source.flags & kNamedByWalk);
     source.flags &= ~kNamedByWalk;
     setSizeIndex(source.sizeIndex());
@@ -532,6 +560,7 @@ bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
     deletedCount = source.deletedCount;
     entryCount = source.entryCount;
     entryCapacity = hasEntriesInBlock() ? source.entryCapacity : source.entryCount;
+    unplacedCount = source.unplacedCount;
     flags |= source.flags & kNamedByWalk;
     forEachReference(usedEntries(), [](ZKValueRef value) { ZKValueRetain(value); });
     return true;
@@ -539,6 +568,8 @@ bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
 
 void ZKArrayTable::releaseContents()
 {
+    // A walk in slot order lets go of what the slots lead to.
+    placeUnplaced();
     releaseReferences();
     deleteEntries();
     ZKStoreHint::forget(slots);

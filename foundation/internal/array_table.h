@@ -45,10 +45,13 @@ public:
     ZKNameRef name() const { return reinterpret_cast<ZKNameRef>(m_bits); }
     ZKHash hash() const { return isIndex() ? static_cast<ZKHash>(m_bits >> kHashShift) : name()->hash; }
 
+    /// Taken as the key of an entry. A name that an array has held may be in one, so its stores search from then on.
     void retain() const
     {
-        if (isName())
+        if (isName()) {
+            name()->flags &= ~kZKNameFlagNeverKeyed;
             ZKValueRetain(name());
+        }
     }
     void release() const
     {
@@ -153,16 +156,25 @@ struct ZKArrayTable : __ZKArray {
     /// The entries in use, removed ones included, and the room for them.
     uint32_t entryCount;
     uint32_t entryCapacity;
+    /// The newest entries, whose slots are not placed yet. Only a mutable table with contents of its own has them, and
+    /// whatever reads or changes the slots places them first.
+    uint32_t unplacedCount;
     /// With kThawed, the entries whose values may be mutable; null when any may be.
     std::vector<uint32_t>* thawedEntries;
 
     uint32_t sizeIndex() const { return flags & kSizeIndexMask; }
     const ZKTableSize& size() const { return kZKTableSizes[sizeIndex()]; }
-    std::span<ZKArraySlot> allSlots() const { return {slots, size().capacity}; }
+    std::span<ZKArraySlot> allSlots() const
+    {
+        assert(isPlaced());
+        return {slots, size().capacity};
+    }
     std::span<ZKArrayEntry> usedEntries() const { return {entries, entryCount}; }
     ZKArrayEntry& entryOf(const ZKArraySlot& slot) const { return entries[slot.entry()]; }
     static bool hasEntriesInBlock(uint32_t sizeIndex) { return sizeIndex < kSeparateEntriesSizeIndex; }
     bool hasEntriesInBlock() const { return hasEntriesInBlock(sizeIndex()); }
+
+    bool isPlaced() const { return unplacedCount == 0; }
 
     /// The slot that holds the key, else the empty slot that ended the search, else null.
     ZKArraySlot* probe(const ZKArraySearch& search, bool caseSensitive) const
@@ -208,6 +220,25 @@ struct ZKArrayTable : __ZKArray {
     /// Adds a key that is not there; `probed` is what probe() answered for it. Null when out of memory, with nothing
     /// changed. The entries may move, as they may at any change of the array.
     ZKArrayEntry* insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value);
+
+    /// Whether the key can be added at once, its slot placed later together with those of the next new keys, so that
+    /// their waits for memory overlap. That puts each where adding it now would: in the first empty slot from that of
+    /// its hash. It holds for a name that no array has taken as a key and that no other spelling matches, so that it
+    /// is certainly not here, in a table that needs neither to be rebuilt nor room for the entry.
+    bool canAddUnplaced(const ZKArraySearch& search) const
+    {
+        return outgrowsCache() && search.name && (search.name->flags & kZKNameFlagNeverKeyed) &&
+               !hasOtherSpellings(search.name) && count < size().limit && !isCloggedByDeletions() &&
+               entryCount < entryCapacity;
+    }
+    /// Adds a key that canAddUnplaced() allowed. It needs no memory.
+    ZKArrayEntry* addUnplaced(const ZKArraySearch& search, ZKValueRef value);
+    void placeUnplaced()
+    {
+        if (!isPlaced())
+            placeUnplacedBatch();
+    }
+
     void remove(ZKArraySlot& slot);
 
     /// Notes that the entry's value may be mutable, and has to be frozen when the array is next copied.
@@ -233,6 +264,7 @@ private:
     template <typename Matches>
     ZKArraySlot* probe(ZKHash hash, Matches matches) const
     {
+        assert(isPlaced());
         const ZKTableSize& tableSize = size();
         uint32_t index = tableSize.slotOf(hash);
         for (uint32_t left = tableSize.capacity; left != 0; --left, index = tableSize.slotAfter(index)) {
@@ -271,8 +303,10 @@ private:
     struct Moving;
     void prepareMove(std::span<const ZKArraySlot> batch, Moving& moving) const;
     void place(const Moving& moving);
-    /// Adds the slots of a batch, in order, to a table that fits the core's cache.
+    /// Adds the slots of a batch, in order, each at the first empty slot from that of its hash. Where they go is asked
+    /// for first, so that the waits for slots out in memory overlap.
     void placeBatch(std::span<const ZKArraySlot> batch);
+    void placeUnplacedBatch();
     /// Moves the old slots into the table, in their order.
     void reinsert(std::span<const ZKArraySlot> oldSlots);
     bool resize(uint32_t newSizeIndex);

@@ -2,7 +2,9 @@
 #include "foundation/internal/array_table.h"
 #include "foundation/internal/store_hint.h"
 #include "foundation/internal/table_sizes.h"
+#include "foundation/pickle.h"
 #include "foundation/type_info.h"
+#include "sample_pickle.h"
 #include "test_values.h"
 
 #include <algorithm>
@@ -133,6 +135,9 @@ TEST(Array, TheKeysOfATableOutInMemoryLandAsOneAtATime)
 /// has emptied enough shrinks.
 class OneAtATimeTable {
 public:
+    /// Keys are numbers; a key's hash is that of the number's index name, unless `hashOf` tells another.
+    explicit OneAtATimeTable(std::function<ZKHash(int32_t)> hashOf = __ZKNameHashIndex) : m_hashOf(std::move(hashOf)) {}
+
     void insert(int32_t key)
     {
         if (m_count >= size().limit || isClogged())
@@ -146,7 +151,7 @@ public:
 
     void remove(int32_t key)
     {
-        uint32_t slot = size().slotOf(__ZKNameHashIndex(key));
+        uint32_t slot = size().slotOf(m_hashOf(key));
         while (m_slots[slot] != key)
             slot = size().slotAfter(slot);
         m_slots[slot] = kDeleted;
@@ -181,7 +186,7 @@ private:
 
     bool placeAt(int32_t key, int32_t kind)
     {
-        uint32_t slot = size().slotOf(__ZKNameHashIndex(key));
+        uint32_t slot = size().slotOf(m_hashOf(key));
         for (uint32_t left = size().capacity; left != 0; --left, slot = size().slotAfter(slot)) {
             if (m_slots[slot] == kind) {
                 m_slots[slot] = key;
@@ -203,6 +208,7 @@ private:
         }
     }
 
+    std::function<ZKHash(int32_t)> m_hashOf;
     std::vector<int32_t> m_slots;
     uint32_t m_sizeIndex = 0;
     uint32_t m_count = 0;
@@ -280,6 +286,41 @@ TEST(Array, KeysThatComeAndGoLandAsOneAtATime)
     for (const int32_t key : held)
         ASSERT_EQ(describe(fetch(array, {make<ZKNameRef>(ZKNameCreateWithIndex, key)})), std::to_string(-key)) << key;
     EXPECT_EQ(keysAndNumbersOf(copies.back().first), copies.back().second);
+}
+
+// New names are added to a large table at once and their slots placed later, many at a time, among growth, removals and
+// rebuilds for deleted slots; they must land where adding them one at a time puts them.
+TEST(Array, NewNamesLandAsOneAtATime)
+{
+    struct Phase {
+        int32_t window;
+        int32_t steps;
+    };
+    // The table grows, a queue slides through it until it has been rebuilt for its deleted slots, and it grows again.
+    const Phase phases[] = {{60000, 60000}, {60000, 60000}, {200000, 40000}};
+    // Removals come in bursts, so that the keys between them can be placed together.
+    constexpr int32_t kBurst = 100;
+    std::vector<ZKRef<ZKNameRef>> names = {nullptr};
+    const auto spelling = [](int32_t key) { return "new name " + std::to_string(key); };
+    OneAtATimeTable model([&names](int32_t key) { return names[key].get()->hash; });
+    const auto array = makeArray();
+    int32_t oldest = 1;
+    for (const Phase& phase : phases) {
+        for (int32_t step = 0; step < phase.steps; ++step) {
+            const auto key = static_cast<int32_t>(names.size());
+            names.push_back(makeName(spelling(key)));
+            model.insert(key);
+            ASSERT_TRUE(ZKArrayStoreValue(array, false, names.back(), kZKTrue));
+            while (step % kBurst == 0 && key - oldest >= phase.window) {
+                model.remove(oldest);
+                ASSERT_TRUE(ZKArrayRemoveValue(array, false, names[oldest++]));
+            }
+        }
+    }
+    std::vector<std::string> expected = model.keys();
+    for (std::string& key : expected)
+        key = spelling(std::stoi(key));
+    EXPECT_EQ(keysOf(array), expected);
 }
 
 // A mutable value stored in a large array is frozen by the next copy, even once the entries before it have gone and
@@ -605,6 +646,7 @@ TEST(Array, AnArrayLetsGoOfEachKeyAndValueOnce)
     const auto type = make<ZKTypeInfoRef>(ZKCustomTypeInfoCreate, kZKNullTypeInfo, &callbacks);
     const auto shared = makeInteger(7);
     const auto keptName = makeName("kept key");
+    constexpr int32_t kLateKeys = 5;
     for (const auto& [count, walked] :
          {std::pair{2, false}, {200, true}, {3000, false}, {3000, true}, {100000, true}, {300000, false}}) {
         destroyed = 0;
@@ -622,10 +664,15 @@ TEST(Array, AnArrayLetsGoOfEachKeyAndValueOnce)
             EXPECT_EQ(ZKValueGetRetainCount(shared), 1u + (count + 2) / 3 + 1);
             if (walked)
                 EXPECT_EQ(keysOf(array).size(), ZKArrayGetCount(array));
+            // New names after the walk, whose slots a large table may not have placed yet.
+            for (int32_t late = 1; late <= kLateKeys; ++late)
+                store(array, {makeName("late key " + std::to_string(late))}, shared);
         }
         EXPECT_EQ(destroyed, count / 3) << count;
         EXPECT_EQ(ZKValueGetRetainCount(shared), 1u) << count;
         EXPECT_EQ(ZKValueGetRetainCount(keptName), 1u) << count;
+        for (int32_t late = 1; late <= kLateKeys; ++late)
+            ASSERT_EQ(ZKNameLookup(makeString("late key " + std::to_string(late))), nullptr) << late;
         for (int32_t index = 1; index <= count; index += 3) {
             ASSERT_EQ(ZKNameLookup(makeString("key " + std::to_string(index))), nullptr) << index;
             ASSERT_EQ(ZKNameLookupIndex(-index - 1), nullptr) << index;
@@ -660,6 +707,267 @@ TEST(Array, RandomChangesNeverShowInEarlierCopies)
     snapshots.emplace_back(array, model);
     for (const auto& [copy, expected] : snapshots)
         ASSERT_EQ(readBack(copy), expected);
+}
+
+/// Makes a large array with keys of new names, among changes and looks of every kind at random points, and says what
+/// each look saw. Run again with the same seed, once the names exist and have been keys, it makes the same changes the
+/// usual way, one search for each key; a program must see no difference. The arrays and names are kept alive.
+class NewKeysProgram {
+public:
+    struct Outcome {
+        std::vector<std::string> seen;
+        uint32_t mostUnplaced = 0;
+    };
+
+    NewKeysProgram(uint32_t seed, std::vector<ZKRef<ZKNameRef>>& names, std::vector<ZKRef<ZKArrayRef>>& arrays)
+        : m_random(seed), m_names(names), m_arrays(arrays)
+    {}
+
+    Outcome run(int32_t newKeys)
+    {
+        m_array = makeArray();
+        m_arrays.push_back(m_array);
+        for (int32_t step = 0; step < newKeys; ++step) {
+            const auto key = name("key" + std::to_string(step));
+            EXPECT_TRUE(ZKArrayStoreValue(m_array, false, key, makeInteger(step)));
+            noteUnplaced();
+            if (m_random() % kOneLookIn == 0)
+                look(step);
+            noteUnplaced();
+        }
+        see(std::to_string(fingerprintOf(m_array)));
+        for (const ZKRef<ZKArrayRef>& other : m_others)
+            see(std::to_string(fingerprintOf(other)));
+        return std::move(m_outcome);
+    }
+
+private:
+    static constexpr uint32_t kOneLookIn = 40;
+    /// Removals leave deleted slots until the table next grows, and so are rare.
+    static constexpr uint32_t kRemovalsIn = 400;
+    /// Copies are slow, and descriptions and pickles of the whole array slower.
+    static constexpr uint32_t kRareIn = 12;
+    static constexpr uint32_t kRarestIn = 50;
+
+    /// Stands for the keys in their order, each with its number, or what its nested array stands for. The text names
+    /// outlive both runs, and so stand for themselves.
+    static size_t fingerprintOf(ZKArrayRef array)
+    {
+        size_t fingerprint = 0;
+        const auto mix = [&fingerprint](size_t hash) { fingerprint = fingerprint * 1000003 ^ hash; };
+        for (const ZKArrayElement element : ZKArrayElements(array)) {
+            int32_t index = 0;
+            mix(ZKNameGetIndex(element.key, index) ? static_cast<size_t>(index)
+                                                   : reinterpret_cast<uintptr_t>(element.key));
+            if (const auto number = ZKValueAs<ZKNumberRef>(element.value))
+                mix(ZKNumberFetchAsInteger(number));
+            else if (const auto nested = ZKValueAs<ZKArrayRef>(element.value))
+                mix(fingerprintOf(nested));
+            else
+                mix(static_cast<size_t>(ZKValueGetTypeCode(element.value)));
+        }
+        return fingerprint;
+    }
+
+    /// Names are made by each route that makes one from text.
+    ZKRef<ZKNameRef> name(const std::string& spelling)
+    {
+        ZKRef<ZKNameRef> made;
+        switch (m_names.size() % 3) {
+        case 0:
+            made = makeName(spelling);
+            break;
+        case 1:
+            EXPECT_TRUE(ZKNameCreateWithNativeChars(spelling, made.out()));
+            break;
+        default:
+            const std::u16string units(spelling.begin(), spelling.end());
+            EXPECT_TRUE(ZKNameCreateWithChars(reinterpret_cast<const ZKUniChar*>(units.data()),
+                                              static_cast<uint32_t>(units.size()), made.out()));
+        }
+        m_names.push_back(made);
+        return made;
+    }
+
+    ZKRef<ZKNameRef> earlierKey(int32_t step) { return name("key" + std::to_string(m_random() % (step + 1))); }
+
+    void see(std::string what) { m_outcome.seen.push_back(std::move(what)); }
+
+    void noteUnplaced()
+    {
+        const auto* table = static_cast<const ZKArrayTable*>(m_array.get());
+        m_outcome.mostUnplaced = std::max(m_outcome.mostUnplaced, table->unplacedCount);
+    }
+
+    void look(int32_t step)
+    {
+        constexpr uint32_t kKinds = 14;
+        const uint32_t kind = m_random() % kKinds;
+        ZKValueRef value = nullptr;
+        switch (kind) {
+        case 0:
+            see(describe(fetch(m_array, {earlierKey(step)})));
+            break;
+        case 1:
+            store(m_array, {earlierKey(step)}, makeInteger(-step));
+            break;
+        case 2:
+            if (m_random() % (kRemovalsIn / kKinds) == 0)
+                EXPECT_TRUE(ZKArrayRemoveValue(m_array, false, earlierKey(step)));
+            break;
+        case 3:
+            if (m_random() % kRareIn == 0) {
+                m_others.push_back(make<ZKArrayRef>(ZKArrayCopy, m_array));
+                see(std::to_string(ZKValueIsEqualTo(m_array, m_others.back())));
+            }
+            break;
+        case 4:
+            if (m_random() % kRareIn == 0)
+                changeEitherCopy(step);
+            break;
+        case 5:
+            walkOn();
+            break;
+        case 6:
+            see(std::to_string(ZKArrayGetCount(m_array)) + " " + std::to_string(ZKArrayIsEmpty(m_array)));
+            break;
+        case 7:
+            if (m_random() % kRarestIn == 0)
+                see(std::to_string(std::hash<std::string>{}(describe(m_array))));
+            break;
+        case 8:
+            if (m_random() % kRarestIn == 0)
+                pickleAndBack();
+            break;
+        case 9:
+            storeOnPaths(step);
+            break;
+        case 10:
+            lookAtVariant(step);
+            break;
+        case 11: {
+            const auto index = static_cast<int32_t>(m_random() % 1000) - 10;
+            EXPECT_TRUE(ZKArrayStoreValueAtIndex(m_array, index, makeInteger(step)));
+            see(ZKArrayFetchValueAtIndex(m_array, index + 1, value) ? describe(value) : "none");
+            break;
+        }
+        case 12:
+            placesOf(step);
+            break;
+        default:
+            int32_t first = 0;
+            see(std::to_string(ZKArrayGetIndexRange(m_array, first)));
+            see(std::to_string(ZKValueIsEqualTo(m_array, m_others.empty() ? m_array.get() : m_others.back().get())));
+        }
+    }
+
+    /// A mutable copy, then new keys into either copy.
+    void changeEitherCopy(int32_t step)
+    {
+        m_others.push_back(make<ZKArrayRef>(ZKArrayMutableCopy, m_array));
+        for (int copy = 0; copy < 3; ++copy) {
+            const ZKArrayRef into = m_random() % 2 ? m_array.get() : m_others.back().get();
+            const auto key = name("copied" + std::to_string(step) + "-" + std::to_string(copy));
+            EXPECT_TRUE(ZKArrayStoreValue(into, false, key, makeInteger(copy)));
+        }
+    }
+
+    /// A walk that goes on a step at a time among the changes.
+    void walkOn()
+    {
+        ZKNameRef key = nullptr;
+        ZKValueRef value = nullptr;
+        if (!ZKArrayIterate(m_array, m_walk, key, value)) {
+            m_walk = 0;
+            see("walked");
+            return;
+        }
+        see(describe(key) + "=" + describe(value));
+        if (ZKArrayIterateValues(m_array, m_walk, value))
+            see(describe(value));
+    }
+
+    void pickleAndBack()
+    {
+        sample_pickle::Entry written = {0, nullptr, m_array};
+        const std::optional<std::string> bytes = sample_pickle::pickle(sample_pickle::kValueInfo, &written);
+        EXPECT_TRUE(bytes.has_value());
+        see(std::to_string(std::hash<std::string>{}(bytes.value_or(""))));
+        sample_pickle::Entry read = {};
+        EXPECT_TRUE(sample_pickle::unpickle(bytes.value_or(""), sample_pickle::kValueInfo, &read));
+        see(std::to_string(ZKValueIsEqualTo(read.value, m_array)));
+        ZKPickleRelease(&sample_pickle::kValueInfo, &read);
+    }
+
+    /// Paths that make nested arrays of new names and go down into them, and a new key whose place is asked for.
+    void storeOnPaths(int32_t step)
+    {
+        const auto outer = name("nest" + std::to_string(step));
+        store(m_array, {outer, name("inner" + std::to_string(step))}, makeInteger(step));
+        store(m_array, {outer, name("more" + std::to_string(step))}, makeInteger(-step));
+        store(m_array, {name("nest" + std::to_string(m_random() % (step + 1))), name("late" + std::to_string(step))},
+              makeInteger(step));
+        const ZKNameRef placed = name("placed" + std::to_string(step));
+        ZKValueRef* place = ZKArrayGetPlaceOnPath(m_array, false, &placed, 1, kZKEmptyString);
+        EXPECT_TRUE(place != nullptr);
+        if (place)
+            ZKValueRelease(std::exchange(*place, makeInteger(step).release()));
+    }
+
+    /// Another spelling of a key made after the key, which matches it only without regard to case.
+    void lookAtVariant(int32_t step)
+    {
+        const int32_t number = m_random() % (step + 1);
+        const auto variant = name("KEY" + std::to_string(number));
+        see(describe(fetch(m_array, {variant})) + " " + describe(fetch(m_array, {variant}, true)));
+        if (const uint32_t how = m_random() % 3; how != 2)
+            store(m_array, {variant}, makeInteger(step), how == 0);
+        store(m_array, {name("key" + std::to_string(step + 1))}, makeInteger(step + 1));
+    }
+
+    void placesOf(int32_t step)
+    {
+        ZKValueRef* place = ZKArrayFindPlace(m_array, false, earlierKey(step));
+        see(place ? describe(*place) : "none");
+        place = ZKArrayFindPlaceAtIndex(m_array, static_cast<int32_t>(m_random() % 1000));
+        see(place ? describe(*place) : "none");
+    }
+
+    std::mt19937 m_random;
+    std::vector<ZKRef<ZKNameRef>>& m_names;
+    std::vector<ZKRef<ZKArrayRef>>& m_arrays;
+    ZKRef<ZKArrayRef> m_array;
+    std::vector<ZKRef<ZKArrayRef>> m_others;
+    uintptr_t m_walk = 0;
+    Outcome m_outcome;
+};
+
+// A store of a name that no array has held adds its key at once and places its slot later, with those of the next new
+// keys. Whatever comes between, a program sees what it would have seen had each key been placed at its store.
+TEST(Array, NewKeysPlacedLaterLandAsOneAtATime)
+{
+    constexpr int32_t kNewKeys = 90000;
+    for (const uint32_t seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        std::vector<ZKRef<ZKNameRef>> names;
+        std::vector<ZKRef<ZKArrayRef>> arrays;
+        const NewKeysProgram::Outcome deferred = NewKeysProgram(seed, names, arrays).run(kNewKeys);
+        EXPECT_GT(deferred.mostUnplaced, 0u);
+
+        // Every name has been a key by now, so each store searches.
+        const auto scratch = makeArray();
+        for (const ZKRef<ZKNameRef>& name : names) {
+            store(scratch, {name}, kZKTrue, true);
+            ASSERT_FALSE(name.get()->flags & kZKNameFlagNeverKeyed) << describe(name);
+        }
+        const NewKeysProgram::Outcome usual = NewKeysProgram(seed, names, arrays).run(kNewKeys);
+        EXPECT_EQ(usual.mostUnplaced, 0u);
+
+        ASSERT_EQ(deferred.seen.size(), usual.seen.size());
+        const auto [differs, expected] = std::mismatch(deferred.seen.begin(), deferred.seen.end(), usual.seen.begin());
+        EXPECT_TRUE(differs == deferred.seen.end())
+            << "look " << differs - deferred.seen.begin() << ": " << *differs << " against " << *expected;
+    }
 }
 
 } // namespace
