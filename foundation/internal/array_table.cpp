@@ -205,10 +205,18 @@ bool ZKArrayTable::isCloggedByDeletions() const
 
 ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value)
 {
+    const bool isFull = count >= size().limit;
+    const bool rebuilds = isFull || isCloggedByDeletions();
+    const uint32_t newSizeIndex = isFull ? sizeIndex() + 1 : sizeIndex();
+    // The entry gets its room before the table is rebuilt, so that a store that gets none leaves the keys in their
+    // order. A table that keeps its entries in its block has room for them at every size.
+    if (!hasEntriesInBlock() && entryCount == entryCapacity && !makeRoomForEntry(newSizeIndex))
+        return nullptr;
+
     ZKArraySlot* slot = probed;
     bool reusesDeletedSlot = false;
-    if (count >= size().limit || isCloggedByDeletions()) {
-        if (!resize(count >= size().limit ? sizeIndex() + 1 : sizeIndex()))
+    if (rebuilds) {
+        if (!resize(newSizeIndex))
             return nullptr;
         slot = firstFreeSlot(search.hash);
     } else if (!slot) {
@@ -216,8 +224,7 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
         slot = firstFreeSlot(search.hash);
         reusesDeletedSlot = true;
     }
-    if (entryCount == entryCapacity && !makeRoomForEntry())
-        return nullptr;
+    assert(entryCount < entryCapacity);
 
     // The counts change only once the entry has room, so that running out of memory leaves them true.
     if (reusesDeletedSlot)
@@ -289,7 +296,7 @@ void ZKArrayTable::remove(ZKArraySlot& slot)
     ZKValueRelease(removed.value);
 }
 
-bool ZKArrayTable::makeRoomForEntry()
+bool ZKArrayTable::makeRoomForEntry(uint32_t newSizeIndex)
 {
     // In the block there is room for as many entries as the size holds, and none is a removed one.
     assert(!hasEntriesInBlock());
@@ -297,17 +304,18 @@ bool ZKArrayTable::makeRoomForEntry()
     const uint32_t removed = removedEntryCount();
     if (removed != 0 && removed >= entryCount / 2 && compactEntries())
         return true;
-    return growEntries(entryCount + 1);
+    return growEntries(entryCount + 1, newSizeIndex);
 }
 
-bool ZKArrayTable::growEntries(uint32_t needed)
+bool ZKArrayTable::growEntries(uint32_t needed, uint32_t newSizeIndex)
 {
     if (needed > ZKArraySlot::kMostEntries)
         return ZKErrorThrowOutOfMemory();
     uint32_t capacity = std::min(ZKGrownCapacity(entryCapacity, needed), ZKArraySlot::kMostEntries);
     // The entries grow with the table, and past its limit only for the room that removed entries take.
-    if (entryCapacity < size().limit)
-        capacity = std::min(capacity, std::max(size().limit, needed));
+    const uint32_t limit = kZKTableSizes[newSizeIndex].limit;
+    if (entryCapacity < limit)
+        capacity = std::min(capacity, std::max(limit, needed));
     ZKArrayEntry* grown = nullptr;
     if (!ZKMemoryReallocate(entries, size_t{capacity} * sizeof(ZKArrayEntry), grown))
         return false;
