@@ -227,7 +227,8 @@ struct ZKArrayTable : __ZKArray {
     /// is certainly not here, in a table that needs neither to be rebuilt nor room for the entry.
     bool canAddUnplaced(const ZKArraySearch& search) const
     {
-        return outgrowsCache() && search.name && (search.name->flags & kZKNameFlagNeverKeyed) &&
+        // An index name is never new; a store by index reads no name, which could cost it a wait.
+        return outgrowsCache() && search.key.isName() && (search.name->flags & kZKNameFlagNeverKeyed) &&
                !hasOtherSpellings(search.name) && count < size().limit && !isCloggedByDeletions() &&
                entryCount < entryCapacity;
     }
