@@ -229,8 +229,8 @@ struct ZKArrayTable : __ZKArray {
     {
         // An index name is never new; a store by index reads no name, which could cost it a wait.
         return outgrowsCache() && search.key.isName() && (search.name->flags & kZKNameFlagNeverKeyed) &&
-               !hasOtherSpellings(search.name) && count < size().limit && !isCloggedByDeletions() &&
-               entryCount < entryCapacity;
+               !hasOtherSpellings(search.name) && count < size().limit &&
+               (deletedCount == 0 || !isCloggedByDeletions()) && entryCount < entryCapacity;
     }
     /// Adds a key that canAddUnplaced() allowed. It needs no memory.
     ZKArrayEntry* addUnplaced(const ZKArraySearch& search, ZKValueRef value);
