@@ -205,18 +205,10 @@ bool ZKArrayTable::isCloggedByDeletions() const
 
 ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value)
 {
-    const bool isFull = count >= size().limit;
-    const bool rebuilds = isFull || isCloggedByDeletions();
-    const uint32_t newSizeIndex = isFull ? sizeIndex() + 1 : sizeIndex();
-    // The entry gets its room before the table is rebuilt, so that a store that gets none leaves the keys in their
-    // order. A table that keeps its entries in its block has room for them at every size.
-    if (!hasEntriesInBlock() && entryCount == entryCapacity && !makeRoomForEntry(newSizeIndex))
-        return nullptr;
-
     ZKArraySlot* slot = probed;
     bool reusesDeletedSlot = false;
-    if (rebuilds) {
-        if (!resize(newSizeIndex))
+    if (count >= size().limit || isCloggedByDeletions()) {
+        if (!resize(count >= size().limit ? sizeIndex() + 1 : sizeIndex()))
             return nullptr;
         slot = firstFreeSlot(search.hash);
     } else if (!slot) {
@@ -224,7 +216,8 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
         slot = firstFreeSlot(search.hash);
         reusesDeletedSlot = true;
     }
-    assert(entryCount < entryCapacity);
+    if (entryCount == entryCapacity && !makeRoomForEntry())
+        return nullptr;
 
     // The counts change only once the entry has room, so that running out of memory leaves them true.
     if (reusesDeletedSlot)
@@ -296,7 +289,7 @@ void ZKArrayTable::remove(ZKArraySlot& slot)
     ZKValueRelease(removed.value);
 }
 
-bool ZKArrayTable::makeRoomForEntry(uint32_t newSizeIndex)
+bool ZKArrayTable::makeRoomForEntry()
 {
     // In the block there is room for as many entries as the size holds, and none is a removed one.
     assert(!hasEntriesInBlock());
@@ -304,18 +297,17 @@ bool ZKArrayTable::makeRoomForEntry(uint32_t newSizeIndex)
     const uint32_t removed = removedEntryCount();
     if (removed != 0 && removed >= entryCount / 2 && compactEntries())
         return true;
-    return growEntries(entryCount + 1, newSizeIndex);
+    return growEntries(entryCount + 1);
 }
 
-bool ZKArrayTable::growEntries(uint32_t needed, uint32_t newSizeIndex)
+bool ZKArrayTable::growEntries(uint32_t needed)
 {
     if (needed > ZKArraySlot::kMostEntries)
         return ZKErrorThrowOutOfMemory();
     uint32_t capacity = std::min(ZKGrownCapacity(entryCapacity, needed), ZKArraySlot::kMostEntries);
     // The entries grow with the table, and past its limit only for the room that removed entries take.
-    const uint32_t limit = kZKTableSizes[newSizeIndex].limit;
-    if (entryCapacity < limit)
-        capacity = std::min(capacity, std::max(limit, needed));
+    if (entryCapacity < size().limit)
+        capacity = std::min(capacity, std::max(size().limit, needed));
     ZKArrayEntry* grown = nullptr;
     if (!ZKMemoryReallocate(entries, size_t{capacity} * sizeof(ZKArrayEntry), grown))
         return false;

@@ -284,10 +284,9 @@ private:
     ZKArraySlot& slotOfEntry(uint32_t entry) const;
     /// Takes the entry out of the slot, which is then deleted.
     ZKArrayEntry takeEntry(ZKArraySlot& slot);
-    /// Room for one more entry in a table that is to have the size, made by compacting the entries or by growing their
-    /// array. False when out of memory.
-    bool makeRoomForEntry(uint32_t newSizeIndex);
-    bool growEntries(uint32_t needed, uint32_t newSizeIndex);
+    /// Room for one more entry, made by compacting the entries or by growing their array. False when out of memory.
+    bool makeRoomForEntry();
+    bool growEntries(uint32_t needed);
     /// Gives back the room of entries that a table shrunk to its size no longer needs.
     void shrinkEntries();
     /// Closes the gaps of removed entries, keeping the order of the others, and renumbers the slots. False, with

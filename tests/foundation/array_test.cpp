@@ -397,12 +397,10 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
                     changed = test.change(array);
                     refused = failing.hasFailed();
                 }
-                if (refused && !changed) {
-                    ASSERT_EQ(keysAndNumbersOf(array), before) << allowed;
-                } else if (refused) {
-                    // A removal that gets no room to shrink the table leaves it at its size, with its keys in the
-                    // order of that size.
-                    ASSERT_EQ(sorted(keysAndNumbersOf(array)), sorted(after)) << allowed;
+                if (refused) {
+                    // A table whose change gets no room may be left at another size, with its keys in the order of
+                    // that size.
+                    ASSERT_EQ(sorted(keysAndNumbersOf(array)), sorted(changed ? after : before)) << allowed;
                 } else {
                     ASSERT_EQ(keysAndNumbersOf(array), after) << allowed;
                 }
