@@ -1,7 +1,9 @@
 #include "foundation/name.h"
 
+#include "foundation/error.h"
 #include "foundation/internal/allocator.h"
 #include "foundation/internal/kinds.h"
+#include "foundation/internal/name_groups.h"
 #include "foundation/internal/store_hint.h"
 #include "foundation/memory.h"
 #include "foundation/ref.h"
@@ -10,7 +12,9 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -42,30 +46,31 @@ uint32_t spreadIndex(uint32_t index)
     return mixed ^ mixed >> 16;
 }
 
-/// An open-addressed table with linear probing, in three parts. The names lie in an array of entries, densely and in
-/// the order they were added, each with the number that it is filed under; a slot holds only the number of its entry;
-/// and beside the slots lies a byte for each, which tells whether the slot is in use and holds seven bits of its filing
-/// number. A search mostly reads only those bytes, and what is read and written at random, a byte and a slot of four,
-/// stays within the core's cache up to a few hundred thousand names. A change of size reads the entries in order and
-/// no name: names lie all over memory.
+/// An open-addressed table in two parts. The names lie in an array of entries, densely and in the order they were
+/// added, each with the number that it is filed under and its slot. The slots lie in groups that probe one after
+/// another (name_groups.h); a slot holds only the number of its entry. What is read and written at random is mostly one
+/// line of the cache for each name made, found or dropped. A change of size reads the entries in order and no name:
+/// names lie all over memory.
 template <uint32_t (*Spread)(uint32_t filing)>
 class NameTable {
 public:
-    bool initialize() { return m_tags || resize(kSmallestCapacity); }
+    bool initialize() { return m_groups || resize(kZKNameFewestGroups); }
 
     /// The first name filed under the number that satisfies the test, or null.
     template <typename Matches>
     ZKNameRef find(uint32_t filing, Matches matches) const
     {
         const uint8_t tag = tagOf(filing);
-        for (uint32_t index = homeOf(filing); m_tags[index] != kEmpty; index = (index + 1) & m_mask) {
-            if (m_tags[index] != tag)
-                continue;
-            const Entry& entry = m_entries[m_slots[index]];
-            if (entry.filing == filing && matches(entry.name))
-                return entry.name;
+        for (uint32_t index = homeOf(filing);; index = (index + 1) & m_mask) {
+            const ZKNameGroup& group = m_groups[index];
+            for (uint32_t candidates = group.matching(tag); candidates != 0; candidates &= candidates - 1) {
+                const Entry& entry = m_entries[group.entries[std::countr_zero(candidates)]];
+                if (entry.filing == filing && matches(entry.name))
+                    return entry.name;
+            }
+            if (group.hasEmpty())
+                return nullptr;
         }
-        return nullptr;
     }
 
     /// Whether add() may be called; false when out of memory. A table that cannot grow still takes names while it has
@@ -75,8 +80,8 @@ public:
     bool makeRoomFor(uint32_t added)
     {
         const uint64_t used = uint64_t{m_count} + m_deletedCount + added;
-        return hasEntriesFor(added) &&
-               (used <= limit() || resize(capacityFor(m_count + added)) || used < uint64_t{m_mask} + 1);
+        return hasEntriesFor(added) && (used <= ZKNameSlotLimit(m_mask + 1) ||
+                                        resize(ZKNameGroupsFor(uint64_t{m_count} + added)) || used < slotCount());
     }
 
     template <typename Visit>
@@ -96,36 +101,34 @@ public:
 
     void remove(ZKNameRef name, uint32_t filing)
     {
-        const uint32_t index = slotOf(name, filing);
-        m_tags[index] = kDeleted;
-        ++m_deletedCount;
-        closeEntries(m_slots[index]);
+        const uint32_t slot = slotOf(name, filing);
+        ZKNameGroup& group = m_groups[slot >> kZKNameSlotBits];
+        // No search has gone past a group that has an empty slot, and so the slot can be empty again.
+        const bool hasEmpty = group.hasEmpty();
+        group.tags[slot & kSlotMask] = hasEmpty ? ZKNameGroup::kEmpty : ZKNameGroup::kDeleted;
+        m_deletedCount += hasEmpty ? 0 : 1;
+        closeEntries(group.entries[slot & kSlotMask]);
 
         // Shrinking late spares the names that die with a large array from being moved on their way out.
         constexpr uint32_t kSparseRatio = 64;
-        if (m_count < (m_mask + 1) / kSparseRatio && m_mask + 1 > kSmallestCapacity && resize(capacityFor(m_count)) &&
-            limit() < m_entryCapacity)
-            resizeEntries(limit());
+        if (m_count < slotCount() / kSparseRatio && m_mask + 1 > kZKNameFewestGroups &&
+            resize(ZKNameGroupsFor(m_count)) && ZKNameSlotLimit(m_mask + 1) < m_entryCapacity)
+            resizeEntries(static_cast<uint32_t>(ZKNameSlotLimit(m_mask + 1)));
     }
 
     uint32_t deletedCount() const { return m_deletedCount; }
 
     /// Asks for what a removal of a name filed under the number reads.
-    void prefetchHome(uint32_t filing) const
-    {
-        const uint32_t home = homeOf(filing);
-        __builtin_prefetch(&m_tags[home], 1);
-        __builtin_prefetch(&m_slots[home]);
-    }
+    void prefetchHome(uint32_t filing) const { __builtin_prefetch(&m_groups[homeOf(filing)], 1); }
 
     /// Literals are cached where they are used and outlive the library, so the table stays while it has entries.
     void freeIfEmpty()
     {
         if (m_count != 0)
             return;
-        ZKMemoryDeleteArray(std::exchange(m_slots, nullptr));
+        ZKMemoryDelete(std::exchange(m_block, nullptr));
         ZKMemoryDeallocate(std::exchange(m_entries, nullptr));
-        m_tags = nullptr;
+        m_groups = nullptr;
         m_mask = 0;
         m_deletedCount = 0;
         m_entryCapacity = 0;
@@ -139,38 +142,34 @@ private:
         ZKNameRef name;
     };
 
-    static constexpr uint32_t kSmallestCapacity = 4096;
-    /// A table is resized to hold twice the names it has, and at most five eighths full.
-    static constexpr uint32_t kGrowth = 2;
+    static constexpr uint32_t kSlotMask = (1u << kZKNameSlotBits) - 1;
 
     /// The byte of a slot that is in use has its top bit set, and below it the top bits of the spread filing number,
-    /// which the slot's place does not tell until the table has tens of millions of slots.
-    static constexpr uint8_t kEmpty = 0;
-    static constexpr uint8_t kDeleted = 1;
-    static constexpr uint8_t kInUse = 0x80;
+    /// which the group's place does not tell until the table has tens of millions of groups.
     static constexpr unsigned kTagBits = 7;
     static constexpr unsigned kTagShift = std::numeric_limits<uint32_t>::digits - kTagBits;
-    static_assert(kInUse == 1u << kTagBits);
+    static_assert(ZKNameGroup::kInUse == 1u << kTagBits);
 
-    static bool isInUse(uint8_t tag) { return (tag & kInUse) != 0; }
-    static uint8_t tagOf(uint32_t filing) { return static_cast<uint8_t>(kInUse | Spread(filing) >> kTagShift); }
-
-    static uint32_t capacityFor(uint32_t count)
+    static uint8_t tagOf(uint32_t filing)
     {
-        return std::max(kSmallestCapacity, std::bit_ceil(std::max(count, 1u) * kGrowth));
+        return static_cast<uint8_t>(ZKNameGroup::kInUse | Spread(filing) >> kTagShift);
     }
 
-    uint32_t limit() const { return (m_mask + 1) / 2 + (m_mask + 1) / 8; }
     uint32_t homeOf(uint32_t filing) const { return Spread(filing) & m_mask; }
+    uint64_t slotCount() const { return uint64_t{m_mask + 1} * ZKNameGroup::kSlots; }
 
     /// The slot of a name that is in the table.
     uint32_t slotOf(ZKNameRef name, uint32_t filing) const
     {
         const uint8_t tag = tagOf(filing);
-        uint32_t index = homeOf(filing);
-        while (m_tags[index] != tag || m_entries[m_slots[index]].name != name)
-            index = (index + 1) & m_mask;
-        return index;
+        for (uint32_t index = homeOf(filing);; index = (index + 1) & m_mask) {
+            const ZKNameGroup& group = m_groups[index];
+            for (uint32_t candidates = group.matching(tag); candidates != 0; candidates &= candidates - 1) {
+                const uint32_t slot = std::countr_zero(candidates);
+                if (m_entries[group.entries[slot]].name == name)
+                    return index << kZKNameSlotBits | slot;
+            }
+        }
     }
 
     /// Files the entry in the first slot of the search for its filing number that is not in use.
@@ -178,13 +177,16 @@ private:
     {
         const uint32_t filing = m_entries[entry].filing;
         uint32_t index = homeOf(filing);
-        while (isInUse(m_tags[index]))
+        uint32_t available = 0;
+        while ((available = m_groups[index].available()) == 0)
             index = (index + 1) & m_mask;
-        if (m_tags[index] == kDeleted)
+        ZKNameGroup& group = m_groups[index];
+        const uint32_t slot = std::countr_zero(available);
+        if (group.tags[slot] == ZKNameGroup::kDeleted)
             --m_deletedCount;
-        m_tags[index] = tagOf(filing);
-        m_slots[index] = entry;
-        m_entries[entry].slot = index;
+        group.tags[slot] = tagOf(filing);
+        group.entries[slot] = entry;
+        m_entries[entry].slot = index << kZKNameSlotBits | slot;
     }
 
     /// Moves the last entry into the one that a removal left, so that the entries stay dense. A large array lets go of
@@ -195,7 +197,8 @@ private:
         if (hole == last)
             return;
         m_entries[hole] = m_entries[last];
-        m_slots[m_entries[hole].slot] = hole;
+        const uint32_t slot = m_entries[hole].slot;
+        m_groups[slot >> kZKNameSlotBits].entries[slot & kSlotMask] = hole;
     }
 
     bool hasEntriesFor(uint32_t added)
@@ -203,10 +206,8 @@ private:
         const uint64_t needed = uint64_t{m_count} + added;
         if (needed <= m_entryCapacity)
             return true;
-        const uint64_t doubled = std::max(uint64_t{m_entryCapacity} * 2, uint64_t{kSmallestCapacity} / 2);
-        constexpr uint64_t kMostEntries = std::numeric_limits<uint32_t>::max();
-        return needed <= kMostEntries &&
-               resizeEntries(static_cast<uint32_t>(std::min(std::max(needed, doubled), kMostEntries)));
+        const std::optional<uint32_t> capacity = ZKNameEntriesFor(m_entryCapacity, needed);
+        return capacity ? resizeEntries(*capacity) : ZKErrorThrowOutOfMemory();
     }
 
     /// Keeps the entries that are there; those after them are not read before they are written.
@@ -218,16 +219,19 @@ private:
         return true;
     }
 
-    /// The slots and, after them, their bytes, in one block.
-    bool resize(uint32_t capacity)
+    /// The groups lie on lines of the cache, in a block that has room to place them so.
+    bool resize(uint32_t groups)
     {
+        if (groups == 0)
+            return ZKErrorThrowOutOfMemory();
         void* block = nullptr;
-        if (capacity == 0 || !ZKMemoryNewArray(capacity, sizeof(uint32_t) + sizeof(uint8_t), block))
+        size_t bytes = size_t{groups} * sizeof(ZKNameGroup) + alignof(ZKNameGroup);
+        if (!ZKMemoryNew(bytes, block))
             return false;
-        auto* const slots = static_cast<uint32_t*>(block);
-        const ZKBlockPtr<uint32_t> old(std::exchange(m_slots, slots));
-        m_tags = reinterpret_cast<uint8_t*>(slots + capacity);
-        m_mask = capacity - 1;
+        const ZKBlockPtr<std::byte> old(static_cast<std::byte*>(std::exchange(m_block, block)));
+        m_groups =
+            static_cast<ZKNameGroup*>(std::align(alignof(ZKNameGroup), bytes - alignof(ZKNameGroup), block, bytes));
+        m_mask = groups - 1;
         m_deletedCount = 0;
         refile();
         return true;
@@ -239,17 +243,14 @@ private:
     {
         constexpr uint32_t kAhead = 16;
         for (uint32_t entry = 0; entry < m_count; ++entry) {
-            if (entry + kAhead < m_count) {
-                const uint32_t home = homeOf(m_entries[entry + kAhead].filing);
-                __builtin_prefetch(&m_tags[home], 1);
-                __builtin_prefetch(&m_slots[home], 1);
-            }
+            if (entry + kAhead < m_count)
+                __builtin_prefetch(&m_groups[homeOf(m_entries[entry + kAhead].filing)], 1);
             place(entry);
         }
     }
 
-    uint32_t* m_slots = nullptr;
-    uint8_t* m_tags = nullptr;
+    void* m_block = nullptr;
+    ZKNameGroup* m_groups = nullptr;
     Entry* m_entries = nullptr;
     uint32_t m_mask = 0;
     uint32_t m_count = 0;
@@ -380,10 +381,10 @@ private:
     size_t m_length;
 };
 
-/// The integer that the text spells as "%d" would. No other text equals such a spelling, whatever its case or form.
-std::optional<int32_t> parseIndex(ZKTextView text)
+/// parseIndex() for text that starts with a character no greater than '9'.
+[[gnu::noinline]] std::optional<int32_t> parseDigits(ZKTextView text)
 {
-    if (text.isEmpty() || text.length() > IndexText::kMaxLength || text[0] > '9')
+    if (text.length() > IndexText::kMaxLength)
         return std::nullopt;
     const bool negative = text[0] == '-';
     const ZKTextView digits = text.from(negative ? 1 : 0);
@@ -399,6 +400,15 @@ std::optional<int32_t> parseIndex(ZKTextView text)
     }
     value = negative ? -value : value;
     return std::in_range<int32_t>(value) ? std::optional(static_cast<int32_t>(value)) : std::nullopt;
+}
+
+/// The integer that the text spells as "%d" would. No other text equals such a spelling, whatever its case or form.
+std::optional<int32_t> parseIndex(ZKTextView text)
+{
+    // Most names start with a letter, which is told without a call.
+    if (text.isEmpty() || text[0] > '9')
+        return std::nullopt;
+    return parseDigits(text);
 }
 
 constexpr ZKHash kFnvOffsetBasis = 0x811C9DC5;
@@ -451,12 +461,40 @@ ZKHash hashSpelling(ZKStringRef string)
     return hash ? *hash : ZKStringHash(string, kZKStringOptionCompareFolded);
 }
 
+template <typename Word>
+Word loadWord(const ZKNativeChar* chars)
+{
+    Word word;
+    std::memcpy(&word, chars, sizeof(word));
+    return word;
+}
+
+/// Whether the first and the last word of the two spellings agree; the words overlap when the length is not twice that
+/// of a word.
+template <typename Word>
+bool haveSameEnds(const ZKNativeChar* left, const ZKNativeChar* right, uint32_t length)
+{
+    const uint32_t last = length - sizeof(Word);
+    return ((loadWord<Word>(left) ^ loadWord<Word>(right)) |
+            (loadWord<Word>(left + last) ^ loadWord<Word>(right + last))) == 0;
+}
+
+/// Most spellings are short, and so are compared in place by a word or two.
+bool haveSameNativeChars(const ZKNativeChar* left, const ZKNativeChar* right, uint32_t length)
+{
+    if (length >= sizeof(uint64_t) && length <= 2 * sizeof(uint64_t))
+        return haveSameEnds<uint64_t>(left, right, length);
+    if (length >= sizeof(uint32_t) && length < sizeof(uint64_t))
+        return haveSameEnds<uint32_t>(left, right, length);
+    return std::memcmp(left, right, length) == 0;
+}
+
 bool haveSameUnits(ZKTextView left, ZKTextView right)
 {
     if (left.length() != right.length())
         return false;
     if (left.isNative() && right.isNative())
-        return std::memcmp(left.data(), right.data(), left.length()) == 0;
+        return haveSameNativeChars(left.nativeChars(), right.nativeChars(), left.length());
     for (uint32_t position = 0; position < left.length(); ++position) {
         if (left[position] != right[position])
             return false;
@@ -464,9 +502,21 @@ bool haveSameUnits(ZKTextView left, ZKTextView right)
     return true;
 }
 
-ZKNameRef findSpelling(ZKTextView text, ZKHash hash)
+/// What a search for a spelling found: its name, or else whether any name is filed under its hash. Only such a name
+/// can be the key of the spelling's caseless group.
+struct SpellingSearch {
+    ZKNameRef name = nullptr;
+    bool hashIsFiled = false;
+};
+
+SpellingSearch findSpelling(ZKTextView text, ZKHash hash)
 {
-    return textNames.find(hash, [text](ZKNameRef name) { return haveSameUnits(ZKStringGetView(name->string), text); });
+    SpellingSearch search;
+    search.name = textNames.find(hash, [text, &search](ZKNameRef name) {
+        search.hashIsFiled = true;
+        return haveSameUnits(ZKStringGetView(name->string), text);
+    });
+    return search;
 }
 
 ZKNameRef findGroupKey(ZKStringRef string, ZKHash hash)
@@ -476,7 +526,8 @@ ZKNameRef findGroupKey(ZKStringRef string, ZKHash hash)
     });
 }
 
-bool addTextName(ZKStringRef string, ZKHash hash, ZKNameRef& result)
+/// Makes the name of a spelling that the search did not find.
+bool addTextName(ZKStringRef string, ZKHash hash, const SpellingSearch& search, ZKNameRef& result)
 {
     ZKRef<ZKStringRef> spelling;
     if (!textNames.makeRoom() || !ZKStringCopy(string, spelling.out()))
@@ -486,7 +537,7 @@ bool addTextName(ZKStringRef string, ZKHash hash, ZKNameRef& result)
         return false;
 
     name->key = name;
-    if (ZKNameRef key = findGroupKey(spelling, hash)) {
+    if (ZKNameRef key = search.hashIsFiled ? findGroupKey(spelling, hash) : nullptr) {
         name->key = ZKValueRetain(key);
         ++key->variantCount;
     }
@@ -519,21 +570,27 @@ bool deliverExisting(ZKNameRef name, ZKNameRef& result)
     return name != nullptr;
 }
 
+bool createWithString(ZKTextView text, ZKNameRef& result)
+{
+    ZKRef<ZKStringRef> string;
+    return ZKStringCreateWithView(text, string.out()) && ZKNameCreate(string, result);
+}
+
 /// Makes a string only when the name is new or not ASCII.
 bool createWithView(ZKTextView text, ZKNameRef& result)
 {
     if (const std::optional<int32_t> index = parseIndex(text))
         return ZKNameCreateWithIndex(*index, result);
     const std::optional<ZKHash> hash = hashAscii(text);
-    if (hash)
-        ZKStoreHint::prefetch(*hash);
-    if (hash && deliverExisting(findSpelling(text, *hash), result))
+    if (!hash)
+        return createWithString(text, result);
+    ZKStoreHint::prefetch(*hash);
+    const SpellingSearch search = findSpelling(text, *hash);
+    if (deliverExisting(search.name, result))
         return true;
 
     ZKRef<ZKStringRef> string;
-    if (!ZKStringCreateWithView(text, string.out()))
-        return false;
-    return hash ? addTextName(string, *hash, result) : ZKNameCreate(string, result);
+    return ZKStringCreateWithView(text, string.out()) && addTextName(string, *hash, search, result);
 }
 
 } // namespace
@@ -545,7 +602,8 @@ bool ZKNameCreate(ZKStringRef string, ZKNameRef& result)
         return ZKNameCreateWithIndex(*index, result);
     const ZKHash hash = hashSpelling(string);
     ZKStoreHint::prefetch(hash);
-    return deliverExisting(findSpelling(text, hash), result) || addTextName(string, hash, result);
+    const SpellingSearch search = findSpelling(text, hash);
+    return deliverExisting(search.name, result) || addTextName(string, hash, search, result);
 }
 
 bool ZKNameCreateAndRelease(ZKStringRef string, ZKNameRef& result)

@@ -2,6 +2,7 @@
 #include "foundation/hash.h"
 #include "foundation/internal/allocator.h"
 #include "foundation/internal/kinds.h"
+#include "foundation/internal/name_groups.h"
 #include "foundation/memory.h"
 #include "foundation/type_info.h"
 #include "test_values.h"
@@ -154,6 +155,11 @@ TEST(Name, SpellingsShareTheKeyOfTheirGroup)
     EXPECT_NE(first, second);
     EXPECT_TRUE(ZKNameIsEqualToCaseless(first, second));
     EXPECT_EQ(ZKNameLookup(makeString("QUUX")), first);
+    // A spelling made from characters, not from a string, joins the group too.
+    ZKRef<ZKNameRef> shouted;
+    ASSERT_TRUE(ZKNameCreateWithNativeChars("QUUX", shouted.out()));
+    EXPECT_EQ(shouted.get()->key, first.get());
+    shouted = nullptr;
 
     first = nullptr;
     EXPECT_EQ(describe(ZKNameLookup(makeString("QUUX"))), "Quux");
@@ -435,6 +441,27 @@ TEST(Name, NamesOutlastTablesThatRunOutOfMemoryAsTheyShrink)
                 EXPECT_EQ(name, names[number]) << number;
         }
     }
+}
+
+// A table of names is sized in 64 bits, so that more names than its slots or entries can number are refused, not
+// wrapped round to a small table.
+TEST(Name, TablesRefuseSizesThatThirtyTwoBitsCannotNumber)
+{
+    constexpr uint64_t kMostEntries = UINT32_MAX;
+    const std::pair<uint64_t, uint32_t> groups[] = {
+        {0, kZKNameFewestGroups}, {1000, kZKNameFewestGroups}, {100000, 1u << 15},    {uint64_t{1} << 30, 1u << 28},
+        {uint64_t{1} << 31, 0},   {kMostEntries, 0},           {kMostEntries * 4, 0},
+    };
+    for (const auto& [count, expected] : groups)
+        EXPECT_EQ(ZKNameGroupsFor(count), expected) << count;
+    // The largest table numbers every slot, and keeps slots empty to end each search.
+    EXPECT_EQ(kZKNameMostGroups, 1u << 28);
+    EXPECT_LT(ZKNameSlotLimit(kZKNameMostGroups), uint64_t{kZKNameMostGroups} * ZKNameGroup::kSlots);
+    EXPECT_LE(uint64_t{kZKNameMostGroups} << kZKNameSlotBits, uint64_t{UINT32_MAX} + 1);
+
+    EXPECT_EQ(ZKNameEntriesFor(0, 1), kZKNameFewestGroups * ZKNameGroup::kSlots / 2);
+    EXPECT_EQ(ZKNameEntriesFor(3000000000u, 3000000001u), UINT32_MAX);
+    EXPECT_EQ(ZKNameEntriesFor(UINT32_MAX, kMostEntries + 1), std::nullopt);
 }
 
 TEST(Error, TemplatesAreFilledFromTheInfo)
