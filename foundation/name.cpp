@@ -47,10 +47,16 @@ uint32_t spreadIndex(uint32_t index)
 }
 
 /// An open-addressed table in two parts. The names lie in an array of entries, densely and in the order they were
-/// added, each with the number that it is filed under and its slot. The slots lie in groups that probe one after
+/// added, each with the number that it is filed under and its slot. The slots lie in groups that are searched one after
 /// another (name_groups.h); a slot holds only the number of its entry. What is read and written at random is mostly one
 /// line of the cache for each name made, found or dropped. A change of size reads the entries in order and no name:
 /// names lie all over memory.
+///
+/// A table too large for the cache has beside each group a word with bits set for the names whose search starts there,
+/// an eighth of a group's size, so that most searches for a name that is not there end without reading a group. A new
+/// name that such a search let through does not take its slot at once: the last few wait in the entries and take
+/// theirs together, so that their waits for a group overlap. Bits are not cleared when a name goes, since others may
+/// share them; the words are made anew once many names have gone.
 template <uint32_t (*Spread)(uint32_t filing)>
 class NameTable {
 public:
@@ -60,17 +66,12 @@ public:
     template <typename Matches>
     ZKNameRef find(uint32_t filing, Matches matches) const
     {
-        const uint8_t tag = tagOf(filing);
-        for (uint32_t index = homeOf(filing);; index = (index + 1) & m_mask) {
-            const ZKNameGroup& group = m_groups[index];
-            for (uint32_t candidates = group.matching(tag); candidates != 0; candidates &= candidates - 1) {
-                const Entry& entry = m_entries[group.entries[std::countr_zero(candidates)]];
-                if (entry.filing == filing && matches(entry.name))
-                    return entry.name;
-            }
-            if (group.hasEmpty())
-                return nullptr;
-        }
+        const uint32_t home = homeOf(filing);
+        if (m_filter && !mayHold(home, filing))
+            return nullptr;
+        if (ZKNameRef name = findPlaced(home, filing, matches))
+            return name;
+        return m_placed == m_count ? nullptr : findWaiting(filing, matches);
     }
 
     /// Whether add() may be called; false when out of memory. A table that cannot grow still takes names while it has
@@ -91,22 +92,35 @@ public:
             visit(entry.name);
     }
 
-    /// Files a name that is not in the table yet, in the first slot of its search that is not in use: a name that is
-    /// made and dropped over and over takes the slot that it left.
+    /// Files a name that is not in the table yet. It takes the first slot of its search that is not in use, so that a
+    /// name that is made and dropped over and over takes the slot that it left, once the names before it have theirs.
     void add(ZKNameRef name, uint32_t filing)
     {
         m_entries[m_count] = {filing, 0, name};
-        place(m_count++);
+        if (!m_filter) {
+            place(m_count);
+            m_placed = ++m_count;
+            return;
+        }
+        // Making the words anew reads the entries and writes the words, and so waits for as many removals.
+        if (m_goneSinceFilter > (uint64_t{m_count} + m_mask + 1) / 2)
+            refilter();
+        mark(filing);
+        if (++m_count - m_placed == kMostWaiting)
+            placeWaiting();
     }
 
     void remove(ZKNameRef name, uint32_t filing)
     {
+        // Entries move below, and a moved one finds its slot by itself.
+        placeWaiting();
         const uint32_t slot = slotOf(name, filing);
         ZKNameGroup& group = m_groups[slot >> kZKNameSlotBits];
         // No search has gone past a group that has an empty slot, and so the slot can be empty again.
         const bool hasEmpty = group.hasEmpty();
         group.tags[slot & kSlotMask] = hasEmpty ? ZKNameGroup::kEmpty : ZKNameGroup::kDeleted;
         m_deletedCount += hasEmpty ? 0 : 1;
+        ++m_goneSinceFilter;
         closeEntries(group.entries[slot & kSlotMask]);
 
         // Shrinking late spares the names that die with a large array from being moved on their way out.
@@ -129,8 +143,11 @@ public:
         ZKMemoryDelete(std::exchange(m_block, nullptr));
         ZKMemoryDeallocate(std::exchange(m_entries, nullptr));
         m_groups = nullptr;
+        m_filter = nullptr;
         m_mask = 0;
+        m_placed = 0;
         m_deletedCount = 0;
+        m_goneSinceFilter = 0;
         m_entryCapacity = 0;
     }
 
@@ -143,6 +160,10 @@ private:
     };
 
     static constexpr uint32_t kSlotMask = (1u << kZKNameSlotBits) - 1;
+    /// Enough for the waits of the names that wait to overlap, and few enough to look through quickly.
+    static constexpr uint32_t kMostWaiting = 16;
+    /// A table that stays in the cache has no waits to overlap, and its names take their slots at once, without words.
+    static constexpr uint32_t kFewestGroupsToWait = 1u << 15;
 
     /// The byte of a slot that is in use has its top bit set, and below it the top bits of the spread filing number,
     /// which the group's place does not tell until the table has tens of millions of groups.
@@ -155,10 +176,56 @@ private:
         return static_cast<uint8_t>(ZKNameGroup::kInUse | Spread(filing) >> kTagShift);
     }
 
+    /// Two bits of a group's word, chosen by bits of the filing number that the group's place does not use.
+    static uint64_t filterBitsOf(uint32_t filing)
+    {
+        constexpr uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
+        constexpr unsigned kBitIndexBits = std::countr_zero(unsigned{std::numeric_limits<uint64_t>::digits});
+        constexpr unsigned kFirstShift = std::numeric_limits<uint64_t>::digits - kBitIndexBits;
+        constexpr uint64_t kBitIndexMask = (uint64_t{1} << kBitIndexBits) - 1;
+        const uint64_t mixed = filing * kGoldenRatio;
+        return uint64_t{1} << (mixed >> kFirstShift) | uint64_t{1}
+                                                           << (mixed >> (kFirstShift - kBitIndexBits) & kBitIndexMask);
+    }
+
     uint32_t homeOf(uint32_t filing) const { return Spread(filing) & m_mask; }
+
+    bool mayHold(uint32_t home, uint32_t filing) const
+    {
+        const uint64_t bits = filterBitsOf(filing);
+        return (m_filter[home] & bits) == bits;
+    }
+
+    void mark(uint32_t filing) { m_filter[homeOf(filing)] |= filterBitsOf(filing); }
     uint64_t slotCount() const { return uint64_t{m_mask + 1} * ZKNameGroup::kSlots; }
 
-    /// The slot of a name that is in the table.
+    template <typename Matches>
+    ZKNameRef findPlaced(uint32_t home, uint32_t filing, Matches matches) const
+    {
+        const uint8_t tag = tagOf(filing);
+        for (uint32_t index = home;; index = (index + 1) & m_mask) {
+            const ZKNameGroup& group = m_groups[index];
+            for (uint32_t candidates = group.matching(tag); candidates != 0; candidates &= candidates - 1) {
+                const Entry& entry = m_entries[group.entries[std::countr_zero(candidates)]];
+                if (entry.filing == filing && matches(entry.name))
+                    return entry.name;
+            }
+            if (group.hasEmpty())
+                return nullptr;
+        }
+    }
+
+    template <typename Matches>
+    ZKNameRef findWaiting(uint32_t filing, Matches matches) const
+    {
+        for (const Entry& entry : std::span(m_entries + m_placed, m_count - m_placed)) {
+            if (entry.filing == filing && matches(entry.name))
+                return entry.name;
+        }
+        return nullptr;
+    }
+
+    /// The slot of a name that is in the table and has its slot.
     uint32_t slotOf(ZKNameRef name, uint32_t filing) const
     {
         const uint8_t tag = tagOf(filing);
@@ -170,6 +237,17 @@ private:
                     return index << kZKNameSlotBits | slot;
             }
         }
+    }
+
+    /// Gives the waiting names their slots, having asked for all their groups first.
+    void placeWaiting()
+    {
+        for (const Entry& entry : std::span(m_entries + m_placed, m_count - m_placed))
+            __builtin_prefetch(&m_groups[homeOf(entry.filing)], 1);
+        const uint32_t count = m_count;
+        for (uint32_t entry = m_placed; entry < count; ++entry)
+            place(entry);
+        m_placed = count;
     }
 
     /// Files the entry in the first slot of the search for its filing number that is not in use.
@@ -190,15 +268,25 @@ private:
     }
 
     /// Moves the last entry into the one that a removal left, so that the entries stay dense. A large array lets go of
-    /// its keys newest first, and so the entry that goes is mostly the last already.
+    /// its keys newest first, and so the entry that goes is mostly the last already. Every entry has its slot.
     void closeEntries(uint32_t hole)
     {
         const uint32_t last = --m_count;
+        m_placed = m_count;
         if (hole == last)
             return;
         m_entries[hole] = m_entries[last];
         const uint32_t slot = m_entries[hole].slot;
         m_groups[slot >> kZKNameSlotBits].entries[slot & kSlotMask] = hole;
+    }
+
+    /// Sets the bits of the names that are there, and only those.
+    void refilter()
+    {
+        std::fill_n(m_filter, m_mask + 1, 0);
+        for (const Entry& entry : std::span(m_entries, m_count))
+            mark(entry.filing);
+        m_goneSinceFilter = 0;
     }
 
     bool hasEntriesFor(uint32_t added)
@@ -219,18 +307,20 @@ private:
         return true;
     }
 
-    /// The groups lie on lines of the cache, in a block that has room to place them so.
+    /// The groups lie on lines of the cache, in a block that has room to place them so, and their words after them.
     bool resize(uint32_t groups)
     {
         if (groups == 0)
             return ZKErrorThrowOutOfMemory();
         void* block = nullptr;
-        size_t bytes = size_t{groups} * sizeof(ZKNameGroup) + alignof(ZKNameGroup);
+        const size_t groupBytes = sizeof(ZKNameGroup) + (groups >= kFewestGroupsToWait ? sizeof(uint64_t) : 0);
+        size_t bytes = size_t{groups} * groupBytes + alignof(ZKNameGroup);
         if (!ZKMemoryNew(bytes, block))
             return false;
         const ZKBlockPtr<std::byte> old(static_cast<std::byte*>(std::exchange(m_block, block)));
         m_groups =
             static_cast<ZKNameGroup*>(std::align(alignof(ZKNameGroup), bytes - alignof(ZKNameGroup), block, bytes));
+        m_filter = groups >= kFewestGroupsToWait ? reinterpret_cast<uint64_t*>(m_groups + groups) : nullptr;
         m_mask = groups - 1;
         m_deletedCount = 0;
         refile();
@@ -246,15 +336,24 @@ private:
             if (entry + kAhead < m_count)
                 __builtin_prefetch(&m_groups[homeOf(m_entries[entry + kAhead].filing)], 1);
             place(entry);
+            if (m_filter)
+                mark(m_entries[entry].filing);
         }
+        m_placed = m_count;
+        m_goneSinceFilter = 0;
     }
 
     void* m_block = nullptr;
     ZKNameGroup* m_groups = nullptr;
+    uint64_t* m_filter = nullptr;
     Entry* m_entries = nullptr;
     uint32_t m_mask = 0;
     uint32_t m_count = 0;
+    /// The entries below this have their slots; those from it on wait.
+    uint32_t m_placed = 0;
     uint32_t m_deletedCount = 0;
+    /// The names removed since the words were last made.
+    uint32_t m_goneSinceFilter = 0;
     uint32_t m_entryCapacity = 0;
 };
 

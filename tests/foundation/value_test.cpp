@@ -354,6 +354,48 @@ TEST(Name, EveryLiveNameIsFoundWhileOthersDieInAnyOrder)
     }
 }
 
+// In a table too large for the cache, new names wait a little for their slots and are found meanwhile, by their own
+// spelling and by that of their caseless group. Names that died are not found, although their marks stay in the table
+// for a while.
+TEST(Name, NamesAreFoundInALargeTableWhileTheyWaitForTheirSlots)
+{
+    constexpr int kCount = 160000;
+    constexpr int kCheckedEvery = 1009;
+    const auto spelling = [](int number) { return "large" + std::to_string(number); };
+    std::vector<ZKRef<ZKNameRef>> names;
+    for (int number = 0; number < kCount; ++number) {
+        names.push_back(makeName(spelling(number)));
+        if (number % kCheckedEvery != 0)
+            continue;
+        ASSERT_EQ(ZKNameLookup(makeString(spelling(number))), names.back().get()) << number;
+        const auto shouted = makeName("LARGE" + std::to_string(number));
+        EXPECT_EQ(shouted.get()->key, names.back().get()) << number;
+        EXPECT_EQ(makeName(spelling(number)), names.back()) << number;
+    }
+    const auto countMissing = [&] {
+        int missing = 0;
+        for (int number = 0; number < kCount; ++number) {
+            const ZKNameRef found = ZKNameLookup(makeString(spelling(number)));
+            missing += found != names[number].get();
+        }
+        return missing;
+    };
+    EXPECT_EQ(countMissing(), 0);
+
+    // Most names die, scattered, and are made again; a few new ones come between.
+    for (int number = 0; number < kCount; ++number) {
+        if (number % 4 != 0)
+            names[number] = nullptr;
+    }
+    EXPECT_EQ(countMissing(), 0);
+    EXPECT_EQ(ZKNameLookup(makeString("never")), nullptr);
+    for (int number = 0; number < kCount; ++number) {
+        if (!names[number])
+            names[number] = makeName(spelling(number));
+    }
+    EXPECT_EQ(countMissing(), 0);
+}
+
 // A name whose table cannot make room fails with nothing filed, or is filed whole; the names before it stay found.
 TEST(Name, NamesOutlastATableThatRunsOutOfMemoryAsItGrows)
 {
