@@ -346,7 +346,7 @@ TEST(Array, AValueStoredMutableIsFrozenByACopyAfterTheGapsClose)
 // A change that runs out of memory, at whichever of its allocations, either fails with the contents of the array as
 // they were and the error pending, or is whole; the copy that shares its contents keeps them as they were. The cases
 // grow a table past the block of its slots and past a larger size, close the gaps of removed entries, take contents
-// back from a copy, and shrink.
+// back from a copy, and shrink, and grow a table out in memory whose newest keys have no slots yet.
 TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
 {
     if (!FailingAllocations::isAvailable())
@@ -356,7 +356,10 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
         int32_t filled;
         int32_t removedUpTo;
         std::function<bool(ZKArrayRef)> change;
+        /// Keys of names made for the array, which die with it, rather than indexes.
+        bool newNames = false;
     };
+    const auto outInMemoryLimit = static_cast<int32_t>(kZKTableSizes[ZKArrayTable::kUncachedSizeIndex].limit);
     const auto storeAt = [](int32_t index) {
         return [index](ZKArrayRef array) { return ZKArrayStoreValueAtIndex(array, index, makeInteger(index).get()); };
     };
@@ -371,11 +374,17 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
         {"half the entries are gaps", 118, 60, storeNamed},
         {"a table shrinks into its block", 118, 66, removeAt(67)},
         {"a table shrinks", 1065, 800, removeAt(801)},
+        {"a table out in memory grows", outInMemoryLimit, 0, storeNamed, true},
     };
     const auto fixture = [](const Case& test) {
         auto array = makeArray();
-        for (int32_t index = 1; index <= test.filled; ++index)
-            EXPECT_TRUE(ZKArrayStoreValueAtIndex(array, index, makeInteger(index)));
+        for (int32_t index = 1; index <= test.filled; ++index) {
+            if (test.newNames)
+                EXPECT_TRUE(
+                    ZKArrayStoreValue(array, false, makeName("new " + std::to_string(index)), makeInteger(index)));
+            else
+                EXPECT_TRUE(ZKArrayStoreValueAtIndex(array, index, makeInteger(index)));
+        }
         for (int32_t index = 1; index <= test.removedUpTo; ++index)
             EXPECT_TRUE(ZKArrayRemoveValueAtIndex(array, index));
         return array;
@@ -383,14 +392,24 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
     for (const Case& test : cases) {
         for (const bool shared : {false, true}) {
             SCOPED_TRACE(std::string(test.name) + (shared ? ", shared with a copy" : ""));
-            const auto whole = fixture(test);
-            ASSERT_TRUE(test.change(whole));
-            const std::vector<std::string> after = keysAndNumbersOf(whole);
+            // Read from an array of its own, which then lets go of its names: a walk places the slots of the newest
+            // keys, which the change of a table of new names is to meet unplaced. The walk before the whole change
+            // places them, so that it shows where the change has to put them.
+            const std::vector<std::string> before = keysAndNumbersOf(fixture(test));
+            const std::vector<std::string> after = [&] {
+                const auto whole = fixture(test);
+                EXPECT_EQ(keysAndNumbersOf(whole), before);
+                EXPECT_TRUE(test.change(whole));
+                return keysAndNumbersOf(whole);
+            }();
             bool refused = true;
             for (size_t allowed = 0; refused; ++allowed) {
                 const auto array = fixture(test);
                 const ZKRef<ZKArrayRef> copy = shared ? make<ZKArrayRef>(ZKArrayCopy, array) : ZKRef<ZKArrayRef>();
-                const std::vector<std::string> before = keysAndNumbersOf(array);
+                if (!test.newNames)
+                    ASSERT_EQ(keysAndNumbersOf(array), before);
+                else if (!shared)
+                    ASSERT_FALSE(static_cast<const ZKArrayTable*>(array.get())->isPlaced());
                 bool changed = false;
                 {
                     const FailingAllocations failing(allowed);
