@@ -1,7 +1,7 @@
 // Plays arbitrary bytes as edits of a mutable array: stores and removals of index keys and of text keys, runs of them
 // that grow a table past its small sizes and empty it again, stores into nested arrays, writes through a place, walks,
-// and copies that are edited in turn. A plain map follows every edit, and whatever the array or a copy of it holds
-// must be what the map says. A fault in the checks traps.
+// and copies that are edited in turn. Runs of text keys make new names by the thousand. A plain map follows every edit,
+// and whatever the array or a copy of it holds must be what the map says. A fault in the checks traps.
 #pragma once
 
 #include "foundation/array.h"
@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <variant>
@@ -67,14 +68,23 @@ inline bool isSame(ZKValueRef left, ZKValueRef right)
     return true;
 }
 
+/// The keys in the order in which a walk shows them, borrowed from the array.
+inline std::vector<ZKNameRef> keysInOrder(ZKArrayRef array)
+{
+    std::vector<ZKNameRef> keys;
+    for (const ZKArrayElement element : ZKArrayElements(array))
+        keys.push_back(element.key);
+    return keys;
+}
+
 /// What the map expects under a key: a number, or a nested array of numbers by index.
 using Expected = std::variant<int32_t, std::map<int32_t, int32_t>>;
 
-/// A key of the map: an index, or, above every index, a text key's letter and number. Plain numbers compare at little
-/// cost, which matters in runs of many thousand keys under the fuzzer's instrumentation.
+/// A key of the map: an index, or, above every index, a text key's letter and number of up to 16 bits. Plain numbers
+/// compare at little cost, which matters in runs of many thousand keys under the fuzzer's instrumentation.
 using Key = int64_t;
 inline constexpr Key kFirstTextKey = Key{1} << 32;
-inline constexpr unsigned kLetterShift = 8;
+inline constexpr unsigned kLetterShift = 16;
 inline constexpr Key kTextNumberMask = (Key{1} << kLetterShift) - 1;
 
 inline bool isIndex(Key key)
@@ -91,12 +101,28 @@ public:
     {
         if (!ZKArrayCreateMutableWithOptions(m_array.out(), true, false))
             return {};
-        while (m_position < m_program.size())
+        while (m_position < m_program.size()) {
             step();
+            m_mostKeys = std::max(m_mostKeys, m_expected.size());
+        }
         check(m_array, m_expected);
         for (const Snapshot& copy : m_copies)
             check(copy.array, copy.expected);
         return m_array;
+    }
+
+    /// The most keys that the array held after an edit.
+    size_t mostKeys() const { return m_mostKeys; }
+
+    /// An array that holds each text name that the program spelled as a key. While it lives, a program that spells
+    /// them again stores each as a name that an array has held, which searches the table.
+    ZKRef<ZKArrayRef> holdTextNames() const
+    {
+        ZKRef<ZKArrayRef> holder;
+        require(ZKArrayCreateMutable(holder.out()));
+        for (const Key key : m_textKeys)
+            require(ZKArrayStoreValue(holder, true, nameOf(key), kZKTrue));
+        return holder;
     }
 
 private:
@@ -114,6 +140,8 @@ private:
         Walk,
         Copy,
         EditCopy,
+        StoreTextRun,
+        RemoveTextRun,
         Count,
     };
 
@@ -132,6 +160,7 @@ private:
     /// Text keys are a letter, in either case, and a number; nested arrays are under keys of their own.
     static constexpr char kTextLetter = 'w';
     static constexpr char kNestedLetter = 'n';
+    static constexpr char kRunLetter = 't';
     static constexpr uint8_t kUpperCaseBit = 0x80;
 
     uint8_t nextByte() { return m_position < m_program.size() ? m_program[m_position++] : 0; }
@@ -214,6 +243,14 @@ private:
             return copy();
         case Edit::EditCopy:
             return editCopy(nextByte());
+        case Edit::StoreTextRun: {
+            const uint32_t length = nextLargeRunLength();
+            return forTextRun(nextIndex(), length, [this](Key text) { storeText(text); });
+        }
+        case Edit::RemoveTextRun: {
+            const uint32_t length = nextLargeRunLength();
+            return forTextRun(nextIndex(), length, [this](Key text) { remove(text); });
+        }
         case Edit::Count:
             break;
         }
@@ -228,6 +265,7 @@ private:
 
     void storeText(Key text)
     {
+        m_textKeys.insert(text);
         const ZKRef<ZKNumberRef> number = nextNumber();
         require(ZKArrayStoreValue(m_array, true, nameOf(text), number.get()));
         m_expected[text] = m_made;
@@ -235,6 +273,8 @@ private:
 
     void remove(Key key)
     {
+        if (!isIndex(key))
+            m_textKeys.insert(key);
         const bool removed = isIndex(key) ? ZKArrayRemoveValueAtIndex(m_array, static_cast<int32_t>(key))
                                           : ZKArrayRemoveValue(m_array, true, nameOf(key));
         require(removed);
@@ -253,9 +293,19 @@ private:
             remove(index);
     }
 
+    /// The text keys of a run are numbered from where it starts, which a 16-bit number reaches.
+    template <typename EditKey>
+    void forTextRun(int32_t first, uint32_t length, EditKey edit)
+    {
+        const auto start = static_cast<uint16_t>(first);
+        for (uint32_t number = start; number < start + length && number <= UINT16_MAX; ++number)
+            edit(kFirstTextKey | Key{kRunLetter} << kLetterShift | number);
+    }
+
     /// A store into an array under a key makes that array mutable in place, which a later copy has to freeze.
     void storeNested(Key text, int32_t index)
     {
+        m_textKeys.insert(text);
         const ZKRef<ZKNameRef> path[] = {nameOf(text), nameOf(index)};
         const ZKNameRef names[] = {path[0].get(), path[1].get()};
         const ZKRef<ZKNumberRef> number = nextNumber();
@@ -339,6 +389,9 @@ private:
     std::span<const uint8_t> m_program;
     size_t m_position = 0;
     int32_t m_made = 0;
+    size_t m_mostKeys = 0;
+    /// Every text key that the program spelled.
+    std::set<Key> m_textKeys;
     ZKRef<ZKArrayRef> m_array;
     std::map<Key, Expected> m_expected;
     std::vector<Snapshot> m_copies;

@@ -1,11 +1,14 @@
 // Reads arbitrary bytes as an encoded array. Whatever is accepted must encode again, in the current encoding and in
 // the legacy one, and what is encoded must decode to an equal array (the legacy encoding keeps only the elements that
 // are not arrays, so it is only required to decode). The same bytes are also played as edits of an array, which is then
-// encoded in the same way.
+// encoded in the same way, and, once a table has been out past the core's cache, played again to see that its keys come
+// in the same order when each store searches.
 #include "exec/arrays/array_operations.h"
 #include "foundation/array.h"
 #include "foundation/base.h"
 #include "foundation/data.h"
+#include "foundation/internal/array_table.h"
+#include "foundation/internal/table_sizes.h"
 #include "foundation/number.h"
 #include "foundation/proper_list.h"
 #include "foundation/string.h"
@@ -59,6 +62,20 @@ void checkEncodings(ZKArrayRef array)
         __builtin_trap();
 }
 
+/// The fewest keys of a table out past the core's cache, the only kind that adds a new name's key at once and finds
+/// its slot later.
+constexpr size_t kFewestKeysOutInMemory = kZKTableSizes[ZKArrayTable::kUncachedSizeIndex - 1].limit + 1;
+
+/// A program must see the keys in the order that it sees when every name has been a key before, so that each store
+/// searches the table.
+void checkKeyOrder(const array_edits::Editor& editor, std::span<const uint8_t> program, ZKArrayRef edited)
+{
+    const ZKRef<ZKArrayRef> keyed = editor.holdTextNames();
+    const ZKRef<ZKArrayRef> usual = array_edits::Editor(program).play();
+    if (!usual || array_edits::keysInOrder(edited) != array_edits::keysInOrder(usual))
+        __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -70,7 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (const ZKRef<ZKArrayRef> array = decode(bytes))
         checkEncodings(array);
     // The same bytes played as edits make arrays past the small sizes, with removed keys, to encode.
-    if (const ZKRef<ZKArrayRef> edited = array_edits::Editor({data, size}).play())
-        checkEncodings(edited);
+    array_edits::Editor editor({data, size});
+    const ZKRef<ZKArrayRef> edited = editor.play();
+    if (!edited)
+        return 0;
+    checkEncodings(edited);
+    if (editor.mostKeys() >= kFewestKeysOutInMemory)
+        checkKeyOrder(editor, {data, size}, edited);
     return 0;
 }
