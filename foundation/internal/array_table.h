@@ -217,8 +217,9 @@ struct ZKArrayTable : __ZKArray {
         }
     }
 
-    /// Adds a key that is not there; `probed` is what probe() answered for it. Null when out of memory, with nothing
-    /// changed. The entries may move, as they may at any change of the array.
+    /// Adds a key that is not there; `probed` is what probe() answered for it. Null when out of memory, with the
+    /// contents as they were; a table that grew for the key before its entry got no room keeps its new size, and its
+    /// keys the order of that size. The entries may move, as they may at any change of the array.
     ZKArrayEntry* insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value);
 
     /// Whether the key can be added at once, its slot placed later together with those of the next new keys, so that
