@@ -85,11 +85,13 @@ ZKArrayTable* descend(ZKArrayTable& table, ZKArrayEntry& entry)
 }
 
 /// The entry of the key, which is added with the initial value if it is missing; null when out of memory. The table
-/// may have keys whose slots are not placed yet.
-ZKArrayEntry* findOrInsert(ZKArrayTable& table, bool caseSensitive, const ZKArraySearch& search, ZKValueRef initial)
+/// may have keys whose slots are not placed yet. Kept inline: a call would cost every store by index more than the
+/// look at whether its key is new.
+[[gnu::always_inline]] inline ZKArrayEntry* findOrInsert(ZKArrayTable& table, bool caseSensitive,
+                                                         const ZKArraySearch& search, ZKValueRef initial)
 {
-    if (table.canAddUnplaced(search))
-        return table.addUnplaced(search, initial);
+    if (ZKArrayEntry* added = search.isOfNewName() ? table.addUnplaced(search, initial) : nullptr)
+        return added;
     table.placeUnplaced();
     ZKArraySlot* slot = table.probe(search, caseSensitive);
     return slot && slot->isOccupied() ? &table.entryOf(*slot) : table.insert(slot, search, initial);

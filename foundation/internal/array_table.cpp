@@ -232,7 +232,9 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
 
 ZKArrayEntry* ZKArrayTable::addUnplaced(const ZKArraySearch& search, ZKValueRef value)
 {
-    assert(canAddUnplaced(search));
+    assert(search.isOfNewName());
+    if (!canAddUnplaced(search))
+        return nullptr;
     const uint32_t entry = entryCount++;
     search.key.retain();
     entries[entry] = {search.key, ZKValueRetain(value)};

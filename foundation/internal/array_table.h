@@ -127,6 +127,10 @@ struct ZKArraySearch {
     }
 
     bool matches(ZKArrayKey stored) const { return stored == key || stored == otherForm; }
+
+    /// Whether the key is a name that no array has taken as a key. An index name is never new, and a store by index
+    /// reads no name, which could cost it a wait.
+    bool isOfNewName() const { return key.isName() && (name->flags & kZKNameFlagNeverKeyed); }
 };
 
 struct ZKArrayTable : __ZKArray {
@@ -222,18 +226,8 @@ struct ZKArrayTable : __ZKArray {
     /// keys the order of that size. The entries may move, as they may at any change of the array.
     ZKArrayEntry* insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value);
 
-    /// Whether the key can be added at once, its slot placed later together with those of the next new keys, so that
-    /// their waits for memory overlap. That puts each where adding it now would: in the first empty slot from that of
-    /// its hash. It holds for a name that no array has taken as a key and that no other spelling matches, so that it
-    /// is certainly not here, in a table that needs neither to be rebuilt nor room for the entry.
-    bool canAddUnplaced(const ZKArraySearch& search) const
-    {
-        // An index name is never new; a store by index reads no name, which could cost it a wait.
-        return outgrowsCache() && search.key.isName() && (search.name->flags & kZKNameFlagNeverKeyed) &&
-               !hasOtherSpellings(search.name) && count < size().limit &&
-               (deletedCount == 0 || !isCloggedByDeletions()) && entryCount < entryCapacity;
-    }
-    /// Adds a key that canAddUnplaced() allowed. It needs no memory.
+    /// Adds a key of a new name at once, its slot placed later together with those of the next new keys, so that their
+    /// waits for memory overlap. Null, with nothing changed, where the table cannot take it so. It needs no memory.
     ZKArrayEntry* addUnplaced(const ZKArraySearch& search, ZKValueRef value);
     void placeUnplaced()
     {
@@ -277,6 +271,14 @@ private:
         return nullptr;
     }
 
+    /// Whether the key of a new name can wait for its slot. Placed later, it lands where adding it now would: in the
+    /// first empty slot from that of its hash. That holds where no other spelling matches the name, so that it is
+    /// certainly not here, and the table needs neither to be rebuilt nor room for the entry.
+    bool canAddUnplaced(const ZKArraySearch& search) const
+    {
+        return outgrowsCache() && !hasOtherSpellings(search.name) && count < size().limit &&
+               (deletedCount == 0 || !isCloggedByDeletions()) && entryCount < entryCapacity;
+    }
     ZKArraySlot* probeSpellings(ZKNameRef key, bool caseSensitive) const;
     ZKArraySlot* firstFreeSlot(ZKHash hash) const;
     bool isCloggedByDeletions() const;
