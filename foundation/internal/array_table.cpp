@@ -21,7 +21,7 @@ constexpr uint32_t kShrinkLag = 2;
 constexpr size_t kBatchSize = 64;
 /// The keys added without a slot that are placed together: enough for their waits to overlap well.
 constexpr uint32_t kUnplacedBatchSize = 64;
-static_assert(kUnplacedBatchSize <= kBatchSize);
+static_assert(kUnplacedBatchSize <= kBatchSize && kUnplacedBatchSize <= ZKArrayTable::kMostUnplaced);
 /// What the processor fetches at once: reading ahead asks for one line at a time.
 constexpr size_t kCacheLineSize = 64;
 
@@ -239,7 +239,8 @@ ZKArrayEntry* ZKArrayTable::addUnplaced(const ZKArraySearch& search, ZKValueRef 
     search.key.retain();
     entries[entry] = {search.key, ZKValueRetain(value)};
     ++count;
-    if (++unplacedCount == kUnplacedBatchSize)
+    flags += kOneUnplaced;
+    if (unplacedCount() == kUnplacedBatchSize)
         placeUnplacedBatch();
     return &entries[entry];
 }
@@ -247,10 +248,10 @@ ZKArrayEntry* ZKArrayTable::addUnplaced(const ZKArraySearch& search, ZKValueRef 
 void ZKArrayTable::placeUnplacedBatch()
 {
     ZKArraySlot batch[kUnplacedBatchSize];
-    const uint32_t first = entryCount - unplacedCount;
+    const uint32_t first = entryCount - unplacedCount();
     for (uint32_t entry = first; entry < entryCount; ++entry)
         batch[entry - first] = ZKArraySlot::of(entry, entries[entry].key.hash());
-    unplacedCount = 0;
+    setUnplacedCount(0);
     placeBatch(std::span<const ZKArraySlot>(batch, entryCount - first));
 }
 
@@ -537,7 +538,8 @@ void ZKArrayTable::moveContentsFrom(ZKArrayTable& source)
     deletedCount = std::exchange(source.deletedCount, 0);
     entryCount = std::exchange(source.entryCount, 0);
     entryCapacity = std::exchange(source.entryCapacity, 0);
-    unplacedCount = std::exchange(source.unplacedCount, 0);
+    setUnplacedCount(source.unplacedCount());
+    source.setUnplacedCount(0);
     flags = (flags & ~kNamedByWalk) | (source.flags & kNamedByWalk);
     source.flags &= ~kNamedByWalk;
     setSizeIndex(source.sizeIndex());
@@ -562,7 +564,7 @@ bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
     deletedCount = source.deletedCount;
     entryCount = source.entryCount;
     entryCapacity = hasEntriesInBlock() ? source.entryCapacity : source.entryCount;
-    unplacedCount = source.unplacedCount;
+    setUnplacedCount(source.unplacedCount());
     flags |= source.flags & kNamedByWalk;
     forEachReference(usedEntries(), [](ZKValueRef value) { ZKValueRetain(value); });
     return true;

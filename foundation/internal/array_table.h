@@ -143,6 +143,14 @@ struct ZKArrayTable : __ZKArray {
     static constexpr uint32_t kThawed = 1u << 10;
     /// A walk gave some index keys their names, which then lie in memory in slot order.
     static constexpr uint32_t kNamedByWalk = 1u << 11;
+    /// How many of the newest entries have no slot placed yet, kept in the flags so that the many small arrays pay
+    /// nothing for it. Only a mutable table with contents of its own has them, and whatever reads or changes the slots
+    /// places them first.
+    static constexpr uint32_t kUnplacedShift = 12;
+    static constexpr uint32_t kUnplacedMask = ((1u << 7) - 1) << kUnplacedShift;
+    static constexpr uint32_t kOneUnplaced = 1u << kUnplacedShift;
+    static constexpr uint32_t kMostUnplaced = kUnplacedMask >> kUnplacedShift;
+    static_assert((kUnplacedMask & ~kZKValueKindFlagsMask) == 0);
     static constexpr uint32_t kOptions = kCaseSensitive | kFormSensitive;
     /// Tables from this size on outgrow the core's own cache: a slot that is asked for early saves a wait.
     static constexpr uint32_t kUncachedSizeIndex = ZKTableSizeIndexFor(32768);
@@ -160,9 +168,6 @@ struct ZKArrayTable : __ZKArray {
     /// The entries in use, removed ones included, and the room for them.
     uint32_t entryCount;
     uint32_t entryCapacity;
-    /// The newest entries, whose slots are not placed yet. Only a mutable table with contents of its own has them, and
-    /// whatever reads or changes the slots places them first.
-    uint32_t unplacedCount;
     /// With kThawed, the entries whose values may be mutable; null when any may be.
     std::vector<uint32_t>* thawedEntries;
 
@@ -178,7 +183,8 @@ struct ZKArrayTable : __ZKArray {
     static bool hasEntriesInBlock(uint32_t sizeIndex) { return sizeIndex < kSeparateEntriesSizeIndex; }
     bool hasEntriesInBlock() const { return hasEntriesInBlock(sizeIndex()); }
 
-    bool isPlaced() const { return unplacedCount == 0; }
+    uint32_t unplacedCount() const { return (flags & kUnplacedMask) >> kUnplacedShift; }
+    bool isPlaced() const { return (flags & kUnplacedMask) == 0; }
 
     /// The slot that holds the key, else the empty slot that ended the search, else null.
     ZKArraySlot* probe(const ZKArraySearch& search, bool caseSensitive) const
@@ -315,6 +321,7 @@ private:
     void reinsert(std::span<const ZKArraySlot> oldSlots);
     bool resize(uint32_t newSizeIndex);
     void setSizeIndex(uint32_t index) { flags = (flags & ~kSizeIndexMask) | index; }
+    void setUnplacedCount(uint32_t count) { flags = (flags & ~kUnplacedMask) | count << kUnplacedShift; }
     void rememberThawed(uint32_t entry);
     void releaseReferences();
     void forgetThawedEntries();

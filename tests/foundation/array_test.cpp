@@ -815,7 +815,7 @@ private:
     void noteUnplaced()
     {
         const auto* table = static_cast<const ZKArrayTable*>(m_array.get());
-        m_outcome.mostUnplaced = std::max(m_outcome.mostUnplaced, table->unplacedCount);
+        m_outcome.mostUnplaced = std::max(m_outcome.mostUnplaced, table->unplacedCount());
     }
 
     void look(int32_t step)
