@@ -4,6 +4,7 @@
 #include "foundation/hash.h"
 #include "foundation/internal/boxed.h"
 #include "foundation/internal/kinds.h"
+#include "foundation/internal/unaligned.h"
 #include "foundation/name.h"
 #include "foundation/number.h"
 #include "foundation/string.h"
@@ -38,14 +39,6 @@ using Primitive = ZKForeignPrimitiveType;
 using BoolByte = uint8_t;
 
 template <typename T>
-T load(const void* contents)
-{
-    T value;
-    std::memcpy(&value, contents, sizeof(value));
-    return value;
-}
-
-template <typename T>
 bool store(T value, void* contents)
 {
     std::memcpy(contents, &value, sizeof(value));
@@ -55,13 +48,13 @@ bool store(T value, void* contents)
 template <typename T>
 bool copyContents(void* source, void* target)
 {
-    return store(load<T>(source), target);
+    return store(ZKLoadUnaligned<T>(source), target);
 }
 
 template <typename T>
 bool compareContents(void* left, void* right, bool& result)
 {
-    result = load<T>(left) == load<T>(right);
+    result = ZKLoadUnaligned<T>(left) == ZKLoadUnaligned<T>(right);
     return true;
 }
 
@@ -73,24 +66,25 @@ ZKHash hashByte(BoolByte byte)
 template <typename T, auto hash>
 bool hashContents(void* contents, ZKHash& result)
 {
-    result = hash(load<T>(contents));
+    result = hash(ZKLoadUnaligned<T>(contents));
     return true;
 }
 
 template <typename T, const char* format>
 bool describeContents(void* contents, ZKStringRef& result)
 {
-    return ZKStringFormat(result, format, load<T>(contents));
+    return ZKStringFormat(result, format, ZKLoadUnaligned<T>(contents));
 }
 
 bool describeBool(void* contents, ZKStringRef& result)
 {
-    return ZKStringCopy(load<BoolByte>(contents) ? ZKSTR("<foreign true>") : ZKSTR("<foreign false>"), result);
+    return ZKStringCopy(ZKLoadUnaligned<BoolByte>(contents) ? ZKSTR("<foreign true>") : ZKSTR("<foreign false>"),
+                        result);
 }
 
 bool importBool(void* contents, bool, ZKValueRef& result)
 {
-    return ZKValueCopy(ZKBooleanFromBool(load<BoolByte>(contents) != 0), result);
+    return ZKValueCopy(ZKBooleanFromBool(ZKLoadUnaligned<BoolByte>(contents) != 0), result);
 }
 
 bool exportBool(ZKValueRef value, bool release, void* contents)
@@ -123,7 +117,7 @@ template <typename T, ZKTypeInfoRef& type>
 bool importNumber(void* contents, bool, ZKValueRef& result)
 {
     ZKRef<ZKNumberRef> number;
-    return createNumber(load<T>(contents), type, number.out()) && ZKDeliver(std::move(number), result);
+    return createNumber(ZKLoadUnaligned<T>(contents), type, number.out()) && ZKDeliver(std::move(number), result);
 }
 
 template <typename T>
@@ -188,7 +182,7 @@ bool createPointerType()
 {
     ZKForeignTypeDescriptor descriptor = plainDescriptor<void*, Primitive::Pointer, ZKHashPointer>();
     descriptor.initialize = [](void* contents) { return store<void*>(nullptr, contents); };
-    descriptor.defined = [](void* contents) { return load<void*>(contents) != nullptr; };
+    descriptor.defined = [](void* contents) { return ZKLoadUnaligned<void*>(contents) != nullptr; };
     descriptor.describe = describeContents<void*, kPointerFormat>;
     return ZKNamedForeignTypeInfoCreate(ZKNAME("__builtin__.pointer"), &descriptor, kZKPointerTypeInfo);
 }

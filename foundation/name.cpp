@@ -5,6 +5,7 @@
 #include "foundation/internal/kinds.h"
 #include "foundation/internal/name_groups.h"
 #include "foundation/internal/store_hint.h"
+#include "foundation/internal/unaligned.h"
 #include "foundation/memory.h"
 #include "foundation/ref.h"
 #include "foundation/string.h"
@@ -560,22 +561,14 @@ ZKHash hashSpelling(ZKStringRef string)
     return hash ? *hash : ZKStringHash(string, kZKStringOptionCompareFolded);
 }
 
-template <typename Word>
-Word loadWord(const ZKNativeChar* chars)
-{
-    Word word;
-    std::memcpy(&word, chars, sizeof(word));
-    return word;
-}
-
 /// Whether the first and the last word of the two spellings agree; the words overlap when the length is not twice that
 /// of a word.
 template <typename Word>
 bool haveSameEnds(const ZKNativeChar* left, const ZKNativeChar* right, uint32_t length)
 {
     const uint32_t last = length - sizeof(Word);
-    return ((loadWord<Word>(left) ^ loadWord<Word>(right)) |
-            (loadWord<Word>(left + last) ^ loadWord<Word>(right + last))) == 0;
+    return ((ZKLoadUnaligned<Word>(left) ^ ZKLoadUnaligned<Word>(right)) |
+            (ZKLoadUnaligned<Word>(left + last) ^ ZKLoadUnaligned<Word>(right + last))) == 0;
 }
 
 /// Most spellings are short, and so are compared in place by a word or two.

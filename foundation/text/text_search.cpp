@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "foundation/internal/unaligned.h"
 #include "foundation/text/text_compare.h"
 #include "foundation/text/text_filter.h"
 #include "foundation/text/unicode.h"
@@ -13,14 +14,6 @@ namespace {
 // Sixteen bytes that are compared at once.
 using ByteBlock = uint8_t __attribute__((vector_size(16)));
 using UnitBlock = uint16_t __attribute__((vector_size(16)));
-
-template <typename Block>
-Block loadBlock(const void* data)
-{
-    Block block;
-    std::memcpy(&block, data, sizeof(block));
-    return block;
-}
 
 template <typename Mask>
 bool anySet(Mask mask)
@@ -37,7 +30,7 @@ struct EitherCase {
 
     auto matches(const ZKNativeChar* chars) const
     {
-        auto block = loadBlock<ByteBlock>(chars);
+        auto block = ZKLoadUnaligned<ByteBlock>(chars);
         return (block == lowercase) | (block == uppercase);
     }
 
@@ -93,7 +86,7 @@ std::optional<ZKRange> findUnit(ZKTextView text, uint16_t unit, uint32_t start)
 {
     constexpr uint32_t kBlockUnits = sizeof(UnitBlock) / sizeof(ZKUniChar);
     const ZKUniChar* units = text.units();
-    while (start + kBlockUnits <= text.length() && !anySet(loadBlock<UnitBlock>(units + start) == unit))
+    while (start + kBlockUnits <= text.length() && !anySet(ZKLoadUnaligned<UnitBlock>(units + start) == unit))
         start += kBlockUnits;
     for (; start < text.length(); ++start) {
         if (units[start] == unit)
