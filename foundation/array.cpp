@@ -198,18 +198,22 @@ ZKValueRef* storeNewArrays(ZKArrayTable& table, bool caseSensitive, Path path, Z
     return ZKArrayStoreValue(&table, caseSensitive, path.front(), inner) ? place : nullptr;
 }
 
-/// The first occupied slot from `start` on. A walk in slot order reads entries all over their array, so in a large
-/// table each step asks for the entries of the slots up to kSlotsAhead past the one it finds, from where the step
-/// before stopped: each entry is asked for once.
+/// The first occupied slot from `start` on. A walk in slot order reads entries all over their array, and the records
+/// of their names and values all over memory, so in a large table each step asks for the entries of the slots up to
+/// kSlotsAhead past the one it finds, and for the records of those up to kReferencesAhead past it, whose entries have
+/// come by then; each from where the step before stopped, so that each is asked for once.
 std::optional<size_t> nextOccupied(const ZKArrayTable& table, size_t start)
 {
-    constexpr size_t kSlotsAhead = 64;
+    constexpr size_t kSlotsAhead = 128;
+    constexpr size_t kReferencesAhead = 64;
     const std::span<const ZKArraySlot> slots = table.allSlots();
     for (size_t index = start; index < slots.size(); ++index) {
         if (!slots[index].isOccupied())
             continue;
-        if (table.outgrowsCache())
+        if (table.outgrowsCache()) {
             table.prefetchEntries(start + kSlotsAhead, index + kSlotsAhead + 1);
+            table.prefetchReferences(start + kReferencesAhead, index + kReferencesAhead + 1);
+        }
         return index;
     }
     return std::nullopt;

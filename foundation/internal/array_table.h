@@ -220,11 +220,18 @@ struct ZKArrayTable : __ZKArray {
     /// Asks for the entries of the occupied slots from `first` up to `end`, which a walk in slot order comes to later.
     void prefetchEntries(size_t first, size_t end) const
     {
-        const ZKArraySlot* const last = slots + std::min<size_t>(end, size().capacity);
-        for (const ZKArraySlot* slot = slots + first; slot < last; ++slot) {
-            if (slot->isOccupied())
-                __builtin_prefetch(&entryOf(*slot));
-        }
+        forEachOccupied(first, end, [](const ZKArrayEntry& entry) { __builtin_prefetch(&entry); });
+    }
+
+    /// Asks for the records of the names and values of the occupied slots from `first` up to `end`, whose entries were
+    /// asked for earlier.
+    void prefetchReferences(size_t first, size_t end) const
+    {
+        forEachOccupied(first, end, [](const ZKArrayEntry& entry) {
+            if (entry.key.isName())
+                __builtin_prefetch(entry.key.name());
+            __builtin_prefetch(entry.value);
+        });
     }
 
     /// Adds a key that is not there; `probed` is what probe() answered for it. Null when out of memory, with the
@@ -256,6 +263,16 @@ struct ZKArrayTable : __ZKArray {
     void releaseContents();
 
 private:
+    template <typename Visit>
+    void forEachOccupied(size_t first, size_t end, Visit visit) const
+    {
+        const ZKArraySlot* const last = slots + std::min<size_t>(end, size().capacity);
+        for (const ZKArraySlot* slot = slots + first; slot < last; ++slot) {
+            if (slot->isOccupied())
+                visit(entryOf(*slot));
+        }
+    }
+
     /// A name that is alone in its caseless group matches only itself, so the stored keys need not be read.
     static bool hasOtherSpellings(ZKNameRef key)
     {
