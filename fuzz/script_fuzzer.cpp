@@ -3,11 +3,12 @@
 // way a script-only stack file is read, and each of its handlers is dispatched to that stack in turn, the way a test
 // runner dispatches a test. Its stacks and the values of the globals it set are gone before the next input.
 //
-// A run is kept sound and quick by the fuzzer's own set-up, not by changing what the language does: secure mode
+// A run is kept sound and quick by the set-up alone, and the language is what a user has: secure mode
 // withholds the disk, the network, processes and everything else that reaches out of the process; there is no user
-// interface, so no dialog waits for anyone; the wait lets no time pass; the recursion limit is low; and once an
-// input has used its time or its share of memory, the running handlers are stopped as the abort key stops them.
-// Single blocks beyond a cap fail to allocate, so that the engine's own report of failed allocation is exercised.
+// interface, so no dialog waits for anyone; standard input is empty; the wait lets no time pass; the recursion limit is
+// low; and once an input has used its time or its share of memory, the running handlers are stopped as the abort key
+// stops them. Single blocks beyond a cap fail to allocate, so that the engine's own report of failed allocation is
+// exercised.
 #include "app/engine_lifecycle.h"
 #include "exec/engine/messages.h"
 #include "foundation/base.h"
@@ -49,7 +50,7 @@ namespace {
 
 // What one input may spend. The time is that of a sanitized build.
 constexpr double kSecondsPerInput = 0.2;
-constexpr size_t kBytesPerInput = size_t{256} << 20;
+constexpr size_t kBytesPerInput = size_t{128} << 20;
 // Machine stack that handlers may use, in bytes: a few dozen nested calls in a sanitized build.
 constexpr uint32_t kRecursionLimit = 128 * 1024;
 // Handlers beyond this many are not dispatched.
@@ -144,8 +145,13 @@ bool initialize()
     if (!ZKEngineOpen(arguments, {}))
         return false;
     delete std::exchange(gZKDisplay, new FuzzDisplay);
+    // Standard input is outside the process too: it is at its end.
+    static const ZKIOHandlePtr noInput = ZKServicesOpenMemoryHandle(nullptr, 0);
+    gZKSystem.standardInput = noInput.get();
     ZKSecureModeForbid(kZKAllFacilities);
     gZKScript.recursionLimit = kRecursionLimit;
+    // As after an alarm signal, loops look up at every pass, and so find out at once when the budget is spent.
+    gZKAttention.alarm = true;
     return gZKDisplay->open();
 }
 
@@ -245,7 +251,7 @@ void run(const std::string& bytes)
 
 extern "C" const char* __asan_default_options()
 {
-    return "allocator_may_return_null=1:max_allocation_size_mb=256";
+    return "allocator_may_return_null=1:max_allocation_size_mb=64";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
