@@ -24,6 +24,10 @@ constexpr uint32_t kUnplacedBatchSize = 64;
 static_assert(kUnplacedBatchSize <= kBatchSize && kUnplacedBatchSize <= ZKArrayTable::kMostUnplaced);
 /// What the processor fetches at once: reading ahead asks for one line at a time.
 constexpr size_t kCacheLineSize = 64;
+/// How far past its home the search for an empty slot is asked for ahead, when keys are added. Near its limit a table's
+/// searches for an empty slot run a few slots on, often into the next cache line, which would then be waited for on its
+/// own; from the first few slots of a line they mostly end within it.
+constexpr uint32_t kSlotsPastHome = 6;
 
 bool isInUse(const ZKArrayEntry& entry)
 {
@@ -158,6 +162,13 @@ uint32_t firstEmptySlot(const ZKArraySlot* slots, const ZKTableSize& tableSize, 
     while (!slots[index].isEmpty())
         index = tableSize.slotAfter(index);
     return index;
+}
+
+/// Asks for the slots where firstEmptySlot() is likely to look.
+void askForSearchFrom(const ZKArraySlot* slots, const ZKTableSize& tableSize, uint32_t home)
+{
+    __builtin_prefetch(&slots[home]);
+    __builtin_prefetch(&slots[home + std::min(kSlotsPastHome, tableSize.capacity - 1 - home)]);
 }
 
 } // namespace
@@ -437,7 +448,7 @@ void ZKArrayTable::placeBatch(std::span<const ZKArraySlot> batch)
     uint32_t homes[kBatchSize];
     for (size_t position = 0; position < batch.size(); ++position) {
         homes[position] = tableSize.slotOf(batch[position].hash);
-        __builtin_prefetch(&slots[homes[position]]);
+        askForSearchFrom(slots, tableSize, homes[position]);
     }
     for (size_t position = 0; position < batch.size(); ++position)
         slots[firstEmptySlot(slots, tableSize, homes[position])] = batch[position];
