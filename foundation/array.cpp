@@ -496,6 +496,20 @@ bool ZKArrayIterateValues(ZKArrayRef array, uintptr_t& iterator, ZKValueRef& val
     return true;
 }
 
+bool ZKArrayIterateKeys(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& name, int32_t& index, ZKValueRef& value)
+{
+    const ZKArrayTable& table = tableToRead(array);
+    const std::optional<size_t> slot = nextOccupied(table, iterator);
+    if (!slot)
+        return false;
+    const ZKArrayEntry& entry = table.entryOf(table.slots[*slot]);
+    name = entry.key.isIndex() ? nullptr : entry.key.name();
+    index = entry.key.isIndex() ? entry.key.index() : 0;
+    value = entry.value;
+    iterator = *slot + 1;
+    return true;
+}
+
 void __ZKArrayDestroy(ZKArrayRef array)
 {
     ZKArrayTable* record = recordOf(array);

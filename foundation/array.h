@@ -76,6 +76,10 @@ ZK_EXPORT bool ZKArrayApply(ZKArrayRef array, ZKArrayApplyCallback callback, voi
 ZK_EXPORT bool ZKArrayIterate(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueRef& value);
 /// The same for the values alone, in the same order, which names no key.
 ZK_EXPORT bool ZKArrayIterateValues(ZKArrayRef array, uintptr_t& iterator, ZKValueRef& value);
+/// The same walk, which names no key either: a key that is an index comes as its integer, with a null name; any other
+/// key comes as its name, borrowed.
+ZK_EXPORT bool ZKArrayIterateKeys(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& name, int32_t& index,
+                                  ZKValueRef& value);
 
 struct ZKArrayElement {
     ZKNameRef key;

@@ -728,6 +728,14 @@ ZKNameRef ZKNameLookup(ZKStringRef string)
     return findGroupKey(string, hashSpelling(string));
 }
 
+bool ZKNameParseIndex(ZKStringRef string, int32_t& index)
+{
+    const std::optional<int32_t> parsed = parseIndex(ZKStringGetView(string));
+    if (parsed)
+        index = *parsed;
+    return parsed.has_value();
+}
+
 ZKNameRef ZKNameLookupIndex(int32_t index)
 {
     return indexNames.find(index);

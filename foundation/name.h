@@ -29,6 +29,9 @@ inline bool ZKNameCreateWithNativeChars(std::string_view chars, ZKNameRef& resul
                                        static_cast<uint32_t>(chars.size()), result);
 }
 
+/// Whether the text spells a 32-bit integer as an index name does, and which; no name is looked up or made.
+ZK_EXPORT bool ZKNameParseIndex(ZKStringRef string, int32_t& index);
+
 /// The borrowed key of the string's caseless group, or null when no name of the group exists.
 ZK_EXPORT ZKNameRef ZKNameLookup(ZKStringRef string);
 /// The borrowed name of the integer, or null when it does not exist.

@@ -108,6 +108,14 @@ ZK_EXPORT bool ZKStringCreateWithViews(const ZKTextView* parts, uint32_t count, 
 ZK_EXPORT bool ZKStringCreateWithStringsAndSeparator(ZKStringRef& result, ZKUniChar separator, ZKStringRef first,
                                                      ZKStringRef second);
 ZK_EXPORT bool ZKStringCreateMutable(uint32_t initialCapacity, ZKStringRef& result);
+/// An immutable string of native text, with room for `capacity` units, for ZKStringRefill. Unlike the other ways of
+/// making a string, this never hands out one that others hold too, such as the empty string or a single character.
+ZK_EXPORT bool ZKStringCreateRefillable(ZKTextView text, uint32_t capacity, ZKStringRef& result);
+/// Puts native text in the place of the text of a string from ZKStringCreateRefillable, and forgets what was known of
+/// the old text. The caller must know every holder of the string to see the new text as a new value, and nobody to be
+/// reading it. False, with nothing changed, when the text is not native or does not fit, or the string is interned or
+/// keeps more that it derived from its text.
+ZK_EXPORT bool ZKStringRefill(ZKStringRef string, ZKTextView text);
 
 // Copies. They share the characters until one side changes. ZKStringMutableCopyAndRelease and ZKStringCopyAndRelease
 // reuse a string that has no other owner, so that together with an edit they work in place.

@@ -340,6 +340,31 @@ bool ZKStringCreateMutable(uint32_t initialCapacity, ZKStringRef& result)
     return true;
 }
 
+bool ZKStringCreateRefillable(ZKTextView text, uint32_t capacity, ZKStringRef& result)
+{
+    assert(text.isNative());
+    ZKStringRef string = newEmptyString(std::max(capacity, text.length()), true);
+    if (!string)
+        return false;
+    ZKStringWrite(string, 0, text);
+    ZKStringSetLength(string, text.length());
+    result = string;
+    return true;
+}
+
+bool ZKStringRefill(ZKStringRef string, ZKTextView text)
+{
+    // An interned string is found by its text, from a table that holds no reference.
+    constexpr uint32_t kUnrefillable =
+        kZKStringFlagIndirect | kZKStringFlagMutable | kZKStringFlagUnicode | kZKValueFlagUnique;
+    if (!text.isNative() || text.length() > string->capacity || ZKStringHasFlag(string, kUnrefillable) || string->cache)
+        return false;
+    ZKStringWrite(string, 0, text);
+    ZKStringSetLength(string, text.length());
+    string->flags &= ~kZKStringFlagNumericCached;
+    return true;
+}
+
 bool ZKStringCreateWithNativeCharBufferAndRelease(ZKNativeChar* buffer, uint32_t count, uint32_t bufferSize,
                                                   ZKStringRef& result)
 {

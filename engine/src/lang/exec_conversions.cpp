@@ -84,6 +84,9 @@ bool ZKExecutionContext::convertOtherToIndexKey(const ZKExecValue& value, int32_
     double number;
     if (nativeNumber(value, number))
         return indexOfKey(number, index);
+    // Text that spells a whole number as "%d" does is the same key as that number, whatever the number format.
+    if (value.is(ZKExecValueType::String))
+        return ZKNameParseIndex(value.string(), index);
     return value.holdsValue() && ZKValueIs<ZKNumberRef>(value.value()) &&
            indexOfKey(ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(value.value())), index);
 }

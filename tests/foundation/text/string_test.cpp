@@ -116,6 +116,32 @@ TEST(String, EveryEditForgetsTheCachedNumber)
     EXPECT_FALSE(ZKStringSetNumericValue(editable(u"1"), 1));
 }
 
+TEST(String, RefillsOnlyAStringOfItsOwnThatTheTextFits)
+{
+    String string;
+    ASSERT_TRUE(ZKStringCreateRefillable(ZKTextView("x"), 16, string.out()));
+    EXPECT_NE(string.get(), text(u"x").get());
+    ASSERT_TRUE(ZKStringSetNumericValue(string, 1));
+    ASSERT_TRUE(ZKStringRefill(string, ZKTextView("refilled once")));
+    double number;
+    EXPECT_FALSE(ZKStringGetNumericValue(string, number));
+    EXPECT_EQ(unitsOf(string), u"refilled once");
+    EXPECT_STREQ(ZKStringGetCString(string), "refilled once");
+
+    const std::string tooLong(string.get()->capacity + 1, 'z');
+    const std::u16string wideText = u"Жук";
+    EXPECT_FALSE(ZKStringRefill(string, ZKTextView(tooLong)));
+    EXPECT_FALSE(ZKStringRefill(string, ZKTextView(wideText.data(), 3)));
+    EXPECT_EQ(unitsOf(string), u"refilled once");
+
+    // Once interned, a string is found by its text.
+    String interned;
+    ASSERT_TRUE(ZKValueInter(string, interned.out()));
+    ASSERT_EQ(interned.get(), string.get());
+    EXPECT_FALSE(ZKStringRefill(string, ZKTextView("other")));
+    EXPECT_EQ(unitsOf(string), u"refilled once");
+}
+
 // Appending several texts at once takes the quick way only when all of them are native and fit; every other way must
 // give the same text.
 TEST(String, AppendsAndJoinsSeveralTextsAtOnce)

@@ -11,6 +11,9 @@
 #include "runloop/runloop_globals.h"
 #include "support/exec_errors.h"
 
+#include <array>
+#include <charconv>
+
 namespace {
 
 using enum ZKExecStatus;
@@ -81,6 +84,13 @@ public:
         return m_reference.setExecValue(m_context, ZKExecValue(value));
     }
 
+    // Whether the variable is a plain one that holds this very string.
+    bool holds(ZKStringRef string) const
+    {
+        const ZKVariable* variable = m_reference.getVariable(m_context);
+        return variable && variable->value().is(ZKExecValueType::String) && variable->value().string() == string;
+    }
+
     bool readNumber(double& result)
     {
         if (ZKVariable* variable = m_reference.getVariable(m_context)) [[likely]] {
@@ -110,12 +120,83 @@ bool evalCount(ZKExecutionContext& context, ZKExpression& count, ZKScriptPositio
     return true;
 }
 
+// The text that a loop hands its variable pass after pass. When nobody but the variable kept the string of the pass
+// before, its characters are overwritten in place: a loop whose variable is only read makes no string for each pass.
+class LoopText {
+public:
+    explicit LoopText(LoopVariable& variable) : m_variable(variable) {}
+
+    // Native text, and the number that it spells if that is known. False when the loop is to end.
+    bool hand(ZKTextView text, double number = kZKNoNumber)
+    {
+        if (!(isUnshared() && ZKStringRefill(m_string, text)) && !makeString(text))
+            return false;
+        if (!std::isnan(number))
+            ZKStringSetNumericValue(m_string, number);
+        return m_variable.set(ZKExecValue(m_string));
+    }
+
+    // Text in a string that others may hold, which is never overwritten.
+    bool hand(ZKRef<ZKStringRef> string)
+    {
+        m_string = std::move(string);
+        m_isOwn = false;
+        return m_variable.set(ZKExecValue(m_string));
+    }
+
+    // Hands the last text once more.
+    void handAgain() const { m_variable.set(ZKExecValue(m_string)); }
+
+private:
+    // Room for most lines, items and words behind the string's record, and for a longer text to follow a long one.
+    static constexpr uint32_t kMinCapacity = 63;
+    static constexpr uint32_t kMaxSlack = 1024;
+
+    bool isUnshared() const
+    {
+        if (!m_isOwn)
+            return false;
+        const uint32_t holders = ZKValueGetRetainCount(m_string);
+        return holders == 1 || (holders == 2 && m_variable.holds(m_string));
+    }
+
+    bool makeString(ZKTextView text)
+    {
+        const uint32_t capacity = std::max(kMinCapacity, text.length() + std::min(text.length() / 2, kMaxSlack));
+        m_isOwn = ZKStringCreateRefillable(text, capacity, m_string.out());
+        return m_isOwn;
+    }
+
+    LoopVariable& m_variable;
+    ZKRef<ZKStringRef> m_string;
+    // Made here, and so never one of the strings that many share.
+    bool m_isOwn = false;
+};
+
 // The array is a snapshot in each of these, so that the body can change the variable that it came from.
 
+// Enough for "-2147483648".
+constexpr size_t kIndexTextSize = 11;
+
+// The digits of a key that is a whole number, as its name would spell it.
+ZKTextView indexText(int32_t index, std::array<char, kIndexTextSize>& digits)
+{
+    const std::to_chars_result end = std::to_chars(digits.data(), digits.data() + digits.size(), index);
+    return {reinterpret_cast<const ZKNativeChar*>(digits.data()), static_cast<uint32_t>(end.ptr - digits.data())};
+}
+
+// A key that is a whole number has no name until somebody asks for one; the variable gets its text instead, which reads
+// the same and finds the same element.
 void repeatForKeys(Loop& loop, LoopVariable& variable, ZKArrayRef array)
 {
-    for (auto [key, value] : ZKArrayElements(array)) {
-        if (!variable.set(ZKExecValue(key)) || !loop.iterate())
+    LoopText text(variable);
+    ZKNameRef name = nullptr;
+    int32_t index = 0;
+    ZKValueRef value = nullptr;
+    for (uintptr_t iterator = 0; ZKArrayIterateKeys(array, iterator, name, index, value);) {
+        std::array<char, kIndexTextSize> digits;
+        const bool handed = name ? variable.set(ZKExecValue(name)) : text.hand(indexText(index, digits), index);
+        if (!handed || !loop.iterate())
             return;
     }
 }
@@ -183,24 +264,34 @@ ZKChunkType chunkTypeOf(ZKUnitWord unit)
     }
 }
 
-void repeatForChunks(ZKExecutionContext& context, Loop& loop, LoopVariable& variable, ZKStringRef text, ZKUnitWord unit)
+bool handChunk(LoopText& text, const ZKTextChunkIterator& chunks)
 {
-    std::unique_ptr<ZKTextChunkIterator> chunks = ZKStringsCreateChunkIterator(context, text, chunkTypeOf(unit));
+    const ZKTextView view = ZKStringGetView(chunks.string()).slice(chunks.range());
+    if (view.isNative())
+        return text.hand(view);
+    ZKRef<ZKStringRef> chunk;
+    return chunks.copyChunk(chunk.out()) && text.hand(std::move(chunk));
+}
+
+void repeatForChunks(ZKExecutionContext& context, Loop& loop, LoopVariable& variable, ZKStringRef source,
+                     ZKUnitWord unit)
+{
+    std::unique_ptr<ZKTextChunkIterator> chunks = ZKStringsCreateChunkIterator(context, source, chunkTypeOf(unit));
     if (!chunks)
         return;
-    ZKRef<ZKStringRef> chunk;
     bool hasChunk = ZKStringsIterateChunk(context, *chunks);
     if (!hasChunk) {
         variable.set(ZKExecValue(kZKEmptyString));
         return;
     }
+    LoopText text(variable);
     while (hasChunk) {
-        if (!chunks->copyChunk(chunk.out()) || !variable.set(ZKExecValue(chunk)) || !loop.iterate())
+        if (!handChunk(text, *chunks) || !loop.iterate())
             return;
         hasChunk = ZKStringsIterateChunk(context, *chunks);
     }
     // After the loop the variable holds the last chunk, whatever the body did to it.
-    variable.set(ZKExecValue(chunk));
+    text.handAgain();
 }
 
 } // namespace
