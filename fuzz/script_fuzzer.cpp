@@ -21,16 +21,21 @@
 #include "lang/script_state.h"
 #include "lang/syntax_trace.h"
 #include "lang/variable.h"
+#include "object/current_tool.h"
 #include "object/deletion_pool.h"
 #include "object/dispatch.h"
+#include "object/editing_settings.h"
 #include "object/message_state.h"
 #include "runloop/display_connection.h"
 #include "runloop/execution_state.h"
+#include "runloop/input_globals.h"
 #include "runloop/runloop_globals.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "stack/stack_list.h"
+#include "stack/window_settings.h"
 #include "support/error_list.h"
+#include "support/geometry.h"
 #include "support/names.h"
 #include "support/result.h"
 #include "support/secure_mode.h"
@@ -127,12 +132,42 @@ public:
     {
         if (!budget.check())
             return false;
-        // Nobody will answer a debugger that waits for its trace to be returned.
+        // Nobody will answer a debugger that waits for its trace to be returned, nor close a modal stack: the
+        // user quits instead.
         gZKDebugger.traceAbort = true;
         gZKAttention.exitToTop = true;
+        gZKRunLoop.quit = true;
         return true;
     }
 };
+
+// The process-wide settings that scripts change and that hold no object, as they were before the first input.
+struct Settings {
+    ZKInputSettings input;
+    ZKEditingSettings editing;
+    ZKGridSettings grid;
+    ZKToolGlobals tool;
+    ZKWindowSettings windows;
+
+    void save()
+    {
+        input = gZKInputSettings;
+        editing = gZKEditing;
+        grid = gZKGrid;
+        tool = gZKTool;
+        windows = gZKWindowSettings;
+    }
+
+    void restore() const
+    {
+        gZKInputSettings = input;
+        gZKEditing = editing;
+        gZKGrid = grid;
+        gZKTool = tool;
+        gZKWindowSettings = windows;
+    }
+};
+Settings initialSettings;
 
 // The engine comes up as the program starts it with no user interface, then takes the fuzzer's display.
 bool initialize()
@@ -152,6 +187,7 @@ bool initialize()
     gZKScript.recursionLimit = kRecursionLimit;
     // As after an alarm signal, loops look up at every pass, and so find out at once when the budget is spent.
     gZKAttention.alarm = true;
+    initialSettings.save();
     return gZKDisplay->open();
 }
 
@@ -220,7 +256,8 @@ void dispatchEach(ZKStack& stack, const std::vector<HandlerToRun>& handlers)
     }
 }
 
-// Every stack goes, and every global is emptied, so that one input does not change how the next one runs.
+// Every stack goes, every global is emptied, the debugger forgets what it was told and the settings above are put
+// back, so that one input changes little of how the next one runs.
 void forgetEverything()
 {
     for (ZKStack* stack : std::vector(gZKDispatch->stacks()))
@@ -228,6 +265,11 @@ void forgetEverything()
     gZKStacksToDelete.destroyAll();
     ZKInsertedScriptsPurge();
     ZKDeletionPoolDrain();
+    ZKDebuggerSetTracing(false);
+    ZKDebuggerClearBreakpoints(nullptr);
+    ZKDebuggerClearWatchedVariables();
+    gZKDebugger = {};
+    initialSettings.restore();
     for (ZKVariable* global : ZKVariable::globals()) {
         // Those of the environment say what the process's environment holds.
         const ZKStringRef name = ZKNameGetString(global->name());
