@@ -135,18 +135,26 @@ void releaseInOverlappingStages(ForEachBatch forEachBatchOfEntries)
     releaseKeysAndValues(gathered(step, 1));
 }
 
-/// Applies an operation to every name among the keys, and to every value.
+/// Applies an operation to every name among the keys, and to every value. The records of a batch are asked for while
+/// the operation goes through the batch before, so that they have come when it reaches them.
 template <typename Operation>
 void forEachReference(std::span<const ZKArrayEntry> entries, Operation operation)
 {
-    forEachBatch(entries, ReadAhead::No, Direction::Forward, [&](std::span<const ZKArrayEntry> batch) {
-        askForReferences(batch);
+    const auto apply = [&operation](std::span<const ZKArrayEntry> batch) {
         for (const ZKArrayEntry& entry : batch) {
             if (entry.key.isName())
                 operation(entry.key.name());
             operation(entry.value);
         }
+    };
+    ZKArrayEntry waiting[kBatchSize];
+    size_t waitingCount = 0;
+    forEachBatch(entries, ReadAhead::No, Direction::Forward, [&](std::span<const ZKArrayEntry> batch) {
+        askForReferences(batch);
+        apply({waiting, waitingCount});
+        waitingCount = std::copy(batch.begin(), batch.end(), waiting) - waiting;
     });
+    apply({waiting, waitingCount});
 }
 
 bool freezeEntry(ZKArrayEntry& entry)
