@@ -571,14 +571,23 @@ bool haveSameEnds(const ZKNativeChar* left, const ZKNativeChar* right, uint32_t 
             (ZKLoadUnaligned<Word>(left + last) ^ ZKLoadUnaligned<Word>(right + last))) == 0;
 }
 
-/// Most spellings are short, and so are compared in place by a word or two.
+/// Most spellings are short, and so are compared in place by a word or two; longer ones a word at a time, without a
+/// call: the search for a name compares spellings within its loop over groups, and a call there would send what the
+/// loop keeps in registers to memory, to be read back on the way to the next group and on the way to the first.
 bool haveSameNativeChars(const ZKNativeChar* left, const ZKNativeChar* right, uint32_t length)
 {
     if (length >= sizeof(uint64_t) && length <= 2 * sizeof(uint64_t))
         return haveSameEnds<uint64_t>(left, right, length);
     if (length >= sizeof(uint32_t) && length < sizeof(uint64_t))
         return haveSameEnds<uint32_t>(left, right, length);
-    return std::memcmp(left, right, length) == 0;
+    if (length < sizeof(uint32_t))
+        return std::equal(left, left + length, right);
+    for (uint32_t position = 0; position + sizeof(uint64_t) < length; position += sizeof(uint64_t)) {
+        if (ZKLoadUnaligned<uint64_t>(left + position) != ZKLoadUnaligned<uint64_t>(right + position))
+            return false;
+    }
+    const uint32_t last = length - sizeof(uint64_t);
+    return ZKLoadUnaligned<uint64_t>(left + last) == ZKLoadUnaligned<uint64_t>(right + last);
 }
 
 bool haveSameUnits(ZKTextView left, ZKTextView right)
@@ -601,13 +610,23 @@ struct SpellingSearch {
     bool hashIsFiled = false;
 };
 
+/// Whether a name filed under the spelling's hash has the spelling; notes that some name is filed so. Inlined whole,
+/// so that the search's loop over groups makes no call.
+struct SpellingMatch {
+    ZKTextView text;
+    bool& hashIsFiled;
+
+    [[gnu::always_inline]] bool operator()(ZKNameRef name) const
+    {
+        hashIsFiled = true;
+        return haveSameUnits(ZKStringGetView(name->string), text);
+    }
+};
+
 SpellingSearch findSpelling(ZKTextView text, ZKHash hash)
 {
     SpellingSearch search;
-    search.name = textNames.find(hash, [text, &search](ZKNameRef name) {
-        search.hashIsFiled = true;
-        return haveSameUnits(ZKStringGetView(name->string), text);
-    });
+    search.name = textNames.find(hash, SpellingMatch{text, search.hashIsFiled});
     return search;
 }
 

@@ -8,6 +8,7 @@
 #include "test_values.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 
 using namespace test_values;
@@ -199,6 +200,32 @@ TEST(Name, AGroupKeepsItsKeyAndCountWhileItsSpellingsComeAndGoInAnyOrder)
             }
         } while (std::next_permutation(dropped.begin(), dropped.end()));
     } while (std::next_permutation(made.begin(), made.end()));
+}
+
+// Spellings that differ in the case of one letter share a hash, so that telling them apart falls to the comparison of
+// their characters, whatever their length and wherever the letter lies.
+TEST(Name, SpellingsThatDifferInTheCaseOfOneLetterAreDistinct)
+{
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzabcdefghijklmn";
+    for (size_t length : {1, 2, 3, 4, 7, 8, 9, 16, 17, 23, 24, 25, 40}) {
+        const std::string lower = letters.substr(0, length);
+        std::vector<std::string> spellings = {lower};
+        for (size_t position = 0; position < length; ++position) {
+            std::string variant = lower;
+            variant[position] = static_cast<char>(std::toupper(static_cast<unsigned char>(variant[position])));
+            spellings.push_back(variant);
+        }
+        std::vector<ZKRef<ZKNameRef>> names;
+        for (const std::string& spelling : spellings)
+            names.push_back(makeName(spelling));
+        for (size_t which = 0; which < names.size(); ++which) {
+            EXPECT_EQ(makeName(spellings[which]), names[which]) << spellings[which];
+            EXPECT_EQ(describe(names[which]), spellings[which]);
+            EXPECT_TRUE(ZKNameIsEqualToCaseless(names[which], names[0])) << spellings[which];
+            for (size_t other = 0; other < which; ++other)
+                EXPECT_NE(names[which], names[other]) << spellings[which] << " " << spellings[other];
+        }
+    }
 }
 
 TEST(Name, SensitivityToCaseAndForm)
