@@ -108,14 +108,16 @@ ZK_EXPORT bool ZKStringCreateWithViews(const ZKTextView* parts, uint32_t count, 
 ZK_EXPORT bool ZKStringCreateWithStringsAndSeparator(ZKStringRef& result, ZKUniChar separator, ZKStringRef first,
                                                      ZKStringRef second);
 ZK_EXPORT bool ZKStringCreateMutable(uint32_t initialCapacity, ZKStringRef& result);
-/// An immutable string of native text, with room for `capacity` units, for ZKStringRefill. Unlike the other ways of
-/// making a string, this never hands out one that others hold too, such as the empty string or a single character.
-ZK_EXPORT bool ZKStringCreateRefillable(ZKTextView text, uint32_t capacity, ZKStringRef& result);
-/// Puts native text in the place of the text of a string from ZKStringCreateRefillable, and forgets what was known of
-/// the old text. The caller must know every holder of the string to see the new text as a new value, and nobody to be
-/// reading it. False, with nothing changed, when the text is not native or does not fit, or the string is interned or
-/// keeps more that it derived from its text.
-ZK_EXPORT bool ZKStringRefill(ZKStringRef string, ZKTextView text);
+/// An immutable string of the text, stored as a new string of it would be, with room for `capacity` units, for
+/// ZKStringRefill. `origin`, which may be null, is a string that the text is part of, and whose known properties it
+/// shares. Unlike the other ways of making a string, this never hands out one that others hold too, such as the empty
+/// string or a single character.
+ZK_EXPORT bool ZKStringCreateRefillable(ZKTextView text, ZKStringRef origin, uint32_t capacity, ZKStringRef& result);
+/// Puts text in the place of the text of a string from ZKStringCreateRefillable, and forgets what was known of the old
+/// text; `origin` as there. The caller must know every holder of the string to see the new text as a new value, and
+/// nobody to be reading it. False, with nothing changed, when the text does not fit or needs the other storage, or the
+/// string is interned or keeps more that it derived from its text.
+ZK_EXPORT bool ZKStringRefill(ZKStringRef string, ZKTextView text, ZKStringRef origin);
 
 // Copies. They share the characters until one side changes. ZKStringMutableCopyAndRelease and ZKStringCopyAndRelease
 // reuse a string that has no other owner, so that together with an edit they work in place.

@@ -340,28 +340,46 @@ bool ZKStringCreateMutable(uint32_t initialCapacity, ZKStringRef& result)
     return true;
 }
 
-bool ZKStringCreateRefillable(ZKTextView text, uint32_t capacity, ZKStringRef& result)
+namespace {
+
+// Writes text that fits over that of a string of the storage that it needs, and forgets what was known of the old text.
+[[gnu::always_inline]] inline void fill(ZKStringRef string, ZKTextView text, ZKStringRef origin)
 {
-    assert(text.isNative());
-    ZKStringRef string = newEmptyString(std::max(capacity, text.length()), true);
-    if (!string)
-        return false;
     ZKStringWrite(string, 0, text);
     ZKStringSetLength(string, text.length());
+    string->flags &= ~kZKStringFlagNumericCached;
+    if (isNativeRecord(string))
+        return;
+    // A part of a text has every property of these that the whole has.
+    constexpr uint32_t kInherited = kZKStringFlagBasic | kZKStringFlagTrivial;
+    string->flags &= ~(kZKStringFacts | kZKStringFlagAnalysed);
+    if (origin)
+        string->flags |= origin->direct()->flags & kInherited;
+}
+
+} // namespace
+
+bool ZKStringCreateRefillable(ZKTextView text, ZKStringRef origin, uint32_t capacity, ZKStringRef& result)
+{
+    ZKStringRef string = newEmptyString(std::max(capacity, text.length()), ZKTextCanBeNative(text));
+    if (!string)
+        return false;
+    fill(string, text, origin);
     result = string;
     return true;
 }
 
-bool ZKStringRefill(ZKStringRef string, ZKTextView text)
+bool ZKStringRefill(ZKStringRef string, ZKTextView text, ZKStringRef origin)
 {
     // An interned string is found by its text, from a table that holds no reference.
-    constexpr uint32_t kUnrefillable =
-        kZKStringFlagIndirect | kZKStringFlagMutable | kZKStringFlagUnicode | kZKValueFlagUnique;
-    if (!text.isNative() || text.length() > string->capacity || ZKStringHasFlag(string, kUnrefillable) || string->cache)
+    constexpr uint32_t kUnrefillable = kZKStringFlagIndirect | kZKStringFlagMutable | kZKValueFlagUnique;
+    if (text.length() > string->capacity || ZKStringHasFlag(string, kUnrefillable) || string->cache)
         return false;
-    ZKStringWrite(string, 0, text);
-    ZKStringSetLength(string, text.length());
-    string->flags &= ~kZKStringFlagNumericCached;
+    // The text goes into the storage that a new string of it would have.
+    const bool isNative = isNativeRecord(string);
+    if (!(text.isNative() && isNative) && ZKTextCanBeNative(text) != isNative)
+        return false;
+    fill(string, text, origin);
     return true;
 }
 

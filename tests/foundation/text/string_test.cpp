@@ -119,27 +119,42 @@ TEST(String, EveryEditForgetsTheCachedNumber)
 TEST(String, RefillsOnlyAStringOfItsOwnThatTheTextFits)
 {
     String string;
-    ASSERT_TRUE(ZKStringCreateRefillable(ZKTextView("x"), 16, string.out()));
+    ASSERT_TRUE(ZKStringCreateRefillable(ZKTextView("x"), nullptr, 16, string.out()));
     EXPECT_NE(string.get(), text(u"x").get());
     ASSERT_TRUE(ZKStringSetNumericValue(string, 1));
-    ASSERT_TRUE(ZKStringRefill(string, ZKTextView("refilled once")));
+    ASSERT_TRUE(ZKStringRefill(string, ZKTextView("refilled once"), nullptr));
     double number;
     EXPECT_FALSE(ZKStringGetNumericValue(string, number));
     EXPECT_EQ(unitsOf(string), u"refilled once");
     EXPECT_STREQ(ZKStringGetCString(string), "refilled once");
 
+    // Text that can be native is stored so, wherever it comes from; other text needs a string of UTF-16 storage.
+    const String origin = text(u"Жук café");
+    const ZKTextView wideText = ZKStringGetView(origin);
+    ASSERT_TRUE(ZKStringRefill(string, wideText.slice({4, 4}), origin));
+    EXPECT_TRUE(ZKStringIsNative(string));
+    EXPECT_EQ(unitsOf(string), u"café");
     const std::string tooLong(string.get()->capacity + 1, 'z');
-    const std::u16string wideText = u"Жук";
-    EXPECT_FALSE(ZKStringRefill(string, ZKTextView(tooLong)));
-    EXPECT_FALSE(ZKStringRefill(string, ZKTextView(wideText.data(), 3)));
-    EXPECT_EQ(unitsOf(string), u"refilled once");
+    EXPECT_FALSE(ZKStringRefill(string, wideText, origin));
+    EXPECT_FALSE(ZKStringRefill(string, ZKTextView(tooLong), nullptr));
+    EXPECT_EQ(unitsOf(string), u"café");
+
+    String wide;
+    ASSERT_TRUE(ZKStringCreateRefillable(wideText.slice({0, 3}), origin, 16, wide.out()));
+    EXPECT_FALSE(ZKStringIsNative(wide));
+    EXPECT_TRUE(ZKStringIsBasic(wide));
+    const String pair = text(u"Ж😀");
+    ASSERT_TRUE(ZKStringRefill(wide, ZKStringGetView(pair), pair));
+    EXPECT_EQ(unitsOf(wide), u"Ж😀");
+    EXPECT_FALSE(ZKStringIsBasic(wide));
+    EXPECT_FALSE(ZKStringRefill(wide, ZKTextView("abc"), nullptr));
 
     // Once interned, a string is found by its text.
     String interned;
     ASSERT_TRUE(ZKValueInter(string, interned.out()));
     ASSERT_EQ(interned.get(), string.get());
-    EXPECT_FALSE(ZKStringRefill(string, ZKTextView("other")));
-    EXPECT_EQ(unitsOf(string), u"refilled once");
+    EXPECT_FALSE(ZKStringRefill(string, ZKTextView("other"), nullptr));
+    EXPECT_EQ(unitsOf(string), u"café");
 }
 
 // Appending several texts at once takes the quick way only when all of them are native and fit; every other way must

@@ -126,21 +126,14 @@ class LoopText {
 public:
     explicit LoopText(LoopVariable& variable) : m_variable(variable) {}
 
-    // Native text, and the number that it spells if that is known. False when the loop is to end.
-    bool hand(ZKTextView text, double number = kZKNoNumber)
+    // Text from `origin`, which may be null, and the number that it spells if that is known. False when the loop is to
+    // end.
+    bool hand(ZKTextView text, ZKStringRef origin, double number = kZKNoNumber)
     {
-        if (!(isUnshared() && ZKStringRefill(m_string, text)) && !makeString(text))
+        if (!(isUnshared() && ZKStringRefill(m_string, text, origin)) && !makeString(text, origin))
             return false;
         if (!std::isnan(number))
             ZKStringSetNumericValue(m_string, number);
-        return m_variable.set(ZKExecValue(m_string));
-    }
-
-    // Text in a string that others may hold, which is never overwritten.
-    bool hand(ZKRef<ZKStringRef> string)
-    {
-        m_string = std::move(string);
-        m_isOwn = false;
         return m_variable.set(ZKExecValue(m_string));
     }
 
@@ -154,23 +147,21 @@ private:
 
     bool isUnshared() const
     {
-        if (!m_isOwn)
+        if (!m_string)
             return false;
         const uint32_t holders = ZKValueGetRetainCount(m_string);
         return holders == 1 || (holders == 2 && m_variable.holds(m_string));
     }
 
-    bool makeString(ZKTextView text)
+    bool makeString(ZKTextView text, ZKStringRef origin)
     {
         const uint32_t capacity = std::max(kMinCapacity, text.length() + std::min(text.length() / 2, kMaxSlack));
-        m_isOwn = ZKStringCreateRefillable(text, capacity, m_string.out());
-        return m_isOwn;
+        return ZKStringCreateRefillable(text, origin, capacity, m_string.out());
     }
 
     LoopVariable& m_variable;
-    ZKRef<ZKStringRef> m_string;
     // Made here, and so never one of the strings that many share.
-    bool m_isOwn = false;
+    ZKRef<ZKStringRef> m_string;
 };
 
 // The array is a snapshot in each of these, so that the body can change the variable that it came from.
@@ -195,7 +186,8 @@ void repeatForKeys(Loop& loop, LoopVariable& variable, ZKArrayRef array)
     ZKValueRef value = nullptr;
     for (uintptr_t iterator = 0; ZKArrayIterateKeys(array, iterator, name, index, value);) {
         std::array<char, kIndexTextSize> digits;
-        const bool handed = name ? variable.set(ZKExecValue(name)) : text.hand(indexText(index, digits), index);
+        const bool handed =
+            name ? variable.set(ZKExecValue(name)) : text.hand(indexText(index, digits), nullptr, index);
         if (!handed || !loop.iterate())
             return;
     }
@@ -264,19 +256,9 @@ ZKChunkType chunkTypeOf(ZKUnitWord unit)
     }
 }
 
-bool handChunk(LoopText& text, const ZKTextChunkIterator& chunks)
+void repeatForChunks(ZKExecutionContext& context, Loop& loop, LoopVariable& variable, ZKStringRef text, ZKUnitWord unit)
 {
-    const ZKTextView view = ZKStringGetView(chunks.string()).slice(chunks.range());
-    if (view.isNative())
-        return text.hand(view);
-    ZKRef<ZKStringRef> chunk;
-    return chunks.copyChunk(chunk.out()) && text.hand(std::move(chunk));
-}
-
-void repeatForChunks(ZKExecutionContext& context, Loop& loop, LoopVariable& variable, ZKStringRef source,
-                     ZKUnitWord unit)
-{
-    std::unique_ptr<ZKTextChunkIterator> chunks = ZKStringsCreateChunkIterator(context, source, chunkTypeOf(unit));
+    std::unique_ptr<ZKTextChunkIterator> chunks = ZKStringsCreateChunkIterator(context, text, chunkTypeOf(unit));
     if (!chunks)
         return;
     bool hasChunk = ZKStringsIterateChunk(context, *chunks);
@@ -284,14 +266,15 @@ void repeatForChunks(ZKExecutionContext& context, Loop& loop, LoopVariable& vari
         variable.set(ZKExecValue(kZKEmptyString));
         return;
     }
-    LoopText text(variable);
+    LoopText chunk(variable);
     while (hasChunk) {
-        if (!handChunk(text, *chunks) || !loop.iterate())
+        const ZKStringRef walked = chunks->string();
+        if (!chunk.hand(ZKStringGetView(walked).slice(chunks->range()), walked) || !loop.iterate())
             return;
         hasChunk = ZKStringsIterateChunk(context, *chunks);
     }
     // After the loop the variable holds the last chunk, whatever the body did to it.
-    text.handAgain();
+    chunk.handAgain();
 }
 
 } // namespace
