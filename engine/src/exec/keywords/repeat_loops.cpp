@@ -130,7 +130,10 @@ public:
     // end.
     bool hand(ZKTextView text, ZKStringRef origin, double number = kZKNoNumber)
     {
-        if (!(isUnshared() && ZKStringRefill(m_string, text, origin)) && !makeString(text, origin))
+        // A string that the body keeps is made to measure; one that it lets go of is made with room for more.
+        const bool isUnshared = this->isUnshared();
+        if (!(isUnshared && ZKStringRefill(m_string, text, origin)) &&
+            !makeString(text, origin, isUnshared ? roomFor(text) : 0))
             return false;
         if (!std::isnan(number))
             ZKStringSetNumericValue(m_string, number);
@@ -153,9 +156,13 @@ private:
         return holders == 1 || (holders == 2 && m_variable.holds(m_string));
     }
 
-    bool makeString(ZKTextView text, ZKStringRef origin)
+    static uint32_t roomFor(ZKTextView text)
     {
-        const uint32_t capacity = std::max(kMinCapacity, text.length() + std::min(text.length() / 2, kMaxSlack));
+        return std::max(kMinCapacity, text.length() + std::min(text.length() / 2, kMaxSlack));
+    }
+
+    bool makeString(ZKTextView text, ZKStringRef origin, uint32_t capacity)
+    {
         return ZKStringCreateRefillable(text, origin, capacity, m_string.out());
     }
 
