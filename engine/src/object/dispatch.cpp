@@ -21,6 +21,7 @@
 #include "support/line_list.h"
 #include "support/names.h"
 #include "support/result.h"
+#include "support/secure_mode.h"
 #include "support/text_bridge.h"
 #include "support/unavailable.h"
 #include "system/system_globals.h"
@@ -187,6 +188,9 @@ ZKStack* ZKDispatch::findStackByName(ZKNameRef name)
         return nullptr;
     if (ZKStack* open = findInStacks(m_stacks, [&](ZKStack& stack) { return stack.findSubstackByName(name); }))
         return open;
+    // What is not open is looked for on the disk, which secure mode may withhold.
+    if (!ZKSecureModeCanAccessDisk())
+        return nullptr;
     if (ZKStack* listed = findInStacks(m_stacks, [&](ZKStack& stack) { return stack.findSubstackInFile(name); }))
         return listed;
     return loadStackByName(ZKNameGetString(name));

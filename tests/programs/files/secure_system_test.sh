@@ -80,3 +80,23 @@ if [[ $actual != ran || ! -e $marker ]]; then
     echo "without secure mode: expected the shell to run, got $actual"
     exit 1
 fi
+
+# A stack file is on the disk too: in secure mode one that is there is found no more than one that is not.
+printf 'script "Other"\n' >"$scratch/other.kiv"
+for form in "get the short name of stack \"%s\"" "start using stack \"%s\""; do
+    # shellcheck disable=SC2059
+    there=$(printf "$form" "$scratch/other.kiv")
+    # shellcheck disable=SC2059
+    missing=$(printf "$form" "$scratch/missing.kiv")
+    refused=$(STATEMENTS=$there "$program" -ui -f "$scratch/secure.kiv" </dev/null 2>&1)
+    absent=$(STATEMENTS=$missing "$program" -ui -f "$scratch/secure.kiv" </dev/null 2>&1)
+    if [[ $refused == ran || $refused != "$absent" ]]; then
+        echo "secure mode: $there gave \"$refused\", where a missing file gives \"$absent\""
+        exit 1
+    fi
+    actual=$(STATEMENTS=$there "$program" -ui "$scratch/secure.kiv" </dev/null 2>&1)
+    if [[ $actual != ran ]]; then
+        echo "without secure mode: $there gave \"$actual\""
+        exit 1
+    fi
+done
