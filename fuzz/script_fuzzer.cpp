@@ -256,8 +256,8 @@ void dispatchEach(ZKStack& stack, const std::vector<HandlerToRun>& handlers)
     }
 }
 
-// Every stack goes, every global is emptied, the debugger forgets what it was told and the settings above are put
-// back, so that one input changes little of how the next one runs.
+// Every stack goes, every global is emptied, the debugger forgets what it was told, and the settings above and the
+// language's own are put back, so that one input changes little of how the next one parses and runs.
 void forgetEverything()
 {
     for (ZKStack* stack : std::vector(gZKDispatch->stacks()))
@@ -270,6 +270,9 @@ void forgetEverything()
     ZKDebuggerClearWatchedVariables();
     gZKDebugger = {};
     initialSettings.restore();
+    gZKScript.explicitVariables = false;
+    gZKScript.preserveVariables = false;
+    gZKScript.recursionLimit = kRecursionLimit;
     for (ZKVariable* global : ZKVariable::globals()) {
         // Those of the environment say what the process's environment holds.
         const ZKStringRef name = ZKNameGetString(global->name());
