@@ -9,6 +9,10 @@
 #include "stack/stack.h"
 #include "stack/visual_effect.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace {
 
 ZKPoint clampedPoint(float x, float y)
@@ -24,23 +28,33 @@ ZKPoint applyTransform(const ZKGAffineTransform& t, ZKPoint point)
     return clampedPoint(t.a * point.x + t.c * point.y + t.tx, t.b * point.x + t.d * point.y + t.ty);
 }
 
+// A large scale factor makes edges that no integer holds: the origin and the size saturate, as the rectangle clamps
+// them anyway.
+uint32_t saturatedSize(float size)
+{
+    return std::isnan(size) ? 0 : static_cast<uint32_t>(std::clamp<double>(size, 0, UINT32_MAX));
+}
+
+ZKRectangle fromOriginAndSize(float left, float top, float width, float height)
+{
+    return ZKRectangleFromGIntegerRectangle(
+        {ZKGTruncateToInteger(left), ZKGTruncateToInteger(top), saturatedSize(width), saturatedSize(height)});
+}
+
 ZKRectangle roundedInward(const ZKGRectangle& rect)
 {
     float left = std::ceil(rect.x);
     float top = std::ceil(rect.y);
     float right = std::floor(rect.x + rect.width);
     float bottom = std::floor(rect.y + rect.height);
-    return ZKRectangleFromGIntegerRectangle(
-        {int32_t(left), int32_t(top), uint32_t(std::max(0.0f, right - left)), uint32_t(std::max(0.0f, bottom - top))});
+    return fromOriginAndSize(left, top, right - left, bottom - top);
 }
 
 ZKRectangle roundedToNearest(const ZKGRectangle& rect)
 {
     float left = std::round(rect.x);
     float top = std::round(rect.y);
-    return ZKRectangleFromGIntegerRectangle({int32_t(left), int32_t(top),
-                                             uint32_t(std::max(0.0f, std::round(rect.x + rect.width) - left)),
-                                             uint32_t(std::max(0.0f, std::round(rect.y + rect.height) - top))});
+    return fromOriginAndSize(left, top, std::round(rect.x + rect.width) - left, std::round(rect.y + rect.height) - top);
 }
 
 ZKGRectangle toFloat(const ZKRectangle& rect)

@@ -322,6 +322,17 @@ TEST_F(StackViewTest, FullScreenModesFitTheCardToTheDisplay)
     EXPECT_EQ(m_stack->calculateView(ZKRectangleMake(0, 0, 400, 300)).viewRect, ZKRectangleMake(0, 0, 400, 300));
 }
 
+// A scale factor that takes the window past what an integer holds gives the largest view, and keeps the card's size.
+TEST_F(StackViewTest, AHugeScaleFactorGivesTheLargestView)
+{
+    m_stack->setRect(ZKRectangleMake(0, 0, 400, 300));
+    m_stack->setScaleFactor(2147483648.0f);
+    ZKStackViewLayout layout = m_stack->calculateView(ZKRectangleMake(0, 0, 400, 300));
+    m_stack->setScaleFactor(1);
+    EXPECT_EQ(layout.viewRect, ZKRectangleMake(0, 0, UINT16_MAX, UINT16_MAX));
+    EXPECT_EQ(layout.stackRect, ZKRectangleMake(0, 0, 400, 300));
+}
+
 } // namespace
 
 namespace {
