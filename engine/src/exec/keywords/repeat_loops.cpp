@@ -183,10 +183,24 @@ ZKTextView indexText(int32_t index, std::array<char, kIndexTextSize>& digits)
     return {reinterpret_cast<const ZKNativeChar*>(digits.data()), static_cast<uint32_t>(end.ptr - digits.data())};
 }
 
-// A key that is a whole number has no name until somebody asks for one; the variable gets its text instead, which reads
-// the same and finds the same element.
+// A walk names the keys that are whole numbers, and the names stay with the array for the walks after it. That pays
+// while the names fit the cache. Beyond the size at which an array's table outgrows it, a name for every key costs
+// misses in the table of names and memory for as long as the array lasts, so such a walk hands out the text of the
+// key, which reads the same and finds the same element.
+constexpr uint32_t kMostKeysToName = 32768;
+
+void repeatForNamedKeys(Loop& loop, LoopVariable& variable, ZKArrayRef array)
+{
+    for (auto [key, value] : ZKArrayElements(array)) {
+        if (!variable.set(ZKExecValue(key)) || !loop.iterate())
+            return;
+    }
+}
+
 void repeatForKeys(Loop& loop, LoopVariable& variable, ZKArrayRef array)
 {
+    if (ZKArrayGetCount(array) <= kMostKeysToName)
+        return repeatForNamedKeys(loop, variable, array);
     LoopText text(variable);
     ZKNameRef name = nullptr;
     int32_t index = 0;
