@@ -4,15 +4,13 @@
 #include "exec/strings/text_chunks.h"
 #include "foundation/array.h"
 #include "foundation/data.h"
+#include "foundation/name.h"
 #include "foundation/text/chunk.h"
 #include "lang/debugger.h"
 #include "lang/variable_reference.h"
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
 #include "support/exec_errors.h"
-
-#include <array>
-#include <charconv>
 
 namespace {
 
@@ -126,17 +124,14 @@ class LoopText {
 public:
     explicit LoopText(LoopVariable& variable) : m_variable(variable) {}
 
-    // Text from `origin`, which may be null, and the number that it spells if that is known. False when the loop is to
-    // end.
-    bool hand(ZKTextView text, ZKStringRef origin, double number = kZKNoNumber)
+    // Text from `origin`, which may be null. False when the loop is to end.
+    bool hand(ZKTextView text, ZKStringRef origin)
     {
         // A string that the body keeps is made to measure; one that it lets go of is made with room for more.
         const bool isUnshared = this->isUnshared();
         if (!(isUnshared && ZKStringRefill(m_string, text, origin)) &&
             !makeString(text, origin, isUnshared ? roomFor(text) : 0))
             return false;
-        if (!std::isnan(number))
-            ZKStringSetNumericValue(m_string, number);
         return m_variable.set(ZKExecValue(m_string));
     }
 
@@ -173,20 +168,11 @@ private:
 
 // The array is a snapshot in each of these, so that the body can change the variable that it came from.
 
-// Enough for "-2147483648".
-constexpr size_t kIndexTextSize = 11;
-
-// The digits of a key that is a whole number, as its name would spell it.
-ZKTextView indexText(int32_t index, std::array<char, kIndexTextSize>& digits)
-{
-    const std::to_chars_result end = std::to_chars(digits.data(), digits.data() + digits.size(), index);
-    return {reinterpret_cast<const ZKNativeChar*>(digits.data()), static_cast<uint32_t>(end.ptr - digits.data())};
-}
-
 // A walk names the keys that are whole numbers, and the names stay with the array for the walks after it. That pays
-// while the names fit the cache. Beyond the size at which an array's table outgrows it, a name for every key costs
-// misses in the table of names and memory for as long as the array lasts, so such a walk hands out the text of the
-// key, which reads the same and finds the same element.
+// while the names fit the cache. Beyond the size at which an array's table outgrows it, a name kept for every key costs
+// misses in the table of names and memory for as long as the array lasts, so such a walk names each key for its pass
+// alone: unless the body keeps the name, it goes before the next one is made, and the table of names stays small. The
+// variable gets a name either way, which is what it is wherever it goes (arrayEncode tells a name from a string).
 constexpr uint32_t kMostKeysToName = 32768;
 
 void repeatForNamedKeys(Loop& loop, LoopVariable& variable, ZKArrayRef array)
@@ -197,19 +183,18 @@ void repeatForNamedKeys(Loop& loop, LoopVariable& variable, ZKArrayRef array)
     }
 }
 
-void repeatForKeys(Loop& loop, LoopVariable& variable, ZKArrayRef array)
+void repeatForKeys(ZKExecutionContext& context, Loop& loop, LoopVariable& variable, ZKArrayRef array)
 {
     if (ZKArrayGetCount(array) <= kMostKeysToName)
         return repeatForNamedKeys(loop, variable, array);
-    LoopText text(variable);
     ZKNameRef name = nullptr;
     int32_t index = 0;
     ZKValueRef value = nullptr;
     for (uintptr_t iterator = 0; ZKArrayIterateKeys(array, iterator, name, index, value);) {
-        std::array<char, kIndexTextSize> digits;
-        const bool handed =
-            name ? variable.set(ZKExecValue(name)) : text.hand(indexText(index, digits), nullptr, index);
-        if (!handed || !loop.iterate())
+        ZKRef<ZKNameRef> indexName;
+        if (!name && !context.check(ZKNameCreateWithIndex(index, indexName.out())))
+            return;
+        if (!variable.set(ZKExecValue(name ? name : indexName.get())) || !loop.iterate())
             return;
     }
 }
@@ -386,7 +371,7 @@ void ZKKeywordsExecRepeatForEach(ZKExecutionContext& context, const ZKStatementL
         if (!context.convert(value, array))
             return;
         if (unit == ZKUnitWord::Key)
-            repeatForKeys(loop, variable, array);
+            repeatForKeys(context, loop, variable, array);
         else
             repeatForElements(loop, variable, array);
     } else if (unit == ZKUnitWord::Byte) {
