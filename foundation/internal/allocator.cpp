@@ -85,7 +85,7 @@ bool __ZKValueInitialize()
     // Scripts make and drop large tables and texts all the time. Left to itself the C library hands each back to the
     // kernel at once, and the next one pays for every page again. The same holds for the top of the heap: a table of a
     // million keys and its names leave some 100 MB there when they go, and a lower limit gave that back between one
-    // such table and the next.
+    // such table and the next. The price is that a process keeps up to that limit resident after its peak.
     constexpr int kMegabyte = 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, 32 * kMegabyte);
     mallopt(M_TRIM_THRESHOLD, 256 * kMegabyte);
