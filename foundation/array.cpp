@@ -90,8 +90,8 @@ ZKArrayTable* descend(ZKArrayTable& table, ZKArrayEntry& entry)
 [[gnu::always_inline]] inline ZKArrayEntry* findOrInsert(ZKArrayTable& table, bool caseSensitive,
                                                          const ZKArraySearch& search, ZKValueRef initial)
 {
-    if (ZKArrayEntry* added = search.isOfNewName() ? table.addUnplaced(search, initial) : nullptr)
-        return added;
+    if (search.isOfNewName() && table.canAddUnplaced(search))
+        return table.addUnplaced(search, initial);
     table.placeUnplaced();
     ZKArraySlot* slot = table.probe(search, caseSensitive);
     return slot && slot->isOccupied() ? &table.entryOf(*slot) : table.insert(slot, search, initial);
@@ -158,8 +158,11 @@ bool storeValue(ZKArrayRef array, bool caseSensitive, const ZKArraySearch& searc
     std::swap(entry->value, stored.inOut());
     if (mayBeMutable(value))
         table->markThawed(*entry);
-    if (guess == Guess::Remember && table->outgrowsCache())
+    // A table whose newest keys wait for their slots reads none at the next store of a new name either.
+    if (guess == Guess::Remember && table->outgrowsCache() && table->isPlaced())
         ZKStoreHint::remember(table->slots, sizeof(ZKArraySlot), table->size());
+    else if (guess == Guess::Remember)
+        ZKStoreHint::forget(table->slots);
     return true;
 }
 
@@ -310,7 +313,8 @@ bool ZKArrayIsFormSensitive(ZKArrayRef array)
 
 uint32_t ZKArrayGetCount(ZKArrayRef array)
 {
-    return tableToRead(array).count;
+    // The count takes in the keys that wait for their slots.
+    return Sharing::contentsOf(recordOf(array))->count;
 }
 
 bool ZKArrayIsEmpty(ZKArrayRef array)

@@ -7,6 +7,7 @@
 #include "foundation/memory.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -18,10 +19,8 @@ constexpr uint32_t kLargeSizeIndex = ZKTableSizeIndexFor(64);
 static_assert(kLargeSizeIndex == ZKArrayTable::kSeparateEntriesSizeIndex);
 /// A table shrinks only once its entries would fit one that is this many sizes smaller.
 constexpr uint32_t kShrinkLag = 2;
+/// Slots and entries that are gathered and gone through together: enough for their waits for memory to overlap well.
 constexpr size_t kBatchSize = 64;
-/// The keys added without a slot that are placed together: enough for their waits to overlap well.
-constexpr uint32_t kUnplacedBatchSize = 64;
-static_assert(kUnplacedBatchSize <= kBatchSize && kUnplacedBatchSize <= ZKArrayTable::kMostUnplaced);
 /// What the processor fetches at once: reading ahead asks for one line at a time.
 constexpr size_t kCacheLineSize = 64;
 /// How far past its home the search for an empty slot is asked for ahead, when keys are added. Near its limit a table's
@@ -172,6 +171,23 @@ uint32_t firstEmptySlot(const ZKArraySlot* slots, const ZKTableSize& tableSize, 
     return index;
 }
 
+/// A table with growths pending keeps its slots in a block with room for the tables of the grown size and of the size
+/// before it, and so for those of any two sizes that follow each other. The tables of the sizes on the way lie at
+/// alternate ends, the grown one at the start, so that each is built while the one before it is read.
+size_t blockSlotCount(uint32_t sizeIndex, uint32_t grownSizeIndex)
+{
+    if (grownSizeIndex == sizeIndex)
+        return kZKTableSizes[sizeIndex].capacity;
+    return size_t{kZKTableSizes[grownSizeIndex - 1].capacity} + kZKTableSizes[grownSizeIndex].capacity;
+}
+
+/// Where the table of the size lies in the block of a table that grows to the grown size.
+size_t offsetInBlock(uint32_t sizeIndex, uint32_t grownSizeIndex)
+{
+    const bool liesAtEnd = (grownSizeIndex - sizeIndex) % 2 != 0;
+    return liesAtEnd ? blockSlotCount(sizeIndex, grownSizeIndex) - kZKTableSizes[sizeIndex].capacity : 0;
+}
+
 /// Asks for the slots where firstEmptySlot() is likely to look.
 void askForSearchFrom(const ZKArraySlot* slots, const ZKTableSize& tableSize, uint32_t home)
 {
@@ -215,19 +231,23 @@ bool ZKArrayTable::nameOfKey(ZKArrayEntry& entry, ZKNameRef& result)
     return true;
 }
 
-bool ZKArrayTable::isCloggedByDeletions() const
+std::optional<uint32_t> ZKArrayTable::sizeBeforeAdding(uint32_t count, uint32_t deletedCount, uint32_t sizeIndex)
 {
-    const ZKTableSize& tableSize = size();
-    return sizeIndex() >= kLargeSizeIndex &&
-           count + deletedCount >= tableSize.limit + (tableSize.capacity - tableSize.limit) / 2;
+    const ZKTableSize& tableSize = kZKTableSizes[sizeIndex];
+    if (count >= tableSize.limit)
+        return sizeIndex + 1;
+    const bool isClogged = sizeIndex >= kLargeSizeIndex &&
+                           count + deletedCount >= tableSize.limit + (tableSize.capacity - tableSize.limit) / 2;
+    return isClogged ? std::optional(sizeIndex) : std::nullopt;
 }
 
 ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value)
 {
+    assert(isPlaced());
     ZKArraySlot* slot = probed;
     bool reusesDeletedSlot = false;
-    if (count >= size().limit || isCloggedByDeletions()) {
-        if (!resize(count >= size().limit ? sizeIndex() + 1 : sizeIndex()))
+    if (const std::optional<uint32_t> resized = sizeBeforeAdding(count, deletedCount, sizeIndex())) {
+        if (!resize(*resized))
             return nullptr;
         slot = firstFreeSlot(search.hash);
     } else if (!slot) {
@@ -249,29 +269,93 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
     return &entries[entry];
 }
 
+bool ZKArrayTable::canAddUnplaced(const ZKArraySearch& search) const
+{
+    if (!outgrowsCache() || hasOtherSpellings(search.name) || (entryCount == entryCapacity && removedEntryCount() != 0))
+        return false;
+    // A table with deleted slots is rebuilt without them when it grows, which is done at the store; one without them
+    // only grows, and that can wait.
+    return deletedCount == 0 || !sizeBeforeAdding(count, deletedCount, grownSizeIndex());
+}
+
 ZKArrayEntry* ZKArrayTable::addUnplaced(const ZKArraySearch& search, ZKValueRef value)
 {
-    assert(search.isOfNewName());
-    if (!canAddUnplaced(search))
+    assert(search.isOfNewName() && canAddUnplaced(search));
+    // The entries grow first, as they do once the table has grown for a key, so that they take the room for the
+    // grown table; a table that then gets no room for its growth is as it was, with room for more entries.
+    const bool grows = sizeBeforeAdding(count, deletedCount, grownSizeIndex()).has_value();
+    if (entryCount == entryCapacity && !growEntries(entryCount + 1, grownSizeIndex() + (grows ? 1 : 0)))
+        return nullptr;
+    if (grows && !reserveGrowth())
         return nullptr;
     const uint32_t entry = entryCount++;
     search.key.retain();
     entries[entry] = {search.key, ZKValueRetain(value)};
     ++count;
-    flags += kOneUnplaced;
-    if (unplacedCount() == kUnplacedBatchSize)
-        placeUnplacedBatch();
+    ++unplacedCount;
     return &entries[entry];
 }
 
-void ZKArrayTable::placeUnplacedBatch()
+void ZKArrayTable::placeUnplacedKeys()
 {
-    ZKArraySlot batch[kUnplacedBatchSize];
-    const uint32_t first = entryCount - unplacedCount();
-    for (uint32_t entry = first; entry < entryCount; ++entry)
-        batch[entry - first] = ZKArraySlot::of(entry, entries[entry].key.hash());
-    setUnplacedCount(0);
-    placeBatch(std::span<const ZKArraySlot>(batch, entryCount - first));
+    uint32_t entry = entryCount - unplacedCount;
+    uint32_t placedCount = count - unplacedCount;
+    unplacedCount = 0;
+    while (entry < entryCount) {
+        if (sizeBeforeAdding(placedCount, deletedCount, sizeIndex()))
+            growWithinBlock();
+        // The keys that the table takes before it has to grow again are placed together.
+        ZKArraySlot batch[kBatchSize];
+        size_t batched = 0;
+        do {
+            batch[batched++] = ZKArraySlot::of(entry, entries[entry].key.hash());
+            ++entry;
+        } while (batched < kBatchSize && entry < entryCount &&
+                 !sizeBeforeAdding(placedCount + static_cast<uint32_t>(batched), deletedCount, sizeIndex()));
+        placeBatch(std::span<const ZKArraySlot>(batch, batched));
+        placedCount += static_cast<uint32_t>(batched);
+    }
+    assert(pendingGrowths() == 0);
+}
+
+ZKArraySlot* ZKArrayTable::slotBlock() const
+{
+    return slots - offsetInBlock(sizeIndex(), grownSizeIndex());
+}
+
+bool ZKArrayTable::reserveGrowth()
+{
+    const uint32_t grown = grownSizeIndex() + 1;
+    const size_t from = offsetInBlock(sizeIndex(), grown - 1);
+    const size_t to = offsetInBlock(sizeIndex(), grown);
+    ZKArraySlot* block = nullptr;
+    if (!ZKMemoryReallocate(slotBlock(), blockSlotCount(sizeIndex(), grown) * sizeof(ZKArraySlot), block))
+        return false;
+    ZKStoreHint::forget(slots);
+    // The table's slots go to the end where the tables on the way to the new size put it.
+    std::memmove(block + to, block + from, placedSlots().size_bytes());
+    slots = block + to;
+    setPendingGrowths(pendingGrowths() + 1);
+    return true;
+}
+
+void ZKArrayTable::growWithinBlock()
+{
+    // The keys of a table with deleted slots wait only for as long as it need not be rebuilt.
+    assert(pendingGrowths() != 0 && deletedCount == 0);
+    const uint32_t grown = grownSizeIndex();
+    const uint32_t next = sizeIndex() + 1;
+    ZKArraySlot* const block = slotBlock();
+    ZKArraySlot* const nextSlots = block + offsetInBlock(next, grown);
+    std::fill_n(nextSlots, kZKTableSizes[next].capacity, ZKArraySlot{});
+    setPendingGrowths(grown - next);
+    moveSlotsInto(next, nextSlots);
+    if (next != grown)
+        return;
+    // The grown table lies at the start of the block, and gives back the room of the one before it. That never fails
+    // in practice, and a table that keeps the room is still sound.
+    if (void* shrunk = std::realloc(block, placedSlots().size_bytes()))
+        slots = static_cast<ZKArraySlot*>(shrunk);
 }
 
 ZKArraySlot& ZKArrayTable::slotOfEntry(uint32_t entry) const
@@ -319,17 +403,18 @@ bool ZKArrayTable::makeRoomForEntry()
     const uint32_t removed = removedEntryCount();
     if (removed != 0 && removed >= entryCount / 2 && compactEntries())
         return true;
-    return growEntries(entryCount + 1);
+    return growEntries(entryCount + 1, sizeIndex());
 }
 
-bool ZKArrayTable::growEntries(uint32_t needed)
+bool ZKArrayTable::growEntries(uint32_t needed, uint32_t sizeIndex)
 {
     if (needed > ZKArraySlot::kMostEntries)
         return ZKErrorThrowOutOfMemory();
     uint32_t capacity = std::min(ZKGrownCapacity(entryCapacity, needed), ZKArraySlot::kMostEntries);
     // The entries grow with the table, and past its limit only for the room that removed entries take.
-    if (entryCapacity < size().limit)
-        capacity = std::min(capacity, std::max(size().limit, needed));
+    const uint32_t limit = kZKTableSizes[sizeIndex].limit;
+    if (entryCapacity < limit)
+        capacity = std::min(capacity, std::max(limit, needed));
     ZKArrayEntry* grown = nullptr;
     if (!ZKMemoryReallocate(entries, size_t{capacity} * sizeof(ZKArrayEntry), grown))
         return false;
@@ -480,6 +565,17 @@ void ZKArrayTable::reinsert(std::span<const ZKArraySlot> oldSlots)
     place(batches[current]);
 }
 
+ZKArraySlot* ZKArrayTable::moveSlotsInto(uint32_t newSizeIndex, ZKArraySlot* newSlots)
+{
+    const std::span<ZKArraySlot> oldSlots = placedSlots();
+    slots = newSlots;
+    setSizeIndex(newSizeIndex);
+    deletedCount = 0;
+    reinsert(oldSlots);
+    ZKStoreHint::forget(oldSlots.data());
+    return oldSlots.data();
+}
+
 bool ZKArrayTable::resize(uint32_t newSizeIndex)
 {
     ZKArraySlot* newSlots = nullptr;
@@ -499,13 +595,7 @@ bool ZKArrayTable::resize(uint32_t newSizeIndex)
     if (shrinks && removedEntryCount() != 0)
         compactEntries();
 
-    const std::span<ZKArraySlot> oldSlots = allSlots();
-    slots = newSlots;
-    setSizeIndex(newSizeIndex);
-    deletedCount = 0;
-    reinsert(oldSlots);
-    ZKStoreHint::forget(oldSlots.data());
-    ZKMemoryDeleteArray(oldSlots.data());
+    ZKMemoryDeleteArray(moveSlotsInto(newSizeIndex, newSlots));
     if (shrinks)
         shrinkEntries();
     return true;
@@ -557,16 +647,19 @@ void ZKArrayTable::moveContentsFrom(ZKArrayTable& source)
     deletedCount = std::exchange(source.deletedCount, 0);
     entryCount = std::exchange(source.entryCount, 0);
     entryCapacity = std::exchange(source.entryCapacity, 0);
-    setUnplacedCount(source.unplacedCount());
-    source.setUnplacedCount(0);
+    unplacedCount = std::exchange(source.unplacedCount, 0);
     flags = (flags & ~kNamedByWalk) | (source.flags & kNamedByWalk);
     source.flags &= ~kNamedByWalk;
     setSizeIndex(source.sizeIndex());
     source.setSizeIndex(0);
+    setPendingGrowths(source.pendingGrowths());
+    source.setPendingGrowths(0);
 }
 
 bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
 {
+    // What is copied was frozen, which placed its keys.
+    assert(source.isPlaced());
     const size_t entryBytes = source.hasEntriesInBlock() ? size_t{source.entryCapacity} * sizeof(ZKArrayEntry) : 0;
     ZKBlockPtr<ZKArraySlot> copiedSlots;
     ZKBlockPtr<ZKArrayEntry> copiedEntries;
@@ -583,7 +676,6 @@ bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
     deletedCount = source.deletedCount;
     entryCount = source.entryCount;
     entryCapacity = hasEntriesInBlock() ? source.entryCapacity : source.entryCount;
-    setUnplacedCount(source.unplacedCount());
     flags |= source.flags & kNamedByWalk;
     forEachReference(usedEntries(), [](ZKValueRef value) { ZKValueRetain(value); });
     return true;
@@ -591,12 +683,13 @@ bool ZKArrayTable::copyContentsFrom(const ZKArrayTable& source)
 
 void ZKArrayTable::releaseContents()
 {
-    // A walk in slot order lets go of what the slots lead to.
-    placeUnplaced();
+    // Keys are let go of in the order of their entries, which needs no slots, unless a walk named them in slot order.
+    if (flags & kNamedByWalk)
+        placeUnplaced();
     releaseReferences();
     deleteEntries();
     ZKStoreHint::forget(slots);
-    ZKMemoryDeleteArray(slots);
+    ZKMemoryDeleteArray(slotBlock());
     forgetThawedEntries();
 }
 

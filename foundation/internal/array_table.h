@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -143,14 +144,13 @@ struct ZKArrayTable : __ZKArray {
     static constexpr uint32_t kThawed = 1u << 10;
     /// A walk gave some index keys their names, which then lie in memory in slot order.
     static constexpr uint32_t kNamedByWalk = 1u << 11;
-    /// How many of the newest entries have no slot placed yet, kept in the flags so that the many small arrays pay
-    /// nothing for it. Only a mutable table with contents of its own has them, and whatever reads or changes the slots
-    /// places them first.
-    static constexpr uint32_t kUnplacedShift = 12;
-    static constexpr uint32_t kUnplacedMask = ((1u << 7) - 1) << kUnplacedShift;
-    static constexpr uint32_t kOneUnplaced = 1u << kUnplacedShift;
-    static constexpr uint32_t kMostUnplaced = kUnplacedMask >> kUnplacedShift;
-    static_assert((kUnplacedMask & ~kZKValueKindFlagsMask) == 0);
+    /// How many sizes the table has to grow through before its slots hold every key. The newest keys of a large table
+    /// may wait for their slots, past the sizes that the table would have grown through had they been placed at once;
+    /// the block of its slots then holds room for the tables of those sizes, and placing the keys grows the table as
+    /// the stores would have. Kept in the flags so that the many small arrays pay nothing for it.
+    static constexpr uint32_t kPendingGrowthsShift = 12;
+    static constexpr uint32_t kPendingGrowthsMask = kSizeIndexMask << kPendingGrowthsShift;
+    static_assert((kPendingGrowthsMask & ~kZKValueKindFlagsMask) == 0);
     static constexpr uint32_t kOptions = kCaseSensitive | kFormSensitive;
     /// Tables from this size on outgrow the core's own cache: a slot that is asked for early saves a wait.
     static constexpr uint32_t kUncachedSizeIndex = ZKTableSizeIndexFor(32768);
@@ -170,21 +170,26 @@ struct ZKArrayTable : __ZKArray {
     uint32_t entryCapacity;
     /// With kThawed, the entries whose values may be mutable; null when any may be.
     std::vector<uint32_t>* thawedEntries;
+    /// How many of the newest entries have no slot placed yet. Only a mutable table with contents of its own has them,
+    /// and whatever reads or changes the slots places them first.
+    uint32_t unplacedCount;
 
     uint32_t sizeIndex() const { return flags & kSizeIndexMask; }
     const ZKTableSize& size() const { return kZKTableSizes[sizeIndex()]; }
     std::span<ZKArraySlot> allSlots() const
     {
         assert(isPlaced());
-        return {slots, size().capacity};
+        return placedSlots();
     }
     std::span<ZKArrayEntry> usedEntries() const { return {entries, entryCount}; }
     ZKArrayEntry& entryOf(const ZKArraySlot& slot) const { return entries[slot.entry()]; }
     static bool hasEntriesInBlock(uint32_t sizeIndex) { return sizeIndex < kSeparateEntriesSizeIndex; }
     bool hasEntriesInBlock() const { return hasEntriesInBlock(sizeIndex()); }
 
-    uint32_t unplacedCount() const { return (flags & kUnplacedMask) >> kUnplacedShift; }
-    bool isPlaced() const { return (flags & kUnplacedMask) == 0; }
+    bool isPlaced() const { return unplacedCount == 0; }
+    uint32_t pendingGrowths() const { return (flags & kPendingGrowthsMask) >> kPendingGrowthsShift; }
+    /// The size that the table has once its keys are placed.
+    uint32_t grownSizeIndex() const { return sizeIndex() + pendingGrowths(); }
 
     /// The slot that holds the key, else the empty slot that ended the search, else null.
     ZKArraySlot* probe(const ZKArraySearch& search, bool caseSensitive) const
@@ -239,13 +244,21 @@ struct ZKArrayTable : __ZKArray {
     /// keys the order of that size. The entries may move, as they may at any change of the array.
     ZKArrayEntry* insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value);
 
-    /// Adds a key of a new name at once, its slot placed later together with those of the next new keys, so that their
-    /// waits for memory overlap. Null, with nothing changed, where the table cannot take it so. It needs no memory.
+    /// Whether the key of a new name can wait for its slot. Placed later, it lands where adding it now would: in the
+    /// first empty slot from that of its hash, in a table that has grown as it would have for the keys before it. That
+    /// holds where no other spelling matches the name, so that it is certainly not here, and where the table need not
+    /// be rebuilt for its deleted slots nor its entries compacted on the way.
+    bool canAddUnplaced(const ZKArraySearch& search) const;
+
+    /// Adds a key of a new name that canAddUnplaced() allowed, its slot placed later together with those of the next
+    /// keys, so that their waits for memory overlap, and the growths that they call for with them. A key that calls
+    /// for a growth takes the room for it at once, so that placing the keys later needs no memory. Null when out of
+    /// memory, with the contents as they were.
     ZKArrayEntry* addUnplaced(const ZKArraySearch& search, ZKValueRef value);
     void placeUnplaced()
     {
         if (!isPlaced())
-            placeUnplacedBatch();
+            placeUnplacedKeys();
     }
 
     void remove(ZKArraySlot& slot);
@@ -294,17 +307,14 @@ private:
         return nullptr;
     }
 
-    /// Whether the key of a new name can wait for its slot. Placed later, it lands where adding it now would: in the
-    /// first empty slot from that of its hash. That holds where no other spelling matches the name, so that it is
-    /// certainly not here, and the table needs neither to be rebuilt nor room for the entry.
-    bool canAddUnplaced(const ZKArraySearch& search) const
-    {
-        return outgrowsCache() && !hasOtherSpellings(search.name) && count < size().limit &&
-               (deletedCount == 0 || !isCloggedByDeletions()) && entryCount < entryCapacity;
-    }
+    /// The slots of the keys placed so far.
+    std::span<ZKArraySlot> placedSlots() const { return {slots, size().capacity}; }
+    /// What a table that holds `count` keys and `deletedCount` deleted slots at the size has to become before it takes
+    /// one more: grown when it is full, built again at its size when deleted slots clog it. None when it takes the key
+    /// as it is. Keys added at once and keys placed later go by it alike, so that each lands where the other would.
+    static std::optional<uint32_t> sizeBeforeAdding(uint32_t count, uint32_t deletedCount, uint32_t sizeIndex);
     ZKArraySlot* probeSpellings(ZKNameRef key, bool caseSensitive) const;
     ZKArraySlot* firstFreeSlot(ZKHash hash) const;
-    bool isCloggedByDeletions() const;
     uint32_t removedEntryCount() const { return entryCount - count; }
     /// The slot that holds the entry.
     ZKArraySlot& slotOfEntry(uint32_t entry) const;
@@ -312,7 +322,8 @@ private:
     ZKArrayEntry takeEntry(ZKArraySlot& slot);
     /// Room for one more entry, made by compacting the entries or by growing their array. False when out of memory.
     bool makeRoomForEntry();
-    bool growEntries(uint32_t needed);
+    /// Grows the entries to at least `needed`, and to no more than the table of the size holds unless that is too few.
+    bool growEntries(uint32_t needed, uint32_t sizeIndex);
     /// Gives back the room of entries that a table shrunk to its size no longer needs.
     void shrinkEntries();
     /// Closes the gaps of removed entries, keeping the order of the others, and renumbers the slots. False, with
@@ -333,12 +344,26 @@ private:
     /// Adds the slots of a batch, in order, each at the first empty slot from that of its hash. Where they go is asked
     /// for first, so that the waits for slots out in memory overlap.
     void placeBatch(std::span<const ZKArraySlot> batch);
-    void placeUnplacedBatch();
+    /// Places the keys that wait for their slots, in the order of their entries, growing the table on the way where
+    /// their stores would have grown it.
+    void placeUnplacedKeys();
     /// Moves the old slots into the table, in their order.
     void reinsert(std::span<const ZKArraySlot> oldSlots);
+    /// Makes the empty slots of a table of the new size the table's, and moves the old slots into them. Answers the
+    /// old slots.
+    ZKArraySlot* moveSlotsInto(uint32_t newSizeIndex, ZKArraySlot* newSlots);
     bool resize(uint32_t newSizeIndex);
+    /// The block that holds the slots, and while growths are pending, the room for the tables on the way.
+    ZKArraySlot* slotBlock() const;
+    /// Makes room in the block of the slots for one more growth. False when out of memory, with nothing changed.
+    bool reserveGrowth();
+    /// Grows the table by one size, in the room that reserveGrowth() made.
+    void growWithinBlock();
     void setSizeIndex(uint32_t index) { flags = (flags & ~kSizeIndexMask) | index; }
-    void setUnplacedCount(uint32_t count) { flags = (flags & ~kUnplacedMask) | count << kUnplacedShift; }
+    void setPendingGrowths(uint32_t growths)
+    {
+        flags = (flags & ~kPendingGrowthsMask) | growths << kPendingGrowthsShift;
+    }
     void rememberThawed(uint32_t entry);
     void releaseReferences();
     void forgetThawedEntries();

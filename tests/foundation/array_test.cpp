@@ -323,6 +323,162 @@ TEST(Array, NewNamesLandAsOneAtATime)
     EXPECT_EQ(keysOf(array), expected);
 }
 
+/// An array whose keys are names made for it, beside a model of where they land had each been placed at its store.
+/// Keys are numbered in the order they were made.
+class ModelledArray {
+public:
+    ModelledArray() : m_model([this](int32_t key) { return m_names[key].get()->hash; }) {}
+
+    ZKArrayRef array() const { return m_array; }
+    const OneAtATimeTable& model() const { return m_model; }
+    ZKNameRef name(int32_t key) const { return m_names[key]; }
+    int32_t newestKey() const { return static_cast<int32_t>(m_names.size()) - 1; }
+    uint32_t count() const { return m_count; }
+
+    /// A key made from its spelling, stored under it caselessly. A name that matches one already there changes its
+    /// value only.
+    int32_t storeNew(const std::string& spelling)
+    {
+        m_names.push_back(makeName(spelling));
+        const int32_t key = newestKey();
+        EXPECT_TRUE(ZKArrayStoreValue(m_array, false, m_names.back(), makeInteger(key)));
+        m_model.insert(key);
+        ++m_count;
+        return key;
+    }
+
+    /// An index key, stored by its index.
+    void storeIndex(int32_t index)
+    {
+        m_names.push_back(make<ZKNameRef>(ZKNameCreateWithIndex, index));
+        EXPECT_TRUE(ZKArrayStoreValueAtIndex(m_array, index, makeInteger(newestKey())));
+        m_model.insert(newestKey());
+        ++m_count;
+    }
+
+    void remove(int32_t key)
+    {
+        EXPECT_TRUE(ZKArrayRemoveValue(m_array, false, m_names[key]));
+        m_model.remove(key);
+        --m_count;
+    }
+
+    std::vector<std::string> expectedKeys() const
+    {
+        std::vector<std::string> keys = m_model.keys();
+        for (std::string& key : keys)
+            key = describe(m_names[std::stoi(key)]);
+        return keys;
+    }
+
+    bool waits() const { return !table().isPlaced(); }
+    uint32_t pendingGrowths() const { return table().pendingGrowths(); }
+
+private:
+    const ZKArrayTable& table() const { return *static_cast<const ZKArrayTable*>(m_array.get()); }
+
+    std::vector<ZKRef<ZKNameRef>> m_names = {nullptr};
+    OneAtATimeTable m_model;
+    ZKRef<ZKArrayRef> m_array = makeArray();
+    uint32_t m_count = 0;
+};
+
+// The keys of new names wait for their slots across growths of the table, for as long as nothing needs the slots; the
+// first thing that does places them where placing each at its store would have put them. The table may hold index
+// keys, keys that a walk named, other spellings of its keys, or deleted slots.
+TEST(Array, NewNamesWaitAcrossGrowthsAndLandAsOneAtATime)
+{
+    enum class Before { Nothing, IndexKeysAmong, NamedByWalk, OtherSpellingsAmong, Deletions };
+    enum class Look { Search, Removal, Walk, Copy, StoreOfAKeyThere, Count };
+    struct Case {
+        const char* name;
+        Before before;
+        Look look;
+    };
+    const Case cases[] = {
+        {"a search", Before::Nothing, Look::Search},
+        {"a removal, among index keys", Before::IndexKeysAmong, Look::Removal},
+        {"a walk, after keys that a walk named", Before::NamedByWalk, Look::Walk},
+        {"a copy, among other spellings", Before::OtherSpellingsAmong, Look::Copy},
+        {"a store of a key there, after deletions", Before::Deletions, Look::StoreOfAKeyThere},
+        {"the count", Before::Nothing, Look::Count},
+    };
+    // The table outgrows the cache, where new names wait, and grows twice more by them.
+    const auto outInMemory = static_cast<int32_t>(kZKTableSizes[ZKArrayTable::kUncachedSizeIndex - 1].limit) + 1;
+    const auto twiceGrown = static_cast<int32_t>(kZKTableSizes[ZKArrayTable::kUncachedSizeIndex + 1].limit) + 1;
+    constexpr int32_t kOneIn = 3000;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ModelledArray modelled;
+        for (int32_t step = 0; step < outInMemory; ++step) {
+            if (test.before == Before::NamedByWalk || (test.before == Before::IndexKeysAmong && step % 2 == 0))
+                modelled.storeIndex(step);
+            else
+                modelled.storeNew("first " + std::to_string(step));
+        }
+        if (test.before == Before::NamedByWalk)
+            ASSERT_EQ(keysOf(modelled.array()), modelled.expectedKeys());
+        for (int32_t key = 1; test.before == Before::Deletions && key < outInMemory / 2; key += 7)
+            modelled.remove(key);
+
+        for (int32_t step = 0; modelled.count() < static_cast<uint32_t>(twiceGrown); ++step) {
+            const int32_t key = modelled.storeNew("run " + std::to_string(step));
+            if (step % kOneIn != 0)
+                continue;
+            if (test.before == Before::IndexKeysAmong)
+                modelled.storeIndex(-1 - step);
+            // A new name with another spelling, which may be in the table.
+            if (test.before == Before::OtherSpellingsAmong) {
+                modelled.storeNew("Other " + std::to_string(step));
+                const auto other = makeName("OTHER " + std::to_string(step));
+                EXPECT_TRUE(ZKArrayStoreValue(modelled.array(), false, other, makeInteger(key)));
+            }
+        }
+        ASSERT_TRUE(modelled.waits());
+        ASSERT_NE(modelled.pendingGrowths(), 0u);
+
+        const int32_t earlier = modelled.newestKey() - 100;
+        ZKRef<ZKArrayRef> copy;
+        switch (test.look) {
+        case Look::Search:
+            EXPECT_EQ(describe(fetch(modelled.array(), {modelled.name(earlier)})), std::to_string(earlier));
+            break;
+        case Look::Removal:
+            modelled.remove(earlier);
+            break;
+        case Look::Walk: {
+            uintptr_t iterator = 0;
+            ZKNameRef first = nullptr;
+            ZKValueRef value = nullptr;
+            ASSERT_TRUE(ZKArrayIterate(modelled.array(), iterator, first, value));
+            EXPECT_EQ(describe(first), modelled.expectedKeys().front());
+            break;
+        }
+        case Look::Copy:
+            copy = make<ZKArrayRef>(ZKArrayCopy, modelled.array());
+            break;
+        case Look::StoreOfAKeyThere:
+            store(modelled.array(), {modelled.name(earlier)}, kZKTrue);
+            break;
+        case Look::Count:
+            EXPECT_EQ(ZKArrayGetCount(modelled.array()), modelled.count());
+            EXPECT_TRUE(modelled.waits());
+            break;
+        }
+        const std::vector<std::string> expected = modelled.expectedKeys();
+        if (copy)
+            EXPECT_EQ(keysOf(copy), expected);
+        ASSERT_EQ(keysOf(modelled.array()), expected);
+
+        // Placed, the table takes new names as before.
+        for (int32_t step = 0; step < kOneIn; ++step)
+            modelled.storeNew("last " + std::to_string(step));
+        EXPECT_EQ(keysOf(modelled.array()), modelled.expectedKeys());
+        if (copy)
+            EXPECT_EQ(keysOf(copy), expected);
+    }
+}
+
 // A mutable value stored in a large array is frozen by the next copy, even once the entries before it have gone and
 // their gaps have been closed.
 TEST(Array, AValueStoredMutableIsFrozenByACopyAfterTheGapsClose)
@@ -346,7 +502,21 @@ TEST(Array, AValueStoredMutableIsFrozenByACopyAfterTheGapsClose)
 // A change that runs out of memory, at whichever of its allocations, either fails with the contents of the array as
 // they were and the error pending, or is whole; the copy that shares its contents keeps them as they were. The cases
 // grow a table past the block of its slots and past a larger size, close the gaps of removed entries, take contents
-// back from a copy, and shrink, and grow a table out in memory whose newest keys have no slots yet.
+// back from a copy, and shrink, and grow a table out in memory whose newest keys have no slots yet, by a key that
+// searches or by one that waits for its slot too. Keys that wait are placed later without fail, even with no memory to
+// be had.
+/// Places the keys that wait for their slots while no allocation succeeds.
+void placeWithNoMemory(ZKArrayRef array)
+{
+    const auto key = makeName("new 1");
+    const FailingAllocations none(0);
+    ZKValueRef value = nullptr;
+    EXPECT_TRUE(ZKArrayFetchValue(array, false, key, value));
+    EXPECT_EQ(describe(value), "1");
+    EXPECT_TRUE(static_cast<const ZKArrayTable*>(array)->isPlaced());
+    EXPECT_FALSE(ZKErrorIsPending());
+}
+
 TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
 {
     if (!FailingAllocations::isAvailable())
@@ -358,12 +528,20 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
         std::function<bool(ZKArrayRef)> change;
         /// Keys of names made for the array, which die with it, rather than indexes.
         bool newNames = false;
+        /// The change stores a new name, whose key waits for its slot.
+        bool keyWaits = false;
     };
     const auto outInMemoryLimit = static_cast<int32_t>(kZKTableSizes[ZKArrayTable::kUncachedSizeIndex].limit);
     const auto storeAt = [](int32_t index) {
         return [index](ZKArrayRef array) { return ZKArrayStoreValueAtIndex(array, index, makeInteger(index).get()); };
     };
     const auto storeNamed = [](ZKArrayRef array) { return ZKArrayStoreValue(array, false, ZKNAME("Named"), kZKTrue); };
+    // A name that no array has held, as the one made before has died with its array.
+    const auto storeFresh = [](ZKArrayRef array) {
+        ZKRef<ZKNameRef> fresh;
+        return ZKNameCreateWithNativeChars("Fresh", fresh.out()) && ZKArrayStoreValue(array, false, fresh, kZKTrue);
+    };
+    const auto grownOutInMemoryLimit = static_cast<int32_t>(kZKTableSizes[ZKArrayTable::kUncachedSizeIndex + 1].limit);
     const auto removeAt = [](int32_t index) {
         return [index](ZKArrayRef array) { return ZKArrayRemoveValueAtIndex(array, index); };
     };
@@ -375,6 +553,8 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
         {"a table shrinks into its block", 118, 66, removeAt(67)},
         {"a table shrinks", 1065, 800, removeAt(801)},
         {"a table out in memory grows", outInMemoryLimit, 0, storeNamed, true},
+        {"a table out in memory grows by a new name", outInMemoryLimit, 0, storeFresh, true, true},
+        {"a table out in memory grows again by a new name", grownOutInMemoryLimit, 0, storeFresh, true, true},
     };
     const auto fixture = [](const Case& test) {
         auto array = makeArray();
@@ -416,15 +596,21 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
                     changed = test.change(array);
                     refused = failing.hasFailed();
                 }
+                const bool failed = ZKErrorIsPending();
+                ZKErrorReset();
+                if (test.newNames)
+                    placeWithNoMemory(array);
                 if (refused) {
                     // A table whose change gets no room may be left at another size, with its keys in the order of
                     // that size.
+                    // A store that gets no room for a growth that its key would wait for changes nothing.
+                    if (test.keyWaits && !changed)
+                        ASSERT_EQ(keysAndNumbersOf(array), before) << allowed;
                     ASSERT_EQ(sorted(keysAndNumbersOf(array)), sorted(changed ? after : before)) << allowed;
                 } else {
                     ASSERT_EQ(keysAndNumbersOf(array), after) << allowed;
                 }
-                ASSERT_TRUE(changed || ZKErrorIsPending()) << allowed;
-                ZKErrorReset();
+                ASSERT_TRUE(changed || failed) << allowed;
                 if (copy)
                     ASSERT_EQ(keysAndNumbersOf(copy), before) << allowed;
             }
@@ -573,10 +759,19 @@ const ZKArraySlot* slotsOf(ZKArrayRef array)
     return (table->flags & ZKArrayTable::kShared) ? table->owner->slots : table->slots;
 }
 
+/// A name that has been a key, so that a store of it searches the table rather than waiting for its slot.
+ZKRef<ZKNameRef> keyedName(const std::string& spelling)
+{
+    ZKRef<ZKNameRef> name = makeName(spelling);
+    const auto scratch = makeArray();
+    EXPECT_TRUE(ZKArrayStoreValue(scratch, false, name, kZKTrue));
+    return name;
+}
+
 TEST(Array, TheGuessedTableOfTheNextStoreIsAlwaysOneThatLives)
 {
     constexpr int kLarge = 40000;
-    const auto key = [](const char* prefix, int number) { return makeName(prefix + std::to_string(number)); };
+    const auto key = [](const char* prefix, int number) { return keyedName(prefix + std::to_string(number)); };
     const auto guessesLiveSlots = [](ZKArrayRef array) {
         return !ZKStoreHint::holdsAny() || ZKStoreHint::holds(slotsOf(array));
     };
@@ -616,19 +811,25 @@ TEST(Array, TheGuessedTableOfTheNextStoreIsAlwaysOneThatLives)
     }
     EXPECT_FALSE(ZKStoreHint::holdsAny());
     EXPECT_EQ(describe(key("other", 1)), "other1");
+
+    // The keys of new names wait for their slots, and a store that reads none guesses at none.
+    const auto waiting = makeArray();
+    for (int number = 0; number < kLarge; ++number)
+        ASSERT_TRUE(ZKArrayStoreValue(waiting, false, makeName("waiting" + std::to_string(number)), kZKTrue));
+    EXPECT_FALSE(ZKStoreHint::holdsAny());
 }
 
 TEST(Array, AGuessThatANameDidNotBearOutIsGivenUp)
 {
     const auto array = makeArray();
     for (int number = 0; number < 40000; ++number)
-        ASSERT_TRUE(ZKArrayStoreValue(array, false, makeName("kept" + std::to_string(number)), kZKTrue));
+        ASSERT_TRUE(ZKArrayStoreValue(array, false, keyedName("kept" + std::to_string(number)), kZKTrue));
     ASSERT_TRUE(ZKStoreHint::holds(slotsOf(array)));
 
     // One name between stores is the pattern guessed at; the second shows that the names go elsewhere.
     const auto first = makeName("elsewhere1");
     EXPECT_TRUE(ZKStoreHint::holds(slotsOf(array)));
-    const auto second = makeName("elsewhere2");
+    const auto second = keyedName("elsewhere2");
     EXPECT_FALSE(ZKStoreHint::holdsAny());
     ASSERT_TRUE(ZKArrayStoreValue(array, false, second, kZKTrue));
     EXPECT_TRUE(ZKStoreHint::holds(slotsOf(array)));
@@ -815,7 +1016,7 @@ private:
     void noteUnplaced()
     {
         const auto* table = static_cast<const ZKArrayTable*>(m_array.get());
-        m_outcome.mostUnplaced = std::max(m_outcome.mostUnplaced, table->unplacedCount());
+        m_outcome.mostUnplaced = std::max(m_outcome.mostUnplaced, table->unplacedCount);
     }
 
     void look(int32_t step)
