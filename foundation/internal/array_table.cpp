@@ -328,11 +328,14 @@ bool ZKArrayTable::reserveGrowth()
     const uint32_t grown = grownSizeIndex() + 1;
     const size_t from = offsetInBlock(sizeIndex(), grown - 1);
     const size_t to = offsetInBlock(sizeIndex(), grown);
+    // Grown in place where the C library can, so that the slots need not be copied nor the old block held beside the
+    // new one.
     ZKArraySlot* block = nullptr;
     if (!ZKMemoryReallocate(slotBlock(), blockSlotCount(sizeIndex(), grown) * sizeof(ZKArraySlot), block))
         return false;
     ZKStoreHint::forget(slots);
-    // The table's slots go to the end where the tables on the way to the new size put it.
+    // The table's slots go to the end where the tables on the way to the new size put it; the rest of the block is
+    // made empty as those tables are built there.
     std::memmove(block + to, block + from, placedSlots().size_bytes());
     slots = block + to;
     setPendingGrowths(pendingGrowths() + 1);

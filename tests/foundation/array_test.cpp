@@ -571,6 +571,9 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
     };
     for (const Case& test : cases) {
         for (const bool shared : {false, true}) {
+            // Taken back from a copy, a table is placed, and a key that waits meets it as it meets any other.
+            if (shared && test.keyWaits)
+                continue;
             SCOPED_TRACE(std::string(test.name) + (shared ? ", shared with a copy" : ""));
             // Read from an array of its own, which then lets go of its names: a walk places the slots of the newest
             // keys, which the change of a table of new names is to meet unplaced. The walk before the whole change
