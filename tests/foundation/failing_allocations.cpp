@@ -2,9 +2,13 @@
 
 #include <cstdlib>
 
+// The address sanitizer's allocator can be stood in front of like the C library's: its entry points are weak, and the
+// functions behind them keep their own names. The others' cannot.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#if __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
 #define ZK_TESTS_HAVE_OWN_ALLOCATOR 1
+#elif __has_feature(address_sanitizer)
+#define ZK_TESTS_ALLOCATE_THROUGH_SANITIZER 1
 #endif
 #endif
 
@@ -14,6 +18,7 @@ namespace {
 bool armed = false;
 bool failed = false;
 size_t allowed = 0;
+size_t refusals = 0;
 
 #ifndef ZK_TESTS_HAVE_OWN_ALLOCATOR
 bool refuses()
@@ -24,6 +29,9 @@ bool refuses()
         --allowed;
         return false;
     }
+    if (refusals == 0)
+        return false;
+    --refusals;
     failed = true;
     return true;
 }
@@ -32,34 +40,52 @@ bool refuses()
 } // namespace
 
 #ifndef ZK_TESTS_HAVE_OWN_ALLOCATOR
-// The C library's own entry points, which the ones below stand in front of.
+// The entry points of the allocator that the ones below stand in front of.
+#ifdef ZK_TESTS_ALLOCATE_THROUGH_SANITIZER
+extern "C" void* __interceptor_malloc(size_t size) noexcept;               // NOLINT(bugprone-reserved-identifier)
+extern "C" void* __interceptor_calloc(size_t count, size_t size) noexcept; // NOLINT(bugprone-reserved-identifier)
+extern "C" void* __interceptor_realloc(void* block, size_t size) noexcept; // NOLINT(bugprone-reserved-identifier)
+#define ZK_TESTS_MALLOC __interceptor_malloc
+#define ZK_TESTS_CALLOC __interceptor_calloc
+#define ZK_TESTS_REALLOC __interceptor_realloc
+// The shared libraries free through the sanitizer, so they must allocate through it too, and so through these.
+#define ZK_TESTS_ENTRY_POINT extern "C" __attribute__((visibility("default")))
+#else
 extern "C" void* __libc_malloc(size_t size) noexcept;               // NOLINT(bugprone-reserved-identifier)
 extern "C" void* __libc_calloc(size_t count, size_t size) noexcept; // NOLINT(bugprone-reserved-identifier)
 extern "C" void* __libc_realloc(void* block, size_t size) noexcept; // NOLINT(bugprone-reserved-identifier)
+#define ZK_TESTS_MALLOC __libc_malloc
+#define ZK_TESTS_CALLOC __libc_calloc
+#define ZK_TESTS_REALLOC __libc_realloc
+                                                                    // Only the program's own allocations go through
+                                                                    // these; the shared libraries keep the C library's.
+#define ZK_TESTS_ENTRY_POINT extern "C"
+#endif
 
-extern "C" void* malloc(size_t size) noexcept
+ZK_TESTS_ENTRY_POINT void* malloc(size_t size) noexcept
 {
-    return refuses() ? nullptr : __libc_malloc(size);
+    return refuses() ? nullptr : ZK_TESTS_MALLOC(size);
 }
 
-extern "C" void* calloc(size_t count, size_t size) noexcept
+ZK_TESTS_ENTRY_POINT void* calloc(size_t count, size_t size) noexcept
 {
-    return refuses() ? nullptr : __libc_calloc(count, size);
+    return refuses() ? nullptr : ZK_TESTS_CALLOC(count, size);
 }
 
-extern "C" void* realloc(void* block, size_t size) noexcept
+ZK_TESTS_ENTRY_POINT void* realloc(void* block, size_t size) noexcept
 {
-    return refuses() ? nullptr : __libc_realloc(block, size);
+    return refuses() ? nullptr : ZK_TESTS_REALLOC(block, size);
 }
 #endif
 
 namespace test_values {
 
-FailingAllocations::FailingAllocations(size_t allowedAllocations)
+FailingAllocations::FailingAllocations(size_t allowedAllocations, size_t refusedAllocations)
 {
     allowed = allowedAllocations;
+    refusals = refusedAllocations;
     failed = false;
-    armed = isAvailable();
+    armed = isAvailable(refusedAllocations);
 }
 
 FailingAllocations::~FailingAllocations()
@@ -72,10 +98,12 @@ bool FailingAllocations::hasFailed() const
     return failed;
 }
 
-bool FailingAllocations::isAvailable()
+bool FailingAllocations::isAvailable([[maybe_unused]] size_t refused)
 {
-#ifdef ZK_TESTS_HAVE_OWN_ALLOCATOR
+#if defined(ZK_TESTS_HAVE_OWN_ALLOCATOR)
     return false;
+#elif defined(ZK_TESTS_ALLOCATE_THROUGH_SANITIZER)
+    return refused != SIZE_MAX;
 #else
     return true;
 #endif

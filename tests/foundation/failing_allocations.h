@@ -3,13 +3,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace test_values {
 
-/// While it lives, lets the given number of allocations through and fails every one after that.
+/// While it lives, lets the given number of allocations through and fails the given number after that, every one
+/// unless told otherwise.
 class FailingAllocations {
 public:
-    explicit FailingAllocations(size_t allowed);
+    explicit FailingAllocations(size_t allowed, size_t refused = SIZE_MAX);
     ~FailingAllocations();
     FailingAllocations(const FailingAllocations&) = delete;
     FailingAllocations& operator=(const FailingAllocations&) = delete;
@@ -17,8 +19,11 @@ public:
     /// Whether an allocation was refused.
     bool hasFailed() const;
 
-    /// The sanitizers bring allocators of their own, which the test program cannot stand in for.
-    static bool isAvailable();
+    /// Whether allocations can be refused so. The memory and thread sanitizers bring allocators of their own, which
+    /// the test program cannot stand in for. Under the address sanitizer no value is pooled: when every allocation is
+    /// refused, the second failure finds no memory to make its error with, and the process ends. There only a number
+    /// of refusals can be made.
+    static bool isAvailable(size_t refused = SIZE_MAX);
 };
 
 } // namespace test_values
