@@ -167,8 +167,8 @@ private:
     {
         // The common case needs no chunk to be worked out.
         if (m_destination->isPlainVariable() && !m_isUnicode) {
-            m_destination->getRootVariableReference()->setExecValue(context, std::move(value),
-                                                                    putModeOf(preposition()));
+            context.check(m_destination->getRootVariableReference()->setExecValue(context, std::move(value),
+                                                                                  putModeOf(preposition())));
             return;
         }
         m_destination->setExecValue(context, preposition(), std::move(value), m_isUnicode);
@@ -192,7 +192,7 @@ private:
                 return void(context.fail(ZKExecError::PutBadExpression));
             return putIntoContainer(context, std::move(value));
         }
-        operands.appendTo(context, *variable);
+        context.check(operands.appendTo(context, *variable));
     }
 
     void putText(ZKExecutionContext& context, ZKStringRef text)
