@@ -88,6 +88,9 @@ public:
     ZKRange range() const { return m_range; }
     /// Whether the current chunk is known to be the last.
     bool isExhausted() const { return m_exhausted; }
+    /// Whether the chunks could not be found, for lack of memory (with the error pending) or of the locale's rules for
+    /// them. Such an iterator has none.
+    bool hasFailed() const { return m_failed; }
     ZKTextChunkType type() const { return m_type; }
     bool copyChunk(ZKStringRef& result) const;
     void setOptions(ZKStringOptions options) { m_options = options; }
@@ -107,6 +110,7 @@ protected:
     uint32_t m_end;
     ZKStringOptions m_options = kZKStringOptionCompareFolded;
     ZKTextChunkType m_type;
+    bool m_failed = false;
 };
 
 /// Changes the delimiter that an iterator of lines or items looks for from its next step on.

@@ -226,12 +226,8 @@ public:
         : ZKTextChunkIterator(string, type, range), m_start(position())
     {
         ZKRef<ZKStringRef> text;
-        if (!ZKStringCopySubstring(string, ZKRangeMakeMinMax(m_start, m_end), text.out()))
-            return;
-        if (type == ZKTextChunkType::Sentence)
-            collectSentences(text);
-        else
-            collectTrueWords(text);
+        m_failed = !ZKStringCopySubstring(string, ZKRangeMakeMinMax(m_start, m_end), text.out()) ||
+                   !(type == ZKTextChunkType::Sentence ? collectSentences(text) : collectTrueWords(text));
     }
 
     bool next() override
@@ -245,18 +241,25 @@ public:
     }
 
 private:
-    void collectSentences(ZKStringRef text)
+    // False when the locale's break iterator could not be had.
+    bool collectSentences(ZKStringRef text)
     {
         auto iterator = ZKLocaleOpenBreakIterator(kZKDefaultLocale, ZKBreakIteratorType::Sentence, text);
-        for (uint32_t start = 0; iterator && start < ZKStringGetLength(text); start = m_chunks.back().end())
+        if (!iterator)
+            return false;
+        for (uint32_t start = 0; start < ZKStringGetLength(text); start = m_chunks.back().end())
             m_chunks.push_back(ZKRangeMakeMinMax(start, ZKLocaleBreakIteratorNext(iterator.get())));
+        return true;
     }
 
-    void collectTrueWords(ZKStringRef text)
+    bool collectTrueWords(ZKStringRef text)
     {
         auto iterator = ZKLocaleOpenBreakIterator(kZKDefaultLocale, ZKBreakIteratorType::Word, text);
-        for (ZKRange word = {0, 0}; iterator && ZKStringNextTrueWord(text, iterator.get(), word);)
+        if (!iterator)
+            return false;
+        for (ZKRange word = {0, 0}; ZKStringNextTrueWord(text, iterator.get(), word);)
             m_chunks.push_back(word);
+        return true;
     }
 
     uint32_t m_start;

@@ -4,6 +4,7 @@
 #include "exec/strings/text_chunks.h"
 #include "foundation/array.h"
 #include "foundation/data.h"
+#include "foundation/error.h"
 #include "foundation/name.h"
 #include "foundation/text/chunk.h"
 #include "lang/debugger.h"
@@ -63,13 +64,14 @@ public:
         : m_context(context), m_reference(reference)
     {}
 
+    // False when the value could not be stored, which then has failed the context.
     bool set(ZKExecValue value)
     {
         if (ZKVariable* variable = m_reference.getVariable(m_context)) [[likely]] {
             variable->assign(m_context, std::move(value));
             return true;
         }
-        return m_reference.setExecValue(m_context, std::move(value));
+        return m_context.check(m_reference.setExecValue(m_context, std::move(value)));
     }
 
     // The counter of "repeat with", which stays an unboxed number.
@@ -122,9 +124,10 @@ bool evalCount(ZKExecutionContext& context, ZKExpression& count, ZKScriptPositio
 // before, its characters are overwritten in place: a loop whose variable is only read makes no string for each pass.
 class LoopText {
 public:
-    explicit LoopText(LoopVariable& variable) : m_variable(variable) {}
+    LoopText(ZKExecutionContext& context, LoopVariable& variable) : m_context(context), m_variable(variable) {}
 
-    // Text from `origin`, which may be null. False when the loop is to end.
+    // Text from `origin`, which may be null. False when the loop is to end; when that is for lack of memory, the
+    // context has failed.
     bool hand(ZKTextView text, ZKStringRef origin)
     {
         // A string that the body keeps is made to measure; one that it lets go of is made with room for more.
@@ -158,13 +161,27 @@ private:
 
     bool makeString(ZKTextView text, ZKStringRef origin, uint32_t capacity)
     {
-        return ZKStringCreateRefillable(text, origin, capacity, m_string.out());
+        return m_context.check(ZKStringCreateRefillable(text, origin, capacity, m_string.out()));
     }
 
+    ZKExecutionContext& m_context;
     LoopVariable& m_variable;
     // Made here, and so never one of the strings that many share.
     ZKRef<ZKStringRef> m_string;
 };
+
+// A value that does not convert ends the loop before its first pass, with no error; one that runs out of memory
+// converting fails it.
+template <typename T>
+bool convertSource(ZKExecutionContext& context, const ZKExecValue& value, ZKRef<T>& result)
+{
+    ZKErrorReset();
+    if (context.convert(value, result))
+        return true;
+    if (ZKErrorIsPending())
+        context.fail();
+    return false;
+}
 
 // The array is a snapshot in each of these, so that the body can change the variable that it came from.
 
@@ -175,18 +192,22 @@ private:
 // variable gets a name either way, which is what it is wherever it goes (arrayEncode tells a name from a string).
 constexpr uint32_t kMostKeysToName = 32768;
 
-void repeatForNamedKeys(Loop& loop, LoopVariable& variable, ZKArrayRef array)
+void repeatForNamedKeys(ZKExecutionContext& context, Loop& loop, LoopVariable& variable, ZKArrayRef array)
 {
+    uint32_t walked = 0;
     for (auto [key, value] : ZKArrayElements(array)) {
         if (!variable.set(ZKExecValue(key)) || !loop.iterate())
             return;
+        ++walked;
     }
+    // The walk stops short of the last key only when a key could not be named.
+    context.check(walked == ZKArrayGetCount(array));
 }
 
 void repeatForKeys(ZKExecutionContext& context, Loop& loop, LoopVariable& variable, ZKArrayRef array)
 {
     if (ZKArrayGetCount(array) <= kMostKeysToName)
-        return repeatForNamedKeys(loop, variable, array);
+        return repeatForNamedKeys(context, loop, variable, array);
     ZKNameRef name = nullptr;
     int32_t index = 0;
     ZKValueRef value = nullptr;
@@ -218,14 +239,14 @@ void repeatForElements(Loop& loop, LoopVariable& variable, ZKArrayRef array)
     }
 }
 
-void repeatForBytes(Loop& loop, LoopVariable& variable, ZKDataRef data)
+void repeatForBytes(ZKExecutionContext& context, Loop& loop, LoopVariable& variable, ZKDataRef data)
 {
     const uint32_t count = ZKDataGetLength(data);
     const uint8_t* bytes = ZKDataGetBytePtr(data);
     ZKRef<ZKDataRef> last;
     for (uint32_t index = 0; index != count; ++index) {
         ZKRef<ZKDataRef> byte;
-        if (!ZKDataCreateWithBytes(bytes + index, 1, byte.out()))
+        if (!context.check(ZKDataCreateWithBytes(bytes + index, 1, byte.out())))
             return;
         last = byte;
         if (!variable.set(ZKExecValue(byte)) || !loop.iterate())
@@ -265,14 +286,14 @@ ZKChunkType chunkTypeOf(ZKUnitWord unit)
 void repeatForChunks(ZKExecutionContext& context, Loop& loop, LoopVariable& variable, ZKStringRef text, ZKUnitWord unit)
 {
     std::unique_ptr<ZKTextChunkIterator> chunks = ZKStringsCreateChunkIterator(context, text, chunkTypeOf(unit));
-    if (!chunks)
+    if (!chunks || !context.check(!chunks->hasFailed()))
         return;
     bool hasChunk = ZKStringsIterateChunk(context, *chunks);
     if (!hasChunk) {
         variable.set(ZKExecValue(kZKEmptyString));
         return;
     }
-    LoopText chunk(variable);
+    LoopText chunk(context, variable);
     while (hasChunk) {
         const ZKStringRef walked = chunks->string();
         if (!chunk.hand(ZKStringGetView(walked).slice(chunks->range()), walked) || !loop.iterate())
@@ -368,7 +389,7 @@ void ZKKeywordsExecRepeatForEach(ZKExecutionContext& context, const ZKStatementL
     LoopVariable variable(context, reference);
     if (unit == ZKUnitWord::Element || unit == ZKUnitWord::Key) {
         ZKRef<ZKArrayRef> array;
-        if (!context.convert(value, array))
+        if (!convertSource(context, value, array))
             return;
         if (unit == ZKUnitWord::Key)
             repeatForKeys(context, loop, variable, array);
@@ -376,11 +397,11 @@ void ZKKeywordsExecRepeatForEach(ZKExecutionContext& context, const ZKStatementL
             repeatForElements(loop, variable, array);
     } else if (unit == ZKUnitWord::Byte) {
         ZKRef<ZKDataRef> data;
-        if (context.convert(value, data))
-            repeatForBytes(loop, variable, data);
+        if (convertSource(context, value, data))
+            repeatForBytes(context, loop, variable, data);
     } else {
         ZKRef<ZKStringRef> text;
-        if (context.convert(value, text))
+        if (convertSource(context, value, text))
             repeatForChunks(context, loop, variable, text, unit);
     }
 }
