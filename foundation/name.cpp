@@ -58,6 +58,10 @@ uint32_t spreadIndex(uint32_t index)
 /// name that such a search let through does not take its slot at once: the last few wait in the entries and take
 /// theirs together, so that their waits for a group overlap. Bits are not cleared when a name goes, since others may
 /// share them; the words are made anew once many names have gone.
+///
+/// A large array lets go of its names newest first, and so a name that goes is mostly the last entry. It goes at once,
+/// but its slot is cleared only before the table is next searched or changed, all such slots together and in order; a
+/// table that the names leave nearly empty shrinks first, and their slots are never read.
 template <uint32_t (*Spread)(uint32_t filing)>
 class NameTable {
 public:
@@ -65,8 +69,9 @@ public:
 
     /// The first name filed under the number that satisfies the test, or null.
     template <typename Matches>
-    ZKNameRef find(uint32_t filing, Matches matches) const
+    ZKNameRef find(uint32_t filing, Matches matches)
     {
+        clearGoneSlots();
         const uint32_t home = homeOf(filing);
         if (m_filter && !mayHold(home, filing))
             return nullptr;
@@ -81,6 +86,7 @@ public:
 
     bool makeRoomFor(uint32_t added)
     {
+        clearGoneSlots();
         const uint64_t used = uint64_t{m_count} + m_deletedCount + added;
         return hasEntriesFor(added) && (used <= ZKNameSlotLimit(m_mask + 1) ||
                                         resize(ZKNameGroupsFor(uint64_t{m_count} + added)) || used < slotCount());
@@ -97,17 +103,20 @@ public:
     /// name that is made and dropped over and over takes the slot that it left, once the names before it have theirs.
     void add(ZKNameRef name, uint32_t filing)
     {
+        assert(m_goneEnd == m_count);
         m_entries[m_count] = {filing, 0, name};
         if (!m_filter) {
             place(m_count);
-            m_placed = ++m_count;
+            m_placed = m_goneEnd = ++m_count;
             return;
         }
         // Making the words anew reads the entries and writes the words, and so waits for as many removals.
         if (m_goneSinceFilter > (uint64_t{m_count} + m_mask + 1) / 2)
             refilter();
         mark(filing);
-        if (++m_count - m_placed == kMostWaiting)
+        __builtin_prefetch(&m_groups[homeOf(filing)], 1);
+        m_goneEnd = ++m_count;
+        if (m_count - m_placed == kMostWaiting)
             placeWaiting();
     }
 
@@ -115,14 +124,17 @@ public:
     {
         // Entries move below, and a moved one finds its slot by itself.
         placeWaiting();
-        const uint32_t slot = slotOf(name, filing);
-        ZKNameGroup& group = m_groups[slot >> kZKNameSlotBits];
-        // No search has gone past a group that has an empty slot, and so the slot can be empty again.
-        const bool hasEmpty = group.hasEmpty();
-        group.tags[slot & kSlotMask] = hasEmpty ? ZKNameGroup::kEmpty : ZKNameGroup::kDeleted;
-        m_deletedCount += hasEmpty ? 0 : 1;
         ++m_goneSinceFilter;
-        closeEntries(group.entries[slot & kSlotMask]);
+        if (m_entries[m_count - 1].name == name) {
+            // The last entry goes without its slot being read. The slot is cleared before the next search or change
+            // of the table, or never, when the table shrinks first: a large array lets go of its names newest first.
+            m_placed = --m_count;
+        } else {
+            clearGoneSlots();
+            const uint32_t slot = slotOf(name, filing);
+            clearSlot(slot);
+            closeEntries(m_groups[slot >> kZKNameSlotBits].entries[slot & kSlotMask]);
+        }
 
         // Shrinking late spares the names that die with a large array from being moved on their way out.
         constexpr uint32_t kSparseRatio = 64;
@@ -131,10 +143,38 @@ public:
             resizeEntries(static_cast<uint32_t>(ZKNameSlotLimit(m_mask + 1)));
     }
 
-    uint32_t deletedCount() const { return m_deletedCount; }
+    uint32_t deletedCount()
+    {
+        clearGoneSlots();
+        return m_deletedCount;
+    }
 
-    /// Asks for what a removal of a name filed under the number reads.
-    void prefetchHome(uint32_t filing) const { __builtin_prefetch(&m_groups[homeOf(filing)], 1); }
+    /// Whether every slot in use holds an entry that has it for its slot, and every entry with a slot is so held.
+    bool slotsMatchEntries()
+    {
+        clearGoneSlots();
+        uint64_t slotsInUse = 0;
+        for (const ZKNameGroup& group : std::span(m_groups, m_mask + 1))
+            slotsInUse += std::popcount(~group.available() & ZKNameGroup::kAllSlots);
+        const auto holdsItsEntry = [this](uint32_t entry) {
+            const uint32_t slot = m_entries[entry].slot;
+            const ZKNameGroup& group = m_groups[slot >> kZKNameSlotBits];
+            return (group.tags[slot & kSlotMask] & ZKNameGroup::kInUse) != 0 &&
+                   group.entries[slot & kSlotMask] == entry;
+        };
+        for (uint32_t entry = 0; entry < m_placed; ++entry) {
+            if (!holdsItsEntry(entry))
+                return false;
+        }
+        return slotsInUse == m_placed;
+    }
+
+    /// Asks for what a removal of a name filed under the number reads. While the last entries go, that is no group.
+    void prefetchHome(uint32_t filing) const
+    {
+        if (m_goneEnd == m_count)
+            __builtin_prefetch(&m_groups[homeOf(filing)], 1);
+    }
 
     /// Literals are cached where they are used and outlive the library, so the table stays while it has entries.
     void freeIfEmpty()
@@ -149,6 +189,7 @@ public:
         m_placed = 0;
         m_deletedCount = 0;
         m_goneSinceFilter = 0;
+        m_goneEnd = 0;
         m_entryCapacity = 0;
     }
 
@@ -240,11 +281,9 @@ private:
         }
     }
 
-    /// Gives the waiting names their slots, having asked for all their groups first.
+    /// Gives the waiting names their slots. Each asked for its group as it began to wait.
     void placeWaiting()
     {
-        for (const Entry& entry : std::span(m_entries + m_placed, m_count - m_placed))
-            __builtin_prefetch(&m_groups[homeOf(entry.filing)], 1);
         const uint32_t count = m_count;
         for (uint32_t entry = m_placed; entry < count; ++entry)
             place(entry);
@@ -268,12 +307,34 @@ private:
         m_entries[entry].slot = index << kZKNameSlotBits | slot;
     }
 
-    /// Moves the last entry into the one that a removal left, so that the entries stay dense. A large array lets go of
-    /// its keys newest first, and so the entry that goes is mostly the last already. Every entry has its slot.
+    /// Marks a slot whose name has gone as not in use. No search has gone past a group that has an empty slot, and so
+    /// the slot can be empty again; and since a group that has none keeps none, the order of removals does not matter.
+    void clearSlot(uint32_t slot)
+    {
+        ZKNameGroup& group = m_groups[slot >> kZKNameSlotBits];
+        const bool hasEmpty = group.hasEmpty();
+        group.tags[slot & kSlotMask] = hasEmpty ? ZKNameGroup::kEmpty : ZKNameGroup::kDeleted;
+        m_deletedCount += hasEmpty ? 0 : 1;
+    }
+
+    /// Clears the slots of the entries that went from the end, each group asked for some entries before.
+    void clearGoneSlots()
+    {
+        constexpr uint32_t kAhead = 16;
+        for (uint32_t entry = m_count; entry < m_goneEnd; ++entry) {
+            if (entry + kAhead < m_goneEnd)
+                __builtin_prefetch(&m_groups[m_entries[entry + kAhead].slot >> kZKNameSlotBits], 1);
+            clearSlot(m_entries[entry].slot);
+        }
+        m_goneEnd = m_count;
+    }
+
+    /// Moves the last entry into the one that a removal left, so that the entries stay dense. Every entry has its slot.
     void closeEntries(uint32_t hole)
     {
         const uint32_t last = --m_count;
         m_placed = m_count;
+        m_goneEnd = m_count;
         if (hole == last)
             return;
         m_entries[hole] = m_entries[last];
@@ -341,6 +402,7 @@ private:
                 mark(m_entries[entry].filing);
         }
         m_placed = m_count;
+        m_goneEnd = m_count;
         m_goneSinceFilter = 0;
     }
 
@@ -355,6 +417,8 @@ private:
     uint32_t m_deletedCount = 0;
     /// The names removed since the words were last made.
     uint32_t m_goneSinceFilter = 0;
+    /// The entries from `m_count` up to this went from the end, and their slots are still marked in use.
+    uint32_t m_goneEnd = 0;
     uint32_t m_entryCapacity = 0;
 };
 
@@ -365,7 +429,7 @@ class IndexNameTable {
 public:
     bool initialize() { return m_others.initialize() && (m_run || resizeRun(kSmallestRun)); }
 
-    ZKNameRef find(int32_t index) const
+    ZKNameRef find(int32_t index)
     {
         if (inRun(index))
             return m_run[index];
@@ -403,6 +467,8 @@ public:
         if (--m_runCount < m_runLength / kSparseRatio && m_runLength > kSmallestRun)
             resizeRun(std::max(kSmallestRun, std::bit_ceil(m_runCount * kSparseRatio / 4)));
     }
+
+    bool slotsMatchEntries() { return m_others.slotsMatchEntries(); }
 
     void freeIfEmpty()
     {
@@ -841,6 +907,11 @@ void __ZKNamePrefetchRelease(ZKNameRef name)
 uint32_t __ZKNameCountDeletedSlots()
 {
     return textNames.deletedCount();
+}
+
+bool __ZKNameSlotsMatchEntries()
+{
+    return textNames.slotsMatchEntries() && indexNames.slotsMatchEntries();
 }
 
 void __ZKNameDestroy(ZKNameRef name)

@@ -26,6 +26,8 @@ void __ZKNameDestroy(ZKNameRef name);
 void __ZKNamePrefetchRelease(ZKNameRef name);
 /// The slots of the table of text names that names which died have left behind, for tests of the table's upkeep.
 uint32_t __ZKNameCountDeletedSlots();
+/// Whether the slots in use in the tables of names are exactly those of their names, for tests of the tables' upkeep.
+bool __ZKNameSlotsMatchEntries();
 
 bool __ZKErrorInitialize();
 void __ZKErrorFinalize();

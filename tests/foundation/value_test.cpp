@@ -381,6 +381,77 @@ TEST(Name, EveryLiveNameIsFoundWhileOthersDieInAnyOrder)
     }
 }
 
+// A large array lets go of its names newest first, and the last entries of a table go without their slots being
+// read at once. Searches, new names and names that die elsewhere in the table meanwhile see none of them, and the
+// table keeps a slot for each name that it holds, and only those. Index names that outlive the shrinking of their run
+// move to the table of the other index names meanwhile.
+TEST(Name, NamesThatGoFromTheEndOfTheirTableLeaveNoTrace)
+{
+    struct Kind {
+        const char* name;
+        std::function<ZKRef<ZKNameRef>(int)> nameFor;
+        std::function<ZKNameRef(int)> lookup;
+    };
+    const auto spelling = [](int number) { return "newest" + std::to_string(number); };
+    const Kind kinds[] = {
+        {"text", [&](int number) { return makeName(spelling(number)); },
+         [&](int number) { return ZKNameLookup(makeString(spelling(number))); }},
+        {"index", [](int number) { return make<ZKNameRef>(ZKNameCreateWithIndex, -1 - number); },
+         [](int number) { return ZKNameLookupIndex(-1 - number); }},
+    };
+    constexpr int kCount = 9000;
+    constexpr int kLeaving = 1500;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        std::vector<ZKRef<ZKNameRef>> names;
+        std::vector<ZKRef<ZKNameRef>> run;
+        for (int number = 0; number < kCount; ++number) {
+            names.push_back(kind.nameFor(number));
+            run.push_back(make<ZKNameRef>(ZKNameCreateWithIndex, number));
+        }
+        const ZKRef<ZKNameRef> pastTheShrunkenRun = run.back();
+        const auto foundAsTheyAre = [&] {
+            int wrong = 0;
+            for (int number = 0; number < kCount; ++number)
+                wrong += kind.lookup(number) != names[number].get();
+            return wrong;
+        };
+        // Rounds of names going from the end, each followed by one of another kind of change. Once a name has gone
+        // from the middle or come back, the names no longer go from the end.
+        const std::function<void(int)> changes[] = {
+            [&](int end) { EXPECT_EQ(kind.lookup(end), nullptr); },
+            [&](int end) { EXPECT_EQ(kind.nameFor(end).get()->references, 1u); },
+            [&](int) {
+                run.clear();
+                EXPECT_EQ(ZKNameLookupIndex(kCount - 1), pastTheShrunkenRun.get());
+            },
+            [&](int end) { names[end / 2] = nullptr; },
+            [&](int end) { names[end] = kind.nameFor(end); },
+        };
+        int end = kCount;
+        for (const auto& change : changes) {
+            for (int leaving = 0; leaving < kLeaving; ++leaving)
+                names[--end] = nullptr;
+            change(end);
+            EXPECT_EQ(foundAsTheyAre(), 0) << end;
+            EXPECT_TRUE(__ZKNameSlotsMatchEntries()) << end;
+        }
+        // All are made anew, and nearly all go, so that the table shrinks while the last of them leave; then they come
+        // back.
+        names.clear();
+        for (int number = 0; number < kCount; ++number)
+            names.push_back(kind.nameFor(number));
+        for (int number = kCount - 1; number >= kCount / 100; --number)
+            names[number] = nullptr;
+        EXPECT_TRUE(__ZKNameSlotsMatchEntries());
+        EXPECT_EQ(foundAsTheyAre(), 0);
+        for (int number = 0; number < kCount; ++number)
+            names[number] = kind.nameFor(number);
+        EXPECT_EQ(foundAsTheyAre(), 0);
+        EXPECT_TRUE(__ZKNameSlotsMatchEntries());
+    }
+}
+
 // In a table too large for the cache, new names wait a little for their slots and are found meanwhile, by their own
 // spelling and by that of their caseless group. Names that died are not found, although their marks stay in the table
 // for a while.
