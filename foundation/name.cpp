@@ -218,16 +218,20 @@ private:
         return static_cast<uint8_t>(ZKNameGroup::kInUse | Spread(filing) >> kTagShift);
     }
 
-    /// Two bits of a group's word, chosen by bits of the filing number that the group's place does not use.
+    /// Three bits of a group's word, chosen by bits of the filing number that the group's place does not use. With
+    /// the eight or so names of a full group, three let fewer searches through than two do.
     static uint64_t filterBitsOf(uint32_t filing)
     {
         constexpr uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
+        constexpr unsigned kBitsPerName = 3;
         constexpr unsigned kBitIndexBits = std::countr_zero(unsigned{std::numeric_limits<uint64_t>::digits});
-        constexpr unsigned kFirstShift = std::numeric_limits<uint64_t>::digits - kBitIndexBits;
         constexpr uint64_t kBitIndexMask = (uint64_t{1} << kBitIndexBits) - 1;
         const uint64_t mixed = filing * kGoldenRatio;
-        return uint64_t{1} << (mixed >> kFirstShift) | uint64_t{1}
-                                                           << (mixed >> (kFirstShift - kBitIndexBits) & kBitIndexMask);
+        uint64_t bits = 0;
+        for (unsigned bit = 1; bit <= kBitsPerName; ++bit)
+            bits |=
+                uint64_t{1} << (mixed >> (std::numeric_limits<uint64_t>::digits - bit * kBitIndexBits) & kBitIndexMask);
+        return bits;
     }
 
     uint32_t homeOf(uint32_t filing) const { return Spread(filing) & m_mask; }
