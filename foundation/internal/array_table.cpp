@@ -7,7 +7,6 @@
 #include "foundation/memory.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -326,18 +325,18 @@ ZKArraySlot* ZKArrayTable::slotBlock() const
 bool ZKArrayTable::reserveGrowth()
 {
     const uint32_t grown = grownSizeIndex() + 1;
-    const size_t from = offsetInBlock(sizeIndex(), grown - 1);
-    const size_t to = offsetInBlock(sizeIndex(), grown);
-    // Grown in place where the C library can, so that the slots need not be copied nor the old block held beside the
-    // new one.
+    // Only the table's own slots are worth keeping, which a reallocation that moves the block would not know: the rest
+    // of the block is made empty as the tables on the way are built there. The old block and the new are held together
+    // only for the copy, as a growth holds the old table and the new.
     ZKArraySlot* block = nullptr;
-    if (!ZKMemoryReallocate(slotBlock(), blockSlotCount(sizeIndex(), grown) * sizeof(ZKArraySlot), block))
+    if (!ZKMemoryAllocate(blockSlotCount(sizeIndex(), grown) * sizeof(ZKArraySlot), block))
         return false;
     ZKStoreHint::forget(slots);
-    // The table's slots go to the end where the tables on the way to the new size put it; the rest of the block is
-    // made empty as those tables are built there.
-    std::memmove(block + to, block + from, placedSlots().size_bytes());
-    slots = block + to;
+    // The table goes to the end where the tables on the way to the new size put it.
+    ZKArraySlot* const moved = block + offsetInBlock(sizeIndex(), grown);
+    std::copy_n(slots, size().capacity, moved);
+    ZKMemoryDeleteArray(slotBlock());
+    slots = moved;
     setPendingGrowths(pendingGrowths() + 1);
     return true;
 }
