@@ -245,7 +245,13 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
     assert(isPlaced());
     ZKArraySlot* slot = probed;
     bool reusesDeletedSlot = false;
-    if (const std::optional<uint32_t> resized = sizeBeforeAdding(count, deletedCount, sizeIndex())) {
+    const std::optional<uint32_t> resized = sizeBeforeAdding(count, deletedCount, sizeIndex());
+    // Entries that lie in an array of their own get their room before the table is rebuilt, so that a store that runs
+    // out of memory leaves the keys in their order. Rebuilt, a table that keeps its entries in the block of its slots,
+    // or gives them an array of their own, has room for one more.
+    if (!hasEntriesInBlock() && entryCount == entryCapacity && !makeRoomForEntry(resized.value_or(sizeIndex())))
+        return nullptr;
+    if (resized) {
         if (!resize(*resized))
             return nullptr;
         slot = firstFreeSlot(search.hash);
@@ -254,8 +260,7 @@ ZKArrayEntry* ZKArrayTable::insert(ZKArraySlot* probed, const ZKArraySearch& sea
         slot = firstFreeSlot(search.hash);
         reusesDeletedSlot = true;
     }
-    if (entryCount == entryCapacity && !makeRoomForEntry())
-        return nullptr;
+    assert(entryCount < entryCapacity);
 
     // The counts change only once the entry has room, so that running out of memory leaves them true.
     if (reusesDeletedSlot)
@@ -397,7 +402,7 @@ void ZKArrayTable::remove(ZKArraySlot& slot)
     ZKValueRelease(removed.value);
 }
 
-bool ZKArrayTable::makeRoomForEntry()
+bool ZKArrayTable::makeRoomForEntry(uint32_t sizeIndex)
 {
     // In the block there is room for as many entries as the size holds, and none is a removed one.
     assert(!hasEntriesInBlock());
@@ -405,7 +410,7 @@ bool ZKArrayTable::makeRoomForEntry()
     const uint32_t removed = removedEntryCount();
     if (removed != 0 && removed >= entryCount / 2 && compactEntries())
         return true;
-    return growEntries(entryCount + 1, sizeIndex());
+    return growEntries(entryCount + 1, sizeIndex);
 }
 
 bool ZKArrayTable::growEntries(uint32_t needed, uint32_t sizeIndex)

@@ -240,8 +240,7 @@ struct ZKArrayTable : __ZKArray {
     }
 
     /// Adds a key that is not there; `probed` is what probe() answered for it. Null when out of memory, with the
-    /// contents as they were; a table that grew for the key before its entry got no room keeps its new size, and its
-    /// keys the order of that size. The entries may move, as they may at any change of the array.
+    /// contents and the order of the keys as they were. The entries may move, as they may at any change of the array.
     ZKArrayEntry* insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value);
 
     /// Whether the key of a new name can wait for its slot. Placed later, it lands where adding it now would: in the
@@ -320,8 +319,9 @@ private:
     ZKArraySlot& slotOfEntry(uint32_t entry) const;
     /// Takes the entry out of the slot, which is then deleted.
     ZKArrayEntry takeEntry(ZKArraySlot& slot);
-    /// Room for one more entry, made by compacting the entries or by growing their array. False when out of memory.
-    bool makeRoomForEntry();
+    /// Room for one more entry in a table that is to have the size, made by compacting the entries or by growing their
+    /// array. False when out of memory.
+    bool makeRoomForEntry(uint32_t sizeIndex);
     /// Grows the entries to at least `needed`, and to no more than the table of the size holds unless that is too few.
     bool growEntries(uint32_t needed, uint32_t sizeIndex);
     /// Gives back the room of entries that a table shrunk to its size no longer needs.

@@ -604,10 +604,9 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
                 if (test.newNames)
                     placeWithNoMemory(array);
                 if (refused) {
-                    // A table whose change gets no room may be left at another size, with its keys in the order of
-                    // that size.
-                    // A store that gets no room for a growth that its key would wait for changes nothing.
-                    if (test.keyWaits && !changed)
+                    // A store that gets no room changes nothing, not even the order of the keys. A removal whose
+                    // table gets no room to shrink into stays at its size, with its keys in the order of that size.
+                    if (!changed)
                         ASSERT_EQ(keysAndNumbersOf(array), before) << allowed;
                     ASSERT_EQ(sorted(keysAndNumbersOf(array)), sorted(changed ? after : before)) << allowed;
                 } else {
