@@ -13,7 +13,7 @@ expect_events ready
 sleep 0.5
 
 windows_of_program() {
-    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null
+    search_windows --pid "$program_pid"
 }
 menu_window() {
     windows_of_program | grep -vx "$window" | head -n 1

@@ -28,7 +28,7 @@ xdotool mousemove --window "$window" 80 70 click 1
 wait_for_line "Check up 1 false"
 # An option menu stays open after a quick click, in a window of its own, and the next click chooses.
 windows_of_program() {
-    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l
+    search_windows --pid "$program_pid" | wc -l
 }
 has_more_windows_than() {
     (($(windows_of_program) > $1))

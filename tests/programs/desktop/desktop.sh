@@ -81,18 +81,40 @@ wait_for_line() {
     wait_until logged "$1" || fail "never logged \"$1\"; the log has: $(tr '\n' '|' <"$log")"
 }
 
+# search_windows ARGUMENT...: the ids of the shown windows that `xdotool search ARGUMENT...` finds, one a line. xdotool
+# walks the whole tree of windows, and one that goes meanwhile ends it with an X error before it answers, which would
+# read as "no such window"; such a search is made again.
+search_windows() {
+    local errors=$work/search-errors.$BASHPID found tries
+    for ((tries = 0; tries < 20; ++tries)); do
+        found=$(xdotool search --onlyvisible "$@" 2>"$errors")
+        if ! grep -q "X Error" "$errors"; then
+            [[ -z $found ]] || printf '%s\n' "$found"
+            return
+        fi
+    done
+    echo "xdotool search $* kept failing: $(tr '\n' '|' <"$errors")" >&2
+    return 1
+}
+
 # The id of the window with this exact title.
 window_named() {
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+    search_windows --name "^$1\$" | head -n 1
 }
 
 has_window() {
     [[ -n $(window_named "$1") ]]
 }
 
-wait_for_window() {
-    wait_until has_window "$1" || { fail "no window \"$1\"; the log has: $(tr "\n" "|" <"$log")"; return 1; }
+# Sets $window to the window with this exact title. The id is the one that the successful search found: a second
+# search could miss the window.
+finds_window() {
     window=$(window_named "$1")
+    [[ -n $window ]]
+}
+
+wait_for_window() {
+    wait_until finds_window "$1" || { fail "no window \"$1\"; the log has: $(tr "\n" "|" <"$log")"; return 1; }
 }
 
 is_active() {

@@ -11,7 +11,7 @@ wait_for_window "Menu probe" || finish
 wait_for_line ready
 
 windows_of_program() {
-    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null
+    search_windows --pid "$program_pid"
 }
 other_window() {
     windows_of_program | grep -vx "$window" | head -n 1

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/desktop.sh"
 
 menu_window() {
-    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "$window" | head -n 1
+    search_windows --pid "$program_pid" | grep -vx "$window" | head -n 1
 }
 has_menu() {
     [[ -n $(menu_window) ]]

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/desktop.sh"
 
 windows_of_program() {
-    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null
+    search_windows --pid "$program_pid"
 }
 window_count() {
     windows_of_program | grep -c ''
