@@ -57,8 +57,8 @@ extern "C" void* __libc_realloc(void* block, size_t size) noexcept; // NOLINT(bu
 #define ZK_TESTS_MALLOC __libc_malloc
 #define ZK_TESTS_CALLOC __libc_calloc
 #define ZK_TESTS_REALLOC __libc_realloc
-                                                                    // Only the program's own allocations go through
-                                                                    // these; the shared libraries keep the C library's.
+
+// Only the program's own allocations go through these; the shared libraries keep the C library's.
 #define ZK_TESTS_ENTRY_POINT extern "C"
 #endif
 
