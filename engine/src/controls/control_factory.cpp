@@ -7,10 +7,10 @@
 #include "controls/magnifier/magnifier.h"
 #include "controls/scrollbar/scrollbar.h"
 
-#include "object/stack_protection.h"
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/stack.h"
+#include "stack_file/stack_protection.h"
 #include "support/global.h"
 #include "support/unavailable.h"
 #include "text/styled_text.h"

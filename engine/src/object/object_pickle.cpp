@@ -7,9 +7,9 @@
 #include "foundation/scope_guard.h"
 #include "object/logical_font_table.h"
 #include "object/object_stream.h"
-#include "object/stack_file_format.h"
 #include "stack/card.h"
 #include "stack/stack.h"
+#include "stack_file/stack_file_format.h"
 #include "support/legacy_translation.h"
 #include "system/io_handle.h"
 

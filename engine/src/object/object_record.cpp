@@ -11,8 +11,8 @@
 #include "object/object_stream.h"
 #include "object/parent_script.h"
 #include "object/script_access.h"
-#include "object/stack_protection.h"
 #include "render/bitmap_effects.h"
+#include "stack_file/stack_protection.h"
 #include "support/text_bridge.h"
 #include "system/io_handle.h"
 

@@ -2,7 +2,6 @@
 #include "lang/execution_context.h"
 #include "object/dispatch.h"
 #include "object/selection_list.h"
-#include "object/stack_protection.h"
 #include "render/redraw.h"
 #include "runloop/display_connection.h"
 #include "stack/card.h"
@@ -10,6 +9,7 @@
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "stack/tool.h"
+#include "stack_file/stack_protection.h"
 #include "support/names.h"
 #include "support/text_bridge.h"
 

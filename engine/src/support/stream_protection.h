@@ -1,5 +1,5 @@
 // The key under which the strings of a stack file are enciphered as they are read and written. These are defined with
-// stack protection (object/stack_protection.cpp), which also sets the key from a stack's password.
+// stack protection (stack_file/stack_protection.cpp), which also sets the key from a stack's password.
 #pragma once
 
 #include "foundation/base.h"

@@ -6,10 +6,10 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "object/dispatch.h"
-#include "object/stack_protection.h"
 #include "render/appearance_globals.h"
 #include "stack/card.h"
 #include "stack/stack.h"
+#include "stack_file/stack_protection.h"
 #include "support/text_bridge.h"
 
 namespace {

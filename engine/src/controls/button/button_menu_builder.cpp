@@ -5,12 +5,12 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "object/dispatch.h"
-#include "object/stack_protection.h"
 #include "render/font.h"
 #include "render/theme.h"
 #include "runloop/key_codes.h"
 #include "stack/stack.h"
 #include "stack/stack_list.h"
+#include "stack_file/stack_protection.h"
 #include "support/charsets.h"
 #include "support/text_bridge.h"
 

@@ -10,11 +10,11 @@
 #include "image/bitmap_raster.h"
 #include "image/resample.h"
 #include "object/dispatch.h"
-#include "object/stack_protection.h"
 #include "render/graphics_context.h"
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/window_mode.h"
+#include "stack_file/stack_protection.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "foundation/system/system.h"
 #include "lang/execution_context.h"
 #include "net/socket_list.h"
-#include "object/stack_protection.h"
+#include "stack_file/stack_protection.h"
 #include "support/exec_errors.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "object/stack_protection.h"
+#include "stack_file/stack_protection.h"
 
 #include "foundation/data.h"
 #include "foundation/string.h"
 #include "object/object_stream.h"
-#include "object/protection_settings.h"
-#include "object/stack_cipher.h"
+#include "stack_file/protection_settings.h"
+#include "stack_file/stack_cipher.h"
 #include "support/text_bridge.h"
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "object/logical_font_table.h"
 #include "object/object_stream.h"
 #include "object/script_access.h"
-#include "object/stack_file_format.h"
+#include "stack_file/stack_file_format.h"
 #include "support/result.h"
 #include "system/io_handle.h"
 #include "system/replace_file.h"

@@ -1,4 +1,4 @@
-#include "object/stack_cipher.h"
+#include "stack_file/stack_cipher.h"
 
 #include <nettle/md2.h>
 #include <nettle/sha1.h>
