@@ -2,6 +2,7 @@
 #include "controls/field/field.h"
 #include "desktop/clipboard.h"
 #include "desktop/clipboard_globals.h"
+#include "desktop/tooltip.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "image/paint_globals.h"
@@ -17,7 +18,6 @@
 #include "runloop/runloop_globals.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
-#include "stack/tooltip.h"
 #include "support/names.h"
 #include "support/text_bridge.h"
 

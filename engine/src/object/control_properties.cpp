@@ -1,11 +1,11 @@
 // The properties that every control has: margins, tooltip, layer mode and bitmap effects.
+#include "desktop/tooltip.h"
 #include "foundation/scope_guard.h"
 #include "foundation/string.h"
 #include "lang/property_table.h"
 #include "object/object_properties.h"
 #include "render/bitmap_effects.h"
 #include "stack/stack_globals.h"
-#include "stack/tooltip.h"
 #include "support/exec_errors.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include "stack/card.h"
 
 #include "controls/field/field_data.h"
+#include "desktop/tooltip.h"
 #include "object/editing_settings.h"
 #include "object/selection_list.h"
 #include "object/undo_list.h"
@@ -12,7 +13,6 @@
 #include "stack/recent_cards.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
-#include "stack/tooltip.h"
 #include "support/error_list.h"
 #include "support/names.h"
 

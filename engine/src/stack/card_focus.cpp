@@ -1,6 +1,7 @@
 // The card's side of the keyboard: which control has the focus, the tab order, and where keys go.
 #include "controls/button/button.h"
 #include "controls/field/field.h"
+#include "desktop/tooltip.h"
 #include "object/current_tool.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
@@ -8,7 +9,6 @@
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
-#include "stack/tooltip.h"
 #include "support/names.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // none.
 #include "controls/control_factory.h"
 #include "controls/image/image_painting.h"
+#include "desktop/tooltip.h"
 #include "foundation/name.h"
 #include "foundation/scope_guard.h"
 #include "object/current_tool.h"
@@ -18,7 +19,6 @@
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
-#include "stack/tooltip.h"
 #include "support/names.h"
 #include "support/unavailable.h"
 

@@ -1,11 +1,11 @@
 // The templates that new stacks, cards and groups copy, the tooltip, and the groups kept for reuse.
 #include "stack/stack_globals.h"
 
+#include "desktop/tooltip.h"
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/recent_cards.h"
 #include "stack/stack_list.h"
-#include "stack/tooltip.h"
 #include "stack/visual_effect.h"
 #include "stack_file/stack_protection.h"
 

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "controls/field/field.h"
+#include "desktop/tooltip.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "ide/mode.h"
@@ -17,7 +18,6 @@
 #include "stack/stack_globals.h"
 #include "stack/stack_list.h"
 #include "stack/stack_view.h"
-#include "stack/tooltip.h"
 #include "support/names.h"
 #include "support/unavailable.h"
 #include "system/system_globals.h"

@@ -1,6 +1,6 @@
 // The tooltip stack: a small window of its own that shows the tooltip of the control under the mouse, after a delay,
 // below the pointer, and that goes when the mouse moves on or the text is cleared.
-#include "stack/tooltip.h"
+#include "desktop/tooltip.h"
 
 #include "foundation/memory.h"
 #include "foundation/name.h"

@@ -1,8 +1,8 @@
 // The tooltip window: whose it is and how small it may be.
 #include "../controls/button/button_fixture.h"
 
+#include "desktop/tooltip.h"
 #include "object/editing_settings.h"
-#include "stack/tooltip.h"
 
 namespace {
 
