@@ -1,180 +1,98 @@
 #include "document.h"
 
+#include "coverage.h"
 #include "markdown.h"
-#include "property_tables.h"
-#include "word_tables.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
 
 namespace {
 
 constexpr const char* kIntroduction =
     "# Reference\n\n"
-    "This file is written by `tools/reference` from the engine's own tables of words and properties: edit those, "
-    "then run `ninja -C build/dev reference`. A test fails while the two differ.\n\n"
-    "- [Commands](#commands)\n- [Functions](#functions)\n- [Operators](#operators)\n- [Constants](#constants)\n"
-    "- [Properties of objects](#properties-of-objects)\n- [Global properties](#global-properties)\n";
+    "Every command, function, operator, constant, property and message of the language, each with its syntax, "
+    "what it does, its result and errors, and an example that the tests run. In a syntax line, `<value>` stands "
+    "for what you write there, `[…]` is optional and `a | b` is one or the other. A line of an example that "
+    "begins with `-->` is a comment that shows what the message box holds once the example has run.\n\n"
+    "This file is written by `tools/reference`, which merges the entries of `docs/reference/` with the engine's "
+    "own tables of words and properties: edit those, then run `ninja -C build/dev reference`. A test fails while "
+    "the two differ.\n\n";
 
-std::string countLine(size_t count, const char* what)
+std::string anchorOf(const ZKReferenceWord& word)
 {
-    return std::to_string(count) + " " + what + ".\n\n";
+    std::string anchor(ZKReferenceKindName(word.kind));
+    anchor += '-';
+    for (unsigned char each : word.name)
+        anchor += std::isalnum(each) ? static_cast<char>(std::tolower(each)) : '-';
+    return anchor;
 }
 
-std::string wordSection(const char* title, const char* column, const char* what,
-                        std::span<const ZKReferenceKeyword> rows)
+// Operators such as "(" and "<=" have no letters: they are told apart by their place in the list.
+std::string uniqueAnchor(const ZKReferenceWord& word, size_t index)
 {
-    ZKReferenceTable table({column, "Other words"});
-    size_t count = 0;
-    for (const ZKReferenceKeyword* row : ZKReferenceSortedByName(rows)) {
-        if (!row->hasWords())
-            continue; // Made by the parser from other statements; nothing names it.
-        table.add({ZKMarkdownCode(row->name()), ZKMarkdownCodeList(row->otherWords())});
-        ++count;
+    std::string anchor = anchorOf(word);
+    if (std::ranges::none_of(word.name, [](unsigned char each) { return std::isalnum(each); }))
+        anchor += std::to_string(index);
+    return anchor;
+}
+
+std::string contents(const std::vector<ZKReferenceWord>& words)
+{
+    std::string text;
+    for (ZKReferenceKind kind : ZKReferenceKinds()) {
+        const auto count = std::ranges::count(words, kind, &ZKReferenceWord::kind);
+        const std::string title(ZKReferenceKindTitle(kind));
+        std::string anchor = title;
+        std::ranges::transform(anchor, anchor.begin(), [](unsigned char each) { return std::tolower(each); });
+        text += "- [" + title + "](#" + anchor + "): " + std::to_string(count) + "\n";
     }
-    return std::string("\n## ") + title + "\n\n" + countLine(count, what) + table.render();
+    return text;
 }
 
-std::string operatorSection()
+std::string codeBlock(const ZKReferenceExample& example)
 {
-    ZKReferenceTable table({"Operator", "Kind", "Other words"});
-    for (const ZKReferenceKeyword& row : ZKReferenceOperators())
-        table.add(
-            {ZKMarkdownCode(row.name()), ZKReferenceSplitIdentifier(row.kind), ZKMarkdownCodeList(row.otherWords())});
-    return "\n## Operators\n\nIn the order of the engine's table.\n\n" + table.render();
+    std::string text = "```\n";
+    for (const std::string& line : example.lines)
+        text += line + "\n";
+    for (const std::string& line : example.expected)
+        text += "--> " + line + "\n";
+    return text + "```\n";
 }
 
-// Text with characters that don't print is shown as the expression that makes it.
-std::string constantText(std::string_view text)
+std::string entryText(const ZKReferenceWord& word, const ZKReferenceEntry* entry, const std::string& anchor)
 {
-    const bool printable = std::ranges::all_of(text, [](unsigned char each) { return each >= ' ' && each < 0x7F; });
-    if (printable)
-        return ZKMarkdownCode("\"" + std::string(text) + "\"");
-    std::string expression;
-    for (unsigned char each : text)
-        expression += (expression.empty() ? "" : " & ") + std::string("numToChar(") + std::to_string(each) + ")";
-    return ZKMarkdownCode(expression);
+    std::string text = "\n<a id=\"" + anchor + "\"></a>\n\n### " + ZKMarkdownCode(word.name) + "\n\n";
+    for (const std::string& fact : word.facts)
+        text += fact + (&fact == &word.facts.back() ? "\n\n" : " ");
+    if (!entry)
+        return text + "No entry yet.\n";
+    for (const std::string& line : entry->text)
+        text += line + "\n";
+    if (entry->example.present)
+        text += "\n" + codeBlock(entry->example);
+    return text;
 }
 
-std::string constantSection()
+std::string section(ZKReferenceKind kind, const std::vector<ZKReferenceWord>& words, const ZKReferenceSource& source)
 {
-    ZKReferenceTable table({"Constant", "Value"});
-    for (const ZKReferenceConstant& row : ZKReferenceConstants()) {
-        std::string value = constantText(row.text);
-        if (row.number) {
-            char number[32];
-            std::snprintf(number, sizeof number, "%.15g", *row.number);
-            value = number;
-        }
-        table.add({ZKMarkdownCode(row.name), value});
-    }
-    return "\n## Constants\n\n" + countLine(std::size(ZKReferenceConstants()), "constants") + table.render();
-}
-
-std::string accessCell(const ZKReferenceAccess& access)
-{
-    return std::string(access.readable ? "r" : "") + (access.writable ? "w" : "");
-}
-
-// The forms that any of the classes gives the property.
-std::string formsCell(const std::vector<const ZKReferenceAccess*>& accesses)
-{
-    auto any = [&](bool ZKReferenceAccess::*flag) {
-        return std::ranges::any_of(accesses, [&](const ZKReferenceAccess* access) { return access->*flag; });
-    };
-    std::vector<std::string> forms;
-    if (any(&ZKReferenceAccess::effective))
-        forms.push_back("effective");
-    if (any(&ZKReferenceAccess::keyed))
-        forms.push_back("[key]");
-    if (any(&ZKReferenceAccess::ofCharacters))
-        forms.push_back("of characters");
-    if (any(&ZKReferenceAccess::ofParagraphs))
-        forms.push_back("of lines");
-    std::string cell;
-    for (const std::string& form : forms)
-        cell += (cell.empty() ? "" : ", ") + form;
-    return cell;
-}
-
-std::vector<std::string> classHeader(const std::vector<ZKReferenceClass>& classes)
-{
-    std::vector<std::string> header{"Property", "Other words"};
-    for (const ZKReferenceClass& each : classes)
-        header.push_back(each.name);
-    header.push_back("Forms");
-    return header;
-}
-
-std::string objectPropertySection(const std::vector<ZKReferenceClass>& classes)
-{
-    ZKReferenceTable table(classHeader(classes));
-    size_t count = 0;
-    for (const ZKReferenceKeyword* row : ZKReferenceSortedByName(ZKReferenceProperties())) {
-        std::vector<std::string> cells{ZKMarkdownCode(row->name()), ZKMarkdownCodeList(row->otherWords())};
-        std::vector<const ZKReferenceAccess*> accesses;
-        for (const ZKReferenceClass& each : classes) {
-            accesses.push_back(&each.byCode[row->code]);
-            cells.push_back(accessCell(each.byCode[row->code]));
-        }
-        if (std::ranges::none_of(accesses, &ZKReferenceAccess::present))
+    std::string index;
+    std::string entries;
+    size_t position = 0;
+    for (const ZKReferenceWord& word : words) {
+        if (word.kind != kind)
             continue;
-        cells.push_back(formsCell(accesses));
-        table.add(std::move(cells));
-        ++count;
+        const std::string anchor = uniqueAnchor(word, ++position);
+        index += (index.empty() ? "" : " · ") + std::string("[") + ZKMarkdownCode(word.name) + "](#" + anchor + ")";
+        entries += entryText(word, ZKReferenceEntryFor(word, source), anchor);
     }
-    return "\n## Properties of objects\n\n" + countLine(count, "properties") +
-           "r: it can be read; w: it can be set. Backgrounds are groups. Forms: `the effective property of`, "
-           "`the property[key] of`, and `the property of char 2 to 5 of field 1` or `of line 3 of field 1`.\n\n" +
-           table.render();
-}
-
-std::map<uint16_t, std::string_view> scopesByCode()
-{
-    std::map<uint16_t, std::string_view> scopes;
-    for (const ZKReferencePropertyScope& each : ZKReferencePropertyScopes())
-        scopes[each.code] = each.scope;
-    return scopes;
-}
-
-std::string globalPropertySection(const ZKReferenceClass& global)
-{
-    const std::map<uint16_t, std::string_view> scopes = scopesByCode();
-    ZKReferenceTable table({"Property", "Other words", "Access", "Scope", "Forms"});
-    size_t count = 0;
-    for (const ZKReferenceKeyword* row : ZKReferenceSortedByName(ZKReferenceProperties())) {
-        const ZKReferenceAccess& access = global.byCode[row->code];
-        if (!access.present())
-            continue;
-        const auto scope = scopes.find(row->code);
-        table.add({ZKMarkdownCode(row->name()), ZKMarkdownCodeList(row->otherWords()), accessCell(access),
-                   scope == scopes.end() ? "" : ZKReferenceSplitIdentifier(scope->second), formsCell({&access})});
-        ++count;
-    }
-    return "\n## Global properties\n\n" + countLine(count, "properties") +
-           "Written `the property`, with no object. The scope is how the parser takes `the property` when an "
-           "object could follow.\n\n" +
-           table.render();
-}
-
-uint16_t codeCount()
-{
-    uint16_t count = 0;
-    for (const ZKReferenceKeyword& row : ZKReferenceProperties())
-        count = std::max<uint16_t>(count, row.code + 1);
-    return count;
+    return "\n## " + std::string(ZKReferenceKindTitle(kind)) + "\n\n" + index + "\n" + entries;
 }
 
 } // namespace
 
-std::string ZKReferenceDocument()
+std::string ZKReferenceDocument(const std::vector<ZKReferenceWord>& words, const ZKReferenceSource& source)
 {
-    const std::vector<ZKReferenceClass> classes = ZKReferenceObjectClasses(codeCount());
-    if (classes.empty())
-        return {};
-    return kIntroduction + wordSection("Commands", "Command", "commands", ZKReferenceCommands()) +
-           wordSection("Functions", "Function", "functions", ZKReferenceFunctions()) + operatorSection() +
-           constantSection() + objectPropertySection(classes) +
-           globalPropertySection(ZKReferenceGlobalProperties(codeCount()));
+    std::string text = kIntroduction + contents(words);
+    for (ZKReferenceKind kind : ZKReferenceKinds())
+        text += section(kind, words, source);
+    return text;
 }

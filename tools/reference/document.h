@@ -1,7 +1,10 @@
-// The reference of the commands, functions, operators, constants and properties, as one Markdown text.
+// The reference of the language as one Markdown text: each word of the engine's tables, with its entry.
 #pragma once
 
-#include <string>
+#include "entries.h"
+#include "words.h"
 
-// Empty when the engine could not make the objects whose tables it describes.
-std::string ZKReferenceDocument();
+#include <string>
+#include <vector>
+
+std::string ZKReferenceDocument(const std::vector<ZKReferenceWord>& words, const ZKReferenceSource& source);

@@ -49,6 +49,12 @@ constexpr ZKReferencePropertyScope kPropertyScopes[] = {
 #undef ZK_PROPERTY_SCOPE
 };
 
+constexpr std::string_view kMessages[] = {
+#define ZK_MESSAGE(constant, spelling) spelling,
+#include "support/messages.def"
+#undef ZK_MESSAGE
+};
+
 // Operators such as the native sign for <= are single bytes of the engine's character set.
 std::string nativeToUTF8(std::string_view native)
 {
@@ -165,4 +171,9 @@ std::span<const ZKReferenceConstant> ZKReferenceConstants()
 std::span<const ZKReferencePropertyScope> ZKReferencePropertyScopes()
 {
     return kPropertyScopes;
+}
+
+std::span<const std::string_view> ZKReferenceMessages()
+{
+    return kMessages;
 }

@@ -40,6 +40,8 @@ std::span<const ZKReferenceKeyword> ZKReferenceOperators();
 std::span<const ZKReferenceKeyword> ZKReferenceProperties();
 std::span<const ZKReferenceConstant> ZKReferenceConstants();
 std::span<const ZKReferencePropertyScope> ZKReferencePropertyScopes();
+// The messages that the engine sends, by their spelling.
+std::span<const std::string_view> ZKReferenceMessages();
 
 // "GlobalOrObject" as "global or object".
 std::string ZKReferenceSplitIdentifier(std::string_view identifier);

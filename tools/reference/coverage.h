@@ -1,0 +1,17 @@
+// Whether the written entries and the engine's tables name the same words.
+#pragma once
+
+#include "entries.h"
+#include "words.h"
+
+#include <string>
+#include <vector>
+
+struct ZKReferenceCoverage {
+    std::vector<std::string> missing; // Words of the tables that no entry describes, as "kind name".
+    std::vector<std::string> faults;  // Entries that name no word, name one twice or have no example.
+};
+
+ZKReferenceCoverage ZKReferenceCoverageOf(const std::vector<ZKReferenceWord>& words, const ZKReferenceSource& source);
+// The entry that describes the word, or null.
+const ZKReferenceEntry* ZKReferenceEntryFor(const ZKReferenceWord& word, const ZKReferenceSource& source);
