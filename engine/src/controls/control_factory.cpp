@@ -6,6 +6,7 @@
 #include "controls/image/image.h"
 #include "controls/magnifier/magnifier.h"
 #include "controls/scrollbar/scrollbar.h"
+#include "controls/widget/widget.h"
 
 #include "stack/card.h"
 #include "stack/group.h"
@@ -49,7 +50,7 @@ constexpr ControlClass kClasses[] = {
     {ZKObjectType::ColorPalette, ZKRecordTag::ColorPalette, unavailable, "colour palettes"},
     {ZKObjectType::EPS, ZKRecordTag::EPS, unavailable, "EPS objects"},
     {ZKObjectType::Player, ZKRecordTag::Player, unavailable, "players"},
-    {ZKObjectType::Widget, ZKRecordTag::Widget, unavailable, "widgets"},
+    {ZKObjectType::Widget, ZKRecordTag::Widget, make<ZKWidget>},
 };
 
 ZK_GLOBAL std::map<ZKObjectType, std::unique_ptr<ZKControl>> gTemplates;

@@ -3,6 +3,7 @@
 #include "controls/button/button.h"
 
 #include "controls/control_factory.h"
+#include "controls/widget/widget.h"
 #include "lang/execution_context.h"
 #include "lang/property_code.h"
 #include "object/control.h"
@@ -212,9 +213,18 @@ void ZKInterfaceExecResetTemplate(ZKExecutionContext&, ZKObjectType type)
     }
 }
 
-void ZKInterfaceExecCreateWidget(ZKExecutionContext& context, ZKStringRef, ZKNameRef, ZKGroup*, bool)
+void ZKInterfaceExecCreateWidget(ZKExecutionContext& context, ZKStringRef name, ZKNameRef kind, ZKGroup* group,
+                                 bool invisible)
 {
-    context.check(ZKUnavailable("widgets"));
+    ZKControl* model = ZKControlTemplate(ZKObjectType::Widget);
+    if (!model || !defaultStackCanChange(context))
+        return;
+    auto* widget = static_cast<ZKWidget*>(copyTemplate(*model, group, invisible));
+    ZKObjectHandle handle(widget);
+    // An unknown module is no error of the command: the widget stays unbound and shows its placeholder.
+    widget->bind(kind, nullptr);
+    if (handle)
+        finishNewObject(context, widget, name);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "controls/image/image.h"
 #include "exec/interface/image_import_export.h"
 #include "exec/interface/snapshots.h"
+#include "exec/interface/widget_import_export.h"
 #include "foundation/array.h"
 #include "image/quantize.h"
 #include "lang/chunk.h"
@@ -336,9 +337,14 @@ private:
     {
         if (!m_object)
             return context.raiseError(ZKExecError::ExportSelectedObjectNotImage);
-        if (!findImage(context))
+        ZKObjectReference reference;
+        if (!m_object->getObject(context, ZKExecError::ExportNoImageSelectedOrImageNotOpen, reference))
             return;
-        if (!m_destination->setValue(context, ZKPreposition::Into, kZKEmptyArray))
+        ZKRef<ZKArrayRef> array;
+        ZKInterfaceExecExportWidget(context, *reference.object, array.out());
+        if (context.hasFailed())
+            return;
+        if (!m_destination->setValue(context, ZKPreposition::Into, array.get()))
             context.raiseError(ZKExecError::ExportCantWriteToFileMaskFileOr);
     }
 
@@ -389,7 +395,7 @@ public:
         if (m_kind == uint32_t(Format::Snapshot))
             return importSnapshot(context);
         if (m_kind == kArrayKind)
-            return ZKUnavailable(context, "widgets"), void();
+            return importWidget(context);
         ZKRef<ZKStringRef> path;
         if (!context.evalExprAsString(m_file, ZKExecError::ImportBadExpression, path))
             return;
@@ -431,6 +437,21 @@ private:
         if (!context.evalOptionalExprAsString(m_maskFile, nullptr, ZKExecError::ImportBadExpression, maskPath))
             return;
         ZKInterfaceExecImportImage(context, path, maskPath.get(), container);
+    }
+
+    void importWidget(ZKExecutionContext& context) const
+    {
+        ZKRef<ZKArrayRef> array;
+        if (!context.evalExprAsArray(m_file, ZKExecError::ImportBadArray, array))
+            return;
+        ZKObject* container = nullptr;
+        if (m_parent) {
+            uint32_t part = 0;
+            if (!m_parent->getObjectAndPart(context, container, part) || !container ||
+                !(container->is(ZKObjectType::Card) || container->is(ZKObjectType::Group)))
+                return context.raiseError(ZKExecError::CreateBadBadParentOrBackground);
+        }
+        ZKInterfaceExecImportWidget(context, array, container);
     }
 
     void importSnapshot(ZKExecutionContext& context) const
