@@ -138,15 +138,15 @@ void ZKStack::markCards(ZKExecutionContext& context, ZKExpression* condition, bo
 
 namespace {
 
-// The key of the current card, or the form's empty key when it cannot be computed.
+// The key of the current card; a value with no text gives the form's empty key. An error in the key stops the sort.
 bool addCardKey(ZKExecutionContext& context, ZKSorter& sorter, ZKExpression* key)
 {
     ZKRef<ZKValueRef> value;
+    if (!context.evalExprAsValue(key, ZKExecError::SortErrorSorting, value))
+        return false;
     ZKRef<ZKStringRef> text;
-    if (!context.evalExprAsValue(key, ZKExecError::SortErrorSorting, value) ||
-        !context.convertToString(value, text.out()))
+    if (!context.convertToString(value, text.out()))
         text.assign(kZKEmptyString);
-    context.clearFailure();
     return sorter.addKeyText(text);
 }
 
@@ -168,19 +168,16 @@ bool ZKStack::sortCards(ZKExecutionContext& context, bool ascending, ZKSortWord 
     std::rotate(ring.begin(), ring.begin() + std::ptrdiff_t(std::min(start, ring.size())), ring.end());
     ZKSorter sorter(context, form);
     bool made = true;
-    {
-        ZKScopedErrorLock quiet;
-        for (const ZKObjectHandle& handle : ring) {
-            auto* card = handle.getAs<ZKCard>();
-            if (!self)
-                return true;
-            if (card)
-                m_currentCard = card;
-            if (!card || (markedOnly && !card->isMarked()))
-                sorter.addLastKey();
-            else if (!(made = addCardKey(context, sorter, key)))
-                break;
-        }
+    for (const ZKObjectHandle& handle : ring) {
+        auto* card = handle.getAs<ZKCard>();
+        if (!self)
+            return true;
+        if (card)
+            m_currentCard = card;
+        if (!card || (markedOnly && !card->isMarked()))
+            sorter.addLastKey();
+        else if (!(made = addCardKey(context, sorter, key)))
+            break;
     }
     if (!self)
         return true;
@@ -189,10 +186,8 @@ bool ZKStack::sortCards(ZKExecutionContext& context, bool ascending, ZKSortWord 
     m_currentCard = ring.empty() ? nullptr : ring.front().getAs<ZKCard>();
     if (!m_currentCard || !m_cards.contains(m_currentCard))
         m_currentCard = m_cards.first();
-    if (!made) {
-        context.raiseError(ZKExecError::SortErrorSorting);
-        return true;
-    }
+    if (!made)
+        return true;   // The cards stay in their order, and the key's error goes on to the script.
     arrangeCards(ring, sorter.order(ascending));
     gotoCard(m_cards.first(), true, false);
     invalidateTitle();

@@ -13,7 +13,7 @@
 #include "lang/expression.h"
 #include "lang/script_state.h"
 #include "lang/variable.h"
-#include "support/error_list.h"
+#include "support/exec_errors.h"
 
 #include <algorithm>
 #include <array>
@@ -232,14 +232,14 @@ bool ZKSorter::keyText(ZKStringRef text, ZKRange chunk, ZKRef<ZKStringRef>& resu
         return m_context.fail();
     if (!m_key)
         return true;
-    ZKScopedErrorLock quiet;
+    // An error in the key stops the sort, so that a key that throws or recurses without end is heard of.
     gZKScript.each->setValue(result.get());
     ZKRef<ZKValueRef> value;
-    ZKRef<ZKStringRef> answer;
-    if (m_context.evalExprAsValue(m_key, ZKExecError::SortErrorSorting, value) &&
-        m_context.convertToString(value, answer))
+    if (!m_context.evalExprAsValue(m_key, ZKExecError::SortErrorSorting, value))
+        return false;
+    // A value with no text, such as an array, leaves the element as its own key.
+    if (ZKRef<ZKStringRef> answer; m_context.convertToString(value, answer))
         result = std::move(answer);
-    m_context.clearFailure();
     return true;
 }
 
