@@ -41,9 +41,12 @@ struct SocketIndex {
 
 [[clang::no_destroy]] SocketIndex sockets;
 
+// A socket that ended cleanly stays until what it received has been read; one that failed has nothing more to give,
+// since its error has been reported.
 bool isFinished(const ZKSocket& socket)
 {
-    return !socket.quiet && !socket.isOpen() && socket.buffer.empty() && socket.state != ZKSocketState::Resolving;
+    return !socket.quiet && !socket.isOpen() && (socket.buffer.empty() || socket.error) &&
+           socket.state != ZKSocketState::Resolving;
 }
 
 double firstRequestDeadline(const ZKSocket& socket)
