@@ -88,6 +88,21 @@ void reportClosedOnce(ZKSocket& socket)
         socketHost->post(socket.owner, kZKNameSocketClosed, {nameOf(socket)});
 }
 
+// A secure client's connection message waits for the handshake and the check of the peer's certificate, so that what
+// its handler writes goes over a connection known to be good; a peer that fails the check gets "socketError" alone.
+void reportSecureConnection(ZKSocket& socket)
+{
+    if (!socket.secure || !socket.message || socket.accepting || !socket.isOpen() ||
+        !(socket.tlsFlags & kZKTLSFinished))
+        return;
+    // The caller reads errno after this.
+    const int error = errno;
+    if (ZKSocketHost* socketHost = host())
+        socketHost->post(socket.owner, socket.message, {nameOf(socket)});
+    socket.message = nullptr;
+    errno = error;
+}
+
 // The final carriage return of a line that the stream ended in is not part of it.
 std::string takeDelivered(ZKSocket& socket, const ZKSocketReadRequest& request, size_t atLeast)
 {
@@ -172,6 +187,7 @@ void receiveStream(const ZKSocketPointer& socket)
     errno = 0;
     ssize_t received = ZKSocketReadBytes(*socket, into, chunk);
     socket->buffer.commit(received > 0 ? static_cast<size_t>(received) : 0);
+    reportSecureConnection(*socket);
     if (received > 0) {
         if (!socket->readQueue.empty())
             socket->readQueue.front()->deadline = now() + gZKNetwork.socketTimeout;
@@ -195,6 +211,7 @@ bool sendHead(const ZKSocketPointer& socket, ZKSocketWriteRequest& request)
         return request.message;
     ssize_t sent =
         ZKSocketWriteBytes(*socket, request.data.data() + request.written, request.data.size() - request.written);
+    reportSecureConnection(*socket);
     if (sent < 0) {
         if (errno == EPIPE || errno == ECONNRESET) {
             socket->error = failureText(*socket, "Error %d on socket", errno);
@@ -355,9 +372,11 @@ void ZKSocketHandleWritable(const ZKSocketPointer& socket)
     if (!socket->accepting && !socket->connected) {
         if (!connectSucceeded(*socket))
             return;
-        if (socket->message && host())
-            host()->post(socket->owner, socket->message, {nameOf(*socket)});
-        socket->message = nullptr;
+        if (!socket->secure) {
+            if (socket->message && host())
+                host()->post(socket->owner, socket->message, {nameOf(*socket)});
+            socket->message = nullptr;
+        }
         socket->connected = true;
 
         // A secure client says hello as soon as it is connected.
