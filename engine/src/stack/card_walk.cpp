@@ -187,7 +187,7 @@ bool ZKStack::sortCards(ZKExecutionContext& context, bool ascending, ZKSortWord 
     if (!m_currentCard || !m_cards.contains(m_currentCard))
         m_currentCard = m_cards.first();
     if (!made)
-        return true;   // The cards stay in their order, and the key's error goes on to the script.
+        return true; // The cards stay in their order, and the key's error goes on to the script.
     arrangeCards(ring, sorter.order(ascending));
     gotoCard(m_cards.first(), true, false);
     invalidateTitle();

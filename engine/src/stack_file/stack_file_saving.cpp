@@ -39,15 +39,10 @@ std::string makeHeader(uint32_t version)
     return header;
 }
 
-// A binary stack can be run like a program, by everybody who may read it.
+// A stack file is a document: whoever may read it may not run it.
 uint16_t modeForNewStackFile()
 {
-    uint16_t mode = ACCESSPERMS & ~ZKServicesGetUmask();
-    for (auto [read, execute] : {std::pair{S_IRUSR, S_IXUSR}, {S_IRGRP, S_IXGRP}, {S_IROTH, S_IXOTH}}) {
-        if (!(mode & read))
-            mode &= ~execute;
-    }
-    return mode;
+    return DEFFILEMODE & ~ZKServicesGetUmask();
 }
 
 ZKRef<ZKStringRef> pathOrOwnFile(const ZKStack& stack, ZKStringRef path)
@@ -60,13 +55,6 @@ void takeFileName(ZKStack& stack, ZKStringRef path)
 {
     ZKRef<ZKStringRef> resolved;
     stack.setFileName(ZKServicesResolvePath(path, resolved.out()) ? resolved.get() : path);
-}
-
-void deleteStaleBackup(ZKStringRef path)
-{
-    ZKRef<ZKStringRef> backup;
-    if (ZKStringFormat(backup.out(), "%@~", path))
-        ZKServicesDeleteFile(backup);
 }
 
 } // namespace
@@ -122,7 +110,6 @@ ZKIOStatus ZKDispatch::saveStackFile(ZKStack& stack, ZKStringRef givenPath, uint
     case ZKReplaceResult::Replaced:
         break;
     }
-    deleteStaleBackup(path);
     takeFileName(stack, path);
     return ZKIOStatus::Normal;
 }
@@ -146,8 +133,7 @@ ZKIOStatus ZKDispatch::saveScriptOnlyStack(ZKStack& stack, ZKStringRef givenPath
         !stack.isScriptReadable() || !ZKStringFormat(text.out(), "script \"%@\"\n%@", stack.name(), stack.script()))
         return refuse(kWriteError);
 
-    switch (
-        ZKServicesReplaceFile(path, "\xEF\xBB\xBF" + ZKStringToStdUTF8(text), DEFFILEMODE & ~ZKServicesGetUmask())) {
+    switch (ZKServicesReplaceFile(path, "\xEF\xBB\xBF" + ZKStringToStdUTF8(text), modeForNewStackFile())) {
     case ZKReplaceResult::CannotCreate:
         return refuse("can't open stack script file");
     case ZKReplaceResult::CannotWrite:

@@ -1,4 +1,6 @@
-// Replacing a file's contents so that a failure or a crash at any moment leaves the old file or the new one whole.
+// Replacing a file's contents so that a failure or a crash at any moment leaves the old file or the new one whole, and
+// no other file beside them: the new contents are written into an unnamed file that takes the old one's place at
+// once, and what a crash left behind by a save into the same folder is removed by the next.
 #pragma once
 
 #include "foundation/base.h"
