@@ -27,6 +27,11 @@ const NativeCodepoints& nativeCodepoints(bool folded)
     return folded ? folds : plain;
 }
 
+constexpr ZKStringOptions withoutFolding(ZKStringOptions options)
+{
+    return ZKStringOptions(options & ~kZKStringOptionCompareCaseless);
+}
+
 // What ZKTextFilter does for native text, but cheaper to step and to copy: each character's code point is looked up.
 class NativeReader {
 public:
@@ -40,10 +45,47 @@ public:
 
     ZKCodepoint getNextCodepoint() const { return (*m_codepoints)[*m_next]; }
 
+    /// The same place read with the case of each character kept.
+    NativeReader unfolded() const
+    {
+        NativeReader reader = *this;
+        reader.m_codepoints = &nativeCodepoints(false);
+        return reader;
+    }
+    /// Moves on to where a reader of the same text stands.
+    void advanceTo(const NativeReader& other) { m_next = other.m_next; }
+
 private:
     const ZKNativeChar* m_next;
     const ZKNativeChar* m_end;
     const NativeCodepoints* m_codepoints;
+};
+
+// A text filter that knows where it stands in the whole text, so that another filter can read on from its place.
+class FilterReader {
+public:
+    FilterReader(ZKTextView text, ZKStringOptions options, uint32_t offset = 0)
+        : m_text(text), m_options(options), m_offset(offset), m_filter(text.from(offset), options)
+    {}
+
+    bool hasData() const { return m_filter.hasData(); }
+    void advanceCursor() { m_filter.advanceCursor(); }
+    ZKCodepoint getNextCodepoint() const { return m_filter.getNextCodepoint(); }
+
+    FilterReader unfolded() const { return FilterReader(m_text, withoutFolding(m_options), position()); }
+    void advanceTo(const FilterReader& other)
+    {
+        while (hasData() && position() < other.position())
+            advanceCursor();
+    }
+
+private:
+    uint32_t position() const { return m_offset + m_filter.consumedLength(); }
+
+    ZKTextView m_text;
+    ZKStringOptions m_options;
+    uint32_t m_offset;
+    ZKTextFilter m_filter;
 };
 
 template <typename Reader>
@@ -85,6 +127,19 @@ bool setHolds(Reader& pattern, ZKCodepoint character)
     return false;
 }
 
+// A set names the characters it holds as they are written, so its members and the character tested against them
+// are compared with their case, whatever the options say of the rest of the pattern.
+template <typename Reader>
+bool matchSet(Reader& text, Reader& pattern)
+{
+    Reader members = pattern.unfolded();
+    Reader character = text.unfolded();
+    const bool holds = setHolds(members, take(character));
+    pattern.advanceTo(members);
+    text.advanceTo(character);
+    return holds;
+}
+
 enum class Outcome { Match, Mismatch, Star };
 
 // Matches up to the next "*", or to the end of the pattern.
@@ -97,8 +152,13 @@ Outcome matchRun(Reader& text, Reader& pattern)
             return Outcome::Star;
         if (!text.hasData())
             return Outcome::Mismatch;
+        if (element == '[') {
+            if (!matchSet(text, pattern))
+                return Outcome::Mismatch;
+            continue;
+        }
         ZKCodepoint character = take(text);
-        if (element == '[' ? !setHolds(pattern, character) : element != '?' && element != character)
+        if (element != '?' && element != character)
             return Outcome::Mismatch;
         // A null character ends both texts.
         if (element == 0)
@@ -151,7 +211,7 @@ bool ZKStringsWildcardMatchChars(ZKTextView text, ZKTextView pattern, ZKStringOp
 {
     if (text.isNative() && pattern.isNative())
         return match(NativeReader(text, options), NativeReader(pattern, options));
-    return match(ZKTextFilter(text, options), ZKTextFilter(pattern, options));
+    return match(FilterReader(text, options), FilterReader(pattern, options));
 }
 
 bool ZKStringWildcardMatch(ZKStringRef string, ZKRange range, ZKStringRef pattern, ZKStringOptions options)

@@ -223,7 +223,11 @@ TEST(Wildcard, MatchesTheWholeText)
         {u"a**c", u"ac", true},
         {u"a*c", u"acd", false},
         {u"a?c", u"ac", false},
-        {u"[a-c]x", u"Bx", true},
+        // A set holds its members as written, case and all, even where the rest of the pattern ignores case.
+        {u"[a-c]x", u"Bx", false},
+        {u"[a-c]X", u"bx", true},
+        {u"[!a]*", u"Abc", true},
+        {u"[\u00E9]", u"\u00C9", false},
         {u"[!a-c]x", u"bx", false},
         {u"[]]", u"]", true},
         {u"[a-]", u"-", true},

@@ -35,18 +35,21 @@ constexpr double kNoNumber = std::numeric_limits<double>::lowest();
 constexpr size_t kExactDigits = 15;
 constexpr double kDecimalBase = 10;
 
-// The chunks of the text between delimiters, found as chunk expressions find them; a trailing delimiter makes no
-// empty last chunk.
+// The chunks of the text between delimiters, found as chunk expressions find them; a text that ends in the delimiter
+// has an empty last chunk.
 std::vector<ZKRange> chunksOf(ZKTextView text, ZKTextView delimiter, ZKStringOptions options)
 {
     std::vector<ZKRange> chunks;
     const ZKTextSearcher searcher(text, delimiter, options);
-    for (uint32_t start = 0; start < text.length();) {
-        const ZKRange found = searcher.find(start).value_or(ZKRange{text.length(), 0});
-        chunks.push_back(ZKRangeMakeMinMax(start, found.offset));
-        start = found.end();
+    for (uint32_t start = 0;;) {
+        const std::optional<ZKRange> found = searcher.find(start);
+        if (!found) {
+            chunks.push_back(ZKRangeMakeMinMax(start, text.length()));
+            return chunks;
+        }
+        chunks.push_back(ZKRangeMakeMinMax(start, found->offset));
+        start = found->end();
     }
-    return chunks;
 }
 
 bool isNumberUnit(ZKUniChar unit)
@@ -70,9 +73,12 @@ std::optional<double> wholeNumber(ZKTextView text)
     });
 }
 
-// A number from the start of a text: the conversion of the whole, or else the longest run of digits and signs.
+// A number from the start of a text: the conversion of the whole, or else the longest run of digits and signs. An
+// empty key is below every number.
 double numericKey(const ZKExecutionContext& context, ZKTextView text, ZKStringRef whole, ZKRange range)
 {
+    if (text.isEmpty())
+        return kNoNumber;
     uint32_t start = 0;
     while (start < text.length() && (text[start] == ' ' || text[start] == '\t'))
         ++start;
@@ -332,9 +338,10 @@ bool keySource(ZKExecutionContext& context, ZKStringRef text, ZKSortWord form, Z
     return context.check(ZKStringMutableCopy(text, source.out()) && ZKStringFold(source, context.compareOptions()));
 }
 
-// The chunks of the text in the given order, with the delimiter between them.
+// The chunks of the text in the given order, with the delimiter between them, and after the last when the text
+// ended in one that was not sorted.
 bool joinChunks(ZKStringRef text, const std::vector<ZKRange>& chunks, const std::vector<uint32_t>& order,
-                ZKStringRef delimiter, ZKStringRef& result)
+                ZKStringRef delimiter, bool endsInDelimiter, ZKStringRef& result)
 {
     const ZKTextView view = ZKStringGetView(text);
     ZKTextBuffer joined;
@@ -346,6 +353,8 @@ bool joinChunks(ZKStringRef text, const std::vector<ZKRange>& chunks, const std:
         first = false;
         joined.append(view.slice(chunks[index]));
     }
+    if (endsInDelimiter)
+        joined.append(ZKStringGetView(delimiter));
     return joined.copyText(result);
 }
 
@@ -356,20 +365,31 @@ void ZKInterfaceExecSortContainer(ZKExecutionContext& context, ZKStringRef text,
 {
     const ZKStringRef delimiter = byLines ? context.lineDelimiter() : context.itemDelimiter();
     const ZKTextView delimiterView = ZKStringGetView(delimiter);
-    const std::vector<ZKRange> chunks = chunksOf(ZKStringGetView(text), delimiterView, context.compareOptions());
+    if (ZKStringIsEmpty(text))
+        return (void)context.check(ZKStringCopy(kZKEmptyString, result));
+    if (delimiterView.isEmpty())
+        return (void)context.raiseError(ZKExecError::SortErrorSorting);
+    std::vector<ZKRange> chunks = chunksOf(ZKStringGetView(text), delimiterView, context.compareOptions());
+    // The empty item after a last item delimiter is sorted with the others; the return that ends the last line is not
+    // a line, and stays at the end.
+    const bool endsLine = byLines && chunks.back().length == 0;
+    if (endsLine)
+        chunks.pop_back();
 
     // Folding may change lengths; then each chunk is folded on its own.
     ZKRef<ZKStringRef> source;
     if (!keySource(context, text, form, source))
         return;
     const bool sameUnits = source.get() == text || (ZKStringIsNative(source) && ZKStringIsNative(text));
-    const std::vector<ZKRange> sourceChunks =
+    std::vector<ZKRange> sourceChunks =
         sameUnits ? chunks : chunksOf(ZKStringGetView(source), delimiterView, kZKStringOptionCompareExact);
+    if (!sameUnits && endsLine && !sourceChunks.empty() && sourceChunks.back().length == 0)
+        sourceChunks.pop_back();
     const bool foldedApart = sourceChunks.size() != chunks.size();
 
     ZKSorter sorter(context, form, key);
     const bool plain = !foldedApart && !key;
     if (!(plain ? sorter.makeKeys(source, sourceChunks, true) : sorter.makeKeys(text, chunks, false)))
         return;
-    context.check(joinChunks(text, chunks, sorter.order(ascending), delimiter, result));
+    context.check(joinChunks(text, chunks, sorter.order(ascending), delimiter, endsLine, result));
 }
