@@ -9,6 +9,24 @@
 class ZKPlatformCursor;
 class ZKStack;
 
+enum class ZKStandardCursor : uint8_t {
+    None = 0,
+    Arrow = 1,
+    Brush = 2,
+    Spray = 3,
+    Eraser = 4,
+    Bucket = 5,
+    Busy = 6,
+    Cross = 7,
+    Hand = 8,
+    IBeam = 9,
+    Pencil = 11,
+    Dropper = 12,
+    Plus = 13,
+    Watch = 14,
+    Help = 15,
+};
+
 constexpr uint32_t kZKStandardCursorCount = 29;
 
 struct ZKCursorGlobals {

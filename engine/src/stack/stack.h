@@ -6,11 +6,19 @@
 #include "graphics/ref.h"
 #include "graphics/types.h"
 #include "object/object.h"
+#include "stack/cursor_globals.h"
 #include "stack/find_mode.h"
+#include "stack/menu_pick.h"
 #include "stack/object_list.h"
 #include "stack/ordinal.h"
+#include "stack/stack_events.h"
+#include "stack/stack_file_list.h"
+#include "stack/stack_flags.h"
 #include "stack/stack_globals.h"
+#include "stack/stack_text_settings.h"
+#include "stack/stack_view.h"
 #include "stack/tool.h"
+#include "stack/window_decorations.h"
 #include "stack/window_mode.h"
 
 #include <array>
@@ -32,154 +40,7 @@ enum class ZKCompositorType : uint32_t;
 enum class ZKRecordTag : uint8_t;
 enum class ZKSortWord : uint16_t;
 
-enum class ZKStackFlag : uint32_t {
-    Style = 7u, // Holds a ZKStackStyle.
-    HasLinkAttributes = 1u << 5,
-    CantDelete = 1u << 14,
-    AlwaysBuffer = 1u << 15,
-    CantAbort = 1u << 16,
-    HasMenubar = 1u << 17,
-    CantModify = 1u << 18,
-    DynamicPaths = 1u << 19,
-    WindowManagerPlace = 1u << 20,
-    HasDecorations = 1u << 21,
-    HcAddressing = 1u << 22,
-    HcStack = 1u << 23,
-    Resizable = 1u << 24,
-    HasTitle = 1u << 25,
-    StartUpIconic = 1u << 26,
-    FormatForPrinting = 1u << 27,
-    DestroyWindow = 1u << 28,
-    DestroyStack = 1u << 29,
-    Reserved = 1u << 30, // Always saved as 0.
-    HasStackFiles = 1u << 31,
-};
-
-// ZKObjectState::Focused marks the stack whose window is active.
-enum class ZKStackState : uint32_t {
-    ExplicitRect = 1u << 13, // A script or the user placed the window, so opening leaves it where it is.
-    Opening = 1u << 15,
-    ResumeOwed = 1u << 16,
-    MarkedFilter = 1u << 17,
-    Iconic = 1u << 18,
-    AdoptedWindow = 1u << 21,
-    Closing = 1u << 22,
-    NeedsReopen = 1u << 23, // A change to the window waits for the screen to be unlocked.
-    Destroying = 1u << 24,
-    TitleStale = 1u << 26,
-    EditMenus = 1u << 27,
-    IsoCharset = 1u << 28,
-    PlayingEffect = 1u << 29,
-    UpdatingScroll = 1u << 30,
-};
-
-// Bits of the second state word.
-enum class ZKStackExtraState : uint32_t {
-    IgnoreMouseEvents = 1u << 17,
-    StartingUp = 1u << 19,
-    ModifiedMark = 1u << 21,
-    HoldsOpenStep = 1u << 22,
-    HoldsBehaviors = 1u << 23,
-    Fullscreen = 1u << 24,
-    IdeOverride = 1u << 25,
-};
-
-enum class ZKDecoration : uint16_t {
-    Title = 1u << 0,
-    Menu = 1u << 1,
-    Minimize = 1u << 2,
-    Maximize = 1u << 3,
-    Close = 1u << 4,
-    Shape = 1u << 5,
-    Metal = 1u << 6,
-    NoShadow = 1u << 7,
-    System = 1u << 8,
-    LiveResizing = 1u << 9,
-    ForceTaskbar = 1u << 10,
-    Numeric = 1u << 15, // The other bits were given as one number.
-};
-
-inline constexpr ZKBits kZKStandardDecorations{ZKDecoration::Title, ZKDecoration::Menu, ZKDecoration::Minimize,
-                                               ZKDecoration::Maximize, ZKDecoration::Close};
-
-// The value of the decorations property.
-// Gives the desktop back a window's shape.
-struct ZKWindowMaskRelease {
-    void operator()(ZKPlatformWindowMask* mask) const;
-};
-
-struct ZKDecorations {
-    bool isCustom = false;
-    uint16_t bits = 0;
-};
-
-enum class ZKStandardCursor : uint8_t {
-    None = 0,
-    Arrow = 1,
-    Brush = 2,
-    Spray = 3,
-    Eraser = 4,
-    Bucket = 5,
-    Busy = 6,
-    Cross = 7,
-    Hand = 8,
-    IBeam = 9,
-    Pencil = 11,
-    Dropper = 12,
-    Plus = 13,
-    Watch = 14,
-    Help = 15,
-};
-
-enum class ZKStackCharset : uint8_t { ISO, MacOS };
-enum class ZKShowInvisibles : uint8_t { Inherit, On, Off };
-enum class ZKLinkColor : uint8_t { Normal, Hilite, Visited };
-
-struct ZKLinkAttributes {
-    ZKNamedColor& operator[](ZKLinkColor which) { return colors[static_cast<size_t>(which)]; }
-    const ZKNamedColor& operator[](ZKLinkColor which) const { return colors[static_cast<size_t>(which)]; }
-
-    std::array<ZKNamedColor, 3> colors;
-    bool underline = true;
-};
-
-// Where to look for the stack of that name.
-struct ZKStackFile {
-    ZKRef<ZKStringRef> name;
-    ZKRef<ZKStringRef> path;
-};
-
-// The item that was chosen in a menu stack. The text is null when none was.
-struct ZKMenuPick {
-    ZKRef<ZKStringRef> text;
-    uint32_t number = 0;
-};
-
-// What a stack tells those who keep a view of their own in its window.
-enum class ZKStackEvent : uint8_t {
-    Deleting,
-    WindowCreated,
-    WindowDestroyed,
-    ToolChanged,
-    DetachViews, // The pre-open messages of a card are about to run.
-    AttachViews,
-    ScaleChanged,
-    WillRender,
-};
-
-using ZKStackListener = void (*)(void* context, ZKStack* stack, ZKStackEvent event);
-using ZKStackIdleCallback = void (*)(ZKStack* stack);
-
 // Stacks are made by ZKStackCreate and ZKStackCreateCopy.
-// What the view calculation makes of a requested stack rectangle.
-struct ZKStackViewLayout {
-    ZKRectangle stackRect;
-    // The window's content on the screen, and the map from card coordinates into it.
-    ZKRectangle viewRect;
-    ZKGAffineTransform transform;
-    ZKFullscreenMode mode = ZKFullscreenMode::Windowed;
-};
-
 class ZKStack : public ZKObject {
 public:
     ZKStack();

@@ -12,6 +12,15 @@
 #include <cstdint>
 #include <optional>
 
+// What the view calculation makes of a requested stack rectangle.
+struct ZKStackViewLayout {
+    ZKRectangle stackRect;
+    // The window's content on the screen, and the map from card coordinates into it.
+    ZKRectangle viewRect;
+    ZKGAffineTransform transform;
+    ZKFullscreenMode mode = ZKFullscreenMode::Windowed;
+};
+
 // What a stack has drawn and is to draw. A copy of a stack starts without any of it.
 struct ZKStackDrawing {
     ZKStackDrawing() = default;
