@@ -4,6 +4,8 @@
 #include "foundation/array.h"
 #include "foundation/data.h"
 #include "lang/execution_context.h"
+#include "object/array_stream.h"
+#include "object/object_stream.h"
 #include "support/value_io.h"
 #include "system/memory_handle.h"
 
@@ -20,6 +22,27 @@ enum class Encoding : uint8_t {
 };
 
 constexpr uint32_t kFirstCurrentVersion = 7000;
+
+// The older encoding is the record of nested custom property sets, through a buffered object writer.
+bool writeLegacy(ZKArrayRef array, ZKIOHandle& stream)
+{
+    ZKObjectWriter writer(stream);
+    return ZKArrayWriteToObjectStream(array, false, writer) == ZKIOStatus::Normal &&
+           writer.flush() == ZKIOStatus::Normal;
+}
+
+// Data of the older encoding begins with its tag, or, made before the tag was written, with the record itself, whose
+// element count begins with a small byte.
+bool readLegacy(std::string_view bytes, ZKArrayRef& result)
+{
+    if (uint8_t(bytes.front()) == uint8_t(Encoding::Legacy))
+        bytes.remove_prefix(1);
+    ZKMemoryHandle stream(bytes);
+    ZKObjectReader reader(stream, uint32_t(bytes.size()));
+    ZKRef<ZKArrayRef> array;
+    return ZKArrayCreateMutable(array.out()) && ZKArrayReadFromObjectStream(array, reader) == ZKIOStatus::Normal &&
+           ZKArrayCopyAndRelease(array.release(), result);
+}
 
 bool wantsLegacy(ZKExecutionContext& context, ZKStringRef version)
 {
@@ -39,8 +62,8 @@ void ZKArraysEvalArrayEncode(ZKExecutionContext& context, ZKArrayRef array, ZKSt
     ZKGrowableMemoryHandle stream;
     const uint8_t tag = uint8_t(legacy ? Encoding::Legacy : Encoding::Current);
     const bool written = stream.write(&tag, 1) &&
-                         (legacy ? ZKIOWriteArray(array, stream)
-                                 : ZKIOWriteValue(reinterpret_cast<ZKValueRef>(array), stream)) == ZKIOStatus::Normal;
+                         (legacy ? writeLegacy(array, stream)
+                                 : ZKIOWriteValue(reinterpret_cast<ZKValueRef>(array), stream) == ZKIOStatus::Normal);
     std::string bytes;
     if (!context.check(written && stream.takeBuffer(bytes)))
         return;
@@ -57,13 +80,9 @@ void ZKArraysEvalArrayDecode(ZKExecutionContext& context, ZKDataRef data, ZKArra
         result = ZKValueRetain(kZKEmptyArray);
         return;
     }
+    if (tag <= uint8_t(Encoding::Legacy))
+        return (void)context.check(readLegacy(bytes, result));
     ZKMemoryHandle stream(bytes.substr(1));
-    if (tag <= uint8_t(Encoding::Legacy)) {
-        ZKRef<ZKArrayRef> array;
-        if (context.check(ZKArrayCreateMutable(array.out()) && ZKIOReadArray(array, stream) == ZKIOStatus::Normal))
-            context.check(ZKArrayCopyAndRelease(array.release(), result));
-        return;
-    }
     ZKRef<ZKValueRef> value;
     if (!context.check(ZKIOReadValue(value.inOut(), stream) == ZKIOStatus::Normal))
         return;
