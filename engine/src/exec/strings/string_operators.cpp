@@ -54,14 +54,19 @@ void ZKStringsEvalDoesNotContain(ZKExecutionContext& context, ZKStringRef whole,
     result = !containsWholeCharacters(whole, part, context.compareOptions());
 }
 
+// A prefix or a suffix must end or start between characters: "e" does not begin an "e" with an accent after it.
 void ZKStringsEvalBeginsWith(ZKExecutionContext& context, ZKStringRef whole, ZKStringRef part, bool& result)
 {
-    result = ZKStringBeginsWith(whole, part, context.compareOptions());
+    uint32_t matched = 0;
+    result = ZKStringBeginsWith(whole, part, context.compareOptions(), &matched) &&
+             (matched >= ZKStringGetLength(whole) || ZKStringIsGraphemeClusterBoundary(whole, matched));
 }
 
 void ZKStringsEvalEndsWith(ZKExecutionContext& context, ZKStringRef whole, ZKStringRef part, bool& result)
 {
-    result = ZKStringEndsWith(whole, part, context.compareOptions());
+    uint32_t matched = 0;
+    result = ZKStringEndsWith(whole, part, context.compareOptions(), &matched) &&
+             ZKStringIsGraphemeClusterBoundary(whole, ZKStringGetLength(whole) - matched);
 }
 
 void ZKStringsEvalIsAmongTheChunksOf(ZKExecutionContext& context, ZKChunkType type, ZKStringRef part, ZKStringRef whole,
