@@ -19,12 +19,18 @@
 #include "support/error_list.h"
 #include "support/names.h"
 #include "support/result.h"
+#include "support/text_bridge.h"
 #include "system/system_globals.h"
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
 // The status of a run without a user interface that ended after an uncaught script error.
 constexpr int32_t kScriptErrorExitStatus = 1;
+// The status of a command line that names no stack, as of any other misuse of it.
+constexpr int32_t kNoStackStatus = 2;
 
 // A name that is no stack file was only an argument.
 void openCommandLineStacks()
@@ -37,9 +43,42 @@ void openCommandLineStacks()
     gZKExecErrors.clear();
 }
 
+// Printing the usage or the version is the whole run. The engine still opens, without a display, so that it ends as
+// every run does.
+int32_t finishAtOnce(std::span<const ZKStringRef> arguments, std::span<const ZKStringRef> environment)
+{
+    gZKSystem.noUserInterface = true;
+    gZKRunLoop.quit = true;
+    return ZKEngineOpen(arguments, environment) ? 0 : kZKStartupFailedStatus;
+}
+
+// Said before the display opens, so that a first try without one gets the same answer.
+int32_t refuseToStartWithoutStack()
+{
+    const std::string program = ZKStringToStdUTF8(gZKSystem.programPath);
+    std::fprintf(stderr,
+                 "%s: no stack file to run\n"
+                 "Usage: %s [-ui] stackfile [argument ...]\n"
+                 "\"%s --help\" lists the options.\n",
+                 program.c_str(), program.c_str(), program.c_str());
+    return kNoStackStatus;
+}
+
 int32_t startUp(std::span<const ZKStringRef> arguments, std::span<const ZKStringRef> environment)
 {
-    if (!ZKEnginePrepare() || !ZKCommandLineParse(arguments) || !ZKEngineOpen(arguments, environment))
+    if (!ZKEnginePrepare())
+        return kZKStartupFailedStatus;
+    switch (ZKCommandLineParse(arguments)) {
+    case ZKCommandLineOutcome::Failed:
+        return kZKStartupFailedStatus;
+    case ZKCommandLineOutcome::Finished:
+        return finishAtOnce(arguments, environment);
+    case ZKCommandLineOutcome::Run:
+        break;
+    }
+    if (gZKLaunch.pendingStacks.empty())
+        return refuseToStartWithoutStack();
+    if (!ZKEngineOpen(arguments, environment))
         return kZKStartupFailedStatus;
     if (int32_t status = ZKModeStartUp(*gZKDispatch))
         return status;

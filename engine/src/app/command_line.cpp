@@ -13,24 +13,33 @@
 #include "support/text_bridge.h"
 #include "system/system_globals.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr const char* kUsageLines[] = {
-    "[-f[iles] (disable access to files and processes)",
-    "[-g[eometry] ={+-}<xoffset>{+-}<yoffset>]",
-    "[-i[nput] fd] read commands from fd (0 is stdin) or named pipe",
-    "[-m[map]] (don't memory map files)",
-    "[-n[opixmaps]] (draw direct to screen)",
-    "[-p[ointerfocus]] (use active focus)",
-    "[-s[haredoff]] (don't use shared memory server extension)",
-    "[+s[haredon]] (use shared memory server extension)",
-    "[-u[i]] (don't create graphical user interface)",
-    "[-v[isualid] n] (use visual id n as listed from xdpyinfo)",
-    "[-w[indowid] n] (watch window id n for commands)",
-    "[stackname(s) | argument(s)]",
-};
+// The usage text, after the line with the version. "%s" is the program's path.
+constexpr const char* kUsageText = R"(Usage: %s [option ...] stackfile [argument ...]
+
+Opens the stack in stackfile and sends it startUp. The stack file is $0 to its scripts,
+the arguments after it $1, $2 and so on, and $# is their number.
+
+Options:
+  -u, -ui              run without a display: stacks open without windows
+  -d, -display name    open the X display name rather than $DISPLAY
+  -f, -files           secure mode: scripts may not reach files, processes or the network
+  -m, -mmap            don't map files into memory to read them
+  -n, -nopixmaps       start with the screenNoPixmaps property true
+  -h, --help           print this text and exit
+  --version            print the version and exit
+
+The options are taken wherever they stand, but -h, --help and --version after the stack
+file are arguments of the stack. Accepted for older command lines, and ignored:
+-g geometry, -v visualid, -s, +s, -x and -psn.
+)";
+
+constexpr std::string_view kHelpWords[] = {"-h", "--help"};
+constexpr std::string_view kVersionWord = "--version";
 
 using Value = std::string;
 
@@ -42,6 +51,11 @@ struct Option {
     const char* valueName;
     bool (*apply)(const Value&);
 };
+
+std::string programPath()
+{
+    return ZKStringToStdUTF8(gZKSystem.programPath);
+}
 
 bool set(bool& flag, bool value)
 {
@@ -100,21 +114,28 @@ bool applyOption(const Option& option, std::span<const ZKStringRef>& rest)
     if (!option.valueName)
         return option.apply({});
     if (rest.empty() || !option.apply(ZKStringToStdUTF8(rest.front()))) {
-        std::fprintf(stderr, "%s: bad %s\n", ZKStringToStdUTF8(gZKSystem.programPath).c_str(), option.valueName);
+        std::fprintf(stderr, "%s: bad %s\n", programPath().c_str(), option.valueName);
         return false;
     }
     rest = rest.subspan(1);
     return true;
 }
 
+// Asked for, so it goes to standard output: "vexel --help | less" reads it.
 void printUsage()
 {
-    constexpr const char* kLineStart = "\n\t\t\t        ";
-    std::fprintf(stderr, "Vexel %s%sUsage: %s [-d[isplay] displayname] ", ZKNameGetCString(kZKNameEngineVersion),
-                 kLineStart, ZKStringToStdUTF8(gZKSystem.programPath).c_str());
-    for (const char* line : kUsageLines)
-        std::fprintf(stderr, "%s%s", kLineStart, line);
-    std::fputc('\n', stderr);
+    std::printf("Vexel %s\n", ZKNameGetCString(kZKNameEngineVersion));
+    std::printf(kUsageText, programPath().c_str());
+}
+
+void printVersion()
+{
+    std::printf("Vexel %s\n", ZKNameGetCString(kZKNameEngineVersion));
+}
+
+bool isHelpWord(std::string_view word)
+{
+    return std::find(std::begin(kHelpWords), std::end(kHelpWords), word) != std::end(kHelpWords);
 }
 
 // Every plain argument is also tried as a stack file.
@@ -130,29 +151,35 @@ bool defineArgumentVariable(ZKStringRef argument)
 
 } // namespace
 
-bool ZKCommandLineParse(std::span<const ZKStringRef> arguments)
+ZKCommandLineOutcome ZKCommandLineParse(std::span<const ZKStringRef> arguments)
 {
+    using enum ZKCommandLineOutcome;
     ZKRef<ZKProperListRef> plainArguments;
     if (arguments.empty() || !ZKSCommandLineSetName(arguments.front()) ||
         !ZKProperListCreateMutable(plainArguments.out()))
-        return false;
+        return Failed;
     if (ZKModeArgumentsIncludeCommand() && !defineArgumentVariable(arguments.front()))
-        return false;
+        return Failed;
 
     for (std::span<const ZKStringRef> rest = arguments.subspan(1); !rest.empty();) {
         ZKStringRef argument = rest.front();
         rest = rest.subspan(1);
         std::string word = ZKStringToStdUTF8(argument);
+        // Before the first plain argument, that is; after it they are the stack's own.
+        const bool isProgramWord = gZKLaunch.pendingStacks.empty();
         if (const Option* option = findOption(word)) {
             if (!applyOption(*option, rest))
-                return false;
-        } else if (word == "-h" && gZKLaunch.pendingStacks.empty()) {
+                return Failed;
+        } else if (isProgramWord && isHelpWord(word)) {
             printUsage();
-            return false;
+            return Finished;
+        } else if (isProgramWord && word == kVersionWord) {
+            printVersion();
+            return Finished;
         } else if (!defineArgumentVariable(argument) || !ZKProperListPushElementOntoBack(plainArguments, argument)) {
-            return false;
+            return Failed;
         }
     }
     ZKVariable::ensureGlobal(ZKNAME("$#")).setDouble(gZKLaunch.pendingStacks.size());
-    return ZKSCommandLineSetArguments(plainArguments);
+    return ZKSCommandLineSetArguments(plainArguments) ? Run : Failed;
 }

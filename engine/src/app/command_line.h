@@ -2,8 +2,16 @@
 
 #include "foundation/base.h"
 
+#include <cstdint>
 #include <span>
 
-// Applies the options, and makes the other arguments "$0", "$1" and so on, with their number in "$#". Answers false
-// after printing the usage or what is wrong with an option.
-bool ZKCommandLineParse(std::span<const ZKStringRef> arguments);
+enum class ZKCommandLineOutcome : uint8_t {
+    Run,
+    // The usage or the version was asked for, and has been printed: the program ends, successfully.
+    Finished,
+    // What is wrong with an option has been printed.
+    Failed,
+};
+
+// Applies the options, and makes the other arguments "$0", "$1" and so on, with their number in "$#".
+ZKCommandLineOutcome ZKCommandLineParse(std::span<const ZKStringRef> arguments);

@@ -43,13 +43,9 @@ void recordSearchFolders(ZKDispatch& dispatch)
 ZKStack* loadFirstNamedStack(ZKDispatch& dispatch)
 {
     std::vector<ZKRef<ZKStringRef>>& names = gZKLaunch.pendingStacks;
-    if (names.empty() && gZKSystem.noUserInterface) {
-        ZKResultSetText("cannot run in command line mode");
-        return nullptr;
-    }
     ZKStack* stack = nullptr;
     if (names.empty()) {
-        ZKResultSetText("failed to read stackfile");
+        ZKResultSetText("no stack file to run");
         return nullptr;
     }
     if (dispatch.findAndLoadStack(names.front(), stack) != ZKIOStatus::Normal || !stack) {
