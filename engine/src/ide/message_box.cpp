@@ -65,7 +65,8 @@ void writeToStandardOutput(ZKStringRef text)
 {
     if (!gZKSystem.standardOutput)
         return;
-    std::string line = ZKStringToStdNative(text);
+    std::string line =
+        gZKSystem.standardTextEncoding == ZKFileEncoding::UTF8 ? ZKStringToStdUTF8(text) : ZKStringToStdNative(text);
     if (!line.ends_with('\n'))
         line.push_back('\n');
     ZKServicesWriteHandle(line.data(), line.size(), *gZKSystem.standardOutput);

@@ -28,6 +28,7 @@
 #include "system/system_globals.h"
 
 #include <cctype>
+#include <optional>
 
 namespace {
 
@@ -125,7 +126,7 @@ ZKRef<ZKStringRef> decodeScript(std::string_view bytes)
     };
     constexpr std::string_view kUTF32Mark = "\xFF\xFE\0\0"sv;
 
-    ZKStringEncoding encoding = kZKStringEncodingNative;
+    std::optional<ZKStringEncoding> encoding;
     for (auto [mark, markedEncoding] : kMarks) {
         if (bytes.starts_with(mark) && !bytes.starts_with(kUTF32Mark)) {
             bytes.remove_prefix(mark.size());
@@ -133,9 +134,11 @@ ZKRef<ZKStringRef> decodeScript(std::string_view bytes)
             break;
         }
     }
+    if (!encoding)
+        encoding = ZKLooksLikeUTF8(bytes) ? kZKStringEncodingUTF8 : kZKStringEncodingNative;
 
     ZKRef<ZKStringRef> text, normalized;
-    if (ZKStringCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), encoding, text.out()))
+    if (ZKStringCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *encoding, text.out()))
         ZKStringNormalizeLineEndings(text, normalized.out());
     return normalized;
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unicode/utf8.h>
 
 namespace {
 
@@ -165,4 +166,19 @@ ZKStringEncoding ZKFileEncodingToStringEncoding(ZKFileEncoding encoding)
     default:
         return kZKStringEncodingNative;
     }
+}
+
+bool ZKLooksLikeUTF8(std::string_view bytes)
+{
+    bool hasWideCharacter = false;
+    const auto* start = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto length = static_cast<int32_t>(std::min<size_t>(bytes.size(), INT32_MAX));
+    for (int32_t offset = 0; offset < length;) {
+        UChar32 codepoint = 0;
+        U8_NEXT(start, offset, length, codepoint);
+        if (codepoint < 0)
+            return false;
+        hasWideCharacter = hasWideCharacter || codepoint > 0x7F;
+    }
+    return hasWideCharacter;
 }

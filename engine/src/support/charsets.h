@@ -45,6 +45,10 @@ std::u16string ZKCStringUTF8ToUTF16(std::string_view bytes);
 
 uint32_t ZKKeyCodeToLower(uint32_t keyCode);
 
+// Whether text without a byte-order mark is UTF-8 rather than native: it is well-formed UTF-8 and holds at least one
+// byte above 127. Native text with such bytes is almost never also well-formed UTF-8.
+bool ZKLooksLikeUTF8(std::string_view bytes);
+
 // Every kind of line end becomes a line feed, and a line separator a vertical tab.
 bool ZKStringNormalizeLineEndings(ZKStringRef string, ZKStringRef& result);
 

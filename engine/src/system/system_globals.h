@@ -3,6 +3,7 @@
 
 #include "foundation/ref.h"
 #include "foundation/text/text_types.h"
+#include "support/charsets.h"
 #include "support/global.h"
 
 #include <cstdint>
@@ -24,6 +25,8 @@ struct ZKSystemGlobals {
     ZKIOHandle* standardInput = nullptr;
     ZKIOHandle* standardOutput = nullptr;
     ZKIOHandle* standardError = nullptr;
+    // What text on the standard streams is read and written in: the locale's encoding.
+    ZKFileEncoding standardTextEncoding = ZKFileEncoding::Native;
 
     ZKRef<ZKStringRef> shellCommand;
     ZKRef<ZKStringRef> serialControlString;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The built-in stacks in real windows: an error that no script handles is shown with its message, object and line; a
-# put into the message box opens it; a run with no stack opens it; and closing the last window ends the program,
+# put into the message box opens it; a run whose argument is no stack opens it; and closing the last window ends the program,
 # since the home stack does not stay open. A script-only stack whose script does not parse is shown in the dialog.
 #
 #     built_in_stacks_test.sh program
@@ -40,8 +40,8 @@ wait_until lacks_window "Message Box" || fail "the message box did not close"
 xdotool windowactivate --sync "$errors_window" key alt+F4 2>/dev/null
 wait_until program_has_ended || fail "the program went on after its last window closed"
 
-start_stack
-wait_for_window "Message Box" || fail "a run with no stack opened no message box"
+start_stack "$work/no such stack.kiv"
+wait_for_window "Message Box" || fail "a run with no stack to open opened no message box"
 picture message_box
 kill "$program_pid"
 

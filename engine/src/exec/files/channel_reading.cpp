@@ -18,6 +18,7 @@
 #include <cinttypes>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -811,9 +812,16 @@ void readFromProcess(ZKExecutionContext& context, ZKNameRef name, double seconds
         finishRead(context, status, value, encoding != ZKFileEncoding::Binary);
 }
 
+// Bytes and binary numbers come as they are; text is in the locale's encoding.
+ZKFileEncoding stdinEncoding(std::optional<ZKReadUnit> unit)
+{
+    return unit && (*unit == ZKReadUnit::Byte || isNumberUnit(*unit)) ? ZKFileEncoding::Binary
+                                                                      : gZKSystem.standardTextEncoding;
+}
+
 // With a user interface, a terminal gives no input.
 template <typename Read>
-void readFromStdin(ZKExecutionContext& context, double seconds, Read read)
+void readFromStdin(ZKExecutionContext& context, double seconds, ZKFileEncoding encoding, Read read)
 {
     ZKIOHandle* input = gZKSystem.standardInput;
     const bool isTerminal = gZKServices && gZKServices->isInteractiveDescriptor(kStandardInput);
@@ -825,12 +833,12 @@ void readFromStdin(ZKExecutionContext& context, double seconds, Read read)
     ZKReadValue value;
     ZKReadStatus status;
     {
-        ZKChannelReader reader(context, *input, ZKFileEncoding::Native, seconds);
+        ZKChannelReader reader(context, *input, encoding, seconds);
         read(reader, value);
         status = reader.status();
     }
     if (!context.hasFailed())
-        finishRead(context, status, value, true);
+        finishRead(context, status, value, encoding != ZKFileEncoding::Binary);
 }
 
 auto unitsReader(uint32_t count, ZKReadUnit unit)
@@ -899,11 +907,11 @@ void ZKFilesExecReadFromProcessUntil(ZKExecutionContext& context, ZKNameRef name
 void ZKFilesExecReadFromStdinFor(ZKExecutionContext& context, uint32_t count, ZKReadUnit unit, ZKFunctionCode timeUnit,
                                  double timeout)
 {
-    readFromStdin(context, secondsOf(timeUnit, timeout), unitsReader(count, unit));
+    readFromStdin(context, secondsOf(timeUnit, timeout), stdinEncoding(unit), unitsReader(count, unit));
 }
 
 void ZKFilesExecReadFromStdinUntil(ZKExecutionContext& context, ZKStringRef terminator, ZKFunctionCode timeUnit,
                                    double timeout)
 {
-    readFromStdin(context, secondsOf(timeUnit, timeout), untilReader(terminator));
+    readFromStdin(context, secondsOf(timeUnit, timeout), stdinEncoding(std::nullopt), untilReader(terminator));
 }

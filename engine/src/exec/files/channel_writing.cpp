@@ -133,7 +133,7 @@ bool encodeNumbers(ZKExecutionContext& context, ZKStringRef text, ZKReadUnit uni
     return true;
 }
 
-ZKReadStatus writeBytes(ZKIOHandle& handle, const std::string& bytes)
+ZKReadStatus writeBytes(ZKIOHandle& handle, std::string_view bytes)
 {
     return ZKServicesWriteHandle(bytes.data(), bytes.size(), handle) == ZKIOStatus::Normal ? ZKReadStatus::Normal
                                                                                            : ZKReadStatus::Error;
@@ -169,15 +169,28 @@ ZKRef<ZKStringRef> withReturns(ZKStringRef text)
     return result;
 }
 
-void writeToStream(ZKExecutionContext& context, ZKIOHandle* stream, ZKStringRef data, ZKReadUnit unit)
+void finishStreamWrite(ZKExecutionContext& context, ZKIOHandle* stream, ZKReadStatus status)
 {
-    if (!stream || ZKFilesWriteUnits(context, *stream, data, unit, ZKFileEncoding::Native) != ZKReadStatus::Normal ||
-        ZKServicesFlushHandle(*stream) != ZKIOStatus::Normal) {
+    if (status != ZKReadStatus::Normal || ZKServicesFlushHandle(*stream) != ZKIOStatus::Normal) {
         if (!context.hasFailed())
             context.setTheResultToCString("error writing file");
         return;
     }
     context.clearTheResult();
+}
+
+void writeToStream(ZKExecutionContext& context, ZKIOHandle* stream, ZKStringRef data, ZKReadUnit unit)
+{
+    if (!stream)
+        return context.setTheResultToCString("error writing file");
+    finishStreamWrite(context, stream, ZKFilesWriteUnits(context, *stream, data, unit, gZKSystem.standardTextEncoding));
+}
+
+void writeBytesToStream(ZKExecutionContext& context, ZKIOHandle* stream, ZKDataRef data)
+{
+    if (!stream)
+        return context.setTheResultToCString("error writing file");
+    finishStreamWrite(context, stream, writeBytes(*stream, ZKDataGetChars(data)));
 }
 
 enum class Position { Current, Offset, End };
@@ -291,4 +304,14 @@ void ZKFilesExecWriteToStdout(ZKExecutionContext& context, ZKStringRef data, ZKR
 void ZKFilesExecWriteToStderr(ZKExecutionContext& context, ZKStringRef data, ZKReadUnit unit)
 {
     writeToStream(context, gZKSystem.standardError, data, unit);
+}
+
+void ZKFilesExecWriteBinaryToStdout(ZKExecutionContext& context, ZKDataRef data)
+{
+    writeBytesToStream(context, gZKSystem.standardOutput, data);
+}
+
+void ZKFilesExecWriteBinaryToStderr(ZKExecutionContext& context, ZKDataRef data)
+{
+    writeBytesToStream(context, gZKSystem.standardError, data);
 }

@@ -69,9 +69,12 @@ void ZKFilesExecWriteToFileOrDriverAtEndLegacy(ZKExecutionContext& context, ZKNa
                                                ZKReadUnit unit);
 // The text before an EOT is written, and the EOT closes the child's input.
 void ZKFilesExecWriteToProcess(ZKExecutionContext& context, ZKNameRef name, ZKStringRef data, ZKReadUnit unit);
-// As they are, without changing line ends.
+// Without changing line ends; text in the locale's encoding.
 void ZKFilesExecWriteToStdout(ZKExecutionContext& context, ZKStringRef data, ZKReadUnit unit);
 void ZKFilesExecWriteToStderr(ZKExecutionContext& context, ZKStringRef data, ZKReadUnit unit);
+// Binary data, byte for byte.
+void ZKFilesExecWriteBinaryToStdout(ZKExecutionContext& context, ZKDataRef data);
+void ZKFilesExecWriteBinaryToStderr(ZKExecutionContext& context, ZKDataRef data);
 
 void ZKFilesExecSeekAbsoluteInFile(ZKExecutionContext& context, int64_t offset, ZKNameRef name);
 void ZKFilesExecSeekRelativeInFile(ZKExecutionContext& context, int64_t offset, ZKNameRef name);

@@ -32,6 +32,11 @@ bool isFileOrDriver(Channel channel)
     return channel == Channel::File || channel == Channel::Driver;
 }
 
+bool isStream(Channel channel)
+{
+    return channel == Channel::Stdout || channel == Channel::Stderr;
+}
+
 // Where a read or a write starts.
 struct ChannelPosition {
     enum class Kind { Error, FromStart, FromEnd } kind = Kind::Error;
@@ -345,17 +350,18 @@ public:
     void exec(ZKExecutionContext& context) override
     {
         // The result is cleared only once the operands are known, so that a script can write the result itself.
+        ZKRef<ZKValueRef> value;
         ZKRef<ZKStringRef> data;
-        if (!context.evalExprAsString(m_data, ZKExecError::WriteBadExpression, data))
+        if (!context.evalExprAsValue(m_data, ZKExecError::WriteBadExpression, value))
             return;
+        if (!context.convertToString(value, data.out()))
+            return context.raiseError(ZKExecError::WriteBadExpression);
         ZKRef<ZKNameRef> name;
         if (needsName(m_channel) && !context.evalExprAsName(m_name, ZKExecError::WriteBadExpression, name))
             return;
         context.clearTheResult();
-        if (m_channel == Channel::Stdout)
-            return ZKFilesExecWriteToStdout(context, data, m_unit);
-        if (m_channel == Channel::Stderr)
-            return ZKFilesExecWriteToStderr(context, data, m_unit);
+        if (isStream(m_channel))
+            return writeToStream(context, value, data);
         if (!needsName(m_channel))
             return;
         switch (m_channel) {
@@ -373,6 +379,18 @@ public:
         default:
             return;
         }
+    }
+
+    // Binary data goes to a standard stream byte for byte; text is encoded for the terminal.
+    void writeToStream(ZKExecutionContext& context, ZKValueRef value, ZKStringRef text) const
+    {
+        const bool isStdout = m_channel == Channel::Stdout;
+        const auto bytes = ZKValueAs<ZKDataRef>(value);
+        if (bytes && m_unit == ZKReadUnit::Character)
+            return isStdout ? ZKFilesExecWriteBinaryToStdout(context, bytes)
+                            : ZKFilesExecWriteBinaryToStderr(context, bytes);
+        return isStdout ? ZKFilesExecWriteToStdout(context, text, m_unit)
+                        : ZKFilesExecWriteToStderr(context, text, m_unit);
     }
 
     void compile(ZKSyntaxTraceLog& log) override

@@ -23,6 +23,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <ifaddrs.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <sstream>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -50,6 +52,20 @@ void occupyClosedStandardDescriptors()
         if (fcntl(descriptor, F_GETFD) < 0)
             open("/dev/null", O_RDWR);
     }
+}
+
+// A terminal speaks the encoding of the locale that the environment names. The C locale's is ASCII, which is UTF-8 as
+// far as it goes; there, as in a UTF-8 locale, the streams carry UTF-8. So they do when the locale named is not
+// installed, as on many a container, which is most likely set up for UTF-8. Any other locale keeps the native encoding.
+ZKFileEncoding localeTextEncoding()
+{
+    locale_t locale = newlocale(LC_CTYPE_MASK, "", nullptr);
+    if (!locale)
+        return ZKFileEncoding::UTF8;
+    const std::string_view codeset = nl_langinfo_l(CODESET, locale);
+    const bool speaksUTF8 = codeset == "UTF-8" || codeset == "ANSI_X3.4-1968";
+    freelocale(locale);
+    return speaksUTF8 ? ZKFileEncoding::UTF8 : ZKFileEncoding::Native;
 }
 
 ZKIOHandlePtr borrowStream(FILE* stream)
@@ -98,6 +114,7 @@ bool ZKSystemServices::initialize()
     gZKSystem.standardInput = (m_standardInput = borrowStream(stdin)).get();
     gZKSystem.standardOutput = (m_standardOutput = borrowStream(stdout)).get();
     gZKSystem.standardError = (m_standardError = borrowStream(stderr)).get();
+    gZKSystem.standardTextEncoding = localeTextEncoding();
     if (!isInteractiveDescriptor(STDIN_FILENO))
         unblockStandardInput();
 
