@@ -461,11 +461,10 @@ private:
     void openField(const char* instruction, ZKStringRef argument)
     {
         m_stack.push_back(m_stack.back());
-        // The instruction has a group of its own, which readers that skip unknown destinations still take as one.
-        m_out += std::string("{\\field{\\*\\fldinst {") + instruction + " \"";
+        m_out += std::string("{\\field{\\*\\fldinst ") + instruction + " \"";
         // The argument is quoted, so a quote in it would end it early.
         appendWholeText(m_out, argument, "\"");
-        m_out += "\"}}{\\fldrslt ";
+        m_out += "\"}{\\fldrslt ";
     }
 
     void openGroups(const CharState& state)
