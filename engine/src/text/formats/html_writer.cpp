@@ -90,7 +90,7 @@ public:
     {
         switch (event) {
         case ZKFieldExportEvent::BeginParagraph:
-            beginParagraph(*record.paragraph);
+            beginParagraph(record);
             break;
         case ZKFieldExportEvent::EndParagraph:
             endParagraph(record.lastParagraph);
@@ -192,15 +192,16 @@ private:
             m_out += " hidden";
     }
 
-    void beginParagraph(const ZKParagraph& paragraph)
+    // In effective mode the walk has put the field's own settings under what the paragraph sets.
+    void beginParagraph(const ZKFieldExportRecord& record)
     {
-        writeList(paragraph.attrs());
-        if (!paragraph.hasAttrs() && !m_effective) {
+        writeList(record.paragraphStyle);
+        if (!record.hasParagraphStyle && !m_effective) {
             m_out += "<p>";
             return;
         }
         m_out += "<p";
-        writeParagraphAttrs(paragraph.attrs());
+        writeParagraphAttrs(record.paragraphStyle);
         m_out += '>';
     }
 
@@ -373,11 +374,10 @@ private:
 
 ZKRef<ZKDataRef> ZKExportHtmlText(const ZKParagraphList& paragraphs, ZKTextRange range, bool effective)
 {
-    // The writer works out effective values itself, so the walk gives each block's own style.
     constexpr uint32_t kFlags =
         kZKFieldExportParagraphs | kZKFieldExportRuns | kZKFieldExportParagraphStyles | kZKFieldExportCharacterStyles;
     HtmlWriter writer(paragraphs, effective);
-    ZKWalkParagraphs(paragraphs, range, kFlags, writer);
+    ZKWalkParagraphs(paragraphs, range, effective ? kFlags | kZKFieldExportEffective : kFlags, writer);
     const std::string html = writer.result();
     ZKRef<ZKDataRef> data;
     if (!ZKDataCreateWithBytes(html.data(), static_cast<uint32_t>(html.size()), data.out()))
