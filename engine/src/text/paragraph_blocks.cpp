@@ -160,9 +160,8 @@ void ZKParagraph::removeBlockRange(ZKTextRange range)
 
 void ZKParagraph::insertMarker(int32_t index, ZKBlock marker)
 {
-    size_t place = 0;
-    while (place < m_blocks.size() && m_blocks[place].getEnd() <= index && m_blocks[place].getStart() < index)
-        place++;
+    // The deletion may have joined the blocks on either side of the index into one, which the marker splits again.
+    size_t place = splitBlockAt(index);
     while (place < m_blocks.size() && m_blocks[place].isEmpty() && m_blocks[place].getStart() == index)
         m_blocks.erase(m_blocks.begin() + static_cast<ptrdiff_t>(place));
     m_blocks.insert(m_blocks.begin() + static_cast<ptrdiff_t>(place), std::move(marker));

@@ -152,6 +152,41 @@ TEST(Paragraph, DeletionLeavesTheStyleForTyping)
     }
 }
 
+// Deleting the middle run of three, whose neighbours are styled alike, and typing into the gap: the new text takes
+// the style the mode leaves, and the text around it keeps its own.
+TEST(Paragraph, TextTypedIntoADeletionKeepsTheStylesAroundIt)
+{
+    struct Case {
+        ZKDeletionMode mode;
+        std::vector<std::pair<ZKTextRange, uint16_t>> styles;
+        std::vector<uint16_t> expected;
+    };
+    const Case cases[] = {
+        {ZKDeletionMode::LeaveDeletedStyle, {{{0, 3}, 1}, {{4, 7}, 2}, {{8, 11}, 3}}, {1, 1, 1, 0, 2, 2, 0, 3, 3, 3}},
+        {ZKDeletionMode::LeavePlainStyle, {{{0, 11}, 1}}, {1, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
+        {ZKDeletionMode::LeavePlainStyle, {{{0, 3}, 1}, {{4, 7}, 2}}, {1, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ZKParagraph paragraph(string("ccc bbb ddd"));
+        for (const auto& [range, word] : c.styles)
+            paragraph.setTextStyleOfCharRange(range, word);
+        paragraph.deleteRange({4, 7}, c.mode);
+        paragraph.setFocusIndex(4);
+        paragraph.insertTextAtFocus(string("XY"));
+        EXPECT_EQ(utf8(paragraph.text()), "ccc XY ddd");
+        std::vector<uint16_t> styles;
+        for (int32_t index = 0; index < paragraph.length(); index++)
+            styles.push_back(styleAt(paragraph, index));
+        EXPECT_EQ(styles, c.expected) << static_cast<int>(c.mode);
+        int32_t end = 0;
+        for (const ZKBlock& block : paragraph.blocks()) {
+            EXPECT_EQ(block.getStart(), end) << "the blocks follow one another";
+            end = block.getEnd();
+        }
+        EXPECT_EQ(end, paragraph.length());
+    }
+}
+
 TEST(Paragraph, BlockLookupTakesTheLaterBlockAtABoundary)
 {
     ZKParagraph paragraph(string("abcdef"));
