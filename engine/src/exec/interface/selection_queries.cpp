@@ -19,31 +19,32 @@ struct TextRange {
     int32_t end = 0;
 };
 
-// A list field's selection is its hilited lines, from the first to the last, whether or not it has the focus.
-TextRange hilitedLinesOf(ZKField& field)
-{
-    const ZKParagraphList& text = field.getParagraphsOfPart(0);
-    const ZKParagraph* first = nullptr;
-    const ZKParagraph* last = nullptr;
-    for (const ZKParagraph& paragraph : text) {
-        if (paragraph.isHilited()) {
-            first = first ? first : &paragraph;
-            last = &paragraph;
-        }
-    }
-    if (!first)
-        return {};
-    return {&field, text.startOf(*first), text.startOf(*last) + last->length()};
-}
-
+// A list field's selection is the run of hilited lines that begins at its first hilited one, whether or not it has
+// the focus; other fields have one while they are the active field.
 TextRange selectionOf(ZKField* field)
 {
-    if (field && field->isList())
-        return hilitedLinesOf(*field);
     TextRange range{field};
     if (!field || !field->getSelectionRange(false, range.start, range.end))
         range.field = nullptr;
     return range;
+}
+
+// Every hilited line of a list, one to a line, runs or not.
+ZKRef<ZKStringRef> hilitedLinesOf(ZKField& field)
+{
+    ZKRef<ZKStringRef> text;
+    if (!ZKStringCreateMutable(0, text.out()))
+        return nullptr;
+    bool first = true;
+    for (const ZKParagraph& line : field.getParagraphsOfPart(0)) {
+        if (!line.isHilited())
+            continue;
+        if (!first)
+            ZKStringAppendChar(text.get(), '\n');
+        ZKStringAppend(text.get(), line.text());
+        first = false;
+    }
+    return text;
 }
 
 TextRange foundRange()
@@ -64,6 +65,17 @@ void answerText(const TextRange& range, ZKStringRef& result)
     if (!range.field)
         return answerEmpty(result);
     result = range.field->getParagraphsOfPart(0).textOfRange({range.start, range.end}).release();
+}
+
+// What a list has selected is all its hilited lines, where its selected chunk is only their first run.
+void answerSelectedText(ZKField* field, ZKStringRef& result)
+{
+    if (!field || !field->isList())
+        return answerText(selectionOf(field), result);
+    ZKRef<ZKStringRef> text = hilitedLinesOf(*field);
+    if (!text)
+        return answerEmpty(result);
+    result = text.release();
 }
 
 // "char 3 to 5 of field 1"; a caret reads as the empty range after the character before it.
@@ -145,7 +157,7 @@ void ZKInterfaceEvalSelectedLoc(ZKExecutionContext& context, ZKStringRef& result
 
 void ZKInterfaceEvalSelectedText(ZKExecutionContext&, ZKStringRef& result)
 {
-    answerText(selectionOf(gZKInput.activeField), result);
+    answerSelectedText(gZKInput.activeField, result);
 }
 
 void ZKInterfaceEvalSelectedField(ZKExecutionContext& context, ZKStringRef& result)
@@ -187,7 +199,7 @@ void ZKInterfaceEvalSelectedTextOf(ZKExecutionContext& context, ZKObject& object
         return;
     if (ZKButton* button = buttonOf(object))
         return void(result = button->getSelectedText().release());
-    answerText(selectionOf(fieldOf(object)), result);
+    answerSelectedText(fieldOf(object), result);
 }
 
 void ZKInterfaceEvalFoundChunk(ZKExecutionContext& context, ZKStringRef& result)
