@@ -1,5 +1,6 @@
 #include "lang/global_properties.h"
 
+#include "ide/mode_properties.h"
 #include "lang/execution_context.h"
 #include "lang/property_index.h"
 #include "support/exec_errors.h"
@@ -33,7 +34,9 @@ ZKPropertyTarget targetFor(ZKNameRef key)
 const ZKPropertyEntry* ZKGlobalPropertyTable::find(const ZKPropertyRequest& request)
 {
     static const ZKPropertyIndex index = makeIndex();
-    return index.find(request);
+    if (const ZKPropertyEntry* row = index.find(request))
+        return row;
+    return kZKModeGlobalProperties.find(request);
 }
 
 std::span<const ZKPropertyTable* const> ZKGlobalPropertyTable::areas()

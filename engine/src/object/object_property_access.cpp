@@ -1,6 +1,7 @@
 // Reading and setting a property by its code, and finding the images that properties refer to.
 #include "controls/image/image.h"
 #include "foundation/name.h"
+#include "ide/mode_properties.h"
 #include "lang/execution_context.h"
 #include "lang/property_entry.h"
 #include "object/parent_script.h"
@@ -54,10 +55,9 @@ ZKObject* findImageInStack(ZKStack& stack, ZKNameRef name, uint32_t id)
 
 } // namespace
 
-// The development tools add no properties yet.
 const ZKPropertyTable* ZKObject::getModePropertyTable() const
 {
-    return nullptr;
+    return &kZKModeObjectPropertyTable;
 }
 
 bool ZKObject::getProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key,

@@ -511,7 +511,6 @@ public:
     void getIdeOverride(ZKExecutionContext&, bool&);
     void setIdeOverride(ZKExecutionContext&, bool);
     void getReferringStack(ZKExecutionContext&, ZKStringRef&);
-    void getUnplacedGroupIds(ZKExecutionContext&, std::vector<uint32_t>&);
 
 protected:
     // The tag, the object record and the two key strings; then the stack's own fields and everything in it.

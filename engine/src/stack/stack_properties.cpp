@@ -3,6 +3,7 @@
 #include "foundation/data.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
+#include "ide/mode_properties.h"
 #include "lang/enum_type.h"
 #include "lang/execution_context.h"
 #include "lang/property_table.h"
@@ -450,16 +451,47 @@ const ZKPropertyTable* ZKStack::getPropertyTable() const
 
 namespace {
 
+// The background groups that are not on the current card, in the order of the stack's list.
+ZKLines<uint32_t> unplacedGroupIds(ZKStack& stack)
+{
+    ZKLines<uint32_t> ids;
+    for (const ZKControl* control : stack.controls()) {
+        if (control->is(ZKObjectType::Group) && control->owner() != stack.currentCard())
+            ids.push_back(control->id());
+    }
+    return ids;
+}
+
 // What the development environment's own stacks read of a stack, besides its ordinary properties. The error dialog
 // gives the line of a script-only stack's file rather than that of its script.
-constexpr ZKPropertyEntry kModeRows[] = {readOnly<&ZKStack::scriptFileLine>(Code::ScriptFileLine)};
+constexpr ZKPropertyEntry kModeRows[] = {
+    readOnly<&ZKStack::scriptFileLine>(Code::ScriptFileLine),
+    readWrite<&ZKStack::getIdeOverride, &ZKStack::setIdeOverride>(Code::IdeOverride),
+    readOnly<&ZKStack::getReferringStack>(Code::ReferringStack),
+    readOnly<unplacedGroupIds>(Code::UnplacedGroupIds),
+};
 
-// Objects in general have no mode table, so this one has no parent.
-constinit const ZKPropertyTable kModeTable = {nullptr, kModeRows};
+constinit const ZKPropertyTable kModeTable = {&kZKModeObjectPropertyTable, kModeRows};
 
 } // namespace
 
 const ZKPropertyTable* ZKStack::getModePropertyTable() const
 {
     return &kModeTable;
+}
+
+void ZKStack::getIdeOverride(ZKExecutionContext&, bool& on)
+{
+    on = hasStackState(ZKStackExtraState::IdeOverride);
+}
+
+void ZKStack::setIdeOverride(ZKExecutionContext&, bool on)
+{
+    changeStackState(on, ZKStackExtraState::IdeOverride);
+}
+
+// No stack refers the environment to another.
+void ZKStack::getReferringStack(ZKExecutionContext&, ZKStringRef& name)
+{
+    name = ZKValueRetain(kZKEmptyString);
 }
