@@ -22,7 +22,8 @@
 
 namespace {
 
-// The keys of an array, or of one of the drag and clipboard data properties.
+// The keys of an array, or of one of the drag and clipboard data properties. After "of", "the" may only name one of
+// those: the keys of any other property are had with parentheses, as in keys(the properties of me).
 class ZKKeysFunction final : public ZKFunction {
 public:
     bool parse(ZKScriptPoint& point, bool afterThe) override
@@ -30,10 +31,14 @@ public:
         const bool parenthesised = !afterThe && point.skip(ZKTokenClass::LeftParenthesis);
         if (!parenthesised && !point.expect(ZKKeywordKind::Of, ZKParseError::FunctionMissingOf))
             return false;
-        if (std::optional<ZKPropertyCode> word = takeDataWord(point))
+        if (point.skip(ZKKeywordKind::The)) {
+            const std::optional<ZKPropertyCode> word = point.take<ZKPropertyCode>();
+            if (!word || !isDataWord(*word))
+                return point.fail(ZKParseError::KeysBadVariableName);
             m_dataWord = *word;
-        else if (!parseFactor(point, m_source, ZKParseError::KeysBadVariableName))
+        } else if (!parseFactor(point, m_source, ZKParseError::KeysBadVariableName)) {
             return false;
+        }
         if (parenthesised)
             point.skip(ZKTokenClass::RightParenthesis);
         return true;
@@ -60,20 +65,6 @@ public:
     }
 
 private:
-    // "the clipboardData" and its kin name the keys of their own; any other property, of an object or global, is an
-    // array like any other value.
-    static std::optional<ZKPropertyCode> takeDataWord(ZKScriptPoint& point)
-    {
-        ZKScriptPoint trial = point;
-        if (!trial.skip(ZKKeywordKind::The))
-            return std::nullopt;
-        const std::optional<ZKPropertyCode> word = trial.take<ZKPropertyCode>();
-        if (!word || !isDataWord(*word) || trial.nextIs(ZKKeywordKind::Of))
-            return std::nullopt;
-        point = trial;
-        return word;
-    }
-
     void evalDataKeys(ZKExecutionContext& context, ZKExecValue& result)
     {
         ZKRef<ZKStringRef> keys;
