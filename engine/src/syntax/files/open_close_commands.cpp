@@ -38,9 +38,9 @@ public:
         if (!channel)
             return parseStack(point);
         m_channel = *channel;
-        point.skip(ZKPreposition::To);
+        const bool hasTo = point.skip(ZKPreposition::To);
         if (m_channel == Channel::Printing)
-            return parsePrinting(point);
+            return hasTo ? parsePrintingTo(point) : parsePrinting(point);
         if (!parseOperand(point, m_name, ZKParseError::OpenBadFileName))
             return false;
         if (point.skip(ZKRepeatWord::For) && !parseMode(point))
@@ -82,6 +82,8 @@ public:
     {
         if (m_go)
             return m_go->compile(log);
+        if (m_channel == Channel::Printing && m_destination)
+            return trace(log, "Printing.OpenPrintingToDestination", {m_name, m_options});
         if (m_channel == Channel::Printing)
             return trace(log, "Printing.OpenPrinting");
         if (m_channel == Channel::Socket)
@@ -101,7 +103,11 @@ private:
     bool parseStack(ZKScriptPoint& point)
     {
         m_go = ZKNewStatement(ZKCommandCode::Go);
-        return m_go->parse(point);
+        const bool parsed = [&] {
+            ZKScopedErrorLock quiet;
+            return m_go->parse(point);
+        }();
+        return parsed || point.fail(ZKParseError::OpenTypeMustBeFileOrProcess);
     }
 
     bool parsePrinting(ZKScriptPoint& point)
@@ -113,9 +119,25 @@ private:
         return true;
     }
 
+    // "to destination fileName [with options options]": printing into a file of a kind that the destination names.
+    bool parsePrintingTo(ZKScriptPoint& point)
+    {
+        if (point.atLineEnd() || !point.nextToken())
+            return point.fail(ZKParseError::PrintingMissingDestination);
+        m_destination = ZKRetain(point.tokenString());
+        if (!parseOperand(point, m_name, ZKParseError::PrintingMissingFilename))
+            return false;
+        if (!point.skip(ZKRepeatWord::With))
+            return true;
+        return point.expect("options", ZKParseError::PrintingBadOptions) &&
+               parseOperand(point, m_options, ZKParseError::PrintingBadOptions);
+    }
+
     // "for [encoding] [text | binary] mode".
     bool parseMode(ZKScriptPoint& point)
     {
+        if (point.atLineEnd())
+            return point.fail(ZKParseError::OpenNoModeSpecified);
         if (!point.nextIs(ZKOpenModeWord::Text) && !point.nextIs(ZKOpenModeWord::Binary) &&
             !takesMode(ZKScriptPoint(point)) && !parseFactor(point, m_encoding, ZKParseError::OpenBadEncodingParameter))
             return false;
@@ -211,6 +233,9 @@ private:
     ZKExpressionPtr m_message;
     ZKExpressionPtr m_encoding;
     ZKExpressionPtr m_host;
+    // Printing to a file: the word that names the kind of file, and the options.
+    ZKRef<ZKStringRef> m_destination;
+    ZKExpressionPtr m_options;
 
     // A secure socket verifies its peer unless told "without verification".
     bool m_verify = true;
