@@ -247,10 +247,12 @@ private:
             m_pending = static_cast<ZKOrdinal>(chunk);
             return true;
         }
-        if (chunk != ZKChunkType::Stack && chunk != ZKChunkType::Background && chunk != ZKChunkType::Card)
-            return point.fail(ZKParseError::GoBadDestinationChunk);
         if (m_lastType != ZKChunkType::Undefined && m_lastType < chunk)
             return point.fail(ZKParseError::GoBadChunkOrder);
+        if (m_pending == ZKOrdinal::None && namesCardByValue(chunk))
+            return parseCardValue(point);
+        if (chunk != ZKChunkType::Stack && chunk != ZKChunkType::Background && chunk != ZKChunkType::Card)
+            return point.fail(ZKParseError::GoBadDestinationChunk);
         m_lastType = chunk;
         m_expecting = false;
         Reference reference{std::exchange(m_pending, ZKOrdinal::None), nullptr};
@@ -266,6 +268,19 @@ private:
         else
             m_stacks.insert(m_stacks.begin(), std::move(reference));
         return true;
+    }
+
+    // A URL, a field or a piece of text holds the name of a card, or the data of a stack file to open.
+    static bool namesCardByValue(ZKChunkType chunk) { return chunk == ZKChunkType::Url || chunk > ZKChunkType::Widget; }
+
+    // The word begins the expression whose value names the card.
+    bool parseCardValue(ZKScriptPoint& point)
+    {
+        point.backup();
+        m_lastType = ZKChunkType::Card;
+        m_expecting = false;
+        m_card = Reference{ZKOrdinal::Expression, nullptr};
+        return parseOperand(point, m_card.value, ZKParseError::GoBadChunk);
     }
 
     bool finishReferences(ZKScriptPoint& point)
