@@ -4,7 +4,7 @@
 
 #include "foundation/ref.h"
 #include "foundation/string.h"
-#include "foundation/text/chunk.h"
+#include "foundation/text/text_chunks.h"
 
 namespace {
 

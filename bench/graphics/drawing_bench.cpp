@@ -1,7 +1,7 @@
 // The same drawing by our library and by cairo's image backend, into the same kind of canvas. Each workload has an
 // Ours and a Cairo case; bench/graphics/compare runs them and prints the ratios and their geometric mean.
 #include "graphics/context/context.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "graphics/text/platform_font.h"
 #include "graphics/text/text.h"
 

@@ -1,4 +1,4 @@
-#include "app/application.h"
+#include "app/engine_main.h"
 #include "platform/core/application.h"
 #include "script/stdlib/startup.h"
 #include "system/elevated_helper.h"

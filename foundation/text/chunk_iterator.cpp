@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "foundation/string.h"
-#include "foundation/text/chunk.h"
 #include "foundation/text/locale.h"
+#include "foundation/text/text_chunks.h"
 #include "foundation/text/text_compare.h"
 #include "foundation/text/text_search.h"
 #include "foundation/text/unicode.h"

@@ -4,8 +4,8 @@
 // they do on a null context; callers who care test ZKGContextIsValid once at the end. Text is in text/text.h.
 #pragma once
 
-#include "graphics/geometry/geometry.h"
-#include "graphics/ref.h"
+#include "graphics/geometry/plane_geometry.h"
+#include "graphics/graphics_ref.h"
 
 struct ZKGLayerEffects;
 
@@ -90,7 +90,7 @@ void ZKGContextSetStrokeCapStyle(ZKGContextRef, ZKGCapStyle);
 // Alternating on and off lengths; a count of 0 ends dashing.
 void ZKGContextSetStrokeDashes(ZKGContextRef, const float* lengths, uint32_t count, float phase);
 
-// The pending path. It is begun when first needed; the operations are those of geometry/path.h.
+// The pending path. It is begun when first needed; the operations are those of geometry/vector_path.h.
 
 // With a path already pending, this makes the context invalid.
 void ZKGContextBeginPath(ZKGContextRef);

@@ -2,7 +2,7 @@
 // moving a picture by whole pixels changes nothing else about it.
 #pragma once
 
-#include "graphics/geometry/geometry.h"
+#include "graphics/geometry/plane_geometry.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "graphics/geometry/box.h"
-#include "graphics/geometry/path.h"
+#include "graphics/geometry/vector_path.h"
 
 #include <span>
 #include <vector>

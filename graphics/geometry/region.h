@@ -2,8 +2,8 @@
 // and those that answer a flag then answer false.
 #pragma once
 
-#include "graphics/geometry/geometry.h"
-#include "graphics/ref.h"
+#include "graphics/geometry/plane_geometry.h"
+#include "graphics/graphics_ref.h"
 
 #include <cstddef>
 

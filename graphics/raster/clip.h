@@ -1,8 +1,8 @@
 // The pixels that drawing may touch. A clip is cheap to copy: its region and its mask are shared and never changed.
 #pragma once
 
-#include "graphics/raster/bitmap.h"
 #include "graphics/raster/polylines.h"
+#include "graphics/raster/raster_bitmap.h"
 
 class ZKGClip {
 public:

@@ -1,7 +1,7 @@
 // Coverage travels through the raster kit as horizontal spans: from a filler, through a sink.
 #pragma once
 
-#include "graphics/raster/bitmap.h"
+#include "graphics/raster/raster_bitmap.h"
 
 constexpr uint8_t kZKGFullCoverage = 255;
 

@@ -2,7 +2,7 @@
 // functions needs it, and needs no display.
 #pragma once
 
-#include "graphics/ref.h"
+#include "graphics/graphics_ref.h"
 
 #include <functional>
 #include <span>

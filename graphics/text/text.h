@@ -2,7 +2,7 @@
 // that the font lacks come from other fonts. Advances are fractional, and the same under every transform.
 #pragma once
 
-#include "graphics/geometry/geometry.h"
+#include "graphics/geometry/plane_geometry.h"
 #include "graphics/types.h"
 
 // The engine's description of a font. The library itself needs only the platform font, which is not retained.

@@ -1,7 +1,7 @@
 // The engine measures and draws the same short texts over and over, so shaped lines and glyph masks are remembered.
 #pragma once
 
-#include "graphics/raster/bitmap.h"
+#include "graphics/raster/raster_bitmap.h"
 #include "graphics/text/typeface.h"
 
 #include <random>

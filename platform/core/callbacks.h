@@ -2,7 +2,7 @@
 #pragma once
 
 #include "graphics/types.h"
-#include "platform/core/types.h"
+#include "platform/core/platform_types.h"
 
 #include <string>
 #include <string_view>

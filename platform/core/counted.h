@@ -1,7 +1,7 @@
 // Reference counting for the objects that the platform layer hands to the engine.
 #pragma once
 
-#include "graphics/ref.h"
+#include "graphics/graphics_ref.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // Mouse cursors.
 #pragma once
 
-#include "graphics/ref.h"
-#include "platform/core/types.h"
+#include "graphics/graphics_ref.h"
+#include "platform/core/platform_types.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "foundation/string.h"
 #include "graphics/context/context.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "platform/core/input.h"
 #include "platform/core/pointer.h"
 #include "platform/core/session.h"

@@ -1,7 +1,7 @@
 // The state of the mouse and the keyboard. These need an open desktop.
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/core/platform_types.h"
 
 #include <optional>
 #include <vector>

@@ -3,8 +3,8 @@
 
 #include "foundation/ref.h"
 #include "foundation/string.h"
-#include "graphics/ref.h"
-#include "platform/core/types.h"
+#include "graphics/graphics_ref.h"
+#include "platform/core/platform_types.h"
 
 #include <optional>
 

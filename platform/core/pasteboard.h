@@ -3,7 +3,7 @@
 #pragma once
 
 #include "graphics/types.h"
-#include "platform/core/types.h"
+#include "platform/core/platform_types.h"
 
 #include <optional>
 #include <string>

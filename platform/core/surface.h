@@ -1,8 +1,8 @@
 // What the engine draws into during one redraw of a window. Areas are in window coordinates; pixels are the screen's.
 #pragma once
 
-#include "graphics/ref.h"
-#include "platform/core/types.h"
+#include "graphics/graphics_ref.h"
+#include "platform/core/platform_types.h"
 
 class ZKPlatformSurface {
 public:

@@ -7,7 +7,7 @@
 
 #include "graphics/types.h"
 #include "platform/core/pasteboard.h"
-#include "platform/core/types.h"
+#include "platform/core/platform_types.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 // The program's one blocking wait, and the ways in which other threads end it. All of this also works with no desktop.
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/core/platform_types.h"
 
 #include <span>
 

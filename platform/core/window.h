@@ -2,8 +2,8 @@
 #pragma once
 
 #include "foundation/base.h"
-#include "graphics/ref.h"
-#include "platform/core/types.h"
+#include "graphics/graphics_ref.h"
+#include "platform/core/platform_types.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // GDK's keys, modifiers and buttons in the platform interface's terms.
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/core/platform_types.h"
 
 #include <gdk/gdk.h>
 #include <optional>

@@ -1,7 +1,7 @@
 // GTK menus, made from the platform layer's descriptions.
 #pragma once
 
-#include "platform/gtk/event_queue.h"
+#include "platform/gtk/input_queue.h"
 
 // The bar at the top of one window. Each menu is filled afresh as it opens.
 class ZKGtkMenubar {

@@ -1,7 +1,7 @@
 // The file, colour and message dialogs.
 #pragma once
 
-#include "platform/gtk/event_queue.h"
+#include "platform/gtk/input_queue.h"
 
 // The parent may be null.
 std::unique_ptr<ZKToolkitPanel> ZKGtkShowFilePanel(ZKGtkEventQueue&, GtkWindow* parent,

@@ -1,7 +1,7 @@
 // The clipboard, the primary selection, and both ends of drag and drop.
 #pragma once
 
-#include "platform/gtk/event_queue.h"
+#include "platform/gtk/input_queue.h"
 
 // Contents that this program offers on one of X11's selections, and reading what others offer there.
 class ZKGtkSelection {

@@ -1,7 +1,7 @@
 // Taking pictures of the screen.
 #pragma once
 
-#include "platform/gtk/event_queue.h"
+#include "platform/gtk/input_queue.h"
 
 // The picture is in device pixels, and clear where the area lies off the screen.
 std::optional<ZKToolkitPicture> ZKGtkCaptureScreen(const ZKPlatformRectangle& area);

@@ -1,7 +1,7 @@
 // A window's connection to the input method: dead keys, compose sequences, and IBus and its kin.
 #pragma once
 
-#include "platform/gtk/event_queue.h"
+#include "platform/gtk/input_queue.h"
 
 class ZKGtkTextInput {
 public:

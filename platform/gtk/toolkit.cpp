@@ -1,10 +1,10 @@
 // The plug-in's entry point, and the toolkit as a whole.
 #include "platform/core/toolkit.h"
 
+#include "platform/gtk/gtk_window.h"
 #include "platform/gtk/keyboard.h"
 #include "platform/gtk/panels.h"
 #include "platform/gtk/screen_capture.h"
-#include "platform/gtk/window.h"
 #include "platform/gtk/x11.h"
 
 #include <clocale>

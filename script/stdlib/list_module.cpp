@@ -3,11 +3,11 @@
 // place.
 #include "foundation/array.h"
 #include "foundation/data.h"
-#include "foundation/handler.h"
+#include "foundation/handler_value.h"
 #include "foundation/name.h"
 #include "foundation/number.h"
 #include "foundation/string.h"
-#include "foundation/text/chunk.h"
+#include "foundation/text/text_chunks.h"
 #include "script/stdlib/modules.h"
 #include "script/stdlib/text_support.h"
 

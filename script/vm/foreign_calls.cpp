@@ -2,7 +2,7 @@
 // the builder-language values converted to C arguments and back.
 #include "foundation/error.h"
 #include "foundation/foreign.h"
-#include "foundation/handler.h"
+#include "foundation/handler_value.h"
 #include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/scope_guard.h"

@@ -2,7 +2,7 @@
 // them once the module is usable. The builder, the loader and the interpreter share these.
 #pragma once
 
-#include "foundation/handler.h"
+#include "foundation/handler_value.h"
 #include "foundation/pickle.h"
 #include "foundation/ref.h"
 #include "foundation/type_info.h"

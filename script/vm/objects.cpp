@@ -1,6 +1,6 @@
 // Modules and instances: their references, their destruction and what others may ask of them.
 #include "foundation/error.h"
-#include "foundation/handler.h"
+#include "foundation/handler_value.h"
 #include "foundation/name.h"
 #include "foundation/proper_list.h"
 #include "foundation/string.h"

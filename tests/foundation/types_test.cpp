@@ -1,6 +1,6 @@
 // Type infos and the values that carry one: records, foreign values and handlers.
 #include "foundation/foreign.h"
-#include "foundation/handler.h"
+#include "foundation/handler_value.h"
 #include "foundation/record.h"
 #include "foundation/type_info.h"
 #include "test_values.h"

@@ -1,7 +1,7 @@
 // Running handlers: the loop's instructions, calls between handlers, groups, errors with their backtraces, and the
 // ways in from outside.
 #include "foundation/foreign.h"
-#include "foundation/handler.h"
+#include "foundation/handler_value.h"
 #include "foundation/number.h"
 #include "foundation/type_info.h"
 #include "tests/script/script_support.h"

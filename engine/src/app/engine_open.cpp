@@ -1,6 +1,6 @@
 #include "app/engine_lifecycle.h"
 
-#include "app/environment.h"
+#include "app/environment_variables.h"
 #include "app/launch_globals.h"
 #include "desktop/clipboard.h"
 #include "desktop/screen_device.h"

@@ -3,7 +3,7 @@
 
 #include "foundation/ref.h"
 #include "foundation/string.h"
-#include "platform/core/types.h"
+#include "platform/core/platform_types.h"
 
 #include <vector>
 

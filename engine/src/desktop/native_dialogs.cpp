@@ -1,6 +1,6 @@
 #include "desktop/native_dialogs.h"
 
-#include "platform/core/dialogs.h"
+#include "platform/core/panels.h"
 #include "platform/core/window.h"
 #include "runloop/display_connection.h"
 #include "stack/stack.h"

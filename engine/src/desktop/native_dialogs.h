@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/ref.h"
-#include "platform/core/types.h"
+#include "platform/core/platform_types.h"
 #include "support/color.h"
 
 #include <optional>

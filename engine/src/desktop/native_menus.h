@@ -2,7 +2,7 @@
 // engine draws.
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/core/platform_types.h"
 
 class ZKButton;
 

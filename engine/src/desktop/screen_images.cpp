@@ -4,7 +4,7 @@
 #include "controls/image/image.h"
 #include "desktop/clipboard.h"
 #include "desktop/clipboard_globals.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "image/bitmap_raster.h"
 #include "image/bitmap_transforms.h"
 #include "object/dispatch.h"

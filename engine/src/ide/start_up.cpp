@@ -2,7 +2,7 @@
 
 #include "ide/mode.h"
 
-#include "app/application.h"
+#include "app/engine_main.h"
 #include "app/launch_globals.h"
 #include "foundation/array.h"
 #include "foundation/name.h"

@@ -1,6 +1,6 @@
 #include "image/bitmap_raster.h"
 
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 
 ZKGRaster ZKImageBitmapToRaster(const ZKImageBitmap& bitmap, bool premultiplied)
 {

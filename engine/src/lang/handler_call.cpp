@@ -1,6 +1,6 @@
 #include "lang/handler_call.h"
 
-#include "exec/keywords/keywords.h"
+#include "exec/keywords/control_flow.h"
 #include "lang/hooks.h"
 #include "lang/script_point.h"
 #include "lang/script_state.h"

@@ -1,7 +1,7 @@
 // Drawing an object into a bitmap, and the test whether the pixels of two objects meet.
 #include "graphics/blend/ink.h"
 #include "graphics/context/context.h"
-#include "graphics/geometry/geometry.h"
+#include "graphics/geometry/plane_geometry.h"
 #include "image/bitmap.h"
 #include "object/control.h"
 #include "object/object_defaults.h"

@@ -1,7 +1,7 @@
 // Conversions between the engine's integer rectangles and those of the graphics library.
 #pragma once
 
-#include "graphics/geometry/geometry.h"
+#include "graphics/geometry/plane_geometry.h"
 #include "support/geometry.h"
 
 constexpr ZKGRectangle ZKRectangleToGRectangle(const ZKRectangle& rect)

@@ -6,8 +6,8 @@
 
 #include "foundation/base.h"
 #include "foundation/ref.h"
-#include "graphics/geometry/geometry.h"
-#include "graphics/ref.h"
+#include "graphics/geometry/plane_geometry.h"
+#include "graphics/graphics_ref.h"
 
 #include <functional>
 #include <string_view>

@@ -4,7 +4,7 @@
 
 #include "foundation/base.h"
 #include "graphics/blend/ink.h"
-#include "graphics/geometry/geometry.h"
+#include "graphics/geometry/plane_geometry.h"
 #include "support/color.h"
 #include "support/geometry.h"
 

@@ -1,7 +1,7 @@
 // Converters between 32-bit pixels and masks. Strides are in bytes; the first bit of a byte is its highest.
 #pragma once
 
-#include "graphics/geometry/geometry.h"
+#include "graphics/geometry/plane_geometry.h"
 #include "graphics/types.h"
 
 // Gives opaque pixels the alpha of an 8-bit mask placed at (x, y), and clears those outside it. The raster becomes

@@ -5,7 +5,7 @@
 #include "controls/image/image.h"
 #include "controls/image/image_rep.h"
 #include "graphics/context/context.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "image/bitmap_raster.h"
 #include "image/paint_shapes.h"
 #include "object/object.h"

@@ -1,8 +1,8 @@
 // Fill patterns: tiled images, shared between all the objects that use the same image.
 #pragma once
 
-#include "graphics/geometry/geometry.h"
-#include "graphics/ref.h"
+#include "graphics/geometry/plane_geometry.h"
+#include "graphics/graphics_ref.h"
 
 #include <memory>
 

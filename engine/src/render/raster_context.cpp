@@ -3,9 +3,9 @@
 
 #include "foundation/string.h"
 #include "graphics/context/context.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "graphics/context/layer_effects.h"
-#include "graphics/geometry/path.h"
+#include "graphics/geometry/vector_path.h"
 #include "render/bitmap_effects.h"
 #include "render/font.h"
 #include "render/gradient_fill.h"

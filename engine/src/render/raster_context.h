@@ -1,7 +1,7 @@
 // The graphics context that draws pixels, through the graphics library.
 #pragma once
 
-#include "graphics/ref.h"
+#include "graphics/graphics_ref.h"
 #include "render/graphics_context.h"
 #include "render/pattern.h"
 

@@ -2,7 +2,7 @@
 // dirty; one deferred pass draws it. The requests that controls make are methods of ZKControl.
 #pragma once
 
-#include "graphics/geometry/geometry.h"
+#include "graphics/geometry/plane_geometry.h"
 #include "graphics/types.h"
 #include "support/geometry.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "graphics/blend/ink.h"
-#include "graphics/ref.h"
+#include "graphics/graphics_ref.h"
 #include "support/geometry.h"
 
 class ZKPlatformSurface;

@@ -1,6 +1,6 @@
 #include "runloop/event_queue.h"
 
-#include "app/application.h"
+#include "app/engine_main.h"
 #include "controls/field/field.h"
 #include "foundation/string.h"
 #include "ide/mode.h"

@@ -1,6 +1,6 @@
 // What signals lead to, once the main thread is at a point where it can run scripts.
 
-#include "app/application.h"
+#include "app/engine_main.h"
 #include "foundation/string.h"
 #include "object/message_state.h"
 #include "runloop/display_connection.h"

@@ -2,8 +2,8 @@
 // current card is shown.
 #pragma once
 
-#include "graphics/geometry/geometry.h"
-#include "graphics/ref.h"
+#include "graphics/geometry/plane_geometry.h"
+#include "graphics/graphics_ref.h"
 #include "graphics/types.h"
 #include "object/object.h"
 #include "stack/cursor_globals.h"

@@ -2,7 +2,7 @@
 // picture, frame by frame, paced by the clock.
 #include "foundation/name.h"
 #include "graphics/context/context.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "graphics/geometry/region.h"
 #include "object/deletion_pool.h"
 #include "object/message_state.h"

@@ -1,7 +1,7 @@
 // How the card is fitted into the window, scaled or fitted to a display in full screen, and the coordinates of card,
 // window and screen.
 #include "stack/stack_view.h"
-#include "graphics/geometry/geometry.h"
+#include "graphics/geometry/plane_geometry.h"
 #include "render/device_geometry.h"
 #include "render/redraw.h"
 #include "runloop/display_connection.h"

@@ -1,8 +1,8 @@
 // How a stack's card is fitted into its window: full screen, scaling, and the settings of the tile cache.
 #pragma once
 
-#include "graphics/geometry/geometry.h"
-#include "graphics/ref.h"
+#include "graphics/geometry/plane_geometry.h"
+#include "graphics/graphics_ref.h"
 #include "render/tile_cache.h"
 #include "stack/visual_effect.h"
 #include "stack/window_mode.h"

@@ -1,7 +1,7 @@
 #include "stack/visual_effect.h"
 
 #include "graphics/context/context.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 
 #include <algorithm>
 

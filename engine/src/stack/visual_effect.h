@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/ref.h"
-#include "graphics/geometry/geometry.h"
+#include "graphics/geometry/plane_geometry.h"
 #include "graphics/types.h"
 #include "support/global.h"
 

@@ -3,7 +3,7 @@
 
 #include "foundation/ref.h"
 #include "support/color.h"
-#include "text/text_types.h"
+#include "text/text_model_types.h"
 
 #include <optional>
 

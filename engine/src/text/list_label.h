@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/ref.h"
-#include "text/text_types.h"
+#include "text/text_model_types.h"
 
 #include <array>
 #include <optional>

@@ -4,7 +4,7 @@
 // The list itself is the head node: the parent of the root, and the link between the two ends of the chain.
 #pragma once
 
-#include "text/text_types.h"
+#include "text/text_model_types.h"
 
 class ZKParagraphNode {
 private:

@@ -3,8 +3,8 @@
 
 #include "foundation/ref.h"
 #include "support/color.h"
+#include "text/text_model_types.h"
 #include "text/text_style.h"
-#include "text/text_types.h"
 
 #include <optional>
 #include <span>

@@ -1,11 +1,11 @@
 // What paragraphs ask of the field that shows them. It is all that the text model knows of objects.
 #pragma once
 
-#include "graphics/geometry/geometry.h"
+#include "graphics/geometry/plane_geometry.h"
 #include "support/color.h"
 #include "support/geometry.h"
+#include "text/text_model_types.h"
 #include "text/text_style.h"
-#include "text/text_types.h"
 
 #include <memory>
 #include <span>

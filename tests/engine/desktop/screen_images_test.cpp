@@ -1,5 +1,5 @@
 #include "desktop/screen_images.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "image/bitmap.h"
 
 #include <gtest/gtest.h>

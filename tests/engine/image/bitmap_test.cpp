@@ -1,4 +1,4 @@
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "image/bitmap.h"
 #include "image/bitmap_raster.h"
 #include "image/quantize.h"

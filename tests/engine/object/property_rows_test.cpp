@@ -1,9 +1,9 @@
 // Every row of every property table, walked as the tables stand: a readable row reads, and a writable one takes back
 // what it gave. The objects are made fresh on a stack without a window; the global rows are walked the same way.
-#include "app/application.h"
+#include "app/engine_main.h"
 #include "controls/control_factory.h"
 #include "exec/chunk_targets.h"
-#include "exec/interface/object_references.h"
+#include "exec/interface/object_descriptions.h"
 #include "exec/objects/object_creation.h"
 #include "foundation/array.h"
 #include "foundation/name.h"

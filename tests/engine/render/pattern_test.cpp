@@ -3,7 +3,7 @@
 #include "render/pattern.h"
 
 #include "controls/image/image_rep.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "foundation/name.h"
 #include "graphics/context/context.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "render/bitmap_effects.h"
 #include "render/font.h"
 #include "render/gradient_fill.h"

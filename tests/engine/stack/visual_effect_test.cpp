@@ -1,7 +1,7 @@
 // The frames of the built-in visual effects, drawn between a red picture and a blue one.
 #include "graphics/context/context.h"
-#include "graphics/context/image.h"
-#include "graphics/ref.h"
+#include "graphics/context/immutable_image.h"
+#include "graphics/graphics_ref.h"
 #include "stack/visual_effect.h"
 
 #include <gtest/gtest.h>

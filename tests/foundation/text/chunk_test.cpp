@@ -1,7 +1,7 @@
 // Index mapping, chunk numbers and chunk iterators.
-#include "foundation/text/chunk.h"
 #include "foundation/text/locale.h"
-#include "text_support.h"
+#include "foundation/text/text_chunks.h"
+#include "text_test_support.h"
 
 using namespace text_support;
 

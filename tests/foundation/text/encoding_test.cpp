@@ -1,7 +1,7 @@
 // Byte encodings and the native character set.
 #include "foundation/data.h"
 #include "foundation/text/unicode.h"
-#include "text_support.h"
+#include "text_test_support.h"
 
 using namespace std::literals;
 using namespace text_support;

@@ -5,7 +5,7 @@
 #include "foundation/array.h"
 #include "foundation/name.h"
 #include "foundation/proper_list.h"
-#include "text_support.h"
+#include "text_test_support.h"
 
 using namespace text_support;
 

@@ -3,7 +3,7 @@
 
 #include "foundation/error.h"
 #include "foundation/text/locale.h"
-#include "text_support.h"
+#include "text_test_support.h"
 
 using namespace text_support;
 

@@ -4,7 +4,7 @@
 #include "foundation/text/bidi.h"
 #include "foundation/text/locale.h"
 #include "foundation/text/unicode.h"
-#include "text_support.h"
+#include "text_test_support.h"
 
 using namespace std::literals;
 using namespace text_support;

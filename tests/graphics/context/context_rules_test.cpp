@@ -1,5 +1,5 @@
 // The rules of the drawing state, paints, layers and images that a caller can see in the pixels.
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "graphics/context/layer_effects.h"
 #include "graphics/text/platform_font.h"
 #include "graphics/text/text.h"

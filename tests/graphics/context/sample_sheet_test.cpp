@@ -1,7 +1,7 @@
 // One sheet with every paint, cap, join, gradient, blend mode and layer effect, and text in four scripts. It is kept
 // in tests/graphics/data/ after it has been looked at; the test redraws it and compares. After a change that is meant
 // to alter the picture, run the test with ZKG_UPDATE_SAMPLE_SHEET=1, look at the new sheet, and commit it.
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "graphics/context/layer_effects.h"
 #include "graphics/text/platform_font.h"
 #include "graphics/text/text.h"

@@ -2,8 +2,8 @@
 // at twice their size so that they stay sharp on a display of pixel scale 2, and kept for the life of the program.
 #include "controls/button/button_painter.h"
 
-#include "graphics/context/image.h"
-#include "graphics/ref.h"
+#include "graphics/context/immutable_image.h"
+#include "graphics/graphics_ref.h"
 
 #include <array>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "controls/field/field.h"
 #include "controls/image/image.h"
 #include "foundation/name.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "image/bitmap_raster.h"
 #include "object/object_handle.h"
 #include "render/graphics_context.h"

@@ -6,7 +6,7 @@
 
 #include "foundation/data.h"
 #include "foundation/string.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "image/bitmap_raster.h"
 #include "image/bitmap_transforms.h"
 #include "image/formats.h"

@@ -6,7 +6,7 @@
 #include "controls/image/image_painting.h"
 #include "controls/magnifier/magnifier.h"
 #include "foundation/name.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "image/bitmap_raster.h"
 #include "image/resample.h"
 #include "object/dispatch.h"

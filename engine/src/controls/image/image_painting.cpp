@@ -2,7 +2,7 @@
 
 #include "controls/image/paint_canvas.h"
 #include "controls/image/paint_tool_images.h"
-#include "graphics/geometry/path.h"
+#include "graphics/geometry/vector_path.h"
 #include "image/paint_globals.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"

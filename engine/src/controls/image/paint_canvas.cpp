@@ -1,7 +1,7 @@
 #include "controls/image/paint_canvas.h"
 
 #include "graphics/context/context.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "image/paint_globals.h"
 #include "render/pattern.h"
 

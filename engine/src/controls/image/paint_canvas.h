@@ -2,7 +2,7 @@
 // patterns when they are set, else the brush and pen colours. Nothing is smoothed, so that painted edges stay sharp.
 #pragma once
 
-#include "graphics/ref.h"
+#include "graphics/graphics_ref.h"
 #include "image/bitmap.h"
 
 #include <span>

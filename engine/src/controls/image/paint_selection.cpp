@@ -3,7 +3,7 @@
 #include "controls/image/image_painting.h"
 
 #include "graphics/blend/ink.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "image/bitmap_raster.h"
 #include "image/bitmap_transforms.h"
 #include "image/paint_globals.h"

@@ -4,7 +4,7 @@
 #include "foundation/error.h"
 #include "foundation/name.h"
 #include "graphics/context/context.h"
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 #include "lang/parameter.h"
 #include "object/deletion_pool.h"
 #include "object/dispatch.h"

@@ -4,7 +4,7 @@
 #include "controls/image/image_rep.h"
 #include "controls/image/paint_tool_images.h"
 #include "desktop/screen_images.h"
-#include "exec/interface/object_references.h"
+#include "exec/interface/object_descriptions.h"
 #include "exec/objects/stack_saving.h"
 #include "image/paint_globals.h"
 #include "image/paint_shapes.h"

@@ -1,7 +1,7 @@
 #include "exec/interface/pointer_state.h"
 
 #include "controls/field/field.h"
-#include "exec/interface/object_references.h"
+#include "exec/interface/object_descriptions.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "object/control.h"

@@ -1,6 +1,6 @@
 #include "exec/interface/screens.h"
 
-#include "exec/interface/object_references.h"
+#include "exec/interface/object_descriptions.h"
 #include "foundation/list.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"

@@ -2,7 +2,7 @@
 
 #include "controls/button/button.h"
 #include "controls/field/field.h"
-#include "exec/interface/object_references.h"
+#include "exec/interface/object_descriptions.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "runloop/input_globals.h"

@@ -1,7 +1,7 @@
 #include "exec/interface/stack_queries.h"
 
 #include "controls/image/image.h"
-#include "exec/interface/object_references.h"
+#include "exec/interface/object_descriptions.h"
 #include "foundation/number.h"
 #include "foundation/string.h"
 #include "image/paint_globals.h"

@@ -1,6 +1,6 @@
 // Running statement lists, and the if, switch, try, exit, pass and throw statements.
 #include "exec/keywords/conditions.h"
-#include "exec/keywords/keywords.h"
+#include "exec/keywords/control_flow.h"
 #include "lang/debugger.h"
 #include "lang/script_state.h"
 #include "lang/variable_reference.h"

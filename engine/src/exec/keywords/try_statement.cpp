@@ -1,5 +1,5 @@
 // try, catch and finally.
-#include "exec/keywords/keywords.h"
+#include "exec/keywords/control_flow.h"
 #include "foundation/scope_guard.h"
 #include "lang/debugger.h"
 #include "lang/script_state.h"

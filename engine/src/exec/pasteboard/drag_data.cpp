@@ -1,7 +1,7 @@
 #include "exec/pasteboard/drag_data.h"
 
 #include "controls/field/field.h"
-#include "exec/interface/object_references.h"
+#include "exec/interface/object_descriptions.h"
 #include "lang/global_properties.h"
 #include "lang/property_table.h"
 #include "object/drag_state.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/text/text_view.h"
-#include "text/text_types.h"
+#include "text/text_model_types.h"
 
 // The offset of the next break, or else the length.
 inline uint32_t ZKStringsFindEndOfParagraph(ZKTextView text, uint32_t position)

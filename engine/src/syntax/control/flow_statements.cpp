@@ -1,5 +1,5 @@
 // exit, next repeat, pass and break, and the handler header that is out of place inside a handler.
-#include "exec/keywords/keywords.h"
+#include "exec/keywords/control_flow.h"
 #include "lang/factories.h"
 #include "lang/handler.h"
 #include "lang/script_point.h"

@@ -21,7 +21,7 @@
 #include "lang/syntax_trace.h"
 #include "support/error_list.h"
 #include "support/exec_errors.h"
-#include "syntax/logic/comparison.h"
+#include "syntax/logic/comparison_nodes.h"
 
 namespace {
 

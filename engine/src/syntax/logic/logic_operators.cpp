@@ -6,7 +6,7 @@
 #include "lang/syntax_trace.h"
 #include "support/exec_errors.h"
 #include "syntax/function.h"
-#include "syntax/logic/comparison.h"
+#include "syntax/logic/comparison_nodes.h"
 #include "syntax/numeric_operands.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The command go.
 
-#include "exec/interface/object_references.h"
+#include "exec/interface/object_descriptions.h"
 #include "exec/objects/card_navigation.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"

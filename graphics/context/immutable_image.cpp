@@ -1,4 +1,4 @@
-#include "graphics/context/image.h"
+#include "graphics/context/immutable_image.h"
 
 #include "graphics/blend/pixel.h"
 #include "graphics/context/context_state.h"

@@ -1,7 +1,7 @@
 // The numeric and statistical functions.
 
-#include "exec/math/math_functions.h"
 #include "exec/arrays/array_operations.h"
+#include "exec/math/math_functions.h"
 #include "exec/math/statistics.h"
 #include "lang/factories.h"
 #include "lang/script_point.h"

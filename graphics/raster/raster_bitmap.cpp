@@ -1,4 +1,4 @@
-#include "graphics/raster/bitmap.h"
+#include "graphics/raster/raster_bitmap.h"
 
 #include "graphics/blend/pixel.h"
 

@@ -1,4 +1,4 @@
-#include "app/application.h"
+#include "app/engine_main.h"
 
 #include "app/command_line.h"
 #include "app/engine_lifecycle.h"

@@ -1,8 +1,8 @@
 // Immutable images. Their reference count is atomic; everything else about them belongs to the main thread.
 #pragma once
 
-#include "graphics/geometry/geometry.h"
-#include "graphics/ref.h"
+#include "graphics/geometry/plane_geometry.h"
+#include "graphics/graphics_ref.h"
 
 // Copies the pixels.
 bool ZKGImageCreateWithRaster(const ZKGRaster&, ZKGImageRef& result);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/base.h"
-#include "platform/core/types.h"
+#include "platform/core/platform_types.h"
 
 #include <span>
 

@@ -1,10 +1,10 @@
 // The commands copy, cut, paste and select.
 
-#include "exec/pasteboard/clipboard_commands.h"
 #include "controls/button/button.h"
 #include "controls/field/field.h"
 #include "exec/objects/object_copying.h"
 #include "exec/objects/object_selecting.h"
+#include "exec/pasteboard/clipboard_commands.h"
 #include "exec/strings/text_chunks.h"
 #include "foundation/list.h"
 #include "lang/chunk.h"

@@ -1,4 +1,4 @@
-#include "graphics/geometry/geometry.h"
+#include "graphics/geometry/plane_geometry.h"
 
 #include <algorithm>
 #include <cmath>

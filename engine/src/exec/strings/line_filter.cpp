@@ -1,4 +1,4 @@
-#include "exec/strings/text_filter.h"
+#include "exec/strings/line_filter.h"
 
 #include "exec/strings/text_buffer.h"
 #include "foundation/text/text_search.h"

@@ -1,4 +1,4 @@
-#include "platform/gtk/event_queue.h"
+#include "platform/gtk/input_queue.h"
 
 #include "platform/gtk/keyboard.h"
 

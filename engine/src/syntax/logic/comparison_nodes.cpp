@@ -1,4 +1,4 @@
-#include "syntax/logic/comparison.h"
+#include "syntax/logic/comparison_nodes.h"
 
 #include "exec/logic/comparison.h"
 #include "support/exec_errors.h"

@@ -1,4 +1,4 @@
-#include "app/environment.h"
+#include "app/environment_variables.h"
 
 #include "app/launch_globals.h"
 #include "foundation/array.h"

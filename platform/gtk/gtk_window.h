@@ -1,7 +1,7 @@
 // A GTK window: the menu bar, and under it the content area, which shows the platform window's pixels.
 #pragma once
 
-#include "platform/gtk/event_queue.h"
+#include "platform/gtk/input_queue.h"
 #include "platform/gtk/menus.h"
 #include "platform/gtk/pasteboards.h"
 #include "platform/gtk/text_input.h"

@@ -4,8 +4,8 @@
 // may issue a whole sequence of calls and test ZKGPathIsValid once. Angles are in degrees, clockwise on the screen.
 #pragma once
 
-#include "graphics/geometry/geometry.h"
-#include "graphics/ref.h"
+#include "graphics/geometry/plane_geometry.h"
+#include "graphics/graphics_ref.h"
 
 bool ZKGPathCreateMutable(ZKGPathRef& result);
 ZKGPathRef ZKGPathRetain(ZKGPathRef);

@@ -2,7 +2,7 @@
 // window coordinates from the top-left of the content area; both are in points, whatever the screen's scale.
 #pragma once
 
-#include "graphics/geometry/geometry.h"
+#include "graphics/geometry/plane_geometry.h"
 
 #include <cstdint>
 

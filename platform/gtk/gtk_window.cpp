@@ -1,4 +1,4 @@
-#include "platform/gtk/window.h"
+#include "platform/gtk/gtk_window.h"
 
 #include "platform/gtk/keyboard.h"
 #include "platform/gtk/x11.h"

@@ -1,9 +1,9 @@
 // The one-argument functions of case, length, characters and codes, and of the text encodings.
 
-#include "exec/strings/string_functions.h"
 #include "exec/arrays/array_operations.h"
 #include "exec/filters/charset_filters.h"
 #include "exec/filters/text_filters.h"
+#include "exec/strings/string_functions.h"
 #include "exec/strings/text_merge.h"
 #include "lang/factories.h"
 #include "support/exec_errors.h"

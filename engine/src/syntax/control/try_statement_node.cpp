@@ -1,5 +1,5 @@
 // try ..., catch variable ..., finally ..., end try; and throw.
-#include "exec/keywords/keywords.h"
+#include "exec/keywords/control_flow.h"
 #include "lang/factories.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"

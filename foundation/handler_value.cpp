@@ -1,4 +1,4 @@
-#include "foundation/handler.h"
+#include "foundation/handler_value.h"
 
 #include "foundation/error.h"
 #include "foundation/internal/kinds.h"

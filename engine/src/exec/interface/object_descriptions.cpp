@@ -1,4 +1,4 @@
-#include "exec/interface/object_references.h"
+#include "exec/interface/object_descriptions.h"
 
 #include "controls/field/field.h"
 #include "foundation/string.h"

@@ -1,4 +1,4 @@
-#include "platform/core/dialogs.h"
+#include "platform/core/panels.h"
 
 #include "foundation/string.h"
 #include "platform/core/file_filter.h"
