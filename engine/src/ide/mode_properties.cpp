@@ -1,7 +1,7 @@
 #include "ide/mode_properties.h"
 
 #include "exec/chunk_targets.h"
-#include "exec/interface/object_references.h"
+#include "exec/interface/object_descriptions.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "ide/message_box.h"
