@@ -125,15 +125,16 @@ public:
         ZKRef<ZKNameRef> name;
         if (needsName(m_channel) && !evalChannelName(context, name))
             return;
+        // Only a socket reads "with message": elsewhere the message would be taken for a place in the file.
+        if (m_form != ZKRepeatWord::Until && m_form != ZKRepeatWord::For)
+            return context.raiseError(ZKExecError::ReadBadCondition);
         ChannelPosition position{ChannelPosition::Kind::FromStart, -1};
         if (isFileOrDriver(m_channel) && m_position && !evalPosition(context, position))
             return;
         context.clearTheResult();
         if (m_form == ZKRepeatWord::Until)
             return readUntil(context, name, position, timeout);
-        if (m_form == ZKRepeatWord::For)
-            return readFor(context, name, position, timeout);
-        context.raiseError(ZKExecError::ReadBadCondition);
+        readFor(context, name, position, timeout);
     }
 
     void compile(ZKSyntaxTraceLog& log) override
