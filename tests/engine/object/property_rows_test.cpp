@@ -110,6 +110,7 @@ constexpr Exception kExceptions[] = {
     {ZKObjectType::Group, Code::HilitedButton, Leeway::Fixed, "the group has no buttons to hilite"},
     {ZKObjectType::Group, Code::HilitedButtonId, Leeway::Fixed, "the group has no buttons to hilite"},
     {ZKObjectType::Undefined, Code::HScroll, Leeway::Fixed, "there is nothing to scroll"},
+    {ZKObjectType::Undefined, Code::Recording, Leeway::Fixed, "no sound recorder is made here, so nothing records"},
     {ZKObjectType::Undefined, Code::VScroll, Leeway::Fixed, "there is nothing to scroll"},
     {ZKObjectType::Button, Code::MenuHistory, Leeway::Fixed, "the button has no menu items"},
     {ZKObjectType::Image, Code::CurrentFrame, Leeway::Fixed, "the image has one frame"},
