@@ -1,4 +1,5 @@
 #include "app/engine_main.h"
+#include "modules/modules.h"
 #include "platform/core/application.h"
 #include "script/stdlib/startup.h"
 #include "system/elevated_helper.h"
@@ -7,6 +8,7 @@ namespace {
 
 bool initializeLibraries()
 {
+    ZKProgramModulesInstall();
     return ZKModulesInitialize() && ZKScriptInitialize();
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 template <typename Emit>
 uint32_t handlerTypeOf(ZKScriptModuleBuilder* builder, uint32_t returnType,
-                       std::initializer_list<ZKScriptAssembler::Parameter> parameters, Emit begin)
+                       std::span<const ZKScriptAssembler::Parameter> parameters, Emit begin)
 {
     begin(builder, returnType);
     for (const auto& parameter : parameters) {
@@ -139,6 +139,11 @@ uint32_t ZKScriptAssembler::definedType(uint32_t definition)
 
 uint32_t ZKScriptAssembler::handlerType(uint32_t returnType, std::initializer_list<Parameter> parameters)
 {
+    return handlerType(returnType, std::span<const Parameter>(parameters.begin(), parameters.size()));
+}
+
+uint32_t ZKScriptAssembler::handlerType(uint32_t returnType, std::span<const Parameter> parameters)
+{
     const uint32_t type = handlerTypeOf(m_builder, returnType, parameters, ZKScriptBeginHandlerTypeInModule);
     m_parameterCounts.emplace_back(type, static_cast<uint32_t>(parameters.size()));
     return type;
@@ -146,7 +151,8 @@ uint32_t ZKScriptAssembler::handlerType(uint32_t returnType, std::initializer_li
 
 uint32_t ZKScriptAssembler::foreignHandlerType(uint32_t returnType, std::initializer_list<Parameter> parameters)
 {
-    return handlerTypeOf(m_builder, returnType, parameters, ZKScriptBeginForeignHandlerTypeInModule);
+    return handlerTypeOf(m_builder, returnType, std::span<const Parameter>(parameters.begin(), parameters.size()),
+                         ZKScriptBeginForeignHandlerTypeInModule);
 }
 
 uint32_t ZKScriptAssembler::recordType(uint32_t baseType,
@@ -338,6 +344,11 @@ void ZKScriptAssembler::ret()
 
 void ZKScriptAssembler::invoke(uint32_t target, uint32_t result, std::initializer_list<uint32_t> arguments)
 {
+    invoke(target, result, std::span<const uint32_t>(arguments.begin(), arguments.size()));
+}
+
+void ZKScriptAssembler::invoke(uint32_t target, uint32_t result, std::span<const uint32_t> arguments)
+{
     ZKScriptBeginInvokeInModule(m_builder, target, result);
     for (const uint32_t argument : arguments)
         ZKScriptContinueInvokeInModule(m_builder, argument);
@@ -364,6 +375,11 @@ void ZKScriptAssembler::store(uint32_t reg, uint32_t target)
 
 void ZKScriptAssembler::assignList(uint32_t reg, std::initializer_list<uint32_t> elements)
 {
+    assignList(reg, std::span<const uint32_t>(elements.begin(), elements.size()));
+}
+
+void ZKScriptAssembler::assignList(uint32_t reg, std::span<const uint32_t> elements)
+{
     ZKScriptBeginAssignListInModule(m_builder, reg);
     for (const uint32_t element : elements)
         ZKScriptContinueAssignListInModule(m_builder, element);
@@ -371,6 +387,11 @@ void ZKScriptAssembler::assignList(uint32_t reg, std::initializer_list<uint32_t>
 }
 
 void ZKScriptAssembler::assignArray(uint32_t reg, std::initializer_list<uint32_t> keysAndValues)
+{
+    assignArray(reg, std::span<const uint32_t>(keysAndValues.begin(), keysAndValues.size()));
+}
+
+void ZKScriptAssembler::assignArray(uint32_t reg, std::span<const uint32_t> keysAndValues)
 {
     ZKScriptBeginAssignArrayInModule(m_builder, reg);
     for (const uint32_t element : keysAndValues)

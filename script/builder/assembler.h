@@ -17,6 +17,7 @@
 #include "script/vm/module.h"
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 class ZKScriptAssembler {
@@ -52,6 +53,7 @@ public:
     uint32_t optional(uint32_t type);
     uint32_t definedType(uint32_t definition);
     uint32_t handlerType(uint32_t returnType, std::initializer_list<Parameter> parameters);
+    uint32_t handlerType(uint32_t returnType, std::span<const Parameter> parameters);
     uint32_t foreignHandlerType(uint32_t returnType, std::initializer_list<Parameter> parameters);
     uint32_t recordType(uint32_t baseType, std::initializer_list<std::pair<std::string_view, uint32_t>> fields);
 
@@ -85,11 +87,14 @@ public:
     void ret(uint32_t reg);
     void ret();
     void invoke(uint32_t definition, uint32_t result, std::initializer_list<uint32_t> arguments);
+    void invoke(uint32_t definition, uint32_t result, std::span<const uint32_t> arguments);
     void invokeIndirect(uint32_t handler, uint32_t result, std::initializer_list<uint32_t> arguments);
     void fetch(uint32_t reg, uint32_t definition);
     void store(uint32_t reg, uint32_t definition);
     void assignList(uint32_t reg, std::initializer_list<uint32_t> elements);
+    void assignList(uint32_t reg, std::span<const uint32_t> elements);
     void assignArray(uint32_t reg, std::initializer_list<uint32_t> keysAndValues);
+    void assignArray(uint32_t reg, std::span<const uint32_t> keysAndValues);
 
     /// Writes the module file into a data value; the assembler is spent.
     bool finish(ZKDataRef& result);

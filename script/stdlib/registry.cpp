@@ -2,7 +2,12 @@
 // depends on stands before it. The canvas, engine, widget and browser modules join it with the engine's bindings.
 #include "script/stdlib/modules.h"
 
-std::span<const ZKBuiltinModuleEntry> ZKBuiltinModuleEntries()
+#include <vector>
+
+namespace {
+
+/// The standard library's entries, then those that the program added.
+std::vector<ZKBuiltinModuleEntry>& entries()
 {
     static const ZKBuiltinModuleEntry kEntries[] = {
         kZKForeignModuleEntry,      kZKListModuleEntry,     kZKLogicModuleEntry,    kZKArithmeticModuleEntry,
@@ -12,5 +17,18 @@ std::span<const ZKBuiltinModuleEntry> ZKBuiltinModuleEntries()
         kZKSortModuleEntry,         kZKStreamModuleEntry,   kZKSystemModuleEntry,   kZKTypeConvertModuleEntry,
         kZKUnitTestImplModuleEntry, kZKUnitTestModuleEntry,
     };
-    return kEntries;
+    static std::vector<ZKBuiltinModuleEntry> all(std::begin(kEntries), std::end(kEntries));
+    return all;
+}
+
+} // namespace
+
+std::span<const ZKBuiltinModuleEntry> ZKBuiltinModuleEntries()
+{
+    return entries();
+}
+
+void ZKModulesAddEntries(std::span<const ZKBuiltinModuleEntry> added)
+{
+    entries().insert(entries().end(), added.begin(), added.end());
 }

@@ -16,6 +16,8 @@ struct ZKBuiltinModuleEntry {
 
 /// In registry order, which is a dependency order.
 std::span<const ZKBuiltinModuleEntry> ZKBuiltinModuleEntries();
+/// Appends modules of the program's own, which depend only on those before them, ahead of ZKModulesInitialize.
+void ZKModulesAddEntries(std::span<const ZKBuiltinModuleEntry> entries);
 
 /// Runs the native halves' initialise routines in registry order, stopping at the first that fails.
 ZK_EXPORT bool ZKModulesInitialize();

@@ -163,6 +163,15 @@ bool ZKEngineResolveExtensionLibrary(ZKScriptModule* module, ZKStringRef name, Z
     return ZKStringFormat(path, "%@/code/linux/%@.so", extension->resourcePath.get(), name);
 }
 
+bool ZKEngineGetExtensionResourcePath(ZKScriptModule* module, ZKStringRef& path)
+{
+    const LoadedExtension* extension = findByModule(module);
+    if (!extension || !extension->resourcePath)
+        return false;
+    path = ZKValueRetain(extension->resourcePath.get());
+    return true;
+}
+
 void ZKEngineExecUnloadExtension(ZKExecutionContext&, ZKStringRef text)
 {
     ZKRef<ZKNameRef> name;

@@ -23,6 +23,8 @@ bool ZKEngineGetLoadedExtensions(ZKExecutionContext& context, ZKProperListRef& n
 /// The path of the shared library that a binding of the module names: "code/linux/NAME.so" in its resource folder.
 bool ZKEngineResolveExtensionLibrary(ZKScriptModule* module, ZKStringRef name, ZKStringRef& path);
 bool ZKEngineSetExtensionResourcePath(ZKScriptModule* module, ZKStringRef path);
+/// The resource folder given when the module was loaded; false when it has none.
+bool ZKEngineGetExtensionResourcePath(ZKScriptModule* module, ZKStringRef& path);
 
 /// Calls the exported handler of that name of a loaded library: Normal when it ran, NotHandled when no library has it.
 ZKExecStatus ZKEngineCallLibraryHandler(ZKNameRef name, ZKParameter* parameters);

@@ -1,0 +1,14 @@
+#include "modules/modules.h"
+
+#include "modules/canvas/canvas_module.h"
+#include "modules/engine/engine_module.h"
+#include "modules/widget/widget_bridge_install.h"
+#include "modules/widget/widget_library.h"
+
+void ZKProgramModulesInstall()
+{
+    // In dependency order: the widget library stands on the canvas and the engine modules.
+    static const ZKBuiltinModuleEntry kEntries[] = {kZKCanvasModuleEntry, kZKEngineModuleEntry, kZKWidgetModuleEntry};
+    ZKModulesAddEntries(kEntries);
+    ZKWidgetBridgeInstall();
+}

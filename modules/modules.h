@@ -1,0 +1,6 @@
+// The builder-language modules that the program carries beside the standard library: the canvas and the widget
+// library, with the bridge that joins widget controls to their modules.
+#pragma once
+
+// Adds the modules to the registry and installs the widget bridge; the program calls it before the registry starts.
+void ZKProgramModulesInstall();

@@ -1,0 +1,485 @@
+// "com.vexel.widget": how widget code talks to its own widget, its children, the mouse and the engine. Almost every
+// function acts on the current widget, whose handler is running; without one it raises "No current widget.".
+#include "modules/widget/widget_library.h"
+#include "controls/widget/widget.h"
+#include "foundation/array.h"
+#include "foundation/error.h"
+#include "foundation/name.h"
+#include "foundation/proper_list.h"
+#include "foundation/string.h"
+#include "foundation/type_info.h"
+#include "modules/canvas/canvas_values.h"
+#include "modules/engine/engine_module.h"
+#include "modules/widget/event_manager.h"
+#include "modules/widget/widget_functions.h"
+#include "modules/widget/widget_object.h"
+#include "object/object.h"
+#include "runloop/input_globals.h"
+#include "stack/stack.h"
+#include "support/color.h"
+#include "support/global.h"
+
+namespace {
+
+struct WidgetLibraryState {
+    ZKTypeInfoRef noCurrentWidget = nullptr;
+    ZKTypeInfoRef sizeFormat = nullptr;
+};
+ZK_GLOBAL WidgetLibraryState gLibrary;
+
+constexpr double kHalf = 0.5;
+
+bool noCurrentWidget()
+{
+    return ZKErrorCreateAndThrow(gLibrary.noCurrentWidget, nullptr);
+}
+
+// The guards: a current widget; a current root; a widget that is the current one's own, as a root or a child.
+ZKValueRef current()
+{
+    ZKValueRef widget = ZKWidgetCurrent();
+    if (!widget)
+        noCurrentWidget();
+    return widget;
+}
+
+ZKWidget* currentHost()
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(ZKWidgetCurrent());
+    if (!object || !object->isRoot())
+        return noCurrentWidget(), nullptr;
+    return object->host;
+}
+
+bool own(ZKValueRef widget)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    if (!object || !ZKWidgetCurrent() || (object->parent && object->parent != ZKWidgetCurrent()))
+        return noCurrentWidget();
+    return true;
+}
+
+void answerPoint(ZKValueRef widget, ZKGPoint inHost, ZKValueRef* result)
+{
+    ZKCanvasPointCreate(ZKWidgetMapFromHost(widget, inHost), *result);
+}
+
+ZKGPoint cardPoint(ZKPoint point)
+{
+    return {float(point.x), float(point.y)};
+}
+
+void reframe(ZKValueRef widget, ZKGRectangle frame)
+{
+    if (own(widget))
+        ZKWidgetSetFrame(widget, frame);
+}
+
+} // namespace
+
+// Engine interaction
+
+ZK_EXPORT void ZKWidgetExecRedrawAll()
+{
+    if (ZKValueRef widget = current())
+        ZKWidgetRedraw(widget);
+}
+
+ZK_EXPORT void ZKWidgetExecScheduleTimerIn(double seconds)
+{
+    if (ZKValueRef widget = current())
+        ZKWidgetScheduleTimer(widget, seconds);
+}
+
+ZK_EXPORT void ZKWidgetExecCancelTimer()
+{
+    if (ZKValueRef widget = current())
+        ZKWidgetCancelTimer(widget);
+}
+
+ZK_EXPORT void ZKWidgetEvalInEditMode(bool* result)
+{
+    ZKWidget* host = ZKWidgetGetHost(ZKWidgetCurrent());
+    *result = host ? host->currentTool() != ZKTool::Browse : false;
+}
+
+ZK_EXPORT void ZKWidgetGetMyScriptObject(ZKValueRef* result)
+{
+    if (ZKWidget* host = currentHost())
+        ZKEngineScriptObjectCreate(host, 0, *result);
+}
+
+ZK_EXPORT ZKValueRef ZKWidgetExecSendWithArguments(bool isFunction, ZKStringRef message, ZKProperListRef arguments)
+{
+    ZKWidget* host = currentHost();
+    ZKRef<ZKValueRef> result;
+    if (!host || !ZKEngineSendToObject(isFunction, message, *host, arguments, result))
+        return nullptr;
+    return result.release();
+}
+
+ZK_EXPORT ZKValueRef ZKWidgetExecSend(bool isFunction, ZKStringRef message)
+{
+    return ZKWidgetExecSendWithArguments(isFunction, message, nullptr);
+}
+
+// A root posts to its control's script; a child calls its parent's "On" handler at once, as the target.
+ZK_EXPORT void ZKWidgetExecPostWithArguments(ZKStringRef message, ZKProperListRef arguments)
+{
+    ZKValueRef widget = current();
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    if (!object)
+        return;
+    if (object->isRoot())
+        return void(ZKEnginePostToObject(message, *object->host, arguments));
+    if (!object->parent)
+        return;
+    ZKRef<ZKStringRef> handler;
+    ZKRef<ZKNameRef> name;
+    ZKRef<ZKProperListRef> empty;
+    if (!ZKStringFormat(handler.out(), "On%@", message) || !ZKNameCreate(handler, name.out()) ||
+        (!arguments && !ZKProperListCreate(nullptr, 0, empty.out())))
+        return;
+    ZKWidgetEventManager& manager = ZKWidgetEventManager::current();
+    ZKValueRef saved = manager.setTarget(widget);
+    ZKWidgetCallHandlerWithList(object->parent, name, arguments ? arguments : empty.get());
+    manager.setTarget(saved);
+}
+
+ZK_EXPORT void ZKWidgetExecPost(ZKStringRef message)
+{
+    ZKWidgetExecPostWithArguments(message, nullptr);
+}
+
+// The own widget
+
+ZK_EXPORT void ZKWidgetGetMyName(ZKStringRef* result)
+{
+    ZKValueRef widget = current();
+    ZKWidget* host = ZKWidgetGetHost(widget);
+    if (widget)
+        *result = ZKValueRetain(ZKNameGetString(host ? host->name() : kZKEmptyName));
+}
+
+ZK_EXPORT void ZKWidgetGetMyBounds(ZKValueRef* result)
+{
+    if (ZKValueRef widget = current()) {
+        ZKGRectangle frame = ZKWidgetGetFrame(widget);
+        ZKCanvasRectangleCreate({0, 0, frame.width, frame.height}, *result);
+    }
+}
+
+ZK_EXPORT void ZKWidgetGetMyRectangle(ZKValueRef* result)
+{
+    if (ZKValueRef widget = current())
+        ZKCanvasRectangleCreate(ZKWidgetGetFrame(widget), *result);
+}
+
+ZK_EXPORT void ZKWidgetGetMyWidth(double* result)
+{
+    if (ZKValueRef widget = current())
+        *result = ZKWidgetGetFrame(widget).width;
+}
+
+ZK_EXPORT void ZKWidgetGetMyHeight(double* result)
+{
+    if (ZKValueRef widget = current())
+        *result = ZKWidgetGetFrame(widget).height;
+}
+
+ZK_EXPORT void ZKWidgetGetMyEnabled(bool* result)
+{
+    if (ZKValueRef widget = current())
+        *result = !ZKWidgetIsDisabled(widget);
+}
+
+ZK_EXPORT void ZKWidgetGetMyDisabled(bool* result)
+{
+    if (ZKValueRef widget = current())
+        *result = ZKWidgetIsDisabled(widget);
+}
+
+// A child has no font of its own, and answers none.
+ZK_EXPORT void ZKWidgetGetMyFont(ZKValueRef* result)
+{
+    ZKValueRef widget = current();
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    if (!object || !object->isRoot())
+        return;
+    if (ZKFont* font = object->host->font())
+        ZKCanvasFontCreateWithFont(font, *result);
+}
+
+// The control's colour of that slot, inherited as for drawing, as a solid paint.
+ZK_EXPORT void ZKWidgetGetMyPaint(int32_t slot, ZKValueRef* result)
+{
+    ZKValueRef widget = current();
+    ZKWidget* host = ZKWidgetGetHost(widget);
+    if (!widget)
+        return;
+    ZKRef<ZKValueRef> color;
+    std::optional<uint32_t> value = host && slot >= 0 && slot < int32_t(kZKColorSlotCount)
+                                        ? host->getEffectiveColorValue(ZKColorSlot(slot))
+                                        : std::nullopt;
+    if (!value) {
+        color.assign(ZKCanvasDefaultColor());
+    } else {
+        constexpr float kByte = 255;
+        ZKCanvasColorCreate({float((*value >> 16) & 0xFF) / kByte, float((*value >> 8) & 0xFF) / kByte,
+                             float(*value & 0xFF) / kByte, 1},
+                            color.out());
+    }
+    if (color)
+        ZKCanvasSolidPaintCreate(color, *result);
+}
+
+ZK_EXPORT void ZKWidgetEvalMyChildren(ZKProperListRef* result)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(current());
+    if (!object)
+        return;
+    std::vector<ZKValueRef> children;
+    for (const ZKRef<ZKValueRef>& child : object->children)
+        children.push_back(child.get());
+    ZKProperListCreate(children.data(), uint32_t(children.size()), *result);
+}
+
+ZK_EXPORT void ZKWidgetEvalTheTarget(ZKValueRef* result)
+{
+    if (!current())
+        return;
+    ZKValueRef target = ZKWidgetEventManager::current().target();
+    if (target && target != kZKNull)
+        *result = ZKValueRetain(target);
+}
+
+// The mouse, in the current widget's coordinates
+
+ZK_EXPORT void ZKWidgetGetMousePosition(bool now, ZKValueRef* result)
+{
+    if (ZKValueRef widget = current())
+        answerPoint(widget, now ? cardPoint(gZKInput.mouse) : ZKWidgetEventManager::current().mousePosition(), result);
+}
+
+ZK_EXPORT void ZKWidgetGetClickPosition(bool now, ZKValueRef* result)
+{
+    if (ZKValueRef widget = current())
+        answerPoint(widget, now ? cardPoint(gZKInput.click) : ZKWidgetEventManager::current().clickPosition(), result);
+}
+
+ZK_EXPORT void ZKWidgetGetClickButton(bool now, int32_t* result)
+{
+    if (!current())
+        return;
+    if (now)
+        return void(ZKErrorThrowGeneric(ZKSTR("'the current click button' is not implemented yet")));
+    *result = int32_t(ZKWidgetEventManager::current().clickButton());
+}
+
+ZK_EXPORT void ZKWidgetGetClickCount(bool now, int32_t* result)
+{
+    if (!current())
+        return;
+    if (now)
+        return void(ZKErrorThrowGeneric(ZKSTR("'the current click count' is not implemented yet")));
+    *result = int32_t(ZKWidgetEventManager::current().clickCount());
+}
+
+ZK_EXPORT void ZKWidgetGetMouseButtonState()
+{
+    current();
+}
+
+ZK_EXPORT void ZKWidgetEvalIsPointWithinRect(ZKValueRef point, ZKValueRef rectangle, bool* result)
+{
+    if (!ZKCanvasValueIs(point, ZKCanvasType::Point) || !ZKCanvasValueIs(rectangle, ZKCanvasType::Rectangle))
+        return void(ZKCanvasThrowWrongType(ZKCanvasType::Rectangle));
+    ZKGPoint at = ZKCanvasPointOf(point);
+    const ZKGRectangle& rect = ZKCanvasRectangleOf(rectangle);
+    *result = rect.x <= at.x && at.x < rect.x + rect.width && rect.y <= at.y && at.y < rect.y + rect.height;
+}
+
+ZK_EXPORT void ZKWidgetEvalIsPointNotWithinRect(ZKValueRef point, ZKValueRef rectangle, bool* result)
+{
+    ZKWidgetEvalIsPointWithinRect(point, rectangle, result);
+    *result = !*result;
+}
+
+// Children
+
+ZK_EXPORT void ZKWidgetEvalANewWidget(ZKStringRef kind, ZKValueRef* result)
+{
+    ZKRef<ZKNameRef> name;
+    ZKRef<ZKValueRef> child;
+    if (ZKNameCreate(kind, name.out()) && ZKWidgetCreate(nullptr, name, child))
+        *result = child.release();
+}
+
+ZK_EXPORT void ZKWidgetExecPlaceWidgetAt(ZKValueRef child, bool atBottom)
+{
+    if (ZKValueRef widget = current())
+        ZKWidgetPlaceChild(widget, child, nullptr, atBottom);
+}
+
+ZK_EXPORT void ZKWidgetExecPlaceWidget(ZKValueRef child)
+{
+    ZKWidgetExecPlaceWidgetAt(child, false);
+}
+
+ZK_EXPORT void ZKWidgetExecPlaceWidgetRelative(ZKValueRef child, bool below, ZKValueRef other)
+{
+    if (ZKValueRef widget = current())
+        ZKWidgetPlaceChild(widget, child, other, below);
+}
+
+ZK_EXPORT void ZKWidgetExecUnplaceWidget(ZKValueRef child)
+{
+    if (ZKValueRef widget = current())
+        ZKWidgetUnplaceChild(widget, child);
+}
+
+// Other widgets
+
+ZK_EXPORT void ZKWidgetGetPropertyOfWidget(ZKStringRef property, ZKValueRef widget, ZKValueRef* result)
+{
+    ZKRef<ZKNameRef> name;
+    ZKRef<ZKValueRef> value;
+    if (own(widget) && ZKNameCreate(property, name.out()) && ZKWidgetGetProperty(widget, name, value))
+        *result = value.release();
+}
+
+ZK_EXPORT void ZKWidgetSetPropertyOfWidget(ZKValueRef value, ZKStringRef property, ZKValueRef widget)
+{
+    ZKRef<ZKNameRef> name;
+    if (own(widget) && ZKNameCreate(property, name.out()))
+        ZKWidgetSetProperty(widget, name, value);
+}
+
+ZK_EXPORT void ZKWidgetGetRectangleOfWidget(ZKValueRef widget, ZKValueRef* result)
+{
+    if (own(widget))
+        ZKCanvasRectangleCreate(ZKWidgetGetFrame(widget), *result);
+}
+
+ZK_EXPORT void ZKWidgetSetRectangleOfWidget(ZKValueRef rectangle, ZKValueRef widget)
+{
+    if (!ZKCanvasValueIs(rectangle, ZKCanvasType::Rectangle))
+        return void(ZKCanvasThrowWrongType(ZKCanvasType::Rectangle));
+    reframe(widget, ZKCanvasRectangleOf(rectangle));
+}
+
+ZK_EXPORT void ZKWidgetGetWidthOfWidget(ZKValueRef widget, double* result)
+{
+    if (own(widget))
+        *result = ZKWidgetGetFrame(widget).width;
+}
+
+ZK_EXPORT void ZKWidgetGetHeightOfWidget(ZKValueRef widget, double* result)
+{
+    if (own(widget))
+        *result = ZKWidgetGetFrame(widget).height;
+}
+
+// Width and height keep the centre where it is.
+ZK_EXPORT void ZKWidgetSetWidthOfWidget(double width, ZKValueRef widget)
+{
+    ZKGRectangle frame = ZKWidgetGetFrame(widget);
+    frame.x = float(frame.x + frame.width * kHalf - width * kHalf);
+    frame.width = float(width);
+    reframe(widget, frame);
+}
+
+ZK_EXPORT void ZKWidgetSetHeightOfWidget(double height, ZKValueRef widget)
+{
+    ZKGRectangle frame = ZKWidgetGetFrame(widget);
+    frame.y = float(frame.y + frame.height * kHalf - height * kHalf);
+    frame.height = float(height);
+    reframe(widget, frame);
+}
+
+ZK_EXPORT void ZKWidgetGetLocationOfWidget(ZKValueRef widget, ZKValueRef* result)
+{
+    if (!own(widget))
+        return;
+    ZKGRectangle frame = ZKWidgetGetFrame(widget);
+    ZKCanvasPointCreate({float(frame.x + frame.width * kHalf), float(frame.y + frame.height * kHalf)}, *result);
+}
+
+ZK_EXPORT void ZKWidgetSetLocationOfWidget(ZKValueRef point, ZKValueRef widget)
+{
+    if (!ZKCanvasValueIs(point, ZKCanvasType::Point))
+        return void(ZKCanvasThrowWrongType(ZKCanvasType::Point));
+    ZKGRectangle frame = ZKWidgetGetFrame(widget);
+    ZKGPoint centre = ZKCanvasPointOf(point);
+    frame.x = float(centre.x - frame.width * kHalf);
+    frame.y = float(centre.y - frame.height * kHalf);
+    reframe(widget, frame);
+}
+
+ZK_EXPORT void ZKWidgetGetEnabledOfWidget(ZKValueRef widget, bool* result)
+{
+    if (own(widget))
+        *result = !ZKWidgetIsDisabled(widget);
+}
+
+ZK_EXPORT void ZKWidgetGetDisabledOfWidget(ZKValueRef widget, bool* result)
+{
+    if (own(widget))
+        *result = ZKWidgetIsDisabled(widget);
+}
+
+ZK_EXPORT void ZKWidgetSetDisabledOfWidget(bool disabled, ZKValueRef widget)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    if (!own(widget) || object->isRoot() || object->disabled == disabled)
+        return;
+    object->disabled = disabled;
+    ZKWidgetDispatchToTree(widget, ZKNAME("OnParentPropertyChanged"));
+}
+
+ZK_EXPORT void ZKWidgetSetEnabledOfWidget(bool enabled, ZKValueRef widget)
+{
+    ZKWidgetSetDisabledOfWidget(!enabled, widget);
+}
+
+ZK_EXPORT void ZKWidgetGetAnnotationOfWidget(ZKStringRef name, ZKValueRef widget, ZKValueRef* result)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKRef<ZKNameRef> key;
+    ZKValueRef value = nullptr;
+    if (own(widget) && object->annotations && ZKNameCreate(name, key.out()) &&
+        ZKArrayFetchValue(object->annotations, true, key, value) && value)
+        *result = ZKValueRetain(value);
+}
+
+ZK_EXPORT void ZKWidgetSetAnnotationOfWidget(ZKValueRef value, ZKStringRef name, ZKValueRef widget)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKRef<ZKNameRef> key;
+    if (!own(widget) || !ZKNameCreate(name, key.out()))
+        return;
+    if (!object->annotations && !ZKArrayCreateMutable(object->annotations.out()))
+        return;
+    ZKArrayStoreValue(object->annotations, true, key, value);
+}
+
+ZK_EXPORT ZKTypeInfoRef ZKWidgetTypeInfoOfWidgets()
+{
+    return ZKWidgetTypeInfo();
+}
+
+bool ZKWidgetLibraryInitialize()
+{
+    return ZKNamedErrorTypeInfoCreate(ZKNAME("com.vexel.widget.NoCurrentWidgetError"), ZKNAME("widget"),
+                                      ZKSTR("No current widget."), gLibrary.noCurrentWidget) &&
+           ZKNamedErrorTypeInfoCreate(ZKNAME("com.vexel.widget.WidgetSizeFormatError"), ZKNAME("widget"),
+                                      ZKSTR("Size must be a list of two numbers"), gLibrary.sizeFormat) &&
+           ZKWidgetTypesCreate();
+}
+
+void ZKWidgetLibraryFinalize()
+{
+    ZKWidgetTypesRelease();
+    for (ZKTypeInfoRef* type : {&gLibrary.noCurrentWidget, &gLibrary.sizeFormat})
+        ZKValueRelease(reinterpret_cast<ZKValueRef>(std::exchange(*type, nullptr)));
+}

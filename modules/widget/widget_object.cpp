@@ -1,0 +1,333 @@
+// Widget objects and the calls of their handlers. Around every call the widget is the current widget, which the
+// widget library takes as "me", and its host is pinned, so that a handler's script cannot delete it meanwhile.
+#include "modules/widget/widget_object.h"
+
+#include "controls/widget/widget.h"
+#include "foundation/error.h"
+#include "foundation/name.h"
+#include "foundation/proper_list.h"
+#include "foundation/string.h"
+#include "foundation/type_info.h"
+#include "lang/execution_context.h"
+#include "modules/engine/script_access.h"
+#include "object/deletion_pool.h"
+#include "object/message_state.h"
+#include "runloop/display_connection.h"
+#include "script/vm/script.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "support/global.h"
+#include "support/names.h"
+
+#include <new>
+
+namespace {
+
+struct WidgetState {
+    ZKTypeInfoRef type = nullptr;
+    ZKValueRef current = nullptr;
+};
+ZK_GLOBAL WidgetState gWidgets;
+
+ZKWidgetObject*& payload(ZKValueRef value)
+{
+    return *static_cast<ZKWidgetObject**>(ZKValueGetExtraBytesPtr(value));
+}
+
+void cancelPendingTimer(ZKValueRef widget, ZKWidgetObject& object);
+
+void destroyWidget(ZKValueRef value)
+{
+    ZKWidgetObject* object = payload(value);
+    if (object && object->instance) {
+        cancelPendingTimer(value, *object);
+        for (ZKRef<ZKValueRef>& child : object->children)
+            ZKWidgetObjectOf(child)->parent = nullptr;
+        object->children.clear();
+        ZKRef<ZKValueRef> ignored;
+        // OnDestroy's failure has no one to go to.
+        ZKWidgetCallHandler(value, ZKNAME("OnDestroy"), nullptr, 0, &ignored);
+        ZKErrorReset();
+        ZKScriptReleaseInstance(object->instance);
+    }
+    delete object;
+}
+
+bool describeWidget(ZKValueRef, ZKStringRef& result)
+{
+    return ZKStringCreateWithCString("<widget>", result);
+}
+
+bool copyWidget(ZKValueRef value, bool release, ZKValueRef& result)
+{
+    result = release ? value : ZKValueRetain(value);
+    return true;
+}
+
+// Takes the pending error into a context of the host's and sends the host an errorDialog with it.
+void reportToHost(ZKWidget& host)
+{
+    ZKExecutionContext context(&host);
+    context.reportPendingError();
+    if (!gZKMessages.errorObject)
+        gZKMessages.errorObject = ZKObjectHandle(&host);
+    host.sendErrorDialog();
+}
+
+// The current widget for a scope.
+class ScopedCurrent {
+public:
+    explicit ScopedCurrent(ZKValueRef widget) : m_previous(std::exchange(gWidgets.current, widget)) {}
+    ~ScopedCurrent() { gWidgets.current = m_previous; }
+    ScopedCurrent(const ScopedCurrent&) = delete;
+    ScopedCurrent& operator=(const ScopedCurrent&) = delete;
+
+private:
+    ZKValueRef m_previous;
+};
+
+bool call(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count, ZKRef<ZKValueRef>* result)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    if (!object || !object->instance)
+        return true;
+    ZKRef<ZKValueRef> widgetRef = ZKRef<ZKValueRef>::retain(widget);
+    ScopedCurrent current(widget);
+    ZKObjectPin pin(ZKWidgetGetHost(widget));
+    ZKRef<ZKValueRef> answer;
+    if (!ZKScriptCallHandlerOfInstanceIfFound(object->instance, name, arguments, count, answer.out()))
+        return false;
+    if (result)
+        *result = std::move(answer);
+    return true;
+}
+
+void cancelPendingTimer(ZKValueRef widget, ZKWidgetObject& object)
+{
+    ZKWidget* host = ZKWidgetGetHost(widget);
+    if (!(object.flags & kZKWidgetTimerPending) || !host || !host->isOpen())
+        return;
+    gZKDisplay->cancelMessages(host, kZKNameInternal, widget);
+    object.flags &= ~(kZKWidgetTimerPending | kZKWidgetTimerDeferred);
+}
+
+} // namespace
+
+ZKTypeInfoRef ZKWidgetTypeInfo()
+{
+    return gWidgets.type;
+}
+
+bool ZKWidgetTypesCreate()
+{
+    static const ZKCustomTypeCallbacks kCallbacks = {
+        .flags = kZKCustomTypeFlagUnique,
+        .destroy = destroyWidget,
+        .copy = copyWidget,
+        .describe = describeWidget,
+    };
+    return ZKNamedCustomTypeInfoCreate(ZKNAME("com.vexel.widget.Widget"), kZKNullTypeInfo, &kCallbacks, gWidgets.type);
+}
+
+void ZKWidgetTypesRelease()
+{
+    ZKValueRelease(reinterpret_cast<ZKValueRef>(std::exchange(gWidgets.type, nullptr)));
+}
+
+ZKWidgetObject* ZKWidgetObjectOf(ZKValueRef widget)
+{
+    if (!widget || !gWidgets.type || ZKValueGetTypeInfo(widget) != gWidgets.type)
+        return nullptr;
+    return payload(widget);
+}
+
+ZKValueRef ZKWidgetCurrent()
+{
+    return gWidgets.current;
+}
+
+bool ZKWidgetCreate(ZKWidget* host, ZKNameRef kind, ZKRef<ZKValueRef>& result)
+{
+    ZKScriptModule* module = nullptr;
+    if (!kind || !ZKScriptLookupModule(kind, module))
+        return ZKErrorThrowGenericWithMessage(ZKSTR("unknown module '%{module}'"), ZKNAME("module"),
+                                              kind ? reinterpret_cast<ZKValueRef>(kind) : kZKNull, nullptr),
+               false;
+    if (!ZKScriptEnsureModuleIsUsable(module))
+        return false;
+    ZKRef<ZKValueRef> widget;
+    if (!ZKValueCreateCustom(gWidgets.type, sizeof(ZKWidgetObject*), widget.out()))
+        return false;
+    auto* object = new ZKWidgetObject;
+    object->host = host;
+    payload(widget) = object;
+    if (!ZKScriptCreateInstanceOfModule(module, object->instance))
+        return false;
+    if (!ZKWidgetCallHandler(widget, ZKNAME("OnCreate"), nullptr, 0)) {
+        ZKScriptReleaseInstance(std::exchange(object->instance, nullptr));
+        return false;
+    }
+    result = std::move(widget);
+    return true;
+}
+
+ZKWidget* ZKWidgetGetHost(ZKValueRef widget)
+{
+    for (ZKWidgetObject* object = ZKWidgetObjectOf(widget); object; object = ZKWidgetObjectOf(object->parent)) {
+        if (object->host)
+            return object->host;
+    }
+    return nullptr;
+}
+
+ZKValueRef ZKWidgetGetParent(ZKValueRef widget)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    return object ? object->parent : nullptr;
+}
+
+ZKGRectangle ZKWidgetGetFrame(ZKValueRef widget)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    if (!object)
+        return {};
+    if (!object->host)
+        return object->frame;
+    ZKRectangle rect = object->host->rect();
+    return {float(rect.x), float(rect.y), float(rect.width), float(rect.height)};
+}
+
+bool ZKWidgetIsDisabled(ZKValueRef widget)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    return object && (object->host ? object->host->isDisabled() : object->disabled);
+}
+
+bool ZKWidgetCallHandler(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
+                         ZKRef<ZKValueRef>* result)
+{
+    ZKScopedScriptAccessLock locked;
+    if (call(widget, name, arguments, count, result))
+        return true;
+    if (ZKWidget* host = ZKWidgetGetHost(widget))
+        reportToHost(*host);
+    else
+        ZKErrorReset();
+    return false;
+}
+
+bool ZKWidgetCallHandlerRaising(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
+                                ZKRef<ZKValueRef>& result)
+{
+    ZKScopedScriptAccessLock locked;
+    return call(widget, name, arguments, count, &result);
+}
+
+bool ZKWidgetGetProperty(ZKValueRef widget, ZKNameRef name, ZKRef<ZKValueRef>& value)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    if (!object || !object->instance)
+        return ZKErrorThrowGeneric(nullptr);
+    ScopedCurrent current(widget);
+    ZKObjectPin pin(ZKWidgetGetHost(widget));
+    return ZKScriptGetPropertyOfInstance(object->instance, name, value.out());
+}
+
+bool ZKWidgetSetProperty(ZKValueRef widget, ZKNameRef name, ZKValueRef value)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    if (!object || !object->instance)
+        return ZKErrorThrowGeneric(nullptr);
+    ScopedCurrent current(widget);
+    ZKObjectPin pin(ZKWidgetGetHost(widget));
+    return ZKScriptSetPropertyOfInstance(object->instance, name, value);
+}
+
+bool ZKWidgetDispatch(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
+                      ZKRef<ZKValueRef>* result)
+{
+    ZKWidget* host = ZKWidgetGetHost(widget);
+    if (!host) {
+        ZKScopedScriptAccessLock locked;
+        return call(widget, name, arguments, count, result);
+    }
+    ZKStack* previousDefault = gZKStacks.defaultStack;
+    ZKStack* hostStack = host->getStack();
+    ZKScopedTarget target(host);
+    gZKStacks.defaultStack = hostStack;
+    bool succeeded = call(widget, name, arguments, count, result);
+    // A handler that chose another default stack keeps its choice.
+    if (gZKStacks.defaultStack == hostStack)
+        gZKStacks.defaultStack = previousDefault;
+    if (!succeeded)
+        reportToHost(*host);
+    return succeeded;
+}
+
+bool ZKWidgetDispatchToTree(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count)
+{
+    ZKRef<ZKValueRef> pinned = ZKRef<ZKValueRef>::retain(widget);
+    bool succeeded = ZKWidgetDispatch(widget, name, arguments, count);
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    if (!object)
+        return succeeded;
+    std::vector<ZKRef<ZKValueRef>> children = object->children;
+    for (ZKRef<ZKValueRef>& child : children)
+        succeeded = ZKWidgetDispatchToTree(child, name, arguments, count) && succeeded;
+    return succeeded;
+}
+
+bool ZKWidgetCallHandlerWithList(ZKValueRef widget, ZKNameRef name, ZKProperListRef arguments)
+{
+    std::vector<ZKRef<ZKValueRef>> copies;
+    for (ZKValueRef element : ZKProperListElements(arguments))
+        copies.push_back(ZKRef<ZKValueRef>::retain(element));
+    std::vector<ZKValueRef> slots;
+    for (ZKRef<ZKValueRef>& copy : copies)
+        slots.push_back(copy.get());
+    return ZKWidgetDispatch(widget, name, slots.data(), uint32_t(slots.size()));
+}
+
+bool ZKWidgetLoad(ZKValueRef widget, ZKValueRef state)
+{
+    ZKValueRef argument = state;
+    return ZKWidgetCallHandler(widget, ZKNAME("OnLoad"), &argument, 1);
+}
+
+bool ZKWidgetSave(ZKValueRef widget, ZKRef<ZKValueRef>& state)
+{
+    // The handler's out parameter replaces the slot with its own reference.
+    ZKValueRef slot = ZKValueRetain(kZKNull);
+    bool succeeded = ZKWidgetCallHandler(widget, ZKNAME("OnSave"), &slot, 1);
+    ZKRef<ZKValueRef> answer = ZKRef<ZKValueRef>::adopt(slot);
+    if (!succeeded)
+        return false;
+    state = answer.get() == kZKNull ? nullptr : std::move(answer);
+    return true;
+}
+
+bool ZKWidgetOpen(ZKValueRef widget)
+{
+    return ZKWidgetDispatchToTree(widget, ZKNAME("OnOpen")) && ZKWidgetDispatch(widget, ZKNAME("OnAttach"));
+}
+
+bool ZKWidgetClose(ZKValueRef widget)
+{
+    ZKRef<ZKValueRef> pinned = ZKRef<ZKValueRef>::retain(widget);
+    if (!ZKWidgetDispatch(widget, ZKNAME("OnDetach")))
+        return false;
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    bool succeeded = true;
+    std::vector<ZKRef<ZKValueRef>> children = object->children;
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        succeeded = ZKWidgetClose(*child) && succeeded;
+    succeeded = ZKWidgetDispatch(widget, ZKNAME("OnClose")) && succeeded;
+    cancelPendingTimer(widget, *object);
+    return succeeded;
+}
+
+void ZKWidgetCancelTimer(ZKValueRef widget)
+{
+    if (ZKWidgetObject* object = ZKWidgetObjectOf(widget))
+        cancelPendingTimer(widget, *object);
+}

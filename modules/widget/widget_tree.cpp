@@ -1,0 +1,230 @@
+// The widget tree: placing children, frames, hit tests, painting through a canvas, redraws and timers.
+#include "controls/widget/widget.h"
+#include "foundation/error.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "graphics/context/context.h"
+#include "modules/canvas/canvas.h"
+#include "modules/widget/event_manager.h"
+#include "modules/widget/widget_object.h"
+#include "runloop/display_connection.h"
+#include "support/names.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMillisecondsPerSecond = 1000;
+
+using Children = std::vector<ZKRef<ZKValueRef>>;
+
+Children::iterator find(Children& children, ZKValueRef child)
+{
+    return std::ranges::find_if(children, [&](const ZKRef<ZKValueRef>& each) { return each.get() == child; });
+}
+
+bool hostIsOpen(ZKValueRef widget)
+{
+    ZKWidget* host = ZKWidgetGetHost(widget);
+    return host && host->isOpen();
+}
+
+bool fail(const char* reason)
+{
+    ZKRef<ZKStringRef> text;
+    ZKStringCreateWithCString(reason, text.out());
+    return ZKErrorThrowGeneric(text);
+}
+
+// Where a child goes: before or after the relative child, or first or last.
+bool targetIndex(Children& children, ZKValueRef relative, bool before, size_t& index)
+{
+    if (!relative) {
+        index = before ? 0 : children.size();
+        return true;
+    }
+    auto found = find(children, relative);
+    if (found == children.end())
+        return fail("Relative widget is not a child of this widget");
+    index = size_t(found - children.begin()) + (before ? 0 : 1);
+    return true;
+}
+
+} // namespace
+
+bool ZKWidgetPlaceChild(ZKValueRef parent, ZKValueRef child, ZKValueRef relative, bool before)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(parent);
+    ZKWidgetObject* placed = ZKWidgetObjectOf(child);
+    if (!object || !placed || placed->isRoot())
+        return ZKErrorThrowGeneric(nullptr);
+    size_t index = 0;
+    if (!targetIndex(object->children, relative, before, index))
+        return false;
+    if (placed->parent && placed->parent != parent)
+        return fail("Widget is already placed inside another widget");
+    if (placed->parent && relative == child)
+        return true;
+    ZKRef<ZKValueRef> pinned = ZKRef<ZKValueRef>::retain(child);
+    if (placed->parent) {
+        auto old = find(object->children, child);
+        size_t oldIndex = size_t(old - object->children.begin());
+        object->children.erase(old);
+        if (oldIndex < index)
+            --index;
+    }
+    object->children.insert(object->children.begin() + std::ptrdiff_t(index), pinned);
+    placed->parent = parent;
+    if (hostIsOpen(parent))
+        ZKWidgetOpen(child);
+    ZKWidgetEventManager::current().widgetPlaced(child);
+    ZKWidgetRedraw(child);
+    return true;
+}
+
+bool ZKWidgetUnplaceChild(ZKValueRef parent, ZKValueRef child)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(parent);
+    if (!object || find(object->children, child) == object->children.end())
+        return fail("Widget is not a child of this widget");
+    ZKRef<ZKValueRef> pinned = ZKRef<ZKValueRef>::retain(child);
+    if (hostIsOpen(parent))
+        ZKWidgetClose(child);
+    auto found = find(object->children, child);
+    if (found != object->children.end())
+        object->children.erase(found);
+    ZKWidgetEventManager::current().widgetUnplaced(child);
+    ZKWidgetRedraw(child);
+    if (ZKWidgetObject* removed = ZKWidgetObjectOf(child))
+        removed->parent = nullptr;
+    return true;
+}
+
+ZKValueRef ZKWidgetHitTest(ZKValueRef widget, ZKGPoint point)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    if (!object)
+        return nullptr;
+    ZKGRectangle frame = ZKWidgetGetFrame(widget);
+    if (point.x < frame.x || point.x >= frame.x + frame.width || point.y < frame.y || point.y >= frame.y + frame.height)
+        return nullptr;
+    ZKGPoint inner = {point.x - frame.x, point.y - frame.y};
+    for (auto child = object->children.rbegin(); child != object->children.rend(); ++child) {
+        if (ZKValueRef hit = ZKWidgetHitTest(*child, inner))
+            return hit;
+    }
+    return widget;
+}
+
+ZKGPoint ZKWidgetMapToHost(ZKValueRef widget, ZKGPoint point)
+{
+    for (ZKValueRef each = widget; ZKWidgetObjectOf(each); each = ZKWidgetGetParent(each)) {
+        ZKGRectangle frame = ZKWidgetGetFrame(each);
+        point = {point.x + frame.x, point.y + frame.y};
+    }
+    return point;
+}
+
+ZKGPoint ZKWidgetMapFromHost(ZKValueRef widget, ZKGPoint point)
+{
+    ZKGPoint origin = ZKWidgetMapToHost(widget, {0, 0});
+    return {point.x - origin.x, point.y - origin.y};
+}
+
+bool ZKWidgetPaint(ZKValueRef widget, ZKGContextRef context)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    if (!object)
+        return false;
+    ZKRef<ZKValueRef> pinned = ZKRef<ZKValueRef>::retain(widget);
+    ZKGRectangle frame = ZKWidgetGetFrame(widget);
+    ZKCanvasScope canvas(context);
+    ZKGScopedState state(context);
+    ZKGContextClipToRect(context, frame);
+    ZKGContextTranslateCTM(context, frame.x, frame.y);
+    bool succeeded = canvas.isValid() && ZKWidgetCallHandler(widget, ZKNAME("OnPaint"), nullptr, 0);
+    // The canvas of this widget is done with: what its code left saved or open is unwound before the children.
+    canvas.finish();
+    Children children = object->children;
+    for (ZKRef<ZKValueRef>& child : children)
+        succeeded = ZKWidgetPaint(child, context) && succeeded;
+    return succeeded;
+}
+
+void ZKWidgetRedraw(ZKValueRef widget)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    if (!object)
+        return;
+    if (!object->isRoot()) {
+        if (object->parent)
+            ZKWidgetRedraw(object->parent);
+        return;
+    }
+    ZKGRectangle frame = ZKWidgetGetFrame(widget);
+    double left = std::floor(frame.x);
+    double top = std::floor(frame.y);
+    double width = std::ceil(frame.x + frame.width) - left;
+    double height = std::ceil(frame.y + frame.height) - top;
+    ZKRectangle rect = {int16_t(std::clamp(left, double(INT16_MIN), double(INT16_MAX))),
+                        int16_t(std::clamp(top, double(INT16_MIN), double(INT16_MAX))),
+                        uint16_t(std::clamp(width, 0.0, double(UINT16_MAX))),
+                        uint16_t(std::clamp(height, 0.0, double(UINT16_MAX)))};
+    object->host->invalidateRect(rect);
+}
+
+bool ZKWidgetSetFrame(ZKValueRef widget, const ZKGRectangle& frame)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    if (!object || object->isRoot())
+        return ZKErrorThrowGeneric(nullptr);
+    const ZKGRectangle& old = object->frame;
+    if (old.x == frame.x && old.y == frame.y && old.width == frame.width && old.height == frame.height)
+        return true;
+    object->frame = frame;
+    return ZKWidgetDispatch(widget, ZKNAME("OnGeometryChanged"));
+}
+
+void ZKWidgetScheduleTimer(ZKValueRef widget, double seconds)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidget* host = ZKWidgetGetHost(widget);
+    if (!object || !host || !host->isOpen())
+        return;
+    double milliseconds = std::clamp(seconds * kMillisecondsPerSecond, 0.0, double(UINT32_MAX));
+    gZKDisplay->addTimerWithParameter(host, widget, kZKNameInternal, uint32_t(milliseconds));
+    object->flags = uint8_t((object->flags | kZKWidgetTimerPending) & ~kZKWidgetTimerDeferred);
+}
+
+bool ZKWidgetFireTimer(ZKValueRef widget)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidget* host = ZKWidgetGetHost(widget);
+    if (!object || !host)
+        return false;
+    object->flags &= ~kZKWidgetTimerPending;
+    if (!host->isRunMode()) {
+        object->flags |= kZKWidgetTimerDeferred;
+        return true;
+    }
+    return ZKWidgetDispatch(widget, ZKNAME("OnTimer"));
+}
+
+bool ZKWidgetToolChanged(ZKValueRef widget, ZKTool tool)
+{
+    if (tool != ZKTool::Browse)
+        return ZKWidgetDispatchToTree(widget, ZKNAME("OnStartEditing"));
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidget* host = ZKWidgetGetHost(widget);
+    if (!object || !host)
+        return true;
+    if (object->flags & kZKWidgetTimerDeferred) {
+        object->flags &= ~kZKWidgetTimerDeferred;
+        gZKDisplay->addTimerWithParameter(host, widget, kZKNameInternal, 0);
+    }
+    Children children = object->children;
+    for (ZKRef<ZKValueRef>& child : children)
+        ZKWidgetToolChanged(child, tool);
+    return true;
+}
