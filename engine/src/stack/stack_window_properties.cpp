@@ -213,12 +213,12 @@ public:
             setLabel(stack, label);
     }
 
-    // The boxes read false, and shadow true, until the stack has decorations of its own.
+    // Every one of them reads false, shadow too, until the stack has decorations of its own.
     template <ZKDecoration bit, bool inverted = false>
     static bool getDecoration(ZKStack& stack)
     {
         if (!stack.hasFlag(ZKStackFlag::HasDecorations))
-            return inverted;
+            return false;
         return ((stack.m_decorations & static_cast<uint16_t>(bit)) != 0) != inverted;
     }
     template <ZKDecoration bit, bool inverted = false>
