@@ -7,9 +7,11 @@
 #include "lang/property_table.h"
 #include "object/message_state.h"
 #include "object/object_properties.h"
+#include "render/redraw.h"
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/stack.h"
+#include "support/error_list.h"
 #include "support/exec_errors.h"
 
 namespace {
@@ -101,10 +103,11 @@ public:
             refit(group);
     }
     static void getLabel(ZKGroup& group, ZKStringRef& label) { label = ZKValueRetain(group.m_label.get()); }
+    // An empty label is a label too, which the stack file keeps.
     static void setLabel(ZKGroup& group, ZKStringRef label)
     {
         group.m_label = ZKRetain(label);
-        group.setFlag(!ZKStringIsEmpty(label), ZKGroupFlag::HasLabel);
+        group.setFlag(true, ZKGroupFlag::HasLabel);
         refit(group);
     }
     static void getUnicodeLabel(ZKGroup& group, ZKDataRef& data)
@@ -129,6 +132,21 @@ public:
     {
         group.vScroll(offset - group.m_vScroll, true);
         group.updateScrollbars(true);
+    }
+
+    // Ending unbounded scrolling brings an open group's offset back into its range.
+    template <ZKGroupFlag flag>
+    static void setUnboundedScroll(ZKGroup& group, bool on)
+    {
+        const bool changed = group.changeFlag(on, flag);
+        if (group.isOpen() && !on) {
+            if constexpr (flag == ZKGroupFlag::UnboundedHScroll)
+                group.hScroll(0, true);
+            else
+                group.vScroll(0, true);
+        }
+        if (changed)
+            group.redrawIfOpen();
     }
 
     static bool getHScrollbar(ZKGroup& group) { return group.m_hScrollbar != nullptr; }
@@ -187,12 +205,17 @@ public:
             return std::nullopt;
         return group.m_boundingRect;
     }
+    // Fixing the content rectangle leaves the group's own rectangle as it is: the children scroll inside it.
     static void setBoundingRect(ZKGroup& group, std::optional<ZKRectangle> rect)
     {
         group.setFlag(rect.has_value(), ZKGroupFlag::FixedBoundingRect);
-        if (rect)
-            group.m_boundingRect = *rect;
-        refit(group);
+        if (!rect)
+            return refit(group);
+        if (*rect == group.m_boundingRect)
+            return;
+        group.m_boundingRect = *rect;
+        group.updateScrollbars(false);
+        group.redrawIfOpen();
     }
     static ZKPoint getBackSize(ZKGroup& group)
     {
@@ -245,7 +268,13 @@ public:
     }
 
     static bool getLockUpdates(ZKGroup& group) { return group.m_locksUpdates; }
-    static void setLockUpdates(ZKGroup& group, bool on) { group.m_locksUpdates = on; }
+    // The bounds that were held back catch up with the children.
+    static void setLockUpdates(ZKGroup& group, bool on)
+    {
+        group.m_locksUpdates = on;
+        if (!on)
+            refit(group);
+    }
     static bool getClipsToRect(ZKGroup& group) { return group.m_clipsToRect; }
     static void setClipsToRect(ZKGroup& group, bool on)
     {
@@ -304,9 +333,9 @@ constexpr auto kRows = joinRows(
     readWrite<P::getHScroll, P::setHScroll>(Code::HScroll),
     readWrite<P::getVScroll, P::setVScroll>(Code::VScroll),
     readWrite<&ZKObject::getFlagProperty<ZKGroupFlag::UnboundedHScroll>,
-        &ZKObject::setFlagProperty<ZKGroupFlag::UnboundedHScroll>>(Code::UnboundedHScroll),
+        P::setUnboundedScroll<ZKGroupFlag::UnboundedHScroll>>(Code::UnboundedHScroll),
     readWrite<&ZKObject::getFlagProperty<ZKGroupFlag::UnboundedVScroll>,
-        &ZKObject::setFlagProperty<ZKGroupFlag::UnboundedVScroll>>(Code::UnboundedVScroll),
+        P::setUnboundedScroll<ZKGroupFlag::UnboundedVScroll>>(Code::UnboundedVScroll),
     readWrite<P::getHScrollbar, P::setHScrollbar>(Code::HScrollbar),
     readWrite<P::getVScrollbar, P::setVScrollbar>(Code::VScrollbar),
     readWrite<P::getScrollbarWidth, P::setScrollbarWidth>(Code::ScrollbarWidth),
@@ -342,10 +371,11 @@ const ZKPropertyTable* ZKGroup::getPropertyTable() const
 
 // The setters that change what the group's bounds or children depend on.
 
+// The text height is the line by which the scrollbars scroll.
 void ZKGroup::setTextHeight(ZKExecutionContext& context, std::optional<uint16_t> height)
 {
     ZKControl::setTextHeight(context, height);
-    computeBounds();
+    updateScrollbars(false);
 }
 
 void ZKGroup::setTextSize(ZKExecutionContext& context, std::optional<uint16_t> size)
@@ -366,17 +396,29 @@ void ZKGroup::setBorderWidth(ZKExecutionContext& context, uint16_t width)
     computeBounds();
 }
 
-// Enabling or disabling a group does the same to its scrollbars.
 void ZKGroup::setEnabled(ZKExecutionContext& context, uint32_t part, bool on)
 {
-    ZKControl::setEnabled(context, part, on);
-    syncScrollbarStates(m_hScrollbar.get(), m_vScrollbar.get());
+    setDisabled(context, part, !on);
 }
 
+// Disabling or enabling a group does the same to every control in it, and to its scrollbars; a child that a script
+// set apart follows the group again. The screen shows the change at once.
 void ZKGroup::setDisabled(ZKExecutionContext& context, uint32_t part, bool on)
 {
-    ZKControl::setDisabled(context, part, on);
-    syncScrollbarStates(m_hScrollbar.get(), m_vScrollbar.get());
+    if (!changeFlag(on, ZKObjectFlag::Disabled))
+        return;
+    if (ZKCard* card = on && hasState(ZKObjectState::Focused) ? getCard(part) : nullptr)
+        card->loseKeyboardFocus();
+    {
+        const ZKScopedScreenLock screen;
+        {
+            const ZKScopedErrorLock quiet;
+            for (ZKControl* child : m_children)
+                child->setDisabled(context, part, on);
+        }
+        syncScrollbarStates(m_hScrollbar.get(), m_vScrollbar.get());
+    }
+    redrawIfOpen();
 }
 
 void ZKGroup::setMargins(ZKExecutionContext& context, const ZKMargins& margins)
