@@ -13,6 +13,10 @@
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "object/object.h"
+#include "object/selection_list.h"
+#include "stack/card.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
 #include "support/unavailable.h"
@@ -310,11 +314,24 @@ private:
         return !model || !model->hasFlag(ZKImageFlag::DontDither);
     }
 
+    // Without a chunk, the first selected object, or the last image of the current card, which must be open. A named
+    // image need not be: a handler may export what it has just made before its card opens.
+    static ZKObject* defaultImage()
+    {
+        if (ZKObject* selected = gZKSelection.getFirst())
+            return selected;
+        ZKStack* stack = gZKStacks.defaultStack;
+        ZKCard* card = stack ? stack->currentCard() : nullptr;
+        return card ? card->getControlByOrdinal(ZKOrdinal::Last, ZKObjectType::Image) : nullptr;
+    }
+
     ZKImage* findImage(ZKExecutionContext& context) const
     {
         ZKObject* image = nullptr;
         uint32_t part = 0;
-        if (!m_object || !m_object->getObjectAndPart(context, image, part) || !image || !image->isOpen()) {
+        const bool found = m_object ? m_object->getObjectAndPart(context, image, part) && image
+                                    : (image = defaultImage()) != nullptr && image->isOpen();
+        if (!found) {
             context.raiseError(ZKExecError::ExportNoImageSelectedOrImageNotOpen);
             return nullptr;
         }
