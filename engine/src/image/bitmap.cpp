@@ -142,20 +142,35 @@ void ZKImageBitmapCopyArea(const ZKImageBitmap& source, ZKImageBitmap& destinati
         ZKImageBitmapCheckTransparency(destination);
 }
 
-void ZKImageBitmapCheckTransparency(ZKImageBitmap* bitmap)
+namespace {
+
+// Stops at the first pixel of partial alpha, after which nothing more is to be learnt.
+void scanTransparency(const ZKImageBitmap& bitmap, bool& hasTransparency, bool& hasAlpha)
 {
-    if (!bitmap)
-        return;
-    bool hasTransparency = false;
-    bool hasAlpha = false;
-    for (uint32_t y = 0; y < bitmap->height && !hasAlpha; y++) {
-        const uint32_t* row = bitmap->row(y);
-        for (uint32_t x = 0; x < bitmap->width; x++)
+    hasTransparency = false;
+    hasAlpha = false;
+    for (uint32_t y = 0; y < bitmap.height && !hasAlpha; y++) {
+        const uint32_t* row = bitmap.row(y);
+        for (uint32_t x = 0; x < bitmap.width; x++)
             if (notePixel(row[x], hasTransparency, hasAlpha))
                 break;
     }
-    bitmap->hasTransparency = hasTransparency;
-    bitmap->hasAlpha = hasAlpha;
+}
+
+} // namespace
+
+void ZKImageBitmapCheckTransparency(ZKImageBitmap* bitmap)
+{
+    if (bitmap)
+        scanTransparency(*bitmap, bitmap->hasTransparency, bitmap->hasAlpha);
+}
+
+bool ZKImageBitmapHasPartialAlpha(const ZKImageBitmap& bitmap)
+{
+    bool hasTransparency = false;
+    bool hasAlpha = false;
+    scanTransparency(bitmap, hasTransparency, hasAlpha);
+    return hasAlpha;
 }
 
 void ZKImageBitmapClear(ZKImageBitmap& bitmap)

@@ -93,6 +93,8 @@ void ZKImageBitmapCopyArea(const ZKImageBitmap& source, ZKImageBitmap& destinati
                            int32_t destinationX, int32_t destinationY, int32_t width, int32_t height);
 
 void ZKImageBitmapCheckTransparency(ZKImageBitmap* bitmap);
+// Whether some pixel is neither opaque nor transparent, whatever the flags say.
+bool ZKImageBitmapHasPartialAlpha(const ZKImageBitmap& bitmap);
 inline void ZKImageBitmapCheckTransparency(ZKImageBitmap& bitmap)
 {
     ZKImageBitmapCheckTransparency(&bitmap);

@@ -159,16 +159,11 @@ bool encodeWith(bool (*write)(const ZKImageBitmap&, ZKIOHandle&, uint32_t&), con
     return true;
 }
 
+// JPEG and GIF when the paint compression says so, and PNG for anything else, run-length included: that is for
+// bitmaps without partial alpha.
 bool encodeInPaintCompression(const ZKImageBitmap& bitmap, bool dither, ZKCompressedImage& record)
 {
     switch (gZKPaint.compression) {
-    case ZKPaintCompression::PNG:
-        record.compression = ZKCompressedImageKind::PNG;
-        return encodeWith(
-            [](const ZKImageBitmap& source, ZKIOHandle& stream, uint32_t& count) {
-                return ZKPNGWriteBitmap(source, nullptr, gZKAppearance.screenGamma, stream, count);
-            },
-            bitmap, record.data);
     case ZKPaintCompression::JPEG:
         record.compression = ZKCompressedImageKind::JPEG;
         return encodeWith(
@@ -184,10 +179,16 @@ bool encodeInPaintCompression(const ZKImageBitmap& bitmap, bool dither, ZKCompre
                       : encodeWith([](const ZKImageBitmap& source, ZKIOHandle& stream,
                                       uint32_t& count) { return ZKGIFWriteBitmap(source, stream, false, count); },
                                    bitmap, record.data);
+    case ZKPaintCompression::PNG:
     case ZKPaintCompression::RLE:
         break;
     }
-    return false;
+    record.compression = ZKCompressedImageKind::PNG;
+    return encodeWith(
+        [](const ZKImageBitmap& source, ZKIOHandle& stream, uint32_t& count) {
+            return ZKPNGWriteBitmap(source, nullptr, gZKAppearance.screenGamma, stream, count);
+        },
+        bitmap, record.data);
 }
 
 } // namespace
@@ -208,7 +209,8 @@ namespace {
 // The bitmap in the global paint compression, dithered unless told not to.
 bool ZKImageCompressBitmap(const ZKImageBitmap& bitmap, bool dither, ZKCompressedImagePtr& record)
 {
-    if (gZKPaint.compression == ZKPaintCompression::RLE)
+    // Run-length records hold no partial alpha.
+    if (gZKPaint.compression == ZKPaintCompression::RLE && !ZKImageBitmapHasPartialAlpha(bitmap))
         return ZKImageBitmapCompressRLE(bitmap, record);
     auto encoded = std::make_unique<ZKCompressedImage>();
     if (!encodeInPaintCompression(bitmap, dither, *encoded))
@@ -471,6 +473,14 @@ bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied, bool atC
     if (!ZKImageBitmapCopyRect(*frame, ZKRectangleMake(0, 0, int32_t(frame->width), int32_t(frame->height)), picture))
         return false;
     ZKImageBitmapCheckTransparency(*picture);
+    // Shown as it is stored, the frame's own straight colours are the answer: multiplying them by their alpha and
+    // dividing again would lose the low bits of every partly transparent pixel.
+    const bool asStored = m_angle == 0 && m_flipFlags == 0 &&
+                          (atContentSize || (picture->width == m_rect.width && picture->height == m_rect.height));
+    if (asStored && !premultiplied) {
+        bitmap = std::move(picture);
+        return true;
+    }
     if (m_angle != 0) {
         ZKImageBitmapPtr turned;
         if (!ZKImageBitmapRotate(*picture, m_resizeQuality != ZKImageResizeQuality::Normal, 0, turned, m_angle))
