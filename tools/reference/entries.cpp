@@ -23,6 +23,14 @@ std::string trimmed(std::string_view text)
     return std::string(text.substr(first, last - first + 1));
 }
 
+// What follows "-->" and one space: spaces after that, even at the end, are part of what the example shows.
+std::string expectedText(std::string_view text)
+{
+    if (startsWith(text, " "))
+        text.remove_prefix(1);
+    return std::string(text);
+}
+
 // The example is the last indented block, when nothing but blank lines follows it.
 void takeExample(ZKReferenceEntry& entry)
 {
@@ -38,7 +46,7 @@ void takeExample(ZKReferenceEntry& entry)
     for (auto line = first; line != text.end(); ++line) {
         const std::string_view code = std::string_view(*line).substr(kIndent.size());
         if (startsWith(code, kExpected))
-            entry.example.expected.push_back(trimmed(code.substr(kExpected.size())));
+            entry.example.expected.push_back(expectedText(code.substr(kExpected.size())));
         else
             entry.example.lines.emplace_back(code);
     }

@@ -2,8 +2,8 @@
 //
 // An entry opens with a line "## kind name", such as "## function abs", and runs to the next such line. Its last
 // block of lines indented by four spaces is its example, which the tests run; in it, lines that open with "-->"
-// (comments to the language) say what the message box holds after the example has run. Text before a file's first
-// entry is a note to its writers and is not shown.
+// (comments to the language) say what the message box holds after the example has run, spaces and all. Text before a
+// file's first entry is a note to its writers and is not shown.
 #pragma once
 
 #include "words.h"
