@@ -17,7 +17,8 @@ ZKStatementPtr ZKParseStatement(ZKScriptPoint& point, const ZKKeyword* command, 
         statement = ZKNewStatement(command->codeAs<ZKCommandCode>());
     else
         statement = std::make_unique<ZKUserCommandCall>(point.tokenName());
-    statement->initPoint(point);
+    // Where its first word stands, so that an error in it names the column a reader sees.
+    statement->initPointAtToken(point);
     if (!statement->parse(point)) {
         point.fail(badCommand);
         return nullptr;

@@ -11,6 +11,11 @@ void ZKSyntaxNode::initPoint(const ZKScriptPoint& point)
     m_position = point.nodePosition();
 }
 
+void ZKSyntaxNode::initPointAtToken(const ZKScriptPoint& point)
+{
+    m_position = point.tokenPosition();
+}
+
 bool ZKSyntaxNode::parseOperand(ZKScriptPoint& point, ZKExpressionPtr& operand, ZKParseError error)
 {
     return point.parseExpression(false, true, operand) || point.fail(error);

@@ -71,6 +71,8 @@ public:
 
     // The parsers do this before they let a node parse itself.
     void initPoint(const ZKScriptPoint& point);
+    // At the start of the point's current token: where a statement's first word stands.
+    void initPointAtToken(const ZKScriptPoint& point);
 
     // Each of these reads one operand. If it cannot, it adds the error and answers false, so that they chain with &&.
 

@@ -7,12 +7,14 @@
 #include "support/parse_errors.h"
 #include "system/system_globals.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -75,16 +77,38 @@ const ErrorLine* firstCause(const std::vector<ErrorLine>& errors, ZKErrorListKin
     return nullptr;
 }
 
-// Each handler that an error ends adds this line, with the handler's name; the first is the innermost.
-std::string innermostHandler(const std::vector<ErrorLine>& errors, ZKErrorListKind kind)
+bool isHandlerLine(const ErrorLine& error, ZKErrorListKind kind)
 {
-    if (kind != ZKErrorListKind::Execution)
-        return {};
+    return kind == ZKErrorListKind::Execution && error.code == static_cast<uint16_t>(ZKExecError::HandlerBadStatement);
+}
+
+// Each handler that an error ends adds a line with its name, at the statement that failed in it: the innermost first,
+// then each caller at its call. Each object whose script they are in follows its lines with a line that names it.
+struct HandlerStep {
+    std::string handler;
+    uint16_t line = 0;
+    // Empty for the script in which the error happened.
+    std::string objectName;
+};
+
+std::vector<HandlerStep> handlerChain(const std::vector<ErrorLine>& errors, ZKErrorListKind kind)
+{
+    std::vector<HandlerStep> chain;
+    std::optional<std::string> firstObject;
+    size_t unnamed = 0;
     for (const ErrorLine& error : errors) {
-        if (error.code == static_cast<uint16_t>(ZKExecError::HandlerBadStatement))
-            return error.hint;
+        if (isHandlerLine(error, kind)) {
+            chain.push_back({error.hint, error.line, {}});
+            continue;
+        }
+        if (!isObjectName(error, kind))
+            continue;
+        if (!firstObject)
+            firstObject = error.hint;
+        for (; unnamed < chain.size(); ++unnamed)
+            chain[unnamed].objectName = error.hint == *firstObject ? std::string() : error.hint;
     }
-    return {};
+    return chain;
 }
 
 // The file and its line for the script of a script-only stack, and otherwise the line of the object's script.
@@ -99,6 +123,22 @@ std::string placeOf(ZKObject& object, uint16_t line)
     return line == 0 ? "in the script of " + name : "line " + std::to_string(line) + " of the script of " + name;
 }
 
+// The line as a reader of the file finds it.
+uint16_t fileLineOf(ZKObject& object, uint16_t line)
+{
+    const auto* stack = object.is(ZKObjectType::Stack) ? static_cast<ZKStack*>(&object) : nullptr;
+    if (!stack || stack->scriptFileLine() == 0 || line == 0)
+        return line;
+    return static_cast<uint16_t>(std::min<uint32_t>(stack->scriptFileLine() - 1 + line, UINT16_MAX));
+}
+
+std::string callerPlace(ZKObject& scriptObject, const HandlerStep& step)
+{
+    if (step.objectName.empty())
+        return placeOf(scriptObject, step.line);
+    return "line " + std::to_string(step.line) + " of the script of " + step.objectName;
+}
+
 std::string messageOf(const ErrorLine& error, ZKErrorListKind kind)
 {
     std::string message =
@@ -110,17 +150,25 @@ std::string messageOf(const ErrorLine& error, ZKErrorListKind kind)
 
 } // namespace
 
-void ZKPrintErrorDetails(ZKStringRef errors, ZKErrorListKind kind, ZKObject& scriptObject, uint16_t firstLine)
+void ZKPrintScriptError(ZKStringRef errors, ZKErrorListKind kind, ZKObject& scriptObject, uint16_t firstLine,
+                        uint16_t firstColumn)
 {
+    const std::string program = ZKStringToStdUTF8(gZKSystem.programPath.getOr(kZKEmptyString));
+    std::fprintf(stderr, "%s: Script %s error at line %d, column %d\n", program.c_str(),
+                 kind == ZKErrorListKind::Execution ? "execution" : "parsing", fileLineOf(scriptObject, firstLine),
+                 firstColumn);
     const std::vector<ErrorLine> lines = parseList(errors, firstLine);
     const ErrorLine* cause = firstCause(lines, kind);
     if (!cause)
         return;
 
+    const std::vector<HandlerStep> chain = handlerChain(lines, kind);
     std::string details = placeOf(scriptObject, cause->line);
-    const std::string handler = innermostHandler(lines, kind);
-    if (!handler.empty())
-        details += ", in handler \"" + handler + "\"";
-    std::fprintf(stderr, "%s: %s: %s\n", ZKStringToStdUTF8(gZKSystem.programPath.getOr(kZKEmptyString)).c_str(),
-                 details.c_str(), messageOf(*cause, kind).c_str());
+    if (!chain.empty())
+        details += ", in handler \"" + chain.front().handler + "\"";
+    std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), details.c_str(), messageOf(*cause, kind).c_str());
+    for (size_t index = 1; index < chain.size(); ++index) {
+        std::fprintf(stderr, "%s:   called from handler \"%s\", %s\n", program.c_str(), chain[index].handler.c_str(),
+                     callerPlace(scriptObject, chain[index]).c_str());
+    }
 }

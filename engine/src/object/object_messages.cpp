@@ -91,10 +91,8 @@ ZKExecStatus deliver(ZKObject& object, ZKNameRef name, ZKParameter* parameters)
 {
     uint16_t line = 0, column = 0;
     gZKExecErrors.getFirstLocation(line, column);
-    std::fprintf(stderr, "%s: Script execution error at line %d, column %d\n",
-                 ZKStringToStdUTF8(gZKSystem.programPath.getOr(kZKEmptyString)).c_str(), line, column);
     ZKObject* scriptObject = gZKMessages.errorScriptObject ? gZKMessages.errorScriptObject.get() : &sender;
-    ZKPrintErrorDetails(gZKExecErrors.text(), ZKErrorListKind::Execution, *scriptObject, line);
+    ZKPrintScriptError(gZKExecErrors.text(), ZKErrorListKind::Execution, *scriptObject, line, column);
     gZKRunLoop.reportedScriptError = true;
     if (!keepForSender)
         gZKExecErrors.clear();

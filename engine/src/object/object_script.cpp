@@ -139,9 +139,7 @@ void ZKObject::reportParseFailure()
 
 void ZKObjectPrintParseError(ZKObject& object, ZKStringRef errors, uint16_t line, uint16_t column)
 {
-    std::fprintf(stderr, "%s: Script parsing error at line %d, column %d\n",
-                 ZKStringToStdUTF8(gZKSystem.programPath.getOr(kZKEmptyString)).c_str(), line, column);
-    ZKPrintErrorDetails(errors, ZKErrorListKind::Parsing, object, line);
+    ZKPrintScriptError(errors, ZKErrorListKind::Parsing, object, line, column);
     gZKRunLoop.reportedScriptError = true;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A script-only stack run without a user interface whose script fails says where on standard error: the standard line
-# with the line of the script, then the file's line, the handler and what went wrong. The run ends with status 1 once
-# nothing is left that could bring a message; with a message still due, it goes on.
+# with the line of the file and the column of the statement, then the file, the handler and what went wrong, with the
+# value that was wrong, and then each handler that called it. The run ends with status 1 once nothing is left that
+# could bring a message; with a message still due, it goes on.
 #
 #     script_errors_test.sh program
 set -u
@@ -24,10 +25,10 @@ expect() {
     fi
 }
 
-# The standard line counts lines from the line after the header, the file's from its first; a statement's column is 1
-# at the start of its line.
-expect 1 "$program: Script execution error at line 5, column 1
-$program: $folder/failing.kiv, line 6, in handler \"helper\": Operators +: error in right operand" 'on startUp
+# Both lines count the file's lines, from its first; a statement's column is that of its first word.
+expect 1 "$program: Script execution error at line 6, column 4
+$program: $folder/failing.kiv, line 6, in handler \"helper\": Operators +: error in right operand: \"one\" is not a number
+$program:   called from handler \"startUp\", $folder/failing.kiv, line 3" 'on startUp
    helper
 end startUp
 on helper
@@ -35,20 +36,20 @@ on helper
 end helper'
 
 # A thrown text keeps its place too.
-expect 1 "$program: Script execution error at line 3, column 1
+expect 1 "$program: Script execution error at line 4, column 4
 $program: $folder/failing.kiv, line 4: gave up" 'on startUp
    put 1 into tCount
    throw "gave up"
 end startUp'
 
-expect 1 "$program: Script parsing error at line 2, column 14
+expect 1 "$program: Script parsing error at line 3, column 14
 $program: $folder/failing.kiv, line 3: Chunk: missing chunk" 'on startUp
    put 1 into
 end startUp'
 
 # A message that is still due keeps the run going after the error; the run then ends as the script says.
-expect 0 "$program: Script execution error at line 3, column 1
-$program: $folder/failing.kiv, line 4, in handler \"startUp\": Operators +: error in right operand" 'on startUp
+expect 0 "$program: Script execution error at line 4, column 4
+$program: $folder/failing.kiv, line 4, in handler \"startUp\": Operators +: error in right operand: \"one\" is not a number" 'on startUp
    send "finish" to me in 1 tick
    put 1 + "one" into tSum
 end startUp
@@ -56,8 +57,8 @@ on finish
    quit 0
 end finish'
 
-# The first line of a text that "do" runs is the line of the "do" statement.
-expect 1 "$program: Script execution error at line 3, column 1
+# The first line of a text that "do" runs is the line of the "do" statement, and its column that in the text.
+expect 1 "$program: Script execution error at line 4, column 1
 $program: $folder/failing.kiv, line 4, in handler \"startUp\": Handler: can't find handler: nosuchCommand" 'on startUp
    put 1 into tCount
    do "nosuchCommand 3"
