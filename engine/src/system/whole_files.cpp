@@ -10,23 +10,26 @@
 #include "system/memory_handle.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
+// The operation has left its reason in errno.
 bool report(bool success, std::string_view failure)
 {
     if (success)
         ZKResultClear();
     else
-        ZKResultSetText(failure);
+        ZKResultSetText(ZKServicesFailureText(failure));
     return success;
 }
 
 ZKIOHandlePtr openReporting(ZKStringRef path, ZKFileMode mode)
 {
+    errno = 0;
     ZKIOHandlePtr file = ZKSecureModeCanAccessDisk() ? ZKServicesOpenFile(path, mode) : nullptr;
     if (!file)
-        ZKResultSetText("can't open file");
+        ZKResultSetText(ZKServicesFailureText("can't open file"));
     return file;
 }
 

@@ -12,6 +12,7 @@
 #include "system/system_globals.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -214,9 +215,10 @@ void writeToFile(ZKExecutionContext& context, ZKNameRef name, ZKStringRef data, 
     const ZKRef<ZKStringRef> text = file->encoding == ZKFileEncoding::Binary ? ZKRetain(data) : withReturns(data);
     if (!context.check(text != nullptr))
         return;
+    errno = 0;
     if (ZKFilesWriteUnits(context, handle, text, unit, file->encoding) != ZKReadStatus::Normal) {
         if (!context.hasFailed())
-            context.setTheResultToCString("error writing file");
+            context.setTheResultToCString(ZKServicesFailureText("error writing file").c_str());
         return;
     }
     context.clearTheResult();

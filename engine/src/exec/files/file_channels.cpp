@@ -9,6 +9,8 @@
 #include "system/services.h"
 #include "system/system_globals.h"
 
+#include <cerrno>
+
 namespace {
 
 ZKFileEncoding detectEncoding(ZKStringRef path)
@@ -46,9 +48,10 @@ void open(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, ZKFileEn
     const ZKStringRef path = ZKNameGetString(name);
     if (encoding == ZKFileEncoding::Text)
         encoding = isDriver ? ZKFileEncoding::Native : detectEncoding(path);
+    errno = 0;
     std::shared_ptr<ZKIOHandle> handle = openHandle(path, mode, isDriver);
     if (!handle)
-        return context.setTheResultToCString("can't open that file");
+        return context.setTheResultToCString(ZKServicesFailureText("can't open that file").c_str());
     auto file = std::make_shared<ZKOpenFile>();
     file->name.assign(name);
     file->mode = mode;
@@ -62,13 +65,14 @@ void open(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, ZKFileEn
 
 void close(ZKExecutionContext& context, ZKNameRef name)
 {
+    errno = 0;
     switch (ZKFileRegistryClose(name)) {
     case ZKFileCloseResult::Closed:
         return context.clearTheResult();
     case ZKFileCloseResult::NotOpen:
         return context.setTheResultToCString("file is not open");
     case ZKFileCloseResult::WriteFailed:
-        return context.setTheResultToCString("error writing file");
+        return context.setTheResultToCString(ZKServicesFailureText("error writing file").c_str());
     }
 }
 

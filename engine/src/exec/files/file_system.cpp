@@ -41,12 +41,13 @@ void answerPath(ZKExecutionContext& context, PathQuery query, ZKStringRef path, 
     result = ZKRetain(kZKEmptyString).release();
 }
 
+// The operation has left its reason in errno.
 void reportOutcome(bool succeeded, const char* failure)
 {
     if (succeeded)
         ZKResultClear();
     else
-        ZKResultSetText(failure);
+        ZKResultSetText(ZKServicesFailureText(failure));
 }
 
 void listing(ZKExecutionContext& context, bool folders, ZKStringRef& result)

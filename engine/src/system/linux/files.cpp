@@ -2,6 +2,8 @@
 
 #include "system/system_services.h"
 
+#include "system/services.h"
+
 #include "support/c_strings.h"
 #include "support/result.h"
 #include "support/text_bridge.h"
@@ -10,7 +12,9 @@
 #include "system/linux/stdio_handle.h"
 #include "system/memory_handle.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/mman.h>
@@ -56,6 +60,18 @@ bool failWith(std::string_view reason)
 }
 
 } // namespace
+
+std::string ZKServicesFailureText(std::string_view text)
+{
+    const int reason = errno;
+    std::string failure(text);
+    if (reason == 0)
+        return failure;
+    std::string said = std::strerror(reason);
+    if (!said.empty())
+        said.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(said.front())));
+    return failure + ": " + said;
+}
 
 bool ZKSystemServices::createFolder(ZKStringRef path)
 {

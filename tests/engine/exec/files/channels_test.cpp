@@ -237,7 +237,7 @@ TEST_F(ChannelWritingTest, AFailedFlushIsReportedWhenTheFileCloses)
     ZKFilesExecCloseFile(context, name);
     ZKRef<ZKStringRef> result;
     ASSERT_TRUE(context.convert(gZKScript.result->value(), result));
-    EXPECT_EQ(ZKStringToStdNative(result), "error writing file");
+    EXPECT_EQ(ZKStringToStdNative(result), "error writing file: no space left on device");
 }
 
 } // namespace
