@@ -4,9 +4,9 @@
 #include "foundation/name.h"
 #include "foundation/text/unicode.h"
 #include "support/c_strings.h"
+#include "support/charset_conversion.h"
 #include "support/names.h"
 #include "support/text_bridge.h"
-#include "system/system_services.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,8 +83,7 @@ namespace {
 // To and from UTF-16 in host order. A character that the set lacks becomes "?".
 std::u16string ZKCharsetDecodeChars(std::string_view bytes, ZKCharset charset)
 {
-    return charset == ZKCharset::UTF8 ? ZKCStringUTF8ToUTF16(bytes)
-                                      : gZKServices->convertCharsetToUnicode(bytes, charset);
+    return charset == ZKCharset::UTF8 ? ZKCStringUTF8ToUTF16(bytes) : ZKCharsetConvertToUnicode(bytes, charset);
 }
 
 std::string ZKUTF16ToUTF8CString(std::u16string_view units)
@@ -96,8 +95,7 @@ std::string ZKUTF16ToUTF8CString(std::u16string_view units)
 
 std::string ZKCharsetEncodeChars(std::u16string_view units, ZKCharset charset)
 {
-    return charset == ZKCharset::UTF8 ? ZKUTF16ToUTF8CString(units)
-                                      : gZKServices->convertUnicodeToCharset(units, charset);
+    return charset == ZKCharset::UTF8 ? ZKUTF16ToUTF8CString(units) : ZKCharsetConvertFromUnicode(units, charset);
 }
 
 } // namespace

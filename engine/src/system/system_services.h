@@ -13,7 +13,6 @@
 #include <string_view>
 
 struct ZKProcessRecord;
-enum class ZKCharset : uint8_t;
 enum class ZKOpenMode : uint32_t;
 
 struct ZKFolderEntryInfo {
@@ -125,11 +124,6 @@ public:
 
     void launchDocument(ZKStringRef path);
     void launchUrl(ZKStringRef url);
-
-    // Legacy text.
-
-    std::u16string convertCharsetToUnicode(std::string_view bytes, ZKCharset charset);
-    std::string convertUnicodeToCharset(std::u16string_view units, ZKCharset charset);
 
 private:
     ZKIOHandlePtr m_standardInput;

@@ -1,6 +1,5 @@
 // Legacy character sets, by ICU's converters.
-
-#include "system/system_services.h"
+#include "support/charset_conversion.h"
 
 #include "support/charsets.h"
 
@@ -95,12 +94,12 @@ std::u16string decode(const char* converterName, std::string_view bytes)
 
 } // namespace
 
-std::u16string ZKSystemServices::convertCharsetToUnicode(std::string_view bytes, ZKCharset charset)
+std::u16string ZKCharsetConvertToUnicode(std::string_view bytes, ZKCharset charset)
 {
     return decode(converterFor(charset), bytes);
 }
 
-std::string ZKSystemServices::convertUnicodeToCharset(std::u16string_view units, ZKCharset charset)
+std::string ZKCharsetConvertFromUnicode(std::u16string_view units, ZKCharset charset)
 {
     Converter converter = openConverter(converterFor(charset));
     if (!converter || units.empty())
