@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/base.h"
-#include "lang/exec_status.h"
+#include "lang/engine_requests.h"
 
 #include <cstdint>
 #include <span>
@@ -15,14 +15,5 @@ int32_t ZKHandleApplicationStartup(std::span<const ZKStringRef> arguments, std::
 bool ZKHandleApplicationRun();
 void ZKRunMainLoop();
 
-// Asks the scripts whether the program may end and, when it may, sets it quitting.
-bool ZKHandleApplicationShutdownRequest();
-
 // Answers the exit code.
 int32_t ZKHandleApplicationShutdown();
-
-// Sends "shutDown", then makes every running handler unwind and the main loop end.
-void ZKEngineQuit();
-
-// For the messages that concern the whole application. The argument may be null.
-ZKExecStatus ZKEngineSendToDefaultCard(ZKNameRef message, ZKValueRef argument = nullptr);

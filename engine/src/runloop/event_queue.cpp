@@ -1,9 +1,9 @@
 #include "runloop/event_queue.h"
 
-#include "app/engine_main.h"
 #include "controls/field/field.h"
 #include "foundation/string.h"
-#include "ide/mode.h"
+#include "lang/engine_requests.h"
+#include "lang/mode_hooks.h"
 #include "object/dispatch.h"
 #include "object/message_state.h"
 #include "runloop/display_connection.h"

@@ -1,7 +1,7 @@
 // What signals lead to, once the main thread is at a point where it can run scripts.
 
-#include "app/engine_main.h"
 #include "foundation/string.h"
+#include "lang/engine_requests.h"
 #include "object/message_state.h"
 #include "runloop/display_connection.h"
 #include "runloop/execution_state.h"
