@@ -1,16 +1,16 @@
 #include "app/command_line.h"
 
-#include "app/launch_globals.h"
 #include "exec/legacy/legacy_globals.h"
 #include "foundation/name.h"
 #include "foundation/proper_list.h"
 #include "foundation/system/system.h"
-#include "ide/mode.h"
+#include "lang/mode_hooks.h"
 #include "lang/variable.h"
 #include "support/char_span.h"
 #include "support/names.h"
 #include "support/secure_mode.h"
 #include "support/text_bridge.h"
+#include "system/launch_globals.h"
 #include "system/system_globals.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 #include "app/engine_lifecycle.h"
 
-#include "app/launch_globals.h"
 #include "crypto/security_library.h"
 #include "exec/legacy/legacy_globals.h"
 #include "exec/multimedia/media_globals.h"
@@ -18,6 +17,7 @@
 #include "support/geometry.h"
 #include "support/regex.h"
 #include "support/secure_mode.h"
+#include "system/launch_globals.h"
 #include "system/system_globals.h"
 
 void ZKEngineResetGlobals()

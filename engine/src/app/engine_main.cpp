@@ -2,10 +2,9 @@
 
 #include "app/command_line.h"
 #include "app/engine_lifecycle.h"
-#include "app/launch_globals.h"
 #include "desktop/tooltip.h"
-#include "ide/mode.h"
 #include "lang/debugger.h"
+#include "lang/mode_hooks.h"
 #include "lang/script_state.h"
 #include "net/socket_list.h"
 #include "object/dispatch.h"
@@ -20,6 +19,7 @@
 #include "support/names.h"
 #include "support/result.h"
 #include "support/text_bridge.h"
+#include "system/launch_globals.h"
 #include "system/system_globals.h"
 
 #include <cstdio>

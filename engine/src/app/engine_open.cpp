@@ -1,7 +1,6 @@
 #include "app/engine_lifecycle.h"
 
 #include "app/environment_variables.h"
-#include "app/launch_globals.h"
 #include "desktop/clipboard.h"
 #include "desktop/screen_device.h"
 #include "desktop/tooltip.h"
@@ -9,7 +8,7 @@
 #include "foundation/array.h"
 #include "foundation/text/locale.h"
 #include "graphics/library.h"
-#include "ide/mode.h"
+#include "lang/mode_hooks.h"
 #include "lang/script_state.h"
 #include "net/socket_host.h"
 #include "object/deletion_pool.h"
@@ -27,6 +26,7 @@
 #include "support/random.h"
 #include "support/result.h"
 #include "system/dates.h"
+#include "system/launch_globals.h"
 #include "system/system_globals.h"
 #include "system/system_services.h"
 

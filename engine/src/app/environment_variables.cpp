@@ -1,6 +1,5 @@
 #include "app/environment_variables.h"
 
-#include "app/launch_globals.h"
 #include "foundation/array.h"
 #include "foundation/name.h"
 #include "lang/script_point.h"
@@ -9,6 +8,7 @@
 #include "support/char_span.h"
 #include "support/error_list.h"
 #include "support/secure_mode.h"
+#include "system/launch_globals.h"
 
 namespace {
 

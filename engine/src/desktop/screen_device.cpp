@@ -1,6 +1,5 @@
 #include "desktop/screen_device.h"
 
-#include "app/launch_globals.h"
 #include "controls/field/field.h"
 #include "controls/image/paint_tool_images.h"
 #include "desktop/backdrop.h"
@@ -10,8 +9,8 @@
 #include "foundation/list.h"
 #include "foundation/name.h"
 #include "foundation/scope_guard.h"
-#include "ide/mode.h"
 #include "image/bitmap_transforms.h"
+#include "lang/mode_hooks.h"
 #include "object/deletion_pool.h"
 #include "object/dispatch.h"
 #include "platform/core/cursor.h"
@@ -31,6 +30,7 @@
 #include "stack/window_settings.h"
 #include "support/result.h"
 #include "support/text_bridge.h"
+#include "system/launch_globals.h"
 #include "system/services.h"
 #include "system/wait_descriptor.h"
 

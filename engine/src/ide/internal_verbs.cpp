@@ -1,7 +1,7 @@
 // "_internal" and its verbs: one command through which the development environment's own stacks reach engine
 // services that ordinary scripts do not have. The verb words pick a row of a fixed table, whose statement parses the
 // rest of the line and runs in place of the command.
-#include "ide/mode.h"
+#include "lang/mode_hooks.h"
 
 #include "foundation/string.h"
 #include "lang/codes.h"

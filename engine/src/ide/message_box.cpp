@@ -1,10 +1,10 @@
 #include "ide/message_box.h"
 
 #include "foundation/name.h"
-#include "ide/mode.h"
 #include "lang/debugger.h"
 #include "lang/execution_context.h"
 #include "lang/handler.h"
+#include "lang/mode_hooks.h"
 #include "lang/property_code.h"
 #include "lang/script_state.h"
 #include "object/dispatch.h"

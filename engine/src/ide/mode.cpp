@@ -1,4 +1,4 @@
-#include "ide/mode.h"
+#include "lang/mode_hooks.h"
 
 #include "foundation/name.h"
 #include "lang/execution_context.h"

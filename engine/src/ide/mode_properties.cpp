@@ -1,4 +1,4 @@
-#include "ide/mode_properties.h"
+#include "lang/mode_property_tables.h"
 
 #include "exec/chunk_targets.h"
 #include "exec/interface/object_descriptions.h"

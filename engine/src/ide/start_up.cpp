@@ -1,9 +1,8 @@
 // Which stack the program begins with.
 
-#include "ide/mode.h"
+#include "lang/mode_hooks.h"
 
 #include "app/engine_main.h"
-#include "app/launch_globals.h"
 #include "foundation/array.h"
 #include "foundation/name.h"
 #include "foundation/scope_guard.h"
@@ -21,6 +20,7 @@
 #include "support/result.h"
 #include "support/text_bridge.h"
 #include "system/io_handle.h"
+#include "system/launch_globals.h"
 #include "system/services.h"
 #include "system/system_globals.h"
 

@@ -1,6 +1,6 @@
 #include "lang/factories.h"
 
-#include "ide/mode.h"
+#include "lang/mode_hooks.h"
 #include "lang/script_point.h"
 #include "support/unavailable.h"
 

@@ -1,7 +1,7 @@
 #include "lang/global_properties.h"
 
-#include "ide/mode_properties.h"
 #include "lang/execution_context.h"
+#include "lang/mode_property_tables.h"
 #include "lang/property_index.h"
 #include "support/exec_errors.h"
 

@@ -1,5 +1,6 @@
 // The mode hooks: what the engine asks, at fixed points of its work, in order to be the development environment
 // rather than a standalone application.
+// They are declared here, below all that asks them, and answered by ide/.
 #pragma once
 
 #include "foundation/base.h"

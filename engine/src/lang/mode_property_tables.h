@@ -1,5 +1,6 @@
 // The properties that only the development environment reads and sets: which handlers and variables a script offers,
 // where the message box goes, and the listeners' settings. They are looked up after the ordinary ones.
+// They are declared here, below the tables that lead on to them, and defined in ide/.
 #pragma once
 
 #include "lang/property_entry.h"

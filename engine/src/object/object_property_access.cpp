@@ -1,8 +1,8 @@
 // Reading and setting a property by its code, and finding the images that properties refer to.
 #include "controls/image/image.h"
 #include "foundation/name.h"
-#include "ide/mode_properties.h"
 #include "lang/execution_context.h"
+#include "lang/mode_property_tables.h"
 #include "lang/property_entry.h"
 #include "object/parent_script.h"
 #include "stack/stack.h"

@@ -4,7 +4,7 @@
 #include "controls/button/button.h"
 #include "controls/field/field.h"
 #include "foundation/name.h"
-#include "ide/mode.h"
+#include "lang/mode_hooks.h"
 #include "object/current_tool.h"
 #include "render/redraw.h"
 #include "runloop/display_connection.h"

@@ -1,7 +1,7 @@
 // Opening a stack in a window mode, with its pre-open and open messages, and closing it with its close messages.
 #include "foundation/scope_guard.h"
 #include "foundation/string.h"
-#include "ide/mode.h"
+#include "lang/mode_hooks.h"
 #include "object/dispatch.h"
 #include "object/menu_state.h"
 #include "object/message_state.h"

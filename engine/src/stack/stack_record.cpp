@@ -4,7 +4,7 @@
 #include "foundation/name.h"
 #include "foundation/scope_guard.h"
 #include "foundation/string.h"
-#include "ide/mode.h"
+#include "lang/mode_hooks.h"
 #include "object/dispatch.h"
 #include "object/logical_font_table.h"
 #include "object/message_state.h"

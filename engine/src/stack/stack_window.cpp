@@ -5,7 +5,7 @@
 #include "desktop/tooltip.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
-#include "ide/mode.h"
+#include "lang/mode_hooks.h"
 #include "object/dispatch.h"
 #include "render/redraw.h"
 #include "runloop/display_connection.h"

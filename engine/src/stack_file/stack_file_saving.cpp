@@ -1,7 +1,7 @@
 // Writing stack files. The whole file is made in memory first, and replaces the old one only once it is on the disk.
 #include "foundation/scope_guard.h"
 #include "foundation/string.h"
-#include "ide/mode.h"
+#include "lang/mode_hooks.h"
 #include "object/dispatch.h"
 #include "object/logical_font_table.h"
 #include "object/object_stream.h"

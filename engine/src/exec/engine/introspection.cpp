@@ -1,8 +1,8 @@
 #include "exec/engine/introspection.h"
 
-#include "ide/mode.h"
 #include "lang/handler_list.h"
 #include "lang/keywords.h"
+#include "lang/mode_hooks.h"
 #include "lang/property_code.h"
 #include "lang/script_state.h"
 #include "object/message_state.h"

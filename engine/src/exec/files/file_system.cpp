@@ -5,8 +5,8 @@
 
 #include "foundation/name.h"
 #include "foundation/string.h"
-#include "ide/mode.h"
 #include "lang/execution_context.h"
+#include "lang/mode_hooks.h"
 #include "support/c_strings.h"
 #include "support/exec_errors.h"
 #include "support/result.h"

@@ -1,6 +1,5 @@
 // The functions that tell of the engine and of the running handler, and value.
 
-#include "app/launch_globals.h"
 #include "exec/engine/introspection.h"
 #include "exec/engine/messages.h"
 #include "lang/chunk.h"
@@ -10,6 +9,7 @@
 #include "object/object.h"
 #include "support/exec_errors.h"
 #include "syntax/function.h"
+#include "system/launch_globals.h"
 
 namespace {
 
