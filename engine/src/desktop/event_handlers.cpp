@@ -13,6 +13,7 @@
 #include "platform/core/surface.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
+#include "runloop/key_codes.h"
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "support/names.h"
@@ -24,7 +25,6 @@ namespace {
 enum ClickCount : uint32_t { kSingleClick, kDoubleClick, kTripleClick };
 
 // The wheel arrives as these keys.
-enum WheelKey : uint32_t { kWheelDown = 0xFF1C, kWheelUp, kWheelRight, kWheelLeft };
 
 constexpr std::pair<ZKDragAction, ZKPlatformDragOperation> kDragOperations[] = {
     {ZKDragAction::Move, kZKPlatformDragMove},
@@ -252,9 +252,9 @@ void sendWheelKey(const ZKPlatformWindow* window, uint32_t key)
 void ZKHandleMouseScroll(ZKPlatformWindow* window, int dx, int dy)
 {
     if (dy != 0)
-        sendWheelKey(window, dy < 0 ? kWheelDown : kWheelUp);
+        sendWheelKey(window, dy < 0 ? kZKKeyWheelDown : kZKKeyWheelUp);
     if (dx != 0)
-        sendWheelKey(window, dx < 0 ? kWheelRight : kWheelLeft);
+        sendWheelKey(window, dx < 0 ? kZKKeyWheelRight : kZKKeyWheelLeft);
 }
 
 // Drops

@@ -6,12 +6,11 @@
 #include "foundation/string.h"
 #include "foundation/text/native.h"
 #include "object/dispatch.h"
+#include "runloop/key_codes.h"
 
 namespace {
 
 // The keypad's keys keep their own codes, although some of them type digits.
-constexpr uint32_t kFirstKeypadKey = 0xFF80;
-constexpr uint32_t kLastKeypadKey = 0xFFBD;
 constexpr uint32_t kLastAscii = 127;
 constexpr uint32_t kLastUnit = 0xFFFF;
 
@@ -43,7 +42,7 @@ ZKKeyMessage ZKKeyMessageOf(const ZKKeyRecord& record)
     if (character > kLastUnit)
         return {ZKRetain(kZKEmptyString), record.code};
     if (character <= kLastAscii) {
-        const bool isKeypad = record.code >= kFirstKeypadKey && record.code <= kLastKeypadKey;
+        const bool isKeypad = record.code >= kZKKeyFirstKeypad && record.code <= kZKKeyLastKeypad;
         return {textOfNative(static_cast<ZKNativeChar>(character)), isKeypad ? record.code : character};
     }
     ZKNativeChar native;

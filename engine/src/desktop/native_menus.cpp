@@ -31,17 +31,12 @@ namespace {
 constexpr size_t kDeepestLevel = 31;
 constexpr uint32_t kFirstPrintable = 32;
 constexpr uint32_t kLastPrintable = 126;
-constexpr uint32_t kKeyBegin = 0xFF58;
-constexpr uint32_t kKeyScrollLock = 0xFF14;
-constexpr uint32_t kKeyPause = 0xFF13;
-constexpr uint32_t kKeySysReq = 0xFF15;
-constexpr uint32_t kKeyBreak = 0xFF6B;
 
 // Keys that keep their code as the accelerator's symbol, beside the printable ones and the function keys.
 constexpr std::array kSpecialKeys = {
-    kZKKeyTab,    kZKKeyBackspace, kZKKeyReturn,   kZKKeyEnter, kZKKeyUp,   kZKKeyDown,
-    kZKKeyLeft,   kZKKeyRight,     kZKKeyInsert,   kZKKeyHome,  kKeyBegin,  kZKKeyEnd,
-    kZKKeyPageUp, kZKKeyPageDown,  kKeyScrollLock, kKeyPause,   kKeySysReq, kKeyBreak,
+    kZKKeyTab,    kZKKeyBackspace, kZKKeyReturn,     kZKKeyEnter, kZKKeyUp,     kZKKeyDown,
+    kZKKeyLeft,   kZKKeyRight,     kZKKeyInsert,     kZKKeyHome,  kZKKeyBegin,  kZKKeyEnd,
+    kZKKeyPageUp, kZKKeyPageDown,  kZKKeyScrollLock, kZKKeyPause, kZKKeySysReq, kZKKeyBreak,
 };
 
 struct MenubarState {

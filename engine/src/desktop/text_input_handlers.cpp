@@ -9,6 +9,7 @@
 #include "foundation/text/native.h"
 #include "object/dispatch.h"
 #include "runloop/input_globals.h"
+#include "runloop/key_codes.h"
 #include "stack/stack.h"
 
 #include <algorithm>
@@ -33,8 +34,6 @@ struct ActionEntry {
 constexpr uint32_t kLineBreak = 11;
 constexpr uint32_t kNewline = 10;
 constexpr uint32_t kTab = 9;
-constexpr uint32_t kReturnKey = 0xFF0D;
-constexpr uint32_t kTabKey = 0xFF09;
 
 constexpr ActionEntry kActions[] = {
     {Action::DeleteBackward, FieldOperation::Delete, 1},
@@ -47,9 +46,9 @@ constexpr ActionEntry kActions[] = {
     {Action::DeleteWordBackward, FieldOperation::Delete, 3},
     {Action::DeleteWordForward, FieldOperation::Delete, 5},
     {Action::InsertLineBreak, FieldOperation::Key, kLineBreak, 0},
-    {Action::InsertNewline, FieldOperation::Key, kNewline, kReturnKey},
-    {Action::InsertParagraphSeparator, FieldOperation::Key, kNewline, kReturnKey},
-    {Action::InsertTab, FieldOperation::Key, kTab, kTabKey},
+    {Action::InsertNewline, FieldOperation::Key, kNewline, kZKKeyReturn},
+    {Action::InsertParagraphSeparator, FieldOperation::Key, kNewline, kZKKeyReturn},
+    {Action::InsertTab, FieldOperation::Key, kTab, kZKKeyTab},
     {Action::MoveBackward, FieldOperation::Move, 24},
     {Action::MoveBackwardAndModifySelection, FieldOperation::MoveExtending, 24},
     {Action::MoveParagraphForwardAndModifySelection, FieldOperation::MoveExtending, 32},

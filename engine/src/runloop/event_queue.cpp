@@ -8,6 +8,7 @@
 #include "object/message_state.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
+#include "runloop/key_codes.h"
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
@@ -17,12 +18,6 @@
 #include <deque>
 
 namespace {
-
-// The key codes as which the wheel reaches controls.
-constexpr uint32_t kScrollDownKey = 0xFF1C;
-constexpr uint32_t kScrollUpKey = 0xFF1D;
-constexpr uint32_t kScrollRightKey = 0xFF1E;
-constexpr uint32_t kScrollLeftKey = 0xFF1F;
 
 struct Event {
     ZKEventKind kind;
@@ -161,8 +156,8 @@ void dispatchMouseWheel(const Event& event)
     if (event.stack() != gZKStacks.mouseStack)
         return;
     takeInputState(event);
-    scroll(event, event.y, kScrollDownKey, kScrollUpKey);
-    scroll(event, event.x, kScrollRightKey, kScrollLeftKey);
+    scroll(event, event.y, kZKKeyWheelDown, kZKKeyWheelUp);
+    scroll(event, event.x, kZKKeyWheelRight, kZKKeyWheelLeft);
 }
 
 ZKPoint cardPointOf(const Event& event)

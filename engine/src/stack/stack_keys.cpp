@@ -8,6 +8,7 @@
 #include "object/undo_list.h"
 #include "render/appearance_globals.h"
 #include "runloop/input_globals.h"
+#include "runloop/key_codes.h"
 #include "stack/card.h"
 #include "stack/recent_cards.h"
 #include "stack/stack.h"
@@ -17,22 +18,6 @@
 #include "support/unavailable.h"
 
 namespace {
-
-enum Key : uint32_t {
-    kBackSpace = 0xFF08,
-    kReturn = 0xFF0D,
-    kLeft = 0xFF51,
-    kUp = 0xFF52,
-    kRight = 0xFF53,
-    kDown = 0xFF54,
-    kInsert = 0xFF63,
-    kEnter = 0xFF8D,
-    kDelete = 0xFFFF,
-    kOsfCopy = 0x1004FF02,
-    kOsfCut = 0x1004FF03,
-    kOsfPaste = 0x1004FF04,
-    kOsfUndo = 0x1004FF65,
-};
 
 enum class Edit { None, Copy, Cut, Paste, Undo, Delete };
 
@@ -44,19 +29,19 @@ bool isDown(uint16_t modifiers)
 Edit editOfSpecialKey(uint32_t key)
 {
     switch (key) {
-    case kInsert:
+    case kZKKeyInsert:
         return isDown(kZKModifierShift) ? Edit::Paste : Edit::Copy;
-    case kDelete:
+    case kZKKeyDelete:
         return isDown(kZKModifierOption) ? Edit::Undo : isDown(kZKModifierShift) ? Edit::Cut : Edit::Delete;
-    case kBackSpace:
+    case kZKKeyBackspace:
         return isDown(kZKModifierOption) ? Edit::Undo : Edit::Delete;
-    case kOsfCopy:
+    case kZKKeyCopy:
         return Edit::Copy;
-    case kOsfCut:
+    case kZKKeyCut:
         return Edit::Cut;
-    case kOsfPaste:
+    case kZKKeyPaste:
         return Edit::Paste;
-    case kOsfUndo:
+    case kZKKeyUndo:
         return Edit::Undo;
     default:
         return Edit::None;
@@ -161,9 +146,9 @@ bool ZKStack::handleKeyDown(ZKStringRef text, uint32_t key)
     ZKObjectPin pin(this);
     if (m_currentCard->handleKeyDown(text, key) || !takesInput())
         return true;
-    if ((key == kReturn || key == kEnter) && !isDown(kZKModifierCommand | kZKModifierOption))
+    if ((key == kZKKeyReturn || key == kZKKeyEnter) && !isDown(kZKModifierCommand | kZKModifierOption))
         return clickDefaultButton(key);
-    if (key >= kLeft && key <= kDown && m_mode <= ZKWindowMode::Sheet && gZKInputSettings.navigationArrows)
+    if (key >= kZKKeyLeft && key <= kZKKeyDown && m_mode <= ZKWindowMode::Sheet && gZKInputSettings.navigationArrows)
         return goByArrow(key);
     const Edit edit = editOfSpecialKey(key);
     if (edit != Edit::None)
@@ -188,13 +173,13 @@ bool ZKStack::goByArrow(uint32_t key)
     const bool toEnd = isDown(kZKModifierCommand);
     ZKCard* card = nullptr;
     switch (key) {
-    case kLeft:
+    case kZKKeyLeft:
         card = resolveCard(toEnd ? ZKOrdinal::First : ZKOrdinal::Previous);
         break;
-    case kRight:
+    case kZKKeyRight:
         card = resolveCard(toEnd ? ZKOrdinal::Last : ZKOrdinal::Next);
         break;
-    case kUp:
+    case kZKKeyUp:
         toEnd ? gZKRecentCards.goFirstOrLast(true) : gZKRecentCards.goRelative(-1);
         break;
     default:
