@@ -17,9 +17,14 @@ std::string described(ZKReferenceKind kind, const std::string& name)
 
 const ZKReferenceEntry* ZKReferenceEntryFor(const ZKReferenceWord& word, const ZKReferenceSource& source)
 {
-    const auto found = std::ranges::find_if(source.entries, [&](const ZKReferenceEntry& entry) {
-        return entry.kind == word.kind && entry.name == word.name;
-    });
+    return ZKReferenceEntryNamed(word.kind, word.name, source);
+}
+
+const ZKReferenceEntry* ZKReferenceEntryNamed(ZKReferenceKind kind, std::string_view name,
+                                              const ZKReferenceSource& source)
+{
+    const auto found = std::ranges::find_if(
+        source.entries, [&](const ZKReferenceEntry& entry) { return entry.kind == kind && entry.name == name; });
     return found == source.entries.end() ? nullptr : &*found;
 }
 
@@ -34,6 +39,12 @@ ZKReferenceCoverage ZKReferenceCoverageOf(const std::vector<ZKReferenceWord>& wo
     for (const ZKReferenceEntry& entry : source.entries) {
         const Key key{entry.kind, entry.name};
         const std::string what = entry.where + ": " + described(entry.kind, entry.name);
+        if (entry.isIntroduction()) {
+            if (!written.insert(key).second)
+                coverage.faults.push_back(entry.where + ": the introduction of the " +
+                                          std::string(ZKReferenceKindTitle(entry.kind)) + " is written twice");
+            continue;
+        }
         if (!known.contains(key))
             coverage.faults.push_back(what + " is no word of the engine's tables");
         if (!written.insert(key).second)

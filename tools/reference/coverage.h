@@ -5,6 +5,7 @@
 #include "words.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ZKReferenceCoverage {
@@ -15,3 +16,6 @@ struct ZKReferenceCoverage {
 ZKReferenceCoverage ZKReferenceCoverageOf(const std::vector<ZKReferenceWord>& words, const ZKReferenceSource& source);
 // The entry that describes the word, or null.
 const ZKReferenceEntry* ZKReferenceEntryFor(const ZKReferenceWord& word, const ZKReferenceSource& source);
+// The entry of a kind with the name, or, for an empty name, the introduction of the kind's section; null for none.
+const ZKReferenceEntry* ZKReferenceEntryNamed(ZKReferenceKind kind, std::string_view name,
+                                              const ZKReferenceSource& source);

@@ -72,6 +72,15 @@ std::string entryText(const ZKReferenceWord& word, const ZKReferenceEntry* entry
     return text;
 }
 
+std::string introduction(ZKReferenceKind kind, const ZKReferenceSource& source)
+{
+    const ZKReferenceEntry* entry = ZKReferenceEntryNamed(kind, {}, source);
+    std::string text;
+    for (const std::string& line : entry ? entry->text : std::vector<std::string>{})
+        text += line + "\n";
+    return text.empty() ? text : text + "\n";
+}
+
 std::string section(ZKReferenceKind kind, const std::vector<ZKReferenceWord>& words, const ZKReferenceSource& source)
 {
     std::string index;
@@ -84,7 +93,8 @@ std::string section(ZKReferenceKind kind, const std::vector<ZKReferenceWord>& wo
         index += (index.empty() ? "" : " · ") + std::string("[") + ZKMarkdownCode(word.name) + "](#" + anchor + ")";
         entries += entryText(word, ZKReferenceEntryFor(word, source), anchor);
     }
-    return "\n## " + std::string(ZKReferenceKindTitle(kind)) + "\n\n" + index + "\n" + entries;
+    return "\n## " + std::string(ZKReferenceKindTitle(kind)) + "\n\n" + introduction(kind, source) + index + "\n" +
+           entries;
 }
 
 } // namespace

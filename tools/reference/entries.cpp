@@ -8,6 +8,7 @@ namespace {
 constexpr std::string_view kHeading = "## ";
 constexpr std::string_view kIndent = "    ";
 constexpr std::string_view kExpected = "-->";
+constexpr std::string_view kAbout = "about";
 
 bool startsWith(std::string_view line, std::string_view prefix)
 {
@@ -62,13 +63,16 @@ struct Reader {
 
     void heading(std::string_view line, size_t number)
     {
-        const std::string rest = trimmed(line.substr(kHeading.size()));
+        std::string rest = trimmed(line.substr(kHeading.size()));
+        const bool about = startsWith(rest, std::string(kAbout) + " ");
+        if (about)
+            rest = trimmed(std::string_view(rest).substr(kAbout.size())) + " ";
         const size_t space = rest.find(' ');
         const auto kind = ZKReferenceKindNamed(std::string_view(rest).substr(0, space));
         const std::string where = file + ":" + std::to_string(number);
         if (!kind || space == std::string::npos) {
-            source.problems.push_back(where + ": a heading is \"## kind name\", and the kind is one of command, "
-                                              "function, operator, constant, property or message");
+            source.problems.push_back(where + ": a heading is \"## kind name\" or \"## about kind\", and the kind is "
+                                              "one of command, function, operator, constant, property or message");
             entry = nullptr;
             return;
         }
@@ -95,8 +99,10 @@ void readFile(ZKReferenceSource& source, const std::filesystem::path& path)
             text.pop_back();
         reader.line(text, number);
     }
-    for (size_t index = first; index < source.entries.size(); ++index)
-        takeExample(source.entries[index]);
+    for (size_t index = first; index < source.entries.size(); ++index) {
+        if (!source.entries[index].isIntroduction())
+            takeExample(source.entries[index]);
+    }
 }
 
 } // namespace

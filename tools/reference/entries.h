@@ -1,6 +1,7 @@
 // The written part of the reference: one entry for each word, kept in Markdown files of their own.
 //
-// An entry opens with a line "## kind name", such as "## function abs", and runs to the next such line. Its last
+// An entry opens with a line "## kind name", such as "## function abs", and runs to the next such line; a line
+// "## about kind", such as "## about property", opens instead the introduction of that kind's section. Its last
 // block of lines indented by four spaces is its example, which the tests run; in it, lines that open with "-->"
 // (comments to the language) say what the message box holds after the example has run, spaces and all. Text before a
 // file's first entry is a note to its writers and is not shown.
@@ -20,10 +21,12 @@ struct ZKReferenceExample {
 
 struct ZKReferenceEntry {
     ZKReferenceKind kind;
-    std::string name;
+    std::string name;              // Empty for a section's introduction, which has no example.
     std::string where;             // "file:line" of the entry's heading.
     std::vector<std::string> text; // The lines between the heading and the example.
     ZKReferenceExample example;
+
+    bool isIntroduction() const { return name.empty(); }
 };
 
 struct ZKReferenceSource {
