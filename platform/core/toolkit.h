@@ -125,6 +125,8 @@ public:
     virtual ~ZKToolkitWindow() = default;
 
     virtual uint32_t id() = 0;
+    // The toolkit's container of the window, for externals that put native controls into it.
+    virtual void* container() = 0;
     virtual uint32_t scale() = 0;
     virtual ZKToolkitFrameMargins frameMargins() = 0;
 

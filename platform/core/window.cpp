@@ -138,6 +138,11 @@ uint32_t ZKPlatformGetWindowId(ZKPlatformWindow* window)
     return window->realize() ? window->native()->id() : 0;
 }
 
+void* ZKPlatformGetWindowContainer(ZKPlatformWindow* window)
+{
+    return window->realize() ? window->native()->container() : nullptr;
+}
+
 void ZKPlatformSetWindowContentRect(ZKPlatformWindow* window, const ZKPlatformRectangle& content)
 {
     window->setContentRect(content);

@@ -68,6 +68,8 @@ void ZKPlatformSetWindowBoolProperty(ZKPlatformWindow*, ZKPlatformWindowProperty
 
 // The desktop's number for the window, which is made now if it has not been.
 uint32_t ZKPlatformGetWindowId(ZKPlatformWindow*);
+// The toolkit's widget that holds the window's content; null without a toolkit.
+void* ZKPlatformGetWindowContainer(ZKPlatformWindow*);
 
 // The content rectangle leaves out the title bar and the menu bar. Until the desktop has answered, it reads as it was
 // set.

@@ -24,6 +24,7 @@ public:
     GtkWidget* contentArea() const { return m_area; }
 
     uint32_t id() override;
+    void* container() override { return m_toplevel.get(); }
     uint32_t scale() override { return gtk_widget_get_scale_factor(m_toplevel.get()); }
     ZKToolkitFrameMargins frameMargins() override;
 

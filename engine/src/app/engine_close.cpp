@@ -7,6 +7,7 @@
 #include "desktop/screen_images.h"
 #include "desktop/tooltip.h"
 #include "exec/multimedia/media_globals.h"
+#include "externals/externals_globals.h"
 #include "foundation/text/locale.h"
 #include "graphics/library.h"
 #include "image/paint_globals.h"
@@ -102,6 +103,7 @@ int32_t ZKEngineClose()
     closeChannels();
     deleteObjects();
     closeDisplay();
+    ZKExternalsFinalize();
     ZKLanguageFinalize();
     ZKServicesFinalize();
     ZKLocaleRelease(gZKSystem.basicLocale);

@@ -104,6 +104,9 @@ public:
     // The value as text or data that may be changed in place; call notifyWatchers afterwards. Null on failure.
     ZKStringRef ensureMutableString(const ZKExecutionContext& context, ZKKeyPath path = {});
     ZKDataRef ensureMutableData(const ZKExecutionContext& context, ZKKeyPath path = {});
+    // The value as an array that may be changed in place: a copy of one that is shared, or a new one in the place of
+    // any other value. Null when memory runs out.
+    ZKArrayRef ensureMutableArray();
     // The place of an element, which starts as the empty string. Null on failure.
     ZKValueRef* ensureElement(ZKKeyPath path, bool caseSensitive);
     // The place of an element that is there, as ZKContainer::findPlace gives it.
@@ -139,7 +142,6 @@ private:
     {}
 
     bool has(uint8_t flags) const { return (m_flags & flags) != 0; }
-    ZKArrayRef ensureMutableArray();
     bool setWithPreposition(ZKExecutionContext& context, const ZKExecValue& value, ZKPutMode mode, ZKKeyPath path);
     // "$1" to "$9" and "$#" are the arguments of the command line, and the environment knows nothing of them.
     bool mirrorsEnvironment() const;

@@ -4,6 +4,8 @@
 #include "controls/control_factory.h"
 #include "controls/image/image.h"
 #include "exec/network/url_containers.h"
+#include "externals/external_handler_list.h"
+#include "externals/externals_globals.h"
 #include "foundation/array.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
@@ -107,6 +109,8 @@ ZKExecStatus ZKDispatch::handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKPar
     ZKExecStatus status = offerToLibraries(kind, name, parameters);
     if (ZKMessageGoesOn(status) && gZKMessages.callLibraryHandler)
         status = ZKMessageCombine(status, gZKMessages.callLibraryHandler(name, parameters));
+    if (status == ZKExecStatus::NotHandled && gZKExternals.engine)
+        status = gZKExternals.engine->handleMessage(*this, kind, name, parameters);
     if (status == ZKExecStatus::NotHandled && gZKMessages.watchMessages && gZKMessages.target)
         gZKMessages.target->traceMessage(kind, name, false);
     return status;
@@ -304,9 +308,16 @@ void ZKDispatch::clearCursorReferences()
     });
 }
 
-bool ZKDispatch::loadExternals(ZKStringRef)
+bool ZKDispatch::loadExternals(ZKStringRef paths)
 {
-    return ZKUnavailable("externals");
+    if (!ZKSecureModeCanLoadExternals())
+        return false;
+    if (!gZKExternals.engine)
+        gZKExternals.engine = std::make_unique<ZKExternalHandlerList>();
+    gZKExternals.engine->loadLines(paths);
+    if (gZKExternals.engine->isEmpty())
+        gZKExternals.engine.reset();
+    return gZKExternals.engine != nullptr;
 }
 
 void ZKDispatch::addLibraryMapping(ZKStringRef mapping)

@@ -3,6 +3,7 @@
 #include "foundation/list.h"
 
 #include "controls/button/button.h"
+#include "externals/external_handler_list.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"

@@ -1,4 +1,5 @@
 // The message path through a stack, deleting and pasting it, walks over it, and the setters that it reacts to.
+#include "externals/external_handler_list.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
@@ -32,6 +33,9 @@ ZKExecStatus ZKStack::handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKParame
     }
 
     ZKExecStatus status = handleMessageLocally(kind, name, parameters);
+    // Commands and functions that no script of the stack handles go to its externals.
+    if (status == NotHandled && m_externalHandlers)
+        status = m_externalHandlers->handleMessage(*this, kind, name, parameters);
     if (passFrom && ZKMessageGoesOn(status) && owner())
         status = ZKMessageCombine(status, owner()->handleMessage(kind, name, parameters, this));
     return ZKMessageNoteError(status, *this);

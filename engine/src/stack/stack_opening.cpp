@@ -119,7 +119,9 @@ bool ZKStackOpening::run()
     place();
     m_stack.ensureCard();
     showCard();
-    return openKeepingState();
+    const bool opened = openKeepingState();
+    m_stack.reportRefusedExternals();
+    return opened;
 }
 
 bool ZKStackOpening::closeToReopen()

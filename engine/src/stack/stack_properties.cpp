@@ -1,5 +1,6 @@
 // The properties of stacks, as scripts read and set them, but for those of their windows.
 #include "stack/stack_properties.h"
+#include "externals/external_handler_list.h"
 #include "foundation/data.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
@@ -173,8 +174,18 @@ public:
         if (!ZKStringIsEqualTo(text, stack.m_externals, kZKStringOptionCompareExact))
             stack.m_externals = ZKRetain(text);
     }
-    // No external is loaded for a stack until externals are built.
-    static void getNoExternals(ZKStack&, ZKStringRef& text) { text = ZKValueRetain(kZKEmptyString); }
+    // Empty until the stack's window has been shown, and for a stack whose externals bring no handler.
+    static void getExternalPackages(ZKStack& stack, ZKStringRef& text)
+    {
+        if (!stack.m_externalHandlers || !stack.m_externalHandlers->listExternals(text))
+            text = ZKValueRetain(kZKEmptyString);
+    }
+    template <ZKExternalKind Kind>
+    static void getExternalHandlers(ZKStack& stack, ZKStringRef& text)
+    {
+        if (!stack.m_externalHandlers || !stack.m_externalHandlers->listHandlers(Kind, text))
+            text = ZKValueRetain(kZKEmptyString);
+    }
 
     static int16_t getMode(ZKStack& stack) { return static_cast<int16_t>(stack.getMode()); }
     // The desktop's numbers for windows take all 32 bits.
@@ -389,9 +400,9 @@ constexpr auto kRows = joinRows(
     readOnly<P::getCardNames>(Code::CardNames),
     readWrite<P::getEditBackground, P::setEditBackground>(Code::EditBackground),
     readWrite<P::getExternals, P::setExternals>(Code::Externals),
-    readOnly<P::getNoExternals>(Code::ExternalCommands),
-    readOnly<P::getNoExternals>(Code::ExternalFunctions),
-    readOnly<P::getNoExternals>(Code::ExternalPackages),
+    readOnly<P::getExternalHandlers<ZKExternalKind::Command>>(Code::ExternalCommands),
+    readOnly<P::getExternalHandlers<ZKExternalKind::Function>>(Code::ExternalFunctions),
+    readOnly<P::getExternalPackages>(Code::ExternalPackages),
     readOnly<P::getMode>(Code::Mode),
     readWrite<&ZKObject::getFlagProperty<ZKStackFlag::WindowManagerPlace>,
         &ZKObject::setFlagProperty<ZKStackFlag::WindowManagerPlace>>(Code::WindowManagerPlace),

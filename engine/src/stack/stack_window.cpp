@@ -3,6 +3,7 @@
 
 #include "controls/field/field.h"
 #include "desktop/tooltip.h"
+#include "externals/external_handler_list.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "lang/mode_hooks.h"
@@ -18,7 +19,10 @@
 #include "stack/stack_globals.h"
 #include "stack/stack_list.h"
 #include "stack/stack_view.h"
+#include "support/exec_errors.h"
 #include "support/names.h"
+#include "support/result.h"
+#include "support/secure_mode.h"
 #include "support/unavailable.h"
 #include "system/system_globals.h"
 
@@ -286,8 +290,20 @@ void ZKStack::destroyWindow()
 void ZKStack::handleWindowShown()
 {
     notifyListeners(ZKStackEvent::WindowCreated);
-    if (!ZKStringIsEmpty(m_externals))
-        ZKUnavailable("externals");
+    if (m_externalHandlers || ZKStringIsEmpty(m_externals))
+        return;
+    if (ZKSecureModeCanLoadExternals())
+        m_externalHandlers = ZKExternalHandlerList::createWithPaths(m_externals);
+    else
+        m_externalsRefused = true;
+}
+
+void ZKStack::reportRefusedExternals()
+{
+    // The messages of the opening empty the result, so the refusal is said once they have been sent.
+    if (std::exchange(m_externalsRefused, false))
+        ZKResultSetText(
+            ZKExecErrorMessage(static_cast<uint16_t>(ZKExecError::SecurityExternalCommandAccessNotAllowed)));
 }
 
 void ZKStack::handleWindowDestroyed()

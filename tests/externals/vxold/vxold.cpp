@@ -1,0 +1,94 @@
+// An old-style external for the tests, over C strings.
+#include "externals/xtable/xtable_glue.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+char* copy(const char* text, size_t length)
+{
+    char* result = static_cast<char*>(malloc(length + 1));
+    memcpy(result, text, length);
+    result[length] = '\0';
+    return result;
+}
+
+char* copy(const char* text)
+{
+    return copy(text, strlen(text));
+}
+
+// UTF-8 in, UTF-8 out: the ASCII letters in capitals.
+void upper(char** arguments, int count, char** result, int* pass, int* error)
+{
+    *pass = 0;
+    *error = 0;
+    *result = copy(count > 0 ? arguments[0] : "");
+    for (char* c = *result; *c; ++c)
+        *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
+}
+
+// The native twin of upper, which the UTF-8 handler of the same name hides.
+void upperNative(char**, int, char** result, int* pass, int* error)
+{
+    *pass = 0;
+    *error = 0;
+    *result = copy("native handler");
+}
+
+// (variable name, value): sets the caller's variable.
+void setVariable(char** arguments, int count, char** result, int* pass, int* error)
+{
+    *pass = 0;
+    *result = nullptr;
+    int status = 1;
+    if (count == 2) {
+        const ZKExternalString value{arguments[1], static_cast<int32_t>(strlen(arguments[1]))};
+        SetVariableEx(arguments[0], "", &value, &status);
+    }
+    *error = status != 0;
+    if (*error)
+        *result = copy("no such variable");
+}
+
+// (variable name, key): the caller's variable, or one element of it.
+void getVariable(char** arguments, int count, char** result, int* pass, int* error)
+{
+    *pass = 0;
+    ZKExternalString value{nullptr, 0};
+    int status = 1;
+    if (count >= 1)
+        GetVariableEx(arguments[0], count > 1 ? arguments[1] : "", &value, &status);
+    *error = status != 0;
+    *result = *error ? copy("no such variable") : copy(value.buffer, static_cast<size_t>(value.length));
+}
+
+void fail(char**, int, char** result, int* pass, int* error)
+{
+    *pass = 0;
+    *error = 1;
+    *result = copy("old-style failure");
+}
+
+void passOn(char**, int, char** result, int* pass, int* error)
+{
+    *pass = 1;
+    *error = 0;
+    *result = nullptr;
+}
+
+constexpr ZKXtableEntry kTable[] = {
+    {"vxoldUpper", "F", nullptr, upperNative, nullptr},
+    {"vxoldUpper", "f", nullptr, upper, nullptr},
+    {"vxoldSetVariable", "C", nullptr, setVariable, nullptr},
+    {"vxoldGetVariable", "F", nullptr, getVariable, nullptr},
+    {"vxoldFail", "C", nullptr, fail, nullptr},
+    {"vxoldPass", "C", nullptr, passOn, nullptr},
+    {"", "", nullptr, nullptr, nullptr},
+};
+
+} // namespace
+
+VX_XTABLE("vxold", kTable)

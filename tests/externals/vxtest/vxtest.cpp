@@ -1,0 +1,192 @@
+// A new-style external for the tests: each handler works one part of the support library and of the engine's
+// interface, so that scripts can check them.
+#include "externals/support/vx_glue.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+int32_t gStarts = 0;
+int32_t gStops = 0;
+
+bool startUp()
+{
+    ++gStarts;
+    return true;
+}
+
+void shutDown()
+{
+    ++gStops;
+}
+
+VXString textOf(const std::string& text)
+{
+    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
+}
+
+std::string bytesOf(VXString text)
+{
+    size_t length = 0;
+    const char* bytes = VXNativeStringBytes(text.object, &length);
+    return {bytes, length};
+}
+
+VXString echo(VXString pText, int32_t pTimes)
+{
+    std::string repeated;
+    for (int32_t i = 0; i < pTimes; ++i)
+        repeated += bytesOf(pText);
+    return textOf(repeated);
+}
+
+int32_t starts()
+{
+    return gStarts * 100 + gStops;
+}
+
+constexpr VXEnumWord kDevices[] = {{"default", 0}, {"rear", 1}, {"front", 2}};
+
+int32_t device(VXEnum<kDevices> pDevice)
+{
+    return pDevice.value;
+}
+
+VXEnum<kDevices> deviceWord(int32_t pNumber)
+{
+    return {pNumber};
+}
+
+void fail(VXString pMessage)
+{
+    VXExceptionRaise("%s", bytesOf(pMessage).c_str());
+}
+
+VXString evaluate(VXString pExpression)
+{
+    char* text = nullptr;
+    const VXError error = VXContextEvaluate(bytesOf(pExpression).c_str(), kVXValueKindCString, &text);
+    if (error != kVXErrorNone) {
+        VXExceptionRaise("evaluation failed (%u)", error);
+        return {};
+    }
+    VXString answer = textOf(text);
+    free(text);
+    return answer;
+}
+
+VXString it()
+{
+    const char* text = nullptr;
+    if (VXError error = VXContextIt(kVXValueKindUTF8CString, &text)) {
+        VXExceptionRaise("no it (%u)", error);
+        return {};
+    }
+    return textOf(text);
+}
+
+// Sends the message to the caller from a thread of its own, with the time at which it was posted.
+void postLater(VXString pMessage, int32_t pDelay)
+{
+    VXObjectRef me = nullptr;
+    if (VXError error = VXContextMe(&me)) {
+        VXExceptionRaise("no object (%u)", error);
+        return;
+    }
+    std::thread([me, message = bytesOf(pMessage), pDelay] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pDelay));
+        const double posted =
+            std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+        VXObjectPost(me, message.c_str(), "r", posted);
+        // The handle is counted on the main thread only.
+        VXPostOnMainThread(
+            0, [](void* object, uint32_t) { VXObjectRelease(static_cast<VXObjectRef>(object)); }, me);
+    }).detach();
+}
+
+void sendNow(VXString pMessage)
+{
+    VXObjectRef me = nullptr;
+    if (VXError error = VXContextMe(&me)) {
+        VXExceptionRaise("no object (%u)", error);
+        return;
+    }
+    const VXError error = VXObjectSend(me, bytesOf(pMessage).c_str(), "Si", pMessage.object, 7);
+    VXObjectRelease(me);
+    if (error != kVXErrorNone)
+        VXExceptionRaise("send failed (%u)", error);
+}
+
+constexpr VXParameter kEchoParameters[] = {{"pText"}, VXOptional("pTimes", "1")};
+constexpr VXParameter kMessageParameter[] = {{"pMessage"}};
+constexpr VXParameter kPostParameters[] = {{"pMessage"}, VXOptional("pDelay", "0")};
+constexpr VXParameter kDeviceParameter[] = {{"pDevice"}};
+constexpr VXParameter kNumberParameter[] = {{"pNumber"}};
+constexpr VXParameter kExpressionParameter[] = {{"pExpression"}};
+
+} // namespace
+
+// These two need the variables themselves, so they are written without the glue.
+namespace {
+
+// Stores a two-level array into the variable given by reference, through the engine's element handles.
+bool fillHandler(ZKVariableRef* argv, uint32_t argc, ZKVariableRef result)
+{
+    if (argc != 2)
+        return VXGlueReportBadParameterCount(result);
+    int32_t count = 0;
+    if (VXValueFetch(argv[1], kVXValueKindInteger, &count) != kVXErrorNone)
+        return VXGlueReportFetchError(kZKExternalErrorNotAnInteger, "pCount") || VXGlueReport(result);
+    for (int32_t i = 1; i <= count; ++i) {
+        const std::string row = std::to_string(i);
+        const char* path[] = {"rows", row.c_str()};
+        const int32_t square = i * i;
+        if (VXError error = VXArrayStoreKeyOnPath(argv[0], kVXValueKindInteger, path, 2, "square", &square))
+            return VXGlueReportStoreError(error) || VXGlueReport(result);
+        const char* name = "row";
+        if (VXError error = VXArrayStoreKeyOnPath(argv[0], kVXValueKindCString, path, 2, "name", &name))
+            return VXGlueReportStoreError(error) || VXGlueReport(result);
+    }
+    uint32_t rows = 0;
+    const char* rowsPath[] = {"rows"};
+    VXArrayCountKeysOnPath(argv[0], 0, rowsPath, 1, &rows);
+    const int32_t counted = static_cast<int32_t>(rows);
+    VXValueStore(result, kVXValueKindInteger, &counted);
+    return true;
+}
+
+// A nested array as a native dictionary and back: what comes back must be the whole array.
+bool roundTripHandler(ZKVariableRef* argv, uint32_t argc, ZKVariableRef result)
+{
+    if (argc != 1)
+        return VXGlueReportBadParameterCount(result);
+    VXNativePool pool;
+    VXNativeRef dictionary = nullptr;
+    if (VXError error = VXValueFetch(argv[0], kVXValueKindDictionary, &dictionary))
+        return VXGlueReportFetchError(error, "pArray") || VXGlueReport(result);
+    if (VXError error = VXValueStore(result, kVXValueKindDictionary, &dictionary))
+        return VXGlueReportStoreError(error) || VXGlueReport(result);
+    return true;
+}
+
+} // namespace
+
+constexpr ZKExternalHandler kHandlers[] = {
+    VXFunction<echo, kEchoParameters>("vxtestEcho"),
+    VXFunction<starts, kVXNoParameters>("vxtestStarts"),
+    {kZKExternalHandlerTypeCommand, "vxtestFill", fillHandler},
+    {kZKExternalHandlerTypeFunction, "vxtestRoundTrip", roundTripHandler},
+    VXFunction<device, kDeviceParameter>("vxtestDevice"),
+    VXFunction<deviceWord, kNumberParameter>("vxtestDeviceWord"),
+    VXCommand<fail, kMessageParameter, VXThread::System>("vxtestFail"),
+    VXFunction<evaluate, kExpressionParameter>("vxtestEvaluate"),
+    VXFunction<it, kVXNoParameters>("vxtestIt"),
+    VXCommand<postLater, kPostParameters>("vxtestPostLater"),
+    VXCommand<sendNow, kMessageParameter>("vxtestSendNow"),
+    VXHandlersEnd(),
+};
+
+VX_EXTERNAL("vxtest", kHandlers, startUp, shutDown)
