@@ -54,6 +54,13 @@ ZK_EXPORT void ZKWidgetSetEnabledOfWidget(bool enabled, ZKValueRef widget);
 ZK_EXPORT void ZKWidgetGetAnnotationOfWidget(ZKStringRef name, ZKValueRef widget, ZKValueRef* result);
 ZK_EXPORT void ZKWidgetSetAnnotationOfWidget(ZKValueRef value, ZKStringRef name, ZKValueRef widget);
 ZK_EXPORT ZKTypeInfoRef ZKWidgetTypeInfoOfWidgets();
+ZK_EXPORT ZKValueRef ZKWidgetExecPopupAtLocationWithProperties(ZKStringRef kind, ZKValueRef location,
+                                                               ZKArrayRef properties);
+ZK_EXPORT ZKValueRef ZKWidgetExecPopupAtLocation(ZKStringRef kind, ZKValueRef location);
+ZK_EXPORT ZKStringRef ZKWidgetExecPopupMenuAtLocation(ZKStringRef menu, ZKValueRef location);
+ZK_EXPORT void ZKWidgetEvalIsPopup(bool* result);
+ZK_EXPORT void ZKWidgetExecClosePopupWithResult(ZKValueRef result);
+ZK_EXPORT void ZKWidgetExecClosePopup();
 
 bool ZKWidgetLibraryInitialize();
 void ZKWidgetLibraryFinalize();

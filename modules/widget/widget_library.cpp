@@ -1,6 +1,7 @@
 // "com.vexel.widget": how widget code talks to its own widget, its children, the mouse and the engine. Almost every
 // function acts on the current widget, whose handler is running; without one it raises "No current widget.".
 #include "modules/widget/widget_library.h"
+#include "controls/widget/popup_widget.h"
 #include "controls/widget/widget.h"
 #include "foundation/array.h"
 #include "foundation/error.h"
@@ -18,6 +19,8 @@
 #include "stack/stack.h"
 #include "support/color.h"
 #include "support/global.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -461,6 +464,80 @@ ZK_EXPORT void ZKWidgetSetAnnotationOfWidget(ZKValueRef value, ZKStringRef name,
     if (!object->annotations && !ZKArrayCreateMutable(object->annotations.out()))
         return;
     ZKArrayStoreValue(object->annotations, true, key, value);
+}
+
+// Popups
+
+namespace {
+
+// A point of the current widget's as a point of the card, each coordinate held to what a card can have.
+ZKPoint cardPointOf(ZKValueRef widget, ZKValueRef location)
+{
+    ZKGPoint point = ZKWidgetMapToHost(widget, ZKCanvasPointOf(location));
+    auto clamp = [](float value) { return int16_t(std::clamp(value, float(INT16_MIN), float(INT16_MAX))); };
+    return {clamp(point.x), clamp(point.y)};
+}
+
+// The popup runs and the current widget is its widget's root.
+ZKPopupWidgetStack* ownPopup()
+{
+    ZKPopupWidgetStack* popup = ZKPopupWidgetStack::running();
+    ZKWidget* host = ZKWidgetGetHost(ZKWidgetCurrent());
+    return popup && host && host == popup->widget() ? popup : nullptr;
+}
+
+} // namespace
+
+ZK_EXPORT ZKValueRef ZKWidgetExecPopupAtLocationWithProperties(ZKStringRef kind, ZKValueRef location,
+                                                               ZKArrayRef properties)
+{
+    ZKValueRef widget = current();
+    if (!widget)
+        return nullptr;
+    if (!ZKCanvasValueIs(location, ZKCanvasType::Point))
+        return ZKCanvasThrowWrongType(ZKCanvasType::Point), nullptr;
+    ZKRef<ZKNameRef> name;
+    ZKRef<ZKValueRef> result;
+    if (!ZKNameCreate(kind, name.out()) ||
+        !ZKPopupWidgetStack::run(name, cardPointOf(widget, location), properties, result))
+        return nullptr;
+    return result.release();
+}
+
+ZK_EXPORT ZKValueRef ZKWidgetExecPopupAtLocation(ZKStringRef kind, ZKValueRef location)
+{
+    return ZKWidgetExecPopupAtLocationWithProperties(kind, location, kZKEmptyArray);
+}
+
+ZK_EXPORT ZKStringRef ZKWidgetExecPopupMenuAtLocation(ZKStringRef menu, ZKValueRef location)
+{
+    ZKValueRef widget = current();
+    if (!widget)
+        return nullptr;
+    std::optional<ZKPoint> at;
+    if (location && ZKCanvasValueIs(location, ZKCanvasType::Point))
+        at = cardPointOf(widget, location);
+    ZKRef<ZKStringRef> chosen;
+    return ZKWidgetPopupMenu(menu, at, chosen) ? chosen.release() : nullptr;
+}
+
+ZK_EXPORT void ZKWidgetEvalIsPopup(bool* result)
+{
+    if (current())
+        *result = ownPopup() != nullptr;
+}
+
+ZK_EXPORT void ZKWidgetExecClosePopupWithResult(ZKValueRef result)
+{
+    if (!current())
+        return;
+    if (ZKPopupWidgetStack* popup = ownPopup())
+        popup->closeWithResult(result);
+}
+
+ZK_EXPORT void ZKWidgetExecClosePopup()
+{
+    ZKWidgetExecClosePopupWithResult(kZKNull);
 }
 
 ZK_EXPORT ZKTypeInfoRef ZKWidgetTypeInfoOfWidgets()

@@ -54,6 +54,12 @@ const ZKStdForeign kFunctions[] = {
     ZK_STD_FOREIGN(ZKWidgetSetDisabledOfWidget, "in Disabled, in Widget"),
     ZK_STD_FOREIGN(ZKWidgetGetAnnotationOfWidget, "in Name, in Widget, out Value?"),
     ZK_STD_FOREIGN(ZKWidgetSetAnnotationOfWidget, "in Value?, in Name, in Widget"),
+    ZK_STD_FOREIGN_OPTIONAL(ZKWidgetExecPopupAtLocation, "in Kind, in Location"),
+    ZK_STD_FOREIGN_OPTIONAL(ZKWidgetExecPopupAtLocationWithProperties, "in Kind, in Location, in Properties"),
+    ZK_STD_FOREIGN_OPTIONAL(ZKWidgetExecPopupMenuAtLocation, "in Menu, in Location?"),
+    ZK_STD_FOREIGN(ZKWidgetEvalIsPopup, "out IsPopup"),
+    ZK_STD_FOREIGN(ZKWidgetExecClosePopupWithResult, "in Result?"),
+    ZK_STD_FOREIGN(ZKWidgetExecClosePopup, ""),
 };
 
 bool buildWidget(ZKDataRef& image)

@@ -443,16 +443,18 @@ ZKTextModuleResult ZKTextModuleAssemble(std::string_view file, std::string_view 
 {
     TextModule module(file);
     uint32_t number = 0;
+    // Lines end in a line feed, a return, or both, as the program's own scripts write them.
     for (size_t start = 0; start <= text.size(); ++number) {
-        size_t end = text.find('\n', start);
+        size_t end = text.find_first_of("\r\n", start);
         end = end == std::string_view::npos ? text.size() : end;
+        size_t next = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
         Line line{number + 1, {}, 0};
         std::string reason;
         if (!split(text.substr(start, end - start), line, reason) || !module.line(line)) {
             std::string message = std::string(file) + ":" + std::to_string(number + 1) + ": ";
             return {false, message + (reason.empty() ? module.error() : reason)};
         }
-        start = end + 1;
+        start = next;
     }
     if (!module.finish(image))
         return {false, std::string(file) + ": " + module.error()};

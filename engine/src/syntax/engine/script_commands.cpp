@@ -1,8 +1,10 @@
 // The commands do, debugdo, return, quit, wait, reset, resolve, assert, include and require, the text outside script
 // tags, and the statement that a handler's first line makes where a statement is due.
 
+#include "controls/widget/widget.h"
 #include "exec/engine/script_control.h"
 #include "exec/graphics/image_editing.h"
+#include "exec/interface/widget_commands.h"
 #include "exec/objects/object_creation.h"
 #include "exec/objects/object_references.h"
 #include "exec/server/server_output.h"
@@ -47,7 +49,7 @@ public:
         if (!context.evalExprAsString(m_script, ZKExecError::DoBadExpression, script))
             return;
         if (m_widget)
-            return execInWidget(context);
+            return execInWidget(context, script);
         if (m_inBrowser)
             return ZKLegacyExecDoInBrowser(context, script);
         if (m_language) {
@@ -75,14 +77,14 @@ public:
     }
 
 private:
-    void execInWidget(ZKExecutionContext& context)
+    void execInWidget(ZKExecutionContext& context, ZKStringRef script)
     {
         ZKObjectReference target;
         if (!m_widget->getObject(context, ZKExecError::DoBadWidget, target))
             return;
         if (!target.object->is(ZKObjectType::Widget))
             return context.raiseError(ZKExecError::DoBadWidget);
-        context.check(ZKUnavailable("widgets"));
+        ZKInterfaceExecDoInWidget(context, script, static_cast<ZKWidget&>(*target.object));
     }
 
     ZKExpressionPtr m_script;

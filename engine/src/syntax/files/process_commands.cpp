@@ -1,6 +1,8 @@
 // kill [signal] process name, launch in its four forms, shell(command line), and the process lists.
 
+#include "controls/widget/widget.h"
 #include "exec/files/process_control.h"
+#include "exec/interface/widget_commands.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
 #include "lang/script_point.h"
@@ -74,7 +76,7 @@ public:
             return;
         }
         if (m_widget)
-            return void(context.check(ZKUnavailable("browser widgets")));
+            return launchInWidget(context, document);
         (m_isUrl ? ZKFilesExecLaunchUrl : ZKFilesExecLaunchDocument)(context, document);
     }
 
@@ -88,6 +90,16 @@ public:
     }
 
 private:
+    void launchInWidget(ZKExecutionContext& context, ZKStringRef url) const
+    {
+        ZKObjectReference widget;
+        if (!m_widget->getObject(context, ZKExecError::LaunchBadWidget, widget))
+            return;
+        if (!widget.object->is(ZKObjectType::Widget))
+            return context.raiseError(ZKExecError::LaunchBadWidget);
+        ZKInterfaceExecLaunchUrlInWidget(context, url, static_cast<ZKWidget&>(*widget.object));
+    }
+
     ZKExpressionPtr m_application;
     ZKExpressionPtr m_document;
     std::unique_ptr<ZKChunk> m_widget;

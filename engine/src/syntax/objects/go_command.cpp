@@ -1,6 +1,8 @@
 // The command go.
 
+#include "controls/widget/widget.h"
 #include "exec/interface/object_descriptions.h"
+#include "exec/interface/widget_commands.h"
 #include "exec/objects/card_navigation.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
@@ -303,7 +305,9 @@ private:
         ZKObjectReference widget;
         if (!m_widget->getObject(context, widget) || !widget.object->is(ZKObjectType::Widget))
             return context.raiseError(ZKExecError::GoBadWidget);
-        context.check(ZKUnavailable(context, "widgets"));
+        auto& target = static_cast<ZKWidget&>(*widget.object);
+        (m_direction == Direction::Back ? ZKInterfaceExecGoBackInWidget : ZKInterfaceExecGoForwardInWidget)(context,
+                                                                                                            target);
     }
 
     void goRelative(ZKExecutionContext& context) const

@@ -1,7 +1,9 @@
 // The commands that open stacks in window modes, show and hide things, compact stacks, and push and pop cards.
 
 #include "controls/button/button.h"
+#include "controls/widget/widget.h"
 #include "exec/interface/visual_effects.h"
+#include "exec/interface/widget_commands.h"
 #include "exec/objects/stack_windows.h"
 #include "foundation/string.h"
 #include "lang/chunk.h"
@@ -203,7 +205,7 @@ private:
             !evalLocation(context, at) ||
             (m_properties && !context.evalExprAsArray(m_properties, ZKExecError::SubwindowBadExpression, properties)))
             return;
-        context.check(ZKUnavailable(context, "widgets"));
+        ZKInterfaceExecPopupWidget(context, kind, at, properties);
     }
 
     void execButton(ZKExecutionContext& context, ZKButton& button) const
