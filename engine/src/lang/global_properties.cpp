@@ -11,7 +11,8 @@ constexpr const ZKPropertyTable* kAreas[] = {
     &kZKDateTimeProperties,   &kZKDebuggingProperties, &kZKDialogProperties,     &kZKEngineProperties,
     &kZKExtensionProperties,  &kZKFilesProperties,     &kZKInterfaceProperties,  &kZKPaintToolProperties,
     &kZKLegacyProperties,     &kZKMathProperties,      &kZKMultimediaProperties, &kZKNetworkProperties,
-    &kZKPasteboardProperties, &kZKPrintingProperties,  &kZKSecurityProperties,   &kZKTextProperties,
+    &kZKPasteboardProperties, &kZKPrintingProperties,  &kZKSecurityProperties,   &kZKServerProperties,
+    &kZKTextProperties,
 };
 
 ZKPropertyIndex makeIndex()
@@ -59,9 +60,8 @@ bool ZKGlobalPropertyTable::store(ZKExecutionContext& context, ZKPropertyCode co
 {
     const ZKPropertyTarget target = targetFor(key);
     const ZKPropertyEntry* row = find({code, effective, target.key != nullptr});
-    if (!row)
+    // A global property that cannot be set fails as one that does not exist does.
+    if (!row || !row->setter)
         return context.fail(ZKExecError::ObjectNoObjectToSetProperty);
-    if (!row->setter)
-        return context.fail(ZKExecError::ObjectCantSetThisProperty);
     return ZKExecStoreProperty(context, *row, target, value);
 }

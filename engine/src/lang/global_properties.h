@@ -20,6 +20,7 @@ extern const ZKPropertyTable kZKPasteboardProperties;
 extern const ZKPropertyTable kZKPasteboardDragProperties;
 extern const ZKPropertyTable kZKPrintingProperties;
 extern const ZKPropertyTable kZKSecurityProperties;
+extern const ZKPropertyTable kZKServerProperties;
 extern const ZKPropertyTable kZKTextProperties;
 
 // The rows of all areas, and of their parent tables.
