@@ -473,10 +473,8 @@ ZKLines<uint32_t> unplacedGroupIds(ZKStack& stack)
     return ids;
 }
 
-// What the development environment's own stacks read of a stack, besides its ordinary properties. The error dialog
-// gives the line of a script-only stack's file rather than that of its script.
+// What the development environment's own stacks read of a stack, besides its ordinary properties.
 constexpr ZKPropertyEntry kModeRows[] = {
-    readOnly<&ZKStack::scriptFileLine>(Code::ScriptFileLine),
     readWrite<&ZKStack::getIdeOverride, &ZKStack::setIdeOverride>(Code::IdeOverride),
     readOnly<&ZKStack::getReferringStack>(Code::ReferringStack),
     readOnly<unplacedGroupIds>(Code::UnplacedGroupIds),

@@ -18,12 +18,16 @@ constexpr ZKEnumTypeElement kErrorModes[] = {{"", ZKServerErrorMode::None, kZKRe
                                              {"stderr", ZKServerErrorMode::StandardError},
                                              {"inline", ZKServerErrorMode::Inline},
                                              {"debugger", ZKServerErrorMode::Debugger, kZKReadOnlyTag}};
-constexpr ZKEnumTypeElement kTextEncodings[] = {
-    {"windows-1252", ZKServerTextEncoding::Windows1252}, {"windows", ZKServerTextEncoding::Windows1252},
-    {"macintosh", ZKServerTextEncoding::Native},         {"macroman", ZKServerTextEncoding::Native},
-    {"mac", ZKServerTextEncoding::Native},               {"iso-8859-1", ZKServerTextEncoding::ISO8859_1},
-    {"linux", ZKServerTextEncoding::ISO8859_1},          {"utf-8", ZKServerTextEncoding::UTF8},
-    {"utf8", ZKServerTextEncoding::UTF8},                {"native", ZKServerTextEncoding::Native}};
+constexpr ZKEnumTypeElement kTextEncodings[] = {{"windows-1252", ZKServerTextEncoding::Windows1252},
+                                                {"windows", ZKServerTextEncoding::Windows1252},
+                                                {"macintosh", ZKServerTextEncoding::Native},
+                                                {"macroman", ZKServerTextEncoding::Native},
+                                                {"mac", ZKServerTextEncoding::Native},
+                                                {"iso-8859-1", ZKServerTextEncoding::ISO8859_1},
+                                                {"linux", ZKServerTextEncoding::ISO8859_1},
+                                                {"utf-8", ZKServerTextEncoding::UTF8},
+                                                {"utf8", ZKServerTextEncoding::UTF8},
+                                                {"native", ZKServerTextEncoding::Native}};
 constexpr ZKEnumTypeElement kLineEndings[] = {
     {"lf", ZKServerLineEndings::LF}, {"cr", ZKServerLineEndings::CR}, {"crlf", ZKServerLineEndings::CRLF}};
 
