@@ -37,9 +37,10 @@ ZKPlatformCursor* ZKImageCreateCursor(ZKImage& image)
     ZKImageBitmapPtr bitmap;
     if (!image.copyBitmap(false, bitmap))
         return nullptr;
-    // The hot spot counts from 1 in scripts, and from 0 for the platform.
-    int32_t x = image.hotSpot().x - 1;
-    int32_t y = image.hotSpot().y - 1;
+    // The platform takes the hot spot as the image holds it: an X bitmap's own hot spot and a cursor file's stay where
+    // their files put them.
+    int32_t x = image.hotSpot().x;
+    int32_t y = image.hotSpot().y;
     if (!ZKImageBitmapPrepareCursor(bitmap, x, y, gZKCursorAbilities))
         return nullptr;
     return ZKCursorFromBitmap(bitmap.get(), ZKPointMake(x, y));

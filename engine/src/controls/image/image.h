@@ -129,6 +129,12 @@ public:
     void setAngle(int32_t angle);
     uint16_t angle() const { return m_angle; }
     ZKPoint hotSpot() const { return {m_xHot, m_yHot}; }
+    // As a file gives it, unclamped.
+    void setHotSpot(ZKPoint spot)
+    {
+        m_xHot = spot.x;
+        m_yHot = spot.y;
+    }
     // Turns the pixels themselves, counter-clockwise; the rectangle grows to hold them about its centre.
     bool rotate(int32_t angle);
     // The rectangle, in card coordinates, becomes the whole picture.

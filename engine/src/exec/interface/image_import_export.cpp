@@ -88,7 +88,13 @@ void ZKInterfaceExecImportImage(ZKExecutionContext& context, ZKStringRef path, Z
     if (!stored || !image->getRepGeometry(width, height))
         return context.raiseError(ZKExecError::ImportCantReadFileMaskFileOrDisplay);
     image->setFlag(true, ZKImageFlag::AlwaysBuffer);
-    image->storeName(ZKNameFromString(ZKStringFromNative(lastComponent(path))));
+    image->setHotSpot({decoded.hotSpotX, decoded.hotSpotY});
+    // The name that the file gives itself, as an X bitmap or a window dump does, else the file's.
+    if (!image->name() || ZKNameIsEmpty(image->name())) {
+        const bool named = decoded.name && !ZKStringIsEmpty(decoded.name.get());
+        image->storeName(
+            ZKNameFromString(named ? ZKRetain(decoded.name.get()) : ZKStringFromNative(lastComponent(path))));
+    }
     place(std::move(image));
 }
 
