@@ -352,7 +352,8 @@ public:
         auto& graphic = static_cast<ZKGraphic&>(*target.object);
         Change change(graphic);
         ZKExecValue value = source;
-        ZKGradientFillSetProperty(context, graphic.*Slot, graphic.getPointsRect(graphic.rect()), target.key, value);
+        // A new gradient is laid over the graphic's own rectangle, not the narrower one that its points keep to.
+        ZKGradientFillSetProperty(context, graphic.*Slot, graphic.rect(), target.key, value);
         if (context.hasFailed() || !(graphic.*Slot))
             return;
         // A gradient stands in for the colour and the pattern of the same part.
