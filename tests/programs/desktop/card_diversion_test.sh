@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# A handler of "closeCard", "preOpenCard" or "openCard" that goes to a third card ends the change there; one that fails
+# leaves the card that it was sent to current, stops the messages after it, and its error is reported.
+#
+#     card_diversion_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+start_desktop
+start_stack tests/programs/desktop/stacks/diverted.kiv
+wait_for_line done
+# The card being left hears "closeCard" again when a handler of its own goes on to the third card; the card that a
+# handler went away from, or failed in, hears nothing more.
+expected="closeCard goes
+  closeCard of One
+  closeCard of One
+  then on Three
+closeCard fails
+  closeCard of One
+  then on One
+  errorDialog 379
+preOpenCard goes
+  closeCard of One
+  preOpenCard of Two
+  then on Three
+preOpenCard fails
+  closeCard of One
+  preOpenCard of Two
+  then on Two
+  errorDialog 379
+openCard goes
+  closeCard of One
+  preOpenCard of Two
+  openCard of Two
+  then on Three
+openCard fails
+  closeCard of One
+  preOpenCard of Two
+  openCard of Two
+  then on Two
+  errorDialog 379
+done"
+got=$(head -n "$(grep -c '' <<<"$expected")" "$log")
+[[ $got == "$expected" ]] || fail "expected: $(tr '\n' '|' <<<"$expected") got: $(tr '\n' '|' <"$log")"
+finish
