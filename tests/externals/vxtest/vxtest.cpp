@@ -11,6 +11,8 @@ namespace {
 
 int32_t gStarts = 0;
 int32_t gStops = 0;
+// The object that the flood of hops sends to; main thread only.
+VXObjectRef gFloodTarget = nullptr;
 
 bool startUp()
 {
@@ -21,6 +23,9 @@ bool startUp()
 void shutDown()
 {
     ++gStops;
+    if (gFloodTarget)
+        VXObjectRelease(gFloodTarget);
+    gFloodTarget = nullptr;
 }
 
 VXString textOf(const std::string& text)
@@ -107,6 +112,28 @@ void postLater(VXString pMessage, int32_t pDelay)
     }).detach();
 }
 
+void floodTick(void*, uint32_t flags)
+{
+    if ((flags & kZKExternalCallbackCancelled) == 0 && gFloodTarget)
+        VXObjectPost(gFloodTarget, "floodTick", "");
+}
+
+// Hops to the main thread from a thread of its own, without end: each hop posts a message to the caller. The thread
+// stops only when the engine refuses a hop, which it does once it shuts down.
+void flood()
+{
+    if (gFloodTarget)
+        return;
+    if (VXError error = VXContextMe(&gFloodTarget)) {
+        VXExceptionRaise("no object (%u)", error);
+        return;
+    }
+    std::thread([] {
+        while (VXPostOnMainThread(0, floodTick, nullptr) == kVXErrorNone)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }).detach();
+}
+
 void sendNow(VXString pMessage)
 {
     VXObjectRef me = nullptr;
@@ -186,6 +213,7 @@ constexpr ZKExternalHandler kHandlers[] = {
     VXFunction<it, kVXNoParameters>("vxtestIt"),
     VXCommand<postLater, kPostParameters>("vxtestPostLater"),
     VXCommand<sendNow, kMessageParameter>("vxtestSendNow"),
+    VXCommand<flood, kVXNoParameters>("vxtestFlood"),
     VXHandlersEnd(),
 };
 
