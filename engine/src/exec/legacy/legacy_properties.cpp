@@ -1,5 +1,6 @@
 // The global properties that old scripts read and set, and that have no other effect.
 #include "exec/legacy/legacy_globals.h"
+#include "foundation/string.h"
 #include "image/paint_globals.h"
 #include "lang/global_properties.h"
 #include "lang/property_table.h"
@@ -21,6 +22,36 @@ bool ZKLegacyGetUserModify()
     return gZKLegacy.userModify;
 }
 
+// Settings of old systems that this one does not have: each reads as it always answers, and setting it is ignored.
+ZKStringRef ZKLegacyGetEmpty()
+{
+    return kZKEmptyString;
+}
+
+void ZKLegacyIgnoreText(ZKStringRef) {}
+
+void ZKLegacyIgnoreFlag(bool) {}
+
+bool ZKLegacyGetEditMenus()
+{
+    return true;
+}
+
+bool ZKLegacyGetMultiEffect()
+{
+    return false;
+}
+
+void ZKLegacyGetBufferMode(ZKStringRef& result)
+{
+    ZKStringCreateWithCString("millions", result);
+}
+
+void ZKLegacyGetColormap(ZKStringRef& result)
+{
+    ZKStringCreateWithCString("fixed", result);
+}
+
 constexpr ZKPropertyEntry kRows[] = {
     setting<gZKLegacy, &Legacy::runtimeBehaviour>(KivRuntimeBehaviour),
     setting<gZKLegacy, &Legacy::hcImportStat>(HcImportStat),
@@ -39,6 +70,22 @@ constexpr ZKPropertyEntry kRows[] = {
     setting<gZKLegacy, &Legacy::soundChannel>(SoundChannel),
     setting<gZKPaint, &ZKPaintGlobals::multiple>(Multiple),
     setting<gZKPaint, &ZKPaintGlobals::multiSpace>(MultiSpace),
+    readWrite<ZKLegacyGetEmpty, ZKLegacyIgnoreText>(StackFiles),
+    readWrite<ZKLegacyGetEditMenus, ZKLegacyIgnoreFlag>(EditMenus),
+    readWrite<ZKLegacyGetBufferMode, ZKLegacyIgnoreText>(BufferMode),
+    readWrite<ZKLegacyGetMultiEffect, ZKLegacyIgnoreFlag>(MultiEffect),
+    readWrite<ZKLegacyGetColormap, ZKLegacyIgnoreText>(Colormap),
+    // The engine-wide text settings, which each shares with its printing twin; the alignment can only be read.
+    readOnly<ZKLegacyGetEmpty>(TextAlign),
+    readWrite<ZKLegacyGetEmpty, ZKLegacyIgnoreText>(TextFont),
+    readWrite<ZKLegacyGetEmpty, ZKLegacyIgnoreText>(TextHeight),
+    readWrite<ZKLegacyGetEmpty, ZKLegacyIgnoreText>(TextSize),
+    readWrite<ZKLegacyGetEmpty, ZKLegacyIgnoreText>(TextStyle),
+    readWrite<ZKLegacyGetEmpty, ZKLegacyIgnoreText>(PrintTextAlign),
+    readWrite<ZKLegacyGetEmpty, ZKLegacyIgnoreText>(PrintTextFont),
+    readWrite<ZKLegacyGetEmpty, ZKLegacyIgnoreText>(PrintTextHeight),
+    readWrite<ZKLegacyGetEmpty, ZKLegacyIgnoreText>(PrintTextSize),
+    readWrite<ZKLegacyGetEmpty, ZKLegacyIgnoreText>(PrintTextStyle),
 };
 
 } // namespace
