@@ -61,6 +61,7 @@ ZKReferenceAccess accessOf(const Find& find, ZKPropertyCode code)
     access.keyed = answers(keyed);
     access.ofCharacters = answers(characters);
     access.ofParagraphs = answers(paragraphs);
+    access.ofObject = answers(plain) || answers(effective) || answers(keyed);
     return access;
 }
 

@@ -13,6 +13,7 @@ struct ZKReferenceAccess {
     bool keyed = false;     // Has the form `the property[key]`.
     bool ofCharacters = false;
     bool ofParagraphs = false;
+    bool ofObject = false; // Answers for the object itself, and not only for chunks of its text.
 
     bool present() const { return readable || writable; }
 };

@@ -141,7 +141,7 @@ std::string objectsFact(const std::vector<ZKReferenceClass>& classes, uint16_t c
         if (!access.present())
             continue;
         accesses.push_back(&access);
-        const std::string text = accessText(access);
+        const std::string text = (access.ofObject ? "" : "of its text's chunks, ") + accessText(access);
         if (!namesByAccess.contains(text))
             order.push_back(text);
         std::string& names = namesByAccess[text];
