@@ -50,8 +50,11 @@ typedef void (*ZKXtableFree)(void* memory);
 enum {
     kZKXtableCallbackCount = 57,
     kZKXtableSecurityCount = 6,
+    kZKXtableEvalExpression = 5,
     kZKXtableGetVariableEx = 19,
     kZKXtableSetVariableEx = 20,
+    kZKXtableGetArray = 21,
+    kZKXtableSetArray = 22,
     kZKXtableInterfaceVersion = 4,
 };
 

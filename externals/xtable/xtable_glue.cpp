@@ -27,6 +27,17 @@ void VXXtableExchange(const ZKXtableCallback* callbacks, ZKXtableFree engineFree
     *externalFree = free;
 }
 
+const ZKXtableCallback* VXXtableCallbacks()
+{
+    return gCallbacks;
+}
+
+void VXXtableFreeEngineString(char* text)
+{
+    if (text && gEngineFree)
+        gEngineFree(text);
+}
+
 void GetVariableEx(const char* name, const char* key, ZKExternalString* value, int* status)
 {
     call(kZKXtableGetVariableEx, name, key, value, status);

@@ -18,6 +18,11 @@ void GetVariableEx(const char* name, const char* key, ZKExternalString* value, i
 // Sets it, or its element, to the bytes.
 void SetVariableEx(const char* name, const char* key, const ZKExternalString* value, int* status);
 
+// The engine's table of callbacks, for those that have no wrapper here; null before getXtable.
+const ZKXtableCallback* VXXtableCallbacks();
+// Frees a string that a callback answered.
+void VXXtableFreeEngineString(char* text);
+
 // Keeps the engine's tables, and answers the external's.
 void VXXtableExchange(const ZKXtableCallback* callbacks, ZKXtableFree engineFree, const char* name,
                       const ZKXtableEntry* table, const char** externalName, const ZKXtableEntry** externalTable,

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -65,6 +66,56 @@ void getVariable(char** arguments, int count, char** result, int* pass, int* err
     *result = *error ? copy("no such variable") : copy(value.buffer, static_cast<size_t>(value.length));
 }
 
+// (variable name, count asked for): the count the engine gives back, then the keys and values it filled, in its order.
+void getArray(char** arguments, int count, char** result, int* pass, int* error)
+{
+    *pass = 0;
+    *error = 0;
+    if (count != 2) {
+        *error = 1;
+        *result = copy("two arguments");
+        return;
+    }
+    ZKExternalString values[8] = {};
+    char* keys[8] = {};
+    ZKExternalArray array{atoi(arguments[1]), values, keys};
+    int status = 1;
+    VXXtableFreeEngineString(VXXtableCallbacks()[kZKXtableGetArray](arguments[0], nullptr, &array, &status));
+    std::string text = std::to_string(status) + ":" + std::to_string(array.count);
+    for (int i = 0; array.count <= 8 && i < array.count && keys[0]; ++i)
+        text += std::string(",") + keys[i] + "=" + std::string(values[i].buffer, static_cast<size_t>(values[i].length));
+    *result = copy(text.c_str());
+}
+
+// (variable name, values...): the values under the keys 1 to n.
+void setArray(char** arguments, int count, char** result, int* pass, int* error)
+{
+    *pass = 0;
+    *result = nullptr;
+    ZKExternalString values[8] = {};
+    const int stored = count > 9 ? 8 : count - 1;
+    for (int i = 0; i < stored; ++i)
+        values[i] = {arguments[i + 1], static_cast<int32_t>(strlen(arguments[i + 1]))};
+    ZKExternalArray array{stored, values, nullptr};
+    int status = 1;
+    VXXtableFreeEngineString(VXXtableCallbacks()[kZKXtableSetArray](arguments[0], nullptr, &array, &status));
+    *error = status != 0;
+    if (*error)
+        *result = copy("no such variable");
+}
+
+// (expression): evaluated in the calling handler.
+void evaluate(char** arguments, int count, char** result, int* pass, int* error)
+{
+    *pass = 0;
+    int status = 1;
+    char* value =
+        count == 1 ? VXXtableCallbacks()[kZKXtableEvalExpression](arguments[0], nullptr, nullptr, &status) : nullptr;
+    *error = status != 0;
+    *result = copy(*error ? "could not evaluate" : value);
+    VXXtableFreeEngineString(value);
+}
+
 void fail(char**, int, char** result, int* pass, int* error)
 {
     *pass = 0;
@@ -84,6 +135,9 @@ constexpr ZKXtableEntry kTable[] = {
     {"vxoldUpper", "f", nullptr, upper, nullptr},
     {"vxoldSetVariable", "C", nullptr, setVariable, nullptr},
     {"vxoldGetVariable", "F", nullptr, getVariable, nullptr},
+    {"vxoldGetArray", "F", nullptr, getArray, nullptr},
+    {"vxoldSetArray", "C", nullptr, setArray, nullptr},
+    {"vxoldEvaluate", "F", nullptr, evaluate, nullptr},
     {"vxoldFail", "C", nullptr, fail, nullptr},
     {"vxoldPass", "C", nullptr, passOn, nullptr},
     {"", "", nullptr, nullptr, nullptr},

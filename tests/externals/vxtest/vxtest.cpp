@@ -134,6 +134,17 @@ void flood()
     }).detach();
 }
 
+// The window of the default stack and whether the toolkit gave a container with it.
+VXString view()
+{
+    ZKExternalView found{};
+    if (VXError error = VXInterfaceQueryView(&found)) {
+        VXExceptionRaise("no view (%u)", error);
+        return {};
+    }
+    return textOf(std::to_string(found.window) + (found.container ? " with a container" : " alone"));
+}
+
 void sendNow(VXString pMessage)
 {
     VXObjectRef me = nullptr;
@@ -214,6 +225,7 @@ constexpr ZKExternalHandler kHandlers[] = {
     VXCommand<postLater, kPostParameters>("vxtestPostLater"),
     VXCommand<sendNow, kMessageParameter>("vxtestSendNow"),
     VXCommand<flood, kVXNoParameters>("vxtestFlood"),
+    VXFunction<view, kVXNoParameters>("vxtestView"),
     VXHandlersEnd(),
 };
 
