@@ -1,4 +1,281 @@
-// The global properties of printing. None of them has been built yet, so the table has no rows.
-#include "lang/global_properties.h"
+// The global properties of printing: the settings that the next job is printed with. What needs a printer of the
+// system, its name, its settings data and its features, is not built yet.
+#include "exec/printing/print_settings.h"
 
-constinit const ZKPropertyTable kZKPrintingProperties = {nullptr, {}};
+#include "foundation/string.h"
+#include "lang/global_properties.h"
+#include "lang/property_table.h"
+#include "support/exec_errors.h"
+#include "support/geometry.h"
+#include "support/unavailable.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr ZKEnumTypeElement kOrientations[] = {{"portrait", ZKPrintOrientation::Portrait},
+                                               {"reverse portrait", ZKPrintOrientation::ReversePortrait},
+                                               {"landscape", ZKPrintOrientation::Landscape},
+                                               {"reverse landscape", ZKPrintOrientation::ReverseLandscape}};
+constexpr ZKEnumTypeElement kDuplexModes[] = {
+    {"none", ZKPrintDuplex::None}, {"short edge", ZKPrintDuplex::ShortEdge}, {"long edge", ZKPrintDuplex::LongEdge}};
+
+bool isWord(std::string_view text, std::string_view word)
+{
+    return std::ranges::equal(text, word, [](char left, char right) { return std::tolower(left) == right; });
+}
+
+std::optional<int32_t> pageNumber(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    int32_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return number;
+}
+
+// Adds a run, joined with every run that it overlaps or touches, keeping the runs sorted by their first page.
+void addRun(std::vector<ZKPrintRanges::Run>& runs, ZKPrintRanges::Run run)
+{
+    auto joins = [&](const ZKPrintRanges::Run& other) {
+        return other.last + 1 >= run.first && other.first - 1 <= run.last;
+    };
+    for (auto at = runs.begin(); at != runs.end();) {
+        if (!joins(*at)) {
+            ++at;
+            continue;
+        }
+        run = {std::min(run.first, at->first), std::max(run.last, at->last)};
+        at = runs.erase(at);
+    }
+    runs.insert(std::ranges::find_if(runs, [&](const ZKPrintRanges::Run& other) { return other.first > run.first; }),
+                run);
+}
+
+bool parseRuns(std::string_view text, std::vector<ZKPrintRanges::Run>& runs)
+{
+    while (!text.empty()) {
+        const size_t comma = std::min(text.find(','), text.size());
+        const std::string_view item = text.substr(0, comma);
+        text.remove_prefix(std::min(comma + 1, text.size()));
+        const size_t dash = item.find('-');
+        const std::optional<int32_t> first = pageNumber(item.substr(0, dash));
+        const std::optional<int32_t> last = dash == std::string_view::npos ? first : pageNumber(item.substr(dash + 1));
+        if (!first || !last)
+            return false;
+        addRun(runs, {*first, *last});
+    }
+    return true;
+}
+
+} // namespace
+
+ZK_DEFINE_ENUM_TYPE(ZKPrintOrientation, "Printing.PrinterOrientation", kOrientations)
+ZK_DEFINE_ENUM_TYPE(ZKPrintDuplex, "Printing.PrintJobDuplex", kDuplexModes)
+
+// "preview", "device" or "file:" and a path; the system printer is only ever reported.
+bool ZKCustomParse(ZKExecutionContext& context, ZKStringRef text, ZKPrintOutput& output)
+{
+    const std::string utf8 = ZKStringToStdUTF8(text);
+    const std::string_view view = utf8;
+    const size_t colon = view.find(':');
+    if (isWord(view, "preview"))
+        output = {ZKPrintOutput::Kind::Preview, {}};
+    else if (isWord(view, "device"))
+        output = {ZKPrintOutput::Kind::Device, {}};
+    else if (isWord(view.substr(0, colon), "file"))
+        output = {ZKPrintOutput::Kind::File,
+                  colon == std::string_view::npos ? std::string() : std::string(view.substr(colon + 1))};
+    else
+        return context.fail(ZKExecError::PrintBadPropertyValue);
+    return true;
+}
+
+void ZKCustomFormat(ZKExecutionContext& context, const ZKPrintOutput& output, ZKRef<ZKStringRef>& text)
+{
+    switch (output.kind) {
+    case ZKPrintOutput::Kind::Preview:
+        return void(context.check(ZKStringCreateWithCString("preview", text.out())));
+    case ZKPrintOutput::Kind::Device:
+        return void(context.check(ZKStringCreateWithCString("device", text.out())));
+    case ZKPrintOutput::Kind::File:
+        return void(context.check(ZKStringCreateWithUTF8("file:" + output.pathUTF8, text.out())));
+    case ZKPrintOutput::Kind::System:
+        return void(context.check(ZKStringCreateWithCString("system", text.out())));
+    }
+}
+
+// "all" or empty, "current", "selection", or pages and runs of pages such as 1-3,7.
+bool ZKCustomParse(ZKExecutionContext& context, ZKStringRef text, ZKPrintRanges& ranges)
+{
+    const std::string native = ZKStringToStdNative(text);
+    if (native.empty() || isWord(native, "all")) {
+        ranges = {};
+        return true;
+    }
+    if (isWord(native, "current") || isWord(native, "selection")) {
+        ranges = {isWord(native, "current") ? ZKPrintRanges::Which::Current : ZKPrintRanges::Which::Selection, {}};
+        return true;
+    }
+    ZKPrintRanges parsed{ZKPrintRanges::Which::Listed, {}};
+    if (!parseRuns(native, parsed.runs))
+        return context.fail(ZKExecError::PrintBadPropertyValue);
+    ranges = std::move(parsed);
+    return true;
+}
+
+void ZKCustomFormat(ZKExecutionContext& context, const ZKPrintRanges& ranges, ZKRef<ZKStringRef>& text)
+{
+    std::string shown;
+    switch (ranges.which) {
+    case ZKPrintRanges::Which::All:
+        shown = "all";
+        break;
+    case ZKPrintRanges::Which::Current:
+        shown = "current";
+        break;
+    case ZKPrintRanges::Which::Selection:
+        shown = "selection";
+        break;
+    case ZKPrintRanges::Which::Listed:
+        for (const ZKPrintRanges::Run& run : ranges.runs) {
+            if (!shown.empty())
+                shown += ',';
+            shown += std::to_string(run.first);
+            if (run.last != run.first)
+                shown += '-' + std::to_string(run.last);
+        }
+        break;
+    }
+    context.check(ZKStringCreateWithCString(shown.c_str(), text.out()));
+}
+
+namespace {
+
+using enum ZKPropertyCode;
+using Settings = ZKPrintSettings;
+
+bool isLandscape(ZKPrintOrientation orientation)
+{
+    return orientation == ZKPrintOrientation::Landscape || orientation == ZKPrintOrientation::ReverseLandscape;
+}
+
+ZKIntegerQuadruple ZKPrintingGetMargins()
+{
+    const Settings& settings = gZKPrintSettings;
+    return {settings.marginLeft, settings.marginTop, settings.marginRight, settings.marginBottom};
+}
+
+void ZKPrintingSetMargins(ZKIntegerQuadruple margins)
+{
+    Settings& settings = gZKPrintSettings;
+    settings.marginLeft = margins[0];
+    settings.marginTop = margins[1];
+    settings.marginRight = margins[2];
+    settings.marginBottom = margins[3];
+}
+
+ZKIntegerPair ZKPrintingGetGutters()
+{
+    return {gZKPrintSettings.rowGap, gZKPrintSettings.columnGap};
+}
+
+void ZKPrintingSetGutters(ZKIntegerPair gutters)
+{
+    gZKPrintSettings.rowGap = gutters[0];
+    gZKPrintSettings.columnGap = gutters[1];
+}
+
+ZKIntegerPair ZKPrintingGetPaperSize()
+{
+    return {gZKPrintSettings.paperWidth, gZKPrintSettings.paperHeight};
+}
+
+void ZKPrintingSetPaperSize(ZKIntegerPair size)
+{
+    gZKPrintSettings.paperWidth = size[0];
+    gZKPrintSettings.paperHeight = size[1];
+}
+
+bool ZKPrintingGetRotated()
+{
+    return isLandscape(gZKPrintSettings.orientation);
+}
+
+void ZKPrintingSetRotated(bool rotated)
+{
+    gZKPrintSettings.orientation = rotated ? ZKPrintOrientation::Landscape : ZKPrintOrientation::Portrait;
+}
+
+// A scale below zero leaves the scale as it was.
+void ZKPrintingSetScale(double scale)
+{
+    if (scale >= 0)
+        gZKPrintSettings.cardScale = scale;
+}
+
+// The page in the units of cards: the paper over its scale, on its side in landscape.
+ZKRectangle ZKPrintingGetRectangle()
+{
+    const Settings& settings = gZKPrintSettings;
+    const auto width = uint16_t(std::ceil(settings.paperWidth / settings.paperScale));
+    const auto height = uint16_t(std::ceil(settings.paperHeight / settings.paperScale));
+    return isLandscape(settings.orientation) ? ZKRectangle{0, 0, height, width} : ZKRectangle{0, 0, width, height};
+}
+
+// There is no job, so no page is being printed.
+std::optional<uint32_t> ZKPrintingGetPageNumber()
+{
+    return std::nullopt;
+}
+
+void ZKPrintingGetFromPrinter(ZKExecutionContext& context, ZKStringRef&)
+{
+    ZKUnavailable(context, "printing");
+}
+
+void ZKPrintingSetOnPrinter(ZKExecutionContext& context, ZKStringRef)
+{
+    ZKUnavailable(context, "printing");
+}
+
+constexpr ZKPropertyEntry kRows[] = {
+    readOnly<ZKPrintingGetFromPrinter>(AvailablePrinters),
+    setting<gZKPrintSettings, &Settings::command>(PrintCommand),
+    setting<gZKPrintSettings, &Settings::fontTable>(PrintFontTable),
+    setting<gZKPrintSettings, &Settings::cardBorders>(PrintCardBorders),
+    readWrite<ZKPrintingGetGutters, ZKPrintingSetGutters>(PrintGutters),
+    readWrite<ZKPrintingGetMargins, ZKPrintingSetMargins>(PrintMargins),
+    readWrite<ZKPrintingGetRotated, ZKPrintingSetRotated>(PrintRotated),
+    setting<gZKPrintSettings, &Settings::rowsFirst>(PrintRowsFirst),
+    setting<gZKPrintSettings, &Settings::cardScale, ZKPrintingSetScale>(PrintScale),
+    readWrite<ZKPrintingGetFromPrinter, ZKPrintingSetOnPrinter>(PrinterName),
+    readWrite<ZKPrintingGetFromPrinter, ZKPrintingSetOnPrinter>(PrinterSettings),
+    setting<gZKPrintSettings, &Settings::output>(PrinterOutput),
+    readOnly<ZKPrintingGetFromPrinter>(PrinterFeatures),
+    readOnly<ZKPrintingGetRectangle>(PrintRect),
+    readWrite<ZKPrintingGetPaperSize, ZKPrintingSetPaperSize>(PrintPaperSize),
+    setting<gZKPrintSettings, &Settings::orientation>(PrintPaperOrientation),
+    setting<gZKPrintSettings, &Settings::paperScale>(PrintPaperScale),
+    readOnly<ZKPrintingGetFromPrinter>(PrintPaperRect),
+    setting<gZKPrintSettings, &Settings::title>(PrintTitle),
+    setting<gZKPrintSettings, &Settings::colors>(PrintColors),
+    setting<gZKPrintSettings, &Settings::copies>(PrintCopies),
+    setting<gZKPrintSettings, &Settings::collate>(PrintCollate),
+    setting<gZKPrintSettings, &Settings::duplex>(PrintDuplex),
+    setting<gZKPrintSettings, &Settings::ranges>(PrintRanges),
+    readOnly<ZKPrintingGetPageNumber>(PrintPageNumber),
+};
+
+} // namespace
+
+constinit const ZKPropertyTable kZKPrintingProperties = {nullptr, kRows};
