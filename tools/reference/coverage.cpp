@@ -1,5 +1,7 @@
 #include "coverage.h"
 
+#include "error_texts.h"
+
 #include <algorithm>
 #include <set>
 #include <utility>
@@ -7,6 +9,33 @@
 namespace {
 
 using Key = std::pair<ZKReferenceKind, std::string>;
+
+constexpr std::string_view kErrors = "Errors:";
+
+// The quoted texts of the entry's paragraph of errors that read as error messages but are none of the engine's.
+std::vector<std::string> unknownErrors(const ZKReferenceEntry& entry)
+{
+    std::string paragraph;
+    for (const std::string& line : entry.text) {
+        if (line.starts_with(kErrors))
+            paragraph = line;
+        else if (!paragraph.empty() && !line.empty())
+            paragraph += " " + line;
+        else if (!paragraph.empty())
+            break;
+    }
+    std::vector<std::string> unknown;
+    for (size_t open = paragraph.find('"'); open != std::string::npos; open = paragraph.find('"', open + 1)) {
+        const size_t close = paragraph.find('"', open + 1);
+        if (close == std::string::npos)
+            break;
+        const std::string_view quoted = std::string_view(paragraph).substr(open + 1, close - open - 1);
+        if (ZKReferenceLooksLikeErrorMessage(quoted) && !ZKReferenceIsErrorMessage(quoted))
+            unknown.emplace_back(quoted);
+        open = close;
+    }
+    return unknown;
+}
 
 std::string described(ZKReferenceKind kind, const std::string& name)
 {
@@ -51,6 +80,8 @@ ZKReferenceCoverage ZKReferenceCoverageOf(const std::vector<ZKReferenceWord>& wo
             coverage.faults.push_back(what + " has an entry already");
         if (!entry.example.present)
             coverage.faults.push_back(what + " has no example");
+        for (const std::string& error : unknownErrors(entry))
+            coverage.faults.push_back(what + " quotes \"" + error + "\", which is no error of the engine");
     }
     for (const ZKReferenceWord& word : words) {
         if (!written.contains({word.kind, word.name}))

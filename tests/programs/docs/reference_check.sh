@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The reference's check fails when an entry names no word of the engine's tables, when a word has no entry, when an
-# entry has no example and when the written reference is not what the entries make; and it passes on the tree as it is.
+# entry has no example or quotes an error that the engine has not, and when the written reference is not what the
+# entries make; and it passes on the tree as it is.
 #
 #     reference_check.sh vexel_reference
 set -u
@@ -35,6 +36,8 @@ expect "an entry without an example" 1 "function abs has no example" \
 expect "an entry twice" 1 "has an entry already" \
     'printf "## function abs\n    put abs(1)\n" >>entries/functions-math.md'
 expect "a heading of no kind" 1 "a heading is" 'printf "## gadget abs\n" >>entries/functions-math.md'
+expect "an error that the engine has not" 1 "quotes \"abs: no such error\"" \
+    'sed -i "s/\"abs: error in source expression\"/\"abs: no such error\"/" entries/functions-math.md'
 expect "a reference that is not what the entries make" 1 "is not what the entries" \
     'sed -i "s/The magnitude of a number/The size of a number/" entries/functions-math.md'
 
