@@ -76,13 +76,21 @@ ZKImageBitmapPtr pixelsToChange(ZKImage& image)
 }
 
 // Rows are four bytes for each pixel of the width; pixels past the end of the data keep their colours.
+// Row by row, as the alpha and the mask are set: each row takes its share of the data, at most one row of it, so data
+// for fewer rows is spread over all of them. Only whole groups of four bytes set a pixel.
 void applyColorData(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes)
 {
-    size_t pixels = std::min<size_t>(bytes.size() / kArgbBytes, size_t(bitmap.width) * bitmap.height);
-    for (size_t index = 0; index < pixels; index++) {
-        uint32_t* pixel = bitmap.row(uint32_t(index / bitmap.width)) + index % bitmap.width;
-        const uint8_t* group = bytes.data() + index * kArgbBytes;
-        *pixel = (*pixel & kZKPixelAlphaMask) | (ZKPixelMakeOpaque(group[1], group[2], group[3]) & kZKPixelColorMask);
+    if (bitmap.height == 0)
+        return;
+    const size_t perRow = std::min<size_t>(bytes.size() / bitmap.height, size_t(bitmap.width) * kArgbBytes);
+    for (uint32_t y = 0; y < bitmap.height; y++) {
+        uint32_t* row = bitmap.row(y);
+        const uint8_t* source = bytes.data() + size_t(y) * perRow;
+        for (size_t x = 0; x < perRow / kArgbBytes; x++) {
+            const uint8_t* group = source + x * kArgbBytes;
+            row[x] =
+                (row[x] & kZKPixelAlphaMask) | (ZKPixelMakeOpaque(group[1], group[2], group[3]) & kZKPixelColorMask);
+        }
     }
     ZKImageBitmapCheckTransparency(bitmap);
 }
