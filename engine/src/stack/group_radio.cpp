@@ -7,7 +7,10 @@ void ZKGroup::radioSelect(uint32_t cardId, ZKControl* control)
     ZKButton* chosen = ZKAsButton(control);
     if (!hasFlag(ZKGroupFlag::RadioBehavior) || !chosen || chosen->kind() != ZKButtonKind::RadioButton)
         return;
-    if (chosen->getCardHilite(cardId) != ZKHilite::On && !chosen->hasState(ZKButtonState::Pressed))
+    // A press counts only while the pointer is still over the button: one dragged off it chooses nothing.
+    const bool pressedHere = chosen->hasState(ZKButtonState::Pressed) &&
+                             ZKRectangleContainsPoint(chosen->rect(), m_mousePosition.x, m_mousePosition.y);
+    if (chosen->getCardHilite(cardId) != ZKHilite::On && !pressedHere)
         return;
     for (ZKControl* child : std::vector<ZKControl*>(m_children.begin(), m_children.end())) {
         ZKButton* other = ZKAsButton(child);
