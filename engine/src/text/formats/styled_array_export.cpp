@@ -177,7 +177,8 @@ private:
             storeInteger(array, ZKNAME("spaceAbove"), attrs.spaceAbove.value_or(0));
         if (forced(attrs.spaceBelow, all))
             storeInteger(array, ZKNAME("spaceBelow"), attrs.spaceBelow.value_or(0));
-        if (attrs.tabStops || (all && !m_defaults.tabStops.empty()))
+        // Like the other paragraph keys, written in effective mode even when there are none.
+        if (attrs.tabStops || all)
             store(array, ZKNAME("tabStops"),
                   ZKFormatTabStops(ZKTabListForm::Stops,
                                    attrs.tabStops ? std::span<const uint16_t>(*attrs.tabStops) : m_defaults.tabStops));
