@@ -376,6 +376,9 @@ ZKIOStatus ZKObjectRecord::loadColors(ZKIOHandle& stream, uint16_t mask)
 {
     uint16_t count;
     ZK_IO_TRY(ZKIOReadUInt16(count, stream));
+    // Each colour has its bit in the mask: a count that says otherwise was damaged.
+    if (count != std::popcount(uint8_t(mask)))
+        return ZKIOStatus::Error;
     for (uint8_t slots = static_cast<uint8_t>(mask); count > 0; --count, slots &= slots - 1) {
         ZKNamedColor color;
         ZK_IO_TRY(ZKIOReadColor(color.color, stream));
@@ -391,6 +394,8 @@ ZKIOStatus ZKObjectRecord::loadColors(ZKIOHandle& stream, uint16_t mask)
 ZKIOStatus ZKObjectRecord::loadPatterns(ZKIOHandle& stream, uint16_t mask)
 {
     unsigned count = m_fields & kPatternCountMask;
+    if (count != unsigned(std::popcount(uint8_t(mask >> kZKColorSlotCount))))
+        return ZKIOStatus::Error;
     for (uint8_t slots = mask >> kZKColorSlotCount; count > 0; --count, slots &= slots - 1) {
         uint32_t id;
         ZK_IO_TRY(ZKIOReadUInt32(id, stream));
@@ -461,7 +466,9 @@ ZKIOStatus ZKObjectRecord::loadBlock(ZKIOHandle& stream)
         if (reader->readUInt8(trailer) != ZKIOStatus::Normal || trailer != 0)
             return ZKIOStatus::Error;
     }
-    return reader->finish();
+    // Each section says how long it is, and what a later version adds goes inside one: bytes beyond the last section
+    // mean that the block's length was damaged.
+    return ZKIOStatusFromSuccess(reader->remaining() == 0);
 }
 
 uint32_t ZKObjectRecord::chooseSectionParts() const

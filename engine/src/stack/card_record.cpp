@@ -35,8 +35,12 @@ ZKIOStatus ZKCard::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedD
     }
     ZK_IO_TRY(status);
     ZK_IO_TRY(saveCustomPropertySets(stream, version));
-    for (const ZKControlRef& reference : m_references)
+    // A version older than the widgets leaves them out, and a reference to one would name no control of the file.
+    for (const ZKControlRef& reference : controls()) {
+        if (version < kZKFileVersionWidgets && reference->is(ZKObjectType::Widget))
+            continue;
         ZK_IO_TRY(reference.save(stream));
+    }
     return ZKIOStatus::Normal;
 }
 

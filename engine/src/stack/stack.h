@@ -160,6 +160,9 @@ public:
     virtual ZKIOStatus loadSubstacks(ZKIOHandle& stream, uint32_t version);
     // Marks the groups that are not placed on exactly one card as shared.
     void markSharedGroups();
+    // Whether the records of a loaded stack agree with one another: its cards place only its controls, every control
+    // but a group is on exactly one card, and no two objects share an id. A file whose records disagree was damaged.
+    bool isWhole() const;
 
     // What a protected stack answers differently. The hooks bracket every use of an object's script.
     virtual bool hasPassword() const { return false; }
@@ -555,6 +558,10 @@ protected:
     void setPlatformDocumentFilename();
 
 private:
+    // The two halves of isWhole.
+    bool cardsPlaceOwnControls() const;
+    bool idsAreDistinct() const;
+
     // The longer procedures, and the accessors of the property table, each in a file of its own.
     friend class ZKStackOpening;
     friend class ZKStackClosing;

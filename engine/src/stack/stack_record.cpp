@@ -21,6 +21,9 @@
 #include "support/text_bridge.h"
 #include "system/io_handle.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace {
 
 constexpr uint16_t kShapeDecorations =
@@ -210,6 +213,8 @@ ZKIOStatus ZKStack::loadSubstacks(ZKIOHandle& stream, uint32_t version)
         substack->setOwner(this);
         substack->m_isSubstack = true;
         ZK_IO_TRY(substack->loadStackRecord(stream, version, tag));
+        if (!substack->isWhole())
+            return ZKIOStatus::Error;
         substack->markSharedGroups();
         m_substacks.append(substack.release());
     }
@@ -251,6 +256,61 @@ void ZKStack::markSharedGroups()
         if (group && !group->isShared() && placements[position] != 1)
             group->setFlag(true, ZKGroupFlag::Shared);
     }
+}
+
+bool ZKStack::isWhole() const
+{
+    return cardsPlaceOwnControls() && idsAreDistinct();
+}
+
+// A group may be placed on any number of cards, once on each; any other control is on exactly one card.
+bool ZKStack::cardsPlaceOwnControls() const
+{
+    std::vector<bool> placed(m_controls.size(), false);
+    ZKControlFinder finder(*this);
+    for (const ZKCard* card : m_cards) {
+        finder.restart();
+        std::vector<bool> placedHere(m_controls.size(), false);
+        for (const ZKControlRef& reference : card->m_references) {
+            const std::optional<size_t> position = finder.findPosition(reference.getId());
+            if (!position || placedHere[*position] ||
+                (placed[*position] && !m_controls[*position]->is(ZKObjectType::Group)))
+                return false;
+            placed[*position] = placedHere[*position] = true;
+        }
+    }
+    for (size_t position = 0; position < placed.size(); ++position) {
+        if (!placed[position] && !m_controls[position]->is(ZKObjectType::Group))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool addIds(const ZKObjectList<ZKControl>& controls, std::unordered_set<uint32_t>& ids)
+{
+    for (ZKControl* control : controls) {
+        if (!ids.insert(control->id()).second)
+            return false;
+        const ZKGroup* group = ZKAsGroup(control);
+        if (group && !addIds(group->children(), ids))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Two objects with one id mean that the records of two stacks ran together, as they do when a substack's record is
+// damaged.
+bool ZKStack::idsAreDistinct() const
+{
+    std::unordered_set<uint32_t> ids;
+    auto addEach = [&](const auto& objects) {
+        return std::ranges::all_of(objects, [&](const ZKObject* object) { return ids.insert(object->id()).second; });
+    };
+    return addEach(m_cards) && addEach(m_audioClips) && addEach(m_videoClips) && addIds(m_controls, ids);
 }
 
 // Writing

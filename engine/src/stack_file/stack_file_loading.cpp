@@ -88,10 +88,18 @@ ZKIOStatus readRecords(ZKStack& stack, ZKIOHandle& stream, uint32_t version)
     ZKRecordTag tag;
     ZK_IO_TRY(ZKIOReadRecordTag(tag, stream));
     ZK_IO_TRY(stack.loadStackRecord(stream, version, tag));
+    if (!stack.isWhole())
+        return ZKIOStatus::Error;
     stack.markSharedGroups();
     ZK_IO_TRY(stack.loadSubstacks(stream, version));
     ZK_IO_TRY(ZKIOReadRecordTag(tag, stream));
-    return ZKIOStatusFromSuccess(tag == ZKRecordTag::End);
+    if (tag != ZKRecordTag::End)
+        return ZKIOStatus::Error;
+    // A substack's tag that was damaged into the end tag would leave the rest of the file unread.
+    uint8_t beyond;
+    size_t countBeyond = 0;
+    ZKServicesReadSome(&beyond, sizeof beyond, stream, countBeyond);
+    return ZKIOStatusFromSuccess(countBeyond == 0);
 }
 
 NewStack readBinaryStack(ZKStringRef path, ZKIOHandle& stream, uint32_t version)

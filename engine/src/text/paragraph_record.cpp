@@ -319,11 +319,15 @@ ZKIOStatus ZKParagraph::load(ZKIOHandle& stream, uint32_t version, bool hasAttrs
     ZKRef<ZKStringRef> built = unicode ? text : ZKRef<ZKStringRef>();
     if (!unicode && !ZKStringCreateMutable(0, built.out()))
         return ZKIOStatus::Error;
+    // Blocks of Unicode text follow one another: one that starts elsewhere, or runs past the text, was damaged.
+    uint64_t covered = 0;
     for (std::optional<ZKRecordTag> tag; readBlockTag(stream, tag) == ZKIOStatus::Normal && tag;) {
         BlockRecord record;
         bool wide = unicode;
         ZK_IO_TRY(readBlock(record, wide, *tag == ZKRecordTag::ExtendedBlock, stream, version));
         if (unicode) {
+            if (record.start != uint16_t(covered * 2) || (covered += record.length / 2) > ZKStringGetLength(text))
+                return ZKIOStatus::Error;
             record.length /= 2;
         } else if (!appendLegacyText(built, legacy, record, wide)) {
             return ZKIOStatus::Error;

@@ -145,27 +145,42 @@ TEST(ParagraphRecord, AttributesAreWrittenCompactly)
     EXPECT_EQ(bytes.substr(0, expected.size()), expected);
 }
 
-TEST(ParagraphRecord, DamagedRangesAreTiledOverTheText)
+// A record whose blocks, stored in bytes of UTF-16, do not follow one another over the text was damaged.
+TEST(ParagraphRecord, BlocksMustTileTheText)
 {
-    ZKIOHandlePtr writer = ZKServicesCreateMemoryHandle();
-    ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::Paragraph), *writer);
-    ZKIOWriteString(ZKSTR("abc"), *writer, true);
-    // Two plain blocks, stored in bytes of UTF-16: the first too far along, the second far too long.
-    for (const auto& [start, length] : {std::pair{900, 4}, std::pair{0, 200}}) {
-        ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::Block), *writer);
-        ZKIOWriteUInt32((1u << 3) | (7u << 24) | (1u << 29), *writer);
-        ZKIOWriteUInt16(0, *writer);
-        ZKIOWriteUInt16(static_cast<uint16_t>(start), *writer);
-        ZKIOWriteUInt16(static_cast<uint16_t>(length), *writer);
+    struct Case {
+        std::vector<std::pair<uint16_t, uint16_t>> blocks;
+        bool loads;
+    };
+    const Case cases[] = {
+        {{{0, 4}, {4, 2}}, true},    {{{0, 6}}, true}, {{{0, 2}}, true}, // the last block reaches the end of the text
+        {{{900, 4}, {0, 2}}, false},                                     // the first too far along
+        {{{0, 4}, {2, 2}}, false},                                       // the second starts inside the first
+        {{{0, 200}}, false},                                             // far too long
+    };
+    for (const Case& test : cases) {
+        ZKIOHandlePtr writer = ZKServicesCreateMemoryHandle();
+        ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::Paragraph), *writer);
+        ZKIOWriteString(ZKSTR("abc"), *writer, true);
+        for (const auto& [start, length] : test.blocks) {
+            ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::Block), *writer);
+            ZKIOWriteUInt32((1u << 3) | (7u << 24) | (1u << 29), *writer);
+            ZKIOWriteUInt16(0, *writer);
+            ZKIOWriteUInt16(start, *writer);
+            ZKIOWriteUInt16(length, *writer);
+        }
+        ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::End), *writer);
+        std::string bytes;
+        ASSERT_EQ(ZKServicesTakeHandleBuffer(writer, bytes), ZKIOStatus::Normal);
+        ZKIOHandlePtr reader = ZKServicesOpenMemoryHandle(bytes.data(), bytes.size());
+        ZKParagraphList list;
+        const bool loads = list.load(*reader, kZKFileVersionCurrent) == ZKIOStatus::Normal;
+        EXPECT_EQ(loads, test.loads) << testing::PrintToString(test.blocks);
+        if (loads && test.loads) {
+            EXPECT_EQ(utf8(list.text()), "abc");
+            EXPECT_EQ(list.first()->blocks().back().getRange().end, 3) << "the last block reaches the end";
+        }
     }
-    ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::End), *writer);
-    std::string bytes;
-    ASSERT_EQ(ZKServicesTakeHandleBuffer(writer, bytes), ZKIOStatus::Normal);
-    const ZKParagraphList loaded = load(bytes, kZKFileVersionCurrent);
-    ASSERT_EQ(loaded.size(), 1u);
-    EXPECT_EQ(utf8(loaded.text()), "abc");
-    ASSERT_EQ(loaded.first()->blocks().size(), 1u) << "equal blocks are joined";
-    EXPECT_EQ(loaded.first()->blocks()[0].getRange(), (ZKTextRange{0, 3}));
 }
 
 } // namespace
