@@ -74,7 +74,9 @@ ZKExecStatus continueAfterFrontScripts(ZKExecStatus status, ZKObject& object, ZK
 ZKExecStatus deliver(ZKObject& object, ZKNameRef name, ZKParameter* parameters)
 {
     ZKScopedValue dynamicPath(gZKMessages.dynamicPath, false);
-    if (gZKDisplay && gZKDisplay->abortKey()) {
+    // The abort key stops the handlers that are running. Pressed while none is, it has nothing to stop: it is taken,
+    // so that it cannot stop the next one, and the message goes as any other.
+    if (gZKDisplay && gZKDisplay->abortKey() && gZKScript.runningContext) {
         gZKMessages.errorObject = &object;
         return Error;
     }

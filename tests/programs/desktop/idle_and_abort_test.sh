@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A window that waits for the user uses no processor time, and Ctrl with the full stop stops an endless loop, but only
-# while one of the program's windows has the focus.
+# while one of the program's windows has the focus. Pressed while no handler runs, the key stops nothing and reports
+# no error.
 #
 #     idle_and_abort_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -27,6 +28,9 @@ sleep 0.5
 idle=$(ticks_over_seconds 5)
 ((idle <= 1)) || fail "an idle window used $idle ticks in 5 seconds"
 
+wait_for_focus
+xdotool key ctrl+period
+sleep 0.5
 xdotool mousemove --window "$window" 50 50 click 1
 wait_for_line looping
 busy=$(ticks_over_seconds 0.5)
@@ -44,6 +48,7 @@ xdotool windowactivate --sync "$window"
 xdotool key ctrl+period
 # 488 is "repeat: aborted".
 wait_for_line "stopped 488"
+logged "stopped " && fail "the abort key with no handler running reported an empty error"
 after=$(ticks_over_seconds 1)
 ((after <= 1)) || fail "after the abort the program used $after ticks in a second"
 finish
