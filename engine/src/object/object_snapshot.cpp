@@ -64,6 +64,16 @@ void drawAlone(ZKControl& control, ZKGraphicsContext& context, const ZKRectangle
     context.endLayer();
 }
 
+// A card takes the size of its stack's window when the stack opens. One that has not been shown yet, as in a script
+// that takes a snapshot as it starts, is given that size now.
+void sizeUnshownCard(ZKObject& object)
+{
+    if (!object.is(ZKObjectType::Card) || !object.rect().isEmpty() || !object.getStack())
+        return;
+    const ZKRectangle card = object.getStack()->getCardRect();
+    static_cast<ZKCard&>(object).setSize(card.width, card.height);
+}
+
 ZKRectangle paintedArea(const ZKObject& object, bool withEffects)
 {
     if (!object.isControl())
@@ -160,6 +170,7 @@ std::unique_ptr<ZKImageBitmap> ZKObject::snapshotToBitmap(const ZKRectangle* wan
     if (!isControl() && !is(ZKObjectType::Card))
         return nullptr;
 
+    sizeUnshownCard(*this);
     TemporaryOpening opening(*this);
     ZKRectangle area = paintedArea(*this, withEffects);
     if (wanted)
