@@ -8,13 +8,17 @@
 #include "foundation/value.h"
 #include "graphics/context/context.h"
 #include "graphics/context/immutable_image.h"
+#include "graphics/context/layer_effects.h"
+#include "graphics/geometry/plane_geometry.h"
 #include "modules/canvas/canvas_functions.h"
 #include "modules/canvas/canvas_values.h"
 #include "render/font.h"
 #include "support/global.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -124,17 +128,69 @@ bool makeCanvas(ZKGContextRef context, ZKValueRef& result)
     return true;
 }
 
-void applyPaint(CanvasObject& object)
+void applySolidPaint(CanvasObject& object, ZKValueRef paint)
 {
-    const Properties& record = object.top();
-    if (!ZKCanvasValueIs(record.paint, ZKCanvasType::SolidPaint))
-        return;
-    const ZKCanvasColor& color = ZKCanvasColorOf(ZKCanvasSolidPaintColorOf(record.paint));
+    const ZKCanvasColor& color = ZKCanvasColorOf(ZKCanvasSolidPaintColorOf(paint));
     ZKGContextSetFillRGBAColor(object.context, color.red, color.green, color.blue, color.alpha);
     ZKGContextSetStrokeRGBAColor(object.context, color.red, color.green, color.blue, color.alpha);
-    ZKGPaintStyle style = record.stippled ? ZKGPaintStyle::Stippled : ZKGPaintStyle::Solid;
+    ZKGPaintStyle style = object.top().stippled ? ZKGPaintStyle::Stippled : ZKGPaintStyle::Solid;
     ZKGContextSetFillPaintStyle(object.context, style);
     ZKGContextSetStrokePaintStyle(object.context, style);
+}
+
+// The density that a transform asks of an image: the longer of the two images of the unit square's sides.
+float densityOf(const ZKGAffineTransform& transform)
+{
+    return std::max(std::fabs(transform.a) + std::fabs(transform.c), std::fabs(transform.b) + std::fabs(transform.d));
+}
+
+// The image's frame at the density that the pattern and the device transform ask for, mapped back to image points.
+void applyPattern(CanvasObject& object, ZKValueRef paint)
+{
+    const ZKCanvasPatternRecord& pattern = ZKCanvasPatternOf(paint);
+    const ZKGAffineTransform& transform = ZKCanvasTransformOf(pattern.transform);
+    ZKGAffineTransform device = ZKGAffineTransformConcat(transform, ZKGContextGetDeviceTransform(object.context));
+    ZKCanvasImageFrame frame;
+    if (!ZKCanvasImageLockFrame(pattern.image, densityOf(device), frame))
+        return;
+    ZKGAffineTransform placed =
+        ZKGAffineTransformConcat(transform, ZKGAffineTransformMakeScale(1 / frame.scaleX, 1 / frame.scaleY));
+    ZKGContextSetFillPattern(object.context, frame.image, object.top().quality, placed);
+    ZKGContextSetStrokePattern(object.context, frame.image, object.top().quality, placed);
+    ZKCanvasImageUnlockFrame(frame);
+}
+
+void applyGradient(CanvasObject& object, ZKValueRef paint)
+{
+    const ZKCanvasGradientRecord& gradient = ZKCanvasGradientOf(paint);
+    std::vector<float> offsets;
+    std::vector<ZKGColor> colors;
+    for (ZKValueRef element : ZKProperListElements(gradient.ramp)) {
+        const ZKCanvasGradientStopRecord& stop = ZKCanvasGradientStopOf(element);
+        offsets.push_back(stop.offset);
+        colors.push_back(ZKCanvasColorPack(ZKCanvasColorOf(stop.color)));
+    }
+    const bool mirror = (gradient.flags & kZKCanvasGradientMirror) != 0;
+    const bool wrap = (gradient.flags & kZKCanvasGradientWrap) != 0;
+    const auto function = ZKGGradientFunction(gradient.function);
+    const auto repeats = uint32_t(std::max(gradient.repeat, 0));
+    const ZKGAffineTransform& transform = ZKCanvasTransformOf(gradient.transform);
+    const auto filter = ZKGImageFilter(gradient.filter);
+    ZKGContextSetFillGradient(object.context, function, offsets.data(), colors.data(), uint32_t(offsets.size()), mirror,
+                              wrap, repeats, transform, filter);
+    ZKGContextSetStrokeGradient(object.context, function, offsets.data(), colors.data(), uint32_t(offsets.size()),
+                                mirror, wrap, repeats, transform, filter);
+}
+
+void applyPaint(CanvasObject& object)
+{
+    ZKValueRef paint = object.top().paint;
+    if (ZKCanvasValueIs(paint, ZKCanvasType::SolidPaint))
+        applySolidPaint(object, paint);
+    else if (ZKCanvasValueIs(paint, ZKCanvasType::Pattern))
+        applyPattern(object, paint);
+    else if (ZKCanvasValueIs(paint, ZKCanvasType::Gradient))
+        applyGradient(object, paint);
 }
 
 void applyDashes(CanvasObject& object)
@@ -410,9 +466,13 @@ ZK_EXPORT void ZKCanvasGetImageResizeQualityAsString(ZKValueRef canvas, ZKString
     getNamed(canvas, ZKCanvasNames::ImageResizeQualities, &Properties::quality, result);
 }
 
+// The quality is applied with patterns: a pattern paint is applied again.
 ZK_EXPORT void ZKCanvasSetImageResizeQualityAsString(ZKStringRef quality, ZKValueRef canvas)
 {
     setNamed(canvas, ZKCanvasNames::ImageResizeQualities, quality, &Properties::quality, 0);
+    CanvasObject* object = canvasArgument(canvas);
+    if (object && ZKCanvasValueIs(object->top().paint, ZKCanvasType::Pattern))
+        setPaintChanged(*object);
 }
 
 ZK_EXPORT void ZKCanvasGetStrokeWidth(ZKValueRef canvas, float* result)
@@ -511,10 +571,15 @@ ZK_EXPORT void ZKCanvasGetClipBounds(ZKValueRef canvas, ZKValueRef* result)
 
 // Transforms live in the context, which saves and restores them.
 
+// The density of a pattern's bitmap follows the device transform, so a pattern is applied again after a change.
 ZK_EXPORT void ZKCanvasTransformWithMatrix(ZKValueRef canvas, const ZKGAffineTransform& matrix)
 {
-    if (ZKGContextRef context = contextOf(canvasArgument(canvas)))
-        ZKGContextConcatCTM(context, matrix);
+    CanvasObject* object = canvasArgument(canvas);
+    if (!contextOf(object))
+        return;
+    ZKGContextConcatCTM(object->context, matrix);
+    if (ZKCanvasValueIs(object->top().paint, ZKCanvasType::Pattern))
+        setPaintChanged(*object);
 }
 
 ZK_EXPORT void ZKCanvasTransform(ZKValueRef canvas, ZKValueRef transform)
@@ -540,8 +605,7 @@ ZK_EXPORT void ZKCanvasScaleWithList(ZKValueRef canvas, ZKProperListRef scale)
 
 ZK_EXPORT void ZKCanvasRotate(ZKValueRef canvas, float degrees)
 {
-    if (ZKGContextRef context = contextOf(canvasArgument(canvas)))
-        ZKGContextRotateCTM(context, degrees);
+    ZKCanvasTransformWithMatrix(canvas, ZKGAffineTransformMakeRotation(degrees));
 }
 
 ZK_EXPORT void ZKCanvasTranslate(ZKValueRef canvas, float x, float y)
@@ -593,6 +657,101 @@ ZK_EXPORT void ZKCanvasEndLayer(ZKValueRef canvas)
         return;
     popProperties(*object);
     ZKGContextEnd(object->context);
+}
+
+namespace {
+
+ZKGLayerEffects layerEffectsOf(const ZKCanvasEffectRecord& effect)
+{
+    constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+    const ZKGColor color = ZKCanvasColorPack(ZKCanvasColorOf(effect.color));
+    const auto blend = ZKGBlendMode(effect.blendMode);
+    const float spread = std::clamp(effect.spread, 0.0f, 1.0f);
+    const double angle = double(effect.angle) * kRadiansPerDegree;
+    const auto offsetX = float(double(effect.distance) * std::cos(angle));
+    const auto offsetY = float(double(effect.distance) * std::sin(angle));
+    ZKGLayerEffects effects;
+    switch (effect.type) {
+    case ZKCanvasEffectType::ColorOverlay:
+        effects.colorOverlay = ZKGColorOverlayEffect{color, blend};
+        break;
+    case ZKCanvasEffectType::InnerShadow:
+        effects.innerShadow = ZKGShadowEffect{color, blend, effect.size, spread, offsetX, offsetY, false};
+        break;
+    case ZKCanvasEffectType::OuterShadow:
+        effects.dropShadow = ZKGShadowEffect{color, blend, effect.size, spread, offsetX, offsetY, effect.knockout};
+        break;
+    case ZKCanvasEffectType::InnerGlow:
+        effects.innerGlow = ZKGGlowEffect{color, blend, effect.size, spread, effect.source == 0};
+        break;
+    case ZKCanvasEffectType::OuterGlow:
+        effects.outerGlow = ZKGGlowEffect{color, blend, effect.size, spread, false};
+        break;
+    }
+    return effects;
+}
+
+} // namespace
+
+ZK_EXPORT void ZKCanvasBeginLayerWithEffect(ZKValueRef effect, ZKValueRef canvas)
+{
+    if (!ZKCanvasValueIs(effect, ZKCanvasType::Effect))
+        return void(ZKCanvasThrowWrongType(ZKCanvasType::Effect));
+    CanvasObject* object = drawing(canvas);
+    if (!object)
+        return;
+    pushProperties(*object, Opening::Layer);
+    ZKGContextBeginWithEffects(object->context, layerEffectsOf(ZKCanvasEffectOf(effect)),
+                               ZKGContextGetClipBounds(object->context));
+}
+
+// Images: the source rectangle is in image points, and the frame is chosen for the density of the device.
+ZK_EXPORT void ZKCanvasDrawRectOfImage(ZKValueRef source, ZKValueRef image, ZKValueRef destination, ZKValueRef canvas)
+{
+    if (!ZKCanvasValueIs(source, ZKCanvasType::Rectangle) || !ZKCanvasValueIs(destination, ZKCanvasType::Rectangle))
+        return void(ZKCanvasThrowWrongType(ZKCanvasType::Rectangle));
+    if (!ZKCanvasValueIs(image, ZKCanvasType::Image))
+        return void(ZKCanvasThrowWrongType(ZKCanvasType::Image));
+    CanvasObject* object = drawing(canvas);
+    if (!object)
+        return;
+    ZKCanvasImageFrame frame;
+    if (!ZKCanvasImageLockFrame(image, densityOf(ZKGContextGetDeviceTransform(object->context)), frame))
+        return;
+    const ZKGRectangle& from = ZKCanvasRectangleOf(source);
+    ZKGContextDrawRectOfImage(
+        object->context, frame.image,
+        {from.x * frame.scaleX, from.y * frame.scaleY, from.width * frame.scaleX, from.height * frame.scaleY},
+        ZKCanvasRectangleOf(destination), object->top().quality);
+    ZKCanvasImageUnlockFrame(frame);
+}
+
+ZK_EXPORT void ZKCanvasDrawImage(ZKValueRef image, ZKValueRef destination, ZKValueRef canvas)
+{
+    if (!ZKCanvasValueIs(image, ZKCanvasType::Image))
+        return void(ZKCanvasThrowWrongType(ZKCanvasType::Image));
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!ZKCanvasImageGetGeometry(image, width, height))
+        return void(ZKCanvasThrow(ZKCanvasError::ImageRepGetGeometry, nullptr));
+    ZKRef<ZKValueRef> source;
+    if (ZKCanvasRectangleCreate({0, 0, float(width), float(height)}, source.out()))
+        ZKCanvasDrawRectOfImage(source, image, destination, canvas);
+}
+
+// Text measured with the canvas's font under its device transform.
+ZK_EXPORT void ZKCanvasFontMeasureTextTypographicBoundsOnCanvas(ZKStringRef text, ZKValueRef canvas, ZKValueRef* result)
+{
+    *result = ZKCanvasMeasureText(text, canvas);
+}
+
+ZK_EXPORT void ZKCanvasFontMeasureTextImageBoundsOnCanvas(ZKStringRef text, ZKValueRef canvas, ZKValueRef* result)
+{
+    CanvasObject* object = canvasArgument(canvas);
+    ZKGRectangle bounds;
+    if (contextOf(object) && ZKFontMeasureTextImageBounds(ZKCanvasFontOf(object->top().font), text,
+                                                          ZKGContextGetDeviceTransform(object->context), bounds))
+        ZKCanvasRectangleCreate(bounds, *result);
 }
 
 // The pending path

@@ -1,5 +1,6 @@
 #include "modules/canvas/canvas_values.h"
 
+#include "controls/image/image_rep.h"
 #include "foundation/array.h"
 #include "foundation/error.h"
 #include "foundation/hash.h"
@@ -8,11 +9,14 @@
 #include "foundation/proper_list.h"
 #include "foundation/string.h"
 #include "foundation/type_info.h"
+#include "graphics/context/immutable_image.h"
 #include "graphics/geometry/path_store.h"
 #include "graphics/geometry/vector_path.h"
+#include "image/bitmap_raster.h"
 #include "render/font.h"
 #include "support/global.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstring>
@@ -71,6 +75,11 @@ constexpr const char* kFillRules[] = {"non zero", "even odd"};
 constexpr const char* kJoinStyles[] = {"bevel", "round", "miter"};
 constexpr const char* kCapStyles[] = {"butt", "round", "square"};
 constexpr const char* kQualities[] = {"none", "low", "medium", "high"};
+constexpr const char* kGradientTypes[] = {"linear", "radial", "conical", "diamond", "spiral", "xy", "sqrtxy"};
+constexpr const char* kEffectTypes[] = {"color overlay", "inner shadow", "outer shadow", "inner glow", "outer glow"};
+constexpr const char* kEffectProperties[] = {"color",    "blend mode", "size",     "spread",
+                                             "distance", "angle",      "knockout", "source"};
+constexpr const char* kEffectSources[] = {"edge", "center"};
 
 std::span<const char* const> table(ZKCanvasNames names)
 {
@@ -85,6 +94,14 @@ std::span<const char* const> table(ZKCanvasNames names)
         return kCapStyles;
     case ZKCanvasNames::ImageResizeQualities:
         return kQualities;
+    case ZKCanvasNames::GradientTypes:
+        return kGradientTypes;
+    case ZKCanvasNames::EffectTypes:
+        return kEffectTypes;
+    case ZKCanvasNames::EffectProperties:
+        return kEffectProperties;
+    case ZKCanvasNames::EffectSources:
+        return kEffectSources;
     }
     return {};
 }
@@ -194,6 +211,113 @@ ZKHash fontHash(ZKValueRef value)
     return ZKHashPointer(recordOf<ZKFont*>(value));
 }
 
+using ImageRepPtr = std::shared_ptr<ZKImageRep>;
+
+void destroyImage(ZKValueRef value)
+{
+    delete recordOf<ImageRepPtr*>(value);
+}
+
+bool imagesEqual(ZKValueRef left, ZKValueRef right)
+{
+    return left == right || recordOf<ImageRepPtr*>(left)->get() == recordOf<ImageRepPtr*>(right)->get();
+}
+
+ZKHash imageHash(ZKValueRef value)
+{
+    return ZKHashPointer(recordOf<ImageRepPtr*>(value)->get());
+}
+
+bool describeImage(ZKValueRef value, ZKStringRef& result)
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!(*recordOf<ImageRepPtr*>(value))->getGeometry(width, height))
+        return ZKStringCreateWithCString("<image>", result);
+    return ZKStringFormat(result, "<image %ux%u>", width, height);
+}
+
+void destroyPattern(ZKValueRef value)
+{
+    ZKValueRelease(recordOf<ZKCanvasPatternRecord>(value).image);
+    ZKValueRelease(recordOf<ZKCanvasPatternRecord>(value).transform);
+}
+
+bool patternsEqual(ZKValueRef left, ZKValueRef right)
+{
+    const auto& a = recordOf<ZKCanvasPatternRecord>(left);
+    const auto& b = recordOf<ZKCanvasPatternRecord>(right);
+    return left == right || (ZKValueIsEqualTo(a.image, b.image) && ZKValueIsEqualTo(a.transform, b.transform));
+}
+
+ZKHash patternHash(ZKValueRef value)
+{
+    const auto& pattern = recordOf<ZKCanvasPatternRecord>(value);
+    return ZKValueHash(pattern.image) ^ ZKValueHash(pattern.transform);
+}
+
+void destroyStop(ZKValueRef value)
+{
+    ZKValueRelease(recordOf<ZKCanvasGradientStopRecord>(value).color);
+}
+
+// A NaN offset is unequal to every other.
+bool stopsEqual(ZKValueRef left, ZKValueRef right)
+{
+    const auto& a = recordOf<ZKCanvasGradientStopRecord>(left);
+    const auto& b = recordOf<ZKCanvasGradientStopRecord>(right);
+    return left == right || (a.offset == b.offset && ZKValueIsEqualTo(a.color, b.color));
+}
+
+ZKHash stopHash(ZKValueRef value)
+{
+    const auto& stop = recordOf<ZKCanvasGradientStopRecord>(value);
+    return ZKValueHash(stop.color) ^ ZKHashBytes(&stop.offset, sizeof stop.offset);
+}
+
+void destroyGradient(ZKValueRef value)
+{
+    ZKValueRelease(recordOf<ZKCanvasGradientRecord>(value).ramp);
+    ZKValueRelease(recordOf<ZKCanvasGradientRecord>(value).transform);
+}
+
+bool gradientsEqual(ZKValueRef left, ZKValueRef right)
+{
+    const auto& a = recordOf<ZKCanvasGradientRecord>(left);
+    const auto& b = recordOf<ZKCanvasGradientRecord>(right);
+    return left == right ||
+           (a.function == b.function && a.flags == b.flags && a.repeat == b.repeat && a.filter == b.filter &&
+            ZKValueIsEqualTo(a.ramp, b.ramp) && ZKValueIsEqualTo(a.transform, b.transform));
+}
+
+ZKHash gradientHash(ZKValueRef value)
+{
+    const auto& gradient = recordOf<ZKCanvasGradientRecord>(value);
+    return ZKValueHash(gradient.ramp) ^ ZKValueHash(gradient.transform) ^
+           ZKHashBytes(&gradient.repeat, sizeof gradient.repeat) ^ (ZKHash(gradient.flags) << 8 | gradient.function);
+}
+
+void destroyEffect(ZKValueRef value)
+{
+    ZKValueRelease(recordOf<ZKCanvasEffectRecord>(value).color);
+}
+
+// Only the fields that the effect's type has are compared.
+bool effectsEqual(ZKValueRef left, ZKValueRef right)
+{
+    const auto& a = recordOf<ZKCanvasEffectRecord>(left);
+    const auto& b = recordOf<ZKCanvasEffectRecord>(right);
+    return left == right || (a.type == b.type && a.blendMode == b.blendMode && ZKValueIsEqualTo(a.color, b.color) &&
+                             a.size == b.size && a.spread == b.spread && a.distance == b.distance &&
+                             a.angle == b.angle && a.knockout == b.knockout && a.source == b.source);
+}
+
+ZKHash effectHash(ZKValueRef value)
+{
+    const auto& effect = recordOf<ZKCanvasEffectRecord>(value);
+    return ZKValueHash(effect.color) ^ (ZKHash(effect.type) << 8 | effect.blendMode);
+}
+
 struct TypeRow {
     const char* name;
     std::optional<ZKCanvasType> base;
@@ -230,6 +354,25 @@ const TypeRow kTypes[] = {
     {"com.vexel.canvas.Font",
      {},
      {.destroy = destroyFont, .copy = copyRetained, .equal = fontsEqual, .hash = fontHash}},
+    {"com.vexel.canvas.Image",
+     {},
+     {.destroy = destroyImage,
+      .copy = copyRetained,
+      .equal = imagesEqual,
+      .hash = imageHash,
+      .describe = describeImage}},
+    {"com.vexel.canvas.Pattern",
+     ZKCanvasType::Paint,
+     {.destroy = destroyPattern, .copy = copyRetained, .equal = patternsEqual, .hash = patternHash}},
+    {"com.vexel.canvas.Gradient",
+     ZKCanvasType::Paint,
+     {.destroy = destroyGradient, .copy = copyRetained, .equal = gradientsEqual, .hash = gradientHash}},
+    {"com.vexel.canvas.GradientStop",
+     {},
+     {.destroy = destroyStop, .copy = copyRetained, .equal = stopsEqual, .hash = stopHash}},
+    {"com.vexel.canvas.Effect",
+     {},
+     {.destroy = destroyEffect, .copy = copyRetained, .equal = effectsEqual, .hash = effectHash}},
 };
 
 template <typename Record>
@@ -307,7 +450,8 @@ bool ZKCanvasValueIs(ZKValueRef value, ZKCanvasType type)
         return false;
     ZKTypeInfoRef info = ZKValueGetTypeInfo(value);
     if (type == ZKCanvasType::Paint)
-        return info == ZKCanvasTypeInfoOf(ZKCanvasType::SolidPaint);
+        return info == ZKCanvasTypeInfoOf(ZKCanvasType::SolidPaint) ||
+               info == ZKCanvasTypeInfoOf(ZKCanvasType::Pattern) || info == ZKCanvasTypeInfoOf(ZKCanvasType::Gradient);
     return info == ZKCanvasTypeInfoOf(type);
 }
 
@@ -401,6 +545,104 @@ bool ZKCanvasFontCreate(ZKStringRef name, uint32_t style, uint32_t size, ZKValue
     bool made = ZKCanvasFontCreateWithFont(font, result);
     ZKFontRelease(font);
     return made;
+}
+
+bool ZKCanvasImageCreate(std::shared_ptr<ZKImageRep> rep, ZKValueRef& result)
+{
+    if (!rep)
+        return false;
+    return make(ZKCanvasType::Image, new ImageRepPtr(std::move(rep)), result);
+}
+
+bool ZKCanvasPatternCreate(const ZKCanvasPatternRecord& pattern, ZKValueRef& result)
+{
+    return make(ZKCanvasType::Pattern, pattern, result);
+}
+
+bool ZKCanvasGradientStopCreate(float offset, ZKValueRef color, ZKValueRef& result)
+{
+    return make(ZKCanvasType::GradientStop, ZKCanvasGradientStopRecord{offset, ZKValueRetain(color)}, result);
+}
+
+bool ZKCanvasGradientCreate(const ZKCanvasGradientRecord& gradient, ZKValueRef& result)
+{
+    return make(ZKCanvasType::Gradient, gradient, result);
+}
+
+bool ZKCanvasEffectCreate(const ZKCanvasEffectRecord& effect, ZKValueRef& result)
+{
+    // The fields that the type does not have are never read, and must not tell two effects apart.
+    ZKCanvasEffectRecord record = effect;
+    const bool hasSize = effect.type != ZKCanvasEffectType::ColorOverlay;
+    const bool hasDistance =
+        effect.type == ZKCanvasEffectType::InnerShadow || effect.type == ZKCanvasEffectType::OuterShadow;
+    if (!hasSize)
+        record.size = record.spread = 0;
+    if (!hasDistance)
+        record.distance = record.angle = 0;
+    if (effect.type != ZKCanvasEffectType::OuterShadow)
+        record.knockout = false;
+    if (effect.type != ZKCanvasEffectType::InnerGlow)
+        record.source = 0;
+    record.color = ZKValueRetain(effect.color);
+    return make(ZKCanvasType::Effect, record, result);
+}
+
+ZKImageRep& ZKCanvasImageRepOf(ZKValueRef value)
+{
+    return **recordOf<ImageRepPtr*>(value);
+}
+
+const ZKCanvasPatternRecord& ZKCanvasPatternOf(ZKValueRef value)
+{
+    return recordOf<ZKCanvasPatternRecord>(value);
+}
+
+const ZKCanvasGradientStopRecord& ZKCanvasGradientStopOf(ZKValueRef value)
+{
+    return recordOf<ZKCanvasGradientStopRecord>(value);
+}
+
+const ZKCanvasGradientRecord& ZKCanvasGradientOf(ZKValueRef value)
+{
+    return recordOf<ZKCanvasGradientRecord>(value);
+}
+
+const ZKCanvasEffectRecord& ZKCanvasEffectOf(ZKValueRef value)
+{
+    return recordOf<ZKCanvasEffectRecord>(value);
+}
+
+ZKGColor ZKCanvasColorPack(const ZKCanvasColor& color)
+{
+    constexpr float kByte = 255;
+    auto byte = [&](float component) { return uint32_t(std::clamp(component * kByte, 0.0f, kByte)); };
+    return byte(color.alpha) << 24 | byte(color.red) << 16 | byte(color.green) << 8 | byte(color.blue);
+}
+
+bool ZKCanvasImageGetGeometry(ZKValueRef image, uint32_t& width, uint32_t& height)
+{
+    return ZKCanvasImageRepOf(image).getGeometry(width, height);
+}
+
+// One density serves every request: frame 0 as it decodes, with the scale of its pixels to the image's size.
+bool ZKCanvasImageLockFrame(ZKValueRef image, float, ZKCanvasImageFrame& frame)
+{
+    ZKImageRep& rep = ZKCanvasImageRepOf(image);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    const ZKImageBitmap* bitmap = rep.getGeometry(width, height) ? rep.getBitmapFrame(0) : nullptr;
+    if (!bitmap || width == 0 || height == 0 ||
+        !ZKGImageCreateWithRaster(ZKImageBitmapToRaster(*bitmap, true), frame.image))
+        return false;
+    frame.scaleX = float(bitmap->width) / float(width);
+    frame.scaleY = float(bitmap->height) / float(height);
+    return true;
+}
+
+void ZKCanvasImageUnlockFrame(ZKCanvasImageFrame& frame)
+{
+    ZKGImageRelease(std::exchange(frame.image, nullptr));
 }
 
 const ZKGRectangle& ZKCanvasRectangleOf(ZKValueRef value)

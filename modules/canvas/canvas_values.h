@@ -10,6 +10,7 @@
 #include "graphics/geometry/plane_geometry.h"
 #include "graphics/types.h"
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -32,9 +33,14 @@ enum class ZKCanvasType : uint8_t {
     SolidPaint,
     Path,
     Font,
+    Image,
+    Pattern,
+    Gradient,
+    GradientStop,
+    Effect,
     Canvas,
 };
-inline constexpr size_t kZKCanvasTypeCount = 9;
+inline constexpr size_t kZKCanvasTypeCount = 14;
 
 #define ZK_CANVAS_ERROR(name, typeName, message) name,
 enum class ZKCanvasError : uint8_t {
@@ -43,7 +49,57 @@ enum class ZKCanvasError : uint8_t {
 #undef ZK_CANVAS_ERROR
 
 // The enumerations whose values scripts name.
-enum class ZKCanvasNames : uint8_t { BlendModes, FillRules, JoinStyles, CapStyles, ImageResizeQualities };
+enum class ZKCanvasNames : uint8_t {
+    BlendModes,
+    FillRules,
+    JoinStyles,
+    CapStyles,
+    ImageResizeQualities,
+    GradientTypes,
+    EffectTypes,
+    EffectProperties,
+    EffectSources,
+};
+
+struct ZKCanvasPatternRecord {
+    ZKValueRef image;     ///< Counted.
+    ZKValueRef transform; ///< Counted.
+};
+
+struct ZKCanvasGradientStopRecord {
+    float offset;
+    ZKValueRef color; ///< Counted.
+};
+
+enum ZKCanvasGradientFlag : uint8_t {
+    kZKCanvasGradientMirror = 1 << 0,
+    kZKCanvasGradientWrap = 1 << 1,
+};
+
+struct ZKCanvasGradientRecord {
+    uint32_t function;
+    ZKProperListRef ramp; ///< Counted: gradient stops in the order of their offsets.
+    uint8_t flags;
+    int32_t repeat;
+    ZKValueRef transform; ///< Counted.
+    uint32_t filter;
+};
+
+enum class ZKCanvasEffectType : uint32_t { ColorOverlay, InnerShadow, OuterShadow, InnerGlow, OuterGlow };
+
+struct ZKCanvasEffectRecord {
+    ZKCanvasEffectType type;
+    uint32_t blendMode;
+    ZKValueRef color; ///< Counted.
+    float size;
+    float spread;
+    float distance;
+    float angle;
+    bool knockout;
+    uint32_t source;
+};
+
+class ZKImageRep;
 
 ZKTypeInfoRef ZKCanvasTypeInfoOf(ZKCanvasType type);
 bool ZKCanvasValueIs(ZKValueRef value, ZKCanvasType type);
@@ -68,6 +124,13 @@ bool ZKCanvasPathCreate(ZKGPathRef path, ZKValueRef& result);
 /// Takes its own reference to the font.
 bool ZKCanvasFontCreateWithFont(ZKFont* font, ZKValueRef& result);
 bool ZKCanvasFontCreate(ZKStringRef name, uint32_t style, uint32_t size, ZKValueRef& result);
+/// Shares the representation.
+bool ZKCanvasImageCreate(std::shared_ptr<ZKImageRep> rep, ZKValueRef& result);
+/// Takes the caller's references to the image and the transform.
+bool ZKCanvasPatternCreate(const ZKCanvasPatternRecord& pattern, ZKValueRef& result);
+bool ZKCanvasGradientStopCreate(float offset, ZKValueRef color, ZKValueRef& result);
+bool ZKCanvasGradientCreate(const ZKCanvasGradientRecord& gradient, ZKValueRef& result);
+bool ZKCanvasEffectCreate(const ZKCanvasEffectRecord& effect, ZKValueRef& result);
 
 // The records of values, which must be of the type.
 const ZKGRectangle& ZKCanvasRectangleOf(ZKValueRef value);
@@ -77,6 +140,25 @@ const ZKGAffineTransform& ZKCanvasTransformOf(ZKValueRef value);
 ZKValueRef ZKCanvasSolidPaintColorOf(ZKValueRef value);
 ZKGPathRef ZKCanvasPathOf(ZKValueRef value);
 ZKFont* ZKCanvasFontOf(ZKValueRef value);
+ZKImageRep& ZKCanvasImageRepOf(ZKValueRef value);
+const ZKCanvasPatternRecord& ZKCanvasPatternOf(ZKValueRef value);
+const ZKCanvasGradientStopRecord& ZKCanvasGradientStopOf(ZKValueRef value);
+const ZKCanvasGradientRecord& ZKCanvasGradientOf(ZKValueRef value);
+const ZKCanvasEffectRecord& ZKCanvasEffectOf(ZKValueRef value);
+
+/// A colour as the graphics library's 32-bit word: each component times 255, held to 0..255 and truncated.
+ZKGColor ZKCanvasColorPack(const ZKCanvasColor& color);
+
+// The frame bitmap of an image as a graphics image of its own pixels, with the scale of its pixels to the image's
+// points. False when the image cannot be decoded.
+struct ZKCanvasImageFrame {
+    ZKGImageRef image = nullptr; ///< Counted.
+    float scaleX = 1;
+    float scaleY = 1;
+};
+bool ZKCanvasImageLockFrame(ZKValueRef image, float density, ZKCanvasImageFrame& frame);
+void ZKCanvasImageUnlockFrame(ZKCanvasImageFrame& frame);
+bool ZKCanvasImageGetGeometry(ZKValueRef image, uint32_t& width, uint32_t& height);
 
 // The shared defaults, borrowed.
 ZKValueRef ZKCanvasIdentityTransform();
@@ -96,6 +178,9 @@ bool ZKCanvasValuesInitialize();
 void ZKCanvasValuesFinalize();
 struct ZKCustomTypeCallbacks;
 bool ZKCanvasCreateCanvasType(const ZKCustomTypeCallbacks& callbacks);
+
+bool ZKCanvasReadScaleList(ZKProperListRef list, float& x, float& y);
+bool ZKCanvasReadTranslationList(ZKProperListRef list, float& x, float& y);
 
 /// Replaces an in-out reference with a new value, releasing the old one.
 void ZKCanvasReplace(ZKValueRef* slot, ZKValueRef value);

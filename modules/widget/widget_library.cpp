@@ -3,6 +3,7 @@
 #include "modules/widget/widget_library.h"
 #include "controls/widget/popup_widget.h"
 #include "controls/widget/widget.h"
+#include "exec/interface/widget_commands.h"
 #include "foundation/array.h"
 #include "foundation/error.h"
 #include "foundation/name.h"

@@ -1,9 +1,6 @@
 #include "controls/widget/popup_widget.h"
 
-#include "controls/button/button.h"
-#include "controls/control_factory.h"
 #include "controls/widget/widget.h"
-#include "exec/objects/stack_windows.h"
 #include "foundation/array.h"
 #include "foundation/error.h"
 #include "foundation/name.h"
@@ -47,19 +44,9 @@ private:
     ZKPopupWidgetStack* m_previous;
 };
 
-// Keeps the item that the menu of the temporary button chose.
-class MenuChoice final : public ZKMenuHandler {
-public:
-    bool onMenuChoice(ZKButton&, ZKStringRef item, ZKStringRef) override
-    {
-        chosen.assign(item);
-        return true;
-    }
+} // namespace
 
-    ZKRef<ZKStringRef> chosen;
-};
-
-void waitWhile(const std::function<bool()>& condition)
+void ZKPopupWait(const std::function<bool()>& condition)
 {
     while (condition() && !gZKRunLoop.quit) {
         ZKResetTransientState(true);
@@ -68,6 +55,8 @@ void waitWhile(const std::function<bool()>& condition)
         gZKDisplay->wait(kLoopWait, {.dispatch = true, .anyEvent = true});
     }
 }
+
+namespace {
 
 // The widget library names the error; without it the message stands alone.
 bool throwSizeFormat()
@@ -116,7 +105,7 @@ bool ZKPopupWidgetStack::run(ZKNameRef kind, ZKPoint where, ZKArrayRef propertie
         }
         return false;
     }
-    waitWhile([&] { return handle && popup->isOpen(); });
+    ZKPopupWait([&] { return handle && popup->isOpen(); });
     if (!handle)
         return false;
     result = popup->m_result;
@@ -216,32 +205,4 @@ void ZKPopupWidgetStack::render(ZKGraphicsContext& context, const ZKRectangle& d
     context.setInk(ZKInk::SrcCopy);
     if (m_widget)
         m_widget->draw(context, dirty, true, false);
-}
-
-bool ZKWidgetPopupMenu(ZKStringRef menu, std::optional<ZKPoint> at, ZKRef<ZKStringRef>& chosen)
-{
-    ZKControl* model = ZKControlTemplate(ZKObjectType::Button);
-    auto* button = model ? static_cast<ZKButton*>(model->clone(false)) : nullptr;
-    if (!button)
-        return ZKErrorThrowOutOfMemory(), false;
-    MenuChoice choice;
-    button->setMenuHandler(&choice);
-    button->setPropertyFromString(ZKPropertyCode::Style, ZKSTR("menu"));
-    button->setPropertyFromString(ZKPropertyCode::MenuMode, ZKSTR("popup"));
-    button->setText(menu);
-    ZKObjectHandle handle(button);
-    {
-        ZKExecutionContext context(gZKStacks.defaultStack);
-        ZKInterfaceExecPopupButton(context, *button, at);
-    }
-    waitWhile([&] { return handle && button->hasState(ZKObjectState::MenuMode); });
-    if (handle) {
-        button->setMenuHandler(nullptr);
-        button->setFlag(false, ZKObjectFlag::Visible);
-        button->scheduleDeletion();
-    }
-    if (!choice.chosen)
-        return false;
-    chosen = std::move(choice.chosen);
-    return true;
 }

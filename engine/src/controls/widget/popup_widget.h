@@ -6,13 +6,13 @@
 #include "foundation/ref.h"
 #include "stack/stack.h"
 
-#include <optional>
+#include <functional>
 
 class ZKWidget;
 
-// Pops a menu of the lines of the text up at the point of the current card (the mouse when none) and waits until it
-// closes. True with the line that was chosen; false when none was.
-bool ZKWidgetPopupMenu(ZKStringRef menu, std::optional<ZKPoint> at, ZKRef<ZKStringRef>& chosen);
+// The modal loop of popups: turns of the engine's wait, with its deferred work, while the condition holds and the
+// engine is not quitting.
+void ZKPopupWait(const std::function<bool()>& condition);
 
 class ZKPopupWidgetStack final : public ZKStack {
 public:

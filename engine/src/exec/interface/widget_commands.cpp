@@ -1,15 +1,21 @@
 #include "exec/interface/widget_commands.h"
 
+#include "controls/button/button.h"
+#include "controls/control_factory.h"
 #include "controls/widget/popup_widget.h"
 #include "controls/widget/widget.h"
 #include "controls/widget/widget_bridge.h"
+#include "exec/objects/stack_windows.h"
 #include "foundation/array.h"
 #include "foundation/error.h"
 #include "foundation/name.h"
 #include "foundation/proper_list.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
+#include "lang/property_code.h"
+#include "object/object_handle.h"
 #include "runloop/input_globals.h"
+#include "stack/stack_globals.h"
 
 #include <initializer_list>
 
@@ -25,6 +31,18 @@ void callWithList(ZKWidget& widget, const char* handler, std::initializer_list<Z
     // What went wrong has gone to the widget's errorDialog; the command itself goes on.
     ZKErrorReset();
 }
+
+// Keeps the item that the menu of the temporary button chose.
+class MenuChoice final : public ZKMenuHandler {
+public:
+    bool onMenuChoice(ZKButton&, ZKStringRef item, ZKStringRef) override
+    {
+        chosen.assign(item);
+        return true;
+    }
+
+    ZKRef<ZKStringRef> chosen;
+};
 
 } // namespace
 
@@ -65,4 +83,32 @@ void ZKInterfaceExecPopupWidget(ZKExecutionContext& context, ZKNameRef kind, std
         context.reportPendingError();
     context.setIt(kZKEmptyString);
     context.setTheResult(reinterpret_cast<ZKValueRef>(ZKSTR("Cancel")));
+}
+
+bool ZKWidgetPopupMenu(ZKStringRef menu, std::optional<ZKPoint> at, ZKRef<ZKStringRef>& chosen)
+{
+    ZKControl* model = ZKControlTemplate(ZKObjectType::Button);
+    auto* button = model ? static_cast<ZKButton*>(model->clone(false)) : nullptr;
+    if (!button)
+        return ZKErrorThrowOutOfMemory(), false;
+    MenuChoice choice;
+    button->setMenuHandler(&choice);
+    button->setPropertyFromString(ZKPropertyCode::Style, ZKSTR("menu"));
+    button->setPropertyFromString(ZKPropertyCode::MenuMode, ZKSTR("popup"));
+    button->setText(menu);
+    ZKObjectHandle handle(button);
+    {
+        ZKExecutionContext context(gZKStacks.defaultStack);
+        ZKInterfaceExecPopupButton(context, *button, at);
+    }
+    ZKPopupWait([&] { return handle && button->hasState(ZKObjectState::MenuMode); });
+    if (handle) {
+        button->setMenuHandler(nullptr);
+        button->setFlag(false, ZKObjectFlag::Visible);
+        button->scheduleDeletion();
+    }
+    if (!choice.chosen)
+        return false;
+    chosen = std::move(choice.chosen);
+    return true;
 }

@@ -2,7 +2,7 @@
 // a widget up at a point.
 #pragma once
 
-#include "foundation/base.h"
+#include "foundation/ref.h"
 #include "support/geometry.h"
 
 #include <optional>
@@ -19,5 +19,9 @@ void ZKInterfaceExecDoInWidget(ZKExecutionContext& context, ZKStringRef script, 
 
 // Shows a widget of the kind at the point (the mouse when none) until it closes. Its result goes into "it"; with
 // none, "it" is emptied and the result is "Cancel".
+// Pops a menu of the lines of the text up at the point of the current card (the mouse when none) and waits until it
+// closes. True with the line that was chosen; false when none was.
+bool ZKWidgetPopupMenu(ZKStringRef menu, std::optional<ZKPoint> at, ZKRef<ZKStringRef>& chosen);
+
 void ZKInterfaceExecPopupWidget(ZKExecutionContext& context, ZKNameRef kind, std::optional<ZKPoint> at,
                                 ZKArrayRef properties);
