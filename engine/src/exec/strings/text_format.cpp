@@ -161,11 +161,9 @@ private:
         ++m_at;
         std::string specification = "%";
         bool zeroPadding = false;
-        bool leftJustified = false;
         while (m_at < m_format.size() &&
                std::u16string_view(u" #+-0").find(m_format[m_at]) != std::u16string_view::npos) {
             zeroPadding = m_format[m_at] == '0';
-            leftJustified |= m_format[m_at] == '-';
             specification += char(m_format[m_at++]);
         }
         int32_t width = 0;
@@ -190,7 +188,7 @@ private:
             return mismatch();
         const ZKUniChar conversion = m_format[m_at++];
         if (conversion == 's')
-            return appendString(width, precision, zeroPadding, leftJustified);
+            return appendString(width, precision, zeroPadding);
         return appendNumber(specification, conversion, isShort);
     }
 
@@ -231,9 +229,9 @@ private:
             m_output, reinterpret_cast<const ZKNativeChar*>(printed.data()), uint32_t(needed)));
     }
 
-    // A string shorter than the width is padded, on the right when the "-" flag asks for it. Without a width the
-    // precision cuts the string.
-    bool appendString(int32_t width, int32_t precision, bool zeroPadding, bool leftJustified)
+    // A string shorter than the width is padded on the left, with zeros when the last flag is "0"; the "-" flag
+    // changes nothing here, as scripts have always had it. Without a width the precision cuts the string.
+    bool appendString(int32_t width, int32_t precision, bool zeroPadding)
     {
         const ZKValueRef next = nextValue();
         if (!next)
@@ -251,12 +249,10 @@ private:
         }
         const uint32_t padding = width > 0 && uint32_t(width) > length ? uint32_t(width) - length : 0;
         ZKRef<ZKStringRef> pad;
-        if (!m_context.check(ZKStringCreateWithCString(zeroPadding && !leftJustified ? "0" : " ", pad.out())))
+        if (!m_context.check(ZKStringCreateWithCString(zeroPadding ? "0" : " ", pad.out())))
             return false;
-        const uint32_t before = leftJustified ? 0 : padding;
         const uint32_t end = ZKStringGetLength(m_output);
-        return m_context.check(ZKStringPad(m_output, end, before, pad) && ZKStringAppend(m_output, text) &&
-                               ZKStringPad(m_output, ZKStringGetLength(m_output), padding - before, pad));
+        return m_context.check(ZKStringPad(m_output, end, padding, pad) && ZKStringAppend(m_output, text));
     }
 
     ZKExecutionContext& m_context;
