@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kIntroduction =
     "# Reference\n\n"
-    "Every command, function, operator, constant, property and message of the language, each with its syntax, "
+    "Every command, function, operator, chunk, constant, property and message of the language, each with its syntax, "
     "what it does, its result and errors, and an example that the tests run. In a syntax line, `<value>` stands "
     "for what you write there, `[…]` is optional and `a | b` is one or the other. A line of an example that "
     "begins with `-->` is a comment that shows what the message box holds once the example has run.\n\n"

@@ -71,8 +71,9 @@ struct Reader {
         const auto kind = ZKReferenceKindNamed(std::string_view(rest).substr(0, space));
         const std::string where = file + ":" + std::to_string(number);
         if (!kind || space == std::string::npos) {
-            source.problems.push_back(where + ": a heading is \"## kind name\" or \"## about kind\", and the kind is "
-                                              "one of command, function, operator, constant, property or message");
+            source.problems.push_back(where +
+                                      ": a heading is \"## kind name\" or \"## about kind\", and the kind is "
+                                      "one of command, function, operator, chunk, constant, property or message");
             entry = nullptr;
             return;
         }

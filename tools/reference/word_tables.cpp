@@ -35,6 +35,13 @@ constexpr ZKReferenceKeyword kProperties[] = {
 #undef ZK_PROPERTY
 };
 
+// A chunk's singular and plural words together, as the tokenizer takes either.
+constexpr ZKReferenceKeyword kChunkTypes[] = {
+#define ZK_CHUNK_TYPE(code, name, singular, plural) {code, #name, singular " " plural},
+#include "lang/chunk_types.def"
+#undef ZK_CHUNK_TYPE
+};
+
 constexpr ZKReferenceConstant kConstants[] = {
 #define ZK_TEXT_CONSTANT(name, text) {name, text##sv, std::nullopt},
 #define ZK_NUMBER_CONSTANT(name, number) {name, #number, number},
@@ -176,4 +183,9 @@ std::span<const ZKReferencePropertyScope> ZKReferencePropertyScopes()
 std::span<const std::string_view> ZKReferenceMessages()
 {
     return kMessages;
+}
+
+std::span<const ZKReferenceKeyword> ZKReferenceChunkTypes()
+{
+    return kChunkTypes;
 }

@@ -20,7 +20,7 @@ struct ZKReferenceKeyword {
     std::string name() const;
     // The words other than the name, as UTF-8.
     std::vector<std::string> otherWords() const;
-    bool hasWords() const { return !words.empty(); }
+    bool hasWords() const { return words.find_first_not_of(' ') != std::string_view::npos; }
 };
 
 struct ZKReferenceConstant {
@@ -38,6 +38,8 @@ std::span<const ZKReferenceKeyword> ZKReferenceCommands();
 std::span<const ZKReferenceKeyword> ZKReferenceFunctions();
 std::span<const ZKReferenceKeyword> ZKReferenceOperators();
 std::span<const ZKReferenceKeyword> ZKReferenceProperties();
+// The ordinals, the kinds of object and the chunks of text.
+std::span<const ZKReferenceKeyword> ZKReferenceChunkTypes();
 std::span<const ZKReferenceConstant> ZKReferenceConstants();
 std::span<const ZKReferencePropertyScope> ZKReferencePropertyScopes();
 // The messages that the engine sends, by their spelling.

@@ -18,13 +18,15 @@ struct KindNames {
 };
 
 constexpr KindNames kKinds[] = {
-    {ZKReferenceKind::Command, "command", "Commands"},     {ZKReferenceKind::Function, "function", "Functions"},
-    {ZKReferenceKind::Operator, "operator", "Operators"},  {ZKReferenceKind::Constant, "constant", "Constants"},
-    {ZKReferenceKind::Property, "property", "Properties"}, {ZKReferenceKind::Message, "message", "Messages"},
+    {ZKReferenceKind::Command, "command", "Commands"},    {ZKReferenceKind::Function, "function", "Functions"},
+    {ZKReferenceKind::Operator, "operator", "Operators"}, {ZKReferenceKind::Chunk, "chunk", "Chunks"},
+    {ZKReferenceKind::Constant, "constant", "Constants"}, {ZKReferenceKind::Property, "property", "Properties"},
+    {ZKReferenceKind::Message, "message", "Messages"},
 };
 
-constexpr std::array kKindOrder = {ZKReferenceKind::Command,  ZKReferenceKind::Function, ZKReferenceKind::Operator,
-                                   ZKReferenceKind::Constant, ZKReferenceKind::Property, ZKReferenceKind::Message};
+constexpr std::array kKindOrder = {ZKReferenceKind::Command, ZKReferenceKind::Function, ZKReferenceKind::Operator,
+                                   ZKReferenceKind::Chunk,   ZKReferenceKind::Constant, ZKReferenceKind::Property,
+                                   ZKReferenceKind::Message};
 
 const KindNames& namesOf(ZKReferenceKind kind)
 {
@@ -234,6 +236,7 @@ std::vector<ZKReferenceWord> ZKReferenceWords()
     addKeywords(words, ZKReferenceKind::Command, ZKReferenceCommands());
     addKeywords(words, ZKReferenceKind::Function, ZKReferenceFunctions());
     addOperators(words);
+    addKeywords(words, ZKReferenceKind::Chunk, ZKReferenceChunkTypes());
     addConstants(words);
     if (!addProperties(words))
         return {};

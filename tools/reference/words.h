@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-enum class ZKReferenceKind { Command, Function, Operator, Constant, Property, Message };
+enum class ZKReferenceKind { Command, Function, Operator, Chunk, Constant, Property, Message };
 
 struct ZKReferenceWord {
     ZKReferenceKind kind;
