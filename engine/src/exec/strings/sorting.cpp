@@ -97,7 +97,8 @@ double numericKey(const ZKExecutionContext& context, ZKTextView text, ZKStringRe
     ZKRef<ZKStringRef> piece;
     if (ZKStringCopySubstring(whole, range, piece.out()) && context.convertToReal(piece.get(), number))
         return number;
-    if (run.empty() || error != std::errc())
+    // The run must read as a number whole: "1.2.3" and "5-" are no numbers, and sort below every number.
+    if (run.empty() || error != std::errc() || end != run.data() + run.size())
         return kNoNumber;
     return number;
 }
