@@ -1,6 +1,7 @@
 // Child processes as channels, and the names of the encodings that open takes.
 
 #include "exec/files/channels.h"
+#include "exec/strings/text_encodings.h"
 
 #include "foundation/name.h"
 #include "foundation/string.h"
@@ -9,33 +10,34 @@
 #include "system/registries.h"
 #include "system/services.h"
 
-#include <algorithm>
-#include <cctype>
-#include <string>
+#include <optional>
 
 namespace {
 
-struct EncodingName {
-    const char* name;
-    ZKFileEncoding encoding;
-};
-
-constexpr EncodingName kEncodingNames[] = {
-    {"binary", ZKFileEncoding::Binary},   {"native", ZKFileEncoding::Native}, {"macroman", ZKFileEncoding::Native},
-    {"utf8", ZKFileEncoding::UTF8},       {"utf16", ZKFileEncoding::UTF16},   {"utf16le", ZKFileEncoding::UTF16LE},
-    {"utf16be", ZKFileEncoding::UTF16BE}, {"utf32", ZKFileEncoding::UTF32},   {"utf32le", ZKFileEncoding::UTF32LE},
-    {"utf32be", ZKFileEncoding::UTF32BE},
-};
-
-constexpr const char* kUnsupportedNames[] = {"ascii", "iso88591", "cp1252"};
-
-// Lower case, without the hyphens, underscores and spaces that names are often written with.
-std::string simplified(ZKStringRef name)
+// The encoding that a file or a process is opened with, for each encoding of the strings' table that open takes;
+// ASCII, Windows-1252 and ISO-8859-1 are known but refused.
+std::optional<ZKFileEncoding> fileEncodingOf(ZKStringEncoding encoding)
 {
-    std::string text = ZKStringToStdNative(name);
-    std::erase_if(text, [](char c) { return c == '-' || c == '_' || c == ' '; });
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
+    switch (encoding) {
+    case kZKStringEncodingMacRoman:
+        return ZKFileEncoding::Native;
+    case kZKStringEncodingUTF8:
+        return ZKFileEncoding::UTF8;
+    case kZKStringEncodingUTF16:
+        return ZKFileEncoding::UTF16;
+    case kZKStringEncodingUTF16LE:
+        return ZKFileEncoding::UTF16LE;
+    case kZKStringEncodingUTF16BE:
+        return ZKFileEncoding::UTF16BE;
+    case kZKStringEncodingUTF32:
+        return ZKFileEncoding::UTF32;
+    case kZKStringEncodingUTF32LE:
+        return ZKFileEncoding::UTF32LE;
+    case kZKStringEncodingUTF32BE:
+        return ZKFileEncoding::UTF32BE;
+    default:
+        return std::nullopt;
+    }
 }
 
 void openProcess(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, ZKFileEncoding encoding, bool elevated)
@@ -55,15 +57,18 @@ void openProcess(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, Z
 
 ZKEncodingNameLookup ZKFilesParseEncodingName(ZKStringRef name, ZKFileEncoding& encoding)
 {
-    const std::string text = simplified(name);
-    for (const EncodingName& entry : kEncodingNames) {
-        if (text == entry.name) {
-            encoding = entry.encoding;
-            return ZKEncodingNameLookup::Found;
-        }
+    if (ZKStringIsEqualToCString(name, "binary", kZKStringOptionCompareCaseless)) {
+        encoding = ZKFileEncoding::Binary;
+        return ZKEncodingNameLookup::Found;
     }
-    const bool isUnsupported = std::ranges::find(kUnsupportedNames, text) != std::end(kUnsupportedNames);
-    return isUnsupported ? ZKEncodingNameLookup::Unsupported : ZKEncodingNameLookup::Unknown;
+    const std::optional<ZKStringEncoding> known = ZKStringsParseEncodingName(name);
+    if (!known)
+        return ZKEncodingNameLookup::Unknown;
+    const std::optional<ZKFileEncoding> found = fileEncodingOf(*known);
+    if (!found)
+        return ZKEncodingNameLookup::Unsupported;
+    encoding = *found;
+    return ZKEncodingNameLookup::Found;
 }
 
 void ZKFilesExecOpenProcess(ZKExecutionContext& context, ZKNameRef name, ZKOpenMode mode, ZKFileEncoding encoding)
