@@ -121,15 +121,20 @@ public:
             setLabel(group, label);
     }
 
+    // Only an open group scrolls; a closed one keeps its offset.
     static int32_t getHScroll(ZKGroup& group) { return group.m_hScroll; }
     static void setHScroll(ZKGroup& group, int32_t offset)
     {
+        if (!group.isOpen())
+            return;
         group.hScroll(offset - group.m_hScroll, true);
         group.updateScrollbars(true);
     }
     static int32_t getVScroll(ZKGroup& group) { return group.m_vScroll; }
     static void setVScroll(ZKGroup& group, int32_t offset)
     {
+        if (!group.isOpen())
+            return;
         group.vScroll(offset - group.m_vScroll, true);
         group.updateScrollbars(true);
     }
