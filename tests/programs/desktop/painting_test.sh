@@ -77,6 +77,7 @@ expect_cursor "16 16 8 8 FF000000" "the watch cursor is not the program's own"
 xdotool key c
 expect_events "cursor true"
 xdotool mousemove --window "$window" 120 60
-expect_cursor "12 8 3 2 FFFF0000" "the cursor is not the picture"
+# Its hot spot is the image's, as a cursor file or an X bitmap gives it: 4,3.
+expect_cursor "12 8 4 3 FFFF0000" "the cursor is not the picture"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
