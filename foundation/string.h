@@ -270,6 +270,19 @@ ZK_EXPORT bool ZKStringConvertToUTF32(ZKStringRef string, ZKCodepoint*& codepoin
 /// With a capacity of 0 these measure; otherwise they write the whole characters that fit. They answer the count.
 ZK_EXPORT uint32_t ZKUTF8Encode(const ZKUniChar* units, uint32_t count, uint8_t* bytes, uint32_t capacity);
 ZK_EXPORT uint32_t ZKUTF8Decode(const uint8_t* bytes, uint32_t count, ZKUniChar* units, uint32_t capacity);
+/// The length of the UTF-8 sequence that a byte starts, counting the five- and six-byte forms of old, or 0 for a byte
+/// that starts none.
+uint32_t ZKUTF8SequenceLength(uint8_t lead);
+/// Decodes the sequence at the start of the bytes, and answers its length: 0 when it is cut short, malformed, overlong,
+/// longer than four bytes or past the last code point. Encoded surrogates pass.
+uint32_t ZKUTF8DecodeOne(const uint8_t* bytes, size_t count, ZKCodepoint& codepoint);
+/// Whether the byte goes on a sequence rather than starting one.
+constexpr bool ZKUTF8IsContinuation(uint8_t byte)
+{
+    constexpr uint8_t kMarkBits = 0xC0;
+    constexpr uint8_t kContinuationMark = 0x80;
+    return (byte & kMarkBits) == kContinuationMark;
+}
 
 // Index mapping. "Map" goes from a range of code points, characters, true words or sentences to code units, and
 // "Unmap" goes back.

@@ -188,6 +188,20 @@ uint32_t ZKUTF8Encode(const ZKUniChar* units, uint32_t count, uint8_t* bytes, ui
     return static_cast<uint32_t>(encodeUTF8({units, count}, capacity > 0 ? bytes : nullptr, capacity));
 }
 
+uint32_t ZKUTF8SequenceLength(uint8_t lead)
+{
+    constexpr int kLongestOldForm = 6;
+    const int ones = std::countl_one(lead);
+    if (ones == 0)
+        return 1;
+    return ones == 1 || ones > kLongestOldForm ? 0 : static_cast<uint32_t>(ones);
+}
+
+uint32_t ZKUTF8DecodeOne(const uint8_t* bytes, size_t count, ZKCodepoint& codepoint)
+{
+    return count == 0 ? 0 : decodeSequence(Bytes(bytes, count), codepoint);
+}
+
 uint32_t ZKUTF8Decode(const uint8_t* bytes, uint32_t count, ZKUniChar* units, uint32_t capacity)
 {
     uint32_t written = 0;

@@ -1,6 +1,7 @@
 #include "exec/files/channel_reader.h"
 
 #include "exec/multimedia/media_globals.h"
+#include "foundation/string.h"
 #include "foundation/text/native.h"
 #include "lang/execution_context.h"
 #include "runloop/display_connection.h"
@@ -20,42 +21,6 @@ constexpr ZKCodepoint kReplacementCharacter = 0xFFFD;
 constexpr size_t kBlockSize = 1024;
 
 } // namespace
-
-bool ZKChannelDecodeUtf8(const uint8_t* bytes, size_t length, ZKCodepoint& codepoint)
-{
-    // The least code point that needs each length; a smaller one in that many bytes is an overlong form.
-    constexpr ZKCodepoint kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    constexpr ZKCodepoint kLastCodepoint = 0x10FFFF;
-    constexpr uint8_t kLeadMasks[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    if (length == 0 || length >= std::size(kShortest))
-        return false;
-    codepoint = bytes[0] & kLeadMasks[length];
-    for (size_t index = 1; index < length; ++index)
-        codepoint = (codepoint << 6) | (bytes[index] & 0x3F);
-    return codepoint >= kShortest[length] && codepoint <= kLastCodepoint;
-}
-
-bool ZKChannelIsUtf8Continuation(uint8_t byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-size_t ZKChannelUtf8SequenceLength(uint8_t lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead < 0xC0)
-        return 0;
-    if (lead < 0xE0)
-        return 2;
-    if (lead < 0xF0)
-        return 3;
-    if (lead < 0xF8)
-        return 4;
-    if (lead < 0xFC)
-        return 5;
-    return lead < 0xFE ? 6 : 0;
-}
 
 ZKChannelReader::ZKChannelReader(ZKExecutionContext& context, ZKIOHandle& handle, ZKFileEncoding encoding,
                                  double timeout, std::shared_ptr<ZKProcessRecord> process)
@@ -162,7 +127,7 @@ void ZKChannelReader::keepAhead(ZKCodepoint codepoint)
 
 bool ZKChannelReader::readUtf8(uint8_t lead, ZKCodepoint& codepoint)
 {
-    const size_t length = ZKChannelUtf8SequenceLength(lead);
+    const size_t length = ZKUTF8SequenceLength(lead);
     uint8_t bytes[6] = {lead};
     for (size_t index = 1; index < length; ++index) {
         if (!readByte(bytes[index])) {
@@ -170,13 +135,13 @@ bool ZKChannelReader::readUtf8(uint8_t lead, ZKCodepoint& codepoint)
             return true;
         }
         // A byte that can start a sequence ends this one early, and starts the next.
-        if (!ZKChannelIsUtf8Continuation(bytes[index])) {
+        if (!ZKUTF8IsContinuation(bytes[index])) {
             putBack(bytes[index]);
             codepoint = kReplacementCharacter;
             return true;
         }
     }
-    if (!ZKChannelDecodeUtf8(bytes, length, codepoint))
+    if (ZKUTF8DecodeOne(bytes, length, codepoint) != length)
         codepoint = kReplacementCharacter;
     return true;
 }
@@ -199,7 +164,7 @@ bool ZKChannelReader::decodeStep(ZKCodepoint& codepoint, bool& appended)
     case ZKFileEncoding::UTF8:
         if (!readByte(bytes[0]))
             return false;
-        if (ZKChannelUtf8SequenceLength(bytes[0]) == 0)
+        if (ZKUTF8SequenceLength(bytes[0]) == 0)
             return true;
         appended = readUtf8(bytes[0], codepoint);
         return true;

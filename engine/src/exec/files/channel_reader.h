@@ -22,13 +22,6 @@ void ZKFilesReadUnits(ZKChannelReader& reader, uint32_t count, ZKReadUnit unit, 
 void ZKFilesReadUntil(ZKChannelReader& reader, ZKStringRef terminator, ZKReadValue& value);
 // CR LF, LF CR and CR alone become LF, the line separator VT and the paragraph separator LF.
 std::u16string ZKFilesNormalizeLineEnds(std::u16string_view text);
-// The code point of a whole UTF-8 sequence of 1 to 4 bytes; false for an overlong form or one past U+10FFFF, which
-// readers take as malformed.
-bool ZKChannelDecodeUtf8(const uint8_t* bytes, size_t length, ZKCodepoint& codepoint);
-// The length of the sequence that a lead byte announces, up to the 6 of the old form, and 0 for a byte that starts
-// none.
-size_t ZKChannelUtf8SequenceLength(uint8_t lead);
-bool ZKChannelIsUtf8Continuation(uint8_t byte);
 
 class ZKChannelReader {
 public:

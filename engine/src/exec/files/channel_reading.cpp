@@ -252,11 +252,9 @@ private:
         char16_t* out = units;
         while (next != end) {
             // The longer forms of old fail to decode and stop the run as well.
-            const size_t length = ZKChannelUtf8SequenceLength(*next);
             ZKCodepoint codepoint = 0;
-            if (length == 0 || static_cast<size_t>(end - next) < length ||
-                !std::all_of(next + 1, next + length, ZKChannelIsUtf8Continuation) ||
-                !ZKChannelDecodeUtf8(next, length, codepoint))
+            const size_t length = ZKUTF8DecodeOne(next, static_cast<size_t>(end - next), codepoint);
+            if (length == 0)
                 break;
             if (codepoint < kFirstSupplementary) {
                 *out++ = static_cast<char16_t>(codepoint);

@@ -245,33 +245,19 @@ void appendUtf8(std::string& out, uint32_t codePoint)
     out.append(reinterpret_cast<const char*>(bytes), size_t(length));
 }
 
-// One code point from UTF-8 at the cursor; a malformed sequence gives the replacement character for its first byte.
+// One code point from UTF-8 at the cursor. A malformed sequence gives the replacement character for its first byte,
+// and an encoded surrogate one replacement character for the whole sequence.
 uint32_t decodeUtf8(const char*& cursor, const char* end)
 {
-    const auto lead = static_cast<uint8_t>(*cursor++);
-    uint32_t count = 0;
-    uint32_t value = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        count = 1;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        count = 2;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        count = 3;
-        value = lead & 0x07;
-    } else {
+    ZKCodepoint value = 0;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(cursor);
+    const uint32_t length = ZKUTF8DecodeOne(bytes, static_cast<size_t>(end - cursor), value);
+    if (length < 2) {
+        ++cursor;
         return kReplacement;
     }
-    if (end - cursor < static_cast<ptrdiff_t>(count))
-        return kReplacement;
-    for (uint32_t index = 0; index < count; index++)
-        if ((static_cast<uint8_t>(cursor[index]) & 0xC0) != 0x80)
-            return kReplacement;
-    for (uint32_t index = 0; index < count; index++)
-        value = (value << 6) | (static_cast<uint8_t>(*cursor++) & 0x3F);
-    return value > kZKLastCodepoint || (value >= kZKFirstHighSurrogate && value <= kZKLastLowSurrogate) ? kReplacement
-                                                                                                        : value;
+    cursor += length;
+    return value >= kZKFirstHighSurrogate && value <= kZKLastLowSurrogate ? kReplacement : value;
 }
 
 // The native code page to Unicode.

@@ -94,6 +94,11 @@ TEST(HtmlText, EntitiesAndText)
         {"a<br>b<hr>c", "a\nb\nc"},
         {"caf\x8e", "caf\xC3\xA9"},
         {"<meta charset=\"UTF-8\">caf\xC3\xA9", "caf\xC3\xA9"},
+        // Each byte of a malformed sequence becomes a replacement character, as of an overlong "<" and of a sequence
+        // cut short by the byte after it; an encoded surrogate becomes one.
+        {"<meta charset=\"UTF-8\">a\xC0\xBCz", "a\xEF\xBF\xBD\xEF\xBF\xBDz"},
+        {"<meta charset=\"UTF-8\">\xED\xA0\x80", "\xEF\xBF\xBD"},
+        {"<meta charset=\"UTF-8\">\xE2\x82z", "\xEF\xBF\xBD\xEF\xBF\xBDz"},
         {"<unclosed", ""},
         {"", ""},
     };
