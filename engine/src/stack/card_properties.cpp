@@ -111,7 +111,7 @@ public:
 
 namespace {
 
-using P = ZKCardProperties;
+using Card = ZKCardProperties;
 
 template <auto Get>
 constexpr auto geometry(Code code)
@@ -121,31 +121,31 @@ constexpr auto geometry(Code code)
 
 constexpr auto kRows = joinRows(
     // clang-format off
-    readWrite<P::getNumber, P::setNumber>(Code::Layer),
-    readWrite<P::getNumber, P::setNumber>(Code::Number),
+    readWrite<Card::getNumber, Card::setNumber>(Code::Layer),
+    readWrite<Card::getNumber, Card::setNumber>(Code::Number),
     readWrite<&ZKObject::getFlagProperty<ZKCardFlag::CantDelete>,
         &ZKObject::setFlagProperty<ZKCardFlag::CantDelete>>(Code::CantDelete),
     readWrite<&ZKObject::getFlagProperty<ZKCardFlag::DontSearch>,
         &ZKObject::setFlagProperty<ZKCardFlag::DontSearch>>(Code::DontSearch),
     readWrite<&ZKObject::getFlagProperty<ZKCardFlag::Marked>,
         &ZKObject::setFlagProperty<ZKCardFlag::Marked>>(Code::Mark),
-    readWrite<P::getShowPict, P::setShowPict>(Code::ShowPict),
-    readOnly<P::getFormattedEdge<ZKEdge::Left>>(Code::FormattedLeft),
-    readOnly<P::getFormattedEdge<ZKEdge::Top>>(Code::FormattedTop),
-    readOnly<P::getFormattedHeight>(Code::FormattedHeight),
-    readOnly<P::getFormattedWidth>(Code::FormattedWidth),
-    readOnly<P::getFormattedRect>(Code::FormattedRect),
-    readOnly<P::getGroupNames<P::Which::Backgrounds>>(Code::BackgroundNames),
-    readOnly<P::getGroupIds<P::Which::Backgrounds>>(Code::BackgroundIds),
-    readOnly<P::getGroupNames<P::Which::Shared>>(Code::SharedGroupNames),
-    readOnly<P::getGroupIds<P::Which::Shared>>(Code::SharedGroupIds),
-    readOnly<P::getGroupIds<P::Which::All>>(Code::GroupIds),
-    readOnly<P::getGroupNames<P::Which::All>>(Code::GroupNames),
-    readOnly<P::getControlIds<true>>(Code::ControlIds),
-    readOnly<P::getControlNames<true>>(Code::ControlNames),
-    readOnly<P::getControlIds<false>>(Code::ChildControlIds),
-    readOnly<P::getControlNames<false>>(Code::ChildControlNames),
-    readOnly<P::getDefaultButton>(Code::DefaultButton),
+    readWrite<Card::getShowPict, Card::setShowPict>(Code::ShowPict),
+    readOnly<Card::getFormattedEdge<ZKEdge::Left>>(Code::FormattedLeft),
+    readOnly<Card::getFormattedEdge<ZKEdge::Top>>(Code::FormattedTop),
+    readOnly<Card::getFormattedHeight>(Code::FormattedHeight),
+    readOnly<Card::getFormattedWidth>(Code::FormattedWidth),
+    readOnly<Card::getFormattedRect>(Code::FormattedRect),
+    readOnly<Card::getGroupNames<Card::Which::Backgrounds>>(Code::BackgroundNames),
+    readOnly<Card::getGroupIds<Card::Which::Backgrounds>>(Code::BackgroundIds),
+    readOnly<Card::getGroupNames<Card::Which::Shared>>(Code::SharedGroupNames),
+    readOnly<Card::getGroupIds<Card::Which::Shared>>(Code::SharedGroupIds),
+    readOnly<Card::getGroupIds<Card::Which::All>>(Code::GroupIds),
+    readOnly<Card::getGroupNames<Card::Which::All>>(Code::GroupNames),
+    readOnly<Card::getControlIds<true>>(Code::ControlIds),
+    readOnly<Card::getControlNames<true>>(Code::ControlNames),
+    readOnly<Card::getControlIds<false>>(Code::ChildControlIds),
+    readOnly<Card::getControlNames<false>>(Code::ChildControlNames),
+    readOnly<Card::getDefaultButton>(Code::DefaultButton),
     withheld(Code::Visible),
     withheld(Code::Invisible),
     withheld(Code::Enabled),

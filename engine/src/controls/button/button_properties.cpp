@@ -373,23 +373,23 @@ public:
 
 namespace {
 
-using P = ZKButtonProperties;
+using Button = ZKButtonProperties;
 using enum ZKButtonFlag;
 
 template <ZKButtonFlag flag, bool marksLayer = false>
 constexpr ZKPropertyEntry flagRow(Code code)
 {
-    return readWrite<&ZKObject::getFlagProperty<flag>, P::setFlag<flag, marksLayer>>(code);
+    return readWrite<&ZKObject::getFlagProperty<flag>, Button::setFlag<flag, marksLayer>>(code);
 }
 
 template <ZKButtonIconSlot slot>
 constexpr ZKPropertyEntry iconRow(Code code)
 {
-    return readWrite<P::getIcon<slot>, P::setIcon<slot>>(code);
+    return readWrite<Button::getIcon<slot>, Button::setIcon<slot>>(code);
 }
 
 constexpr ZKPropertyEntry kRows[] = {
-    readWrite<P::getStyle, P::setStyle>(Code::Style),
+    readWrite<Button::getStyle, Button::setStyle>(Code::Style),
     flagRow<AutoArm>(Code::AutoArm),
     flagRow<AutoHilite>(Code::AutoHilite),
     flagRow<ArmBorder, true>(Code::ArmBorder),
@@ -397,47 +397,47 @@ constexpr ZKPropertyEntry kRows[] = {
     flagRow<HiliteBorder, true>(Code::HiliteBorder),
     flagRow<HiliteFill>(Code::HiliteFill),
     flagRow<ShowHilite>(Code::ShowHilite),
-    readWrite<P::getArmed, P::setArmed>(Code::Armed),
+    readWrite<Button::getArmed, Button::setArmed>(Code::Armed),
     flagRow<SharedHilite>(Code::SharedHilite),
     flagRow<ShowIcon, true>(Code::ShowIcon),
     flagRow<ShowName, true>(Code::ShowName),
-    readWrite<P::getLabel, P::setLabel>(Code::Label).plain(),
-    readOnly<P::getEffectiveLabel>(Code::Label).effective(),
-    readWrite<P::getUnicodeLabel, P::setUnicodeLabel>(Code::UnicodeLabel).plain(),
-    readOnly<P::getEffectiveUnicodeLabel>(Code::UnicodeLabel).effective(),
-    readWrite<P::getLabelWidth, P::setLabelWidth>(Code::LabelWidth),
-    readWrite<P::getFamily, P::setFamily>(Code::Family),
-    readWrite<P::getVisited, P::setVisited>(Code::Visited),
-    readWrite<P::getMenuHistory, P::setMenuHistory>(Code::MenuHistory),
-    readWrite<P::getMenuLines, P::setMenuLines>(Code::MenuLines),
-    readWrite<P::getMenuMouseButton, P::setMenuMouseButton>(Code::MenuMouseButton),
-    readWrite<P::getMenuName, P::setMenuName>(Code::MenuName),
-    readWrite<P::getAcceleratorText, P::setAcceleratorText>(Code::AcceleratorText),
-    readOnly<P::getUnicodeAcceleratorText>(Code::UnicodeAcceleratorText),
-    readWrite<P::getAcceleratorKey, P::setAcceleratorKey>(Code::AcceleratorKey),
-    readWrite<P::getAcceleratorModifiers, P::setAcceleratorModifiers>(Code::AcceleratorModifiers),
-    readWrite<P::getMnemonic, P::setMnemonic>(Code::Mnemonic),
-    readOnly<P::getFormattedWidth>(Code::FormattedWidth),
-    readOnly<P::getFormattedHeight>(Code::FormattedHeight),
-    readWrite<P::getDefault, P::setDefault>(Code::Default),
-    readWrite<P::getText, P::setText>(Code::Text),
-    readWrite<P::getUnicodeText, P::setUnicodeText>(Code::UnicodeText),
-    readWrite<P::getIconGravity, P::setIconGravity>(Code::IconGravity),
+    readWrite<Button::getLabel, Button::setLabel>(Code::Label).plain(),
+    readOnly<Button::getEffectiveLabel>(Code::Label).effective(),
+    readWrite<Button::getUnicodeLabel, Button::setUnicodeLabel>(Code::UnicodeLabel).plain(),
+    readOnly<Button::getEffectiveUnicodeLabel>(Code::UnicodeLabel).effective(),
+    readWrite<Button::getLabelWidth, Button::setLabelWidth>(Code::LabelWidth),
+    readWrite<Button::getFamily, Button::setFamily>(Code::Family),
+    readWrite<Button::getVisited, Button::setVisited>(Code::Visited),
+    readWrite<Button::getMenuHistory, Button::setMenuHistory>(Code::MenuHistory),
+    readWrite<Button::getMenuLines, Button::setMenuLines>(Code::MenuLines),
+    readWrite<Button::getMenuMouseButton, Button::setMenuMouseButton>(Code::MenuMouseButton),
+    readWrite<Button::getMenuName, Button::setMenuName>(Code::MenuName),
+    readWrite<Button::getAcceleratorText, Button::setAcceleratorText>(Code::AcceleratorText),
+    readOnly<Button::getUnicodeAcceleratorText>(Code::UnicodeAcceleratorText),
+    readWrite<Button::getAcceleratorKey, Button::setAcceleratorKey>(Code::AcceleratorKey),
+    readWrite<Button::getAcceleratorModifiers, Button::setAcceleratorModifiers>(Code::AcceleratorModifiers),
+    readWrite<Button::getMnemonic, Button::setMnemonic>(Code::Mnemonic),
+    readOnly<Button::getFormattedWidth>(Code::FormattedWidth),
+    readOnly<Button::getFormattedHeight>(Code::FormattedHeight),
+    readWrite<Button::getDefault, Button::setDefault>(Code::Default),
+    readWrite<Button::getText, Button::setText>(Code::Text),
+    readWrite<Button::getUnicodeText, Button::setUnicodeText>(Code::UnicodeText),
+    readWrite<Button::getIconGravity, Button::setIconGravity>(Code::IconGravity),
     iconRow<ZKButtonIconSlot::Normal>(Code::Icon),
     iconRow<ZKButtonIconSlot::Armed>(Code::ArmedIcon),
     iconRow<ZKButtonIconSlot::Disabled>(Code::DisabledIcon),
     iconRow<ZKButtonIconSlot::Hilited>(Code::HilitedIcon),
     iconRow<ZKButtonIconSlot::Visited>(Code::VisitedIcon),
     iconRow<ZKButtonIconSlot::Hover>(Code::HoverIcon),
-    readWrite<P::getHilite, P::setHilite>(Code::Hilite),
-    readWrite<P::getMenuMode, P::setMenuMode>(Code::MenuMode),
-    writeOnly<P::setItemState<ZKInterfaceExecHiliteChunkOfButton, ZKInterfaceExecUnhiliteChunkOfButton, true>>(
+    readWrite<Button::getHilite, Button::setHilite>(Code::Hilite),
+    readWrite<Button::getMenuMode, Button::setMenuMode>(Code::MenuMode),
+    writeOnly<Button::setItemState<ZKInterfaceExecHiliteChunkOfButton, ZKInterfaceExecUnhiliteChunkOfButton, true>>(
         Code::Hilite)
         .ofCharacters(),
-    writeOnly<P::setItemState<ZKInterfaceExecDisableChunkOfButton, ZKInterfaceExecEnableChunkOfButton, true>>(
+    writeOnly<Button::setItemState<ZKInterfaceExecDisableChunkOfButton, ZKInterfaceExecEnableChunkOfButton, true>>(
         Code::Disabled)
         .ofCharacters(),
-    writeOnly<P::setItemState<ZKInterfaceExecEnableChunkOfButton, ZKInterfaceExecDisableChunkOfButton, true>>(
+    writeOnly<Button::setItemState<ZKInterfaceExecEnableChunkOfButton, ZKInterfaceExecDisableChunkOfButton, true>>(
         Code::Enabled)
         .ofCharacters(),
 };

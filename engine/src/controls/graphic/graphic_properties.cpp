@@ -392,66 +392,70 @@ void ZKGraphic::setPatternProperty(ZKExecutionContext& context, ZKColorSlot slot
 
 namespace {
 
-using P = ZKGraphicProperties;
+using Graphic = ZKGraphicProperties;
 using enum ZKGraphicFlag;
 
 template <auto Field>
 constexpr ZKPropertyEntry shapeField(Code code)
 {
-    return readWrite<P::getField<Field>, P::setShapeField<Field>>(code);
+    return readWrite<Graphic::getField<Field>, Graphic::setShapeField<Field>>(code);
 }
 
 template <ZKGraphicFlag flag>
 constexpr ZKPropertyEntry shapeFlag(Code code)
 {
-    return readWrite<&ZKObject::getFlagProperty<flag>, P::setShapeFlag<flag>>(code);
+    return readWrite<&ZKObject::getFlagProperty<flag>, Graphic::setShapeFlag<flag>>(code);
 }
 
 constexpr ZKPropertyEntry kRows[] = {
-    readWrite<P::getAntialiased, P::setAntialiased>(Code::Antialiased),
-    readWrite<P::getFillRule, P::setFillRule>(Code::FillRule),
-    readWrite<P::getEditMode, P::setEditMode>(Code::EditMode),
-    readWrite<P::getCapStyle, P::setCapStyle>(Code::CapStyle),
-    readWrite<P::getJoinStyle, P::setJoinStyle>(Code::JoinStyle),
-    readWrite<P::getMiterLimit, P::setMiterLimit>(Code::MiterLimit),
-    shapeField<P::kLineSize>(Code::LineSize),
-    shapeField<P::kLineSize>(Code::PenWidth),
-    shapeField<P::kLineSize>(Code::PenHeight),
-    readWrite<P::getField<P::kPolySides>, P::setPolySides>(Code::PolySides),
-    readWrite<P::getAngle, P::setAngle>(Code::Angle),
-    readWrite<P::getField<P::kStartAngle>, P::setStartAngle>(Code::StartAngle),
-    readWrite<P::getField<P::kArcAngle>, P::setArcAngle>(Code::ArcAngle),
-    shapeField<P::kRoundRadius>(Code::RoundRadius),
-    shapeField<P::kArrowSize>(Code::ArrowSize),
+    readWrite<Graphic::getAntialiased, Graphic::setAntialiased>(Code::Antialiased),
+    readWrite<Graphic::getFillRule, Graphic::setFillRule>(Code::FillRule),
+    readWrite<Graphic::getEditMode, Graphic::setEditMode>(Code::EditMode),
+    readWrite<Graphic::getCapStyle, Graphic::setCapStyle>(Code::CapStyle),
+    readWrite<Graphic::getJoinStyle, Graphic::setJoinStyle>(Code::JoinStyle),
+    readWrite<Graphic::getMiterLimit, Graphic::setMiterLimit>(Code::MiterLimit),
+    shapeField<Graphic::kLineSize>(Code::LineSize),
+    shapeField<Graphic::kLineSize>(Code::PenWidth),
+    shapeField<Graphic::kLineSize>(Code::PenHeight),
+    readWrite<Graphic::getField<Graphic::kPolySides>, Graphic::setPolySides>(Code::PolySides),
+    readWrite<Graphic::getAngle, Graphic::setAngle>(Code::Angle),
+    readWrite<Graphic::getField<Graphic::kStartAngle>, Graphic::setStartAngle>(Code::StartAngle),
+    readWrite<Graphic::getField<Graphic::kArcAngle>, Graphic::setArcAngle>(Code::ArcAngle),
+    shapeField<Graphic::kRoundRadius>(Code::RoundRadius),
+    shapeField<Graphic::kArrowSize>(Code::ArrowSize),
     shapeFlag<StartArrow>(Code::StartArrow),
     shapeFlag<EndArrow>(Code::EndArrow),
-    shapeField<P::kMarkerLineSize>(Code::MarkerLineSize),
+    shapeField<Graphic::kMarkerLineSize>(Code::MarkerLineSize),
     shapeFlag<MarkersDrawn>(Code::MarkerDrawn),
-    readWrite<&ZKObject::getFlagProperty<MarkersFilled>, P::setMarkerFilled>(Code::MarkerFilled),
+    readWrite<&ZKObject::getFlagProperty<MarkersFilled>, Graphic::setMarkerFilled>(Code::MarkerFilled),
     shapeFlag<RoundCaps>(Code::RoundEnds),
     shapeFlag<DontResize>(Code::DontResize),
-    readWrite<P::getStyle, P::setStyle>(Code::Style),
+    readWrite<Graphic::getStyle, Graphic::setStyle>(Code::Style),
     shapeFlag<ShowLabel>(Code::ShowName),
-    readWrite<P::getLabel, P::setLabel>(Code::Label).plain(),
-    readOnly<P::getEffectiveLabel>(Code::Label).effective(),
-    readWrite<P::getUnicodeLabel, P::setUnicodeLabel>(Code::UnicodeLabel).plain(),
-    readOnly<P::getEffectiveUnicodeLabel>(Code::UnicodeLabel).effective(),
-    readWrite<P::getLabel, P::setLabel>(Code::Text).plain(),
-    readOnly<P::getEffectiveLabel>(Code::Text).effective(),
-    readWrite<P::getUnicodeLabel, P::setUnicodeLabel>(Code::UnicodeText).plain(),
-    readOnly<P::getEffectiveUnicodeLabel>(Code::UnicodeText).effective(),
-    readWrite<&ZKObject::getFlagProperty<ZKObjectFlag::Opaque>, P::setFilled>(Code::Filled),
-    readWrite<&ZKObject::getFlagProperty<ZKObjectFlag::Opaque>, P::setFilled>(Code::Opaque),
-    {Code::FillGradient, P::getGradient<P::kFillGradient>, P::setGradient<P::kFillGradient>, true},
-    {Code::FillGradient, P::getGradient<P::kFillGradient>, P::setGradient<P::kFillGradient>, false},
-    {Code::StrokeGradient, P::getGradient<P::kStrokeGradient>, P::setGradient<P::kStrokeGradient>, true},
-    {Code::StrokeGradient, P::getGradient<P::kStrokeGradient>, P::setGradient<P::kStrokeGradient>, false},
-    readWrite<P::getMarkerPoints, P::setMarkerPoints>(Code::MarkerPoints),
-    readWrite<P::getDashes, P::setDashes>(Code::Dashes),
-    readWrite<P::getPoints, P::setPoints>(Code::Points).plain(),
-    readOnly<P::getEffectivePoints>(Code::Points).effective(),
-    readWrite<P::getRelativePoints, P::setRelativePoints>(Code::RelativePoints).plain(),
-    readOnly<P::getEffectiveRelativePoints>(Code::RelativePoints).effective(),
+    readWrite<Graphic::getLabel, Graphic::setLabel>(Code::Label).plain(),
+    readOnly<Graphic::getEffectiveLabel>(Code::Label).effective(),
+    readWrite<Graphic::getUnicodeLabel, Graphic::setUnicodeLabel>(Code::UnicodeLabel).plain(),
+    readOnly<Graphic::getEffectiveUnicodeLabel>(Code::UnicodeLabel).effective(),
+    readWrite<Graphic::getLabel, Graphic::setLabel>(Code::Text).plain(),
+    readOnly<Graphic::getEffectiveLabel>(Code::Text).effective(),
+    readWrite<Graphic::getUnicodeLabel, Graphic::setUnicodeLabel>(Code::UnicodeText).plain(),
+    readOnly<Graphic::getEffectiveUnicodeLabel>(Code::UnicodeText).effective(),
+    readWrite<&ZKObject::getFlagProperty<ZKObjectFlag::Opaque>, Graphic::setFilled>(Code::Filled),
+    readWrite<&ZKObject::getFlagProperty<ZKObjectFlag::Opaque>, Graphic::setFilled>(Code::Opaque),
+    {Code::FillGradient, Graphic::getGradient<Graphic::kFillGradient>, Graphic::setGradient<Graphic::kFillGradient>,
+     true},
+    {Code::FillGradient, Graphic::getGradient<Graphic::kFillGradient>, Graphic::setGradient<Graphic::kFillGradient>,
+     false},
+    {Code::StrokeGradient, Graphic::getGradient<Graphic::kStrokeGradient>,
+     Graphic::setGradient<Graphic::kStrokeGradient>, true},
+    {Code::StrokeGradient, Graphic::getGradient<Graphic::kStrokeGradient>,
+     Graphic::setGradient<Graphic::kStrokeGradient>, false},
+    readWrite<Graphic::getMarkerPoints, Graphic::setMarkerPoints>(Code::MarkerPoints),
+    readWrite<Graphic::getDashes, Graphic::setDashes>(Code::Dashes),
+    readWrite<Graphic::getPoints, Graphic::setPoints>(Code::Points).plain(),
+    readOnly<Graphic::getEffectivePoints>(Code::Points).effective(),
+    readWrite<Graphic::getRelativePoints, Graphic::setRelativePoints>(Code::RelativePoints).plain(),
+    readOnly<Graphic::getEffectiveRelativePoints>(Code::RelativePoints).effective(),
 };
 
 } // namespace

@@ -331,13 +331,13 @@ public:
 
 namespace {
 
-using P = ZKImageProperties;
+using Image = ZKImageProperties;
 using enum ZKImageFlag;
 
 template <ZKImageFlag flag, bool redraws>
 constexpr ZKPropertyEntry flagRow(Code code)
 {
-    return readWrite<&ZKObject::getFlagProperty<flag>, P::setFlag<flag, redraws>>(code);
+    return readWrite<&ZKObject::getFlagProperty<flag>, Image::setFlag<flag, redraws>>(code);
 }
 
 void applyColor(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes)
@@ -356,33 +356,33 @@ void applyAlpha(ZKImageBitmap& bitmap, std::span<const uint8_t> bytes)
 }
 
 constexpr ZKPropertyEntry kRows[] = {
-    readWrite<P::getXHot, P::setXHot>(Code::XHot),
-    readWrite<P::getYHot, P::setYHot>(Code::YHot),
-    readWrite<P::getHotSpot, P::setHotSpot>(Code::HotSpot),
-    readWrite<P::getFilename, P::setFilename>(Code::FileName),
+    readWrite<Image::getXHot, Image::setXHot>(Code::XHot),
+    readWrite<Image::getYHot, Image::setYHot>(Code::YHot),
+    readWrite<Image::getHotSpot, Image::setHotSpot>(Code::HotSpot),
+    readWrite<Image::getFilename, Image::setFilename>(Code::FileName),
     flagRow<AlwaysBuffer, true>(Code::AlwaysBuffer),
-    readWrite<P::getPixmapId, P::setPixmapId>(Code::ImagePixmapId),
-    readWrite<P::getPixmapId, P::setPixmapId>(Code::MaskPixmapId),
+    readWrite<Image::getPixmapId, Image::setPixmapId>(Code::ImagePixmapId),
+    readWrite<Image::getPixmapId, Image::setPixmapId>(Code::MaskPixmapId),
     flagRow<DontDither, false>(Code::DontDither),
-    readWrite<P::getMagnify, P::setMagnify>(Code::Magnify),
-    readOnly<P::getSize>(Code::Size),
-    readWrite<P::getCurrentFrame, P::setCurrentFrame>(Code::CurrentFrame),
-    readOnly<P::getFrameCount>(Code::FrameCount),
+    readWrite<Image::getMagnify, Image::setMagnify>(Code::Magnify),
+    readOnly<Image::getSize>(Code::Size),
+    readWrite<Image::getCurrentFrame, Image::setCurrentFrame>(Code::CurrentFrame),
+    readOnly<Image::getFrameCount>(Code::FrameCount),
     flagRow<PalindromeFrames, true>(Code::PalindromeFrames),
     flagRow<ConstantMask, true>(Code::ConstantMask),
-    readWrite<P::getRepeatCount, P::setRepeatCount>(Code::RepeatCount),
-    readOnly<P::getFormattedHeight>(Code::FormattedHeight),
-    readOnly<P::getFormattedWidth>(Code::FormattedWidth),
-    readWrite<P::getText, P::setText>(Code::Text),
-    readWrite<P::getImageData, P::setPixels<applyColor>>(Code::ImageData),
-    readWrite<P::getMaskData, P::setPixels<applyMask>>(Code::MaskData),
-    readWrite<P::getAlphaData, P::setPixels<applyAlpha>>(Code::AlphaData),
-    readWrite<P::getResizeQuality, P::setResizeQuality>(Code::ResizeQuality),
-    readOnly<P::getPaintCompression>(Code::PaintCompression),
-    readWrite<P::getAngle, P::setAngle>(Code::Angle),
-    readWrite<P::getCenterRect, P::setCenterRect>(Code::CenterRect),
-    {Code::Metadata, P::getMetadata, nullptr, true},
-    {Code::Metadata, P::getMetadata, nullptr, false},
+    readWrite<Image::getRepeatCount, Image::setRepeatCount>(Code::RepeatCount),
+    readOnly<Image::getFormattedHeight>(Code::FormattedHeight),
+    readOnly<Image::getFormattedWidth>(Code::FormattedWidth),
+    readWrite<Image::getText, Image::setText>(Code::Text),
+    readWrite<Image::getImageData, Image::setPixels<applyColor>>(Code::ImageData),
+    readWrite<Image::getMaskData, Image::setPixels<applyMask>>(Code::MaskData),
+    readWrite<Image::getAlphaData, Image::setPixels<applyAlpha>>(Code::AlphaData),
+    readWrite<Image::getResizeQuality, Image::setResizeQuality>(Code::ResizeQuality),
+    readOnly<Image::getPaintCompression>(Code::PaintCompression),
+    readWrite<Image::getAngle, Image::setAngle>(Code::Angle),
+    readWrite<Image::getCenterRect, Image::setCenterRect>(Code::CenterRect),
+    {Code::Metadata, Image::getMetadata, nullptr, true},
+    {Code::Metadata, Image::getMetadata, nullptr, false},
 };
 
 } // namespace

@@ -161,19 +161,19 @@ public:
 
 namespace {
 
-using P = ZKScrollbarProperties;
+using Scrollbar = ZKScrollbarProperties;
 
 constexpr ZKPropertyEntry kRows[] = {
-    readWrite<P::getStyle, P::setStyle>(Code::Style),
-    readWrite<P::getThumbSize, P::setThumbSize>(Code::ThumbSize),
-    readWrite<P::getThumbPosition, P::setThumbPosition>(Code::ThumbPosition),
-    readWrite<P::getLineIncrement, P::setLineIncrement>(Code::LineIncrement),
-    readWrite<P::getPageIncrement, P::setPageIncrement>(Code::PageIncrement),
-    readOnly<P::getOrientation>(Code::Orientation),
-    readWrite<P::getNumberFormat, P::setNumberFormat>(Code::NumberFormat),
-    readWrite<P::getEnd<true>, P::setEnd<true>>(Code::StartValue),
-    readWrite<P::getEnd<false>, P::setEnd<false>>(Code::EndValue),
-    readWrite<P::getShowValue, P::setShowValue>(Code::ShowValue),
+    readWrite<Scrollbar::getStyle, Scrollbar::setStyle>(Code::Style),
+    readWrite<Scrollbar::getThumbSize, Scrollbar::setThumbSize>(Code::ThumbSize),
+    readWrite<Scrollbar::getThumbPosition, Scrollbar::setThumbPosition>(Code::ThumbPosition),
+    readWrite<Scrollbar::getLineIncrement, Scrollbar::setLineIncrement>(Code::LineIncrement),
+    readWrite<Scrollbar::getPageIncrement, Scrollbar::setPageIncrement>(Code::PageIncrement),
+    readOnly<Scrollbar::getOrientation>(Code::Orientation),
+    readWrite<Scrollbar::getNumberFormat, Scrollbar::setNumberFormat>(Code::NumberFormat),
+    readWrite<Scrollbar::getEnd<true>, Scrollbar::setEnd<true>>(Code::StartValue),
+    readWrite<Scrollbar::getEnd<false>, Scrollbar::setEnd<false>>(Code::EndValue),
+    readWrite<Scrollbar::getShowValue, Scrollbar::setShowValue>(Code::ShowValue),
 };
 
 } // namespace

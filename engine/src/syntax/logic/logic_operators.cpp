@@ -142,22 +142,22 @@ public:
 void ZKRegisterLogicOperators(ZKSyntaxRegistry& registry)
 {
     using enum ZKComparison;
-    using P = ZKPrecedence;
-    using E = ZKExecError;
-    registry.operation<ComparisonOperator<Equal, "Logic.IsEqualTo", P::Equality>>(ZKOperatorCode::Equal);
-    registry.operation<ComparisonOperator<NotEqual, "Logic.IsNotEqualTo", P::Equality>>(ZKOperatorCode::NotEqual);
-    registry.operation<ComparisonOperator<Less, "Logic.IsLessThan", P::Comparison>>(ZKOperatorCode::LessThan);
-    registry.operation<ComparisonOperator<LessOrEqual, "Logic.IsLessThanOrEqualTo", P::Comparison>>(
+    registry.operation<ComparisonOperator<Equal, "Logic.IsEqualTo", ZKPrecedence::Equality>>(ZKOperatorCode::Equal);
+    registry.operation<ComparisonOperator<NotEqual, "Logic.IsNotEqualTo", ZKPrecedence::Equality>>(
+        ZKOperatorCode::NotEqual);
+    registry.operation<ComparisonOperator<Less, "Logic.IsLessThan", ZKPrecedence::Comparison>>(
+        ZKOperatorCode::LessThan);
+    registry.operation<ComparisonOperator<LessOrEqual, "Logic.IsLessThanOrEqualTo", ZKPrecedence::Comparison>>(
         ZKOperatorCode::LessThanOrEqual);
-    registry.operation<ComparisonOperator<Greater, "Logic.IsGreaterThan", P::Comparison>>(ZKOperatorCode::GreaterThan);
-    registry.operation<ComparisonOperator<GreaterOrEqual, "Logic.IsGreaterThanOrEqualTo", P::Comparison>>(
+    registry.operation<ComparisonOperator<Greater, "Logic.IsGreaterThan", ZKPrecedence::Comparison>>(
+        ZKOperatorCode::GreaterThan);
+    registry.operation<ComparisonOperator<GreaterOrEqual, "Logic.IsGreaterThanOrEqualTo", ZKPrecedence::Comparison>>(
         ZKOperatorCode::GreaterThanOrEqual);
     registry.operation<NotOperator>(ZKOperatorCode::Not);
-    registry.operation<
-        ShortCircuitOperator<ZKTruth::False, "Logic.And", P::And, E::AndBadLeftOperand, E::AndBadRightOperand>>(
+    registry.operation<ShortCircuitOperator<ZKTruth::False, "Logic.And", ZKPrecedence::And,
+                                            ZKExecError::AndBadLeftOperand, ZKExecError::AndBadRightOperand>>(
         ZKOperatorCode::And);
-    registry
-        .operation<ShortCircuitOperator<ZKTruth::True, "Logic.Or", P::Or, E::OrBadLeftOperand, E::OrBadRightOperand>>(
-            ZKOperatorCode::Or);
+    registry.operation<ShortCircuitOperator<ZKTruth::True, "Logic.Or", ZKPrecedence::Or, ZKExecError::OrBadLeftOperand,
+                                            ZKExecError::OrBadRightOperand>>(ZKOperatorCode::Or);
     registry.operation<GroupingOperator>(ZKOperatorCode::Grouping);
 }

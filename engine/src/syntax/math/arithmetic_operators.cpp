@@ -238,21 +238,19 @@ public:
 void ZKRegisterArithmeticOperators(ZKSyntaxRegistry& registry)
 {
     using enum ZKOperatorCode;
-    using P = ZKPrecedence;
-    registry.operation<ArithmeticOperator<kAdd, P::Addition, true>>(Add);
-    registry.operation<ArithmeticOperator<kSubtract, P::Addition, true>>(Subtract);
-    registry.operation<ArithmeticOperator<kMultiply, P::Multiplication, false>>(Multiply);
-    registry.operation<ArithmeticOperator<kOver, P::Multiplication, false>>(Over);
-    registry.operation<ArithmeticOperator<kDiv, P::Multiplication, false>>(Div);
-    registry.operation<ArithmeticOperator<kMod, P::Multiplication, false>>(Mod);
-    registry.operation<ArithmeticOperator<kWrap, P::Multiplication, false>>(Wrap);
+    registry.operation<ArithmeticOperator<kAdd, ZKPrecedence::Addition, true>>(Add);
+    registry.operation<ArithmeticOperator<kSubtract, ZKPrecedence::Addition, true>>(Subtract);
+    registry.operation<ArithmeticOperator<kMultiply, ZKPrecedence::Multiplication, false>>(Multiply);
+    registry.operation<ArithmeticOperator<kOver, ZKPrecedence::Multiplication, false>>(Over);
+    registry.operation<ArithmeticOperator<kDiv, ZKPrecedence::Multiplication, false>>(Div);
+    registry.operation<ArithmeticOperator<kMod, ZKPrecedence::Multiplication, false>>(Mod);
+    registry.operation<ArithmeticOperator<kWrap, ZKPrecedence::Multiplication, false>>(Wrap);
     registry.operation<PowerOperator>(Power);
-    registry.operation<BitwiseOperator<ZKMathEvalBitwiseAnd, "Math.BitwiseAnd", P::BitAnd, BitAndBadLeftOperand,
-                                       BitAndBadRightOperand>>(ZKOperatorCode::BitAnd);
-    registry.operation<BitwiseOperator<ZKMathEvalBitwiseXor, "Math.BitwiseXor", P::BitXor, BitXorBadLeftOperand,
-                                       BitXorBadRightOperand>>(ZKOperatorCode::BitXor);
-    registry.operation<
-        BitwiseOperator<ZKMathEvalBitwiseOr, "Math.BitwiseOr", P::BitOr, BitOrBadLeftOperand, BitOrBadRightOperand>>(
-        ZKOperatorCode::BitOr);
+    registry.operation<BitwiseOperator<ZKMathEvalBitwiseAnd, "Math.BitwiseAnd", ZKPrecedence::BitAnd,
+                                       BitAndBadLeftOperand, BitAndBadRightOperand>>(ZKOperatorCode::BitAnd);
+    registry.operation<BitwiseOperator<ZKMathEvalBitwiseXor, "Math.BitwiseXor", ZKPrecedence::BitXor,
+                                       BitXorBadLeftOperand, BitXorBadRightOperand>>(ZKOperatorCode::BitXor);
+    registry.operation<BitwiseOperator<ZKMathEvalBitwiseOr, "Math.BitwiseOr", ZKPrecedence::BitOr, BitOrBadLeftOperand,
+                                       BitOrBadRightOperand>>(ZKOperatorCode::BitOr);
     registry.operation<BitNotOperator>(BitNot);
 }
