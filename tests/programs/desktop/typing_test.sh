@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Keys typed into a field in a real window: letters go in at the caret, Shift and the arrows select, and Ctrl-Z takes
-# the typing back.
+# Keys typed into a field in a real window: letters go in at the caret, Shift and the arrows select, Ctrl-Z takes
+# the typing back, and a field that a script empties on Return takes the next key.
 #
 #     typing_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -20,6 +20,12 @@ expect_events "state helloabc world|" "state helloab world|"
 # Undo puts back the character and selects it.
 xdotool key --delay 50 ctrl+z
 expect_events "state helloabc world|c"
+
+xdotool key --delay 50 Return
+expect_events "emptied" "state |"
+xdotool type --delay 50 "x"
+expect_events "state x|"
+program_has_ended && fail "the program ended after the field was emptied"
 
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish

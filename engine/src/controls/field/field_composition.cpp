@@ -134,6 +134,8 @@ bool ZKField::getRectOfRange(int32_t& start, int32_t& end, ZKRectangle& rect)
         return false;
     const int32_t offset = text().startOf(*at.paragraph);
     const ZKTextRange line = at.paragraph->getLineAt(at.index).range;
+    // The input method may ask of a range that the text no longer reaches, when a script has just changed it.
+    start = std::clamp(start, offset + line.start, offset + line.end);
     end = std::clamp(end, start, offset + line.end);
     const ZKRectangle first = caretRectOnCard(start);
     const ZKRectangle last = caretRectOnCard(end);
