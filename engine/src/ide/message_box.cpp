@@ -99,7 +99,7 @@ bool ZKModePutToMessageBox(ZKExecutionContext& context, ZKStringRef value)
         std::optional<ZKScopedContextPush> interrupted;
         if (context.object())
             interrupted.emplace(context);
-        redirect->sendMessage(ZKNAME("msgchanged"));
+        redirect->sendMessage(kZKNameMsgChanged);
     }
     return true;
 }
