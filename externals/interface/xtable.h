@@ -55,6 +55,8 @@ enum {
     kZKXtableSetVariableEx = 20,
     kZKXtableGetArray = 21,
     kZKXtableSetArray = 22,
+    kZKXtableNativeToUTF8 = 55,
+    kZKXtableUTF8ToNative = 56,
     kZKXtableInterfaceVersion = 4,
 };
 

@@ -20,7 +20,8 @@ void SetVariableEx(const char* name, const char* key, const ZKExternalString* va
 
 // The engine's table of callbacks, for those that have no wrapper here; null before getXtable.
 const ZKXtableCallback* VXXtableCallbacks();
-// Frees a string that a callback answered.
+// Frees a string that a callback answered, but for the conversions of kZKXtableNativeToUTF8 and kZKXtableUTF8ToNative,
+// whose texts the engine frees itself when the handler returns.
 void VXXtableFreeEngineString(char* text);
 
 // Keeps the engine's tables, and answers the external's.

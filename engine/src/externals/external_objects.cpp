@@ -84,8 +84,8 @@ uint32_t objectHandle(ZKObject* object, void* result)
 uint32_t delimiter(ZKStringRef text, uint32_t options, void* result)
 {
     const ZKExternalOptions decoded = ZKExternalOptions::decode(options);
-    static thread_local ZKVariableRef holder = nullptr;
     // The answer lives in the handle's buffer until the next delimiter query.
+    ZKVariableRef& holder = gZKExternals.delimiter;
     if (holder)
         holder->release();
     holder = ZKExternalValueHandleCreate(text, ZKExternalHandleLife::Temporary);

@@ -16,6 +16,8 @@ struct ZKExternalsGlobals {
     ZKVariableRef it = nullptr;
     // The handle of the engine's result, made on first use and kept until the externals go.
     ZKVariableRef result = nullptr;
+    // The last delimiter that context_query gave as text, which lives until the next such query.
+    ZKVariableRef delimiter = nullptr;
     // The externals loaded for the whole engine rather than for one stack.
     std::unique_ptr<ZKExternalHandlerList> engine;
 };

@@ -6,6 +6,8 @@
 #include "externals/external_variables.h"
 #include "externals/externals_globals.h"
 
+#include <utility>
+
 ZKLoadedExternal* ZKLoadedExternal::create(ZKModuleRef module)
 {
     if (ZKModuleResolveSymbol(module, kZKExternalDescribeName))
@@ -64,5 +66,7 @@ void ZKExternalsFinalize()
         ZKExternalReferenceHandleDetach(result);
         result->release();
     }
+    if (ZKVariableRef delimiter = std::exchange(gZKExternals.delimiter, nullptr))
+        delimiter->release();
     ZKLoadedExternal::deleteAll();
 }

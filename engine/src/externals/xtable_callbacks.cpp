@@ -132,7 +132,7 @@ ZKControl* findControl(const void* which, const void* part, Lookup lookup, ZKObj
         const ZKExecutionContext conversions;
         return conversions.convertToUnsignedInteger(text, id) ? card->getControlById(id, type, partOf(part)) : nullptr;
     }
-    return card->resolveControl(ZKOrdinal::None, text, type, partOf(part));
+    return card->resolveControl(ZKOrdinal::Expression, text, type, partOf(part));
 }
 
 char* getField(const void* which, const void* part, int* status, Lookup lookup, Encoding encoding)

@@ -116,6 +116,26 @@ void evaluate(char** arguments, int count, char** result, int* pass, int* error)
     VXXtableFreeEngineString(value);
 }
 
+// (slot, up to three texts): calls that callback of the engine with the texts, and answers "status:answer".
+void call(char** arguments, int count, char** result, int* pass, int* error)
+{
+    *pass = 0;
+    *error = 0;
+    const int slot = count > 0 ? atoi(arguments[0]) : -1;
+    if (slot < 0 || slot >= kZKXtableCallbackCount || !VXXtableCallbacks()[slot]) {
+        *error = 1;
+        *result = copy("no such callback");
+        return;
+    }
+    int status = -1;
+    char* answer = VXXtableCallbacks()[slot](count > 1 ? arguments[1] : nullptr, count > 2 ? arguments[2] : nullptr,
+                                             count > 3 ? arguments[3] : nullptr, &status);
+    *result = copy((std::to_string(status) + ":" + (answer ? answer : "")).c_str());
+    // The engine frees the texts of its conversions itself when the handler returns.
+    if (slot != kZKXtableNativeToUTF8 && slot != kZKXtableUTF8ToNative)
+        VXXtableFreeEngineString(answer);
+}
+
 void fail(char**, int, char** result, int* pass, int* error)
 {
     *pass = 0;
@@ -138,6 +158,7 @@ constexpr ZKXtableEntry kTable[] = {
     {"vxoldGetArray", "F", nullptr, getArray, nullptr},
     {"vxoldSetArray", "C", nullptr, setArray, nullptr},
     {"vxoldEvaluate", "F", nullptr, evaluate, nullptr},
+    {"vxoldCall", "F", nullptr, call, nullptr},
     {"vxoldFail", "C", nullptr, fail, nullptr},
     {"vxoldPass", "C", nullptr, passOn, nullptr},
     {"", "", nullptr, nullptr, nullptr},

@@ -145,6 +145,58 @@ VXString view()
     return textOf(std::to_string(found.window) + (found.container ? " with a container" : " alone"));
 }
 
+// The object of a description, or a failure; the caller releases it.
+VXObjectRef resolve(VXString pObject)
+{
+    VXObjectRef object = nullptr;
+    if (VXError error = VXObjectResolve(bytesOf(pObject).c_str(), &object))
+        VXExceptionRaise("no object (%u)", error);
+    return object;
+}
+
+const char* keyOf(const std::string& key)
+{
+    return key.empty() ? nullptr : key.c_str();
+}
+
+VXString getProperty(VXString pObject, VXString pProperty, VXString pKey)
+{
+    VXObjectRef object = resolve(pObject);
+    if (!object)
+        return {};
+    const std::string key = bytesOf(pKey);
+    VXNativeRef value = nullptr;
+    const VXError error = VXObjectGet(object, kVXValueKindString, bytesOf(pProperty).c_str(), keyOf(key), &value);
+    VXObjectRelease(object);
+    if (error != kVXErrorNone)
+        VXExceptionRaise("get failed (%u)", error);
+    return {value};
+}
+
+void setProperty(VXString pObject, VXString pProperty, VXString pKey, VXString pValue)
+{
+    VXObjectRef object = resolve(pObject);
+    if (!object)
+        return;
+    const std::string key = bytesOf(pKey);
+    const VXError error =
+        VXObjectSet(object, kVXValueKindString, bytesOf(pProperty).c_str(), keyOf(key), &pValue.object);
+    VXObjectRelease(object);
+    if (error != kVXErrorNone)
+        VXExceptionRaise("set failed (%u)", error);
+}
+
+// What sending the message to the caller gave: 0 handled or not handled, 32 an error, 33 an exit to the top.
+int32_t sendStatus(VXString pMessage)
+{
+    VXObjectRef me = nullptr;
+    if (VXError error = VXContextMe(&me))
+        return static_cast<int32_t>(error);
+    const VXError error = VXObjectSend(me, bytesOf(pMessage).c_str(), "");
+    VXObjectRelease(me);
+    return static_cast<int32_t>(error);
+}
+
 void sendNow(VXString pMessage)
 {
     VXObjectRef me = nullptr;
@@ -164,6 +216,8 @@ constexpr VXParameter kPostParameters[] = {{"pMessage"}, VXOptional("pDelay", "0
 constexpr VXParameter kDeviceParameter[] = {{"pDevice"}};
 constexpr VXParameter kNumberParameter[] = {{"pNumber"}};
 constexpr VXParameter kExpressionParameter[] = {{"pExpression"}};
+constexpr VXParameter kGetParameters[] = {{"pObject"}, {"pProperty"}, VXOptional("pKey")};
+constexpr VXParameter kSetParameters[] = {{"pObject"}, {"pProperty"}, {"pKey"}, {"pValue"}};
 
 } // namespace
 
@@ -226,6 +280,9 @@ constexpr ZKExternalHandler kHandlers[] = {
     VXCommand<sendNow, kMessageParameter>("vxtestSendNow"),
     VXCommand<flood, kVXNoParameters>("vxtestFlood"),
     VXFunction<view, kVXNoParameters>("vxtestView"),
+    VXFunction<getProperty, kGetParameters>("vxtestGet"),
+    VXCommand<setProperty, kSetParameters>("vxtestSet"),
+    VXFunction<sendStatus, kMessageParameter>("vxtestSendStatus"),
     VXHandlersEnd(),
 };
 
