@@ -12,6 +12,7 @@
 #include "system/replace_file.h"
 #include "system/services.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -23,6 +24,22 @@ ZKIOStatus refuse(std::string_view reason)
 {
     ZKResultSetText(reason);
     return ZKIOStatus::Error;
+}
+
+// The call that failed has left the system's reason in errno, which follows the text.
+ZKIOStatus refuseSayingWhy(std::string_view text)
+{
+    ZKResultSetText(ZKServicesFailureText(text));
+    return ZKIOStatus::Error;
+}
+
+// The same, for a file that could not be made: its backup when the file is there already.
+ZKIOStatus refuseToCreate(ZKStringRef path, std::string_view file, std::string_view backup)
+{
+    const int reason = errno;
+    const bool exists = ZKServicesExists(path, true);
+    errno = reason;
+    return refuseSayingWhy(exists ? backup : file);
 }
 
 std::string makeHeader(uint32_t version)
@@ -102,11 +119,12 @@ ZKIOStatus ZKDispatch::saveStackFile(ZKStack& stack, ZKStringRef givenPath, uint
         ZKServicesTakeHandleBuffer(memory, bytes) != ZKIOStatus::Normal)
         return ZKResultIsEmpty() ? refuse(kWriteFailed) : ZKIOStatus::Error;
 
+    errno = 0;
     switch (ZKServicesReplaceFile(path, bytes, modeForNewStackFile())) {
     case ZKReplaceResult::CannotCreate:
-        return refuse(ZKServicesExists(path, true) ? "can't open stack backup file" : "can't open stack file");
+        return refuseToCreate(path, "can't open stack file", "can't open stack backup file");
     case ZKReplaceResult::CannotWrite:
-        return refuse(kWriteFailed);
+        return refuseSayingWhy(kWriteFailed);
     case ZKReplaceResult::Replaced:
         break;
     }
@@ -133,11 +151,12 @@ ZKIOStatus ZKDispatch::saveScriptOnlyStack(ZKStack& stack, ZKStringRef givenPath
         !stack.isScriptReadable() || !ZKStringFormat(text.out(), "script \"%@\"\n%@", stack.name(), stack.script()))
         return refuse(kWriteError);
 
+    errno = 0;
     switch (ZKServicesReplaceFile(path, "\xEF\xBB\xBF" + ZKStringToStdUTF8(text), modeForNewStackFile())) {
     case ZKReplaceResult::CannotCreate:
-        return refuse("can't open stack script file");
+        return refuseSayingWhy("can't open stack script file");
     case ZKReplaceResult::CannotWrite:
-        return refuse(kWriteError);
+        return refuseSayingWhy(kWriteError);
     case ZKReplaceResult::Replaced:
         break;
     }
