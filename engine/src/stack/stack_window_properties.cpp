@@ -213,12 +213,12 @@ public:
             setLabel(stack, label);
     }
 
-    // Every one of them reads false, shadow too, until the stack has decorations of its own.
+    // The boxes read false, and shadow true, until the stack has decorations of its own.
     template <ZKDecoration bit, bool inverted = false>
     static bool getDecoration(ZKStack& stack)
     {
         if (!stack.hasFlag(ZKStackFlag::HasDecorations))
-            return false;
+            return inverted;
         return ((stack.m_decorations & static_cast<uint16_t>(bit)) != 0) != inverted;
     }
     template <ZKDecoration bit, bool inverted = false>
@@ -230,7 +230,12 @@ public:
                                                         : stack.m_decorations & ~static_cast<uint16_t>(bit));
         recreateIfOpen(stack);
     }
-    static void setDraggable(ZKStack& stack, bool on) { setDecoration<ZKDecoration::Title>(stack, on); }
+    // The value is not used: setting it only gives the stack decorations of its own.
+    static void setDraggable(ZKStack& stack, bool)
+    {
+        makeDecorationsCustom(stack);
+        recreateIfOpen(stack);
+    }
     static void makeDecorationsCustom(ZKStack& stack)
     {
         if (stack.changeFlag(true, ZKStackFlag::HasDecorations))
