@@ -6,6 +6,7 @@
 #include "externals/interface/native_values.h"
 #include "foundation/array.h"
 #include "lang/variable.h"
+#include "runloop/notifications.h"
 
 #include <cstring>
 #include <string>
@@ -270,6 +271,88 @@ TEST_F(ExternalVariablesTest, NativeObjectsConvertBothWays)
     ASSERT_EQ(engine.variable_fetch(stored, kZKExternalValueKindListObject, &object), kZKExternalErrorNone);
     ASSERT_EQ(VXNativeCount(object), 5u);
     EXPECT_EQ(VXNativeGetKind(VXNativeListElement(object, 4)), kVXNativeKindDictionary);
+}
+
+} // namespace
+
+namespace {
+
+struct HopProbe {
+    static inline int calls = 0;
+    static inline uint32_t lastFlags = 0;
+
+    static void count(void*) { ++calls; }
+    static void countWithFlags(void*, uint32_t flags)
+    {
+        ++calls;
+        lastFlags = flags;
+    }
+};
+
+class ExternalHopsTest : public LanguageTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ZKNotifyInitialize());
+        HopProbe::calls = 0;
+    }
+    void TearDown() override
+    {
+        ZKNotifyFinalize();
+        LanguageTest::TearDown();
+    }
+};
+
+TEST_F(ExternalHopsTest, OptionsSayWhenTheCallbackRuns)
+{
+    auto* callback = reinterpret_cast<void*>(HopProbe::count);
+    EXPECT_EQ(engine.run_on_main_thread(callback, nullptr, kZKExternalRunNow | kZKExternalRunNowAlso),
+              kZKExternalErrorNone);
+    EXPECT_EQ(HopProbe::calls, 1);
+    EXPECT_EQ(engine.run_on_main_thread(callback, nullptr, 0), kZKExternalErrorNotImplemented);
+    // Waited for, on the main thread: run before the answer when it is safe, refused when it is not.
+    EXPECT_EQ(engine.run_on_main_thread(callback, nullptr, kZKExternalRunSafe), kZKExternalErrorNone);
+    EXPECT_EQ(HopProbe::calls, 2);
+    EXPECT_NE(engine.run_on_main_thread(callback, nullptr, kZKExternalRunNoEffect), kZKExternalErrorNone);
+    // Queued: nothing runs until the wait dispatches.
+    EXPECT_EQ(engine.run_on_main_thread(callback, nullptr, kZKExternalRunDontWait), kZKExternalErrorNone);
+    EXPECT_EQ(HopProbe::calls, 2);
+    EXPECT_TRUE(ZKNotifyDispatch(true));
+    EXPECT_EQ(HopProbe::calls, 3);
+}
+
+TEST_F(ExternalHopsTest, QueuedCallbacksAreCancelledAtShutdown)
+{
+    HopProbe::lastFlags = 0;
+    auto* callback = reinterpret_cast<void*>(HopProbe::countWithFlags);
+    EXPECT_EQ(engine.run_on_main_thread(callback, nullptr,
+                                        kZKExternalRunDontWait | kZKExternalRunTakesCancel | kZKExternalRunNoEffect),
+              kZKExternalErrorNone);
+    EXPECT_EQ(engine.run_on_main_thread(reinterpret_cast<void*>(HopProbe::count), nullptr, kZKExternalRunDontWait),
+              kZKExternalErrorNone);
+    ZKNotifyFinalize();
+    // The one that takes a cancel is called with it; the other is dropped.
+    EXPECT_EQ(HopProbe::calls, 1);
+    EXPECT_EQ(HopProbe::lastFlags, static_cast<uint32_t>(kZKExternalCallbackCancelled));
+    // Once the engine has shut down, hops are refused.
+    EXPECT_NE(engine.run_on_main_thread(reinterpret_cast<void*>(HopProbe::count), nullptr, kZKExternalRunDontWait),
+              kZKExternalErrorNone);
+    ASSERT_TRUE(ZKNotifyInitialize());
+}
+
+TEST_F(ExternalHopsTest, TheContextAnswersOutsideAHandler)
+{
+    bool flag = true;
+    EXPECT_EQ(engine.context_query(7, 0, &flag), kZKExternalErrorBadContextSelector);
+    ZKVariableRef it = reinterpret_cast<ZKVariableRef>(1);
+    EXPECT_EQ(engine.context_query(kZKExternalContextVarIt, 0, &it), kZKExternalErrorNone);
+    EXPECT_EQ(it, nullptr);
+    char delimiter = 0;
+    EXPECT_EQ(engine.context_query_legacy(kZKExternalContextVarItemDelimiter, &delimiter), kZKExternalErrorNone);
+    EXPECT_EQ(delimiter, ',');
+    double scale = 0;
+    EXPECT_EQ(engine.interface_query(kZKExternalInterfaceQueryViewScale, &scale), kZKExternalErrorNone);
+    EXPECT_EQ(engine.interface_query(kZKExternalInterfaceQueryView, &scale), kZKExternalErrorBadQuery);
 }
 
 } // namespace
