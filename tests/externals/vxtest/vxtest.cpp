@@ -112,6 +112,20 @@ void postLater(VXString pMessage, int32_t pDelay)
     }).detach();
 }
 
+// Posts from the main thread itself: the message comes later, once the handler has returned.
+void postHere(VXString pMessage)
+{
+    VXObjectRef me = nullptr;
+    if (VXError error = VXContextMe(&me)) {
+        VXExceptionRaise("no object (%u)", error);
+        return;
+    }
+    const VXError error = VXObjectPost(me, bytesOf(pMessage).c_str(), "S", pMessage.object);
+    VXObjectRelease(me);
+    if (error != kVXErrorNone)
+        VXExceptionRaise("post failed (%u)", error);
+}
+
 void floodTick(void*, uint32_t flags)
 {
     if ((flags & kZKExternalCallbackCancelled) == 0 && gFloodTarget)
@@ -279,6 +293,7 @@ constexpr ZKExternalHandler kHandlers[] = {
     VXCommand<postLater, kPostParameters>("vxtestPostLater"),
     VXCommand<sendNow, kMessageParameter>("vxtestSendNow"),
     VXCommand<flood, kVXNoParameters>("vxtestFlood"),
+    VXCommand<postHere, kMessageParameter>("vxtestPostHere"),
     VXFunction<view, kVXNoParameters>("vxtestView"),
     VXFunction<getProperty, kGetParameters>("vxtestGet"),
     VXCommand<setProperty, kSetParameters>("vxtestSet"),
