@@ -12,8 +12,8 @@ using Key = std::pair<ZKReferenceKind, std::string>;
 
 constexpr std::string_view kErrors = "Errors:";
 
-// The quoted texts of the entry's paragraph of errors that read as error messages but are none of the engine's.
-std::vector<std::string> unknownErrors(const ZKReferenceEntry& entry)
+// The entry's paragraph that begins "Errors:", joined into one line; empty when it has none.
+std::string errorParagraph(const ZKReferenceEntry& entry)
 {
     std::string paragraph;
     for (const std::string& line : entry.text) {
@@ -24,6 +24,13 @@ std::vector<std::string> unknownErrors(const ZKReferenceEntry& entry)
         else if (!paragraph.empty())
             break;
     }
+    return paragraph;
+}
+
+// The quoted texts of the entry's paragraph of errors that read as error messages but are none of the engine's.
+std::vector<std::string> unknownErrors(const ZKReferenceEntry& entry)
+{
+    const std::string paragraph = errorParagraph(entry);
     std::vector<std::string> unknown;
     for (size_t open = paragraph.find('"'); open != std::string::npos; open = paragraph.find('"', open + 1)) {
         const size_t close = paragraph.find('"', open + 1);
