@@ -61,6 +61,16 @@ ZK_EXPORT ZKStringRef ZKWidgetExecPopupMenuAtLocation(ZKStringRef menu, ZKValueR
 ZK_EXPORT void ZKWidgetEvalIsPopup(bool* result);
 ZK_EXPORT void ZKWidgetExecClosePopupWithResult(ZKValueRef result);
 ZK_EXPORT void ZKWidgetExecClosePopup();
+ZK_EXPORT void ZKWidgetGetNativeLayerOfWidget(ZKValueRef widget, void** result);
+ZK_EXPORT void ZKWidgetGetMyNativeLayer(void** result);
+ZK_EXPORT void ZKWidgetSetNativeLayerOfWidget(void* view, ZKValueRef widget);
+ZK_EXPORT void ZKWidgetSetMyNativeLayer(void* view);
+ZK_EXPORT void ZKWidgetGetNativeLayerCanRenderToContext(ZKValueRef widget, bool* result);
+ZK_EXPORT void ZKWidgetGetMyNativeLayerCanRenderToContext(bool* result);
+ZK_EXPORT void ZKWidgetSetNativeLayerCanRenderToContext(bool flag, ZKValueRef widget);
+ZK_EXPORT void ZKWidgetSetMyNativeLayerCanRenderToContext(bool flag);
+ZK_EXPORT void ZKWidgetGetStackNativeViewOfWidget(ZKValueRef widget, void** result);
+ZK_EXPORT void ZKWidgetGetMyStackNativeView(void** result);
 
 bool ZKWidgetLibraryInitialize();
 void ZKWidgetLibraryFinalize();

@@ -3,6 +3,7 @@
 #include "modules/widget/widget_library.h"
 #include "controls/widget/popup_widget.h"
 #include "controls/widget/widget.h"
+#include "desktop/view_layer.h"
 #include "exec/interface/widget_commands.h"
 #include "foundation/array.h"
 #include "foundation/error.h"
@@ -15,7 +16,9 @@
 #include "modules/widget/event_manager.h"
 #include "modules/widget/widget_functions.h"
 #include "modules/widget/widget_object.h"
+#include "object/native_layer.h"
 #include "object/object.h"
+#include "platform/core/window.h"
 #include "runloop/input_globals.h"
 #include "stack/stack.h"
 #include "support/color.h"
@@ -465,6 +468,100 @@ ZK_EXPORT void ZKWidgetSetAnnotationOfWidget(ZKValueRef value, ZKStringRef name,
     if (!object->annotations && !ZKArrayCreateMutable(object->annotations.out()))
         return;
     ZKArrayStoreValue(object->annotations, true, key, value);
+}
+
+// Native layers: a view of the toolkit shown over the host's card in place of what OnPaint draws.
+
+namespace {
+
+ZKWidget* hostOf(ZKValueRef widget)
+{
+    return own(widget) ? ZKWidgetGetHost(widget) : nullptr;
+}
+
+ZKWidget* myHost()
+{
+    ZKValueRef widget = current();
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    if (object && object->parent && object->parent != ZKWidgetCurrent())
+        return noCurrentWidget(), nullptr;
+    return ZKWidgetGetHost(widget);
+}
+
+void setLayer(ZKWidget* host, void* view)
+{
+    if (host)
+        host->setNativeLayer(view ? std::make_unique<ZKViewLayer>(*host, view) : nullptr);
+}
+
+void* stackView(ZKWidget* host)
+{
+    ZKStack* stack = host ? host->getStack() : nullptr;
+    ZKPlatformWindow* window = stack ? stack->getWindow() : nullptr;
+    return window ? ZKPlatformGetWindowContainer(window) : nullptr;
+}
+
+} // namespace
+
+ZK_EXPORT void ZKWidgetGetNativeLayerOfWidget(ZKValueRef widget, void** result)
+{
+    if (ZKWidget* host = hostOf(widget))
+        *result = host->exportNativeLayer();
+}
+
+ZK_EXPORT void ZKWidgetGetMyNativeLayer(void** result)
+{
+    if (ZKWidget* host = myHost())
+        *result = host->exportNativeLayer();
+}
+
+ZK_EXPORT void ZKWidgetSetNativeLayerOfWidget(void* view, ZKValueRef widget)
+{
+    setLayer(hostOf(widget), view);
+}
+
+ZK_EXPORT void ZKWidgetSetMyNativeLayer(void* view)
+{
+    setLayer(myHost(), view);
+}
+
+ZK_EXPORT void ZKWidgetGetNativeLayerCanRenderToContext(ZKValueRef widget, bool* result)
+{
+    ZKWidget* host = hostOf(widget);
+    if (ZKNativeLayer* layer = host ? host->getNativeLayer() : nullptr)
+        *result = layer->canRenderToContext();
+}
+
+ZK_EXPORT void ZKWidgetGetMyNativeLayerCanRenderToContext(bool* result)
+{
+    ZKWidget* host = myHost();
+    if (ZKNativeLayer* layer = host ? host->getNativeLayer() : nullptr)
+        *result = layer->canRenderToContext();
+}
+
+ZK_EXPORT void ZKWidgetSetNativeLayerCanRenderToContext(bool flag, ZKValueRef widget)
+{
+    ZKWidget* host = hostOf(widget);
+    if (ZKNativeLayer* layer = host ? host->getNativeLayer() : nullptr)
+        layer->setCanRenderToContext(flag);
+}
+
+ZK_EXPORT void ZKWidgetSetMyNativeLayerCanRenderToContext(bool flag)
+{
+    ZKWidget* host = myHost();
+    if (ZKNativeLayer* layer = host ? host->getNativeLayer() : nullptr)
+        layer->setCanRenderToContext(flag);
+}
+
+// The toolkit's container of the host's stack window, into which views go.
+ZK_EXPORT void ZKWidgetGetStackNativeViewOfWidget(ZKValueRef widget, void** result)
+{
+    *result = stackView(hostOf(widget));
+}
+
+ZK_EXPORT void ZKWidgetGetMyStackNativeView(void** result)
+{
+    *result = stackView(myHost());
 }
 
 // Popups

@@ -7,7 +7,9 @@
 #include "modules/canvas/canvas.h"
 #include "modules/widget/event_manager.h"
 #include "modules/widget/widget_object.h"
+#include "object/native_layer.h"
 #include "runloop/display_connection.h"
+#include "stack/stack.h"
 #include "support/names.h"
 
 #include <algorithm>
@@ -49,6 +51,24 @@ bool targetIndex(Children& children, ZKValueRef relative, bool before, size_t& i
         return fail("Relative widget is not a child of this widget");
     index = size_t(found - children.begin()) + (before ? 0 : 1);
     return true;
+}
+
+// A host that shows a view of the toolkit has it draw itself in the browse tool, and has it drawn into the context in
+// the others when it can be; without a window, as under -ui, the widget draws as any other.
+bool paintSelf(ZKValueRef widget, ZKGContextRef context)
+{
+    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidget* host = object && object->isRoot() ? object->host : nullptr;
+    ZKNativeLayer* layer = host ? host->getNativeLayer() : nullptr;
+    ZKStack* stack = host ? host->getStack() : nullptr;
+    if (layer && stack && stack->getWindow()) {
+        if (host->isRunMode())
+            return true;
+        // A view that cannot be drawn now, as a hidden one of the toolkit, leaves the widget to draw itself.
+        if (layer->canRenderToContext() && layer->paint(context))
+            return true;
+    }
+    return ZKWidgetCallHandler(widget, ZKNAME("OnPaint"), nullptr, 0);
 }
 
 } // namespace
@@ -143,7 +163,7 @@ bool ZKWidgetPaint(ZKValueRef widget, ZKGContextRef context)
     ZKGScopedState state(context);
     ZKGContextClipToRect(context, frame);
     ZKGContextTranslateCTM(context, frame.x, frame.y);
-    bool succeeded = canvas.isValid() && ZKWidgetCallHandler(widget, ZKNAME("OnPaint"), nullptr, 0);
+    bool succeeded = canvas.isValid() && paintSelf(widget, context);
     // The canvas of this widget is done with: what its code left saved or open is unwound before the children.
     canvas.finish();
     Children children = object->children;

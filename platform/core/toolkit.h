@@ -151,6 +151,15 @@ public:
     // Puts these areas of the listener's pixels on the screen now.
     virtual void present(std::span<const ZKPlatformRectangle>) = 0;
 
+    // Views of the toolkit shown over the content, in content coordinates: each goes below `above`, or on top of the
+    // others when that is null. The window holds a reference to each view from its placing to its removal.
+    virtual void placeChildView(void* view, const ZKPlatformRectangle&, void* above) = 0;
+    virtual void removeChildView(void* view) = 0;
+    virtual void moveChildView(void* view, const ZKPlatformRectangle&) = 0;
+    virtual void showChildView(void* view, bool shown) = 0;
+    // Draws the view into the raster, which has its size; false when it cannot be drawn.
+    virtual bool drawChildView(void* view, const ZKGRaster&) = 0;
+
     virtual void setTextInputActive(bool) = 0;
     virtual void resetTextInput() = 0;
     virtual void setCaretRect(const ZKPlatformRectangle&) = 0;

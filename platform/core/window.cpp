@@ -143,6 +143,35 @@ void* ZKPlatformGetWindowContainer(ZKPlatformWindow* window)
     return window->realize() ? window->native()->container() : nullptr;
 }
 
+void ZKPlatformPlaceChildView(ZKPlatformWindow* window, void* view, const ZKPlatformRectangle& rect, void* above)
+{
+    if (window->realize())
+        window->native()->placeChildView(view, rect, above);
+}
+
+void ZKPlatformRemoveChildView(ZKPlatformWindow* window, void* view)
+{
+    if (window->native())
+        window->native()->removeChildView(view);
+}
+
+void ZKPlatformMoveChildView(ZKPlatformWindow* window, void* view, const ZKPlatformRectangle& rect)
+{
+    if (window->native())
+        window->native()->moveChildView(view, rect);
+}
+
+void ZKPlatformShowChildView(ZKPlatformWindow* window, void* view, bool shown)
+{
+    if (window->native())
+        window->native()->showChildView(view, shown);
+}
+
+bool ZKPlatformDrawChildView(ZKPlatformWindow* window, void* view, const ZKGRaster& raster)
+{
+    return window->native() && window->native()->drawChildView(view, raster);
+}
+
 void ZKPlatformSetWindowContentRect(ZKPlatformWindow* window, const ZKPlatformRectangle& content)
 {
     window->setContentRect(content);

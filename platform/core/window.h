@@ -70,6 +70,13 @@ void ZKPlatformSetWindowBoolProperty(ZKPlatformWindow*, ZKPlatformWindowProperty
 uint32_t ZKPlatformGetWindowId(ZKPlatformWindow*);
 // The toolkit's widget that holds the window's content; null without a toolkit.
 void* ZKPlatformGetWindowContainer(ZKPlatformWindow*);
+// Views of the toolkit over the window's content (ZKToolkitWindow's child views); each does nothing, or answers false,
+// when the window cannot be realized.
+void ZKPlatformPlaceChildView(ZKPlatformWindow*, void* view, const ZKPlatformRectangle&, void* above);
+void ZKPlatformRemoveChildView(ZKPlatformWindow*, void* view);
+void ZKPlatformMoveChildView(ZKPlatformWindow*, void* view, const ZKPlatformRectangle&);
+void ZKPlatformShowChildView(ZKPlatformWindow*, void* view, bool shown);
+bool ZKPlatformDrawChildView(ZKPlatformWindow*, void* view, const ZKGRaster&);
 
 // The content rectangle leaves out the title bar and the menu bar. Until the desktop has answered, it reads as it was
 // set.

@@ -74,7 +74,17 @@ ZKGtkWindow::ZKGtkWindow(ZKGtkEventQueue& queue, ZKToolkitListener& toolkitListe
 {
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_start(GTK_BOX(column), m_menubar.widget(), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(column), m_area, TRUE, TRUE, 0);
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(overlay), m_area);
+    // The views' container is only as large as its views, so that where there are none, drags reach the content.
+    m_views = gtk_fixed_new();
+    gtk_widget_set_halign(m_views, GTK_ALIGN_START);
+    gtk_widget_set_valign(m_views, GTK_ALIGN_START);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), m_views);
+    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), m_views, TRUE);
+    gtk_widget_show(m_views);
+    gtk_widget_show(overlay);
+    gtk_box_pack_start(GTK_BOX(column), overlay, TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(m_toplevel.get()), column);
     gtk_widget_add_events(m_area, kContentEvents);
     gtk_widget_show(m_area);
@@ -475,4 +485,74 @@ void ZKGtkWindow::present(std::span<const ZKPlatformRectangle> areas)
     cairo_surface_flush(cairo_get_target(context.get()));
     context.reset();
     gdk_display_flush(gdk_display_get_default());
+}
+
+// Child views
+
+void ZKGtkWindow::placeChildView(void* view, const ZKPlatformRectangle& rect, void* above)
+{
+    auto* widget = static_cast<GtkWidget*>(view);
+    // The window's own reference lasts until the view is removed; placing it again only moves it to the top.
+    if (gtk_widget_get_parent(widget) == m_views)
+        gtk_container_remove(GTK_CONTAINER(m_views), widget);
+    else
+        g_object_ref_sink(widget);
+    gtk_fixed_put(GTK_FIXED(m_views), widget, rect.x, rect.y);
+    gtk_widget_set_size_request(widget, int(rect.width), int(rect.height));
+    // A fixed container stacks its children in the order they were put; one below another goes back in front of it.
+    if (above && gtk_widget_get_parent(static_cast<GtkWidget*>(above)) == m_views) {
+        auto* upper = static_cast<GtkWidget*>(above);
+        int x = 0;
+        int y = 0;
+        gtk_container_child_get(GTK_CONTAINER(m_views), upper, "x", &x, "y", &y, nullptr);
+        g_object_ref(upper);
+        gtk_container_remove(GTK_CONTAINER(m_views), upper);
+        gtk_fixed_put(GTK_FIXED(m_views), upper, x, y);
+        g_object_unref(upper);
+    }
+}
+
+void ZKGtkWindow::removeChildView(void* view)
+{
+    auto* widget = static_cast<GtkWidget*>(view);
+    if (gtk_widget_get_parent(widget) != m_views)
+        return;
+    gtk_container_remove(GTK_CONTAINER(m_views), widget);
+    g_object_unref(widget);
+}
+
+void ZKGtkWindow::moveChildView(void* view, const ZKPlatformRectangle& rect)
+{
+    auto* widget = static_cast<GtkWidget*>(view);
+    if (gtk_widget_get_parent(widget) != m_views)
+        return;
+    gtk_fixed_move(GTK_FIXED(m_views), widget, rect.x, rect.y);
+    gtk_widget_set_size_request(widget, int(rect.width), int(rect.height));
+    gtk_widget_queue_draw(widget);
+}
+
+void ZKGtkWindow::showChildView(void* view, bool shown)
+{
+    (shown ? gtk_widget_show : gtk_widget_hide)(static_cast<GtkWidget*>(view));
+}
+
+// The view draws itself into an image surface over the raster's pixels.
+bool ZKGtkWindow::drawChildView(void* view, const ZKGRaster& raster)
+{
+    auto* widget = static_cast<GtkWidget*>(view);
+    if (raster.format != ZKGRasterFormat::Premultiplied)
+        return false;
+    // A hidden view is not laid out, and cannot draw.
+    if (!gtk_widget_get_mapped(widget))
+        return false;
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(raster.pixels), CAIRO_FORMAT_ARGB32,
+                                            int(raster.width), int(raster.height), int(raster.stride));
+    cairo_t* context = cairo_create(surface);
+    gtk_widget_draw(widget, context);
+    cairo_destroy(context);
+    cairo_surface_flush(surface);
+    bool drawn = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return drawn;
 }

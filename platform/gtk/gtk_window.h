@@ -45,6 +45,12 @@ public:
     void setMenubar(const ZKToolkitMenubar&) override;
     void present(std::span<const ZKPlatformRectangle>) override;
 
+    void placeChildView(void* view, const ZKPlatformRectangle&, void* above) override;
+    void removeChildView(void* view) override;
+    void moveChildView(void* view, const ZKPlatformRectangle&) override;
+    void showChildView(void* view, bool shown) override;
+    bool drawChildView(void* view, const ZKGRaster&) override;
+
     void setTextInputActive(bool active) override { m_textInput->setActive(active); }
     void resetTextInput() override { m_textInput->reset(); }
     void setCaretRect(const ZKPlatformRectangle& caret) override { m_textInput->setCaretRect(caret); }
@@ -77,6 +83,8 @@ private:
     ZKGtkMenubar m_menubar;
     ZKGtkToplevel m_toplevel;
     GtkWidget* m_area;
+    // Above the content area: the child views, which the mouse reaches only where they are.
+    GtkWidget* m_views;
     std::optional<ZKGtkTextInput> m_textInput;
     std::optional<ZKGtkDropTarget> m_dropTarget;
     ZKCairoSurface m_mask;

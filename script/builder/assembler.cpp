@@ -151,8 +151,12 @@ uint32_t ZKScriptAssembler::handlerType(uint32_t returnType, std::span<const Par
 
 uint32_t ZKScriptAssembler::foreignHandlerType(uint32_t returnType, std::initializer_list<Parameter> parameters)
 {
-    return handlerTypeOf(m_builder, returnType, std::span<const Parameter>(parameters.begin(), parameters.size()),
-                         ZKScriptBeginForeignHandlerTypeInModule);
+    return foreignHandlerType(returnType, std::span<const Parameter>(parameters.begin(), parameters.size()));
+}
+
+uint32_t ZKScriptAssembler::foreignHandlerType(uint32_t returnType, std::span<const Parameter> parameters)
+{
+    return handlerTypeOf(m_builder, returnType, parameters, ZKScriptBeginForeignHandlerTypeInModule);
 }
 
 uint32_t ZKScriptAssembler::recordType(uint32_t baseType,

@@ -55,6 +55,7 @@ public:
     uint32_t handlerType(uint32_t returnType, std::initializer_list<Parameter> parameters);
     uint32_t handlerType(uint32_t returnType, std::span<const Parameter> parameters);
     uint32_t foreignHandlerType(uint32_t returnType, std::initializer_list<Parameter> parameters);
+    uint32_t foreignHandlerType(uint32_t returnType, std::span<const Parameter> parameters);
     uint32_t recordType(uint32_t baseType, std::initializer_list<std::pair<std::string_view, uint32_t>> fields);
 
     /// Each of these adds a definition, exported unless said otherwise, and answers its index.

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -80,6 +81,8 @@ private:
     bool importHandler(Line& line);
     bool variable(Line& line, bool exported);
     bool handler(Line& line, bool exported);
+    bool foreignHandler(Line& line, bool exported);
+    bool parameters(Line& line, std::vector<ZKScriptAssembler::Parameter>& result, bool named);
     bool property(Line& line);
     bool local(Line& line);
     bool instruction(const std::string& word, Line& line);
@@ -104,7 +107,8 @@ private:
     std::map<std::string, uint32_t> m_labels;
     uint32_t m_registerCount = 0;
     bool m_hasCode = false;
-    std::vector<std::string> m_names;
+    // The texts that the assembler borrows, kept while it lives.
+    std::deque<std::string> m_names;
 };
 
 bool TextModule::line(Line& line)
@@ -139,6 +143,8 @@ bool TextModule::line(Line& line)
         return variable(line, exported);
     if (*word == "handler")
         return handler(line, exported);
+    if (*word == "foreign")
+        return foreignHandler(line, exported);
     if (*word == "property")
         return property(line);
     return fail("unknown declaration '" + *word + "'");
@@ -229,16 +235,12 @@ bool TextModule::variable(Line& line, bool exported)
     return true;
 }
 
-// [private] handler NAME([in|out|inout] PARAMETER as TYPE, ...) [as TYPE]
-bool TextModule::handler(Line& line, bool exported)
+// (PARAMETER, ...) after a handler's name: [in|out|inout] NAME as TYPE. A handler's parameters name its first
+// registers.
+bool TextModule::parameters(Line& line, std::vector<ZKScriptAssembler::Parameter>& result, bool named)
 {
-    std::optional<std::string> name = line.next();
-    if (!name || !line.skip("("))
-        return fail("expected: handler NAME(PARAMETERS)");
-    std::vector<ZKScriptAssembler::Parameter> parameters;
-    m_registers.clear();
-    m_labels.clear();
-    m_hasCode = false;
+    if (!line.skip("("))
+        return fail("expected '(' and the parameters after the name");
     while (!line.skip(")")) {
         Mode mode = line.skip("out") ? Mode::Out : line.skip("inout") ? Mode::InOut : (line.skip("in"), Mode::In);
         std::optional<std::string> parameter = line.next();
@@ -248,17 +250,54 @@ bool TextModule::handler(Line& line, bool exported)
         if (!type)
             return false;
         m_names.push_back(*parameter);
-        m_registers[*parameter] = uint32_t(parameters.size());
-        parameters.push_back({mode, m_names.back(), *type});
+        if (named)
+            m_registers[*parameter] = uint32_t(result.size());
+        result.push_back({mode, m_names.back(), *type});
         if (!line.skip(",") && (line.atEnd() || line.words[line.cursor] != ")"))
             return fail("expected ',' or ')' after a parameter");
     }
+    return true;
+}
+
+// [private] handler NAME(PARAMETERS) [as TYPE]
+bool TextModule::handler(Line& line, bool exported)
+{
+    std::optional<std::string> name = line.next();
+    m_registers.clear();
+    m_labels.clear();
+    m_hasCode = false;
+    std::vector<ZKScriptAssembler::Parameter> list;
+    if (!name)
+        return fail("expected: handler NAME(PARAMETERS)");
+    if (!parameters(line, list, true))
+        return false;
     std::optional<uint32_t> returnType = line.skip("as") ? typeOf(line) : undefinedType();
     if (!returnType || !line.atEnd())
         return returnType ? fail("expected the end of the line after the handler's return type") : false;
-    m_registerCount = uint32_t(parameters.size());
-    m_definitions[*name] = m_module->beginHandler(*name, m_module->handlerType(*returnType, parameters), exported);
+    m_registerCount = uint32_t(list.size());
+    m_definitions[*name] = m_module->beginHandler(*name, m_module->handlerType(*returnType, list), exported);
     m_handler = *name;
+    return true;
+}
+
+// [private] foreign NAME(PARAMETERS) [as TYPE] binds "BINDING": a C function, found by its binding.
+bool TextModule::foreignHandler(Line& line, bool exported)
+{
+    std::optional<std::string> name = line.next();
+    std::vector<ZKScriptAssembler::Parameter> list;
+    if (!name)
+        return fail("expected: foreign NAME(PARAMETERS) [as TYPE] binds \"BINDING\"");
+    if (!parameters(line, list, false))
+        return false;
+    std::optional<uint32_t> returnType = line.skip("as") ? typeOf(line) : undefinedType();
+    if (!returnType)
+        return false;
+    std::optional<std::string> binding = line.skip("binds") ? line.next() : std::nullopt;
+    if (!binding || binding->size() < 2 || binding->front() != '"' || !line.atEnd())
+        return fail("expected: foreign NAME(PARAMETERS) [as TYPE] binds \"BINDING\"");
+    m_names.push_back(binding->substr(1, binding->size() - 2));
+    m_definitions[*name] =
+        m_module->foreignHandler(*name, m_module->foreignHandlerType(*returnType, list), m_names.back(), exported);
     return true;
 }
 

@@ -1,6 +1,8 @@
 // A platform view that an object shows in place of drawing itself, as widgets and players do.
 #pragma once
 
+#include "graphics/types.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -20,4 +22,9 @@ public:
     virtual void geometryChanged(const ZKRectangle& rect) = 0;
     virtual void viewportChanged(const ZKRectangle& viewport) = 0;
     virtual void* platformView() = 0;
+    // Draws the view into the context at its origin, for a snapshot or a tool that does not show the view; false when
+    // it cannot, and then the object draws itself.
+    virtual bool paint(ZKGContextRef) { return false; }
+    virtual bool canRenderToContext() const { return false; }
+    virtual void setCanRenderToContext(bool) {}
 };

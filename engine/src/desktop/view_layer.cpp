@@ -1,0 +1,175 @@
+#include "desktop/view_layer.h"
+
+#include "graphics/context/context.h"
+#include "graphics/context/immutable_image.h"
+#include "object/control.h"
+#include "platform/core/window.h"
+#include "render/redraw.h"
+#include "stack/card.h"
+#include "stack/stack.h"
+#include "stack/tool.h"
+
+#include <vector>
+
+namespace {
+
+ZKPlatformRectangle platformRect(const ZKRectangle& rect)
+{
+    return {rect.x, rect.y, rect.width, rect.height};
+}
+
+} // namespace
+
+ZKViewLayer::~ZKViewLayer()
+{
+    if (ZKPlatformWindow* shown = window())
+        ZKPlatformRemoveChildView(shown, m_view);
+}
+
+ZKPlatformWindow* ZKViewLayer::window() const
+{
+    ZKStack* stack = m_control.getStack();
+    return stack ? stack->getWindow() : nullptr;
+}
+
+// The view of the nearest control above this one on its card that has a view; null puts this view on top.
+void* ZKViewLayer::viewAbove() const
+{
+    ZKObject* owner = m_control.owner();
+    if (!owner || !owner->is(ZKObjectType::Card))
+        return nullptr;
+    auto* card = static_cast<ZKCard*>(owner);
+    bool passed = false;
+    for (ZKControl* control : card->controls()) {
+        if (control == &m_control)
+            passed = true;
+        else if (passed && control && control->getNativeLayer() && control->getNativeLayer()->platformView())
+            return control->getNativeLayer()->platformView();
+    }
+    return nullptr;
+}
+
+void ZKViewLayer::attach()
+{
+    m_attached = true;
+    place();
+    applyGeometry(m_rect);
+    show(shouldShow());
+}
+
+void ZKViewLayer::detach()
+{
+    m_attached = false;
+    if (ZKPlatformWindow* shown = window())
+        ZKPlatformRemoveChildView(shown, m_view);
+}
+
+// Only a control on its stack's current card shows its view.
+void ZKViewLayer::place()
+{
+    ZKStack* stack = m_control.getStack();
+    ZKPlatformWindow* shown = window();
+    if (!m_attached || !shown || !stack || m_control.getCard() != stack->currentCard())
+        return;
+    ZKPlatformPlaceChildView(shown, m_view, platformRect(m_rect), viewAbove());
+}
+
+void ZKViewLayer::show(bool shown)
+{
+    if (ZKPlatformWindow* target = m_attached ? window() : nullptr)
+        ZKPlatformShowChildView(target, m_view, shown);
+}
+
+void ZKViewLayer::applyGeometry(const ZKRectangle& rect)
+{
+    if (ZKPlatformWindow* target = m_attached ? window() : nullptr)
+        ZKPlatformMoveChildView(target, m_view, platformRect(rect));
+}
+
+void ZKViewLayer::layerChanged()
+{
+    place();
+}
+
+void ZKViewLayer::geometryChanged(const ZKRectangle& rect)
+{
+    if (m_deferring) {
+        m_deferredRect = rect;
+        return;
+    }
+    m_rect = rect;
+    applyGeometry(rect);
+}
+
+// The toolkit's views are clipped by their container, not by a viewport of their own.
+void ZKViewLayer::viewportChanged(const ZKRectangle& viewport)
+{
+    if (m_deferring)
+        m_deferredViewport = viewport;
+    else
+        m_viewport = viewport;
+}
+
+void ZKViewLayer::visibilityChanged(bool visible)
+{
+    const bool before = shouldShow();
+    m_visible = visible;
+    if (before != shouldShow())
+        update();
+}
+
+void ZKViewLayer::toolChanged(ZKTool)
+{
+    const bool before = shouldShow();
+    ZKStack* stack = m_control.getStack();
+    ZKTool tool = stack ? stack->getCurrentTool(&m_control) : ZKTool::Browse;
+    m_shownByTool = tool == ZKTool::Browse || tool == ZKTool::Help;
+    if (before != shouldShow())
+        update();
+    if (m_control.isOpen())
+        m_control.invalidateAll();
+}
+
+void ZKViewLayer::setCanRenderToContext(bool flag)
+{
+    if (flag == m_canRender)
+        return;
+    m_canRender = flag;
+    update();
+}
+
+// A layer that shows, or that can be drawn, catches up with the geometry it missed; one that neither shows nor can
+// be drawn starts recording it.
+void ZKViewLayer::update()
+{
+    const bool shown = shouldShow();
+    if (shown || m_canRender) {
+        if (m_deferring) {
+            m_viewport = m_deferredViewport;
+            m_rect = m_deferredRect;
+            applyGeometry(m_rect);
+            m_deferring = false;
+        }
+    } else if (!m_deferring) {
+        m_deferring = true;
+        m_deferredRect = m_rect;
+        m_deferredViewport = m_viewport;
+    }
+    show(shown);
+}
+
+// The view draws itself into pixels of its size, which are then drawn at the context's origin.
+bool ZKViewLayer::paint(ZKGContextRef context)
+{
+    ZKPlatformWindow* shown = m_attached ? window() : nullptr;
+    if (!shown || m_rect.width == 0 || m_rect.height == 0)
+        return false;
+    const uint32_t stride = uint32_t(m_rect.width) * 4;
+    std::vector<uint32_t> pixels(size_t(m_rect.width) * m_rect.height, 0);
+    ZKGRaster raster{ZKGRasterFormat::Premultiplied, m_rect.width, m_rect.height, stride, pixels.data()};
+    ZKGOwnedImage image;
+    if (!ZKPlatformDrawChildView(shown, m_view, raster) || !ZKGImageCreateWithRaster(raster, image.out()))
+        return false;
+    ZKGContextDrawImage(context, image.get(), {0, 0, float(m_rect.width), float(m_rect.height)}, ZKGImageFilter::None);
+    return true;
+}

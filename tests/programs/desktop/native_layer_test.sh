@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# A widget's native layer in a real window: the toolkit's label that its module made shows over the card in the
+# browse tool and goes in the pointer tool.
+#
+#     native_layer_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+"$(dirname "$program")/vexel-assemble" tests/programs/desktop/widgets/native_label.vxa "$work/native.vxm" ||
+    { fail "vexel-assemble failed"; finish; }
+export NATIVE_MODULE=$work/native.vxm
+start_desktop
+start_stack tests/programs/desktop/stacks/native_view.kiv
+wait_for_window Native || finish
+wait_for_line ready
+
+# The share of dark pixels in the widget's rectangle: the label's letters, when it shows.
+ink() {
+    import -window "$window" "$work/shot.png"
+    convert "$work/shot.png" -crop 200x40+20+20 -colorspace gray -threshold 50% -negate -format '%[fx:mean]' info:
+}
+has_ink() { awk -v v="$(ink)" 'BEGIN { exit !(v > 0.02) }'; }
+has_no_ink() { awk -v v="$(ink)" 'BEGIN { exit !(v < 0.001) }'; }
+
+wait_until has_ink || fail "the label does not show in the browse tool: $(ink)"
+wait_for_line pointer
+wait_until has_no_ink || fail "the label still shows in the pointer tool: $(ink)"
+wait_for_line browse
+wait_until has_ink || fail "the label does not show again in the browse tool: $(ink)"
+grep -q "^error\|CRITICAL" "$log" && fail "the stack failed: $(cat "$log")"
+finish
