@@ -93,7 +93,7 @@ void ZKInterfaceExecPutIntoField(ZKExecutionContext& context, ZKStringRef text, 
                                  const ZKObjectChunk& chunk)
 {
     if (chunk.isWholeObject() && preposition == ZKPreposition::Into) {
-        chunk.object->setStringProperty(context, chunk.part, ZKPropertyCode::Text, false, text);
+        chunk.object->setPropertyFrom<ZKStringRef>(context, chunk.part, ZKPropertyCode::Text, false, text);
         return;
     }
     ZKExecValue value(text);
@@ -108,7 +108,7 @@ void ZKInterfaceExecPutUnicodeIntoField(ZKExecutionContext& context, ZKDataRef d
                                         const ZKObjectChunk& chunk)
 {
     if (chunk.isWholeObject() && preposition == ZKPreposition::Into) {
-        chunk.object->setDataProperty(context, chunk.part, ZKPropertyCode::UnicodeText, false, data);
+        chunk.object->setPropertyFrom<ZKDataRef>(context, chunk.part, ZKPropertyCode::UnicodeText, false, data);
         return;
     }
     ZKRef<ZKStringRef> text;
@@ -122,7 +122,7 @@ void ZKInterfaceExecPutIntoObject(ZKExecutionContext& context, ZKExecValue value
     if (!chunk.isWholeObject() || preposition != ZKPreposition::Into) {
         ZKMarkedText mark = chunk.mark;
         if (!mark.text &&
-            !chunk.object->getValueProperty(context, chunk.part, ZKPropertyCode::Text, false, mark.text.out()))
+            !chunk.object->getPropertyAs<ZKValueRef>(context, chunk.part, ZKPropertyCode::Text, false, mark.text.out()))
             return;
         if (!splice(context, mark, preposition, value))
             return;

@@ -455,17 +455,13 @@ public:
     ZKExecStatus sendGetPropMessage(ZKExecutionContext& context, ZKNameRef setName, ZKNameRef key, ZKValueRef& value);
     ZKExecStatus sendSetPropMessage(ZKExecutionContext& context, ZKNameRef setName, ZKNameRef key, ZKValueRef value);
 
-    // For the engine's own use, with (context, part, code, effective, value). A failure also fails the context.
-    bool setBoolProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, bool);
-    bool getIntProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, int32_t&);
-    bool setIntProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, int32_t);
-    bool getUIntProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, uint32_t&);
-    bool setUIntProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, uint32_t);
-    bool getStringProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKStringRef&);
-    bool setStringProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKStringRef);
-    bool getValueProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKValueRef&);
-    bool setDataProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKDataRef);
-    bool setPointProperty(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKPoint);
+    // For the engine's own use, with (context, part, code, effective, value). A failure also fails the context. A
+    // property is read as int32_t, uint32_t, ZKStringRef (a new reference) or ZKValueRef (the same), and set from bool,
+    // int32_t, uint32_t, ZKStringRef, ZKDataRef or ZKPoint.
+    template <typename T>
+    bool getPropertyAs(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, T& value);
+    template <typename T>
+    bool setPropertyFrom(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, T value);
     // In a context of its own.
     bool setPropertyFromString(ZKPropertyCode code, ZKStringRef text);
 

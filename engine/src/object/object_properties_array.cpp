@@ -83,7 +83,7 @@ bool wouldWipeImage(ZKObject& object, const ZKExecutionContext& context, ZKPrope
         return false;
     ZKExecutionContext attempt = context;
     ZKRef<ZKStringRef> fileName;
-    object.getStringProperty(attempt, 0, code, false, fileName.out());
+    object.getPropertyAs<ZKStringRef>(attempt, 0, code, false, fileName.out());
     return ZKStringIsEmpty(fileName);
 }
 

@@ -24,30 +24,6 @@ const ZKPropertyEntry* findRow(const ZKObject& object, ZKPropertyCode code, ZKNa
     return modeTable ? modeTable->find(request) : nullptr;
 }
 
-template <typename T>
-bool getAs(ZKObject& object, ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, T& result)
-{
-    ZKExecValue value;
-    if (!context.check(object.getProperty(context, part, code, nullptr, effective, value)))
-        return false;
-    if constexpr (ZKAnyHandle<T>) {
-        ZKRef<T> owned;
-        bool isConverted = context.convert(value, owned);
-        result = owned.release();
-        return context.check(isConverted);
-    } else {
-        return context.check(context.convert(value, result));
-    }
-}
-
-template <typename T>
-bool setFrom(ZKObject& object, ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-             T source)
-{
-    ZKExecValue value(source);
-    return context.check(object.setProperty(context, part, code, nullptr, effective, value));
-}
-
 ZKObject* findImageInStack(ZKStack& stack, ZKNameRef name, uint32_t id)
 {
     return name ? stack.findControlInList(ZKObjectType::Image, name) : stack.findObjectById(ZKObjectType::Image, id);
@@ -88,70 +64,45 @@ bool ZKObject::setProperty(ZKExecutionContext& context, uint32_t part, ZKPropert
     return true;
 }
 
-bool ZKObject::setBoolProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                               bool value)
+template <typename T>
+bool ZKObject::getPropertyAs(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, T& result)
 {
-    return setFrom(*this, context, part, code, effective, value);
+    ZKExecValue value;
+    if (!context.check(getProperty(context, part, code, nullptr, effective, value)))
+        return false;
+    if constexpr (ZKAnyHandle<T>) {
+        ZKRef<T> owned;
+        bool isConverted = context.convert(value, owned);
+        result = owned.release();
+        return context.check(isConverted);
+    } else {
+        return context.check(context.convert(value, result));
+    }
 }
 
-bool ZKObject::getIntProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                              int32_t& value)
+template <typename T>
+bool ZKObject::setPropertyFrom(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+                               T source)
 {
-    return getAs(*this, context, part, code, effective, value);
+    ZKExecValue value(source);
+    return context.check(setProperty(context, part, code, nullptr, effective, value));
 }
 
-bool ZKObject::setIntProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                              int32_t value)
-{
-    return setFrom(*this, context, part, code, effective, value);
-}
-
-bool ZKObject::getUIntProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                               uint32_t& value)
-{
-    return getAs(*this, context, part, code, effective, value);
-}
-
-bool ZKObject::setUIntProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                               uint32_t value)
-{
-    return setFrom(*this, context, part, code, effective, value);
-}
-
-bool ZKObject::getStringProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                                 ZKStringRef& value)
-{
-    return getAs(*this, context, part, code, effective, value);
-}
-
-bool ZKObject::setStringProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                                 ZKStringRef value)
-{
-    return setFrom(*this, context, part, code, effective, value);
-}
-
-bool ZKObject::getValueProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                                ZKValueRef& value)
-{
-    return getAs(*this, context, part, code, effective, value);
-}
-
-bool ZKObject::setDataProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                               ZKDataRef value)
-{
-    return setFrom(*this, context, part, code, effective, value);
-}
-
-bool ZKObject::setPointProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
-                                ZKPoint value)
-{
-    return setFrom(*this, context, part, code, effective, value);
-}
+template bool ZKObject::getPropertyAs(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, int32_t&);
+template bool ZKObject::getPropertyAs(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, uint32_t&);
+template bool ZKObject::getPropertyAs(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKStringRef&);
+template bool ZKObject::getPropertyAs(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKValueRef&);
+template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, bool);
+template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, int32_t);
+template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, uint32_t);
+template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKStringRef);
+template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKDataRef);
+template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKPoint);
 
 bool ZKObject::setPropertyFromString(ZKPropertyCode code, ZKStringRef text)
 {
     ZKExecutionContext context(this);
-    return setStringProperty(context, 0, code, false, text);
+    return setPropertyFrom<ZKStringRef>(context, 0, code, false, text);
 }
 
 ZKImage* ZKObject::resolveImage(ZKNameRef name, uint32_t id)

@@ -232,6 +232,7 @@ bool ZKStackProtectionApplyStandaloneKey(ZKStack& stack)
     auto password = ZKStackDeriveStandalonePassword(gZKProtectionSettings.standaloneSeed,
                                                     ZKStringToStdUTF8(ZKNameGetString(kZKNameEngineVersion)));
     ZKExecutionContext context(&stack);
-    return stack.setDataProperty(context, 0, ZKPropertyCode::Password, false,
-                                 makeData({reinterpret_cast<const char*>(password.data()), password.size()}));
+    return stack.setPropertyFrom<ZKDataRef>(
+        context, 0, ZKPropertyCode::Password, false,
+        makeData({reinterpret_cast<const char*>(password.data()), password.size()}));
 }

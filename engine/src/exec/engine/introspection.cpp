@@ -45,8 +45,8 @@ void describe(ZKExecutionContext& context, ZKObject* object, uint32_t part, bool
     if (!object)
         result = ZKValueRetain(kZKEmptyString);
     else
-        context.check(object->getStringProperty(context, part, byText ? ZKPropertyCode::Text : ZKPropertyCode::Name,
-                                                false, result));
+        context.check(object->getPropertyAs<ZKStringRef>(
+            context, part, byText ? ZKPropertyCode::Text : ZKPropertyCode::Name, false, result));
 }
 
 void evaluateText(ZKExecutionContext& context, ZKExecutionContext& scope, ZKStringRef text, ZKExecValue& result)

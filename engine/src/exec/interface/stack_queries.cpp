@@ -127,7 +127,7 @@ void ZKInterfaceEvalSelectedImage(ZKExecutionContext& context, ZKStringRef& resu
     if (!image)
         return answerEmpty(result);
     int32_t number = 0;
-    image->getIntProperty(context, 0, ZKPropertyCode::Number, false, number);
+    image->getPropertyAs<int32_t>(context, 0, ZKPropertyCode::Number, false, number);
     ZKInterfaceFormat(context, result, "image %d", number);
 }
 

@@ -68,7 +68,7 @@ void ZKInterfaceExecShowObjectWithEffect(ZKExecutionContext& context, ZKObjectRe
 {
     if (ZKRedrawIsScreenLocked())
         return ZKInterfaceExecShowObject(context, object, at);
-    if (at && !object.object->setPointProperty(context, object.part, ZKPropertyCode::Location, false, *at))
+    if (at && !object.object->setPropertyFrom<ZKPoint>(context, object.part, ZKPropertyCode::Location, false, *at))
         return;
     changeWithEffect(context, *object.object, effect, ZKExecError::ShowBadVisualEffect,
                      [&] { ZKInterfaceExecShowObject(context, object, std::nullopt); });

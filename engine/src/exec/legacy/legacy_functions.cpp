@@ -65,7 +65,7 @@ void ZKLegacyEvalMenuObject(ZKExecutionContext& context, ZKStringRef& result)
     ZKObject* menu = gZKDispatch->menuObject();
     if (!menu)
         return void(result = ZKValueRetain(kZKEmptyString));
-    menu->getStringProperty(context, 0, ZKPropertyCode::Name, false, result);
+    menu->getPropertyAs<ZKStringRef>(context, 0, ZKPropertyCode::Name, false, result);
 }
 
 void ZKLegacyEvalScreenType(ZKExecutionContext&, ZKNameRef& result)
@@ -102,5 +102,5 @@ void ZKLegacyEvalSelectedButtonOf(ZKExecutionContext& context, bool background, 
 
 void ZKLegacyEvalTextHeightSum(ZKExecutionContext& context, ZKObject& object, uint32_t part, int32_t& result)
 {
-    object.getIntProperty(context, part, ZKPropertyCode::FormattedHeight, false, result);
+    object.getPropertyAs<int32_t>(context, part, ZKPropertyCode::FormattedHeight, false, result);
 }

@@ -146,8 +146,8 @@ void ZKInterfaceExecCreateStack(ZKExecutionContext& context, ZKStack* mainStack,
     createStack(context, name, invisible, [&](ZKStack& stack) {
         if (!mainStack)
             return true;
-        if (main &&
-            stack.setStringProperty(context, 0, ZKPropertyCode::MainStack, false, ZKNameGetString(mainStack->name())))
+        if (main && stack.setPropertyFrom<ZKStringRef>(context, 0, ZKPropertyCode::MainStack, false,
+                                                       ZKNameGetString(mainStack->name())))
             return true;
         ZKInterfaceExecDeleteObjects(context, {&stack});
         context.raiseError(ZKExecError::CreateBadBadParentOrBackground);

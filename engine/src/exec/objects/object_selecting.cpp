@@ -25,7 +25,7 @@ bool isSelectable(ZKExecutionContext& context, const ZKObject& object)
 
 void chooseMenuItem(ZKExecutionContext& context, ZKButton& button, int32_t item)
 {
-    button.setIntProperty(context, 0, ZKPropertyCode::MenuHistory, false, item);
+    button.setPropertyFrom<int32_t>(context, 0, ZKPropertyCode::MenuHistory, false, item);
 }
 
 // One more than the line ends before the offset.
@@ -74,7 +74,7 @@ void ZKInterfaceExecSelectAllTextOfField(ZKExecutionContext& context, ZKField& f
     if (!isSelectable(context, field))
         return;
     ZKRef<ZKStringRef> text;
-    if (!field.getStringProperty(context, 0, ZKPropertyCode::Text, false, text.inOut()))
+    if (!field.getPropertyAs<ZKStringRef>(context, 0, ZKPropertyCode::Text, false, text.inOut()))
         return;
     field.setSelectionRange(0, static_cast<int32_t>(ZKStringGetLength(text)), true, true);
 }
@@ -84,7 +84,8 @@ void ZKInterfaceExecSelectAllTextOfButton(ZKExecutionContext& context, ZKButton&
     if (!isSelectable(context, button))
         return;
     ZKRef<ZKStringRef> text;
-    if (button.getStringProperty(context, 0, ZKPropertyCode::Text, false, text.inOut()) && !ZKStringIsEmpty(text))
+    if (button.getPropertyAs<ZKStringRef>(context, 0, ZKPropertyCode::Text, false, text.inOut()) &&
+        !ZKStringIsEmpty(text))
         chooseMenuItem(context, button, 1);
 }
 
@@ -109,6 +110,6 @@ void ZKInterfaceExecSelectTextOfButton(ZKExecutionContext& context, const ZKObje
     if (!isSelectable(context, button))
         return;
     ZKRef<ZKStringRef> text;
-    if (button.getStringProperty(context, chunk.part, ZKPropertyCode::Text, false, text.inOut()))
+    if (button.getPropertyAs<ZKStringRef>(context, chunk.part, ZKPropertyCode::Text, false, text.inOut()))
         chooseMenuItem(context, button, lineAt(text, chunk.mark.start));
 }

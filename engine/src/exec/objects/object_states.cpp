@@ -15,7 +15,7 @@ constexpr char16_t kDisabledMark = u'(';
 
 void setState(ZKExecutionContext& context, ZKObjectReference object, ZKPropertyCode code, bool value)
 {
-    object.object->setBoolProperty(context, object.part, code, false, value);
+    object.object->setPropertyFrom<bool>(context, object.part, code, false, value);
 }
 
 // Changes the line in place; answers whether it changed.
@@ -55,7 +55,7 @@ bool changeItem(std::u16string& text, size_t start, ItemChange change)
 void changeMenuItem(ZKExecutionContext& context, const ZKObjectChunk& chunk, ItemChange change)
 {
     ZKRef<ZKStringRef> text;
-    if (!chunk.object->getStringProperty(context, chunk.part, ZKPropertyCode::Text, false, text.inOut()))
+    if (!chunk.object->getPropertyAs<ZKStringRef>(context, chunk.part, ZKPropertyCode::Text, false, text.inOut()))
         return;
     uint32_t length = ZKStringGetLength(text);
     std::u16string units(length, u'\0');
@@ -67,7 +67,7 @@ void changeMenuItem(ZKExecutionContext& context, const ZKObjectChunk& chunk, Ite
         return;
     ZKRef<ZKStringRef> changed;
     if (ZKStringCreateWithChars(units.data(), static_cast<uint32_t>(units.size()), changed.out()))
-        chunk.object->setStringProperty(context, chunk.part, ZKPropertyCode::Text, false, changed);
+        chunk.object->setPropertyFrom<ZKStringRef>(context, chunk.part, ZKPropertyCode::Text, false, changed);
 }
 
 } // namespace

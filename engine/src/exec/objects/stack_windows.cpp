@@ -250,14 +250,14 @@ void ZKInterfaceExecCloseDefaultStack(ZKExecutionContext& context)
 
 void ZKInterfaceExecHideObject(ZKExecutionContext& context, ZKObjectReference object)
 {
-    object.object->setBoolProperty(context, object.part, ZKPropertyCode::Visible, false, false);
+    object.object->setPropertyFrom<bool>(context, object.part, ZKPropertyCode::Visible, false, false);
 }
 
 void ZKInterfaceExecShowObject(ZKExecutionContext& context, ZKObjectReference object, std::optional<ZKPoint> at)
 {
-    if (at && !object.object->setPointProperty(context, object.part, ZKPropertyCode::Location, false, *at))
+    if (at && !object.object->setPropertyFrom<ZKPoint>(context, object.part, ZKPropertyCode::Location, false, *at))
         return;
-    object.object->setBoolProperty(context, object.part, ZKPropertyCode::Visible, false, true);
+    object.object->setPropertyFrom<bool>(context, object.part, ZKPropertyCode::Visible, false, true);
 }
 
 void ZKInterfaceExecHideGroups(ZKExecutionContext&)
