@@ -25,172 +25,165 @@
 
 namespace {
 
-enum class IsForm : uint8_t {
-    Among = 1,
-    NotAmong = 2,
-    Is = 3,
-    In = 4,
-    IsNot = 5,
-    NotIn = 6,
-    Within = 7,
-    NotWithin = 8,
-    AmongDragDataKeys = 9,
-    AmongClipboardDataKeys = 11,
-    AmongRawClipboardDataKeys = 13,
-    AmongRawDragDataKeys = 15,
-    AmongFullClipboardDataKeys = 17,
-    AmongFullDragDataKeys = 19,
-    Strictly = 21,
-    NotStrictly = 22,
+// The forms of "is"; each may be negated.
+enum class IsForm : uint8_t { Is, Among, In, Within, Strictly, AmongClipboardKeys };
+
+// The validation words, and beyond them the kinds that only "is strictly" names.
+enum class Validation : uint8_t {
+    None = static_cast<uint8_t>(ZKValidationWord::A), // "is strictly nothing"; the word "a" itself names no kind.
+    Color = static_cast<uint8_t>(ZKValidationWord::Color),
+    Date = static_cast<uint8_t>(ZKValidationWord::Date),
+    Integer = static_cast<uint8_t>(ZKValidationWord::Integer),
+    Boolean = static_cast<uint8_t>(ZKValidationWord::Boolean),
+    Number = static_cast<uint8_t>(ZKValidationWord::Number),
+    Point = static_cast<uint8_t>(ZKValidationWord::Point),
+    Rectangle = static_cast<uint8_t>(ZKValidationWord::Rect),
+    Array = static_cast<uint8_t>(ZKValidationWord::Array),
+    Ascii = static_cast<uint8_t>(ZKValidationWord::Ascii),
+    String,
+    BinaryString,
+    Real,
 };
 
-// The codes of the validation words, and beyond them the kinds that only "is strictly" names.
-enum class Validation : uint8_t {
-    None = 0,
-    Color = 2,
-    Date = 3,
-    Integer = 4,
-    Boolean = 5,
-    Number = 6,
-    Point = 7,
-    Rectangle = 8,
-    Array = 9,
-    Ascii = 10,
-    String = 11,
-    BinaryString = 12,
-    Real = 13,
+// The names under which the trace log shows a test and its negation.
+struct TraceNames {
+    const char* positive;
+    const char* negative;
+
+    constexpr const char* pick(bool negated) const { return negated ? negative : positive; }
 };
+
+// A test of one value, and its negation.
+template <typename Test>
+struct TestPair {
+    Test positive;
+    Test negative;
+
+    constexpr Test pick(bool negated) const { return negated ? negative : positive; }
+};
+
+// The row of `rows` whose key is `key`, or the last row, which stands for every other key.
+template <typename Row, size_t count, typename Key>
+constexpr const Row& rowFor(const Row (&rows)[count], Key key)
+{
+    for (const Row& row : rows) {
+        if (row.key == key)
+            return row;
+    }
+    return rows[count - 1];
+}
 
 using ValueTest = void (*)(ZKExecutionContext&, ZKValueRef, bool&);
 
-struct ValueTestEntry {
-    ValueTest test;
-    const char* name;
+struct ValidationRow {
+    Validation key;
+    TestPair<ValueTest> tests;
+    TraceNames names;
 };
 
-// Positive first, then negative, by validation code.
-ValueTestEntry validationTest(Validation validation, bool negated)
-{
-    switch (validation) {
-    case Validation::Color:
-        return negated ? ValueTestEntry{ZKGraphicsEvalIsNotAColor, "Graphics.IsNotAColor"}
-                       : ValueTestEntry{ZKGraphicsEvalIsAColor, "Graphics.IsAColor"};
-    case Validation::Integer:
-        return negated ? ValueTestEntry{ZKMathEvalIsNotAnInteger, "Math.IsNotAnInteger"}
-                       : ValueTestEntry{ZKMathEvalIsAnInteger, "Math.IsAnInteger"};
-    case Validation::Boolean:
-        return negated ? ValueTestEntry{ZKLogicEvalIsNotABoolean, "Logic.IsNotABoolean"}
-                       : ValueTestEntry{ZKLogicEvalIsABoolean, "Logic.IsABoolean"};
-    case Validation::Number:
-        return negated ? ValueTestEntry{ZKMathEvalIsNotANumber, "Math.IsNotANumber"}
-                       : ValueTestEntry{ZKMathEvalIsANumber, "Math.IsANumber"};
-    case Validation::Point:
-        return negated ? ValueTestEntry{ZKGraphicsEvalIsNotAPoint, "Graphics.IsNotAPoint"}
-                       : ValueTestEntry{ZKGraphicsEvalIsAPoint, "Graphics.IsAPoint"};
-    case Validation::Rectangle:
-        return negated ? ValueTestEntry{ZKGraphicsEvalIsNotARectangle, "Graphics.IsNotARectangle"}
-                       : ValueTestEntry{ZKGraphicsEvalIsARectangle, "Graphics.IsARectangle"};
-    case Validation::Array:
-        return negated ? ValueTestEntry{ZKArraysEvalIsNotAnArray, "Arrays.IsNotAnArray"}
-                       : ValueTestEntry{ZKArraysEvalIsAnArray, "Arrays.IsAnArray"};
-    case Validation::Ascii:
-        return negated ? ValueTestEntry{ZKStringsEvalIsNotAscii, "Strings.IsNotAscii"}
-                       : ValueTestEntry{ZKStringsEvalIsAscii, "Strings.IsAscii"};
-    default:
-        return negated ? ValueTestEntry{ZKDateTimeEvalIsNotADate, "DateTime.IsNotADate"}
-                       : ValueTestEntry{ZKDateTimeEvalIsADate, "DateTime.IsADate"};
-    }
-}
+// "is a number" and its siblings; a date is the last, as the validations that no other row names are tested as dates.
+constexpr ValidationRow kValidations[] = {
+    {Validation::Color,
+     {ZKGraphicsEvalIsAColor, ZKGraphicsEvalIsNotAColor},
+     {"Graphics.IsAColor", "Graphics.IsNotAColor"}},
+    {Validation::Integer,
+     {ZKMathEvalIsAnInteger, ZKMathEvalIsNotAnInteger},
+     {"Math.IsAnInteger", "Math.IsNotAnInteger"}},
+    {Validation::Boolean,
+     {ZKLogicEvalIsABoolean, ZKLogicEvalIsNotABoolean},
+     {"Logic.IsABoolean", "Logic.IsNotABoolean"}},
+    {Validation::Number, {ZKMathEvalIsANumber, ZKMathEvalIsNotANumber}, {"Math.IsANumber", "Math.IsNotANumber"}},
+    {Validation::Point,
+     {ZKGraphicsEvalIsAPoint, ZKGraphicsEvalIsNotAPoint},
+     {"Graphics.IsAPoint", "Graphics.IsNotAPoint"}},
+    {Validation::Rectangle,
+     {ZKGraphicsEvalIsARectangle, ZKGraphicsEvalIsNotARectangle},
+     {"Graphics.IsARectangle", "Graphics.IsNotARectangle"}},
+    {Validation::Array, {ZKArraysEvalIsAnArray, ZKArraysEvalIsNotAnArray}, {"Arrays.IsAnArray", "Arrays.IsNotAnArray"}},
+    {Validation::Ascii, {ZKStringsEvalIsAscii, ZKStringsEvalIsNotAscii}, {"Strings.IsAscii", "Strings.IsNotAscii"}},
+    {Validation::Date, {ZKDateTimeEvalIsADate, ZKDateTimeEvalIsNotADate}, {"DateTime.IsADate", "DateTime.IsNotADate"}},
+};
 
-ValueTest strictTest(Validation validation, bool negated)
-{
-    switch (validation) {
-    case Validation::None:
-        return negated ? ZKEngineEvalIsNotStrictlyNothing : ZKEngineEvalIsStrictlyNothing;
-    case Validation::Boolean:
-        return negated ? ZKEngineEvalIsNotStrictlyABoolean : ZKEngineEvalIsStrictlyABoolean;
-    case Validation::Integer:
-        return negated ? ZKEngineEvalIsNotStrictlyAnInteger : ZKEngineEvalIsStrictlyAnInteger;
-    case Validation::Real:
-        return negated ? ZKEngineEvalIsNotStrictlyAReal : ZKEngineEvalIsStrictlyAReal;
-    case Validation::String:
-        return negated ? ZKEngineEvalIsNotStrictlyAString : ZKEngineEvalIsStrictlyAString;
-    case Validation::BinaryString:
-        return negated ? ZKEngineEvalIsNotStrictlyABinaryString : ZKEngineEvalIsStrictlyABinaryString;
-    default:
-        return negated ? ZKEngineEvalIsNotStrictlyAnArray : ZKEngineEvalIsStrictlyAnArray;
-    }
-}
+struct StrictRow {
+    Validation key;
+    TestPair<ValueTest> tests;
+};
 
-// The trace names of "is among the lines of" and its siblings.
-const char* amongName(ZKChunkType type, bool negated)
-{
-    using enum ZKChunkType;
-    switch (type) {
-    case Line:
-        return negated ? "Strings.IsNotAmongTheLinesOf" : "Strings.IsAmongTheLinesOf";
-    case Paragraph:
-        return negated ? "Strings.IsNotAmongTheParagraphsOf" : "Strings.IsAmongTheParagraphsOf";
-    case Sentence:
-        return negated ? "Strings.IsNotAmongTheSentencesOf" : "Strings.IsAmongTheSentencesOf";
-    case Item:
-        return negated ? "Strings.IsNotAmongTheItemsOf" : "Strings.IsAmongTheItemsOf";
-    case Word:
-        return negated ? "Strings.IsNotAmongTheWordsOf" : "Strings.IsAmongTheWordsOf";
-    case TrueWord:
-        return negated ? "Strings.IsNotAmongTheTrueWordsOf" : "Strings.IsAmongTheTrueWordsOf";
-    case Codepoint:
-        return negated ? "Strings.IsNotAmongTheCodepointsOf" : "Strings.IsAmongTheCodepointsOf";
-    case Codeunit:
-        return negated ? "Strings.IsNotAmongTheCodeunitsOf" : "Strings.IsAmongTheCodeunitsOf";
-    case Byte:
-        return negated ? "Strings.IsNotAmongTheBytesOf" : "Strings.IsAmongTheBytesOf";
-    case Key:
-        return negated ? "Arrays.IsNotAmongTheKeysOf" : "Arrays.IsAmongTheKeysOf";
-    default:
-        return negated ? "Strings.IsNotAmongTheTokensOf" : "Strings.IsAmongTheTokensOf";
-    }
-}
+// "is strictly a string" and its siblings; an array is the last.
+constexpr StrictRow kStrictTests[] = {
+    {Validation::None, {ZKEngineEvalIsStrictlyNothing, ZKEngineEvalIsNotStrictlyNothing}},
+    {Validation::Boolean, {ZKEngineEvalIsStrictlyABoolean, ZKEngineEvalIsNotStrictlyABoolean}},
+    {Validation::Integer, {ZKEngineEvalIsStrictlyAnInteger, ZKEngineEvalIsNotStrictlyAnInteger}},
+    {Validation::Real, {ZKEngineEvalIsStrictlyAReal, ZKEngineEvalIsNotStrictlyAReal}},
+    {Validation::String, {ZKEngineEvalIsStrictlyAString, ZKEngineEvalIsNotStrictlyAString}},
+    {Validation::BinaryString, {ZKEngineEvalIsStrictlyABinaryString, ZKEngineEvalIsNotStrictlyABinaryString}},
+    {Validation::Array, {ZKEngineEvalIsStrictlyAnArray, ZKEngineEvalIsNotStrictlyAnArray}},
+};
 
-const char* clipboardKeysName(IsForm form, bool negated)
-{
-    switch (form) {
-    case IsForm::AmongDragDataKeys:
-        return negated ? "Pasteboard.IsNotAmongTheKeysOfTheDragData" : "Pasteboard.IsAmongTheKeysOfTheDragData";
-    case IsForm::AmongClipboardDataKeys:
-        return negated ? "Pasteboard.IsNotAmongTheKeysOfTheClipboardData"
-                       : "Pasteboard.IsAmongTheKeysOfTheClipboardData";
-    case IsForm::AmongRawClipboardDataKeys:
-        return negated ? "Pasteboard.IsNotAmongTheKeysOfTheRawClipboardData"
-                       : "Pasteboard.IsAmongTheKeysOfTheRawClipboardData";
-    case IsForm::AmongRawDragDataKeys:
-        return negated ? "Pasteboard.IsNotAmongTheKeysOfTheRawDragData" : "Pasteboard.IsAmongTheKeysOfTheRawDragData";
-    case IsForm::AmongFullClipboardDataKeys:
-        return negated ? "Pasteboard.IsNotAmongTheKeysOfTheFullClipboardData"
-                       : "Pasteboard.IsAmongTheKeysOfTheFullClipboardData";
-    default:
-        return negated ? "Pasteboard.IsNotAmongTheKeysOfTheFullDragData" : "Pasteboard.IsAmongTheKeysOfTheFullDragData";
-    }
-}
+struct AmongRow {
+    ZKChunkType key;
+    TraceNames names;
+};
 
-std::optional<IsForm> clipboardKeysForm(ZKPropertyCode property)
+// The trace names of "is among the lines of" and its siblings; the tokens are the last.
+constexpr AmongRow kAmongNames[] = {
+    {ZKChunkType::Line, {"Strings.IsAmongTheLinesOf", "Strings.IsNotAmongTheLinesOf"}},
+    {ZKChunkType::Paragraph, {"Strings.IsAmongTheParagraphsOf", "Strings.IsNotAmongTheParagraphsOf"}},
+    {ZKChunkType::Sentence, {"Strings.IsAmongTheSentencesOf", "Strings.IsNotAmongTheSentencesOf"}},
+    {ZKChunkType::Item, {"Strings.IsAmongTheItemsOf", "Strings.IsNotAmongTheItemsOf"}},
+    {ZKChunkType::Word, {"Strings.IsAmongTheWordsOf", "Strings.IsNotAmongTheWordsOf"}},
+    {ZKChunkType::TrueWord, {"Strings.IsAmongTheTrueWordsOf", "Strings.IsNotAmongTheTrueWordsOf"}},
+    {ZKChunkType::Codepoint, {"Strings.IsAmongTheCodepointsOf", "Strings.IsNotAmongTheCodepointsOf"}},
+    {ZKChunkType::Codeunit, {"Strings.IsAmongTheCodeunitsOf", "Strings.IsNotAmongTheCodeunitsOf"}},
+    {ZKChunkType::Byte, {"Strings.IsAmongTheBytesOf", "Strings.IsNotAmongTheBytesOf"}},
+    {ZKChunkType::Key, {"Arrays.IsAmongTheKeysOf", "Arrays.IsNotAmongTheKeysOf"}},
+    {ZKChunkType::Token, {"Strings.IsAmongTheTokensOf", "Strings.IsNotAmongTheTokensOf"}},
+};
+
+// Which keys of a board "is among the keys of the clipboardData" and its siblings look at.
+enum class BoardKeys : uint8_t { Data, FullData, RawData };
+
+struct ClipboardKeysRow {
+    ZKPropertyCode key;
+    ZKClipboard& (*board)();
+    BoardKeys keys;
+    TraceNames names;
+};
+
+constexpr ClipboardKeysRow kClipboardKeys[] = {
+    {ZKPropertyCode::DragData,
+     ZKPasteboardDragBoard,
+     BoardKeys::Data,
+     {"Pasteboard.IsAmongTheKeysOfTheDragData", "Pasteboard.IsNotAmongTheKeysOfTheDragData"}},
+    {ZKPropertyCode::ClipboardData,
+     ZKPasteboardClipboardBoard,
+     BoardKeys::Data,
+     {"Pasteboard.IsAmongTheKeysOfTheClipboardData", "Pasteboard.IsNotAmongTheKeysOfTheClipboardData"}},
+    {ZKPropertyCode::RawClipboardData,
+     ZKPasteboardClipboardBoard,
+     BoardKeys::RawData,
+     {"Pasteboard.IsAmongTheKeysOfTheRawClipboardData", "Pasteboard.IsNotAmongTheKeysOfTheRawClipboardData"}},
+    {ZKPropertyCode::RawDragData,
+     ZKPasteboardDragBoard,
+     BoardKeys::RawData,
+     {"Pasteboard.IsAmongTheKeysOfTheRawDragData", "Pasteboard.IsNotAmongTheKeysOfTheRawDragData"}},
+    {ZKPropertyCode::FullClipboardData,
+     ZKPasteboardClipboardBoard,
+     BoardKeys::FullData,
+     {"Pasteboard.IsAmongTheKeysOfTheFullClipboardData", "Pasteboard.IsNotAmongTheKeysOfTheFullClipboardData"}},
+    {ZKPropertyCode::FullDragData,
+     ZKPasteboardDragBoard,
+     BoardKeys::FullData,
+     {"Pasteboard.IsAmongTheKeysOfTheFullDragData", "Pasteboard.IsNotAmongTheKeysOfTheFullDragData"}},
+};
+
+const ClipboardKeysRow* clipboardKeysRow(ZKPropertyCode property)
 {
-    switch (property) {
-    case ZKPropertyCode::DragData:
-        return IsForm::AmongDragDataKeys;
-    case ZKPropertyCode::ClipboardData:
-        return IsForm::AmongClipboardDataKeys;
-    case ZKPropertyCode::RawClipboardData:
-        return IsForm::AmongRawClipboardDataKeys;
-    case ZKPropertyCode::RawDragData:
-        return IsForm::AmongRawDragDataKeys;
-    case ZKPropertyCode::FullClipboardData:
-        return IsForm::AmongFullClipboardDataKeys;
-    case ZKPropertyCode::FullDragData:
-        return IsForm::AmongFullDragDataKeys;
-    default:
-        return std::nullopt;
+    for (const ClipboardKeysRow& row : kClipboardKeys) {
+        if (row.key == property)
+            return &row;
     }
+    return nullptr;
 }
 
 class IsOperator final : public ZKOperator {
@@ -202,7 +195,7 @@ public:
         m_isNegated = point.skip(ZKOperatorCode::Not);
         if (point.skip(ZKSugarWord::Strictly))
             return parseStrictly(point);
-        m_form = m_isNegated ? IsForm::IsNot : IsForm::Is;
+        m_form = IsForm::Is;
         if (!point.nextToken())
             return point.fail(ZKParseError::MissingValidationType);
         if (!point.tokenIsIdentifier() || point.lookup(kZKTableFactor))
@@ -254,11 +247,11 @@ private:
     bool readFactorWord(ZKScriptPoint& point)
     {
         if (point.tokenIsIdentifier() && point.lookup<ZKFunctionCode>() == ZKFunctionCode::Within) {
-            m_form = m_isNegated ? IsForm::NotWithin : IsForm::Within;
+            m_form = IsForm::Within;
             return true;
         }
         if (point.tokenIsIdentifier() && point.lookup<ZKPreposition>() == ZKPreposition::In) {
-            m_form = m_isNegated ? IsForm::NotIn : IsForm::In;
+            m_form = IsForm::In;
             m_precedence = ZKPrecedence::Comparison;
             return true;
         }
@@ -268,7 +261,7 @@ private:
 
     bool parseStrictly(ZKScriptPoint& point)
     {
-        m_form = m_isNegated ? IsForm::NotStrictly : IsForm::Strictly;
+        m_form = IsForm::Strictly;
         m_isComplete = true;
         if (point.skip(ZKSugarWord::Nothing)) {
             m_validation = Validation::None;
@@ -316,7 +309,7 @@ private:
         point.skip(ZKKeywordKind::The);
         if (!point.nextToken())
             return point.fail(ZKParseError::NoRightOperand);
-        m_form = m_isNegated ? IsForm::NotAmong : IsForm::Among;
+        m_form = IsForm::Among;
         if (point.tokenIs("keys")) {
             m_chunkType = ZKChunkType::Key;
             point.skip(ZKKeywordKind::Of);
@@ -328,7 +321,7 @@ private:
             return point.fail(ZKParseError::BadChunkType);
         m_chunkType = plural->codeAs<ZKChunkType>();
         if (m_chunkType == ZKChunkType::Character)
-            m_form = m_isNegated ? IsForm::NotIn : IsForm::In;
+            m_form = IsForm::In;
         point.skip(ZKKeywordKind::Of);
         return true;
     }
@@ -340,11 +333,11 @@ private:
         if (!trial.skip(ZKKeywordKind::The))
             return true;
         const std::optional<ZKPropertyCode> property = trial.take<ZKPropertyCode>();
-        const std::optional<IsForm> form = property ? clipboardKeysForm(*property) : std::nullopt;
-        if (!form)
+        m_clipboardKeys = property ? clipboardKeysRow(*property) : nullptr;
+        if (!m_clipboardKeys)
             return true;
         point = trial;
-        m_form = static_cast<IsForm>(static_cast<uint8_t>(*form) + m_isNegated);
+        m_form = IsForm::AmongClipboardKeys;
         m_isComplete = true;
         return true;
     }
@@ -356,28 +349,24 @@ private:
     {
         switch (m_form) {
         case IsForm::Is:
-        case IsForm::IsNot:
             if (!m_isComplete)
                 return evalEquality(context, answer);
             return evalValidation(context, answer);
         case IsForm::Among:
-        case IsForm::NotAmong:
             return evalAmong(context, answer);
         case IsForm::In:
-        case IsForm::NotIn:
             return evalIn(context, answer);
         case IsForm::Within:
-        case IsForm::NotWithin:
-            return ZKInvoke(context, m_form == IsForm::Within ? ZKGraphicsEvalIsWithin : ZKGraphicsEvalIsNotWithin,
+            return ZKInvoke(context, m_isNegated ? ZKGraphicsEvalIsNotWithin : ZKGraphicsEvalIsWithin,
                             ZKArgument{m_left, ZKExecError::BadLeftOperand},
                             ZKArgument{m_right, ZKExecError::BadRightOperand}, answer);
         case IsForm::Strictly:
-        case IsForm::NotStrictly:
-            return ZKInvoke(context, strictTest(m_validation, m_isNegated),
+            return ZKInvoke(context, rowFor(kStrictTests, m_validation).tests.pick(m_isNegated),
                             ZKArgument{tested(), ZKExecError::BadLeftOperand}, answer);
-        default:
+        case IsForm::AmongClipboardKeys:
             return evalClipboardKeys(context, answer);
         }
+        return false;
     }
 
     // The left operand is sought in the right one, and evaluated first.
@@ -402,11 +391,11 @@ private:
 
     bool evalValidation(ZKExecutionContext& context, bool& answer)
     {
-        const ValueTestEntry entry = validationTest(m_validation, m_isNegated);
+        const ValueTest test = rowFor(kValidations, m_validation).tests.pick(m_isNegated);
         ZKRef<ZKValueRef> value;
         if (!context.evalExprAsValue(tested(), ZKExecError::BadLeftOperand, value))
             return false;
-        entry.test(context, value, answer);
+        test(context, value, answer);
         return !context.hasFailed();
     }
 
@@ -443,27 +432,17 @@ private:
         ZKRef<ZKStringRef> key;
         if (!context.evalExprAsString(tested(), ZKExecError::BadLeftOperand, key))
             return false;
-        // The negated form is the one after its positive form.
-        const auto form = static_cast<IsForm>(static_cast<uint8_t>(m_form) - m_isNegated);
+        ZKClipboard& board = m_clipboardKeys->board();
         bool among = false;
-        switch (form) {
-        case IsForm::AmongClipboardDataKeys:
-            among = ZKPasteboardIsAmongTheKeysOfData(ZKPasteboardClipboardBoard(), key.get());
+        switch (m_clipboardKeys->keys) {
+        case BoardKeys::Data:
+            among = ZKPasteboardIsAmongTheKeysOfData(board, key.get());
             break;
-        case IsForm::AmongDragDataKeys:
-            among = ZKPasteboardIsAmongTheKeysOfData(ZKPasteboardDragBoard(), key.get());
+        case BoardKeys::FullData:
+            among = ZKPasteboardIsAmongTheKeysOfFullData(board, key.get());
             break;
-        case IsForm::AmongFullClipboardDataKeys:
-            among = ZKPasteboardIsAmongTheKeysOfFullData(ZKPasteboardClipboardBoard(), key.get());
-            break;
-        case IsForm::AmongFullDragDataKeys:
-            among = ZKPasteboardIsAmongTheKeysOfFullData(ZKPasteboardDragBoard(), key.get());
-            break;
-        case IsForm::AmongRawClipboardDataKeys:
-            among = ZKPasteboardIsAmongTheKeysOfRawData(context, ZKPasteboardClipboardBoard(), key.get());
-            break;
-        default:
-            among = ZKPasteboardIsAmongTheKeysOfRawData(context, ZKPasteboardDragBoard(), key.get());
+        case BoardKeys::RawData:
+            among = ZKPasteboardIsAmongTheKeysOfRawData(context, board, key.get());
             break;
         }
         if (context.hasFailed())
@@ -476,32 +455,50 @@ private:
     {
         switch (m_form) {
         case IsForm::Is:
-        case IsForm::IsNot:
             if (!m_isComplete)
                 return m_isNegated ? "Logic.IsNotEqualTo" : "Logic.IsEqualTo";
-            return validationTest(m_validation, m_isNegated).name;
+            return rowFor(kValidations, m_validation).names.pick(m_isNegated);
         case IsForm::Among:
-        case IsForm::NotAmong:
-            return amongName(m_chunkType, m_isNegated);
+            return rowFor(kAmongNames, m_chunkType).names.pick(m_isNegated);
         case IsForm::In:
-        case IsForm::NotIn:
             return m_isNegated ? "Strings.DoesNotContain" : "Strings.Contains";
         case IsForm::Within:
-        case IsForm::NotWithin:
             return m_isNegated ? "Graphics.IsNotWithin" : "Graphics.IsWithin";
         case IsForm::Strictly:
-        case IsForm::NotStrictly:
             return nullptr;
-        default:
-            return clipboardKeysName(m_form, m_isNegated);
+        case IsForm::AmongClipboardKeys:
+            return m_clipboardKeys->names.pick(m_isNegated);
         }
+        return nullptr;
     }
 
     IsForm m_form = IsForm::Is;
     Validation m_validation = Validation::None;
     ZKChunkType m_chunkType = ZKChunkType::Undefined;
+    const ClipboardKeysRow* m_clipboardKeys = nullptr;
     bool m_isNegated = false;
     bool m_isComplete = false;
+};
+
+using PathTest = void (*)(ZKExecutionContext&, ZKStringRef, bool&);
+
+struct ThereRow {
+    ZKThereWord key;
+    TestPair<PathTest> tests;
+    TraceNames names;
+};
+
+// What "there is" tests of a path; a folder is the last.
+constexpr ThereRow kThereTests[] = {
+    {ZKThereWord::File,
+     {ZKFilesEvalThereIsAFile, ZKFilesEvalThereIsNotAFile},
+     {"Files.ThereIsAFile", "Files.ThereIsNotAFile"}},
+    {ZKThereWord::Process,
+     {ZKFilesEvalThereIsAProcess, ZKFilesEvalThereIsNotAProcess},
+     {"Files.ThereIsAProcess", "Files.ThereIsNotAProcess"}},
+    {ZKThereWord::Folder,
+     {ZKFilesEvalThereIsAFolder, ZKFilesEvalThereIsNotAFolder},
+     {"Files.ThereIsAFolder", "Files.ThereIsNotAFolder"}},
 };
 
 // "there is a file f", "there is no folder f", "there is a process p", "there is button 1".
@@ -579,31 +576,8 @@ private:
         return true;
     }
 
-    using Test = void (*)(ZKExecutionContext&, ZKStringRef, bool&);
-
-    Test operation() const
-    {
-        switch (m_kind) {
-        case ZKThereWord::File:
-            return m_isNegated ? ZKFilesEvalThereIsNotAFile : ZKFilesEvalThereIsAFile;
-        case ZKThereWord::Process:
-            return m_isNegated ? ZKFilesEvalThereIsNotAProcess : ZKFilesEvalThereIsAProcess;
-        default:
-            return m_isNegated ? ZKFilesEvalThereIsNotAFolder : ZKFilesEvalThereIsAFolder;
-        }
-    }
-
-    const char* methodName() const
-    {
-        switch (m_kind) {
-        case ZKThereWord::File:
-            return m_isNegated ? "Files.ThereIsNotAFile" : "Files.ThereIsAFile";
-        case ZKThereWord::Process:
-            return m_isNegated ? "Files.ThereIsNotAProcess" : "Files.ThereIsAProcess";
-        default:
-            return m_isNegated ? "Files.ThereIsNotAFolder" : "Files.ThereIsAFolder";
-        }
-    }
+    PathTest operation() const { return rowFor(kThereTests, m_kind).tests.pick(m_isNegated); }
+    const char* methodName() const { return rowFor(kThereTests, m_kind).names.pick(m_isNegated); }
 
     ZKChunkPtr m_object;
     ZKThereWord m_kind = ZKThereWord::Folder;
