@@ -232,6 +232,8 @@ public:
     int32_t caretIndex() const;
     // In card coordinates; a caret one pixel wide, as tall as its line.
     ZKRectangle caretRectOnCard(int32_t index);
+    // The top left of the character at a field-wide index, on the card: where a location function puts it.
+    ZKPoint charLocationOnCard(int32_t index);
     // Where a click at a point of the card would put the caret.
     int32_t indexAtCardPoint(int32_t x, int32_t y);
     int32_t indexAtCardPoint(ZKPoint point) { return indexAtCardPoint(point.x, point.y); }

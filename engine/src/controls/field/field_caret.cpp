@@ -46,6 +46,16 @@ ZKRectangle ZKField::caretRectOnCard(int32_t index)
     return ZKRectangleMake(getTextLeft() + caret.x, top + caret.y - kCaretOutset, 1, caret.height + 2 * kCaretOutset);
 }
 
+ZKPoint ZKField::charLocationOnCard(int32_t index)
+{
+    ensureLayout();
+    const ZKTextPosition at = text().findParagraphAt(index);
+    if (!at.paragraph)
+        return ZKPointMake(getTextLeft(), getTextTop() + m_margins.top);
+    const ZKCharLocation location = at.paragraph->getCharLocation(at.index);
+    return ZKPointMake(getTextLeft() + int32_t(location.x), getTextTop() + getParagraphY(*at.paragraph) + location.y);
+}
+
 // Where typing goes: the caret of the composition while there is one.
 int32_t ZKField::insertionIndex() const
 {

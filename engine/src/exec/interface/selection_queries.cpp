@@ -104,13 +104,13 @@ void answerLines(ZKExecutionContext& context, const TextRange& range, ZKStringRe
         ZKInterfaceFormat(context, result, "line %u to %u of %@", first, last, field.get());
 }
 
-// The bottom left of the range's first character, on the card.
+// The top left of the range's first character, on the card; a field that is not open has no place to give.
 void answerLoc(ZKExecutionContext& context, const TextRange& range, ZKStringRef& result)
 {
-    if (!range.field)
+    if (!range.field || !range.field->isOpen())
         return answerEmpty(result);
-    const ZKRectangle caret = range.field->caretRectOnCard(range.start);
-    ZKInterfaceFormat(context, result, "%d,%d", caret.x, caret.y + caret.height);
+    const ZKPoint at = range.field->charLocationOnCard(range.start);
+    ZKInterfaceFormat(context, result, "%d,%d", at.x, at.y);
 }
 
 void answerField(ZKExecutionContext& context, const TextRange& range, ZKStringRef& result)
