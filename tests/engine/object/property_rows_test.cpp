@@ -100,6 +100,8 @@ constexpr Exception kExceptions[] = {
     {ZKObjectType::Undefined, Code::SecurityPermissions, Leeway::Fixed,
      "a permission that is given up stays given up for the rest of the process"},
     {ZKObjectType::Stack, Code::SaveCompressed, Leeway::Fixed, "stacks are always saved compressed"},
+    {ZKObjectType::Stack, Code::Draggable, Leeway::Fixed,
+     "any value only gives the stack decorations of its own, whose title bar makes it draggable"},
     {ZKObjectType::Undefined, Code::ShowPict, Leeway::Fixed, "the picture of a card or a group is always shown"},
     {ZKObjectType::Scrollbar, Code::ShowValue, Leeway::Fixed, "only a scale shows its value"},
     {ZKObjectType::Undefined, Code::ProportionalThumbs, Leeway::Fixed, "the native theme draws its own thumbs"},
