@@ -264,6 +264,17 @@ bool buildCanvas(ZKDataRef& image)
 {
     ZKStdModule module("com.vexel.canvas", {"com.vexel.foreign", "__builtin__"});
     module.add(kFunctions);
+    // Declared by the module and not provided by the program: a call fails when it binds.
+    using Type = ZKStdType;
+    module.addAbsent({"ZKCanvasTransformMultiply",
+                      "in Left, in Right, out Result",
+                      Type::Nothing,
+                      {Type::Any, Type::Any, Type::Any}});
+    module.addAbsent({"ZKCanvasImageTransform", "inout Image, in Transform", Type::Nothing, {Type::Any, Type::Any}});
+    module.addAbsent(
+        {"ZKCanvasImageScale", "inout Image, in X, in Y", Type::Nothing, {Type::Any, Type::Float32, Type::Float32}});
+    module.addAbsent({"ZKCanvasImageRotate", "inout Image, in Angle", Type::Nothing, {Type::Any, Type::Float32}});
+    module.addAbsent({"ZKCanvasImageCrop", "inout Image, in Rectangle", Type::Nothing, {Type::Any, Type::Any}});
     module.syntaxes({
         {"RectangleMake", "ZKCanvasRectangleMakeWithList"},
         {"PointMake", "ZKCanvasPointMakeWithList"},

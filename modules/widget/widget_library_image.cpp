@@ -77,6 +77,16 @@ bool buildWidget(ZKDataRef& image)
     ZKStdModule module("com.vexel.widget",
                        {"com.vexel.canvas", "com.vexel.engine", "com.vexel.foreign", "__builtin__"});
     module.add(kFunctions);
+    // Declared by the module and not provided by the program: a call fails when it binds.
+    using Type = ZKStdType;
+    module.addAbsent({"ZKWidgetGetModifierKeys", "out Keys", Type::Nothing, {Type::List}});
+    module.addAbsent({"ZKWidgetSnapshotWidget", "in Widget, out Image", Type::Nothing, {Type::Any, Type::Any}});
+    module.addAbsent({"ZKWidgetSnapshotWidgetAtSizeAsList",
+                      "in Widget, in Size, out Image",
+                      Type::Nothing,
+                      {Type::Any, Type::List, Type::Any}});
+    module.addAbsent({"ZKWidgetGetFontOfWidget", "in Widget, out Font", Type::Nothing, {Type::Any, Type::Any}});
+    module.addAbsent({"ZKWidgetSetFontOfWidget", "in Font, in Widget", Type::Nothing, {Type::Any, Type::Any}});
     return module.finish(image);
 }
 

@@ -364,6 +364,14 @@ TEST_P(SvgComparison, CoversWhatRsvgCovers)
     EXPECT_LE(different, kMostEdgePixels) << GetParam();
 }
 
+// The module declares five handlers that the program does not have: they fail when called, not when loaded.
+TEST(Canvas, DeclaredButMissingHandlersFailWhenCalled)
+{
+    ZKRef<ZKValueRef> identity = make("ZKCanvasTransformMakeIdentity", {});
+    Called multiplied = call("ZKCanvasTransformMultiply", {retained(identity), retained(identity), nullptr});
+    EXPECT_NE(multiplied.error, "");
+}
+
 // The judge is not blind: a square and a smaller square differ in many pixels.
 TEST(Canvas, TheComparisonSeesADifferentShape)
 {

@@ -45,10 +45,17 @@ bool split(std::string_view text, Line& line, std::string& error)
             line.words.emplace_back(1, character);
             ++at;
         } else if (character == '"') {
-            size_t end = text.find('"', at + 1);
-            if (end == std::string_view::npos)
+            // Inside the quotes a backslash takes the next character as it is: \" for a quote, \\ for a backslash.
+            std::string word = "\"";
+            size_t end = at + 1;
+            for (; end < text.size() && text[end] != '"'; ++end) {
+                if (text[end] == '\\' && end + 1 < text.size())
+                    ++end;
+                word += text[end];
+            }
+            if (end >= text.size())
                 return error = "a string has no closing quote", false;
-            line.words.emplace_back(text.substr(at, end + 1 - at));
+            line.words.push_back(word + '"');
             at = end + 1;
         } else {
             size_t end = text.find_first_of(" \t\r(),#", at);
