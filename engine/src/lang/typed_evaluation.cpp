@@ -2,12 +2,14 @@
 #include "lang/debugger.h"
 #include "lang/parameter.h"
 #include "lang/unboxed.h"
+#include "lang/value_hints.h"
 #include "support/exec_errors.h"
 
 namespace {
 
-// The number of an operand without boxing it. False when the operand failed or its value is not a number.
-bool readNumber(ZKExecutionContext& context, ZKExpression& operand, double& result)
+// The number of an operand without boxing it. False when the operand failed or its value is not a number, which
+// `wrong` then names.
+bool readNumber(ZKExecutionContext& context, ZKExpression& operand, double& result, ZKRef<ZKStringRef>& wrong)
 {
     const double number = ZKReadNumber(context, operand);
     if (!std::isnan(number)) {
@@ -16,7 +18,11 @@ bool readNumber(ZKExecutionContext& context, ZKExpression& operand, double& resu
     }
     if (context.hasFailed())
         return false;
-    return context.convert(ZKExpression::takeOtherValue(), result);
+    const ZKExecValue other = ZKExpression::takeOtherValue();
+    if (context.convert(other, result))
+        return true;
+    wrong = ZKNotANumberHint(context, other);
+    return false;
 }
 
 } // namespace
@@ -30,11 +36,13 @@ bool ZKExecutionContext::evalOperand(ZKOperand operand, ZKExecError code, T& res
         operand->eval(*this, result);
         return !hasFailed() || fail(code);
     } else if constexpr (std::is_same_v<T, double>) {
-        return readNumber(*this, *operand, result) || fail(code);
+        ZKRef<ZKStringRef> wrong;
+        return readNumber(*this, *operand, result, wrong) || fail(code, wrong);
     } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t>) {
         double number;
-        if (!readNumber(*this, *operand, number))
-            return fail(code);
+        ZKRef<ZKStringRef> wrong;
+        if (!readNumber(*this, *operand, number, wrong))
+            return fail(code, wrong);
         result = std::is_same_v<T, int32_t> ? static_cast<T>(ZKRoundToInteger(number)) : ZKRoundToUnsigned(number);
         return true;
     } else {
@@ -140,7 +148,8 @@ bool ZKExecutionContext::tryEvalExprAsValue(ZKOperand operand, ZKScriptPosition 
 bool ZKExecutionContext::tryEvalExprAsDouble(ZKOperand operand, ZKScriptPosition position, ZKExecError code,
                                              double& result)
 {
-    return retryForDebugger(position, code, [&] { return operand && readNumber(*this, *operand, result); });
+    ZKRef<ZKStringRef> wrong;
+    return retryForDebugger(position, code, [&] { return operand && readNumber(*this, *operand, result, wrong); });
 }
 
 bool ZKExecutionContext::tryEvalCondition(ZKOperand operand, ZKScriptPosition position, ZKExecError code, bool& result)

@@ -1,29 +1,6 @@
 #include "syntax/numeric_operands.h"
 
-#include "foundation/string.h"
-
-namespace {
-
-// Longer values are cut short: the hint names the value, it does not hold it.
-constexpr uint32_t kMostHintLength = 40;
-
-// The hint of an operand that is no number: the value in quotes, so that a reader sees what it was.
-ZKRef<ZKStringRef> notANumber(ZKExecutionContext& context, const ZKExecValue& value)
-{
-    ZKRef<ZKStringRef> text, start, shown, hint;
-    if (!context.convert(value, text))
-        return {};
-    if (ZKStringGetLength(text) <= kMostHintLength)
-        shown = text;
-    else if (!ZKStringCopySubstring(text, {0, kMostHintLength}, start.out()) ||
-             !ZKStringFormat(shown.out(), "%@...", start.get()))
-        return {};
-    if (!ZKStringFormat(hint.out(), "\"%@\" is not a number", shown.get()))
-        return {};
-    return hint;
-}
-
-} // namespace
+#include "lang/value_hints.h"
 
 bool ZKConvertOtherToNumber(ZKExecutionContext& context, ZKExecError code, double& number)
 {
@@ -34,7 +11,7 @@ bool ZKConvertOtherToNumber(ZKExecutionContext& context, ZKExecError code, doubl
         number = other.real();
         return true;
     }
-    return context.convert(other, number) || context.fail(code, notANumber(context, other));
+    return context.convert(other, number) || context.fail(code, ZKNotANumberHint(context, other));
 }
 
 bool ZKConvertOtherToNumberOrArray(ZKExecutionContext& context, ZKExecError code, double& number, ZKExecValue& array)
@@ -43,7 +20,7 @@ bool ZKConvertOtherToNumberOrArray(ZKExecutionContext& context, ZKExecError code
         return context.fail(code);
     ZKExecValue other = ZKExpression::takeOtherValue();
     if (!context.coerceToNumberOrArray(other))
-        return context.fail(code, notANumber(context, other));
+        return context.fail(code, ZKNotANumberHint(context, other));
     if (other.is(ZKExecValueType::Double))
         number = other.real();
     else

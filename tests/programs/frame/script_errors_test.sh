@@ -35,6 +35,16 @@ on helper
    put 1 + "one" into tSum
 end helper'
 
+# A function's operand, and a chunk's, that is no number is named the same way, cut short when it is long.
+expect 1 "$program: Script execution error at line 3, column 4
+$program: $folder/failing.kiv, line 3, in handler \"startUp\": abs: error in source expression: \"x\" is not a number" 'on startUp
+   put abs("x") into tValue
+end startUp'
+expect 1 "$program: Script execution error at line 3, column 4
+$program: $folder/failing.kiv, line 3, in handler \"startUp\": Chunk: error in range start expression: \"$(printf 'a%.0s' {1..40})...\" is not a number" "on startUp
+   put item \"$(printf 'a%.0s' {1..50})\" of \"x,y\" into tValue
+end startUp"
+
 # A thrown text keeps its place too.
 expect 1 "$program: Script execution error at line 4, column 4
 $program: $folder/failing.kiv, line 4: gave up" 'on startUp

@@ -1,0 +1,10 @@
+// The hints of errors that name the value that was wrong, so that a person reading the error sees it.
+#pragma once
+
+#include "foundation/ref.h"
+
+class ZKExecValue;
+class ZKExecutionContext;
+
+// "\"abc\" is not a number", the value cut short when it is long. Null when the value has no text.
+ZKRef<ZKStringRef> ZKNotANumberHint(const ZKExecutionContext& context, const ZKExecValue& value);
