@@ -3,7 +3,6 @@
 #include "modules/engine/engine_functions.h"
 
 #include "exec/extension/extensions.h"
-#include "exec/interface/object_descriptions.h"
 #include "foundation/array.h"
 #include "foundation/error.h"
 #include "foundation/hash.h"
@@ -35,6 +34,7 @@
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
+#include "support/error_list.h"
 #include "support/global.h"
 #include "support/text_bridge.h"
 
@@ -268,6 +268,21 @@ bool ZKEnginePostToObject(ZKStringRef message, ZKObject& object, ZKProperListRef
     return true;
 }
 
+namespace {
+
+// The text must be an object reference and nothing more; its parse errors are not recorded.
+bool resolveReference(ZKExecutionContext& context, ZKStringRef text, ZKObjectReference& result)
+{
+    const ZKScopedErrorLock quiet;
+    ZKScriptPoint point(context, text);
+    ZKChunk chunk;
+    ZKExecutionContext apart = context;
+    result = {};
+    return chunk.parse(point, false) && point.atLineEnd() && chunk.getObject(apart, result) && result.object;
+}
+
+} // namespace
+
 // The exported functions.
 
 ZK_EXPORT ZKTypeInfoRef ZKEngineScriptObjectTypeInfo()
@@ -283,7 +298,7 @@ ZK_EXPORT ZKValueRef ZKEngineExecResolveScriptObject(ZKStringRef reference)
     ZKExecutionContext context(gZKStacks.defaultStack);
     ZKObjectReference found;
     ZKValueRef result = nullptr;
-    bool resolved = ZKInterfaceResolveObjectFromText(context, reference, found);
+    bool resolved = resolveReference(context, reference, found);
     ZKEngineScriptObjectCreate(resolved ? found.object : nullptr, resolved ? found.part : 0, result);
     return result;
 }
