@@ -272,3 +272,8 @@ ZK_EXPORT ZKValueRef ZKCanvasMeasureText(ZKStringRef text, ZKValueRef canvas);
 ZK_EXPORT void ZKCanvasGetPixelWidthOfCanvas(ZKValueRef canvas, uint32_t* result);
 ZK_EXPORT void ZKCanvasGetPixelHeightOfCanvas(ZKValueRef canvas, uint32_t* result);
 ZK_EXPORT void ZKCanvasGetPixelDataOfCanvas(ZKValueRef canvas, ZKDataRef* result);
+ZK_EXPORT void ZKCanvasPathArcTo(ZKValueRef tangent, ZKValueRef end, float radius, ZKValueRef* path);
+ZK_EXPORT void ZKCanvasPathEllipticArcToWithRadiiAsList(ZKValueRef end, ZKProperListRef radii, float rotation,
+                                                        ZKValueRef* path);
+ZK_EXPORT void ZKCanvasPathGetSubpaths(int32_t first, int32_t last, ZKValueRef path, ZKValueRef* result);
+ZK_EXPORT void ZKCanvasPathGetSubpath(int32_t index, ZKValueRef path, ZKValueRef* result);

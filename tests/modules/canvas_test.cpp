@@ -204,6 +204,24 @@ TEST(Canvas, PathDataParsesAndWritesBack)
               "Radii parameter must be a list of 2 numbers.");
 }
 
+TEST(Canvas, SubpathsAndTangentArcs)
+{
+    ZKRef<ZKValueRef> two = make("ZKCanvasPathMakeWithInstructionsAsString", {text("M0 0 L10 0 M20 20 L30 20")});
+    Called second = call("ZKCanvasPathGetSubpath", {integer(1), retained(two), nullptr});
+    Called written = call("ZKCanvasPathGetInstructionsAsString", {retained(second.last()), nullptr});
+    EXPECT_EQ(written.shownLast(), "M20.000000 20.000000L30.000000 20.000000");
+
+    // A corner of (10, 0) between the current point (0, 0) and (10, 10), rounded with a radius of 5: a line to (5, 0),
+    // then an arc that ends at (10, 5).
+    ZKRef<ZKValueRef> start = make("ZKCanvasPathMakeWithInstructionsAsString", {text("M0 0")});
+    Called rounded = call("ZKCanvasPathArcTo",
+                          {make("ZKCanvasPointMake", {real(10), real(0)}).release(),
+                           make("ZKCanvasPointMake", {real(10), real(10)}).release(), real(5), retained(start)});
+    ASSERT_EQ(rounded.error, "");
+    Called box = call("ZKCanvasPathGetBoundingBox", {retained(rounded.last()), nullptr});
+    EXPECT_EQ(box.shownLast(), "<rectangle (0, 0) - (10, 5)>");
+}
+
 TEST(Canvas, GradientRampsAreChecked)
 {
     ZKRef<ZKValueRef> black = make("ZKCanvasColorMakeRGBA", {real(0), real(0), real(0), real(1)});
