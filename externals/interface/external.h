@@ -202,6 +202,9 @@ typedef enum ZKExternalDispatchStatus {
     kZKExternalDispatchAbort = 5,
 } ZKExternalDispatchStatus;
 
+// Bit 0 of wait_run's options: events and script messages are dispatched during the wait.
+enum { kZKExternalWaitDispatch = 1 };
+
 // Bit 0 of object_update's options: the rectangle {left, top, right, bottom} relative to the control is redrawn, not
 // the whole control.
 enum { kZKExternalUpdateRect = 1 };

@@ -171,7 +171,9 @@ uint32_t VXValueOptionsGetConvertOctals(VXValueOptions options)
 uint32_t VXKeyOptions(VXValueOptions options)
 {
     const uint32_t field = (options >> kVXValueOptionsKeyCaseShift) & kVXValueOptionsFieldMask;
-    const uint32_t engineField = field == 0 ? 2 : shiftField(field);
+    // Ours leaves 0 to mean caseless, where the engine's 0 is the running handler's setting.
+    constexpr uint32_t kEngineCaseless = kZKExternalOptionsCaseless >> kVXValueOptionsKeyCaseShift;
+    const uint32_t engineField = field == 0 ? kEngineCaseless : shiftField(field);
     const uint32_t keyForm =
         VXEngineVersion() >= kVXEngineVersionUTF8 ? kZKExternalValueKindUTF8CString : kZKExternalValueKindCString;
     return keyForm | (engineField << kVXValueOptionsKeyCaseShift);

@@ -168,7 +168,7 @@ VXError VXArgumentsCreateV(const char* format, va_list arguments, ZKVariableRef*
 void VXArgumentsDestroy(ZKVariableRef* variables, uint32_t count);
 
 // Waits: bit 0 of the options lets the engine dispatch events and script messages while the wait runs.
-enum { kVXWaitDispatch = 1 };
+enum { kVXWaitDispatch = kZKExternalWaitDispatch };
 VXError VXWaitCreate(uint32_t options, VXWaitRef* wait);
 VXError VXWaitRetain(VXWaitRef wait);
 VXError VXWaitRelease(VXWaitRef wait);

@@ -448,7 +448,7 @@ uint32_t ZKExternalWaitRun(void*, uint32_t options)
     constexpr double kLongestWait = 60;
     if (gZKDisplay) {
         ZKWaitOptions wait;
-        wait.dispatch = (options & 1) != 0;
+        wait.dispatch = (options & kZKExternalWaitDispatch) != 0;
         wait.anyEvent = true;
         gZKDisplay->wait(kLongestWait, wait);
     }
