@@ -50,6 +50,8 @@ typedef void (*ZKXtableFree)(void* memory);
 enum {
     kZKXtableCallbackCount = 57,
     kZKXtableSecurityCount = 6,
+    kZKXtableRequestIdleMessages = 0,
+    kZKXtableSetIdleInterval = 2,
     kZKXtableEvalExpression = 5,
     kZKXtableGetVariableEx = 19,
     kZKXtableSetVariableEx = 20,

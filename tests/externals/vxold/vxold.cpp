@@ -136,6 +136,33 @@ void call(char** arguments, int count, char** result, int* pass, int* error)
         VXXtableFreeEngineString(answer);
 }
 
+int gIdles = 0;
+
+void countIdle()
+{
+    ++gIdles;
+}
+
+// Asks for idle messages every 10 milliseconds; vxoldIdles then says how many came.
+void requestIdles(char**, int, char** result, int* pass, int* error)
+{
+    *pass = 0;
+    *error = 0;
+    *result = nullptr;
+    int status = 0;
+    constexpr uintptr_t kInterval = 10;
+    VXXtableCallbacks()[kZKXtableSetIdleInterval](reinterpret_cast<const void*>(kInterval), nullptr, nullptr, &status);
+    VXXtableCallbacks()[kZKXtableRequestIdleMessages](reinterpret_cast<const void*>(countIdle), nullptr, nullptr,
+                                                      &status);
+}
+
+void idles(char**, int, char** result, int* pass, int* error)
+{
+    *pass = 0;
+    *error = 0;
+    *result = copy(std::to_string(gIdles).c_str());
+}
+
 void fail(char**, int, char** result, int* pass, int* error)
 {
     *pass = 0;
@@ -159,6 +186,8 @@ constexpr ZKXtableEntry kTable[] = {
     {"vxoldSetArray", "C", nullptr, setArray, nullptr},
     {"vxoldEvaluate", "F", nullptr, evaluate, nullptr},
     {"vxoldCall", "F", nullptr, call, nullptr},
+    {"vxoldRequestIdles", "C", nullptr, requestIdles, nullptr},
+    {"vxoldIdles", "F", nullptr, idles, nullptr},
     {"vxoldFail", "C", nullptr, fail, nullptr},
     {"vxoldPass", "C", nullptr, passOn, nullptr},
     {"", "", nullptr, nullptr, nullptr},
