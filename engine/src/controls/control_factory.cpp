@@ -1,11 +1,13 @@
 #include "controls/control_factory.h"
 
+#include "controls/audio_clip/audio_clip.h"
 #include "controls/button/button.h"
 #include "controls/field/field.h"
 #include "controls/graphic/graphic.h"
 #include "controls/image/image.h"
 #include "controls/magnifier/magnifier.h"
 #include "controls/scrollbar/scrollbar.h"
+#include "controls/video_clip/video_clip.h"
 #include "controls/widget/widget.h"
 
 #include "stack/card.h"
@@ -91,9 +93,9 @@ std::unique_ptr<ZKObject> ZKObjectCreateForTag(ZKRecordTag tag)
     case ZKRecordTag::StyledText:
         return std::make_unique<ZKStyledText>();
     case ZKRecordTag::AudioClip:
-        return unavailable("audio clips");
+        return std::make_unique<ZKAudioClip>();
     case ZKRecordTag::VideoClip:
-        return unavailable("video clips");
+        return std::make_unique<ZKVideoClip>();
     default:
         return ZKControlCreateForTag(tag);
     }

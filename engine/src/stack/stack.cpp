@@ -2,7 +2,9 @@
 #include "stack/stack.h"
 #include "foundation/list.h"
 
+#include "controls/audio_clip/audio_clip.h"
 #include "controls/button/button.h"
+#include "controls/video_clip/video_clip.h"
 #include "externals/external_handler_list.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
@@ -25,7 +27,6 @@
 #include "support/error_list.h"
 #include "support/paths.h"
 #include "support/text_bridge.h"
-#include "support/unavailable.h"
 #include "system/services.h"
 #include "system/system_globals.h"
 
@@ -131,6 +132,22 @@ ZKStack::ZKStack(const ZKStack& other) : ZKObject(other), m_view(std::make_uniqu
     copyContentsOf(other);
 }
 
+namespace {
+
+// A copied clip keeps its id, as copied cards and controls do.
+template <typename Clip>
+void copyClipsOfType(const ZKObjectList<ZKObject>& from, ZKObjectList<ZKObject>& to, ZKStack* owner)
+{
+    for (ZKObject* clip : from) {
+        auto* copy = new Clip(static_cast<const Clip&>(*clip));
+        copy->storeId(clip->id());
+        copy->setOwner(owner);
+        to.append(copy);
+    }
+}
+
+} // namespace
+
 void ZKStack::copyContentsOf(const ZKStack& other)
 {
     for (ZKControl* control : other.permanentControls()) {
@@ -149,8 +166,8 @@ void ZKStack::copyContentsOf(const ZKStack& other)
         m_cards.append(copy);
     }
     m_currentCard = m_cards.first();
-    if (!other.m_audioClips.empty() || !other.m_videoClips.empty())
-        ZKUnavailable("audio and video clips");
+    copyClipsOfType<ZKAudioClip>(other.m_audioClips, m_audioClips, this);
+    copyClipsOfType<ZKVideoClip>(other.m_videoClips, m_videoClips, this);
 }
 
 ZKStack::~ZKStack()

@@ -24,6 +24,7 @@
 #include <array>
 #include <functional>
 
+class ZKAudioClip;
 class ZKChunk;
 class ZKExpression;
 class ZKExternalHandlerList;
@@ -32,6 +33,7 @@ class ZKPlatformCursor;
 class ZKPlatformWindowMask;
 class ZKPlatformSurface;
 class ZKTileCache;
+class ZKVideoClip;
 struct ZKStackView;
 struct ZKStackViewInputs;
 struct ZKEffectFrame;
@@ -262,6 +264,12 @@ public:
     ZKObject* resolveClip(ZKObjectType type, ZKOrdinal ordinal, ZKStringRef text = nullptr);
     ZKObject* findClipById(ZKObjectType type, uint32_t id) const;
     ZKObject* findClipByName(ZKObjectType type, ZKNameRef name) const;
+    // The stack takes the clip, which gets the stack's next id.
+    void addAudioClip(ZKAudioClip* clip);
+    void addVideoClip(ZKVideoClip* clip);
+    // The clip stays alive, and is the caller's.
+    void removeAudioClip(ZKAudioClip* clip);
+    void removeVideoClip(ZKVideoClip* clip);
 
     // In this stack.
     ZKControl* findObjectById(ZKObjectType type, uint32_t id, bool descend = false);

@@ -1,4 +1,6 @@
 // Finding the cards, backgrounds, clips, controls and substacks of a stack, and the cache of its objects by id.
+#include "controls/audio_clip/audio_clip.h"
+#include "controls/video_clip/video_clip.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "object/dispatch.h"
@@ -347,6 +349,30 @@ ZKObject* ZKStack::findClipById(ZKObjectType type, uint32_t id) const
             return clip;
     }
     return nullptr;
+}
+
+void ZKStack::addAudioClip(ZKAudioClip* clip)
+{
+    clip->setOwner(this);
+    clip->storeId(allocateId());
+    m_audioClips.append(clip);
+}
+
+void ZKStack::addVideoClip(ZKVideoClip* clip)
+{
+    clip->setOwner(this);
+    clip->storeId(allocateId());
+    m_videoClips.append(clip);
+}
+
+void ZKStack::removeAudioClip(ZKAudioClip* clip)
+{
+    m_audioClips.remove(clip);
+}
+
+void ZKStack::removeVideoClip(ZKVideoClip* clip)
+{
+    m_videoClips.remove(clip);
 }
 
 ZKObject* ZKStack::findClipByName(ZKObjectType type, ZKNameRef name) const

@@ -34,6 +34,11 @@ bool abortIsPending()
 
 } // namespace
 
+ZKIOHandlePtr ZKServicesCreateTempFile(ZKStringRef& path)
+{
+    return gZKServices->createTemporaryFile(path);
+}
+
 ZKIOHandlePtr ZKServicesOpenFile(ZKStringRef path, ZKFileMode mode, bool map, bool device, uint32_t offset)
 {
     ZKRef<ZKStringRef> resolved;

@@ -73,6 +73,9 @@ using ZKIOHandlePtr = std::unique_ptr<ZKIOHandle>;
 // Null on failure, with the reason in errno.
 ZKIOHandlePtr ZKServicesOpenFile(ZKStringRef path, ZKFileMode mode, bool map = false, bool device = false,
                                  uint32_t offset = 0);
+// A new file in the temporary folder that no other could have made first; null when it could not be made. The
+// caller deletes it.
+ZKIOHandlePtr ZKServicesCreateTempFile(ZKStringRef& path);
 ZKIOHandlePtr ZKServicesOpenOrCreateFile(ZKStringRef nativePath, ZKFileMode mode);
 
 // Reads the caller's block, which must outlive the handle.

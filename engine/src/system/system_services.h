@@ -85,6 +85,8 @@ public:
     // Answers the previous mask.
     uint16_t setUmask(uint16_t mask);
     bool getTemporaryFileName(ZKStringRef& path);
+    // Makes a new file of its own name in the temporary folder, open for reading and writing.
+    ZKIOHandlePtr createTemporaryFile(ZKStringRef& path);
 
     // A null folder is the current one. "." and ".." are left out.
     bool listFolderEntries(ZKStringRef folder, const ZKFolderEntryVisitor& visit);

@@ -1,7 +1,9 @@
 #include "exec/interface/image_import_export.h"
 
+#include "controls/audio_clip/audio_clip.h"
 #include "controls/control_factory.h"
 #include "controls/image/image.h"
+#include "controls/video_clip/video_clip.h"
 #include "foundation/data.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
@@ -66,6 +68,35 @@ void ZKInterfaceExecImportBitmap(ZKExecutionContext& context, const ZKImageBitma
     if (!image || !image->setBitmap(bitmap, false))
         return context.raiseError(ZKExecError::ImportCantReadFileMaskFileOrDisplay);
     place(std::move(image));
+}
+
+namespace {
+
+// A new clip of the default stack, read from the file by `Read`.
+template <typename Clip, auto Read, auto Add>
+void importClip(ZKExecutionContext& context, ZKStringRef path)
+{
+    if (!context.ensureDiskAccess() || !mayChangeDefaultStack(context))
+        return;
+    ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read);
+    if (!stream)
+        return context.raiseError(ZKExecError::ImportCantOpenFileMaskFileOrDisplay);
+    auto clip = std::make_unique<Clip>();
+    if (!(clip.get()->*Read)(path, *stream))
+        return context.raiseError(ZKExecError::ImportCantReadFileMaskFileOrDisplay);
+    (gZKStacks.defaultStack->*Add)(clip.release());
+}
+
+} // namespace
+
+void ZKInterfaceExecImportAudioClip(ZKExecutionContext& context, ZKStringRef path)
+{
+    importClip<ZKAudioClip, &ZKAudioClip::importSound, &ZKStack::addAudioClip>(context, path);
+}
+
+void ZKInterfaceExecImportVideoClip(ZKExecutionContext& context, ZKStringRef path)
+{
+    importClip<ZKVideoClip, &ZKVideoClip::importFile, &ZKStack::addVideoClip>(context, path);
 }
 
 void ZKInterfaceExecImportImage(ZKExecutionContext& context, ZKStringRef path, ZKStringRef maskPath,

@@ -416,8 +416,10 @@ public:
         ZKRef<ZKStringRef> path;
         if (!context.evalExprAsString(m_file, ZKExecError::ImportBadExpression, path))
             return;
-        if (m_kind == uint32_t(Format::AudioClip) || m_kind == uint32_t(Format::VideoClip))
-            return ZKUnavailable(context, "audio and video clips"), void();
+        if (m_kind == uint32_t(Format::AudioClip))
+            return ZKInterfaceExecImportAudioClip(context, path.get());
+        if (m_kind == uint32_t(Format::VideoClip))
+            return ZKInterfaceExecImportVideoClip(context, path.get());
         if (m_kind == uint32_t(Format::Eps) || m_kind == uint32_t(Format::Stack))
             return ZKUnavailable(context, m_kind == uint32_t(Format::Eps) ? "EPS objects" : "HyperCard import"), void();
         importImage(context, path.get());

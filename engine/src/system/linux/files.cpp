@@ -138,6 +138,26 @@ bool ZKSystemServices::getTemporaryFileName(ZKStringRef& path)
     return file && unlink(name.c_str()) == 0 && ZKStringCreateWithUTF8(name, path);
 }
 
+ZKIOHandlePtr ZKSystemServices::createTemporaryFile(ZKStringRef& path)
+{
+    std::string name = ZKFormatCStringAlloc("%s/tmp.%d.XXXXXXXX", ZKPosixTemporaryFolder().c_str(), getpid());
+    ZKDescriptor file(mkostemp(name.data(), O_CLOEXEC));
+    if (!file)
+        return nullptr;
+    FILE* stream = fdopen(file.get(), "w+b");
+    if (!stream) {
+        unlink(name.c_str());
+        return nullptr;
+    }
+    (void)file.release();
+    ZKIOHandlePtr handle = ZKStdioHandle::adopt(stream);
+    if (!ZKStringCreateWithUTF8(name, path)) {
+        unlink(name.c_str());
+        return nullptr;
+    }
+    return handle;
+}
+
 ZKIOHandlePtr ZKSystemServices::openFile(ZKStringRef path, ZKFileMode mode, bool map)
 {
     std::string name = ZKPosixPath(path);

@@ -1,0 +1,71 @@
+// An audio clip: a sound kept inside a stack, as its sample bytes and their format, with a loudness and a play
+// destination. It has no rectangle; its stack owns it in its list of audio clips.
+#pragma once
+
+#include "controls/audio_clip/sound_file.h"
+#include "object/object.h"
+
+#include <vector>
+
+struct ZKEnumTypeInfo;
+
+enum class ZKAudioClipFlag : uint32_t {
+    LoudnessSet = 1u << 14, // The loudness differs from 100, and is saved.
+    ExternalDestination = 1u << 15,
+};
+
+enum class ZKPlayDestination : uint32_t { External = 0, Internal = 1 };
+const ZKEnumTypeInfo& ZKEnumTypeOf(ZKPlayDestination);
+
+constexpr uint16_t kZKFullLoudness = 100;
+
+// A clip imported from a file is named for the file: the text after the path's last "/".
+ZKRef<ZKNameRef> ZKClipNameForPath(ZKStringRef path);
+
+class ZKAudioClip : public ZKObject {
+public:
+    ZKAudioClip() = default;
+    // The copy is not disposable.
+    ZKAudioClip(const ZKAudioClip& other);
+    ~ZKAudioClip() override;
+
+    ZKObjectType getType() const override { return ZKObjectType::AudioClip; }
+    const char* getTypeName() const override { return "audioclip"; }
+    const ZKPropertyTable* getPropertyTable() const override;
+
+    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
+    ZKIOStatus load(ZKIOHandle& stream, uint32_t version) override;
+    ZKIOStatus saveExtendedData(ZKObjectWriter& writer, uint32_t part, uint32_t version) override;
+    ZKIOStatus loadExtendedData(ZKObjectReader& reader, uint32_t version, uint32_t length) override;
+
+    bool performDelete() override;
+    void paste() override;
+
+    // Reads a sound file from its start; the clip takes the file's name. False for an empty, unreadable or damaged
+    // file, which leaves the clip as it was.
+    bool importSound(ZKStringRef path, ZKIOHandle& stream);
+
+    // The in-memory ".snd" file that the platform plays. Little-endian samples are turned big-endian first, and the
+    // clip keeps them so.
+    std::vector<uint8_t> makeSoundData();
+
+    const ZKSoundFormat& format() const { return m_format; }
+    const std::vector<uint8_t>& samples() const { return m_samples; }
+    uint32_t size() const { return static_cast<uint32_t>(m_samples.size()); }
+    uint16_t playLoudness() const { return m_playLoudness; }
+    // Clamped to 0..100; a loudness other than 100 is saved.
+    void setPlayLoudness(int32_t loudness);
+    ZKPlayDestination playDestination() const;
+    void setPlayDestination(ZKPlayDestination destination);
+
+    bool isDisposable() const { return m_disposable; }
+    void setDisposable() { m_disposable = true; }
+
+private:
+    friend class ZKAudioClipProperties;
+
+    std::vector<uint8_t> m_samples;
+    ZKSoundFormat m_format;
+    bool m_disposable = false;
+    uint16_t m_playLoudness = kZKFullLoudness;
+};
