@@ -1,6 +1,5 @@
 #include "controls/audio_clip/audio_clip.h"
 
-#include "exec/multimedia/media_globals.h"
 #include "foundation/string.h"
 #include "object/object_stream.h"
 #include "stack/stack.h"
@@ -39,15 +38,12 @@ ZKRef<ZKNameRef> ZKClipNameForPath(ZKStringRef path)
 
 ZKAudioClip::ZKAudioClip(const ZKAudioClip& other)
     : ZKObject(other), m_samples(other.m_samples), m_format(other.m_format), m_playLoudness(other.m_playLoudness)
-{
-}
+{}
 
 ZKAudioClip::~ZKAudioClip()
 {
-    if (gZKMedia.playingClip == this)
-        ZKAudioClipStop();
-    if (gZKMedia.playingClip == this)
-        gZKMedia.playingClip = nullptr;
+    if (gZKAudioClips.playing == this)
+        gZKAudioClips.playing = nullptr;
 }
 
 void ZKAudioClip::setPlayLoudness(int32_t loudness)
@@ -112,8 +108,8 @@ ZKIOStatus ZKAudioClip::save(ZKIOHandle& stream, uint32_t part, bool includeExte
     ZK_IO_TRY(ZKObject::save(stream, part, includeExtendedData || m_format.rate > UINT16_MAX, version));
     ZK_IO_TRY(ZKIOWriteUInt32(size(), stream));
     ZK_IO_TRY(ZKIOWriteBytes(m_samples.data(), m_samples.size(), stream));
-    for (uint16_t value : {uint16_t(m_format.encoding), m_format.channels, m_format.sampleSize,
-                           recordedRate(m_format.rate)})
+    for (uint16_t value :
+         {uint16_t(m_format.encoding), m_format.channels, m_format.sampleSize, recordedRate(m_format.rate)})
         ZK_IO_TRY(ZKIOWriteUInt16(value, stream));
     if (hasFlag(ZKAudioClipFlag::LoudnessSet))
         ZK_IO_TRY(ZKIOWriteUInt16(m_playLoudness, stream));

@@ -4,6 +4,7 @@
 
 #include "controls/audio_clip/sound_file.h"
 #include "object/object.h"
+#include "support/global.h"
 
 #include <vector>
 
@@ -69,3 +70,11 @@ private:
     bool m_disposable = false;
     uint16_t m_playLoudness = kZKFullLoudness;
 };
+
+// One clip plays at a time in the whole engine.
+struct ZKAudioClipGlobals {
+    ZKAudioClip* playing = nullptr;
+    // The stack whose current card is told "playStopped".
+    ZKStack* tell = nullptr;
+};
+ZK_GLOBAL ZKAudioClipGlobals gZKAudioClips;

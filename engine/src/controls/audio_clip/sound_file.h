@@ -9,8 +9,8 @@
 
 // How the sample bytes are laid out. The values are stored in stack files.
 enum class ZKSoundEncoding : uint16_t {
-    LinearBigEndian = 0, // Signed.
-    MuLaw = 1,           // 8-bit.
+    LinearBigEndian = 0,    // Signed.
+    MuLaw = 1,              // 8-bit.
     LinearLittleEndian = 2, // Signed, except that 8-bit samples are unsigned.
 };
 

@@ -1,5 +1,6 @@
 #include "exec/multimedia/media_functions.h"
 
+#include "controls/audio_clip/audio_clip.h"
 #include "exec/multimedia/media_globals.h"
 #include "exec/multimedia/sound.h"
 #include "foundation/string.h"
@@ -34,7 +35,7 @@ void ZKMultimediaEvalMovie(ZKExecutionContext& context, ZKStringRef& result)
 void ZKMultimediaEvalSound(ZKExecutionContext& context, ZKStringRef& result)
 {
     ZKAudioClipCheckFinished();
-    if (gZKMedia.playingClip)
+    if (gZKAudioClips.playing)
         return void(ZKUnavailable(context, "sound"));
     result = nothingPlays();
 }

@@ -1,15 +1,17 @@
 #include "exec/multimedia/media_globals.h"
 
+#include "controls/audio_clip/audio_clip.h"
+
 #include "support/unavailable.h"
 
 void ZKAudioClipCheckFinished()
 {
-    if (gZKMedia.playingClip)
+    if (gZKAudioClips.playing)
         ZKUnavailable("sound");
 }
 
 void ZKAudioClipStop()
 {
-    if (gZKMedia.playingClip)
+    if (gZKAudioClips.playing)
         ZKUnavailable("sound");
 }

@@ -7,17 +7,11 @@
 #include <array>
 #include <cstdint>
 
-class ZKAudioClip;
 class ZKPlayer;
-class ZKStack;
 
 enum class ZKRecordFormat : uint32_t { AIFF = 13, Wave = 14, ULaw = 15, Movie = 16 };
 
 struct ZKMediaGlobals {
-    // The clip that is playing, and the stack to tell when it stops.
-    ZKAudioClip* playingClip = nullptr;
-    ZKStack* playingStack = nullptr;
-
     // The open players, newest first.
     ZKPlayer* players = nullptr;
 

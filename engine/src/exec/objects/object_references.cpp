@@ -1,5 +1,6 @@
 #include "exec/objects/object_references.h"
 
+#include "controls/audio_clip/audio_clip.h"
 #include "controls/control_factory.h"
 #include "controls/field/field.h"
 #include "controls/image/image.h"
@@ -152,7 +153,7 @@ ZKObject* findClip(ZKStack& stack, ZKObjectType type, const ZKObjectSelector& se
 
     // A name may also be that of a clip which is being played from a file.
     ZKObject* clip = stack.findClipByName(type, selector.name);
-    if (!clip && (type == ZKObjectType::AudioClip ? gZKMedia.playingClip != nullptr : gZKMedia.players != nullptr))
+    if (!clip && (type == ZKObjectType::AudioClip ? gZKAudioClips.playing != nullptr : gZKMedia.players != nullptr))
         ZKUnavailable("sound and video");
     return clip;
 }

@@ -92,7 +92,8 @@ TEST_F(SoundFileTest, EverySampleSizeOfEveryFileTypeReadsAsSoxDecodesIt)
         // What the platform is handed is a ".snd" file that sox reads as the same samples.
         std::vector<uint8_t> snd = ZKSoundFileMakeSnd(contents.format, samples);
         std::string sndPath = (m_folder / "handed.au").string();
-        std::ofstream(sndPath, std::ios::binary).write(reinterpret_cast<const char*>(snd.data()), ptrdiff_t(snd.size()));
+        std::ofstream(sndPath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(snd.data()), ptrdiff_t(snd.size()));
         std::string decoded = "sox " + ZKTestQuote(sndPath) + " -t raw -e " +
                               (each.stored == ZKSoundEncoding::MuLaw ? "u-law" : "signed-integer") + " -B " +
                               ZKTestQuote((m_folder / "handed.raw").string());
@@ -162,10 +163,19 @@ TEST(SoundFileDamage, HeadersThatDoNotFitOrDescribeNoSoundAreRefused)
     aiffWithoutSound.resize(38);
 
     const std::vector<uint8_t> damaged[] = {
-        wave(0, 8000, 8), wave(1, 0, 8), wave(2, 8000, 0), longData, longFormat, shortFormat, noData,
+        wave(0, 8000, 8),
+        wave(1, 0, 8),
+        wave(2, 8000, 0),
+        longData,
+        longFormat,
+        shortFormat,
+        noData,
         snd(4, 2, 8000, 1),          // An offset inside the header.
         snd(0xFFFFFF00, 2, 8000, 1), // An offset beyond the file.
-        snd(24, 2, 0, 1), snd(24, 3, 8000, 0), aiffWithoutSound, bytesOf(".snd"),
+        snd(24, 2, 0, 1),
+        snd(24, 3, 8000, 0),
+        aiffWithoutSound,
+        bytesOf(".snd"),
     };
     for (size_t i = 0; i < std::size(damaged); ++i) {
         SCOPED_TRACE(i);
