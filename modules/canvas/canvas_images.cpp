@@ -30,7 +30,7 @@ std::string resolve(const std::string& path)
 {
     if (path.starts_with('/') || (path.size() > 1 && path[1] == ':'))
         return path;
-    ZKWidget* host = ZKWidgetGetHost(ZKWidgetCurrent());
+    ZKWidget* host = ZKWidgetBase::getHost(ZKWidgetCurrent());
     ZKStack* stack = host ? host->getStack() : nullptr;
     std::string file = stack && stack->fileName() ? utf8Of(stack->fileName()) : std::string();
     size_t slash = file.rfind('/');

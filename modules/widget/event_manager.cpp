@@ -64,12 +64,12 @@ ZKValueRef ZKWidgetEventManager::setTarget(ZKValueRef target)
 
 bool ZKWidgetEventManager::hostedBy(ZKValueRef widget, const ZKWidget& host) const
 {
-    return widget && ZKWidgetGetHost(widget) == &host;
+    return widget && ZKWidgetBase::getHost(widget) == &host;
 }
 
 bool ZKWidgetEventManager::contains(ZKValueRef ancestor, ZKValueRef widget) const
 {
-    for (ZKValueRef each = widget; each; each = ZKWidgetGetParent(each)) {
+    for (ZKValueRef each = widget; each; each = ZKWidgetBase::getParent(each)) {
         if (each == ancestor)
             return true;
     }
@@ -81,11 +81,11 @@ void ZKWidgetEventManager::route(ZKValueRef start, ZKNameRef handler, Routing ro
 {
     ZKRef<ZKValueRef> pinned = ZKRef<ZKValueRef>::retain(start);
     ZKValueRef saved = std::exchange(m_target, start);
-    for (ZKRef<ZKValueRef> each = pinned; each; each = ZKRef<ZKValueRef>::retain(ZKWidgetGetParent(each))) {
+    for (ZKRef<ZKValueRef> each = pinned; each; each = ZKRef<ZKValueRef>::retain(ZKWidgetBase::getParent(each))) {
         if (m_target == each.get())
             m_target = kZKNull;
         ZKRef<ZKValueRef> answer;
-        bool succeeded = ZKWidgetDispatch(each, handler, arguments, count, &answer);
+        bool succeeded = ZKWidgetBase::dispatch(each, handler, arguments, count, &answer);
         if (routing == Routing::UntilHandled && !passesOn(succeeded, answer))
             break;
         m_target = each.get();
@@ -96,7 +96,7 @@ void ZKWidgetEventManager::route(ZKValueRef start, ZKNameRef handler, Routing ro
 void ZKWidgetEventManager::enter(ZKValueRef widget)
 {
     route(widget, ZKNAME("OnMouseEnter"), Routing::EveryAncestor);
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (object && object->isRoot())
         ZKControl::setMouseControl(object->host);
 }
@@ -105,17 +105,17 @@ void ZKWidgetEventManager::leave(ZKValueRef widget)
 {
     ZKRef<ZKValueRef> pinned = ZKRef<ZKValueRef>::retain(widget);
     route(widget, ZKNAME("OnMouseLeave"), Routing::EveryAncestor);
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (object && object->isRoot() && ZKControl::mouseControl() == object->host)
         ZKControl::setMouseControl(nullptr);
 }
 
-void ZKWidgetEventManager::cancel(ZKValueRef start)
+void ZKWidgetEventManager::mouseCancel(ZKValueRef start)
 {
     m_clickButton = 0;
     m_buttonState = 0;
     ZKRef<ZKValueRef> pressed = std::move(m_pressed);
-    ZKWidget* host = ZKWidgetGetHost(pressed);
+    ZKWidget* host = ZKWidgetBase::getHost(pressed);
     if (host && host->isRunMode())
         route(start ? start : pressed.get(), ZKNAME("OnMouseCancel"), Routing::UntilHandled);
 }
@@ -125,7 +125,7 @@ bool ZKWidgetEventManager::mouseMove(ZKWidget& host, int16_t x, int16_t y)
     if (!host.isRunMode())
         return false;
     ZKGPoint point = {float(x), float(y)};
-    ZKRef<ZKValueRef> hit = ZKRef<ZKValueRef>::retain(ZKWidgetHitTest(rootOf(host), point));
+    ZKRef<ZKValueRef> hit = ZKRef<ZKValueRef>::retain(ZKWidgetBase::hitTest(rootOf(host), point));
     if (!hit && host.isSelected() && host.hitSelectionHandle(x, y) != 0)
         hit.assign(rootOf(host));
     if (!hit && ((m_hovered && !hostedBy(m_hovered, host)) || (m_pressed && !hostedBy(m_pressed, host))))
@@ -176,7 +176,7 @@ bool ZKWidgetEventManager::mouseDown(ZKWidget& host, uint16_t button)
         m_clickButton = button;
     }
     m_buttonState |= bit;
-    ZKWidget* pressedHost = ZKWidgetGetHost(m_pressed);
+    ZKWidget* pressedHost = ZKWidgetBase::getHost(m_pressed);
     if (pressedHost)
         pressedHost->setState(true, ZKObjectState::MouseDown);
     if (!pressedHost || !pressedHost->isRunMode())
@@ -201,7 +201,7 @@ bool ZKWidgetEventManager::mouseUp(ZKWidget& host, uint16_t button, bool release
     if (!host.isRunMode() || !m_pressed || !hostedBy(m_pressed, host))
         return false;
     if (releasedOutside) {
-        cancel(nullptr);
+        mouseCancel(nullptr);
         return true;
     }
     if (button < 32)
@@ -222,7 +222,7 @@ void ZKWidgetEventManager::keyDown(ZKWidget& host, uint32_t key)
 {
     if (!host.isRunMode() || !m_hovered)
         return;
-    ZKWidget* hoveredHost = ZKWidgetGetHost(m_hovered);
+    ZKWidget* hoveredHost = ZKWidgetBase::getHost(m_hovered);
     if (!hoveredHost || !hoveredHost->isRunMode())
         return;
     for (const ScrollKey& scroll : kScrollKeys) {
@@ -242,40 +242,40 @@ void ZKWidgetEventManager::keyDown(ZKWidget& host, uint32_t key)
 
 bool ZKWidgetEventManager::contains(ZKWidget& host, int16_t x, int16_t y)
 {
-    return ZKWidgetHitTest(rootOf(host), {float(x), float(y)}) != nullptr;
+    return ZKWidgetBase::hitTest(rootOf(host), {float(x), float(y)}) != nullptr;
 }
 
 void ZKWidgetEventManager::widgetOpened(ZKWidget& host)
 {
     ZKValueRef root = rootOf(host);
     ZKRef<ZKValueRef> pinned = ZKRef<ZKValueRef>::retain(root);
-    ZKWidgetOpen(root);
+    ZKWidgetBase::open(root);
     ZKTool tool = host.currentTool();
     if (tool != ZKTool::Browse)
-        ZKWidgetToolChanged(root, tool);
+        ZKWidgetBase::toolChanged(root, tool);
 }
 
 void ZKWidgetEventManager::widgetClosed(ZKWidget& host)
 {
     ZKRef<ZKValueRef> root = ZKRef<ZKValueRef>::retain(rootOf(host));
     if (m_pressed && hostedBy(m_pressed, host))
-        cancel(nullptr);
+        mouseCancel(nullptr);
     if (m_hovered && hostedBy(m_hovered, host))
         leave(ZKRef<ZKValueRef>(std::move(m_hovered)));
-    ZKWidgetClose(root);
+    ZKWidgetBase::close(root);
 }
 
 void ZKWidgetEventManager::widgetLostMouseFocus(ZKWidget& host)
 {
     if (m_pressed && hostedBy(m_pressed, host))
-        cancel(nullptr);
+        mouseCancel(nullptr);
     if (m_hovered && m_hovered.get() == rootOf(host))
         leave(ZKRef<ZKValueRef>(std::move(m_hovered)));
 }
 
 void ZKWidgetEventManager::moveAgain(ZKValueRef child)
 {
-    if (ZKWidget* host = ZKWidgetGetHost(child))
+    if (ZKWidget* host = ZKWidgetBase::getHost(child))
         mouseMove(*host, int16_t(m_mousePosition.x), int16_t(m_mousePosition.y));
 }
 
@@ -290,5 +290,21 @@ void ZKWidgetEventManager::widgetUnplaced(ZKValueRef child)
     if (m_hovered && contains(child, m_hovered))
         moveAgain(child);
     if (m_pressed && contains(child, m_pressed))
-        cancel(child);
+        mouseCancel(child);
+}
+
+void ZKWidgetEventManager::widgetToolChanged(ZKWidget& host, ZKTool tool)
+{
+    ZKWidgetBase::toolChanged(rootOf(host), tool);
+}
+
+void ZKWidgetEventManager::widgetTimer(ZKWidget&, ZKValueRef widget)
+{
+    if (ZKWidgetBase::of(widget))
+        ZKWidgetBase::fireTimer(widget);
+}
+
+void ZKWidgetEventManager::paintWidget(ZKWidget& host, ZKGContextRef context)
+{
+    ZKWidgetBase::paint(rootOf(host), context);
 }

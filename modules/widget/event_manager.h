@@ -5,6 +5,8 @@
 
 #include "foundation/ref.h"
 #include "graphics/geometry/plane_geometry.h"
+#include "graphics/types.h"
+#include "stack/tool.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -18,6 +20,11 @@ public:
     void widgetOpened(ZKWidget& host);
     void widgetClosed(ZKWidget& host);
     void widgetLostMouseFocus(ZKWidget& host);
+    void widgetToolChanged(ZKWidget& host, ZKTool tool);
+    // The widget timer message fell due for the widget that is its parameter.
+    void widgetTimer(ZKWidget& host, ZKValueRef widget);
+    // Paints the host's widget tree into a context whose origin is the card's.
+    void paintWidget(ZKWidget& host, ZKGContextRef context);
 
     bool mouseMove(ZKWidget& host, int16_t x, int16_t y);
     bool mouseDown(ZKWidget& host, uint16_t button);
@@ -34,7 +41,7 @@ public:
     uint32_t clickButton() const { return m_clickButton; }
     uint32_t clickCount() const { return m_clickCount; }
     // The widget that passed the event on to the handler that runs, or null inside the widget it started at.
-    ZKValueRef target() const { return m_target; }
+    ZKValueRef getTarget() const { return m_target; }
     ZKValueRef setTarget(ZKValueRef target);
 
 private:
@@ -44,7 +51,8 @@ private:
                uint32_t count = 0);
     void enter(ZKValueRef widget);
     void leave(ZKValueRef widget);
-    void cancel(ZKValueRef start);
+    // Ends the press: routes OnMouseCancel from the start, or from the pressed widget when there is none.
+    void mouseCancel(ZKValueRef start);
     bool hostedBy(ZKValueRef widget, const ZKWidget& host) const;
     bool contains(ZKValueRef ancestor, ZKValueRef widget) const;
     void moveAgain(ZKValueRef child);

@@ -15,7 +15,7 @@ namespace {
 
 ZKScriptModule* moduleOf(ZKValueRef widget)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     return object && object->instance ? ZKScriptGetModuleOfInstance(object->instance) : nullptr;
 }
 
@@ -50,9 +50,9 @@ public:
     bool bind(ZKWidget& host, ZKNameRef kind, ZKValueRef state, ZKValueRef& implementation) override
     {
         ZKRef<ZKValueRef> root;
-        if (!ZKWidgetCreate(&host, kind, root))
+        if (!ZKWidgetBase::create(&host, kind, root))
             return false;
-        if (state && !ZKWidgetLoad(root, state))
+        if (state && !ZKWidgetBase::load(root, state))
             return false;
         implementation = root.release();
         return true;
@@ -61,7 +61,7 @@ public:
     void save(ZKValueRef implementation, ZKValueRef& state) override
     {
         ZKRef<ZKValueRef> saved;
-        state = ZKWidgetSave(implementation, saved) ? saved.release() : nullptr;
+        state = ZKWidgetBase::save(implementation, saved) ? saved.release() : nullptr;
     }
 
     void notify(ZKWidget& host, ZKWidgetEvent event) override
@@ -76,20 +76,23 @@ public:
         case ZKWidgetEvent::LostMouseFocus:
             return manager.widgetLostMouseFocus(host);
         case ZKWidgetEvent::LayerChanged:
-            return void(ZKWidgetDispatch(root, ZKNAME("OnLayerChanged")));
+            return void(ZKWidgetBase::dispatch(root, ZKNAME("OnLayerChanged")));
         case ZKWidgetEvent::Shown:
         case ZKWidgetEvent::Hidden: {
             ZKValueRef visible = reinterpret_cast<ZKValueRef>(event == ZKWidgetEvent::Shown ? kZKTrue : kZKFalse);
-            return void(ZKWidgetDispatch(root, ZKNAME("OnVisibilityChanged"), &visible, 1));
+            return void(ZKWidgetBase::dispatch(root, ZKNAME("OnVisibilityChanged"), &visible, 1));
         }
         case ZKWidgetEvent::GeometryChanged:
-            return void(ZKWidgetDispatch(root, ZKNAME("OnGeometryChanged")));
+            return void(ZKWidgetBase::dispatch(root, ZKNAME("OnGeometryChanged")));
         case ZKWidgetEvent::ParentPropertyChanged:
-            return void(ZKWidgetDispatchToTree(root, ZKNAME("OnParentPropertyChanged")));
+            return void(ZKWidgetBase::dispatchToTree(root, ZKNAME("OnParentPropertyChanged")));
         }
     }
 
-    void toolChanged(ZKWidget& host, ZKTool tool) override { ZKWidgetToolChanged(host.getImplementation(), tool); }
+    void toolChanged(ZKWidget& host, ZKTool tool) override
+    {
+        ZKWidgetEventManager::current().widgetToolChanged(host, tool);
+    }
 
     bool mouseMove(ZKWidget& host, int16_t x, int16_t y) override
     {
@@ -109,13 +112,15 @@ public:
         return ZKWidgetEventManager::current().contains(host, x, y);
     }
 
-    void timer(ZKWidget&, ZKValueRef widget) override
+    void timer(ZKWidget& host, ZKValueRef widget) override
     {
-        if (ZKWidgetObjectOf(widget))
-            ZKWidgetFireTimer(widget);
+        ZKWidgetEventManager::current().widgetTimer(host, widget);
     }
 
-    void paint(ZKWidget& host, ZKGContextRef context) override { ZKWidgetPaint(host.getImplementation(), context); }
+    void paint(ZKWidget& host, ZKGContextRef context) override
+    {
+        ZKWidgetEventManager::current().paintWidget(host, context);
+    }
 
     bool hasProperty(ZKWidget& host, ZKNameRef name, bool keyed, bool forWriting, ZKTypeInfoRef& type) override
     {
@@ -139,9 +144,9 @@ public:
         if (key) {
             ZKRef<ZKNameRef> accessor = accessorName(false, name);
             ZKValueRef argument = key;
-            if (!accessor || !ZKWidgetCallHandlerRaising(root, accessor, &argument, 1, answer))
+            if (!accessor || !ZKWidgetBase::callHandlerRaising(root, accessor, &argument, 1, answer))
                 return false;
-        } else if (!ZKWidgetGetProperty(root, name, answer)) {
+        } else if (!ZKWidgetBase::getProperty(root, name, answer)) {
             return false;
         }
         value = answer.release();
@@ -152,11 +157,11 @@ public:
     {
         ZKValueRef root = host.getImplementation();
         if (!key)
-            return ZKWidgetSetProperty(root, name, value);
+            return ZKWidgetBase::setProperty(root, name, value);
         ZKRef<ZKNameRef> accessor = accessorName(true, name);
         ZKValueRef arguments[] = {key, value};
         ZKRef<ZKValueRef> ignored;
-        return accessor && ZKWidgetCallHandlerRaising(root, accessor, arguments, 2, ignored);
+        return accessor && ZKWidgetBase::callHandlerRaising(root, accessor, arguments, 2, ignored);
     }
 
     bool callHandlerWithList(ZKWidget& host, ZKNameRef name, ZKProperListRef arguments) override

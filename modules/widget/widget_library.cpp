@@ -52,7 +52,7 @@ ZKValueRef current()
 
 ZKWidget* currentHost()
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(ZKWidgetCurrent());
+    ZKWidgetBase* object = ZKWidgetBase::of(ZKWidgetCurrent());
     if (!object || !object->isRoot())
         return noCurrentWidget(), nullptr;
     return object->host;
@@ -60,7 +60,7 @@ ZKWidget* currentHost()
 
 bool own(ZKValueRef widget)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (!object || !ZKWidgetCurrent() || (object->parent && object->parent != ZKWidgetCurrent()))
         return noCurrentWidget();
     return true;
@@ -68,7 +68,7 @@ bool own(ZKValueRef widget)
 
 void answerPoint(ZKValueRef widget, ZKGPoint inHost, ZKValueRef* result)
 {
-    ZKCanvasPointCreate(ZKWidgetMapFromHost(widget, inHost), *result);
+    ZKCanvasPointCreate(ZKWidgetBase::mapFromHost(widget, inHost), *result);
 }
 
 ZKGPoint cardPoint(ZKPoint point)
@@ -79,7 +79,7 @@ ZKGPoint cardPoint(ZKPoint point)
 void reframe(ZKValueRef widget, ZKGRectangle frame)
 {
     if (own(widget))
-        ZKWidgetSetFrame(widget, frame);
+        ZKWidgetBase::setFrame(widget, frame);
 }
 
 } // namespace
@@ -89,24 +89,24 @@ void reframe(ZKValueRef widget, ZKGRectangle frame)
 ZK_EXPORT void ZKWidgetExecRedrawAll()
 {
     if (ZKValueRef widget = current())
-        ZKWidgetRedraw(widget);
+        ZKWidgetBase::redraw(widget);
 }
 
 ZK_EXPORT void ZKWidgetExecScheduleTimerIn(double seconds)
 {
     if (ZKValueRef widget = current())
-        ZKWidgetScheduleTimer(widget, seconds);
+        ZKWidgetBase::scheduleTimer(widget, seconds);
 }
 
 ZK_EXPORT void ZKWidgetExecCancelTimer()
 {
     if (ZKValueRef widget = current())
-        ZKWidgetCancelTimer(widget);
+        ZKWidgetBase::cancelTimer(widget);
 }
 
 ZK_EXPORT void ZKWidgetEvalInEditMode(bool* result)
 {
-    ZKWidget* host = ZKWidgetGetHost(ZKWidgetCurrent());
+    ZKWidget* host = ZKWidgetBase::getHost(ZKWidgetCurrent());
     *result = host ? host->currentTool() != ZKTool::Browse : false;
 }
 
@@ -134,7 +134,7 @@ ZK_EXPORT ZKValueRef ZKWidgetExecSend(bool isFunction, ZKStringRef message)
 ZK_EXPORT void ZKWidgetExecPostWithArguments(ZKStringRef message, ZKProperListRef arguments)
 {
     ZKValueRef widget = current();
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (!object)
         return;
     if (object->isRoot())
@@ -163,7 +163,7 @@ ZK_EXPORT void ZKWidgetExecPost(ZKStringRef message)
 ZK_EXPORT void ZKWidgetGetMyName(ZKStringRef* result)
 {
     ZKValueRef widget = current();
-    ZKWidget* host = ZKWidgetGetHost(widget);
+    ZKWidget* host = ZKWidgetBase::getHost(widget);
     if (widget)
         *result = ZKValueRetain(ZKNameGetString(host ? host->name() : kZKEmptyName));
 }
@@ -171,7 +171,7 @@ ZK_EXPORT void ZKWidgetGetMyName(ZKStringRef* result)
 ZK_EXPORT void ZKWidgetGetMyBounds(ZKValueRef* result)
 {
     if (ZKValueRef widget = current()) {
-        ZKGRectangle frame = ZKWidgetGetFrame(widget);
+        ZKGRectangle frame = ZKWidgetBase::getFrame(widget);
         ZKCanvasRectangleCreate({0, 0, frame.width, frame.height}, *result);
     }
 }
@@ -179,38 +179,38 @@ ZK_EXPORT void ZKWidgetGetMyBounds(ZKValueRef* result)
 ZK_EXPORT void ZKWidgetGetMyRectangle(ZKValueRef* result)
 {
     if (ZKValueRef widget = current())
-        ZKCanvasRectangleCreate(ZKWidgetGetFrame(widget), *result);
+        ZKCanvasRectangleCreate(ZKWidgetBase::getFrame(widget), *result);
 }
 
 ZK_EXPORT void ZKWidgetGetMyWidth(double* result)
 {
     if (ZKValueRef widget = current())
-        *result = ZKWidgetGetFrame(widget).width;
+        *result = ZKWidgetBase::getFrame(widget).width;
 }
 
 ZK_EXPORT void ZKWidgetGetMyHeight(double* result)
 {
     if (ZKValueRef widget = current())
-        *result = ZKWidgetGetFrame(widget).height;
+        *result = ZKWidgetBase::getFrame(widget).height;
 }
 
 ZK_EXPORT void ZKWidgetGetMyEnabled(bool* result)
 {
     if (ZKValueRef widget = current())
-        *result = !ZKWidgetIsDisabled(widget);
+        *result = !ZKWidgetBase::isDisabled(widget);
 }
 
 ZK_EXPORT void ZKWidgetGetMyDisabled(bool* result)
 {
     if (ZKValueRef widget = current())
-        *result = ZKWidgetIsDisabled(widget);
+        *result = ZKWidgetBase::isDisabled(widget);
 }
 
 // A child has no font of its own, and answers none.
 ZK_EXPORT void ZKWidgetGetMyFont(ZKValueRef* result)
 {
     ZKValueRef widget = current();
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (!object || !object->isRoot())
         return;
     if (ZKFont* font = object->host->font())
@@ -221,7 +221,7 @@ ZK_EXPORT void ZKWidgetGetMyFont(ZKValueRef* result)
 ZK_EXPORT void ZKWidgetGetMyPaint(int32_t slot, ZKValueRef* result)
 {
     ZKValueRef widget = current();
-    ZKWidget* host = ZKWidgetGetHost(widget);
+    ZKWidget* host = ZKWidgetBase::getHost(widget);
     if (!widget)
         return;
     ZKRef<ZKValueRef> color;
@@ -242,7 +242,7 @@ ZK_EXPORT void ZKWidgetGetMyPaint(int32_t slot, ZKValueRef* result)
 
 ZK_EXPORT void ZKWidgetEvalMyChildren(ZKProperListRef* result)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(current());
+    ZKWidgetBase* object = ZKWidgetBase::of(current());
     if (!object)
         return;
     std::vector<ZKValueRef> children;
@@ -255,7 +255,7 @@ ZK_EXPORT void ZKWidgetEvalTheTarget(ZKValueRef* result)
 {
     if (!current())
         return;
-    ZKValueRef target = ZKWidgetEventManager::current().target();
+    ZKValueRef target = ZKWidgetEventManager::current().getTarget();
     if (target && target != kZKNull)
         *result = ZKValueRetain(target);
 }
@@ -318,14 +318,14 @@ ZK_EXPORT void ZKWidgetEvalANewWidget(ZKStringRef kind, ZKValueRef* result)
 {
     ZKRef<ZKNameRef> name;
     ZKRef<ZKValueRef> child;
-    if (ZKNameCreate(kind, name.out()) && ZKWidgetCreate(nullptr, name, child))
+    if (ZKNameCreate(kind, name.out()) && ZKWidgetBase::create(nullptr, name, child))
         *result = child.release();
 }
 
 ZK_EXPORT void ZKWidgetExecPlaceWidgetAt(ZKValueRef child, bool atBottom)
 {
     if (ZKValueRef widget = current())
-        ZKWidgetPlaceChild(widget, child, nullptr, atBottom);
+        ZKWidgetBase::placeChild(widget, child, nullptr, atBottom);
 }
 
 ZK_EXPORT void ZKWidgetExecPlaceWidget(ZKValueRef child)
@@ -336,13 +336,13 @@ ZK_EXPORT void ZKWidgetExecPlaceWidget(ZKValueRef child)
 ZK_EXPORT void ZKWidgetExecPlaceWidgetRelative(ZKValueRef child, bool below, ZKValueRef other)
 {
     if (ZKValueRef widget = current())
-        ZKWidgetPlaceChild(widget, child, other, below);
+        ZKWidgetBase::placeChild(widget, child, other, below);
 }
 
 ZK_EXPORT void ZKWidgetExecUnplaceWidget(ZKValueRef child)
 {
     if (ZKValueRef widget = current())
-        ZKWidgetUnplaceChild(widget, child);
+        ZKWidgetBase::unplaceChild(widget, child);
 }
 
 // Other widgets
@@ -351,7 +351,7 @@ ZK_EXPORT void ZKWidgetGetPropertyOfWidget(ZKStringRef property, ZKValueRef widg
 {
     ZKRef<ZKNameRef> name;
     ZKRef<ZKValueRef> value;
-    if (own(widget) && ZKNameCreate(property, name.out()) && ZKWidgetGetProperty(widget, name, value))
+    if (own(widget) && ZKNameCreate(property, name.out()) && ZKWidgetBase::getProperty(widget, name, value))
         *result = value.release();
 }
 
@@ -359,13 +359,13 @@ ZK_EXPORT void ZKWidgetSetPropertyOfWidget(ZKValueRef value, ZKStringRef propert
 {
     ZKRef<ZKNameRef> name;
     if (own(widget) && ZKNameCreate(property, name.out()))
-        ZKWidgetSetProperty(widget, name, value);
+        ZKWidgetBase::setProperty(widget, name, value);
 }
 
 ZK_EXPORT void ZKWidgetGetRectangleOfWidget(ZKValueRef widget, ZKValueRef* result)
 {
     if (own(widget))
-        ZKCanvasRectangleCreate(ZKWidgetGetFrame(widget), *result);
+        ZKCanvasRectangleCreate(ZKWidgetBase::getFrame(widget), *result);
 }
 
 ZK_EXPORT void ZKWidgetSetRectangleOfWidget(ZKValueRef rectangle, ZKValueRef widget)
@@ -378,19 +378,19 @@ ZK_EXPORT void ZKWidgetSetRectangleOfWidget(ZKValueRef rectangle, ZKValueRef wid
 ZK_EXPORT void ZKWidgetGetWidthOfWidget(ZKValueRef widget, double* result)
 {
     if (own(widget))
-        *result = ZKWidgetGetFrame(widget).width;
+        *result = ZKWidgetBase::getFrame(widget).width;
 }
 
 ZK_EXPORT void ZKWidgetGetHeightOfWidget(ZKValueRef widget, double* result)
 {
     if (own(widget))
-        *result = ZKWidgetGetFrame(widget).height;
+        *result = ZKWidgetBase::getFrame(widget).height;
 }
 
 // Width and height keep the centre where it is.
 ZK_EXPORT void ZKWidgetSetWidthOfWidget(double width, ZKValueRef widget)
 {
-    ZKGRectangle frame = ZKWidgetGetFrame(widget);
+    ZKGRectangle frame = ZKWidgetBase::getFrame(widget);
     frame.x = float(frame.x + frame.width * kHalf - width * kHalf);
     frame.width = float(width);
     reframe(widget, frame);
@@ -398,7 +398,7 @@ ZK_EXPORT void ZKWidgetSetWidthOfWidget(double width, ZKValueRef widget)
 
 ZK_EXPORT void ZKWidgetSetHeightOfWidget(double height, ZKValueRef widget)
 {
-    ZKGRectangle frame = ZKWidgetGetFrame(widget);
+    ZKGRectangle frame = ZKWidgetBase::getFrame(widget);
     frame.y = float(frame.y + frame.height * kHalf - height * kHalf);
     frame.height = float(height);
     reframe(widget, frame);
@@ -408,7 +408,7 @@ ZK_EXPORT void ZKWidgetGetLocationOfWidget(ZKValueRef widget, ZKValueRef* result
 {
     if (!own(widget))
         return;
-    ZKGRectangle frame = ZKWidgetGetFrame(widget);
+    ZKGRectangle frame = ZKWidgetBase::getFrame(widget);
     ZKCanvasPointCreate({float(frame.x + frame.width * kHalf), float(frame.y + frame.height * kHalf)}, *result);
 }
 
@@ -416,7 +416,7 @@ ZK_EXPORT void ZKWidgetSetLocationOfWidget(ZKValueRef point, ZKValueRef widget)
 {
     if (!ZKCanvasValueIs(point, ZKCanvasType::Point))
         return void(ZKCanvasThrowWrongType(ZKCanvasType::Point));
-    ZKGRectangle frame = ZKWidgetGetFrame(widget);
+    ZKGRectangle frame = ZKWidgetBase::getFrame(widget);
     ZKGPoint centre = ZKCanvasPointOf(point);
     frame.x = float(centre.x - frame.width * kHalf);
     frame.y = float(centre.y - frame.height * kHalf);
@@ -426,22 +426,22 @@ ZK_EXPORT void ZKWidgetSetLocationOfWidget(ZKValueRef point, ZKValueRef widget)
 ZK_EXPORT void ZKWidgetGetEnabledOfWidget(ZKValueRef widget, bool* result)
 {
     if (own(widget))
-        *result = !ZKWidgetIsDisabled(widget);
+        *result = !ZKWidgetBase::isDisabled(widget);
 }
 
 ZK_EXPORT void ZKWidgetGetDisabledOfWidget(ZKValueRef widget, bool* result)
 {
     if (own(widget))
-        *result = ZKWidgetIsDisabled(widget);
+        *result = ZKWidgetBase::isDisabled(widget);
 }
 
 ZK_EXPORT void ZKWidgetSetDisabledOfWidget(bool disabled, ZKValueRef widget)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (!own(widget) || object->isRoot() || object->disabled == disabled)
         return;
     object->disabled = disabled;
-    ZKWidgetDispatchToTree(widget, ZKNAME("OnParentPropertyChanged"));
+    ZKWidgetBase::dispatchToTree(widget, ZKNAME("OnParentPropertyChanged"));
 }
 
 ZK_EXPORT void ZKWidgetSetEnabledOfWidget(bool enabled, ZKValueRef widget)
@@ -451,7 +451,7 @@ ZK_EXPORT void ZKWidgetSetEnabledOfWidget(bool enabled, ZKValueRef widget)
 
 ZK_EXPORT void ZKWidgetGetAnnotationOfWidget(ZKStringRef name, ZKValueRef widget, ZKValueRef* result)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     ZKRef<ZKNameRef> key;
     ZKValueRef value = nullptr;
     if (own(widget) && object->annotations && ZKNameCreate(name, key.out()) &&
@@ -461,7 +461,7 @@ ZK_EXPORT void ZKWidgetGetAnnotationOfWidget(ZKStringRef name, ZKValueRef widget
 
 ZK_EXPORT void ZKWidgetSetAnnotationOfWidget(ZKValueRef value, ZKStringRef name, ZKValueRef widget)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     ZKRef<ZKNameRef> key;
     if (!own(widget) || !ZKNameCreate(name, key.out()))
         return;
@@ -476,16 +476,16 @@ namespace {
 
 ZKWidget* hostOf(ZKValueRef widget)
 {
-    return own(widget) ? ZKWidgetGetHost(widget) : nullptr;
+    return own(widget) ? ZKWidgetBase::getHost(widget) : nullptr;
 }
 
 ZKWidget* myHost()
 {
     ZKValueRef widget = current();
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (object && object->parent && object->parent != ZKWidgetCurrent())
         return noCurrentWidget(), nullptr;
-    return ZKWidgetGetHost(widget);
+    return ZKWidgetBase::getHost(widget);
 }
 
 void setLayer(ZKWidget* host, void* view)
@@ -571,7 +571,7 @@ namespace {
 // A point of the current widget's as a point of the card, each coordinate held to what a card can have.
 ZKPoint cardPointOf(ZKValueRef widget, ZKValueRef location)
 {
-    ZKGPoint point = ZKWidgetMapToHost(widget, ZKCanvasPointOf(location));
+    ZKGPoint point = ZKWidgetBase::mapToHost(widget, ZKCanvasPointOf(location));
     auto clamp = [](float value) { return int16_t(std::clamp(value, float(INT16_MIN), float(INT16_MAX))); };
     return {clamp(point.x), clamp(point.y)};
 }
@@ -580,7 +580,7 @@ ZKPoint cardPointOf(ZKValueRef widget, ZKValueRef location)
 ZKPopupWidgetStack* ownPopup()
 {
     ZKPopupWidgetStack* popup = ZKPopupWidgetStack::running();
-    ZKWidget* host = ZKWidgetGetHost(ZKWidgetCurrent());
+    ZKWidget* host = ZKWidgetBase::getHost(ZKWidgetCurrent());
     return popup && host && host == popup->widget() ? popup : nullptr;
 }
 

@@ -29,24 +29,24 @@ struct WidgetState {
 };
 ZK_GLOBAL WidgetState gWidgets;
 
-ZKWidgetObject*& payload(ZKValueRef value)
+ZKWidgetBase*& payload(ZKValueRef value)
 {
-    return *static_cast<ZKWidgetObject**>(ZKValueGetExtraBytesPtr(value));
+    return *static_cast<ZKWidgetBase**>(ZKValueGetExtraBytesPtr(value));
 }
 
-void cancelPendingTimer(ZKValueRef widget, ZKWidgetObject& object);
+void cancelPendingTimer(ZKValueRef widget, ZKWidgetBase& object);
 
 void destroyWidget(ZKValueRef value)
 {
-    ZKWidgetObject* object = payload(value);
+    ZKWidgetBase* object = payload(value);
     if (object && object->instance) {
         cancelPendingTimer(value, *object);
         for (ZKRef<ZKValueRef>& child : object->children)
-            ZKWidgetObjectOf(child)->parent = nullptr;
+            ZKWidgetBase::of(child)->parent = nullptr;
         object->children.clear();
         ZKRef<ZKValueRef> ignored;
         // OnDestroy's failure has no one to go to.
-        ZKWidgetCallHandler(value, ZKNAME("OnDestroy"), nullptr, 0, &ignored);
+        ZKWidgetBase::callHandler(value, ZKNAME("OnDestroy"), nullptr, 0, &ignored);
         ZKErrorReset();
         ZKScriptReleaseInstance(object->instance);
     }
@@ -88,12 +88,12 @@ private:
 
 bool call(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count, ZKRef<ZKValueRef>* result)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (!object || !object->instance)
         return true;
     ZKRef<ZKValueRef> widgetRef = ZKRef<ZKValueRef>::retain(widget);
     ScopedCurrent current(widget);
-    ZKObjectPin pin(ZKWidgetGetHost(widget));
+    ZKObjectPin pin(ZKWidgetBase::getHost(widget));
     ZKRef<ZKValueRef> answer;
     if (!ZKScriptCallHandlerOfInstanceIfFound(object->instance, name, arguments, count, answer.out()))
         return false;
@@ -102,9 +102,9 @@ bool call(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t cou
     return true;
 }
 
-void cancelPendingTimer(ZKValueRef widget, ZKWidgetObject& object)
+void cancelPendingTimer(ZKValueRef widget, ZKWidgetBase& object)
 {
-    ZKWidget* host = ZKWidgetGetHost(widget);
+    ZKWidget* host = ZKWidgetBase::getHost(widget);
     if (!(object.flags & kZKWidgetTimerPending) || !host || !host->isOpen())
         return;
     gZKDisplay->cancelMessages(host, kZKNameInternal, widget);
@@ -134,7 +134,7 @@ void ZKWidgetTypesRelease()
     ZKValueRelease(reinterpret_cast<ZKValueRef>(std::exchange(gWidgets.type, nullptr)));
 }
 
-ZKWidgetObject* ZKWidgetObjectOf(ZKValueRef widget)
+ZKWidgetBase* ZKWidgetBase::of(ZKValueRef widget)
 {
     if (!widget || !gWidgets.type || ZKValueGetTypeInfo(widget) != gWidgets.type)
         return nullptr;
@@ -146,7 +146,7 @@ ZKValueRef ZKWidgetCurrent()
     return gWidgets.current;
 }
 
-bool ZKWidgetCreate(ZKWidget* host, ZKNameRef kind, ZKRef<ZKValueRef>& result)
+bool ZKWidgetBase::create(ZKWidget* host, ZKNameRef kind, ZKRef<ZKValueRef>& result)
 {
     ZKScriptModule* module = nullptr;
     if (!kind || !ZKScriptLookupModule(kind, module))
@@ -156,14 +156,14 @@ bool ZKWidgetCreate(ZKWidget* host, ZKNameRef kind, ZKRef<ZKValueRef>& result)
     if (!ZKScriptEnsureModuleIsUsable(module))
         return false;
     ZKRef<ZKValueRef> widget;
-    if (!ZKValueCreateCustom(gWidgets.type, sizeof(ZKWidgetObject*), widget.out()))
+    if (!ZKValueCreateCustom(gWidgets.type, sizeof(ZKWidgetBase*), widget.out()))
         return false;
-    auto* object = new ZKWidgetObject;
+    auto* object = new ZKWidgetBase;
     object->host = host;
     payload(widget) = object;
     if (!ZKScriptCreateInstanceOfModule(module, object->instance))
         return false;
-    if (!ZKWidgetCallHandler(widget, ZKNAME("OnCreate"), nullptr, 0)) {
+    if (!ZKWidgetBase::callHandler(widget, ZKNAME("OnCreate"), nullptr, 0)) {
         ZKScriptReleaseInstance(std::exchange(object->instance, nullptr));
         return false;
     }
@@ -171,24 +171,24 @@ bool ZKWidgetCreate(ZKWidget* host, ZKNameRef kind, ZKRef<ZKValueRef>& result)
     return true;
 }
 
-ZKWidget* ZKWidgetGetHost(ZKValueRef widget)
+ZKWidget* ZKWidgetBase::getHost(ZKValueRef widget)
 {
-    for (ZKWidgetObject* object = ZKWidgetObjectOf(widget); object; object = ZKWidgetObjectOf(object->parent)) {
+    for (ZKWidgetBase* object = ZKWidgetBase::of(widget); object; object = ZKWidgetBase::of(object->parent)) {
         if (object->host)
             return object->host;
     }
     return nullptr;
 }
 
-ZKValueRef ZKWidgetGetParent(ZKValueRef widget)
+ZKValueRef ZKWidgetBase::getParent(ZKValueRef widget)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     return object ? object->parent : nullptr;
 }
 
-ZKGRectangle ZKWidgetGetFrame(ZKValueRef widget)
+ZKGRectangle ZKWidgetBase::getFrame(ZKValueRef widget)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (!object)
         return {};
     if (!object->host)
@@ -197,56 +197,56 @@ ZKGRectangle ZKWidgetGetFrame(ZKValueRef widget)
     return {float(rect.x), float(rect.y), float(rect.width), float(rect.height)};
 }
 
-bool ZKWidgetIsDisabled(ZKValueRef widget)
+bool ZKWidgetBase::isDisabled(ZKValueRef widget)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     return object && (object->host ? object->host->isDisabled() : object->disabled);
 }
 
-bool ZKWidgetCallHandler(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
-                         ZKRef<ZKValueRef>* result)
+bool ZKWidgetBase::callHandler(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
+                               ZKRef<ZKValueRef>* result)
 {
     ZKScopedScriptAccessLock locked;
     if (call(widget, name, arguments, count, result))
         return true;
-    if (ZKWidget* host = ZKWidgetGetHost(widget))
+    if (ZKWidget* host = ZKWidgetBase::getHost(widget))
         reportToHost(*host);
     else
         ZKErrorReset();
     return false;
 }
 
-bool ZKWidgetCallHandlerRaising(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
-                                ZKRef<ZKValueRef>& result)
+bool ZKWidgetBase::callHandlerRaising(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
+                                      ZKRef<ZKValueRef>& result)
 {
     ZKScopedScriptAccessLock locked;
     return call(widget, name, arguments, count, &result);
 }
 
-bool ZKWidgetGetProperty(ZKValueRef widget, ZKNameRef name, ZKRef<ZKValueRef>& value)
+bool ZKWidgetBase::getProperty(ZKValueRef widget, ZKNameRef name, ZKRef<ZKValueRef>& value)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (!object || !object->instance)
         return ZKErrorThrowGeneric(nullptr);
     ScopedCurrent current(widget);
-    ZKObjectPin pin(ZKWidgetGetHost(widget));
+    ZKObjectPin pin(ZKWidgetBase::getHost(widget));
     return ZKScriptGetPropertyOfInstance(object->instance, name, value.out());
 }
 
-bool ZKWidgetSetProperty(ZKValueRef widget, ZKNameRef name, ZKValueRef value)
+bool ZKWidgetBase::setProperty(ZKValueRef widget, ZKNameRef name, ZKValueRef value)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (!object || !object->instance)
         return ZKErrorThrowGeneric(nullptr);
     ScopedCurrent current(widget);
-    ZKObjectPin pin(ZKWidgetGetHost(widget));
+    ZKObjectPin pin(ZKWidgetBase::getHost(widget));
     return ZKScriptSetPropertyOfInstance(object->instance, name, value);
 }
 
-bool ZKWidgetDispatch(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
-                      ZKRef<ZKValueRef>* result)
+bool ZKWidgetBase::dispatch(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
+                            ZKRef<ZKValueRef>* result)
 {
-    ZKWidget* host = ZKWidgetGetHost(widget);
+    ZKWidget* host = ZKWidgetBase::getHost(widget);
     if (!host) {
         ZKScopedScriptAccessLock locked;
         return call(widget, name, arguments, count, result);
@@ -264,16 +264,16 @@ bool ZKWidgetDispatch(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, 
     return succeeded;
 }
 
-bool ZKWidgetDispatchToTree(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count)
+bool ZKWidgetBase::dispatchToTree(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count)
 {
     ZKRef<ZKValueRef> pinned = ZKRef<ZKValueRef>::retain(widget);
-    bool succeeded = ZKWidgetDispatch(widget, name, arguments, count);
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    bool succeeded = ZKWidgetBase::dispatch(widget, name, arguments, count);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (!object)
         return succeeded;
     std::vector<ZKRef<ZKValueRef>> children = object->children;
     for (ZKRef<ZKValueRef>& child : children)
-        succeeded = ZKWidgetDispatchToTree(child, name, arguments, count) && succeeded;
+        succeeded = ZKWidgetBase::dispatchToTree(child, name, arguments, count) && succeeded;
     return succeeded;
 }
 
@@ -285,20 +285,20 @@ bool ZKWidgetCallHandlerWithList(ZKValueRef widget, ZKNameRef name, ZKProperList
     std::vector<ZKValueRef> slots;
     for (ZKRef<ZKValueRef>& copy : copies)
         slots.push_back(copy.get());
-    return ZKWidgetDispatch(widget, name, slots.data(), uint32_t(slots.size()));
+    return ZKWidgetBase::dispatch(widget, name, slots.data(), uint32_t(slots.size()));
 }
 
-bool ZKWidgetLoad(ZKValueRef widget, ZKValueRef state)
+bool ZKWidgetBase::load(ZKValueRef widget, ZKValueRef state)
 {
     ZKValueRef argument = state;
-    return ZKWidgetCallHandler(widget, ZKNAME("OnLoad"), &argument, 1);
+    return ZKWidgetBase::callHandler(widget, ZKNAME("OnLoad"), &argument, 1);
 }
 
-bool ZKWidgetSave(ZKValueRef widget, ZKRef<ZKValueRef>& state)
+bool ZKWidgetBase::save(ZKValueRef widget, ZKRef<ZKValueRef>& state)
 {
     // The handler's out parameter replaces the slot with its own reference.
     ZKValueRef slot = ZKValueRetain(kZKNull);
-    bool succeeded = ZKWidgetCallHandler(widget, ZKNAME("OnSave"), &slot, 1);
+    bool succeeded = ZKWidgetBase::callHandler(widget, ZKNAME("OnSave"), &slot, 1);
     ZKRef<ZKValueRef> answer = ZKRef<ZKValueRef>::adopt(slot);
     if (!succeeded)
         return false;
@@ -306,28 +306,28 @@ bool ZKWidgetSave(ZKValueRef widget, ZKRef<ZKValueRef>& state)
     return true;
 }
 
-bool ZKWidgetOpen(ZKValueRef widget)
+bool ZKWidgetBase::open(ZKValueRef widget)
 {
-    return ZKWidgetDispatchToTree(widget, ZKNAME("OnOpen")) && ZKWidgetDispatch(widget, ZKNAME("OnAttach"));
+    return ZKWidgetBase::dispatchToTree(widget, ZKNAME("OnOpen")) && ZKWidgetBase::dispatch(widget, ZKNAME("OnAttach"));
 }
 
-bool ZKWidgetClose(ZKValueRef widget)
+bool ZKWidgetBase::close(ZKValueRef widget)
 {
     ZKRef<ZKValueRef> pinned = ZKRef<ZKValueRef>::retain(widget);
-    if (!ZKWidgetDispatch(widget, ZKNAME("OnDetach")))
+    if (!ZKWidgetBase::dispatch(widget, ZKNAME("OnDetach")))
         return false;
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     bool succeeded = true;
     std::vector<ZKRef<ZKValueRef>> children = object->children;
     for (auto child = children.rbegin(); child != children.rend(); ++child)
-        succeeded = ZKWidgetClose(*child) && succeeded;
-    succeeded = ZKWidgetDispatch(widget, ZKNAME("OnClose")) && succeeded;
+        succeeded = ZKWidgetBase::close(*child) && succeeded;
+    succeeded = ZKWidgetBase::dispatch(widget, ZKNAME("OnClose")) && succeeded;
     cancelPendingTimer(widget, *object);
     return succeeded;
 }
 
-void ZKWidgetCancelTimer(ZKValueRef widget)
+void ZKWidgetBase::cancelTimer(ZKValueRef widget)
 {
-    if (ZKWidgetObject* object = ZKWidgetObjectOf(widget))
+    if (ZKWidgetBase* object = ZKWidgetBase::of(widget))
         cancelPendingTimer(widget, *object);
 }

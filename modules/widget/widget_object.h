@@ -20,7 +20,8 @@ enum ZKWidgetObjectFlag : uint8_t {
     kZKWidgetTimerDeferred = 1 << 1,
 };
 
-struct ZKWidgetObject {
+// A widget: a root when it has a host, a child otherwise.
+struct ZKWidgetBase {
     ZKScriptInstance* instance = nullptr;    ///< Owned.
     std::vector<ZKRef<ZKValueRef>> children; ///< In painting order: the first lies lowest.
     ZKRef<ZKArrayRef> annotations;
@@ -34,63 +35,62 @@ struct ZKWidgetObject {
     bool disabled = false;
 
     bool isRoot() const { return host != nullptr; }
+
+    // What follows works on widget values: the object of a value of the widget type, the handlers of its module, its
+    // place in the tree, its painting and its timers.
+    /// The object of a widget value, or null for a value of another type.
+    static ZKWidgetBase* of(ZKValueRef widget);
+    /// A root for a control, or a child, made from the module named `kind` with OnCreate run. False releases it.
+    static bool create(ZKWidget* host, ZKNameRef kind, ZKRef<ZKValueRef>& result);
+    // The control of the widget or of its nearest ancestor that has one; null for an unplaced child.
+    static ZKWidget* getHost(ZKValueRef widget);
+    static ZKValueRef getParent(ZKValueRef widget);
+    // In the parent's coordinates; a root's is its control's rectangle on the card.
+    static ZKGRectangle getFrame(ZKValueRef widget);
+    static bool isDisabled(ZKValueRef widget);
+    // Handler calls. Arguments are borrowed; `result` receives a new reference. A missing handler answers success.
+    // Plain calls keep scripts away from the engine and report a failure to the host's errorDialog; dispatches make the
+    // host the target, and leave a failure pending when there is no host.
+    static bool callHandler(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
+                            ZKRef<ZKValueRef>* result = nullptr);
+    static bool dispatch(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments = nullptr, uint32_t count = 0,
+                         ZKRef<ZKValueRef>* result = nullptr);
+    /// The widget, then its descendants in pre-order; true only when every call succeeded.
+    static bool dispatchToTree(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments = nullptr, uint32_t count = 0);
+    /// A plain call whose failure stays pending for the caller, as property accessors need.
+    static bool callHandlerRaising(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
+                                   ZKRef<ZKValueRef>& result);
+    // Exported properties of the widget's module; a failure stays pending.
+    static bool getProperty(ZKValueRef widget, ZKNameRef name, ZKRef<ZKValueRef>& value);
+    static bool setProperty(ZKValueRef widget, ZKNameRef name, ZKValueRef value);
+    static bool load(ZKValueRef widget, ZKValueRef state);
+    /// OnSave's out parameter; null when it sets none.
+    static bool save(ZKValueRef widget, ZKRef<ZKValueRef>& state);
+    static bool open(ZKValueRef widget);
+    static bool close(ZKValueRef widget);
+    // The tree.
+    static bool placeChild(ZKValueRef parent, ZKValueRef child, ZKValueRef relative, bool before);
+    static bool unplaceChild(ZKValueRef parent, ZKValueRef child);
+    /// The deepest widget containing the point, given in the widget's parent's coordinates; borrowed, or null.
+    static ZKValueRef hitTest(ZKValueRef widget, ZKGPoint point);
+    static ZKGPoint mapToHost(ZKValueRef widget, ZKGPoint point);
+    static ZKGPoint mapFromHost(ZKValueRef widget, ZKGPoint point);
+    static bool paint(ZKValueRef widget, ZKGContextRef context);
+    static void redraw(ZKValueRef widget);
+    static bool setFrame(ZKValueRef widget, const ZKGRectangle& frame);
+    // Timers: the message "internal" for the host, with the widget as its parameter.
+    static void scheduleTimer(ZKValueRef widget, double seconds);
+    static void cancelTimer(ZKValueRef widget);
+    static bool fireTimer(ZKValueRef widget);
+    static bool toolChanged(ZKValueRef widget, ZKTool tool);
 };
 
 ZKTypeInfoRef ZKWidgetTypeInfo();
 bool ZKWidgetTypesCreate();
 void ZKWidgetTypesRelease();
 
-/// The object of a widget value, or null for a value of another type.
-ZKWidgetObject* ZKWidgetObjectOf(ZKValueRef widget);
-/// A root for a control, or a child, made from the module named `kind` with OnCreate run. False releases it.
-bool ZKWidgetCreate(ZKWidget* host, ZKNameRef kind, ZKRef<ZKValueRef>& result);
-
-// The control of the widget or of its nearest ancestor that has one; null for an unplaced child.
-ZKWidget* ZKWidgetGetHost(ZKValueRef widget);
-ZKValueRef ZKWidgetGetParent(ZKValueRef widget);
-// In the parent's coordinates; a root's is its control's rectangle on the card.
-ZKGRectangle ZKWidgetGetFrame(ZKValueRef widget);
-bool ZKWidgetIsDisabled(ZKValueRef widget);
-
 /// The widget whose handler is running, or null; borrowed.
 ZKValueRef ZKWidgetCurrent();
 
-// Handler calls. Arguments are borrowed; `result` receives a new reference. A missing handler answers success.
-// Plain calls keep scripts away from the engine and report a failure to the host's errorDialog; dispatches make the
-// host the target, and leave a failure pending when there is no host.
-bool ZKWidgetCallHandler(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
-                         ZKRef<ZKValueRef>* result = nullptr);
-bool ZKWidgetDispatch(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments = nullptr, uint32_t count = 0,
-                      ZKRef<ZKValueRef>* result = nullptr);
-/// The widget, then its descendants in pre-order; true only when every call succeeded.
-bool ZKWidgetDispatchToTree(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments = nullptr, uint32_t count = 0);
-/// A plain call whose failure stays pending for the caller, as property accessors need.
-bool ZKWidgetCallHandlerRaising(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
-                                ZKRef<ZKValueRef>& result);
-// Exported properties of the widget's module; a failure stays pending.
-bool ZKWidgetGetProperty(ZKValueRef widget, ZKNameRef name, ZKRef<ZKValueRef>& value);
-bool ZKWidgetSetProperty(ZKValueRef widget, ZKNameRef name, ZKValueRef value);
+/// Dispatches the handler with the list's elements as its arguments.
 ZK_EXPORT bool ZKWidgetCallHandlerWithList(ZKValueRef widget, ZKNameRef name, ZKProperListRef arguments);
-
-bool ZKWidgetLoad(ZKValueRef widget, ZKValueRef state);
-/// OnSave's out parameter; null when it sets none.
-bool ZKWidgetSave(ZKValueRef widget, ZKRef<ZKValueRef>& state);
-bool ZKWidgetOpen(ZKValueRef widget);
-bool ZKWidgetClose(ZKValueRef widget);
-
-// The tree.
-bool ZKWidgetPlaceChild(ZKValueRef parent, ZKValueRef child, ZKValueRef relative, bool before);
-bool ZKWidgetUnplaceChild(ZKValueRef parent, ZKValueRef child);
-/// The deepest widget containing the point, given in the widget's parent's coordinates; borrowed, or null.
-ZKValueRef ZKWidgetHitTest(ZKValueRef widget, ZKGPoint point);
-ZKGPoint ZKWidgetMapToHost(ZKValueRef widget, ZKGPoint point);
-ZKGPoint ZKWidgetMapFromHost(ZKValueRef widget, ZKGPoint point);
-bool ZKWidgetPaint(ZKValueRef widget, ZKGContextRef context);
-void ZKWidgetRedraw(ZKValueRef widget);
-bool ZKWidgetSetFrame(ZKValueRef widget, const ZKGRectangle& frame);
-
-// Timers: the message "internal" for the host, with the widget as its parameter.
-void ZKWidgetScheduleTimer(ZKValueRef widget, double seconds);
-void ZKWidgetCancelTimer(ZKValueRef widget);
-bool ZKWidgetFireTimer(ZKValueRef widget);
-bool ZKWidgetToolChanged(ZKValueRef widget, ZKTool tool);

@@ -28,7 +28,7 @@ Children::iterator find(Children& children, ZKValueRef child)
 
 bool hostIsOpen(ZKValueRef widget)
 {
-    ZKWidget* host = ZKWidgetGetHost(widget);
+    ZKWidget* host = ZKWidgetBase::getHost(widget);
     return host && host->isOpen();
 }
 
@@ -57,7 +57,7 @@ bool targetIndex(Children& children, ZKValueRef relative, bool before, size_t& i
 // the others when it can be; without a window, as under -ui, the widget draws as any other.
 bool paintSelf(ZKValueRef widget, ZKGContextRef context)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     ZKWidget* host = object && object->isRoot() ? object->host : nullptr;
     ZKNativeLayer* layer = host ? host->getNativeLayer() : nullptr;
     ZKStack* stack = host ? host->getStack() : nullptr;
@@ -68,15 +68,15 @@ bool paintSelf(ZKValueRef widget, ZKGContextRef context)
         if (layer->canRenderToContext() && layer->paint(context))
             return true;
     }
-    return ZKWidgetCallHandler(widget, ZKNAME("OnPaint"), nullptr, 0);
+    return ZKWidgetBase::callHandler(widget, ZKNAME("OnPaint"), nullptr, 0);
 }
 
 } // namespace
 
-bool ZKWidgetPlaceChild(ZKValueRef parent, ZKValueRef child, ZKValueRef relative, bool before)
+bool ZKWidgetBase::placeChild(ZKValueRef parent, ZKValueRef child, ZKValueRef relative, bool before)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(parent);
-    ZKWidgetObject* placed = ZKWidgetObjectOf(child);
+    ZKWidgetBase* object = ZKWidgetBase::of(parent);
+    ZKWidgetBase* placed = ZKWidgetBase::of(child);
     if (!object || !placed || placed->isRoot())
         return ZKErrorThrowGeneric(nullptr);
     size_t index = 0;
@@ -97,68 +97,68 @@ bool ZKWidgetPlaceChild(ZKValueRef parent, ZKValueRef child, ZKValueRef relative
     object->children.insert(object->children.begin() + std::ptrdiff_t(index), pinned);
     placed->parent = parent;
     if (hostIsOpen(parent))
-        ZKWidgetOpen(child);
+        ZKWidgetBase::open(child);
     ZKWidgetEventManager::current().widgetPlaced(child);
-    ZKWidgetRedraw(child);
+    ZKWidgetBase::redraw(child);
     return true;
 }
 
-bool ZKWidgetUnplaceChild(ZKValueRef parent, ZKValueRef child)
+bool ZKWidgetBase::unplaceChild(ZKValueRef parent, ZKValueRef child)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(parent);
+    ZKWidgetBase* object = ZKWidgetBase::of(parent);
     if (!object || find(object->children, child) == object->children.end())
         return fail("Widget is not a child of this widget");
     ZKRef<ZKValueRef> pinned = ZKRef<ZKValueRef>::retain(child);
     if (hostIsOpen(parent))
-        ZKWidgetClose(child);
+        ZKWidgetBase::close(child);
     auto found = find(object->children, child);
     if (found != object->children.end())
         object->children.erase(found);
     ZKWidgetEventManager::current().widgetUnplaced(child);
-    ZKWidgetRedraw(child);
-    if (ZKWidgetObject* removed = ZKWidgetObjectOf(child))
+    ZKWidgetBase::redraw(child);
+    if (ZKWidgetBase* removed = ZKWidgetBase::of(child))
         removed->parent = nullptr;
     return true;
 }
 
-ZKValueRef ZKWidgetHitTest(ZKValueRef widget, ZKGPoint point)
+ZKValueRef ZKWidgetBase::hitTest(ZKValueRef widget, ZKGPoint point)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (!object)
         return nullptr;
-    ZKGRectangle frame = ZKWidgetGetFrame(widget);
+    ZKGRectangle frame = ZKWidgetBase::getFrame(widget);
     if (point.x < frame.x || point.x >= frame.x + frame.width || point.y < frame.y || point.y >= frame.y + frame.height)
         return nullptr;
     ZKGPoint inner = {point.x - frame.x, point.y - frame.y};
     for (auto child = object->children.rbegin(); child != object->children.rend(); ++child) {
-        if (ZKValueRef hit = ZKWidgetHitTest(*child, inner))
+        if (ZKValueRef hit = ZKWidgetBase::hitTest(*child, inner))
             return hit;
     }
     return widget;
 }
 
-ZKGPoint ZKWidgetMapToHost(ZKValueRef widget, ZKGPoint point)
+ZKGPoint ZKWidgetBase::mapToHost(ZKValueRef widget, ZKGPoint point)
 {
-    for (ZKValueRef each = widget; ZKWidgetObjectOf(each); each = ZKWidgetGetParent(each)) {
-        ZKGRectangle frame = ZKWidgetGetFrame(each);
+    for (ZKValueRef each = widget; ZKWidgetBase::of(each); each = ZKWidgetBase::getParent(each)) {
+        ZKGRectangle frame = ZKWidgetBase::getFrame(each);
         point = {point.x + frame.x, point.y + frame.y};
     }
     return point;
 }
 
-ZKGPoint ZKWidgetMapFromHost(ZKValueRef widget, ZKGPoint point)
+ZKGPoint ZKWidgetBase::mapFromHost(ZKValueRef widget, ZKGPoint point)
 {
-    ZKGPoint origin = ZKWidgetMapToHost(widget, {0, 0});
+    ZKGPoint origin = ZKWidgetBase::mapToHost(widget, {0, 0});
     return {point.x - origin.x, point.y - origin.y};
 }
 
-bool ZKWidgetPaint(ZKValueRef widget, ZKGContextRef context)
+bool ZKWidgetBase::paint(ZKValueRef widget, ZKGContextRef context)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (!object)
         return false;
     ZKRef<ZKValueRef> pinned = ZKRef<ZKValueRef>::retain(widget);
-    ZKGRectangle frame = ZKWidgetGetFrame(widget);
+    ZKGRectangle frame = ZKWidgetBase::getFrame(widget);
     ZKCanvasScope canvas(context);
     ZKGScopedState state(context);
     ZKGContextClipToRect(context, frame);
@@ -168,21 +168,21 @@ bool ZKWidgetPaint(ZKValueRef widget, ZKGContextRef context)
     canvas.finish();
     Children children = object->children;
     for (ZKRef<ZKValueRef>& child : children)
-        succeeded = ZKWidgetPaint(child, context) && succeeded;
+        succeeded = ZKWidgetBase::paint(child, context) && succeeded;
     return succeeded;
 }
 
-void ZKWidgetRedraw(ZKValueRef widget)
+void ZKWidgetBase::redraw(ZKValueRef widget)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (!object)
         return;
     if (!object->isRoot()) {
         if (object->parent)
-            ZKWidgetRedraw(object->parent);
+            ZKWidgetBase::redraw(object->parent);
         return;
     }
-    ZKGRectangle frame = ZKWidgetGetFrame(widget);
+    ZKGRectangle frame = ZKWidgetBase::getFrame(widget);
     double left = std::floor(frame.x);
     double top = std::floor(frame.y);
     double width = std::ceil(frame.x + frame.width) - left;
@@ -194,22 +194,22 @@ void ZKWidgetRedraw(ZKValueRef widget)
     object->host->invalidateRect(rect);
 }
 
-bool ZKWidgetSetFrame(ZKValueRef widget, const ZKGRectangle& frame)
+bool ZKWidgetBase::setFrame(ZKValueRef widget, const ZKGRectangle& frame)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (!object || object->isRoot())
         return ZKErrorThrowGeneric(nullptr);
     const ZKGRectangle& old = object->frame;
     if (old.x == frame.x && old.y == frame.y && old.width == frame.width && old.height == frame.height)
         return true;
     object->frame = frame;
-    return ZKWidgetDispatch(widget, ZKNAME("OnGeometryChanged"));
+    return ZKWidgetBase::dispatch(widget, ZKNAME("OnGeometryChanged"));
 }
 
-void ZKWidgetScheduleTimer(ZKValueRef widget, double seconds)
+void ZKWidgetBase::scheduleTimer(ZKValueRef widget, double seconds)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
-    ZKWidget* host = ZKWidgetGetHost(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
+    ZKWidget* host = ZKWidgetBase::getHost(widget);
     if (!object || !host || !host->isOpen())
         return;
     double milliseconds = std::clamp(seconds * kMillisecondsPerSecond, 0.0, double(UINT32_MAX));
@@ -217,10 +217,10 @@ void ZKWidgetScheduleTimer(ZKValueRef widget, double seconds)
     object->flags = uint8_t((object->flags | kZKWidgetTimerPending) & ~kZKWidgetTimerDeferred);
 }
 
-bool ZKWidgetFireTimer(ZKValueRef widget)
+bool ZKWidgetBase::fireTimer(ZKValueRef widget)
 {
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
-    ZKWidget* host = ZKWidgetGetHost(widget);
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
+    ZKWidget* host = ZKWidgetBase::getHost(widget);
     if (!object || !host)
         return false;
     object->flags &= ~kZKWidgetTimerPending;
@@ -228,15 +228,15 @@ bool ZKWidgetFireTimer(ZKValueRef widget)
         object->flags |= kZKWidgetTimerDeferred;
         return true;
     }
-    return ZKWidgetDispatch(widget, ZKNAME("OnTimer"));
+    return ZKWidgetBase::dispatch(widget, ZKNAME("OnTimer"));
 }
 
-bool ZKWidgetToolChanged(ZKValueRef widget, ZKTool tool)
+bool ZKWidgetBase::toolChanged(ZKValueRef widget, ZKTool tool)
 {
     if (tool != ZKTool::Browse)
-        return ZKWidgetDispatchToTree(widget, ZKNAME("OnStartEditing"));
-    ZKWidgetObject* object = ZKWidgetObjectOf(widget);
-    ZKWidget* host = ZKWidgetGetHost(widget);
+        return ZKWidgetBase::dispatchToTree(widget, ZKNAME("OnStartEditing"));
+    ZKWidgetBase* object = ZKWidgetBase::of(widget);
+    ZKWidget* host = ZKWidgetBase::getHost(widget);
     if (!object || !host)
         return true;
     if (object->flags & kZKWidgetTimerDeferred) {
@@ -245,6 +245,6 @@ bool ZKWidgetToolChanged(ZKValueRef widget, ZKTool tool)
     }
     Children children = object->children;
     for (ZKRef<ZKValueRef>& child : children)
-        ZKWidgetToolChanged(child, tool);
+        ZKWidgetBase::toolChanged(child, tool);
     return true;
 }
