@@ -83,6 +83,8 @@ bool waitUntil(const bool& isDone)
     return true;
 }
 
+} // namespace
+
 // Runs work on a detached thread, then completion on the main thread during a wait; at shutdown the completion runs
 // with `cancelled` set. False when no thread can be started.
 bool ZKRunJobInBackground(std::function<void()> work, std::function<void(bool cancelled)> completion)
@@ -126,6 +128,8 @@ bool ZKRunJobInBackground(std::function<void()> work, std::function<void(bool ca
     }
     return !failed;
 }
+
+namespace {
 
 // With `wait`, answers whether the lookup succeeded; without, whether it started.
 template <typename Lookup>

@@ -36,6 +36,10 @@ bool ZKResolveHostAndPortSync(std::string_view name, sockaddr_in& address);
 // The dotted form, or the host name through a waited lookup.
 bool ZKAddressToString(const sockaddr_in& address, bool byName, std::string& text);
 
+// Runs work on a detached thread, then the completion on the main thread during a wait; at shutdown the completion
+// runs with `cancelled` set. False when no thread can be started.
+bool ZKRunJobInBackground(std::function<void()> work, std::function<void(bool cancelled)> completion);
+
 // The calling thread's own getaddrinfo and getnameinfo.
 bool ZKResolveHostSync(const char* host, const char* service, int socketType, addrinfo*& addresses);
 

@@ -41,7 +41,12 @@ rename \"$scratch/secure.kiv\" to \"$scratch/moved\"
 delete file \"$scratch/secure.kiv\"
 set the defaultFolder to \"/\"
 get getResources(\"$scratch/secure.kiv\")
-get queryRegistry(\"HKEY_CURRENT_USER\\\\x\")"
+get queryRegistry(\"HKEY_CURRENT_USER\\\\x\")
+get url \"http://127.0.0.1:1/\"
+put \"x\" into url \"ftp://127.0.0.1:1/x\"
+post \"x\" to url \"https://127.0.0.1:1/\"
+delete url \"http://127.0.0.1:1/x\"
+load url \"http://127.0.0.1:1/\""
 expected="541
 681
 681
@@ -59,7 +64,12 @@ expected="541
 679
 679
 679
-682"
+682
+680
+680
+680
+680
+680"
 
 actual=$(STATEMENTS=$statements "$program" -ui -f "$scratch/secure.kiv" </dev/null 2>&1)
 if [[ $actual != "$expected" ]]; then

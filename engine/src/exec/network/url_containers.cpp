@@ -1,5 +1,7 @@
 #include "exec/network/url_containers.h"
 
+#include "exec/network/url_loading.h"
+
 #include "foundation/scope_guard.h"
 #include "lang/execution_context.h"
 #include "lang/parameter.h"
@@ -25,14 +27,20 @@ ZKRef<ZKStringRef> pathAfter(const char* scheme, ZKStringRef url)
     return path;
 }
 
-// What no library answered is no response: an answer that an earlier request left must not stand for it.
-bool fetchFromLibrary(ZKExecutionContext& context, ZKStringRef url)
+// What no library answered is no response: an answer that an earlier request left must not stand for it. The
+// platform's loader fetches what the library leaves, when it knows the scheme.
+ZKRef<ZKValueRef> fetchFromLibrary(ZKExecutionContext& context, ZKStringRef url)
 {
     gZKScript.urlResult->clear();
     const ZKURLRequest request = ZKURLAskLibrary(context, url, kZKNameGetURL, ZKParameterList{url}, true);
-    if (request == ZKURLRequest::Unanswered)
-        ZKResultSetText(kZKURLUnanswered);
-    return request == ZKURLRequest::Answered && !gZKScript.urlResult->isUnset();
+    if (request == ZKURLRequest::Answered && !gZKScript.urlResult->isUnset())
+        return gZKScript.urlResult->copyValue();
+    if (request != ZKURLRequest::Unanswered)
+        return nullptr;
+    if (ZKURLLoaderTakes(url))
+        return ZKURLFetchWithLoader(context, url);
+    ZKResultSetText(kZKURLUnanswered);
+    return nullptr;
 }
 
 ZKRef<ZKValueRef> fetch(ZKExecutionContext& context, ZKStringRef url)
@@ -45,8 +53,8 @@ ZKRef<ZKValueRef> fetch(ZKExecutionContext& context, ZKStringRef url)
         ZKServicesReadBinaryFile(path, data.out());
     else if (path = pathAfter("resfile:", url); !ZKStringIsEmpty(path))
         ZKServicesLoadResourceFork(path, text.out());
-    else if (fetchFromLibrary(context, url))
-        return gZKScript.urlResult->copyValue();
+    else if (ZKRef<ZKValueRef> fetched = fetchFromLibrary(context, url))
+        return fetched;
     return data ? ZKRef<ZKValueRef>(data) : ZKRef<ZKValueRef>(text);
 }
 
@@ -103,6 +111,9 @@ void ZKURLPutContents(ZKExecutionContext& context, ZKStringRef url, ZKValueRef c
         if (context.check(context.convertToData(contents, data)))
             ZKServicesSaveResourceFork(path, data);
     } else {
-        ZKURLAskLibrary(context, url, kZKNamePutURL, ZKParameterList{contents, url}, false);
+        const ZKURLRequest request =
+            ZKURLAskLibrary(context, url, kZKNamePutURL, ZKParameterList{contents, url}, false);
+        if (request == ZKURLRequest::Unanswered && ZKURLLoaderTakes(url))
+            ZKURLSendWithLoader(context, ZKURLMethod::Put, url, contents);
     }
 }

@@ -2,12 +2,15 @@
 
 #include "exec/files/file_system.h"
 #include "exec/network/url_containers.h"
+#include "exec/network/url_loading.h"
 #include "foundation/data.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "lang/parameter.h"
 #include "lang/script_state.h"
 #include "lang/variable.h"
+#include "net/url_loader.h"
+#include "object/object.h"
 #include "support/names.h"
 #include "support/result.h"
 #include "system/absent_services.h"
@@ -26,16 +29,32 @@ ZKRef<ZKStringRef> localPath(ZKStringRef url, const char* scheme)
     return path;
 }
 
+// The platform's loader takes what no library answers, when it knows the scheme.
+bool leftToLoader(ZKURLRequest request, ZKStringRef url)
+{
+    return request == ZKURLRequest::Unanswered && ZKURLLoaderTakes(url);
+}
+
 } // namespace
 
 void ZKNetworkExecLoadUrl(ZKExecutionContext& context, ZKStringRef url, ZKNameRef message)
 {
-    ZKURLAskLibrary(context, url, kZKNameLoadURL, ZKParameterList{url, message ? message : kZKEmptyName}, true);
+    const ZKURLRequest request =
+        ZKURLAskLibrary(context, url, kZKNameLoadURL, ZKParameterList{url, message ? message : kZKEmptyName}, true);
+    if (!leftToLoader(request, url) || !context.ensureNetworkAccess())
+        return;
+    ZKResultClear();
+    const bool hasMessage = message && !ZKStringIsEmpty(ZKNameGetString(message));
+    ZKURLLoaderLoad(ZKStringToStdNative(url), ZKObjectHandle(context.object()), hasMessage ? message : nullptr);
 }
 
 void ZKNetworkExecUnloadUrl(ZKExecutionContext& context, ZKStringRef url)
 {
-    ZKURLAskLibrary(context, url, kZKNameUnloadURL, ZKParameterList{url}, false);
+    const ZKURLRequest request = ZKURLAskLibrary(context, url, kZKNameUnloadURL, ZKParameterList{url}, false);
+    if (leftToLoader(request, url)) {
+        ZKResultClear();
+        ZKURLLoaderUnload(ZKStringToStdNative(url));
+    }
 }
 
 void ZKNetworkExecPostToUrl(ZKExecutionContext& context, ZKValueRef data, ZKStringRef url)
@@ -44,8 +63,14 @@ void ZKNetworkExecPostToUrl(ZKExecutionContext& context, ZKValueRef data, ZKStri
     const ZKURLRequest request = ZKURLAskLibrary(context, url, kZKNamePostURL, ZKParameterList{data, url}, false);
     if (request == ZKURLRequest::Invalid || request == ZKURLRequest::Failed)
         return;
-    if (request == ZKURLRequest::Unanswered)
+    if (leftToLoader(request, url)) {
+        ZKRef<ZKValueRef> response = ZKURLSendWithLoader(context, ZKURLMethod::Post, url, data);
+        if (!response)
+            return;
+        gZKScript.urlResult->setValue(response.get());
+    } else if (request == ZKURLRequest::Unanswered) {
         ZKResultSetText(kZKURLUnanswered);
+    }
     ZKRef<ZKValueRef> response = gZKScript.urlResult->copyValue();
     context.setIt(response.getOr(kZKEmptyString));
 }
@@ -63,5 +88,7 @@ void ZKNetworkExecDeleteUrl(ZKExecutionContext& context, ZKStringRef url)
             ZKServicesSaveResourceFork(file, kZKEmptyData);
         return;
     }
-    ZKURLAskLibrary(context, url, kZKNameDeleteURL, ZKParameterList{url}, false);
+    const ZKURLRequest request = ZKURLAskLibrary(context, url, kZKNameDeleteURL, ZKParameterList{url}, false);
+    if (leftToLoader(request, url))
+        ZKURLSendWithLoader(context, ZKURLMethod::Delete, url, kZKEmptyData);
 }

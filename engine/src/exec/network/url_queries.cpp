@@ -8,6 +8,7 @@
 #include "lang/script_state.h"
 #include "lang/variable.h"
 #include "net/resolver.h"
+#include "net/url_loader.h"
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
 #include "runloop/script_environment.h"
@@ -17,6 +18,7 @@
 #include "system/services.h"
 
 #include <arpa/inet.h>
+#include <functional>
 #include <memory>
 #include <netdb.h>
 
@@ -26,11 +28,19 @@ namespace {
 [[clang::no_destroy]] std::unique_ptr<ZKScriptEnvironment> gProxyEnvironment;
 
 // The value is what the library leaves in the result; what an earlier statement left there never stands in for it.
-void askLibrary(ZKExecutionContext& context, ZKNameRef message, ZKParameter* parameters, ZKStringRef& result)
+// When no library answers, the platform's loader does.
+void askLibrary(ZKExecutionContext& context, ZKNameRef message, ZKParameter* parameters, ZKStringRef& result,
+                const std::function<std::string()>& loaderAnswer)
 {
     ZKResultClear();
-    if (ZKURLSendToLibrary(context, message, parameters, false) == ZKURLRequest::Failed)
+    const ZKURLRequest request = ZKURLSendToLibrary(context, message, parameters, false);
+    if (request == ZKURLRequest::Failed)
         return;
+    if (request == ZKURLRequest::Unanswered) {
+        result = ZKStringFromNative(loaderAnswer()).release();
+        context.check(result != nullptr);
+        return;
+    }
     ZKRef<ZKValueRef> value = gZKScript.result->copyValue();
     if (!value || !context.convertToString(value.get(), ZKOut(result)))
         result = ZKRetain(kZKEmptyString).release();
@@ -87,12 +97,13 @@ std::unique_ptr<ZKScriptEnvironment> makeProxyEnvironment(ZKStringRef script)
 
 void ZKNetworkEvalCachedUrls(ZKExecutionContext& context, ZKStringRef& result)
 {
-    askLibrary(context, kZKNameGetCachedURLs, nullptr, result);
+    askLibrary(context, kZKNameGetCachedURLs, nullptr, result, ZKURLLoaderCachedURLs);
 }
 
 void ZKNetworkEvalUrlStatus(ZKExecutionContext& context, ZKStringRef url, ZKStringRef& result)
 {
-    askLibrary(context, kZKNameGetURLStatus, ZKParameterList{url}, result);
+    askLibrary(context, kZKNameGetURLStatus, ZKParameterList{url}, result,
+               [&] { return ZKURLLoaderStatus(ZKStringToStdNative(url)); });
 }
 
 void ZKNetworkEvalDNSServers(ZKExecutionContext& context, ZKStringRef& result)

@@ -1,0 +1,353 @@
+#include "net/url_loader.h"
+
+#include "foundation/data.h"
+#include "foundation/string.h"
+#include "net/network_globals.h"
+#include "net/resolver.h"
+#include "net/socket_host.h"
+#include "support/text_bridge.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kSchemes[] = {"http:", "https:", "ftp:"};
+
+// Contents are data of the foundation's, whose lengths are 32-bit.
+constexpr uint64_t kLongestContents = std::numeric_limits<uint32_t>::max();
+
+std::string nativeText(ZKStringRef text)
+{
+    return text ? ZKStringToStdNative(text) : std::string();
+}
+
+// The setting's lines, without their ends and the empty ones.
+std::vector<std::string> linesOf(ZKStringRef setting)
+{
+    std::vector<std::string> lines;
+    const std::string text = nativeText(setting);
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool isFtp(std::string_view url)
+{
+    return url.size() > kSchemes[2].size() && strncasecmp(url.data(), kSchemes[2].data(), kSchemes[2].size()) == 0;
+}
+
+std::string proxyFor(std::string_view url)
+{
+    if (!isFtp(url))
+        return nativeText(gZKNetwork.httpProxy);
+    const std::string host = nativeText(gZKNetwork.ftpProxyHost);
+    return host.empty() ? host : host + ':' + std::to_string(gZKNetwork.ftpProxyPort);
+}
+
+ZKURLTransferRequest makeRequest(ZKURLMethod method, std::string_view url, std::string body)
+{
+    ZKURLTransferRequest request{.url = std::string(url),
+                                 .method = method,
+                                 .body = std::move(body),
+                                 .headers = linesOf(gZKNetwork.httpHeaders),
+                                 .proxy = proxyFor(url),
+                                 .timeout = gZKNetwork.socketTimeout,
+                                 .redirectLimit = kZKURLRedirectLimit};
+    for (std::string& path : linesOf(gZKNetwork.sslCertificates)) {
+        std::error_code error;
+        auto& list = std::filesystem::is_directory(path, error) ? request.certificateFolders : request.certificateFiles;
+        list.push_back(std::move(path));
+    }
+    return request;
+}
+
+std::string failureText(const ZKURLTransferOutcome& outcome)
+{
+    switch (outcome.end) {
+    case ZKURLTransferEnd::Done:
+        return {};
+    case ZKURLTransferEnd::TimedOut:
+        return kZKURLTimedOut;
+    case ZKURLTransferEnd::Refused:
+        return "error " + std::to_string(outcome.status) + (outcome.reason.empty() ? "" : " " + outcome.reason);
+    case ZKURLTransferEnd::Cancelled:
+        return "error transfer cancelled";
+    case ZKURLTransferEnd::Failed:
+        break;
+    }
+    return "error " + outcome.failure;
+}
+
+ZKURLTransferOutcome perform(const ZKURLTransferRequest& request, ZKURLTransferSink& sink)
+{
+    std::string missing;
+    ZKURLTransport* transport = ZKPlatformGetURLTransport(missing);
+    if (!transport)
+        return {.failure = "no URL loader: " + missing};
+    return transport->perform(request, sink);
+}
+
+class StringSink final : public ZKURLTransferSink {
+public:
+    explicit StringSink(std::string& body) : m_body(body) {}
+
+    bool receive(std::string_view bytes) override
+    {
+        if (m_body.size() + bytes.size() > kLongestContents)
+            return false;
+        m_body.append(bytes);
+        return true;
+    }
+    bool progress(uint64_t, uint64_t) override { return true; }
+
+private:
+    std::string& m_body;
+};
+
+// A block of malloc's that grows as bytes come, so that it can become the contents without a copy.
+class GrowingBlock {
+public:
+    GrowingBlock() = default;
+    GrowingBlock(const GrowingBlock&) = delete;
+    GrowingBlock& operator=(const GrowingBlock&) = delete;
+    ~GrowingBlock() { std::free(m_bytes); }
+
+    bool reserve(uint64_t capacity)
+    {
+        if (capacity <= m_capacity)
+            return true;
+        if (capacity > kLongestContents)
+            return false;
+        void* grown = std::realloc(m_bytes, capacity);
+        if (!grown)
+            return false;
+        m_bytes = static_cast<uint8_t*>(grown);
+        m_capacity = capacity;
+        return true;
+    }
+
+    bool append(std::span<const char> bytes)
+    {
+        const uint64_t needed = m_size + bytes.size();
+        if (needed > m_capacity && !reserve(std::min(std::max(needed, m_capacity * 2), kLongestContents)))
+            return false;
+        std::memcpy(m_bytes + m_size, bytes.data(), bytes.size());
+        m_size = needed;
+        return true;
+    }
+
+    // The contents, which take the block over; null when memory runs out.
+    ZKRef<ZKDataRef> takeContents()
+    {
+        ZKRef<ZKDataRef> contents;
+        if (m_size == 0)
+            return ZKRef<ZKDataRef>::retain(kZKEmptyData);
+        reserveExactly();
+        if (!ZKDataCreateWithBytesAndRelease(m_bytes, static_cast<uint32_t>(m_size), contents.out()))
+            return nullptr;
+        m_bytes = nullptr;
+        m_size = m_capacity = 0;
+        return contents;
+    }
+
+private:
+    void reserveExactly()
+    {
+        if (void* shrunk = std::realloc(m_bytes, m_size)) {
+            m_bytes = static_cast<uint8_t*>(shrunk);
+            m_capacity = m_size;
+        }
+    }
+
+    uint8_t* m_bytes = nullptr;
+    uint64_t m_size = 0;
+    uint64_t m_capacity = 0;
+};
+
+// What a load's thread works on. It holds nothing of the engine's, so that either thread may be the last to let go.
+struct Job final : ZKURLTransferSink {
+    bool receive(std::string_view bytes) override { return block.append(bytes); }
+
+    bool progress(uint64_t done, uint64_t announced) override
+    {
+        if (announced > expected.exchange(announced))
+            block.reserve(announced);
+        received = done;
+        return !stopped;
+    }
+
+    ZKURLTransferRequest request;
+    GrowingBlock block;
+    ZKURLTransferOutcome outcome;
+    std::atomic<uint64_t> received = 0;
+    std::atomic<uint64_t> expected = 0;
+    std::atomic<bool> stopped = false;
+};
+
+enum class LoadState : uint8_t { Loading, Cached, Failed, TimedOut };
+
+struct Waiter {
+    ZKObjectHandle owner;
+    ZKRef<ZKNameRef> message;
+};
+
+struct Load {
+    std::string url;
+    LoadState state = LoadState::Loading;
+    std::shared_ptr<Job> job;
+    ZKRef<ZKDataRef> contents;
+    std::vector<Waiter> waiters;
+};
+
+// In the order in which the loads began.
+[[clang::no_destroy]] std::vector<std::unique_ptr<Load>> gLoads;
+
+Load* findLoad(std::string_view url)
+{
+    auto found = std::find_if(gLoads.begin(), gLoads.end(), [&](const auto& load) { return load->url == url; });
+    return found == gLoads.end() ? nullptr : found->get();
+}
+
+void tell(const Waiter& waiter, std::string_view url, std::string_view status, std::string_view failure)
+{
+    if (ZKSocketHost* host = ZKSocketGetHost(); host && waiter.message)
+        host->post(waiter.owner, waiter.message,
+                   {ZKStringFromNative(url), ZKStringFromNative(status), ZKStringFromNative(failure)});
+}
+
+void finish(Load& load)
+{
+    Job& job = *load.job;
+    std::string failure = failureText(job.outcome);
+    if (failure.empty() && !(load.contents = job.block.takeContents()))
+        failure = "error out of memory";
+    load.state = failure.empty()                                 ? LoadState::Cached
+                 : job.outcome.end == ZKURLTransferEnd::TimedOut ? LoadState::TimedOut
+                                                                 : LoadState::Failed;
+    const char* status = load.state == LoadState::Cached     ? kZKURLStatusDownloaded
+                         : load.state == LoadState::TimedOut ? kZKURLStatusTimeout
+                                                             : kZKURLStatusError;
+    load.job.reset();
+    for (const Waiter& waiter : std::exchange(load.waiters, {}))
+        tell(waiter, load.url, status, failure);
+}
+
+// A load that was unloaded meanwhile is gone, or replaced by another with a job of its own.
+void completeJob(const std::shared_ptr<Job>& job, bool cancelled)
+{
+    auto found = std::find_if(gLoads.begin(), gLoads.end(), [&](const auto& load) { return load->job == job; });
+    if (found == gLoads.end())
+        return;
+    if (cancelled) {
+        gLoads.erase(found);
+        return;
+    }
+    finish(**found);
+}
+
+bool start(Load& load)
+{
+    auto job = std::make_shared<Job>();
+    job->request = makeRequest(ZKURLMethod::Get, load.url, {});
+    load.job = job;
+    return ZKRunJobInBackground([job] { job->outcome = perform(job->request, *job); },
+                                [job](bool cancelled) { completeJob(job, cancelled); });
+}
+
+} // namespace
+
+bool ZKURLLoaderHandles(std::string_view url)
+{
+    return std::any_of(std::begin(kSchemes), std::end(kSchemes), [&](std::string_view scheme) {
+        return url.size() > scheme.size() && strncasecmp(url.data(), scheme.data(), scheme.size()) == 0;
+    });
+}
+
+bool ZKURLLoaderPerform(ZKURLMethod method, std::string_view url, std::string body, std::string& response,
+                        std::string& failure)
+{
+    response.clear();
+    StringSink sink(response);
+    failure = failureText(perform(makeRequest(method, url, std::move(body)), sink));
+    if (!failure.empty())
+        response.clear();
+    return failure.empty();
+}
+
+void ZKURLLoaderLoad(std::string_view url, const ZKObjectHandle& owner, ZKNameRef message)
+{
+    Waiter waiter{owner, ZKRef<ZKNameRef>::retain(message)};
+    Load* load = findLoad(url);
+    if (load && load->state == LoadState::Cached)
+        return tell(waiter, url, kZKURLStatusCached, {});
+    if (!load)
+        load = gLoads.emplace_back(std::make_unique<Load>(Load{.url = std::string(url)})).get();
+    load->waiters.push_back(std::move(waiter));
+    if (load->state == LoadState::Loading && load->job)
+        return;
+    load->state = LoadState::Loading;
+    if (!start(*load)) {
+        load->job->outcome = {.failure = "can't start a thread"};
+        finish(*load);
+    }
+}
+
+bool ZKURLLoaderUnload(std::string_view url)
+{
+    auto found = std::find_if(gLoads.begin(), gLoads.end(), [&](const auto& load) { return load->url == url; });
+    if (found == gLoads.end())
+        return false;
+    if (const auto& job = (*found)->job)
+        job->stopped = true;
+    gLoads.erase(found);
+    return true;
+}
+
+std::string ZKURLLoaderStatus(std::string_view url)
+{
+    const Load* load = findLoad(url);
+    if (!load)
+        return {};
+    switch (load->state) {
+    case LoadState::Loading:
+        return std::string(kZKURLStatusLoading) + ',' + std::to_string(load->job ? load->job->received.load() : 0) +
+               ',' + std::to_string(load->job ? load->job->expected.load() : 0);
+    case LoadState::Cached:
+        return kZKURLStatusCached;
+    case LoadState::TimedOut:
+        return kZKURLStatusTimeout;
+    case LoadState::Failed:
+        break;
+    }
+    return kZKURLStatusError;
+}
+
+std::string ZKURLLoaderCachedURLs()
+{
+    std::string lines;
+    for (const auto& load : gLoads) {
+        if (load->state != LoadState::Cached)
+            continue;
+        lines += lines.empty() ? "" : "\n";
+        lines += load->url;
+    }
+    return lines;
+}
+
+ZKRef<ZKDataRef> ZKURLLoaderCachedContents(std::string_view url)
+{
+    const Load* load = findLoad(url);
+    return load && load->state == LoadState::Cached ? load->contents : nullptr;
+}

@@ -1,0 +1,227 @@
+// The URL loader over libcurl: one easy handle to a transfer, on the thread that asks for it.
+#include "platform/core/url_transport.h"
+
+#include <chrono>
+#include <cstring>
+#include <curl/curl.h>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Only these schemes are fetched, and only these are followed by a redirect: a server must not be able to send the
+// loader to a local file or to some other protocol that the library happens to speak.
+constexpr char kAllowedSchemes[] = "http,https,ftp";
+
+// HTTP statuses from here on are the server's refusal: client and server errors.
+constexpr long kFirstRefusal = 400;
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+using List = std::unique_ptr<curl_slist, ListDeleter>;
+
+// The state of one transfer that the library's callbacks share.
+struct Transfer {
+    ZKURLTransferSink& sink;
+    const std::string& body;
+    size_t sent = 0;
+    std::chrono::duration<double> stallLimit;
+    Clock::time_point lastMove = Clock::now();
+    curl_off_t lastCount = -1;
+    bool ftp = false;
+    bool stalled = false;
+    bool cancelled = false;
+    std::string reason;
+    // The certificate files given, one after another: the library takes one bundle.
+    std::string authorities;
+};
+
+std::string readAll(const std::vector<std::string>& paths)
+{
+    std::string bundle;
+    for (const std::string& path : paths) {
+        std::ifstream file(path, std::ios::binary);
+        bundle.append(std::istreambuf_iterator<char>(file), {});
+        bundle += '\n';
+    }
+    return bundle;
+}
+
+size_t receiveBody(char* bytes, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    return transfer.sink.receive({bytes, size * count}) ? size * count : 0;
+}
+
+size_t sendBody(char* buffer, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t length = std::min(size * count, transfer.body.size() - transfer.sent);
+    std::memcpy(buffer, transfer.body.data() + transfer.sent, length);
+    transfer.sent += length;
+    return length;
+}
+
+// Every response's status line passes here, so that after redirects the last one stands.
+size_t receiveHeader(char* bytes, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    std::string_view line(bytes, size * count);
+    if (!line.starts_with("HTTP/"))
+        return size * count;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.remove_suffix(1);
+    const size_t code = line.find(' ');
+    const size_t reason = code == std::string_view::npos ? code : line.find(' ', code + 1);
+    transfer.reason = reason == std::string_view::npos ? std::string() : std::string(line.substr(reason + 1));
+    return size * count;
+}
+
+// A transfer that moves no byte either way for the time-out ends; the library's own limit counts whole seconds only.
+int reportProgress(void* user, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t uploaded)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    const Clock::time_point now = Clock::now();
+    if (received + uploaded != transfer.lastCount) {
+        transfer.lastCount = received + uploaded;
+        transfer.lastMove = now;
+    } else if (now - transfer.lastMove > transfer.stallLimit) {
+        transfer.stalled = true;
+        return 1;
+    }
+    if (!transfer.sink.progress(static_cast<uint64_t>(received), static_cast<uint64_t>(expected))) {
+        transfer.cancelled = true;
+        return 1;
+    }
+    return 0;
+}
+
+bool isFtp(const std::string& url)
+{
+    return url.size() > 4 && strncasecmp(url.c_str(), "ftp:", 4) == 0;
+}
+
+// An ftp URL is deleted by a DELE of its last part, sent from the folder that holds it.
+void prepareFtpDelete(CURL* handle, const std::string& url, List& commands, std::string& folder)
+{
+    const size_t slash = url.rfind('/');
+    folder = url.substr(0, slash + 1);
+    int length = 0;
+    char* name = curl_easy_unescape(handle, url.c_str() + slash + 1, 0, &length);
+    commands.reset(curl_slist_append(nullptr, ("DELE " + std::string(name ? name : "", length)).c_str()));
+    curl_free(name);
+    curl_easy_setopt(handle, CURLOPT_URL, folder.c_str());
+    curl_easy_setopt(handle, CURLOPT_QUOTE, commands.get());
+    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+}
+
+void prepareMethod(CURL* handle, const ZKURLTransferRequest& request, List& commands, std::string& folder)
+{
+    switch (request.method) {
+    case ZKURLMethod::Get:
+        break;
+    case ZKURLMethod::Post:
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        break;
+    case ZKURLMethod::Put:
+        curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(handle, CURLOPT_READFUNCTION, sendBody);
+        curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        break;
+    case ZKURLMethod::Delete:
+        if (isFtp(request.url))
+            prepareFtpDelete(handle, request.url, commands, folder);
+        else
+            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "DELETE");
+        break;
+    }
+}
+
+void prepareConnection(CURL* handle, const ZKURLTransferRequest& request, Transfer& transfer)
+{
+    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kAllowedSchemes);
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedSchemes);
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, request.redirectLimit > 0 ? 1L : 0L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(request.redirectLimit));
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_PROXY, request.proxy.c_str());
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout * 1000));
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!transfer.authorities.empty()) {
+        curl_blob blob{transfer.authorities.data(), transfer.authorities.size(), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    if (!request.certificateFolders.empty())
+        curl_easy_setopt(handle, CURLOPT_CAPATH, request.certificateFolders.front().c_str());
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receiveBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_READDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, receiveHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, reportProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+}
+
+ZKURLTransferOutcome outcomeOf(CURL* handle, CURLcode code, const Transfer& transfer, const char* detail)
+{
+    ZKURLTransferOutcome outcome;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
+    outcome.reason = transfer.reason;
+    if (transfer.cancelled)
+        outcome.end = ZKURLTransferEnd::Cancelled;
+    else if (transfer.stalled || code == CURLE_OPERATION_TIMEDOUT)
+        outcome.end = ZKURLTransferEnd::TimedOut;
+    else if (code != CURLE_OK)
+        outcome.failure = *detail ? detail : curl_easy_strerror(code);
+    else if (!transfer.ftp && outcome.status >= kFirstRefusal)
+        outcome.end = ZKURLTransferEnd::Refused;
+    else
+        outcome.end = ZKURLTransferEnd::Done;
+    return outcome;
+}
+
+class CurlTransport final : public ZKURLTransport {
+    ZKURLTransferOutcome perform(const ZKURLTransferRequest& request, ZKURLTransferSink& sink) override
+    {
+        Easy handle(curl_easy_init());
+        if (!handle)
+            return {.failure = "can't start a transfer"};
+        Transfer transfer{sink, request.body, 0, std::chrono::duration<double>(request.timeout)};
+        transfer.ftp = isFtp(request.url);
+        transfer.authorities = readAll(request.certificateFiles);
+        char detail[CURL_ERROR_SIZE] = {};
+        curl_easy_setopt(handle.get(), CURLOPT_ERRORBUFFER, detail);
+        prepareConnection(handle.get(), request, transfer);
+        List headers;
+        for (const std::string& line : request.headers)
+            headers.reset(curl_slist_append(headers.release(), line.c_str()));
+        curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, headers.get());
+        List commands;
+        std::string folder;
+        prepareMethod(handle.get(), request, commands, folder);
+        const CURLcode code = curl_easy_perform(handle.get());
+        return outcomeOf(handle.get(), code, transfer, detail);
+    }
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) ZKURLTransport* ZKURLTransportCreate()
+{
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        return nullptr;
+    [[clang::no_destroy]] static CurlTransport transport;
+    return &transport;
+}

@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""A web server on 127.0.0.1 for the URL tests: prints its port, then serves until killed.
+
+    url_server.py [CERTIFICATE KEY]     with a certificate and its key it speaks TLS
+
+/text answers a line; /chunked the same in chunks; /redirect/N sends N redirects before /text, /loop redirects for
+ever; /slow waits 30 seconds before its body; /status/N answers that status; /headers echoes the request's X- headers;
+/echo answers a POST's body; /store/NAME keeps what is PUT and answers it to GET until DELETE; /big/N sends N bytes.
+"""
+import http.server
+import ssl
+import sys
+import time
+
+STORE = {}
+CHUNK = 1 << 16
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *arguments):
+        pass
+
+    def answer(self, status, body=b"", reason=None):
+        self.send_response(status, reason)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def redirect(self, location):
+        self.send_response(302)
+        self.send_header("Location", location)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    def do_GET(self):
+        path = self.path
+        if path == "/text":
+            self.answer(200, b"hello from the server")
+        elif path == "/chunked":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for piece in (b"one ", b"two ", b"three"):
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+                self.wfile.flush()
+            self.wfile.write(b"0\r\n\r\n")
+        elif path.startswith("/redirect/"):
+            left = int(path.split("/")[2])
+            self.redirect("/text" if left <= 1 else "/redirect/%d" % (left - 1))
+        elif path == "/loop":
+            self.redirect("/loop")
+        elif path == "/slow":
+            time.sleep(30)
+            self.answer(200, b"late")
+        elif path.startswith("/status/"):
+            self.answer(int(path.split("/")[2]))
+        elif path == "/headers":
+            lines = ["%s: %s" % (name, value) for name, value in self.headers.items() if name.lower().startswith("x-")]
+            self.answer(200, "\n".join(lines).encode())
+        elif path.startswith("/store/"):
+            if path in STORE:
+                self.answer(200, STORE[path])
+            else:
+                self.answer(404)
+        elif path.startswith("/big/"):
+            self.send_big(int(path.split("/")[2]))
+        else:
+            self.answer(404)
+
+    def send_big(self, count):
+        self.send_response(200)
+        self.send_header("Content-Length", str(count))
+        self.end_headers()
+        block = bytes(range(256)) * (CHUNK // 256)
+        while count > 0:
+            piece = block[: min(count, CHUNK)]
+            self.wfile.write(piece)
+            count -= len(piece)
+
+    def body(self):
+        return self.rfile.read(int(self.headers.get("Content-Length", "0")))
+
+    def do_POST(self):
+        self.answer(200, b"posted " + self.body())
+
+    def do_PUT(self):
+        STORE[self.path] = self.body()
+        self.answer(201, b"")
+
+    def do_DELETE(self):
+        if STORE.pop(self.path, None) is None:
+            self.answer(404)
+        else:
+            self.answer(200, b"deleted")
+
+
+def main():
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    if len(sys.argv) == 3:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[1], sys.argv[2])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
