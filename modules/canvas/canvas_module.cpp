@@ -3,6 +3,7 @@
 #include "foundation/error.h"
 #include "modules/canvas/canvas.h"
 #include "modules/canvas/canvas_functions.h"
+#include "modules/canvas/canvas_type_exports.h"
 #include "modules/canvas/canvas_values.h"
 #include "script/stdlib/module_table.h"
 
@@ -264,10 +265,26 @@ const ZKStdForeign kFunctions[] = {
     ZK_STD_FOREIGN(ZKCanvasGetPixelDataOfCanvas, "in Canvas, out Result"),
 };
 
+// Pairs of the name of each type in the module and its accessor, ended by null.
+constexpr const char* kTypeNames[] = {
+    "Rectangle",    "ZKCanvasRectangleTypeInfo",    "Point",      "ZKCanvasPointTypeInfo",
+    "Color",        "ZKCanvasColorTypeInfo",        "Transform",  "ZKCanvasTransformTypeInfo",
+    "Paint",        "ZKCanvasPaintTypeInfo",        "SolidPaint", "ZKCanvasSolidPaintTypeInfo",
+    "Pattern",      "ZKCanvasPatternTypeInfo",      "Gradient",   "ZKCanvasGradientTypeInfo",
+    "GradientStop", "ZKCanvasGradientStopTypeInfo", "Image",      "ZKCanvasImageTypeInfo",
+    "Path",         "ZKCanvasPathTypeInfo",         "Effect",     "ZKCanvasEffectTypeInfo",
+    "Font",         "ZKCanvasFontTypeInfo",         "Canvas",     "ZKCanvasTypeInfo",
+    nullptr,
+};
+
 bool buildCanvas(ZKDataRef& image)
 {
     ZKStdModule module("com.vexel.canvas", {"com.vexel.foreign", "__builtin__"});
     module.add(kFunctions);
+    // The types of the values, which the handlers take as any value and check themselves.
+    module.typeDefinition("CanvasFloat", module.type(ZKStdType::Float32));
+    for (const char* const* name = kTypeNames; *name; name += 2)
+        module.typeDefinition(name[0], module.foreignType(name[1]));
     // Declared by the module and not provided by the program: a call fails when it binds.
     using Type = ZKStdType;
     module.addAbsent({"ZKCanvasTransformMultiply",
@@ -453,11 +470,15 @@ bool buildCanvas(ZKDataRef& image)
 
 bool ZKCanvasModuleInitialize()
 {
-    return ZKCanvasValuesInitialize() && ZKCanvasTypeCreate();
+    if (!ZKCanvasValuesInitialize() || !ZKCanvasTypeCreate())
+        return false;
+    ZKCanvasPublishTypes(true);
+    return true;
 }
 
 void ZKCanvasModuleFinalize()
 {
+    ZKCanvasPublishTypes(false);
     ZKCanvasValuesFinalize();
 }
 

@@ -444,6 +444,11 @@ ZKTypeInfoRef ZKCanvasTypeInfoOf(ZKCanvasType type)
     return gCanvas.types[size_t(type)];
 }
 
+ZKTypeInfoRef ZKCanvasErrorTypeInfoOf(ZKCanvasError error)
+{
+    return gCanvas.errors[size_t(error)];
+}
+
 bool ZKCanvasValueIs(ZKValueRef value, ZKCanvasType type)
 {
     if (!value)

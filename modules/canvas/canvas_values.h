@@ -102,6 +102,7 @@ struct ZKCanvasEffectRecord {
 class ZKImageRep;
 
 ZKTypeInfoRef ZKCanvasTypeInfoOf(ZKCanvasType type);
+ZKTypeInfoRef ZKCanvasErrorTypeInfoOf(ZKCanvasError error);
 bool ZKCanvasValueIs(ZKValueRef value, ZKCanvasType type);
 /// Throws the error with "%{name}" fields given as alternating names and values, ended by null.
 bool ZKCanvasThrow(ZKCanvasError error, ...) __attribute__((sentinel));

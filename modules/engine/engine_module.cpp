@@ -170,16 +170,20 @@ bool ZKEngineModuleInitialize()
         .equal = scriptObjectsEqual,
         .hash = scriptObjectHash,
     };
-    return ZKNamedErrorTypeInfoCreate(ZKNAME("com.vexel.engine.ScriptObjectDoesNotExistError"), ZKNAME("engine"),
-                                      ZKSTR("object does not exist"), gEngine.doesNotExist) &&
-           ZKNamedErrorTypeInfoCreate(ZKNAME("com.vexel.engine.ScriptObjectNoContextError"), ZKNAME("engine"),
-                                      ZKSTR("script access not allowed"), gEngine.noContext) &&
-           ZKNamedCustomTypeInfoCreate(ZKNAME("com.vexel.engine.ScriptObject"), kZKNullTypeInfo, &kCallbacks,
-                                       gEngine.scriptObjectType);
+    if (!ZKNamedErrorTypeInfoCreate(ZKNAME("com.vexel.engine.ScriptObjectDoesNotExistError"), ZKNAME("engine"),
+                                    ZKSTR("object does not exist"), gEngine.doesNotExist) ||
+        !ZKNamedErrorTypeInfoCreate(ZKNAME("com.vexel.engine.ScriptObjectNoContextError"), ZKNAME("engine"),
+                                    ZKSTR("script access not allowed"), gEngine.noContext) ||
+        !ZKNamedCustomTypeInfoCreate(ZKNAME("com.vexel.engine.ScriptObject"), kZKNullTypeInfo, &kCallbacks,
+                                     gEngine.scriptObjectType))
+        return false;
+    kZKEngineScriptObjectTypeInfo = gEngine.scriptObjectType;
+    return true;
 }
 
 void ZKEngineModuleFinalize()
 {
+    kZKEngineScriptObjectTypeInfo = nullptr;
     gEngine.log.clear();
     for (ZKTypeInfoRef* type : {&gEngine.scriptObjectType, &gEngine.doesNotExist, &gEngine.noContext})
         ZKValueRelease(reinterpret_cast<ZKValueRef>(std::exchange(*type, nullptr)));
@@ -284,6 +288,8 @@ bool resolveReference(ZKExecutionContext& context, ZKStringRef text, ZKObjectRef
 } // namespace
 
 // The exported functions.
+
+ZKTypeInfoRef kZKEngineScriptObjectTypeInfo = nullptr;
 
 ZK_EXPORT ZKTypeInfoRef ZKEngineScriptObjectTypeInfo()
 {

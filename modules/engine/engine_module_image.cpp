@@ -31,6 +31,9 @@ bool buildEngine(ZKDataRef& image)
 {
     ZKStdModule module("com.vexel.engine", {"com.vexel.foreign", "__builtin__"});
     module.add(kFunctions);
+    module.typeDefinition("ScriptObject", module.foreignType("ZKEngineScriptObjectTypeInfo"));
+    module.typeDefinition("ZKRunloopActionCallback", module.type(ZKStdType::Pointer));
+    module.typeDefinition("ZKRunloopActionRef", module.type(ZKStdType::Pointer));
     module.syntaxes({
         {"ResolveScriptObject", "ZKEngineExecResolveScriptObject"},
         {"ScriptObjectExists", "ZKEngineEvalScriptObjectExists"},

@@ -53,7 +53,6 @@ ZK_EXPORT void ZKWidgetSetDisabledOfWidget(bool disabled, ZKValueRef widget);
 ZK_EXPORT void ZKWidgetSetEnabledOfWidget(bool enabled, ZKValueRef widget);
 ZK_EXPORT void ZKWidgetGetAnnotationOfWidget(ZKStringRef name, ZKValueRef widget, ZKValueRef* result);
 ZK_EXPORT void ZKWidgetSetAnnotationOfWidget(ZKValueRef value, ZKStringRef name, ZKValueRef widget);
-ZK_EXPORT ZKTypeInfoRef ZKWidgetTypeInfoOfWidgets();
 ZK_EXPORT ZKValueRef ZKWidgetExecPopupAtLocationWithProperties(ZKStringRef kind, ZKValueRef location,
                                                                ZKArrayRef properties);
 ZK_EXPORT ZKValueRef ZKWidgetExecPopupAtLocation(ZKStringRef kind, ZKValueRef location);
@@ -71,6 +70,13 @@ ZK_EXPORT void ZKWidgetSetNativeLayerCanRenderToContext(bool flag, ZKValueRef wi
 ZK_EXPORT void ZKWidgetSetMyNativeLayerCanRenderToContext(bool flag);
 ZK_EXPORT void ZKWidgetGetStackNativeViewOfWidget(ZKValueRef widget, void** result);
 ZK_EXPORT void ZKWidgetGetMyStackNativeView(void** result);
+
+// The widget type and the library's error types, set while the library runs; borrowed.
+ZK_EXPORT ZKTypeInfoRef kZKWidgetTypeInfo;
+ZK_EXPORT ZKTypeInfoRef kZKWidgetNoCurrentWidgetErrorTypeInfo;
+ZK_EXPORT ZKTypeInfoRef kZKWidgetSizeFormatErrorTypeInfo;
+/// The type of widget values, as module images bind it.
+ZK_EXPORT ZKTypeInfoRef ZKWidgetTypeInfo();
 
 bool ZKWidgetLibraryInitialize();
 void ZKWidgetLibraryFinalize();

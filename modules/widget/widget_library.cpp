@@ -638,10 +638,22 @@ ZK_EXPORT void ZKWidgetExecClosePopup()
     ZKWidgetExecClosePopupWithResult(kZKNull);
 }
 
-ZK_EXPORT ZKTypeInfoRef ZKWidgetTypeInfoOfWidgets()
+ZKTypeInfoRef kZKWidgetTypeInfo = nullptr;
+ZKTypeInfoRef kZKWidgetNoCurrentWidgetErrorTypeInfo = nullptr;
+ZKTypeInfoRef kZKWidgetSizeFormatErrorTypeInfo = nullptr;
+
+namespace {
+
+// The type infos as data that other code names; none is retained for it.
+bool publish(bool published)
 {
-    return ZKWidgetTypeInfo();
+    kZKWidgetTypeInfo = published ? ZKWidgetTypeInfo() : nullptr;
+    kZKWidgetNoCurrentWidgetErrorTypeInfo = published ? gLibrary.noCurrentWidget : nullptr;
+    kZKWidgetSizeFormatErrorTypeInfo = published ? gLibrary.sizeFormat : nullptr;
+    return true;
 }
+
+} // namespace
 
 bool ZKWidgetLibraryInitialize()
 {
@@ -649,11 +661,12 @@ bool ZKWidgetLibraryInitialize()
                                       ZKSTR("No current widget."), gLibrary.noCurrentWidget) &&
            ZKNamedErrorTypeInfoCreate(ZKNAME("com.vexel.widget.WidgetSizeFormatError"), ZKNAME("widget"),
                                       ZKSTR("Size must be a list of two numbers"), gLibrary.sizeFormat) &&
-           ZKWidgetTypesCreate();
+           ZKWidgetTypesCreate() && publish(true);
 }
 
 void ZKWidgetLibraryFinalize()
 {
+    publish(false);
     ZKWidgetTypesRelease();
     for (ZKTypeInfoRef* type : {&gLibrary.noCurrentWidget, &gLibrary.sizeFormat})
         ZKValueRelease(reinterpret_cast<ZKValueRef>(std::exchange(*type, nullptr)));

@@ -77,6 +77,7 @@ bool buildWidget(ZKDataRef& image)
     ZKStdModule module("com.vexel.widget",
                        {"com.vexel.canvas", "com.vexel.engine", "com.vexel.foreign", "__builtin__"});
     module.add(kFunctions);
+    module.typeDefinition("Widget", module.foreignType("ZKWidgetTypeInfo"));
     // Declared by the module and not provided by the program: a call fails when it binds.
     using Type = ZKStdType;
     module.addAbsent({"ZKWidgetGetModifierKeys", "out Keys", Type::Nothing, {Type::List}});

@@ -85,7 +85,7 @@ struct ZKWidgetBase {
     static bool toolChanged(ZKValueRef widget, ZKTool tool);
 };
 
-ZKTypeInfoRef ZKWidgetTypeInfo();
+ZK_EXPORT ZKTypeInfoRef ZKWidgetTypeInfo();
 bool ZKWidgetTypesCreate();
 void ZKWidgetTypesRelease();
 
