@@ -474,6 +474,34 @@ ZK_EXPORT void ZKEngineExecLogWithValues(ZKStringRef format, ZKProperListRef val
         appendToLog(line);
 }
 
+// Run-loop actions: a callback that runs on every turn of the engine's wait, counted by its uses.
+ZK_EXPORT bool ZKEngineAddRunloopAction(void* callback, void* context, void** action)
+{
+    *action = gZKDisplay->addRunloopAction(reinterpret_cast<void (*)(void*)>(callback), context);
+    return *action != nullptr;
+}
+
+ZK_EXPORT void ZKEngineRemoveRunloopAction(void* action)
+{
+    if (action)
+        gZKDisplay->removeRunloopAction(static_cast<ZKRunloopAction*>(action));
+}
+
+ZK_EXPORT bool ZKEngineThrowScriptError()
+{
+    return throwScriptError();
+}
+
+ZK_EXPORT bool ZKEngineThrowScriptObjectDoesNotExistError()
+{
+    return ZKErrorCreateAndThrow(gEngine.doesNotExist, nullptr);
+}
+
+ZK_EXPORT bool ZKEngineThrowScriptObjectNoContextError()
+{
+    return ZKErrorCreateAndThrow(gEngine.noContext, nullptr);
+}
+
 ZK_EXPORT void ZKEngineRunloopBreakWait()
 {
     ZKNotifyWake();

@@ -23,6 +23,8 @@ const ZKStdForeign kFunctions[] = {
     ZK_STD_FOREIGN_OPTIONAL(ZKEngineExecExecuteScript, "in Script"),
     ZK_STD_FOREIGN(ZKEngineExecLog, "in Message?"),
     ZK_STD_FOREIGN(ZKEngineExecLogWithValues, "in Format, in Values"),
+    ZK_STD_FOREIGN(ZKEngineAddRunloopAction, "in Callback, in Context, out Action"),
+    ZK_STD_FOREIGN(ZKEngineRemoveRunloopAction, "in Action"),
     ZK_STD_FOREIGN(ZKEngineRunloopWait, ""),
     ZK_STD_FOREIGN(ZKEngineRunloopBreakWait, ""),
 };
