@@ -62,6 +62,9 @@ enum {
     kZKXtableInterfaceVersion = 4,
 };
 
+// The engine's table of callbacks, in slot order.
+typedef ZKXtableCallback ZKXtableCallbacks[kZKXtableCallbackCount];
+
 typedef void (*ZKXtableGetFunction)(const ZKXtableCallback* callbacks, ZKXtableFree engineFree, const char** name,
                                     const ZKXtableEntry** table, ZKXtableFree* externalFree);
 typedef void (*ZKXtableSetVersionFunction)(int version);

@@ -85,7 +85,7 @@ void perform(void* context)
     record->result = queueDelivery(*record);
 }
 
-void invokeBlock(void* context)
+void VXRunBlockOnSystemThreadCallback(void* context)
 {
     (*static_cast<VXBlock*>(context))();
 }
@@ -185,7 +185,7 @@ VXError VXRunOnSystemThread(ZKExternalCallback callback, void* context)
 
 VXError VXRunBlockOnSystemThread(const VXBlock& block)
 {
-    return VXRunOnSystemThread(invokeBlock, const_cast<VXBlock*>(&block));
+    return VXRunOnSystemThread(VXRunBlockOnSystemThreadCallback, const_cast<VXBlock*>(&block));
 }
 
 VXError VXRunOnMainThread(uint32_t options, ZKExternalCallback callback, void* context)

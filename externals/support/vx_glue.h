@@ -8,12 +8,12 @@
 //
 //     constexpr VXParameter kEchoParameters[] = {{"pText"}, VXOptional("pTimes", "1")};
 //     constexpr VXParameter kPostParameters[] = {{"pMessage"}};
-//     constexpr ZKExternalHandler kHandlers[] = {
+//     constexpr ZKExternalHandler kZKExternalHandlers[] = {
 //         VXFunction<echoText, kEchoParameters>("myEcho"),
 //         VXCommand<postLater, kPostParameters, VXThread::System>("myPostLater"),
 //         VXHandlersEnd(),
 //     };
-//     VX_EXTERNAL("myExternal", kHandlers, nullptr, nullptr)
+//     VX_EXTERNAL("myExternal", kZKExternalHandlers, nullptr, nullptr)
 //
 // Parameter and result types: VXString, VXNumber and VXData (native objects, autoreleased; an implementation returns
 // one made with VXAutoreleased or null for empty), bool, int32_t, double, and VXEnum<table> for a word of a list.

@@ -32,9 +32,11 @@ extern "C" {
 
 typedef uint32_t VXError;
 typedef uint32_t VXValueOptions;
-// A variable whose value is an array, or empty.
-typedef ZKVariableRef VXArrayRef;
-typedef ZKExternalObjectRef VXObjectRef;
+// A variable whose value is an array, or empty, and an engine object: the engine's handles under the library's names.
+typedef struct __ZKVariable __VXArray;
+typedef __VXArray* VXArrayRef;
+typedef struct __ZKExternalObject __VXObject;
+typedef __VXObject* VXObjectRef;
 typedef struct __VXWait* VXWaitRef;
 
 // The library's own codes; those below 0x4000 are the engine's (ZKExternalError).

@@ -113,7 +113,7 @@ ZKExecStatus ZKExternalHandlerList::handle(ZKExecutionContext& context, ZKExtern
 bool ZKExternalHandlerList::hasHandler(ZKNameRef name, ZKExternalKind kind) const
 {
     const Entry* entry = find(name);
-    return entry && m_externals[entry->external]->getHandlerKind(entry->handler) == kind;
+    return entry && m_externals[entry->external]->getHandlerType(entry->handler) == kind;
 }
 
 bool ZKExternalHandlerList::listExternals(ZKStringRef& result) const
@@ -128,7 +128,7 @@ bool ZKExternalHandlerList::listHandlers(ZKExternalKind kind, ZKStringRef& resul
 {
     ZKLineList lines;
     for (const Entry& entry : m_entries) {
-        if (m_externals[entry.external]->getHandlerKind(entry.handler) == kind)
+        if (m_externals[entry.external]->getHandlerType(entry.handler) == kind)
             lines.add(ZKNameGetString(entry.name));
     }
     return lines.finish(result);

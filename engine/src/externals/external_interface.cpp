@@ -120,7 +120,7 @@ uint32_t variableStore(ZKVariableRef variable, uint32_t options, const void* val
     if (!value)
         return kZKExternalErrorNoValue;
     ZKRef<ZKValueRef> converted;
-    if (const uint32_t error = ZKExternalValueFromC(ZKExternalOptions::decode(options), value, converted))
+    if (const uint32_t error = ZKExternalValueFromC(ZKExternalValueOptions::decode(options), value, converted))
         return error;
     return variable->setValue(converted) ? kZKExternalErrorNone : kZKExternalErrorOutOfMemory;
 }
@@ -131,7 +131,7 @@ uint32_t variableFetch(ZKVariableRef variable, uint32_t options, void* result)
         return kZKExternalErrorNoVariable;
     if (!result)
         return kZKExternalErrorNoValue;
-    return ZKExternalValueToC(variable, ZKExternalOptions::decode(options), result);
+    return ZKExternalValueToC(variable, ZKExternalValueOptions::decode(options), result);
 }
 
 uint32_t variableAppend(ZKVariableRef variable, uint32_t options, const void* value)
@@ -140,7 +140,7 @@ uint32_t variableAppend(ZKVariableRef variable, uint32_t options, const void* va
         return kZKExternalErrorNoVariable;
     if (!value)
         return kZKExternalErrorNoValue;
-    const ZKExternalOptions decoded = ZKExternalOptions::decode(options);
+    const ZKExternalValueOptions decoded = ZKExternalValueOptions::decode(options);
     ZKRef<ZKStringRef> before, after, joined;
     if (const uint32_t error = ZKExternalValueToText(variable->getValue(), decoded, before))
         return error;
@@ -186,7 +186,7 @@ uint32_t variableCountKeys(ZKVariableRef variable, uint32_t* count)
 }
 
 // A key, newly allocated for the caller, in the C form of the options' kind.
-uint32_t deliverKey(ZKNameRef key, const ZKExternalOptions& options, void* result)
+uint32_t deliverKey(ZKNameRef key, const ZKExternalValueOptions& options, void* result)
 {
     if (options.kind == kZKExternalValueKindVariable) {
         auto* handle = static_cast<ZKVariableRef*>(result);
@@ -207,7 +207,7 @@ uint32_t deliverKey(ZKNameRef key, const ZKExternalOptions& options, void* resul
     case kZKExternalValueKindCString:
     case kZKExternalValueKindUTF8CString: {
         const bool binary = options.kind == kZKExternalValueKindBinaryString;
-        ZKExternalOptions asText = options;
+        ZKExternalValueOptions asText = options;
         asText.kind = options.kind == kZKExternalValueKindUTF8CString ? kZKExternalValueKindUTF8String
                                                                       : kZKExternalValueKindBinaryString;
         ZKExternalBytes bytes{};
@@ -248,7 +248,7 @@ uint32_t variableIterateKeys(ZKVariableRef variable, uintptr_t* iterator, uint32
     ZKValueRef found = nullptr;
     if (!ZKArrayIterate(ZKValueCast<ZKArrayRef>(value), position, name, found))
         return kZKExternalErrorNone;
-    if (const uint32_t error = deliverKey(name, ZKExternalOptions::decode(options), key))
+    if (const uint32_t error = deliverKey(name, ZKExternalValueOptions::decode(options), key))
         return error;
     *iterator = position;
     if (element)
@@ -262,7 +262,7 @@ uint32_t variableRemoveKey(ZKVariableRef variable, uint32_t options, const void*
         return kZKExternalErrorNoVariable;
     if (!key)
         return kZKExternalErrorNoValue;
-    const ZKExternalOptions decoded = ZKExternalOptions::decode(options);
+    const ZKExternalValueOptions decoded = ZKExternalValueOptions::decode(options);
     if (!ZKValueIs<ZKArrayRef>(variable->getValue()))
         return kZKExternalErrorNotAnArray;
     ZKRef<ZKNameRef> name;
@@ -287,7 +287,7 @@ uint32_t variableLookupKey(ZKVariableRef variable, uint32_t options, const void*
         return kZKExternalErrorNotAnArray;
     if (!isArray && !ensure)
         return kZKExternalErrorNone;
-    const ZKExternalOptions decoded = ZKExternalOptions::decode(options);
+    const ZKExternalValueOptions decoded = ZKExternalValueOptions::decode(options);
     ZKRef<ZKNameRef> name;
     if (const uint32_t error = ZKExternalKeyFromC(decoded, key, name))
         return error;

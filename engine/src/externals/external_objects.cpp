@@ -83,7 +83,7 @@ uint32_t objectHandle(ZKObject* object, void* result)
 
 uint32_t delimiter(ZKStringRef text, uint32_t options, void* result)
 {
-    const ZKExternalOptions decoded = ZKExternalOptions::decode(options);
+    const ZKExternalValueOptions decoded = ZKExternalValueOptions::decode(options);
     // The answer lives in the handle's buffer until the next delimiter query.
     ZKVariableRef& holder = gZKExternals.delimiter;
     if (holder)

@@ -114,7 +114,7 @@ bool ZKLoadedExternalV0::prepare()
             reinterpret_cast<ZKXtableSetVersionFunction>(ZKModuleResolveSymbol(module(), kZKXtableSetVersionName)))
         setVersion(kZKXtableInterfaceVersion);
     auto getTable = reinterpret_cast<ZKXtableGetFunction>(ZKModuleResolveSymbol(module(), kZKXtableGetName));
-    getTable(kZKXtableCallbacks, engineFree, &m_name, &m_table, &m_free);
+    getTable(kZKXtableEngineCallbacks, engineFree, &m_name, &m_table, &m_free);
     if (auto configure = reinterpret_cast<ZKXtableConfigureSecurityFunction>(
             ZKModuleResolveSymbol(module(), kZKXtableConfigureSecurityName)))
         configure(kZKXtableSecurity);
@@ -129,7 +129,7 @@ void ZKLoadedExternalV0::finalize()
         m_shutdown();
 }
 
-ZKExternalKind ZKLoadedExternalV0::getHandlerKind(uint32_t index) const
+ZKExternalKind ZKLoadedExternalV0::getHandlerType(uint32_t index) const
 {
     return isCommand(m_table[index]) ? ZKExternalKind::Command : ZKExternalKind::Function;
 }
@@ -139,7 +139,7 @@ bool ZKLoadedExternalV0::listHandlers(ZKExternalHandlerVisitor visitor, void* co
     for (uint32_t i = 0; !endsTable(m_table[i]); ++i) {
         if (!takesUTF8(m_table[i]) && hasUTF8Twin(m_table, i))
             continue;
-        if (!visitor(context, getHandlerKind(i), m_table[i].name, i))
+        if (!visitor(context, getHandlerType(i), m_table[i].name, i))
             return false;
     }
     return true;
@@ -149,7 +149,7 @@ ZKExecStatus ZKLoadedExternalV0::handle(ZKExecutionContext& context, ZKExternalK
                                         ZKParameter* parameters)
 {
     const ZKXtableEntry& entry = m_table[index];
-    if (getHandlerKind(index) != kind || !entry.handler)
+    if (getHandlerType(index) != kind || !entry.handler)
         return ZKExecStatus::NotHandled;
     const bool utf8 = takesUTF8(entry);
     CStringArguments arguments;

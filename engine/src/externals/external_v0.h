@@ -18,7 +18,7 @@ public:
     explicit ZKLoadedExternalV0(ZKModuleRef module) : ZKLoadedExternal(module) {}
 
     const char* getName() const override { return m_name ? m_name : ""; }
-    ZKExternalKind getHandlerKind(uint32_t index) const override;
+    ZKExternalKind getHandlerType(uint32_t index) const override;
     bool listHandlers(ZKExternalHandlerVisitor visitor, void* context) const override;
     ZKExecStatus handle(ZKExecutionContext& context, ZKExternalKind kind, uint32_t index,
                         ZKParameter* parameters) override;
@@ -36,7 +36,7 @@ private:
 };
 
 // The engine's tables that old-style externals are given.
-extern const ZKXtableCallback kZKXtableCallbacks[kZKXtableCallbackCount];
+extern const ZKXtableCallbacks kZKXtableEngineCallbacks;
 extern const ZKXtableSecurityCallback kZKXtableSecurity[kZKXtableSecurityCount];
 
 // The strings that callbacks hand out for the engine to free when the handler call returns. Calls nest, so each has a

@@ -109,7 +109,7 @@ const char* ZKLoadedExternalV1::getName() const
     return m_info->name ? m_info->name : "";
 }
 
-ZKExternalKind ZKLoadedExternalV1::getHandlerKind(uint32_t index) const
+ZKExternalKind ZKLoadedExternalV1::getHandlerType(uint32_t index) const
 {
     return m_info->handlers[index].type == kZKExternalHandlerTypeCommand ? ZKExternalKind::Command
                                                                          : ZKExternalKind::Function;
@@ -118,7 +118,7 @@ ZKExternalKind ZKLoadedExternalV1::getHandlerKind(uint32_t index) const
 bool ZKLoadedExternalV1::listHandlers(ZKExternalHandlerVisitor visitor, void* context) const
 {
     for (uint32_t i = 0; m_info->handlers[i].type != kZKExternalHandlerTypeNone; ++i) {
-        if (m_info->handlers[i].name && !visitor(context, getHandlerKind(i), m_info->handlers[i].name, i))
+        if (m_info->handlers[i].name && !visitor(context, getHandlerType(i), m_info->handlers[i].name, i))
             return false;
     }
     return true;
@@ -128,7 +128,7 @@ ZKExecStatus ZKLoadedExternalV1::handle(ZKExecutionContext& context, ZKExternalK
                                         ZKParameter* parameters)
 {
     const ZKExternalHandler& entry = m_info->handlers[index];
-    if (getHandlerKind(index) != kind || !entry.handler)
+    if (getHandlerType(index) != kind || !entry.handler)
         return ZKExecStatus::NotHandled;
 
     CallArguments arguments(context, parameters);

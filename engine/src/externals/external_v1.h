@@ -14,7 +14,7 @@ public:
     explicit ZKLoadedExternalV1(ZKModuleRef module) : ZKLoadedExternal(module) {}
 
     const char* getName() const override;
-    ZKExternalKind getHandlerKind(uint32_t index) const override;
+    ZKExternalKind getHandlerType(uint32_t index) const override;
     bool listHandlers(ZKExternalHandlerVisitor visitor, void* context) const override;
     ZKExecStatus handle(ZKExecutionContext& context, ZKExternalKind kind, uint32_t index,
                         ZKParameter* parameters) override;

@@ -28,7 +28,7 @@ constexpr double kIntegerTolerance = 2.220446049250313e-15;
 constexpr size_t kLongestNumberText = 383;
 
 // A context with the settings of the running handler, or the defaults, that the options then override.
-ZKExecutionContext conversionContext(const ZKExternalOptions& options)
+ZKExecutionContext conversionContext(const ZKExternalValueOptions& options)
 {
     ZKExecutionContext context;
     if (const ZKExecutionContext* caller = ZKExternalCallContext()) {
@@ -43,7 +43,7 @@ ZKExecutionContext conversionContext(const ZKExternalOptions& options)
     return context;
 }
 
-bool formatReal(double value, const ZKExternalOptions& options, ZKRef<ZKStringRef>& result)
+bool formatReal(double value, const ZKExternalValueOptions& options, ZKRef<ZKStringRef>& result)
 {
     switch (options.numberFormat) {
     case kZKExternalOptionsNumberFormatDecimal:
@@ -155,7 +155,7 @@ uint32_t parseReal(std::string_view text, bool octal, double& result)
     return rest.done() ? kZKExternalErrorNone : kZKExternalErrorNotANumber;
 }
 
-uint32_t fetchReal(ZKValueRef value, const ZKExternalOptions& options, double& result)
+uint32_t fetchReal(ZKValueRef value, const ZKExternalValueOptions& options, double& result)
 {
     if (ZKValueIs<ZKNumberRef>(value)) {
         result = ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(value));
@@ -167,7 +167,7 @@ uint32_t fetchReal(ZKValueRef value, const ZKExternalOptions& options, double& r
     return parseReal(nativeText(text), conversionContext(options).convertOctals(), result);
 }
 
-uint32_t fetchInteger(ZKValueRef value, const ZKExternalOptions& options, bool isSigned, int64_t& result)
+uint32_t fetchInteger(ZKValueRef value, const ZKExternalValueOptions& options, bool isSigned, int64_t& result)
 {
     if (ZKValueIs<ZKNumberRef>(value)) {
         const double real = ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(value));
@@ -198,7 +198,7 @@ uint32_t fetchInteger(ZKValueRef value, const ZKExternalOptions& options, bool i
     return kZKExternalErrorNone;
 }
 
-uint32_t fetchBoolean(ZKValueRef value, const ZKExternalOptions& options, bool& result)
+uint32_t fetchBoolean(ZKValueRef value, const ZKExternalValueOptions& options, bool& result)
 {
     if (ZKValueIs<ZKBooleanRef>(value)) {
         result = value == kZKTrue;
@@ -217,9 +217,9 @@ uint32_t fetchBoolean(ZKValueRef value, const ZKExternalOptions& options, bool& 
 }
 
 // Engine values as native objects, for lists, dictionaries and their elements.
-VXNativeRef objectOf(ZKValueRef value, const ZKExternalOptions& options);
+VXNativeRef objectOf(ZKValueRef value, const ZKExternalValueOptions& options);
 
-VXNativeRef textObject(ZKValueRef value, const ZKExternalOptions& options)
+VXNativeRef textObject(ZKValueRef value, const ZKExternalValueOptions& options)
 {
     ZKRef<ZKStringRef> text;
     if (ZKExternalValueToText(value, options, text) != kZKExternalErrorNone)
@@ -234,7 +234,7 @@ bool isSequence(ZKArrayRef array)
     return ZKArrayIsEmpty(array) || (ZKArrayGetIndexRange(array, first) && first == 1);
 }
 
-VXNativeRef listObject(ZKArrayRef array, const ZKExternalOptions& options)
+VXNativeRef listObject(ZKArrayRef array, const ZKExternalValueOptions& options)
 {
     const uint32_t count = ZKArrayGetCount(array);
     std::vector<VXNativeHolder> elements(count);
@@ -252,7 +252,7 @@ VXNativeRef listObject(ZKArrayRef array, const ZKExternalOptions& options)
     return VXNativeListCreate(borrowed.data(), borrowed.size());
 }
 
-VXNativeRef dictionaryObject(ZKArrayRef array, const ZKExternalOptions& options)
+VXNativeRef dictionaryObject(ZKArrayRef array, const ZKExternalValueOptions& options)
 {
     std::vector<VXNativeHolder> keys, values;
     for (auto [key, value] : ZKArrayElements(array)) {
@@ -270,7 +270,7 @@ VXNativeRef dictionaryObject(ZKArrayRef array, const ZKExternalOptions& options)
     return VXNativeDictionaryCreate(borrowedKeys.data(), borrowedValues.data(), keys.size());
 }
 
-VXNativeRef objectOf(ZKValueRef value, const ZKExternalOptions& options)
+VXNativeRef objectOf(ZKValueRef value, const ZKExternalValueOptions& options)
 {
     if (ZKExternalValueIsEmpty(value))
         return VXNativeStringCreate("", 0);
@@ -401,7 +401,7 @@ uint32_t storeObject(uint32_t kind, VXNativeRef object, ZKRef<ZKValueRef>& resul
     return valueOfObject(object, result);
 }
 
-uint32_t fetchText(ZKVariableRef handle, const ZKExternalOptions& options, std::string& bytes)
+uint32_t fetchText(ZKVariableRef handle, const ZKExternalValueOptions& options, std::string& bytes)
 {
     ZKRef<ZKStringRef> text;
     if (const uint32_t error = ZKExternalValueToText(handle->getValue(), options, text))
@@ -410,7 +410,7 @@ uint32_t fetchText(ZKVariableRef handle, const ZKExternalOptions& options, std::
     return kZKExternalErrorNone;
 }
 
-uint32_t fetchUTF8(ZKVariableRef handle, const ZKExternalOptions& options, std::string& bytes)
+uint32_t fetchUTF8(ZKVariableRef handle, const ZKExternalValueOptions& options, std::string& bytes)
 {
     ZKRef<ZKStringRef> text;
     if (const uint32_t error = ZKExternalValueToText(handle->getValue(), options, text))
@@ -419,7 +419,7 @@ uint32_t fetchUTF8(ZKVariableRef handle, const ZKExternalOptions& options, std::
     return kZKExternalErrorNone;
 }
 
-uint32_t fetchObject(ZKVariableRef handle, const ZKExternalOptions& options, VXNativeRef& object)
+uint32_t fetchObject(ZKVariableRef handle, const ZKExternalValueOptions& options, VXNativeRef& object)
 {
     const ZKValueRef value = handle->getValue();
     switch (options.kind) {
@@ -475,7 +475,7 @@ bool ZKExternalValueIsEmpty(ZKValueRef value)
            (ZKValueIs<ZKNameRef>(value) && ZKNameIsEmpty(ZKValueCast<ZKNameRef>(value)));
 }
 
-bool ZKExternalOptions::caseSensitive() const
+bool ZKExternalValueOptions::caseSensitive() const
 {
     if (keyCase == kZKExternalOptionsCaseSensitive)
         return true;
@@ -490,7 +490,7 @@ ZKExecutionContext* ZKExternalCallContext()
     return gZKScript.currentContext;
 }
 
-uint32_t ZKExternalValueToText(ZKValueRef value, const ZKExternalOptions& options, ZKRef<ZKStringRef>& result)
+uint32_t ZKExternalValueToText(ZKValueRef value, const ZKExternalValueOptions& options, ZKRef<ZKStringRef>& result)
 {
     if (!value || value == kZKNull) {
         result = ZKRef<ZKStringRef>::retain(kZKEmptyString);
@@ -517,7 +517,7 @@ uint32_t ZKExternalValueToText(ZKValueRef value, const ZKExternalOptions& option
     return kZKExternalErrorNone;
 }
 
-uint32_t ZKExternalValueFromC(const ZKExternalOptions& options, const void* value, ZKRef<ZKValueRef>& result)
+uint32_t ZKExternalValueFromC(const ZKExternalValueOptions& options, const void* value, ZKRef<ZKValueRef>& result)
 {
     switch (options.kind) {
     case kZKExternalValueKindVariable: {
@@ -585,7 +585,7 @@ uint32_t ZKExternalValueFromC(const ZKExternalOptions& options, const void* valu
     }
 }
 
-uint32_t ZKExternalValueToC(ZKVariableRef handle, const ZKExternalOptions& options, void* result)
+uint32_t ZKExternalValueToC(ZKVariableRef handle, const ZKExternalValueOptions& options, void* result)
 {
     const ZKValueRef value = handle->getValue();
     switch (options.kind) {
@@ -661,7 +661,7 @@ uint32_t ZKExternalValueToC(ZKVariableRef handle, const ZKExternalOptions& optio
     }
 }
 
-uint32_t ZKExternalValueTextFromC(const ZKExternalOptions& options, const void* value, ZKRef<ZKStringRef>& result)
+uint32_t ZKExternalValueTextFromC(const ZKExternalValueOptions& options, const void* value, ZKRef<ZKStringRef>& result)
 {
     ZKRef<ZKValueRef> converted;
     switch (options.kind) {
@@ -698,7 +698,7 @@ uint32_t ZKExternalValueTextFromC(const ZKExternalOptions& options, const void* 
     }
 }
 
-uint32_t ZKExternalKeyFromC(const ZKExternalOptions& options, const void* key, ZKRef<ZKNameRef>& result)
+uint32_t ZKExternalKeyFromC(const ZKExternalValueOptions& options, const void* key, ZKRef<ZKNameRef>& result)
 {
     if (options.kind != kZKExternalValueKindCString && options.kind != kZKExternalValueKindUTF8CString)
         return kZKExternalErrorBadValueKind;

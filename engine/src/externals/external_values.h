@@ -8,13 +8,13 @@
 class ZKExecutionContext;
 
 // The decoded options word.
-struct ZKExternalOptions {
+struct ZKExternalValueOptions {
     uint32_t kind;
     uint32_t numberFormat;
     uint32_t convertOctals;
     uint32_t keyCase;
 
-    static ZKExternalOptions decode(uint32_t options)
+    static ZKExternalValueOptions decode(uint32_t options)
     {
         return {options & kZKExternalOptionsKindMask, options & kZKExternalOptionsNumberFormatMask,
                 options & kZKExternalOptionsConvertOctalsMask, options & kZKExternalOptionsCaseMask};
@@ -30,12 +30,12 @@ bool ZKExternalValueIsEmpty(ZKValueRef value);
 ZKExecutionContext* ZKExternalCallContext();
 
 // The C value of the kind as an engine value.
-uint32_t ZKExternalValueFromC(const ZKExternalOptions& options, const void* value, ZKRef<ZKValueRef>& result);
+uint32_t ZKExternalValueFromC(const ZKExternalValueOptions& options, const void* value, ZKRef<ZKValueRef>& result);
 // The handle's value as the C value of the kind. Text of kinds 5 to 10 stays in the handle's buffer.
-uint32_t ZKExternalValueToC(ZKVariableRef handle, const ZKExternalOptions& options, void* result);
+uint32_t ZKExternalValueToC(ZKVariableRef handle, const ZKExternalValueOptions& options, void* result);
 // The value as text for the kinds that read text: an array fails with kZKExternalErrorNotABinaryString.
-uint32_t ZKExternalValueToText(ZKValueRef value, const ZKExternalOptions& options, ZKRef<ZKStringRef>& result);
+uint32_t ZKExternalValueToText(ZKValueRef value, const ZKExternalValueOptions& options, ZKRef<ZKStringRef>& result);
 // The C value as text, for appending.
-uint32_t ZKExternalValueTextFromC(const ZKExternalOptions& options, const void* value, ZKRef<ZKStringRef>& result);
+uint32_t ZKExternalValueTextFromC(const ZKExternalValueOptions& options, const void* value, ZKRef<ZKStringRef>& result);
 // A key given as a native or UTF-8 C string.
-uint32_t ZKExternalKeyFromC(const ZKExternalOptions& options, const void* key, ZKRef<ZKNameRef>& result);
+uint32_t ZKExternalKeyFromC(const ZKExternalValueOptions& options, const void* key, ZKRef<ZKNameRef>& result);

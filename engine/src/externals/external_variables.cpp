@@ -42,11 +42,12 @@ ZKArrayRef ensureRootArray(ZKVariable& variable)
     return variable.ensureMutableArray();
 }
 
-class ValueHandle final : public __ZKVariable {
+// A value of its own.
+class ZKExternalValueVariable : public ZKExternalVariable {
 public:
-    ValueHandle(ZKValueRef value, ZKExternalHandleLife life) : m_life(life) { m_cell.setValue(value); }
+    explicit ZKExternalValueVariable(ZKValueRef value) { m_cell.setValue(value); }
 
-    bool isTemporary() const override { return m_life == ZKExternalHandleLife::Temporary; }
+    bool isTemporary() const override { return false; }
     bool isTransient() const override { return true; }
     ZKValueRef getValue() override { return m_cell.getValueRef(); }
     bool setValue(ZKValueRef value) override
@@ -61,12 +62,20 @@ public:
 
 private:
     ZKVariable m_cell;
-    ZKExternalHandleLife m_life;
 };
 
-class ReferenceHandle final : public __ZKVariable {
+// The same, made by the external or for it, whose references it counts.
+class ZKExternalTemporaryVariable final : public ZKExternalValueVariable {
 public:
-    explicit ReferenceHandle(ZKVariable& variable) : m_variable(&variable) {}
+    using ZKExternalValueVariable::ZKExternalValueVariable;
+
+    bool isTemporary() const override { return true; }
+};
+
+// An engine variable.
+class ZKExternalReferenceVariable final : public ZKExternalVariable {
+public:
+    explicit ZKExternalReferenceVariable(ZKVariable& variable) : m_variable(&variable) {}
 
     void detach() { m_variable = nullptr; }
 
@@ -87,15 +96,16 @@ private:
     ZKVariable* m_variable;
 };
 
-class ElementHandle final : public __ZKVariable {
+// The element of a key in the array that another handle holds; a temporary.
+class ZKExternalElementVariable final : public ZKExternalVariable {
 public:
-    ElementHandle(ZKVariableRef parent, ZKNameRef key, bool caseSensitive) : m_parent(parent)
+    ZKExternalElementVariable(ZKVariableRef parent, ZKNameRef key, bool caseSensitive) : m_parent(parent)
     {
         parent->retain();
         m_key = ZKRef<ZKNameRef>::retain(key);
         m_caseSensitive = caseSensitive;
     }
-    ~ElementHandle() override { m_parent->release(); }
+    ~ZKExternalElementVariable() override { m_parent->release(); }
 
     bool isTemporary() const override { return true; }
     bool isTransient() const override { return true; }
@@ -161,23 +171,26 @@ void __ZKVariable::release()
 
 ZKVariableRef ZKExternalValueHandleCreate(ZKValueRef value, ZKExternalHandleLife life)
 {
-    return new ValueHandle(value ? value : kZKEmptyString, life);
+    ZKValueRef held = value ? value : kZKEmptyString;
+    if (life == ZKExternalHandleLife::Temporary)
+        return new ZKExternalTemporaryVariable(held);
+    return new ZKExternalValueVariable(held);
 }
 
 ZKVariableRef ZKExternalReferenceHandleCreate(ZKVariable& variable)
 {
-    return new ReferenceHandle(variable);
+    return new ZKExternalReferenceVariable(variable);
 }
 
 void ZKExternalReferenceHandleDetach(ZKVariableRef handle)
 {
     if (!handle->isTransient())
-        static_cast<ReferenceHandle*>(handle)->detach();
+        static_cast<ZKExternalReferenceVariable*>(handle)->detach();
 }
 
 ZKVariableRef ZKExternalElementHandleCreate(ZKVariableRef parent, ZKNameRef key, bool caseSensitive)
 {
-    return new ElementHandle(parent, key, caseSensitive);
+    return new ZKExternalElementVariable(parent, key, caseSensitive);
 }
 
 ZKArrayRef ZKExternalHandleEnsureArray(ZKVariableRef handle)
@@ -188,6 +201,6 @@ ZKArrayRef ZKExternalHandleEnsureArray(ZKVariableRef handle)
         return nullptr;
     if (path.empty())
         return ensureRootArray(*variable);
-    ZKValueRef* place = static_cast<ElementHandle*>(handle)->place();
+    ZKValueRef* place = static_cast<ZKExternalElementVariable*>(handle)->place();
     return place ? ensureArrayInPlace(place) : nullptr;
 }

@@ -11,6 +11,7 @@
 
 class ZKVariable;
 
+// ZKExternalVariable, the abstract handle, is the type that ZKVariableRef points to.
 struct __ZKVariable {
 public:
     __ZKVariable(const __ZKVariable&) = delete;
@@ -44,6 +45,8 @@ private:
     std::string m_buffer;
     std::u16string m_units;
 };
+
+using ZKExternalVariable = __ZKVariable;
 
 enum class ZKExternalHandleLife : uint8_t { Transient, Temporary };
 

@@ -31,7 +31,7 @@ public:
     static void deleteAll();
 
     virtual const char* getName() const = 0;
-    virtual ZKExternalKind getHandlerKind(uint32_t index) const = 0;
+    virtual ZKExternalKind getHandlerType(uint32_t index) const = 0;
     virtual bool listHandlers(ZKExternalHandlerVisitor visitor, void* context) const = 0;
     // NotHandled when the handler is of the other kind.
     virtual ZKExecStatus handle(ZKExecutionContext& context, ZKExternalKind kind, uint32_t index,

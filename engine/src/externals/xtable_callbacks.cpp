@@ -617,7 +617,7 @@ bool permissionAlwaysGranted(const char*)
 
 } // namespace
 
-const ZKXtableCallback kZKXtableCallbacks[kZKXtableCallbackCount] = {
+const ZKXtableCallbacks kZKXtableEngineCallbacks = {
     requestIdleMessages,
     nullptr,
     setIdleInterval,

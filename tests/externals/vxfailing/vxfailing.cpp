@@ -13,11 +13,11 @@ bool refuse()
     return false;
 }
 
-constexpr ZKExternalHandler kHandlers[] = {
+constexpr ZKExternalHandler kZKExternalHandlers[] = {
     VXFunction<never, kVXNoParameters>("vxfailingNever"),
     VXHandlersEnd(),
 };
 
 } // namespace
 
-VX_EXTERNAL("vxfailing", kHandlers, refuse, nullptr)
+VX_EXTERNAL("vxfailing", kZKExternalHandlers, refuse, nullptr)

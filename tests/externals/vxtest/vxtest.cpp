@@ -280,7 +280,7 @@ bool roundTripHandler(ZKVariableRef* argv, uint32_t argc, ZKVariableRef result)
 
 } // namespace
 
-constexpr ZKExternalHandler kHandlers[] = {
+constexpr ZKExternalHandler kZKExternalHandlers[] = {
     VXFunction<echo, kEchoParameters>("vxtestEcho"),
     VXFunction<starts, kVXNoParameters>("vxtestStarts"),
     {kZKExternalHandlerTypeCommand, "vxtestFill", fillHandler},
@@ -301,4 +301,4 @@ constexpr ZKExternalHandler kHandlers[] = {
     VXHandlersEnd(),
 };
 
-VX_EXTERNAL("vxtest", kHandlers, startUp, shutDown)
+VX_EXTERNAL("vxtest", kZKExternalHandlers, startUp, shutDown)

@@ -10,11 +10,11 @@ VXString twinEcho(VXString, VXString)
 
 constexpr VXParameter kTextParameter[] = {{"pText"}, VXOptional("pTimes")};
 
-constexpr ZKExternalHandler kHandlers[] = {
+constexpr ZKExternalHandler kZKExternalHandlers[] = {
     VXFunction<twinEcho, kTextParameter>("VXTESTECHO"),
     VXHandlersEnd(),
 };
 
 } // namespace
 
-VX_EXTERNAL("vxtwin", kHandlers, nullptr, nullptr)
+VX_EXTERNAL("vxtwin", kZKExternalHandlers, nullptr, nullptr)
