@@ -40,7 +40,7 @@ bool ZKObject::visit(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& vis
 {
     if (!options.postOrder && !visitSelf(visitor))
         return false;
-    if (options.recurse && !visitChildren(options, part, visitor))
+    if (options.recurse && visitor.entersChildren(*this) && !visitChildren(options, part, visitor))
         return false;
     return !options.postOrder || visitSelf(visitor);
 }

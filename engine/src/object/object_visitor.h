@@ -35,6 +35,11 @@ public:
     virtual bool onStyledText(ZKObject& styledText) { return onObject(styledText); }
     virtual bool onWidget(ZKControl& widget) { return onControl(widget); }
 
+    // Whether the walk goes on into the children of an object that it has just offered. A visitor that needs each
+    // object once answers false for one that it has been through before, since a group is reached from every card
+    // that shows it.
+    virtual bool entersChildren(ZKObject&) { return true; }
+
     // Whether a hook can run a script, which can delete what the walk has yet to reach. A walk for a visitor that runs
     // none goes over the objects themselves and takes no handles.
     virtual bool mayRunScripts() const { return true; }
