@@ -266,21 +266,23 @@ bool ZKStack::isWhole() const
 // A group may be placed on any number of cards, once on each; any other control is on exactly one card.
 bool ZKStack::cardsPlaceOwnControls() const
 {
-    std::vector<bool> placed(m_controls.size(), false);
+    constexpr size_t kNoCard = SIZE_MAX;
+    // For each control, the last card that placed it.
+    std::vector<size_t> placedBy(m_controls.size(), kNoCard);
     ZKControlFinder finder(*this);
-    for (const ZKCard* card : m_cards) {
+    for (size_t cardIndex = 0; cardIndex < m_cards.size(); ++cardIndex) {
         finder.restart();
-        std::vector<bool> placedHere(m_controls.size(), false);
-        for (const ZKControlRef& reference : card->m_references) {
+        for (const ZKControlRef& reference : m_cards[cardIndex]->m_references) {
             const std::optional<size_t> position = finder.findPosition(reference.getId());
-            if (!position || placedHere[*position] ||
-                (placed[*position] && !m_controls[*position]->is(ZKObjectType::Group)))
+            if (!position || placedBy[*position] == cardIndex)
                 return false;
-            placed[*position] = placedHere[*position] = true;
+            if (placedBy[*position] != kNoCard && !m_controls[*position]->is(ZKObjectType::Group))
+                return false;
+            placedBy[*position] = cardIndex;
         }
     }
-    for (size_t position = 0; position < placed.size(); ++position) {
-        if (!placed[position] && !m_controls[position]->is(ZKObjectType::Group))
+    for (size_t position = 0; position < placedBy.size(); ++position) {
+        if (placedBy[position] == kNoCard && !m_controls[position]->is(ZKObjectType::Group))
             return false;
     }
     return true;
