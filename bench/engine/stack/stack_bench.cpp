@@ -1,5 +1,9 @@
 // Creating, visiting, saving and loading stacks of many cards, and cards of many controls. Each size is run at 1,000
-// and 10,000, which should cost about ten times as much, not a hundred.
+// and 10,000, which should cost about ten times as much, not a hundred; the stack whose background field holds a text
+// on every card is saved at 1,600 and 16,000 cards.
+#include "controls/button/button.h"
+#include "controls/control_factory.h"
+#include "controls/field/field.h"
 #include "foundation/string.h"
 #include "lang/script_state.h"
 #include "object/dispatch.h"
@@ -12,6 +16,7 @@
 #include "stack_file/stack_file_format.h"
 #include "stack_file/stack_protection.h"
 #include "support/names.h"
+#include "support/text_bridge.h"
 #include "system/io_handle.h"
 #include "system/system_globals.h"
 #include "system/system_services.h"
@@ -76,6 +81,34 @@ StackPtr cardOfControls(int64_t count)
     return stack;
 }
 
+// Cards that each show a background field with a text of their own, and a button of their own.
+StackPtr stackOfTexts(int64_t count)
+{
+    StackPtr stack(ZKStackCreate());
+    stack->setOwner(gZKDispatch);
+    auto* background = new ZKGroup;
+    background->storeId(stack->allocateId());
+    background->setOwner(stack.get());
+    background->setBackground(true);
+    stack->addControl(background);
+    auto* field = static_cast<ZKField*>(ZKControlCreate(ZKObjectType::Field).release());
+    field->storeId(stack->allocateId());
+    background->addControl(field);
+    for (int64_t index = 0; index < count; ++index) {
+        auto* card = new ZKCard;
+        card->storeId(stack->allocateId());
+        stack->appendCard(card);
+        card->addControl(background);
+        std::unique_ptr<ZKControl> button = ZKControlCreate(ZKObjectType::Button);
+        button->storeId(stack->allocateId());
+        button->setOwner(stack.get());
+        stack->addControl(button.get());
+        card->addControl(button.release());
+        field->setPlainText(card->id(), ZKStringFromNative("the text of card " + std::to_string(index)), false);
+    }
+    return stack;
+}
+
 std::string save(ZKStack& stack)
 {
     ZKIOHandlePtr memory = ZKServicesCreateMemoryHandle();
@@ -127,6 +160,14 @@ void BM_SaveCards(benchmark::State& state)
         benchmark::DoNotOptimize(save(*stack));
 }
 
+void BM_SaveCardTexts(benchmark::State& state)
+{
+    initializeOnce();
+    StackPtr stack = stackOfTexts(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(save(*stack));
+}
+
 void BM_LoadCards(benchmark::State& state)
 {
     initializeOnce();
@@ -153,6 +194,7 @@ BENCHMARK(BM_CreateCards)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisitCards)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisitControls)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveCards)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCardTexts)->Arg(1600)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCards)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadControls)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

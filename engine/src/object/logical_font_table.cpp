@@ -11,6 +11,7 @@
 
 #include <map>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -67,11 +68,18 @@ public:
         return true;
     }
 
+    // A group that many cards show is gone through once: its fields hold the text of every card.
+    bool entersChildren(ZKObject& object) override
+    {
+        return !object.is(ZKObjectType::Group) || m_enteredGroups.insert(&object).second;
+    }
+
     bool mayRunScripts() const override { return false; }
 
 private:
     // The font of the field or styled text whose blocks come next.
     ZKFontAttributes m_textFont;
+    std::unordered_set<const ZKObject*> m_enteredGroups;
 };
 
 ZKIOStatus loadEntry(ZKLogicalFont& font, ZKIOHandle& stream, uint32_t version)
