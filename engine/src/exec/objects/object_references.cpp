@@ -305,6 +305,13 @@ bool ZKInterfaceEvalThisCardOfStack(ZKExecutionContext& context, ZKObjectReferen
 bool ZKInterfaceEvalStackOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector,
                                  ZKObjectReference& reference)
 {
+    // A stack given by the contents of a URL arrives here as the text of a stack file, which no name could be.
+    if (selector.form != ZKOrdinal::Id && selector.name) {
+        ZKRef<ZKDataRef> data;
+        ZKStringRef text = ZKNameGetString(selector.name);
+        if (ZKDataConvertStringToData(text, data.out()) && holdsStackFile(ZKDataGetChars(data)))
+            return ZKInterfaceEvalBinaryStackAsObject(context, text, reference);
+    }
     ZKStack& stack = stackIn(reference);
     ZKStack* found =
         selector.form == ZKOrdinal::Id ? stack.findStackByAltId(selector.id) : stack.findStack(selector.name);
