@@ -4,8 +4,9 @@
     url_server.py [CERTIFICATE KEY]     with a certificate and its key it speaks TLS
 
 /text answers a line; /chunked the same in chunks; /redirect/N sends N redirects before /text, /loop redirects for
-ever; /slow waits 30 seconds before its body; /status/N answers that status; /headers echoes the request's X- headers;
+ever, /to-file to a local file; /slow waits 30 seconds before its body; /status/N answers that status; /headers echoes the request's X- headers;
 /echo answers a POST's body; /store/NAME keeps what is PUT and answers it to GET until DELETE; /big/N sends N bytes.
+Asked as a proxy, it answers any host's path as its own.
 """
 import http.server
 import ssl
@@ -36,6 +37,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         path = self.path
+        if path.startswith("http://"):
+            # Asked as a proxy: any host's path is answered as this server's own.
+            path = "/" + path.split("/", 3)[3]
         if path == "/text":
             self.answer(200, b"hello from the server")
         elif path == "/chunked":
@@ -51,6 +55,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.redirect("/text" if left <= 1 else "/redirect/%d" % (left - 1))
         elif path == "/loop":
             self.redirect("/loop")
+        elif path == "/to-file":
+            self.redirect("file:///etc/hostname")
         elif path == "/slow":
             time.sleep(30)
             self.answer(200, b"late")
