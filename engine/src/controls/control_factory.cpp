@@ -6,6 +6,7 @@
 #include "controls/graphic/graphic.h"
 #include "controls/image/image.h"
 #include "controls/magnifier/magnifier.h"
+#include "controls/player/player.h"
 #include "controls/scrollbar/scrollbar.h"
 #include "controls/video_clip/video_clip.h"
 #include "controls/widget/widget.h"
@@ -51,7 +52,7 @@ constexpr ControlClass kClasses[] = {
     {ZKObjectType::Magnifier, ZKRecordTag::Magnifier, make<ZKMagnifier>},
     {ZKObjectType::ColorPalette, ZKRecordTag::ColorPalette, unavailable, "colour palettes"},
     {ZKObjectType::EPS, ZKRecordTag::EPS, unavailable, "EPS objects"},
-    {ZKObjectType::Player, ZKRecordTag::Player, unavailable, "players"},
+    {ZKObjectType::Player, ZKRecordTag::Player, make<ZKPlayer>},
     {ZKObjectType::Widget, ZKRecordTag::Widget, make<ZKWidget>},
 };
 

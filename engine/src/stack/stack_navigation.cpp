@@ -2,7 +2,6 @@
 #include <optional>
 
 #include "controls/field/field.h"
-#include "exec/multimedia/media_globals.h"
 #include "object/message_state.h"
 #include "render/redraw.h"
 #include "runloop/display_connection.h"
@@ -14,7 +13,6 @@
 #include "stack/visual_effect.h"
 #include "support/error_list.h"
 #include "support/names.h"
-#include "support/unavailable.h"
 
 using enum ZKExecStatus;
 
@@ -158,8 +156,6 @@ ZKExecStatus ZKCardChange::preOpenTarget()
     ZKObjectHandle target(m_target);
     if (!m_target->openBackgrounds(true, m_old) || !target || !isGoing(m_target))
         return stopWhilePreOpening();
-    if (gZKMedia.players)
-        ZKUnavailable("players");
     if (m_target->sendMessage(kZKNamePreOpenCard) == Error || !target || !isGoing(m_target))
         return stopWhilePreOpening();
     if (!m_target->openControls(true) || !target || !isGoing(m_target))

@@ -20,15 +20,14 @@ ZKStringRef nothingPlays()
 
 } // namespace
 
-void ZKMultimediaEvalMovie(ZKExecutionContext& context, ZKStringRef& result)
+void ZKMultimediaEvalMovie(ZKExecutionContext&, ZKStringRef& result)
 {
     // One turn of the pending messages first, so that players that have finished are gone.
     double now = ZKServicesGetCurrentTime();
     double wakeUp = now;
     if (gZKDisplay)
         gZKDisplay->handlePendingMessages(now, wakeUp, true);
-    if (gZKMedia.players)
-        return void(ZKUnavailable(context, "players"));
+    // Only the play command makes players of its own, and it plays no video clip until movies can be loaded.
     result = nothingPlays();
 }
 

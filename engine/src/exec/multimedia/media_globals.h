@@ -7,14 +7,9 @@
 #include <array>
 #include <cstdint>
 
-class ZKPlayer;
-
 enum class ZKRecordFormat : uint32_t { AIFF = 13, Wave = 14, ULaw = 15, Movie = 16 };
 
 struct ZKMediaGlobals {
-    // The open players, newest first.
-    ZKPlayer* players = nullptr;
-
     bool recording = false;
     ZKRecordFormat recordFormat = ZKRecordFormat::AIFF;
     uint16_t recordChannels = 1;

@@ -4,6 +4,7 @@
 #include "controls/control_factory.h"
 #include "controls/field/field.h"
 #include "controls/image/image.h"
+#include "controls/player/player.h"
 #include "exec/multimedia/media_globals.h"
 #include "foundation/data.h"
 #include "foundation/scope_guard.h"
@@ -153,7 +154,7 @@ ZKObject* findClip(ZKStack& stack, ZKObjectType type, const ZKObjectSelector& se
 
     // A name may also be that of a clip which is being played from a file.
     ZKObject* clip = stack.findClipByName(type, selector.name);
-    if (!clip && (type == ZKObjectType::AudioClip ? gZKAudioClips.playing != nullptr : gZKMedia.players != nullptr))
+    if (!clip && (type == ZKObjectType::AudioClip ? gZKAudioClips.playing != nullptr : gZKPlayers.first != nullptr))
         ZKUnavailable("sound and video");
     return clip;
 }

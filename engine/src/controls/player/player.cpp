@@ -1,0 +1,261 @@
+#include "controls/player/player.h"
+
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "render/appearance_globals.h"
+#include "render/graphics_context.h"
+#include "stack/stack.h"
+#include "support/numbers.h"
+#include "support/result.h"
+#include "support/text_bridge.h"
+#include "support/unavailable.h"
+#include "system/services.h"
+
+namespace {
+
+constexpr uint16_t kDefaultSide = 128;
+constexpr uint32_t kPercent = 100;
+constexpr const char* kURLSchemes[] = {"http://", "https://", "ftp://", "file://"};
+
+bool isURLOrRooted(ZKStringRef name)
+{
+    uint32_t length = ZKStringGetLength(name);
+    if (length > 0 && ZKStringGetCharAtIndex(name, 0) == '/')
+        return true;
+    if (length > 1 && ZKStringGetCharAtIndex(name, 1) == ':')
+        return true;
+    for (const char* scheme : kURLSchemes) {
+        if (ZKStringBeginsWithCString(name, scheme, kZKStringOptionCompareCaseless))
+            return true;
+    }
+    return false;
+}
+
+bool isSpace(ZKUniChar c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+ZKRef<ZKStringRef> substring(ZKStringRef text, uint32_t start, uint32_t end)
+{
+    ZKRef<ZKStringRef> part;
+    if (!ZKStringCopySubstring(text, ZKRangeMakeMinMax(start, end), part.out()))
+        return ZKRetain(kZKEmptyString);
+    return part;
+}
+
+// One line of callbacks from `start`: "time,message parameter". The parameter keeps the space before it.
+ZKPlayerCallback parseCallback(ZKStringRef text, uint32_t start, uint32_t comma, uint32_t end)
+{
+    ZKPlayerCallback entry;
+    double time = 0;
+    if (ZKStringToReal(substring(text, start, comma).get(), time) && time > 0)
+        entry.time = time >= double(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(time);
+    uint32_t from = comma + 1;
+    while (from < end && isSpace(ZKStringGetCharAtIndex(text, from)))
+        ++from;
+    uint32_t space = from;
+    while (space < end && !isSpace(ZKStringGetCharAtIndex(text, space)))
+        ++space;
+    entry.message = ZKNameFromString(substring(text, from, space).get());
+    if (space < end)
+        entry.parameter = substring(text, space, end);
+    return entry;
+}
+
+} // namespace
+
+ZKPlayer::ZKPlayer()
+{
+    m_rect.width = kDefaultSide;
+    m_rect.height = kDefaultSide;
+    setFlag(true, ZKObjectFlag::TraversalOn);
+    link();
+}
+
+ZKPlayer::ZKPlayer(const ZKPlayer& other)
+    : ZKControl(other), m_fileName(other.m_fileName), m_resolvedPath(other.m_resolvedPath),
+      m_callbacks(other.m_callbacks), m_playRate(other.m_playRate), m_startTime(other.m_startTime),
+      m_endTime(other.m_endTime), m_savedCurrentTime(other.m_savedCurrentTime), m_playLoudness(other.m_playLoudness)
+{
+    setState(false, ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused));
+    if (m_callbacks)
+        setCallbacks(m_callbacks.get());
+    link();
+}
+
+ZKPlayer::~ZKPlayer()
+{
+    while (isOpen())
+        close();
+    stop();
+    unlink();
+}
+
+void ZKPlayer::link()
+{
+    m_next = gZKPlayers.first;
+    gZKPlayers.first = this;
+}
+
+void ZKPlayer::unlink()
+{
+    for (ZKPlayer** at = &gZKPlayers.first; *at; at = &(*at)->m_next) {
+        if (*at == this) {
+            *at = m_next;
+            return;
+        }
+    }
+}
+
+ZKControl* ZKPlayer::clone(bool attach, ZKPlacement placement, bool invisible)
+{
+    auto* copy = new ZKPlayer(*this);
+    if (attach)
+        copy->attach(placement, invisible);
+    return copy;
+}
+
+// Opening and loading
+
+void ZKPlayer::open()
+{
+    ZKControl::open();
+    prepare();
+}
+
+void ZKPlayer::close()
+{
+    ZKControl::close();
+    if (!isOpen())
+        stop();
+}
+
+bool ZKPlayer::prepare()
+{
+    if (hasState(ZKPlayerState::Prepared))
+        return true;
+    if (!isOpen())
+        return false;
+    ZKStringRef name = m_fileName ? m_fileName.get() : kZKEmptyString;
+    bool found = resolveFilePath(name, m_resolvedPath);
+    if (!found)
+        m_resolvedPath = ZKRetain(kZKEmptyString);
+    if (ZKStringIsEmpty(name)) {
+        setState(true, ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused));
+        return true;
+    }
+    if (!found) {
+        ZKResultSetText("could not create movie reference");
+        return false;
+    }
+    return ZKUnavailable("playing movies: the media plug-in is not built");
+}
+
+bool ZKPlayer::stop()
+{
+    m_naturalWidth = 0;
+    m_naturalHeight = 0;
+    if (!hasState(ZKPlayerState::Prepared))
+        return false;
+    setState(false, ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused));
+    m_savedCurrentTime = 0;
+    return true;
+}
+
+// Without a movie a player is always paused.
+bool ZKPlayer::isPaused() const
+{
+    return true;
+}
+
+bool ZKPlayer::resolveFilePath(ZKStringRef name, ZKRef<ZKStringRef>& resolved) const
+{
+    if (isURLOrRooted(name)) {
+        resolved = ZKRetain(name);
+        return true;
+    }
+    ZKRef<ZKStringRef> beside;
+    if (ZKStack* stack = getStack();
+        stack && stack->resolveRelativePath(name, beside.out()) && ZKServicesExists(beside.get(), true)) {
+        resolved = std::move(beside);
+        return true;
+    }
+    if (ZKServicesExists(name, true)) {
+        resolved = ZKRetain(name);
+        return true;
+    }
+    return false;
+}
+
+void ZKPlayer::setCallbacks(ZKStringRef text)
+{
+    m_callbacks = ZKRetain(text);
+    // Emptying the callbacks stops the old ones too.
+    m_callbackEntries.clear();
+    uint32_t length = ZKStringGetLength(text);
+    for (uint32_t start = 0; start < length;) {
+        uint32_t comma = 0;
+        if (!ZKStringFirstIndexOfChar(text, ',', start, kZKStringOptionCompareExact, comma))
+            break;
+        uint32_t end = length;
+        if (!ZKStringFirstIndexOfChar(text, '\n', comma, kZKStringOptionCompareExact, end))
+            end = length;
+        m_callbackEntries.push_back(parseCallback(text, start, comma, end));
+        start = end + 1;
+    }
+}
+
+// Drawing
+
+void ZKPlayer::redrawIfVisible()
+{
+    if (isOpen() && hasFlag(ZKObjectFlag::Visible))
+        invalidateAll();
+}
+
+void ZKPlayer::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite)
+{
+    if (!isolated) {
+        if (!sprite) {
+            context.setOpacity(uint8_t(opacity() * kZKOpacityOpaque / kPercent));
+            context.setInk(ink());
+        }
+        if (m_effects) {
+            if (!context.beginLayerWithEffects(*m_effects, m_rect))
+                return;
+        } else {
+            context.beginLayer(false);
+        }
+    }
+    if (gZKAppearance.lookAndFeel == ZKLookAndFeel::Motif && hasState(ZKObjectState::Focused))
+        drawFocusBorder(context, dirty);
+    if (hasFlag(ZKPlayerFlag::ShowController))
+        ZKUnavailable("the player's controller bar");
+    if (hasFlag(ZKObjectFlag::ShowBorder) && borderWidth() != 0) {
+        if (hasFlag(ZKObjectFlag::ThreeD))
+            drawBorder(context, m_rect, ZKBorderStyle::Raised, borderWidth());
+        else
+            drawBorderOutline(context, m_rect, borderWidth());
+    }
+    if (!isolated)
+        context.endLayer();
+}
+
+void ZKPlayer::setShowBorder(ZKExecutionContext& context, bool on)
+{
+    ZKControl::setShowBorder(context, on);
+    redrawIfVisible();
+}
+
+void ZKPlayer::setBorderWidth(ZKExecutionContext& context, uint16_t width)
+{
+    ZKControl::setBorderWidth(context, width);
+    redrawIfVisible();
+}
+
+void ZKPlayer::setVisible(ZKExecutionContext& context, uint32_t part, bool on)
+{
+    ZKControl::setVisible(context, part, on);
+    redrawIfVisible();
+}

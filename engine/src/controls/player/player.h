@@ -1,0 +1,110 @@
+// The player: the control that shows a movie or a sound from a file or URL in its rectangle. It keeps every setting
+// of its own, so that they are saved and read back whether or not a movie is loaded.
+#pragma once
+
+#include "object/control.h"
+#include "support/global.h"
+
+#include <array>
+#include <vector>
+
+struct ZKEnumTypeInfo;
+
+enum class ZKPlayerFlag : uint32_t {
+    AlwaysBuffer = 1u << 15,
+    DontRefresh = 1u << 16,
+    ShowController = 1u << 17,
+    ShowBadge = 1u << 18,
+    Looping = 1u << 19,
+    PlaySelection = 1u << 20,
+    ShowSelection = 1u << 21,
+    Mirrored = 1u << 23,
+};
+
+enum class ZKPlayerState : uint32_t {
+    Prepared = 1u << 13,
+    Paused = 1u << 15,
+};
+
+enum class ZKPlayerStatus : uint32_t { None = 0, Loading = 1, Playing = 2, Paused = 3 };
+const ZKEnumTypeInfo& ZKEnumTypeOf(ZKPlayerStatus);
+
+// A message sent to the player when the movie reaches a time.
+struct ZKPlayerCallback {
+    uint32_t time = 0;
+    ZKRef<ZKNameRef> message;
+    ZKRef<ZKStringRef> parameter; // Null when the line gives none.
+};
+
+// The pan, tilt and zoom limits of a panorama, as minimum and maximum of each.
+struct ZKPlayerConstraints {
+    std::array<float, 6> limits{};
+};
+void ZKCustomFormat(ZKExecutionContext& context, const ZKPlayerConstraints& constraints, ZKRef<ZKStringRef>& text);
+
+constexpr uint32_t kZKNoPlayerTime = UINT32_MAX;
+constexpr uint16_t kZKPlayerControllerHeight = 26;
+
+class ZKPlayer : public ZKControl {
+public:
+    ZKPlayer();
+    ZKPlayer(const ZKPlayer& other);
+    ~ZKPlayer() override;
+
+    ZKObjectType getType() const override { return ZKObjectType::Player; }
+    const char* getTypeName() const override { return "player"; }
+    const ZKPropertyTable* getPropertyTable() const override;
+    ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
+
+    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
+    ZKIOStatus load(ZKIOHandle& stream, uint32_t version) override;
+
+    void open() override;
+    void close() override;
+    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
+    void setShowBorder(ZKExecutionContext& context, bool on) override;
+    void setBorderWidth(ZKExecutionContext& context, uint16_t width) override;
+    void setVisible(ZKExecutionContext& context, uint32_t part, bool on) override;
+
+    // Loads the movie, when the player is open; false when it is not ready to play.
+    bool prepare();
+    // Back to not prepared; answers whether anything was stopped.
+    bool stop();
+    bool isPaused() const;
+
+    ZKStringRef fileName() const { return m_fileName.get(); }
+    const std::vector<ZKPlayerCallback>& callbackEntries() const { return m_callbackEntries; }
+    // Stores the text and reads its lines of a time, a comma, a message and a parameter.
+    void setCallbacks(ZKStringRef text);
+
+    // The next player of the list of every player, newest first.
+    ZKPlayer* next() const { return m_next; }
+
+private:
+    friend class ZKPlayerProperties;
+
+    // A file name that names a file here, or is a URL, as it is to be opened; false when no such file exists.
+    bool resolveFilePath(ZKStringRef name, ZKRef<ZKStringRef>& resolved) const;
+    void redrawIfVisible();
+    void link();
+    void unlink();
+
+    ZKRef<ZKStringRef> m_fileName;
+    ZKRef<ZKStringRef> m_resolvedPath;
+    ZKRef<ZKStringRef> m_callbacks;
+    std::vector<ZKPlayerCallback> m_callbackEntries;
+    double m_playRate = 1.0;
+    uint32_t m_startTime = kZKNoPlayerTime;
+    uint32_t m_endTime = kZKNoPlayerTime;
+    uint32_t m_savedCurrentTime = 0;
+    uint16_t m_naturalWidth = 0;
+    uint16_t m_naturalHeight = 0;
+    uint16_t m_playLoudness = 100;
+    bool m_dontUseQT = true;
+    ZKPlayer* m_next = nullptr;
+};
+
+struct ZKPlayerGlobals {
+    ZKPlayer* first = nullptr;
+};
+ZK_GLOBAL ZKPlayerGlobals gZKPlayers;

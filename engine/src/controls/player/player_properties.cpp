@@ -1,0 +1,214 @@
+// The properties of players, as scripts read and set them. Without a loaded movie the times, tracks and panorama
+// values answer 0 or empty, and the settings are only kept.
+#include "controls/player/player.h"
+
+#include "foundation/string.h"
+#include "lang/property_table.h"
+#include "object/object_properties.h"
+#include "support/result.h"
+
+namespace {
+
+using Code = ZKPropertyCode;
+
+constexpr ZKEnumTypeElement kStatuses[] = {
+    {"", ZKPlayerStatus::None, true},
+    {"loading", ZKPlayerStatus::Loading, true},
+    {"playing", ZKPlayerStatus::Playing, true},
+    {"paused", ZKPlayerStatus::Paused, true},
+};
+
+// Bit numbers; "sprite" and "flash" name one kind of track.
+constexpr ZKEnumTypeElement kMediaTypes[] = {
+    {"video", 0u}, {"audio", 1u}, {"text", 2u}, {"qtvr", 3u}, {"sprite", 4u}, {"flash", 4u},
+};
+constexpr ZKSetTypeInfo kMediaTypeSet = {"Interface.MediaTypes", kMediaTypes};
+using MediaTypes = ZKPropertySet<kMediaTypeSet>;
+
+constexpr uint16_t kMostLoudness = 100;
+
+std::optional<uint32_t> timeOrNone(uint32_t time)
+{
+    return time == kZKNoPlayerTime ? std::nullopt : std::optional(time);
+}
+
+} // namespace
+
+ZK_DEFINE_ENUM_TYPE(ZKPlayerStatus, "Interface.PlayerStatus", kStatuses)
+
+void ZKCustomFormat(ZKExecutionContext&, const ZKPlayerConstraints& constraints, ZKRef<ZKStringRef>& text)
+{
+    const std::array<float, 6>& l = constraints.limits;
+    if (!ZKStringFormat(text.out(), "%f,%f\n%f,%f\n%f,%f", double(l[0]), double(l[1]), double(l[2]), double(l[3]),
+                        double(l[4]), double(l[5])))
+        text = ZKRetain(kZKEmptyString);
+}
+
+class ZKPlayerProperties {
+public:
+    static std::optional<ZKRef<ZKStringRef>> getFileName(ZKPlayer& player)
+    {
+        if (!player.m_fileName || ZKStringIsEmpty(player.m_fileName.get()))
+            return std::nullopt;
+        return player.m_fileName;
+    }
+    static void setFileName(ZKPlayer& player, std::optional<ZKRef<ZKStringRef>> name)
+    {
+        ZKStringRef given = name ? name->get() : kZKEmptyString;
+        ZKRef<ZKStringRef> resolved;
+        bool found = player.resolveFilePath(given, resolved);
+        if (player.m_fileName && !ZKStringIsEmpty(given) && !found &&
+            ZKStringIsEqualTo(given, player.m_fileName.get(), kZKStringOptionCompareExact))
+            return ZKResultSetText("could not create movie reference");
+        player.stop();
+        player.m_startTime = player.m_endTime = kZKNoPlayerTime;
+        player.m_fileName = ZKRetain(given);
+        player.prepare();
+        player.redrawIfVisible();
+    }
+
+    template <ZKPlayerFlag Flag>
+    static bool getFlag(ZKPlayer& player)
+    {
+        return player.hasFlag(Flag);
+    }
+    // A change redraws the player.
+    template <ZKPlayerFlag Flag>
+    static void setFlag(ZKPlayer& player, bool on)
+    {
+        if (player.hasFlag(Flag) == on)
+            return;
+        player.setFlag(on, Flag);
+        player.redrawIfVisible();
+    }
+    static void setShowBadge(ZKPlayer& player, bool on)
+    {
+        if (!player.hasFlag(ZKPlayerFlag::AlwaysBuffer))
+            setFlag<ZKPlayerFlag::ShowBadge>(player, on);
+    }
+
+    static uint32_t getCurrentTime(ZKPlayer&) { return 0; }
+    static void setCurrentTime(ZKPlayer& player, uint32_t time) { player.m_savedCurrentTime = time; }
+    static uint32_t getZero(ZKPlayer&) { return 0; }
+
+    static bool getPaused(ZKPlayer& player) { return player.isPaused(); }
+    // Only a loaded movie plays or pauses.
+    static void setPaused(ZKPlayer&, bool) {}
+
+    static double getPlayRate(ZKPlayer& player) { return player.m_playRate; }
+    static void setPlayRate(ZKPlayer& player, double rate) { player.m_playRate = rate; }
+
+    static std::optional<uint32_t> getStartTime(ZKPlayer& player) { return timeOrNone(player.m_startTime); }
+    static void setStartTime(ZKPlayer& player, std::optional<uint32_t> time)
+    {
+        if (!time) {
+            player.m_startTime = player.m_endTime = kZKNoPlayerTime;
+            return;
+        }
+        player.m_startTime = *time;
+        if (player.m_endTime == kZKNoPlayerTime)
+            player.m_endTime = getZero(player);
+        if (player.m_endTime < *time)
+            player.m_endTime = *time;
+    }
+    static std::optional<uint32_t> getEndTime(ZKPlayer& player) { return timeOrNone(player.m_endTime); }
+    static void setEndTime(ZKPlayer& player, std::optional<uint32_t> time)
+    {
+        if (!time) {
+            player.m_startTime = player.m_endTime = kZKNoPlayerTime;
+            return;
+        }
+        player.m_endTime = *time;
+        if (player.m_startTime == kZKNoPlayerTime)
+            player.m_startTime = 0;
+        if (player.m_startTime > *time)
+            player.m_startTime = *time;
+    }
+
+    static void getCallbacks(ZKPlayer& player, ZKStringRef& text)
+    {
+        text = ZKRetain(player.m_callbacks ? player.m_callbacks.get() : kZKEmptyString).release();
+    }
+    static void setCallbacks(ZKPlayer& player, ZKStringRef text) { player.setCallbacks(text); }
+
+    static int32_t getMovieControllerId(ZKPlayer&) { return 0; }
+    static void setMovieControllerId(ZKPlayer&, int32_t) {}
+    static MediaTypes getMediaTypes(ZKPlayer&) { return {}; }
+    static uint16_t getCurrentNode(ZKPlayer&) { return 0; }
+    static void setCurrentNode(ZKPlayer&, uint16_t) {}
+    static double getAngle(ZKPlayer&) { return 0; }
+    static void setAngle(ZKPlayer&, double) {}
+    static void getEmpty(ZKPlayer&, ZKStringRef& text) { text = ZKRetain(kZKEmptyString).release(); }
+    static ZKPlayerConstraints getConstraints(ZKPlayer&) { return {}; }
+    static ZKLines<uint32_t> getEnabledTracks(ZKPlayer&) { return {}; }
+    // Only the tracks of a loaded movie can be enabled.
+    static void setEnabledTracks(ZKPlayer&, const ZKLines<uint32_t>&) {}
+
+    static uint16_t getLoudness(ZKPlayer& player) { return player.m_playLoudness; }
+    static void setLoudness(ZKPlayer& player, uint16_t loudness)
+    {
+        player.m_playLoudness = std::min(loudness, kMostLoudness);
+    }
+
+    static int32_t getFormattedWidth(ZKPlayer& player) { return player.m_naturalWidth; }
+    static int32_t getFormattedHeight(ZKPlayer& player) { return player.m_naturalHeight; }
+    static bool getDontUseQT(ZKPlayer& player) { return player.m_dontUseQT; }
+    static void setDontUseQT(ZKPlayer& player, bool on) { player.m_dontUseQT = on; }
+
+    static ZKPlayerStatus getStatus(ZKPlayer& player)
+    {
+        return player.isPaused() ? ZKPlayerStatus::Paused : ZKPlayerStatus::Playing;
+    }
+};
+
+namespace {
+
+using Player = ZKPlayerProperties;
+using enum ZKPlayerFlag;
+
+constexpr ZKPropertyEntry kRows[] = {
+    readWrite<Player::getFileName, Player::setFileName>(Code::FileName),
+    readWrite<Player::getFlag<DontRefresh>, Player::setFlag<DontRefresh>>(Code::DontRefresh),
+    readWrite<Player::getCurrentTime, Player::setCurrentTime>(Code::CurrentTime),
+    readOnly<Player::getZero>(Code::LoadedTime),
+    readOnly<Player::getZero>(Code::Duration),
+    readWrite<Player::getFlag<Looping>, Player::setFlag<Looping>>(Code::Looping),
+    readWrite<Player::getPaused, Player::setPaused>(Code::Paused),
+    readWrite<Player::getFlag<AlwaysBuffer>, Player::setFlag<AlwaysBuffer>>(Code::AlwaysBuffer),
+    readWrite<Player::getPlayRate, Player::setPlayRate>(Code::PlayRate),
+    readWrite<Player::getStartTime, Player::setStartTime>(Code::StartTime),
+    readWrite<Player::getEndTime, Player::setEndTime>(Code::EndTime),
+    readWrite<Player::getFlag<ShowBadge>, Player::setShowBadge>(Code::ShowBadge),
+    readWrite<Player::getFlag<ShowController>, Player::setFlag<ShowController>>(Code::ShowController),
+    readWrite<Player::getFlag<PlaySelection>, Player::setFlag<PlaySelection>>(Code::PlaySelection),
+    readWrite<Player::getFlag<ShowSelection>, Player::setFlag<ShowSelection>>(Code::ShowSelection),
+    readWrite<Player::getCallbacks, Player::setCallbacks>(Code::Callbacks),
+    readWrite<Player::getMovieControllerId, Player::setMovieControllerId>(Code::MovieControllerId),
+    readOnly<Player::getMediaTypes>(Code::MediaTypes),
+    readWrite<Player::getCurrentNode, Player::setCurrentNode>(Code::CurrentNode),
+    readWrite<Player::getAngle, Player::setAngle>(Code::Pan),
+    readWrite<Player::getAngle, Player::setAngle>(Code::Tilt),
+    readWrite<Player::getAngle, Player::setAngle>(Code::Zoom),
+    readOnly<Player::getEmpty>(Code::Tracks),
+    readOnly<Player::getZero>(Code::TrackCount),
+    readOnly<Player::getEmpty>(Code::Nodes),
+    readOnly<Player::getEmpty>(Code::HotSpots),
+    readOnly<Player::getConstraints>(Code::Constraints),
+    readWrite<Player::getEnabledTracks, Player::setEnabledTracks>(Code::EnabledTracks),
+    readWrite<Player::getLoudness, Player::setLoudness>(Code::PlayLoudness),
+    readOnly<Player::getZero>(Code::TimeScale),
+    readOnly<Player::getFormattedHeight>(Code::FormattedHeight),
+    readOnly<Player::getFormattedWidth>(Code::FormattedWidth),
+    readWrite<Player::getDontUseQT, Player::setDontUseQT>(Code::DontUseQt),
+    readOnly<Player::getStatus>(Code::Status),
+    readWrite<Player::getFlag<Mirrored>, Player::setFlag<Mirrored>>(Code::Mirrored),
+};
+
+} // namespace
+
+constinit const ZKPropertyTable kZKPlayerPropertyTable = {&kZKControlPropertyTable, kRows};
+
+const ZKPropertyTable* ZKPlayer::getPropertyTable() const
+{
+    return &kZKPlayerPropertyTable;
+}
