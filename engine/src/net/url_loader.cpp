@@ -83,7 +83,7 @@ std::string failureText(const ZKURLTransferOutcome& outcome)
     case ZKURLTransferEnd::Refused:
         return "error " + std::to_string(outcome.status) + (outcome.reason.empty() ? "" : " " + outcome.reason);
     case ZKURLTransferEnd::Cancelled:
-        return "error transfer cancelled";
+        return kZKURLInterrupted;
     case ZKURLTransferEnd::Failed:
         break;
     }
@@ -98,23 +98,6 @@ ZKURLTransferOutcome perform(const ZKURLTransferRequest& request, ZKURLTransferS
         return {.failure = "no URL loader: " + missing};
     return transport->perform(request, sink);
 }
-
-class StringSink final : public ZKURLTransferSink {
-public:
-    explicit StringSink(std::string& body) : m_body(body) {}
-
-    bool receive(std::string_view bytes) override
-    {
-        if (m_body.size() + bytes.size() > kLongestContents)
-            return false;
-        m_body.append(bytes);
-        return true;
-    }
-    bool progress(uint64_t, uint64_t) override { return true; }
-
-private:
-    std::string& m_body;
-};
 
 // A block of malloc's that grows as bytes come, so that it can become the contents without a copy.
 class GrowingBlock {
@@ -232,7 +215,7 @@ void finish(Load& load)
     Job& job = *load.job;
     std::string failure = failureText(job.outcome);
     if (failure.empty() && !(load.contents = job.block.takeContents()))
-        failure = "error out of memory";
+        failure = kZKURLOutOfMemory;
     load.state = failure.empty()                                 ? LoadState::Cached
                  : job.outcome.end == ZKURLTransferEnd::TimedOut ? LoadState::TimedOut
                                                                  : LoadState::Failed;
@@ -275,14 +258,30 @@ bool ZKURLLoaderHandles(std::string_view url)
     });
 }
 
-bool ZKURLLoaderPerform(ZKURLMethod method, std::string_view url, std::string body, std::string& response,
+bool ZKURLLoaderPerform(ZKURLMethod method, std::string_view url, std::string body, ZKRef<ZKDataRef>& response,
                         std::string& failure)
 {
-    response.clear();
-    StringSink sink(response);
-    failure = failureText(perform(makeRequest(method, url, std::move(body)), sink));
-    if (!failure.empty())
-        response.clear();
+    auto job = std::make_shared<Job>();
+    job->request = makeRequest(method, url, std::move(body));
+    auto finished = std::make_shared<bool>(false);
+    ZKSocketHost* host = ZKSocketGetHost();
+    const auto work = [job] { job->outcome = perform(job->request, *job); };
+    if (!host || !ZKRunJobInBackground(work, [finished](bool) { *finished = true; })) {
+        work();
+        *finished = true;
+    }
+    // The transfer runs beside the wait, so that the abort key and the engine's own timers are heard meanwhile. An
+    // interrupted transfer is left to wind down on its thread.
+    while (!*finished) {
+        if (host->wait(gZKNetwork.socketTimeout)) {
+            job->stopped = true;
+            failure = kZKURLInterrupted;
+            return false;
+        }
+    }
+    failure = failureText(job->outcome);
+    if (failure.empty() && !(response = job->block.takeContents()))
+        failure = kZKURLOutOfMemory;
     return failure.empty();
 }
 

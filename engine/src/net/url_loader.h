@@ -18,8 +18,11 @@ inline constexpr char kZKURLStatusCached[] = "cached";
 inline constexpr char kZKURLStatusError[] = "error";
 inline constexpr char kZKURLStatusTimeout[] = "timeout";
 
-// The result of a transfer that moved nothing for the socket time-out.
+// The results of a transfer that moved nothing for the socket time-out, that the abort key or the end of the engine
+// stopped, and that memory could not hold.
 inline constexpr char kZKURLTimedOut[] = "timeout";
+inline constexpr char kZKURLInterrupted[] = "error interrupted";
+inline constexpr char kZKURLOutOfMemory[] = "error out of memory";
 
 // A redirect is followed this many times at most.
 inline constexpr uint32_t kZKURLRedirectLimit = 10;
@@ -27,9 +30,10 @@ inline constexpr uint32_t kZKURLRedirectLimit = 10;
 // Whether the loader takes the URL: its scheme is http, https or ftp.
 bool ZKURLLoaderHandles(std::string_view url);
 
-// One transfer, waited for. The body is the response; on failure it is empty and `failure` is the text for the
-// result: "error 404 Not Found" for a status of the server's, "timeout", or "error " and what went wrong.
-bool ZKURLLoaderPerform(ZKURLMethod method, std::string_view url, std::string body, std::string& response,
+// One transfer, waited for in the engine's wait. The response is the body that came back; on failure it is left as
+// it was and `failure` is the text for the result: "error 404 Not Found" for a status of the server's, "timeout",
+// or "error " and what went wrong.
+bool ZKURLLoaderPerform(ZKURLMethod method, std::string_view url, std::string body, ZKRef<ZKDataRef>& response,
                         std::string& failure);
 
 // Starts loading the URL into the cache. When the load ends, the message goes to the owner with the URL, the status

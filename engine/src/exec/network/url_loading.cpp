@@ -10,27 +10,17 @@
 
 namespace {
 
-ZKRef<ZKValueRef> dataOf(const std::string& bytes)
-{
-    ZKRef<ZKDataRef> data;
-    if (!ZKDataCreateWithBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), data.out()))
-        return nullptr;
-    return data;
-}
-
 // The response, or null with the failure in the result.
-ZKRef<ZKValueRef> transfer(ZKExecutionContext& context, ZKURLMethod method, ZKStringRef url, std::string body)
+ZKRef<ZKValueRef> transfer(ZKURLMethod method, ZKStringRef url, std::string body)
 {
-    std::string response;
+    ZKRef<ZKDataRef> response;
     std::string failure;
     if (!ZKURLLoaderPerform(method, ZKStringToStdNative(url), std::move(body), response, failure)) {
         ZKResultSetText(failure);
         return nullptr;
     }
     ZKResultClear();
-    ZKRef<ZKValueRef> contents = dataOf(response);
-    context.check(contents != nullptr);
-    return contents;
+    return response;
 }
 
 } // namespace
@@ -48,7 +38,7 @@ ZKRef<ZKValueRef> ZKURLFetchWithLoader(ZKExecutionContext& context, ZKStringRef 
         ZKResultClear();
         return cached;
     }
-    return transfer(context, ZKURLMethod::Get, url, {});
+    return transfer(ZKURLMethod::Get, url, {});
 }
 
 ZKRef<ZKValueRef> ZKURLSendWithLoader(ZKExecutionContext& context, ZKURLMethod method, ZKStringRef url, ZKValueRef body)
@@ -57,6 +47,6 @@ ZKRef<ZKValueRef> ZKURLSendWithLoader(ZKExecutionContext& context, ZKURLMethod m
     if (!context.ensureNetworkAccess() || !context.check(context.convertToData(body, bytes.out())))
         return nullptr;
     const std::string_view chars = ZKDataGetChars(bytes.get());
-    ZKRef<ZKValueRef> response = transfer(context, method, url, std::string(chars));
+    ZKRef<ZKValueRef> response = transfer(method, url, std::string(chars));
     return response ? response : ZKRef<ZKValueRef>::retain(kZKEmptyData);
 }
