@@ -57,6 +57,16 @@ constexpr ControlClass kClasses[] = {
 };
 
 ZK_GLOBAL std::map<ZKObjectType, std::unique_ptr<ZKControl>> gTemplates;
+ZK_GLOBAL std::unique_ptr<ZKAudioClip> gAudioClipTemplate;
+ZK_GLOBAL std::unique_ptr<ZKVideoClip> gVideoClipTemplate;
+
+// The statement that resets a template may still be holding it.
+template <typename Object>
+void retire(std::unique_ptr<Object>& model)
+{
+    if (Object* old = model.release())
+        old->scheduleDeletion();
+}
 
 } // namespace
 
@@ -112,12 +122,34 @@ ZKControl* ZKControlTemplate(ZKObjectType type)
 
 void ZKControlTemplateReset(ZKObjectType type)
 {
-    // The statement that resets it may still be holding it.
-    if (ZKControl* old = gTemplates[type].release())
-        old->scheduleDeletion();
+    retire(gTemplates[type]);
+}
+
+ZKAudioClip& ZKAudioClipTemplate()
+{
+    if (!gAudioClipTemplate)
+        gAudioClipTemplate = std::make_unique<ZKAudioClip>();
+    return *gAudioClipTemplate;
+}
+
+ZKVideoClip& ZKVideoClipTemplate()
+{
+    if (!gVideoClipTemplate)
+        gVideoClipTemplate = std::make_unique<ZKVideoClip>();
+    return *gVideoClipTemplate;
+}
+
+void ZKClipTemplateReset(ZKObjectType type)
+{
+    if (type == ZKObjectType::AudioClip)
+        retire(gAudioClipTemplate);
+    else if (type == ZKObjectType::VideoClip)
+        retire(gVideoClipTemplate);
 }
 
 void ZKControlTemplatesFinalize()
 {
     gTemplates.clear();
+    gAudioClipTemplate.reset();
+    gVideoClipTemplate.reset();
 }

@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 
+class ZKAudioClip;
 class ZKControl;
 class ZKObject;
+class ZKVideoClip;
 
 // The type of control that a record with this tag holds; none for any other record.
 std::optional<ZKObjectType> ZKControlTypeForTag(ZKRecordTag tag);
@@ -22,4 +24,9 @@ std::unique_ptr<ZKObject> ZKObjectCreateForTag(ZKRecordTag tag);
 ZKControl* ZKControlTemplate(ZKObjectType type);
 // Gives the template its class's defaults again.
 void ZKControlTemplateReset(ZKObjectType type);
+// The clips that new clips are copied from, made on first use, and their reset to the defaults.
+ZKAudioClip& ZKAudioClipTemplate();
+ZKVideoClip& ZKVideoClipTemplate();
+void ZKClipTemplateReset(ZKObjectType type);
+// The templates of controls and of clips.
 void ZKControlTemplatesFinalize();

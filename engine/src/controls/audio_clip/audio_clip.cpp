@@ -36,6 +36,16 @@ ZKRef<ZKNameRef> ZKClipNameForPath(ZKStringRef path)
     return ZKNameFromString(leaf.get());
 }
 
+uint16_t ZKAudioClipGetSystemLoudness()
+{
+    return static_cast<uint16_t>(gZKAudioClips.systemVolume * kZKFullLoudness + 0.5);
+}
+
+void ZKAudioClipSetSystemLoudness(uint16_t loudness)
+{
+    gZKAudioClips.systemVolume = std::min(loudness, kZKFullLoudness) / double(kZKFullLoudness);
+}
+
 ZKAudioClip::ZKAudioClip(const ZKAudioClip& other)
     : ZKObject(other), m_samples(other.m_samples), m_format(other.m_format), m_playLoudness(other.m_playLoudness)
 {}

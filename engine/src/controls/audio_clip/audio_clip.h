@@ -76,5 +76,11 @@ struct ZKAudioClipGlobals {
     ZKAudioClip* playing = nullptr;
     // The stack whose current card is told "playStopped".
     ZKStack* tell = nullptr;
+    // The volume of the sound that this process plays, from 0 to 1: the system volume, as clips see it.
+    double systemVolume = 1.0;
 };
 ZK_GLOBAL ZKAudioClipGlobals gZKAudioClips;
+
+// The system volume as a loudness from 0 to 100, and the loudness that it is set to.
+uint16_t ZKAudioClipGetSystemLoudness();
+void ZKAudioClipSetSystemLoudness(uint16_t loudness);

@@ -1,10 +1,11 @@
 // The global settings of sound recording and video.
+#include "controls/audio_clip/audio_clip.h"
+#include "controls/control_factory.h"
 #include "exec/multimedia/media_globals.h"
 #include "exec/multimedia/sound.h"
 #include "foundation/string.h"
 #include "lang/global_properties.h"
 #include "lang/property_table.h"
-#include "support/unavailable.h"
 
 #include <algorithm>
 #include <string_view>
@@ -97,25 +98,27 @@ void ZKMultimediaSetRecording(ZKExecutionContext& context, bool recording)
         ZKMultimediaExecStopRecording(context);
 }
 
-// The loudness and the destination of sound are the template audio clip's and the system's.
-void ZKMultimediaGetPlayLoudness(ZKExecutionContext& context, uint16_t&)
+// The loudness is the system's, and new clips take it; the destination is the template audio clip's.
+uint16_t ZKMultimediaGetPlayLoudness()
 {
-    ZKUnavailable(context, "sound");
+    return ZKAudioClipGetSystemLoudness();
 }
 
-void ZKMultimediaSetPlayLoudness(ZKExecutionContext& context, uint16_t)
+void ZKMultimediaSetPlayLoudness(uint16_t loudness)
 {
-    ZKUnavailable(context, "sound");
+    loudness = std::min(loudness, kZKFullLoudness);
+    ZKAudioClipSetSystemLoudness(loudness);
+    ZKAudioClipTemplate().setPlayLoudness(loudness);
 }
 
-void ZKMultimediaGetPlayDestination(ZKExecutionContext& context, ZKStringRef&)
+ZKPlayDestination ZKMultimediaGetPlayDestination()
 {
-    ZKUnavailable(context, "sound");
+    return ZKAudioClipTemplate().playDestination();
 }
 
-void ZKMultimediaSetPlayDestination(ZKExecutionContext& context, ZKStringRef)
+void ZKMultimediaSetPlayDestination(ZKPlayDestination destination)
 {
-    ZKUnavailable(context, "sound");
+    ZKAudioClipTemplate().setPlayDestination(destination);
 }
 
 void ZKMultimediaSetQtIdleRate(uint16_t rate)

@@ -1,5 +1,7 @@
 #include "exec/objects/object_copying.h"
 
+#include "controls/audio_clip/audio_clip.h"
+#include "controls/video_clip/video_clip.h"
 #include "exec/objects/object_creation.h"
 #include "lang/execution_context.h"
 #include "object/deletion_pool.h"
@@ -9,7 +11,6 @@
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/exec_errors.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -76,12 +77,23 @@ ZKObject* copyCard(ZKCard& card, ZKStack& stack)
     return copy;
 }
 
-ZKObject* copyInto(ZKExecutionContext& context, ZKObjectReference object, ZKObjectReference destination)
+// A clip goes into the stack's own list, with the stack's next id.
+ZKObject* copyClip(const ZKObject& clip, ZKStack& stack)
 {
-    if (isClip(*object.object)) {
-        context.check(ZKUnavailable(context, "sound and video"));
-        return nullptr;
+    if (clip.is(ZKObjectType::AudioClip)) {
+        auto* copy = new ZKAudioClip(static_cast<const ZKAudioClip&>(clip));
+        stack.addAudioClip(copy);
+        return copy;
     }
+    auto* copy = new ZKVideoClip(static_cast<const ZKVideoClip&>(clip));
+    stack.addVideoClip(copy);
+    return copy;
+}
+
+ZKObject* copyInto(ZKExecutionContext&, ZKObjectReference object, ZKObjectReference destination)
+{
+    if (isClip(*object.object))
+        return copyClip(*object.object, static_cast<ZKStack&>(*destination.object));
     if (object.object->is(ZKObjectType::Card))
         return copyCard(static_cast<ZKCard&>(*object.object), static_cast<ZKStack&>(*destination.object));
     ZKObject* container = containerFor(destination);

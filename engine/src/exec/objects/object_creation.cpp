@@ -206,6 +206,9 @@ void ZKInterfaceExecResetTemplate(ZKExecutionContext&, ZKObjectType type)
         return ZKCardTemplateReset();
     case ZKObjectType::Group:
         return ZKGroupTemplateReset();
+    case ZKObjectType::AudioClip:
+    case ZKObjectType::VideoClip:
+        return ZKClipTemplateReset(type);
     default:
         if (ZKObjectTypeIsControl(type))
             ZKControlTemplateReset(type);

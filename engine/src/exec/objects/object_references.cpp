@@ -4,7 +4,7 @@
 #include "controls/control_factory.h"
 #include "controls/field/field.h"
 #include "controls/image/image.h"
-#include "controls/player/player.h"
+#include "controls/video_clip/video_clip.h"
 #include "exec/multimedia/media_globals.h"
 #include "foundation/data.h"
 #include "foundation/scope_guard.h"
@@ -23,7 +23,6 @@
 #include "stack/stack_globals.h"
 #include "stack_file/stack_file_format.h"
 #include "support/exec_errors.h"
-#include "support/unavailable.h"
 #include "system/io_handle.h"
 
 namespace {
@@ -84,9 +83,9 @@ ZKObject* templateOf(ZKFunctionCode function)
     case TemplateGroup:
         return gZKStacks.templateGroup;
     case TemplateAudioClip:
+        return &ZKAudioClipTemplate();
     case TemplateVideoClip:
-        ZKUnavailable("sound and video");
-        return nullptr;
+        return &ZKVideoClipTemplate();
     default:
         return nullptr;
     }
@@ -152,11 +151,13 @@ ZKObject* findClip(ZKStack& stack, ZKObjectType type, const ZKObjectSelector& se
     if (selector.form != ZKOrdinal::Expression)
         return stack.resolveClip(type, selector.form);
 
-    // A name may also be that of a clip which is being played from a file.
-    ZKObject* clip = stack.findClipByName(type, selector.name);
-    if (!clip && (type == ZKObjectType::AudioClip ? gZKAudioClips.playing != nullptr : gZKPlayers.first != nullptr))
-        ZKUnavailable("sound and video");
-    return clip;
+    // A name may also be that of a sound which is being played from a file.
+    if (ZKObject* clip = stack.findClipByName(type, selector.name))
+        return clip;
+    ZKAudioClip* playing = gZKAudioClips.playing;
+    if (type == ZKObjectType::AudioClip && playing && ZKObjectNameMatches(playing->name(), type, selector.name))
+        return playing;
+    return nullptr;
 }
 
 ZKCard* findCard(ZKStack& stack, const ZKObjectSelector& selector)
