@@ -22,7 +22,6 @@
 #include "system/io_handle.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace {
 
@@ -290,16 +289,13 @@ bool ZKStack::cardsPlaceOwnControls() const
 
 namespace {
 
-bool addIds(const ZKObjectList<ZKControl>& controls, std::unordered_set<uint32_t>& ids)
+void addIds(const ZKObjectList<ZKControl>& controls, std::vector<uint32_t>& ids)
 {
     for (ZKControl* control : controls) {
-        if (!ids.insert(control->id()).second)
-            return false;
-        const ZKGroup* group = ZKAsGroup(control);
-        if (group && !addIds(group->children(), ids))
-            return false;
+        ids.push_back(control->id());
+        if (const ZKGroup* group = ZKAsGroup(control))
+            addIds(group->children(), ids);
     }
-    return true;
 }
 
 } // namespace
@@ -308,11 +304,16 @@ bool addIds(const ZKObjectList<ZKControl>& controls, std::unordered_set<uint32_t
 // damaged.
 bool ZKStack::idsAreDistinct() const
 {
-    std::unordered_set<uint32_t> ids;
-    auto addEach = [&](const auto& objects) {
-        return std::ranges::all_of(objects, [&](const ZKObject* object) { return ids.insert(object->id()).second; });
-    };
-    return addEach(m_cards) && addEach(m_audioClips) && addEach(m_videoClips) && addIds(m_controls, ids);
+    std::vector<uint32_t> ids;
+    for (const ZKObjectList<ZKObject>* objects : {&m_audioClips, &m_videoClips}) {
+        for (const ZKObject* object : *objects)
+            ids.push_back(object->id());
+    }
+    for (const ZKCard* card : m_cards)
+        ids.push_back(card->id());
+    addIds(m_controls, ids);
+    std::ranges::sort(ids);
+    return std::ranges::adjacent_find(ids) == ids.end();
 }
 
 // Writing
