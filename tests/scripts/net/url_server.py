@@ -37,7 +37,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         path = self.path
-        if path.startswith("http://"):
+        if path.startswith(("http://", "ftp://")):
             # Asked as a proxy: any host's path is answered as this server's own.
             path = "/" + path.split("/", 3)[3]
         if path == "/text":
