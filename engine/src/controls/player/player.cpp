@@ -231,7 +231,7 @@ void ZKPlayer::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool i
     if (gZKAppearance.lookAndFeel == ZKLookAndFeel::Motif && hasState(ZKObjectState::Focused))
         drawFocusBorder(context, dirty);
     if (hasFlag(ZKPlayerFlag::ShowController))
-        ZKUnavailable("the player's controller bar");
+        drawController(context);
     if (hasFlag(ZKObjectFlag::ShowBorder) && borderWidth() != 0) {
         if (hasFlag(ZKObjectFlag::ThreeD))
             drawBorder(context, m_rect, ZKBorderStyle::Raised, borderWidth());

@@ -26,6 +26,22 @@ enum class ZKPlayerState : uint32_t {
     Paused = 1u << 15,
 };
 
+// The parts of the controller bar, as its hit test answers them.
+enum class ZKPlayerPart : uint32_t {
+    None = 0,
+    VolumeButton = 1,
+    VolumeArea = 2,
+    VolumeTrack = 3,
+    VolumeKnob = 4,
+    PlayPause = 8,
+    StepBackward = 9,
+    StepForward = 10,
+    Thumb = 11,
+    Well = 12,
+    SelectionStart = 13,
+    SelectionEnd = 14,
+};
+
 enum class ZKPlayerStatus : uint32_t { None = 0, Loading = 1, Playing = 2, Paused = 3 };
 const ZKEnumTypeInfo& ZKEnumTypeOf(ZKPlayerStatus);
 
@@ -66,6 +82,13 @@ public:
     void setBorderWidth(ZKExecutionContext& context, uint16_t width) override;
     void setVisible(ZKExecutionContext& context, uint32_t part, bool on) override;
 
+    // The content rectangle less the border, and its bottom 26 pixels, where the controller bar stands.
+    ZKRectangle contentRect() const;
+    ZKRectangle controllerRect() const;
+    // In card coordinates; empty for a part that the bar's width leaves out.
+    ZKRectangle partRect(ZKPlayerPart part) const;
+    ZKPlayerPart hitTestController(int16_t x, int16_t y) const;
+
     // Loads the movie, when the player is open; false when it is not ready to play.
     bool prepare();
     // Back to not prepared; answers whether anything was stopped.
@@ -86,6 +109,11 @@ private:
     // A file name that names a file here, or is a URL, as it is to be opened; false when no such file exists.
     bool resolveFilePath(ZKStringRef name, ZKRef<ZKStringRef>& resolved) const;
     void redrawIfVisible();
+    uint32_t duration() const { return 0; }
+    uint32_t currentTime() const { return 0; }
+    // The offset across the well of a time of the movie, 0 for a movie of no duration.
+    int32_t wellOffset(uint32_t time) const;
+    void drawController(ZKGraphicsContext& context);
     void link();
     void unlink();
 

@@ -1,0 +1,215 @@
+// The controller bar along the bottom of a player: its parts, what a point hits, and its drawing.
+#include "controls/player/player.h"
+
+#include "object/named_color.h"
+#include "render/graphics_context.h"
+#include "support/geometry.h"
+
+#include <array>
+
+namespace {
+
+constexpr int32_t kButton = kZKPlayerControllerHeight;
+constexpr int32_t kHandle = 13; // The thumb and the selection handles.
+constexpr int32_t kNarrowestWell = 3 * kButton;
+constexpr int32_t kNarrowestStepping = 6 * kButton;
+constexpr int32_t kVolumeAreaHeight = 3 * kButton;
+constexpr int32_t kLoudest = 100;
+// The thumb's grip, which wins over a selection handle beneath it.
+constexpr int32_t kGripTop = 7;
+constexpr int32_t kGripWidth = 8;
+constexpr int32_t kGripHeight = 11;
+
+constexpr uint16_t grey(uint32_t level)
+{
+    return static_cast<uint16_t>(level * 0x101);
+}
+
+constexpr ZKColor kBarColor = {grey(34), grey(34), grey(34)};
+constexpr ZKColor kGrooveColor = {grey(56), grey(56), grey(56)};
+
+constexpr ZKPlayerPart kHitOrder[] = {
+    ZKPlayerPart::PlayPause,  ZKPlayerPart::VolumeButton,   ZKPlayerPart::StepBackward, ZKPlayerPart::StepForward,
+    ZKPlayerPart::Thumb,      ZKPlayerPart::SelectionStart, ZKPlayerPart::SelectionEnd, ZKPlayerPart::Well,
+    ZKPlayerPart::VolumeKnob, ZKPlayerPart::VolumeTrack,    ZKPlayerPart::VolumeArea,
+};
+
+bool contains(const ZKRectangle& rect, int32_t x, int32_t y)
+{
+    return rect.width != 0 && rect.height != 0 && ZKRectangleContainsPoint(rect, x, y);
+}
+
+ZKPoint at(const ZKRectangle& rect, int32_t dx, int32_t dy)
+{
+    return {static_cast<int16_t>(rect.x + dx), static_cast<int16_t>(rect.y + dy)};
+}
+
+} // namespace
+
+ZKRectangle ZKPlayer::contentRect() const
+{
+    return hasFlag(ZKObjectFlag::ShowBorder) ? ZKRectangleInset(m_rect, borderWidth()) : m_rect;
+}
+
+ZKRectangle ZKPlayer::controllerRect() const
+{
+    ZKRectangle content = contentRect();
+    return ZKRectangleMake(content.x, content.y + content.height - kButton, content.width, kButton);
+}
+
+int32_t ZKPlayer::wellOffset(uint32_t time) const
+{
+    ZKRectangle well = partRect(ZKPlayerPart::Well);
+    uint32_t whole = duration();
+    if (whole == 0 || well.width < kHandle)
+        return 0;
+    return static_cast<int32_t>(int64_t(well.width - kHandle) * std::min(time, whole) / whole);
+}
+
+ZKRectangle ZKPlayer::partRect(ZKPlayerPart part) const
+{
+    ZKRectangle c = controllerRect();
+    int32_t x = c.x, y = c.y, w = c.width;
+    bool stepping = w >= kNarrowestStepping;
+    switch (part) {
+    case ZKPlayerPart::VolumeButton:
+        return ZKRectangleMake(x, y, kButton, kButton);
+    case ZKPlayerPart::VolumeArea:
+        return ZKRectangleMake(x, y - kVolumeAreaHeight, kButton, kVolumeAreaHeight);
+    case ZKPlayerPart::VolumeTrack:
+        return ZKRectangleMake(x + 10, y - 68, 6, 58);
+    case ZKPlayerPart::VolumeKnob:
+        return ZKRectangleMake(x + 6, y - 23 - m_playLoudness * 45 / kLoudest, kHandle, kHandle);
+    case ZKPlayerPart::PlayPause:
+        return ZKRectangleMake(x + kButton, y, kButton, kButton);
+    case ZKPlayerPart::StepBackward:
+        return stepping ? ZKRectangleMake(x + w - 2 * kButton, y, kButton, kButton) : ZKRectangle{};
+    case ZKPlayerPart::StepForward:
+        return stepping ? ZKRectangleMake(x + w - kButton, y, kButton, kButton) : ZKRectangle{};
+    case ZKPlayerPart::Well:
+        if (w < kNarrowestWell)
+            return {};
+        return ZKRectangleMake(x + 2 * kButton, y, w - (stepping ? 4 : 2) * kButton, kButton);
+    case ZKPlayerPart::Thumb:
+        // Only a loaded movie has a current time to show.
+        return {};
+    case ZKPlayerPart::SelectionStart:
+    case ZKPlayerPart::SelectionEnd: {
+        ZKRectangle well = partRect(ZKPlayerPart::Well);
+        uint32_t time = part == ZKPlayerPart::SelectionStart ? m_startTime : m_endTime;
+        if (well.width == 0 || time == kZKNoPlayerTime)
+            return {};
+        return ZKRectangleMake(well.x + wellOffset(time), y, kHandle, kButton);
+    }
+    case ZKPlayerPart::None:
+        break;
+    }
+    return {};
+}
+
+ZKPlayerPart ZKPlayer::hitTestController(int16_t x, int16_t y) const
+{
+    ZKRectangle thumb = partRect(ZKPlayerPart::Thumb);
+    if (contains(thumb, x, y)) {
+        bool onGrip = contains(ZKRectangleMake(thumb.x, thumb.y + kGripTop, kGripWidth, kGripHeight), x, y);
+        for (ZKPlayerPart handle : {ZKPlayerPart::SelectionStart, ZKPlayerPart::SelectionEnd}) {
+            if (contains(partRect(handle), x, y))
+                return onGrip ? ZKPlayerPart::Thumb : handle;
+        }
+    }
+    for (ZKPlayerPart part : kHitOrder) {
+        if (contains(partRect(part), x, y))
+            return part;
+    }
+    return ZKPlayerPart::None;
+}
+
+// Drawing
+
+namespace {
+
+ZKColor colorOr(const ZKPlayer& player, ZKColorSlot slot, const ZKColor& fallback)
+{
+    ZKNamedColor color = player.getEffectiveColor(slot);
+    return ZKNamedColorIsEmpty(color) ? fallback : color.color;
+}
+
+void fillGlyph(ZKGraphicsContext& context, const ZKRectangle& box, std::span<const std::array<double, 2>> fractions)
+{
+    std::vector<ZKPoint> points;
+    for (const std::array<double, 2>& each : fractions)
+        points.push_back(at(box, int32_t(each[0] * box.width), int32_t(each[1] * box.height)));
+    context.fillPolygon(points);
+}
+
+} // namespace
+
+void ZKPlayer::drawController(ZKGraphicsContext& context)
+{
+    ZKRectangle c = controllerRect();
+    ZKColor back = colorOr(*this, ZKColorSlot::Background, kZKColorWhite);
+    ZKColor fore = colorOr(*this, ZKColorSlot::Foreground, kZKColorBlack);
+    context.save();
+    context.clipToRect(ZKRectangleMake(c.x - 1, c.y - 1, c.width + 1, kButton + 1));
+    context.setForeground(kBarColor);
+    context.fillRect(c);
+
+    // The speaker, with a wave for each third of the loudness.
+    context.setForeground(back);
+    ZKRectangle volume = partRect(ZKPlayerPart::VolumeButton);
+    constexpr std::array<double, 2> kSpeaker[] = {{0.28, 0.4}, {0.28, 0.6}, {0.4, 0.6},
+                                                  {0.5, 0.7},  {0.5, 0.3},  {0.4, 0.4}};
+    fillGlyph(context, volume, kSpeaker);
+    constexpr struct {
+        int32_t loudness, x, top, bottom;
+    } kWaves[] = {{30, 16, 10, 16}, {60, 18, 9, 17}, {95, 21, 8, 18}};
+    for (const auto& wave : kWaves) {
+        if (m_playLoudness > wave.loudness)
+            context.drawLine(volume.x + wave.x, volume.y + wave.top, volume.x + wave.x, volume.y + wave.bottom);
+    }
+
+    // Play, or pause while playing.
+    ZKRectangle play = partRect(ZKPlayerPart::PlayPause);
+    if (isPaused()) {
+        constexpr std::array<double, 2> kTriangle[] = {{0.35, 0.3}, {0.35, 0.7}, {0.68, 0.5}};
+        fillGlyph(context, play, kTriangle);
+    } else {
+        context.fillRect(ZKRectangleMake(play.x + 8, play.y + 8, 4, 10));
+        context.fillRect(ZKRectangleMake(play.x + 14, play.y + 8, 4, 10));
+    }
+
+    ZKRectangle well = partRect(ZKPlayerPart::Well);
+    if (well.width != 0) {
+        context.setForeground(kZKColorBlack);
+        context.fillRoundRect(ZKRectangleMake(well.x + 4, c.y + 10, well.width - 10, 5), 10);
+        context.setForeground(kGrooveColor);
+        context.fillRoundRect(ZKRectangleMake(well.x + 5, c.y + 13, well.width - 12, 2), 10);
+        if (hasFlag(ZKPlayerFlag::ShowSelection) && m_startTime != m_endTime && m_startTime != kZKNoPlayerTime) {
+            int32_t left = well.x + 6 + wellOffset(m_startTime);
+            context.setForeground(fore);
+            context.fillRect(ZKRectangleMake(left, c.y + 11, well.x + 6 + wellOffset(m_endTime) - left, 3));
+        }
+    }
+
+    if (c.width >= kNarrowestStepping) {
+        context.setForeground(back);
+        ZKRectangle backward = partRect(ZKPlayerPart::StepBackward);
+        constexpr std::array<double, 2> kLeft[] = {{0.2, 0.5}, {0.4, 0.3}, {0.4, 0.7}};
+        fillGlyph(context, backward, kLeft);
+        context.fillRect(ZKRectangleMake(backward.x + 13, backward.y + 8, 4, 10));
+        ZKRectangle forward = partRect(ZKPlayerPart::StepForward);
+        context.fillRect(ZKRectangleMake(forward.x + 8, forward.y + 8, 4, 10));
+        constexpr std::array<double, 2> kRight[] = {{0.55, 0.3}, {0.55, 0.7}, {0.75, 0.5}};
+        fillGlyph(context, forward, kRight);
+    }
+    if (hasFlag(ZKPlayerFlag::ShowSelection) && m_startTime != m_endTime) {
+        context.setForeground(back);
+        constexpr std::array<double, 2> kFlag[] = {{0.5, 0.05}, {0.7, 0.1},  {0.5, 0.25}, {0.5, 0.93},
+                                                   {0.3, 0.88}, {0.3, 0.73}, {0.5, 0.73}};
+        for (ZKPlayerPart handle : {ZKPlayerPart::SelectionStart, ZKPlayerPart::SelectionEnd}) {
+            if (ZKRectangle box = partRect(handle); box.width != 0)
+                fillGlyph(context, box, kFlag);
+        }
+    }
+    context.restore();
+}
