@@ -5,6 +5,8 @@
 #include "net/network_globals.h"
 #include "net/resolver.h"
 #include "net/socket_host.h"
+#include "runloop/display_connection.h"
+#include "runloop/runloop_globals.h"
 #include "support/text_bridge.h"
 
 #include <algorithm>
@@ -88,6 +90,12 @@ std::string failureText(const ZKURLTransferOutcome& outcome)
         break;
     }
     return "error " + outcome.failure;
+}
+
+// An interrupt, or the abort key, stops the script that waits.
+bool abortRequested()
+{
+    return gZKAbortRequested || (gZKDisplay && gZKDisplay->abortKey());
 }
 
 ZKURLTransferOutcome perform(const ZKURLTransferRequest& request, ZKURLTransferSink& sink)
@@ -273,7 +281,7 @@ bool ZKURLLoaderPerform(ZKURLMethod method, std::string_view url, std::string bo
     // The transfer runs beside the wait, so that the abort key and the engine's own timers are heard meanwhile. An
     // interrupted transfer is left to wind down on its thread.
     while (!*finished) {
-        if (host->wait(gZKNetwork.socketTimeout)) {
+        if (host->wait(gZKNetwork.socketTimeout) || abortRequested()) {
             job->stopped = true;
             failure = kZKURLInterrupted;
             return false;
