@@ -278,7 +278,7 @@ uint32_t variableLookupKey(ZKVariableRef variable, uint32_t options, const void*
 {
     if (!variable)
         return kZKExternalErrorNoVariable;
-    if (!element)
+    if (!key || !element)
         return kZKExternalErrorNoValue;
     *element = nullptr;
     const ZKValueRef value = variable->getValue();

@@ -202,6 +202,12 @@ TEST_F(ExternalVariablesTest, ElementHandlesWriteThroughInPlace)
     const char* key = "k";
     EXPECT_EQ(engine.variable_lookup_key(holding("text"), kZKExternalValueKindUTF8CString, &key, true, &element),
               kZKExternalErrorNotAnArray);
+    // No key, or nowhere to put the handle, is refused before anything is read through the pointers.
+    EXPECT_EQ(engine.variable_lookup_key(whole, kZKExternalValueKindUTF8CString, nullptr, true, &element),
+              kZKExternalErrorNoValue);
+    EXPECT_EQ(element, nullptr);
+    EXPECT_EQ(engine.variable_lookup_key(whole, kZKExternalValueKindUTF8CString, &key, true, nullptr),
+              kZKExternalErrorNoValue);
     engine.variable_release(whole);
 }
 
