@@ -379,9 +379,12 @@ char* setArray(const void* name, void* in, int* status, Encoding nameEncoding, E
     return container.set(conversions, elements.get()) ? succeed(status) : fail(status);
 }
 
+// An external knows a window by the id that the windowId property and the engine's view give, passed in the
+// handle's place.
 ZKStack* stackOfWindow(const void* window)
 {
-    return gZKDispatch ? gZKDispatch->findStackOfWindow(static_cast<const ZKPlatformWindow*>(window)) : nullptr;
+    const auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
+    return gZKDispatch && gZKDisplay && id != 0 ? gZKDispatch->findStackByWindow(id) : nullptr;
 }
 
 ZKRectangle clamped(const ZKExternalRect& rect)

@@ -2,6 +2,7 @@
 #include "externals/xtable/xtable_glue.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -136,6 +137,26 @@ void call(char** arguments, int count, char** result, int* pass, int* error)
         VXXtableFreeEngineString(answer);
 }
 
+// (window id, slot 26 or 27, "x,y,width,height"): maps the rectangle between the stack and its window, and answers
+// "status:x,y,width,height".
+void mapRect(char** arguments, int count, char** result, int* pass, int* error)
+{
+    *pass = 0;
+    *error = 0;
+    ZKExternalRect rect{};
+    if (count != 3 || sscanf(arguments[2], "%d,%d,%d,%d", &rect.x, &rect.y, &rect.width, &rect.height) != 4) {
+        *error = 1;
+        *result = copy("three arguments");
+        return;
+    }
+    const auto window = reinterpret_cast<const void*>(static_cast<uintptr_t>(strtoul(arguments[0], nullptr, 10)));
+    int status = -1;
+    VXXtableFreeEngineString(VXXtableCallbacks()[atoi(arguments[1])](window, nullptr, &rect, &status));
+    *result = copy((std::to_string(status) + ":" + std::to_string(rect.x) + "," + std::to_string(rect.y) + "," +
+                    std::to_string(rect.width) + "," + std::to_string(rect.height))
+                       .c_str());
+}
+
 int gIdles = 0;
 
 void countIdle()
@@ -186,6 +207,7 @@ constexpr ZKXtableEntry kTable[] = {
     {"vxoldSetArray", "C", nullptr, setArray, nullptr},
     {"vxoldEvaluate", "F", nullptr, evaluate, nullptr},
     {"vxoldCall", "F", nullptr, call, nullptr},
+    {"vxoldMapRect", "F", nullptr, mapRect, nullptr},
     {"vxoldRequestIdles", "C", nullptr, requestIdles, nullptr},
     {"vxoldIdles", "F", nullptr, idles, nullptr},
     {"vxoldFail", "C", nullptr, fail, nullptr},
