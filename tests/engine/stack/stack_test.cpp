@@ -34,6 +34,7 @@
 #include "system/io_handle.h"
 #include "system/system_globals.h"
 #include "system/system_services.h"
+#include "tests/engine/stack/stack_services.h"
 
 #include <gtest/gtest.h>
 
@@ -41,27 +42,9 @@ namespace {
 
 class StackTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(ZKServicesCreate());
-        ZKInitializeNames();
-        ZKLanguageInitialize();
-        ZKFontInitialize();
-        gZKSystem.noUserInterface = true;
-        ZKDeletionPoolInitialize();
-        ZKStacksInitialize();
-        gZKDispatch = new ZKDispatch;
-        gZKDisplay = new ZKDisplayConnection;
-    }
+    static void SetUpTestSuite() { ZKTestStartStackServices(); }
 
-    static void TearDownTestSuite()
-    {
-        delete std::exchange(gZKDispatch, nullptr);
-        ZKStacksFinalize();
-        ZKDeletionPoolFinalize();
-        delete std::exchange(gZKDisplay, nullptr);
-        ZKServicesFinalize();
-    }
+    static void TearDownTestSuite() { ZKTestStopStackServices(); }
 
     void TearDown() override
     {

@@ -18,6 +18,7 @@
 #include "support/names.h"
 #include "system/system_globals.h"
 #include "system/system_services.h"
+#include "tests/engine/stack/stack_services.h"
 
 #include <gtest/gtest.h>
 
@@ -30,27 +31,9 @@ constexpr int32_t kHeight = 180;
 
 class StackTilesTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(ZKServicesCreate());
-        ZKInitializeNames();
-        ZKLanguageInitialize();
-        ZKFontInitialize();
-        gZKSystem.noUserInterface = true;
-        ZKDeletionPoolInitialize();
-        ZKStacksInitialize();
-        gZKDispatch = new ZKDispatch;
-        gZKDisplay = new ZKDisplayConnection;
-    }
+    static void SetUpTestSuite() { ZKTestStartStackServices(); }
 
-    static void TearDownTestSuite()
-    {
-        delete std::exchange(gZKDispatch, nullptr);
-        ZKStacksFinalize();
-        ZKDeletionPoolFinalize();
-        delete std::exchange(gZKDisplay, nullptr);
-        ZKServicesFinalize();
-    }
+    static void TearDownTestSuite() { ZKTestStopStackServices(); }
 
     void SetUp() override
     {

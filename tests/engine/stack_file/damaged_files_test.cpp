@@ -19,6 +19,7 @@
 #include "system/io_handle.h"
 #include "system/system_globals.h"
 #include "system/system_services.h"
+#include "tests/engine/stack/stack_services.h"
 
 #include <gtest/gtest.h>
 
@@ -199,27 +200,9 @@ std::string hugeLength(const std::string& bytes, std::mt19937& random, std::stri
 
 class DamagedFilesTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(ZKServicesCreate());
-        ZKInitializeNames();
-        ZKLanguageInitialize();
-        ZKFontInitialize();
-        gZKSystem.noUserInterface = true;
-        ZKDeletionPoolInitialize();
-        ZKStacksInitialize();
-        gZKDispatch = new ZKDispatch;
-        gZKDisplay = new ZKDisplayConnection;
-    }
+    static void SetUpTestSuite() { ZKTestStartStackServices(); }
 
-    static void TearDownTestSuite()
-    {
-        delete std::exchange(gZKDispatch, nullptr);
-        ZKStacksFinalize();
-        ZKDeletionPoolFinalize();
-        delete std::exchange(gZKDisplay, nullptr);
-        ZKServicesFinalize();
-    }
+    static void TearDownTestSuite() { ZKTestStopStackServices(); }
 
     static std::string readOriginal(const char* name)
     {

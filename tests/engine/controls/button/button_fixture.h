@@ -19,6 +19,7 @@
 #include "support/text_bridge.h"
 #include "system/system_globals.h"
 #include "system/system_services.h"
+#include "tests/engine/stack/stack_services.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +27,12 @@
 
 class ButtonTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(ZKServicesCreate());
-        ZKInitializeNames();
-        ZKLanguageInitialize();
-        ZKFontInitialize();
-        gZKSystem.noUserInterface = true;
-        ZKDeletionPoolInitialize();
-        ZKStacksInitialize();
-        gZKDispatch = new ZKDispatch;
-        gZKDisplay = new ZKDisplayConnection;
-    }
+    static void SetUpTestSuite() { ZKTestStartStackServices(); }
 
     static void TearDownTestSuite()
     {
         ZKAppearanceReleaseTheme();
-        delete std::exchange(gZKDispatch, nullptr);
-        ZKStacksFinalize();
-        ZKDeletionPoolFinalize();
-        delete std::exchange(gZKDisplay, nullptr);
-        ZKServicesFinalize();
+        ZKTestStopStackServices();
     }
 
     void SetUp() override
