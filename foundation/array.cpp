@@ -1,3 +1,4 @@
+// Arrays: tables from names to values, shared by copy-on-write.
 #include "foundation/array.h"
 
 #include "foundation/internal/array_table.h"

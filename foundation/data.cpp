@@ -1,3 +1,4 @@
+// Data: strings of bytes, shared by copy-on-write.
 #include "foundation/data.h"
 
 #include "foundation/error.h"

@@ -1,3 +1,4 @@
+// Error values and the one pending error, through which a failing operation says what went wrong.
 #include "foundation/error.h"
 
 #include "foundation/array.h"

@@ -1,3 +1,4 @@
+// Handler values: callables made of a handler type, a table of callbacks and some bytes of context.
 #include "foundation/handler_value.h"
 
 #include "foundation/error.h"

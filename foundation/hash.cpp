@@ -1,3 +1,4 @@
+// Hashes of plain data.
 #include "foundation/hash.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Delimited lists, which build text out of elements joined by a delimiter.
 #include "foundation/list.h"
 
 #include "foundation/internal/boxed.h"

@@ -1,3 +1,4 @@
+// Allocation that reports failure through the pending error.
 #include "foundation/memory.h"
 
 #include "foundation/error.h"

@@ -1,3 +1,4 @@
+// Names: interned strings.
 #include "foundation/name.h"
 
 #include "foundation/error.h"

@@ -1,3 +1,4 @@
+// Number values, which hold a signed 32-bit integer or a double, and the conversion of text to numbers and booleans.
 #include "foundation/number.h"
 
 #include "foundation/hash.h"

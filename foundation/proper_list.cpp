@@ -1,3 +1,4 @@
+// Proper lists: sequences of values, shared by copy-on-write.
 #include "foundation/proper_list.h"
 
 #include "foundation/error.h"

@@ -1,3 +1,4 @@
+// Records: one value for each field of a record type.
 #include "foundation/record.h"
 
 #include "foundation/array.h"

@@ -1,3 +1,4 @@
+// Sets of small non-negative integers, stored as vectors of bits in 32-bit limbs.
 #include "foundation/set.h"
 
 #include "foundation/hash.h"

@@ -1,3 +1,5 @@
+// The builder-language modules that the program carries beside the standard library: the canvas and the widget library,
+// with the bridge that joins widget controls to their modules.
 #include "modules/modules.h"
 
 #include "modules/canvas/canvas_module.h"

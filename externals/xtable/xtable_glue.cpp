@@ -1,3 +1,5 @@
+// The small common part of an old-style external: the getXtable export, and access to the variables of the handler that
+// called it.
 #include "externals/xtable/xtable_glue.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The allocator of value records.
 #include "foundation/internal/allocator.h"
 
 #include "foundation/internal/kinds.h"

@@ -1,3 +1,5 @@
+// The record behind an array: an open-addressed table with linear probing, whose slots point into an array of keys and
+// values kept in the order they were added.
 #include "foundation/internal/array_table.h"
 
 #include "foundation/error.h"

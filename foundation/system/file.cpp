@@ -1,3 +1,4 @@
+// Files and directories.
 #include "foundation/system/file.h"
 
 #include "foundation/data.h"

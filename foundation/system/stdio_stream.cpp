@@ -1,3 +1,4 @@
+// Streams over a FILE of the C library.
 #include "foundation/system/stdio_stream.h"
 
 #include "foundation/memory.h"

@@ -1,3 +1,4 @@
+// The system layer: its start-up, the command line, the standard streams and random bytes.
 #include "foundation/system/system.h"
 
 #include "foundation/data.h"

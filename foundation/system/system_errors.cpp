@@ -1,3 +1,4 @@
+// The errors of the system layer.
 #include "foundation/system/system_errors.h"
 
 #include "foundation/error.h"

@@ -1,3 +1,4 @@
+// Locales, and the break iterators and collators that depend on them.
 #include "foundation/text/locale.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The native character set, Mac OS Roman: its mappings to and from Unicode, its case tables, and the few tables of
+// other code pages that have the same shape.
 #include "foundation/text/native.h"
 
 #include <algorithm>

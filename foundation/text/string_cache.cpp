@@ -1,3 +1,4 @@
+// What a string has derived from its text and keeps for the next time.
 #include "foundation/text/string_cache.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// How a string keeps its characters: buffers, sharing between mutable and immutable strings, and the facts known about
+// the text.
 #include "foundation/text/string_storage.h"
 
 #include <algorithm>

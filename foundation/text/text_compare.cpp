@@ -1,3 +1,4 @@
+// Comparing, hashing and matching runs of text in either storage.
 #include "foundation/text/text_compare.h"
 
 #include "foundation/text/string_storage.h"

@@ -1,3 +1,4 @@
+// Reads text as a stream of code points, folding case and normalising on the way, as the compare options ask.
 #include "foundation/text/text_filter.h"
 
 #include "foundation/memory.h"

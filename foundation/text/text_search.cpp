@@ -1,3 +1,4 @@
+// Searching runs of text in either storage.
 #include "foundation/text/text_search.h"
 
 #include <bit>

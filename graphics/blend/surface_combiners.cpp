@@ -1,3 +1,4 @@
+// Combiners composite a rectangle of premultiplied pixels into another for one ink, without a drawing context.
 #include "graphics/blend/surface_combiners.h"
 
 #include "graphics/blend/blend_procs.h"

@@ -1,3 +1,4 @@
+// Rows of premultiplied pixels, composited through a blend mode.
 #include "graphics/blend/transfer_mode.h"
 
 #include "graphics/blend/blend_procs.h"

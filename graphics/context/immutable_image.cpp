@@ -1,3 +1,4 @@
+// Immutable images.
 #include "graphics/context/immutable_image.h"
 
 #include "graphics/blend/pixel.h"

@@ -1,3 +1,4 @@
+// The elements of a path, as the raster kit reads them, and the record behind ZKGPathRef.
 #include "graphics/geometry/path_store.h"
 
 void ZKGPathStore::append(ZKGPathCommand command, const ZKGPoint* points)

@@ -1,3 +1,4 @@
+// Points, sizes, rectangles and affine transforms.
 #include "graphics/geometry/plane_geometry.h"
 
 #include <algorithm>

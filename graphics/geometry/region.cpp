@@ -1,3 +1,4 @@
+// Regions: sets of pixels kept as unions of rectangles.
 #include "graphics/geometry/region.h"
 
 #include "graphics/geometry/path_store.h"

@@ -1,3 +1,4 @@
+// The blur of shadows and glows: three box passes along each axis, whatever the radius.
 #include "graphics/raster/blur.h"
 
 #include <vector>

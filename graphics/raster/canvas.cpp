@@ -1,3 +1,4 @@
+// The front of the raster kit: a bitmap with a stack of matrices and clips, and the operations that draw into it.
 #include "graphics/raster/canvas.h"
 
 #include "graphics/blend/pixel.h"

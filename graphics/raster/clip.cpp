@@ -1,3 +1,4 @@
+// The pixels that drawing may touch.
 #include "graphics/raster/clip.h"
 
 #include "graphics/blend/pixel.h"

@@ -1,3 +1,4 @@
+// Scan conversion: from lines in device space to spans of coverage within an area.
 #include "graphics/raster/filler.h"
 
 #include <agg_rasterizer_scanline_aa_nogamma.h>

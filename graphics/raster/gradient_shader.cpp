@@ -1,3 +1,4 @@
+// Gradients, and the shader that paints them.
 #include "graphics/raster/gradient_shader.h"
 
 #include "graphics/blend/pixel.h"

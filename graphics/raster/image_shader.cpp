@@ -1,3 +1,4 @@
+// The shader that samples a 32-bit bitmap, for images and for patterns.
 #include "graphics/raster/image_shader.h"
 
 #include "graphics/blend/pixel.h"

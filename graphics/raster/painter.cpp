@@ -1,3 +1,5 @@
+// The span pipeline: coverage goes through the clip and the stipple, meets a colour or a shader's pixels, and is
+// blended into the target.
 #include "graphics/raster/painter.h"
 
 #include "graphics/blend/pixel.h"

@@ -1,3 +1,4 @@
+// Paths with their curves replaced by short lines: the form in which they are dashed, stroked and filled.
 #include "graphics/raster/polylines.h"
 
 namespace {

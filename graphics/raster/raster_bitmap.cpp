@@ -1,3 +1,4 @@
+// Bitmaps: the pixels that the raster kit draws into and from.
 #include "graphics/raster/raster_bitmap.h"
 
 #include "graphics/blend/pixel.h"

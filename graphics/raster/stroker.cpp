@@ -1,3 +1,4 @@
+// Dashing and stroking: from the lines along the middle of a stroke to the polygons that cover it.
 #include "graphics/raster/stroker.h"
 
 #include <agg_math_stroke.h>

@@ -1,3 +1,4 @@
+// What the sources of the text layer share about Fontconfig and Pango.
 #include "graphics/text/font_system.h"
 
 #include <fontconfig/fcfreetype.h>

@@ -1,3 +1,4 @@
+// Drawing and measuring one line of text in one font.
 #include "graphics/text/text.h"
 
 #include "graphics/context/context_state.h"

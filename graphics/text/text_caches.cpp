@@ -1,3 +1,4 @@
+// The engine measures and draws the same short texts over and over, so shaped lines and glyph masks are remembered.
 #include "graphics/text/text_caches.h"
 
 #include "graphics/raster/filler.h"

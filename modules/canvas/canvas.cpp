@@ -1,3 +1,5 @@
+// The canvas: the drawing surface of builder-language code, a value over one graphics-library context with a stack of
+// drawing-property records above it.
 #include "modules/canvas/canvas.h"
 
 #include "foundation/data.h"

@@ -1,3 +1,6 @@
+// The values of the canvas module "com.vexel.canvas": rectangles, points, colours, transforms, paints, paths and fonts,
+// each a custom value that is interned when made, so that equal values made twice are one value; and the module's error
+// types, the name tables of its enumerations and its shared defaults.
 #include "modules/canvas/canvas_values.h"
 
 #include "controls/image/image_rep.h"

@@ -1,3 +1,5 @@
+// The SVG path data syntax of canvas paths: the parser, which hands each command with its numbers to a callback, and
+// the builder that turns the commands into a graphics path.
 #include "modules/canvas/svg_path.h"
 
 #include "foundation/error.h"

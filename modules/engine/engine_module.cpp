@@ -1,3 +1,4 @@
+// "com.vexel.engine": how builder-language code reaches the objects and scripts of the stack world.
 #include "modules/engine/engine_module.h"
 
 #include "modules/engine/engine_functions.h"

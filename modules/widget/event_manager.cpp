@@ -1,3 +1,6 @@
+// The widget event manager turns the mouse, key and timer events that a widget control receives into calls of its
+// widget tree's handlers: it finds the widget under the mouse, tracks hover and press, counts clicks, and routes each
+// event from the innermost widget outwards.
 #include "modules/widget/event_manager.h"
 
 #include "controls/widget/widget.h"

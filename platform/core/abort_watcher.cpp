@@ -1,3 +1,4 @@
+// While a script runs nobody reads events, so a thread asks the engine a few times a second to look for the abort key.
 #include "platform/core/abort_watcher.h"
 
 #include "platform/core/input.h"

@@ -1,3 +1,4 @@
+// The life of the process: start-up, the main loop and the end.
 #include "platform/core/application.h"
 
 #include "foundation/ref.h"

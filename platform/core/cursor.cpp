@@ -1,3 +1,4 @@
+// Mouse cursors.
 #include "platform/core/cursor.h"
 
 #include "platform/core/cursor_object.h"

@@ -1,3 +1,4 @@
+// Opening the desktop, and what can be asked of it as a whole.
 #include "platform/core/desktop.h"
 
 #include "foundation/string.h"

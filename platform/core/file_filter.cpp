@@ -1,3 +1,4 @@
+// The rules of the file panels that need no toolkit.
 #include "platform/core/file_filter.h"
 
 #include <filesystem>

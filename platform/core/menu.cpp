@@ -1,3 +1,4 @@
+// Menus: the menu bar, which every document window shows, and pop-up menus.
 #include "platform/core/menu.h"
 
 #include "platform/core/application.h"

@@ -1,3 +1,4 @@
+// The dialog windows that are on the screen, of which only the latest takes input.
 #include "platform/core/modal_stack.h"
 
 #include "platform/core/window_object.h"

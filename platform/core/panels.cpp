@@ -1,3 +1,4 @@
+// The desktop's file, folder and colour panels.
 #include "platform/core/panels.h"
 
 #include "foundation/string.h"

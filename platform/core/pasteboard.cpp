@@ -1,3 +1,4 @@
+// Exchanging data with other programs: the clipboard, the primary selection, and drag and drop.
 #include "platform/core/pasteboard.h"
 
 #include "platform/core/pointer.h"

@@ -1,3 +1,5 @@
+// The engine's model of the mouse: the window that it is over or grabbed by, the buttons that are held, and the
+// counting of clicks.
 #include "platform/core/pointer.h"
 
 #include "platform/core/session.h"

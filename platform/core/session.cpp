@@ -1,3 +1,4 @@
+// The open desktop, as the sources of this folder share it: the toolkit, and the engine's callbacks.
 #include "platform/core/session.h"
 
 #include "platform/core/abort_watcher.h"

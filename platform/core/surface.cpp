@@ -1,3 +1,4 @@
+// What the engine draws into during one redraw of a window.
 #include "platform/core/surface.h"
 
 #include "graphics/context/context.h"

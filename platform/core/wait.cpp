@@ -1,3 +1,4 @@
+// The program's one blocking wait, and the ways in which other threads end it.
 #include "platform/core/wait.h"
 
 #include "foundation/scope_guard.h"

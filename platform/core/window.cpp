@@ -1,3 +1,4 @@
+// Windows.
 #include "platform/core/window.h"
 
 #include "platform/core/session.h"

@@ -1,3 +1,4 @@
+// Ownership of GLib and cairo objects, and signal handlers written as lambdas.
 #include "platform/gtk/glib_support.h"
 
 #include <cstring>

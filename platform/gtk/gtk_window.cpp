@@ -1,3 +1,4 @@
+// A GTK window: the menu bar, and under it the content area, which shows the platform window's pixels.
 #include "platform/gtk/gtk_window.h"
 
 #include "platform/gtk/keyboard.h"

@@ -1,3 +1,4 @@
+// The user's input, taken from GDK as it arrives and handed to GTK one event at a time when the engine asks.
 #include "platform/gtk/input_queue.h"
 
 #include "platform/gtk/keyboard.h"

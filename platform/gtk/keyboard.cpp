@@ -1,3 +1,4 @@
+// GDK's keys, modifiers and buttons in the platform interface's terms.
 #include "platform/gtk/keyboard.h"
 
 #include "platform/gtk/x11.h"

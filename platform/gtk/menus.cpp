@@ -1,3 +1,4 @@
+// GTK menus, made from the platform layer's descriptions.
 #include "platform/gtk/menus.h"
 
 #include "platform/gtk/keyboard.h"

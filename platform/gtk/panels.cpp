@@ -1,3 +1,4 @@
+// The file, colour and message dialogs.
 #include "platform/gtk/panels.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The clipboard, the primary selection, and both ends of drag and drop.
 #include "platform/gtk/pasteboards.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Taking pictures of the screen.
 #include "platform/gtk/screen_capture.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A window's connection to the input method: dead keys, compose sequences, and IBus and its kin.
 #include "platform/gtk/text_input.h"
 
 #include <cstring>

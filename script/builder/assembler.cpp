@@ -1,3 +1,5 @@
+// A small assembler over the module builder: names instead of slots, labels for jumps, and one call for each
+// instruction.
 #include "script/builder/assembler.h"
 
 #include "foundation/data.h"

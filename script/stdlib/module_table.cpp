@@ -1,3 +1,4 @@
+// The standard library's modules are tables of exported C functions.
 #include "script/stdlib/module_table.h"
 
 #include "foundation/name.h"

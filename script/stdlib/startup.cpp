@@ -1,3 +1,5 @@
+// Start-up of the builder language: the registry of built-in modules, whose images are made on first demand, and the
+// builtin module.
 #include "script/stdlib/startup.h"
 
 #include "foundation/data.h"

@@ -1,3 +1,4 @@
+// The named error types of the machine, raised with key-value fields as ZKErrorCreateAndThrow takes them.
 #include "script/vm/runtime_errors.h"
 
 #include "foundation/name.h"

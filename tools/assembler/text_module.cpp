@@ -1,3 +1,4 @@
+// The text form of a module: one assembler call to a line, with names for registers, definitions, types and labels.
 #include "text_module.h"
 
 #include "foundation/value.h"

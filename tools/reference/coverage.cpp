@@ -1,3 +1,4 @@
+// Whether the written entries and the engine's tables name the same words.
 #include "coverage.h"
 
 #include "error_texts.h"

@@ -1,3 +1,4 @@
+// The reference of the language as one Markdown text: each word of the engine's tables, with its entry.
 #include "document.h"
 
 #include "coverage.h"

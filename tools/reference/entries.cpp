@@ -1,3 +1,4 @@
+// The written part of the reference: one entry for each word, kept in Markdown files of their own.
 #include "entries.h"
 
 #include <algorithm>

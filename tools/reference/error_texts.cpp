@@ -1,3 +1,4 @@
+// The messages of the engine's errors, for checking the errors that an entry quotes.
 #include "error_texts.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The entries' examples, as one file that tests/docs/reference_examples.kiv runs.
 #include "examples.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The few pieces of Markdown that the reference is made of.
 #include "markdown.h"
 
 namespace {

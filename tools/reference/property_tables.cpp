@@ -1,3 +1,4 @@
+// What the engine's property tables say of each property: which classes have it, and whether it can be read and set.
 #include "property_tables.h"
 
 #include "controls/control_factory.h"

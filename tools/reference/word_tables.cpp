@@ -1,3 +1,4 @@
+// The engine's tables of words, read from the same definition files that the tokenizer is made from.
 #include "word_tables.h"
 
 #include "foundation/ref.h"

@@ -1,3 +1,4 @@
+// Every word that the reference describes, with what the engine's own tables say of it.
 #include "words.h"
 
 #include "markdown.h"

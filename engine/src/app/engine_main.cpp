@@ -1,3 +1,4 @@
+// The life of the engine: start-up, the main loop, and shutdown.
 #include "app/engine_main.h"
 
 #include "app/command_line.h"

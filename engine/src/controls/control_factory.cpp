@@ -1,3 +1,4 @@
+// Makes controls of every class, and keeps the templates that new controls are copied from.
 #include "controls/control_factory.h"
 
 #include "controls/audio_clip/audio_clip.h"

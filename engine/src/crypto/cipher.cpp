@@ -1,3 +1,5 @@
+// Symmetric ciphers by name, RSA with PEM keys, and the list of cipher names, for the script's encrypt and decrypt
+// commands.
 #include "crypto/cipher.h"
 
 #include "crypto/native_bytes.h"

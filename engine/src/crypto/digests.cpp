@@ -1,3 +1,4 @@
+// The MD5 and SHA-1 digests, computed by the cryptography library, and MD2 for the digests of stack passwords.
 #include "crypto/digests.h"
 
 #include "crypto/security_library.h"

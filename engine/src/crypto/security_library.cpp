@@ -1,3 +1,5 @@
+// The cryptography library: brought up on first use, with the legacy ciphers and the system's trusted roots, and shut
+// down with the engine.
 #include "crypto/security_library.h"
 
 #include "foundation/string.h"

@@ -1,3 +1,4 @@
+// UUIDs of versions 3, 4 and 5, and their text and byte forms.
 #include "crypto/uuid.h"
 
 #include "crypto/digests.h"

@@ -1,3 +1,4 @@
+// The plain window that can cover the desktop behind the program's other windows.
 #include "desktop/backdrop.h"
 
 #include "graphics/geometry/region.h"

@@ -1,3 +1,5 @@
+// The engine's clipboard: text, styled text, images, objects and file lists, converted to and from what other programs
+// understand.
 #include "desktop/clipboard.h"
 
 #include "desktop/clipboard_globals.h"

@@ -1,3 +1,5 @@
+// The engine's side of the platform's reports: they are put into the engine's terms and handed to the dispatch object,
+// a stack or the active field.
 #include "desktop/event_handlers.h"
 
 #include "desktop/backdrop.h"

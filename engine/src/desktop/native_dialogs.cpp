@@ -1,3 +1,4 @@
+// The desktop's folder, file and colour panels.
 #include "desktop/native_dialogs.h"
 
 #include "platform/core/panels.h"

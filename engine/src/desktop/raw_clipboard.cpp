@@ -1,3 +1,4 @@
+// A clipboard's contents as other programs see them: representations of one item, each a MIME type and its data.
 #include "desktop/raw_clipboard.h"
 
 #include "platform/core/desktop.h"

@@ -1,3 +1,4 @@
+// The display connection of a program with a user interface.
 #include "desktop/screen_device.h"
 
 #include "controls/field/field.h"

@@ -1,3 +1,6 @@
+// The native layer of a control that shows a view of the toolkit over its card: the view is placed in the stack's
+// window in the order of the controls' layers, shown in the browse and help tools while the control is visible, and
+// kept at the control's rectangle.
 #include "desktop/view_layer.h"
 
 #include "graphics/context/context.h"

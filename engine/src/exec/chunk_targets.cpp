@@ -1,3 +1,5 @@
+// What a chunk expression hands to the execution library: an object, or a run of text in a variable, an object or a
+// URL.
 #include "exec/chunk_targets.h"
 
 #include "controls/field/field.h"

@@ -1,3 +1,4 @@
+// The externals of one owner, a stack or the engine as a whole, and their handlers by name.
 #include "externals/external_handler_list.h"
 
 #include "foundation/list.h"

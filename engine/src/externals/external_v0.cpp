@@ -1,3 +1,5 @@
+// An old-style external: a library that exchanges tables with the engine through getXtable, and whose handlers take and
+// answer C strings.
 #include "externals/external_v0.h"
 
 #include "externals/xtable_text.h"

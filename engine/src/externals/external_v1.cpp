@@ -1,3 +1,5 @@
+// A new-style external: a library that describes itself with a record of its name and handlers, and reaches the engine
+// only through the interface table it is given when it is initialised.
 #include "externals/external_v1.h"
 
 #include "externals/external_variables.h"

@@ -1,3 +1,5 @@
+// How values cross the external interface: each C kind of an options word to an engine value and back, by the rules of
+// the running handler's context unless the options say otherwise.
 #include "externals/external_values.h"
 
 #include "externals/external_variables.h"

@@ -1,3 +1,5 @@
+// The variable handles that externals hold: a value of their own, an engine variable, or an element of an array that
+// another handle holds.
 #include "externals/external_variables.h"
 
 #include "externals/external_values.h"

@@ -1,3 +1,4 @@
+// A library of commands and functions that a stack names in its "externals" property.
 #include "externals/loaded_external.h"
 
 #include "externals/external_handler_list.h"

@@ -1,3 +1,4 @@
+// Text as old-style externals take it: C strings in the native character set, normalised first, or in UTF-8.
 #include "externals/xtable_text.h"
 
 #include "foundation/memory.h"

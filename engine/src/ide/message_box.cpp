@@ -1,3 +1,4 @@
+// Where text that is put into the message box goes, and where it last came from.
 #include "ide/message_box.h"
 
 #include "foundation/name.h"

@@ -1,3 +1,4 @@
+// One bit a pixel: masks and colour planes, the first pixel of a row in the most significant bit of its first byte.
 #include "image/bit_planes.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// Blocks of 32-bit pixels with the alpha in the top byte, and the 8-bit indexed form that the writers of palette
+// formats use.
 #include "image/bitmap.h"
 
 #include "image/quantize.h"

@@ -1,3 +1,4 @@
+// Bitmaps as the graphics library's rasters and images.
 #include "image/bitmap_raster.h"
 
 #include "graphics/context/immutable_image.h"

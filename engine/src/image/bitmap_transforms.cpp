@@ -1,3 +1,4 @@
+// Turning bitmaps through any angle, and making a bitmap fit for a cursor.
 #include "image/bitmap_transforms.h"
 
 #include "image/quantize.h"

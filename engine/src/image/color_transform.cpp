@@ -1,3 +1,4 @@
+// Converting decoded pixels from the colour space that an image file describes to the display's sRGB.
 #include "image/color_transform.h"
 
 #include <lcms2.h>

@@ -1,3 +1,4 @@
+// Writing a bitmap in one of the export formats, with an optional palette and mask.
 #include "image/image_export.h"
 
 #include "image/quantize.h"

@@ -1,3 +1,4 @@
+// Which format a stream of image data holds, and the loaders that read each format's header and frames.
 #include "image/image_loader.h"
 
 #include "foundation/string.h"

@@ -1,3 +1,4 @@
+// Reading and writing the bytes of image files through an I/O handle, and the byte orders of their fields.
 #include "image/image_stream.h"
 
 #include <algorithm>

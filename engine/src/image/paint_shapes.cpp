@@ -1,3 +1,4 @@
+// The tips of the brush, eraser and spray can, and the fill patterns, that the engine brings with it.
 #include "image/paint_shapes.h"
 
 #include <cmath>

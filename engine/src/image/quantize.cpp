@@ -1,3 +1,5 @@
+// Reducing 32-bit bitmaps to at most 256 colours: palettes built by median cut, the web cube or a text, and the mapping
+// onto a palette with optional error diffusion.
 #include "image/quantize.h"
 
 #include "foundation/ref.h"

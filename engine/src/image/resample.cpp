@@ -1,3 +1,4 @@
+// Bitmaps at another size, and mirrored in place.
 #include "image/resample.h"
 
 #include <algorithm>

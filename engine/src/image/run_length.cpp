@@ -1,3 +1,5 @@
+// The run-length image data of stack files: pixel words, a block of colour indices, or one bit plane for each palette
+// colour, each with an optional opacity mask.
 #include "image/run_length.h"
 
 #include "image/bit_planes.h"

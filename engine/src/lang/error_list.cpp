@@ -1,3 +1,4 @@
+// The two lists in which script errors gather, innermost cause first.
 #include "support/error_list.h"
 
 #include "foundation/string.h"

@@ -1,3 +1,5 @@
+// The value that passes between syntax nodes, variables and properties: either a foundation value or a plain number,
+// truth value or piece of geometry that has not been boxed.
 #include "lang/exec_value.h"
 
 #include "foundation/data.h"

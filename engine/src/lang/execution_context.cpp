@@ -1,3 +1,5 @@
+// The record that every evaluation, command and property accessor gets first: the status of the running code, whose
+// handler it is, and the settings that last for one run of a handler.
 #include "lang/execution_context.h"
 
 #include "lang/handler.h"

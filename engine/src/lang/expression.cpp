@@ -1,3 +1,4 @@
+// The base of every node that has a value: functions, operators, chunks, properties, variables and literals.
 #include "lang/expression.h"
 
 #include "lang/syntax_trace.h"

@@ -1,3 +1,4 @@
+// Makes the syntax node for a keyword's code.
 #include "lang/factories.h"
 
 #include "lang/mode_hooks.h"

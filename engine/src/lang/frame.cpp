@@ -1,3 +1,4 @@
+// The parameters and locals of one run of a handler.
 #include "lang/frame.h"
 
 #include "lang/execution_context.h"

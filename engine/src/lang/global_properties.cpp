@@ -1,3 +1,4 @@
+// The properties that need no object.
 #include "lang/global_properties.h"
 
 #include "lang/execution_context.h"

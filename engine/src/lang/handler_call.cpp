@@ -1,3 +1,5 @@
+// The nodes that call a script's own handlers: a word followed by "(" in an expression, and a statement whose first
+// word is no command.
 #include "lang/handler_call.h"
 
 #include "exec/keywords/control_flow.h"

@@ -1,3 +1,4 @@
+// Lets parts that are built into the engine add commands and functions that the parser does not know.
 #include "lang/hooks.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The keyword tables.
 #include "lang/keywords.h"
 
 #include "lang/property_code.h"

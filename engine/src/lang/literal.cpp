@@ -1,3 +1,4 @@
+// The expressions that stand for a fixed value.
 #include "lang/literal.h"
 
 #include "lang/syntax_trace.h"

@@ -1,3 +1,4 @@
+// The comma-separated lists of names with which scripts see the variables of handlers and scripts.
 #include "lang/name_lists.h"
 
 #include "foundation/name.h"

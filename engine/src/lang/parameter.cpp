@@ -1,3 +1,4 @@
+// The arguments of a call or a message, as a linked list.
 #include "lang/parameter.h"
 
 #include "lang/debugger.h"

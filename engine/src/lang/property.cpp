@@ -1,3 +1,5 @@
+// The expression for every use of a property: a global one (`the itemDelimiter`), one of an object or of a run of text,
+// a custom one, a count (`the number of cards`), and the functions that take adjectives (`the long date`).
 #include "lang/property.h"
 
 #include "exec/date_time/date_functions.h"

@@ -1,3 +1,4 @@
+// Property tables, as those who look a property up see them.
 #include "lang/property_entry.h"
 
 #include "lang/execution_context.h"

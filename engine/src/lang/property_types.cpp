@@ -1,3 +1,4 @@
+// The C++ types that properties can have, and how each is shown to scripts and taken from them.
 #include "lang/property_types.h"
 
 #include "foundation/list.h"

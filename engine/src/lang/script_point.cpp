@@ -1,3 +1,4 @@
+// The tokenizer, and the cursor of every parser.
 #include "lang/script_point.h"
 
 #include "lang/execution_context.h"

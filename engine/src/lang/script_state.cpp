@@ -1,3 +1,4 @@
+// The process-wide state of running scripts.
 #include "lang/script_state.h"
 
 #include "lang/debugger.h"

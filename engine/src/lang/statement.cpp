@@ -1,3 +1,4 @@
+// The base of every command and control structure.
 #include "lang/statement.h"
 
 #include "lang/chunk.h"

@@ -1,3 +1,4 @@
+// How handlers and blocks read the statements of their bodies, one to a line.
 #include "lang/statement_parser.h"
 
 #include "lang/factories.h"

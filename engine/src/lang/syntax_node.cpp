@@ -1,3 +1,5 @@
+// What statements and expressions have in common: a position, and the helpers with which a node parses its operands and
+// describes itself to the syntax trace log.
 #include "lang/syntax_node.h"
 
 #include "lang/chunk.h"

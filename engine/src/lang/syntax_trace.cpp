@@ -1,3 +1,4 @@
+// The syntax trace log: a text that shows how a script was parsed.
 #include "lang/syntax_trace.h"
 
 #include "support/text_bridge.h"

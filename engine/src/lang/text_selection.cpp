@@ -1,3 +1,4 @@
+// The text terms of a chunk expression with their numbers evaluated.
 #include "lang/text_selection.h"
 
 #include "foundation/data.h"

@@ -1,3 +1,4 @@
+// The classes of the characters and tokens of a script.
 #include "lang/token_class.h"
 
 #include "foundation/text/native.h"

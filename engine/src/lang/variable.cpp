@@ -1,3 +1,4 @@
+// Variables, and containers: the places, a variable or an element of one, that scripts write to.
 #include "lang/variable.h"
 
 #include "foundation/data.h"

@@ -1,3 +1,4 @@
+// The expression that names a variable, with optional keys: x, x[k], x[k1][k2].
 #include "lang/variable_reference.h"
 
 #include "lang/frame.h"

@@ -1,3 +1,5 @@
+// Host names to IPv4 socket addresses and back, without ever blocking the main thread in a system lookup: each lookup
+// runs on a detached thread of its own, and its completion comes back through the notification queue.
 #include "net/resolver.h"
 
 #include "net/network_globals.h"

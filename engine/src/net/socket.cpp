@@ -1,3 +1,4 @@
+// TCP and UDP sockets over IPv4, for scripts.
 #include "net/socket.h"
 
 #include "foundation/name.h"

@@ -1,3 +1,4 @@
+// What sockets and lookups need of the engine around them: its clock, its message queue, its wait and its result.
 #include "net/socket_host.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The sockets that scripts have open, and their time-outs.
 #include "net/socket_list.h"
 
 #include "foundation/name.h"

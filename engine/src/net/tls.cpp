@@ -1,3 +1,5 @@
+// TLS over a socket's non-blocking descriptor: each socket's own context with the trusted roots, the handshakes driven
+// by readiness, reads and writes through TLS, and the check of the peer's certificate against the host.
 #include "net/tls.h"
 
 #include "crypto/security_library.h"

@@ -1,3 +1,4 @@
+// The legacy record of nested arrays, as object streams carry it.
 #include "object/array_stream.h"
 
 #include "foundation/array.h"

@@ -1,3 +1,4 @@
+// Which tool is chosen, and choosing another.
 #include "object/current_tool.h"
 
 #include "controls/field/field.h"

@@ -1,3 +1,5 @@
+// Custom properties in files before version 7000, which scatter them: the default set's flat values lie in the object
+// record, nested arrays in its extended data, and the named sets' names and flat values in records of their own.
 #include "object/custom_property_record.h"
 
 #include "foundation/array.h"

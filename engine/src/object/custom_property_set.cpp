@@ -1,3 +1,4 @@
+// One named set of an object's custom properties.
 #include "object/custom_property_set.h"
 
 #include "foundation/array.h"

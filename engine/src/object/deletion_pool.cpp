@@ -1,3 +1,4 @@
+// Deleted objects wait in a pool until nothing on the machine stack can still be using them.
 #include "object/deletion_pool.h"
 
 #include "object/object.h"

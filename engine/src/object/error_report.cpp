@@ -1,3 +1,4 @@
+// The report of an uncaught error on standard error when there is no user interface.
 #include "object/error_report.h"
 
 #include "foundation/string.h"

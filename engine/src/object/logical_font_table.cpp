@@ -1,3 +1,4 @@
+// Stack files and pickles name each font once, in a table; their objects and text blocks refer to it by index.
 #include "object/logical_font_table.h"
 
 #include "controls/field/field.h"

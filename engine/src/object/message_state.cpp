@@ -1,3 +1,4 @@
+// The process-wide state of the message path: the target, the locks, and the scripts inserted before and after it.
 #include "object/message_state.h"
 
 #include "foundation/scope_guard.h"

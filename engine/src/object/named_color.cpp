@@ -1,3 +1,4 @@
+// A colour that remembers the name it was given by, so that it reads back as it was set.
 #include "object/named_color.h"
 
 #include "foundation/string.h"

@@ -1,3 +1,4 @@
+// A weak reference to an object.
 #include "object/object_handle.h"
 
 #include "object/object.h"

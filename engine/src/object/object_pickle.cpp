@@ -1,3 +1,4 @@
+// The byte form in which objects and styled text travel through the clipboard and drag and drop.
 #include "object/object_pickle.h"
 
 #include "controls/button/button.h"

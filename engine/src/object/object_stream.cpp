@@ -1,3 +1,4 @@
+// The buffered, big-endian streams through which records exchange their extended data with a stack file or a pickle.
 #include "object/object_stream.h"
 
 #include "foundation/name.h"

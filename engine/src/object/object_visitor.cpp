@@ -1,3 +1,4 @@
+// Walks over object trees.
 #include "object/object_visitor.h"
 
 #include "controls/button/button.h"

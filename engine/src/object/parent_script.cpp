@@ -1,3 +1,4 @@
+// Behaviours.
 #include "object/parent_script.h"
 
 #include "foundation/name.h"

@@ -1,3 +1,4 @@
+// The selected objects.
 #include "object/selection_list.h"
 
 #include "controls/field/field.h"

@@ -1,3 +1,4 @@
+// The one level of undo: the steps of the last action.
 #include "object/undo_list.h"
 
 #include "object/object.h"

@@ -1,3 +1,4 @@
+// Conversions between the engine's integer rectangles and those of the graphics library.
 #include "render/device_geometry.h"
 
 #include <algorithm>

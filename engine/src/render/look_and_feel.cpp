@@ -1,3 +1,4 @@
+// Choosing the look of every control: the native theme, or one of the emulated looks.
 #include "render/look_and_feel.h"
 
 #include "lang/enum_type.h"

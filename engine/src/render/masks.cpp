@@ -1,3 +1,4 @@
+// Converters between 32-bit pixels and masks.
 #include "render/masks.h"
 
 #include "image/bitmap.h"

@@ -1,3 +1,4 @@
+// The engine's own paths, in fixed point: what graphics are made of and what printers are sent.
 #include "render/path.h"
 
 #include "render/graphics_context.h"

@@ -1,3 +1,4 @@
+// The outlines of rounded rectangles and arcs, in whole half-pixel units.
 #include "render/shape_outline.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Events posted from outside the engine proper, by builder-language code above all.
 #include "runloop/event_queue.h"
 
 #include "controls/field/field.h"

@@ -1,3 +1,4 @@
+// The locks and flags that a handler may leave behind, and that must not leak from one message into the next.
 #include "runloop/execution_state.h"
 
 #include "desktop/clipboard.h"

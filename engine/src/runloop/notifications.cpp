@@ -1,3 +1,4 @@
+// The channel through which other threads hand work to the main thread, which runs it from inside the wait.
 #include "runloop/notifications.h"
 
 #include "platform/core/wait.h"

@@ -1,3 +1,4 @@
+// The objects that the move command is carrying along their paths at constant speed.
 #include "runloop/object_moves.h"
 
 #include "foundation/list.h"

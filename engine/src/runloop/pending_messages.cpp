@@ -1,3 +1,4 @@
+// The queue of delayed script messages and internal timers, in the order in which they are due.
 #include "runloop/pending_messages.h"
 
 #include "foundation/name.h"

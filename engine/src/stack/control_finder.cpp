@@ -1,3 +1,4 @@
+// Looking up many of a stack's controls by id, as a card's references or a file's placements name them.
 #include "stack/control_finder.h"
 
 #include "stack/stack.h"

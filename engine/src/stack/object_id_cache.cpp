@@ -1,3 +1,4 @@
+// The objects of a stack by id, as lookups found them.
 #include "stack/object_id_cache.h"
 
 #include "stack/stack.h"

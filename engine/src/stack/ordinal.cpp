@@ -1,3 +1,4 @@
+// The ways in which a script picks one object out of several.
 #include "stack/ordinal.h"
 
 #include "support/random.h"

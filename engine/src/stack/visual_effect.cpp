@@ -1,3 +1,4 @@
+// Visual effects: the transitions that the next change of card, or the unlocking of the screen, plays.
 #include "stack/visual_effect.h"
 
 #include "graphics/context/context.h"

@@ -1,3 +1,4 @@
+// The scrambles and digests behind stack protection.
 #include "stack_file/stack_cipher.h"
 
 #include <nettle/md2.h>

@@ -1,3 +1,4 @@
+// Password protection of stacks.
 #include "stack_file/stack_protection.h"
 
 #include "foundation/data.h"

@@ -1,3 +1,4 @@
+// What std::string and std::string_view do not already do for 8-bit text.
 #include "support/c_strings.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A borrowed run of native characters, with the engine's own ways of searching it and of reading numbers from it.
 #include "support/char_span.h"
 
 #include "foundation/data.h"

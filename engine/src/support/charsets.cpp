@@ -1,3 +1,5 @@
+// The legacy character sets of fonts and styled text, the encodings of text files, and conversions between them and
+// Unicode.
 #include "support/charsets.h"
 
 #include "foundation/data.h"

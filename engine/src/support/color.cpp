@@ -1,3 +1,4 @@
+// Colours with 16-bit components, the built-in palettes, and the text forms of a colour.
 #include "support/color.h"
 
 #include "foundation/list.h"

@@ -1,3 +1,4 @@
+// The 16-bit rectangles and points in which objects keep their geometry.
 #include "support/geometry.h"
 
 #include <algorithm>

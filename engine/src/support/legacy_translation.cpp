@@ -1,3 +1,5 @@
+// Stack files from other platforms store their text in ISO 8859-1, which is translated to the native characters as they
+// are read.
 #include "support/legacy_translation.h"
 
 #include <array>

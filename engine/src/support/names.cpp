@@ -1,3 +1,4 @@
+// One interned name for each message, property and special word that the engine uses often.
 #include "support/names.h"
 
 #include "foundation/name.h"

@@ -1,3 +1,4 @@
+// Small numeric routines shared by the math functions, colours and sound files.
 #include "support/numeric.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Tests and edits of path text.
 #include "support/paths.h"
 
 #include "foundation/ref.h"

@@ -1,3 +1,4 @@
+// Lists of points that describe polylines and polygons, and the outlines of rounded shapes.
 #include "support/point_list.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The seeded generator behind the random function and "any": the POSIX 48-bit sequence.
 #include "support/random.h"
 
 #include "foundation/data.h"

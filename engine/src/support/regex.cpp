@@ -1,3 +1,5 @@
+// Perl-compatible regular expressions over the engine's UTF-16 strings: a cache of the 20 most recently compiled
+// patterns, and error numbers and texts in the manner of the POSIX interface.
 #include "support/regex.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16

@@ -1,3 +1,4 @@
+// Secure mode withholds facilities from scripts.
 #include "support/secure_mode.h"
 
 #include "support/error_list.h"

@@ -1,3 +1,4 @@
+// The primitive items of stack files.
 #include "support/stack_io.h"
 
 #include "foundation/data.h"

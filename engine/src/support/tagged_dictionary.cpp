@@ -1,3 +1,4 @@
+// Blocks of bytes under numeric tags, with a checksummed serial form.
 #include "support/tagged_dictionary.h"
 
 #include <algorithm>

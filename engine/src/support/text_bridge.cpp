@@ -1,3 +1,4 @@
+// Bridges between 8-bit text and the foundation's strings, names and lists.
 #include "support/text_bridge.h"
 
 #include "foundation/list.h"

@@ -1,3 +1,4 @@
+// Whole values in stack files and encoded arrays.
 #include "support/value_io.h"
 
 #include "foundation/array.h"

@@ -1,3 +1,4 @@
+// Small questions about foundation values, and their text where there is no script context to ask.
 #include "support/value_queries.h"
 
 #include "foundation/array.h"

@@ -1,3 +1,5 @@
+// A chain of "&" evaluated operand by operand, so that their texts are joined once, or appended one by one to the
+// variable that they go to, with no joined text in between.
 #include "syntax/concatenation.h"
 
 #include "exec/strings/string_operators.h"

@@ -1,3 +1,4 @@
+// The base of the built-in functions, and the templates from which most of them are made in one line.
 #include "syntax/function.h"
 
 #include "lang/chunk.h"

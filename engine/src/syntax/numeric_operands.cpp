@@ -1,3 +1,5 @@
+// Reading the operands of arithmetic with nothing boxed where the operand is a number, and with the value already
+// evaluated where it is not, so that no operand is evaluated twice.
 #include "syntax/numeric_operands.h"
 
 #include "lang/value_hints.h"

@@ -1,3 +1,5 @@
+// Services of other platforms, which scripts can ask for and this one does not have: resource forks, Apple events,
+// scripting components, process types and the registry.
 #include "system/absent_services.h"
 
 #include "foundation/string.h"

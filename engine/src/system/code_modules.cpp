@@ -1,3 +1,4 @@
+// Native code modules: shared libraries that the engine opens while it runs, such as externals.
 #include "system/code_modules.h"
 
 #include "foundation/string.h"

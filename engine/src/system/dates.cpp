@@ -1,3 +1,4 @@
+// The calendar, the time zone, and the user's ways of writing dates.
 #include "system/dates.h"
 
 #include <cmath>

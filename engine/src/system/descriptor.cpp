@@ -1,3 +1,4 @@
+// An owned POSIX file descriptor.
 #include "system/descriptor.h"
 
 #include <cerrno>

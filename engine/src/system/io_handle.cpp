@@ -1,3 +1,4 @@
+// Every byte read from or written to a file, a device, a pipe or a block of memory passes through an I/O handle.
 #include "system/io_handle.h"
 
 #include "foundation/data.h"

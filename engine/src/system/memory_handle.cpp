@@ -1,3 +1,4 @@
+// I/O handles over blocks of memory.
 #include "system/memory_handle.h"
 
 #include <utility>

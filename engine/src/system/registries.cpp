@@ -1,3 +1,4 @@
+// The files and child processes that scripts have open, by the names they gave them.
 #include "system/registries.h"
 
 #include "system/services.h"

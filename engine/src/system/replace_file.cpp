@@ -1,3 +1,6 @@
+// Replacing a file's contents so that a failure or a crash at any moment leaves the old file or the new one whole, and
+// no other file beside them: the new contents are written into an unnamed file that takes the old one's place at once,
+// and what a crash left behind by a save into the same folder is removed by the next.
 #include "system/replace_file.h"
 
 #include "foundation/ref.h"

@@ -1,3 +1,4 @@
+// Descriptors that end the engine's wait when they can be read, so that the reader of a pipe need not poll.
 #include "system/wait_descriptor.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The 16-bit text style word of objects, text blocks and the logical font table, and the names scripts use for it.
 #include "text/text_style.h"
 
 #include "foundation/name.h"

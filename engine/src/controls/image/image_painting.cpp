@@ -1,3 +1,4 @@
+// The working bitmap of an image being painted, and the paint tools that draw into it.
 #include "controls/image/image_painting.h"
 
 #include "controls/image/paint_canvas.h"

@@ -1,3 +1,4 @@
+// What an image shows: a referenced file, encoded file bytes, metafile bytes or a run-length record.
 #include "controls/image/image_rep.h"
 
 #include "exec/network/url_containers.h"

@@ -1,3 +1,5 @@
+// Drawing into the working bitmap of an image being painted, with the paints of the paint tools: the brush and pen
+// patterns when they are set, else the brush and pen colours.
 #include "controls/image/paint_canvas.h"
 
 #include "graphics/context/context.h"

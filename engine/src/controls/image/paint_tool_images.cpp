@@ -1,3 +1,5 @@
+// The tips of the brush, eraser and spray can: for each, the picture of an image with the tool's id, or else the
+// engine's own shape of that id.
 #include "controls/image/paint_tool_images.h"
 
 #include "controls/image/image.h"

@@ -1,3 +1,4 @@
+// The magnifier, which shows the pixels of the image being painted enlarged and passes the mouse on to that image.
 #include "controls/magnifier/magnifier.h"
 
 #include "controls/image/image.h"

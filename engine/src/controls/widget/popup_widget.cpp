@@ -1,3 +1,5 @@
+// Popup widgets: a widget of some kind shown in a transient window of its own at a point, which runs modally until the
+// widget closes it with a result or the user presses outside it.
 #include "controls/widget/popup_widget.h"
 
 #include "controls/widget/widget.h"

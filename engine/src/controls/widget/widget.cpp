@@ -1,3 +1,4 @@
+// The widget: a control whose looks and behaviour are written in the builder language.
 #include "controls/widget/widget.h"
 
 #include "controls/widget/widget_bridge.h"

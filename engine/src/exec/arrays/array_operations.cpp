@@ -1,3 +1,4 @@
+// Keys, and the conversions between arrays and delimited text, and the joins of two arrays by their keys.
 #include "exec/arrays/array_operations.h"
 
 #include "exec/strings/text_buffer.h"

@@ -1,3 +1,4 @@
+// The tests is an array and is among the keys of.
 #include "exec/arrays/array_tests.h"
 
 #include "foundation/array.h"

@@ -1,3 +1,5 @@
+// Reading a value as a date in a given form, and writing a date in another: what convert, "is a date" and sorting by
+// date and time share.
 #include "exec/date_time/date_conversion.h"
 
 #include "exec/date_time/date_patterns.h"

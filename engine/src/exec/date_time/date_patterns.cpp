@@ -1,3 +1,4 @@
+// The engine's %-patterns for dates: formatting date items with them, and reading text back by them.
 #include "exec/date_time/date_patterns.h"
 
 #include "foundation/string.h"

@@ -1,3 +1,4 @@
+// While errors are locked, failures bypass the debugger, and "errorDialog" goes to the object that locked them.
 #include "exec/debugging/error_lock.h"
 
 #include "lang/execution_context.h"

@@ -1,3 +1,4 @@
+// The answer and ask dialogs: message boxes, questions, passwords, and the file, folder and colour choosers.
 #include "exec/dialog/dialogs.h"
 
 #include "desktop/native_dialogs.h"

@@ -1,3 +1,4 @@
+// Replies to and requests of the Apple events that another program sends.
 #include "exec/engine/apple_events.h"
 
 #include "foundation/string.h"

@@ -1,3 +1,4 @@
+// What a script can ask about the engine, the language and its own handler.
 #include "exec/engine/introspection.h"
 
 #include "lang/handler_list.h"

@@ -1,3 +1,4 @@
+// Sending messages from scripts, and changing the message path.
 #include "exec/engine/messages.h"
 
 #include "exec/engine/time_units.h"

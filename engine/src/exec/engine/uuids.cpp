@@ -1,3 +1,4 @@
+// The uuid function's identifiers, as 36 lower-case hexadecimal characters with hyphens.
 #include "exec/engine/uuids.h"
 
 #include "crypto/native_bytes.h"

@@ -1,3 +1,4 @@
+// The tests is strictly, which look at what kind of value a value is and never at its text.
 #include "exec/engine/value_kinds.h"
 
 #include "foundation/number.h"

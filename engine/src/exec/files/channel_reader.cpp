@@ -1,3 +1,4 @@
+// Reads one channel for one read command: bytes, code points in the channel's encoding, and the waits in between.
 #include "exec/files/channel_reader.h"
 
 #include "exec/multimedia/media_globals.h"

@@ -1,3 +1,4 @@
+// The tests there is a file, a folder and a process.
 #include "exec/files/file_tests.h"
 
 #include "foundation/name.h"

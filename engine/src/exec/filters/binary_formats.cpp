@@ -1,3 +1,4 @@
+// binaryEncode and binaryDecode: a language of format letters for packing numbers and text into bytes and back.
 #include "exec/filters/binary_formats.h"
 
 #include "exec/strings/text_encodings.h"

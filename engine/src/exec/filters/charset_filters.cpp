@@ -1,3 +1,4 @@
+// isoToMac and macToIso: bytes between ISO 8859-1 and Mac OS Roman.
 #include "exec/filters/charset_filters.h"
 
 #include "foundation/data.h"

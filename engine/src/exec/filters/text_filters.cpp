@@ -1,3 +1,4 @@
+// Base64, gzip and URL encodings, as the script functions see them.
 #include "exec/filters/text_filters.h"
 
 #include "foundation/filters.h"

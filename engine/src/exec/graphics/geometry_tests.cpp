@@ -1,3 +1,4 @@
+// The tests is a point, is a rectangle, is a color and is within.
 #include "exec/graphics/geometry_tests.h"
 
 #include "lang/execution_context.h"

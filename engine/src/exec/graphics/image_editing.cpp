@@ -1,3 +1,4 @@
+// Flipping, turning and cropping an image, or the selection of the image being painted.
 #include "exec/graphics/image_editing.h"
 
 #include "controls/image/image.h"

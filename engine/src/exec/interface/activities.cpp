@@ -1,3 +1,4 @@
+// Starting and stopping the editing of a group, stopping a move, and asking for a script to be edited.
 #include "exec/interface/activities.h"
 
 #include "foundation/scope_guard.h"

@@ -1,3 +1,4 @@
+// Clicking for a script: a press and a release that go through the same entry points as the user's.
 #include "exec/interface/clicks.h"
 
 #include "controls/image/image.h"

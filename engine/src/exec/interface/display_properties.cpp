@@ -1,3 +1,4 @@
+// The global properties of the pixel scale of windows, and the backdrop behind them.
 #include "exec/interface/display_properties.h"
 
 #include "foundation/string.h"

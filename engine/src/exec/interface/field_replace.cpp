@@ -1,3 +1,4 @@
+// Replacing text within a field, keeping or dropping the styles of what is replaced.
 #include "exec/interface/field_replace.h"
 
 #include "controls/field/field.h"

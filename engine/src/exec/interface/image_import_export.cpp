@@ -1,3 +1,4 @@
+// New images from files and bitmaps, and images written out in an image format.
 #include "exec/interface/image_import_export.h"
 
 #include "controls/audio_clip/audio_clip.h"

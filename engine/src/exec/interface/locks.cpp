@@ -1,3 +1,4 @@
+// The engine-wide locks that the lock and unlock commands set and clear, but for messages and error dialogs.
 #include "exec/interface/locks.h"
 
 #include "exec/legacy/legacy_globals.h"

@@ -1,3 +1,4 @@
+// Moving an object along a line or a path of points, over a time or at the moveSpeed.
 #include "exec/interface/moves.h"
 
 #include "exec/engine/time_units.h"

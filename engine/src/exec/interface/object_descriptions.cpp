@@ -1,3 +1,5 @@
+// The texts by which the interface functions name the objects they answer: "field 2", "card field 2", "control 4", and
+// the formatting that they share.
 #include "exec/interface/object_descriptions.h"
 
 #include "controls/field/field.h"

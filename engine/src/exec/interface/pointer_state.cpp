@@ -1,3 +1,5 @@
+// What scripts can ask about the mouse, the keyboard and the last click: where they are, what lies under them, and
+// which keys and buttons are down.
 #include "exec/interface/pointer_state.h"
 
 #include "controls/field/field.h"

@@ -1,3 +1,4 @@
+// What scripts can ask about the displays, and the conversion of points between a stack's card and the screen.
 #include "exec/interface/screens.h"
 
 #include "exec/interface/object_descriptions.h"

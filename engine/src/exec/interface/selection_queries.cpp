@@ -1,3 +1,5 @@
+// What scripts can ask about the selected text and the text that find found last: its text, its chunk expression, its
+// lines, its location and its field.
 #include "exec/interface/selection_queries.h"
 
 #include "controls/button/button.h"

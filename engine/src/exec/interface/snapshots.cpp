@@ -1,3 +1,5 @@
+// Snapshots of the screen, of a window or of an object: exported as encoded image data or to a file, or imported as new
+// images.
 #include "exec/interface/snapshots.h"
 
 #include "exec/interface/image_import_export.h"

@@ -1,3 +1,5 @@
+// What scripts can ask about the open stacks and the objects on them: which stacks are open and in front, what lies at
+// a point, what has the focus, and whether two objects meet.
 #include "exec/interface/stack_queries.h"
 
 #include "controls/image/image.h"

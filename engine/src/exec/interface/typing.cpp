@@ -1,3 +1,5 @@
+// Typing and the keyboard focus for a script: each character a key press and a release, through the same entry points
+// as the user's keys.
 #include "exec/interface/typing.h"
 
 #include "foundation/scope_guard.h"

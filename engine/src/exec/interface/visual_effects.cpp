@@ -1,3 +1,4 @@
+// Queueing visual effects, and the commands that play one over an object or at the unlocking of the screen.
 #include "exec/interface/visual_effects.h"
 
 #include "exec/chunk_targets.h"

@@ -1,3 +1,5 @@
+// The commands that reach a widget's module: going back and forth, launching a URL, running script text, and popping a
+// widget up at a point.
 #include "exec/interface/widget_commands.h"
 
 #include "controls/button/button.h"

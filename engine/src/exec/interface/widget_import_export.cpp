@@ -1,3 +1,4 @@
+// Widgets to and from arrays: "$kind" names the widget module and "$state" holds the widget's saved state.
 #include "exec/interface/widget_import_export.h"
 
 #include "controls/control_factory.h"

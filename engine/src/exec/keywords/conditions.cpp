@@ -1,3 +1,4 @@
+// Evaluating the conditions and bounds of control structures, unboxed where the operand allows it.
 #include "exec/keywords/conditions.h"
 
 #include "lang/debugger.h"

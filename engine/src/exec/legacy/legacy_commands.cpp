@@ -1,3 +1,4 @@
+// Commands that scripts of older systems use.
 #include "exec/legacy/legacy_commands.h"
 
 #include "foundation/ref.h"

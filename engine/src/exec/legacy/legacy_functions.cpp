@@ -1,3 +1,4 @@
+// Functions that scripts of older systems call, with the fixed answers that their meaning has here.
 #include "exec/legacy/legacy_functions.h"
 
 #include "foundation/name.h"

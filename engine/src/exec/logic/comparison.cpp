@@ -1,3 +1,4 @@
+// What =, <>, <, <=, > and >= mean for the loosely typed values of scripts, and the logical operators.
 #include "exec/logic/comparison.h"
 
 #include "foundation/array.h"

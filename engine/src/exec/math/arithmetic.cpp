@@ -1,3 +1,5 @@
+// The arithmetic of the operators +, -, *, /, div, mod, wrap and ^ and of the commands add, subtract, multiply and
+// divide: on numbers, and element by element on arrays.
 #include "exec/math/arithmetic.h"
 
 #include "foundation/array.h"

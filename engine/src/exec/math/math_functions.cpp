@@ -1,3 +1,4 @@
+// The numeric functions.
 #include "exec/math/math_functions.h"
 
 #include "lang/global_properties.h"

@@ -1,3 +1,4 @@
+// The statistics of a list of numbers.
 #include "exec/math/statistics.h"
 
 #include "support/numeric.h"

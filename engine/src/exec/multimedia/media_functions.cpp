@@ -1,3 +1,4 @@
+// What scripts can ask about the sound and the movies that play, the movie library and the sound recorder.
 #include "exec/multimedia/media_functions.h"
 
 #include "controls/audio_clip/audio_clip.h"

@@ -1,3 +1,4 @@
+// What is playing, and the settings of sound recording and video.
 #include "exec/multimedia/media_globals.h"
 
 #include "controls/audio_clip/audio_clip.h"

@@ -1,3 +1,4 @@
+// The script's functions of host names and addresses.
 #include "exec/network/addresses.h"
 
 #include "foundation/string.h"

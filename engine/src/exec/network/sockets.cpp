@@ -1,3 +1,5 @@
+// The script's socket commands: they check secure mode, find the socket by name and hand the request to the socket
+// layer.
 #include "exec/network/sockets.h"
 
 #include "foundation/data.h"

@@ -1,3 +1,4 @@
+// URLs as containers: local files are read and written here, and other schemes go to the script's URL library.
 #include "exec/network/url_containers.h"
 
 #include "exec/network/url_loading.h"

@@ -1,3 +1,5 @@
+// The URL commands that the engine does not carry out itself: each becomes a message to the script's URL library, along
+// the message path of the object whose script runs.
 #include "exec/network/url_messages.h"
 
 #include "exec/files/file_system.h"

@@ -1,3 +1,5 @@
+// Finding text in the cards of the default stack, marking its cards one by one, by a condition, by finding text or all
+// at once, and sorting the cards of a stack.
 #include "exec/objects/card_marking.h"
 
 #include "lang/execution_context.h"

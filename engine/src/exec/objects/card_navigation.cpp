@@ -1,3 +1,4 @@
+// Going from card to card, and to the cards of other stacks, which open.
 #include "exec/objects/card_navigation.h"
 
 #include "foundation/string.h"

@@ -1,3 +1,4 @@
+// Copying and moving objects into another card, group or stack, without the clipboard.
 #include "exec/objects/object_copying.h"
 
 #include "controls/audio_clip/audio_clip.h"

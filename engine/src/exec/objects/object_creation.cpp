@@ -1,3 +1,4 @@
+// Making and deleting objects.
 #include "exec/objects/object_creation.h"
 
 #include "controls/button/button.h"

@@ -1,3 +1,5 @@
+// Where controls sit in the object tree: making and dissolving groups, showing a background group on more cards or
+// fewer, and moving a control in the layer order of its card, or into another owner on that card.
 #include "exec/objects/object_layering.h"
 
 #include "lang/execution_context.h"

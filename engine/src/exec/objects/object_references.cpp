@@ -1,3 +1,4 @@
+// The steps by which a reference such as `button 3 of card "Index"` becomes an object.
 #include "exec/objects/object_references.h"
 
 #include "controls/audio_clip/audio_clip.h"

@@ -1,3 +1,4 @@
+// The select command: objects, the text of a field or a button, or nothing.
 #include "exec/objects/object_selecting.h"
 
 #include "controls/button/button.h"

@@ -1,3 +1,4 @@
+// Enabling, disabling and hiliting objects, and the menu items that are lines of a button's text.
 #include "exec/objects/object_states.h"
 
 #include "foundation/string.h"

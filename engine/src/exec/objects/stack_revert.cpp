@@ -1,3 +1,4 @@
+// Throwing away a stack's unsaved changes by reading it again from its file, and taking back the last change.
 #include "exec/objects/stack_revert.h"
 
 #include "exec/objects/object_creation.h"

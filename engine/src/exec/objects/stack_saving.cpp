@@ -1,3 +1,4 @@
+// Saving stacks from scripts, and the version numbers of the stack file's formats.
 #include "exec/objects/stack_saving.h"
 
 #include "foundation/string.h"

@@ -1,3 +1,5 @@
+// Opening stacks in window modes, as dialogs, palettes, menus, sheets and drawers; showing and hiding objects and parts
+// of the interface; and the cards that push keeps for pop.
 #include "exec/objects/stack_windows.h"
 
 #include "controls/button/button.h"

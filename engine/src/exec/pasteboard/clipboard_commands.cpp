@@ -1,3 +1,4 @@
+// The commands copy, cut and paste, with the general clipboard.
 #include "exec/pasteboard/clipboard_commands.h"
 #include "controls/image/image.h"
 

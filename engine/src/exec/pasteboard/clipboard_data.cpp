@@ -1,3 +1,5 @@
+// The clipboardData, dragData, fullClipboardData and fullDragData properties, keyed by format names; the
+// rawClipboardData and rawDragData, keyed by the desktop's own types; and lock clipboard.
 #include "exec/pasteboard/clipboard_data.h"
 
 #include "desktop/clipboard.h"

@@ -1,3 +1,5 @@
+// The state of a drag and drop as scripts see it: the action, the actions offered, the picture shown, and the objects
+// and the text position that the drag is between.
 #include "exec/pasteboard/drag_data.h"
 
 #include "controls/field/field.h"

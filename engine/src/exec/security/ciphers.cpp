@@ -1,3 +1,5 @@
+// The script's security commands and functions: random bytes, the cipher names, block ciphers and RSA, securing a
+// socket, and the digests.
 #include "exec/security/ciphers.h"
 
 #include "crypto/cipher.h"

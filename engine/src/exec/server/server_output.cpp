@@ -1,3 +1,4 @@
+// The output of a server script.
 #include "exec/server/server_output.h"
 
 #include "exec/engine/script_control.h"

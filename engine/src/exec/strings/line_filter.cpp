@@ -1,3 +1,4 @@
+// Keeping or dropping the lines or items of a text that match a wildcard pattern or a regular expression.
 #include "exec/strings/line_filter.h"
 
 #include "exec/strings/text_buffer.h"

@@ -1,3 +1,4 @@
+// Ordering the lines or items of a text, or any other run of elements, stably, by one of five kinds of key.
 #include "exec/strings/sorting.h"
 
 #include "exec/date_time/date_conversion.h"

@@ -1,3 +1,4 @@
+// Case, length, and the conversions between numbers and characters or bytes.
 #include "exec/strings/string_functions.h"
 
 #include "foundation/data.h"

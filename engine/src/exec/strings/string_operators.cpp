@@ -1,3 +1,4 @@
+// The operators of text: &, &&, contains, begins with, ends with, is among the chunks of, and is ascii.
 #include "exec/strings/string_operators.h"
 
 #include "exec/strings/text_chunks.h"

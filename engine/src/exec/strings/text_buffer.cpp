@@ -1,3 +1,4 @@
+// Text put together from many pieces, in a buffer of its own that stays native for as long as every piece is.
 #include "exec/strings/text_buffer.h"
 
 #include "foundation/string.h"

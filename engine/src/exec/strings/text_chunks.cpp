@@ -1,3 +1,5 @@
+// Finding, counting and walking the lines, items, words and characters of a text, with the delimiters and the
+// comparison options of the running handler.
 #include "exec/strings/text_chunks.h"
 
 #include "exec/strings/paragraph_breaks.h"

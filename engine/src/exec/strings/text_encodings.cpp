@@ -1,3 +1,4 @@
+// Text encodings by name: textEncode and textDecode.
 #include "exec/strings/text_encodings.h"
 
 #include "foundation/string.h"

@@ -1,3 +1,4 @@
+// The format function: directives in the manner of C's printf, and backslash escapes.
 #include "exec/strings/text_format.h"
 
 #include "foundation/string.h"

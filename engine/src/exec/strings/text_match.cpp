@@ -1,3 +1,4 @@
+// Matching a text against a regular expression, and replacing what matches.
 #include "exec/strings/text_match.h"
 
 #include "foundation/string.h"

@@ -1,3 +1,4 @@
+// The merge function: the expressions in [[ ]] and the statements in <?
 #include "exec/strings/text_merge.h"
 
 #include "foundation/string.h"

@@ -1,3 +1,5 @@
+// Ordering many runs of text by their UTF-16 code units, as an exact comparison orders them, without comparing whole
+// keys at each step of the sort.
 #include "exec/strings/unit_order.h"
 
 #include "foundation/text/native.h"

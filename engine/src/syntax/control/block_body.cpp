@@ -1,3 +1,4 @@
+// Reading the statements of a block up to its closing word.
 #include "syntax/control/block_body.h"
 
 #include "lang/script_point.h"

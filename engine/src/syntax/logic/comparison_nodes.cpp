@@ -1,3 +1,5 @@
+// What the comparison operators and the plain "is" share: two operands compared as numbers where both are at hand
+// unboxed, and otherwise by the rules of the logic operations.
 #include "syntax/logic/comparison_nodes.h"
 
 #include "exec/logic/comparison.h"

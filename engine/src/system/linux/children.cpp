@@ -1,3 +1,4 @@
+// Starting child processes and waiting for them.
 #include "system/linux/children.h"
 
 #include "foundation/scope_guard.h"

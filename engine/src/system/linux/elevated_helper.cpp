@@ -1,3 +1,4 @@
+// The mode in which the program, started with elevated rights, turns itself into the command that it is sent.
 #include "system/elevated_helper.h"
 
 #include <arpa/inet.h>

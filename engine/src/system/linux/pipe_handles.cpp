@@ -1,3 +1,4 @@
+// The I/O handles of a child's output and input.
 #include "system/linux/pipe_handles.h"
 
 #include "runloop/runloop_globals.h"

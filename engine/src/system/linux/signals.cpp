@@ -1,3 +1,4 @@
+// Signals.
 #include "system/signals.h"
 
 #include "platform/core/wait.h"

@@ -1,3 +1,4 @@
+// The I/O handle of files, serial ports and the standard streams.
 #include "system/linux/stdio_handle.h"
 
 #include "runloop/runloop_globals.h"

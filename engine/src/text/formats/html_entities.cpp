@@ -1,3 +1,4 @@
+// The named character references of HTML 4, and the escaping and decoding of text by them.
 #include "text/formats/html_entities.h"
 
 #include "foundation/string.h"
