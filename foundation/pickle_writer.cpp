@@ -1,3 +1,4 @@
+// Writing records as pickles, field by field as their description says.
 #include "foundation/array.h"
 #include "foundation/data.h"
 #include "foundation/internal/pickle_format.h"

@@ -1,3 +1,4 @@
+// Start-up and shutdown of the graphics library.
 #include "graphics/library.h"
 
 #include "graphics/text/text_caches.h"

@@ -1,3 +1,4 @@
+// The program: it brings up the libraries, hands the command line to the platform, and takes them down at the end.
 #include "app/engine_main.h"
 #include "modules/modules.h"
 #include "platform/core/application.h"

@@ -1,3 +1,4 @@
+// A font face: its metrics and the outlines of its glyphs, from FreeType through Pango and Fontconfig.
 #include "graphics/text/font_system.h"
 
 #include <hb-ot.h>

@@ -1,3 +1,4 @@
+// Platform fonts: a typeface at a size with traits, and the runs of glyphs it shapes.
 #include "graphics/text/font_system.h"
 #include "graphics/text/typeface.h"
 

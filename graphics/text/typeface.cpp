@@ -1,3 +1,4 @@
+// Typefaces: finding one by name and traits, and laying out text in it with Pango.
 #include "graphics/text/font_system.h"
 
 namespace {

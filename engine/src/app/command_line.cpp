@@ -1,3 +1,4 @@
+// Reading the command line: the options the program takes, the stack files it names, and the usage text.
 #include "app/command_line.h"
 
 #include "exec/legacy/legacy_globals.h"

@@ -1,3 +1,4 @@
+// Closing the engine: its stacks, its channels, its objects and its display, in that order.
 #include "app/engine_lifecycle.h"
 
 #include "controls/control_factory.h"

@@ -1,3 +1,4 @@
+// Putting the engine's globals back as they are before it first opens.
 #include "app/engine_lifecycle.h"
 
 #include "crypto/security_library.h"

@@ -1,3 +1,4 @@
+// Opening the engine: the command, the defaults of the system, the first objects and the display.
 #include "app/engine_lifecycle.h"
 
 #include "app/environment_variables.h"

@@ -1,3 +1,4 @@
+// The environment variables, as globals that scripts can read: "$HOME" and the rest.
 #include "app/environment_variables.h"
 
 #include "foundation/array.h"

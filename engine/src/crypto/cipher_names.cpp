@@ -1,3 +1,4 @@
+// The list of the ciphers that OpenSSL offers, as the cipherNames function answers it.
 #include "crypto/cipher.h"
 
 #include "crypto/security_library.h"

@@ -1,3 +1,4 @@
+// The MD2 digest, which OpenSSL no longer offers, by Nettle.
 #include "crypto/digests.h"
 
 #include <nettle/md2.h>

@@ -1,3 +1,4 @@
+// Encrypting, decrypting, signing and verifying with RSA keys given in PEM form.
 #include "crypto/cipher.h"
 
 #include "crypto/native_bytes.h"

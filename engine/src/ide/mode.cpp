@@ -1,3 +1,4 @@
+// The development environment's answers to the mode hooks.
 #include "lang/mode_hooks.h"
 
 #include "foundation/name.h"

@@ -1,3 +1,4 @@
+// The properties that only the development environment reads and sets, such as the handlers a script offers.
 #include "lang/mode_property_tables.h"
 
 #include "exec/chunk_targets.h"

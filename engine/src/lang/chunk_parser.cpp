@@ -1,3 +1,4 @@
+// Parsing chunk expressions: ordinals, objects, text chunks and the functions that name objects.
 #include "lang/chunk.h"
 
 #include "foundation/string.h"

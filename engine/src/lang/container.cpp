@@ -1,3 +1,4 @@
+// Containers: what a put, a get or a chunk expression reads and writes, such as a variable and its keys.
 #include "lang/execution_context.h"
 #include "lang/variable.h"
 

@@ -1,3 +1,4 @@
+// Parsing property references, with their adjectives ("the long name of") and their owners.
 #include "lang/property.h"
 
 #include "lang/chunk.h"

@@ -1,3 +1,4 @@
+// The engine's socket host: its clock, message queue, wait and result, over the display connection.
 #include "net/socket_host.h"
 
 #include "foundation/memory.h"

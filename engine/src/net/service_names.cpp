@@ -1,3 +1,4 @@
+// The port numbers of the network services that scripts may name instead of a number.
 #include "net/resolver.h"
 
 #include "support/c_strings.h"

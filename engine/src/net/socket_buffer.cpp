@@ -1,3 +1,4 @@
+// The buffer of the bytes that a socket has read and that no read has taken yet.
 #include "net/socket.h"
 
 char* ZKSocketBuffer::reserve(size_t count)

@@ -1,3 +1,4 @@
+// The work that is put off until the run loop's next turn: deleting objects and redrawing.
 #include "object/deletion_pool.h"
 #include "render/redraw.h"
 #include "runloop/runloop_globals.h"

@@ -1,3 +1,4 @@
+// The texts of the execution and parse errors, by their codes.
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
 

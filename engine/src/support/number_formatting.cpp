@@ -1,3 +1,4 @@
+// Reals as text, at a given width and precision and with the trailing zeros that are kept.
 #include "support/numbers.h"
 
 #include "support/char_span.h"

@@ -1,3 +1,4 @@
+// Text as numbers, as scripts write them: integers in decimal, hexadecimal or octal, reals, and points.
 #include "support/numbers.h"
 
 #include "support/c_strings.h"

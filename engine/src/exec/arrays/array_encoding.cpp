@@ -1,3 +1,4 @@
+// arrayEncode and arrayDecode: arrays as bytes, in the current form or the legacy one.
 #include "exec/arrays/array_operations.h"
 
 #include "exec/objects/stack_saving.h"
