@@ -1,3 +1,4 @@
+// Arrays: keys, copies and the order of keys.
 #include "failing_allocations.h"
 #include "foundation/internal/array_table.h"
 #include "foundation/internal/store_hint.h"

@@ -1,3 +1,4 @@
+// Allocations that fail on purpose: the C library's entry points, stood in front of for the tests.
 #include "failing_allocations.h"
 
 #include <cstdlib>

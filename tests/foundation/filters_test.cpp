@@ -1,3 +1,4 @@
+// Base64, gzip and URL encodings, held to the system's programs.
 #include "foundation/filters.h"
 #include "scratch_folder.h"
 #include "test_values.h"

@@ -1,3 +1,4 @@
+// The table of names, under names that come and go.
 #include "foundation/internal/kinds.h"
 #include "test_values.h"
 

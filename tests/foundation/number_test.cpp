@@ -1,3 +1,4 @@
+// Numbers: rounding, equality and storing.
 #include "test_values.h"
 
 #include <cmath>

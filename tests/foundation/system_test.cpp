@@ -1,3 +1,4 @@
+// Files through the system layer: replacing, reading and failed writes.
 #include "foundation/stream.h"
 #include "foundation/system/file.h"
 #include "foundation/system/system.h"

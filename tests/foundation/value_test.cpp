@@ -1,3 +1,4 @@
+// Values: reference counts, borrowing and interning.
 #include "failing_allocations.h"
 #include "foundation/hash.h"
 #include "foundation/internal/allocator.h"

@@ -1,3 +1,4 @@
+// Symmetric ciphers, held to what the openssl tool makes of the same keys, salts and passwords.
 #include "crypto/cipher.h"
 #include "foundation/name.h"
 #include "foundation/string.h"

@@ -1,3 +1,4 @@
+// The digests, held to the system's tools and to published vectors.
 #include "crypto/digests.h"
 #include "tests/engine/command.h"
 #include "tests/foundation/scratch_folder.h"

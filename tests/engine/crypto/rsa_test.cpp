@@ -1,3 +1,4 @@
+// RSA encryption and signatures with PEM keys.
 #include "crypto/cipher.h"
 #include "tests/engine/command.h"
 #include "tests/foundation/scratch_folder.h"

@@ -1,3 +1,4 @@
+// The UUIDs: random and name-based ones, and the forms that are read.
 #include "crypto/uuid.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Keys from the platform, as the text and the code that scripts get.
 #include "desktop/key_handlers.h"
 #include "foundation/string.h"
 

@@ -1,3 +1,4 @@
+// Snapshots of the screen, as bitmaps.
 #include "desktop/screen_images.h"
 #include "graphics/context/immutable_image.h"
 #include "image/bitmap.h"

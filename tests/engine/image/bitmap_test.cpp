@@ -1,3 +1,4 @@
+// Bitmaps: their limits, transparency and premultiplied pixels.
 #include "graphics/context/immutable_image.h"
 #include "image/bitmap.h"
 #include "image/bitmap_raster.h"

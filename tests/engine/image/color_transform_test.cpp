@@ -1,3 +1,4 @@
+// Colour transforms between colour spaces.
 #include "image/color_transform.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Reducing bitmaps to a palette, with and without dithering.
 #include "foundation/ref.h"
 #include "foundation/string.h"
 #include "image/quantize.h"

@@ -1,3 +1,4 @@
+// The writers of raw pixels, indices and masks.
 #include "image_test_support.h"
 
 namespace {

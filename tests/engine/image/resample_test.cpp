@@ -1,3 +1,4 @@
+// Resampling bitmaps at each quality, and flipping them.
 #include "image/bitmap_transforms.h"
 #include "image/resample.h"
 #include "tests/engine/image/bitmap_pixels.h"

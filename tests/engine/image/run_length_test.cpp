@@ -1,3 +1,4 @@
+// The run-length records of images.
 #include "image/run_length.h"
 #include "tests/engine/image/bitmap_pixels.h"
 

@@ -1,3 +1,4 @@
+// Converting values between text, numbers and booleans as scripts see them.
 #include "foundation/data.h"
 #include "lang/enum_type.h"
 #include "lang/execution_context.h"

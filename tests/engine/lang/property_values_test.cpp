@@ -1,3 +1,4 @@
+// The values that property rows convert: narrow integers, lists, pairs and quadruples.
 #include "lang/property_types.h"
 #include "support/error_list.h"
 #include "support/point_list.h"

@@ -1,3 +1,4 @@
+// What an unfinished part of the engine does when it is called, with and without a script.
 #include "support/unavailable.h"
 
 #include "foundation/scope_guard.h"

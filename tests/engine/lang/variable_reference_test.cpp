@@ -1,3 +1,4 @@
+// Parsing the keys of a variable reference.
 #include "lang/handler_list.h"
 #include "lang/script_state.h"
 #include "support/error_list.h"

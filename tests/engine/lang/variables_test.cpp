@@ -1,3 +1,4 @@
+// Variables and the arrays that their keys make.
 #include "foundation/data.h"
 #include "lang/execution_context.h"
 #include "lang/variable.h"

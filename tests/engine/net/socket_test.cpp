@@ -1,3 +1,4 @@
+// Sockets against real peers on the loopback interface.
 #include "net/resolver.h"
 #include "tests/engine/net/socket_fixture.h"
 #include "tests/engine/process.h"

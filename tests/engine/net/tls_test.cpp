@@ -1,3 +1,4 @@
+// TLS against a real peer, with verified and refused certificates.
 #include "net/tls.h"
 #include "support/text_bridge.h"
 #include "tests/engine/net/socket_fixture.h"

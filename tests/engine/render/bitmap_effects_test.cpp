@@ -1,3 +1,4 @@
+// Bitmap effects: shadows, glows and the areas they need.
 #include "graphics/context/layer_effects.h"
 #include "object/object_stream.h"
 #include "render/bitmap_effects.h"

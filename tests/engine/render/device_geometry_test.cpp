@@ -1,3 +1,4 @@
+// Rectangles on the device: clamped, rounded and transformed.
 #include "render/device_geometry.h"
 
 #include <gtest/gtest.h>

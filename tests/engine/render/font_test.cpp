@@ -1,3 +1,4 @@
+// The font records that objects share, and the theme's fonts.
 #include "foundation/name.h"
 #include "render/font.h"
 #include "render/font_list.h"

@@ -1,3 +1,4 @@
+// Gradients: their ramps, their text and their stored form.
 #include "../lang/language_fixture.h"
 #include "foundation/array.h"
 #include "lang/exec_value.h"

@@ -1,3 +1,4 @@
+// Masks over the raster.
 #include "render/masks.h"
 
 #include <gtest/gtest.h>

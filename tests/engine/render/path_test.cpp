@@ -1,3 +1,4 @@
+// The engine's paths: pixel centres, rectangles and rounded rectangles.
 #include "render/graphics_context.h"
 #include "render/path.h"
 

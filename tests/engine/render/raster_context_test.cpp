@@ -1,3 +1,4 @@
+// The raster context: its first state, fills, strokes and stipples.
 #include "foundation/name.h"
 #include "graphics/context/context.h"
 #include "graphics/context/immutable_image.h"

@@ -1,3 +1,4 @@
+// Locking the screen, and the updates that wait for it.
 #include "render/redraw.h"
 #include "runloop/runloop_globals.h"
 

@@ -1,3 +1,4 @@
+// Regular expressions, held to what Perl matches.
 #include "foundation/string.h"
 #include "support/regex.h"
 #include "tests/engine/command.h"

@@ -1,3 +1,4 @@
+// Values as stack files store them.
 #include "foundation/array.h"
 #include "foundation/name.h"
 #include "foundation/string.h"

@@ -1,3 +1,4 @@
+// The labels of list paragraphs.
 #include "foundation/string.h"
 #include "text/list_label.h"
 #include "text/paragraph_list.h"

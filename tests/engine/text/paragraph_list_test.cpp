@@ -1,3 +1,4 @@
+// Editing paragraph lists, held to a simple model.
 #include "foundation/string.h"
 #include "text/paragraph_list.h"
 

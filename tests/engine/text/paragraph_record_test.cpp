@@ -1,3 +1,4 @@
+// The records of styled text, in each file version.
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "object/logical_font_table.h"

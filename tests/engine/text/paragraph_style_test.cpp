@@ -1,3 +1,4 @@
+// Paragraph styles: lists and tab stops.
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "support/error_list.h"

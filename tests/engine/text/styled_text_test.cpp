@@ -1,3 +1,4 @@
+// Styled text in pickles.
 #include "desktop/styled_text_pickles.h"
 #include "foundation/data.h"
 #include "foundation/string.h"

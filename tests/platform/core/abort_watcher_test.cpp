@@ -1,3 +1,4 @@
+// The watcher of the abort key, and how often it asks.
 #include "platform/core/abort_watcher.h"
 
 #include <gtest/gtest.h>

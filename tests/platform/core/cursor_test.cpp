@@ -1,3 +1,4 @@
+// Cursors drawn from images.
 #include "platform/core/cursor.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The custom colours of the colour dialog.
 #include "exec/dialog/dialogs.h"
 #include "foundation/string.h"
 #include "support/text_bridge.h"

@@ -1,3 +1,4 @@
+// Reading from channels: binary numbers, text in each encoding, and cut sequences.
 #include "exec/files/channel_reader.h"
 #include "foundation/name.h"
 #include "foundation/string.h"

@@ -1,3 +1,4 @@
+// Comparing values: equality and order of numbers, texts and data.
 #include "exec/logic/comparison.h"
 #include "foundation/array.h"
 #include "foundation/data.h"

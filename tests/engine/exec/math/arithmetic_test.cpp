@@ -1,3 +1,4 @@
+// Arithmetic on numbers and arrays: division, overflow and keys.
 #include "exec/math/arithmetic.h"
 #include "foundation/array.h"
 #include "foundation/number.h"

@@ -1,3 +1,4 @@
+// Ordering runs of text by their code units, held to a stable sort of whole keys.
 #include "exec/strings/unit_order.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Reading and writing the HTML-like text of fields.
 #include "desktop/styled_text_pickles.h"
 #include "foundation/data.h"
 #include "foundation/name.h"

@@ -1,3 +1,4 @@
+// Plain text from and to paragraphs.
 #include "foundation/string.h"
 #include "tests/engine/text/utf8_strings.h"
 #include "text/formats/text_export.h"

@@ -1,3 +1,4 @@
+// Reading RTF, whole and damaged.
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "support/names.h"

@@ -1,3 +1,4 @@
+// Writing RTF.
 #include "foundation/string.h"
 #include "support/names.h"
 #include "tests/engine/command.h"

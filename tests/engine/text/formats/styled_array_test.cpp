@@ -1,3 +1,4 @@
+// Styled text as arrays, and back.
 #include "foundation/array.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
