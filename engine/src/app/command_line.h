@@ -1,3 +1,4 @@
+// The command line: the options that the program takes, and what becomes of the arguments that are not options.
 #pragma once
 
 #include "foundation/base.h"

@@ -1,3 +1,4 @@
+// The process's environment, made into globals that scripts can read.
 #pragma once
 
 #include "foundation/base.h"

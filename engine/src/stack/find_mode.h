@@ -1,3 +1,4 @@
+// The ways in which the find command matches its text.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// A colour as a script set it, with the name it was given by.
 #pragma once
 
 #include "foundation/ref.h"

@@ -1,3 +1,4 @@
+// The mark of the small structs of process-wide state.
 #pragma once
 
 // Defines one of the small structs of process-wide state, which only the main thread uses. The defaults are the

@@ -1,3 +1,4 @@
+// How reading or writing a stream ended, and the step that passes a failure on.
 #pragma once
 
 // The outcome of reading or writing a stream.
