@@ -24,8 +24,8 @@ ZKArrayTable* recordOf(ZKArrayRef array)
     return static_cast<ZKArrayTable*>(array);
 }
 
-/// Placing the slots of the newest keys, and naming the index keys, change how the contents are kept, not what they
-/// are, so neither needs a copy of its own.
+// Placing the slots of the newest keys, and naming the index keys, change how the contents are kept, not what they
+// are, so neither needs a copy of its own.
 ZKArrayTable& tableToName(ZKArrayRef array)
 {
     ZKArrayTable& table = *Sharing::contentsOf(recordOf(array));
@@ -38,15 +38,15 @@ const ZKArrayTable& tableToRead(ZKArrayRef array)
     return tableToName(array);
 }
 
-/// Null when out of memory. The slots of the newest keys may not be placed yet: only stores of new keys go on
-/// without them.
+// Null when out of memory. The slots of the newest keys may not be placed yet: only stores of new keys go on
+// without them.
 ZKArrayTable* tableToAddTo(ZKArrayRef array)
 {
     assert(ZKArrayIsMutable(array));
     return Sharing::unshare(recordOf(array)) ? recordOf(array) : nullptr;
 }
 
-/// Null when out of memory.
+// Null when out of memory.
 ZKArrayTable* tableToChange(ZKArrayRef array)
 {
     ZKArrayTable* table = tableToAddTo(array);
@@ -72,7 +72,7 @@ bool mayBeMutable(ZKValueRef value)
     }
 }
 
-/// Makes the array in an entry mutable, and answers its table; null when out of memory.
+// Makes the array in an entry mutable, and answers its table; null when out of memory.
 ZKArrayTable* descend(ZKArrayTable& table, ZKArrayEntry& entry)
 {
     auto nested = ZKValueCast<ZKArrayRef>(entry.value);
@@ -85,9 +85,9 @@ ZKArrayTable* descend(ZKArrayTable& table, ZKArrayEntry& entry)
     return tableToAddTo(nested);
 }
 
-/// The entry of the key, which is added with the initial value if it is missing; null when out of memory. The table
-/// may have keys whose slots are not placed yet. Kept inline: a call would cost every store by index more than the
-/// look at whether its key is new.
+// The entry of the key, which is added with the initial value if it is missing; null when out of memory. The table
+// may have keys whose slots are not placed yet. Kept inline: a call would cost every store by index more than the
+// look at whether its key is new.
 [[gnu::always_inline]] inline ZKArrayEntry* findOrInsert(ZKArrayTable& table, bool caseSensitive,
                                                          const ZKArraySearch& search, ZKValueRef initial)
 {
@@ -98,12 +98,12 @@ ZKArrayTable* descend(ZKArrayTable& table, ZKArrayEntry& entry)
     return slot && slot->isOccupied() ? &table.entryOf(*slot) : table.insert(slot, search, initial);
 }
 
-/// Stores by index into a large array ask for the slot of an index a few stores ahead. The hashes of those indexes are
-/// kept here, for when their turn comes.
+// Stores by index into a large array ask for the slot of an index a few stores ahead. The hashes of those indexes are
+// kept here, for when their turn comes.
 class IndexHashes {
 public:
-    /// Far enough that the wait for a slot out in memory is over when its turn comes, even with the records of the
-    /// values being waited for alongside.
+    // Far enough that the wait for a slot out in memory is over when its turn comes, even with the records of the
+    // values being waited for alongside.
     static constexpr int32_t kAhead = 16;
 
     ZKHash hashOf(int32_t index) const
@@ -134,7 +134,7 @@ private:
 
 constinit IndexHashes indexHashes;
 
-/// The search for an index key; none when no array holds the key.
+// The search for an index key; none when no array holds the key.
 std::optional<ZKArraySearch> searchForIndex(int32_t index)
 {
     ZKNameRef name = ZKNameLookupIndex(index);
@@ -144,8 +144,8 @@ std::optional<ZKArraySearch> searchForIndex(int32_t index)
     return ZKArraySearch::forIndex(index, name, indexHashes.hashOf(index));
 }
 
-/// Whether a store tells the names made next where they are likely to be stored. Keys are mostly made just before they
-/// are stored, into the same large array as the key before; index keys are not made from text.
+// Whether a store tells the names made next where they are likely to be stored. Keys are mostly made just before they
+// are stored, into the same large array as the key before; index keys are not made from text.
 enum class Guess : bool { Leave, Remember };
 
 template <Guess guess = Guess::Leave>
@@ -167,8 +167,8 @@ bool storeValue(ZKArrayRef array, bool caseSensitive, const ZKArraySearch& searc
     return true;
 }
 
-/// Goes down the path, but for its last key, as far as arrays lead, making them mutable and taking their keys off the
-/// path. Null when out of memory. The table answered may have keys whose slots are not placed yet.
+// Goes down the path, but for its last key, as far as arrays lead, making them mutable and taking their keys off the
+// path. Null when out of memory. The table answered may have keys whose slots are not placed yet.
 ZKArrayTable* descendAlong(ZKArrayRef array, bool caseSensitive, Path& path)
 {
     ZKArrayTable* table = tableToAddTo(array);
@@ -182,8 +182,8 @@ ZKArrayTable* descendAlong(ZKArrayRef array, bool caseSensitive, Path& path)
     return table;
 }
 
-/// Stores new arrays, one in another, that hold the value at the path. They are built from the inside out, so that a
-/// failure changes nothing. Answers the place of the value.
+// Stores new arrays, one in another, that hold the value at the path. They are built from the inside out, so that a
+// failure changes nothing. Answers the place of the value.
 ZKValueRef* storeNewArrays(ZKArrayTable& table, bool caseSensitive, Path path, ZKValueRef value)
 {
     ZKValueRef* place = nullptr;
@@ -202,10 +202,10 @@ ZKValueRef* storeNewArrays(ZKArrayTable& table, bool caseSensitive, Path path, Z
     return ZKArrayStoreValue(&table, caseSensitive, path.front(), inner) ? place : nullptr;
 }
 
-/// The first occupied slot from `start` on. A walk in slot order reads entries all over their array, and the records
-/// of their names and values all over memory, so in a large table each step asks for the entries of the slots up to
-/// kSlotsAhead past the one it finds, and for the records of those up to kReferencesAhead past it, whose entries have
-/// come by then; each from where the step before stopped, so that each is asked for once.
+// The first occupied slot from `start` on. A walk in slot order reads entries all over their array, and the records
+// of their names and values all over memory, so in a large table each step asks for the entries of the slots up to
+// kSlotsAhead past the one it finds, and for the records of those up to kReferencesAhead past it, whose entries have
+// come by then; each from where the step before stopped, so that each is asked for once.
 std::optional<size_t> nextOccupied(const ZKArrayTable& table, size_t start)
 {
     constexpr size_t kSlotsAhead = 128;
@@ -524,7 +524,7 @@ void __ZKArrayDestroy(ZKArrayRef array)
         record->releaseContents();
 }
 
-/// Values are compared by identity.
+// Values are compared by identity.
 bool __ZKArrayIsEqualTo(ZKArrayRef left, ZKArrayRef right)
 {
     if (ZKArrayGetCount(left) != ZKArrayGetCount(right))

@@ -34,50 +34,50 @@ ZK_EXPORT uint32_t ZKArrayGetCount(ZKArrayRef array);
 ZK_EXPORT bool ZKArrayIsEmpty(ZKArrayRef array);
 
 ZK_EXPORT bool ZKArrayFetchValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKValueRef& result);
-/// Retains the value. A key that is there already keeps its first spelling.
+// Retains the value. A key that is there already keeps its first spelling.
 ZK_EXPORT bool ZKArrayStoreValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKValueRef value);
-/// Removing a missing key succeeds.
+// Removing a missing key succeeds.
 ZK_EXPORT bool ZKArrayRemoveValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key);
 
-/// A path is one key or more, each selecting in the array that the one before it found.
+// A path is one key or more, each selecting in the array that the one before it found.
 ZK_EXPORT bool ZKArrayFetchValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length,
                                        ZKValueRef& result);
-/// Puts new arrays in the place of whatever on the way is missing or not an array.
+// Puts new arrays in the place of whatever on the way is missing or not an array.
 ZK_EXPORT bool ZKArrayStoreValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length,
                                        ZKValueRef value);
 ZK_EXPORT bool ZKArrayRemoveValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length);
 
-/// The place of the value at a path, for reading and changing an element with one lookup; a missing element is first
-/// stored as `initial`. The place owns one reference, which the caller may replace by another, even to a mutable value
-/// that it goes on to change. It is valid until the array is next changed or copied. Null when out of memory.
+// The place of the value at a path, for reading and changing an element with one lookup; a missing element is first
+// stored as `initial`. The place owns one reference, which the caller may replace by another, even to a mutable value
+// that it goes on to change. It is valid until the array is next changed or copied. Null when out of memory.
 ZK_EXPORT ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path,
                                             uint32_t length, ZKValueRef initial);
 
-/// The place of the value of a key that is there, for reading it and replacing it with one lookup. The place owns one
-/// reference, which the caller may replace by one to a value that is not mutable. It is valid until the array is next
-/// changed or copied. Null when the key is missing, or out of memory.
+// The place of the value of a key that is there, for reading it and replacing it with one lookup. The place owns one
+// reference, which the caller may replace by one to a value that is not mutable. It is valid until the array is next
+// changed or copied. Null when the key is missing, or out of memory.
 ZK_EXPORT ZKValueRef* ZKArrayFindPlace(ZKArrayRef array, bool caseSensitive, ZKNameRef key);
 ZK_EXPORT ZKValueRef* ZKArrayFindPlaceAtIndex(ZKArrayRef array, int32_t index);
 
-/// The key is the index in signed decimal. These make no name for it; walking the array does.
+// The key is the index in signed decimal. These make no name for it; walking the array does.
 ZK_EXPORT bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& result);
 ZK_EXPORT bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value);
 ZK_EXPORT bool ZKArrayRemoveValueAtIndex(ZKArrayRef array, int32_t index);
 
-/// Whether the keys are whole numbers without a gap, and which is the smallest; no key is named for it. An empty array
-/// has no such keys.
+// Whether the keys are whole numbers without a gap, and which is the smallest; no key is named for it. An empty array
+// has no such keys.
 ZK_EXPORT bool ZKArrayGetIndexRange(ZKArrayRef array, int32_t& first);
 
 using ZKArrayApplyCallback = bool (*)(void* context, ZKArrayRef array, ZKNameRef key, ZKValueRef value);
 
-/// Calls back for every element, until the callback answers false.
+// Calls back for every element, until the callback answers false.
 ZK_EXPORT bool ZKArrayApply(ZKArrayRef array, ZKArrayApplyCallback callback, void* context);
-/// Gives the next element, borrowed; the iterator starts at 0. False also when out of memory, with the error pending.
+// Gives the next element, borrowed; the iterator starts at 0. False also when out of memory, with the error pending.
 ZK_EXPORT bool ZKArrayIterate(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueRef& value);
-/// The same for the values alone, in the same order, which names no key.
+// The same for the values alone, in the same order, which names no key.
 ZK_EXPORT bool ZKArrayIterateValues(ZKArrayRef array, uintptr_t& iterator, ZKValueRef& value);
-/// The same walk, which names no key either: a key that is an index comes as its integer, with a null name; any other
-/// key comes as its name, borrowed.
+// The same walk, which names no key either: a key that is an index comes as its integer, with a null name; any other
+// key comes as its name, borrowed.
 ZK_EXPORT bool ZKArrayIterateKeys(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& name, int32_t& index,
                                   ZKValueRef& value);
 
@@ -86,7 +86,7 @@ struct ZKArrayElement {
     ZKValueRef value;
 };
 
-/// Walks an array, which it borrows: `for (auto [key, value] : ZKArrayElements(array))`.
+// Walks an array, which it borrows: `for (auto [key, value] : ZKArrayElements(array))`.
 class ZKArrayElements {
 public:
     struct End {};

@@ -33,7 +33,7 @@ bool checkFitsAValue(size_t length)
     return length < kZKIndexMax || ZKErrorThrowOutOfMemory();
 }
 
-/// Encodes one to three bytes.
+// Encodes one to three bytes.
 ZKNativeChar* encodeGroup(std::span<const uint8_t> bytes, ZKNativeChar* output)
 {
     uint32_t bits = 0;
@@ -65,7 +65,7 @@ void appendUrlEncoded(uint8_t byte, std::string& output)
         output += {'%', kDigits[byte / kDigits.size()], kDigits[byte % kDigits.size()]};
 }
 
-/// Takes the two characters after a percent sign off the text. One that is missing, or no digit, counts as zero.
+// Takes the two characters after a percent sign off the text. One that is missing, or no digit, counts as zero.
 void decodeUrlEscape(std::string_view& text, std::string& output)
 {
     constexpr uint32_t kDigitBits = 4;

@@ -54,7 +54,7 @@ struct DataRecord : __ZKData {
         return !before(pointer, bytes) && before(pointer, bytes + count);
     }
 
-    /// Puts `length` uninitialised bytes in the place of a range, and answers them; null when out of memory.
+    // Puts `length` uninitialised bytes in the place of a range, and answers them; null when out of memory.
     uint8_t* openGap(ZKRange range, uint32_t length)
     {
         const ZKRange removed = range.clampedTo(count);
@@ -87,7 +87,7 @@ DataRecord* recordOf(ZKDataRef data)
     return static_cast<DataRecord*>(data);
 }
 
-/// Null when out of memory.
+// Null when out of memory.
 DataRecord* recordToChange(ZKDataRef data)
 {
     assert(ZKDataIsMutable(data));

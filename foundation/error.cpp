@@ -48,7 +48,7 @@ constexpr BuiltinErrorType kBuiltinErrorTypes[] = {
 };
 
 ZKErrorRef pendingError = nullptr;
-/// Made in advance, so that running out of memory can be reported without any.
+// Made in advance, so that running out of memory can be reported without any.
 ZKErrorRef heldOutOfMemoryError = nullptr;
 
 Error& errorOf(ZKErrorRef error)
@@ -71,7 +71,7 @@ bool appendField(ZKStringRef message, ZKTextView keyText, ZKArrayRef info)
     return !info || !ZKArrayFetchValue(info, false, key, value) || ZKStringAppendFormat(message, "%@", value);
 }
 
-/// Appends what the front of the template stands for, and takes that off the template.
+// Appends what the front of the template stands for, and takes that off the template.
 bool expandNext(ZKStringRef message, ZKTextView& rest, ZKArrayRef info)
 {
     constexpr uint32_t kEscapeLength = 2;

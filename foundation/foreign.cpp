@@ -14,7 +14,7 @@ const ZKForeignTypeDescriptor& descriptorOf(ZKForeignValueRef value)
     return *ZKForeignTypeInfoGetDescriptor(ZKValueGetTypeInfo(value));
 }
 
-/// `fill` receives the type's descriptor and the zero-filled contents.
+// `fill` receives the type's descriptor and the zero-filled contents.
 template <typename Fill>
 bool create(ZKTypeInfoRef type, ZKForeignValueRef& result, Fill fill)
 {

@@ -20,11 +20,11 @@ enum class ZKForeignPrimitiveType : uint32_t {
 };
 
 struct ZKForeignTypeDescriptor {
-    /// The number of bytes of a value's contents.
+    // The number of bytes of a value's contents.
     size_t size = 0;
-    /// The foreign type that this one derives from, or kZKNullTypeInfo.
+    // The foreign type that this one derives from, or kZKNullTypeInfo.
     ZKTypeInfoRef baseType = nullptr;
-    /// The builtin type that values are imported as and exported from, or kZKNullTypeInfo.
+    // The builtin type that values are imported as and exported from, or kZKNullTypeInfo.
     ZKTypeInfoRef bridgeType = nullptr;
     const ZKForeignPrimitiveType* layout = nullptr;
     uint32_t layoutCount = 0;
@@ -63,10 +63,10 @@ ZK_EXPORT ZKTypeInfoRef ZKForeignPointerTypeInfo();
 ZK_EXPORT ZKTypeInfoRef ZKForeignSizeTypeInfo();
 ZK_EXPORT ZKTypeInfoRef ZKForeignSSizeTypeInfo();
 
-/// Copies the contents.
+// Copies the contents.
 ZK_EXPORT bool ZKForeignValueCreate(ZKTypeInfoRef type, void* contents, ZKForeignValueRef& result);
-/// Moves the contents.
+// Moves the contents.
 ZK_EXPORT bool ZKForeignValueCreateAndRelease(ZKTypeInfoRef type, void* contents, ZKForeignValueRef& result);
-/// Fills the contents from a value of the bridge type.
+// Fills the contents from a value of the bridge type.
 ZK_EXPORT bool ZKForeignValueExport(ZKTypeInfoRef type, ZKValueRef value, ZKForeignValueRef& result);
 ZK_EXPORT void* ZKForeignValueGetContentsPtr(ZKForeignValueRef value);

@@ -35,7 +35,7 @@ namespace {
 
 using Primitive = ZKForeignPrimitiveType;
 
-/// C's bool, held as a byte: foreign code may leave any value in it.
+// C's bool, held as a byte: foreign code may leave any value in it.
 using BoolByte = uint8_t;
 
 template <typename T>

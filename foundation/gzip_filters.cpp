@@ -15,10 +15,10 @@ namespace {
 using Bytes = std::span<const uint8_t>;
 
 constexpr uint8_t kSystemUnix = 3;
-/// Two identifying bytes, the method, flags, a time, further flags and the system.
+// Two identifying bytes, the method, flags, a time, further flags and the system.
 constexpr uint8_t kHeader[] = {0x1F, 0x8B, Z_DEFLATED, 0, 0, 0, 0, 0, 0, kSystemUnix};
 constexpr size_t kFlagsOffset = 3;
-/// The CRC and then the size of the uncompressed data.
+// The CRC and then the size of the uncompressed data.
 constexpr size_t kTrailerSize = 2 * sizeof(uint32_t);
 
 constexpr uint8_t kFlagHeaderCrc = 1u << 1;
@@ -58,7 +58,7 @@ bool deliver(ZKBlockPtr<uint8_t> bytes, uint32_t count, ZKDataRef& result)
     return true;
 }
 
-/// What lies between the header, with its optional parts, and the trailer.
+// What lies between the header, with its optional parts, and the trailer.
 std::optional<Bytes> findDeflateStream(Bytes member)
 {
     if (member.size() < sizeof(kHeader) + kTrailerSize)
@@ -78,7 +78,7 @@ std::optional<Bytes> findDeflateStream(Bytes member)
     return start <= end ? std::optional(member.subspan(start, end - start)) : std::nullopt;
 }
 
-/// Succeeds when the stream ends after exactly `size` bytes. The size is only a claim: the output grows as it fills.
+// Succeeds when the stream ends after exactly `size` bytes. The size is only a claim: the output grows as it fills.
 bool inflateExactly(Bytes input, uint32_t size, ZKBlockPtr<uint8_t>& output)
 {
     constexpr size_t kFirstCapacity = 64 * 1024;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kMaxClosureParameters = 16;
 
-/// The context follows the record.
+// The context follows the record.
 struct HandlerRecord : __ZKTypedValue {
     const ZKHandlerCallbacks* callbacks;
     ffi_closure* closure;
@@ -76,7 +76,7 @@ bool importArgument(const ZKHandlerType::Parameter& parameter, void* slot, ZKVal
     return true;
 }
 
-/// Null, which stands for an undefined foreign value, leaves the slot zero.
+// Null, which stands for an undefined foreign value, leaves the slot zero.
 void exportResult(const ZKResolvedTypeInfo& type, ZKRef<ZKValueRef> value, void* slot)
 {
     if (type.namedType == kZKNullTypeInfo)
@@ -128,7 +128,7 @@ void signExtend(void* slot)
     std::memcpy(slot, &wide, sizeof(wide));
 }
 
-/// libffi wants an integer result as a whole word.
+// libffi wants an integer result as a whole word.
 void widenResult(const ffi_type& type, void* slot)
 {
     if (type.type == FFI_TYPE_SINT8)

@@ -6,7 +6,7 @@
 
 namespace {
 
-/// Knuth's multiplier: the prime nearest to 2^32 divided by the golden ratio.
+// Knuth's multiplier: the prime nearest to 2^32 divided by the golden ratio.
 constexpr uint32_t kMultiplier = 0x9E3779B1;
 constexpr uint32_t kElfHighBits = 0xF0000000;
 constexpr size_t kStreamGroupSize = 4;

@@ -12,7 +12,7 @@ struct Module {
     void (*finalize)();
 };
 
-/// Each may use those before it.
+// Each may use those before it.
 constexpr Module kModules[] = {
     {ZKUnicodeInitialize, ZKUnicodeFinalize},     {__ZKValueInitialize, __ZKValueFinalize},
     {__ZKStringInitialize, __ZKStringFinalize},   {__ZKNameInitialize, __ZKNameFinalize},

@@ -13,7 +13,7 @@ namespace {
 
 struct List {
     ZKRef<ZKStringRef> delimiter;
-    /// Null until the first element is appended.
+    // Null until the first element is appended.
     ZKRef<ZKStringRef> text;
 };
 

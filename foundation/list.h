@@ -11,9 +11,9 @@ ZK_EXPORT ZKListRef kZKEmptyList;
 ZK_EXPORT bool ZKListCreateMutable(ZKStringRef delimiter, ZKListRef& result);
 ZK_EXPORT bool ZKListCreateMutableWithCharDelimiter(ZKNativeChar delimiter, ZKListRef& result);
 
-/// A boolean, name, string or list is appended as its text, any other value as its description.
+// A boolean, name, string or list is appended as its text, any other value as its description.
 ZK_EXPORT bool ZKListAppend(ZKListRef list, ZKValueRef value);
-/// The format is that of ZKStringFormat.
+// The format is that of ZKStringFormat.
 ZK_EXPORT bool ZKListAppendFormat(ZKListRef list, const char* format, ...);
 ZK_EXPORT bool ZKListAppendNativeChars(ZKListRef list, const ZKNativeChar* chars, uint32_t count);
 ZK_EXPORT bool ZKListAppendSubstring(ZKListRef list, ZKStringRef string, ZKRange range);
@@ -24,7 +24,7 @@ inline bool ZKListAppendNativeChars(ZKListRef list, std::string_view chars)
                                    static_cast<uint32_t>(chars.size()));
 }
 
-/// True until an element, even an empty one, is appended.
+// True until an element, even an empty one, is appended.
 ZK_EXPORT bool ZKListIsEmpty(ZKListRef list);
 
 ZK_EXPORT bool ZKListCopy(ZKListRef list, ZKListRef& result);

@@ -8,7 +8,7 @@
 
 namespace {
 
-/// The C library may answer null to a request for nothing, which would look like a failure.
+// The C library may answer null to a request for nothing, which would look like a failure.
 constexpr size_t kSizeOfEmptyBlock = 4;
 
 size_t blockSize(size_t size)
@@ -24,8 +24,8 @@ bool deliver(void* allocated, void*& block)
     return true;
 }
 
-/// Large zero-filled blocks are hash tables and pools of records, which are reached at random: with small pages most of
-/// their time goes into translating addresses.
+// Large zero-filled blocks are hash tables and pools of records, which are reached at random: with small pages most of
+// their time goes into translating addresses.
 void preferHugePages(void* block, size_t size)
 {
     constexpr size_t kHugePageSize = 2 * 1024 * 1024;

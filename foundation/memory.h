@@ -8,19 +8,19 @@
 #include <memory>
 #include <type_traits>
 
-/// Uninitialised blocks.
+// Uninitialised blocks.
 ZK_EXPORT bool ZKMemoryAllocate(size_t size, void*& block);
 ZK_EXPORT bool ZKMemoryAllocateCopy(const void* source, size_t size, void*& block);
-/// On failure the old block stays valid.
+// On failure the old block stays valid.
 ZK_EXPORT bool ZKMemoryReallocate(void* block, size_t size, void*& newBlock);
 ZK_EXPORT void ZKMemoryDeallocate(void* block);
 
-/// Zero-filled blocks.
+// Zero-filled blocks.
 ZK_EXPORT bool ZKMemoryNew(size_t size, void*& block);
 ZK_EXPORT void ZKMemoryDelete(void* block);
 ZK_EXPORT bool ZKMemoryNewArray(uint32_t count, size_t elementSize, void*& block);
 ZK_EXPORT bool ZKMemoryNewArrayWithCount(uint32_t count, size_t elementSize, void*& block, uint32_t& blockCount);
-/// Zero-fills the added elements. On failure block and count are unchanged.
+// Zero-fills the added elements. On failure block and count are unchanged.
 ZK_EXPORT bool ZKMemoryResizeArray(uint32_t newCount, size_t elementSize, void*& block, uint32_t& count);
 ZK_EXPORT void ZKMemoryDeleteArray(void* block);
 
@@ -68,7 +68,7 @@ bool ZKMemoryResizeArray(uint32_t newCount, T*& block, uint32_t& count)
     return ZKMemoryResizeArray(newCount, sizeof(T), untyped, count) && (block = static_cast<T*>(untyped));
 }
 
-/// Owns a block of plain elements that came from, or is on its way to, an operation that deals in raw blocks.
+// Owns a block of plain elements that came from, or is on its way to, an operation that deals in raw blocks.
 template <typename T>
 class ZKBlockPtr {
     static_assert(std::is_trivially_destructible_v<T>);
@@ -87,7 +87,7 @@ public:
 
     ~ZKBlockPtr() { std::free(m_block); }
 
-    /// Makes room for `count` elements, keeping those that are there; the others are uninitialised.
+    // Makes room for `count` elements, keeping those that are there; the others are uninitialised.
     bool resize(size_t count)
     {
         return ZKMemoryReallocate(m_block, count > SIZE_MAX / sizeof(T) ? SIZE_MAX : count * sizeof(T), m_block);
@@ -97,7 +97,7 @@ public:
     T& operator[](size_t index) const { return m_block[index]; }
     explicit operator bool() const { return m_block != nullptr; }
 
-    /// The place for an operation to put a new block.
+    // The place for an operation to put a new block.
     T*& out()
     {
         std::free(release());

@@ -32,15 +32,15 @@ bool isIndexName(ZKNameRef name)
     return (name->flags & kZKNameFlagIndex) != 0;
 }
 
-/// Text names are filed under their caseless hash, whose low bits pick the slot.
+// Text names are filed under their caseless hash, whose low bits pick the slot.
 uint32_t spreadHash(uint32_t hash)
 {
     constexpr uint32_t kGoldenRatio = 0x9E3779B9;
     return (hash * kGoldenRatio) >> 8 ^ hash;
 }
 
-/// Index names outside the run are filed under their number, mixed so that numbers a power of two apart do not pile
-/// up in one cluster.
+// Index names outside the run are filed under their number, mixed so that numbers a power of two apart do not pile
+// up in one cluster.
 uint32_t spreadIndex(uint32_t index)
 {
     constexpr uint32_t kGoldenRatio = 0x9E3779B9;
@@ -48,27 +48,27 @@ uint32_t spreadIndex(uint32_t index)
     return mixed ^ mixed >> 16;
 }
 
-/// An open-addressed table in two parts. The names lie in an array of entries, densely and in the order they were
-/// added, each with the number that it is filed under and its slot. The slots lie in groups that are searched one after
-/// another (name_groups.h); a slot holds only the number of its entry. What is read and written at random is mostly one
-/// line of the cache for each name made, found or dropped. A change of size reads the entries in order and no name:
-/// names lie all over memory.
-///
-/// A table too large for the cache has beside each group a word with bits set for the names whose search starts there,
-/// an eighth of a group's size, so that most searches for a name that is not there end without reading a group. A new
-/// name that such a search let through does not take its slot at once: the last few wait in the entries and take
-/// theirs together, so that their waits for a group overlap. Bits are not cleared when a name goes, since others may
-/// share them; the words are made anew once many names have gone.
-///
-/// A large array lets go of its names newest first, and so a name that goes is mostly the last entry. It goes at once,
-/// but its slot is cleared only before the table is next searched or changed, all such slots together and in order; a
-/// table that the names leave nearly empty shrinks first, and their slots are never read.
+// An open-addressed table in two parts. The names lie in an array of entries, densely and in the order they were
+// added, each with the number that it is filed under and its slot. The slots lie in groups that are searched one after
+// another (name_groups.h); a slot holds only the number of its entry. What is read and written at random is mostly one
+// line of the cache for each name made, found or dropped. A change of size reads the entries in order and no name:
+// names lie all over memory.
+//
+// A table too large for the cache has beside each group a word with bits set for the names whose search starts there,
+// an eighth of a group's size, so that most searches for a name that is not there end without reading a group. A new
+// name that such a search let through does not take its slot at once: the last few wait in the entries and take
+// theirs together, so that their waits for a group overlap. Bits are not cleared when a name goes, since others may
+// share them; the words are made anew once many names have gone.
+//
+// A large array lets go of its names newest first, and so a name that goes is mostly the last entry. It goes at once,
+// but its slot is cleared only before the table is next searched or changed, all such slots together and in order; a
+// table that the names leave nearly empty shrinks first, and their slots are never read.
 template <uint32_t (*Spread)(uint32_t filing)>
 class NameTable {
 public:
     bool initialize() { return m_groups || resize(kZKNameFewestGroups); }
 
-    /// The first name filed under the number that satisfies the test, or null.
+    // The first name filed under the number that satisfies the test, or null.
     template <typename Matches>
     ZKNameRef find(uint32_t filing, Matches matches)
     {
@@ -81,8 +81,8 @@ public:
         return m_placed == m_count ? nullptr : findWaiting(filing, matches);
     }
 
-    /// Whether add() may be called; false when out of memory. A table that cannot grow still takes names while it has
-    /// an empty slot to end each search.
+    // Whether add() may be called; false when out of memory. A table that cannot grow still takes names while it has
+    // an empty slot to end each search.
     bool makeRoom() { return makeRoomFor(1); }
 
     bool makeRoomFor(uint32_t added)
@@ -100,8 +100,8 @@ public:
             visit(entry.name);
     }
 
-    /// Files a name that is not in the table yet. It takes the first slot of its search that is not in use, so that a
-    /// name that is made and dropped over and over takes the slot that it left, once the names before it have theirs.
+    // Files a name that is not in the table yet. It takes the first slot of its search that is not in use, so that a
+    // name that is made and dropped over and over takes the slot that it left, once the names before it have theirs.
     void add(ZKNameRef name, uint32_t filing)
     {
         assert(m_goneEnd == m_count);
@@ -150,7 +150,7 @@ public:
         return m_deletedCount;
     }
 
-    /// Whether every slot in use holds an entry that has it for its slot, and every entry with a slot is so held.
+    // Whether every slot in use holds an entry that has it for its slot, and every entry with a slot is so held.
     bool slotsMatchEntries()
     {
         clearGoneSlots();
@@ -170,14 +170,14 @@ public:
         return slotsInUse == m_placed;
     }
 
-    /// Asks for what a removal of a name filed under the number reads. While the last entries go, that is no group.
+    // Asks for what a removal of a name filed under the number reads. While the last entries go, that is no group.
     void prefetchHome(uint32_t filing) const
     {
         if (m_goneEnd == m_count)
             __builtin_prefetch(&m_groups[homeOf(filing)], 1);
     }
 
-    /// Literals are cached where they are used and outlive the library, so the table stays while it has entries.
+    // Literals are cached where they are used and outlive the library, so the table stays while it has entries.
     void freeIfEmpty()
     {
         if (m_count != 0)
@@ -195,7 +195,7 @@ public:
     }
 
 private:
-    /// An entry knows its slot, so that moving it repoints the slot without a search.
+    // An entry knows its slot, so that moving it repoints the slot without a search.
     struct Entry {
         uint32_t filing;
         uint32_t slot;
@@ -203,13 +203,13 @@ private:
     };
 
     static constexpr uint32_t kSlotMask = (1u << kZKNameSlotBits) - 1;
-    /// Enough for the waits of the names that wait to overlap, and few enough to look through quickly.
+    // Enough for the waits of the names that wait to overlap, and few enough to look through quickly.
     static constexpr uint32_t kMostWaiting = 16;
-    /// A table that stays in the cache has no waits to overlap, and its names take their slots at once, without words.
+    // A table that stays in the cache has no waits to overlap, and its names take their slots at once, without words.
     static constexpr uint32_t kFewestGroupsToWait = 1u << 15;
 
-    /// The byte of a slot that is in use has its top bit set, and below it the top bits of the spread filing number,
-    /// which the group's place does not tell until the table has tens of millions of groups.
+    // The byte of a slot that is in use has its top bit set, and below it the top bits of the spread filing number,
+    // which the group's place does not tell until the table has tens of millions of groups.
     static constexpr unsigned kTagBits = 7;
     static constexpr unsigned kTagShift = std::numeric_limits<uint32_t>::digits - kTagBits;
     static_assert(ZKNameGroup::kInUse == 1u << kTagBits);
@@ -219,8 +219,8 @@ private:
         return static_cast<uint8_t>(ZKNameGroup::kInUse | Spread(filing) >> kTagShift);
     }
 
-    /// Three bits of a group's word, chosen by bits of the filing number that the group's place does not use. With
-    /// the eight or so names of a full group, three let fewer searches through than two do.
+    // Three bits of a group's word, chosen by bits of the filing number that the group's place does not use. With
+    // the eight or so names of a full group, three let fewer searches through than two do.
     static uint64_t filterBitsOf(uint32_t filing)
     {
         constexpr uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
@@ -272,7 +272,7 @@ private:
         return nullptr;
     }
 
-    /// The slot of a name that is in the table and has its slot.
+    // The slot of a name that is in the table and has its slot.
     uint32_t slotOf(ZKNameRef name, uint32_t filing) const
     {
         const uint8_t tag = tagOf(filing);
@@ -286,7 +286,7 @@ private:
         }
     }
 
-    /// Gives the waiting names their slots. Each asked for its group as it began to wait.
+    // Gives the waiting names their slots. Each asked for its group as it began to wait.
     void placeWaiting()
     {
         const uint32_t count = m_count;
@@ -295,7 +295,7 @@ private:
         m_placed = count;
     }
 
-    /// Files the entry in the first slot of the search for its filing number that is not in use.
+    // Files the entry in the first slot of the search for its filing number that is not in use.
     void place(uint32_t entry)
     {
         const uint32_t filing = m_entries[entry].filing;
@@ -312,8 +312,8 @@ private:
         m_entries[entry].slot = index << kZKNameSlotBits | slot;
     }
 
-    /// Marks a slot whose name has gone as not in use. No search has gone past a group that has an empty slot, and so
-    /// the slot can be empty again; and since a group that has none keeps none, the order of removals does not matter.
+    // Marks a slot whose name has gone as not in use. No search has gone past a group that has an empty slot, and so
+    // the slot can be empty again; and since a group that has none keeps none, the order of removals does not matter.
     void clearSlot(uint32_t slot)
     {
         ZKNameGroup& group = m_groups[slot >> kZKNameSlotBits];
@@ -322,7 +322,7 @@ private:
         m_deletedCount += hasEmpty ? 0 : 1;
     }
 
-    /// Clears the slots of the entries that went from the end, each group asked for some entries before.
+    // Clears the slots of the entries that went from the end, each group asked for some entries before.
     void clearGoneSlots()
     {
         constexpr uint32_t kAhead = 16;
@@ -334,7 +334,7 @@ private:
         m_goneEnd = m_count;
     }
 
-    /// Moves the last entry into the one that a removal left, so that the entries stay dense. Every entry has its slot.
+    // Moves the last entry into the one that a removal left, so that the entries stay dense. Every entry has its slot.
     void closeEntries(uint32_t hole)
     {
         const uint32_t last = --m_count;
@@ -347,7 +347,7 @@ private:
         m_groups[slot >> kZKNameSlotBits].entries[slot & kSlotMask] = hole;
     }
 
-    /// Sets the bits of the names that are there, and only those.
+    // Sets the bits of the names that are there, and only those.
     void refilter()
     {
         std::fill_n(m_filter, m_mask + 1, 0);
@@ -365,7 +365,7 @@ private:
         return capacity ? resizeEntries(*capacity) : ZKErrorThrowOutOfMemory();
     }
 
-    /// Keeps the entries that are there; those after them are not read before they are written.
+    // Keeps the entries that are there; those after them are not read before they are written.
     bool resizeEntries(uint32_t capacity)
     {
         if (capacity == m_entryCapacity || !ZKMemoryReallocate(m_entries, size_t{capacity} * sizeof(Entry), m_entries))
@@ -374,7 +374,7 @@ private:
         return true;
     }
 
-    /// The groups lie on lines of the cache, in a block that has room to place them so, and their words after them.
+    // The groups lie on lines of the cache, in a block that has room to place them so, and their words after them.
     bool resize(uint32_t groups)
     {
         if (groups == 0)
@@ -394,8 +394,8 @@ private:
         return true;
     }
 
-    /// Files the entries anew, in order. The place of each is asked for some entries before it is taken, so that in a
-    /// table out in memory the waits overlap.
+    // Files the entries anew, in order. The place of each is asked for some entries before it is taken, so that in a
+    // table out in memory the waits overlap.
     void refile()
     {
         constexpr uint32_t kAhead = 16;
@@ -417,19 +417,19 @@ private:
     Entry* m_entries = nullptr;
     uint32_t m_mask = 0;
     uint32_t m_count = 0;
-    /// The entries below this have their slots; those from it on wait.
+    // The entries below this have their slots; those from it on wait.
     uint32_t m_placed = 0;
     uint32_t m_deletedCount = 0;
-    /// The names removed since the words were last made.
+    // The names removed since the words were last made.
     uint32_t m_goneSinceFilter = 0;
-    /// The entries from `m_count` up to this went from the end, and their slots are still marked in use.
+    // The entries from `m_count` up to this went from the end, and their slots are still marked in use.
     uint32_t m_goneEnd = 0;
     uint32_t m_entryCapacity = 0;
 };
 
-/// Index names from 0 up to a bound lie in a plain array, by number, so that a loop over consecutive keys reads it in
-/// order and a name that dies clears one pointer; the others are filed in a table. The bound doubles while the array
-/// stays at least a quarter full, and falls when it is nearly empty.
+// Index names from 0 up to a bound lie in a plain array, by number, so that a loop over consecutive keys reads it in
+// order and a name that dies clears one pointer; the others are filed in a table. The bound doubles while the array
+// stays at least a quarter full, and falls when it is nearly empty.
 class IndexNameTable {
 public:
     bool initialize() { return m_others.initialize() && (m_run || resizeRun(kSmallestRun)); }
@@ -442,7 +442,7 @@ public:
         return m_others.find(static_cast<uint32_t>(index), [](ZKNameRef) { return true; });
     }
 
-    /// Whether add() may be called for the index; false when out of memory.
+    // Whether add() may be called for the index; false when out of memory.
     bool makeRoom(int32_t index)
     {
         if (inRun(index))
@@ -489,7 +489,7 @@ private:
 
     bool inRun(int32_t index) const { return static_cast<uint32_t>(index) < m_runLength; }
 
-    /// Moves the names that cross the new bound between the run and the table; changes nothing when out of memory.
+    // Moves the names that cross the new bound between the run and the table; changes nothing when out of memory.
     bool resizeRun(uint32_t length) { return length > m_runLength ? growRun(length) : shrinkRun(length); }
 
     bool growRun(uint32_t length)
@@ -538,7 +538,7 @@ private:
 constinit NameTable<spreadHash> textNames;
 constinit IndexNameTable indexNames;
 
-/// The decimal spelling of an index.
+// The decimal spelling of an index.
 class IndexText {
 public:
     static constexpr uint32_t kMaxLength = sizeof("-2147483648") - 1;
@@ -552,7 +552,7 @@ private:
     size_t m_length;
 };
 
-/// parseIndex() for text that starts with a character no greater than '9'.
+// parseIndex() for text that starts with a character no greater than '9'.
 [[gnu::noinline]] std::optional<int32_t> parseDigits(ZKTextView text)
 {
     if (text.length() > IndexText::kMaxLength)
@@ -573,7 +573,7 @@ private:
     return std::in_range<int32_t>(value) ? std::optional(static_cast<int32_t>(value)) : std::nullopt;
 }
 
-/// The integer that the text spells as "%d" would. No other text equals such a spelling, whatever its case or form.
+// The integer that the text spells as "%d" would. No other text equals such a spelling, whatever its case or form.
 std::optional<int32_t> parseIndex(ZKTextView text)
 {
     // Most names start with a letter, which is told without a call.
@@ -584,15 +584,15 @@ std::optional<int32_t> parseIndex(ZKTextView text)
 
 constexpr ZKHash kFnvOffsetBasis = 0x811C9DC5;
 
-/// The rounds of ZKStringHash for one folded ASCII character. The second byte of each character is zero, so its round
-/// is only a multiplication.
+// The rounds of ZKStringHash for one folded ASCII character. The second byte of each character is zero, so its round
+// is only a multiplication.
 constexpr ZKHash hashAsciiChar(ZKHash hash, ZKNativeChar folded)
 {
     constexpr ZKHash kFnvPrime = 0x01000193;
     return (hash ^ folded) * (kFnvPrime * kFnvPrime);
 }
 
-/// What ZKStringHash gives for folded comparison, for ASCII text only, without the need for a string.
+// What ZKStringHash gives for folded comparison, for ASCII text only, without the need for a string.
 std::optional<ZKHash> hashAscii(ZKTextView text)
 {
     if (!text.isNative())
@@ -607,7 +607,7 @@ std::optional<ZKHash> hashAscii(ZKTextView text)
     return allBits < kZKAsciiLimit ? std::optional(hash) : std::nullopt;
 }
 
-/// The hash of an index's spelling, digit by digit. Kept out of line, for its callers' quick ways round it.
+// The hash of an index's spelling, digit by digit. Kept out of line, for its callers' quick ways round it.
 [[gnu::noinline]] ZKHash hashDigits(int32_t index)
 {
     constexpr uint32_t kRadix = 10;
@@ -632,8 +632,8 @@ ZKHash hashSpelling(ZKStringRef string)
     return hash ? *hash : ZKStringHash(string, kZKStringOptionCompareFolded);
 }
 
-/// Whether the first and the last word of the two spellings agree; the words overlap when the length is not twice that
-/// of a word.
+// Whether the first and the last word of the two spellings agree; the words overlap when the length is not twice that
+// of a word.
 template <typename Word>
 bool haveSameEnds(const ZKNativeChar* left, const ZKNativeChar* right, uint32_t length)
 {
@@ -642,9 +642,9 @@ bool haveSameEnds(const ZKNativeChar* left, const ZKNativeChar* right, uint32_t 
             (ZKLoadUnaligned<Word>(left + last) ^ ZKLoadUnaligned<Word>(right + last))) == 0;
 }
 
-/// Most spellings are short, and so are compared in place by a word or two; longer ones a word at a time, without a
-/// call: the search for a name compares spellings within its loop over groups, and a call there would send what the
-/// loop keeps in registers to memory, to be read back on the way to the next group and on the way to the first.
+// Most spellings are short, and so are compared in place by a word or two; longer ones a word at a time, without a
+// call: the search for a name compares spellings within its loop over groups, and a call there would send what the
+// loop keeps in registers to memory, to be read back on the way to the next group and on the way to the first.
 bool haveSameNativeChars(const ZKNativeChar* left, const ZKNativeChar* right, uint32_t length)
 {
     if (length >= sizeof(uint64_t) && length <= 2 * sizeof(uint64_t))
@@ -674,15 +674,15 @@ bool haveSameUnits(ZKTextView left, ZKTextView right)
     return true;
 }
 
-/// What a search for a spelling found: its name, or else whether any name is filed under its hash. Only such a name
-/// can be the key of the spelling's caseless group.
+// What a search for a spelling found: its name, or else whether any name is filed under its hash. Only such a name
+// can be the key of the spelling's caseless group.
 struct SpellingSearch {
     ZKNameRef name = nullptr;
     bool hashIsFiled = false;
 };
 
-/// Whether a name filed under the spelling's hash has the spelling; notes that some name is filed so. Inlined whole,
-/// so that the search's loop over groups makes no call.
+// Whether a name filed under the spelling's hash has the spelling; notes that some name is filed so. Inlined whole,
+// so that the search's loop over groups makes no call.
 struct SpellingMatch {
     ZKTextView text;
     bool& hashIsFiled;
@@ -708,7 +708,7 @@ ZKNameRef findGroupKey(ZKStringRef string, ZKHash hash)
     });
 }
 
-/// Makes the name of a spelling that the search did not find.
+// Makes the name of a spelling that the search did not find.
 bool addTextName(ZKStringRef string, ZKHash hash, const SpellingSearch& search, ZKNameRef& result)
 {
     ZKRef<ZKStringRef> spelling;
@@ -758,7 +758,7 @@ bool createWithString(ZKTextView text, ZKNameRef& result)
     return ZKStringCreateWithView(text, string.out()) && ZKNameCreate(string, result);
 }
 
-/// Makes a string only when the name is new or not ASCII.
+// Makes a string only when the name is new or not ASCII.
 bool createWithView(ZKTextView text, ZKNameRef& result)
 {
     if (const std::optional<int32_t> index = parseIndex(text))
@@ -842,12 +842,12 @@ namespace {
 
 constexpr int32_t kRadix = 10;
 
-/// The hash of each length of leading digits of the number last hashed. Consecutive numbers mostly share all digits but
-/// their last, and so hashing one mostly takes a single round. Like the tables of names, it serves the thread that
-/// makes values.
+// The hash of each length of leading digits of the number last hashed. Consecutive numbers mostly share all digits but
+// their last, and so hashing one mostly takes a single round. Like the tables of names, it serves the thread that
+// makes values.
 class LeadingDigits {
 public:
-    /// The hash of a positive number's spelling. It goes on from that of the number without its last digit.
+    // The hash of a positive number's spelling. It goes on from that of the number without its last digit.
     ZKHash hash(int32_t number, size_t level = 0)
     {
         if (number < kRadix)
@@ -863,7 +863,7 @@ private:
     // The rare way down to a shorter number, kept out of line so that hash() stays small enough to inline.
     [[gnu::noinline]] ZKHash hashLeading(int32_t number, size_t level) { return hash(number, level); }
 
-    /// Enough for every length of a positive 32-bit number but the shortest.
+    // Enough for every length of a positive 32-bit number but the shortest.
     static constexpr size_t kLevels = std::numeric_limits<int32_t>::digits10;
 
     struct Prefix {

@@ -10,17 +10,17 @@ ZK_EXPORT ZKNameRef kZKEmptyName;
 ZK_EXPORT ZKNameRef kZKTrueName;
 ZK_EXPORT ZKNameRef kZKFalseName;
 
-/// Marks an index name: one that spells a 32-bit integer as "%d" does. These are the keys of most large arrays, so they
-/// are found by their number and have no string until somebody asks for it.
+// Marks an index name: one that spells a 32-bit integer as "%d" does. These are the keys of most large arrays, so they
+// are found by their number and have no string until somebody asks for it.
 inline constexpr uint32_t kZKNameFlagIndex = 1u << 0;
-/// Marks a text name that no array has taken as a key yet, and so none holds: storing it adds a key without a search.
+// Marks a text name that no array has taken as a key yet, and so none holds: storing it adds a key without a search.
 inline constexpr uint32_t kZKNameFlagNeverKeyed = 1u << 1;
 
 ZK_EXPORT bool ZKNameCreate(ZKStringRef string, ZKNameRef& result);
 ZK_EXPORT bool ZKNameCreateAndRelease(ZKStringRef string, ZKNameRef& result);
 ZK_EXPORT bool ZKNameCreateWithNativeChars(const ZKNativeChar* chars, uint32_t count, ZKNameRef& result);
 ZK_EXPORT bool ZKNameCreateWithChars(const ZKUniChar* chars, uint32_t count, ZKNameRef& result);
-/// The name that spells the integer in signed decimal; much faster than making it from text.
+// The name that spells the integer in signed decimal; much faster than making it from text.
 ZK_EXPORT bool ZKNameCreateWithIndex(int32_t index, ZKNameRef& result);
 
 inline bool ZKNameCreateWithNativeChars(std::string_view chars, ZKNameRef& result)
@@ -29,28 +29,28 @@ inline bool ZKNameCreateWithNativeChars(std::string_view chars, ZKNameRef& resul
                                        static_cast<uint32_t>(chars.size()), result);
 }
 
-/// Whether the text spells a 32-bit integer as an index name does, and which; no name is looked up or made.
+// Whether the text spells a 32-bit integer as an index name does, and which; no name is looked up or made.
 ZK_EXPORT bool ZKNameParseIndex(ZKStringRef string, int32_t& index);
 
-/// The borrowed key of the string's caseless group, or null when no name of the group exists.
+// The borrowed key of the string's caseless group, or null when no name of the group exists.
 ZK_EXPORT ZKNameRef ZKNameLookup(ZKStringRef string);
-/// The borrowed name of the integer, or null when it does not exist.
+// The borrowed name of the integer, or null when it does not exist.
 ZK_EXPORT ZKNameRef ZKNameLookupIndex(int32_t index);
 
-/// A name of native characters that is never destroyed.
+// A name of native characters that is never destroyed.
 ZK_EXPORT ZKNameRef ZKNAME(const char* literal);
 
-/// The borrowed name of a constant, looked up once for each place in the code.
+// The borrowed name of a constant, looked up once for each place in the code.
 #define ZKNAME(literal)                                                                                                \
     ([]() -> ZKNameRef {                                                                                               \
         static ZKNameRef zkCachedName = nullptr;                                                                       \
         return zkCachedName ? zkCachedName : zkCachedName = (ZKNAME)(literal);                                         \
     }())
 
-/// The hash that the name of the index has, or would have if it were made.
+// The hash that the name of the index has, or would have if it were made.
 ZK_EXPORT ZKHash __ZKNameHashIndex(int32_t index);
 
-/// Makes the string of an index name. Only ZKNameGetString calls it.
+// Makes the string of an index name. Only ZKNameGetString calls it.
 ZK_EXPORT ZKStringRef __ZKNameSpellIndex(ZKNameRef name);
 
 ZK_EXPORT_INLINE ZKStringRef ZKNameGetString(ZKNameRef name)
@@ -58,7 +58,7 @@ ZK_EXPORT_INLINE ZKStringRef ZKNameGetString(ZKNameRef name)
     return name->string ? name->string : __ZKNameSpellIndex(name);
 }
 
-/// Whether the name spells a 32-bit integer as "%d" does (no sign "+", no leading zeros), and which.
+// Whether the name spells a 32-bit integer as "%d" does (no sign "+", no leading zeros), and which.
 ZK_EXPORT_INLINE bool ZKNameGetIndex(ZKNameRef name, int32_t& index)
 {
     if (!(name->flags & kZKNameFlagIndex))
@@ -67,7 +67,7 @@ ZK_EXPORT_INLINE bool ZKNameGetIndex(ZKNameRef name, int32_t& index)
     return true;
 }
 
-/// Equal for two names exactly when they are equal without regard to case.
+// Equal for two names exactly when they are equal without regard to case.
 ZK_EXPORT_INLINE uintptr_t ZKNameGetCaselessSearchKey(ZKNameRef name)
 {
     return reinterpret_cast<uintptr_t>(name->key);
@@ -85,7 +85,7 @@ ZK_EXPORT_INLINE bool ZKNameIsEqualToCaseless(ZKNameRef left, ZKNameRef right)
 
 ZK_EXPORT bool ZKNameIsEqualToWithSensitivity(ZKNameRef left, ZKNameRef right, bool caseSensitive, bool formSensitive);
 
-/// Hash and equality for standard containers whose keys are names, or ZKRefs of names, that match caselessly.
+// Hash and equality for standard containers whose keys are names, or ZKRefs of names, that match caselessly.
 struct ZKNameCaselessHash {
     using is_transparent = void;
     size_t operator()(ZKNameRef name) const noexcept { return name->hash; }

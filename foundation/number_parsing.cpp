@@ -17,7 +17,7 @@ constexpr int kOctal = 8;
 constexpr int kDecimal = 10;
 constexpr int kHexadecimal = 16;
 constexpr size_t kHexPrefixLength = 2;
-/// Characters beyond these do not count in the text of a real.
+// Characters beyond these do not count in the text of a real.
 constexpr size_t kMaxRealLength = 383;
 
 locale_t cLocale()
@@ -65,8 +65,8 @@ bool hasHexPrefix(std::string_view text)
 
 // Numbers as the C library reads them.
 
-/// A terminated copy of as much of the text as the C library could take for a number. The text itself may go on, or
-/// end without a terminator.
+// A terminated copy of as much of the text as the C library could take for a number. The text itself may go on, or
+// end without a terminator.
 std::string terminatedCandidate(std::string_view text)
 {
     const auto mayBelong = [](char character) {
@@ -101,7 +101,7 @@ std::optional<Scan<double>> scanReal(const char* text)
     return Scan<double>{value, static_cast<size_t>(end - text)};
 }
 
-/// Runs a parser over the native form of the text; a character that has none is read as "?".
+// Runs a parser over the native form of the text; a character that has none is read as "?".
 template <typename Parser>
 bool withNativeChars(ZKTextView text, Parser parse)
 {
@@ -130,7 +130,7 @@ bool canBeNative(ZKTextView text)
 
 // Numbers as scripts write them.
 
-/// Takes the digits off the front of the text. Hexadecimal numbers wrap; others fail beyond the limit.
+// Takes the digits off the front of the text. Hexadecimal numbers wrap; others fail beyond the limit.
 std::optional<uint32_t> takeDigits(std::string_view& text, int base, uint32_t limit)
 {
     uint64_t value = 0;
@@ -148,7 +148,7 @@ std::optional<uint32_t> takeDigits(std::string_view& text, int base, uint32_t li
     return static_cast<uint32_t>(value);
 }
 
-/// Takes an integer, and the white space around it, off the front of the text.
+// Takes an integer, and the white space around it, off the front of the text.
 std::optional<int32_t> takeInteger(std::string_view& text, bool convertOctals)
 {
     text = skipSpaces(text);
@@ -175,7 +175,7 @@ std::optional<int32_t> takeInteger(std::string_view& text, bool convertOctals)
     return static_cast<int32_t>(negative ? 0 - *magnitude : *magnitude);
 }
 
-/// Turns away most text that is not a number at once: scripts try every string that they compare.
+// Turns away most text that is not a number at once: scripts try every string that they compare.
 bool mayBeReal(std::string_view text)
 {
     if (text.empty())

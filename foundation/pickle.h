@@ -3,23 +3,27 @@
 
 #include "foundation/value.h"
 
-/// What a field holds. An array is a pointer to a block of memory.h, with a uint32_t count in another field.
+// What a field holds. An array is a pointer to a block of memory.h, with a uint32_t count in another field.
 enum class ZKPickleFieldKind : uint32_t {
     End,
     Byte,
     UInt32,
-    Enum, ///< An enumeration of 32 bits. The reader does not know its range: the caller checks it.
+    // An enumeration of 32 bits. The reader does not know its range: the caller checks it.
+    Enum,
     Value,
     String,
     Name,
-    TypeInfo, ///< A record or error type is read back as null.
+    // A record or error type is read back as null.
+    TypeInfo,
     ByteArray,
     UInt32Array,
     ValueArray,
     NameArray,
     TypeInfoArray,
-    RecordArray,  ///< Records side by side; `extra` is their ZKPickleInfo.
-    VariantArray, ///< Pointers to records of several kinds; `extra` is their ZKPickleVariantTable.
+    // Records side by side; `extra` is their ZKPickleInfo.
+    RecordArray,
+    // Pointers to records of several kinds; `extra` is their ZKPickleVariantTable.
+    VariantArray,
 };
 
 struct ZKPickleField {
@@ -32,7 +36,7 @@ struct ZKPickleField {
 
 struct ZKPickleInfo {
     size_t recordSize;
-    /// In wire order, ended by an entry of the kind End.
+    // In wire order, ended by an entry of the kind End.
     const ZKPickleField* fields;
 };
 
@@ -44,13 +48,13 @@ struct ZKPickleVariant {
 };
 
 struct ZKPickleVariantTable {
-    /// Where a variant record keeps its kind, as 32 bits.
+    // Where a variant record keeps its kind, as 32 bits.
     size_t kindOffset;
-    /// Ended by an entry of the kind kZKPickleVariantEnd.
+    // Ended by an entry of the kind kZKPickleVariantEnd.
     const ZKPickleVariant* variants;
 };
 
-/// Entries of a field table, which `{}` ends: ZK_PICKLE_FIELD(Name, Module, name).
+// Entries of a field table, which `{}` ends: ZK_PICKLE_FIELD(Name, Module, name).
 #define ZK_PICKLE_FIELD(kind, Record, field)                                                                           \
     ZKPickleField                                                                                                      \
     {                                                                                                                  \
@@ -62,9 +66,9 @@ struct ZKPickleVariantTable {
         ZKPickleFieldKind::kind, #field, offsetof(Record, field), offsetof(Record, countField), extra                  \
     }
 
-/// Fails on a value or type that has no encoding.
+// Fails on a value or type that has no encoding.
 ZK_EXPORT bool ZKPickleWrite(ZKStreamRef stream, const ZKPickleInfo* info, const void* record);
-/// The record must be zero-filled, and is so again after a failure. The stream's bytes may be hostile.
+// The record must be zero-filled, and is so again after a failure. The stream's bytes may be hostile.
 ZK_EXPORT bool ZKPickleRead(ZKStreamRef stream, const ZKPickleInfo* info, void* record);
-/// Releases and clears every field.
+// Releases and clears every field.
 ZK_EXPORT void ZKPickleRelease(const ZKPickleInfo* info, void* record);

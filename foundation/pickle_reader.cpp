@@ -20,7 +20,7 @@ namespace {
 using Kind = ZKPickleFieldKind;
 using Tag = ZKPickleTag;
 
-/// After a failure the record is in a state that ZKPickleRelease can clean up.
+// After a failure the record is in a state that ZKPickleRelease can clean up.
 class PickleReader {
 public:
     explicit PickleReader(ZKStreamRef stream) : m_stream(stream) {}
@@ -51,7 +51,7 @@ private:
         return complete;
     }
 
-    /// `count` includes an element that was read only in part.
+    // `count` includes an element that was read only in part.
     bool readElements(const ZKPickleItem& item, uint8_t*& elements, uint32_t& count)
     {
         constexpr uint32_t kFirstCapacity = 16;
@@ -259,7 +259,7 @@ private:
         }
     }
 
-    /// Leaves the result alone for a record or error type, whose contents are not stored.
+    // Leaves the result alone for a record or error type, whose contents are not stored.
     bool readTypeOrPlaceholder(ZKTypeInfoRef& result)
     {
         Tag tag = {};

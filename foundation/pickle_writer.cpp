@@ -175,7 +175,7 @@ private:
                            [this](ZKValueRef element) { return writeValue(element); });
     }
 
-    /// Record and error types are read back as no type, which only a field can hold.
+    // Record and error types are read back as no type, which only a field can hold.
     bool writeTypeOrPlaceholder(ZKTypeInfoRef type)
     {
         if (!type || ZKTypeInfoIsRecord(type))

@@ -29,7 +29,7 @@ struct ListRecord : __ZKProperList {
     };
     uint32_t count;
     uint32_t capacity;
-    /// The elements before this one are known to be immutable, so that pushing and copying by turns stays linear.
+    // The elements before this one are known to be immutable, so that pushing and copying by turns stays linear.
     uint32_t frozenCount;
 
     bool freezeContents()
@@ -80,7 +80,7 @@ struct ListRecord : __ZKProperList {
         return !before(pointer, elements) && before(pointer, elements + count);
     }
 
-    /// The values must not lie in this list's own vector.
+    // The values must not lie in this list's own vector.
     bool insert(Elements values, uint32_t index)
     {
         if (!reserveMore(values.size()))
@@ -93,7 +93,7 @@ struct ListRecord : __ZKProperList {
         return true;
     }
 
-    /// Closes the gap without releasing what was in it.
+    // Closes the gap without releasing what was in it.
     void erase(ZKRange range)
     {
         std::copy(elements + range.end(), elements + count, elements + range.offset);
@@ -109,14 +109,14 @@ ListRecord* recordOf(ZKProperListRef list)
     return static_cast<ListRecord*>(list);
 }
 
-/// Null when out of memory.
+// Null when out of memory.
 ListRecord* recordToChange(ZKProperListRef list)
 {
     assert(ZKProperListIsMutable(list));
     return Sharing::unshare(recordOf(list)) ? recordOf(list) : nullptr;
 }
 
-/// As recordToChange, for a change that moves the elements about.
+// As recordToChange, for a change that moves the elements about.
 ListRecord* recordToReorder(ZKProperListRef list)
 {
     ListRecord* record = recordToChange(list);
@@ -170,8 +170,8 @@ bool findLast(Elements elements, Elements needle, uint32_t& offset)
     return false;
 }
 
-/// Sorts by halves. Unlike std::stable_sort it stays in bounds, and calls in a fixed order, whatever a comparison
-/// written in a script answers.
+// Sorts by halves. Unlike std::stable_sort it stays in bounds, and calls in a fixed order, whatever a comparison
+// written in a script answers.
 template <typename TakesLeft>
 void mergeSort(ZKValueRef* elements, uint32_t count, ZKValueRef* scratch, const TakesLeft& takesLeft)
 {

@@ -9,7 +9,7 @@
 ZK_EXPORT ZKProperListRef kZKEmptyProperList;
 
 ZK_EXPORT bool ZKProperListCreate(const ZKValueRef* values, uint32_t count, ZKProperListRef& result);
-/// Takes over the vector, a block of memory.h, and the references in it.
+// Takes over the vector, a block of memory.h, and the references in it.
 ZK_EXPORT bool ZKProperListCreateAndRelease(ZKValueRef* values, uint32_t count, ZKProperListRef& result);
 ZK_EXPORT bool ZKProperListCreateMutable(ZKProperListRef& result);
 
@@ -23,12 +23,12 @@ ZK_EXPORT bool ZKProperListIsMutable(ZKProperListRef list);
 ZK_EXPORT uint32_t ZKProperListGetLength(ZKProperListRef list);
 ZK_EXPORT bool ZKProperListIsEmpty(ZKProperListRef list);
 
-/// The list must not be empty.
+// The list must not be empty.
 ZK_EXPORT ZKValueRef ZKProperListFetchHead(ZKProperListRef list);
 ZK_EXPORT ZKValueRef ZKProperListFetchTail(ZKProperListRef list);
-/// kZKNull beyond the end.
+// kZKNull beyond the end.
 ZK_EXPORT ZKValueRef ZKProperListFetchElementAtIndex(ZKProperListRef list, uint32_t index);
-/// All the elements, borrowed until the list is changed or released.
+// All the elements, borrowed until the list is changed or released.
 std::span<const ZKValueRef> ZKProperListElements(ZKProperListRef list);
 
 ZK_EXPORT bool ZKProperListInsertElements(ZKProperListRef list, const ZKValueRef* values, uint32_t count,
@@ -42,11 +42,11 @@ ZK_EXPORT bool ZKProperListAppendList(ZKProperListRef list, ZKProperListRef othe
 ZK_EXPORT bool ZKProperListInsertList(ZKProperListRef list, ZKProperListRef other, uint32_t index);
 ZK_EXPORT bool ZKProperListRemoveElements(ZKProperListRef list, uint32_t start, uint32_t count);
 ZK_EXPORT bool ZKProperListRemoveElement(ZKProperListRef list, uint32_t index);
-/// The list must not be empty; the caller receives its reference to the element.
+// The list must not be empty; the caller receives its reference to the element.
 ZK_EXPORT bool ZKProperListPopBack(ZKProperListRef list, ZKValueRef& result);
 ZK_EXPORT bool ZKProperListPopFront(ZKProperListRef list, ZKValueRef& result);
 
-/// Results count from `after` or from the start of the range. An empty needle is never found.
+// Results count from `after` or from the start of the range. An empty needle is never found.
 ZK_EXPORT bool ZKProperListFirstIndexOfElement(ZKProperListRef list, ZKValueRef value, uint32_t after, uint32_t& index);
 ZK_EXPORT bool ZKProperListFirstIndexOfElementInRange(ZKProperListRef list, ZKValueRef value, ZKRange range,
                                                       uint32_t& index);
@@ -63,22 +63,22 @@ ZK_EXPORT bool ZKProperListIsEqualTo(ZKProperListRef left, ZKProperListRef right
 ZK_EXPORT bool ZKProperListBeginsWithList(ZKProperListRef list, ZKProperListRef prefix);
 ZK_EXPORT bool ZKProperListEndsWithList(ZKProperListRef list, ZKProperListRef suffix);
 ZK_EXPORT bool ZKProperListIsListOfType(ZKProperListRef list, ZKValueTypeCode code);
-/// An empty list is homogeneous, of the kind null.
+// An empty list is homogeneous, of the kind null.
 ZK_EXPORT bool ZKProperListIsHomogeneous(ZKProperListRef list, ZKValueTypeCode& code);
 
 using ZKProperListApplyCallback = bool (*)(void* context, ZKValueRef element);
 using ZKProperListMapCallback = bool (*)(void* context, ZKValueRef element, ZKValueRef& result);
-/// Receives the addresses of two elements, as a comparison for qsort does.
+// Receives the addresses of two elements, as a comparison for qsort does.
 using ZKProperListQuickSortCallback = int (*)(const ZKValueRef* left, const ZKValueRef* right);
 using ZKProperListCompareCallback = int (*)(void* context, ZKValueRef left, ZKValueRef right);
 
-/// Gives the next element, borrowed; the iterator starts at 0.
+// Gives the next element, borrowed; the iterator starts at 0.
 ZK_EXPORT bool ZKProperListIterate(ZKProperListRef list, uintptr_t& iterator, ZKValueRef& element);
 ZK_EXPORT bool ZKProperListApply(ZKProperListRef list, ZKProperListApplyCallback callback, void* context);
 ZK_EXPORT bool ZKProperListMap(ZKProperListRef list, ZKProperListMapCallback callback, ZKProperListRef& result,
                                void* context);
-/// The comparison alone sets the order: `descending` is not consulted.
+// The comparison alone sets the order: `descending` is not consulted.
 ZK_EXPORT bool ZKProperListSort(ZKProperListRef list, bool descending, ZKProperListQuickSortCallback compare);
-/// Equal elements keep their order in both directions.
+// Equal elements keep their order in both directions.
 ZK_EXPORT bool ZKProperListStableSort(ZKProperListRef list, bool descending, ZKProperListCompareCallback compare,
                                       void* context);

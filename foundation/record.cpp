@@ -22,7 +22,7 @@ struct Record {
     ZKRef<ZKTypeInfoRef> type;
     std::vector<ZKRef<ZKValueRef>> values;
 
-    /// Drops the fields that the new type lacks, and makes those that it adds null.
+    // Drops the fields that the new type lacks, and makes those that it adds null.
     void retype(ZKTypeInfoRef newType)
     {
         values.resize(ZKRecordTypeInfoGetFieldCount(newType), ZKRetain(kZKNull));
@@ -46,7 +46,7 @@ bool checkConforms(ZKValueRef value, ZKTypeInfoRef type, uint32_t field)
            ZKErrorThrowGeneric(nullptr);
 }
 
-/// A derived type's own fields hide those of its bases.
+// A derived type's own fields hide those of its bases.
 std::optional<uint32_t> findField(ZKTypeInfoRef type, ZKNameRef name)
 {
     while (type != kZKNullTypeInfo) {

@@ -14,10 +14,10 @@
 #include <type_traits>
 #include <utility>
 
-/// Owns one reference to a value, or is null. `Handle` is a handle type such as ZKStringRef.
+// Owns one reference to a value, or is null. `Handle` is a handle type such as ZKStringRef.
 template <typename Handle>
 class ZKRef {
-    /// Keeps the value that out() displaces alive until the call that it was an argument of has returned.
+    // Keeps the value that out() displaces alive until the call that it was an argument of has returned.
     struct Displaced {
         Handle value;
         Displaced() : value(nullptr) {}
@@ -31,7 +31,7 @@ public:
     constexpr ZKRef() = default;
     constexpr ZKRef(std::nullptr_t) {}
 
-    /// Takes a new reference to a borrowed handle, which may be null.
+    // Takes a new reference to a borrowed handle, which may be null.
     [[nodiscard]] static ZKRef retain(Handle value)
     {
         if (value)
@@ -39,7 +39,7 @@ public:
         return adopt(value);
     }
 
-    /// Takes over a reference that the caller owns.
+    // Takes over a reference that the caller owns.
     [[nodiscard]] static ZKRef adopt(Handle value)
     {
         ZKRef result;
@@ -51,7 +51,7 @@ public:
 
     ZKRef(ZKRef&& other) noexcept : m_value(other.release()) {}
 
-    /// A reference of any kind becomes a ZKRef<ZKValueRef>.
+    // A reference of any kind becomes a ZKRef<ZKValueRef>.
     template <typename Other, std::enable_if_t<kWidens<Other>, int> = 0>
     ZKRef(ZKRef<Other> other) : m_value(reinterpret_cast<Handle>(other.release()))
     {}
@@ -64,38 +64,38 @@ public:
         return *this;
     }
 
-    /// The borrowed handle.
+    // The borrowed handle.
     Handle get() const { return m_value; }
     operator Handle() const { return m_value; }
 
-    /// The borrowed handle, or `fallback` when this is null.
+    // The borrowed handle, or `fallback` when this is null.
     Handle getOr(Handle fallback) const { return m_value ? m_value : fallback; }
 
-    /// The place for an operation to put a new reference; null if it puts none. The present value lives to the end of
-    /// the full expression, so an earlier argument of the same call may borrow it.
+    // The place for an operation to put a new reference; null if it puts none. The present value lives to the end of
+    // the full expression, so an earlier argument of the same call may borrow it.
     Handle& out(Displaced&& displaced = {})
     {
         displaced.value = release();
         return m_value;
     }
 
-    /// The place itself, for an operation that releases the present value and puts another there.
+    // The place itself, for an operation that releases the present value and puts another there.
     Handle& inOut() { return m_value; }
 
-    /// Hands the reference to the caller and becomes null.
+    // Hands the reference to the caller and becomes null.
     [[nodiscard]] Handle release() { return std::exchange(m_value, nullptr); }
 
-    /// A further reference, owned by the caller; null when this is null.
+    // A further reference, owned by the caller; null when this is null.
     [[nodiscard]] Handle retained() const { return retain(m_value).release(); }
 
-    /// Keeps a borrowed handle, which may be null, in place of the present value.
+    // Keeps a borrowed handle, which may be null, in place of the present value.
     void assign(Handle value) { *this = retain(value); }
 
     void reset() { *this = nullptr; }
     void swap(ZKRef& other) noexcept { std::swap(m_value, other.m_value); }
 
-    /// Runs an "AndRelease" operation on the value, which is given up only if the operation succeeds:
-    /// `return buffer.consume(ZKStringCopyAndRelease, result);`
+    // Runs an "AndRelease" operation on the value, which is given up only if the operation succeeds:
+    // `return buffer.consume(ZKStringCopyAndRelease, result);`
     template <typename Input, typename Output>
     bool consume(bool (*operation)(Input, Output&), Output& result)
     {
@@ -105,7 +105,7 @@ public:
         return true;
     }
 
-    /// Replaces the value by the result of an "AndRelease" operation: `text.transform(ZKStringMutableCopyAndRelease)`.
+    // Replaces the value by the result of an "AndRelease" operation: `text.transform(ZKStringMutableCopyAndRelease)`.
     bool transform(bool (*operation)(Handle, Handle&))
     {
         Handle result = nullptr;
@@ -122,21 +122,21 @@ private:
     Handle m_value = nullptr;
 };
 
-/// ZKRef<Handle>::retain with the handle type deduced.
+// ZKRef<Handle>::retain with the handle type deduced.
 template <typename Record>
 [[nodiscard]] ZKRef<Record*> ZKRetain(Record* value)
 {
     return ZKRef<Record*>::retain(value);
 }
 
-/// ZKRef<Handle>::adopt with the handle type deduced.
+// ZKRef<Handle>::adopt with the handle type deduced.
 template <typename Record>
 [[nodiscard]] ZKRef<Record*> ZKAdopt(Record* value)
 {
     return ZKRef<Record*>::adopt(value);
 }
 
-/// The reference as one of the kind that its value is known to have.
+// The reference as one of the kind that its value is known to have.
 template <typename Handle>
 [[nodiscard]] ZKRef<Handle> ZKRefCast(ZKRef<ZKValueRef> value)
 {
@@ -149,11 +149,11 @@ Handle ZKValueRetain(const ZKRef<Handle>& value)
     return ZKValueRetain(value.get());
 }
 
-/// A ZKRef releases its value itself.
+// A ZKRef releases its value itself.
 template <typename Handle>
 void ZKValueRelease(const ZKRef<Handle>&) = delete;
 
-/// Hashes by identity.
+// Hashes by identity.
 template <typename Handle>
 struct std::hash<ZKRef<Handle>> {
     size_t operator()(const ZKRef<Handle>& value) const { return std::hash<Handle>()(value.get()); }

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-/// Runs an action when the scope ends: `ZKScopeGuard closeFile([&] { close(descriptor); });`
+// Runs an action when the scope ends: `ZKScopeGuard closeFile([&] { close(descriptor); });`
 template <typename Action>
 class [[nodiscard]] ZKScopeGuard {
 public:
@@ -18,7 +18,7 @@ public:
             m_action();
     }
 
-    /// Cancels the action.
+    // Cancels the action.
     void dismiss() { m_armed = false; }
 
 private:
@@ -26,7 +26,7 @@ private:
     bool m_armed = true;
 };
 
-/// Gives a variable back its present value when the scope ends: `ZKScopedValue locked(state.lockMessages, true);`
+// Gives a variable back its present value when the scope ends: `ZKScopedValue locked(state.lockMessages, true);`
 template <typename T>
 class [[nodiscard]] ZKScopedValue {
 public:
@@ -49,7 +49,7 @@ private:
     T m_saved;
 };
 
-/// Adds one to a depth or lock count for as long as the scope lasts.
+// Adds one to a depth or lock count for as long as the scope lasts.
 template <typename T>
 class [[nodiscard]] ZKScopedIncrement {
 public:

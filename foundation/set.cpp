@@ -23,7 +23,7 @@ struct SetRecord : __ZKSet {
     uint32_t* limbs;
     uint32_t limbCount;
 
-    /// Limbs beyond the last count as zero.
+    // Limbs beyond the last count as zero.
     uint32_t limb(uint32_t index) const { return index < limbCount ? limbs[index] : 0; }
 
     uint32_t significantLimbCount() const
@@ -70,7 +70,7 @@ bool convertAndRelease(ZKSetRef set, uint32_t mutableFlag, ZKSetRef& result)
     return true;
 }
 
-/// Whether combining some limb of the set with the same limb of the other leaves a bit.
+// Whether combining some limb of the set with the same limb of the other leaves a bit.
 template <typename Combine>
 bool anyBitLeft(ZKSetRef set, ZKSetRef other, Combine combine)
 {

@@ -8,7 +8,7 @@ ZK_EXPORT ZKSetRef kZKEmptySet;
 
 ZK_EXPORT bool ZKSetCreateSingleton(uint32_t index, ZKSetRef& result);
 ZK_EXPORT bool ZKSetCreateWithIndices(const uint32_t* indices, uint32_t count, ZKSetRef& result);
-/// Takes over a block of memory.h.
+// Takes over a block of memory.h.
 ZK_EXPORT bool ZKSetCreateWithLimbsAndRelease(uint32_t* limbs, uint32_t limbCount, ZKSetRef& result);
 ZK_EXPORT bool ZKSetCreateMutable(ZKSetRef& result);
 
@@ -30,5 +30,5 @@ ZK_EXPORT bool ZKSetUnion(ZKSetRef set, ZKSetRef other);
 ZK_EXPORT bool ZKSetDifference(ZKSetRef set, ZKSetRef other);
 ZK_EXPORT bool ZKSetIntersect(ZKSetRef set, ZKSetRef other);
 
-/// Finds the smallest member at or after `position`, which starts at 0, and moves the position past it.
+// Finds the smallest member at or after `position`, which starts at 0, and moves the position past it.
 ZK_EXPORT bool ZKSetIterate(ZKSetRef set, uint32_t& position, uint32_t& index);

@@ -14,7 +14,7 @@ ZKTypeInfoRef kZKStreamTypeInfo;
 
 namespace {
 
-/// The implementation's state follows it.
+// The implementation's state follows it.
 struct StreamHeader {
     const ZKStreamCallbacks* callbacks;
 };

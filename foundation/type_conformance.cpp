@@ -6,7 +6,7 @@
 
 namespace {
 
-/// The type with its aliases and optionality taken off; `type` is null when what is left is an unbound name.
+// The type with its aliases and optionality taken off; `type` is null when what is left is an unbound name.
 ZKResolvedTypeInfo unwrap(ZKTypeInfoRef type)
 {
     bool isOptional = false;
@@ -25,7 +25,7 @@ ZKResolvedTypeInfo unwrap(ZKTypeInfoRef type)
     }
 }
 
-/// Null for a type that cannot have a base, and kZKNullTypeInfo for one that has none.
+// Null for a type that cannot have a base, and kZKNullTypeInfo for one that has none.
 ZKTypeInfoRef baseOf(ZKTypeInfoRef type)
 {
     if (const auto* foreign = ZKTypeBodyIf<ZKForeignType>(type))
@@ -54,8 +54,8 @@ bool bridgesTo(const ZKForeignType& foreign, ZKTypeInfoRef namedType)
     return foreign.bridge != kZKNullTypeInfo && foreign.bridge == namedType;
 }
 
-/// A comparison of two handler types that is under way. Named handler types can mention themselves; meeting a pair
-/// again adds nothing to the question, so it is taken to conform.
+// A comparison of two handler types that is under way. Named handler types can mention themselves; meeting a pair
+// again adds nothing to the question, so it is taken to conform.
 struct HandlerComparison {
     const ZKHandlerType* source;
     const ZKHandlerType* target;

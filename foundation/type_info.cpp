@@ -36,7 +36,7 @@ constexpr BuiltinNamedType kBuiltinNamedTypes[] = {
     {&kZKAnyTypeInfo, "vexel.lang.any", kZKBuiltinTypeCodeAny},
 };
 
-/// The entries of a table whose count, when it is negative, is given by the first entry with a null `marker`.
+// The entries of a table whose count, when it is negative, is given by the first entry with a null `marker`.
 template <typename Entry, typename Marker>
 std::span<const Entry> countedEntries(const Entry* entries, int32_t count, Marker Entry::*marker)
 {
@@ -56,7 +56,7 @@ bool createHandlerType(const ZKHandlerTypeFieldInfo* parameters, int32_t count, 
     return ZKTypeInfoIntern(std::move(handler), result);
 }
 
-/// What tells a type from all others, as a row of words: two types are equal when their rows are.
+// What tells a type from all others, as a row of words: two types are equal when their rows are.
 class Identity {
 public:
     explicit Identity(ZKTypeInfoRef type) : m_type(type)
@@ -73,7 +73,7 @@ private:
     void add(const void* handle) { m_words.push_back(reinterpret_cast<uintptr_t>(handle)); }
     void addCaseless(ZKNameRef name) { m_words.push_back(ZKNameGetCaselessSearchKey(name)); }
 
-    /// A type with the empty name equals only itself.
+    // A type with the empty name equals only itself.
     void addTypeName(ZKNameRef name) { ZKNameIsEmpty(name) ? add(m_type) : addCaseless(name); }
 
     void describe(const ZKBuiltinType& builtin) { m_words.push_back(builtin.code); }

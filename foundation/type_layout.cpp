@@ -38,7 +38,7 @@ ffi_type* primitiveLayoutType(ZKForeignPrimitiveType primitive)
     return &ffi_type_void;
 }
 
-/// A foreign type is passed as its layout, and any other as a handle.
+// A foreign type is passed as its layout, and any other as a handle.
 ffi_type* passedAs(const ZKResolvedTypeInfo& resolved)
 {
     if (ZKTypeInfoIsForeign(resolved.type))

@@ -10,7 +10,7 @@
 
 namespace {
 
-/// Open addressing with linear probing. Removal closes its gap, so every probe ends at an empty slot.
+// Open addressing with linear probing. Removal closes its gap, so every probe ends at an empty slot.
 class UniqueTable {
 public:
     bool reserveOneMore()
@@ -31,7 +31,7 @@ public:
         return true;
     }
 
-    /// The table must have slots.
+    // The table must have slots.
     ZKValueRef findEqual(ZKValueRef value, ZKHash hash) const
     {
         for (uint32_t index = m_size->slotOf(hash); m_slots[index].value; index = m_size->slotAfter(index)) {
@@ -62,7 +62,7 @@ public:
         --m_count;
     }
 
-    /// Literals are cached where they are used and outlive the library, so the table stays while it has entries.
+    // Literals are cached where they are used and outlive the library, so the table stays while it has entries.
     void freeIfEmpty()
     {
         if (m_count != 0)

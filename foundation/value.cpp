@@ -35,7 +35,7 @@ constinit __ZKValue nullRecord = constantHeader(Null);
 constinit __ZKBoolean trueRecord = {constantHeader(Boolean)};
 constinit __ZKBoolean falseRecord = {constantHeader(Boolean)};
 
-/// Converts a value to the handle type that the operation it is passed to takes.
+// Converts a value to the handle type that the operation it is passed to takes.
 class Typed {
 public:
     explicit Typed(ZKValueRef value) : m_value(value) {}
@@ -55,7 +55,7 @@ ZKTypeInfoRef storedTypeInfo(ZKValueRef value)
     return static_cast<__ZKTypedValue*>(value)->typeInfo;
 }
 
-/// A value whose named type has been unbound is left with the defaults.
+// A value whose named type has been unbound is left with the defaults.
 const ZKCustomTypeCallbacks& customCallbacks(ZKValueRef value)
 {
     static constexpr ZKCustomTypeCallbacks kDefaults;
@@ -122,8 +122,8 @@ void destroyNow(ZKValueRef value)
     ZKValueDeallocate(value);
 }
 
-/// Scripts can nest containers deeper than the machine's stack could follow, so those beyond a certain depth wait for
-/// the outermost destruction to get to them.
+// Scripts can nest containers deeper than the machine's stack could follow, so those beyond a certain depth wait for
+// the outermost destruction to get to them.
 [[gnu::noinline]] void destroyContainer(ZKValueRef container)
 {
     static constexpr uint32_t kMaxDepth = 64;

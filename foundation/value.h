@@ -10,7 +10,7 @@ ZK_EXPORT ZKValueRef kZKNull;
 ZK_EXPORT ZKBooleanRef kZKTrue;
 ZK_EXPORT ZKBooleanRef kZKFalse;
 
-/// Names the type code behind a handle type.
+// Names the type code behind a handle type.
 template <typename Handle>
 struct ZKValueKind;
 
@@ -36,12 +36,12 @@ ZK_VALUE_KIND(ZKErrorRef, Error);
 ZK_VALUE_KIND(ZKForeignValueRef, Foreign);
 #undef ZK_VALUE_KIND
 
-/// A handle of one particular kind: one of base.h, or a pointer to a record derived from the value header.
+// A handle of one particular kind: one of base.h, or a pointer to a record derived from the value header.
 template <typename Handle>
 concept ZKKindHandle = std::is_same_v<Handle, ZKStringRef> ||
     (!std::is_same_v<Handle, ZKValueRef> && std::is_pointer_v<Handle> && std::is_convertible_v<Handle, ZKValueRef>);
 
-/// Runs when the last reference goes. Only ZKValueRelease calls it.
+// Runs when the last reference goes. Only ZKValueRelease calls it.
 ZK_EXPORT void ZKValueDestroy(ZKValueRef value);
 
 ZK_EXPORT_INLINE ZKValueTypeCode ZKValueGetTypeCode(ZKValueRef value)
@@ -54,14 +54,14 @@ ZK_EXPORT_INLINE uint32_t ZKValueGetRetainCount(ZKValueRef value)
     return value->references;
 }
 
-/// The value must not be null.
+// The value must not be null.
 ZK_EXPORT_INLINE ZKValueRef ZKValueRetain(ZKValueRef value)
 {
     ++value->references;
     return value;
 }
 
-/// Null is allowed.
+// Null is allowed.
 ZK_EXPORT_INLINE void ZKValueRelease(ZKValueRef value)
 {
     if (!value)
@@ -80,14 +80,14 @@ Handle ZKValueRetain(Handle value)
     return value;
 }
 
-/// Whether the value is of the handle's kind: ZKValueIs<ZKArrayRef>(value).
+// Whether the value is of the handle's kind: ZKValueIs<ZKArrayRef>(value).
 template <typename Handle>
 bool ZKValueIs(ZKValueRef value)
 {
     return ZKValueGetTypeCode(value) == ZKValueKind<Handle>::code;
 }
 
-/// The value as a handle of the kind that it is known to have.
+// The value as a handle of the kind that it is known to have.
 template <typename Handle>
 Handle ZKValueCast(ZKValueRef value)
 {
@@ -96,14 +96,14 @@ Handle ZKValueCast(ZKValueRef value)
     return reinterpret_cast<Handle>(value);
 }
 
-/// The value as a handle of that kind, or null when it is null or of another kind.
+// The value as a handle of that kind, or null when it is null or of another kind.
 template <typename Handle>
 Handle ZKValueAs(ZKValueRef value)
 {
     return value && ZKValueIs<Handle>(value) ? reinterpret_cast<Handle>(value) : nullptr;
 }
 
-/// kZKTrue or kZKFalse, borrowed.
+// kZKTrue or kZKFalse, borrowed.
 inline ZKBooleanRef ZKBooleanFromBool(bool value)
 {
     return value ? kZKTrue : kZKFalse;
@@ -116,18 +116,18 @@ ZK_EXPORT bool ZKValueIsEqualTo(ZKValueRef left, ZKValueRef right);
 ZK_EXPORT ZKHash ZKValueHash(ZKValueRef value);
 ZK_EXPORT bool ZKValueCopyDescription(ZKValueRef value, ZKStringRef& result);
 
-/// An immutable copy, which is the value itself when that is immutable already.
+// An immutable copy, which is the value itself when that is immutable already.
 ZK_EXPORT bool ZKValueCopy(ZKValueRef value, ZKValueRef& result);
 ZK_EXPORT bool ZKValueCopyAndRelease(ZKValueRef value, ZKValueRef& result);
 
-/// These three concern custom values only: for any other kind they answer false and raise no error.
+// These three concern custom values only: for any other kind they answer false and raise no error.
 ZK_EXPORT bool ZKValueIsMutable(ZKValueRef value);
 ZK_EXPORT bool ZKValueMutableCopy(ZKValueRef value, ZKValueRef& result);
 ZK_EXPORT bool ZKValueMutableCopyAndRelease(ZKValueRef value, ZKValueRef& result);
 
-/// Whether the value stands for all values equal to it, so that comparing it with another such is comparing handles.
+// Whether the value stands for all values equal to it, so that comparing it with another such is comparing handles.
 ZK_EXPORT bool ZKValueIsUnique(ZKValueRef value);
-/// The unique, immutable value equal to the given one.
+// The unique, immutable value equal to the given one.
 ZK_EXPORT bool ZKValueInter(ZKValueRef value, ZKValueRef& result);
 ZK_EXPORT bool ZKValueInterAndRelease(ZKValueRef value, ZKValueRef& result);
 
@@ -148,10 +148,10 @@ ZK_KIND_PRESERVING(ZKValueInter)
 ZK_KIND_PRESERVING(ZKValueInterAndRelease)
 #undef ZK_KIND_PRESERVING
 
-/// Every value of the type is unique: it is compared by identity and never enters the unique table.
+// Every value of the type is unique: it is compared by identity and never enters the unique table.
 inline constexpr uintptr_t kZKCustomTypeFlagUnique = 1;
 
-/// Defines a kind of value (see ZKCustomTypeInfoCreate). Every callback may be null.
+// Defines a kind of value (see ZKCustomTypeInfoCreate). Every callback may be null.
 struct ZKCustomTypeCallbacks {
     uintptr_t flags = 0;
     void (*destroy)(ZKValueRef value) = nullptr;
@@ -163,15 +163,15 @@ struct ZKCustomTypeCallbacks {
     bool (*mutableCopy)(ZKValueRef value, bool release, ZKValueRef& result) = nullptr;
 };
 
-/// The start of every custom, record, handler, error and foreign value.
+// The start of every custom, record, handler, error and foreign value.
 struct __ZKTypedValue : __ZKValue {
     ZKTypeInfoRef typeInfo;
 };
 
-/// A value of a custom type with `extraBytes` zero-filled bytes of its own.
+// A value of a custom type with `extraBytes` zero-filled bytes of its own.
 ZK_EXPORT bool ZKValueCreateCustom(ZKTypeInfoRef typeInfo, size_t extraBytes, ZKValueRef& result);
 
-/// A custom value's own bytes.
+// A custom value's own bytes.
 ZK_EXPORT_INLINE void* ZKValueGetExtraBytesPtr(ZKValueRef value)
 {
     return static_cast<__ZKTypedValue*>(value) + 1;

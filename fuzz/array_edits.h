@@ -45,7 +45,7 @@ inline bool isSameList(ZKProperListRef first, ZKProperListRef second)
     return true;
 }
 
-/// Arrays and lists compare their elements by identity; what comes back from an encoding is equal element by element.
+// Arrays and lists compare their elements by identity; what comes back from an encoding is equal element by element.
 inline bool isSame(ZKValueRef left, ZKValueRef right)
 {
     if (isSameNumber(left, right))
@@ -68,7 +68,7 @@ inline bool isSame(ZKValueRef left, ZKValueRef right)
     return true;
 }
 
-/// The keys in the order in which a walk shows them, borrowed from the array.
+// The keys in the order in which a walk shows them, borrowed from the array.
 inline std::vector<ZKNameRef> keysInOrder(ZKArrayRef array)
 {
     std::vector<ZKNameRef> keys;
@@ -77,11 +77,11 @@ inline std::vector<ZKNameRef> keysInOrder(ZKArrayRef array)
     return keys;
 }
 
-/// What the map expects under a key: a number, or a nested array of numbers by index.
+// What the map expects under a key: a number, or a nested array of numbers by index.
 using Expected = std::variant<int32_t, std::map<int32_t, int32_t>>;
 
-/// A key of the map: an index, or, above every index, a text key's letter and number of up to 16 bits. Plain numbers
-/// compare at little cost, which matters in runs of many thousand keys under the fuzzer's instrumentation.
+// A key of the map: an index, or, above every index, a text key's letter and number of up to 16 bits. Plain numbers
+// compare at little cost, which matters in runs of many thousand keys under the fuzzer's instrumentation.
 using Key = int64_t;
 inline constexpr Key kFirstTextKey = Key{1} << 32;
 inline constexpr unsigned kLetterShift = 16;
@@ -96,7 +96,7 @@ class Editor {
 public:
     explicit Editor(std::span<const uint8_t> program) : m_program(program) {}
 
-    /// The array that the program leaves, checked with every copy taken on the way; null when out of memory.
+    // The array that the program leaves, checked with every copy taken on the way; null when out of memory.
     ZKRef<ZKArrayRef> play()
     {
         if (!ZKArrayCreateMutableWithOptions(m_array.out(), true, false))
@@ -111,11 +111,11 @@ public:
         return m_array;
     }
 
-    /// The most keys that the array held after an edit.
+    // The most keys that the array held after an edit.
     size_t mostKeys() const { return m_mostKeys; }
 
-    /// An array that holds each text name that the program spelled as a key. While it lives, a program that spells
-    /// them again stores each as a name that an array has held, which searches the table.
+    // An array that holds each text name that the program spelled as a key. While it lives, a program that spells
+    // them again stores each as a name that an array has held, which searches the table.
     ZKRef<ZKArrayRef> holdTextNames() const
     {
         ZKRef<ZKArrayRef> holder;
@@ -150,14 +150,14 @@ private:
         std::map<Key, Expected> expected;
     };
 
-    /// Copies kept to check at the end; a new one takes the place of the oldest.
+    // Copies kept to check at the end; a new one takes the place of the oldest.
     static constexpr size_t kMostCopies = 4;
-    /// A run stores or removes up to 256 indexes from where it starts; a large one, a multiple of this many, enough to
-    /// take a table out past the core's cache and back. A large run costs the instrumented build a second or so, so it
-    /// needs a mark byte after its edit's: the fuzzer finds the mark, and most inputs stay quick.
+    // A run stores or removes up to 256 indexes from where it starts; a large one, a multiple of this many, enough to
+    // take a table out past the core's cache and back. A large run costs the instrumented build a second or so, so it
+    // needs a mark byte after its edit's: the fuzzer finds the mark, and most inputs stay quick.
     static constexpr uint32_t kLargeRunStep = 128;
     static constexpr uint8_t kLargeRunMark = 0xA5;
-    /// Text keys are a letter, in either case, and a number; nested arrays are under keys of their own.
+    // Text keys are a letter, in either case, and a number; nested arrays are under keys of their own.
     static constexpr char kTextLetter = 'w';
     static constexpr char kNestedLetter = 'n';
     static constexpr char kRunLetter = 't';
@@ -170,7 +170,7 @@ private:
         return static_cast<int16_t>(uint16_t{high} << 8 | nextByte());
     }
     uint32_t nextRunLength() { return 1 + uint32_t{nextByte()}; }
-    /// A plain run's length where the mark is missing.
+    // A plain run's length where the mark is missing.
     uint32_t nextLargeRunLength()
     {
         if (nextByte() != kLargeRunMark)
@@ -293,7 +293,7 @@ private:
             remove(index);
     }
 
-    /// The text keys of a run are numbered from where it starts, which a 16-bit number reaches.
+    // The text keys of a run are numbered from where it starts, which a 16-bit number reaches.
     template <typename EditKey>
     void forTextRun(int32_t first, uint32_t length, EditKey edit)
     {
@@ -302,7 +302,7 @@ private:
             edit(kFirstTextKey | Key{kRunLetter} << kLetterShift | number);
     }
 
-    /// A store into an array under a key makes that array mutable in place, which a later copy has to freeze.
+    // A store into an array under a key makes that array mutable in place, which a later copy has to freeze.
     void storeNested(Key text, int32_t index)
     {
         m_textKeys.insert(text);
@@ -327,7 +327,7 @@ private:
         expected->second = m_made;
     }
 
-    /// A walk gives index keys their names; each key it shows must be there, once, with its value.
+    // A walk gives index keys their names; each key it shows must be there, once, with its value.
     void walk()
     {
         uint32_t seen = 0;
@@ -348,7 +348,7 @@ private:
         m_copies.push_back(std::move(taken));
     }
 
-    /// Goes on with a mutable copy of a copy taken earlier, which shares its table until the first change.
+    // Goes on with a mutable copy of a copy taken earlier, which shares its table until the first change.
     void editCopy(uint8_t choice)
     {
         if (m_copies.empty())
@@ -390,7 +390,7 @@ private:
     size_t m_position = 0;
     int32_t m_made = 0;
     size_t m_mostKeys = 0;
-    /// Every text key that the program spelled.
+    // Every text key that the program spelled.
     std::set<Key> m_textKeys;
     ZKRef<ZKArrayRef> m_array;
     std::map<Key, Expected> m_expected;

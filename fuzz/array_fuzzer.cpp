@@ -52,7 +52,7 @@ ZKRef<ZKDataRef> encode(ZKArrayRef array, ZKStringRef version)
     return data;
 }
 
-/// What is encoded must decode to an equal array, and the legacy encoding must decode too.
+// What is encoded must decode to an equal array, and the legacy encoding must decode too.
 void checkEncodings(ZKArrayRef array)
 {
     const ZKRef<ZKArrayRef> again = decode(encode(array, nullptr));
@@ -62,12 +62,12 @@ void checkEncodings(ZKArrayRef array)
         __builtin_trap();
 }
 
-/// The fewest keys of a table out past the core's cache, the only kind that adds a new name's key at once and finds
-/// its slot later.
+// The fewest keys of a table out past the core's cache, the only kind that adds a new name's key at once and finds
+// its slot later.
 constexpr size_t kFewestKeysOutInMemory = kZKTableSizes[ZKArrayTable::kUncachedSizeIndex - 1].limit + 1;
 
-/// A program must see the keys in the order that it sees when every name has been a key before, so that each store
-/// searches the table.
+// A program must see the keys in the order that it sees when every name has been a key before, so that each store
+// searches the table.
 void checkKeyOrder(const array_edits::Editor& editor, std::span<const uint8_t> program, ZKArrayRef edited)
 {
     const ZKRef<ZKArrayRef> keyed = editor.holdTextNames();

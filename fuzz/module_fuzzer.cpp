@@ -12,7 +12,7 @@
 
 namespace {
 
-/// The interface writer reads the record of a module that need not be valid.
+// The interface writer reads the record of a module that need not be valid.
 void writeInterface(ZKScriptModule* module)
 {
     ZKStreamRef stream = nullptr;

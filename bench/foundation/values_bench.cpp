@@ -95,7 +95,7 @@ void storeByText(benchmark::State& state)
 }
 BENCHMARK(storeByText)->Apply(growingSizes);
 
-/// What a script does that passes a table to a function between changes of its rows.
+// What a script does that passes a table to a function between changes of its rows.
 void storeNestedAndCopyByTurns(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -113,7 +113,7 @@ void storeNestedAndCopyByTurns(benchmark::State& state)
 }
 BENCHMARK(storeNestedAndCopyByTurns)->Apply(growingSizes);
 
-/// Adding at one end and removing at the other leaves a trail of deleted slots.
+// Adding at one end and removing at the other leaves a trail of deleted slots.
 void useArrayAsQueue(benchmark::State& state)
 {
     const auto length = static_cast<int32_t>(state.range() / 10);

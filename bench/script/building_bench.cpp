@@ -16,7 +16,7 @@ namespace {
 using enum ZKScriptParameterMode;
 using Kind = ZKScriptDefinitionKind;
 
-/// A library with two handlers that repeat an append as often as their count says.
+// A library with two handlers that repeat an append as often as their count says.
 ZKScriptInstance* buildLibrary()
 {
     ZKScriptAssembler module(ZKScriptModuleKind::Library, "com.example.building");

@@ -17,10 +17,10 @@ constexpr size_t kSlabSize = 32 * 1024;
 constexpr size_t kFirstArenaSize = 8 * kSlabSize;
 constexpr size_t kLargestArenaSize = 1024 * kSlabSize;
 
-/// Slabs are cut from arenas, each larger than the one before. Neither is ever given back: the records serve later
-/// values of the same size.
+// Slabs are cut from arenas, each larger than the one before. Neither is ever given back: the records serve later
+// values of the same size.
 struct Arena {
-    /// Keeps every arena within reach of leak checkers.
+    // Keeps every arena within reach of leak checkers.
     Arena* previous;
     size_t size;
     size_t used;
@@ -28,7 +28,7 @@ struct Arena {
 
 Arena* currentArena = nullptr;
 
-/// Null when out of memory.
+// Null when out of memory.
 char* takeSlab()
 {
     if (!currentArena || currentArena->used == currentArena->size) {

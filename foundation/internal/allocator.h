@@ -15,14 +15,14 @@
 #define ZK_POOL_VALUES 1
 #endif
 
-/// A record of size class n takes n granules. Class 0 stands for a record that came from the C library.
+// A record of size class n takes n granules. Class 0 stands for a record that came from the C library.
 inline constexpr size_t kZKValueGranule = 8;
 inline constexpr uint32_t kZKValueSizeClassMask = 15;
-/// The largest record that is pooled. The address sanitizer has to see every record come and go.
+// The largest record that is pooled. The address sanitizer has to see every record come and go.
 inline constexpr size_t kZKValueMaxPooledSize = ZK_POOL_VALUES ? kZKValueGranule * kZKValueSizeClassMask : 0;
 
-/// A free record of two granules or more also knows the record after the next one. Once a large container has died its
-/// records lie all over memory, and asking for the record two ahead hides most of the wait for each.
+// A free record of two granules or more also knows the record after the next one. Once a large container has died its
+// records lie all over memory, and asking for the record two ahead hides most of the wait for each.
 struct ZKFreeRecord {
     ZKFreeRecord* next;
     ZKFreeRecord* afterNext;
@@ -32,10 +32,10 @@ inline constexpr uint32_t kZKSmallestLookingAheadClass = sizeof(ZKFreeRecord) / 
 
 extern ZKFreeRecord* gZKFreeRecords[kZKValueSizeClassMask + 1];
 
-/// A zero-filled record of `size` bytes with one reference and the type code set.
+// A zero-filled record of `size` bytes with one reference and the type code set.
 ZK_EXPORT bool ZKValueAllocate(ZKValueTypeCode code, size_t size, ZKValueRef& result);
 
-/// Reads a link of a free record; the memory was last a value of some other type.
+// Reads a link of a free record; the memory was last a value of some other type.
 inline ZKFreeRecord* ZKFreeRecordLink(const void* record, size_t offset)
 {
     ZKFreeRecord* link = nullptr;
@@ -43,7 +43,7 @@ inline ZKFreeRecord* ZKFreeRecordLink(const void* record, size_t offset)
     return link;
 }
 
-/// Puts a record at the head of its free list.
+// Puts a record at the head of its free list.
 inline void ZKValuePushFreeRecord(uint32_t sizeClass, void* record)
 {
     ZKFreeRecord* head = gZKFreeRecords[sizeClass];
@@ -55,7 +55,7 @@ inline void ZKValuePushFreeRecord(uint32_t sizeClass, void* record)
     gZKFreeRecords[sizeClass] = static_cast<ZKFreeRecord*>(record);
 }
 
-/// Takes a record from its free list, or answers null when there is none. Only the header is initialised.
+// Takes a record from its free list, or answers null when there is none. Only the header is initialised.
 inline ZKValueRef ZKValueTakeFreeRecord(ZKValueTypeCode code, size_t size)
 {
     if (size > kZKValueMaxPooledSize)
@@ -74,7 +74,7 @@ inline ZKValueRef ZKValueTakeFreeRecord(ZKValueTypeCode code, size_t size)
     return reinterpret_cast<ZKValueRef>(record);
 }
 
-/// A record with its fields zero-filled and `extraBytes` uninitialised bytes after them; null when out of memory.
+// A record with its fields zero-filled and `extraBytes` uninitialised bytes after them; null when out of memory.
 template <typename Record>
 Record* ZKValueNew(ZKValueTypeCode code, size_t extraBytes = 0)
 {
@@ -86,7 +86,7 @@ Record* ZKValueNew(ZKValueTypeCode code, size_t extraBytes = 0)
     return static_cast<Record*>(value);
 }
 
-/// Frees a record without running its kind's finaliser.
+// Frees a record without running its kind's finaliser.
 inline void ZKValueDeallocate(ZKValueRef value)
 {
     const uint32_t sizeClass = (value->flags >> kZKValueSizeClassShift) & kZKValueSizeClassMask;

@@ -13,20 +13,20 @@
 
 namespace {
 
-/// In tables below this size, searching past deleted slots and freezing every value cost too little to matter.
+// In tables below this size, searching past deleted slots and freezing every value cost too little to matter.
 constexpr uint32_t kLargeSizeIndex = ZKTableSizeIndexFor(64);
 // A table that keeps its entries in the block of its slots moves one on each removal, which would leave a list of
 // thawed entries pointing at the wrong ones: only tables that keep no such list keep their entries there.
 static_assert(kLargeSizeIndex == ZKArrayTable::kSeparateEntriesSizeIndex);
-/// A table shrinks only once its entries would fit one that is this many sizes smaller.
+// A table shrinks only once its entries would fit one that is this many sizes smaller.
 constexpr uint32_t kShrinkLag = 2;
-/// Slots and entries that are gathered and gone through together: enough for their waits for memory to overlap well.
+// Slots and entries that are gathered and gone through together: enough for their waits for memory to overlap well.
 constexpr size_t kBatchSize = 64;
-/// What the processor fetches at once: reading ahead asks for one line at a time.
+// What the processor fetches at once: reading ahead asks for one line at a time.
 constexpr size_t kCacheLineSize = 64;
-/// How far past its home the search for an empty slot is asked for ahead, when keys are added. Near its limit a table's
-/// searches for an empty slot run a few slots on, often into the next cache line, which would then be waited for on its
-/// own; from the first few slots of a line they mostly end within it.
+// How far past its home the search for an empty slot is asked for ahead, when keys are added. Near its limit a table's
+// searches for an empty slot run a few slots on, often into the next cache line, which would then be waited for on its
+// own; from the first few slots of a line they mostly end within it.
 constexpr uint32_t kSlotsPastHome = 6;
 
 bool isInUse(const ZKArrayEntry& entry)
@@ -39,10 +39,10 @@ bool isInUse(const ZKArraySlot& slot)
     return slot.isOccupied();
 }
 
-/// Visits the entries or slots in use, in order or from the last back, a batch at a time. Which ones are in use is as
-/// good as random, so a batch is gathered without branching. They are read in order, but among the many waits of a
-/// table out in memory that the batches overlap, the processor may fall behind in fetching them on its own:
-/// `ReadAhead::Yes` asks for them a few batches ahead.
+// Visits the entries or slots in use, in order or from the last back, a batch at a time. Which ones are in use is as
+// good as random, so a batch is gathered without branching. They are read in order, but among the many waits of a
+// table out in memory that the batches overlap, the processor may fall behind in fetching them on its own:
+// `ReadAhead::Yes` asks for them a few batches ahead.
 enum class ReadAhead : bool { No, Yes };
 enum class Direction : bool { Forward, Backward };
 
@@ -75,7 +75,7 @@ void forEachBatch(Items items, ReadAhead readAhead, Direction direction, Visit v
     }
 }
 
-/// Asks for the records of a batch's names and values, ahead of their use.
+// Asks for the records of a batch's names and values, ahead of their use.
 void askForReferences(std::span<const ZKArrayEntry> batch)
 {
     for (const ZKArrayEntry& entry : batch) {
@@ -85,8 +85,8 @@ void askForReferences(std::span<const ZKArrayEntry> batch)
     }
 }
 
-/// A name that dies with the array is also taken out of the table of names, and lets go of its spelling: both as far
-/// off in memory as the name itself, so they are asked for once the name has come.
+// A name that dies with the array is also taken out of the table of names, and lets go of its spelling: both as far
+// off in memory as the name itself, so they are asked for once the name has come.
 void prepareNameReleases(std::span<const ZKArrayEntry> batch)
 {
     for (const ZKArrayEntry& entry : batch) {
@@ -103,8 +103,8 @@ void releaseKeysAndValues(std::span<const ZKArrayEntry> batch)
     }
 }
 
-/// Out in memory, three batches are on their way at once: the names and values of the newest are asked for, what the
-/// names of the one before touch is asked for, and the oldest is let go of.
+// Out in memory, three batches are on their way at once: the names and values of the newest are asked for, what the
+// names of the one before touch is asked for, and the oldest is let go of.
 template <typename ForEachBatch>
 void releaseInOverlappingStages(ForEachBatch forEachBatchOfEntries)
 {
@@ -135,8 +135,8 @@ void releaseInOverlappingStages(ForEachBatch forEachBatchOfEntries)
     releaseKeysAndValues(gathered(step, 1));
 }
 
-/// Applies an operation to every name among the keys, and to every value. The records of a batch are asked for while
-/// the operation goes through the batch before, so that they have come when it reaches them.
+// Applies an operation to every name among the keys, and to every value. The records of a batch are asked for while
+// the operation goes through the batch before, so that they have come when it reaches them.
 template <typename Operation>
 void forEachReference(std::span<const ZKArrayEntry> entries, Operation operation)
 {
@@ -162,8 +162,8 @@ bool freezeEntry(ZKArrayEntry& entry)
     return entry.isRemoved() || ZKValueCopyAndRelease(entry.value, entry.value);
 }
 
-/// Where growth and rebuilding put a slot: the first empty one from `home` on. They fill a table that has no deleted
-/// slots and room to spare, so the search ends.
+// Where growth and rebuilding put a slot: the first empty one from `home` on. They fill a table that has no deleted
+// slots and room to spare, so the search ends.
 uint32_t firstEmptySlot(const ZKArraySlot* slots, const ZKTableSize& tableSize, uint32_t home)
 {
     uint32_t index = home;
@@ -172,9 +172,9 @@ uint32_t firstEmptySlot(const ZKArraySlot* slots, const ZKTableSize& tableSize, 
     return index;
 }
 
-/// A table with growths pending keeps its slots in a block with room for the tables of the grown size and of the size
-/// before it, and so for those of any two sizes that follow each other. The tables of the sizes on the way lie at
-/// alternate ends, the grown one at the start, so that each is built while the one before it is read.
+// A table with growths pending keeps its slots in a block with room for the tables of the grown size and of the size
+// before it, and so for those of any two sizes that follow each other. The tables of the sizes on the way lie at
+// alternate ends, the grown one at the start, so that each is built while the one before it is read.
 size_t blockSlotCount(uint32_t sizeIndex, uint32_t grownSizeIndex)
 {
     if (grownSizeIndex == sizeIndex)
@@ -182,14 +182,14 @@ size_t blockSlotCount(uint32_t sizeIndex, uint32_t grownSizeIndex)
     return size_t{kZKTableSizes[grownSizeIndex - 1].capacity} + kZKTableSizes[grownSizeIndex].capacity;
 }
 
-/// Where the table of the size lies in the block of a table that grows to the grown size.
+// Where the table of the size lies in the block of a table that grows to the grown size.
 size_t offsetInBlock(uint32_t sizeIndex, uint32_t grownSizeIndex)
 {
     const bool liesAtEnd = (grownSizeIndex - sizeIndex) % 2 != 0;
     return liesAtEnd ? blockSlotCount(sizeIndex, grownSizeIndex) - kZKTableSizes[sizeIndex].capacity : 0;
 }
 
-/// Asks for the slots where firstEmptySlot() is likely to look.
+// Asks for the slots where firstEmptySlot() is likely to look.
 void askForSearchFrom(const ZKArraySlot* slots, const ZKTableSize& tableSize, uint32_t home)
 {
     __builtin_prefetch(&slots[home]);
@@ -519,7 +519,7 @@ void ZKArrayTable::shrinkEntries()
     }
 }
 
-/// Slots on their way into a table, with the slots where their searches start.
+// Slots on their way into a table, with the slots where their searches start.
 struct ZKArrayTable::Moving {
     ZKArraySlot slots[kBatchSize];
     uint32_t homes[kBatchSize];
@@ -702,10 +702,10 @@ void ZKArrayTable::releaseContents()
     forgetThawedEntries();
 }
 
-/// The entries go in the order of the records they let go of, so that each is read after the one before and the
-/// next values made take them up in that order. Mostly that is the order of the entries, and the newest go first, so
-/// that names made in order go from the table of names from its end, which is where it shrinks from. Names that a walk
-/// gave the keys were made in slot order, and go in that order.
+// The entries go in the order of the records they let go of, so that each is read after the one before and the
+// next values made take them up in that order. Mostly that is the order of the entries, and the newest go first, so
+// that names made in order go from the table of names from its end, which is where it shrinks from. Names that a walk
+// gave the keys were made in slot order, and go in that order.
 void ZKArrayTable::releaseReferences()
 {
     const auto inEntryOrder = [this](auto visit) {

@@ -14,21 +14,21 @@
 #include <span>
 #include <vector>
 
-/// The key of an entry: a name, or the integer that an index name spells, with its hash. Large arrays are mostly keyed
-/// by indexes, and kept so those keys cost no name to make, and no read of one to free. Negative indexes, which are
-/// rare, keep their names. Null in a removed entry.
+// The key of an entry: a name, or the integer that an index name spells, with its hash. Large arrays are mostly keyed
+// by indexes, and kept so those keys cost no name to make, and no read of one to free. Negative indexes, which are
+// rare, keep their names. Null in a removed entry.
 class ZKArrayKey {
 public:
     constexpr ZKArrayKey() = default;
 
-    /// The form that a new key takes: an index name's integer, where it has one.
+    // The form that a new key takes: an index name's integer, where it has one.
     static ZKArrayKey of(ZKNameRef name)
     {
         int32_t index = 0;
         return ZKNameGetIndex(name, index) && canHold(index) ? ofIndex(index, name->hash) : ofName(name);
     }
     static ZKArrayKey ofName(ZKNameRef name) { return ZKArrayKey(reinterpret_cast<uintptr_t>(name)); }
-    /// `hash` is that of the index's name.
+    // `hash` is that of the index's name.
     static ZKArrayKey ofIndex(int32_t index, ZKHash hash)
     {
         assert(canHold(index));
@@ -46,7 +46,7 @@ public:
     ZKNameRef name() const { return reinterpret_cast<ZKNameRef>(m_bits); }
     ZKHash hash() const { return isIndex() ? static_cast<ZKHash>(m_bits >> kHashShift) : name()->hash; }
 
-    /// Taken as the key of an entry. A name that an array has held may be in one, so its stores search from then on.
+    // Taken as the key of an entry. A name that an array has held may be in one, so its stores search from then on.
     void retain() const
     {
         if (isName()) {
@@ -61,7 +61,7 @@ public:
     }
 
 private:
-    /// Names are aligned, so a pointer never has the tag bit.
+    // Names are aligned, so a pointer never has the tag bit.
     static constexpr uintptr_t kIndexTag = 1;
     static constexpr unsigned kIndexShift = 1;
     static constexpr unsigned kHashShift = 32;
@@ -72,9 +72,9 @@ private:
     uintptr_t m_bits = 0;
 };
 
-/// A key and its value. The entries lie in the order in which their keys were added; a removed one keeps its place,
-/// without a key, until the entries are compacted. In a table that keeps its entries in the block of its slots, the
-/// last entry fills the gap at once.
+// A key and its value. The entries lie in the order in which their keys were added; a removed one keeps its place,
+// without a key, until the entries are compacted. In a table that keeps its entries in the block of its slots, the
+// last entry fills the gap at once.
 struct ZKArrayEntry {
     ZKArrayKey key;
     ZKValueRef value;
@@ -82,35 +82,35 @@ struct ZKArrayEntry {
     bool isRemoved() const { return !key; }
 };
 
-/// A slot of the table holds the number of its key's entry and the key's hash, so that a search reads an entry only
-/// when the hashes agree, and growth moves slots of half the size of an entry without reading any entry.
+// A slot of the table holds the number of its key's entry and the key's hash, so that a search reads an entry only
+// when the hashes agree, and growth moves slots of half the size of an entry without reading any entry.
 struct ZKArraySlot {
     static constexpr uint32_t kEmpty = 0;
     static constexpr uint32_t kDeleted = UINT32_MAX;
-    /// The most entries that slots can tell apart.
+    // The most entries that slots can tell apart.
     static constexpr uint32_t kMostEntries = kDeleted - 1;
 
-    /// The entry's number plus one, else kEmpty or kDeleted.
+    // The entry's number plus one, else kEmpty or kDeleted.
     uint32_t reference;
     ZKHash hash;
 
     static ZKArraySlot of(uint32_t entry, ZKHash hash) { return {entry + 1, hash}; }
 
     bool isEmpty() const { return reference == kEmpty; }
-    /// One comparison for both: less one, an empty slot wraps round to the largest number, and a deleted one is
-    /// kMostEntries.
+    // One comparison for both: less one, an empty slot wraps round to the largest number, and a deleted one is
+    // kMostEntries.
     bool isOccupied() const { return reference - 1 < kMostEntries; }
     uint32_t entry() const { return reference - 1; }
     bool holds(uint32_t entry) const { return reference == entry + 1; }
 };
 
-/// What a search looks for. An index may stand in a table as its integer or, once somebody has iterated over the table,
-/// as its name; both forms are looked for.
+// What a search looks for. An index may stand in a table as its integer or, once somebody has iterated over the table,
+// as its name; both forms are looked for.
 struct ZKArraySearch {
     ZKArrayKey key;
     ZKArrayKey otherForm;
     ZKHash hash;
-    /// Null for an index that has no name.
+    // Null for an index that has no name.
     ZKNameRef name;
 
     static ZKArraySearch forName(ZKNameRef name)
@@ -118,7 +118,7 @@ struct ZKArraySearch {
         return {ZKArrayKey::of(name), ZKArrayKey::ofName(name), name->hash, name};
     }
 
-    /// Needs an index that a key can hold, or one that has a name. `hash` is that of the index's name.
+    // Needs an index that a key can hold, or one that has a name. `hash` is that of the index's name.
     static ZKArraySearch forIndex(int32_t index, ZKNameRef name, ZKHash hash)
     {
         if (!ZKArrayKey::canHold(index))
@@ -129,8 +129,8 @@ struct ZKArraySearch {
 
     bool matches(ZKArrayKey stored) const { return stored == key || stored == otherForm; }
 
-    /// Whether the key is a name that no array has taken as a key. An index name is never new, and a store by index
-    /// reads no name, which could cost it a wait.
+    // Whether the key is a name that no array has taken as a key. An index name is never new, and a store by index
+    // reads no name, which could cost it a wait.
     bool isOfNewName() const { return key.isName() && (name->flags & kZKNameFlagNeverKeyed); }
 };
 
@@ -140,22 +140,22 @@ struct ZKArrayTable : __ZKArray {
     static constexpr uint32_t kShared = 1u << 7;
     static constexpr uint32_t kCaseSensitive = 1u << 8;
     static constexpr uint32_t kFormSensitive = 1u << 9;
-    /// Some values may be mutable.
+    // Some values may be mutable.
     static constexpr uint32_t kThawed = 1u << 10;
-    /// A walk gave some index keys their names, which then lie in memory in slot order.
+    // A walk gave some index keys their names, which then lie in memory in slot order.
     static constexpr uint32_t kNamedByWalk = 1u << 11;
-    /// How many sizes the table has to grow through before its slots hold every key. The newest keys of a large table
-    /// may wait for their slots, past the sizes that the table would have grown through had they been placed at once;
-    /// the block of its slots then holds room for the tables of those sizes, and placing the keys grows the table as
-    /// the stores would have. Kept in the flags so that the many small arrays pay nothing for it.
+    // How many sizes the table has to grow through before its slots hold every key. The newest keys of a large table
+    // may wait for their slots, past the sizes that the table would have grown through had they been placed at once;
+    // the block of its slots then holds room for the tables of those sizes, and placing the keys grows the table as
+    // the stores would have. Kept in the flags so that the many small arrays pay nothing for it.
     static constexpr uint32_t kPendingGrowthsShift = 12;
     static constexpr uint32_t kPendingGrowthsMask = kSizeIndexMask << kPendingGrowthsShift;
     static_assert((kPendingGrowthsMask & ~kZKValueKindFlagsMask) == 0);
     static constexpr uint32_t kOptions = kCaseSensitive | kFormSensitive;
-    /// Tables from this size on outgrow the core's own cache: a slot that is asked for early saves a wait.
+    // Tables from this size on outgrow the core's own cache: a slot that is asked for early saves a wait.
     static constexpr uint32_t kUncachedSizeIndex = ZKTableSizeIndexFor(32768);
-    /// Tables below this size keep their entries in the block of their slots, after them, with room for as many as the
-    /// size holds: most arrays are small, and each then costs one block rather than two.
+    // Tables below this size keep their entries in the block of their slots, after them, with room for as many as the
+    // size holds: most arrays are small, and each then costs one block rather than two.
     static constexpr uint32_t kSeparateEntriesSizeIndex = ZKTableSizeIndexFor(64);
 
     union {
@@ -165,13 +165,13 @@ struct ZKArrayTable : __ZKArray {
     ZKArrayEntry* entries;
     uint32_t count;
     uint32_t deletedCount;
-    /// The entries in use, removed ones included, and the room for them.
+    // The entries in use, removed ones included, and the room for them.
     uint32_t entryCount;
     uint32_t entryCapacity;
-    /// With kThawed, the entries whose values may be mutable; null when any may be.
+    // With kThawed, the entries whose values may be mutable; null when any may be.
     std::vector<uint32_t>* thawedEntries;
-    /// How many of the newest entries have no slot placed yet. Only a mutable table with contents of its own has them,
-    /// and whatever reads or changes the slots places them first.
+    // How many of the newest entries have no slot placed yet. Only a mutable table with contents of its own has them,
+    // and whatever reads or changes the slots places them first.
     uint32_t unplacedCount;
 
     uint32_t sizeIndex() const { return flags & kSizeIndexMask; }
@@ -188,10 +188,10 @@ struct ZKArrayTable : __ZKArray {
 
     bool isPlaced() const { return unplacedCount == 0; }
     uint32_t pendingGrowths() const { return (flags & kPendingGrowthsMask) >> kPendingGrowthsShift; }
-    /// The size that the table has once its keys are placed.
+    // The size that the table has once its keys are placed.
     uint32_t grownSizeIndex() const { return sizeIndex() + pendingGrowths(); }
 
-    /// The slot that holds the key, else the empty slot that ended the search, else null.
+    // The slot that holds the key, else the empty slot that ended the search, else null.
     ZKArraySlot* probe(const ZKArraySearch& search, bool caseSensitive) const
     {
         if (!hasOtherSpellings(search.name)) [[likely]]
@@ -199,37 +199,37 @@ struct ZKArrayTable : __ZKArray {
         return probeSpellings(search.name, caseSensitive);
     }
 
-    /// The slot that holds the key, or null.
+    // The slot that holds the key, or null.
     ZKArraySlot* findSlot(const ZKArraySearch& search, bool caseSensitive) const
     {
         ZKArraySlot* slot = probe(search, caseSensitive);
         return slot && slot->isOccupied() ? slot : nullptr;
     }
 
-    /// The entry of the key, or null.
+    // The entry of the key, or null.
     ZKArrayEntry* find(const ZKArraySearch& search, bool caseSensitive) const
     {
         ZKArraySlot* slot = findSlot(search, caseSensitive);
         return slot ? &entryOf(*slot) : nullptr;
     }
 
-    /// The key of an entry in use as a name, borrowed. An index gets its name here, which the entry then holds. False
-    /// when out of memory.
+    // The key of an entry in use as a name, borrowed. An index gets its name here, which the entry then holds. False
+    // when out of memory.
     bool nameOfKey(ZKArrayEntry& entry, ZKNameRef& result);
 
     bool outgrowsCache() const { return sizeIndex() >= kUncachedSizeIndex; }
 
-    /// Asks for the slot where a search for the hash starts, ahead of the search.
+    // Asks for the slot where a search for the hash starts, ahead of the search.
     void prefetchSlotOf(ZKHash hash) const { __builtin_prefetch(&slots[size().slotOf(hash)], 1); }
 
-    /// Asks for the entries of the occupied slots from `first` up to `end`, which a walk in slot order comes to later.
+    // Asks for the entries of the occupied slots from `first` up to `end`, which a walk in slot order comes to later.
     void prefetchEntries(size_t first, size_t end) const
     {
         forEachOccupied(first, end, [](const ZKArrayEntry& entry) { __builtin_prefetch(&entry); });
     }
 
-    /// Asks for the records of the names and values of the occupied slots from `first` up to `end`, whose entries were
-    /// asked for earlier.
+    // Asks for the records of the names and values of the occupied slots from `first` up to `end`, whose entries were
+    // asked for earlier.
     void prefetchReferences(size_t first, size_t end) const
     {
         forEachOccupied(first, end, [](const ZKArrayEntry& entry) {
@@ -239,20 +239,20 @@ struct ZKArrayTable : __ZKArray {
         });
     }
 
-    /// Adds a key that is not there; `probed` is what probe() answered for it. Null when out of memory, with the
-    /// contents and the order of the keys as they were. The entries may move, as they may at any change of the array.
+    // Adds a key that is not there; `probed` is what probe() answered for it. Null when out of memory, with the
+    // contents and the order of the keys as they were. The entries may move, as they may at any change of the array.
     ZKArrayEntry* insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value);
 
-    /// Whether the key of a new name can wait for its slot. Placed later, it lands where adding it now would: in the
-    /// first empty slot from that of its hash, in a table that has grown as it would have for the keys before it. That
-    /// holds where no other spelling matches the name, so that it is certainly not here, and where the table need not
-    /// be rebuilt for its deleted slots nor its entries compacted on the way.
+    // Whether the key of a new name can wait for its slot. Placed later, it lands where adding it now would: in the
+    // first empty slot from that of its hash, in a table that has grown as it would have for the keys before it. That
+    // holds where no other spelling matches the name, so that it is certainly not here, and where the table need not
+    // be rebuilt for its deleted slots nor its entries compacted on the way.
     bool canAddUnplaced(const ZKArraySearch& search) const;
 
-    /// Adds a key of a new name that canAddUnplaced() allowed, its slot placed later together with those of the next
-    /// keys, so that their waits for memory overlap, and the growths that they call for with them. A key that calls
-    /// for a growth takes the room for it at once, so that placing the keys later needs no memory. Null when out of
-    /// memory, with the contents as they were.
+    // Adds a key of a new name that canAddUnplaced() allowed, its slot placed later together with those of the next
+    // keys, so that their waits for memory overlap, and the growths that they call for with them. A key that calls
+    // for a growth takes the room for it at once, so that placing the keys later needs no memory. Null when out of
+    // memory, with the contents as they were.
     ZKArrayEntry* addUnplaced(const ZKArraySearch& search, ZKValueRef value);
     void placeUnplaced()
     {
@@ -262,7 +262,7 @@ struct ZKArrayTable : __ZKArray {
 
     void remove(ZKArraySlot& slot);
 
-    /// Notes that the entry's value may be mutable, and has to be frozen when the array is next copied.
+    // Notes that the entry's value may be mutable, and has to be frozen when the array is next copied.
     void markThawed(const ZKArrayEntry& entry)
     {
         if (!(flags & kThawed) || thawedEntries)
@@ -285,13 +285,13 @@ private:
         }
     }
 
-    /// A name that is alone in its caseless group matches only itself, so the stored keys need not be read.
+    // A name that is alone in its caseless group matches only itself, so the stored keys need not be read.
     static bool hasOtherSpellings(ZKNameRef key)
     {
         return key && !(key->flags & kZKNameFlagIndex) && key->key->variantCount != 0;
     }
 
-    /// Keys that match have the same hash, so an entry is read only where the hashes agree.
+    // Keys that match have the same hash, so an entry is read only where the hashes agree.
     template <typename Matches>
     ZKArraySlot* probe(ZKHash hash, Matches matches) const
     {
@@ -306,58 +306,58 @@ private:
         return nullptr;
     }
 
-    /// The slots of the keys placed so far.
+    // The slots of the keys placed so far.
     std::span<ZKArraySlot> placedSlots() const { return {slots, size().capacity}; }
-    /// What a table that holds `count` keys and `deletedCount` deleted slots at the size has to become before it takes
-    /// one more: grown when it is full, built again at its size when deleted slots clog it. None when it takes the key
-    /// as it is. Keys added at once and keys placed later go by it alike, so that each lands where the other would.
+    // What a table that holds `count` keys and `deletedCount` deleted slots at the size has to become before it takes
+    // one more: grown when it is full, built again at its size when deleted slots clog it. None when it takes the key
+    // as it is. Keys added at once and keys placed later go by it alike, so that each lands where the other would.
     static std::optional<uint32_t> sizeBeforeAdding(uint32_t count, uint32_t deletedCount, uint32_t sizeIndex);
     ZKArraySlot* probeSpellings(ZKNameRef key, bool caseSensitive) const;
     ZKArraySlot* firstFreeSlot(ZKHash hash) const;
     uint32_t removedEntryCount() const { return entryCount - count; }
-    /// The slot that holds the entry.
+    // The slot that holds the entry.
     ZKArraySlot& slotOfEntry(uint32_t entry) const;
-    /// Takes the entry out of the slot, which is then deleted.
+    // Takes the entry out of the slot, which is then deleted.
     ZKArrayEntry takeEntry(ZKArraySlot& slot);
-    /// Room for one more entry in a table that is to have the size, made by compacting the entries or by growing their
-    /// array. False when out of memory.
+    // Room for one more entry in a table that is to have the size, made by compacting the entries or by growing their
+    // array. False when out of memory.
     bool makeRoomForEntry(uint32_t sizeIndex);
-    /// Grows the entries to at least `needed`, and to no more than the table of the size holds unless that is too few.
+    // Grows the entries to at least `needed`, and to no more than the table of the size holds unless that is too few.
     bool growEntries(uint32_t needed, uint32_t sizeIndex);
-    /// Gives back the room of entries that a table shrunk to its size no longer needs.
+    // Gives back the room of entries that a table shrunk to its size no longer needs.
     void shrinkEntries();
-    /// Closes the gaps of removed entries, keeping the order of the others, and renumbers the slots. False, with
-    /// nothing changed, when there is no room for the renumbering.
+    // Closes the gaps of removed entries, keeping the order of the others, and renumbers the slots. False, with
+    // nothing changed, when there is no room for the renumbering.
     bool compactEntries();
-    /// The slots of a new table of the size, with room for its entries if they lie in the same block. False when out
-    /// of memory.
+    // The slots of a new table of the size, with room for its entries if they lie in the same block. False when out
+    // of memory.
     static bool allocateSlots(uint32_t sizeIndex, ZKArraySlot*& block);
-    /// Gives the entries of a table that leaves the size where they lie in its block an array of their own.
+    // Gives the entries of a table that leaves the size where they lie in its block an array of their own.
     bool separateEntries(uint32_t newSizeIndex);
-    /// Rebuilds the table at a size that keeps the entries in the block, which the entries are moved into, in slot
-    /// order.
+    // Rebuilds the table at a size that keeps the entries in the block, which the entries are moved into, in slot
+    // order.
     void rebuildWithEntriesInBlock(uint32_t newSizeIndex, ZKArraySlot* newSlots);
     void deleteEntries();
     struct Moving;
     void prepareMove(std::span<const ZKArraySlot> batch, Moving& moving) const;
     void place(const Moving& moving);
-    /// Adds the slots of a batch, in order, each at the first empty slot from that of its hash. Where they go is asked
-    /// for first, so that the waits for slots out in memory overlap.
+    // Adds the slots of a batch, in order, each at the first empty slot from that of its hash. Where they go is asked
+    // for first, so that the waits for slots out in memory overlap.
     void placeBatch(std::span<const ZKArraySlot> batch);
-    /// Places the keys that wait for their slots, in the order of their entries, growing the table on the way where
-    /// their stores would have grown it.
+    // Places the keys that wait for their slots, in the order of their entries, growing the table on the way where
+    // their stores would have grown it.
     void placeUnplacedKeys();
-    /// Moves the old slots into the table, in their order.
+    // Moves the old slots into the table, in their order.
     void reinsert(std::span<const ZKArraySlot> oldSlots);
-    /// Makes the empty slots of a table of the new size the table's, and moves the old slots into them. Answers the
-    /// old slots.
+    // Makes the empty slots of a table of the new size the table's, and moves the old slots into them. Answers the
+    // old slots.
     ZKArraySlot* moveSlotsInto(uint32_t newSizeIndex, ZKArraySlot* newSlots);
     bool resize(uint32_t newSizeIndex);
-    /// The block that holds the slots, and while growths are pending, the room for the tables on the way.
+    // The block that holds the slots, and while growths are pending, the room for the tables on the way.
     ZKArraySlot* slotBlock() const;
-    /// Makes room in the block of the slots for one more growth. False when out of memory, with nothing changed.
+    // Makes room in the block of the slots for one more growth. False when out of memory, with nothing changed.
     bool reserveGrowth();
-    /// Grows the table by one size, in the room that reserveGrowth() made.
+    // Grows the table by one size, in the room that reserveGrowth() made.
     void growWithinBlock();
     void setSizeIndex(uint32_t index) { flags = (flags & ~kSizeIndexMask) | index; }
     void setPendingGrowths(uint32_t growths)

@@ -17,7 +17,7 @@ Body& ZKBoxedBody(ZKValueRef value)
     return static_cast<ZKBoxedRecord<Body>*>(value)->body;
 }
 
-/// A new value that holds the body; null when out of memory.
+// A new value that holds the body; null when out of memory.
 template <typename Handle, typename Body>
 ZKRef<Handle> ZKBoxedCreate(Body body, uint32_t kindFlags = 0)
 {
@@ -29,7 +29,7 @@ ZKRef<Handle> ZKBoxedCreate(Body body, uint32_t kindFlags = 0)
     return ZKAdopt(ZKValueCast<Handle>(record));
 }
 
-/// Hands a value that may have failed to be made to the out-parameter of a creator.
+// Hands a value that may have failed to be made to the out-parameter of a creator.
 template <typename Handle, typename Result>
 bool ZKDeliver(ZKRef<Handle> value, Result& result)
 {

@@ -6,27 +6,27 @@
 
 #include "foundation/internal/allocator.h"
 
-/// Whether the caller, who holds a reference, may change the value without anybody noticing.
+// Whether the caller, who holds a reference, may change the value without anybody noticing.
 inline bool ZKValueHasSoleHolder(ZKValueRef value)
 {
     return value->references == 1 && !(value->flags & kZKValueFlagUnique);
 }
 
-/// A `Record` has the constants kMutable, kShared and kOptions (the flags that copies inherit), the field `owner`,
-/// which may overlay its contents, and these operations:
-///   bool freezeContents();                  makes every value that it holds immutable
-///   void moveContentsFrom(Record&);         leaves the source empty
-///   bool copyContentsFrom(const Record&);   changes nothing when it fails
+// A `Record` has the constants kMutable, kShared and kOptions (the flags that copies inherit), the field `owner`,
+// which may overlay its contents, and these operations:
+//   bool freezeContents();                  makes every value that it holds immutable
+//   void moveContentsFrom(Record&);         leaves the source empty
+//   bool copyContentsFrom(const Record&);   changes nothing when it fails
 template <typename Record>
 class ZKCopyOnWrite {
 public:
     static bool isMutable(const Record* value) { return (value->flags & Record::kMutable) != 0; }
     static bool isShared(const Record* value) { return (value->flags & Record::kShared) != 0; }
 
-    /// The record that holds the value's contents.
+    // The record that holds the value's contents.
     static Record* contentsOf(Record* value) { return isShared(value) ? value->owner : value; }
 
-    /// Gives a mutable value contents of its own, as it must have before any change.
+    // Gives a mutable value contents of its own, as it must have before any change.
     static bool unshare(Record* value) { return !isShared(value) || takeContentsBack(value); }
 
     template <typename Handle>
@@ -118,7 +118,7 @@ private:
     }
 };
 
-/// A capacity of at least `needed` that makes a run of small additions take linear time.
+// A capacity of at least `needed` that makes a run of small additions take linear time.
 constexpr uint32_t ZKGrownCapacity(uint32_t capacity, uint32_t needed)
 {
     const uint32_t doubled = capacity > kZKIndexMax / 2 ? kZKIndexMax : capacity * 2;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-/// The value of a digit in either case.
+// The value of a digit in either case.
 constexpr std::optional<uint32_t> ZKHexDigitValue(char character)
 {
     constexpr uint32_t kValueOfA = 0xA;

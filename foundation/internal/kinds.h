@@ -4,11 +4,11 @@
 
 #include "foundation/base.h"
 
-/// An immutable copy; with `release` it consumes the caller's reference.
+// An immutable copy; with `release` it consumes the caller's reference.
 ZK_EXPORT bool ZKValueCopyInternal(ZKValueRef value, bool release, ZKValueRef& result);
-/// Finds or enters a value that is not unique yet in the unique table.
+// Finds or enters a value that is not unique yet in the unique table.
 ZK_EXPORT bool ZKValueInterInternal(ZKValueRef value, bool release, ZKValueRef& result);
-/// Takes a value that carries the unique flag out of the unique table.
+// Takes a value that carries the unique flag out of the unique table.
 void ZKUniqueTableRemove(ZKValueRef value);
 
 bool __ZKValueInitialize();
@@ -22,11 +22,11 @@ bool __ZKStringCopyDescription(ZKStringRef string, ZKStringRef& result);
 bool __ZKNameInitialize();
 void __ZKNameFinalize();
 void __ZKNameDestroy(ZKNameRef name);
-/// Asks for what releasing the name will touch.
+// Asks for what releasing the name will touch.
 void __ZKNamePrefetchRelease(ZKNameRef name);
-/// The slots of the table of text names that names which died have left behind, for tests of the table's upkeep.
+// The slots of the table of text names that names which died have left behind, for tests of the table's upkeep.
 uint32_t __ZKNameCountDeletedSlots();
-/// Whether the slots in use in the tables of names are exactly those of their names, for tests of the tables' upkeep.
+// Whether the slots in use in the tables of names are exactly those of their names, for tests of the tables' upkeep.
 bool __ZKNameSlotsMatchEntries();
 
 bool __ZKErrorInitialize();
@@ -62,7 +62,7 @@ bool __ZKArrayCopyDescription(ZKArrayRef array, ZKStringRef& result);
 bool __ZKListInitialize();
 void __ZKListFinalize();
 void __ZKListDestroy(ZKListRef list);
-/// The elements joined so far, borrowed.
+// The elements joined so far, borrowed.
 ZKStringRef __ZKListGetText(ZKListRef list);
 
 bool __ZKSetInitialize();
@@ -87,7 +87,7 @@ bool __ZKProperListCopyDescription(ZKProperListRef list, ZKStringRef& result);
 void __ZKHandlerDestroy(ZKHandlerRef handler);
 bool __ZKHandlerCopyDescription(ZKHandlerRef handler, ZKStringRef& result);
 
-/// The type info of a record or error value.
+// The type info of a record or error value.
 ZKTypeInfoRef __ZKRecordGetTypeInfo(ZKRecordRef record);
 ZKTypeInfoRef __ZKErrorGetTypeInfo(ZKErrorRef error);
 

@@ -25,7 +25,7 @@ struct alignas(kZKNameGroupBytes) ZKNameGroup {
     static constexpr uint8_t kDeleted = 1;
     static constexpr uint8_t kInUse = 0x80;
 
-    /// A bit for each slot whose byte is `tag`, the first slot's lowest.
+    // A bit for each slot whose byte is `tag`, the first slot's lowest.
     uint32_t matching(uint8_t tag) const
     {
 #if defined(__SSE2__)
@@ -40,7 +40,7 @@ struct alignas(kZKNameGroupBytes) ZKNameGroup {
 #endif
     }
 
-    /// A bit for each slot that is not in use, being empty or deleted.
+    // A bit for each slot that is not in use, being empty or deleted.
     uint32_t available() const
     {
 #if defined(__SSE2__)
@@ -59,22 +59,22 @@ struct alignas(kZKNameGroupBytes) ZKNameGroup {
         return matching(kEmpty) != 0;
     }
 
-    /// The bytes past the slots' are never written, and so stay empty.
+    // The bytes past the slots' are never written, and so stay empty.
     uint8_t tags[16];
     uint32_t entries[kSlots];
 };
 static_assert(sizeof(ZKNameGroup) == kZKNameGroupBytes);
 
-/// Where a slot is, in one number: the group above, the slot within it in the low bits.
+// Where a slot is, in one number: the group above, the slot within it in the low bits.
 inline constexpr unsigned kZKNameSlotBits = 4;
 static_assert(ZKNameGroup::kSlots <= 1u << kZKNameSlotBits);
 
-/// The most groups whose slots can all be numbered in 32 bits.
+// The most groups whose slots can all be numbered in 32 bits.
 inline constexpr uint32_t kZKNameMostGroups = 1u << (std::numeric_limits<uint32_t>::digits - kZKNameSlotBits);
 inline constexpr uint32_t kZKNameFewestGroups = 256;
 
-/// How many groups a table of `count` names is given: a power of two, with about twice as many slots as names. Zero
-/// when that is more than can be numbered.
+// How many groups a table of `count` names is given: a power of two, with about twice as many slots as names. Zero
+// when that is more than can be numbered.
 constexpr uint32_t ZKNameGroupsFor(uint64_t count)
 {
     constexpr uint64_t kGrowth = 2;
@@ -84,14 +84,14 @@ constexpr uint32_t ZKNameGroupsFor(uint64_t count)
     return std::max(kZKNameFewestGroups, static_cast<uint32_t>(std::bit_ceil(groups)));
 }
 
-/// The slots in use or deleted that a table of `groups` groups holds at most: three quarters of them.
+// The slots in use or deleted that a table of `groups` groups holds at most: three quarters of them.
 constexpr uint64_t ZKNameSlotLimit(uint32_t groups)
 {
     return uint64_t{groups} * ZKNameGroup::kSlots / 4 * 3;
 }
 
-/// The room for entries to make when `needed` are needed and `capacity` are there: at least double, at most what a
-/// 32-bit count numbers. Nothing when `needed` is more than that.
+// The room for entries to make when `needed` are needed and `capacity` are there: at least double, at most what a
+// 32-bit count numbers. Nothing when `needed` is more than that.
 constexpr std::optional<uint32_t> ZKNameEntriesFor(uint32_t capacity, uint64_t needed)
 {
     constexpr uint64_t kMostEntries = std::numeric_limits<uint32_t>::max();

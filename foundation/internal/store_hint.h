@@ -12,7 +12,7 @@
 
 class ZKStoreHint {
 public:
-    /// `slots` holds `size.capacity` slots of `slotBytes` each.
+    // `slots` holds `size.capacity` slots of `slotBytes` each.
     static void remember(const void* slots, size_t slotBytes, const ZKTableSize& size)
     {
         s_slots = static_cast<const char*>(slots);
@@ -27,8 +27,8 @@ public:
             s_slots = nullptr;
     }
 
-    /// Asks for the slot where a search for the hash would start in the guessed table. A guess that the name made
-    /// before did not bear out is given up: the names go elsewhere now.
+    // Asks for the slot where a search for the hash would start in the guessed table. A guess that the name made
+    // before did not bear out is given up: the names go elsewhere now.
     static void prefetch(ZKHash hash)
     {
         if (!s_slots)
@@ -48,6 +48,6 @@ private:
     static inline constinit const char* s_slots = nullptr;
     static inline constinit size_t s_slotBytes = 0;
     static inline constinit const ZKTableSize* s_size = nullptr;
-    /// A name was guessed into the table since the last store into it.
+    // A name was guessed into the table since the last store into it.
     static inline constinit bool s_unconfirmed = false;
 };

@@ -8,7 +8,7 @@ struct ZKTableSize {
         : capacity(slots), limit(entries), reciprocal(slots ? UINT64_MAX / slots + 1 : 0)
     {}
 
-    /// The hash modulo the capacity, by Lemire's two multiplications in place of a division.
+    // The hash modulo the capacity, by Lemire's two multiplications in place of a division.
     uint32_t slotOf(ZKHash hash) const
     {
         return static_cast<uint32_t>((static_cast<__uint128_t>(reciprocal * hash) * capacity) >> 64);
@@ -17,7 +17,7 @@ struct ZKTableSize {
     uint32_t slotAfter(uint32_t slot) const { return slot + 1 == capacity ? 0 : slot + 1; }
 
     uint32_t capacity;
-    /// The most entries that a table of this size holds.
+    // The most entries that a table of this size holds.
     uint32_t limit;
     uint64_t reciprocal;
 };
@@ -64,7 +64,7 @@ inline constexpr ZKTableSize kZKTableSizes[] = {{0, 0},
                                                 {472907251, 292272755},
                                                 {4294967295, 4294967295}};
 
-/// The index of the smallest size that holds `count` entries.
+// The index of the smallest size that holds `count` entries.
 constexpr uint32_t ZKTableSizeIndexFor(uint32_t count)
 {
     uint32_t index = 0;

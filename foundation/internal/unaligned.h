@@ -4,7 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
-/// The value whose bytes start at `bytes`, at any address.
+// The value whose bytes start at `bytes`, at any address.
 template <typename T>
 T ZKLoadUnaligned(const void* bytes)
 {

@@ -21,7 +21,7 @@ namespace {
 
 constexpr mode_t kFilePermissions = 0666;
 constexpr mode_t kDirectoryPermissions = 0777;
-/// Keeps a temporary file from everybody but its owner.
+// Keeps a temporary file from everybody but its owner.
 constexpr mode_t kPrivateUmask = 0177;
 
 constexpr const char* kOpenFailure = "Failed to open file '%{path}': %{description}";
@@ -54,7 +54,7 @@ bool convertPath(ZKStringRef path, std::string& result)
     return true;
 }
 
-/// Runs a system call that takes a path and answers 0 for success.
+// Runs a system call that takes a path and answers 0 for success.
 template <typename Call>
 bool callWithPath(ZKStringRef path, const char* failure, Call call)
 {
@@ -62,7 +62,7 @@ bool callWithPath(ZKStringRef path, const char* failure, Call call)
     return convertPath(path, systemPath) && (call(systemPath.c_str()) == 0 || ZKSThrowFileError(failure, path, errno));
 }
 
-/// A file of unknown size, such as a pipe, is read to its end; any other up to the size that it had when it was opened.
+// A file of unknown size, such as a pipe, is read to its end; any other up to the size that it had when it was opened.
 bool readContents(int descriptor, size_t knownSize, ZKStringRef path, ZKDataRef& result)
 {
     constexpr size_t kFirstCapacity = 4096;
@@ -101,7 +101,7 @@ bool writeContents(int descriptor, std::span<const uint8_t> bytes, ZKStringRef p
     return true;
 }
 
-/// Waits for the disk only when there is something to lose: a crash after the rename could leave an empty file.
+// Waits for the disk only when there is something to lose: a crash after the rename could leave an empty file.
 bool syncBeforeReplacing(int descriptor, const std::string& target, ZKStringRef path)
 {
     struct stat status;

@@ -12,7 +12,8 @@ enum class ZKSFileOpenMode : uint32_t {
     Read = 1u << 0,
     Write = 1u << 1,
     Append = 1u << 2,
-    Exclusive = 1u << 3, ///< With Write: fail when the file exists.
+    // With Write: fail when the file exists.
+    Exclusive = 1u << 3,
 };
 
 constexpr ZKSFileOpenMode operator|(ZKSFileOpenMode left, ZKSFileOpenMode right)
@@ -28,14 +29,14 @@ enum class ZKSFileType : uint32_t {
 };
 
 ZK_EXPORT bool ZKSFileGetContents(ZKStringRef path, ZKDataRef& result);
-/// Replaces the file atomically: it is never left half-written.
+// Replaces the file atomically: it is never left half-written.
 ZK_EXPORT bool ZKSFileSetContents(ZKStringRef path, ZKDataRef contents);
-/// The stream always writes at the end of the file.
+// The stream always writes at the end of the file.
 ZK_EXPORT bool ZKSFileCreateStream(ZKStringRef path, ZKSFileOpenMode mode, ZKStreamRef& result);
 ZK_EXPORT bool ZKSFileDelete(ZKStringRef path);
 ZK_EXPORT bool ZKSFileCreateDirectory(ZKStringRef path);
-/// The directory must be empty.
+// The directory must be empty.
 ZK_EXPORT bool ZKSFileDeleteDirectory(ZKStringRef path);
-/// The names, without "." and "..", in the system's order.
+// The names, without "." and "..", in the system's order.
 ZK_EXPORT bool ZKSFileGetDirectoryEntries(ZKStringRef path, ZKProperListRef& result);
 ZK_EXPORT bool ZKSFileGetType(ZKStringRef path, bool followLinks, ZKSFileType& result);

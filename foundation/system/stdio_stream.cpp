@@ -15,7 +15,7 @@ FILE*& fileOf(ZKStreamRef stream)
     return *static_cast<FILE**>(ZKStreamGetExtraBytesPtr(stream));
 }
 
-/// Clears the FILE's error indicator, and answers whether it was set only because a signal came.
+// Clears the FILE's error indicator, and answers whether it was set only because a signal came.
 bool wasInterrupted(FILE* file)
 {
     const bool interrupted = std::ferror(file) && errno == EINTR;

@@ -5,6 +5,6 @@
 
 #include <cstdio>
 
-/// On success the stream owns the FILE, and closes it when its last reference goes.
+// On success the stream owns the FILE, and closes it when its last reference goes.
 bool ZKSStdioStreamCreate(FILE* file, ZKStreamRef& result);
 FILE* ZKSStdioStreamGetFile(ZKStreamRef stream);

@@ -25,7 +25,7 @@ struct SystemState {
     ZKRef<ZKStreamRef> standardError;
 };
 
-/// Only ZKSFinalize empties it: a process that exits without that must not have its standard streams closed early.
+// Only ZKSFinalize empties it: a process that exits without that must not have its standard streams closed early.
 [[clang::no_destroy]] SystemState state;
 
 bool getStandardStream(FILE* file, ZKRef<ZKStreamRef>& cached, ZKStreamRef& result)

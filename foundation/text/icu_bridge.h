@@ -10,7 +10,7 @@ ZK_EXPORT const icu::Locale* ZKLocaleGetICULocale(ZKLocaleRef locale);
 ZK_EXPORT bool ZKStringCreateWithICUString(const icu::UnicodeString& text, ZKStringRef& result);
 ZK_EXPORT bool ZKStringSetICUString(ZKStringRef string, icu::UnicodeString& text);
 
-/// An ICU string that borrows the units.
+// An ICU string that borrows the units.
 inline icu::UnicodeString ZKBorrowAsICUString(const ZKUniChar* units, uint32_t count)
 {
     return icu::UnicodeString(false, units, static_cast<int32_t>(count));

@@ -7,10 +7,10 @@
 #include "foundation/ref.h"
 #include "foundation/string.h"
 
-/// The positions that this folder remembers, apart from those of ZKStringRememberPosition's callers.
+// The positions that this folder remembers, apart from those of ZKStringRememberPosition's callers.
 enum class ZKPositionKind : uint32_t { Delimited, Codepoint, LastCodepoints, Grapheme, LastGraphemes };
 
-/// Closer to the start than this, a position is found again faster than it is recalled.
+// Closer to the start than this, a position is found again faster than it is recalled.
 inline constexpr uint32_t kZKMinRememberedDistance = 64;
 
 constexpr uint64_t ZKPositionKey(ZKPositionKind kind, ZKStringOptions options = {}, uint32_t rangeStart = 0)
@@ -22,26 +22,26 @@ constexpr uint64_t ZKPositionKey(ZKPositionKind kind, ZKStringOptions options = 
 }
 
 struct ZKStringCache {
-    /// The cache of the record that holds the string's characters, made if need be.
+    // The cache of the record that holds the string's characters, made if need be.
     static ZKStringCache& of(ZKStringRef string);
 
     bool recall(uint64_t key, ZKTextView delimiter, ZKStringPosition& position);
-    /// The position lasts until one of the first `dependsOn` units changes, or others push it out.
+    // The position lasts until one of the first `dependsOn` units changes, or others push it out.
     void remember(uint64_t key, ZKTextView delimiter, ZKStringPosition position, uint32_t dependsOn);
     void forgetFrom(uint32_t index);
 
-    /// The lossy native form of UTF-16 text, behind ZKStringGetCString.
+    // The lossy native form of UTF-16 text, behind ZKStringGetCString.
     ZKRef<ZKStringRef> nativeCopy;
 
-    /// The buffer that an immutable string had before its storage was converted. Its other owners cannot know of the
-    /// conversion, and may still be reading it.
+    // The buffer that an immutable string had before its storage was converted. Its other owners cannot know of the
+    // conversion, and may still be reading it.
     void* formerChars = nullptr;
     uint32_t formerCapacity = 0;
 
 private:
     struct Slot {
         uint64_t key = 0;
-        /// 0 for a free slot.
+        // 0 for a free slot.
         uint64_t lastUse = 0;
         ZKStringPosition position = {};
         uint32_t dependsOn = 0;

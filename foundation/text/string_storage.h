@@ -10,7 +10,7 @@
 
 inline constexpr uint32_t kZKStringMaxLength = 0x7FFFFFFE;
 
-/// The properties that hold for all native text.
+// The properties that hold for all native text.
 inline constexpr uint32_t kZKStringFacts = kZKStringFlagBasic | kZKStringFlagTrivial | kZKStringFlagCanBeNative;
 
 inline bool ZKStringHasFlag(ZKStringRef string, uint32_t flag)
@@ -23,17 +23,17 @@ constexpr size_t ZKStringByteCount(size_t units, bool isNative)
     return units * (isNative ? sizeof(ZKNativeChar) : sizeof(ZKUniChar));
 }
 
-/// Whether every unit has a native form.
+// Whether every unit has a native form.
 bool ZKTextCanBeNative(ZKTextView text);
-/// Those of the `candidates` among kZKStringFacts that hold for the text.
+// Those of the `candidates` among kZKStringFacts that hold for the text.
 uint32_t ZKTextFindFacts(ZKTextView text, uint32_t candidates);
-/// Copies text into a buffer of either storage, with "?" for a unit that does not fit. It writes no terminator.
+// Copies text into a buffer of either storage, with "?" for a unit that does not fit. It writes no terminator.
 void ZKTextConvert(ZKTextView text, void* buffer, bool bufferIsNative);
 
-/// A new immutable string whose characters the caller fills in; null when out of memory.
+// A new immutable string whose characters the caller fills in; null when out of memory.
 ZKStringRef ZKStringAllocate(size_t length, bool isNative);
 
-/// Writes text over the units of a direct string from an index on.
+// Writes text over the units of a direct string from an index on.
 inline void ZKStringWrite(ZKStringRef string, uint32_t at, ZKTextView text)
 {
     bool isNative = !ZKStringHasFlag(string, kZKStringFlagUnicode);
@@ -44,7 +44,7 @@ inline void ZKStringWrite(ZKStringRef string, uint32_t at, ZKTextView text)
         std::memcpy(destination, text.data(), ZKStringByteCount(text.length(), isNative));
 }
 
-/// Sets the length of a direct string, within its capacity, and terminates the text.
+// Sets the length of a direct string, within its capacity, and terminates the text.
 inline void ZKStringSetLength(ZKStringRef string, uint32_t length)
 {
     string->length = length;
@@ -54,14 +54,14 @@ inline void ZKStringSetLength(ZKStringRef string, uint32_t length)
         static_cast<ZKNativeChar*>(string->chars)[length] = 0;
 }
 
-/// Gives a mutable string a buffer of its own that has room for `capacity` units. The text stays.
+// Gives a mutable string a buffer of its own that has room for `capacity` units. The text stays.
 bool ZKStringReserve(ZKStringRef string, size_t capacity);
-/// Converts the storage of the string, or of its target, to UTF-16. The text stays.
+// Converts the storage of the string, or of its target, to UTF-16. The text stays.
 bool ZKStringMakeUnicode(ZKStringRef string);
-/// Makes a mutable string share the text of an immutable one in place of its own.
+// Makes a mutable string share the text of an immutable one in place of its own.
 void ZKStringAssign(ZKStringRef string, ZKRef<ZKStringRef> text);
-/// Makes the facts of a UTF-16 string, or of its target, exact.
+// Makes the facts of a UTF-16 string, or of its target, exact.
 void ZKStringAnalyse(ZKStringRef string);
-/// Drops what a direct string derived from its text, now that the text has changed from an index on. The facts are the
-/// caller's to update.
+// Drops what a direct string derived from its text, now that the text has changed from an index on. The facts are the
+// caller's to update.
 void ZKStringForgetFrom(ZKStringRef string, uint32_t index);

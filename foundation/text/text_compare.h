@@ -5,15 +5,15 @@
 #include "foundation/text/text_types.h"
 #include "foundation/text/text_view.h"
 
-/// What two texts have in common at one end.
+// What two texts have in common at one end.
 struct ZKSharedChars {
-    /// In units of the first text.
+    // In units of the first text.
     uint32_t length;
-    /// Whether that is the whole of the second text.
+    // Whether that is the whole of the second text.
     bool isWhole;
 };
 
-/// True when it is certain that the text neither equals nor occurs in any native text.
+// True when it is certain that the text neither equals nor occurs in any native text.
 bool ZKStringsCantBeEqualToNativeChars(ZKTextView text, ZKStringOptions options);
 bool ZKStringsAreEqualChars(ZKTextView left, ZKTextView right, ZKStringOptions options);
 int32_t ZKStringsCompareChars(ZKTextView left, ZKTextView right, ZKStringOptions options);
@@ -22,7 +22,7 @@ ZKSharedChars ZKStringsSharedPrefixChars(ZKTextView text, ZKTextView other, ZKSt
 ZKSharedChars ZKStringsSharedSuffixChars(ZKTextView text, ZKTextView other, ZKStringOptions options);
 bool ZKStringsWildcardMatchChars(ZKTextView text, ZKTextView pattern, ZKStringOptions options);
 
-/// The number of leading characters, of `count`, that two native runs share.
+// The number of leading characters, of `count`, that two native runs share.
 inline uint32_t ZKNativeCharsSharedPrefix(const ZKNativeChar* left, const ZKNativeChar* right, uint32_t count,
                                           bool foldsCase)
 {

@@ -6,13 +6,13 @@
 #include "foundation/text/text_types.h"
 #include "foundation/text/unit_traits.h"
 
-/// A filter lives on the stack and can be copied to remember a place. It works one segment at a time, a segment being
-/// the shortest piece of text that can be normalised by itself; nearly always that is a single unit.
+// A filter lives on the stack and can be copied to remember a place. It works one segment at a time, a segment being
+// the shortest piece of text that can be normalised by itself; nearly always that is a single unit.
 class ZKTextFilter {
 public:
     enum class Direction { Forward, Backward };
 
-    /// The most units that are normalised together, which bounds the cost of a long run of combining marks.
+    // The most units that are normalised together, which bounds the cost of a long run of combining marks.
     static constexpr uint32_t kMaxSegmentLength = 256;
 
     ZKTextFilter(ZKTextView text, ZKStringOptions options, Direction direction = Direction::Forward)
@@ -24,7 +24,7 @@ public:
     }
 
     bool hasData() const { return m_consumed < m_text.length(); }
-    /// The current code point; only while there is data.
+    // The current code point; only while there is data.
     ZKCodepoint getNextCodepoint() const { return m_current; }
 
     void advanceCursor()
@@ -38,10 +38,10 @@ public:
         }
     }
 
-    /// How many units of the text lie behind the cursor.
+    // How many units of the text lie behind the cursor.
     uint32_t consumedLength() const { return m_consumed + m_consumedInSegment; }
 
-    /// Whether the filter passes the unit through as one code point, provided that the same is true of the next unit.
+    // Whether the filter passes the unit through as one code point, provided that the same is true of the next unit.
     static bool isPlain(ZKUnitTraits traits, bool folds) { return folds ? traits.foldedIsStable : traits.isStable; }
 
 private:
@@ -74,11 +74,11 @@ private:
     bool m_normalizes;
     bool m_isBackward;
     ZKCodepoint m_current = 0;
-    /// In units of the text: what precedes the current segment, the segment, and its part behind the cursor.
+    // In units of the text: what precedes the current segment, the segment, and its part behind the cursor.
     uint32_t m_consumed = 0;
     uint32_t m_segmentLength = 0;
     uint32_t m_consumedInSegment = 0;
-    /// The filtered units of the segment that are still to come, in the order of the text, and all of them.
+    // The filtered units of the segment that are still to come, in the order of the text, and all of them.
     std::u16string m_pending;
     uint32_t m_filteredLength = 0;
 };

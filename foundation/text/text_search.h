@@ -7,7 +7,7 @@
 #include "foundation/text/text_types.h"
 #include "foundation/text/text_view.h"
 
-/// One code point as text, native if it can be.
+// One code point as text, native if it can be.
 class ZKCodepointText {
 public:
     explicit ZKCodepointText(ZKCodepoint codepoint);
@@ -21,26 +21,26 @@ private:
     bool m_isNative;
 };
 
-/// Finds a needle in a text, any number of times, by the fastest method that their storage and the options allow. It
-/// borrows both. Matches never overlap, and an empty needle has none.
+// Finds a needle in a text, any number of times, by the fastest method that their storage and the options allow. It
+// borrows both. Matches never overlap, and an empty needle has none.
 class ZKTextSearcher {
 public:
     struct Matches {
         uint32_t count;
-        /// The last one counted; an empty range at the start when there is none.
+        // The last one counted; an empty range at the start when there is none.
         ZKRange last;
     };
 
     ZKTextSearcher(ZKTextView text, ZKTextView needle, ZKStringOptions options);
 
-    /// The first match that starts at or after an index.
+    // The first match that starts at or after an index.
     std::optional<ZKRange> find(uint32_t start) const;
-    /// Counts matches from an index on, and stops at the limit.
+    // Counts matches from an index on, and stops at the limit.
     Matches count(uint32_t start, uint32_t limit = kZKIndexMax) const;
-    /// The start of the last match.
+    // The start of the last match.
     std::optional<uint32_t> findLast() const;
 
-    /// Whether a match is any unit equal to the needle's only one, whatever stands beside it now or later.
+    // Whether a match is any unit equal to the needle's only one, whatever stands beside it now or later.
     bool isLiteralUnit() const;
 
 private:
@@ -52,12 +52,12 @@ private:
     ZKTextView m_text;
     ZKTextView m_needle;
     ZKStringOptions m_options;
-    /// The needle of the methods Byte and Unit, or the first code point of the filtered needle.
+    // The needle of the methods Byte and Unit, or the first code point of the filtered needle.
     ZKCodepoint m_first = 0;
     Method m_method;
 };
 
-/// The first match, which may start inside a sequence that normalisation would compose.
+// The first match, which may start inside a sequence that normalisation would compose.
 std::optional<ZKRange> ZKStringsFindCharRange(ZKTextView text, ZKTextView needle, ZKStringOptions options);
-/// The start of the first match in the filtered text, where a combining mark that composes is not to be found.
+// The start of the first match in the filtered text, where a combining mark that composes is not to be found.
 std::optional<uint32_t> ZKStringsFindChars(ZKTextView text, ZKTextView needle, ZKStringOptions options);

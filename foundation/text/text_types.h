@@ -3,14 +3,14 @@
 
 #include "foundation/base.h"
 
-/// How text is compared. Bit 0 normalises and bit 1 folds case.
+// How text is compared. Bit 0 normalises and bit 1 folds case.
 enum ZKStringOptions : uint32_t {
     kZKStringOptionCompareExact = 0,
-    /// Both sides in NFC.
+    // Both sides in NFC.
     kZKStringOptionCompareNonliteral = 1,
-    /// Both sides case-folded.
+    // Both sides case-folded.
     kZKStringOptionCompareCaseless = 2,
-    /// Both sides case-folded and then in NFC.
+    // Both sides case-folded and then in NFC.
     kZKStringOptionCompareFolded = 3,
 };
 
@@ -41,7 +41,7 @@ enum ZKStringEncoding : uint32_t {
     kZKStringEncodingUTF16BE = 6,
     kZKStringEncodingUTF32LE = 7,
     kZKStringEncodingUTF32BE = 8,
-    /// These two are in the byte order of the host.
+    // These two are in the byte order of the host.
     kZKStringEncodingUTF16 = 9,
     kZKStringEncodingUTF32 = 10,
     kZKStringEncodingNative = kZKStringEncodingMacRoman,

@@ -26,7 +26,7 @@ constexpr bool ZKUnicodeIsLowSurrogate(ZKCodepoint unit)
     return unit >= kZKFirstLowSurrogate && unit <= kZKLastLowSurrogate;
 }
 
-/// The number of UTF-16 units that a code point takes.
+// The number of UTF-16 units that a code point takes.
 constexpr uint32_t ZKUnicodeUnitCount(ZKCodepoint codepoint)
 {
     return codepoint < kZKFirstSupplementaryCodepoint ? 1 : 2;
@@ -38,8 +38,8 @@ ZK_EXPORT_INLINE ZKCodepoint ZKUnicodeCombineSurrogates(ZKUniChar high, ZKUniCha
            (low & kZKSurrogateMask);
 }
 
-/// Native bytes or UTF-16 units that belong to somebody else. A view of a string is good until that string is next
-/// changed, converted to the other storage or destroyed.
+// Native bytes or UTF-16 units that belong to somebody else. A view of a string is good until that string is next
+// changed, converted to the other storage or destroyed.
 class ZKTextView {
 public:
     constexpr ZKTextView() = default;
@@ -48,7 +48,7 @@ public:
     {}
     constexpr ZKTextView(const ZKNativeChar* chars, uint32_t length) : ZKTextView(chars, length, true) {}
     constexpr ZKTextView(const ZKUniChar* units, uint32_t length) : ZKTextView(units, length, false) {}
-    /// The bytes are taken as native characters.
+    // The bytes are taken as native characters.
     constexpr explicit ZKTextView(std::string_view chars)
         : ZKTextView(chars.data(), static_cast<uint32_t>(chars.size()), true)
     {}
@@ -58,12 +58,12 @@ public:
     bool isNative() const { return m_isNative; }
     const void* data() const { return m_data; }
 
-    /// Only for native storage.
+    // Only for native storage.
     const ZKNativeChar* nativeChars() const { return static_cast<const ZKNativeChar*>(m_data); }
-    /// Only for UTF-16 storage.
+    // Only for UTF-16 storage.
     const ZKUniChar* units() const { return static_cast<const ZKUniChar*>(m_data); }
 
-    /// The UTF-16 unit at an index below the length, whatever the storage.
+    // The UTF-16 unit at an index below the length, whatever the storage.
     ZKUniChar operator[](uint32_t index) const
     {
         return m_isNative ? ZKNativeCharToUnicode(nativeChars()[index]) : units()[index];
@@ -75,7 +75,7 @@ public:
                ZKUnicodeIsLowSurrogate(units()[index + 1]);
     }
 
-    /// The code point that starts at an index below the length. A lone surrogate stands for itself.
+    // The code point that starts at an index below the length. A lone surrogate stands for itself.
     ZKCodepoint codepointAt(uint32_t index) const
     {
         if (hasSurrogatePairAt(index))
@@ -83,13 +83,13 @@ public:
         return (*this)[index];
     }
 
-    /// The code point that ends just before an index above 0.
+    // The code point that ends just before an index above 0.
     ZKCodepoint codepointBefore(uint32_t index) const
     {
         return index >= 2 && hasSurrogatePairAt(index - 2) ? codepointAt(index - 2) : (*this)[index - 1];
     }
 
-    /// The part of the text in a range, which is clamped first.
+    // The part of the text in a range, which is clamped first.
     ZKTextView slice(ZKRange range) const
     {
         ZKRange part = range.clampedTo(m_length);
@@ -100,7 +100,7 @@ public:
     ZKTextView from(uint32_t offset) const { return slice({offset, m_length}); }
     ZKTextView first(uint32_t count) const { return {m_data, std::min(count, m_length), m_isNative}; }
 
-    /// Calls a generic function with a span of native bytes or of UTF-16 units, so that a loop tests the storage once.
+    // Calls a generic function with a span of native bytes or of UTF-16 units, so that a loop tests the storage once.
     template <typename Visitor>
     decltype(auto) visit(Visitor&& visitor) const
     {

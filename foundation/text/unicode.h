@@ -11,7 +11,7 @@ enum class ZKUnicodeProperty : uint32_t {
 #undef ZK_UNICODE_PROPERTY
 };
 
-/// The element type that ZKUnicodeGetPropertyOfRun writes.
+// The element type that ZKUnicodeGetPropertyOfRun writes.
 enum class ZKUnicodeValueForm : uint32_t {
     Boolean,
     UInt8,
@@ -20,7 +20,7 @@ enum class ZKUnicodeValueForm : uint32_t {
     Float,
     Double,
     Codepoint,
-    /// Pointers to results of ZKUnicodeMapString, good until the next call of either function.
+    // Pointers to results of ZKUnicodeMapString, good until the next call of either function.
     Text,
 };
 
@@ -28,26 +28,26 @@ enum class ZKLineBreakHint : uint32_t { None, NoBreakBefore, NoBreakAfter, NoBre
 
 enum class ZKWordBreakClass : uint32_t { None, Katakana, ALetter, MidLetter, MidNum, MidNumLet, Numeric, ExtendNumLet };
 
-/// What ZKUnicodeMapCodepoint answers for a property that is not a mapping.
+// What ZKUnicodeMapCodepoint answers for a property that is not a mapping.
 inline constexpr ZKCodepoint kZKNoCodepoint = UINT32_MAX;
 
 ZK_EXPORT bool ZKUnicodeInitialize();
 ZK_EXPORT void ZKUnicodeFinalize();
 
-/// Answers true when it wrote two units.
+// Answers true when it wrote two units.
 ZK_EXPORT bool ZKUnicodeCodepointToUTF16(ZKCodepoint codepoint, ZKUniChar units[2]);
 
 ZK_EXPORT bool ZKUnicodeGetBinaryProperty(ZKCodepoint codepoint, ZKUnicodeProperty property);
 ZK_EXPORT int32_t ZKUnicodeGetIntegerProperty(ZKCodepoint codepoint, ZKUnicodeProperty property);
-/// NaN for any property but NumericValue.
+// NaN for any property but NumericValue.
 ZK_EXPORT double ZKUnicodeGetNumericValue(ZKCodepoint codepoint, ZKUnicodeProperty property);
 ZK_EXPORT ZKCodepoint ZKUnicodeMapCodepoint(ZKCodepoint codepoint, ZKUnicodeProperty property);
-/// Terminated text that is good until the next call; null for a property that is not a mapping to text.
+// Terminated text that is good until the next call; null for a property that is not a mapping to text.
 ZK_EXPORT const ZKUniChar* ZKUnicodeMapString(ZKCodepoint codepoint, ZKUnicodeProperty property);
-/// The long name of a value of an enumerated property, or null.
+// The long name of a value of an enumerated property, or null.
 ZK_EXPORT const char* ZKUnicodeGetPropertyValueName(ZKUnicodeProperty property, int32_t value);
-/// One value for each code unit; both units of a surrogate pair get the pair's. False when a value does not fit the
-/// form.
+// One value for each code unit; both units of a surrogate pair get the pair's. False when a value does not fit the
+// form.
 ZK_EXPORT bool ZKUnicodeGetPropertyOfRun(const ZKUniChar* units, uint32_t count, ZKUnicodeProperty property,
                                          ZKUnicodeValueForm form, void* values);
 
@@ -73,17 +73,17 @@ ZK_EXPORT_INLINE bool ZKUnicodeIsWhitespace(ZKCodepoint codepoint)
     return ZKUnicodeGetBinaryProperty(codepoint, ZKUnicodeProperty::WhiteSpace);
 }
 
-/// These three read fixed tables, so that text wraps the same way whatever the version of ICU.
+// These three read fixed tables, so that text wraps the same way whatever the version of ICU.
 ZK_EXPORT bool ZKUnicodeIsCombiningMark(ZKCodepoint codepoint);
-/// Whether the character belongs to a script that is written without spaces between words.
+// Whether the character belongs to a script that is written without spaces between words.
 ZK_EXPORT bool ZKUnicodeIsComplexScript(ZKCodepoint codepoint);
 ZK_EXPORT ZKLineBreakHint ZKUnicodeGetLineBreakHint(ZKCodepoint codepoint);
 
-/// Whether a character boundary lies between two code points. The rules look at this pair alone, and CR LF is two
-/// characters.
+// Whether a character boundary lies between two code points. The rules look at this pair alone, and CR LF is two
+// characters.
 ZK_EXPORT bool ZKUnicodeIsGraphemeBreak(ZKCodepoint left, ZKCodepoint right);
 ZK_EXPORT ZKWordBreakClass ZKUnicodeGetWordBreakClass(ZKCodepoint codepoint);
-/// Whether a word boundary lies between `left` and `right`, given their two neighbours.
+// Whether a word boundary lies between `left` and `right`, given their two neighbours.
 ZK_EXPORT bool ZKUnicodeIsWordBreak(ZKCodepoint previous, ZKCodepoint left, ZKCodepoint right, ZKCodepoint next);
 
 ZK_EXPORT bool ZKUnicodeNormaliseNFC(const ZKUniChar* units, uint32_t count, ZKUniChar*& result, uint32_t& resultCount);
@@ -97,12 +97,12 @@ ZK_EXPORT bool ZKUnicodeIsNormalisedNFD(const ZKUniChar* units, uint32_t count);
 ZK_EXPORT bool ZKUnicodeIsNormalisedNFKC(const ZKUniChar* units, uint32_t count);
 ZK_EXPORT bool ZKUnicodeIsNormalisedNFKD(const ZKUniChar* units, uint32_t count);
 
-/// Full case mappings: the length may change.
+// Full case mappings: the length may change.
 ZK_EXPORT bool ZKUnicodeLowercase(ZKLocaleRef locale, const ZKUniChar* units, uint32_t count, ZKUniChar*& result,
                                   uint32_t& resultCount);
 ZK_EXPORT bool ZKUnicodeUppercase(ZKLocaleRef locale, const ZKUniChar* units, uint32_t count, ZKUniChar*& result,
                                   uint32_t& resultCount);
 ZK_EXPORT bool ZKUnicodeTitlecase(ZKLocaleRef locale, const ZKUniChar* units, uint32_t count, ZKUniChar*& result,
                                   uint32_t& resultCount);
-/// Simple case folding, the one that caseless comparison uses.
+// Simple case folding, the one that caseless comparison uses.
 ZK_EXPORT bool ZKUnicodeFold(const ZKUniChar* units, uint32_t count, ZKUniChar*& result, uint32_t& resultCount);

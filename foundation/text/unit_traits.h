@@ -4,15 +4,15 @@
 #include "foundation/text/text_view.h"
 
 struct ZKUnitTraits {
-    /// The simple case folding.
+    // The simple case folding.
     ZKUniChar folded;
-    /// A value of Grapheme_Cluster_Break.
+    // A value of Grapheme_Cluster_Break.
     uint8_t graphemeClass;
     bool isKnown : 1;
-    /// The unit is in NFC and never combines with what precedes it. False for surrogates.
+    // The unit is in NFC and never combines with what precedes it. False for surrogates.
     bool isStable : 1;
     bool foldedIsStable : 1;
-    /// A character boundary always lies between two such units.
+    // A character boundary always lies between two such units.
     bool standsAlone : 1;
 };
 
@@ -27,8 +27,8 @@ inline ZKUnitTraits ZKUnicodeGetUnitTraits(ZKUniChar unit)
 }
 
 ZKCodepoint ZKUnicodeFoldCodepoint(ZKCodepoint codepoint);
-/// Whether text can be cut before the code point without changing its NFC form.
+// Whether text can be cut before the code point without changing its NFC form.
 bool ZKUnicodeStartsNFCSegment(ZKCodepoint codepoint);
 
-/// Whether a character boundary lies at an index strictly inside UTF-16 text.
+// Whether a character boundary lies at an index strictly inside UTF-16 text.
 bool ZKTextIsGraphemeBoundary(ZKTextView text, uint32_t index);

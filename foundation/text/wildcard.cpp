@@ -45,14 +45,14 @@ public:
 
     ZKCodepoint getNextCodepoint() const { return (*m_codepoints)[*m_next]; }
 
-    /// The same place read with the case of each character kept.
+    // The same place read with the case of each character kept.
     NativeReader unfolded() const
     {
         NativeReader reader = *this;
         reader.m_codepoints = &nativeCodepoints(false);
         return reader;
     }
-    /// Moves on to where a reader of the same text stands.
+    // Moves on to where a reader of the same text stands.
     void advanceTo(const NativeReader& other) { m_next = other.m_next; }
 
 private:

@@ -63,13 +63,15 @@ struct CanvasObject {
     uint16_t changed = kEverything;
     std::vector<Properties> properties;
     std::vector<Opening> openings;
-    ZKGContextRef context = nullptr; ///< Counted; null once the paint that made the canvas is over.
+    // Counted; null once the paint that made the canvas is over.
+    ZKGContextRef context = nullptr;
 
     Properties& top() { return properties.back(); }
 };
 
 struct CanvasState {
-    ZKValueRef current = nullptr; ///< Counted.
+    // Counted.
+    ZKValueRef current = nullptr;
 };
 ZK_GLOBAL CanvasState gCanvasState;
 

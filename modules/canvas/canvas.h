@@ -9,9 +9,9 @@
 
 bool ZKCanvasTypeCreate();
 
-/// Makes a canvas over the context and makes it current, handing back the canvas that was current (or null).
+// Makes a canvas over the context and makes it current, handing back the canvas that was current (or null).
 ZK_EXPORT bool ZKCanvasPushCurrentCanvas(ZKGContextRef context, ZKValueRef* previous);
-/// Makes the previous canvas current again and releases the one that the push made.
+// Makes the previous canvas current again and releases the one that the push made.
 ZK_EXPORT void ZKCanvasPopCurrentCanvas(ZKValueRef previous);
 
 // The current canvas for the length of a paint. When the paint is done, what its code left saved or open is

@@ -16,7 +16,8 @@ constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 struct Decomposed {
     float scaleX;
     float scaleY;
-    float rotation; ///< Radians.
+    // Radians.
+    float rotation;
     float skewX;
     float skewY;
     float translateX;

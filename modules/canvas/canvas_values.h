@@ -62,13 +62,16 @@ enum class ZKCanvasNames : uint8_t {
 };
 
 struct ZKCanvasPatternRecord {
-    ZKValueRef image;     ///< Counted.
-    ZKValueRef transform; ///< Counted.
+    // Counted.
+    ZKValueRef image;
+    // Counted.
+    ZKValueRef transform;
 };
 
 struct ZKCanvasGradientStopRecord {
     float offset;
-    ZKValueRef color; ///< Counted.
+    // Counted.
+    ZKValueRef color;
 };
 
 enum ZKCanvasGradientFlag : uint8_t {
@@ -78,10 +81,12 @@ enum ZKCanvasGradientFlag : uint8_t {
 
 struct ZKCanvasGradientRecord {
     uint32_t function;
-    ZKProperListRef ramp; ///< Counted: gradient stops in the order of their offsets.
+    // Counted: gradient stops in the order of their offsets.
+    ZKProperListRef ramp;
     uint8_t flags;
     int32_t repeat;
-    ZKValueRef transform; ///< Counted.
+    // Counted.
+    ZKValueRef transform;
     uint32_t filter;
 };
 
@@ -90,7 +95,8 @@ enum class ZKCanvasEffectType : uint32_t { ColorOverlay, InnerShadow, OuterShado
 struct ZKCanvasEffectRecord {
     ZKCanvasEffectType type;
     uint32_t blendMode;
-    ZKValueRef color; ///< Counted.
+    // Counted.
+    ZKValueRef color;
     float size;
     float spread;
     float distance;
@@ -104,14 +110,14 @@ class ZKImageRep;
 ZKTypeInfoRef ZKCanvasTypeInfoOf(ZKCanvasType type);
 ZKTypeInfoRef ZKCanvasErrorTypeInfoOf(ZKCanvasError error);
 bool ZKCanvasValueIs(ZKValueRef value, ZKCanvasType type);
-/// Throws the error with "%{name}" fields given as alternating names and values, ended by null.
+// Throws the error with "%{name}" fields given as alternating names and values, ended by null.
 bool ZKCanvasThrow(ZKCanvasError error, ...) __attribute__((sentinel));
-/// Throws the type error of a value that is not of the type wanted.
+// Throws the type error of a value that is not of the type wanted.
 bool ZKCanvasThrowWrongType(ZKCanvasType wanted);
 
-/// The index of a name in the table, compared without regard to case.
+// The index of a name in the table, compared without regard to case.
 std::optional<uint32_t> ZKCanvasLookupName(ZKCanvasNames table, ZKStringRef name);
-/// The name of an index; false for an index beyond the table or a slot without a name.
+// The name of an index; false for an index beyond the table or a slot without a name.
 bool ZKCanvasNameOf(ZKCanvasNames table, uint32_t index, ZKStringRef& result);
 
 // Makers of values from their records.
@@ -120,14 +126,14 @@ bool ZKCanvasPointCreate(ZKGPoint point, ZKValueRef& result);
 bool ZKCanvasColorCreate(const ZKCanvasColor& color, ZKValueRef& result);
 bool ZKCanvasTransformCreate(const ZKGAffineTransform& transform, ZKValueRef& result);
 bool ZKCanvasSolidPaintCreate(ZKValueRef color, ZKValueRef& result);
-/// Takes an immutable copy of the path.
+// Takes an immutable copy of the path.
 bool ZKCanvasPathCreate(ZKGPathRef path, ZKValueRef& result);
-/// Takes its own reference to the font.
+// Takes its own reference to the font.
 bool ZKCanvasFontCreateWithFont(ZKFont* font, ZKValueRef& result);
 bool ZKCanvasFontCreate(ZKStringRef name, uint32_t style, uint32_t size, ZKValueRef& result);
-/// Shares the representation.
+// Shares the representation.
 bool ZKCanvasImageCreate(std::shared_ptr<ZKImageRep> rep, ZKValueRef& result);
-/// Takes the caller's references to the image and the transform.
+// Takes the caller's references to the image and the transform.
 bool ZKCanvasPatternCreate(const ZKCanvasPatternRecord& pattern, ZKValueRef& result);
 bool ZKCanvasGradientStopCreate(float offset, ZKValueRef color, ZKValueRef& result);
 bool ZKCanvasGradientCreate(const ZKCanvasGradientRecord& gradient, ZKValueRef& result);
@@ -147,13 +153,14 @@ const ZKCanvasGradientStopRecord& ZKCanvasGradientStopOf(ZKValueRef value);
 const ZKCanvasGradientRecord& ZKCanvasGradientOf(ZKValueRef value);
 const ZKCanvasEffectRecord& ZKCanvasEffectOf(ZKValueRef value);
 
-/// A colour as the graphics library's 32-bit word: each component times 255, held to 0..255 and truncated.
+// A colour as the graphics library's 32-bit word: each component times 255, held to 0..255 and truncated.
 ZKGColor ZKCanvasColorPack(const ZKCanvasColor& color);
 
 // The frame bitmap of an image as a graphics image of its own pixels, with the scale of its pixels to the image's
 // points. False when the image cannot be decoded.
 struct ZKCanvasImageFrame {
-    ZKGImageRef image = nullptr; ///< Counted.
+    // Counted.
+    ZKGImageRef image = nullptr;
     float scaleX = 1;
     float scaleY = 1;
 };
@@ -165,7 +172,7 @@ bool ZKCanvasImageGetGeometry(ZKValueRef image, uint32_t& width, uint32_t& heigh
 ZKValueRef ZKCanvasIdentityTransform();
 ZKValueRef ZKCanvasDefaultColor();
 ZKValueRef ZKCanvasEmptyPath();
-/// "Helvetica", plain, 12 points, made on first use.
+// "Helvetica", plain, 12 points, made on first use.
 ZKValueRef ZKCanvasDefaultFont();
 
 // Lists of numbers. Each reads exactly the count (or, for the ranges, a count within them), every element a number.
@@ -183,5 +190,5 @@ bool ZKCanvasCreateCanvasType(const ZKCustomTypeCallbacks& callbacks);
 bool ZKCanvasReadScaleList(ZKProperListRef list, float& x, float& y);
 bool ZKCanvasReadTranslationList(ZKProperListRef list, float& x, float& y);
 
-/// Replaces an in-out reference with a new value, releasing the old one.
+// Replaces an in-out reference with a new value, releasing the old one.
 void ZKCanvasReplace(ZKValueRef* slot, ZKValueRef value);

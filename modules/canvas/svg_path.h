@@ -30,11 +30,11 @@ enum class ZKSVGPathCommand : uint8_t {
     Close,
 };
 
-/// Answers false to end the parse as a failure, with no parse error of its own.
+// Answers false to end the parse as a failure, with no parse error of its own.
 using ZKSVGPathCallback = bool (*)(void* context, ZKSVGPathCommand command, std::span<const float> numbers);
 
-/// Throws "com.vexel.canvas.SVGPathParseError" with the reason and the 1-based position where the parse failed.
+// Throws "com.vexel.canvas.SVGPathParseError" with the reason and the 1-based position where the parse failed.
 bool ZKCanvasPathParseInstructions(ZKStringRef text, ZKSVGPathCallback callback, void* context);
-/// Parses the text into the mutable path.
+// Parses the text into the mutable path.
 bool ZKCanvasPathBuildFromInstructions(ZKStringRef text, ZKGPathRef path);
 bool ZKCanvasPathWriteInstructions(ZKGPathRef path, ZKStringRef& result);

@@ -22,15 +22,17 @@ enum ZKWidgetObjectFlag : uint8_t {
 
 // A widget: a root when it has a host, a child otherwise.
 struct ZKWidgetBase {
-    ZKScriptInstance* instance = nullptr;    ///< Owned.
-    std::vector<ZKRef<ZKValueRef>> children; ///< In painting order: the first lies lowest.
+    // Owned.
+    ZKScriptInstance* instance = nullptr;
+    // In painting order: the first lies lowest.
+    std::vector<ZKRef<ZKValueRef>> children;
     ZKRef<ZKArrayRef> annotations;
     uint8_t flags = 0;
-    /// The control, for a root; not counted, as the control owns its root.
+    // The control, for a root; not counted, as the control owns its root.
     ZKWidget* host = nullptr;
-    /// The value of the parent of a placed child; not counted.
+    // The value of the parent of a placed child; not counted.
     ZKValueRef parent = nullptr;
-    /// Of a child, relative to its parent's origin.
+    // Of a child, relative to its parent's origin.
     ZKGRectangle frame;
     bool disabled = false;
 
@@ -38,9 +40,9 @@ struct ZKWidgetBase {
 
     // What follows works on widget values: the object of a value of the widget type, the handlers of its module, its
     // place in the tree, its painting and its timers.
-    /// The object of a widget value, or null for a value of another type.
+    // The object of a widget value, or null for a value of another type.
     static ZKWidgetBase* of(ZKValueRef widget);
-    /// A root for a control, or a child, made from the module named `kind` with OnCreate run. False releases it.
+    // A root for a control, or a child, made from the module named `kind` with OnCreate run. False releases it.
     static bool create(ZKWidget* host, ZKNameRef kind, ZKRef<ZKValueRef>& result);
     // The control of the widget or of its nearest ancestor that has one; null for an unplaced child.
     static ZKWidget* getHost(ZKValueRef widget);
@@ -55,23 +57,23 @@ struct ZKWidgetBase {
                             ZKRef<ZKValueRef>* result = nullptr);
     static bool dispatch(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments = nullptr, uint32_t count = 0,
                          ZKRef<ZKValueRef>* result = nullptr);
-    /// The widget, then its descendants in pre-order; true only when every call succeeded.
+    // The widget, then its descendants in pre-order; true only when every call succeeded.
     static bool dispatchToTree(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments = nullptr, uint32_t count = 0);
-    /// A plain call whose failure stays pending for the caller, as property accessors need.
+    // A plain call whose failure stays pending for the caller, as property accessors need.
     static bool callHandlerRaising(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
                                    ZKRef<ZKValueRef>& result);
     // Exported properties of the widget's module; a failure stays pending.
     static bool getProperty(ZKValueRef widget, ZKNameRef name, ZKRef<ZKValueRef>& value);
     static bool setProperty(ZKValueRef widget, ZKNameRef name, ZKValueRef value);
     static bool load(ZKValueRef widget, ZKValueRef state);
-    /// OnSave's out parameter; null when it sets none.
+    // OnSave's out parameter; null when it sets none.
     static bool save(ZKValueRef widget, ZKRef<ZKValueRef>& state);
     static bool open(ZKValueRef widget);
     static bool close(ZKValueRef widget);
     // The tree.
     static bool placeChild(ZKValueRef parent, ZKValueRef child, ZKValueRef relative, bool before);
     static bool unplaceChild(ZKValueRef parent, ZKValueRef child);
-    /// The deepest widget containing the point, given in the widget's parent's coordinates; borrowed, or null.
+    // The deepest widget containing the point, given in the widget's parent's coordinates; borrowed, or null.
     static ZKValueRef hitTest(ZKValueRef widget, ZKGPoint point);
     static ZKGPoint mapToHost(ZKValueRef widget, ZKGPoint point);
     static ZKGPoint mapFromHost(ZKValueRef widget, ZKGPoint point);
@@ -89,8 +91,8 @@ ZK_EXPORT ZKTypeInfoRef ZKWidgetTypeInfo();
 bool ZKWidgetTypesCreate();
 void ZKWidgetTypesRelease();
 
-/// The widget whose handler is running, or null; borrowed.
+// The widget whose handler is running, or null; borrowed.
 ZKValueRef ZKWidgetCurrent();
 
-/// Dispatches the handler with the list's elements as its arguments.
+// Dispatches the handler with the list's elements as its arguments.
 ZK_EXPORT bool ZKWidgetCallHandlerWithList(ZKValueRef widget, ZKNameRef name, ZKProperListRef arguments);

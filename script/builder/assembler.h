@@ -37,9 +37,9 @@ public:
     bool isValid() const;
 
     uint32_t dependency(std::string_view name);
-    /// An external definition of the dependency's export.
+    // An external definition of the dependency's export.
     uint32_t import(uint32_t dependency, std::string_view name, ZKScriptDefinitionKind kind);
-    /// The defined type of an imported type definition.
+    // The defined type of an imported type definition.
     uint32_t importType(uint32_t dependency, std::string_view name);
     uint32_t definition();
     void exportDefinition(uint32_t definition);
@@ -58,7 +58,7 @@ public:
     uint32_t foreignHandlerType(uint32_t returnType, std::span<const Parameter> parameters);
     uint32_t recordType(uint32_t baseType, std::initializer_list<std::pair<std::string_view, uint32_t>> fields);
 
-    /// Each of these adds a definition, exported unless said otherwise, and answers its index.
+    // Each of these adds a definition, exported unless said otherwise, and answers its index.
     uint32_t typeDefinition(std::string_view name, uint32_t type, bool exported = true);
     uint32_t constant(std::string_view name, uint32_t value, bool exported = true);
     uint32_t variable(std::string_view name, uint32_t type, bool exported = true);
@@ -67,13 +67,13 @@ public:
     uint32_t event(std::string_view name, uint32_t signature, bool exported = true);
     uint32_t property(std::string_view name, uint32_t getter, uint32_t setter, bool exported = true);
     uint32_t group(std::initializer_list<uint32_t> handlers);
-    /// A syntax definition with one method that calls the handler with its arguments in order.
+    // A syntax definition with one method that calls the handler with its arguments in order.
     uint32_t syntax(std::string_view name, uint32_t handler, uint32_t argumentCount, bool exported = true);
 
-    /// Begins the code of a handler whose parameters take the first registers.
+    // Begins the code of a handler whose parameters take the first registers.
     uint32_t beginHandler(std::string_view name, uint32_t signature, bool exported = true,
                           ZKScriptHandlerScope scope = ZKScriptHandlerScope::Normal);
-    /// A local variable; its register follows the parameters and the locals before it.
+    // A local variable; its register follows the parameters and the locals before it.
     uint32_t local(std::string_view name, uint32_t type);
     void endHandler();
 
@@ -97,9 +97,9 @@ public:
     void assignArray(uint32_t reg, std::initializer_list<uint32_t> keysAndValues);
     void assignArray(uint32_t reg, std::span<const uint32_t> keysAndValues);
 
-    /// Writes the module file into a data value; the assembler is spent.
+    // Writes the module file into a data value; the assembler is spent.
     bool finish(ZKDataRef& result);
-    /// Writes the module and loads it.
+    // Writes the module and loads it.
     bool load(ZKScriptModule*& result);
 
 private:
@@ -108,6 +108,6 @@ private:
 
     ZKScriptModuleBuilder* m_builder = nullptr;
     std::vector<ZKRef<ZKNameRef>> m_names;
-    /// The parameter count of each handler type made here, by type index.
+    // The parameter count of each handler type made here, by type index.
     std::vector<std::pair<uint32_t, uint32_t>> m_parameterCounts;
 };

@@ -20,7 +20,7 @@ bool usable(Builder* builder)
     return builder && builder->valid;
 }
 
-/// A reserved slot that is still empty.
+// A reserved slot that is still empty.
 bool slotIsFree(Builder* builder, uint32_t slot)
 {
     return slot < builder->definitions.size() && !builder->definitions[slot];
@@ -40,7 +40,7 @@ ZKBuilderDefinition* fill(Builder* builder, uint32_t slot, Kind kind, ZKNameRef 
     return &*builder->definitions[slot];
 }
 
-/// Equal constants of different kinds, or integers and reals, stay apart.
+// Equal constants of different kinds, or integers and reals, stay apart.
 bool sameConstant(ZKValueRef left, ZKValueRef right)
 {
     if (ZKValueGetTypeCode(left) != ZKValueGetTypeCode(right))

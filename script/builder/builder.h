@@ -13,11 +13,11 @@ struct ZKScriptModuleBuilder;
 enum class ZKScriptHandlerScope : uint32_t;
 enum class ZKScriptParameterMode : uint32_t;
 
-/// None, for the getter or setter of a property.
+// None, for the getter or setter of a property.
 inline constexpr uint32_t kZKScriptNoDefinition = UINT32_MAX;
 
 ZK_EXPORT void ZKScriptBeginModule(ZKScriptModuleKind kind, ZKNameRef name, ZKScriptModuleBuilder*& builder);
-/// Writes the module file when the builder is valid and every definition slot is filled. Frees the builder.
+// Writes the module file when the builder is valid and every definition slot is filled. Frees the builder.
 ZK_EXPORT bool ZKScriptEndModule(ZKScriptModuleBuilder* builder, ZKStreamRef stream);
 ZK_EXPORT bool ZKScriptIsBuilderValid(ZKScriptModuleBuilder* builder);
 
@@ -61,7 +61,7 @@ ZK_EXPORT void ZKScriptAddForeignHandlerToModule(ZKScriptModuleBuilder* builder,
                                                  ZKStringRef binding, uint32_t slot);
 ZK_EXPORT void ZKScriptAddEventToModule(ZKScriptModuleBuilder* builder, ZKNameRef name, uint32_t signature,
                                         uint32_t slot);
-/// kZKScriptNoDefinition for a missing getter or setter.
+// kZKScriptNoDefinition for a missing getter or setter.
 ZK_EXPORT void ZKScriptAddPropertyToModule(ZKScriptModuleBuilder* builder, ZKNameRef name, uint32_t getter,
                                            uint32_t setter, uint32_t slot);
 ZK_EXPORT void ZKScriptBeginDefinitionGroupInModule(ZKScriptModuleBuilder* builder);
@@ -107,7 +107,7 @@ ZK_EXPORT void ZKScriptEndAssignListInModule(ZKScriptModuleBuilder* builder);
 ZK_EXPORT void ZKScriptBeginAssignArrayInModule(ZKScriptModuleBuilder* builder, uint32_t reg);
 ZK_EXPORT void ZKScriptContinueAssignArrayInModule(ZKScriptModuleBuilder* builder, uint32_t reg);
 ZK_EXPORT void ZKScriptEndAssignArrayInModule(ZKScriptModuleBuilder* builder);
-/// A level above 0 adds a third operand, which the validator refuses.
+// A level above 0 adds a third operand, which the validator refuses.
 ZK_EXPORT void ZKScriptEmitFetchInModule(ZKScriptModuleBuilder* builder, uint32_t reg, uint32_t definition,
                                          uint32_t level);
 ZK_EXPORT void ZKScriptEmitStoreInModule(ZKScriptModuleBuilder* builder, uint32_t reg, uint32_t definition,

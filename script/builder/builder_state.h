@@ -47,7 +47,7 @@ struct ZKBuilderImport {
     ZKRef<ZKNameRef> name;
 };
 
-/// An instruction waiting for its handler to end. A jump's label stands in its offset operand.
+// An instruction waiting for its handler to end. A jump's label stands in its offset operand.
 struct ZKBuilderInstruction {
     ZKScriptBytecodeOp opcode = ZKScriptBytecodeOp::Jump;
     uint32_t count = 0;
@@ -83,14 +83,15 @@ struct ZKScriptModuleBuilder {
 
     std::vector<ZKBuilderInstruction> instructions;
     std::vector<uint32_t> operands;
-    std::vector<uint32_t> labels; ///< The instruction that each label stands for, or kUnresolved.
+    // The instruction that each label stands for, or kUnresolved.
+    std::vector<uint32_t> labels;
     uint32_t file = 0;
     uint32_t line = 0;
     bool hasPosition = false;
 
     static constexpr uint32_t kUnresolved = UINT32_MAX;
 
-    /// Makes the builder invalid; answers false so that a check can return it.
+    // Makes the builder invalid; answers false so that a check can return it.
     bool fail()
     {
         valid = false;
@@ -98,5 +99,5 @@ struct ZKScriptModuleBuilder {
     }
 };
 
-/// Encodes the current handler's instructions into the bytecode; false when they cannot be encoded.
+// Encodes the current handler's instructions into the bytecode; false when they cannot be encoded.
 bool ZKBuilderEncodeHandler(ZKScriptModuleBuilder& builder);

@@ -8,11 +8,11 @@ namespace {
 using Builder = ZKScriptModuleBuilder;
 using Op = ZKScriptBytecodeOp;
 
-/// At most this many operands to an instruction, though the encoding has room for more.
+// At most this many operands to an instruction, though the encoding has room for more.
 constexpr uint32_t kMaxOperands = 256;
-/// Operands with the top bit set are reserved.
+// Operands with the top bit set are reserved.
 constexpr uint32_t kMaxOperand = 1u << 31;
-/// A jump offset is always written in two bytes, so its zig-zag value must fit in 14 bits.
+// A jump offset is always written in two bytes, so its zig-zag value must fit in 14 bits.
 constexpr uint32_t kMaxJumpValue = 1u << (2 * kZKVarintBitsPerByte);
 constexpr uint32_t kJumpSize = 2;
 
@@ -59,7 +59,7 @@ uint32_t varintSize(uint32_t value)
     return size;
 }
 
-/// The operand that holds a label, or UINT32_MAX for an instruction that is not a jump.
+// The operand that holds a label, or UINT32_MAX for an instruction that is not a jump.
 uint32_t labelOperand(Op opcode)
 {
     switch (opcode) {
@@ -89,7 +89,7 @@ void writeVarint(std::vector<uint8_t>& code, uint32_t value)
     code.push_back(static_cast<uint8_t>(value));
 }
 
-/// The zig-zag offset from the jump to its label's instruction; false when the label stands for none or is too far.
+// The zig-zag offset from the jump to its label's instruction; false when the label stands for none or is too far.
 bool jumpValue(const Builder& builder, const ZKBuilderInstruction& jump, uint32_t label, uint32_t& value)
 {
     if (label == 0 || label > builder.labels.size())

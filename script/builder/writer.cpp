@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint8_t kHeader[] = {'V', 'X', 0, 0};
 
-/// The module record over the builder's vectors. It borrows everything, so nothing in it is released.
+// The module record over the builder's vectors. It borrows everything, so nothing in it is released.
 class RecordView {
 public:
     explicit RecordView(const ZKScriptModuleBuilder& builder) : m_builder(builder) {}
@@ -44,7 +44,7 @@ private:
         return static_cast<uint32_t>(vector.size());
     }
 
-    /// Borrowed handles of a vector of references.
+    // Borrowed handles of a vector of references.
     template <typename Handle>
     static Handle* borrow(const std::vector<ZKRef<Handle>>& references, std::vector<std::vector<Handle>>& lists)
     {

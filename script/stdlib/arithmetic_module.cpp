@@ -23,7 +23,7 @@ bool throwDivisionByZero()
     return ZKErrorThrowGeneric(ZKSTR("division by zero"));
 }
 
-/// The exact result when it fits 32 bits.
+// The exact result when it fits 32 bits.
 bool fits(int64_t exact, int32_t& result)
 {
     if (exact < std::numeric_limits<int32_t>::min() || exact > std::numeric_limits<int32_t>::max())
@@ -37,7 +37,7 @@ double wrap(double left, double right)
     return left >= 0 ? std::fmod(left - 1, right) + 1 : -(std::fmod(-left - 1, right) + 1);
 }
 
-/// Integer mod and wrap compute in doubles and truncate to 32 bits.
+// Integer mod and wrap compute in doubles and truncate to 32 bits.
 bool integerFromReal(double value, int32_t* result)
 {
     if (!(value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()))

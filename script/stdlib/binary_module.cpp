@@ -9,7 +9,7 @@
 
 namespace {
 
-/// Takes the target's reference as mutable data; a null target is empty data.
+// Takes the target's reference as mutable data; a null target is empty data.
 bool takeMutableData(ZKDataRef* target, ZKRef<ZKDataRef>& data)
 {
     if (!*target)

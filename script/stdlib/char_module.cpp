@@ -7,7 +7,7 @@
 
 namespace {
 
-/// Characters: clamps count graphemes, and positions are mapped to code units.
+// Characters: clamps count graphemes, and positions are mapped to code units.
 struct Chars {
     static bool clampRange(ZKStringRef string, int32_t first, int32_t last, ZKRange& chars)
     {
@@ -31,7 +31,7 @@ struct Chars {
     }
 };
 
-/// Code units: no mapping.
+// Code units: no mapping.
 struct Codeunits {
     static bool clampRange(ZKStringRef string, int32_t first, int32_t last, ZKRange& units)
     {
@@ -46,7 +46,7 @@ struct Codeunits {
     static uint32_t toChar(ZKStringRef, uint32_t unit) { return unit; }
 };
 
-/// The code units of a range of characters or units, or false with the error raised.
+// The code units of a range of characters or units, or false with the error raised.
 template <typename Units>
 bool unitsOfRange(ZKStringRef string, int32_t first, int32_t last, ZKRange& units)
 {
@@ -80,7 +80,7 @@ void store(ZKStringRef value, int32_t first, int32_t last, ZKStringRef* target)
     ZKStdGiveString(text, target);
 }
 
-/// A match of the needle in the code units of the range, as the position of its first character or unit.
+// A match of the needle in the code units of the range, as the position of its first character or unit.
 template <typename Units>
 uint32_t search(ZKStringRef target, ZKStringRef needle, ZKRange range, bool last)
 {
@@ -119,7 +119,7 @@ void offsetBefore(bool isFirst, ZKStringRef needle, int32_t before, ZKStringRef 
     *offset = search<Units>(target, needle, {0, end}, !isFirst);
 }
 
-/// The iterator slot holds the next position plus one, so that null means that the loop has not begun.
+// The iterator slot holds the next position plus one, so that null means that the loop has not begun.
 bool stepUnits(void** iterator, ZKStringRef* iterand, ZKStringRef container, bool byCharacter)
 {
     const uintptr_t position = *iterator ? reinterpret_cast<uintptr_t>(*iterator) - 1 : 0;

@@ -25,7 +25,7 @@ ForeignModuleState& state()
     return types;
 }
 
-/// The buffer of a string type: the pointer that its contents hold.
+// The buffer of a string type: the pointer that its contents hold.
 template <typename Unit>
 Unit*& bufferOf(void* contents)
 {

@@ -25,7 +25,7 @@ bool clampIndex(ZKProperListRef list, int32_t index, bool allowBefore, bool allo
            ZKStdThrowOutOfRange();
 }
 
-/// Replaces the range of the target by the elements of the source.
+// Replaces the range of the target by the elements of the source.
 void splice(ZKProperListRef source, ZKRange range, ZKProperListRef* target)
 {
     ZKRef<ZKProperListRef> list;
@@ -43,7 +43,7 @@ void spliceRange(ZKProperListRef source, int32_t first, int32_t last, ZKProperLi
         splice(source, range, target);
 }
 
-/// Inserts the elements before the element at the index, which may be one past the last.
+// Inserts the elements before the element at the index, which may be one past the last.
 void spliceBefore(ZKProperListRef source, int32_t index, ZKProperListRef* target)
 {
     ZKRange range;
@@ -58,7 +58,7 @@ void spliceAfter(ZKProperListRef source, int32_t index, ZKProperListRef* target)
         splice(source, {range.offset + range.length, 0}, target);
 }
 
-/// The value as a one-element list.
+// The value as a one-element list.
 ZKRef<ZKProperListRef> single(ZKValueRef value)
 {
     ZKRef<ZKProperListRef> list;
@@ -74,7 +74,7 @@ void fetchRange(int32_t first, int32_t last, ZKProperListRef target, ZKValueRef*
         *value = ZKValueRetain(ZKProperListFetchElementAtIndex(target, range.offset));
 }
 
-/// Positions count from 1; the search is for an element when `needle` is one, or for a sub-list.
+// Positions count from 1; the search is for an element when `needle` is one, or for a sub-list.
 uint32_t searchIn(ZKProperListRef haystack, ZKValueRef element, ZKProperListRef needle, ZKRange range, bool last)
 {
     uint32_t index = 0;

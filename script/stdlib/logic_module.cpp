@@ -65,7 +65,7 @@ ZK_EXPORT void ZKBitwiseEvalBitwiseNot(int32_t operand, int32_t* value)
 
 namespace {
 
-/// Counts of 31 and more all count as 31.
+// Counts of 31 and more all count as 31.
 constexpr uint32_t kMaxShift = 31;
 
 uint32_t clampShift(uint32_t shift)

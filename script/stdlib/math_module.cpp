@@ -22,7 +22,7 @@ constexpr uint32_t kMaximumBase = 32;
 constexpr uint32_t kLargestPositive = std::numeric_limits<int32_t>::max();
 constexpr uint32_t kLargestNegative = kLargestPositive + 1u;
 
-/// NaN from operands that are not NaN means the operands lay outside the function's domain.
+// NaN from operands that are not NaN means the operands lay outside the function's domain.
 double checked(double result, std::initializer_list<double> operands)
 {
     bool anyNaN = false;
@@ -38,7 +38,7 @@ bool baseIsValid(int32_t base)
     return base >= static_cast<int32_t>(kMinimumBase) && base <= static_cast<int32_t>(kMaximumBase);
 }
 
-/// The value of a digit "0"-"9" or a letter in either case, or UINT32_MAX for any other character.
+// The value of a digit "0"-"9" or a letter in either case, or UINT32_MAX for any other character.
 uint32_t digitValue(ZKUniChar unit)
 {
     constexpr uint32_t kLetterBase = 10;
@@ -51,7 +51,7 @@ uint32_t digitValue(ZKUniChar unit)
     return UINT32_MAX;
 }
 
-/// Parses an optionally signed number in the base. A magnitude beyond 32 bits is an overflow rather than wrapping.
+// Parses an optionally signed number in the base. A magnitude beyond 32 bits is an overflow rather than wrapping.
 bool parseInBase(ZKStringRef text, int32_t base, bool& negative, uint32_t& magnitude)
 {
     const uint32_t length = ZKStringGetLength(text);
@@ -389,7 +389,7 @@ const ZKStdForeign kFoundationFunctions[] = {
 #undef ZK_REAL_AND_NUMBER
 #undef ZK_ALL_THREE
 
-/// A public handler that calls a Number member and answers its output.
+// A public handler that calls a Number member and answers its output.
 void addPublicHandler(ZKStdModule& module, std::string_view name, std::string_view member,
                       std::initializer_list<std::string_view> parameters)
 {

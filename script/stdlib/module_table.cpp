@@ -14,7 +14,7 @@ struct TypeSource {
     const char* name;
 };
 
-/// Where each type comes from: the builtin module, or the foreign module's C types.
+// Where each type comes from: the builtin module, or the foreign module's C types.
 constexpr TypeSource kTypeSources[] = {
     {"__builtin__", "undefined"},     {"__builtin__", "any"},           {"__builtin__", "boolean"},
     {"__builtin__", "number"},        {"__builtin__", "string"},        {"__builtin__", "data"},

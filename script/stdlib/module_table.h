@@ -12,7 +12,7 @@
 #include <span>
 #include <type_traits>
 
-/// The types that the standard library's signatures use.
+// The types that the standard library's signatures use.
 enum class ZKStdType : uint8_t {
     Nothing,
     Any,
@@ -29,7 +29,8 @@ enum class ZKStdType : uint8_t {
     Float64,
     Pointer,
     Stream,
-    Handler, ///< A handler value, which the sort module types as its comparison.
+    // A handler value, which the sort module types as its comparison.
+    Handler,
 };
 
 template <typename T>
@@ -64,7 +65,7 @@ concept ZKStdMapped = requires
     ZKStdTypeOf<T>::value;
 };
 
-/// What a parameter of C type T is: a mapped type passed in, or a pointer to one passed out.
+// What a parameter of C type T is: a mapped type passed in, or a pointer to one passed out.
 template <typename T>
 struct ZKStdParameterOf {
     static constexpr ZKStdType type = ZKStdTypeOf<std::remove_pointer_t<T>>::value;
@@ -80,8 +81,8 @@ struct ZKStdParameterOf<T> {
 
 inline constexpr uint32_t kZKStdMaxParameters = 8;
 
-/// One exported function: its name, which is also its binding, the modes and names of its parameters, and the types
-/// derived from its C++ type.
+// One exported function: its name, which is also its binding, the modes and names of its parameters, and the types
+// derived from its C++ type.
 struct ZKStdForeign {
     const char* name;
     const char* parameters;
@@ -111,8 +112,8 @@ constexpr ZKStdForeign ZKStdForeignOf(Return (*function)(Arguments...), const ch
 #define ZK_STD_FOREIGN(function, parameters) ZKStdForeignOf(function, #function, parameters, false)
 #define ZK_STD_FOREIGN_OPTIONAL(function, parameters) ZKStdForeignOf(function, #function, parameters, true)
 
-/// A foreign handler that a module declares although the program does not provide it, so that it fails when it is
-/// called and not before.
+// A foreign handler that a module declares although the program does not provide it, so that it fails when it is
+// called and not before.
 struct ZKStdAbsent {
     const char* name;
     const char* parameters;
@@ -120,21 +121,21 @@ struct ZKStdAbsent {
     std::initializer_list<ZKStdType> types;
 };
 
-/// A module of the standard library being described.
+// A module of the standard library being described.
 class ZKStdModule : public ZKScriptAssembler {
 public:
-    /// The dependencies are given in the order in which the module file names them.
+    // The dependencies are given in the order in which the module file names them.
     ZKStdModule(std::string_view name, std::initializer_list<std::string_view> dependencies);
 
-    /// The type of a parameter, optional when asked.
+    // The type of a parameter, optional when asked.
     uint32_t type(ZKStdType type, bool optional = false);
-    /// Adds and exports a foreign handler for each entry, answering the definition of the last.
+    // Adds and exports a foreign handler for each entry, answering the definition of the last.
     uint32_t add(const ZKStdForeign& entry);
     void add(std::span<const ZKStdForeign> entries);
     uint32_t addAbsent(const ZKStdAbsent& entry);
-    /// The exported definition of that name made by add.
+    // The exported definition of that name made by add.
     uint32_t definitionOf(std::string_view name) const;
-    /// A syntax definition for each pair of a syntax name and a handler name.
+    // A syntax definition for each pair of a syntax name and a handler name.
     void syntaxes(std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
 
 private:

@@ -9,7 +9,7 @@ inline double ZKStdRealOf(ZKNumberRef number)
     return ZKNumberFetchAsReal(number);
 }
 
-/// Releases what the target held and makes the new number its value. On failure the target is left as it was.
+// Releases what the target held and makes the new number its value. On failure the target is left as it was.
 inline void ZKStdSetReal(double value, ZKNumberRef* target)
 {
     ZKNumberRef made = nullptr;

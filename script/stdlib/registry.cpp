@@ -6,7 +6,7 @@
 
 namespace {
 
-/// The standard library's entries, then those that the program added.
+// The standard library's entries, then those that the program added.
 std::vector<ZKBuiltinModuleEntry>& entries()
 {
     static const ZKBuiltinModuleEntry kEntries[] = {

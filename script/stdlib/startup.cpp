@@ -10,7 +10,7 @@
 namespace {
 
 struct StartupState {
-    /// The modules that start-up loaded, each with one reference.
+    // The modules that start-up loaded, each with one reference.
     std::vector<ZKScriptModule*> modules;
     bool initialized = false;
 };
@@ -31,7 +31,7 @@ bool loadImage(bool (*build)(ZKDataRef&), ZKScriptModule*& result)
     return true;
 }
 
-/// Loads a built-in module the first time that its name is looked up, so that a run that uses none pays for none.
+// Loads a built-in module the first time that its name is looked up, so that a run that uses none pays for none.
 bool provideModule(ZKNameRef name, ZKScriptModule*& result)
 {
     for (const ZKBuiltinModuleEntry& entry : ZKBuiltinModuleEntries()) {

@@ -6,7 +6,7 @@
 
 #include <span>
 
-/// One built-in module: how to make its module file, and the routines of its native half.
+// One built-in module: how to make its module file, and the routines of its native half.
 struct ZKBuiltinModuleEntry {
     const char* name;
     bool (*build)(ZKDataRef& image);
@@ -14,14 +14,14 @@ struct ZKBuiltinModuleEntry {
     void (*finalize)();
 };
 
-/// In registry order, which is a dependency order.
+// In registry order, which is a dependency order.
 std::span<const ZKBuiltinModuleEntry> ZKBuiltinModuleEntries();
-/// Appends modules of the program's own, which depend only on those before them, ahead of ZKModulesInitialize.
+// Appends modules of the program's own, which depend only on those before them, ahead of ZKModulesInitialize.
 void ZKModulesAddEntries(std::span<const ZKBuiltinModuleEntry> entries);
 
-/// Runs the native halves' initialise routines in registry order, stopping at the first that fails.
+// Runs the native halves' initialise routines in registry order, stopping at the first that fails.
 ZK_EXPORT bool ZKModulesInitialize();
-/// Runs every finalise routine, in the opposite order.
+// Runs every finalise routine, in the opposite order.
 ZK_EXPORT void ZKModulesFinalize();
 
 bool ZKScriptBuildBuiltinModule(ZKDataRef& result);

@@ -164,7 +164,7 @@ bool buildFile(ZKDataRef& image)
     return module.finish(image);
 }
 
-/// Quitting ends the process at once through the C library, which the module binds by name.
+// Quitting ends the process at once through the C library, which the module binds by name.
 void addQuitHandlers(ZKStdModule& module)
 {
     using enum ZKScriptParameterMode;

@@ -5,8 +5,8 @@
 #include "foundation/ref.h"
 #include "foundation/string.h"
 
-/// Takes the target's reference as a mutable string; a null target is the empty string. Changes in place when nothing
-/// else holds the target. On failure the target is left as it was.
+// Takes the target's reference as a mutable string; a null target is the empty string. Changes in place when nothing
+// else holds the target. On failure the target is left as it was.
 inline bool ZKStdTakeMutableString(ZKStringRef* target, ZKRef<ZKStringRef>& text)
 {
     if (!*target)
@@ -19,7 +19,7 @@ inline bool ZKStdTakeMutableString(ZKStringRef* target, ZKRef<ZKStringRef>& text
     return true;
 }
 
-/// Makes the string immutable and the target's value.
+// Makes the string immutable and the target's value.
 inline void ZKStdGiveString(ZKRef<ZKStringRef>& text, ZKStringRef* target)
 {
     ZKStringRef done = nullptr;
@@ -38,7 +38,7 @@ inline bool ZKStdThrowOutOfRange()
 
 #include "foundation/proper_list.h"
 
-/// Takes the target's reference as a mutable list, in place when nothing else holds it.
+// Takes the target's reference as a mutable list, in place when nothing else holds it.
 inline bool ZKStdTakeMutableList(ZKProperListRef* target, ZKRef<ZKProperListRef>& list)
 {
     ZKProperListRef mutableList = nullptr;

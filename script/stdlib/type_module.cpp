@@ -134,7 +134,7 @@ const ZKStdForeign kConvertFunctions[] = {
     ZK_STD_FOREIGN(ZKTypeConvertExecCombineListWithDelimiter, "in Target, in Delimiter"),
 };
 
-/// The comparisons with nothing take one operand typed as nothing, which the table cannot derive from a C type.
+// The comparisons with nothing take one operand typed as nothing, which the table cannot derive from a C type.
 void addNothingComparisons(ZKStdModule& module)
 {
     using enum ZKScriptParameterMode;

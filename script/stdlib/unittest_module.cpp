@@ -11,7 +11,7 @@ using enum ZKScriptParameterMode;
 using Type = ZKStdType;
 using Kind = ZKScriptDefinitionKind;
 
-/// The handlers of other modules that the implementation calls, by module.
+// The handlers of other modules that the implementation calls, by module.
 struct Imports {
     uint32_t formatNumber;
     uint32_t offsetOfChars;
@@ -53,7 +53,7 @@ Imports importHandlers(ZKStdModule& module)
     };
 }
 
-/// ZKUnitOutput: ends the message with a line feed and writes it as UTF-8 to standard output.
+// ZKUnitOutput: ends the message with a line feed and writes it as UTF-8 to standard output.
 uint32_t addOutput(ZKStdModule& module, const Imports& imports, uint32_t describe, uint32_t encode)
 {
     const uint32_t string = module.type(Type::String);
@@ -86,7 +86,7 @@ uint32_t addOutput(ZKStdModule& module, const Imports& imports, uint32_t describ
     return handler;
 }
 
-/// ZKUnitPlan: "1.." and the count, without a fraction.
+// ZKUnitPlan: "1.." and the count, without a fraction.
 void addPlan(ZKStdModule& module, const Imports& imports, uint32_t output)
 {
     const uint32_t number = module.type(Type::Number);
@@ -121,7 +121,7 @@ void addPlan(ZKStdModule& module, const Imports& imports, uint32_t output)
     module.endHandler();
 }
 
-/// ZKUnitDiagnostic: each line of the value's description after "# ".
+// ZKUnitDiagnostic: each line of the value's description after "# ".
 void addDiagnostic(ZKStdModule& module, const Imports& imports, uint32_t describe, uint32_t output)
 {
     const uint32_t any = module.type(Type::Any, true);
@@ -151,7 +151,7 @@ void addDiagnostic(ZKStdModule& module, const Imports& imports, uint32_t describ
     module.endHandler();
 }
 
-/// ZKUnitOutputTest: "ok" or "not ok", the description, the directive and its reason.
+// ZKUnitOutputTest: "ok" or "not ok", the description, the directive and its reason.
 uint32_t addOutputTest(ZKStdModule& module, const Imports& imports, uint32_t output)
 {
     const uint32_t string = module.type(Type::String);
@@ -227,7 +227,7 @@ struct TestStatement {
     const char* name;
     const char* syntax;
     std::initializer_list<const char*> parameters;
-    /// For each argument of ZKUnitOutputTest: a parameter's position, or a constant below.
+    // For each argument of ZKUnitOutputTest: a parameter's position, or a constant below.
     int32_t condition;
     int32_t description;
     const char* directive;

@@ -24,20 +24,20 @@ enum class ZKScriptBytecodeOp : uint8_t {
 
 inline constexpr uint8_t kZKBytecodeOpMask = 0x0F;
 inline constexpr uint32_t kZKBytecodeCountShift = 4;
-/// A count in the first byte at which the next byte holds the rest.
+// A count in the first byte at which the next byte holds the rest.
 inline constexpr uint32_t kZKBytecodeExtendedCount = 15;
 inline constexpr uint32_t kZKBytecodeMaxOperands = kZKBytecodeExtendedCount + UINT8_MAX;
 inline constexpr uint32_t kZKVarintBitsPerByte = 7;
 inline constexpr uint8_t kZKVarintContinue = 0x80;
 inline constexpr uint8_t kZKVarintPayload = 0x7F;
 
-/// The offset that a zig-zag value stands for: even values go forward, odd ones back.
+// The offset that a zig-zag value stands for: even values go forward, odd ones back.
 constexpr int64_t ZKBytecodeDecodeOffset(uint32_t value)
 {
     return (value & 1) ? -static_cast<int64_t>(value >> 1) : static_cast<int64_t>(value >> 1);
 }
 
-/// One decoded instruction. Operands beyond the array are not kept; the validator refuses such code.
+// One decoded instruction. Operands beyond the array are not kept; the validator refuses such code.
 struct ZKBytecodeInstruction {
     uint32_t address = 0;
     uint32_t next = 0;
@@ -46,8 +46,8 @@ struct ZKBytecodeInstruction {
     uint32_t operands[kZKBytecodeMaxOperands];
 };
 
-/// Decodes the instruction at `address`, which must lie before `end`. False when its bytes run past `end` or an
-/// operand does not fit 32 bits.
+// Decodes the instruction at `address`, which must lie before `end`. False when its bytes run past `end` or an
+// operand does not fit 32 bits.
 inline bool ZKBytecodeDecode(const uint8_t* code, uint32_t address, uint32_t end, ZKBytecodeInstruction& instruction)
 {
     uint32_t position = address;

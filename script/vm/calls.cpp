@@ -42,7 +42,7 @@ bool checkArguments(ZKScriptInstance* instance, const ZKScriptDefinition* handle
     return true;
 }
 
-/// Runs bytecode only: a foreign handler found by name has no call path from outside.
+// Runs bytecode only: a foreign handler found by name has no call path from outside.
 bool callDefinition(ZKScriptInstance* instance, const ZKScriptDefinition* handler, ZKValueRef* arguments,
                     uint32_t count, ZKValueRef& result)
 {
@@ -70,7 +70,7 @@ bool describeHandlerValue(void* context, ZKStringRef& result)
                           ZKScriptGetNameOfDefinition(module, target.definition));
 }
 
-/// The context holds no reference to the instance, so there is nothing to release.
+// The context holds no reference to the instance, so there is nothing to release.
 void releaseHandlerValue(void*) {}
 
 bool makeHandlerValue(ZKScriptInstance* instance, const ZKScriptDefinition* definition, ZKHandlerRef& result)

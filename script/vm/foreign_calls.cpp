@@ -40,8 +40,8 @@ struct Binding {
     ZKRef<ZKStringRef> convention;
 };
 
-/// Splits `rest` at the first `separator` when something follows it; otherwise the part is empty and the rest is the
-/// text before the separator.
+// Splits `rest` at the first `separator` when something follows it; otherwise the part is empty and the rest is the
+// text before the separator.
 bool splitAt(ZKRef<ZKStringRef>& rest, ZKUniChar separator, ZKRef<ZKStringRef>& part)
 {
     ZKRef<ZKStringRef> before;
@@ -92,7 +92,7 @@ bool throwReason(const char* reason)
     return ZKStringCreateWithCString(reason, text.out()) && ZKErrorThrowGeneric(text);
 }
 
-/// Whether the address lies in the image that holds the machine, the program itself, rather than in a library.
+// Whether the address lies in the image that holds the machine, the program itself, rather than in a library.
 bool isInProgram(void* address)
 {
     Dl_info info = {};
@@ -101,7 +101,7 @@ bool isInProgram(void* address)
            info.dli_fbase == program.dli_fbase;
 }
 
-/// The library handle that a binding names, or null with `raise` deciding whether that is an error.
+// The library handle that a binding names, or null with `raise` deciding whether that is an error.
 void* openLibrary(ZKScriptModule* module, ZKStringRef library)
 {
     if (ZKStringIsEmpty(library))
@@ -155,18 +155,25 @@ bool bindLanguage(ZKScriptModule* module, ZKScriptDefinition* definition, const 
     return true;
 }
 
-/// The prepared C argument of one parameter, and what to do with it after the call.
+// The prepared C argument of one parameter, and what to do with it after the call.
 struct Argument {
     ZKHandlerTypeFieldMode mode = ZKHandlerTypeFieldMode::In;
     ZKResolvedTypeInfo type;
     const ZKForeignTypeDescriptor* descriptor = nullptr;
-    void* pointer = nullptr;         ///< What a pointer-sized argument passes.
-    ZKBlockPtr<uint8_t> contents;    ///< Temporary contents of a foreign type.
-    bool contentsLive = false;       ///< Whether they need finalizing.
-    ZKRef<ZKValueRef> converted;     ///< An in value made for the call.
-    ZKValueRef slot = nullptr;       ///< The slot of a non-foreign out or inout parameter, owned.
-    uint32_t movedFrom = UINT32_MAX; ///< The register whose value the slot took over for the call.
-    void* address = nullptr;         ///< What libffi reads the argument from.
+    // What a pointer-sized argument passes.
+    void* pointer = nullptr;
+    // Temporary contents of a foreign type.
+    ZKBlockPtr<uint8_t> contents;
+    // Whether they need finalizing.
+    bool contentsLive = false;
+    // An in value made for the call.
+    ZKRef<ZKValueRef> converted;
+    // The slot of a non-foreign out or inout parameter, owned.
+    ZKValueRef slot = nullptr;
+    // The register whose value the slot took over for the call.
+    uint32_t movedFrom = UINT32_MAX;
+    // What libffi reads the argument from.
+    void* address = nullptr;
 
     ~Argument()
     {
@@ -192,14 +199,14 @@ bool isForeignHandlerType(const ZKResolvedTypeInfo& type)
     return ZKTypeInfoIsHandler(type.type) && ZKHandlerTypeInfoIsForeign(type.type);
 }
 
-/// Whether the value is a foreign value of the parameter's type, whatever names the two go by.
+// Whether the value is a foreign value of the parameter's type, whatever names the two go by.
 bool isForeignValueOf(ZKValueRef value, const ZKResolvedTypeInfo& type)
 {
     return ZKValueIs<ZKForeignValueRef>(value) &&
            ZKTypeInfoGetBoundOrSelf(ZKValueGetTypeInfo(value)) == ZKTypeInfoGetBoundOrSelf(type.type);
 }
 
-/// The type that a foreign value made for the parameter gets: its named type when it has one.
+// The type that a foreign value made for the parameter gets: its named type when it has one.
 ZKTypeInfoRef valueTypeOf(const ZKResolvedTypeInfo& type)
 {
     return type.namedType ? type.namedType : type.type;
@@ -244,7 +251,7 @@ bool prepareForeign(Argument& argument, ZKValueRef value)
     return true;
 }
 
-/// A foreign value with an import operation is passed as the value it imports to.
+// A foreign value with an import operation is passed as the value it imports to.
 bool convertForPassing(ZKValueRef value, ZKRef<ZKValueRef>& converted)
 {
     auto foreignValue = ZKValueAs<ZKForeignValueRef>(value);
@@ -282,7 +289,7 @@ bool prepareArgument(Argument& argument, ZKValueRef value)
     return true;
 }
 
-/// The value that foreign contents stand for: nothing when undefined, a foreign value, or the imported value.
+// The value that foreign contents stand for: nothing when undefined, a foreign value, or the imported value.
 bool valueFromContents(ZKTypeInfoRef type, const ZKForeignTypeDescriptor& descriptor, void* contents,
                        ZKValueRef& result)
 {
@@ -401,7 +408,7 @@ private:
         return true;
     }
 
-    /// Hands the register's reference to the slot, so that a value that nothing else holds can change in place.
+    // Hands the register's reference to the slot, so that a value that nothing else holds can change in place.
     void moveIntoSlot(Argument& argument, uint32_t reg)
     {
         ZKValueRef& place = ZKScriptRegister(caller(), reg);
@@ -411,7 +418,7 @@ private:
         argument.movedFrom = reg;
     }
 
-    /// A failed call leaves its inout targets as they were.
+    // A failed call leaves its inout targets as they were.
     void restoreMovedValues(std::vector<Argument>& arguments)
     {
         for (Argument& argument : arguments) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-/// The nesting level of the declarations being written, shared by every writer of the process.
+// The nesting level of the declarations being written, shared by every writer of the process.
 uint32_t nestingLevel = 0;
 
 constexpr uint32_t kSpacesPerLevel = 2;
@@ -42,7 +42,7 @@ const char* modeWord(uint32_t mode)
 
 std::string describeType(const ZKScriptModule& module, uint32_t index, uint32_t below);
 
-/// Types may refer only to types before them; `below` keeps a module that is not validated from looping.
+// Types may refer only to types before them; `below` keeps a module that is not validated from looping.
 std::string describeSignature(const ZKScriptModule& module, const ZKScriptType& type, uint32_t below)
 {
     std::string text = "(";
@@ -87,7 +87,7 @@ std::string describeType(const ZKScriptModule& module, uint32_t index, uint32_t 
     return {};
 }
 
-/// The declaration of an exported definition, or empty for a kind that declares nothing.
+// The declaration of an exported definition, or empty for a kind that declares nothing.
 std::string declarationOf(const ZKScriptModule& module, const ZKScriptExportedDefinition& exported)
 {
     const ZKScriptDefinition* definition = module.definition(exported.index);

@@ -84,7 +84,7 @@ const ZKScriptPosition* positionOf(const ZKScriptModule& module, uint32_t addres
     return after == record.positions ? record.positions : after - 1;
 }
 
-/// Releases the frames of a failed run, adding a backtrace level for each to the pending error.
+// Releases the frames of a failed run, adding a backtrace level for each to the pending error.
 void unwind(uint32_t runBase)
 {
     ZKErrorRef error = nullptr;
@@ -113,7 +113,7 @@ bool typeIsOptional(ZKTypeInfoRef type)
     return true;
 }
 
-/// One run of the loop: the frames from `base` up.
+// One run of the loop: the frames from `base` up.
 class Run {
 public:
     explicit Run(uint32_t base) : m_base(base) {}
@@ -288,7 +288,7 @@ private:
         return ZKScriptInvokeHandler(site, instance, definition);
     }
 
-    /// The cost of passing the value to a parameter of the type, or false when it cannot be passed.
+    // The cost of passing the value to a parameter of the type, or false when it cannot be passed.
     static bool argumentCost(ZKValueRef value, ZKTypeInfoRef type, uint32_t& cost, bool& accepted)
     {
         const ZKTypeInfoRef valueType = ZKValueGetTypeInfo(value);

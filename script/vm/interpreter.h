@@ -4,9 +4,10 @@
 #include "script/vm/bytecode.h"
 #include "script/vm/module.h"
 
-/// One active handler invocation. Its registers are a window of the shared register stack.
+// One active handler invocation. Its registers are a window of the shared register stack.
 struct ZKScriptFrame {
-    ZKScriptInstance* instance = nullptr; ///< Counted.
+    // Counted.
+    ZKScriptInstance* instance = nullptr;
     ZKScriptModule* module = nullptr;
     const ZKScriptDefinition* handler = nullptr;
     const ZKScriptHandlerInfo* info = nullptr;
@@ -14,47 +15,47 @@ struct ZKScriptFrame {
     uint32_t base = 0;
     uint32_t count = 0;
     int64_t resultRegister = -1;
-    /// The values of context variables set while the frame runs, owned.
+    // The values of context variables set while the frame runs, owned.
     std::vector<ZKValueRef> contextValues;
-    /// The caller's registers given as arguments, kept only when a parameter is out or inout.
+    // The caller's registers given as arguments, kept only when a parameter is out or inout.
     std::vector<uint32_t> argumentRegisters;
-    /// Of the first frame of a run: the array that receives out and inout values.
+    // Of the first frame of a run: the array that receives out and inout values.
     ZKValueRef* callerArguments = nullptr;
 };
 
-/// Runs a handler of the instance to its end, with every builder-language handler that it calls. The arguments are
-/// not checked: callers check them first. Out and inout arguments are replaced by owned references.
+// Runs a handler of the instance to its end, with every builder-language handler that it calls. The arguments are
+// not checked: callers check them first. Out and inout arguments are replaced by owned references.
 bool ZKScriptExecuteInstance(ZKScriptInstance* instance, const ZKScriptDefinition* handler, ZKValueRef* arguments,
                              uint32_t count, ZKValueRef& result);
 
-/// What the call step of an instruction works on: the calling frame's index and the instruction.
+// What the call step of an instruction works on: the calling frame's index and the instruction.
 struct ZKScriptCallSite {
     uint32_t frame;
     const ZKBytecodeInstruction* instruction;
-    /// The operand that holds the result register; the arguments follow it.
+    // The operand that holds the result register; the arguments follow it.
     uint32_t resultOperand;
 };
 
 bool ZKScriptInvokeHandler(const ZKScriptCallSite& site, ZKScriptInstance* instance,
                            const ZKScriptDefinition* definition);
-/// The call of a foreign handler, made from inside the loop.
+// The call of a foreign handler, made from inside the loop.
 bool ZKScriptInvokeForeignHandler(const ZKScriptCallSite& site, ZKScriptInstance* instance,
                                   const ZKScriptDefinition* definition);
 
-/// Binds a foreign handler once. With `raise` clear, a function that cannot be had answers true with `available`
-/// false.
+// Binds a foreign handler once. With `raise` clear, a function that cannot be had answers true with `available`
+// false.
 bool ZKScriptBindForeignHandler(ZKScriptInstance* instance, ZKScriptDefinition* definition, bool raise,
                                 bool& available);
 
 // Register access for the foreign call, which stands apart from the loop.
 std::vector<ZKScriptFrame>& ZKScriptFrames();
 ZKValueRef& ZKScriptRegister(const ZKScriptFrame& frame, uint32_t index);
-/// Reads a register, raising when it is unset and its declared type needs a value.
+// Reads a register, raising when it is unset and its declared type needs a value.
 bool ZKScriptReadRegister(const ZKScriptFrame& frame, uint32_t index, ZKValueRef& value);
-/// Stores a value into a register after checking it against the register's declared type.
+// Stores a value into a register after checking it against the register's declared type.
 bool ZKScriptStoreRegister(const ZKScriptFrame& frame, uint32_t index, ZKValueRef value);
-/// The declared type of a register, or null.
+// The declared type of a register, or null.
 ZKTypeInfoRef ZKScriptRegisterType(const ZKScriptFrame& frame, uint32_t index);
 
-/// The instance that an external definition's resolved module shares, and the resolved definition.
+// The instance that an external definition's resolved module shares, and the resolved definition.
 bool ZKScriptResolveExternal(ZKScriptInstance*& instance, const ZKScriptDefinition*& definition);

@@ -125,7 +125,7 @@ bool resolveDependency(ZKScriptModule& module, uint32_t index)
     return ZKScriptCreateInstanceOfModule(target, dependency.instance);
 }
 
-/// The exported name of a definition, or null when no export with a name refers to it.
+// The exported name of a definition, or null when no export with a name refers to it.
 ZKNameRef exportedNameOf(const ZKScriptModule& module, uint32_t definition)
 {
     for (uint32_t index = 0; index < module.record.exportCount; ++index) {

@@ -29,7 +29,7 @@ enum class ZKScriptDefinitionKind : uint32_t {
     Group,
     ContextVariable,
 };
-/// The kinds are numbered below this.
+// The kinds are numbered below this.
 inline constexpr uint32_t kZKScriptDefinitionKindLimit = 12;
 
 enum class ZKScriptParameterMode : uint32_t { In, Out, InOut };
@@ -42,7 +42,8 @@ inline constexpr uint32_t kZKScriptModuleKindCount = 4;
 struct ZKScriptDependency {
     ZKNameRef name;
     uint32_t version;
-    ZKScriptInstance* instance; ///< Counted; filled when the module becomes usable.
+    // Counted; filled when the module becomes usable.
+    ZKScriptInstance* instance;
 };
 
 struct ZKScriptParameter {
@@ -55,10 +56,11 @@ struct ZKScriptField {
     uint32_t type;
 };
 
-/// One record for every kind; each kind's pickle description names the fields that it stores.
+// One record for every kind; each kind's pickle description names the fields that it stores.
 struct ZKScriptType {
     uint32_t kind;
-    uint32_t index; ///< Defined: a definition. Optional: the underlying type.
+    // Defined: a definition. Optional: the underlying type.
+    uint32_t index;
     ZKStringRef binding;
     ZKScriptParameter* parameters;
     uint32_t parameterCount;
@@ -69,7 +71,8 @@ struct ZKScriptType {
     ZKScriptField* fields;
     uint32_t fieldCount;
 
-    ZKTypeInfoRef typeInfo; ///< Owned; made when the module becomes usable.
+    // Owned; made when the module becomes usable.
+    ZKTypeInfoRef typeInfo;
 
     ZKScriptTypeKind typeKind() const { return static_cast<ZKScriptTypeKind>(kind); }
 };
@@ -93,12 +96,14 @@ struct ZKScriptSyntaxMethod {
     uint32_t argumentCount;
 };
 
-/// One record for every kind, as for types.
+// One record for every kind, as for types.
 struct ZKScriptDefinition {
     uint32_t kind;
-    uint32_t index; ///< External: the imported definition.
+    // External: the imported definition.
+    uint32_t index;
     uint32_t type;
-    uint32_t value; ///< Constant: the value. Context variable: the default value.
+    // Constant: the value. Context variable: the default value.
+    uint32_t value;
     uint32_t* localTypes;
     uint32_t localTypeCount;
     ZKNameRef* localNames;
@@ -107,7 +112,8 @@ struct ZKScriptDefinition {
     uint32_t finishAddress;
     uint32_t scope;
     ZKStringRef binding;
-    uint32_t getter; ///< A definition index plus one, or 0 for none; so is the setter.
+    // A definition index plus one, or 0 for none; so is the setter.
+    uint32_t getter;
     uint32_t setter;
     uint32_t variableCount;
     ZKScriptSyntaxMethod* methods;
@@ -116,11 +122,14 @@ struct ZKScriptDefinition {
     uint32_t handlerCount;
 
     // What the machine adds.
-    uint32_t selfIndex; ///< The definition's own index in the module.
+    // The definition's own index in the module.
+    uint32_t selfIndex;
     uint32_t slotIndex;
     uint32_t registerCount;
-    void* function;      ///< A bound foreign handler.
-    void* callInterface; ///< Its ffi_cif, owned by the signature's type info.
+    // A bound foreign handler.
+    void* function;
+    // Its ffi_cif, owned by the signature's type info.
+    void* callInterface;
 
     ZKScriptDefinitionKind definitionKind() const { return static_cast<ZKScriptDefinitionKind>(kind); }
     bool isHandler() const { return definitionKind() == ZKScriptDefinitionKind::Handler; }
@@ -133,7 +142,7 @@ struct ZKScriptPosition {
     uint32_t line;
 };
 
-/// The fields of the module file, in its order.
+// The fields of the module file, in its order.
 struct ZKScriptModuleRecord {
     uint32_t moduleKind;
     ZKNameRef name;
@@ -159,19 +168,20 @@ struct ZKScriptModuleRecord {
     uint32_t positionCount;
 };
 
-/// The description of the module record for the pickle service, shared by the loader and the builder.
+// The description of the module record for the pickle service, shared by the loader and the builder.
 extern const ZKPickleInfo kZKScriptModuleRecordInfo;
 
-/// What the interpreter needs of a handler, worked out once when the module becomes usable.
+// What the interpreter needs of a handler, worked out once when the module becomes usable.
 struct ZKScriptHandlerInfo {
-    ZKTypeInfoRef signature = nullptr; ///< Borrowed from the module's types.
+    // Borrowed from the module's types.
+    ZKTypeInfoRef signature = nullptr;
     uint32_t parameterCount = 0;
     bool hasOutParameters = false;
-    /// The declared type of each parameter and local, borrowed; temporaries have none.
+    // The declared type of each parameter and local, borrowed; temporaries have none.
     std::vector<ZKTypeInfoRef> registerTypes;
-    /// Whether reading an unset register of that type is an error: it has a type that is not optional.
+    // Whether reading an unset register of that type is an error: it has a type that is not optional.
     std::vector<bool> registerNeedsValue;
-    /// Of a foreign handler: its parameter and return types resolved, when all of them could be.
+    // Of a foreign handler: its parameter and return types resolved, when all of them could be.
     std::vector<ZKResolvedTypeInfo> resolvedParameters;
     ZKResolvedTypeInfo resolvedReturn;
     bool isResolved = false;
@@ -192,14 +202,15 @@ struct ZKScriptModule : ZKScriptObject {
 
     uint32_t flags = 0;
     uint32_t variableCount = 0;
-    /// Carried in the program: its foreign handlers may reach any function, even in secure mode.
+    // Carried in the program: its foreign handlers may reach any function, even in secure mode.
     bool trusted = false;
-    ZKScriptInstance* sharedInstance = nullptr; ///< Not counted; the instance clears it when it goes.
+    // Not counted; the instance clears it when it goes.
+    ZKScriptInstance* sharedInstance = nullptr;
     ZKScriptModule* next = nullptr;
 
-    /// The first export of each name, by the caseless search key of the name.
+    // The first export of each name, by the caseless search key of the name.
     std::unordered_map<uintptr_t, uint32_t> exportIndex;
-    /// One entry per definition; filled for handlers when the module becomes usable.
+    // One entry per definition; filled for handlers when the module becomes usable.
     std::vector<ZKScriptHandlerInfo> handlerInfos;
 
     bool isUsable() const { return (flags & kZKScriptModuleUsable) != 0; }
@@ -208,7 +219,7 @@ struct ZKScriptModule : ZKScriptObject {
     {
         return index < record.definitionCount ? record.definitions[index] : nullptr;
     }
-    /// The index of a definition record of this module, or UINT32_MAX.
+    // The index of a definition record of this module, or UINT32_MAX.
     uint32_t indexOf(const ZKScriptDefinition* definition) const;
     ZKTypeInfoRef typeInfo(uint32_t index) const
     {
@@ -218,15 +229,16 @@ struct ZKScriptModule : ZKScriptObject {
 };
 
 struct ZKScriptInstance : ZKScriptObject {
-    ZKScriptModule* module = nullptr; ///< Counted.
+    // Counted.
+    ZKScriptModule* module = nullptr;
     std::vector<ZKRef<ZKValueRef>> slots;
-    /// Handler values made from definitions, sorted by the address of the definition.
+    // Handler values made from definitions, sorted by the address of the definition.
     std::vector<std::pair<const ZKScriptDefinition*, ZKRef<ZKHandlerRef>>> handlerValues;
 };
 
-/// Constructs the export index; the loader and the builtin module call it.
+// Constructs the export index; the loader and the builtin module call it.
 void ZKScriptIndexExports(ZKScriptModule& module);
-/// The first export of that name, or null.
+// The first export of that name, or null.
 const ZKScriptExportedDefinition* ZKScriptFindExport(const ZKScriptModule& module, ZKNameRef name);
 
 ZKNameRef ZKScriptGetNameOfDefinition(const ZKScriptModule* module, const ZKScriptDefinition* definition);
@@ -240,28 +252,28 @@ bool ZKScriptLookupPropertyDefinition(ZKScriptModule* module, ZKNameRef name, ZK
 bool ZKScriptLookupEventDefinition(ZKScriptModule* module, ZKNameRef name, ZKScriptDefinition*& result);
 bool ZKScriptLookupHandlerDefinition(ZKScriptModule* module, ZKNameRef name, ZKScriptDefinition*& result);
 
-/// The cached handler value of a definition of the instance, borrowed; null for a definition that has none.
+// The cached handler value of a definition of the instance, borrowed; null for a definition that has none.
 bool ZKScriptGetHandlerValueOfInstance(ZKScriptInstance* instance, const ZKScriptDefinition* definition,
                                        ZKHandlerRef& result);
 extern const ZKHandlerCallbacks kZKScriptHandlerCallbacks;
 
-/// The context of a handler value made from a definition. The instance is not counted: it owns its handler values and
-/// clears this when it goes, so that a later call fails instead of reaching a freed instance.
+// The context of a handler value made from a definition. The instance is not counted: it owns its handler values and
+// clears this when it goes, so that a later call fails instead of reaching a freed instance.
 struct ZKScriptHandlerContext {
     ZKScriptInstance* instance;
     const ZKScriptDefinition* definition;
 };
 
-/// Assigns slots and checks every handler's code.
+// Assigns slots and checks every handler's code.
 bool ZKScriptValidateModule(ZKScriptModule* module);
 
-/// Offers a module that is not loaded yet when its name is looked up; answers false when it has none of that name.
+// Offers a module that is not loaded yet when its name is looked up; answers false when it has none of that name.
 using ZKScriptModuleProvider = bool (*)(ZKNameRef name, ZKScriptModule*& result);
 void ZKScriptSetModuleProvider(ZKScriptModuleProvider provider);
-/// The loaded module of that name, without asking the provider.
+// The loaded module of that name, without asking the provider.
 bool ZKScriptFindLoadedModule(ZKNameRef name, ZKScriptModule*& result);
 
-/// The head of the global module list.
+// The head of the global module list.
 ZKScriptModule*& ZKScriptModuleListHead();
-/// The context slot table: the module that owns each context slot, or null for a free one.
+// The context slot table: the module that owns each context slot, or null for a free one.
 std::vector<ZKScriptModule*>& ZKScriptContextSlots();

@@ -121,7 +121,7 @@ bool listExportNames(ZKScriptModule* module, ZKScriptDefinitionKind kind, ZKProp
     return list.consume(ZKProperListCopyAndRelease, result);
 }
 
-/// The type of a property's getter or setter: a variable's type, or that of the handler's result or first parameter.
+// The type of a property's getter or setter: a variable's type, or that of the handler's result or first parameter.
 ZKTypeInfoRef accessorType(ZKScriptModule* module, uint32_t accessor, bool isGetter)
 {
     const ZKScriptDefinition* definition = accessor ? module->definition(accessor - 1) : nullptr;

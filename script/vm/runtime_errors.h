@@ -13,9 +13,9 @@ bool ZKScriptCreateErrorTypes();
 void ZKScriptReleaseErrorTypes();
 ZKTypeInfoRef ZKScriptGetErrorType(ZKScriptError error);
 
-/// The fields are pairs of a C-string key and a value, ended by nullptr. Answers false.
+// The fields are pairs of a C-string key and a value, ended by nullptr. Answers false.
 #define ZKScriptThrow(error, ...)                                                                                      \
     ZKErrorCreateAndThrow(ZKScriptGetErrorType(ZKScriptError::error), __VA_ARGS__, nullptr)
 
-/// The name to show for a type: its own name or that of the named type that it resolves to.
+// The name to show for a type: its own name or that of the named type that it resolves to.
 ZKNameRef ZKScriptGetTypeName(ZKTypeInfoRef type);

@@ -24,16 +24,16 @@ ZK_EXPORT ZKNameRef ZKScriptGetNameOfModule(ZKScriptModule* module);
 ZK_EXPORT bool ZKScriptIsModuleALibrary(ZKScriptModule* module);
 ZK_EXPORT bool ZKScriptIsModuleAWidget(ZKScriptModule* module);
 ZK_EXPORT bool ZKScriptIsModuleUsable(ZKScriptModule* module);
-/// The first loaded module of that name, compared without regard to case; borrowed.
+// The first loaded module of that name, compared without regard to case; borrowed.
 ZK_EXPORT bool ZKScriptLookupModule(ZKNameRef name, ZKScriptModule*& result);
 
 // Loading. A loaded module joins the global list with one reference for the caller, but is not usable yet.
 ZK_EXPORT bool ZKScriptCreateModuleFromStream(ZKStreamRef stream, ZKScriptModule*& result);
 ZK_EXPORT bool ZKScriptCreateModuleFromData(ZKDataRef data, ZKScriptModule*& result);
-/// Resolves dependencies and imports, makes the types and validates the code, once.
+// Resolves dependencies and imports, makes the types and validates the code, once.
 ZK_EXPORT bool ZKScriptEnsureModuleIsUsable(ZKScriptModule* module);
 
-/// Fails without raising when the module is not usable. Libraries and plain modules share one instance.
+// Fails without raising when the module is not usable. Libraries and plain modules share one instance.
 ZK_EXPORT bool ZKScriptCreateInstanceOfModule(ZKScriptModule* module, ZKScriptInstance*& result);
 
 // Queries of exported definitions by name, without regard to case. Type infos are borrowed.
@@ -52,28 +52,28 @@ ZK_EXPORT bool ZKScriptIsSetterSignature(ZKTypeInfoRef signature);
 // reference to the final value, so inout arguments are passed owned.
 ZK_EXPORT bool ZKScriptCallHandlerOfInstance(ZKScriptInstance* instance, ZKNameRef name, ZKValueRef* arguments,
                                              uint32_t count, ZKValueRef& result);
-/// Answers the null value when the module has no such handler.
+// Answers the null value when the module has no such handler.
 ZK_EXPORT bool ZKScriptCallHandlerOfInstanceIfFound(ZKScriptInstance* instance, ZKNameRef name, ZKValueRef* arguments,
                                                     uint32_t count, ZKValueRef& result);
 ZK_EXPORT bool ZKScriptGetPropertyOfInstance(ZKScriptInstance* instance, ZKNameRef name, ZKValueRef& result);
 ZK_EXPORT bool ZKScriptSetPropertyOfInstance(ZKScriptInstance* instance, ZKNameRef name, ZKValueRef value);
 
-/// Maps a library name of a foreign binding to the path of a shared library; answers false to decline.
+// Maps a library name of a foreign binding to the path of a shared library; answers false to decline.
 using ZKScriptLoadLibraryCallback = bool (*)(ZKScriptModule* module, ZKStringRef name, ZKStringRef& path);
 ZK_EXPORT void ZKScriptSetLoadLibraryCallback(ZKScriptLoadLibraryCallback callback);
-/// The module of the innermost foreign call in progress, or null.
+// The module of the innermost foreign call in progress, or null.
 ZK_EXPORT ZKScriptModule* ZKScriptGetCurrentModule();
 
-/// Whether modules may reach C functions outside the program and load native libraries. Secure mode turns it off.
+// Whether modules may reach C functions outside the program and load native libraries. Secure mode turns it off.
 ZK_EXPORT void ZKScriptSetExternalCodeAllowed(bool allowed);
 ZK_EXPORT bool ZKScriptIsExternalCodeAllowed();
-/// Whether the standard library's file module may reach the disk.
+// Whether the standard library's file module may reach the disk.
 ZK_EXPORT void ZKScriptSetDiskAccessAllowed(bool allowed);
 ZK_EXPORT bool ZKScriptIsDiskAccessAllowed();
 
-/// Writes the declarations that the module offers to others, as text.
+// Writes the declarations that the module offers to others, as text.
 ZK_EXPORT bool ZKScriptWriteInterfaceOfModule(ZKScriptModule* module, ZKStreamRef stream);
 
-/// Loads the standard library's modules and builds the builtin module. The registry must be up.
+// Loads the standard library's modules and builds the builtin module. The registry must be up.
 ZK_EXPORT bool ZKScriptInitialize();
 ZK_EXPORT void ZKScriptFinalize();

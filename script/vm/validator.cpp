@@ -21,7 +21,7 @@ bool isHandlerType(const ZKScriptModuleRecord& record, uint32_t type)
     return kind == ZKScriptTypeKind::Handler || kind == ZKScriptTypeKind::ForeignHandler;
 }
 
-/// The kind that a definition stands for: its own, or for an external one the kind that it imports.
+// The kind that a definition stands for: its own, or for an external one the kind that it imports.
 Kind effectiveKind(const ZKScriptModuleRecord& record, const ZKScriptDefinition& definition)
 {
     if (definition.definitionKind() != Kind::External)
@@ -128,7 +128,7 @@ bool structureIsSound(const ZKScriptModuleRecord& record)
                        [&](const ZKScriptPosition& position) { return position.file < record.sourceFileCount; });
 }
 
-/// How many operands an opcode takes, and which of them name registers.
+// How many operands an opcode takes, and which of them name registers.
 bool operandCountIsValid(uint8_t opcode, uint32_t count)
 {
     switch (static_cast<Op>(opcode)) {
@@ -154,7 +154,7 @@ bool operandCountIsValid(uint8_t opcode, uint32_t count)
     return true;
 }
 
-/// The operands from `first` on name registers; UINT32_MAX when none does.
+// The operands from `first` on name registers; UINT32_MAX when none does.
 uint32_t firstRegisterOperand(uint8_t opcode)
 {
     switch (static_cast<Op>(opcode)) {
@@ -191,7 +191,7 @@ uint32_t lastRegisterOperand(const ZKBytecodeInstruction& instruction)
     }
 }
 
-/// The operands that are not registers: constants, definitions and jumps.
+// The operands that are not registers: constants, definitions and jumps.
 bool otherOperandsAreSound(const ZKScriptModuleRecord& record, const ZKBytecodeInstruction& instruction)
 {
     switch (static_cast<Op>(instruction.opcode)) {
@@ -207,7 +207,7 @@ bool otherOperandsAreSound(const ZKScriptModuleRecord& record, const ZKBytecodeI
     }
 }
 
-/// The jump target of a jump instruction, or -1 for other instructions.
+// The jump target of a jump instruction, or -1 for other instructions.
 int64_t jumpTarget(const ZKBytecodeInstruction& instruction)
 {
     switch (static_cast<Op>(instruction.opcode)) {
@@ -227,7 +227,7 @@ public:
         : m_record(record), m_handler(handler)
     {}
 
-    /// Decodes the code and answers the register count, or false.
+    // Decodes the code and answers the register count, or false.
     bool validate(uint32_t& registerCount)
     {
         std::vector<uint32_t> starts;
@@ -293,7 +293,7 @@ bool claimContextSlot(ZKScriptModule& module, ZKScriptDefinition& definition)
     return true;
 }
 
-/// A register has a declared type whose unset value is an error when it resolves and is not optional.
+// A register has a declared type whose unset value is an error when it resolves and is not optional.
 bool needsValue(ZKTypeInfoRef type)
 {
     ZKResolvedTypeInfo resolved;
@@ -322,7 +322,7 @@ void describeHandler(ZKScriptModule& module, ZKScriptDefinition& definition)
         info.registerNeedsValue[index] = needsValue(info.registerTypes[index]);
 }
 
-/// A foreign handler's types are resolved once; one that cannot be resolved yet is resolved at each call.
+// A foreign handler's types are resolved once; one that cannot be resolved yet is resolved at each call.
 void describeForeignHandler(ZKScriptModule& module, ZKScriptDefinition& definition)
 {
     ZKScriptHandlerInfo& info = module.handlerInfos[definition.selfIndex];

@@ -18,7 +18,7 @@ using namespace test_values;
 
 namespace {
 
-/// What the keys of TheOrderOfKeysInALargeArrayIsFixed hash to, in their order.
+// What the keys of TheOrderOfKeysInALargeArrayIsFixed hash to, in their order.
 constexpr size_t kOrderOfLargeArray = 16056972183991449874u;
 
 ZKValueRef fetch(ZKArrayRef array, std::vector<ZKNameRef> path, bool caseSensitive = false)
@@ -131,12 +131,12 @@ TEST(Array, TheKeysOfATableOutInMemoryLandAsOneAtATime)
     EXPECT_EQ(keysOf(array), expected);
 }
 
-/// Where keys land when they are added and removed one at a time: each at the first empty slot from that of its hash,
-/// else the first deleted one; a full table, or one clogged with deleted slots, is built again in slot order; one that
-/// has emptied enough shrinks.
+// Where keys land when they are added and removed one at a time: each at the first empty slot from that of its hash,
+// else the first deleted one; a full table, or one clogged with deleted slots, is built again in slot order; one that
+// has emptied enough shrinks.
 class OneAtATimeTable {
 public:
-    /// Keys are numbers; a key's hash is that of the number's index name, unless `hashOf` tells another.
+    // Keys are numbers; a key's hash is that of the number's index name, unless `hashOf` tells another.
     explicit OneAtATimeTable(std::function<ZKHash(int32_t)> hashOf = __ZKNameHashIndex) : m_hashOf(std::move(hashOf)) {}
 
     void insert(int32_t key)
@@ -222,7 +222,7 @@ std::vector<std::string> sorted(std::vector<std::string> texts)
     return texts;
 }
 
-/// The keys of an array in their order, each with the number it holds.
+// The keys of an array in their order, each with the number it holds.
 std::vector<std::string> keysAndNumbersOf(ZKArrayRef array)
 {
     std::vector<std::string> keys;
@@ -324,8 +324,8 @@ TEST(Array, NewNamesLandAsOneAtATime)
     EXPECT_EQ(keysOf(array), expected);
 }
 
-/// An array whose keys are names made for it, beside a model of where they land had each been placed at its store.
-/// Keys are numbered in the order they were made.
+// An array whose keys are names made for it, beside a model of where they land had each been placed at its store.
+// Keys are numbered in the order they were made.
 class ModelledArray {
 public:
     ModelledArray() : m_model([this](int32_t key) { return m_names[key].get()->hash; }) {}
@@ -336,8 +336,8 @@ public:
     int32_t newestKey() const { return static_cast<int32_t>(m_names.size()) - 1; }
     uint32_t count() const { return m_count; }
 
-    /// A key made from its spelling, stored under it caselessly. A name that matches one already there changes its
-    /// value only.
+    // A key made from its spelling, stored under it caselessly. A name that matches one already there changes its
+    // value only.
     int32_t storeNew(const std::string& spelling)
     {
         m_names.push_back(makeName(spelling));
@@ -348,7 +348,7 @@ public:
         return key;
     }
 
-    /// An index key, stored by its index.
+    // An index key, stored by its index.
     void storeIndex(int32_t index)
     {
         m_names.push_back(make<ZKNameRef>(ZKNameCreateWithIndex, index));
@@ -506,7 +506,7 @@ TEST(Array, AValueStoredMutableIsFrozenByACopyAfterTheGapsClose)
 // back from a copy, and shrink, and grow a table out in memory whose newest keys have no slots yet, by a key that
 // searches or by one that waits for its slot too. Keys that wait are placed later without fail, even with no memory to
 // be had.
-/// Places the keys that wait for their slots while no allocation succeeds.
+// Places the keys that wait for their slots while no allocation succeeds.
 void placeWithNoMemory(ZKArrayRef array)
 {
     const auto key = makeName("new 1");
@@ -527,9 +527,9 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
         int32_t filled;
         int32_t removedUpTo;
         std::function<bool(ZKArrayRef)> change;
-        /// Keys of names made for the array, which die with it, rather than indexes.
+        // Keys of names made for the array, which die with it, rather than indexes.
         bool newNames = false;
-        /// The change stores a new name, whose key waits for its slot.
+        // The change stores a new name, whose key waits for its slot.
         bool keyWaits = false;
     };
     const auto outInMemoryLimit = static_cast<int32_t>(kZKTableSizes[ZKArrayTable::kUncachedSizeIndex].limit);
@@ -755,14 +755,14 @@ TEST(Array, APlaceIsFoundOnlyForAKeyThatIsThere)
     EXPECT_EQ(fetch(array, {ZKNAME("7")}), kZKMinusOne);
 }
 
-/// The slots that an array's stores go to, wherever its contents are kept.
+// The slots that an array's stores go to, wherever its contents are kept.
 const ZKArraySlot* slotsOf(ZKArrayRef array)
 {
     const auto* table = static_cast<const ZKArrayTable*>(array);
     return (table->flags & ZKArrayTable::kShared) ? table->owner->slots : table->slots;
 }
 
-/// A name that has been a key, so that a store of it searches the table rather than waiting for its slot.
+// A name that has been a key, so that a store of it searches the table rather than waiting for its slot.
 ZKRef<ZKNameRef> keyedName(const std::string& spelling)
 {
     ZKRef<ZKNameRef> name = makeName(spelling);
@@ -932,9 +932,9 @@ TEST(Array, RandomChangesNeverShowInEarlierCopies)
         ASSERT_EQ(readBack(copy), expected);
 }
 
-/// Makes a large array with keys of new names, among changes and looks of every kind at random points, and says what
-/// each look saw. Run again with the same seed, once the names exist and have been keys, it makes the same changes the
-/// usual way, one search for each key; a program must see no difference. The arrays and names are kept alive.
+// Makes a large array with keys of new names, among changes and looks of every kind at random points, and says what
+// each look saw. Run again with the same seed, once the names exist and have been keys, it makes the same changes the
+// usual way, one search for each key; a program must see no difference. The arrays and names are kept alive.
 class NewKeysProgram {
 public:
     struct Outcome {
@@ -966,14 +966,14 @@ public:
 
 private:
     static constexpr uint32_t kOneLookIn = 40;
-    /// Removals leave deleted slots until the table next grows, and so are rare.
+    // Removals leave deleted slots until the table next grows, and so are rare.
     static constexpr uint32_t kRemovalsIn = 400;
-    /// Copies are slow, and descriptions and pickles of the whole array slower.
+    // Copies are slow, and descriptions and pickles of the whole array slower.
     static constexpr uint32_t kRareIn = 12;
     static constexpr uint32_t kRarestIn = 50;
 
-    /// Stands for the keys in their order, each with its number, or what its nested array stands for. The text names
-    /// outlive both runs, and so stand for themselves.
+    // Stands for the keys in their order, each with its number, or what its nested array stands for. The text names
+    // outlive both runs, and so stand for themselves.
     static size_t fingerprintOf(ZKArrayRef array)
     {
         size_t fingerprint = 0;
@@ -992,7 +992,7 @@ private:
         return fingerprint;
     }
 
-    /// Names are made by each route that makes one from text.
+    // Names are made by each route that makes one from text.
     ZKRef<ZKNameRef> name(const std::string& spelling)
     {
         ZKRef<ZKNameRef> made;
@@ -1084,7 +1084,7 @@ private:
         }
     }
 
-    /// A mutable copy, then new keys into either copy.
+    // A mutable copy, then new keys into either copy.
     void changeEitherCopy(int32_t step)
     {
         m_others.push_back(make<ZKArrayRef>(ZKArrayMutableCopy, m_array));
@@ -1095,7 +1095,7 @@ private:
         }
     }
 
-    /// A walk that goes on a step at a time among the changes.
+    // A walk that goes on a step at a time among the changes.
     void walkOn()
     {
         ZKNameRef key = nullptr;
@@ -1122,7 +1122,7 @@ private:
         ZKPickleRelease(&sample_pickle::kValueInfo, &read);
     }
 
-    /// Paths that make nested arrays of new names and go down into them, and a new key whose place is asked for.
+    // Paths that make nested arrays of new names and go down into them, and a new key whose place is asked for.
     void storeOnPaths(int32_t step)
     {
         const auto outer = name("nest" + std::to_string(step));
@@ -1137,7 +1137,7 @@ private:
             ZKValueRelease(std::exchange(*place, makeInteger(step).release()));
     }
 
-    /// Another spelling of a key made after the key, which matches it only without regard to case.
+    // Another spelling of a key made after the key, which matches it only without regard to case.
     void lookAtVariant(int32_t step)
     {
         const int32_t number = m_random() % (step + 1);

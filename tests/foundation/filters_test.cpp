@@ -38,7 +38,7 @@ std::string decodeBase64(std::string_view text)
 
 class Filters : public ScratchFolderTest {
 protected:
-    /// What a program prints when it is given a file with these bytes.
+    // What a program prints when it is given a file with these bytes.
     std::string run(const std::string& command, std::string_view input)
     {
         writeFile("input", input);

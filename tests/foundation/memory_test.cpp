@@ -20,7 +20,7 @@ bool allBytesAre(const void* block, size_t size, unsigned char value)
     return std::all_of(bytes, bytes + size, [value](unsigned char byte) { return byte == value; });
 }
 
-/// Leaves memory of the given size filled with a pattern, free for the C library to hand out again.
+// Leaves memory of the given size filled with a pattern, free for the C library to hand out again.
 void leaveFilledMemory(size_t size)
 {
     void* block = nullptr;
@@ -29,7 +29,7 @@ void leaveFilledMemory(size_t size)
     ZKMemoryDeallocate(block);
 }
 
-/// Fills a block with the bytes of their own offsets, so that a slip of the copy shows.
+// Fills a block with the bytes of their own offsets, so that a slip of the copy shows.
 void fillWithOffsets(void* block, size_t size)
 {
     auto* bytes = static_cast<unsigned char*>(block);

@@ -11,13 +11,13 @@ using namespace test_values;
 
 namespace {
 
-/// Names made and let go of at random beside a model of which spellings live and which name keys each caseless group.
-/// Each group has three spellings that differ only in case.
+// Names made and let go of at random beside a model of which spellings live and which name keys each caseless group.
+// Each group has three spellings that differ only in case.
 class NameModel {
 public:
     static constexpr int kSpellings = 3;
 
-    /// Makes the spelling's name and checks that it is the one that lives, or a new one where none does.
+    // Makes the spelling's name and checks that it is the one that lives, or a new one where none does.
     void make(int group, int spelling)
     {
         const std::string text = spellingOf(group, spelling);
@@ -44,7 +44,7 @@ public:
         m_held.push_back({group, spelling, std::move(made)});
     }
 
-    /// Lets go of the newest `count` names, newest first.
+    // Lets go of the newest `count` names, newest first.
     void releaseNewest(size_t count)
     {
         for (; count != 0 && !m_held.empty(); --count)
@@ -57,7 +57,7 @@ public:
         releaseNewest();
     }
 
-    /// Looks the group up by a spelling of it: its key, while any of it lives.
+    // Looks the group up by a spelling of it: its key, while any of it lives.
     void lookUp(int group, int spelling) const
     {
         const auto found = m_groups.find(group);

@@ -15,7 +15,7 @@ ZKRef<ZKStreamRef> streamOver(std::string_view bytes)
     return make<ZKStreamRef>(ZKMemoryInputStreamCreate, bytes.data(), bytes.size());
 }
 
-/// A Sample, field by field.
+// A Sample, field by field.
 const std::string kSampleBytes = "\7"
                                  "\xAC\2"
                                  "\xFF\xFF\xFF\xFF\x0F"

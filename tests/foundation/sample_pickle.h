@@ -43,7 +43,7 @@ struct Sample {
 inline constexpr ZKPickleField kEntryFields[] = {
     ZK_PICKLE_FIELD(Name, Entry, name), ZK_PICKLE_FIELD(Value, Entry, value), {}};
 inline constexpr ZKPickleInfo kEntryInfo = {sizeof(Entry), kEntryFields};
-/// An entry without its name.
+// An entry without its name.
 inline constexpr ZKPickleInfo kValueInfo = {sizeof(Entry), kEntryFields + 1};
 
 inline constexpr ZKPickleVariant kVariants[] = {{0, &kEntryInfo}, {1, nullptr}, {2, &kValueInfo}, {}};

@@ -18,7 +18,7 @@ namespace test_values {
 
 using Value = ZKRef<ZKValueRef>;
 
-/// Runs a creator, whose last parameter is its result, and expects it to succeed.
+// Runs a creator, whose last parameter is its result, and expects it to succeed.
 template <typename Handle, typename Creator, typename... Arguments>
 ZKRef<Handle> make(Creator create, const Arguments&... arguments)
 {
@@ -69,7 +69,7 @@ inline std::string describe(ZKValueRef value)
     return value && ZKValueCopyDescription(value, description.out()) ? ZKStringToStdUTF8(description) : "(none)";
 }
 
-/// Catches the pending error and answers its message.
+// Catches the pending error and answers its message.
 inline std::string takeError()
 {
     ZKRef<ZKErrorRef> error;

@@ -29,7 +29,7 @@ TEST(Builder, EqualConstantsAndTypesAreShared)
               module.handlerType(types.number, {{InOut, "x", types.number}}));
 }
 
-/// The bytecode of a module with one handler whose code the test emits.
+// The bytecode of a module with one handler whose code the test emits.
 template <typename Emit>
 std::string codeOf(Emit emit)
 {

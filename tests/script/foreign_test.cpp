@@ -26,7 +26,7 @@ ZK_EXPORT ZKTypeInfoRef ZKScriptTestTypeInfo()
 
 namespace {
 
-/// A library with one foreign handler of the binding, answering an int, and a handler that calls it.
+// A library with one foreign handler of the binding, answering an int, and a handler that calls it.
 ModulePtr callerOf(const char* binding, const char* returnTypeName = "int")
 {
     static int serial = 0;
@@ -46,7 +46,7 @@ ModulePtr callerOf(const char* binding, const char* returnTypeName = "int")
     return usable(module);
 }
 
-/// Runs a handler of the module: its result, or the error's message.
+// Runs a handler of the module: its result, or the error's message.
 std::string run(ZKScriptModule* module, const char* handler = "Call")
 {
     InstancePtr instance = instanceOf(module);
@@ -102,7 +102,7 @@ TEST(Foreign, AnErrorRaisedInsideFailsTheCall)
     EXPECT_EQ(run(module.get()), "error: failed inside");
 }
 
-/// Whether a module whose only type is a foreign type of the binding can be made usable, or the error.
+// Whether a module whose only type is a foreign type of the binding can be made usable, or the error.
 std::string foreignTypeOutcome(const char* binding)
 {
     ZKScriptAssembler module(ZKScriptModuleKind::Module, "com.example.foreigntype");

@@ -22,7 +22,7 @@ int32_t integerOf(ZKValueRef value)
     return number ? ZKNumberFetchAsInteger(number) : INT32_MIN;
 }
 
-/// Calls an exported handler with in arguments; the result, or null with the error taken into `error`.
+// Calls an exported handler with in arguments; the result, or null with the error taken into `error`.
 ZKRef<ZKValueRef> call(ZKScriptInstance* instance, const char* handler, std::vector<ZKValueRef> arguments,
                        std::string* error = nullptr)
 {
@@ -86,7 +86,7 @@ TEST(Interpreter, CountedLoopRunsThroughTheBuiltinHandlers)
     ZKValueRelease(arguments[0]);
 }
 
-/// A library of small handlers over numbers, each named for what it shows.
+// A library of small handlers over numbers, each named for what it shows.
 class Handlers : public testing::Test {
 protected:
     static void SetUpTestSuite()

@@ -12,7 +12,7 @@ TEST(ModuleFile, EmptyModuleIsTheDocumentedBytes)
     EXPECT_EQ(finish(module), expected);
 }
 
-/// A module with something of every kind in it.
+// A module with something of every kind in it.
 std::string sampleModule(const char* moduleName)
 {
     using enum ZKScriptParameterMode;

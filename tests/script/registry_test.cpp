@@ -12,7 +12,7 @@ using namespace script_support;
 
 namespace {
 
-/// Declared by the module images although the program has no such function.
+// Declared by the module images although the program has no such function.
 const std::set<std::string> kAbsent = {
     "ZKCharStoreBeforeCharOf",
     "ZKCharStoreAfterCharOf",

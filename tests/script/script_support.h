@@ -32,7 +32,7 @@ inline std::string bytesOf(ZKDataRef data)
     return std::string(ZKDataGetChars(data));
 }
 
-/// The module file that the assembler writes.
+// The module file that the assembler writes.
 inline std::string finish(ZKScriptAssembler& module)
 {
     ZKRef<ZKDataRef> data;
@@ -40,7 +40,7 @@ inline std::string finish(ZKScriptAssembler& module)
     return data ? bytesOf(data) : std::string();
 }
 
-/// Loads a module file; null when it does not load, with the error pending.
+// Loads a module file; null when it does not load, with the error pending.
 inline ModulePtr load(const std::string& bytes)
 {
     ZKRef<ZKDataRef> data;
@@ -51,7 +51,7 @@ inline ModulePtr load(const std::string& bytes)
     return ModulePtr(module);
 }
 
-/// Writes a loaded module's record again.
+// Writes a loaded module's record again.
 inline std::string rewrite(const ZKScriptModule& module)
 {
     ZKRef<ZKStreamRef> stream;
@@ -67,7 +67,7 @@ inline std::string rewrite(const ZKScriptModule& module)
     return bytes;
 }
 
-/// The message of the pending error, which is taken; empty when there is none.
+// The message of the pending error, which is taken; empty when there is none.
 inline std::string takeError()
 {
     ZKRef<ZKErrorRef> error;
@@ -97,7 +97,7 @@ inline InstancePtr instanceOf(ZKScriptModule* module)
     return ZKScriptCreateInstanceOfModule(module, instance) ? InstancePtr(instance) : nullptr;
 }
 
-/// The types of "__builtin__" that most modules use.
+// The types of "__builtin__" that most modules use.
 struct BuiltinTypes {
     uint32_t any;
     uint32_t undefined;

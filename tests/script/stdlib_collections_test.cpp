@@ -8,7 +8,7 @@ using namespace script_support;
 
 namespace {
 
-/// A list of the values, whose references it takes.
+// A list of the values, whose references it takes.
 ZKValueRef listOf(std::vector<ZKValueRef> values)
 {
     ZKProperListRef list = nullptr;

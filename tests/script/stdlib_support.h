@@ -8,7 +8,7 @@
 
 namespace script_support {
 
-/// Calls the built-in module's exported handler through the machine. Out and inout arguments come back in `values`.
+// Calls the built-in module's exported handler through the machine. Out and inout arguments come back in `values`.
 inline bool callBuiltin(const char* moduleName, const char* handlerName, std::vector<ZKValueRef>& values,
                         ZKValueRef& result)
 {
@@ -81,8 +81,8 @@ inline ZKValueRef text(const char* chars)
     return string;
 }
 
-/// The description of a call's result, or of its last argument when the result is nothing, or the error. Takes the
-/// values' references.
+// The description of a call's result, or of its last argument when the result is nothing, or the error. Takes the
+// values' references.
 inline std::string outcome(const char* module, const char* handler, std::vector<ZKValueRef> values)
 {
     ZKRef<ZKValueRef> result;

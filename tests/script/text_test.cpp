@@ -5,7 +5,7 @@ using namespace script_support;
 
 namespace {
 
-/// "e" with a combining acute accent: one character of two code units.
+// "e" with a combining acute accent: one character of two code units.
 constexpr const char* kAccented = "e\xCC\x81";
 
 TEST(Text, CharsAreGraphemes)

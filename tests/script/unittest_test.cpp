@@ -5,7 +5,7 @@ using namespace script_support;
 
 namespace {
 
-/// What the handler writes to standard output.
+// What the handler writes to standard output.
 std::string printed(const char* module, const char* handler, std::vector<ZKValueRef> values)
 {
     testing::internal::CaptureStdout();

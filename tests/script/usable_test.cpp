@@ -92,7 +92,7 @@ TEST(Usable, ImportsMustBeOfTheExpectedKind)
     }
 }
 
-/// A module with one handler of one parameter and one local, whose code the test writes.
+// A module with one handler of one parameter and one local, whose code the test writes.
 template <typename Emit>
 std::string handlerModule(Emit emit)
 {
@@ -106,7 +106,7 @@ std::string handlerModule(Emit emit)
     return finish(module);
 }
 
-/// Replaces the code of the module's only handler by the given bytes.
+// Replaces the code of the module's only handler by the given bytes.
 std::string withCode(std::string bytes, const std::string& code, const std::string& original)
 {
     const size_t at = bytes.rfind(original);

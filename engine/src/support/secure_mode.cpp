@@ -10,7 +10,7 @@ namespace {
 
 uint32_t forbidden = 0;
 
-/// The builder language's modules and extensions obey the same limits.
+// The builder language's modules and extensions obey the same limits.
 void passToBuilderLanguage()
 {
     ZKScriptSetExternalCodeAllowed(ZKSecureModeAllows(ZKFacility::Externals));

@@ -33,7 +33,7 @@ inline String editable(std::u16string_view units)
     return string;
 }
 
-/// In UTF-16 storage even if the text could be native.
+// In UTF-16 storage even if the text could be native.
 inline String wide(std::u16string_view units)
 {
     String string = editable(units);
@@ -41,7 +41,7 @@ inline String wide(std::u16string_view units)
     return string;
 }
 
-/// Both ways to make a string, for behaviour that must not depend on the storage.
+// Both ways to make a string, for behaviour that must not depend on the storage.
 inline constexpr String (*kStorages[])(std::u16string_view) = {text, wide};
 
 inline std::u16string unitsOf(ZKStringRef string)

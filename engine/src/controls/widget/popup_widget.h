@@ -39,6 +39,7 @@ private:
     bool bindWidget(ZKNameRef kind, ZKArrayRef properties);
     bool preferredSize(uint16_t& width, uint16_t& height);
 
-    ZKWidget* m_widget = nullptr; ///< Owned by the card, as its control.
+    // Owned by the card, as its control.
+    ZKWidget* m_widget = nullptr;
     ZKRef<ZKValueRef> m_result;
 };

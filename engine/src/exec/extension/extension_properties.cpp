@@ -8,7 +8,7 @@
 
 namespace {
 
-/// One name to a line, newest first.
+// One name to a line, newest first.
 void getLoadedExtensions(ZKExecutionContext& context, ZKLines<ZKRef<ZKStringRef>>& names)
 {
     ZKRef<ZKProperListRef> list;

@@ -15,13 +15,13 @@
 
 namespace {
 
-/// The underlying type of a builtin type info.
+// The underlying type of a builtin type info.
 ZKTypeInfoRef builtin(ZKTypeInfoRef type)
 {
     return ZKTypeInfoGetBoundOrSelf(type);
 }
 
-/// The text of a value that has one: strings, names, data, booleans, numbers, arrays and nothing.
+// The text of a value that has one: strings, names, data, booleans, numbers, arrays and nothing.
 bool stringForm(ZKExecutionContext& context, ZKValueRef value, ZKRef<ZKStringRef>& text)
 {
     switch (ZKValueGetTypeCode(value)) {
@@ -40,7 +40,7 @@ bool stringForm(ZKExecutionContext& context, ZKValueRef value, ZKRef<ZKStringRef
 
 bool convertAny(ZKExecutionContext& context, ZKRef<ZKValueRef>& value);
 
-/// An array whose elements are converted as for any; copied only when an element changes.
+// An array whose elements are converted as for any; copied only when an element changes.
 bool convertArrayElements(ZKExecutionContext& context, ZKRef<ZKValueRef>& value,
                           bool (*convert)(ZKExecutionContext&, ZKRef<ZKValueRef>&))
 {

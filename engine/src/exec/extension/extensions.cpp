@@ -32,14 +32,16 @@ namespace {
 struct LoadedExtension {
     ZKRef<ZKNameRef> name;
     ZKRef<ZKStringRef> resourcePath;
-    ZKScriptModule* module = nullptr;     ///< Counted.
-    ZKScriptInstance* instance = nullptr; ///< Counted; libraries only.
+    // Counted.
+    ZKScriptModule* module = nullptr;
+    // Counted; libraries only.
+    ZKScriptInstance* instance = nullptr;
 };
 
 struct ExtensionRegistry {
-    /// Newest first.
+    // Newest first.
     std::forward_list<LoadedExtension> extensions;
-    /// Which extension answers each handler name, by the caseless search key of the name.
+    // Which extension answers each handler name, by the caseless search key of the name.
     std::unordered_map<uintptr_t, LoadedExtension*> handlerIndex;
     bool changed = false;
 };
@@ -59,7 +61,7 @@ LoadedExtension* findByModule(ZKScriptModule* module)
     return nullptr;
 }
 
-/// The engine's result variable takes the message.
+// The engine's result variable takes the message.
 void putResult(const char* message)
 {
     ZKRef<ZKStringRef> text;
@@ -221,7 +223,7 @@ bool ZKEngineSetExtensionResourcePath(ZKScriptModule* module, ZKStringRef path)
 
 namespace {
 
-/// The arguments of a library call, owned, one slot for each parameter.
+// The arguments of a library call, owned, one slot for each parameter.
 class CallArguments {
 public:
     ~CallArguments()
@@ -236,7 +238,7 @@ private:
     std::vector<ZKValueRef> m_values;
 };
 
-/// What the argument passes: the value of the variable that it is bound to, or its own.
+// What the argument passes: the value of the variable that it is bound to, or its own.
 bool argumentValue(ZKExecutionContext& context, ZKParameter& parameter, ZKRef<ZKValueRef>& value)
 {
     if (parameter.getContainer()) {
@@ -246,7 +248,7 @@ bool argumentValue(ZKExecutionContext& context, ZKParameter& parameter, ZKRef<ZK
     return parameter.eval(context, value);
 }
 
-/// The variable that an argument is bound to, or that it names.
+// The variable that an argument is bound to, or that it names.
 bool argumentContainer(ZKExecutionContext& context, ZKParameter& parameter, ZKContainer& container)
 {
     if (const ZKContainer* bound = parameter.getContainer()) {

@@ -10,27 +10,27 @@ class ZKExecutionContext;
 class ZKParameter;
 struct ZKScriptModule;
 
-/// Makes the module usable, instantiates it if it is a library, and adds it to the registry. A failure puts its
-/// reason into the result.
+// Makes the module usable, instantiates it if it is a library, and adds it to the registry. A failure puts its
+// reason into the result.
 bool ZKEngineAddExtension(ZKScriptModule* module);
-/// Both report through the result variable; the file form empties it first.
+// Both report through the result variable; the file form empties it first.
 void ZKEngineLoadExtensionFromData(ZKExecutionContext& context, ZKDataRef data, ZKStringRef resourcePath);
 void ZKEngineExecLoadExtension(ZKExecutionContext& context, ZKStringRef path, ZKStringRef resourcePath);
 void ZKEngineExecUnloadExtension(ZKExecutionContext& context, ZKStringRef name);
-/// The names of the loaded extensions, newest first.
+// The names of the loaded extensions, newest first.
 bool ZKEngineGetLoadedExtensions(ZKExecutionContext& context, ZKProperListRef& names);
 
-/// The path of the shared library that a binding of the module names: "code/linux/NAME.so" in its resource folder.
+// The path of the shared library that a binding of the module names: "code/linux/NAME.so" in its resource folder.
 bool ZKEngineResolveExtensionLibrary(ZKScriptModule* module, ZKStringRef name, ZKStringRef& path);
 bool ZKEngineSetExtensionResourcePath(ZKScriptModule* module, ZKStringRef path);
-/// The resource folder given when the module was loaded; false when it has none.
+// The resource folder given when the module was loaded; false when it has none.
 bool ZKEngineGetExtensionResourcePath(ZKScriptModule* module, ZKStringRef& path);
 
-/// Calls the exported handler of that name of a loaded library: Normal when it ran, NotHandled when no library has it.
+// Calls the exported handler of that name of a loaded library: Normal when it ran, NotHandled when no library has it.
 ZKExecStatus ZKEngineCallLibraryHandler(ZKNameRef name, ZKParameter* parameters);
 
-/// A script value as a value of the type. `converted` is false, with no error, for a value that has no such form.
+// A script value as a value of the type. `converted` is false, with no error, for a value that has no such form.
 bool ZKEngineConvertValueToTypeInfo(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>& value,
                                     bool& converted);
-/// A typed value as a script value; raises "unrepresentable value" for kinds that scripts have no form for.
+// A typed value as a script value; raises "unrepresentable value" for kinds that scripts have no form for.
 bool ZKEngineConvertValueFromExtension(ZKExecutionContext& context, ZKRef<ZKValueRef>& value);

@@ -28,7 +28,7 @@ ZKRef<ZKTypeInfoRef> optional(ZKTypeInfoRef type)
     return result;
 }
 
-/// The value converted to the type, described; "none" when it has no such form.
+// The value converted to the type, described; "none" when it has no such form.
 std::string converted(ZKTypeInfoRef type, ZKRef<ZKValueRef> value)
 {
     ZKExecutionContext context;
