@@ -3,7 +3,7 @@
 
 #include "foundation/base.h"
 
-/// The type of script objects, set while the module runs; borrowed.
+// The type of script objects, set while the module runs; borrowed.
 ZK_EXPORT ZKTypeInfoRef kZKEngineScriptObjectTypeInfo;
 ZK_EXPORT ZKTypeInfoRef ZKEngineScriptObjectTypeInfo();
 ZK_EXPORT ZKValueRef ZKEngineExecResolveScriptObject(ZKStringRef reference);

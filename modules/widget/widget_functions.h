@@ -75,7 +75,7 @@ ZK_EXPORT void ZKWidgetGetMyStackNativeView(void** result);
 ZK_EXPORT ZKTypeInfoRef kZKWidgetTypeInfo;
 ZK_EXPORT ZKTypeInfoRef kZKWidgetNoCurrentWidgetErrorTypeInfo;
 ZK_EXPORT ZKTypeInfoRef kZKWidgetSizeFormatErrorTypeInfo;
-/// The type of widget values, as module images bind it.
+// The type of widget values, as module images bind it.
 ZK_EXPORT ZKTypeInfoRef ZKWidgetTypeInfo();
 
 bool ZKWidgetLibraryInitialize();
