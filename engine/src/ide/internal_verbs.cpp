@@ -3,6 +3,8 @@
 // rest of the line and runs in place of the command.
 #include "lang/mode_hooks.h"
 
+#include "ide/internal_verbs.h"
+
 #include "foundation/string.h"
 #include "lang/codes.h"
 #include "lang/execution_context.h"
@@ -78,13 +80,6 @@ constexpr char kDeploy[] = "_internal deploy";
 constexpr char kSign[] = "_internal sign";
 constexpr char kDiet[] = "_internal diet";
 constexpr char kExtract[] = "_internal extract";
-constexpr char kScriptFlush[] = "_internal script flush";
-constexpr char kScriptColorize[] = "_internal script colorize";
-constexpr char kScriptConfigure[] = "_internal script configure";
-constexpr char kScriptDescribe[] = "_internal script describe";
-constexpr char kScriptReplace[] = "_internal script replace";
-constexpr char kScriptStrip[] = "_internal script strip";
-constexpr char kScriptTokenize[] = "_internal script tokenize";
 constexpr char kScriptClassify[] = "_internal script classify";
 constexpr char kBsdiff[] = "_internal bsdiff";
 constexpr char kDmgDump[] = "_internal dmg dump";
@@ -105,13 +100,13 @@ constexpr InternalVerb kInternalVerbs[] = {
     {"sign", nullptr, unbuilt<kSign>},
     {"diet", nullptr, unbuilt<kDiet>},
     {"extract", nullptr, unbuilt<kExtract>},
-    {"script", "flush", unbuilt<kScriptFlush>},
-    {"script", "colorize", unbuilt<kScriptColorize>},
-    {"script", "configure", unbuilt<kScriptConfigure>},
-    {"script", "describe", unbuilt<kScriptDescribe>},
-    {"script", "replace", unbuilt<kScriptReplace>},
-    {"script", "strip", unbuilt<kScriptStrip>},
-    {"script", "tokenize", unbuilt<kScriptTokenize>},
+    {"script", "flush", ZKIdeNewScriptFlush},
+    {"script", "colorize", ZKIdeNewScriptColorize},
+    {"script", "configure", ZKIdeNewScriptConfigure},
+    {"script", "describe", ZKIdeNewScriptDescribe},
+    {"script", "replace", ZKIdeNewScriptReplace},
+    {"script", "strip", ZKIdeNewScriptStrip},
+    {"script", "tokenize", ZKIdeNewScriptTokenize},
     {"script", "classify", unbuilt<kScriptClassify>},
     {"bsdiff", nullptr, unbuilt<kBsdiff>},
     {"dmg", "dump", unbuilt<kDmgDump>},

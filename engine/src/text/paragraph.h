@@ -31,6 +31,12 @@ struct ZKVisitOptions;
 
 using ZKParagraphPtr = std::unique_ptr<ZKParagraph>;
 
+struct ZKTextStyleRun {
+    ZKTextRange range;
+    ZKColor color;
+    uint16_t textStyle;
+};
+
 // The width of a space in the host's font, as text is measured; 0 while the host is closed.
 float ZKParagraphSpaceWidth(const ZKTextHost& host);
 
@@ -163,6 +169,9 @@ public:
     void setTextStyleOfCharRange(ZKTextRange range, uint16_t style);
     void setTextFontOfCharRange(ZKTextRange range, ZKStringRef font);
     void setTextSizeOfCharRange(ZKTextRange range, std::optional<uint16_t> size);
+    // Gives each run its colour and text style (0 removes the run's own) in one pass over the blocks, as colouring
+    // a whole paragraph needs. The runs are in text order and do not overlap; the text between them keeps its style.
+    void setColorAndStyleOfRuns(std::span<const ZKTextStyleRun> runs);
     void joinBlocks();
     // Forgets the styles that wait for typing, unless that is the only block.
     void deleteEmptyBlocks();

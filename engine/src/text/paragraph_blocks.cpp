@@ -215,6 +215,42 @@ void ZKParagraph::setTextSizeOfCharRange(ZKTextRange range, std::optional<uint16
                   [&](ZKBlock& block) { block.changeStyle([&](ZKCharacterStyle& style) { style.textSize = size; }); });
 }
 
+void ZKParagraph::setColorAndStyleOfRuns(std::span<const ZKTextStyleRun> runs)
+{
+    if (runs.empty())
+        return;
+    std::vector<ZKBlock> blocks;
+    blocks.reserve(m_blocks.size() + 2 * runs.size());
+    size_t run = 0;
+    for (const ZKBlock& block : m_blocks) {
+        if (block.isEmpty()) {
+            blocks.emplace_back(block);
+            continue;
+        }
+        for (int32_t at = block.getStart(); at < block.getEnd();) {
+            while (run < runs.size() && runs[run].range.end <= at)
+                run++;
+            const bool inRun = run < runs.size() && runs[run].range.start <= at;
+            const int32_t limit = run < runs.size() ? (inRun ? runs[run].range.end : runs[run].range.start) : INT32_MAX;
+            const int32_t end = std::min(block.getEnd(), limit);
+            ZKBlock& piece = blocks.emplace_back(block);
+            piece.setRange({at, end});
+            if (inRun) {
+                piece.changeStyle([&](ZKCharacterStyle& style) {
+                    style.foreColor = runs[run].color;
+                    style.setTextStyle(runs[run].textStyle);
+                });
+            }
+            at = end;
+        }
+    }
+    m_blocks = std::move(blocks);
+    if (m_isOpen)
+        openImages(0, m_blocks.size());
+    joinBlocksAround(0, m_blocks.size());
+    invalidateLayout();
+}
+
 // The lines refer to the blocks, so a change of the blocks alone lays the paragraph out again.
 void ZKParagraph::joinBlocks()
 {

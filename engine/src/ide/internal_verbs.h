@@ -1,0 +1,13 @@
+// The statements of the internal verbs, each made unparsed by its row of the verb table.
+#pragma once
+
+#include "lang/statement.h"
+
+ZKStatementPtr ZKIdeNewScriptConfigure();
+ZKStatementPtr ZKIdeNewScriptDescribe();
+ZKStatementPtr ZKIdeNewScriptColorize();
+ZKStatementPtr ZKIdeNewScriptStrip();
+ZKStatementPtr ZKIdeNewScriptReplace();
+ZKStatementPtr ZKIdeNewScriptFlush();
+ZKStatementPtr ZKIdeNewScriptTokenize();
+ZKStatementPtr ZKIdeNewScriptClassify();

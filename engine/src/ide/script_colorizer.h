@@ -1,0 +1,47 @@
+// Colouring the script text of a field: each paragraph is split into tokens, and how each paragraph changes the
+// nesting of "/*" comments is remembered per field, so that an edit that opens or closes a comment recolours the
+// paragraphs after it until the comment state is what it was.
+#pragma once
+
+#include "ide/script_tokens.h"
+
+#include <functional>
+#include <span>
+#include <vector>
+
+class ZKField;
+class ZKParagraph;
+
+enum class ZKIdeRangeUnit : uint8_t { Lines = 60, Characters = 67 };
+
+// Receives the tokens of one paragraph at a time.
+using ZKIdeColorizeCallback = std::function<void(ZKParagraph&, std::span<const ZKIdeToken>)>;
+
+struct ZKIdeColorizeRange {
+    ZKIdeRangeUnit unit;
+    // From 1; 0 counts as 1.
+    int32_t start;
+    int32_t end;
+};
+
+// What a field remembers between two colourings: entry k is the comment depth at the end of paragraph k (from 1)
+// less that at its start.
+struct ZKIdeFieldState {
+    std::vector<int8_t> depthChanges;
+
+    int32_t changeOf(uint32_t paragraph) const;
+    void setChange(uint32_t paragraph, int32_t change);
+    // The paragraphs from `first` (from 1) that were `oldCount` are now `newCount`. Their changes are summed into the
+    // first, so that the paragraphs after them keep the depth that they begin with.
+    void replaceParagraphs(uint32_t first, uint32_t oldCount, uint32_t newCount);
+};
+
+// Made on first use. A field's state is dropped when the field is destroyed, or forgotten on request.
+ZKIdeFieldState& ZKIdeFieldStateFind(ZKField& field);
+void ZKIdeFieldStateRemove(ZKField& field);
+// How many fields have a state; for tests.
+size_t ZKIdeFieldStateCount();
+
+// With `continuePastRange`, colouring goes on after the range while the comment depth differs from before.
+void ZKIdeColorizeField(ZKField& field, ZKIdeFieldState& state, ZKIdeColorizeRange range,
+                        const ZKIdeColorizeCallback& callback, bool continuePastRange);

@@ -1,0 +1,323 @@
+#include "ide/script_tokens.h"
+
+#include "foundation/text/native.h"
+#include "foundation/text/text_view.h"
+#include "lang/keywords.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+using enum ZKIdeTokenClass;
+
+constexpr std::array<std::string_view, kZKIdeTokenClassCount> kClassNames = {
+    "none",         "error",      "whitespace", "continuation", "separator", "singlecomment",
+    "multicomment", "identifier", "literal",    "number",       "operator",  "keyword",
+};
+
+// What a character can begin. Every character not listed is a word character; so is every code unit from 256 up.
+enum class CharClass : uint8_t {
+    Null = 2,
+    LineEnd = 3,
+    Space = 4,
+    Hash = 5,
+    OperatorChar = 6,
+    Minus = 7,
+    NumberChar = 8,
+    LeftParenthesis = 9,
+    RightParenthesis = 10,
+    LeftBracket = 11,
+    RightBracket = 12,
+    Comma = 13,
+    Semicolon = 14,
+    Word = 15,
+    Continuation = 16,
+    Quote = 17,
+    QuestionMark = 19,
+};
+
+constexpr std::array<CharClass, 256> makeCharClasses()
+{
+    std::array<CharClass, 256> classes{};
+    classes.fill(CharClass::Word);
+    const auto set = [&](std::string_view chars, CharClass charClass) {
+        for (const char c : chars)
+            classes[static_cast<uint8_t>(c)] = charClass;
+    };
+    classes[0] = CharClass::Null;
+    set("\n\r", CharClass::LineEnd);
+    // 202 is the non-breaking space of the native character set.
+    set("\t \xCA", CharClass::Space);
+    set("#", CharClass::Hash);
+    // 173, 178 and 179 are the native not-equal, less-or-equal and greater-or-equal signs.
+    set("!%&*+/:<=>^|~\xAD\xB2\xB3", CharClass::OperatorChar);
+    set("-", CharClass::Minus);
+    set(".0123456789", CharClass::NumberChar);
+    set("(", CharClass::LeftParenthesis);
+    set(")", CharClass::RightParenthesis);
+    set("[{", CharClass::LeftBracket);
+    set("]}", CharClass::RightBracket);
+    set(",", CharClass::Comma);
+    set(";", CharClass::Semicolon);
+    // The backslash, and the two code points that the native not sign has had.
+    set("\\\xAC\xC2", CharClass::Continuation);
+    set("\"", CharClass::Quote);
+    set("?", CharClass::QuestionMark);
+    return classes;
+}
+constexpr std::array<CharClass, 256> kCharClasses = makeCharClasses();
+
+// Longer words are never keywords.
+constexpr size_t kLongestKeyword = 27;
+// A character that no keyword contains: a word that holds it is an identifier.
+constexpr uint16_t kNeverInKeyword = 26;
+
+bool isAscii(std::string_view word)
+{
+    return std::all_of(word.begin(), word.end(), [](char c) { return static_cast<uint8_t>(c) < 128; });
+}
+
+struct KeywordList {
+    std::vector<std::string_view> words;
+    std::unordered_map<std::string_view, uint16_t> indices;
+
+    KeywordList()
+    {
+        for (uint32_t table = 0; table < kZKTableCount; table++)
+            for (const ZKKeyword& keyword : ZKKeywordTableGetEntries(static_cast<ZKKeywordTable>(table)))
+                if (isAscii(keyword.name))
+                    words.push_back(keyword.name);
+        for (const ZKBuiltinConstant& constant : ZKBuiltinConstants())
+            words.push_back(constant.name);
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+        for (size_t index = 0; index < words.size(); index++)
+            indices.emplace(words[index], static_cast<uint16_t>(index));
+    }
+};
+
+const KeywordList& keywordList()
+{
+    static const KeywordList list;
+    return list;
+}
+
+// One paragraph's text, read a code unit at a time.
+class Scanner {
+public:
+    Scanner(const ZKTextView& text, std::vector<ZKIdeToken>& tokens) : m_text(text), m_tokens(tokens) {}
+
+    int32_t scan(int32_t depth)
+    {
+        if (depth > 0 && !m_text.isEmpty())
+            depth = continueComment();
+        while (m_position < m_text.length()) {
+            if (const auto comment = scanComment()) {
+                emit(comment->tokenClass, comment->start);
+                depth += comment->opensDepth ? 1 : 0;
+                continue;
+            }
+            scanToken();
+        }
+        return depth;
+    }
+
+private:
+    struct Comment {
+        ZKIdeTokenClass tokenClass;
+        uint32_t start;
+        bool opensDepth;
+        bool metLineEnd;
+    };
+
+    uint16_t unitAt(uint32_t index) const
+    {
+        return m_text.isNative() ? m_text.nativeChars()[index] : m_text.units()[index];
+    }
+    CharClass classAt(uint32_t index) const
+    {
+        const uint16_t unit = unitAt(index);
+        return unit < kCharClasses.size() ? kCharClasses[unit] : CharClass::Word;
+    }
+    bool has(uint32_t index) const { return index < m_text.length(); }
+    bool unitIs(uint32_t index, char c) const { return has(index) && unitAt(index) == static_cast<uint8_t>(c); }
+
+    void emit(ZKIdeTokenClass tokenClass, uint32_t start, uint16_t keyword = 0)
+    {
+        m_tokens.push_back({tokenClass, keyword, start, m_position});
+    }
+
+    template <typename Test>
+    void skipWhile(Test test)
+    {
+        while (has(m_position) && test(classAt(m_position)))
+            m_position++;
+    }
+    void skipRun(CharClass charClass)
+    {
+        skipWhile([&](CharClass other) { return other == charClass; });
+    }
+    void skipToLineEnd()
+    {
+        skipWhile([](CharClass other) { return other != CharClass::LineEnd; });
+    }
+
+    // The text up to the first "*/" is still comment.
+    int32_t continueComment()
+    {
+        int32_t depth = 1;
+        for (; has(m_position); m_position++) {
+            if (unitIs(m_position, '*') && unitIs(m_position + 1, '/')) {
+                m_position += 2;
+                depth = 0;
+                break;
+            }
+        }
+        emit(MultiComment, 0);
+        return depth;
+    }
+
+    std::optional<Comment> scanComment()
+    {
+        const uint32_t start = m_position;
+        const bool single = unitIs(start, '#') || (unitIs(start, '-') && unitIs(start + 1, '-')) ||
+                            (unitIs(start, '/') && unitIs(start + 1, '/'));
+        if (single) {
+            skipToLineEnd();
+            return Comment{SingleComment, start, false, false};
+        }
+        if (!unitIs(start, '/') || !unitIs(start + 1, '*'))
+            return std::nullopt;
+        bool metLineEnd = false;
+        for (m_position = start + 2; has(m_position); m_position++) {
+            if (classAt(m_position) == CharClass::LineEnd)
+                metLineEnd = true;
+            if (unitIs(m_position, '*') && unitIs(m_position + 1, '/')) {
+                m_position += 2;
+                return Comment{MultiComment, start, false, metLineEnd};
+            }
+        }
+        return Comment{MultiComment, start, true, metLineEnd};
+    }
+
+    void scanToken()
+    {
+        const uint32_t start = m_position;
+        switch (classAt(start)) {
+        case CharClass::Null:
+            m_position++;
+            return emit(Error, start);
+        case CharClass::LineEnd:
+        case CharClass::Semicolon:
+            m_position++;
+            return emit(Separator, start);
+        case CharClass::Space:
+            skipRun(CharClass::Space);
+            return emit(Whitespace, start);
+        case CharClass::OperatorChar:
+            skipRun(CharClass::OperatorChar);
+            return emit(Operator, start);
+        case CharClass::Minus:
+            m_position++;
+            skipRun(CharClass::OperatorChar);
+            return emit(Operator, start);
+        case CharClass::NumberChar:
+            skipRun(CharClass::NumberChar);
+            return emit(Number, start);
+        case CharClass::LeftParenthesis:
+        case CharClass::RightParenthesis:
+        case CharClass::LeftBracket:
+        case CharClass::RightBracket:
+        case CharClass::Comma:
+            m_position++;
+            return emit(Operator, start);
+        case CharClass::Continuation:
+            return scanContinuation();
+        case CharClass::Quote:
+            return scanString();
+        default:
+            return scanWord();
+        }
+    }
+
+    void scanWord()
+    {
+        const uint32_t start = m_position;
+        skipWhile([](CharClass other) {
+            return other == CharClass::Word || other == CharClass::NumberChar || other == CharClass::QuestionMark;
+        });
+        std::string word;
+        bool canBeKeyword = m_position - start <= kLongestKeyword;
+        for (uint32_t index = start; canBeKeyword && index < m_position; index++) {
+            const uint16_t unit = unitAt(index);
+            canBeKeyword = unit != kNeverInKeyword;
+            word.push_back(unit < 256 ? static_cast<char>(kZKNativeLowercaseTable[unit]) : ' ');
+        }
+        if (word == "$" && unitIs(m_position, '#')) {
+            m_position++;
+            return emit(Identifier, start);
+        }
+        const auto keyword = canBeKeyword ? ZKIdeKeywordLookup(word) : std::nullopt;
+        if (keyword)
+            return emit(Keyword, start, *keyword);
+        emit(Identifier, start);
+    }
+
+    // The rest of the line after a continuation character cannot be script.
+    void scanContinuation()
+    {
+        m_position++;
+        emit(Continuation, m_position - 1);
+        if (const uint32_t spaces = m_position; has(spaces) && classAt(spaces) == CharClass::Space) {
+            skipRun(CharClass::Space);
+            emit(Whitespace, spaces);
+        }
+        if (const auto comment = scanComment())
+            emit(comment->metLineEnd ? Error : comment->tokenClass, comment->start);
+        const uint32_t rest = m_position;
+        skipToLineEnd();
+        emit(Error, rest);
+    }
+
+    void scanString()
+    {
+        const uint32_t start = m_position++;
+        skipWhile([](CharClass other) { return other != CharClass::LineEnd && other != CharClass::Quote; });
+        if (unitIs(m_position, '"')) {
+            m_position++;
+            return emit(Literal, start);
+        }
+        emit(Error, start);
+    }
+
+    const ZKTextView& m_text;
+    std::vector<ZKIdeToken>& m_tokens;
+    uint32_t m_position = 0;
+};
+
+} // namespace
+
+std::string_view ZKIdeTokenClassName(ZKIdeTokenClass tokenClass)
+{
+    return kClassNames[static_cast<size_t>(tokenClass)];
+}
+
+std::span<const std::string_view> ZKIdeKeywords()
+{
+    return keywordList().words;
+}
+
+std::optional<uint16_t> ZKIdeKeywordLookup(std::string_view word)
+{
+    const auto& indices = keywordList().indices;
+    const auto found = indices.find(word);
+    return found == indices.end() ? std::nullopt : std::optional(found->second);
+}
+
+int32_t ZKIdeScanParagraph(const ZKTextView& text, int32_t incomingDepth, std::vector<ZKIdeToken>& tokens)
+{
+    return Scanner(text, tokens).scan(incomingDepth);
+}

@@ -1,0 +1,113 @@
+#include "foundation/text/text_view.h"
+#include "ide/script_colorizer.h"
+#include "ide/script_tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using enum ZKIdeTokenClass;
+
+struct ScanCase {
+    const char* text;
+    // One letter a token, for its class, and "|" between them.
+    const char* tokens;
+    int32_t depthIn = 0;
+    int32_t depthOut = 0;
+};
+
+char letterOf(ZKIdeTokenClass tokenClass)
+{
+    return "nEWCSsmILNOK"[static_cast<size_t>(tokenClass)];
+}
+
+// "K:on|W: |I:mouseUp": each token's class letter and text.
+std::string describe(std::string_view text, const std::vector<ZKIdeToken>& tokens)
+{
+    std::string result;
+    for (const ZKIdeToken& token : tokens) {
+        if (!result.empty())
+            result += '|';
+        result += letterOf(token.tokenClass);
+        result += ':';
+        result += text.substr(token.start, token.end - token.start);
+    }
+    return result;
+}
+
+TEST(IdeScriptTokens, ScansEachKindOfToken)
+{
+    const ScanCase cases[] = {
+        {"on mouseUp", "K:on|W: |I:mouseUp"},
+        {"put \"a b\" into x", "K:put|W: |L:\"a b\"|W: |K:into|W: |I:x"},
+        {"x -- note", "I:x|W: |s:-- note"},
+        {"x # note", "I:x|W: |s:# note"},
+        {"x // note", "I:x|W: |s:// note"},
+        {"x->y", "I:x|O:->|I:y"},
+        {"- 5", "O:-|W: |N:5"},
+        {"$# x", "I:$#|W: |I:x"},
+        {"repeatrepeatrepeatrepeatrep", "I:repeatrepeatrepeatrepeatrep"},
+        {"(1,2.5);", "O:(|N:1|O:,|N:2.5|O:)|S:;"},
+        {"\"open", "E:\"open"},
+        {"x \\ -- c", "I:x|W: |C:\\|W: |s:-- c|E:"},
+        {"x \\ put it", "I:x|W: |C:\\|W: |E:put it"},
+        {"x /* b */ c", "I:x|W: |m:/* b */|W: |I:c"},
+        {"x /* b /* c */ d", "I:x|W: |m:/* b /* c */|W: |I:d"},
+    };
+    for (const ScanCase& scan : cases) {
+        std::vector<ZKIdeToken> tokens;
+        const std::string_view text = scan.text;
+        const int32_t depth = ZKIdeScanParagraph(ZKTextView(text), scan.depthIn, tokens);
+        EXPECT_EQ(describe(text, tokens), scan.tokens) << scan.text;
+        EXPECT_EQ(depth, scan.depthOut) << scan.text;
+    }
+}
+
+TEST(IdeScriptTokens, CarriesMultiLineComments)
+{
+    // The depth says whether a "/*" is still open; a second "/*" inside one does not deepen it.
+    const ScanCase cases[] = {
+        {"put 1 /* open", "K:put|W: |N:1|W: |m:/* open", 0, 1},
+        {"still /* inside", "m:still /* inside", 1, 1},
+        {"end */ put", "m:end */|W: |K:put", 1, 0},
+        {"", "", 1, 1},
+    };
+    for (const ScanCase& scan : cases) {
+        std::vector<ZKIdeToken> tokens;
+        const std::string_view text = scan.text;
+        EXPECT_EQ(ZKIdeScanParagraph(ZKTextView(text), scan.depthIn, tokens), scan.depthOut) << scan.text;
+        EXPECT_EQ(describe(text, tokens), scan.tokens) << scan.text;
+    }
+}
+
+TEST(IdeScriptTokens, LooksUpEveryKeywordAtItsIndex)
+{
+    const auto keywords = ZKIdeKeywords();
+    ASSERT_GT(keywords.size(), 1000u);
+    for (size_t index = 0; index < keywords.size(); index++)
+        EXPECT_EQ(ZKIdeKeywordLookup(keywords[index]), index) << keywords[index];
+    EXPECT_FALSE(ZKIdeKeywordLookup("mouseup"));
+}
+
+TEST(IdeFieldState, KeepsTheDepthOfLaterParagraphsWhenParagraphsAreReplaced)
+{
+    ZKIdeFieldState state;
+    // Paragraph 2 opens a comment that paragraph 4 closes.
+    state.setChange(2, 1);
+    state.setChange(4, -1);
+    state.setChange(5, 0);
+    // Paragraphs 2 and 3 become four.
+    state.replaceParagraphs(2, 2, 4);
+    EXPECT_EQ(state.changeOf(2), 1);
+    EXPECT_EQ(state.changeOf(3), 0);
+    EXPECT_EQ(state.changeOf(5), 0);
+    EXPECT_EQ(state.changeOf(6), -1);
+    // And back to one.
+    state.replaceParagraphs(2, 4, 1);
+    EXPECT_EQ(state.changeOf(2), 1);
+    EXPECT_EQ(state.changeOf(3), -1);
+}
+
+} // namespace
