@@ -17,6 +17,7 @@ pkg_check_modules(Text REQUIRED QUIET IMPORTED_TARGET pangoft2 harfbuzz freetype
 pkg_check_modules(Cairo REQUIRED QUIET IMPORTED_TARGET cairo pangocairo)
 pkg_check_modules(GTK REQUIRED QUIET IMPORTED_TARGET gtk+-x11-3.0 x11)
 pkg_check_modules(CURL REQUIRED QUIET IMPORTED_TARGET libcurl)
+pkg_check_modules(GStreamer REQUIRED QUIET IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0)
 
 # Links the archives of a pkg-config target's libraries in place of their shared forms, where the system has them. Each
 # shared library costs its loading and its symbol bindings at every start of the program, and the cryptography

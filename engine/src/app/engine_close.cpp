@@ -1,5 +1,6 @@
 // Closing the engine: its stacks, its channels, its objects and its display, in that order.
 #include "app/engine_lifecycle.h"
+#include "controls/audio_clip/audio_clip.h"
 
 #include "controls/control_factory.h"
 #include "controls/image/paint_tool_images.h"

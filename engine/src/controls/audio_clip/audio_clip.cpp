@@ -52,8 +52,10 @@ ZKAudioClip::ZKAudioClip(const ZKAudioClip& other)
 
 ZKAudioClip::~ZKAudioClip()
 {
-    if (gZKAudioClips.playing == this)
+    if (gZKAudioClips.playing == this) {
+        stopSound();
         gZKAudioClips.playing = nullptr;
+    }
 }
 
 void ZKAudioClip::setPlayLoudness(int32_t loudness)

@@ -4,6 +4,7 @@
 
 #include "controls/audio_clip/sound_file.h"
 #include "object/object.h"
+#include "object/object_handle.h"
 #include "support/global.h"
 
 #include <vector>
@@ -59,11 +60,26 @@ public:
     ZKPlayDestination playDestination() const;
     void setPlayDestination(ZKPlayDestination destination);
 
+    // Makes this the playing clip, stopping the one before. False when no sound could be made; the stack is then
+    // still told "playStopped" after the time that the sound would have taken.
+    bool play();
+    // The looping that the next start asks for.
+    static void setLoopRequest(bool looping);
+    bool isSoundPlaying() const;
+    // By the clock of the device, or of the silent sink that stands in for one.
+    uint64_t framesPlayed() const;
+    // Forgets the sound, tells the stack that it stopped, and deletes a disposable clip.
+    void finishPlaying();
+    void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
+
     bool isDisposable() const { return m_disposable; }
     void setDisposable() { m_disposable = true; }
 
 private:
     friend class ZKAudioClipProperties;
+
+    bool startSound();
+    void stopSound();
 
     std::vector<uint8_t> m_samples;
     ZKSoundFormat m_format;
@@ -75,7 +91,7 @@ private:
 struct ZKAudioClipGlobals {
     ZKAudioClip* playing = nullptr;
     // The stack whose current card is told "playStopped".
-    ZKStack* tell = nullptr;
+    ZKObjectHandle tell;
     // The volume of the sound that this process plays, from 0 to 1: the system volume, as clips see it.
     double systemVolume = 1.0;
 };
@@ -84,3 +100,7 @@ ZK_GLOBAL ZKAudioClipGlobals gZKAudioClips;
 // The system volume as a loudness from 0 to 100, and the loudness that it is set to.
 uint16_t ZKAudioClipGetSystemLoudness();
 void ZKAudioClipSetSystemLoudness(uint16_t loudness);
+
+// When the playing clip has finished, or after stopping it: forgets it and sends playStopped.
+void ZKAudioClipCheckFinished();
+void ZKAudioClipStop();

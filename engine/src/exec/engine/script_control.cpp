@@ -1,6 +1,7 @@
 // The commands that store a value in "it", the message box or a property, run script text, end a handler with a value,
 // pause, and stop the engine.
 #include "exec/engine/script_control.h"
+#include "controls/audio_clip/audio_clip.h"
 
 #include "exec/engine/time_units.h"
 #include "exec/multimedia/media_globals.h"

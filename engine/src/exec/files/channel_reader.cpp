@@ -1,5 +1,6 @@
 // Reads one channel for one read command: bytes, code points in the channel's encoding, and the waits in between.
 #include "exec/files/channel_reader.h"
+#include "controls/audio_clip/audio_clip.h"
 
 #include "exec/multimedia/media_globals.h"
 #include "foundation/string.h"

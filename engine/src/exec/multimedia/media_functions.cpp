@@ -32,11 +32,13 @@ void ZKMultimediaEvalMovie(ZKExecutionContext&, ZKStringRef& result)
     result = nothingPlays();
 }
 
-void ZKMultimediaEvalSound(ZKExecutionContext& context, ZKStringRef& result)
+void ZKMultimediaEvalSound(ZKExecutionContext&, ZKStringRef& result)
 {
     ZKAudioClipCheckFinished();
-    if (gZKAudioClips.playing)
-        return void(ZKUnavailable(context, "sound"));
+    if (ZKAudioClip* clip = gZKAudioClips.playing; clip && clip->isSoundPlaying()) {
+        result = clip->formatName(ZKNameForm::Name).release();
+        return;
+    }
     result = nothingPlays();
 }
 

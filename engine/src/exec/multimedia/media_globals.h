@@ -23,7 +23,3 @@ struct ZKMediaGlobals {
     bool dontUseQTEffects = false;
 };
 ZK_GLOBAL ZKMediaGlobals gZKMedia;
-
-// When the playing clip has finished, or after stopping it: forgets it and sends playStopped.
-void ZKAudioClipCheckFinished();
-void ZKAudioClipStop();

@@ -1,6 +1,8 @@
 // The system beep and the sound recorder.
 #pragma once
 
+class ZKStack;
+
 #include "foundation/base.h"
 
 #include <cstdint>
@@ -38,6 +40,10 @@ enum class ZKPlayAction : uint8_t { Play = 0, StepBack = 2, StepForward = 3, Pau
 enum class ZKPlayLookup : uint8_t { ById = 27, ByName = 28 };
 
 void ZKMultimediaExecPlay(ZKExecutionContext& context);
+// A clip of the stack (the default stack when null), or else a sound file of that name, which a clip made for the one
+// play reads.
+void ZKMultimediaExecPlayAudioClip(ZKExecutionContext& context, ZKStack* stack, ZKPlayLookup lookup, ZKStringRef name,
+                                   bool looping);
 
 // The system's media control interface, which this platform does not have: empty, with "not supported" in the
 // result.

@@ -9,6 +9,7 @@
 #include "lang/property_code.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
+#include "stack/stack.h"
 #include "support/error_list.h"
 
 namespace {
@@ -58,7 +59,27 @@ public:
             return prepareImage(context);
         if (m_imageFile)
             return prepareImageFile(context);
+        if (m_kind == PlayKind::AudioClip && m_clip && m_action == ZKPlayAction::Play && !Prepares)
+            return playAudioClip(context);
+        if (m_kind == PlayKind::AudioClip && !m_clip && m_action == ZKPlayAction::Stop)
+            return ZKMultimediaExecStopPlaying(context);
         ZKMultimediaExecPlay(context);
+    }
+
+    void playAudioClip(ZKExecutionContext& context) const
+    {
+        ZKStack* stack = nullptr;
+        if (m_stack) {
+            ZKObject* object = nullptr;
+            uint32_t part = 0;
+            if (!m_stack->getObjectAndPart(context, object, part) || !object || !object->is(ZKObjectType::Stack))
+                return context.raiseError(ZKExecError::PlayCantGetSoundOrMovieName);
+            stack = static_cast<ZKStack*>(object);
+        }
+        ZKRef<ZKStringRef> name;
+        if (!context.evalExprAsString(m_clip.get(), ZKExecError::PlayCantGetSoundOrMovieName, name))
+            return;
+        ZKMultimediaExecPlayAudioClip(context, stack, m_lookup, name.get(), m_isLooping);
     }
 
     void prepareImage(ZKExecutionContext& context) const
