@@ -1,3 +1,4 @@
+// Opening the media plug-in on first use.
 #include "platform/core/media_backend.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// An audio clip's samples and settings: importing a sound file into it, copying it, and its record in stack files.
 #include "controls/audio_clip/audio_clip.h"
 
 #include "foundation/string.h"

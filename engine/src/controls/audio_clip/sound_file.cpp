@@ -1,3 +1,5 @@
+// Reading ".snd", AIFF and WAVE files, with every header, chunk and length checked against the bytes there, and
+// writing the ".snd" file that the platform plays.
 #include "controls/audio_clip/sound_file.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A player's life: the list of every player, opening, loading and stopping, its callbacks, and its drawing.
 #include "controls/player/player.h"
 
 #include "foundation/name.h"

@@ -1,3 +1,4 @@
+// A video clip's data: importing a movie file, writing it to a temporary file to play, and its record in stack files.
 #include "controls/video_clip/video_clip.h"
 
 #include "controls/audio_clip/audio_clip.h"
