@@ -80,7 +80,6 @@ constexpr char kDeploy[] = "_internal deploy";
 constexpr char kSign[] = "_internal sign";
 constexpr char kDiet[] = "_internal diet";
 constexpr char kExtract[] = "_internal extract";
-constexpr char kScriptClassify[] = "_internal script classify";
 constexpr char kBsdiff[] = "_internal bsdiff";
 constexpr char kDmgDump[] = "_internal dmg dump";
 constexpr char kDmgBuild[] = "_internal dmg build";
@@ -107,7 +106,7 @@ constexpr InternalVerb kInternalVerbs[] = {
     {"script", "replace", ZKIdeNewScriptReplace},
     {"script", "strip", ZKIdeNewScriptStrip},
     {"script", "tokenize", ZKIdeNewScriptTokenize},
-    {"script", "classify", unbuilt<kScriptClassify>},
+    {"script", "classify", ZKIdeNewScriptClassify},
     {"bsdiff", nullptr, unbuilt<kBsdiff>},
     {"dmg", "dump", unbuilt<kDmgDump>},
     {"dmg", "build", unbuilt<kDmgBuild>},

@@ -6,6 +6,7 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "ide/message_box.h"
+#include "ide/message_path.h"
 #include "lang/handler_list.h"
 #include "lang/property_table.h"
 #include "object/message_state.h"
@@ -21,9 +22,18 @@ namespace {
 using enum ZKPropertyCode;
 using Lines = ZKLines<ZKRef<ZKStringRef>>;
 
+// A password-protected stack shows nothing of its scripts until it is unlocked.
+bool isScriptReadable(const ZKObject& object)
+{
+    const ZKStack* stack = object.getStack();
+    return !stack || stack->isScriptReadable();
+}
+
 // The object's handlers, one line each, the first ending with its long id; nothing when it has no script.
 void appendHandlers(ZKExecutionContext& context, ZKObject& object, Lines& lines)
 {
+    if (!isScriptReadable(object))
+        return;
     object.parseScript(false);
     if (const ZKHandlerList* handlers = object.handlerList())
         handlers->listHandlers(context, true, lines);
@@ -34,44 +44,17 @@ void getAvailableHandlers(ZKExecutionContext& context, ZKObject& object, Lines& 
     appendHandlers(context, object, lines);
 }
 
-// Every object that a message to this one may reach, each once: the front scripts, the object and its owners, the
-// back scripts and the libraries.
-std::vector<ZKObject*> messagePathOf(ZKObject& object)
-{
-    std::vector<ZKObject*> path;
-    const auto add = [&](ZKObject* station) {
-        if (station && std::find(path.begin(), path.end(), station) == path.end())
-            path.push_back(station);
-    };
-    for (const ZKInsertedScript& inserted : gZKMessages.frontScripts)
-        if (!inserted.removed)
-            add(inserted.object);
-    for (ZKObject* owner = &object; owner; owner = owner->owner())
-        add(owner);
-    for (const ZKInsertedScript& inserted : gZKMessages.backScripts)
-        if (!inserted.removed)
-            add(inserted.object);
-    for (ZKStack* library : gZKMessages.stacksInUse)
-        if (library != &object)
-            add(library);
-    return path;
-}
-
 void getEffectiveAvailableHandlers(ZKExecutionContext& context, ZKObject& object, Lines& lines)
 {
-    for (ZKObject* station : messagePathOf(object)) {
-        const ZKStack* stack = station->getStack();
-        if (stack && !stack->isScriptReadable())
-            continue;
+    for (ZKObject* station : ZKIdeMessagePathOf(object))
         appendHandlers(context, *station, lines);
-    }
 }
 
 // The script's own locals, then the globals it declares; empty while the script has not been parsed.
 ZKRef<ZKStringRef> getAvailableVariables(ZKObject& object)
 {
     const ZKHandlerList* handlers = object.handlerList();
-    if (!handlers)
+    if (!handlers || !isScriptReadable(object))
         return ZKRetain(kZKEmptyString);
     ZKLineList lines;
     lines.add(handlers->listLocalNames());
@@ -103,7 +86,8 @@ ZKRef<ZKStringRef> getHandlerVariables(ZKObject& object, ZKNameRef key)
     const ZKStringRef text = ZKNameGetString(key);
     uint32_t comma = 0;
     const ZKHandlerList* handlers = object.handlerList();
-    if (!handlers || !ZKStringFirstIndexOfChar(text, ',', 0, kZKStringOptionCompareExact, comma))
+    if (!handlers || !isScriptReadable(object) ||
+        !ZKStringFirstIndexOfChar(text, ',', 0, kZKStringOptionCompareExact, comma))
         return ZKRetain(kZKEmptyString);
     ZKRef<ZKStringRef> nameText;
     ZKRef<ZKNameRef> name;
