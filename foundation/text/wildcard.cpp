@@ -27,6 +27,22 @@ const NativeCodepoints& nativeCodepoints(bool folded)
     return folded ? folds : plain;
 }
 
+// How a set orders the members of a range.
+enum class RangeOrder : bool {
+    ByCodepoint,
+    // By native code when the range's ends and the character all have one; their order differs above 127.
+    ByNativeCode,
+};
+
+bool inRange(RangeOrder order, ZKCodepoint character, ZKCodepoint first, ZKCodepoint last)
+{
+    ZKNativeChar nativeCharacter, nativeFirst, nativeLast;
+    if (order == RangeOrder::ByNativeCode && ZKUnicodeMapToNative(character, nativeCharacter) &&
+        ZKUnicodeMapToNative(first, nativeFirst) && ZKUnicodeMapToNative(last, nativeLast))
+        return nativeCharacter >= nativeFirst && nativeCharacter <= nativeLast;
+    return character >= first && character <= last;
+}
+
 constexpr ZKStringOptions withoutFolding(ZKStringOptions options)
 {
     return ZKStringOptions(options & ~kZKStringOptionCompareCaseless);
@@ -107,7 +123,7 @@ bool skip(Reader& reader, ZKCodepoint expected)
 
 // Reads a set from after its "[". One that is not closed holds nothing.
 template <typename Reader>
-bool setHolds(Reader& pattern, ZKCodepoint character)
+bool setHolds(Reader& pattern, ZKCodepoint character, RangeOrder order)
 {
     bool isNegated = skip(pattern, '!');
     bool isMember = false;
@@ -120,7 +136,7 @@ bool setHolds(Reader& pattern, ZKCodepoint character)
             else
                 last = take(pattern);
         }
-        isMember = isMember || (character >= first && character <= last);
+        isMember = isMember || inRange(order, character, first, last);
         if (skip(pattern, ']'))
             return isMember != isNegated;
     }
@@ -130,11 +146,11 @@ bool setHolds(Reader& pattern, ZKCodepoint character)
 // A set names the characters it holds as they are written, so its members and the character tested against them
 // are compared with their case, whatever the options say of the rest of the pattern.
 template <typename Reader>
-bool matchSet(Reader& text, Reader& pattern)
+bool matchSet(Reader& text, Reader& pattern, RangeOrder order)
 {
     Reader members = pattern.unfolded();
     Reader character = text.unfolded();
-    const bool holds = setHolds(members, take(character));
+    const bool holds = setHolds(members, take(character), order);
     pattern.advanceTo(members);
     text.advanceTo(character);
     return holds;
@@ -144,7 +160,7 @@ enum class Outcome { Match, Mismatch, Star };
 
 // Matches up to the next "*", or to the end of the pattern.
 template <typename Reader>
-Outcome matchRun(Reader& text, Reader& pattern)
+Outcome matchRun(Reader& text, Reader& pattern, RangeOrder order)
 {
     while (pattern.hasData()) {
         ZKCodepoint element = take(pattern);
@@ -153,7 +169,7 @@ Outcome matchRun(Reader& text, Reader& pattern)
         if (!text.hasData())
             return Outcome::Mismatch;
         if (element == '[') {
-            if (!matchSet(text, pattern))
+            if (!matchSet(text, pattern, order))
                 return Outcome::Mismatch;
             continue;
         }
@@ -181,9 +197,9 @@ std::optional<ZKCodepoint> literalStart(Reader run)
 
 // The earliest place for each run leaves the most text for the later ones, so no "*" but the last is ever reconsidered.
 template <typename Reader>
-bool match(Reader text, Reader pattern)
+bool match(Reader text, Reader pattern, RangeOrder order)
 {
-    Outcome outcome = matchRun(text, pattern);
+    Outcome outcome = matchRun(text, pattern, order);
     while (outcome == Outcome::Star) {
         if (!pattern.hasData())
             return true;
@@ -196,7 +212,7 @@ bool match(Reader text, Reader pattern)
                 start.advanceCursor();
             text = start;
             pattern = run;
-            outcome = matchRun(text, pattern);
+            outcome = matchRun(text, pattern, order);
             if (outcome != Outcome::Mismatch || !start.hasData())
                 break;
             start.advanceCursor();
@@ -205,13 +221,23 @@ bool match(Reader text, Reader pattern)
     return outcome == Outcome::Match;
 }
 
+bool matchChars(ZKTextView text, ZKTextView pattern, ZKStringOptions options, RangeOrder order)
+{
+    if (text.isNative() && pattern.isNative())
+        return match(NativeReader(text, options), NativeReader(pattern, options), order);
+    return match(FilterReader(text, options), FilterReader(pattern, options), order);
+}
+
 } // namespace
 
 bool ZKStringsWildcardMatchChars(ZKTextView text, ZKTextView pattern, ZKStringOptions options)
 {
-    if (text.isNative() && pattern.isNative())
-        return match(NativeReader(text, options), NativeReader(pattern, options));
-    return match(FilterReader(text, options), FilterReader(pattern, options));
+    return matchChars(text, pattern, options, RangeOrder::ByCodepoint);
+}
+
+bool ZKStringsWildcardMatchNativeRanges(ZKTextView text, ZKTextView pattern, ZKStringOptions options)
+{
+    return matchChars(text, pattern, options, RangeOrder::ByNativeCode);
 }
 
 bool ZKStringWildcardMatch(ZKStringRef string, ZKRange range, ZKStringRef pattern, ZKStringOptions options)

@@ -2,6 +2,7 @@
 #include "exec/strings/line_filter.h"
 
 #include "exec/strings/text_buffer.h"
+#include "foundation/text/text_compare.h"
 #include "foundation/text/text_search.h"
 
 #include "foundation/string.h"
@@ -48,7 +49,11 @@ void ZKStringsExecFilterWildcard(ZKExecutionContext& context, ZKStringRef source
     const ZKStringOptions options = context.compareOptions();
     filterText(
         context, source, without, lines,
-        [&](ZKRange chunk) { return ZKStringWildcardMatch(source, chunk, pattern, options); }, result);
+        [&](ZKRange chunk) {
+            return ZKStringsWildcardMatchNativeRanges(ZKStringGetView(source).slice(chunk), ZKStringGetView(pattern),
+                                                      options);
+        },
+        result);
 }
 
 // Without form sensitivity the pattern and each chunk are compared in their composed forms.
