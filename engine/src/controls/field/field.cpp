@@ -112,7 +112,7 @@ bool ZKField::visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisit
         if (record.get() == m_current && isOpen())
             continue;
         const bool wanted = part != 0 ? record->cardId() == (shared ? 0 : part) : !(shared && record->cardId() != 0);
-        if (wanted && !record->getParagraphs().visit(options, visitor))
+        if (wanted && !record->getParagraphs(*this).visit(options, visitor))
             return false;
     }
     return true;
@@ -146,7 +146,7 @@ ZKParagraphList& ZKField::getParagraphsOfPart(uint32_t part)
 {
     if (isShowingPart(part))
         return m_paragraphs;
-    return findCardData(recordIdForPart(part)).getParagraphs();
+    return findCardData(recordIdForPart(part)).getParagraphs(*this);
 }
 
 // Opening and closing
@@ -154,7 +154,7 @@ ZKParagraphList& ZKField::getParagraphsOfPart(uint32_t part)
 void ZKField::openParagraphs(ZKFieldTextData& record)
 {
     m_current = &record;
-    m_paragraphs = std::move(record.getParagraphs());
+    m_paragraphs = std::move(record.getParagraphs(*this));
     record.setParagraphs({});
     m_paragraphs.open(*this);
     reflow();

@@ -16,7 +16,7 @@ ZKFieldTextData::ZKFieldTextData(const ZKFieldTextData& other)
     : ZKFieldData(other), m_paragraphs(other.m_paragraphs.clone()), m_unparsed(other.m_unparsed)
 {}
 
-ZKParagraphList& ZKFieldTextData::getParagraphs()
+ZKParagraphList& ZKFieldTextData::getParagraphs(ZKTextHost& host)
 {
     if (m_unparsed) {
         // Runs of line feeds give no empty lines.
@@ -38,6 +38,8 @@ ZKParagraphList& ZKFieldTextData::getParagraphs()
     }
     if (m_paragraphs.empty())
         m_paragraphs.append(std::make_unique<ZKParagraph>());
+    if (&m_paragraphs.host() != &host)
+        m_paragraphs.setHost(host);
     return m_paragraphs;
 }
 

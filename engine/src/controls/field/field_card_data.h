@@ -16,8 +16,9 @@ public:
     std::unique_ptr<ZKFieldData> clone() const override { return std::make_unique<ZKFieldTextData>(*this); }
     bool holdsText() const override { return true; }
 
-    // Makes the paragraphs of unparsed text first, and one empty paragraph when there are none.
-    ZKParagraphList& getParagraphs();
+    // Makes the paragraphs of unparsed text first, and one empty paragraph when there are none. The paragraphs take
+    // their defaults (alignment, tab stops, font) from `host`, the field that holds the record, whether or not shown.
+    ZKParagraphList& getParagraphs(ZKTextHost& host);
     void setParagraphs(ZKParagraphList paragraphs);
     bool isUnparsed() const { return m_unparsed != nullptr; }
 

@@ -89,7 +89,7 @@ ZKParagraphList* ZKField::searchableText(uint32_t cardId)
         return &m_paragraphs;
     for (const std::unique_ptr<ZKFieldTextData>& record : m_cardData) {
         if (record->cardId() == recordId && record.get() != m_current)
-            return &record->getParagraphs();
+            return &record->getParagraphs(*this);
     }
     return nullptr;
 }

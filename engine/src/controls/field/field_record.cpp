@@ -49,7 +49,7 @@ ZKIOStatus ZKField::save(ZKIOHandle& stream, uint32_t part, bool includeExtended
             ZKFieldTextData shown(record->cardId());
             shown.setParagraphs(std::move(m_paragraphs));
             const ZKIOStatus status = shown.save(stream, cardFilter, version, textFont);
-            m_paragraphs = std::move(shown.getParagraphs());
+            m_paragraphs = std::move(shown.getParagraphs(*this));
             ZK_IO_TRY(status);
             continue;
         }

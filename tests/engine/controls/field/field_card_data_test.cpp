@@ -4,6 +4,7 @@
 #include "support/record_tag.h"
 #include "support/stack_io.h"
 #include "system/io_handle.h"
+#include "text/text_host.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST(FieldTextData, UnparsedLinesStayTextUntilAskedFor)
     EXPECT_EQ(saved(record, 0), std::string(1, char(ZKRecordTag::FieldData)) + bytes);
 
     // Runs of line feeds give no empty lines.
-    ZKParagraphList& paragraphs = record.getParagraphs();
+    ZKParagraphList& paragraphs = record.getParagraphs(ZKDetachedTextHost::shared());
     EXPECT_FALSE(record.isUnparsed());
     ASSERT_EQ(paragraphs.size(), 2u);
     EXPECT_EQ(ZKStringToStdUTF8(paragraphs.text()), "a\nb");
@@ -55,7 +56,7 @@ TEST(FieldTextData, UnparsedLinesStayTextUntilAskedFor)
 TEST(FieldTextData, ACardFilterWritesOnlyThatCardWithIdZero)
 {
     ZKFieldTextData record(1002);
-    record.getParagraphs();
+    record.getParagraphs(ZKDetachedTextHost::shared());
     EXPECT_EQ(saved(record, 1003), "");
     const std::string bytes = saved(record, 1002);
     ASSERT_GE(bytes.size(), 5u);
@@ -69,7 +70,7 @@ TEST(FieldTextData, ACardFilterWritesOnlyThatCardWithIdZero)
     EXPECT_EQ(filtered, std::string(1, char(ZKRecordTag::FieldData)) + unparsedRecord(0, "x\ny"));
     // A record without paragraphs answers one empty one.
     ZKFieldTextData empty;
-    EXPECT_EQ(empty.getParagraphs().size(), 1u);
+    EXPECT_EQ(empty.getParagraphs(ZKDetachedTextHost::shared()).size(), 1u);
 }
 
 } // namespace
