@@ -181,7 +181,7 @@ bool ZKWidgetEventManager::mouseDown(ZKWidget& host, uint16_t button)
     m_buttonState |= bit;
     ZKWidget* pressedHost = ZKWidgetBase::getHost(m_pressed);
     if (pressedHost)
-        pressedHost->setState(true, ZKObjectState::MouseDown);
+        pressedHost->setState(ZKObjectState::MouseDown, true);
     if (!pressedHost || !pressedHost->isRunMode())
         return false;
     if (button != m_clickButton)
@@ -212,7 +212,7 @@ bool ZKWidgetEventManager::mouseUp(ZKWidget& host, uint16_t button, bool release
     if (m_buttonState != 0)
         return true;
     ZKRef<ZKValueRef> pressed = std::move(m_pressed);
-    host.setState(false, ZKObjectState::MouseDown);
+    host.setState(ZKObjectState::MouseDown, false);
     if (host.isRunMode()) {
         route(pressed, ZKNAME("OnMouseUp"), Routing::UntilHandled);
         route(pressed, ZKNAME("OnClick"), Routing::UntilHandled);

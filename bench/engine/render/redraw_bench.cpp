@@ -70,7 +70,7 @@ public:
             control->setRect(ZKRectangleMake(in(0, kWidth - 60), in(0, kHeight - 30), in(20, 60), in(12, 30)));
             control->storeColor(ZKColorSlot::Background,
                                 ZKInterfaceMakeNamedColor(ZKColorFromBytes(in(0, 255), in(0, 255), in(0, 255))));
-            control->setFlag(true, ZKObjectFlag::Opaque);
+            control->setFlag(ZKObjectFlag::Opaque, true);
             m_stack->addControl(control);
             m_card->addControl(control);
             m_controls.push_back(control);

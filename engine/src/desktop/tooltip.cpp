@@ -51,10 +51,10 @@ ZKTooltip::ZKTooltip()
 {
     storeNameFromString("Tool Tip");
     m_tip.assign(kZKEmptyString);
-    setState(true, ZKObjectState::NoMessages);
+    setState(ZKObjectState::NoMessages, true);
     auto* card = new ZKCard;
     card->storeId(allocateId());
-    card->setState(true, ZKObjectState::NoMessages);
+    card->setState(ZKObjectState::NoMessages, true);
     // The tooltip has no scripts, and its messages must not reach anybody else's.
     setMessagesEnabled(false);
     card->setMessagesEnabled(false);

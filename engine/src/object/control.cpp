@@ -105,7 +105,7 @@ ZKControl::ZKControl(const ZKControl& other)
     : ZKObject(other), m_margins(other.m_margins),
       m_effects(ZKBitmapEffectsCopy(other.m_effects.get())), m_layer{.requestedMode = other.m_layer.requestedMode}
 {
-    setState(false, ZKObjectState::Focused);
+    setState(ZKObjectState::Focused, false);
 }
 
 ZKControl::~ZKControl()
@@ -139,7 +139,7 @@ void ZKControl::gainKeyboardFocus()
 {
     if (!hasFlag(ZKObjectFlag::TraversalOn))
         return;
-    setState(true, ZKObjectState::Focused);
+    setState(ZKObjectState::Focused, true);
     invalidateOutset(getFocusBorderWidth());
     sendMessage(kZKNameFocusIn);
 }
@@ -147,7 +147,7 @@ void ZKControl::gainKeyboardFocus()
 void ZKControl::loseKeyboardFocus()
 {
     uint16_t borderWidth = getFocusBorderWidth();
-    if (!changeState(false, ZKObjectState::Focused))
+    if (!changeState(ZKObjectState::Focused, false))
         return;
     invalidateOutset(borderWidth);
     sendMessage(kZKNameFocusOut);
@@ -174,7 +174,7 @@ uint16_t ZKControl::getFocusBorderWidth() const
 void ZKControl::select()
 {
     ZKObjectPin pin(this);
-    setState(true, ZKObjectState::Selected);
+    setState(ZKObjectState::Selected, true);
     loseKeyboardFocus();
     markLayerStale();
     invalidateAll();
@@ -187,7 +187,7 @@ void ZKControl::deselect()
     // Asked for while the handles still count as part of the control.
     markLayerStale();
     invalidateAll();
-    setState(false, kZKMoveOrResizeStates | ZKBits(ZKObjectState::Selected, ZKControlState::Creating));
+    setState(kZKMoveOrResizeStates | ZKBits(ZKObjectState::Selected, ZKControlState::Creating), false);
 }
 
 ZKControl* ZKControl::clone(bool, ZKPlacement, bool)
@@ -209,7 +209,7 @@ void ZKControl::attach(ZKPlacement placement, bool invisible)
             group->assignMissingIds();
     }
     if (invisible)
-        setFlag(false, ZKObjectFlag::Visible);
+        setFlag(ZKObjectFlag::Visible, false);
 
     if (ZKGroup* group = ZKAsGroup(owner()))
         group->addControl(this);

@@ -139,7 +139,7 @@ void enterWhileDragging(ZKControl& control)
     ZKField* field = asField(&control);
     if (!field || field->isLocked() || !gZKClipboards.drag->hasText())
         return;
-    field->setState(true, AcceptsDrop);
+    field->setState(AcceptsDrop, true);
     field->showDropCaret();
     gZKDrag.action = ZKDragAction::Copy;
     gZKDisplay->addTimer(field, kZKNameInternal2, gZKRunLoop.syncRate);
@@ -147,7 +147,7 @@ void enterWhileDragging(ZKControl& control)
 
 void leaveWhileDragging(ZKControl& control)
 {
-    if (ZKField* field = asField(&control); field && field->changeState(false, AcceptsDrop)) {
+    if (ZKField* field = asField(&control); field && field->changeState(AcceptsDrop, false)) {
         field->hideCaret();
         field->getStack()->resetCursor();
     }
@@ -251,11 +251,11 @@ void ZKControl::beginEditGesture(bool start)
         return;
 
     ZKBits edges(hitSelectionHandle(m_mousePosition.x, m_mousePosition.y));
-    setState(true, edges);
+    setState(edges, true);
     if (!selectForGesture(edges.mask != 0) || !self)
         return;
     if (gZKInput.buttons == 0)
-        return setState(false, kGestureStates);
+        return setState(kGestureStates, false);
 
     if (edges.mask != 0) {
         gGesture.aspect = double(m_rect.height) / std::max<int32_t>(m_rect.width, 1);
@@ -267,7 +267,7 @@ void ZKControl::beginEditGesture(bool start)
         gZKUndo.clear();
         gZKUndo.add(this, std::move(step));
     } else if (start) {
-        setState(true, Moving);
+        setState(Moving, true);
         gZKSelection.setMoveOrigin(m_mousePosition.x, m_mousePosition.y, dragDuplicates());
     }
 }
@@ -279,7 +279,7 @@ void ZKControl::beginCreate(int16_t x, int16_t y)
     ZKSnapToGrid(y);
     setRectWithRedraw({x, y, kZKSizeUnit, kZKSizeUnit});
     m_mousePosition = ZKPointMake(x + kZKSizeUnit - 1, y + kZKSizeUnit - 1);
-    setState(true, {Creating, ZKObjectState::MouseDown});
+    setState({Creating, ZKObjectState::MouseDown}, true);
     beginEditGesture(false);
     handleMouseMove(x, y);
 }
@@ -315,7 +315,7 @@ void ZKControl::finishMoveOrResize(bool sendMouseMessage, bool releasedOutside)
 {
     ZKObjectPin pin(this);
     ZKBits gesture(m_state);
-    setState(false, kGestureStates);
+    setState(kGestureStates, false);
     if (gesture.contains(Moving)) {
         if (gZKSelection.recordMove())
             sendMessage(kZKNameMoveControl);
@@ -336,7 +336,7 @@ void ZKControl::beginMoveTracking()
 {
     if (!hasState(ZKObjectState::MouseDown))
         return;
-    setState(true, Grabbed);
+    setState(Grabbed, true);
     gGesture.offset = ZKPointMake(m_mousePosition.x - m_rect.x, m_mousePosition.y - m_rect.y);
 }
 
@@ -422,7 +422,7 @@ void ZKControl::loseMouseFocus()
     ZKObjectPin pin(this);
     if (hasState(ZKObjectState::MouseDown)) {
         handleMouseMove(m_mousePosition.x, m_mousePosition.y);
-        setState(false, {ZKObjectState::MouseDown, Grabbed});
+        setState({ZKObjectState::MouseDown, Grabbed}, false);
         sendMessage(kZKNameMouseRelease);
     } else {
         sendMouseLeave();

@@ -36,8 +36,8 @@ bool press(ZKControl& control, uint16_t button, ZKScrollbar* horizontal, ZKScrol
         return false;
 
     ZKObjectPin pin(scrollbar);
-    control.setState(true,
-                     scrollbar == horizontal ? ZKControlState::TrackingHScrollbar : ZKControlState::TrackingVScrollbar);
+    control.setState(scrollbar == horizontal ? ZKControlState::TrackingHScrollbar : ZKControlState::TrackingVScrollbar,
+                     true);
     scrollbar->handleMouseMove(mouse.x, mouse.y);
     event(*scrollbar, button);
     control.readScrollbars();
@@ -51,7 +51,7 @@ bool release(ZKControl& control, uint16_t button, ZKScrollbar* horizontal, ZKScr
         return false;
 
     ZKObjectPin pin(scrollbar);
-    control.setState(false, {ZKControlState::TrackingHScrollbar, ZKControlState::TrackingVScrollbar});
+    control.setState({ZKControlState::TrackingHScrollbar, ZKControlState::TrackingVScrollbar}, false);
     event(*scrollbar, button);
     control.readScrollbars();
     return true;
@@ -60,18 +60,18 @@ bool release(ZKControl& control, uint16_t button, ZKScrollbar* horizontal, ZKScr
 void copyFlags(const ZKControl& from, ZKScrollbar& to, std::initializer_list<ZKObjectFlag> flags)
 {
     for (ZKObjectFlag flag : flags)
-        to.setFlag(from.hasFlag(flag), flag);
+        to.setFlag(flag, from.hasFlag(flag));
 }
 
 std::unique_ptr<ZKScrollbar> makeScrollbar(ZKControl& owner, ZKControl& model, bool isHorizontal, uint16_t thickness)
 {
     std::unique_ptr<ZKScrollbar> scrollbar(static_cast<ZKScrollbar*>(model.clone(false)));
     scrollbar->setOwner(&owner);
-    scrollbar->setFlag(false, ZKObjectFlag::TraversalOn);
+    scrollbar->setFlag(ZKObjectFlag::TraversalOn, false);
     scrollbar->setMessagesEnabled(false);
     scrollbar->setEmbedded();
     copyFlags(owner, *scrollbar, {ZKObjectFlag::ThreeD, ZKObjectFlag::Disabled});
-    scrollbar->setFlag(isHorizontal, ZKScrollbarFlag::Horizontal);
+    scrollbar->setFlag(ZKScrollbarFlag::Horizontal, isHorizontal);
 
     // A scrollbar takes its direction from its shape, and its owner takes the thickness from it when it opens.
     uint16_t length = std::max<int32_t>(isHorizontal ? owner.rect().width : owner.rect().height, thickness + 1);
@@ -87,7 +87,7 @@ bool showScrollbar(ZKControl& control, bool isHorizontal, bool shown, std::uniqu
     ZKControl* model = shown ? ZKControlTemplate(ZKObjectType::Scrollbar) : nullptr;
     if (shown && !model)
         return false;
-    if (!control.changeFlag(shown, isHorizontal ? ZKObjectFlag::HScrollbar : ZKObjectFlag::VScrollbar))
+    if (!control.changeFlag(isHorizontal ? ZKObjectFlag::HScrollbar : ZKObjectFlag::VScrollbar, shown))
         return false;
 
     if (shown) {
@@ -95,7 +95,7 @@ bool showScrollbar(ZKControl& control, bool isHorizontal, bool shown, std::uniqu
         for (uint32_t i = 0; i < control.openCount(); ++i)
             slot->open();
     } else if (slot) {
-        control.setState(false, isHorizontal ? ZKControlState::TrackingHScrollbar : ZKControlState::TrackingVScrollbar);
+        control.setState(isHorizontal ? ZKControlState::TrackingHScrollbar : ZKControlState::TrackingVScrollbar, false);
         while (slot->isOpen())
             slot->close();
         // A "scrollbarDrag" handler may be what turns it off, so it is not destroyed at once.

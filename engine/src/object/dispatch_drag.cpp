@@ -62,7 +62,7 @@ int32_t noteDropPosition(ZKField& field)
 
 void endDragOver(ZKField& field)
 {
-    field.setState(false, ZKControlState::AcceptsDrop);
+    field.setState(ZKControlState::AcceptsDrop, false);
     field.setCursorForPoint();
     field.getStack()->getToolCursor(true);
 }

@@ -52,7 +52,7 @@ ZKObject::ZKObject(const ZKObject& other)
       m_textStyle(other.m_textStyle), m_extraFlags(other.m_extraFlags), m_fontFlags(other.m_fontFlags),
       m_isScriptScrambled(other.m_isScriptScrambled)
 {
-    setState(false, {ZKObjectState::Selected, ZKObjectState::MenuMode});
+    setState({ZKObjectState::Selected, ZKObjectState::MenuMode}, false);
     if (other.m_parentScript)
         m_parentScript = other.m_parentScript->clone();
     for (const auto& set : other.m_propertySets)

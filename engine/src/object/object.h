@@ -153,21 +153,21 @@ public:
     uint32_t flags() const { return m_flags; }
     void storeFlags(uint32_t flags) { m_flags = flags; }
     bool hasFlag(ZKBits bits) const { return (m_flags & bits.mask) != 0; }
-    void setFlag(bool on, ZKBits bits) { assignBits(m_flags, on, bits); }
-    bool changeFlag(bool on, ZKBits bits) { return changeBits(m_flags, on, bits); }
+    void setFlag(ZKBits bits, bool on) { assignBits(m_flags, on, bits); }
+    bool changeFlag(ZKBits bits, bool on) { return changeBits(m_flags, on, bits); }
 
     uint32_t state() const { return m_state; }
     bool hasState(ZKBits bits) const { return (m_state & bits.mask) != 0; }
-    void setState(bool on, ZKBits bits) { assignBits(m_state, on, bits); }
-    bool changeState(bool on, ZKBits bits) { return changeBits(m_state, on, bits); }
+    void setState(ZKBits bits, bool on) { assignBits(m_state, on, bits); }
+    bool changeState(ZKBits bits, bool on) { return changeBits(m_state, on, bits); }
 
     bool hasExtraFlag(ZKBits bits) const { return (m_extraFlags & bits.mask) != 0; }
-    void setExtraFlag(bool on, ZKBits bits) { assignBits(m_extraFlags, on, bits); }
+    void setExtraFlag(ZKBits bits, bool on) { assignBits(m_extraFlags, on, bits); }
 
     bool hasFontFlag(ZKBits bits) const { return (m_fontFlags & bits.mask) != 0; }
-    void setFontFlag(bool on, ZKBits bits) { assignBits(m_fontFlags, on, bits); }
+    void setFontFlag(ZKBits bits, bool on) { assignBits(m_fontFlags, on, bits); }
 
-    void setMessagesEnabled(bool on) { setState(!on, ZKObjectState::NoMessages); }
+    void setMessagesEnabled(bool on) { setState(ZKObjectState::NoMessages, !on); }
     bool isDisabled() const { return hasFlag(ZKObjectFlag::Disabled); }
     bool isSelected() const { return hasState(ZKObjectState::Selected); }
     // With `effective`, every group around the object has to be visible too.
@@ -185,8 +185,8 @@ public:
     bool isOpen() const { return m_openCount != 0; }
     uint32_t openCount() const { return m_openCount; }
 
-    virtual void select() { setState(true, ZKObjectState::Selected); }
-    virtual void deselect() { setState(false, ZKObjectState::Selected); }
+    virtual void select() { setState(ZKObjectState::Selected, true); }
+    virtual void deselect() { setState(ZKObjectState::Selected, false); }
     // Takes the object out of its stack. When that succeeds the caller schedules its deletion, or keeps it for undo.
     virtual bool performDelete();
     // Hands the object to a deletion pool, unless it is destroyed together with its owner.
@@ -252,7 +252,7 @@ public:
     ZKHandlerList* handlerList() const { return m_handlers.get(); }
     bool isRunningHandler() const { return m_runningHandlers != 0; }
     bool handles(ZKBits messages) const { return (m_handledMessages & messages.mask) != 0; }
-    void setHandles(bool on, ZKBits messages) { assignBits(m_handledMessages, on, messages); }
+    void setHandles(ZKBits messages, bool on) { assignBits(m_handledMessages, on, messages); }
 
     // With `report`, a failure is sent to the object as "scriptParsingError".
     bool parseScript(bool report, bool force = false);
@@ -584,7 +584,7 @@ public:
     template <auto flag>
     void setFlagProperty(ZKExecutionContext&, bool on)
     {
-        if (changeFlag(on, flag))
+        if (changeFlag(flag, on))
             redrawIfControl();
     }
 

@@ -188,8 +188,8 @@ void ZKObject::getTextAlign(ZKExecutionContext&, std::optional<ZKTextAlign>& ali
 
 void ZKObject::setTextAlign(ZKExecutionContext&, std::optional<ZKTextAlign> alignment)
 {
-    setFlag(false, ZKObjectFlag::Alignment);
-    setFlag(true, alignment.value_or(ZKTextAlign::Left));
+    setFlag(ZKObjectFlag::Alignment, false);
+    setFlag(alignment.value_or(ZKTextAlign::Left), true);
     redrawIfControl();
 }
 

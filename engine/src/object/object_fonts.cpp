@@ -68,15 +68,15 @@ void ZKObject::setFontAttributes(ZKBits members, ZKNameRef name, uint16_t size, 
 {
     if (members.contains(ZKFontFlag::OwnName)) {
         m_textFont.assign(name);
-        setFontFlag(name && !ZKNameIsEmpty(name), ZKFontFlag::OwnName);
+        setFontFlag(ZKFontFlag::OwnName, name && !ZKNameIsEmpty(name));
     }
     if (members.contains(ZKFontFlag::OwnSize)) {
         m_textSize = size;
-        setFontFlag(size != 0, ZKFontFlag::OwnSize);
+        setFontFlag(ZKFontFlag::OwnSize, size != 0);
     }
     if (members.contains(ZKFontFlag::OwnStyle)) {
         m_textStyle = style;
-        setFontFlag(style != 0, ZKFontFlag::OwnStyle);
+        setFontFlag(ZKFontFlag::OwnStyle, style != 0);
     }
 }
 

@@ -105,7 +105,7 @@ void ZKObject::afterVisibilityChange()
     if (hasState(ZKObjectState::Focused) && getCard())
         getCard()->loseKeyboardFocus();
     if (isControl())
-        setState(false, ZKControlState::Grabbed);
+        setState(ZKControlState::Grabbed, false);
     updateOwnerGroupBounds();
     if (concernsMouse)
         repeatMouseMove();

@@ -274,10 +274,10 @@ bool ZKObject::handleMouseDown(uint16_t button)
     bool isInMenu = isMouseInMenu(*this, *menu);
     if (!isInMenu && !isMouseInSubmenus(*this, *menu)) {
         closeMenu(false, true);
-        setState(false, ZKObjectState::MouseDown);
+        setState(ZKObjectState::MouseDown, false);
         return false;
     }
-    setState(true, ZKObjectState::MouseDown);
+    setState(ZKObjectState::MouseDown, true);
     if (isInMenu)
         menu->handleMouseDown(button);
     return true;
@@ -296,7 +296,7 @@ bool ZKObject::handleMouseUp(uint16_t button, bool releasedOutside)
 
     ZKObjectPin pinSelf(this);
     ZKObjectPin pinMenu(menu);
-    setState(false, ZKObjectState::MouseDown);
+    setState(ZKObjectState::MouseDown, false);
     ZKButton* cascade = cascadeUnderMouse(*menu);
     if (cascade)
         cascade->handleMouseUp(button, releasedOutside);
@@ -317,7 +317,7 @@ bool ZKObject::openMenu(ZKStack* menu)
     gZKMenus.popup = menu;
     gZKDisplay->grabPointer(getWindow());
     gZKDispatch->setMenuObject(this);
-    setState(true, ZKObjectState::MenuMode);
+    setState(ZKObjectState::MenuMode, true);
     ++gZKMenus.openCount;
     gZKMenus.lastOpener = this;
     gZKMenus.openedAt = gZKInput.mouse;
@@ -326,7 +326,7 @@ bool ZKObject::openMenu(ZKStack* menu)
 
 void ZKObject::closeMenu(bool release, bool disarm)
 {
-    if (!changeState(false, ZKObjectState::MenuMode))
+    if (!changeState(ZKObjectState::MenuMode, false))
         return;
 
     ZKObjectPin pinSelf(this);
@@ -336,7 +336,7 @@ void ZKObject::closeMenu(bool release, bool disarm)
     if (ZKStack* menu = gZKMenus.popup.getAs<ZKStack>()) {
         ZKObjectPin pinMenu(menu);
         if (release && !hasState(ZKObjectState::MouseDown)) {
-            menu->setState(true, ZKObjectState::Focused);
+            menu->setState(ZKObjectState::Focused, true);
             menu->loseKeyboardFocus();
         }
         if (ZKButton* cascade = cascadeUnderMouse(*menu))

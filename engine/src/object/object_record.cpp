@@ -192,7 +192,7 @@ ZKIOStatus ZKObjectRecord::saveFlagsAndScript(ZKIOHandle& stream)
     bool hasFont = m_object.needsFontRecord();
     bool hasScript = !ZKStringIsEmpty(m_object.script());
     bool hasScriptInside = hasScript && !has(kHasScriptOutside);
-    m_object.setFlag(hasScript, ZKObjectFlag::StoredScript);
+    m_object.setFlag(ZKObjectFlag::StoredScript, hasScript);
 
     uint32_t flags = m_object.m_flags;
     ZKObject::assignBits(flags, hasFont, ZKObjectFlag::StoredFont);
@@ -323,7 +323,7 @@ ZKIOStatus ZKObjectRecord::loadFont(ZKIOHandle& stream)
 {
     if (!m_object.hasFlag(ZKObjectFlag::StoredFont)) {
         if (m_object.owner() && m_object.owner()->hasFontFlag(ZKFontFlag::UnicodeFont))
-            m_object.setFontFlag(true, ZKFontFlag::UnicodeFont);
+            m_object.setFontFlag(ZKFontFlag::UnicodeFont, true);
         return ZKIOStatus::Normal;
     }
 
@@ -351,7 +351,7 @@ void ZKObjectRecord::applyFontIndex()
         gZKRecords.pendingFontIndex = *m_fontIndex;
         return;
     }
-    m_object.setFlag(false, ZKObjectFlag::StoredFont);
+    m_object.setFlag(ZKObjectFlag::StoredFont, false);
     if (m_fontIndex)
         m_object.applyLogicalFont(*m_fontIndex);
 }
@@ -368,7 +368,7 @@ void ZKObjectRecord::takeScript(ZKStringRef script)
 {
     ZKScriptAccess access(m_object);
     m_object.setScriptText(script);
-    m_object.setFlag(!ZKStringIsEmpty(script), ZKObjectFlag::StoredScript);
+    m_object.setFlag(ZKObjectFlag::StoredScript, !ZKStringIsEmpty(script));
 }
 
 // The values stand in the order of the mask's bits. One without a bit is dropped, and so is a bit without a value.
@@ -416,8 +416,8 @@ ZKIOStatus ZKObjectRecord::loadRect(ZKIOHandle& stream)
 
 ZKIOStatus ZKObjectRecord::loadOptionalFields(ZKIOHandle& stream)
 {
-    m_object.setExtraFlag(has(kCantSelect), ZKObjectExtraFlag::CantSelect);
-    m_object.setExtraFlag(has(kHidesFocusBorder), ZKObjectExtraFlag::NoFocusBorder);
+    m_object.setExtraFlag(ZKObjectExtraFlag::CantSelect, has(kCantSelect));
+    m_object.setExtraFlag(ZKObjectExtraFlag::NoFocusBorder, has(kHidesFocusBorder));
     if (has(kHasCustomProperties) && !m_utf8)
         ZK_IO_TRY(ZKLoadDefaultCustomProperties(m_object.m_propertySets, stream));
 
@@ -647,5 +647,5 @@ void ZKObject::applyLogicalFont(uint16_t index)
     ZKLogicalFont font = ZKLogicalFontTableGetEntry(index);
     setFontAttributes(ZKBits(m_fontFlags & kZKOwnFontFlags.mask), font.name, font.size, font.style);
     if (font.unicode)
-        setFontFlag(true, ZKFontFlag::UnicodeFont);
+        setFontFlag(ZKFontFlag::UnicodeFont, true);
 }

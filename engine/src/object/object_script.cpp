@@ -98,7 +98,7 @@ bool ZKObject::parseScript(bool report, bool force)
         return true;
     }
 
-    setHandles(true, ZKHandledMessage::ParseFailed);
+    setHandles(ZKHandledMessage::ParseFailed, true);
     dropHandlers();
     if (report)
         reportParseFailure();
@@ -117,7 +117,7 @@ void ZKObject::noteHandledMessages()
         {ZKHandledMessage::ResizeControl, kZKNameResizeControl},
     };
     for (auto [bit, name] : frequentMessages)
-        setHandles(listensTo(m_handlers.get(), name), bit);
+        setHandles(bit, listensTo(m_handlers.get(), name));
     if (handles(ZKHandledMessage::Idle) && isOpen())
         scheduleIdleMessage();
 }

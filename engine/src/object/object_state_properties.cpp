@@ -84,7 +84,7 @@ void ZKObject::getShowFocusBorder(ZKExecutionContext&, bool& on)
 void ZKObject::setShowFocusBorder(ZKExecutionContext&, bool on)
 {
     uint16_t before = getFocusBorderWidth();
-    setExtraFlag(!on, ZKObjectExtraFlag::NoFocusBorder);
+    setExtraFlag(ZKObjectExtraFlag::NoFocusBorder, !on);
     if (isControl())
         static_cast<ZKControl*>(this)->invalidateOutset(std::max(before, getFocusBorderWidth()));
 }
@@ -145,7 +145,7 @@ void ZKObject::getEffectiveInvisible(ZKExecutionContext&, uint32_t, bool& on)
 
 void ZKObject::setVisible(ZKExecutionContext&, uint32_t, bool on)
 {
-    if (!changeFlag(on, ZKObjectFlag::Visible))
+    if (!changeFlag(ZKObjectFlag::Visible, on))
         return;
 
     visibilityChanged(isVisible(true));
@@ -200,7 +200,7 @@ void ZKObject::setTraversalOn(ZKExecutionContext& context, bool on)
 {
     setFlagProperty<ZKObjectFlag::TraversalOn>(context, on);
     if (!on && isControl())
-        setState(false, ZKObjectState::Focused);
+        setState(ZKObjectState::Focused, false);
 }
 
 void ZKObject::getInk(ZKExecutionContext&, ZKInk& ink)
@@ -226,7 +226,7 @@ void ZKObject::getEffectiveCantSelect(ZKExecutionContext&, bool& on)
 
 void ZKObject::setCantSelect(ZKExecutionContext&, bool on)
 {
-    setExtraFlag(on, ZKObjectExtraFlag::CantSelect);
+    setExtraFlag(ZKObjectExtraFlag::CantSelect, on);
     redrawIfControl();
 }
 

@@ -387,16 +387,16 @@ void ZKSelectionList::continueMoveWithCopies()
 {
     constexpr ZKBits kDragStates{ZKObjectState::MouseDown, ZKControlState::Moving};
     ZKObject* source = getFirst();
-    source->setState(false, kDragStates);
+    source->setState(kDragStates, false);
     ZKControl* copy = duplicateSelection(source);
     if (!copy)
         return;
 
     ZKObjectPin pin(copy);
     makeFirst(copy);
-    copy->setFlag(false, ZKObjectFlag::LockLocation);
+    copy->setFlag(ZKObjectFlag::LockLocation, false);
     copy->takeMouseFocus(copy);
-    copy->setState(true, kDragStates);
+    copy->setState(kDragStates, true);
 }
 
 bool ZKSelectionList::recordMove()

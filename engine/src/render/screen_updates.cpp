@@ -11,7 +11,7 @@ namespace {
 // stack without a window has nothing to open again.
 bool reopenWindow(ZKStack& stack)
 {
-    stack.setState(false, ZKStackState::NeedsReopen);
+    stack.setState(ZKStackState::NeedsReopen, false);
     if (!stack.hasWindow())
         return true;
     stack.updateMenubarScroll();

@@ -30,7 +30,7 @@ bool isRunningHandlers(const std::vector<ZKControlRef>& references)
 
 ZKCard::ZKCard()
 {
-    setFlag(false, ZKObjectFlag::ShowBorder);
+    setFlag(ZKObjectFlag::ShowBorder, false);
 }
 
 ZKCard::ZKCard(const ZKCard& other) : ZKObject(other)
@@ -426,9 +426,9 @@ bool ZKCard::performDelete()
         return false;
     gZKUndo.clear();
 
-    setState(true, {ZKObjectState::NoMessages, ZKCardState::HoldsControls});
+    setState({ZKObjectState::NoMessages, ZKCardState::HoldsControls}, true);
     stack->removeCard(this);
-    setState(false, ZKObjectState::NoMessages);
+    setState(ZKObjectState::NoMessages, false);
     holdOwnControls(*stack);
     stack->uncacheObjectId(this);
     return ZKObject::performDelete();
@@ -501,7 +501,7 @@ void ZKCard::paste()
         reference.setObject(control);
         reference.setHeld(false);
     }
-    setState(false, ZKCardState::HoldsControls);
+    setState(ZKCardState::HoldsControls, false);
     restoreControlData(false);
     stack->addCard(this);
 }

@@ -55,7 +55,7 @@ public:
     void restoreControlData(bool fromOtherStack);
 
     bool isMarked() const { return hasFlag(ZKCardFlag::Marked); }
-    void setMarked(bool marked) { setFlag(marked, ZKCardFlag::Marked); }
+    void setMarked(bool marked) { setFlag(ZKCardFlag::Marked, marked); }
     // A background id of 0 matches every card.
     bool matchesFilter(uint32_t backgroundId, bool markedOnly) const;
     bool matchesId(uint32_t id) const { return m_id == id || (m_altId != 0 && m_altId == id); }

@@ -82,7 +82,7 @@ void releaseAtOnce(Release release)
 void endGrab(ZKControl& control)
 {
     for (ZKControl* part = &control; part;) {
-        part->setState(false, ZKControlState::Grabbed);
+        part->setState(ZKControlState::Grabbed, false);
         part = part->is(ZKObjectType::Group) ? static_cast<ZKGroup*>(part)->mouseChild() : nullptr;
     }
 }
@@ -169,7 +169,7 @@ bool ZKCardMouse::pressInPointerTool()
     gZKAttention.exitToTop = false;
     if (!(gZKInput.modifiers & kZKModifierShift))
         gZKSelection.clear(true);
-    m_card.setState(true, ZKCardState::Marquee);
+    m_card.setState(ZKCardState::Marquee, true);
     gZKStacks.marqueeStart = gZKInput.mouse;
     gZKStacks.marquee = {gZKInput.mouse.x, gZKInput.mouse.y, 1, 1};
     return true;
@@ -225,7 +225,7 @@ void ZKCardMouse::stretchMarquee(int16_t x, int16_t y)
 
 void ZKCardMouse::endMarquee()
 {
-    m_card.setState(false, ZKCardState::Marquee);
+    m_card.setState(ZKCardState::Marquee, false);
     m_card.selectionBoundsChanged(gZKStacks.marquee, gZKStacks.marquee);
 }
 
@@ -374,7 +374,7 @@ bool ZKCard::handleMouseMove(int16_t x, int16_t y)
     ZKObjectPin pin(this);
     if (!m_mousePressed && gZKStacks.tooltip)
         gZKStacks.tooltip->mouseMove(x, y, this);
-    setState(m_mousePressed || ZKRectangleContainsPoint(m_rect, x, y), ZKCardState::MouseInside);
+    setState(ZKCardState::MouseInside, m_mousePressed || ZKRectangleContainsPoint(m_rect, x, y));
     ZKNameRef move = gZKDispatch->isDragging() ? kZKNameDragMove : kZKNameMouseMove;
     if (controls().empty()) {
         m_mouseControl.reset();
@@ -416,7 +416,7 @@ bool ZKCard::handleMouseUp(uint16_t button, bool releasedOutside)
         // drawing, which may take several presses.
         if (button == kLeftButton && control->hasState(ZKControlState::Creating) &&
             !control->is(ZKObjectType::Graphic)) {
-            control->setState(false, ZKObjectState::MouseDown);
+            control->setState(ZKObjectState::MouseDown, false);
             control->finishMoveOrResize(false, releasedOutside);
             return true;
         }
@@ -517,7 +517,7 @@ void ZKCard::takeMouseFocus(ZKControl* control)
 void ZKCard::loseMouseFocus()
 {
     hideTooltip();
-    setState(false, ZKCardState::MouseInside);
+    setState(ZKCardState::MouseInside, false);
     if (ZKControl* control = m_mouseControl.getAs<ZKControl>(); control && !m_mousePressed) {
         m_mouseControl.reset();
         control->loseMouseFocus();

@@ -26,7 +26,7 @@ ZKIOStatus ZKCard::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedD
 {
     uint32_t flags = m_flags;
     if (version <= kLastVersionWithoutOpaque)
-        setFlag(true, ZKObjectFlag::Opaque);
+        setFlag(ZKObjectFlag::Opaque, true);
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Card, stream));
     ZKIOStatus status = ZKObject::save(stream, part, includeExtendedData, version);
     if (version <= kLastVersionWithoutOpaque) {
@@ -48,7 +48,7 @@ ZKIOStatus ZKCard::load(ZKIOHandle& stream, uint32_t version)
 {
     ZK_IO_TRY(ZKObject::load(stream, version));
     if (version <= kLastVersionWithoutOpaque) {
-        setFlag(true, ZKObjectFlag::Opaque);
+        setFlag(ZKObjectFlag::Opaque, true);
         m_ink = ZKInk::SrcCopy;
     }
     m_rect.y = 0;
@@ -85,7 +85,7 @@ ZKIOStatus ZKCard::saveControls(ZKIOHandle& stream, uint32_t part, bool includeE
 // The controls of a pickled card follow it, one for each of its references.
 ZKIOStatus ZKCard::loadControls(ZKIOHandle& stream, uint32_t version)
 {
-    setState(true, ZKCardState::HoldsControls);
+    setState(ZKCardState::HoldsControls, true);
     for (ZKControlRef& reference : m_references) {
         ZKRecordTag tag;
         ZK_IO_TRY(ZKIOReadRecordTag(tag, stream));

@@ -28,8 +28,8 @@ bool countsItself(ZKObjectType type)
 
 ZKGroup::ZKGroup() : m_label(ZKRetain(kZKEmptyString)), m_scrollbarWidth(gZKAppearance.scrollbarWidth)
 {
-    setFlag(false, kClearedForNewGroup);
-    setFlag(true, kNewGroupFlags);
+    setFlag(kClearedForNewGroup, false);
+    setFlag(kNewGroupFlags, true);
 }
 
 ZKGroup::ZKGroup(const ZKGroup& other, bool keepIds)
@@ -52,7 +52,7 @@ ZKGroup::ZKGroup(const ZKGroup& other, bool keepIds)
         (*slot)->setOwner(this);
         (*slot)->setMessagesEnabled(false);
         (*slot)->setEmbedded();
-        (*slot)->setFlag(isDisabled(), ZKObjectFlag::Disabled);
+        (*slot)->setFlag(ZKObjectFlag::Disabled, isDisabled());
     }
 }
 
@@ -81,7 +81,7 @@ ZKGroup::~ZKGroup()
 void ZKGroup::setBackground(bool background)
 {
     ZKStackLayersChanged();
-    setFlag(!background, ZKGroupFlag::NotBackground);
+    setFlag(ZKGroupFlag::NotBackground, !background);
 }
 
 // Life

@@ -19,7 +19,7 @@ void ZKGroup::gainKeyboardFocus()
     }
     if (ZKControl* child = m_lastFocusedChild.getAs<ZKControl>()) {
         m_focusedChild = child;
-        setState(true, ZKObjectState::Focused);
+        setState(ZKObjectState::Focused, true);
         child->gainKeyboardFocus();
     }
 }
@@ -106,7 +106,7 @@ bool ZKGroup::acceptFocus(ZKControl& child)
     if (m_focusedChild)
         return true; // A handler gave the focus elsewhere.
     m_focusedChild = &child;
-    setState(true, ZKObjectState::Focused);
+    setState(ZKObjectState::Focused, true);
     child.gainKeyboardFocus();
     return true;
 }
@@ -114,10 +114,10 @@ bool ZKGroup::acceptFocus(ZKControl& child)
 // An arrow key moves the focus inside a tab group, from the focused child, or round from the other end.
 bool ZKGroup::moveFocusByArrow(bool forward)
 {
-    setState(false, ZKObjectState::Focused);
+    setState(ZKObjectState::Focused, false);
     if (forward ? !takeFocusForward(false) : !takeFocusBackward(false))
         forward ? takeFocusForward(true) : takeFocusBackward(true);
-    setState(true, ZKObjectState::Focused);
+    setState(ZKObjectState::Focused, true);
     return true;
 }
 

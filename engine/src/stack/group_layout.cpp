@@ -313,11 +313,11 @@ void ZKGroup::sendResizeIfChanged(const ZKRectangle& old)
 {
     if ((old.width == m_rect.width && old.height == m_rect.height) || hasState(ZKGroupState::SendingResize))
         return;
-    setState(true, ZKGroupState::SendingResize);
+    setState(ZKGroupState::SendingResize, true);
     ZKObjectHandle self(this);
     sendMessageIfHandled(ZKHandledMessage::ResizeControl, kZKNameResizeControl);
     if (self)
-        setState(false, ZKGroupState::SendingResize);
+        setState(ZKGroupState::SendingResize, false);
 }
 
 // Hit testing

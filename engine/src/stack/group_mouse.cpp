@@ -113,7 +113,7 @@ bool ZKGroup::handleMouseDown(uint16_t button)
         if (button != kMainButton) {
             sendMessageWithInteger(kZKNameMouseDown, button);
         } else if (!hasState(ZKObjectState::MouseDown)) {
-            setState(true, ZKObjectState::MouseDown);
+            setState(ZKObjectState::MouseDown, true);
             beginEditGesture(true);
         }
         return true;
@@ -124,11 +124,11 @@ bool ZKGroup::handleMouseDown(uint16_t button)
     if (!child)
         return false;
     m_mousePressed = true;
-    setState(true, ZKObjectState::MouseDown);
+    setState(ZKObjectState::MouseDown, true);
     if (child->handleMouseDown(button))
         return true;
     m_mousePressed = false;
-    setState(false, ZKObjectState::MouseDown);
+    setState(ZKObjectState::MouseDown, false);
     return false;
 }
 
@@ -145,13 +145,13 @@ bool ZKGroup::handleMouseUp(uint16_t button, bool releasedOutside)
             sendMessageWithInteger(releasedOutside ? kZKNameMouseRelease : kZKNameMouseUp, button);
             return true;
         }
-        if (!changeState(false, ZKObjectState::MouseDown))
+        if (!changeState(ZKObjectState::MouseDown, false))
             return false;
         finishMoveOrResize(true, releasedOutside);
         return true;
     }
 
-    setState(false, ZKObjectState::MouseDown);
+    setState(ZKObjectState::MouseDown, false);
     ZKControl* child = mouseChild();
     ZKObjectHandle handle(child);
     m_pendingChild = child;
@@ -181,11 +181,11 @@ bool ZKGroup::handleDoubleDown(uint16_t button)
     if (!child)
         return false;
     m_mousePressed = true;
-    setState(true, ZKObjectState::MouseDown);
+    setState(ZKObjectState::MouseDown, true);
     if (child->handleDoubleDown(button))
         return true;
     m_mousePressed = false;
-    setState(false, ZKObjectState::MouseDown);
+    setState(ZKObjectState::MouseDown, false);
     return false;
 }
 
@@ -200,7 +200,7 @@ bool ZKGroup::handleDoubleUp(uint16_t button)
     }
     ZKControl* child = mouseChild();
     m_mousePressed = false;
-    setState(false, ZKObjectState::MouseDown);
+    setState(ZKObjectState::MouseDown, false);
     return !child || child->handleDoubleUp(button);
 }
 
@@ -223,19 +223,19 @@ void ZKGroup::loseMouseFocus()
     ZKObjectPin pin(this);
     m_mousePressed = false;
     if (mouseChild()) {
-        setState(false, ZKControlState::Grabbed);
+        setState(ZKControlState::Grabbed, false);
         dropMouseChild();
     } else {
         sendMessage(kZKNameMouseLeave);
     }
-    setState(false,
-             ZKBits(ZKObjectState::MouseDown, ZKControlState::TrackingHScrollbar, ZKControlState::TrackingVScrollbar));
+    setState(ZKBits(ZKObjectState::MouseDown, ZKControlState::TrackingHScrollbar, ZKControlState::TrackingVScrollbar),
+             false);
 }
 
 void ZKGroup::clearPressedState()
 {
     m_mousePressed = false;
-    setState(false, ZKObjectState::MouseDown);
+    setState(ZKObjectState::MouseDown, false);
     if (ZKGroup* inner = ZKAsGroup(mouseChild()))
         inner->clearPressedState();
 }

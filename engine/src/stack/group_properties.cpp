@@ -87,9 +87,9 @@ public:
     // Radio behaviour brings tab-group behaviour with it, and settles which radio button stays hilited.
     static void setRadioBehavior(ZKGroup& group, uint32_t cardId, bool on)
     {
-        bool changed = group.changeFlag(on, ZKGroupFlag::RadioBehavior);
+        bool changed = group.changeFlag(ZKGroupFlag::RadioBehavior, on);
         if (on)
-            group.setFlag(true, ZKGroupFlag::TabGroupBehavior);
+            group.setFlag(ZKGroupFlag::TabGroupBehavior, true);
         group.radioSelect(cardId, group.focusedChild());
         group.radioSelect(cardId, group.mouseChild());
         if (changed)
@@ -99,7 +99,7 @@ public:
     static bool getShowName(ZKGroup& group) { return group.hasFlag(ZKGroupFlag::ShowName); }
     static void setShowName(ZKGroup& group, bool on)
     {
-        if (group.changeFlag(on, ZKGroupFlag::ShowName))
+        if (group.changeFlag(ZKGroupFlag::ShowName, on))
             refit(group);
     }
     static void getLabel(ZKGroup& group, ZKStringRef& label) { label = ZKValueRetain(group.m_label.get()); }
@@ -107,7 +107,7 @@ public:
     static void setLabel(ZKGroup& group, ZKStringRef label)
     {
         group.m_label = ZKRetain(label);
-        group.setFlag(true, ZKGroupFlag::HasLabel);
+        group.setFlag(ZKGroupFlag::HasLabel, true);
         refit(group);
     }
     static void getUnicodeLabel(ZKGroup& group, ZKDataRef& data)
@@ -143,7 +143,7 @@ public:
     template <ZKGroupFlag flag>
     static void setUnboundedScroll(ZKGroup& group, bool on)
     {
-        const bool changed = group.changeFlag(on, flag);
+        const bool changed = group.changeFlag(flag, on);
         if (group.isOpen() && !on) {
             if constexpr (flag == ZKGroupFlag::UnboundedHScroll)
                 group.hScroll(0, true);
@@ -188,7 +188,7 @@ public:
             return context.raiseError(ZKExecError::GroupCannotBeBackgroundOrShared);
         group.setBackground(on);
         if (on)
-            group.setFlag(true, ZKGroupFlag::Shared);
+            group.setFlag(ZKGroupFlag::Shared, true);
         ZKMessagePathChanged();
     }
     static bool getSharedBehavior(ZKGroup& group)
@@ -201,7 +201,7 @@ public:
             return context.raiseError(ZKExecError::GroupCannotBeBackgroundOrShared);
         if (!on && group.isShared() && placementCount(group) != 1)
             return context.raiseError(ZKExecError::GroupMustBeShared);
-        group.setFlag(on, ZKGroupFlag::Shared);
+        group.setFlag(ZKGroupFlag::Shared, on);
     }
 
     static std::optional<ZKRectangle> getBoundingRect(ZKGroup& group)
@@ -213,7 +213,7 @@ public:
     // Fixing the content rectangle leaves the group's own rectangle as it is: the children scroll inside it.
     static void setBoundingRect(ZKGroup& group, std::optional<ZKRectangle> rect)
     {
-        group.setFlag(rect.has_value(), ZKGroupFlag::FixedBoundingRect);
+        group.setFlag(ZKGroupFlag::FixedBoundingRect, rect.has_value());
         if (!rect)
             return refit(group);
         if (*rect == group.m_boundingRect)
@@ -239,7 +239,7 @@ public:
     }
     static void setSelectGroupedControls(ZKGroup& group, bool on)
     {
-        group.setFlag(!on, ZKGroupFlag::NoSelectGroupedControls);
+        group.setFlag(ZKGroupFlag::NoSelectGroupedControls, !on);
     }
 
     static Ids getCardIds(ZKGroup& group)
@@ -410,7 +410,7 @@ void ZKGroup::setEnabled(ZKExecutionContext& context, uint32_t part, bool on)
 // set apart follows the group again. The screen shows the change at once.
 void ZKGroup::setDisabled(ZKExecutionContext& context, uint32_t part, bool on)
 {
-    if (!changeFlag(on, ZKObjectFlag::Disabled))
+    if (!changeFlag(ZKObjectFlag::Disabled, on))
         return;
     if (ZKCard* card = on && hasState(ZKObjectState::Focused) ? getCard(part) : nullptr)
         card->loseKeyboardFocus();

@@ -47,8 +47,8 @@ private:
 ZKIOStatus ZKGroup::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
 {
     bool utf8 = version >= kZKFileVersionUnicode;
-    setFlag(!ZKStringIsEmpty(m_label), ZKGroupFlag::HasLabel);
-    setFlag(!(m_margins == ZKMargins{}), ZKGroupFlag::HasMargins);
+    setFlag(ZKGroupFlag::HasLabel, !ZKStringIsEmpty(m_label));
+    setFlag(ZKGroupFlag::HasMargins, !(m_margins == ZKMargins{}));
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Group, stream));
     ZK_IO_TRY(ZKControl::save(stream, part, includeExtendedData || m_clipsToRect, version));
     if (hasFlag(ZKGroupFlag::HasLabel))
@@ -104,9 +104,9 @@ ZKIOStatus ZKGroup::load(ZKIOHandle& stream, uint32_t version)
 
     ZK_IO_TRY(ZKControl::load(stream, version));
     if (isBackground())
-        setFlag(true, ZKGroupFlag::Shared);
+        setFlag(ZKGroupFlag::Shared, true);
     if (hasFontFlag(ZKFontFlag::UnicodeFont))
-        setFontFlag(true, ZKFontFlag::UnicodeText);
+        setFontFlag(ZKFontFlag::UnicodeText, true);
     ZK_IO_TRY(loadOwnFields(stream, version));
     ZK_IO_TRY(loadCustomPropertySets(stream, version));
     ZK_IO_TRY(loadChildren(stream, version));
@@ -125,7 +125,7 @@ ZKIOStatus ZKGroup::loadOwnFields(ZKIOHandle& stream, uint32_t version)
         for (int16_t* margin : {&m_margins.left, &m_margins.right, &m_margins.top, &m_margins.bottom})
             ZK_IO_TRY(ZKIOReadInt16(*margin, stream));
         if (m_margins == ZKMargins{})
-            setFlag(false, ZKGroupFlag::HasMargins);
+            setFlag(ZKGroupFlag::HasMargins, false);
     }
     if (hasFlag(ZKGroupFlag::FixedBoundingRect))
         ZK_IO_TRY(readRect(stream, m_boundingRect));
@@ -148,7 +148,7 @@ ZKIOStatus ZKGroup::loadChildren(ZKIOHandle& stream, uint32_t version)
         child->setOwner(this);
         ZK_IO_TRY(child->load(stream, version));
         if (ZKGroup* group = ZKAsGroup(child.get())) {
-            group->setFlag(false, ZKGroupFlag::Shared);
+            group->setFlag(ZKGroupFlag::Shared, false);
             group->setBackground(false);
         }
         if (tag == ZKRecordTag::Scrollbar && takeAsScrollbar(child))
@@ -166,7 +166,7 @@ bool ZKGroup::takeAsScrollbar(std::unique_ptr<ZKControl>& child)
     else if (hasFlag(ZKObjectFlag::HScrollbar) && !m_hScrollbar)
         slot = &m_hScrollbar;
     child->setMessagesEnabled(false);
-    child->setFlag(isDisabled(), ZKObjectFlag::Disabled);
+    child->setFlag(ZKObjectFlag::Disabled, isDisabled());
     if (!slot)
         return false;
     slot->reset(static_cast<ZKScrollbar*>(child.release()));
@@ -179,5 +179,5 @@ void ZKGroup::fitBoundsOfOriginalVersion()
 {
     m_boundingRect = contentBounds();
     if (m_boundingRect == m_rect)
-        setFlag(false, {ZKObjectFlag::Opaque, ZKObjectFlag::ShowBorder});
+        setFlag({ZKObjectFlag::Opaque, ZKObjectFlag::ShowBorder}, false);
 }

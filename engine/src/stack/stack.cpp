@@ -172,8 +172,8 @@ void ZKStack::copyContentsOf(const ZKStack& other)
 
 ZKStack::~ZKStack()
 {
-    setFlag(false, ZKStackFlag::DestroyStack);
-    setState(true, ZKStackState::Destroying);
+    setFlag(ZKStackFlag::DestroyStack, false);
+    setState(ZKStackState::Destroying, true);
     if (isOpen()) {
         close();
         while (isOpen())

@@ -216,8 +216,8 @@ public:
     bool showCards(uint32_t count);
 
     // The filters limit which cards are counted and found.
-    void setMarkedFilter() { setState(true, ZKStackState::MarkedFilter); }
-    void clearMarkedFilter() { setState(false, ZKStackState::MarkedFilter); }
+    void setMarkedFilter() { setState(ZKStackState::MarkedFilter, true); }
+    void clearMarkedFilter() { setState(ZKStackState::MarkedFilter, false); }
     void setBackgroundFilter(const ZKGroup* group);
     void clearBackgroundFilter() { m_backgroundFilter = 0; }
     bool passesFilters(const ZKCard* card) const;

@@ -222,7 +222,7 @@ bool ZKStack::runVisualEffects(const ZKRectangle& cardRect)
     if (!isOpen() || !m_window || !start || effects.empty())
         return true;
     ZKObjectPin pin(this);
-    setState(true, ZKStackState::PlayingEffect);
+    setState(ZKStackState::PlayingEffect, true);
     const ZKScopedMessageLock lockMessages;
     const ZKRectangle area = effectArea(cardRect);
     bool completed = true;
@@ -234,7 +234,7 @@ bool ZKStack::runVisualEffects(const ZKRectangle& cardRect)
         }
         clearUpdateRegion();
     }
-    setState(false, ZKStackState::PlayingEffect);
+    setState(ZKStackState::PlayingEffect, false);
     m_view->drawing.lastOpacity = m_opacity;
     dirtyRect(cardRect);
     return completed;

@@ -125,7 +125,7 @@ void ZKStack::unregisterMenuOwner(const ZKButton* button)
 void ZKStack::setupAsMenu(std::vector<ZKControl*> items, uint16_t width, uint16_t height)
 {
     m_isMenu = true;
-    setFlag(false, ZKStackFlag::Resizable);
+    setFlag(ZKStackFlag::Resizable, false);
     fixSize(width, height);
     m_rect.width = width;
     m_rect.height = height;
@@ -137,12 +137,12 @@ void ZKStack::setupAsMenu(std::vector<ZKControl*> items, uint16_t width, uint16_
     card->setMessagesEnabled(false);
     appendCard(card);
     m_currentCard = card;
-    card->setFlag(true, ZKObjectFlag::ShowBorder);
+    card->setFlag(ZKObjectFlag::ShowBorder, true);
     bool isField = !items.empty() && items.front()->is(ZKObjectType::Field);
     ZKLookAndFeel look = gZKAppearance.lookAndFeel;
     if (look == ZKLookAndFeel::Macintosh || (isField && look != ZKLookAndFeel::Motif)) {
         card->setPropertyFromString(ZKPropertyCode::BorderWidth, ZKSTR("1"));
-        card->setFlag(false, ZKObjectFlag::ThreeD);
+        card->setFlag(ZKObjectFlag::ThreeD, false);
     }
     card->applyRect(ZKRectangleMake(0, 0, width, height));
     for (ZKControl* item : items) {

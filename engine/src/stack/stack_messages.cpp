@@ -66,7 +66,7 @@ void ZKStack::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
 void ZKStack::scheduleIdle(ZKStackIdleCallback callback)
 {
     m_idleCallback = callback;
-    setHandles(true, ZKHandledMessage::Idle);
+    setHandles(ZKHandledMessage::Idle, true);
     scheduleIdleMessage();
 }
 
@@ -82,9 +82,9 @@ bool ZKStack::performDelete()
         return false;
 
     ZKObjectHandle self(this);
-    setState(false, ZKObjectState::NoMessages);
+    setState(ZKObjectState::NoMessages, false);
     if (isOpen()) {
-        setFlag(true, ZKStackFlag::DestroyWindow);
+        setFlag(ZKStackFlag::DestroyWindow, true);
         close();
     }
     if (self) {

@@ -298,7 +298,7 @@ bool ZKStack::showCards(uint32_t count)
 {
     bool markedOnly = hasState(ZKStackState::MarkedFilter);
     ZKObjectHandle self(this);
-    setState(false, ZKStackState::MarkedFilter);
+    setState(ZKStackState::MarkedFilter, false);
     bool completed = true;
     ZKCard* card = m_currentCard;
     for (uint32_t shown = 0; shown < count && card && self;) {
@@ -320,6 +320,6 @@ bool ZKStack::showCards(uint32_t count)
             break;
     }
     if (self)
-        setState(markedOnly, ZKStackState::MarkedFilter);
+        setState(ZKStackState::MarkedFilter, markedOnly);
     return completed;
 }

@@ -166,7 +166,7 @@ void ZKStackOpening::constrainRect()
 
 bool ZKStackOpening::openCard()
 {
-    m_stack.setState(true, ZKStackState::Opening);
+    m_stack.setState(ZKStackState::Opening, true);
     if (m_stack.hasFlag(ZKStackFlag::DynamicPaths))
         gZKMessages.dynamicPathCard = m_stack.m_currentCard;
     ZKCard& card = *m_stack.m_currentCard;
@@ -178,9 +178,9 @@ bool ZKStackOpening::openCard()
     if (!m_handle)
         return true;
     fitMenu();
-    m_stack.setState(true, ZKStackState::UpdatingScroll);
+    m_stack.setState(ZKStackState::UpdatingScroll, true);
     m_stack.updateMenubarScroll();
-    m_stack.setState(false, ZKStackState::UpdatingScroll);
+    m_stack.setState(ZKStackState::UpdatingScroll, false);
     releaseLock();
     if (cardHandle && isStillOn(card))
         finishShowing(card);
@@ -189,7 +189,7 @@ bool ZKStackOpening::openCard()
 
     bool opened = !m_stack.m_currentCard || sendOpenMessages(*m_stack.m_currentCard, card);
     if (m_handle)
-        m_stack.setState(false, ZKStackState::Opening);
+        m_stack.setState(ZKStackState::Opening, false);
     if (!opened && cardHandle && isStillOn(card))
         return false;
 
@@ -205,7 +205,7 @@ bool ZKStackOpening::bringForward()
         m_stack.setIconic(false);
         gZKOpenStacks.moveToFront(&m_stack);
     } else if (ZKRedrawIsScreenLocked()) {
-        m_stack.setState(true, ZKStackState::NeedsReopen);
+        m_stack.setState(ZKStackState::NeedsReopen, true);
         ZKRedrawScheduleUpdate();
         gZKOpenStacks.moveToFront(&m_stack);
     } else {
@@ -422,7 +422,7 @@ bool ZKStackOpening::sendOpenMessages(ZKCard& current, ZKCard& card)
 void ZKStackOpening::failPreOpen()
 {
     m_stack.updateMenubarScroll();
-    m_stack.setState(false, {ZKObjectState::Focused, ZKStackState::Opening});
+    m_stack.setState({ZKObjectState::Focused, ZKStackState::Opening}, false);
     redrawCard();
     releaseLock();
     m_stack.applyWindowOptions(ZKWindowModeIsMenu(m_mode));
@@ -504,13 +504,13 @@ void ZKStackClosing::run()
     if (m_stack.hasState(ZKStackState::Closing))
         return;
     m_stack.stopEditingGroup();
-    m_stack.setState(true, ZKStackState::Closing);
+    m_stack.setState(ZKStackState::Closing, true);
 
     sendCloseMessages();
     if (!m_handle)
         return;
     leaveMenuMode();
-    m_stack.setState(false, ZKStackState::ResumeOwed);
+    m_stack.setState(ZKStackState::ResumeOwed, false);
     if (ZKCard* card = m_stack.m_currentCard)
         card->close();
     m_stack.clearMenubarOffset();
@@ -524,7 +524,7 @@ void ZKStackClosing::run()
     } else {
         m_stack.ZKObject::close();
     }
-    m_stack.setState(false, {ZKObjectState::Focused, ZKStackState::Closing, ZKStackState::UpdatingScroll});
+    m_stack.setState({ZKObjectState::Focused, ZKStackState::Closing, ZKStackState::UpdatingScroll}, false);
 }
 
 void ZKStackClosing::sendCloseMessages()
@@ -573,7 +573,7 @@ void ZKStackClosing::hideWindow()
     bool isHome = gZKDispatch && gZKDispatch->homeStack() == &m_stack;
     if (m_stack.hasFlag(ZKStackFlag::DestroyWindow) && !isHome) {
         m_stack.destroyWindow();
-        m_stack.setState(false, ZKStackState::ExplicitRect);
+        m_stack.setState(ZKStackState::ExplicitRect, false);
     }
 }
 

@@ -66,10 +66,10 @@ public:
 
     static void setCantModify(ZKStack& stack, ZKExecutionContext& context, bool on)
     {
-        if (!stack.changeFlag(on, ZKStackFlag::CantModify) || !stack.isOpen())
+        if (!stack.changeFlag(ZKStackFlag::CantModify, on) || !stack.isOpen())
             return;
         if (!stack.isScriptReadable()) {
-            stack.setFlag(!on, ZKStackFlag::CantModify);
+            stack.setFlag(ZKStackFlag::CantModify, !on);
             return context.raiseError(ZKExecError::StackStackPasswordProtected);
         }
         if (ZKWindowModeIsTopLevel(stack.m_mode))
@@ -213,7 +213,7 @@ public:
         if (ZKNameIsEqualToCaseless(name, stack.m_menubar))
             return;
         stack.m_menubar = name;
-        stack.setFlag(!ZKNameIsEmpty(name), ZKStackFlag::HasMenubar);
+        stack.setFlag(ZKStackFlag::HasMenubar, !ZKNameIsEmpty(name));
         if (stack.isOpen()) {
             stack.updateMenubarScroll();
             stack.updateMenubar();
@@ -223,7 +223,7 @@ public:
     static bool getEditMenus(ZKStack& stack) { return stack.hasState(ZKStackState::EditMenus); }
     static void setEditMenus(ZKStack& stack, bool on)
     {
-        if (stack.changeState(on, ZKStackState::EditMenus) && stack.isOpen()) {
+        if (stack.changeState(ZKStackState::EditMenus, on) && stack.isOpen()) {
             stack.updateMenubarScroll();
             stack.updateMenubar();
         }

@@ -80,9 +80,9 @@ ZKIOStatus ZKStack::loadStackRecord(ZKIOHandle& stream, uint32_t version, ZKReco
 ZKIOStatus ZKStack::loadBody(ZKIOHandle& stream, uint32_t version)
 {
     if (version <= kLastVersionWithoutOpaque)
-        setFlag(true, ZKObjectFlag::Opaque);
+        setFlag(ZKObjectFlag::Opaque, true);
     if (ZKScopedLegacyTranslation::isActive())
-        setState(true, ZKStackState::IsoCharset);
+        setState(ZKStackState::IsoCharset, true);
     ZK_IO_TRY(ZKIOReadUInt32(m_icon, stream));
     ZK_IO_TRY(loadWindowFields(stream, version));
     ZK_IO_TRY(ZKIOReadString(m_externals.out(), stream, version >= kZKFileVersionUnicode));
@@ -95,8 +95,8 @@ ZKIOStatus ZKStack::loadBody(ZKIOHandle& stream, uint32_t version)
 ZKIOStatus ZKStack::loadWindowFields(ZKIOHandle& stream, uint32_t version)
 {
     if (version < kZKFileVersionTitles) {
-        setFlag(false, {ZKStackFlag::HasDecorations, ZKStackFlag::HasTitle});
-        setFlag(false, kUnknownToOldVersions);
+        setFlag({ZKStackFlag::HasDecorations, ZKStackFlag::HasTitle}, false);
+        setFlag(kUnknownToOldVersions, false);
     } else {
         if (hasFlag(ZKStackFlag::HasTitle))
             ZK_IO_TRY(loadTitle(stream, version));
@@ -106,7 +106,7 @@ ZKIOStatus ZKStack::loadWindowFields(ZKIOHandle& stream, uint32_t version)
                 ZK_IO_TRY(ZKIOReadUInt32(m_windowShape, stream));
         }
         if (version < kZKFileVersionLinkAttributes)
-            setFlag(false, kUnknownToOldVersions);
+            setFlag(kUnknownToOldVersions, false);
     }
 
     if (hasFlag(ZKStackFlag::Resizable)) {
@@ -142,7 +142,7 @@ ZKIOStatus ZKStack::loadFontAndLists(ZKIOHandle& stream, uint32_t version)
     if (version >= kZKFileVersionFontTable) {
         ZK_IO_TRY(ZKLogicalFontTableLoad(stream, version));
         if (hasFlag(ZKObjectFlag::StoredFont)) {
-            setFlag(false, ZKObjectFlag::StoredFont);
+            setFlag(ZKObjectFlag::StoredFont, false);
             applyLogicalFont(std::exchange(gZKRecords.pendingFontIndex, 0));
         }
     }
@@ -253,7 +253,7 @@ void ZKStack::markSharedGroups()
     for (size_t position = 0; position < m_controls.size(); ++position) {
         ZKGroup* group = ZKAsGroup(m_controls[position]);
         if (group && !group->isShared() && placements[position] != 1)
-            group->setFlag(true, ZKGroupFlag::Shared);
+            group->setFlag(ZKGroupFlag::Shared, true);
     }
 }
 
@@ -323,11 +323,11 @@ ZKIOStatus ZKStack::save(ZKIOHandle& stream, uint32_t part, bool includeExtended
     ZKLogicalFontTableBuild(*this, part);
     if (m_editedGroup)
         stopEditingGroup();
-    setFlag(m_linkAttributes != nullptr, ZKStackFlag::HasLinkAttributes);
-    setFlag(!ZKStringIsEmpty(m_title), ZKStackFlag::HasTitle);
-    setFlag(!ZKNameIsEmpty(m_menubar), ZKStackFlag::HasMenubar);
-    setFlag(!m_stackFiles.empty(), ZKStackFlag::HasStackFiles);
-    setFlag(false, ZKStackFlag::Reserved);
+    setFlag(ZKStackFlag::HasLinkAttributes, m_linkAttributes != nullptr);
+    setFlag(ZKStackFlag::HasTitle, !ZKStringIsEmpty(m_title));
+    setFlag(ZKStackFlag::HasMenubar, !ZKNameIsEmpty(m_menubar));
+    setFlag(ZKStackFlag::HasStackFiles, !m_stackFiles.empty());
+    setFlag(ZKStackFlag::Reserved, false);
     ZK_IO_TRY(saveHeader(stream, part, version));
     return saveBody(stream, part, includeExtendedData, version);
 }
@@ -345,7 +345,7 @@ ZKIOStatus ZKStack::saveHeader(ZKIOHandle& stream, uint32_t part, uint32_t versi
         m_rect = m_savedRect;
     m_rect.height = static_cast<uint16_t>(m_rect.height + m_scroll);
     if (version <= kLastVersionWithoutOpaque)
-        setFlag(true, ZKObjectFlag::Opaque);
+        setFlag(ZKObjectFlag::Opaque, true);
 
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Stack, stream));
     ZK_IO_TRY(ZKObject::save(stream, part, true, version));
@@ -440,7 +440,7 @@ std::vector<ZKStackFile> ZKStack::parseStackFiles(ZKStringRef text)
 void ZKStack::setStackFiles(ZKStringRef text)
 {
     m_stackFiles = parseStackFiles(text ? text : kZKEmptyString);
-    setFlag(!m_stackFiles.empty(), ZKStackFlag::HasStackFiles);
+    setFlag(ZKStackFlag::HasStackFiles, !m_stackFiles.empty());
 }
 
 bool ZKStack::formatStackFiles(ZKStringRef& text) const

@@ -57,9 +57,9 @@ void ZKStack::gainKeyboardFocus()
         m_currentCard->sendMessage(kZKNameResumeStack);
         if (!self || gZKStacks.activeStack != this)
             return;
-        setState(false, ZKStackState::ResumeOwed);
+        setState(ZKStackState::ResumeOwed, false);
     }
-    if (!changeState(true, ZKObjectState::Focused))
+    if (!changeState(ZKObjectState::Focused, true))
         return;
     if (getCurrentTool() == ZKTool::Browse)
         refocusCard(*m_currentCard);
@@ -79,12 +79,12 @@ void ZKStack::loseKeyboardFocus()
     ZKObjectHandle self(this);
     if (gZKStacks.activeStack == this)
         gZKStacks.activeStack = nullptr;
-    setState(false, ZKObjectState::Focused);
+    setState(ZKObjectState::Focused, false);
     if (isOpen() && m_currentCard)
         m_currentCard->sendMessage(kZKNameSuspendStack);
     if (!self || isActive())
         return;
-    setState(true, ZKStackState::ResumeOwed);
+    setState(ZKStackState::ResumeOwed, true);
     if (m_currentCard)
         m_currentCard->loseKeyboardFocus();
 }
@@ -93,7 +93,7 @@ void ZKStack::loseKeyboardFocus()
 
 void ZKStack::setIconic(bool iconic)
 {
-    if (!changeState(iconic, ZKStackState::Iconic))
+    if (!changeState(ZKStackState::Iconic, iconic))
         return;
     if (iconic)
         ++gZKStacks.iconicCount;
@@ -133,7 +133,7 @@ void ZKStack::handleUniconify()
 
 void ZKStack::invalidateTitle()
 {
-    setState(true, ZKStackState::TitleStale);
+    setState(ZKStackState::TitleStale, true);
     m_windowTitle = ZKRetain(kZKEmptyString);
     // Without a window there is no title to show.
     if (m_window)
@@ -142,7 +142,7 @@ void ZKStack::invalidateTitle()
 
 void ZKStack::updateWindowTitle()
 {
-    setState(false, ZKStackState::TitleStale);
+    setState(ZKStackState::TitleStale, false);
     if (!isOpen() || isUnnamed() || !m_window)
         return;
     ZKStringRef base = ZKStringIsEmpty(m_title) ? ZKNameGetString(name()) : m_title.get();
@@ -171,14 +171,14 @@ void ZKStack::setRect(const ZKRectangle& rect)
 {
     ZKRectangle windowRect = requestViewRect(rect);
     if (windowRect.x != m_rect.x || windowRect.y != m_rect.y)
-        setState(true, ZKStackState::ExplicitRect);
+        setState(ZKStackState::ExplicitRect, true);
     uint16_t oldWidth = m_rect.width, oldHeight = m_rect.height;
     m_rect = m_savedRect = windowRect;
     m_menuScroll = 0;
     m_menuHeight = 0;
     if (isOpen() && m_window) {
         if (ZKRedrawIsScreenLocked()) {
-            setState(true, ZKStackState::NeedsReopen);
+            setState(ZKStackState::NeedsReopen, true);
             ZKRedrawScheduleUpdate();
         } else {
             updateMenubarScroll();
@@ -251,7 +251,7 @@ void ZKStack::takeWindowRect(bool send)
         m_rect.x = shown.x;
         m_rect.y = shown.y;
         if (send && m_currentCard) {
-            setState(true, ZKStackState::ExplicitRect);
+            setState(ZKStackState::ExplicitRect, true);
             m_currentCard->sendMessageWithIntegers(kZKNameMoveStack, {m_rect.x, m_rect.y});
         }
     }
@@ -402,7 +402,7 @@ bool ZKStack::adoptWindow(ZKPlatformWindow* window)
         return false;
     m_rect = rect;
     m_window = window;
-    setState(true, ZKStackState::AdoptedWindow);
+    setState(ZKStackState::AdoptedWindow, true);
     return true;
 }
 

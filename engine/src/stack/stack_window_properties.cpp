@@ -238,7 +238,7 @@ public:
     }
     static void makeDecorationsCustom(ZKStack& stack)
     {
-        if (stack.changeFlag(true, ZKStackFlag::HasDecorations))
+        if (stack.changeFlag(ZKStackFlag::HasDecorations, true))
             stack.m_decorations = kFirstCustomDecorations;
     }
     static void recreateIfOpen(ZKStack& stack)
@@ -248,7 +248,7 @@ public:
     }
     static void setResizable(ZKStack& stack, bool on)
     {
-        if (stack.changeFlag(on, ZKStackFlag::Resizable))
+        if (stack.changeFlag(ZKStackFlag::Resizable, on))
             recreateIfOpen(stack);
     }
 
@@ -312,14 +312,14 @@ public:
             // A window that was shaped before only changes its shape; one that had a frame is made anew without it.
             const bool wasShaped = stack.hasFlag(ZKStackFlag::HasDecorations) && (stack.m_decorations & kShape);
             stack.m_decorations = static_cast<uint16_t>(kShape | (stack.m_decorations & kNoShadow));
-            stack.setFlag(true, ZKStackFlag::HasDecorations);
+            stack.setFlag(ZKStackFlag::HasDecorations, true);
             if (wasShaped && stack.m_window && stack.resolveImageById(id)) {
                 stack.applyWindowShape();
                 return;
             }
         } else {
             stack.m_decorations = static_cast<uint16_t>(stack.m_decorations & ~kShape);
-            stack.setFlag(false, ZKStackFlag::HasDecorations);
+            stack.setFlag(ZKStackFlag::HasDecorations, false);
         }
         recreateIfOpen(stack);
         if (stack.m_window)
@@ -388,7 +388,7 @@ public:
         ZKDecorations old = getDecorations(stack);
         if (old.isCustom == decorations.isCustom && old.bits == decorations.bits)
             return;
-        stack.setFlag(decorations.isCustom, ZKStackFlag::HasDecorations);
+        stack.setFlag(ZKStackFlag::HasDecorations, decorations.isCustom);
         stack.m_decorations = decorations.bits;
         if (stack.isOpen()) {
             stack.recreateWindow();

@@ -120,7 +120,7 @@ protected:
         ZKCard* second = addCard(*stack, "second");
         ZKCard* third = addCard(*stack, "third");
         ZKGroup* background = addGroup(*stack, "bg", true);
-        background->setFlag(true, ZKGroupFlag::Shared);
+        background->setFlag(ZKGroupFlag::Shared, true);
         first->addControl(background);
         second->addControl(background);
         ZKGroup* outer = addGroup(*stack, "outer", false);
@@ -608,9 +608,9 @@ TEST_F(StackTest, AnUnopenedStacksViewLastsUntilWhatItDependsOnChanges)
         EXPECT_FALSE(stack->viewIsCurrentFor(other));
 
     const bool resizable = stack->hasFlag(ZKStackFlag::Resizable);
-    stack->setFlag(!resizable, ZKStackFlag::Resizable);
+    stack->setFlag(ZKStackFlag::Resizable, !resizable);
     EXPECT_FALSE(stack->viewIsCurrentFor(rect));
-    stack->setFlag(resizable, ZKStackFlag::Resizable);
+    stack->setFlag(ZKStackFlag::Resizable, resizable);
     EXPECT_TRUE(stack->viewIsCurrentFor(rect));
 
     stack->setScaleFactor(2);

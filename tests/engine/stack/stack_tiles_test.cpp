@@ -64,7 +64,7 @@ protected:
         control->setOwner(m_card);
         control->setRect(rect);
         control->storeColor(ZKColorSlot::Background, ZKInterfaceMakeNamedColor(color));
-        control->setFlag(true, ZKObjectFlag::Opaque);
+        control->setFlag(ZKObjectFlag::Opaque, true);
         m_stack->addControl(control);
         m_card->addControl(control);
         return control;
@@ -158,7 +158,7 @@ void StackTilesTest::randomChanges(uint32_t seed)
             break;
         case 4: {
             ZKRectangle before = control->getDirtyRect();
-            control->setFlag(!control->hasFlag(ZKObjectFlag::Visible), ZKObjectFlag::Visible);
+            control->setFlag(ZKObjectFlag::Visible, !control->hasFlag(ZKObjectFlag::Visible));
             control->visibilityRedraw(before);
             break;
         }
@@ -210,9 +210,9 @@ TEST_F(StackTilesTest, TheLayerModeFollowsTheInkAndTheKindOfControl)
     button->layerState().requestedMode = ZKLayerMode::Container;
     button->markLayerStale();
     EXPECT_EQ(button->computeLayerMode(true), ZKLayerMode::Static);
-    group->setFlag(false, ZKObjectFlag::Opaque);
-    group->setFlag(false, ZKObjectFlag::ShowBorder);
-    group->setFlag(false, ZKGroupFlag::ShowName);
+    group->setFlag(ZKObjectFlag::Opaque, false);
+    group->setFlag(ZKObjectFlag::ShowBorder, false);
+    group->setFlag(ZKGroupFlag::ShowName, false);
     group->layerState().requestedMode = ZKLayerMode::Container;
     group->markLayerStale();
     EXPECT_EQ(group->computeLayerMode(true), ZKLayerMode::Container);
@@ -230,10 +230,10 @@ TEST_F(StackTilesTest, AHiddenControlLeavesTheFrameAndComesBack)
     ZKControl* group = addControl(ZKObjectType::Group, ZKRectangleMake(10, 10, 100, 60), ZKColorFromBytes(0, 0, 255));
     ASSERT_TRUE(samePicture(composited(), drawn()));
     ZKRectangle before = group->getDirtyRect();
-    group->setFlag(false, ZKObjectFlag::Visible);
+    group->setFlag(ZKObjectFlag::Visible, false);
     group->visibilityRedraw(before);
     ASSERT_TRUE(samePicture(composited(), drawn()));
-    group->setFlag(true, ZKObjectFlag::Visible);
+    group->setFlag(ZKObjectFlag::Visible, true);
     group->visibilityRedraw(before);
     EXPECT_TRUE(samePicture(composited(), drawn()));
 }
@@ -325,7 +325,7 @@ TEST_F(StackTilesTest, AScrollingGroupShowsWhatDrawingShowsAsItScrolls)
 {
     auto* group =
         static_cast<ZKGroup*>(addControl(ZKObjectType::Group, ZKRectangleMake(20, 20, 120, 80), kZKColorWhite));
-    group->setFlag(false, ZKObjectFlag::Opaque);
+    group->setFlag(ZKObjectFlag::Opaque, false);
     for (int i = 0; i < 6; i++) {
         ZKControl* child = ZKControlCreate(ZKObjectType::Group).release();
         child->storeId(m_stack->allocateId());
@@ -333,7 +333,7 @@ TEST_F(StackTilesTest, AScrollingGroupShowsWhatDrawingShowsAsItScrolls)
         child->setRect(ZKRectangleMake(30, int16_t(25 + 30 * i), 90, 20));
         child->storeColor(ZKColorSlot::Background,
                           ZKInterfaceMakeNamedColor(ZKColorFromBytes(40 * i, 200 - 30 * i, 120)));
-        child->setFlag(true, ZKObjectFlag::Opaque);
+        child->setFlag(ZKObjectFlag::Opaque, true);
         group->insertChild(child, nullptr);
     }
     group->computeBounds();
@@ -357,7 +357,7 @@ TEST_F(StackTilesTest, AfterRandomScrollsAndMovesInsideAScrollingGroupTheTilesSh
 {
     auto* group =
         static_cast<ZKGroup*>(addControl(ZKObjectType::Group, ZKRectangleMake(40, 30, 130, 100), kZKColorWhite));
-    group->setFlag(false, ZKObjectFlag::Opaque);
+    group->setFlag(ZKObjectFlag::Opaque, false);
     std::vector<ZKControl*> children;
     for (int i = 0; i < 8; i++) {
         ZKControl* child = ZKControlCreate(ZKObjectType::Group).release();
@@ -366,7 +366,7 @@ TEST_F(StackTilesTest, AfterRandomScrollsAndMovesInsideAScrollingGroupTheTilesSh
         child->setRect(ZKRectangleMake(int16_t(20 + 25 * (i % 3)), int16_t(10 + 35 * i), 70, 25));
         child->storeColor(ZKColorSlot::Background,
                           ZKInterfaceMakeNamedColor(ZKColorFromBytes(30 * i, 220 - 25 * i, 90)));
-        child->setFlag(true, ZKObjectFlag::Opaque);
+        child->setFlag(ZKObjectFlag::Opaque, true);
         group->insertChild(child, nullptr);
         children.push_back(child);
     }
@@ -418,9 +418,9 @@ namespace {
 TEST_F(StackTilesTest, ACardsBorderLiesOverItsControls)
 {
     addControl(ZKObjectType::Group, ZKRectangleMake(-10, -10, 80, 60), ZKColorFromBytes(0, 0, 255));
-    m_card->setFlag(true, ZKObjectFlag::ShowBorder);
+    m_card->setFlag(ZKObjectFlag::ShowBorder, true);
     EXPECT_TRUE(samePicture(composited(), drawn()));
-    m_card->setFlag(true, ZKObjectFlag::ThreeD);
+    m_card->setFlag(ZKObjectFlag::ThreeD, true);
     m_stack->dirtyWholeWindow();
     EXPECT_TRUE(samePicture(composited(), drawn()));
 }

@@ -62,7 +62,7 @@ ZKAudioClip::~ZKAudioClip()
 void ZKAudioClip::setPlayLoudness(int32_t loudness)
 {
     m_playLoudness = static_cast<uint16_t>(std::clamp<int32_t>(loudness, 0, kZKFullLoudness));
-    setFlag(m_playLoudness != kZKFullLoudness, ZKAudioClipFlag::LoudnessSet);
+    setFlag(ZKAudioClipFlag::LoudnessSet, m_playLoudness != kZKFullLoudness);
 }
 
 ZKPlayDestination ZKAudioClip::playDestination() const
@@ -72,7 +72,7 @@ ZKPlayDestination ZKAudioClip::playDestination() const
 
 void ZKAudioClip::setPlayDestination(ZKPlayDestination destination)
 {
-    setFlag(destination == ZKPlayDestination::External, ZKAudioClipFlag::ExternalDestination);
+    setFlag(ZKAudioClipFlag::ExternalDestination, destination == ZKPlayDestination::External);
 }
 
 bool ZKAudioClip::performDelete()

@@ -58,8 +58,9 @@ ZKButton::ZKButton(const ZKButton& other)
     }
     for (const std::unique_ptr<ZKButtonData>& data : other.m_cardHilites)
         m_cardHilites.push_back(std::make_unique<ZKButtonData>(*data));
-    setState(false, ZKBits(ZKButtonState::Pressed, ZKButtonState::Armed, ZKButtonState::MenuOpen,
-                           ZKButtonState::DefaultLook, ZKButtonState::PressInEntry, ZKButtonState::StaysOpen));
+    setState(ZKBits(ZKButtonState::Pressed, ZKButtonState::Armed, ZKButtonState::MenuOpen, ZKButtonState::DefaultLook,
+                    ZKButtonState::PressInEntry, ZKButtonState::StaysOpen),
+             false);
 }
 
 ZKButton::~ZKButton()
@@ -129,43 +130,43 @@ void ZKButton::applyStyle(ZKButtonStyle style)
     auto kindBits = [](ZKButtonKind kind) { return ZKBits(static_cast<uint32_t>(kind)); };
 
     takeEntryFieldText();
-    setFlag(false, kStyleBits);
+    setFlag(kStyleBits, false);
     switch (style) {
     case Standard:
-        setFlag(true, kFramed | kFullHilite);
+        setFlag(kFramed | kFullHilite, true);
         break;
     case RoundRect:
-        setFlag(true, kindBits(ZKButtonKind::RoundRect) | kFramed | ZKButtonFlag::HiliteFill);
+        setFlag(kindBits(ZKButtonKind::RoundRect) | kFramed | ZKButtonFlag::HiliteFill, true);
         break;
     case Checkbox:
-        setFlag(true, kindBits(ZKButtonKind::Checkbox));
+        setFlag(kindBits(ZKButtonKind::Checkbox), true);
         break;
     case RadioButton:
-        setFlag(true, kindBits(ZKButtonKind::RadioButton));
-        setFlag(false, ZKButtonFlag::SharedHilite);
+        setFlag(kindBits(ZKButtonKind::RadioButton), true);
+        setFlag(ZKButtonFlag::SharedHilite, false);
         break;
     case Menu:
     case Popup:
-        setFlag(true, kindBits(ZKButtonKind::Menu) | kFramed | ZKButtonFlag::ArmBorder);
+        setFlag(kindBits(ZKButtonKind::Menu) | kFramed | ZKButtonFlag::ArmBorder, true);
         if (m_menuMode == ZKMenuMode::Tabbed)
             splitTabItems();
         createEntryField();
         break;
     case Oval:
-        setFlag(true, kindBits(ZKButtonKind::Oval) | ZKButtonFlag::HiliteFill);
+        setFlag(kindBits(ZKButtonKind::Oval) | ZKButtonFlag::HiliteFill, true);
         break;
     case Rectangle:
-        setFlag(true, kindBits(ZKButtonKind::Rectangle) | kFramed | kFullHilite);
+        setFlag(kindBits(ZKButtonKind::Rectangle) | kFramed | kFullHilite, true);
         break;
     case Transparent:
-        setFlag(true, ZKTextAlign::Center);
+        setFlag(ZKTextAlign::Center, true);
         break;
     case Shadow:
-        setFlag(true, kFramed | kFullHilite | ZKObjectFlag::Shadow);
+        setFlag(kFramed | kFullHilite | ZKObjectFlag::Shadow, true);
         break;
     case Opaque:
-        setFlag(true,
-                ZKBits(ZKObjectFlag::Opaque, ZKTextAlign::Center, ZKButtonFlag::ArmBorder, ZKButtonFlag::HiliteFill));
+        setFlag(ZKBits(ZKObjectFlag::Opaque, ZKTextAlign::Center, ZKButtonFlag::ArmBorder, ZKButtonFlag::HiliteFill),
+                true);
         break;
     }
     freeMenu(false);
@@ -189,7 +190,7 @@ void ZKButton::open()
     if (hasFlag(ZKButtonFlag::Default)) {
         if (ZKCard* card = getCard()) {
             card->setDefaultButton(this);
-            setState(true, ZKButtonState::DefaultLook);
+            setState(ZKButtonState::DefaultLook, true);
         }
     }
     registerMnemonic();
@@ -211,7 +212,7 @@ void ZKButton::close()
     if (openCount() == 1) {
         showIconImage(nullptr);
         if (hasState(ZKButtonState::DefaultLook)) {
-            setState(false, ZKButtonState::DefaultLook);
+            setState(ZKButtonState::DefaultLook, false);
             if (ZKCard* card = getCard())
                 card->forgetButton(this);
         }
@@ -307,8 +308,8 @@ ZKHilite ZKButton::getCardHilite(uint32_t cardId)
 
 void ZKButton::applyHiliteToState(ZKHilite hilite)
 {
-    setState(hilite == ZKHilite::On, ZKButtonState::Hilited);
-    setState(hilite == ZKHilite::Mixed, ZKButtonState::Mixed);
+    setState(ZKButtonState::Hilited, hilite == ZKHilite::On);
+    setState(ZKButtonState::Mixed, hilite == ZKHilite::Mixed);
 }
 
 bool ZKButton::setHiliteState(uint32_t cardId, ZKHilite hilite)
@@ -444,7 +445,7 @@ ZKRef<ZKStringRef> ZKButton::getLabelText()
 void ZKButton::storeLabel(ZKStringRef label)
 {
     m_label = ZKRetain(label);
-    setFlag(!ZKStringIsEmpty(label), ZKButtonFlag::HasLabel);
+    setFlag(ZKButtonFlag::HasLabel, !ZKStringIsEmpty(label));
     if (m_entryField &&
         !ZKStringIsEqualTo(m_entryField->getParagraphsOfPart(0).text(), label, kZKStringOptionCompareExact)) {
         m_entryField->setPlainText(0, label, false);
@@ -472,7 +473,7 @@ bool ZKButton::storeIconId(ZKButtonIconSlot slot, uint32_t id)
         showIconImage(nullptr);
         m_icons.reset();
     }
-    setFlag(hasIcons, ZKBits(ZKButtonFlag::ShowIcon, ZKButtonFlag::HasIcons));
+    setFlag(ZKBits(ZKButtonFlag::ShowIcon, ZKButtonFlag::HasIcons), hasIcons);
     if (hasIcons)
         updateIcon();
     return hasIcons;
@@ -527,7 +528,7 @@ void ZKButton::setDefaultLook(bool on)
     if (hasState(ZKButtonState::DefaultLook) == on)
         return;
     uint16_t border = getFocusBorderWidth();
-    setState(on, ZKButtonState::DefaultLook);
+    setState(ZKButtonState::DefaultLook, on);
     invalidateOutset(std::max(border, getFocusBorderWidth()));
 }
 

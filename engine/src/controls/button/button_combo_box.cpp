@@ -22,7 +22,7 @@ void ZKButton::createEntryField()
     m_entryField = std::make_unique<ZKField>();
     m_entryField->attachToButton(*this, m_label);
     if (isDisabled())
-        m_entryField->setFlag(true, ZKObjectFlag::Disabled);
+        m_entryField->setFlag(ZKObjectFlag::Disabled, true);
     m_entryField->open();
     placeEntryField();
 }
@@ -32,7 +32,7 @@ void ZKButton::refreshLabelFromEntryField()
     if (!m_entryField)
         return;
     m_label = m_entryField->getParagraphsOfPart(0).text();
-    setFlag(!ZKStringIsEmpty(m_label), ZKButtonFlag::HasLabel);
+    setFlag(ZKButtonFlag::HasLabel, !ZKStringIsEmpty(m_label));
 }
 
 void ZKButton::takeEntryFieldText()

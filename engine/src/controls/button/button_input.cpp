@@ -72,7 +72,7 @@ bool ZKButton::handleMouseDown(uint16_t button)
             sendWithButton(*this, kZKNameMouseDown, button);
         return false;
     }
-    setState(true, ZKButtonState::Pressed);
+    setState(ZKButtonState::Pressed, true);
     bool menuButton = m_menuMouseButton == 0 || m_menuMouseButton == button;
     ZKTool tool = currentTool();
     bool inEntry = isInEntryField(m_mousePosition.x, m_mousePosition.y);
@@ -104,7 +104,7 @@ bool ZKButton::pressInOpenMenu(uint16_t button)
     ZKObjectPin pin(this);
     for (ZKStack* menu = m_menu; menu;) {
         if (isMouseOverMenu(*menu)) {
-            setState(true, ZKButtonState::Pressed);
+            setState(ZKButtonState::Pressed, true);
             const ZKStack* under = gZKStacks.mouseStack ? gZKStacks.mouseStack : getStack();
             ZKPoint point = under->mapPointToStack(gZKInput.mouse, menu);
             menu->handleMouseMove(point.x, point.y);
@@ -116,7 +116,7 @@ bool ZKButton::pressInOpenMenu(uint16_t button)
     if (isMousePointInside() && !isCascade()) {
         // A pulldown that stayed open after its click closes at the release of the next; any other menu at once.
         if (isMenu(ZKMenuMode::Pulldown) && hasState(ZKButtonState::StaysOpen)) {
-            setState(true, ZKButtonState::Pressed);
+            setState(ZKButtonState::Pressed, true);
             m_awaitsOpeningRelease = true;
             return true;
         }
@@ -151,7 +151,7 @@ bool ZKButton::pressMenu(uint16_t button)
 bool ZKButton::pressInBrowseTool()
 {
     if (isInEntryField(m_mousePosition.x, m_mousePosition.y)) {
-        setState(true, ZKButtonState::PressInEntry);
+        setState(ZKButtonState::PressInEntry, true);
         if (!hasState(ZKObjectState::Focused))
             getStack()->changeFocus(this);
         // A handler of the focus may have turned the combo box into another kind of button.
@@ -226,7 +226,7 @@ bool ZKButton::moveInMenuMode(int16_t x, int16_t y)
 
 void ZKButton::armForMouse()
 {
-    setState(true, ZKBits(ZKButtonState::Armed));
+    setState(ZKBits(ZKButtonState::Armed), true);
     updateIcon();
     redrawIfOpen();
     // The armed item of a menu has its card's focus, so that the arrow keys go on from it.
@@ -243,7 +243,7 @@ void ZKButton::disarmForMouse()
     if (ZKCard* card = getCard();
         card && isCascade() && card->getStack()->isMenu() && m_menu && !isMouseOverMenu(*m_menu))
         closeMenu(false, true);
-    setState(false, ZKBits(ZKButtonState::Armed, ZKButtonState::Pressed));
+    setState(ZKBits(ZKButtonState::Armed, ZKButtonState::Pressed), false);
     m_hovering = false;
     updateIcon();
     invalidateOutset(getFocusBorderWidth());
@@ -292,7 +292,7 @@ void ZKButton::loseMouseFocus()
     // An item whose submenu is open stays armed while the mouse is in the submenu.
     bool showsSubmenu = isCascade() && hasState(ZKButtonState::MenuOpen);
     if (hasFlag(ZKButtonFlag::AutoArm) && !showsSubmenu) {
-        if (changeState(false, ZKButtonState::Armed)) {
+        if (changeState(ZKButtonState::Armed, false)) {
             m_hovering = false;
             updateIcon();
             redrawIfOpen();
@@ -304,15 +304,15 @@ void ZKButton::loseMouseFocus()
     }
     m_hoveredTab = kZKNoTab;
     if (hasState(ZKButtonState::Pressed)) {
-        setState(false, ZKButtonState::Pressed);
+        setState(ZKButtonState::Pressed, false);
         if (hasFlag(ZKButtonFlag::AutoHilite) && togglesOnPress(*this) && kind() != ZKButtonKind::RadioButton &&
             kind() != ZKButtonKind::Checkbox)
-            setState(false, ZKButtonState::Hilited);
+            setState(ZKButtonState::Hilited, false);
         setHiliteForCard(0, isHilited() ? ZKHilite::On : ZKHilite::Off);
         redrawIfOpen();
         gHiliteOnPress = false;
         // The control base sends "mouseRelease" for a pressed control.
-        setState(true, ZKButtonState::Pressed);
+        setState(ZKButtonState::Pressed, true);
     }
     ZKControl::loseMouseFocus();
 }
@@ -335,12 +335,12 @@ bool ZKButton::handleMouseUp(uint16_t button, bool releasedOutside)
         return false;
     }
     if (button == 0 || gZKInput.buttons == 0)
-        setState(false, ZKButtonState::Pressed);
+        setState(ZKButtonState::Pressed, false);
 
     if (button != kMainButton) {
         bool inside = !releasedOutside && isMousePointInside();
         if (inside)
-            setState(true, ZKButtonState::Visited);
+            setState(ZKButtonState::Visited, true);
         sendWithButton(*this, inside ? kZKNameMouseUp : kZKNameMouseRelease, button);
     } else {
         switch (currentTool()) {
@@ -358,18 +358,18 @@ bool ZKButton::handleMouseUp(uint16_t button, bool releasedOutside)
             return false;
         }
     }
-    if (changeState(false, ZKButtonState::Armed)) {
+    if (changeState(ZKButtonState::Armed, false)) {
         updateIcon();
         redrawIfOpen();
     }
     if (!hasFlag(ZKButtonFlag::AutoArm))
-        setState(false, ZKButtonState::Pressed);
+        setState(ZKButtonState::Pressed, false);
     return true;
 }
 
 bool ZKButton::releaseInBrowseTool(bool releasedOutside)
 {
-    if (changeState(false, ZKButtonState::PressInEntry))
+    if (changeState(ZKButtonState::PressInEntry, false))
         return m_entryField ? m_entryField->handleMouseUp(kMainButton, releasedOutside) : true;
     ZKObjectHandle self(this);
     bool inside = !releasedOutside && isMousePointInside();
@@ -379,8 +379,8 @@ bool ZKButton::releaseInBrowseTool(bool releasedOutside)
         gPressedTab = kZKNoTab;
     } else if (!togglesOnPress(*this) && hasFlag(ZKButtonFlag::AutoHilite) && !hasFlag(ZKButtonFlag::AutoArm)) {
         if (inside)
-            setState(kind() == ZKButtonKind::RadioButton || !isHilited(), ZKButtonState::Hilited);
-        setState(false, ZKButtonState::Mixed);
+            setState(ZKButtonState::Hilited, kind() == ZKButtonKind::RadioButton || !isHilited());
+        setState(ZKButtonState::Mixed, false);
         redrawIfOpen();
     } else {
         finishHiliteOnRelease();
@@ -395,7 +395,7 @@ bool ZKButton::releaseInBrowseTool(bool releasedOutside)
     }
     gHiliteOnPress = false;
     if (inside)
-        setState(true, ZKButtonState::Visited);
+        setState(ZKButtonState::Visited, true);
     sendWithButton(*this, inside ? kZKNameMouseUp : kZKNameMouseRelease, kMainButton);
     return true;
 }
@@ -410,17 +410,17 @@ void ZKButton::finishHiliteOnRelease()
     switch (kind()) {
     case ZKButtonKind::RadioButton:
         if (both)
-            setState(armed, ZKButtonState::Hilited);
+            setState(ZKButtonState::Hilited, armed);
         break;
     case ZKButtonKind::Checkbox:
         if (both && armed)
-            setState(!isHilited(), ZKButtonState::Hilited);
+            setState(ZKButtonState::Hilited, !isHilited());
         break;
     default:
-        setState(false, ZKButtonState::Hilited);
+        setState(ZKButtonState::Hilited, false);
         break;
     }
-    setState(false, ZKButtonState::Armed);
+    setState(ZKButtonState::Armed, false);
     updateIcon();
     redrawIfOpen();
 }
@@ -428,7 +428,7 @@ void ZKButton::finishHiliteOnRelease()
 bool ZKButton::handleDoubleDown(uint16_t button)
 {
     if (currentTool() == ZKTool::Browse && isInEntryField(m_mousePosition.x, m_mousePosition.y)) {
-        setState(true, ZKButtonState::PressInEntry);
+        setState(ZKButtonState::PressInEntry, true);
         return m_entryField->handleDoubleDown(button);
     }
     if (currentTool() == ZKTool::Browse && hasState(ZKButtonState::MenuOpen) && m_menu && isMouseOverMenu(*m_menu))
@@ -438,7 +438,7 @@ bool ZKButton::handleDoubleDown(uint16_t button)
 
 bool ZKButton::handleDoubleUp(uint16_t button)
 {
-    if (changeState(false, ZKButtonState::PressInEntry) && m_entryField)
+    if (changeState(ZKButtonState::PressInEntry, false) && m_entryField)
         return m_entryField->handleDoubleUp(button);
     if (hasState(ZKButtonState::MenuOpen) && m_menu && isMouseOverMenu(*m_menu))
         return m_menu->handleDoubleUp(button);
@@ -461,7 +461,7 @@ void ZKButton::gainKeyboardFocus()
     if ((ZKLookIsMacintosh() && !macOnly) || !hasFlag(ZKObjectFlag::TraversalOn) || hasState(ZKObjectState::Focused))
         return;
     ZKObjectPin pin(this);
-    setState(true, ZKBits(ZKButtonState::Armed, ZKObjectState::Focused));
+    setState(ZKBits(ZKButtonState::Armed, ZKObjectState::Focused), true);
     updateIcon();
     if (m_entryField)
         focusEntryField();
@@ -497,8 +497,8 @@ void ZKButton::loseKeyboardFocus()
     ZKObjectPin pin(this);
     uint16_t border = getFocusBorderWidth();
     if (hasFlag(ZKButtonFlag::AutoArm) && hasState(ZKButtonState::Armed) && !hasState(ZKButtonState::MenuOpen))
-        setState(false, ZKButtonState::Pressed);
-    setState(false, ZKBits(ZKButtonState::Armed, ZKObjectState::Focused));
+        setState(ZKButtonState::Pressed, false);
+    setState(ZKBits(ZKButtonState::Armed, ZKObjectState::Focused), false);
     updateIcon();
     if (m_entryField) {
         m_entryField->unselectText(true, false);
@@ -619,15 +619,15 @@ void ZKButton::activate(uint32_t key)
             redrawIfOpen();
         } else {
             // Shown hilited for a moment, as a click would.
-            setState(true, ZKButtonState::Hilited);
+            setState(ZKButtonState::Hilited, true);
             updateIcon();
             redrawIfOpen();
             // The hilite is on the screen for the pause, which dispatches nothing that could redraw it.
             ZKRedrawUpdateScreen();
             gZKDisplay->wait(kActivationPause, {.dispatch = false});
-            setState(false, ZKButtonState::Hilited);
+            setState(ZKButtonState::Hilited, false);
         }
-        setState(true, ZKButtonState::Visited);
+        setState(ZKButtonState::Visited, true);
         updateIcon();
         redrawIfOpen();
     }

@@ -35,7 +35,7 @@ bool ZKButton::buildListMenu()
     uint16_t lineHeight = getTextHeight();
     if (!field->setupAsMenuField(m_text, lineHeight, scrolls))
         return false;
-    setState(scrolls, ZKButtonState::ListScrollbar);
+    setState(ZKButtonState::ListScrollbar, scrolls);
     int32_t inset = gZKAppearance.lookAndFeel == ZKLookAndFeel::Motif ? kMotifListInset : kListInset;
     int32_t width = std::max(1, m_rect.width - 2 * inset);
     // Tall enough for the lines shown, besides what the field keeps around its text.

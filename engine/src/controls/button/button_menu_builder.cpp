@@ -113,13 +113,13 @@ void ZKButtonMenuBuilder::addItem(ZKMenuItem& item)
     button->storeFlags(flags);
     button->m_rect.height = static_cast<uint16_t>(m_textHeight + kItemSpacing);
     if (item.has(ZKMenuItemFlag::Disabled) || m_owner.isDisabled())
-        button->setFlag(true, ZKObjectFlag::Disabled);
+        button->setFlag(ZKObjectFlag::Disabled, true);
     if (item.has(ZKMenuItemFlag::Checked))
         button->setHiliteState(0, ZKHilite::On);
     if (item.has(ZKMenuItemFlag::Radio)) {
         button->m_family = static_cast<uint16_t>(level.family + 1);
-        button->setFlag(false, ZKButtonFlag::StyleField);
-        button->setFlag(true, ZKBits(static_cast<uint32_t>(ZKButtonKind::RadioButton)));
+        button->setFlag(ZKButtonFlag::StyleField, false);
+        button->setFlag(ZKBits(static_cast<uint32_t>(ZKButtonKind::RadioButton)), true);
     }
     if (m_owner.menuMode() != ZKMenuMode::Option)
         button->m_mnemonic = static_cast<uint8_t>(std::min<uint32_t>(item.mnemonic, UINT8_MAX));
@@ -177,8 +177,8 @@ void ZKButtonMenuBuilder::closeLevel()
     shower->m_menuIsBuilt = true;
     if (level.parent) {
         ZKButton& parent = *level.parent;
-        parent.setFlag(false, ZKButtonFlag::StyleField);
-        parent.setFlag(true, ZKBits(static_cast<uint32_t>(ZKButtonKind::Menu)));
+        parent.setFlag(ZKButtonFlag::StyleField, false);
+        parent.setFlag(ZKBits(static_cast<uint32_t>(ZKButtonKind::Menu)), true);
         parent.m_menuMode = ZKMenuMode::Cascade;
         if (m_checkLook)
             parent.m_margins.left = static_cast<int16_t>(parent.m_margins.left + margins.left + kZKCheckMarkWidth);

@@ -170,7 +170,7 @@ void ZKButton::openMenu(bool grab)
     ZKObjectPin pin(this);
     if (hasFlag(ZKObjectFlag::TraversalOn) && !hasState(ZKObjectState::Focused) && !isCascade())
         getStack()->changeFocus(this);
-    setState(true, ZKBits(ZKButtonState::Armed, ZKButtonState::MenuOpen));
+    setState(ZKBits(ZKButtonState::Armed, ZKButtonState::MenuOpen), true);
     updateIcon();
     m_menuDepth = static_cast<uint8_t>(gZKMenus.openCount + 1);
     if (grab && !ZKObject::openMenu(m_menu))
@@ -238,11 +238,11 @@ void ZKButton::closeMenu(bool restoreFocus, bool disarm)
     }
     ZKObjectPin pin(this);
     if (disarm) {
-        setState(false, ZKButtonState::Armed);
+        setState(ZKButtonState::Armed, false);
         m_hovering = false;
         updateIcon();
     }
-    setState(false, ZKBits(ZKButtonState::MenuOpen, ZKButtonState::StaysOpen));
+    setState(ZKBits(ZKButtonState::MenuOpen, ZKButtonState::StaysOpen), false);
     if (hasState(ZKObjectState::MenuMode)) {
         ZKObject::closeMenu(restoreFocus, disarm);
     } else {
@@ -284,7 +284,7 @@ bool ZKButton::releaseMenu(uint16_t button)
 {
     ZKObjectPin pin(this);
     ZKObjectHandle self(this);
-    setState(false, ZKButtonState::Pressed);
+    setState(ZKButtonState::Pressed, false);
     ZKStack* menu = m_menu;
     if (!menu)
         return true;
@@ -308,7 +308,7 @@ bool ZKButton::releaseMenu(uint16_t button)
     if (!self)
         return true;
     if (hasState(ZKButtonState::SubmenuChosen)) {
-        setState(false, ZKButtonState::SubmenuChosen);
+        setState(ZKButtonState::SubmenuChosen, false);
         closeMenu(false, true);
         return true;
     }
@@ -332,7 +332,7 @@ bool ZKButton::closesOnSecondClick(uint16_t button)
         return false;
     m_awaitsOpeningRelease = false;
     closeMenu(false, true);
-    setState(true, ZKButtonState::Visited);
+    setState(ZKButtonState::Visited, true);
     sendMessageWithInteger(kZKNameMouseUp, button);
     return true;
 }
@@ -347,7 +347,7 @@ bool ZKButton::keepsMenuOpenOnRelease()
     case ZKMenuMode::Pulldown:
         if (!isMousePointInside() || hasState(ZKButtonState::StaysOpen))
             return false;
-        setState(true, ZKButtonState::StaysOpen);
+        setState(ZKButtonState::StaysOpen, true);
         m_menu->takeFocusForward(false);
         return true;
     case ZKMenuMode::Option:
@@ -476,7 +476,7 @@ void ZKButton::setText(ZKStringRef text)
     }
     freeMenu(true);
     m_text = ZKRetain(text);
-    setFlag(!ZKStringIsEmpty(text), ZKButtonFlag::HasMenuText);
+    setFlag(ZKButtonFlag::HasMenuText, !ZKStringIsEmpty(text));
     if (!ZKStringIsEmpty(text))
         prepareMenu();
     m_menuHistory = 1;
@@ -492,7 +492,7 @@ void ZKButton::markMenuBarChanged()
     ZKGroup* group = ZKAsGroup(owner());
     if (!group)
         return;
-    group->setState(true, ZKGroupState::MenuChanged);
+    group->setState(ZKGroupState::MenuChanged, true);
     bool isMenuBar = group == gZKStacks.menuBar || group == gZKStacks.defaultMenuBar;
     if (isMenuBar && !gZKWindowSettings.lockMenus && gZKDisplay)
         gZKDisplay->updateMenuBar(false);
@@ -525,7 +525,7 @@ void ZKButton::setMenuName(ZKNameRef name)
 void ZKButton::setMenuLines(std::optional<uint16_t> lines)
 {
     m_menuLines = lines.value_or(kZKDefaultMenuLines);
-    setFlag(lines.has_value(), ZKButtonFlag::HasMenuLines);
+    setFlag(ZKButtonFlag::HasMenuLines, lines.has_value());
     freeMenu(true);
 }
 
@@ -546,7 +546,7 @@ void ZKButton::sendMenuPickForItem(ZKStringRef item)
     std::vector<ZKRef<ZKStringRef>> path{ZKRetain(item)};
     // Each cascade above the item puts its own name in front, and chooses nothing itself.
     while (top->m_itemKind == ZKMenuItemKind::Item && top->isCascade() && ZKAsButton(top->getStack()->owner())) {
-        top->setState(true, ZKButtonState::SubmenuChosen);
+        top->setState(ZKButtonState::SubmenuChosen, true);
         bool byName = (top->m_gravityAndReportName & kReportNameBit) != 0;
         ZKRef<ZKStringRef> word = byName ? ZKRetain(ZKNameGetString(top->name())) : top->getLabelText();
         path.insert(path.begin(), word);
@@ -618,7 +618,7 @@ bool ZKButton::updateLabelFromMenu()
         if (ZKStringIsEmpty(line))
             m_menuHistory = 1;
         storeLabel(line);
-        setFlag(true, ZKButtonFlag::HasLabel);
+        setFlag(ZKButtonFlag::HasLabel, true);
     }
     return !ZKStringIsEqualTo(before, m_label, kZKStringOptionCompareExact);
 }
@@ -816,11 +816,11 @@ void ZKButton::moveMenuTo(ZKButton* other)
     ZKObjectPin pin(this);
     ZKObjectHandle target(other);
     bool pressed = hasState(ZKButtonState::Pressed);
-    setState(false, ZKButtonState::Pressed);
+    setState(ZKButtonState::Pressed, false);
     closeMenu(false, true);
     if (!target)
         return;
-    other->setState(pressed, ZKButtonState::Pressed);
+    other->setState(ZKButtonState::Pressed, pressed);
     other->sendMessageWithInteger(kZKNameMouseDown, other->m_menuMouseButton);
     if (target && other->prepareMenu())
         other->openMenu(true);

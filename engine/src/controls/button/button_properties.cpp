@@ -136,7 +136,7 @@ public:
     template <ZKButtonFlag flag, bool marksLayer = false>
     static void setFlag(ZKButton& button, bool on)
     {
-        if (!button.changeFlag(on, flag))
+        if (!button.changeFlag(flag, on))
             return;
         if (marksLayer)
             button.markLayerStale();
@@ -146,7 +146,7 @@ public:
     static bool getArmed(ZKButton& button) { return button.hasState(ZKButtonState::Armed); }
     static void setArmed(ZKButton& button, bool on)
     {
-        if (button.changeState(on, ZKButtonState::Armed))
+        if (button.changeState(ZKButtonState::Armed, on))
             button.redrawIfOpen();
     }
 
@@ -189,7 +189,7 @@ public:
     static void setLabelWidth(ZKButton& button, uint16_t width)
     {
         button.m_labelWidth = width;
-        button.setFlag(width != 0, ZKButtonFlag::HasLabelWidth);
+        button.setFlag(ZKButtonFlag::HasLabelWidth, width != 0);
         button.redrawIfOpen();
     }
 
@@ -199,7 +199,7 @@ public:
     static bool getVisited(ZKButton& button) { return button.hasState(ZKButtonState::Visited); }
     static void setVisited(ZKButton& button, bool on)
     {
-        if (!button.changeState(on, ZKButtonState::Visited))
+        if (!button.changeState(ZKButtonState::Visited, on))
             return;
         button.updateIcon();
         button.redrawIfOpen();
@@ -290,7 +290,7 @@ public:
     static bool getDefault(ZKButton& button) { return button.hasFlag(ZKButtonFlag::Default); }
     static void setDefault(ZKButton& button, bool on)
     {
-        if (!button.changeFlag(on, ZKButtonFlag::Default) || !button.isOpen() ||
+        if (!button.changeFlag(ZKButtonFlag::Default, on) || !button.isOpen() ||
             button.hasState(ZKButtonState::DefaultLook) == on)
             return;
         ZKCard* card = button.getCard();

@@ -71,8 +71,8 @@ public:
     {
         button.refreshLabelFromEntryField();
         bool standard = button.m_margins == ZKMargins{};
-        button.setFlag(standard, ZKButtonFlag::StandardMargins);
-        button.setFlag(button.m_icons != nullptr, ZKButtonFlag::HasIcons);
+        button.setFlag(ZKButtonFlag::StandardMargins, standard);
+        button.setFlag(ZKButtonFlag::HasIcons, button.m_icons != nullptr);
     }
 
     static ZKIOStatus saveFields(ZKButton& button, ZKIOHandle& stream, uint32_t version)
@@ -138,7 +138,7 @@ public:
         if (button.hasFlag(ZKButtonFlag::HasIcons))
             ZK_IO_TRY(ZKIOReadUInt32(hilited, stream));
         bool hasIcons = icon != 0 || hilited != 0;
-        button.setFlag(hasIcons, ZKButtonFlag::HasIcons);
+        button.setFlag(ZKButtonFlag::HasIcons, hasIcons);
         if (hasIcons) {
             button.m_icons = std::make_unique<ZKButtonIcons>();
             button.m_icons->ids[static_cast<size_t>(ZKButtonIconSlot::Normal)] = icon;
@@ -158,7 +158,7 @@ public:
             ZKMargins& margins = button.m_margins;
             for (int16_t* margin : {&margins.left, &margins.right, &margins.top, &margins.bottom})
                 ZK_IO_TRY(ZKIOReadInt16(*margin, stream));
-            button.setFlag(margins == ZKMargins{}, ZKButtonFlag::StandardMargins);
+            button.setFlag(ZKButtonFlag::StandardMargins, margins == ZKMargins{});
         }
         ZKRef<ZKStringRef> menuName;
         ZK_IO_TRY(readString(button, menuName, stream, version));
@@ -197,13 +197,13 @@ public:
         else if (button.hasFlag(ZKObjectFlag::TraversalOn) && !button.hasFlag(ZKButtonFlag::AutoArm))
             button.m_rect = ZKRectangleInset(button.m_rect, gZKAppearance.focusBorderWidth);
         if (!ZKNameIsEmpty(button.menuName())) {
-            button.setFlag(false, ZKButtonFlag::StyleField);
-            button.setFlag(true, ZKBits(static_cast<uint32_t>(ZKButtonKind::Menu)) | ZKObjectFlag::Opaque);
+            button.setFlag(ZKButtonFlag::StyleField, false);
+            button.setFlag(ZKBits(static_cast<uint32_t>(ZKButtonKind::Menu)) | ZKObjectFlag::Opaque, true);
             if (button.m_menuMode != ZKMenuMode::Cascade)
-                button.setFlag(false, ZKButtonFlag::AutoArm);
+                button.setFlag(ZKButtonFlag::AutoArm, false);
         }
         if (button.hasFlag(ZKButtonFlag::AutoArm))
-            button.setFlag(true, ZKBits(ZKObjectFlag::TraversalOn, ZKObjectFlag::Opaque));
+            button.setFlag(ZKBits(ZKObjectFlag::TraversalOn, ZKObjectFlag::Opaque), true);
     }
 
     static ZKIOStatus loadCardHilites(ZKButton& button, ZKIOHandle& stream)

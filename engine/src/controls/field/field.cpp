@@ -41,7 +41,7 @@ bool cardHoldsGroup(ZKStack& stack, uint32_t cardId, const ZKGroup& group)
 
 ZKField::ZKField() : m_scrollbarWidth(gZKAppearance.scrollbarWidth)
 {
-    setFlag(true, {ZKObjectFlag::TraversalOn, ZKFieldFlag::FixedLineHeight});
+    setFlag({ZKObjectFlag::TraversalOn, ZKFieldFlag::FixedLineHeight}, true);
     m_margins = {kFieldMargin, kFieldMargin, kFieldMargin, kFieldMargin};
     m_paragraphs.setHost(*this);
 }
@@ -190,7 +190,7 @@ void ZKField::open()
 {
     const bool wasMenuField = hasState(ZKFieldState::MenuField);
     ZKControl::open();
-    setState(wasMenuField, ZKFieldState::MenuField);
+    setState(ZKFieldState::MenuField, wasMenuField);
     for (ZKScrollbar* scrollbar : {m_vScrollbar.get(), m_hScrollbar.get()}) {
         if (scrollbar)
             scrollbar->open();

@@ -48,6 +48,6 @@ bool ZKField::setupAsMenuField(ZKStringRef menuText, uint16_t lineHeight, bool w
     m_margins.bottom = kMenuMargin;
     m_borderWidth = 0;
     setPlainText(0, menuText, false);
-    setState(true, ZKFieldState::MenuField);
+    setState(ZKFieldState::MenuField, true);
     return true;
 }

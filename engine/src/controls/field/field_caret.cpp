@@ -175,8 +175,8 @@ void ZKField::gainKeyboardFocus()
     if (!isOpen() || hasState(ZKObjectState::Focused) || !hasFlag(ZKObjectFlag::TraversalOn))
         return;
     ZKObjectPin pin(this);
-    setState(true, ZKObjectState::Focused);
-    setState(false, ZKFieldState::TextChanged);
+    setState(ZKObjectState::Focused, true);
+    setState(ZKFieldState::TextChanged, false);
     if (gZKInput.activeField != this) {
         if (ZKField* previous = gZKInput.activeField)
             previous->unselectText(true, false);
@@ -221,7 +221,7 @@ void ZKField::loseKeyboardFocus()
     stopComposition(false, true);
     if (gZKDisplay && !isLocked())
         gZKDisplay->activateIME(false);
-    setState(false, ZKObjectState::Focused);
+    setState(ZKObjectState::Focused, false);
     invalidateAll();
     if (isList() && gZKInput.activeField == this)
         unselectText(true, false);

@@ -65,7 +65,7 @@ void ZKField::deleteComposedText()
     if (length <= 0)
         return;
     setRangeText(0, start, start + length, kZKEmptyString, true);
-    setState(true, ZKFieldState::TextChanged);
+    setState(ZKFieldState::TextChanged, true);
     setSelectionRange(start, start, false, true);
 }
 
@@ -81,7 +81,7 @@ void ZKField::insertComposedText(ZKStringRef text)
     gZKFieldEditing.compositionStart = start;
     gZKFieldEditing.compositionLength = length;
     gZKFieldEditing.compositionCaret = length;
-    setState(true, ZKFieldState::TextChanged);
+    setState(ZKFieldState::TextChanged, true);
     setSelectionRange(start + length, start + length, false, true);
     updateCaret(true, true);
 }

@@ -411,7 +411,7 @@ void ZKField::moveListByKey(ZKFieldAction action)
         unselectText(false, false);
         selectLineAt(index);
     }
-    setState(false, ZKFieldState::ExtendingSelection);
+    setState(ZKFieldState::ExtendingSelection, false);
     gZKFieldEditing.extend = false;
     gZKFieldEditing.byWords = false;
     gZKFieldEditing.byParagraphs = false;

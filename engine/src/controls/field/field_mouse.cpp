@@ -97,7 +97,7 @@ void ZKField::selectByPoint(ZKPoint point, bool byWords)
         placeCaret(index, true);
     } else if (!gZKInput.tripleClick && pressIsOnSelection()) {
         // A drag of the selection may follow.
-        setState(true, ZKFieldState::PressedOnSelection);
+        setState(ZKFieldState::PressedOnSelection, true);
         return;
     } else {
         const ZKTextRange unit = selectionUnitAt(index);
@@ -105,7 +105,7 @@ void ZKField::selectByPoint(ZKPoint point, bool byWords)
         gZKFieldEditing.unitEnd = unit.end;
         setSelectionRange(unit.start, unit.end, false, true);
     }
-    setState(true, ZKFieldState::ExtendingSelection);
+    setState(ZKFieldState::ExtendingSelection, true);
     if (hasFlag(ZKObjectFlag::TraversalOn))
         gZKInput.activeField = this;
     if (isLocked() && !isList())
@@ -230,7 +230,7 @@ void ZKField::endSelection()
 {
     if (hasFlag(ZKFieldFlag::NoAutoHilite) || !isOpen())
         return;
-    setState(false, ZKFieldState::ExtendingSelection);
+    setState(ZKFieldState::ExtendingSelection, false);
     const bool byParagraphs = gZKFieldEditing.byParagraphs;
     clearMouseSelectionFlags();
     if (!m_selection || m_selection->isEmpty())
@@ -330,7 +330,7 @@ bool ZKField::pressInBrowseTool(uint16_t button)
     }
     if (hasFlag(ZKObjectFlag::TraversalOn)) {
         if (!hasFlag(ZKFieldFlag::NoAutoHilite) && !hasState(ZKObjectState::Focused)) {
-            setState(true, ZKFieldState::FocusByClick);
+            setState(ZKFieldState::FocusByClick, true);
             if (ZKStack* stack = getStack())
                 stack->changeFocus(this);
             if (!hasState(ZKObjectState::Focused))
@@ -353,7 +353,7 @@ bool ZKField::pressInBrowseTool(uint16_t button)
 bool ZKField::releaseInBrowseTool(uint16_t button, bool releasedOutside)
 {
     ZKObjectPin pin(this);
-    setState(false, ZKFieldState::FocusByClick);
+    setState(ZKFieldState::FocusByClick, false);
     const bool inside = !releasedOutside && ZKRectangleContainsPoint(m_rect, gZKInput.mouse.x, gZKInput.mouse.y);
     if (button == kMiddleButton && !isLocked()) {
         pastePrimarySelection();
@@ -363,10 +363,10 @@ bool ZKField::releaseInBrowseTool(uint16_t button, bool releasedOutside)
         sendWithButton(*this, inside ? kZKNameMouseUp : kZKNameMouseRelease, button);
         return true;
     }
-    if (changeState(false, ZKFieldState::PressedOnSelection)) {
+    if (changeState(ZKFieldState::PressedOnSelection, false)) {
         // The press on the selection did not become a drag: it places the caret.
         placeCaret(indexAtCardPoint(gZKInput.click), false);
-        setState(true, ZKFieldState::ExtendingSelection);
+        setState(ZKFieldState::ExtendingSelection, true);
         updateCaret(true, true);
     }
     if (hasState(ZKFieldState::ExtendingSelection)) {
@@ -406,7 +406,7 @@ void ZKField::pastePrimarySelection()
 
 void ZKField::loseMouseFocus()
 {
-    setState(false, {ZKFieldState::ExtendingSelection, ZKFieldState::PressedOnSelection, ZKFieldState::TextCursor});
+    setState({ZKFieldState::ExtendingSelection, ZKFieldState::PressedOnSelection, ZKFieldState::TextCursor}, false);
     clearMouseSelectionFlags();
     dropLinkPress();
     ZKControl::loseMouseFocus();
@@ -427,7 +427,7 @@ void ZKField::handleDragStart()
     gZKDrag.startObject = this;
     if (handled || !onSelection)
         return;
-    setState(false, ZKFieldState::PressedOnSelection);
+    setState(ZKFieldState::PressedOnSelection, false);
     ZKRef<ZKDataRef> pickle = pickleSelection();
     const bool offered = pickle && gZKClipboards.drag && gZKClipboards.drag->addStyledText(pickle);
     gZKDrag.allowedActions =

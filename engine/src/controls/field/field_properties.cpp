@@ -21,7 +21,7 @@ constexpr int32_t kFormattedHeightAllowance = 12;
 
 bool ZKField::changeFieldFlag(bool on, ZKFieldFlag flag)
 {
-    return changeFlag(on, flag);
+    return changeFlag(flag, on);
 }
 
 // Flags that change nothing else
@@ -173,7 +173,7 @@ void ZKField::setVGrid(ZKExecutionContext&, bool on)
 {
     const bool changed = changeFieldFlag(on, ZKFieldFlag::VGrid);
     if (on)
-        setFlag(true, ZKFieldFlag::DontWrap);
+        setFlag(ZKFieldFlag::DontWrap, true);
     if (changed)
         relayoutKeepingScroll();
 }
@@ -225,7 +225,7 @@ void ZKField::setListBehavior(ZKExecutionContext&, bool on)
     if (!changeFieldFlag(on, ZKFieldFlag::ListBehavior))
         return;
     if (on)
-        setFlag(true, {ZKFieldFlag::DontWrap, ZKFieldFlag::LockText});
+        setFlag({ZKFieldFlag::DontWrap, ZKFieldFlag::LockText}, true);
     else if (hasState(ZKObjectState::Focused) && gZKDisplay)
         gZKDisplay->addTimer(this, kZKNameInternal, gZKInputSettings.blinkRate);
     relayoutKeepingScroll();
@@ -245,12 +245,12 @@ void ZKField::setLockText(ZKExecutionContext&, bool on)
         // A locked field that cannot be tabbed into keeps neither the focus nor the insertion point.
         if (gZKInput.activeField == this)
             gZKInput.activeField = nullptr;
-        setState(false, ZKObjectState::Focused);
+        setState(ZKObjectState::Focused, false);
         invalidateAll();
     }
     for (ZKScrollbar* scrollbar : {m_vScrollbar.get(), m_hScrollbar.get()}) {
         if (scrollbar)
-            scrollbar->setFlag(false, ZKObjectFlag::TraversalOn);
+            scrollbar->setFlag(ZKObjectFlag::TraversalOn, false);
     }
     relayoutInPlace();
 }
@@ -274,25 +274,25 @@ void ZKField::getStyle(ZKExecutionContext&, ZKFieldStyle& style)
 void ZKField::setStyle(ZKExecutionContext&, ZKFieldStyle style)
 {
     const uint32_t before = flags();
-    setFlag(false, {ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque, ZKObjectFlag::Shadow});
+    setFlag({ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque, ZKObjectFlag::Shadow}, false);
     if (style == ZKFieldStyle::Scrolling) {
         if (!hasFlag(ZKObjectFlag::VScrollbar) && !setVScrollbarShown(true, m_vScrollbar, m_scrollbarWidth)) {
             storeFlags(before);
             return;
         }
-        setFlag(true, {ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque});
+        setFlag({ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque}, true);
     } else {
         setHScrollbarShown(false, m_hScrollbar, m_scrollbarWidth);
         setVScrollbarShown(false, m_vScrollbar, m_scrollbarWidth);
-        setFlag(false, {ZKObjectFlag::HScrollbar, ZKObjectFlag::VScrollbar});
+        setFlag({ZKObjectFlag::HScrollbar, ZKObjectFlag::VScrollbar}, false);
         if (style == ZKFieldStyle::Opaque)
-            setFlag(true, ZKObjectFlag::Opaque);
+            setFlag(ZKObjectFlag::Opaque, true);
         else if (style == ZKFieldStyle::Shadow)
-            setFlag(true, {ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque, ZKObjectFlag::Shadow});
+            setFlag({ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque, ZKObjectFlag::Shadow}, true);
         else if (style == ZKFieldStyle::Transparent)
-            setFlag(true, ZKObjectFlag::ThreeD);
+            setFlag(ZKObjectFlag::ThreeD, true);
         else
-            setFlag(true, {ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque});
+            setFlag({ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque}, true);
     }
     if (flags() != before) {
         markLayerStale();
@@ -338,8 +338,8 @@ void ZKField::getEffectiveFieldTextAlign(ZKExecutionContext&, ZKTextAlign& align
 
 void ZKField::setFieldTextAlign(ZKExecutionContext&, const std::optional<ZKTextAlign>& align)
 {
-    setFlag(false, ZKObjectFlag::Alignment);
-    setFlag(true, align.value_or(ZKTextAlign::Left));
+    setFlag(ZKObjectFlag::Alignment, false);
+    setFlag(align.value_or(ZKTextAlign::Left), true);
     relayoutToTop();
 }
 

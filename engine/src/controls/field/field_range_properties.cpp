@@ -91,7 +91,7 @@ void ZKField::setTabStops(ZKExecutionContext& context, const ZKItems<uint32_t>& 
     setStopsFromNumbers(context, false, stops, m_tabStops);
     if (context.hasFailed())
         return;
-    setFlag(!m_tabStops.empty(), ZKFieldFlag::HasTabStops);
+    setFlag(ZKFieldFlag::HasTabStops, !m_tabStops.empty());
     relayoutKeepingScroll();
 }
 
@@ -110,7 +110,7 @@ void ZKField::setTabWidths(ZKExecutionContext& context, const ZKItems<uint32_t>&
     setStopsFromNumbers(context, true, widths, m_tabStops);
     if (context.hasFailed())
         return;
-    setFlag(!m_tabStops.empty(), ZKFieldFlag::HasTabStops);
+    setFlag(ZKFieldFlag::HasTabStops, !m_tabStops.empty());
     relayoutKeepingScroll();
 }
 

@@ -22,7 +22,7 @@ constexpr int16_t kOldFocusBorder = 2;
 
 ZKIOStatus ZKField::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
 {
-    setFlag(!m_tabStops.empty(), ZKFieldFlag::HasTabStops);
+    setFlag(ZKFieldFlag::HasTabStops, !m_tabStops.empty());
     const bool needsSection = m_textDirection != ZKTextDirection::Auto || !m_tabAlignments.empty();
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Field, stream));
     ZK_IO_TRY(ZKControl::save(stream, part, includeExtendedData || needsSection, version));
@@ -129,10 +129,10 @@ ZKIOStatus ZKField::load(ZKIOHandle& stream, uint32_t version)
     if (version < kVersionWithFocusBorderInRect) {
         m_rect = ZKRectangleInset(m_rect, kOldFocusBorder);
         if (hasFlag(ZKFieldFlag::ListBehavior))
-            setFlag(true, ZKObjectFlag::TraversalOn);
+            setFlag(ZKObjectFlag::TraversalOn, true);
     }
     if (hasFlag(ZKFieldFlag::VGrid))
-        setFlag(true, ZKFieldFlag::DontWrap);
+        setFlag(ZKFieldFlag::DontWrap, true);
     ZK_IO_TRY(loadCustomPropertySets(stream, version));
     for (;;) {
         ZKRecordTag tag;
@@ -174,7 +174,7 @@ ZKIOStatus ZKField::loadScrollbar(ZKIOHandle& stream, uint32_t version, bool& ta
         return ZKIOStatus::Error;
     control->setOwner(this);
     ZK_IO_TRY(control->load(stream, version));
-    control->setFlag(isDisabled(), ZKObjectFlag::Disabled);
+    control->setFlag(ZKObjectFlag::Disabled, isDisabled());
     control->setMessagesEnabled(false);
     slot->reset(static_cast<ZKScrollbar*>(control.release()));
     (*slot)->setEmbedded();

@@ -54,12 +54,12 @@ bool ZKField::handleMouseDown(uint16_t button)
         return ZKControl::handleMouseDown(button);
     if (hasState(ZKObjectState::MouseDown))
         return false;
-    setState(false, ZKFieldState::PressedOnSelection);
-    setState(true, ZKObjectState::MouseDown);
+    setState(ZKFieldState::PressedOnSelection, false);
+    setState(ZKObjectState::MouseDown, true);
     if (scrollbarsMouseDown(button, m_hScrollbar.get(), m_vScrollbar.get()))
         return true;
     if (!pressInBrowseTool(button)) {
-        setState(false, ZKObjectState::MouseDown);
+        setState(ZKObjectState::MouseDown, false);
         return false;
     }
     return true;
@@ -71,7 +71,7 @@ bool ZKField::handleMouseUp(uint16_t button, bool releasedOutside)
         return ZKControl::handleMouseUp(button, releasedOutside);
     if (!hasState(ZKObjectState::MouseDown) && !hasState(ZKControlState::AcceptsDrop))
         return false;
-    setState(false, ZKObjectState::MouseDown);
+    setState(ZKObjectState::MouseDown, false);
     if (scrollbarsMouseUp(button, m_hScrollbar.get(), m_vScrollbar.get()))
         return true;
     return releaseInBrowseTool(button, releasedOutside);
@@ -90,8 +90,8 @@ bool ZKField::handleDoubleDown(uint16_t button)
     const bool editable = !isLocked() && !(gZKInput.modifiers & kZKModifierCommand);
     if (!editable || (gZKInput.activeField != this && hasFlag(ZKObjectFlag::TraversalOn)))
         return ZKControl::handleDoubleDown(button);
-    setState(true, ZKObjectState::MouseDown);
-    setState(false, ZKFieldState::PressedOnSelection);
+    setState(ZKObjectState::MouseDown, true);
+    setState(ZKFieldState::PressedOnSelection, false);
     selectByPoint(gZKInput.click, true);
     return true;
 }
@@ -102,7 +102,7 @@ bool ZKField::handleDoubleUp(uint16_t button)
         return ZKControl::handleDoubleUp(button);
     if (hasState(ZKFieldState::ExtendingSelection)) {
         ZKObjectPin pin(this);
-        setState(false, ZKObjectState::MouseDown);
+        setState(ZKObjectState::MouseDown, false);
         endSelection();
         gZKUndo.clear();
         markForListeners();

@@ -170,7 +170,7 @@ void ZKField::setSelectionRange(int32_t start, int32_t end, bool takeFocus, bool
 
 void ZKField::unselectText(bool stopBeingActive, bool releasePrimary)
 {
-    setState(false, ZKFieldState::ExtendingSelection);
+    setState(ZKFieldState::ExtendingSelection, false);
     if (releasePrimary && gZKInput.activeField == this)
         emptyPrimarySelection();
     hideCaret();

@@ -94,9 +94,9 @@ void ZKField::sendTextChanged()
     if (hasState(ZKFieldState::SendingTextChanged))
         return;
     markForListeners();
-    setState(true, ZKFieldState::SendingTextChanged);
+    setState(ZKFieldState::SendingTextChanged, true);
     sendMessage(kZKNameTextChanged);
-    setState(false, ZKFieldState::SendingTextChanged);
+    setState(ZKFieldState::SendingTextChanged, false);
 }
 
 // Editing. One undo step holds where an edit put its text, how long that is, and the styled text that it replaced;
@@ -158,7 +158,7 @@ void ZKField::replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoK
         gZKUndo.add(this, std::move(record));
     }
     setRangeText(0, range.start, range.end, text, true);
-    setState(true, ZKFieldState::TextChanged);
+    setState(ZKFieldState::TextChanged, true);
     setSelectionRange(range.start + inserted, range.start + inserted, false, true);
     updateCaret(true, true);
     sendTextChanged();
@@ -177,7 +177,7 @@ void ZKField::replaceRangeWithParagraphs(ZKTextRange range, ZKParagraphList para
         setRangeText(0, range.start, range.end, kZKEmptyString, true);
     else
         replaceText(0, std::move(paragraphs), range);
-    setState(true, ZKFieldState::TextChanged);
+    setState(ZKFieldState::TextChanged, true);
     setSelectionRange(end, end, false, true);
 }
 
@@ -192,7 +192,7 @@ void ZKField::moveRange(ZKTextRange range, ZKParagraphList paragraphs, int32_t i
     gZKUndo.add(this, std::move(record));
     setRangeText(0, range.start, range.end, kZKEmptyString, true);
     replaceText(0, std::move(paragraphs), {index, index});
-    setState(true, ZKFieldState::TextChanged);
+    setState(ZKFieldState::TextChanged, true);
     setSelectionRange(end, end, false, true);
 }
 
@@ -206,7 +206,7 @@ void ZKField::recordKeyDeletion(int32_t start, ZKParagraphPtr removed)
     gZKUndo.add(this, std::move(record));
     clearFound();
     textChangedLayout();
-    setState(true, ZKFieldState::TextChanged);
+    setState(ZKFieldState::TextChanged, true);
     setSelectionRange(start, start, false, true);
     sendTextChanged();
 }
@@ -256,7 +256,7 @@ void ZKField::typeText(ZKStringRef typed)
         gZKUndo.clear();
     const int32_t inserted = static_cast<int32_t>(ZKStringGetLength(collected));
     setRangeText(0, caret, caret, collected, true);
-    setState(true, ZKFieldState::TextChanged);
+    setState(ZKFieldState::TextChanged, true);
     setSelectionRange(caret + inserted, caret + inserted, false, true);
     updateCaret(true, true);
 }

@@ -46,8 +46,8 @@ ZKRef<ZKStringRef> decode(ZKExecutionContext& context, ZKDataRef data)
 // Sets the busy state for as long as replacing the text takes.
 class ImportScope {
 public:
-    explicit ImportScope(ZKField& field) : m_field(field) { field.setState(true, ZKFieldState::Busy); }
-    ~ImportScope() { m_field.setState(false, ZKFieldState::Busy); }
+    explicit ImportScope(ZKField& field) : m_field(field) { field.setState(ZKFieldState::Busy, true); }
+    ~ImportScope() { m_field.setState(ZKFieldState::Busy, false); }
     ImportScope(const ImportScope&) = delete;
     ImportScope& operator=(const ImportScope&) = delete;
 

@@ -50,12 +50,12 @@ ZKRectangle growBy(ZKRectangle rect, int32_t amount)
 
 ZKGraphic::ZKGraphic()
 {
-    setFlag(false, ZKBits(ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque, ZKObjectFlag::TraversalOn));
-    setFlag(false, ZKObjectFlag::Alignment);
-    setFlag(true, ZKBits(ZKTextAlign::Center));
-    setFlag(true, ZKBits(ZKGraphicFlag::RoundCaps, ZKGraphicFlag::Antialiased));
-    setFlag(false, ZKGraphicFlag::FillRule);
-    setFlag(true, ZKBits(uint32_t(ZKGraphicStoredFillRule::None) << kZKGraphicFillRuleShift));
+    setFlag(ZKBits(ZKObjectFlag::ShowBorder, ZKObjectFlag::Opaque, ZKObjectFlag::TraversalOn), false);
+    setFlag(ZKObjectFlag::Alignment, false);
+    setFlag(ZKBits(ZKTextAlign::Center), true);
+    setFlag(ZKBits(ZKGraphicFlag::RoundCaps, ZKGraphicFlag::Antialiased), true);
+    setFlag(ZKGraphicFlag::FillRule, false);
+    setFlag(ZKBits(uint32_t(ZKGraphicStoredFillRule::None) << kZKGraphicFillRuleShift), true);
     ZKStringCreateWithCString("", m_label.out());
 }
 

@@ -56,7 +56,7 @@ void ZKGraphic::beginAddingPoints()
         m_points = {start, start};
     if (style() == ZKGraphicStyle::Polygon && gZKDisplay && getStack())
         gZKDisplay->grabPointer(getStack()->getWindow());
-    setState(true, ZKGraphicState::AddingPoints);
+    setState(ZKGraphicState::AddingPoints, true);
 }
 
 void ZKGraphic::addPoint(ZKPoint point)
@@ -80,7 +80,7 @@ void ZKGraphic::endAddingPoints()
 {
     if (style() == ZKGraphicStyle::Polygon && gZKDisplay)
         gZKDisplay->ungrabPointer();
-    setState(false, ZKGraphicState::AddingPoints);
+    setState(ZKGraphicState::AddingPoints, false);
 }
 
 bool ZKGraphic::handleMouseMove(int16_t x, int16_t y)
@@ -133,7 +133,7 @@ bool ZKGraphic::handleMouseDown(uint16_t button)
         return false;
     if (hasState(ZKObjectState::MenuMode))
         return ZKObject::handleMouseDown(button);
-    setState(true, ZKGraphicState::Pressed);
+    setState(ZKGraphicState::Pressed, true);
     if (button != kMainButton) {
         sendMessageWithInteger(kZKNameMouseDown, button);
         return true;
@@ -166,7 +166,7 @@ bool ZKGraphic::handleMouseUp(uint16_t button, bool releasedOutside)
     if (hasState(ZKObjectState::MenuMode))
         return ZKObject::handleMouseUp(button, releasedOutside);
     ZKObjectPin pin(this);
-    setState(false, ZKGraphicState::Pressed);
+    setState(ZKGraphicState::Pressed, false);
     endAddingPoints();
     bool outside = releasedOutside || !ZKRectangleContainsPoint(m_rect, m_mousePosition.x, m_mousePosition.y);
     if (button != kMainButton) {
@@ -201,7 +201,7 @@ bool ZKGraphic::handleDoubleUp(uint16_t button)
     endAddingPoints();
     if (!m_points.empty())
         m_points.pop_back();
-    setState(false, ZKGraphicState::Pressed);
+    setState(ZKGraphicState::Pressed, false);
     finishMoveOrResize(false, false);
     return true;
 }

@@ -112,14 +112,14 @@ public:
     static void setShapeFlag(ZKGraphic& graphic, bool on)
     {
         Change change(graphic);
-        graphic.setFlag(on, flag);
+        graphic.setFlag(flag, on);
         graphic.getPointsBounds();
     }
 
     static void setFilled(ZKGraphic& graphic, bool on)
     {
         Change change(graphic);
-        graphic.setFlag(on, ZKObjectFlag::Opaque);
+        graphic.setFlag(ZKObjectFlag::Opaque, on);
         if (on)
             graphic.closePolygons();
         graphic.getPointsBounds();
@@ -128,7 +128,7 @@ public:
     static void setMarkerFilled(ZKGraphic& graphic, bool on)
     {
         Change change(graphic);
-        graphic.setFlag(on, ZKGraphicFlag::MarkersFilled);
+        graphic.setFlag(ZKGraphicFlag::MarkersFilled, on);
         closeMarkers(graphic);
     }
 
@@ -143,7 +143,7 @@ public:
     static void setAntialiased(ZKGraphic& graphic, bool on)
     {
         Change change(graphic);
-        graphic.setFlag(on, ZKGraphicFlag::Antialiased);
+        graphic.setFlag(ZKGraphicFlag::Antialiased, on);
     }
 
     static ZKGraphicFillRule getFillRule(ZKGraphic& graphic)
@@ -162,8 +162,8 @@ public:
     static void setFillRule(ZKGraphic& graphic, ZKGraphicFillRule rule)
     {
         Change change(graphic);
-        graphic.setFlag(false, ZKGraphicFlag::FillRule);
-        graphic.setFlag(true, ZKBits((uint32_t(rule) + 1) << kZKGraphicFillRuleShift));
+        graphic.setFlag(ZKGraphicFlag::FillRule, false);
+        graphic.setFlag(ZKBits((uint32_t(rule) + 1) << kZKGraphicFillRuleShift), true);
     }
 
     static ZKGraphicCapStyle getCapStyle(ZKGraphic& graphic)
@@ -175,8 +175,8 @@ public:
     static void setCapStyle(ZKGraphic& graphic, ZKGraphicCapStyle cap)
     {
         Change change(graphic);
-        graphic.setFlag(cap == ZKGraphicCapStyle::Round, ZKGraphicFlag::RoundCaps);
-        graphic.setFlag(cap == ZKGraphicCapStyle::Square, ZKGraphicFlag::SquareCaps);
+        graphic.setFlag(ZKGraphicFlag::RoundCaps, cap == ZKGraphicCapStyle::Round);
+        graphic.setFlag(ZKGraphicFlag::SquareCaps, cap == ZKGraphicCapStyle::Square);
         graphic.getPointsBounds();
     }
 
@@ -190,13 +190,13 @@ public:
     static void setJoinStyle(ZKGraphic& graphic, ZKGraphicJoinStyle join)
     {
         Change change(graphic);
-        graphic.setFlag(false, ZKGraphicFlag::Join);
+        graphic.setFlag(ZKGraphicFlag::Join, false);
         if (join == ZKGraphicJoinStyle::Miter)
-            graphic.setFlag(true, ZKBits(uint32_t(ZKGraphicStoredJoin::Miter) << kZKGraphicJoinShift));
+            graphic.setFlag(ZKBits(uint32_t(ZKGraphicStoredJoin::Miter) << kZKGraphicJoinShift), true);
         else if (join == ZKGraphicJoinStyle::Bevel)
-            graphic.setFlag(true, ZKBits(uint32_t(ZKGraphicStoredJoin::Bevel) << kZKGraphicJoinShift));
+            graphic.setFlag(ZKBits(uint32_t(ZKGraphicStoredJoin::Bevel) << kZKGraphicJoinShift), true);
         else
-            graphic.setFlag(true, ZKBits(1u << kZKGraphicJoinShift));
+            graphic.setFlag(ZKBits(1u << kZKGraphicJoinShift), true);
         graphic.getPointsBounds();
     }
 
@@ -251,11 +251,11 @@ public:
             graphic.m_arcAngle = kArcStyleAngle;
         } else if (word == ZKGraphicStyleWord::Text) {
             shape = ZKGraphicStyle::Rectangle;
-            graphic.setFlag(true, ZKGraphicFlag::ShowLabel);
+            graphic.setFlag(ZKGraphicFlag::ShowLabel, true);
             graphic.m_lineSize = 0;
         }
-        graphic.setFlag(false, ZKGraphicFlag::Style);
-        graphic.setFlag(true, ZKBits(uint32_t(shape)));
+        graphic.setFlag(ZKGraphicFlag::Style, false);
+        graphic.setFlag(ZKBits(uint32_t(shape)), true);
         graphic.freeCachedPoints();
         graphic.getPointsBounds();
     }
@@ -289,7 +289,7 @@ public:
         graphic.m_markerPoints = std::move(points);
         if (graphic.m_markerPoints.size() > kZKGraphicMaximumPoints)
             graphic.m_markerPoints.resize(kZKGraphicMaximumPoints);
-        graphic.setFlag(!graphic.m_markerPoints.empty(), ZKGraphicFlag::MarkersDrawn);
+        graphic.setFlag(ZKGraphicFlag::MarkersDrawn, !graphic.m_markerPoints.empty());
         closeMarkers(graphic);
         graphic.getPointsBounds();
     }
@@ -307,7 +307,7 @@ public:
         graphic.m_dashes.assign(allZero ? values.end() : values.begin(), values.end());
         if (graphic.m_dashes.size() > kZKGraphicMaximumPoints)
             graphic.m_dashes.resize(kZKGraphicMaximumPoints);
-        graphic.setFlag(!graphic.m_dashes.empty(), ZKGraphicFlag::HasDashes);
+        graphic.setFlag(ZKGraphicFlag::HasDashes, !graphic.m_dashes.empty());
     }
 
     static std::vector<ZKPoint> getPoints(ZKGraphic& graphic)

@@ -165,7 +165,7 @@ public:
         if (count != 0)
             ZK_IO_TRY(ZKIOReadBytes(graphic.m_dashes.data(), count, stream));
         if (count > 0)
-            graphic.setFlag(true, ZKGraphicFlag::HasDashes);
+            graphic.setFlag(ZKGraphicFlag::HasDashes, true);
         if (std::all_of(graphic.m_dashes.begin(), graphic.m_dashes.end(), [](uint8_t each) { return each == 0; }))
             graphic.m_dashes.clear();
         return ZKIOStatus::Normal;
@@ -175,16 +175,16 @@ public:
 ZKIOStatus ZKGraphic::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
 {
     bool labelled = ZKStringGetLength(m_label.get()) != 0;
-    setFlag(labelled, ZKGraphicFlag::HasLabel);
+    setFlag(ZKGraphicFlag::HasLabel, labelled);
     if (labelled && !ZKStringCanBeNative(m_label.get()))
-        setFontFlag(true, ZKFontFlag::UnicodeText);
+        setFontFlag(ZKFontFlag::UnicodeText, true);
     bool extended = includeExtendedData || ZKGraphicRecord::hasOwnExtendedData(*this);
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Graphic, stream));
     bool antialiased = hasFlag(ZKGraphicFlag::Antialiased);
     if (version < kAntialiasVersion)
-        setFlag(false, ZKGraphicFlag::Antialiased);
+        setFlag(ZKGraphicFlag::Antialiased, false);
     ZKIOStatus status = ZKControl::save(stream, part, extended, version);
-    setFlag(antialiased, ZKGraphicFlag::Antialiased);
+    setFlag(ZKGraphicFlag::Antialiased, antialiased);
     ZK_IO_TRY(status);
     ZK_IO_TRY(ZKGraphicRecord::saveShape(*this, stream));
     if (hasFlag(ZKGraphicFlag::HasDashes)) {
@@ -201,9 +201,9 @@ ZKIOStatus ZKGraphic::load(ZKIOHandle& stream, uint32_t version)
 {
     ZK_IO_TRY(ZKControl::load(stream, version));
     if (version < kAntialiasVersion)
-        setFlag(false, ZKGraphicFlag::Antialiased);
+        setFlag(ZKGraphicFlag::Antialiased, false);
     if (hasFontFlag(ZKFontFlag::UnicodeFont))
-        setFontFlag(true, ZKFontFlag::UnicodeText);
+        setFontFlag(ZKFontFlag::UnicodeText, true);
     ZK_IO_TRY(ZKGraphicRecord::loadShape(*this, stream, version));
     ZK_IO_TRY(ZKGraphicRecord::loadDashes(*this, stream, version));
     if (hasFlag(ZKGraphicFlag::HasLabel))

@@ -243,7 +243,7 @@ void ZKImageBitmapApplyAlphaData(ZKImageBitmap& bitmap, std::span<const uint8_t>
 
 ZKImage::ZKImage()
 {
-    setFlag(false, ZKBits(ZKObjectFlag::ShowBorder, ZKObjectFlag::TraversalOn));
+    setFlag(ZKBits(ZKObjectFlag::ShowBorder, ZKObjectFlag::TraversalOn), false);
     ZKStringCreateWithCString("", m_filename.out());
 }
 
@@ -278,7 +278,7 @@ void ZKImage::open()
     ZKControl::open();
     if (openCount() == 1 && m_rep && frameCount() > 1) {
         m_loopsLeft = m_repeatCount;
-        setState(true, ZKImageState::ArmAnimation);
+        setState(ZKImageState::ArmAnimation, true);
     }
 }
 
@@ -286,7 +286,7 @@ void ZKImage::close()
 {
     if (hasState(ZKImageState::Magnifying))
         endMagnify(true);
-    setState(false, ZKImageState::LiveResize);
+    setState(ZKImageState::LiveResize, false);
     m_liveResize.reset();
     compressEdits();
     if (openCount() == 1 && gZKDisplay) {
@@ -337,13 +337,13 @@ void ZKImage::setRep(ZKImageRepPtr rep)
 
 bool ZKImage::setFilename(ZKStringRef name)
 {
-    setFlag(false, kZKImageContentFlags);
+    setFlag(kZKImageContentFlags, false);
     m_filename = ZKRetain(name);
     if (ZKStringGetLength(name) == 0) {
         setRep(nullptr);
         return true;
     }
-    setFlag(true, ZKImageFlag::HasFileName);
+    setFlag(ZKImageFlag::HasFileName, true);
     ZKImageRepPtr rep = ZKImageResolveFile(name, getStack());
     bool resolved = rep != nullptr;
     setRep(std::move(rep));
@@ -358,9 +358,9 @@ bool ZKImage::setCompressedData(ZKCompressedImagePtr record)
     if (!rep)
         return false;
     setRep(std::move(rep));
-    setFlag(false, kZKImageContentFlags);
-    setFlag(true, ZKBits(uint32_t(kind)));
-    setFlag(oneBlock, ZKImageFlag::OneBlock);
+    setFlag(kZKImageContentFlags, false);
+    setFlag(ZKBits(uint32_t(kind)), true);
+    setFlag(ZKImageFlag::OneBlock, oneBlock);
     ZKStringCreateWithCString("", m_filename.out());
     return true;
 }
@@ -372,7 +372,7 @@ bool ZKImage::setBitmap(const ZKImageBitmap& bitmap, bool takeSize)
         !setCompressedData(std::move(record)))
         return false;
     m_angle = 0;
-    setFlag(false, ZKImageFlag::HasAngle);
+    setFlag(ZKImageFlag::HasAngle, false);
     m_flipFlags = 0;
     if (takeSize && !hasFlag(ZKObjectFlag::LockLocation))
         setRectWithRedraw(keepingCentre(m_rect, bitmap.width, bitmap.height));
@@ -443,7 +443,7 @@ void ZKImage::fitToContent()
         if (!hasFlag(ZKImageFlag::HasRepeatCount))
             m_repeatCount = -1;
         m_loopsLeft = m_repeatCount;
-        setState(true, ZKImageState::ArmAnimation);
+        setState(ZKImageState::ArmAnimation, true);
     }
     dropShown();
     redrawIfOpen();
@@ -536,7 +536,7 @@ void ZKImage::beginLiveResize()
     if (!shownBitmap(false))
         return;
     m_liveResize = std::move(m_shown);
-    setState(true, ZKImageState::LiveResize);
+    setState(ZKImageState::LiveResize, true);
 }
 
 bool ZKImage::drawLiveResize(ZKGraphicsContext& context, const ZKRectangle& area)
@@ -561,7 +561,7 @@ void ZKImage::endLiveResize()
 {
     if (!hasState(ZKImageState::LiveResize))
         return;
-    setState(false, ZKImageState::LiveResize);
+    setState(ZKImageState::LiveResize, false);
     std::unique_ptr<Shown> live = std::move(m_liveResize);
     if (!live || !live->bitmap || (live->bitmap->width == m_rect.width && live->bitmap->height == m_rect.height))
         return;
@@ -793,7 +793,7 @@ void ZKImage::advanceFrame()
             return;
         if (hasFlag(ZKImageFlag::PalindromeFrames)) {
             backwards = !backwards;
-            setState(backwards, ZKImageState::Backwards);
+            setState(ZKImageState::Backwards, backwards);
             next = backwards ? count - 2 : 1;
         } else {
             next = backwards ? count - 1 : 0;
@@ -815,7 +815,7 @@ void ZKImage::armAnimationAfterDraw()
 {
     if (hasState(ZKImageState::ArmAnimation) && !m_framePending)
         queueNextFrame();
-    setState(false, ZKImageState::ArmAnimation);
+    setState(ZKImageState::ArmAnimation, false);
 }
 
 void ZKImage::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
@@ -879,7 +879,7 @@ void ZKImage::flip(bool horizontal)
         if (setBitmap(*bitmap, false)) {
             m_flipFlags = flips;
             m_angle = angle;
-            setFlag(angle != 0, ZKImageFlag::HasAngle);
+            setFlag(ZKImageFlag::HasAngle, angle != 0);
         }
     } else {
         m_flipFlags ^= horizontal ? kFlipHorizontal : kFlipVertical;
@@ -895,7 +895,7 @@ void ZKImage::setAngle(int32_t angle)
     if (normal == m_angle)
         return;
     m_angle = normal;
-    setFlag(normal != 0, ZKImageFlag::HasAngle);
+    setFlag(ZKImageFlag::HasAngle, normal != 0);
     fitToContent();
     notifyUsers();
 }

@@ -42,7 +42,7 @@ bool ZKImage::convertToResident()
     // The angle, scale and flips that were shown are in the pixels now.
     m_angle = 0;
     m_flipFlags = 0;
-    setFlag(false, ZKImageFlag::HasAngle);
+    setFlag(ZKImageFlag::HasAngle, false);
     return true;
 }
 
@@ -59,7 +59,7 @@ void ZKImage::compressEdits()
     ZKImageBitmapPtr copy;
     if (bitmap && ZKImageBitmapCopy(bitmap, copy))
         setBitmap(*copy, false);
-    setFlag(false, ZKImageFlag::NoBlackInPalette);
+    setFlag(ZKImageFlag::NoBlackInPalette, false);
 }
 
 void ZKImage::endPaintGesture()
@@ -134,7 +134,7 @@ bool ZKImage::handleMouseDown(uint16_t button)
         return false;
     if (hasState(ZKObjectState::MenuMode))
         return ZKControl::handleMouseDown(button);
-    setState(true, ZKObjectState::MouseDown);
+    setState(ZKObjectState::MouseDown, true);
     if (button != kMainButton && button != kAlternateButton) {
         sendWithButton(*this, kZKNameMouseDown, button);
         return true;
@@ -212,7 +212,7 @@ bool ZKImage::handleMouseUp(uint16_t button, bool releasedOutside)
         return false;
     if (hasState(ZKObjectState::MenuMode))
         return ZKControl::handleMouseUp(button, releasedOutside);
-    setState(false, ZKObjectState::MouseDown);
+    setState(ZKObjectState::MouseDown, false);
     if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()); resident && resident->handleMouseUp()) {
         // The lasso's selection begins as the button comes up.
         if (gZKPaint.activeImage == this && !resident->hasSelection())

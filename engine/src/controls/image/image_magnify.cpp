@@ -59,7 +59,7 @@ void ZKImage::beginMagnify(int16_t x, int16_t y)
     if (ZKImage* other = gZKMagnify.image; other && other != this)
         other->endMagnify(false);
     gZKMagnify.image = this;
-    setState(true, ZKImageState::Magnifying);
+    setState(ZKImageState::Magnifying, true);
     if (!stack->isOpen())
         stack->openInMode(stack->rect(), ZKWindowMode::Palette);
     int32_t width = stack->rect().width / zoom();
@@ -76,7 +76,7 @@ void ZKImage::beginMagnify(int16_t x, int16_t y)
 
 void ZKImage::endMagnify(bool closeStack)
 {
-    setState(false, ZKImageState::Magnifying);
+    setState(ZKImageState::Magnifying, false);
     redrawIfOpen();
     if (gZKMagnify.image == this)
         gZKMagnify.image = nullptr;
@@ -135,7 +135,7 @@ bool ZKImage::magnifiedMouseDown(uint16_t button)
 {
     if (hasState(ZKObjectState::MouseDown))
         return false;
-    setState(true, ZKObjectState::MouseDown);
+    setState(ZKObjectState::MouseDown, true);
     if (ZKToolPaints(currentTool()))
         paintPress(button);
     return true;
@@ -143,7 +143,7 @@ bool ZKImage::magnifiedMouseDown(uint16_t button)
 
 bool ZKImage::magnifiedMouseUp(uint16_t)
 {
-    setState(false, ZKObjectState::MouseDown);
+    setState(ZKObjectState::MouseDown, false);
     ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get());
     return resident && resident->handleMouseUp();
 }

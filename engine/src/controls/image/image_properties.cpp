@@ -155,7 +155,7 @@ public:
     template <ZKImageFlag flag, bool redraws>
     static void setFlag(ZKImage& image, bool on)
     {
-        if (image.changeFlag(on, flag) && redraws)
+        if (image.changeFlag(flag, on) && redraws)
             image.redrawIfOpen();
     }
 
@@ -200,7 +200,7 @@ public:
     static void setRepeatCount(ZKImage& image, int16_t value)
     {
         image.m_repeatCount = image.m_loopsLeft = value;
-        image.setFlag(value >= 0, ZKImageFlag::HasRepeatCount);
+        image.setFlag(ZKImageFlag::HasRepeatCount, value >= 0);
         uint32_t count = image.frameCount();
         if (!image.isOpen() || count < 2 || value == 0)
             return;
@@ -235,7 +235,7 @@ public:
         std::span<const uint8_t> bytes = ZKDataGetBytes(data);
         if (bytes.empty()) {
             if (!image.hasFlag(ZKImageFlag::HasFileName)) {
-                image.setFlag(false, kZKImageContentFlags);
+                image.setFlag(kZKImageContentFlags, false);
                 image.setRep(nullptr);
             }
             return image.fitToContent();

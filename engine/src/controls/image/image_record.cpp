@@ -124,7 +124,7 @@ public:
         if (!bitmap) {
             // Damaged colour planes cannot be shown, nor written without the palette they came with.
             image.setRep(nullptr);
-            image.setFlag(false, kZKImageContentFlags);
+            image.setFlag(kZKImageContentFlags, false);
             return true;
         }
         if (!ZKImageBitmapCompressRLEWords(*bitmap, record))
@@ -266,11 +266,11 @@ ZKIOStatus ZKImage::save(ZKIOHandle& stream, uint32_t part, bool includeExtended
     compressEdits();
     if (!ZKImageRecord::ensureWordRecord(*this))
         return ZKIOStatus::Error;
-    setFlag(ZKImageRecord::storesContentSize(*this), ZKImageFlag::HasContentSize);
+    setFlag(ZKImageFlag::HasContentSize, ZKImageRecord::storesContentSize(*this));
     gStash = takeOwnColors(*this);
     uint32_t flags = m_flags;
     if (hasFlag(ZKImageFlag::HasFileName))
-        setFlag(false, ZKBits(ZKImageFlag::OneBlock, ZKImageFlag::CompressionBits, ZKImageFlag::NoBlackInPalette));
+        setFlag(ZKBits(ZKImageFlag::OneBlock, ZKImageFlag::CompressionBits, ZKImageFlag::NoBlackInPalette), false);
     ZKInk ink = m_ink;
     if (version < kZKFileVersionBinaryHeader && m_ink == ZKInk::BlendSrcOver)
         m_ink = ZKImageRecord::legacyBlendInk(m_opacity);

@@ -70,7 +70,7 @@ ZKPlayer::ZKPlayer()
 {
     m_rect.width = kDefaultSide;
     m_rect.height = kDefaultSide;
-    setFlag(true, ZKObjectFlag::TraversalOn);
+    setFlag(ZKObjectFlag::TraversalOn, true);
     link();
 }
 
@@ -79,7 +79,7 @@ ZKPlayer::ZKPlayer(const ZKPlayer& other)
       m_callbacks(other.m_callbacks), m_playRate(other.m_playRate), m_startTime(other.m_startTime),
       m_endTime(other.m_endTime), m_savedCurrentTime(other.m_savedCurrentTime), m_playLoudness(other.m_playLoudness)
 {
-    setState(false, ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused));
+    setState(ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused), false);
     if (m_callbacks)
         setCallbacks(m_callbacks.get());
     link();
@@ -143,7 +143,7 @@ bool ZKPlayer::prepare()
     if (!found)
         m_resolvedPath = ZKRetain(kZKEmptyString);
     if (ZKStringIsEmpty(name)) {
-        setState(true, ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused));
+        setState(ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused), true);
         return true;
     }
     if (!found) {
@@ -159,7 +159,7 @@ bool ZKPlayer::stop()
     m_naturalHeight = 0;
     if (!hasState(ZKPlayerState::Prepared))
         return false;
-    setState(false, ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused));
+    setState(ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused), false);
     m_savedCurrentTime = 0;
     return true;
 }

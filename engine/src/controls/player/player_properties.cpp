@@ -78,7 +78,7 @@ public:
     {
         if (player.hasFlag(Flag) == on)
             return;
-        player.setFlag(on, Flag);
+        player.setFlag(Flag, on);
         player.redrawIfVisible();
     }
     static void setShowBadge(ZKPlayer& player, bool on)

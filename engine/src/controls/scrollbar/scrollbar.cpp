@@ -69,7 +69,7 @@ double textValue(ZKStringRef text)
 ZKScrollbar::ZKScrollbar()
 {
     m_rect.width = m_rect.height = kDefaultSide;
-    setFlag(true, ZKBits(ZKObjectFlag::TraversalOn, ZKScrollbarFlag::Horizontal));
+    setFlag(ZKBits(ZKObjectFlag::TraversalOn, ZKScrollbarFlag::Horizontal), true);
 }
 
 ZKScrollbar::ZKScrollbar(const ZKScrollbar& other)
@@ -232,7 +232,7 @@ void ZKScrollbar::configure(double position, double thumbSize, double lineIncrem
 
 void ZKScrollbar::resetToDefaultRange()
 {
-    setFlag(false, ZKScrollbarFlag::ExplicitRange);
+    setFlag(ZKScrollbarFlag::ExplicitRange, false);
     m_startValue = 0;
     m_endValue = kZKScrollbarDefaultEnd;
     m_startText = nullptr;

@@ -507,7 +507,7 @@ void ZKScrollbar::drawFrame(ZKGraphicsContext& context, const ZKRectangle& bar)
 
 void ZKScrollbar::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite)
 {
-    setFlag(m_rect.width > m_rect.height, ZKScrollbarFlag::Horizontal);
+    setFlag(ZKScrollbarFlag::Horizontal, m_rect.width > m_rect.height);
     // The room for the value depends on the look, which may have changed since the bar was laid out.
     computeThumbSpace();
     if (!isolated) {

@@ -179,7 +179,7 @@ void ZKScrollbar::pressInBrowseTool()
         clampThumb(kZKNameScrollbarEnd, m_endValue);
         return;
     case ZKScrollbarTracking::None:
-        setState(true, ZKScrollbarState::DraggingThumb);
+        setState(ZKScrollbarState::DraggingThumb, true);
         gTracking.dragOrigin = m_thumbPosition;
         redraw();
         return;
@@ -197,7 +197,7 @@ bool ZKScrollbar::handleMouseDown(uint16_t button)
         return false;
     if (hasState(ZKObjectState::MenuMode))
         return ZKControl::handleMouseDown(button);
-    setState(true, ZKScrollbarState::Pressed);
+    setState(ZKScrollbarState::Pressed, true);
     ZKObjectPin pin(this);
     if (hasFlag(ZKObjectFlag::TraversalOn) && !hasState(ZKObjectState::Focused) && !ZKLookIsEmulatedMacintosh() &&
         getStack())
@@ -210,7 +210,7 @@ bool ZKScrollbar::handleMouseDown(uint16_t button)
     if (button == kMiddleButton) {
         ZKExecStatus status = sendMessageWithArgument(kZKNameMouseDown, ZKSTR("2"));
         if (status != ZKExecStatus::Normal && status != ZKExecStatus::ExitHandler) {
-            setState(true, ZKScrollbarState::DraggingThumb);
+            setState(ZKScrollbarState::DraggingThumb, true);
             gTracking.pressedAt = m_mousePosition;
             jumpToMouse();
         }
@@ -297,18 +297,18 @@ bool ZKScrollbar::handleMouseUp(uint16_t button, bool releasedOutside)
         return false;
     if (hasState(ZKObjectState::MenuMode))
         return ZKControl::handleMouseUp(button, releasedOutside);
-    setState(false, ZKScrollbarState::Pressed);
+    setState(ZKScrollbarState::Pressed, false);
     ZKObjectPin pin(this);
     ZKTool tool = hasState(ZKObjectState::NoMessages) ? ZKTool::Browse : currentTool();
     bool outside = releasedOutside || !ZKRectangleContainsPoint(m_rect, m_mousePosition.x, m_mousePosition.y);
     if (button != kMainButton) {
-        setState(false, ZKScrollbarState::DraggingThumb);
+        setState(ZKScrollbarState::DraggingThumb, false);
         sendMessageWithInteger(outside ? kZKNameMouseRelease : kZKNameMouseUp, button);
         return true;
     }
     switch (tool) {
     case ZKTool::Browse: {
-        if (changeState(false, ZKScrollbarState::DraggingThumb)) {
+        if (changeState(ZKScrollbarState::DraggingThumb, false)) {
             redraw();
         } else {
             bool arrow = isArrow(gTracking.mode);

@@ -38,14 +38,14 @@ public:
     static ZKScrollbarStyle getStyle(ZKScrollbar& bar) { return bar.style(); }
     static void setStyle(ZKScrollbar& bar, ZKScrollbarStyle style)
     {
-        bar.setFlag(false, ZKBits(ZKScrollbarFlag::Scale, ZKScrollbarFlag::Progress));
+        bar.setFlag(ZKBits(ZKScrollbarFlag::Scale, ZKScrollbarFlag::Progress), false);
         if (style == ZKScrollbarStyle::Scale)
-            bar.setFlag(true, ZKScrollbarFlag::Scale);
+            bar.setFlag(ZKScrollbarFlag::Scale, true);
         else if (style == ZKScrollbarStyle::Progress)
-            bar.setFlag(true, ZKScrollbarFlag::Progress);
+            bar.setFlag(ZKScrollbarFlag::Progress, true);
         if (style != ZKScrollbarStyle::Scale)
-            bar.setFlag(false, ZKScrollbarFlag::ShowValue);
-        bar.setFlag(true, ZKScrollbarFlag::ValuesSet);
+            bar.setFlag(ZKScrollbarFlag::ShowValue, false);
+        bar.setFlag(ZKScrollbarFlag::ValuesSet, true);
         bar.computeThumbSpace();
         bar.redraw();
     }
@@ -59,7 +59,7 @@ public:
             bar.m_pageIncrement = directed(bar, size);
             bar.m_lineIncrement = directed(bar, size / kLineShareOfPage);
         }
-        bar.setFlag(true, ZKScrollbarFlag::ValuesSet);
+        bar.setFlag(ZKScrollbarFlag::ValuesSet, true);
         bar.redraw();
     }
 
@@ -73,7 +73,7 @@ public:
     }
     static void setThumbPosition(ZKScrollbar& bar, double value)
     {
-        bar.setFlag(true, ZKScrollbarFlag::ValuesSet);
+        bar.setFlag(ZKScrollbarFlag::ValuesSet, true);
         bar.clampThumb(kZKNameScrollbarDrag, value);
     }
 
@@ -86,13 +86,13 @@ public:
     static void setLineIncrement(ZKScrollbar& bar, double value)
     {
         bar.m_lineIncrement = directed(bar, value);
-        bar.setFlag(true, ZKScrollbarFlag::ValuesSet);
+        bar.setFlag(ZKScrollbarFlag::ValuesSet, true);
     }
     static double getPageIncrement(ZKScrollbar& bar) { return bar.m_pageIncrement; }
     static void setPageIncrement(ZKScrollbar& bar, double value)
     {
         bar.m_pageIncrement = directed(bar, value);
-        bar.setFlag(true, ZKScrollbarFlag::ValuesSet);
+        bar.setFlag(ZKScrollbarFlag::ValuesSet, true);
     }
 
     static ZKScrollbarOrientation getOrientation(ZKScrollbar& bar)
@@ -114,7 +114,7 @@ public:
         bar.m_formatWidth = width;
         bar.m_formatTrailing = trailing;
         bar.m_formatForce = force;
-        bar.setFlag(true, ZKBits(ZKScrollbarFlag::ValuesSet, ZKScrollbarFlag::ExplicitRange));
+        bar.setFlag(ZKBits(ZKScrollbarFlag::ValuesSet, ZKScrollbarFlag::ExplicitRange), true);
         bar.redraw();
     }
 
@@ -141,10 +141,10 @@ public:
             if (bar.m_startValue == 0 && bar.m_endValue == kZKScrollbarDefaultEnd)
                 bar.resetToDefaultRange();
             else
-                bar.setFlag(true, ZKScrollbarFlag::ExplicitRange);
+                bar.setFlag(ZKScrollbarFlag::ExplicitRange, true);
         }
         bar.clampThumb(kZKNameScrollbarDrag, bar.m_thumbPosition);
-        bar.setFlag(true, ZKScrollbarFlag::ValuesSet);
+        bar.setFlag(ZKScrollbarFlag::ValuesSet, true);
         bar.computeThumbSpace();
         bar.redraw();
     }
@@ -152,8 +152,8 @@ public:
     static bool getShowValue(ZKScrollbar& bar) { return bar.hasFlag(ZKScrollbarFlag::ShowValue); }
     static void setShowValue(ZKScrollbar& bar, bool on)
     {
-        bar.setFlag(on && bar.style() == ZKScrollbarStyle::Scale, ZKScrollbarFlag::ShowValue);
-        bar.setFlag(true, ZKScrollbarFlag::ValuesSet);
+        bar.setFlag(ZKScrollbarFlag::ShowValue, on && bar.style() == ZKScrollbarStyle::Scale);
+        bar.setFlag(ZKScrollbarFlag::ValuesSet, true);
         bar.computeThumbSpace();
         bar.redraw();
     }

@@ -8,7 +8,7 @@
 class ZKVideoClipProperties {
 public:
     static bool getDontRefresh(ZKVideoClip& clip) { return clip.hasFlag(ZKVideoClipFlag::DontRefresh); }
-    static void setDontRefresh(ZKVideoClip& clip, bool on) { clip.setFlag(on, ZKVideoClipFlag::DontRefresh); }
+    static void setDontRefresh(ZKVideoClip& clip, bool on) { clip.setFlag(ZKVideoClipFlag::DontRefresh, on); }
 
     static std::optional<int16_t> getFrameRate(ZKVideoClip& clip)
     {
@@ -20,14 +20,14 @@ public:
     {
         if (rate)
             clip.m_frameRate = static_cast<uint16_t>(*rate);
-        clip.setFlag(rate.has_value(), ZKVideoClipFlag::FrameRateSet);
+        clip.setFlag(ZKVideoClipFlag::FrameRateSet, rate.has_value());
     }
 
     static double getScale(ZKVideoClip& clip) { return clip.m_scale; }
     static void setScale(ZKVideoClip& clip, double scale)
     {
         clip.m_scale = scale;
-        clip.setFlag(true, ZKVideoClipFlag::ScaleSet);
+        clip.setFlag(ZKVideoClipFlag::ScaleSet, true);
     }
 
     // The whole size: a clip of 64 KB or more does not wrap.

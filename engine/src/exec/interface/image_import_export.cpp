@@ -119,7 +119,7 @@ void ZKInterfaceExecImportImage(ZKExecutionContext& context, ZKStringRef path, Z
     uint32_t height = 0;
     if (!stored || !image->getRepGeometry(width, height))
         return context.raiseError(ZKExecError::ImportCantReadFileMaskFileOrDisplay);
-    image->setFlag(true, ZKImageFlag::AlwaysBuffer);
+    image->setFlag(ZKImageFlag::AlwaysBuffer, true);
     image->setHotSpot({decoded.hotSpotX, decoded.hotSpotY});
     // The name that the file gives itself, as an X bitmap or a window dump does, else the file's.
     if (!image->name() || ZKNameIsEmpty(image->name())) {

@@ -106,7 +106,7 @@ bool ZKWidgetPopupMenu(ZKStringRef menu, std::optional<ZKPoint> at, ZKRef<ZKStri
     ZKPopupWait([&] { return handle && button->hasState(ZKObjectState::MenuMode); });
     if (handle) {
         button->setMenuHandler(nullptr);
-        button->setFlag(false, ZKObjectFlag::Visible);
+        button->setFlag(ZKObjectFlag::Visible, false);
         button->scheduleDeletion();
     }
     if (!choice.chosen)

@@ -105,7 +105,7 @@ void finishTakeOver(ZKStack& stack, ZKStack* other, ZKPoint oldSize)
 void hide(ZKStack& stack)
 {
     if (stack.hasFlag(ZKObjectFlag::Visible))
-        stack.setFlag(false, ZKObjectFlag::Visible);
+        stack.setFlag(ZKObjectFlag::Visible, false);
 }
 
 // The running button shows the card's stack as its menu, next to itself.

@@ -70,9 +70,9 @@ ZKStack* newStackFromTemplate(bool invisible)
     ZKStack& model = *gZKStacks.templateStack;
     bool visible = model.hasFlag(ZKObjectFlag::Visible);
     if (invisible)
-        model.setFlag(false, ZKObjectFlag::Visible);
+        model.setFlag(ZKObjectFlag::Visible, false);
     ZKStack* stack = model.clone();
-    model.setFlag(visible, ZKObjectFlag::Visible);
+    model.setFlag(ZKObjectFlag::Visible, visible);
     return stack;
 }
 
@@ -101,10 +101,10 @@ ZKControl* copyTemplate(ZKControl& model, ZKGroup* group, bool invisible)
     bool visible = model.hasFlag(ZKObjectFlag::Visible);
     model.setOwner(group);
     if (invisible)
-        model.setFlag(false, ZKObjectFlag::Visible);
+        model.setFlag(ZKObjectFlag::Visible, false);
     ZKControl* copy = model.clone(true, ZKPlacement::CenterHorizontally, invisible);
     model.setOwner(owner);
-    model.setFlag(visible, ZKObjectFlag::Visible);
+    model.setFlag(ZKObjectFlag::Visible, visible);
     return copy;
 }
 
@@ -125,7 +125,7 @@ void createMenu(ZKExecutionContext& context, ZKStringRef name, bool invisible)
     ZKControl* copy = copyTemplate(*model, menuBar, invisible);
     if (ZKButton* menu = ZKAsButton(copy)) {
         menu->setMenuItemLook();
-        menu->setFlag(!invisible, ZKObjectFlag::Visible);
+        menu->setFlag(ZKObjectFlag::Visible, !invisible);
         menu->redrawIfControl();
     }
     finishNewObject(context, copy, name);
@@ -179,7 +179,7 @@ void ZKInterfaceExecCreateScriptOnlyStack(ZKExecutionContext& context, ZKStringR
     stack->sendMessage(kZKNameNewStack);
     if (!handle)
         return;
-    stack->setFlag(false, ZKObjectFlag::Visible);
+    stack->setFlag(ZKObjectFlag::Visible, false);
     stack->open();
     if (!handle)
         return;
@@ -243,7 +243,7 @@ ZKObject* cloneStack(ZKStack& stack, bool invisible)
         ZKNameFromString(ZKStringFromNative("Copy of " + ZKStringToStdNative(ZKNameGetString(stack.name())))));
     gZKStacks.defaultStack = copy;
     if (invisible)
-        copy->setFlag(false, ZKObjectFlag::Visible);
+        copy->setFlag(ZKObjectFlag::Visible, false);
     copy->open();
     return handle.get();
 }

@@ -202,7 +202,7 @@ void ZKInterfaceExecPlaceGroupOnCard(ZKExecutionContext& context, ZKGroup& group
     if (card.getStack() != group.getStack() || card.findControlNode(&group))
         return context.raiseError(ZKExecError::PlaceGroupNotInThisStackOrAlready);
     group.setBackground(true);
-    group.setFlag(true, ZKGroupFlag::Shared);
+    group.setFlag(ZKGroupFlag::Shared, true);
     card.addControl(&group);
 }
 
@@ -210,7 +210,7 @@ void ZKInterfaceExecRemoveGroupFromCard(ZKExecutionContext& context, ZKObjectRef
 {
     if (ZKAsGroup(group.object->owner()))
         return context.raiseError(ZKExecError::GroupCannotBeBackgroundOrShared);
-    static_cast<ZKGroup*>(group.object)->setFlag(true, ZKGroupFlag::Shared);
+    static_cast<ZKGroup*>(group.object)->setFlag(ZKGroupFlag::Shared, true);
     card.removeControl(static_cast<ZKControl*>(group.object));
 }
 
