@@ -86,10 +86,6 @@ constexpr char kDmgBuild[] = "_internal dmg build";
 constexpr char kBootstrap[] = "_internal bootstrap";
 constexpr char kListen[] = "_internal listen";
 constexpr char kCancel[] = "_internal cancel";
-constexpr char kSyntaxTokenize[] = "_internal syntax tokenize";
-constexpr char kSyntaxRecognize[] = "_internal syntax recognize";
-constexpr char kSyntaxCompile[] = "_internal syntax compile";
-constexpr char kFilterControls[] = "_internal filter controls";
 
 // Tried in this order.
 constexpr InternalVerb kInternalVerbs[] = {
@@ -113,10 +109,10 @@ constexpr InternalVerb kInternalVerbs[] = {
     {"bootstrap", nullptr, unbuilt<kBootstrap>},
     {"listen", nullptr, unbuilt<kListen>},
     {"cancel", nullptr, unbuilt<kCancel>},
-    {"syntax", "tokenize", unbuilt<kSyntaxTokenize>},
-    {"syntax", "recognize", unbuilt<kSyntaxRecognize>},
-    {"syntax", "compile", unbuilt<kSyntaxCompile>},
-    {"filter", "controls", unbuilt<kFilterControls>},
+    {"syntax", "tokenize", ZKIdeNewSyntaxTokenize},
+    {"syntax", "recognize", ZKIdeNewSyntaxRecognize},
+    {"syntax", "compile", ZKIdeNewSyntaxCompile},
+    {"filter", "controls", ZKIdeNewFilterControls},
 };
 
 // Reads an identifier and answers its text, compared as it stands; empty when the next token is none.

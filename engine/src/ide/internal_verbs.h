@@ -11,3 +11,7 @@ ZKStatementPtr ZKIdeNewScriptReplace();
 ZKStatementPtr ZKIdeNewScriptFlush();
 ZKStatementPtr ZKIdeNewScriptTokenize();
 ZKStatementPtr ZKIdeNewScriptClassify();
+ZKStatementPtr ZKIdeNewFilterControls();
+ZKStatementPtr ZKIdeNewSyntaxTokenize();
+ZKStatementPtr ZKIdeNewSyntaxRecognize();
+ZKStatementPtr ZKIdeNewSyntaxCompile();
