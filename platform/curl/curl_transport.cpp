@@ -1,6 +1,8 @@
 // The URL loader over libcurl: one easy handle to a transfer, on the thread that asks for it.
 #include "platform/core/url_transport.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <curl/curl.h>
@@ -109,21 +111,28 @@ bool isFtp(const std::string& url)
     return url.size() > 4 && strncasecmp(url.c_str(), "ftp:", 4) == 0;
 }
 
-// An ftp URL is deleted by a DELE of its last part, sent from the folder that holds it.
-void prepareFtpDelete(CURL* handle, const std::string& url, List& commands, std::string& folder)
+// An ftp URL is deleted by a DELE of its last part, sent from the folder that holds it. The name goes onto the control
+// connection as it is decoded, so one with a line break or another control character in it ("%0D%0ADELE%20other")
+// would send commands of its own: such a URL is refused, as the library refuses it in a path.
+bool prepareFtpDelete(CURL* handle, const std::string& url, List& commands, std::string& folder)
 {
     const size_t slash = url.rfind('/');
     folder = url.substr(0, slash + 1);
     int length = 0;
-    char* name = curl_easy_unescape(handle, url.c_str() + slash + 1, 0, &length);
-    commands.reset(curl_slist_append(nullptr, ("DELE " + std::string(name ? name : "", length)).c_str()));
-    curl_free(name);
+    char* decoded = curl_easy_unescape(handle, url.c_str() + slash + 1, 0, &length);
+    const std::string name(decoded ? decoded : "", decoded ? length : 0);
+    curl_free(decoded);
+    if (!decoded || std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::iscntrl(c); }))
+        return false;
+    commands.reset(curl_slist_append(nullptr, ("DELE " + name).c_str()));
     curl_easy_setopt(handle, CURLOPT_URL, folder.c_str());
     curl_easy_setopt(handle, CURLOPT_QUOTE, commands.get());
     curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    return true;
 }
 
-void prepareMethod(CURL* handle, const ZKURLTransferRequest& request, List& commands, std::string& folder)
+// False when the URL cannot be sent as it is.
+bool prepareMethod(CURL* handle, const ZKURLTransferRequest& request, List& commands, std::string& folder)
 {
     switch (request.method) {
     case ZKURLMethod::Get:
@@ -139,11 +148,11 @@ void prepareMethod(CURL* handle, const ZKURLTransferRequest& request, List& comm
         break;
     case ZKURLMethod::Delete:
         if (isFtp(request.url))
-            prepareFtpDelete(handle, request.url, commands, folder);
-        else
-            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "DELETE");
+            return prepareFtpDelete(handle, request.url, commands, folder);
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "DELETE");
         break;
     }
+    return true;
 }
 
 void prepareConnection(CURL* handle, const ZKURLTransferRequest& request, Transfer& transfer)
@@ -210,7 +219,8 @@ class CurlTransport final : public ZKURLTransport {
         curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, headers.get());
         List commands;
         std::string folder;
-        prepareMethod(handle.get(), request, commands, folder);
+        if (!prepareMethod(handle.get(), request, commands, folder))
+            return {.failure = curl_easy_strerror(CURLE_URL_MALFORMAT)};
         const CURLcode code = curl_easy_perform(handle.get());
         return outcomeOf(handle.get(), code, transfer, detail);
     }

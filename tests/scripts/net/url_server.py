@@ -70,6 +70,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.answer(200, STORE[path])
             else:
                 self.answer(404)
+        elif path == "/drop":
+            # Promises more than it sends, then hangs up.
+            self.send_response(200)
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.wfile.write(b"x" * 1000)
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(2)
+        elif path == "/to-gopher":
+            self.redirect("gopher://127.0.0.1:1/")
         elif path.startswith("/big/"):
             self.send_big(int(path.split("/")[2]))
         else:
