@@ -4,7 +4,8 @@
     url_server.py [CERTIFICATE KEY]     with a certificate and its key it speaks TLS
 
 /text answers a line; /chunked the same in chunks; /redirect/N sends N redirects before /text, /loop redirects for
-ever, /to-file to a local file; /slow waits 30 seconds before its body; /status/N answers that status; /headers echoes the request's X- headers;
+ever, /to-file to a local file; /slow waits 30 seconds before its body; /drop hangs up
+midway; /status/N answers that status; /headers echoes the request's X- headers;
 /echo answers a POST's body; /store/NAME keeps what is PUT and answers it to GET until DELETE; /big/N sends N bytes.
 Asked as a proxy, it answers any host's path as its own.
 """
@@ -79,8 +80,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
             self.connection.shutdown(2)
-        elif path == "/to-gopher":
-            self.redirect("gopher://127.0.0.1:1/")
         elif path.startswith("/big/"):
             self.send_big(int(path.split("/")[2]))
         else:
