@@ -26,9 +26,9 @@ struct ZKURLTransferRequest {
     // Seconds that connecting may take, and that a transfer may go without moving a byte.
     double timeout = 10;
 
-    // Certificate files and folders of them to trust; when both are empty, the system's roots serve.
+    // With the system's roots off, only the authorities in these files are trusted, and with none of them none is.
+    bool systemRoots = true;
     std::vector<std::string> certificateFiles;
-    std::vector<std::string> certificateFolders;
 
     uint32_t redirectLimit = 0;
 };

@@ -46,15 +46,19 @@ struct Transfer {
     std::string authorities;
 };
 
-std::string readAll(const std::vector<std::string>& paths)
+// The files one after another, or false with the path of one that could not be read.
+bool readAll(const std::vector<std::string>& paths, std::string& bundle, std::string& unreadable)
 {
-    std::string bundle;
     for (const std::string& path : paths) {
         std::ifstream file(path, std::ios::binary);
         bundle.append(std::istreambuf_iterator<char>(file), {});
+        if (!file.good() && !file.eof()) {
+            unreadable = path;
+            return false;
+        }
         bundle += '\n';
     }
-    return bundle;
+    return true;
 }
 
 size_t receiveBody(char* bytes, size_t size, size_t count, void* user)
@@ -167,12 +171,12 @@ void prepareConnection(CURL* handle, const ZKURLTransferRequest& request, Transf
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout * 1000));
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!transfer.authorities.empty()) {
+    if (!request.systemRoots) {
+        // The library's own folder of roots would be trusted beside the bundle unless it is switched off.
         curl_blob blob{transfer.authorities.data(), transfer.authorities.size(), CURL_BLOB_NOCOPY};
         curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
+        curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
     }
-    if (!request.certificateFolders.empty())
-        curl_easy_setopt(handle, CURLOPT_CAPATH, request.certificateFolders.front().c_str());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receiveBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_READDATA, &transfer);
@@ -209,7 +213,8 @@ class CurlTransport final : public ZKURLTransport {
             return {.failure = "can't start a transfer"};
         Transfer transfer{sink, request.body, 0, std::chrono::duration<double>(request.timeout)};
         transfer.ftp = isFtp(request.url);
-        transfer.authorities = readAll(request.certificateFiles);
+        if (std::string unreadable; !readAll(request.certificateFiles, transfer.authorities, unreadable))
+            return {.failure = "can't read the certificates in " + unreadable};
         char detail[CURL_ERROR_SIZE] = {};
         curl_easy_setopt(handle.get(), CURLOPT_ERRORBUFFER, detail);
         prepareConnection(handle.get(), request, transfer);

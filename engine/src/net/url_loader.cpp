@@ -7,6 +7,7 @@
 #include "net/socket_host.h"
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
+#include "support/c_strings.h"
 #include "support/text_bridge.h"
 
 #include <algorithm>
@@ -58,6 +59,27 @@ std::string proxyFor(std::string_view url)
     return host.empty() ? host : host + ':' + std::to_string(gZKNetwork.ftpProxyPort);
 }
 
+// The setting names certificate files and folders of them, one to a line, as for secure sockets: a folder stands for
+// the ".pem" files in it, and a path that is not absolute starts at the default folder. Once it names anything, only
+// those authorities are trusted.
+void addCertificates(ZKURLTransferRequest& request)
+{
+    ZKSocketHost* host = ZKSocketGetHost();
+    for (const std::string& line : linesOf(gZKNetwork.sslCertificates)) {
+        request.systemRoots = false;
+        const std::string path = host ? host->resolvePath(line) : line;
+        std::error_code error;
+        if (!std::filesystem::is_directory(path, error)) {
+            request.certificateFiles.push_back(path);
+            continue;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+            if (!entry.is_directory(error) && ZKCStringHasSuffixCaseless(entry.path().filename().string(), ".pem"))
+                request.certificateFiles.push_back(entry.path().string());
+        }
+    }
+}
+
 ZKURLTransferRequest makeRequest(ZKURLMethod method, std::string_view url, std::string body)
 {
     ZKURLTransferRequest request{.url = std::string(url),
@@ -67,11 +89,7 @@ ZKURLTransferRequest makeRequest(ZKURLMethod method, std::string_view url, std::
                                  .proxy = proxyFor(url),
                                  .timeout = gZKNetwork.socketTimeout,
                                  .redirectLimit = kZKURLRedirectLimit};
-    for (std::string& path : linesOf(gZKNetwork.sslCertificates)) {
-        std::error_code error;
-        auto& list = std::filesystem::is_directory(path, error) ? request.certificateFolders : request.certificateFiles;
-        list.push_back(std::move(path));
-    }
+    addCertificates(request);
     return request;
 }
 
