@@ -103,7 +103,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_PUT(self):
         STORE[self.path] = self.body()
-        self.answer(201, b"")
+        self.answer(201, b"stored")
 
     def do_DELETE(self):
         if STORE.pop(self.path, None) is None:

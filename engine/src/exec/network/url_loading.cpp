@@ -3,6 +3,8 @@
 #include "foundation/data.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
+#include "lang/script_state.h"
+#include "lang/variable.h"
 #include "net/url_loader.h"
 #include "support/result.h"
 
@@ -48,5 +50,9 @@ ZKRef<ZKValueRef> ZKURLSendWithLoader(ZKExecutionContext& context, ZKURLMethod m
         return nullptr;
     const std::string_view chars = ZKDataGetChars(bytes.get());
     ZKRef<ZKValueRef> response = transfer(method, url, std::string(chars));
-    return response ? response : ZKRef<ZKValueRef>::retain(kZKEmptyData);
+    if (!response)
+        response = ZKRef<ZKValueRef>::retain(kZKEmptyData);
+    // The server's answer is the urlResponse, as a library's would be.
+    gZKScript.urlResult->setValue(response.get());
+    return response;
 }

@@ -13,6 +13,7 @@ bool ZKURLLoaderTakes(ZKStringRef url);
 // The contents, from the cache of loaded URLs or fetched now; null when the fetch failed or secure mode refused.
 ZKRef<ZKValueRef> ZKURLFetchWithLoader(ZKExecutionContext& context, ZKStringRef url);
 
-// Sends the body, as bytes, by put, post or delete. The response is the server's body, the empty data on failure.
+// Sends the body, as bytes, by put, post or delete. The response is the server's body, the empty data on failure; it
+// is also left in the URL result variable.
 ZKRef<ZKValueRef> ZKURLSendWithLoader(ZKExecutionContext& context, ZKURLMethod method, ZKStringRef url,
                                       ZKValueRef body);

@@ -66,10 +66,8 @@ void ZKNetworkExecPostToUrl(ZKExecutionContext& context, ZKValueRef data, ZKStri
     if (request == ZKURLRequest::Invalid || request == ZKURLRequest::Failed)
         return;
     if (leftToLoader(request, url)) {
-        ZKRef<ZKValueRef> response = ZKURLSendWithLoader(context, ZKURLMethod::Post, url, data);
-        if (!response)
+        if (!ZKURLSendWithLoader(context, ZKURLMethod::Post, url, data))
             return;
-        gZKScript.urlResult->setValue(response.get());
     } else if (request == ZKURLRequest::Unanswered) {
         ZKResultSetText(kZKURLUnanswered);
     }
