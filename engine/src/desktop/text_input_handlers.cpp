@@ -231,7 +231,7 @@ void ZKHandleTextInputInsertText(ZKPlatformWindow* window, std::u16string_view t
         pending.front() = {*native, *native, *native, pending.front().fromKey};
         ZKNoteKeyDown({*native, *native, *native, false});
     }
-    field->setSelectionRange(start, end, false, true);
+    field->setSelectionRange(start, end, {.redraw = true});
     if (mark && !text.empty())
         field->startComposition();
     if (!(mark && text.empty()))
@@ -239,7 +239,8 @@ void ZKHandleTextInputInsertText(ZKPlatformWindow* window, std::u16string_view t
 
     const int32_t selectedStart = select.exists() ? static_cast<int32_t>(select.offset) : start;
     field->setCompositionCursor(static_cast<uint32_t>(std::max(selectedStart - start, 0)));
-    field->setSelectionRange(selectedStart, selectedStart + static_cast<int32_t>(select.length), true, true);
+    field->setSelectionRange(selectedStart, selectedStart + static_cast<int32_t>(select.length),
+                             {.takeFocus = true, .redraw = true});
 }
 
 void ZKHandleTextInputQueryMarkedRange(ZKPlatformWindow*, ZKPlatformTextRange& marked, ZKPlatformTextRange& selected)

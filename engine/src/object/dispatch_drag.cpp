@@ -78,7 +78,7 @@ void insertDraggedText(ZKField& field, int32_t position, bool movesWithinField)
         if (movesWithinField) {
             field.dropText(text, position);
         } else {
-            field.setSelectionRange(position, position, true, false);
+            field.setSelectionRange(position, position, {.takeFocus = true});
             field.dropTextBody(text);
         }
         field.selectLastInsertion();

@@ -452,7 +452,7 @@ void ZKButton::storeLabel(ZKStringRef label)
         // Typing goes on after the new text.
         if (m_entryField->hasState(ZKObjectState::Focused)) {
             int32_t end = m_entryField->getParagraphsOfPart(0).length();
-            m_entryField->setSelectionRange(end, end, false, false);
+            m_entryField->setSelectionRange(end, end, {});
         }
         m_entryField->invalidateAll();
     }

@@ -83,7 +83,7 @@ void ZKButton::focusEntryField()
     if (m_entryField.get() != field || hadSelection)
         return;
     end = field->getParagraphsOfPart(0).length();
-    field->setSelectionRange(end, end, false, true);
+    field->setSelectionRange(end, end, {.redraw = true});
 }
 
 // The list of a combo box takes the selection while it is open; as it closes, typing goes back to the entry, after
@@ -97,5 +97,5 @@ void ZKButton::restoreEntryCaret()
         previous->unselectText(true, false);
     gZKInput.activeField = field;
     int32_t end = field->getParagraphsOfPart(0).length();
-    field->setSelectionRange(end, end, false, true);
+    field->setSelectionRange(end, end, {.redraw = true});
 }

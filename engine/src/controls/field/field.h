@@ -72,6 +72,12 @@ struct ZKFieldRanges {
     std::vector<std::pair<int32_t, int32_t>> ranges;
 };
 
+// What selecting a range of a field does besides: give the field the keyboard focus, and redraw it.
+struct ZKSelectionEffects {
+    bool takeFocus = false;
+    bool redraw = false;
+};
+
 class ZKField : public ZKControl, public ZKTextHost {
 public:
     ZKField();
@@ -218,7 +224,7 @@ public:
     bool isList() const { return hasFlag(ZKFieldFlag::ListBehavior); }
     bool isCursorMovementVisual() const { return m_cursorMovement != ZKCursorMovement::Logical; }
     void sendTextChanged();
-    void setSelectionRange(int32_t start, int32_t end, bool takeFocus, bool redraw);
+    void setSelectionRange(int32_t start, int32_t end, ZKSelectionEffects effects);
     void unselectText(bool stopBeingActive, bool releasePrimary);
     // A list under a moving pointer hilites the line the pointer is over, and no other.
     void trackListHilite(ZKPoint point);

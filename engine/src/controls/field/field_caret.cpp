@@ -193,7 +193,7 @@ void ZKField::gainKeyboardFocus()
             m_selection = ZKTextRange{start, end};
             m_anchor = start;
         } else if (!m_selection && !hasFlag(ZKFieldFlag::ToggleHilites)) {
-            setSelectionRange(0, 0, false, true);
+            setSelectionRange(0, 0, {.redraw = true});
         }
         updateCaret(false, false);
         sendMessage(kZKNameFocusIn);
@@ -203,9 +203,9 @@ void ZKField::gainKeyboardFocus()
         gZKDisplay->addTimer(this, kZKNameInternal, std::max<uint16_t>(gZKInputSettings.blinkRate, 1));
     const bool byClick = hasState(ZKFieldState::FocusByClick);
     if (!byClick && hasFlag(ZKFieldFlag::AutoTab))
-        setSelectionRange(0, text().length(), false, true);
+        setSelectionRange(0, text().length(), {.redraw = true});
     else if (!m_selection)
-        setSelectionRange(0, 0, false, true);
+        setSelectionRange(0, 0, {.redraw = true});
     sendMessage(isLocked() ? kZKNameFocusIn : kZKNameOpenField);
     updateCaret(false, true);
     if (!isLocked() && gZKDisplay)

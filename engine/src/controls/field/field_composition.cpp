@@ -66,7 +66,7 @@ void ZKField::deleteComposedText()
         return;
     setRangeText(0, start, start + length, kZKEmptyString, true);
     setState(ZKFieldState::TextChanged, true);
-    setSelectionRange(start, start, false, true);
+    setSelectionRange(start, start, {.redraw = true});
 }
 
 // Typing while composing replaces what is composed, and records nothing.
@@ -82,7 +82,7 @@ void ZKField::insertComposedText(ZKStringRef text)
     gZKFieldEditing.compositionLength = length;
     gZKFieldEditing.compositionCaret = length;
     setState(ZKFieldState::TextChanged, true);
-    setSelectionRange(start + length, start + length, false, true);
+    setSelectionRange(start + length, start + length, {.redraw = true});
     updateCaret(true, true);
 }
 

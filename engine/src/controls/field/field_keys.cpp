@@ -294,11 +294,11 @@ int32_t ZKField::caretIndex() const
 void ZKField::placeCaret(int32_t index, bool extend)
 {
     if (!extend || !m_selection) {
-        setSelectionRange(index, index, false, true);
+        setSelectionRange(index, index, {.redraw = true});
         return;
     }
     const int32_t anchor = m_anchor;
-    setSelectionRange(std::min(anchor, index), std::max(anchor, index), false, true);
+    setSelectionRange(std::min(anchor, index), std::max(anchor, index), {.redraw = true});
     m_anchor = anchor;
 }
 

@@ -70,10 +70,10 @@ void ZKField::selectFromUnitTo(int32_t index)
     const ZKTextRange first = {gZKFieldEditing.unitStart, gZKFieldEditing.unitEnd};
     const ZKTextRange unit = selectionUnitAt(index);
     if (unit.start < first.start) {
-        setSelectionRange(unit.start, first.end, false, false);
+        setSelectionRange(unit.start, first.end, {});
         m_anchor = first.end;
     } else {
-        setSelectionRange(first.start, std::max(unit.end, first.end), false, false);
+        setSelectionRange(first.start, std::max(unit.end, first.end), {});
         m_anchor = first.start;
     }
     invalidateAll();
@@ -103,7 +103,7 @@ void ZKField::selectByPoint(ZKPoint point, bool byWords)
         const ZKTextRange unit = selectionUnitAt(index);
         gZKFieldEditing.unitStart = unit.start;
         gZKFieldEditing.unitEnd = unit.end;
-        setSelectionRange(unit.start, unit.end, false, true);
+        setSelectionRange(unit.start, unit.end, {.redraw = true});
     }
     setState(ZKFieldState::ExtendingSelection, true);
     if (hasFlag(ZKObjectFlag::TraversalOn))
@@ -144,7 +144,7 @@ void ZKField::clickListLine(int32_t index)
         invalidateAll();
         return;
     }
-    setSelectionRange(line.start, line.end, false, true);
+    setSelectionRange(line.start, line.end, {.redraw = true});
 }
 
 bool ZKField::pressIsOnSelection()
@@ -170,11 +170,11 @@ void ZKField::extendListTo(int32_t index)
     const int32_t anchorStart = lines.startOf(*anchor);
     const int32_t targetStart = lines.startOf(*target);
     if (targetStart >= anchorStart) {
-        setSelectionRange(anchorStart, targetStart + target->length(), false, true);
+        setSelectionRange(anchorStart, targetStart + target->length(), {.redraw = true});
         return;
     }
     const int32_t anchorEnd = anchorStart + anchor->length();
-    setSelectionRange(targetStart, anchorEnd, false, true);
+    setSelectionRange(targetStart, anchorEnd, {.redraw = true});
     m_anchor = anchorEnd;
 }
 
@@ -185,7 +185,7 @@ void ZKField::selectLineAt(int32_t index)
     if (!at.paragraph)
         return;
     const int32_t start = text().startOf(*at.paragraph);
-    setSelectionRange(start, start + at.paragraph->length(), false, true);
+    setSelectionRange(start, start + at.paragraph->length(), {.redraw = true});
 }
 
 void ZKField::trackListHilite(ZKPoint point)
@@ -202,7 +202,7 @@ void ZKField::trackListHilite(ZKPoint point)
     const ZKTextRange range = {start, start + line->length()};
     if (line->isHilited() && firstHilitedRun() == range && m_selection == range)
         return;
-    setSelectionRange(range.start, range.end, false, true);
+    setSelectionRange(range.start, range.end, {.redraw = true});
 }
 
 void ZKField::extendSelectionByPoint(ZKPoint point)
@@ -238,7 +238,7 @@ void ZKField::endSelection()
     // A paragraph taken by a triple click takes its break.
     if (byParagraphs && !isList() && m_selection->end < text().length()) {
         const int32_t anchor = m_anchor;
-        setSelectionRange(m_selection->start, m_selection->end + 1, false, true);
+        setSelectionRange(m_selection->start, m_selection->end + 1, {.redraw = true});
         m_anchor = anchor;
     }
     publishPrimarySelection();

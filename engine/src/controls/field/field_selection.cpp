@@ -143,12 +143,12 @@ void ZKField::markSelection(ZKTextRange range, bool on)
 }
 
 // A caret is an empty selection. Taking the focus makes this the field that typing goes to.
-void ZKField::setSelectionRange(int32_t start, int32_t end, bool takeFocus, bool redraw)
+void ZKField::setSelectionRange(int32_t start, int32_t end, ZKSelectionEffects effects)
 {
     const int32_t length = getParagraphsOfPart(0).length();
     start = std::clamp(start, 0, length);
     end = std::clamp(end, start, length);
-    if (takeFocus && gZKInput.activeField != this) {
+    if (effects.takeFocus && gZKInput.activeField != this) {
         if (ZKField* previous = gZKInput.activeField)
             previous->unselectText(true, false);
         gZKInput.activeField = this;
@@ -161,10 +161,10 @@ void ZKField::setSelectionRange(int32_t start, int32_t end, bool takeFocus, bool
     m_selection = ZKTextRange{start, end};
     m_anchor = start;
     markSelection(*m_selection, true);
-    if (redraw && isOpen())
+    if (effects.redraw && isOpen())
         invalidateAll();
     // A script's selection shows its caret where it is, and in sight.
-    if (takeFocus && isOpen())
+    if (effects.takeFocus && isOpen())
         updateCaret(true, true);
 }
 

@@ -159,7 +159,7 @@ void ZKField::replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoK
     }
     setRangeText(0, range.start, range.end, text, true);
     setState(ZKFieldState::TextChanged, true);
-    setSelectionRange(range.start + inserted, range.start + inserted, false, true);
+    setSelectionRange(range.start + inserted, range.start + inserted, {.redraw = true});
     updateCaret(true, true);
     sendTextChanged();
 }
@@ -178,7 +178,7 @@ void ZKField::replaceRangeWithParagraphs(ZKTextRange range, ZKParagraphList para
     else
         replaceText(0, std::move(paragraphs), range);
     setState(ZKFieldState::TextChanged, true);
-    setSelectionRange(end, end, false, true);
+    setSelectionRange(end, end, {.redraw = true});
 }
 
 // A move within the field is one step, which takes the text back to where it came from.
@@ -193,7 +193,7 @@ void ZKField::moveRange(ZKTextRange range, ZKParagraphList paragraphs, int32_t i
     setRangeText(0, range.start, range.end, kZKEmptyString, true);
     replaceText(0, std::move(paragraphs), {index, index});
     setState(ZKFieldState::TextChanged, true);
-    setSelectionRange(end, end, false, true);
+    setSelectionRange(end, end, {.redraw = true});
 }
 
 // The paragraph has already taken the text out; the step keeps it for undo.
@@ -207,7 +207,7 @@ void ZKField::recordKeyDeletion(int32_t start, ZKParagraphPtr removed)
     clearFound();
     textChangedLayout();
     setState(ZKFieldState::TextChanged, true);
-    setSelectionRange(start, start, false, true);
+    setSelectionRange(start, start, {.redraw = true});
     sendTextChanged();
 }
 
@@ -257,7 +257,7 @@ void ZKField::typeText(ZKStringRef typed)
     const int32_t inserted = static_cast<int32_t>(ZKStringGetLength(collected));
     setRangeText(0, caret, caret, collected, true);
     setState(ZKFieldState::TextChanged, true);
-    setSelectionRange(caret + inserted, caret + inserted, false, true);
+    setSelectionRange(caret + inserted, caret + inserted, {.redraw = true});
     updateCaret(true, true);
 }
 
@@ -265,7 +265,7 @@ void ZKField::selectLastInsertion()
 {
     const ZKFieldEditRecord* last = lastEditOf(*this);
     if (last && last->kind != ZKUndoKind::DeleteText)
-        setSelectionRange(last->start, last->start + last->insertedLength, true, true);
+        setSelectionRange(last->start, last->start + last->insertedLength, {.takeFocus = true, .redraw = true});
 }
 
 void ZKField::undo(ZKUndoRecord& record)
@@ -280,7 +280,7 @@ void ZKField::undo(ZKUndoRecord& record)
         setRangeText(0, moved.start, moved.end, kZKEmptyString, true);
         replaceText(0, std::move(taken), {edit->secondStart, edit->secondStart});
         std::swap(edit->start, edit->secondStart);
-        setSelectionRange(edit->start, edit->start + edit->insertedLength, false, true);
+        setSelectionRange(edit->start, edit->start + edit->insertedLength, {.redraw = true});
         return sendTextChanged();
     }
     const ZKTextRange inserted = {edit->start, edit->start + edit->insertedLength};
@@ -290,6 +290,6 @@ void ZKField::undo(ZKUndoRecord& record)
     edit->removed = std::move(taken);
     edit->insertedLength = restoredLength;
     edit->kind = ZKUndoKind::ReplaceText;
-    setSelectionRange(edit->start, edit->start + restoredLength, false, true);
+    setSelectionRange(edit->start, edit->start + restoredLength, {.redraw = true});
     sendTextChanged();
 }

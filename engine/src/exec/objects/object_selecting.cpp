@@ -77,7 +77,7 @@ void ZKInterfaceExecSelectAllTextOfField(ZKExecutionContext& context, ZKField& f
     ZKRef<ZKStringRef> text;
     if (!field.getPropertyAs<ZKStringRef>(context, 0, ZKPropertyCode::Text, false, text.inOut()))
         return;
-    field.setSelectionRange(0, static_cast<int32_t>(ZKStringGetLength(text)), true, true);
+    field.setSelectionRange(0, static_cast<int32_t>(ZKStringGetLength(text)), {.takeFocus = true, .redraw = true});
 }
 
 void ZKInterfaceExecSelectAllTextOfButton(ZKExecutionContext& context, ZKButton& button)
@@ -102,7 +102,7 @@ void ZKInterfaceExecSelectTextOfField(ZKExecutionContext& context, ZKPreposition
         finish = start;
     else if (preposition == ZKPreposition::After)
         start = finish;
-    field.setSelectionRange(start, finish, true, true);
+    field.setSelectionRange(start, finish, {.takeFocus = true, .redraw = true});
 }
 
 void ZKInterfaceExecSelectTextOfButton(ZKExecutionContext& context, const ZKObjectChunk& chunk)

@@ -46,8 +46,8 @@ void copyOrCutText(ZKExecutionContext& context, const ZKObjectChunk& chunk, bool
     ZKCard* card = field.getCard(chunk.part);
     if (!field.isOpen() || !card || card != field.getStack()->currentCard())
         return;
-    field.setSelectionRange(static_cast<int32_t>(chunk.mark.start), static_cast<int32_t>(chunk.mark.finish), true,
-                            true);
+    field.setSelectionRange(static_cast<int32_t>(chunk.mark.start), static_cast<int32_t>(chunk.mark.finish),
+                            {.takeFocus = true, .redraw = true});
     if (context.status() == ZKExecStatus::Normal)
         copyOrCutSelection(context, cut);
 }

@@ -124,7 +124,7 @@ TEST_F(FieldEditing, RandomEditsAndUndoMatchASimpleModel)
             const int32_t from = goesOn ? caret : start;
             const int32_t to = goesOn ? caret : end;
             const std::string piece = kPieces[pick(0, std::size(kPieces) - 1)];
-            field.setSelectionRange(from, to, true, false);
+            field.setSelectionRange(from, to, {.takeFocus = true});
             field.insertText(string(piece));
             // Typing nothing changes nothing.
             if (piece.empty())
@@ -191,7 +191,7 @@ TEST_F(FieldEditing, RandomKeysMatchASimpleModel)
     std::fill(model.styles.begin() + 4, model.styles.begin() + 7, kZKTextStyleItalic);
     int32_t anchor = 3;
     int32_t caret = 3;
-    field.setSelectionRange(3, 3, true, false);
+    field.setSelectionRange(3, 3, {.takeFocus = true});
     for (int round = 0; round < 300; round++) {
         const Key key = kKeys[pick(0, std::size(kKeys) - 1)];
         const auto length = static_cast<int32_t>(model.chars.size());
@@ -237,9 +237,9 @@ TEST_F(FieldEditing, AReturnBeginsAStepOfItsOwn)
 {
     ZKField field;
     field.setRangeText(0, 0, 0, ZKSTR("ab"));
-    field.setSelectionRange(2, 2, true, false);
+    field.setSelectionRange(2, 2, {.takeFocus = true});
     field.insertText(ZKSTR("cd"));
-    field.setSelectionRange(4, 4, true, false);
+    field.setSelectionRange(4, 4, {.takeFocus = true});
     gZKInput.modifiers = 0;
     field.handleKeyDown(ZKSTR("\n"), kZKKeyReturn);
     field.insertText(ZKSTR("e"));
@@ -363,7 +363,7 @@ TEST_P(FieldKeys, MoveAndDeleteAsTheTableSays)
     const KeyCase& test = GetParam();
     ZKField field;
     field.setRangeText(0, 0, 0, string(test.text ? test.text : kTwoParagraphs));
-    field.setSelectionRange(test.start, test.end, true, false);
+    field.setSelectionRange(test.start, test.end, {.takeFocus = true});
     gZKInput.modifiers = test.modifiers;
     for (uint32_t key : test.keys) {
         const char character[] = {static_cast<char>(key <= 0x7F ? key : 0), 0};
@@ -426,7 +426,7 @@ protected:
 // The dragged text leaves its place and goes in where the drop was, counted in the text as it was before.
 TEST_F(FieldDrops, AMoveWithinTheFieldIsUndoneAsOne)
 {
-    m_field->setSelectionRange(4, 7, false, false);
+    m_field->setSelectionRange(4, 7, {});
     ZKRef<ZKDataRef> dragged = m_field->pickleSelection();
     ASSERT_TRUE(dragged);
     m_field->dropText(dragged, 13);
@@ -437,7 +437,7 @@ TEST_F(FieldDrops, AMoveWithinTheFieldIsUndoneAsOne)
 
 TEST_F(FieldDrops, ADropInsideTheDraggedTextChangesNothing)
 {
-    m_field->setSelectionRange(4, 7, false, false);
+    m_field->setSelectionRange(4, 7, {});
     m_field->dropText(m_field->pickleSelection(), 5);
     EXPECT_EQ(text(), "one two three");
 }
@@ -445,7 +445,7 @@ TEST_F(FieldDrops, ADropInsideTheDraggedTextChangesNothing)
 TEST_F(FieldDrops, TextFromElsewhereReplacesTheSelection)
 {
     ZKRef<ZKDataRef> three = ZKStyledTextPickle(m_field->getParagraphsOfPart(0).copyRange({8, 13}));
-    m_field->setSelectionRange(0, 3, false, false);
+    m_field->setSelectionRange(0, 3, {});
     m_field->dropTextBody(three);
     EXPECT_EQ(text(), "three two three");
     m_field->selectLastInsertion();
@@ -465,11 +465,11 @@ TEST_F(FieldDrops, TypingTextSendsKeysForShortTextsOnly)
     run("set the script of field \"f\" to \"on keyDown k\" & return & "
         "\"set the uDown of me to the uDown of me + 1\" & return & \"if k is \" & quote & \"x\" & quote & "
         "\" then exit keyDown\" & return & \"pass keyDown\" & return & \"end keyDown\"");
-    m_field->setSelectionRange(0, 0, false, false);
+    m_field->setSelectionRange(0, 0, {});
     m_field->typeText(ZKSTR("axbx"));
     EXPECT_EQ(text(), "abone two three");
     EXPECT_EQ(evaluate("the uDown of field \"f\""), "4");
-    m_field->setSelectionRange(0, 0, false, false);
+    m_field->setSelectionRange(0, 0, {});
     m_field->typeText(ZKSTR("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"));
     EXPECT_EQ(evaluate("the uDown of field \"f\""), "4");
     EXPECT_EQ(text().substr(0, 34), "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxab");
@@ -480,7 +480,7 @@ TEST_F(FieldDrops, ALockedFieldTakesNoDrop)
 {
     run("set the lockText of field \"f\" to true");
     ZKRef<ZKDataRef> three = ZKStyledTextPickle(m_field->getParagraphsOfPart(0).copyRange({8, 13}));
-    m_field->setSelectionRange(0, 3, false, false);
+    m_field->setSelectionRange(0, 3, {});
     m_field->dropTextBody(three);
     EXPECT_EQ(text(), "one two three");
 }
@@ -643,7 +643,7 @@ class FieldSelections : public FieldDrops {};
 TEST_F(FieldSelections, TheRangeIsForcedOrCountedInCharactersOnRequest)
 {
     run("put \"e\" & numToCodepoint(769) & \" ab\" into field \"f\"");
-    m_field->setSelectionRange(3, 5, false, false);
+    m_field->setSelectionRange(3, 5, {});
     gZKInput.activeField = nullptr;
     int32_t start = -1;
     int32_t end = -1;
@@ -673,7 +673,7 @@ TEST_F(FieldSelections, WholeLinesTakeTheBreakAfterTheLastLine)
         {2, 10, 0, 13},
     };
     for (const Case& test : cases) {
-        m_field->setSelectionRange(test.start, test.end, true, false);
+        m_field->setSelectionRange(test.start, test.end, {.takeFocus = true});
         int32_t start = -1;
         int32_t end = -1;
         ASSERT_TRUE(m_field->getSelectionRange(true, start, end));
@@ -681,11 +681,11 @@ TEST_F(FieldSelections, WholeLinesTakeTheBreakAfterTheLastLine)
         EXPECT_EQ(end, test.expectedEnd) << test.start << "-" << test.end;
     }
 
-    m_field->setSelectionRange(5, 6, true, false);
+    m_field->setSelectionRange(5, 6, {.takeFocus = true});
     EXPECT_EQ(evaluate("the selectedLine"), "line 2 of field 1");
     run("put \"2\" into the selectedLine");
     EXPECT_EQ(text(), "one\n2\n\nfour");
-    m_field->setSelectionRange(5, 6, true, false);
+    m_field->setSelectionRange(5, 6, {.takeFocus = true});
     run("put \"three\" into the selectedLine");
     EXPECT_EQ(text(), "one\nthree\n\nfour");
 
@@ -714,7 +714,7 @@ TEST_F(FieldSelections, RemovingTheSelectionEmptiesThePrimarySelection)
         const ZKRef<ZKStringRef> text = primary->copyAsText();
         return text ? ZKStringToStdUTF8(text) : std::string();
     };
-    m_field->setSelectionRange(0, 3, true, false);
+    m_field->setSelectionRange(0, 3, {.takeFocus = true});
     m_field->endSelection();
     EXPECT_EQ(primaryText(), "one");
 
@@ -722,11 +722,11 @@ TEST_F(FieldSelections, RemovingTheSelectionEmptiesThePrimarySelection)
     m_field->unselectText(true, true);
     EXPECT_EQ(primaryText(), "one");
 
-    m_field->setSelectionRange(4, 7, true, false);
+    m_field->setSelectionRange(4, 7, {.takeFocus = true});
     m_field->endSelection();
     m_field->unselectText(true, false);
     EXPECT_EQ(primaryText(), "two");
-    m_field->setSelectionRange(4, 7, true, false);
+    m_field->setSelectionRange(4, 7, {.takeFocus = true});
     m_field->unselectText(true, true);
     EXPECT_EQ(primaryText(), "");
     EXPECT_TRUE(primary->isEmpty());
