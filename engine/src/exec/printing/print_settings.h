@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/ref.h"
+#include "support/geometry.h"
 #include "support/global.h"
 
 #include <cstdint>
@@ -56,3 +57,6 @@ struct ZKPrintSettings {
     bool rowsFirst = true;
 };
 ZK_GLOBAL ZKPrintSettings gZKPrintSettings;
+
+// The page in the units of cards: the paper over its scale, on its side in landscape.
+ZKRectangle ZKPrintSettingsGetPageRectangle(const ZKPrintSettings& settings);

@@ -223,13 +223,9 @@ void ZKPrintingSetScale(double scale)
         gZKPrintSettings.cardScale = scale;
 }
 
-// The page in the units of cards: the paper over its scale, on its side in landscape.
 ZKRectangle ZKPrintingGetRectangle()
 {
-    const Settings& settings = gZKPrintSettings;
-    const auto width = uint16_t(std::ceil(settings.paperWidth / settings.paperScale));
-    const auto height = uint16_t(std::ceil(settings.paperHeight / settings.paperScale));
-    return isLandscape(settings.orientation) ? ZKRectangle{0, 0, height, width} : ZKRectangle{0, 0, width, height};
+    return ZKPrintSettingsGetPageRectangle(gZKPrintSettings);
 }
 
 // There is no job, so no page is being printed.
@@ -277,5 +273,12 @@ constexpr ZKPropertyEntry kRows[] = {
 };
 
 } // namespace
+
+ZKRectangle ZKPrintSettingsGetPageRectangle(const ZKPrintSettings& settings)
+{
+    const auto width = uint16_t(std::ceil(settings.paperWidth / settings.paperScale));
+    const auto height = uint16_t(std::ceil(settings.paperHeight / settings.paperScale));
+    return isLandscape(settings.orientation) ? ZKRectangle{0, 0, height, width} : ZKRectangle{0, 0, width, height};
+}
 
 constinit const ZKPropertyTable kZKPrintingProperties = {nullptr, kRows};

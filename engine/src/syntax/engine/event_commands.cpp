@@ -2,11 +2,11 @@
 
 #include "exec/engine/apple_events.h"
 #include "exec/engine/messages.h"
+#include "exec/printing/printing_commands.h"
 #include "lang/factories.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "support/exec_errors.h"
-#include "support/unavailable.h"
 #include "syntax/function.h"
 
 namespace {
@@ -30,7 +30,7 @@ public:
     void exec(ZKExecutionContext& context) override
     {
         if (!m_id)
-            return void(context.check(ZKUnavailable(context, "printing")));
+            return ZKPrintingExecCancelPrinting(context);
         int32_t id = 0;
         if (context.evalOperand(m_id, ZKExecError::CancelMessageIdNotInteger, id))
             ZKEngineExecCancelMessage(context, static_cast<uint32_t>(id));

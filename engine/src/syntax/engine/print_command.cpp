@@ -1,5 +1,7 @@
 // The print command: cards, alone or within a print job, and the page breaks, anchors, links and bookmarks that mark
 // up the printed document. The statement reads and checks its operands; the printing itself is the printer's.
+#include "exec/printing/printer.h"
+#include "exec/printing/printing_commands.h"
 #include "lang/chunk.h"
 #include "lang/execution_context.h"
 #include "lang/factories.h"
@@ -10,7 +12,8 @@
 #include "support/error_list.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
-#include "support/unavailable.h"
+#include "stack/card.h"
+#include "stack/stack.h"
 
 #include <optional>
 
@@ -29,12 +32,6 @@ enum class PrintForm : uint32_t {
     LinkToAnchor = 10,
     LinkToUrl = 11,
 };
-
-// Where the printer's own work begins; everything the statement can check has been checked.
-void print(ZKExecutionContext& context)
-{
-    context.check(ZKUnavailable(context, "printing"));
-}
 
 class ZKPrint final : public ZKStatement {
 public:
@@ -61,7 +58,7 @@ public:
         case PrintForm::MarkedCards:
             return execAllCards(context);
         case PrintForm::Break:
-            return print(context);
+            return ZKPrintingExecPrintBreak(context);
         case PrintForm::Card:
             return execCard(context);
         case PrintForm::SomeCards:
@@ -176,11 +173,16 @@ private:
     }
 
     // The from and to points, when they are given.
-    bool evalArea(ZKExecutionContext& context) const
+    bool evalArea(ZKExecutionContext& context, std::optional<ZKPrintArea>& area) const
     {
-        ZKPoint from, to;
-        return !m_first || (context.evalExprAsPoint(m_first, ZKExecError::PrintCantGetFromOrToCoordinates, from) &&
-                            context.evalExprAsPoint(m_second, ZKExecError::PrintCantGetFromOrToCoordinates, to));
+        if (!m_first)
+            return true;
+        ZKPrintArea given;
+        if (!context.evalExprAsPoint(m_first, ZKExecError::PrintCantGetFromOrToCoordinates, given.from) ||
+            !context.evalExprAsPoint(m_second, ZKExecError::PrintCantGetFromOrToCoordinates, given.to))
+            return false;
+        area = given;
+        return true;
     }
 
     std::optional<ZKObjectReference> target(ZKExecutionContext& context) const
@@ -195,44 +197,53 @@ private:
 
     void execAllCards(ZKExecutionContext& context) const
     {
+        ZKStack* stack = gZKStacks.defaultStack;
         if (m_target) {
-            std::optional<ZKObjectReference> stack = target(context);
-            if (!stack)
+            std::optional<ZKObjectReference> found = target(context);
+            if (!found)
                 return;
-            if (!stack->object->is(ZKObjectType::Stack))
+            if (!found->object->is(ZKObjectType::Stack))
                 return context.raiseError(ZKExecError::PrintNoCardSpecified);
-        } else if (!gZKStacks.defaultStack) {
+            stack = static_cast<ZKStack*>(found->object);
+        } else if (!stack) {
             return context.raiseError(ZKExecError::PrintNoCardSpecified);
         }
-        if (evalArea(context))
-            print(context);
+        std::optional<ZKPrintArea> area;
+        if (evalArea(context, area))
+            ZKPrintingExecPrintAllCards(context, stack, m_form == PrintForm::MarkedCards, area);
     }
 
     void execCard(ZKExecutionContext& context) const
     {
+        ZKCard* card = nullptr;
         if (m_target) {
-            std::optional<ZKObjectReference> card = target(context);
-            if (!card)
+            std::optional<ZKObjectReference> found = target(context);
+            if (!found)
                 return;
-            if (!card->object->is(ZKObjectType::Card) && !card->object->is(ZKObjectType::Stack))
+            if (found->object->is(ZKObjectType::Stack))
+                card = static_cast<ZKStack*>(found->object)->currentCard();
+            else if (found->object->is(ZKObjectType::Card))
+                card = static_cast<ZKCard*>(found->object);
+            else
                 return context.raiseError(ZKExecError::PrintNotCard);
         } else if (!gZKStacks.defaultStack) {
             return context.raiseError(ZKExecError::PrintNoCardSpecified);
         }
+        std::optional<ZKPrintArea> area;
         ZKRectangle into;
-        if (!evalArea(context) ||
+        if (!evalArea(context, area) ||
             (m_third && !context.evalExprAsRectangle(m_third, ZKExecError::PrintCantGetRectangle, into)))
             return;
-        print(context);
+        ZKPrintingExecPrintCard(context, card, area, m_third ? std::optional(into) : std::nullopt);
     }
 
     void execSomeCards(ZKExecutionContext& context) const
     {
         int32_t count = 0;
-        if (!context.evalExprAsInteger(m_target.get(), ZKExecError::PrintCantGetNumberOfCards, count) ||
-            !evalArea(context))
-            return;
-        print(context);
+        std::optional<ZKPrintArea> area;
+        if (context.evalExprAsInteger(m_target.get(), ZKExecError::PrintCantGetNumberOfCards, count) &&
+            evalArea(context, area))
+            ZKPrintingExecPrintSomeCards(context, count, area);
     }
 
     void execAnchor(ZKExecutionContext& context) const
@@ -241,7 +252,7 @@ private:
         ZKPoint location;
         if (context.evalExprAsString(m_first, ZKExecError::DoBadExpression, name) &&
             context.evalExprAsPoint(m_third, ZKExecError::PrintBadAnchorLocation, location))
-            print(context);
+            ZKPrintingExecPrintAnchor(context, name.get(), location);
     }
 
     void execLink(ZKExecutionContext& context) const
@@ -250,7 +261,7 @@ private:
         ZKRectangle area;
         if (context.evalExprAsString(m_second, ZKExecError::PrintBadLinkDestination, destination) &&
             context.evalExprAsRectangle(m_third, ZKExecError::PrintBadLinkArea, area))
-            print(context);
+            ZKPrintingExecPrintLink(context, linkKind(), destination.get(), area);
     }
 
     void execBookmark(ZKExecutionContext& context) const
@@ -266,8 +277,8 @@ private:
             !context.evalOptionalExprAsUnsignedInteger(m_second, 0, ZKExecError::PrintBadBookmarkLevel, level) ||
             !context.evalOptionalExprAsPoint(m_third, position, ZKExecError::PrintBadBookmarkPosition, position))
             return;
+        ZKRef<ZKStringRef> state;
         if (m_fourth) {
-            ZKRef<ZKStringRef> state;
             if (!context.evalExprAsString(m_fourth, ZKExecError::PrintBadBookmarkInitialState, state))
                 return;
             // Exactly these words, in this case.
@@ -275,7 +286,23 @@ private:
                 !ZKStringIsEqualToCString(state, "open", kZKStringOptionCompareExact))
                 return context.raiseError(ZKExecError::PrintBadBookmarkInitialState);
         }
-        print(context);
+        const bool closed = m_fourth ? ZKStringIsEqualToCString(state.get(), "closed", kZKStringOptionCompareExact)
+                                     : m_closed;
+        if (m_form == PrintForm::UnicodeBookmark)
+            return ZKPrintingExecPrintUnicodeBookmark(context, unicodeTitle.get(), position, level, closed);
+        ZKPrintingExecPrintBookmark(context, title.get(), position, level, closed);
+    }
+
+    ZKPrintLinkKind linkKind() const
+    {
+        switch (m_form) {
+        case PrintForm::LinkToAnchor:
+            return ZKPrintLinkKind::Anchor;
+        case PrintForm::LinkToUrl:
+            return ZKPrintLinkKind::URL;
+        default:
+            return ZKPrintLinkKind::Any;
+        }
     }
 
     PrintForm m_form = PrintForm::Card;

@@ -9,6 +9,7 @@
 #include "exec/objects/object_references.h"
 #include "exec/server/server_output.h"
 #include "lang/chunk.h"
+#include "exec/printing/printing_commands.h"
 #include "lang/factories.h"
 #include "lang/invoke.h"
 #include "lang/mode_hooks.h"
@@ -18,7 +19,6 @@
 #include "runloop/runloop_globals.h"
 #include "support/error_list.h"
 #include "support/exec_errors.h"
-#include "support/unavailable.h"
 
 #include <limits>
 
@@ -273,8 +273,7 @@ public:
         case ZKResetWord::Paint:
             return ZKGraphicsExecResetPaint(context);
         case ZKResetWord::Printing:
-            context.check(ZKUnavailable("printing"));
-            return;
+            return ZKPrintingExecResetPrinting(context);
         default:
             return ZKInterfaceExecResetTemplate(context, templateType(m_what));
         }

@@ -5,6 +5,7 @@
 #include "exec/network/sockets.h"
 #include "exec/objects/stack_windows.h"
 #include "lang/chunk.h"
+#include "exec/printing/printing_commands.h"
 #include "lang/factories.h"
 #include "lang/invoke.h"
 #include "lang/script_point.h"
@@ -12,7 +13,6 @@
 #include "stack/stack.h"
 #include "support/error_list.h"
 #include "support/exec_errors.h"
-#include "support/unavailable.h"
 
 #include <optional>
 
@@ -52,10 +52,8 @@ public:
     {
         if (m_go)
             return m_go->exec(context);
-        if (m_channel == Channel::Printing) {
-            context.check(ZKUnavailable("printing"));
-            return;
-        }
+        if (m_channel == Channel::Printing)
+            return openPrinting(context);
         ZKRef<ZKNameRef> name;
         if (!context.evalExprAsName(m_name, ZKExecError::OpenBadName, name))
             return;
@@ -113,10 +111,26 @@ private:
     bool parsePrinting(ZKScriptPoint& point)
     {
         if (point.skip(ZKRepeatWord::With))
-            point.skip("dialog");
+            m_withDialog = point.skip("dialog");
         if (point.skip(ZKPreposition::As))
-            point.skip("sheet");
+            m_asSheet = point.skip("sheet");
         return true;
+    }
+
+    void openPrinting(ZKExecutionContext& context)
+    {
+        if (!m_destination) {
+            if (m_withDialog)
+                return ZKPrintingExecOpenPrintingWithDialog(context, m_asSheet);
+            return ZKPrintingExecOpenPrinting(context);
+        }
+        ZKRef<ZKStringRef> path;
+        if (!context.evalExprAsString(m_name, ZKExecError::OpenBadName, path))
+            return;
+        ZKRef<ZKArrayRef> options;
+        if (m_options && !context.evalExprAsArray(m_options, ZKExecError::PrintingBadOptionsArray, options))
+            return;
+        ZKPrintingExecOpenPrintingToDevice(context, m_destination.get(), path.get(), options.get());
     }
 
     // "to destination fileName [with options options]": printing into a file of a kind that the destination names.
@@ -236,6 +250,8 @@ private:
     // Printing to a file: the word that names the kind of file, and the options.
     ZKRef<ZKStringRef> m_destination;
     ZKExpressionPtr m_options;
+    bool m_withDialog = false;
+    bool m_asSheet = false;
 
     // A secure socket verifies its peer unless told "without verification".
     bool m_verify = true;
@@ -269,10 +285,8 @@ public:
     {
         if (!m_channel)
             return closeStack(context);
-        if (*m_channel == Channel::Printing) {
-            context.check(ZKUnavailable("printing"));
-            return;
-        }
+        if (*m_channel == Channel::Printing)
+            return ZKPrintingExecClosePrinting(context);
         ZKRef<ZKNameRef> name;
         if (!context.evalExprAsName(m_name, ZKExecError::CloseBadName, name))
             return;

@@ -1,0 +1,17 @@
+// Printing to a named destination through a printer plug-in that lies beside the program, such as the PDF printer.
+#pragma once
+
+#include "exec/printing/printer.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using ZKPrintOptions = std::vector<std::pair<std::string, std::string>>;
+
+enum class ZKCustomPrinterOutcome { Made, UnknownDestination };
+
+// Makes the printer of a job to the destination ("pdf", in any case), writing to a file at a native path.
+ZKCustomPrinterOutcome ZKCustomPrinterCreate(const std::string& destination, const std::string& path,
+                                             ZKPrintOptions options, std::unique_ptr<ZKPrinter>& printer);

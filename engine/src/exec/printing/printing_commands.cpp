@@ -1,0 +1,214 @@
+// The printing commands: the checks of secure mode and of open stacks, then the current printer's job.
+#include "exec/printing/printing_commands.h"
+
+#include "exec/printing/custom_printer.h"
+#include "exec/printing/printer.h"
+#include "foundation/array.h"
+#include "foundation/data.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "foundation/value.h"
+#include "lang/execution_context.h"
+#include "stack/card.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "support/exec_errors.h"
+#include "support/secure_mode.h"
+
+namespace {
+
+bool allowsPrinting(ZKExecutionContext& context)
+{
+    if (ZKSecureModeAllows(ZKFacility::Printing))
+        return true;
+    context.raiseError(ZKExecError::SecurityPrinterAccessNotAllowed);
+    return false;
+}
+
+// The stack must be open for its cards to be drawn.
+ZKStack* openStack(ZKExecutionContext& context, ZKStack* stack)
+{
+    if (!stack)
+        stack = gZKStacks.defaultStack;
+    if (stack && stack->isOpen())
+        return stack;
+    context.raiseError(ZKExecError::PrintCardOrStackMustBeOpenTo);
+    return nullptr;
+}
+
+ZKRectangle rectangleOf(const ZKPrintArea& area)
+{
+    return ZKRectangleMake(area.from.x, area.from.y, area.to.x - area.from.x, area.to.y - area.from.y);
+}
+
+std::optional<ZKRectangle> rectangleOf(const std::optional<ZKPrintArea>& area)
+{
+    if (!area)
+        return std::nullopt;
+    return rectangleOf(*area);
+}
+
+// Keys that are names, with values that are text.
+bool readOptions(ZKArrayRef options, ZKPrintOptions& read)
+{
+    if (!options)
+        return true;
+    for (const ZKArrayElement& element : ZKArrayElements(options)) {
+        if (!element.key)
+            return false;
+        const std::string key = ZKStringToStdUTF8(ZKNameGetString(element.key));
+        if (ZKValueIs<ZKStringRef>(element.value))
+            read.emplace_back(key, ZKStringToStdUTF8(ZKValueCast<ZKStringRef>(element.value)));
+        else if (ZKValueIs<ZKNameRef>(element.value))
+            read.emplace_back(key, ZKStringToStdUTF8(ZKNameGetString(ZKValueCast<ZKNameRef>(element.value))));
+        else
+            return false;
+    }
+    return true;
+}
+
+void endCustomJob()
+{
+    if (gZKPrinting.custom && !gZKPrinting.custom->isJobOpen())
+        gZKPrinting.endCustom();
+}
+
+} // namespace
+
+void ZKPrintingExecOpenPrinting(ZKExecutionContext& context)
+{
+    if (allowsPrinting(context))
+        gZKPrinting.current().open(context);
+}
+
+void ZKPrintingExecOpenPrintingWithDialog(ZKExecutionContext& context, bool asSheet)
+{
+    if (!allowsPrinting(context))
+        return;
+    ZKPrinter& printer = gZKPrinting.current();
+    switch (printer.doPrinterDialog(asSheet, nullptr)) {
+    case ZKPrinterDialogAnswer::Done:
+        context.clearTheResult();
+        return printer.open(context);
+    case ZKPrinterDialogAnswer::Cancelled:
+        return context.setTheResultToCString("Cancel");
+    case ZKPrinterDialogAnswer::NotOpened:
+        return context.setTheResultToCString("unable to open dialog");
+    }
+}
+
+void ZKPrintingExecOpenPrintingToDevice(ZKExecutionContext& context, ZKStringRef device, ZKStringRef path,
+                                        ZKArrayRef options)
+{
+    if (!allowsPrinting(context))
+        return;
+    // A file is written, so the disk must be open to scripts too.
+    if (!ZKSecureModeCanAccessDisk())
+        return context.raiseError(ZKExecError::SecurityDiskAccessNotAllowed);
+    ZKPrintOptions read;
+    if (!readOptions(options, read))
+        return context.raiseError(ZKExecError::PrintingBadOptionsArray);
+    if (gZKPrinting.custom && gZKPrinting.custom->isJobOpen())
+        return gZKPrinting.custom->open(context);
+    std::unique_ptr<ZKPrinter> printer;
+    if (ZKCustomPrinterCreate(ZKStringToStdUTF8(device), ZKStringToStdNative(path), std::move(read), printer) !=
+        ZKCustomPrinterOutcome::Made)
+        return context.raiseError(ZKExecError::PrintingUnknownDestination);
+    gZKPrinting.custom = std::move(printer);
+    gZKPrinting.custom->open(context);
+    endCustomJob();
+}
+
+void ZKPrintingExecClosePrinting(ZKExecutionContext& context)
+{
+    gZKPrinting.current().close(context);
+    endCustomJob();
+}
+
+void ZKPrintingExecCancelPrinting(ZKExecutionContext& context)
+{
+    gZKPrinting.current().cancel(context);
+    gZKPrinting.endCustom();
+}
+
+void ZKPrintingExecResetPrinting(ZKExecutionContext& context)
+{
+    gZKPrinting.current().reset(context);
+    gZKPrinting.endCustom();
+}
+
+void ZKPrintingExecPrintBreak(ZKExecutionContext& context)
+{
+    if (!allowsPrinting(context) || !openStack(context, nullptr))
+        return;
+    gZKPrinting.current().printBreak(context);
+}
+
+void ZKPrintingExecPrintAllCards(ZKExecutionContext& context, ZKStack* stack, bool markedOnly,
+                                 const std::optional<ZKPrintArea>& area)
+{
+    if (!allowsPrinting(context) || !(stack = openStack(context, stack)))
+        return;
+    const std::optional<ZKRectangle> source = rectangleOf(area);
+    gZKPrinting.current().printCards(context, *stack, markedOnly, source ? &*source : nullptr);
+}
+
+void ZKPrintingExecPrintSomeCards(ZKExecutionContext& context, int32_t count, const std::optional<ZKPrintArea>& area)
+{
+    ZKStack* stack = nullptr;
+    if (!allowsPrinting(context) || !(stack = openStack(context, nullptr)))
+        return;
+    const std::optional<ZKRectangle> source = rectangleOf(area);
+    gZKPrinting.current().printSomeCards(context, *stack, count, source ? &*source : nullptr);
+}
+
+void ZKPrintingExecPrintCard(ZKExecutionContext& context, ZKCard* card, const std::optional<ZKPrintArea>& area,
+                             const std::optional<ZKRectangle>& into)
+{
+    ZKStack* stack = card ? card->getStack() : nullptr;
+    if (!allowsPrinting(context) || !(stack = openStack(context, stack)))
+        return;
+    if (!card)
+        card = stack->currentCard();
+    if (!card)
+        return context.raiseError(ZKExecError::PrintNoCardSpecified);
+    ZKPrinter& printer = gZKPrinting.current();
+    const ZKRectangle source = area ? rectangleOf(*area) : card->rect();
+    if (into)
+        return printer.printCardRegion(context, *card, source, *into);
+    if (card == stack->currentCard())
+        return printer.printSomeCards(context, *stack, 1, area ? &source : nullptr);
+    printer.printCardRegion(context, *card, source, ZKRectangleMake(0, 0, source.width, source.height));
+}
+
+void ZKPrintingExecPrintAnchor(ZKExecutionContext& context, ZKStringRef name, ZKPoint at)
+{
+    if (allowsPrinting(context))
+        gZKPrinting.current().printAnchor(context, ZKStringToStdUTF8(name), at);
+}
+
+void ZKPrintingExecPrintLink(ZKExecutionContext& context, ZKPrintLinkKind kind, ZKStringRef target,
+                             const ZKRectangle& area)
+{
+    if (allowsPrinting(context))
+        gZKPrinting.current().printLink(context, ZKStringToStdUTF8(target), area, kind);
+}
+
+void ZKPrintingExecPrintBookmark(ZKExecutionContext& context, ZKStringRef title, ZKPoint at, uint32_t level,
+                                 bool closed)
+{
+    if (allowsPrinting(context))
+        gZKPrinting.current().printBookmark(context, ZKStringToStdUTF8(title), at, level, closed);
+}
+
+void ZKPrintingExecPrintUnicodeBookmark(ZKExecutionContext& context, ZKDataRef title, ZKPoint at, uint32_t level,
+                                        bool closed)
+{
+    if (!allowsPrinting(context))
+        return;
+    const uint32_t length = ZKDataGetLength(title);
+    ZKRef<ZKStringRef> text;
+    if (!ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(ZKDataGetBytePtr(title)), length / 2, text.out()))
+        return context.setStatus(ZKExecStatus::Error);
+    gZKPrinting.current().printBookmark(context, ZKStringToStdUTF8(text.get()), at, level, closed);
+}
