@@ -33,9 +33,29 @@ enum class ZKPrinterImageKind : uint32_t {
 
 // The blend modes of groups, in this order from 0; SourceOver is what plain drawing does.
 enum class ZKPrinterBlend : uint32_t {
-    Source, Destination, SourceOver, DestinationOver, SourceIn, DestinationIn, SourceOut, DestinationOut,
-    SourceAtop, DestinationAtop, Xor, Plus, Multiply, Screen, Overlay, Darken, Lighten, ColorDodge, ColorBurn,
-    HardLight, SoftLight, Difference, Exclusion
+    Source,
+    Destination,
+    SourceOver,
+    DestinationOver,
+    SourceIn,
+    DestinationIn,
+    SourceOut,
+    DestinationOut,
+    SourceAtop,
+    DestinationAtop,
+    Xor,
+    Plus,
+    Multiply,
+    Screen,
+    Overlay,
+    Darken,
+    Lighten,
+    ColorDodge,
+    ColorBurn,
+    HardLight,
+    SoftLight,
+    Difference,
+    Exclusion
 };
 
 // What a link's destination names.
@@ -167,9 +187,8 @@ public:
     virtual bool endDeviceGroup() = 0;
     virtual bool fillDevicePath(const ZKPrinterPath& path, bool evenOdd, const ZKPrinterPaint& paint,
                                 const ZKPrinterTransform& transform, const ZKPrinterRectangle& clip) = 0;
-    virtual bool strokeDevicePath(const ZKPrinterPath& path, const ZKPrinterStroke& stroke,
-                                  const ZKPrinterPaint& paint, const ZKPrinterTransform& transform,
-                                  const ZKPrinterRectangle& clip) = 0;
+    virtual bool strokeDevicePath(const ZKPrinterPath& path, const ZKPrinterStroke& stroke, const ZKPrinterPaint& paint,
+                                  const ZKPrinterTransform& transform, const ZKPrinterRectangle& clip) = 0;
     virtual bool drawDeviceImage(const ZKPrinterImage& image, const ZKPrinterTransform& transform,
                                  const ZKPrinterRectangle& clip) = 0;
     // `clusters` holds, for each byte of `text`, the index in `glyphs` of the glyph that the byte's character is in.

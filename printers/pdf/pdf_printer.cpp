@@ -64,12 +64,12 @@ cairo_operator_t operatorOf(ZKPrinterBlend blend)
 {
     using enum ZKPrinterBlend;
     static constexpr std::pair<ZKPrinterBlend, cairo_operator_t> kOperators[] = {
-        {SourceOver, CAIRO_OPERATOR_OVER},         {Multiply, CAIRO_OPERATOR_MULTIPLY},
-        {Screen, CAIRO_OPERATOR_SCREEN},           {Overlay, CAIRO_OPERATOR_OVERLAY},
-        {Darken, CAIRO_OPERATOR_DARKEN},           {Lighten, CAIRO_OPERATOR_LIGHTEN},
-        {ColorDodge, CAIRO_OPERATOR_COLOR_DODGE},  {ColorBurn, CAIRO_OPERATOR_COLOR_BURN},
-        {HardLight, CAIRO_OPERATOR_HARD_LIGHT},    {SoftLight, CAIRO_OPERATOR_SOFT_LIGHT},
-        {Difference, CAIRO_OPERATOR_DIFFERENCE},   {Exclusion, CAIRO_OPERATOR_EXCLUSION},
+        {SourceOver, CAIRO_OPERATOR_OVER},        {Multiply, CAIRO_OPERATOR_MULTIPLY},
+        {Screen, CAIRO_OPERATOR_SCREEN},          {Overlay, CAIRO_OPERATOR_OVERLAY},
+        {Darken, CAIRO_OPERATOR_DARKEN},          {Lighten, CAIRO_OPERATOR_LIGHTEN},
+        {ColorDodge, CAIRO_OPERATOR_COLOR_DODGE}, {ColorBurn, CAIRO_OPERATOR_COLOR_BURN},
+        {HardLight, CAIRO_OPERATOR_HARD_LIGHT},   {SoftLight, CAIRO_OPERATOR_SOFT_LIGHT},
+        {Difference, CAIRO_OPERATOR_DIFFERENCE},  {Exclusion, CAIRO_OPERATOR_EXCLUSION},
     };
     for (const auto& [code, op] : kOperators)
         if (code == blend)
@@ -242,10 +242,11 @@ public:
         if (!m_pageOpen || !canDrawImageKind(image.kind) || image.stride < image.width * 4 ||
             image.byteLength < size_t(image.stride) * image.height)
             return fail();
-        const cairo_format_t format = image.kind == ZKPrinterImageKind::Opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
-        OwnedSurface pixels(cairo_image_surface_create_for_data(
-            static_cast<unsigned char*>(const_cast<void*>(image.bytes)), format, int(image.width), int(image.height),
-            int(image.stride)));
+        const cairo_format_t format =
+            image.kind == ZKPrinterImageKind::Opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+        OwnedSurface pixels(
+            cairo_image_surface_create_for_data(static_cast<unsigned char*>(const_cast<void*>(image.bytes)), format,
+                                                int(image.width), int(image.height), int(image.stride)));
         if (cairo_surface_status(pixels.get()) != CAIRO_STATUS_SUCCESS)
             return fail();
         cairo_t* cr = m_context.get();
@@ -301,8 +302,8 @@ public:
     {
         if (!m_pageOpen || !destination)
             return fail();
-        const bool toAnchor = kind == ZKPrinterLinkKind::Anchor ||
-                              (kind == ZKPrinterLinkKind::Any && m_anchors.contains(destination));
+        const bool toAnchor =
+            kind == ZKPrinterLinkKind::Anchor || (kind == ZKPrinterLinkKind::Any && m_anchors.contains(destination));
         const std::string attributes = (toAnchor ? "dest=" : "uri=") + quoted(destination) + " rect=[" +
                                        number(area.left) + " " + number(area.top) + " " +
                                        number(area.right - area.left) + " " + number(area.bottom - area.top) + "]";
@@ -321,8 +322,9 @@ public:
         const int parent = m_outline.empty() ? CAIRO_PDF_OUTLINE_ROOT : m_outline.back().second;
         const std::string target =
             "page=" + std::to_string(m_pageNumber) + " pos=[" + number(point.x) + " " + number(point.y) + "]";
-        const int id = cairo_pdf_surface_add_outline(m_surface.get(), parent, title, target.c_str(),
-                                                     closed ? cairo_pdf_outline_flags_t(0) : CAIRO_PDF_OUTLINE_FLAG_OPEN);
+        const int id =
+            cairo_pdf_surface_add_outline(m_surface.get(), parent, title, target.c_str(),
+                                          closed ? cairo_pdf_outline_flags_t(0) : CAIRO_PDF_OUTLINE_FLAG_OPEN);
         m_outline.emplace_back(level, id);
         return check();
     }

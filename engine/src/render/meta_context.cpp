@@ -40,11 +40,12 @@ ZKRectangle boundsOf(std::span<const Point> points, int32_t unit)
     return ZKRectangleFromPoints(left / unit, top / unit, right / unit + 1, bottom / unit + 1);
 }
 
-// A stroke reaches beyond its outline by half its width; a hairline by a pixel.
+// A stroke reaches beyond its outline by half its width, and a pixel for its ends and its smoothing.
 ZKRectangle withPen(ZKRectangle bounds, const ZKMetaMark& mark)
 {
-    const int32_t reach = mark.stroke ? mark.stroke->line.width / 2 + 1 : 1;
-    return ZKRectangleInset(bounds, -reach);
+    if (!mark.stroke)
+        return bounds;
+    return ZKRectangleInset(bounds, -(mark.stroke->line.width / 2 + 1));
 }
 
 void applyPaint(ZKGraphicsContext& context, const ZKMetaMark& mark)
@@ -213,8 +214,14 @@ ZKRectangle ZKMetaMarkGetBounds(const ZKMetaMark& mark)
         break;
     case ZKMarkKind::Group: {
         const auto& group = static_cast<const ZKMetaGroupMark&>(mark);
-        if (group.effects)
+        if (group.effects) {
             bounds = ZKBitmapEffectsGetReach(group.effects, group.effectShape);
+            break;
+        }
+        bounds = {};
+        for (const ZKMetaMark* child = group.first; child; child = child->next)
+            bounds =
+                bounds.isEmpty() ? ZKMetaMarkGetBounds(*child) : ZKRectangleUnion(bounds, ZKMetaMarkGetBounds(*child));
         break;
     }
     case ZKMarkKind::Text:
@@ -258,8 +265,8 @@ ZKMetaStroke* ZKMetaContext::currentStroke()
 ZKMetaFill* ZKMetaContext::currentFill()
 {
     if (!m_fill || m_fillShared) {
-        ZKMetaFill* fill = m_fill ? m_arena.make<ZKMetaFill>(*m_fill) : m_arena.make<ZKMetaFill>(ZKMetaFill{
-                                                                            .color = getBlack()});
+        ZKMetaFill* fill =
+            m_fill ? m_arena.make<ZKMetaFill>(*m_fill) : m_arena.make<ZKMetaFill>(ZKMetaFill{.color = getBlack()});
         if (!fill)
             return nullptr;
         m_fill = fill;
@@ -467,8 +474,9 @@ T* ZKMetaContext::newMark(ZKMarkKind kind, bool strokes, bool fills)
 {
     if (m_groups.empty())
         return nullptr;
-    const ZKMetaStroke* stroke = strokes ? currentStroke() : nullptr;
-    const ZKMetaFill* fill = strokes || fills ? currentFill() : nullptr;
+    // A mark takes the records in force, which stay shared with the next marks until one of them changes.
+    const ZKMetaStroke* stroke = strokes ? (m_stroke ? m_stroke : currentStroke()) : nullptr;
+    const ZKMetaFill* fill = strokes || fills ? (m_fill ? m_fill : currentFill()) : nullptr;
     if ((strokes && !stroke) || ((strokes || fills) && !fill))
         return nullptr;
     T* mark = m_arena.make<T>();
@@ -525,15 +533,15 @@ void ZKMetaContext::drawText(float x, int16_t y, ZKStringRef text, ZKFont* font,
     drawTextRange(x, y, text, {0, ZKStringGetLength(text)}, font, opaque, inRuns, rightToLeft);
 }
 
-void ZKMetaContext::drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange range, ZKFont* font, bool opaque,
-                                  bool, bool rightToLeft)
+void ZKMetaContext::drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange range, ZKFont* font, bool opaque, bool,
+                                  bool rightToLeft)
 {
     if (range.length == 0 || !font)
         return;
     std::vector<char16_t> units(range.length);
     ZKStringGetChars(text, range, reinterpret_cast<ZKUniChar*>(units.data()));
     std::span<const char16_t> characters = m_arena.copy(std::span<const char16_t>(units));
-    const ZKMetaFill* background = opaque ? currentBackground() : nullptr;
+    const ZKMetaFill* background = opaque ? (m_background ? m_background : currentBackground()) : nullptr;
     if (characters.empty() || (opaque && !background))
         return;
     auto* mark = newMark<ZKMetaTextMark>(ZKMarkKind::Text, false, true);

@@ -120,14 +120,16 @@ class PageContext final : public ZKMetaContext {
 public:
     PageContext(ZKCustomPrinterDevice& device, const ZKRectangle& source, const ZKPrinterRectangle& pageBounds)
         : ZKMetaContext(source), m_device(device), m_pageBounds(pageBounds)
-    {
-    }
+    {}
 
     void setMapping(const ZKPrintRectangle& source, const ZKPrintRectangle& destination, double paperScale)
     {
         const double scaleX = (destination.right - destination.left) / std::max(source.right - source.left, 1.0);
         const double scaleY = (destination.bottom - destination.top) / std::max(source.bottom - source.top, 1.0);
-        m_mapping = {scaleX * paperScale, 0, 0, scaleY * paperScale,
+        m_mapping = {scaleX * paperScale,
+                     0,
+                     0,
+                     scaleY * paperScale,
                      (destination.left - scaleX * source.left) * paperScale,
                      (destination.top - scaleY * source.top) * paperScale};
     }
@@ -206,8 +208,7 @@ bool PageContext::canDrawMark(const ZKMetaMark& mark)
             return false;
         if (ZKGImageIsOpaque(image.image.get()))
             return true;
-        return m_device.canDrawImageKind(
-            pixelKindOf(true, ZKGImageHasPartialTransparency(image.image.get())));
+        return m_device.canDrawImageKind(pixelKindOf(true, ZKGImageHasPartialTransparency(image.image.get())));
     }
     case ZKMarkKind::Group: {
         const auto& group = static_cast<const ZKMetaGroupMark&>(mark);
@@ -257,16 +258,19 @@ ZKPrinterStroke PageContext::strokeOf(const ZKMetaStroke& stroke, std::vector<do
                                : stroke.line.join == ZKJoinStyle::Round ? ZKPrinterJoin::Round
                                                                         : ZKPrinterJoin::Miter;
     const bool dashed = stroke.line.style != ZKLineStyle::Solid && !dashes.empty();
-    return {double(stroke.line.width), cap,
-            join,   dashed ? uint32_t(dashes.size()) : 0,
-            double(stroke.dashPhase), dashed ? dashes.data() : nullptr,
+    return {double(stroke.line.width),
+            cap,
+            join,
+            dashed ? uint32_t(dashes.size()) : 0,
+            double(stroke.dashPhase),
+            dashed ? dashes.data() : nullptr,
             stroke.miterLimit};
 }
 
 void PageContext::sendPath(const ZKMetaMark& mark, const ZKPath& path, bool evenOdd)
 {
-    static constexpr ZKPrinterPathCommand kCommands[] = {ZKPrinterPathCommand::End, ZKPrinterPathCommand::Move,
-                                                         ZKPrinterPathCommand::Line, ZKPrinterPathCommand::Cubic,
+    static constexpr ZKPrinterPathCommand kCommands[] = {ZKPrinterPathCommand::End,       ZKPrinterPathCommand::Move,
+                                                         ZKPrinterPathCommand::Line,      ZKPrinterPathCommand::Cubic,
                                                          ZKPrinterPathCommand::Quadratic, ZKPrinterPathCommand::Close};
     std::vector<ZKPrinterPathCommand> commands;
     for (ZKPathCommand command : path.commands())
@@ -287,12 +291,14 @@ void PageContext::sendPath(const ZKMetaMark& mark, const ZKPath& path, bool even
 void PageContext::sendShape(const ZKMetaShapeMark& mark)
 {
     ZKRectangle rect = mark.rect;
+    // An inset outline runs inside the rectangle by half the pen, made odd so that the pen covers whole pixels. The
+    // path's own half pixel already brings the right and bottom edges in by one, so they move one pixel less.
     if (uint32_t width = mark.insetWidth) {
         if (width % 2 == 0)
             ++width;
         const int32_t moved = int32_t(width / 2 * 2 / 2);
-        rect = ZKRectangleMake(rect.x + moved, rect.y + moved, std::max<int32_t>(rect.width - width, 0),
-                               std::max<int32_t>(rect.height - width, 0));
+        rect = ZKRectangleMake(rect.x + moved, rect.y + moved, std::max<int32_t>(rect.width - width + 1, 0),
+                               std::max<int32_t>(rect.height - width + 1, 0));
     }
     const bool stroked = mark.stroke != nullptr;
     const bool half = stroked;
@@ -304,7 +310,7 @@ void PageContext::sendShape(const ZKMetaShapeMark& mark)
             return sendPath(mark, ZKPath::line(rect.x, rect.y, rect.x, rect.y + rect.height - 1, true), false);
         return sendPath(mark, ZKPath::rectangle(rect, half), false);
     case ZKMarkKind::RoundRectangle:
-        return sendPath(mark, ZKPath::roundedRectangle(rect, mark.radius, half), false);
+        return sendPath(mark, ZKPath::roundedRectangle(rect, mark.radius / 2, half), false);
     default:
         return sendPath(mark,
                         mark.closed ? ZKPath::sector(rect, mark.startAngle, mark.arcAngle, half)
@@ -353,9 +359,8 @@ void PageContext::sendImage(const ZKMetaImageMark& mark)
                                   raster.height,
                                   raster.stride,
                                   size_t(raster.stride) * raster.height};
-    ZKPrinterTransform transform =
-        multiply(m_mapping, {1, 0, 0, 1, double(mark.destinationX - mark.sourceX),
-                             double(mark.destinationY - mark.sourceY)});
+    ZKPrinterTransform transform = multiply(
+        m_mapping, {1, 0, 0, 1, double(mark.destinationX - mark.sourceX), double(mark.destinationY - mark.sourceY)});
     if (const std::optional<ZKGAffineTransform>& own = descriptor.transform)
         transform = multiply(transform, {own->a, own->b, own->c, own->d, own->tx, own->ty});
     // The image's pixels are finer than its points by its scale.
@@ -368,7 +373,8 @@ void PageContext::sendImage(const ZKMetaImageMark& mark)
 void PageContext::sendGroup(const ZKMetaGroupMark& group)
 {
     const ZKPrinterBlend blend = blendOf(group.ink).value_or(ZKPrinterBlend::SourceOver);
-    const bool plain = group.opacity == kZKOpacityOpaque && (group.ink == ZKInk::SrcCopy || group.ink == ZKInk::BlendSrcOver);
+    const bool plain =
+        group.opacity == kZKOpacityOpaque && (group.ink == ZKInk::SrcCopy || group.ink == ZKInk::BlendSrcOver);
     if (plain)
         return replayChildren(group);
     check(m_device.beginDeviceGroup({blend, group.opacity / kByteMax, clipOf(group.clip)}));
@@ -440,8 +446,9 @@ void PageContext::endComposite()
                                   pixels->stride,
                                   pixels->byteSize()};
     const ZKRectangle& area = m_compositeArea;
-    const ZKPrinterTransform transform = {m_mapping.a / kCompositeScale, 0, 0, m_mapping.d / kCompositeScale,
-                                          area.x * m_mapping.a + m_mapping.tx, area.y * m_mapping.d + m_mapping.ty};
+    const ZKPrinterTransform transform = {
+        m_mapping.a / kCompositeScale,      0, 0, m_mapping.d / kCompositeScale, area.x * m_mapping.a + m_mapping.tx,
+        area.y * m_mapping.d + m_mapping.ty};
     check(m_device.drawDeviceImage(image, transform, clipOf(area)));
 }
 
@@ -449,8 +456,7 @@ class JobDevice final : public ZKPrinterDevice {
 public:
     JobDevice(ZKCustomPrinterDevice& device, const ZKPrintSettings& settings)
         : m_device(device), m_page(pageOf(settings)), m_paperScale(settings.paperScale)
-    {
-    }
+    {}
 
     ~JobDevice() override
     {
@@ -510,7 +516,8 @@ public:
         const auto left = int32_t(std::floor(source.left)), top = int32_t(std::floor(source.top));
         const ZKRectangle area = ZKRectangleMake(left, top, int32_t(std::ceil(source.right)) - left,
                                                  int32_t(std::ceil(source.bottom)) - top);
-        auto page = std::make_unique<PageContext>(m_device, area, ZKPrinterRectangle{0, 0, m_page.width, m_page.height});
+        auto page =
+            std::make_unique<PageContext>(m_device, area, ZKPrinterRectangle{0, 0, m_page.width, m_page.height});
         page->setMapping(source, destination, m_paperScale);
         context = page.release();
         return ZKDeviceStatus::Ok;
@@ -579,8 +586,7 @@ class CustomPrinter final : public ZKPrinter {
 public:
     CustomPrinter(OwnedDevice device, std::string path, ZKPrintOptions options)
         : m_device(std::move(device)), m_path(std::move(path)), m_options(std::move(options))
-    {
-    }
+    {}
 
     bool doResetSettings(const std::string& name) override { return strcasecmp(name.c_str(), kDestinationName) == 0; }
     bool doLoadSettings(const std::vector<uint8_t>& data) override { return data.empty(); }

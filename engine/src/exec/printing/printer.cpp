@@ -57,6 +57,14 @@ ZKCard* nextCounted(const ZKStack& stack, ZKCard* card, bool markedOnly)
 
 } // namespace
 
+void ZKPrintSizeUnshownCard(ZKCard& card)
+{
+    if (!card.rect().isEmpty() || !card.getStack())
+        return;
+    const ZKRectangle size = card.getStack()->getCardRect();
+    card.setSize(size.width, size.height);
+}
+
 std::optional<uint32_t> ZKPrinter::pageNumber() const
 {
     if (m_openCount == 0)
@@ -263,6 +271,7 @@ void ZKPrinter::printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const
         stack.gotoCard(at, false);
         if (!card.get())
             break;
+        ZKPrintSizeUnshownCard(*at);
         const ZKRectangle source = area ? *area : at->rect();
         ZKRectangle destination;
         if (layOut(source.width, source.height, destination))
@@ -277,7 +286,8 @@ void ZKPrinter::printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const
 void ZKPrinter::printCards(ZKExecutionContext& context, ZKStack& stack, bool markedOnly, const ZKRectangle* area)
 {
     openJob();
-    const auto count = std::ranges::count_if(stack.cards(), [&](const ZKCard* card) { return counts(*card, markedOnly); });
+    const auto count =
+        std::ranges::count_if(stack.cards(), [&](const ZKCard* card) { return counts(*card, markedOnly); });
     ZKCard* first = stack.currentCard();
     if (first && !counts(*first, markedOnly))
         first = nextCounted(stack, first, markedOnly);
@@ -291,6 +301,16 @@ void ZKPrinter::printSomeCards(ZKExecutionContext& context, ZKStack& stack, int3
     openJob();
     if (stack.currentCard() && count > 0)
         printCardRun(stack, stack.currentCard(), count, area, false);
+    close(context);
+}
+
+void ZKPrinter::printCard(ZKExecutionContext& context, ZKCard& card, const ZKRectangle& source)
+{
+    openJob();
+    ZKRectangle destination;
+    if (isPrinting() && layOut(source.width, source.height, destination))
+        newPage();
+    printRegion(card, source, destination);
     close(context);
 }
 

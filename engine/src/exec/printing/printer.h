@@ -70,13 +70,14 @@ public:
     void printBreak(ZKExecutionContext& context);
     void printCards(ZKExecutionContext& context, ZKStack& stack, bool markedOnly, const ZKRectangle* area);
     void printSomeCards(ZKExecutionContext& context, ZKStack& stack, int32_t count, const ZKRectangle* area);
+    // One card, laid out as the next of the job.
+    void printCard(ZKExecutionContext& context, ZKCard& card, const ZKRectangle& source);
     void printCardRegion(ZKExecutionContext& context, ZKCard& card, const ZKRectangle& source,
                          const ZKRectangle& destination);
     void printAnchor(ZKExecutionContext& context, const std::string& name, ZKPoint at);
     void printLink(ZKExecutionContext& context, const std::string& destination, const ZKRectangle& area,
                    ZKPrintLinkKind kind);
-    void printBookmark(ZKExecutionContext& context, const std::string& title, ZKPoint at, uint32_t level,
-                       bool closed);
+    void printBookmark(ZKExecutionContext& context, const std::string& title, ZKPoint at, uint32_t level, bool closed);
 
     bool isJobOpen() const { return m_openCount != 0; }
     // Empty outside a job.
@@ -108,6 +109,10 @@ private:
     uint32_t m_page = 0;
     std::unique_ptr<ZKPrinterDevice> m_device;
 };
+
+// A card takes the size of its stack's window when it is shown; one that has not been, as without a display, is given
+// that size now.
+void ZKPrintSizeUnshownCard(ZKCard& card);
 
 // The printer of the system.
 std::unique_ptr<ZKPrinter> ZKSystemPrinterCreate();

@@ -172,13 +172,12 @@ void ZKPrintingExecPrintCard(ZKExecutionContext& context, ZKCard* card, const st
         card = stack->currentCard();
     if (!card)
         return context.raiseError(ZKExecError::PrintNoCardSpecified);
+    ZKPrintSizeUnshownCard(*card);
     ZKPrinter& printer = gZKPrinting.current();
     const ZKRectangle source = area ? rectangleOf(*area) : card->rect();
     if (into)
         return printer.printCardRegion(context, *card, source, *into);
-    if (card == stack->currentCard())
-        return printer.printSomeCards(context, *stack, 1, area ? &source : nullptr);
-    printer.printCardRegion(context, *card, source, ZKRectangleMake(0, 0, source.width, source.height));
+    printer.printCard(context, *card, source);
 }
 
 void ZKPrintingExecPrintAnchor(ZKExecutionContext& context, ZKStringRef name, ZKPoint at)

@@ -1,6 +1,7 @@
 // The global properties of printing: the settings that the next job is printed with. What needs a printer of the
 // system, its name, its settings data and its features, is not built yet.
 #include "exec/printing/print_settings.h"
+#include "exec/printing/printer.h"
 
 #include "foundation/string.h"
 #include "lang/global_properties.h"
@@ -228,10 +229,10 @@ ZKRectangle ZKPrintingGetRectangle()
     return ZKPrintSettingsGetPageRectangle(gZKPrintSettings);
 }
 
-// There is no job, so no page is being printed.
+// Empty outside a job.
 std::optional<uint32_t> ZKPrintingGetPageNumber()
 {
-    return std::nullopt;
+    return gZKPrinting.current().pageNumber();
 }
 
 void ZKPrintingGetFromPrinter(ZKExecutionContext& context, ZKStringRef&)

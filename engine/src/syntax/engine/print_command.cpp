@@ -8,12 +8,12 @@
 #include "lang/script_point.h"
 #include "lang/statement.h"
 #include "object/object.h"
+#include "stack/card.h"
+#include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/error_list.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
-#include "stack/card.h"
-#include "stack/stack.h"
 
 #include <optional>
 
@@ -286,8 +286,8 @@ private:
                 !ZKStringIsEqualToCString(state, "open", kZKStringOptionCompareExact))
                 return context.raiseError(ZKExecError::PrintBadBookmarkInitialState);
         }
-        const bool closed = m_fourth ? ZKStringIsEqualToCString(state.get(), "closed", kZKStringOptionCompareExact)
-                                     : m_closed;
+        const bool closed =
+            m_fourth ? ZKStringIsEqualToCString(state.get(), "closed", kZKStringOptionCompareExact) : m_closed;
         if (m_form == PrintForm::UnicodeBookmark)
             return ZKPrintingExecPrintUnicodeBookmark(context, unicodeTitle.get(), position, level, closed);
         ZKPrintingExecPrintBookmark(context, title.get(), position, level, closed);

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Three cards printed to a PDF file: qpdf finds the file sound, pdftotext reads the fields' text in order, the link
+# and the bookmark are in the document, and each page, drawn again by pdftoppm, shows what a snapshot of its card
+# shows, within the rounding of the two renderers.
+#
+#     print_pdf_test.sh program
+set -u
+program=$(realpath "$1")
+
+scratch=$(mktemp -d)
+[[ -n ${KEEP-} ]] || trap 'rm -rf "$scratch"' EXIT; echo "$scratch" >&2
+cat >"$scratch/cards.kiv" <<STACK
+script "PrintedCards"
+on startUp
+   create stack "Cards"
+   set the defaultStack to "Cards"
+   set the width of stack "Cards" to 400
+   set the height of stack "Cards" to 300
+   go stack "Cards"
+   makeCard "First words", "DejaVu Sans", "red", "oval"
+   create card
+   makeCard "Second words", "DejaVu Serif", "blue", "rectangle"
+   create card
+   makeCard "Third words", "Liberation Mono", "green", "roundrect"
+   local tPicture
+   export snapshot from graphic 1 of card 1 to tPicture as PNG
+   create image "Picture"
+   set the text of it to tPicture
+   set the topLeft of it to 250, 150
+   go card 1
+   repeat with tCard = 1 to 3
+      go card tCard
+      export snapshot from card tCard to file ("$scratch/card-" & tCard & ".png") as PNG
+   end repeat
+   go card 1
+   open printing to pdf "$scratch/cards.pdf"
+   if the result is not empty then write "open: " & the result & return to stderr
+   print bookmark "Cards" with level 1 at 0,0
+   print link to url "https://example.com/printed" with rect 20,20,300,70
+   print card 1
+   print break
+   print card 2
+   print break
+   print card 3
+   close printing
+   if the result is not empty then write "close: " & the result & return to stderr
+   quit 0
+end startUp
+
+on makeCard pText, pFont, pColor, pStyle
+   create field
+   set the rect of it to 20, 20, 300, 70
+   set the textFont of it to pFont
+   set the textSize of it to 18
+   put pText into field 1
+   create graphic
+   set the style of it to pStyle
+   set the filled of it to true
+   set the backgroundColor of it to pColor
+   set the rect of it to 40, 100, 200, 200
+end makeCard
+STACK
+
+failures=0
+fail() {
+    echo "$1" >&2
+    failures=$((failures + 1))
+}
+
+errors=$("$program" -ui "$scratch/cards.kiv" 2>&1 >/dev/null)
+[[ -z $errors ]] || fail "the job reported: $errors"
+[[ -s $scratch/cards.pdf ]] || { echo "no PDF was written" >&2; exit 1; }
+
+qpdf --check "$scratch/cards.pdf" >"$scratch/check.txt" 2>&1 || fail "qpdf finds the file damaged: $(cat "$scratch/check.txt")"
+[[ $(qpdf --show-npages "$scratch/cards.pdf") == 3 ]] || fail "the document does not have three pages"
+
+words=$(pdftotext "$scratch/cards.pdf" - | tr -s '\n\f ' ' ' | sed 's/ $//')
+[[ $words == "First words Second words Third words" ]] || fail "pdftotext reads '$words'"
+
+qpdf --qdf --object-streams=disable "$scratch/cards.pdf" "$scratch/open.pdf"
+grep -aq '/URI (https://example.com/printed)' "$scratch/open.pdf" || fail "the link is not in the document"
+grep -aq '/Title (Cards)' "$scratch/open.pdf" && grep -aq '/Outlines' "$scratch/open.pdf" ||
+    fail "the bookmark is not in the outline"
+
+# At 72 pixels to the inch a point is a pixel, and each card lies at the margins' corner of its page.
+pdftoppm -r 72 -png "$scratch/cards.pdf" "$scratch/page"
+for card in 1 2 3; do
+    convert "$scratch/page-$card.png" -crop 400x300+72+72 +repage -alpha off "$scratch/printed-$card.png"
+    convert "$scratch/card-$card.png" -background white -flatten -alpha off "$scratch/shown-$card.png"
+    # Anti-aliased edges differ between the renderers; a wrong place, size or colour differs by far more.
+    differing=$(compare -metric AE -fuzz 25% "$scratch/printed-$card.png" "$scratch/shown-$card.png" null: 2>&1)
+    ((${differing%%.*} < 800)) || fail "page $card differs from its card in $differing pixels"
+done
+
+((failures == 0))
