@@ -235,18 +235,32 @@ std::optional<uint32_t> ZKPrintingGetPageNumber()
     return gZKPrinting.current().pageNumber();
 }
 
-void ZKPrintingGetFromPrinter(ZKExecutionContext& context, ZKStringRef&)
+// What only the printers of the system know.
+void ZKPrintingGetFromSystem(ZKExecutionContext& context, ZKStringRef&)
 {
-    ZKUnavailable(context, "printing");
+    ZKUnavailable(context, "printing to the printers of the system (CUPS)");
 }
 
-void ZKPrintingSetOnPrinter(ZKExecutionContext& context, ZKStringRef)
+void ZKPrintingSetOnSystem(ZKExecutionContext& context, ZKStringRef)
 {
-    ZKUnavailable(context, "printing");
+    ZKUnavailable(context, "printing to the printers of the system (CUPS)");
+}
+
+void ZKPrintingGetPrinterName(ZKExecutionContext& context, ZKStringRef& name)
+{
+    const std::string fetched = gZKPrinting.current().doFetchName();
+    if (!context.hasFailed())
+        context.check(ZKStringCreateWithUTF8(fetched, name));
+}
+
+void ZKPrintingSetPrinterName(ZKExecutionContext& context, ZKStringRef name)
+{
+    if (!gZKPrinting.current().doResetSettings(ZKStringToStdUTF8(name)) && !context.hasFailed())
+        context.setTheResultToCString("unknown printer");
 }
 
 constexpr ZKPropertyEntry kRows[] = {
-    readOnly<ZKPrintingGetFromPrinter>(AvailablePrinters),
+    readOnly<ZKPrintingGetFromSystem>(AvailablePrinters),
     setting<gZKPrintSettings, &Settings::command>(PrintCommand),
     setting<gZKPrintSettings, &Settings::fontTable>(PrintFontTable),
     setting<gZKPrintSettings, &Settings::cardBorders>(PrintCardBorders),
@@ -255,15 +269,15 @@ constexpr ZKPropertyEntry kRows[] = {
     readWrite<ZKPrintingGetRotated, ZKPrintingSetRotated>(PrintRotated),
     setting<gZKPrintSettings, &Settings::rowsFirst>(PrintRowsFirst),
     setting<gZKPrintSettings, &Settings::cardScale, ZKPrintingSetScale>(PrintScale),
-    readWrite<ZKPrintingGetFromPrinter, ZKPrintingSetOnPrinter>(PrinterName),
-    readWrite<ZKPrintingGetFromPrinter, ZKPrintingSetOnPrinter>(PrinterSettings),
+    readWrite<ZKPrintingGetPrinterName, ZKPrintingSetPrinterName>(PrinterName),
+    readWrite<ZKPrintingGetFromSystem, ZKPrintingSetOnSystem>(PrinterSettings),
     setting<gZKPrintSettings, &Settings::output>(PrinterOutput),
-    readOnly<ZKPrintingGetFromPrinter>(PrinterFeatures),
+    readOnly<ZKPrintingGetFromSystem>(PrinterFeatures),
     readOnly<ZKPrintingGetRectangle>(PrintRect),
     readWrite<ZKPrintingGetPaperSize, ZKPrintingSetPaperSize>(PrintPaperSize),
     setting<gZKPrintSettings, &Settings::orientation>(PrintPaperOrientation),
     setting<gZKPrintSettings, &Settings::paperScale>(PrintPaperScale),
-    readOnly<ZKPrintingGetFromPrinter>(PrintPaperRect),
+    readOnly<ZKPrintingGetFromSystem>(PrintPaperRect),
     setting<gZKPrintSettings, &Settings::title>(PrintTitle),
     setting<gZKPrintSettings, &Settings::colors>(PrintColors),
     setting<gZKPrintSettings, &Settings::copies>(PrintCopies),

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kMissing = "printing to the printers of the system, through CUPS";
+constexpr const char* kMissing = "printing to the printers of the system (CUPS)";
 
 class SystemPrinter final : public ZKPrinter {
 public:
