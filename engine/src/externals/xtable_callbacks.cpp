@@ -193,7 +193,8 @@ char* runStatements(const void* statements, int* status, Encoding encoding)
     if (!card || !text)
         return fail(status);
     ZKScopedValue unchecked(gZKScript.checkRecursion, false);
-    *status = card->executeStatements(text) ? Succeeded : Failed;
+    const ZKExecStatus outcome = card->runStatements(text);
+    *status = outcome == ZKExecStatus::Normal ? Succeeded : outcome == ZKExecStatus::Error ? Failed : OtherOutcome;
     return nullptr;
 }
 

@@ -262,6 +262,8 @@ public:
     bool handlesMessage(ZKNameRef name) const;
     // Runs the text as the body of a command handler. Errors are dropped. The body sees `parameters` as its own.
     bool executeStatements(ZKStringRef text, ZKParameter* parameters = nullptr);
+    // The same, answering how the body ended; a text that does not parse ends in error.
+    ZKExecStatus runStatements(ZKStringRef text, ZKParameter* parameters = nullptr);
     void evaluateExpression(ZKExecutionContext& context, ZKStringRef text, ZKValueRef& value);
 
     ZKParentScriptUse* getParentScriptUse() const { return m_parentScript.get(); }

@@ -45,13 +45,16 @@ ZKHandler* parseTemporaryHandler(ZKHandlerList& handlers, ZKObject& object, cons
     return handlers.findHandler(ZKHandlerKind::Message, name);
 }
 
-bool runTemporaryHandler(ZKHandler& handler, ZKExecutionContext& context, ZKObject& target, ZKParameter* parameters)
+ZKExecStatus runTemporaryHandler(ZKHandler& handler, ZKExecutionContext& context, ZKObject& target,
+                                 ZKParameter* parameters)
 {
-    if (ZKRecursionLimitIsReached())
-        return context.fail(ZKExecError::RecursionLimitRecursionLimitReached);
+    if (ZKRecursionLimitIsReached()) {
+        context.fail(ZKExecError::RecursionLimitRecursionLimitReached);
+        return ZKExecStatus::Error;
+    }
     ZKScopedTarget scopedTarget(&target);
     ZKScopedValue keepDebuggerOut(gZKScript.lockErrorDialogs, true);
-    return handler.exec(context, parameters) == ZKExecStatus::Normal;
+    return handler.exec(context, parameters);
 }
 
 ZKObject* findBehavior(const ZKObject& user, const ZKParentScript& entry)
@@ -160,6 +163,11 @@ bool ZKObject::handlesMessage(ZKNameRef name) const
 
 bool ZKObject::executeStatements(ZKStringRef text, ZKParameter* parameters)
 {
+    return runStatements(text, parameters) == ZKExecStatus::Normal;
+}
+
+ZKExecStatus ZKObject::runStatements(ZKStringRef text, ZKParameter* parameters)
+{
     ZKHandlerList handlers;
     ZKHandler* handler;
     {
@@ -167,13 +175,13 @@ bool ZKObject::executeStatements(ZKStringRef text, ZKParameter* parameters)
         handler = parseTemporaryHandler(handlers, *this, "on message\n%@\nend message\n", kZKNameMessage, text);
     }
     if (!handler)
-        return false;
+        return ZKExecStatus::Error;
 
     ZKExecutionContext context(this, &handlers, handler);
-    if (runTemporaryHandler(*handler, context, *this, parameters))
-        return true;
-    gZKExecErrors.clear();
-    return false;
+    const ZKExecStatus status = runTemporaryHandler(*handler, context, *this, parameters);
+    if (status != ZKExecStatus::Normal)
+        gZKExecErrors.clear();
+    return status;
 }
 
 void ZKObject::evaluateExpression(ZKExecutionContext& context, ZKStringRef text, ZKValueRef& value)
@@ -184,7 +192,7 @@ void ZKObject::evaluateExpression(ZKExecutionContext& context, ZKStringRef text,
         ZKExecutionContext inner = context;
         inner.setHandlerList(&handlers);
         inner.setHandler(handler);
-        if (runTemporaryHandler(*handler, inner, *this, nullptr)) {
+        if (runTemporaryHandler(*handler, inner, *this, nullptr) == ZKExecStatus::Normal) {
             value = gZKScript.result->copyValue().release();
             return;
         }
