@@ -149,7 +149,10 @@ public:
 
     bool append(std::span<const char> bytes)
     {
+        // Past the longest contents the block can't grow, however much of it is reserved already.
         const uint64_t needed = m_size + bytes.size();
+        if (needed > kLongestContents)
+            return false;
         if (needed > m_capacity && !reserve(std::min(std::max(needed, m_capacity * 2), kLongestContents)))
             return false;
         std::memcpy(m_bytes + m_size, bytes.data(), bytes.size());
