@@ -190,7 +190,15 @@ private:
 
 // What a load's thread works on. It holds nothing of the engine's, so that either thread may be the last to let go.
 struct Job final : ZKURLTransferSink {
-    bool receive(std::string_view bytes) override { return block.append(bytes); }
+    bool receive(std::string_view bytes) override
+    {
+        full = !block.append(bytes);
+        return !full;
+    }
+
+    // The text for the result, empty when the transfer succeeded. A body that the block could not hold is out of
+    // memory, whatever the library made of the refusal.
+    std::string failure() const { return full ? kZKURLOutOfMemory : failureText(outcome); }
 
     bool progress(uint64_t done, uint64_t announced) override
     {
@@ -206,6 +214,7 @@ struct Job final : ZKURLTransferSink {
     std::atomic<uint64_t> received = 0;
     std::atomic<uint64_t> expected = 0;
     std::atomic<bool> stopped = false;
+    bool full = false;
 };
 
 enum class LoadState : uint8_t { Loading, Cached, Failed, TimedOut };
@@ -242,7 +251,7 @@ void tell(const Waiter& waiter, std::string_view url, std::string_view status, s
 void finish(Load& load)
 {
     Job& job = *load.job;
-    std::string failure = failureText(job.outcome);
+    std::string failure = job.failure();
     if (failure.empty() && !(load.contents = job.block.takeContents()))
         failure = kZKURLOutOfMemory;
     load.state = failure.empty()                                 ? LoadState::Cached
@@ -308,7 +317,7 @@ bool ZKURLLoaderPerform(ZKURLMethod method, std::string_view url, std::string bo
             return false;
         }
     }
-    failure = failureText(job->outcome);
+    failure = job->failure();
     if (failure.empty() && !(response = job->block.takeContents()))
         failure = kZKURLOutOfMemory;
     return failure.empty();
