@@ -228,6 +228,12 @@ ZKRef<ZKStringRef> colorText(ZKColor color)
 
 } // namespace
 
+bool ZKDialogRunAnswerStack(ZKExecutionContext& context, const char* stackName, const char* typeWord, bool asSheet,
+                            ZKRef<ZKStringRef>& reply)
+{
+    return ZKDialogRunAnswerDialog(context, stackName, typeWord, asSheet, {}, reply);
+}
+
 ZKRef<ZKStringRef> ZKDialogGetColorDialogColors()
 {
     std::vector<ZKRef<ZKStringRef>> lines;

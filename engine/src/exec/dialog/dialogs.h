@@ -13,6 +13,11 @@ class ZKExecutionContext;
 
 using ZKDialogArguments = std::vector<ZKStringRef>;
 
+// Runs a dialog stack of the home stack for an answer of that type, without arguments. The reply is null when there
+// is no such stack; false, with the status set to error, when it does not open.
+bool ZKDialogRunAnswerStack(ZKExecutionContext& context, const char* stackName, const char* typeWord, bool asSheet,
+                            ZKRef<ZKStringRef>& reply);
+
 // The colour panel's custom colours, one to a line as "red,green,blue", an all-black one as an empty line.
 ZKRef<ZKStringRef> ZKDialogGetColorDialogColors();
 // The colours of a list, read in order: an empty line is white, and reading stops at the first line that is not a

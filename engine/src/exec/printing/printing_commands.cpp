@@ -1,6 +1,7 @@
 // The printing commands: the checks of secure mode and of open stacks, then the current printer's job.
 #include "exec/printing/printing_commands.h"
 
+#include "exec/dialog/dialogs.h"
 #include "exec/printing/custom_printer.h"
 #include "exec/printing/printer.h"
 #include "foundation/array.h"
@@ -9,9 +10,11 @@
 #include "foundation/string.h"
 #include "foundation/value.h"
 #include "lang/execution_context.h"
+#include "runloop/display_connection.h"
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
+#include "stack/window_settings.h"
 #include "support/exec_errors.h"
 #include "support/secure_mode.h"
 
@@ -65,6 +68,53 @@ bool readOptions(ZKArrayRef options, ZKPrintOptions& read)
             return false;
     }
     return true;
+}
+
+enum class PrintDialog { Printer, PageSetup };
+
+const char* answerOf(ZKPrinterDialogAnswer answer)
+{
+    switch (answer) {
+    case ZKPrinterDialogAnswer::Done:
+        return "";
+    case ZKPrinterDialogAnswer::Cancelled:
+        return "cancel";
+    case ZKPrinterDialogAnswer::NotOpened:
+        return "unable to open dialog";
+    }
+    return "";
+}
+
+// The system's dialog when it has one and scripts want it, else the dialog stack of that kind. No stack of that kind
+// counts as a cancel, so that a missing dialog never reads as the user's go-ahead.
+void answerPrintDialog(ZKExecutionContext& context, PrintDialog which, bool asSheet)
+{
+    if (!allowsPrinting(context))
+        return;
+    std::string answer;
+    if (gZKWindowSettings.systemPrintSelector && gZKDisplay && gZKDisplay->hasFeature(ZKDisplayFeature::PrintDialogs)) {
+        ZKPrinter& printer = gZKPrinting.current();
+        ZKPlatformWindow* owner = gZKStacks.defaultStack ? gZKStacks.defaultStack->getWindow() : nullptr;
+        answer = answerOf(which == PrintDialog::Printer ? printer.doPrinterDialog(asSheet, owner)
+                                                        : printer.doPageSetupDialog(asSheet, owner));
+    } else {
+        ZKRef<ZKStringRef> reply;
+        const bool printer = which == PrintDialog::Printer;
+        if (!ZKDialogRunAnswerStack(context, printer ? "Print Dialog" : "Page Setup Dialog",
+                                    printer ? "printer" : "pagesetup", asSheet, reply))
+            return;
+        answer = reply ? ZKStringToStdUTF8(reply.get()) : answerOf(ZKPrinterDialogAnswer::Cancelled);
+    }
+    if (context.hasFailed())
+        return;
+    ZKRef<ZKStringRef> it;
+    if (!context.check(ZKStringCreateWithUTF8(answer, it.out())))
+        return;
+    context.setIt(it.get());
+    if (answer.empty())
+        context.clearTheResult();
+    else
+        context.setTheResultToCString("Cancel");
 }
 
 void endCustomJob()
@@ -210,4 +260,14 @@ void ZKPrintingExecPrintUnicodeBookmark(ZKExecutionContext& context, ZKDataRef t
     if (!ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(ZKDataGetBytePtr(title)), length / 2, text.out()))
         return context.setStatus(ZKExecStatus::Error);
     gZKPrinting.current().printBookmark(context, ZKStringToStdUTF8(text.get()), at, level, closed);
+}
+
+void ZKPrintingExecAnswerPrinter(ZKExecutionContext& context, bool asSheet)
+{
+    answerPrintDialog(context, PrintDialog::Printer, asSheet);
+}
+
+void ZKPrintingExecAnswerPageSetup(ZKExecutionContext& context, bool asSheet)
+{
+    answerPrintDialog(context, PrintDialog::PageSetup, asSheet);
 }

@@ -41,6 +41,10 @@ void ZKPrintingExecPrintLink(ZKExecutionContext& context, ZKPrintLinkKind kind, 
                              const ZKRectangle& area);
 void ZKPrintingExecPrintBookmark(ZKExecutionContext& context, ZKStringRef title, ZKPoint at, uint32_t level,
                                  bool closed);
+// The print and page setup dialogs: "it" is empty when the user went on, else why not, and the result "Cancel".
+void ZKPrintingExecAnswerPrinter(ZKExecutionContext& context, bool asSheet);
+void ZKPrintingExecAnswerPageSetup(ZKExecutionContext& context, bool asSheet);
+
 // The title is UTF-16 in the order of this machine's bytes.
 void ZKPrintingExecPrintUnicodeBookmark(ZKExecutionContext& context, ZKDataRef title, ZKPoint at, uint32_t level,
                                         bool closed);

@@ -2,13 +2,13 @@
 
 #include "exec/dialog/dialogs.h"
 #include "exec/multimedia/sound.h"
+#include "exec/printing/printing_commands.h"
 #include "lang/factories.h"
 #include "lang/keywords.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
-#include "support/unavailable.h"
 #include "system/services.h"
 
 #include <optional>
@@ -197,10 +197,10 @@ public:
             return ZKMultimediaExecAnswerEffect(context);
         if (m_form == code(Word::Record))
             return ZKMultimediaExecAnswerRecord(context);
-        if (m_form == code(Word::Printer) || m_form == kPageSetupForm) {
-            ZKUnavailable(context, "the printing dialogs");
-            return;
-        }
+        if (m_form == code(Word::Printer))
+            return ZKPrintingExecAnswerPrinter(context, m_asSheet);
+        if (m_form == kPageSetupForm)
+            return ZKPrintingExecAnswerPageSetup(context, m_asSheet);
         if (isOneOf({Word::File, Word::Files, Word::Folder}))
             return execFile(context, texts, title);
         execMessage(context, texts, title);
