@@ -287,7 +287,7 @@ char* getVariableEx(const void* name, const void* key, void* out, int* status, E
     ZKRef<ZKStringRef> text;
     if (!conversions.convertToString(value, text.out()))
         return fail(status);
-    const std::string bytes = isUTF8(valueEncoding) ? ZKStringToStdUTF8(text) : ZKStringToStdNative(text);
+    const std::string bytes = ZKXtableTextBytes(text, isUTF8(valueEncoding));
     char* copy = ZKTemporaryCStrings::keep(ZKXtableCopyBytes(bytes));
     if (!copy)
         return fail(status);
@@ -342,9 +342,7 @@ char* getArray(const void* name, void* out, int* status, Encoding nameEncoding, 
         if (array->values) {
             ZKRef<ZKStringRef> text;
             conversions.convertToString(element, text.out());
-            const std::string bytes = !text                   ? std::string()
-                                      : isUTF8(valueEncoding) ? ZKStringToStdUTF8(text)
-                                                              : ZKStringToStdNative(text);
+            const std::string bytes = text ? ZKXtableTextBytes(text, isUTF8(valueEncoding)) : std::string();
             array->values[filled] = {ZKTemporaryCStrings::keep(ZKXtableCopyBytes(bytes)),
                                      static_cast<int32_t>(bytes.size())};
         }

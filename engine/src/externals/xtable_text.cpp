@@ -17,17 +17,22 @@ char* ZKXtableCopyBytes(std::string_view bytes)
     return copy;
 }
 
-char* ZKXtableCopyText(ZKStringRef text, bool utf8)
+std::string ZKXtableTextBytes(ZKStringRef text, bool utf8)
 {
     if (utf8)
-        return ZKXtableCopyBytes(ZKStringToStdUTF8(text));
+        return ZKStringToStdUTF8(text);
     ZKNativeChar* chars = nullptr;
     uint32_t count = 0;
     if (!ZKStringNormalizeAndConvertToNative(text, chars, count))
-        return nullptr;
-    char* copy = ZKXtableCopyBytes({reinterpret_cast<const char*>(chars), count});
+        return {};
+    std::string bytes(reinterpret_cast<const char*>(chars), count);
     ZKMemoryDeallocate(chars);
-    return copy;
+    return bytes;
+}
+
+char* ZKXtableCopyText(ZKStringRef text, bool utf8)
+{
+    return ZKXtableCopyBytes(ZKXtableTextBytes(text, utf8));
 }
 
 ZKRef<ZKStringRef> ZKXtableMakeTextWithLength(const char* text, size_t length, bool utf8)

@@ -3,8 +3,12 @@
 
 #include "foundation/ref.h"
 
+#include <string>
 #include <string_view>
 
+// The text's bytes in UTF-8, or in the native character set after normalising it, so that a character that has a
+// native form keeps it however it is composed.
+std::string ZKXtableTextBytes(ZKStringRef text, bool utf8);
 // A new C string allocated with malloc, for the external or the call's temporaries; null when out of memory.
 char* ZKXtableCopyText(ZKStringRef text, bool utf8);
 char* ZKXtableCopyBytes(std::string_view bytes);
