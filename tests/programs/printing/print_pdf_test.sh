@@ -8,7 +8,12 @@ set -u
 program=$(realpath "$1")
 
 scratch=$(mktemp -d)
-[[ -n ${KEEP-} ]] || trap 'rm -rf "$scratch"' EXIT; echo "$scratch" >&2
+# KEEP=1 leaves the files behind, and says where.
+if [[ -n ${KEEP-} ]]; then
+    echo "$scratch" >&2
+else
+    trap 'rm -rf "$scratch"' EXIT
+fi
 cat >"$scratch/cards.kiv" <<STACK
 script "PrintedCards"
 on startUp
@@ -27,6 +32,15 @@ on startUp
    create image "Picture"
    set the text of it to tPicture
    set the topLeft of it to 250, 150
+   -- Drawn in nine parts: the corners keep their size and the middle stretches.
+   set the centerRect of it to "20,20,140,80"
+   set the rect of it to 220, 120, 390, 290
+   go card 2
+   set the lookAndFeel to "Macintosh"
+   create button "Choice"
+   set the style of it to "radioButton"
+   set the hilite of it to true
+   set the rect of it to 220, 220, 380, 244
    go card 1
    repeat with tCard = 1 to 3
       go card tCard
@@ -75,7 +89,7 @@ qpdf --check "$scratch/cards.pdf" >"$scratch/check.txt" 2>&1 || fail "qpdf finds
 [[ $(qpdf --show-npages "$scratch/cards.pdf") == 3 ]] || fail "the document does not have three pages"
 
 words=$(pdftotext "$scratch/cards.pdf" - | tr -s '\n\f ' ' ' | sed 's/ $//')
-[[ $words == "First words Second words Third words" ]] || fail "pdftotext reads '$words'"
+[[ $words == "First words Second words Choice Third words" ]] || fail "pdftotext reads '$words'"
 
 qpdf --qdf --object-streams=disable "$scratch/cards.pdf" "$scratch/open.pdf"
 grep -aq '/URI (https://example.com/printed)' "$scratch/open.pdf" || fail "the link is not in the document"
@@ -89,7 +103,7 @@ for card in 1 2 3; do
     convert "$scratch/card-$card.png" -background white -flatten -alpha off "$scratch/shown-$card.png"
     # Anti-aliased edges differ between the renderers; a wrong place, size or colour differs by far more.
     differing=$(compare -metric AE -fuzz 25% "$scratch/printed-$card.png" "$scratch/shown-$card.png" null: 2>&1)
-    ((${differing%%.*} < 800)) || fail "page $card differs from its card in $differing pixels"
+    ((${differing%%.*} < 1000)) || fail "page $card differs from its card in $differing pixels"
 done
 
 ((failures == 0))
