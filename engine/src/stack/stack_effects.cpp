@@ -1,5 +1,6 @@
 // Playing the queued visual effects on a stack's window: each runs from the picture of the window before to its final
 // picture, frame by frame, paced by the clock.
+#include "controls/audio_clip/audio_clip.h"
 #include "foundation/name.h"
 #include "graphics/context/context.h"
 #include "graphics/context/immutable_image.h"
@@ -16,7 +17,6 @@
 #include "stack/stack.h"
 #include "stack/stack_view.h"
 #include "support/secure_mode.h"
-#include "support/unavailable.h"
 #include "system/services.h"
 
 #include <chrono>
@@ -73,6 +73,19 @@ bool hasSound(ZKStack& stack, ZKStringRef sound)
     if (ZKNameCreate(sound, name.out()) && stack.findChildById(ZKObjectType::AudioClip, name))
         return true;
     return ZKSecureModeCanAccessDisk() && ZKServicesExists(sound, /* isFile */ true);
+}
+
+// The sound starts with the effect and plays on by itself.
+void playEffectSound(ZKStack& stack, ZKStringRef sound)
+{
+    ZKAudioClip* clip = ZKAudioClipFind(stack, false, sound);
+    ZKSoundFileOpening read = ZKSoundFileOpening::Read;
+    if (!clip)
+        clip = ZKAudioClipForFile(sound, read);
+    if (!clip)
+        return;
+    ZKAudioClip::setLoopRequest(false);
+    clip->play();
 }
 
 } // namespace
@@ -195,7 +208,7 @@ bool ZKStack::playEffect(const ZKQueuedEffect& effect, const ZKRectangle& area, 
         drawEffectStartFrame(start.get(), area);
     }
     if (effect.sound && hasSound(*this, effect.sound))
-        ZKUnavailable("playing sound");
+        playEffectSound(*this, effect.sound);
     if (gZKDisplay->wait(gZKRunLoop.syncRate / kMillisecondsPerSecond, {.dispatch = true}))
         return false;
     ZKEffectType type = effect.type;

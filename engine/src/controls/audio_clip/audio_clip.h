@@ -104,3 +104,9 @@ void ZKAudioClipSetSystemLoudness(uint16_t loudness);
 // When the playing clip has finished, or after stopping it: forgets it and sends playStopped.
 void ZKAudioClipCheckFinished();
 void ZKAudioClipStop();
+
+// A clip of the stack by id, or by name, or by a name that is a number or a name; null when there is none.
+ZKAudioClip* ZKAudioClipFind(ZKStack& stack, bool byId, ZKStringRef name);
+// A clip of its own for a sound file, which deletes itself once it has played.
+enum class ZKSoundFileOpening : uint8_t { Read, Absent, Unreadable };
+ZKAudioClip* ZKAudioClipForFile(ZKStringRef path, ZKSoundFileOpening& read);

@@ -1,13 +1,18 @@
 // Playing an audio clip: one at a time in the whole engine, through the platform's media back end.
 #include "controls/audio_clip/audio_clip.h"
 
+#include "foundation/name.h"
 #include "platform/core/media_backend.h"
 #include "runloop/display_connection.h"
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/names.h"
+#include "support/numbers.h"
+#include "support/text_bridge.h"
 #include "support/unavailable.h"
+#include "system/io_handle.h"
+#include "system/services.h"
 
 namespace {
 
@@ -28,6 +33,29 @@ ZKMediaBackend* backend()
 }
 
 } // namespace
+
+ZKAudioClip* ZKAudioClipFind(ZKStack& stack, bool byId, ZKStringRef name)
+{
+    uint32_t id = 0;
+    if (byId && ZKStringToUnsigned(name, id))
+        return static_cast<ZKAudioClip*>(stack.findClipById(ZKObjectType::AudioClip, id));
+    ZKRef<ZKNameRef> key = ZKNameFromString(name);
+    if (ZKObject* clip = stack.findClipByName(ZKObjectType::AudioClip, key.get()))
+        return static_cast<ZKAudioClip*>(clip);
+    return static_cast<ZKAudioClip*>(stack.findChildById(ZKObjectType::AudioClip, key.get()));
+}
+
+ZKAudioClip* ZKAudioClipForFile(ZKStringRef path, ZKSoundFileOpening& read)
+{
+    ZKIOHandlePtr file = ZKServicesExists(path, true) ? ZKServicesOpenFile(path, ZKFileMode::Read) : nullptr;
+    read = ZKSoundFileOpening::Absent;
+    if (!file)
+        return nullptr;
+    auto clip = std::make_unique<ZKAudioClip>();
+    clip->setDisposable();
+    read = clip->importSound(path, *file) ? ZKSoundFileOpening::Read : ZKSoundFileOpening::Unreadable;
+    return read == ZKSoundFileOpening::Read ? clip.release() : nullptr;
+}
 
 void ZKAudioClip::setLoopRequest(bool looping)
 {

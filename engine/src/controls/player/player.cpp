@@ -153,6 +153,12 @@ bool ZKPlayer::prepare()
     return ZKUnavailable("playing movies: the media plug-in is not built");
 }
 
+bool ZKPlayer::playStart()
+{
+    // Only a movie plays; a player without one is ready, and stays paused.
+    return prepare() && !ZKStringIsEmpty(fileName());
+}
+
 bool ZKPlayer::stop()
 {
     m_naturalWidth = 0;

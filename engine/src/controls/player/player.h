@@ -91,6 +91,8 @@ public:
 
     // Loads the movie, when the player is open; false when it is not ready to play.
     bool prepare();
+    // Loads the movie and plays it; false when there is none to play.
+    bool playStart();
     // Back to not prepared; answers whether anything was stopped.
     bool stop();
     bool isPaused() const;

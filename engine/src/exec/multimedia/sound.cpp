@@ -1,9 +1,9 @@
 // The system beep and the sound recorder. There is no recorder: making one needs the movie library.
 #include "exec/multimedia/sound.h"
 #include "controls/audio_clip/audio_clip.h"
+#include "controls/player/player.h"
 
 #include "exec/multimedia/media_globals.h"
-#include "foundation/name.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "object/object.h"
@@ -12,11 +12,7 @@
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/exec_errors.h"
-#include "support/numbers.h"
-#include "support/text_bridge.h"
 #include "support/unavailable.h"
-#include "system/io_handle.h"
-#include "system/services.h"
 
 void ZKInterfaceExecBeep(ZKExecutionContext& context, uint32_t count)
 {
@@ -62,7 +58,7 @@ void ZKMultimediaExecStopPlaying(ZKExecutionContext&)
 void ZKMultimediaExecStopPlayingObject(ZKExecutionContext& context, ZKObject& object)
 {
     if (object.is(ZKObjectType::Player))
-        return void(ZKUnavailable(context, "players"));
+        return void(static_cast<ZKPlayer&>(object).stop());
     ZKMultimediaExecStopPlaying(context);
 }
 
@@ -73,50 +69,23 @@ void ZKMultimediaExecPauseRecording(ZKExecutionContext&) {}
 
 void ZKMultimediaExecResumeRecording(ZKExecutionContext&) {}
 
-namespace {
-
-ZKAudioClip* findAudioClip(ZKStack& stack, ZKPlayLookup lookup, ZKStringRef name)
-{
-    uint32_t id = 0;
-    if (lookup == ZKPlayLookup::ById && ZKStringToUnsigned(name, id))
-        return static_cast<ZKAudioClip*>(stack.findClipById(ZKObjectType::AudioClip, id));
-    ZKRef<ZKNameRef> key = ZKNameFromString(name);
-    if (ZKObject* clip = stack.findClipByName(ZKObjectType::AudioClip, key.get()))
-        return static_cast<ZKAudioClip*>(clip);
-    return static_cast<ZKAudioClip*>(stack.findChildById(ZKObjectType::AudioClip, key.get()));
-}
-
-// A clip of its own for a sound file, deleted when it has played.
-ZKAudioClip* clipForFile(ZKExecutionContext& context, ZKStringRef path)
-{
-    ZKIOHandlePtr file = ZKServicesExists(path, true) ? ZKServicesOpenFile(path, ZKFileMode::Read) : nullptr;
-    if (!file) {
-        context.setTheResultToCString("no data in audioClip");
-        return nullptr;
-    }
-    auto clip = std::make_unique<ZKAudioClip>();
-    clip->setDisposable();
-    if (!clip->importSound(path, *file)) {
-        context.setTheResultToCString("error reading audioClip");
-        context.setStatus(ZKExecStatus::Error);
-        return nullptr;
-    }
-    return clip.release();
-}
-
-} // namespace
-
 void ZKMultimediaExecPlayAudioClip(ZKExecutionContext& context, ZKStack* stack, ZKPlayLookup lookup, ZKStringRef name,
                                    bool looping)
 {
     ZKAudioClipStop();
     if (!stack)
         stack = gZKStacks.defaultStack;
-    ZKAudioClip* clip = stack ? findAudioClip(*stack, lookup, name) : nullptr;
-    if (!clip)
-        clip = clipForFile(context, name);
-    if (!clip)
-        return;
+    ZKAudioClip* clip = stack ? ZKAudioClipFind(*stack, lookup == ZKPlayLookup::ById, name) : nullptr;
+    if (!clip) {
+        ZKSoundFileOpening read = ZKSoundFileOpening::Absent;
+        clip = ZKAudioClipForFile(name, read);
+        if (read == ZKSoundFileOpening::Absent)
+            return context.setTheResultToCString("no data in audioClip");
+        if (read == ZKSoundFileOpening::Unreadable) {
+            context.setTheResultToCString("error reading audioClip");
+            return context.setStatus(ZKExecStatus::Error);
+        }
+    }
     ZKAudioClip::setLoopRequest(looping);
     clip->play();
 }

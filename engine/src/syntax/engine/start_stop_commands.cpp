@@ -1,5 +1,6 @@
 // The commands start, library, stop and release.
 
+#include "controls/player/player.h"
 #include "exec/engine/messages.h"
 #include "exec/interface/activities.h"
 #include "exec/multimedia/sound.h"
@@ -12,7 +13,6 @@
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "support/error_list.h"
-#include "support/unavailable.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ private:
         else if (m_action == Action::Using)
             context.raiseError(ZKExecError::StartCantFindObject);
         else if (object.is(ZKObjectType::Player))
-            ZKUnavailable("players");
+            static_cast<ZKPlayer&>(object).playStart();
         else if (object.is(ZKObjectType::Group))
             ZKInterfaceExecStartEditingGroup(context, static_cast<ZKGroup&>(object));
         else
