@@ -63,11 +63,11 @@ xdotool key ctrl+period
 wait_until grep -q "^abort" "$log" || fail "the effect did not end"
 tenths=$(sed -n 's/^abort on [0-9]* in \([0-9]*\)$/\1/p' "$log")
 ((tenths < 20)) || fail "the abort key did not stop the effect: $(grep '^abort' "$log")"
-# A sound that is not there is passed over; one that is cannot be played, which says so.
+# A sound that is not there is passed over; a file that is there plays, as raw samples when it is no sound file.
 xdotool key c
 wait_until grep -q "^with sound" "$log" || fail "the effects with sounds did not end: $(cat "$log")"
 grep -q "^without sound on" "$log" || fail "a missing sound stopped the effect: $(cat "$log")"
-grep -qx "with sound 241" "$log" || fail "a sound file did not fail as not built: $(grep '^with sound' "$log")"
+grep -qx "with sound " "$log" || fail "a sound file did not play: $(grep '^with sound' "$log")"
 # A plain effect with a new blend level fades the window to it over its time.
 opacity() {
     xprop -id "$window" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.* = //p'
