@@ -7,6 +7,8 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -132,10 +134,14 @@ public:
 
     bool abortDocument() override
     {
-        // The file is left as far as it was written; the job reports that it did not finish.
+        // Cairo would finish the file as it is let go, so that half a job would read as a whole one: the file that
+        // this job made goes.
+        const bool made = m_surface != nullptr;
         m_context.reset();
         m_surface.reset();
         m_begun = false;
+        if (made)
+            unlink(m_path.c_str());
         return true;
     }
 
