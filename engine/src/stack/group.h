@@ -206,6 +206,7 @@ private:
     bool finishBoundsChange(const ZKRectangle& oldRect, const ZKRectangle& oldBounds);
     void followMouseInside();
     void moveContent(int32_t dx, int32_t dy);
+    void startContentAtTopLeft();
     bool scrollBy(int32_t delta, bool redraw, bool horizontally);
     void sendResizeIfChanged(const ZKRectangle& old);
     void forgetChild(const ZKControl* control);

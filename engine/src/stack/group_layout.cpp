@@ -182,6 +182,18 @@ void ZKGroup::moveContent(int32_t dx, int32_t dy)
     m_boundingRect = ZKRectangleOffset(m_boundingRect, dx, dy);
 }
 
+// A group that shows a scrollbar, and whose content rectangle follows its children, starts that content at its own
+// top-left, so that the scroll begins at 0: children that lie further in move out by the difference.
+void ZKGroup::startContentAtTopLeft()
+{
+    if ((!m_hScrollbar && !m_vScrollbar) || hasFlag(ZKGroupFlag::FixedBoundingRect))
+        return;
+    const int32_t dx = std::min(0, m_rect.x - m_boundingRect.x);
+    const int32_t dy = std::min(0, m_rect.y - m_boundingRect.y);
+    if (dx != 0 || dy != 0)
+        moveContent(dx, dy);
+}
+
 bool ZKGroup::scrollBy(int32_t delta, bool redraw, bool horizontally)
 {
     int32_t& offset = horizontally ? m_hScroll : m_vScroll;

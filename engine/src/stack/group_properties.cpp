@@ -154,17 +154,24 @@ public:
             group.redrawIfOpen();
     }
 
+    // Showing or hiding a scrollbar leaves the group's rectangle as it is: the scrollbar goes inside it.
+    static void placeScrollbars(ZKGroup& group)
+    {
+        group.startContentAtTopLeft();
+        group.layoutScrollbars();
+        group.redrawIfOpen();
+    }
     static bool getHScrollbar(ZKGroup& group) { return group.m_hScrollbar != nullptr; }
     static void setHScrollbar(ZKGroup& group, bool on)
     {
         if (group.setHScrollbarShown(on, group.m_hScrollbar, group.m_scrollbarWidth))
-            refit(group);
+            placeScrollbars(group);
     }
     static bool getVScrollbar(ZKGroup& group) { return group.m_vScrollbar != nullptr; }
     static void setVScrollbar(ZKGroup& group, bool on)
     {
         if (group.setVScrollbarShown(on, group.m_vScrollbar, group.m_scrollbarWidth))
-            refit(group);
+            placeScrollbars(group);
     }
     static int16_t getScrollbarWidth(ZKGroup& group) { return static_cast<int16_t>(group.m_scrollbarWidth); }
     static void setScrollbarWidth(ZKGroup& group, int16_t width)
