@@ -196,7 +196,7 @@ void ZKDisplayConnection::getColorAtPoint(ZKPlatformWindow* window, ZKPoint poin
 
 ZKPrinter* ZKDisplayConnection::createPrinter()
 {
-    ZKUnavailable("printing");
+    ZKUnavailable("printing to the printers of the system (CUPS)");
     return nullptr;
 }
 

@@ -22,7 +22,7 @@ TEST(Unavailable, WithoutAScriptItOnlyAnswersFalse)
     ASSERT_EQ(gZKScript.runningContext, nullptr);
     ASSERT_EQ(gZKScript.currentContext, nullptr);
     gZKExecErrors.clear();
-    EXPECT_FALSE(ZKUnavailable("printing"));
+    EXPECT_FALSE(ZKUnavailable("recording sound"));
     EXPECT_TRUE(gZKExecErrors.isEmpty());
 }
 
@@ -33,10 +33,10 @@ TEST(Unavailable, FailsTheRunningStatementWithWhatIsMissing)
     context.setPosition({12, 4});
     {
         const ZKScopedValue running(gZKScript.runningContext, &context);
-        EXPECT_FALSE(ZKUnavailable("printing"));
+        EXPECT_FALSE(ZKUnavailable("recording sound"));
     }
     EXPECT_TRUE(context.hasFailed());
-    EXPECT_EQ(executionErrors(), "241,12,4,printing");
+    EXPECT_EQ(executionErrors(), "241,12,4,recording sound");
     gZKExecErrors.clear();
 }
 
