@@ -221,16 +221,22 @@ uint32_t ZKExternalRunOnMainThread(void* callback, void* context, uint32_t optio
     notify.unsafe = (options & kZKExternalRunSafe) == 0;
     notify.takesCancel = (options & kZKExternalRunTakesCancel) != 0;
     const bool takesCancel = notify.takesCancel;
+    // A push that is waited for returns only once its callback ran or was dropped at shutdown, so this outlives it.
+    bool ran = false;
+    bool* ranHere = notify.blocking ? &ran : nullptr;
     const bool pushed = ZKNotifyPush(
-        [callback, context, takesCancel](bool cancelled) {
+        [callback, context, takesCancel, ranHere](bool cancelled) {
             if (takesCancel)
                 reinterpret_cast<ZKExternalCancellableCallback>(callback)(context,
                                                                           cancelled ? kZKExternalCallbackCancelled : 0);
             else if (!cancelled)
                 reinterpret_cast<ZKExternalCallback>(callback)(context);
+            if (ranHere)
+                *ranHere = !cancelled;
         },
         notify);
-    return pushed ? kZKExternalErrorNone : kZKExternalErrorOutOfMemory;
+    // The caller of a waited-for hop counts on what the callback did; one dropped at shutdown did nothing.
+    return pushed && (ran || !notify.blocking) ? kZKExternalErrorNone : kZKExternalErrorOutOfMemory;
 }
 
 uint32_t ZKExternalContextQueryLegacy(uint32_t selector, void* result)

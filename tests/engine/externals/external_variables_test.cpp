@@ -6,10 +6,12 @@
 #include "externals/interface/native_values.h"
 #include "foundation/array.h"
 #include "lang/variable.h"
+#include "platform/core/wait.h"
 #include "runloop/notifications.h"
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -343,6 +345,24 @@ TEST_F(ExternalHopsTest, QueuedCallbacksAreCancelledAtShutdown)
     // Once the engine has shut down, hops are refused.
     EXPECT_NE(engine.run_on_main_thread(reinterpret_cast<void*>(HopProbe::count), nullptr, kZKExternalRunDontWait),
               kZKExternalErrorNone);
+    ASSERT_TRUE(ZKNotifyInitialize());
+}
+
+// A thread that waits for its hop while the engine shuts down is let go, and told that nothing ran.
+TEST_F(ExternalHopsTest, AHopWaitedForAtShutdownFails)
+{
+    // A wake-up left over from before would end the wait below too early.
+    ZKPlatformWaitForEvent(0, true);
+    uint32_t answer = kZKExternalErrorNone;
+    std::thread other([&answer] {
+        answer = engine.run_on_main_thread(reinterpret_cast<void*>(HopProbe::count), nullptr, kZKExternalRunSafe);
+    });
+    // The push wakes the main thread once the hop is queued.
+    ZKPlatformWaitForEvent(60, true);
+    ZKNotifyFinalize();
+    other.join();
+    EXPECT_EQ(HopProbe::calls, 0);
+    EXPECT_NE(answer, kZKExternalErrorNone);
     ASSERT_TRUE(ZKNotifyInitialize());
 }
 
