@@ -72,7 +72,7 @@ void redraw(ZKField& field, ZKParagraph& first, int32_t oldHeight, int32_t newHe
     } else {
         field.textChangedLayout();
     }
-    field.updateCaret(false, false);
+    field.updateCaret({});
 }
 
 int32_t heightOf(const ZKParagraph& paragraph, bool measure)

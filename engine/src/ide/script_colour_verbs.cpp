@@ -105,7 +105,7 @@ public:
         const ZKIdeColorizeRange inserted = {ZKIdeRangeUnit::Characters, range.start,
                                              range.start + std::max(length, 1) - 1};
         ZKIdeColorizeField(*field, state, inserted, applyStyles, true);
-        field->updateCaret(false, false);
+        field->updateCaret({});
     }
 
 private:

@@ -142,7 +142,7 @@ void ZKSelectionList::add(ZKObject* object, bool notify)
 
     ZKObjectHandle handle(object);
     if (gZKInput.activeField)
-        gZKInput.activeField->unselectText(true, true);
+        gZKInput.activeField->unselectText({.stopBeingActive = true, .releasePrimary = true});
     if (!handle)
         return;
 

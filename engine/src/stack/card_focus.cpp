@@ -70,7 +70,7 @@ bool ZKCardFocus::switchTo(ZKControl& accepted)
             m_card.m_previousFocused = old;
             m_card.m_focused.reset();
             if (old == gZKInput.activeField)
-                gZKInput.activeField->unselectText(false, false);
+                gZKInput.activeField->unselectText({});
             tellFocusLost(m_card, *old);
             if (!m_card.m_previousFocused)
                 return false;

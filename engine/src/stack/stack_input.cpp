@@ -109,7 +109,7 @@ void ZKStack::changeFocus(ZKControl* control)
     ZKObjectPin pin(this);
     // The field with the insertion point gives it up first, wherever it is.
     if (ZKField* active = gZKInput.activeField; active && active != control) {
-        active->unselectText(false, false);
+        active->unselectText({});
         if (gZKInput.activeField == active) {
             ZKStack* owner = active->getStack();
             if (owner == this)

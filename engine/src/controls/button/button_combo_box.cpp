@@ -94,7 +94,7 @@ void ZKButton::restoreEntryCaret()
     if (!field || !hasState(ZKObjectState::Focused))
         return;
     if (ZKField* previous = gZKInput.activeField; previous && previous != field)
-        previous->unselectText(true, false);
+        previous->unselectText({.stopBeingActive = true});
     gZKInput.activeField = field;
     int32_t end = field->getParagraphsOfPart(0).length();
     field->setSelectionRange(end, end, {.redraw = true});

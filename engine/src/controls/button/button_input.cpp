@@ -501,7 +501,7 @@ void ZKButton::loseKeyboardFocus()
     setState(ZKBits(ZKButtonState::Armed, ZKObjectState::Focused), false);
     updateIcon();
     if (m_entryField) {
-        m_entryField->unselectText(true, false);
+        m_entryField->unselectText({.stopBeingActive = true});
         m_entryField->loseKeyboardFocus();
     }
     if (hasState(ZKButtonState::DefaultLook) && !hasFlag(ZKButtonFlag::Default))

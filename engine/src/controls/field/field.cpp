@@ -273,7 +273,7 @@ void ZKField::forgetGlobalReferences()
 void ZKField::select()
 {
     if (gZKInput.activeField == this)
-        unselectText(true, false);
+        unselectText({.stopBeingActive = true});
     ZKControl::select();
 }
 

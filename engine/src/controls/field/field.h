@@ -78,6 +78,19 @@ struct ZKSelectionEffects {
     bool redraw = false;
 };
 
+// What taking the selection away from a field does besides: stop it being the field that typing goes to, and give up
+// the primary selection.
+struct ZKUnselection {
+    bool stopBeingActive = false;
+    bool releasePrimary = false;
+};
+
+// What placing a field's caret does besides: scroll it into sight, and make its place the goal of moves up and down.
+struct ZKCaretUpdate {
+    bool scrollIntoView = false;
+    bool setGoal = false;
+};
+
 class ZKField : public ZKControl, public ZKTextHost {
 public:
     ZKField();
@@ -225,13 +238,13 @@ public:
     bool isCursorMovementVisual() const { return m_cursorMovement != ZKCursorMovement::Logical; }
     void sendTextChanged();
     void setSelectionRange(int32_t start, int32_t end, ZKSelectionEffects effects);
-    void unselectText(bool stopBeingActive, bool releasePrimary);
+    void unselectText(ZKUnselection how);
     // A list under a moving pointer hilites the line the pointer is over, and no other.
     void trackListHilite(ZKPoint point);
     void hideCaret();
     // Shows the caret of the selection when the field may show one, keeping it in sight with `scrollIntoView`; with
     // `setGoal` up and down keys keep to its column from now on.
-    void updateCaret(bool scrollIntoView, bool setGoal);
+    void updateCaret(ZKCaretUpdate how);
     // The arrow over the selection, the I-beam elsewhere.
     void setCursorForPoint();
     // The end of the selection that moves: the caret when nothing is selected.

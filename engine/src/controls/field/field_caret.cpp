@@ -85,15 +85,15 @@ void ZKField::scrollIndexIntoView(int32_t index)
         updateScrollbars(true);
 }
 
-void ZKField::updateCaret(bool scrollIntoView, bool setGoal)
+void ZKField::updateCaret(ZKCaretUpdate how)
 {
     if (!isOpen() || !m_selection)
         return;
     const int32_t index = insertionIndex();
-    if (scrollIntoView)
+    if (how.scrollIntoView)
         scrollIndexIntoView(index);
     const ZKRectangle caret = isList() ? currentLineRect(index) : caretRectOnCard(index);
-    if (setGoal)
+    if (how.setGoal)
         gZKFieldEditing.goalX = caret.x - getTextLeft();
     const bool hovered = hasState(ZKControlState::AcceptsDrop);
     const bool shows = (hasState(ZKObjectState::Focused) || hovered) && (!isLocked() || hovered || isList()) &&
@@ -179,7 +179,7 @@ void ZKField::gainKeyboardFocus()
     setState(ZKFieldState::TextChanged, false);
     if (gZKInput.activeField != this) {
         if (ZKField* previous = gZKInput.activeField)
-            previous->unselectText(true, false);
+            previous->unselectText({.stopBeingActive = true});
         gZKInput.activeField = this;
     }
     if (gZKInput.foundField == this)
@@ -195,7 +195,7 @@ void ZKField::gainKeyboardFocus()
         } else if (!m_selection && !hasFlag(ZKFieldFlag::ToggleHilites)) {
             setSelectionRange(0, 0, {.redraw = true});
         }
-        updateCaret(false, false);
+        updateCaret({});
         sendMessage(kZKNameFocusIn);
         return;
     }
@@ -207,7 +207,7 @@ void ZKField::gainKeyboardFocus()
     else if (!m_selection)
         setSelectionRange(0, 0, {.redraw = true});
     sendMessage(isLocked() ? kZKNameFocusIn : kZKNameOpenField);
-    updateCaret(false, true);
+    updateCaret({.setGoal = true});
     if (!isLocked() && gZKDisplay)
         gZKDisplay->activateIME(true);
 }
@@ -224,7 +224,7 @@ void ZKField::loseKeyboardFocus()
     setState(ZKObjectState::Focused, false);
     invalidateAll();
     if (isList() && gZKInput.activeField == this)
-        unselectText(true, false);
+        unselectText({.stopBeingActive = true});
     hideCaret();
     if (isLocked() || isList()) {
         sendMessage(kZKNameFocusOut);

@@ -50,7 +50,7 @@ void ZKField::stopComposition(bool keep, bool tellPlatform)
     if (!keep) {
         hideCaret();
         deleteComposedText();
-        updateCaret(false, true);
+        updateCaret({.setGoal = true});
     }
     clearComposition();
     invalidateAll();
@@ -83,7 +83,7 @@ void ZKField::insertComposedText(ZKStringRef text)
     gZKFieldEditing.compositionCaret = length;
     setState(ZKFieldState::TextChanged, true);
     setSelectionRange(start + length, start + length, {.redraw = true});
-    updateCaret(true, true);
+    updateCaret({.scrollIntoView = true, .setGoal = true});
 }
 
 void ZKField::setCompositionCursor(uint32_t offset)

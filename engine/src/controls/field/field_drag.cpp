@@ -53,7 +53,7 @@ void ZKField::cutText()
     copyText();
     hideCaret();
     deleteRange(m_selection->start, m_selection->end);
-    updateCaret(true, true);
+    updateCaret({.scrollIntoView = true, .setGoal = true});
 }
 
 // While a drag is over the field, the caret shows where the text would go.
@@ -99,5 +99,5 @@ void ZKField::dropTextBody(ZKDataRef styledText)
     if (isLocked() || !isOpen() || paragraphs.empty() || !m_selection)
         return;
     replaceRangeWithParagraphs(*m_selection, std::move(paragraphs), ZKUndoKind::TypeText);
-    updateCaret(true, true);
+    updateCaret({.scrollIntoView = true, .setGoal = true});
 }

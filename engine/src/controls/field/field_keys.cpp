@@ -315,7 +315,7 @@ void ZKField::moveByKey(ZKFieldAction action)
     } else {
         placeCaret(targetOfMove(action), extend);
     }
-    updateCaret(true, action != LineUp && action != LineDown);
+    updateCaret({.scrollIntoView = true, .setGoal = action != LineUp && action != LineDown});
     if (extend)
         gZKUndo.clear();
     markForListeners();
@@ -408,7 +408,7 @@ void ZKField::moveListByKey(ZKFieldAction action)
     if (isDown(kZKModifierShift) && hasFlag(ZKFieldFlag::MultipleHilites) && m_selection && firstHilitedRun()) {
         extendListTo(index);
     } else {
-        unselectText(false, false);
+        unselectText({});
         selectLineAt(index);
     }
     setState(ZKFieldState::ExtendingSelection, false);
@@ -464,7 +464,7 @@ void ZKField::deleteByKey(ZKKeyDeletion kind)
     hideCaret();
     if (!m_selection->isEmpty()) {
         deleteRange(m_selection->start, m_selection->end);
-        return updateCaret(true, true);
+        return updateCaret({.scrollIntoView = true, .setGoal = true});
     }
     ensureLayout();
     const int32_t caret = caretIndex();
@@ -487,5 +487,5 @@ void ZKField::deleteByKey(ZKKeyDeletion kind)
         recordKeyDeletion(caret - at.index + at.paragraph->focusIndex(), std::move(removed));
         break;
     }
-    updateCaret(true, true);
+    updateCaret({.scrollIntoView = true, .setGoal = true});
 }

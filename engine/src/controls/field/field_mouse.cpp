@@ -87,7 +87,7 @@ void ZKField::selectByPoint(ZKPoint point, bool byWords)
     gZKFieldEditing.byWords = byWords;
     gZKFieldEditing.byParagraphs = gZKInput.tripleClick;
     if (ZKField* other = gZKInput.activeField; other && other != this)
-        other->unselectText(true, true);
+        other->unselectText({.stopBeingActive = true, .releasePrimary = true});
     const int32_t index = indexAtCardPoint(point);
     if (isList()) {
         clickListLine(index);
@@ -110,7 +110,7 @@ void ZKField::selectByPoint(ZKPoint point, bool byWords)
         gZKInput.activeField = this;
     if (isLocked() && !isList())
         return;
-    updateCaret(true, !isLocked());
+    updateCaret({.scrollIntoView = true, .setGoal = !isLocked()});
     if (gZKDisplay)
         gZKDisplay->addTimer(this, kZKNameInternal2, gZKRunLoop.syncRate);
 }
@@ -223,7 +223,7 @@ void ZKField::extendSelectionByPoint(ZKPoint point)
     else
         placeCaret(index, true);
     if (isOpen())
-        updateCaret(true, false);
+        updateCaret({.scrollIntoView = true});
 }
 
 void ZKField::endSelection()
@@ -367,7 +367,7 @@ bool ZKField::releaseInBrowseTool(uint16_t button, bool releasedOutside)
         // The press on the selection did not become a drag: it places the caret.
         placeCaret(indexAtCardPoint(gZKInput.click), false);
         setState(ZKFieldState::ExtendingSelection, true);
-        updateCaret(true, true);
+        updateCaret({.scrollIntoView = true, .setGoal = true});
     }
     if (hasState(ZKFieldState::ExtendingSelection)) {
         endSelection();

@@ -461,7 +461,7 @@ void ZKField::setHilitedLines(ZKExecutionContext&, const ZKItems<uint32_t>& line
     }
     invalidateAll();
     if (focused)
-        updateCaret(true, false);
+        updateCaret({.scrollIntoView = true});
 }
 
 // Inherited setters: each lays the text out again, keeping the scroll.

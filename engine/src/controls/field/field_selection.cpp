@@ -150,7 +150,7 @@ void ZKField::setSelectionRange(int32_t start, int32_t end, ZKSelectionEffects e
     end = std::clamp(end, start, length);
     if (effects.takeFocus && gZKInput.activeField != this) {
         if (ZKField* previous = gZKInput.activeField)
-            previous->unselectText(true, false);
+            previous->unselectText({.stopBeingActive = true});
         gZKInput.activeField = this;
         // Keys go to the card's focused control.
         if (ZKCard* card = isOpen() ? getCard() : nullptr; card && card->getFocusedControl() != this)
@@ -165,13 +165,13 @@ void ZKField::setSelectionRange(int32_t start, int32_t end, ZKSelectionEffects e
         invalidateAll();
     // A script's selection shows its caret where it is, and in sight.
     if (effects.takeFocus && isOpen())
-        updateCaret(true, true);
+        updateCaret({.scrollIntoView = true, .setGoal = true});
 }
 
-void ZKField::unselectText(bool stopBeingActive, bool releasePrimary)
+void ZKField::unselectText(ZKUnselection how)
 {
     setState(ZKFieldState::ExtendingSelection, false);
-    if (releasePrimary && gZKInput.activeField == this)
+    if (how.releasePrimary && gZKInput.activeField == this)
         emptyPrimarySelection();
     hideCaret();
     if (m_selection) {
@@ -180,6 +180,6 @@ void ZKField::unselectText(bool stopBeingActive, bool releasePrimary)
         if (isOpen())
             invalidateAll();
     }
-    if (stopBeingActive && gZKInput.activeField == this)
+    if (how.stopBeingActive && gZKInput.activeField == this)
         gZKInput.activeField = nullptr;
 }

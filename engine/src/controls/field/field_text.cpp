@@ -160,7 +160,7 @@ void ZKField::replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoK
     setRangeText(0, range.start, range.end, text, true);
     setState(ZKFieldState::TextChanged, true);
     setSelectionRange(range.start + inserted, range.start + inserted, {.redraw = true});
-    updateCaret(true, true);
+    updateCaret({.scrollIntoView = true, .setGoal = true});
     sendTextChanged();
 }
 
@@ -258,7 +258,7 @@ void ZKField::typeText(ZKStringRef typed)
     setRangeText(0, caret, caret, collected, true);
     setState(ZKFieldState::TextChanged, true);
     setSelectionRange(caret + inserted, caret + inserted, {.redraw = true});
-    updateCaret(true, true);
+    updateCaret({.scrollIntoView = true, .setGoal = true});
 }
 
 void ZKField::selectLastInsertion()

@@ -50,7 +50,7 @@ void ZKInterfaceExecSelectEmpty(ZKExecutionContext&)
     if (!field)
         return;
     ZKObjectHandle handle(field);
-    field->unselectText(true, true);
+    field->unselectText({.stopBeingActive = true, .releasePrimary = true});
     if (handle && field->getStack() && field->getStack()->currentCard())
         field->getStack()->currentCard()->loseKeyboardFocus();
 }

@@ -719,15 +719,15 @@ TEST_F(FieldSelections, RemovingTheSelectionEmptiesThePrimarySelection)
     EXPECT_EQ(primaryText(), "one");
 
     gZKInput.activeField = nullptr;
-    m_field->unselectText(true, true);
+    m_field->unselectText({.stopBeingActive = true, .releasePrimary = true});
     EXPECT_EQ(primaryText(), "one");
 
     m_field->setSelectionRange(4, 7, {.takeFocus = true});
     m_field->endSelection();
-    m_field->unselectText(true, false);
+    m_field->unselectText({.stopBeingActive = true});
     EXPECT_EQ(primaryText(), "two");
     m_field->setSelectionRange(4, 7, {.takeFocus = true});
-    m_field->unselectText(true, true);
+    m_field->unselectText({.stopBeingActive = true, .releasePrimary = true});
     EXPECT_EQ(primaryText(), "");
     EXPECT_TRUE(primary->isEmpty());
 }
