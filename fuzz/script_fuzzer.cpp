@@ -261,7 +261,7 @@ void dispatchEach(ZKStack& stack, const std::vector<HandlerToRun>& handlers)
 void forgetEverything()
 {
     for (ZKStack* stack : std::vector(gZKDispatch->stacks()))
-        gZKDispatch->destroyStack(stack, true);
+        gZKDispatch->destroyStack(stack, ZKStackListing::TakeOut);
     gZKStacksToDelete.destroyAll();
     ZKInsertedScriptsPurge();
     ZKDeletionPoolDrain();

@@ -69,7 +69,7 @@ void checkRoundTrip(ZKStack& stack)
     if (stack.isScriptOnly())
         return;
     for (uint32_t version : {kZKFileVersionBinaryHeader, kZKFileVersionUTF8Labels, kZKFileVersionUnicode})
-        gZKDispatch->destroyStack(loadFromMemory(saveToMemory(stack, version)), false);
+        gZKDispatch->destroyStack(loadFromMemory(saveToMemory(stack, version)), ZKStackListing::AlreadyOut);
 }
 
 } // namespace
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(bytes.data(), bytes.size());
     if (ZKStack* stack = gZKDispatch->readStackFromStream(ZKSTR("/fuzz.kiv"), *stream)) {
         checkRoundTrip(*stack);
-        gZKDispatch->destroyStack(stack, false);
+        gZKDispatch->destroyStack(stack, ZKStackListing::AlreadyOut);
     }
     ZKDeletionPoolDrain();
     ZKResultClear();

@@ -82,7 +82,7 @@ public:
         ZKGRegionCreate(m_region.out());
     }
 
-    ~Window() { gZKDispatch->destroyStack(m_stack, true); }
+    ~Window() { gZKDispatch->destroyStack(m_stack, ZKStackListing::TakeOut); }
 
     void drawWhole()
     {

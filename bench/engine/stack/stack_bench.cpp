@@ -42,7 +42,7 @@ void initializeOnce()
 }
 
 struct StackDeleter {
-    void operator()(ZKStack* stack) const { gZKDispatch->destroyStack(stack, false); }
+    void operator()(ZKStack* stack) const { gZKDispatch->destroyStack(stack, ZKStackListing::AlreadyOut); }
 };
 using StackPtr = std::unique_ptr<ZKStack, StackDeleter>;
 

@@ -119,7 +119,7 @@ ZKRef<ZKValueRef> runStartUpStack(ZKDispatch& dispatch, ZKObjectHandle stack)
         return nullptr;
     ZKRef<ZKValueRef> successor = gZKScript.result->copyValue();
     if (stack)
-        dispatch.destroyStack(stack.getAs<ZKStack>(), true);
+        dispatch.destroyStack(stack.getAs<ZKStack>(), ZKStackListing::TakeOut);
     gZKStacks.topStack = nullptr;
     gZKRunLoop.quit = gZKAttention.exitToTop = false;
     return successor;

@@ -89,7 +89,7 @@ ZKDispatch::~ZKDispatch()
 {
     // The home stack owns the others, so it goes last.
     while (!m_stacks.empty())
-        destroyStack(m_stacks.back(), true);
+        destroyStack(m_stacks.back(), ZKStackListing::TakeOut);
     ZKDeletionPoolDrain();
 }
 
@@ -144,9 +144,9 @@ void ZKDispatch::removeStack(ZKStack* stack)
         changeHomeStack(m_stacks.front());
 }
 
-void ZKDispatch::destroyStack(ZKStack* stack, bool remove)
+void ZKDispatch::destroyStack(ZKStack* stack, ZKStackListing listing)
 {
-    if (remove)
+    if (listing == ZKStackListing::TakeOut)
         removeStack(stack);
     if (gZKStacks.topStack == stack)
         gZKStacks.topStack = homeStack();

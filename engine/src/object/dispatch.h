@@ -7,6 +7,9 @@
 
 #include <functional>
 
+// Whether a stack that is destroyed is still in the dispatch's list of stacks, and is taken out of it first.
+enum class ZKStackListing : bool { AlreadyOut, TakeOut };
+
 class ZKDispatch final : public ZKObject {
 public:
     ZKDispatch();
@@ -29,7 +32,7 @@ public:
     void appendStack(ZKStack* stack);
     void removeStack(ZKStack* stack);
     // A stack that is still in use is queued for deletion instead.
-    void destroyStack(ZKStack* stack, bool remove);
+    void destroyStack(ZKStack* stack, ZKStackListing listing);
     void changeHomeStack(ZKStack* stack);
     bool isMainStack(const ZKStack* stack) const;
     // Whether the list has changed since this was last asked.

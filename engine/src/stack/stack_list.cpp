@@ -121,7 +121,7 @@ void ZKStackList::destroyAll()
     while (!m_stacks.empty()) {
         ZKStack* first = m_stacks.front();
         m_stacks.erase(m_stacks.begin());
-        gZKDispatch->destroyStack(first, true);
+        gZKDispatch->destroyStack(first, ZKStackListing::TakeOut);
     }
 }
 

@@ -36,7 +36,7 @@ using namespace std::string_view_literals;
 
 // Until a stack is handed over, every way out destroys it.
 struct StackDestroyer {
-    void operator()(ZKStack* stack) const { gZKDispatch->destroyStack(stack, false); }
+    void operator()(ZKStack* stack) const { gZKDispatch->destroyStack(stack, ZKStackListing::AlreadyOut); }
 };
 using NewStack = std::unique_ptr<ZKStack, StackDestroyer>;
 
@@ -304,7 +304,7 @@ ZKStack* ZKDispatch::takeLoadedStack(ZKStack* stack)
     }
 
     ZKRef<ZKStringRef> path = ZKRetain(stack->fileName());
-    destroyStack(stack, false);
+    destroyStack(stack, ZKStackListing::AlreadyOut);
     if (!ZKStringIsEqualTo(namesake->fileName(), path, kZKStringOptionCompareExact) && gZKStacks.defaultStack)
         gZKStacks.defaultStack->ensureCard()->sendMessageWithArguments(kZKNameReloadStack,
                                                                        {namesake->name(), path.get()});

@@ -49,7 +49,7 @@ protected:
     void TearDown() override
     {
         for (ZKStack* stack : std::vector(gZKDispatch->stacks()))
-            gZKDispatch->destroyStack(stack, true);
+            gZKDispatch->destroyStack(stack, ZKStackListing::TakeOut);
         gZKRecentCards.clear();
     }
 
@@ -289,7 +289,7 @@ TEST_F(StackTest, EveryTruncationIsRefused)
         ZKStack* loaded = load(bytes.substr(0, length));
         EXPECT_EQ(loaded, nullptr) << "a file cut at " << length << " of " << bytes.size() << " bytes was taken";
         if (loaded)
-            gZKDispatch->destroyStack(loaded, false);
+            gZKDispatch->destroyStack(loaded, ZKStackListing::AlreadyOut);
     }
 }
 
@@ -307,7 +307,7 @@ TEST_F(StackTest, DeeplyNestedGroupsAreRefused)
     ZKStack* loaded = load(save(*stack, kZKFileVersionUnicode));
     EXPECT_EQ(loaded, nullptr);
     if (loaded)
-        gZKDispatch->destroyStack(loaded, false);
+        gZKDispatch->destroyStack(loaded, ZKStackListing::AlreadyOut);
 }
 
 TEST_F(StackTest, SizeLimitsOfOldScreensMeanNoLimit)
@@ -488,7 +488,7 @@ TEST_F(StackTest, DeletingTheLastStackFallsBackToTheHomeStack)
     ASSERT_TRUE(other->performDelete());
     EXPECT_EQ(gZKStacks.restingDefaultStack, home);
     EXPECT_EQ(gZKStacks.defaultStack, home);
-    gZKDispatch->destroyStack(other, false);
+    gZKDispatch->destroyStack(other, ZKStackListing::AlreadyOut);
 }
 
 TEST_F(StackTest, ARefusedSubstackNameChangesNothing)
@@ -544,7 +544,7 @@ TEST_F(StackTest, ASpareGroupForgetsAStackThatGoesAway)
     auto* group = new ZKGroup;
     group->setOwner(stack);
     ZKSpareGroupsAdd(group);
-    gZKDispatch->destroyStack(stack, true);
+    gZKDispatch->destroyStack(stack, ZKStackListing::TakeOut);
     ZKGroup* taken = ZKSpareGroupsTake();
     ASSERT_EQ(taken, group);
     EXPECT_EQ(taken->owner(), nullptr);

@@ -54,7 +54,7 @@ protected:
     void TearDown() override
     {
         for (ZKStack* stack : std::vector(gZKDispatch->stacks()))
-            gZKDispatch->destroyStack(stack, true);
+            gZKDispatch->destroyStack(stack, ZKStackListing::TakeOut);
     }
 
     ZKControl* addControl(ZKObjectType type, const ZKRectangle& rect, ZKColor color)

@@ -223,7 +223,7 @@ protected:
         if (!stack)
             return std::nullopt;
         Inventory inventory = InventoryTaker().take(*stack);
-        gZKDispatch->destroyStack(stack, false);
+        gZKDispatch->destroyStack(stack, ZKStackListing::AlreadyOut);
         ZKDeletionPoolDrain();
         return inventory;
     }

@@ -463,7 +463,7 @@ void ZKButton::freeMenu(bool force)
     gZKDispatch->removeMenuStack(m_menu);
     gZKOpenStacks.removeAccelerators(this);
     m_menu->unregisterMenuOwner(this);
-    gZKDispatch->destroyStack(std::exchange(m_menu, nullptr), false);
+    gZKDispatch->destroyStack(std::exchange(m_menu, nullptr), ZKStackListing::AlreadyOut);
     m_menuIsBuilt = false;
 }
 

@@ -55,7 +55,7 @@ void ZKInterfaceExecRevert(ZKExecutionContext& context)
             gZKOpenStacks.remove(stack);
             stack->scheduleDeletion();
         } else {
-            gZKDispatch->destroyStack(fresh, false);
+            gZKDispatch->destroyStack(fresh, ZKStackListing::AlreadyOut);
             return;
         }
     }

@@ -51,7 +51,7 @@ protected:
     {
         gZKInput = {};
         for (ZKStack* stack : std::vector(gZKDispatch->stacks()))
-            gZKDispatch->destroyStack(stack, true);
+            gZKDispatch->destroyStack(stack, ZKStackListing::TakeOut);
     }
 
     // Runs statements as the stack's own; a failure fails the test.
