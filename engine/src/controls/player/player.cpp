@@ -150,7 +150,7 @@ bool ZKPlayer::prepare()
         ZKResultSetText("could not create movie reference");
         return false;
     }
-    return ZKUnavailable("playing movies: the media plug-in is not built");
+    return ZKUnavailable("playing movies: the media plug-in plays only sounds");
 }
 
 bool ZKPlayer::playStart()
