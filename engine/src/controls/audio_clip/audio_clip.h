@@ -110,3 +110,5 @@ ZKAudioClip* ZKAudioClipFind(ZKStack& stack, bool byId, ZKStringRef name);
 // A clip of its own for a sound file, which deletes itself once it has played.
 enum class ZKSoundFileOpening : uint8_t { Read, Absent, Unreadable };
 ZKAudioClip* ZKAudioClipForFile(ZKStringRef path, ZKSoundFileOpening& read);
+// The same for a sound read from the stream, named after the path or URL that it came from.
+ZKAudioClip* ZKAudioClipForStream(ZKStringRef path, ZKIOHandle& stream, ZKSoundFileOpening& read);

@@ -49,11 +49,14 @@ ZKAudioClip* ZKAudioClipForFile(ZKStringRef path, ZKSoundFileOpening& read)
 {
     ZKIOHandlePtr file = ZKServicesExists(path, true) ? ZKServicesOpenFile(path, ZKFileMode::Read) : nullptr;
     read = ZKSoundFileOpening::Absent;
-    if (!file)
-        return nullptr;
+    return file ? ZKAudioClipForStream(path, *file, read) : nullptr;
+}
+
+ZKAudioClip* ZKAudioClipForStream(ZKStringRef path, ZKIOHandle& stream, ZKSoundFileOpening& read)
+{
     auto clip = std::make_unique<ZKAudioClip>();
     clip->setDisposable();
-    read = clip->importSound(path, *file) ? ZKSoundFileOpening::Read : ZKSoundFileOpening::Unreadable;
+    read = clip->importSound(path, stream) ? ZKSoundFileOpening::Read : ZKSoundFileOpening::Unreadable;
     return read == ZKSoundFileOpening::Read ? clip.release() : nullptr;
 }
 

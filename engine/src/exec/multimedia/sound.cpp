@@ -4,6 +4,8 @@
 #include "controls/player/player.h"
 
 #include "exec/multimedia/media_globals.h"
+#include "exec/network/url_containers.h"
+#include "foundation/data.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "object/object.h"
@@ -13,6 +15,9 @@
 #include "stack/stack_globals.h"
 #include "support/exec_errors.h"
 #include "support/unavailable.h"
+#include "system/io_handle.h"
+
+#include <span>
 
 void ZKInterfaceExecBeep(ZKExecutionContext& context, uint32_t count)
 {
@@ -69,6 +74,23 @@ void ZKMultimediaExecPauseRecording(ZKExecutionContext&) {}
 
 void ZKMultimediaExecResumeRecording(ZKExecutionContext&) {}
 
+namespace {
+
+// A sound that is no file is the contents of the URL of that name; empty contents are none.
+ZKAudioClip* clipForURL(ZKExecutionContext& context, ZKStringRef url, ZKSoundFileOpening& read)
+{
+    ZKRef<ZKValueRef> contents;
+    ZKURLGetContents(context, url, contents.out());
+    ZKRef<ZKDataRef> data;
+    if (context.hasFailed() || !contents || !context.convertToData(contents.get(), data.out()))
+        return nullptr;
+    const std::span<const uint8_t> bytes = ZKDataGetBytes(data.get());
+    ZKIOHandlePtr stream = bytes.empty() ? nullptr : ZKServicesOpenMemoryHandle(bytes.data(), bytes.size());
+    return stream ? ZKAudioClipForStream(url, *stream, read) : nullptr;
+}
+
+} // namespace
+
 void ZKMultimediaExecPlayAudioClip(ZKExecutionContext& context, ZKStack* stack, ZKPlayLookup lookup, ZKStringRef name,
                                    bool looping)
 {
@@ -79,6 +101,10 @@ void ZKMultimediaExecPlayAudioClip(ZKExecutionContext& context, ZKStack* stack, 
     if (!clip) {
         ZKSoundFileOpening read = ZKSoundFileOpening::Absent;
         clip = ZKAudioClipForFile(name, read);
+        if (read == ZKSoundFileOpening::Absent)
+            clip = clipForURL(context, name, read);
+        if (context.hasFailed())
+            return;
         if (read == ZKSoundFileOpening::Absent)
             return context.setTheResultToCString("no data in audioClip");
         if (read == ZKSoundFileOpening::Unreadable) {
