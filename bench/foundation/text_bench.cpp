@@ -4,7 +4,7 @@
 
 #include "foundation/ref.h"
 #include "foundation/string.h"
-#include "foundation/text/text_chunks.h"
+#include "foundation/text/string_chunks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "foundation/string.h"
 #include "foundation/text/locale.h"
-#include "foundation/text/text_chunks.h"
+#include "foundation/text/string_chunks.h"
 #include "foundation/text/text_compare.h"
 #include "foundation/text/text_search.h"
 #include "foundation/text/unicode.h"

@@ -2,7 +2,7 @@
 #include "foundation/data.h"
 #include "foundation/proper_list.h"
 #include "foundation/string.h"
-#include "foundation/text/text_chunks.h"
+#include "foundation/text/string_chunks.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "foundation/data.h"
 #include "foundation/stream.h"
 #include "foundation/system/system.h"
-#include "foundation/text/text_chunks.h"
+#include "foundation/text/string_chunks.h"
 #include "script/stdlib/modules.h"
 #include "script/stdlib/text_support.h"
 

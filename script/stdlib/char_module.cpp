@@ -1,7 +1,7 @@
 // "com.vexel.char" and "com.vexel.codeunit": strings as sequences of characters, which are grapheme clusters, or of
 // UTF-16 code units. Indexes are 1-based and negative ones count from the end.
 #include "foundation/string.h"
-#include "foundation/text/text_chunks.h"
+#include "foundation/text/string_chunks.h"
 #include "script/stdlib/modules.h"
 #include "script/stdlib/text_support.h"
 

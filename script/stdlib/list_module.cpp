@@ -7,7 +7,7 @@
 #include "foundation/name.h"
 #include "foundation/number.h"
 #include "foundation/string.h"
-#include "foundation/text/text_chunks.h"
+#include "foundation/text/string_chunks.h"
 #include "script/stdlib/modules.h"
 #include "script/stdlib/text_support.h"
 

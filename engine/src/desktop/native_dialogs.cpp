@@ -1,7 +1,7 @@
 // The desktop's folder, file and colour panels.
 #include "desktop/native_dialogs.h"
 
-#include "platform/core/panels.h"
+#include "platform/core/desktop_panels.h"
 #include "platform/core/window.h"
 #include "runloop/display_connection.h"
 #include "stack/stack.h"

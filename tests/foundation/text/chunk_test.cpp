@@ -1,6 +1,6 @@
 // Index mapping, chunk numbers and chunk iterators.
 #include "foundation/text/locale.h"
-#include "foundation/text/text_chunks.h"
+#include "foundation/text/string_chunks.h"
 #include "text_test_support.h"
 
 using namespace text_support;

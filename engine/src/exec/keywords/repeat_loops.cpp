@@ -6,7 +6,7 @@
 #include "foundation/data.h"
 #include "foundation/error.h"
 #include "foundation/name.h"
-#include "foundation/text/text_chunks.h"
+#include "foundation/text/string_chunks.h"
 #include "lang/debugger.h"
 #include "lang/variable_reference.h"
 #include "runloop/display_connection.h"

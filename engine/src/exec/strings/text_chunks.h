@@ -3,7 +3,7 @@
 #pragma once
 
 #include "exec/marked_text.h"
-#include "foundation/text/text_chunks.h"
+#include "foundation/text/string_chunks.h"
 #include "lang/codes.h"
 #include "stack/ordinal.h"
 

@@ -1,5 +1,5 @@
 // The desktop's file, folder and colour panels.
-#include "platform/core/panels.h"
+#include "platform/core/desktop_panels.h"
 
 #include "foundation/string.h"
 #include "platform/core/file_filter.h"
