@@ -24,6 +24,9 @@ namespace {
 
 constexpr std::string_view kSchemes[] = {"http:", "https:", "ftp:"};
 
+// Seconds between looks at the abort key while a script waits for a transfer.
+constexpr double kAbortCheckPeriod = 0.25;
+
 // Contents are data of the foundation's, whose lengths are 32-bit.
 constexpr uint64_t kLongestContents = std::numeric_limits<uint32_t>::max();
 
@@ -308,10 +311,11 @@ bool ZKURLLoaderPerform(ZKURLMethod method, std::string_view url, std::string bo
         work();
         *finished = true;
     }
-    // The transfer runs beside the wait, so that the abort key and the engine's own timers are heard meanwhile. An
-    // interrupted transfer is left to wind down on its thread.
+    // The transfer runs beside the wait, so that the abort key and the engine's own timers are heard meanwhile. A
+    // wait that runs no scripts reads no key either, so it looks up at the abort key's own pace. An interrupted
+    // transfer is left to wind down on its thread.
     while (!*finished) {
-        if (host->wait(gZKNetwork.socketTimeout) || abortRequested()) {
+        if (host->wait(kAbortCheckPeriod) || abortRequested()) {
             job->stopped = true;
             failure = kZKURLInterrupted;
             return false;
