@@ -288,6 +288,7 @@ ZKMacScreenDevice::Turn ZKMacScreenDevice::runEngineWork(ZKWaitOptions options, 
         return Turn::Eventful;
 
     ZKModeIdleHook();
+    wakeUp = std::min(wakeUp, ZKModeNextIdleWork());
     double now = ZKServicesGetCurrentTime();
     if (!handlePendingMessages(now, wakeUp, options.dispatch) && !(options.dispatch && ZKEventQueueDispatchEvent()))
         return Turn::Quiet;

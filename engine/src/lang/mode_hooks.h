@@ -108,3 +108,6 @@ std::unique_ptr<ZKExpression> ZKModeNewFunction(ZKFunctionCode code);
 
 // Called on every turn of the wait.
 void ZKModeIdleHook();
+// When the idle hook next has work that is waiting for the time to pass, in the seconds of the services' clock;
+// infinity when it has none. The wait sleeps no longer than that.
+double ZKModeNextIdleWork();

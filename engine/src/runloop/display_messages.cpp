@@ -166,7 +166,7 @@ bool ZKDisplayConnection::wait(double seconds, ZKWaitOptions options)
             break;
 
         // What signals and notifications did may have queued a message that is due at once.
-        wakeUp = std::min(wakeUp, m_messages->nextFireTime(options.dispatch));
+        wakeUp = std::min({wakeUp, m_messages->nextFireTime(options.dispatch), ZKModeNextIdleWork()});
         bool hasInput = ZKServicesPollDescriptor(-1, ranMessage ? 0 : wakeUp - ZKServicesGetCurrentTime());
         if (options.anyEvent && hasInput)
             break;
