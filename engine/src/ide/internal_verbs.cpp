@@ -84,8 +84,6 @@ constexpr char kBsdiff[] = "_internal bsdiff";
 constexpr char kDmgDump[] = "_internal dmg dump";
 constexpr char kDmgBuild[] = "_internal dmg build";
 constexpr char kBootstrap[] = "_internal bootstrap";
-constexpr char kListen[] = "_internal listen";
-constexpr char kCancel[] = "_internal cancel";
 
 // Tried in this order.
 constexpr InternalVerb kInternalVerbs[] = {
@@ -107,8 +105,8 @@ constexpr InternalVerb kInternalVerbs[] = {
     {"dmg", "dump", unbuilt<kDmgDump>},
     {"dmg", "build", unbuilt<kDmgBuild>},
     {"bootstrap", nullptr, unbuilt<kBootstrap>},
-    {"listen", nullptr, unbuilt<kListen>},
-    {"cancel", nullptr, unbuilt<kCancel>},
+    {"listen", nullptr, ZKIdeNewListen},
+    {"cancel", nullptr, ZKIdeNewCancel},
     {"syntax", "tokenize", ZKIdeNewSyntaxTokenize},
     {"syntax", "recognize", ZKIdeNewSyntaxRecognize},
     {"syntax", "compile", ZKIdeNewSyntaxCompile},

@@ -15,3 +15,5 @@ ZKStatementPtr ZKIdeNewFilterControls();
 ZKStatementPtr ZKIdeNewSyntaxTokenize();
 ZKStatementPtr ZKIdeNewSyntaxRecognize();
 ZKStatementPtr ZKIdeNewSyntaxCompile();
+ZKStatementPtr ZKIdeNewListen();
+ZKStatementPtr ZKIdeNewCancel();

@@ -105,12 +105,6 @@ bool ZKModePutToMessageBox(ZKExecutionContext& context, ZKStringRef value)
     return true;
 }
 
-void ZKModeObjectDestroyed(ZKObject* object)
-{
-    if (gZKMessageBox.redirect.get() == object)
-        gZKMessageBox.redirect.reset();
-}
-
 void ZKModeFinalize()
 {
     gZKMessageBox = {};

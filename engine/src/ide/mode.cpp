@@ -2,6 +2,8 @@
 #include "lang/mode_hooks.h"
 
 #include "foundation/name.h"
+#include "ide/message_box.h"
+#include "ide/property_listeners.h"
 #include "lang/execution_context.h"
 #include "object/custom_property_set.h"
 #include "object/dispatch.h"
@@ -52,8 +54,21 @@ void ZKModeGetResourcesFolder(ZKStringRef& path)
         path = ZKValueRetain(kZKEmptyString);
 }
 
+void ZKModeObjectDestroyed(ZKObject* object)
+{
+    ZKPropertyListenersObjectDestroyed(*object);
+    if (gZKMessageBox.redirect.get() == object)
+        gZKMessageBox.redirect.reset();
+}
+
 void ZKModeIdleHook()
 {
+    ZKPropertyListenersFlush();
     if (gZKDispatch && gZKStacks.defaultStack && gZKDispatch->takeStacksChanged())
         gZKStacks.defaultStack->sendMessage(kZKNameMainStacksChanged);
+}
+
+double ZKModeNextIdleWork()
+{
+    return ZKPropertyListenersNextDelivery();
 }

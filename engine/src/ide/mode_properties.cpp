@@ -7,13 +7,13 @@
 #include "foundation/string.h"
 #include "ide/message_box.h"
 #include "ide/message_path.h"
+#include "ide/property_listeners.h"
 #include "lang/handler_list.h"
 #include "lang/property_table.h"
 #include "object/message_state.h"
 #include "object/parent_script.h"
 #include "stack/stack.h"
 #include "support/line_list.h"
-#include "support/unavailable.h"
 
 #include <algorithm>
 
@@ -109,8 +109,6 @@ constexpr auto kObjectRows = joinRows(readOnly<getAvailableHandlers>(KivAvailabl
 // Global rows.
 
 struct ModeSettings {
-    // How long a watched object's listeners wait between two of its messages.
-    uint32_t listenerThrottleMilliseconds = 250;
     // Kept, although nothing writes a crash report.
     bool crashReportVerbose = false;
     ZKRef<ZKStringRef> crashReportFile;
@@ -172,19 +170,11 @@ void setMessageBoxRedirect(ZKExecutionContext& context, ZKStringRef text)
         gZKMessageBox.redirect.reset();
 }
 
-void getObjectListeners(ZKExecutionContext& context, Lines&)
+// The objects that the running object listens to.
+void getObjectListeners(ZKExecutionContext& context, Lines& lines)
 {
-    ZKUnavailable(context, "property listeners");
-}
-
-uint32_t getListenerThrottle()
-{
-    return gModeSettings.listenerThrottleMilliseconds;
-}
-
-void setListenerThrottle(uint32_t milliseconds)
-{
-    gModeSettings.listenerThrottleMilliseconds = milliseconds;
+    if (const ZKObject* listener = context.object())
+        lines = Lines(ZKPropertyListenersGetListened(*listener));
 }
 
 constexpr ZKPropertyEntry kGlobalRows[] = {
@@ -192,7 +182,7 @@ constexpr ZKPropertyEntry kGlobalRows[] = {
     readOnly<getMessageBoxLastObject>(KivMessageBoxLastObject),
     readWrite<getMessageBoxRedirect, setMessageBoxRedirect>(KivMessageBoxRedirect),
     readOnly<getObjectListeners>(KivObjectListeners),
-    readWrite<getListenerThrottle, setListenerThrottle>(KivPropertyListenerThrottle),
+    readWrite<ZKPropertyListenersGetThrottle, ZKPropertyListenersSetThrottle>(KivPropertyListenerThrottle),
 };
 
 } // namespace
