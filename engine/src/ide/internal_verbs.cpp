@@ -57,11 +57,15 @@ private:
     std::string m_verb;
 };
 
+// Whether a verb reads or writes files, and so needs the disk in secure mode.
+enum class VerbAccess : uint8_t { None, Disk };
+
 struct InternalVerb {
     const char* first;
     // Null for a verb of one word.
     const char* second;
     ZKStatementPtr (*make)();
+    VerbAccess access = VerbAccess::None;
 };
 
 template <typename Verb>
@@ -83,16 +87,15 @@ constexpr char kExtract[] = "_internal extract";
 constexpr char kBsdiff[] = "_internal bsdiff";
 constexpr char kDmgDump[] = "_internal dmg dump";
 constexpr char kDmgBuild[] = "_internal dmg build";
-constexpr char kBootstrap[] = "_internal bootstrap";
 
 // Tried in this order.
 constexpr InternalVerb kInternalVerbs[] = {
     {"break", nullptr, make<IdeBreak>},
     {"call", nullptr, make<IdeCall>},
-    {"deploy", nullptr, unbuilt<kDeploy>},
-    {"sign", nullptr, unbuilt<kSign>},
-    {"diet", nullptr, unbuilt<kDiet>},
-    {"extract", nullptr, unbuilt<kExtract>},
+    {"deploy", nullptr, unbuilt<kDeploy>, VerbAccess::Disk},
+    {"sign", nullptr, unbuilt<kSign>, VerbAccess::Disk},
+    {"diet", nullptr, unbuilt<kDiet>, VerbAccess::Disk},
+    {"extract", nullptr, unbuilt<kExtract>, VerbAccess::Disk},
     {"script", "flush", ZKIdeNewScriptFlush},
     {"script", "colorize", ZKIdeNewScriptColorize},
     {"script", "configure", ZKIdeNewScriptConfigure},
@@ -101,10 +104,10 @@ constexpr InternalVerb kInternalVerbs[] = {
     {"script", "strip", ZKIdeNewScriptStrip},
     {"script", "tokenize", ZKIdeNewScriptTokenize},
     {"script", "classify", ZKIdeNewScriptClassify},
-    {"bsdiff", nullptr, unbuilt<kBsdiff>},
-    {"dmg", "dump", unbuilt<kDmgDump>},
-    {"dmg", "build", unbuilt<kDmgBuild>},
-    {"bootstrap", nullptr, unbuilt<kBootstrap>},
+    {"bsdiff", nullptr, unbuilt<kBsdiff>, VerbAccess::Disk},
+    {"dmg", "dump", unbuilt<kDmgDump>, VerbAccess::Disk},
+    {"dmg", "build", unbuilt<kDmgBuild>, VerbAccess::Disk},
+    {"bootstrap", nullptr, ZKIdeNewBootstrap, VerbAccess::Disk},
     {"listen", nullptr, ZKIdeNewListen},
     {"cancel", nullptr, ZKIdeNewCancel},
     {"syntax", "tokenize", ZKIdeNewSyntaxTokenize},
@@ -149,6 +152,7 @@ public:
         const InternalVerb* verb = findVerb(point);
         if (!verb)
             return point.fail(ZKParseError::InternalBadVerb);
+        m_access = verb->access;
         m_verb = verb->make();
         m_verb->initPoint(point);
         if (!m_verb->parse(point))
@@ -159,6 +163,8 @@ public:
     // A verb leaves no exit, pass or next-repeat behind.
     void exec(ZKExecutionContext& context) override
     {
+        if (m_access == VerbAccess::Disk && !context.ensureDiskAccess())
+            return;
         m_verb->exec(context);
         if (context.status() != ZKExecStatus::Normal)
             context.setStatus(ZKExecStatus::Error);
@@ -166,6 +172,7 @@ public:
 
 private:
     ZKStatementPtr m_verb;
+    VerbAccess m_access = VerbAccess::None;
 };
 
 } // namespace

@@ -17,3 +17,4 @@ ZKStatementPtr ZKIdeNewSyntaxRecognize();
 ZKStatementPtr ZKIdeNewSyntaxCompile();
 ZKStatementPtr ZKIdeNewListen();
 ZKStatementPtr ZKIdeNewCancel();
+ZKStatementPtr ZKIdeNewBootstrap();
