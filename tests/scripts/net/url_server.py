@@ -4,9 +4,9 @@
     url_server.py [CERTIFICATE KEY]     with a certificate and its key it speaks TLS
 
 /text answers a line; /chunked the same in chunks; /redirect/N sends N redirects before /text, /loop redirects for
-ever, /to-file to a local file; /slow waits 30 seconds before its body; /drop hangs up
-midway; /status/N answers that status; /headers echoes the request's X- headers;
-/echo answers a POST's body; /store/NAME keeps what is PUT and answers it to GET until DELETE; /big/N sends N bytes.
+ever, /to-file to a local file; /slow waits 30 seconds before its body; /drop/N promises N bytes and hangs up
+midway; /status/N answers that status; /headers echoes the request's X- headers; /echo answers a POST's body;
+/store/NAME keeps what is PUT and answers it to GET until DELETE; /big/N sends N bytes.
 Asked as a proxy, it answers any host's path as its own.
 """
 import http.server
@@ -71,10 +71,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.answer(200, STORE[path])
             else:
                 self.answer(404)
-        elif path == "/drop":
-            # Promises more than it sends, then hangs up.
+        elif path.startswith("/drop/"):
+            # Promises N bytes, sends a thousand, then hangs up.
             self.send_response(200)
-            self.send_header("Content-Length", "100000")
+            self.send_header("Content-Length", path.split("/")[2])
             self.end_headers()
             self.wfile.write(b"x" * 1000)
             self.wfile.flush()
