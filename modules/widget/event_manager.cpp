@@ -10,6 +10,7 @@
 #include "modules/widget/widget_object.h"
 #include "object/object_type.h"
 #include "runloop/input_globals.h"
+#include "runloop/key_codes.h"
 #include "stack/stack_globals.h"
 #include "support/global.h"
 
@@ -24,10 +25,10 @@ struct ScrollKey {
     int32_t deltaY;
 };
 constexpr ScrollKey kScrollKeys[] = {
-    {0xFF1C, 0, 1},
-    {0xFF1D, 0, -1},
-    {0xFF1E, 1, 0},
-    {0xFF1F, -1, 0},
+    {kZKKeyWheelDown, 0, 1},
+    {kZKKeyWheelUp, 0, -1},
+    {kZKKeyWheelRight, 1, 0},
+    {kZKKeyWheelLeft, -1, 0},
 };
 
 ZK_GLOBAL ZKWidgetEventManager* gManager = nullptr;

@@ -11,6 +11,7 @@
 #include "object/dispatch.h"
 #include "object/object_visitor.h"
 #include "render/graphics_context.h"
+#include "runloop/key_codes.h"
 #include "stack/stack.h"
 #include "support/global.h"
 #include "support/names.h"
@@ -20,8 +21,8 @@ namespace {
 constexpr uint32_t kPercent = 100;
 
 // The keys with which the engine delivers the motion of a scroll wheel.
-constexpr uint32_t kFirstScrollKey = 0xFF1C;
-constexpr uint32_t kLastScrollKey = 0xFF1F;
+constexpr uint32_t kFirstScrollKey = kZKKeyWheelDown;
+constexpr uint32_t kLastScrollKey = kZKKeyWheelLeft;
 
 ZK_GLOBAL ZKWidgetBridge* gBridge = nullptr;
 
