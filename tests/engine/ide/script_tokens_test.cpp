@@ -1,3 +1,5 @@
+#include "controls/field/field.h"
+#include "foundation/string.h"
 #include "foundation/text/text_view.h"
 #include "ide/script_colorizer.h"
 #include "ide/script_tokens.h"
@@ -108,6 +110,33 @@ TEST(IdeFieldState, KeepsTheDepthOfLaterParagraphsWhenParagraphsAreReplaced)
     state.replaceParagraphs(2, 4, 1);
     EXPECT_EQ(state.changeOf(2), 1);
     EXPECT_EQ(state.changeOf(3), -1);
+}
+
+// Colours with a callback that counts the paragraphs it is given.
+uint32_t colourLines(ZKField& field, int32_t first, int32_t last, bool continuePastRange)
+{
+    uint32_t visited = 0;
+    const ZKIdeColorizeCallback count = [&](ZKParagraph&, std::span<const ZKIdeToken>) { visited++; };
+    ZKIdeColorizeField(field, ZKIdeFieldStateFind(field), {ZKIdeRangeUnit::Lines, first, last}, count,
+                       continuePastRange);
+    return visited;
+}
+
+TEST(IdeColorizer, RecoloursUntilTheCommentStateIsAsBefore)
+{
+    auto field = std::make_unique<ZKField>();
+    field->setRangeText(0, 0, 0, ZKSTR("put 1\nput 2\nput 3\nx\ny */ put 4\nput 5\nput 6"));
+    EXPECT_EQ(colourLines(*field, 1, 7, true), 7u);
+    field->setRangeText(0, 17, 17, ZKSTR(" /*"));
+    ASSERT_EQ(ZKStringToStdUTF8(field->text().at(2)->text()), "put 3 /*");
+    // Lines 4 and 5 are comment now; line 5 closes it as before, so line 6 is not reached.
+    EXPECT_EQ(colourLines(*field, 3, 3, true), 3u);
+    // Strip stops at the end of its range.
+    EXPECT_EQ(colourLines(*field, 1, 1, false), 1u);
+    EXPECT_EQ(ZKIdeFieldStateCount(), 1u);
+    // A destroyed field's state goes with it.
+    field.reset();
+    EXPECT_EQ(ZKIdeFieldStateCount(), 0u);
 }
 
 } // namespace
