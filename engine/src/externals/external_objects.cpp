@@ -83,14 +83,16 @@ uint32_t objectHandle(ZKObject* object, void* result)
 
 uint32_t delimiter(ZKStringRef text, uint32_t options, void* result)
 {
-    const ZKExternalValueOptions decoded = ZKExternalValueOptions::decode(options);
+    ZKExternalValueOptions decoded = ZKExternalValueOptions::decode(options);
+    // A delimiter asked for as a binary string comes as a C string, as the C string kind gives it.
+    if (decoded.kind == kZKExternalValueKindBinaryString)
+        decoded.kind = kZKExternalValueKindCString;
     // The answer lives in the handle's buffer until the next delimiter query.
     ZKVariableRef& holder = gZKExternals.delimiter;
     if (holder)
         holder->release();
     holder = ZKExternalValueHandleCreate(text, ZKExternalHandleLife::Temporary);
     switch (decoded.kind) {
-    case kZKExternalValueKindBinaryString:
     case kZKExternalValueKindCString:
     case kZKExternalValueKindUTF8String:
     case kZKExternalValueKindUTF8CString:

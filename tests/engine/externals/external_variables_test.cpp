@@ -376,6 +376,12 @@ TEST_F(ExternalHopsTest, TheContextAnswersOutsideAHandler)
     char delimiter = 0;
     EXPECT_EQ(engine.context_query_legacy(kZKExternalContextVarItemDelimiter, &delimiter), kZKExternalErrorNone);
     EXPECT_EQ(delimiter, ',');
+    // Kinds 5 and 6 both give the delimiter as a C string.
+    for (uint32_t kind : {kZKExternalValueKindBinaryString, kZKExternalValueKindCString}) {
+        const char* text = nullptr;
+        EXPECT_EQ(engine.context_query(kZKExternalContextVarLineDelimiter, kind, &text), kZKExternalErrorNone);
+        EXPECT_STREQ(text, "\n");
+    }
     double scale = 0;
     EXPECT_EQ(engine.interface_query(kZKExternalInterfaceQueryViewScale, &scale), kZKExternalErrorNone);
     EXPECT_EQ(engine.interface_query(kZKExternalInterfaceQueryView, &scale), kZKExternalErrorBadQuery);
