@@ -89,17 +89,33 @@ bool arrayForm(ZKExecutionContext& context, ZKRef<ZKValueRef>& value, bool& conv
     return true;
 }
 
-bool toBoolean(ZKExecutionContext& context, const ZKResolvedTypeInfo& type, ZKRef<ZKValueRef>& value, bool& converted)
+// The text from which a scalar of type `Handle` is read. It is null when there is none to read: the value is of the
+// type already, or an empty text given for an optional one has become null, both of which are converted; or it has no
+// text form, which is not.
+template <typename Handle>
+ZKRef<ZKStringRef> textToRead(ZKExecutionContext& context, const ZKResolvedTypeInfo& type, ZKRef<ZKValueRef>& value,
+                              bool& converted)
 {
-    if (ZKValueIs<ZKBooleanRef>(value))
-        return converted = true;
     ZKRef<ZKStringRef> text;
+    if (ZKValueIs<Handle>(value)) {
+        converted = true;
+        return {};
+    }
     if (!stringForm(context, value, text))
-        return true;
+        return {};
     if (type.isOptional && ZKStringIsEmpty(text)) {
         value = ZKRetain(kZKNull);
-        return converted = true;
+        converted = true;
+        return {};
     }
+    return text;
+}
+
+bool toBoolean(ZKExecutionContext& context, const ZKResolvedTypeInfo& type, ZKRef<ZKValueRef>& value, bool& converted)
+{
+    const ZKRef<ZKStringRef> text = textToRead<ZKBooleanRef>(context, type, value, converted);
+    if (!text)
+        return true;
     for (const bool truth : {true, false}) {
         if (ZKStringIsEqualToCString(text, truth ? "true" : "false", kZKStringOptionCompareFolded)) {
             value = ZKRetain(static_cast<ZKValueRef>(ZKBooleanFromBool(truth)));
@@ -111,15 +127,9 @@ bool toBoolean(ZKExecutionContext& context, const ZKResolvedTypeInfo& type, ZKRe
 
 bool toNumber(ZKExecutionContext& context, const ZKResolvedTypeInfo& type, ZKRef<ZKValueRef>& value, bool& converted)
 {
-    if (ZKValueIs<ZKNumberRef>(value))
-        return converted = true;
-    ZKRef<ZKStringRef> text;
-    if (!stringForm(context, value, text))
+    const ZKRef<ZKStringRef> text = textToRead<ZKNumberRef>(context, type, value, converted);
+    if (!text)
         return true;
-    if (type.isOptional && ZKStringIsEmpty(text)) {
-        value = ZKRetain(kZKNull);
-        return converted = true;
-    }
     double real = 0;
     if (!ZKTypeConvertStringToReal(text, real, context.convertOctals()))
         return true;
