@@ -458,6 +458,12 @@ public:
         : m_device(device), m_page(pageOf(settings)), m_paperScale(settings.paperScale)
     {}
 
+    // A job that keeps its plug-in device to itself.
+    JobDevice(OwnedDevice device, const ZKPrintSettings& settings) : JobDevice(*device, settings)
+    {
+        m_owned = std::move(device);
+    }
+
     ~JobDevice() override
     {
         if (m_pageOpen)
@@ -575,6 +581,7 @@ private:
 
     ZKPrinterPoint toPage(double x, double y) const { return {x * m_paperScale, y * m_paperScale}; }
 
+    OwnedDevice m_owned;
     ZKCustomPrinterDevice& m_device;
     ZKPrinterPage m_page;
     double m_paperScale;
@@ -592,6 +599,8 @@ public:
     bool doLoadSettings(const std::vector<uint8_t>& data) override { return data.empty(); }
     std::string doFetchName() override { return kDestinationName; }
     std::vector<uint8_t> doStoreSettings() override { return {}; }
+    // A file has none of a printer's features.
+    uint32_t doFetchFeatures() override { return 0; }
     ZKPrinterDialogAnswer doPrinterDialog(bool, ZKPlatformWindow*) override { return ZKPrinterDialogAnswer::NotOpened; }
     ZKPrinterDialogAnswer doPageSetupDialog(bool, ZKPlatformWindow*) override
     {
@@ -620,6 +629,24 @@ private:
 };
 
 } // namespace
+
+ZKDeviceStatus ZKPdfJobBegin(const std::string& title, const std::string& path, std::unique_ptr<ZKPrinterDevice>& device)
+{
+    ZKPrinterCreateFunction* create = loadPlugIn();
+    OwnedDevice plugIn(create ? create() : nullptr);
+    if (!plugIn)
+        return ZKDeviceStatus::Failed;
+    auto job = std::make_unique<JobDevice>(std::move(plugIn), gZKPrintSettings);
+    const ZKDeviceStatus status = job->begin(title, path, {});
+    if (status == ZKDeviceStatus::Ok)
+        device = std::move(job);
+    return status;
+}
+
+ZKDeviceStatus ZKPdfJobEnd(ZKPrinterDevice& device)
+{
+    return static_cast<JobDevice&>(device).end();
+}
 
 ZKCustomPrinterOutcome ZKCustomPrinterCreate(const std::string& destination, const std::string& path,
                                              ZKPrintOptions options, std::unique_ptr<ZKPrinter>& printer)

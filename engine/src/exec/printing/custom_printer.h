@@ -15,3 +15,8 @@ enum class ZKCustomPrinterOutcome { Made, UnknownDestination };
 // Makes the printer of a job to the destination ("pdf", in any case), writing to a file at a native path.
 ZKCustomPrinterOutcome ZKCustomPrinterCreate(const std::string& destination, const std::string& path,
                                              ZKPrintOptions options, std::unique_ptr<ZKPrinter>& printer);
+
+// A job to a PDF file through the PDF printer, for the printers that take their pages as PDF. The device is given only
+// when the job began; it is ended by ZKPdfJobEnd, after which the file is complete.
+ZKDeviceStatus ZKPdfJobBegin(const std::string& title, const std::string& path, std::unique_ptr<ZKPrinterDevice>& device);
+ZKDeviceStatus ZKPdfJobEnd(ZKPrinterDevice& device);

@@ -59,6 +59,8 @@ public:
     virtual bool doLoadSettings(const std::vector<uint8_t>& data) = 0;
     virtual std::string doFetchName() = 0;
     virtual std::vector<uint8_t> doStoreSettings() = 0;
+    // Bits of ZKSystemPrinterFeature.
+    virtual uint32_t doFetchFeatures() = 0;
     virtual ZKPrinterDialogAnswer doPrinterDialog(bool asSheet, ZKPlatformWindow* owner) = 0;
     virtual ZKPrinterDialogAnswer doPageSetupDialog(bool asSheet, ZKPlatformWindow* owner) = 0;
 
@@ -116,6 +118,8 @@ void ZKPrintSizeUnshownCard(ZKCard& card);
 
 // The printer of the system.
 std::unique_ptr<ZKPrinter> ZKSystemPrinterCreate();
+// The names of the printers of the system, one to a line; false when they cannot be had.
+bool ZKSystemPrintersList(std::string& names);
 
 // The printer of the system, and the one that a job opened to a named destination puts in its place.
 struct ZKPrinting {

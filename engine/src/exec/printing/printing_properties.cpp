@@ -8,12 +8,16 @@
 #include "lang/property_table.h"
 #include "support/exec_errors.h"
 #include "support/geometry.h"
-#include "support/unavailable.h"
+#include "foundation/data.h"
+#include "printers/interface/system_printers.h"
+#include "support/secure_mode.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -235,15 +239,56 @@ std::optional<uint32_t> ZKPrintingGetPageNumber()
     return gZKPrinting.current().pageNumber();
 }
 
-// What only the printers of the system know.
-void ZKPrintingGetFromSystem(ZKExecutionContext& context, ZKStringRef&)
+// The paper in points, on its side in landscape.
+ZKRectangle ZKPrintingGetPaperRectangle()
 {
-    ZKUnavailable(context, "printing to the printers of the system (CUPS)");
+    const Settings& settings = gZKPrintSettings;
+    const auto width = uint16_t(settings.paperWidth), height = uint16_t(settings.paperHeight);
+    return isLandscape(settings.orientation) ? ZKRectangle{0, 0, height, width} : ZKRectangle{0, 0, width, height};
 }
 
-void ZKPrintingSetOnSystem(ZKExecutionContext& context, ZKStringRef)
+void ZKPrintingGetAvailablePrinters(ZKExecutionContext& context, ZKStringRef& names)
 {
-    ZKUnavailable(context, "printing to the printers of the system (CUPS)");
+    if (!ZKSecureModeAllows(ZKFacility::Printing)) {
+        context.raiseError(ZKExecError::SecurityPrinterAccessNotAllowed);
+        return;
+    }
+    std::string listed;
+    if (!ZKSystemPrintersList(listed))
+        listed.clear();
+    context.check(ZKStringCreateWithUTF8(listed, names));
+}
+
+constexpr ZKEnumTypeElement feature(const char* name, ZKSystemPrinterFeature bit)
+{
+    return {name, std::countr_zero(static_cast<uint32_t>(bit))};
+}
+
+constexpr ZKEnumTypeElement kFeatureElements[] = {
+    feature("collate", ZKSystemPrinterFeature::Collate),
+    feature("copies", ZKSystemPrinterFeature::Copies),
+    feature("color", ZKSystemPrinterFeature::Color),
+    feature("duplex", ZKSystemPrinterFeature::Duplex),
+};
+constexpr ZKSetTypeInfo kFeatureType = {"Printing.PrinterFeatures", kFeatureElements};
+using Features = ZKPropertySet<kFeatureType>;
+
+Features ZKPrintingGetFeatures()
+{
+    return {gZKPrinting.current().doFetchFeatures()};
+}
+
+void ZKPrintingGetSettings(ZKExecutionContext& context, ZKDataRef& data)
+{
+    const std::vector<uint8_t> stored = gZKPrinting.current().doStoreSettings();
+    context.check(ZKDataCreateWithBytes(stored.data(), uint32_t(stored.size()), data));
+}
+
+void ZKPrintingSetSettings(ZKExecutionContext& context, ZKDataRef data)
+{
+    const std::span<const uint8_t> bytes = ZKDataGetBytes(data);
+    if (!gZKPrinting.current().doLoadSettings({bytes.begin(), bytes.end()}) && !context.hasFailed())
+        context.setTheResultToCString("unknown printer");
 }
 
 void ZKPrintingGetPrinterName(ZKExecutionContext& context, ZKStringRef& name)
@@ -260,7 +305,7 @@ void ZKPrintingSetPrinterName(ZKExecutionContext& context, ZKStringRef name)
 }
 
 constexpr ZKPropertyEntry kRows[] = {
-    readOnly<ZKPrintingGetFromSystem>(AvailablePrinters),
+    readOnly<ZKPrintingGetAvailablePrinters>(AvailablePrinters),
     setting<gZKPrintSettings, &Settings::command>(PrintCommand),
     setting<gZKPrintSettings, &Settings::fontTable>(PrintFontTable),
     setting<gZKPrintSettings, &Settings::cardBorders>(PrintCardBorders),
@@ -270,14 +315,14 @@ constexpr ZKPropertyEntry kRows[] = {
     setting<gZKPrintSettings, &Settings::rowsFirst>(PrintRowsFirst),
     setting<gZKPrintSettings, &Settings::cardScale, ZKPrintingSetScale>(PrintScale),
     readWrite<ZKPrintingGetPrinterName, ZKPrintingSetPrinterName>(PrinterName),
-    readWrite<ZKPrintingGetFromSystem, ZKPrintingSetOnSystem>(PrinterSettings),
+    readWrite<ZKPrintingGetSettings, ZKPrintingSetSettings>(PrinterSettings),
     setting<gZKPrintSettings, &Settings::output>(PrinterOutput),
-    readOnly<ZKPrintingGetFromSystem>(PrinterFeatures),
+    readOnly<ZKPrintingGetFeatures>(PrinterFeatures),
     readOnly<ZKPrintingGetRectangle>(PrintRect),
     readWrite<ZKPrintingGetPaperSize, ZKPrintingSetPaperSize>(PrintPaperSize),
     setting<gZKPrintSettings, &Settings::orientation>(PrintPaperOrientation),
     setting<gZKPrintSettings, &Settings::paperScale>(PrintPaperScale),
-    readOnly<ZKPrintingGetFromSystem>(PrintPaperRect),
+    readOnly<ZKPrintingGetPaperRectangle>(PrintPaperRect),
     setting<gZKPrintSettings, &Settings::title>(PrintTitle),
     setting<gZKPrintSettings, &Settings::colors>(PrintColors),
     setting<gZKPrintSettings, &Settings::copies>(PrintCopies),

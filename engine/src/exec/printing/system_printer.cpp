@@ -1,27 +1,180 @@
-// The printer of the system. Printers of the system are reached through CUPS, which is not built yet, so a job to
-// one fails with that hint.
+// The printer of the system. Its printers are reached through the CUPS plug-in beside the program, opened on first
+// use. A job is drawn into a temporary PDF file by the PDF printer, and the file then goes to the chosen printer's
+// queue with the job's copies, collation, sides and colour.
+#include "exec/printing/custom_printer.h"
+#include "exec/printing/print_settings.h"
 #include "exec/printing/printer.h"
-
+#include "foundation/scope_guard.h"
+#include "printers/interface/system_printers.h"
+#include "support/tagged_dictionary.h"
 #include "support/unavailable.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <string_view>
+#include <strings.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr const char* kMissing = "printing to the printers of the system (CUPS)";
+constexpr uint32_t fourCharTag(const char (&name)[5])
+{
+    return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
+           uint32_t(uint8_t(name[3]));
+}
+
+// The stored settings: the printer's name with its terminating zero, then the job's settings and the paper's.
+constexpr uint32_t kNameTag = fourCharTag("NMEA");
+constexpr uint32_t kJobTag = fourCharTag("OSXS");
+constexpr uint32_t kPaperTag = fourCharTag("OSXP");
+
+constexpr const char* kTemporaryName = "vexel-print-XXXXXX.pdf";
+constexpr int kTemporarySuffixLength = 4;
+
+// The plug-in is looked for only beside the program, once, and stays loaded.
+const ZKSystemPrinters* service()
+{
+    static const ZKSystemPrinters* const printers = [] {
+        std::error_code error;
+        const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error)
+            return static_cast<const ZKSystemPrinters*>(nullptr);
+        void* library = dlopen((program.parent_path() / kZKSystemPrintersFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
+        auto* get =
+            library ? reinterpret_cast<ZKSystemPrintersGetFunction*>(dlsym(library, kZKSystemPrintersGetName)) : nullptr;
+        return get ? get() : nullptr;
+    }();
+    return printers;
+}
+
+// Text that the plug-in hands out, given back to it.
+class PlugInText {
+public:
+    explicit PlugInText(const ZKSystemPrinters& printers) : m_printers(printers) {}
+    ~PlugInText() { m_printers.freeText(m_text); }
+    PlugInText(const PlugInText&) = delete;
+    PlugInText& operator=(const PlugInText&) = delete;
+    char** out() { return &m_text; }
+    std::string get() const { return m_text ? m_text : ""; }
+
+private:
+    const ZKSystemPrinters& m_printers;
+    char* m_text = nullptr;
+};
+
+std::string defaultPrinterName(const ZKSystemPrinters& printers)
+{
+    PlugInText name(printers);
+    return printers.defaultPrinter(name.out()) ? name.get() : std::string();
+}
+
+// The printer of that name in any case; the default printer for an empty name or one that names none.
+std::string resolvePrinter(const ZKSystemPrinters& printers, const std::string& wanted)
+{
+    PlugInText names(printers);
+    if (!wanted.empty() && printers.listPrinters(names.out())) {
+        const std::string all = names.get();
+        for (size_t start = 0; start <= all.size();) {
+            const size_t end = std::min(all.find('\n', start), all.size());
+            const std::string name = all.substr(start, end - start);
+            if (strcasecmp(name.c_str(), wanted.c_str()) == 0)
+                return name;
+            start = end + 1;
+        }
+    }
+    return defaultPrinterName(printers);
+}
+
+// Settings are stored as lines of "name=number".
+void appendValue(std::string& text, std::string_view name, double value)
+{
+    text.append(name).append("=").append(std::to_string(value)).append("\n");
+}
+
+std::optional<double> findValue(std::string_view text, std::string_view name)
+{
+    const std::string key = std::string(name) + "=";
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        if (line.starts_with(key)) {
+            double value = 0;
+            const auto [last, error] = std::from_chars(line.data() + key.size(), line.data() + line.size(), value);
+            if (error == std::errc() && last == line.data() + line.size())
+                return value;
+            return std::nullopt;
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::string jobSettingsText(const ZKPrintSettings& settings)
+{
+    std::string text;
+    appendValue(text, "copies", settings.copies);
+    appendValue(text, "collate", settings.collate);
+    appendValue(text, "duplex", double(settings.duplex));
+    appendValue(text, "colors", settings.colors);
+    return text;
+}
+
+std::string paperSettingsText(const ZKPrintSettings& settings)
+{
+    std::string text;
+    appendValue(text, "width", settings.paperWidth);
+    appendValue(text, "height", settings.paperHeight);
+    appendValue(text, "orientation", double(settings.orientation));
+    appendValue(text, "scale", settings.paperScale);
+    return text;
+}
+
+// Reads stored settings over the current ones; false, with nothing changed, when any is missing or out of range.
+bool readSettings(std::string_view job, std::string_view paper, ZKPrintSettings& settings)
+{
+    const auto copies = findValue(job, "copies"), collate = findValue(job, "collate");
+    const auto duplex = findValue(job, "duplex"), colors = findValue(job, "colors");
+    const auto width = findValue(paper, "width"), height = findValue(paper, "height");
+    const auto orientation = findValue(paper, "orientation"), scale = findValue(paper, "scale");
+    if (!copies || !collate || !duplex || !colors || !width || !height || !orientation || !scale)
+        return false;
+    if (*copies < 1 || *copies > INT16_MAX || *duplex < 0 || *duplex > double(ZKPrintDuplex::LongEdge) ||
+        *orientation < 0 || *orientation > double(ZKPrintOrientation::ReverseLandscape) || *width < 1 ||
+        *height < 1 || *width > INT32_MAX || *height > INT32_MAX || !(*scale > 0))
+        return false;
+    settings.copies = int16_t(*copies);
+    settings.collate = *collate != 0;
+    settings.duplex = ZKPrintDuplex(uint32_t(*duplex));
+    settings.colors = *colors != 0;
+    settings.paperWidth = int32_t(*width);
+    settings.paperHeight = int32_t(*height);
+    settings.orientation = ZKPrintOrientation(uint32_t(*orientation));
+    settings.paperScale = *scale;
+    return true;
+}
+
+ZKSystemPrintSides sidesOf(ZKPrintDuplex duplex)
+{
+    switch (duplex) {
+    case ZKPrintDuplex::ShortEdge:
+        return ZKSystemPrintSides::ShortEdge;
+    case ZKPrintDuplex::LongEdge:
+        return ZKSystemPrintSides::LongEdge;
+    case ZKPrintDuplex::None:
+        break;
+    }
+    return ZKSystemPrintSides::OneSided;
+}
 
 class SystemPrinter final : public ZKPrinter {
 public:
-    bool doResetSettings(const std::string&) override { return ZKUnavailable(kMissing); }
-    bool doLoadSettings(const std::vector<uint8_t>&) override { return ZKUnavailable(kMissing); }
-    std::string doFetchName() override
-    {
-        ZKUnavailable(kMissing);
-        return {};
-    }
-    std::vector<uint8_t> doStoreSettings() override
-    {
-        ZKUnavailable(kMissing);
-        return {};
-    }
+    bool doResetSettings(const std::string& name) override;
+    bool doLoadSettings(const std::vector<uint8_t>& data) override;
+    std::string doFetchName() override;
+    std::vector<uint8_t> doStoreSettings() override;
+    uint32_t doFetchFeatures() override;
     ZKPrinterDialogAnswer doPrinterDialog(bool, ZKPlatformWindow*) override
     {
         ZKUnavailable("the print dialog");
@@ -34,17 +187,162 @@ public:
     }
 
 protected:
-    ZKDeviceStatus doBeginPrint(const std::string&, std::unique_ptr<ZKPrinterDevice>&) override
-    {
-        ZKUnavailable(kMissing);
-        return ZKDeviceStatus::Failed;
-    }
-    ZKDeviceStatus doEndPrint(std::unique_ptr<ZKPrinterDevice>) override { return ZKDeviceStatus::Failed; }
+    ZKDeviceStatus doBeginPrint(const std::string& title, std::unique_ptr<ZKPrinterDevice>& device) override;
+    ZKDeviceStatus doEndPrint(std::unique_ptr<ZKPrinterDevice> device) override;
+
+private:
+    // Chooses the default printer the first time one is needed.
+    bool ensureChosen();
+    bool choose(const std::string& name);
+    ZKDeviceStatus submit() const;
+
+    bool m_chosen = false;
+    std::string m_name;
+    ZKSystemPrinterFacts m_facts = {};
+    std::string m_title;
+    std::string m_path;
 };
+
+bool SystemPrinter::choose(const std::string& wanted)
+{
+    const ZKSystemPrinters* printers = service();
+    if (!printers)
+        return false;
+    std::string name = resolvePrinter(*printers, wanted);
+    ZKSystemPrinterFacts facts = {};
+    if (!name.empty() && !printers->describePrinter(name.c_str(), &facts))
+        return false;
+    m_name = std::move(name);
+    m_facts = facts;
+    m_chosen = true;
+    return true;
+}
+
+bool SystemPrinter::ensureChosen()
+{
+    return m_chosen || choose({});
+}
+
+// A printer chosen afresh brings its own paper and the plain settings of a job.
+bool SystemPrinter::doResetSettings(const std::string& name)
+{
+    if (!choose(name))
+        return false;
+    ZKPrintSettings& settings = gZKPrintSettings;
+    if (!m_name.empty()) {
+        settings.paperWidth = int32_t(std::ceil(m_facts.paperWidth));
+        settings.paperHeight = int32_t(std::ceil(m_facts.paperHeight));
+    }
+    settings.orientation = ZKPrintOrientation::Portrait;
+    settings.paperScale = 1;
+    settings.copies = 1;
+    settings.collate = false;
+    settings.duplex = ZKPrintDuplex::None;
+    settings.colors = true;
+    return true;
+}
+
+bool SystemPrinter::doLoadSettings(const std::vector<uint8_t>& data)
+{
+    if (data.empty())
+        return doResetSettings({});
+    ZKTaggedDictionary stored;
+    if (!stored.unpack(std::string_view(reinterpret_cast<const char*>(data.data()), data.size())))
+        return false;
+    const std::string *name = stored.find(kNameTag), *job = stored.find(kJobTag), *paper = stored.find(kPaperTag);
+    if (!name || !job || !paper || name->empty() || name->back() != '\0')
+        return false;
+    ZKPrintSettings settings = gZKPrintSettings;
+    if (!readSettings(*job, *paper, settings) || !choose(name->substr(0, name->find('\0'))))
+        return false;
+    gZKPrintSettings = std::move(settings);
+    return true;
+}
+
+std::string SystemPrinter::doFetchName()
+{
+    return ensureChosen() ? m_name : std::string();
+}
+
+std::vector<uint8_t> SystemPrinter::doStoreSettings()
+{
+    if (!ensureChosen())
+        return {};
+    ZKTaggedDictionary stored;
+    stored.set(kNameTag, std::string_view(m_name.c_str(), m_name.size() + 1));
+    stored.set(kJobTag, jobSettingsText(gZKPrintSettings));
+    stored.set(kPaperTag, paperSettingsText(gZKPrintSettings));
+    const std::string block = stored.pack();
+    return {block.begin(), block.end()};
+}
+
+uint32_t SystemPrinter::doFetchFeatures()
+{
+    return ensureChosen() ? m_facts.features : 0;
+}
+
+ZKDeviceStatus SystemPrinter::doBeginPrint(const std::string& title, std::unique_ptr<ZKPrinterDevice>& device)
+{
+    if (!ensureChosen() || m_name.empty())
+        return ZKDeviceStatus::Failed;
+    std::error_code error;
+    std::string path = (std::filesystem::temp_directory_path(error) / kTemporaryName).string();
+    const int descriptor = mkstemps(path.data(), kTemporarySuffixLength);
+    if (descriptor < 0)
+        return ZKDeviceStatus::Failed;
+    ::close(descriptor);
+    const ZKDeviceStatus status = ZKPdfJobBegin(title, path, device);
+    if (status != ZKDeviceStatus::Ok) {
+        std::filesystem::remove(path, error);
+        return status;
+    }
+    m_title = title;
+    m_path = std::move(path);
+    return status;
+}
+
+ZKDeviceStatus SystemPrinter::doEndPrint(std::unique_ptr<ZKPrinterDevice> device)
+{
+    const ZKScopeGuard removeFile([this] {
+        std::error_code error;
+        std::filesystem::remove(m_path, error);
+        m_path.clear();
+    });
+    if (!device)
+        return ZKDeviceStatus::Failed;
+    const ZKDeviceStatus status = ZKPdfJobEnd(*device);
+    device.reset();
+    return status == ZKDeviceStatus::Ok ? submit() : status;
+}
+
+ZKDeviceStatus SystemPrinter::submit() const
+{
+    const ZKSystemPrinters* printers = service();
+    if (!printers)
+        return ZKDeviceStatus::Failed;
+    const ZKPrintSettings& settings = gZKPrintSettings;
+    const ZKSystemPrintJob job = {m_name.c_str(),      m_path.c_str(),   m_title.c_str(),
+                                  uint32_t(std::max<int16_t>(settings.copies, 1)), settings.collate,
+                                  settings.colors,     sidesOf(settings.duplex)};
+    PlugInText reason(*printers);
+    return printers->submitJob(&job, reason.out()) ? ZKDeviceStatus::Ok : ZKDeviceStatus::Failed;
+}
 
 } // namespace
 
 std::unique_ptr<ZKPrinter> ZKSystemPrinterCreate()
 {
     return std::make_unique<SystemPrinter>();
+}
+
+bool ZKSystemPrintersList(std::string& names)
+{
+    const ZKSystemPrinters* printers = service();
+    if (!printers)
+        return false;
+    PlugInText listed(*printers);
+    if (!printers->listPrinters(listed.out()))
+        return false;
+    names = listed.get();
+    return true;
 }

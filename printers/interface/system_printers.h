@@ -1,0 +1,47 @@
+// What the engine asks of the printers of the system, and what the plug-in that reaches them (over CUPS) answers. The
+// plug-in exports one function, ZKSystemPrintersGet, that hands back the table of operations below. Text that an
+// operation hands out is the engine's to release with freeText.
+//
+// Both sides are built from this one header, so the records are plain structs of fixed types.
+#pragma once
+
+#include <cstdint>
+
+// What a printer can do, as bits of the printer's features.
+enum class ZKSystemPrinterFeature : uint32_t { Collate = 1, Copies = 2, Color = 4, Duplex = 8 };
+
+enum class ZKSystemPrintSides : uint32_t { OneSided = 0, ShortEdge = 1, LongEdge = 2 };
+
+// A printer's default paper in points, and the part of it that it prints on, from the paper's top left.
+struct ZKSystemPrinterFacts {
+    uint32_t features;
+    double paperWidth, paperHeight;
+    double printableLeft, printableTop, printableRight, printableBottom;
+};
+
+// A PDF file for one printer, with the settings that go with it.
+struct ZKSystemPrintJob {
+    const char* printer; // Its exact name.
+    const char* path;    // The PDF file.
+    const char* title;
+    uint32_t copies;
+    uint8_t collate;
+    uint8_t color;
+    ZKSystemPrintSides sides;
+};
+
+struct ZKSystemPrinters {
+    // The names of the printers joined by newlines; false when the list cannot be had.
+    bool (*listPrinters)(char** names);
+    // The name of the default printer, or false when there is none.
+    bool (*defaultPrinter)(char** name);
+    // False when there is no printer of that name.
+    bool (*describePrinter)(const char* name, ZKSystemPrinterFacts* facts);
+    // Hands the file to the printer's queue; on failure, error is the system's reason.
+    bool (*submitJob)(const ZKSystemPrintJob* job, char** error);
+    void (*freeText)(char* text);
+};
+
+using ZKSystemPrintersGetFunction = const ZKSystemPrinters*();
+constexpr const char* kZKSystemPrintersGetName = "ZKSystemPrintersGet";
+constexpr const char* kZKSystemPrintersFileName = "vexel-cups-printers.so";
