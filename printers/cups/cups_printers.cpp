@@ -157,8 +157,8 @@ bool submitJob(const ZKSystemPrintJob* job, char** error)
     Options options;
     const uint32_t copies = job->copies < 1 ? 1 : (job->copies > kMaximumCopies ? kMaximumCopies : job->copies);
     options.add(CUPS_COPIES, std::to_string(copies));
-    options.add("multiple-document-handling", job->collate ? "separate-documents-collated-copies"
-                                                            : "separate-documents-uncollated-copies");
+    options.add("multiple-document-handling",
+                job->collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies");
     options.add(CUPS_SIDES, sidesOf(job->sides));
     options.add(CUPS_PRINT_COLOR_MODE, job->color ? CUPS_PRINT_COLOR_MODE_COLOR : CUPS_PRINT_COLOR_MODE_MONOCHROME);
     if (cupsPrintFile2(CUPS_HTTP_DEFAULT, job->printer, job->path, job->title, options.count(), options.options()) != 0)

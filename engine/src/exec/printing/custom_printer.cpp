@@ -630,7 +630,8 @@ private:
 
 } // namespace
 
-ZKDeviceStatus ZKPdfJobBegin(const std::string& title, const std::string& path, std::unique_ptr<ZKPrinterDevice>& device)
+ZKDeviceStatus ZKPdfJobBegin(const std::string& title, const std::string& path,
+                             std::unique_ptr<ZKPrinterDevice>& device)
 {
     ZKPrinterCreateFunction* create = loadPlugIn();
     OwnedDevice plugIn(create ? create() : nullptr);

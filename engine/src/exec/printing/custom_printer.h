@@ -18,5 +18,6 @@ ZKCustomPrinterOutcome ZKCustomPrinterCreate(const std::string& destination, con
 
 // A job to a PDF file through the PDF printer, for the printers that take their pages as PDF. The device is given only
 // when the job began; it is ended by ZKPdfJobEnd, after which the file is complete.
-ZKDeviceStatus ZKPdfJobBegin(const std::string& title, const std::string& path, std::unique_ptr<ZKPrinterDevice>& device);
+ZKDeviceStatus ZKPdfJobBegin(const std::string& title, const std::string& path,
+                             std::unique_ptr<ZKPrinterDevice>& device);
 ZKDeviceStatus ZKPdfJobEnd(ZKPrinterDevice& device);

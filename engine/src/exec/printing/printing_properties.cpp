@@ -3,13 +3,13 @@
 #include "exec/printing/print_settings.h"
 #include "exec/printing/printer.h"
 
+#include "foundation/data.h"
 #include "foundation/string.h"
 #include "lang/global_properties.h"
 #include "lang/property_table.h"
+#include "printers/interface/system_printers.h"
 #include "support/exec_errors.h"
 #include "support/geometry.h"
-#include "foundation/data.h"
-#include "printers/interface/system_printers.h"
 #include "support/secure_mode.h"
 
 #include <algorithm>

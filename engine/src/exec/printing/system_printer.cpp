@@ -42,8 +42,8 @@ const ZKSystemPrinters* service()
         if (error)
             return static_cast<const ZKSystemPrinters*>(nullptr);
         void* library = dlopen((program.parent_path() / kZKSystemPrintersFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
-        auto* get =
-            library ? reinterpret_cast<ZKSystemPrintersGetFunction*>(dlsym(library, kZKSystemPrintersGetName)) : nullptr;
+        auto* get = library ? reinterpret_cast<ZKSystemPrintersGetFunction*>(dlsym(library, kZKSystemPrintersGetName))
+                            : nullptr;
         return get ? get() : nullptr;
     }();
     return printers;
@@ -141,8 +141,8 @@ bool readSettings(std::string_view job, std::string_view paper, ZKPrintSettings&
     if (!copies || !collate || !duplex || !colors || !width || !height || !orientation || !scale)
         return false;
     if (*copies < 1 || *copies > INT16_MAX || *duplex < 0 || *duplex > double(ZKPrintDuplex::LongEdge) ||
-        *orientation < 0 || *orientation > double(ZKPrintOrientation::ReverseLandscape) || *width < 1 ||
-        *height < 1 || *width > INT32_MAX || *height > INT32_MAX || !(*scale > 0))
+        *orientation < 0 || *orientation > double(ZKPrintOrientation::ReverseLandscape) || *width < 1 || *height < 1 ||
+        *width > INT32_MAX || *height > INT32_MAX || !(*scale > 0))
         return false;
     settings.copies = int16_t(*copies);
     settings.collate = *collate != 0;
@@ -321,9 +321,9 @@ ZKDeviceStatus SystemPrinter::submit() const
     if (!printers)
         return ZKDeviceStatus::Failed;
     const ZKPrintSettings& settings = gZKPrintSettings;
-    const ZKSystemPrintJob job = {m_name.c_str(),      m_path.c_str(),   m_title.c_str(),
-                                  uint32_t(std::max<int16_t>(settings.copies, 1)), settings.collate,
-                                  settings.colors,     sidesOf(settings.duplex)};
+    const ZKSystemPrintJob job = {
+        m_name.c_str(),   m_path.c_str(),  m_title.c_str(),         uint32_t(std::max<int16_t>(settings.copies, 1)),
+        settings.collate, settings.colors, sidesOf(settings.duplex)};
     PlugInText reason(*printers);
     return printers->submitJob(&job, reason.out()) ? ZKDeviceStatus::Ok : ZKDeviceStatus::Failed;
 }
