@@ -82,7 +82,10 @@ public:
 
     bool parse()
     {
-        while (m_point.nextToken()) {
+        for (bool isFirst = true; m_point.nextToken(); isFirst = false) {
+            // The chunk's text starts at its first word. Where "the" comes before it, the expression parser says so.
+            if (isFirst)
+                m_chunk.placeAt(m_point.tokenStart());
             const Step step = parseToken();
             if (step != Step::GoOn)
                 return step == Step::Done;

@@ -56,6 +56,8 @@ public:
     // The result has no object when the chunk names none, and when the context has failed.
     ZKObjectReference resolve(bool evaluateSources)
     {
+        // An object that is not there is reported where the reference to it is written.
+        const ZKScopedPosition here(m_context, m_chunk.position());
         if (!findStart(evaluateSources) || !m_current.object)
             return {};
         if (canContainObjects(m_current.object->getType()))

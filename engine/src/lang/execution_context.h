@@ -121,6 +121,9 @@ public:
     // The same, answering false: `return context.fail(code);`.
     [[gnu::cold]] bool fail(ZKExecError code, ZKValueRef hint = nullptr);
     [[gnu::cold]] bool fail();
+    // The same at the place of what was wrong, such as an operand, rather than of the statement.
+    [[gnu::cold]] void raiseErrorAt(ZKScriptPosition position, ZKExecError code, ZKValueRef hint = nullptr);
+    [[gnu::cold]] bool failAt(ZKScriptPosition position, ZKExecError code, ZKValueRef hint = nullptr);
     // Fails without a message unless the foundation operation succeeded, and answers that outcome.
     bool check(bool succeeded) { return succeeded || fail(); }
     // Makes the text the whole of the execution error list, which then takes no more lines.
@@ -391,4 +394,23 @@ private:
     bool m_wholeMatches = false;
     bool m_useSystemDate = false;
     bool m_useUnicode = false;
+};
+
+// While it lives, the errors that the context raises name this place, such as an operator's, rather than the
+// statement's. A node that no parser placed leaves the place as it was.
+class [[nodiscard]] ZKScopedPosition {
+public:
+    ZKScopedPosition(ZKExecutionContext& context, ZKScriptPosition position)
+        : m_context(context), m_previous(context.position())
+    {
+        if (position.line != 0)
+            context.setPosition(position);
+    }
+    ~ZKScopedPosition() { m_context.setPosition(m_previous); }
+    ZKScopedPosition(const ZKScopedPosition&) = delete;
+    ZKScopedPosition& operator=(const ZKScopedPosition&) = delete;
+
+private:
+    ZKExecutionContext& m_context;
+    ZKScriptPosition m_previous;
 };

@@ -74,12 +74,15 @@ private:
     bool m_joinsCommas;
     bool m_needsFactor = true;
     bool m_afterThe = false;
+    // Where the text of the factor being read starts, "the" included: the position that its node is given.
+    ZKScriptPosition m_factorStart;
     uint32_t m_depth = 0;
     bool m_tooMany = false;
 };
 
 void ZKExpressionParser::attach(ZKExpressionPtr operand)
 {
+    operand->placeAt(m_factorStart);
     if (!m_root)
         m_root = std::move(operand);
     else
@@ -202,6 +205,8 @@ ZKExpressionParser::Step ZKExpressionParser::step()
         return endOfTokens();
     if (!m_needsFactor)
         return afterOperand(tokenClass);
+    if (!m_afterThe)
+        m_factorStart = m_point.tokenStart();
     switch (tokenClass) {
     case ZKTokenClass::Number:
         return number();
@@ -392,9 +397,11 @@ ZKExpressionParser::Step ZKExpressionParser::prefixOperator(ZKOperatorCode code,
         m_joinsCommas = true;
     }
     std::unique_ptr<ZKOperator> node = ZKNewOperator(code);
+    const ZKScriptPosition start = m_point.tokenStart();
     node->initPoint(m_point);
     if (!parseOperator(*node))
         return Step::Failed;
+    node->placeAt(start);
     if (m_root && (m_path.empty() || current()->m_right))
         return fail(ZKParseError::ExpressionNoBinaryOperator);
     if (!attachPrefix(std::move(node)))
@@ -407,9 +414,11 @@ ZKExpressionParser::Step ZKExpressionParser::binaryOperator(ZKOperatorCode code)
     if (m_needsFactor)
         return fail(ZKParseError::ExpressionDoubleBinaryOperator);
     std::unique_ptr<ZKOperator> node = ZKNewOperator(code);
+    const ZKScriptPosition start = m_point.tokenStart();
     node->initPoint(m_point);
     if (!node->parse(m_point, m_afterThe))
         return Step::Failed;
+    node->placeAt(start);
     const bool isComplete = node->isComplete();
     ZKOperator* raw = node.get();
     if (!insertBinary(std::move(node), true))
@@ -431,9 +440,11 @@ ZKExpressionParser::Step ZKExpressionParser::plusOrMinus(ZKOperatorCode code)
     if (!isUnary)
         return binaryOperator(code);
     std::unique_ptr<ZKOperator> node = ZKNewOperator(code);
+    const ZKScriptPosition start = m_point.tokenStart();
     node->initPoint(m_point);
     if (!node->parse(m_point, m_afterThe))
         return Step::Failed;
+    node->placeAt(start);
     node->m_precedence = ZKPrecedence::Unary;
     if (!attachPrefix(std::move(node)))
         return fail(ZKParseError::ExpressionBadFactor);

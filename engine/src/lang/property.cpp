@@ -72,7 +72,13 @@ bool ZKProperty::evalContainer(ZKExecutionContext& context, ZKContainer& contain
 
 void ZKProperty::eval(ZKExecutionContext& context, ZKExecValue& result)
 {
-    context.setPosition(position());
+    // What fails in reading the property is reported where it is written; the rest of the statement keeps its place.
+    const ZKScopedPosition here(context, position());
+    evalForm(context, result);
+}
+
+void ZKProperty::evalForm(ZKExecutionContext& context, ZKExecValue& result)
+{
     switch (m_form) {
     case Form::Variable:
         return m_variable->eval(context, result);

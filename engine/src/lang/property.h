@@ -24,6 +24,8 @@ public:
     bool set(ZKExecutionContext& context, ZKExecValue value);
 
 private:
+    void evalForm(ZKExecutionContext& context, ZKExecValue& result);
+
     friend class ZKPropertyParser;
 
     enum class Form : uint8_t { Global, Target, Count, Function, Variable };

@@ -10,6 +10,20 @@ void ZKExecutionContext::raiseError(ZKExecError code, ZKValueRef hint)
     m_status = ZKExecStatus::Error;
 }
 
+void ZKExecutionContext::raiseErrorAt(ZKScriptPosition position, ZKExecError code, ZKValueRef hint)
+{
+    // A node made by no parser, such as an argument left out, is nowhere: the statement stands for it.
+    const ZKScriptPosition place = position.line != 0 ? position : m_position;
+    gZKExecErrors.addWithValue(code, place.line, place.column, hint);
+    m_status = ZKExecStatus::Error;
+}
+
+bool ZKExecutionContext::failAt(ZKScriptPosition position, ZKExecError code, ZKValueRef hint)
+{
+    raiseErrorAt(position, code, hint);
+    return false;
+}
+
 void ZKExecutionContext::raiseErrorWithUnsigned(ZKExecError code, uint32_t hint)
 {
     gZKExecErrors.addWithUnsigned(code, m_position.line, m_position.column, hint);

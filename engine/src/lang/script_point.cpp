@@ -350,6 +350,11 @@ ZKScriptPosition ZKScriptPoint::tokenPosition() const
     return {line(), columnBefore(m_token.length)};
 }
 
+ZKScriptPosition ZKScriptPoint::tokenStart() const
+{
+    return {m_tokenMark.line, m_tokenMark.column};
+}
+
 bool ZKScriptPoint::fail(ZKParseError code)
 {
     if (gZKErrorLockCount <= 0)

@@ -152,6 +152,8 @@ public:
     ZKScriptPosition nodePosition() const;
     // Where the last token begins.
     ZKScriptPosition tokenPosition() const;
+    // Where the text of the last token begins, a quote included; after backup(), where the next token does.
+    ZKScriptPosition tokenStart() const;
 
     // Characters. Offsets count code units, and distances code points.
 

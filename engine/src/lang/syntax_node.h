@@ -73,6 +73,9 @@ public:
     void initPoint(const ZKScriptPoint& point);
     // At the start of the point's current token: where a statement's first word stands.
     void initPointAtToken(const ZKScriptPoint& point);
+    // Where the node's own text starts, as the expression parser knows once the node has parsed itself: the word
+    // "the" before it, the operator's own word, the quote that opens a literal.
+    void placeAt(ZKScriptPosition start) { m_position = start; }
 
     // Each of these reads one operand. If it cannot, it adds the error and answers false, so that they chain with &&.
 

@@ -34,21 +34,21 @@ bool ZKExecutionContext::evalOperand(ZKOperand operand, ZKExecError code, T& res
         return fail(code);
     if constexpr (std::is_same_v<T, ZKExecValue>) {
         operand->eval(*this, result);
-        return !hasFailed() || fail(code);
+        return !hasFailed() || failAt(operand->position(), code);
     } else if constexpr (std::is_same_v<T, double>) {
         ZKRef<ZKStringRef> wrong;
-        return readNumber(*this, *operand, result, wrong) || fail(code, wrong);
+        return readNumber(*this, *operand, result, wrong) || failAt(operand->position(), code, wrong);
     } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t>) {
         double number;
         ZKRef<ZKStringRef> wrong;
         if (!readNumber(*this, *operand, number, wrong))
-            return fail(code, wrong);
+            return failAt(operand->position(), code, wrong);
         result = std::is_same_v<T, int32_t> ? static_cast<T>(ZKRoundToInteger(number)) : ZKRoundToUnsigned(number);
         return true;
     } else {
         ZKExecValue storage;
         const ZKExecValue* value = operand->borrowOrEval(*this, storage);
-        return (value && convert(*value, result)) || fail(code);
+        return (value && convert(*value, result)) || failAt(operand->position(), code);
     }
 }
 
@@ -79,7 +79,7 @@ bool ZKExecutionContext::evalExprAsNonEmptyInteger(ZKOperand operand, ZKExecErro
     ZKExecValue value;
     if (!evalOperand(operand, code, value))
         return false;
-    return (!value.isEmpty() && convert(value, result)) || fail(code);
+    return (!value.isEmpty() && convert(value, result)) || failAt(operand->position(), code);
 }
 
 void ZKExecutionContext::evalExprAsArrayOrEmpty(ZKOperand operand, ZKRef<ZKArrayRef>& result)

@@ -13,6 +13,8 @@ constexpr uint32_t kMostShownLength = 40;
 ZKRef<ZKStringRef> ZKNotANumberHint(const ZKExecutionContext& context, const ZKExecValue& value)
 {
     ZKRef<ZKStringRef> text, start, shown, hint;
+    if (value.is(ZKExecValueType::Array))
+        return ZKStringFormat(hint.out(), "an array is not a number") ? hint : ZKRef<ZKStringRef>();
     if (!context.convert(value, text))
         return {};
     if (ZKStringGetLength(text) <= kMostShownLength)

@@ -6,5 +6,6 @@
 class ZKExecValue;
 class ZKExecutionContext;
 
-// "\"abc\" is not a number", the value cut short when it is long. Null when the value has no text.
+// "\"abc\" is not a number", the value cut short when it is long, or "an array is not a number". Null when the value
+// has no text.
 ZKRef<ZKStringRef> ZKNotANumberHint(const ZKExecutionContext& context, const ZKExecValue& value);

@@ -4,25 +4,26 @@
 
 #include "lang/value_hints.h"
 
-bool ZKConvertOtherToNumber(ZKExecutionContext& context, ZKExecError code, double& number)
+bool ZKConvertOtherToNumber(ZKExecutionContext& context, const ZKExpression& operand, ZKExecError code, double& number)
 {
     if (context.hasFailed())
-        return context.fail(code);
+        return context.failAt(operand.position(), code);
     const ZKExecValue other = ZKExpression::takeOtherValue();
     if (other.is(ZKExecValueType::Double)) {
         number = other.real();
         return true;
     }
-    return context.convert(other, number) || context.fail(code, ZKNotANumberHint(context, other));
+    return context.convert(other, number) || context.failAt(operand.position(), code, ZKNotANumberHint(context, other));
 }
 
-bool ZKConvertOtherToNumberOrArray(ZKExecutionContext& context, ZKExecError code, double& number, ZKExecValue& array)
+bool ZKConvertOtherToNumberOrArray(ZKExecutionContext& context, const ZKExpression& operand, ZKExecError code,
+                                   double& number, ZKExecValue& array)
 {
     if (context.hasFailed())
-        return context.fail(code);
+        return context.failAt(operand.position(), code);
     ZKExecValue other = ZKExpression::takeOtherValue();
     if (!context.coerceToNumberOrArray(other))
-        return context.fail(code, ZKNotANumberHint(context, other));
+        return context.failAt(operand.position(), code, ZKNotANumberHint(context, other));
     if (other.is(ZKExecValueType::Double))
         number = other.real();
     else
@@ -41,7 +42,7 @@ const ZKExecValue* ZKEvalValueOperand(ZKExecutionContext& context, ZKExpression&
     }
     operand.eval(context, storage);
     if (context.hasFailed()) {
-        context.raiseError(code);
+        context.raiseErrorAt(operand.position(), code);
         return nullptr;
     }
     return &storage;
@@ -62,7 +63,7 @@ const ZKExecValue* ZKEvalNumberOrValueOperand(ZKExecutionContext& context, ZKExp
         return &storage;
     }
     if (context.hasFailed()) {
-        context.raiseError(code);
+        context.raiseErrorAt(operand.position(), code);
         return nullptr;
     }
     storage = ZKExpression::takeOtherValue();

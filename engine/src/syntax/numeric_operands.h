@@ -4,15 +4,16 @@
 
 #include "lang/unboxed.h"
 
-// On failure the code is raised.
-bool ZKConvertOtherToNumber(ZKExecutionContext& context, ZKExecError code, double& number);
-bool ZKConvertOtherToNumberOrArray(ZKExecutionContext& context, ZKExecError code, double& number, ZKExecValue& array);
+// On failure the code is raised at the operand.
+bool ZKConvertOtherToNumber(ZKExecutionContext& context, const ZKExpression& operand, ZKExecError code, double& number);
+bool ZKConvertOtherToNumberOrArray(ZKExecutionContext& context, const ZKExpression& operand, ZKExecError code,
+                                   double& number, ZKExecValue& array);
 
 [[gnu::always_inline]] inline bool ZKEvalNumberOperand(ZKExecutionContext& context, ZKExpression& operand,
                                                        ZKExecError code, double& number)
 {
     number = ZKReadNumber(context, operand);
-    return !std::isnan(number) || ZKConvertOtherToNumber(context, code, number);
+    return !std::isnan(number) || ZKConvertOtherToNumber(context, operand, code, number);
 }
 
 // An operand that is an array is left in `array`, and one that is a number leaves it None.
@@ -20,7 +21,7 @@ bool ZKConvertOtherToNumberOrArray(ZKExecutionContext& context, ZKExecError code
                                                               ZKExecError code, double& number, ZKExecValue& array)
 {
     number = ZKReadNumber(context, operand);
-    return !std::isnan(number) || ZKConvertOtherToNumberOrArray(context, code, number, array);
+    return !std::isnan(number) || ZKConvertOtherToNumberOrArray(context, operand, code, number, array);
 }
 
 // The value of an operand, borrowed where it lies unless evaluating `later` might change it.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A script-only stack run without a user interface whose script fails says where on standard error: the standard line
-# with the line of the file and the column of the statement, then the file, the handler and what went wrong, with the
+# with the line of the file and the column of what failed, then the file, the handler and what went wrong, with the
 # value that was wrong, and then each handler that called it. The run ends with status 1 once nothing is left that
 # could bring a message; with a message still due, it goes on.
 #
@@ -25,8 +25,8 @@ expect() {
     fi
 }
 
-# Both lines count the file's lines, from its first; a statement's column is that of its first word.
-expect 1 "$program: Script execution error at line 6, column 4
+# Both lines count the file's lines, from its first; the column is that of the operand that was wrong.
+expect 1 "$program: Script execution error at line 6, column 12
 $program: $folder/failing.kiv, line 6, in handler \"helper\": Operators +: error in right operand: \"one\" is not a number
 $program:   called from handler \"startUp\", $folder/failing.kiv, line 3" 'on startUp
    helper
@@ -36,14 +36,35 @@ on helper
 end helper'
 
 # A function's operand, and a chunk's, that is no number is named the same way, cut short when it is long.
-expect 1 "$program: Script execution error at line 3, column 4
+expect 1 "$program: Script execution error at line 3, column 12
 $program: $folder/failing.kiv, line 3, in handler \"startUp\": abs: error in source expression: \"x\" is not a number" 'on startUp
    put abs("x") into tValue
 end startUp'
-expect 1 "$program: Script execution error at line 3, column 4
+expect 1 "$program: Script execution error at line 3, column 13
 $program: $folder/failing.kiv, line 3, in handler \"startUp\": Chunk: error in range start expression: \"$(printf 'a%.0s' {1..40})...\" is not a number" "on startUp
    put item \"$(printf 'a%.0s' {1..50})\" of \"x,y\" into tValue
 end startUp"
+
+# The column is that of what failed: the operand whose value was wrong, the operator that could not work, the
+# reference to an object that is not there. Each row is the column, the message and the statement, which stands
+# after three spaces on line 3.
+while IFS='|' read -r column message statement; do
+    expect 1 "$program: Script execution error at line 3, column $column
+$program: $folder/failing.kiv, line 3, in handler \"startUp\": $message" "on startUp
+   $statement
+end startUp"
+done <<'ROWS'
+12|Operators +: error in right operand: "one" is not a number|put 1 + "one" into tSum
+8|Operators *: error in left operand: "two" is not a number|put "two" * 3 into tSum
+17|Operators +: error in right operand: "x" is not a number|put 2 * (3 + "x") into tSum
+13|Operators -: error in right operand: "w" is not a number|put 1 + -"w" into tSum
+17|Operators /: divide by zero|put "a" & (1 / 0) into tSum
+19|abs: error in source expression: "q" is not a number|get the abs of "q"
+13|Chunk: error in range start expression: "k" is not a number|put char "k" of "abc" into tSum
+20|Chunk: no such object: "Nope"|put the name of button "Nope" into tSum
+8|Chunk: can't find card: id 99999|put card id 99999 into tSum
+34|sqrt: error in source expression: an array is not a number|put 1 into tList[1]; get sqrt(tList)
+ROWS
 
 # A thrown text keeps its place too.
 expect 1 "$program: Script execution error at line 4, column 4
@@ -58,7 +79,7 @@ $program: $folder/failing.kiv, line 3: Chunk: missing chunk" 'on startUp
 end startUp'
 
 # A message that is still due keeps the run going after the error; the run then ends as the script says.
-expect 0 "$program: Script execution error at line 4, column 4
+expect 0 "$program: Script execution error at line 4, column 12
 $program: $folder/failing.kiv, line 4, in handler \"startUp\": Operators +: error in right operand: \"one\" is not a number" 'on startUp
    send "finish" to me in 1 tick
    put 1 + "one" into tSum
@@ -75,7 +96,7 @@ $program: $folder/failing.kiv, line 4, in handler \"startUp\": Handler: can't fi
 end startUp'
 
 # An error in the script of a control, which has no file of its own.
-expect 1 "$program: Script execution error at line 2, column 1
+expect 1 "$program: Script execution error at line 2, column 7
 $program: line 2 of the script of button \"Faulty\", in handler \"mouseUp\": Operators /: divide by zero" 'on startUp
    create button "Faulty"
    set the script of button "Faulty" to "on mouseUp" & return & "get 1 / 0" & return & "end mouseUp"

@@ -39,6 +39,26 @@ bool deliver(ZKExecutionContext& context, ZKObjectReference found, ZKExecError e
     return true;
 }
 
+// What was looked for, so that the error names it: the id, or the name or number as it was written.
+ZKRef<ZKStringRef> soughtHint(const ZKObjectSelector& selector)
+{
+    ZKRef<ZKStringRef> hint;
+    if (selector.form == ZKOrdinal::Id)
+        ZKStringFormat(hint.out(), "id %u", selector.id);
+    else if (selector.name)
+        ZKStringFormat(hint.out(), "\"%@\"", ZKNameGetString(selector.name));
+    return hint;
+}
+
+bool deliver(ZKExecutionContext& context, ZKObjectReference found, ZKExecError error, ZKObjectReference& result,
+             const ZKObjectSelector& selector)
+{
+    if (!found.object)
+        return context.fail(error, soughtHint(selector));
+    result = found;
+    return true;
+}
+
 ZKStack& stackIn(ZKObjectReference reference)
 {
     return *static_cast<ZKStack*>(reference.object);
@@ -318,7 +338,7 @@ bool ZKInterfaceEvalStackOfStack(ZKExecutionContext& context, const ZKObjectSele
     ZKStack& stack = stackIn(reference);
     ZKStack* found =
         selector.form == ZKOrdinal::Id ? stack.findStackByAltId(selector.id) : stack.findStack(selector.name);
-    return deliver(context, {found}, ZKExecError::ChunkCantFindStack, reference);
+    return deliver(context, {found}, ZKExecError::ChunkCantFindStack, reference, selector);
 }
 
 bool ZKInterfaceEvalSubstackOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector,
@@ -327,13 +347,13 @@ bool ZKInterfaceEvalSubstackOfStack(ZKExecutionContext& context, const ZKObjectS
     ZKStack& stack = stackIn(reference);
     ZKStack* found = selector.form == ZKOrdinal::Id ? stack.findSubstackByAltId(selector.id)
                                                     : stack.findSubstackByName(selector.name);
-    return deliver(context, {found}, ZKExecError::ChunkCantFindStack, reference);
+    return deliver(context, {found}, ZKExecError::ChunkCantFindStack, reference, selector);
 }
 
 bool ZKInterfaceEvalClipOfStack(ZKExecutionContext& context, ZKObjectType type, const ZKObjectSelector& selector,
                                 ZKObjectReference& reference)
 {
-    return deliver(context, {findClip(stackIn(reference), type, selector)}, ZKExecError::ChunkNoSuchObject, reference);
+    return deliver(context, {findClip(stackIn(reference), type, selector)}, ZKExecError::ChunkNoSuchObject, reference, selector);
 }
 
 bool ZKInterfaceEvalBackgroundOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector,
@@ -347,7 +367,7 @@ bool ZKInterfaceEvalBackgroundOfStack(ZKExecutionContext& context, const ZKObjec
         found = stack.findBackgroundByName(selector.name);
     else
         found = stack.resolveBackground(selector.form);
-    return deliver(context, {found}, ZKExecError::ChunkCantFindBackground, reference);
+    return deliver(context, {found}, ZKExecError::ChunkCantFindBackground, reference, selector);
 }
 
 bool ZKInterfaceEvalCardOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector,
@@ -361,7 +381,7 @@ bool ZKInterfaceEvalCardOfStack(ZKExecutionContext& context, const ZKObjectSelec
     ZKCard* card = findCard(stack, selector);
     stack.clearBackgroundFilter();
     stack.clearMarkedFilter();
-    return deliver(context, {card, card ? card->id() : 0}, ZKExecError::ChunkCantFindCard, reference);
+    return deliver(context, {card, card ? card->id() : 0}, ZKExecError::ChunkCantFindCard, reference, selector);
 }
 
 bool ZKInterfaceEvalControlOfContainer(ZKExecutionContext& context, const ZKControlQuery& query,
@@ -372,14 +392,14 @@ bool ZKInterfaceEvalControlOfContainer(ZKExecutionContext& context, const ZKCont
     ZKObject& container = *reference.object;
     if (container.is(ZKObjectType::Group))
         return deliver(context, {findControl(static_cast<ZKGroup&>(container), query, selector), reference.part}, error,
-                       reference);
+                       reference, selector);
     if (!container.is(ZKObjectType::Card))
         return context.fail(ZKExecError::ChunkSourceNotContainer);
 
     ZKObjectReference found = {findControl(static_cast<ZKCard&>(container), query, selector), reference.part};
     if (!found.object && selector.form == ZKOrdinal::Id && query.searchesStack)
         found = {container.getStack()->findObjectById(query.type, selector.id, /* descend */ true)};
-    return deliver(context, found, error, reference);
+    return deliver(context, found, error, reference, selector);
 }
 
 bool ZKObjectTypeHoldsText(ZKObjectType type)

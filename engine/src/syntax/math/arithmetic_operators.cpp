@@ -108,7 +108,11 @@ public:
     double combineNumbers(ZKExecutionContext& context, double left, double right)
     {
         double answer = 0;
-        Member.number(context, left, right, answer);
+        {
+            // Overflow and division by zero are the operator's own errors.
+            const ZKScopedPosition here(context, position());
+            Member.number(context, left, right, answer);
+        }
         if (context.hasFailed())
             return kZKNoNumber;
         return std::isnan(answer) ? numberOrOther(context, ZKExecValue(answer)) : answer;
@@ -159,6 +163,7 @@ private:
                               const ZKExecValue& rightArray)
     {
         ZKArrayRef answer = nullptr;
+        const ZKScopedPosition here(context, position());
         if (!leftArray.isNone() && !rightArray.isNone())
             Member.byArray(context, leftArray.array(), rightArray.array(), answer);
         else if (!leftArray.isNone())
@@ -187,7 +192,10 @@ public:
             !ZKEvalNumberOperand(context, *m_right, PowBadRightOperand, right))
             return kZKNoNumber;
         double answer = 0;
-        ZKMathEvalPower(context, left, right, answer);
+        {
+            const ZKScopedPosition here(context, position());
+            ZKMathEvalPower(context, left, right, answer);
+        }
         if (context.hasFailed())
             return kZKNoNumber;
         return std::isnan(answer) ? numberOrOther(context, ZKExecValue(answer)) : answer;
