@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kUsageText = R"(Usage: %s [option ...] stackfile [argument ...]
 
 Opens the stack in stackfile and sends it startUp. The stack file is $0 to its scripts,
-the arguments after it $1, $2 and so on, and $# is their number.
+the arguments after it $1, $2 and so on, and $# counts them all, the stack file included.
 
 Options:
   -u, -ui              run without a display: stacks open without windows

@@ -24,7 +24,7 @@ errors_window=$window
 xdotool mousemove --window "$window" 50 50 click 1
 wait_for_window "Message Box"
 wait_for_window "Script Error" || finish
-wait_for_line 'dialog:!|Chunk: no such object|in handler "mouseUp" of stack "Errors"|at line 19|'
+wait_for_line 'dialog:!|Chunk: no such object: "Missing"|in handler "mouseUp" of stack "Errors"|at line 19|'
 picture error
 xdotool windowactivate --sync "$window" key Return 2>/dev/null
 wait_until lacks_window "Script Error" || fail "Return left the error dialog open"
