@@ -353,7 +353,8 @@ bool ZKInterfaceEvalSubstackOfStack(ZKExecutionContext& context, const ZKObjectS
 bool ZKInterfaceEvalClipOfStack(ZKExecutionContext& context, ZKObjectType type, const ZKObjectSelector& selector,
                                 ZKObjectReference& reference)
 {
-    return deliver(context, {findClip(stackIn(reference), type, selector)}, ZKExecError::ChunkNoSuchObject, reference, selector);
+    return deliver(context, {findClip(stackIn(reference), type, selector)}, ZKExecError::ChunkNoSuchObject, reference,
+                   selector);
 }
 
 bool ZKInterfaceEvalBackgroundOfStack(ZKExecutionContext& context, const ZKObjectSelector& selector,
