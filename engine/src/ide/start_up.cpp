@@ -49,9 +49,12 @@ ZKStack* loadFirstNamedStack(ZKDispatch& dispatch)
         return nullptr;
     }
     if (dispatch.findAndLoadStack(names.front(), stack) != ZKIOStatus::Normal || !stack) {
-        // Named, as the command line may hold several files.
+        // Named, as the command line may hold several files; a name that is nowhere is most often a typing slip.
+        const bool isNowhere = !ZKServicesExists(names.front(), true);
         ZKRef<ZKStringRef> reason;
-        ZKStringFormat(reason.out(), "failed to read stackfile (%@)", names.front().get());
+        ZKStringFormat(reason.out(),
+                       isNowhere ? "failed to read stackfile (%@): no such file" : "failed to read stackfile (%@)",
+                       names.front().get());
         ZKResultSetValue(reason);
         return nullptr;
     }

@@ -23,7 +23,7 @@ expect() {
 }
 
 expect 255 "Startup error - can't open the display (-ui runs without one)" examples/hello.kiv
-expect 2 "Startup error - failed to read stackfile (tests/no-such-stack.kiv)" -ui tests/no-such-stack.kiv
+expect 2 "Startup error - failed to read stackfile (tests/no-such-stack.kiv): no such file" -ui tests/no-such-stack.kiv
 # An option without its value names what is missing.
 expect 255 "$program: bad display name" -ui -display
 expect 255 "$program: bad display name" -ui -d -u
