@@ -1,12 +1,13 @@
-// What the platform's media back end does: it plays sounds. The back end is a plug-in that is opened when a script
-// first plays something, so that a run that plays nothing never maps the media libraries; it takes no symbol from the
-// program, so only plain and standard types cross here.
+// What the platform's media back end does: it plays sounds and movies. The back end is a plug-in that is opened when a
+// script first plays something, so that a run that plays nothing never maps the media libraries; it takes no symbol
+// from the program, so only plain and standard types cross here.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 // One sound, made from a whole ".snd" file, played on the main thread's behalf by the back end's own threads.
 class ZKPlatformSound {
@@ -22,12 +23,51 @@ public:
     virtual uint64_t framesPlayed() = 0;
 };
 
+// The kinds of track a movie holds, as bits of ZKPlatformPlayer::mediaTypes.
+enum class ZKPlatformMediaType : uint32_t { Video = 1u << 0, Audio = 1u << 1, Text = 1u << 2 };
+
+// One movie, loaded from a file or URL. Every time here counts units of the movie's time scale. Main thread only;
+// the back end's own threads play it.
+class ZKPlatformPlayer {
+public:
+    virtual ~ZKPlatformPlayer() = default;
+
+    // Loads the movie at a file path or URL, paused at its start; false, with the reason, when it holds nothing to
+    // play. A failed load leaves the player empty.
+    virtual bool load(const std::string& pathOrURL, std::string& failure) = 0;
+
+    virtual uint32_t duration() = 0;
+    // Units per second: the container's own where it has one, else 600.
+    virtual uint32_t timeScale() = 0;
+    virtual uint32_t currentTime() = 0;
+    // Seeks exactly, and returns once the frame for that time is ready.
+    virtual bool seek(uint32_t time) = 0;
+    virtual uint32_t mediaTypes() = 0;
+    virtual uint32_t naturalWidth() = 0;
+    virtual uint32_t naturalHeight() = 0;
+
+    // The frame shown now, as rows of 32-bit pixels in native order with alpha on top, `width` pixels each. False
+    // when there is no frame yet.
+    virtual bool copyCurrentFrame(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) = 0;
+
+    // Rate 1 is normal speed; a negative rate plays backwards.
+    virtual bool start(double rate) = 0;
+    virtual void stop() = 0;
+    virtual bool isPlaying() = 0;
+    // True once, after the movie played to its end (or an error stopped it); the player is then paused there.
+    virtual bool takeFinished() = 0;
+    // Volume from 0 to 1.
+    virtual void setVolume(double volume) = 0;
+};
+
 class ZKMediaBackend {
 public:
     virtual ~ZKMediaBackend() = default;
 
     // Null, with the reason in `failure`, when the bytes make no sound.
     virtual std::unique_ptr<ZKPlatformSound> createSound(std::span<const uint8_t> sndFile, std::string& failure) = 0;
+    // Null when the back end lacks what a player needs.
+    virtual std::unique_ptr<ZKPlatformPlayer> createPlayer() = 0;
 };
 
 // The plug-in's one export. It answers a back end that lives as long as the process.

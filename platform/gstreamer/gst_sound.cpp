@@ -1,13 +1,12 @@
 // The media back end on GStreamer: a sound is a ".snd" file pushed through appsrc, parsed, converted, set to its
 // volume and played by the audio device, or, where there is none, by a fake sink that keeps to the clock.
 #include "platform/core/media_backend.h"
+#include "platform/gstreamer/gst_support.h"
 
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -15,35 +14,10 @@ namespace {
 constexpr size_t kSndHeaderSize = 24;
 constexpr size_t kSndRateOffset = 16;
 
-struct ObjectUnref {
-    void operator()(gpointer object) const { gst_object_unref(object); }
-};
-template <typename T>
-using GstPtr = std::unique_ptr<T, ObjectUnref>;
-
 uint32_t bigEndian(std::span<const uint8_t> bytes, size_t offset)
 {
     return (uint32_t(bytes[offset]) << 24) | (uint32_t(bytes[offset + 1]) << 16) | (uint32_t(bytes[offset + 2]) << 8) |
            bytes[offset + 3];
-}
-
-// A device sink when one opens; else a fake one that plays by the clock, so that time still passes as it would.
-GstElement* makeSink()
-{
-    const char* wanted = std::getenv(kZKAudioSinkVariable);
-    if (!wanted || std::string_view(wanted) != "fake") {
-        if (GstElement* device = gst_element_factory_make("autoaudiosink", nullptr)) {
-            if (gst_element_set_state(device, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
-                gst_element_set_state(device, GST_STATE_NULL);
-                return device;
-            }
-            gst_object_unref(device);
-        }
-    }
-    GstElement* fake = gst_element_factory_make("fakesink", nullptr);
-    if (fake)
-        g_object_set(fake, "sync", TRUE, nullptr);
-    return fake;
 }
 
 class GstSound final : public ZKPlatformSound {
@@ -102,7 +76,7 @@ private:
         GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
         GstElement* resample = gst_element_factory_make("audioresample", nullptr);
         GstElement* volume = gst_element_factory_make("volume", nullptr);
-        GstElement* sink = makeSink();
+        GstElement* sink = ZKGstMakeAudioSink();
         m_pipeline.reset(pipeline);
         if (!pipeline || !source || !parse || !convert || !resample || !volume || !sink)
             return false;
@@ -139,6 +113,8 @@ public:
         }
         return std::make_unique<GstSound>(std::vector<uint8_t>(sndFile.begin(), sndFile.end()), rate);
     }
+
+    std::unique_ptr<ZKPlatformPlayer> createPlayer() override { return ZKGstCreatePlayer(); }
 };
 
 } // namespace

@@ -1,15 +1,15 @@
-// A player's life: the list of every player, opening, loading and stopping, its callbacks, and its drawing.
+// A player's life: the list of every player, opening and closing, its callbacks, and its drawing.
 #include "controls/player/player.h"
 
 #include "foundation/name.h"
 #include "foundation/string.h"
+#include "platform/core/media_backend.h"
 #include "render/appearance_globals.h"
 #include "render/graphics_context.h"
+#include "runloop/display_connection.h"
 #include "stack/stack.h"
 #include "support/numbers.h"
-#include "support/result.h"
 #include "support/text_bridge.h"
-#include "support/unavailable.h"
 #include "system/services.h"
 
 namespace {
@@ -87,6 +87,8 @@ ZKPlayer::ZKPlayer(const ZKPlayer& other)
 
 ZKPlayer::~ZKPlayer()
 {
+    if (gZKDisplay)
+        gZKDisplay->cancelMessages(this);
     while (isOpen())
         close();
     stop();
@@ -130,50 +132,6 @@ void ZKPlayer::close()
     ZKControl::close();
     if (!isOpen())
         stop();
-}
-
-bool ZKPlayer::prepare()
-{
-    if (hasState(ZKPlayerState::Prepared))
-        return true;
-    if (!isOpen())
-        return false;
-    ZKStringRef name = m_fileName ? m_fileName.get() : kZKEmptyString;
-    bool found = resolveFilePath(name, m_resolvedPath);
-    if (!found)
-        m_resolvedPath = ZKRetain(kZKEmptyString);
-    if (ZKStringIsEmpty(name)) {
-        setState(ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused), true);
-        return true;
-    }
-    if (!found) {
-        ZKResultSetText("could not create movie reference");
-        return false;
-    }
-    return ZKUnavailable("playing movies: the media plug-in plays only sounds");
-}
-
-bool ZKPlayer::playStart()
-{
-    // Only a movie plays; a player without one is ready, and stays paused.
-    return prepare() && !ZKStringIsEmpty(fileName());
-}
-
-bool ZKPlayer::stop()
-{
-    m_naturalWidth = 0;
-    m_naturalHeight = 0;
-    if (!hasState(ZKPlayerState::Prepared))
-        return false;
-    setState(ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused), false);
-    m_savedCurrentTime = 0;
-    return true;
-}
-
-// Without a movie a player is always paused.
-bool ZKPlayer::isPaused() const
-{
-    return true;
 }
 
 bool ZKPlayer::resolveFilePath(ZKStringRef name, ZKRef<ZKStringRef>& resolved) const
@@ -237,6 +195,7 @@ void ZKPlayer::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool i
     }
     if (gZKAppearance.lookAndFeel == ZKLookAndFeel::Motif && hasState(ZKObjectState::Focused))
         drawFocusBorder(context, dirty);
+    drawFrame(context);
     if (hasFlag(ZKPlayerFlag::ShowController))
         drawController(context);
     if (hasFlag(ZKObjectFlag::ShowBorder) && borderWidth() != 0) {

@@ -6,9 +6,11 @@
 #include "support/global.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 struct ZKEnumTypeInfo;
+class ZKPlatformPlayer;
 
 enum class ZKPlayerFlag : uint32_t {
     AlwaysBuffer = 1u << 15,
@@ -96,6 +98,12 @@ public:
     // Back to not prepared; answers whether anything was stopped.
     bool stop();
     bool isPaused() const;
+    // Plays from the current time (pause false), or pauses there, sending "playStarted" or "playPaused" on a change;
+    // false without a loaded movie.
+    bool setPaused(bool pause);
+    // Plays at the play rate, or pauses at 0.
+    void applyPlayRate();
+    void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
 
     ZKStringRef fileName() const { return m_fileName.get(); }
     const std::vector<ZKPlayerCallback>& callbackEntries() const { return m_callbackEntries; }
@@ -111,8 +119,21 @@ private:
     // A file name that names a file here, or is a URL, as it is to be opened; false when no such file exists.
     bool resolveFilePath(ZKStringRef name, ZKRef<ZKStringRef>& resolved) const;
     void redrawIfVisible();
-    uint32_t duration() const { return 0; }
-    uint32_t currentTime() const { return 0; }
+    bool hasMovie() const;
+    uint32_t duration() const;
+    uint32_t currentTime() const;
+    uint32_t timeScale() const;
+    // Seeks a loaded movie, else only keeps the time for the next load.
+    void setCurrentTime(uint32_t time);
+    // A new platform player with the resolved file loaded; false, with the script's result set, when it fails.
+    bool loadMovie(std::unique_ptr<ZKPlatformPlayer>& movie);
+    void applyNaturalSize();
+    void startTicking();
+    // While the movie plays: callbacks whose times were passed, and its end.
+    void tick();
+    void sendCallbacksUpTo(uint32_t time);
+    void movieEnded();
+    void drawFrame(ZKGraphicsContext& context);
     // The offset across the well of a time of the movie, 0 for a movie of no duration.
     int32_t wellOffset(uint32_t time) const;
     void drawController(ZKGraphicsContext& context);
@@ -131,6 +152,9 @@ private:
     uint16_t m_naturalHeight = 0;
     uint16_t m_playLoudness = 100;
     bool m_dontUseQT = true;
+    std::unique_ptr<ZKPlatformPlayer> m_movie;
+    // The movie time at the last tick: callbacks after it and up to the next are due.
+    uint32_t m_tickedTime = 0;
     ZKPlayer* m_next = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "foundation/string.h"
 #include "lang/property_table.h"
 #include "object/object_properties.h"
+#include "platform/core/media_backend.h"
 #include "support/result.h"
 
 namespace {
@@ -87,16 +88,22 @@ public:
             setFlag<ZKPlayerFlag::ShowBadge>(player, on);
     }
 
-    static uint32_t getCurrentTime(ZKPlayer&) { return 0; }
-    static void setCurrentTime(ZKPlayer& player, uint32_t time) { player.m_savedCurrentTime = time; }
+    static uint32_t getCurrentTime(ZKPlayer& player) { return player.currentTime(); }
+    static void setCurrentTime(ZKPlayer& player, uint32_t time) { player.setCurrentTime(time); }
+    static uint32_t getDuration(ZKPlayer& player) { return player.duration(); }
+    static uint32_t getTimeScale(ZKPlayer& player) { return player.timeScale(); }
     static uint32_t getZero(ZKPlayer&) { return 0; }
 
     static bool getPaused(ZKPlayer& player) { return player.isPaused(); }
     // Only a loaded movie plays or pauses.
-    static void setPaused(ZKPlayer&, bool) {}
+    static void setPaused(ZKPlayer& player, bool pause) { player.setPaused(pause); }
 
     static double getPlayRate(ZKPlayer& player) { return player.m_playRate; }
-    static void setPlayRate(ZKPlayer& player, double rate) { player.m_playRate = rate; }
+    static void setPlayRate(ZKPlayer& player, double rate)
+    {
+        player.m_playRate = rate;
+        player.applyPlayRate();
+    }
 
     static std::optional<uint32_t> getStartTime(ZKPlayer& player) { return timeOrNone(player.m_startTime); }
     static void setStartTime(ZKPlayer& player, std::optional<uint32_t> time)
@@ -133,7 +140,10 @@ public:
 
     static int32_t getMovieControllerId(ZKPlayer&) { return 0; }
     static void setMovieControllerId(ZKPlayer&, int32_t) {}
-    static MediaTypes getMediaTypes(ZKPlayer&) { return {}; }
+    static MediaTypes getMediaTypes(ZKPlayer& player)
+    {
+        return MediaTypes{player.m_movie ? player.m_movie->mediaTypes() : 0};
+    }
     static uint16_t getCurrentNode(ZKPlayer&) { return 0; }
     static void setCurrentNode(ZKPlayer&, uint16_t) {}
     static double getAngle(ZKPlayer&) { return 0; }
@@ -170,8 +180,8 @@ constexpr ZKPropertyEntry kRows[] = {
     readWrite<Player::getFileName, Player::setFileName>(Code::FileName),
     readWrite<Player::getFlag<DontRefresh>, Player::setFlag<DontRefresh>>(Code::DontRefresh),
     readWrite<Player::getCurrentTime, Player::setCurrentTime>(Code::CurrentTime),
-    readOnly<Player::getZero>(Code::LoadedTime),
-    readOnly<Player::getZero>(Code::Duration),
+    readOnly<Player::getDuration>(Code::LoadedTime),
+    readOnly<Player::getDuration>(Code::Duration),
     readWrite<Player::getFlag<Looping>, Player::setFlag<Looping>>(Code::Looping),
     readWrite<Player::getPaused, Player::setPaused>(Code::Paused),
     readWrite<Player::getFlag<AlwaysBuffer>, Player::setFlag<AlwaysBuffer>>(Code::AlwaysBuffer),
@@ -196,7 +206,7 @@ constexpr ZKPropertyEntry kRows[] = {
     readOnly<Player::getConstraints>(Code::Constraints),
     readWrite<Player::getEnabledTracks, Player::setEnabledTracks>(Code::EnabledTracks),
     readWrite<Player::getLoudness, Player::setLoudness>(Code::PlayLoudness),
-    readOnly<Player::getZero>(Code::TimeScale),
+    readOnly<Player::getTimeScale>(Code::TimeScale),
     readOnly<Player::getFormattedHeight>(Code::FormattedHeight),
     readOnly<Player::getFormattedWidth>(Code::FormattedWidth),
     readWrite<Player::getDontUseQT, Player::setDontUseQT>(Code::DontUseQt),

@@ -1,0 +1,295 @@
+// A player's movie: loading it through the media back end, playing and pausing, the tick of our own timer that sends
+// its callbacks and notices its end, and drawing its current frame.
+#include "controls/player/player.h"
+
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "graphics/context/immutable_image.h"
+#include "image/bitmap.h"
+#include "image/bitmap_raster.h"
+#include "platform/core/media_backend.h"
+#include "render/graphics_context.h"
+#include "runloop/display_connection.h"
+#include "support/names.h"
+#include "support/result.h"
+#include "support/unavailable.h"
+
+#include <algorithm>
+
+namespace {
+
+// How often a playing movie is looked at for passed callbacks and its end.
+constexpr uint32_t kTickMilliseconds = 10;
+constexpr double kFullVolume = 100;
+
+ZKMediaBackend* backend()
+{
+    std::string failure;
+    ZKMediaBackend* media = ZKPlatformGetMediaBackend(failure);
+    if (!media)
+        ZKUnavailable(("playing movies: " + failure).c_str());
+    return media;
+}
+
+} // namespace
+
+bool ZKPlayer::hasMovie() const
+{
+    return m_movie && hasState(ZKPlayerState::Prepared);
+}
+
+uint32_t ZKPlayer::duration() const
+{
+    return hasMovie() ? m_movie->duration() : 0;
+}
+
+uint32_t ZKPlayer::currentTime() const
+{
+    return hasMovie() ? m_movie->currentTime() : 0;
+}
+
+uint32_t ZKPlayer::timeScale() const
+{
+    return hasMovie() ? m_movie->timeScale() : 0;
+}
+
+void ZKPlayer::setCurrentTime(uint32_t time)
+{
+    m_savedCurrentTime = time;
+    if (!hasMovie())
+        return;
+    m_movie->seek(time);
+    m_tickedTime = m_movie->currentTime();
+    redrawIfVisible();
+}
+
+bool ZKPlayer::prepare()
+{
+    if (hasState(ZKPlayerState::Prepared))
+        return true;
+    if (!isOpen())
+        return false;
+    ZKStringRef name = m_fileName ? m_fileName.get() : kZKEmptyString;
+    bool found = resolveFilePath(name, m_resolvedPath);
+    if (!found)
+        m_resolvedPath = ZKRetain(kZKEmptyString);
+    if (ZKStringIsEmpty(name)) {
+        setState(ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused), true);
+        return true;
+    }
+    std::unique_ptr<ZKPlatformPlayer> movie;
+    if (!found || !loadMovie(movie))
+        return false;
+    m_movie = std::move(movie);
+    applyNaturalSize();
+    m_movie->seek(m_savedCurrentTime);
+    m_tickedTime = m_movie->currentTime();
+    m_movie->setVolume(m_playLoudness / kFullVolume);
+    m_playRate = 0;
+    setState(ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused), true);
+    invalidateAll();
+    ZKResultClear();
+    return true;
+}
+
+bool ZKPlayer::loadMovie(std::unique_ptr<ZKPlatformPlayer>& movie)
+{
+    ZKMediaBackend* media = backend();
+    if (!media)
+        return false;
+    movie = media->createPlayer();
+    std::string failure;
+    if (!movie || !movie->load(ZKStringToStdNative(m_resolvedPath.get()), failure)) {
+        movie.reset();
+        ZKResultSetText("could not create movie reference");
+        return false;
+    }
+    return true;
+}
+
+// The player takes the movie's size, centred on where it was; a sound alone keeps only the controller's height.
+void ZKPlayer::applyNaturalSize()
+{
+    m_naturalWidth = uint16_t(std::min<uint32_t>(m_movie->naturalWidth(), UINT16_MAX));
+    m_naturalHeight = uint16_t(std::min<uint32_t>(m_movie->naturalHeight(), UINT16_MAX));
+    if (hasFlag(ZKObjectFlag::LockLocation))
+        return;
+    ZKRectangle rect = m_rect;
+    if (m_naturalHeight == 0) {
+        rect.height = kZKPlayerControllerHeight;
+    } else {
+        ZKRectangle content = contentRect();
+        int32_t width = m_naturalWidth;
+        int32_t height = m_naturalHeight + (hasFlag(ZKPlayerFlag::ShowController) ? kZKPlayerControllerHeight : 0);
+        int32_t border = hasFlag(ZKObjectFlag::ShowBorder) ? borderWidth() : 0;
+        rect = ZKRectangleMake(content.x + content.width / 2 - width / 2 - border,
+                               content.y + content.height / 2 - height / 2 - border, width + 2 * border,
+                               height + 2 * border);
+    }
+    if (rect != m_rect)
+        setRectWithRedraw(rect, true);
+}
+
+bool ZKPlayer::playStart()
+{
+    // A player without a movie is ready, and stays paused.
+    return prepare() && !ZKStringIsEmpty(fileName()) && setPaused(false);
+}
+
+bool ZKPlayer::stop()
+{
+    m_naturalWidth = 0;
+    m_naturalHeight = 0;
+    if (!hasState(ZKPlayerState::Prepared))
+        return false;
+    if (gZKDisplay)
+        gZKDisplay->cancelMessages(this, kZKNameMovieTick);
+    if (m_movie)
+        m_movie->stop();
+    setState(ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused), false);
+    m_savedCurrentTime = 0;
+    redrawIfVisible();
+    return true;
+}
+
+bool ZKPlayer::isPaused() const
+{
+    return !hasMovie() || !m_movie->isPlaying();
+}
+
+bool ZKPlayer::setPaused(bool pause)
+{
+    if (!hasMovie())
+        return false;
+    bool wasPaused = hasState(ZKPlayerState::Paused);
+    if (pause) {
+        m_movie->stop();
+        m_playRate = 0;
+    } else {
+        m_playRate = 1;
+        if (!m_movie->start(m_playRate))
+            return false;
+        startTicking();
+    }
+    if (wasPaused != pause && gZKDisplay)
+        gZKDisplay->delayMessage(this, pause ? kZKNamePlayPaused : kZKNamePlayStarted);
+    setState(ZKPlayerState::Paused, pause);
+    redrawIfVisible();
+    return true;
+}
+
+void ZKPlayer::applyPlayRate()
+{
+    bool wasPaused = hasState(ZKPlayerState::Paused);
+    bool playing = m_playRate != 0;
+    if (hasMovie()) {
+        if (playing && m_movie->start(m_playRate))
+            startTicking();
+        else
+            m_movie->stop();
+    }
+    if (wasPaused == playing && gZKDisplay)
+        gZKDisplay->delayMessage(this, playing ? kZKNamePlayStarted : kZKNamePlayPaused);
+    setState(ZKPlayerState::Paused, !playing);
+    redrawIfVisible();
+}
+
+// Ticking
+
+void ZKPlayer::startTicking()
+{
+    m_tickedTime = m_movie->currentTime();
+    if (gZKDisplay)
+        gZKDisplay->addTimer(this, kZKNameMovieTick, kTickMilliseconds);
+}
+
+void ZKPlayer::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
+{
+    if (ZKNameIsEqualToCaseless(name, kZKNameMovieTick))
+        return tick();
+    if (ZKNameIsEqualToCaseless(name, kZKNamePlayStarted)) {
+        setState(ZKPlayerState::Paused, false);
+    } else if (ZKNameIsEqualToCaseless(name, kZKNamePlayStopped) || ZKNameIsEqualToCaseless(name, kZKNamePlayPaused)) {
+        setState(ZKPlayerState::Paused, true);
+    }
+    ZKControl::handleTimerMessage(name, parameters);
+}
+
+void ZKPlayer::tick()
+{
+    if (!hasMovie())
+        return;
+    bool finished = m_movie->takeFinished();
+    uint32_t now = finished && m_playRate > 0 ? m_movie->duration() : m_movie->currentTime();
+    sendCallbacksUpTo(now);
+    redrawIfVisible();
+    if (finished)
+        return movieEnded();
+    if (m_movie->isPlaying() && gZKDisplay)
+        gZKDisplay->addTimer(this, kZKNameMovieTick, kTickMilliseconds);
+}
+
+// Every callback whose time lies between the last tick and `time`, in ascending order of time, and those of one time
+// in the order of their lines.
+void ZKPlayer::sendCallbacksUpTo(uint32_t time)
+{
+    uint32_t from = std::min(m_tickedTime, time);
+    uint32_t to = std::max(m_tickedTime, time);
+    bool forward = time >= m_tickedTime;
+    m_tickedTime = time;
+    if (!gZKDisplay || from == to)
+        return;
+    std::vector<const ZKPlayerCallback*> due;
+    for (const ZKPlayerCallback& entry : m_callbackEntries) {
+        bool passed = forward ? entry.time > from && entry.time <= to : entry.time >= from && entry.time < to;
+        if (passed)
+            due.push_back(&entry);
+    }
+    std::stable_sort(due.begin(), due.end(), [forward](const ZKPlayerCallback* a, const ZKPlayerCallback* b) {
+        return forward ? a->time < b->time : a->time > b->time;
+    });
+    for (const ZKPlayerCallback* entry : due)
+        gZKDisplay->delayMessage(this, entry->message.get(), entry->parameter.get());
+}
+
+// A looping movie starts again from the other end; otherwise the player pauses and hears "playStopped".
+void ZKPlayer::movieEnded()
+{
+    if (hasFlag(ZKPlayerFlag::Looping) && m_playRate != 0) {
+        m_movie->seek(m_playRate > 0 ? 0 : m_movie->duration());
+        if (m_movie->start(m_playRate))
+            return startTicking();
+    }
+    m_playRate = 0;
+    if (gZKDisplay)
+        gZKDisplay->delayMessage(this, kZKNamePlayStopped);
+}
+
+// Drawing
+
+void ZKPlayer::drawFrame(ZKGraphicsContext& context)
+{
+    if (!hasMovie())
+        return;
+    ZKRectangle movie = contentRect();
+    if (hasFlag(ZKPlayerFlag::ShowController))
+        movie.height = uint16_t(std::max(0, int32_t(movie.height) - kZKPlayerControllerHeight));
+    std::vector<uint32_t> pixels;
+    ZKImageBitmap frame;
+    if (movie.width == 0 || movie.height == 0 || !m_movie->copyCurrentFrame(pixels, frame.width, frame.height))
+        return;
+    frame.data = pixels.data();
+    frame.stride = frame.width * sizeof(uint32_t);
+    ZKGImageRef image = nullptr;
+    if (!ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(frame, true), image))
+        return;
+    ZKImageDescriptor descriptor;
+    descriptor.image = image;
+    if (movie.width != frame.width || movie.height != frame.height) {
+        descriptor.transform = ZKGAffineTransformMakeScale(float(movie.width) / float(frame.width),
+                                                           float(movie.height) / float(frame.height));
+        descriptor.filter = ZKGImageFilter::Medium;
+    }
+    context.drawImage(descriptor, 0, 0, movie.width, movie.height, movie.x, movie.y);
+    ZKGImageRelease(image);
+}

@@ -1,0 +1,421 @@
+// A movie on GStreamer: playbin decodes it, its video goes as BGRA frames into an appsink that the engine reads and
+// draws itself, and its sound to the device or to the clocked fake sink. Times are counted in the movie's time scale.
+#include "platform/gstreamer/gst_support.h"
+
+#include <gst/app/gstappsink.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+// Stacks store movie times in units of 1/600 s when the container says nothing else.
+constexpr uint32_t kDefaultTimeScale = 600;
+constexpr GstClockTime kLoadTimeout = 10 * GST_SECOND;
+constexpr GstClockTime kSeekTimeout = 5 * GST_SECOND;
+constexpr uint32_t kBytesPerPixel = 4;
+
+struct SampleUnref {
+    void operator()(GstSample* sample) const { gst_sample_unref(sample); }
+};
+struct MessageUnref {
+    void operator()(GstMessage* message) const { gst_message_unref(message); }
+};
+
+// The time scale of an MP4 or QuickTime movie header. Boxes are walked within their parents' bounds; anything else,
+// or a damaged file, answers the default.
+class MovieHeaderReader {
+public:
+    explicit MovieHeaderReader(const std::string& path) : m_file(path, std::ios::binary) {}
+
+    uint32_t timeScale()
+    {
+        uint64_t end = 0;
+        if (!m_file || !fileSize(end))
+            return kDefaultTimeScale;
+        uint64_t moov = 0;
+        uint64_t moovEnd = 0;
+        uint64_t mvhd = 0;
+        uint64_t mvhdEnd = 0;
+        if (!findBox(0, end, "moov", moov, moovEnd) || !findBox(moov, moovEnd, "mvhd", mvhd, mvhdEnd))
+            return kDefaultTimeScale;
+        // A version 0 header has 32-bit creation and modification times, a version 1 header 64-bit ones.
+        constexpr uint64_t kVersion0Offset = 12;
+        constexpr uint64_t kVersion1Offset = 20;
+        uint8_t version = 0;
+        if (!readAt(mvhd, &version, 1))
+            return kDefaultTimeScale;
+        uint64_t at = mvhd + (version == 1 ? kVersion1Offset : kVersion0Offset);
+        uint8_t bytes[4];
+        if (at + sizeof bytes > mvhdEnd || !readAt(at, bytes, sizeof bytes))
+            return kDefaultTimeScale;
+        uint32_t scale = bigEndian(bytes, sizeof bytes);
+        return scale ? scale : kDefaultTimeScale;
+    }
+
+private:
+    static uint64_t bigEndian(const uint8_t* bytes, size_t count)
+    {
+        uint64_t value = 0;
+        for (size_t i = 0; i < count; ++i)
+            value = (value << 8) | bytes[i];
+        return value;
+    }
+
+    bool fileSize(uint64_t& size)
+    {
+        m_file.seekg(0, std::ios::end);
+        std::streamoff end = m_file.tellg();
+        if (end < 0)
+            return false;
+        size = uint64_t(end);
+        return true;
+    }
+
+    bool readAt(uint64_t offset, uint8_t* bytes, size_t count)
+    {
+        m_file.clear();
+        m_file.seekg(std::streamoff(offset));
+        m_file.read(reinterpret_cast<char*>(bytes), std::streamsize(count));
+        return size_t(m_file.gcount()) == count;
+    }
+
+    // The payload of the first box of that type among the boxes from `start` to `end`.
+    bool findBox(uint64_t start, uint64_t end, const char* type, uint64_t& payload, uint64_t& payloadEnd)
+    {
+        constexpr uint64_t kHeader = 8;
+        constexpr uint64_t kLargeHeader = 16;
+        for (uint64_t at = start; at + kHeader <= end;) {
+            uint8_t header[kLargeHeader];
+            if (!readAt(at, header, kHeader))
+                return false;
+            uint64_t size = bigEndian(header, 4);
+            uint64_t headerSize = kHeader;
+            if (size == 1) {
+                if (at + kLargeHeader > end || !readAt(at, header, kLargeHeader))
+                    return false;
+                size = bigEndian(header + kHeader, kHeader);
+                headerSize = kLargeHeader;
+            } else if (size == 0) {
+                size = end - at;
+            }
+            if (size < headerSize || size > end - at)
+                return false;
+            if (std::memcmp(header + 4, type, 4) == 0) {
+                payload = at + headerSize;
+                payloadEnd = at + size;
+                return true;
+            }
+            at += size;
+        }
+        return false;
+    }
+
+    std::ifstream m_file;
+};
+
+uint32_t clampedUnits(uint64_t nanoseconds, uint32_t scale)
+{
+    uint64_t units = gst_util_uint64_scale(nanoseconds, scale, GST_SECOND);
+    return uint32_t(std::min<uint64_t>(units, UINT32_MAX));
+}
+
+class GstPlayer final : public ZKPlatformPlayer {
+public:
+    ~GstPlayer() override { unload(); }
+
+    bool load(const std::string& pathOrURL, std::string& failure) override
+    {
+        unload();
+        std::string uri;
+        if (!makeURI(pathOrURL, uri, failure) || !makePipeline(uri, failure))
+            return false;
+        if (gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+            !waitForAsyncDone(kLoadTimeout, failure)) {
+            unload();
+            return false;
+        }
+        readMovieFacts(pathOrURL);
+        return true;
+    }
+
+    uint32_t duration() override { return m_duration; }
+    uint32_t timeScale() override { return m_timeScale; }
+
+    uint32_t currentTime() override
+    {
+        gint64 position = 0;
+        if (m_playbin && gst_element_query_position(m_playbin.get(), GST_FORMAT_TIME, &position) && position >= 0)
+            m_lastTime = std::min(clampedUnits(uint64_t(position), m_timeScale), m_duration);
+        return m_lastTime;
+    }
+
+    bool seek(uint32_t time) override
+    {
+        if (!m_playbin)
+            return false;
+        m_lastTime = std::min(time, m_duration);
+        m_atEnd = false;
+        std::string failure;
+        return seekWithRate(m_playing ? m_rate : 1.0, toNanoseconds(m_lastTime)) &&
+               waitForAsyncDone(kSeekTimeout, failure);
+    }
+
+    uint32_t mediaTypes() override { return m_mediaTypes; }
+    uint32_t naturalWidth() override { return m_width; }
+    uint32_t naturalHeight() override { return m_height; }
+
+    bool copyCurrentFrame(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) override
+    {
+        if (!m_videoSink)
+            return false;
+        GstSample* last = nullptr;
+        g_object_get(m_videoSink, "last-sample", &last, nullptr);
+        std::unique_ptr<GstSample, SampleUnref> sample(last);
+        if (!sample || !sampleSize(sample.get(), width, height))
+            return false;
+        GstBuffer* buffer = gst_sample_get_buffer(sample.get());
+        GstMapInfo map;
+        if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ))
+            return false;
+        size_t bytes = size_t(width) * height * kBytesPerPixel;
+        bool whole = map.size >= bytes;
+        if (whole) {
+            pixels.resize(size_t(width) * height);
+            std::memcpy(pixels.data(), map.data, bytes);
+        }
+        gst_buffer_unmap(buffer, &map);
+        return whole;
+    }
+
+    bool start(double rate) override
+    {
+        if (!m_playbin || rate == 0)
+            return false;
+        uint32_t from = currentTime();
+        // A movie at its end plays again from its start, or backwards from its end.
+        if (rate > 0 && from >= m_duration)
+            from = 0;
+        m_rate = rate;
+        m_atEnd = false;
+        if (!seekWithRate(rate, toNanoseconds(from)))
+            return false;
+        m_playing = gst_element_set_state(m_playbin.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+        return m_playing;
+    }
+
+    void stop() override
+    {
+        if (!m_playbin || !m_playing)
+            return;
+        currentTime();
+        m_playing = false;
+        gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED);
+        std::string failure;
+        waitForAsyncDone(kSeekTimeout, failure);
+    }
+
+    bool isPlaying() override
+    {
+        pollBus();
+        return m_playing;
+    }
+
+    bool takeFinished() override
+    {
+        pollBus();
+        return std::exchange(m_finished, false);
+    }
+
+    void setVolume(double volume) override
+    {
+        m_volume = volume;
+        if (m_playbin)
+            g_object_set(m_playbin.get(), "volume", volume, nullptr);
+    }
+
+private:
+    static bool makeURI(const std::string& pathOrURL, std::string& uri, std::string& failure)
+    {
+        if (gst_uri_is_valid(pathOrURL.c_str())) {
+            uri = pathOrURL;
+            return true;
+        }
+        GError* error = nullptr;
+        gchar* made = gst_filename_to_uri(pathOrURL.c_str(), &error);
+        if (!made) {
+            failure = error ? error->message : "not a file name";
+            g_clear_error(&error);
+            return false;
+        }
+        uri = made;
+        g_free(made);
+        return true;
+    }
+
+    bool makePipeline(const std::string& uri, std::string& failure)
+    {
+        GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+        GstElement* video = gst_element_factory_make("appsink", nullptr);
+        GstElement* audio = ZKGstMakeAudioSink();
+        if (!playbin || !video || !audio) {
+            for (GstElement* made : {playbin, video, audio}) {
+                if (made)
+                    gst_object_unref(made);
+            }
+            failure = "GStreamer lacks playbin or appsink";
+            return false;
+        }
+        m_playbin.reset(playbin);
+        GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRA");
+        // The sink keeps to the clock and holds only the newest frame: the engine takes the last one when it draws, so
+        // nothing empties its queue, and the end must not wait for that.
+        g_object_set(video, "caps", caps, "sync", TRUE, "max-buffers", 1u, "drop", TRUE, "wait-on-eos", FALSE, nullptr);
+        gst_caps_unref(caps);
+        g_object_set(playbin, "uri", uri.c_str(), "video-sink", video, "audio-sink", audio, "volume", m_volume,
+                     nullptr);
+        m_videoSink = video;
+        return true;
+    }
+
+    void readMovieFacts(const std::string& pathOrURL)
+    {
+        if (!gst_uri_is_valid(pathOrURL.c_str()))
+            m_timeScale = MovieHeaderReader(pathOrURL).timeScale();
+        gint64 length = 0;
+        if (gst_element_query_duration(m_playbin.get(), GST_FORMAT_TIME, &length) && length > 0)
+            m_duration = clampedUnits(uint64_t(length), m_timeScale);
+        gint videos = 0;
+        gint audios = 0;
+        gint texts = 0;
+        g_object_get(m_playbin.get(), "n-video", &videos, "n-audio", &audios, "n-text", &texts, nullptr);
+        m_mediaTypes = (videos > 0 ? uint32_t(ZKPlatformMediaType::Video) : 0) |
+                       (audios > 0 ? uint32_t(ZKPlatformMediaType::Audio) : 0) |
+                       (texts > 0 ? uint32_t(ZKPlatformMediaType::Text) : 0);
+        std::vector<uint32_t> frame;
+        if (!copyCurrentFrame(frame, m_width, m_height))
+            m_width = m_height = 0;
+    }
+
+    static bool sampleSize(GstSample* sample, uint32_t& width, uint32_t& height)
+    {
+        GstCaps* caps = gst_sample_get_caps(sample);
+        GstStructure* structure = caps && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
+        gint w = 0;
+        gint h = 0;
+        if (!structure || !gst_structure_get_int(structure, "width", &w) ||
+            !gst_structure_get_int(structure, "height", &h) || w <= 0 || h <= 0)
+            return false;
+        width = uint32_t(w);
+        height = uint32_t(h);
+        return true;
+    }
+
+    uint64_t toNanoseconds(uint32_t time) const { return gst_util_uint64_scale(time, GST_SECOND, m_timeScale); }
+
+    // A backward rate plays from the start to `at`; a forward one from `at` to the end.
+    bool seekWithRate(double rate, uint64_t at)
+    {
+        auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+        if (rate < 0)
+            return gst_element_seek(m_playbin.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
+                                    GST_SEEK_TYPE_SET, gint64(at));
+        return gst_element_seek(m_playbin.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, gint64(at),
+                                GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    }
+
+    // Handles one message; answers whether it is the end of an asynchronous change, or an error.
+    bool handle(GstMessage* message, std::string& failure)
+    {
+        switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_EOS:
+            endReached();
+            return false;
+        case GST_MESSAGE_ERROR: {
+            GError* error = nullptr;
+            gst_message_parse_error(message, &error, nullptr);
+            failure = error ? error->message : "the movie could not be played";
+            g_clear_error(&error);
+            endReached();
+            return true;
+        }
+        case GST_MESSAGE_ASYNC_DONE:
+            return GST_MESSAGE_SRC(message) == GST_OBJECT(m_playbin.get());
+        default:
+            return false;
+        }
+    }
+
+    void endReached()
+    {
+        if (!m_playing)
+            return;
+        currentTime();
+        m_playing = false;
+        m_finished = true;
+        m_atEnd = true;
+    }
+
+    bool waitForAsyncDone(GstClockTime timeout, std::string& failure)
+    {
+        GstPtr<GstBus> bus(gst_element_get_bus(m_playbin.get()));
+        GstClockTime deadline = gst_util_get_timestamp() + timeout;
+        for (GstClockTime now = gst_util_get_timestamp(); now < deadline; now = gst_util_get_timestamp()) {
+            std::unique_ptr<GstMessage, MessageUnref> message(gst_bus_timed_pop(bus.get(), deadline - now));
+            if (!message)
+                break;
+            failure.clear();
+            if (handle(message.get(), failure))
+                return failure.empty();
+        }
+        failure = "the movie did not load in time";
+        return false;
+    }
+
+    void pollBus()
+    {
+        if (!m_playbin)
+            return;
+        GstPtr<GstBus> bus(gst_element_get_bus(m_playbin.get()));
+        std::string failure;
+        while (GstMessage* message = gst_bus_pop(bus.get())) {
+            handle(message, failure);
+            gst_message_unref(message);
+        }
+        if (m_atEnd && GST_STATE(m_playbin.get()) == GST_STATE_PLAYING)
+            gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED);
+    }
+
+    void unload()
+    {
+        if (m_playbin)
+            gst_element_set_state(m_playbin.get(), GST_STATE_NULL);
+        m_playbin.reset();
+        m_videoSink = nullptr;
+        m_timeScale = kDefaultTimeScale;
+        m_duration = m_lastTime = m_mediaTypes = m_width = m_height = 0;
+        m_playing = m_finished = m_atEnd = false;
+    }
+
+    GstPtr<GstElement> m_playbin;
+    GstElement* m_videoSink = nullptr; // Owned by the playbin.
+    uint32_t m_timeScale = kDefaultTimeScale;
+    uint32_t m_duration = 0;
+    uint32_t m_lastTime = 0;
+    uint32_t m_mediaTypes = 0;
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+    double m_rate = 1;
+    double m_volume = 1;
+    bool m_playing = false;
+    bool m_finished = false;
+    bool m_atEnd = false;
+};
+
+} // namespace
+
+std::unique_ptr<ZKPlatformPlayer> ZKGstCreatePlayer()
+{
+    return std::make_unique<GstPlayer>();
+}
