@@ -173,6 +173,12 @@ typedef enum ZKExternalInterfaceQuery {
     kZKExternalInterfaceQueryViewScale = 2,
     // The same ZKExternalView, which stands for the view controller on this system.
     kZKExternalInterfaceQueryViewController = 3,
+    // With a ZKExternalModalView: shows the view, modally above the default stack's window, in a window of its own.
+    kZKExternalInterfacePresentModalView = 4,
+    // With a ZKExternalModalView: closes the window in which the view is presented.
+    kZKExternalInterfaceDismissModalView = 5,
+    // With a ZKExternalModalView: answers in `presented` whether the view is still presented.
+    kZKExternalInterfaceQueryModalView = 6,
 } ZKExternalInterfaceQuery;
 
 // What a visual external needs of the engine's view: the X11 window of the default stack and, on the toolkit, the
@@ -181,6 +187,12 @@ typedef struct ZKExternalView {
     unsigned long window;
     void* container;
 } ZKExternalView;
+
+// A view of the toolkit's that an external made, which stands for a view controller on this system.
+typedef struct ZKExternalModalView {
+    void* view;
+    bool presented;
+} ZKExternalModalView;
 
 // The options of run_on_main_thread.
 enum {

@@ -1,8 +1,10 @@
 // Engine arrays as native lists and dictionaries and back, element by element and nested, and the engine's view.
 #include "externals/support/support_internal.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -191,4 +193,59 @@ VXError VXInterfaceQueryViewScale(double* scale)
 VXError VXInterfaceQueryViewController(ZKExternalView* controller)
 {
     return VXEngine()->interface_query(kZKExternalInterfaceQueryViewController, controller);
+}
+
+namespace {
+
+// One of the modal view queries, made on the system thread.
+VXError queryModalView(uint32_t query, ZKExternalModalView& modal)
+{
+    VXError answer = kVXErrorNone;
+    const VXError hop = VXRunBlockOnSystemThread([&] { answer = VXEngine()->interface_query(query, &modal); });
+    return hop != kVXErrorNone ? hop : answer;
+}
+
+// Breaks the engine's wait at every tick while it lasts, so that a loop of waits looks again each time.
+class WaitTicker {
+public:
+    WaitTicker()
+        : m_thread([](const std::stop_token& stop) {
+              while (!stop.stop_requested()) {
+                  std::this_thread::sleep_for(kTick);
+                  VXEngine()->wait_break(nullptr, 0);
+              }
+          })
+    {}
+
+private:
+    static constexpr std::chrono::milliseconds kTick{10};
+    std::jthread m_thread;
+};
+
+} // namespace
+
+// The toolkit has no animation for a modal window, so the flag is taken and ignored.
+VXError VXInterfacePresentModalViewController(void* controller, bool /*animated*/)
+{
+    ZKExternalView engineController{};
+    if (VXError error = VXInterfaceQueryViewController(&engineController))
+        return error;
+    ZKExternalModalView modal{controller, false};
+    return queryModalView(kZKExternalInterfacePresentModalView, modal);
+}
+
+VXError VXInterfaceDismissModalViewController(void* controller, bool /*animated*/)
+{
+    ZKExternalModalView modal{controller, false};
+    if (VXError error = queryModalView(kZKExternalInterfaceDismissModalView, modal))
+        return error;
+    // The engine goes on, without script events, until the toolkit has taken the window down.
+    const WaitTicker ticker;
+    do {
+        if (VXError error = VXEngine()->wait_run(nullptr, 0))
+            return error;
+        if (VXError error = queryModalView(kZKExternalInterfaceQueryModalView, modal))
+            return error;
+    } while (modal.presented);
+    return kVXErrorNone;
 }

@@ -206,6 +206,11 @@ VXError VXValueArrayValueFromObjcValue(ZKVariableRef variable, VXNativeRef objec
 VXError VXInterfaceQueryView(ZKExternalView* view);
 VXError VXInterfaceQueryViewScale(double* scale);
 VXError VXInterfaceQueryViewController(ZKExternalView* controller);
+// A view controller is a view of the toolkit's that the external made (a GtkWidget). Presenting shows it in a modal
+// window above the default stack's window, which holds a reference to it until it is dismissed; dismissing closes
+// that window and returns once it is gone. Both fail under -ui, and the animated flag is ignored.
+VXError VXInterfacePresentModalViewController(void* controller, bool animated);
+VXError VXInterfaceDismissModalViewController(void* controller, bool animated);
 
 // Single engine operations that the conversions use.
 VXError ZKVariableCreate(ZKVariableRef* variable);

@@ -157,6 +157,9 @@ public:
     virtual void removeChildView(void* view) = 0;
     virtual void moveChildView(void* view, const ZKPlatformRectangle&) = 0;
     virtual void showChildView(void* view, bool shown) = 0;
+    // Shows a view of the toolkit's in a modal window of its own above this one, which holds a reference to it until
+    // ZKToolkit::dismissModalView; false when the view already has a parent.
+    virtual bool presentModalView(void* view) = 0;
     // Draws the view into the raster, which has its size; false when it cannot be drawn.
     virtual bool drawChildView(void* view, const ZKGRaster&) = 0;
 
@@ -266,6 +269,10 @@ public:
                                             ZKPlatformPasteboardContents, const ZKGRaster* image,
                                             ZKPlatformPoint imageOffset) = 0;
     virtual std::optional<std::string> convertImageToPNG(const std::string& bytes) = 0;
+
+    // Closes the modal window that ZKToolkitWindow::presentModalView made for the view; nothing when there is none.
+    virtual void dismissModalView(void* view) = 0;
+    virtual bool isModalViewPresented(void* view) = 0;
 };
 
 // The plug-in's one export. It answers a toolkit that the caller owns, or null when the display cannot be opened.

@@ -173,6 +173,23 @@ bool ZKPlatformDrawChildView(ZKPlatformWindow* window, void* view, const ZKGRast
     return window->native() && window->native()->drawChildView(view, raster);
 }
 
+bool ZKPlatformPresentModalView(ZKPlatformWindow* window, void* view)
+{
+    return window->realize() && window->native()->presentModalView(view);
+}
+
+void ZKPlatformDismissModalView(void* view)
+{
+    if (ZKToolkit* toolkit = ZKPlatformGetToolkit())
+        toolkit->dismissModalView(view);
+}
+
+bool ZKPlatformIsModalViewPresented(void* view)
+{
+    ZKToolkit* toolkit = ZKPlatformGetToolkit();
+    return toolkit && toolkit->isModalViewPresented(view);
+}
+
 void ZKPlatformSetWindowContentRect(ZKPlatformWindow* window, const ZKPlatformRectangle& content)
 {
     window->setContentRect(content);

@@ -77,6 +77,11 @@ void ZKPlatformRemoveChildView(ZKPlatformWindow*, void* view);
 void ZKPlatformMoveChildView(ZKPlatformWindow*, void* view, const ZKPlatformRectangle&);
 void ZKPlatformShowChildView(ZKPlatformWindow*, void* view, bool shown);
 bool ZKPlatformDrawChildView(ZKPlatformWindow*, void* view, const ZKGRaster&);
+// A view of the toolkit's shown modally above the window, in a window of its own, until it is dismissed; false
+// without a toolkit or when the view already has a parent.
+bool ZKPlatformPresentModalView(ZKPlatformWindow*, void* view);
+void ZKPlatformDismissModalView(void* view);
+bool ZKPlatformIsModalViewPresented(void* view);
 
 // The content rectangle leaves out the title bar and the menu bar. Until the desktop has answered, it reads as it was
 // set.

@@ -2,6 +2,7 @@
 #include "platform/gtk/gtk_window.h"
 
 #include "platform/gtk/keyboard.h"
+#include "platform/gtk/modal_views.h"
 #include "platform/gtk/x11.h"
 
 #include <algorithm>
@@ -535,6 +536,11 @@ void ZKGtkWindow::moveChildView(void* view, const ZKPlatformRectangle& rect)
 void ZKGtkWindow::showChildView(void* view, bool shown)
 {
     (shown ? gtk_widget_show : gtk_widget_hide)(static_cast<GtkWidget*>(view));
+}
+
+bool ZKGtkWindow::presentModalView(void* view)
+{
+    return ZKGtkPresentModalView(toplevel(), static_cast<GtkWidget*>(view));
 }
 
 // The view draws itself into an image surface over the raster's pixels.

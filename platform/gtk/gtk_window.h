@@ -50,6 +50,7 @@ public:
     void moveChildView(void* view, const ZKPlatformRectangle&) override;
     void showChildView(void* view, bool shown) override;
     bool drawChildView(void* view, const ZKGRaster&) override;
+    bool presentModalView(void* view) override;
 
     void setTextInputActive(bool active) override { m_textInput->setActive(active); }
     void resetTextInput() override { m_textInput->reset(); }

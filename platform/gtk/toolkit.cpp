@@ -3,6 +3,7 @@
 
 #include "platform/gtk/gtk_window.h"
 #include "platform/gtk/keyboard.h"
+#include "platform/gtk/modal_views.h"
 #include "platform/gtk/panels.h"
 #include "platform/gtk/screen_capture.h"
 #include "platform/gtk/x11.h"
@@ -163,6 +164,9 @@ public:
     {
         return ZKGtkConvertImageToPNG(bytes);
     }
+
+    void dismissModalView(void* view) override { ZKGtkDismissModalView(static_cast<GtkWidget*>(view)); }
+    bool isModalViewPresented(void* view) override { return ZKGtkIsModalViewPresented(static_cast<GtkWidget*>(view)); }
 
 private:
     GdkDevice* pointer() const { return gdk_seat_get_pointer(gdk_display_get_default_seat(m_display)); }

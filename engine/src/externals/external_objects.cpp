@@ -470,22 +470,83 @@ uint32_t ZKExternalWaitBreak(void*, uint32_t)
     return kZKExternalErrorNone;
 }
 
+namespace {
+
+// The default stack's window while a display is open.
+ZKPlatformWindow* ZKExternalDefaultWindow()
+{
+    ZKStack* stack = gZKStacks.defaultStack;
+    if (gZKSystem.noUserInterface || !stack)
+        return nullptr;
+    return stack->window();
+}
+
+uint32_t ZKExternalQueryView(ZKExternalView& view)
+{
+    ZKPlatformWindow* window = ZKExternalDefaultWindow();
+    if (!window)
+        return kZKExternalErrorBadQuery;
+    view.window = ZKPlatformGetWindowId(window);
+    view.container = ZKPlatformGetWindowContainer(window);
+    return kZKExternalErrorNone;
+}
+
+uint32_t ZKExternalPresentModalView(const ZKExternalModalView& modal)
+{
+    ZKPlatformWindow* window = ZKExternalDefaultWindow();
+    if (!window)
+        return kZKExternalErrorBadQuery;
+    if (!modal.view)
+        return kZKExternalErrorNoValue;
+    return ZKPlatformPresentModalView(window, modal.view) ? kZKExternalErrorNone : kZKExternalErrorBadQuery;
+}
+
+// Whether a display is open and the record names a view.
+uint32_t ZKExternalCheckModalView(const ZKExternalModalView& modal)
+{
+    if (gZKSystem.noUserInterface)
+        return kZKExternalErrorBadQuery;
+    return modal.view ? kZKExternalErrorNone : kZKExternalErrorNoValue;
+}
+
+uint32_t ZKExternalDismissModalView(const ZKExternalModalView& modal)
+{
+    const uint32_t error = ZKExternalCheckModalView(modal);
+    if (error == kZKExternalErrorNone)
+        ZKPlatformDismissModalView(modal.view);
+    return error;
+}
+
+uint32_t ZKExternalQueryModalView(ZKExternalModalView& modal)
+{
+    const uint32_t error = ZKExternalCheckModalView(modal);
+    if (error == kZKExternalErrorNone)
+        modal.presented = ZKPlatformIsModalViewPresented(modal.view);
+    return error;
+}
+
+} // namespace
+
 uint32_t ZKExternalQueryInterface(uint32_t query, void* result)
 {
     if (!result)
         return kZKExternalErrorNoValue;
-    if (query == kZKExternalInterfaceQueryViewScale) {
+    switch (query) {
+    case kZKExternalInterfaceQueryViewScale: {
         const double engineScale = ZKInterfaceGetPixelScale();
         *static_cast<double*>(result) = engineScale > 0 ? ZKInterfaceGetScreenPixelScale() / engineScale : 1.0;
         return kZKExternalErrorNone;
     }
-    if (query != kZKExternalInterfaceQueryView && query != kZKExternalInterfaceQueryViewController)
+    case kZKExternalInterfaceQueryView:
+    case kZKExternalInterfaceQueryViewController:
+        return ZKExternalQueryView(*static_cast<ZKExternalView*>(result));
+    case kZKExternalInterfacePresentModalView:
+        return ZKExternalPresentModalView(*static_cast<ZKExternalModalView*>(result));
+    case kZKExternalInterfaceDismissModalView:
+        return ZKExternalDismissModalView(*static_cast<const ZKExternalModalView*>(result));
+    case kZKExternalInterfaceQueryModalView:
+        return ZKExternalQueryModalView(*static_cast<ZKExternalModalView*>(result));
+    default:
         return kZKExternalErrorBadQuery;
-    ZKStack* stack = gZKStacks.defaultStack;
-    if (gZKSystem.noUserInterface || !stack || !stack->window())
-        return kZKExternalErrorBadQuery;
-    auto* view = static_cast<ZKExternalView*>(result);
-    view->window = ZKPlatformGetWindowId(stack->window());
-    view->container = ZKPlatformGetWindowContainer(stack->window());
-    return kZKExternalErrorNone;
+    }
 }

@@ -2,6 +2,8 @@
 // interface, so that scripts can check them.
 #include "externals/support/vx_glue.h"
 
+#include <gtk/gtk.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -13,6 +15,8 @@ int32_t gStarts = 0;
 int32_t gStops = 0;
 // The object that the flood of hops sends to; main thread only.
 VXObjectRef gFloodTarget = nullptr;
+// The view that vxtestPresentView shows, until vxtestDismissView takes it down; main thread only.
+GtkWidget* gModalView = nullptr;
 
 bool startUp()
 {
@@ -26,6 +30,9 @@ void shutDown()
     if (gFloodTarget)
         VXObjectRelease(gFloodTarget);
     gFloodTarget = nullptr;
+    if (gModalView)
+        g_object_unref(gModalView);
+    gModalView = nullptr;
 }
 
 VXString textOf(const std::string& text)
@@ -157,6 +164,26 @@ VXString view()
         return {};
     }
     return textOf(std::to_string(found.window) + (found.container ? " with a container" : " alone"));
+}
+
+// Shows a small view of its own modally above the default stack. Without a display it makes none, and the engine
+// refuses before it would look at the view.
+void presentView()
+{
+    if (!gModalView && gdk_display_get_default()) {
+        constexpr int kViewWidth = 240;
+        constexpr int kViewHeight = 120;
+        gModalView = GTK_WIDGET(g_object_ref_sink(gtk_label_new("A modal view")));
+        gtk_widget_set_size_request(gModalView, kViewWidth, kViewHeight);
+    }
+    if (VXError error = VXInterfacePresentModalViewController(gModalView, true))
+        VXExceptionRaise("no modal view (%u)", error);
+}
+
+void dismissView()
+{
+    if (VXError error = VXInterfaceDismissModalViewController(gModalView, true))
+        VXExceptionRaise("not dismissed (%u)", error);
 }
 
 // The object of a description, or a failure; the caller releases it.
@@ -295,6 +322,8 @@ constexpr ZKExternalHandler kZKExternalHandlers[] = {
     VXCommand<flood, kVXNoParameters>("vxtestFlood"),
     VXCommand<postHere, kMessageParameter>("vxtestPostHere"),
     VXFunction<view, kVXNoParameters>("vxtestView"),
+    VXCommand<presentView, kVXNoParameters>("vxtestPresentView"),
+    VXCommand<dismissView, kVXNoParameters>("vxtestDismissView"),
     VXFunction<getProperty, kGetParameters>("vxtestGet"),
     VXCommand<setProperty, kSetParameters>("vxtestSet"),
     VXFunction<sendStatus, kMessageParameter>("vxtestSendStatus"),

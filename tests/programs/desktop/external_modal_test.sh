@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# An external presents a view of its own: a modal window, transient for the stack's window, shows above it, and goes
+# when the external dismisses it.
+#
+#     external_modal_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+export MODAL_DISMISS=$work/dismiss
+
+# The shown windows of the program that stay above the stack's window.
+transient_windows() {
+    local id
+    for id in $(search_windows --pid "$program_pid"); do
+        xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "# $(printf '0x%x' "$stack_window")\$" && echo "$id"
+    done
+}
+
+has_transient_window() {
+    [[ -n $(transient_windows) ]]
+}
+
+start_desktop
+start_stack tests/programs/desktop/stacks/external_modal.kiv
+wait_for_window 'Viewer \*' || finish
+stack_window=$window
+wait_for_line presented
+wait_until has_transient_window || fail "no window came above the stack's; the log has: $(tr '\n' '|' <"$log")"
+modal=$(transient_windows | head -n 1)
+if [[ -n $modal ]]; then
+    xprop -id "$modal" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL ||
+        fail "the window is not modal: $(xprop -id "$modal" _NET_WM_STATE)"
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*')
+    above=$(grep -n -x "$(printf '0x%x' "$modal")" <<<"$stacking" | cut -d: -f1)
+    below=$(grep -n -x "$(printf '0x%x' "$stack_window")" <<<"$stacking" | cut -d: -f1)
+    [[ -n $above && -n $below ]] && ((above > below)) || fail "the modal window is not above the stack's: $stacking"
+fi
+touch "$MODAL_DISMISS"
+wait_for_line dismissed
+has_transient_window && fail "the modal window is still there: $(transient_windows)"
+finish
