@@ -50,6 +50,9 @@ public:
     // when there is no frame yet.
     virtual bool copyCurrentFrame(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) = 0;
 
+    // Playing keeps to this part of the movie: it starts at its start (playing backwards, at its end) and ends at its
+    // other end. The whole movie by default.
+    virtual void setPlayRange(uint32_t start, uint32_t end) = 0;
     // Rate 1 is normal speed; a negative rate plays backwards.
     virtual bool start(double rate) = 0;
     virtual void stop() = 0;

@@ -189,18 +189,30 @@ public:
         return whole;
     }
 
+    void setPlayRange(uint32_t start, uint32_t end) override
+    {
+        m_rangeStart = std::min(start, m_duration);
+        m_rangeEnd = std::clamp(end, m_rangeStart, m_duration);
+    }
+
     bool start(double rate) override
     {
         if (!m_playbin || rate == 0)
             return false;
         uint32_t from = currentTime();
-        // A movie at its end plays again from its start, or backwards from its end.
-        if (rate > 0 && from >= m_duration)
-            from = 0;
+        // Outside the range, or at its end, a movie plays again from the range's start, or backwards from its end.
+        uint32_t rangeEnd = std::min(m_rangeEnd, m_duration);
+        if (rate > 0 && (from >= rangeEnd || from < m_rangeStart))
+            from = m_rangeStart;
+        if (rate < 0 && (from <= m_rangeStart || from > rangeEnd))
+            from = rangeEnd;
         m_rate = rate;
         m_atEnd = false;
-        if (!seekWithRate(rate, toNanoseconds(from)))
+        // The seek completes before playing starts, so that the time answered at once is already the new one.
+        std::string failure;
+        if (!seekWithRate(rate, toNanoseconds(from)) || !waitForAsyncDone(kSeekTimeout, failure))
             return false;
+        m_lastTime = from;
         m_playing = gst_element_set_state(m_playbin.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
         return m_playing;
     }
@@ -314,15 +326,18 @@ private:
 
     uint64_t toNanoseconds(uint32_t time) const { return gst_util_uint64_scale(time, GST_SECOND, m_timeScale); }
 
-    // A backward rate plays from the start to `at`; a forward one from `at` to the end.
+    // A backward rate plays from the range's start to `at`; a forward one from `at` to the range's end.
     bool seekWithRate(double rate, uint64_t at)
     {
         auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+        bool whole = m_rangeEnd >= m_duration;
+        auto end = whole ? GST_SEEK_TYPE_NONE : GST_SEEK_TYPE_SET;
+        gint64 endAt = whole ? gint64(GST_CLOCK_TIME_NONE) : gint64(toNanoseconds(m_rangeEnd));
         if (rate < 0)
-            return gst_element_seek(m_playbin.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
-                                    GST_SEEK_TYPE_SET, gint64(at));
-        return gst_element_seek(m_playbin.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, gint64(at),
-                                GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+            return gst_element_seek(m_playbin.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
+                                    gint64(toNanoseconds(m_rangeStart)), GST_SEEK_TYPE_SET, gint64(at));
+        return gst_element_seek(m_playbin.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, gint64(at), end,
+                                endAt);
     }
 
     // Handles one message; answers whether it is the end of an asynchronous change, or an error.
@@ -394,7 +409,8 @@ private:
         m_playbin.reset();
         m_videoSink = nullptr;
         m_timeScale = kDefaultTimeScale;
-        m_duration = m_lastTime = m_mediaTypes = m_width = m_height = 0;
+        m_duration = m_lastTime = m_mediaTypes = m_width = m_height = m_rangeStart = 0;
+        m_rangeEnd = UINT32_MAX;
         m_playing = m_finished = m_atEnd = false;
     }
 
@@ -403,6 +419,8 @@ private:
     uint32_t m_timeScale = kDefaultTimeScale;
     uint32_t m_duration = 0;
     uint32_t m_lastTime = 0;
+    uint32_t m_rangeStart = 0;
+    uint32_t m_rangeEnd = UINT32_MAX;
     uint32_t m_mediaTypes = 0;
     uint32_t m_width = 0;
     uint32_t m_height = 0;

@@ -103,6 +103,8 @@ public:
     bool setPaused(bool pause);
     // Plays at the play rate, or pauses at 0.
     void applyPlayRate();
+    // Gives the platform player the selection to keep to when playSelection is set, else the whole movie.
+    void applyPlaySelection();
     void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
 
     ZKStringRef fileName() const { return m_fileName.get(); }
@@ -133,6 +135,13 @@ private:
     void tick();
     void sendCallbacksUpTo(uint32_t time);
     void movieEnded();
+    // Where playing starts again: the start of the selection that is played, else of the movie, or their ends
+    // when playing backwards.
+    uint32_t restartTime() const;
+    // Where playing at the current rate ends.
+    uint32_t endTime() const;
+    // Whether a selection is set and playSelection keeps playing to it.
+    bool playsSelection() const;
     void drawFrame(ZKGraphicsContext& context);
     // The offset across the well of a time of the movie, 0 for a movie of no duration.
     int32_t wellOffset(uint32_t time) const;

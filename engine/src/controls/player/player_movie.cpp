@@ -86,6 +86,7 @@ bool ZKPlayer::prepare()
     m_tickedTime = m_movie->currentTime();
     m_movie->setVolume(m_playLoudness / kFullVolume);
     m_playRate = 0;
+    applyPlaySelection();
     setState(ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused), true);
     invalidateAll();
     ZKResultClear();
@@ -194,6 +195,38 @@ void ZKPlayer::applyPlayRate()
     redrawIfVisible();
 }
 
+bool ZKPlayer::playsSelection() const
+{
+    return hasFlag(ZKPlayerFlag::PlaySelection) && m_startTime != kZKNoPlayerTime && m_endTime != kZKNoPlayerTime &&
+           m_startTime < m_endTime;
+}
+
+void ZKPlayer::applyPlaySelection()
+{
+    if (!m_movie)
+        return;
+    if (playsSelection())
+        m_movie->setPlayRange(m_startTime, m_endTime);
+    else
+        m_movie->setPlayRange(0, UINT32_MAX);
+}
+
+uint32_t ZKPlayer::restartTime() const
+{
+    bool selected = playsSelection();
+    if (m_playRate > 0)
+        return selected ? m_startTime : 0;
+    return selected ? m_endTime : m_movie->duration();
+}
+
+uint32_t ZKPlayer::endTime() const
+{
+    bool selected = playsSelection();
+    if (m_playRate < 0)
+        return selected ? m_startTime : 0;
+    return selected ? m_endTime : m_movie->duration();
+}
+
 // Ticking
 
 void ZKPlayer::startTicking()
@@ -220,7 +253,8 @@ void ZKPlayer::tick()
     if (!hasMovie())
         return;
     bool finished = m_movie->takeFinished();
-    uint32_t now = finished && m_playRate > 0 ? m_movie->duration() : m_movie->currentTime();
+    // At the end the callbacks up to the end itself are due, although the last frame came before it.
+    uint32_t now = finished ? endTime() : m_movie->currentTime();
     sendCallbacksUpTo(now);
     redrawIfVisible();
     if (finished)
@@ -256,7 +290,7 @@ void ZKPlayer::sendCallbacksUpTo(uint32_t time)
 void ZKPlayer::movieEnded()
 {
     if (hasFlag(ZKPlayerFlag::Looping) && m_playRate != 0) {
-        m_movie->seek(m_playRate > 0 ? 0 : m_movie->duration());
+        m_movie->seek(restartTime());
         if (m_movie->start(m_playRate))
             return startTicking();
     }

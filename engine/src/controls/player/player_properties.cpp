@@ -80,6 +80,8 @@ public:
         if (player.hasFlag(Flag) == on)
             return;
         player.setFlag(Flag, on);
+        if constexpr (Flag == ZKPlayerFlag::PlaySelection)
+            player.applyPlaySelection();
         player.redrawIfVisible();
     }
     static void setShowBadge(ZKPlayer& player, bool on)
@@ -110,26 +112,28 @@ public:
     {
         if (!time) {
             player.m_startTime = player.m_endTime = kZKNoPlayerTime;
-            return;
+            return player.applyPlaySelection();
         }
         player.m_startTime = *time;
         if (player.m_endTime == kZKNoPlayerTime)
             player.m_endTime = getZero(player);
         if (player.m_endTime < *time)
             player.m_endTime = *time;
+        player.applyPlaySelection();
     }
     static std::optional<uint32_t> getEndTime(ZKPlayer& player) { return timeOrNone(player.m_endTime); }
     static void setEndTime(ZKPlayer& player, std::optional<uint32_t> time)
     {
         if (!time) {
             player.m_startTime = player.m_endTime = kZKNoPlayerTime;
-            return;
+            return player.applyPlaySelection();
         }
         player.m_endTime = *time;
         if (player.m_startTime == kZKNoPlayerTime)
             player.m_startTime = 0;
         if (player.m_startTime > *time)
             player.m_startTime = *time;
+        player.applyPlaySelection();
     }
 
     static void getCallbacks(ZKPlayer& player, ZKStringRef& text)
