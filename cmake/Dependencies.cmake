@@ -18,7 +18,7 @@ pkg_check_modules(Cairo REQUIRED QUIET IMPORTED_TARGET cairo pangocairo)
 pkg_check_modules(CairoPDF REQUIRED QUIET IMPORTED_TARGET cairo-pdf cairo-ft fontconfig)
 # CUPS ships no pkg-config file on Debian; CMake finds it by its header and library.
 find_package(Cups REQUIRED)
-pkg_check_modules(GTK REQUIRED QUIET IMPORTED_TARGET gtk+-x11-3.0 x11)
+pkg_check_modules(GTK REQUIRED QUIET IMPORTED_TARGET gtk+-x11-3.0 gtk+-unix-print-3.0 x11)
 pkg_check_modules(CURL REQUIRED QUIET IMPORTED_TARGET libcurl)
 pkg_check_modules(GStreamer REQUIRED QUIET IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0)
 

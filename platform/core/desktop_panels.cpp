@@ -1,4 +1,4 @@
-// The desktop's file, folder and colour panels.
+// The desktop's file, folder, colour and print panels.
 #include "platform/core/desktop_panels.h"
 
 #include "foundation/string.h"
@@ -108,6 +108,23 @@ ZKPlatformDialogResult ZKPlatformEndColorDialog(ZKPlatformColor& color)
     const ZKToolkitPanelAnswer answer = pollPanel().answer;
     if (answer.result == ZKPlatformDialogResult::Confirmed)
         color = answer.color;
+    return answer.result;
+}
+
+void ZKPlatformBeginPrintDialog(ZKPlatformPrintDialogKind kind, ZKPlatformWindow* owner,
+                                const ZKPlatformPrintChoices& choices)
+{
+    ZKPlatformGetPointer().releaseMouseWindow();
+    ZKToolkit* toolkit = ZKPlatformGetToolkit();
+    gPanels.push_back({toolkit ? toolkit->showPrintPanel(kind, owner ? owner->native() : nullptr, choices) : nullptr,
+                       ZKPlatformOwnedWindow::retain(owner)});
+}
+
+ZKPlatformDialogResult ZKPlatformEndPrintDialog(ZKPlatformPrintChoices& choices)
+{
+    const ZKToolkitPanelAnswer answer = pollPanel().answer;
+    if (answer.result == ZKPlatformDialogResult::Confirmed)
+        choices = answer.print;
     return answer.result;
 }
 

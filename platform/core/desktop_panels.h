@@ -21,5 +21,9 @@ ZKPlatformDialogResult ZKPlatformEndFileDialog(ZKStringRef& paths, ZKStringRef& 
 void ZKPlatformBeginColorDialog(ZKStringRef title, ZKPlatformColor initialColor);
 ZKPlatformDialogResult ZKPlatformEndColorDialog(ZKPlatformColor& color);
 
+// The print dialog chooses a printer and the settings of a job; the page setup dialog chooses the paper.
+void ZKPlatformBeginPrintDialog(ZKPlatformPrintDialogKind, ZKPlatformWindow* owner, const ZKPlatformPrintChoices&);
+ZKPlatformDialogResult ZKPlatformEndPrintDialog(ZKPlatformPrintChoices& choices);
+
 // Takes the latest panel away, so that its End answers Cancelled.
 void ZKPlatformCancelDialog();

@@ -5,6 +5,7 @@
 #include "graphics/geometry/plane_geometry.h"
 
 #include <cstdint>
+#include <string>
 
 class ZKPlatformCursor;
 class ZKPlatformMenu;
@@ -26,6 +27,23 @@ struct ZKPlatformSize {
     uint32_t height = 0;
 
     bool operator==(const ZKPlatformSize&) const = default;
+};
+
+enum class ZKPlatformPrintDialogKind : uint32_t { Print, PageSetup };
+enum class ZKPlatformPrintOrientation : uint32_t { Portrait, ReversePortrait, Landscape, ReverseLandscape };
+enum class ZKPlatformPrintDuplex : uint32_t { None, ShortEdge, LongEdge };
+
+// What the print and page setup dialogs show, and what the user chose in them; the paper is in points.
+struct ZKPlatformPrintChoices {
+    std::string printer;
+    double paperWidth = 612;
+    double paperHeight = 792;
+    ZKPlatformPrintOrientation orientation = ZKPlatformPrintOrientation::Portrait;
+    double scale = 1;
+    uint32_t copies = 1;
+    bool collate = false;
+    ZKPlatformPrintDuplex duplex = ZKPlatformPrintDuplex::None;
+    bool color = true;
 };
 
 struct ZKPlatformColor {

@@ -191,6 +191,7 @@ struct ZKToolkitPanelAnswer {
     std::vector<std::string> paths;
     size_t filterIndex = 0;
     ZKPlatformColor color;
+    ZKPlatformPrintChoices print;
 };
 
 // A modal dialog of the toolkit's, on the screen until it is answered or destroyed.
@@ -258,6 +259,9 @@ public:
 
     virtual std::unique_ptr<ZKToolkitPanel> showFilePanel(const ZKToolkitFilePanelRequest&) = 0;
     virtual std::unique_ptr<ZKToolkitPanel> showColorPanel(const std::string& title, ZKPlatformColor) = 0;
+    // The owner may be null.
+    virtual std::unique_ptr<ZKToolkitPanel> showPrintPanel(ZKPlatformPrintDialogKind, ZKToolkitWindow* owner,
+                                                           const ZKPlatformPrintChoices&) = 0;
     virtual std::unique_ptr<ZKToolkitPanel> showMessagePanel(const std::string& title, const std::string& text) = 0;
 
     virtual std::vector<std::string> pasteboardTypes(ZKPlatformPasteboard) = 0;

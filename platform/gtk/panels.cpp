@@ -1,5 +1,7 @@
-// The file, colour and message dialogs.
+// The file, colour, print and message dialogs.
 #include "platform/gtk/panels.h"
+
+#include <gtk/gtkunixprint.h>
 
 #include <cmath>
 
@@ -90,7 +92,142 @@ GtkWidget* makeFileChooser(GtkWindow* parent, const ZKToolkitFilePanelRequest& r
                                        GTK_RESPONSE_OK, nullptr);
 }
 
+// GTK measures scale in per cent.
+constexpr double kPercent = 100;
+// The paper that the engine gives, which need not be one of the named sizes.
+constexpr const char* kCustomPaperName = "vexel-custom";
+constexpr const char* kCustomPaperLabel = "Custom";
+
+struct OrientationPair {
+    ZKPlatformPrintOrientation ours;
+    GtkPageOrientation gtk;
+};
+constexpr OrientationPair kOrientations[] = {
+    {ZKPlatformPrintOrientation::Portrait, GTK_PAGE_ORIENTATION_PORTRAIT},
+    {ZKPlatformPrintOrientation::ReversePortrait, GTK_PAGE_ORIENTATION_REVERSE_PORTRAIT},
+    {ZKPlatformPrintOrientation::Landscape, GTK_PAGE_ORIENTATION_LANDSCAPE},
+    {ZKPlatformPrintOrientation::ReverseLandscape, GTK_PAGE_ORIENTATION_REVERSE_LANDSCAPE},
+};
+
+// GTK's horizontal duplex turns about the long edge, its vertical one about the short edge.
+struct DuplexPair {
+    ZKPlatformPrintDuplex ours;
+    GtkPrintDuplex gtk;
+};
+constexpr DuplexPair kDuplexes[] = {
+    {ZKPlatformPrintDuplex::None, GTK_PRINT_DUPLEX_SIMPLEX},
+    {ZKPlatformPrintDuplex::LongEdge, GTK_PRINT_DUPLEX_HORIZONTAL},
+    {ZKPlatformPrintDuplex::ShortEdge, GTK_PRINT_DUPLEX_VERTICAL},
+};
+
+template <typename Pairs, typename Ours>
+auto gtkOf(const Pairs& pairs, Ours ours)
+{
+    for (const auto& pair : pairs)
+        if (pair.ours == ours)
+            return pair.gtk;
+    return pairs[0].gtk;
+}
+
+template <typename Pairs, typename Gtk>
+auto oursOf(const Pairs& pairs, Gtk gtk)
+{
+    for (const auto& pair : pairs)
+        if (pair.gtk == gtk)
+            return pair.ours;
+    return pairs[0].ours;
+}
+
+ZKGtkPtr<GtkPageSetup> makePageSetup(const ZKPlatformPrintChoices& choices)
+{
+    ZKGtkPtr<GtkPageSetup> setup(gtk_page_setup_new());
+    const ZKGtkPtr<GtkPaperSize, gtk_paper_size_free> paper(gtk_paper_size_new_custom(
+        kCustomPaperName, kCustomPaperLabel, choices.paperWidth, choices.paperHeight, GTK_UNIT_POINTS));
+    gtk_page_setup_set_paper_size(setup.get(), paper.get());
+    gtk_page_setup_set_orientation(setup.get(), gtkOf(kOrientations, choices.orientation));
+    return setup;
+}
+
+ZKGtkPtr<GtkPrintSettings> makePrintSettings(const ZKPlatformPrintChoices& choices)
+{
+    ZKGtkPtr<GtkPrintSettings> settings(gtk_print_settings_new());
+    if (!choices.printer.empty())
+        gtk_print_settings_set_printer(settings.get(), choices.printer.c_str());
+    gtk_print_settings_set_n_copies(settings.get(), int(choices.copies));
+    gtk_print_settings_set_collate(settings.get(), choices.collate);
+    gtk_print_settings_set_duplex(settings.get(), gtkOf(kDuplexes, choices.duplex));
+    gtk_print_settings_set_use_color(settings.get(), choices.color);
+    gtk_print_settings_set_scale(settings.get(), choices.scale * kPercent);
+    return settings;
+}
+
+void readPageSetup(GtkPageSetup* setup, ZKPlatformPrintChoices& choices)
+{
+    if (!setup)
+        return;
+    // The paper is given upright; the orientation says how it lies.
+    GtkPaperSize* paper = gtk_page_setup_get_paper_size(setup);
+    choices.paperWidth = gtk_paper_size_get_width(paper, GTK_UNIT_POINTS);
+    choices.paperHeight = gtk_paper_size_get_height(paper, GTK_UNIT_POINTS);
+    choices.orientation = oursOf(kOrientations, gtk_page_setup_get_orientation(setup));
+}
+
+void readPrintSettings(GtkPrintSettings* settings, ZKPlatformPrintChoices& choices)
+{
+    choices.copies = uint32_t(std::max(gtk_print_settings_get_n_copies(settings), 1));
+    choices.collate = gtk_print_settings_get_collate(settings);
+    choices.duplex = oursOf(kDuplexes, gtk_print_settings_get_duplex(settings));
+    choices.color = gtk_print_settings_get_use_color(settings);
+    const double scale = gtk_print_settings_get_scale(settings);
+    if (scale > 0)
+        choices.scale = scale / kPercent;
+}
+
+void readPrint(GtkWidget* dialog, ZKPlatformPrintChoices& choices)
+{
+    GtkPrintUnixDialog* print = GTK_PRINT_UNIX_DIALOG(dialog);
+    if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(print))
+        choices.printer = gtk_printer_get_name(printer);
+    const ZKGtkPtr<GtkPrintSettings> settings(gtk_print_unix_dialog_get_settings(print));
+    readPrintSettings(settings.get(), choices);
+    readPageSetup(gtk_print_unix_dialog_get_page_setup(print), choices);
+}
+
+void readPageSetupDialog(GtkWidget* dialog, ZKPlatformPrintChoices& choices)
+{
+    readPageSetup(gtk_page_setup_unix_dialog_get_page_setup(GTK_PAGE_SETUP_UNIX_DIALOG(dialog)), choices);
+}
+
 } // namespace
+
+std::unique_ptr<ZKToolkitPanel> ZKGtkShowPrintPanel(ZKGtkEventQueue& queue, GtkWindow* parent,
+                                                    ZKPlatformPrintDialogKind kind,
+                                                    const ZKPlatformPrintChoices& choices)
+{
+    const ZKGtkPtr<GtkPageSetup> setup = makePageSetup(choices);
+    const ZKGtkPtr<GtkPrintSettings> settings = makePrintSettings(choices);
+    const bool printing = kind == ZKPlatformPrintDialogKind::Print;
+    GtkWidget* dialog = nullptr;
+    if (printing) {
+        dialog = gtk_print_unix_dialog_new("Print", parent);
+        gtk_print_unix_dialog_set_page_setup(GTK_PRINT_UNIX_DIALOG(dialog), setup.get());
+        gtk_print_unix_dialog_set_settings(GTK_PRINT_UNIX_DIALOG(dialog), settings.get());
+        gtk_print_unix_dialog_set_manual_capabilities(GTK_PRINT_UNIX_DIALOG(dialog),
+                                                      GtkPrintCapabilities(GTK_PRINT_CAPABILITY_COPIES |
+                                                                           GTK_PRINT_CAPABILITY_COLLATE |
+                                                                           GTK_PRINT_CAPABILITY_SCALE));
+    } else {
+        dialog = gtk_page_setup_unix_dialog_new("Page Setup", parent);
+        gtk_page_setup_unix_dialog_set_page_setup(GTK_PAGE_SETUP_UNIX_DIALOG(dialog), setup.get());
+        gtk_page_setup_unix_dialog_set_print_settings(GTK_PAGE_SETUP_UNIX_DIALOG(dialog), settings.get());
+    }
+    // What the dialog does not show keeps the value that it was given.
+    auto read = [choices, printing](GtkWidget* shown, ZKToolkitPanelAnswer& answer) {
+        answer.print = choices;
+        (printing ? readPrint : readPageSetupDialog)(shown, answer.print);
+    };
+    return std::make_unique<Panel>(queue, dialog, read);
+}
 
 std::unique_ptr<ZKToolkitPanel> ZKGtkShowFilePanel(ZKGtkEventQueue& queue, GtkWindow* parent,
                                                    const ZKToolkitFilePanelRequest& request)

@@ -1,4 +1,4 @@
-// The file, colour and message dialogs.
+// The file, colour, print and message dialogs.
 #pragma once
 
 #include "platform/gtk/input_queue.h"
@@ -10,3 +10,5 @@ std::unique_ptr<ZKToolkitPanel> ZKGtkShowColorPanel(ZKGtkEventQueue&, GtkWindow*
                                                     ZKPlatformColor);
 std::unique_ptr<ZKToolkitPanel> ZKGtkShowMessagePanel(ZKGtkEventQueue&, GtkWindow* parent, const std::string& title,
                                                       const std::string& text);
+std::unique_ptr<ZKToolkitPanel> ZKGtkShowPrintPanel(ZKGtkEventQueue&, GtkWindow* parent, ZKPlatformPrintDialogKind,
+                                                    const ZKPlatformPrintChoices&);

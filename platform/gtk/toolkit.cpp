@@ -131,6 +131,13 @@ public:
         return ZKGtkShowColorPanel(m_queue, activeWindow(), title, color);
     }
 
+    std::unique_ptr<ZKToolkitPanel> showPrintPanel(ZKPlatformPrintDialogKind kind, ZKToolkitWindow* owner,
+                                                   const ZKPlatformPrintChoices& choices) override
+    {
+        GtkWindow* parent = owner ? static_cast<ZKGtkWindow*>(owner)->toplevel() : activeWindow();
+        return ZKGtkShowPrintPanel(m_queue, parent, kind, choices);
+    }
+
     std::unique_ptr<ZKToolkitPanel> showMessagePanel(const std::string& title, const std::string& text) override
     {
         return ZKGtkShowMessagePanel(m_queue, activeWindow(), title, text);

@@ -1,4 +1,4 @@
-// The desktop's folder, file and colour panels.
+// The desktop's folder, file, colour and print panels.
 #include "desktop/native_dialogs.h"
 
 #include "platform/core/desktop_panels.h"
@@ -71,6 +71,16 @@ std::optional<ZKColor> ZKRunColorDialog(ZKStringRef title, ZKColor initialColor)
     if (!awaitPanel([&] { return ZKPlatformEndColorDialog(color); }))
         return std::nullopt;
     return ZKColor{color.red, color.green, color.blue};
+}
+
+std::optional<ZKPlatformPrintChoices> ZKRunPrintDialog(ZKPlatformPrintDialogKind kind, ZKPlatformWindow* owner,
+                                                       const ZKPlatformPrintChoices& choices)
+{
+    ZKPlatformPrintChoices chosen = choices;
+    ZKPlatformBeginPrintDialog(kind, owner, choices);
+    if (!awaitPanel([&] { return ZKPlatformEndPrintDialog(chosen); }))
+        return std::nullopt;
+    return chosen;
 }
 
 std::vector<ZKColor> ZKGetCustomColors()

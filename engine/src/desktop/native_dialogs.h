@@ -1,4 +1,4 @@
-// The desktop's folder, file and colour panels. Messages, timers and events go on while one is up.
+// The desktop's folder, file, colour and print panels. Messages, timers and events go on while one is up.
 #pragma once
 
 #include "foundation/ref.h"
@@ -33,6 +33,10 @@ ZKRef<ZKStringRef> ZKRunFolderDialog(const ZKFileDialogRequest& request);
 ZKFileDialogAnswer ZKRunFileDialog(ZKPlatformFileDialogKind kind, const ZKFileDialogRequest& request);
 // The colour chosen, or nothing when the panel was cancelled.
 std::optional<ZKColor> ZKRunColorDialog(ZKStringRef title, ZKColor initialColor);
+
+// What the user chose, or nothing when the panel was cancelled. With an owner the panel is a sheet of that window.
+std::optional<ZKPlatformPrintChoices> ZKRunPrintDialog(ZKPlatformPrintDialogKind kind, ZKPlatformWindow* owner,
+                                                       const ZKPlatformPrintChoices& choices);
 
 // The colour panel's custom colours. The desktop keeps none for the engine: there are never any to read, and those
 // given are let go.

@@ -1,15 +1,16 @@
 // The printer of the system. Its printers are reached through the CUPS plug-in beside the program, opened on first
 // use. A job is drawn into a temporary PDF file by the PDF printer, and the file then goes to the chosen printer's
 // queue with the job's copies, collation, sides and colour.
+#include "desktop/native_dialogs.h"
 #include "exec/printing/custom_printer.h"
 #include "exec/printing/print_settings.h"
 #include "exec/printing/printer.h"
 #include "foundation/scope_guard.h"
 #include "printers/interface/system_printers.h"
 #include "support/tagged_dictionary.h"
-#include "support/unavailable.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
@@ -175,15 +176,13 @@ public:
     std::string doFetchName() override;
     std::vector<uint8_t> doStoreSettings() override;
     uint32_t doFetchFeatures() override;
-    ZKPrinterDialogAnswer doPrinterDialog(bool, ZKPlatformWindow*) override
+    ZKPrinterDialogAnswer doPrinterDialog(bool asSheet, ZKPlatformWindow* owner) override
     {
-        ZKUnavailable("the print dialog");
-        return ZKPrinterDialogAnswer::NotOpened;
+        return runDialog(ZKPlatformPrintDialogKind::Print, asSheet, owner);
     }
-    ZKPrinterDialogAnswer doPageSetupDialog(bool, ZKPlatformWindow*) override
+    ZKPrinterDialogAnswer doPageSetupDialog(bool asSheet, ZKPlatformWindow* owner) override
     {
-        ZKUnavailable("the page setup dialog");
-        return ZKPrinterDialogAnswer::NotOpened;
+        return runDialog(ZKPlatformPrintDialogKind::PageSetup, asSheet, owner);
     }
 
 protected:
@@ -195,6 +194,7 @@ private:
     bool ensureChosen();
     bool choose(const std::string& name);
     ZKDeviceStatus submit() const;
+    ZKPrinterDialogAnswer runDialog(ZKPlatformPrintDialogKind kind, bool asSheet, ZKPlatformWindow* owner);
 
     bool m_chosen = false;
     std::string m_name;
@@ -313,6 +313,45 @@ ZKDeviceStatus SystemPrinter::doEndPrint(std::unique_ptr<ZKPrinterDevice> device
     const ZKDeviceStatus status = ZKPdfJobEnd(*device);
     device.reset();
     return status == ZKDeviceStatus::Ok ? submit() : status;
+}
+
+ZKPlatformPrintChoices choicesOf(const std::string& printer, const ZKPrintSettings& settings)
+{
+    return {printer,
+            double(settings.paperWidth),
+            double(settings.paperHeight),
+            ZKPlatformPrintOrientation(uint32_t(settings.orientation)),
+            settings.paperScale,
+            uint32_t(std::max<int16_t>(settings.copies, 1)),
+            settings.collate,
+            ZKPlatformPrintDuplex(uint32_t(settings.duplex)),
+            settings.colors};
+}
+
+void applyChoices(const ZKPlatformPrintChoices& choices, ZKPrintSettings& settings)
+{
+    settings.paperWidth = int32_t(std::ceil(choices.paperWidth));
+    settings.paperHeight = int32_t(std::ceil(choices.paperHeight));
+    settings.orientation = ZKPrintOrientation(uint32_t(choices.orientation));
+    settings.paperScale = choices.scale;
+    settings.copies = int16_t(std::min<uint32_t>(choices.copies, INT16_MAX));
+    settings.collate = choices.collate;
+    settings.duplex = ZKPrintDuplex(uint32_t(choices.duplex));
+    settings.colors = choices.color;
+}
+
+// The dialog shows the current printer and settings; what the user confirms becomes both.
+ZKPrinterDialogAnswer SystemPrinter::runDialog(ZKPlatformPrintDialogKind kind, bool asSheet, ZKPlatformWindow* owner)
+{
+    ensureChosen();
+    const std::optional<ZKPlatformPrintChoices> chosen =
+        ZKRunPrintDialog(kind, asSheet ? owner : nullptr, choicesOf(m_name, gZKPrintSettings));
+    if (!chosen)
+        return ZKPrinterDialogAnswer::Cancelled;
+    if (kind == ZKPlatformPrintDialogKind::Print && !chosen->printer.empty() && chosen->printer != m_name)
+        choose(chosen->printer);
+    applyChoices(*chosen, gZKPrintSettings);
+    return ZKPrinterDialogAnswer::Done;
 }
 
 ZKDeviceStatus SystemPrinter::submit() const

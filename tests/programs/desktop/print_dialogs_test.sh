@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# answer page setup and answer printer show the system's own dialogs in a real window: going ahead keeps the paper and
+# copies that the dialog was given, and Escape cancels, which `it` and `the result` say.
+#
+#     print_dialogs_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+answer_with() {
+    local title=$1
+    shift
+    wait_for_window "$title" || return
+    xdotool windowactivate --sync "$window" 2>/dev/null
+    sleep 0.3
+    xdotool "$@"
+}
+
+# The button that goes ahead is the last of the row at the bottom right; Return would open the list of printers,
+# which has the focus.
+go_ahead() {
+    wait_for_window "$1" || return
+    xdotool windowactivate --sync "$window" 2>/dev/null
+    sleep 0.3
+    local width height
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+    xdotool mousemove --window "$window" $((WIDTH - 45)) $((HEIGHT - 25)) click 1
+}
+
+start_desktop
+start_stack tests/programs/desktop/stacks/print_dialogs.kiv
+wait_for_window "Print Dialogs" || finish
+wait_for_line ready
+xdotool mousemove --window "$window" 50 50 click 1
+
+go_ahead "Page Setup"
+wait_for_line "setup:::595,842:3"
+answer_with "Page Setup" key Escape
+wait_for_line "setup:cancel:Cancel:595,842:3"
+answer_with "Print" key Escape
+wait_for_line "printer:cancel:Cancel:595,842:3"
+# With no printers of the system, the dialog offers only its own Print to File, which goes ahead when it is
+# chosen by a double click.
+wait_for_window "Print" && xdotool windowactivate --sync "$window" 2>/dev/null
+sleep 0.3
+xdotool mousemove --window "$window" 80 88 click --repeat 2 --delay 80 1
+wait_for_line "printer:::595,842:3"
+grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
+finish
