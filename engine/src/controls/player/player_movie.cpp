@@ -312,6 +312,10 @@ void ZKPlayer::drawFrame(ZKGraphicsContext& context)
     ZKImageBitmap frame;
     if (movie.width == 0 || movie.height == 0 || !m_movie->copyCurrentFrame(pixels, frame.width, frame.height))
         return;
+    if (hasFlag(ZKPlayerFlag::Mirrored)) {
+        for (auto row = pixels.begin(); row != pixels.end(); row += frame.width)
+            std::reverse(row, row + frame.width);
+    }
     frame.data = pixels.data();
     frame.stride = frame.width * sizeof(uint32_t);
     ZKGImageRef image = nullptr;

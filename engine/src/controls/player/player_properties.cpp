@@ -162,6 +162,8 @@ public:
     static void setLoudness(ZKPlayer& player, uint16_t loudness)
     {
         player.m_playLoudness = std::min(loudness, kMostLoudness);
+        if (player.m_movie)
+            player.m_movie->setVolume(player.m_playLoudness / double(kMostLoudness));
     }
 
     static int32_t getFormattedWidth(ZKPlayer& player) { return player.m_naturalWidth; }
