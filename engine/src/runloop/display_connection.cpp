@@ -19,7 +19,6 @@
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/char_span.h"
-#include "support/unavailable.h"
 
 #include <algorithm>
 
@@ -192,17 +191,6 @@ void ZKDisplayConnection::getColorAtPoint(ZKPlatformWindow* window, ZKPoint poin
         *color = found;
     else
         pickUpPaintColor(found);
-}
-
-ZKPrinter* ZKDisplayConnection::createPrinter()
-{
-    ZKUnavailable("printing to the printers of the system (CUPS)");
-    return nullptr;
-}
-
-bool ZKDisplayConnection::listPrinters(ZKStringRef& names)
-{
-    return ZKStringCopy(kZKEmptyString, names);
 }
 
 ZKColorTransform* ZKDisplayConnection::createColorTransform(const ZKColorSpaceInfo& info)

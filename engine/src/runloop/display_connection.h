@@ -23,7 +23,6 @@ class ZKPattern;
 class ZKPendingMessageQueue;
 class ZKPlatformCursor;
 class ZKPlatformWindow;
-class ZKPrinter;
 class ZKScriptEnvironment;
 class ZKStack;
 struct ZKColorSpaceInfo;
@@ -317,13 +316,11 @@ public:
     virtual void destroyColorTransform(ZKColorTransform* transform);
     virtual bool transformImageColors(ZKColorTransform* transform, ZKImageBitmap* bitmap);
 
-    // Fonts, printers and other script languages.
+    // Fonts and other script languages. The printers are the printing area's own (exec/printing).
 
     virtual ZKCharset getFontCharset(ZKStringRef) { return {}; }
     virtual bool loadFont(ZKStringRef /*path*/, bool /*globally*/, void*& /*handle*/) { return false; }
     virtual bool unloadFont(ZKStringRef /*path*/, bool /*globally*/, void* /*handle*/) { return false; }
-    virtual ZKPrinter* createPrinter();
-    virtual bool listPrinters(ZKStringRef& names);
     virtual ZKScriptEnvironment* createScriptEnvironment(ZKStringRef /*language*/) { return nullptr; }
 
 protected:
