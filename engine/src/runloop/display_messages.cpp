@@ -11,6 +11,7 @@
 #include "net/socket_list.h"
 #include "object/deletion_pool.h"
 #include "object/object.h"
+#include "runloop/event_queue.h"
 #include "runloop/execution_state.h"
 #include "runloop/notifications.h"
 #include "runloop/pending_messages.h"
@@ -158,7 +159,9 @@ bool ZKDisplayConnection::wait(double seconds, ZKWaitOptions options)
     do {
         runRunloopActions();
         double wakeUp = deadline;
-        bool ranMessage = handlePendingMessages(now, wakeUp, options.dispatch);
+        // Without a display the queue holds only what the engine posts to itself: callbacks, deletions and quit.
+        bool ranMessage =
+            handlePendingMessages(now, wakeUp, options.dispatch) || (options.dispatch && ZKEventQueueDispatchEvent());
         ZKDeliverPendingSignals();
         ZKModeIdleHook();
         bool ranNotification = ZKNotifyDispatch(options.dispatch);
