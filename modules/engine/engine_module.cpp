@@ -143,8 +143,8 @@ void flushLog(void*, bool)
     ZKStack* stack = gZKStacks.defaultStack;
     ZKCard* card = stack ? stack->currentCard() : nullptr;
     ZKRef<ZKStringRef> message;
-    if (!card || !ZKStringCreateWithNativeChars(reinterpret_cast<const ZKNativeChar*>(text.data()),
-                                                uint32_t(text.size()), message.out()))
+    // The buffer holds UTF-8: what is logged may be any text.
+    if (!card || !ZKStringCreateWithUTF8(text, message.out()))
         return;
     card->sendMessageWithArgument(ZKNAME("logChanged"), reinterpret_cast<ZKValueRef>(message.get()));
 }
