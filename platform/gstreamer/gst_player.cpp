@@ -31,30 +31,75 @@ public:
 
     uint32_t timeScale()
     {
-        uint64_t end = 0;
-        if (!m_file || !fileSize(end))
-            return kDefaultTimeScale;
-        uint64_t moov = 0;
-        uint64_t moovEnd = 0;
         uint64_t mvhd = 0;
         uint64_t mvhdEnd = 0;
-        if (!findBox(0, end, "moov", moov, moovEnd) || !findBox(moov, moovEnd, "mvhd", mvhd, mvhdEnd))
+        if (!findMovie() || !findBox(m_moov, m_moovEnd, "mvhd", mvhd, mvhdEnd))
             return kDefaultTimeScale;
         // A version 0 header has 32-bit creation and modification times, a version 1 header 64-bit ones.
         constexpr uint64_t kVersion0Offset = 12;
         constexpr uint64_t kVersion1Offset = 20;
-        uint8_t version = 0;
-        if (!readAt(mvhd, &version, 1))
+        uint32_t scale = 0;
+        if (!readField(mvhd, mvhdEnd, kVersion0Offset, kVersion1Offset, scale) || scale == 0)
             return kDefaultTimeScale;
-        uint64_t at = mvhd + (version == 1 ? kVersion1Offset : kVersion0Offset);
-        uint8_t bytes[4];
-        if (at + sizeof bytes > mvhdEnd || !readAt(at, bytes, sizeof bytes))
-            return kDefaultTimeScale;
-        uint32_t scale = bigEndian(bytes, sizeof bytes);
-        return scale ? scale : kDefaultTimeScale;
+        return scale;
+    }
+
+    // Each track's id and duration from its header, and its media type from its handler.
+    std::vector<ZKPlatformTrack> tracks()
+    {
+        // Track headers put the id after the two times, then four reserved bytes, then the duration.
+        constexpr uint64_t kIdOffset0 = 12;
+        constexpr uint64_t kIdOffset1 = 20;
+        constexpr uint64_t kDurationOffset0 = 20;
+        constexpr uint64_t kDurationOffset1 = 28;
+        // A handler has its version, flags and a reserved word before its type.
+        constexpr uint64_t kHandlerTypeOffset = 8;
+        constexpr size_t kMostTracks = 1024;
+        std::vector<ZKPlatformTrack> found;
+        if (!findMovie())
+            return found;
+        uint64_t trak = 0;
+        uint64_t trakEnd = 0;
+        for (uint64_t at = m_moov; found.size() < kMostTracks && findBox(at, m_moovEnd, "trak", trak, trakEnd);
+             at = trakEnd) {
+            ZKPlatformTrack track;
+            uint64_t tkhd = 0, tkhdEnd = 0, mdia = 0, mdiaEnd = 0, hdlr = 0, hdlrEnd = 0;
+            if (!findBox(trak, trakEnd, "tkhd", tkhd, tkhdEnd) ||
+                !readField(tkhd, tkhdEnd, kIdOffset0, kIdOffset1, track.id) ||
+                !readField(tkhd, tkhdEnd, kDurationOffset0, kDurationOffset1, track.duration))
+                continue;
+            uint8_t type[4];
+            if (findBox(trak, trakEnd, "mdia", mdia, mdiaEnd) && findBox(mdia, mdiaEnd, "hdlr", hdlr, hdlrEnd) &&
+                hdlr + kHandlerTypeOffset + sizeof type <= hdlrEnd && readAt(hdlr + kHandlerTypeOffset, type, 4))
+                track.mediaType.assign(reinterpret_cast<const char*>(type), sizeof type);
+            found.push_back(std::move(track));
+        }
+        return found;
     }
 
 private:
+    bool findMovie()
+    {
+        if (m_moovEnd != 0)
+            return true;
+        uint64_t end = 0;
+        return m_file && fileSize(end) && findBox(0, end, "moov", m_moov, m_moovEnd);
+    }
+
+    // A 32-bit field of a full box, at the offset for its version; false when the box is too short for it.
+    bool readField(uint64_t box, uint64_t boxEnd, uint64_t offset0, uint64_t offset1, uint32_t& value)
+    {
+        uint8_t version = 0;
+        uint8_t bytes[4];
+        if (box >= boxEnd || !readAt(box, &version, 1))
+            return false;
+        uint64_t at = box + (version == 1 ? offset1 : offset0);
+        if (at + sizeof bytes > boxEnd || !readAt(at, bytes, sizeof bytes))
+            return false;
+        value = uint32_t(bigEndian(bytes, sizeof bytes));
+        return true;
+    }
+
     static uint64_t bigEndian(const uint8_t* bytes, size_t count)
     {
         uint64_t value = 0;
@@ -113,6 +158,8 @@ private:
     }
 
     std::ifstream m_file;
+    uint64_t m_moov = 0;
+    uint64_t m_moovEnd = 0;
 };
 
 uint32_t clampedUnits(uint64_t nanoseconds, uint32_t scale)
@@ -163,6 +210,7 @@ public:
     }
 
     uint32_t mediaTypes() override { return m_mediaTypes; }
+    std::vector<ZKPlatformTrack> tracks() override { return m_tracks; }
     uint32_t naturalWidth() override { return m_width; }
     uint32_t naturalHeight() override { return m_height; }
 
@@ -293,8 +341,11 @@ private:
 
     void readMovieFacts(const std::string& pathOrURL)
     {
-        if (!gst_uri_is_valid(pathOrURL.c_str()))
-            m_timeScale = MovieHeaderReader(pathOrURL).timeScale();
+        if (!gst_uri_is_valid(pathOrURL.c_str())) {
+            MovieHeaderReader header(pathOrURL);
+            m_timeScale = header.timeScale();
+            m_tracks = header.tracks();
+        }
         gint64 length = 0;
         if (gst_element_query_duration(m_playbin.get(), GST_FORMAT_TIME, &length) && length > 0)
             m_duration = clampedUnits(uint64_t(length), m_timeScale);
@@ -411,6 +462,7 @@ private:
         m_timeScale = kDefaultTimeScale;
         m_duration = m_lastTime = m_mediaTypes = m_width = m_height = m_rangeStart = 0;
         m_rangeEnd = UINT32_MAX;
+        m_tracks.clear();
         m_playing = m_finished = m_atEnd = false;
     }
 
@@ -421,6 +473,7 @@ private:
     uint32_t m_lastTime = 0;
     uint32_t m_rangeStart = 0;
     uint32_t m_rangeEnd = UINT32_MAX;
+    std::vector<ZKPlatformTrack> m_tracks;
     uint32_t m_mediaTypes = 0;
     uint32_t m_width = 0;
     uint32_t m_height = 0;

@@ -7,6 +7,9 @@
 #include "object/object_properties.h"
 #include "platform/core/media_backend.h"
 #include "support/result.h"
+#include "support/unavailable.h"
+
+#include <string>
 
 namespace {
 
@@ -144,6 +147,10 @@ public:
 
     static int32_t getMovieControllerId(ZKPlayer&) { return 0; }
     static void setMovieControllerId(ZKPlayer&, int32_t) {}
+    static std::vector<ZKPlatformTrack> movieTracks(ZKPlayer& player)
+    {
+        return player.hasMovie() ? player.m_movie->tracks() : std::vector<ZKPlatformTrack>{};
+    }
     static MediaTypes getMediaTypes(ZKPlayer& player)
     {
         return MediaTypes{player.m_movie ? player.m_movie->mediaTypes() : 0};
@@ -154,9 +161,35 @@ public:
     static void setAngle(ZKPlayer&, double) {}
     static void getEmpty(ZKPlayer&, ZKStringRef& text) { text = ZKRetain(kZKEmptyString).release(); }
     static ZKPlayerConstraints getConstraints(ZKPlayer&) { return {}; }
-    static ZKLines<uint32_t> getEnabledTracks(ZKPlayer&) { return {}; }
-    // Only the tracks of a loaded movie can be enabled.
-    static void setEnabledTracks(ZKPlayer&, const ZKLines<uint32_t>&) {}
+    // One line a track: its id, media type, offset and duration.
+    static void getTracks(ZKPlayer& player, ZKStringRef& text)
+    {
+        std::string lines;
+        for (const ZKPlatformTrack& track : movieTracks(player)) {
+            if (!lines.empty())
+                lines += '\n';
+            lines += std::to_string(track.id) + ',' + track.mediaType + ',' + std::to_string(track.offset) + ',' +
+                     std::to_string(track.duration);
+        }
+        ZKRef<ZKStringRef> made;
+        if (!ZKStringCreateWithUTF8(lines, made.out()))
+            made = ZKRetain(kZKEmptyString);
+        text = made.release();
+    }
+    static uint32_t getTrackCount(ZKPlayer& player) { return uint32_t(movieTracks(player).size()); }
+    // Every track of a movie plays.
+    static ZKLines<uint32_t> getEnabledTracks(ZKPlayer& player)
+    {
+        ZKLines<uint32_t> ids;
+        for (const ZKPlatformTrack& track : movieTracks(player))
+            ids.push_back(track.id);
+        return ids;
+    }
+    static void setEnabledTracks(ZKPlayer& player, const ZKLines<uint32_t>&)
+    {
+        if (player.hasMovie())
+            ZKUnavailable("enabling and disabling the tracks of a movie");
+    }
 
     static uint16_t getLoudness(ZKPlayer& player) { return player.m_playLoudness; }
     static void setLoudness(ZKPlayer& player, uint16_t loudness)
@@ -205,8 +238,8 @@ constexpr ZKPropertyEntry kRows[] = {
     readWrite<Player::getAngle, Player::setAngle>(Code::Pan),
     readWrite<Player::getAngle, Player::setAngle>(Code::Tilt),
     readWrite<Player::getAngle, Player::setAngle>(Code::Zoom),
-    readOnly<Player::getEmpty>(Code::Tracks),
-    readOnly<Player::getZero>(Code::TrackCount),
+    readOnly<Player::getTracks>(Code::Tracks),
+    readOnly<Player::getTrackCount>(Code::TrackCount),
     readOnly<Player::getEmpty>(Code::Nodes),
     readOnly<Player::getEmpty>(Code::HotSpots),
     readOnly<Player::getConstraints>(Code::Constraints),
