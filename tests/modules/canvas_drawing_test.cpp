@@ -258,6 +258,9 @@ TEST(Canvas, TextIsDrawnAndMeasured)
     std::vector<double> alone =
         edges(call("ZKCanvasFontMeasureTextTypographicBounds", {text("W"), retained(again), nullptr}));
     EXPECT_EQ(alone, line);
+    std::vector<double> marksAlone =
+        edges(call("ZKCanvasFontMeasureTextImageBounds", {text("W"), retained(again), nullptr}));
+    EXPECT_EQ(marksAlone, marks);
 
     ZKRef<ZKValueRef> paint = make("ZKCanvasSolidPaintMakeWithColor", {colour(1, 0, 0, 1)});
     call("ZKCanvasSetPaint", {retained(paint), retained(canvas)});
