@@ -27,6 +27,11 @@ constexpr uint16_t grey(uint32_t level)
 
 constexpr ZKColor kBarColor = {grey(34), grey(34), grey(34)};
 constexpr ZKColor kGrooveColor = {grey(56), grey(56), grey(56)};
+constexpr ZKColor kThumbColor = {grey(183), grey(183), grey(183)};
+// The thumb is an oval about its left grip, across the groove.
+constexpr int32_t kThumbWidth = 10;
+constexpr int32_t kThumbHeight = 9;
+constexpr uint16_t kFullCircle = 360;
 
 constexpr ZKPlayerPart kHitOrder[] = {
     ZKPlayerPart::PlayPause,  ZKPlayerPart::VolumeButton,   ZKPlayerPart::StepBackward, ZKPlayerPart::StepForward,
@@ -90,9 +95,13 @@ ZKRectangle ZKPlayer::partRect(ZKPlayerPart part) const
         if (w < kNarrowestWell)
             return {};
         return ZKRectangleMake(x + 2 * kButton, y, w - (stepping ? 4 : 2) * kButton, kButton);
-    case ZKPlayerPart::Thumb:
+    case ZKPlayerPart::Thumb: {
         // Only a loaded movie has a current time to show.
-        return {};
+        ZKRectangle well = partRect(ZKPlayerPart::Well);
+        if (well.width == 0 || !hasMovie())
+            return {};
+        return ZKRectangleMake(well.x + 2 + wellOffset(currentTime()), y, kHandle, kButton);
+    }
     case ZKPlayerPart::SelectionStart:
     case ZKPlayerPart::SelectionEnd: {
         ZKRectangle well = partRect(ZKPlayerPart::Well);
@@ -210,6 +219,11 @@ void ZKPlayer::drawController(ZKGraphicsContext& context)
             if (ZKRectangle box = partRect(handle); box.width != 0)
                 fillGlyph(context, box, kFlag);
         }
+    }
+    if (ZKRectangle thumb = partRect(ZKPlayerPart::Thumb); thumb.width != 0) {
+        context.setForeground(kThumbColor);
+        context.fillArc(ZKRectangleMake(thumb.x + 4 - kThumbWidth / 2, thumb.y + 8, kThumbWidth, kThumbHeight), 0,
+                        kFullCircle);
     }
     context.restore();
 }
