@@ -1,6 +1,6 @@
 // The program: it brings up the libraries, hands the command line to the platform, and takes them down at the end.
 #include "app/engine_main.h"
-#include "modules/modules.h"
+#include "modules/builder_modules.h"
 #include "platform/core/application.h"
 #include "script/stdlib/startup.h"
 #include "system/elevated_helper.h"

@@ -1,8 +1,8 @@
 // "com.vexel.canvas": the module image of the canvas, and the start and end of its native half.
 #include "modules/canvas/canvas_module.h"
 #include "foundation/error.h"
-#include "modules/canvas/canvas.h"
 #include "modules/canvas/canvas_functions.h"
+#include "modules/canvas/canvas_surface.h"
 #include "modules/canvas/canvas_type_exports.h"
 #include "modules/canvas/canvas_values.h"
 #include "script/stdlib/module_table.h"

@@ -22,7 +22,7 @@
 #include "lang/script_point.h"
 #include "lang/script_state.h"
 #include "lang/variable.h"
-#include "modules/engine/script_access.h"
+#include "modules/engine/script_access_lock.h"
 #include "object/dispatch.h"
 #include "object/message_state.h"
 #include "object/object.h"

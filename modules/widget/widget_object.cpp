@@ -9,7 +9,7 @@
 #include "foundation/string.h"
 #include "foundation/type_info.h"
 #include "lang/execution_context.h"
-#include "modules/engine/script_access.h"
+#include "modules/engine/script_access_lock.h"
 #include "object/deletion_pool.h"
 #include "object/message_state.h"
 #include "runloop/display_connection.h"

@@ -4,7 +4,7 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "graphics/context/context.h"
-#include "modules/canvas/canvas.h"
+#include "modules/canvas/canvas_surface.h"
 #include "modules/widget/event_manager.h"
 #include "modules/widget/widget_object.h"
 #include "object/native_layer.h"

@@ -2,7 +2,7 @@
 #include "foundation/base.h"
 #include "foundation/system/system.h"
 #include "graphics/library.h"
-#include "modules/modules.h"
+#include "modules/builder_modules.h"
 #include "render/font.h"
 #include "script/stdlib/startup.h"
 #include "support/names.h"

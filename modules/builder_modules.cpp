@@ -1,6 +1,6 @@
 // The builder-language modules that the program carries beside the standard library: the canvas and the widget library,
 // with the bridge that joins widget controls to their modules.
-#include "modules/modules.h"
+#include "modules/builder_modules.h"
 
 #include "modules/canvas/canvas_module.h"
 #include "modules/engine/engine_module.h"

@@ -1,6 +1,6 @@
 // The canvas: the drawing surface of builder-language code, a value over one graphics-library context with a stack of
 // drawing-property records above it.
-#include "modules/canvas/canvas.h"
+#include "modules/canvas/canvas_surface.h"
 
 #include "foundation/data.h"
 #include "foundation/error.h"

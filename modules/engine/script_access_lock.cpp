@@ -1,6 +1,6 @@
 // The script-access lock: while the widget bridge runs the handlers that draw, create, load, save or read properties,
 // builder code may not reach the scripts and objects of the stack world.
-#include "modules/engine/script_access.h"
+#include "modules/engine/script_access_lock.h"
 
 #include "support/global.h"
 
