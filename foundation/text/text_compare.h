@@ -21,8 +21,8 @@ ZKHash ZKStringsHashChars(ZKTextView text, ZKStringOptions options);
 ZKSharedChars ZKStringsSharedPrefixChars(ZKTextView text, ZKTextView other, ZKStringOptions options);
 ZKSharedChars ZKStringsSharedSuffixChars(ZKTextView text, ZKTextView other, ZKStringOptions options);
 bool ZKStringsWildcardMatchChars(ZKTextView text, ZKTextView pattern, ZKStringOptions options);
-/// The same, except that a set's range runs over native codes when its ends and the character have native forms, so
-/// that text which the native character set holds matches alike in either storage.
+// The same, except that a set's range runs over native codes when its ends and the character have native forms, so
+// that text which the native character set holds matches alike in either storage.
 bool ZKStringsWildcardMatchNativeRanges(ZKTextView text, ZKTextView pattern, ZKStringOptions options);
 
 // The number of leading characters, of `count`, that two native runs share.
