@@ -216,12 +216,14 @@ private:
     void execCard(ZKExecutionContext& context) const
     {
         ZKCard* card = nullptr;
+        ZKStack* stack = nullptr;
         if (m_target) {
             std::optional<ZKObjectReference> found = target(context);
             if (!found)
                 return;
+            // A stack prints all of its cards.
             if (found->object->is(ZKObjectType::Stack))
-                card = static_cast<ZKStack*>(found->object)->currentCard();
+                stack = static_cast<ZKStack*>(found->object);
             else if (found->object->is(ZKObjectType::Card))
                 card = static_cast<ZKCard*>(found->object);
             else
@@ -234,6 +236,8 @@ private:
         if (!evalArea(context, area) ||
             (m_third && !context.evalExprAsRectangle(m_third, ZKExecError::PrintCantGetRectangle, into)))
             return;
+        if (stack)
+            return ZKPrintingExecPrintAllCards(context, stack, false, area);
         ZKPrintingExecPrintCard(context, card, area, m_third ? std::optional(into) : std::nullopt);
     }
 
