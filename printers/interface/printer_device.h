@@ -58,11 +58,11 @@ enum class ZKPrinterBlend : uint32_t {
     Exclusion
 };
 
-// What a link's destination names.
+// What a link's destination names: the numbers of the print command's link forms.
 enum class ZKPrinterLinkKind : uint32_t {
-    Anchor = 0, // An anchor of this document, by name.
-    URL = 1,    // A URL, opened outside the document.
-    Any = 2,    // An anchor when the text names one, else a URL.
+    Any = 0,    // An anchor when the text names one, else a URL.
+    Anchor = 1, // An anchor of this document, by name.
+    URL = 2,    // A URL, opened outside the document.
 };
 
 struct ZKPrinterRectangle {

@@ -552,8 +552,7 @@ public:
         if (ZKDeviceStatus status = ready(); status != ZKDeviceStatus::Ok)
             return status;
         const ZKPrinterPoint topLeft = toPage(area.left, area.top), bottomRight = toPage(area.right, area.bottom);
-        return m_device.addLink({topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, destination,
-                                ZKPrinterLinkKind(uint32_t(kind)))
+        return m_device.addLink({topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, destination, kind)
                    ? ZKDeviceStatus::Ok
                    : ZKDeviceStatus::Failed;
     }

@@ -9,9 +9,11 @@
 #include "object/message_state.h"
 #include "object/object_handle.h"
 #include "render/graphics_context.h"
+#include "runloop/display_connection.h"
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
+#include "stack/window_settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,10 @@
 namespace {
 
 constexpr const char* kPrintingFailed = "printing failed";
+constexpr const char* kDialogCancelled = "cancel";
+constexpr const char* kDialogNotOpened = "unable to open dialog";
+// The printer's own dialogs are the system's; the dialog stacks stand in for them only where scripts ask for them.
+constexpr const char* kNoOwnDialogs = "non-system page setup dialogs not supported";
 
 ZKPrintRectangle edgesOf(const ZKRectangle& rect)
 {
@@ -63,6 +69,30 @@ void ZKPrintSizeUnshownCard(ZKCard& card)
         return;
     const ZKRectangle size = card.getStack()->getCardRect();
     card.setSize(size.width, size.height);
+}
+
+bool ZKPrinter::usesSystemDialogs()
+{
+    return gZKWindowSettings.systemPrintSelector && gZKDisplay &&
+           gZKDisplay->hasFeature(ZKDisplayFeature::PrintDialogs);
+}
+
+std::string ZKPrinter::showDialog(ZKPrinterDialog which, bool asSheet)
+{
+    if (!usesSystemDialogs())
+        return kNoOwnDialogs;
+    ZKPlatformWindow* owner = gZKStacks.defaultStack ? gZKStacks.defaultStack->getWindow() : nullptr;
+    const ZKPrinterDialogAnswer answer =
+        which == ZKPrinterDialog::Printer ? doPrinterDialog(asSheet, owner) : doPageSetupDialog(asSheet, owner);
+    switch (answer) {
+    case ZKPrinterDialogAnswer::Done:
+        return {};
+    case ZKPrinterDialogAnswer::Cancelled:
+        return kDialogCancelled;
+    case ZKPrinterDialogAnswer::NotOpened:
+        return kDialogNotOpened;
+    }
+    return kDialogCancelled;
 }
 
 std::optional<uint32_t> ZKPrinter::pageNumber() const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/ref.h"
+#include "printers/interface/printer_device.h"
 #include "support/geometry.h"
 #include "support/global.h"
 
@@ -23,9 +24,10 @@ class ZKStack;
 enum class ZKDeviceStatus : uint32_t { Ok = 0, Cancelled = 2, Failed = 3 };
 
 enum class ZKPrinterDialogAnswer : uint32_t { Done = 0, Cancelled = 1, NotOpened = 2 };
+enum class ZKPrinterDialog { Printer, PageSetup };
 
-// What a link's destination names; the same numbers go to printer plug-ins.
-enum class ZKPrintLinkKind : uint32_t { Anchor = 0, URL = 1, Any = 2 };
+// What a link's destination names; printer plug-ins are given the same kinds.
+using ZKPrintLinkKind = ZKPrinterLinkKind;
 
 // Rectangles are left, top, right, bottom.
 struct ZKPrintRectangle {
@@ -63,6 +65,11 @@ public:
     virtual uint32_t doFetchFeatures() = 0;
     virtual ZKPrinterDialogAnswer doPrinterDialog(bool asSheet, ZKPlatformWindow* owner) = 0;
     virtual ZKPrinterDialogAnswer doPageSetupDialog(bool asSheet, ZKPlatformWindow* owner) = 0;
+
+    // Whether the system's own dialogs are shown: the engine is set to use them and the display has them.
+    static bool usesSystemDialogs();
+    // The system's dialog, as scripts see its answer: empty when the user went on, else why not.
+    std::string showDialog(ZKPrinterDialog which, bool asSheet);
 
     // The job. Each sets the script's result: empty, "Cancel", or the error's message.
     void open(ZKExecutionContext& context);

@@ -7,14 +7,15 @@
 #include "foundation/array.h"
 #include "foundation/data.h"
 #include "foundation/name.h"
+#include "foundation/scope_guard.h"
 #include "foundation/string.h"
 #include "foundation/value.h"
 #include "lang/execution_context.h"
-#include "runloop/display_connection.h"
+#include "object/object_handle.h"
 #include "stack/card.h"
+#include "stack/cursor_globals.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
-#include "stack/window_settings.h"
 #include "support/exec_errors.h"
 #include "support/secure_mode.h"
 
@@ -29,6 +30,9 @@ bool allowsPrinting(ZKExecutionContext& context)
 }
 
 // The stack must be open for its cards to be drawn.
+// What a dialog that is not there answers.
+constexpr const char* kCancelled = "cancel";
+
 ZKStack* openStack(ZKExecutionContext& context, ZKStack* stack)
 {
     if (!stack)
@@ -38,6 +42,22 @@ ZKStack* openStack(ZKExecutionContext& context, ZKStack* stack)
     context.raiseError(ZKExecError::PrintCardOrStackMustBeOpenTo);
     return nullptr;
 }
+
+// The busy cursor shows in the stack of the statement's object while the printer works.
+class BusyWhilePrinting {
+public:
+    explicit BusyWhilePrinting(ZKExecutionContext& context)
+        : m_stack(context.object() ? context.object()->getStack() : gZKStacks.defaultStack)
+    {
+        ZKSetBusyCursor(m_stack.getAs<ZKStack>(), false);
+    }
+    ~BusyWhilePrinting() { ZKClearBusyCursor(m_stack.getAs<ZKStack>(), false); }
+    BusyWhilePrinting(const BusyWhilePrinting&) = delete;
+    BusyWhilePrinting& operator=(const BusyWhilePrinting&) = delete;
+
+private:
+    ZKObjectHandle m_stack;
+};
 
 ZKRectangle rectangleOf(const ZKPrintArea& area)
 {
@@ -70,40 +90,22 @@ bool readOptions(ZKArrayRef options, ZKPrintOptions& read)
     return true;
 }
 
-enum class PrintDialog { Printer, PageSetup };
-
-const char* answerOf(ZKPrinterDialogAnswer answer)
-{
-    switch (answer) {
-    case ZKPrinterDialogAnswer::Done:
-        return "";
-    case ZKPrinterDialogAnswer::Cancelled:
-        return "cancel";
-    case ZKPrinterDialogAnswer::NotOpened:
-        return "unable to open dialog";
-    }
-    return "";
-}
-
 // The system's dialog when it has one and scripts want it, else the dialog stack of that kind. No stack of that kind
 // counts as a cancel, so that a missing dialog never reads as the user's go-ahead.
-void answerPrintDialog(ZKExecutionContext& context, PrintDialog which, bool asSheet)
+void answerPrintDialog(ZKExecutionContext& context, ZKPrinterDialog which, bool asSheet)
 {
     if (!allowsPrinting(context))
         return;
     std::string answer;
-    if (gZKWindowSettings.systemPrintSelector && gZKDisplay && gZKDisplay->hasFeature(ZKDisplayFeature::PrintDialogs)) {
-        ZKPrinter& printer = gZKPrinting.current();
-        ZKPlatformWindow* owner = gZKStacks.defaultStack ? gZKStacks.defaultStack->getWindow() : nullptr;
-        answer = answerOf(which == PrintDialog::Printer ? printer.doPrinterDialog(asSheet, owner)
-                                                        : printer.doPageSetupDialog(asSheet, owner));
+    if (ZKPrinter::usesSystemDialogs()) {
+        answer = gZKPrinting.current().showDialog(which, asSheet);
     } else {
         ZKRef<ZKStringRef> reply;
-        const bool printer = which == PrintDialog::Printer;
+        const bool printer = which == ZKPrinterDialog::Printer;
         if (!ZKDialogRunAnswerStack(context, printer ? "Print Dialog" : "Page Setup Dialog",
                                     printer ? "printer" : "pagesetup", asSheet, reply))
             return;
-        answer = reply ? ZKStringToStdUTF8(reply.get()) : answerOf(ZKPrinterDialogAnswer::Cancelled);
+        answer = reply ? ZKStringToStdUTF8(reply.get()) : kCancelled;
     }
     if (context.hasFailed())
         return;
@@ -136,15 +138,10 @@ void ZKPrintingExecOpenPrintingWithDialog(ZKExecutionContext& context, bool asSh
     if (!allowsPrinting(context))
         return;
     ZKPrinter& printer = gZKPrinting.current();
-    switch (printer.doPrinterDialog(asSheet, nullptr)) {
-    case ZKPrinterDialogAnswer::Done:
-        context.clearTheResult();
-        return printer.open(context);
-    case ZKPrinterDialogAnswer::Cancelled:
+    if (!printer.showDialog(ZKPrinterDialog::Printer, asSheet).empty())
         return context.setTheResultToCString("Cancel");
-    case ZKPrinterDialogAnswer::NotOpened:
-        return context.setTheResultToCString("unable to open dialog");
-    }
+    context.clearTheResult();
+    printer.open(context);
 }
 
 void ZKPrintingExecOpenPrintingToDevice(ZKExecutionContext& context, ZKStringRef device, ZKStringRef path,
@@ -191,6 +188,7 @@ void ZKPrintingExecPrintBreak(ZKExecutionContext& context)
 {
     if (!allowsPrinting(context) || !openStack(context, nullptr))
         return;
+    const BusyWhilePrinting busy(context);
     gZKPrinting.current().printBreak(context);
 }
 
@@ -200,6 +198,7 @@ void ZKPrintingExecPrintAllCards(ZKExecutionContext& context, ZKStack* stack, bo
     if (!allowsPrinting(context) || !(stack = openStack(context, stack)))
         return;
     const std::optional<ZKRectangle> source = rectangleOf(area);
+    const BusyWhilePrinting busy(context);
     gZKPrinting.current().printCards(context, *stack, markedOnly, source ? &*source : nullptr);
 }
 
@@ -209,6 +208,7 @@ void ZKPrintingExecPrintSomeCards(ZKExecutionContext& context, int32_t count, co
     if (!allowsPrinting(context) || !(stack = openStack(context, nullptr)))
         return;
     const std::optional<ZKRectangle> source = rectangleOf(area);
+    const BusyWhilePrinting busy(context);
     gZKPrinting.current().printSomeCards(context, *stack, count, source ? &*source : nullptr);
 }
 
@@ -225,6 +225,7 @@ void ZKPrintingExecPrintCard(ZKExecutionContext& context, ZKCard* card, const st
     ZKPrintSizeUnshownCard(*card);
     ZKPrinter& printer = gZKPrinting.current();
     const ZKRectangle source = area ? rectangleOf(*area) : card->rect();
+    const BusyWhilePrinting busy(context);
     if (into)
         return printer.printCardRegion(context, *card, source, *into);
     printer.printCard(context, *card, source);
@@ -264,10 +265,10 @@ void ZKPrintingExecPrintUnicodeBookmark(ZKExecutionContext& context, ZKDataRef t
 
 void ZKPrintingExecAnswerPrinter(ZKExecutionContext& context, bool asSheet)
 {
-    answerPrintDialog(context, PrintDialog::Printer, asSheet);
+    answerPrintDialog(context, ZKPrinterDialog::Printer, asSheet);
 }
 
 void ZKPrintingExecAnswerPageSetup(ZKExecutionContext& context, bool asSheet)
 {
-    answerPrintDialog(context, PrintDialog::PageSetup, asSheet);
+    answerPrintDialog(context, ZKPrinterDialog::PageSetup, asSheet);
 }

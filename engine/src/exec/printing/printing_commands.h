@@ -11,7 +11,8 @@
 class ZKCard;
 class ZKExecutionContext;
 class ZKStack;
-enum class ZKPrintLinkKind : uint32_t;
+enum class ZKPrinterLinkKind : uint32_t;
+using ZKPrintLinkKind = ZKPrinterLinkKind;
 
 // From one point to another, as the print commands give areas.
 struct ZKPrintArea {
