@@ -9,7 +9,6 @@
 #include "support/text_bridge.h"
 #include "system/memory_handle.h"
 
-#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -90,9 +89,7 @@ bool ZKServicesReadBinaryFile(ZKStringRef path, ZKDataRef& data)
 
 bool ZKServicesWriteTextFile(ZKStringRef path, ZKStringRef text)
 {
-    std::string chars = ZKStringToStdNative(text);
-    std::replace(chars.begin(), chars.end(), '\n', '\r');
-    return writeFile(path, chars);
+    return writeFile(path, ZKStringToStdNative(text));
 }
 
 bool ZKServicesWriteBinaryFile(ZKStringRef path, ZKDataRef data)

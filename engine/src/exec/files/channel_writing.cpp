@@ -11,7 +11,6 @@
 #include "system/services.h"
 #include "system/system_globals.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -20,8 +19,6 @@
 
 namespace {
 
-constexpr ZKUniChar kLineFeed = '\n';
-constexpr ZKUniChar kReturn = '\r';
 constexpr ZKUniChar kEndOfTransmission = 4;
 
 bool isTextUnit(ZKReadUnit unit)
@@ -140,36 +137,6 @@ ZKReadStatus writeBytes(ZKIOHandle& handle, std::string_view bytes)
                                                                                            : ZKReadStatus::Error;
 }
 
-// A copy of the text with each LF as CR, or the text itself when it has none.
-ZKRef<ZKStringRef> withReturns(ZKStringRef text)
-{
-    ZKRef<ZKStringRef> copy;
-    uint32_t index = 0;
-    if (!ZKStringFirstIndexOfChar(text, kLineFeed, 0, kZKStringOptionCompareExact, index))
-        return ZKRetain(text);
-    if (const ZKTextView view = ZKStringGetView(text); view.isNative()) {
-        std::string chars(reinterpret_cast<const char*>(view.nativeChars()), view.length());
-        std::ranges::replace(chars, char(kLineFeed), char(kReturn));
-        ZKRef<ZKStringRef> result;
-        if (!ZKStringCreateWithNativeChars(reinterpret_cast<const ZKNativeChar*>(chars.data()), chars.size(),
-                                           result.out()))
-            return {};
-        return result;
-    }
-    if (!ZKStringMutableCopy(text, copy.out()))
-        return {};
-    std::u16string units(ZKStringGetLength(copy), u'\0');
-    ZKStringGetChars(copy, ZKRangeMake(0, units.size()), reinterpret_cast<ZKUniChar*>(units.data()));
-    for (char16_t& unit : units) {
-        if (unit == kLineFeed)
-            unit = kReturn;
-    }
-    ZKRef<ZKStringRef> result;
-    if (!ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(units.data()), units.size(), result.out()))
-        return {};
-    return result;
-}
-
 void finishStreamWrite(ZKExecutionContext& context, ZKIOHandle* stream, ZKReadStatus status)
 {
     if (status != ZKReadStatus::Normal || ZKServicesFlushHandle(*stream) != ZKIOStatus::Normal) {
@@ -212,11 +179,8 @@ void writeToFile(ZKExecutionContext& context, ZKNameRef name, ZKStringRef data, 
         ZKServicesSyncHandle(handle);
     if (seek != ZKIOStatus::Normal)
         return context.setTheResultToCString("error seeking in file");
-    const ZKRef<ZKStringRef> text = file->encoding == ZKFileEncoding::Binary ? ZKRetain(data) : withReturns(data);
-    if (!context.check(text != nullptr))
-        return;
     errno = 0;
-    if (ZKFilesWriteUnits(context, handle, text, unit, file->encoding) != ZKReadStatus::Normal) {
+    if (ZKFilesWriteUnits(context, handle, data, unit, file->encoding) != ZKReadStatus::Normal) {
         if (!context.hasFailed())
             context.setTheResultToCString(ZKServicesFailureText("error writing file").c_str());
         return;
@@ -282,8 +246,6 @@ void ZKFilesExecWriteToProcess(ZKExecutionContext& context, ZKNameRef name, ZKSt
     const bool isBinary = process->encoding == ZKFileEncoding::Binary;
     bool closesInput = false;
     ZKRef<ZKStringRef> text = isBinary ? ZKRetain(data) : beforeEndOfTransmission(data, closesInput);
-    if (text && !isBinary)
-        text = withReturns(text);
     if (!context.check(text != nullptr))
         return;
     const ZKReadStatus status = ZKFilesWriteUnits(context, *process->output, text, unit, process->encoding);

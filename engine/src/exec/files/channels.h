@@ -61,7 +61,8 @@ void ZKFilesExecOpenDriver(ZKExecutionContext& context, ZKNameRef name, ZKOpenMo
 void ZKFilesExecCloseFile(ZKExecutionContext& context, ZKNameRef name);
 void ZKFilesExecCloseDriver(ZKExecutionContext& context, ZKNameRef name);
 
-// In text mode every LF is written as CR. An offset of 0 or more counts from the start, a negative one from the end.
+// Text is written with the system's own line ends, LF, as it stands. An offset of 0 or more counts from the start, a
+// negative one from the end.
 void ZKFilesExecWriteToFileOrDriver(ZKExecutionContext& context, ZKNameRef name, ZKStringRef data, ZKReadUnit unit);
 void ZKFilesExecWriteToFileOrDriverAt(ZKExecutionContext& context, ZKNameRef name, ZKStringRef data, ZKReadUnit unit,
                                       int64_t offset);

@@ -222,9 +222,10 @@ TEST_F(ChannelWritingTest, NumbersAreWrittenInTheirUnits)
               std::string(reinterpret_cast<const char*>(words), sizeof words));
 }
 
-TEST_F(ChannelWritingTest, TextFilesGetCarriageReturns)
+TEST_F(ChannelWritingTest, TextFilesKeepTheSystemsLineEnds)
 {
-    EXPECT_EQ(written("a\nb", ZKReadUnit::Character, ZKFileEncoding::Native), "a\rb");
+    EXPECT_EQ(written("a\nb", ZKReadUnit::Character, ZKFileEncoding::Native), "a\nb");
+    EXPECT_EQ(written("a\rb\n", ZKReadUnit::Character, ZKFileEncoding::UTF8), "a\rb\n");
     EXPECT_EQ(written("a\nb", ZKReadUnit::Character, ZKFileEncoding::Binary), "a\nb");
 }
 
