@@ -26,12 +26,52 @@ port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
 for folder in daemon filter notifier cgi-bin monitor driver; do
     [[ ! -e /usr/lib/cups/$folder ]] || ln -s "/usr/lib/cups/$folder" "$scratch/bin/$folder"
 done
-# The printer: a backend that writes each job's document to the file that its URI names.
+# The printer: a backend that writes each job's document to the file that its URI names, and the job's copies and
+# options, one to a line, beside it.
 cat >"$scratch/bin/backend/capture" <<'BACKEND'
 #!/bin/sh
 [ $# -eq 0 ] && { echo 'direct capture "Unknown" "Capture"'; exit 0; }
+printf 'copies=%s\n' "$4" >"${DEVICE_URI#capture:}.options"
+printf '%s\n' $5 >>"${DEVICE_URI#capture:}.options"
 cat "${6:-/dev/stdin}" >"${DEVICE_URI#capture:}"
 BACKEND
+# A colour printer that takes PDF as it is, prints two-sided, and keeps a margin around letter paper: a quarter inch
+# at the sides and half an inch at the top and the bottom.
+cat >"$scratch/capture.ppd" <<'PPD'
+*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "CAPTURE.PPD"
+*Manufacturer: "Test"
+*Product: "(Capture)"
+*ModelName: "Capture"
+*ShortNickName: "Capture"
+*NickName: "Capture"
+*PSVersion: "(3010.000) 0"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*cupsFilter2: "application/pdf application/pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*DefaultPageSize: Letter
+*PageSize Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*DefaultPageRegion: Letter
+*PageRegion Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: Letter
+*ImageableArea Letter/US Letter: "18 36 594 756"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/US Letter: "612 792"
+*OpenUI *Duplex/2-Sided Printing: PickOne
+*DefaultDuplex: None
+*Duplex None/Off: ""
+*Duplex DuplexNoTumble/Long Edge: ""
+*Duplex DuplexTumble/Short Edge: ""
+*CloseUI: *Duplex
+PPD
 chmod 755 "$scratch/bin" "$scratch/bin/backend" "$scratch/bin/backend/capture"
 cat >"$scratch/conf/cupsd.conf" <<CONF
 Listen 127.0.0.1:$port
@@ -71,9 +111,10 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 lpstat -r >/dev/null 2>&1 || { echo "the scheduler did not start: $(cat "$scratch/log/error_log")" >&2; exit 1; }
-for queue in Office Refusing; do
-    lpadmin -p "$queue" -E -v "capture:$scratch/out/$queue.pdf" -m raw 2>/dev/null
+for queue in Office Grey; do
+    lpadmin -p "$queue" -E -v "capture:$scratch/out/$queue.pdf" -P "$scratch/capture.ppd" 2>/dev/null
 done
+lpadmin -p Refusing -E -v "capture:$scratch/out/Refusing.pdf" -m raw 2>/dev/null
 lpadmin -d Refusing
 cupsreject Refusing
 
@@ -87,16 +128,31 @@ on startUp
    go stack "Cards"
    create field
    set the rect of it to 20, 20, 300, 70
+   set the textFont of it to "DejaVu Sans"
+   set the textSize of it to 18
    put "Words for the queue" into field 1
-   check (the availablePrinters is "Office" & return & "Refusing"), "availablePrinters: " & the availablePrinters
+   create graphic
+   set the style of it to "oval"
+   set the filled of it to true
+   set the backgroundColor of it to "red"
+   set the rect of it to 40, 100, 200, 200
+   export snapshot from card 1 to file "$scratch/card.png" as PNG
+   check (the availablePrinters is "Grey" & return & "Office" & return & "Refusing"), \
+         "availablePrinters: " & the availablePrinters
    -- With no printer chosen, the server's default is the printer.
    check (the printerName is "Refusing"), "default printerName: " & the printerName
    set the printerName to "office"
    check (the printerName is "Office"), "printerName in another case: " & the printerName
-   check ("copies" is among the items of the printerFeatures), "printerFeatures: " & the printerFeatures
+   check (the printerFeatures is "collate,copies,color,duplex"), "printerFeatures: " & the printerFeatures
+   -- The queue prints within its margins.
+   check (the printRect is "18,36,594,756"), "printRect: " & the printRect
+   set the printPaperScale to 2
+   check (the printRect is "9,18,297,378"), "printRect at a paper scale of 2: " & the printRect
+   set the printPaperScale to 1
    -- Stored settings bring back the printer and the settings that were stored with it.
    set the printCopies to 2
    set the printPaperOrientation to "landscape"
+   check (the printRect is "36,18,756,594"), "printRect in landscape: " & the printRect
    put the printerSettings into tStored
    set the printerName to "Refusing"
    check (the printCopies is 1), "copies after choosing a printer: " & the printCopies
@@ -107,11 +163,22 @@ on startUp
    set the printerSettings to "damaged"
    check (the result is not empty and the printerName is "Office"), "damaged settings: " & the result
    set the printPaperOrientation to "portrait"
-   set the printCopies to 1
+   -- Two collated copies on both sides of the paper, in colour.
+   set the printCollate to true
+   set the printDuplex to "long edge"
    open printing
+   print bookmark "Queued" with level 1 at 0,0
+   print link to url "https://example.com/queued" with rect 20,20,300,70
    print card 1
    close printing
    check (the result is empty), "printing to Office: " & the result
+   -- One copy on one side, in shades of grey.
+   set the printerName to "Grey"
+   set the printColors to false
+   open printing
+   print card 1
+   close printing
+   check (the result is empty), "printing to Grey: " & the result
    set the printerName to "Refusing"
    open printing
    print card 1
@@ -134,16 +201,51 @@ fail() {
 errors=$("$program" -ui "$scratch/cups.kiv" 2>&1 >/dev/null)
 [[ -z $errors ]] || fail "the script reported: $errors"
 
-# The scheduler hands the job to its backend in its own time.
-for _ in $(seq 100); do
-    [[ -s $scratch/out/Office.pdf ]] && break
-    sleep 0.1
+# The scheduler hands each job to its backend in its own time.
+for queue in Office Grey; do
+    for _ in $(seq 100); do
+        [[ -s $scratch/out/$queue.pdf ]] && break
+        sleep 0.1
+    done
+    [[ -s $scratch/out/$queue.pdf ]] || { echo "no job reached $queue" >&2; exit 1; }
+    qpdf --check "$scratch/out/$queue.pdf" >"$scratch/check.txt" 2>&1 ||
+        fail "qpdf finds the file printed on $queue damaged: $(cat "$scratch/check.txt")"
+    words=$(pdftotext "$scratch/out/$queue.pdf" - | tr -s '\n\f ' ' ' | sed 's/ $//')
+    [[ $words == "Words for the queue" ]] || fail "pdftotext reads '$words' from $queue"
 done
-[[ -s $scratch/out/Office.pdf ]] || { echo "no job reached the printer" >&2; exit 1; }
-qpdf --check "$scratch/out/Office.pdf" >"$scratch/check.txt" 2>&1 ||
-    fail "qpdf finds the printed file damaged: $(cat "$scratch/check.txt")"
-words=$(pdftotext "$scratch/out/Office.pdf" - | tr -s '\n\f ' ' ' | sed 's/ $//')
-[[ $words == "Words for the queue" ]] || fail "pdftotext reads '$words'"
+
+# What the job asked of each queue reached it.
+options() {
+    local queue=$1
+    shift
+    local option
+    for option in "$@"; do
+        grep -qxF "$option" "$scratch/out/$queue.pdf.options" ||
+            fail "$queue was not given $option but: $(tr '\n' ' ' <"$scratch/out/$queue.pdf.options")"
+    done
+}
+options Office copies=2 multiple-document-handling=separate-documents-collated-copies sides=two-sided-long-edge \
+    print-color-mode=color
+options Grey copies=1 multiple-document-handling=separate-documents-uncollated-copies sides=one-sided \
+    print-color-mode=monochrome
+
+qpdf --qdf --object-streams=disable "$scratch/out/Office.pdf" "$scratch/open.pdf"
+grep -aq '/URI (https://example.com/queued)' "$scratch/open.pdf" || fail "the link is not in the document"
+grep -aq '/Title (Queued)' "$scratch/open.pdf" && grep -aq '/Outlines' "$scratch/open.pdf" ||
+    fail "the bookmark is not in the outline"
+
+# At 72 pixels to the inch a point is a pixel, and the card lies at the margins' corner of its page.
+for queue in Office Grey; do
+    pdftoppm -r 72 -png "$scratch/out/$queue.pdf" "$scratch/$queue"
+    convert "$scratch/$queue-1.png" -crop 400x300+72+72 +repage -alpha off "$scratch/printed-$queue.png"
+done
+convert "$scratch/card.png" -background white -flatten -alpha off "$scratch/shown.png"
+differing=$(compare -metric AE -fuzz 25% "$scratch/printed-Office.png" "$scratch/shown.png" null: 2>&1)
+((${differing%%.*} < 1000)) || fail "the page printed on Office differs from its card in $differing pixels"
+# The red oval comes out as the grey of its brightness.
+pixel=$(convert "$scratch/printed-Grey.png" -format '%[pixel:p{120,150}]' info:)
+[[ $pixel =~ ^(gray\(7[67]\)|srgb\((7[67],){2}7[67]\))$ ]] || fail "the oval printed on Grey is $pixel"
+
 [[ ! -e $scratch/out/Refusing.pdf ]] || fail "the refusing queue printed"
 # No temporary document is left behind.
 leftovers=$(find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'vexel-print-*.pdf' -newer "$scratch/cups.kiv" 2>/dev/null)

@@ -67,6 +67,13 @@ std::optional<ZKPrinterBlend> blendOf(ZKInk ink)
     return std::nullopt;
 }
 
+// How bright a colour looks, as a shade of grey.
+double luminance(double red, double green, double blue)
+{
+    constexpr double kRed = 0.3, kGreen = 0.59, kBlue = 0.11;
+    return kRed * red + kGreen * green + kBlue * blue;
+}
+
 ZKPrinterImageKind pixelKindOf(bool transparent, bool partial)
 {
     if (!transparent)
@@ -118,8 +125,9 @@ void encodeRun(const ZKGGlyphRun& run, std::string& text, std::vector<uint32_t>&
 
 class PageContext final : public ZKMetaContext {
 public:
-    PageContext(ZKCustomPrinterDevice& device, const ZKRectangle& source, const ZKPrinterRectangle& pageBounds)
-        : ZKMetaContext(source), m_device(device), m_pageBounds(pageBounds)
+    PageContext(ZKCustomPrinterDevice& device, const ZKRectangle& source, const ZKPrinterRectangle& pageBounds,
+                ZKPrintColors colors)
+        : ZKMetaContext(source), m_device(device), m_pageBounds(pageBounds), m_colors(colors)
     {}
 
     void setMapping(const ZKPrintRectangle& source, const ZKPrintRectangle& destination, double paperScale)
@@ -157,6 +165,7 @@ private:
     ZKCustomPrinterDevice& m_device;
     ZKPrinterRectangle m_pageBounds;
     ZKPrinterTransform m_mapping = {1, 0, 0, 1, 0, 0};
+    ZKPrintColors m_colors;
     bool m_failed = false;
     ZKRectangle m_compositeArea;
     ZKImageBitmapPtr m_compositePixels;
@@ -241,6 +250,8 @@ ZKPrinterPaint PageContext::paintOf(const ZKMetaFill& fill) const
     paint.red = fill.color.red / kWordMax;
     paint.green = fill.color.green / kWordMax;
     paint.blue = fill.color.blue / kWordMax;
+    if (m_colors == ZKPrintColors::Grey)
+        paint.red = paint.green = paint.blue = luminance(paint.red, paint.green, paint.blue);
     return paint;
 }
 
@@ -454,12 +465,14 @@ void PageContext::endComposite()
 
 class JobDevice final : public ZKPrinterDevice {
 public:
-    JobDevice(ZKCustomPrinterDevice& device, const ZKPrintSettings& settings)
-        : m_device(device), m_page(pageOf(settings)), m_paperScale(settings.paperScale)
+    JobDevice(ZKCustomPrinterDevice& device, const ZKPrintSettings& settings,
+              ZKPrintColors colors = ZKPrintColors::AsDrawn)
+        : m_device(device), m_page(pageOf(settings)), m_paperScale(settings.paperScale), m_colors(colors)
     {}
 
     // A job that keeps its plug-in device to itself.
-    JobDevice(OwnedDevice device, const ZKPrintSettings& settings) : JobDevice(*device, settings)
+    JobDevice(OwnedDevice device, const ZKPrintSettings& settings, ZKPrintColors colors)
+        : JobDevice(*device, settings, colors)
     {
         m_owned = std::move(device);
     }
@@ -522,8 +535,8 @@ public:
         const auto left = int32_t(std::floor(source.left)), top = int32_t(std::floor(source.top));
         const ZKRectangle area = ZKRectangleMake(left, top, int32_t(std::ceil(source.right)) - left,
                                                  int32_t(std::ceil(source.bottom)) - top);
-        auto page =
-            std::make_unique<PageContext>(m_device, area, ZKPrinterRectangle{0, 0, m_page.width, m_page.height});
+        auto page = std::make_unique<PageContext>(m_device, area, ZKPrinterRectangle{0, 0, m_page.width, m_page.height},
+                                                  m_colors);
         page->setMapping(source, destination, m_paperScale);
         context = page.release();
         return ZKDeviceStatus::Ok;
@@ -584,6 +597,7 @@ private:
     ZKCustomPrinterDevice& m_device;
     ZKPrinterPage m_page;
     double m_paperScale;
+    ZKPrintColors m_colors;
     bool m_pageOpen = false;
     bool m_cancelled = false;
 };
@@ -598,8 +612,12 @@ public:
     bool doLoadSettings(const std::vector<uint8_t>& data) override { return data.empty(); }
     std::string doFetchName() override { return kDestinationName; }
     std::vector<uint8_t> doStoreSettings() override { return {}; }
-    // A file has none of a printer's features.
-    uint32_t doFetchFeatures() override { return 0; }
+    // A file has none of a printer's features, and the whole page to print on.
+    void doSyncSettings() override
+    {
+        setPageRectangle(ZKPrintSettingsGetPageRectangle(gZKPrintSettings));
+        setDeviceFeatures(0);
+    }
     ZKPrinterDialogAnswer doPrinterDialog(bool, ZKPlatformWindow*) override { return ZKPrinterDialogAnswer::NotOpened; }
     ZKPrinterDialogAnswer doPageSetupDialog(bool, ZKPlatformWindow*) override
     {
@@ -629,14 +647,14 @@ private:
 
 } // namespace
 
-ZKDeviceStatus ZKPdfJobBegin(const std::string& title, const std::string& path,
+ZKDeviceStatus ZKPdfJobBegin(const std::string& title, const std::string& path, ZKPrintColors colors,
                              std::unique_ptr<ZKPrinterDevice>& device)
 {
     ZKPrinterCreateFunction* create = loadPlugIn();
     OwnedDevice plugIn(create ? create() : nullptr);
     if (!plugIn)
         return ZKDeviceStatus::Failed;
-    auto job = std::make_unique<JobDevice>(std::move(plugIn), gZKPrintSettings);
+    auto job = std::make_unique<JobDevice>(std::move(plugIn), gZKPrintSettings, colors);
     const ZKDeviceStatus status = job->begin(title, path, {});
     if (status == ZKDeviceStatus::Ok)
         device = std::move(job);

@@ -16,8 +16,11 @@ enum class ZKCustomPrinterOutcome { Made, UnknownDestination };
 ZKCustomPrinterOutcome ZKCustomPrinterCreate(const std::string& destination, const std::string& path,
                                              ZKPrintOptions options, std::unique_ptr<ZKPrinter>& printer);
 
+// Whether the colours of shapes and text are printed as drawn, or as the greys of their brightness.
+enum class ZKPrintColors { AsDrawn, Grey };
+
 // A job to a PDF file through the PDF printer, for the printers that take their pages as PDF. The device is given only
 // when the job began; it is ended by ZKPdfJobEnd, after which the file is complete.
-ZKDeviceStatus ZKPdfJobBegin(const std::string& title, const std::string& path,
+ZKDeviceStatus ZKPdfJobBegin(const std::string& title, const std::string& path, ZKPrintColors colors,
                              std::unique_ptr<ZKPrinterDevice>& device);
 ZKDeviceStatus ZKPdfJobEnd(ZKPrinterDevice& device);

@@ -95,6 +95,18 @@ std::string ZKPrinter::showDialog(ZKPrinterDialog which, bool asSheet)
     return kDialogCancelled;
 }
 
+ZKRectangle ZKPrinter::getPageRectangle()
+{
+    doSyncSettings();
+    return m_pageRectangle;
+}
+
+uint32_t ZKPrinter::getDeviceFeatures()
+{
+    doSyncSettings();
+    return m_features;
+}
+
 std::optional<uint32_t> ZKPrinter::pageNumber() const
 {
     if (m_openCount == 0)

@@ -61,8 +61,8 @@ public:
     virtual bool doLoadSettings(const std::vector<uint8_t>& data) = 0;
     virtual std::string doFetchName() = 0;
     virtual std::vector<uint8_t> doStoreSettings() = 0;
-    // Bits of ZKSystemPrinterFeature.
-    virtual uint32_t doFetchFeatures() = 0;
+    // Brings the page rectangle and the features up to date with the settings and the printer, through their setters.
+    virtual void doSyncSettings() = 0;
     virtual ZKPrinterDialogAnswer doPrinterDialog(bool asSheet, ZKPlatformWindow* owner) = 0;
     virtual ZKPrinterDialogAnswer doPageSetupDialog(bool asSheet, ZKPlatformWindow* owner) = 0;
 
@@ -88,11 +88,19 @@ public:
                    ZKPrintLinkKind kind);
     void printBookmark(ZKExecutionContext& context, const std::string& title, ZKPoint at, uint32_t level, bool closed);
 
+    // The part of the page that the printer prints on, in the units of cards.
+    ZKRectangle getPageRectangle();
+    // Bits of ZKSystemPrinterFeature.
+    uint32_t getDeviceFeatures();
+
     bool isJobOpen() const { return m_openCount != 0; }
     // Empty outside a job.
     std::optional<uint32_t> pageNumber() const;
 
 protected:
+    void setPageRectangle(const ZKRectangle& rectangle) { m_pageRectangle = rectangle; }
+    void setDeviceFeatures(uint32_t features) { m_features = features; }
+
     virtual ZKDeviceStatus doBeginPrint(const std::string& title, std::unique_ptr<ZKPrinterDevice>& device) = 0;
     virtual ZKDeviceStatus doEndPrint(std::unique_ptr<ZKPrinterDevice> device) = 0;
 
@@ -117,6 +125,8 @@ private:
     std::string m_message;
     uint32_t m_page = 0;
     std::unique_ptr<ZKPrinterDevice> m_device;
+    ZKRectangle m_pageRectangle = {0, 0, 612, 792};
+    uint32_t m_features = 0;
 };
 
 // A card takes the size of its stack's window when it is shown; one that has not been, as without a display, is given

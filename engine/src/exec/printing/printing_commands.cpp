@@ -18,6 +18,7 @@
 #include "stack/stack_globals.h"
 #include "support/exec_errors.h"
 #include "support/secure_mode.h"
+#include "system/services.h"
 
 namespace {
 
@@ -157,8 +158,12 @@ void ZKPrintingExecOpenPrintingToDevice(ZKExecutionContext& context, ZKStringRef
         return context.raiseError(ZKExecError::PrintingBadOptionsArray);
     if (gZKPrinting.custom && gZKPrinting.custom->isJobOpen())
         return gZKPrinting.custom->open(context);
+    // Files are named in UTF-8 on this system.
+    ZKRef<ZKStringRef> resolved;
+    if (!ZKServicesResolvePath(path, resolved.out()))
+        resolved = ZKRef<ZKStringRef>::retain(path);
     std::unique_ptr<ZKPrinter> printer;
-    if (ZKCustomPrinterCreate(ZKStringToStdUTF8(device), ZKStringToStdNative(path), std::move(read), printer) !=
+    if (ZKCustomPrinterCreate(ZKStringToStdUTF8(device), ZKStringToStdUTF8(resolved.get()), std::move(read), printer) !=
         ZKCustomPrinterOutcome::Made)
         return context.raiseError(ZKExecError::PrintingUnknownDestination);
     gZKPrinting.custom = std::move(printer);

@@ -230,7 +230,7 @@ void ZKPrintingSetScale(double scale)
 
 ZKRectangle ZKPrintingGetRectangle()
 {
-    return ZKPrintSettingsGetPageRectangle(gZKPrintSettings);
+    return gZKPrinting.current().getPageRectangle();
 }
 
 // Empty outside a job.
@@ -275,7 +275,7 @@ using Features = ZKPropertySet<kFeatureType>;
 
 Features ZKPrintingGetFeatures()
 {
-    return {gZKPrinting.current().doFetchFeatures()};
+    return {gZKPrinting.current().getDeviceFeatures()};
 }
 
 void ZKPrintingGetSettings(ZKExecutionContext& context, ZKDataRef& data)

@@ -7,6 +7,7 @@
 #include "exec/printing/printer.h"
 #include "foundation/scope_guard.h"
 #include "printers/interface/system_printers.h"
+#include "support/secure_mode.h"
 #include "support/tagged_dictionary.h"
 
 #include <charconv>
@@ -175,7 +176,7 @@ public:
     bool doLoadSettings(const std::vector<uint8_t>& data) override;
     std::string doFetchName() override;
     std::vector<uint8_t> doStoreSettings() override;
-    uint32_t doFetchFeatures() override;
+    void doSyncSettings() override;
     ZKPrinterDialogAnswer doPrinterDialog(bool asSheet, ZKPlatformWindow* owner) override
     {
         return runDialog(ZKPlatformPrintDialogKind::Print, asSheet, owner);
@@ -195,12 +196,15 @@ private:
     bool choose(const std::string& name);
     ZKDeviceStatus submit() const;
     ZKPrinterDialogAnswer runDialog(ZKPlatformPrintDialogKind kind, bool asSheet, ZKPlatformWindow* owner);
+    bool makeTemporaryFile(std::string& path);
+    void removeTemporaryFile();
 
     bool m_chosen = false;
     std::string m_name;
     ZKSystemPrinterFacts m_facts = {};
     std::string m_title;
     std::string m_path;
+    bool m_toFile = false;
 };
 
 bool SystemPrinter::choose(const std::string& wanted)
@@ -276,43 +280,89 @@ std::vector<uint8_t> SystemPrinter::doStoreSettings()
     return {block.begin(), block.end()};
 }
 
-uint32_t SystemPrinter::doFetchFeatures()
+// The printer's margins, which it gives for its default paper, hold for the paper of the settings too.
+ZKRectangle printableArea(const ZKSystemPrinterFacts& facts, const ZKPrintSettings& settings)
 {
-    return ensureChosen() ? m_facts.features : 0;
+    double left = facts.printableLeft, top = facts.printableTop;
+    double right = facts.paperWidth - facts.printableRight, bottom = facts.paperHeight - facts.printableBottom;
+    double width = settings.paperWidth, height = settings.paperHeight;
+    if (settings.orientation == ZKPrintOrientation::Landscape ||
+        settings.orientation == ZKPrintOrientation::ReverseLandscape) {
+        std::swap(left, top);
+        std::swap(right, bottom);
+        std::swap(width, height);
+    }
+    const double scale = settings.paperScale > 0 ? settings.paperScale : 1;
+    const double x = std::floor(left / scale), y = std::floor(top / scale);
+    return ZKRectangleMake(int32_t(x), int32_t(y), int32_t(std::ceil((width - right) / scale) - x),
+                           int32_t(std::ceil((height - bottom) / scale) - y));
 }
 
+void SystemPrinter::doSyncSettings()
+{
+    if (!ensureChosen() || m_name.empty()) {
+        setPageRectangle(ZKPrintSettingsGetPageRectangle(gZKPrintSettings));
+        return setDeviceFeatures(0);
+    }
+    setPageRectangle(printableArea(m_facts, gZKPrintSettings));
+    setDeviceFeatures(m_facts.features);
+}
+
+// A job whose output is a file is written there as PDF, as the print dialog's Print to File asks; any other goes to
+// the chosen printer's queue through a temporary PDF file.
 ZKDeviceStatus SystemPrinter::doBeginPrint(const std::string& title, std::unique_ptr<ZKPrinterDevice>& device)
 {
-    if (!ensureChosen() || m_name.empty())
+    const ZKPrintOutput& output = gZKPrintSettings.output;
+    m_toFile = output.kind == ZKPrintOutput::Kind::File && !output.pathUTF8.empty();
+    std::string path;
+    if (m_toFile) {
+        if (!ZKSecureModeCanAccessDisk())
+            return ZKDeviceStatus::Failed;
+        path = output.pathUTF8;
+    } else if (!makeTemporaryFile(path)) {
         return ZKDeviceStatus::Failed;
-    std::error_code error;
-    std::string path = (std::filesystem::temp_directory_path(error) / kTemporaryName).string();
-    const int descriptor = mkstemps(path.data(), kTemporarySuffixLength);
-    if (descriptor < 0)
-        return ZKDeviceStatus::Failed;
-    ::close(descriptor);
-    const ZKDeviceStatus status = ZKPdfJobBegin(title, path, device);
-    if (status != ZKDeviceStatus::Ok) {
-        std::filesystem::remove(path, error);
-        return status;
     }
+    const ZKPrintColors colors = gZKPrintSettings.colors ? ZKPrintColors::AsDrawn : ZKPrintColors::Grey;
+    const ZKDeviceStatus status = ZKPdfJobBegin(title, path, colors, device);
     m_title = title;
     m_path = std::move(path);
+    if (status != ZKDeviceStatus::Ok)
+        removeTemporaryFile();
     return status;
+}
+
+bool SystemPrinter::makeTemporaryFile(std::string& path)
+{
+    if (!ensureChosen() || m_name.empty())
+        return false;
+    std::error_code error;
+    path = (std::filesystem::temp_directory_path(error) / kTemporaryName).string();
+    const int descriptor = mkstemps(path.data(), kTemporarySuffixLength);
+    if (descriptor < 0)
+        return false;
+    ::close(descriptor);
+    return true;
+}
+
+void SystemPrinter::removeTemporaryFile()
+{
+    if (!m_toFile) {
+        std::error_code error;
+        std::filesystem::remove(m_path, error);
+    }
+    m_path.clear();
 }
 
 ZKDeviceStatus SystemPrinter::doEndPrint(std::unique_ptr<ZKPrinterDevice> device)
 {
-    const ZKScopeGuard removeFile([this] {
-        std::error_code error;
-        std::filesystem::remove(m_path, error);
-        m_path.clear();
-    });
+    const ZKScopeGuard removeFile([this] { removeTemporaryFile(); });
     if (!device)
         return ZKDeviceStatus::Failed;
     const ZKDeviceStatus status = ZKPdfJobEnd(*device);
     device.reset();
-    return status == ZKDeviceStatus::Ok ? submit() : status;
+    if (status != ZKDeviceStatus::Ok || m_toFile)
+        return status;
+    return submit();
 }
 
 ZKPlatformPrintChoices choicesOf(const std::string& printer, const ZKPrintSettings& settings)
