@@ -114,7 +114,8 @@ public:
     // `wakeUp` to when there will be more to do. Answers whether a message ran.
     bool handlePendingMessages(double& now, double& wakeUp, bool dispatch);
 
-    // The same callback and context added twice must be removed twice.
+    // A new action goes to the front, and runs before those added earlier. The same callback and context added twice
+    // must be removed twice.
     ZKRunloopAction* addRunloopAction(void (*callback)(void*), void* context);
     ZKRunloopAction* findRunloopAction(void (*callback)(void*), void* context) const;
     void removeRunloopAction(ZKRunloopAction* action);
@@ -334,7 +335,7 @@ private:
     std::unique_ptr<ZKPendingMessageQueue> m_messages;
     std::unique_ptr<ZKObjectMoves> m_moves;
 
-    // Oldest first; they run newest first.
+    // Newest first, the order in which they run.
     std::vector<std::unique_ptr<ZKRunloopAction>> m_runloopActions;
     std::vector<ZKInterruptCallback*> m_interruptCallbacks;
 

@@ -188,7 +188,7 @@ ZKRunloopAction* ZKDisplayConnection::addRunloopAction(void (*callback)(void*), 
 {
     ZKRunloopAction* action = findRunloopAction(callback, context);
     if (!action)
-        action = m_runloopActions.emplace_back(new ZKRunloopAction{callback, context, 0}).get();
+        action = m_runloopActions.emplace(m_runloopActions.begin(), new ZKRunloopAction{callback, context, 0})->get();
     ++action->useCount;
     return action;
 }
@@ -215,9 +215,9 @@ void ZKDisplayConnection::runRunloopActions()
     std::vector<ZKRunloopAction> actions;
     for (const std::unique_ptr<ZKRunloopAction>& action : m_runloopActions)
         actions.push_back(*action);
-    for (auto action = actions.rbegin(); action != actions.rend(); ++action) {
-        if (findRunloopAction(action->callback, action->context))
-            action->callback(action->context);
+    for (const ZKRunloopAction& action : actions) {
+        if (findRunloopAction(action.callback, action.context))
+            action.callback(action.context);
     }
 }
 
