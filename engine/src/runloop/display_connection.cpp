@@ -15,6 +15,7 @@
 #include "runloop/notifications.h"
 #include "runloop/object_moves.h"
 #include "runloop/pending_messages.h"
+#include "runloop/script_environment.h"
 #include "stack/group.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
@@ -206,4 +207,9 @@ void ZKDisplayConnection::destroyColorTransform(ZKColorTransform* transform)
 bool ZKDisplayConnection::transformImageColors(ZKColorTransform* transform, ZKImageBitmap* bitmap)
 {
     return transform && bitmap && ZKColorTransformApply(*transform, *bitmap);
+}
+
+ZKScriptEnvironment* ZKDisplayConnection::createScriptEnvironment(ZKStringRef)
+{
+    return ZKScriptEnvironmentCreateJavaScript();
 }

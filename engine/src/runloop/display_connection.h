@@ -322,7 +322,8 @@ public:
     virtual ZKCharset getFontCharset(ZKStringRef) { return {}; }
     virtual bool loadFont(ZKStringRef /*path*/, bool /*globally*/, void*& /*handle*/) { return false; }
     virtual bool unloadFont(ZKStringRef /*path*/, bool /*globally*/, void* /*handle*/) { return false; }
-    virtual ZKScriptEnvironment* createScriptEnvironment(ZKStringRef /*language*/) { return nullptr; }
+    // The one language there is, whatever the name, is JavaScript; null when its interpreter cannot be loaded.
+    virtual ZKScriptEnvironment* createScriptEnvironment(ZKStringRef language);
 
 protected:
     virtual bool displaysCacheable() { return false; }

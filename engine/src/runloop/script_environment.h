@@ -1,5 +1,6 @@
 // Another script language of the platform, such as the JavaScript that proxy auto-configuration scripts are written
-// in. The display connection makes one when the platform has that language; deleting it releases it.
+// in. The display connection makes one when the platform has that language; deleting it releases it. A run or a call
+// that goes on for too long is stopped, and fails.
 #pragma once
 
 #include <optional>
@@ -19,3 +20,6 @@ public:
     // None when there is no such function, or it answers no text.
     virtual std::optional<std::string> call(const char* function, const std::vector<std::string>& arguments) = 0;
 };
+
+// A JavaScript environment, or null when the interpreter cannot be loaded. The caller owns it.
+ZKScriptEnvironment* ZKScriptEnvironmentCreateJavaScript();

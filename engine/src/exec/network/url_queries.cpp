@@ -1,6 +1,7 @@
 // What the script's URL library knows about its URLs and proxies, and the system's name servers.
 #include "exec/network/url_messages.h"
 
+#include "exec/network/proxy_script_helpers.h"
 #include "exec/network/url_containers.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
@@ -88,7 +89,8 @@ std::unique_ptr<ZKScriptEnvironment> makeProxyEnvironment(ZKStringRef script)
     std::unique_ptr<ZKScriptEnvironment> environment(
         gZKDisplay ? gZKDisplay->createScriptEnvironment(ZKSTR("javascript")) : nullptr);
     if (!environment || !environment->define("__dnsResolve", resolveForScript) ||
-        !environment->define("__myIpAddress", ownAddressForScript) || !environment->run(ZKStringToStdUTF8(script)))
+        !environment->define("__myIpAddress", ownAddressForScript) ||
+        !environment->run(kZKProxyScriptHelpers + ZKStringToStdUTF8(script)))
         return nullptr;
     return environment;
 }

@@ -29,9 +29,10 @@ public:
 
     std::optional<std::string> run(const std::string& script) override
     {
-        if (script == "fail")
+        // The engine puts the helpers that proxy scripts call before the script.
+        m_script = script.substr(script.rfind('\n') + 1);
+        if (m_script == "fail")
             return std::nullopt;
-        m_script = script;
         return "ran";
     }
 
