@@ -3,6 +3,8 @@
 
 #include "controls/audio_clip/audio_clip.h"
 #include "controls/button/button.h"
+#include "controls/color_palette/color_palette.h"
+#include "controls/eps/eps.h"
 #include "controls/field/field.h"
 #include "controls/graphic/graphic.h"
 #include "controls/image/image.h"
@@ -17,7 +19,6 @@
 #include "stack/stack.h"
 #include "stack_file/stack_protection.h"
 #include "support/global.h"
-#include "support/unavailable.h"
 #include "text/styled_text.h"
 
 #include <map>
@@ -25,22 +26,15 @@
 namespace {
 
 template <typename Class>
-std::unique_ptr<ZKControl> make(const char*)
+std::unique_ptr<ZKControl> make()
 {
     return std::make_unique<Class>();
-}
-
-std::unique_ptr<ZKControl> unavailable(const char* what)
-{
-    ZKUnavailable(what);
-    return nullptr;
 }
 
 struct ControlClass {
     ZKObjectType type;
     ZKRecordTag tag;
-    std::unique_ptr<ZKControl> (*create)(const char* what);
-    const char* what = nullptr;
+    std::unique_ptr<ZKControl> (*create)();
 };
 
 constexpr ControlClass kClasses[] = {
@@ -51,8 +45,8 @@ constexpr ControlClass kClasses[] = {
     {ZKObjectType::Scrollbar, ZKRecordTag::Scrollbar, make<ZKScrollbar>},
     {ZKObjectType::Graphic, ZKRecordTag::Graphic, make<ZKGraphic>},
     {ZKObjectType::Magnifier, ZKRecordTag::Magnifier, make<ZKMagnifier>},
-    {ZKObjectType::ColorPalette, ZKRecordTag::ColorPalette, unavailable, "colour palettes"},
-    {ZKObjectType::EPS, ZKRecordTag::EPS, unavailable, "EPS objects"},
+    {ZKObjectType::ColorPalette, ZKRecordTag::ColorPalette, make<ZKColorPalette>},
+    {ZKObjectType::EPS, ZKRecordTag::EPS, make<ZKEPS>},
     {ZKObjectType::Player, ZKRecordTag::Player, make<ZKPlayer>},
     {ZKObjectType::Widget, ZKRecordTag::Widget, make<ZKWidget>},
 };
@@ -84,7 +78,7 @@ std::unique_ptr<ZKControl> ZKControlCreate(ZKObjectType type)
 {
     for (const ControlClass& each : kClasses) {
         if (each.type == type)
-            return each.create(each.what);
+            return each.create();
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "foundation/name.h"
 #include "lang/execution_context.h"
 #include "lang/property_code.h"
+#include "lang/property_entry.h"
 #include "lang/script_point.h"
 #include "object/object.h"
 #include "render/redraw.h"
@@ -46,6 +47,18 @@ std::optional<ZKPropertyCode> codeOfKey(ZKStringRef key)
     return point.atLineEnd() ? code : std::nullopt;
 }
 
+// Older classes list words in their array that no row reads any longer; the array leaves them out.
+bool hasGetter(const ZKObject& object, ZKPropertyCode code, bool effective)
+{
+    ZKPropertyRequest request{code, effective};
+    const ZKPropertyEntry* row = object.getPropertyTable()->find(request);
+    if (!row || !row->getter) {
+        const ZKPropertyTable* modeTable = object.getModePropertyTable();
+        row = modeTable ? modeTable->find(request) : nullptr;
+    }
+    return row && row->getter;
+}
+
 void gather(ZKObject& object, ZKExecutionContext& context, uint32_t part, bool effective, ZKArrayRef& result)
 {
     const char* keys = keysOfType(object.getType());
@@ -58,6 +71,8 @@ void gather(ZKObject& object, ZKExecutionContext& context, uint32_t part, bool e
     for (auto key = list.rbegin(); key != list.rend(); ++key) {
         std::optional<ZKPropertyCode> code = codeOfKey(*key);
         ZKExecValue value;
+        if (code && code != ZKPropertyCode::Name && !hasGetter(object, *code, effective))
+            continue;
         if (code == ZKPropertyCode::Name)
             value.set(ZKNameGetString(object.name()));
         else if (!context.check(code && object.getProperty(context, part, *code, nullptr, effective, value)))

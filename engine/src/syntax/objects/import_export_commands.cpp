@@ -5,6 +5,7 @@
 #include "exec/interface/image_import_export.h"
 #include "exec/interface/snapshots.h"
 #include "exec/interface/widget_import_export.h"
+#include "exec/legacy/legacy_import.h"
 #include "foundation/array.h"
 #include "image/quantize.h"
 #include "lang/chunk.h"
@@ -19,7 +20,6 @@
 #include "stack/stack_globals.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
-#include "support/unavailable.h"
 
 #include <optional>
 
@@ -420,8 +420,10 @@ public:
             return ZKInterfaceExecImportAudioClip(context, path.get());
         if (m_kind == uint32_t(Format::VideoClip))
             return ZKInterfaceExecImportVideoClip(context, path.get());
-        if (m_kind == uint32_t(Format::Eps) || m_kind == uint32_t(Format::Stack))
-            return ZKUnavailable(context, m_kind == uint32_t(Format::Eps) ? "EPS objects" : "HyperCard import"), void();
+        if (m_kind == uint32_t(Format::Eps))
+            return ZKLegacyExecImportEps(context, path.get());
+        if (m_kind == uint32_t(Format::Stack))
+            return ZKLegacyExecImportHypercardStack(context, path.get());
         importImage(context, path.get());
     }
 

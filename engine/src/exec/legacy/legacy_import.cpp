@@ -1,0 +1,66 @@
+// The import of the formats of older systems: EPS files into EPS controls, and HyperCard stacks.
+#include "exec/legacy/legacy_import.h"
+
+#include "controls/control_factory.h"
+#include "controls/eps/eps.h"
+#include "lang/execution_context.h"
+#include "stack/card.h"
+#include "stack/cursor_globals.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "support/exec_errors.h"
+#include "support/unavailable.h"
+#include "system/io_handle.h"
+
+#include <memory>
+
+namespace {
+
+// The busy cursor shows on the running script's stack while the file is read.
+class ScopedBusyCursor {
+public:
+    explicit ScopedBusyCursor(ZKExecutionContext& context)
+        : m_stack(context.object() ? context.object()->getStack() : nullptr)
+    {
+        ZKSetBusyCursor(m_stack.getAs<ZKStack>(), false);
+    }
+    ~ScopedBusyCursor() { ZKClearBusyCursor(m_stack.getAs<ZKStack>(), false); }
+    ScopedBusyCursor(const ScopedBusyCursor&) = delete;
+    ScopedBusyCursor& operator=(const ScopedBusyCursor&) = delete;
+
+private:
+    ZKObjectHandle m_stack;
+};
+
+std::unique_ptr<ZKEPS> copyEpsTemplate()
+{
+    ZKControl* model = ZKControlTemplate(ZKObjectType::EPS);
+    return std::unique_ptr<ZKEPS>(model ? static_cast<ZKEPS*>(model->clone(false)) : nullptr);
+}
+
+} // namespace
+
+void ZKLegacyExecImportEps(ZKExecutionContext& context, ZKStringRef path)
+{
+    if (!context.ensureDiskAccess())
+        return;
+    ZKStack* stack = gZKStacks.defaultStack;
+    if (!stack || stack->isCantModify())
+        return context.raiseError(ZKExecError::ImportDestinationStackLocked);
+    ScopedBusyCursor busy(context);
+    ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read);
+    if (!stream)
+        return context.raiseError(ZKExecError::ImportCantOpenFileMaskFileOrDisplay);
+    std::unique_ptr<ZKEPS> eps = copyEpsTemplate();
+    if (!eps || !eps->importPostScript(path, *stream))
+        return context.raiseError(ZKExecError::ImportCantReadFileMaskFileOrDisplay);
+    eps->setOwner(stack->ensureCard());
+    eps.release()->attach(ZKPlacement::None, false);
+}
+
+void ZKLegacyExecImportHypercardStack(ZKExecutionContext& context, ZKStringRef)
+{
+    if (!context.ensureDiskAccess())
+        return;
+    ZKUnavailable(context, "HyperCard import");
+}
