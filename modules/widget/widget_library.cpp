@@ -19,6 +19,7 @@
 #include "object/native_layer.h"
 #include "object/object.h"
 #include "platform/core/window.h"
+#include "render/pattern.h"
 #include "runloop/input_globals.h"
 #include "stack/stack.h"
 #include "support/color.h"
@@ -217,27 +218,51 @@ ZK_EXPORT void ZKWidgetGetMyFont(ZKValueRef* result)
         ZKCanvasFontCreateWithFont(font, *result);
 }
 
-// The control's colour of that slot, inherited as for drawing, as a solid paint.
+namespace {
+
+// A pattern of the host's, laid from its origin on the card, in the host's own coordinates.
+void answerPattern(const ZKWidget& host, const ZKPaint& paint, std::shared_ptr<ZKImageRep> rep, ZKValueRef* result)
+{
+    ZKRef<ZKValueRef> image;
+    ZKRef<ZKValueRef> transform;
+    ZKGAffineTransform placed = ZKGAffineTransformPostTranslate(ZKPatternGetTransform(paint.pattern),
+                                                                float(paint.patternOrigin.x - host.rect().x),
+                                                                float(paint.patternOrigin.y - host.rect().y));
+    // The pattern takes the two references.
+    if (ZKCanvasImageCreate(std::move(rep), image.out()) && ZKCanvasTransformCreate(placed, transform.out()))
+        ZKCanvasPatternCreate({image.release(), transform.release()}, *result);
+}
+
+void answerColor(std::optional<uint32_t> value, ZKValueRef* result)
+{
+    constexpr float kByte = 255;
+    ZKRef<ZKValueRef> color;
+    if (!value)
+        color.assign(ZKCanvasDefaultColor());
+    else
+        ZKCanvasColorCreate({float((*value >> 16) & 0xFF) / kByte, float((*value >> 8) & 0xFF) / kByte,
+                             float(*value & 0xFF) / kByte, 1},
+                            color.out());
+    if (color)
+        ZKCanvasSolidPaintCreate(color, *result);
+}
+
+} // namespace
+
+// The control's colour or pattern of that slot, inherited as for drawing: the nearest that the control or an owner
+// sets wins. A pattern whose image is gone, and a slot that nothing sets, answer a colour.
 ZK_EXPORT void ZKWidgetGetMyPaint(int32_t slot, ZKValueRef* result)
 {
     ZKValueRef widget = current();
     ZKWidget* host = ZKWidgetBase::getHost(widget);
     if (!widget)
         return;
-    ZKRef<ZKValueRef> color;
-    std::optional<uint32_t> value = host && slot >= 0 && slot < int32_t(kZKColorSlotCount)
-                                        ? host->getEffectiveColorValue(ZKColorSlot(slot))
-                                        : std::nullopt;
-    if (!value) {
-        color.assign(ZKCanvasDefaultColor());
-    } else {
-        constexpr float kByte = 255;
-        ZKCanvasColorCreate({float((*value >> 16) & 0xFF) / kByte, float((*value >> 8) & 0xFF) / kByte,
-                             float(*value & 0xFF) / kByte, 1},
-                            color.out());
-    }
-    if (color)
-        ZKCanvasSolidPaintCreate(color, *result);
+    if (!host || slot < 0 || slot >= int32_t(kZKColorSlotCount))
+        return answerColor(std::nullopt, result);
+    ZKPaint paint = host->getColorOrPattern(ZKColorSlot(slot));
+    if (std::shared_ptr<ZKImageRep> rep = paint.isPattern ? ZKPatternCopyImageRep(paint.pattern) : nullptr)
+        return answerPattern(*host, paint, std::move(rep), result);
+    answerColor(host->getEffectiveColorValue(ZKColorSlot(slot)), result);
 }
 
 ZK_EXPORT void ZKWidgetEvalMyChildren(ZKProperListRef* result)

@@ -4,6 +4,8 @@
 
 #include "controls/image/image.h"
 #include "controls/image/image_rep.h"
+#include "foundation/data.h"
+#include "foundation/ref.h"
 #include "graphics/context/context.h"
 #include "graphics/context/immutable_image.h"
 #include "image/bitmap_raster.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 class ZKPattern {
@@ -132,6 +135,53 @@ bool ZKPatternGetDeviceSize(const ZKPattern* pattern, uint32_t& width, uint32_t&
     width = uint32_t(std::ceil(std::fabs(size.width)));
     height = uint32_t(std::ceil(std::fabs(size.height)));
     return true;
+}
+
+ZKGAffineTransform ZKPatternGetTransform(const ZKPattern* pattern)
+{
+    return pattern ? pattern->transform : ZKGAffineTransformMakeIdentity();
+}
+
+namespace {
+
+// The pixels of a raster of words as bytes of alpha, red, green and blue, row after row. An opaque raster's words
+// need not carry their alpha.
+bool copyPixelBytes(const ZKGRaster& raster, ZKRef<ZKDataRef>& bytes)
+{
+    constexpr uint32_t kBytesPerPixel = 4;
+    constexpr uint8_t kOpaqueAlpha = 0xFF;
+    const bool opaque = raster.format == ZKGRasterFormat::Opaque;
+    uint64_t count = uint64_t(raster.width) * raster.height * kBytesPerPixel;
+    if (count > UINT32_MAX || !ZKDataCreateMutable(uint32_t(count), bytes.out()))
+        return false;
+    ZKImageBitmap view = ZKImageBitmapFromRaster(raster);
+    uint8_t* out = ZKDataGetMutableBytePtr(bytes.get());
+    for (uint32_t y = 0; y < view.height; y++) {
+        for (const uint32_t pixel : std::span(view.row(y), view.width)) {
+            *out++ = opaque ? kOpaqueAlpha : uint8_t(pixel >> kZKPixelAlphaShift);
+            *out++ = uint8_t(pixel >> kZKPixelRedShift);
+            *out++ = uint8_t(pixel >> kZKPixelGreenShift);
+            *out++ = uint8_t(pixel);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<ZKImageRep> ZKPatternCopyImageRep(const ZKPattern* pattern)
+{
+    if (!pattern)
+        return nullptr;
+    if (pattern->source)
+        return pattern->source;
+    ZKGRaster raster;
+    ZKRef<ZKDataRef> bytes;
+    if (!pattern->image || !ZKGImageGetRaster(pattern->image.get(), raster) ||
+        raster.format == ZKGRasterFormat::Alpha || !copyPixelBytes(raster, bytes))
+        return nullptr;
+    return std::make_shared<ZKPixelImageRep>(std::move(bytes), raster.width, raster.height, ZKPixelByteOrder::ARGB,
+                                             raster.format != ZKGRasterFormat::Unpremultiplied);
 }
 
 namespace {

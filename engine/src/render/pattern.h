@@ -25,6 +25,11 @@ ZKImageRep* ZKPatternGetImageRep(const ZKPattern* pattern);
 ZKGImageFilter ZKPatternGetFilter(const ZKPattern* pattern);
 // The size of one tile in user space.
 bool ZKPatternGetDeviceSize(const ZKPattern* pattern, uint32_t& width, uint32_t& height);
+// The transform from the pattern's image points to user space; the identity for null.
+ZKGAffineTransform ZKPatternGetTransform(const ZKPattern* pattern);
+// The representation that the pattern tiles: its own, or one made from a copy of its pixels. Null when it has neither,
+// or when its pixels are a mask alone.
+std::shared_ptr<ZKImageRep> ZKPatternCopyImageRep(const ZKPattern* pattern);
 
 using ZKOwnedPattern = ZKGOwned<ZKPattern*, ZKPatternRelease, ZKPatternRetain>;
 
