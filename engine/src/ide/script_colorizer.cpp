@@ -109,6 +109,17 @@ void ZKIdeFieldState::replaceParagraphs(uint32_t first, uint32_t oldCount, uint3
     depthChanges[at] = static_cast<int8_t>(std::clamp(sum, -1, 1));
 }
 
+void ZKIdeFieldState::followParagraphCount(uint32_t first, uint32_t last, uint32_t count)
+{
+    if (paragraphCount != 0 && paragraphCount != count) {
+        const int64_t added = int64_t(count) - int64_t(paragraphCount);
+        const int64_t nowInRange = int64_t(last) - int64_t(first) + 1;
+        // More lines than the range holds were added: the range is all new, and nothing old is replaced.
+        replaceParagraphs(first, uint32_t(std::max<int64_t>(nowInRange - added, 0)), uint32_t(nowInRange));
+    }
+    paragraphCount = count;
+}
+
 ZKIdeFieldState& ZKIdeFieldStateFind(ZKField& field)
 {
     FieldStates& states = gFieldStates;
@@ -145,6 +156,7 @@ void ZKIdeColorizeField(ZKField& field, ZKIdeFieldState& state, ZKIdeColorizeRan
     if (paragraphs.empty())
         return;
     const ParagraphSpan span = findParagraphs(paragraphs, range);
+    state.followParagraphCount(span.firstNumber, span.lastNumber, paragraphs.size());
     int32_t depth = 0;
     for (uint32_t number = 1; number < span.firstNumber; number++)
         depth += state.changeOf(number);

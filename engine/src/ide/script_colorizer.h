@@ -28,12 +28,18 @@ struct ZKIdeColorizeRange {
 // less that at its start.
 struct ZKIdeFieldState {
     std::vector<int8_t> depthChanges;
+    // How many paragraphs the field had when it was last coloured; 0 before the first colouring.
+    uint32_t paragraphCount = 0;
 
     int32_t changeOf(uint32_t paragraph) const;
     void setChange(uint32_t paragraph, int32_t change);
     // The paragraphs from `first` (from 1) that were `oldCount` are now `newCount`. Their changes are summed into the
     // first, so that the paragraphs after them keep the depth that they begin with.
     void replaceParagraphs(uint32_t first, uint32_t oldCount, uint32_t newCount);
+    // Brings the changes in step with a field that `count` paragraphs now, when lines were added or removed since it
+    // was last coloured other than through a replace. The edit is taken to lie in the paragraphs from `first` to
+    // `last`, which are about to be coloured: an editor colours the lines that it changed.
+    void followParagraphCount(uint32_t first, uint32_t last, uint32_t count);
 };
 
 // Made on first use. A field's state is dropped when the field is destroyed, or forgotten on request.

@@ -121,11 +121,14 @@ private:
             paragraphs.empty() ? 1 : paragraphs.numberOf(*paragraphs.findParagraphAt(first).paragraph) + 1;
         const uint32_t lastNumber =
             paragraphs.empty() ? 1 : paragraphs.numberOf(*paragraphs.findParagraphAt(last).paragraph) + 1;
+        // Lines that an edit before this one added or removed are followed first, as a colouring would.
+        state.followParagraphCount(firstNumber, lastNumber, paragraphs.size());
         const uint32_t countBefore = paragraphs.size();
         field.setRangeText(0, std::max(first, 0), last, text);
-        const uint32_t added = field.text().size() - countBefore;
+        const uint32_t countAfter = field.text().size();
         const uint32_t oldCount = lastNumber - firstNumber + 1;
-        state.replaceParagraphs(firstNumber, oldCount, oldCount + added);
+        state.replaceParagraphs(firstNumber, oldCount, oldCount + countAfter - countBefore);
+        state.paragraphCount = countAfter;
     }
 
     RangeOperands m_operands;
