@@ -177,7 +177,8 @@ bool ZKCanvasPathWriteInstructions(ZKGPathRef path, ZKStringRef& result)
     std::string text;
     std::optional<ZKGPathCommand> last;
     path->store.forEach([&](ZKGPathCommand command, const ZKGPoint* points) {
-        bool afterLetter = command != last;
+        // A move that follows a move takes its letter again: numbers after a move would draw a line.
+        bool afterLetter = command != last || command == ZKGPathCommand::MoveTo;
         if (afterLetter)
             text += letterOf(command);
         last = command;

@@ -93,6 +93,8 @@ TEST(Canvas, PathDataParsesAndWritesBack)
         {"M0 0 L10 0 L10 -5 Z", "M0.000000 0.000000L10.000000 0.000000 10.000000-5.000000Z"},
         {"M1e1 .5 +2-3", "M10.000000 0.500000L2.000000-3.000000"},
         {"M0 0 Z  ", "M0.000000 0.000000Z"},
+        // Every move has its letter: numbers after a move would draw a line.
+        {"M 50 2M10 6", "M50.000000 2.000000M10.000000 6.000000"},
         {"L 10 10", "Unable to parse path data: \"Path must begin with moveto command\" at position 2"},
         {"  L 10 10", "Unable to parse path data: \"Path must begin with moveto command\" at position 4"},
         {"10 10", "Unable to parse path data: \"Path must begin with moveto command\" at position 1"},

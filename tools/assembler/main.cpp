@@ -1,7 +1,7 @@
 // vexel-assemble: writes a module file from the text form of a module.
 //
 //     vexel-assemble clicks.vxa clicks.vxm
-#include "text_module.h"
+#include "tools/assembler/text_module.h"
 
 #include "foundation/data.h"
 #include "foundation/system/system.h"
