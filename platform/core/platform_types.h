@@ -36,6 +36,8 @@ enum class ZKPlatformPrintDuplex : uint32_t { None, ShortEdge, LongEdge };
 // What the print and page setup dialogs show, and what the user chose in them; the paper is in points.
 struct ZKPlatformPrintChoices {
     std::string printer;
+    // The PDF file that the job is written to instead of a printer, or empty.
+    std::string outputFile;
     double paperWidth = 612;
     double paperHeight = 792;
     ZKPlatformPrintOrientation orientation = ZKPlatformPrintOrientation::Portrait;

@@ -97,6 +97,7 @@ constexpr double kPercent = 100;
 // The paper that the engine gives, which need not be one of the named sizes.
 constexpr const char* kCustomPaperName = "vexel-custom";
 constexpr const char* kCustomPaperLabel = "Custom";
+constexpr const char* kFileFormat = "pdf";
 
 struct OrientationPair {
     ZKPlatformPrintOrientation ours;
@@ -158,6 +159,13 @@ ZKGtkPtr<GtkPrintSettings> makePrintSettings(const ZKPlatformPrintChoices& choic
     gtk_print_settings_set_duplex(settings.get(), gtkOf(kDuplexes, choices.duplex));
     gtk_print_settings_set_use_color(settings.get(), choices.color);
     gtk_print_settings_set_scale(settings.get(), choices.scale * kPercent);
+    // Print to File writes what we make, which is PDF.
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, kFileFormat);
+    if (!choices.outputFile.empty()) {
+        const ZKGtkText uri(g_filename_to_uri(choices.outputFile.c_str(), nullptr, nullptr));
+        if (uri)
+            gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
+    }
     return settings;
 }
 
@@ -183,12 +191,25 @@ void readPrintSettings(GtkPrintSettings* settings, ZKPlatformPrintChoices& choic
         choices.scale = scale / kPercent;
 }
 
+// The file of the dialog's own Print to File, which is no printer of the system.
+std::string outputFileOf(GtkPrintSettings* settings)
+{
+    const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+    const ZKGtkText path(uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr);
+    return path ? path.get() : std::string();
+}
+
 void readPrint(GtkWidget* dialog, ZKPlatformPrintChoices& choices)
 {
     GtkPrintUnixDialog* print = GTK_PRINT_UNIX_DIALOG(dialog);
-    if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(print))
-        choices.printer = gtk_printer_get_name(printer);
     const ZKGtkPtr<GtkPrintSettings> settings(gtk_print_unix_dialog_get_settings(print));
+    choices.outputFile.clear();
+    if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(print)) {
+        if (gtk_printer_is_virtual(printer))
+            choices.outputFile = outputFileOf(settings.get());
+        else
+            choices.printer = gtk_printer_get_name(printer);
+    }
     readPrintSettings(settings.get(), choices);
     readPageSetup(gtk_print_unix_dialog_get_page_setup(print), choices);
 }
@@ -212,10 +233,10 @@ std::unique_ptr<ZKToolkitPanel> ZKGtkShowPrintPanel(ZKGtkEventQueue& queue, GtkW
         dialog = gtk_print_unix_dialog_new("Print", parent);
         gtk_print_unix_dialog_set_page_setup(GTK_PRINT_UNIX_DIALOG(dialog), setup.get());
         gtk_print_unix_dialog_set_settings(GTK_PRINT_UNIX_DIALOG(dialog), settings.get());
-        gtk_print_unix_dialog_set_manual_capabilities(GTK_PRINT_UNIX_DIALOG(dialog),
-                                                      GtkPrintCapabilities(GTK_PRINT_CAPABILITY_COPIES |
-                                                                           GTK_PRINT_CAPABILITY_COLLATE |
-                                                                           GTK_PRINT_CAPABILITY_SCALE));
+        gtk_print_unix_dialog_set_manual_capabilities(
+            GTK_PRINT_UNIX_DIALOG(dialog),
+            GtkPrintCapabilities(GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
+                                 GTK_PRINT_CAPABILITY_SCALE | GTK_PRINT_CAPABILITY_GENERATE_PDF));
     } else {
         dialog = gtk_page_setup_unix_dialog_new("Page Setup", parent);
         gtk_page_setup_unix_dialog_set_page_setup(GTK_PAGE_SETUP_UNIX_DIALOG(dialog), setup.get());

@@ -26,6 +26,7 @@ go_ahead() {
 }
 
 start_desktop
+export PRINTED_FILE=$work/printed.pdf
 start_stack tests/programs/desktop/stacks/print_dialogs.kiv
 wait_for_window "Print Dialogs" || finish
 wait_for_line ready
@@ -38,10 +39,13 @@ wait_for_line "setup:cancel:Cancel:595,842:3"
 answer_with "Print" key Escape
 wait_for_line "printer:cancel:Cancel:595,842:3"
 # With no printers of the system, the dialog offers only its own Print to File, which goes ahead when it is
-# chosen by a double click.
+# chosen by a double click, and writes the card to the file that it shows instead of sending it to a queue.
 wait_for_window "Print" && xdotool windowactivate --sync "$window" 2>/dev/null
 sleep 0.3
 xdotool mousemove --window "$window" 80 88 click --repeat 2 --delay 80 1
 wait_for_line "printer:::595,842:3"
+wait_for_line "output:file:$PRINTED_FILE"
+wait_for_line "printed:"
+[[ $(head -c 5 "$PRINTED_FILE" 2>/dev/null) == "%PDF-" ]] || fail "Print to File wrote no PDF to $PRINTED_FILE"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish

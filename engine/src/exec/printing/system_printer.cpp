@@ -196,6 +196,7 @@ private:
     bool choose(const std::string& name);
     ZKDeviceStatus submit() const;
     ZKPrinterDialogAnswer runDialog(ZKPlatformPrintDialogKind kind, bool asSheet, ZKPlatformWindow* owner);
+    void applyDestination(const ZKPlatformPrintChoices& chosen);
     bool makeTemporaryFile(std::string& path);
     void removeTemporaryFile();
 
@@ -367,7 +368,9 @@ ZKDeviceStatus SystemPrinter::doEndPrint(std::unique_ptr<ZKPrinterDevice> device
 
 ZKPlatformPrintChoices choicesOf(const std::string& printer, const ZKPrintSettings& settings)
 {
+    const bool toFile = settings.output.kind == ZKPrintOutput::Kind::File;
     return {printer,
+            toFile ? settings.output.pathUTF8 : std::string(),
             double(settings.paperWidth),
             double(settings.paperHeight),
             ZKPlatformPrintOrientation(uint32_t(settings.orientation)),
@@ -390,6 +393,19 @@ void applyChoices(const ZKPlatformPrintChoices& choices, ZKPrintSettings& settin
     settings.colors = choices.color;
 }
 
+// The dialog's own Print to File writes the job to that file and leaves the printer as it was; a printer of the
+// system becomes the printer, and the job goes to its queue.
+void SystemPrinter::applyDestination(const ZKPlatformPrintChoices& chosen)
+{
+    if (!chosen.outputFile.empty()) {
+        gZKPrintSettings.output = {ZKPrintOutput::Kind::File, chosen.outputFile};
+        return;
+    }
+    gZKPrintSettings.output = {};
+    if (!chosen.printer.empty() && chosen.printer != m_name)
+        choose(chosen.printer);
+}
+
 // The dialog shows the current printer and settings; what the user confirms becomes both.
 ZKPrinterDialogAnswer SystemPrinter::runDialog(ZKPlatformPrintDialogKind kind, bool asSheet, ZKPlatformWindow* owner)
 {
@@ -398,8 +414,8 @@ ZKPrinterDialogAnswer SystemPrinter::runDialog(ZKPlatformPrintDialogKind kind, b
         ZKRunPrintDialog(kind, asSheet ? owner : nullptr, choicesOf(m_name, gZKPrintSettings));
     if (!chosen)
         return ZKPrinterDialogAnswer::Cancelled;
-    if (kind == ZKPlatformPrintDialogKind::Print && !chosen->printer.empty() && chosen->printer != m_name)
-        choose(chosen->printer);
+    if (kind == ZKPlatformPrintDialogKind::Print)
+        applyDestination(*chosen);
     applyChoices(*chosen, gZKPrintSettings);
     return ZKPrinterDialogAnswer::Done;
 }
