@@ -67,6 +67,9 @@ public:
     virtual bool start(double rate) = 0;
     virtual void stop() = 0;
     virtual bool isPlaying() = 0;
+    // Pauses and moves by whole frames, forward or, for a negative count, back, within the movie; a movie without
+    // video steps by its time scale's thirtieth of a second. False when the movie could not move.
+    virtual bool step(int32_t frames) = 0;
     // True once, after the movie played to its end (or an error stopped it); the player is then paused there.
     virtual bool takeFinished() = 0;
     // Volume from 0 to 1.

@@ -276,6 +276,27 @@ public:
         waitForAsyncDone(kSeekTimeout, failure);
     }
 
+    bool step(int32_t frames) override
+    {
+        if (!m_playbin || frames == 0)
+            return false;
+        stop();
+        // From the start of the frame shown now, so that the frames are counted by the stream's own clock and not by
+        // the time scale's coarser units.
+        gint64 position = 0;
+        if (!gst_element_query_position(m_playbin.get(), GST_FORMAT_TIME, &position) || position < 0)
+            position = gint64(toNanoseconds(m_lastTime));
+        uint64_t frame = frameDuration();
+        int64_t shown = position / int64_t(frame);
+        int64_t target = std::clamp<int64_t>((shown + frames) * int64_t(frame), 0, int64_t(toNanoseconds(m_duration)));
+        m_atEnd = false;
+        std::string failure;
+        if (!seekWithRate(1.0, uint64_t(target)) || !waitForAsyncDone(kSeekTimeout, failure))
+            return false;
+        m_lastTime = clampedUnits(uint64_t(target), m_timeScale);
+        return true;
+    }
+
     bool isPlaying() override
     {
         pollBus();
@@ -373,6 +394,24 @@ private:
         width = uint32_t(w);
         height = uint32_t(h);
         return true;
+    }
+
+    // The length of one frame of the video, from the rate that its sink negotiated.
+    uint64_t frameDuration() const
+    {
+        constexpr uint64_t kFramesWithoutVideo = 30;
+        uint64_t fallback = GST_SECOND / kFramesWithoutVideo;
+        GstPtr<GstPad> pad(m_videoSink ? gst_element_get_static_pad(m_videoSink, "sink") : nullptr);
+        GstCaps* caps = pad ? gst_pad_get_current_caps(pad.get()) : nullptr;
+        if (!caps)
+            return fallback;
+        gint numerator = 0;
+        gint denominator = 0;
+        GstStructure* structure = gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
+        bool known = structure && gst_structure_get_fraction(structure, "framerate", &numerator, &denominator) &&
+                     numerator > 0 && denominator > 0;
+        gst_caps_unref(caps);
+        return known ? gst_util_uint64_scale(GST_SECOND, uint64_t(denominator), uint64_t(numerator)) : fallback;
     }
 
     uint64_t toNanoseconds(uint32_t time) const { return gst_util_uint64_scale(time, GST_SECOND, m_timeScale); }

@@ -1,5 +1,6 @@
 // A player's life: the list of every player, opening and closing, its callbacks, and its drawing.
 #include "controls/player/player.h"
+#include "controls/player/player_popups.h"
 
 #include "foundation/name.h"
 #include "foundation/string.h"
@@ -87,11 +88,14 @@ ZKPlayer::ZKPlayer(const ZKPlayer& other)
 
 ZKPlayer::~ZKPlayer()
 {
+    // Being destroyed already, the player must not ask to be deleted again.
+    m_temporary = false;
     if (gZKDisplay)
         gZKDisplay->cancelMessages(this);
     while (isOpen())
         close();
     stop();
+    deleteTemporaryFile();
     unlink();
 }
 
@@ -130,8 +134,10 @@ void ZKPlayer::open()
 void ZKPlayer::close()
 {
     ZKControl::close();
-    if (!isOpen())
-        stop();
+    if (isOpen())
+        return;
+    stop();
+    ZKPlayerPopup::closeFor(*this);
 }
 
 bool ZKPlayer::resolveFilePath(ZKStringRef name, ZKRef<ZKStringRef>& resolved) const

@@ -26,6 +26,7 @@ enum class ZKPlayerFlag : uint32_t {
 enum class ZKPlayerState : uint32_t {
     Prepared = 1u << 13,
     Paused = 1u << 15,
+    TimeChangePending = 1u << 18, // A "currentTimeChanged" waits to be delivered.
 };
 
 // The parts of the controller bar, as its hit test answers them.
@@ -90,6 +91,9 @@ public:
     // In card coordinates; empty for a part that the bar's width leaves out.
     ZKRectangle partRect(ZKPlayerPart part) const;
     ZKPlayerPart hitTestController(int16_t x, int16_t y) const;
+    // The player's colour for the bar and its popups: white for an unset background, a dark blue for the hilite and
+    // black for the rest.
+    ZKColor barColor(ZKColorSlot slot) const;
 
     // Loads the movie, when the player is open; false when it is not ready to play.
     bool prepare();
@@ -103,9 +107,31 @@ public:
     bool setPaused(bool pause);
     // Plays at the play rate, or pauses at 0.
     void applyPlayRate();
+    // One frame forward or back; a playing movie pauses there.
+    void stepForward();
+    void stepBackward();
+    // The player plays the file once and is deleted when it stops, and the file with it when asked.
+    void setupTemporary(ZKStringRef file, bool deleteFileWhenDone);
+    bool isTemporary() const { return m_temporary; }
+    // Takes the player off its card, deletes its temporary file, and hands it to the deletion pool.
+    void dispose();
     // Gives the platform player the selection to keep to when playSelection is set, else the whole movie.
     void applyPlaySelection();
     void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
+    bool handleMouseDown(uint16_t button) override;
+    bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    bool handleMouseMove(int16_t x, int16_t y) override;
+    bool handleDoubleDown(uint16_t button) override;
+    bool handleDoubleUp(uint16_t button) override;
+    bool handleKeyDown(ZKStringRef text, uint32_t key) override;
+
+    uint16_t playLoudness() const { return m_playLoudness; }
+    // Kept from 0 to 100, and given to a loaded movie.
+    void setPlayLoudness(uint16_t loudness);
+    double playRate() const { return m_playRate; }
+    void setPlayRate(double rate);
+    void setVolumeOpen(bool open);
+    void redrawIfVisible();
 
     ZKStringRef fileName() const { return m_fileName.get(); }
     const std::vector<ZKPlayerCallback>& callbackEntries() const { return m_callbackEntries; }
@@ -120,13 +146,18 @@ private:
 
     // A file name that names a file here, or is a URL, as it is to be opened; false when no such file exists.
     bool resolveFilePath(ZKStringRef name, ZKRef<ZKStringRef>& resolved) const;
-    void redrawIfVisible();
     bool hasMovie() const;
     uint32_t duration() const;
     uint32_t currentTime() const;
     uint32_t timeScale() const;
     // Seeks a loaded movie, else only keeps the time for the next load.
-    void setCurrentTime(uint32_t time);
+    void setCurrentTime(uint32_t time, bool notify = false);
+    // The movie's time moved: the controller follows, and one "currentTimeChanged" is queued at a time.
+    void currentTimeChanged();
+    void deleteTemporaryFile();
+    void stepBy(int32_t frames);
+    // A temporary player leaves its card and goes to the deletion pool once the message that stopped it is done.
+    void disposeWhenStopped();
     // A new platform player with the resolved file loaded; false, with the script's result set, when it fails.
     bool loadMovie(std::unique_ptr<ZKPlatformPlayer>& movie);
     void applyNaturalSize();
@@ -146,6 +177,26 @@ private:
     // The offset across the well of a time of the movie, 0 for a movie of no duration.
     int32_t wellOffset(uint32_t time) const;
     void drawController(ZKGraphicsContext& context);
+    void redrawController();
+    void drawPlayedBand(ZKGraphicsContext& context, const ZKRectangle& well, const ZKColor& color);
+
+    // The controller's answers to the mouse and the keys.
+    void clickController();
+    void shiftClickController();
+    void dragController(int16_t x, int16_t y);
+    void endControllerPress();
+    // While a step button is held: scanning at twice the normal speed, or not at all once the mouse has left it.
+    void scanStep();
+    void pressStepButton(ZKPlayerPart part);
+    void clickWell();
+    void shiftClickSelection(ZKPlayerPart part);
+    void startSelectionRecording();
+    void growRecordedSelection();
+    // The movie time under a point of the well, from its left end.
+    uint32_t timeAtWell(int16_t x) const;
+    void setLoudnessFromBar(int16_t y);
+    // The selection as it stands, given to the platform player and shown.
+    void applySelection(bool notify);
     void link();
     void unlink();
 
@@ -161,7 +212,20 @@ private:
     uint16_t m_naturalHeight = 0;
     uint16_t m_playLoudness = 100;
     bool m_dontUseQT = true;
+    bool m_temporary = false;
+    bool m_deleteFileWhenDone = false;
     std::unique_ptr<ZKPlatformPlayer> m_movie;
+    // The part held since the press, and whether the mouse is still inside it.
+    ZKPlayerPart m_pressedPart = ZKPlayerPart::None;
+    bool m_inPressedPart = false;
+    // The paused state before a step button was pressed, which its release restores.
+    bool m_pausedBeforeStep = false;
+    bool m_volumeOpen = false;
+    // A shift-play records a selection while the movie plays.
+    bool m_recordingSelection = false;
+    // The selection as it was last applied, to tell when it changed.
+    uint32_t m_appliedStart = kZKNoPlayerTime;
+    uint32_t m_appliedEnd = kZKNoPlayerTime;
     // The movie time at the last tick: callbacks after it and up to the next are due.
     uint32_t m_tickedTime = 0;
     ZKPlayer* m_next = nullptr;

@@ -5,6 +5,7 @@
 #include "render/graphics_context.h"
 #include "support/geometry.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -32,6 +33,7 @@ constexpr ZKColor kThumbColor = {grey(183), grey(183), grey(183)};
 constexpr int32_t kThumbWidth = 10;
 constexpr int32_t kThumbHeight = 9;
 constexpr uint16_t kFullCircle = 360;
+constexpr uint16_t kBandRadius = 30;
 
 constexpr ZKPlayerPart kHitOrder[] = {
     ZKPlayerPart::PlayPause,  ZKPlayerPart::VolumeButton,   ZKPlayerPart::StepBackward, ZKPlayerPart::StepForward,
@@ -137,12 +139,6 @@ ZKPlayerPart ZKPlayer::hitTestController(int16_t x, int16_t y) const
 
 namespace {
 
-ZKColor colorOr(const ZKPlayer& player, ZKColorSlot slot, const ZKColor& fallback)
-{
-    ZKNamedColor color = player.getEffectiveColor(slot);
-    return ZKNamedColorIsEmpty(color) ? fallback : color.color;
-}
-
 void fillGlyph(ZKGraphicsContext& context, const ZKRectangle& box, std::span<const std::array<double, 2>> fractions)
 {
     std::vector<ZKPoint> points;
@@ -153,19 +149,53 @@ void fillGlyph(ZKGraphicsContext& context, const ZKRectangle& box, std::span<con
 
 } // namespace
 
+// What has played of the selection shown, else of the whole movie, up to the current time.
+void ZKPlayer::drawPlayedBand(ZKGraphicsContext& context, const ZKRectangle& well, const ZKColor& color)
+{
+    if (well.width == 0 || !hasMovie())
+        return;
+    bool selected = hasFlag(ZKPlayerFlag::ShowSelection) && m_startTime != kZKNoPlayerTime &&
+                    m_endTime != kZKNoPlayerTime && m_startTime != m_endTime;
+    uint32_t from = selected ? m_startTime : 0;
+    uint32_t to = selected ? m_endTime : duration();
+    uint32_t now = std::clamp(currentTime() == 0 ? from : currentTime(), std::min(from, to), std::max(from, to));
+    int32_t left = well.x + 6 + wellOffset(from);
+    int32_t width = wellOffset(now) - wellOffset(from);
+    if (width <= 0)
+        return;
+    context.setForeground(color);
+    context.fillRoundRect(ZKRectangleMake(left - 1, controllerRect().y + 11, width, 3), kBandRadius);
+}
+
+ZKColor ZKPlayer::barColor(ZKColorSlot slot) const
+{
+    constexpr ZKColor kDefaultHilite = {0, 0, 0x8080};
+    ZKNamedColor color = getEffectiveColor(slot);
+    if (!ZKNamedColorIsEmpty(color))
+        return color.color;
+    if (slot == ZKColorSlot::Hilite)
+        return kDefaultHilite;
+    return slot == ZKColorSlot::Background ? kZKColorWhite : kZKColorBlack;
+}
+
 void ZKPlayer::drawController(ZKGraphicsContext& context)
 {
     ZKRectangle c = controllerRect();
-    ZKColor back = colorOr(*this, ZKColorSlot::Background, kZKColorWhite);
-    ZKColor fore = colorOr(*this, ZKColorSlot::Foreground, kZKColorBlack);
+    ZKColor back = barColor(ZKColorSlot::Background);
+    ZKColor fore = barColor(ZKColorSlot::Foreground);
+    ZKColor hilite = barColor(ZKColorSlot::Hilite);
     context.save();
     context.clipToRect(ZKRectangleMake(c.x - 1, c.y - 1, c.width + 1, kButton + 1));
     context.setForeground(kBarColor);
     context.fillRect(c);
 
     // The speaker, with a wave for each third of the loudness.
-    context.setForeground(back);
     ZKRectangle volume = partRect(ZKPlayerPart::VolumeButton);
+    if (m_volumeOpen) {
+        context.setForeground(hilite);
+        context.fillRect(volume);
+    }
+    context.setForeground(back);
     constexpr std::array<double, 2> kSpeaker[] = {{0.28, 0.4}, {0.28, 0.6}, {0.4, 0.6},
                                                   {0.5, 0.7},  {0.5, 0.3},  {0.4, 0.4}};
     fillGlyph(context, volume, kSpeaker);
@@ -201,6 +231,11 @@ void ZKPlayer::drawController(ZKGraphicsContext& context)
     }
 
     if (c.width >= kNarrowestStepping) {
+        // A held step button stands out while it steps and scans.
+        if (m_pressedPart == ZKPlayerPart::StepBackward || m_pressedPart == ZKPlayerPart::StepForward) {
+            context.setForeground(hilite);
+            context.fillRect(partRect(m_pressedPart));
+        }
         context.setForeground(back);
         ZKRectangle backward = partRect(ZKPlayerPart::StepBackward);
         constexpr std::array<double, 2> kLeft[] = {{0.2, 0.5}, {0.4, 0.3}, {0.4, 0.7}};
@@ -211,6 +246,7 @@ void ZKPlayer::drawController(ZKGraphicsContext& context)
         constexpr std::array<double, 2> kRight[] = {{0.55, 0.3}, {0.55, 0.7}, {0.75, 0.5}};
         fillGlyph(context, forward, kRight);
     }
+    drawPlayedBand(context, well, hilite);
     if (hasFlag(ZKPlayerFlag::ShowSelection) && m_startTime != m_endTime) {
         context.setForeground(back);
         constexpr std::array<double, 2> kFlag[] = {{0.5, 0.05}, {0.7, 0.1},  {0.5, 0.25}, {0.5, 0.93},

@@ -7,12 +7,15 @@
 #include "graphics/context/immutable_image.h"
 #include "image/bitmap.h"
 #include "image/bitmap_raster.h"
+#include "lang/parameter.h"
+#include "object/message_state.h"
 #include "platform/core/media_backend.h"
 #include "render/graphics_context.h"
 #include "runloop/display_connection.h"
 #include "support/names.h"
 #include "support/result.h"
 #include "support/unavailable.h"
+#include "system/services.h"
 
 #include <algorithm>
 
@@ -53,7 +56,7 @@ uint32_t ZKPlayer::timeScale() const
     return hasMovie() ? m_movie->timeScale() : 0;
 }
 
-void ZKPlayer::setCurrentTime(uint32_t time)
+void ZKPlayer::setCurrentTime(uint32_t time, bool notify)
 {
     m_savedCurrentTime = time;
     if (!hasMovie())
@@ -61,6 +64,77 @@ void ZKPlayer::setCurrentTime(uint32_t time)
     m_movie->seek(time);
     m_tickedTime = m_movie->currentTime();
     redrawIfVisible();
+    if (notify)
+        currentTimeChanged();
+}
+
+void ZKPlayer::currentTimeChanged()
+{
+    if (m_recordingSelection)
+        growRecordedSelection();
+    redrawController();
+    if (hasState(ZKPlayerState::TimeChangePending) || !gZKDisplay)
+        return;
+    setState(ZKPlayerState::TimeChangePending, true);
+    // The time is that of the delivery, not of this change: the parameter is filled in then.
+    gZKDisplay->delayMessage(this, kZKNameCurrentTimeChanged, kZKEmptyString);
+}
+
+void ZKPlayer::stepForward()
+{
+    stepBy(1);
+}
+
+void ZKPlayer::stepBackward()
+{
+    stepBy(-1);
+}
+
+void ZKPlayer::stepBy(int32_t frames)
+{
+    if (!hasMovie())
+        return;
+    if (!isPaused())
+        setPaused(true);
+    if (!m_movie->step(frames))
+        return;
+    m_tickedTime = m_movie->currentTime();
+    m_savedCurrentTime = m_tickedTime;
+    redrawIfVisible();
+    currentTimeChanged();
+}
+
+void ZKPlayer::setupTemporary(ZKStringRef file, bool deleteFileWhenDone)
+{
+    m_fileName = ZKRetain(file ? file : kZKEmptyString);
+    m_deleteFileWhenDone = deleteFileWhenDone;
+    m_temporary = true;
+}
+
+void ZKPlayer::deleteTemporaryFile()
+{
+    if (!m_deleteFileWhenDone || !m_fileName || ZKStringIsEmpty(m_fileName.get()))
+        return;
+    ZKServicesDeleteFile(m_fileName.get());
+    m_fileName = ZKRetain(kZKEmptyString);
+}
+
+// The player may be stopping inside its card's close or a script's statement: it is taken off its card only when the
+// message is delivered, and destroyed by the deletion pool after that.
+void ZKPlayer::disposeWhenStopped()
+{
+    if (m_temporary && !isDoomed() && gZKDisplay)
+        gZKDisplay->delayMessage(this, kZKNameDisposeTemporary);
+}
+
+void ZKPlayer::dispose()
+{
+    if (isDoomed())
+        return;
+    deleteTemporaryFile();
+    ZKScopedMessageLock quiet;
+    if (performDelete())
+        scheduleDeletion();
 }
 
 bool ZKPlayer::prepare()
@@ -86,7 +160,7 @@ bool ZKPlayer::prepare()
     m_tickedTime = m_movie->currentTime();
     m_movie->setVolume(m_playLoudness / kFullVolume);
     m_playRate = 0;
-    applyPlaySelection();
+    applySelection(false);
     setState(ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused), true);
     invalidateAll();
     ZKResultClear();
@@ -149,7 +223,10 @@ bool ZKPlayer::stop()
         m_movie->stop();
     setState(ZKBits(ZKPlayerState::Prepared, ZKPlayerState::Paused), false);
     m_savedCurrentTime = 0;
+    m_recordingSelection = false;
     redrawIfVisible();
+    deleteTemporaryFile();
+    disposeWhenStopped();
     return true;
 }
 
@@ -163,6 +240,8 @@ bool ZKPlayer::setPaused(bool pause)
     if (!hasMovie())
         return false;
     bool wasPaused = hasState(ZKPlayerState::Paused);
+    if (pause)
+        m_recordingSelection = false;
     if (pause) {
         m_movie->stop();
         m_playRate = 0;
@@ -201,11 +280,25 @@ bool ZKPlayer::playsSelection() const
            m_startTime < m_endTime;
 }
 
+void ZKPlayer::applySelection(bool notify)
+{
+    if (m_appliedStart != m_startTime || m_appliedEnd != m_endTime) {
+        m_appliedStart = m_startTime;
+        m_appliedEnd = m_endTime;
+        // The player hears it first, and its script after that.
+        if (notify)
+            handleTimerMessage(kZKNameSelectionChanged, nullptr);
+        redrawController();
+    }
+    if (!m_recordingSelection)
+        applyPlaySelection();
+}
+
 void ZKPlayer::applyPlaySelection()
 {
     if (!m_movie)
         return;
-    if (playsSelection())
+    if (playsSelection() && !m_recordingSelection)
         m_movie->setPlayRange(m_startTime, m_endTime);
     else
         m_movie->setPlayRange(0, UINT32_MAX);
@@ -240,10 +333,22 @@ void ZKPlayer::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
 {
     if (ZKNameIsEqualToCaseless(name, kZKNameMovieTick))
         return tick();
+    if (ZKNameIsEqualToCaseless(name, kZKNameDisposeTemporary))
+        return dispose();
+    if (ZKNameIsEqualToCaseless(name, kZKNameInternal))
+        scanStep();
     if (ZKNameIsEqualToCaseless(name, kZKNamePlayStarted)) {
         setState(ZKPlayerState::Paused, false);
     } else if (ZKNameIsEqualToCaseless(name, kZKNamePlayStopped) || ZKNameIsEqualToCaseless(name, kZKNamePlayPaused)) {
         setState(ZKPlayerState::Paused, true);
+        m_recordingSelection = false;
+        redrawController();
+        // A player made for one play goes when it has played, and nobody hears of it.
+        if (m_temporary && ZKNameIsEqualToCaseless(name, kZKNamePlayStopped))
+            return void(stop());
+    } else if (ZKNameIsEqualToCaseless(name, kZKNameCurrentTimeChanged) && parameters) {
+        setState(ZKPlayerState::TimeChangePending, false);
+        parameters->setRealValue(currentTime());
     }
     ZKControl::handleTimerMessage(name, parameters);
 }
@@ -255,8 +360,11 @@ void ZKPlayer::tick()
     bool finished = m_movie->takeFinished();
     // At the end the callbacks up to the end itself are due, although the last frame came before it.
     uint32_t now = finished ? endTime() : m_movie->currentTime();
+    bool moved = now != m_tickedTime;
     sendCallbacksUpTo(now);
     redrawIfVisible();
+    if (moved)
+        currentTimeChanged();
     if (finished)
         return movieEnded();
     if (m_movie->isPlaying() && gZKDisplay)

@@ -29,8 +29,6 @@ constexpr ZKEnumTypeElement kMediaTypes[] = {
 constexpr ZKSetTypeInfo kMediaTypeSet = {"Interface.MediaTypes", kMediaTypes};
 using MediaTypes = ZKPropertySet<kMediaTypeSet>;
 
-constexpr uint16_t kMostLoudness = 100;
-
 std::optional<uint32_t> timeOrNone(uint32_t time)
 {
     return time == kZKNoPlayerTime ? std::nullopt : std::optional(time);
@@ -97,46 +95,42 @@ public:
     static void setCurrentTime(ZKPlayer& player, uint32_t time) { player.setCurrentTime(time); }
     static uint32_t getDuration(ZKPlayer& player) { return player.duration(); }
     static uint32_t getTimeScale(ZKPlayer& player) { return player.timeScale(); }
-    static uint32_t getZero(ZKPlayer&) { return 0; }
 
     static bool getPaused(ZKPlayer& player) { return player.isPaused(); }
     // Only a loaded movie plays or pauses.
     static void setPaused(ZKPlayer& player, bool pause) { player.setPaused(pause); }
 
     static double getPlayRate(ZKPlayer& player) { return player.m_playRate; }
-    static void setPlayRate(ZKPlayer& player, double rate)
-    {
-        player.m_playRate = rate;
-        player.applyPlayRate();
-    }
+    static void setPlayRate(ZKPlayer& player, double rate) { player.setPlayRate(rate); }
 
     static std::optional<uint32_t> getStartTime(ZKPlayer& player) { return timeOrNone(player.m_startTime); }
     static void setStartTime(ZKPlayer& player, std::optional<uint32_t> time)
     {
         if (!time) {
             player.m_startTime = player.m_endTime = kZKNoPlayerTime;
-            return player.applyPlaySelection();
+            return player.applySelection(false);
         }
         player.m_startTime = *time;
+        // A selection that had no end runs to the end of the movie.
         if (player.m_endTime == kZKNoPlayerTime)
-            player.m_endTime = getZero(player);
+            player.m_endTime = player.duration();
         if (player.m_endTime < *time)
             player.m_endTime = *time;
-        player.applyPlaySelection();
+        player.applySelection(false);
     }
     static std::optional<uint32_t> getEndTime(ZKPlayer& player) { return timeOrNone(player.m_endTime); }
     static void setEndTime(ZKPlayer& player, std::optional<uint32_t> time)
     {
         if (!time) {
             player.m_startTime = player.m_endTime = kZKNoPlayerTime;
-            return player.applyPlaySelection();
+            return player.applySelection(false);
         }
         player.m_endTime = *time;
         if (player.m_startTime == kZKNoPlayerTime)
             player.m_startTime = 0;
         if (player.m_startTime > *time)
             player.m_startTime = *time;
-        player.applyPlaySelection();
+        player.applySelection(false);
     }
 
     static void getCallbacks(ZKPlayer& player, ZKStringRef& text)
@@ -192,12 +186,7 @@ public:
     }
 
     static uint16_t getLoudness(ZKPlayer& player) { return player.m_playLoudness; }
-    static void setLoudness(ZKPlayer& player, uint16_t loudness)
-    {
-        player.m_playLoudness = std::min(loudness, kMostLoudness);
-        if (player.m_movie)
-            player.m_movie->setVolume(player.m_playLoudness / double(kMostLoudness));
-    }
+    static void setLoudness(ZKPlayer& player, uint16_t loudness) { player.setPlayLoudness(loudness); }
 
     static int32_t getFormattedWidth(ZKPlayer& player) { return player.m_naturalWidth; }
     static int32_t getFormattedHeight(ZKPlayer& player) { return player.m_naturalHeight; }

@@ -50,13 +50,18 @@ bool ZKVideoClip::importFile(ZKStringRef path, ZKIOHandle& stream)
 
 bool ZKVideoClip::writeTempFile(ZKRef<ZKStringRef>& path) const
 {
-    if (m_data.empty())
+    return ZKWriteTempMovieFile(m_data, path);
+}
+
+bool ZKWriteTempMovieFile(std::span<const uint8_t> bytes, ZKRef<ZKStringRef>& path)
+{
+    if (bytes.empty())
         return false;
     ZKRef<ZKStringRef> made;
     ZKIOHandlePtr file = ZKServicesCreateTempFile(made.out());
     if (!file)
         return false;
-    bool written = file->write(m_data.data(), m_data.size());
+    bool written = file->write(bytes.data(), bytes.size());
     if (!file->close() || !written) {
         file.reset();
         ZKServicesDeleteFile(made.get());

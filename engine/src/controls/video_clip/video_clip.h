@@ -5,6 +5,7 @@
 #include "object/object.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 enum class ZKVideoClipFlag : uint32_t {
@@ -38,6 +39,7 @@ public:
     bool writeTempFile(ZKRef<ZKStringRef>& path) const;
 
     const std::vector<uint8_t>& data() const { return m_data; }
+    double scale() const { return m_scale; }
     uint32_t size() const { return static_cast<uint32_t>(m_data.size()); }
 
 private:
@@ -47,3 +49,7 @@ private:
     uint16_t m_frameRate = 0;
     std::vector<uint8_t> m_data;
 };
+
+// Writes the bytes of a movie to a new temporary file, which the caller deletes. False for no bytes, or when the file
+// could not be made or written; a partly written file is removed.
+bool ZKWriteTempMovieFile(std::span<const uint8_t> bytes, ZKRef<ZKStringRef>& path);

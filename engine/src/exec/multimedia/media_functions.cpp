@@ -2,12 +2,14 @@
 #include "exec/multimedia/media_functions.h"
 
 #include "controls/audio_clip/audio_clip.h"
+#include "controls/player/player.h"
 #include "exec/multimedia/media_globals.h"
 #include "exec/multimedia/sound.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
+#include "support/text_bridge.h"
 #include "support/unavailable.h"
 #include "system/services.h"
 
@@ -28,8 +30,21 @@ void ZKMultimediaEvalMovie(ZKExecutionContext&, ZKStringRef& result)
     double wakeUp = now;
     if (gZKDisplay)
         gZKDisplay->handlePendingMessages(now, wakeUp, true);
-    // Only the play command makes players of its own, and it plays no video clip until movies can be loaded.
-    result = nothingPlays();
+    // The players that the play command made, newest first, while they still have their movie.
+    std::string names;
+    for (ZKPlayer* player = gZKPlayers.first; player; player = player->next()) {
+        if (!player->isTemporary() || player->isDoomed() || !player->hasState(ZKPlayerState::Prepared))
+            continue;
+        if (!names.empty())
+            names += '\n';
+        names += ZKStringToStdUTF8(player->formatName(ZKNameForm::Name).get());
+    }
+    if (names.empty())
+        return void(result = nothingPlays());
+    ZKRef<ZKStringRef> made;
+    if (!ZKStringCreateWithUTF8(names, made.out()))
+        return void(result = nothingPlays());
+    result = made.release();
 }
 
 void ZKMultimediaEvalSound(ZKExecutionContext&, ZKStringRef& result)

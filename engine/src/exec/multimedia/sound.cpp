@@ -63,7 +63,7 @@ void ZKMultimediaExecStopPlaying(ZKExecutionContext&)
 void ZKMultimediaExecStopPlayingObject(ZKExecutionContext& context, ZKObject& object)
 {
     if (object.is(ZKObjectType::Player))
-        return void(static_cast<ZKPlayer&>(object).stop());
+        return ZKMultimediaApplyPlayOperation(static_cast<ZKPlayer&>(object), ZKPlayAction::Stop);
     ZKMultimediaExecStopPlaying(context);
 }
 
@@ -114,11 +114,6 @@ void ZKMultimediaExecPlayAudioClip(ZKExecutionContext& context, ZKStack* stack, 
     }
     ZKAudioClip::setLoopRequest(looping);
     clip->play();
-}
-
-void ZKMultimediaExecPlay(ZKExecutionContext& context)
-{
-    ZKUnavailable(context, "playing sound and video");
 }
 
 void ZKMultimediaEvalMCISendString(ZKExecutionContext& context, ZKStringRef, ZKStringRef& result)

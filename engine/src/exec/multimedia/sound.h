@@ -4,11 +4,14 @@
 class ZKStack;
 
 #include "foundation/base.h"
+#include "support/geometry.h"
 
 #include <cstdint>
+#include <optional>
 
 class ZKExecutionContext;
 class ZKObject;
+class ZKPlayer;
 
 // Beeps `count` times, half a second apart.
 void ZKInterfaceExecBeep(ZKExecutionContext& context, uint32_t count);
@@ -39,7 +42,6 @@ void ZKMultimediaExecResumeRecording(ZKExecutionContext& context);
 enum class ZKPlayAction : uint8_t { Play = 0, StepBack = 2, StepForward = 3, Pause = 6, Resume = 8, Stop = 10 };
 enum class ZKPlayLookup : uint8_t { ById = 27, ByName = 28 };
 
-void ZKMultimediaExecPlay(ZKExecutionContext& context);
 // A clip of the stack (the default stack when null), or else a sound file of that name, which a clip made for the one
 // play reads.
 void ZKMultimediaExecPlayAudioClip(ZKExecutionContext& context, ZKStack* stack, ZKPlayLookup lookup, ZKStringRef name,
@@ -48,3 +50,25 @@ void ZKMultimediaExecPlayAudioClip(ZKExecutionContext& context, ZKStack* stack, 
 // The system's media control interface, which this platform does not have: empty, with "not supported" in the
 // result.
 void ZKMultimediaEvalMCISendString(ZKExecutionContext& context, ZKStringRef command, ZKStringRef& result);
+
+// A video clip of the stack (the default stack when null), a movie file, or the bytes or URL of a movie, played in a
+// player of its own on the current card at the location (its middle when none), or only loaded there, hidden. A
+// player of that name or id that plays already resumes instead.
+struct ZKVideoPlayRequest {
+    ZKStack* stack = nullptr;
+    ZKPlayLookup lookup = ZKPlayLookup::ByName;
+    ZKStringRef name = nullptr;
+    bool looping = false;
+    std::optional<ZKPoint> location;
+    bool prepareOnly = false;
+};
+void ZKMultimediaExecPlayVideoClip(ZKExecutionContext& context, const ZKVideoPlayRequest& request);
+
+// The operations of play on a player: a player made for one play stops, and goes; any other pauses.
+void ZKMultimediaApplyPlayOperation(ZKPlayer& player, ZKPlayAction action);
+// On a player of a card (null when none was found), on the newest player of that name or id, and on the newest of
+// all. Without one the result says "videoClip is not playing".
+void ZKMultimediaExecPlayPlayerOperation(ZKExecutionContext& context, ZKPlayer* player, ZKPlayAction action);
+void ZKMultimediaExecPlayVideoOperation(ZKExecutionContext& context, ZKPlayLookup lookup, ZKStringRef name,
+                                        ZKPlayAction action);
+void ZKMultimediaExecPlayLastVideoOperation(ZKExecutionContext& context, ZKPlayAction action);

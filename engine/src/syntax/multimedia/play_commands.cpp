@@ -1,16 +1,22 @@
-// play and prepare: audio clips, video clips, players, and images made ready for display. They parse in full; what
-// they do with sound and video is not built yet.
+// play and prepare: audio clips, video clips, players, and images made ready for display.
 
 #include "controls/image/image.h"
+#include "controls/player/player.h"
 #include "exec/graphics/image_editing.h"
 #include "exec/multimedia/sound.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
 #include "lang/property_code.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
+#include "stack/card.h"
 #include "stack/stack.h"
+#include "stack/stack_globals.h"
 #include "support/error_list.h"
+#include "support/numbers.h"
+#include "support/text_bridge.h"
 
 namespace {
 
@@ -63,23 +69,86 @@ public:
             return playAudioClip(context);
         if (m_kind == PlayKind::AudioClip && !m_clip && m_action == ZKPlayAction::Stop)
             return ZKMultimediaExecStopPlaying(context);
-        ZKMultimediaExecPlay(context);
+        if (m_kind == PlayKind::AudioClip)
+            return;
+        if (!m_clip)
+            return ZKMultimediaExecPlayLastVideoOperation(context, m_action);
+        if (m_kind == PlayKind::Player)
+            return playPlayer(context);
+        if (m_action != ZKPlayAction::Play)
+            return playVideoOperation(context);
+        playVideoClip(context);
+    }
+
+    // The stack that the statement names, else none; false when it names something else.
+    bool evalStack(ZKExecutionContext& context, ZKStack*& stack) const
+    {
+        stack = nullptr;
+        if (!m_stack)
+            return true;
+        ZKObject* object = nullptr;
+        uint32_t part = 0;
+        if (!m_stack->getObjectAndPart(context, object, part) || !object || !object->is(ZKObjectType::Stack)) {
+            context.raiseError(ZKExecError::PlayCantGetSoundOrMovieName);
+            return false;
+        }
+        stack = static_cast<ZKStack*>(object);
+        return true;
     }
 
     void playAudioClip(ZKExecutionContext& context) const
     {
         ZKStack* stack = nullptr;
-        if (m_stack) {
-            ZKObject* object = nullptr;
-            uint32_t part = 0;
-            if (!m_stack->getObjectAndPart(context, object, part) || !object || !object->is(ZKObjectType::Stack))
-                return context.raiseError(ZKExecError::PlayCantGetSoundOrMovieName);
-            stack = static_cast<ZKStack*>(object);
-        }
         ZKRef<ZKStringRef> name;
-        if (!context.evalExprAsString(m_clip.get(), ZKExecError::PlayCantGetSoundOrMovieName, name))
+        if (!evalStack(context, stack) ||
+            !context.evalExprAsString(m_clip.get(), ZKExecError::PlayCantGetSoundOrMovieName, name))
             return;
         ZKMultimediaExecPlayAudioClip(context, stack, m_lookup, name.get(), m_isLooping);
+    }
+
+    void playVideoClip(ZKExecutionContext& context) const
+    {
+        ZKVideoPlayRequest request{.lookup = m_lookup, .looping = m_isLooping, .prepareOnly = Prepares};
+        ZKRef<ZKStringRef> name;
+        if (!evalStack(context, request.stack) ||
+            !context.evalExprAsString(m_clip.get(), ZKExecError::PlayCantGetSoundOrMovieName, name) ||
+            !context.evalOptionalOperand(m_location.get(), ZKExecError::PlayBadMovieLocation, request.location))
+            return;
+        // The options of the movie library have nothing to choose here; they are still evaluated.
+        ZKRef<ZKStringRef> options;
+        if (!context.evalOptionalExprAsString(m_options.get(), kZKEmptyString, ZKExecError::PlayBadMovieOptions,
+                                              options))
+            return;
+        request.name = name.get();
+        ZKMultimediaExecPlayVideoClip(context, request);
+    }
+
+    void playVideoOperation(ZKExecutionContext& context) const
+    {
+        ZKRef<ZKStringRef> name;
+        if (context.evalExprAsString(m_clip.get(), ZKExecError::PlayCantGetSoundOrMovieName, name))
+            ZKMultimediaExecPlayVideoOperation(context, m_lookup, name.get(), m_action);
+    }
+
+    // A player of the current card of the stack, by id or by name or number.
+    void playPlayer(ZKExecutionContext& context) const
+    {
+        ZKStack* stack = nullptr;
+        ZKRef<ZKStringRef> name;
+        if (!evalStack(context, stack) ||
+            !context.evalExprAsString(m_clip.get(), ZKExecError::PlayCantGetSoundOrMovieName, name))
+            return;
+        if (!stack)
+            stack = gZKStacks.defaultStack;
+        ZKCard* card = stack ? stack->currentCard() : nullptr;
+        ZKObjectType part = m_container == kBackgroundContainer ? ZKObjectType::Background : ZKObjectType::Undefined;
+        ZKControl* control = nullptr;
+        uint32_t id = 0;
+        if (card && m_lookup == ZKPlayLookup::ById && ZKStringToUnsigned(name.get(), id))
+            control = card->getControlById(id, ZKObjectType::Player, part);
+        else if (card)
+            control = card->findControlByName(ZKNameFromString(name.get()).get(), ZKObjectType::Player, part);
+        ZKMultimediaExecPlayPlayerOperation(context, static_cast<ZKPlayer*>(control), m_action);
     }
 
     void prepareImage(ZKExecutionContext& context) const

@@ -1,7 +1,9 @@
-// The parts of a player's controller bar: where each stands for the bar's width, and which one a point hits.
+// The parts of a player's controller bar: where each stands for the bar's width, which one a point hits, and what
+// presses on them and in the popups of the bar set.
 #include "../button/button_fixture.h"
 
 #include "controls/player/player.h"
+#include "controls/player/player_popups.h"
 
 namespace {
 
@@ -65,6 +67,97 @@ TEST_F(PlayerControllerTest, PointsHitTheirParts)
         SCOPED_TRACE(std::to_string(each.x) + "," + std::to_string(each.y));
         EXPECT_EQ(player->hitTestController(each.x, each.y), each.part);
     }
+}
+
+// Presses through the player's own handlers, as the card hands them on.
+void press(ZKPlayer& player, int16_t x, int16_t y)
+{
+    gZKInput.mouse = {x, y};
+    player.handleMouseMove(x, y);
+    player.handleMouseDown(1);
+}
+
+void release(ZKPlayer& player)
+{
+    player.handleMouseUp(1, false);
+}
+
+TEST_F(PlayerControllerTest, TheVolumeButtonOpensItsPopupAndThePopupSetsTheLoudness)
+{
+    ZKPlayer* player = make("Movie", "10,10,210,110");
+    ASSERT_NE(player, nullptr);
+    press(*player, 12, 90);
+    release(*player);
+    auto* popup = ZKPlayerVolumePopup::made();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isOpen());
+    EXPECT_EQ(popup->player(), player);
+    // The popup is 26 by 80: its track runs from 10 pixels below its top to 10 above its bottom.
+    struct Case {
+        int16_t y;
+        uint16_t loudness;
+    };
+    const Case cases[] = {{70, 0}, {40, 50}, {10, 100}, {0, 100}, {79, 0}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.y);
+        EXPECT_EQ(popup->loudnessAt(each.y), each.loudness);
+    }
+    gZKInput.mouse = {13, 40};
+    popup->handleMouseDown(1);
+    popup->handleMouseUp(1, false);
+    EXPECT_EQ(evaluate("the playLoudness of player \"Movie\""), "50");
+    // A second press on the button closes it again.
+    press(*player, 12, 90);
+    release(*player);
+    EXPECT_FALSE(popup->isOpen());
+}
+
+TEST_F(PlayerControllerTest, AShiftClickOnAStepButtonOpensTheRatePopup)
+{
+    ZKPlayer* player = make("Movie", "10,10,210,110");
+    ASSERT_NE(player, nullptr);
+    gZKInput.modifiers = kZKModifierShift;
+    press(*player, 190, 90);
+    release(*player);
+    gZKInput.modifiers = 0;
+    auto* popup = ZKPlayerRatePopup::made();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isOpen());
+    // 52 wide: the centre line stands 26 pixels in, and 21 pixels to either side is the fastest rate.
+    struct Case {
+        int16_t x;
+        double rate;
+    };
+    const Case cases[] = {{26, 0}, {47, 3}, {5, -3}, {51, 3}, {33, 1}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.x);
+        EXPECT_EQ(popup->rateAt(each.x), each.rate);
+    }
+    // Pressing outside it closes it.
+    gZKInput.mouse = {200, 200};
+    popup->handleMouseDown(1);
+    EXPECT_FALSE(popup->isOpen());
+}
+
+TEST_F(PlayerControllerTest, AReleaseAfterADragTellsTheRateOnlyOnceThePopupHasBeenUsed)
+{
+    ZKPlayer* player = make("Movie", "10,10,210,110");
+    ASSERT_NE(player, nullptr);
+    run("set the script of player \"Movie\" to \"on playRateChanged\" & return & "
+        "\"set the uRates of me to the uRates of me + 1\" & return & \"end playRateChanged\"");
+    gZKInput.modifiers = kZKModifierShift;
+    press(*player, 190, 90);
+    gZKInput.modifiers = 0;
+    auto* popup = ZKPlayerRatePopup::made();
+    ASSERT_NE(popup, nullptr);
+    // The release of the shift-click that opened it says nothing; the next press and release do.
+    popup->handleMouseUp(1, false);
+    gZKInput.mouse = {47, 13};
+    popup->handleMouseDown(1);
+    popup->handleMouseUp(1, false);
+    EXPECT_EQ(evaluate("the playRate of player \"Movie\""), "3");
+    EXPECT_EQ(evaluate("the uRates of player \"Movie\""), "1");
+    popup->close();
 }
 
 } // namespace
