@@ -77,7 +77,7 @@ int32_t startUp(std::span<const ZKStringRef> arguments, std::span<const ZKString
     case ZKCommandLineOutcome::Run:
         break;
     }
-    if (gZKLaunch.pendingStacks.empty())
+    if (ZKModeOpensStartupStacks() && gZKLaunch.pendingStacks.empty())
         return refuseToStartWithoutStack();
     if (!ZKEngineOpen(arguments, environment))
         return kZKStartupFailedStatus;

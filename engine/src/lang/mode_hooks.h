@@ -38,10 +38,9 @@ constexpr bool ZKModeSetsEnvironmentGlobals()
 {
     return true;
 }
-constexpr bool ZKModeOpensStartupStacks()
-{
-    return true;
-}
+// Whether the command line names the stacks to open, and must name one. A standalone application carries its own,
+// and takes every argument as an argument only.
+bool ZKModeOpensStartupStacks();
 
 // Windows.
 
