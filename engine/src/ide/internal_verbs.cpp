@@ -4,6 +4,7 @@
 #include "lang/mode_hooks.h"
 
 #include "ide/internal_verbs.h"
+#include "ide/standalone_mode.h"
 
 #include "foundation/string.h"
 #include "lang/codes.h"
@@ -80,8 +81,6 @@ ZKStatementPtr unbuilt()
     return std::make_unique<UnbuiltVerb>(name);
 }
 
-constexpr char kDeploy[] = "_internal deploy";
-constexpr char kSign[] = "_internal sign";
 constexpr char kDiet[] = "_internal diet";
 constexpr char kExtract[] = "_internal extract";
 constexpr char kBsdiff[] = "_internal bsdiff";
@@ -92,8 +91,8 @@ constexpr char kDmgBuild[] = "_internal dmg build";
 constexpr InternalVerb kInternalVerbs[] = {
     {"break", nullptr, make<IdeBreak>},
     {"call", nullptr, make<IdeCall>},
-    {"deploy", nullptr, unbuilt<kDeploy>, VerbAccess::Disk},
-    {"sign", nullptr, unbuilt<kSign>, VerbAccess::Disk},
+    {"deploy", nullptr, ZKIdeNewDeploy, VerbAccess::Disk},
+    {"sign", nullptr, ZKIdeNewSign, VerbAccess::Disk},
     {"diet", nullptr, unbuilt<kDiet>, VerbAccess::Disk},
     {"extract", nullptr, unbuilt<kExtract>, VerbAccess::Disk},
     {"script", "flush", ZKIdeNewScriptFlush},
@@ -179,7 +178,8 @@ private:
 
 ZKStatementPtr ZKModeNewStatement(ZKCommandCode code)
 {
-    if (code == ZKCommandCode::Internal)
+    // A standalone application offers its scripts none of the development environment's verbs.
+    if (code == ZKCommandCode::Internal && !gZKStandalone.isStandalone)
         return std::make_unique<Internal>();
     return nullptr;
 }

@@ -18,3 +18,5 @@ ZKStatementPtr ZKIdeNewSyntaxCompile();
 ZKStatementPtr ZKIdeNewListen();
 ZKStatementPtr ZKIdeNewCancel();
 ZKStatementPtr ZKIdeNewBootstrap();
+ZKStatementPtr ZKIdeNewDeploy();
+ZKStatementPtr ZKIdeNewSign();

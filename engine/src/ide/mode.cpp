@@ -4,6 +4,7 @@
 #include "foundation/name.h"
 #include "ide/message_box.h"
 #include "ide/property_listeners.h"
+#include "ide/standalone_mode.h"
 #include "lang/execution_context.h"
 #include "object/custom_property_set.h"
 #include "object/dispatch.h"
@@ -18,7 +19,14 @@
 
 ZKNameRef ZKModeGetEnvironment()
 {
+    if (gZKStandalone.isStandalone)
+        return kZKNameStandaloneApplication;
     return gZKSystem.noUserInterface ? kZKNameDevelopmentCommandLine : kZKNameDevelopment;
+}
+
+bool ZKModeOpensStartupStacks()
+{
+    return !gZKStandalone.isStandalone;
 }
 
 void ZKModeResetCursors()

@@ -7,6 +7,7 @@
 #include "foundation/name.h"
 #include "foundation/scope_guard.h"
 #include "ide/built_in_stacks.h"
+#include "ide/standalone_mode.h"
 #include "lang/exec_status.h"
 #include "lang/execution_context.h"
 #include "lang/script_state.h"
@@ -156,6 +157,8 @@ int32_t startHomeStack(ZKDispatch& dispatch, ZKObjectHandle stack)
 
 int32_t ZKModeStartUp(ZKDispatch& dispatch)
 {
+    if (gZKStandalone.isStandalone)
+        return ZKStandaloneStartUp(dispatch);
     recordSearchFolders(dispatch);
     if (gZKSystem.noUserInterface)
         return startHomeStack(dispatch, loadFirstNamedStack(dispatch));

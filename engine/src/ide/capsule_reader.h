@@ -1,0 +1,18 @@
+// Reading a capsule back: the standalone engine's side of the capsule format.
+#pragma once
+
+#include "ide/capsule_format.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+struct ZKCapsuleEntry {
+    ZKCapsuleSection type;
+    std::string bytes;
+};
+
+// `capsule` is what follows the size word: the scrambled compressed stream, its padding and the scrambler word.
+// Unscrambles and inflates it, checks both digests, and answers the sections in their order, without the prologue,
+// the digest and the end. False for anything damaged or cut short.
+bool ZKCapsuleRead(std::span<const uint8_t> capsule, std::vector<ZKCapsuleEntry>& entries);

@@ -1,0 +1,80 @@
+// What a standalone build is asked to make: the deploy parameters that every writer reads, taken from the array that
+// the development environment's deploy stack hands to "_internal deploy".
+#pragma once
+
+#include "foundation/base.h"
+#include "foundation/ref.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class ZKExecutionContext;
+
+enum class ZKDeployPlatform : uint32_t {
+    None = 0,
+    Windows = 1,
+    Linux = 2,
+    MacOSX = 3,
+    IOS = 4,
+    Android = 5,
+    WinMobile = 6,
+    LinuxMobile = 7,
+    IOSEmbedded = 8,
+    AndroidEmbedded = 9,
+    Emscripten = 10,
+};
+
+enum class ZKDeployArchitecture : uint32_t {
+    Any = 0,
+    I386 = 1,
+    X86_64 = 2,
+    ARMv6 = 3,
+    ARMv7 = 4,
+    ARMv7s = 5,
+    ARM64 = 6,
+    PPC = 7,
+    PPC64 = 8,
+};
+
+struct ZKDeployMinOSVersion {
+    ZKDeployArchitecture architecture;
+    // (major << 16) | (minor << 8) | patch, as Mach-O version commands hold it.
+    uint32_t packedVersion;
+};
+
+using ZKDeployStrings = std::vector<ZKRef<ZKStringRef>>;
+
+// Paths are absolute, already resolved. An absent string is empty.
+struct ZKDeployParameters {
+    ZKRef<ZKStringRef> engine, enginePPC, engineX86;
+    ZKRef<ZKArrayRef> version;
+    // The first entry for an architecture is the one that counts.
+    std::vector<ZKDeployMinOSVersion> minOSVersions;
+    ZKRef<ZKStringRef> stackFile;
+    ZKDeployStrings auxiliaryStackFiles;
+    ZKDeployStrings externals;
+    ZKRef<ZKStringRef> startupScript;
+    ZKDeployStrings redirects;
+    ZKDeployStrings fontMappings;
+    ZKDeployStrings library;
+    ZKRef<ZKStringRef> appIcon, docIcon, manifest, payload, spill, output;
+    ZKDeployStrings modules;
+    std::vector<ZKDeployArchitecture> architectures;
+
+    ZKDeployParameters();
+};
+
+// The words after "deploy" (all of them) and "sign" (the first three), in any case.
+std::optional<ZKDeployPlatform> ZKDeployPlatformFromWord(std::string_view word, bool forSigning);
+// Exactly one of the words, in any case; the empty word is any architecture.
+std::optional<ZKDeployArchitecture> ZKDeployArchitectureFromString(std::string_view word);
+
+// False at the first parameter that cannot be read; the record may then be partly filled.
+bool ZKDeployParametersRead(ZKDeployParameters& parameters, ZKExecutionContext& context, ZKArrayRef array);
+// Scans "%d.%d.%d"; components that are not there count as 0.
+void ZKDeployParametersAddMinOSVersion(ZKDeployParameters& parameters, ZKDeployArchitecture architecture,
+                                       std::string_view text);
+
+bool ZKDeployIsEmpty(ZKStringRef string);

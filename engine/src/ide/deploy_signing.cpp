@@ -1,0 +1,83 @@
+#include "ide/deploy_signing.h"
+
+#include "crypto/security_library.h"
+#include "foundation/array.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "ide/deploy_parameters.h"
+#include "lang/execution_context.h"
+#include "support/text_bridge.h"
+#include "support/unavailable.h"
+#include "support/value_queries.h"
+#include "system/services.h"
+
+namespace {
+
+// The keys are the builder's own words; none holds a character that a name could not.
+ZKRef<ZKNameRef> keyName(const char* key)
+{
+    ZKRef<ZKNameRef> name;
+    ZKNameCreateWithCharSpan(key, name.out());
+    return name;
+}
+
+bool readText(ZKExecutionContext& context, ZKArrayRef array, const char* key, ZKRef<ZKStringRef>& result)
+{
+    return context.fetchOptionalArrayElementAsString(array, false, keyName(key), result.out());
+}
+
+bool readPath(ZKExecutionContext& context, ZKArrayRef array, const char* key, bool isRequired,
+              ZKRef<ZKStringRef>& result)
+{
+    ZKValueRef element = nullptr;
+    if (isRequired && !ZKArrayFetchValue(array, false, keyName(key), element))
+        return false;
+    ZKRef<ZKStringRef> given;
+    if (!readText(context, array, key, given))
+        return false;
+    if (ZKStringIsEmpty(given)) {
+        result = std::move(given);
+        return !isRequired;
+    }
+    return ZKServicesResolvePath(given, result.out());
+}
+
+} // namespace
+
+ZKSigningParameters::ZKSigningParameters()
+{
+    for (ZKRef<ZKStringRef>* field :
+         {&passphrase, &certificate, &privateKey, &certStore, &timestamper, &description, &url, &input, &output})
+        *field = ZKRetain(kZKEmptyString);
+}
+
+bool ZKSigningParameters::hasOneCertificateSource() const
+{
+    const bool hasCertificate = !ZKValueIsEmpty(certificate), hasKey = !ZKValueIsEmpty(privateKey);
+    if (!ZKValueIsEmpty(certStore))
+        return !hasCertificate && !hasKey;
+    return hasCertificate && hasKey;
+}
+
+bool ZKSigningParametersRead(ZKSigningParameters& parameters, ZKExecutionContext& context, ZKArrayRef array)
+{
+    return readText(context, array, "passphrase", parameters.passphrase) &&
+           readPath(context, array, "certificate", false, parameters.certificate) &&
+           readPath(context, array, "privatekey", false, parameters.privateKey) &&
+           readPath(context, array, "certstore", false, parameters.certStore) &&
+           readText(context, array, "timestamper", parameters.timestamper) &&
+           readText(context, array, "description", parameters.description) &&
+           readText(context, array, "url", parameters.url) &&
+           readPath(context, array, "input", true, parameters.input) &&
+           readPath(context, array, "output", true, parameters.output);
+}
+
+bool ZKSigningPrepare()
+{
+    return ZKSecurityLibraryInitialize();
+}
+
+bool ZKDeploySignWindows(const ZKSigningParameters&, ZKExecutionContext& context)
+{
+    return ZKUnavailable(context, "Authenticode signing");
+}

@@ -1,0 +1,151 @@
+// "_internal deploy" and "_internal sign": build a standalone application for one platform, and sign a Windows one.
+// Each takes a platform word and an array of parameters. A build that fails reports the builder's message in the
+// result; an array that cannot be read fails the statement.
+#include "foundation/string.h"
+#include "ide/deploy_elf.h"
+#include "ide/deploy_emscripten.h"
+#include "ide/deploy_errors.h"
+#include "ide/deploy_parameters.h"
+#include "ide/deploy_signing.h"
+#include "ide/internal_verbs.h"
+#include "lang/execution_context.h"
+#include "lang/expression.h"
+#include "lang/script_point.h"
+#include "support/exec_errors.h"
+#include "support/unavailable.h"
+
+namespace {
+
+using Writer = bool (*)(const ZKDeployParameters&);
+
+bool deployToMacOSX(const ZKDeployParameters&)
+{
+    return ZKUnavailable("the Mach-O writer");
+}
+
+bool deployToIOS(const ZKDeployParameters&)
+{
+    return ZKUnavailable("the Mach-O writer");
+}
+
+bool deployToWindows(const ZKDeployParameters&)
+{
+    return ZKUnavailable("the PE writer");
+}
+
+struct PlatformWriter {
+    ZKDeployPlatform platform;
+    Writer writer;
+};
+
+// The platforms that are not here build nothing.
+constexpr PlatformWriter kWriters[] = {
+    {ZKDeployPlatform::Windows, deployToWindows},         {ZKDeployPlatform::Linux, ZKDeployToLinux},
+    {ZKDeployPlatform::MacOSX, deployToMacOSX},           {ZKDeployPlatform::IOS, deployToIOS},
+    {ZKDeployPlatform::Android, ZKDeployToAndroid},       {ZKDeployPlatform::IOSEmbedded, deployToIOS},
+    {ZKDeployPlatform::Emscripten, ZKDeployToEmscripten},
+};
+
+Writer writerFor(ZKDeployPlatform platform)
+{
+    for (const PlatformWriter& entry : kWriters) {
+        if (entry.platform == platform)
+            return entry.writer;
+    }
+    return nullptr;
+}
+
+bool parsePlatformAndParameters(ZKScriptPoint& point, bool forSigning, ZKDeployPlatform& platform,
+                                ZKExpressionPtr& parameters)
+{
+    ZKTokenClass tokenClass;
+    if (point.next(tokenClass) != ZKParseStatus::Normal || tokenClass != ZKTokenClass::Identifier)
+        return false;
+    std::optional<ZKDeployPlatform> word = ZKDeployPlatformFromWord(ZKStringToStdUTF8(point.tokenString()), forSigning);
+    if (!word)
+        return false;
+    platform = *word;
+    return point.parseExpression(false, true, parameters);
+}
+
+// Reports the builder's pending failure, if any, in the result.
+void reportDeployError(ZKExecutionContext& context)
+{
+    const ZKDeployError code = ZKDeployTakeError();
+    if (code != ZKDeployError::None)
+        context.setTheResultToCStringChecked(ZKDeployErrorToString(static_cast<uint32_t>(code)));
+}
+
+class IdeDeploy final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint& point) override
+    {
+        return parsePlatformAndParameters(point, false, m_platform, m_parameters);
+    }
+
+    void exec(ZKExecutionContext& context) override
+    {
+        context.clearTheResult();
+        ZKRef<ZKArrayRef> array;
+        if (!context.evalExprAsArray(m_parameters, ZKExecError::Unspecified, array))
+            return;
+        ZKDeployParameters parameters;
+        if (!ZKDeployParametersRead(parameters, context, array))
+            return void(context.fail());
+        ZKDeployTakeError();
+        if (Writer writer = writerFor(m_platform))
+            writer(parameters);
+        if (context.hasFailed())
+            return;
+        context.clearTheResult();
+        reportDeployError(context);
+    }
+
+private:
+    ZKDeployPlatform m_platform = ZKDeployPlatform::None;
+    ZKExpressionPtr m_parameters;
+};
+
+class IdeSign final : public ZKStatement {
+public:
+    bool parse(ZKScriptPoint& point) override
+    {
+        return parsePlatformAndParameters(point, true, m_platform, m_parameters);
+    }
+
+    void exec(ZKExecutionContext& context) override
+    {
+        context.clearTheResult();
+        ZKRef<ZKArrayRef> array;
+        if (!context.evalExprAsArray(m_parameters, ZKExecError::Unspecified, array))
+            return;
+        ZKSigningParameters parameters;
+        if (!ZKSigningParametersRead(parameters, context, array) || !parameters.hasOneCertificateSource())
+            return void(context.fail());
+        if (!ZKSigningPrepare()) {
+            context.setTheResultToCStringChecked("could not initialize SSL");
+            return;
+        }
+        ZKDeployTakeError();
+        if (m_platform == ZKDeployPlatform::Windows)
+            ZKDeploySignWindows(parameters, context);
+        if (!context.hasFailed())
+            reportDeployError(context);
+    }
+
+private:
+    ZKDeployPlatform m_platform = ZKDeployPlatform::None;
+    ZKExpressionPtr m_parameters;
+};
+
+} // namespace
+
+ZKStatementPtr ZKIdeNewDeploy()
+{
+    return std::make_unique<IdeDeploy>();
+}
+
+ZKStatementPtr ZKIdeNewSign()
+{
+    return std::make_unique<IdeSign>();
+}

@@ -1,0 +1,189 @@
+// How a standalone application begins: it reads the capsule that the builder put into its project section (or into
+// a file beside it), makes what the capsule's sections ask for, and starts the main stack as the engine starts its
+// first stack.
+#include "exec/engine/script_control.h"
+#include "exec/extension/extensions.h"
+#include "foundation/data.h"
+#include "foundation/string.h"
+#include "ide/capsule_reader.h"
+#include "ide/standalone_mode.h"
+#include "lang/execution_context.h"
+#include "object/dispatch.h"
+#include "render/font_list.h"
+#include "runloop/runloop_globals.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "support/paths.h"
+#include "support/result.h"
+#include "support/text_bridge.h"
+#include "system/io_handle.h"
+#include "system/services.h"
+#include "system/system_globals.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kNoCapsuleStatus = 2;
+// A capsule that the builder spilled lies beside the program, under its name with this after it.
+constexpr std::string_view kSpillSuffix = ".capsule";
+
+uint32_t projectSizeWord()
+{
+    uint32_t word = 0;
+    std::memcpy(&word, gZKStandalone.projectSection, sizeof word);
+    return word;
+}
+
+bool readSpilledCapsule(std::string& bytes)
+{
+    const std::string path = ZKStringToStdUTF8(gZKSystem.programPath) + std::string(kSpillSuffix);
+    ZKIOHandlePtr file = ZKServicesOpenFile(ZKStringFromUTF8(path), ZKFileMode::Read);
+    return file && ZKServicesReadToEnd(bytes, *file) == ZKIOStatus::Normal;
+}
+
+bool readCapsule(std::vector<ZKCapsuleEntry>& entries)
+{
+    if (!gZKStandalone.projectSection)
+        return false;
+    const uint32_t word = projectSizeWord();
+    if (word & kZKCapsuleSpilledBit) {
+        std::string bytes;
+        return readSpilledCapsule(bytes) &&
+               ZKCapsuleRead({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, entries);
+    }
+    if (word < sizeof word)
+        return false;
+    return ZKCapsuleRead({gZKStandalone.projectSection + sizeof word, word - sizeof word}, entries);
+}
+
+// The text of a text section, without its terminating zero byte.
+std::string_view textOf(const ZKCapsuleEntry& entry)
+{
+    std::string_view text = entry.bytes;
+    return text.substr(0, text.find('\0'));
+}
+
+ZKRef<ZKStringRef> programFolder()
+{
+    ZKRef<ZKStringRef> folder;
+    if (!ZKPathCopyFolder(gZKSystem.programPath, folder.out()))
+        return ZKRetain(kZKEmptyString);
+    return folder;
+}
+
+// A path that the capsule gives relative to the program's folder.
+ZKRef<ZKStringRef> besideProgram(std::string_view path)
+{
+    if (path.starts_with('/'))
+        return ZKStringFromNative(path);
+    return ZKStringFromUTF8(ZKStringToStdUTF8(programFolder()) + "/" + std::string(path));
+}
+
+ZKStack* loadStack(ZKDispatch& dispatch, const ZKCapsuleEntry& entry, ZKStringRef path)
+{
+    ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(entry.bytes.data(), entry.bytes.size());
+    ZKStack* stack = nullptr;
+    return dispatch.loadFile(path, nullptr, *stream, stack) == ZKIOStatus::Normal ? stack : nullptr;
+}
+
+// What the sections before and around the stacks set up. A redirect is a library mapping, a name, a colon and a
+// path, whose path is relative to the program's folder; a library entry is a mapping as it stands.
+void applySetting(ZKDispatch& dispatch, const ZKCapsuleEntry& entry)
+{
+    const std::string_view text = textOf(entry);
+    switch (entry.type) {
+    case ZKCapsuleSection::Redirect:
+        if (size_t colon = text.find(':'); colon != std::string_view::npos) {
+            ZKRef<ZKStringRef> path = besideProgram(text.substr(colon + 1));
+            dispatch.addLibraryMapping(
+                ZKStringFromUTF8(std::string(text.substr(0, colon + 1)) + ZKStringToStdUTF8(path)));
+        }
+        break;
+    case ZKCapsuleSection::Library:
+        dispatch.addLibraryMapping(ZKStringFromNative(text));
+        break;
+    case ZKCapsuleSection::FontMapping:
+        ZKMacRegisterFontFile(besideProgram(text), false);
+        break;
+    case ZKCapsuleSection::External:
+        dispatch.loadExternals(besideProgram(text));
+        break;
+    default:
+        break;
+    }
+}
+
+void loadModule(const ZKCapsuleEntry& entry)
+{
+    ZKRef<ZKDataRef> data;
+    if (!ZKDataCreateWithBytes(reinterpret_cast<const uint8_t*>(entry.bytes.data()),
+                               static_cast<uint32_t>(entry.bytes.size()), data.out()))
+        return;
+    ZKExecutionContext context;
+    ZKEngineLoadExtensionFromData(context, data, programFolder());
+}
+
+ZKStack* loadCapsule(ZKDispatch& dispatch, const std::vector<ZKCapsuleEntry>& entries, ZKRef<ZKStringRef>& script)
+{
+    ZKStack* mainStack = nullptr;
+    for (const ZKCapsuleEntry& entry : entries) {
+        switch (entry.type) {
+        case ZKCapsuleSection::MainStack:
+            // The main stack stands for the program: its file is the program's.
+            mainStack = loadStack(dispatch, entry, gZKSystem.programPath);
+            if (!mainStack)
+                return nullptr;
+            break;
+        case ZKCapsuleSection::AuxiliaryStack:
+            loadStack(dispatch, entry, nullptr);
+            break;
+        case ZKCapsuleSection::Module:
+            loadModule(entry);
+            break;
+        case ZKCapsuleSection::StartupScript:
+            script = ZKStringFromNative(textOf(entry));
+            break;
+        default:
+            applySetting(dispatch, entry);
+            break;
+        }
+    }
+    return mainStack;
+}
+
+} // namespace
+
+int32_t ZKStandaloneStartUp(ZKDispatch& dispatch)
+{
+    ZKRef<ZKStringRef> currentFolder;
+    ZKServicesGetCurrentFolder(currentFolder.out());
+    dispatch.setSearchFolders(currentFolder, programFolder());
+    std::vector<ZKCapsuleEntry> entries;
+    if (!readCapsule(entries)) {
+        ZKResultSetText("the program's stacks are missing or damaged");
+        return kNoCapsuleStatus;
+    }
+    ZKRef<ZKStringRef> script;
+    ZKStack* found = loadCapsule(dispatch, entries, script);
+    if (!found) {
+        if (ZKResultIsEmpty())
+            ZKResultSetText("the program's main stack cannot be read");
+        return kNoCapsuleStatus;
+    }
+    // Scripts may delete the stack from here on.
+    const ZKObjectHandle stack(found);
+    dispatch.changeHomeStack(found);
+    gZKStacks.defaultStack = gZKStacks.restingDefaultStack = gZKStacks.topStack = found;
+    gZKRunLoop.allowInterrupts = true;
+    if (script) {
+        ZKExecutionContext context(found);
+        ZKEngineExecDo(context, script, 0, 0);
+    }
+    if (!stack || gZKRunLoop.quit)
+        return 0;
+    dispatch.sendStartUp();
+    if (stack && !gZKRunLoop.quit)
+        stack->open();
+    return 0;
+}
