@@ -26,12 +26,14 @@ public:
 // The kinds of track a movie holds, as bits of ZKPlatformPlayer::mediaTypes.
 enum class ZKPlatformMediaType : uint32_t { Video = 1u << 0, Audio = 1u << 1, Text = 1u << 2 };
 
-// A track of a movie, as its header describes it. Times count units of the movie's time scale.
+// A track of a movie, as its header describes it, or as the demuxer finds it where there is no header of tracks. Times
+// count units of the movie's time scale.
 struct ZKPlatformTrack {
     uint32_t id = 0;
     std::string mediaType; // The header's four letters: "vide", "soun", "text" and so on.
     uint32_t offset = 0;
     uint32_t duration = 0;
+    bool enabled = true;
 };
 
 // One movie, loaded from a file or URL. Every time here counts units of the movie's time scale. Main thread only;
@@ -51,8 +53,12 @@ public:
     // Seeks exactly, and returns once the frame for that time is ready.
     virtual bool seek(uint32_t time) = 0;
     virtual uint32_t mediaTypes() = 0;
-    // Read from an MP4 or QuickTime movie header; empty for other movies.
+    // Read from an MP4 or QuickTime movie header; for other movies, the streams of video, sound and text in the order
+    // of their kinds, numbered from 1.
     virtual std::vector<ZKPlatformTrack> tracks() = 0;
+    // Plays the tracks of these ids and no others. One track of each kind plays at a time: of several of one kind the
+    // first listed plays. False, with nothing changed, for an id that names no track.
+    virtual bool setEnabledTracks(const std::vector<uint32_t>& ids) = 0;
     virtual uint32_t naturalWidth() = 0;
     virtual uint32_t naturalHeight() = 0;
 

@@ -5,6 +5,7 @@
 #include <gst/app/gstappsink.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 
@@ -162,6 +163,31 @@ private:
     uint64_t m_moovEnd = 0;
 };
 
+// The kinds of stream that playbin plays one of each at a time, with its own flag (of GstPlayFlags) and properties
+// for each, and the track type that a movie header gives such a track.
+struct StreamKind {
+    const char* mediaType;
+    guint flag;
+    const char* current;
+    const char* count;
+};
+constexpr StreamKind kStreamKinds[] = {
+    {"vide", 1u << 0, "current-video", "n-video"},
+    {"soun", 1u << 1, "current-audio", "n-audio"},
+    {"text", 1u << 2, "current-text", "n-text"},
+};
+constexpr size_t kNoKind = std::size(kStreamKinds);
+
+size_t kindOf(const std::string& mediaType)
+{
+    for (size_t kind = 0; kind < kNoKind; ++kind) {
+        if (mediaType == kStreamKinds[kind].mediaType)
+            return kind;
+    }
+    // Subtitles are text too.
+    return mediaType == "sbtl" || mediaType == "subt" ? 2 : kNoKind;
+}
+
 uint32_t clampedUnits(uint64_t nanoseconds, uint32_t scale)
 {
     uint64_t units = gst_util_uint64_scale(nanoseconds, scale, GST_SECOND);
@@ -210,7 +236,41 @@ public:
     }
 
     uint32_t mediaTypes() override { return m_mediaTypes; }
-    std::vector<ZKPlatformTrack> tracks() override { return m_tracks; }
+    std::vector<ZKPlatformTrack> tracks() override
+    {
+        std::vector<ZKPlatformTrack> answered = m_tracks;
+        guint flags = playFlags();
+        for (size_t index = 0; index < answered.size(); ++index) {
+            size_t kind = kindOf(answered[index].mediaType);
+            if (kind == kNoKind || !m_playbin)
+                continue;
+            gint current = -1;
+            g_object_get(m_playbin.get(), kStreamKinds[kind].current, &current, nullptr);
+            answered[index].enabled = (flags & kStreamKinds[kind].flag) != 0 && current == indexInKind(index);
+        }
+        return answered;
+    }
+
+    bool setEnabledTracks(const std::vector<uint32_t>& ids) override
+    {
+        if (!m_playbin)
+            return false;
+        std::array<gint, kNoKind> chosen;
+        chosen.fill(-1);
+        for (uint32_t id : ids) {
+            auto track =
+                std::find_if(m_tracks.begin(), m_tracks.end(), [id](const auto& each) { return each.id == id; });
+            if (track == m_tracks.end())
+                return false;
+            size_t kind = kindOf(track->mediaType);
+            if (kind != kNoKind && chosen[kind] < 0)
+                chosen[kind] = indexInKind(size_t(track - m_tracks.begin()));
+        }
+        guint flags = playFlags();
+        for (size_t kind = 0; kind < kNoKind; ++kind)
+            flags = chosen[kind] >= 0 ? flags | kStreamKinds[kind].flag : flags & ~kStreamKinds[kind].flag;
+        return replay(flags, chosen);
+    }
     uint32_t naturalWidth() override { return m_width; }
     uint32_t naturalHeight() override { return m_height; }
 
@@ -377,6 +437,8 @@ private:
         m_mediaTypes = (videos > 0 ? uint32_t(ZKPlatformMediaType::Video) : 0) |
                        (audios > 0 ? uint32_t(ZKPlatformMediaType::Audio) : 0) |
                        (texts > 0 ? uint32_t(ZKPlatformMediaType::Text) : 0);
+        if (m_tracks.empty())
+            readStreamTracks();
         std::vector<uint32_t> frame;
         if (!copyCurrentFrame(frame, m_width, m_height))
             m_width = m_height = 0;
@@ -394,6 +456,58 @@ private:
         width = uint32_t(w);
         height = uint32_t(h);
         return true;
+    }
+
+    guint playFlags() const
+    {
+        guint flags = 0;
+        if (m_playbin)
+            g_object_get(m_playbin.get(), "flags", &flags, nullptr);
+        return flags;
+    }
+
+    // The place of a track among the tracks of its kind, which is the number of its stream in playbin.
+    gint indexInKind(size_t index) const
+    {
+        size_t kind = kindOf(m_tracks[index].mediaType);
+        gint before = 0;
+        for (size_t other = 0; other < index; ++other)
+            before += kindOf(m_tracks[other].mediaType) == kind ? 1 : 0;
+        return before;
+    }
+
+    // Playbin takes other kinds of stream only from its ready state: the movie goes back there with the new flags, and
+    // returns to where it was, playing again if it played.
+    bool replay(guint flags, const std::array<gint, kNoKind>& chosen)
+    {
+        uint32_t at = currentTime();
+        bool wasPlaying = m_playing;
+        stop();
+        std::string failure;
+        gst_element_set_state(m_playbin.get(), GST_STATE_READY);
+        g_object_set(m_playbin.get(), "flags", flags, nullptr);
+        if (gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+            !waitForAsyncDone(kLoadTimeout, failure))
+            return false;
+        for (size_t kind = 0; kind < kNoKind; ++kind) {
+            if (chosen[kind] >= 0)
+                g_object_set(m_playbin.get(), kStreamKinds[kind].current, chosen[kind], nullptr);
+        }
+        if (!seek(at))
+            return false;
+        return !wasPlaying || start(m_rate);
+    }
+
+    // Without a header of tracks, each stream that the demuxer found is one, by kind.
+    void readStreamTracks()
+    {
+        uint32_t id = 0;
+        for (const StreamKind& kind : kStreamKinds) {
+            gint count = 0;
+            g_object_get(m_playbin.get(), kind.count, &count, nullptr);
+            for (gint stream = 0; stream < count; ++stream)
+                m_tracks.push_back({.id = ++id, .mediaType = kind.mediaType, .offset = 0, .duration = m_duration});
+        }
     }
 
     // The length of one frame of the video, from the rate that its sink negotiated.

@@ -7,8 +7,8 @@
 #include "object/object_properties.h"
 #include "platform/core/media_backend.h"
 #include "support/result.h"
-#include "support/unavailable.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -171,18 +171,34 @@ public:
         text = made.release();
     }
     static uint32_t getTrackCount(ZKPlayer& player) { return uint32_t(movieTracks(player).size()); }
-    // Every track of a movie plays.
     static ZKLines<uint32_t> getEnabledTracks(ZKPlayer& player)
     {
         ZKLines<uint32_t> ids;
-        for (const ZKPlatformTrack& track : movieTracks(player))
-            ids.push_back(track.id);
+        for (const ZKPlatformTrack& track : movieTracks(player)) {
+            if (track.enabled)
+                ids.push_back(track.id);
+        }
         return ids;
     }
-    static void setEnabledTracks(ZKPlayer& player, const ZKLines<uint32_t>&)
+    // Only the tracks listed play. The list is read for as many entries as the movie has tracks, a 0 is skipped, and
+    // an id that names no track ends it there.
+    static void setEnabledTracks(ZKPlayer& player, const ZKLines<uint32_t>& ids)
     {
-        if (player.hasMovie())
-            ZKUnavailable("enabling and disabling the tracks of a movie");
+        if (!player.hasMovie())
+            return;
+        std::vector<ZKPlatformTrack> tracks = movieTracks(player);
+        std::vector<uint32_t> enabled;
+        for (size_t index = 0; index < ids.size() && index < tracks.size(); ++index) {
+            uint32_t id = ids[index];
+            if (id == 0)
+                continue;
+            if (std::none_of(tracks.begin(), tracks.end(), [id](const auto& track) { return track.id == id; }))
+                break;
+            enabled.push_back(id);
+        }
+        player.m_movie->setEnabledTracks(enabled);
+        player.applyNaturalSize();
+        player.redrawIfVisible();
     }
 
     static uint16_t getLoudness(ZKPlayer& player) { return player.m_playLoudness; }
