@@ -60,8 +60,8 @@ ZKPlayerCallback parseCallback(ZKStringRef text, uint32_t start, uint32_t comma,
     while (space < end && !isSpace(ZKStringGetCharAtIndex(text, space)))
         ++space;
     entry.message = ZKNameFromString(substring(text, from, space).get());
-    if (space < end)
-        entry.parameter = substring(text, space, end);
+    // Without a parameter of its own the message is given its time, as the line has it.
+    entry.parameter = space < end ? substring(text, space, end) : substring(text, start, comma);
     return entry;
 }
 

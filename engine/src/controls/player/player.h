@@ -52,7 +52,7 @@ const ZKEnumTypeInfo& ZKEnumTypeOf(ZKPlayerStatus);
 struct ZKPlayerCallback {
     uint32_t time = 0;
     ZKRef<ZKNameRef> message;
-    ZKRef<ZKStringRef> parameter; // Null when the line gives none.
+    ZKRef<ZKStringRef> parameter; // The time's own text when the line gives none.
 };
 
 // The pan, tilt and zoom limits of a panorama, as minimum and maximum of each.

@@ -204,8 +204,28 @@ public:
     static uint16_t getLoudness(ZKPlayer& player) { return player.m_playLoudness; }
     static void setLoudness(ZKPlayer& player, uint16_t loudness) { player.setPlayLoudness(loudness); }
 
+    // A loaded movie's size, with room for the controller when it shows.
     static int32_t getFormattedWidth(ZKPlayer& player) { return player.m_naturalWidth; }
-    static int32_t getFormattedHeight(ZKPlayer& player) { return player.m_naturalHeight; }
+    static int32_t getFormattedHeight(ZKPlayer& player)
+    {
+        bool bar = player.hasState(ZKPlayerState::Prepared) && player.hasFlag(ZKPlayerFlag::ShowController);
+        return player.m_naturalHeight + (bar ? kZKPlayerControllerHeight : 0);
+    }
+    // With a movie loaded the player grows or shrinks by the bar's height, keeping its top. It follows the flag alone,
+    // so that turning the bar on and off again leaves a hidden player as it was.
+    static void setShowController(ZKPlayer& player, bool on)
+    {
+        if (player.hasFlag(ZKPlayerFlag::ShowController) == on)
+            return;
+        player.setFlag(ZKPlayerFlag::ShowController, on);
+        if (player.m_movie) {
+            ZKRectangle rect = player.rect();
+            int32_t height = int32_t(rect.height) + (on ? 1 : -1) * kZKPlayerControllerHeight;
+            rect.height = uint16_t(std::clamp(height, 0, int32_t(UINT16_MAX)));
+            player.setRectWithRedraw(rect, true);
+        }
+        player.redrawIfVisible();
+    }
     static bool getDontUseQT(ZKPlayer& player) { return player.m_dontUseQT; }
     static void setDontUseQT(ZKPlayer& player, bool on) { player.m_dontUseQT = on; }
 
@@ -233,7 +253,7 @@ constexpr ZKPropertyEntry kRows[] = {
     readWrite<Player::getStartTime, Player::setStartTime>(Code::StartTime),
     readWrite<Player::getEndTime, Player::setEndTime>(Code::EndTime),
     readWrite<Player::getFlag<ShowBadge>, Player::setShowBadge>(Code::ShowBadge),
-    readWrite<Player::getFlag<ShowController>, Player::setFlag<ShowController>>(Code::ShowController),
+    readWrite<Player::getFlag<ShowController>, Player::setShowController>(Code::ShowController),
     readWrite<Player::getFlag<PlaySelection>, Player::setFlag<PlaySelection>>(Code::PlaySelection),
     readWrite<Player::getFlag<ShowSelection>, Player::setFlag<ShowSelection>>(Code::ShowSelection),
     readWrite<Player::getCallbacks, Player::setCallbacks>(Code::Callbacks),
