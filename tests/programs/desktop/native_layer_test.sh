@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A widget's native layer in a real window: the toolkit's label that its module made shows over the card in the
-# browse tool and goes in the pointer tool.
+# browse tool and goes in the pointer tool, and a print of the card shows it.
 #
 #     native_layer_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -8,6 +8,7 @@ source "$(dirname "$0")/desktop.sh"
 "$(dirname "$program")/vexel-assemble" tests/programs/desktop/widgets/native_label.vxa "$work/native.vxm" ||
     { fail "vexel-assemble failed"; finish; }
 export NATIVE_MODULE=$work/native.vxm
+export NATIVE_PDF=$work/native.pdf
 start_desktop
 start_stack tests/programs/desktop/stacks/native_view.kiv
 wait_for_window Native || finish
@@ -26,5 +27,10 @@ wait_for_line pointer
 wait_until has_no_ink || fail "the label still shows in the pointer tool: $(ink)"
 wait_for_line browse
 wait_until has_ink || fail "the label does not show again in the browse tool: $(ink)"
+wait_for_line "printed:"
+# At 72 pixels to the inch a point is a pixel, and the card lies at the margins' corner of its page.
+pdftoppm -r 72 -png "$NATIVE_PDF" "$work/page"
+printed=$(convert "$work/page-1.png" -crop 200x40+92+92 -colorspace gray -threshold 50% -negate -format '%[fx:mean]' info:)
+awk -v v="$printed" 'BEGIN { exit !(v > 0.02) }' || fail "the label is not in the print: $printed"
 grep -q "^error\|CRITICAL" "$log" && fail "the stack failed: $(cat "$log")"
 finish

@@ -9,6 +9,7 @@
 #include "lang/parameter.h"
 #include "object/deletion_pool.h"
 #include "object/dispatch.h"
+#include "object/native_layer.h"
 #include "object/object_visitor.h"
 #include "render/graphics_context.h"
 #include "runloop/key_codes.h"
@@ -199,6 +200,22 @@ void ZKWidget::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool i
         context.endLayer();
 }
 
+namespace {
+
+// A view of the toolkit that shows in the browse tool is printed as it looks, where the toolkit can draw it; the
+// widget draws itself in its place otherwise.
+bool paintNativeLayer(ZKWidget& widget, ZKGContextRef raster)
+{
+    ZKNativeLayer* layer = widget.getNativeLayer();
+    if (!layer || !widget.isRunMode() || !layer->canRenderToContext())
+        return false;
+    const ZKGScopedState state(raster);
+    ZKGContextTranslateCTM(raster, float(widget.rect().x), float(widget.rect().y));
+    return layer->paint(raster);
+}
+
+} // namespace
+
 void ZKWidget::drawBound(ZKGraphicsContext& context, const ZKRectangle& dirty)
 {
     ZKObjectPin pin(this);
@@ -221,7 +238,8 @@ void ZKWidget::drawBound(ZKGraphicsContext& context, const ZKRectangle& dirty)
     ZKGContextFill(raster.get());
     ZKGContextSetBlendMode(raster.get(), ZKGBlendMode::SourceOver);
     ZKGContextTranslateCTM(raster.get(), -float(dirty.x), -float(dirty.y));
-    gBridge->paint(*this, raster.get());
+    if (!paintNativeLayer(*this, raster.get()))
+        gBridge->paint(*this, raster.get());
     ZKGOwnedImage image;
     if (!ZKGContextCopyImage(raster.get(), image.out()))
         return;
