@@ -26,10 +26,8 @@ void ZKModeFinalize();
 
 // Borrowed.
 ZKNameRef ZKModeGetEnvironment();
-constexpr bool ZKModeArgumentsIncludeCommand()
-{
-    return false;
-}
+// Whether the program's own path is $0, and the first argument $1. Otherwise the first argument, the stack file, is $0.
+bool ZKModeArgumentsIncludeCommand();
 constexpr bool ZKModeRecordsCommandArguments()
 {
     return false;
