@@ -83,7 +83,6 @@ ZKStatementPtr unbuilt()
 
 constexpr char kDiet[] = "_internal diet";
 constexpr char kExtract[] = "_internal extract";
-constexpr char kBsdiff[] = "_internal bsdiff";
 constexpr char kDmgDump[] = "_internal dmg dump";
 constexpr char kDmgBuild[] = "_internal dmg build";
 
@@ -103,7 +102,7 @@ constexpr InternalVerb kInternalVerbs[] = {
     {"script", "strip", ZKIdeNewScriptStrip},
     {"script", "tokenize", ZKIdeNewScriptTokenize},
     {"script", "classify", ZKIdeNewScriptClassify},
-    {"bsdiff", nullptr, unbuilt<kBsdiff>, VerbAccess::Disk},
+    {"bsdiff", nullptr, ZKIdeNewBsdiff, VerbAccess::Disk},
     {"dmg", "dump", unbuilt<kDmgDump>, VerbAccess::Disk},
     {"dmg", "build", unbuilt<kDmgBuild>, VerbAccess::Disk},
     {"bootstrap", nullptr, ZKIdeNewBootstrap, VerbAccess::Disk},

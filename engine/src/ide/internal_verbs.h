@@ -20,3 +20,4 @@ ZKStatementPtr ZKIdeNewCancel();
 ZKStatementPtr ZKIdeNewBootstrap();
 ZKStatementPtr ZKIdeNewDeploy();
 ZKStatementPtr ZKIdeNewSign();
+ZKStatementPtr ZKIdeNewBsdiff();

@@ -24,6 +24,11 @@ ZKNameRef ZKModeGetEnvironment()
     return gZKSystem.noUserInterface ? kZKNameDevelopmentCommandLine : kZKNameDevelopment;
 }
 
+bool ZKModeArgumentsIncludeCommand()
+{
+    return gZKStandalone.isStandalone;
+}
+
 bool ZKModeOpensStartupStacks()
 {
     return !gZKStandalone.isStandalone;

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A standalone application runs its main stack with the capsule's other sections, as a standalone: its environment
+# is "standalone application", it has no "_internal", and every argument is an argument. A capsule spilled into a
+# file of its own is read from beside the program.
+#
+#     standalone_test.sh program
+set -u
+cd "$(dirname "$0")/../../.."
+program=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "$*"
+    ((++failures))
+}
+
+# build OUTPUT [SPILL]
+build() {
+    DEPLOY_ENGINE=$(dirname "$program")/vexel-standalone DEPLOY_OUTPUT=$1 DEPLOY_SPILL=${2-} \
+        "$program" -ui tests/programs/ide/stacks/deploy_standalone.kiv 2>"$work/log" >/dev/null </dev/null
+    grep -qx "deployed:" "$work/log" || fail "the build of $1 failed: $(cat "$work/log")"
+}
+
+expected="environment:standalone application
+arguments:3 first second
+startup script:ran
+auxiliary:StandaloneHelper
+internal:refused"
+
+build "$work/inside"
+(cd / && "$work/inside" -ui first second 2>"$work/inside.log" >/dev/null </dev/null)
+[[ $(cat "$work/inside.log") == "$expected" ]] || fail "inside: $(cat "$work/inside.log")"
+
+build "$work/spilled" "$work/spilled.capsule"
+[[ -s $work/spilled.capsule ]] || fail "nothing was spilled"
+(cd / && "$work/spilled" -ui first second 2>"$work/spilled.log" >/dev/null </dev/null)
+[[ $(cat "$work/spilled.log") == "$expected" ]] || fail "spilled: $(cat "$work/spilled.log")"
+
+# A damaged capsule stops the start with a message, not a crash.
+printf 'x' | dd of="$work/spilled.capsule" bs=1 seek=10 conv=notrunc 2>/dev/null
+"$work/spilled" -ui 2>"$work/damaged.log" >/dev/null </dev/null
+status=$?
+((status == 2)) || fail "a damaged capsule ended with $status"
+grep -q "missing or damaged" "$work/damaged.log" || fail "damaged: $(cat "$work/damaged.log")"
+((failures == 0))
