@@ -112,13 +112,7 @@ std::optional<ZKPropertyCode> propertyCodeOf(ZKStringRef name)
     ZKBlockPtr<char> chars;
     if (!ZKStringConvertToCString(name, chars.out()))
         return std::nullopt;
-    std::string_view word(chars.get());
-    const ZKKeyword* keyword = word.empty() || word.find_first_of(" \t\"") != std::string_view::npos
-                                   ? nullptr
-                                   : ZKKeywordTableFind(kZKTableFactor, word);
-    if (!keyword || !ZKKeywordFamilyOf(ZKPropertyCode{}).contains(*keyword))
-        return std::nullopt;
-    return keyword->codeAs<ZKPropertyCode>();
+    return ZKLookupPropertyName(chars.get());
 }
 
 // The arguments as parameters of a message, each turned into a script value.

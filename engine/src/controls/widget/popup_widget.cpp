@@ -5,12 +5,14 @@
 #include "controls/widget/widget.h"
 #include "foundation/array.h"
 #include "foundation/error.h"
+#include "foundation/memory.h"
 #include "foundation/name.h"
 #include "foundation/number.h"
 #include "foundation/proper_list.h"
 #include "foundation/string.h"
 #include "foundation/type_info.h"
 #include "lang/execution_context.h"
+#include "lang/keywords.h"
 #include "lang/property_code.h"
 #include "object/dispatch.h"
 #include "object/object_handle.h"
@@ -72,6 +74,20 @@ bool throwSizeFormat()
     return ZKErrorThrowGeneric(ZKSTR("Size must be a list of two numbers"));
 }
 
+// A property named as a script names it: a property word is the control's, or the module's by that word when the
+// control has no such property; any other name is a property of the module or a custom property.
+void setNamedProperty(ZKWidget& widget, ZKExecutionContext& context, ZKNameRef name, ZKValueRef value)
+{
+    ZKExecValue stored(value);
+    ZKBlockPtr<char> chars;
+    std::optional<ZKPropertyCode> code =
+        ZKStringConvertToCString(ZKNameGetString(name), chars.out()) ? ZKLookupPropertyName(chars.get()) : std::nullopt;
+    if (code)
+        widget.setProperty(context, 0, *code, nullptr, false, stored);
+    else
+        widget.setCustomProperty(context, widget.getCurrentCustomPropertySetName(), name, nullptr, stored);
+}
+
 } // namespace
 
 ZKPopupWidgetStack::ZKPopupWidgetStack()
@@ -127,8 +143,7 @@ bool ZKPopupWidgetStack::bindWidget(ZKNameRef kind, ZKArrayRef properties)
     widget->attach(ZKPlacement::None, false);
     ZKExecutionContext context(this);
     for (auto [key, value] : ZKArrayElements(properties)) {
-        ZKExecValue stored(value);
-        widget->setCustomProperty(context, kZKEmptyName, key, nullptr, stored);
+        setNamedProperty(*widget, context, key, value);
         if (context.hasFailed() || ZKErrorIsPending())
             return false;
     }
