@@ -95,10 +95,13 @@ ZKGAffineTransform rotation(float degrees)
 }
 
 // "%f", with a space before every number but the first after a letter, unless its sign stands there.
+// Numbers are written with six decimals; one that rounds to none of them is written without a sign, as it reads back.
 void appendNumber(std::string& text, float value, bool afterLetter)
 {
+    constexpr double kHalfOfLastDecimal = 0.0000005;
+    const double shown = std::fabs(value) < kHalfOfLastDecimal ? 0 : double(value);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", double(value));
+    std::snprintf(buffer, sizeof buffer, "%f", shown);
     if (!afterLetter && buffer[0] != '-' && !std::isnan(value))
         text += ' ';
     text += buffer;

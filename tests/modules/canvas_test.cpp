@@ -95,6 +95,7 @@ TEST(Canvas, PathDataParsesAndWritesBack)
         {"M0 0 Z  ", "M0.000000 0.000000Z"},
         // Every move has its letter: numbers after a move would draw a line.
         {"M 50 2M10 6", "M50.000000 2.000000M10.000000 6.000000"},
+        {"M0 0 L1 -0.0000001", "M0.000000 0.000000L1.000000 0.000000"},
         {"L 10 10", "Unable to parse path data: \"Path must begin with moveto command\" at position 2"},
         {"  L 10 10", "Unable to parse path data: \"Path must begin with moveto command\" at position 4"},
         {"10 10", "Unable to parse path data: \"Path must begin with moveto command\" at position 1"},
