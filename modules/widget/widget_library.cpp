@@ -16,9 +16,11 @@
 #include "modules/widget/event_manager.h"
 #include "modules/widget/widget_functions.h"
 #include "modules/widget/widget_object.h"
+#include "object/current_tool.h"
 #include "object/native_layer.h"
 #include "object/object.h"
 #include "platform/core/window.h"
+#include "render/font.h"
 #include "render/pattern.h"
 #include "runloop/input_globals.h"
 #include "stack/stack.h"
@@ -105,10 +107,11 @@ ZK_EXPORT void ZKWidgetExecCancelTimer()
         ZKWidgetBase::cancelTimer(widget);
 }
 
+// The tool of the current widget's stack, or the engine's outside widgets: a library may ask as well.
 ZK_EXPORT void ZKWidgetEvalInEditMode(bool* result)
 {
     ZKWidget* host = ZKWidgetBase::getHost(ZKWidgetCurrent());
-    *result = host ? host->currentTool() != ZKTool::Browse : false;
+    *result = (host ? host->currentTool() : gZKTool.current) != ZKTool::Browse;
 }
 
 ZK_EXPORT void ZKWidgetGetMyScriptObject(ZKValueRef* result)
@@ -214,8 +217,10 @@ ZK_EXPORT void ZKWidgetGetMyFont(ZKValueRef* result)
     ZKWidgetBase* object = ZKWidgetBase::of(widget);
     if (!object || !object->isRoot())
         return;
-    if (ZKFont* font = object->host->font())
-        ZKCanvasFontCreateWithFont(font, *result);
+    // The font that the control draws with, made for it when it has none yet, as before it opens.
+    ZKOwnedFont font = ZKOwnedFont::adopt(object->host->copyFont());
+    if (font)
+        ZKCanvasFontCreateWithFont(font.get(), *result);
 }
 
 namespace {
