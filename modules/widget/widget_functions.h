@@ -78,5 +78,5 @@ ZK_EXPORT ZKTypeInfoRef kZKWidgetSizeFormatErrorTypeInfo;
 // The type of widget values, as module images bind it.
 ZK_EXPORT ZKTypeInfoRef ZKWidgetTypeInfo();
 
-bool ZKWidgetLibraryInitialize();
-void ZKWidgetLibraryFinalize();
+bool ZKWidgetModuleInitialize();
+void ZKWidgetModuleFinalize();

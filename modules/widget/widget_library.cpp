@@ -685,7 +685,7 @@ bool publish(bool published)
 
 } // namespace
 
-bool ZKWidgetLibraryInitialize()
+bool ZKWidgetModuleInitialize()
 {
     return ZKNamedErrorTypeInfoCreate(ZKNAME("com.vexel.widget.NoCurrentWidgetError"), ZKNAME("widget"),
                                       ZKSTR("No current widget."), gLibrary.noCurrentWidget) &&
@@ -694,7 +694,7 @@ bool ZKWidgetLibraryInitialize()
            ZKWidgetTypesCreate() && publish(true);
 }
 
-void ZKWidgetLibraryFinalize()
+void ZKWidgetModuleFinalize()
 {
     publish(false);
     ZKWidgetTypesRelease();

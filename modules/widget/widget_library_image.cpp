@@ -93,5 +93,5 @@ bool buildWidget(ZKDataRef& image)
 
 } // namespace
 
-const ZKBuiltinModuleEntry kZKWidgetModuleEntry = {"com.vexel.widget", buildWidget, ZKWidgetLibraryInitialize,
-                                                   ZKWidgetLibraryFinalize};
+const ZKBuiltinModuleEntry kZKWidgetModuleEntry = {"com.vexel.widget", buildWidget, ZKWidgetModuleInitialize,
+                                                   ZKWidgetModuleFinalize};

@@ -44,10 +44,8 @@ void destroyWidget(ZKValueRef value)
         for (ZKRef<ZKValueRef>& child : object->children)
             ZKWidgetBase::of(child)->parent = nullptr;
         object->children.clear();
-        ZKRef<ZKValueRef> ignored;
-        // OnDestroy's failure has no one to go to.
-        ZKWidgetBase::callHandler(value, ZKNAME("OnDestroy"), nullptr, 0, &ignored);
-        ZKErrorReset();
+        // The control that OnDestroy's failure would go to is itself going.
+        ZKWidgetBase::callHandlerQuietly(value, ZKNAME("OnDestroy"));
         ZKScriptReleaseInstance(object->instance);
     }
     delete object;
@@ -213,6 +211,15 @@ bool ZKWidgetBase::callHandler(ZKValueRef widget, ZKNameRef name, ZKValueRef* ar
         reportToHost(*host);
     else
         ZKErrorReset();
+    return false;
+}
+
+bool ZKWidgetBase::callHandlerQuietly(ZKValueRef widget, ZKNameRef name)
+{
+    ZKScopedScriptAccessLock locked;
+    if (call(widget, name, nullptr, 0, nullptr))
+        return true;
+    ZKErrorReset();
     return false;
 }
 

@@ -59,6 +59,8 @@ struct ZKWidgetBase {
                          ZKRef<ZKValueRef>* result = nullptr);
     // The widget, then its descendants in pre-order; true only when every call succeeded.
     static bool dispatchToTree(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments = nullptr, uint32_t count = 0);
+    // A plain call whose failure is dropped, for OnDestroy, whose control may be going too.
+    static bool callHandlerQuietly(ZKValueRef widget, ZKNameRef name);
     // A plain call whose failure stays pending for the caller, as property accessors need.
     static bool callHandlerRaising(ZKValueRef widget, ZKNameRef name, ZKValueRef* arguments, uint32_t count,
                                    ZKRef<ZKValueRef>& result);

@@ -151,7 +151,7 @@ bool ZKPopupWidgetStack::bindWidget(ZKNameRef kind, ZKArrayRef properties)
 }
 
 // An empty value means no preference; otherwise a list of two numbers, or an array with just the keys 1 and 2.
-bool ZKPopupWidgetStack::preferredSize(uint16_t& width, uint16_t& height)
+bool ZKPopupWidgetStack::getPreferredSize(uint16_t& width, uint16_t& height)
 {
     width = m_widget->rect().width;
     height = m_widget->rect().height;
@@ -185,7 +185,7 @@ bool ZKPopupWidgetStack::openAt(ZKNameRef kind, ZKPoint where, ZKArrayRef proper
 {
     uint16_t width = 0;
     uint16_t height = 0;
-    if (!bindWidget(kind, properties) || !preferredSize(width, height))
+    if (!bindWidget(kind, properties) || !getPreferredSize(width, height))
         return false;
     gZKDispatch->setMenuObject(this);
     m_widget->applyRect(ZKRectangleMake(0, 0, width, height));

@@ -37,7 +37,7 @@ public:
 private:
     bool openAt(ZKNameRef kind, ZKPoint where, ZKArrayRef properties);
     bool bindWidget(ZKNameRef kind, ZKArrayRef properties);
-    bool preferredSize(uint16_t& width, uint16_t& height);
+    bool getPreferredSize(uint16_t& width, uint16_t& height);
 
     // Owned by the card, as its control.
     ZKWidget* m_widget = nullptr;
