@@ -104,13 +104,15 @@ struct ZKPrinterPath {
     uint32_t pointCount;
 };
 
-// Pixels are 32 bits, premultiplied, with alpha in the top byte; compressed data is a whole file of its kind.
+// Pixels are 32 bits, premultiplied, with alpha in the top byte; compressed data is a whole file of its kind. Either
+// way the picture also comes as pixels, for a device that embeds the file but draws what it cannot embed.
 struct ZKPrinterImage {
     ZKPrinterImageKind kind;
     const void* bytes;
     uint32_t width, height;
-    uint32_t stride;   // Pixels only.
-    size_t byteLength; // stride × height for pixels.
+    uint32_t stride;    // Of the pixels.
+    size_t byteLength;  // stride × height for pixels.
+    const void* pixels; // The bytes themselves for pixels.
 };
 
 struct ZKPrinterGradientStop {

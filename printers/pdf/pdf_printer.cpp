@@ -9,6 +9,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -109,10 +112,11 @@ public:
 
     bool canFillWith(const ZKPrinterPaintQuery& query) override { return query.kind == ZKPrinterPaintKind::Solid; }
 
+    // PDF holds JPEG files as they are; other files go as their pixels.
     bool canDrawImageKind(ZKPrinterImageKind kind) override
     {
         return kind == ZKPrinterImageKind::Opaque || kind == ZKPrinterImageKind::Masked ||
-               kind == ZKPrinterImageKind::Translucent;
+               kind == ZKPrinterImageKind::Translucent || kind == ZKPrinterImageKind::JPEG;
     }
 
     bool canComposite(const ZKPrinterGroupQuery& query) override { return isPdfBlend(query.blend); }
@@ -245,15 +249,10 @@ public:
     bool drawDeviceImage(const ZKPrinterImage& image, const ZKPrinterTransform& transform,
                          const ZKPrinterRectangle& clip) override
     {
-        if (!m_pageOpen || !canDrawImageKind(image.kind) || image.stride < image.width * 4 ||
-            image.byteLength < size_t(image.stride) * image.height)
+        if (!m_pageOpen || !canDrawImageKind(image.kind) || !image.pixels || image.stride < image.width * 4)
             return fail();
-        const cairo_format_t format =
-            image.kind == ZKPrinterImageKind::Opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
-        OwnedSurface pixels(
-            cairo_image_surface_create_for_data(static_cast<unsigned char*>(const_cast<void*>(image.bytes)), format,
-                                                int(image.width), int(image.height), int(image.stride)));
-        if (cairo_surface_status(pixels.get()) != CAIRO_STATUS_SUCCESS)
+        OwnedSurface pixels = image.kind == ZKPrinterImageKind::JPEG ? jpegSurface(image) : pixelSurface(image);
+        if (!pixels || cairo_surface_status(pixels.get()) != CAIRO_STATUS_SUCCESS)
             return fail();
         cairo_t* cr = m_context.get();
         cairo_save(cr);
@@ -364,6 +363,43 @@ private:
         m_width = width;
         m_height = height;
         return check();
+    }
+
+    static OwnedSurface pixelSurface(const ZKPrinterImage& image)
+    {
+        if (image.byteLength < size_t(image.stride) * image.height)
+            return nullptr;
+        const cairo_format_t format =
+            image.kind == ZKPrinterImageKind::Opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+        return OwnedSurface(
+            cairo_image_surface_create_for_data(static_cast<unsigned char*>(const_cast<void*>(image.pixels)), format,
+                                                int(image.width), int(image.height), int(image.stride)));
+    }
+
+    // The file goes into the document as it is; its pixels stand in for it wherever cairo must draw them itself. Both
+    // are copied, because the document keeps the picture until it is finished.
+    static OwnedSurface jpegSurface(const ZKPrinterImage& image)
+    {
+        OwnedSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(image.width), int(image.height)));
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || image.byteLength == 0)
+            return nullptr;
+        cairo_surface_flush(surface.get());
+        unsigned char* rows = cairo_image_surface_get_data(surface.get());
+        const auto rowBytes = size_t(cairo_image_surface_get_stride(surface.get()));
+        for (uint32_t y = 0; y < image.height; ++y)
+            memcpy(rows + y * rowBytes, static_cast<const unsigned char*>(image.pixels) + size_t(y) * image.stride,
+                   size_t(image.width) * 4);
+        cairo_surface_mark_dirty(surface.get());
+        auto* file = static_cast<unsigned char*>(malloc(image.byteLength));
+        if (!file)
+            return nullptr;
+        memcpy(file, image.bytes, image.byteLength);
+        if (cairo_surface_set_mime_data(surface.get(), CAIRO_MIME_TYPE_JPEG, file, image.byteLength, free, file) !=
+            CAIRO_STATUS_SUCCESS) {
+            free(file);
+            return nullptr;
+        }
+        return surface;
     }
 
     void addMetadata(std::string_view key, const char* value)

@@ -35,6 +35,12 @@ on startUp
    -- Drawn in nine parts: the corners keep their size and the middle stretches.
    set the centerRect of it to "20,20,140,80"
    set the rect of it to 220, 120, 390, 290
+   -- A JPEG file goes into the document as it is.
+   go card 1
+   export snapshot from graphic 1 of card 1 to file "$scratch/oval.jpg" as JPEG
+   create image "Photo"
+   set the text of it to URL ("binfile:$scratch/oval.jpg")
+   set the topLeft of it to 220, 120
    go card 2
    set the lookAndFeel to "Macintosh"
    create button "Choice"
@@ -95,6 +101,12 @@ qpdf --qdf --object-streams=disable "$scratch/cards.pdf" "$scratch/open.pdf"
 grep -aq '/URI (https://example.com/printed)' "$scratch/open.pdf" || fail "the link is not in the document"
 grep -aq '/Title (Cards)' "$scratch/open.pdf" && grep -aq '/Outlines' "$scratch/open.pdf" ||
     fail "the bookmark is not in the outline"
+
+# The JPEG image is the only one kept as JPEG, and its bytes are the file's.
+encodings=$(pdfimages -list "$scratch/cards.pdf" | awk 'NR > 2 { print $9 }' | sort | uniq -c | tr -s ' ' | sed 's/^ //')
+grep -qx '1 jpeg' <<<"$encodings" || fail "pdfimages lists these encodings: $encodings"
+pdfimages -j "$scratch/cards.pdf" "$scratch/embedded"
+cmp -s "$scratch/embedded-000.jpg" "$scratch/oval.jpg" || fail "the embedded JPEG is not the file"
 
 # At 72 pixels to the inch a point is a pixel, and each card lies at the margins' corner of its page.
 pdftoppm -r 72 -png "$scratch/cards.pdf" "$scratch/page"

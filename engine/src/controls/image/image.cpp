@@ -710,6 +710,8 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
         }
         descriptor.filter =
             m_resizeQuality == ZKImageResizeQuality::Normal ? ZKGImageFilter::None : ZKGImageFilter::Medium;
+        if (!nineParts)
+            attachEncodedBytes(descriptor);
         context.drawImage(descriptor, area.x - m_rect.x, area.y - m_rect.y, area.width, area.height, area.x, area.y);
     } else if (area.width > 0 && area.height > 0 && ZKStringGetLength(m_filename.get()) != 0) {
         drawPlaceholder(context, area);
@@ -729,6 +731,28 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
         drawFocusBorder(context, dirty);
     if (layered)
         context.endLayer();
+}
+
+// A picture shown as its file's bytes decode, unturned, unflipped and at their size, hands those bytes to printers,
+// which may embed them as they are.
+void ZKImage::attachEncodedBytes(ZKImageDescriptor& descriptor) const
+{
+    static constexpr std::pair<ZKCompressedImageKind, ZKImageDataKind> kKinds[] = {
+        {ZKCompressedImageKind::PNG, ZKImageDataKind::PNG},
+        {ZKCompressedImageKind::GIF, ZKImageDataKind::GIF},
+        {ZKCompressedImageKind::JPEG, ZKImageDataKind::JPEG},
+    };
+    uint32_t width = 0, height = 0;
+    if (!m_rep || !m_shown || !m_shown->bitmap || m_angle != 0 || m_flipFlags != 0 || frameCount() != 1 ||
+        ZKImageRepAsResident(m_rep.get()) || !m_rep->getGeometry(width, height) || width != m_shown->bitmap->width ||
+        height != m_shown->bitmap->height)
+        return;
+    for (const auto& [compression, kind] : kKinds) {
+        if (compression != m_rep->getDataCompression())
+            continue;
+        descriptor.dataKind = kind;
+        descriptor.data = m_rep->getData();
+    }
 }
 
 // A file that cannot be shown is a stipple of the background colour over white.

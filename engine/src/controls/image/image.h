@@ -12,6 +12,7 @@
 class ZKImageProperties;
 class ZKImageRecord;
 struct ZKGImage;
+struct ZKImageDescriptor;
 
 // The image's bits of the flag word, which stack files store.
 enum class ZKImageFlag : uint32_t {
@@ -182,6 +183,7 @@ private:
     void beginLiveResize();
     void endLiveResize();
     bool drawLiveResize(ZKGraphicsContext& context, const ZKRectangle& area);
+    void attachEncodedBytes(ZKImageDescriptor& descriptor) const;
     void drawPlaceholder(ZKGraphicsContext& context, const ZKRectangle& area);
     void drawMagnifierFrame(ZKGraphicsContext& context);
     template <typename Change>

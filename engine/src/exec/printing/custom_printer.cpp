@@ -74,6 +74,21 @@ double luminance(double red, double green, double blue)
     return kRed * red + kGreen * green + kBlue * blue;
 }
 
+std::optional<ZKPrinterImageKind> fileKindOf(ZKImageDataKind kind)
+{
+    switch (kind) {
+    case ZKImageDataKind::PNG:
+        return ZKPrinterImageKind::PNG;
+    case ZKImageDataKind::GIF:
+        return ZKPrinterImageKind::GIF;
+    case ZKImageDataKind::JPEG:
+        return ZKPrinterImageKind::JPEG;
+    case ZKImageDataKind::None:
+        break;
+    }
+    return std::nullopt;
+}
+
 ZKPrinterImageKind pixelKindOf(bool transparent, bool partial)
 {
     if (!transparent)
@@ -360,16 +375,26 @@ void PageContext::sendText(const ZKMetaTextMark& mark)
 void PageContext::sendImage(const ZKMetaImageMark& mark)
 {
     ZKGRaster raster;
-    if (!ZKGImageGetRaster(mark.image.get(), raster) || raster.format != ZKGRasterFormat::Premultiplied)
+    // An opaque image's pixels have no alpha to read; the device is told to ignore it.
+    if (!ZKGImageGetRaster(mark.image.get(), raster) ||
+        (raster.format != ZKGRasterFormat::Premultiplied && raster.format != ZKGRasterFormat::Opaque))
         return check(false);
     const ZKImageDescriptor& descriptor = mark.descriptor;
-    const bool opaque = ZKGImageIsOpaque(mark.image.get());
-    const ZKPrinterImage image = {pixelKindOf(!opaque, ZKGImageHasPartialTransparency(mark.image.get())),
-                                  raster.pixels,
-                                  raster.width,
-                                  raster.height,
-                                  raster.stride,
-                                  size_t(raster.stride) * raster.height};
+    const bool opaque = raster.format == ZKGRasterFormat::Opaque || ZKGImageIsOpaque(mark.image.get());
+    ZKPrinterImage image = {pixelKindOf(!opaque, ZKGImageHasPartialTransparency(mark.image.get())),
+                            raster.pixels,
+                            raster.width,
+                            raster.height,
+                            raster.stride,
+                            size_t(raster.stride) * raster.height,
+                            raster.pixels};
+    // The file's own bytes go where the device takes them, with the pixels that they decode to.
+    if (const std::optional<ZKPrinterImageKind> file = fileKindOf(descriptor.dataKind);
+        file && !descriptor.data.empty() && m_device.canDrawImageKind(*file)) {
+        image.kind = *file;
+        image.bytes = descriptor.data.data();
+        image.byteLength = descriptor.data.size();
+    }
     ZKPrinterTransform transform = multiply(
         m_mapping, {1, 0, 0, 1, double(mark.destinationX - mark.sourceX), double(mark.destinationY - mark.sourceY)});
     if (const std::optional<ZKGAffineTransform>& own = descriptor.transform)
@@ -455,7 +480,8 @@ void PageContext::endComposite()
                                   pixels->width,
                                   pixels->height,
                                   pixels->stride,
-                                  pixels->byteSize()};
+                                  pixels->byteSize(),
+                                  pixels->row(0)};
     const ZKRectangle& area = m_compositeArea;
     const ZKPrinterTransform transform = {
         m_mapping.a / kCompositeScale,      0, 0, m_mapping.d / kCompositeScale, area.x * m_mapping.a + m_mapping.tx,
