@@ -1,8 +1,7 @@
-/* The standalone engine's project section: after everything else that is loaded, on a page of its own, so that it
-   is a segment of its own that the builder can grow. */
+/* The standalone engine's project section: after everything else that is loaded, on a page of its own. It is read
+   only, unlike what comes before it, so that every linker gives it a segment of its own, which the builder can grow. */
 SECTIONS
 {
-  . = ALIGN(CONSTANT(MAXPAGESIZE));
-  .project : { KEEP(*(.project)) }
+  .project ALIGN(CONSTANT(MAXPAGESIZE)) : { KEEP(*(.project)) }
 }
 INSERT AFTER .bss;

@@ -12,7 +12,7 @@ namespace {
 // The size word of an empty capsule. The section has a page of its own after everything else that is loaded
 // (standalone.ld), so the builder can grow it without moving any other.
 constexpr size_t kProjectReserve = 8;
-[[gnu::section(".project"), gnu::used]] alignas(8) uint8_t gProjectSection[kProjectReserve] = {};
+[[gnu::section(".project"), gnu::used]] alignas(8) const uint8_t gProjectSection[kProjectReserve] = {};
 
 bool initializeLibraries()
 {

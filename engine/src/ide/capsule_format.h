@@ -42,8 +42,9 @@ std::optional<ZKCapsuleHeader> ZKCapsuleDecodeHeader(std::span<const uint8_t> by
 
 // The scrambler word that the capsule's digest gives.
 uint32_t ZKCapsuleScramblerWord(const std::array<uint8_t, kZKCapsuleDigestLength>& digest);
-// Scrambling and unscrambling are the same transform of whole little-endian words; `firstWord` is the index, from the
-// start of the scrambled bytes, of the first word given, so that blocks can be done in any order.
+// Scrambling and unscrambling are the same transform of whole little-endian words, from the start of the bytes that
+// lie before the scrambler word; a part of a word at their end stays as it is. `firstWord` is the index of the first
+// word given, so that blocks can be done in any order.
 void ZKCapsuleScramble(uint32_t scramblerWord, uint32_t firstWord, std::span<uint8_t> words);
 
 // The size word that stands at the start of the project section: the top bit says that the capsule is in a file of

@@ -78,7 +78,7 @@ bool parseSections(std::span<const uint8_t> stream, std::vector<ZKCapsuleEntry>&
 
 bool ZKCapsuleRead(std::span<const uint8_t> capsule, std::vector<ZKCapsuleEntry>& entries)
 {
-    if (capsule.size() < kScramblerWordSize || capsule.size() % kZKCapsuleAlignment != 0)
+    if (capsule.size() < kScramblerWordSize)
         return false;
     const uint8_t* wordBytes = capsule.data() + capsule.size() - kScramblerWordSize;
     const uint32_t word =

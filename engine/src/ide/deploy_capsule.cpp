@@ -157,8 +157,9 @@ private:
     uint64_t m_fed = 0;
 };
 
-// The compressed bytes from `start` to `end`, and the zero bytes up to a multiple of 4, are scrambled where they
-// lie, and the scrambler word follows them. Answers the offset after that word.
+// The compressed bytes from `start` to `end`, and the zero bytes up to a file offset that is a multiple of 4, are
+// scrambled where they lie, a whole word at a time from `start`, and the scrambler word follows them. Answers the
+// offset after that word.
 bool scramble(ZKIOHandle& file, uint64_t start, uint64_t end, const ZKMD5Bytes& digest, uint64_t& after)
 {
     const uint32_t word = ZKCapsuleScramblerWord(digest);
@@ -167,7 +168,7 @@ bool scramble(ZKIOHandle& file, uint64_t start, uint64_t end, const ZKMD5Bytes& 
     if (!ZKDeployWriteAt(file, bigEndianWord, sizeof bigEndianWord, wordOffset))
         return false;
     after = wordOffset + sizeof bigEndianWord;
-    const uint64_t length = roundUp(end - start, kZKCapsuleAlignment);
+    const uint64_t length = wordOffset - start;
     std::vector<uint8_t> block(kScrambleBlock);
     for (uint64_t index = (length + kScrambleBlock - 1) / kScrambleBlock; index-- > 0;) {
         const uint64_t blockStart = index * kScrambleBlock;

@@ -63,9 +63,11 @@ def fold(digest):
 
 def unscramble(capsule):
     word, = struct.unpack(">I", capsule[-4:])
-    words = struct.unpack("<%dI" % ((len(capsule) - 4) // 4), capsule[:-4])
-    plain = struct.pack("<%dI" % len(words), *(w ^ keystream(word, i) for i, w in enumerate(words)))
-    return word, plain
+    body = capsule[:-4]
+    count = len(body) // 4
+    words = struct.unpack("<%dI" % count, body[:count * 4])
+    plain = struct.pack("<%dI" % count, *(w ^ keystream(word, i) for i, w in enumerate(words)))
+    return word, plain + body[count * 4:]
 
 
 def header(stream, at):
