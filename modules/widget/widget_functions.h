@@ -70,6 +70,8 @@ ZK_EXPORT void ZKWidgetSetNativeLayerCanRenderToContext(bool flag, ZKValueRef wi
 ZK_EXPORT void ZKWidgetSetMyNativeLayerCanRenderToContext(bool flag);
 ZK_EXPORT void ZKWidgetGetStackNativeViewOfWidget(ZKValueRef widget, void** result);
 ZK_EXPORT void ZKWidgetGetMyStackNativeView(void** result);
+ZK_EXPORT void ZKWidgetGetStackNativeDisplayOfWidget(ZKValueRef widget, void** result);
+ZK_EXPORT void ZKWidgetGetMyStackNativeDisplay(void** result);
 
 // The widget type and the library's error types, set while the library runs; borrowed.
 ZK_EXPORT ZKTypeInfoRef kZKWidgetTypeInfo;

@@ -22,6 +22,7 @@
 #include "platform/core/window.h"
 #include "render/font.h"
 #include "render/pattern.h"
+#include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
 #include "stack/stack.h"
 #include "support/color.h"
@@ -592,6 +593,17 @@ ZK_EXPORT void ZKWidgetGetStackNativeViewOfWidget(ZKValueRef widget, void** resu
 ZK_EXPORT void ZKWidgetGetMyStackNativeView(void** result)
 {
     *result = stackView(myHost());
+}
+
+// One display serves every stack; without one it is null.
+ZK_EXPORT void ZKWidgetGetStackNativeDisplayOfWidget(ZKValueRef, void** result)
+{
+    *result = gZKDisplay ? gZKDisplay->getNativeDisplay() : nullptr;
+}
+
+ZK_EXPORT void ZKWidgetGetMyStackNativeDisplay(void** result)
+{
+    *result = gZKDisplay ? gZKDisplay->getNativeDisplay() : nullptr;
 }
 
 // Popups

@@ -64,6 +64,8 @@ const ZKStdForeign kFunctions[] = {
     ZK_STD_FOREIGN(ZKWidgetSetMyNativeLayerCanRenderToContext, "in CanRender"),
     ZK_STD_FOREIGN(ZKWidgetGetStackNativeViewOfWidget, "in Widget, out View"),
     ZK_STD_FOREIGN(ZKWidgetGetMyStackNativeView, "out View"),
+    ZK_STD_FOREIGN(ZKWidgetGetStackNativeDisplayOfWidget, "in Widget, out Display"),
+    ZK_STD_FOREIGN(ZKWidgetGetMyStackNativeDisplay, "out Display"),
     ZK_STD_FOREIGN_OPTIONAL(ZKWidgetExecPopupAtLocation, "in Kind, in Location"),
     ZK_STD_FOREIGN_OPTIONAL(ZKWidgetExecPopupAtLocationWithProperties, "in Kind, in Location, in Properties"),
     ZK_STD_FOREIGN_OPTIONAL(ZKWidgetExecPopupMenuAtLocation, "in Menu, in Location?"),

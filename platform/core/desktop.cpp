@@ -58,6 +58,11 @@ std::string ZKPlatformGetServerVendor()
     return ZKPlatformIsDesktopOpen() ? ZKPlatformGetToolkit()->serverVendor() : std::string();
 }
 
+void* ZKPlatformGetNativeDisplay()
+{
+    return ZKPlatformIsDesktopOpen() ? ZKPlatformGetToolkit()->nativeDisplay() : nullptr;
+}
+
 void ZKPlatformBeep()
 {
     if (ZKPlatformIsDesktopOpen())

@@ -21,6 +21,8 @@ std::vector<ZKPlatformScreen> ZKPlatformGetScreens();
 ZKPlatformSystemProperties ZKPlatformGetSystemProperties();
 // Empty with no desktop.
 std::string ZKPlatformGetServerVendor();
+// The toolkit's handle of the display (a GdkDisplay), or null with no desktop.
+void* ZKPlatformGetNativeDisplay();
 
 void ZKPlatformBeep();
 

@@ -243,6 +243,8 @@ public:
     virtual ZKPlatformSystemProperties systemProperties() = 0;
     // The name that the display server gives of its maker.
     virtual std::string serverVendor() = 0;
+    // The toolkit's own handle of the display, for libraries that draw on it.
+    virtual void* nativeDisplay() = 0;
     // The id of the frontmost window, of any program, that the window manager has at a point; 0 for none.
     virtual uint32_t windowIdAt(ZKPlatformPoint) = 0;
     virtual void beep() = 0;

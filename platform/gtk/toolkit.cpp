@@ -87,6 +87,7 @@ public:
     std::vector<ZKPlatformScreen> screens() override;
     ZKPlatformSystemProperties systemProperties() override;
     std::string serverVendor() override { return XServerVendor(gdk_x11_display_get_xdisplay(m_display)); }
+    void* nativeDisplay() override { return m_display; }
     uint32_t windowIdAt(ZKPlatformPoint) override;
     void beep() override { gdk_display_beep(m_display); }
     std::optional<ZKToolkitPicture> captureScreen(const ZKPlatformRectangle& area) override

@@ -119,6 +119,7 @@ public:
     ZKNameRef getDisplayName() override { return ZKNAME("local Mac"); }
     ZKNameRef getSystemName() override { return ZKNAME("Mac OS"); }
     ZKNameRef getVendor() override { return m_vendor.getOr(kZKEmptyName); }
+    void* getNativeDisplay() override { return ZKPlatformGetNativeDisplay(); }
     ZKCharset getFontCharset(ZKStringRef font) override { return ZKMacGetFontCharset(font); }
     void loadSystemSettings() override;
     void loadStandardCursors();
