@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -104,4 +106,18 @@ void ZKCStringAppendFormat(std::string& text, const char* format, ...)
     va_start(arguments, format);
     text += ZKFormatCStringAllocV(format, arguments);
     va_end(arguments);
+}
+
+bool ZKCStringDuplicate(const char* text, char*& copy)
+{
+    char* made = text ? strdup(text) : nullptr;
+    if (!made)
+        return false;
+    copy = made;
+    return true;
+}
+
+void ZKCStringFree(char* text)
+{
+    std::free(text);
 }

@@ -58,6 +58,12 @@ std::string_view ZKCStringTokenize(std::string_view& text, std::string_view deli
 
 std::string ZKCStringJoin(const std::vector<std::string_view>& pieces, char separator);
 
+// A copy of a NUL-terminated text, made with malloc so that whoever it is handed to may free it; false, with `copy`
+// untouched, when memory runs out or there is no text.
+bool ZKCStringDuplicate(const char* text, char*& copy);
+// Frees what ZKCStringDuplicate made; null is ignored.
+void ZKCStringFree(char* text);
+
 // printf formatting.
 [[gnu::format(printf, 1, 2)]] std::string ZKFormatCStringAlloc(const char* format, ...);
 [[gnu::format(printf, 1, 0)]] std::string ZKFormatCStringAllocV(const char* format, va_list arguments);

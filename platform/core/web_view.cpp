@@ -1,0 +1,46 @@
+#include "platform/core/web_view.h"
+
+#include "platform/core/desktop.h"
+
+#include <dlfcn.h>
+#include <filesystem>
+
+namespace {
+
+struct Loaded {
+    ZKWebViewCreateFunction* create = nullptr;
+    std::string failure;
+};
+
+// The plug-in lies beside the program, and stays mapped: WebKit keeps threads and processes of its own.
+Loaded load()
+{
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    void* library = dlopen((program.parent_path() / kZKWebViewFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return {nullptr, dlerror()};
+    auto* create = reinterpret_cast<ZKWebViewCreateFunction*>(dlsym(library, kZKWebViewCreateName));
+    if (!create)
+        return {nullptr, dlerror()};
+    return {create, {}};
+}
+
+} // namespace
+
+std::unique_ptr<ZKWebView> ZKPlatformCreateWebView(ZKWebViewListener& listener, std::string& failure)
+{
+    // Web views are widgets of the toolkit, which a run without a display never starts.
+    if (!ZKPlatformIsDesktopOpen()) {
+        failure = "there is no display to show a web page on";
+        return nullptr;
+    }
+    [[clang::no_destroy]] static const Loaded loaded = load();
+    failure = loaded.failure;
+    if (!loaded.create)
+        return nullptr;
+    std::unique_ptr<ZKWebView> view(loaded.create(listener));
+    if (!view)
+        failure = "the web view could not be made";
+    return view;
+}
