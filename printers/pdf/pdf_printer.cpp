@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +39,10 @@ struct FaceRelease {
 using OwnedSurface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 using OwnedContext = std::unique_ptr<cairo_t, ContextRelease>;
 using OwnedFace = std::unique_ptr<cairo_font_face_t, FaceRelease>;
+struct PatternRelease {
+    void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
+};
+using OwnedPattern = std::unique_ptr<cairo_pattern_t, PatternRelease>;
 
 // Cairo's tag attributes quote strings with single quotes; a quote or a backslash in the text is escaped.
 std::string quoted(std::string_view text)
@@ -110,7 +115,21 @@ class PdfPrinter final : public ZKCustomPrinterDevice {
 public:
     void destroy() override { delete this; }
 
-    bool canFillWith(const ZKPrinterPaintQuery& query) override { return query.kind == ZKPrinterPaintKind::Solid; }
+    // PDF shades linear and radial gradients and tiles patterns itself; the other gradients are drawn as rasters.
+    bool canFillWith(const ZKPrinterPaintQuery& query) override
+    {
+        switch (query.kind) {
+        case ZKPrinterPaintKind::Solid:
+        case ZKPrinterPaintKind::Pattern:
+            return true;
+        case ZKPrinterPaintKind::Gradient:
+            return query.detail == uint32_t(ZKPrinterGradientFunction::Linear) ||
+                   query.detail == uint32_t(ZKPrinterGradientFunction::Radial);
+        case ZKPrinterPaintKind::None:
+            break;
+        }
+        return false;
+    }
 
     // PDF holds JPEG files as they are; other files go as their pixels.
     bool canDrawImageKind(ZKPrinterImageKind kind) override
@@ -376,12 +395,14 @@ private:
                                                 int(image.width), int(image.height), int(image.stride)));
     }
 
-    // The file goes into the document as it is; its pixels stand in for it wherever cairo must draw them itself. Both
-    // are copied, because the document keeps the picture until it is finished.
-    static OwnedSurface jpegSurface(const ZKPrinterImage& image)
+    // A surface of its own with the image's pixels, which the document may keep until it is finished.
+    static OwnedSurface copiedSurface(const ZKPrinterImage& image)
     {
-        OwnedSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(image.width), int(image.height)));
-        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || image.byteLength == 0)
+        const cairo_format_t format = image.kind == ZKPrinterImageKind::Opaque || image.kind == ZKPrinterImageKind::JPEG
+                                          ? CAIRO_FORMAT_RGB24
+                                          : CAIRO_FORMAT_ARGB32;
+        OwnedSurface surface(cairo_image_surface_create(format, int(image.width), int(image.height)));
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
             return nullptr;
         cairo_surface_flush(surface.get());
         unsigned char* rows = cairo_image_surface_get_data(surface.get());
@@ -390,6 +411,16 @@ private:
             memcpy(rows + y * rowBytes, static_cast<const unsigned char*>(image.pixels) + size_t(y) * image.stride,
                    size_t(image.width) * 4);
         cairo_surface_mark_dirty(surface.get());
+        return surface;
+    }
+
+    // The file goes into the document as it is; its pixels stand in for it wherever cairo must draw them itself. Both
+    // are copied, because the document keeps the picture until it is finished.
+    static OwnedSurface jpegSurface(const ZKPrinterImage& image)
+    {
+        OwnedSurface surface = copiedSurface(image);
+        if (!surface || image.byteLength == 0)
+            return nullptr;
         auto* file = static_cast<unsigned char*>(malloc(image.byteLength));
         if (!file)
             return nullptr;
@@ -424,18 +455,90 @@ private:
         cairo_clip(cr);
     }
 
-    // Saves the state, which the caller restores.
+    // Saves the state, which the caller restores once it answers true.
     bool beginShape(const ZKPrinterPaint& paint, const ZKPrinterTransform& transform, const ZKPrinterRectangle& clip)
     {
-        if (!m_pageOpen || paint.kind != ZKPrinterPaintKind::Solid)
+        if (!m_pageOpen)
+            return false;
+        OwnedPattern source = sourceOf(paint);
+        if (!source)
             return false;
         cairo_t* cr = m_context.get();
         cairo_save(cr);
         clipTo(clip);
         const cairo_matrix_t matrix = matrixOf(transform);
         cairo_transform(cr, &matrix);
-        cairo_set_source_rgb(cr, paint.red, paint.green, paint.blue);
+        cairo_set_source(cr, source.get());
         return true;
+    }
+
+    // Null for a paint that cannot be had.
+    static OwnedPattern sourceOf(const ZKPrinterPaint& paint)
+    {
+        switch (paint.kind) {
+        case ZKPrinterPaintKind::Solid:
+            return OwnedPattern(cairo_pattern_create_rgb(paint.red, paint.green, paint.blue));
+        case ZKPrinterPaintKind::Gradient:
+            return gradientOf(paint);
+        case ZKPrinterPaintKind::Pattern:
+            return tileOf(paint);
+        case ZKPrinterPaintKind::None:
+            break;
+        }
+        return nullptr;
+    }
+
+    // The ramp runs along the first axis of the gradient's space, or out from its origin to the unit circle, which the
+    // transform makes an ellipse. Repeats that stay within the ramp are copies of its stops, mirrored in turn; a
+    // wrapping ramp repeats beyond its ends too, so one copy spans its share of the axis.
+    static OwnedPattern gradientOf(const ZKPrinterPaint& paint)
+    {
+        const bool radial = paint.function == ZKPrinterGradientFunction::Radial;
+        if ((!radial && paint.function != ZKPrinterGradientFunction::Linear) || paint.stopCount == 0)
+            return nullptr;
+        const uint32_t repeats = std::max<uint32_t>(paint.repeat, 1);
+        const double span = paint.wrap ? 1.0 / repeats : 1.0;
+        OwnedPattern gradient(radial ? cairo_pattern_create_radial(0, 0, 0, 0, 0, span)
+                                     : cairo_pattern_create_linear(0, 0, span, 0));
+        const uint32_t copies = paint.wrap ? 1 : repeats;
+        for (uint32_t copy = 0; copy < copies; ++copy) {
+            const bool reversed = paint.mirror && copy % 2 == 1;
+            for (uint32_t i = 0; i < paint.stopCount; ++i) {
+                const ZKPrinterGradientStop& stop = paint.stops[reversed ? paint.stopCount - 1 - i : i];
+                const double offset = (copy + (reversed ? 1 - stop.offset : stop.offset)) / copies;
+                cairo_pattern_add_color_stop_rgba(gradient.get(), offset, stop.red, stop.green, stop.blue, stop.alpha);
+            }
+        }
+        cairo_pattern_set_extend(gradient.get(), !paint.wrap    ? CAIRO_EXTEND_PAD
+                                                 : paint.mirror ? CAIRO_EXTEND_REFLECT
+                                                                : CAIRO_EXTEND_REPEAT);
+        return placed(std::move(gradient), paint.transform);
+    }
+
+    static OwnedPattern tileOf(const ZKPrinterPaint& paint)
+    {
+        const ZKPrinterImage& tile = paint.pattern;
+        if (!tile.pixels || tile.stride < tile.width * 4 || tile.kind > ZKPrinterImageKind::Translucent)
+            return nullptr;
+        const OwnedSurface pixels = copiedSurface(tile);
+        if (!pixels)
+            return nullptr;
+        OwnedPattern pattern(cairo_pattern_create_for_surface(pixels.get()));
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+        // Tiles are pictures of whole pixels, which smoothing would blur at their edges.
+        cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+        return placed(std::move(pattern), paint.transform);
+    }
+
+    // Cairo's matrix of a pattern maps user space to the pattern's, the other way from the paint's transform.
+    static OwnedPattern placed(OwnedPattern pattern, const ZKPrinterTransform& transform)
+    {
+        cairo_matrix_t matrix = matrixOf(transform);
+        if (cairo_pattern_status(pattern.get()) != CAIRO_STATUS_SUCCESS ||
+            cairo_matrix_invert(&matrix) != CAIRO_STATUS_SUCCESS)
+            return nullptr;
+        cairo_pattern_set_matrix(pattern.get(), &matrix);
+        return pattern;
     }
 
     void addPath(const ZKPrinterPath& path)

@@ -138,6 +138,101 @@ void encodeRun(const ZKGGlyphRun& run, std::string& text, std::vector<uint32_t>&
     }
 }
 
+// The paint of one shape, with what the record points to: the stops of a gradient, or the locked image of a pattern.
+class ShapePaint {
+public:
+    ShapePaint(const ZKMetaFill& fill, ZKPrintColors colors) : m_colors(colors)
+    {
+        if (fill.gradient)
+            makeGradient(*fill.gradient);
+        else if (fill.style == ZKFillStyle::Tiled && fill.pattern)
+            makePattern(fill);
+        else if (fill.style == ZKFillStyle::Solid)
+            makeSolid(fill.color);
+    }
+    ~ShapePaint()
+    {
+        if (m_image)
+            ZKPatternUnlock(m_pattern, m_image);
+    }
+    ShapePaint(const ShapePaint&) = delete;
+    ShapePaint& operator=(const ShapePaint&) = delete;
+
+    const ZKPrinterPaint& get() const { return m_paint; }
+
+private:
+    void shade(double& red, double& green, double& blue) const
+    {
+        if (m_colors == ZKPrintColors::Grey)
+            red = green = blue = luminance(red, green, blue);
+    }
+
+    void makeSolid(const ZKColor& color)
+    {
+        m_paint.kind = ZKPrinterPaintKind::Solid;
+        m_paint.red = color.red / kWordMax;
+        m_paint.green = color.green / kWordMax;
+        m_paint.blue = color.blue / kWordMax;
+        shade(m_paint.red, m_paint.green, m_paint.blue);
+    }
+
+    // The gradient's space has its origin at `from`, and its two axes end at `to` and `via`.
+    void makeGradient(const ZKGradientFill& gradient)
+    {
+        constexpr int kRed = 16, kGreen = 8, kAlpha = 24;
+        for (const ZKGradientStop& stop : gradient.ramp) {
+            ZKPrinterGradientStop sent = {(stop.color >> kRed & 0xFF) / kByteMax,
+                                          (stop.color >> kGreen & 0xFF) / kByteMax, (stop.color & 0xFF) / kByteMax,
+                                          (stop.color >> kAlpha & 0xFF) / kByteMax, stop.offset / kWordMax};
+            shade(sent.red, sent.green, sent.blue);
+            m_stops.push_back(sent);
+        }
+        m_paint.kind = ZKPrinterPaintKind::Gradient;
+        m_paint.function = ZKPrinterGradientFunction(uint32_t(gradient.kind) - 2);
+        m_paint.mirror = gradient.mirror;
+        m_paint.wrap = gradient.wrap;
+        m_paint.repeat = gradient.repeat;
+        m_paint.transform = {double(gradient.to.x - gradient.from.x),
+                             double(gradient.to.y - gradient.from.y),
+                             double(gradient.via.x - gradient.from.x),
+                             double(gradient.via.y - gradient.from.y),
+                             double(gradient.from.x),
+                             double(gradient.from.y)};
+        m_paint.stopCount = uint32_t(m_stops.size());
+        m_paint.stops = m_stops.data();
+    }
+
+    // The tile is taken at its own resolution, placed as the brush places it.
+    void makePattern(const ZKMetaFill& fill)
+    {
+        ZKGAffineTransform placed;
+        ZKGRaster raster;
+        m_pattern = fill.pattern.get();
+        if (!ZKPatternLock(m_pattern, ZKGAffineTransformMakeIdentity(), m_image, placed))
+            return;
+        if (!ZKGImageGetRaster(m_image, raster) ||
+            (raster.format != ZKGRasterFormat::Premultiplied && raster.format != ZKGRasterFormat::Opaque))
+            return;
+        placed = ZKGAffineTransformPostTranslate(placed, fill.origin.x, fill.origin.y);
+        const bool opaque = raster.format == ZKGRasterFormat::Opaque || ZKGImageIsOpaque(m_image);
+        m_paint.kind = ZKPrinterPaintKind::Pattern;
+        m_paint.pattern = {pixelKindOf(!opaque, ZKGImageHasPartialTransparency(m_image)),
+                           raster.pixels,
+                           raster.width,
+                           raster.height,
+                           raster.stride,
+                           size_t(raster.stride) * raster.height,
+                           raster.pixels};
+        m_paint.transform = {placed.a, placed.b, placed.c, placed.d, placed.tx, placed.ty};
+    }
+
+    ZKPrintColors m_colors;
+    ZKPrinterPaint m_paint{};
+    std::vector<ZKPrinterGradientStop> m_stops;
+    ZKPattern* m_pattern = nullptr;
+    ZKGImageRef m_image = nullptr;
+};
+
 class PageContext final : public ZKMetaContext {
 public:
     PageContext(ZKCustomPrinterDevice& device, const ZKRectangle& source, const ZKPrinterRectangle& pageBounds,
@@ -167,7 +262,6 @@ protected:
 
 private:
     bool canPaint(const ZKMetaFill* fill);
-    ZKPrinterPaint paintOf(const ZKMetaFill& fill) const;
     ZKPrinterStroke strokeOf(const ZKMetaStroke& stroke, std::vector<double>& dashes) const;
     ZKPrinterRectangle clipOf(const ZKRectangle& clip) const;
     void sendPath(const ZKMetaMark& mark, const ZKPath& path, bool evenOdd);
@@ -214,10 +308,9 @@ bool PageContext::canDrawMark(const ZKMetaMark& mark)
         return true;
     switch (mark.kind) {
     case ZKMarkKind::Text:
-        // Opaque text paints a background that the device is not given.
-        if (static_cast<const ZKMetaTextMark&>(mark).background)
-            return false;
-        [[fallthrough]];
+        // Opaque text paints a background that the device is not given, and glyphs take a plain colour.
+        return !static_cast<const ZKMetaTextMark&>(mark).background && mark.fill &&
+               mark.fill->style == ZKFillStyle::Solid && !mark.fill->gradient;
     case ZKMarkKind::Line:
     case ZKMarkKind::Polygon:
     case ZKMarkKind::Rectangle:
@@ -256,20 +349,6 @@ ZKPrinterRectangle PageContext::clipOf(const ZKRectangle& clip) const
             std::min(bottom, m_pageBounds.bottom)};
 }
 
-ZKPrinterPaint PageContext::paintOf(const ZKMetaFill& fill) const
-{
-    ZKPrinterPaint paint{};
-    if (fill.style != ZKFillStyle::Solid || fill.gradient)
-        return paint;
-    paint.kind = ZKPrinterPaintKind::Solid;
-    paint.red = fill.color.red / kWordMax;
-    paint.green = fill.color.green / kWordMax;
-    paint.blue = fill.color.blue / kWordMax;
-    if (m_colors == ZKPrintColors::Grey)
-        paint.red = paint.green = paint.blue = luminance(paint.red, paint.green, paint.blue);
-    return paint;
-}
-
 ZKPrinterStroke PageContext::strokeOf(const ZKMetaStroke& stroke, std::vector<double>& dashes) const
 {
     constexpr double kMiterLimit = 10;
@@ -305,12 +384,13 @@ void PageContext::sendPath(const ZKMetaMark& mark, const ZKPath& path, bool even
     for (const ZKPathPoint& point : path.points())
         points.push_back({double(point.x) / kZKPathUnitsPerPixel, double(point.y) / kZKPathUnitsPerPixel});
     const ZKPrinterPath sent = {commands.data(), points.data(), uint32_t(commands.size()), uint32_t(points.size())};
-    const ZKPrinterPaint paint = paintOf(*mark.fill);
+    const ShapePaint paint(*mark.fill, m_colors);
     if (mark.stroke) {
         std::vector<double> dashes;
-        check(m_device.strokeDevicePath(sent, strokeOf(*mark.stroke, dashes), paint, m_mapping, clipOf(mark.clip)));
+        check(
+            m_device.strokeDevicePath(sent, strokeOf(*mark.stroke, dashes), paint.get(), m_mapping, clipOf(mark.clip)));
     } else {
-        check(m_device.fillDevicePath(sent, evenOdd, paint, m_mapping, clipOf(mark.clip)));
+        check(m_device.fillDevicePath(sent, evenOdd, paint.get(), m_mapping, clipOf(mark.clip)));
     }
 }
 
@@ -352,7 +432,8 @@ void PageContext::sendText(const ZKMetaTextMark& mark)
         return check(false);
     uint32_t faceIndex = 0;
     const std::string file = ZKGPlatformFontGetFile(font, faceIndex);
-    const ZKPrinterPaint paint = paintOf(*mark.fill);
+    const ShapePaint shapePaint(*mark.fill, m_colors);
+    const ZKPrinterPaint& paint = shapePaint.get();
     const ZKPrinterTransform at = multiply(m_mapping, {1, 0, 0, 1, double(std::trunc(mark.x)), double(mark.y)});
     const ZKPrinterRectangle clip = clipOf(mark.clip);
     const std::u16string_view characters(mark.characters.data(), mark.characters.size());
