@@ -58,10 +58,12 @@ public:
         return true;
     }
 
-    void save(ZKValueRef implementation, ZKValueRef& state) override
+    bool save(ZKValueRef implementation, ZKValueRef& state) override
     {
         ZKRef<ZKValueRef> saved;
-        state = ZKWidgetBase::save(implementation, saved) ? saved.release() : nullptr;
+        const bool succeeded = ZKWidgetBase::save(implementation, saved);
+        state = saved.release();
+        return succeeded;
     }
 
     void notify(ZKWidget& host, ZKWidgetEvent event) override

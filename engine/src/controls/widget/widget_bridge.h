@@ -33,8 +33,9 @@ public:
     // Makes the root widget of the control from the module named `kind`, runs OnCreate and, given a state, OnLoad.
     // False leaves `implementation` null; the error has been reported to the control or is pending.
     virtual bool bind(ZKWidget& host, ZKNameRef kind, ZKValueRef state, ZKValueRef& implementation) = 0;
-    // What OnSave hands back, or null when it fails or answers nothing. `state` is a new reference.
-    virtual void save(ZKValueRef implementation, ZKValueRef& state) = 0;
+    // What OnSave hands back, or null when it answers nothing; false when it failed, which has been reported to the
+    // control. `state` is a new reference, null on failure.
+    virtual bool save(ZKValueRef implementation, ZKValueRef& state) = 0;
 
     virtual void notify(ZKWidget& host, ZKWidgetEvent event) = 0;
     virtual void toolChanged(ZKWidget& host, ZKTool tool) = 0;

@@ -146,10 +146,10 @@ bool ZKWidget::copyState(ZKExecutionContext& context, ZKRef<ZKValueRef>& state) 
     ZKWidgetBridge* bridge = boundBridge();
     if (!bridge)
         return false;
-    bridge->save(m_implementation, state.out());
-    if (!state)
-        return context.reportPendingError();
-    return ZKEngineConvertValueFromExtension(context, state) || context.reportPendingError();
+    // A failing OnSave has told the control's script; one that answers nothing leaves the state null.
+    if (!bridge->save(m_implementation, state.out()))
+        return false;
+    return !state || ZKEngineConvertValueFromExtension(context, state) || context.reportPendingError();
 }
 
 bool ZKWidget::getProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key,
