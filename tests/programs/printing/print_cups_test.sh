@@ -179,7 +179,9 @@ on startUp
    print card 1
    close printing
    check (the result is empty), "printing to Grey: " & the result
-   set the printerName to "Refusing"
+   -- Resetting printing forgets the printer chosen along with the settings.
+   reset printing
+   check (the printerName is "Refusing" and the printColors), "after reset printing: " & the printerName
    open printing
    print card 1
    close printing

@@ -715,6 +715,8 @@ public:
         : m_device(std::move(device)), m_path(std::move(path)), m_options(std::move(options))
     {}
 
+    void doInitialize() override {}
+    ZKPrintOutput doFetchOutput() const override { return {ZKPrintOutput::Kind::File, m_path}; }
     bool doResetSettings(const std::string& name) override { return strcasecmp(name.c_str(), kDestinationName) == 0; }
     bool doLoadSettings(const std::vector<uint8_t>& data) override { return data.empty(); }
     std::string doFetchName() override { return kDestinationName; }

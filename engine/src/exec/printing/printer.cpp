@@ -63,6 +63,15 @@ ZKCard* nextCounted(const ZKStack& stack, ZKCard* card, bool markedOnly)
 
 } // namespace
 
+ZKRectangle ZKPrintShownRect(ZKCard& card)
+{
+    ZKRectangle rect = card.rect();
+    const int32_t scroll = card.getStack() ? std::clamp<int32_t>(card.getStack()->getScroll(), 0, rect.height) : 0;
+    rect.y = int16_t(rect.y + scroll);
+    rect.height = uint16_t(rect.height - scroll);
+    return rect;
+}
+
 void ZKPrintSizeUnshownCard(ZKCard& card)
 {
     if (!card.rect().isEmpty() || !card.getStack())
@@ -93,6 +102,11 @@ std::string ZKPrinter::showDialog(ZKPrinterDialog which, bool asSheet)
         return kDialogNotOpened;
     }
     return kDialogCancelled;
+}
+
+ZKPrintOutput ZKPrinter::doFetchOutput() const
+{
+    return gZKPrintSettings.output;
 }
 
 ZKRectangle ZKPrinter::getPageRectangle()
@@ -201,6 +215,7 @@ void ZKPrinter::reset(ZKExecutionContext& context)
     m_message.clear();
     m_page = 0;
     gZKPrintSettings = {};
+    doInitialize();
     setResult(context);
 }
 
@@ -303,26 +318,33 @@ void ZKPrinter::printRegion(ZKCard& card, const ZKRectangle& source, const ZKRec
     }
 }
 
-void ZKPrinter::printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const ZKRectangle* area, bool markedOnly)
+void ZKPrinter::printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const ZKRectangle* area, bool markedOnly,
+                             ZKPrintCardArea whole)
 {
     ZKObjectHandle stackHandle(&stack);
     ZKObjectHandle before(stack.currentCard());
     ZKObjectHandle card(first);
     for (int32_t i = 0; i < count && isPrinting() && card.get() && stackHandle.get(); ++i) {
         ZKCard* at = card.getAs<ZKCard>();
-        stack.gotoCard(at, false);
+        {
+            // The cards are only being printed: nobody opens or closes them.
+            ZKScopedValue quiet(gZKMessages.lockMessages, true);
+            stack.gotoCard(at, false);
+        }
         if (!card.get())
             break;
         ZKPrintSizeUnshownCard(*at);
-        const ZKRectangle source = area ? *area : at->rect();
+        const ZKRectangle source = area ? *area : whole == ZKPrintCardArea::Shown ? ZKPrintShownRect(*at) : at->rect();
         ZKRectangle destination;
         if (layOut(source.width, source.height, destination))
             newPage();
         printRegion(*at, source, destination);
         card = ZKObjectHandle(nextCounted(stack, at, markedOnly));
     }
-    if (stackHandle.get() && before.get() && stack.currentCard() != before.get())
+    if (stackHandle.get() && before.get() && stack.currentCard() != before.get()) {
+        ZKScopedValue quiet(gZKMessages.lockMessages, true);
         stack.gotoCard(before.getAs<ZKCard>(), false);
+    }
 }
 
 void ZKPrinter::printCards(ZKExecutionContext& context, ZKStack& stack, bool markedOnly, const ZKRectangle* area)
@@ -334,7 +356,7 @@ void ZKPrinter::printCards(ZKExecutionContext& context, ZKStack& stack, bool mar
     if (first && !counts(*first, markedOnly))
         first = nextCounted(stack, first, markedOnly);
     if (first && count > 0)
-        printCardRun(stack, first, int32_t(count), area, markedOnly);
+        printCardRun(stack, first, int32_t(count), area, markedOnly, ZKPrintCardArea::Whole);
     close(context);
 }
 
@@ -342,7 +364,7 @@ void ZKPrinter::printSomeCards(ZKExecutionContext& context, ZKStack& stack, int3
 {
     openJob();
     if (stack.currentCard() && count > 0)
-        printCardRun(stack, stack.currentCard(), count, area, false);
+        printCardRun(stack, stack.currentCard(), count, area, false, ZKPrintCardArea::Shown);
     close(context);
 }
 

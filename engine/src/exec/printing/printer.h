@@ -19,6 +19,7 @@ class ZKExecutionContext;
 class ZKGraphicsContext;
 class ZKPlatformWindow;
 class ZKStack;
+struct ZKPrintOutput;
 
 // What a device answers for each call.
 enum class ZKDeviceStatus : uint32_t { Ok = 0, Cancelled = 2, Failed = 3 };
@@ -50,19 +51,25 @@ public:
     virtual ZKDeviceStatus makeBookmark(const char* title, double x, double y, uint32_t level, bool closed) = 0;
 };
 
+// What of a card is printed without an area: all of it, or the part that its window shows below a scrolled menu bar.
+enum class ZKPrintCardArea { Whole, Shown };
+
 class ZKPrinter {
 public:
     enum class Status : uint32_t { Ok = 0, Cancelled = 1, Failed = 2 };
 
     virtual ~ZKPrinter() = default;
 
-    // Settings of the platform side.
+    // Settings of the platform side. Initialising forgets the printer chosen, so that the default one is used again.
+    virtual void doInitialize() = 0;
     virtual bool doResetSettings(const std::string& name) = 0;
     virtual bool doLoadSettings(const std::vector<uint8_t>& data) = 0;
     virtual std::string doFetchName() = 0;
     virtual std::vector<uint8_t> doStoreSettings() = 0;
     // Brings the page rectangle and the features up to date with the settings and the printer, through their setters.
     virtual void doSyncSettings() = 0;
+    // Where the job's pages go: what the settings say, unless the printer always writes one file.
+    virtual ZKPrintOutput doFetchOutput() const;
     virtual ZKPrinterDialogAnswer doPrinterDialog(bool asSheet, ZKPlatformWindow* owner) = 0;
     virtual ZKPrinterDialogAnswer doPageSetupDialog(bool asSheet, ZKPlatformWindow* owner) = 0;
 
@@ -115,7 +122,8 @@ private:
     // Lays the next card out; true when it begins a new page.
     bool layOut(uint32_t width, uint32_t height, ZKRectangle& destination);
     void printRegion(ZKCard& card, const ZKRectangle& source, const ZKRectangle& destination);
-    void printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const ZKRectangle* area, bool markedOnly);
+    void printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const ZKRectangle* area, bool markedOnly,
+                      ZKPrintCardArea whole);
 
     uint32_t m_openCount = 0;
     int32_t m_x = 0;
@@ -132,6 +140,8 @@ private:
 // A card takes the size of its stack's window when it is shown; one that has not been, as without a display, is given
 // that size now.
 void ZKPrintSizeUnshownCard(ZKCard& card);
+// The card's rectangle below the menu bar that its stack has scrolled out of the window.
+ZKRectangle ZKPrintShownRect(ZKCard& card);
 
 // The printer of the system.
 std::unique_ptr<ZKPrinter> ZKSystemPrinterCreate();

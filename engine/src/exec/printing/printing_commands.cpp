@@ -229,7 +229,7 @@ void ZKPrintingExecPrintCard(ZKExecutionContext& context, ZKCard* card, const st
         return context.raiseError(ZKExecError::PrintNoCardSpecified);
     ZKPrintSizeUnshownCard(*card);
     ZKPrinter& printer = gZKPrinting.current();
-    const ZKRectangle source = area ? rectangleOf(*area) : card->rect();
+    const ZKRectangle source = area ? rectangleOf(*area) : into ? card->rect() : ZKPrintShownRect(*card);
     const BusyWhilePrinting busy(context);
     if (into)
         return printer.printCardRegion(context, *card, source, *into);

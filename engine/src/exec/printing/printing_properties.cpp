@@ -247,6 +247,17 @@ ZKRectangle ZKPrintingGetPaperRectangle()
     return isLandscape(settings.orientation) ? ZKRectangle{0, 0, height, width} : ZKRectangle{0, 0, width, height};
 }
 
+// A job to a named destination writes its own file, which the output names while the job lasts.
+ZKPrintOutput ZKPrintingGetOutput()
+{
+    return gZKPrinting.current().doFetchOutput();
+}
+
+void ZKPrintingSetOutput(ZKPrintOutput output)
+{
+    gZKPrintSettings.output = std::move(output);
+}
+
 void ZKPrintingGetAvailablePrinters(ZKExecutionContext& context, ZKStringRef& names)
 {
     if (!ZKSecureModeAllows(ZKFacility::Printing)) {
@@ -316,7 +327,7 @@ constexpr ZKPropertyEntry kRows[] = {
     setting<gZKPrintSettings, &Settings::cardScale, ZKPrintingSetScale>(PrintScale),
     readWrite<ZKPrintingGetPrinterName, ZKPrintingSetPrinterName>(PrinterName),
     readWrite<ZKPrintingGetSettings, ZKPrintingSetSettings>(PrinterSettings),
-    setting<gZKPrintSettings, &Settings::output>(PrinterOutput),
+    readWrite<ZKPrintingGetOutput, ZKPrintingSetOutput>(PrinterOutput),
     readOnly<ZKPrintingGetFeatures>(PrinterFeatures),
     readOnly<ZKPrintingGetRectangle>(PrintRect),
     readWrite<ZKPrintingGetPaperSize, ZKPrintingSetPaperSize>(PrintPaperSize),

@@ -172,6 +172,12 @@ ZKSystemPrintSides sidesOf(ZKPrintDuplex duplex)
 
 class SystemPrinter final : public ZKPrinter {
 public:
+    void doInitialize() override
+    {
+        m_chosen = false;
+        m_name.clear();
+        m_facts = {};
+    }
     bool doResetSettings(const std::string& name) override;
     bool doLoadSettings(const std::vector<uint8_t>& data) override;
     std::string doFetchName() override;
