@@ -6,6 +6,7 @@
 #include "ide/deploy_emscripten.h"
 #include "ide/deploy_errors.h"
 #include "ide/deploy_parameters.h"
+#include "ide/deploy_pe.h"
 #include "ide/deploy_signing.h"
 #include "ide/internal_verbs.h"
 #include "lang/execution_context.h"
@@ -16,21 +17,16 @@
 
 namespace {
 
-using Writer = bool (*)(const ZKDeployParameters&);
+using Writer = bool (*)(const ZKDeployParameters&, ZKExecutionContext&);
 
-bool deployToMacOSX(const ZKDeployParameters&)
+bool deployToMacOSX(const ZKDeployParameters&, ZKExecutionContext&)
 {
     return ZKUnavailable("the Mach-O writer");
 }
 
-bool deployToIOS(const ZKDeployParameters&)
+bool deployToIOS(const ZKDeployParameters&, ZKExecutionContext&)
 {
     return ZKUnavailable("the Mach-O writer");
-}
-
-bool deployToWindows(const ZKDeployParameters&)
-{
-    return ZKUnavailable("the PE writer");
 }
 
 struct PlatformWriter {
@@ -38,12 +34,27 @@ struct PlatformWriter {
     Writer writer;
 };
 
+bool deployToLinux(const ZKDeployParameters& parameters, ZKExecutionContext&)
+{
+    return ZKDeployToLinux(parameters);
+}
+
+bool deployToAndroid(const ZKDeployParameters& parameters, ZKExecutionContext&)
+{
+    return ZKDeployToAndroid(parameters);
+}
+
+bool deployToEmscripten(const ZKDeployParameters& parameters, ZKExecutionContext&)
+{
+    return ZKDeployToEmscripten(parameters);
+}
+
 // The platforms that are not here build nothing.
 constexpr PlatformWriter kWriters[] = {
-    {ZKDeployPlatform::Windows, deployToWindows},         {ZKDeployPlatform::Linux, ZKDeployToLinux},
-    {ZKDeployPlatform::MacOSX, deployToMacOSX},           {ZKDeployPlatform::IOS, deployToIOS},
-    {ZKDeployPlatform::Android, ZKDeployToAndroid},       {ZKDeployPlatform::IOSEmbedded, deployToIOS},
-    {ZKDeployPlatform::Emscripten, ZKDeployToEmscripten},
+    {ZKDeployPlatform::Windows, ZKDeployToWindows},     {ZKDeployPlatform::Linux, deployToLinux},
+    {ZKDeployPlatform::MacOSX, deployToMacOSX},         {ZKDeployPlatform::IOS, deployToIOS},
+    {ZKDeployPlatform::Android, deployToAndroid},       {ZKDeployPlatform::IOSEmbedded, deployToIOS},
+    {ZKDeployPlatform::Emscripten, deployToEmscripten},
 };
 
 Writer writerFor(ZKDeployPlatform platform)
@@ -94,7 +105,7 @@ public:
             return void(context.fail());
         ZKDeployTakeError();
         if (Writer writer = writerFor(m_platform))
-            writer(parameters);
+            writer(parameters, context);
         if (context.hasFailed())
             return;
         context.clearTheResult();

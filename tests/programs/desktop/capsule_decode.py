@@ -2,7 +2,7 @@
 
     capsule_decode.py program [stackfile]
 
-Finds the ".project" section of the ELF file, unscrambles and inflates the capsule, checks both digests and the
+Finds the ".project" section of the ELF or PE file, unscrambles and inflates the capsule, checks both digests and the
 layout of its sections, and prints one line for each section: its type and length. With a stack file, the main stack
 section must hold exactly its bytes. Exits with 1 on any fault.
 """
@@ -22,9 +22,23 @@ def fail(message):
     sys.exit(1)
 
 
+def pe_project_section(image):
+    header, = struct.unpack_from("<I", image, 60)
+    count, = struct.unpack_from("<H", image, header + 6)
+    optional_size, = struct.unpack_from("<H", image, header + 20)
+    table = header + 24 + optional_size
+    for index in range(count):
+        name, _, _, raw_size, raw_offset = struct.unpack_from("<8sIIII", image, table + 40 * index)
+        if name == b".project":
+            return raw_offset, raw_size
+    fail("no .project section")
+
+
 def project_section(elf):
+    if elf[:2] == b"MZ":
+        return pe_project_section(elf)
     if elf[:4] != b"\x7fELF":
-        fail("not an ELF file")
+        fail("not an ELF or PE file")
     wide = elf[4] == 2
     if wide:
         shoff, = struct.unpack_from("<Q", elf, 0x28)
