@@ -3,6 +3,7 @@
 
 #include <cups/cups.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -152,9 +153,24 @@ private:
     cups_option_t* m_options = nullptr;
 };
 
+// The queue's own name for the paper of the job, when it has paper of that size.
+void addMedia(const ZKSystemPrintJob& job, Options& options)
+{
+    const Destinations destinations;
+    cups_dest_t* dest = destinations.find(job.printer);
+    const std::unique_ptr<cups_dinfo_t, InfoRelease> info(dest ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest) : nullptr);
+    cups_size_t size = {};
+    if (info && cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest, info.get(),
+                                       int(std::lround(job.paperWidth / kPointsPerHundredthMillimetre)),
+                                       int(std::lround(job.paperHeight / kPointsPerHundredthMillimetre)),
+                                       CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        options.add(CUPS_MEDIA, size.media);
+}
+
 bool submitJob(const ZKSystemPrintJob* job, char** error)
 {
     Options options;
+    addMedia(*job, options);
     const uint32_t copies = job->copies < 1 ? 1 : (job->copies > kMaximumCopies ? kMaximumCopies : job->copies);
     options.add(CUPS_COPIES, std::to_string(copies));
     options.add("multiple-document-handling",

@@ -28,6 +28,8 @@ struct ZKSystemPrintJob {
     uint8_t collate;
     uint8_t color;
     ZKSystemPrintSides sides;
+    // The paper in points, upright; the queue is asked for its paper of this size when it has one.
+    double paperWidth, paperHeight;
 };
 
 struct ZKSystemPrinters {

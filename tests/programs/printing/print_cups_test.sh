@@ -172,9 +172,10 @@ on startUp
    print card 1
    close printing
    check (the result is empty), "printing to Office: " & the result
-   -- One copy on one side, in shades of grey.
+   -- One copy on one side, in shades of grey, on A4 paper, which the queue does not have.
    set the printerName to "Grey"
    set the printColors to false
+   set the printPaperSize to 595,842
    open printing
    print card 1
    close printing
@@ -227,9 +228,11 @@ options() {
     done
 }
 options Office copies=2 multiple-document-handling=separate-documents-collated-copies sides=two-sided-long-edge \
-    print-color-mode=color
+    print-color-mode=color media=na_letter_8.5x11in
 options Grey copies=1 multiple-document-handling=separate-documents-uncollated-copies sides=one-sided \
     print-color-mode=monochrome
+
+! grep -q '^media=' "$scratch/out/Grey.pdf.options" || fail "Grey was asked for paper that it does not have"
 
 qpdf --qdf --object-streams=disable "$scratch/out/Office.pdf" "$scratch/open.pdf"
 grep -aq '/URI (https://example.com/queued)' "$scratch/open.pdf" || fail "the link is not in the document"

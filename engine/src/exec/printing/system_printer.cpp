@@ -432,9 +432,15 @@ ZKDeviceStatus SystemPrinter::submit() const
     if (!printers)
         return ZKDeviceStatus::Failed;
     const ZKPrintSettings& settings = gZKPrintSettings;
-    const ZKSystemPrintJob job = {
-        m_name.c_str(),   m_path.c_str(),  m_title.c_str(),         uint32_t(std::max<int16_t>(settings.copies, 1)),
-        settings.collate, settings.colors, sidesOf(settings.duplex)};
+    const ZKSystemPrintJob job = {m_name.c_str(),
+                                  m_path.c_str(),
+                                  m_title.c_str(),
+                                  uint32_t(std::max<int16_t>(settings.copies, 1)),
+                                  settings.collate,
+                                  settings.colors,
+                                  sidesOf(settings.duplex),
+                                  double(settings.paperWidth),
+                                  double(settings.paperHeight)};
     PlugInText reason(*printers);
     return printers->submitJob(&job, reason.out()) ? ZKDeviceStatus::Ok : ZKDeviceStatus::Failed;
 }
