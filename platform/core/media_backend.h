@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -82,6 +83,37 @@ public:
     virtual void setVolume(double volume) = 0;
 };
 
+// The kinds of camera a machine may have, as bits of ZKPlatformCamera::devices. A camera of this system is the default
+// one; it has no front or back.
+enum class ZKPlatformCameraDevice : uint32_t { Default = 1u << 0, Front = 1u << 1, Back = 1u << 2 };
+
+// A camera: it captures frames while it runs, gives the newest one, and records what it captures into a movie file.
+// Main thread only, but for the frame listener.
+class ZKPlatformCamera {
+public:
+    virtual ~ZKPlatformCamera() = default;
+
+    // The devices present; 0 when the machine has no camera.
+    virtual uint32_t devices() = 0;
+    // Starts or stops capturing; false when there is no camera to start.
+    virtual bool setRunning(bool running) = 0;
+    virtual bool isRunning() = 0;
+    // Waits up to that long for a first frame while capturing; false when none came.
+    virtual bool waitForFrame(uint32_t milliseconds) = 0;
+    // The newest frame, as rows of 32-bit pixels in native order with alpha on top. False when there is none.
+    virtual bool copyCurrentFrame(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) = 0;
+    // Records a QuickTime movie into the file, capturing meanwhile; false, with the reason, when it did not start.
+    virtual bool startRecording(const std::string& path, std::string& failure) = 0;
+    // Ends the movie, which is complete when this returns.
+    virtual void stopRecording() = 0;
+    virtual bool isRecording() = 0;
+    // Called on a thread of the back end's own after each new frame; it must only hand work to the main thread.
+    virtual void setFrameListener(std::function<void()> listener) = 0;
+};
+
+// The environment variable that names the camera's source in place of the device: "test" captures a test pattern.
+inline constexpr char kZKCameraSourceVariable[] = "VEXEL_CAMERA_SOURCE";
+
 class ZKMediaBackend {
 public:
     virtual ~ZKMediaBackend() = default;
@@ -90,6 +122,8 @@ public:
     virtual std::unique_ptr<ZKPlatformSound> createSound(std::span<const uint8_t> sndFile, std::string& failure) = 0;
     // Null when the back end lacks what a player needs.
     virtual std::unique_ptr<ZKPlatformPlayer> createPlayer() = 0;
+    // A camera over the machine's first video capture device; one with no devices when there is none.
+    virtual std::unique_ptr<ZKPlatformCamera> createCamera() = 0;
 };
 
 // The plug-in's one export. It answers a back end that lives as long as the process.

@@ -115,6 +115,7 @@ public:
     }
 
     std::unique_ptr<ZKPlatformPlayer> createPlayer() override { return ZKGstCreatePlayer(); }
+    std::unique_ptr<ZKPlatformCamera> createCamera() override { return ZKGstCreateCamera(); }
 };
 
 } // namespace

@@ -18,3 +18,4 @@ using GstPtr = std::unique_ptr<T, ZKGstObjectUnref>;
 GstElement* ZKGstMakeAudioSink();
 
 std::unique_ptr<ZKPlatformPlayer> ZKGstCreatePlayer();
+std::unique_ptr<ZKPlatformCamera> ZKGstCreateCamera();

@@ -1,6 +1,7 @@
 // Closing the engine: its stacks, its channels, its objects and its display, in that order.
 #include "app/engine_lifecycle.h"
 #include "controls/audio_clip/audio_clip.h"
+#include "desktop/camera_controls.h"
 
 #include "controls/control_factory.h"
 #include "controls/image/paint_tool_images.h"
@@ -47,6 +48,7 @@ void closeStacks()
     gZKOpenStacks.closeAll();
     gZKSelection.clearSilently();
     ZKAudioClipStop();
+    ZKCameraControlsRemoveAll();
     gZKMessages.lockMessages = true;
 }
 

@@ -2,6 +2,7 @@
 #include "app/engine_lifecycle.h"
 
 #include "app/environment_variables.h"
+#include "desktop/camera_controls.h"
 #include "desktop/clipboard.h"
 #include "desktop/screen_device.h"
 #include "desktop/tooltip.h"
@@ -111,6 +112,7 @@ bool ZKEngineOpen(std::span<const ZKStringRef> arguments, std::span<const ZKStri
     if ((ZKModeSetsEnvironmentGlobals() && !ZKEnvironmentImport(environment)) || !recordCommand(arguments))
         return false;
     applySystemDefaults();
+    ZKCameraControlsInstall();
     createObjects();
     if (!openDisplay())
         return false;

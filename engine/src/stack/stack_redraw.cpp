@@ -1,5 +1,6 @@
 // A stack's redraw: requests collect window rectangles in an update region, and the update pass hands it to the
 // window, which asks the stack to paint it.
+#include "desktop/camera_controls.h"
 #include "graphics/context/context.h"
 #include "graphics/geometry/region.h"
 #include "platform/core/surface.h"
@@ -110,14 +111,22 @@ void ZKStack::renderWindow(ZKPlatformSurface& surface, ZKGRegionRef region)
     if (const ZKEffectFrame* frame = m_view->drawing.effectFrame)
         return renderEffectFrame(surface, region, *frame);
     ZKTileCache* cache = tileCache();
-    if (cache && ZKTileCacheIsValid(cache) && ZKTileCacheComposite(cache, surface, region))
-        return;
     ZKGIntegerRectangle bounds = ZKGRegionGetBounds(region);
+    bool composited = cache && ZKTileCacheIsValid(cache) && ZKTileCacheComposite(cache, surface, region);
     ZKGOwnedContext context;
     ZKGRaster pixels;
-    if (!surface.lockGraphics(bounds, context.out(), pixels))
+    if (!composited) {
+        if (!surface.lockGraphics(bounds, context.out(), pixels))
+            return;
+        renderView(context.get(), ZKRectangleFromGIntegerRectangle(bounds));
+    }
+    // A camera's preview stands above the card, in window coordinates, as a view of its own would.
+    if (!ZKCameraHasPreviews(*this) || (!context && !surface.lockGraphics(bounds, context.out(), pixels)))
         return;
-    renderView(context.get(), ZKRectangleFromGIntegerRectangle(bounds));
+    ZKRasterContext graphics(context.get());
+    graphics.setInk(ZKInk::SrcCopy);
+    graphics.setOpacity(kOpaque);
+    ZKCameraDrawPreviews(*this, graphics, ZKRectangleFromGIntegerRectangle(bounds));
 }
 
 // What lies outside the effect's area is drawn as the card is now.

@@ -4,12 +4,10 @@
 
 #include "foundation/name.h"
 #include "foundation/string.h"
-#include "graphics/context/immutable_image.h"
-#include "image/bitmap.h"
-#include "image/bitmap_raster.h"
 #include "lang/parameter.h"
 #include "object/message_state.h"
 #include "platform/core/media_backend.h"
+#include "render/frame_drawing.h"
 #include "render/graphics_context.h"
 #include "runloop/display_connection.h"
 #include "support/names.h"
@@ -417,25 +415,8 @@ void ZKPlayer::drawFrame(ZKGraphicsContext& context)
     if (hasFlag(ZKPlayerFlag::ShowController))
         movie.height = uint16_t(std::max(0, int32_t(movie.height) - kZKPlayerControllerHeight));
     std::vector<uint32_t> pixels;
-    ZKImageBitmap frame;
-    if (movie.width == 0 || movie.height == 0 || !m_movie->copyCurrentFrame(pixels, frame.width, frame.height))
-        return;
-    if (hasFlag(ZKPlayerFlag::Mirrored)) {
-        for (auto row = pixels.begin(); row != pixels.end(); row += frame.width)
-            std::reverse(row, row + frame.width);
-    }
-    frame.data = pixels.data();
-    frame.stride = frame.width * sizeof(uint32_t);
-    ZKGImageRef image = nullptr;
-    if (!ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(frame, true), image))
-        return;
-    ZKImageDescriptor descriptor;
-    descriptor.image = image;
-    if (movie.width != frame.width || movie.height != frame.height) {
-        descriptor.transform = ZKGAffineTransformMakeScale(float(movie.width) / float(frame.width),
-                                                           float(movie.height) / float(frame.height));
-        descriptor.filter = ZKGImageFilter::Medium;
-    }
-    context.drawImage(descriptor, 0, 0, movie.width, movie.height, movie.x, movie.y);
-    ZKGImageRelease(image);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (movie.width != 0 && movie.height != 0 && m_movie->copyCurrentFrame(pixels, width, height))
+        ZKDrawVideoFrame(context, pixels, width, height, movie, hasFlag(ZKPlayerFlag::Mirrored));
 }

@@ -99,6 +99,9 @@ ZKExecStatus deliver(ZKExecutionContext& context, bool isResolved, ZKHandler* ow
     if (isResolved) {
         ZKExecStatus status = NotHandled;
         ZKHookCallExternalHandler(name, parameters, status);
+        // A handler built into the engine fails without a text of its own: the call says which one failed.
+        if (status == Error)
+            gZKExecErrors.addWithValue(ZKExecError::ExternalHandlerException, position.line, position.column, name);
         return status;
     }
     if (ownHandler && ownHandler->isPrivate())
