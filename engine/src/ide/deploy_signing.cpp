@@ -7,7 +7,6 @@
 #include "ide/deploy_parameters.h"
 #include "lang/execution_context.h"
 #include "support/text_bridge.h"
-#include "support/unavailable.h"
 #include "support/value_queries.h"
 #include "system/services.h"
 
@@ -75,9 +74,4 @@ bool ZKSigningParametersRead(ZKSigningParameters& parameters, ZKExecutionContext
 bool ZKSigningPrepare()
 {
     return ZKSecurityLibraryInitialize();
-}
-
-bool ZKDeploySignWindows(const ZKSigningParameters&, ZKExecutionContext& context)
-{
-    return ZKUnavailable(context, "Authenticode signing");
 }
