@@ -1,5 +1,5 @@
-// Camera controls: the list of named cameras, the seven handlers that scripts call, their properties and actions, the
-// stack events that the cameras follow, and the drawing of their previews.
+// ZKCameraControl controls: the list of named cameras, the seven handlers that scripts call, their properties and
+// actions, the stack events that the cameras follow, and the drawing of their previews.
 #include "desktop/camera_controls.h"
 
 #include "foundation/data.h"
@@ -98,7 +98,7 @@ std::span<const char* const> membersOf(ValueKind kind)
     }
 }
 
-struct Camera {
+struct ZKCameraControl {
     uint64_t serial = 0;
     ZKRef<ZKNameRef> name;
     ZKObjectHandle stack;
@@ -115,12 +115,12 @@ struct Camera {
 
 struct CameraGlobals {
     // Newest first.
-    std::vector<std::unique_ptr<Camera>> cameras;
+    std::vector<std::unique_ptr<ZKCameraControl>> cameras;
     uint64_t nextSerial = 0;
 };
 ZK_GLOBAL CameraGlobals gCameras;
 
-Camera* findCamera(ZKNameRef name)
+ZKCameraControl* findCamera(ZKNameRef name)
 {
     for (const auto& camera : gCameras.cameras) {
         if (ZKNameIsEqualToCaseless(camera->name.get(), name))
@@ -129,7 +129,7 @@ Camera* findCamera(ZKNameRef name)
     return nullptr;
 }
 
-Camera* findCameraBySerial(uint64_t serial)
+ZKCameraControl* findCameraBySerial(uint64_t serial)
 {
     for (const auto& camera : gCameras.cameras) {
         if (camera->serial == serial)
@@ -138,31 +138,31 @@ Camera* findCameraBySerial(uint64_t serial)
     return nullptr;
 }
 
-ZKStack* stackOf(const Camera& camera)
+ZKStack* stackOf(const ZKCameraControl& camera)
 {
     return static_cast<ZKStack*>(camera.stack.get());
 }
 
 // The preview in the card coordinates of its stack.
-ZKRectangle previewOnCard(const Camera& camera, const ZKStack& stack)
+ZKRectangle previewOnCard(const ZKCameraControl& camera, const ZKStack& stack)
 {
     return ZKRectangleGetTransformedBounds(camera.rect, ZKGAffineTransformInvert(stack.getViewTransform()));
 }
 
-void redrawPreview(Camera& camera)
+void redrawPreview(ZKCameraControl& camera)
 {
     ZKStack* stack = stackOf(camera);
     if (stack && stack->getWindow() && camera.rect.width != 0 && camera.rect.height != 0)
         stack->dirtyRect(previewOnCard(camera, *stack));
 }
 
-bool showsPreview(const Camera& camera)
+bool showsPreview(const ZKCameraControl& camera)
 {
     return camera.visible && camera.device && camera.device->isRunning() && camera.rect.width != 0;
 }
 
 // The session runs only while the preview is asked for: while the stack's tool is browse.
-void applyPreviewRequest(Camera& camera, bool requested)
+void applyPreviewRequest(ZKCameraControl& camera, bool requested)
 {
     camera.previewRequested = requested;
     if (camera.device)
@@ -177,7 +177,7 @@ bool browsing(ZKStack* stack)
 
 void onStackEvent(void* context, ZKStack* stack, ZKStackEvent event)
 {
-    auto* camera = static_cast<Camera*>(context);
+    auto* camera = static_cast<ZKCameraControl*>(context);
     switch (event) {
     case ZKStackEvent::Deleting:
         camera->stack = ZKObjectHandle();
@@ -193,7 +193,7 @@ void onStackEvent(void* context, ZKStack* stack, ZKStackEvent event)
 }
 
 // Frames come on the back end's thread: each asks the main thread for one redraw at a time.
-void listenForFrames(Camera& camera)
+void listenForFrames(ZKCameraControl& camera)
 {
     if (!camera.device)
         return;
@@ -204,14 +204,15 @@ void listenForFrames(Camera& camera)
             return;
         ZKNotifyPush([serial, pending](bool cancelled) {
             pending->store(false);
-            if (Camera* camera = cancelled ? nullptr : findCameraBySerial(serial))
+            if (ZKCameraControl* camera = cancelled ? nullptr : findCameraBySerial(serial))
                 redrawPreview(*camera);
         });
     });
 }
 
 // The current values of the call's parameters, which its caller has evaluated, in order.
-bool fetchValues(ZKExecutionContext& context, ZKParameter* parameters, std::vector<ZKRef<ZKValueRef>>& values)
+bool ZKCameraFetchParameters(ZKExecutionContext& context, ZKParameter* parameters,
+                             std::vector<ZKRef<ZKValueRef>>& values)
 {
     for (ZKParameter* parameter = parameters; parameter; parameter = parameter->next()) {
         ZKRef<ZKValueRef> value;
@@ -271,7 +272,7 @@ std::string namesFromBits(uint32_t bits, ValueKind kind)
     return names;
 }
 
-uint32_t devicesPresent(const Camera& camera)
+uint32_t devicesPresent(const ZKCameraControl& camera)
 {
     return camera.device ? camera.device->devices() : 0;
 }
@@ -287,7 +288,7 @@ bool rectangleFrom(ZKExecutionContext& context, ZKValueRef value, ZKRectangle& r
     return true;
 }
 
-bool setProperty(ZKExecutionContext& context, Camera& camera, const PropertyRow& row, ZKValueRef value)
+bool setProperty(ZKExecutionContext& context, ZKCameraControl& camera, const PropertyRow& row, ZKValueRef value)
 {
     switch (row.property) {
     case Property::Rectangle:
@@ -322,7 +323,7 @@ bool setProperty(ZKExecutionContext& context, Camera& camera, const PropertyRow&
     return true;
 }
 
-bool getProperty(const Camera& camera, const PropertyRow& row, std::string& text)
+bool getProperty(const ZKCameraControl& camera, const PropertyRow& row, std::string& text)
 {
     switch (row.property) {
     case Property::Rectangle: {
@@ -359,7 +360,7 @@ bool getProperty(const Camera& camera, const PropertyRow& row, std::string& text
 }
 
 // The newest frame as a JPEG file.
-bool takePicture(Camera& camera, ZKRef<ZKDataRef>& jpeg)
+bool takePicture(ZKCameraControl& camera, ZKRef<ZKDataRef>& jpeg)
 {
     if (!camera.device || !camera.device->isRunning() || !camera.device->waitForFrame(kFrameWait))
         return false;
@@ -377,7 +378,7 @@ bool takePicture(Camera& camera, ZKRef<ZKDataRef>& jpeg)
 
 // The movie goes to a file of its own beside the one named, which it replaces only once recording has started: a
 // recording that fails to start leaves the old file as it was.
-bool startRecording(ZKExecutionContext& context, Camera& camera, ZKValueRef pathValue)
+bool startRecording(ZKExecutionContext& context, ZKCameraControl& camera, ZKValueRef pathValue)
 {
     ZKRef<ZKStringRef> path;
     ZKRef<ZKStringRef> resolved;
@@ -407,7 +408,7 @@ Status create(ZKExecutionContext& context, const std::vector<ZKRef<ZKValueRef>>&
     ZKRef<ZKNameRef> name = nameAt(context, values, 0);
     if (findCamera(name.get()))
         return Status::Normal;
-    auto camera = std::make_unique<Camera>();
+    auto camera = std::make_unique<ZKCameraControl>();
     camera->serial = ++gCameras.nextSerial;
     camera->name = std::move(name);
     ZKStack* stack = gZKStacks.defaultStack;
@@ -418,13 +419,13 @@ Status create(ZKExecutionContext& context, const std::vector<ZKRef<ZKValueRef>>&
     if (stack)
         stack->addListener(camera.get(), onStackEvent);
     listenForFrames(*camera);
-    Camera& made = *camera;
+    ZKCameraControl& made = *camera;
     gCameras.cameras.insert(gCameras.cameras.begin(), std::move(camera));
     applyPreviewRequest(made, browsing(stack));
     return Status::Normal;
 }
 
-void removeCamera(Camera& camera)
+void removeCamera(ZKCameraControl& camera)
 {
     redrawPreview(camera);
     if (ZKStack* stack = stackOf(camera))
@@ -436,7 +437,7 @@ void removeCamera(Camera& camera)
 
 Status remove(ZKExecutionContext& context, const std::vector<ZKRef<ZKValueRef>>& values)
 {
-    if (Camera* camera = findCamera(nameAt(context, values, 0).get()))
+    if (ZKCameraControl* camera = findCamera(nameAt(context, values, 0).get()))
         removeCamera(*camera);
     return Status::Normal;
 }
@@ -445,7 +446,7 @@ Status set(ZKExecutionContext& context, const std::vector<ZKRef<ZKValueRef>>& va
 {
     if (values.size() < 3)
         return Status::Error;
-    Camera* camera = findCamera(nameAt(context, values, 0).get());
+    ZKCameraControl* camera = findCamera(nameAt(context, values, 0).get());
     const PropertyRow* row = findProperty(nameAt(context, values, 1).get());
     if (!camera || !row || !row->settable)
         return Status::Normal;
@@ -456,7 +457,7 @@ Status get(ZKExecutionContext& context, const std::vector<ZKRef<ZKValueRef>>& va
 {
     if (values.size() < 2)
         return Status::Error;
-    Camera* camera = findCamera(nameAt(context, values, 0).get());
+    ZKCameraControl* camera = findCamera(nameAt(context, values, 0).get());
     const PropertyRow* row = findProperty(nameAt(context, values, 1).get());
     if (!camera || !row)
         return Status::Normal;
@@ -471,7 +472,7 @@ Status act(ZKExecutionContext& context, const std::vector<ZKRef<ZKValueRef>>& va
 {
     if (values.size() < 2)
         return Status::Error;
-    Camera* camera = findCamera(nameAt(context, values, 0).get());
+    ZKCameraControl* camera = findCamera(nameAt(context, values, 0).get());
     std::string action = ZKStringToStdUTF8(ZKNameGetString(nameAt(context, values, 1).get()));
     std::transform(action.begin(), action.end(), action.begin(), [](unsigned char c) { return std::tolower(c); });
     if (!camera)
@@ -527,12 +528,12 @@ const Handler* findHandler(ZKNameRef name)
     return nullptr;
 }
 
-bool resolveHandler(ZKNameRef name)
+bool ZKCameraHasHandler(ZKNameRef name)
 {
     return findHandler(name) != nullptr;
 }
 
-bool callHandler(ZKNameRef name, ZKParameter* parameters, ZKExecStatus& status)
+bool ZKCameraCallHandler(ZKNameRef name, ZKParameter* parameters, ZKExecStatus& status)
 {
     const Handler* handler = findHandler(name);
     if (!handler) {
@@ -541,11 +542,11 @@ bool callHandler(ZKNameRef name, ZKParameter* parameters, ZKExecStatus& status)
     }
     ZKExecutionContext context(gZKStacks.defaultStack);
     std::vector<ZKRef<ZKValueRef>> values;
-    status = fetchValues(context, parameters, values) ? handler->run(context, values) : Status::Error;
+    status = ZKCameraFetchParameters(context, parameters, values) ? handler->run(context, values) : Status::Error;
     return true;
 }
 
-constexpr ZKHandlerHooks kCameraHooks = {resolveHandler, callHandler};
+constexpr ZKHandlerHooks kCameraHooks = {ZKCameraHasHandler, ZKCameraCallHandler};
 
 } // namespace
 

@@ -10,7 +10,6 @@
 #include "support/names.h"
 #include "support/numbers.h"
 #include "support/text_bridge.h"
-#include "support/unavailable.h"
 #include "system/io_handle.h"
 #include "system/services.h"
 
@@ -23,13 +22,11 @@ constexpr uint32_t kPollMilliseconds = 20;
 [[clang::no_destroy]] ZK_GLOBAL std::unique_ptr<ZKPlatformSound> gSound;
 ZK_GLOBAL bool gLoopRequested = false;
 
+// Null where the media library cannot be loaded: the clip then plays as one whose sound could not be made.
 ZKMediaBackend* backend()
 {
     std::string failure;
-    ZKMediaBackend* media = ZKPlatformGetMediaBackend(failure);
-    if (!media)
-        ZKUnavailable(("playing sound: " + failure).c_str());
-    return media;
+    return ZKPlatformGetMediaBackend(failure);
 }
 
 } // namespace

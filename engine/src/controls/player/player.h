@@ -153,7 +153,7 @@ private:
     // Seeks a loaded movie, else only keeps the time for the next load.
     void setCurrentTime(uint32_t time, bool notify = false);
     // The movie's time moved: the controller follows, and one "currentTimeChanged" is queued at a time.
-    void currentTimeChanged();
+    void handleCurrentTimeChanged();
     void deleteTemporaryFile();
     void stepBy(int32_t frames);
     // A temporary player leaves its card and goes to the deletion pool once the message that stopped it is done.
@@ -165,7 +165,7 @@ private:
     // While the movie plays: callbacks whose times were passed, and its end.
     void tick();
     void sendCallbacksUpTo(uint32_t time);
-    void movieEnded();
+    void handlePlayStopped();
     // Where playing starts again: the start of the selection that is played, else of the movie, or their ends
     // when playing backwards.
     uint32_t restartTime() const;

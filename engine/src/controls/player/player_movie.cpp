@@ -12,7 +12,6 @@
 #include "runloop/display_connection.h"
 #include "support/names.h"
 #include "support/result.h"
-#include "support/unavailable.h"
 #include "system/services.h"
 
 #include <algorithm>
@@ -23,13 +22,11 @@ namespace {
 constexpr uint32_t kTickMilliseconds = 10;
 constexpr double kFullVolume = 100;
 
+// Null where the media library cannot be loaded: no movie loads then.
 ZKMediaBackend* backend()
 {
     std::string failure;
-    ZKMediaBackend* media = ZKPlatformGetMediaBackend(failure);
-    if (!media)
-        ZKUnavailable(("playing movies: " + failure).c_str());
-    return media;
+    return ZKPlatformGetMediaBackend(failure);
 }
 
 } // namespace
@@ -63,10 +60,10 @@ void ZKPlayer::setCurrentTime(uint32_t time, bool notify)
     m_tickedTime = m_movie->currentTime();
     redrawIfVisible();
     if (notify)
-        currentTimeChanged();
+        handleCurrentTimeChanged();
 }
 
-void ZKPlayer::currentTimeChanged()
+void ZKPlayer::handleCurrentTimeChanged()
 {
     if (m_recordingSelection)
         growRecordedSelection();
@@ -99,7 +96,7 @@ void ZKPlayer::stepBy(int32_t frames)
     m_tickedTime = m_movie->currentTime();
     m_savedCurrentTime = m_tickedTime;
     redrawIfVisible();
-    currentTimeChanged();
+    handleCurrentTimeChanged();
 }
 
 void ZKPlayer::setupTemporary(ZKStringRef file, bool deleteFileWhenDone)
@@ -168,9 +165,7 @@ bool ZKPlayer::prepare()
 bool ZKPlayer::loadMovie(std::unique_ptr<ZKPlatformPlayer>& movie)
 {
     ZKMediaBackend* media = backend();
-    if (!media)
-        return false;
-    movie = media->createPlayer();
+    movie = media ? media->createPlayer() : nullptr;
     std::string failure;
     if (!movie || !movie->load(ZKStringToStdNative(m_resolvedPath.get()), failure)) {
         movie.reset();
@@ -362,9 +357,9 @@ void ZKPlayer::tick()
     sendCallbacksUpTo(now);
     redrawIfVisible();
     if (moved)
-        currentTimeChanged();
+        handleCurrentTimeChanged();
     if (finished)
-        return movieEnded();
+        return handlePlayStopped();
     if (m_movie->isPlaying() && gZKDisplay)
         gZKDisplay->addTimer(this, kZKNameMovieTick, kTickMilliseconds);
 }
@@ -393,7 +388,7 @@ void ZKPlayer::sendCallbacksUpTo(uint32_t time)
 }
 
 // A looping movie starts again from the other end; otherwise the player pauses and hears "playStopped".
-void ZKPlayer::movieEnded()
+void ZKPlayer::handlePlayStopped()
 {
     if (hasFlag(ZKPlayerFlag::Looping) && m_playRate != 0) {
         m_movie->seek(restartTime());

@@ -50,25 +50,25 @@ bool ZKVideoClip::importFile(ZKStringRef path, ZKIOHandle& stream)
 
 bool ZKVideoClip::writeTempFile(ZKRef<ZKStringRef>& path) const
 {
-    return ZKWriteTempMovieFile(m_data, path);
+    return ZKWriteTempMovieFile(m_data, path) == ZKTempMovieWrite::Written;
 }
 
-bool ZKWriteTempMovieFile(std::span<const uint8_t> bytes, ZKRef<ZKStringRef>& path)
+ZKTempMovieWrite ZKWriteTempMovieFile(std::span<const uint8_t> bytes, ZKRef<ZKStringRef>& path)
 {
     if (bytes.empty())
-        return false;
+        return ZKTempMovieWrite::CouldNotWrite;
     ZKRef<ZKStringRef> made;
     ZKIOHandlePtr file = ZKServicesCreateTempFile(made.out());
     if (!file)
-        return false;
+        return ZKTempMovieWrite::CouldNotOpen;
     bool written = file->write(bytes.data(), bytes.size());
     if (!file->close() || !written) {
         file.reset();
         ZKServicesDeleteFile(made.get());
-        return false;
+        return ZKTempMovieWrite::CouldNotWrite;
     }
     path = std::move(made);
-    return true;
+    return ZKTempMovieWrite::Written;
 }
 
 // The record

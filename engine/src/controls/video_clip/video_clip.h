@@ -50,6 +50,7 @@ private:
     std::vector<uint8_t> m_data;
 };
 
-// Writes the bytes of a movie to a new temporary file, which the caller deletes. False for no bytes, or when the file
-// could not be made or written; a partly written file is removed.
-bool ZKWriteTempMovieFile(std::span<const uint8_t> bytes, ZKRef<ZKStringRef>& path);
+// Writes the bytes of a movie to a new temporary file, which the caller deletes. For no bytes, or a file that could
+// not be made, nothing is written; a partly written file is removed.
+enum class ZKTempMovieWrite : uint8_t { Written, CouldNotOpen, CouldNotWrite };
+ZKTempMovieWrite ZKWriteTempMovieFile(std::span<const uint8_t> bytes, ZKRef<ZKStringRef>& path);

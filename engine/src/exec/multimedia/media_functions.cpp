@@ -10,7 +10,6 @@
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
 #include "support/text_bridge.h"
-#include "support/unavailable.h"
 #include "system/services.h"
 
 namespace {
@@ -67,11 +66,11 @@ void ZKMultimediaEvalQTEffects(ZKExecutionContext&, ZKStringRef& result)
     result = ZKValueRetain(kZKEmptyString);
 }
 
+// The compressors of the recorder, which this system never has.
 void ZKMultimediaEvalRecordCompressionTypes(ZKExecutionContext& context, ZKStringRef& result)
 {
-    if (!ZKMultimediaCreateRecorder(context))
-        return void(result = ZKValueRetain(kZKEmptyString));
-    ZKUnavailable(context, "recording sound");
+    ZKMultimediaCreateRecorder(context);
+    result = ZKValueRetain(kZKEmptyString);
 }
 
 void ZKMultimediaEvalRecordLoudness(ZKExecutionContext&, int32_t& result)

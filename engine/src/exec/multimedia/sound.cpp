@@ -14,7 +14,6 @@
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
 #include "support/exec_errors.h"
-#include "support/unavailable.h"
 #include "system/io_handle.h"
 
 #include <span>
@@ -32,8 +31,8 @@ void ZKInterfaceExecBeep(ZKExecutionContext& context, uint32_t count)
 // The path is not resolved: without a recorder nothing is written to it.
 void ZKMultimediaExecRecord(ZKExecutionContext& context, ZKStringRef)
 {
-    if (context.ensurePrivacyAccess() && ZKMultimediaCreateRecorder(context))
-        ZKUnavailable(context, "recording sound");
+    if (context.ensurePrivacyAccess())
+        ZKMultimediaCreateRecorder(context);
 }
 
 bool ZKMultimediaCreateRecorder(ZKExecutionContext& context)
@@ -42,17 +41,22 @@ bool ZKMultimediaCreateRecorder(ZKExecutionContext& context)
     return false;
 }
 
+// The recorder's settings dialog, which there is no recorder to show.
 void ZKMultimediaExecAnswerRecord(ZKExecutionContext& context)
 {
     context.clearTheResult();
-    if (ZKMultimediaCreateRecorder(context))
-        ZKUnavailable(context, "recording sound");
+    ZKMultimediaCreateRecorder(context);
 }
 
 void ZKMultimediaExecAnswerEffect(ZKExecutionContext& context)
 {
     context.clearTheResult();
     context.setIt(kZKEmptyString);
+}
+
+void ZKMultimediaExecStartPlayer(ZKExecutionContext&, ZKPlayer& player)
+{
+    player.playStart();
 }
 
 void ZKMultimediaExecStopPlaying(ZKExecutionContext&)

@@ -28,6 +28,8 @@ void ZKMultimediaExecAnswerRecord(ZKExecutionContext& context);
 // There is no chooser of visual effects: the result and it are emptied.
 void ZKMultimediaExecAnswerEffect(ZKExecutionContext& context);
 
+// Loads the player's movie and plays it.
+void ZKMultimediaExecStartPlayer(ZKExecutionContext& context, ZKPlayer& player);
 // Stops the audio clip that is playing; given a player, stops or pauses it instead.
 void ZKMultimediaExecStopPlaying(ZKExecutionContext& context);
 void ZKMultimediaExecStopPlayingObject(ZKExecutionContext& context, ZKObject& object);

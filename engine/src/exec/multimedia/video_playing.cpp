@@ -81,7 +81,13 @@ bool movieFromName(ZKExecutionContext& context, ZKStringRef name, Movie& movie)
         context.setTheResultToCString("no data in videoClip");
         return false;
     }
-    if (!ZKWriteTempMovieFile(ZKDataGetBytes(data.get()), movie.path)) {
+    switch (ZKWriteTempMovieFile(ZKDataGetBytes(data.get()), movie.path)) {
+    case ZKTempMovieWrite::Written:
+        break;
+    case ZKTempMovieWrite::CouldNotOpen:
+        context.setTheResultToCString("error opening temp file");
+        return false;
+    case ZKTempMovieWrite::CouldNotWrite:
         context.setTheResultToCString("error writing videoClip");
         return false;
     }

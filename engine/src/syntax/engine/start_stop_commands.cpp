@@ -104,7 +104,7 @@ private:
         else if (m_action == Action::Using)
             context.raiseError(ZKExecError::StartCantFindObject);
         else if (object.is(ZKObjectType::Player))
-            static_cast<ZKPlayer&>(object).playStart();
+            ZKMultimediaExecStartPlayer(context, static_cast<ZKPlayer&>(object));
         else if (object.is(ZKObjectType::Group))
             ZKInterfaceExecStartEditingGroup(context, static_cast<ZKGroup&>(object));
         else
