@@ -15,6 +15,7 @@
 #include "runloop/runloop_globals.h"
 #include "stack/cursor_globals.h"
 #include "stack/window_settings.h"
+#include "stack_file/hypercard/hypercard_import.h"
 #include "support/geometry.h"
 #include "support/regex.h"
 #include "support/secure_mode.h"
@@ -49,7 +50,7 @@ void ZKEngineResetGlobals()
     for (ZKRef<ZKStringRef>* text :
          {&gZKSystem.programPath, &gZKSystem.shellCommand, &gZKSystem.serialControlString, &gZKSystem.fileType,
           &gZKSystem.stackFileType, &gZKLaunch.commandName, &gZKLegacy.scriptTextFont, &gZKLegacy.videoClipPlayer,
-          &gZKLegacy.hcImportStat, &gZKNetwork.ftpProxyHost, &gZKNetwork.httpProxy, &gZKNetwork.httpHeaders,
+          &gZKHyperCardImport.log, &gZKNetwork.ftpProxyHost, &gZKNetwork.httpProxy, &gZKNetwork.httpHeaders,
           &gZKNetwork.sslCertificates, &gZKNetwork.defaultInterface})
         text->assign(kZKEmptyString);
     gZKTooltipSettings.color.assign(ZKSTR("255,255,207"));

@@ -124,10 +124,13 @@ public:
     static ZKNamedColor getDefaultNamedColor(ZKColorSlot slot);
     static uint32_t getDefaultPixel(ZKColorSlot slot);
 
+    // Puts a stack that was just read or imported among the open stacks, unless one of its name is open: that one is
+    // the answer then, and the new one is destroyed. Null when a handler of "reloadStack" removed it.
+    ZKStack* takeLoadedStack(ZKStack* stack);
+
 private:
     ZKObject* eventRecipient(ZKStack* stack) const;
     ZKStack* loadStackByName(ZKStringRef name);
-    ZKStack* takeLoadedStack(ZKStack* stack);
     ZKIOStatus runAsStartupScript(ZKIOHandle& stream, ZKStack*& stack);
     ZKImage* findImageByURL(ZKNameRef name);
     void runDrag(ZKStack& stack);

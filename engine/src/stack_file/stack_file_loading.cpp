@@ -13,6 +13,7 @@
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
+#include "stack_file/hypercard/hypercard_import.h"
 #include "stack_file/stack_file_format.h"
 #include "stack_file/stack_protection.h"
 #include "support/charsets.h"
@@ -22,7 +23,6 @@
 #include "support/paths.h"
 #include "support/result.h"
 #include "support/text_bridge.h"
-#include "support/unavailable.h"
 #include "system/io_handle.h"
 #include "system/services.h"
 #include "system/system_globals.h"
@@ -191,15 +191,6 @@ NewStack readScriptOnlyStack(ZKStringRef path, ZKIOHandle& stream)
     return stack;
 }
 
-bool looksLikeHyperCardStack(ZKIOHandle& stream)
-{
-    // The type of the first block, after its size.
-    char start[8];
-    return ZKServicesSeekHandleSet(stream, 0) == ZKIOStatus::Normal &&
-           ZKIOReadBytes(start, sizeof start, stream) == ZKIOStatus::Normal &&
-           std::string_view(start, sizeof start).ends_with("STAK");
-}
-
 using Paths = std::vector<ZKRef<ZKStringRef>>;
 
 void addCandidate(Paths& candidates, ZKStringRef folder, const char* subfolder, ZKStringRef leaf)
@@ -332,7 +323,7 @@ ZKIOStatus ZKDispatch::runAsStartupScript(ZKIOHandle& stream, ZKStack*& stack)
     return ZKIOStatusFromSuccess(stack->setScriptChecked(ZKStringFromNative(bytes + '\n')));
 }
 
-ZKIOStatus ZKDispatch::loadStackFile(ZKStringRef path, ZKStringRef, ZKIOHandle& stream, ZKStack*& stack)
+ZKIOStatus ZKDispatch::loadStackFile(ZKStringRef path, ZKStringRef requestedName, ZKIOHandle& stream, ZKStack*& stack)
 {
     stack = readStackFromStream(path, stream);
     if (stack) {
@@ -344,8 +335,14 @@ ZKIOStatus ZKDispatch::loadStackFile(ZKStringRef path, ZKStringRef, ZKIOHandle& 
         return ZKIOStatus::Error;
     if (m_stacks.empty())
         return runAsStartupScript(stream, stack);
-    if (looksLikeHyperCardStack(stream))
-        ZKUnavailable("HyperCard import");
+    // An imported stack is named after the name it was asked for by, or else after its file.
+    ZKStack* imported = nullptr;
+    ZKStringRef importName = ZKStringIsEmpty(requestedName) ? path : requestedName;
+    if (ZKHyperCardImport(importName, stream, imported) == ZKIOStatus::Normal) {
+        stack = takeLoadedStack(imported);
+        ZKHyperCardShowNews(stack);
+        return ZKIOStatus::Normal;
+    }
     ZKResultSetText("file is not a stack");
     return ZKIOStatus::Error;
 }

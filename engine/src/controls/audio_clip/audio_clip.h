@@ -46,6 +46,12 @@ public:
     // Reads a sound file from its start; the clip takes the file's name. False for an empty, unreadable or damaged
     // file, which leaves the clip as it was.
     bool importSound(ZKStringRef path, ZKIOHandle& stream);
+    // Takes samples of that format, as a sound converted from another system brings them.
+    void setSound(std::vector<uint8_t> samples, const ZKSoundFormat& format)
+    {
+        m_samples = std::move(samples);
+        m_format = format;
+    }
 
     // The in-memory ".snd" file that the platform plays. Little-endian samples are turned big-endian first, and the
     // clip keeps them so.

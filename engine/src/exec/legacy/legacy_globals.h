@@ -25,6 +25,5 @@ struct ZKLegacyGlobals {
     // Never null while the engine is open.
     ZKRef<ZKStringRef> scriptTextFont;
     ZKRef<ZKStringRef> videoClipPlayer;
-    ZKRef<ZKStringRef> hcImportStat;
 };
 ZK_GLOBAL ZKLegacyGlobals gZKLegacy;

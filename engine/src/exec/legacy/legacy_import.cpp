@@ -4,12 +4,13 @@
 #include "controls/control_factory.h"
 #include "controls/eps/eps.h"
 #include "lang/execution_context.h"
+#include "object/dispatch.h"
 #include "stack/card.h"
 #include "stack/cursor_globals.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
+#include "stack_file/hypercard/hypercard_import.h"
 #include "support/exec_errors.h"
-#include "support/unavailable.h"
 #include "system/io_handle.h"
 
 #include <memory>
@@ -58,9 +59,19 @@ void ZKLegacyExecImportEps(ZKExecutionContext& context, ZKStringRef path)
     eps.release()->attach(ZKPlacement::None, false);
 }
 
-void ZKLegacyExecImportHypercardStack(ZKExecutionContext& context, ZKStringRef)
+void ZKLegacyExecImportHypercardStack(ZKExecutionContext& context, ZKStringRef path)
 {
     if (!context.ensureDiskAccess())
         return;
-    ZKUnavailable(context, "HyperCard import");
+    ScopedBusyCursor busy(context);
+    ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read);
+    if (!stream)
+        return context.raiseError(ZKExecError::ImportCantOpenFileMaskFileOrDisplay);
+    ZKStack* imported = nullptr;
+    if (ZKHyperCardImport(path, *stream, imported) != ZKIOStatus::Normal)
+        return context.raiseError(ZKExecError::ImportCantReadFileMaskFileOrDisplay);
+    ZKObjectHandle stack(gZKDispatch->takeLoadedStack(imported));
+    ZKHyperCardShowNews(stack.getAs<ZKStack>());
+    if (stack)
+        stack.getAs<ZKStack>()->openInMode(stack.getAs<ZKStack>()->rect(), ZKWindowMode::TopLevel);
 }

@@ -5,6 +5,7 @@
 #include "lang/global_properties.h"
 #include "lang/property_table.h"
 #include "runloop/input_globals.h"
+#include "stack_file/hypercard/hypercard_import.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void ZKLegacyGetColormap(ZKStringRef& result)
 
 constexpr ZKPropertyEntry kRows[] = {
     setting<gZKLegacy, &Legacy::runtimeBehaviour>(KivRuntimeBehaviour),
-    setting<gZKLegacy, &Legacy::hcImportStat>(HcImportStat),
+    setting<gZKHyperCardImport, &ZKHyperCardImportGlobals::log>(HcImportStat),
     setting<gZKLegacy, &Legacy::scriptTextFont>(ScriptTextFont),
     setting<gZKLegacy, &Legacy::scriptTextSize>(ScriptTextSize),
     setting<gZKLegacy, &Legacy::userLevel>(UserLevel),

@@ -1,0 +1,278 @@
+// Turns the records of a HyperCard stack into one native stack: the stack, its cards and backgrounds, the pictures,
+// icons, cursors and sounds.
+#include "stack_file/hypercard/hypercard_builder.h"
+
+#include "controls/audio_clip/audio_clip.h"
+#include "controls/image/image.h"
+#include "foundation/name.h"
+#include "foundation/string.h"
+#include "lang/execution_context.h"
+#include "object/dispatch.h"
+#include "object/message_state.h"
+#include "stack/card.h"
+#include "stack/group.h"
+#include "stack/stack.h"
+#include "stack/stack_flags.h"
+#include "stack/stack_globals.h"
+#include "stack_file/stack_protection.h"
+#include "support/text_bridge.h"
+
+#include <map>
+
+namespace {
+
+// The flags byte of cards and backgrounds.
+constexpr uint8_t kElementCantDelete = 0x40;
+constexpr uint8_t kElementHidePicture = 0x20;
+constexpr uint8_t kElementDontSearch = 0x08;
+
+constexpr uint16_t kStackTextSize = 12;
+constexpr uint16_t kStackTextHeight = 16;
+constexpr uint16_t kPlainStyle = 0x55;
+
+ZKRef<ZKNameRef> nameOf(const std::string& text)
+{
+    return ZKNameFromString(ZKStringFromNative(text));
+}
+
+void nameAndScript(ZKObject& object, const std::optional<std::string>& name, const std::optional<std::string>& script)
+{
+    if (name)
+        object.storeName(nameOf(*name));
+    if (script)
+        object.setScriptText(ZKStringFromNative(*script));
+}
+
+std::string leafOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+ZKGroup* copyTemplateGroup()
+{
+    auto* group = static_cast<ZKGroup*>(gZKStacks.templateGroup->clone(false));
+    group->setBackground(true);
+    group->setFlag(ZKGroupFlag::Shared, true);
+    return group;
+}
+
+} // namespace
+
+ZKStack* ZKHyperCardBuilder::build()
+{
+    ZKScopedMessageLock quiet;
+    for (const auto* records : {&m_reader.m_cards, &m_reader.m_backgrounds}) {
+        for (const ZKHyperCardElement& record : *records)
+            m_usedIds.insert(record.id);
+    }
+    for (const ZKHyperCardBitmap& bitmap : m_reader.m_bitmaps)
+        m_usedIds.insert(bitmap.id);
+    for (ZKHyperCardBitmap& icon : m_reader.m_icons) {
+        uint32_t resourceId = icon.id;
+        assignResourceId(icon);
+        m_iconIds.emplace(resourceId, icon.id);
+    }
+    for (ZKHyperCardBitmap& cursor : m_reader.m_cursors)
+        assignResourceId(cursor);
+    makeStack(leafOf(m_reader.m_fileName));
+    buildCards();
+    buildImageGroup(m_reader.m_icons, "HC Icons");
+    buildImageGroup(m_reader.m_cursors, "HC cursors");
+    // New objects take their ids from the stack's counter, the clips first.
+    m_stack->storeId(m_idCounter);
+    buildSounds();
+    return std::exchange(m_stack, nullptr);
+}
+
+void ZKHyperCardBuilder::makeStack(const std::string& name)
+{
+    m_stack = gZKStacks.templateStack ? ZKStackCreateCopy(*gZKStacks.templateStack) : ZKStackCreate();
+    m_stack->setOwner(gZKDispatch->ownerForMainStack());
+    m_stack->setFlag({ZKStackFlag::DynamicPaths, ZKStackFlag::HcAddressing, ZKStackFlag::HcStack}, true);
+    m_stack->storeName(nameOf(name));
+    // The script is parsed when it is first used.
+    if (m_reader.m_script)
+        m_stack->setScriptText(ZKStringFromNative(*m_reader.m_script));
+    m_stack->setRect(m_reader.m_rect);
+    m_stack->setFontAttributes(kZKOwnFontFlags, ZKNameFromString(ZKSTR("helvetica")), kStackTextSize, kPlainStyle);
+    ZKExecutionContext context(m_stack);
+    m_stack->setTextHeight(context, kStackTextHeight);
+}
+
+// The cards of the page list, in its order; without one, every card in file order.
+void ZKHyperCardBuilder::buildCards()
+{
+    std::vector<std::pair<ZKHyperCardElement*, bool>> chosen;
+    std::vector<ZKHyperCardPageEntry> order = m_reader.cardOrder();
+    if (order.empty()) {
+        for (ZKHyperCardElement& card : m_reader.m_cards)
+            chosen.emplace_back(&card, false);
+    }
+    for (const ZKHyperCardPageEntry& entry : order) {
+        auto found = std::find_if(m_reader.m_cards.begin(), m_reader.m_cards.end(),
+                                  [&](const ZKHyperCardElement& card) { return card.id == entry.cardId; });
+        if (found != m_reader.m_cards.end())
+            chosen.emplace_back(&*found, entry.marked);
+    }
+
+    // Each part collects its contents before it is built: a background part one for each card.
+    for (auto& [card, marked] : chosen) {
+        handOutContents(*card, *card, true);
+        if (card->bitmapId != 0 && (card->flags & kElementHidePicture)) {
+            for (ZKHyperCardBitmap& bitmap : m_reader.m_bitmaps)
+                bitmap.visible = bitmap.visible && bitmap.id != card->bitmapId;
+        }
+    }
+    for (ZKHyperCardElement& background : m_reader.m_backgrounds)
+        handOutContents(background, background, false);
+
+    for (const ZKHyperCardElement& background : m_reader.m_backgrounds) {
+        m_backgrounds.push_back(buildBackground(background));
+        m_stack->addControl(m_backgrounds.back());
+    }
+    for (auto& [card, marked] : chosen)
+        buildCard(*card, marked);
+}
+
+// A content of a card part goes to that part of the card; one of a background part to the card's background.
+void ZKHyperCardBuilder::handOutContents(const ZKHyperCardElement& record, ZKHyperCardElement& target, bool cardParts)
+{
+    for (const ZKHyperCardContent& content : record.contents) {
+        ZKHyperCardElement* owner = &target;
+        if (cardParts && !content.ofCardPart) {
+            auto background =
+                std::find_if(m_reader.m_backgrounds.begin(), m_reader.m_backgrounds.end(),
+                             [&](const ZKHyperCardElement& each) { return each.id == record.backgroundId; });
+            owner = background == m_reader.m_backgrounds.end() ? nullptr : &*background;
+        }
+        if (!owner)
+            continue;
+        ZKHyperCardPart* part = nullptr;
+        for (ZKHyperCardPartType type : {ZKHyperCardPartType::Field, ZKHyperCardPartType::Button}) {
+            for (ZKHyperCardPart& each : owner->parts) {
+                if (!part && each.type == type && each.id == content.partId)
+                    part = &each;
+            }
+        }
+        if (part)
+            part->contents.push_back(content);
+    }
+}
+
+ZKGroup* ZKHyperCardBuilder::buildBackground(const ZKHyperCardElement& record)
+{
+    ZKGroup* group = copyTemplateGroup();
+    group->setOwner(m_stack);
+    group->storeId(record.id);
+    nameAndScript(*group, record.name, record.script);
+    group->setRect(ZKRectangleMake(0, 0, m_stack->rect().width, m_stack->rect().height));
+    group->setFlag(ZKGroupFlag::CantDelete, record.flags & kElementCantDelete);
+    group->setFlag(ZKGroupFlag::DontSearch, record.flags & kElementDontSearch);
+    if (record.bitmapId != 0) {
+        if (ZKImage* picture = takePicture(record.bitmapId, record.flags & kElementHidePicture))
+            group->addControl(picture);
+    }
+    for (const ZKHyperCardPart& part : record.parts) {
+        if (ZKControl* control = buildPart(part))
+            group->addControl(control);
+    }
+    return group;
+}
+
+// The background first, then the card's picture, then its parts.
+void ZKHyperCardBuilder::buildCard(const ZKHyperCardElement& record, bool marked)
+{
+    ZKCard* card = gZKStacks.templateCard->clone(false, false);
+    card->setOwner(m_stack);
+    card->storeId(record.id);
+    nameAndScript(*card, record.name, record.script);
+    card->setFlag(ZKCardFlag::CantDelete, record.flags & kElementCantDelete);
+    card->setFlag(ZKCardFlag::DontSearch, record.flags & kElementDontSearch);
+    card->setMarked(marked);
+    m_stack->appendCard(card);
+    for (ZKGroup* group : m_backgrounds) {
+        if (group->id() == record.backgroundId)
+            card->addControl(group);
+    }
+    if (record.bitmapId != 0)
+        placePicture(*card, record.bitmapId);
+    for (const ZKHyperCardPart& part : record.parts) {
+        ZKControl* control = buildPart(part);
+        if (!control)
+            continue;
+        control->setOwner(m_stack);
+        m_stack->addControl(control);
+        card->addControl(control);
+    }
+}
+
+// The background's picture, out of the reader's list, so that it is not also placed on its own.
+ZKImage* ZKHyperCardBuilder::takePicture(uint32_t bitmapId, bool hidden)
+{
+    auto found = std::find_if(m_reader.m_bitmaps.begin(), m_reader.m_bitmaps.end(),
+                              [&](const ZKHyperCardBitmap& bitmap) { return bitmap.id == bitmapId; });
+    if (found == m_reader.m_bitmaps.end())
+        return nullptr;
+    ZKHyperCardBitmap bitmap = std::move(*found);
+    m_reader.m_bitmaps.erase(found);
+    bitmap.visible = bitmap.visible && !hidden;
+    return ZKHyperCardMakeImage(bitmap);
+}
+
+void ZKHyperCardBuilder::assignResourceId(ZKHyperCardBitmap& bitmap)
+{
+    if (m_usedIds.contains(bitmap.id))
+        bitmap.id = nextId();
+    m_usedIds.insert(bitmap.id);
+}
+
+// Only the pictures that an imported card shows: a stack file holds no image that is on no card. A second card with the
+// same picture gets a copy of its own.
+void ZKHyperCardBuilder::placePicture(ZKCard& card, uint32_t bitmapId)
+{
+    ZKImage*& placed = m_pictures[bitmapId];
+    ZKImage* image = nullptr;
+    if (placed) {
+        image = static_cast<ZKImage*>(placed->clone(false));
+        image->storeId(nextId());
+    } else {
+        auto found = std::find_if(m_reader.m_bitmaps.begin(), m_reader.m_bitmaps.end(),
+                                  [&](const ZKHyperCardBitmap& bitmap) { return bitmap.id == bitmapId; });
+        image = found == m_reader.m_bitmaps.end() ? nullptr : ZKHyperCardMakeImage(*found);
+        placed = image;
+    }
+    if (!image)
+        return;
+    image->setOwner(m_stack);
+    m_stack->addControl(image);
+    card.addControl(image);
+}
+
+void ZKHyperCardBuilder::buildImageGroup(std::vector<ZKHyperCardBitmap>& bitmaps, const char* name)
+{
+    if (bitmaps.empty())
+        return;
+    ZKGroup* group = copyTemplateGroup();
+    group->setOwner(m_stack);
+    group->storeId(nextId());
+    group->storeNameFromString(name);
+    m_stack->addControl(group);
+    for (ZKHyperCardBitmap& bitmap : bitmaps) {
+        if (ZKImage* image = ZKHyperCardMakeImage(bitmap))
+            group->addControl(image);
+    }
+}
+
+void ZKHyperCardBuilder::buildSounds()
+{
+    constexpr uint16_t kOneChannel = 1;
+    constexpr uint16_t kOneByte = 1;
+    for (ZKHyperCardSound& sound : m_reader.m_sounds) {
+        auto* clip = new ZKAudioClip;
+        clip->storeName(nameOf(sound.name));
+        std::vector<uint8_t> samples(sound.samples.begin(), sound.samples.end());
+        clip->setSound(std::move(samples), {ZKSoundEncoding::LinearBigEndian, kOneChannel, kOneByte, sound.rate});
+        m_stack->addAudioClip(clip);
+    }
+}

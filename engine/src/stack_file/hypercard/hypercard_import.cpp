@@ -1,0 +1,60 @@
+// Importing a HyperCard stack: the file is unwrapped, read and built into a new main stack.
+#include "stack_file/hypercard/hypercard_import.h"
+
+#include "foundation/string.h"
+#include "lang/script_state.h"
+#include "object/object_handle.h"
+#include "stack/stack.h"
+#include "stack/stack_globals.h"
+#include "stack_file/hypercard/hypercard_builder.h"
+#include "support/text_bridge.h"
+#include "system/io_handle.h"
+
+namespace {
+
+constexpr const char* kStatusStackName = "HyperCard Import Status";
+
+void keepLog(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    gZKHyperCardImport.log = ZKStringFromNative(text);
+}
+
+} // namespace
+
+void ZKHyperCardShowNews(ZKStack* stack)
+{
+    if (!stack || !std::exchange(gZKHyperCardImport.hasNews, false) || gZKScript.lockErrorDialogs)
+        return;
+    ZKObjectHandle imported(stack);
+    stack->openInMode(stack->rect(), ZKWindowMode::TopLevel);
+    ZKStack* from = gZKStacks.defaultStack;
+    ZKStack* status = from ? from->findStackByNameString(ZKStringFromNative(kStatusStackName).get()) : nullptr;
+    if (status && imported)
+        status->openInMode(from->rect(), ZKWindowMode::Modeless);
+}
+
+ZKIOStatus ZKHyperCardImport(ZKStringRef path, ZKIOHandle& stream, ZKStack*& stack)
+{
+    stack = nullptr;
+    std::string file;
+    std::string fileName = ZKStringToStdNative(path);
+    ZKHyperCardStack reader(fileName);
+    reader.addLog("Loading stack " + fileName + "...");
+    ZKHyperCardForks forks;
+    bool read = ZKServicesSeekHandleSet(stream, 0) == ZKIOStatus::Normal &&
+                ZKServicesReadToEnd(file, stream) == ZKIOStatus::Normal && ZKHyperCardUnwrap(file, forks) &&
+                reader.read(forks);
+    if (read)
+        stack = reader.build();
+    keepLog(reader.log());
+    gZKHyperCardImport.hasNews = stack && reader.log().size() > 1;
+    return stack ? ZKIOStatus::Normal : ZKIOStatus::Error;
+}
+
+ZKStack* ZKHyperCardStack::build()
+{
+    return ZKHyperCardBuilder(*this).build();
+}
