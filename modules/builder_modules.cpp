@@ -2,6 +2,7 @@
 // with the bridge that joins widget controls to their modules.
 #include "modules/builder_modules.h"
 
+#include "modules/browser/browser_module.h"
 #include "modules/canvas/canvas_module.h"
 #include "modules/engine/engine_module.h"
 #include "modules/widget/widget_bridge_install.h"
@@ -9,8 +10,10 @@
 
 void ZKProgramModulesInstall()
 {
-    // In dependency order: the widget library stands on the canvas and the engine modules.
-    static const ZKBuiltinModuleEntry kEntries[] = {kZKCanvasModuleEntry, kZKEngineModuleEntry, kZKWidgetModuleEntry};
+    // In dependency order: the widget library stands on the canvas and the engine modules, and the browser module
+    // hooks the browser library into the engine's waits.
+    static const ZKBuiltinModuleEntry kEntries[] = {kZKCanvasModuleEntry, kZKEngineModuleEntry, kZKWidgetModuleEntry,
+                                                    kZKBrowserModuleEntry};
     ZKModulesAddEntries(kEntries);
     ZKWidgetBridgeInstall();
 }

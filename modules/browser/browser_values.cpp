@@ -426,11 +426,11 @@ ZK_EXPORT void ZKBrowserDictionaryRelease(ZKBrowserDictionaryRef dictionary)
         dictionary->release();
 }
 
-ZK_EXPORT bool ZKBrowserDictionaryGetKeys(ZKBrowserDictionaryRef dictionary, const char* const** keys, uint32_t* count)
+ZK_EXPORT bool ZKBrowserDictionaryGetKeys(ZKBrowserDictionaryRef dictionary, void** keys, uint32_t* count)
 {
     if (!dictionary || !keys || !count)
         return false;
-    *keys = dictionary->keys();
+    *keys = const_cast<char**>(dictionary->keys());
     *count = dictionary->count();
     return true;
 }

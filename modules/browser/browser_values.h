@@ -104,7 +104,8 @@ ZK_EXPORT bool ZKBrowserListGetDictionary(ZKBrowserListRef list, uint32_t index,
 ZK_EXPORT bool ZKBrowserDictionaryCreate(ZKBrowserDictionaryRef* dictionary, uint32_t capacity);
 ZK_EXPORT ZKBrowserDictionaryRef ZKBrowserDictionaryRetain(ZKBrowserDictionaryRef dictionary);
 ZK_EXPORT void ZKBrowserDictionaryRelease(ZKBrowserDictionaryRef dictionary);
-ZK_EXPORT bool ZKBrowserDictionaryGetKeys(ZKBrowserDictionaryRef dictionary, const char* const** keys, uint32_t* count);
+// The key array is the dictionary's own, of `count` NUL-terminated texts.
+ZK_EXPORT bool ZKBrowserDictionaryGetKeys(ZKBrowserDictionaryRef dictionary, void** keys, uint32_t* count);
 ZK_EXPORT bool ZKBrowserDictionaryGetKeyCount(ZKBrowserDictionaryRef dictionary, uint32_t* count);
 ZK_EXPORT bool ZKBrowserDictionaryGetKey(ZKBrowserDictionaryRef dictionary, uint32_t index, char** key);
 ZK_EXPORT bool ZKBrowserDictionaryGetType(ZKBrowserDictionaryRef dictionary, const char* key, int32_t* type);

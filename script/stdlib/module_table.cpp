@@ -16,11 +16,22 @@ struct TypeSource {
 
 // Where each type comes from: the builtin module, or the foreign module's C types.
 constexpr TypeSource kTypeSources[] = {
-    {"__builtin__", "undefined"},     {"__builtin__", "any"},           {"__builtin__", "boolean"},
-    {"__builtin__", "number"},        {"__builtin__", "string"},        {"__builtin__", "data"},
-    {"__builtin__", "array"},         {"__builtin__", "list"},          {"com.vexel.foreign", "CBool"},
-    {"com.vexel.foreign", "Int32"},   {"com.vexel.foreign", "UInt32"},  {"com.vexel.foreign", "Float32"},
-    {"com.vexel.foreign", "Float64"}, {"com.vexel.foreign", "Pointer"}, {nullptr, nullptr},
+    {"__builtin__", "undefined"},
+    {"__builtin__", "any"},
+    {"__builtin__", "boolean"},
+    {"__builtin__", "number"},
+    {"__builtin__", "string"},
+    {"__builtin__", "data"},
+    {"__builtin__", "array"},
+    {"__builtin__", "list"},
+    {"com.vexel.foreign", "CBool"},
+    {"com.vexel.foreign", "Int32"},
+    {"com.vexel.foreign", "UInt32"},
+    {"com.vexel.foreign", "Float32"},
+    {"com.vexel.foreign", "Float64"},
+    {"com.vexel.foreign", "Pointer"},
+    {nullptr, nullptr},
+    {"com.vexel.foreign", "ZStringUTF8"},
     {"__builtin__", "any"},
 };
 
@@ -110,10 +121,15 @@ uint32_t ZKStdModule::signatureOf(const char* parameterText, ZKStdType returnTyp
 
 uint32_t ZKStdModule::add(const ZKStdForeign& entry)
 {
+    return add(entry, entry.name);
+}
+
+uint32_t ZKStdModule::add(const ZKStdForeign& entry, std::string_view name)
+{
     const uint32_t signature = signatureOf(entry.parameters, entry.returnType, entry.optionalResult, entry.types,
                                            entry.byPointer, entry.count);
-    const uint32_t definition = foreignHandler(entry.name, signature, entry.name);
-    m_definitions.emplace_back(entry.name, definition);
+    const uint32_t definition = foreignHandler(name, signature, entry.name);
+    m_definitions.emplace_back(name, definition);
     return definition;
 }
 

@@ -29,6 +29,8 @@ enum class ZKStdType : uint8_t {
     Float64,
     Pointer,
     Stream,
+    // A NUL-terminated UTF-8 text; one handed out by a function is taken over and freed.
+    UTF8String,
     // A handler value, which the sort module types as its comparison.
     Handler,
 };
@@ -57,6 +59,8 @@ ZK_STD_TYPE_OF(double, Float64);
 ZK_STD_TYPE_OF(void*, Pointer);
 ZK_STD_TYPE_OF(ZKStreamRef, Stream);
 ZK_STD_TYPE_OF(ZKHandlerRef, Handler);
+ZK_STD_TYPE_OF(char*, UTF8String);
+ZK_STD_TYPE_OF(const char*, UTF8String);
 #undef ZK_STD_TYPE_OF
 
 template <typename T>
@@ -131,6 +135,8 @@ public:
     uint32_t type(ZKStdType type, bool optional = false);
     // Adds and exports a foreign handler for each entry, answering the definition of the last.
     uint32_t add(const ZKStdForeign& entry);
+    // The same, exported under another name than that of the function it binds.
+    uint32_t add(const ZKStdForeign& entry, std::string_view name);
     void add(std::span<const ZKStdForeign> entries);
     uint32_t addAbsent(const ZKStdAbsent& entry);
     // The exported definition of that name made by add.
