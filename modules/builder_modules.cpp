@@ -3,6 +3,7 @@
 #include "modules/builder_modules.h"
 
 #include "modules/browser/browser_module.h"
+#include "modules/browser/browser_widget.h"
 #include "modules/canvas/canvas_module.h"
 #include "modules/engine/engine_module.h"
 #include "modules/widget/widget_bridge_install.h"
@@ -13,7 +14,7 @@ void ZKProgramModulesInstall()
     // In dependency order: the widget library stands on the canvas and the engine modules, and the browser module
     // hooks the browser library into the engine's waits.
     static const ZKBuiltinModuleEntry kEntries[] = {kZKCanvasModuleEntry, kZKEngineModuleEntry, kZKWidgetModuleEntry,
-                                                    kZKBrowserModuleEntry};
+                                                    kZKBrowserModuleEntry, kZKBrowserWidgetModuleEntry};
     ZKModulesAddEntries(kEntries);
     ZKWidgetBridgeInstall();
 }

@@ -5,9 +5,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 class ZKJavaScriptEnvironment {
@@ -37,9 +39,28 @@ inline constexpr char kZKJavaScriptFileName[] = "libvexel-javascript.so";
 // Opens the plug-in on the first call. Null, with the reason in `failure`, when it cannot be loaded. Main thread.
 std::unique_ptr<ZKJavaScriptEnvironment> ZKPlatformCreateJavaScriptEnvironment(double timeLimit, std::string& failure);
 
-// JavaScriptCore stops threads for its collector with SIGUSR1 unless told otherwise, and the engine's scripts hear
-// SIGUSR1 and SIGUSR2 as the "signal" message. Each plug-in that loads it calls this first.
-inline void ZKJavaScriptCoreChooseCollectorSignal()
+// JavaScriptCore stops threads for its collector with SIGUSR1 unless its environment names another signal, and the
+// engine's scripts hear SIGUSR1 and SIGUSR2 as the "signal" message. Each plug-in that loads it calls this with its
+// first use of the library, which reads the setting as it starts. The library also takes the setting for an option of
+// its own and complains that it knows none of that name, so standard error is closed meanwhile; the setting is then
+// taken away again, so that WebKit's own processes, which need no other signal, do not complain either.
+template <typename FirstUse>
+void ZKJavaScriptCoreStart(FirstUse&& firstUse)
 {
-    setenv("JSC_SIGNAL_FOR_GC", std::to_string(SIGRTMAX - 2).c_str(), /* overwrite */ 0);
+    const bool chosenByUser = getenv("JSC_SIGNAL_FOR_GC") != nullptr;
+    if (!chosenByUser)
+        setenv("JSC_SIGNAL_FOR_GC", std::to_string(SIGRTMAX - 2).c_str(), /* overwrite */ 0);
+    const int savedError = dup(STDERR_FILENO);
+    const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedError >= 0 && nothing >= 0)
+        dup2(nothing, STDERR_FILENO);
+    firstUse();
+    if (savedError >= 0 && nothing >= 0)
+        dup2(savedError, STDERR_FILENO);
+    for (int descriptor : {savedError, nothing}) {
+        if (descriptor >= 0)
+            close(descriptor);
+    }
+    if (!chosenByUser)
+        unsetenv("JSC_SIGNAL_FOR_GC");
 }

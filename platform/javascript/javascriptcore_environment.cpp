@@ -191,6 +191,6 @@ private:
 
 extern "C" __attribute__((visibility("default"))) ZKJavaScriptEnvironment* ZKJavaScriptCreate(double timeLimit)
 {
-    ZKJavaScriptCoreChooseCollectorSignal();
+    ZKJavaScriptCoreStart([] { JSGlobalContextRelease(JSGlobalContextCreate(nullptr)); });
     return new JavaScriptCoreEnvironment(timeLimit);
 }

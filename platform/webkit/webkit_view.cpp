@@ -377,6 +377,8 @@ void WebKitView::messageReceived(WebKitUserContentManager*, WebKitJavascriptResu
 
 extern "C" __attribute__((visibility("default"))) ZKWebView* ZKWebViewCreate(ZKWebViewListener& listener)
 {
-    ZKJavaScriptCoreChooseCollectorSignal();
-    return new WebKitView(listener);
+    // The first view starts WebKit, and JavaScriptCore with it.
+    WebKitView* view = nullptr;
+    ZKJavaScriptCoreStart([&] { view = new WebKitView(listener); });
+    return view;
 }
