@@ -28,6 +28,7 @@ constexpr uint16_t grey(uint32_t level)
 
 constexpr ZKColor kBarColor = {grey(34), grey(34), grey(34)};
 constexpr ZKColor kGrooveColor = {grey(56), grey(56), grey(56)};
+constexpr ZKColor kLoadedColor = {grey(62), grey(62), grey(62)};
 constexpr ZKColor kThumbColor = {grey(183), grey(183), grey(183)};
 // The thumb is an oval about its left grip, across the groove.
 constexpr int32_t kThumbWidth = 10;
@@ -223,6 +224,11 @@ void ZKPlayer::drawController(ZKGraphicsContext& context)
         context.fillRoundRect(ZKRectangleMake(well.x + 4, c.y + 10, well.width - 10, 5), 10);
         context.setForeground(kGrooveColor);
         context.fillRoundRect(ZKRectangleMake(well.x + 5, c.y + 13, well.width - 12, 2), 10);
+        // What has loaded: a file loads whole, at once.
+        if (hasMovie() && duration() != 0) {
+            context.setForeground(kLoadedColor);
+            context.fillRoundRect(ZKRectangleMake(well.x + 5, c.y + 11, wellOffset(duration()), 3), kBandRadius);
+        }
         if (hasFlag(ZKPlayerFlag::ShowSelection) && m_startTime != m_endTime && m_startTime != kZKNoPlayerTime) {
             int32_t left = well.x + 6 + wellOffset(m_startTime);
             context.setForeground(fore);

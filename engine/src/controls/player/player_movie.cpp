@@ -147,7 +147,11 @@ bool ZKPlayer::prepare()
         return true;
     }
     std::unique_ptr<ZKPlatformPlayer> movie;
-    if (!found || !loadMovie(movie))
+    if (!found) {
+        ZKResultSetText("could not create movie reference");
+        return false;
+    }
+    if (!loadMovie(movie))
         return false;
     m_movie = std::move(movie);
     applyNaturalSize();

@@ -4,6 +4,11 @@
 
 #include "controls/player/player.h"
 #include "controls/player/player_popups.h"
+#include "support/names.h"
+#include "tests/engine/command.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -158,6 +163,76 @@ TEST_F(PlayerControllerTest, AReleaseAfterADragTellsTheRateOnlyOnceThePopupHasBe
     EXPECT_EQ(evaluate("the playRate of player \"Movie\""), "3");
     EXPECT_EQ(evaluate("the uRates of player \"Movie\""), "1");
     popup->close();
+}
+
+// A second of frames at 30 a second, in a QuickTime movie whose time scale is 1000.
+class PlayerMovieTest : public PlayerControllerTest {
+protected:
+    void SetUp() override
+    {
+        PlayerControllerTest::SetUp();
+        m_folder = std::filesystem::temp_directory_path() / ("player_movie_test." + std::to_string(getpid()));
+        std::filesystem::create_directories(m_folder);
+        m_movie = (m_folder / "frames.mov").string();
+        ZKTestRunCommand("gst-launch-1.0 -e -q videotestsrc num-buffers=30 ! video/x-raw,width=320,height=80,"
+                         "framerate=30/1 ! videoconvert ! jpegenc ! qtmux movie-timescale=1000 ! filesink location=" +
+                         ZKTestQuote(m_movie) + " 2>&1");
+    }
+    void TearDown() override
+    {
+        PlayerControllerTest::TearDown();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    // A player of the movie, the size of the movie with its bar below, at the card's top left.
+    ZKPlayer* load()
+    {
+        ZKPlayer* player = make("Movie", "0,0,320,106");
+        run("set the lockLocation of player \"Movie\" to true\nset the filename of player \"Movie\" to \"" + m_movie +
+            "\"");
+        return player;
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_movie;
+};
+
+TEST_F(PlayerMovieTest, AHeldStepButtonStepsThenScansUntilTheMouseLeavesIt)
+{
+    ZKPlayer* player = load();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(evaluate("the duration of player \"Movie\"") != "0", true);
+    // The step forward button is the last 26 pixels of the bar.
+    press(*player, 310, 90);
+    EXPECT_EQ(evaluate("the currenttime of player \"Movie\""), "33");
+    EXPECT_TRUE(player->isPaused());
+    // The repeat, when the blink rate has passed, scans forward at twice the speed.
+    player->handleTimerMessage(kZKNameInternal, nullptr);
+    EXPECT_FALSE(player->isPaused());
+    usleep(200'000);
+    EXPECT_GT(std::stoi(evaluate("the currenttime of player \"Movie\"")), 200);
+    // Out of the button the scan stops; the release leaves the movie paused, as it was before the press.
+    player->handleMouseMove(200, 90);
+    player->handleTimerMessage(kZKNameInternal, nullptr);
+    EXPECT_TRUE(player->isPaused());
+    release(*player);
+    EXPECT_TRUE(player->isPaused());
+}
+
+TEST_F(PlayerMovieTest, DraggingTheSelectionHandlesKeepsThemInOrder)
+{
+    ZKPlayer* player = load();
+    ASSERT_NE(player, nullptr);
+    run("set the showSelection of player \"Movie\" to true\nset the starttime of player \"Movie\" to 200\n"
+        "set the endtime of player \"Movie\" to 600");
+    // The well runs from 52 to 268; a time of t lies at 52 + 203 * t / duration.
+    ZKRectangle end = player->partRect(ZKPlayerPart::SelectionEnd);
+    press(*player, int16_t(end.x + 10), 90);
+    // Dragged left of the well, the end meets the start.
+    player->handleMouseMove(10, 90);
+    release(*player);
+    EXPECT_EQ(evaluate("the endtime of player \"Movie\""), "200");
+    EXPECT_EQ(evaluate("the starttime of player \"Movie\""), "200");
 }
 
 } // namespace
