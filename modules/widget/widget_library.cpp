@@ -11,6 +11,7 @@
 #include "foundation/proper_list.h"
 #include "foundation/string.h"
 #include "foundation/type_info.h"
+#include "image/bitmap.h"
 #include "modules/canvas/canvas_values.h"
 #include "modules/engine/engine_module.h"
 #include "modules/widget/event_manager.h"
@@ -239,15 +240,17 @@ void answerPattern(const ZKWidget& host, const ZKPaint& paint, std::shared_ptr<Z
         ZKCanvasPatternCreate({image.release(), transform.release()}, *result);
 }
 
-void answerColor(std::optional<uint32_t> value, ZKValueRef* result)
+// An opaque pixel as a solid paint of its colour; none gives the canvas module's own colour.
+void answerColor(std::optional<uint32_t> pixel, ZKValueRef* result)
 {
-    constexpr float kByte = 255;
+    // Blue is the pixel's lowest byte.
+    constexpr uint32_t kBlueShift = 0;
+    auto channel = [&](uint32_t shift) { return float(uint8_t(*pixel >> shift)) / float(kZKAlphaOpaque); };
     ZKRef<ZKValueRef> color;
-    if (!value)
+    if (!pixel)
         color.assign(ZKCanvasDefaultColor());
     else
-        ZKCanvasColorCreate({float((*value >> 16) & 0xFF) / kByte, float((*value >> 8) & 0xFF) / kByte,
-                             float(*value & 0xFF) / kByte, 1},
+        ZKCanvasColorCreate({channel(kZKPixelRedShift), channel(kZKPixelGreenShift), channel(kBlueShift), 1},
                             color.out());
     if (color)
         ZKCanvasSolidPaintCreate(color, *result);
