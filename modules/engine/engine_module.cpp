@@ -3,6 +3,7 @@
 
 #include "modules/engine/engine_functions.h"
 
+#include "exec/engine/messages.h"
 #include "exec/extension/extensions.h"
 #include "foundation/array.h"
 #include "foundation/error.h"
@@ -237,7 +238,7 @@ bool ZKEngineSendToObject(bool isFunction, ZKStringRef message, ZKObject& object
     ZKExecStatus status;
     if (isFunction) {
         ZKScopedTarget target(&object);
-        status = object.handleMessage(ZKHandlerKind::Function, name, parameters, &object);
+        status = ZKEngineDeliverMessage(ZKHandlerKind::Function, name, object, parameters);
     } else {
         status = object.sendMessage(name, parameters, true, true);
     }

@@ -151,7 +151,9 @@ ZKStringRef dispatchOutcome(ZKExecStatus status)
     }
 }
 
-ZKExecStatus deliver(ZKHandlerKind kind, ZKNameRef name, ZKObject& receiver, ZKParameter* parameters)
+} // namespace
+
+ZKExecStatus ZKEngineDeliverMessage(ZKHandlerKind kind, ZKNameRef name, ZKObject& receiver, ZKParameter* parameters)
 {
     const ZKObjectHandle previousStack(gZKStacks.defaultStack);
     ZKStack* receiverStack = gZKStacks.defaultStack = receiver.getStack();
@@ -166,8 +168,6 @@ ZKExecStatus deliver(ZKHandlerKind kind, ZKNameRef name, ZKObject& receiver, ZKP
         gZKStacks.defaultStack = previousStack.getAs<ZKStack>();
     return status;
 }
-
-} // namespace
 
 void ZKEngineExecSend(ZKExecutionContext& context, ZKStringRef text, ZKObject* target)
 {
@@ -202,7 +202,7 @@ void ZKEngineExecDispatch(ZKExecutionContext& context, ZKHandlerKind kind, ZKNam
     ZKScopedValue current(gZKScript.currentContext, &context);
     ZKScopedContextPush push(context);
 
-    const ZKExecStatus status = deliver(kind, name, *receiver, parameters);
+    const ZKExecStatus status = ZKEngineDeliverMessage(kind, name, *receiver, parameters);
     context.setIt(dispatchOutcome(status));
     if (status == ZKExecStatus::Error)
         context.raiseError(ZKExecError::DispatchBadCommand, name);

@@ -9,6 +9,7 @@ class ZKParameter;
 class ZKStack;
 enum class ZKFunctionCode : uint16_t;
 enum class ZKHandlerKind : uint8_t;
+enum class ZKExecStatus : uint32_t;
 
 // The text is a name and, after a space, expressions separated by commas. "Call" leaves the target and the default
 // stack as they are.
@@ -18,6 +19,9 @@ void ZKEngineExecSendInTime(ZKExecutionContext& context, ZKStringRef text, ZKObj
                             ZKFunctionCode unit);
 void ZKEngineExecDispatch(ZKExecutionContext& context, ZKHandlerKind kind, ZKNameRef name, ZKObject* target,
                           ZKParameter* parameters);
+// Delivers a message or a function call to the receiver as a send does: its stack is the default stack meanwhile,
+// unless a handler chooses another, and the front scripts see it first.
+ZKExecStatus ZKEngineDeliverMessage(ZKHandlerKind kind, ZKNameRef name, ZKObject& receiver, ZKParameter* parameters);
 void ZKScriptingExecSendToProgram(ZKExecutionContext& context, ZKStringRef text, ZKStringRef program,
                                   ZKStringRef eventType, bool waitForReply);
 
