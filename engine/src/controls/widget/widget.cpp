@@ -12,6 +12,7 @@
 #include "object/native_layer.h"
 #include "object/object_visitor.h"
 #include "render/graphics_context.h"
+#include "runloop/input_globals.h"
 #include "runloop/key_codes.h"
 #include "stack/stack.h"
 #include "support/global.h"
@@ -301,7 +302,10 @@ bool ZKWidget::handleMouseUp(uint16_t button, bool releasedOutside)
     if (hasState(ZKObjectState::MenuMode) || currentTool() != ZKTool::Browse || !boundBridge())
         return ZKControl::handleMouseUp(button, releasedOutside);
     ZKObjectPin pin(this);
-    gBridge->mouseUp(*this, button, releasedOutside);
+    // The window reports where the mouse is, not whether it left the widget: the widget tells, as a button does.
+    const ZKPoint mouse = gZKInput.mouse;
+    const bool outside = releasedOutside || !gBridge->contains(*this, mouse.x, mouse.y);
+    gBridge->mouseUp(*this, button, outside);
     return true;
 }
 
