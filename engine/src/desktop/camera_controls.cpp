@@ -291,10 +291,15 @@ bool rectangleFrom(ZKExecutionContext& context, ZKValueRef value, ZKRectangle& r
 bool setProperty(ZKExecutionContext& context, ZKCameraControl& camera, const PropertyRow& row, ZKValueRef value)
 {
     switch (row.property) {
-    case Property::Rectangle:
-        if (!rectangleFrom(context, value, camera.rect))
+    case Property::Rectangle: {
+        ZKRectangle rect{};
+        if (!rectangleFrom(context, value, rect))
             return false;
+        // Where the preview was shows the card again.
+        redrawPreview(camera);
+        camera.rect = rect;
         break;
+    }
     case Property::Visible:
         if (!context.convertToBool(value, camera.visible))
             return false;
