@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A camera's preview in a real window: the test pattern shows at the control's rectangle, over the card, and goes
-# when the control is deleted; a click on the play button of a player's controller plays its movie.
+# when the control is deleted; a click on the play button of a player's controller plays its movie, and one on its
+# volume button opens the volume popup in a window of its own, where a click sets the loudness.
 #
 #     camera_window_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -26,7 +27,16 @@ on openStack
    cameraControlCreate "front door"
    cameraControlSet "front door", "rect", "20,20,180,140"
    write "ready" & return to stderr
+   watchLoudness
 end openStack
+on watchLoudness
+   global gLoudness
+   if the playLoudness of player "Movie" is not gLoudness then
+      put the playLoudness of player "Movie" into gLoudness
+      write "loudness" && gLoudness & return to stderr
+   end if
+   send "watchLoudness" to me in 50 milliseconds
+end watchLoudness
 on playStarted
    write "started" & return to stderr
 end playStarted
@@ -50,6 +60,12 @@ is_yellow() {
 is_blue() {
     [[ $(pixel 175 40) =~ ^#[0-3][0-9A-F][0-3][0-9A-F][B-F][0-9A-F]$ ]]
 }
+screen_pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+}
+popup_shows() {
+    [[ $(screen_pixel 421 215) == "#222222" ]]
+}
 is_white() {
     [[ $(pixel 55 40) == "#FFFFFF" ]]
 }
@@ -67,4 +83,11 @@ wait_for_line started
 wait_for_line stopped
 wait_for_line deleted
 wait_until is_white || fail "the preview stays after its control is deleted: $(pixel 55 40)"
+wait_for_line "loudness 100"
+xdotool mousemove --window "$window" 233 153 click 1
+# The popup, 26 by 80, stands 107 pixels above the player's bottom, in a window of its own: the card is at 200,150 on
+# the screen. Its middle is half the loudness.
+wait_until popup_shows || fail "no volume popup: $(screen_pixel 421 215)"
+xdotool mousemove --window "$window" 233 99 click 1
+wait_for_line "loudness 50"
 finish
