@@ -74,9 +74,8 @@ std::optional<AESBytes> runCipher(Direction direction, AESInput data, uint32_t o
     if (!cipher || (!ecb && iv.size() < kIVSize) || data.size() > INT_MAX - kBlockSize)
         return std::nullopt;
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
-    if (!context ||
-        EVP_CipherInit_ex(context.get(), cipher, nullptr, key.data(), ecb ? nullptr : iv.data(),
-                          static_cast<int>(direction)) != 1)
+    if (!context || EVP_CipherInit_ex(context.get(), cipher, nullptr, key.data(), ecb ? nullptr : iv.data(),
+                                      static_cast<int>(direction)) != 1)
         return std::nullopt;
     EVP_CIPHER_CTX_set_padding(context.get(), (options & kAESOptionPKCS7Padding) ? 1 : 0);
     AESBytes output(data.size() + kBlockSize);

@@ -76,23 +76,27 @@ VXData tolvAESOpenSSLDecrypt(VXData pData, VXString pPassword, ModeWord pMode, K
 VXData tolvAESEncryptWithKey(VXData pData, VXData pKey, VXData pIV, ModeWord pMode, KeySizeWord pKeySize,
                              PaddingWord pPadding)
 {
-    return dataOf(
-        AESKeyEncrypt(bytesOf(pData), settingsFor(pMode, pKeySize, pPadding), bytesOf(pKey), bytesOf(pIV)));
+    return dataOf(AESKeyEncrypt(bytesOf(pData), settingsFor(pMode, pKeySize, pPadding), bytesOf(pKey), bytesOf(pIV)));
 }
 
 VXData tolvAESDecryptWithKey(VXData pData, VXData pKey, VXData pIV, ModeWord pMode, KeySizeWord pKeySize,
                              PaddingWord pPadding)
 {
-    return dataOf(
-        AESKeyDecrypt(bytesOf(pData), settingsFor(pMode, pKeySize, pPadding), bytesOf(pKey), bytesOf(pIV)));
+    return dataOf(AESKeyDecrypt(bytesOf(pData), settingsFor(pMode, pKeySize, pPadding), bytesOf(pKey), bytesOf(pIV)));
 }
 
 constexpr VXParameter kPasswordParameters[] = {{"pData"}, {"pPassword"}};
-constexpr VXParameter kSaltedParameters[] = {{"pData"}, {"pPassword"}, VXOptional("pMode", "cbc"),
-                                             VXOptional("pKeySize", "256"), VXOptional("pPadding", "PKCS7")};
-constexpr VXParameter kKeyParameters[] = {
-    {"pData"},     {"pKey"}, {"pIV"}, VXOptional("pMode", "cbc"), VXOptional("pKeySize", "256"),
-    VXOptional("pPadding", "PKCS7")};
+constexpr VXParameter kSaltedParameters[] = {{"pData"},
+                                             {"pPassword"},
+                                             VXOptional("pMode", "cbc"),
+                                             VXOptional("pKeySize", "256"),
+                                             VXOptional("pPadding", "PKCS7")};
+constexpr VXParameter kKeyParameters[] = {{"pData"},
+                                          {"pKey"},
+                                          {"pIV"},
+                                          VXOptional("pMode", "cbc"),
+                                          VXOptional("pKeySize", "256"),
+                                          VXOptional("pPadding", "PKCS7")};
 
 constexpr ZKExternalHandler kZKExternalHandlers[] = {
     VXFunction<tolvAESEncrypt, kPasswordParameters, VXThread::System>("tolvAESEncrypt"),
