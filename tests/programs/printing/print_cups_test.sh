@@ -31,9 +31,11 @@ done
 cat >"$scratch/bin/backend/capture" <<'BACKEND'
 #!/bin/sh
 [ $# -eq 0 ] && { echo 'direct capture "Unknown" "Capture"'; exit 0; }
-printf 'copies=%s\n' "$4" >"${DEVICE_URI#capture:}.options"
-printf '%s\n' $5 >>"${DEVICE_URI#capture:}.options"
-cat "${6:-/dev/stdin}" >"${DEVICE_URI#capture:}"
+# The document appears whole, so that the test never reads one half written.
+out=${DEVICE_URI#capture:}
+printf 'copies=%s\n' "$4" >"$out.options"
+printf '%s\n' $5 >>"$out.options"
+cat "${6:-/dev/stdin}" >"$out.part" && mv "$out.part" "$out"
 BACKEND
 # A colour printer that takes PDF as it is, prints two-sided, and keeps a margin around letter paper: a quarter inch
 # at the sides and half an inch at the top and the bottom.
@@ -206,7 +208,7 @@ errors=$("$program" -ui "$scratch/cups.kiv" 2>&1 >/dev/null)
 
 # The scheduler hands each job to its backend in its own time.
 for queue in Office Grey; do
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         [[ -s $scratch/out/$queue.pdf ]] && break
         sleep 0.1
     done
