@@ -67,6 +67,11 @@ public:
     virtual void evaluate(const std::string& script, std::function<void(std::optional<std::string>)> done) = 0;
 };
 
+// WebKit draws its pages in its own processes, so a web view cannot draw itself into a picture when asked. It keeps
+// the last picture it took of its page on its widget, under this key, as a cairo image surface, and the window draws
+// that in its place.
+inline constexpr char kZKViewPictureKey[] = "vexel-view-picture";
+
 // The plug-in's one export.
 using ZKWebViewCreateFunction = ZKWebView*(ZKWebViewListener& listener);
 inline constexpr char kZKWebViewCreateName[] = "ZKWebViewCreate";

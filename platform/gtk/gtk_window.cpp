@@ -1,6 +1,7 @@
 // A GTK window: the menu bar, and under it the content area, which shows the platform window's pixels.
 #include "platform/gtk/gtk_window.h"
 
+#include "platform/core/web_view.h"
 #include "platform/gtk/keyboard.h"
 #include "platform/gtk/modal_views.h"
 #include "platform/gtk/x11.h"
@@ -544,19 +545,39 @@ bool ZKGtkWindow::presentModalView(void* view)
 }
 
 // The view draws itself into an image surface over the raster's pixels.
+namespace {
+
+// The picture fills the raster, whatever the scale it was taken at.
+void drawPicture(cairo_t* context, cairo_surface_t* picture, const ZKGRaster& raster)
+{
+    const int width = cairo_image_surface_get_width(picture);
+    const int height = cairo_image_surface_get_height(picture);
+    if (width <= 0 || height <= 0)
+        return;
+    cairo_scale(context, double(raster.width) / width, double(raster.height) / height);
+    cairo_set_source_surface(context, picture, 0, 0);
+    cairo_paint(context);
+}
+
+} // namespace
+
 bool ZKGtkWindow::drawChildView(void* view, const ZKGRaster& raster)
 {
     auto* widget = static_cast<GtkWidget*>(view);
     if (raster.format != ZKGRasterFormat::Premultiplied)
         return false;
-    // A hidden view is not laid out, and cannot draw.
-    if (!gtk_widget_get_mapped(widget))
+    // A view drawn elsewhere leaves its last picture; any other hidden view is not laid out, and cannot draw.
+    auto* picture = static_cast<cairo_surface_t*>(g_object_get_data(G_OBJECT(widget), kZKViewPictureKey));
+    if (!picture && !gtk_widget_get_mapped(widget))
         return false;
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(static_cast<unsigned char*>(raster.pixels), CAIRO_FORMAT_ARGB32,
                                             int(raster.width), int(raster.height), int(raster.stride));
     cairo_t* context = cairo_create(surface);
-    gtk_widget_draw(widget, context);
+    if (picture)
+        drawPicture(context, picture, raster);
+    else
+        gtk_widget_draw(widget, context);
     cairo_destroy(context);
     cairo_surface_flush(surface);
     bool drawn = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;

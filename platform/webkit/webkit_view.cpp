@@ -16,6 +16,8 @@ constexpr char kChannel[] = "vexel";
 // The key under which a web view widget knows the object that drives it; it is cleared when that object goes, so
 // that signals which arrive after it find nothing.
 constexpr char kOwnerKey[] = "vexel-web-view";
+// A shown page is pictured again this often, so that a snapshot of its card is at most this old.
+constexpr guint kPictureSeconds = 2;
 // Deeper values are taken for a cycle, and the call that passes one gets no arguments.
 constexpr int kDeepestValue = 32;
 // A navigation to another scheme is left to the host.
@@ -158,6 +160,9 @@ private:
     static void resourceFailed(WebKitWebResource*, GError* error, gpointer view);
     static void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer view);
     static void evaluated(GObject* view, GAsyncResult* result, gpointer done);
+    static void takePicture(GtkWidget* view);
+    static void pictureTaken(GObject* view, GAsyncResult* result, gpointer);
+    static gboolean pictureDue(gpointer view);
 
     bool decideNavigation(WebKitNavigationPolicyDecision* decision);
     bool decideResponse(WebKitResponsePolicyDecision* decision);
@@ -176,6 +181,7 @@ private:
     bool m_loadingText = false;
     // Documents of frames that have answered and not yet finished.
     std::set<std::string> m_frameDocuments;
+    guint m_pictureTimer = 0;
 };
 
 WebKitView::WebKitView(ZKWebViewListener& listener)
@@ -190,6 +196,7 @@ WebKitView::WebKitView(ZKWebViewListener& listener)
     const std::string signal = std::string("script-message-received::") + kChannel;
     g_signal_connect_object(m_content.get(), signal.c_str(), G_CALLBACK(messageReceived), m_view, GConnectFlags());
     webkit_user_content_manager_register_script_message_handler(m_content.get(), kChannel);
+    m_pictureTimer = g_timeout_add_seconds(kPictureSeconds, pictureDue, m_view);
     gtk_widget_show(m_view);
 }
 
@@ -197,6 +204,7 @@ WebKitView::WebKitView(ZKWebViewListener& listener)
 WebKitView::~WebKitView()
 {
     g_object_set_data(G_OBJECT(m_view), kOwnerKey, nullptr);
+    g_source_remove(m_pictureTimer);
     g_signal_handlers_disconnect_by_data(m_view, m_view);
     webkit_user_content_manager_unregister_script_message_handler(m_content.get(), kChannel);
     webkit_web_view_stop_loading(view());
@@ -253,9 +261,34 @@ void WebKitView::evaluated(GObject* view, GAsyncResult* result, gpointer done)
     GError* error = nullptr;
     GOwned<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
     g_clear_error(&error);
+    // The script may have changed what the page shows.
+    takePicture(GTK_WIDGET(view));
     if (!value || jsc_value_is_undefined(value.get()))
         return (*pending)(std::nullopt);
     (*pending)(textOf(value.get()));
+}
+
+void WebKitView::takePicture(GtkWidget* view)
+{
+    if (gtk_widget_get_mapped(view))
+        webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(view), WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                     WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, pictureTaken, nullptr);
+}
+
+void WebKitView::pictureTaken(GObject* view, GAsyncResult* result, gpointer)
+{
+    GError* error = nullptr;
+    cairo_surface_t* picture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    g_clear_error(&error);
+    if (picture)
+        g_object_set_data_full(view, kZKViewPictureKey, picture,
+                               reinterpret_cast<GDestroyNotify>(cairo_surface_destroy));
+}
+
+gboolean WebKitView::pictureDue(gpointer view)
+{
+    takePicture(GTK_WIDGET(view));
+    return G_SOURCE_CONTINUE;
 }
 
 void WebKitView::loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer view)
@@ -271,6 +304,7 @@ void WebKitView::loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer vie
         self->report(ZKWebLoad::Document, ZKWebLoadState::Begun, false, self->m_mainURL);
     } else if (event == WEBKIT_LOAD_FINISHED && !self->m_mainURL.empty()) {
         const std::string url = std::exchange(self->m_mainURL, {});
+        takePicture(self->m_view);
         self->report(ZKWebLoad::Document, ZKWebLoadState::Completed, false, url);
         // The report may have run scripts that released the view.
         if (ownerOf(view))
@@ -278,7 +312,8 @@ void WebKitView::loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer vie
     }
 }
 
-// The finished event that follows a failure finds no page to report.
+// The finished event that follows a failure finds no page to report. A failure that the host does not hear of gets
+// WebKit's page about it.
 gboolean WebKitView::loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer view)
 {
     WebKitView* self = ownerOf(view);
@@ -289,7 +324,8 @@ gboolean WebKitView::loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*
     self->report(ZKWebLoad::Document, ZKWebLoadState::Failed, false, url, reason);
     if (ownerOf(view))
         self->report(ZKWebLoad::Navigation, ZKWebLoadState::Failed, false, url, reason);
-    return FALSE;
+    // Told, the failure needs no page of WebKit's own about it, whose load would be told as another navigation.
+    return TRUE;
 }
 
 gboolean WebKitView::decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
