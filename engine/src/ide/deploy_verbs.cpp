@@ -5,6 +5,7 @@
 #include "ide/deploy_elf.h"
 #include "ide/deploy_emscripten.h"
 #include "ide/deploy_errors.h"
+#include "ide/deploy_macho.h"
 #include "ide/deploy_parameters.h"
 #include "ide/deploy_pe.h"
 #include "ide/deploy_signing.h"
@@ -13,20 +14,24 @@
 #include "lang/expression.h"
 #include "lang/script_point.h"
 #include "support/exec_errors.h"
-#include "support/unavailable.h"
 
 namespace {
 
 using Writer = bool (*)(const ZKDeployParameters&, ZKExecutionContext&);
 
-bool deployToMacOSX(const ZKDeployParameters&, ZKExecutionContext&)
+bool deployToMacOSX(const ZKDeployParameters& parameters, ZKExecutionContext&)
 {
-    return ZKUnavailable("the Mach-O writer");
+    return ZKDeployToMacOSX(parameters);
 }
 
-bool deployToIOS(const ZKDeployParameters&, ZKExecutionContext&)
+bool deployToIOS(const ZKDeployParameters& parameters, ZKExecutionContext&)
 {
-    return ZKUnavailable("the Mach-O writer");
+    return ZKDeployToIOS(parameters, false);
+}
+
+bool deployToIOSEmbedded(const ZKDeployParameters& parameters, ZKExecutionContext&)
+{
+    return ZKDeployToIOS(parameters, true);
 }
 
 struct PlatformWriter {
@@ -53,7 +58,7 @@ bool deployToEmscripten(const ZKDeployParameters& parameters, ZKExecutionContext
 constexpr PlatformWriter kWriters[] = {
     {ZKDeployPlatform::Windows, ZKDeployToWindows},     {ZKDeployPlatform::Linux, deployToLinux},
     {ZKDeployPlatform::MacOSX, deployToMacOSX},         {ZKDeployPlatform::IOS, deployToIOS},
-    {ZKDeployPlatform::Android, deployToAndroid},       {ZKDeployPlatform::IOSEmbedded, deployToIOS},
+    {ZKDeployPlatform::Android, deployToAndroid},       {ZKDeployPlatform::IOSEmbedded, deployToIOSEmbedded},
     {ZKDeployPlatform::Emscripten, deployToEmscripten},
 };
 

@@ -13,7 +13,6 @@
 #include "lang/script_point.h"
 #include "lang/statement.h"
 #include "support/parse_errors.h"
-#include "support/unavailable.h"
 
 #include <string>
 
@@ -39,25 +38,6 @@ private:
     ZKExpressionPtr m_expression;
 };
 
-// A verb whose service is not built. It takes the rest of the line, so that the script around it still parses.
-class UnbuiltVerb final : public ZKStatement {
-public:
-    explicit UnbuiltVerb(std::string verb) : m_verb(std::move(verb)) {}
-
-    bool parse(ZKScriptPoint& point) override
-    {
-        while (!point.atLineEnd()) {
-            if (!point.nextToken())
-                return false;
-        }
-        return true;
-    }
-    void exec(ZKExecutionContext& context) override { context.check(ZKUnavailable(m_verb.c_str())); }
-
-private:
-    std::string m_verb;
-};
-
 // Whether a verb reads or writes files, and so needs the disk in secure mode.
 enum class VerbAccess : uint8_t { None, Disk };
 
@@ -75,25 +55,14 @@ ZKStatementPtr make()
     return std::make_unique<Verb>();
 }
 
-template <const char* name>
-ZKStatementPtr unbuilt()
-{
-    return std::make_unique<UnbuiltVerb>(name);
-}
-
-constexpr char kDiet[] = "_internal diet";
-constexpr char kExtract[] = "_internal extract";
-constexpr char kDmgDump[] = "_internal dmg dump";
-constexpr char kDmgBuild[] = "_internal dmg build";
-
 // Tried in this order.
 constexpr InternalVerb kInternalVerbs[] = {
     {"break", nullptr, make<IdeBreak>},
     {"call", nullptr, make<IdeCall>},
     {"deploy", nullptr, ZKIdeNewDeploy, VerbAccess::Disk},
     {"sign", nullptr, ZKIdeNewSign, VerbAccess::Disk},
-    {"diet", nullptr, unbuilt<kDiet>, VerbAccess::Disk},
-    {"extract", nullptr, unbuilt<kExtract>, VerbAccess::Disk},
+    {"diet", nullptr, ZKIdeNewDiet, VerbAccess::Disk},
+    {"extract", nullptr, ZKIdeNewExtract, VerbAccess::Disk},
     {"script", "flush", ZKIdeNewScriptFlush},
     {"script", "colorize", ZKIdeNewScriptColorize},
     {"script", "configure", ZKIdeNewScriptConfigure},
@@ -103,8 +72,8 @@ constexpr InternalVerb kInternalVerbs[] = {
     {"script", "tokenize", ZKIdeNewScriptTokenize},
     {"script", "classify", ZKIdeNewScriptClassify},
     {"bsdiff", nullptr, ZKIdeNewBsdiff, VerbAccess::Disk},
-    {"dmg", "dump", unbuilt<kDmgDump>, VerbAccess::Disk},
-    {"dmg", "build", unbuilt<kDmgBuild>, VerbAccess::Disk},
+    {"dmg", "dump", ZKIdeNewDmgDump, VerbAccess::Disk},
+    {"dmg", "build", ZKIdeNewDmgBuild, VerbAccess::Disk},
     {"bootstrap", nullptr, ZKIdeNewBootstrap, VerbAccess::Disk},
     {"listen", nullptr, ZKIdeNewListen},
     {"cancel", nullptr, ZKIdeNewCancel},

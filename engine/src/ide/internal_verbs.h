@@ -21,3 +21,7 @@ ZKStatementPtr ZKIdeNewBootstrap();
 ZKStatementPtr ZKIdeNewDeploy();
 ZKStatementPtr ZKIdeNewSign();
 ZKStatementPtr ZKIdeNewBsdiff();
+ZKStatementPtr ZKIdeNewDiet();
+ZKStatementPtr ZKIdeNewExtract();
+ZKStatementPtr ZKIdeNewDmgDump();
+ZKStatementPtr ZKIdeNewDmgBuild();

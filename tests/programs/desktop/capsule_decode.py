@@ -1,8 +1,10 @@
 """Reads the capsule of a standalone application back, independently of the program that wrote it.
 
     capsule_decode.py program [stackfile]
+    capsule_decode.py --section BYTES [stackfile]
 
-Finds the ".project" section of the ELF or PE file, unscrambles and inflates the capsule, checks both digests and the
+Finds the ".project" section of the ELF or PE file (or takes the bytes of a project section from a file of their
+own), unscrambles and inflates the capsule, checks both digests and the
 layout of its sections, and prints one line for each section: its type and length. With a stack file, the main stack
 section must hold exactly its bytes. Exits with 1 on any fault.
 """
@@ -110,8 +112,13 @@ def sections(stream):
 
 
 def main():
-    elf = open(sys.argv[1], "rb").read()
-    offset, size = project_section(elf)
+    if sys.argv[1] == "--section":
+        del sys.argv[1]
+        elf = open(sys.argv[1], "rb").read()
+        offset, size = 0, len(elf)
+    else:
+        elf = open(sys.argv[1], "rb").read()
+        offset, size = project_section(elf)
     word_size, = struct.unpack_from("<I", elf, offset)
     if word_size & SPILLED or word_size > size:
         fail("the size word %#x does not fit the section of %d bytes" % (word_size, size))

@@ -26,7 +26,7 @@ expected="environment:standalone application
 arguments:3 first second
 startup script:ran
 auxiliary:StandaloneHelper
-internal:refused"
+internal:241,_internal"
 
 build "$work/inside"
 (cd / && "$work/inside" -ui first second 2>"$work/inside.log" >/dev/null </dev/null)

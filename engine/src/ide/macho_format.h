@@ -1,0 +1,87 @@
+// Reading Mach-O files for the builder: universal headers, slices, and each slice's header and load commands held
+// in the host's byte order, so that writers can change them and write them back.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class ZKIOHandle;
+
+enum class ZKMachOCommand : uint32_t {
+    Segment = 0x1,
+    SymbolTable = 0x2,
+    Thread = 0x4,
+    UnixThread = 0x5,
+    DynamicSymbolTable = 0xB,
+    LoadDylib = 0xC,
+    LoadDylinker = 0xE,
+    TwoLevelHints = 0x16,
+    Segment64 = 0x19,
+    UUID = 0x1B,
+    CodeSignature = 0x1D,
+    EncryptionInfo = 0x21,
+    DyldInfo = 0x22,
+    VersionMinMacOSX = 0x24,
+    VersionMinIPhoneOS = 0x25,
+    FunctionStarts = 0x26,
+    DataInCode = 0x29,
+    SourceVersion = 0x2A,
+    DylibCodeSignDrs = 0x2B,
+    EncryptionInfo64 = 0x2C,
+    LoadWeakDylib = 0x80000018,
+    DyldInfoOnly = 0x80000022,
+    Main = 0x80000028,
+};
+
+constexpr uint32_t kZKMachOMagic32 = 0xFEEDFACE;
+constexpr uint32_t kZKMachOMagic64 = 0xFEEDFACF;
+constexpr uint32_t kZKMachOUniversalMagic = 0xCAFEBABE;
+constexpr uint32_t kZKMachOUniversalMagicSwapped = 0xBEBAFECA;
+constexpr uint32_t kZKMachOCpu64Bit = 0x01000000;
+constexpr uint32_t kZKMachOCpuX86 = 7;
+constexpr uint32_t kZKMachOCpuX86_64 = kZKMachOCpuX86 | kZKMachOCpu64Bit;
+constexpr uint32_t kZKMachOCpuARM = 12;
+constexpr uint32_t kZKMachOCpuARM64 = kZKMachOCpuARM | kZKMachOCpu64Bit;
+constexpr uint32_t kZKMachOCpuPowerPC = 18;
+constexpr uint32_t kZKMachOCpuPowerPC64 = kZKMachOCpuPowerPC | kZKMachOCpu64Bit;
+constexpr uint32_t kZKMachOHeaderSize32 = 28;
+constexpr uint32_t kZKMachOHeaderSize64 = 32;
+constexpr uint32_t kZKMachOUniversalEntrySize = 20;
+
+struct ZKMachOHeader {
+    uint32_t magic, cputype, cpusubtype, filetype, ncmds, sizeofcmds, flags, reserved;
+
+    bool is64Bit() const { return magic == kZKMachOMagic64; }
+    uint32_t size() const { return is64Bit() ? kZKMachOHeaderSize64 : kZKMachOHeaderSize32; }
+};
+
+// One load command, whole: cmd and cmdsize first.
+struct ZKMachOLoadCommand {
+    std::vector<uint8_t> bytes;
+
+    uint32_t cmd() const;
+    uint32_t u32(size_t at) const;
+    uint64_t u64(size_t at) const;
+    void setU32(size_t at, uint32_t value);
+    void setU64(size_t at, uint64_t value);
+};
+
+// One slice, as a universal entry describes it, in host order.
+struct ZKMachOSlice {
+    uint32_t cputype, cpusubtype, offset, size, align;
+};
+
+// Reads the header at `offset` and its load commands, converted from big-endian when `swap` is true. False with the
+// deploy error code set: the header (MachOHeaderUnreadable, MachOBadHeader) or a command (MachOBadCommand) cannot
+// be read, is too short for its kind, or reaches past the end of the file.
+bool ZKMachOReadCommands(bool swap, ZKIOHandle& file, uint64_t offset, ZKMachOHeader& header,
+                         std::vector<ZKMachOLoadCommand>& commands);
+// Puts a command's fields into the other byte order; `toHost` says which way, since a segment's section count must
+// be read in host order.
+void ZKMachOSwapCommand(bool swap, bool toHost, ZKMachOLoadCommand& command);
+void ZKMachOSwapHeader(bool swap, ZKMachOHeader& header);
+
+// The slices of a universal file, or the one slice of a thin file. False with the deploy error code set.
+bool ZKMachOListSlices(ZKIOHandle& file, std::vector<ZKMachOSlice>& slices);
+// The architecture code of the deploy parameters for a slice's CPU.
+uint32_t ZKMachOArchitectureOf(uint32_t cputype, uint32_t cpusubtype);
