@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Gradients and patterns printed to a PDF file: the linear and radial gradients become PDF's own shadings, the
-# pattern its own tiling, and a conical gradient, which PDF cannot shade, a picture; drawn again by pdftoppm, the page
-# shows what a snapshot of the card shows, within the rounding of the two renderers.
+# Gradients, patterns and blending printed to a PDF file: the linear and radial gradients become PDF's own shadings,
+# the pattern its own tiling, a shape that multiplies a group with PDF's blend mode, and a conical gradient, which PDF
+# cannot shade, a picture; drawn again by pdftoppm, the page shows what a snapshot of the card shows, within the
+# rounding of the two renderers.
 #
 #     print_paints_test.sh program
 set -u
@@ -37,6 +38,11 @@ on startUp
          "0,0,128,0" & return & "1,255,255,255")
    shape "Tiled", "rectangle", "220,160,380,280"
    set the backgroundPattern of graphic "Tiled" to the id of makeTile()
+   -- Half transparent and multiplied over what lies below, as a group of PDF's own.
+   shape "Multiplied", "oval", "120,50,280,110"
+   set the backgroundColor of graphic "Multiplied" to "yellow"
+   set the ink of graphic "Multiplied" to "blendMultiply"
+   set the blendLevel of graphic "Multiplied" to 50
    export snapshot from card 1 to file "$scratch/card.png" as PNG
    open printing to pdf "$scratch/paints.pdf"
    print card 1
@@ -99,6 +105,7 @@ qpdf --qdf --object-streams=disable "$scratch/paints.pdf" "$scratch/open.pdf"
 grep -aq '/ShadingType 2' "$scratch/open.pdf" || fail "the linear gradient is not an axial shading"
 grep -aq '/ShadingType 3' "$scratch/open.pdf" || fail "the radial gradient is not a radial shading"
 grep -aq '/PatternType 1' "$scratch/open.pdf" || fail "the pattern is not a tiling pattern"
+grep -aq '/BM /Multiply' "$scratch/open.pdf" || fail "the multiplied oval is not a group that multiplies"
 
 # At 72 pixels to the inch a point is a pixel, and the card lies at the margins' corner of its page. Poppler's own
 # renderer smooths the edges of a tiling pattern's pixels wherever they fall, so the pattern's quarter of the card is

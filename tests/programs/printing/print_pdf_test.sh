@@ -57,8 +57,10 @@ on startUp
    if the result is not empty then write "open: " & the result & return to stderr
    print bookmark "Cards" with level 1 at 0,0
    print link to url "https://example.com/printed" with rect 20,20,300,70
+   print link to anchor "Second" with rect 40,100,200,200
    print card 1
    print break
+   print anchor "Second" at 0,0
    print card 2
    print break
    print card 3
@@ -101,6 +103,8 @@ qpdf --qdf --object-streams=disable "$scratch/cards.pdf" "$scratch/open.pdf"
 grep -aq '/URI (https://example.com/printed)' "$scratch/open.pdf" || fail "the link is not in the document"
 grep -aq '/Title (Cards)' "$scratch/open.pdf" && grep -aq '/Outlines' "$scratch/open.pdf" ||
     fail "the bookmark is not in the outline"
+grep -aq '/Dest (Second)' "$scratch/open.pdf" && grep -aq '/Dests' "$scratch/open.pdf" ||
+    fail "the link to the anchor does not lead to a named destination"
 
 # The JPEG image is the only one kept as JPEG, and its bytes are the file's.
 encodings=$(pdfimages -list "$scratch/cards.pdf" | awk 'NR > 2 { print $9 }' | sort | uniq -c | tr -s ' ' | sed 's/^ //')
