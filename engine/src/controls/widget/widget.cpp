@@ -302,11 +302,14 @@ bool ZKWidget::handleMouseUp(uint16_t button, bool releasedOutside)
     if (hasState(ZKObjectState::MenuMode) || currentTool() != ZKTool::Browse || !boundBridge())
         return ZKControl::handleMouseUp(button, releasedOutside);
     ZKObjectPin pin(this);
-    // The window reports where the mouse is, not whether it left the widget: the widget tells, as a button does.
-    const ZKPoint mouse = gZKInput.mouse;
-    const bool outside = releasedOutside || !gBridge->contains(*this, mouse.x, mouse.y);
-    gBridge->mouseUp(*this, button, outside);
+    gBridge->mouseUp(*this, button, releasedOutside || !containsMouse());
     return true;
+}
+
+// The window reports where the mouse is, not whether it left the widget: the widget tells, as a button does.
+bool ZKWidget::containsMouse()
+{
+    return gBridge->contains(*this, gZKInput.mouse.x, gZKInput.mouse.y);
 }
 
 bool ZKWidget::handleDoubleDown(uint16_t button)
@@ -326,7 +329,7 @@ bool ZKWidget::handleDoubleUp(uint16_t button)
     if (!isRunMode())
         return ZKControl::handleDoubleUp(button);
     ZKObjectPin pin(this);
-    return gBridge->mouseUp(*this, button, false);
+    return gBridge->mouseUp(*this, button, !containsMouse());
 }
 
 void ZKWidget::loseMouseFocus()

@@ -77,6 +77,8 @@ private:
     void drawPlaceholder(ZKGraphicsContext& context, const ZKRectangle& dirty);
     void drawBound(ZKGraphicsContext& context, const ZKRectangle& dirty);
     bool routesMouse() const;
+    // Whether the mouse lies in the widget tree; only while bound.
+    bool containsMouse();
 
     ZKRef<ZKNameRef> m_kind;
     ZKRef<ZKValueRef> m_keptState;
