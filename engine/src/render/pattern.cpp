@@ -29,6 +29,10 @@ public:
     ZKGAffineTransform cachedTransform;
     float cachedScaleX = 0;
     float cachedScaleY = 0;
+    // A representation of `image`, made when one is asked for, and the image that it was made from: the cache gives
+    // a pattern the new pixels of its image in place.
+    std::shared_ptr<ZKImageRep> imageRep;
+    ZKGOwnedImage imageRepSource;
     uint32_t references = 1;
 };
 
@@ -169,19 +173,24 @@ bool copyPixelBytes(const ZKGRaster& raster, ZKRef<ZKDataRef>& bytes)
 
 } // namespace
 
-std::shared_ptr<ZKImageRep> ZKPatternCopyImageRep(const ZKPattern* pattern)
+std::shared_ptr<ZKImageRep> ZKPatternCopyImageRep(ZKPattern* pattern)
 {
     if (!pattern)
         return nullptr;
     if (pattern->source)
         return pattern->source;
+    if (pattern->imageRep && pattern->imageRepSource.get() == pattern->image.get())
+        return pattern->imageRep;
     ZKGRaster raster;
     ZKRef<ZKDataRef> bytes;
     if (!pattern->image || !ZKGImageGetRaster(pattern->image.get(), raster) ||
         raster.format == ZKGRasterFormat::Alpha || !copyPixelBytes(raster, bytes))
         return nullptr;
-    return std::make_shared<ZKPixelImageRep>(std::move(bytes), raster.width, raster.height, ZKPixelByteOrder::ARGB,
-                                             raster.format != ZKGRasterFormat::Unpremultiplied);
+    pattern->imageRep =
+        std::make_shared<ZKPixelImageRep>(std::move(bytes), raster.width, raster.height, ZKPixelByteOrder::ARGB,
+                                          raster.format != ZKGRasterFormat::Unpremultiplied);
+    pattern->imageRepSource = ZKGOwnedImage::retain(pattern->image.get());
+    return pattern->imageRep;
 }
 
 namespace {

@@ -27,9 +27,9 @@ ZKGImageFilter ZKPatternGetFilter(const ZKPattern* pattern);
 bool ZKPatternGetDeviceSize(const ZKPattern* pattern, uint32_t& width, uint32_t& height);
 // The transform from the pattern's image points to user space; the identity for null.
 ZKGAffineTransform ZKPatternGetTransform(const ZKPattern* pattern);
-// The representation that the pattern tiles: its own, or one made from a copy of its pixels. Null when it has neither,
-// or when its pixels are a mask alone.
-std::shared_ptr<ZKImageRep> ZKPatternCopyImageRep(const ZKPattern* pattern);
+// The representation that the pattern tiles: its own, or one made from a copy of its pixels, which it keeps until its
+// pixels change. Null when it has neither, or when its pixels are a mask alone.
+std::shared_ptr<ZKImageRep> ZKPatternCopyImageRep(ZKPattern* pattern);
 
 using ZKOwnedPattern = ZKGOwned<ZKPattern*, ZKPatternRelease, ZKPatternRetain>;
 
