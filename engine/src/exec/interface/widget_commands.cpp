@@ -35,7 +35,7 @@ void callWithList(ZKWidget& widget, const char* handler, std::initializer_list<Z
 }
 
 // Keeps the item that the menu of the temporary button chose.
-class MenuChoice final : public ZKMenuHandler {
+class ZKWidgetMenuHandler final : public ZKMenuHandler {
 public:
     bool onMenuChoice(ZKButton&, ZKStringRef item, ZKStringRef) override
     {
@@ -93,7 +93,7 @@ bool ZKWidgetPopupMenu(ZKStringRef menu, std::optional<ZKPoint> at, ZKRef<ZKStri
     auto* button = model ? static_cast<ZKButton*>(model->clone(false)) : nullptr;
     if (!button)
         return ZKErrorThrowOutOfMemory(), false;
-    MenuChoice choice;
+    ZKWidgetMenuHandler choice;
     button->setMenuHandler(&choice);
     button->setPropertyFromString(ZKPropertyCode::Style, ZKSTR("menu"));
     button->setPropertyFromString(ZKPropertyCode::MenuMode, ZKSTR("popup"));
