@@ -311,7 +311,8 @@ bool setProperty(ZKExecutionContext& context, ZKCameraControl& camera, const Pro
             return false;
         uint32_t bits = bitsFromNames(text.get(), row.kind);
         uint32_t& kept = row.property == Property::Device ? camera.deviceBits : camera.flashBits;
-        if (bits == kept)
+        // Without the media library there is no camera to ask, and nothing to refuse.
+        if (bits == kept || !camera.device)
             return true;
         // A device must be present, and a flash mode one that the device has.
         uint32_t offered =
@@ -348,8 +349,11 @@ bool getProperty(const ZKCameraControl& camera, const PropertyRow& row, std::str
         return true;
     case Property::Features:
     case Property::FlashModes:
-        // Without a device in use there is nothing to say; with one, it has no flash and offers only "off".
-        if (!camera.device || devicesPresent(camera) == 0)
+        // Without a device in use there is nothing to say; with one, it has no flash and offers only "off". Without the
+        // media library nothing is asked, and nothing answered.
+        if (!camera.device)
+            return true;
+        if (devicesPresent(camera) == 0)
             return false;
         text = row.property == Property::Features ? std::string() : namesFromBits(kFlashOff, row.kind);
         return true;
