@@ -74,3 +74,5 @@ void ZKMultimediaExecPlayPlayerOperation(ZKExecutionContext& context, ZKPlayer* 
 void ZKMultimediaExecPlayVideoOperation(ZKExecutionContext& context, ZKPlayLookup lookup, ZKStringRef name,
                                         ZKPlayAction action);
 void ZKMultimediaExecPlayLastVideoOperation(ZKExecutionContext& context, ZKPlayAction action);
+// Loads the movie of a player of the card, without playing it.
+void ZKMultimediaExecPreparePlayer(ZKExecutionContext& context, ZKPlayer* player);

@@ -206,3 +206,10 @@ void ZKMultimediaExecPlayPlayerOperation(ZKExecutionContext& context, ZKPlayer* 
         return context.setTheResultToCString("videoClip is not playing");
     ZKMultimediaApplyPlayOperation(*player, action);
 }
+
+void ZKMultimediaExecPreparePlayer(ZKExecutionContext& context, ZKPlayer* player)
+{
+    if (!player)
+        return context.setTheResultToCString("videoClip is not playing");
+    player->prepare();
+}

@@ -148,6 +148,8 @@ public:
             control = card->getControlById(id, ZKObjectType::Player, part);
         else if (card)
             control = card->findControlByName(ZKNameFromString(name.get()).get(), ZKObjectType::Player, part);
+        if (Prepares && m_action == ZKPlayAction::Play)
+            return ZKMultimediaExecPreparePlayer(context, static_cast<ZKPlayer*>(control));
         ZKMultimediaExecPlayPlayerOperation(context, static_cast<ZKPlayer*>(control), m_action);
     }
 
