@@ -30,16 +30,31 @@ cat >"$work/stub.c" <<'STUB'
 __attribute__((section(".project"), used)) const unsigned char project[8];
 void _start(void) {}
 STUB
+# An installer engine has a payload section before its project section, in the same segment.
+cat >"$work/installer.c" <<'STUB'
+__attribute__((section(".payload"), used)) const unsigned char payload[8];
+__attribute__((section(".project"), used)) const unsigned char project[8];
+void _start(void) {}
+STUB
+cat >"$work/installer.ld" <<'STUB'
+SECTIONS
+{
+  .payload ALIGN(CONSTANT(MAXPAGESIZE)) : { KEEP(*(.payload)) }
+  .project : { KEEP(*(.project)) }
+}
+INSERT AFTER .bss;
+STUB
 clang -O1 -no-pie -fuse-ld=lld -Wl,-T,"$script" "$work/program.c" -o "$work/linux64" &&
     clang --target=i686-linux-gnu -O1 -nostdlib -static -fuse-ld=lld -Wl,-T,"$script" "$work/stub.c" -o "$work/linux32" &&
     clang --target=armv7a-linux-androideabi -O1 -fPIC -shared -nostdlib -fuse-ld=lld -Wl,-T,"$script" \
         "$work/stub.c" -o "$work/android.so" &&
-    clang --target=i686-linux-gnu -O1 -fPIC -shared -nostdlib -fuse-ld=lld "$work/stub.c" -o "$work/x86.so" ||
+    clang --target=i686-linux-gnu -O1 -fPIC -shared -nostdlib -fuse-ld=lld "$work/stub.c" -o "$work/x86.so" &&
+    clang -O1 -nostdlib -static -fuse-ld=lld -Wl,-T,"$work/installer.ld" "$work/installer.c" -o "$work/installer" ||
     { echo "the stubs do not build"; exit 1; }
 
-# deploy PLATFORM ENGINE OUTPUT: the builder's result.
+# deploy PLATFORM ENGINE OUTPUT [PAYLOAD]: the builder's result.
 deploy() {
-    DEPLOY_PLATFORM=$1 DEPLOY_ENGINE=$2 DEPLOY_OUTPUT=$3 DEPLOY_STACKFILE=$PWD/examples/hello.kiv \
+    DEPLOY_PLATFORM=$1 DEPLOY_ENGINE=$2 DEPLOY_OUTPUT=$3 DEPLOY_PAYLOAD=${4-} DEPLOY_STACKFILE=$PWD/examples/hello.kiv \
         "$program" -ui tests/programs/ide/stacks/deploy_platform.kiv 2>&1 >/dev/null </dev/null | sed -n 's/^deployed://p'
 }
 
@@ -61,4 +76,20 @@ done
 [[ $(deploy android "$work/linux64" "$work/out-x86") == "invalid linux standalone engine file" ]] ||
     fail "an executable was taken for Android"
 [[ -e $work/out-x86 ]] && fail "a refused engine left an output"
+
+# The payload goes first, behind a word of its size plus 4, and the capsule after it.
+printf 'the payload' >"$work/payload"
+result=$(deploy linux "$work/installer" "$work/out-installer" "$work/payload")
+[[ -z $result ]] || fail "installer: $result"
+readelf -aW "$work/out-installer" >/dev/null 2>"$work/warnings"
+[[ -s $work/warnings ]] && fail "installer: readelf warns: $(head -3 "$work/warnings")"
+/usr/bin/python3 tests/programs/desktop/capsule_decode.py "$work/out-installer" examples/hello.kiv >"$work/sections" ||
+    fail "installer: the capsule does not decode: $(cat "$work/sections")"
+objcopy -O binary --only-section=.payload "$work/out-installer" "$work/payload-section"
+[[ $(head -c 15 "$work/payload-section" | od -An -c | tr -s ' ') == " 017 \0 \0 \0 t h e p a y l o a d" ]] ||
+    fail "installer: the payload section holds $(od -An -c "$work/payload-section" | head -2)"
+[[ $(deploy linux "$work/installer" "$work/out-none") == "could not open payload file" ]] ||
+    fail "an installer engine was built without its payload"
+[[ $(deploy linux "$work/linux64" "$work/out-none" "$work/payload") == "invalid linux standalone engine file" ]] ||
+    fail "a payload was taken by an engine without a payload section"
 ((failures == 0))
