@@ -128,6 +128,11 @@ std::string bridgeScript(const std::vector<std::string>& names)
            "})();\n";
 }
 
+void refuseDrag(GtkWidget*, GdkDragContext* context, gpointer)
+{
+    gtk_drag_cancel(context);
+}
+
 class WebKitView final : public ZKWebView {
 public:
     explicit WebKitView(ZKWebViewListener& listener);
@@ -197,6 +202,9 @@ WebKitView::WebKitView(ZKWebViewListener& listener)
     g_signal_connect_object(m_content.get(), signal.c_str(), G_CALLBACK(messageReceived), m_view, GConnectFlags());
     webkit_user_content_manager_register_script_message_handler(m_content.get(), kChannel);
     m_pictureTimer = g_timeout_add_seconds(kPictureSeconds, pictureDue, m_view);
+    // Nothing is dragged into the page or out of it.
+    gtk_drag_dest_unset(m_view);
+    g_signal_connect(m_view, "drag-begin", G_CALLBACK(refuseDrag), nullptr);
     gtk_widget_show(m_view);
 }
 
