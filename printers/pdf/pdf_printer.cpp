@@ -1,6 +1,7 @@
 // The PDF printer: a printer device that writes each page through cairo's PDF surface, with text that can be searched
 // and copied, links, named destinations and an outline.
 #include "printers/interface/printer_device.h"
+#include "printers/pdf/pdf_gradients.h"
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -115,7 +117,8 @@ class PdfPrinter final : public ZKCustomPrinterDevice {
 public:
     void destroy() override { delete this; }
 
-    // PDF shades linear and radial gradients and tiles patterns itself; the other gradients are drawn as rasters.
+    // PDF shades linear and radial gradients, meshes stand for conical and diamond ones, and patterns are PDF's own
+    // tilings; the other gradients are drawn as rasters.
     bool canFillWith(const ZKPrinterPaintQuery& query) override
     {
         switch (query.kind) {
@@ -123,8 +126,7 @@ public:
         case ZKPrinterPaintKind::Pattern:
             return true;
         case ZKPrinterPaintKind::Gradient:
-            return query.detail == uint32_t(ZKPrinterGradientFunction::Linear) ||
-                   query.detail == uint32_t(ZKPrinterGradientFunction::Radial);
+            return ZKPdfCanShade(ZKPrinterGradientFunction(query.detail));
         case ZKPrinterPaintKind::None:
             break;
         }
@@ -460,7 +462,8 @@ private:
     {
         if (!m_pageOpen)
             return false;
-        OwnedPattern source = sourceOf(paint);
+        OwnedPattern source =
+            paint.kind == ZKPrinterPaintKind::Gradient ? gradientOf(paint, transform, clip) : sourceOf(paint);
         if (!source)
             return false;
         cairo_t* cr = m_context.get();
@@ -472,47 +475,46 @@ private:
         return true;
     }
 
-    // Null for a paint that cannot be had.
+    // A solid paint or a pattern; null for one that cannot be had.
     static OwnedPattern sourceOf(const ZKPrinterPaint& paint)
     {
         switch (paint.kind) {
         case ZKPrinterPaintKind::Solid:
             return OwnedPattern(cairo_pattern_create_rgb(paint.red, paint.green, paint.blue));
-        case ZKPrinterPaintKind::Gradient:
-            return gradientOf(paint);
         case ZKPrinterPaintKind::Pattern:
             return tileOf(paint);
+        case ZKPrinterPaintKind::Gradient:
         case ZKPrinterPaintKind::None:
             break;
         }
         return nullptr;
     }
 
-    // The ramp runs along the first axis of the gradient's space, or out from its origin to the unit circle, which the
-    // transform makes an ellipse. Repeats that stay within the ramp are copies of its stops, mirrored in turn; a
-    // wrapping ramp repeats beyond its ends too, so one copy spans its share of the axis.
-    static OwnedPattern gradientOf(const ZKPrinterPaint& paint)
+    // A gradient is made in its own space, to which the pattern's matrix takes user space.
+    static OwnedPattern gradientOf(const ZKPrinterPaint& paint, const ZKPrinterTransform& transform,
+                                   const ZKPrinterRectangle& clip)
     {
-        const bool radial = paint.function == ZKPrinterGradientFunction::Radial;
-        if ((!radial && paint.function != ZKPrinterGradientFunction::Linear) || paint.stopCount == 0)
-            return nullptr;
-        const uint32_t repeats = std::max<uint32_t>(paint.repeat, 1);
-        const double span = paint.wrap ? 1.0 / repeats : 1.0;
-        OwnedPattern gradient(radial ? cairo_pattern_create_radial(0, 0, 0, 0, 0, span)
-                                     : cairo_pattern_create_linear(0, 0, span, 0));
-        const uint32_t copies = paint.wrap ? 1 : repeats;
-        for (uint32_t copy = 0; copy < copies; ++copy) {
-            const bool reversed = paint.mirror && copy % 2 == 1;
-            for (uint32_t i = 0; i < paint.stopCount; ++i) {
-                const ZKPrinterGradientStop& stop = paint.stops[reversed ? paint.stopCount - 1 - i : i];
-                const double offset = (copy + (reversed ? 1 - stop.offset : stop.offset)) / copies;
-                cairo_pattern_add_color_stop_rgba(gradient.get(), offset, stop.red, stop.green, stop.blue, stop.alpha);
+        return placed(OwnedPattern(ZKPdfCreateGradient(paint, reachOf(paint, transform, clip))), paint.transform);
+    }
+
+    // How far the clip's corners lie from the gradient's origin, in the units of the gradient's space.
+    static double reachOf(const ZKPrinterPaint& paint, const ZKPrinterTransform& transform,
+                          const ZKPrinterRectangle& clip)
+    {
+        const cairo_matrix_t own = matrixOf(paint.transform), user = matrixOf(transform);
+        cairo_matrix_t toPage;
+        cairo_matrix_multiply(&toPage, &own, &user);
+        if (cairo_matrix_invert(&toPage) != CAIRO_STATUS_SUCCESS)
+            return NAN;
+        double reach = 0;
+        for (double x : {clip.left, clip.right}) {
+            for (double y : {clip.top, clip.bottom}) {
+                double u = x, v = y;
+                cairo_matrix_transform_point(&toPage, &u, &v);
+                reach = std::max(reach, std::hypot(u, v));
             }
         }
-        cairo_pattern_set_extend(gradient.get(), !paint.wrap    ? CAIRO_EXTEND_PAD
-                                                 : paint.mirror ? CAIRO_EXTEND_REFLECT
-                                                                : CAIRO_EXTEND_REPEAT);
-        return placed(std::move(gradient), paint.transform);
+        return reach;
     }
 
     static OwnedPattern tileOf(const ZKPrinterPaint& paint)

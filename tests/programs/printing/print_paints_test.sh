@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Gradients, patterns and blending printed to a PDF file: the linear and radial gradients become PDF's own shadings,
-# the pattern its own tiling, a shape that multiplies a group with PDF's blend mode, and a conical gradient, which PDF
-# cannot shade, a picture; drawn again by pdftoppm, the page shows what a snapshot of the card shows, within the
-# rounding of the two renderers.
+# conical and diamond ones meshes of patches, the pattern PDF's own tiling, and a shape that multiplies a group with
+# PDF's blend mode; drawn again by pdftoppm, the page shows what a snapshot of the card shows, within the rounding of
+# the two renderers.
 #
 #     print_paints_test.sh program
 set -u
@@ -21,7 +21,7 @@ on startUp
    create stack "Paints"
    set the defaultStack to "Paints"
    set the width of stack "Paints" to 400
-   set the height of stack "Paints" to 300
+   set the height of stack "Paints" to 420
    go stack "Paints"
    shape "Linear", "rectangle", "20,20,180,130"
    set the fillGradient of graphic "Linear" to gradient("linear", "20,75", "180,75", "20,130", \
@@ -36,6 +36,12 @@ on startUp
    shape "Conical", "rectangle", "20,160,180,280"
    set the fillGradient of graphic "Conical" to gradient("conical", "100,220", "180,220", "100,280", \
          "0,0,128,0" & return & "1,255,255,255")
+   -- Diamonds drawn as meshes: twice out to the square, mirrored, and then its first colour beyond.
+   shape "Diamond", "rectangle", "20,300,180,410"
+   put gradient("diamond", "100,355", "140,355", "100,395", "0,255,255,0" & return & "1,128,0,128") into tGradient
+   put 2 into tGradient["repeat"]
+   put true into tGradient["mirror"]
+   set the fillGradient of graphic "Diamond" to tGradient
    shape "Tiled", "rectangle", "220,160,380,280"
    set the backgroundPattern of graphic "Tiled" to the id of makeTile()
    -- Half transparent and multiplied over what lies below, as a group of PDF's own.
@@ -105,6 +111,8 @@ qpdf --qdf --object-streams=disable "$scratch/paints.pdf" "$scratch/open.pdf"
 grep -aq '/ShadingType 2' "$scratch/open.pdf" || fail "the linear gradient is not an axial shading"
 grep -aq '/ShadingType 3' "$scratch/open.pdf" || fail "the radial gradient is not a radial shading"
 grep -aq '/PatternType 1' "$scratch/open.pdf" || fail "the pattern is not a tiling pattern"
+[[ $(grep -ac '/ShadingType 7' "$scratch/open.pdf") == 2 ]] || fail "the conical and diamond gradients are not meshes"
+[[ -z $(pdfimages -list "$scratch/paints.pdf" | awk 'NR > 2 && $3 == "image"') ]] || fail "some paint is a picture"
 grep -aq '/BM /Multiply' "$scratch/open.pdf" || fail "the multiplied oval is not a group that multiplies"
 
 # At 72 pixels to the inch a point is a pixel, and the card lies at the margins' corner of its page. Poppler's own
@@ -114,7 +122,7 @@ convert "$scratch/card.png" -background white -flatten -alpha off "$scratch/show
 differs() {
     local renderer=$1 crop=$2 most=$3 differing
     "$renderer" -r 72 -png "$scratch/paints.pdf" "$scratch/$renderer"
-    convert "$scratch/$renderer-1.png" -crop 400x300+72+72 +repage -alpha off -crop "$crop" +repage "$scratch/printed.png"
+    convert "$scratch/$renderer-1.png" -crop 400x420+72+72 +repage -alpha off -crop "$crop" +repage "$scratch/printed.png"
     convert "$scratch/shown.png" -crop "$crop" +repage "$scratch/part.png"
     differing=$(compare -metric AE -fuzz 25% "$scratch/printed.png" "$scratch/part.png" null: 2>&1)
     ((${differing%%.*} < most)) || fail "$crop of the page differs from the card in $differing pixels"
@@ -122,5 +130,6 @@ differs() {
 differs pdftoppm 400x150+0+0 300
 differs pdftoppm 200x150+0+150 300
 differs pdftocairo 200x150+200+150 100
+differs pdftoppm 200x120+0+300 300
 
 ((failures == 0))
