@@ -105,4 +105,29 @@ llvm-objdump --macho --universal-headers "$work/arm64.app" >"$work/universal"
 [[ $(deploy macosx "$work/armv7.o" "$work/none.app") == "invalid mac/ios standalone engine file" ]] ||
     fail "an object without reserved segments was taken"
 [[ -e $work/none.app ]] && fail "a refused engine left an output"
+
+# A PowerPC engine is big-endian throughout; alone it gives a thin file, with an x86 engine a universal one.
+/usr/bin/python3 tests/programs/ide/macho_engines.py ppc "$work/ppc"
+/usr/bin/python3 tests/programs/ide/macho_engines.py i386 "$work/i386"
+result=$(deploy macosx "" "$work/ppc.app" DEPLOY_ENGINE_PPC="$work/ppc" DEPLOY_MIN_OS_VERSION=10.5)
+[[ -z $result ]] || fail "ppc: $result"
+judged "$work/ppc.app" || fail "ppc: $(head -3 "$work/complaints")"
+[[ $(segment "$work/ppc.app" __PROJECT filesize) == 16384 && $(segment "$work/ppc.app" __LINKEDIT fileoff) == 20480 ]] ||
+    fail "ppc: the segments are not where they belong"
+llvm-objdump --macho --private-headers "$work/ppc.app" | grep -A3 LC_VERSION_MIN_MACOSX | grep -q "version 10.5$" ||
+    fail "ppc: the minimum version is not 10.5"
+dd if="$work/ppc.app" of="$work/section" bs=4096 skip=1 count=4 2>/dev/null
+/usr/bin/python3 tests/programs/ide/macho_engines.py word "$work/section"
+/usr/bin/python3 tests/programs/desktop/capsule_decode.py --section "$work/section" examples/hello.kiv >"$work/sections" ||
+    fail "ppc: the capsule does not read back: $(cat "$work/sections")"
+result=$(deploy macosx "" "$work/two.app" DEPLOY_ENGINE_PPC="$work/ppc" DEPLOY_ENGINE_X86="$work/i386")
+[[ -z $result ]] || fail "two: $result"
+judged "$work/two.app" || fail "two: $(head -3 "$work/complaints")"
+llvm-objdump --macho --universal-headers "$work/two.app" >"$work/universal"
+[[ $(grep -c cputype "$work/universal") == 2 ]] && grep -q "offset 4096$" "$work/universal" ||
+    fail "two: $(cat "$work/universal")"
+# With a per-architecture engine, "engine" is not read at all.
+result=$(deploy macosx "$work/mac" "$work/x86.app" DEPLOY_ENGINE_X86="$work/i386")
+[[ -z $result ]] || fail "x86: $result"
+llvm-objdump --macho --private-headers "$work/x86.app" | grep -q "MH_MAGIC *I386" || fail "x86: not the i386 engine"
 ((failures == 0))
