@@ -11,12 +11,12 @@
 namespace {
 
 // A record of the run-loop list, which the allocate hook makes.
-struct RunloopAction {
+struct ZKBrowserRunloopAction {
     ZKBrowserRunloopCallback callback;
     void* context;
     uint32_t references;
     bool removed;
-    RunloopAction* next;
+    ZKBrowserRunloopAction* next;
 };
 
 struct FactoryEntry {
@@ -24,6 +24,9 @@ struct FactoryEntry {
     ZKBrowserFactory* instance;
     ZKBrowserFactory* (*create)();
 };
+
+// The last entry, with no name, ends the table.
+using ZKBrowserFactoryTable = FactoryEntry[2];
 
 bool defaultAllocate(size_t size, void** block)
 {
@@ -44,27 +47,27 @@ struct BrowserLibraryState {
     ZKBrowserWaitFunction wait = nullptr;
     ZKBrowserBreakWaitFunction breakWait = nullptr;
     // Newest first.
-    RunloopAction* actions = nullptr;
+    ZKBrowserRunloopAction* actions = nullptr;
     // How many runs of the list are under way; while one is, removed records stay linked.
     uint32_t runs = 0;
-    // The last entry, with no name, ends the table.
-    FactoryEntry factories[2] = {{"WebView", nullptr, ZKWebViewBrowserFactoryCreate}, {nullptr, nullptr, nullptr}};
+    ZKBrowserFactoryTable factories = {{"WebView", nullptr, ZKWebViewBrowserFactoryCreate},
+                                       {nullptr, nullptr, nullptr}};
 };
 
 ZK_GLOBAL BrowserLibraryState gBrowserLibrary;
 
-RunloopAction* findAction(ZKBrowserRunloopCallback callback, void* context)
+ZKBrowserRunloopAction* findAction(ZKBrowserRunloopCallback callback, void* context)
 {
-    for (RunloopAction* action = gBrowserLibrary.actions; action; action = action->next) {
+    for (ZKBrowserRunloopAction* action = gBrowserLibrary.actions; action; action = action->next) {
         if (!action->removed && action->callback == callback && action->context == context)
             return action;
     }
     return nullptr;
 }
 
-void unlink(RunloopAction* action)
+void unlink(ZKBrowserRunloopAction* action)
 {
-    RunloopAction** link = &gBrowserLibrary.actions;
+    ZKBrowserRunloopAction** link = &gBrowserLibrary.actions;
     while (*link != action)
         link = &(*link)->next;
     *link = action->next;
@@ -79,9 +82,10 @@ bool instantiate(FactoryEntry& entry)
 }
 
 // The request callback with its context, as an event handler.
-class RequestHandlerAdapter final : public ZKBrowserEventHandler {
+class ZKBrowserRequestHandlerAdapter final : public ZKBrowserEventHandler {
 public:
-    RequestHandlerAdapter(ZKBrowserRequestCallback callback, void* context) : m_callback(callback), m_context(context)
+    ZKBrowserRequestHandlerAdapter(ZKBrowserRequestCallback callback, void* context)
+        : m_callback(callback), m_context(context)
     {}
 
     void onNavigationBegin(ZKBrowser& browser, bool inFrame, const char* url) override
@@ -124,9 +128,9 @@ private:
     void* m_context;
 };
 
-class JavaScriptHandlerAdapter final : public ZKBrowserJavaScriptHandler {
+class ZKBrowserJavaScriptHandlerAdapter final : public ZKBrowserJavaScriptHandler {
 public:
-    JavaScriptHandlerAdapter(ZKBrowserJavaScriptCallback callback, void* context)
+    ZKBrowserJavaScriptHandlerAdapter(ZKBrowserJavaScriptCallback callback, void* context)
         : m_callback(callback), m_context(context)
     {}
 
@@ -264,20 +268,20 @@ ZK_EXPORT void ZKBrowserLibrarySetReallocator(ZKBrowserReallocator reallocator)
 
 bool ZKBrowserRunloopActionAdd(ZKBrowserRunloopCallback callback, void* context)
 {
-    if (RunloopAction* action = findAction(callback, context)) {
+    if (ZKBrowserRunloopAction* action = findAction(callback, context)) {
         ++action->references;
         return true;
     }
     void* block = nullptr;
-    if (!ZKBrowserMemoryAllocate(sizeof(RunloopAction), block))
+    if (!ZKBrowserMemoryAllocate(sizeof(ZKBrowserRunloopAction), block))
         return false;
-    gBrowserLibrary.actions = new (block) RunloopAction{callback, context, 1, false, gBrowserLibrary.actions};
+    gBrowserLibrary.actions = new (block) ZKBrowserRunloopAction{callback, context, 1, false, gBrowserLibrary.actions};
     return true;
 }
 
 void ZKBrowserRunloopActionRemove(ZKBrowserRunloopCallback callback, void* context)
 {
-    RunloopAction* action = findAction(callback, context);
+    ZKBrowserRunloopAction* action = findAction(callback, context);
     if (!action || action->references-- > 1)
         return;
     if (gBrowserLibrary.runs > 0)
@@ -289,8 +293,8 @@ void ZKBrowserRunloopActionRemove(ZKBrowserRunloopCallback callback, void* conte
 ZK_EXPORT void ZKBrowserRunloopRun(void*)
 {
     ++gBrowserLibrary.runs;
-    for (RunloopAction* action = gBrowserLibrary.actions; action;) {
-        RunloopAction* next = action->next;
+    for (ZKBrowserRunloopAction* action = gBrowserLibrary.actions; action;) {
+        ZKBrowserRunloopAction* next = action->next;
         // Records removed in an earlier run are unlinked now; those removed in this one wait for the next run.
         if (action->removed && gBrowserLibrary.runs == 1)
             unlink(action);
@@ -448,7 +452,7 @@ ZK_EXPORT bool ZKBrowserSetRequestHandler(ZKBrowserRef browser, ZKBrowserRequest
         browser->setEventHandler(nullptr);
         return true;
     }
-    auto* adapter = new (std::nothrow) RequestHandlerAdapter(callback, context);
+    auto* adapter = new (std::nothrow) ZKBrowserRequestHandlerAdapter(callback, context);
     if (!adapter)
         return false;
     browser->setEventHandler(adapter);
@@ -464,7 +468,7 @@ ZK_EXPORT bool ZKBrowserSetJavaScriptHandler(ZKBrowserRef browser, ZKBrowserJava
         browser->setJavaScriptHandler(nullptr);
         return true;
     }
-    auto* adapter = new (std::nothrow) JavaScriptHandlerAdapter(callback, context);
+    auto* adapter = new (std::nothrow) ZKBrowserJavaScriptHandlerAdapter(callback, context);
     if (!adapter)
         return false;
     browser->setJavaScriptHandler(adapter);

@@ -96,9 +96,9 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-class WebViewBrowser final : public ZKBrowser, private ZKWebViewListener {
+class ZKWebViewBrowser final : public ZKBrowser, private ZKWebViewListener {
 public:
-    bool open()
+    bool initialize()
     {
         std::string failure;
         m_view = ZKPlatformCreateWebView(*this, failure);
@@ -152,7 +152,7 @@ private:
     std::string m_handlerText;
 };
 
-bool WebViewBrowser::getStringProperty(ZKBrowserProperty property, char*& value)
+bool ZKWebViewBrowser::getStringProperty(ZKBrowserProperty property, char*& value)
 {
     if (!m_view)
         return false;
@@ -170,7 +170,7 @@ bool WebViewBrowser::getStringProperty(ZKBrowserProperty property, char*& value)
     }
 }
 
-bool WebViewBrowser::setStringProperty(ZKBrowserProperty property, const char* value)
+bool ZKWebViewBrowser::setStringProperty(ZKBrowserProperty property, const char* value)
 {
     if (!m_view)
         return false;
@@ -189,7 +189,7 @@ bool WebViewBrowser::setStringProperty(ZKBrowserProperty property, const char* v
     }
 }
 
-bool WebViewBrowser::setJavaScriptHandlers(const char* text)
+bool ZKWebViewBrowser::setJavaScriptHandlers(const char* text)
 {
     m_handlerText = text;
     m_view->setHandlerNames(m_handlerText.empty() ? std::vector<std::string>() : linesOf(m_handlerText));
@@ -197,7 +197,7 @@ bool WebViewBrowser::setJavaScriptHandlers(const char* text)
 }
 
 // The page answers later, so the host's wait runs until it has.
-bool WebViewBrowser::evaluateJavaScript(const char* script, char*& result)
+bool ZKWebViewBrowser::evaluateJavaScript(const char* script, char*& result)
 {
     if (!m_view)
         return false;
@@ -213,8 +213,8 @@ bool WebViewBrowser::evaluateJavaScript(const char* script, char*& result)
     return evaluation->value && copyOut(*evaluation->value, result);
 }
 
-void WebViewBrowser::loadChanged(ZKWebLoad load, ZKWebLoadState state, bool inFrame, const std::string& url,
-                                 const std::string& error)
+void ZKWebViewBrowser::loadChanged(ZKWebLoad load, ZKWebLoadState state, bool inFrame, const std::string& url,
+                                   const std::string& error)
 {
     const char* address = url.c_str();
     if (load == ZKWebLoad::Navigation) {
@@ -236,21 +236,22 @@ void WebViewBrowser::loadChanged(ZKWebLoad load, ZKWebLoadState state, bool inFr
         onDocumentLoadFailed(inFrame, address, error.c_str());
 }
 
-void WebViewBrowser::handlerCalled(const std::string& handler, const std::optional<std::vector<ZKWebValue>>& arguments)
+void ZKWebViewBrowser::handlerCalled(const std::string& handler,
+                                     const std::optional<std::vector<ZKWebValue>>& arguments)
 {
     OwnedList list = argumentsOf(arguments);
     onJavaScriptCall(handler.c_str(), list.get());
 }
 
-class WebViewBrowserFactory final : public ZKBrowserFactory {
+class ZKWebViewBrowserFactory final : public ZKBrowserFactory {
 public:
     // Web views need neither the display nor a parent: they are placed through the widget's native layer.
     bool createBrowser(void*, void*, ZKBrowser*& result) override
     {
-        auto* browser = new (std::nothrow) WebViewBrowser;
+        auto* browser = new (std::nothrow) ZKWebViewBrowser;
         if (!browser)
             return false;
-        if (!browser->open()) {
+        if (!browser->initialize()) {
             browser->release();
             return false;
         }
@@ -263,5 +264,5 @@ public:
 
 ZKBrowserFactory* ZKWebViewBrowserFactoryCreate()
 {
-    return new (std::nothrow) WebViewBrowserFactory;
+    return new (std::nothrow) ZKWebViewBrowserFactory;
 }

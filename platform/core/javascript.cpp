@@ -26,7 +26,7 @@ Loaded load()
 
 } // namespace
 
-std::unique_ptr<ZKJavaScriptEnvironment> ZKPlatformCreateJavaScriptEnvironment(double timeLimit, std::string& failure)
+std::unique_ptr<ZKJavaScriptEnvironment> ZKPlatformCreateScriptEnvironment(double timeLimit, std::string& failure)
 {
     [[clang::no_destroy]] static const Loaded loaded = load();
     failure = loaded.failure;

@@ -37,7 +37,7 @@ inline constexpr char kZKJavaScriptCreateName[] = "ZKJavaScriptCreate";
 inline constexpr char kZKJavaScriptFileName[] = "libvexel-javascript.so";
 
 // Opens the plug-in on the first call. Null, with the reason in `failure`, when it cannot be loaded. Main thread.
-std::unique_ptr<ZKJavaScriptEnvironment> ZKPlatformCreateJavaScriptEnvironment(double timeLimit, std::string& failure);
+std::unique_ptr<ZKJavaScriptEnvironment> ZKPlatformCreateScriptEnvironment(double timeLimit, std::string& failure);
 
 // JavaScriptCore stops threads for its collector with SIGUSR1 unless its environment names another signal, and the
 // engine's scripts hear SIGUSR1 and SIGUSR2 as the "signal" message. Each plug-in that loads it calls this with its

@@ -34,7 +34,6 @@ private:
 ZKScriptEnvironment* ZKScriptEnvironmentCreateJavaScript()
 {
     std::string failure;
-    std::unique_ptr<ZKJavaScriptEnvironment> environment =
-        ZKPlatformCreateJavaScriptEnvironment(kScriptTimeLimit, failure);
+    std::unique_ptr<ZKJavaScriptEnvironment> environment = ZKPlatformCreateScriptEnvironment(kScriptTimeLimit, failure);
     return environment ? new JavaScriptEnvironment(std::move(environment)) : nullptr;
 }
