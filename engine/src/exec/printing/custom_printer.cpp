@@ -233,10 +233,10 @@ private:
     ZKGImageRef m_image = nullptr;
 };
 
-class PageContext final : public ZKMetaContext {
+class ZKCustomPrinterPageContext final : public ZKMetaContext {
 public:
-    PageContext(ZKCustomPrinterDevice& device, const ZKRectangle& source, const ZKPrinterRectangle& pageBounds,
-                ZKPrintColors colors)
+    ZKCustomPrinterPageContext(ZKCustomPrinterDevice& device, const ZKRectangle& source,
+                               const ZKPrinterRectangle& pageBounds, ZKPrintColors colors)
         : ZKMetaContext(source), m_device(device), m_pageBounds(pageBounds), m_colors(colors)
     {}
 
@@ -281,7 +281,7 @@ private:
     ZKGOwnedContext m_composite;
 };
 
-bool PageContext::canPaint(const ZKMetaFill* fill)
+bool ZKCustomPrinterPageContext::canPaint(const ZKMetaFill* fill)
 {
     if (!fill)
         return true;
@@ -302,7 +302,7 @@ bool PageContext::canPaint(const ZKMetaFill* fill)
     }
 }
 
-bool PageContext::canDrawMark(const ZKMetaMark& mark)
+bool ZKCustomPrinterPageContext::canDrawMark(const ZKMetaMark& mark)
 {
     if (m_failed)
         return true;
@@ -339,7 +339,7 @@ bool PageContext::canDrawMark(const ZKMetaMark& mark)
     return false;
 }
 
-ZKPrinterRectangle PageContext::clipOf(const ZKRectangle& clip) const
+ZKPrinterRectangle ZKCustomPrinterPageContext::clipOf(const ZKRectangle& clip) const
 {
     const double left = clip.x * m_mapping.a + m_mapping.tx;
     const double top = clip.y * m_mapping.d + m_mapping.ty;
@@ -349,7 +349,7 @@ ZKPrinterRectangle PageContext::clipOf(const ZKRectangle& clip) const
             std::min(bottom, m_pageBounds.bottom)};
 }
 
-ZKPrinterStroke PageContext::strokeOf(const ZKMetaStroke& stroke, std::vector<double>& dashes) const
+ZKPrinterStroke ZKCustomPrinterPageContext::strokeOf(const ZKMetaStroke& stroke, std::vector<double>& dashes) const
 {
     constexpr double kMiterLimit = 10;
     if (stroke.line.width == 0)
@@ -372,7 +372,7 @@ ZKPrinterStroke PageContext::strokeOf(const ZKMetaStroke& stroke, std::vector<do
             stroke.miterLimit};
 }
 
-void PageContext::sendPath(const ZKMetaMark& mark, const ZKPath& path, bool evenOdd)
+void ZKCustomPrinterPageContext::sendPath(const ZKMetaMark& mark, const ZKPath& path, bool evenOdd)
 {
     static constexpr ZKPrinterPathCommand kCommands[] = {ZKPrinterPathCommand::End,       ZKPrinterPathCommand::Move,
                                                          ZKPrinterPathCommand::Line,      ZKPrinterPathCommand::Cubic,
@@ -394,7 +394,7 @@ void PageContext::sendPath(const ZKMetaMark& mark, const ZKPath& path, bool even
     }
 }
 
-void PageContext::sendShape(const ZKMetaShapeMark& mark)
+void ZKCustomPrinterPageContext::sendShape(const ZKMetaShapeMark& mark)
 {
     ZKRectangle rect = mark.rect;
     // An inset outline runs inside the rectangle by half the pen, made odd so that the pen covers whole pixels. The
@@ -425,7 +425,7 @@ void PageContext::sendShape(const ZKMetaShapeMark& mark)
     }
 }
 
-void PageContext::sendText(const ZKMetaTextMark& mark)
+void ZKCustomPrinterPageContext::sendText(const ZKMetaTextMark& mark)
 {
     ZKGPlatformFontRef font = ZKFontGetPlatformFont(mark.font.get());
     if (!font)
@@ -453,7 +453,7 @@ void PageContext::sendText(const ZKMetaTextMark& mark)
     check(laidOut);
 }
 
-void PageContext::sendImage(const ZKMetaImageMark& mark)
+void ZKCustomPrinterPageContext::sendImage(const ZKMetaImageMark& mark)
 {
     ZKGRaster raster;
     // An opaque image's pixels have no alpha to read; the device is told to ignore it.
@@ -487,7 +487,7 @@ void PageContext::sendImage(const ZKMetaImageMark& mark)
     check(m_device.drawDeviceImage(image, transform, clipOf(mark.clip)));
 }
 
-void PageContext::sendGroup(const ZKMetaGroupMark& group)
+void ZKCustomPrinterPageContext::sendGroup(const ZKMetaGroupMark& group)
 {
     const ZKPrinterBlend blend = blendOf(group.ink).value_or(ZKPrinterBlend::SourceOver);
     const bool plain =
@@ -499,7 +499,7 @@ void PageContext::sendGroup(const ZKMetaGroupMark& group)
     check(m_device.endDeviceGroup());
 }
 
-void PageContext::drawMark(const ZKMetaMark& mark)
+void ZKCustomPrinterPageContext::drawMark(const ZKMetaMark& mark)
 {
     if (m_failed)
         return;
@@ -534,7 +534,7 @@ void PageContext::drawMark(const ZKMetaMark& mark)
     }
 }
 
-bool PageContext::beginComposite(const ZKRectangle& area, ZKGContextRef& raster)
+bool ZKCustomPrinterPageContext::beginComposite(const ZKRectangle& area, ZKGContextRef& raster)
 {
     m_compositeArea = area;
     if (!ZKImageBitmapCreateCleared(area.width * kCompositeScale, area.height * kCompositeScale, m_compositePixels) ||
@@ -549,7 +549,7 @@ bool PageContext::beginComposite(const ZKRectangle& area, ZKGContextRef& raster)
     return true;
 }
 
-void PageContext::endComposite()
+void ZKCustomPrinterPageContext::endComposite()
 {
     m_composite.reset();
     ZKImageBitmapPtr pixels = std::move(m_compositePixels);
@@ -570,21 +570,21 @@ void PageContext::endComposite()
     check(m_device.drawDeviceImage(image, transform, clipOf(area)));
 }
 
-class JobDevice final : public ZKPrinterDevice {
+class ZKCustomPrinterJobDevice final : public ZKPrinterDevice {
 public:
-    JobDevice(ZKCustomPrinterDevice& device, const ZKPrintSettings& settings,
-              ZKPrintColors colors = ZKPrintColors::AsDrawn)
+    ZKCustomPrinterJobDevice(ZKCustomPrinterDevice& device, const ZKPrintSettings& settings,
+                             ZKPrintColors colors = ZKPrintColors::AsDrawn)
         : m_device(device), m_page(pageOf(settings)), m_paperScale(settings.paperScale), m_colors(colors)
     {}
 
     // A job that keeps its plug-in device to itself.
-    JobDevice(OwnedDevice device, const ZKPrintSettings& settings, ZKPrintColors colors)
-        : JobDevice(*device, settings, colors)
+    ZKCustomPrinterJobDevice(OwnedDevice device, const ZKPrintSettings& settings, ZKPrintColors colors)
+        : ZKCustomPrinterJobDevice(*device, settings, colors)
     {
         m_owned = std::move(device);
     }
 
-    ~JobDevice() override
+    ~ZKCustomPrinterJobDevice() override
     {
         if (m_pageOpen)
             m_device.endPage();
@@ -642,8 +642,8 @@ public:
         const auto left = int32_t(std::floor(source.left)), top = int32_t(std::floor(source.top));
         const ZKRectangle area = ZKRectangleMake(left, top, int32_t(std::ceil(source.right)) - left,
                                                  int32_t(std::ceil(source.bottom)) - top);
-        auto page = std::make_unique<PageContext>(m_device, area, ZKPrinterRectangle{0, 0, m_page.width, m_page.height},
-                                                  m_colors);
+        auto page = std::make_unique<ZKCustomPrinterPageContext>(
+            m_device, area, ZKPrinterRectangle{0, 0, m_page.width, m_page.height}, m_colors);
         page->setMapping(source, destination, m_paperScale);
         context = page.release();
         return ZKDeviceStatus::Ok;
@@ -651,7 +651,7 @@ public:
 
     ZKDeviceStatus endCard(ZKGraphicsContext* context) override
     {
-        std::unique_ptr<PageContext> page(static_cast<PageContext*>(context));
+        std::unique_ptr<ZKCustomPrinterPageContext> page(static_cast<ZKCustomPrinterPageContext*>(context));
         if (m_cancelled)
             return ZKDeviceStatus::Cancelled;
         if (m_device.getError())
@@ -709,9 +709,9 @@ private:
     bool m_cancelled = false;
 };
 
-class CustomPrinter final : public ZKPrinter {
+class ZKCustomPrinter final : public ZKPrinter {
 public:
-    CustomPrinter(OwnedDevice device, std::string path, ZKPrintOptions options)
+    ZKCustomPrinter(OwnedDevice device, std::string path, ZKPrintOptions options)
         : m_device(std::move(device)), m_path(std::move(path)), m_options(std::move(options))
     {}
 
@@ -736,7 +736,7 @@ public:
 protected:
     ZKDeviceStatus doBeginPrint(const std::string& title, std::unique_ptr<ZKPrinterDevice>& device) override
     {
-        auto job = std::make_unique<JobDevice>(*m_device, gZKPrintSettings);
+        auto job = std::make_unique<ZKCustomPrinterJobDevice>(*m_device, gZKPrintSettings);
         const ZKDeviceStatus status = job->begin(title, m_path, m_options);
         if (status == ZKDeviceStatus::Ok)
             device = std::move(job);
@@ -745,7 +745,7 @@ protected:
 
     ZKDeviceStatus doEndPrint(std::unique_ptr<ZKPrinterDevice> device) override
     {
-        return device ? static_cast<JobDevice&>(*device).end() : ZKDeviceStatus::Failed;
+        return device ? static_cast<ZKCustomPrinterJobDevice&>(*device).end() : ZKDeviceStatus::Failed;
     }
 
 private:
@@ -763,7 +763,7 @@ ZKDeviceStatus ZKPdfJobBegin(const std::string& title, const std::string& path, 
     OwnedDevice plugIn(create ? create() : nullptr);
     if (!plugIn)
         return ZKDeviceStatus::Failed;
-    auto job = std::make_unique<JobDevice>(std::move(plugIn), gZKPrintSettings, colors);
+    auto job = std::make_unique<ZKCustomPrinterJobDevice>(std::move(plugIn), gZKPrintSettings, colors);
     const ZKDeviceStatus status = job->begin(title, path, {});
     if (status == ZKDeviceStatus::Ok)
         device = std::move(job);
@@ -772,7 +772,7 @@ ZKDeviceStatus ZKPdfJobBegin(const std::string& title, const std::string& path, 
 
 ZKDeviceStatus ZKPdfJobEnd(ZKPrinterDevice& device)
 {
-    return static_cast<JobDevice&>(device).end();
+    return static_cast<ZKCustomPrinterJobDevice&>(device).end();
 }
 
 ZKCustomPrinterOutcome ZKCustomPrinterCreate(const std::string& destination, const std::string& path,
@@ -784,6 +784,6 @@ ZKCustomPrinterOutcome ZKCustomPrinterCreate(const std::string& destination, con
     OwnedDevice device(create ? create() : nullptr);
     if (!device)
         return ZKCustomPrinterOutcome::UnknownDestination;
-    printer = std::make_unique<CustomPrinter>(std::move(device), path, std::move(options));
+    printer = std::make_unique<ZKCustomPrinter>(std::move(device), path, std::move(options));
     return ZKCustomPrinterOutcome::Made;
 }
