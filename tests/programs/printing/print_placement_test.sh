@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A card printed alone, or as one of a number of cards, is printed as its window shows it: below the menu bar that the
-# stack scrolls out of the top of its window. The words of the card are found by pdftotext where they were printed.
+# Where the words of a card are printed, as pdftotext finds them: a card printed alone, or as one of a number of cards,
+# is printed as its window shows it, below the menu bar that the stack scrolls out of the top of its window; and an
+# area of a card printed into a rectangle of the page is scaled to fill it.
 #
-#     print_menubar_test.sh program
+#     print_placement_test.sh program
 set -u
 program=$(realpath "$1")
 
@@ -31,6 +32,8 @@ on startUp
    printTo "cards", "print 1 cards"
    -- All the cards of a stack are printed whole.
    printTo "all", "print all cards"
+   -- Twice the size.
+   printTo "into", "print this card from 0,80 to 200,180 into rect 100,100,500,300"
    quit 0
 end startUp
 
@@ -59,5 +62,8 @@ for name in card cards; do
     [[ -z $(top "$name" Menu) ]] || fail "print $name printed the menu bar"
 done
 [[ $(top all Below) == "$whole" && -n $(top all Menu) ]] || fail "print all cards did not print the whole card"
+# The words lie twice as far below the rectangle's top as below the area's; the top margin plays no part.
+[[ $(top into Below) == $((100 + 2 * (whole - 72 - 80))) ]] ||
+    fail "the area printed into the rectangle puts the words at $(top into Below), not $((100 + 2 * (whole - 72 - 80)))"
 
 ((failures == 0))
