@@ -47,5 +47,7 @@ wait_for_line "printer:::595,842:3"
 wait_for_line "output:file:$PRINTED_FILE"
 wait_for_line "printed:"
 [[ $(head -c 5 "$PRINTED_FILE" 2>/dev/null) == "%PDF-" ]] || fail "Print to File wrote no PDF to $PRINTED_FILE"
+answer_with "Print" key Escape
+wait_for_line "job:Cancel:true"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
