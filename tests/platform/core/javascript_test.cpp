@@ -1,0 +1,68 @@
+// The JavaScript interpreter of the plug-in, which lies beside the test program as it does beside the program.
+#include "platform/core/javascript.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+std::optional<std::string> joined(const std::vector<std::string>& arguments)
+{
+    std::string text;
+    for (const std::string& argument : arguments)
+        text += (text.empty() ? "" : ",") + argument;
+    return text;
+}
+
+std::optional<std::string> nothing(const std::vector<std::string>&)
+{
+    return std::nullopt;
+}
+
+std::unique_ptr<ZKJavaScriptEnvironment> environment(double timeLimit = 5)
+{
+    std::string failure;
+    std::unique_ptr<ZKJavaScriptEnvironment> made = ZKPlatformCreateScriptEnvironment(timeLimit, failure);
+    EXPECT_TRUE(made) << failure;
+    return made;
+}
+
+TEST(JavaScript, ScriptsCallTheNativeFunctionsDefinedBeforeTheyRan)
+{
+    auto script = environment();
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->call("f", {}), std::nullopt);
+    ASSERT_TRUE(script->define("join", joined));
+    ASSERT_TRUE(script->define("nothing", nothing));
+    ASSERT_TRUE(script->run("function f(a, b) { return join(a, b, 3) + '|' + (nothing() === null); }\n"
+                            "function g() {}\nfunction h() { throw new Error('no'); }\nvar notAFunction = 1;\n"
+                            "throw 'a script that throws has still run';"));
+    EXPECT_EQ(script->call("f", {"x", "ü"}), "x,ü,3|true");
+    // No value, an exception and a name that is no function all answer none.
+    EXPECT_EQ(script->call("g", {}), std::nullopt);
+    EXPECT_EQ(script->call("h", {}), std::nullopt);
+    EXPECT_EQ(script->call("notAFunction", {}), std::nullopt);
+    EXPECT_EQ(script->call("missing", {}), std::nullopt);
+
+    // A script that does not parse leaves the context of the last one that ran.
+    EXPECT_FALSE(script->run("function f( {"));
+    EXPECT_EQ(script->call("f", {"a", "b"}), "a,b,3|true");
+    ASSERT_TRUE(script->run("function f() { return 'replaced'; }"));
+    EXPECT_EQ(script->call("f", {}), "replaced");
+}
+
+TEST(JavaScript, ARunOrACallPastTheTimeLimitIsStopped)
+{
+    auto script = environment(0.3);
+    ASSERT_TRUE(script);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(script->run("while (true) {}"));
+    ASSERT_TRUE(script->run("function spin() { for (;;) {} }\nfunction quick() { return 'quick'; }"));
+    EXPECT_EQ(script->call("spin", {}), std::nullopt);
+    // The limit holds for each call, so the next one runs whole.
+    EXPECT_EQ(script->call("quick", {}), "quick");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+} // namespace
