@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -93,6 +94,7 @@ private:
     bool parameters(Line& line, std::vector<ZKScriptAssembler::Parameter>& result, bool named);
     bool property(Line& line);
     bool local(Line& line);
+    bool endHandler();
     bool instruction(const std::string& word, Line& line);
 
     std::optional<uint32_t> typeOf(Line& line);
@@ -113,6 +115,7 @@ private:
     std::optional<std::string> m_handler;
     std::map<std::string, uint32_t> m_registers;
     std::map<std::string, uint32_t> m_labels;
+    std::set<std::string> m_placedLabels;
     uint32_t m_registerCount = 0;
     bool m_hasCode = false;
     // The texts that the assembler borrows, kept while it lives.
@@ -129,11 +132,8 @@ bool TextModule::line(Line& line)
     if (!m_module)
         return fail("the first line must declare the module");
     if (m_handler) {
-        if (*word == "end") {
-            m_module->endHandler();
-            m_handler.reset();
-            return true;
-        }
+        if (*word == "end")
+            return endHandler();
         if (*word == "local")
             return local(line);
         return instruction(*word, line);
@@ -273,6 +273,7 @@ bool TextModule::handler(Line& line, bool exported)
     std::optional<std::string> name = line.next();
     m_registers.clear();
     m_labels.clear();
+    m_placedLabels.clear();
     m_hasCode = false;
     std::vector<ZKScriptAssembler::Parameter> list;
     if (!name)
@@ -338,6 +339,18 @@ bool TextModule::local(Line& line)
     return true;
 }
 
+// A jump to a label that the handler never places would go nowhere.
+bool TextModule::endHandler()
+{
+    for (const auto& label : m_labels) {
+        if (!m_placedLabels.contains(label.first))
+            return fail("label '" + label.first + "' is jumped to but never placed");
+    }
+    m_module->endHandler();
+    m_handler.reset();
+    return true;
+}
+
 // A register by name; "_" is the scratch register that follows the locals.
 std::optional<uint32_t> TextModule::registerOf(const std::string& word)
 {
@@ -363,6 +376,10 @@ std::optional<uint32_t> TextModule::definitionOf(const std::string& word)
 
 std::optional<uint32_t> TextModule::labelOf(const std::string& word)
 {
+    if (word.empty()) {
+        fail("a label needs a name");
+        return std::nullopt;
+    }
     auto [found, added] = m_labels.try_emplace(word, 0);
     if (added)
         found->second = m_module->label();
@@ -408,11 +425,18 @@ bool TextModule::instruction(const std::string& word, Line& line)
     m_module->position(m_file, line.number);
     auto operand = [&]() { return line.next().value_or(""); };
     if (word == "label") {
-        std::optional<uint32_t> label = labelOf(operand());
+        const std::string name = operand();
+        std::optional<uint32_t> label = labelOf(name);
+        if (!label)
+            return false;
+        if (!m_placedLabels.insert(name).second)
+            return fail("label '" + name + "' is placed twice");
         return line.atEnd() ? (m_module->place(*label), true) : fail("expected: label NAME");
     }
     if (word == "jump") {
         std::optional<uint32_t> label = labelOf(operand());
+        if (!label)
+            return false;
         return line.atEnd() ? (m_module->jump(*label), true) : fail("expected: jump LABEL");
     }
     if (word == "jumpiffalse" || word == "jumpiftrue") {
