@@ -190,7 +190,8 @@ size_t kindOf(const std::string& mediaType)
 
 uint32_t clampedUnits(uint64_t nanoseconds, uint32_t scale)
 {
-    uint64_t units = gst_util_uint64_scale(nanoseconds, scale, GST_SECOND);
+    // To the nearest unit, so that a frame that starts a hair before a unit reads as that unit.
+    uint64_t units = gst_util_uint64_scale_round(nanoseconds, scale, GST_SECOND);
     return uint32_t(std::min<uint64_t>(units, UINT32_MAX));
 }
 

@@ -4,6 +4,7 @@
 
 #include "controls/player/player.h"
 #include "controls/player/player_popups.h"
+#include "runloop/key_codes.h"
 #include "support/names.h"
 #include "tests/engine/command.h"
 
@@ -233,6 +234,44 @@ TEST_F(PlayerMovieTest, DraggingTheSelectionHandlesKeepsThemInOrder)
     release(*player);
     EXPECT_EQ(evaluate("the endtime of player \"Movie\""), "200");
     EXPECT_EQ(evaluate("the starttime of player \"Movie\""), "200");
+}
+
+TEST_F(PlayerMovieTest, KeysPlayPauseAndStep)
+{
+    ZKPlayer* player = load();
+    ASSERT_NE(player, nullptr);
+    player->handleKeyDown(ZKSTR(" "), kZKKeySpace);
+    EXPECT_FALSE(player->isPaused());
+    player->handleKeyDown(ZKSTR(" "), kZKKeySpace);
+    EXPECT_TRUE(player->isPaused());
+    run("set the currenttime of player \"Movie\" to 500");
+    player->handleKeyDown(kZKEmptyString, kZKKeyRight);
+    EXPECT_EQ(evaluate("the currenttime of player \"Movie\""), "533");
+    player->handleKeyDown(kZKEmptyString, kZKKeyLeft);
+    EXPECT_EQ(evaluate("the currenttime of player \"Movie\""), "500");
+}
+
+TEST_F(PlayerMovieTest, TheThumbFollowsADragAndAShiftClickSelects)
+{
+    ZKPlayer* player = load();
+    ASSERT_NE(player, nullptr);
+    ZKRectangle well = player->partRect(ZKPlayerPart::Well);
+    ZKRectangle thumb = player->partRect(ZKPlayerPart::Thumb);
+    press(*player, int16_t(thumb.x + 3), 90);
+    // Half way along the well is half the movie.
+    player->handleMouseMove(int16_t(well.x + well.width / 2), 90);
+    release(*player);
+    int32_t middle = std::stoi(evaluate("the currenttime of player \"Movie\""));
+    EXPECT_NEAR(middle, 500, 5);
+    // With the selection shown, a shift-click on the well past the middle of an empty selection makes one from the
+    // current time to there.
+    run("set the showSelection of player \"Movie\" to true");
+    gZKInput.modifiers = kZKModifierShift;
+    press(*player, int16_t(well.x + well.width * 3 / 4), 90);
+    release(*player);
+    gZKInput.modifiers = 0;
+    EXPECT_EQ(evaluate("the starttime of player \"Movie\""), std::to_string(middle));
+    EXPECT_NEAR(std::stoi(evaluate("the endtime of player \"Movie\"")), 750, 5);
 }
 
 } // namespace
