@@ -1,8 +1,13 @@
-// The HyperCard reader on small files made here: the picture code, the containers, and blocks whose lengths, counts
-// and offsets lie. The whole stack, through the program, is tests/scripts/stack/hypercard_import.kiv.
+// The HyperCard reader on small files made here: the picture code, the containers, blocks whose lengths, counts and
+// offsets lie, and a stack whose blocks share ids. The whole stack, through the program, is
+// tests/scripts/stack/hypercard_import.kiv.
+#include "stack/stack.h"
 #include "stack_file/hypercard/hypercard_bitmap.h"
 #include "stack_file/hypercard/hypercard_containers.h"
+#include "stack_file/hypercard/hypercard_import.h"
 #include "stack_file/hypercard/hypercard_stack.h"
+#include "support/record_tag.h"
+#include "tests/engine/stack/stack_services.h"
 
 #include <gtest/gtest.h>
 
@@ -315,3 +320,49 @@ TEST(HyperCardReaderTest, MapsTextStyles)
 }
 
 } // namespace
+
+class HyperCardBuilderTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ZKTestStartStackServices(); }
+    static void TearDownTestSuite() { ZKTestStopStackServices(); }
+
+    // The import of the data fork, saved and read back; null when either fails.
+    static ZKStack* importSaveAndLoad(const std::string& data)
+    {
+        ZKIOHandlePtr file = ZKServicesOpenMemoryHandle(data.data(), data.size());
+        ZKStack* imported = nullptr;
+        if (ZKHyperCardImport(ZKSTR("/tmp/Damaged"), *file, imported) != ZKIOStatus::Normal)
+            return nullptr;
+        ZKIOHandlePtr memory = ZKServicesCreateMemoryHandle();
+        std::string saved;
+        bool written =
+            ZKDispatch::writeStackToStream(*imported, *memory, kZKFileVersionCurrent) == ZKIOStatus::Normal &&
+            ZKServicesTakeHandleBuffer(memory, saved) == ZKIOStatus::Normal;
+        gZKDispatch->destroyStack(imported, ZKStackListing::AlreadyOut);
+        if (!written)
+            return nullptr;
+        ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(saved.data(), saved.size());
+        return gZKDispatch->readStackFromStream(ZKSTR("/tmp/saved.zk"), *stream);
+    }
+};
+
+// A damaged file may give two blocks one id, or list a card twice; the stack keeps the first of each, and saving it
+// makes a file that reads back.
+TEST_F(HyperCardBuilderTest, KeepsIdsDistinctSoThatTheStackSavesAndLoads)
+{
+    std::string list(32 - 12, '\0');
+    put16(list, 28 - 12, 6);
+    std::string page(24 - 12, '\0');
+    page += "\0\0\0\x0A\0\0\0\0\0\x0A\0\0"s;
+    std::string background(50 - 12, '\0');
+    const std::string data = stackBlock(2) + block("LIST", 1, list) + block("PAGE", 2, page) + card(10, 0, "", 0, "") +
+                             card(10, 0, "", 0, "") + block("BKGD", 10, background + "\0\0"s) + card(11, 0, "", 0, "") +
+                             kTail;
+    ZKStack* loaded = importSaveAndLoad(data);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->cards().size(), 1u);
+    EXPECT_EQ(ZKStringToStdUTF8(gZKHyperCardImport.log),
+              "Loading stack /tmp/Damaged...\nError: the id 10 is not that of one block only\n"
+              "Error: the id 10 is not that of one block only");
+    gZKDispatch->destroyStack(loaded, ZKStackListing::AlreadyOut);
+}

@@ -29,6 +29,8 @@ constexpr uint8_t kElementDontSearch = 0x08;
 constexpr uint16_t kStackTextSize = 12;
 constexpr uint16_t kStackTextHeight = 16;
 constexpr uint16_t kPlainStyle = 0x55;
+// Ids beyond this are no block's own: blocks without one hold -1.
+constexpr uint32_t kLargestId = 0x7FFFFFFF;
 
 ZKRef<ZKNameRef> nameOf(const std::string& text)
 {
@@ -62,12 +64,9 @@ ZKGroup* copyTemplateGroup()
 ZKStack* ZKHyperCardBuilder::build()
 {
     ZKScopedMessageLock quiet;
-    for (const auto* records : {&m_reader.m_cards, &m_reader.m_backgrounds}) {
-        for (const ZKHyperCardElement& record : *records)
-            m_usedIds.insert(record.id);
-    }
-    for (const ZKHyperCardBitmap& bitmap : m_reader.m_bitmaps)
-        m_usedIds.insert(bitmap.id);
+    keepDistinctIds(m_reader.m_cards);
+    keepDistinctIds(m_reader.m_backgrounds);
+    keepDistinctIds(m_reader.m_bitmaps);
     for (ZKHyperCardBitmap& icon : m_reader.m_icons) {
         uint32_t resourceId = icon.id;
         assignResourceId(icon);
@@ -112,8 +111,11 @@ void ZKHyperCardBuilder::buildCards()
     for (const ZKHyperCardPageEntry& entry : order) {
         auto found = std::find_if(m_reader.m_cards.begin(), m_reader.m_cards.end(),
                                   [&](const ZKHyperCardElement& card) { return card.id == entry.cardId; });
-        if (found != m_reader.m_cards.end())
-            chosen.emplace_back(&*found, entry.marked);
+        // A card listed twice is imported once.
+        if (found == m_reader.m_cards.end() ||
+            std::any_of(chosen.begin(), chosen.end(), [&](const auto& each) { return each.first == &*found; }))
+            continue;
+        chosen.emplace_back(&*found, entry.marked);
     }
 
     // Each part collects its contents before it is built: a background part one for each card.
@@ -218,6 +220,19 @@ ZKImage* ZKHyperCardBuilder::takePicture(uint32_t bitmapId, bool hidden)
     m_reader.m_bitmaps.erase(found);
     bitmap.visible = bitmap.visible && !hidden;
     return ZKHyperCardMakeImage(bitmap);
+}
+
+// Every block of a stack has an id of its own. Of a damaged file's blocks that share one, the first is kept: a stack
+// whose objects share ids could be saved but not read again.
+template <typename Record>
+void ZKHyperCardBuilder::keepDistinctIds(std::vector<Record>& records)
+{
+    std::erase_if(records, [&](const Record& record) {
+        bool usable = record.id != 0 && record.id <= kLargestId && m_usedIds.insert(record.id).second;
+        if (!usable)
+            m_reader.addLog("Error: the id " + std::to_string(record.id) + " is not that of one block only");
+        return !usable;
+    });
 }
 
 void ZKHyperCardBuilder::assignResourceId(ZKHyperCardBitmap& bitmap)

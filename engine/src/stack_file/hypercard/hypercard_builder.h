@@ -54,6 +54,8 @@ private:
     ZKImage* takePicture(uint32_t bitmapId, bool hidden);
     // Resources and blocks number apart, so an icon or a cursor may have the id of a card or a background: such a one
     // takes a fresh id, and buttons find their icons under it.
+    template <typename Record>
+    void keepDistinctIds(std::vector<Record>& records);
     void assignResourceId(ZKHyperCardBitmap& bitmap);
     void placePicture(ZKCard& card, uint32_t bitmapId);
     void buildImageGroup(std::vector<ZKHyperCardBitmap>& bitmaps, const char* name);
