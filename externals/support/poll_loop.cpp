@@ -24,6 +24,12 @@ void runPostedBlock(void* context, uint32_t flags)
         posted->block();
 }
 
+// Lets go of an object on the main thread, at shutdown too: letting go is all that a cancelled callback may do.
+void releaseObject(void* context, uint32_t)
+{
+    VXObjectRelease(static_cast<VXObjectRef>(context));
+}
+
 } // namespace
 
 VXError VXPostBlockOnMainThread(std::function<void()> block)
@@ -103,8 +109,7 @@ VXSharedObject::~VXSharedObject()
         VXObjectRelease(m_object);
         return;
     }
-    VXObjectRef object = m_object;
-    VXPostBlockOnMainThread([object] { VXObjectRelease(object); });
+    VXPostOnMainThread(0, releaseObject, m_object);
 }
 
 std::shared_ptr<VXSharedObject> VXShareContextMe()
