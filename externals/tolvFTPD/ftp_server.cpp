@@ -1,0 +1,121 @@
+// The listener and the sessions of the FTP server.
+#include "externals/tolvFTPD/ftp_server.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr int kBacklog = 16;
+constexpr int kTick = 250; // milliseconds between looks at the stop flag
+
+// IPv6 with IPv4 beside it where the system has it, else IPv4 alone.
+FtpDescriptor listenOn(uint16_t port, int& error)
+{
+    const int on = 1;
+    const int off = 0;
+    FtpDescriptor socket6(socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket6) {
+        setsockopt(socket6.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        setsockopt(socket6.get(), IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_port = htons(port);
+        address.sin6_addr = in6addr_any;
+        if (bind(socket6.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            listen(socket6.get(), kBacklog) == 0)
+            return socket6;
+        error = errno;
+        if (error == EADDRINUSE)
+            return {};
+    }
+    FtpDescriptor socket4(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    setsockopt(socket4.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (socket4 && bind(socket4.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        listen(socket4.get(), kBacklog) == 0)
+        return socket4;
+    error = errno;
+    return {};
+}
+
+} // namespace
+
+FtpServer::~FtpServer()
+{
+    stop();
+}
+
+std::optional<std::string> FtpServer::start(FtpSettings settings, uint16_t port)
+{
+    int error = 0;
+    m_listener = listenOn(port, error);
+    if (!m_listener)
+        return std::string(strerror(error));
+    m_settings = std::move(settings);
+    m_stopping = false;
+    m_settings.log("Server started");
+    m_acceptor = std::thread([this] { acceptClients(); });
+    return std::nullopt;
+}
+
+void FtpServer::stop()
+{
+    if (!m_acceptor.joinable())
+        return;
+    m_stopping = true;
+    m_acceptor.join();
+    std::list<Client> clients;
+    {
+        std::lock_guard lock(m_mutex);
+        clients.swap(m_clients);
+    }
+    for (Client& client : clients)
+        client.thread.join();
+    m_listener = FtpDescriptor();
+    m_settings.log("Server stopped");
+}
+
+void FtpServer::reapFinished()
+{
+    std::list<Client> finished;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_clients.begin(); it != m_clients.end();) {
+            auto next = std::next(it);
+            if (it->finished)
+                finished.splice(finished.end(), m_clients, it);
+            it = next;
+        }
+    }
+    for (Client& client : finished)
+        client.thread.join();
+}
+
+void FtpServer::acceptClients()
+{
+    while (!m_stopping) {
+        reapFinished();
+        pollfd watched{m_listener.get(), POLLIN, 0};
+        if (poll(&watched, 1, kTick) <= 0)
+            continue;
+        const int control = accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
+        if (control < 0)
+            continue;
+        std::lock_guard lock(m_mutex);
+        Client& client = m_clients.emplace_back();
+        client.thread = std::thread([this, control, &client] {
+            FtpSession session(control, m_settings, m_stopping);
+            session.run();
+            std::lock_guard done(m_mutex);
+            client.finished = true;
+        });
+    }
+}

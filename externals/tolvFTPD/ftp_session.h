@@ -1,0 +1,108 @@
+// One client of the FTP server, on a thread of its own: it reads commands from the control connection and answers
+// them over the confined files of the root. Every wait polls the server's stop flag, so that a stop ends each session
+// within a moment.
+#pragma once
+
+#include "externals/tolvFTPD/ftp_files.h"
+
+#include <sys/socket.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+struct FtpSettings {
+    std::string user;
+    std::string password;
+    std::string root;
+    // Lines for the system's log; never a password.
+    std::function<void(const std::string&)> log;
+};
+
+class FtpSession {
+public:
+    FtpSession(int control, const FtpSettings& settings, const std::atomic<bool>& stopping);
+    FtpSession(const FtpSession&) = delete;
+    FtpSession& operator=(const FtpSession&) = delete;
+
+    // Serves the client until it quits, goes quiet for too long or the server stops.
+    void run();
+
+private:
+    using Command = void (FtpSession::*)(const std::string& argument);
+    struct CommandEntry {
+        Command command;
+        bool needsLogin;
+    };
+    static const std::map<std::string, CommandEntry>& commands();
+
+    bool readLine(std::string& line);
+    bool waitFor(int descriptor, short events, int milliseconds) const;
+    void reply(int code, const std::string& text);
+    void replyLines(int code, const std::string& first, const std::vector<std::string>& lines, const std::string& last);
+    std::string pathOf(const std::string& argument) const;
+
+    // Data connections: passive ones are accepted only from the control connection's peer, active ones made only to it.
+    FtpDescriptor openData();
+    bool samePeer(const sockaddr_storage& address) const;
+    void sendData(const std::string& data);
+    void sendListing(const std::string& argument, bool names, bool machine);
+
+    void user(const std::string& argument);
+    void pass(const std::string& argument);
+    void quit(const std::string& argument);
+    void syst(const std::string& argument);
+    void feat(const std::string& argument);
+    void opts(const std::string& argument);
+    void noop(const std::string& argument);
+    void pwd(const std::string& argument);
+    void cwd(const std::string& argument);
+    void cdup(const std::string& argument);
+    void type(const std::string& argument);
+    void mode(const std::string& argument);
+    void stru(const std::string& argument);
+    void pasv(const std::string& argument);
+    void epsv(const std::string& argument);
+    void port(const std::string& argument);
+    void eprt(const std::string& argument);
+    void list(const std::string& argument);
+    void nlst(const std::string& argument);
+    void mlsd(const std::string& argument);
+    void mlst(const std::string& argument);
+    void retr(const std::string& argument);
+    void stor(const std::string& argument);
+    void appe(const std::string& argument);
+    void dele(const std::string& argument);
+    void mkd(const std::string& argument);
+    void rmd(const std::string& argument);
+    void rnfr(const std::string& argument);
+    void rnto(const std::string& argument);
+    void size(const std::string& argument);
+    void mdtm(const std::string& argument);
+    void rest(const std::string& argument);
+    void site(const std::string& argument);
+    void help(const std::string& argument);
+    void allo(const std::string& argument);
+    void receive(const std::string& argument, bool append);
+    bool listenPassive();
+
+    FtpDescriptor m_control;
+    const FtpSettings& m_settings;
+    const std::atomic<bool>& m_stopping;
+    sockaddr_storage m_peer{};
+    sockaddr_storage m_local{};
+    std::string m_input;
+    FtpFiles m_files;
+    std::string m_workingFolder = "/";
+    std::string m_givenUser;
+    bool m_loggedIn = false;
+    int m_failedLogins = 0;
+    bool m_quit = false;
+    bool m_binary = true;
+    FtpDescriptor m_passive;
+    std::optional<sockaddr_storage> m_activeTarget;
+    std::optional<std::string> m_renameFrom;
+    uint64_t m_restart = 0;
+};
