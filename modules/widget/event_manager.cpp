@@ -71,15 +71,6 @@ bool ZKWidgetEventManager::hostedBy(ZKValueRef widget, const ZKWidget& host) con
     return widget && ZKWidgetBase::getHost(widget) == &host;
 }
 
-bool ZKWidgetEventManager::contains(ZKValueRef ancestor, ZKValueRef widget) const
-{
-    for (ZKValueRef each = widget; each; each = ZKWidgetBase::getParent(each)) {
-        if (each == ancestor)
-            return true;
-    }
-    return false;
-}
-
 void ZKWidgetEventManager::route(ZKValueRef start, ZKNameRef handler, Routing routing, ZKValueRef* arguments,
                                  uint32_t count)
 {
@@ -285,15 +276,15 @@ void ZKWidgetEventManager::moveAgain(ZKValueRef child)
 
 void ZKWidgetEventManager::widgetPlaced(ZKValueRef child)
 {
-    if (m_hovered && contains(m_hovered, child))
+    if (m_hovered && ZKWidgetBase::encloses(m_hovered, child))
         moveAgain(child);
 }
 
 void ZKWidgetEventManager::widgetUnplaced(ZKValueRef child)
 {
-    if (m_hovered && contains(child, m_hovered))
+    if (m_hovered && ZKWidgetBase::encloses(child, m_hovered))
         moveAgain(child);
-    if (m_pressed && contains(child, m_pressed))
+    if (m_pressed && ZKWidgetBase::encloses(child, m_pressed))
         mouseCancel(child);
 }
 

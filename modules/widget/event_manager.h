@@ -54,7 +54,6 @@ private:
     // Ends the press: routes OnMouseCancel from the start, or from the pressed widget when there is none.
     void mouseCancel(ZKValueRef start);
     bool hostedBy(ZKValueRef widget, const ZKWidget& host) const;
-    bool contains(ZKValueRef ancestor, ZKValueRef widget) const;
     void moveAgain(ZKValueRef child);
 
     // A position that no mouse produces, so that the first move always counts as one.

@@ -73,6 +73,8 @@ struct ZKWidgetBase {
     static bool open(ZKValueRef widget);
     static bool close(ZKValueRef widget);
     // The tree.
+    // Whether the widget is the other one or one of its ancestors.
+    static bool encloses(ZKValueRef widget, ZKValueRef other);
     static bool placeChild(ZKValueRef parent, ZKValueRef child, ZKValueRef relative, bool before);
     static bool unplaceChild(ZKValueRef parent, ZKValueRef child);
     // The deepest widget containing the point, given in the widget's parent's coordinates; borrowed, or null.

@@ -73,6 +73,15 @@ bool paintSelf(ZKValueRef widget, ZKGContextRef context)
 
 } // namespace
 
+bool ZKWidgetBase::encloses(ZKValueRef widget, ZKValueRef other)
+{
+    for (ZKValueRef each = other; each; each = ZKWidgetBase::getParent(each)) {
+        if (each == widget)
+            return true;
+    }
+    return false;
+}
+
 bool ZKWidgetBase::placeChild(ZKValueRef parent, ZKValueRef child, ZKValueRef relative, bool before)
 {
     ZKWidgetBase* object = ZKWidgetBase::of(parent);
@@ -84,6 +93,9 @@ bool ZKWidgetBase::placeChild(ZKValueRef parent, ZKValueRef child, ZKValueRef re
         return false;
     if (placed->parent && placed->parent != parent)
         return fail("Widget is already placed inside another widget");
+    // A widget inside its own child would leave the tree without a root, and every walk up it would never end.
+    if (ZKWidgetBase::encloses(child, parent))
+        return fail("Widget can't be placed inside itself");
     if (placed->parent && relative == child)
         return true;
     ZKRef<ZKValueRef> pinned = ZKRef<ZKValueRef>::retain(child);
