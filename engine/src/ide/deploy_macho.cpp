@@ -213,6 +213,18 @@ private:
             command.setU32(at, uint32_t(value + shift));
     }
 
+    static void moveSegment(ZKMachOLoadCommand& command, int64_t shift)
+    {
+        Layout::set(command, Layout::kVmAddr, Layout::get(command, Layout::kVmAddr) + shift);
+        Layout::set(command, Layout::kFileOff, Layout::get(command, Layout::kFileOff) + shift);
+        for (uint32_t section = 0; section < command.u32(Layout::kSections); ++section) {
+            const size_t at = Layout::kHeader + section * Layout::kSection;
+            Layout::set(command, at + Layout::kAddr, Layout::get(command, at + Layout::kAddr) + shift);
+            moveWord(command, at + Layout::kOffset, shift, false);
+            moveWord(command, at + Layout::kRelOff, shift, false);
+        }
+    }
+
     bool adjustMoved(int64_t shift)
     {
         const uint32_t architecture = ZKMachOArchitectureOf(m_header->cputype, m_header->cpusubtype);
@@ -224,14 +236,7 @@ private:
             case Segment64:
                 if (command.cmd() != Layout::kSegment)
                     return ZKDeploySetError(ZKDeployError::MachOUnknownCommand);
-                Layout::set(command, Layout::kVmAddr, Layout::get(command, Layout::kVmAddr) + shift);
-                Layout::set(command, Layout::kFileOff, Layout::get(command, Layout::kFileOff) + shift);
-                for (uint32_t section = 0; section < command.u32(Layout::kSections); ++section) {
-                    const size_t at = Layout::kHeader + section * Layout::kSection;
-                    Layout::set(command, at + Layout::kAddr, Layout::get(command, at + Layout::kAddr) + shift);
-                    moveWord(command, at + Layout::kOffset, shift, false);
-                    moveWord(command, at + Layout::kRelOff, shift, false);
-                }
+                moveSegment(command, shift);
                 break;
             case SymbolTable:
                 moveWord(command, 8, shift, true);

@@ -165,87 +165,137 @@ private:
         return ZKDeployReadAt(m_input, bytes.data(), bytes.size(), uint64_t(slice.offset) + offset);
     }
 
-    bool rebuild(const ZKMachOSlice& slice, uint64_t position, uint64_t& length)
-    {
-        ZKMachOLoadCommand& symbols = m_commands[*m_symbols];
-        ZKMachOLoadCommand& dynamic = m_commands[*m_dynamicSymbols];
-        ZKMachOLoadCommand& linkEdit = m_commands[*m_linkEdit];
-        std::string symbolBytes, names, localRelocations, externalRelocations, indirect;
-        if (!readTable(slice, symbols.u32(kSymOff), symbols.u32(kNSyms), kSymbolSize, symbolBytes) ||
-            !readTable(slice, symbols.u32(kStrOff), symbols.u32(kStrSize), 1, names) ||
-            !readTable(slice, dynamic.u32(kLocRelOff), dynamic.u32(kNLocRel), kRelocationSize, localRelocations) ||
-            !readTable(slice, dynamic.u32(kExtRelOff), dynamic.u32(kNExtRel), kRelocationSize, externalRelocations) ||
-            !readTable(slice, dynamic.u32(kIndirectSymOff), dynamic.u32(kNIndirectSyms), 4, indirect))
-            return false;
-        const uint32_t linkEditStart = linkEdit.u32(kSegFileOff);
-        if (linkEditStart > slice.size)
-            return ZKDeploySetError(ZKDeployError::ReadFailed);
+    // The tables of the link-edit data that slimming carries over, as the input holds them.
+    struct Tables {
+        std::string symbols, names, localRelocations, externalRelocations, indirect;
+    };
 
-        // The kept symbols, packed, and where each old one went (0 for those that are gone).
-        StringTable table;
-        std::vector<uint32_t> newIndex(symbols.u32(kNSyms), 0);
-        std::string kept;
-        uint32_t keptCount = 0;
-        for (uint32_t index = 0; index < symbols.u32(kNSyms); ++index) {
-            const auto* entry = reinterpret_cast<const uint8_t*>(symbolBytes.data()) + index * kSymbolSize;
+    // The kept symbols, packed, their names, and where each old symbol went (0 for those that are gone).
+    struct Kept {
+        std::string symbols;
+        StringTable names;
+        std::vector<uint32_t> newIndex;
+        uint32_t count = 0;
+
+        uint32_t remap(uint32_t old) const { return old < newIndex.size() ? newIndex[old] : 0; }
+    };
+
+    bool readTables(const ZKMachOSlice& slice, Tables& tables)
+    {
+        const ZKMachOLoadCommand& symbols = m_commands[*m_symbols];
+        const ZKMachOLoadCommand& dynamic = m_commands[*m_dynamicSymbols];
+        return readTable(slice, symbols.u32(kSymOff), symbols.u32(kNSyms), kSymbolSize, tables.symbols) &&
+               readTable(slice, symbols.u32(kStrOff), symbols.u32(kStrSize), 1, tables.names) &&
+               readTable(slice, dynamic.u32(kLocRelOff), dynamic.u32(kNLocRel), kRelocationSize,
+                         tables.localRelocations) &&
+               readTable(slice, dynamic.u32(kExtRelOff), dynamic.u32(kNExtRel), kRelocationSize,
+                         tables.externalRelocations) &&
+               readTable(slice, dynamic.u32(kIndirectSymOff), dynamic.u32(kNIndirectSyms), 4, tables.indirect);
+    }
+
+    void keepSymbols(const Tables& tables, Kept& kept) const
+    {
+        const size_t count = tables.symbols.size() / kSymbolSize;
+        kept.newIndex.assign(count, 0);
+        for (size_t index = 0; index < count; ++index) {
+            const auto* entry = reinterpret_cast<const uint8_t*>(tables.symbols.data()) + index * kSymbolSize;
             if (entry[4] > kLastNonDebugType)
                 continue;
             const uint32_t nameAt = get32(m_swap, entry);
             const std::string_view name =
-                nameAt < names.size() ? std::string_view(names.c_str() + nameAt) : std::string_view();
-            put32(m_swap, kept, table.add(name));
-            kept.append(reinterpret_cast<const char*>(entry) + 4, kSymbolSize - 4);
-            newIndex[index] = keptCount++;
+                nameAt < tables.names.size() ? std::string_view(tables.names.c_str() + nameAt) : std::string_view();
+            put32(m_swap, kept.symbols, kept.names.add(name));
+            kept.symbols.append(reinterpret_cast<const char*>(entry) + 4, kSymbolSize - 4);
+            kept.newIndex[index] = kept.count++;
         }
-        table.addEmpty();
-        auto remap = [&](uint32_t old) { return old < newIndex.size() ? newIndex[old] : 0; };
+        kept.names.addEmpty();
+    }
 
-        std::string external;
-        for (size_t at = 0; at < externalRelocations.size(); at += kRelocationSize) {
-            const auto* entry = reinterpret_cast<const uint8_t*>(externalRelocations.data()) + at;
+    // External relocations name their symbol in the low 24 bits of their second word.
+    std::string remapRelocations(const std::string& relocations, const Kept& kept) const
+    {
+        std::string remapped;
+        for (size_t at = 0; at < relocations.size(); at += kRelocationSize) {
+            const auto* entry = reinterpret_cast<const uint8_t*>(relocations.data()) + at;
             uint32_t info = get32(m_swap, entry + 4);
             if (info & kRelocationExternal)
-                info = (info & ~kSymbolNumberMask) | (remap(info & kSymbolNumberMask) & kSymbolNumberMask);
-            put32(m_swap, external, get32(m_swap, entry));
-            put32(m_swap, external, info);
+                info = (info & ~kSymbolNumberMask) | (kept.remap(info & kSymbolNumberMask) & kSymbolNumberMask);
+            put32(m_swap, remapped, get32(m_swap, entry));
+            put32(m_swap, remapped, info);
         }
-        std::string indirectOut;
+        return remapped;
+    }
+
+    std::string remapIndirect(const std::string& indirect, const Kept& kept) const
+    {
+        std::string remapped;
         for (size_t at = 0; at < indirect.size(); at += 4) {
             const uint32_t entry = get32(m_swap, reinterpret_cast<const uint8_t*>(indirect.data()) + at);
-            put32(m_swap, indirectOut, (entry & (kIndirectLocal | kIndirectAbsolute)) ? entry : remap(entry));
+            put32(m_swap, remapped, (entry & (kIndirectLocal | kIndirectAbsolute)) ? entry : kept.remap(entry));
         }
+        return remapped;
+    }
 
-        if (!ZKDeployCopyRange(m_output, position, m_input, slice.offset, linkEditStart))
-            return false;
-        uint32_t at = linkEditStart;
+    // The new link-edit data: local relocations, symbols, external relocations, indirect symbols and names, each
+    // directly after the one before, with the commands pointing at them.
+    bool writeLinkEdit(uint64_t position, uint32_t start, const Tables& tables, const Kept& kept, uint32_t& end)
+    {
+        ZKMachOLoadCommand& symbols = m_commands[*m_symbols];
+        ZKMachOLoadCommand& dynamic = m_commands[*m_dynamicSymbols];
+        uint32_t at = start;
         auto place = [&](const std::string& bytes, uint32_t& offsetField) {
             offsetField = at;
-            const bool isWritten = ZKDeployWriteAt(m_output, bytes.data(), bytes.size(), position + at);
             at += uint32_t(bytes.size());
-            return isWritten;
+            return ZKDeployWriteAt(m_output, bytes.data(), bytes.size(), position + offsetField);
         };
         uint32_t localOffset = 0, symbolOffset = 0, externalOffset = 0, indirectOffset = 0, stringOffset = 0;
-        if (!place(localRelocations, localOffset) || !place(kept, symbolOffset) || !place(external, externalOffset) ||
-            !place(indirectOut, indirectOffset) || !place(table.bytes(), stringOffset))
+        if (!place(tables.localRelocations, localOffset) || !place(kept.symbols, symbolOffset) ||
+            !place(remapRelocations(tables.externalRelocations, kept), externalOffset) ||
+            !place(remapIndirect(tables.indirect, kept), indirectOffset) || !place(kept.names.bytes(), stringOffset))
             return false;
         dynamic.setU32(kLocRelOff, dynamic.u32(kNLocRel) ? localOffset : 0);
         dynamic.setU32(kExtRelOff, dynamic.u32(kNExtRel) ? externalOffset : 0);
         dynamic.setU32(kIndirectSymOff, indirectOffset);
         symbols.setU32(kSymOff, symbolOffset);
-        symbols.setU32(kNSyms, keptCount);
         symbols.setU32(kStrOff, stringOffset);
-        symbols.setU32(kStrSize, uint32_t(table.bytes().size()));
-        const uint32_t local = remap(dynamic.u32(kILocalSym)), defined = remap(dynamic.u32(kIExtDefSym)),
-                       undefined = remap(dynamic.u32(kIUndefSym));
+        symbols.setU32(kStrSize, uint32_t(kept.names.bytes().size()));
+        end = at;
+        return true;
+    }
+
+    void renumberRanges(const Kept& kept)
+    {
+        ZKMachOLoadCommand& dynamic = m_commands[*m_dynamicSymbols];
+        m_commands[*m_symbols].setU32(kNSyms, kept.count);
+        const uint32_t local = kept.remap(dynamic.u32(kILocalSym)), defined = kept.remap(dynamic.u32(kIExtDefSym)),
+                       undefined = kept.remap(dynamic.u32(kIUndefSym));
         dynamic.setU32(kILocalSym, local);
         dynamic.setU32(kIExtDefSym, defined);
         dynamic.setU32(kIUndefSym, undefined);
         dynamic.setU32(kNLocalSym, defined - local);
         dynamic.setU32(kNExtDefSym, undefined - defined);
-        dynamic.setU32(kNUndefSym, keptCount - undefined);
-        linkEdit.setU32(kSegFileSize, at - linkEditStart);
-        linkEdit.setU32(kSegVmSize, at - linkEditStart);
-        length = at;
+        dynamic.setU32(kNUndefSym, kept.count - undefined);
+    }
+
+    bool rebuild(const ZKMachOSlice& slice, uint64_t position, uint64_t& length)
+    {
+        Tables tables;
+        if (!readTables(slice, tables))
+            return false;
+        ZKMachOLoadCommand& linkEdit = m_commands[*m_linkEdit];
+        const uint32_t linkEditStart = linkEdit.u32(kSegFileOff);
+        if (linkEditStart > slice.size)
+            return ZKDeploySetError(ZKDeployError::ReadFailed);
+        Kept kept;
+        keepSymbols(tables, kept);
+        uint32_t end = 0;
+        if (!ZKDeployCopyRange(m_output, position, m_input, slice.offset, linkEditStart) ||
+            !writeLinkEdit(position, linkEditStart, tables, kept, end))
+            return false;
+        renumberRanges(kept);
+        linkEdit.setU32(kSegFileSize, end - linkEditStart);
+        linkEdit.setU32(kSegVmSize, end - linkEditStart);
+        length = end;
         return writeCommands(position);
     }
 

@@ -88,7 +88,7 @@ TEST_F(ParseErrors, InternalVerbsAreFoundByTheirExactWords)
     for (const Case& test : cases)
         EXPECT_TRUE(reports(test.statement, test.codes)) << test.statement << " gave " << errorsOf(test.statement);
     for (const char* statement : {"_internal break", "_internal call 1 + 2", "_internal call foo(1, 2), 3",
-                                  "_internal script colorize char 1 to 2 of field 1", "_internal dmg build x"})
+                                  "_internal script colorize char 1 to 2 of field 1", "_internal dmg build x to y"})
         EXPECT_EQ(errorsOf(statement), " at ") << statement;
 }
 
