@@ -1,0 +1,13 @@
+proc main {} {
+    set text ""
+    for {set i 1} {$i <= 20000} {incr i} {
+        append text "w$i "
+    }
+    set words [regexp -all -inline {\S+} $text]
+    set length 0
+    for {set i 1} {$i <= 100000} {incr i} {
+        incr length [string length [lindex $words [expr {($i * 7919) % 20000}]]]
+    }
+    puts $length
+}
+main
