@@ -7,6 +7,9 @@
 
 namespace {
 
+// Whether a chunk starts at an offset depends on the code point there, which may be two units long.
+constexpr uint32_t kRememberedSlack = 2;
+
 bool holdsSameUnits(std::u16string_view units, ZKTextView text)
 {
     if (units.size() != text.length())
@@ -69,16 +72,76 @@ void ZKStringCache::forgetFrom(uint32_t index)
         if (index < slot.dependsOn)
             slot.lastUse = 0;
     }
+    // The starts before the change stay, since each depends only on the units before it.
+    for (Starts& starts : m_starts) {
+        std::vector<uint32_t>& offsets = starts.offsets;
+        const auto kept = std::partition_point(
+            offsets.begin(), offsets.end(), [&](uint32_t offset) { return uint64_t{offset} + starts.slack <= index; });
+        offsets.erase(kept, offsets.end());
+    }
+}
+
+ZKStringCache::Starts* ZKStringCache::findStarts(uint64_t key, ZKTextView delimiter)
+{
+    for (Starts& starts : m_starts) {
+        if (starts.key == key && starts.lastUse != 0 && holdsSameUnits(starts.delimiter, delimiter))
+            return &starts;
+    }
+    return nullptr;
+}
+
+void ZKStringCache::recordStart(uint64_t key, ZKTextView delimiter, ZKStringPosition position, uint32_t slack)
+{
+    Starts* starts = findStarts(key, delimiter);
+    if (!starts) {
+        if (position.index != 0)
+            return;
+        starts = std::min_element(m_starts.begin(), m_starts.end(),
+                                  [](const Starts& left, const Starts& right) { return left.lastUse < right.lastUse; });
+        starts->key = key;
+        starts->slack = slack;
+        starts->offsets.clear();
+        starts->delimiter.resize(delimiter.length());
+        ZKTextConvert(delimiter, starts->delimiter.data(), false);
+    }
+    starts->lastUse = ++m_clock;
+    if (position.index == starts->offsets.size() * kZKChunkStartStride)
+        starts->offsets.push_back(position.offset);
+}
+
+bool ZKStringCache::recallStart(uint64_t key, ZKTextView delimiter, uint32_t index, uint32_t end,
+                                ZKStringPosition& position)
+{
+    Starts* starts = findStarts(key, delimiter);
+    if (!starts || starts->offsets.empty())
+        return false;
+    starts->lastUse = ++m_clock;
+    const std::vector<uint32_t>& offsets = starts->offsets;
+    size_t chunk = std::min<size_t>(index / kZKChunkStartStride, offsets.size() - 1);
+    while (chunk > 0 && uint64_t{offsets[chunk]} + starts->slack > end)
+        --chunk;
+    position = {uint32_t(chunk * kZKChunkStartStride), offsets[chunk]};
+    return true;
 }
 
 void ZKStringRememberPosition(ZKStringRef string, uint64_t key, ZKStringPosition position)
 {
-    // Whether a chunk starts at an offset depends on the code point there, which may be two units long.
-    ZKStringCache::of(string).remember(key, {}, position, position.offset + 2);
+    ZKStringCache::of(string).remember(key, {}, position, position.offset + kRememberedSlack);
 }
 
 bool ZKStringRecallPosition(ZKStringRef string, uint64_t key, ZKStringPosition& position)
 {
     ZKStringCache* cache = string->direct()->cache;
     return cache && cache->recall(key, {}, position);
+}
+
+void ZKStringRecordChunkStart(ZKStringRef string, uint64_t key, ZKStringPosition position)
+{
+    ZKStringCache::of(string).recordStart(key, {}, position, kRememberedSlack);
+}
+
+bool ZKStringRecallChunkStart(ZKStringRef string, uint64_t key, uint32_t index, ZKStringPosition& position)
+{
+    ZKStringCache* cache = string->direct()->cache;
+    return cache && cache->recallStart(key, {}, index, ZKStringGetLength(string), position);
 }

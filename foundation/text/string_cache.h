@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "foundation/ref.h"
 #include "foundation/string.h"
@@ -30,6 +31,11 @@ struct ZKStringCache {
     void remember(uint64_t key, ZKTextView delimiter, ZKStringPosition position, uint32_t dependsOn);
     void forgetFrom(uint32_t index);
 
+    // The starts of every kZKChunkStartStride-th chunk (string.h). A start at `offset` lasts until one of its first
+    // `offset + slack` units changes; it is recalled only when that many units lie before `end`.
+    void recordStart(uint64_t key, ZKTextView delimiter, ZKStringPosition position, uint32_t slack);
+    bool recallStart(uint64_t key, ZKTextView delimiter, uint32_t index, uint32_t end, ZKStringPosition& position);
+
     // The lossy native form of UTF-16 text, behind ZKStringGetCString.
     ZKRef<ZKStringRef> nativeCopy;
 
@@ -48,8 +54,20 @@ private:
         std::u16string delimiter;
     };
 
+    struct Starts {
+        uint64_t key = 0;
+        uint64_t lastUse = 0;
+        uint32_t slack = 0;
+        std::u16string delimiter;
+        // offsets[k] is where chunk k * kZKChunkStartStride starts.
+        std::vector<uint32_t> offsets;
+    };
+
     Slot* find(uint64_t key, ZKTextView delimiter);
+    Starts* findStarts(uint64_t key, ZKTextView delimiter);
 
     std::array<Slot, 4> m_slots;
+    // Lines, items and words may be read by turns.
+    std::array<Starts, 3> m_starts;
     uint64_t m_clock = 0;
 };

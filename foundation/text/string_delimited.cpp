@@ -25,6 +25,8 @@ public:
     ZKStringPosition seek(uint32_t index) const
     {
         ZKStringPosition from = startingPoint(index);
+        if (index - from.index > kZKChunkStartStride && m_range.length >= kZKMinRememberedDistance)
+            from = nearestStart(index, from);
         ZKTextSearcher::Matches skipped = m_searcher.count(from.offset, index - from.index);
         ZKStringPosition position = {from.index + skipped.count, skipped.last.end()};
         remember(position);
@@ -44,7 +46,30 @@ private:
             return first;
         if (known.index <= index)
             return known;
-        return m_searcher.isLiteralUnit() && known.index - index < index ? walkBack(known, index) : first;
+        // Farther back, the starts that the string keeps are nearer.
+        const uint32_t back = known.index - index;
+        return m_searcher.isLiteralUnit() && back < index && back <= kZKChunkStartStride ? walkBack(known, index)
+                                                                                         : first;
+    }
+
+    // The start that the string keeps nearest before the index, or the one given if that is nearer. Walking on from
+    // the last start kept records those that it passes.
+    ZKStringPosition nearestStart(uint32_t index, ZKStringPosition given) const
+    {
+        ZKStringCache& cache = ZKStringCache::of(m_string);
+        const uint32_t slack = dependsOn({0, 0});
+        ZKStringPosition start = {0, m_range.offset};
+        if (!cache.recallStart(key(), m_delimiter, index, m_range.end(), start))
+            cache.recordStart(key(), m_delimiter, start, slack);
+        while (index - start.index >= kZKChunkStartStride) {
+            const ZKTextSearcher::Matches passed = m_searcher.count(start.offset, kZKChunkStartStride);
+            if (passed.count < kZKChunkStartStride)
+                break;
+            start = {start.index + kZKChunkStartStride, passed.last.end()};
+            if (isUnaffectedByRange(start))
+                cache.recordStart(key(), m_delimiter, start, slack);
+        }
+        return start.index >= given.index ? start : given;
     }
 
     // For an index above 0, so that there is always a delimiter to stop at.

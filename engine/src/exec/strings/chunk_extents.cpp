@@ -123,11 +123,28 @@ private:
         ZKStringPosition word;
         if (!remembers || !ZKStringRecallPosition(m_text, m_start, word) || word.index > index || word.offset >= m_end)
             word = {0, skipSpace(m_start)};
-        for (; word.index < index && word.offset < m_end; ++word.index)
+        const bool records = remembers && index - word.index > kZKChunkStartStride;
+        if (records)
+            word = nearestStart(index, word);
+        for (; word.index < index && word.offset < m_end; ++word.index) {
             word.offset = skipSpace(endOfWord(word.offset));
+            if (records && (word.index + 1) % kZKChunkStartStride == 0 && word.offset < m_end)
+                ZKStringRecordChunkStart(m_text, m_start, {word.index + 1, word.offset});
+        }
         if (remembers && word.offset < m_end)
             ZKStringRememberPosition(m_text, m_start, word);
         return word.offset;
+    }
+
+    // The word start that the string keeps nearest before the index, or the one given if that is nearer.
+    ZKStringPosition nearestStart(uint32_t index, ZKStringPosition given) const
+    {
+        ZKStringPosition start;
+        if (!ZKStringRecallChunkStart(m_text, m_start, index, start) || start.offset >= m_end) {
+            start = {0, skipSpace(m_start)};
+            ZKStringRecordChunkStart(m_text, m_start, start);
+        }
+        return start.index >= given.index ? start : given;
     }
 
     const ZKExecutionContext& m_context;
