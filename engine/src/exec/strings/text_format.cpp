@@ -7,9 +7,13 @@
 #include "support/c_strings.h"
 #include "support/exec_errors.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -30,9 +34,81 @@ bool isDigit(ZKUniChar unit)
     return unit >= '0' && unit <= '9';
 }
 
+// A conversion as the format wrote it: flags, width, precision and length modifiers, and the conversion itself.
+struct Directive {
+    std::string flags;
+    int32_t width = 0;
+    bool hasPrecision = false;
+    int32_t precision = 0;
+    uint32_t shorts = 0;
+    char conversion = 0;
+
+    bool zeroPadding() const { return !flags.empty() && flags.back() == '0'; }
+
+    // The directive for snprintf, with "i" as "d" and "l" left out.
+    std::string specification() const
+    {
+        std::string result = "%" + flags;
+        if (width != 0)
+            result += std::to_string(width);
+        if (hasPrecision)
+            result += '.';
+        if (hasPrecision && precision != 0)
+            result += std::to_string(precision);
+        result.append(shorts, 'h');
+        result += conversion == 'i' ? 'd' : conversion;
+        return result;
+    }
+};
+
+// Room for a number printed by std::to_chars and padded to its width; wider directives go through snprintf.
+constexpr size_t kPlainRoom = 96;
+constexpr int32_t kPlainWidest = 64;
+constexpr int32_t kDefaultRealPrecision = 6;
+constexpr int kDecimal = 10;
+constexpr int kHexadecimal = 16;
+constexpr int kOctal = 8;
+
+// Whether std::to_chars, padded as printf pads, prints what snprintf would: only the "-" and "0" flags, no length
+// modifier, and a width that fits the room.
+bool printsPlainly(const Directive& directive)
+{
+    return directive.flags.find_first_not_of("-0") == std::string::npos && directive.shorts == 0 &&
+           directive.width >= 0 && directive.width <= kPlainWidest && directive.precision >= 0;
+}
+
+// Pads digits, which may start with a minus sign, into `room` as printf pads them for the directive's flags and
+// width; gives the length.
+size_t padPrinted(const Directive& directive, std::string_view digits, char* room)
+{
+    const size_t width = size_t(directive.width);
+    if (digits.size() >= width) {
+        std::copy(digits.begin(), digits.end(), room);
+        return digits.size();
+    }
+    const size_t padding = width - digits.size();
+    if (directive.flags.find('-') != std::string::npos) {
+        std::fill(std::copy(digits.begin(), digits.end(), room), room + width, ' ');
+        return width;
+    }
+    if (directive.flags.find('0') == std::string::npos) {
+        std::copy(digits.begin(), digits.end(), std::fill_n(room, padding, ' '));
+        return width;
+    }
+    // Zeros go between the sign and the digits.
+    const size_t sign = !digits.empty() && digits.front() == '-' ? 1 : 0;
+    char* at = std::copy_n(digits.begin(), sign, room);
+    at = std::fill_n(at, padding, '0');
+    std::copy(digits.begin() + long(sign), digits.end(), at);
+    return width;
+}
+
+// Walks the format text, in native characters or in UTF-16 units as the string holds it, and appends to the output.
+template <typename Unit>
 class Formatter {
 public:
-    Formatter(ZKExecutionContext& context, std::u16string_view format, std::span<const ZKRef<ZKValueRef>> values)
+    Formatter(ZKExecutionContext& context, std::basic_string_view<Unit> format,
+              std::span<const ZKRef<ZKValueRef>> values)
         : m_context(context), m_format(format), m_values(values)
     {}
 
@@ -40,7 +116,7 @@ public:
     {
         m_output = output;
         while (m_at < m_format.size()) {
-            const ZKUniChar unit = m_format[m_at];
+            const Unit unit = m_format[m_at];
             const bool appended = unit == '\\' ? appendEscape() : unit == '%' ? appendDirective() : appendRun();
             if (!appended)
                 return false;
@@ -54,17 +130,27 @@ private:
         const size_t start = m_at;
         while (m_at < m_format.size() && m_format[m_at] != '%' && m_format[m_at] != '\\')
             ++m_at;
-        return m_context.check(ZKStringAppendChars(m_output, m_format.data() + start, uint32_t(m_at - start)));
+        const uint32_t count = uint32_t(m_at - start);
+        if constexpr (std::is_same_v<Unit, ZKNativeChar>)
+            return m_context.check(ZKStringAppendNativeChars(m_output, m_format.data() + start, count));
+        else
+            return m_context.check(ZKStringAppendChars(m_output, m_format.data() + start, count));
     }
 
     bool appendNative(uint32_t code) { return m_context.check(ZKStringAppendNativeChar(m_output, ZKNativeChar(code))); }
+
+    bool appendAscii(const char* chars, size_t count)
+    {
+        return m_context.check(
+            ZKStringAppendNativeChars(m_output, reinterpret_cast<const ZKNativeChar*>(chars), uint32_t(count)));
+    }
 
     bool appendEscape()
     {
         ++m_at;
         if (m_at >= m_format.size())
             return appendNative(0);
-        const ZKUniChar unit = m_format[m_at++];
+        const Unit unit = m_format[m_at++];
         switch (unit) {
         case 'a':
             return appendNative('\a');
@@ -127,21 +213,17 @@ private:
         return next ? m_context.convertToInteger(next, value) || mismatch(next) : mismatch();
     }
 
-    bool readNumber(std::string& specification, int32_t& number, bool fromArgument)
+    bool readNumber(int32_t& number, bool fromArgument)
     {
         number = 0;
-        if (m_at < m_format.size() && m_format[m_at] == '*') {
+        if (isAt('*')) {
             ++m_at;
             if (!fromArgument || !nextInteger(number))
                 return false;
         } else {
             readDigits(number);
         }
-        if (number < -kLargestWidth || number > kLargestWidth)
-            return mismatch();
-        if (number != 0)
-            specification += std::to_string(number);
-        return true;
+        return (number >= -kLargestWidth && number <= kLargestWidth) || mismatch();
     }
 
     void readDigits(int32_t& number)
@@ -153,6 +235,8 @@ private:
         }
     }
 
+    bool isAt(char unit) const { return m_at < m_format.size() && m_format[m_at] == Unit(unit); }
+
     bool appendDirective()
     {
         if (m_at + 1 < m_format.size() && m_format[m_at + 1] == '%') {
@@ -160,53 +244,41 @@ private:
             return appendNative('%');
         }
         ++m_at;
-        std::string specification = "%";
-        bool zeroPadding = false;
-        while (m_at < m_format.size() &&
-               std::u16string_view(u" #+-0").find(m_format[m_at]) != std::u16string_view::npos) {
-            zeroPadding = m_format[m_at] == '0';
-            specification += char(m_format[m_at++]);
-        }
-        int32_t width = 0;
-        int32_t precision = 0;
-        if (!readNumber(specification, width, true))
+        Directive directive;
+        while (m_at < m_format.size() && m_format[m_at] < kZKAsciiLimit &&
+               std::string_view(" #+-0").find(char(m_format[m_at])) != std::string_view::npos)
+            directive.flags += char(m_format[m_at++]);
+        if (!readNumber(directive.width, true))
             return false;
-        if (m_at < m_format.size() && m_format[m_at] == '.') {
-            specification += '.';
+        if (isAt('.')) {
             ++m_at;
-            if (!readNumber(specification, precision, true))
+            directive.hasPrecision = true;
+            if (!readNumber(directive.precision, true))
                 return false;
         }
-        bool isShort = false;
-        while (m_at < m_format.size() && (m_format[m_at] == 'h' || m_format[m_at] == 'l')) {
-            if (m_format[m_at] == 'h') {
-                isShort = true;
-                specification += 'h';
-            }
-            ++m_at;
-        }
+        for (; isAt('h') || isAt('l'); ++m_at)
+            directive.shorts += isAt('h') ? 1 : 0;
         if (m_at >= m_format.size())
             return mismatch();
-        const ZKUniChar conversion = m_format[m_at++];
-        if (conversion == 's')
-            return appendString(width, precision, zeroPadding);
-        return appendNumber(specification, conversion, isShort);
+        const Unit conversion = m_format[m_at++];
+        directive.conversion = conversion < kZKAsciiLimit ? char(conversion) : 0;
+        if (directive.conversion == 's')
+            return appendString(directive);
+        return appendNumber(directive);
     }
 
-    bool appendNumber(std::string& specification, ZKUniChar conversion, bool isShort)
+    bool appendNumber(const Directive& directive)
     {
-        const std::u16string_view integers = u"cdiouxX";
-        const std::u16string_view reals = u"eEfgG";
-        if (integers.find(conversion) != std::u16string_view::npos) {
+        const char conversion = directive.conversion;
+        if (conversion != 0 && std::string_view("cdiouxX").find(conversion) != std::string_view::npos) {
             int32_t value = 0;
             if (!nextInteger(value))
                 return false;
-            if (isShort)
+            if (directive.shorts != 0)
                 value = int16_t(value);
-            specification += conversion == 'i' ? 'd' : char(conversion);
-            return appendPrinted(specification, value);
+            return appendInteger(directive, value);
         }
-        if (reals.find(conversion) == std::u16string_view::npos)
+        if (conversion == 0 || std::string_view("eEfgG").find(conversion) == std::string_view::npos)
             return mismatch();
         const ZKValueRef next = nextValue();
         double value = 0;
@@ -214,26 +286,70 @@ private:
             return mismatch();
         if (!m_context.convertToReal(next, value))
             return mismatch(next);
-        specification += char(conversion);
-        return appendPrinted(specification, value);
+        return appendReal(directive, value);
+    }
+
+    bool appendInteger(const Directive& directive, int32_t value)
+    {
+        const char conversion = directive.conversion;
+        if (conversion == 'c' || directive.hasPrecision || !printsPlainly(directive))
+            return appendPrinted(directive, value);
+        std::array<char, kPlainRoom> digits;
+        std::to_chars_result printed;
+        // printf reads the int of the other conversions as unsigned.
+        if (conversion == 'd' || conversion == 'i')
+            printed = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+        else
+            printed = std::to_chars(digits.data(), digits.data() + digits.size(), uint32_t(value),
+                                    conversion == 'o'   ? kOctal
+                                    : conversion == 'u' ? kDecimal
+                                                        : kHexadecimal);
+        if (conversion == 'X')
+            std::transform(digits.data(), printed.ptr, digits.data(), [](char digit) { return ZKCharToUpper(digit); });
+        return appendPadded(directive, {digits.data(), printed.ptr});
+    }
+
+    bool appendReal(const Directive& directive, double value)
+    {
+        if (directive.conversion != 'f' || !std::isfinite(value) || !printsPlainly(directive))
+            return appendPrinted(directive, value);
+        const int32_t precision = directive.hasPrecision ? directive.precision : kDefaultRealPrecision;
+        std::array<char, kPlainRoom> digits;
+        const std::to_chars_result printed =
+            std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, precision);
+        // Some hundred digits and more are left to snprintf.
+        if (printed.ec != std::errc())
+            return appendPrinted(directive, value);
+        return appendPadded(directive, {digits.data(), printed.ptr});
+    }
+
+    bool appendPadded(const Directive& directive, std::string_view digits)
+    {
+        std::array<char, kPlainRoom> room;
+        return appendAscii(room.data(), padPrinted(directive, digits, room.data()));
     }
 
     template <typename Number>
-    bool appendPrinted(const std::string& specification, Number value)
+    bool appendPrinted(const Directive& directive, Number value)
     {
-        const int needed = std::snprintf(nullptr, 0, specification.c_str(), value);
+        const std::string specification = directive.specification();
+        std::array<char, kPlainRoom> room;
+        const int needed = std::snprintf(room.data(), room.size(), specification.c_str(), value);
         if (needed < 0)
             return mismatch();
+        if (size_t(needed) < room.size())
+            return appendAscii(room.data(), size_t(needed));
         std::string printed(size_t(needed) + 1, '\0');
         std::snprintf(printed.data(), printed.size(), specification.c_str(), value);
-        return m_context.check(ZKStringAppendNativeChars(
-            m_output, reinterpret_cast<const ZKNativeChar*>(printed.data()), uint32_t(needed)));
+        return appendAscii(printed.data(), size_t(needed));
     }
 
     // A string shorter than the width is padded on the left, with zeros when the last flag is "0"; the "-" flag
     // changes nothing here, as scripts have always had it. Without a width the precision cuts the string.
-    bool appendString(int32_t width, int32_t precision, bool zeroPadding)
+    bool appendString(const Directive& directive)
     {
+        const int32_t width = directive.width;
+        const int32_t precision = directive.precision;
         const ZKValueRef next = nextValue();
         if (!next)
             return mismatch();
@@ -249,15 +365,17 @@ private:
             length = uint32_t(precision);
         }
         const uint32_t padding = width > 0 && uint32_t(width) > length ? uint32_t(width) - length : 0;
+        if (padding == 0)
+            return m_context.check(ZKStringAppend(m_output, text));
         ZKRef<ZKStringRef> pad;
-        if (!m_context.check(ZKStringCreateWithCString(zeroPadding ? "0" : " ", pad.out())))
+        if (!m_context.check(ZKStringCreateWithCString(directive.zeroPadding() ? "0" : " ", pad.out())))
             return false;
         const uint32_t end = ZKStringGetLength(m_output);
         return m_context.check(ZKStringPad(m_output, end, padding, pad) && ZKStringAppend(m_output, text));
     }
 
     ZKExecutionContext& m_context;
-    std::u16string_view m_format;
+    std::basic_string_view<Unit> m_format;
     std::span<const ZKRef<ZKValueRef>> m_values;
     ZKStringRef m_output = nullptr;
     size_t m_at = 0;
@@ -269,10 +387,13 @@ private:
 void ZKStringsEvalFormat(ZKExecutionContext& context, ZKStringRef format, std::span<const ZKRef<ZKValueRef>> values,
                          ZKStringRef& result)
 {
-    const std::u16string units = ZKStringToStdUTF16(format);
     ZKRef<ZKStringRef> output;
     if (!context.check(ZKStringCreateMutable(0, output.out())))
         return;
-    if (Formatter(context, units, values).run(output))
+    const ZKTextView text = ZKStringGetView(format);
+    const bool formatted =
+        text.isNative() ? Formatter<ZKNativeChar>(context, {text.nativeChars(), text.length()}, values).run(output)
+                        : Formatter<ZKUniChar>(context, {text.units(), text.length()}, values).run(output);
+    if (formatted)
         context.check(ZKStringCopyAndRelease(output.release(), result));
 }
