@@ -10,6 +10,9 @@
 #include "lang/execution_context.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -57,6 +60,65 @@ std::vector<ZKArrayElement> elementsByKey(ZKArrayRef array)
     for (uint32_t index : ZKUnitOrder(keyTexts(elements), true))
         ordered.push_back(elements[index]);
     return ordered;
+}
+
+// The decimal text of an index, which is how a key that is an index is spelled.
+class IndexText {
+public:
+    explicit IndexText(int32_t index)
+        : m_length(
+              uint32_t(std::to_chars(m_digits.data(), m_digits.data() + m_digits.size(), index).ptr - m_digits.data()))
+    {}
+
+    ZKTextView view() const { return {m_digits.data(), m_length, true}; }
+
+private:
+    std::array<char, std::numeric_limits<int32_t>::digits10 + 2> m_digits;
+    uint32_t m_length;
+};
+
+// The number after `number` when 1 to `count` stand in the code-unit order of their decimal texts (1, 10, 100, 11, …,
+// 2, …): ten times the number while that is no more than the count, else the next number, after going up past every
+// last digit 9 and every number that would pass the count.
+uint32_t nextInDigitOrder(uint32_t number, uint32_t count)
+{
+    constexpr uint32_t kBase = 10;
+    if (uint64_t{number} * kBase <= count)
+        return number * kBase;
+    while (number != 0 && (number % kBase == kBase - 1 || number + 1 > count))
+        number /= kBase;
+    return number + 1;
+}
+
+// An element of an array whose keys are numbers.
+struct IndexedElement {
+    int32_t index;
+    ZKValueRef value;
+};
+
+// The elements of an array keyed 1 to its count in the code-unit order of their keys, which needs neither their names
+// nor a sort; empty for any other array. The values are borrowed from the array.
+std::vector<IndexedElement> indexedElementsByKey(ZKArrayRef array)
+{
+    int32_t first = 0;
+    if (!ZKArrayGetIndexRange(array, first) || first != 1)
+        return {};
+    const uint32_t count = ZKArrayGetCount(array);
+    std::vector<ZKValueRef> values(count);
+    uintptr_t iterator = 0;
+    ZKNameRef name = nullptr;
+    int32_t index = 0;
+    ZKValueRef value = nullptr;
+    while (ZKArrayIterateKeys(array, iterator, name, index, value)) {
+        // A key stored by its name may spell a number.
+        if (!name || ZKNameGetIndex(name, index))
+            values[size_t(index) - 1] = value;
+    }
+    std::vector<IndexedElement> elements;
+    elements.reserve(count);
+    for (uint32_t number = 1; elements.size() < count; number = nextInDigitOrder(number, count))
+        elements.push_back({int32_t(number), values[number - 1]});
+    return elements;
 }
 
 // Joins the pieces that `append` adds, each after the delimiter but the first.
@@ -127,28 +189,49 @@ bool copyInto(ZKStringRef text, ZKRange range, ZKRef<ZKStringRef>& piece)
 
 void ZKArraysEvalKeys(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef& result)
 {
-    const auto appendKey = [](ZKTextBuffer& text, ZKTextView key) {
-        text.append(key);
-        return true;
-    };
-    join(context, keyTexts(elementsOf(array)), kZKLineEndString, appendKey, result);
+    // Keys that are indices are written from their numbers, which names none of them.
+    ZKTextBuffer text;
+    uintptr_t iterator = 0;
+    ZKNameRef name = nullptr;
+    int32_t index = 0;
+    ZKValueRef value = nullptr;
+    for (bool first = true; ZKArrayIterateKeys(array, iterator, name, index, value); first = false) {
+        if (!first)
+            text.append(ZKStringGetView(kZKLineEndString));
+        text.append(name ? ZKStringGetView(ZKNameGetString(name)) : IndexText(index).view());
+    }
+    context.check(text.copyText(result));
 }
 
 void ZKArraysExecCombine(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef elementDelimiter,
                          ZKStringRef keyDelimiter, ZKStringRef& result)
 {
+    const auto appendValue = [&](ZKTextBuffer& text, ZKValueRef element) {
+        ZKRef<ZKStringRef> value;
+        if (!context.convertToString(element, value))
+            return false;
+        text.append(ZKStringGetView(value));
+        return true;
+    };
     const auto appendElement = [&](ZKTextBuffer& text, const ZKArrayElement& element) {
         if (keyDelimiter) {
             text.append(keyText(element));
             text.append(ZKStringGetView(keyDelimiter));
         }
-        ZKRef<ZKStringRef> value;
-        if (!context.convertToString(element.value, value))
-            return false;
-        text.append(ZKStringGetView(value));
-        return true;
+        return appendValue(text, element.value);
     };
-    join(context, elementsByKey(array), elementDelimiter, appendElement, result);
+    const auto appendIndexed = [&](ZKTextBuffer& text, const IndexedElement& element) {
+        if (keyDelimiter) {
+            text.append(IndexText(element.index).view());
+            text.append(ZKStringGetView(keyDelimiter));
+        }
+        return appendValue(text, element.value);
+    };
+    const std::vector<IndexedElement> indexed = indexedElementsByKey(array);
+    if (!indexed.empty())
+        join(context, indexed, elementDelimiter, appendIndexed, result);
+    else
+        join(context, elementsByKey(array), elementDelimiter, appendElement, result);
 }
 
 void ZKArraysExecCombineByRow(ZKExecutionContext& context, ZKArrayRef array, ZKStringRef& result)
