@@ -29,8 +29,12 @@ wait_for_line browse
 wait_until has_ink || fail "the label does not show again in the browse tool: $(ink)"
 wait_for_line "printed:"
 # At 72 pixels to the inch a point is a pixel, and the card lies at the margins' corner of its page.
+# Each card lies at the margins' corner of its page.
 pdftoppm -r 72 -png "$NATIVE_PDF" "$work/page"
-printed=$(convert "$work/page-1.png" -crop 200x40+92+92 -colorspace gray -threshold 50% -negate -format '%[fx:mean]' info:)
-awk -v v="$printed" 'BEGIN { exit !(v > 0.02) }' || fail "the label is not in the print: $printed"
+for place in 1+92 2+92; do
+    printed=$(convert "$work/page-${place%+*}.png" -crop "200x40+92+${place#*+}" -colorspace gray -threshold 50% \
+        -negate -format '%[fx:mean]' info:)
+    awk -v v="$printed" 'BEGIN { exit !(v > 0.02) }' || fail "the label on page $place is not in the print: $printed"
+done
 grep -q "^error\|CRITICAL" "$log" && fail "the stack failed: $(cat "$log")"
 finish

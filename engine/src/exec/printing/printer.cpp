@@ -8,6 +8,8 @@
 #include "lang/execution_context.h"
 #include "object/message_state.h"
 #include "object/object_handle.h"
+#include "object/object_visitor.h"
+#include "platform/core/wait.h"
 #include "render/graphics_context.h"
 #include "runloop/display_connection.h"
 #include "stack/card.h"
@@ -41,6 +43,31 @@ std::string defaultTitle()
     if (stack->title() && ZKStringGetLength(stack->title()) != 0)
         return ZKStringToStdUTF8(stack->title());
     return stack->name() ? ZKStringToStdUTF8(ZKNameGetString(stack->name())) : std::string();
+}
+
+// Finds a widget of the card that shows a view of the toolkit.
+class ViewFinder final : public ZKObjectVisitor {
+public:
+    bool onWidget(ZKControl& widget) override
+    {
+        m_found |= widget.getNativeLayer() != nullptr;
+        return !m_found;
+    }
+    bool mayRunScripts() const override { return false; }
+    bool found() const { return m_found; }
+
+private:
+    bool m_found = false;
+};
+
+// A view that the card has just placed is laid out by the toolkit in its own time: one turn of the platform's wait
+// lets it, so that the view can then be drawn into the page.
+void letViewsLayOut(ZKCard& card)
+{
+    ViewFinder finder;
+    card.visit({}, 0, finder);
+    if (finder.found())
+        ZKPlatformWaitForEvent(0, false);
 }
 
 bool counts(const ZKCard& card, bool markedOnly)
@@ -302,6 +329,7 @@ void ZKPrinter::printRegion(ZKCard& card, const ZKRectangle& source, const ZKRec
         ZKScopedValue quiet(gZKMessages.lockMessages, true);
         stack->gotoCard(&card, false);
     }
+    letViewsLayOut(card);
     ZKGraphicsContext* context = nullptr;
     handle(m_device->beginCard(edgesOf(source), edgesOf(destination), context));
     if (isPrinting() && context && printed.get()) {
