@@ -574,10 +574,14 @@ bool ZKGtkWindow::drawChildView(void* view, const ZKGRaster& raster)
         cairo_image_surface_create_for_data(static_cast<unsigned char*>(raster.pixels), CAIRO_FORMAT_ARGB32,
                                             int(raster.width), int(raster.height), int(raster.stride));
     cairo_t* context = cairo_create(surface);
-    if (picture)
+    if (picture) {
         drawPicture(context, picture, raster);
-    else
+    } else {
+        // A view placed since the toolkit last laid the window out is laid out now, as drawing it on screen would.
+        if (GtkWidget* window = gtk_widget_get_toplevel(widget); GTK_IS_CONTAINER(window))
+            gtk_container_check_resize(GTK_CONTAINER(window));
         gtk_widget_draw(widget, context);
+    }
     cairo_destroy(context);
     cairo_surface_flush(surface);
     bool drawn = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
