@@ -40,6 +40,8 @@ bool initialize(Scratch& scratch)
         return false;
     std::fwrite(kStack.data(), 1, kStack.size(), stack);
     std::fclose(stack);
+    // Made again now that the foundation's empty string exists.
+    scratch.parameters = ZKDeployParameters();
     scratch.parameters.engine = ZKStringFromUTF8(folder + "/engine");
     scratch.parameters.stackFile = ZKStringFromUTF8(folder + "/stack.kiv");
     scratch.parameters.output = ZKStringFromUTF8(folder + "/out");

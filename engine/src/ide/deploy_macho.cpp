@@ -201,11 +201,13 @@ private:
         for (uint32_t index = 0; index < project.u32(Layout::kSections); ++index) {
             const size_t at = Layout::kHeader + index * Layout::kSection;
             Layout::set(project, at + Layout::kAddr, Layout::get(project, at + Layout::kAddr) + shift);
-            project.setU32(at + Layout::kOffset, uint32_t(project.u32(at + Layout::kOffset) + shift));
-            project.setU32(at + Layout::kRelOff, uint32_t(project.u32(at + Layout::kRelOff) + shift));
+            moveWord(project, at + Layout::kOffset, shift, true);
+            moveWord(project, at + Layout::kRelOff, shift, true);
         }
     }
 
+    // An offset of 0 says that there is nothing in the file, and stays 0: a section without relocations, or one
+    // that is filled with zeros when it is loaded.
     static void moveWord(ZKMachOLoadCommand& command, size_t at, int64_t shift, bool skipZero)
     {
         const uint32_t value = command.u32(at);
@@ -220,8 +222,8 @@ private:
         for (uint32_t section = 0; section < command.u32(Layout::kSections); ++section) {
             const size_t at = Layout::kHeader + section * Layout::kSection;
             Layout::set(command, at + Layout::kAddr, Layout::get(command, at + Layout::kAddr) + shift);
-            moveWord(command, at + Layout::kOffset, shift, false);
-            moveWord(command, at + Layout::kRelOff, shift, false);
+            moveWord(command, at + Layout::kOffset, shift, true);
+            moveWord(command, at + Layout::kRelOff, shift, true);
         }
     }
 

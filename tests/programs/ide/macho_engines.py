@@ -2,6 +2,7 @@
 
     macho_engines.py ppc FILE      a big-endian PowerPC engine
     macho_engines.py i386 FILE     a little-endian i386 engine
+    macho_engines.py installer FILE  the i386 engine with a "__PAYLOAD" segment before "__PROJECT"
     macho_engines.py word FILE     turns the big-endian size word at the start of a project section's bytes around
 
 Each has "__TEXT", "__PROJECT" with one section, "__LINKEDIT" with a symbol table, a load command for Cocoa and a
@@ -15,7 +16,7 @@ COCOA = b"/System/Library/Frameworks/Cocoa.framework/Versions/A/Cocoa\0"
 PAGE = 0x1000
 
 
-def engine(order, cputype, cpusubtype):
+def engine(order, cputype, cpusubtype, installer=False):
     def segment(name, fileoff, filesize, sections=()):
         command = struct.pack(order + "II16sIIIIIIII", LC_SEGMENT, 56 + 68 * len(sections), name,
                               0x1000 + fileoff, max(filesize, PAGE), fileoff, filesize, 7, 5, len(sections), 0)
@@ -27,14 +28,18 @@ def engine(order, cputype, cpusubtype):
     symbols = struct.pack(order + "IBBHI", 4, 0x0F, 1, 0, 0x1000)
     linkedit = symbols + strings
     dylib_name = COCOA + b"\0" * ((-len(COCOA)) % 4)
+    reserved = 2 if installer else 1
+    linkedit_at = (1 + reserved) * PAGE
     commands = segment(b"__TEXT", 0, PAGE)
-    commands += segment(b"__PROJECT", PAGE, PAGE, [(b"__project", PAGE, PAGE)])
-    commands += segment(b"__LINKEDIT", 2 * PAGE, len(linkedit))
-    commands += struct.pack(order + "6I", LC_SYMTAB, 24, 2 * PAGE, 1, 2 * PAGE + len(symbols), len(strings))
+    if installer:
+        commands += segment(b"__PAYLOAD", PAGE, PAGE, [(b"__payload", PAGE, PAGE)])
+    commands += segment(b"__PROJECT", reserved * PAGE, PAGE, [(b"__project", reserved * PAGE, PAGE)])
+    commands += segment(b"__LINKEDIT", linkedit_at, len(linkedit))
+    commands += struct.pack(order + "6I", LC_SYMTAB, 24, linkedit_at, 1, linkedit_at + len(symbols), len(strings))
     commands += struct.pack(order + "6I", LC_LOAD_DYLIB, 24 + len(dylib_name), 24, 0, 0, 0) + dylib_name
     commands += struct.pack(order + "4I", LC_VERSION_MIN_MACOSX, 16, 0x000A0400, 0x000A0400)
-    header = struct.pack(order + "7I", 0xFEEDFACE, cputype, cpusubtype, 2, 6, len(commands), 0)
-    return (header + commands).ljust(2 * PAGE, b"\0") + linkedit
+    header = struct.pack(order + "7I", 0xFEEDFACE, cputype, cpusubtype, 2, 6 + installer, len(commands), 0)
+    return (header + commands).ljust(linkedit_at, b"\0") + linkedit
 
 
 if sys.argv[1] == "word":
@@ -42,5 +47,5 @@ if sys.argv[1] == "word":
     data[0:4] = data[3::-1]
     open(sys.argv[2], "wb").write(bytes(data))
 else:
-    made = engine(">", 18, 10) if sys.argv[1] == "ppc" else engine("<", 7, 3)
+    made = engine(">", 18, 10) if sys.argv[1] == "ppc" else engine("<", 7, 3, sys.argv[1] == "installer")
     open(sys.argv[2], "wb").write(made)

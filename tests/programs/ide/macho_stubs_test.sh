@@ -126,6 +126,25 @@ judged "$work/two.app" || fail "two: $(head -3 "$work/complaints")"
 llvm-objdump --macho --universal-headers "$work/two.app" >"$work/universal"
 [[ $(grep -c cputype "$work/universal") == 2 ]] && grep -q "offset 4096$" "$work/universal" ||
     fail "two: $(cat "$work/universal")"
+# An installer engine takes the payload into "__PAYLOAD", behind a word of its size plus 4, and the capsule after it;
+# without a payload the segment is empty and "__PROJECT" starts where it did.
+/usr/bin/python3 tests/programs/ide/macho_engines.py installer "$work/installer"
+printf 'the payload' >"$work/payload"
+result=$(deploy macosx "" "$work/installer.app" DEPLOY_ENGINE_X86="$work/installer" DEPLOY_PAYLOAD="$work/payload")
+[[ -z $result ]] || fail "installer: $result"
+judged "$work/installer.app" || fail "installer: $(head -3 "$work/complaints")"
+[[ $(segment "$work/installer.app" __PAYLOAD filesize) == 16384 && $(segment "$work/installer.app" __PROJECT fileoff) == 20480 ]] ||
+    fail "installer: the segments are not where they belong"
+[[ $(dd if="$work/installer.app" bs=1 skip=4096 count=15 2>/dev/null | od -An -c | tr -s ' ') == " 017 \0 \0 \0 t h e p a y l o a d" ]] ||
+    fail "installer: the payload segment does not hold the payload"
+capsule_reads "$work/installer.app" || fail "installer: the capsule does not read back: $(cat "$work/sections")"
+result=$(deploy macosx "" "$work/empty.app" DEPLOY_ENGINE_X86="$work/installer")
+[[ -z $result ]] || fail "no payload: $result"
+[[ $(segment "$work/empty.app" __PAYLOAD filesize) == 0 && $(segment "$work/empty.app" __PROJECT fileoff) == 4096 ]] ||
+    fail "no payload: the segments are not where they belong"
+[[ $(deploy macosx "$work/mac" "$work/none.app" DEPLOY_PAYLOAD="$work/payload") == "unknown error" ]] ||
+    fail "a payload was taken by an engine without a payload segment"
+
 # With a per-architecture engine, "engine" is not read at all.
 result=$(deploy macosx "$work/mac" "$work/x86.app" DEPLOY_ENGINE_X86="$work/i386")
 [[ -z $result ]] || fail "x86: $result"
