@@ -5,10 +5,12 @@
 #include "exec/printing/custom_printer.h"
 #include "exec/printing/print_settings.h"
 #include "exec/printing/printer.h"
-#include "foundation/scope_guard.h"
 #include "printers/interface/system_printers.h"
+#include "support/result.h"
 #include "support/secure_mode.h"
 #include "support/tagged_dictionary.h"
+#include "support/text_bridge.h"
+#include "system/services.h"
 
 #include <charconv>
 #include <cmath>
@@ -33,6 +35,7 @@ constexpr uint32_t kJobTag = fourCharTag("OSXS");
 constexpr uint32_t kPaperTag = fourCharTag("OSXP");
 
 constexpr const char* kTemporaryName = "vexel-print-XXXXXX.pdf";
+constexpr const char* kPreviewName = "vexel-preview-XXXXXX.pdf";
 constexpr int kTemporarySuffixLength = 4;
 
 // The plug-in is looked for only beside the program, once, and stays loaded.
@@ -203,15 +206,18 @@ private:
     ZKDeviceStatus submit() const;
     ZKPrinterDialogAnswer runDialog(ZKPlatformPrintDialogKind kind, bool asSheet, ZKPlatformWindow* owner);
     void applyDestination(const ZKPlatformPrintChoices& chosen);
+    enum class Destination { Queue, File, Preview };
+    static Destination destinationOf(const ZKPrintOutput& output);
     bool makeTemporaryFile(std::string& path);
     void removeTemporaryFile();
+    ZKDeviceStatus showPreview() const;
 
     bool m_chosen = false;
     std::string m_name;
     ZKSystemPrinterFacts m_facts = {};
     std::string m_title;
     std::string m_path;
-    bool m_toFile = false;
+    Destination m_destination = Destination::Queue;
 };
 
 bool SystemPrinter::choose(const std::string& wanted)
@@ -315,14 +321,14 @@ void SystemPrinter::doSyncSettings()
     setDeviceFeatures(m_facts.features);
 }
 
-// A job whose output is a file is written there as PDF, as the print dialog's Print to File asks; any other goes to
-// the chosen printer's queue through a temporary PDF file.
+// A job whose output is a file is written there as PDF, as the print dialog's Print to File asks; a preview is a PDF
+// file that the desktop's viewer shows; any other job goes to the chosen printer's queue through a temporary PDF file.
 ZKDeviceStatus SystemPrinter::doBeginPrint(const std::string& title, std::unique_ptr<ZKPrinterDevice>& device)
 {
     const ZKPrintOutput& output = gZKPrintSettings.output;
-    m_toFile = output.kind == ZKPrintOutput::Kind::File && !output.pathUTF8.empty();
+    m_destination = destinationOf(output);
     std::string path;
-    if (m_toFile) {
+    if (m_destination == Destination::File) {
         if (!ZKSecureModeCanAccessDisk())
             return ZKDeviceStatus::Failed;
         path = output.pathUTF8;
@@ -338,12 +344,21 @@ ZKDeviceStatus SystemPrinter::doBeginPrint(const std::string& title, std::unique
     return status;
 }
 
+SystemPrinter::Destination SystemPrinter::destinationOf(const ZKPrintOutput& output)
+{
+    if (output.kind == ZKPrintOutput::Kind::File && !output.pathUTF8.empty())
+        return Destination::File;
+    return output.kind == ZKPrintOutput::Kind::Preview ? Destination::Preview : Destination::Queue;
+}
+
+// A job for a queue needs a printer to go to; a preview needs none.
 bool SystemPrinter::makeTemporaryFile(std::string& path)
 {
-    if (!ensureChosen() || m_name.empty())
+    const bool preview = m_destination == Destination::Preview;
+    if (!preview && (!ensureChosen() || m_name.empty()))
         return false;
     std::error_code error;
-    path = (std::filesystem::temp_directory_path(error) / kTemporaryName).string();
+    path = (std::filesystem::temp_directory_path(error) / (preview ? kPreviewName : kTemporaryName)).string();
     const int descriptor = mkstemps(path.data(), kTemporarySuffixLength);
     if (descriptor < 0)
         return false;
@@ -353,7 +368,7 @@ bool SystemPrinter::makeTemporaryFile(std::string& path)
 
 void SystemPrinter::removeTemporaryFile()
 {
-    if (!m_toFile) {
+    if (m_destination != Destination::File) {
         std::error_code error;
         std::filesystem::remove(m_path, error);
     }
@@ -362,14 +377,28 @@ void SystemPrinter::removeTemporaryFile()
 
 ZKDeviceStatus SystemPrinter::doEndPrint(std::unique_ptr<ZKPrinterDevice> device)
 {
-    const ZKScopeGuard removeFile([this] { removeTemporaryFile(); });
-    if (!device)
+    if (!device) {
+        removeTemporaryFile();
         return ZKDeviceStatus::Failed;
-    const ZKDeviceStatus status = ZKPdfJobEnd(*device);
+    }
+    ZKDeviceStatus status = ZKPdfJobEnd(*device);
     device.reset();
-    if (status != ZKDeviceStatus::Ok || m_toFile)
-        return status;
-    return submit();
+    if (status == ZKDeviceStatus::Ok && m_destination == Destination::Queue)
+        status = submit();
+    else if (status == ZKDeviceStatus::Ok && m_destination == Destination::Preview)
+        status = showPreview();
+    // The viewer keeps the preview's file.
+    if (status != ZKDeviceStatus::Ok || m_destination != Destination::Preview)
+        removeTemporaryFile();
+    m_path.clear();
+    return status;
+}
+
+ZKDeviceStatus SystemPrinter::showPreview() const
+{
+    ZKRef<ZKStringRef> path = ZKStringFromUTF8(m_path);
+    ZKServicesLaunchDocument(path.get());
+    return ZKResultIsEmpty() ? ZKDeviceStatus::Ok : ZKDeviceStatus::Failed;
 }
 
 ZKPlatformPrintChoices choicesOf(const std::string& printer, const ZKPrintSettings& settings)
