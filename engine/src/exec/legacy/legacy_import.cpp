@@ -71,7 +71,6 @@ void ZKLegacyExecImportHypercardStack(ZKExecutionContext& context, ZKStringRef p
     if (ZKHyperCardImport(path, *stream, imported) != ZKIOStatus::Normal)
         return context.raiseError(ZKExecError::ImportCantReadFileMaskFileOrDisplay);
     ZKObjectHandle stack(gZKDispatch->takeLoadedStack(imported));
-    ZKHyperCardShowNews(stack.getAs<ZKStack>());
-    if (stack)
+    if (!ZKHyperCardShowNews(stack.getAs<ZKStack>()) && stack)
         stack.getAs<ZKStack>()->openInMode(stack.getAs<ZKStack>()->rect(), ZKWindowMode::TopLevel);
 }

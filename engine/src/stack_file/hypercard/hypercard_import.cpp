@@ -24,16 +24,17 @@ void keepLog(const std::vector<std::string>& lines)
 
 } // namespace
 
-void ZKHyperCardShowNews(ZKStack* stack)
+bool ZKHyperCardShowNews(ZKStack* stack)
 {
     if (!stack || !std::exchange(gZKHyperCardImport.hasNews, false) || gZKScript.lockErrorDialogs)
-        return;
+        return false;
     ZKObjectHandle imported(stack);
     stack->openInMode(stack->rect(), ZKWindowMode::TopLevel);
     ZKStack* from = gZKStacks.defaultStack;
     ZKStack* status = from ? from->findStackByNameString(ZKStringFromNative(kStatusStackName).get()) : nullptr;
     if (status && imported)
         status->openInMode(from->rect(), ZKWindowMode::Modeless);
+    return true;
 }
 
 ZKIOStatus ZKHyperCardImport(ZKStringRef path, ZKIOHandle& stream, ZKStack*& stack)

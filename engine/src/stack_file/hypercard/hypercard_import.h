@@ -22,5 +22,6 @@ ZK_GLOBAL ZKHyperCardImportGlobals gZKHyperCardImport;
 // last part. Normal with the stack; Error, with no stack, when the file is no HyperCard stack or cannot be read.
 ZKIOStatus ZKHyperCardImport(ZKStringRef path, ZKIOHandle& stream, ZKStack*& stack);
 // Once the imported stack is among the open stacks: when the import had something to say and error dialogs are not
-// locked, opens the stack and, above it, the stack "HyperCard Import Status" that shows the log.
-void ZKHyperCardShowNews(ZKStack* imported);
+// locked, opens the stack and, above it, the stack "HyperCard Import Status" that shows the log. Answers whether it
+// opened the stack.
+bool ZKHyperCardShowNews(ZKStack* imported);
