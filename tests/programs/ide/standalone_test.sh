@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# A standalone application runs its main stack with the capsule's other sections (an auxiliary stack, an external and
-# a startup script), as a standalone: its environment
-# is "standalone application", it has no "_internal", and every argument is an argument. A capsule spilled into a
-# file of its own is read from beside the program.
+# A standalone application runs its main stack with the capsule's other sections (an auxiliary stack, an external, a
+# module and a startup script), as a standalone: its environment is "standalone application", it has no "_internal",
+# and every argument is an argument. A capsule spilled into a file of its own is read from beside the program.
 #
 #     standalone_test.sh program
 set -u
@@ -19,7 +18,7 @@ fail() {
 # build OUTPUT [SPILL]
 build() {
     DEPLOY_ENGINE=$(dirname "$program")/vexel-standalone DEPLOY_OUTPUT=$1 DEPLOY_SPILL=${2-} \
-        DEPLOY_EXTERNALS=$(dirname "$program")/externals/vxtest.so \
+        DEPLOY_EXTERNALS=$(dirname "$program")/externals/vxtest.so DEPLOY_MODULES=$(dirname "$program")/tally.vxm \
         "$program" -ui tests/programs/ide/stacks/deploy_standalone.kiv 2>"$work/log" >/dev/null </dev/null
     grep -qx "deployed:" "$work/log" || fail "the build of $1 failed: $(cat "$work/log")"
 }
@@ -29,6 +28,7 @@ arguments:3 first second
 startup script:ran
 auxiliary:StandaloneHelper
 external:hello
+module:true
 internal:241,_internal"
 
 build "$work/inside"
