@@ -96,6 +96,11 @@ llvm-objdump --macho --universal-headers "$work/arm64.app" >"$work/universal"
 [[ $(grep -c cputype "$work/universal") == 1 ]] && grep -q "CPU_TYPE_ARM64" "$work/universal" ||
     fail "arm64: $(cat "$work/universal")"
 
+# An embedded build writes the universal header alone, with the entries placed as the slices would be.
+result=$(deploy iosembedded "$work/ios" "$work/embedded.app")
+[[ -z $result ]] || fail "embedded: $result"
+[[ $(stat -c %s "$work/embedded.app") == 48 ]] || fail "embedded: $(stat -c %s "$work/embedded.app") bytes"
+
 [[ $(deploy ios "$work/ios" "$work/none.app" DEPLOY_ARCHITECTURES=i386) == "no architectures left" ]] ||
     fail "an architecture list that keeps nothing was taken"
 [[ $(deploy macosx "$work/ios" "$work/none.app") == "invalid mac/ios standalone engine file" ]] ||
