@@ -9,8 +9,12 @@
 #include "support/record_tag.h"
 #include "tests/engine/stack/stack_services.h"
 
+#include "../command.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -365,4 +369,47 @@ TEST_F(HyperCardBuilderTest, KeepsIdsDistinctSoThatTheStackSavesAndLoads)
               "Loading stack /tmp/Damaged...\nError: the id 10 is not that of one block only\n"
               "Error: the id 10 is not that of one block only");
     gZKDispatch->destroyStack(loaded, ZKStackListing::AlreadyOut);
+}
+
+// The resource fork of the hand-made stack of the import tests: an icon, a cursor, a sound and a resource of a kind
+// that is not converted.
+TEST(HyperCardResourceTest, ReadsIconsCursorsAndSounds)
+{
+    std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("hypercard-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    ZKTestCommandResult written = ZKTestRunCommand("/usr/bin/python3 tests/scripts/stack/hypercard_stack.py " +
+                                                   ZKTestQuote(folder.string()) + " 2>&1");
+    ASSERT_EQ(written.status, 0) << written.output;
+    auto contents = [&](const char* name) {
+        std::ifstream file(folder / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    ZKHyperCardForks forks{contents("stack.data"), contents("stack.rsrc")};
+    std::filesystem::remove_all(folder);
+    ZKHyperCardStack reader("s");
+    ASSERT_TRUE(reader.read(forks));
+
+    ASSERT_EQ(reader.icons().size(), 1u);
+    EXPECT_EQ(reader.icons()[0].name, "Star");
+    EXPECT_EQ(reader.icons()[0].rect, (ZKRectangle{0, 0, 32, 32}));
+    ASSERT_EQ(reader.cursors().size(), 1u);
+    EXPECT_EQ(reader.cursors()[0].hotSpot, (ZKPoint{5, 3}));
+    EXPECT_EQ(reader.cursors()[0].image.size(), 64u) << "rows widened to whole words";
+    ASSERT_EQ(reader.sounds().size(), 1u);
+    // An octave above middle C plays at half the rate, and the samples are made signed.
+    EXPECT_EQ(reader.sounds()[0].rate, 11127);
+    ASSERT_EQ(reader.sounds()[0].samples.size(), 100u);
+    EXPECT_EQ(reader.sounds()[0].samples[0], 0);
+    EXPECT_EQ(reader.sounds()[0].samples[99], 99);
+    EXPECT_EQ(reader.log().back(), "Not converting STR  id     1 \"Other\"");
+
+    // The sound's header lies after the icon and the cursor, each with its length: a compressed sound is left out.
+    constexpr size_t kSoundEncoding = 256 + (4 + 128) + (4 + 68) + 4 + 40;
+    ASSERT_EQ(forks.resources[kSoundEncoding + 1], 72) << "the base note follows the encoding";
+    forks.resources[kSoundEncoding] = '\xFE';
+    ZKHyperCardStack compressed("s");
+    ASSERT_TRUE(compressed.read(forks));
+    EXPECT_TRUE(compressed.sounds().empty());
+    EXPECT_EQ(compressed.icons().size(), 1u);
 }

@@ -14,7 +14,8 @@ The stack is in the second block layout, big-endian throughout:
 - a font table (Courier and Geneva) and a style table: style 1 is Courier 14 bold, style 2 italic;
 - two backgrounds: Plain, with a picture, a background field and a button with a script and an icon; and Notes, with
   a scrolling field whose text all cards share;
-- the cards: One has a card button with a script and a card field whose text has two style runs; Two has its own text
+- the cards: One has a card button with a script, a card field whose text has two style runs, a popup button whose
+  second item is chosen, and a check box, aligned right and checked on this card only; Two has its own text
   in Plain's field; Three has a painted card picture, a black-and-white checkerboard;
 - a tail block.
 
@@ -142,6 +143,8 @@ def data_fork():
     one_parts = [
         part(3, 1, (50, 20, 80, 120), 0x00, 0x80, 3, b"Hello", b"on mouseUp\r  beep\rend mouseUp", size=10),
         part(4, 2, (100, 20, 160, 300), 0x00, 0x00, 1, b"Body"),
+        part(5, 1, (180, 20, 200, 200), 0x00, 0x80, 11, b"Choice", icon=2, title_width=40),
+        part(6, 1, (210, 20, 230, 200), 0x00, 0x90, 5, b"Agree", align=255),
     ]
     # Four black rows and twelve white ones, 64 pixels wide.
     background_picture = bytes([0xA4, 0x82, 0xAC, 0x81])
@@ -160,7 +163,8 @@ def data_fork():
         element(b"BKGD", 2000, 3000, plain_parts, [], b"Plain", b"on openCard\r  put empty\rend openCard"),
         element(b"BKGD", 2001, 0, notes_parts, [content(1, b"Shared\rnotes")], b"Notes", b""),
         element(b"CARD", 4000, 0, one_parts,
-                [content(1, b"Welcome"), content(-4, b"Hello world\rSecond", [(0, 1), (6, 2)])],
+                [content(1, b"Welcome"), content(-4, b"Hello world\rSecond", [(0, 1), (6, 2)]),
+                 content(-5, b"Red\rGreen\rBlue"), content(-6, b"1")],
                 b"One", b"", background_id=2000),
         element(b"CARD", 4001, 0, [], [content(1, b"Page two")], b"Two", b"", background_id=2000),
         element(b"CARD", 4002, 3001, [], [], b"Three", b"", background_id=2001),
