@@ -56,6 +56,8 @@ on startUp
    open printing to pdf "$scratch/cards.pdf"
    if the result is not empty then write "open: " & the result & return to stderr
    print bookmark "Cards" with level 1 at 0,0
+   print unicode bookmark uniEncode("Été " & numToCodepoint(0x1F600)) with level 1 at 0,100 initially closed
+   print bookmark "Inside" with level 2 at 0,150
    print link to url "https://example.com/printed" with rect 20,20,300,70
    print link to anchor "Second" with rect 40,100,200,200
    print card 1
@@ -103,6 +105,17 @@ qpdf --qdf --object-streams=disable "$scratch/cards.pdf" "$scratch/open.pdf"
 grep -aq '/URI (https://example.com/printed)' "$scratch/open.pdf" || fail "the link is not in the document"
 grep -aq '/Title (Cards)' "$scratch/open.pdf" && grep -aq '/Outlines' "$scratch/open.pdf" ||
     fail "the bookmark is not in the outline"
+# The outline's entries with their titles, whether they are open, and their children.
+outline=$(qpdf --json --json-key=outlines "$scratch/cards.pdf" | /usr/bin/python3 -c '
+import json, sys
+def show(items, depth):
+    for item in items:
+        print("  " * depth + item["title"], "open" if item["open"] else "closed")
+        show(item["kids"], depth + 1)
+show(json.load(sys.stdin)["outlines"], 0)')
+[[ $outline == $'Cards open
+Été 😀 closed
+  Inside open' ]] || fail "the outline reads: $outline"
 grep -aq '/Dest (Second)' "$scratch/open.pdf" && grep -aq '/Dests' "$scratch/open.pdf" ||
     fail "the link to the anchor does not lead to a named destination"
 
