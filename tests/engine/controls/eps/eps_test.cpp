@@ -3,9 +3,13 @@
 #include "../button/button_fixture.h"
 
 #include "../../command.h"
+#include "controls/color_palette/color_palette.h"
 #include "controls/eps/eps.h"
+#include "controls/image/image.h"
 #include "image/bitmap.h"
+#include "object/object_stream.h"
 #include "support/record_tag.h"
+#include "support/stack_io.h"
 #include "system/io_handle.h"
 
 #include <cmath>
@@ -217,6 +221,72 @@ TEST_F(EPSTest, SurvivesSaveLoadAndClone)
     EXPECT_EQ(evaluate("the cMark of EPS 2 of card 1 of stack \"Buttons\""), "kept");
     // Saved again, the loaded stack is the same bytes: nothing was lost or added on the way.
     EXPECT_EQ(save(*loaded), bytes);
+    gZKDispatch->destroyStack(loaded, ZKStackListing::AlreadyOut);
+}
+
+// Nothing makes a preview but a record that holds one, as files from other systems do: this one is written here, with
+// the object part of a colour palette whose flags say that the preview is kept.
+TEST_F(EPSTest, KeepsAPreviewThroughLoadCloneAndSave)
+{
+    auto* palette = new ZKColorPalette;
+    palette->setFlag(ZKEPSFlag::RetainImage, true);
+    palette->setRect(ZKRectangleMake(0, 0, 40, 30));
+    auto image = std::make_unique<ZKImage>();
+    ZKImageBitmapPtr pixels;
+    ASSERT_TRUE(ZKImageBitmapCreateCleared(3, 2, pixels));
+    pixels->row(0)[0] = 0xFF000000;
+    ASSERT_TRUE(image->setBitmap(*pixels, true));
+
+    const uint32_t version = kZKFileVersionCurrent;
+    ZKIOHandlePtr memory = ZKServicesCreateMemoryHandle();
+    ASSERT_EQ(palette->save(*memory, 0, false, version), ZKIOStatus::Normal);
+    const std::string text = "%!PS\n%%Page: 1 1\n";
+    ZKIOHandle& out = *memory;
+    ASSERT_EQ(ZKIOWriteUInt32(uint32_t(text.size()), out), ZKIOStatus::Normal);
+    ASSERT_EQ(ZKIOWriteBytes(text.data(), text.size(), out), ZKIOStatus::Normal);
+    ASSERT_EQ(ZKIOWriteString(kZKEmptyString, out, true), ZKIOStatus::Normal);
+    ASSERT_EQ(ZKIOWriteUInt32(65535 / 4, out), ZKIOStatus::Normal);
+    for (int16_t value : {0, 1, 2})
+        ASSERT_EQ(ZKIOWriteInt16(value, out), ZKIOStatus::Normal);
+    for (uint16_t value : {30, 40})
+        ASSERT_EQ(ZKIOWriteUInt16(value, out), ZKIOStatus::Normal);
+    ASSERT_EQ(image->save(out, 0, false, version), ZKIOStatus::Normal);
+    for (uint16_t value : {1, 1})
+        ASSERT_EQ(ZKIOWriteUInt16(value, out), ZKIOStatus::Normal);
+    ASSERT_EQ(ZKIOWriteUInt32(1, out), ZKIOStatus::Normal);
+    ASSERT_EQ(ZKIOWriteRecordTag(ZKRecordTag::End, out), ZKIOStatus::Normal);
+    std::string bytes;
+    ASSERT_EQ(ZKServicesTakeHandleBuffer(memory, bytes), ZKIOStatus::Normal);
+    delete palette;
+
+    // The palette's tag is not the EPS's record.
+    ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(bytes.data() + 1, bytes.size() - 1);
+    auto* eps = new ZKEPS;
+    eps->setOwner(m_stack->currentCard());
+    ASSERT_EQ(eps->load(*stream, version), ZKIOStatus::Normal);
+    ASSERT_TRUE(eps->preview());
+    EXPECT_EQ(eps->preview()->owner(), eps);
+    EXPECT_EQ(eps->boundingBox(), (ZKEPSBox{1, 2, 30, 40}));
+    EXPECT_EQ(eps->pageOffsets(), std::vector<uint32_t>{1});
+    eps->attach(ZKPlacement::None, false);
+
+    run("clone last EPS");
+    ZKEPS* copy = this->eps(2);
+    ASSERT_TRUE(copy && copy->preview());
+    EXPECT_NE(copy->preview(), eps->preview());
+    EXPECT_EQ(copy->preview()->owner(), copy);
+
+    std::string saved = save(*m_stack);
+    ZKIOHandlePtr again = ZKServicesOpenMemoryHandle(saved.data(), saved.size());
+    ZKStack* loaded = gZKDispatch->readStackFromStream(ZKSTR("/tmp/preview.kiv"), *again);
+    ASSERT_TRUE(loaded);
+    auto* reloaded = static_cast<ZKEPS*>(loaded->ensureCard()->findControlByNumber(2, ZKObjectType::EPS));
+    ASSERT_TRUE(reloaded && reloaded->preview());
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ASSERT_TRUE(reloaded->preview()->getRepGeometry(width, height));
+    EXPECT_EQ(width, 3u);
+    EXPECT_EQ(height, 2u);
     gZKDispatch->destroyStack(loaded, ZKStackListing::AlreadyOut);
 }
 
