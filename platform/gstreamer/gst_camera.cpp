@@ -1,6 +1,6 @@
 // The camera on GStreamer: the first video capture device (v4l2src), or a test pattern where the environment asks for
 // one, converted to BGRA frames that an appsink keeps the newest of; while recording, a second branch of the same
-// pipeline encodes the frames into a QuickTime movie file.
+// pipeline encodes the frames, with the sound of the machine's input where it has one, into a QuickTime movie file.
 #include "platform/gstreamer/gst_support.h"
 
 #include <gst/app/gstappsink.h>
@@ -133,6 +133,25 @@ private:
         return "v4l2src name=device";
     }
 
+    // The machine's sound input, which recordings take their sound from; a tone stands in for it beside the test
+    // pattern. Empty where there is none, and the movie then has no sound.
+    static std::string microphoneDescription()
+    {
+        if (usesTestPattern())
+            return "audiotestsrc is-live=true";
+        for (const char* source : {"pulsesrc", "alsasrc"}) {
+            GstElement* element = gst_element_factory_make(source, nullptr);
+            if (!element)
+                continue;
+            bool opens = gst_element_set_state(element, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+            gst_element_set_state(element, GST_STATE_NULL);
+            gst_object_unref(element);
+            if (opens)
+                return source;
+        }
+        return {};
+    }
+
     // The file's path is set as a property, never written into the description, so that no name can change what the
     // pipeline does.
     bool build(const std::string* recordTo)
@@ -140,8 +159,11 @@ private:
         std::string description = sourceDescription() +
                                   " ! videoconvert ! video/x-raw,format=BGRA ! tee name=split split. ! queue ! "
                                   "appsink name=frames max-buffers=1 drop=true sync=false";
-        if (recordTo)
-            description += " split. ! queue ! videoconvert ! jpegenc ! qtmux ! filesink name=file";
+        if (recordTo) {
+            description += " split. ! queue ! videoconvert ! jpegenc ! movie. qtmux name=movie ! filesink name=file";
+            if (std::string microphone = microphoneDescription(); !microphone.empty())
+                description += " " + microphone + " ! queue ! audioconvert ! audioresample ! avenc_aac ! movie.";
+        }
         GError* error = nullptr;
         GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
         if (error) {
