@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct ParseCase {
     const char* what;
     std::string bytes;
@@ -58,7 +60,7 @@ TEST(EPSParseTest, TakesTheBoxThePagesAndThePostScriptSection)
          1},
         {"three pages", "%!PS\n%%Page: 1 1\n%%Page: 2 2\n%%Page: 3 3\n", {0, 0, 612, 792}, 3},
         {"a wrapper", wrapped(kBoxed, 30), {10, 20, 100, 200}, 0},
-        {"a zero byte", std::string("%!PS\n\0\n%%BoundingBox: 1 1 5 5\n", 31), {0, 0, 612, 792}, 0},
+        {"a zero byte", "%!PS\n\0\n%%BoundingBox: 1 1 5 5\n"s, {0, 0, 612, 792}, 0},
     };
     for (const ParseCase& each : cases) {
         SCOPED_TRACE(each.what);
