@@ -90,6 +90,33 @@ VXError VXPostMessage(std::shared_ptr<VXSharedObject> target, std::string messag
         });
 }
 
+VXCompletion::VXCompletion()
+{
+    VXWaitCreate(kVXWaitDispatch, &m_wait);
+}
+
+VXCompletion::~VXCompletion()
+{
+    VXWaitRelease(m_wait);
+}
+
+void VXCompletion::finish()
+{
+    VXWaitRetain(m_wait);
+    VXPostBlockOnMainThread([wait = m_wait, done = m_done] {
+        *done = true;
+        VXWaitBreak(wait);
+        VXWaitRelease(wait);
+    });
+}
+
+void VXCompletion::wait()
+{
+    if (!m_wait || *m_done)
+        return;
+    VXWaitRun(m_wait);
+}
+
 bool VXIsMainThread()
 {
     return std::this_thread::get_id() == gMainThread.load();

@@ -64,6 +64,26 @@ struct VXMessageArgument {
 VXError VXPostMessage(std::shared_ptr<VXSharedObject> target, std::string message,
                       std::vector<VXMessageArgument> arguments = {});
 
+// An answer that a handler waits for while the engine goes on. The answer may come from any thread, and at once: it
+// reaches the main thread as a posted closure, which runs only inside the wait, so none is lost before the wait
+// begins.
+class VXCompletion {
+public:
+    VXCompletion();
+    ~VXCompletion();
+    VXCompletion(const VXCompletion&) = delete;
+    VXCompletion& operator=(const VXCompletion&) = delete;
+
+    // From any thread, once.
+    void finish();
+    // On the main thread: returns once finish has been called, at once if it was already.
+    void wait();
+
+private:
+    VXWaitRef m_wait = nullptr;
+    std::shared_ptr<bool> m_done = std::make_shared<bool>(false);
+};
+
 // Whether the calling thread is the engine's main thread, where handlers run.
 bool VXIsMainThread();
 
