@@ -1,0 +1,313 @@
+// The Bonjour external: DNS service discovery over the Avahi daemon. A search reports what it finds as messages to
+// the object that started it until it is stopped; a registration publishes one service until it is stopped. Both are
+// known to scripts by identifiers that the external hands out. Avahi calls back on the thread of its own poll.
+#include "externals/support/vx_async.h"
+#include "externals/support/vx_glue.h"
+
+#include <avahi-client/client.h>
+#include <avahi-client/lookup.h>
+#include <avahi-client/publish.h>
+#include <avahi-common/error.h>
+#include <avahi-common/thread-watch.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The daemon's connection and the thread that serves it, made on first use. While the poll runs, Avahi's objects are
+// touched from other threads only with its lock held.
+struct Avahi {
+    AvahiThreadedPoll* poll = nullptr;
+    AvahiClient* client = nullptr;
+};
+Avahi gAvahi;
+
+class PollLock {
+public:
+    PollLock() { avahi_threaded_poll_lock(gAvahi.poll); }
+    ~PollLock() { avahi_threaded_poll_unlock(gAvahi.poll); }
+    PollLock(const PollLock&) = delete;
+    PollLock& operator=(const PollLock&) = delete;
+};
+
+bool connectToDaemon()
+{
+    if (gAvahi.client)
+        return true;
+    if (!gAvahi.poll && !(gAvahi.poll = avahi_threaded_poll_new()))
+        return false;
+    int error = 0;
+    gAvahi.client =
+        avahi_client_new(avahi_threaded_poll_get(gAvahi.poll), AvahiClientFlags(0), nullptr, nullptr, &error);
+    if (!gAvahi.client) {
+        fprintf(stderr, "tolvBonjour: %s\n", avahi_strerror(error));
+        return false;
+    }
+    return avahi_threaded_poll_start(gAvahi.poll) == 0;
+}
+
+// Bonjour writes types and domains with a closing dot, Avahi without.
+std::string withoutClosingDot(std::string text)
+{
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+std::string withClosingDot(const char* text)
+{
+    std::string written = text ? text : "";
+    if (!written.empty() && written.back() != '.')
+        written += '.';
+    return written;
+}
+
+std::string textOf(VXString text)
+{
+    size_t length = 0;
+    const char* bytes = VXNativeStringBytes(text.object, &length);
+    return bytes ? std::string(bytes, length) : std::string();
+}
+
+VXString stringOf(const std::string& text)
+{
+    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
+}
+
+std::string identifierOf(const void* controller)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%p", controller);
+    return text;
+}
+
+class Search {
+public:
+    Search(std::string type, std::string domain, std::shared_ptr<VXSharedObject> target)
+        : m_type(std::move(type)), m_domain(std::move(domain)), m_target(std::move(target))
+    {}
+    ~Search();
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+    void start();
+
+private:
+    static void onBrowse(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protocol, AvahiBrowserEvent event,
+                         const char* name, const char* type, const char* domain, AvahiLookupResultFlags, void* context);
+    static void onResolve(AvahiServiceResolver*, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
+                          const char* name, const char* type, const char* domain, const char* host,
+                          const AvahiAddress* address, uint16_t port, AvahiStringList*, AvahiLookupResultFlags,
+                          void* context);
+    void failed();
+
+    std::string m_type;
+    std::string m_domain;
+    std::shared_ptr<VXSharedObject> m_target;
+    AvahiServiceBrowser* m_browser = nullptr;
+    std::vector<AvahiServiceResolver*> m_resolvers;
+    // The host of each service found, by name, for the message of its going.
+    std::map<std::string, std::string> m_hosts;
+};
+
+void Search::start()
+{
+    if (!connectToDaemon())
+        return failed();
+    const PollLock lock;
+    // IPv4 only: an address is written as IPv4 text, which an IPv6 one is not.
+    m_browser = avahi_service_browser_new(
+        gAvahi.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, withoutClosingDot(m_type).c_str(),
+        m_domain.empty() ? nullptr : withoutClosingDot(m_domain).c_str(), AvahiLookupFlags(0), onBrowse, this);
+    if (!m_browser)
+        failed();
+}
+
+Search::~Search()
+{
+    if (!gAvahi.poll)
+        return;
+    const PollLock lock;
+    for (AvahiServiceResolver* resolver : m_resolvers)
+        avahi_service_resolver_free(resolver);
+    if (m_browser)
+        avahi_service_browser_free(m_browser);
+}
+
+void Search::failed()
+{
+    VXPostMessage(m_target, "tolvBonjourSearchFailed",
+                  {VXMessageArgument::text(m_type), VXMessageArgument::text(m_domain)});
+}
+
+void Search::onBrowse(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protocol, AvahiBrowserEvent event,
+                      const char* name, const char* type, const char* domain, AvahiLookupResultFlags, void* context)
+{
+    auto* search = static_cast<Search*>(context);
+    switch (event) {
+    case AVAHI_BROWSER_NEW:
+        if (AvahiServiceResolver* resolver =
+                avahi_service_resolver_new(gAvahi.client, interface, protocol, name, type, domain, AVAHI_PROTO_INET,
+                                           AvahiLookupFlags(0), onResolve, search))
+            search->m_resolvers.push_back(resolver);
+        break;
+    case AVAHI_BROWSER_REMOVE:
+        VXPostMessage(search->m_target, "tolvBonjourServiceRemoved",
+                      {VXMessageArgument::text(withClosingDot(type)), VXMessageArgument::text(withClosingDot(domain)),
+                       VXMessageArgument::text(name), VXMessageArgument::text(search->m_hosts[name])});
+        break;
+    case AVAHI_BROWSER_FAILURE:
+        search->failed();
+        break;
+    default:
+        break;
+    }
+}
+
+void Search::onResolve(AvahiServiceResolver*, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event, const char* name,
+                       const char* type, const char* domain, const char* host, const AvahiAddress* address,
+                       uint16_t port, AvahiStringList*, AvahiLookupResultFlags, void* context)
+{
+    // A resolution that fails is not reported.
+    if (event != AVAHI_RESOLVER_FOUND || !address || address->proto != AVAHI_PROTO_INET)
+        return;
+    auto* search = static_cast<Search*>(context);
+    char text[AVAHI_ADDRESS_STR_MAX];
+    avahi_address_snprint(text, sizeof text, address);
+    search->m_hosts[name] = host ? host : "";
+    VXPostMessage(search->m_target, "tolvBonjourServiceFound",
+                  {VXMessageArgument::text(withClosingDot(type)), VXMessageArgument::text(withClosingDot(domain)),
+                   VXMessageArgument::text(name), VXMessageArgument::text(host ? host : ""),
+                   VXMessageArgument::text(text), VXMessageArgument::integer(port)});
+}
+
+class Registration {
+public:
+    ~Registration();
+    // Publishes the service and waits for the daemon's answer; false when the service could not be made.
+    bool publish(const std::string& type, uint16_t port, const std::string& domain, const std::string& name);
+    const std::string& error() const { return m_error; }
+
+private:
+    static void onGroup(AvahiEntryGroup*, AvahiEntryGroupState state, void* context);
+
+    AvahiEntryGroup* m_group = nullptr;
+    std::string m_error = "not published";
+    VXCompletion m_completion;
+};
+
+Registration::~Registration()
+{
+    if (!m_group)
+        return;
+    const PollLock lock;
+    avahi_entry_group_free(m_group);
+}
+
+bool Registration::publish(const std::string& type, uint16_t port, const std::string& domain, const std::string& name)
+{
+    if (!connectToDaemon())
+        return false;
+    {
+        const PollLock lock;
+        m_group = avahi_entry_group_new(gAvahi.client, onGroup, this);
+        if (!m_group)
+            return false;
+        // An empty name publishes under the machine's.
+        const std::string shown = name.empty() ? avahi_client_get_host_name(gAvahi.client) : name;
+        const int added = avahi_entry_group_add_service(
+            m_group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0), shown.c_str(),
+            withoutClosingDot(type).c_str(), domain.empty() ? nullptr : withoutClosingDot(domain).c_str(), nullptr,
+            port, nullptr);
+        if (added < 0 || avahi_entry_group_commit(m_group) < 0) {
+            m_error = avahi_strerror(added < 0 ? added : avahi_client_errno(gAvahi.client));
+            return true;
+        }
+    }
+    m_completion.wait();
+    return true;
+}
+
+void Registration::onGroup(AvahiEntryGroup* group, AvahiEntryGroupState state, void* context)
+{
+    auto* registration = static_cast<Registration*>(context);
+    if (state == AVAHI_ENTRY_GROUP_ESTABLISHED)
+        registration->m_error.clear();
+    else if (state == AVAHI_ENTRY_GROUP_COLLISION || state == AVAHI_ENTRY_GROUP_FAILURE)
+        registration->m_error = avahi_strerror(avahi_client_errno(avahi_entry_group_get_client(group)));
+    else
+        return;
+    registration->m_completion.finish();
+}
+
+// The live searches and registrations by identifier; main thread only.
+std::map<std::string, std::unique_ptr<Search>> gSearches;
+std::map<std::string, std::unique_ptr<Registration>> gRegistrations;
+
+VXString tolvBonjourSearch(VXString pType, VXString pDomain)
+{
+    auto search = std::make_unique<Search>(textOf(pType), textOf(pDomain), VXShareContextMe());
+    const std::string identifier = identifierOf(search.get());
+    search->start();
+    gSearches[identifier] = std::move(search);
+    return stringOf(identifier);
+}
+
+void tolvBonjourStopSearch(VXString pBonjourSearchPointer)
+{
+    gSearches.erase(textOf(pBonjourSearchPointer));
+}
+
+VXString tolvBonjourRegisterService(VXString pType, int32_t pPort, VXString pDomain, VXString pName)
+{
+    auto registration = std::make_unique<Registration>();
+    if (!registration->publish(textOf(pType), static_cast<uint16_t>(pPort), textOf(pDomain), textOf(pName))) {
+        VXExceptionRaise("error establishing net service");
+        return {};
+    }
+    if (!registration->error().empty())
+        return stringOf("0");
+    const std::string identifier = identifierOf(registration.get());
+    gRegistrations[identifier] = std::move(registration);
+    return stringOf(identifier);
+}
+
+void tolvBonjourStopService(VXString pBonjourServicePointer)
+{
+    gRegistrations.erase(textOf(pBonjourServicePointer));
+}
+
+// Searches and registrations end with the external, and so does the daemon's connection.
+void shutDown()
+{
+    gSearches.clear();
+    gRegistrations.clear();
+    if (gAvahi.poll)
+        avahi_threaded_poll_stop(gAvahi.poll);
+    if (gAvahi.client)
+        avahi_client_free(gAvahi.client);
+    if (gAvahi.poll)
+        avahi_threaded_poll_free(gAvahi.poll);
+    gAvahi = {};
+}
+
+constexpr VXParameter kSearchParameters[] = {{"pType"}, VXOptional("pDomain", "")};
+constexpr VXParameter kStopSearchParameters[] = {{"pBonjourSearchPointer"}};
+constexpr VXParameter kRegisterParameters[] = {
+    {"pType"}, {"pPort"}, VXOptional("pDomain", ""), VXOptional("pName", "")};
+constexpr VXParameter kStopServiceParameters[] = {{"pBonjourServicePointer"}};
+
+constexpr ZKExternalHandler kZKExternalHandlers[] = {
+    VXFunction<tolvBonjourSearch, kSearchParameters, VXThread::System>("tolvBonjourSearch"),
+    VXCommand<tolvBonjourStopSearch, kStopSearchParameters, VXThread::System>("tolvBonjourStopSearch"),
+    VXCommand<tolvBonjourRegisterService, kRegisterParameters>("tolvBonjourRegisterService"),
+    VXCommand<tolvBonjourStopService, kStopServiceParameters>("tolvBonjourStopService"),
+    VXHandlersEnd(),
+};
+
+} // namespace
+
+VX_EXTERNAL("tolvBonjour", kZKExternalHandlers, nullptr, shutDown)

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The Bonjour external against a real avahi-daemon, on a message bus of its own, in a network namespace whose one
+# link is a veth pair: avahi-publish and avahi-browse are its peers. First the external runs with no daemon at all.
+# Skipped where no namespace can be made.
+set -euo pipefail
+program=$1
+cd "$(dirname "$0")/../../.."
+test_stack=tests/programs/externals/bonjour.kiv
+
+if [[ ${2-} != --inside ]]; then
+    unshare -n -m true 2>/dev/null || exit 77
+    command -v avahi-daemon >/dev/null || exit 77
+    exec unshare -n -m "$0" "$program" --inside
+fi
+
+place=$(mktemp -d)
+pids=()
+finish() {
+    ((${#pids[@]})) && kill "${pids[@]}" 2>/dev/null
+    rm -rf "$place"
+}
+trap finish EXIT
+
+# The daemons keep their sockets and process files under /run, which is this namespace's own.
+mount -t tmpfs none /run
+mkdir -p /run/avahi-daemon /run/dbus
+ip link set lo up
+ip link add veth0 type veth peer name veth1
+ip addr add 10.77.0.1/24 dev veth0
+ip link set veth0 up
+ip link set veth1 up
+
+tests/harness/run-script-test "$program" "$test_stack" testWithoutADaemonNothingIsFound
+
+cat >"$place/bus.conf" <<'CONF'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=/run/dbus/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+CONF
+cat >"$place/avahi.conf" <<'CONF'
+[server]
+use-ipv4=yes
+use-ipv6=no
+allow-interfaces=veth0
+[wide-area]
+enable-wide-area=no
+[publish]
+publish-workstation=no
+CONF
+dbus-daemon --config-file="$place/bus.conf" --nofork >"$place/bus.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [[ -S /run/dbus/system_bus_socket ]] && break; sleep 0.1; done
+avahi-daemon --no-drop-root --no-chroot --no-rlimits -f "$place/avahi.conf" >"$place/avahi.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do avahi-browse -at >/dev/null 2>&1 && break; sleep 0.1; done
+avahi-publish -s "Peer Service" _vxpeer._tcp 5150 >"$place/publish.log" 2>&1 &
+publisher=$!
+pids+=($publisher)
+for _ in $(seq 100); do grep -q Established "$place/publish.log" && break; sleep 0.1; done
+
+export BONJOUR_PUBLISHER=$publisher
+tests/harness/run-script-test "$program" "$test_stack" testASearchFindsAndLosesAService testARegistrationIsSeenUntilItStops
