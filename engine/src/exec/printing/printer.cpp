@@ -322,6 +322,8 @@ void ZKPrinter::printRegion(ZKCard& card, const ZKRectangle& source, const ZKRec
     ZKStack* stack = card.getStack();
     if (!stack)
         return;
+    // The platform's wait lets events through, whose handlers can delete the card or its stack.
+    ZKObjectHandle owner(stack);
     ZKObjectHandle shown(stack->currentCard());
     ZKObjectHandle printed(&card);
     const bool visiting = stack->currentCard() != &card;
@@ -340,7 +342,7 @@ void ZKPrinter::printRegion(ZKCard& card, const ZKRectangle& source, const ZKRec
     } else if (m_device && context) {
         m_device->endCard(context);
     }
-    if (visiting && shown.get() && stack->currentCard() != shown.get()) {
+    if (visiting && owner.get() && shown.get() && stack->currentCard() != shown.get()) {
         ZKScopedValue quiet(gZKMessages.lockMessages, true);
         stack->gotoCard(shown.getAs<ZKCard>(), false);
     }
@@ -367,6 +369,8 @@ void ZKPrinter::printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const
         if (layOut(source.width, source.height, destination))
             newPage();
         printRegion(*at, source, destination);
+        if (!card.get() || !stackHandle.get())
+            break;
         card = ZKObjectHandle(nextCounted(stack, at, markedOnly));
     }
     if (stackHandle.get() && before.get() && stack.currentCard() != before.get()) {
