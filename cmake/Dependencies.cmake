@@ -24,6 +24,9 @@ pkg_check_modules(GStreamer REQUIRED QUIET IMPORTED_TARGET gstreamer-1.0 gstream
 pkg_check_modules(Avahi REQUIRED QUIET IMPORTED_TARGET avahi-client)
 pkg_check_modules(JavaScriptCore REQUIRED QUIET IMPORTED_TARGET javascriptcoregtk-4.1)
 pkg_check_modules(WebKit REQUIRED QUIET IMPORTED_TARGET webkit2gtk-4.1)
+# The desktop's services over D-Bus, and pictures decoded and scaled without a display, for the device externals.
+pkg_check_modules(GIO REQUIRED QUIET IMPORTED_TARGET gio-2.0)
+pkg_check_modules(PixBuf REQUIRED QUIET IMPORTED_TARGET gdk-pixbuf-2.0)
 
 # Links the archives of a pkg-config target's libraries in place of their shared forms, where the system has them. Each
 # shared library costs its loading and its symbol bindings at every start of the program, and the cryptography
