@@ -16,8 +16,8 @@ using GObjectPointer = std::unique_ptr<T, GObjectDeleter>;
 GObjectPointer<GdkPixbuf> decode(const std::string& picture)
 {
     GObjectPointer<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
-    const bool written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(picture.data()),
-                                                 picture.size(), nullptr);
+    const bool written =
+        gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(picture.data()), picture.size(), nullptr);
     const bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
     GdkPixbuf* image = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
     return GObjectPointer<GdkPixbuf>(image ? GDK_PIXBUF(g_object_ref(image)) : nullptr);
