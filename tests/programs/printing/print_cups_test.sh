@@ -203,7 +203,9 @@ fail() {
     failures=$((failures + 1))
 }
 
-errors=$("$program" -ui "$scratch/cups.kiv" 2>&1 >/dev/null)
+# The job's temporary documents go into a folder of the test's own, where no other program's can be.
+mkdir "$scratch/tmp"
+errors=$(TMPDIR=$scratch/tmp "$program" -ui "$scratch/cups.kiv" 2>&1 >/dev/null)
 [[ -z $errors ]] || fail "the script reported: $errors"
 
 # The scheduler hands each job to its backend in its own time.
@@ -255,7 +257,7 @@ pixel=$(convert "$scratch/printed-Grey.png" -format '%[pixel:p{120,150}]' info:)
 
 [[ ! -e $scratch/out/Refusing.pdf ]] || fail "the refusing queue printed"
 # No temporary document is left behind.
-leftovers=$(find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'vexel-print-*.pdf' -newer "$scratch/cups.kiv" 2>/dev/null)
+leftovers=$(find "$scratch/tmp" -name 'vexel-print-*.pdf')
 [[ -z $leftovers ]] || fail "temporary documents were left: $leftovers"
 
 ((failures == 0))
