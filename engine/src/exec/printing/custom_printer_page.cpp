@@ -1,0 +1,498 @@
+// Replaying a card region's marks onto a printer plug-in's device.
+#include "exec/printing/custom_printer_page.h"
+
+#include "foundation/string.h"
+#include "graphics/context/context.h"
+#include "graphics/context/immutable_image.h"
+#include "graphics/text/platform_font.h"
+#include "render/gradient_fill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Rasters of what the device cannot draw have four pixels to a card unit each way.
+constexpr uint32_t kCompositeScale = 4;
+constexpr double kWordMax = 65535;
+constexpr double kByteMax = 255;
+
+std::optional<ZKPrinterBlend> blendOf(ZKInk ink)
+{
+    if (ink == ZKInk::SrcCopy)
+        return ZKPrinterBlend::SourceOver;
+    if (ink >= ZKInk::BlendSrc && ink <= ZKInk::BlendExclusion)
+        return ZKPrinterBlend(uint32_t(ink) - uint32_t(ZKInk::BlendSrc));
+    return std::nullopt;
+}
+
+// How bright a colour looks, as a shade of grey.
+double luminance(double red, double green, double blue)
+{
+    constexpr double kRed = 0.3, kGreen = 0.59, kBlue = 0.11;
+    return kRed * red + kGreen * green + kBlue * blue;
+}
+
+std::optional<ZKPrinterImageKind> fileKindOf(ZKImageDataKind kind)
+{
+    switch (kind) {
+    case ZKImageDataKind::PNG:
+        return ZKPrinterImageKind::PNG;
+    case ZKImageDataKind::GIF:
+        return ZKPrinterImageKind::GIF;
+    case ZKImageDataKind::JPEG:
+        return ZKPrinterImageKind::JPEG;
+    case ZKImageDataKind::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+ZKPrinterImageKind pixelKindOf(bool transparent, bool partial)
+{
+    if (!transparent)
+        return ZKPrinterImageKind::Opaque;
+    return partial ? ZKPrinterImageKind::Translucent : ZKPrinterImageKind::Masked;
+}
+
+ZKPrinterTransform multiply(const ZKPrinterTransform& outer, const ZKPrinterTransform& inner)
+{
+    return {outer.a * inner.a + outer.c * inner.b,
+            outer.b * inner.a + outer.d * inner.b,
+            outer.a * inner.c + outer.c * inner.d,
+            outer.b * inner.c + outer.d * inner.d,
+            outer.a * inner.tx + outer.c * inner.ty + outer.tx,
+            outer.b * inner.tx + outer.d * inner.ty + outer.ty};
+}
+
+// The UTF-8 of a run, and for each of its bytes the glyph of the character that the byte belongs to.
+void encodeRun(const ZKGGlyphRun& run, std::string& text, std::vector<uint32_t>& clusters)
+{
+    const std::u16string_view units = run.characters;
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t code = units[i];
+        const size_t first = i;
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
+            code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
+        char bytes[4];
+        size_t count = 0;
+        if (code < 0x80) {
+            bytes[count++] = char(code);
+        } else if (code < 0x800) {
+            bytes[count++] = char(0xC0 | code >> 6);
+            bytes[count++] = char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            bytes[count++] = char(0xE0 | code >> 12);
+            bytes[count++] = char(0x80 | (code >> 6 & 0x3F));
+            bytes[count++] = char(0x80 | (code & 0x3F));
+        } else {
+            bytes[count++] = char(0xF0 | code >> 18);
+            bytes[count++] = char(0x80 | (code >> 12 & 0x3F));
+            bytes[count++] = char(0x80 | (code >> 6 & 0x3F));
+            bytes[count++] = char(0x80 | (code & 0x3F));
+        }
+        const uint32_t glyph = first < run.clusters.size() ? run.clusters[first] : 0;
+        text.append(bytes, count);
+        clusters.insert(clusters.end(), count, glyph);
+    }
+}
+
+// The paint of one shape, with what the record points to: the stops of a gradient, or the locked image of a pattern.
+class ShapePaint {
+public:
+    ShapePaint(const ZKMetaFill& fill, ZKPrintColors colors) : m_colors(colors)
+    {
+        if (fill.gradient)
+            makeGradient(*fill.gradient);
+        else if (fill.style == ZKFillStyle::Tiled && fill.pattern)
+            makePattern(fill);
+        else if (fill.style == ZKFillStyle::Solid)
+            makeSolid(fill.color);
+    }
+    ~ShapePaint()
+    {
+        if (m_image)
+            ZKPatternUnlock(m_pattern, m_image);
+    }
+    ShapePaint(const ShapePaint&) = delete;
+    ShapePaint& operator=(const ShapePaint&) = delete;
+
+    const ZKPrinterPaint& get() const { return m_paint; }
+
+private:
+    void shade(double& red, double& green, double& blue) const
+    {
+        if (m_colors == ZKPrintColors::Grey)
+            red = green = blue = luminance(red, green, blue);
+    }
+
+    void makeSolid(const ZKColor& color)
+    {
+        m_paint.kind = ZKPrinterPaintKind::Solid;
+        m_paint.red = color.red / kWordMax;
+        m_paint.green = color.green / kWordMax;
+        m_paint.blue = color.blue / kWordMax;
+        shade(m_paint.red, m_paint.green, m_paint.blue);
+    }
+
+    // The gradient's space has its origin at `from`, and its two axes end at `to` and `via`.
+    void makeGradient(const ZKGradientFill& gradient)
+    {
+        constexpr int kRed = 16, kGreen = 8, kAlpha = 24;
+        for (const ZKGradientStop& stop : gradient.ramp) {
+            ZKPrinterGradientStop sent = {(stop.color >> kRed & 0xFF) / kByteMax,
+                                          (stop.color >> kGreen & 0xFF) / kByteMax, (stop.color & 0xFF) / kByteMax,
+                                          (stop.color >> kAlpha & 0xFF) / kByteMax, stop.offset / kWordMax};
+            shade(sent.red, sent.green, sent.blue);
+            m_stops.push_back(sent);
+        }
+        m_paint.kind = ZKPrinterPaintKind::Gradient;
+        m_paint.function = ZKPrinterGradientFunction(uint32_t(gradient.kind) - 2);
+        m_paint.mirror = gradient.mirror;
+        m_paint.wrap = gradient.wrap;
+        m_paint.repeat = gradient.repeat;
+        m_paint.transform = {double(gradient.to.x - gradient.from.x),
+                             double(gradient.to.y - gradient.from.y),
+                             double(gradient.via.x - gradient.from.x),
+                             double(gradient.via.y - gradient.from.y),
+                             double(gradient.from.x),
+                             double(gradient.from.y)};
+        m_paint.stopCount = uint32_t(m_stops.size());
+        m_paint.stops = m_stops.data();
+    }
+
+    // The tile is taken at its own resolution, placed as the brush places it.
+    void makePattern(const ZKMetaFill& fill)
+    {
+        ZKGAffineTransform placed;
+        ZKGRaster raster;
+        m_pattern = fill.pattern.get();
+        if (!ZKPatternLock(m_pattern, ZKGAffineTransformMakeIdentity(), m_image, placed))
+            return;
+        if (!ZKGImageGetRaster(m_image, raster) ||
+            (raster.format != ZKGRasterFormat::Premultiplied && raster.format != ZKGRasterFormat::Opaque))
+            return;
+        placed = ZKGAffineTransformPostTranslate(placed, fill.origin.x, fill.origin.y);
+        const bool opaque = raster.format == ZKGRasterFormat::Opaque || ZKGImageIsOpaque(m_image);
+        m_paint.kind = ZKPrinterPaintKind::Pattern;
+        m_paint.pattern = {pixelKindOf(!opaque, ZKGImageHasPartialTransparency(m_image)),
+                           raster.pixels,
+                           raster.width,
+                           raster.height,
+                           raster.stride,
+                           size_t(raster.stride) * raster.height,
+                           raster.pixels};
+        m_paint.transform = {placed.a, placed.b, placed.c, placed.d, placed.tx, placed.ty};
+    }
+
+    ZKPrintColors m_colors;
+    ZKPrinterPaint m_paint{};
+    std::vector<ZKPrinterGradientStop> m_stops;
+    ZKPattern* m_pattern = nullptr;
+    ZKGImageRef m_image = nullptr;
+};
+
+} // namespace
+
+void ZKCustomPrinterPageContext::setMapping(const ZKPrintRectangle& source, const ZKPrintRectangle& destination,
+                                            double paperScale)
+{
+    const double scaleX = (destination.right - destination.left) / std::max(source.right - source.left, 1.0);
+    const double scaleY = (destination.bottom - destination.top) / std::max(source.bottom - source.top, 1.0);
+    m_mapping = {scaleX * paperScale,
+                 0,
+                 0,
+                 scaleY * paperScale,
+                 (destination.left - scaleX * source.left) * paperScale,
+                 (destination.top - scaleY * source.top) * paperScale};
+}
+
+bool ZKCustomPrinterPageContext::canPaint(const ZKMetaFill* fill)
+{
+    if (!fill)
+        return true;
+    if (fill->gradient) {
+        const uint32_t function = uint32_t(fill->gradient->kind) - 2;
+        return function >= uint32_t(ZKPrinterGradientFunction::Linear) &&
+               function <= uint32_t(ZKPrinterGradientFunction::SqrtXY) &&
+               m_device.canFillWith({ZKPrinterPaintKind::Gradient, function});
+    }
+    switch (fill->style) {
+    case ZKFillStyle::Solid:
+        return true;
+    case ZKFillStyle::Tiled:
+        return m_device.canFillWith({ZKPrinterPaintKind::Pattern, uint32_t(ZKPrinterImageKind::Translucent)});
+    default:
+        // A stipple has no paint that a device can take; its raster shows it as the screen does.
+        return false;
+    }
+}
+
+bool ZKCustomPrinterPageContext::canDrawMark(const ZKMetaMark& mark)
+{
+    if (m_failed)
+        return true;
+    switch (mark.kind) {
+    case ZKMarkKind::Text:
+        // Opaque text paints a background that the device is not given, and glyphs take a plain colour.
+        return !static_cast<const ZKMetaTextMark&>(mark).background && mark.fill &&
+               mark.fill->style == ZKFillStyle::Solid && !mark.fill->gradient;
+    case ZKMarkKind::Line:
+    case ZKMarkKind::Polygon:
+    case ZKMarkKind::Rectangle:
+    case ZKMarkKind::RoundRectangle:
+    case ZKMarkKind::Arc:
+    case ZKMarkKind::Path:
+        return canPaint(mark.fill);
+    case ZKMarkKind::Image: {
+        const auto& image = static_cast<const ZKMetaImageMark&>(mark);
+        // An image in nine parts is laid out by the raster context.
+        if (image.descriptor.center)
+            return false;
+        if (ZKGImageIsOpaque(image.image.get()))
+            return true;
+        return m_device.canDrawImageKind(pixelKindOf(true, ZKGImageHasPartialTransparency(image.image.get())));
+    }
+    case ZKMarkKind::Group: {
+        const auto& group = static_cast<const ZKMetaGroupMark&>(mark);
+        const std::optional<ZKPrinterBlend> blend = blendOf(group.ink);
+        return !group.effects && blend && m_device.canComposite({*blend, group.opacity / kByteMax});
+    }
+    case ZKMarkKind::Picture:
+    case ZKMarkKind::Theme:
+        return false;
+    }
+    return false;
+}
+
+ZKPrinterRectangle ZKCustomPrinterPageContext::clipOf(const ZKRectangle& clip) const
+{
+    const double left = clip.x * m_mapping.a + m_mapping.tx;
+    const double top = clip.y * m_mapping.d + m_mapping.ty;
+    const double right = (clip.x + double(clip.width)) * m_mapping.a + m_mapping.tx;
+    const double bottom = (clip.y + double(clip.height)) * m_mapping.d + m_mapping.ty;
+    return {std::max(left, m_pageBounds.left), std::max(top, m_pageBounds.top), std::min(right, m_pageBounds.right),
+            std::min(bottom, m_pageBounds.bottom)};
+}
+
+ZKPrinterStroke ZKCustomPrinterPageContext::strokeOf(const ZKMetaStroke& stroke, std::vector<double>& dashes) const
+{
+    constexpr double kMiterLimit = 10;
+    if (stroke.line.width == 0)
+        return {1, ZKPrinterCap::Butt, ZKPrinterJoin::Miter, 0, 0, nullptr, kMiterLimit};
+    for (uint8_t length : stroke.dashes)
+        dashes.push_back(length);
+    const ZKPrinterCap cap = stroke.line.cap == ZKCapStyle::Butt    ? ZKPrinterCap::Butt
+                             : stroke.line.cap == ZKCapStyle::Round ? ZKPrinterCap::Round
+                                                                    : ZKPrinterCap::Square;
+    const ZKPrinterJoin join = stroke.line.join == ZKJoinStyle::Bevel   ? ZKPrinterJoin::Bevel
+                               : stroke.line.join == ZKJoinStyle::Round ? ZKPrinterJoin::Round
+                                                                        : ZKPrinterJoin::Miter;
+    const bool dashed = stroke.line.style != ZKLineStyle::Solid && !dashes.empty();
+    return {double(stroke.line.width),
+            cap,
+            join,
+            dashed ? uint32_t(dashes.size()) : 0,
+            double(stroke.dashPhase),
+            dashed ? dashes.data() : nullptr,
+            stroke.miterLimit};
+}
+
+void ZKCustomPrinterPageContext::sendPath(const ZKMetaMark& mark, const ZKPath& path, bool evenOdd)
+{
+    static constexpr ZKPrinterPathCommand kCommands[] = {ZKPrinterPathCommand::End,       ZKPrinterPathCommand::Move,
+                                                         ZKPrinterPathCommand::Line,      ZKPrinterPathCommand::Cubic,
+                                                         ZKPrinterPathCommand::Quadratic, ZKPrinterPathCommand::Close};
+    std::vector<ZKPrinterPathCommand> commands;
+    for (ZKPathCommand command : path.commands())
+        commands.push_back(kCommands[uint32_t(command)]);
+    std::vector<ZKPrinterPoint> points;
+    for (const ZKPathPoint& point : path.points())
+        points.push_back({double(point.x) / kZKPathUnitsPerPixel, double(point.y) / kZKPathUnitsPerPixel});
+    const ZKPrinterPath sent = {commands.data(), points.data(), uint32_t(commands.size()), uint32_t(points.size())};
+    const ShapePaint paint(*mark.fill, m_colors);
+    if (mark.stroke) {
+        std::vector<double> dashes;
+        check(
+            m_device.strokeDevicePath(sent, strokeOf(*mark.stroke, dashes), paint.get(), m_mapping, clipOf(mark.clip)));
+    } else {
+        check(m_device.fillDevicePath(sent, evenOdd, paint.get(), m_mapping, clipOf(mark.clip)));
+    }
+}
+
+void ZKCustomPrinterPageContext::sendShape(const ZKMetaShapeMark& mark)
+{
+    ZKRectangle rect = mark.rect;
+    // An inset outline runs inside the rectangle by half the pen, made odd so that the pen covers whole pixels. The
+    // path's own half pixel already brings the right and bottom edges in by one, so they move one pixel less.
+    if (uint32_t width = mark.insetWidth) {
+        if (width % 2 == 0)
+            ++width;
+        const int32_t moved = int32_t(width / 2 * 2 / 2);
+        rect = ZKRectangleMake(rect.x + moved, rect.y + moved, std::max<int32_t>(rect.width - width + 1, 0),
+                               std::max<int32_t>(rect.height - width + 1, 0));
+    }
+    const bool stroked = mark.stroke != nullptr;
+    const bool half = stroked;
+    switch (mark.kind) {
+    case ZKMarkKind::Rectangle:
+        if (stroked && rect.height == 1)
+            return sendPath(mark, ZKPath::line(rect.x, rect.y, rect.x + rect.width - 1, rect.y, true), false);
+        if (stroked && rect.width == 1)
+            return sendPath(mark, ZKPath::line(rect.x, rect.y, rect.x, rect.y + rect.height - 1, true), false);
+        return sendPath(mark, ZKPath::rectangle(rect, half), false);
+    case ZKMarkKind::RoundRectangle:
+        return sendPath(mark, ZKPath::roundedRectangle(rect, mark.radius / 2, half), false);
+    default:
+        return sendPath(mark,
+                        mark.closed ? ZKPath::sector(rect, mark.startAngle, mark.arcAngle, half)
+                                    : ZKPath::arc(rect, mark.startAngle, mark.arcAngle, half),
+                        false);
+    }
+}
+
+void ZKCustomPrinterPageContext::sendText(const ZKMetaTextMark& mark)
+{
+    ZKGPlatformFontRef font = ZKFontGetPlatformFont(mark.font.get());
+    if (!font)
+        return check(false);
+    uint32_t faceIndex = 0;
+    const std::string file = ZKGPlatformFontGetFile(font, faceIndex);
+    const ShapePaint shapePaint(*mark.fill, m_colors);
+    const ZKPrinterPaint& paint = shapePaint.get();
+    const ZKPrinterTransform at = multiply(m_mapping, {1, 0, 0, 1, double(std::trunc(mark.x)), double(mark.y)});
+    const ZKPrinterRectangle clip = clipOf(mark.clip);
+    const std::u16string_view characters(mark.characters.data(), mark.characters.size());
+    const bool laidOut = ZKGPlatformFontLayoutRuns(font, characters, [&](const ZKGGlyphRun& run) {
+        std::vector<ZKPrinterGlyph> glyphs;
+        for (const ZKGGlyph& glyph : run.glyphs)
+            glyphs.push_back({glyph.id, glyph.x, glyph.y});
+        std::string text;
+        std::vector<uint32_t> clusters;
+        encodeRun(run, text, clusters);
+        uint32_t runFace = faceIndex;
+        const std::string runFile = run.font ? ZKGPlatformFontGetFile(run.font, runFace) : file;
+        const ZKPrinterFont sent = {ZKGPlatformFontGetSize(run.font ? run.font : font), runFile.c_str(), runFace};
+        check(m_device.drawGlyphs(glyphs.data(), uint32_t(glyphs.size()), text.data(), uint32_t(text.size()),
+                                  clusters.data(), sent, paint, at, clip));
+    });
+    check(laidOut);
+}
+
+void ZKCustomPrinterPageContext::sendImage(const ZKMetaImageMark& mark)
+{
+    ZKGRaster raster;
+    // An opaque image's pixels have no alpha to read; the device is told to ignore it.
+    if (!ZKGImageGetRaster(mark.image.get(), raster) ||
+        (raster.format != ZKGRasterFormat::Premultiplied && raster.format != ZKGRasterFormat::Opaque))
+        return check(false);
+    const ZKImageDescriptor& descriptor = mark.descriptor;
+    const bool opaque = raster.format == ZKGRasterFormat::Opaque || ZKGImageIsOpaque(mark.image.get());
+    ZKPrinterImage image = {pixelKindOf(!opaque, ZKGImageHasPartialTransparency(mark.image.get())),
+                            raster.pixels,
+                            raster.width,
+                            raster.height,
+                            raster.stride,
+                            size_t(raster.stride) * raster.height,
+                            raster.pixels};
+    // The file's own bytes go where the device takes them, with the pixels that they decode to.
+    if (const std::optional<ZKPrinterImageKind> file = fileKindOf(descriptor.dataKind);
+        file && !descriptor.data.empty() && m_device.canDrawImageKind(*file)) {
+        image.kind = *file;
+        image.bytes = descriptor.data.data();
+        image.byteLength = descriptor.data.size();
+    }
+    ZKPrinterTransform transform = multiply(
+        m_mapping, {1, 0, 0, 1, double(mark.destinationX - mark.sourceX), double(mark.destinationY - mark.sourceY)});
+    if (const std::optional<ZKGAffineTransform>& own = descriptor.transform)
+        transform = multiply(transform, {own->a, own->b, own->c, own->d, own->tx, own->ty});
+    // The image's pixels are finer than its points by its scale.
+    const double scaleX = descriptor.scaleX > 0 ? descriptor.scaleX : 1;
+    const double scaleY = descriptor.scaleY > 0 ? descriptor.scaleY : 1;
+    transform = multiply(transform, {1 / scaleX, 0, 0, 1 / scaleY, 0, 0});
+    check(m_device.drawDeviceImage(image, transform, clipOf(mark.clip)));
+}
+
+void ZKCustomPrinterPageContext::sendGroup(const ZKMetaGroupMark& group)
+{
+    const ZKPrinterBlend blend = blendOf(group.ink).value_or(ZKPrinterBlend::SourceOver);
+    const bool plain =
+        group.opacity == kZKOpacityOpaque && (group.ink == ZKInk::SrcCopy || group.ink == ZKInk::BlendSrcOver);
+    if (plain)
+        return replayChildren(group);
+    check(m_device.beginDeviceGroup({blend, group.opacity / kByteMax, clipOf(group.clip)}));
+    replayChildren(group);
+    check(m_device.endDeviceGroup());
+}
+
+void ZKCustomPrinterPageContext::drawMark(const ZKMetaMark& mark)
+{
+    if (m_failed)
+        return;
+    switch (mark.kind) {
+    case ZKMarkKind::Line: {
+        const ZKLineSegment& line = static_cast<const ZKMetaLineMark&>(mark).line;
+        return sendPath(mark, ZKPath::line(line.x1, line.y1, line.x2, line.y2, true), false);
+    }
+    case ZKMarkKind::Polygon: {
+        const auto& polygon = static_cast<const ZKMetaPolygonMark&>(mark);
+        const bool closed = polygon.closed || !mark.stroke;
+        return sendPath(mark, closed ? ZKPath::polygon(polygon.points, true) : ZKPath::polyline(polygon.points, true),
+                        false);
+    }
+    case ZKMarkKind::Text:
+        return sendText(static_cast<const ZKMetaTextMark&>(mark));
+    case ZKMarkKind::Rectangle:
+    case ZKMarkKind::RoundRectangle:
+    case ZKMarkKind::Arc:
+        return sendShape(static_cast<const ZKMetaShapeMark&>(mark));
+    case ZKMarkKind::Image:
+        return sendImage(static_cast<const ZKMetaImageMark&>(mark));
+    case ZKMarkKind::Group:
+        return sendGroup(static_cast<const ZKMetaGroupMark&>(mark));
+    case ZKMarkKind::Path: {
+        const auto& path = static_cast<const ZKMetaPathMark&>(mark);
+        return sendPath(mark, ZKPath(path.commands, path.points), path.evenOdd);
+    }
+    case ZKMarkKind::Picture:
+    case ZKMarkKind::Theme:
+        return;
+    }
+}
+
+bool ZKCustomPrinterPageContext::beginComposite(const ZKRectangle& area, ZKGContextRef& raster)
+{
+    m_compositeArea = area;
+    if (!ZKImageBitmapCreateCleared(area.width * kCompositeScale, area.height * kCompositeScale, m_compositePixels) ||
+        !ZKGContextCreateWithPixels(m_compositePixels->width, m_compositePixels->height, m_compositePixels->stride,
+                                    m_compositePixels->row(0), true, m_composite.out())) {
+        m_failed = true;
+        return false;
+    }
+    ZKGContextScaleCTM(m_composite.get(), kCompositeScale, kCompositeScale);
+    ZKGContextTranslateCTM(m_composite.get(), -area.x, -area.y);
+    raster = m_composite.get();
+    return true;
+}
+
+void ZKCustomPrinterPageContext::endComposite()
+{
+    m_composite.reset();
+    ZKImageBitmapPtr pixels = std::move(m_compositePixels);
+    if (!pixels || m_failed)
+        return;
+    ZKImageBitmapCheckTransparency(*pixels);
+    const ZKPrinterImage image = {pixelKindOf(pixels->hasTransparency, pixels->hasAlpha),
+                                  pixels->row(0),
+                                  pixels->width,
+                                  pixels->height,
+                                  pixels->stride,
+                                  pixels->byteSize(),
+                                  pixels->row(0)};
+    const ZKRectangle& area = m_compositeArea;
+    const ZKPrinterTransform transform = {
+        m_mapping.a / kCompositeScale,      0, 0, m_mapping.d / kCompositeScale, area.x * m_mapping.a + m_mapping.tx,
+        area.y * m_mapping.d + m_mapping.ty};
+    check(m_device.drawDeviceImage(image, transform, clipOf(area)));
+}
