@@ -24,6 +24,9 @@ struct MessageUnref {
     void operator()(GstMessage* message) const { gst_message_unref(message); }
 };
 
+// How a play came to its end.
+enum class PlayEnd { RanOut, Failed };
+
 // The time scale of an MP4 or QuickTime movie header. Boxes are walked within their parents' bounds; anything else,
 // or a damaged file, answers the default.
 class MovieHeaderReader {
@@ -219,9 +222,17 @@ public:
 
     uint32_t currentTime() override
     {
+        // Playing backwards, the pipeline's position jumps ahead to the chunk it decodes next near the start, and
+        // stays there after the end: a play's time moves only its own way, and its end is where it ran out.
+        if (m_atEnd)
+            return m_lastTime;
         gint64 position = 0;
-        if (m_playbin && gst_element_query_position(m_playbin.get(), GST_FORMAT_TIME, &position) && position >= 0)
-            m_lastTime = std::min(clampedUnits(uint64_t(position), m_timeScale), m_duration);
+        if (!m_playbin || !gst_element_query_position(m_playbin.get(), GST_FORMAT_TIME, &position) || position < 0)
+            return m_lastTime;
+        uint32_t time = std::min(clampedUnits(uint64_t(position), m_timeScale), m_duration);
+        if (m_playing)
+            time = m_rate < 0 ? std::min(time, m_lastTime) : std::max(time, m_lastTime);
+        m_lastTime = time;
         return m_lastTime;
     }
 
@@ -345,7 +356,7 @@ public:
         // From the start of the frame shown now, so that the frames are counted by the stream's own clock and not by
         // the time scale's coarser units.
         gint64 position = 0;
-        if (!gst_element_query_position(m_playbin.get(), GST_FORMAT_TIME, &position) || position < 0)
+        if (m_atEnd || !gst_element_query_position(m_playbin.get(), GST_FORMAT_TIME, &position) || position < 0)
             position = gint64(toNanoseconds(m_lastTime));
         uint64_t frame = frameDuration();
         int64_t shown = position / int64_t(frame);
@@ -550,14 +561,14 @@ private:
     {
         switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_EOS:
-            endReached();
+            endReached(PlayEnd::RanOut);
             return false;
         case GST_MESSAGE_ERROR: {
             GError* error = nullptr;
             gst_message_parse_error(message, &error, nullptr);
             failure = error ? error->message : "the movie could not be played";
             g_clear_error(&error);
-            endReached();
+            endReached(PlayEnd::Failed);
             return true;
         }
         case GST_MESSAGE_ASYNC_DONE:
@@ -567,11 +578,16 @@ private:
         }
     }
 
-    void endReached()
+    void endReached(PlayEnd end)
     {
         if (!m_playing)
             return;
-        currentTime();
+        // A play that ran out ends at the end of its range, its start when it played backwards; one that failed
+        // ends where it was.
+        if (end == PlayEnd::RanOut)
+            m_lastTime = m_rate < 0 ? m_rangeStart : std::min(m_rangeEnd, m_duration);
+        else
+            currentTime();
         m_playing = false;
         m_finished = true;
         m_atEnd = true;
