@@ -90,6 +90,9 @@ public:
     void attach(ZKPlacement placement, bool invisible);
     void sendNewMessage();
     bool isInSharedGroup() const;
+    // False for a control made for a moment, such as a player that plays one movie: stack files and copied cards
+    // leave it out, since it would outlive its purpose there.
+    virtual bool isKeptInFiles() const { return true; }
     // Sets the rectangle, redraws and refits the owning group.
     void moveTo(const ZKRectangle& rect);
 

@@ -39,6 +39,8 @@ ZKIOStatus ZKCard::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedD
     for (const ZKControlRef& reference : controls()) {
         if (version < kZKFileVersionWidgets && reference->is(ZKObjectType::Widget))
             continue;
+        if (!reference->isKeptInFiles())
+            continue;
         ZK_IO_TRY(reference.save(stream));
     }
     return ZKIOStatus::Normal;
@@ -77,8 +79,10 @@ ZKIOStatus ZKCard::loadExtendedData(ZKObjectReader& reader, uint32_t version, ui
 
 ZKIOStatus ZKCard::saveControls(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
 {
-    for (const ZKControlRef& reference : controls())
-        ZK_IO_TRY(reference->save(stream, part, includeExtendedData, version));
+    for (const ZKControlRef& reference : controls()) {
+        if (reference->isKeptInFiles())
+            ZK_IO_TRY(reference->save(stream, part, includeExtendedData, version));
+    }
     return ZKIOStatus::Normal;
 }
 

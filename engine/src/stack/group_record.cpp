@@ -70,8 +70,10 @@ ZKIOStatus ZKGroup::save(ZKIOHandle& stream, uint32_t part, bool includeExtended
     }
     {
         SaveOffsetScope offset(m_hScroll, m_vScroll);
-        for (ZKControl* child : m_children)
-            ZK_IO_TRY(child->save(stream, part, includeExtendedData, version));
+        for (ZKControl* child : m_children) {
+            if (child->isKeptInFiles())
+                ZK_IO_TRY(child->save(stream, part, includeExtendedData, version));
+        }
     }
     return ZKIOWriteRecordTag(ZKRecordTag::GroupEnd, stream);
 }

@@ -374,8 +374,10 @@ ZKIOStatus ZKStack::saveBody(ZKIOHandle& stream, uint32_t part, bool includeExte
 
     for (ZKCard* card : m_cards)
         ZK_IO_TRY(card->save(stream, part, includeExtendedData, version));
-    for (ZKControl* control : m_controls)
-        ZK_IO_TRY(control->save(stream, part, includeExtendedData, version));
+    for (ZKControl* control : m_controls) {
+        if (control->isKeptInFiles())
+            ZK_IO_TRY(control->save(stream, part, includeExtendedData, version));
+    }
     for (const ZKObjectList<ZKObject>* clips : {&m_audioClips, &m_videoClips}) {
         for (ZKObject* clip : *clips)
             ZK_IO_TRY(clip->save(stream, part, includeExtendedData, version));
