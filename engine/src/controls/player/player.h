@@ -113,6 +113,7 @@ public:
     // The player plays the file once and is deleted when it stops, and the file with it when asked.
     void setupTemporary(ZKStringRef file, bool deleteFileWhenDone);
     bool isTemporary() const { return m_temporary; }
+    bool isKeptInFiles() const override { return !m_temporary; }
     // Takes the player off its card, deletes its temporary file, and hands it to the deletion pool.
     void dispose();
     // Gives the platform player the selection to keep to when playSelection is set, else the whole movie.
