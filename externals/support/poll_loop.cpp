@@ -90,9 +90,9 @@ VXError VXPostMessage(std::shared_ptr<VXSharedObject> target, std::string messag
         });
 }
 
-VXCompletion::VXCompletion()
+VXCompletion::VXCompletion(uint32_t options)
 {
-    VXWaitCreate(kVXWaitDispatch, &m_wait);
+    VXWaitCreate(options, &m_wait);
 }
 
 VXCompletion::~VXCompletion()

@@ -69,7 +69,8 @@ VXError VXPostMessage(std::shared_ptr<VXSharedObject> target, std::string messag
 // begins.
 class VXCompletion {
 public:
-    VXCompletion();
+    // The options of the wait (kVXWaitDispatch lets the engine dispatch events meanwhile).
+    explicit VXCompletion(uint32_t options = kVXWaitDispatch);
     ~VXCompletion();
     VXCompletion(const VXCompletion&) = delete;
     VXCompletion& operator=(const VXCompletion&) = delete;
