@@ -30,6 +30,20 @@ void releaseObject(void* context, uint32_t)
     VXObjectRelease(static_cast<VXObjectRef>(context));
 }
 
+// Queued for the main thread to run in any wait, also one that dispatches no events: only for a closure that runs no
+// script.
+VXError postSafeBlock(std::function<void()> block)
+{
+    auto posted = std::make_unique<PostedBlock>(PostedBlock{std::move(block)});
+    constexpr uint32_t kOptions =
+        kZKExternalRunDontWait | kZKExternalRunTakesCancel | kZKExternalRunNoEffect | kZKExternalRunSafe;
+    const VXError error =
+        VXEngine()->run_on_main_thread(reinterpret_cast<void*>(runPostedBlock), posted.get(), kOptions);
+    if (error == kVXErrorNone)
+        posted.release();
+    return error;
+}
+
 } // namespace
 
 VXError VXPostBlockOnMainThread(std::function<void()> block)
@@ -102,11 +116,16 @@ VXCompletion::~VXCompletion()
 
 void VXCompletion::finish()
 {
-    VXWaitRetain(m_wait);
-    VXPostBlockOnMainThread([wait = m_wait, done = m_done] {
+    // Held by the closure, which is let go of at shutdown too, when it does not run.
+    struct HeldWait {
+        VXWaitRef wait;
+        explicit HeldWait(VXWaitRef held) : wait(held) { VXWaitRetain(wait); }
+        ~HeldWait() { VXWaitRelease(wait); }
+    };
+    // Breaking a wait runs no script, so it may happen in a wait that dispatches nothing.
+    postSafeBlock([held = std::make_shared<HeldWait>(m_wait), done = m_done] {
         *done = true;
-        VXWaitBreak(wait);
-        VXWaitRelease(wait);
+        VXWaitBreak(held->wait);
     });
 }
 
