@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <sys/random.h>
 
 namespace {
 
@@ -20,6 +21,8 @@ constexpr char kOwnerKey[] = "vexel-web-view";
 constexpr guint kPictureSeconds = 2;
 // Deeper values are taken for a cycle, and the call that passes one gets no arguments.
 constexpr int kDeepestValue = 32;
+// The length of the secret that the page's object calls with.
+constexpr size_t kSecretBytes = 16;
 // A navigation to another scheme is left to the host.
 constexpr const char* kSchemes[] = {"http", "https", "file", "data", "about", "blob"};
 
@@ -58,7 +61,7 @@ bool convertObject(JSCValue* value, int depth, ZKWebValue& result)
     return converted;
 }
 
-// Undefined and functions have no form of the host's; an integral number that fits 32 bits is an integer.
+// Undefined and functions have no form of the host's. JavaScript's numbers are all doubles, and are passed as such.
 bool convert(JSCValue* value, int depth, ZKWebValue& result)
 {
     using Kind = ZKWebValue::Kind;
@@ -70,12 +73,8 @@ bool convert(JSCValue* value, int depth, ZKWebValue& result)
         result.kind = Kind::Boolean;
         result.boolean = jsc_value_to_boolean(value);
     } else if (jsc_value_is_number(value)) {
-        const double number = jsc_value_to_double(value);
-        const bool whole =
-            number == static_cast<double>(static_cast<int32_t>(number)) && number >= INT32_MIN && number <= INT32_MAX;
-        result.kind = whole ? Kind::Integer : Kind::Double;
-        result.integer = whole ? static_cast<int32_t>(number) : 0;
-        result.number = number;
+        result.kind = Kind::Double;
+        result.number = jsc_value_to_double(value);
     } else if (jsc_value_is_string(value)) {
         result.kind = Kind::String;
         result.text = textOf(value);
@@ -102,8 +101,21 @@ std::optional<std::vector<ZKWebValue>> argumentsOf(JSCValue* array)
     return arguments;
 }
 
+// A secret of the view's own that the page's object sends with each call. Every frame of a page may post to the
+// channel, but only the top frame's object holds the secret, so a frame of another origin cannot call the handlers.
+std::string secret()
+{
+    unsigned char bytes[kSecretBytes];
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+        return {};
+    std::string text;
+    for (unsigned char byte : bytes)
+        text += GText(g_strdup_printf("%02x", byte)).get();
+    return text;
+}
+
 // The page's object: any method may be called, and those named reach the host with their arguments.
-std::string bridgeScript(const std::vector<std::string>& names)
+std::string bridgeScript(const std::vector<std::string>& names, const std::string& token)
 {
     std::string list = "[";
     for (const std::string& name : names) {
@@ -115,6 +127,9 @@ std::string bridgeScript(const std::vector<std::string>& names)
            "  var names = " +
            list +
            ";\n"
+           "  var token = \"" +
+           token +
+           "\";\n"
            "  var channel = window.webkit.messageHandlers." +
            kChannel +
            ";\n"
@@ -122,7 +137,8 @@ std::string bridgeScript(const std::vector<std::string>& names)
            "    if (typeof name !== 'string') return undefined;\n"
            "    return function () {\n"
            "      if (names.indexOf(name) >= 0)\n"
-           "        channel.postMessage({handler: name, arguments: Array.prototype.slice.call(arguments)});\n"
+           "        channel.postMessage({token: token, handler: name, arguments: "
+           "Array.prototype.slice.call(arguments)});\n"
            "    };\n"
            "  }});\n"
            "})();\n";
@@ -169,6 +185,7 @@ private:
     static void pictureTaken(GObject* view, GAsyncResult* result, gpointer);
     static gboolean pictureDue(gpointer view);
 
+    bool fromTheObject(JSCValue* message) const;
     bool decideNavigation(WebKitNavigationPolicyDecision* decision);
     bool decideResponse(WebKitResponsePolicyDecision* decision);
     void report(ZKWebLoad load, ZKWebLoadState state, bool inFrame, const std::string& url,
@@ -181,6 +198,8 @@ private:
     GOwned<WebKitUserContentManager> m_content;
     GtkWidget* m_view;
     std::vector<std::string> m_names;
+    // Messages without it did not come from the top frame's object.
+    const std::string m_token = secret();
     // The page now loading, empty when none is reported; a load of text is not.
     std::string m_mainURL;
     bool m_loadingText = false;
@@ -248,7 +267,7 @@ void WebKitView::setHandlerNames(const std::vector<std::string>& names)
     webkit_user_content_manager_remove_all_scripts(m_content.get());
     if (names.empty())
         return;
-    const std::string source = bridgeScript(names);
+    const std::string source = bridgeScript(names, m_token);
     WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_content.get(), script);
@@ -402,12 +421,18 @@ void WebKitView::resourceFailed(WebKitWebResource* resource, GError* error, gpoi
         self->report(ZKWebLoad::Document, ZKWebLoadState::Failed, true, uri, error ? error->message : "");
 }
 
-// Only the names given are heard, whatever posts to the channel.
+bool WebKitView::fromTheObject(JSCValue* message) const
+{
+    GOwned<JSCValue> token(jsc_value_object_get_property(message, "token"));
+    return !m_token.empty() && token && jsc_value_is_string(token.get()) && textOf(token.get()) == m_token;
+}
+
+// Only the names given are heard, and only from the top frame's object.
 void WebKitView::messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view)
 {
     WebKitView* self = ownerOf(view);
     JSCValue* message = self ? webkit_javascript_result_get_js_value(result) : nullptr;
-    if (!message || !jsc_value_is_object(message))
+    if (!message || !jsc_value_is_object(message) || !self->fromTheObject(message))
         return;
     GOwned<JSCValue> handler(jsc_value_object_get_property(message, "handler"));
     const std::string name = handler && jsc_value_is_string(handler.get()) ? textOf(handler.get()) : "";
