@@ -44,8 +44,6 @@ bool store(const ZKWebValue& value, ZKBrowserValue* element)
         return true;
     case Kind::Boolean:
         return ZKBrowserValueCopy({kZKBrowserValueTypeBoolean, {.boolean = value.boolean}}, *element);
-    case Kind::Integer:
-        return ZKBrowserValueCopy({kZKBrowserValueTypeInteger, {.integer = value.integer}}, *element);
     case Kind::Double:
         return ZKBrowserValueCopy({kZKBrowserValueTypeDouble, {.number = value.number}}, *element);
     case Kind::String: {

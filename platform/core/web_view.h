@@ -12,13 +12,12 @@
 
 // A value that a page passes to its host: what JavaScript has, less undefined and functions. An object's enumerable
 // properties are the keys and elements of a dictionary, in their order, so an array is a dictionary keyed "0", "1" and
-// so on. A number that is a whole 32-bit one is an integer.
+// so on. Numbers are doubles, as they are in JavaScript.
 struct ZKWebValue {
-    enum class Kind : uint8_t { Null, Boolean, Integer, Double, String, Dictionary };
+    enum class Kind : uint8_t { Null, Boolean, Double, String, Dictionary };
 
     Kind kind = Kind::Null;
     bool boolean = false;
-    int32_t integer = 0;
     double number = 0;
     std::string text;
     std::vector<std::string> keys;

@@ -37,11 +37,14 @@ wait_for_line "object true,3"
 wait_for_line "cyclic 0"
 logged "unnamed was heard" && fail "a handler that the widget does not name was heard"
 
-# The page's red fills the widget, and the card beside it is not red.
-import -window "$window" "$work/shot.png"
-inside=$(convert "$work/shot.png" -format '%[pixel:p{150,100}]' info:)
+# The page's red fills the widget, once WebKit has drawn it, and the card beside it is not red.
+shows_the_page() {
+    import -window "$window" "$work/shot.png"
+    inside=$(convert "$work/shot.png" -format '%[pixel:p{150,100}]' info:)
+    [[ $inside == "srgb(255,0,0)" ]]
+}
+wait_until shows_the_page || fail "the page shows $inside"
 beside=$(convert "$work/shot.png" -format '%[pixel:p{350,250}]' info:)
-[[ $inside == "srgb(255,0,0)" ]] || fail "the page shows $inside"
 [[ $beside != "$inside" ]] || fail "the card beside the widget shows the page's colour"
 
 touch "$NEXT_PAGE"
@@ -71,6 +74,7 @@ wait_for_line "agent VexelTest/1"
 wait_for_line "handlers true"
 wait_for_line "finished done"
 logged "called late,,,,1" && fail "a page called a handler after the names were taken away"
+logged "called from a frame,,,,1" && fail "a frame called a handler past the page's object"
 # Frames have no navigation of their own.
 grep -q "^navigate .*frame[12]" "$log" && fail "a frame's load was told as a navigation"
 grep -qi "^error" "$log" && fail "the stack failed: $(cat "$log")"
