@@ -2,6 +2,7 @@
 #include "foundation/foreign.h"
 #include "modules/browser/browser_library.h"
 #include "modules/browser/browser_values.h"
+#include "modules/widget/widget_functions.h"
 #include "runloop/display_connection.h"
 #include "support/c_strings.h"
 #include "tests/modules/canvas_calls.h"
@@ -125,6 +126,37 @@ TEST(BrowserModule, StartingTheLibraryTwiceRegistersItsRunloopCallbackOnce)
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->useCount, 1u);
     delete std::exchange(gZKDisplay, previous);
+}
+
+// A display whose native handle is known.
+class HandleDisplay final : public ZKDisplayConnection {
+public:
+    void* getNativeDisplay() override { return &m_handle; }
+
+private:
+    int m_handle = 0;
+};
+
+// Widgets are told the native handle of the display that their stack is on, which a browser factory is given, and
+// none without a display.
+TEST(BrowserModule, WidgetsAreGivenTheNativeHandleOfTheirDisplay)
+{
+    HandleDisplay display;
+    ZKDisplayConnection* previous = std::exchange(gZKDisplay, &display);
+    void* mine = nullptr;
+    void* ofWidget = nullptr;
+    ZKWidgetGetMyStackNativeDisplay(&mine);
+    ZKWidgetGetStackNativeDisplayOfWidget(nullptr, &ofWidget);
+    EXPECT_EQ(mine, display.getNativeDisplay());
+    EXPECT_EQ(ofWidget, display.getNativeDisplay());
+    ZKDisplayConnection plain;
+    gZKDisplay = &plain;
+    ZKWidgetGetMyStackNativeDisplay(&mine);
+    EXPECT_EQ(mine, nullptr);
+    gZKDisplay = nullptr;
+    ZKWidgetGetStackNativeDisplayOfWidget(nullptr, &ofWidget);
+    EXPECT_EQ(ofWidget, nullptr);
+    gZKDisplay = previous;
 }
 
 } // namespace
