@@ -18,6 +18,7 @@
 #include "support/result.h"
 #include "support/text_bridge.h"
 
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -78,7 +79,7 @@ void heardRequest(void* context, ZKBrowserRef, ZKBrowserRequestType type, ZKBrow
     const auto& messages = type == kZKBrowserRequestTypeNavigate ? kNavigationMessages
                            : inFrame                             ? kFrameMessages
                                                                  : kDocumentMessages;
-    const char* message = state >= 0 && state < 4 ? messages[state] : nullptr;
+    const char* message = state >= 0 && size_t(state) < std::size(messages) ? messages[state] : nullptr;
     if (!message)
         return;
     ZKRef<ZKProperListRef> arguments = state == kZKBrowserRequestStateFailed ? texts({url, error}) : texts({url});
