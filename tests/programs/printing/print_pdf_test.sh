@@ -41,6 +41,10 @@ on startUp
    create image "Photo"
    set the text of it to URL ("binfile:$scratch/oval.jpg")
    set the topLeft of it to 220, 120
+   -- And so does one that the image names.
+   create image "Named"
+   set the filename of it to "$scratch/oval.jpg"
+   set the rect of it to 220, 230, 380, 330
    go card 2
    set the lookAndFeel to "Macintosh"
    create button "Choice"
@@ -119,11 +123,13 @@ show(json.load(sys.stdin)["outlines"], 0)')
 grep -aq '/Dest (Second)' "$scratch/open.pdf" && grep -aq '/Dests' "$scratch/open.pdf" ||
     fail "the link to the anchor does not lead to a named destination"
 
-# The JPEG image is the only one kept as JPEG, and its bytes are the file's.
+# The JPEG images are the only ones kept as JPEG, and their bytes are the file's.
 encodings=$(pdfimages -list "$scratch/cards.pdf" | awk 'NR > 2 { print $9 }' | sort | uniq -c | tr -s ' ' | sed 's/^ //')
-grep -qx '1 jpeg' <<<"$encodings" || fail "pdfimages lists these encodings: $encodings"
+grep -qx '2 jpeg' <<<"$encodings" || fail "pdfimages lists these encodings: $encodings"
 pdfimages -j "$scratch/cards.pdf" "$scratch/embedded"
-cmp -s "$scratch/embedded-000.jpg" "$scratch/oval.jpg" || fail "the embedded JPEG is not the file"
+for embedded in "$scratch"/embedded-*.jpg; do
+    cmp -s "$embedded" "$scratch/oval.jpg" || fail "the embedded $(basename "$embedded") is not the file"
+done
 
 # At 72 pixels to the inch a point is a pixel, and each card lies at the margins' corner of its page.
 pdftoppm -r 72 -png "$scratch/cards.pdf" "$scratch/page"

@@ -710,8 +710,9 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
         }
         descriptor.filter =
             m_resizeQuality == ZKImageResizeQuality::Normal ? ZKGImageFilter::None : ZKGImageFilter::Medium;
+        std::vector<uint8_t> fileBytes;
         if (!nineParts)
-            attachEncodedBytes(descriptor);
+            attachEncodedBytes(descriptor, context.getType() == ZKContextType::Meta ? &fileBytes : nullptr);
         context.drawImage(descriptor, area.x - m_rect.x, area.y - m_rect.y, area.width, area.height, area.x, area.y);
     } else if (area.width > 0 && area.height > 0 && ZKStringGetLength(m_filename.get()) != 0) {
         drawPlaceholder(context, area);
@@ -734,8 +735,8 @@ void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
 }
 
 // A picture shown as its file's bytes decode, unturned, unflipped and at their size, hands those bytes to printers,
-// which may embed them as they are.
-void ZKImage::attachEncodedBytes(ZKImageDescriptor& descriptor) const
+// which may embed them as they are. A file that the image only names is read into `fileBytes` for that, when given.
+void ZKImage::attachEncodedBytes(ZKImageDescriptor& descriptor, std::vector<uint8_t>* fileBytes) const
 {
     static constexpr std::pair<ZKCompressedImageKind, ZKImageDataKind> kKinds[] = {
         {ZKCompressedImageKind::PNG, ZKImageDataKind::PNG},
@@ -747,11 +748,14 @@ void ZKImage::attachEncodedBytes(ZKImageDescriptor& descriptor) const
         ZKImageRepAsResident(m_rep.get()) || !m_rep->getGeometry(width, height) || width != m_shown->bitmap->width ||
         height != m_shown->bitmap->height)
         return;
+    std::span<const uint8_t> data = m_rep->getData();
+    if (data.empty() && fileBytes && m_rep->readData(*fileBytes))
+        data = *fileBytes;
     for (const auto& [compression, kind] : kKinds) {
         if (compression != m_rep->getDataCompression())
             continue;
         descriptor.dataKind = kind;
-        descriptor.data = m_rep->getData();
+        descriptor.data = data;
     }
 }
 

@@ -183,7 +183,7 @@ private:
     void beginLiveResize();
     void endLiveResize();
     bool drawLiveResize(ZKGraphicsContext& context, const ZKRectangle& area);
-    void attachEncodedBytes(ZKImageDescriptor& descriptor) const;
+    void attachEncodedBytes(ZKImageDescriptor& descriptor, std::vector<uint8_t>* fileBytes) const;
     void drawPlaceholder(ZKGraphicsContext& context, const ZKRectangle& area);
     void drawMagnifierFrame(ZKGraphicsContext& context);
     template <typename Change>

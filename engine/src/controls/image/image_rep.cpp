@@ -160,6 +160,24 @@ bool ZKCachedImageRep::getDensity(ZKImageDensity& density)
 
 // Loader representations
 
+bool ZKLoaderImageRep::readData(std::vector<uint8_t>& bytes)
+{
+    constexpr size_t kChunk = 64 * 1024;
+    ZKIOHandlePtr stream = openStream();
+    if (!stream)
+        return false;
+    bytes.clear();
+    size_t read = 0;
+    do {
+        const size_t at = bytes.size();
+        bytes.resize(at + kChunk);
+        if (!stream->read(bytes.data() + at, kChunk, read))
+            return false;
+        bytes.resize(at + read);
+    } while (read != 0);
+    return !bytes.empty();
+}
+
 bool ZKLoaderImageRep::loadHeader(Header& header)
 {
     ZKIOHandlePtr stream = openStream();
@@ -465,6 +483,12 @@ const ZKDensityMappedImageRep::Variant* ZKDensityMappedImageRep::variantFor(floa
             chosen = &each;
     }
     return chosen;
+}
+
+bool ZKDensityMappedImageRep::readData(std::vector<uint8_t>& bytes)
+{
+    const Variant* variant = variantFor(1);
+    return variant && variant->rep->readData(bytes);
 }
 
 ZKCompressedImageKind ZKDensityMappedImageRep::getDataCompression() const

@@ -43,6 +43,9 @@ public:
     virtual bool getDensity(ZKImageDensity& density);
     // The stored bytes: encoded or metafile data, or a record's block. Empty for the other kinds.
     virtual std::span<const uint8_t> getData() const { return {}; }
+    // The bytes of the file that a representation only names, read now, as a printer embeds them; false for the other
+    // kinds, and when the file cannot be read.
+    virtual bool readData(std::vector<uint8_t>&) { return false; }
 };
 
 using ZKImageRepPtr = std::shared_ptr<ZKImageRep>;
@@ -99,6 +102,7 @@ uint64_t ZKImageRepGetCacheUsage();
 class ZKLoaderImageRep : public ZKCachedImageRep {
 public:
     ZKCompressedImageKind getDataCompression() const override { return m_compression; }
+    bool readData(std::vector<uint8_t>& bytes) override;
 
 protected:
     virtual ZKIOHandlePtr openStream() = 0;
@@ -199,6 +203,7 @@ public:
     const ZKImageBitmap* getBitmapFrame(uint32_t index) override;
     bool getGeometry(uint32_t& width, uint32_t& height) override;
     bool getDensity(ZKImageDensity& density) override;
+    bool readData(std::vector<uint8_t>& bytes) override;
 
     // The variant with the smallest scale at or above the density, else the one with the largest.
     const Variant* variantFor(float density) const;
