@@ -47,7 +47,13 @@ std::optional<ZKPropertyCode> codeOfKey(ZKStringRef key)
     return point.atLineEnd() ? code : std::nullopt;
 }
 
-// Older classes list words in their array that no row reads any longer; the array leaves them out.
+// The EPS control and the colour palette list words of older systems in their array that no row reads any longer; their
+// arrays leave those out. Any other kind reads every word it lists, and a word without a row fails the whole array.
+bool listsWordsWithoutRows(const ZKObject& object)
+{
+    return object.is(ZKObjectType::EPS) || object.is(ZKObjectType::ColorPalette);
+}
+
 bool hasGetter(const ZKObject& object, ZKPropertyCode code, bool effective)
 {
     ZKPropertyRequest request{code, effective};
@@ -67,11 +73,12 @@ void gather(ZKObject& object, ZKExecutionContext& context, uint32_t part, bool e
         return;
 
     ZKScopedErrorLock quiet;
+    bool skipsWordsWithoutRows = listsWordsWithoutRows(object);
     std::vector<ZKRef<ZKStringRef>> list = splitKeys(keys);
     for (auto key = list.rbegin(); key != list.rend(); ++key) {
         std::optional<ZKPropertyCode> code = codeOfKey(*key);
         ZKExecValue value;
-        if (code && code != ZKPropertyCode::Name && !hasGetter(object, *code, effective))
+        if (skipsWordsWithoutRows && code && code != ZKPropertyCode::Name && !hasGetter(object, *code, effective))
             continue;
         if (code == ZKPropertyCode::Name)
             value.set(ZKNameGetString(object.name()));

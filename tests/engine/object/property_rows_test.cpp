@@ -29,6 +29,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -557,6 +559,49 @@ std::string classOf(ZKObject& object)
     object.getNameProperty(Code::Name, name.inOut());
     const std::string text = ZKStringToStdUTF8(name);
     return text.substr(0, text.find(' '));
+}
+
+// The words of a kind's properties array, in lower case, as the table of keys lists them.
+std::set<std::string> listedWords(ZKObjectType type)
+{
+    const char* keys = "";
+    switch (type) {
+#define ZK_PROPERTY_KEYS(name, list)                                                                                   \
+    case ZKObjectType::name:                                                                                           \
+        keys = list;                                                                                                   \
+        break;
+#include "object/property_keys.def"
+#undef ZK_PROPERTY_KEYS
+    default:
+        break;
+    }
+    std::set<std::string> words;
+    std::istringstream stream(keys);
+    for (std::string word; stream >> word;) {
+        std::ranges::transform(word, word.begin(), [](unsigned char c) { return std::tolower(c); });
+        words.insert(word);
+    }
+    return words;
+}
+
+// A kind reads every word that it lists into its properties array, so that a row that goes missing fails the array;
+// only the EPS control and the colour palette list words of older systems that they leave out.
+TEST_F(PropertyRowsTest, ThePropertiesOfEachKindHoldEveryWordThatItLists)
+{
+    std::vector<ZKObject*> objects = {m_stack, m_stack->currentCard()};
+    for (ZKObject* control : makeControls())
+        objects.push_back(control);
+    for (ZKObject* object : objects) {
+        const size_t listed = listedWords(object->getType()).size();
+        ZKExecutionContext context(object);
+        ZKRef<ZKArrayRef> properties;
+        object->getProperties(context, 0, properties.inOut());
+        const size_t count = properties ? ZKArrayGetCount(properties) : 0;
+        if (object->is(ZKObjectType::EPS) || object->is(ZKObjectType::ColorPalette))
+            EXPECT_TRUE(count > 0 && count < listed) << classOf(*object) << ": " << count << " of " << listed;
+        else
+            EXPECT_EQ(count, listed) << classOf(*object) << ": " << errors();
+    }
 }
 
 TEST_F(PropertyRowsTest, EveryObjectRowReadsAndTakesBackWhatItGave)
