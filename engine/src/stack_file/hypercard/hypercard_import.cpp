@@ -32,8 +32,15 @@ bool ZKHyperCardShowNews(ZKStack* stack)
     stack->openInMode(stack->rect(), ZKWindowMode::TopLevel);
     ZKStack* from = gZKStacks.defaultStack;
     ZKStack* status = from ? from->findStackByNameString(ZKStringFromNative(kStatusStackName).get()) : nullptr;
-    if (status && imported)
-        status->openInMode(from->rect(), ZKWindowMode::Modeless);
+    if (!status || !imported)
+        return true;
+    // The log goes over the default stack's corner, where the stack just opened is: where the status stack was
+    // made could leave it off the screen.
+    ZKRectangle over = status->rect();
+    over.x = from->rect().x;
+    over.y = from->rect().y;
+    status->setRect(over);
+    status->openInMode(from->rect(), ZKWindowMode::Modeless);
     return true;
 }
 
