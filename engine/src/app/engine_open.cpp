@@ -27,6 +27,7 @@
 #include "support/names.h"
 #include "support/random.h"
 #include "support/result.h"
+#include "system/code_modules.h"
 #include "system/dates.h"
 #include "system/launch_globals.h"
 #include "system/system_globals.h"
@@ -65,6 +66,8 @@ void createObjects()
     ZKEventQueueInitialize();
     gZKDispatch = new ZKDispatch;
     gZKDispatch->addInternalStack(gZKStacks.tooltip);
+    ZKModuleSetLibraryMapper(
+        [](ZKStringRef name, ZKStringRef& path) { return gZKDispatch && gZKDispatch->mapLibrary(name, path); });
 }
 
 bool openDisplay()

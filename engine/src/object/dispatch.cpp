@@ -327,7 +327,7 @@ void ZKDispatch::addLibraryMapping(ZKStringRef mapping)
         ZKArrayStoreValue(m_libraryMapping, false, ZKNameFromString(name), path);
 }
 
-bool ZKDispatch::getLibraryMapping(ZKStringRef name, ZKStringRef& path) const
+bool ZKDispatch::mapLibrary(ZKStringRef name, ZKStringRef& path) const
 {
     ZKValueRef stored;
     if (!ZKArrayFetchValue(m_libraryMapping, false, ZKNameFromString(name), stored) ||

@@ -63,7 +63,7 @@ public:
     bool loadExternals(ZKStringRef paths);
     // The text is a name, a colon and a path.
     void addLibraryMapping(ZKStringRef mapping);
-    bool getLibraryMapping(ZKStringRef name, ZKStringRef& path) const;
+    bool mapLibrary(ZKStringRef name, ZKStringRef& path) const;
 
     // Stack files. The reason for a failure is left in the result.
 

@@ -10,6 +10,8 @@
 
 namespace {
 
+ZKModuleLibraryMapper gMapper = nullptr;
+
 ZKModuleRef open(const std::string& path)
 {
     // Each external keeps its symbols to itself, so that two of them may carry the same support code.
@@ -28,7 +30,18 @@ std::string runningProgram()
     return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
 
+ZKModuleRef openMapped(ZKStringRef name)
+{
+    ZKRef<ZKStringRef> mapped;
+    return gMapper && gMapper(name, mapped.out()) ? open(ZKStringToStdUTF8(mapped)) : nullptr;
+}
+
 } // namespace
+
+void ZKModuleSetLibraryMapper(ZKModuleLibraryMapper mapper)
+{
+    gMapper = mapper;
+}
 
 ZKModuleRef ZKModuleLoadWithPath(ZKStringRef path)
 {
@@ -37,15 +50,17 @@ ZKModuleRef ZKModuleLoadWithPath(ZKStringRef path)
         return nullptr;
     if (ZKModuleRef module = open(given))
         return module;
-    if (given.front() == '/')
-        return nullptr;
-    for (const std::string& folder : {folderOf(runningProgram()), folderOf(ZKStringToStdUTF8(gZKSystem.programPath))}) {
-        if (folder.empty())
-            continue;
-        if (ZKModuleRef module = open(folder + given))
+    const bool isRelative = given.front() != '/';
+    const std::string programFolder = folderOf(runningProgram());
+    if (isRelative && !programFolder.empty())
+        if (ZKModuleRef module = open(programFolder + given))
             return module;
-    }
-    return nullptr;
+    if (ZKModuleRef module = openMapped(path))
+        return module;
+    // Before the engine starts there is no program path.
+    const std::string startedFolder =
+        gZKSystem.programPath ? folderOf(ZKStringToStdUTF8(gZKSystem.programPath)) : std::string();
+    return isRelative && !startedFolder.empty() ? open(startedFolder + given) : nullptr;
 }
 
 ZKModuleRef ZKModuleLoad(const char* path)

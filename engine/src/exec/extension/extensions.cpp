@@ -15,6 +15,7 @@
 #include "lang/execution_context.h"
 #include "lang/parameter.h"
 #include "lang/script_state.h"
+#include "object/dispatch.h"
 #include "object/message_state.h"
 #include "script/vm/script.h"
 #include "support/error_list.h"
@@ -159,6 +160,8 @@ void ZKEngineExecLoadExtension(ZKExecutionContext& context, ZKStringRef path, ZK
 
 bool ZKEngineResolveExtensionLibrary(ZKScriptModule* module, ZKStringRef name, ZKStringRef& path)
 {
+    if (gZKDispatch && gZKDispatch->mapLibrary(name, path))
+        return true;
     const LoadedExtension* extension = findByModule(module);
     if (!extension || !extension->resourcePath || ZKStringIsEmpty(extension->resourcePath))
         return false;

@@ -20,7 +20,8 @@ void ZKEngineExecUnloadExtension(ZKExecutionContext& context, ZKStringRef name);
 // The names of the loaded extensions, newest first.
 bool ZKEngineGetLoadedExtensions(ZKExecutionContext& context, ZKProperListRef& names);
 
-// The path of the shared library that a binding of the module names: "code/linux/NAME.so" in its resource folder.
+// The path of the shared library that a binding of the module names: the path that the engine's library mapping gives
+// for NAME, else "code/linux/NAME.so" in the module's resource folder.
 bool ZKEngineResolveExtensionLibrary(ZKScriptModule* module, ZKStringRef name, ZKStringRef& path);
 bool ZKEngineSetExtensionResourcePath(ZKScriptModule* module, ZKStringRef path);
 // The resource folder given when the module was loaded; false when it has none.
