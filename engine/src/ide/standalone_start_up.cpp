@@ -1,7 +1,6 @@
 // How a standalone application begins: it reads the capsule that the builder put into its project section (or into
 // a file beside it), makes what the capsule's sections ask for, and starts the main stack as the engine starts its
 // first stack.
-#include "exec/engine/script_control.h"
 #include "exec/extension/extensions.h"
 #include "foundation/data.h"
 #include "foundation/string.h"
@@ -9,7 +8,7 @@
 #include "ide/standalone_mode.h"
 #include "lang/execution_context.h"
 #include "object/dispatch.h"
-#include "render/font_list.h"
+#include "render/font.h"
 #include "runloop/runloop_globals.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"
@@ -80,6 +79,15 @@ ZKRef<ZKStringRef> besideProgram(std::string_view path)
     return ZKStringFromUTF8(ZKStringToStdUTF8(programFolder()) + "/" + std::string(path));
 }
 
+// An external named by a redirect or library section loads from the path that it maps to.
+ZKRef<ZKStringRef> externalPath(const ZKDispatch& dispatch, std::string_view text)
+{
+    ZKRef<ZKStringRef> mapped;
+    if (dispatch.mapLibrary(ZKStringFromNative(text), mapped.out()))
+        return mapped;
+    return besideProgram(text);
+}
+
 ZKStack* loadStack(ZKDispatch& dispatch, const ZKCapsuleEntry& entry, ZKStringRef path)
 {
     ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(entry.bytes.data(), entry.bytes.size());
@@ -88,7 +96,8 @@ ZKStack* loadStack(ZKDispatch& dispatch, const ZKCapsuleEntry& entry, ZKStringRe
 }
 
 // What the sections before and around the stacks set up. A redirect is a library mapping, a name, a colon and a
-// path, whose path is relative to the program's folder; a library entry is a mapping as it stands.
+// path, whose path is relative to the program's folder; a library entry is a mapping as it stands. The mappings
+// stand for the externals named after them, and for the code libraries that extension modules bind to.
 void applySetting(ZKDispatch& dispatch, const ZKCapsuleEntry& entry)
 {
     const std::string_view text = textOf(entry);
@@ -104,10 +113,10 @@ void applySetting(ZKDispatch& dispatch, const ZKCapsuleEntry& entry)
         dispatch.addLibraryMapping(ZKStringFromNative(text));
         break;
     case ZKCapsuleSection::FontMapping:
-        ZKMacRegisterFontFile(besideProgram(text), false);
+        ZKFontLoadFile(besideProgram(text), false);
         break;
     case ZKCapsuleSection::External:
-        dispatch.loadExternals(besideProgram(text));
+        dispatch.loadExternals(externalPath(dispatch, text));
         break;
     default:
         break;
@@ -176,10 +185,9 @@ int32_t ZKStandaloneStartUp(ZKDispatch& dispatch)
     dispatch.changeHomeStack(found);
     gZKStacks.defaultStack = gZKStacks.restingDefaultStack = gZKStacks.topStack = found;
     gZKRunLoop.allowInterrupts = true;
-    if (script) {
-        ZKExecutionContext context(found);
-        ZKEngineExecDo(context, script, 0, 0);
-    }
+    // The startup script runs as a handler of the main stack: its variables are its own, its globals everyone's.
+    if (script)
+        found->executeStatements(script);
     if (!stack || gZKRunLoop.quit)
         return 0;
     dispatch.sendStartUp();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A standalone application runs its main stack with the capsule's other sections (an auxiliary stack, an external, a
-# module and a startup script), as a standalone: its environment is "standalone application", it has no "_internal",
-# and every argument is an argument. A capsule spilled into a file of its own is read from beside the program.
+# A standalone application runs its main stack with the capsule's other sections (an auxiliary stack, an external
+# found through a library mapping or a redirect, a font, a module and a startup script whose globals stay), as a
+# standalone: its environment is "standalone application", it has no "_internal", and every argument is an argument.
+# A capsule spilled into a file of its own is read from beside the program.
 #
 #     standalone_test.sh program
 set -u
@@ -15,27 +16,37 @@ fail() {
     ((++failures))
 }
 
-# build OUTPUT [SPILL]
+# The external and the font lie in folders of the application's, under names that only its mappings give.
+mkdir -p "$work/code" "$work/fonts"
+cp "$(dirname "$program")/externals/vxtest.so" "$work/code/echoing.so"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$work/fonts/"
+
+# build OUTPUT SPILL MAPPING...: the mappings are redirects, or library entries when the spill file is not given.
 build() {
-    DEPLOY_ENGINE=$(dirname "$program")/vexel-standalone DEPLOY_OUTPUT=$1 DEPLOY_SPILL=${2-} \
-        DEPLOY_EXTERNALS=$(dirname "$program")/externals/vxtest.so DEPLOY_MODULES=$(dirname "$program")/tally.vxm \
+    local output=$1 spill=$2 redirects= library=
+    shift 2
+    if [[ -n $spill ]]; then redirects=$*; else library=$*; fi
+    DEPLOY_ENGINE=$(dirname "$program")/vexel-standalone DEPLOY_OUTPUT=$output DEPLOY_SPILL=$spill \
+        DEPLOY_EXTERNALS=echoing DEPLOY_REDIRECTS=$redirects DEPLOY_LIBRARY=$library DEPLOY_FONTS=fonts/DejaVuSans.ttf \
+        DEPLOY_MODULES=$(dirname "$program")/tally.vxm \
         "$program" -ui tests/programs/ide/stacks/deploy_standalone.kiv 2>"$work/log" >/dev/null </dev/null
-    grep -qx "deployed:" "$work/log" || fail "the build of $1 failed: $(cat "$work/log")"
+    grep -qx "deployed:" "$work/log" || fail "the build of $output failed: $(cat "$work/log")"
 }
 
 expected="environment:standalone application
 arguments:3 first second
-startup script:ran
+startup script:ran declared
+font:fonts/DejaVuSans.ttf
 auxiliary:StandaloneHelper
 external:hello
 module:true
 internal:241,_internal"
 
-build "$work/inside"
+build "$work/inside" "" "echoing:$work/code/echoing.so"
 (cd / && "$work/inside" -ui first second 2>"$work/inside.log" >/dev/null </dev/null)
 [[ $(cat "$work/inside.log") == "$expected" ]] || fail "inside: $(cat "$work/inside.log")"
 
-build "$work/spilled" "$work/spilled.capsule"
+build "$work/spilled" "$work/spilled.capsule" "echoing:code/echoing.so"
 [[ -s $work/spilled.capsule ]] || fail "nothing was spilled"
 (cd / && "$work/spilled" -ui first second 2>"$work/spilled.log" >/dev/null </dev/null)
 [[ $(cat "$work/spilled.log") == "$expected" ]] || fail "spilled: $(cat "$work/spilled.log")"
