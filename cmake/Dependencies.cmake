@@ -23,6 +23,7 @@ pkg_check_modules(CURL REQUIRED QUIET IMPORTED_TARGET libcurl)
 pkg_check_modules(GStreamer REQUIRED QUIET IMPORTED_TARGET gstreamer-1.0 gstreamer-app-1.0)
 pkg_check_modules(Avahi REQUIRED QUIET IMPORTED_TARGET avahi-client)
 pkg_check_modules(Plist REQUIRED QUIET IMPORTED_TARGET libplist-2.0)
+pkg_check_modules(Poppler REQUIRED QUIET IMPORTED_TARGET poppler-glib)
 pkg_check_modules(JavaScriptCore REQUIRED QUIET IMPORTED_TARGET javascriptcoregtk-4.1)
 pkg_check_modules(WebKit REQUIRED QUIET IMPORTED_TARGET webkit2gtk-4.1)
 # The desktop's services over D-Bus, and pictures decoded and scaled without a display, for the device externals.

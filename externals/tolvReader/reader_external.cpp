@@ -1,0 +1,166 @@
+// The PDF reader external: shows a PDF file in a viewer of its own above the stack's window, a page at a time, and
+// returns when the user presses "Done". A file that does not open as a PDF, with the password given if any, shows
+// nothing, and neither does a call without a window, as under -ui.
+#include "externals/support/vx_glue.h"
+
+#include <gtk/gtk.h>
+#include <poppler.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kViewWidth = 600;
+constexpr int kViewHeight = 760;
+constexpr int kMargin = 8;
+
+std::string textOf(VXString text)
+{
+    size_t length = 0;
+    const char* bytes = VXNativeStringBytes(text.object, &length);
+    return bytes ? std::string(bytes, length) : std::string();
+}
+
+// The viewer of one call: the document, the page shown, and the wait that "Done" breaks.
+struct Viewer {
+    PopplerDocument* document = nullptr;
+    int page = 0;
+    GtkWidget* pageLabel = nullptr;
+    GtkWidget* canvas = nullptr;
+    VXWaitRef wait = nullptr;
+
+    ~Viewer()
+    {
+        if (document)
+            g_object_unref(document);
+    }
+    int pages() const { return poppler_document_get_n_pages(document); }
+    void showPage(int index)
+    {
+        page = std::clamp(index, 0, pages() - 1);
+        const std::string label = std::to_string(page + 1) + " / " + std::to_string(pages());
+        gtk_label_set_text(GTK_LABEL(pageLabel), label.c_str());
+        gtk_widget_queue_draw(canvas);
+    }
+};
+
+// The page as large as fits, in the middle, on white, over the view's grey.
+gboolean drawPage(GtkWidget* canvas, cairo_t* cairo, Viewer* viewer)
+{
+    PopplerPage* page = poppler_document_get_page(viewer->document, viewer->page);
+    if (!page)
+        return TRUE;
+    double width = 0;
+    double height = 0;
+    poppler_page_get_size(page, &width, &height);
+    const double room = gtk_widget_get_allocated_width(canvas) - 2.0 * kMargin;
+    const double tall = gtk_widget_get_allocated_height(canvas) - 2.0 * kMargin;
+    const double scale = std::min(room / width, tall / height);
+    const double left = (gtk_widget_get_allocated_width(canvas) - width * scale) / 2;
+    const double top = (gtk_widget_get_allocated_height(canvas) - height * scale) / 2;
+    cairo_set_source_rgb(cairo, 0.5, 0.5, 0.5);
+    cairo_paint(cairo);
+    cairo_translate(cairo, left, top);
+    cairo_scale(cairo, scale, scale);
+    cairo_set_source_rgb(cairo, 1, 1, 1);
+    cairo_rectangle(cairo, 0, 0, width, height);
+    cairo_fill(cairo);
+    poppler_page_render(page, cairo);
+    g_object_unref(page);
+    return TRUE;
+}
+
+GtkWidget* button(const char* label, const char* name, GCallback clicked, Viewer* viewer)
+{
+    GtkWidget* made = gtk_button_new_with_label(label);
+    gtk_widget_set_name(made, name);
+    g_signal_connect(made, "clicked", clicked, viewer);
+    return made;
+}
+
+GtkWidget* viewerView(Viewer& viewer, const std::string& title)
+{
+    GtkWidget* view = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_widget_set_size_request(view, kViewWidth, kViewHeight);
+    GtkWidget* bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, kMargin);
+    gtk_container_set_border_width(GTK_CONTAINER(bar), kMargin / 2);
+    gtk_box_pack_start(GTK_BOX(bar),
+                       button("\u2039", "previous",
+                              G_CALLBACK(+[](GtkButton*, Viewer* shown) { shown->showPage(shown->page - 1); }),
+                              &viewer),
+                       FALSE, FALSE, 0);
+    viewer.pageLabel = gtk_label_new(nullptr);
+    gtk_box_pack_start(GTK_BOX(bar), viewer.pageLabel, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(bar),
+                       button("\u203A", "next",
+                              G_CALLBACK(+[](GtkButton*, Viewer* shown) { shown->showPage(shown->page + 1); }),
+                              &viewer),
+                       FALSE, FALSE, 0);
+    gtk_box_set_center_widget(GTK_BOX(bar), gtk_label_new(title.c_str()));
+    gtk_box_pack_end(
+        GTK_BOX(bar),
+        button("Done", "done", G_CALLBACK(+[](GtkButton*, Viewer* shown) { VXWaitBreak(shown->wait); }), &viewer),
+        FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(view), bar, FALSE, FALSE, 0);
+    viewer.canvas = gtk_drawing_area_new();
+    g_signal_connect(viewer.canvas, "draw", G_CALLBACK(drawPage), &viewer);
+    gtk_box_pack_start(GTK_BOX(view), viewer.canvas, TRUE, TRUE, 0);
+    viewer.showPage(0);
+    gtk_widget_show_all(view);
+    return view;
+}
+
+// The title shown is the one given, else the document's own, else the file's name.
+std::string titleOf(PopplerDocument* document, const std::string& path, const std::string& given)
+{
+    if (!given.empty())
+        return given;
+    gchar* own = poppler_document_get_title(document);
+    std::string title = own && *own ? own : std::string();
+    g_free(own);
+    if (!title.empty())
+        return title;
+    gchar* name = g_path_get_basename(path.c_str());
+    title = name;
+    g_free(name);
+    return title;
+}
+
+// The wait lets the engine dispatch events, since only then does the toolkit see the user's clicks.
+void tolvReader(VXString pFilePath, VXString pPassword, VXString pTitle)
+{
+    ZKExternalView engine{};
+    if (VXInterfaceQueryView(&engine) != kVXErrorNone)
+        return;
+    const std::string path = textOf(pFilePath);
+    const std::string password = textOf(pPassword);
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    Viewer viewer;
+    viewer.document =
+        uri ? poppler_document_new_from_file(uri, password.empty() ? nullptr : password.c_str(), nullptr) : nullptr;
+    g_free(uri);
+    if (!viewer.document || viewer.pages() < 1)
+        return;
+    if (VXWaitCreate(kVXWaitDispatch, &viewer.wait) != kVXErrorNone)
+        return;
+    GtkWidget* view = GTK_WIDGET(g_object_ref_sink(viewerView(viewer, titleOf(viewer.document, path, textOf(pTitle)))));
+    if (VXInterfacePresentModalViewController(view, true) == kVXErrorNone) {
+        VXWaitRun(viewer.wait);
+        VXInterfaceDismissModalViewController(view, true);
+    }
+    g_object_unref(view);
+    VXWaitRelease(viewer.wait);
+}
+
+constexpr VXParameter kReaderParameters[] = {{"pFilePath"}, VXOptional("pPassword", ""), VXOptional("pTitle", "")};
+
+constexpr ZKExternalHandler kZKExternalHandlers[] = {
+    VXCommand<tolvReader, kReaderParameters>("tolvReader"),
+    VXHandlersEnd(),
+};
+
+} // namespace
+
+VX_EXTERNAL("tolvReader", kZKExternalHandlers, nullptr, nullptr)

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The PDF reader external shows nothing for a missing file or a locked one without its password; with the password it
+# shows the first page as pdftoppm renders it, turns to the next, and goes when "Done" is pressed.
+#
+#     reader_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+export READER_FOLDER=$work
+judge=tests/programs/desktop/pdf_judge.py
+/usr/bin/python3 "$judge" make "$work/open.pdf"
+qpdf --encrypt sesame owner 256 -- "$work/open.pdf" "$work/locked.pdf"
+qpdf --decrypt --password=sesame "$work/locked.pdf" "$work/plain.pdf"
+
+viewer_window() {
+    local id
+    for id in $(search_windows --pid "$program_pid"); do
+        xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "WM_TRANSIENT_FOR(WINDOW)" && echo "$id" && return
+    done
+    return 1
+}
+
+start_desktop
+start_stack tests/programs/desktop/stacks/reader.kiv
+wait_for_line "missing "
+wait_for_line "locked"
+wait_for_line "reading"
+wait_until viewer_window >/dev/null || { fail "no viewer showed"; finish; }
+viewer=$(viewer_window)
+sleep 1
+import -window "$viewer" "$work/shot.png"
+[[ -n ${READER_SNAPSHOT-} ]] && cp "$work/shot.png" "$READER_SNAPSHOT"
+verdict=$(/usr/bin/python3 "$judge" compare "$work/shot.png" "$work/plain.pdf" 2>&1)
+[[ $verdict == same ]] || fail "the first page is not pdftoppm's: $verdict"
+eval "$(xdotool getwindowgeometry --shell "$viewer")"
+logged read && fail "the reader returned before Done"
+xdotool mousemove --window "$viewer" $((WIDTH - 30)) 18 click 1
+wait_for_line "read"
+finish
