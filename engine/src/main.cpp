@@ -1,37 +1,7 @@
-// The program: it brings up the libraries, hands the command line to the platform, and takes them down at the end.
-#include "app/engine_main.h"
-#include "modules/builder_modules.h"
-#include "platform/core/application.h"
-#include "script/stdlib/startup.h"
-#include "system/elevated_helper.h"
-
-namespace {
-
-bool initializeLibraries()
-{
-    ZKProgramModulesInstall();
-    return ZKModulesInitialize() && ZKScriptInitialize();
-}
-
-void finalizeLibraries()
-{
-    ZKScriptFinalize();
-    ZKModulesFinalize();
-}
-
-constexpr ZKPlatformApplication kApplication = {
-    .runElevatedHelper = ZKElevatedHelperMain,
-    .initializeLibraries = initializeLibraries,
-    .finalizeLibraries = finalizeLibraries,
-    .startup = ZKHandleApplicationStartup,
-    .run = ZKHandleApplicationRun,
-    .shutdownRequest = ZKHandleApplicationShutdownRequest,
-    .shutdown = ZKHandleApplicationShutdown,
-};
-
-} // namespace
+// The program: the engine in the mode its command line chooses.
+#include "program_main.h"
 
 int main(int argumentCount, char** arguments, char** environment)
 {
-    return ZKPlatformMain(argumentCount, arguments, environment, kApplication);
+    return ZKProgramMain(argumentCount, arguments, environment);
 }

@@ -1,11 +1,10 @@
 // The standalone engine: the program with the standalone set of mode hooks, which runs the stacks that the builder
 // put into its project section. The builder finds that section by name and fills it.
-#include "app/engine_main.h"
 #include "ide/standalone_mode.h"
-#include "modules/builder_modules.h"
-#include "platform/core/application.h"
-#include "script/stdlib/startup.h"
-#include "system/elevated_helper.h"
+#include "program_main.h"
+
+#include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -13,28 +12,6 @@ namespace {
 // (standalone.ld), so the builder can grow it without moving any other.
 constexpr size_t kProjectReserve = 8;
 [[gnu::section(".project"), gnu::used]] alignas(8) const uint8_t gProjectSection[kProjectReserve] = {};
-
-bool initializeLibraries()
-{
-    ZKProgramModulesInstall();
-    return ZKModulesInitialize() && ZKScriptInitialize();
-}
-
-void finalizeLibraries()
-{
-    ZKScriptFinalize();
-    ZKModulesFinalize();
-}
-
-constexpr ZKPlatformApplication kApplication = {
-    .runElevatedHelper = ZKElevatedHelperMain,
-    .initializeLibraries = initializeLibraries,
-    .finalizeLibraries = finalizeLibraries,
-    .startup = ZKHandleApplicationStartup,
-    .run = ZKHandleApplicationRun,
-    .shutdownRequest = ZKHandleApplicationShutdownRequest,
-    .shutdown = ZKHandleApplicationShutdown,
-};
 
 } // namespace
 
@@ -45,5 +22,5 @@ int main(int argumentCount, char** arguments, char** environment)
     asm volatile("" : "+r"(project));
     gZKStandalone.isStandalone = true;
     gZKStandalone.projectSection = project;
-    return ZKPlatformMain(argumentCount, arguments, environment, kApplication);
+    return ZKProgramMain(argumentCount, arguments, environment);
 }
