@@ -19,10 +19,6 @@ ZK_BROWSER_POINTER(ZKBrowserRef);
 ZK_BROWSER_POINTER(ZKBrowserFactoryRef);
 ZK_BROWSER_POINTER(ZKBrowserListRef);
 ZK_BROWSER_POINTER(ZKBrowserDictionaryRef);
-ZK_BROWSER_POINTER(ZKBrowserWaitFunction);
-ZK_BROWSER_POINTER(ZKBrowserBreakWaitFunction);
-ZK_BROWSER_POINTER(ZKBrowserRequestCallback);
-ZK_BROWSER_POINTER(ZKBrowserJavaScriptCallback);
 ZK_BROWSER_POINTER(ZKBrowserRunloopCallback);
 #undef ZK_BROWSER_POINTER
 
@@ -31,8 +27,6 @@ namespace {
 const ZKStdForeign kFunctions[] = {
     ZK_STD_FOREIGN(ZKBrowserLibraryInitialize, ""),
     ZK_STD_FOREIGN(ZKBrowserLibraryFinalize, ""),
-    ZK_STD_FOREIGN(ZKBrowserLibrarySetWaitFunction, "in Function?"),
-    ZK_STD_FOREIGN(ZKBrowserLibrarySetBreakWaitFunction, "in Function?"),
     ZK_STD_FOREIGN(ZKBrowserLibraryGetRunloopCallback, "out Callback, out Context?"),
     ZK_STD_FOREIGN(ZKBrowserFactoryGet, "in FactoryId?, out Factory"),
     ZK_STD_FOREIGN(ZKBrowserFactoryCreateBrowser, "in Factory, in Display?, in ParentView?, out Browser"),
@@ -65,8 +59,6 @@ const ZKStdForeign kFunctions[] = {
     ZK_STD_FOREIGN(ZKBrowserDictionaryGetUTF8String, "in Dictionary, in Key, out Value"),
     ZK_STD_FOREIGN(ZKBrowserDictionaryGetList, "in Dictionary, in Key, out Value"),
     ZK_STD_FOREIGN(ZKBrowserDictionaryGetDictionary, "in Dictionary, in Key, out Value"),
-    ZK_STD_FOREIGN(ZKBrowserSetRequestHandler, "in Browser, in Callback?, in Context?"),
-    ZK_STD_FOREIGN(ZKBrowserSetJavaScriptHandler, "in Browser, in Callback?, in Context?"),
 };
 
 // The handlers of the module, each under its own name and bound to the native function that does its work.
@@ -144,7 +136,15 @@ uint32_t numbersConstant(ZKStdModule& module, std::initializer_list<int32_t> num
     return module.value(reinterpret_cast<ZKValueRef>(list.get()));
 }
 
-void addTypes(ZKStdModule& module)
+// The types of the callbacks that builder-language code hands to the library.
+struct CallbackTypes {
+    uint32_t wait;
+    uint32_t breakWait;
+    uint32_t request;
+    uint32_t javaScript;
+};
+
+CallbackTypes addTypes(ZKStdModule& module)
 {
     using Type = ZKStdType;
     using enum ZKScriptParameterMode;
@@ -156,9 +156,12 @@ void addTypes(ZKStdModule& module)
     const uint32_t pointer = module.type(Type::Pointer);
     const uint32_t int32 = module.type(Type::Int32);
     const uint32_t text = module.type(Type::UTF8String);
-    module.typeDefinition("ZKBrowserWaitFunction", module.foreignHandlerType(module.type(Type::CBool), {}));
-    module.typeDefinition("ZKBrowserBreakWaitFunction", module.foreignHandlerType(module.type(Type::Nothing), {}));
-    module.typeDefinition(
+    CallbackTypes callbacks{};
+    callbacks.wait = module.definedType(
+        module.typeDefinition("ZKBrowserWaitFunction", module.foreignHandlerType(module.type(Type::CBool), {})));
+    callbacks.breakWait = module.definedType(
+        module.typeDefinition("ZKBrowserBreakWaitFunction", module.foreignHandlerType(module.type(Type::Nothing), {})));
+    callbacks.request = module.definedType(module.typeDefinition(
         "ZKBrowserRequestCallback",
         module.foreignHandlerType(module.type(Type::Nothing), {{In, "context", module.type(Type::Pointer, true)},
                                                                {In, "browser", pointer},
@@ -166,13 +169,36 @@ void addTypes(ZKStdModule& module)
                                                                {In, "state", int32},
                                                                {In, "frame", module.type(Type::CBool)},
                                                                {In, "URL", text},
-                                                               {In, "error", module.type(Type::UTF8String, true)}}));
-    module.typeDefinition(
+                                                               {In, "error", module.type(Type::UTF8String, true)}})));
+    callbacks.javaScript = module.definedType(module.typeDefinition(
         "ZKBrowserJavaScriptCallback",
         module.foreignHandlerType(module.type(Type::Nothing), {{In, "context", module.type(Type::Pointer, true)},
                                                                {In, "browser", pointer},
                                                                {In, "handler", text},
-                                                               {In, "parameters", pointer}}));
+                                                               {In, "parameters", pointer}})));
+    return callbacks;
+}
+
+// The functions that take callbacks are declared with the callbacks' types, so that a builder-language handler handed
+// to one reaches the library as a C function that calls it.
+void addCallbackSetters(ZKStdModule& module, const CallbackTypes& callbacks)
+{
+    using Type = ZKStdType;
+    using enum ZKScriptParameterMode;
+    const uint32_t nothing = module.type(Type::Nothing);
+    const uint32_t flag = module.type(Type::CBool);
+    const uint32_t browser = module.type(Type::Pointer);
+    const uint32_t context = module.type(Type::Pointer, true);
+    const auto add = [&](const char* name, uint32_t returnType,
+                         std::initializer_list<ZKScriptAssembler::Parameter> parameters) {
+        module.foreignHandler(name, module.foreignHandlerType(returnType, parameters), name);
+    };
+    add("ZKBrowserLibrarySetWaitFunction", nothing, {{In, "Function", module.optional(callbacks.wait)}});
+    add("ZKBrowserLibrarySetBreakWaitFunction", nothing, {{In, "Function", module.optional(callbacks.breakWait)}});
+    add("ZKBrowserSetRequestHandler", flag,
+        {{In, "Browser", browser}, {In, "Callback", module.optional(callbacks.request)}, {In, "Context", context}});
+    add("ZKBrowserSetJavaScriptHandler", flag,
+        {{In, "Browser", browser}, {In, "Callback", module.optional(callbacks.javaScript)}, {In, "Context", context}});
 }
 
 void addConstants(ZKStdModule& module)
@@ -198,9 +224,10 @@ void addConstants(ZKStdModule& module)
 bool buildBrowser(ZKDataRef& image)
 {
     ZKStdModule module("com.vexel.extensions.libbrowser", {"com.vexel.foreign", "__builtin__"});
-    addTypes(module);
+    const CallbackTypes callbacks = addTypes(module);
     addConstants(module);
     module.add(kFunctions);
+    addCallbackSetters(module, callbacks);
     for (const NamedHandler& handler : kHandlers)
         module.add(handler.function, handler.name);
     return module.finish(image);

@@ -1,5 +1,7 @@
 // The browser module through the machine: builder-language code converts browser lists and reads properties by name.
 #include "foundation/foreign.h"
+#include "foundation/handler_value.h"
+#include "foundation/type_info.h"
 #include "modules/browser/browser_library.h"
 #include "modules/browser/browser_values.h"
 #include "modules/widget/widget_functions.h"
@@ -126,6 +128,31 @@ TEST(BrowserModule, StartingTheLibraryTwiceRegistersItsRunloopCallbackOnce)
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->useCount, 1u);
     delete std::exchange(gZKDisplay, previous);
+}
+
+int gBreaks = 0;
+
+bool countBreak(void*, ZKValueRef*, uint32_t, ZKValueRef&)
+{
+    ++gBreaks;
+    return true;
+}
+
+// A handler handed to the library, as builder-language code hands its own, becomes a C function that calls it.
+TEST(BrowserModule, AHandlerHandedToTheLibraryIsCalledBack)
+{
+    ZKRef<ZKTypeInfoRef> type;
+    ASSERT_TRUE(ZKHandlerTypeInfoCreate(nullptr, 0, kZKNullTypeInfo, type.out()));
+    static constexpr ZKHandlerCallbacks kCallbacks = {.invoke = countBreak};
+    ZKRef<ZKHandlerRef> handler;
+    ASSERT_TRUE(ZKHandlerCreate(type, &kCallbacks, nullptr, handler.out()));
+    const auto given = reinterpret_cast<ZKValueRef>(ZKRetain(handler.get()).release());
+    EXPECT_EQ(callBrowser("ZKBrowserLibrarySetBreakWaitFunction", {given}).error, "");
+    ZKBrowserLibraryBreakWait();
+    EXPECT_EQ(gBreaks, 1);
+    EXPECT_EQ(callBrowser("ZKBrowserLibrarySetBreakWaitFunction", {nullptr}).error, "");
+    ZKBrowserLibraryBreakWait();
+    EXPECT_EQ(gBreaks, 1);
 }
 
 // A display whose native handle is known.
