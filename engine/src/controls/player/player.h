@@ -132,6 +132,9 @@ public:
     double playRate() const { return m_playRate; }
     void setPlayRate(double rate);
     void setVolumeOpen(bool open);
+    // A popup of the bar took the mouse: the press that opened it is over for the player, which will not hear its
+    // release.
+    void yieldPress();
     void redrawIfVisible();
 
     ZKStringRef fileName() const { return m_fileName.get(); }

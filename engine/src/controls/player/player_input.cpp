@@ -66,6 +66,15 @@ void ZKPlayer::setVolumeOpen(bool open)
     redrawIfVisible();
 }
 
+void ZKPlayer::yieldPress()
+{
+    setState(ZKObjectState::MouseDown, false);
+    m_pressedPart = ZKPlayerPart::None;
+    m_inPressedPart = false;
+    if (gZKDisplay)
+        gZKDisplay->cancelMessages(this, kZKNameInternal);
+}
+
 // Mouse
 
 bool ZKPlayer::handleMouseDown(uint16_t button)
@@ -89,7 +98,7 @@ bool ZKPlayer::handleMouseDown(uint16_t button)
         else
             clickController();
         sendMessageWithInteger(kZKNameMouseDown, kMainButton);
-        if (gZKDisplay && !isDoomed())
+        if (gZKDisplay && !isDoomed() && hasState(ZKObjectState::MouseDown))
             gZKDisplay->addTimer(this, kZKNameInternal, gZKInputSettings.blinkRate);
         return true;
     case ZKTool::Help:

@@ -116,6 +116,7 @@ void ZKPlayerPopup::openFor(ZKPlayer& player, const ZKRectangle& rect)
     ZKStack* stack = player.getStack();
     ZKPoint corner = stack ? stack->cardToGlobalPoint({rect.x, rect.y}) : ZKPoint{rect.x, rect.y};
     gZKDispatch->setMenuObject(this);
+    player.yieldPress();
     openInMode(ZKRectangleMake(corner.x, corner.y, rect.width, rect.height), ZKWindowMode::Popup, nullptr,
                ZKWindowPosition::AsRect);
     setRect(ZKRectangleMake(corner.x, corner.y, rect.width, rect.height));

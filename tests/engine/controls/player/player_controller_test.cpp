@@ -166,6 +166,38 @@ TEST_F(PlayerControllerTest, AReleaseAfterADragTellsTheRateOnlyOnceThePopupHasBe
     popup->close();
 }
 
+// A popup takes the mouse from the press that opens it, so the player never hears that release: it must not go on
+// waiting for it, deaf to every later press.
+TEST_F(PlayerControllerTest, APopupEndsThePressThatOpenedIt)
+{
+    ZKPlayer* player = make("Movie", "10,10,210,110");
+    ASSERT_NE(player, nullptr);
+    struct Case {
+        const char* popup;
+        int16_t x;
+        uint16_t modifiers;
+    };
+    const Case cases[] = {{"volume", 12, 0}, {"rate", 190, kZKModifierShift}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.popup);
+        gZKInput.modifiers = each.modifiers;
+        press(*player, each.x, 90);
+        gZKInput.modifiers = 0;
+        ZKPlayerPopup* popup = each.modifiers ? static_cast<ZKPlayerPopup*>(ZKPlayerRatePopup::made())
+                                              : static_cast<ZKPlayerPopup*>(ZKPlayerVolumePopup::made());
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->isOpen());
+        popup->handleMouseUp(1, false);
+        gZKInput.mouse = {200, 200};
+        popup->handleMouseDown(1);
+        EXPECT_FALSE(popup->isOpen());
+        gZKInput.mouse = {100, 90};
+        player->handleMouseMove(100, 90);
+        EXPECT_TRUE(player->handleMouseDown(1));
+        release(*player);
+    }
+}
+
 // A second of frames at 30 a second, in a QuickTime movie whose time scale is 1000.
 class PlayerMovieTest : public PlayerControllerTest {
 protected:
