@@ -33,6 +33,9 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 namespace {
 
 using Status = ZKExecStatus;
@@ -40,6 +43,8 @@ using Status = ZKExecStatus;
 // How long a picture waits for the camera's first frame, and how good its JPEG is.
 constexpr uint32_t kFrameWait = 5000;
 constexpr uint32_t kPictureQuality = 90;
+// mkstemp puts its own six letters in place of the X's.
+constexpr const char* kPartialSuffix = ".recording-XXXXXX";
 
 enum class Property : uint8_t {
     Rectangle,
@@ -385,6 +390,17 @@ bool takePicture(ZKCameraControl& camera, ZKRef<ZKDataRef>& jpeg)
            ZKServicesTakeHandleData(stream, jpeg.out()) == ZKIOStatus::Normal;
 }
 
+// A new file of a name of its own beside `target`, made here so that no file that was there is taken over.
+bool makePartialFile(const std::string& target, std::string& path)
+{
+    path = target + kPartialSuffix;
+    int descriptor = mkstemp(path.data());
+    if (descriptor < 0)
+        return false;
+    ::close(descriptor);
+    return true;
+}
+
 // The movie goes to a file of its own beside the one named, which it replaces only once recording has started: a
 // recording that fails to start leaves the old file as it was.
 bool startRecording(ZKExecutionContext& context, ZKCameraControl& camera, ZKValueRef pathValue)
@@ -394,9 +410,10 @@ bool startRecording(ZKExecutionContext& context, ZKCameraControl& camera, ZKValu
     if (!camera.device || !context.convertToString(pathValue, path) || ZKStringIsEmpty(path.get()) ||
         !ZKServicesResolvePath(path.get(), resolved.out()))
         return false;
-    std::string target = ZKStringToStdNative(resolved.get());
-    ZKRef<ZKStringRef> partial = ZKStringFromNative(target + ".recording");
-    ZKServicesDeleteFile(partial.get());
+    std::string partialPath;
+    if (!makePartialFile(ZKStringToStdNative(resolved.get()), partialPath))
+        return false;
+    ZKRef<ZKStringRef> partial = ZKStringFromNative(partialPath);
     std::string failure;
     if (!camera.device->startRecording(ZKStringToStdNative(partial.get()), failure)) {
         ZKServicesDeleteFile(partial.get());
