@@ -1,6 +1,7 @@
 // The engine's last sections are the builder's: ".payload" (installers only), ".project" and ".rsrc", in that order.
 // The writer copies the engine up to the first of them, writes the payload and the capsule, and then a new resource
-// section, and corrects the section table and the optional header to match.
+// section, and corrects the section table and the optional header to match. A build of resources only writes no
+// capsule: the resource section stays where it was, or, behind a payload, follows the engine's project section.
 #include "ide/deploy_pe.h"
 
 #include "foundation/array.h"
@@ -143,9 +144,6 @@ private:
 
     bool checkSections()
     {
-        // A payload needs the project section to be placed after, which a build of resources only has not.
-        if (m_hasPayload && m_isResourcesOnly)
-            return ZKDeploySetError(ZKDeployError::WindowsNoPayloadSection);
         if (m_sections.size() < (m_hasPayload ? 3U : 2U))
             return ZKDeploySetError(ZKDeployError::WindowsTooFewSections);
         if (last(0).name().substr(0, 6) != std::string_view(".rsrc\0", 6))
@@ -165,7 +163,9 @@ private:
         return true;
     }
 
-    size_t reservedCount() const { return 1 + !m_isResourcesOnly + m_hasPayload; }
+    // The project section moves unless the build is of resources only; behind a payload it moves in any case.
+    bool movesProject() const { return !m_isResourcesOnly || m_hasPayload; }
+    size_t reservedCount() const { return 1 + movesProject() + m_hasPayload; }
     Section& firstReserved() { return last(reservedCount() - 1); }
 
     bool readResources()
@@ -226,6 +226,7 @@ private:
     bool writeContents()
     {
         uint32_t at = firstReserved().field(Section::kPointerToRawData);
+        const uint32_t engineProjectAt = last(1).field(Section::kPointerToRawData);
         if (!ZKDeployCopyRange(m_output.file(), 0, *m_engine, 0, at))
             return false;
         if (m_hasPayload) {
@@ -241,10 +242,11 @@ private:
             project.setField(Section::kPointerToRawData, payload.field(Section::kPointerToRawData) + size);
             at += size;
         }
-        if (m_isResourcesOnly)
+        if (!movesProject())
             return true;
         uint32_t projectLength = 0;
-        if (!ZKDeployWriteProject(m_parameters, false, m_output.file(), at, projectLength))
+        if (m_isResourcesOnly ? !copyProject(engineProjectAt, at, projectLength)
+                              : !ZKDeployWriteProject(m_parameters, false, m_output.file(), at, projectLength))
             return false;
         Section& project = last(1);
         const uint32_t size = roundUp(projectLength, kPage);
@@ -254,6 +256,14 @@ private:
         resources.setField(Section::kVirtualAddress, project.field(Section::kVirtualAddress) + size);
         resources.setField(Section::kPointerToRawData, project.field(Section::kPointerToRawData) + size);
         return true;
+    }
+
+    // A build of resources only behind a payload has no capsule: the project section keeps the engine's bytes.
+    bool copyProject(uint32_t from, uint32_t to, uint32_t& length)
+    {
+        const Section& project = last(1);
+        length = std::max(project.field(Section::kSizeOfRawData), project.field(Section::kVirtualSize));
+        return ZKDeployCopyRange(m_output.file(), to, *m_engine, from, project.field(Section::kSizeOfRawData));
     }
 
     void updateHeaders(uint32_t resourceSize)

@@ -60,6 +60,14 @@ def check(output, engine, resources_only):
     # Without a stack file the project is not written, and the resources stay where they were.
     if not (kept if resources_only else follows):
         fail("the resources are not where they belong")
+    # An installer's payload comes first: its size word, then as many bytes, and the project follows it.
+    if len(sections) > 2 and names[-3] == b".payload":
+        payload = sections[-3]
+        if (project.VirtualAddress, project.PointerToRawData) != \
+                (payload.VirtualAddress + payload.SizeOfRawData, payload.PointerToRawData + payload.SizeOfRawData):
+            fail("the project does not follow the payload")
+        word, = struct.unpack_from("<I", pe.get_data(payload.VirtualAddress, 4))
+        print("payload", word - 4)
     if pe.OPTIONAL_HEADER.SizeOfImage != resources.VirtualAddress + resources.SizeOfRawData:
         fail("SizeOfImage is %#x" % pe.OPTIONAL_HEADER.SizeOfImage)
     directory = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2]

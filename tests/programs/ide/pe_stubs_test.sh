@@ -39,13 +39,18 @@ BEGIN
   END
 END
 STUB
-build() { # TARGET OUTPUT
-    clang --target="$1" -c "$work/stub.c" -o "$work/stub.obj" &&
+# An installer engine has its payload section before the project.
+sed -e 's/^#pragma section(".project"/#pragma section(".payload", read)\
+__declspec(allocate(".payload")) const unsigned char payload[8] = {0};\
+&/' -e 's/return project\[0\]/return project[0] + payload[0]/' "$work/stub.c" >"$work/installer.c"
+build() { # TARGET OUTPUT [SOURCE]
+    clang --target="$1" -c "${3-$work/stub.c}" -o "$work/stub.obj" &&
         llvm-rc -fo "$work/stub.res" "$work/stub.rc" &&
         lld-link /nodefaultlib /entry:mainCRTStartup /subsystem:console /fixed /out:"$2" "$work/stub.obj" \
             "$work/stub.res" >/dev/null
 }
-build i686-pc-windows-msvc "$work/engine.exe" && build x86_64-pc-windows-msvc "$work/engine64.exe" ||
+build i686-pc-windows-msvc "$work/engine.exe" && build x86_64-pc-windows-msvc "$work/engine64.exe" &&
+    build i686-pc-windows-msvc "$work/installer.exe" "$work/installer.c" ||
     { echo "the stubs do not build"; exit 1; }
 
 # deploy OUTPUT [VARIABLE=VALUE...]: the builder's result.
@@ -105,6 +110,22 @@ string FileDescription Engine
 fixed 0009000900090009
 group 1 1
 group 111 2 3" resources-only
+
+# An installer carries its payload before the capsule, with or without a stack; without one its resources follow the
+# engine's project section.
+for stack in "$PWD/examples/hello.kiv" ""; do
+    result=$(deploy "$work/installer-out.exe" DEPLOY_ENGINE="$work/installer.exe" DEPLOY_STACKFILE="$stack" \
+        DEPLOY_PAYLOAD="$work/manifest.xml" DEPLOY_APPICON="$work/app.ico")
+    [[ -z $result ]] || fail "installer with '$stack': $result"
+    expect "$work/installer-out.exe" "payload 11
+3 1 2 3
+14 1 111
+16 1
+string FileDescription Engine
+fixed 0009000900090009
+group 1 1
+group 111 2 3"
+done
 
 cp "$work/engine.exe" "$work/kept.exe"
 for refused in "engine64.exe:invalid windows standalone engine file" \
