@@ -165,7 +165,10 @@ bool scramble(ZKIOHandle& file, uint64_t start, uint64_t end, const ZKMD5Bytes& 
     const uint32_t word = ZKCapsuleScramblerWord(digest);
     const uint64_t wordOffset = roundUp(end, kZKCapsuleAlignment);
     const uint8_t bigEndianWord[4] = {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
-    if (!ZKDeployWriteAt(file, bigEndianWord, sizeof bigEndianWord, wordOffset))
+    // The file may hold older bytes there: the padding is written, not assumed.
+    static constexpr uint8_t kZeros[kZKCapsuleAlignment] = {};
+    if ((wordOffset > end && !ZKDeployWriteAt(file, kZeros, wordOffset - end, end)) ||
+        !ZKDeployWriteAt(file, bigEndianWord, sizeof bigEndianWord, wordOffset))
         return false;
     after = wordOffset + sizeof bigEndianWord;
     const uint64_t length = wordOffset - start;
@@ -312,7 +315,8 @@ bool ZKDeployWriteProject(const ZKDeployParameters& parameters, bool swap, ZKIOH
     uint64_t position = offset + 4;
     if (!ZKDeployWriteCapsule(parameters, executable, position))
         return false;
-    if (position - offset > kZKCapsuleSpilledBit)
+    // The top bit of the size word is the spill mark, so the length must stay below it.
+    if (position - offset >= kZKCapsuleSpilledBit)
         return ZKDeploySetError(ZKDeployError::WriteFailed);
     length = static_cast<uint32_t>(position - offset);
     uint32_t word = ZKDeployIsEmpty(parameters.spill) ? length : (kZKCapsuleSpilledBit | length);

@@ -123,7 +123,12 @@ def main():
     if word_size & SPILLED or word_size > size:
         fail("the size word %#x does not fit the section of %d bytes" % (word_size, size))
     word, plain = unscramble(elf[offset + 4:offset + word_size])
-    stream = zlib.decompressobj(-15).decompress(plain)
+    inflater = zlib.decompressobj(-15)
+    stream = inflater.decompress(plain)
+    if not inflater.eof:
+        fail("the deflate stream does not end")
+    if len(inflater.unused_data) > 3 or inflater.unused_data.strip(b"\0"):
+        fail("the padding before the scrambler word is %r" % inflater.unused_data)
     if fold(hashlib.md5(stream).digest()) != word:
         fail("the scrambler word is not the digest's")
     found = sections(stream)
