@@ -235,7 +235,7 @@ ZK_EXPORT bool ZKStringRecallPosition(ZKStringRef string, uint64_t key, ZKString
 // before them. The key is as above, and the starts are forgotten as positions are. A walk records each start at a
 // multiple of the stride; one that would leave a gap is ignored. The recall gives the latest start at or before the
 // index, and fails when none is kept.
-inline constexpr uint32_t kZKChunkStartStride = 8;
+inline constexpr uint32_t kZKChunkStartStride = 4;
 ZK_EXPORT void ZKStringRecordChunkStart(ZKStringRef string, uint64_t key, ZKStringPosition position);
 ZK_EXPORT bool ZKStringRecallChunkStart(ZKStringRef string, uint64_t key, uint32_t index, ZKStringPosition& position);
 
