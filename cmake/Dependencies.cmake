@@ -29,6 +29,9 @@ pkg_check_modules(WebKit REQUIRED QUIET IMPORTED_TARGET webkit2gtk-4.1)
 # The desktop's services over D-Bus, and pictures decoded and scaled without a display, for the device externals.
 pkg_check_modules(GIO REQUIRED QUIET IMPORTED_TARGET gio-2.0)
 pkg_check_modules(PixBuf REQUIRED QUIET IMPORTED_TARGET gdk-pixbuf-2.0)
+# Geodesics on the ellipsoid, and the JSON of geocoding services, for the location external.
+pkg_check_modules(GeographicLib REQUIRED QUIET IMPORTED_TARGET geographiclib)
+pkg_check_modules(JsonGlib REQUIRED QUIET IMPORTED_TARGET json-glib-1.0)
 
 # Links the archives of a pkg-config target's libraries in place of their shared forms, where the system has them. Each
 # shared library costs its loading and its symbol bindings at every start of the program, and the cryptography

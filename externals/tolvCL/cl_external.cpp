@@ -1,0 +1,323 @@
+// The location external: the machine's location from the location service, the circular regions it enters and
+// leaves, places looked up by address and by coordinate, and the distance between two coordinates. Events go as
+// messages to the object whose script started the location manager; lookups answer the object that asked.
+#include "externals/support/vx_async.h"
+#include "externals/support/vx_glue.h"
+#include "externals/tolvCL/geoclue.h"
+#include "externals/tolvCL/geocoder.h"
+#include "externals/tolvCL/regions.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr const char* kNotStarted = "location manager not started";
+constexpr const char* kBadCoordinate = "coordinate must be lattitude,longitude in decimal form";
+constexpr const char* kBadCentre = "center coordinate must be lattitude,longitude in decimal form";
+constexpr const char* kBadTest = "test coordinate must be lattitude,longitude in decimal form";
+constexpr const char* kServiceUnavailable = "The location service is not available.";
+constexpr const char* kServiceDenied = "The location service denied access to the location.";
+
+// A change of location counts as significant from this many metres on, as it always has.
+constexpr unsigned kSignificantDistance = 500;
+
+enum Authorization : int32_t { kAuthorizationAlways = 1, kAuthorizationInUse = 2 };
+constexpr VXEnumWord kAuthorizationWords[] = {{"always", kAuthorizationAlways}, {"in use", kAuthorizationInUse}};
+
+// Everything the external starts, and everything its shutdown stops and clears, so that a new load starts afresh.
+struct Location {
+    VXDBusThread bus{G_BUS_TYPE_SYSTEM};
+    // Lookups block while the geocoder answers, so they wait on a thread of their own.
+    VXPollLoop lookups;
+    // On the bus thread.
+    std::unique_ptr<GeoClueClient> client;
+    // The rest on the main thread.
+    std::shared_ptr<VXSharedObject> me;
+    bool started = false;
+    // The authorisation status as scripts have always seen it; the service decides it at the first start.
+    const char* authorization = "not determined";
+    RegionMonitor regions;
+};
+
+std::unique_ptr<Location> gLocation;
+
+std::string textOf(VXString text)
+{
+    size_t length = 0;
+    const char* bytes = VXNativeStringBytes(text.object, &length);
+    return bytes ? std::string(bytes, length) : std::string();
+}
+
+VXString stringOf(const std::string& text)
+{
+    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
+}
+
+void post(const char* message, std::vector<VXMessageArgument> arguments)
+{
+    if (gLocation && gLocation->me)
+        VXPostMessage(gLocation->me, message, std::move(arguments));
+}
+
+bool needsManager()
+{
+    return gLocation->started || VXExceptionRaise("%s", kNotStarted);
+}
+
+bool tolvCLStartup()
+{
+    gLocation = std::make_unique<Location>();
+    return gLocation->bus.start() && gLocation->lookups.start();
+}
+
+void tolvCLShutdown()
+{
+    gLocation->bus.call([] { gLocation->client.reset(); });
+    gLocation->bus.stop();
+    gLocation->lookups.stop();
+    gLocation.reset();
+}
+
+// Handlers.
+
+void tolvCLStartLocationManager(VXString /*pPurpose*/, VXEnum<kAuthorizationWords> /*pAuthorizationType*/)
+{
+    // The first caller hears every event. The service asks its user for leave when the location is first wanted.
+    if (gLocation->started)
+        return;
+    gLocation->me = VXShareContextMe();
+    gLocation->started = true;
+}
+
+void reportRegionCrossing(const RegionCrossing& crossing)
+{
+    const CircularRegion& region = crossing.region;
+    const std::vector<VXMessageArgument> described = {VXMessageArgument::text(region.identifier),
+                                                      VXMessageArgument::text(CoordinateToString(region.centre)),
+                                                      VXMessageArgument::real(region.radius)};
+    // Entering and leaving are crossings from a known state; the first location only makes the state known.
+    if (crossing.before != RegionState::Unknown)
+        post(region.state == RegionState::Inside ? "tolvCLRegionEntered" : "tolvCLRegionExited", described);
+    post("tolvCLRegionStatus",
+         {VXMessageArgument::text(region.identifier), VXMessageArgument::text(RegionStateWord(region.state))});
+}
+
+void locationMoved(Coordinate location)
+{
+    if (!gLocation)
+        return;
+    post("tolvCLLocationChanged", {VXMessageArgument::text(CoordinateToString(location))});
+    for (const RegionCrossing& crossing : gLocation->regions.moved(location))
+        reportRegionCrossing(crossing);
+}
+
+const char* authorizationOf(GeoClueStart outcome)
+{
+    switch (outcome) {
+    case GeoClueStart::Started:
+        return "authorized";
+    case GeoClueStart::Denied:
+        return "denied";
+    case GeoClueStart::Unavailable:
+        break;
+    }
+    return "restricted";
+}
+
+void reportStart(GeoClueStart outcome)
+{
+    const char* authorization = authorizationOf(outcome);
+    if (strcmp(authorization, gLocation->authorization) != 0)
+        post("tolvCLAuthorizationChanged", {VXMessageArgument::text(authorization)});
+    gLocation->authorization = authorization;
+    if (outcome != GeoClueStart::Started)
+        post("tolvCLFailed",
+             {VXMessageArgument::text(outcome == GeoClueStart::Denied ? kServiceDenied : kServiceUnavailable)});
+}
+
+void tolvCLStartMonitoringSignificantLocationChanges()
+{
+    if (!needsManager())
+        return;
+    GeoClueStart outcome = GeoClueStart::Unavailable;
+    gLocation->bus.call([&] {
+        if (!gLocation->client) {
+            auto client = std::make_unique<GeoClueClient>();
+            const auto moved = [](Coordinate location) {
+                VXPostBlockOnMainThread([location] { locationMoved(location); });
+            };
+            if (client->create(gLocation->bus.connection(), kSignificantDistance, moved))
+                gLocation->client = std::move(client);
+        }
+        if (gLocation->client)
+            outcome = gLocation->client->start();
+    });
+    reportStart(outcome);
+}
+
+void tolvCLStopMonitoringSignificantLocationChanges()
+{
+    if (!needsManager())
+        return;
+    gLocation->bus.call([] {
+        if (gLocation->client)
+            gLocation->client->stop();
+    });
+}
+
+bool tolvCLSignificantLocationChangeMonitoringAvailable()
+{
+    bool available = false;
+    gLocation->bus.call([&] { available = GeoClueClient::available(gLocation->bus.connection()); });
+    return available;
+}
+
+// The location service reports no visits.
+void tolvCLStartMonitoringVisits()
+{
+    needsManager();
+}
+
+void tolvCLStopMonitoringVisits()
+{
+    needsManager();
+}
+
+void lookUp(std::string (*lookup)(const std::string&), std::string query, const char* answer)
+{
+    gLocation->lookups.post([target = VXShareContextMe(), lookup, query = std::move(query), answer] {
+        VXPostMessage(target, answer, {VXMessageArgument::data(lookup(query))});
+    });
+}
+
+void tolvCLGeocode(VXString pAddressString)
+{
+    lookUp(GeocoderSearch, textOf(pAddressString), "tolvCLGeocodeResult");
+}
+
+void tolvCLReverseGeocode(VXString pCoordinate)
+{
+    const std::string text = textOf(pCoordinate);
+    if (!CoordinateFromString(text)) {
+        VXExceptionRaise("%s", kBadCoordinate);
+        return;
+    }
+    lookUp([](const std::string& coordinate) { return GeocoderReverse(*CoordinateFromString(coordinate)); }, text,
+           "tolvCLReverseGeocodeResult");
+}
+
+double tolvCLDistanceBetween(VXString pCoordinateFrom, VXString pCoordinateTo)
+{
+    const std::optional<Coordinate> from = CoordinateFromString(textOf(pCoordinateFrom));
+    const std::optional<Coordinate> to = CoordinateFromString(textOf(pCoordinateTo));
+    if (!from || !to)
+        return VXExceptionRaise("%s", kBadCoordinate);
+    return CoordinateDistance(*from, *to);
+}
+
+// Circular regions, held against each location that the service reports.
+
+bool tolvCLIsRegionMonitoringAvailable()
+{
+    return tolvCLSignificantLocationChangeMonitoringAvailable();
+}
+
+void tolvCLStartMonitoringRegion(VXString pIdentifier, VXString pLocation, double pRadius, double /*pDesiredAccuracy*/)
+{
+    if (!needsManager())
+        return;
+    const std::optional<Coordinate> centre = CoordinateFromString(textOf(pLocation));
+    if (!centre) {
+        VXExceptionRaise("%s", kBadCentre);
+        return;
+    }
+    const std::string identifier = textOf(pIdentifier);
+    gLocation->regions.start({identifier, *centre, pRadius});
+    post("tolvCLRegionMonitoringStarted", {VXMessageArgument::text(identifier)});
+}
+
+// Regions are computed here, so any circle on the earth can be monitored.
+double tolvCLMaximumRegionMonitoringDistance()
+{
+    return needsManager() ? CoordinateLongestDistance() : 0;
+}
+
+VXString tolvCLMonitoredRegions()
+{
+    return stringOf(needsManager() ? gLocation->regions.list() : std::string());
+}
+
+void tolvCLStopMonitoringRegion(VXString pIdentifier)
+{
+    if (needsManager())
+        gLocation->regions.stop(textOf(pIdentifier));
+}
+
+bool tolvCLCoordinateWithin(VXString pTestCoordinate, VXString pCenterCoordinate, double pRadius)
+{
+    const std::optional<Coordinate> centre = CoordinateFromString(textOf(pCenterCoordinate));
+    if (!centre)
+        return VXExceptionRaise("%s", kBadCentre);
+    const std::optional<Coordinate> test = CoordinateFromString(textOf(pTestCoordinate));
+    if (!test)
+        return VXExceptionRaise("%s", kBadTest);
+    return CoordinateWithin(*test, *centre, pRadius);
+}
+
+void tolvCLRequestRegionStatus(VXString pRegionIdentifier)
+{
+    if (!needsManager())
+        return;
+    if (const CircularRegion* region = gLocation->regions.find(textOf(pRegionIdentifier)))
+        post("tolvCLRegionStatus",
+             {VXMessageArgument::text(region->identifier), VXMessageArgument::text(RegionStateWord(region->state))});
+}
+
+constexpr VXParameter kStartParameters[] = {{"pPurpose"}, VXOptional("pAuthorizationType", "always")};
+constexpr VXParameter kRegionParameters[] = {{"pIdentifier"}, {"pLocation"}, {"pRadius"}, {"pDesiredAccuracy"}};
+constexpr VXParameter kIdentifierParameters[] = {{"pIdentifier"}};
+constexpr VXParameter kWithinParameters[] = {{"pTestCoordinate"}, {"pCenterCoordinate"}, {"pRadius"}};
+constexpr VXParameter kStatusParameters[] = {{"pRegionIdentifier"}};
+constexpr VXParameter kGeocodeParameters[] = {{"pAddressString"}};
+constexpr VXParameter kReverseParameters[] = {{"pCoordinate"}};
+constexpr VXParameter kDistanceParameters[] = {{"pCoordinateFrom"}, {"pCoordinateTo"}};
+
+template <auto Implementation, const auto& Parameters>
+constexpr ZKExternalHandler command(const char* name)
+{
+    return VXCommand<Implementation, Parameters, VXThread::System>(name);
+}
+
+template <auto Implementation, const auto& Parameters>
+constexpr ZKExternalHandler function(const char* name)
+{
+    return VXFunction<Implementation, Parameters, VXThread::System>(name);
+}
+
+constexpr ZKExternalHandler kZKExternalHandlers[] = {
+    command<tolvCLStartLocationManager, kStartParameters>("tolvCLStartLocationManager"),
+    function<tolvCLIsRegionMonitoringAvailable, kVXNoParameters>("tolvCLIsRegionMonitoringAvailable"),
+    command<tolvCLStartMonitoringRegion, kRegionParameters>("tolvCLStartMonitoringRegion"),
+    function<tolvCLMaximumRegionMonitoringDistance, kVXNoParameters>("tolvCLMaximumRegionMonitoringDistance"),
+    function<tolvCLMonitoredRegions, kVXNoParameters>("tolvCLMonitoredRegions"),
+    command<tolvCLStopMonitoringRegion, kIdentifierParameters>("tolvCLStopMonitoringRegion"),
+    function<tolvCLCoordinateWithin, kWithinParameters>("tolvCLCoordinateWithin"),
+    command<tolvCLRequestRegionStatus, kStatusParameters>("tolvCLRequestRegionStatus"),
+    function<tolvCLSignificantLocationChangeMonitoringAvailable, kVXNoParameters>(
+        "tolvCLSignificantLocationChangeMonitoringAvailable"),
+    command<tolvCLStartMonitoringSignificantLocationChanges, kVXNoParameters>(
+        "tolvCLStartMonitoringSignificantLocationChanges"),
+    command<tolvCLStopMonitoringSignificantLocationChanges, kVXNoParameters>(
+        "tolvCLStopMonitoringSignificantLocationChanges"),
+    command<tolvCLStartMonitoringVisits, kVXNoParameters>("tolvCLStartMonitoringVisits"),
+    command<tolvCLStopMonitoringVisits, kVXNoParameters>("tolvCLStopMonitoringVisits"),
+    command<tolvCLGeocode, kGeocodeParameters>("tolvCLGeocode"),
+    command<tolvCLReverseGeocode, kReverseParameters>("tolvCLReverseGeocode"),
+    function<tolvCLDistanceBetween, kDistanceParameters>("tolvCLDistanceBetween"),
+    VXHandlersEnd(),
+};
+
+} // namespace
+
+VX_EXTERNAL("tolvCL", kZKExternalHandlers, tolvCLStartup, tolvCLShutdown)

@@ -1,0 +1,40 @@
+#include "externals/tolvCL/coordinate.h"
+
+#include <GeographicLib/Geodesic.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+std::optional<Coordinate> CoordinateFromString(const std::string& text)
+{
+    float latitude = 0;
+    float longitude = 0;
+    if (sscanf(text.c_str(), "%f,%f", &latitude, &longitude) != 2)
+        return std::nullopt;
+    return Coordinate{latitude, longitude};
+}
+
+std::string CoordinateToString(Coordinate coordinate)
+{
+    char text[64];
+    snprintf(text, sizeof text, "%f,%f", coordinate.latitude, coordinate.longitude);
+    return text;
+}
+
+double CoordinateDistance(Coordinate from, Coordinate to)
+{
+    double distance = 0;
+    GeographicLib::Geodesic::WGS84().Inverse(from.latitude, from.longitude, to.latitude, to.longitude, distance);
+    return distance;
+}
+
+bool CoordinateWithin(Coordinate test, Coordinate centre, double radius)
+{
+    return CoordinateDistance(centre, test) <= radius;
+}
+
+double CoordinateLongestDistance()
+{
+    return GeographicLib::Geodesic::WGS84().EquatorialRadius() * std::numbers::pi;
+}

@@ -1,0 +1,39 @@
+// The machine's location through the location service (GeoClue) on the system bus. Everything here runs on the bus
+// thread of the external.
+#pragma once
+
+#include "externals/support/dbus/vx_dbus.h"
+#include "externals/tolvCL/coordinate.h"
+
+#include <functional>
+#include <string>
+
+// How the service answered a start.
+enum class GeoClueStart { Started, Denied, Unavailable };
+
+class GeoClueClient {
+public:
+    using Moved = std::function<void(Coordinate)>;
+
+    ~GeoClueClient();
+
+    // Whether the service answers on the bus.
+    static bool available(GDBusConnection* connection);
+
+    // Asks the service for a client that reports moves of at least the distance, in metres, and calls moved with each
+    // new location from the next start on.
+    bool create(GDBusConnection* connection, unsigned distanceThreshold, Moved moved);
+    GeoClueStart start();
+    void stop();
+
+private:
+    static void onLocationUpdated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                                  GVariant* parameters, gpointer self);
+    void reportLocation(const char* path);
+
+    GDBusConnection* m_connection = nullptr;
+    std::string m_client;
+    guint m_subscription = 0;
+    bool m_started = false;
+    Moved m_moved;
+};
