@@ -1,4 +1,4 @@
-// Signing a 32-bit Windows program: a copy of the input whose bytes, but for the checksum and the certificate
+// Signing a 32-bit (PE32) Windows program: a copy of the input whose bytes, but for the checksum and the certificate
 // directory, are hashed with SHA-1 as they are written; a PKCS#7 signature over an indirect data content that holds
 // that digest; optionally a countersignature from a timestamping service; and the signature appended as the image's
 // certificate table.
@@ -33,6 +33,8 @@
 
 namespace {
 
+constexpr uint32_t kOptionalMagicAt = 24;
+constexpr uint16_t kOptionalMagicPE32 = 0x10B;
 constexpr uint32_t kChecksumAt = 88;
 constexpr uint32_t kCertificateDirectoryAt = 152;
 constexpr uint32_t kHeadersEnd = 160;
@@ -119,15 +121,20 @@ bool checkInput(ZKIOHandle& input, ImageLayout& layout)
     if (size < uint64_t(layout.headerOffset) + kHeadersEnd)
         return ZKDeploySetError(ZKDeployError::WindowsHeadersUnreadable);
     uint8_t signature[4];
+    uint16_t optionalMagic = 0;
     uint32_t directory[2];
+    // The certificate directory stands elsewhere in a PE32+ image, whose headers this would overwrite.
     if (!ZKDeployReadAt(input, signature, 4, layout.headerOffset) || std::memcmp(signature, "PE\0\0", 4) != 0 ||
+        !ZKDeployReadAt(input, &optionalMagic, sizeof optionalMagic, layout.headerOffset + kOptionalMagicAt) ||
+        optionalMagic != kOptionalMagicPE32 ||
         !ZKDeployReadAt(input, directory, sizeof directory, layout.headerOffset + kCertificateDirectoryAt))
         return ZKDeploySetError(ZKDeployError::WindowsBadSignature);
     if (directory[0] == 0) {
         layout.imageEnd = size;
         return true;
     }
-    if (uint64_t(directory[0]) + directory[1] != size)
+    // An old signature lies at the end of the file, after the headers.
+    if (uint64_t(directory[0]) + directory[1] != size || directory[0] < uint64_t(layout.headerOffset) + kHeadersEnd)
         return ZKDeploySetError(ZKDeployError::SignatureNotAtEnd);
     layout.imageEnd = directory[0];
     return true;

@@ -23,6 +23,9 @@ STUB
 clang --target=i686-pc-windows-msvc -c "$work/stub.c" -o "$work/stub.obj" &&
     lld-link /nodefaultlib /entry:mainCRTStartup /subsystem:console /fixed /out:"$work/app.exe" "$work/stub.obj" \
         >/dev/null || { echo "the stub does not build"; exit 1; }
+clang --target=x86_64-pc-windows-msvc -c "$work/stub.c" -o "$work/stub64.obj" &&
+    lld-link /nodefaultlib /entry:mainCRTStartup /subsystem:console /out:"$work/app64.exe" "$work/stub64.obj" \
+        >/dev/null || { echo "the 64-bit stub does not build"; exit 1; }
 # One byte more, so that the image does not end on a multiple of 8 and the signature is padded.
 printf 'x' >>"$work/app.exe"
 
@@ -99,6 +102,15 @@ failing "$work/f5.exe" "private key does not match certificate" SIGN_PRIVATEKEY=
 failing "$work/f6.exe" "could not decode certificate" SIGN_CERTIFICATE="$work/key.pem"
 failing "$work/f7.exe" "could not decode private key" SIGN_PRIVATEKEY="$work/cert.spc"
 failing "$work/f8.exe" "invalid windows standalone engine file" SIGN_INPUT="$work/cert.spc"
+# Only 32-bit programs are signed: a PE32+ image has its certificate directory elsewhere.
+failing "$work/f64.exe" "invalid windows standalone engine file" SIGN_INPUT="$work/app64.exe"
+# A certificate directory that points into the headers is no signature at the end of the file.
+cp "$work/app.exe" "$work/pointing.exe"
+header=$(od -An -tu4 -j60 -N4 "$work/app.exe" | tr -d ' ')
+size=$(stat -c %s "$work/pointing.exe")
+/usr/bin/python3 -c 'import struct, sys; sys.stdout.buffer.write(struct.pack("<II", 64, int(sys.argv[1]) - 64))' \
+    "$size" | dd of="$work/pointing.exe" bs=1 seek=$((header + 152)) conv=notrunc 2>/dev/null
+failing "$work/f10.exe" "unknown error" SIGN_INPUT="$work/pointing.exe"
 # A certificate store is not supported: it fails rather than leave an empty file for a signed one.
 failing "$work/f9.exe" "could not load certificate" SIGN_CERTIFICATE= SIGN_PRIVATEKEY= SIGN_CERTSTORE=My
 
