@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Helpers of reader_test.sh.
 
-    pdf_judge.py make PDF          writes a PDF of two pages: red and blue squares on the first, a green one on the second
+    pdf_judge.py make PDF          writes a PDF of two pages: red and blue squares and the words "Printed from Vexel" on
+                                   the first, a green square on the second
     pdf_judge.py compare SHOT PDF  finds the page in the screenshot (white or coloured, inside the viewer's grey) and
                                    compares it with pdftoppm's rendering of page 1 at that size; prints "same" or why not
 """
@@ -12,11 +13,14 @@ import numpy as np
 
 
 def make(path):
-    pages = [b"1 0 0 rg 30 430 150 150 re f 0 0 1 rg 240 40 150 150 re f", b"0 0.6 0 rg 100 200 200 200 re f"]
+    pages = [b"1 0 0 rg 30 430 150 150 re f 0 0 1 rg 240 40 150 150 re f 0 0 0 rg BT /F1 24 Tf 40 300 Td"
+             b" (Printed from Vexel) Tj ET", b"0 0.6 0 rg 100 200 200 200 re f"]
     objects = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>"]
     for index, content in enumerate(pages):
         contents = 4 + 2 * index
-        objects.append(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 620] /Contents %d 0 R >>" % contents)
+        objects.append(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 620] /Contents %d 0 R"
+                       b" /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>"
+                       % contents)
         objects.append(b"<< /Length %d >>\nstream\n%s\nendstream" % (len(content), content))
     out = b"%PDF-1.4\n"
     offsets = []

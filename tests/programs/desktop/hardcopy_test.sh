@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The printing external's dialog, over a CUPS scheduler of the test's own on a free port of 127.0.0.1 with one queue
+# that takes PDF: a job printed from it reaches the queue's device, where pdftotext reads it, and a cancelled one
+# says so. Files that are missing or no PDF are answered at once.
+#
+#     hardcopy_test.sh program
+source "$(dirname "$0")/desktop.sh"
+command -v cupsd >/dev/null || { echo "cupsd is not installed"; exit 1; }
+
+scratch=$work/cups
+chmod 755 "$work"
+mkdir -p "$scratch"/{conf,spool,cache,state,log,bin/backend,out}
+chmod 755 "$scratch"
+chmod 777 "$scratch/out"
+port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+for folder in daemon filter notifier cgi-bin monitor driver; do
+    [[ ! -e /usr/lib/cups/$folder ]] || ln -s "/usr/lib/cups/$folder" "$scratch/bin/$folder"
+done
+cat >"$scratch/bin/backend/capture" <<'BACKEND'
+#!/bin/sh
+[ $# -eq 0 ] && { echo 'direct capture "Unknown" "Capture"'; exit 0; }
+out=${DEVICE_URI#capture:}
+printf '%s\n' "$3" >"$out.title"
+cat "${6:-/dev/stdin}" >"$out.part" && mv "$out.part" "$out"
+BACKEND
+cat >"$scratch/capture.ppd" <<'PPD'
+*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "CAPTURE.PPD"
+*Manufacturer: "Test"
+*Product: "(Capture)"
+*ModelName: "Capture"
+*ShortNickName: "Capture"
+*NickName: "Capture"
+*PSVersion: "(3010.000) 0"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*cupsFilter2: "application/pdf application/pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*DefaultPageSize: Letter
+*PageSize Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*DefaultImageableArea: Letter
+*ImageableArea Letter/US Letter: "18 36 594 756"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/US Letter: "612 792"
+PPD
+chmod 755 "$scratch/bin" "$scratch/bin/backend" "$scratch/bin/backend/capture"
+cat >"$scratch/conf/cupsd.conf" <<CONF
+Listen 127.0.0.1:$port
+LogLevel warn
+Browsing No
+WebInterface No
+DefaultAuthType None
+<Location />
+Order allow,deny
+Allow all
+</Location>
+<Policy default>
+<Limit All>
+Order allow,deny
+Allow all
+</Limit>
+</Policy>
+CONF
+cat >"$scratch/conf/cups-files.conf" <<CONF
+ServerRoot $scratch/conf
+ServerBin $scratch/bin
+RequestRoot $scratch/spool
+TempDir $scratch/spool
+CacheDir $scratch/cache
+StateDir $scratch/state
+ErrorLog $scratch/log/error_log
+AccessLog $scratch/log/access_log
+PageLog $scratch/log/page_log
+User lp
+Group lp
+CONF
+cupsd -f -c "$scratch/conf/cupsd.conf" -s "$scratch/conf/cups-files.conf" &
+pids+=($!)
+export CUPS_SERVER=127.0.0.1:$port
+wait_until lpstat -r >/dev/null 2>&1 || { echo "the scheduler did not start"; exit 1; }
+lpadmin -p Office -E -v "capture:$scratch/out/Office.pdf" -P "$scratch/capture.ppd" 2>/dev/null
+lpadmin -d Office
+
+export HARDCOPY_PDF=$work/document.pdf HARDCOPY_TEXT=$work/note.txt
+/usr/bin/python3 tests/programs/desktop/pdf_judge.py make "$HARDCOPY_PDF"
+echo "not a PDF" >"$HARDCOPY_TEXT"
+
+printed() {
+    [[ -f $scratch/out/Office.pdf ]]
+}
+
+start_desktop
+start_stack tests/programs/desktop/stacks/hardcopy.kiv
+wait_for_line "available true"
+wait_for_line "missing file does not exist"
+wait_for_line "text cannot print that file"
+wait_for_line dialog
+wait_for_window "Vexel Job" && wait_for_focus
+# The queue that CUPS calls the default is chosen; the dialog prints on Return once it has found it.
+sleep 2
+xdotool key Return
+wait_until printed || fail "no job reached the queue; the log has: $(tr '\n' '|' <"$log")"
+wait_for_line "first []"
+printed && { pdftotext "$scratch/out/Office.pdf" - | grep -q "Printed from Vexel" || fail "the job does not read as the file"; }
+[[ $(cat "$scratch/out/Office.pdf.title" 2>/dev/null) == "Vexel Job" ]] || fail "the job is called $(cat "$scratch/out/Office.pdf.title" 2>&1)"
+wait_for_line "dialog again"
+wait_for_window "Vexel Job" && wait_for_focus
+xdotool key Escape
+wait_for_line "second [printing cancelled]"
+finish
