@@ -26,8 +26,8 @@ namespace {
 
 // What the widget paints in place of a page, and what `do` answers, when it cannot show one.
 constexpr char kCannotShow[] = "The browser cannot show a page without a display.";
-// Centred across and down: the two bits of each direction hold 1 for the middle.
-constexpr int32_t kCentred = 5;
+// Of the canvas's alignments in each direction, -1 before, 0 in the middle and 1 after.
+constexpr int32_t kMiddle = 0;
 
 // The messages that the widget's script is sent, by the browser's request type and state.
 constexpr const char* kNavigationMessages[] = {"browserNavigateBegin", "browserNavigateComplete",
@@ -219,7 +219,9 @@ ZK_EXPORT void ZKBrowserWidgetPaint(void* state)
     if (!canvas || !bounds || !paint || !text)
         return;
     ZKCanvasSetPaint(paint, canvas);
-    ZKCanvasFillTextAligned(text, kCentred, bounds, canvas);
+    int32_t centred = 0;
+    ZKCanvasAlignmentEvaluate(kMiddle, kMiddle, &centred);
+    ZKCanvasFillTextAligned(text, centred, bounds, canvas);
 }
 
 // The value of the script's last expression as text goes into the result; a widget without a page says why not.
