@@ -132,7 +132,8 @@ using ZKBrowserRequestCallback = void (*)(void* context, ZKBrowserRef browser, Z
                                           const char* error);
 using ZKBrowserJavaScriptCallback = void (*)(void* context, ZKBrowserRef browser, const char* handler,
                                              ZKBrowserListRef arguments);
-// The host's wait, which runs its event loop until something happens or the break-wait function is called.
+// The host's wait, which runs its event loop until something happens or the break-wait function is called. It answers
+// false when whatever waits should give up.
 using ZKBrowserWaitFunction = bool (*)();
 using ZKBrowserBreakWaitFunction = void (*)();
 using ZKBrowserRunloopCallback = void (*)(void* context);
@@ -148,7 +149,7 @@ bool ZKBrowserMemoryReallocate(void* block, size_t size, void*& newBlock);
 // For implementations: actions that the host's event loop runs, and the host's wait.
 bool ZKBrowserRunloopActionAdd(ZKBrowserRunloopCallback callback, void* context);
 void ZKBrowserRunloopActionRemove(ZKBrowserRunloopCallback callback, void* context);
-// True when no wait function is set.
+// False when the host gives the wait up; true when no wait function is set.
 bool ZKBrowserLibraryWait();
 void ZKBrowserLibraryBreakWait();
 

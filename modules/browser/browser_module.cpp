@@ -11,6 +11,7 @@
 #include "modules/browser/browser_values.h"
 #include "modules/engine/engine_functions.h"
 #include "runloop/display_connection.h"
+#include "runloop/runloop_globals.h"
 #include "support/c_strings.h"
 #include "support/global.h"
 #include "support/text_bridge.h"
@@ -236,10 +237,12 @@ std::optional<int32_t> lookUpProperty(ZKStringRef name)
     return static_cast<int32_t>(found - kPropertyNames.begin());
 }
 
+// A wait for the page gives up when the running script is being stopped or the engine quits: the engine's waits then
+// return at once, without taking the events that would bring the page's answer.
 bool waitForTheEngine()
 {
     ZKEngineRunloopWait();
-    return true;
+    return !gZKAbortRequested && !gZKRunLoop.quit;
 }
 
 void breakTheEnginesWait()

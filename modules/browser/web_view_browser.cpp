@@ -194,7 +194,7 @@ bool ZKWebViewBrowser::setJavaScriptHandlers(const char* text)
     return true;
 }
 
-// The page answers later, so the host's wait runs until it has.
+// The page answers later, so the host's wait runs until it has, or until the host gives up.
 bool ZKWebViewBrowser::evaluateJavaScript(const char* script, char*& result)
 {
     if (!m_view)
@@ -206,8 +206,11 @@ bool ZKWebViewBrowser::evaluateJavaScript(const char* script, char*& result)
         evaluation->done = true;
         ZKBrowserLibraryBreakWait();
     });
-    while (!evaluation->done)
-        ZKBrowserLibraryWait();
+    while (!evaluation->done) {
+        // The answer, should it come, goes to the evaluation that the callback keeps.
+        if (!ZKBrowserLibraryWait())
+            return false;
+    }
     return evaluation->value && copyOut(*evaluation->value, result);
 }
 

@@ -73,6 +73,10 @@ wait_for_line "navigate failed $CLOSED_URL true"
 wait_for_line "agent VexelTest/1"
 wait_for_line "handlers true"
 wait_for_line "finished done"
+# Interrupted while it waits for the page, the script stops waiting, and the engine carries on.
+wait_for_line busy
+kill -INT "$program_pid"
+wait_for_line "carried on"
 logged "called late,,,,1" && fail "a page called a handler after the names were taken away"
 logged "called from a frame,,,,1" && fail "a frame called a handler past the page's object"
 # Frames have no navigation of their own.
