@@ -4,6 +4,7 @@
 #include "foundation/base.h"
 #include "foundation/system/system.h"
 #include "fuzz/fuzzer_signals.h"
+#include "fuzz/scratch_folder.h"
 #include "ide/deploy_errors.h"
 #include "ide/deploy_signing.h"
 #include "lang/execution_context.h"
@@ -71,8 +72,8 @@ bool initialize(Scratch& scratch)
         return false;
     ZKInitializeNames();
     ZKLanguageInitialize();
-    std::string folder = std::filesystem::temp_directory_path().string() + "/authenticode-XXXXXX";
-    if (!mkdtemp(folder.data()) || !writeKeyAndCertificate(folder))
+    const std::string folder = ZKFuzzMakeScratchFolder("authenticode");
+    if (!writeKeyAndCertificate(folder))
         return false;
     scratch.folder = folder;
     // Made again now that the foundation's empty string exists.
@@ -100,19 +101,11 @@ Scratch& scratch()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Scratch& place = scratch();
-    FILE* file = std::fopen((place.folder + "/input").c_str(), "wb");
-    if (!file)
-        std::abort();
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    ZKFuzzWriteFile(place.folder + "/input", data, size);
     ZKExecutionContext context;
     const bool signedIt = ZKDeploySignWindows(place.parameters, context);
-    const bool failed = ZKDeployTakeError() != ZKDeployError::None;
-    // The certificate, the key and the input, and the output exactly when it was signed.
-    const bool exists = std::filesystem::exists(place.folder + "/out");
-    if (signedIt == failed || exists != signedIt ||
-        std::distance(std::filesystem::directory_iterator(place.folder), {}) != 3 + exists)
-        __builtin_trap();
-    std::filesystem::remove(place.folder + "/out");
+    // The certificate, the key and the input.
+    constexpr long kInputs = 3;
+    ZKFuzzCheckDeployOutput(place.folder, signedIt, kInputs);
     return 0;
 }

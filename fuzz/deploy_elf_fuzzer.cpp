@@ -3,6 +3,7 @@
 #include "foundation/base.h"
 #include "foundation/system/system.h"
 #include "fuzz/fuzzer_signals.h"
+#include "fuzz/scratch_folder.h"
 #include "ide/deploy_elf.h"
 #include "ide/deploy_errors.h"
 #include "ide/deploy_parameters.h"
@@ -31,15 +32,9 @@ bool initialize(Scratch& scratch)
     if (!ZKInitialize() || !ZKSInitialize() || !ZKServicesCreate())
         return false;
     ZKInitializeNames();
-    std::string folder = std::filesystem::temp_directory_path().string() + "/deploy-elf-XXXXXX";
-    if (!mkdtemp(folder.data()))
-        return false;
+    const std::string folder = ZKFuzzMakeScratchFolder("deploy-elf");
     scratch.folder = folder;
-    FILE* stack = std::fopen((folder + "/stack.kiv").c_str(), "wb");
-    if (!stack)
-        return false;
-    std::fwrite(kStack.data(), 1, kStack.size(), stack);
-    std::fclose(stack);
+    ZKFuzzWriteFile(folder + "/stack.kiv", kStack.data(), kStack.size());
     // Made again now that the foundation's empty string exists.
     scratch.parameters = ZKDeployParameters();
     scratch.parameters.engine = ZKStringFromUTF8(folder + "/engine");
@@ -64,24 +59,14 @@ Scratch& scratch()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Scratch& place = scratch();
-    const std::string engine = place.folder + "/engine";
-    FILE* file = std::fopen(engine.c_str(), "wb");
-    if (!file)
-        std::abort();
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    ZKFuzzWriteFile(place.folder + "/engine", data, size);
     // A byte that no writer reads, the first of the identity's padding, chooses the platform, so that both modes see
     // every shape of file.
     constexpr size_t kChooser = 9;
     const bool isAndroid = size > kChooser && (data[kChooser] & 1);
     const bool built = isAndroid ? ZKDeployToAndroid(place.parameters) : ZKDeployToLinux(place.parameters);
-    const bool failed = ZKDeployTakeError() != ZKDeployError::None;
-    if (built == failed)
-        __builtin_trap();
-    // The output exists exactly when the build succeeded, and nothing else is left in the folder.
-    const bool exists = std::filesystem::exists(place.folder + "/out");
-    if (exists != built || std::distance(std::filesystem::directory_iterator(place.folder), {}) != 2 + exists)
-        __builtin_trap();
-    std::filesystem::remove(place.folder + "/out");
+    // The engine and the stack.
+    constexpr long kInputs = 2;
+    ZKFuzzCheckDeployOutput(place.folder, built, kInputs);
     return 0;
 }

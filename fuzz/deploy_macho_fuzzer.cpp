@@ -3,6 +3,7 @@
 #include "foundation/base.h"
 #include "foundation/system/system.h"
 #include "fuzz/fuzzer_signals.h"
+#include "fuzz/scratch_folder.h"
 #include "ide/deploy_errors.h"
 #include "ide/deploy_macho.h"
 #include "ide/deploy_parameters.h"
@@ -31,15 +32,9 @@ bool initialize(Scratch& scratch)
     if (!ZKInitialize() || !ZKSInitialize() || !ZKServicesCreate())
         return false;
     ZKInitializeNames();
-    std::string folder = std::filesystem::temp_directory_path().string() + "/deploy-macho-XXXXXX";
-    if (!mkdtemp(folder.data()))
-        return false;
+    const std::string folder = ZKFuzzMakeScratchFolder("deploy-macho");
     scratch.folder = folder;
-    FILE* stack = std::fopen((folder + "/stack.kiv").c_str(), "wb");
-    if (!stack)
-        return false;
-    std::fwrite(kStack.data(), 1, kStack.size(), stack);
-    std::fclose(stack);
+    ZKFuzzWriteFile(folder + "/stack.kiv", kStack.data(), kStack.size());
     return true;
 }
 
@@ -54,33 +49,12 @@ Scratch& scratch()
     return *made;
 }
 
-void writeInput(const Scratch& place, const uint8_t* data, size_t size)
-{
-    FILE* file = std::fopen((place.folder + "/engine").c_str(), "wb");
-    if (!file)
-        std::abort();
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-}
-
-// The output exists exactly when the build succeeded, and nothing else is left in the folder beside the inputs.
-void checkOutput(const Scratch& place, bool built, long inputs = 2)
-{
-    const bool failed = ZKDeployTakeError() != ZKDeployError::None;
-    if (built == failed)
-        __builtin_trap();
-    const bool exists = std::filesystem::exists(place.folder + "/out");
-    if (exists != built || std::distance(std::filesystem::directory_iterator(place.folder), {}) != inputs + exists)
-        __builtin_trap();
-    std::filesystem::remove(place.folder + "/out");
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Scratch& place = scratch();
-    writeInput(place, data, size);
+    ZKFuzzWriteFile(place.folder + "/engine", data, size);
     const ZKRef<ZKStringRef> engine = ZKStringFromUTF8(place.folder + "/engine");
     const ZKRef<ZKStringRef> output = ZKStringFromUTF8(place.folder + "/out");
     ZKDeployParameters parameters;
@@ -91,14 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t chooser = size > 12 ? data[12] : 0;
     if (chooser & 1)
         parameters.architectures.push_back(ZKDeployArchitecture::ARMv7);
-    checkOutput(place, (chooser & 2) ? ZKDeployToIOS(parameters, false) : ZKDeployToMacOSX(parameters));
+    // The engine and the stack.
+    constexpr long kInputs = 2;
+    ZKFuzzCheckDeployOutput(place.folder,
+                            (chooser & 2) ? ZKDeployToIOS(parameters, false) : ZKDeployToMacOSX(parameters), kInputs);
 
     ZKDietParameters diet;
     diet.input = engine;
     diet.output = output;
     diet.keepX86 = diet.keepARM = diet.keepPPC = true;
     diet.keepX86_64 = (chooser & 4) != 0;
-    checkOutput(place, ZKDietMacOSX(diet));
+    ZKFuzzCheckDeployOutput(place.folder, ZKDietMacOSX(diet), kInputs);
 
     std::string bytes;
     ZKExtractSection(engine, "__PROJECT", "__project", bytes);
