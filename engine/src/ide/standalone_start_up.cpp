@@ -20,6 +20,7 @@
 #include "system/system_globals.h"
 
 #include <cstring>
+#include <link.h>
 
 namespace {
 
@@ -32,6 +33,30 @@ uint32_t projectSizeWord()
     uint32_t word = 0;
     std::memcpy(&word, gZKStandalone.projectSection, sizeof word);
     return word;
+}
+
+// How many bytes the loader mapped from the project section on: a damaged size word must not reach past them.
+size_t mappedFromProject()
+{
+    struct Search {
+        uintptr_t at;
+        size_t size = 0;
+    } search{reinterpret_cast<uintptr_t>(gZKStandalone.projectSection)};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto& found = *static_cast<Search*>(data);
+            for (size_t index = 0; index < info->dlpi_phnum; ++index) {
+                const auto& segment = info->dlpi_phdr[index];
+                const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+                if (segment.p_type == PT_LOAD && found.at >= start && found.at < start + segment.p_memsz) {
+                    found.size = start + segment.p_memsz - found.at;
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &search);
+    return search.size;
 }
 
 bool readSpilledCapsule(std::string& bytes)
@@ -51,7 +76,7 @@ bool readCapsule(std::vector<ZKCapsuleEntry>& entries)
         return readSpilledCapsule(bytes) &&
                ZKCapsuleRead({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, entries);
     }
-    if (word < sizeof word)
+    if (word < sizeof word || word > mappedFromProject())
         return false;
     return ZKCapsuleRead({gZKStandalone.projectSection + sizeof word, word - sizeof word}, entries);
 }

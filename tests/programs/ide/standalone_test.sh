@@ -51,10 +51,14 @@ build "$work/spilled" "$work/spilled.capsule" "echoing:code/echoing.so"
 (cd / && "$work/spilled" -ui first second 2>"$work/spilled.log" >/dev/null </dev/null)
 [[ $(cat "$work/spilled.log") == "$expected" ]] || fail "spilled: $(cat "$work/spilled.log")"
 
-# A damaged capsule stops the start with a message, not a crash.
+# A damaged capsule, or a size word larger than the section, stops the start with a message, not a crash.
 printf 'x' | dd of="$work/spilled.capsule" bs=1 seek=10 conv=notrunc 2>/dev/null
-"$work/spilled" -ui 2>"$work/damaged.log" >/dev/null </dev/null
-status=$?
-((status == 2)) || fail "a damaged capsule ended with $status"
-grep -q "missing or damaged" "$work/damaged.log" || fail "damaged: $(cat "$work/damaged.log")"
+project=$(readelf -SW "$work/inside" | awk '$2 == ".project" { print $5 }')
+printf '\xf0\xff\xff\x7f' | dd of="$work/inside" bs=1 seek=$((16#$project)) conv=notrunc 2>/dev/null
+for damaged in spilled inside; do
+    "$work/$damaged" -ui 2>"$work/damaged.log" >/dev/null </dev/null
+    status=$?
+    ((status == 2)) || fail "a damaged $damaged capsule ended with $status"
+    grep -q "missing or damaged" "$work/damaged.log" || fail "damaged $damaged: $(cat "$work/damaged.log")"
+done
 ((failures == 0))
