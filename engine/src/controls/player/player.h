@@ -232,6 +232,9 @@ private:
     uint32_t m_appliedEnd = kZKNoPlayerTime;
     // The movie time at the last tick: callbacks after it and up to the next are due.
     uint32_t m_tickedTime = 0;
+    // Playing has started at m_tickedTime, so that callbacks of that very time are due too, as one at 0 is when the
+    // movie plays from its start.
+    bool m_tickedFromStart = false;
     ZKPlayer* m_next = nullptr;
 };
 

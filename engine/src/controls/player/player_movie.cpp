@@ -322,6 +322,7 @@ uint32_t ZKPlayer::endTime() const
 void ZKPlayer::startTicking()
 {
     m_tickedTime = m_movie->currentTime();
+    m_tickedFromStart = true;
     if (gZKDisplay)
         gZKDisplay->addTimer(this, kZKNameMovieTick, kTickMilliseconds);
 }
@@ -375,13 +376,15 @@ void ZKPlayer::sendCallbacksUpTo(uint32_t time)
     uint32_t from = std::min(m_tickedTime, time);
     uint32_t to = std::max(m_tickedTime, time);
     bool forward = time >= m_tickedTime;
+    uint32_t started = m_tickedTime;
     m_tickedTime = time;
     if (!gZKDisplay || from == to)
         return;
+    bool fromStart = std::exchange(m_tickedFromStart, false);
     std::vector<const ZKPlayerCallback*> due;
     for (const ZKPlayerCallback& entry : m_callbackEntries) {
-        bool passed = forward ? entry.time > from && entry.time <= to : entry.time >= from && entry.time < to;
-        if (passed)
+        bool between = forward ? entry.time > from && entry.time <= to : entry.time >= from && entry.time < to;
+        if (between || (fromStart && entry.time == started))
             due.push_back(&entry);
     }
     std::stable_sort(due.begin(), due.end(), [forward](const ZKPlayerCallback* a, const ZKPlayerCallback* b) {
