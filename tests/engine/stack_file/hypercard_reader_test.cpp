@@ -1,6 +1,7 @@
 // The HyperCard reader on small files made here: the picture code, the containers, blocks whose lengths, counts and
 // offsets lie, and a stack whose blocks share ids. The whole stack, through the program, is
 // tests/scripts/stack/hypercard_import.kiv.
+#include "stack/card.h"
 #include "stack/stack.h"
 #include "stack_file/hypercard/hypercard_bitmap.h"
 #include "stack_file/hypercard/hypercard_containers.h"
@@ -368,6 +369,29 @@ TEST_F(HyperCardBuilderTest, KeepsIdsDistinctSoThatTheStackSavesAndLoads)
     EXPECT_EQ(ZKStringToStdUTF8(gZKHyperCardImport.log),
               "Loading stack /tmp/Damaged...\nError: the id 10 is not that of one block only\n"
               "Error: the id 10 is not that of one block only");
+    gZKDispatch->destroyStack(loaded, ZKStackListing::AlreadyOut);
+}
+
+// Cards name their pictures by the pictures' own ids: a picture with the id of a card takes a fresh id and stays on
+// its card, through saving and loading.
+TEST_F(HyperCardBuilderTest, KeepsAPictureThatHasTheIdOfACard)
+{
+    std::string head(54 - 12, '\0');
+    head[16 - 12 + 3] = 10;
+    std::string picture(64 - 12, '\0');
+    put16(picture, 40 - 12 + 4, 1);  // Bottom.
+    put16(picture, 40 - 12 + 6, 32); // Right.
+    const std::string data =
+        stackBlock(2) + block("CARD", 10, head + "Name\0\0"s) + block("BMAP", 10, picture + "\x82"s) + kTail;
+    ZKStack* loaded = importSaveAndLoad(data);
+    ASSERT_TRUE(loaded);
+    ZKCard* card = loaded->ensureCard();
+    ASSERT_EQ(card->id(), 10u);
+    ASSERT_EQ(card->controls().size(), 1u);
+    ZKControl* shown = card->controls().front();
+    EXPECT_TRUE(shown->is(ZKObjectType::Image));
+    EXPECT_GT(shown->id(), 10u);
+    EXPECT_EQ(ZKStringToStdUTF8(gZKHyperCardImport.log), "Loading stack /tmp/Damaged...");
     gZKDispatch->destroyStack(loaded, ZKStackListing::AlreadyOut);
 }
 

@@ -66,7 +66,7 @@ ZKStack* ZKHyperCardBuilder::build()
     ZKScopedMessageLock quiet;
     keepDistinctIds(m_reader.m_cards);
     keepDistinctIds(m_reader.m_backgrounds);
-    keepDistinctIds(m_reader.m_bitmaps);
+    keepDistinctPictureIds();
     for (ZKHyperCardBitmap& icon : m_reader.m_icons) {
         uint32_t resourceId = icon.id;
         assignResourceId(icon);
@@ -232,6 +232,32 @@ void ZKHyperCardBuilder::keepDistinctIds(std::vector<Record>& records)
         if (!usable)
             m_reader.addLog("Error: the id " + std::to_string(record.id) + " is not that of one block only");
         return !usable;
+    });
+}
+
+// Cards and backgrounds name their pictures by the pictures' own ids, so a picture with the id of a card or a
+// background is not lost: it takes a fresh id, and what shows it follows. Of pictures that share an id, the first is
+// kept.
+void ZKHyperCardBuilder::keepDistinctPictureIds()
+{
+    std::set<uint32_t> pictureIds;
+    std::erase_if(m_reader.m_bitmaps, [&](ZKHyperCardBitmap& bitmap) {
+        if (bitmap.id == 0 || bitmap.id > kLargestId || !pictureIds.insert(bitmap.id).second) {
+            m_reader.addLog("Error: the id " + std::to_string(bitmap.id) + " is not that of one block only");
+            return true;
+        }
+        if (m_usedIds.insert(bitmap.id).second)
+            return false;
+        uint32_t fresh = nextId();
+        for (std::vector<ZKHyperCardElement>* elements : {&m_reader.m_cards, &m_reader.m_backgrounds}) {
+            for (ZKHyperCardElement& element : *elements) {
+                if (element.bitmapId == bitmap.id)
+                    element.bitmapId = fresh;
+            }
+        }
+        bitmap.id = fresh;
+        m_usedIds.insert(fresh);
+        return false;
     });
 }
 

@@ -57,6 +57,7 @@ private:
     template <typename Record>
     void keepDistinctIds(std::vector<Record>& records);
     void assignResourceId(ZKHyperCardBitmap& bitmap);
+    void keepDistinctPictureIds();
     void placePicture(ZKCard& card, uint32_t bitmapId);
     void buildImageGroup(std::vector<ZKHyperCardBitmap>& bitmaps, const char* name);
     void buildSounds();
