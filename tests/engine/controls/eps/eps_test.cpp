@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -308,6 +309,26 @@ TEST_F(EPSTest, DrawsItsFrameAndNotItsPostScript)
     EXPECT_EQ(pixel(60, 60), 0xFF0000u);
     EXPECT_EQ(pixel(10, 60), 0x0000FFu);
     EXPECT_EQ(pixel(5, 60), pixel(115, 5)); // Outside, the card.
+}
+
+// While it is moved, a dashed cross over the control shows where it goes: black dashes on a white line, which show on
+// any background, and nothing of the card between them.
+TEST_F(EPSTest, DrawsADashedCrossWhileItMoves)
+{
+    run("set the width of this stack to 120\nset the height of this stack to 120\n"
+        "set the backgroundColor of this card to 255,0,0\nimport eps from file \"" +
+        write("box.eps", kBoxed).string() +
+        "\"\n"
+        "set the rect of last EPS to 10,10,110,110\nset the opaque of last EPS to false\n"
+        "set the showBorder of last EPS to false");
+    eps()->setState(ZKControlState::Moving, true);
+    std::unique_ptr<ZKImageBitmap> picture = m_stack->currentCard()->snapshotToBitmap(nullptr, nullptr, false);
+    eps()->setState(ZKControlState::Moving, false);
+    ASSERT_TRUE(picture);
+    std::set<uint32_t> colours;
+    for (uint32_t step = 20; step < 90; ++step)
+        colours.insert(picture->row(step)[step] & 0xFFFFFF);
+    EXPECT_EQ(colours, (std::set<uint32_t>{0x000000, 0xFFFFFF}));
 }
 
 } // namespace
