@@ -326,27 +326,26 @@ std::vector<uint8_t> ZKHyperCardDecodeBitmap(std::string_view data, uint32_t wid
     return Decoder(data, width, height, patterns, log).run();
 }
 
-bool ZKHyperCardReadBitmapBlock(std::string_view block, uint8_t layout, ZKHyperCardBitmap& bitmap,
-                                ZKHyperCardPatterns& patterns, const ZKHyperCardLogger& log)
+bool ZKHyperCardBitmap::readBitmapBlock(std::string_view block, uint8_t layout, ZKHyperCardPatterns& patterns,
+                                        const ZKHyperCardLogger& log)
 {
     const Layout& offsets = kLayouts[layout >= 2 ? 1 : 0];
     ZKBigEndianView view(block);
-    bitmap.id = view.u32(kIdOffset);
-    bool fits = readRect(view, offsets.maskRect, bitmap.maskRect);
-    fits = readRect(view, offsets.pictureRect, bitmap.rect) && fits;
+    id = view.u32(kIdOffset);
+    bool fits = readRect(view, offsets.maskRect, maskRect);
+    fits = readRect(view, offsets.pictureRect, rect) && fits;
     uint32_t maskSize = view.u32(offsets.maskSize);
     if (view.failed() || block.size() < offsets.data)
         return false;
     if (!fits) {
-        log(format("Error: picture %d of %d by %d pixels is too large", bitmap.id, bitmap.rect.width,
-                   bitmap.rect.height));
+        log(format("Error: picture %d of %d by %d pixels is too large", id, rect.width, rect.height));
         return true;
     }
     std::string_view data = block.substr(offsets.data);
     if (maskSize != 0)
-        bitmap.mask = ZKHyperCardDecodeBitmap(data, bitmap.maskRect.width, bitmap.maskRect.height, patterns, log);
-    if (!bitmap.rect.isEmpty())
-        bitmap.image = ZKHyperCardDecodeBitmap(data.substr(std::min<size_t>(maskSize, data.size())), bitmap.rect.width,
-                                               bitmap.rect.height, patterns, log);
+        mask = ZKHyperCardDecodeBitmap(data, maskRect.width, maskRect.height, patterns, log);
+    if (!rect.isEmpty())
+        image = ZKHyperCardDecodeBitmap(data.substr(std::min<size_t>(maskSize, data.size())), rect.width, rect.height,
+                                        patterns, log);
     return true;
 }

@@ -5,7 +5,6 @@
 #include "stack_file/hypercard/hypercard_records.h"
 
 #include <array>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,14 +13,7 @@ struct ZKHyperCardPatterns {
     std::array<uint8_t, 8> bytes{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
 };
 
-using ZKHyperCardLogger = std::function<void(const std::string& line)>;
-
 // Decompresses `height` rows of `width` pixels. Rows that the data does not reach stay white; an invalid instruction
 // or data that runs past the last row is logged, and what was decoded is kept.
 std::vector<uint8_t> ZKHyperCardDecodeBitmap(std::string_view data, uint32_t width, uint32_t height,
                                              ZKHyperCardPatterns& patterns, const ZKHyperCardLogger& log);
-
-// Fills the record from the block in the layout of that version (1 or 2). False when the block is too short for its
-// header; a picture too large to hold is logged and left out.
-bool ZKHyperCardReadBitmapBlock(std::string_view block, uint8_t layout, ZKHyperCardBitmap& bitmap,
-                                ZKHyperCardPatterns& patterns, const ZKHyperCardLogger& log);

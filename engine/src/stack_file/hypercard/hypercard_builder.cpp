@@ -219,7 +219,7 @@ ZKImage* ZKHyperCardBuilder::takePicture(uint32_t bitmapId, bool hidden)
     ZKHyperCardBitmap bitmap = std::move(*found);
     m_reader.m_bitmaps.erase(found);
     bitmap.visible = bitmap.visible && !hidden;
-    return ZKHyperCardMakeImage(bitmap);
+    return bitmap.makeImage();
 }
 
 // Every block of a stack has an id of its own. Of a damaged file's blocks that share one, the first is kept: a stack
@@ -280,7 +280,7 @@ void ZKHyperCardBuilder::placePicture(ZKCard& card, uint32_t bitmapId)
     } else {
         auto found = std::find_if(m_reader.m_bitmaps.begin(), m_reader.m_bitmaps.end(),
                                   [&](const ZKHyperCardBitmap& bitmap) { return bitmap.id == bitmapId; });
-        image = found == m_reader.m_bitmaps.end() ? nullptr : ZKHyperCardMakeImage(*found);
+        image = found == m_reader.m_bitmaps.end() ? nullptr : found->makeImage();
         placed = image;
     }
     if (!image)
@@ -300,7 +300,7 @@ void ZKHyperCardBuilder::buildImageGroup(std::vector<ZKHyperCardBitmap>& bitmaps
     group->storeNameFromString(name);
     m_stack->addControl(group);
     for (ZKHyperCardBitmap& bitmap : bitmaps) {
-        if (ZKImage* image = ZKHyperCardMakeImage(bitmap))
+        if (ZKImage* image = bitmap.makeImage())
             group->addControl(image);
     }
 }

@@ -73,7 +73,3 @@ private:
     // The pictures that cards place, by their bitmap ids.
     std::map<uint32_t, ZKImage*> m_pictures;
 };
-
-// A new image, not yet placed, of the record's picture: black, white and transparent pixels. Null without a picture.
-// The record's bit images are given up.
-ZKImage* ZKHyperCardMakeImage(ZKHyperCardBitmap& bitmap);

@@ -87,24 +87,24 @@ ZKImageBitmapPtr makeBitmap(const ZKHyperCardBitmap& bitmap, const std::vector<u
 
 } // namespace
 
-ZKImage* ZKHyperCardMakeImage(ZKHyperCardBitmap& bitmap)
+ZKImage* ZKHyperCardBitmap::makeImage()
 {
-    if (bitmap.image.empty() || bitmap.rect.isEmpty())
+    if (image.empty() || rect.isEmpty())
         return nullptr;
     std::vector<uint8_t> white;
-    unite(bitmap, white);
-    ZKImageBitmapPtr pixels = makeBitmap(bitmap, white);
+    unite(*this, white);
+    ZKImageBitmapPtr pixels = makeBitmap(*this, white);
     ZKControl* model = ZKControlTemplate(ZKObjectType::Image);
     if (!pixels || !model)
         return nullptr;
-    auto* image = static_cast<ZKImage*>(model->clone(false));
-    image->storeId(bitmap.id);
-    image->setRect(bitmap.rect);
-    image->setFlag(ZKObjectFlag::Visible, bitmap.visible);
-    image->setBitmap(*pixels, false);
-    image->storeName(ZKNameFromString(ZKStringFromNative(bitmap.name)));
-    image->setHotSpot(bitmap.hotSpot);
-    bitmap.image = {};
-    bitmap.mask = {};
-    return image;
+    auto* control = static_cast<ZKImage*>(model->clone(false));
+    control->storeId(id);
+    control->setRect(rect);
+    control->setFlag(ZKObjectFlag::Visible, visible);
+    control->setBitmap(*pixels, false);
+    control->storeName(ZKNameFromString(ZKStringFromNative(name)));
+    control->setHotSpot(hotSpot);
+    image = {};
+    mask = {};
+    return control;
 }

@@ -6,9 +6,16 @@
 #include "support/geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+class ZKImage;
+struct ZKHyperCardPatterns;
+
+using ZKHyperCardLogger = std::function<void(const std::string& line)>;
 
 // The text of a field, or the hilite of a button, on one card; a background part's own content has card id 0.
 struct ZKHyperCardContent {
@@ -67,6 +74,14 @@ struct ZKHyperCardBitmap {
     bool visible = true;
     std::string name;
     ZKPoint hotSpot{1, 1};
+
+    // Fills the record from a BMAP block in the layout of that version (1 or 2). False when the block is too short
+    // for its header; a picture too large to hold is logged and left out.
+    bool readBitmapBlock(std::string_view block, uint8_t layout, ZKHyperCardPatterns& patterns,
+                         const ZKHyperCardLogger& log);
+    // A new image, not yet placed, of the picture: black, white and transparent pixels. Null without a picture. The
+    // bit images are given up.
+    ZKImage* makeImage();
 };
 
 struct ZKHyperCardSound {

@@ -400,7 +400,7 @@ bool ZKHyperCardStack::readBitmap(std::string_view block)
 {
     ZKHyperCardBitmap bitmap;
     auto log = [this](const std::string& line) { addLog(line); };
-    if (!ZKHyperCardReadBitmapBlock(block, m_layout, bitmap, m_patterns, log))
+    if (!bitmap.readBitmapBlock(block, m_layout, m_patterns, log))
         return false;
     m_bitmaps.push_back(std::move(bitmap));
     return true;
