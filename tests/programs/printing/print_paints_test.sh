@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Gradients, patterns and blending printed to a PDF file: the linear and radial gradients become PDF's own shadings,
-# conical and diamond ones meshes of patches, the pattern PDF's own tiling, and a shape that multiplies a group with
-# PDF's blend mode; drawn again by pdftoppm, the page shows what a snapshot of the card shows, within the rounding of
-# the two renderers.
+# conical and diamond ones meshes of patches, the pattern PDF's own tiling, a shape that multiplies a group with PDF's
+# blend mode, and thick outlines PDF's own strokes; drawn again by pdftoppm, the page shows what a snapshot of the card
+# shows, within the rounding of the two renderers.
 #
 #     print_paints_test.sh program
 set -u
@@ -42,6 +42,11 @@ on startUp
    put 2 into tGradient["repeat"]
    put true into tGradient["mirror"]
    set the fillGradient of graphic "Diamond" to tGradient
+   -- Thick outlines lie within their shapes as on the screen.
+   outline "Box", "rectangle", "220,300,290,360", 3
+   outline "Rounded", "roundrect", "300,300,380,360", 4
+   outline "Arc", "oval", "220,365,380,410", 2
+   set the arcAngle of graphic "Arc" to 200
    shape "Tiled", "rectangle", "220,160,380,280"
    set the backgroundPattern of graphic "Tiled" to the id of makeTile()
    -- Half transparent and multiplied over what lies below, as a group of PDF's own.
@@ -64,6 +69,15 @@ on shape pName, pStyle, pRect
    set the lineSize of it to 0
    set the rect of it to pRect
 end shape
+
+on outline pName, pStyle, pRect, pWidth
+   create graphic pName
+   set the style of it to pStyle
+   set the filled of it to false
+   set the lineSize of it to pWidth
+   set the foregroundColor of it to "0,0,128"
+   set the rect of it to pRect
+end outline
 
 function gradient pType, pFrom, pTo, pVia, pRamp
    local tGradient
@@ -131,5 +145,6 @@ differs pdftoppm 400x150+0+0 300
 differs pdftoppm 200x150+0+150 300
 differs pdftocairo 200x150+200+150 100
 differs pdftoppm 200x120+0+300 300
+differs pdftoppm 200x120+200+300 300
 
 ((failures == 0))

@@ -324,17 +324,19 @@ void ZKCustomPrinterPageContext::sendPath(const ZKMetaMark& mark, const ZKPath& 
 void ZKCustomPrinterPageContext::sendShape(const ZKMetaShapeMark& mark)
 {
     ZKRectangle rect = mark.rect;
-    // An inset outline runs inside the rectangle by half the pen, made odd so that the pen covers whole pixels. The
-    // path's own half pixel already brings the right and bottom edges in by one, so they move one pixel less.
-    if (uint32_t width = mark.insetWidth) {
-        if (width % 2 == 0)
-            ++width;
-        const int32_t moved = int32_t(width / 2 * 2 / 2);
-        rect = ZKRectangleMake(rect.x + moved, rect.y + moved, std::max<int32_t>(rect.width - width + 1, 0),
-                               std::max<int32_t>(rect.height - width + 1, 0));
-    }
     const bool stroked = mark.stroke != nullptr;
-    const bool half = stroked;
+    // An inset outline runs inside the rectangle by half the pen, as the screen draws it: a pen of an odd width is
+    // centred on pixels, and the path's own half pixel already brings the right and bottom edges in by one, so they
+    // move one pixel less; a pen of an even width is centred between pixels, on whole coordinates.
+    bool half = stroked;
+    if (const int32_t width = mark.insetWidth) {
+        const bool odd = width % 2 == 1;
+        const int32_t moved = width / 2;
+        const int32_t shrunk = odd ? width - 1 : width;
+        rect = ZKRectangleMake(rect.x + moved, rect.y + moved, std::max<int32_t>(rect.width - shrunk, 0),
+                               std::max<int32_t>(rect.height - shrunk, 0));
+        half = stroked && odd;
+    }
     switch (mark.kind) {
     case ZKMarkKind::Rectangle:
         if (stroked && rect.height == 1)
