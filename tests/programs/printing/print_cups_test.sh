@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Cards printed to the printers of the system, through a CUPS scheduler of the test's own on a free port of 127.0.0.1:
-# its queues are listed and chosen by name in any case, their settings go out and come back, a job reaches the queue's
-# device as a PDF that qpdf finds sound and pdftotext reads, and a queue that refuses jobs makes the job fail.
+# Cards printed to the printers of the system, through a CUPS scheduler of the test's own on a socket in its folder:
+# its queues are listed and chosen by name in any case, print within their margins, and their settings go out and come
+# back; a job reaches the queue's device as a PDF that qpdf finds sound, pdftotext reads and pdftoppm draws as the card
+# shows, with its link and outline, and with the copies, collation, sides, colour and paper that the job asked for;
+# and a queue that refuses jobs makes the job fail.
 #
 #     print_cups_test.sh program
 set -u
@@ -22,7 +24,8 @@ trap stop EXIT
 chmod 755 "$scratch"
 mkdir -p "$scratch"/{conf,spool,cache,state,log,bin/backend,out}
 chmod 777 "$scratch/out"
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# The scheduler listens on a socket in the test's folder, which no other test's scheduler can take.
+socket=$scratch/cups.sock
 for folder in daemon filter notifier cgi-bin monitor driver; do
     [[ ! -e /usr/lib/cups/$folder ]] || ln -s "/usr/lib/cups/$folder" "$scratch/bin/$folder"
 done
@@ -76,7 +79,7 @@ cat >"$scratch/capture.ppd" <<'PPD'
 PPD
 chmod 755 "$scratch/bin" "$scratch/bin/backend" "$scratch/bin/backend/capture"
 cat >"$scratch/conf/cupsd.conf" <<CONF
-Listen 127.0.0.1:$port
+Listen $socket
 LogLevel warn
 Browsing No
 WebInterface No
@@ -107,7 +110,7 @@ Group lp
 CONF
 cupsd -f -c "$scratch/conf/cupsd.conf" -s "$scratch/conf/cups-files.conf" &
 cupsd_pid=$!
-export CUPS_SERVER=127.0.0.1:$port
+export CUPS_SERVER=$socket
 for _ in $(seq 100); do
     lpstat -r >/dev/null 2>&1 && break
     sleep 0.1
