@@ -32,6 +32,8 @@ pkg_check_modules(PixBuf REQUIRED QUIET IMPORTED_TARGET gdk-pixbuf-2.0)
 # Geodesics on the ellipsoid, and the JSON of geocoding services, for the location external.
 pkg_check_modules(GeographicLib REQUIRED QUIET IMPORTED_TARGET geographiclib)
 pkg_check_modules(JsonGlib REQUIRED QUIET IMPORTED_TARGET json-glib-1.0)
+# Tags of sound and video files, for the media library external.
+pkg_check_modules(GStreamerTags REQUIRED QUIET IMPORTED_TARGET gstreamer-pbutils-1.0)
 
 # Links the archives of a pkg-config target's libraries in place of their shared forms, where the system has them. Each
 # shared library costs its loading and its symbol bindings at every start of the program, and the cryptography

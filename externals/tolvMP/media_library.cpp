@@ -1,0 +1,167 @@
+#include "externals/tolvMP/media_library.h"
+
+#include <glib.h>
+#include <gst/pbutils/pbutils.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+// How long one file may take to be read before it is left out.
+constexpr GstClockTime kDiscoverTimeout = 5 * GST_SECOND;
+
+constexpr uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+struct GObjectRelease {
+    void operator()(void* object) const { g_object_unref(object); }
+};
+
+std::string tagText(const GstTagList* tags, const char* tag)
+{
+    gchar* value = nullptr;
+    if (!tags || !gst_tag_list_get_string(tags, tag, &value))
+        return {};
+    std::string text = value ? value : "";
+    g_free(value);
+    return text;
+}
+
+int32_t tagNumber(const GstTagList* tags, const char* tag)
+{
+    guint value = 0;
+    return tags && gst_tag_list_get_uint(tags, tag, &value) ? int32_t(value) : 0;
+}
+
+std::optional<double> tagDate(const GstTagList* tags)
+{
+    GstDateTime* when = nullptr;
+    if (!tags || !gst_tag_list_get_date_time(tags, GST_TAG_DATE_TIME, &when))
+        return std::nullopt;
+    GDateTime* date = gst_date_time_to_g_date_time(when);
+    gst_date_time_unref(when);
+    if (!date)
+        return std::nullopt;
+    const double seconds = double(g_date_time_to_unix(date));
+    g_date_time_unref(date);
+    return seconds;
+}
+
+std::string tagImage(const GstTagList* tags)
+{
+    GstSample* sample = nullptr;
+    if (!tags || !gst_tag_list_get_sample(tags, GST_TAG_IMAGE, &sample))
+        return {};
+    std::string bytes;
+    GstMapInfo map;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        bytes.assign(reinterpret_cast<const char*>(map.data), map.size);
+        gst_buffer_unmap(buffer, &map);
+    }
+    gst_sample_unref(sample);
+    return bytes;
+}
+
+void readTags(const GstTagList* tags, MediaItem& item)
+{
+    item.title = tagText(tags, GST_TAG_TITLE);
+    item.albumTitle = tagText(tags, GST_TAG_ALBUM);
+    item.artist = tagText(tags, GST_TAG_ARTIST);
+    item.albumArtist = tagText(tags, GST_TAG_ALBUM_ARTIST);
+    item.genre = tagText(tags, GST_TAG_GENRE);
+    item.composer = tagText(tags, GST_TAG_COMPOSER);
+    item.lyrics = tagText(tags, GST_TAG_LYRICS);
+    item.comments = tagText(tags, GST_TAG_COMMENT);
+    item.userGrouping = tagText(tags, GST_TAG_GROUPING);
+    item.albumTrackNumber = tagNumber(tags, GST_TAG_TRACK_NUMBER);
+    item.albumTrackCount = tagNumber(tags, GST_TAG_TRACK_COUNT);
+    item.discNumber = tagNumber(tags, GST_TAG_ALBUM_VOLUME_NUMBER);
+    item.discCount = tagNumber(tags, GST_TAG_ALBUM_VOLUME_COUNT);
+    gdouble beats = 0;
+    if (tags && gst_tag_list_get_double(tags, GST_TAG_BEATS_PER_MINUTE, &beats))
+        item.beatsPerMinute = int32_t(beats);
+    item.releaseDate = tagDate(tags);
+    item.artwork = tagImage(tags);
+}
+
+// A file of the music folder is music, and one of the videos folder with a picture a movie.
+std::optional<MediaItem> discover(GstDiscoverer* discoverer, const std::filesystem::path& file, bool videos)
+{
+    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+    if (!uri)
+        return std::nullopt;
+    MediaItem item;
+    item.uri = uri;
+    g_free(uri);
+    std::unique_ptr<GstDiscovererInfo, GObjectRelease> info(
+        gst_discoverer_discover_uri(discoverer, item.uri.c_str(), nullptr));
+    if (!info || gst_discoverer_info_get_result(info.get()) != GST_DISCOVERER_OK)
+        return std::nullopt;
+    GList* audio = gst_discoverer_info_get_audio_streams(info.get());
+    GList* video = gst_discoverer_info_get_video_streams(info.get());
+    const bool hasAudio = audio != nullptr;
+    const bool hasVideo =
+        video && !gst_discoverer_video_info_is_image(static_cast<GstDiscovererVideoInfo*>(video->data));
+    gst_discoverer_stream_info_list_free(audio);
+    gst_discoverer_stream_info_list_free(video);
+    if (!hasAudio && !hasVideo)
+        return std::nullopt;
+    item.mediaType = videos && hasVideo ? kMediaTypeMovie : kMediaTypeMusic;
+    item.playbackDuration = double(gst_discoverer_info_get_duration(info.get())) / double(GST_SECOND);
+    readTags(gst_discoverer_info_get_tags(info.get()), item);
+    if (item.title.empty())
+        item.title = file.stem().string();
+    return item;
+}
+
+void readFolder(GstDiscoverer* discoverer, const char* folder, bool videos,
+                std::vector<std::shared_ptr<const MediaItem>>& items)
+{
+    // A folder that the user has turned off stands for the home folder, which is no library.
+    if (!folder || strcmp(folder, g_get_home_dir()) == 0)
+        return;
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    const auto options = std::filesystem::directory_options::skip_permission_denied;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, options, error);
+         entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        if (error)
+            break;
+        if (entry->is_regular_file(error))
+            files.push_back(entry->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& file : files) {
+        if (std::optional<MediaItem> item = discover(discoverer, file, videos))
+            items.push_back(std::make_shared<const MediaItem>(std::move(*item)));
+    }
+}
+
+} // namespace
+
+int64_t MediaPersistentID(const std::string& text)
+{
+    uint64_t hash = kFnvOffset;
+    for (const unsigned char byte : text)
+        hash = (hash ^ byte) * kFnvPrime;
+    return int64_t(hash);
+}
+
+std::vector<std::shared_ptr<const MediaItem>> MediaLibraryRead()
+{
+    std::vector<std::shared_ptr<const MediaItem>> items;
+    if (!gst_init_check(nullptr, nullptr, nullptr))
+        return items;
+    std::unique_ptr<GstDiscoverer, GObjectRelease> discoverer(gst_discoverer_new(kDiscoverTimeout, nullptr));
+    if (!discoverer)
+        return items;
+    const char* music = g_get_user_special_dir(G_USER_DIRECTORY_MUSIC);
+    const char* videos = g_get_user_special_dir(G_USER_DIRECTORY_VIDEOS);
+    readFolder(discoverer.get(), music, false, items);
+    if (!videos || !music || strcmp(videos, music) != 0)
+        readFolder(discoverer.get(), videos, true, items);
+    return items;
+}
