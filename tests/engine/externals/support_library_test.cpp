@@ -2,6 +2,7 @@
 // operations replaced, as an external would see them.
 #include "../lang/language_fixture.h"
 #include "externals/externals_globals.h"
+#include "externals/support/vx_async.h"
 #include "externals/support/vx_glue.h"
 #include "externals/support/vx_support.h"
 
@@ -9,6 +10,8 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -243,6 +246,57 @@ TEST_F(SupportLibraryTest, AWaitRunsUntilItIsBrokenAndStaysBroken)
     EXPECT_EQ(VXWaitRelease(wait), kVXErrorNone);
     EXPECT_EQ(VXWaitRun(nullptr), kVXErrorNoWait);
     EXPECT_EQ(VXWaitBreak(nullptr), kVXErrorNoWait);
+}
+
+// The engine's wait runs what was queued for the main thread, as the engine does; a wait that is never broken gives
+// up after a hundred turns, so that a lost answer fails the test rather than hanging it.
+struct QueueProbe {
+    static inline std::vector<std::pair<ZKExternalCancellableCallback, void*>> queued;
+    static inline int turns = 0;
+
+    static uint32_t runOnMain(void* callback, void* context, uint32_t)
+    {
+        queued.emplace_back(reinterpret_cast<ZKExternalCancellableCallback>(callback), context);
+        return kZKExternalErrorNone;
+    }
+    static uint32_t run(void*, uint32_t)
+    {
+        constexpr int kMostTurns = 100;
+        if (++turns > kMostTurns)
+            return kZKExternalErrorNotImplemented;
+        auto pending = std::move(queued);
+        queued.clear();
+        for (auto& [callback, context] : pending)
+            callback(context, 0);
+        return kZKExternalErrorNone;
+    }
+    static uint32_t ping(void*, uint32_t) { return kZKExternalErrorNone; }
+};
+
+// A bare wait loses a break that comes before it runs; a completion keeps an answer that comes at once.
+TEST_F(SupportLibraryTest, AnAnswerBeforeTheWaitIsKept)
+{
+    ZKExternalInterface probe = kZKExternalInterface;
+    probe.run_on_main_thread = QueueProbe::runOnMain;
+    probe.wait_run = QueueProbe::run;
+    probe.wait_break = QueueProbe::ping;
+    VXSetEngine(&probe);
+
+    QueueProbe::turns = 0;
+    {
+        VXCompletion completion;
+        completion.finish();
+        completion.wait();
+    }
+    EXPECT_EQ(QueueProbe::turns, 1);
+
+    QueueProbe::turns = 0;
+    VXWaitRef wait = nullptr;
+    ASSERT_EQ(VXWaitCreate(0, &wait), kVXErrorNone);
+    VXWaitBreak(wait);
+    EXPECT_EQ(VXWaitRun(wait), kZKExternalErrorNotImplemented);
+    EXPECT_GT(QueueProbe::turns, 100);
+    VXWaitRelease(wait);
 }
 
 } // namespace
