@@ -73,7 +73,9 @@ void ZKStringCache::forgetFrom(uint32_t index)
             slot.lastUse = 0;
     }
     // The starts before the change stay, since each depends only on the units before it.
-    for (Starts& starts : m_starts) {
+    if (!m_starts)
+        return;
+    for (Starts& starts : *m_starts) {
         std::vector<uint32_t>& offsets = starts.offsets;
         const auto kept = std::partition_point(
             offsets.begin(), offsets.end(), [&](uint32_t offset) { return uint64_t{offset} + starts.slack <= index; });
@@ -83,7 +85,9 @@ void ZKStringCache::forgetFrom(uint32_t index)
 
 ZKStringCache::Starts* ZKStringCache::findStarts(uint64_t key, ZKTextView delimiter)
 {
-    for (Starts& starts : m_starts) {
+    if (!m_starts)
+        return nullptr;
+    for (Starts& starts : *m_starts) {
         if (starts.key == key && starts.lastUse != 0 && holdsSameUnits(starts.delimiter, delimiter))
             return &starts;
     }
@@ -96,7 +100,9 @@ void ZKStringCache::recordStart(uint64_t key, ZKTextView delimiter, ZKStringPosi
     if (!starts) {
         if (position.index != 0)
             return;
-        starts = std::min_element(m_starts.begin(), m_starts.end(),
+        if (!m_starts)
+            m_starts = std::make_unique<std::array<Starts, 3>>();
+        starts = std::min_element(m_starts->begin(), m_starts->end(),
                                   [](const Starts& left, const Starts& right) { return left.lastUse < right.lastUse; });
         starts->key = key;
         starts->slack = slack;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ private:
     Starts* findStarts(uint64_t key, ZKTextView delimiter);
 
     std::array<Slot, 4> m_slots;
-    // Lines, items and words may be read by turns.
-    std::array<Starts, 3> m_starts;
+    // Lines, items and words may be read by turns. Made for the first start, since most strings never keep one.
+    std::unique_ptr<std::array<Starts, 3>> m_starts;
     uint64_t m_clock = 0;
 };
