@@ -72,6 +72,8 @@ public:
     virtual void setPlayRange(uint32_t start, uint32_t end) = 0;
     // Rate 1 is normal speed; a negative rate plays backwards.
     virtual bool start(double rate) = 0;
+    // Where the last start began to play: the current time then, or the end of the range that it went to first.
+    virtual uint32_t startedFrom() = 0;
     virtual void stop() = 0;
     virtual bool isPlaying() = 0;
     // Pauses and moves by whole frames, forward or, for a negative count, back, within the movie; a movie without

@@ -332,10 +332,12 @@ public:
         std::string failure;
         if (!seekWithRate(rate, toNanoseconds(from)) || !waitForAsyncDone(kSeekTimeout, failure))
             return false;
-        m_lastTime = from;
+        m_lastTime = m_startedFrom = from;
         m_playing = gst_element_set_state(m_playbin.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
         return m_playing;
     }
+
+    uint32_t startedFrom() override { return m_startedFrom; }
 
     void stop() override
     {
@@ -630,7 +632,7 @@ private:
         m_playbin.reset();
         m_videoSink = nullptr;
         m_timeScale = kDefaultTimeScale;
-        m_duration = m_lastTime = m_mediaTypes = m_width = m_height = m_rangeStart = 0;
+        m_duration = m_lastTime = m_startedFrom = m_mediaTypes = m_width = m_height = m_rangeStart = 0;
         m_rangeEnd = UINT32_MAX;
         m_tracks.clear();
         m_playing = m_finished = m_atEnd = false;
@@ -641,6 +643,7 @@ private:
     uint32_t m_timeScale = kDefaultTimeScale;
     uint32_t m_duration = 0;
     uint32_t m_lastTime = 0;
+    uint32_t m_startedFrom = 0;
     uint32_t m_rangeStart = 0;
     uint32_t m_rangeEnd = UINT32_MAX;
     std::vector<ZKPlatformTrack> m_tracks;
