@@ -321,7 +321,8 @@ uint32_t ZKPlayer::endTime() const
 
 void ZKPlayer::startTicking()
 {
-    m_tickedTime = m_movie->currentTime();
+    // The movie may have moved on since it started, past callbacks of the time it started from.
+    m_tickedTime = m_movie->startedFrom();
     m_tickedFromStart = true;
     if (gZKDisplay)
         gZKDisplay->addTimer(this, kZKNameMovieTick, kTickMilliseconds);
