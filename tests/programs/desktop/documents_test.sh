@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The document external's open-in menu lists the applications of the file's type, here a desktop entry of the test's
-# own that records its argument, and starts the one chosen with the file; its preview shows until "Done".
+# own that records its argument, and starts the one chosen with the file; its preview shows until "Done", and so does
+# one opened from its options menu.
 #
 #     documents_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -55,4 +56,17 @@ if [[ -n $preview ]]; then
     xdotool mousemove --window "$preview" $((WIDTH - 30)) 18 click 1
 fi
 wait_for_line "tolvDoc: preview shown"
+# A preview opened from the options menu keeps the command waiting until the preview has closed as well.
+wait_for_line options
+sleep 1
+xdotool key Down Return
+wait_until transient_window >/dev/null || fail "no preview showed from the options menu"
+preview=$(transient_window)
+sleep 0.5
+logged "options tolvDoc: menu shown" && fail "the options menu returned while its preview was up"
+if [[ -n $preview ]]; then
+    eval "$(xdotool getwindowgeometry --shell "$preview")"
+    xdotool mousemove --window "$preview" $((WIDTH - 30)) 18 click 1
+fi
+wait_for_line "options tolvDoc: menu shown"
 finish
