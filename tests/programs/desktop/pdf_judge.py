@@ -3,8 +3,10 @@
 
     pdf_judge.py make PDF          writes a PDF of two pages: red and blue squares and the words "Printed from Vexel" on
                                    the first, a green square on the second
-    pdf_judge.py compare SHOT PDF  finds the page in the screenshot (white or coloured, inside the viewer's grey) and
-                                   compares it with pdftoppm's rendering of page 1 at that size; prints "same" or why not
+    pdf_judge.py compare SHOT PDF PAGE
+                                   finds the page in the screenshot (white or coloured, inside the viewer's grey) and
+                                   compares it with pdftoppm's rendering of that page at that size; prints "same" or why
+                                   not
 """
 import subprocess
 import sys
@@ -41,7 +43,7 @@ def pixels(png):
     return np.frombuffer(raw, dtype=np.uint8).reshape(height, width, 3).astype(int)
 
 
-def compare(shot, pdf):
+def compare(shot, pdf, number):
     image = pixels(shot)
     # The viewer's grey is 127 or 128 in each channel; the page is whatever is not grey below the tool bar.
     grey = (np.abs(image - 127.5) <= 1).all(axis=2)
@@ -53,7 +55,7 @@ def compare(shot, pdf):
     ys, xs = np.where(page)
     top, bottom, left, right = ys.min(), ys.max() + 1, xs.min(), xs.max() + 1
     found = canvas[top:bottom, left:right]
-    subprocess.run(["pdftoppm", "-f", "1", "-l", "1", "-png", "-singlefile", "-scale-to-x", str(right - left),
+    subprocess.run(["pdftoppm", "-f", number, "-l", number, "-png", "-singlefile", "-scale-to-x", str(right - left),
                     "-scale-to-y", str(bottom - top), pdf, shot + ".judge"], check=True)
     judged = pixels(shot + ".judge.png")
     if judged.shape != found.shape:
@@ -65,4 +67,4 @@ def compare(shot, pdf):
 if sys.argv[1] == "make":
     make(sys.argv[2])
 else:
-    print(compare(sys.argv[2], sys.argv[3]))
+    print(compare(sys.argv[2], sys.argv[3], sys.argv[4]))

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The PDF reader external shows nothing for a missing file or a locked one without its password; with the password it
-# shows the first page as pdftoppm renders it, turns to the next, and goes when "Done" is pressed.
+# shows the first page as pdftoppm renders it, turns to the second, and goes when "Done" is pressed.
 #
 #     reader_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -29,8 +29,14 @@ viewer=$(viewer_window)
 sleep 1
 import -window "$viewer" "$work/shot.png"
 [[ -n ${READER_SNAPSHOT-} ]] && cp "$work/shot.png" "$READER_SNAPSHOT"
-verdict=$(/usr/bin/python3 "$judge" compare "$work/shot.png" "$work/plain.pdf" 2>&1)
+verdict=$(/usr/bin/python3 "$judge" compare "$work/shot.png" "$work/plain.pdf" 1 2>&1)
 [[ $verdict == same ]] || fail "the first page is not pdftoppm's: $verdict"
+# The button after the page count turns to the next page.
+xdotool mousemove --window "$viewer" 122 20 click 1
+sleep 0.5
+import -window "$viewer" "$work/second.png"
+verdict=$(/usr/bin/python3 "$judge" compare "$work/second.png" "$work/plain.pdf" 2 2>&1)
+[[ $verdict == same ]] || fail "the second page is not pdftoppm's: $verdict"
 eval "$(xdotool getwindowgeometry --shell "$viewer")"
 logged read && fail "the reader returned before Done"
 xdotool mousemove --window "$viewer" $((WIDTH - 30)) 18 click 1
