@@ -436,4 +436,18 @@ TEST(HyperCardResourceTest, ReadsIconsCursorsAndSounds)
     ASSERT_TRUE(compressed.read(forks));
     EXPECT_TRUE(compressed.sounds().empty());
     EXPECT_EQ(compressed.icons().size(), 1u);
+
+    // A resource whose length runs past the fork is left out, and the resources after it are read as they are.
+    constexpr size_t kIconLength = 256;
+    forks.resources.replace(kIconLength, 4, "\x7F\xFF\xFF\xFF");
+    ZKHyperCardStack damaged("s");
+    ASSERT_TRUE(damaged.read(forks));
+    EXPECT_TRUE(damaged.icons().empty());
+    ASSERT_EQ(damaged.cursors().size(), 1u);
+    EXPECT_EQ(damaged.cursors()[0].name, "Hand");
+    const std::vector<std::string> expected = {"Not converting STR  id     1 \"Other\"",
+                                               "Error: the resource fork is damaged"};
+    ASSERT_GE(damaged.log().size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(damaged.log().end() - ptrdiff_t(expected.size()), damaged.log().end()),
+              expected);
 }

@@ -130,6 +130,7 @@ void ZKHyperCardStack::readResourceFork(std::string_view fork)
     size_t names = view.u16(kNameListOffset);
     uint32_t typeCount = uint32_t(view.u16(kTypeCountOffset)) + 1;
     size_t reference = kTypeList + size_t(typeCount) * kTypeEntrySize;
+    bool damaged = false;
     for (uint32_t type = 0; type < typeCount && !view.failed(); ++type) {
         size_t entry = kTypeList + size_t(type) * kTypeEntrySize;
         std::string_view typeName = view.bytes(entry, kTypeCount);
@@ -145,12 +146,15 @@ void ZKHyperCardStack::readResourceFork(std::string_view fork)
             }
             ZKBigEndianView lengthView(fork.substr(std::min<uint64_t>(data, fork.size())));
             uint32_t length = lengthView.u32(0);
-            if (view.failed() || lengthView.failed() || length > fork.size() - data - kDataLengthWord)
-                break;
+            // A resource that runs past the fork is left out; the references after it are read as they stand.
+            if (view.failed() || lengthView.failed() || length > fork.size() - data - kDataLengthWord) {
+                damaged = true;
+                continue;
+            }
             readResource(typeName, id, std::move(name), fork.substr(size_t(data) + kDataLengthWord, length));
         }
     }
-    if (view.failed())
+    if (view.failed() || damaged)
         addLog("Error: the resource fork is damaged");
 }
 
