@@ -10,6 +10,7 @@
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "object/object_visitor.h"
+#include "object/script_access.h"
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "support/exec_errors.h"
@@ -75,6 +76,8 @@ ZKRef<ZKValueRef> valueOf(ZKObject& object, FilterProperty property)
 {
     switch (property) {
     case FilterProperty::ScriptLines: {
+        // The script of a stack saved with a password is held scrambled.
+        const ZKScriptAccess access(object);
         ZKRef<ZKNumberRef> number;
         ZKNumberCreateWithInteger(static_cast<int32_t>(countLineFeeds(object.script())), number.out());
         return number;
@@ -279,7 +282,8 @@ public:
         if (const ZKStack* stack = object->getStack(); stack && !stack->isScriptReadable())
             return;
         ZKHandlerList handlers;
-        if (!handlers.parse(object, object->script() ? object->script() : kZKEmptyString))
+        if (const ZKScriptAccess access(*object);
+            !handlers.parse(object, object->script() ? object->script() : kZKEmptyString))
             return;
         ZKSyntaxTraceLog log;
         handlers.compile(log);
