@@ -279,6 +279,11 @@ public:
     // Closes the modal window that ZKToolkitWindow::presentModalView made for the view; nothing when there is none.
     virtual void dismissModalView(void* view) = 0;
     virtual bool isModalViewPresented(void* view) = 0;
+
+    // A reference of the caller's own to a view of the toolkit's, which takes over a floating one; each retain is
+    // matched by one release.
+    virtual void retainView(void* view) = 0;
+    virtual void releaseView(void* view) = 0;
 };
 
 // The plug-in's one export. It answers a toolkit that the caller owns, or null when the display cannot be opened.

@@ -190,6 +190,20 @@ bool ZKPlatformIsModalViewPresented(void* view)
     return toolkit && toolkit->isModalViewPresented(view);
 }
 
+void ZKPlatformRetainView(void* view)
+{
+    ZKToolkit* toolkit = ZKPlatformGetToolkit();
+    if (toolkit && view)
+        toolkit->retainView(view);
+}
+
+void ZKPlatformReleaseView(void* view)
+{
+    ZKToolkit* toolkit = ZKPlatformGetToolkit();
+    if (toolkit && view)
+        toolkit->releaseView(view);
+}
+
 void ZKPlatformSetWindowContentRect(ZKPlatformWindow* window, const ZKPlatformRectangle& content)
 {
     window->setContentRect(content);

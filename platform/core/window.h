@@ -82,6 +82,10 @@ bool ZKPlatformDrawChildView(ZKPlatformWindow*, void* view, const ZKGRaster&);
 bool ZKPlatformPresentModalView(ZKPlatformWindow*, void* view);
 void ZKPlatformDismissModalView(void* view);
 bool ZKPlatformIsModalViewPresented(void* view);
+// A reference to a view of the toolkit's, which takes over the floating one a new view comes with; the window that
+// places a view holds one of its own only while it is placed. Both do nothing without a toolkit or a view.
+void ZKPlatformRetainView(void* view);
+void ZKPlatformReleaseView(void* view);
 
 // The content rectangle leaves out the title bar and the menu bar. Until the desktop has answered, it reads as it was
 // set.

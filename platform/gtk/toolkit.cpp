@@ -175,6 +175,8 @@ public:
 
     void dismissModalView(void* view) override { ZKGtkDismissModalView(static_cast<GtkWidget*>(view)); }
     bool isModalViewPresented(void* view) override { return ZKGtkIsModalViewPresented(static_cast<GtkWidget*>(view)); }
+    void retainView(void* view) override { g_object_ref_sink(view); }
+    void releaseView(void* view) override { g_object_unref(view); }
 
 private:
     GdkDevice* pointer() const { return gdk_seat_get_pointer(gdk_display_get_default_seat(m_display)); }
