@@ -23,10 +23,16 @@ ZKPlatformRectangle platformRect(const ZKRectangle& rect)
 
 } // namespace
 
+ZKViewLayer::ZKViewLayer(ZKControl& control, void* view) : m_control(control), m_view(view)
+{
+    ZKPlatformRetainView(m_view);
+}
+
 ZKViewLayer::~ZKViewLayer()
 {
     if (ZKPlatformWindow* shown = window())
         ZKPlatformRemoveChildView(shown, m_view);
+    ZKPlatformReleaseView(m_view);
 }
 
 ZKPlatformWindow* ZKViewLayer::window() const

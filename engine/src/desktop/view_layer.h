@@ -12,9 +12,13 @@ class ZKPlatformWindow;
 
 class ZKViewLayer final : public ZKNativeLayer {
 public:
-    // The view is the toolkit's widget; the window that shows it holds it while it is placed.
-    ZKViewLayer(ZKControl& control, void* view) : m_control(control), m_view(view) {}
+    // The view is the toolkit's widget. The layer holds a reference to it for its whole life, taking over the floating
+    // one a new view comes with, so that leaving the card and coming back finds it whole; the window that shows it
+    // holds another while it is placed.
+    ZKViewLayer(ZKControl& control, void* view);
     ~ZKViewLayer() override;
+    ZKViewLayer(const ZKViewLayer&) = delete;
+    ZKViewLayer& operator=(const ZKViewLayer&) = delete;
 
     void attach() override;
     void detach() override;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A widget's native layer in a real window: the toolkit's label that its module made shows over the card in the
-# browse tool and goes in the pointer tool, and a print of the card shows it.
+# browse tool and goes in the pointer tool, a print of the card shows it, and it shows again when its card is left
+# and found again.
 #
 #     native_layer_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -36,5 +37,9 @@ for place in 1+92 2+92; do
         -negate -format '%[fx:mean]' info:)
     awk -v v="$printed" 'BEGIN { exit !(v > 0.02) }' || fail "the label on page $place is not in the print: $printed"
 done
+wait_for_line "back: 1"
+wait_until has_ink || fail "the label does not show again on its card: $(ink)"
+wait_for_line again
+wait_until has_ink || fail "the label does not show on its card's second return: $(ink)"
 grep -q "^error\|CRITICAL" "$log" && fail "the stack failed: $(cat "$log")"
 finish
