@@ -372,6 +372,17 @@ TEST_F(HyperCardBuilderTest, KeepsIdsDistinctSoThatTheStackSavesAndLoads)
     gZKDispatch->destroyStack(loaded, ZKStackListing::AlreadyOut);
 }
 
+// Every file that is no stack comes to the import from the loader, however large: only its opening is read.
+TEST_F(HyperCardBuilderTest, ReadsOnlyTheOpeningOfAFileThatIsNoStack)
+{
+    const std::string file(size_t(1) << 20, 'x');
+    ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(file.data(), file.size());
+    ZKStack* imported = nullptr;
+    EXPECT_EQ(ZKHyperCardImport(ZKSTR("/tmp/Large"), *stream, imported), ZKIOStatus::Error);
+    EXPECT_FALSE(imported);
+    EXPECT_LE(ZKServicesTellHandle(*stream), 2048);
+}
+
 // Cards name their pictures by the pictures' own ids: a picture with the id of a card takes a fresh id and stays on
 // its card, through saving and loading.
 TEST_F(HyperCardBuilderTest, KeepsAPictureThatHasTheIdOfACard)

@@ -145,14 +145,21 @@ size_t findCaseless(std::string_view text, std::string_view what)
     return found == text.end() ? std::string_view::npos : size_t(found - text.begin());
 }
 
-bool unwrapBinHex(std::string_view file, ZKHyperCardForks& forks)
+// Where the encoded text begins, after the colon that follows the marker; npos when there is none.
+size_t binHexStart(std::string_view file)
 {
     std::string_view opening = file.substr(0, kBinHexMarkerWindow);
     opening = opening.substr(0, opening.find('\0'));
     size_t marker = findCaseless(opening, kBinHexMarker);
     size_t colon = marker == std::string_view::npos ? marker : opening.find(':', marker);
+    return colon == std::string_view::npos ? colon : colon + 1;
+}
+
+bool unwrapBinHex(std::string_view file, ZKHyperCardForks& forks)
+{
+    size_t start = binHexStart(file);
     std::string decoded;
-    if (colon == std::string_view::npos || !ZKBinHexDecode(file.substr(colon + 1), decoded))
+    if (start == std::string_view::npos || !ZKBinHexDecode(file.substr(start), decoded))
         return false;
 
     std::string_view bytes = decoded;
@@ -183,6 +190,13 @@ bool ZKBinHexDecode(std::string_view text, std::string& bytes)
 {
     std::string packed;
     return decodeCharacters(text, packed) && expandRuns(packed, bytes);
+}
+
+bool ZKHyperCardMayBeStack(std::string_view opening)
+{
+    if (hasTypeAt(opening, kPlainTypeOffset))
+        return true;
+    return looksLikeMacBinary(opening) ? hasTypeAt(opening, kMacBinaryType) : binHexStart(opening) != std::string::npos;
 }
 
 bool ZKHyperCardUnwrap(std::string_view file, ZKHyperCardForks& forks)

@@ -13,6 +13,9 @@ struct ZKHyperCardForks {
     bool decodedInMemory = false;
 };
 
+// Whether a file that opens with these bytes (its first 2048, or all of a shorter one) may be in one of the
+// containers, so that it is worth reading whole.
+bool ZKHyperCardMayBeStack(std::string_view opening);
 // False when the bytes are in none of the containers, or a container is cut short or holds something other than a
 // stack.
 bool ZKHyperCardUnwrap(std::string_view file, ZKHyperCardForks& forks);

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr const char* kStatusStackName = "HyperCard Import Status";
+// The containers tell themselves apart within this many bytes.
+constexpr size_t kOpeningSize = 2048;
 
 void keepLog(const std::vector<std::string>& lines)
 {
@@ -20,6 +22,20 @@ void keepLog(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         text += (text.empty() ? "" : "\n") + line;
     gZKHyperCardImport.log = ZKStringFromNative(text);
+}
+
+// The whole file, read only when its opening bytes are those of a container: any file that is no stack comes here
+// from the loader, and may be very large.
+bool readStackFile(ZKIOHandle& stream, std::string& file)
+{
+    std::string opening(kOpeningSize, '\0');
+    size_t count = 0;
+    if (ZKServicesSeekHandleSet(stream, 0) != ZKIOStatus::Normal ||
+        ZKServicesReadSome(opening.data(), opening.size(), stream, count) == ZKIOStatus::Error)
+        return false;
+    opening.resize(count);
+    return ZKHyperCardMayBeStack(opening) && ZKServicesSeekHandleSet(stream, 0) == ZKIOStatus::Normal &&
+           ZKServicesReadToEnd(file, stream) == ZKIOStatus::Normal;
 }
 
 } // namespace
@@ -52,9 +68,7 @@ ZKIOStatus ZKHyperCardImport(ZKStringRef path, ZKIOHandle& stream, ZKStack*& sta
     ZKHyperCardStack reader(fileName);
     reader.addLog("Loading stack " + fileName + "...");
     ZKHyperCardForks forks;
-    bool read = ZKServicesSeekHandleSet(stream, 0) == ZKIOStatus::Normal &&
-                ZKServicesReadToEnd(file, stream) == ZKIOStatus::Normal && ZKHyperCardUnwrap(file, forks) &&
-                reader.read(forks);
+    bool read = readStackFile(stream, file) && ZKHyperCardUnwrap(file, forks) && reader.read(forks);
     if (read)
         stack = reader.build();
     keepLog(reader.log());
