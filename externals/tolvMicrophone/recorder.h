@@ -1,0 +1,58 @@
+// One recording from the default sound input into a file, through GStreamer: the input, converted to the rate and
+// channels asked for, measured, encoded and written.
+#pragma once
+
+#include "externals/support/vx_async.h"
+
+#include <gst/gst.h>
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+
+enum class AudioFormat : int32_t { LinearPCM = 0, AppleLossless = 1, MP4AAC = 2, MP3 = 3, ILBC = 4 };
+
+struct RecorderSettings {
+    int32_t channels = 2;
+    double sampleRate = 44100.0;
+    AudioFormat format = AudioFormat::LinearPCM;
+    // Bits per second.
+    int32_t bitRate = 65536;
+    int32_t quality = 96;
+};
+
+// The level of a channel that is silent, or that the input does not have, in decibels.
+constexpr float kSilence = -160.0f;
+
+class Recorder {
+public:
+    ~Recorder();
+
+    // Whether the sound server offers an input.
+    static bool inputIsAvailable();
+
+    // Builds the recording and starts it. False when it cannot start: no input, no encoder for the format, or a file
+    // that cannot be written.
+    bool start(const RecorderSettings& settings, const std::string& file);
+    // Ends the recording, waiting without dispatching events until the file is complete. False when the recording
+    // failed on the way, or fails to end.
+    bool stop();
+    // The last levels measured, in decibels.
+    float averagePower(int32_t channel);
+    float peakPower(int32_t channel);
+
+private:
+    static GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer self);
+    void measure(const GstStructure* levels);
+    float level(const std::array<float, 2>& levels, int32_t channel);
+
+    GstElement* m_pipeline = nullptr;
+    // Written on the streaming threads, read on the main thread.
+    std::mutex m_mutex;
+    std::array<float, 2> m_average{kSilence, kSilence};
+    std::array<float, 2> m_peak{kSilence, kSilence};
+    bool m_failed = false;
+    bool m_ended = false;
+    std::shared_ptr<VXCompletion> m_end = std::make_shared<VXCompletion>(0);
+};

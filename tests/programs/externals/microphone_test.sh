@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs microphone.kiv with no sound server, and then with a PulseAudio server of its own whose default input is the
+# monitor of a null sink that plays a 440 Hz tone.
+set -euo pipefail
+program=$1
+cd "$(dirname "$0")/../../.."
+command -v pulseaudio >/dev/null && command -v pactl >/dev/null && command -v sox >/dev/null || exit 77
+scratch=$(mktemp -d)
+export XDG_RUNTIME_DIR=$scratch PULSE_RUNTIME_PATH=$scratch/pulse HOME=$scratch
+test=tests/programs/externals/microphone.kiv
+tests/harness/run-script-test "$program" "$test" testNo
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit=no --log-target=stderr --log-level=error \
+    --load=module-native-protocol-unix --load="module-null-sink sink_name=tone" 2>"$scratch/pulse.log" &
+server=$!
+trap 'kill $server 2>/dev/null || true; wait $server 2>/dev/null || true; rm -rf "$scratch"' EXIT
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl load-module module-sine sink=tone frequency=440 >/dev/null
+pactl set-default-source tone.monitor
+tests/harness/run-script-test "$program" "$test" testServer
