@@ -20,7 +20,7 @@ ZKStack* findStack(ZKDispatch& dispatch, ZKNameRef name)
     return dispatch.findAndLoadStack(ZKNameGetString(name), loaded) == ZKIOStatus::Normal ? loaded : nullptr;
 }
 
-class IdeBootstrap final : public ZKStatement {
+class ZKIdeBootstrap final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
@@ -53,5 +53,5 @@ private:
 
 ZKStatementPtr ZKIdeNewBootstrap()
 {
-    return std::make_unique<IdeBootstrap>();
+    return std::make_unique<ZKIdeBootstrap>();
 }

@@ -13,9 +13,9 @@
 
 namespace {
 
-class HandleInput final : public ZKBsDiffInputStream {
+class ZKIdeBsdiffInput final : public ZKBsDiffInputStream {
 public:
-    explicit HandleInput(ZKIOHandle& handle) : m_handle(handle) {}
+    explicit ZKIdeBsdiffInput(ZKIOHandle& handle) : m_handle(handle) {}
 
     bool size(int32_t& size) override
     {
@@ -35,9 +35,9 @@ private:
     ZKIOHandle& m_handle;
 };
 
-class HandleOutput final : public ZKBsDiffOutputStream {
+class ZKIdeBsdiffOutput final : public ZKBsDiffOutputStream {
 public:
-    explicit HandleOutput(ZKIOHandle& handle) : m_handle(handle) {}
+    explicit ZKIdeBsdiffOutput(ZKIOHandle& handle) : m_handle(handle) {}
 
     bool rewind() override { return ZKServicesSeekHandleSet(m_handle, 0) == ZKIOStatus::Normal; }
     bool writeBytes(const void* bytes, size_t count) override
@@ -53,7 +53,7 @@ private:
     ZKIOHandle& m_handle;
 };
 
-class IdeBsdiff final : public ZKStatement {
+class ZKIdeBsdiff final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
@@ -74,8 +74,8 @@ public:
         ZKIOHandlePtr patchFile = newFile ? ZKServicesOpenFile(patchPath, ZKFileMode::Write) : nullptr;
         bool isBuilt = false;
         if (patchFile) {
-            HandleInput oldInput(*oldFile), newInput(*newFile);
-            HandleOutput patchOutput(*patchFile);
+            ZKIdeBsdiffInput oldInput(*oldFile), newInput(*newFile);
+            ZKIdeBsdiffOutput patchOutput(*patchFile);
             isBuilt = ZKBsDiffBuild(oldInput, newInput, patchOutput);
             isBuilt = patchFile->close() && isBuilt;
         }
@@ -93,5 +93,5 @@ private:
 
 ZKStatementPtr ZKIdeNewBsdiff()
 {
-    return std::make_unique<IdeBsdiff>();
+    return std::make_unique<ZKIdeBsdiff>();
 }

@@ -136,9 +136,9 @@ bool holds(ZKExecutionContext& context, ZKValueRef value, ZKStringRef pattern, F
 }
 
 // Tests each card and every control on it, groups and what they hold included.
-class FilterVisitor final : public ZKObjectVisitor {
+class ZKIdeFilterVisitor final : public ZKObjectVisitor {
 public:
-    FilterVisitor(ZKExecutionContext& context, FilterProperty property, FilterOperator test, ZKStringRef pattern)
+    ZKIdeFilterVisitor(ZKExecutionContext& context, FilterProperty property, FilterOperator test, ZKStringRef pattern)
         : m_context(context), m_property(property), m_test(test), m_pattern(pattern)
     {}
 
@@ -173,7 +173,7 @@ private:
     uint32_t m_cardId = 0;
 };
 
-class FilterControls final : public ZKStatement {
+class ZKIdeFilterControls final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
@@ -196,7 +196,7 @@ public:
         ZKRef<ZKStringRef> pattern;
         if (!context.evalExprAsString(m_pattern, ZKExecError::IDEFilterControlBadPattern, pattern))
             return;
-        FilterVisitor visitor(context, m_property, m_test, pattern.get());
+        ZKIdeFilterVisitor visitor(context, m_property, m_test, pattern.get());
         for (ZKCard* card : static_cast<ZKStack*>(object)->cards())
             card->visit({}, 0, visitor);
         const ZKRef<ZKStringRef> found = visitor.found();
@@ -234,7 +234,7 @@ private:
 };
 
 // Accepted for the syntax tools, and does nothing yet when run.
-class SyntaxTokenize final : public ZKStatement {
+class ZKIdeSyntaxTokenize final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
@@ -247,7 +247,7 @@ private:
     std::unique_ptr<ZKChunk> m_container;
 };
 
-class SyntaxRecognize final : public ZKStatement {
+class ZKIdeSyntaxRecognize final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
@@ -263,7 +263,7 @@ private:
 
 // "it" becomes the syntax trace of the object's script; a script that does not parse leaves "it" alone, with its
 // errors in the parse error list. A locked stack's scripts are not shown.
-class SyntaxCompile final : public ZKStatement {
+class ZKIdeSyntaxCompile final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
@@ -298,20 +298,20 @@ private:
 
 ZKStatementPtr ZKIdeNewFilterControls()
 {
-    return std::make_unique<FilterControls>();
+    return std::make_unique<ZKIdeFilterControls>();
 }
 
 ZKStatementPtr ZKIdeNewSyntaxTokenize()
 {
-    return std::make_unique<SyntaxTokenize>();
+    return std::make_unique<ZKIdeSyntaxTokenize>();
 }
 
 ZKStatementPtr ZKIdeNewSyntaxRecognize()
 {
-    return std::make_unique<SyntaxRecognize>();
+    return std::make_unique<ZKIdeSyntaxRecognize>();
 }
 
 ZKStatementPtr ZKIdeNewSyntaxCompile()
 {
-    return std::make_unique<SyntaxCompile>();
+    return std::make_unique<ZKIdeSyntaxCompile>();
 }

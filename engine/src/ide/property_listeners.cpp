@@ -149,7 +149,7 @@ private:
     std::unique_ptr<ZKChunk> m_object;
 };
 
-class IdeListen final : public ZKStatement {
+class ZKIdeListen final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override { return m_object.parse(point, false); }
 
@@ -168,7 +168,7 @@ private:
     ObjectOperand m_object;
 };
 
-class IdeCancel final : public ZKStatement {
+class ZKIdeCancel final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override { return m_object.parse(point, true); }
 
@@ -273,10 +273,10 @@ void ZKPropertyListenersSetThrottle(uint32_t milliseconds)
 
 ZKStatementPtr ZKIdeNewListen()
 {
-    return std::make_unique<IdeListen>();
+    return std::make_unique<ZKIdeListen>();
 }
 
 ZKStatementPtr ZKIdeNewCancel()
 {
-    return std::make_unique<IdeCancel>();
+    return std::make_unique<ZKIdeCancel>();
 }

@@ -117,7 +117,7 @@ Attempt tryBuiltInCommand(ZKExecutionContext& context, ZKStringRef text)
     return finish(point, statement->parse(point) && endsHere(point));
 }
 
-class ScriptClassify final : public ZKStatement {
+class ZKIdeScriptClassify final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
@@ -160,5 +160,5 @@ private:
 
 ZKStatementPtr ZKIdeNewScriptClassify()
 {
-    return std::make_unique<ScriptClassify>();
+    return std::make_unique<ZKIdeScriptClassify>();
 }

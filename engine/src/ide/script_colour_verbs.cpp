@@ -63,11 +63,11 @@ void applyStyles(ZKParagraph& paragraph, std::span<const ZKIdeToken> tokens)
     ZKIdeApplyTokenStyles(paragraph, tokens);
 }
 
-void ignoreTokens(ZKParagraph&, std::span<const ZKIdeToken>) {}
+void ZKIdeIgnoreToken(ZKParagraph&, std::span<const ZKIdeToken>) {}
 
 // Colorize styles the range and what a changed comment reaches after it; strip only brings the state up to date.
 template <bool styles>
-class ScriptColorize final : public ZKStatement {
+class ZKIdeScriptColorize final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override { return m_operands.parse(point); }
 
@@ -78,14 +78,14 @@ public:
         if (!field)
             return;
         ZKIdeFieldState& state = ZKIdeFieldStateFind(*field);
-        ZKIdeColorizeField(*field, state, range, styles ? applyStyles : ignoreTokens, styles);
+        ZKIdeColorizeField(*field, state, range, styles ? applyStyles : ZKIdeIgnoreToken, styles);
     }
 
 private:
     RangeOperands m_operands;
 };
 
-class ScriptReplace final : public ZKStatement {
+class ZKIdeScriptReplace final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
@@ -135,7 +135,7 @@ private:
     ZKExpressionPtr m_text;
 };
 
-class ScriptFlush final : public ZKStatement {
+class ZKIdeScriptFlush final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
@@ -162,20 +162,20 @@ private:
 
 ZKStatementPtr ZKIdeNewScriptColorize()
 {
-    return std::make_unique<ScriptColorize<true>>();
+    return std::make_unique<ZKIdeScriptColorize<true>>();
 }
 
 ZKStatementPtr ZKIdeNewScriptStrip()
 {
-    return std::make_unique<ScriptColorize<false>>();
+    return std::make_unique<ZKIdeScriptColorize<false>>();
 }
 
 ZKStatementPtr ZKIdeNewScriptReplace()
 {
-    return std::make_unique<ScriptReplace>();
+    return std::make_unique<ZKIdeScriptReplace>();
 }
 
 ZKStatementPtr ZKIdeNewScriptFlush()
 {
-    return std::make_unique<ScriptFlush>();
+    return std::make_unique<ZKIdeScriptFlush>();
 }

@@ -55,7 +55,7 @@ private:
     uint32_t m_depth = 0;
 };
 
-class ScriptTokenize final : public ZKStatement {
+class ZKIdeScriptTokenize final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
@@ -142,5 +142,5 @@ private:
 
 ZKStatementPtr ZKIdeNewScriptTokenize()
 {
-    return std::make_unique<ScriptTokenize>();
+    return std::make_unique<ZKIdeScriptTokenize>();
 }

@@ -135,7 +135,7 @@ void configureKeywords(ZKExecutionContext& context, ZKArrayRef settings)
     }
 }
 
-class ScriptConfigure final : public ZKStatement {
+class ZKIdeScriptConfigure final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
@@ -189,7 +189,7 @@ constexpr DescriptionWord kDescriptionWords[] = {
     {"operator", Description::OperatorStyles, true},
 };
 
-class ScriptDescribe final : public ZKStatement {
+class ZKIdeScriptDescribe final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
@@ -267,10 +267,10 @@ void ZKIdeApplyTokenStyles(ZKParagraph& paragraph, std::span<const ZKIdeToken> t
 
 ZKStatementPtr ZKIdeNewScriptConfigure()
 {
-    return std::make_unique<ScriptConfigure>();
+    return std::make_unique<ZKIdeScriptConfigure>();
 }
 
 ZKStatementPtr ZKIdeNewScriptDescribe()
 {
-    return std::make_unique<ScriptDescribe>();
+    return std::make_unique<ZKIdeScriptDescribe>();
 }

@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, kZKIdeTokenClassCount> kClassNames = {
 };
 
 // What a character can begin. Every character not listed is a word character; so is every code unit from 256 up.
-enum class CharClass : uint8_t {
+enum class ZKIdeCharClass : uint8_t {
     Null = 2,
     LineEnd = 3,
     Space = 4,
@@ -39,36 +39,36 @@ enum class CharClass : uint8_t {
     QuestionMark = 19,
 };
 
-constexpr std::array<CharClass, 256> makeCharClasses()
+constexpr std::array<ZKIdeCharClass, 256> makeCharClasses()
 {
-    std::array<CharClass, 256> classes{};
-    classes.fill(CharClass::Word);
-    const auto set = [&](std::string_view chars, CharClass charClass) {
+    std::array<ZKIdeCharClass, 256> classes{};
+    classes.fill(ZKIdeCharClass::Word);
+    const auto set = [&](std::string_view chars, ZKIdeCharClass charClass) {
         for (const char c : chars)
             classes[static_cast<uint8_t>(c)] = charClass;
     };
-    classes[0] = CharClass::Null;
-    set("\n\r", CharClass::LineEnd);
+    classes[0] = ZKIdeCharClass::Null;
+    set("\n\r", ZKIdeCharClass::LineEnd);
     // 202 is the non-breaking space of the native character set.
-    set("\t \xCA", CharClass::Space);
-    set("#", CharClass::Hash);
+    set("\t \xCA", ZKIdeCharClass::Space);
+    set("#", ZKIdeCharClass::Hash);
     // 173, 178 and 179 are the native not-equal, less-or-equal and greater-or-equal signs.
-    set("!%&*+/:<=>^|~\xAD\xB2\xB3", CharClass::OperatorChar);
-    set("-", CharClass::Minus);
-    set(".0123456789", CharClass::NumberChar);
-    set("(", CharClass::LeftParenthesis);
-    set(")", CharClass::RightParenthesis);
-    set("[{", CharClass::LeftBracket);
-    set("]}", CharClass::RightBracket);
-    set(",", CharClass::Comma);
-    set(";", CharClass::Semicolon);
+    set("!%&*+/:<=>^|~\xAD\xB2\xB3", ZKIdeCharClass::OperatorChar);
+    set("-", ZKIdeCharClass::Minus);
+    set(".0123456789", ZKIdeCharClass::NumberChar);
+    set("(", ZKIdeCharClass::LeftParenthesis);
+    set(")", ZKIdeCharClass::RightParenthesis);
+    set("[{", ZKIdeCharClass::LeftBracket);
+    set("]}", ZKIdeCharClass::RightBracket);
+    set(",", ZKIdeCharClass::Comma);
+    set(";", ZKIdeCharClass::Semicolon);
     // The backslash, and the two code points that the native not sign has had.
-    set("\\\xAC\xC2", CharClass::Continuation);
-    set("\"", CharClass::Quote);
-    set("?", CharClass::QuestionMark);
+    set("\\\xAC\xC2", ZKIdeCharClass::Continuation);
+    set("\"", ZKIdeCharClass::Quote);
+    set("?", ZKIdeCharClass::QuestionMark);
     return classes;
 }
-constexpr std::array<CharClass, 256> kCharClasses = makeCharClasses();
+constexpr std::array<ZKIdeCharClass, 256> kCharClasses = makeCharClasses();
 
 // Longer words are never keywords.
 constexpr size_t kLongestKeyword = 27;
@@ -137,10 +137,10 @@ private:
     {
         return m_text.isNative() ? m_text.nativeChars()[index] : m_text.units()[index];
     }
-    CharClass classAt(uint32_t index) const
+    ZKIdeCharClass classAt(uint32_t index) const
     {
         const uint16_t unit = unitAt(index);
-        return unit < kCharClasses.size() ? kCharClasses[unit] : CharClass::Word;
+        return unit < kCharClasses.size() ? kCharClasses[unit] : ZKIdeCharClass::Word;
     }
     bool has(uint32_t index) const { return index < m_text.length(); }
     bool unitIs(uint32_t index, char c) const { return has(index) && unitAt(index) == static_cast<uint8_t>(c); }
@@ -156,13 +156,13 @@ private:
         while (has(m_position) && test(classAt(m_position)))
             m_position++;
     }
-    void skipRun(CharClass charClass)
+    void skipRun(ZKIdeCharClass charClass)
     {
-        skipWhile([&](CharClass other) { return other == charClass; });
+        skipWhile([&](ZKIdeCharClass other) { return other == charClass; });
     }
     void skipToLineEnd()
     {
-        skipWhile([](CharClass other) { return other != CharClass::LineEnd; });
+        skipWhile([](ZKIdeCharClass other) { return other != ZKIdeCharClass::LineEnd; });
     }
 
     // The text up to the first "*/" is still comment.
@@ -193,7 +193,7 @@ private:
             return std::nullopt;
         bool metLineEnd = false;
         for (m_position = start + 2; has(m_position); m_position++) {
-            if (classAt(m_position) == CharClass::LineEnd)
+            if (classAt(m_position) == ZKIdeCharClass::LineEnd)
                 metLineEnd = true;
             if (unitIs(m_position, '*') && unitIs(m_position + 1, '/')) {
                 m_position += 2;
@@ -207,36 +207,36 @@ private:
     {
         const uint32_t start = m_position;
         switch (classAt(start)) {
-        case CharClass::Null:
+        case ZKIdeCharClass::Null:
             m_position++;
             return emit(Error, start);
-        case CharClass::LineEnd:
-        case CharClass::Semicolon:
+        case ZKIdeCharClass::LineEnd:
+        case ZKIdeCharClass::Semicolon:
             m_position++;
             return emit(Separator, start);
-        case CharClass::Space:
-            skipRun(CharClass::Space);
+        case ZKIdeCharClass::Space:
+            skipRun(ZKIdeCharClass::Space);
             return emit(Whitespace, start);
-        case CharClass::OperatorChar:
-            skipRun(CharClass::OperatorChar);
+        case ZKIdeCharClass::OperatorChar:
+            skipRun(ZKIdeCharClass::OperatorChar);
             return emit(Operator, start);
-        case CharClass::Minus:
+        case ZKIdeCharClass::Minus:
             m_position++;
-            skipRun(CharClass::OperatorChar);
+            skipRun(ZKIdeCharClass::OperatorChar);
             return emit(Operator, start);
-        case CharClass::NumberChar:
-            skipRun(CharClass::NumberChar);
+        case ZKIdeCharClass::NumberChar:
+            skipRun(ZKIdeCharClass::NumberChar);
             return emit(Number, start);
-        case CharClass::LeftParenthesis:
-        case CharClass::RightParenthesis:
-        case CharClass::LeftBracket:
-        case CharClass::RightBracket:
-        case CharClass::Comma:
+        case ZKIdeCharClass::LeftParenthesis:
+        case ZKIdeCharClass::RightParenthesis:
+        case ZKIdeCharClass::LeftBracket:
+        case ZKIdeCharClass::RightBracket:
+        case ZKIdeCharClass::Comma:
             m_position++;
             return emit(Operator, start);
-        case CharClass::Continuation:
+        case ZKIdeCharClass::Continuation:
             return scanContinuation();
-        case CharClass::Quote:
+        case ZKIdeCharClass::Quote:
             return scanString();
         default:
             return scanWord();
@@ -246,8 +246,9 @@ private:
     void scanWord()
     {
         const uint32_t start = m_position;
-        skipWhile([](CharClass other) {
-            return other == CharClass::Word || other == CharClass::NumberChar || other == CharClass::QuestionMark;
+        skipWhile([](ZKIdeCharClass other) {
+            return other == ZKIdeCharClass::Word || other == ZKIdeCharClass::NumberChar ||
+                   other == ZKIdeCharClass::QuestionMark;
         });
         std::string word;
         bool canBeKeyword = m_position - start <= kLongestKeyword;
@@ -271,8 +272,8 @@ private:
     {
         m_position++;
         emit(Continuation, m_position - 1);
-        if (const uint32_t spaces = m_position; has(spaces) && classAt(spaces) == CharClass::Space) {
-            skipRun(CharClass::Space);
+        if (const uint32_t spaces = m_position; has(spaces) && classAt(spaces) == ZKIdeCharClass::Space) {
+            skipRun(ZKIdeCharClass::Space);
             emit(Whitespace, spaces);
         }
         if (const auto comment = scanComment())
@@ -285,7 +286,8 @@ private:
     void scanString()
     {
         const uint32_t start = m_position++;
-        skipWhile([](CharClass other) { return other != CharClass::LineEnd && other != CharClass::Quote; });
+        skipWhile(
+            [](ZKIdeCharClass other) { return other != ZKIdeCharClass::LineEnd && other != ZKIdeCharClass::Quote; });
         if (unitIs(m_position, '"')) {
             m_position++;
             return emit(Literal, start);
