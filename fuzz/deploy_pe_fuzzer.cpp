@@ -1,6 +1,6 @@
 // Gives arbitrary bytes to the Windows writer as its engine, with an application icon, so that the resource tree
-// is read, grown and written. Whatever the bytes, the writer must refuse them or build an output, and must leave no
-// partial file behind.
+// is read, grown and written; the input's length chooses whether a stack and a payload go with it. Whatever the
+// bytes, the writer must refuse them or build an output, and must leave no partial file behind.
 #include "foundation/base.h"
 #include "foundation/system/system.h"
 #include "fuzz/fuzzer_signals.h"
@@ -62,19 +62,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool isReady = [&] {
         ZKLanguageInitialize();
         ZKFuzzWriteFile(place.folder + "/icon.ico", kIcon, sizeof kIcon);
+        ZKFuzzWriteFile(place.folder + "/payload", kIcon, sizeof kIcon);
         return true;
     }();
     (void)isReady;
     ZKFuzzWriteFile(place.folder + "/engine", data, size);
     ZKDeployParameters parameters;
     parameters.engine = ZKStringFromUTF8(place.folder + "/engine");
-    parameters.stackFile = ZKStringFromUTF8(place.folder + "/stack.kiv");
+    // An odd length builds resources only, and a length with its second bit set carries a payload.
+    constexpr size_t kResourcesOnly = 1, kWithPayload = 2;
+    if (!(size & kResourcesOnly))
+        parameters.stackFile = ZKStringFromUTF8(place.folder + "/stack.kiv");
+    if (size & kWithPayload)
+        parameters.payload = ZKStringFromUTF8(place.folder + "/payload");
     parameters.appIcon = ZKStringFromUTF8(place.folder + "/icon.ico");
     parameters.output = ZKStringFromUTF8(place.folder + "/out");
     ZKExecutionContext context;
     const bool built = ZKDeployToWindows(parameters, context);
-    // The engine, the stack and the icon.
-    constexpr long kInputs = 3;
+    // The engine, the stack, the icon and the payload.
+    constexpr long kInputs = 4;
     ZKFuzzCheckDeployOutput(place.folder, built, kInputs);
     return 0;
 }
