@@ -104,9 +104,10 @@ uint16_t ZKMultimediaGetPlayLoudness()
     return ZKAudioClipGetSystemLoudness();
 }
 
-void ZKMultimediaSetPlayLoudness(uint16_t loudness)
+// The value is taken as unsigned, so that a negative one is as loud as can be.
+void ZKMultimediaSetPlayLoudness(int32_t value)
 {
-    loudness = std::min(loudness, kZKFullLoudness);
+    uint16_t loudness = value < 0 ? kZKFullLoudness : uint16_t(std::min<int32_t>(value, kZKFullLoudness));
     ZKAudioClipSetSystemLoudness(loudness);
     ZKAudioClipTemplate().setPlayLoudness(loudness);
 }
