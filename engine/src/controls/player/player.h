@@ -61,6 +61,10 @@ struct ZKPlayerConstraints {
 };
 void ZKCustomFormat(ZKExecutionContext& context, const ZKPlayerConstraints& constraints, ZKRef<ZKStringRef>& text);
 
+// Fills a rounded rectangle whose corners are no rounder than half its shorter side, so that the thin bands of the
+// controller and its popups end round rather than pointed.
+void ZKPlayerFillBand(ZKGraphicsContext& context, const ZKRectangle& rect, uint16_t radius);
+
 constexpr uint32_t kZKNoPlayerTime = UINT32_MAX;
 constexpr uint16_t kZKPlayerControllerHeight = 26;
 

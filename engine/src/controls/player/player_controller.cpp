@@ -54,6 +54,12 @@ ZKPoint at(const ZKRectangle& rect, int32_t dx, int32_t dy)
 
 } // namespace
 
+void ZKPlayerFillBand(ZKGraphicsContext& context, const ZKRectangle& rect, uint16_t radius)
+{
+    // The context counts the radius in half pixels: the shorter side is the radius of round ends.
+    context.fillRoundRect(rect, std::min({radius, rect.width, rect.height}));
+}
+
 ZKRectangle ZKPlayer::contentRect() const
 {
     return hasFlag(ZKObjectFlag::ShowBorder) ? ZKRectangleInset(m_rect, borderWidth()) : m_rect;
@@ -165,7 +171,7 @@ void ZKPlayer::drawPlayedBand(ZKGraphicsContext& context, const ZKRectangle& wel
     if (width <= 0)
         return;
     context.setForeground(color);
-    context.fillRoundRect(ZKRectangleMake(left - 1, controllerRect().y + 11, width, 3), kBandRadius);
+    ZKPlayerFillBand(context, ZKRectangleMake(left - 1, controllerRect().y + 11, width, 3), kBandRadius);
 }
 
 ZKColor ZKPlayer::barColor(ZKColorSlot slot) const
@@ -221,13 +227,13 @@ void ZKPlayer::drawController(ZKGraphicsContext& context)
     ZKRectangle well = partRect(ZKPlayerPart::Well);
     if (well.width != 0) {
         context.setForeground(kZKColorBlack);
-        context.fillRoundRect(ZKRectangleMake(well.x + 4, c.y + 10, well.width - 10, 5), 10);
+        ZKPlayerFillBand(context, ZKRectangleMake(well.x + 4, c.y + 10, well.width - 10, 5), 10);
         context.setForeground(kGrooveColor);
-        context.fillRoundRect(ZKRectangleMake(well.x + 5, c.y + 13, well.width - 12, 2), 10);
+        ZKPlayerFillBand(context, ZKRectangleMake(well.x + 5, c.y + 13, well.width - 12, 2), 10);
         // What has loaded: a file loads whole, at once.
         if (hasMovie() && duration() != 0) {
             context.setForeground(kLoadedColor);
-            context.fillRoundRect(ZKRectangleMake(well.x + 5, c.y + 11, wellOffset(duration()), 3), kBandRadius);
+            ZKPlayerFillBand(context, ZKRectangleMake(well.x + 5, c.y + 11, wellOffset(duration()), 3), kBandRadius);
         }
         if (hasFlag(ZKPlayerFlag::ShowSelection) && m_startTime != m_endTime && m_startTime != kZKNoPlayerTime) {
             int32_t left = well.x + 6 + wellOffset(m_startTime);

@@ -73,7 +73,7 @@ void drawKnob(ZKGraphicsContext& context, const ZKRectangle& box, int32_t diamet
 void drawTrack(ZKGraphicsContext& context, const ZKRectangle& track)
 {
     context.setForeground(kZKColorBlack);
-    context.fillRoundRect(track, kPopupRadius);
+    ZKPlayerFillBand(context, track, kPopupRadius);
     context.setForeground(kInsetColor);
     context.fillRect(ZKRectangleMake(track.x + 1, track.y + track.height - 2, std::max(0, track.width - 2), 1));
 }
@@ -246,8 +246,8 @@ void ZKPlayerVolumePopup::draw(ZKGraphicsContext& context)
     ZKRectangle knob = partRect(ZKPlayerPopupPart::VolumeKnob);
     int32_t top = knob.y + knob.height / 2;
     context.setForeground(player()->barColor(ZKColorSlot::Hilite));
-    context.fillRoundRect(ZKRectangleMake(track.x, top, track.width, std::max(0, track.y + track.height - top)),
-                          kPopupRadius);
+    ZKPlayerFillBand(context, ZKRectangleMake(track.x, top, track.width, std::max(0, track.y + track.height - top)),
+                     kPopupRadius);
     drawKnob(context, knob, p.width * 7 / 20);
 }
 

@@ -4,6 +4,7 @@
 
 #include "controls/player/player.h"
 #include "controls/player/player_popups.h"
+#include "render/raster_context.h"
 #include "runloop/key_codes.h"
 #include "support/names.h"
 #include "tests/engine/command.h"
@@ -196,6 +197,25 @@ TEST_F(PlayerControllerTest, APopupEndsThePressThatOpenedIt)
         EXPECT_TRUE(player->handleMouseDown(1));
         release(*player);
     }
+}
+
+// The groove, the bands and the popups' tracks are thin: their ends are round, not drawn out to points by a corner
+// wider than they are high.
+TEST(PlayerBand, AThinBandHasRoundEnds)
+{
+    constexpr uint32_t kWidth = 60;
+    constexpr uint32_t kHeight = 6;
+    constexpr uint32_t kOpaque = 0xFF;
+    std::vector<uint32_t> pixels(size_t(kWidth) * kHeight, 0);
+    ZKRasterContext context(kWidth, kHeight, kWidth * 4, pixels.data(), true);
+    context.setForeground(kZKColorBlack);
+    ZKPlayerFillBand(context, ZKRectangleMake(0, 0, kWidth, kHeight), 30);
+    auto alphaAt = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x] >> 24; };
+    // Past its round end the band is whole, top to bottom; its corners themselves are not.
+    for (uint32_t y = 0; y < kHeight; ++y)
+        EXPECT_EQ(alphaAt(kHeight, y), kOpaque) << "row " << y;
+    EXPECT_LT(alphaAt(0, 0), kOpaque);
+    EXPECT_EQ(alphaAt(0, kHeight / 2), kOpaque);
 }
 
 // A second of frames at 30 a second, in a QuickTime movie whose time scale is 1000.
