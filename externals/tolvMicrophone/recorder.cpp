@@ -71,15 +71,16 @@ Recorder::~Recorder()
     gst_object_unref(m_pipeline);
 }
 
+// The input opens its connection to the sound server as it gets ready, and fails to when there is none.
 bool Recorder::inputIsAvailable()
 {
-    GstDeviceMonitor* monitor = gst_device_monitor_new();
-    gst_device_monitor_add_filter(monitor, "Audio/Source", nullptr);
-    GList* devices = gst_device_monitor_start(monitor) ? gst_device_monitor_get_devices(monitor) : nullptr;
-    const bool available = devices != nullptr;
-    g_list_free_full(devices, gst_object_unref);
-    gst_device_monitor_stop(monitor);
-    gst_object_unref(monitor);
+    GstElement* input = make("pulsesrc");
+    if (!input)
+        return false;
+    gst_object_ref_sink(input);
+    const bool available = gst_element_set_state(input, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+    gst_element_set_state(input, GST_STATE_NULL);
+    gst_object_unref(input);
     return available;
 }
 

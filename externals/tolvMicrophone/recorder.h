@@ -29,7 +29,7 @@ class Recorder {
 public:
     ~Recorder();
 
-    // Whether the sound server offers an input.
+    // Whether the sound server answers, which gives an input.
     static bool inputIsAvailable();
 
     // Builds the recording and starts it. False when it cannot start: no input, no encoder for the format, or a file
