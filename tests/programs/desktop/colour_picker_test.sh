@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The colour picker external over a real window: Save without a change answers the colour it opened on, read from
+# the first six characters of the text given; Cancel answers the cancel text; typed digits, a click in the hue and
+# saturation field and a drag along the brightness bar each change the colour saved; a digit too many is refused.
+#
+#     colour_picker_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+export PICKER_COLOURS="ff8800,FF8800AA,#FF8800,FF0000,000000,FF0000"
+
+picker_window() {
+    local id
+    for id in $(search_windows --pid "$program_pid"); do
+        xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "WM_TRANSIENT_FOR(WINDOW)" && echo "$id" && return
+    done
+    return 1
+}
+
+# Where the view puts things, in the picker window's coordinates.
+save() { xdotool mousemove --window "$picker" 330 535 click 1; }
+cancel() { xdotool mousemove --window "$picker" 30 535 click 1; }
+click_at() { xdotool mousemove --window "$picker" "$1" "$2" click 1; }
+
+# ask COLOUR: waits for the picker that the stack opens on COLOUR.
+ask() {
+    wait_for_line "asking${1:+ $1}"
+    wait_until picker_window >/dev/null || { fail "no picker showed for \"$1\""; finish; }
+    picker=$(picker_window)
+    sleep 0.5
+}
+
+# answered TEXT: the answer that the stack wrote last is TEXT.
+answered() {
+    wait_until grep -q "^answer:" "$log"
+    local last
+    wait_until test "$(grep -c '^answer:' "$log")" -ge "$1"
+    last=$(grep '^answer:' "$log" | sed -n "$1p")
+    [[ $last == "answer:$2" ]] || fail "answer $1 is \"$last\", not \"answer:$2\""
+}
+
+start_desktop
+start_stack tests/programs/desktop/stacks/colour_picker.kiv
+
+ask ""
+import -window "$picker" "$work/white.png"
+[[ -n ${PICKER_SNAPSHOT-} ]] && cp "$work/white.png" "$PICKER_SNAPSHOT"
+# The swatch shows the colour the picker opened on.
+swatch=$(convert "$work/white.png" -format '%[hex:p{300,60}]' info:)
+[[ $swatch == FFFFFF* ]] || fail "the swatch is $swatch on white"
+save
+answered 1 FFFFFF
+
+asked=0
+for expected in "ff8800 FF8800" "FF8800AA FF8800" "#FF8800 00F880"; do
+    ask "${expected% *}"
+    save
+    answered $((++asked + 1)) "${expected#* }"
+done
+
+ask FF0000
+cancel
+answered 5 "tolvAnswerColor: user cancelled"
+
+# Typed: a lower-case digit is refused, six upper-case ones make the colour; a red of 256 stops at 25.
+ask 000000
+click_at 85 97
+xdotool key --delay 50 ctrl+a
+xdotool type --delay 50 "0a0FF00"
+xdotool key --delay 50 Return
+click_at 67 61
+xdotool key --delay 50 ctrl+a
+xdotool type --delay 50 "256"
+xdotool key --delay 50 Return
+sleep 0.3
+save
+answered 6 19FF00
+
+# Half way across the field and half way down it, then the bar dragged to three quarters of full brightness.
+ask FF0000
+click_at 180 288
+xdotool mousemove --window "$picker" 200 481 mousedown 1 mousemove --window "$picker" 150 481 \
+    mousemove --window "$picker" 95 481 mouseup 1
+sleep 0.3
+import -window "$picker" "$work/dragged.png"
+save
+answered 7 5FBFBF
+wait_for_line done
+grep -q "CRITICAL" "$log" && fail "the toolkit complained: $(cat "$log")"
+finish
