@@ -297,6 +297,8 @@ void ZKCard::cloneControlsOf(ZKCard& source, ZKStack& stack)
     m_references.clear();
     for (const ZKControlRef& reference : source.m_references) {
         ZKControl* control = reference.getObject();
+        if (!control->isKeptInFiles())
+            continue;
         ZKGroup* group = ZKAsGroup(control);
         if (sameStack && group && group->isShared()) {
             m_references.emplace_back(control);
