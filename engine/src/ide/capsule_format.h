@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 enum class ZKCapsuleSection : uint32_t {
     End = 0,
@@ -46,6 +47,10 @@ uint32_t ZKCapsuleScramblerWord(const std::array<uint8_t, kZKCapsuleDigestLength
 // lie before the scrambler word; a part of a word at their end stays as it is. `firstWord` is the index of the first
 // word given, so that blocks can be done in any order.
 void ZKCapsuleScramble(uint32_t scramblerWord, uint32_t firstWord, std::span<uint8_t> words);
+
+// A text section holds the engine's native characters; a text that has characters outside them is UTF-8 instead,
+// after this mark, so that nothing of it is lost.
+constexpr std::string_view kZKCapsuleUTF8Mark = "\xEF\xBB\xBF";
 
 // The size word that stands at the start of the project section: the top bit says that the capsule is in a file of
 // its own beside the program.

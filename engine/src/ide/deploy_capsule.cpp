@@ -36,10 +36,12 @@ uint64_t roundUp(uint64_t value, uint64_t multiple)
     return (value + multiple - 1) / multiple * multiple;
 }
 
-// The text up to its first zero character, in the native encoding, with one zero byte after it.
+// The text up to its first zero character, in the native encoding (or marked UTF-8 when it has characters that the
+// native one lacks), with one zero byte after it.
 std::string sectionText(ZKStringRef string)
 {
-    std::string text = ZKStringToStdNative(string);
+    std::string text = ZKStringCanBeNative(string) ? ZKStringToStdNative(string)
+                                                   : std::string(kZKCapsuleUTF8Mark) + ZKStringToStdUTF8(string);
     text.resize(std::strlen(text.c_str()));
     text.push_back('\0');
     return text;

@@ -81,11 +81,14 @@ bool readCapsule(std::vector<ZKCapsuleEntry>& entries)
     return ZKCapsuleRead({gZKStandalone.projectSection + sizeof word, word - sizeof word}, entries);
 }
 
-// The text of a text section, without its terminating zero byte.
-std::string_view textOf(const ZKCapsuleEntry& entry)
+// The text of a text section as UTF-8, without its terminating zero byte.
+std::string textOf(const ZKCapsuleEntry& entry)
 {
     std::string_view text = entry.bytes;
-    return text.substr(0, text.find('\0'));
+    text = text.substr(0, text.find('\0'));
+    if (text.starts_with(kZKCapsuleUTF8Mark))
+        return std::string(text.substr(kZKCapsuleUTF8Mark.size()));
+    return ZKStringToStdUTF8(ZKStringFromNative(text));
 }
 
 ZKRef<ZKStringRef> programFolder()
@@ -100,7 +103,7 @@ ZKRef<ZKStringRef> programFolder()
 ZKRef<ZKStringRef> besideProgram(std::string_view path)
 {
     if (path.starts_with('/'))
-        return ZKStringFromNative(path);
+        return ZKStringFromUTF8(path);
     return ZKStringFromUTF8(ZKStringToStdUTF8(programFolder()) + "/" + std::string(path));
 }
 
@@ -108,7 +111,7 @@ ZKRef<ZKStringRef> besideProgram(std::string_view path)
 ZKRef<ZKStringRef> externalPath(const ZKDispatch& dispatch, std::string_view text)
 {
     ZKRef<ZKStringRef> mapped;
-    if (dispatch.mapLibrary(ZKStringFromNative(text), mapped.out()))
+    if (dispatch.mapLibrary(ZKStringFromUTF8(text), mapped.out()))
         return mapped;
     return besideProgram(text);
 }
@@ -125,17 +128,16 @@ ZKStack* loadStack(ZKDispatch& dispatch, const ZKCapsuleEntry& entry, ZKStringRe
 // stand for the externals named after them, and for the code libraries that extension modules bind to.
 void applySetting(ZKDispatch& dispatch, const ZKCapsuleEntry& entry)
 {
-    const std::string_view text = textOf(entry);
+    const std::string text = textOf(entry);
     switch (entry.type) {
     case ZKCapsuleSection::Redirect:
-        if (size_t colon = text.find(':'); colon != std::string_view::npos) {
-            ZKRef<ZKStringRef> path = besideProgram(text.substr(colon + 1));
-            dispatch.addLibraryMapping(
-                ZKStringFromUTF8(std::string(text.substr(0, colon + 1)) + ZKStringToStdUTF8(path)));
+        if (size_t colon = text.find(':'); colon != std::string::npos) {
+            ZKRef<ZKStringRef> path = besideProgram(std::string_view(text).substr(colon + 1));
+            dispatch.addLibraryMapping(ZKStringFromUTF8(text.substr(0, colon + 1) + ZKStringToStdUTF8(path)));
         }
         break;
     case ZKCapsuleSection::Library:
-        dispatch.addLibraryMapping(ZKStringFromNative(text));
+        dispatch.addLibraryMapping(ZKStringFromUTF8(text));
         break;
     case ZKCapsuleSection::FontMapping:
         ZKFontLoadFile(besideProgram(text), false);
@@ -176,7 +178,7 @@ ZKStack* loadCapsule(ZKDispatch& dispatch, const std::vector<ZKCapsuleEntry>& en
             loadModule(entry);
             break;
         case ZKCapsuleSection::StartupScript:
-            script = ZKStringFromNative(textOf(entry));
+            script = ZKStringFromUTF8(textOf(entry));
             break;
         default:
             applySetting(dispatch, entry);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A standalone application runs its main stack with the capsule's other sections (an auxiliary stack, an external
-# found through a library mapping or a redirect, a font, a module and a startup script whose globals stay), as a
-# standalone: its environment is "standalone application", it has no "_internal", and every argument is an argument.
+# found through a library mapping or a redirect, a font, a module and a startup script whose globals stay, with text
+# that the native characters lack), as a standalone: its environment is "standalone application", it has no
+# "_internal", and every argument is an argument.
 # A capsule spilled into a file of its own is read from beside the program.
 #
 #     standalone_test.sh program
@@ -35,7 +36,7 @@ build() {
 
 expected="environment:standalone application
 arguments:3 first second
-startup script:ran declared
+startup script:ran declared café 日本
 font:fonts/DejaVuSans.ttf
 auxiliary:StandaloneHelper
 external:hello
