@@ -94,6 +94,16 @@ printed() {
     [[ -f $scratch/out/Office.pdf ]]
 }
 
+# The dialog prints on Return only once it has found the queue that CUPS calls the default, which it asks for after it
+# shows, and until then Return does nothing. So Return is pressed again while this dialog is up and has the focus; the
+# second dialog is another window and gets none of these keys.
+dialog_answered() {
+    search_windows --name "^Vexel Job\$" | grep -qx "$dialog" || return 0
+    ! is_active || xdotool key Return
+    sleep 0.4
+    return 1
+}
+
 start_desktop
 start_stack tests/programs/desktop/stacks/hardcopy.kiv
 wait_for_line "available true"
@@ -101,9 +111,8 @@ wait_for_line "missing file does not exist"
 wait_for_line "text cannot print that file"
 wait_for_line dialog
 wait_for_window "Vexel Job" && wait_for_focus
-# The queue that CUPS calls the default is chosen; the dialog prints on Return once it has found it.
-sleep 2
-xdotool key Return
+dialog=$window
+wait_until dialog_answered || fail "the print dialog did not print on Return"
 wait_until printed || fail "no job reached the queue; the log has: $(tr '\n' '|' <"$log")"
 wait_for_line "first []"
 printed && { pdftotext "$scratch/out/Office.pdf" - | grep -q "Printed from Vexel" || fail "the job does not read as the file"; }
