@@ -174,7 +174,7 @@ void ZKIdeColorizeField(ZKField& field, ZKIdeFieldState& state, ZKIdeColorizeRan
         tokens.clear();
         const ZKRef<ZKStringRef> text = ZKRetain(paragraph->text());
         const int32_t incoming = depth;
-        depth = clampDepth(ZKIdeScanParagraph(ZKStringGetView(text.get()), incoming, tokens));
+        depth = clampDepth(ZKIdeScanParagraph(text.get(), incoming, tokens));
         callback(*paragraph, tokens);
         newHeight += heightOf(*paragraph, measure);
         oldDepth = clampDepth(oldDepth + state.changeOf(number));

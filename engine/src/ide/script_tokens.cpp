@@ -1,5 +1,6 @@
 #include "ide/script_tokens.h"
 
+#include "foundation/string.h"
 #include "foundation/text/native.h"
 #include "foundation/text/text_view.h"
 #include "lang/keywords.h"
@@ -105,10 +106,16 @@ const KeywordList& keywordList()
     return list;
 }
 
-// One paragraph's text, read a code unit at a time.
+// A native character that joins the character before it.
+constexpr uint8_t kNativeJoiner = 22;
+
+// One paragraph's text, read a character at a time: a grapheme of Unicode text, or a native byte with the joiner
+// that may follow it.
 class Scanner {
 public:
-    Scanner(const ZKTextView& text, std::vector<ZKIdeToken>& tokens) : m_text(text), m_tokens(tokens) {}
+    Scanner(ZKStringRef string, std::vector<ZKIdeToken>& tokens)
+        : m_string(string), m_text(ZKStringGetView(string)), m_tokens(tokens)
+    {}
 
     int32_t scan(int32_t depth)
     {
@@ -143,6 +150,23 @@ private:
         return unit < kCharClasses.size() ? kCharClasses[unit] : ZKIdeCharClass::Word;
     }
     bool has(uint32_t index) const { return index < m_text.length(); }
+    // Where the character after the one at `index` starts.
+    uint32_t after(uint32_t index) const
+    {
+        if (!m_text.isNative()) {
+            const uint32_t next = ZKStringNextGraphemeBoundary(m_string, index);
+            return next == kZKStringNoBoundary ? m_text.length() : next;
+        }
+        const ZKNativeChar c = m_text.nativeChars()[index];
+        const bool joins =
+            c != 0 && c != kNeverInKeyword && has(index + 1) && m_text.nativeChars()[index + 1] == kNativeJoiner;
+        return index + (joins ? 2 : 1);
+    }
+    void step() { m_position = after(m_position); }
+    bool isPair(uint32_t index, char first, char second) const
+    {
+        return unitIs(index, first) && unitIs(after(index), second);
+    }
     bool unitIs(uint32_t index, char c) const { return has(index) && unitAt(index) == static_cast<uint8_t>(c); }
 
     void emit(ZKIdeTokenClass tokenClass, uint32_t start, uint16_t keyword = 0)
@@ -154,7 +178,7 @@ private:
     void skipWhile(Test test)
     {
         while (has(m_position) && test(classAt(m_position)))
-            m_position++;
+            step();
     }
     void skipRun(ZKIdeCharClass charClass)
     {
@@ -169,9 +193,9 @@ private:
     int32_t continueComment()
     {
         int32_t depth = 1;
-        for (; has(m_position); m_position++) {
-            if (unitIs(m_position, '*') && unitIs(m_position + 1, '/')) {
-                m_position += 2;
+        for (; has(m_position); step()) {
+            if (isPair(m_position, '*', '/')) {
+                m_position = after(after(m_position));
                 depth = 0;
                 break;
             }
@@ -183,20 +207,19 @@ private:
     std::optional<Comment> scanComment()
     {
         const uint32_t start = m_position;
-        const bool single = unitIs(start, '#') || (unitIs(start, '-') && unitIs(start + 1, '-')) ||
-                            (unitIs(start, '/') && unitIs(start + 1, '/'));
+        const bool single = unitIs(start, '#') || isPair(start, '-', '-') || isPair(start, '/', '/');
         if (single) {
             skipToLineEnd();
             return Comment{SingleComment, start, false, false};
         }
-        if (!unitIs(start, '/') || !unitIs(start + 1, '*'))
+        if (!isPair(start, '/', '*'))
             return std::nullopt;
         bool metLineEnd = false;
-        for (m_position = start + 2; has(m_position); m_position++) {
+        for (m_position = after(after(start)); has(m_position); step()) {
             if (classAt(m_position) == ZKIdeCharClass::LineEnd)
                 metLineEnd = true;
-            if (unitIs(m_position, '*') && unitIs(m_position + 1, '/')) {
-                m_position += 2;
+            if (isPair(m_position, '*', '/')) {
+                m_position = after(after(m_position));
                 return Comment{MultiComment, start, false, metLineEnd};
             }
         }
@@ -208,11 +231,11 @@ private:
         const uint32_t start = m_position;
         switch (classAt(start)) {
         case ZKIdeCharClass::Null:
-            m_position++;
+            step();
             return emit(Error, start);
         case ZKIdeCharClass::LineEnd:
         case ZKIdeCharClass::Semicolon:
-            m_position++;
+            step();
             return emit(Separator, start);
         case ZKIdeCharClass::Space:
             skipRun(ZKIdeCharClass::Space);
@@ -221,6 +244,7 @@ private:
             skipRun(ZKIdeCharClass::OperatorChar);
             return emit(Operator, start);
         case ZKIdeCharClass::Minus:
+            // The minus alone, even when a mark joins it.
             m_position++;
             skipRun(ZKIdeCharClass::OperatorChar);
             return emit(Operator, start);
@@ -232,7 +256,7 @@ private:
         case ZKIdeCharClass::LeftBracket:
         case ZKIdeCharClass::RightBracket:
         case ZKIdeCharClass::Comma:
-            m_position++;
+            step();
             return emit(Operator, start);
         case ZKIdeCharClass::Continuation:
             return scanContinuation();
@@ -250,15 +274,16 @@ private:
             return other == ZKIdeCharClass::Word || other == ZKIdeCharClass::NumberChar ||
                    other == ZKIdeCharClass::QuestionMark;
         });
+        // Each character counts by its first code unit.
         std::string word;
-        bool canBeKeyword = m_position - start <= kLongestKeyword;
-        for (uint32_t index = start; canBeKeyword && index < m_position; index++) {
+        bool canBeKeyword = true;
+        for (uint32_t index = start; canBeKeyword && index < m_position; index = after(index)) {
             const uint16_t unit = unitAt(index);
-            canBeKeyword = unit != kNeverInKeyword;
+            canBeKeyword = unit != kNeverInKeyword && word.size() < kLongestKeyword;
             word.push_back(unit < 256 ? static_cast<char>(kZKNativeLowercaseTable[unit]) : ' ');
         }
         if (word == "$" && unitIs(m_position, '#')) {
-            m_position++;
+            step();
             return emit(Identifier, start);
         }
         const auto keyword = canBeKeyword ? ZKIdeKeywordLookup(word) : std::nullopt;
@@ -270,8 +295,9 @@ private:
     // The rest of the line after a continuation character cannot be script.
     void scanContinuation()
     {
-        m_position++;
-        emit(Continuation, m_position - 1);
+        const uint32_t start = m_position;
+        step();
+        emit(Continuation, start);
         if (const uint32_t spaces = m_position; has(spaces) && classAt(spaces) == ZKIdeCharClass::Space) {
             skipRun(ZKIdeCharClass::Space);
             emit(Whitespace, spaces);
@@ -285,17 +311,19 @@ private:
 
     void scanString()
     {
-        const uint32_t start = m_position++;
+        const uint32_t start = m_position;
+        step();
         skipWhile(
             [](ZKIdeCharClass other) { return other != ZKIdeCharClass::LineEnd && other != ZKIdeCharClass::Quote; });
         if (unitIs(m_position, '"')) {
-            m_position++;
+            step();
             return emit(Literal, start);
         }
         emit(Error, start);
     }
 
-    const ZKTextView& m_text;
+    ZKStringRef m_string;
+    const ZKTextView m_text;
     std::vector<ZKIdeToken>& m_tokens;
     uint32_t m_position = 0;
 };
@@ -319,7 +347,7 @@ std::optional<uint16_t> ZKIdeKeywordLookup(std::string_view word)
     return found == indices.end() ? std::nullopt : std::optional(found->second);
 }
 
-int32_t ZKIdeScanParagraph(const ZKTextView& text, int32_t incomingDepth, std::vector<ZKIdeToken>& tokens)
+int32_t ZKIdeScanParagraph(ZKStringRef text, int32_t incomingDepth, std::vector<ZKIdeToken>& tokens)
 {
     return Scanner(text, tokens).scan(incomingDepth);
 }

@@ -10,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-class ZKTextView;
-
 enum class ZKIdeTokenClass : uint8_t {
     None = 0,
     Error = 1,
@@ -49,4 +47,4 @@ struct ZKIdeToken {
 // A multi-line comment is open at the start of a paragraph when the depth coming in is above 0. The tokens cover the
 // text in order and without gaps; an empty token can occur after a line continuation. Answers the depth at the end,
 // 0 or 1: a "/*" inside a comment does not open another.
-int32_t ZKIdeScanParagraph(const ZKTextView& text, int32_t incomingDepth, std::vector<ZKIdeToken>& tokens);
+int32_t ZKIdeScanParagraph(ZKStringRef text, int32_t incomingDepth, std::vector<ZKIdeToken>& tokens);

@@ -1,6 +1,5 @@
 #include "controls/field/field.h"
 #include "foundation/string.h"
-#include "foundation/text/text_view.h"
 #include "ide/script_colorizer.h"
 #include "ide/script_tokens.h"
 
@@ -23,6 +22,13 @@ struct ScanCase {
 char letterOf(ZKIdeTokenClass tokenClass)
 {
     return "nEWCSsmILNOK"[static_cast<size_t>(tokenClass)];
+}
+
+int32_t scan(std::string_view utf8, int32_t depthIn, std::vector<ZKIdeToken>& tokens)
+{
+    ZKRef<ZKStringRef> text;
+    EXPECT_TRUE(ZKStringCreateWithUTF8(utf8, text.out()));
+    return ZKIdeScanParagraph(text.get(), depthIn, tokens);
 }
 
 // "K:on|W: |I:mouseUp": each token's class letter and text.
@@ -57,11 +63,13 @@ TEST(IdeScriptTokens, ScansEachKindOfToken)
         {"x \\ put it", "I:x|W: |C:\\|W: |E:put it"},
         {"x /* b */ c", "I:x|W: |m:/* b */|W: |I:c"},
         {"x /* b /* c */ d", "I:x|W: |m:/* b /* c */|W: |I:d"},
+        // A native character with the joiner after it is one character.
+        {"(\x16x", "O:(\x16|I:x"},
     };
     for (const ScanCase& scan : cases) {
         std::vector<ZKIdeToken> tokens;
         const std::string_view text = scan.text;
-        const int32_t depth = ZKIdeScanParagraph(ZKTextView(text), scan.depthIn, tokens);
+        const int32_t depth = ::scan(text, scan.depthIn, tokens);
         EXPECT_EQ(describe(text, tokens), scan.tokens) << scan.text;
         EXPECT_EQ(depth, scan.depthOut) << scan.text;
     }
@@ -79,8 +87,34 @@ TEST(IdeScriptTokens, CarriesMultiLineComments)
     for (const ScanCase& scan : cases) {
         std::vector<ZKIdeToken> tokens;
         const std::string_view text = scan.text;
-        EXPECT_EQ(ZKIdeScanParagraph(ZKTextView(text), scan.depthIn, tokens), scan.depthOut) << scan.text;
+        EXPECT_EQ(::scan(text, scan.depthIn, tokens), scan.depthOut) << scan.text;
         EXPECT_EQ(describe(text, tokens), scan.tokens) << scan.text;
+    }
+}
+
+// "N0-2": each token's class letter and code-unit range.
+std::string describeUnits(const std::vector<ZKIdeToken>& tokens)
+{
+    std::string result;
+    for (const ZKIdeToken& token : tokens)
+        result += std::string(1, letterOf(token.tokenClass)) + std::to_string(token.start) + "-" +
+                  std::to_string(token.end) + " ";
+    return result;
+}
+
+TEST(IdeScriptTokens, StepsOverWholeGraphemesOfUnicodeText)
+{
+    // A combining acute accent stays with the digit, the quote, the parenthesis and the last letter of "put" that it
+    // follows, and a minus is one code unit even with a mark on it.
+    const ScanCase cases[] = {
+        {"5\u0301 \"a\"\u0301(\u0301", "N0-2 W2-3 L3-7 O7-9 "},
+        {"put\u0301 \u00e9t\u00e9", "K0-4 W4-5 I5-8 "},
+        {"-\u0301x", "O0-1 I1-3 "},
+    };
+    for (const ScanCase& scan : cases) {
+        std::vector<ZKIdeToken> tokens;
+        ::scan(scan.text, 0, tokens);
+        EXPECT_EQ(describeUnits(tokens), scan.tokens) << scan.text;
     }
 }
 
