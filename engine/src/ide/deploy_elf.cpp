@@ -7,6 +7,7 @@
 #include "ide/deploy_errors.h"
 #include "ide/deploy_files.h"
 #include "ide/deploy_parameters.h"
+#include "ide/deploy_plugins.h"
 
 #include <algorithm>
 #include <cstring>
@@ -310,11 +311,14 @@ bool ZKDeployToLinux(const ZKDeployParameters& parameters)
     if (!ZKDeployReadAt(*engine, identity, sizeof identity, 0))
         return ZKDeploySetError(ZKDeployError::ElfHeaderUnreadable);
     engine.reset();
+    bool isWritten = false;
     if (identity[EI_CLASS] == ELFCLASS64)
-        return ElfWriter<Elf64>(parameters, ElfMode::Linux).run();
-    if (identity[EI_CLASS] == ELFCLASS32)
-        return ElfWriter<Elf32>(parameters, ElfMode::Linux).run();
-    return ZKDeploySetError(ZKDeployError::ElfBadIdentity);
+        isWritten = ElfWriter<Elf64>(parameters, ElfMode::Linux).run();
+    else if (identity[EI_CLASS] == ELFCLASS32)
+        isWritten = ElfWriter<Elf32>(parameters, ElfMode::Linux).run();
+    else
+        return ZKDeploySetError(ZKDeployError::ElfBadIdentity);
+    return isWritten && ZKDeployCopyPlugins(parameters);
 }
 
 bool ZKDeployToAndroid(const ZKDeployParameters& parameters)

@@ -21,9 +21,27 @@ readelf -aW "$application" >/dev/null 2>"$work/readelf" || fail "readelf failed"
 /usr/bin/python3 tests/programs/desktop/capsule_decode.py "$application" examples/address_book.kiv >"$work/sections" ||
     fail "the capsule does not decode: $(cat "$work/sections")"
 
-# The application's folder holds what the deploy stack puts beside it, the engine's plug-ins, and it runs with another
-# folder as its current one.
-cp "$(dirname "$program")"/libvexel-*.so "$(dirname "$program")"/vexel-*.so "$elsewhere/bin"
+# The build puts the engine's plug-ins beside the application, and nothing else, so it runs from that folder alone,
+# with another folder as its current one.
+expected_files=$(cd "$(dirname "$program")" && ls libvexel-*.so vexel-*.so | sort)
+[[ $(cd "$elsewhere/bin" && ls | grep -vx AddressBook | sort) == "$expected_files" ]] ||
+    fail "the application's folder holds: $(ls "$elsewhere/bin")"
+cmp -s "$(dirname "$program")/libvexel-gtk.so" "$elsewhere/bin/libvexel-gtk.so" || fail "the toolkit was not copied whole"
+
+# A second build over the first keeps the same plug-ins; one that differs is not replaced.
+deploy_again() {
+    DEPLOY_ENGINE=$engine DEPLOY_STACK=$PWD/examples/address_book.kiv DEPLOY_OUTPUT=$application \
+        "$program" -ui tests/programs/desktop/stacks/deploy_linux.kiv 2>"$log" >/dev/null </dev/null
+}
+deploy_again
+logged "deployed:" || fail "a build over the first failed: $(cat "$log")"
+cp "$elsewhere/bin/vexel-pdf-printer.so" "$work/printer"
+printf 'x' >>"$elsewhere/bin/vexel-pdf-printer.so"
+deploy_again
+logged "deployed:a different engine plug-in is already beside the output file" ||
+    fail "a different plug-in was overwritten: $(cat "$log")"
+cmp -s "$elsewhere/bin/vexel-pdf-printer.so" "$work/printer" && fail "the different plug-in was replaced"
+cp "$work/printer" "$elsewhere/bin/vexel-pdf-printer.so"
 run_application() {
     : >"$log"
     (cd "$elsewhere" && exec "$application" 2>>"$log" >/dev/null </dev/null) &
