@@ -1,0 +1,92 @@
+// The popup external's activity sheet: text, then images read from files, then links, offered to what the desktop
+// can do with them. Here that is copying them to the clipboard: the text and the links as lines of text, or, when
+// there is neither, the first image.
+#include "externals/tolvPop/pop_shared.h"
+
+#include <memory>
+
+namespace {
+
+constexpr char kActivityCancelled[] = "tolvPopActivity: cancel";
+constexpr char kNoData[] = "no data for the activity to handle";
+constexpr char kCopyActivity[] = "copyToPasteboard";
+
+struct PixbufRelease {
+    void operator()(GdkPixbuf* pixbuf) const { g_object_unref(pixbuf); }
+};
+using Pixbuf = std::unique_ptr<GdkPixbuf, PixbufRelease>;
+
+// The items of one call, and the activity that was finished with them.
+struct Activity {
+    std::string text;
+    std::vector<Pixbuf> images;
+    std::vector<std::string> links;
+    PopWait wait;
+    std::string result = kActivityCancelled;
+
+    bool empty() const { return text.empty() && images.empty() && links.empty(); }
+};
+
+std::vector<std::string> lines(const std::string& text)
+{
+    return text.empty() ? std::vector<std::string>() : PopSplit(text, '\n');
+}
+
+void readItems(Activity& activity, const std::string& text, const std::string& paths, const std::string& urls)
+{
+    activity.text = text;
+    for (const std::string& path : lines(paths)) {
+        if (GdkPixbuf* image = path.empty() ? nullptr : gdk_pixbuf_new_from_file(path.c_str(), nullptr))
+            activity.images.emplace_back(image);
+    }
+    for (const std::string& link : lines(urls)) {
+        if (!link.empty() && g_uri_is_valid(link.c_str(), G_URI_FLAGS_NONE, nullptr))
+            activity.links.push_back(link);
+    }
+}
+
+void copyItems(const Activity& activity)
+{
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    std::string text = activity.text;
+    for (const std::string& link : activity.links)
+        text += (text.empty() ? "" : "\n") + link;
+    if (!text.empty())
+        gtk_clipboard_set_text(clipboard, text.c_str(), int(text.size()));
+    else
+        gtk_clipboard_set_image(clipboard, activity.images.front().get());
+    gtk_clipboard_store(clipboard);
+}
+
+// The menu of what can be done with the items; choosing an activity does it before the menu's going ends the call.
+GtkWidget* activityMenu(Activity& activity)
+{
+    GtkWidget* menu = gtk_menu_new();
+    gtk_widget_set_name(menu, "activity");
+    GtkWidget* copy = PopItem("Copy", activity.result, kCopyActivity);
+    g_signal_connect(copy, "activate", G_CALLBACK(+[](GtkMenuItem*, Activity* shown) { copyItems(*shown); }),
+                     &activity);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), copy);
+    return menu;
+}
+
+} // namespace
+
+VXString tolvPopActivity(VXString pText, VXString pImagePaths, VXString pURLs, VXString pRect)
+{
+    Activity activity;
+    GdkRectangle rect{};
+    if (!PopRectFromTargetOrString(PopText(pRect), rect)) {
+        VXExceptionRaise(PopBadRect);
+        return {};
+    }
+    readItems(activity, PopText(pText), PopText(pImagePaths), PopText(pURLs));
+    if (activity.empty()) {
+        VXExceptionRaise(kNoData);
+        return {};
+    }
+    GtkWidget* container = PopContainer();
+    if (container && activity.wait.made())
+        PopShowMenu(container, activityMenu(activity), rect, activity.wait);
+    return PopAnswer(activity.result);
+}

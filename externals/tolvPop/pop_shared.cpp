@@ -1,0 +1,162 @@
+// What the popup external's pop-ups share.
+#include "externals/tolvPop/pop_shared.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+std::string PopText(VXString text)
+{
+    size_t length = 0;
+    const char* bytes = VXNativeStringBytes(text.object, &length);
+    return bytes ? std::string(bytes, length) : std::string();
+}
+
+VXString PopAnswer(const std::string& text)
+{
+    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
+}
+
+std::vector<std::string> PopSplit(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
+        pieces.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+namespace {
+
+std::string targetRect()
+{
+    VXObjectRef target = nullptr;
+    char* rect = nullptr;
+    if (VXContextTarget(&target) == kVXErrorNone && target) {
+        VXObjectGet(target, kVXValueKindCString, "rect", nullptr, &rect);
+        VXObjectRelease(target);
+    }
+    std::string text = rect ? rect : "";
+    free(rect);
+    return text;
+}
+
+} // namespace
+
+bool PopRectFromTargetOrString(const std::string& text, GdkRectangle& rect)
+{
+    const std::string given = text.empty() ? targetRect() : text;
+    float left = 0;
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
+    constexpr int kNumbers = 4;
+    if (std::sscanf(given.c_str(), " %f , %f , %f , %f ", &left, &top, &right, &bottom) != kNumbers)
+        return false;
+    double scale = 1.0;
+    if (VXInterfaceQueryViewScale(&scale) != kVXErrorNone || scale <= 0)
+        scale = 1.0;
+    rect = {int(left / scale), int(top / scale), int((right - left) / scale), int((bottom - top) / scale)};
+    return true;
+}
+
+GtkWidget* PopContainer()
+{
+    ZKExternalView engine{};
+    if (VXInterfaceQueryView(&engine) != kVXErrorNone || !engine.container)
+        return nullptr;
+    return GTK_WIDGET(engine.container);
+}
+
+PopWait::PopWait()
+{
+    if (VXWaitCreate(kVXWaitDispatch, &m_wait) != kVXErrorNone)
+        m_wait = nullptr;
+}
+
+PopWait::~PopWait()
+{
+    if (m_wait)
+        VXWaitRelease(m_wait);
+}
+
+void PopWait::run()
+{
+    if (m_wait)
+        VXWaitRun(m_wait);
+}
+
+void PopWait::answer()
+{
+    if (m_wait)
+        VXWaitBreak(m_wait);
+}
+
+namespace {
+
+struct ItemAnswer {
+    std::string& answer;
+    std::string text;
+};
+
+} // namespace
+
+GtkWidget* PopItem(const std::string& text, std::string& answer, const char* chosen)
+{
+    GtkWidget* item = gtk_menu_item_new_with_label(text.c_str());
+    auto* record = new ItemAnswer{answer, chosen ? chosen : text};
+    g_signal_connect_data(
+        item, "activate", G_CALLBACK(+[](GtkMenuItem*, ItemAnswer* given) { given->answer = given->text; }), record,
+        +[](gpointer data, GClosure*) { delete static_cast<ItemAnswer*>(data); }, GConnectFlags(0));
+    return item;
+}
+
+bool PopShowMenu(GtkWidget* container, GtkWidget* menu, const GdkRectangle& rect, PopWait& wait)
+{
+    g_object_ref_sink(menu);
+    GdkWindow* window = gtk_widget_get_window(container);
+    if (!window) {
+        gtk_widget_destroy(menu);
+        g_object_unref(menu);
+        return false;
+    }
+    gtk_widget_show_all(menu);
+    // The menu goes before its chosen item acts, so its going ends the wait once the toolkit is idle.
+    g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell*, PopWait* waiting) {
+                         g_idle_add(
+                             +[](gpointer data) {
+                                 static_cast<PopWait*>(data)->answer();
+                                 return G_SOURCE_REMOVE;
+                             },
+                             waiting);
+                     }),
+                     &wait);
+    gtk_menu_popup_at_rect(GTK_MENU(menu), window, &rect, GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+    const bool shown = gtk_widget_get_visible(menu);
+    if (shown)
+        wait.run();
+    gtk_widget_destroy(menu);
+    g_object_unref(menu);
+    // An idle call for a menu that went may still be waiting; it must not outlive the wait it names.
+    while (g_idle_remove_by_data(&wait)) {
+    }
+    return shown;
+}
+
+void PopSetDarkStyle(GtkWidget* menu)
+{
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, "menu { background: #202020; } label { color: white; }", -1, nullptr);
+    const auto add = [](GtkWidget* widget, gpointer provider) {
+        gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        if (GTK_IS_BIN(widget) && gtk_bin_get_child(GTK_BIN(widget)))
+            gtk_style_context_add_provider(gtk_widget_get_style_context(gtk_bin_get_child(GTK_BIN(widget))),
+                                           GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    };
+    add(menu, css);
+    gtk_container_foreach(GTK_CONTAINER(menu), add, css);
+    g_object_unref(css);
+}
