@@ -1,0 +1,297 @@
+// The Bluetooth LE external, central role: a script scans for peripherals, connects to them, discovers their
+// services, characteristics and descriptors, reads and writes values, subscribes to notifications and reads signal
+// strength. Every handler starts a request and returns at once; the answers come later as messages to the object
+// whose script first used the external. Values written are never logged: they may be keys or personal data.
+#include "externals/support/vx_async.h"
+#include "externals/support/vx_glue.h"
+#include "externals/tolvBLE/bluez_central.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct BluetoothLE {
+    VXDBusThread bus{G_BUS_TYPE_SYSTEM};
+    // Made by the first handler that needs it, and only ever touched on the bus thread.
+    std::shared_ptr<BlueZCentral> central;
+    // On the main thread: whether the central has been made.
+    bool initialised = false;
+};
+
+std::unique_ptr<BluetoothLE> gBLE;
+
+bool tolvBLEStartup()
+{
+    gBLE = std::make_unique<BluetoothLE>();
+    return gBLE->bus.start();
+}
+
+// Stops listening and lets go of every peripheral and of the script's object, so that loading the external again
+// starts afresh.
+void tolvBLEShutdown()
+{
+    gBLE->bus.call([] { gBLE->central.reset(); });
+    gBLE->bus.stop();
+    gBLE.reset();
+}
+
+void initDelegate()
+{
+    if (gBLE->initialised)
+        return;
+    gBLE->initialised = true;
+    std::shared_ptr<VXSharedObject> me = VXShareContextMe();
+    gBLE->bus.call([&] {
+        gBLE->central = std::make_shared<BlueZCentral>(gBLE->bus.connection(), me);
+        gBLE->central->open();
+    });
+}
+
+std::string textOf(VXString text)
+{
+    size_t length = 0;
+    const char* bytes = text.object ? VXNativeStringBytes(text.object, &length) : nullptr;
+    return bytes ? std::string(bytes, length) : std::string();
+}
+
+std::string bytesOf(VXData data)
+{
+    size_t length = 0;
+    const void* bytes = data.object ? VXNativeDataBytes(data.object, &length) : nullptr;
+    return bytes ? std::string(static_cast<const char*>(bytes), length) : std::string();
+}
+
+constexpr const char* kParseFailure = "uuid %s did not parse %s";
+
+std::optional<std::string> uuidOf(VXString text)
+{
+    const std::string line = textOf(text);
+    std::optional<std::string> whole = BLEUUIDParse(line);
+    if (!whole)
+        VXExceptionRaise(kParseFailure, line.c_str(), kBLEUUIDParseReason);
+    return whole;
+}
+
+std::optional<BLEUUIDList> listOf(VXString text)
+{
+    std::string bad;
+    std::optional<BLEUUIDList> list = BLEUUIDListParse(textOf(text), &bad);
+    if (!list)
+        VXExceptionRaise(kParseFailure, bad.c_str(), kBLEUUIDParseReason);
+    return list;
+}
+
+// Runs the request on the bus thread once the central has been made; before that there is nothing to ask.
+template <typename Request>
+void request(Request&& work)
+{
+    if (!gBLE->initialised)
+        return;
+    gBLE->bus.post([work = std::forward<Request>(work)] {
+        if (gBLE->central)
+            work(*gBLE->central);
+    });
+}
+
+void tolvBLEInitialize()
+{
+    initDelegate();
+}
+
+void tolvBLEScanForPeripheralsWithServices(VXString pUUIDs)
+{
+    initDelegate();
+    std::optional<BLEUUIDList> services = listOf(pUUIDs);
+    if (services)
+        request([services = *services](BlueZCentral& central) { central.scan(services); });
+}
+
+void tolvBLEStopScanningForPeripherals()
+{
+    request([](BlueZCentral& central) { central.stopScan(); });
+}
+
+void tolvBLEConnectPeripheral(VXString pUUID)
+{
+    request([id = textOf(pUUID)](BlueZCentral& central) { central.connect(id); });
+}
+
+void tolvBLECancelConnectionToPeripheral(VXString pUUID)
+{
+    request([id = textOf(pUUID)](BlueZCentral& central) { central.cancelConnection(id); });
+}
+
+VXData tolvBLEPeripheralServiceAdvertisementData(VXString pUUID, VXString pService)
+{
+    if (!gBLE->initialised)
+        return {};
+    const std::optional<std::string> service = uuidOf(pService);
+    if (!service)
+        return {};
+    std::optional<std::string> bytes;
+    gBLE->bus.call([&] {
+        if (gBLE->central)
+            bytes = gBLE->central->serviceData(textOf(pUUID), *service);
+    });
+    if (!bytes)
+        return {};
+    return {VXAutoreleased(VXNativeDataCreate(bytes->data(), bytes->size()))};
+}
+
+void tolvBLEPeripheralDiscoverServices(VXString pUUID, VXString pServiceUUIDs)
+{
+    const std::optional<BLEUUIDList> services = listOf(pServiceUUIDs);
+    if (services)
+        request([id = textOf(pUUID), services = *services](BlueZCentral& central) {
+            central.discoverServices(id, services);
+        });
+}
+
+void tolvBLEPeripheralDiscoverIncludedServicesForService(VXString pUUID, VXString pService, VXString pServiceUUIDs)
+{
+    const std::optional<BLEUUIDList> services = listOf(pServiceUUIDs);
+    if (services)
+        request([id = textOf(pUUID), service = textOf(pService), services = *services](BlueZCentral& central) {
+            central.discoverIncludedServices(id, service, services);
+        });
+}
+
+void tolvBLEPeripheralDiscoverCharacteristicsForService(VXString pUUID, VXString pService,
+                                                        VXString pCharacteristicUUIDs)
+{
+    const std::optional<BLEUUIDList> wanted = listOf(pCharacteristicUUIDs);
+    const std::optional<std::string> service = wanted ? uuidOf(pService) : std::nullopt;
+    if (service)
+        request([id = textOf(pUUID), service = *service, wanted = *wanted](BlueZCentral& central) {
+            central.discoverCharacteristics(id, service, wanted);
+        });
+}
+
+// The service and characteristic that a request names, parsed; nothing after a failure, which is then pending.
+struct CharacteristicName {
+    std::string id;
+    std::string service;
+    std::string characteristic;
+};
+
+std::optional<CharacteristicName> characteristicOf(VXString pUUID, VXString pService, VXString pCharacteristic)
+{
+    const std::optional<std::string> service = uuidOf(pService);
+    const std::optional<std::string> characteristic = service ? uuidOf(pCharacteristic) : std::nullopt;
+    if (!characteristic)
+        return std::nullopt;
+    return CharacteristicName{textOf(pUUID), *service, *characteristic};
+}
+
+void tolvBLEPeripheralReadValueForCharacteristic(VXString pUUID, VXString pService, VXString pCharacteristic)
+{
+    if (auto name = characteristicOf(pUUID, pService, pCharacteristic))
+        request([name = *name](BlueZCentral& central) {
+            central.readCharacteristic(name.id, name.service, name.characteristic);
+        });
+}
+
+void tolvBLEPeripheralWriteValueForCharacteristic(VXString pUUID, VXString pService, VXString pCharacteristic,
+                                                  VXData pValue)
+{
+    if (auto name = characteristicOf(pUUID, pService, pCharacteristic))
+        request([name = *name, bytes = bytesOf(pValue)](BlueZCentral& central) {
+            central.writeCharacteristic(name.id, name.service, name.characteristic, bytes);
+        });
+}
+
+void tolvBLEPeripheralSetNotificationsForCharacteristic(VXString pUUID, VXString pService, VXString pCharacteristic,
+                                                        bool pNotify)
+{
+    if (auto name = characteristicOf(pUUID, pService, pCharacteristic))
+        request([name = *name, pNotify](BlueZCentral& central) {
+            central.setNotify(name.id, name.service, name.characteristic, pNotify);
+        });
+}
+
+void tolvBLEPeripheralDiscoverDescriptorsForCharacteristic(VXString pUUID, VXString pService, VXString pCharacteristic)
+{
+    if (auto name = characteristicOf(pUUID, pService, pCharacteristic))
+        request([name = *name](BlueZCentral& central) {
+            central.discoverDescriptors(name.id, name.service, name.characteristic);
+        });
+}
+
+void tolvBLEPeripheralReadValueForDescriptor(VXString pUUID, VXString pService, VXString pCharacteristic,
+                                             VXString pDescriptor)
+{
+    auto name = characteristicOf(pUUID, pService, pCharacteristic);
+    const std::optional<std::string> descriptor = name ? uuidOf(pDescriptor) : std::nullopt;
+    if (descriptor)
+        request([name = *name, descriptor = *descriptor](BlueZCentral& central) {
+            central.readDescriptor(name.id, name.service, name.characteristic, descriptor);
+        });
+}
+
+void tolvBLEPeripheralWriteValueForDescriptor(VXString pUUID, VXString pService, VXString pCharacteristic,
+                                              VXString pDescriptor, VXData pValue)
+{
+    auto name = characteristicOf(pUUID, pService, pCharacteristic);
+    const std::optional<std::string> descriptor = name ? uuidOf(pDescriptor) : std::nullopt;
+    if (descriptor)
+        request([name = *name, descriptor = *descriptor, bytes = bytesOf(pValue)](BlueZCentral& central) {
+            central.writeDescriptor(name.id, name.service, name.characteristic, descriptor, bytes);
+        });
+}
+
+void tolvBLEPeripheralReadRSSI(VXString pUUID)
+{
+    request([id = textOf(pUUID)](BlueZCentral& central) { central.readRSSI(id); });
+}
+
+constexpr VXParameter kScanParameters[] = {VXOptional("pUUIDs")};
+constexpr VXParameter kPeripheralParameters[] = {{"pUUID"}};
+constexpr VXParameter kServiceParameters[] = {{"pUUID"}, {"pService"}};
+constexpr VXParameter kDiscoverServicesParameters[] = {{"pUUID"}, VXOptional("pServiceUUIDs")};
+constexpr VXParameter kIncludedParameters[] = {{"pUUID"}, {"pService"}, VXOptional("pServiceUUIDs")};
+constexpr VXParameter kCharacteristicsParameters[] = {{"pUUID"}, {"pService"}, VXOptional("pCharacteristicUUIDs")};
+constexpr VXParameter kCharacteristicParameters[] = {{"pUUID"}, {"pService"}, {"pCharacteristic"}};
+constexpr VXParameter kWriteParameters[] = {{"pUUID"}, {"pService"}, {"pCharacteristic"}, {"pValue"}};
+constexpr VXParameter kNotifyParameters[] = {{"pUUID"}, {"pService"}, {"pCharacteristic"}, {"pNotify"}};
+constexpr VXParameter kDescriptorParameters[] = {{"pUUID"}, {"pService"}, {"pCharacteristic"}, {"pDescriptor"}};
+constexpr VXParameter kDescriptorWriteParameters[] = {
+    {"pUUID"}, {"pService"}, {"pCharacteristic"}, {"pDescriptor"}, {"pValue"}};
+
+constexpr auto kSystem = VXThread::System;
+
+constexpr ZKExternalHandler kZKExternalHandlers[] = {
+    VXCommand<tolvBLEInitialize, kVXNoParameters, kSystem>("tolvBLEInitialize"),
+    VXCommand<tolvBLEScanForPeripheralsWithServices, kScanParameters, kSystem>("tolvBLEScanForPeripheralsWithServices"),
+    VXCommand<tolvBLEStopScanningForPeripherals, kVXNoParameters, kSystem>("tolvBLEStopScanningForPeripherals"),
+    VXCommand<tolvBLEConnectPeripheral, kPeripheralParameters, kSystem>("tolvBLEConnectPeripheral"),
+    VXCommand<tolvBLECancelConnectionToPeripheral, kPeripheralParameters, kSystem>(
+        "tolvBLECancelConnectionToPeripheral"),
+    VXFunction<tolvBLEPeripheralServiceAdvertisementData, kServiceParameters, kSystem>(
+        "tolvBLEPeripheralServiceAdvertisementData"),
+    VXCommand<tolvBLEPeripheralDiscoverServices, kDiscoverServicesParameters, kSystem>(
+        "tolvBLEPeripheralDiscoverServices"),
+    VXCommand<tolvBLEPeripheralDiscoverIncludedServicesForService, kIncludedParameters, kSystem>(
+        "tolvBLEPeripheralDiscoverIncludedServicesForService"),
+    VXCommand<tolvBLEPeripheralDiscoverCharacteristicsForService, kCharacteristicsParameters, kSystem>(
+        "tolvBLEPeripheralDiscoverCharacteristicsForService"),
+    VXCommand<tolvBLEPeripheralReadValueForCharacteristic, kCharacteristicParameters, kSystem>(
+        "tolvBLEPeripheralReadValueForCharacteristic"),
+    VXCommand<tolvBLEPeripheralWriteValueForCharacteristic, kWriteParameters, kSystem>(
+        "tolvBLEPeripheralWriteValueForCharacteristic"),
+    VXCommand<tolvBLEPeripheralSetNotificationsForCharacteristic, kNotifyParameters, kSystem>(
+        "tolvBLEPeripheralSetNotificationsForCharacteristic"),
+    VXCommand<tolvBLEPeripheralDiscoverDescriptorsForCharacteristic, kCharacteristicParameters, kSystem>(
+        "tolvBLEPeripheralDiscoverDescriptorsForCharacteristic"),
+    VXCommand<tolvBLEPeripheralReadValueForDescriptor, kDescriptorParameters, kSystem>(
+        "tolvBLEPeripheralReadValueForDescriptor"),
+    VXCommand<tolvBLEPeripheralWriteValueForDescriptor, kDescriptorWriteParameters, kSystem>(
+        "tolvBLEPeripheralWriteValueForDescriptor"),
+    VXCommand<tolvBLEPeripheralReadRSSI, kPeripheralParameters, kSystem>("tolvBLEPeripheralReadRSSI"),
+    VXHandlersEnd(),
+};
+
+} // namespace
+
+VX_EXTERNAL("tolvBLE", kZKExternalHandlers, tolvBLEStartup, tolvBLEShutdown)

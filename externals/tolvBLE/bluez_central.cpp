@@ -1,0 +1,659 @@
+#include "externals/tolvBLE/bluez_central.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kService = "org.bluez";
+constexpr const char* kAdapterInterface = "org.bluez.Adapter1";
+constexpr const char* kDeviceInterface = "org.bluez.Device1";
+constexpr const char* kServiceInterface = "org.bluez.GattService1";
+constexpr const char* kCharacteristicInterface = "org.bluez.GattCharacteristic1";
+constexpr const char* kDescriptorInterface = "org.bluez.GattDescriptor1";
+constexpr const char* kObjectManager = "org.freedesktop.DBus.ObjectManager";
+constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
+
+// The words of the state message.
+constexpr const char* kStateUnsupported = "unsupported";
+constexpr const char* kStatePoweredOff = "powered off";
+constexpr const char* kStatePoweredOn = "powered on";
+
+// The write types of GATT, as BlueZ names them, and the flags that allow them.
+constexpr const char* kWriteWithResponse = "request";
+constexpr const char* kWriteWithoutResponse = "command";
+constexpr const char* kFlagWrite = "write";
+constexpr const char* kFlagWriteWithoutResponse = "write-without-response";
+
+constexpr const char* kNoError = "";
+constexpr const char* kNoSignalStrength = "the signal strength of the peripheral is not known";
+
+// A company's identifier leads its manufacturer data in an advertisement, low byte first.
+constexpr int kByteBits = 8;
+constexpr unsigned kByteMask = 0xff;
+
+using Text = VXMessageArgument;
+
+// A synchronous call to BlueZ, with the reason of a failure as its text.
+VXGVariant callBlueZ(GDBusConnection* connection, const std::string& path, const char* interface, const char* method,
+                     GVariant* parameters, const GVariantType* replyType, std::string* error = nullptr)
+{
+    if (!connection) {
+        if (parameters)
+            g_variant_unref(g_variant_ref_sink(parameters));
+        if (error)
+            *error = "there is no system bus";
+        return {};
+    }
+    GError* raw = nullptr;
+    GVariant* reply =
+        g_dbus_connection_call_sync(connection, kService, path.c_str(), interface, method, parameters, replyType,
+                                    G_DBUS_CALL_FLAGS_NO_AUTO_START, kVXDBusCallTimeoutMilliseconds, nullptr, &raw);
+    VXGError failure(raw);
+    if (failure && error) {
+        g_dbus_error_strip_remote_error(failure.get());
+        *error = failure->message;
+    }
+    return VXGVariant(reply);
+}
+
+VXGVariant lookup(GVariant* dictionary, const char* key, const GVariantType* type)
+{
+    return VXGVariant(dictionary ? g_variant_lookup_value(dictionary, key, type) : nullptr);
+}
+
+std::string stringOf(GVariant* dictionary, const char* key)
+{
+    VXGVariant value = lookup(dictionary, key, nullptr);
+    if (!value || !(g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING) ||
+                    g_variant_is_of_type(value.get(), G_VARIANT_TYPE_OBJECT_PATH)))
+        return {};
+    return g_variant_get_string(value.get(), nullptr);
+}
+
+std::vector<std::string> stringsOf(GVariant* dictionary, const char* key)
+{
+    std::vector<std::string> strings;
+    VXGVariant value = lookup(dictionary, key, nullptr);
+    if (!value || !(g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING_ARRAY) ||
+                    g_variant_is_of_type(value.get(), G_VARIANT_TYPE_OBJECT_PATH_ARRAY)))
+        return strings;
+    GVariantIter iter;
+    g_variant_iter_init(&iter, value.get());
+    while (GVariant* item = g_variant_iter_next_value(&iter)) {
+        VXGVariant owned(item);
+        strings.emplace_back(g_variant_get_string(item, nullptr));
+    }
+    return strings;
+}
+
+std::optional<int32_t> int16Of(GVariant* dictionary, const char* key)
+{
+    VXGVariant value = lookup(dictionary, key, G_VARIANT_TYPE_INT16);
+    if (!value)
+        return std::nullopt;
+    return g_variant_get_int16(value.get());
+}
+
+std::string bytesOf(GVariant* bytes)
+{
+    if (!bytes || !g_variant_is_of_type(bytes, G_VARIANT_TYPE_BYTESTRING))
+        return {};
+    gsize length = 0;
+    const void* data = g_variant_get_fixed_array(bytes, &length, sizeof(guint8));
+    return std::string(static_cast<const char*>(data), length);
+}
+
+GVariant* bytesVariant(const std::string& bytes)
+{
+    return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), sizeof(guint8));
+}
+
+GVariant* noOptions()
+{
+    return g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0);
+}
+
+// The first entry of the manufacturer data, with its company's identifier in front as an advertisement carries it.
+std::string manufacturerData(GVariant* properties)
+{
+    VXGVariant entries = lookup(properties, "ManufacturerData", G_VARIANT_TYPE("a{qv}"));
+    if (!entries || g_variant_n_children(entries.get()) == 0)
+        return {};
+    guint16 company = 0;
+    GVariant* boxed = nullptr;
+    g_variant_get_child(entries.get(), 0, "{qv}", &company, &boxed);
+    VXGVariant bytes(boxed);
+    std::string data;
+    data += char(company & kByteMask);
+    data += char((company >> kByteBits) & kByteMask);
+    return data + bytesOf(bytes.get());
+}
+
+std::map<std::string, std::string> serviceDataOf(GVariant* serviceData)
+{
+    std::map<std::string, std::string> entries;
+    GVariantIter iter;
+    g_variant_iter_init(&iter, serviceData);
+    const char* uuid = nullptr;
+    GVariant* boxed = nullptr;
+    while (g_variant_iter_next(&iter, "{&sv}", &uuid, &boxed)) {
+        VXGVariant bytes(boxed);
+        if (std::optional<std::string> whole = BLEUUIDParse(uuid))
+            entries[*whole] = bytesOf(bytes.get());
+    }
+    return entries;
+}
+
+bool isUnder(const std::string& path, const std::string& root)
+{
+    return path == root ||
+           (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
+}
+
+const char* parentKeyOf(std::string_view interface)
+{
+    if (interface == kServiceInterface)
+        return "Device";
+    if (interface == kCharacteristicInterface)
+        return "Service";
+    return "Characteristic";
+}
+
+// Each object of BlueZ that has the interface, with that interface's properties.
+template <typename Visit>
+void eachObject(GDBusConnection* connection, const char* interface, Visit&& visit)
+{
+    VXGVariant reply =
+        callBlueZ(connection, "/", kObjectManager, "GetManagedObjects", nullptr, G_VARIANT_TYPE("(a{oa{sa{sv}}})"));
+    if (!reply)
+        return;
+    GVariant* boxed = g_variant_get_child_value(reply.get(), 0);
+    VXGVariant objects(boxed);
+    GVariantIter iter;
+    g_variant_iter_init(&iter, objects.get());
+    const char* path = nullptr;
+    GVariant* interfaces = nullptr;
+    while (g_variant_iter_next(&iter, "{&o@a{sa{sv}}}", &path, &interfaces)) {
+        VXGVariant owned(interfaces);
+        VXGVariant properties(g_variant_lookup_value(interfaces, interface, G_VARIANT_TYPE("a{sv}")));
+        if (properties)
+            visit(std::string(path), properties.get());
+    }
+}
+
+struct Subscriber {
+    std::weak_ptr<BlueZCentral> central;
+};
+
+void freeSubscriber(gpointer data)
+{
+    delete static_cast<Subscriber*>(data);
+}
+
+void onInterfacesAdded(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+                       gpointer data)
+{
+    if (std::shared_ptr<BlueZCentral> central = static_cast<Subscriber*>(data)->central.lock())
+        central->interfacesAdded(parameters);
+}
+
+void onPropertiesChanged(GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar*,
+                         GVariant* parameters, gpointer data)
+{
+    if (std::shared_ptr<BlueZCentral> central = static_cast<Subscriber*>(data)->central.lock())
+        central->propertiesChanged(path, parameters);
+}
+
+} // namespace
+
+BlueZCentral::BlueZCentral(GDBusConnection* connection, std::shared_ptr<VXSharedObject> me)
+    : m_connection(connection), m_me(std::move(me))
+{}
+
+BlueZCentral::~BlueZCentral()
+{
+    for (guint subscription : m_subscriptions)
+        g_dbus_connection_signal_unsubscribe(m_connection, subscription);
+}
+
+void BlueZCentral::open()
+{
+    if (m_connection) {
+        const auto subscribe = [this](const char* interface, const char* member, GDBusSignalCallback callback) {
+            m_subscriptions.push_back(g_dbus_connection_signal_subscribe(
+                m_connection, kService, interface, member, nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, callback,
+                new Subscriber{weak_from_this()}, freeSubscriber));
+        };
+        subscribe(kObjectManager, "InterfacesAdded", onInterfacesAdded);
+        subscribe(kProperties, "PropertiesChanged", onPropertiesChanged);
+    }
+    eachObject(m_connection, kAdapterInterface, [this](const std::string& path, GVariant*) {
+        if (m_adapter.empty())
+            m_adapter = path;
+    });
+    postState();
+}
+
+void BlueZCentral::post(const char* message, std::vector<VXMessageArgument> arguments)
+{
+    if (m_me)
+        VXPostMessage(m_me, message, std::move(arguments));
+}
+
+void BlueZCentral::postState()
+{
+    const char* state = kStateUnsupported;
+    if (!m_adapter.empty()) {
+        VXGVariant reply = callBlueZ(m_connection, m_adapter, kProperties, "GetAll",
+                                     g_variant_new("(s)", kAdapterInterface), G_VARIANT_TYPE("(a{sv})"));
+        GVariant* properties = reply ? g_variant_get_child_value(reply.get(), 0) : nullptr;
+        VXGVariant owned(properties);
+        VXGVariant powered = lookup(properties, "Powered", G_VARIANT_TYPE_BOOLEAN);
+        state = powered && g_variant_get_boolean(powered.get()) ? kStatePoweredOn : kStatePoweredOff;
+    }
+    post("tolvBLECentralManagerDidUpdateState", {Text::text(state)});
+}
+
+void BlueZCentral::scan(const BLEUUIDList& services)
+{
+    if (m_adapter.empty())
+        return;
+    GVariantBuilder filter;
+    g_variant_builder_init(&filter, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&filter, "{sv}", "Transport", g_variant_new_string("le"));
+    if (!services.all) {
+        GVariantBuilder uuids;
+        g_variant_builder_init(&uuids, G_VARIANT_TYPE_STRING_ARRAY);
+        for (const std::string& uuid : services.uuids)
+            g_variant_builder_add(&uuids, "s", uuid.c_str());
+        g_variant_builder_add(&filter, "{sv}", "UUIDs", g_variant_builder_end(&uuids));
+    }
+    callBlueZ(m_connection, m_adapter, kAdapterInterface, "SetDiscoveryFilter",
+              g_variant_new("(@a{sv})", g_variant_builder_end(&filter)), nullptr);
+    if (!callBlueZ(m_connection, m_adapter, kAdapterInterface, "StartDiscovery", nullptr, nullptr))
+        return;
+    m_scanning = services;
+    m_isScanning = true;
+    // Peripherals heard lately are already listed, and a scan reports them too.
+    eachObject(m_connection, kDeviceInterface, [this](const std::string& path, GVariant* properties) {
+        if (int16Of(properties, "RSSI"))
+            discovered(path, properties);
+    });
+}
+
+void BlueZCentral::stopScan()
+{
+    if (!m_isScanning)
+        return;
+    m_isScanning = false;
+    callBlueZ(m_connection, m_adapter, kAdapterInterface, "StopDiscovery", nullptr, nullptr);
+}
+
+void BlueZCentral::discovered(const std::string& path, GVariant* properties)
+{
+    if (!isUnder(path, m_adapter))
+        return;
+    std::vector<std::string> advertised;
+    for (const std::string& uuid : stringsOf(properties, "UUIDs")) {
+        if (std::optional<std::string> whole = BLEUUIDParse(uuid))
+            advertised.push_back(*whole);
+    }
+    if (!m_scanning.all &&
+        std::none_of(advertised.begin(), advertised.end(), [&](const auto& uuid) { return m_scanning.admits(uuid); }))
+        return;
+    const std::string id = stringOf(properties, "Address");
+    if (id.empty())
+        return;
+    m_found.try_emplace(id, BLEPeripheral{path});
+    VXGVariant serviceData = lookup(properties, "ServiceData", G_VARIANT_TYPE("a{sv}"));
+    if (serviceData && g_variant_n_children(serviceData.get()) > 0)
+        m_serviceData[id] = serviceDataOf(serviceData.get());
+    post("tolvBLEDidDiscoverPeripheral",
+         {Text::text(id), Text::text(stringOf(properties, "Name")),
+          Text::integer(int16Of(properties, "RSSI").value_or(0)),
+          Text::integer(int16Of(properties, "TxPower").value_or(0)), Text::text(BLEUUIDJoin(advertised)),
+          Text::data(manufacturerData(properties))});
+}
+
+const BLEPeripheral* BlueZCentral::peripheral(const std::string& id) const
+{
+    const auto found = m_found.find(id);
+    return found == m_found.end() ? nullptr : &found->second;
+}
+
+std::string BlueZCentral::idOfPath(const std::string& path) const
+{
+    for (const auto& [id, peripheral] : m_found) {
+        if (isUnder(path, peripheral.path))
+            return id;
+    }
+    return {};
+}
+
+void BlueZCentral::interfacesAdded(GVariant* parameters)
+{
+    if (!m_isScanning)
+        return;
+    const char* path = nullptr;
+    GVariant* interfaces = nullptr;
+    g_variant_get(parameters, "(&o@a{sa{sv}})", &path, &interfaces);
+    VXGVariant owned(interfaces);
+    VXGVariant device(g_variant_lookup_value(interfaces, kDeviceInterface, G_VARIANT_TYPE("a{sv}")));
+    if (device)
+        discovered(path, device.get());
+}
+
+void BlueZCentral::propertiesChanged(const char* path, GVariant* parameters)
+{
+    const char* interface = nullptr;
+    GVariant* changed = nullptr;
+    g_variant_get(parameters, "(&s@a{sv}@as)", &interface, &changed, nullptr);
+    VXGVariant owned(changed);
+    const std::string_view name(interface);
+    if (name == kAdapterInterface && path == m_adapter && lookup(changed, "Powered", nullptr))
+        postState();
+    else if (name == kDeviceInterface)
+        deviceChanged(path, changed);
+    else if (name == kCharacteristicInterface)
+        characteristicChanged(path, changed);
+}
+
+void BlueZCentral::deviceChanged(const std::string& path, GVariant* changed)
+{
+    const std::string id = idOfPath(path);
+    if (VXGVariant connected = lookup(changed, "Connected", G_VARIANT_TYPE_BOOLEAN); connected && !id.empty()) {
+        if (g_variant_get_boolean(connected.get())) {
+            post("tolvBLEDidConnectPeripheral", {Text::text(id)});
+        } else {
+            post("tolvBLEDidDisconnectPeripheral", {Text::text(id)});
+            m_found.erase(id);
+            return;
+        }
+    }
+    if (VXGVariant name = lookup(changed, "Name", G_VARIANT_TYPE_STRING); name && !id.empty())
+        post("tolvBLEPeripheralDidUpdateName", {Text::text(id), Text::text(g_variant_get_string(name.get(), nullptr))});
+    // A new advertisement brings a new signal strength or new data.
+    const bool advertised = lookup(changed, "RSSI", nullptr) || lookup(changed, "ManufacturerData", nullptr) ||
+                            lookup(changed, "ServiceData", nullptr);
+    if (!m_isScanning || !advertised)
+        return;
+    VXGVariant reply = callBlueZ(m_connection, path, kProperties, "GetAll", g_variant_new("(s)", kDeviceInterface),
+                                 G_VARIANT_TYPE("(a{sv})"));
+    if (!reply)
+        return;
+    VXGVariant properties(g_variant_get_child_value(reply.get(), 0));
+    discovered(path, properties.get());
+}
+
+void BlueZCentral::characteristicChanged(const std::string& path, GVariant* changed)
+{
+    const std::string id = idOfPath(path);
+    VXGVariant value = lookup(changed, "Value", G_VARIANT_TYPE_BYTESTRING);
+    if (id.empty() || !value)
+        return;
+    VXGVariant reply = callBlueZ(m_connection, path, kProperties, "Get",
+                                 g_variant_new("(ss)", kCharacteristicInterface, "UUID"), G_VARIANT_TYPE("(v)"));
+    if (!reply)
+        return;
+    VXGVariant uuid(g_variant_get_child_value(reply.get(), 0));
+    VXGVariant text(g_variant_get_variant(uuid.get()));
+    post("tolvBLEPeripheralDidUpdateValueForCharacteristic",
+         {Text::text(id), Text::text(BLEUUIDString(g_variant_get_string(text.get(), nullptr))),
+          Text::data(bytesOf(value.get())), Text::text(kNoError)});
+}
+
+void BlueZCentral::connect(const std::string& id)
+{
+    const BLEPeripheral* found = peripheral(id);
+    if (!found)
+        return;
+    // Success is heard as the change of the peripheral's Connected property.
+    std::string error;
+    if (!callBlueZ(m_connection, found->path, kDeviceInterface, "Connect", nullptr, nullptr, &error))
+        post("tolvBLEDidFailToConnectPeripheral", {Text::text(id)});
+}
+
+void BlueZCentral::cancelConnection(const std::string& id)
+{
+    if (const BLEPeripheral* found = peripheral(id))
+        callBlueZ(m_connection, found->path, kDeviceInterface, "Disconnect", nullptr, nullptr);
+}
+
+std::optional<std::string> BlueZCentral::serviceData(const std::string& id, const std::string& service) const
+{
+    const auto entry = m_serviceData.find(id);
+    if (entry == m_serviceData.end())
+        return std::nullopt;
+    const auto bytes = entry->second.find(service);
+    if (bytes == entry->second.end())
+        return std::nullopt;
+    return bytes->second;
+}
+
+std::vector<BLEAttribute> BlueZCentral::attributes(const char* interface, const std::string& parent) const
+{
+    std::vector<BLEAttribute> found;
+    eachObject(m_connection, interface, [&](const std::string& path, GVariant* properties) {
+        BLEAttribute attribute{path, stringOf(properties, "UUID"), stringOf(properties, parentKeyOf(interface)),
+                               stringsOf(properties, "Flags"), stringsOf(properties, "Includes")};
+        attribute.uuid = BLEUUIDParse(attribute.uuid).value_or(attribute.uuid);
+        if (attribute.parent == parent)
+            found.push_back(std::move(attribute));
+    });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    return found;
+}
+
+// BlueZ lists included services beside the others, so that one search finds both.
+std::optional<BLEAttribute> BlueZCentral::findService(const BLEPeripheral& peripheral, const std::string& service) const
+{
+    for (BLEAttribute& attribute : attributes(kServiceInterface, peripheral.path)) {
+        if (attribute.uuid == service)
+            return std::move(attribute);
+    }
+    return std::nullopt;
+}
+
+std::optional<BLEAttribute> BlueZCentral::findCharacteristic(const std::string& id, const std::string& service,
+                                                             const std::string& characteristic) const
+{
+    const BLEPeripheral* found = peripheral(id);
+    if (!found)
+        return std::nullopt;
+    const std::optional<BLEAttribute> owner = findService(*found, service);
+    if (!owner)
+        return std::nullopt;
+    for (BLEAttribute& attribute : attributes(kCharacteristicInterface, owner->path)) {
+        if (attribute.uuid == characteristic)
+            return std::move(attribute);
+    }
+    return std::nullopt;
+}
+
+std::optional<BLEAttribute> BlueZCentral::findDescriptor(const std::string& id, const std::string& service,
+                                                         const std::string& characteristic,
+                                                         const std::string& descriptor) const
+{
+    const std::optional<BLEAttribute> owner = findCharacteristic(id, service, characteristic);
+    if (!owner)
+        return std::nullopt;
+    for (BLEAttribute& attribute : attributes(kDescriptorInterface, owner->path)) {
+        if (attribute.uuid == descriptor)
+            return std::move(attribute);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::vector<std::string> admitted(const std::vector<BLEAttribute>& attributes, const BLEUUIDList& wanted)
+{
+    std::vector<std::string> uuids;
+    for (const BLEAttribute& attribute : attributes) {
+        if (wanted.admits(attribute.uuid))
+            uuids.push_back(attribute.uuid);
+    }
+    return uuids;
+}
+
+} // namespace
+
+void BlueZCentral::discoverServices(const std::string& id, const BLEUUIDList& services)
+{
+    const BLEPeripheral* found = peripheral(id);
+    if (!found)
+        return;
+    post("tolvBLEPeripheralDidDiscoverServices",
+         {Text::text(id), Text::text(BLEUUIDJoin(admitted(attributes(kServiceInterface, found->path), services))),
+          Text::text(kNoError)});
+}
+
+void BlueZCentral::discoverIncludedServices(const std::string& id, const std::string& serviceText,
+                                            const BLEUUIDList& services)
+{
+    const BLEPeripheral* found = peripheral(id);
+    if (!found)
+        return;
+    const std::vector<BLEAttribute> all = attributes(kServiceInterface, found->path);
+    const auto owner = std::find_if(all.begin(), all.end(), [&](const BLEAttribute& service) {
+        return BLEUUIDString(service.uuid) == serviceText;
+    });
+    if (owner == all.end())
+        return;
+    std::vector<BLEAttribute> included;
+    for (const BLEAttribute& service : all) {
+        if (std::find(owner->includes.begin(), owner->includes.end(), service.path) != owner->includes.end())
+            included.push_back(service);
+    }
+    post("tolvBLEPeripheralDidDiscoverIncludedServicesForService",
+         {Text::text(id), Text::text(BLEUUIDString(owner->uuid)), Text::text(BLEUUIDJoin(admitted(included, services))),
+          Text::text(kNoError)});
+}
+
+void BlueZCentral::discoverCharacteristics(const std::string& id, const std::string& service, const BLEUUIDList& wanted)
+{
+    const BLEPeripheral* found = peripheral(id);
+    if (!found)
+        return;
+    const std::optional<BLEAttribute> owner = findService(*found, service);
+    if (!owner)
+        return;
+    post("tolvBLEPeripheralDidDiscoverCharacteristicsForService",
+         {Text::text(id), Text::text(BLEUUIDString(owner->uuid)),
+          Text::text(BLEUUIDJoin(admitted(attributes(kCharacteristicInterface, owner->path), wanted))),
+          Text::text(kNoError)});
+}
+
+void BlueZCentral::readCharacteristic(const std::string& id, const std::string& service,
+                                      const std::string& characteristic)
+{
+    const std::optional<BLEAttribute> found = findCharacteristic(id, service, characteristic);
+    if (!found)
+        return;
+    std::string error;
+    VXGVariant reply = callBlueZ(m_connection, found->path, kCharacteristicInterface, "ReadValue",
+                                 g_variant_new("(@a{sv})", noOptions()), G_VARIANT_TYPE("(ay)"), &error);
+    VXGVariant value(reply ? g_variant_get_child_value(reply.get(), 0) : nullptr);
+    post("tolvBLEPeripheralDidUpdateValueForCharacteristic",
+         {Text::text(id), Text::text(BLEUUIDString(found->uuid)), Text::data(bytesOf(value.get())), Text::text(error)});
+}
+
+void BlueZCentral::writeCharacteristic(const std::string& id, const std::string& service,
+                                       const std::string& characteristic, const std::string& bytes)
+{
+    const std::optional<BLEAttribute> found = findCharacteristic(id, service, characteristic);
+    if (!found)
+        return;
+    const auto allows = [&](const char* flag) {
+        return std::find(found->flags.begin(), found->flags.end(), flag) != found->flags.end();
+    };
+    const bool withResponse = allows(kFlagWrite);
+    if (!withResponse && !allows(kFlagWriteWithoutResponse))
+        return;
+    GVariantBuilder options;
+    g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&options, "{sv}", "type",
+                          g_variant_new_string(withResponse ? kWriteWithResponse : kWriteWithoutResponse));
+    std::string error;
+    callBlueZ(m_connection, found->path, kCharacteristicInterface, "WriteValue",
+              g_variant_new("(@ay@a{sv})", bytesVariant(bytes), g_variant_builder_end(&options)), nullptr, &error);
+    // A write without response is not answered.
+    if (withResponse)
+        post("tolvBLEPeripheralDidWriteValueForCharacteristic",
+             {Text::text(id), Text::text(BLEUUIDString(found->uuid)), Text::text(error)});
+}
+
+void BlueZCentral::setNotify(const std::string& id, const std::string& service, const std::string& characteristic,
+                             bool notify)
+{
+    const std::optional<BLEAttribute> found = findCharacteristic(id, service, characteristic);
+    if (!found)
+        return;
+    std::string error;
+    callBlueZ(m_connection, found->path, kCharacteristicInterface, notify ? "StartNotify" : "StopNotify", nullptr,
+              nullptr, &error);
+    post("tolvBLEPeripheralDidUpdateNotificationStateForCharacteristic",
+         {Text::text(id), Text::text(BLEUUIDString(found->uuid)), Text::text(error)});
+}
+
+void BlueZCentral::discoverDescriptors(const std::string& id, const std::string& service,
+                                       const std::string& characteristic)
+{
+    const std::optional<BLEAttribute> found = findCharacteristic(id, service, characteristic);
+    if (!found)
+        return;
+    std::vector<std::string> uuids;
+    for (const BLEAttribute& descriptor : attributes(kDescriptorInterface, found->path))
+        uuids.push_back(descriptor.uuid);
+    post(
+        "tolvBLEPeripheralDidDiscoverDescriptorsForCharacteristic",
+        {Text::text(id), Text::text(BLEUUIDString(found->uuid)), Text::text(BLEUUIDJoin(uuids)), Text::text(kNoError)});
+}
+
+void BlueZCentral::readDescriptor(const std::string& id, const std::string& service, const std::string& characteristic,
+                                  const std::string& descriptor)
+{
+    const std::optional<BLEAttribute> found = findDescriptor(id, service, characteristic, descriptor);
+    if (!found)
+        return;
+    std::string error;
+    VXGVariant reply = callBlueZ(m_connection, found->path, kDescriptorInterface, "ReadValue",
+                                 g_variant_new("(@a{sv})", noOptions()), G_VARIANT_TYPE("(ay)"), &error);
+    VXGVariant value(reply ? g_variant_get_child_value(reply.get(), 0) : nullptr);
+    post("tolvBLEPeripheralDidUpdateValueForDescriptor",
+         {Text::text(id), Text::text(BLEUUIDString(found->uuid)), Text::data(bytesOf(value.get())), Text::text(error)});
+}
+
+void BlueZCentral::writeDescriptor(const std::string& id, const std::string& service, const std::string& characteristic,
+                                   const std::string& descriptor, const std::string& bytes)
+{
+    const std::optional<BLEAttribute> found = findDescriptor(id, service, characteristic, descriptor);
+    if (!found)
+        return;
+    std::string error;
+    callBlueZ(m_connection, found->path, kDescriptorInterface, "WriteValue",
+              g_variant_new("(@ay@a{sv})", bytesVariant(bytes), noOptions()), nullptr, &error);
+    post("tolvBLEPeripheralDidWriteValueForDescriptor",
+         {Text::text(id), Text::text(BLEUUIDString(found->uuid)), Text::text(error)});
+}
+
+void BlueZCentral::readRSSI(const std::string& id)
+{
+    const BLEPeripheral* found = peripheral(id);
+    if (!found)
+        return;
+    std::string error;
+    VXGVariant reply = callBlueZ(m_connection, found->path, kProperties, "Get",
+                                 g_variant_new("(ss)", kDeviceInterface, "RSSI"), G_VARIANT_TYPE("(v)"), &error);
+    int32_t rssi = 0;
+    if (reply) {
+        VXGVariant boxed(g_variant_get_child_value(reply.get(), 0));
+        VXGVariant value(g_variant_get_variant(boxed.get()));
+        if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_INT16))
+            rssi = g_variant_get_int16(value.get());
+        else
+            error = kNoSignalStrength;
+    }
+    post("tolvBLEPeripheralDidUpdateRSSI", {Text::text(id), Text::integer(rssi), Text::text(error)});
+}

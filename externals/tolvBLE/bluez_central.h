@@ -1,0 +1,87 @@
+// The central role over BlueZ: the first adapter scans for peripherals, connects to them and reads their GATT
+// services, characteristics and descriptors. Everything here runs on the external's bus thread; what it learns
+// reaches the script's object as posted messages.
+#pragma once
+
+#include "externals/support/dbus/vx_dbus.h"
+#include "externals/support/vx_async.h"
+#include "externals/tolvBLE/ble_uuid.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A peripheral is named by its Bluetooth address, which BlueZ keeps for it while it is known.
+struct BLEPeripheral {
+    std::string path;
+};
+
+// One attribute of a peripheral's GATT tree as BlueZ lists it.
+struct BLEAttribute {
+    std::string path;
+    std::string uuid;
+    // The service, characteristic or device it belongs to.
+    std::string parent;
+    std::vector<std::string> flags;
+    std::vector<std::string> includes;
+};
+
+class BlueZCentral : public std::enable_shared_from_this<BlueZCentral> {
+public:
+    // Without a connection every request finds nothing.
+    BlueZCentral(GDBusConnection* connection, std::shared_ptr<VXSharedObject> me);
+    ~BlueZCentral();
+    BlueZCentral(const BlueZCentral&) = delete;
+    BlueZCentral& operator=(const BlueZCentral&) = delete;
+
+    // Listens to BlueZ and posts the state of the first adapter: "unsupported" when there is none.
+    void open();
+    void scan(const BLEUUIDList& services);
+    void stopScan();
+    void connect(const std::string& id);
+    void cancelConnection(const std::string& id);
+    std::optional<std::string> serviceData(const std::string& id, const std::string& service) const;
+    void discoverServices(const std::string& id, const BLEUUIDList& services);
+    void discoverIncludedServices(const std::string& id, const std::string& serviceText, const BLEUUIDList& services);
+    void discoverCharacteristics(const std::string& id, const std::string& service, const BLEUUIDList& wanted);
+    void readCharacteristic(const std::string& id, const std::string& service, const std::string& characteristic);
+    void writeCharacteristic(const std::string& id, const std::string& service, const std::string& characteristic,
+                             const std::string& bytes);
+    void setNotify(const std::string& id, const std::string& service, const std::string& characteristic, bool notify);
+    void discoverDescriptors(const std::string& id, const std::string& service, const std::string& characteristic);
+    void readDescriptor(const std::string& id, const std::string& service, const std::string& characteristic,
+                        const std::string& descriptor);
+    void writeDescriptor(const std::string& id, const std::string& service, const std::string& characteristic,
+                         const std::string& descriptor, const std::string& bytes);
+    void readRSSI(const std::string& id);
+
+    // From the bus's signals.
+    void interfacesAdded(GVariant* parameters);
+    void propertiesChanged(const char* path, GVariant* parameters);
+
+private:
+    void post(const char* message, std::vector<VXMessageArgument> arguments);
+    void postState();
+    void discovered(const std::string& path, GVariant* properties);
+    void deviceChanged(const std::string& path, GVariant* changed);
+    void characteristicChanged(const std::string& path, GVariant* changed);
+    const BLEPeripheral* peripheral(const std::string& id) const;
+    std::string idOfPath(const std::string& path) const;
+    std::vector<BLEAttribute> attributes(const char* interface, const std::string& parent) const;
+    std::optional<BLEAttribute> findService(const BLEPeripheral& peripheral, const std::string& service) const;
+    std::optional<BLEAttribute> findCharacteristic(const std::string& id, const std::string& service,
+                                                   const std::string& characteristic) const;
+    std::optional<BLEAttribute> findDescriptor(const std::string& id, const std::string& service,
+                                               const std::string& characteristic, const std::string& descriptor) const;
+
+    GDBusConnection* m_connection;
+    std::shared_ptr<VXSharedObject> m_me;
+    std::string m_adapter;
+    BLEUUIDList m_scanning;
+    bool m_isScanning = false;
+    std::map<std::string, BLEPeripheral> m_found;
+    std::map<std::string, std::map<std::string, std::string>> m_serviceData;
+    std::vector<guint> m_subscriptions;
+};

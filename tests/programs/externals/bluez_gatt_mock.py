@@ -1,0 +1,68 @@
+'''python3-dbusmock's BlueZ, with one method more that gives a device a small GATT tree
+
+A heart rate service (180D) that includes a battery service (180F). Its characteristics: 2A37 can be read and
+notifies, and has one descriptor (2902); 2A39 takes writes with response, 2A38 writes without response, and 2A3A can
+only be read. Each characteristic and descriptor keeps what was last written to it in Value, and the type of that
+write in LastWriteType.
+'''
+
+import dbus
+from dbusmock import mockobject
+from dbusmock.templates.bluez5 import *  # noqa: F401,F403 (the template that this one extends)
+from dbusmock.templates.bluez5 import BLUEZ_MOCK_IFACE
+
+SERVICE_IFACE = 'org.bluez.GattService1'
+CHARACTERISTIC_IFACE = 'org.bluez.GattCharacteristic1'
+DESCRIPTOR_IFACE = 'org.bluez.GattDescriptor1'
+
+
+def full(short):
+    return f'0000{short.lower()}-0000-1000-8000-00805f9b34fb'
+
+
+def read_value(interface):
+    def read(self, _options):
+        return dbus.ByteArray(bytes(self.props[interface]['Value']))
+    return read
+
+
+def write_value(interface):
+    def write(self, value, options):
+        self.props[interface]['Value'] = dbus.Array(value, signature='y')
+        self.props[interface]['LastWriteType'] = dbus.String(options.get('type', ''))
+    return write
+
+
+def set_notifying(on):
+    def notify(self):
+        self.props[CHARACTERISTIC_IFACE]['Notifying'] = dbus.Boolean(on)
+    return notify
+
+
+def add(path, interface, properties, methods):
+    mockobject.objects['/'].AddObject(path, interface, properties, methods)
+
+
+@dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='o', out_signature='')
+def AddGattTree(_self, device):
+    heart, battery = device + '/service0001', device + '/service0010'
+    add(heart, SERVICE_IFACE, {'UUID': full('180D'), 'Device': dbus.ObjectPath(device), 'Primary': True,
+                               'Includes': dbus.Array([dbus.ObjectPath(battery)], signature='o')}, [])
+    add(battery, SERVICE_IFACE, {'UUID': full('180F'), 'Device': dbus.ObjectPath(device), 'Primary': False,
+                                 'Includes': dbus.Array([], signature='o')}, [])
+    for number, uuid, flags, value in [('0002', '2A37', ['read', 'notify'], b'\x06\x48'),
+                                       ('0003', '2A39', ['write'], b''),
+                                       ('0004', '2A38', ['write-without-response'], b''),
+                                       ('0005', '2A3A', ['read'], b'\x01')]:
+        add(f'{heart}/char{number}', CHARACTERISTIC_IFACE,
+            {'UUID': full(uuid), 'Service': dbus.ObjectPath(heart), 'Flags': dbus.Array(flags, signature='s'),
+             'Value': dbus.Array(value, signature='y'), 'Notifying': False, 'LastWriteType': ''},
+            [('ReadValue', 'a{sv}', 'ay', read_value(CHARACTERISTIC_IFACE)),
+             ('WriteValue', 'aya{sv}', '', write_value(CHARACTERISTIC_IFACE)),
+             ('StartNotify', '', '', set_notifying(True)),
+             ('StopNotify', '', '', set_notifying(False))])
+    add(f'{heart}/char0002/desc0006', DESCRIPTOR_IFACE,
+        {'UUID': full('2902'), 'Characteristic': dbus.ObjectPath(f'{heart}/char0002'),
+         'Value': dbus.Array(b'\x00\x00', signature='y'), 'LastWriteType': ''},
+        [('ReadValue', 'a{sv}', 'ay', read_value(DESCRIPTOR_IFACE)),
+         ('WriteValue', 'aya{sv}', '', write_value(DESCRIPTOR_IFACE))])
