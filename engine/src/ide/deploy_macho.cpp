@@ -376,7 +376,8 @@ public:
         // An architecture list that matches no slice would leave a file without code.
         if (written == 0)
             return ZKDeploySetError(ZKDeployError::NoArchitecturesLeft);
-        return writeHeader(output, magic, written);
+        // The entries are written big-endian, which only the big-endian magic says.
+        return writeHeader(output, kZKMachOUniversalMagic, written);
     }
 
     static bool writeEntry(ZKIOHandle& output, uint32_t index, const ZKMachOSlice& slice)

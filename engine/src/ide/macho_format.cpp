@@ -140,9 +140,18 @@ void ZKMachOSwapCommand(bool swap, bool toHost, ZKMachOLoadCommand& command)
     case ZKMachOCommand::DynamicSymbolTable:
         swapWords(swap, command, 0, 20);
         return;
+    case ZKMachOCommand::DyldInfo:
+    case ZKMachOCommand::DyldInfoOnly:
+        swapWords(swap, command, 0, 12);
+        return;
+    // The writers move the offsets of these as well, so they must be read in host order like the rest.
     case ZKMachOCommand::TwoLevelHints:
     case ZKMachOCommand::VersionMinMacOSX:
     case ZKMachOCommand::VersionMinIPhoneOS:
+    case ZKMachOCommand::CodeSignature:
+    case ZKMachOCommand::FunctionStarts:
+    case ZKMachOCommand::DataInCode:
+    case ZKMachOCommand::DylibCodeSignDrs:
         swapWords(swap, command, 0, 4);
         return;
     default:

@@ -5,13 +5,13 @@
     macho_engines.py installer FILE  the i386 engine with a "__PAYLOAD" segment before "__PROJECT"
     macho_engines.py word FILE     turns the big-endian size word at the start of a project section's bytes around
 
-Each has "__TEXT", "__PROJECT" with one section, "__LINKEDIT" with a symbol table, a load command for Cocoa and a
-minimum macOS version of 10.4.
+Each has "__TEXT", "__PROJECT" with one section, "__LINKEDIT" with a symbol table and a code signature of 16 bytes at
+its end, a load command for Cocoa and a minimum macOS version of 10.4.
 """
 import struct
 import sys
 
-LC_SEGMENT, LC_SYMTAB, LC_LOAD_DYLIB, LC_VERSION_MIN_MACOSX = 0x1, 0x2, 0xC, 0x24
+LC_SEGMENT, LC_SYMTAB, LC_LOAD_DYLIB, LC_CODE_SIGNATURE, LC_VERSION_MIN_MACOSX = 0x1, 0x2, 0xC, 0x1D, 0x24
 COCOA = b"/System/Library/Frameworks/Cocoa.framework/Versions/A/Cocoa\0"
 PAGE = 0x1000
 
@@ -26,7 +26,8 @@ def engine(order, cputype, cpusubtype, installer=False):
         return command
     strings = b"\0\0\0\0_main\0"
     symbols = struct.pack(order + "IBBHI", 4, 0x0F, 1, 0, 0x1000)
-    linkedit = symbols + strings
+    signature = b"\xfa\xde\x0c\xc0".ljust(16, b"\0")
+    linkedit = symbols + strings + signature
     dylib_name = COCOA + b"\0" * ((-len(COCOA)) % 4)
     reserved = 2 if installer else 1
     linkedit_at = (1 + reserved) * PAGE
@@ -37,8 +38,10 @@ def engine(order, cputype, cpusubtype, installer=False):
     commands += segment(b"__LINKEDIT", linkedit_at, len(linkedit))
     commands += struct.pack(order + "6I", LC_SYMTAB, 24, linkedit_at, 1, linkedit_at + len(symbols), len(strings))
     commands += struct.pack(order + "6I", LC_LOAD_DYLIB, 24 + len(dylib_name), 24, 0, 0, 0) + dylib_name
+    commands += struct.pack(order + "4I", LC_CODE_SIGNATURE, 16, linkedit_at + len(linkedit) - len(signature),
+                            len(signature))
     commands += struct.pack(order + "4I", LC_VERSION_MIN_MACOSX, 16, 0x000A0400, 0x000A0400)
-    header = struct.pack(order + "7I", 0xFEEDFACE, cputype, cpusubtype, 2, 6 + installer, len(commands), 0)
+    header = struct.pack(order + "7I", 0xFEEDFACE, cputype, cpusubtype, 2, 7 + installer, len(commands), 0)
     return (header + commands).ljust(linkedit_at, b"\0") + linkedit
 
 

@@ -96,6 +96,21 @@ llvm-objdump --macho --universal-headers "$work/arm64.app" >"$work/universal"
 [[ $(grep -c cputype "$work/universal") == 1 ]] && grep -q "CPU_TYPE_ARM64" "$work/universal" ||
     fail "arm64: $(cat "$work/universal")"
 
+# A universal header written little-endian is read as such, and the output's header is the standard big-endian one.
+/usr/bin/python3 - "$work/ios" "$work/little" <<'SWAP'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+count = struct.unpack_from(">I", data, 4)[0]
+for at in range(0, 8 + 20 * count, 4):
+    data[at:at + 4] = data[at:at + 4][::-1]
+open(sys.argv[2], "wb").write(bytes(data))
+SWAP
+result=$(deploy ios "$work/little" "$work/little.app")
+[[ -z $result ]] || fail "little-endian universal: $result"
+judged "$work/little.app" || fail "little-endian universal: $(head -3 "$work/complaints")"
+[[ $(llvm-objdump --macho --universal-headers "$work/little.app" | grep -c "cputype") == 2 ]] ||
+    fail "little-endian universal: not two slices"
+
 # An embedded build writes the universal header alone, with the entries placed as the slices would be.
 result=$(deploy iosembedded "$work/ios" "$work/embedded.app")
 [[ -z $result ]] || fail "embedded: $result"
@@ -121,6 +136,14 @@ judged "$work/ppc.app" || fail "ppc: $(head -3 "$work/complaints")"
     fail "ppc: the segments are not where they belong"
 llvm-objdump --macho --private-headers "$work/ppc.app" | grep -A3 LC_VERSION_MIN_MACOSX | grep -q "version 10.5$" ||
     fail "ppc: the minimum version is not 10.5"
+# signature_moved FILE: the code signature's offset has moved with "__LINKEDIT" and still finds the signature's magic.
+signature_moved() {
+    local at
+    at=$(llvm-objdump --macho --private-headers "$1" | awk '$2 == "LC_CODE_SIGNATURE" { found = 1 }
+        found && $1 == "dataoff" { print $2; exit }')
+    [[ -n $at && $(dd if="$1" bs=1 skip="$at" count=4 2>/dev/null | od -An -tx1 | tr -d ' ') == fade0cc0 ]]
+}
+signature_moved "$work/ppc.app" || fail "ppc: the code signature did not move with __LINKEDIT"
 dd if="$work/ppc.app" of="$work/section" bs=4096 skip=1 count=4 2>/dev/null
 /usr/bin/python3 tests/programs/ide/macho_engines.py word "$work/section"
 /usr/bin/python3 tests/programs/desktop/capsule_decode.py --section "$work/section" examples/hello.kiv >"$work/sections" ||
