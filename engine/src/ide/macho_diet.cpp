@@ -8,6 +8,7 @@
 #include "ide/macho_format.h"
 #include "ide/macho_tools.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -96,6 +97,14 @@ private:
     std::unordered_map<std::string, uint32_t> m_tails;
 };
 
+// A segment's name fills at most its 16 bytes, without a terminator when it is that long.
+std::string_view segmentName(const ZKMachOLoadCommand& command)
+{
+    constexpr size_t kNameAt = 8, kNameLength = 16;
+    const std::string_view name(reinterpret_cast<const char*>(command.bytes.data()) + kNameAt, kNameLength);
+    return name.substr(0, name.find('\0'));
+}
+
 uint32_t get32(bool swap, const uint8_t* bytes)
 {
     uint32_t value;
@@ -145,8 +154,7 @@ private:
                 m_symbols = index;
             else if (cmd == uint32_t(ZKMachOCommand::DynamicSymbolTable))
                 m_dynamicSymbols = index;
-            else if (cmd == uint32_t(ZKMachOCommand::Segment) &&
-                     std::string_view(reinterpret_cast<const char*>(command.bytes.data()) + 8) == "__LINKEDIT")
+            else if (cmd == uint32_t(ZKMachOCommand::Segment) && segmentName(command) == "__LINKEDIT")
                 m_linkEdit = index;
             m_hasOtherLinkEditData = m_hasOtherLinkEditData || pointsIntoLinkEdit(cmd);
         }
@@ -170,14 +178,18 @@ private:
         std::string symbols, names, localRelocations, externalRelocations, indirect;
     };
 
-    // The kept symbols, packed, their names, and where each old symbol went (0 for those that are gone).
+    // The kept symbols, packed, their names, where each old symbol went (0 for those that are gone), and how many
+    // were kept before each old index, up to the end of the table.
     struct Kept {
         std::string symbols;
         StringTable names;
-        std::vector<uint32_t> newIndex;
+        std::vector<uint32_t> newIndex, keptBefore;
         uint32_t count = 0;
 
         uint32_t remap(uint32_t old) const { return old < newIndex.size() ? newIndex[old] : 0; }
+        // A range of symbols begins where the first of its old symbols that stays now is, which is also right for a
+        // range that begins with a dropped symbol or at the end of the table.
+        uint32_t rangeStart(uint32_t old) const { return keptBefore[std::min<size_t>(old, keptBefore.size() - 1)]; }
     };
 
     bool readTables(const ZKMachOSlice& slice, Tables& tables)
@@ -197,7 +209,9 @@ private:
     {
         const size_t count = tables.symbols.size() / kSymbolSize;
         kept.newIndex.assign(count, 0);
+        kept.keptBefore.assign(count + 1, 0);
         for (size_t index = 0; index < count; ++index) {
+            kept.keptBefore[index] = kept.count;
             const auto* entry = reinterpret_cast<const uint8_t*>(tables.symbols.data()) + index * kSymbolSize;
             if (entry[4] > kLastNonDebugType)
                 continue;
@@ -208,6 +222,7 @@ private:
             kept.symbols.append(reinterpret_cast<const char*>(entry) + 4, kSymbolSize - 4);
             kept.newIndex[index] = kept.count++;
         }
+        kept.keptBefore[count] = kept.count;
         kept.names.addEmpty();
     }
 
@@ -267,8 +282,9 @@ private:
     {
         ZKMachOLoadCommand& dynamic = m_commands[*m_dynamicSymbols];
         m_commands[*m_symbols].setU32(kNSyms, kept.count);
-        const uint32_t local = kept.remap(dynamic.u32(kILocalSym)), defined = kept.remap(dynamic.u32(kIExtDefSym)),
-                       undefined = kept.remap(dynamic.u32(kIUndefSym));
+        const uint32_t local = kept.rangeStart(dynamic.u32(kILocalSym)),
+                       defined = kept.rangeStart(dynamic.u32(kIExtDefSym)),
+                       undefined = kept.rangeStart(dynamic.u32(kIUndefSym));
         dynamic.setU32(kILocalSym, local);
         dynamic.setU32(kIExtDefSym, defined);
         dynamic.setU32(kIUndefSym, undefined);

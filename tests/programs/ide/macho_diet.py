@@ -2,6 +2,8 @@
 
     macho_diet.py make FILE       writes the program
     macho_diet.py check FILE      checks the slimmed program and prints its symbols' names in order
+    macho_diet.py make-defined FILE, check-defined FILE   the same for a program without undefined symbols, whose
+                                  last symbol range begins at the end of the table
 """
 import struct
 import sys
@@ -22,20 +24,23 @@ def segment(name, fileoff, filesize):
                        0x1000, fileoff, filesize, 7, 5, 0, 0)
 
 
-def make(path):
+def make(path, defined=False):
+    symbols = SYMBOLS[:-1] if defined else SYMBOLS
+    # The relocation and the indirect entry name the last external symbol.
+    last = len(symbols) - (2 if defined else 1)
     strings = b"\0\0\0\0"
     entries = b""
-    for name, kind in SYMBOLS:
+    for name, kind in symbols:
         entries += struct.pack("<IBBHI", len(strings), kind, 0, 0, 0x1000)
         strings += name.encode() + b"\0"
-    relocation = struct.pack("<II", 0x10, EXTERNAL | 5)
-    indirect = struct.pack("<II", 5, 0x80000000)
+    relocation = struct.pack("<II", 0x10, EXTERNAL | last)
+    indirect = struct.pack("<II", last, 0x80000000)
     data = relocation + entries + indirect + strings
     symoff = LINKEDIT + 8
     stroff = symoff + len(entries) + len(indirect)
     commands = segment(b"__TEXT", 0, LINKEDIT) + segment(b"__LINKEDIT", LINKEDIT, len(data))
-    commands += struct.pack("<6I", LC_SYMTAB, 24, symoff, len(SYMBOLS), stroff, len(strings))
-    commands += struct.pack("<20I", LC_DYSYMTAB, 80, 0, 3, 3, 2, 5, 1, 0, 0, 0, 0, 0, 0,
+    commands += struct.pack("<6I", LC_SYMTAB, 24, symoff, len(symbols), stroff, len(strings))
+    commands += struct.pack("<20I", LC_DYSYMTAB, 80, 0, 3, 3, 2, 5, 0 if defined else 1, 0, 0, 0, 0, 0, 0,
                             symoff + len(entries), 2, LINKEDIT, 1, 0, 0)
     header = struct.pack("<7I", 0xFEEDFACE, 7, 3, 2, 4, len(commands), 0)
     image = (header + commands).ljust(LINKEDIT, b"\0") + data
@@ -47,7 +52,7 @@ def fail(message):
     sys.exit(1)
 
 
-def check(path):
+def check(path, defined=False):
     image = open(path, "rb").read()
     magic, cpu, _, _, ncmds, _, _ = struct.unpack_from("<7I", image, 0)
     if magic != 0xFEEDFACE or cpu != 7 or ncmds != 4:
@@ -68,12 +73,13 @@ def check(path):
             fail("a debugging symbol is left")
         names.append(strings[strx:strings.index(b"\0", strx)].decode())
     ilocal, nlocal, iextdef, nextdef, iundef, nundef = dysymtab[:6]
-    if (ilocal, nlocal, iextdef, nextdef, iundef, nundef) != (0, 2, 2, 1, 3, 1):
+    if (ilocal, nlocal, iextdef, nextdef, iundef, nundef) != (0, 2, 2, 1, 3, 0 if defined else 1):
         fail("symbol ranges %s" % (dysymtab[:6],))
     indirectoff, nindirect, extreloff, nextrel = dysymtab[12:16]
-    if struct.unpack_from("<2I", image, indirectoff) != (3, 0x80000000):
+    last = 2 if defined else 3
+    if struct.unpack_from("<2I", image, indirectoff) != (last, 0x80000000):
         fail("indirect symbols %s" % (struct.unpack_from("<2I", image, indirectoff),))
-    if struct.unpack_from("<II", image, extreloff) != (0x10, EXTERNAL | 3):
+    if struct.unpack_from("<II", image, extreloff) != (0x10, EXTERNAL | last):
         fail("the external relocation was not renumbered")
     if linkedit[2].rstrip(b"\0") != b"__LINKEDIT" or linkedit[6] != len(image) - LINKEDIT:
         fail("__LINKEDIT does not hold the new link-edit data")
@@ -84,4 +90,5 @@ def check(path):
     print(" ".join(names))
 
 
-{"make": make, "check": check}[sys.argv[1]](sys.argv[2])
+{"make": make, "check": check, "make-defined": lambda path: make(path, True),
+ "check-defined": lambda path: check(path, True)}[sys.argv[1]](sys.argv[2])

@@ -29,6 +29,12 @@ names=$(/usr/bin/python3 tests/programs/ide/macho_diet.py check "$work/slim") ||
 [[ $names == "_foo foo _bar _undef" ]] || fail "i386 keeps: $names"
 llvm-objdump --macho --private-headers --syms "$work/slim" >/dev/null 2>"$work/complaints" && [[ ! -s $work/complaints ]] ||
     fail "llvm-objdump: $(cat "$work/complaints")"
+# Without undefined symbols their range begins at the end of the table, and stays there.
+/usr/bin/python3 tests/programs/ide/macho_diet.py make-defined "$work/defined"
+result=$(diet "$work/defined" "$work/slim-defined" x86)
+[[ -z $result ]] || fail "defined: $result"
+names=$(/usr/bin/python3 tests/programs/ide/macho_diet.py check-defined "$work/slim-defined") || fail "defined: $names"
+[[ $names == "_foo foo _bar" ]] || fail "defined keeps: $names"
 [[ $(diet "$work/i386" "$work/none" "ppc arm") == "no architectures left" ]] || fail "a slice was kept that was not asked for"
 
 # A slice that ld64.lld made has dyld information, which slimming cannot rebuild: it is copied whole.
