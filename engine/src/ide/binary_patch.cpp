@@ -21,12 +21,6 @@ constexpr Index kSelectionSortLimit = 16;
 constexpr Index kBetterMatchMargin = 8;
 constexpr size_t kBuckets = 256;
 
-// The suffix array and its inverse, over the old file; both have one entry more than the file has bytes.
-struct SuffixArrays {
-    std::unique_ptr<Index[]> suffixes;
-    std::unique_ptr<Index[]> groups;
-};
-
 void selectionSplit(Index* I, Index* V, Index start, Index length, Index h)
 {
     for (Index k = start; k < start + length;) {
