@@ -41,11 +41,12 @@ bool findInSlice(ZKIOHandle& file, const ZKMachOSlice& slice, const std::string&
             const uint8_t* names = command.bytes.data() + at;
             if (!namesMatch(names + kNameLength, segment) || !namesMatch(names, section))
                 continue;
-            const uint64_t offset = uint64_t(slice.offset) + command.u32(at + offsetAt);
-            // A section at offset 0 has no bytes in the file; the next slice may have them.
-            if (offset == 0)
+            // A section at offset 0 has no bytes in the file (it is filled with zeros when loaded); the next slice
+            // may have them.
+            const uint32_t sectionOffset = command.u32(at + offsetAt);
+            if (sectionOffset == 0)
                 return true;
-            found = Found{offset, command.u32(at + sizeAt)};
+            found = Found{uint64_t(slice.offset) + sectionOffset, command.u32(at + sizeAt)};
             return true;
         }
     }

@@ -111,6 +111,22 @@ judged "$work/little.app" || fail "little-endian universal: $(head -3 "$work/com
 [[ $(llvm-objdump --macho --universal-headers "$work/little.app" | grep -c "cputype") == 2 ]] ||
     fail "little-endian universal: not two slices"
 
+# A section that is filled with zeros when loaded has no bytes in the file, in a universal file too.
+cat >"$work/zeroes.c" <<'STUB'
+int zeroes[64];
+int main(void) { return zeroes[3]; }
+STUB
+library System /usr/lib/libSystem.B.dylib "x86_64-macos, arm64-macos"
+for arch in x86_64 arm64; do
+    clang --target=$arch-apple-macos11 -c "$work/zeroes.c" -o "$work/zeroes-$arch.o" &&
+        "$linker" -arch $arch -platform_version macos 11.0 11.0 -e _main "$work/zeroes-$arch.o" "$work/System.tbd" \
+            -o "$work/zeroes-$arch" || fail "the zero-fill stubs do not build"
+done
+"$lipo" -create "$work/zeroes-x86_64" "$work/zeroes-arm64" -output "$work/zeroes"
+extracted=$(EXTRACT_SEGMENT=__DATA EXTRACT_SECTION=__common EXTRACT_FILE=$work/zeroes EXTRACT_OUTPUT=$work/section \
+    "$program" -ui tests/programs/ide/stacks/extract_section.kiv 2>&1 >/dev/null </dev/null)
+[[ $extracted == "extracted:0" ]] || fail "a zero-fill section gave bytes: $extracted"
+
 # An embedded build writes the universal header alone, with the entries placed as the slices would be.
 result=$(deploy iosembedded "$work/ios" "$work/embedded.app")
 [[ -z $result ]] || fail "embedded: $result"
