@@ -1,18 +1,17 @@
 #include "externals/tolvBLE/bluez_central.h"
 
+#include "externals/tolvBLE/bluez_values.h"
+
 #include <algorithm>
 #include <string_view>
 
 namespace {
 
-constexpr const char* kService = "org.bluez";
-constexpr const char* kAdapterInterface = "org.bluez.Adapter1";
 constexpr const char* kDeviceInterface = "org.bluez.Device1";
 constexpr const char* kServiceInterface = "org.bluez.GattService1";
 constexpr const char* kCharacteristicInterface = "org.bluez.GattCharacteristic1";
 constexpr const char* kDescriptorInterface = "org.bluez.GattDescriptor1";
 constexpr const char* kObjectManager = "org.freedesktop.DBus.ObjectManager";
-constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 
 // The words of the state message.
 constexpr const char* kStateUnsupported = "unsupported";
@@ -34,90 +33,11 @@ constexpr unsigned kByteMask = 0xff;
 
 using Text = VXMessageArgument;
 
-// A synchronous call to BlueZ, with the reason of a failure as its text.
-VXGVariant callBlueZ(GDBusConnection* connection, const std::string& path, const char* interface, const char* method,
-                     GVariant* parameters, const GVariantType* replyType, std::string* error = nullptr)
-{
-    if (!connection) {
-        if (parameters)
-            g_variant_unref(g_variant_ref_sink(parameters));
-        if (error)
-            *error = "there is no system bus";
-        return {};
-    }
-    GError* raw = nullptr;
-    GVariant* reply =
-        g_dbus_connection_call_sync(connection, kService, path.c_str(), interface, method, parameters, replyType,
-                                    G_DBUS_CALL_FLAGS_NO_AUTO_START, kVXDBusCallTimeoutMilliseconds, nullptr, &raw);
-    VXGError failure(raw);
-    if (failure && error) {
-        g_dbus_error_strip_remote_error(failure.get());
-        *error = failure->message;
-    }
-    return VXGVariant(reply);
-}
-
-VXGVariant lookup(GVariant* dictionary, const char* key, const GVariantType* type)
-{
-    return VXGVariant(dictionary ? g_variant_lookup_value(dictionary, key, type) : nullptr);
-}
-
-std::string stringOf(GVariant* dictionary, const char* key)
-{
-    VXGVariant value = lookup(dictionary, key, nullptr);
-    if (!value || !(g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING) ||
-                    g_variant_is_of_type(value.get(), G_VARIANT_TYPE_OBJECT_PATH)))
-        return {};
-    return g_variant_get_string(value.get(), nullptr);
-}
-
-std::vector<std::string> stringsOf(GVariant* dictionary, const char* key)
-{
-    std::vector<std::string> strings;
-    VXGVariant value = lookup(dictionary, key, nullptr);
-    if (!value || !(g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING_ARRAY) ||
-                    g_variant_is_of_type(value.get(), G_VARIANT_TYPE_OBJECT_PATH_ARRAY)))
-        return strings;
-    GVariantIter iter;
-    g_variant_iter_init(&iter, value.get());
-    while (GVariant* item = g_variant_iter_next_value(&iter)) {
-        VXGVariant owned(item);
-        strings.emplace_back(g_variant_get_string(item, nullptr));
-    }
-    return strings;
-}
-
-std::optional<int32_t> int16Of(GVariant* dictionary, const char* key)
-{
-    VXGVariant value = lookup(dictionary, key, G_VARIANT_TYPE_INT16);
-    if (!value)
-        return std::nullopt;
-    return g_variant_get_int16(value.get());
-}
-
-std::string bytesOf(GVariant* bytes)
-{
-    if (!bytes || !g_variant_is_of_type(bytes, G_VARIANT_TYPE_BYTESTRING))
-        return {};
-    gsize length = 0;
-    const void* data = g_variant_get_fixed_array(bytes, &length, sizeof(guint8));
-    return std::string(static_cast<const char*>(data), length);
-}
-
-GVariant* bytesVariant(const std::string& bytes)
-{
-    return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), sizeof(guint8));
-}
-
-GVariant* noOptions()
-{
-    return g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0);
-}
 
 // The first entry of the manufacturer data, with its company's identifier in front as an advertisement carries it.
 std::string manufacturerData(GVariant* properties)
 {
-    VXGVariant entries = lookup(properties, "ManufacturerData", G_VARIANT_TYPE("a{qv}"));
+    VXGVariant entries = BlueZLookup(properties, "ManufacturerData", G_VARIANT_TYPE("a{qv}"));
     if (!entries || g_variant_n_children(entries.get()) == 0)
         return {};
     guint16 company = 0;
@@ -127,7 +47,7 @@ std::string manufacturerData(GVariant* properties)
     std::string data;
     data += char(company & kByteMask);
     data += char((company >> kByteBits) & kByteMask);
-    return data + bytesOf(bytes.get());
+    return data + BlueZBytes(bytes.get());
 }
 
 std::map<std::string, std::string> serviceDataOf(GVariant* serviceData)
@@ -140,7 +60,7 @@ std::map<std::string, std::string> serviceDataOf(GVariant* serviceData)
     while (g_variant_iter_next(&iter, "{&sv}", &uuid, &boxed)) {
         VXGVariant bytes(boxed);
         if (std::optional<std::string> whole = BLEUUIDParse(uuid))
-            entries[*whole] = bytesOf(bytes.get());
+            entries[*whole] = BlueZBytes(bytes.get());
     }
     return entries;
 }
@@ -165,7 +85,7 @@ template <typename Visit>
 void eachObject(GDBusConnection* connection, const char* interface, Visit&& visit)
 {
     VXGVariant reply =
-        callBlueZ(connection, "/", kObjectManager, "GetManagedObjects", nullptr, G_VARIANT_TYPE("(a{oa{sa{sv}}})"));
+        BlueZCall(connection, "/", kObjectManager, "GetManagedObjects", nullptr, G_VARIANT_TYPE("(a{oa{sa{sv}}})"));
     if (!reply)
         return;
     GVariant* boxed = g_variant_get_child_value(reply.get(), 0);
@@ -222,13 +142,13 @@ void BlueZCentral::open()
     if (m_connection) {
         const auto subscribe = [this](const char* interface, const char* member, GDBusSignalCallback callback) {
             m_subscriptions.push_back(g_dbus_connection_signal_subscribe(
-                m_connection, kService, interface, member, nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, callback,
+                m_connection, kBlueZService, interface, member, nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, callback,
                 new Subscriber{weak_from_this()}, freeSubscriber));
         };
         subscribe(kObjectManager, "InterfacesAdded", onInterfacesAdded);
-        subscribe(kProperties, "PropertiesChanged", onPropertiesChanged);
+        subscribe(kBlueZProperties, "PropertiesChanged", onPropertiesChanged);
     }
-    eachObject(m_connection, kAdapterInterface, [this](const std::string& path, GVariant*) {
+    eachObject(m_connection, kBlueZAdapterInterface, [this](const std::string& path, GVariant*) {
         if (m_adapter.empty())
             m_adapter = path;
     });
@@ -245,11 +165,11 @@ void BlueZCentral::postState()
 {
     const char* state = kStateUnsupported;
     if (!m_adapter.empty()) {
-        VXGVariant reply = callBlueZ(m_connection, m_adapter, kProperties, "GetAll",
-                                     g_variant_new("(s)", kAdapterInterface), G_VARIANT_TYPE("(a{sv})"));
+        VXGVariant reply = BlueZCall(m_connection, m_adapter, kBlueZProperties, "GetAll",
+                                     g_variant_new("(s)", kBlueZAdapterInterface), G_VARIANT_TYPE("(a{sv})"));
         GVariant* properties = reply ? g_variant_get_child_value(reply.get(), 0) : nullptr;
         VXGVariant owned(properties);
-        VXGVariant powered = lookup(properties, "Powered", G_VARIANT_TYPE_BOOLEAN);
+        VXGVariant powered = BlueZLookup(properties, "Powered", G_VARIANT_TYPE_BOOLEAN);
         state = powered && g_variant_get_boolean(powered.get()) ? kStatePoweredOn : kStatePoweredOff;
     }
     post("tolvBLECentralManagerDidUpdateState", {Text::text(state)});
@@ -269,15 +189,15 @@ void BlueZCentral::scan(const BLEUUIDList& services)
             g_variant_builder_add(&uuids, "s", uuid.c_str());
         g_variant_builder_add(&filter, "{sv}", "UUIDs", g_variant_builder_end(&uuids));
     }
-    callBlueZ(m_connection, m_adapter, kAdapterInterface, "SetDiscoveryFilter",
+    BlueZCall(m_connection, m_adapter, kBlueZAdapterInterface, "SetDiscoveryFilter",
               g_variant_new("(@a{sv})", g_variant_builder_end(&filter)), nullptr);
-    if (!callBlueZ(m_connection, m_adapter, kAdapterInterface, "StartDiscovery", nullptr, nullptr))
+    if (!BlueZCall(m_connection, m_adapter, kBlueZAdapterInterface, "StartDiscovery", nullptr, nullptr))
         return;
     m_scanning = services;
     m_isScanning = true;
     // Peripherals heard lately are already listed, and a scan reports them too.
     eachObject(m_connection, kDeviceInterface, [this](const std::string& path, GVariant* properties) {
-        if (int16Of(properties, "RSSI"))
+        if (BlueZInt16(properties, "RSSI"))
             discovered(path, properties);
     });
 }
@@ -287,7 +207,7 @@ void BlueZCentral::stopScan()
     if (!m_isScanning)
         return;
     m_isScanning = false;
-    callBlueZ(m_connection, m_adapter, kAdapterInterface, "StopDiscovery", nullptr, nullptr);
+    BlueZCall(m_connection, m_adapter, kBlueZAdapterInterface, "StopDiscovery", nullptr, nullptr);
 }
 
 void BlueZCentral::discovered(const std::string& path, GVariant* properties)
@@ -295,24 +215,24 @@ void BlueZCentral::discovered(const std::string& path, GVariant* properties)
     if (!isUnder(path, m_adapter))
         return;
     std::vector<std::string> advertised;
-    for (const std::string& uuid : stringsOf(properties, "UUIDs")) {
+    for (const std::string& uuid : BlueZStrings(properties, "UUIDs")) {
         if (std::optional<std::string> whole = BLEUUIDParse(uuid))
             advertised.push_back(*whole);
     }
     if (!m_scanning.all &&
         std::none_of(advertised.begin(), advertised.end(), [&](const auto& uuid) { return m_scanning.admits(uuid); }))
         return;
-    const std::string id = stringOf(properties, "Address");
+    const std::string id = BlueZString(properties, "Address");
     if (id.empty())
         return;
     m_found.try_emplace(id, BLEPeripheral{path});
-    VXGVariant serviceData = lookup(properties, "ServiceData", G_VARIANT_TYPE("a{sv}"));
+    VXGVariant serviceData = BlueZLookup(properties, "ServiceData", G_VARIANT_TYPE("a{sv}"));
     if (serviceData && g_variant_n_children(serviceData.get()) > 0)
         m_serviceData[id] = serviceDataOf(serviceData.get());
     post("tolvBLEDidDiscoverPeripheral",
-         {Text::text(id), Text::text(stringOf(properties, "Name")),
-          Text::integer(int16Of(properties, "RSSI").value_or(0)),
-          Text::integer(int16Of(properties, "TxPower").value_or(0)), Text::text(BLEUUIDJoin(advertised)),
+         {Text::text(id), Text::text(BlueZString(properties, "Name")),
+          Text::integer(BlueZInt16(properties, "RSSI").value_or(0)),
+          Text::integer(BlueZInt16(properties, "TxPower").value_or(0)), Text::text(BLEUUIDJoin(advertised)),
           Text::data(manufacturerData(properties))});
 }
 
@@ -351,7 +271,7 @@ void BlueZCentral::propertiesChanged(const char* path, GVariant* parameters)
     g_variant_get(parameters, "(&s@a{sv}@as)", &interface, &changed, nullptr);
     VXGVariant owned(changed);
     const std::string_view name(interface);
-    if (name == kAdapterInterface && path == m_adapter && lookup(changed, "Powered", nullptr))
+    if (name == kBlueZAdapterInterface && path == m_adapter && BlueZLookup(changed, "Powered", nullptr))
         postState();
     else if (name == kDeviceInterface)
         deviceChanged(path, changed);
@@ -362,7 +282,7 @@ void BlueZCentral::propertiesChanged(const char* path, GVariant* parameters)
 void BlueZCentral::deviceChanged(const std::string& path, GVariant* changed)
 {
     const std::string id = idOfPath(path);
-    if (VXGVariant connected = lookup(changed, "Connected", G_VARIANT_TYPE_BOOLEAN); connected && !id.empty()) {
+    if (VXGVariant connected = BlueZLookup(changed, "Connected", G_VARIANT_TYPE_BOOLEAN); connected && !id.empty()) {
         if (g_variant_get_boolean(connected.get())) {
             post("tolvBLEDidConnectPeripheral", {Text::text(id)});
         } else {
@@ -371,14 +291,14 @@ void BlueZCentral::deviceChanged(const std::string& path, GVariant* changed)
             return;
         }
     }
-    if (VXGVariant name = lookup(changed, "Name", G_VARIANT_TYPE_STRING); name && !id.empty())
+    if (VXGVariant name = BlueZLookup(changed, "Name", G_VARIANT_TYPE_STRING); name && !id.empty())
         post("tolvBLEPeripheralDidUpdateName", {Text::text(id), Text::text(g_variant_get_string(name.get(), nullptr))});
     // A new advertisement brings a new signal strength or new data.
-    const bool advertised = lookup(changed, "RSSI", nullptr) || lookup(changed, "ManufacturerData", nullptr) ||
-                            lookup(changed, "ServiceData", nullptr);
+    const bool advertised = BlueZLookup(changed, "RSSI", nullptr) || BlueZLookup(changed, "ManufacturerData", nullptr) ||
+                            BlueZLookup(changed, "ServiceData", nullptr);
     if (!m_isScanning || !advertised)
         return;
-    VXGVariant reply = callBlueZ(m_connection, path, kProperties, "GetAll", g_variant_new("(s)", kDeviceInterface),
+    VXGVariant reply = BlueZCall(m_connection, path, kBlueZProperties, "GetAll", g_variant_new("(s)", kDeviceInterface),
                                  G_VARIANT_TYPE("(a{sv})"));
     if (!reply)
         return;
@@ -389,10 +309,10 @@ void BlueZCentral::deviceChanged(const std::string& path, GVariant* changed)
 void BlueZCentral::characteristicChanged(const std::string& path, GVariant* changed)
 {
     const std::string id = idOfPath(path);
-    VXGVariant value = lookup(changed, "Value", G_VARIANT_TYPE_BYTESTRING);
+    VXGVariant value = BlueZLookup(changed, "Value", G_VARIANT_TYPE_BYTESTRING);
     if (id.empty() || !value)
         return;
-    VXGVariant reply = callBlueZ(m_connection, path, kProperties, "Get",
+    VXGVariant reply = BlueZCall(m_connection, path, kBlueZProperties, "Get",
                                  g_variant_new("(ss)", kCharacteristicInterface, "UUID"), G_VARIANT_TYPE("(v)"));
     if (!reply)
         return;
@@ -400,7 +320,7 @@ void BlueZCentral::characteristicChanged(const std::string& path, GVariant* chan
     VXGVariant text(g_variant_get_variant(uuid.get()));
     post("tolvBLEPeripheralDidUpdateValueForCharacteristic",
          {Text::text(id), Text::text(BLEUUIDString(g_variant_get_string(text.get(), nullptr))),
-          Text::data(bytesOf(value.get())), Text::text(kNoError)});
+          Text::data(BlueZBytes(value.get())), Text::text(kNoError)});
 }
 
 void BlueZCentral::connect(const std::string& id)
@@ -410,14 +330,14 @@ void BlueZCentral::connect(const std::string& id)
         return;
     // Success is heard as the change of the peripheral's Connected property.
     std::string error;
-    if (!callBlueZ(m_connection, found->path, kDeviceInterface, "Connect", nullptr, nullptr, &error))
+    if (!BlueZCall(m_connection, found->path, kDeviceInterface, "Connect", nullptr, nullptr, &error))
         post("tolvBLEDidFailToConnectPeripheral", {Text::text(id)});
 }
 
 void BlueZCentral::cancelConnection(const std::string& id)
 {
     if (const BLEPeripheral* found = peripheral(id))
-        callBlueZ(m_connection, found->path, kDeviceInterface, "Disconnect", nullptr, nullptr);
+        BlueZCall(m_connection, found->path, kDeviceInterface, "Disconnect", nullptr, nullptr);
 }
 
 std::optional<std::string> BlueZCentral::serviceData(const std::string& id, const std::string& service) const
@@ -435,8 +355,8 @@ std::vector<BLEAttribute> BlueZCentral::attributes(const char* interface, const 
 {
     std::vector<BLEAttribute> found;
     eachObject(m_connection, interface, [&](const std::string& path, GVariant* properties) {
-        BLEAttribute attribute{path, stringOf(properties, "UUID"), stringOf(properties, parentKeyOf(interface)),
-                               stringsOf(properties, "Flags"), stringsOf(properties, "Includes")};
+        BLEAttribute attribute{path, BlueZString(properties, "UUID"), BlueZString(properties, parentKeyOf(interface)),
+                               BlueZStrings(properties, "Flags"), BlueZStrings(properties, "Includes")};
         attribute.uuid = BLEUUIDParse(attribute.uuid).value_or(attribute.uuid);
         if (attribute.parent == parent)
             found.push_back(std::move(attribute));
@@ -552,11 +472,11 @@ void BlueZCentral::readCharacteristic(const std::string& id, const std::string& 
     if (!found)
         return;
     std::string error;
-    VXGVariant reply = callBlueZ(m_connection, found->path, kCharacteristicInterface, "ReadValue",
-                                 g_variant_new("(@a{sv})", noOptions()), G_VARIANT_TYPE("(ay)"), &error);
+    VXGVariant reply = BlueZCall(m_connection, found->path, kCharacteristicInterface, "ReadValue",
+                                 g_variant_new("(@a{sv})", BlueZNoOptions()), G_VARIANT_TYPE("(ay)"), &error);
     VXGVariant value(reply ? g_variant_get_child_value(reply.get(), 0) : nullptr);
     post("tolvBLEPeripheralDidUpdateValueForCharacteristic",
-         {Text::text(id), Text::text(BLEUUIDString(found->uuid)), Text::data(bytesOf(value.get())), Text::text(error)});
+         {Text::text(id), Text::text(BLEUUIDString(found->uuid)), Text::data(BlueZBytes(value.get())), Text::text(error)});
 }
 
 void BlueZCentral::writeCharacteristic(const std::string& id, const std::string& service,
@@ -576,8 +496,8 @@ void BlueZCentral::writeCharacteristic(const std::string& id, const std::string&
     g_variant_builder_add(&options, "{sv}", "type",
                           g_variant_new_string(withResponse ? kWriteWithResponse : kWriteWithoutResponse));
     std::string error;
-    callBlueZ(m_connection, found->path, kCharacteristicInterface, "WriteValue",
-              g_variant_new("(@ay@a{sv})", bytesVariant(bytes), g_variant_builder_end(&options)), nullptr, &error);
+    BlueZCall(m_connection, found->path, kCharacteristicInterface, "WriteValue",
+              g_variant_new("(@ay@a{sv})", BlueZBytesVariant(bytes), g_variant_builder_end(&options)), nullptr, &error);
     // A write without response is not answered.
     if (withResponse)
         post("tolvBLEPeripheralDidWriteValueForCharacteristic",
@@ -591,7 +511,7 @@ void BlueZCentral::setNotify(const std::string& id, const std::string& service, 
     if (!found)
         return;
     std::string error;
-    callBlueZ(m_connection, found->path, kCharacteristicInterface, notify ? "StartNotify" : "StopNotify", nullptr,
+    BlueZCall(m_connection, found->path, kCharacteristicInterface, notify ? "StartNotify" : "StopNotify", nullptr,
               nullptr, &error);
     post("tolvBLEPeripheralDidUpdateNotificationStateForCharacteristic",
          {Text::text(id), Text::text(BLEUUIDString(found->uuid)), Text::text(error)});
@@ -618,11 +538,11 @@ void BlueZCentral::readDescriptor(const std::string& id, const std::string& serv
     if (!found)
         return;
     std::string error;
-    VXGVariant reply = callBlueZ(m_connection, found->path, kDescriptorInterface, "ReadValue",
-                                 g_variant_new("(@a{sv})", noOptions()), G_VARIANT_TYPE("(ay)"), &error);
+    VXGVariant reply = BlueZCall(m_connection, found->path, kDescriptorInterface, "ReadValue",
+                                 g_variant_new("(@a{sv})", BlueZNoOptions()), G_VARIANT_TYPE("(ay)"), &error);
     VXGVariant value(reply ? g_variant_get_child_value(reply.get(), 0) : nullptr);
     post("tolvBLEPeripheralDidUpdateValueForDescriptor",
-         {Text::text(id), Text::text(BLEUUIDString(found->uuid)), Text::data(bytesOf(value.get())), Text::text(error)});
+         {Text::text(id), Text::text(BLEUUIDString(found->uuid)), Text::data(BlueZBytes(value.get())), Text::text(error)});
 }
 
 void BlueZCentral::writeDescriptor(const std::string& id, const std::string& service, const std::string& characteristic,
@@ -632,8 +552,8 @@ void BlueZCentral::writeDescriptor(const std::string& id, const std::string& ser
     if (!found)
         return;
     std::string error;
-    callBlueZ(m_connection, found->path, kDescriptorInterface, "WriteValue",
-              g_variant_new("(@ay@a{sv})", bytesVariant(bytes), noOptions()), nullptr, &error);
+    BlueZCall(m_connection, found->path, kDescriptorInterface, "WriteValue",
+              g_variant_new("(@ay@a{sv})", BlueZBytesVariant(bytes), BlueZNoOptions()), nullptr, &error);
     post("tolvBLEPeripheralDidWriteValueForDescriptor",
          {Text::text(id), Text::text(BLEUUIDString(found->uuid)), Text::text(error)});
 }
@@ -644,7 +564,7 @@ void BlueZCentral::readRSSI(const std::string& id)
     if (!found)
         return;
     std::string error;
-    VXGVariant reply = callBlueZ(m_connection, found->path, kProperties, "Get",
+    VXGVariant reply = BlueZCall(m_connection, found->path, kBlueZProperties, "Get",
                                  g_variant_new("(ss)", kDeviceInterface, "RSSI"), G_VARIANT_TYPE("(v)"), &error);
     int32_t rssi = 0;
     if (reply) {
