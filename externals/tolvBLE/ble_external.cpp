@@ -1,10 +1,13 @@
-// The Bluetooth LE external, central role: a script scans for peripherals, connects to them, discovers their
-// services, characteristics and descriptors, reads and writes values, subscribes to notifications and reads signal
-// strength. Every handler starts a request and returns at once; the answers come later as messages to the object
-// whose script first used the external. Values written are never logged: they may be keys or personal data.
+// The Bluetooth LE external, in both roles. As a central a script scans for peripherals, connects to them, discovers
+// their services, characteristics and descriptors, reads and writes values, subscribes to notifications and reads
+// signal strength; as a peripheral it publishes services and characteristics, advertises them and hears of the
+// writes and subscriptions of remote centrals. Every handler starts a request and returns at once; the answers come
+// later as messages to the object whose script first used the external. Values written are never logged: they may be
+// keys or personal data.
 #include "externals/support/vx_async.h"
 #include "externals/support/vx_glue.h"
 #include "externals/tolvBLE/bluez_central.h"
+#include "externals/tolvBLE/bluez_peripheral.h"
 
 #include <memory>
 #include <optional>
@@ -16,6 +19,7 @@ struct BluetoothLE {
     VXDBusThread bus{G_BUS_TYPE_SYSTEM};
     // Made by the first handler that needs it, and only ever touched on the bus thread.
     std::shared_ptr<BlueZCentral> central;
+    std::shared_ptr<BlueZPeripheral> peripheral;
     // On the main thread: whether the central has been made.
     bool initialised = false;
 };
@@ -32,7 +36,10 @@ bool tolvBLEStartup()
 // starts afresh.
 void tolvBLEShutdown()
 {
-    gBLE->bus.call([] { gBLE->central.reset(); });
+    gBLE->bus.call([] {
+        gBLE->central.reset();
+        gBLE->peripheral.reset();
+    });
     gBLE->bus.stop();
     gBLE.reset();
 }
@@ -46,6 +53,8 @@ void initDelegate()
     gBLE->bus.call([&] {
         gBLE->central = std::make_shared<BlueZCentral>(gBLE->bus.connection(), me);
         gBLE->central->open();
+        gBLE->peripheral = std::make_shared<BlueZPeripheral>(gBLE->bus.connection(), me);
+        gBLE->peripheral->open(gBLE->central->adapter(), gBLE->central->state());
     });
 }
 
@@ -246,6 +255,122 @@ void tolvBLEPeripheralReadRSSI(VXString pUUID)
     request([id = textOf(pUUID)](BlueZCentral& central) { central.readRSSI(id); });
 }
 
+template <typename Request>
+void serve(Request&& work)
+{
+    if (!gBLE->initialised)
+        return;
+    gBLE->bus.post([work = std::forward<Request>(work)] {
+        if (gBLE->peripheral)
+            work(*gBLE->peripheral);
+    });
+}
+
+void tolvBLECreateService(VXString pUUID)
+{
+    if (!gBLE->initialised)
+        return;
+    if (std::optional<std::string> uuid = uuidOf(pUUID))
+        serve(
+            [key = textOf(pUUID), uuid = *uuid](BlueZPeripheral& peripheral) { peripheral.createService(key, uuid); });
+}
+
+void tolvBLEDeleteService(VXString pUUID)
+{
+    serve([key = textOf(pUUID)](BlueZPeripheral& peripheral) { peripheral.deleteService(key); });
+}
+
+// The properties of a characteristic, and who may read and write it: writing is allowed either way it is offered,
+// and asking for encrypted notifications or indications asks for encryption of reads and writes too.
+BLELocalCharacteristic characteristicWith(std::string uuid, bool read, bool writeWithoutResponse, bool write,
+                                          bool notify, bool indicate, bool signedWrites, bool notifyEncrypted,
+                                          bool indicateEncrypted)
+{
+    const std::pair<bool, BLECharacteristicProperty> bits[] = {
+        {read, kBLEPropertyRead},
+        {writeWithoutResponse, kBLEPropertyWriteWithoutResponse},
+        {write, kBLEPropertyWrite},
+        {notify, kBLEPropertyNotify},
+        {indicate, kBLEPropertyIndicate},
+        {signedWrites, kBLEPropertyAuthenticatedSignedWrites},
+        {notifyEncrypted, kBLEPropertyNotifyEncryptionRequired},
+        {indicateEncrypted, kBLEPropertyIndicateEncryptionRequired},
+    };
+    BLELocalCharacteristic characteristic{std::move(uuid)};
+    for (const auto& [set, bit] : bits) {
+        if (set)
+            characteristic.properties |= bit;
+    }
+    const bool encrypted = notifyEncrypted || indicateEncrypted;
+    if (read)
+        characteristic.permissions |= kBLEPermissionReadable | (encrypted ? kBLEPermissionReadEncryptionRequired : 0);
+    if (writeWithoutResponse || write)
+        characteristic.permissions |= kBLEPermissionWriteable;
+    if (write && encrypted)
+        characteristic.permissions |= kBLEPermissionWriteEncryptionRequired;
+    return characteristic;
+}
+
+void tolvBLEAddCharacteristicToService(VXString pUUID, VXString pCharacteristic, bool pRead, bool pWriteWithoutResponse,
+                                       bool pWrite, bool pNotify, bool pIndicate, bool pAuthenticatedSignedWrites,
+                                       bool pNotifyEncryptionRequired, bool pIndicateEncryptionRequired, VXData pValue)
+{
+    if (!gBLE->initialised)
+        return;
+    std::optional<std::string> uuid = uuidOf(pCharacteristic);
+    if (!uuid)
+        return;
+    BLELocalCharacteristic characteristic =
+        characteristicWith(*uuid, pRead, pWriteWithoutResponse, pWrite, pNotify, pIndicate, pAuthenticatedSignedWrites,
+                           pNotifyEncryptionRequired, pIndicateEncryptionRequired);
+    if (pValue.object)
+        characteristic.value = bytesOf(pValue);
+    serve([key = textOf(pUUID), characteristic = std::move(characteristic)](BlueZPeripheral& peripheral) {
+        peripheral.addCharacteristic(key, characteristic);
+    });
+}
+
+void tolvBLEUpdateValueForCharacteristicOfService(VXString pUUID, VXString pCharacteristic, VXData pValue)
+{
+    if (!gBLE->initialised)
+        return;
+    if (std::optional<std::string> uuid = uuidOf(pCharacteristic))
+        serve([key = textOf(pUUID), uuid = *uuid, value = bytesOf(pValue)](BlueZPeripheral& peripheral) {
+            peripheral.updateValue(key, uuid, value);
+        });
+}
+
+void tolvBLERemoveCharacteristicFromService(VXString pUUID, VXString pCharacteristic)
+{
+    if (!gBLE->initialised)
+        return;
+    if (std::optional<std::string> uuid = uuidOf(pCharacteristic))
+        serve([key = textOf(pUUID), uuid = *uuid](BlueZPeripheral& peripheral) {
+            peripheral.removeCharacteristic(key, uuid);
+        });
+}
+
+// Without a name of its own the advertisement carries the machine's.
+void tolvBLEStartAdvertising(VXString pName)
+{
+    initDelegate();
+    std::string name = textOf(pName);
+    if (name.empty())
+        name = g_get_host_name();
+    std::optional<BLEPublishFailure> failure;
+    gBLE->bus.call([&] {
+        if (gBLE->peripheral)
+            failure = gBLE->peripheral->startAdvertising(name);
+    });
+    if (failure)
+        VXExceptionRaise("could not add service %s due to error %s", failure->service.c_str(), failure->error.c_str());
+}
+
+void tolvBLEStopAdvertising()
+{
+    serve([](BlueZPeripheral& peripheral) { peripheral.stopAdvertising(); });
+}
+
 constexpr VXParameter kScanParameters[] = {VXOptional("pUUIDs")};
 constexpr VXParameter kPeripheralParameters[] = {{"pUUID"}};
 constexpr VXParameter kServiceParameters[] = {{"pUUID"}, {"pService"}};
@@ -258,6 +383,21 @@ constexpr VXParameter kNotifyParameters[] = {{"pUUID"}, {"pService"}, {"pCharact
 constexpr VXParameter kDescriptorParameters[] = {{"pUUID"}, {"pService"}, {"pCharacteristic"}, {"pDescriptor"}};
 constexpr VXParameter kDescriptorWriteParameters[] = {
     {"pUUID"}, {"pService"}, {"pCharacteristic"}, {"pDescriptor"}, {"pValue"}};
+
+constexpr VXParameter kAddCharacteristicParameters[] = {{"pUUID"},
+                                                        {"pCharacteristic"},
+                                                        {"pRead"},
+                                                        {"pWriteWithoutResponse"},
+                                                        {"pWrite"},
+                                                        {"pNotify"},
+                                                        {"pIndicate"},
+                                                        {"pAuthenticatedSignedWrites"},
+                                                        {"pNotifyEncryptionRequired"},
+                                                        {"pIndicateEncryptionRequired"},
+                                                        VXOptional("pValue")};
+constexpr VXParameter kUpdateValueParameters[] = {{"pUUID"}, {"pCharacteristic"}, {"pValue"}};
+constexpr VXParameter kServiceCharacteristicParameters[] = {{"pUUID"}, {"pCharacteristic"}};
+constexpr VXParameter kAdvertisingParameters[] = {VXOptional("pName")};
 
 constexpr auto kSystem = VXThread::System;
 
@@ -289,6 +429,16 @@ constexpr ZKExternalHandler kZKExternalHandlers[] = {
     VXCommand<tolvBLEPeripheralWriteValueForDescriptor, kDescriptorWriteParameters, kSystem>(
         "tolvBLEPeripheralWriteValueForDescriptor"),
     VXCommand<tolvBLEPeripheralReadRSSI, kPeripheralParameters, kSystem>("tolvBLEPeripheralReadRSSI"),
+    VXCommand<tolvBLECreateService, kPeripheralParameters, kSystem>("tolvBLECreateService"),
+    VXCommand<tolvBLEDeleteService, kPeripheralParameters, kSystem>("tolvBLEDeleteService"),
+    VXCommand<tolvBLEAddCharacteristicToService, kAddCharacteristicParameters, kSystem>(
+        "tolvBLEAddCharacteristicToService"),
+    VXCommand<tolvBLEUpdateValueForCharacteristicOfService, kUpdateValueParameters, kSystem>(
+        "tolvBLEUpdateValueForCharacteristicOfService"),
+    VXCommand<tolvBLERemoveCharacteristicFromService, kServiceCharacteristicParameters, kSystem>(
+        "tolvBLERemoveCharacteristicFromService"),
+    VXCommand<tolvBLEStartAdvertising, kAdvertisingParameters, kSystem>("tolvBLEStartAdvertising"),
+    VXCommand<tolvBLEStopAdvertising, kVXNoParameters, kSystem>("tolvBLEStopAdvertising"),
     VXHandlersEnd(),
 };
 

@@ -33,7 +33,6 @@ constexpr unsigned kByteMask = 0xff;
 
 using Text = VXMessageArgument;
 
-
 // The first entry of the manufacturer data, with its company's identifier in front as an advertisement carries it.
 std::string manufacturerData(GVariant* properties)
 {
@@ -161,18 +160,20 @@ void BlueZCentral::post(const char* message, std::vector<VXMessageArgument> argu
         VXPostMessage(m_me, message, std::move(arguments));
 }
 
+const char* BlueZCentral::state() const
+{
+    if (m_adapter.empty())
+        return kStateUnsupported;
+    VXGVariant reply = BlueZCall(m_connection, m_adapter, kBlueZProperties, "GetAll",
+                                 g_variant_new("(s)", kBlueZAdapterInterface), G_VARIANT_TYPE("(a{sv})"));
+    VXGVariant properties(reply ? g_variant_get_child_value(reply.get(), 0) : nullptr);
+    VXGVariant powered = BlueZLookup(properties.get(), "Powered", G_VARIANT_TYPE_BOOLEAN);
+    return powered && g_variant_get_boolean(powered.get()) ? kStatePoweredOn : kStatePoweredOff;
+}
+
 void BlueZCentral::postState()
 {
-    const char* state = kStateUnsupported;
-    if (!m_adapter.empty()) {
-        VXGVariant reply = BlueZCall(m_connection, m_adapter, kBlueZProperties, "GetAll",
-                                     g_variant_new("(s)", kBlueZAdapterInterface), G_VARIANT_TYPE("(a{sv})"));
-        GVariant* properties = reply ? g_variant_get_child_value(reply.get(), 0) : nullptr;
-        VXGVariant owned(properties);
-        VXGVariant powered = BlueZLookup(properties, "Powered", G_VARIANT_TYPE_BOOLEAN);
-        state = powered && g_variant_get_boolean(powered.get()) ? kStatePoweredOn : kStatePoweredOff;
-    }
-    post("tolvBLECentralManagerDidUpdateState", {Text::text(state)});
+    post("tolvBLECentralManagerDidUpdateState", {Text::text(state())});
 }
 
 void BlueZCentral::scan(const BLEUUIDList& services)
@@ -294,7 +295,8 @@ void BlueZCentral::deviceChanged(const std::string& path, GVariant* changed)
     if (VXGVariant name = BlueZLookup(changed, "Name", G_VARIANT_TYPE_STRING); name && !id.empty())
         post("tolvBLEPeripheralDidUpdateName", {Text::text(id), Text::text(g_variant_get_string(name.get(), nullptr))});
     // A new advertisement brings a new signal strength or new data.
-    const bool advertised = BlueZLookup(changed, "RSSI", nullptr) || BlueZLookup(changed, "ManufacturerData", nullptr) ||
+    const bool advertised = BlueZLookup(changed, "RSSI", nullptr) ||
+                            BlueZLookup(changed, "ManufacturerData", nullptr) ||
                             BlueZLookup(changed, "ServiceData", nullptr);
     if (!m_isScanning || !advertised)
         return;
@@ -475,8 +477,8 @@ void BlueZCentral::readCharacteristic(const std::string& id, const std::string& 
     VXGVariant reply = BlueZCall(m_connection, found->path, kCharacteristicInterface, "ReadValue",
                                  g_variant_new("(@a{sv})", BlueZNoOptions()), G_VARIANT_TYPE("(ay)"), &error);
     VXGVariant value(reply ? g_variant_get_child_value(reply.get(), 0) : nullptr);
-    post("tolvBLEPeripheralDidUpdateValueForCharacteristic",
-         {Text::text(id), Text::text(BLEUUIDString(found->uuid)), Text::data(BlueZBytes(value.get())), Text::text(error)});
+    post("tolvBLEPeripheralDidUpdateValueForCharacteristic", {Text::text(id), Text::text(BLEUUIDString(found->uuid)),
+                                                              Text::data(BlueZBytes(value.get())), Text::text(error)});
 }
 
 void BlueZCentral::writeCharacteristic(const std::string& id, const std::string& service,
@@ -541,8 +543,8 @@ void BlueZCentral::readDescriptor(const std::string& id, const std::string& serv
     VXGVariant reply = BlueZCall(m_connection, found->path, kDescriptorInterface, "ReadValue",
                                  g_variant_new("(@a{sv})", BlueZNoOptions()), G_VARIANT_TYPE("(ay)"), &error);
     VXGVariant value(reply ? g_variant_get_child_value(reply.get(), 0) : nullptr);
-    post("tolvBLEPeripheralDidUpdateValueForDescriptor",
-         {Text::text(id), Text::text(BLEUUIDString(found->uuid)), Text::data(BlueZBytes(value.get())), Text::text(error)});
+    post("tolvBLEPeripheralDidUpdateValueForDescriptor", {Text::text(id), Text::text(BLEUUIDString(found->uuid)),
+                                                          Text::data(BlueZBytes(value.get())), Text::text(error)});
 }
 
 void BlueZCentral::writeDescriptor(const std::string& id, const std::string& service, const std::string& characteristic,

@@ -38,6 +38,9 @@ public:
 
     // Listens to BlueZ and posts the state of the first adapter: "unsupported" when there is none.
     void open();
+    // The first adapter's object, and its state as the state messages word it.
+    const std::string& adapter() const { return m_adapter; }
+    const char* state() const;
     void scan(const BLEUUIDList& services);
     void stopScan();
     void connect(const std::string& id);

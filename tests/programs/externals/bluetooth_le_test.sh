@@ -20,4 +20,5 @@ exec dbus-run-session -- bash -c '
     mock AddAdapter hci0 vexel
     mock AddDevice hci0 11:22:33:44:55:66 Heart
     mock AddGattTree /org/bluez/hci0/dev_11_22_33_44_55_66
+    mock AddPeripheralManagers /org/bluez/hci0
     tests/harness/run-script-test "$0" "$1" :testBlueZ' "$program" "$test"

@@ -66,3 +66,50 @@ def AddGattTree(_self, device):
          'Value': dbus.Array(b'\x00\x00', signature='y'), 'LastWriteType': ''},
         [('ReadValue', 'a{sv}', 'ay', read_value(DESCRIPTOR_IFACE)),
          ('WriteValue', 'aya{sv}', '', write_value(DESCRIPTOR_IFACE))])
+
+
+GATT_MANAGER_IFACE = 'org.bluez.GattManager1'
+ADVERTISING_MANAGER_IFACE = 'org.bluez.LEAdvertisingManager1'
+
+
+def owner_of(path, interface, method, *args):
+    '''The connection that answers for the object, and its answer: BlueZ asks the caller, whom the mock cannot see.'''
+    bus = dbus.SystemBus()
+    for name in bus.list_names():
+        if not name.startswith(':') or name == bus.get_unique_name():
+            continue
+        try:
+            return name, bus.get_object(name, path, introspect=False).get_dbus_method(method, interface)(*args,
+                                                                                                       timeout=2)
+        except dbus.exceptions.DBusException:
+            continue
+    raise dbus.exceptions.DBusException('no owner of ' + path, name='org.bluez.Error.Failed')
+
+
+def register_application(self, path, _options):
+    owner, objects = owner_of(path, 'org.freedesktop.DBus.ObjectManager', 'GetManagedObjects')
+    self.props[GATT_MANAGER_IFACE]['Application'] = dbus.String(owner)
+    self.props[GATT_MANAGER_IFACE]['Objects'] = dbus.String(repr(sorted(
+        (str(p), str(i['UUID'])) for p, ifaces in objects.items() for i in ifaces.values())))
+
+
+def register_advertisement(self, path, _options):
+    _owner, properties = owner_of(path, dbus.PROPERTIES_IFACE, 'GetAll', 'org.bluez.LEAdvertisement1')
+    self.props[ADVERTISING_MANAGER_IFACE]['Advertised'] = dbus.String(
+        f"{properties['Type']} {properties.get('LocalName', '')} {','.join(properties['ServiceUUIDs'])}")
+
+
+def unregister_advertisement(self, _path):
+    self.props[ADVERTISING_MANAGER_IFACE]['Advertised'] = dbus.String('')
+
+
+@dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='o', out_signature='')
+def AddPeripheralManagers(_self, adapter):
+    '''Lets the adapter serve GATT applications and advertise; what it was given is kept in its properties.'''
+    mock = mockobject.objects[adapter]
+    mock.AddProperties(GATT_MANAGER_IFACE, {'Application': '', 'Objects': ''})
+    mock.AddMethods(GATT_MANAGER_IFACE, [('RegisterApplication', 'oa{sv}', '', register_application),
+                                         ('UnregisterApplication', 'o', '', '')])
+    mock.AddProperties(ADVERTISING_MANAGER_IFACE, {'Advertised': ''})
+    mock.AddMethods(ADVERTISING_MANAGER_IFACE, [('RegisterAdvertisement', 'oa{sv}', '', register_advertisement),
+                                                ('UnregisterAdvertisement', 'o', '', unregister_advertisement)])
