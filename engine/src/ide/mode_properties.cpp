@@ -1,13 +1,13 @@
 // The properties that only the development environment reads and sets, such as the handlers a script offers.
 #include "lang/mode_property_tables.h"
 
-#include "exec/chunk_targets.h"
 #include "exec/interface/object_descriptions.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "ide/message_box.h"
 #include "ide/message_path.h"
 #include "ide/property_listeners.h"
+#include "lang/chunk_targets.h"
 #include "lang/handler_list.h"
 #include "lang/property_table.h"
 #include "object/message_state.h"

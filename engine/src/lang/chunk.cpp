@@ -2,12 +2,12 @@
 
 #include "lang/chunk.h"
 
-#include "exec/network/url_containers.h"
-#include "exec/objects/object_references.h"
 #include "foundation/data.h"
 #include "lang/factories.h"
+#include "lang/object_references.h"
 #include "lang/property_code.h"
 #include "lang/text_selection.h"
+#include "lang/url_containers.h"
 #include "stack/card.h"
 #include "stack/group.h"
 #include "stack/stack.h"

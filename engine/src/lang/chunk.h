@@ -3,8 +3,8 @@
 // stands for.
 #pragma once
 
-#include "exec/chunk_targets.h"
-#include "exec/strings/text_chunks.h"
+#include "lang/chunk_targets.h"
+#include "lang/text_chunks.h"
 #include "lang/variable_reference.h"
 
 enum class ZKPropertyCode : uint16_t;

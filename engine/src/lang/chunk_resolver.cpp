@@ -1,8 +1,8 @@
 // From the object terms of a chunk to the object.
 
-#include "exec/objects/object_references.h"
 #include "foundation/scope_guard.h"
 #include "lang/chunk.h"
+#include "lang/object_references.h"
 #include "lang/script_point.h"
 #include "lang/script_state.h"
 #include "stack/card.h"

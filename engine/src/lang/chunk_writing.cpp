@@ -1,9 +1,9 @@
 // A chunk as a place to write to.
 
-#include "exec/network/url_containers.h"
-#include "exec/objects/object_references.h"
 #include "lang/chunk.h"
+#include "lang/object_references.h"
 #include "lang/text_selection.h"
+#include "lang/url_containers.h"
 #include "object/object.h"
 #include "support/exec_errors.h"
 

@@ -1,6 +1,6 @@
 // The breakpoints and watchedVariables properties: one line for each, with an object reference at its start.
-#include "exec/chunk_targets.h"
 #include "lang/chunk.h"
+#include "lang/chunk_targets.h"
 #include "lang/debugger.h"
 #include "lang/script_point.h"
 #include "lang/variable.h"

@@ -3,7 +3,6 @@
 
 #include "controls/control_factory.h"
 #include "controls/image/image.h"
-#include "exec/network/url_containers.h"
 #include "externals/external_handler_list.h"
 #include "externals/externals_globals.h"
 #include "foundation/array.h"
@@ -12,6 +11,7 @@
 #include "lang/execution_context.h"
 #include "lang/property_code.h"
 #include "lang/script_state.h"
+#include "lang/url_containers.h"
 #include "object/message_state.h"
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"

@@ -1,7 +1,6 @@
 // What an image shows: a referenced file, encoded file bytes, metafile bytes or a run-length record.
 #include "controls/image/image_rep.h"
 
-#include "exec/network/url_containers.h"
 #include "foundation/data.h"
 #include "foundation/scope_guard.h"
 #include "foundation/string.h"
@@ -9,6 +8,7 @@
 #include "image/resample.h"
 #include "image/run_length.h"
 #include "lang/execution_context.h"
+#include "lang/url_containers.h"
 #include "render/appearance_globals.h"
 #include "stack/stack.h"
 #include "stack/stack_globals.h"

@@ -2,8 +2,8 @@
 #include "exec/interface/field_replace.h"
 
 #include "controls/field/field.h"
-#include "exec/chunk_targets.h"
 #include "foundation/string.h"
+#include "lang/chunk_targets.h"
 #include "lang/execution_context.h"
 #include "support/exec_errors.h"
 

@@ -1,9 +1,9 @@
 // Queueing visual effects, and the commands that play one over an object or at the unlocking of the screen.
 #include "exec/interface/visual_effects.h"
 
-#include "exec/chunk_targets.h"
 #include "exec/objects/stack_windows.h"
 #include "foundation/string.h"
+#include "lang/chunk_targets.h"
 #include "lang/execution_context.h"
 #include "lang/property_code.h"
 #include "lang/statement.h"

@@ -4,10 +4,10 @@
 #include "controls/player/player.h"
 
 #include "exec/multimedia/media_globals.h"
-#include "exec/network/url_containers.h"
 #include "foundation/data.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
+#include "lang/url_containers.h"
 #include "object/object.h"
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"

@@ -2,11 +2,11 @@
 #include "exec/network/url_messages.h"
 
 #include "exec/network/proxy_script_helpers.h"
-#include "exec/network/url_containers.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "lang/parameter.h"
 #include "lang/script_state.h"
+#include "lang/url_containers.h"
 #include "lang/variable.h"
 #include "net/resolver.h"
 #include "net/url_loader.h"

@@ -1,7 +1,7 @@
 // Copying and moving objects into another card, group or stack, without the clipboard.
 #pragma once
 
-#include "exec/chunk_targets.h"
+#include "lang/chunk_targets.h"
 
 #include <vector>
 

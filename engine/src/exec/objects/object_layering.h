@@ -2,7 +2,7 @@
 // fewer, and moving a control in the layer order of its card, or into another owner on that card.
 #pragma once
 
-#include "exec/chunk_targets.h"
+#include "lang/chunk_targets.h"
 
 #include <cstdint>
 #include <vector>

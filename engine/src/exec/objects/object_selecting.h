@@ -1,7 +1,7 @@
 // The select command: objects, the text of a field or a button, or nothing.
 #pragma once
 
-#include "exec/chunk_targets.h"
+#include "lang/chunk_targets.h"
 
 #include <vector>
 

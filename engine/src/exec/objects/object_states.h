@@ -1,7 +1,7 @@
 // Enabling, disabling and hiliting objects, and the menu items that are lines of a button's text.
 #pragma once
 
-#include "exec/chunk_targets.h"
+#include "lang/chunk_targets.h"
 
 void ZKInterfaceExecEnableObject(ZKExecutionContext& context, ZKObjectReference object);
 void ZKInterfaceExecDisableObject(ZKExecutionContext& context, ZKObjectReference object);

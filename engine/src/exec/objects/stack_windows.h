@@ -2,8 +2,8 @@
 // parts of the interface; and the cards that push keeps for pop.
 #pragma once
 
-#include "exec/chunk_targets.h"
 #include "foundation/base.h"
+#include "lang/chunk_targets.h"
 #include "support/geometry.h"
 
 #include <optional>

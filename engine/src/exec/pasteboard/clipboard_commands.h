@@ -1,7 +1,7 @@
 // The commands copy, cut and paste, with the general clipboard.
 #pragma once
 
-#include "exec/chunk_targets.h"
+#include "lang/chunk_targets.h"
 
 #include <vector>
 

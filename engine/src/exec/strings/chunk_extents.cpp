@@ -1,11 +1,11 @@
 // Where a run of chunks lies in a string, for each type of chunk.
 
-#include "exec/strings/paragraph_breaks.h"
-#include "exec/strings/text_chunks.h"
 #include "foundation/text/locale.h"
 #include "foundation/text/unicode.h"
 #include "lang/execution_context.h"
+#include "lang/paragraph_breaks.h"
 #include "lang/script_point.h"
+#include "lang/text_chunks.h"
 #include "support/error_list.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Where one text occurs in another, counted in characters, code units, bytes or chunks from after the skipped ones.
 #include "exec/strings/offsets.h"
 
-#include "exec/strings/text_chunks.h"
 #include "foundation/data.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
+#include "lang/text_chunks.h"
 
 #include <algorithm>
 

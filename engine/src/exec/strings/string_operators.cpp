@@ -1,11 +1,11 @@
 // The operators of text: &, &&, contains, begins with, ends with, is among the chunks of, and is ascii.
 #include "exec/strings/string_operators.h"
 
-#include "exec/strings/text_chunks.h"
 #include "foundation/data.h"
 #include "foundation/string.h"
 #include "foundation/text/native.h"
 #include "lang/execution_context.h"
+#include "lang/text_chunks.h"
 
 #include <algorithm>
 

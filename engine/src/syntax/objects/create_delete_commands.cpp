@@ -1,10 +1,10 @@
 // The commands create (or new) and delete (or clear).
 
-#include "exec/chunk_targets.h"
 #include "exec/files/file_system.h"
 #include "exec/network/url_messages.h"
 #include "exec/objects/object_creation.h"
 #include "lang/chunk.h"
+#include "lang/chunk_targets.h"
 #include "lang/factories.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"

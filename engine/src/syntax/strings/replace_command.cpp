@@ -1,9 +1,9 @@
 // replace pattern with replacement in container [replacing | preserving styles].
 
-#include "exec/chunk_targets.h"
 #include "exec/interface/field_replace.h"
 #include "exec/strings/string_functions.h"
 #include "lang/chunk.h"
+#include "lang/chunk_targets.h"
 #include "lang/factories.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"

@@ -2,8 +2,8 @@
 // URL. The operations here write to those places.
 #pragma once
 
-#include "exec/marked_text.h"
 #include "lang/codes.h"
+#include "lang/marked_text.h"
 #include "lang/variable.h"
 
 class ZKObject;

@@ -1,4 +1,4 @@
-#include "exec/network/url_loading.h"
+#include "lang/url_loading.h"
 
 #include "foundation/data.h"
 #include "foundation/string.h"

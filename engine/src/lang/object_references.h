@@ -2,7 +2,7 @@
 // the context with its own error, answers false and leaves the reference alone.
 #pragma once
 
-#include "exec/chunk_targets.h"
+#include "lang/chunk_targets.h"
 #include "object/object_type.h"
 #include "stack/ordinal.h"
 

@@ -1,12 +1,12 @@
 // What a chunk expression hands to the execution library: an object, or a run of text in a variable, an object or a
 // URL.
-#include "exec/chunk_targets.h"
+#include "lang/chunk_targets.h"
 
 #include "controls/field/field.h"
-#include "exec/network/url_containers.h"
 #include "foundation/data.h"
 #include "lang/execution_context.h"
 #include "lang/property_code.h"
+#include "lang/url_containers.h"
 #include "support/exec_errors.h"
 
 namespace {

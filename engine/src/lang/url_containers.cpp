@@ -1,7 +1,7 @@
 // URLs as containers: local files are read and written here, and other schemes go to the script's URL library.
-#include "exec/network/url_containers.h"
+#include "lang/url_containers.h"
 
-#include "exec/network/url_loading.h"
+#include "lang/url_loading.h"
 
 #include "foundation/scope_guard.h"
 #include "lang/execution_context.h"

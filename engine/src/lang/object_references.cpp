@@ -1,12 +1,11 @@
 // The steps by which a reference such as `button 3 of card "Index"` becomes an object.
-#include "exec/objects/object_references.h"
+#include "lang/object_references.h"
 
 #include "controls/audio_clip/audio_clip.h"
 #include "controls/control_factory.h"
 #include "controls/field/field.h"
 #include "controls/image/image.h"
 #include "controls/video_clip/video_clip.h"
-#include "exec/multimedia/media_globals.h"
 #include "foundation/data.h"
 #include "foundation/scope_guard.h"
 #include "image/paint_globals.h"

@@ -1,10 +1,10 @@
 // Finding, counting and walking the lines, items, words and characters of a text, with the delimiters and the
 // comparison options of the running handler.
-#include "exec/strings/text_chunks.h"
+#include "lang/text_chunks.h"
 
-#include "exec/strings/paragraph_breaks.h"
 #include "foundation/data.h"
 #include "lang/execution_context.h"
+#include "lang/paragraph_breaks.h"
 #include "lang/script_point.h"
 #include "support/error_list.h"
 

@@ -2,9 +2,9 @@
 // comparison options of the running handler.
 #pragma once
 
-#include "exec/marked_text.h"
 #include "foundation/text/string_chunks.h"
 #include "lang/codes.h"
+#include "lang/marked_text.h"
 #include "stack/ordinal.h"
 
 class ZKExecutionContext;
