@@ -4,6 +4,7 @@
 #include "desktop/camera_controls.h"
 
 #include "controls/control_factory.h"
+#include "controls/image/image_patterns.h"
 #include "controls/image/paint_tool_images.h"
 #include "crypto/security_library.h"
 #include "desktop/clipboard.h"
@@ -26,7 +27,6 @@
 #include "object/undo_list.h"
 #include "render/font.h"
 #include "render/font_list.h"
-#include "render/pattern.h"
 #include "render/theme.h"
 #include "runloop/display_connection.h"
 #include "runloop/event_queue.h"

@@ -1,11 +1,11 @@
 // An object's own colours and patterns, and what it inherits where it has none.
+#include "controls/image/image_patterns.h"
 #include "foundation/string.h"
 #include "object/control.h"
 #include "object/dispatch.h"
 #include "object/object_defaults.h"
 #include "render/appearance_globals.h"
 #include "render/graphics_context.h"
-#include "render/pattern.h"
 #include "render/theme_style.h"
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"

@@ -6,9 +6,7 @@
 
 #include <memory>
 
-class ZKImage;
 class ZKImageRep;
-class ZKObject;
 class ZKPattern;
 
 // Copies the pixels.
@@ -39,12 +37,6 @@ bool ZKPatternLock(ZKPattern* pattern, const ZKGAffineTransform& deviceTransform
                    ZKGAffineTransform& transform);
 void ZKPatternUnlock(ZKPattern* pattern, ZKGImageRef image);
 
-// The pattern of the image that has this id as seen from the object, or null. It belongs to the cache, and lasts until
-// the matching release, which clears the caller's pointer.
-ZKPattern* ZKPatternCacheAcquire(uint32_t imageId, ZKObject& object);
-void ZKPatternCacheRelease(ZKPattern*& pattern);
-// When the engine opens and closes.
-void ZKPatternCacheClear();
-// The image's pattern takes its new pixels; one that is being deleted is never found again, though its pattern lasts
-// until its last user releases it.
-void ZKPatternCacheImageChanged(ZKImage* image, bool deleting);
+// The pattern takes the other's fixed pixels, which leaves it with none. Those that hold the pattern see the new
+// pixels.
+void ZKPatternTakePixels(ZKPattern* pattern, ZKPattern* from);

@@ -3,6 +3,7 @@
 #include "runloop/display_connection.h"
 
 #include "controls/button/button.h"
+#include "controls/image/image_patterns.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "image/bitmap.h"
@@ -10,7 +11,6 @@
 #include "image/paint_globals.h"
 #include "object/dispatch.h"
 #include "render/appearance_globals.h"
-#include "render/pattern.h"
 #include "runloop/input_globals.h"
 #include "runloop/notifications.h"
 #include "runloop/object_moves.h"

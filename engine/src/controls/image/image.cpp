@@ -4,6 +4,7 @@
 #include "controls/image/image_painting.h"
 #include "controls/magnifier/magnifier.h"
 
+#include "controls/image/image_patterns.h"
 #include "foundation/data.h"
 #include "foundation/string.h"
 #include "graphics/context/immutable_image.h"
@@ -14,7 +15,6 @@
 #include "image/run_length.h"
 #include "render/appearance_globals.h"
 #include "render/graphics_context.h"
-#include "render/pattern.h"
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
 #include "stack/stack.h"

@@ -2,10 +2,10 @@
 #include "exec/graphics/image_editing.h"
 
 #include "controls/image/image.h"
+#include "controls/image/image_patterns.h"
 #include "foundation/string.h"
 #include "image/paint_globals.h"
 #include "lang/execution_context.h"
-#include "render/pattern.h"
 #include "stack/stack_globals.h"
 #include "support/exec_errors.h"
 #include "support/geometry.h"

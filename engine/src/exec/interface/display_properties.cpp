@@ -1,9 +1,9 @@
 // The global properties of the pixel scale of windows, and the backdrop behind them.
 #include "exec/interface/display_properties.h"
 
+#include "controls/image/image_patterns.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
-#include "render/pattern.h"
 #include "render/redraw.h"
 #include "runloop/display_connection.h"
 #include "support/color.h"

@@ -1,12 +1,12 @@
 // The global properties of the paints of the paint tools: the brush and pen patterns, and the colours that take
 // their place.
+#include "controls/image/image_patterns.h"
 #include "image/paint_globals.h"
 #include "image/paint_shapes.h"
 #include "lang/execution_context.h"
 #include "lang/global_properties.h"
 #include "lang/property_table.h"
 #include "object/named_color.h"
-#include "render/pattern.h"
 #include "support/exec_errors.h"
 
 namespace {
