@@ -2,12 +2,9 @@
 // a custom one, a count (`the number of cards`), and the functions that take adjectives (`the long date`).
 #include "lang/property.h"
 
-#include "exec/date_time/date_functions.h"
-#include "exec/files/listings.h"
-#include "exec/interface/screens.h"
 #include "lang/chunk.h"
+#include "lang/function_properties.h"
 #include "lang/global_properties.h"
-#include "lang/invoke.h"
 #include "lang/property_code.h"
 #include "lang/script_point.h"
 #include "support/error_list.h"
@@ -171,36 +168,7 @@ void ZKProperty::setOfTarget(ZKExecutionContext& context, ZKExecValue& value)
 
 void ZKProperty::evalFunction(ZKExecutionContext& context, ZKExecValue& result)
 {
-    const auto invoke = [&](auto operation, auto... arguments) {
-        ZKInvokeForResult(context, result, operation, arguments...);
-    };
-    const bool isLong = m_adjectives == ZKDateForm{ZKDateLength::Long};
-
-    using enum ZKFunctionCode;
-    switch (m_function) {
-    case Date:
-        return invoke(ZKDateTimeEvalDate, m_adjectives);
-    case DateFormat:
-        return invoke(ZKDateTimeEvalDateFormat, m_adjectives);
-    case Time:
-        return invoke(ZKDateTimeEvalTime, m_adjectives);
-    case MonthNames:
-        return invoke(ZKDateTimeEvalMonthNames, m_adjectives);
-    case WeekdayNames:
-        return invoke(ZKDateTimeEvalWeekDayNames, m_adjectives);
-    case Seconds:
-        return invoke(isLong ? ZKDateTimeEvalLongSeconds : ZKDateTimeEvalSeconds);
-    case Milliseconds:
-        return invoke(isLong ? ZKDateTimeEvalLongMilliseconds : ZKDateTimeEvalMilliseconds);
-    case Ticks:
-        return invoke(isLong ? ZKDateTimeEvalLongTicks : ZKDateTimeEvalTicks);
-    case Files:
-    case Folders:
-        return invoke(ZKFilesGetFiles, m_function == Folders, isLong);
-    case ScreenRect:
-    case ScreenRects:
-        return invoke(ZKInterfaceEvalScreenRect, /* working */ true, m_function == ScreenRects, m_isEffective);
-    default:
+    if (!ZKEvalFunctionProperty(context, m_function, m_adjectives, m_isEffective, result)) {
         std::fputs("ZKProperty: ERROR bad function in eval\n", stderr);
         context.fail();
     }

@@ -2,8 +2,8 @@
 // a custom one, a count (`the number of cards`), and the functions that take adjectives (`the long date`).
 #pragma once
 
-#include "exec/date_time/date_form.h"
 #include "lang/codes.h"
+#include "lang/date_form.h"
 #include "lang/variable_reference.h"
 
 enum class ZKPropertyCode : uint16_t;

@@ -1,8 +1,8 @@
 // The clock and the calendar, as functions see them.
 #pragma once
 
-#include "exec/date_time/date_form.h"
 #include "foundation/base.h"
+#include "lang/date_form.h"
 
 class ZKExecutionContext;
 
