@@ -2,7 +2,7 @@
 // word is no command.
 #include "lang/handler_call.h"
 
-#include "exec/keywords/control_flow.h"
+#include "lang/handler_dispatch.h"
 #include "lang/hooks.h"
 #include "lang/script_point.h"
 #include "lang/script_state.h"

@@ -2,7 +2,7 @@
 // word is no command. Also the comma that joins two operands.
 #pragma once
 
-#include "exec/keywords/control_flow.h"
+#include "lang/handler_dispatch.h"
 #include "lang/handler_kind.h"
 #include "lang/parameter.h"
 #include "lang/statement.h"

@@ -1,31 +1,10 @@
-// What the control structures and handler calls do once their nodes have been parsed.
+// What the control structures do once their nodes have been parsed.
 #pragma once
 
-#include "lang/handler_kind.h"
 #include "lang/keywords.h"
 #include "lang/statement.h"
 
-class ZKParameterList;
 class ZKVariableReference;
-
-class ZKHandler;
-class ZKObject;
-
-// What a call site remembers of the script that its last call was made from: the handler of the name that the script
-// has, private or not. It holds until the message path changes, which any change of a script, a behaviour, an owner, a
-// library or an inserted script makes.
-struct ZKHandlerCallCache {
-    uint64_t epoch = 0;
-    const ZKObject* script = nullptr;
-    ZKHandler* handler = nullptr;
-};
-
-// Calls a handler by name: a private one of the running script, or else whatever the message path finds. Each argument
-// is passed by its container when it names one, and otherwise by its value. With `isResolved` the engine's built-in
-// parts take the call.
-void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, bool isResolved, const ZKParameterList& arguments,
-                               ZKNameRef name, ZKScriptPosition position, ZKHandlerKind kind,
-                               ZKHandlerCallCache& cache);
 
 // Runs statements one after another and answers how the last one ended. A failing statement adds `error` at its
 // position, after the debugger has had the chance to run it again.

@@ -1,5 +1,6 @@
 // Calling a script's handler by name, for a command call or a function call.
-#include "exec/keywords/control_flow.h"
+#include "lang/handler_dispatch.h"
+
 #include "foundation/scope_guard.h"
 #include "lang/handler.h"
 #include "lang/handler_list.h"
