@@ -3,10 +3,10 @@
 #include "controls/widget/widget.h"
 
 #include "controls/widget/widget_bridge.h"
-#include "exec/extension/extensions.h"
 #include "foundation/name.h"
 #include "foundation/proper_list.h"
 #include "lang/execution_context.h"
+#include "lang/extension_values.h"
 #include "lang/keywords.h"
 #include "lang/property_table.h"
 #include "object/deletion_pool.h"

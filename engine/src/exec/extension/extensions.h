@@ -1,10 +1,11 @@
 // Builder-language modules loaded into the engine as extensions: the registry of those loaded, the native code
-// resolver for their foreign bindings, library handlers at the end of the message path, and the conversions between
-// script values and the typed values of the builder language.
+// resolver for their foreign bindings and library handlers at the end of the message
+// path. The conversions of their values are the language's (lang/extension_values.h).
 #pragma once
 
 #include "foundation/ref.h"
 #include "lang/exec_status.h"
+#include "lang/extension_values.h"
 
 class ZKExecutionContext;
 class ZKParameter;
@@ -29,9 +30,3 @@ bool ZKEngineGetExtensionResourcePath(ZKScriptModule* module, ZKStringRef& path)
 
 // Calls the exported handler of that name of a loaded library: Normal when it ran, NotHandled when no library has it.
 ZKExecStatus ZKEngineCallLibraryHandler(ZKNameRef name, ZKParameter* parameters);
-
-// A script value as a value of the type. `converted` is false, with no error, for a value that has no such form.
-bool ZKEngineConvertValueToTypeInfo(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>& value,
-                                    bool& converted);
-// A typed value as a script value; raises "unrepresentable value" for kinds that scripts have no form for.
-bool ZKEngineConvertValueFromExtension(ZKExecutionContext& context, ZKRef<ZKValueRef>& value);

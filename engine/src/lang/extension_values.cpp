@@ -1,5 +1,5 @@
 // Script values as the typed values of the builder language, and back.
-#include "exec/extension/extensions.h"
+#include "lang/extension_values.h"
 
 #include "foundation/array.h"
 #include "foundation/data.h"
