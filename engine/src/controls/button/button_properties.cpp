@@ -1,10 +1,10 @@
 // The properties of buttons, as scripts read and set them, and the setters of the object that a button reacts to.
 #include "controls/button/button.h"
 
+#include "controls/button/button_menu_items.h"
 #include "controls/button/menu_parser.h"
 #include "controls/field/field.h"
 #include "controls/image/image.h"
-#include "exec/objects/object_states.h"
 #include "foundation/data.h"
 #include "foundation/name.h"
 #include "foundation/string.h"

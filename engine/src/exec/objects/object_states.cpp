@@ -1,74 +1,15 @@
-// Enabling, disabling and hiliting objects, and the menu items that are lines of a button's text.
+// Enabling, disabling and hiliting objects.
 #include "exec/objects/object_states.h"
 
-#include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "lang/property_code.h"
 #include "object/object.h"
 
-#include <string>
-
 namespace {
-
-enum class ItemChange : uint8_t { Enable, Disable, Hilite, Unhilite };
-
-constexpr char16_t kDisabledMark = u'(';
 
 void setState(ZKExecutionContext& context, ZKObjectReference object, ZKPropertyCode code, bool value)
 {
     object.object->setPropertyFrom<bool>(context, object.part, code, false, value);
-}
-
-// Changes the line in place; answers whether it changed.
-bool changeItem(std::u16string& text, size_t start, ItemChange change)
-{
-    bool disabled = start < text.size() && text[start] == kDisabledMark;
-    switch (change) {
-    case ItemChange::Disable:
-        if (disabled)
-            return false;
-        text.insert(start, 1, kDisabledMark);
-        return true;
-    case ItemChange::Enable:
-        if (!disabled)
-            return false;
-        text.erase(start, 1);
-        return true;
-    case ItemChange::Hilite:
-    case ItemChange::Unhilite: {
-        size_t mark = start + (disabled ? 1 : 0) + 1;
-        if (mark >= text.size())
-            return false;
-        static constexpr std::pair<char16_t, char16_t> kChecks[] = {{u'n', u'c'}, {u'u', u'r'}};
-        for (const auto& [unchecked, checked] : kChecks) {
-            char16_t from = change == ItemChange::Hilite ? unchecked : checked;
-            if (text[mark] == from) {
-                text[mark] = change == ItemChange::Hilite ? checked : unchecked;
-                return true;
-            }
-        }
-        return false;
-    }
-    }
-    return false;
-}
-
-void changeMenuItem(ZKExecutionContext& context, const ZKObjectChunk& chunk, ItemChange change)
-{
-    ZKRef<ZKStringRef> text;
-    if (!chunk.object->getPropertyAs<ZKStringRef>(context, chunk.part, ZKPropertyCode::Text, false, text.inOut()))
-        return;
-    uint32_t length = ZKStringGetLength(text);
-    std::u16string units(length, u'\0');
-    if (length != 0)
-        ZKStringGetChars(text, {0, length}, units.data());
-    size_t start = units.rfind(u'\n', chunk.mark.start == 0 ? 0 : std::min<size_t>(chunk.mark.start, length) - 1);
-    start = chunk.mark.start == 0 || start == std::u16string::npos ? 0 : start + 1;
-    if (!changeItem(units, start, change))
-        return;
-    ZKRef<ZKStringRef> changed;
-    if (ZKStringCreateWithChars(units.data(), static_cast<uint32_t>(units.size()), changed.out()))
-        chunk.object->setPropertyFrom<ZKStringRef>(context, chunk.part, ZKPropertyCode::Text, false, changed);
 }
 
 } // namespace
@@ -91,24 +32,4 @@ void ZKInterfaceExecHiliteObject(ZKExecutionContext& context, ZKObjectReference 
 void ZKInterfaceExecUnhiliteObject(ZKExecutionContext& context, ZKObjectReference object)
 {
     setState(context, object, ZKPropertyCode::Hilite, false);
-}
-
-void ZKInterfaceExecEnableChunkOfButton(ZKExecutionContext& context, const ZKObjectChunk& chunk)
-{
-    changeMenuItem(context, chunk, ItemChange::Enable);
-}
-
-void ZKInterfaceExecDisableChunkOfButton(ZKExecutionContext& context, const ZKObjectChunk& chunk)
-{
-    changeMenuItem(context, chunk, ItemChange::Disable);
-}
-
-void ZKInterfaceExecHiliteChunkOfButton(ZKExecutionContext& context, const ZKObjectChunk& chunk)
-{
-    changeMenuItem(context, chunk, ItemChange::Hilite);
-}
-
-void ZKInterfaceExecUnhiliteChunkOfButton(ZKExecutionContext& context, const ZKObjectChunk& chunk)
-{
-    changeMenuItem(context, chunk, ItemChange::Unhilite);
 }

@@ -1,4 +1,4 @@
-// Enabling, disabling and hiliting objects, and the menu items that are lines of a button's text.
+// Enabling, disabling and hiliting objects; a button's menu items are changed by the button itself.
 #pragma once
 
 #include "lang/chunk_targets.h"
@@ -7,10 +7,3 @@ void ZKInterfaceExecEnableObject(ZKExecutionContext& context, ZKObjectReference 
 void ZKInterfaceExecDisableObject(ZKExecutionContext& context, ZKObjectReference object);
 void ZKInterfaceExecHiliteObject(ZKExecutionContext& context, ZKObjectReference object);
 void ZKInterfaceExecUnhiliteObject(ZKExecutionContext& context, ZKObjectReference object);
-
-// The item is the line of the button's text in which the chunk starts. A disabled item begins with "(", and a
-// checked one has "c" or "r" where an unchecked one has "n" or "u", after a first mark character.
-void ZKInterfaceExecEnableChunkOfButton(ZKExecutionContext& context, const ZKObjectChunk& chunk);
-void ZKInterfaceExecDisableChunkOfButton(ZKExecutionContext& context, const ZKObjectChunk& chunk);
-void ZKInterfaceExecHiliteChunkOfButton(ZKExecutionContext& context, const ZKObjectChunk& chunk);
-void ZKInterfaceExecUnhiliteChunkOfButton(ZKExecutionContext& context, const ZKObjectChunk& chunk);

@@ -1,5 +1,6 @@
 // The commands enable, disable, hilite and unhilite (or dehilite).
 
+#include "controls/button/button_menu_items.h"
 #include "exec/objects/object_states.h"
 #include "lang/chunk.h"
 #include "lang/factories.h"
