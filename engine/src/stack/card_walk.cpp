@@ -1,11 +1,11 @@
 // Finding text card by card, marking cards and sorting them.
 #include "controls/field/field.h"
-#include "exec/strings/sorting.h"
 #include "foundation/scope_guard.h"
 #include "foundation/string.h"
 #include "foundation/text/unicode.h"
 #include "lang/chunk.h"
 #include "lang/execution_context.h"
+#include "lang/sort_keys.h"
 #include "runloop/input_globals.h"
 #include "stack/card.h"
 #include "stack/stack.h"

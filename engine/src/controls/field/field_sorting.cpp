@@ -1,9 +1,9 @@
 // Sorting the lines of a field, which keeps the styles of each, or any other of its chunks, which does not.
 #include "controls/field/field.h"
 
-#include "exec/strings/sorting.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
+#include "lang/sort_keys.h"
 
 bool ZKField::sortText(ZKExecutionContext& context, uint32_t part, bool byLines, bool ascending, ZKSortWord form,
                        ZKExpression* key)

@@ -1,5 +1,5 @@
 // Ordering the lines or items of a text, or any other run of elements, stably, by one of five kinds of key.
-#include "exec/strings/sorting.h"
+#include "lang/sort_keys.h"
 
 #include "exec/date_time/date_conversion.h"
 #include "exec/strings/text_buffer.h"

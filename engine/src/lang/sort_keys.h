@@ -1,4 +1,6 @@
-// Ordering the lines or items of a text, or any other run of elements, stably, by one of five kinds of key.
+// Ordering any run of elements, stably, by one of five kinds of key: the text of a container, the cards of a stack,
+// the lines of a field. The sort command carries it out, in exec/strings/sorting.cpp; cards and fields sort through
+// it.
 #pragma once
 
 #include "foundation/base.h"
