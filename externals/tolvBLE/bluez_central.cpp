@@ -173,7 +173,10 @@ const char* BlueZCentral::state() const
 
 void BlueZCentral::postState()
 {
-    post("tolvBLECentralManagerDidUpdateState", {Text::text(state())});
+    const char* word = state();
+    post("tolvBLECentralManagerDidUpdateState", {Text::text(word)});
+    if (m_stateListener)
+        m_stateListener(word);
 }
 
 void BlueZCentral::scan(const BLEUUIDList& services)

@@ -7,6 +7,7 @@
 #include "externals/support/vx_async.h"
 #include "externals/tolvBLE/ble_uuid.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +42,8 @@ public:
     // The first adapter's object, and its state as the state messages word it.
     const std::string& adapter() const { return m_adapter; }
     const char* state() const;
+    // Hears each new state of the adapter after the central's own message.
+    void setStateListener(std::function<void(const char* state)> listener) { m_stateListener = std::move(listener); }
     void scan(const BLEUUIDList& services);
     void stopScan();
     void connect(const std::string& id);
@@ -87,4 +90,5 @@ private:
     std::map<std::string, BLEPeripheral> m_found;
     std::map<std::string, std::map<std::string, std::string>> m_serviceData;
     std::vector<guint> m_subscriptions;
+    std::function<void(const char*)> m_stateListener;
 };

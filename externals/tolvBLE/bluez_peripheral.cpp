@@ -197,6 +197,11 @@ BlueZPeripheral::~BlueZPeripheral()
 void BlueZPeripheral::open(const std::string& adapter, const char* state)
 {
     m_adapter = adapter;
+    postState(state);
+}
+
+void BlueZPeripheral::postState(const char* state)
+{
     post("tolvBLEPeripheralManagerDidUpdateState", {Text::text(state)});
 }
 
@@ -417,6 +422,9 @@ void BlueZPeripheral::methodCall(const std::string& path, const char* method, GV
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(@a{oa{sa{sv}}})", managedObjects()));
         return;
     }
+    // BlueZ lets go of the advertisement itself when the adapter goes away.
+    if (name == "Release" && path == kAdvertisementPath)
+        m_advertising = false;
     const auto published = m_published.find(path);
     if (name == "Release" || published == m_published.end()) {
         g_dbus_method_invocation_return_value(invocation, nullptr);

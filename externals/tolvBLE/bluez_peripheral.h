@@ -64,6 +64,7 @@ public:
 
     // Serves through the adapter, and posts its state.
     void open(const std::string& adapter, const char* state);
+    void postState(const char* state);
 
     void createService(const std::string& key, const std::string& uuid);
     void deleteService(const std::string& key);
