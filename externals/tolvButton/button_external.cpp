@@ -1,6 +1,6 @@
 // The native button external: buttons of the toolkit's over the stack's window, named by scripts, whose properties
 // scripts set and read and whose touches come to the object that made them as messages with the button's name.
-#include "externals/tolvButton/button.h"
+#include "externals/tolvButton/native_button.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 // A button of the toolkit's over the stack's window: its looks, its place, and the messages its touches send.
-#include "externals/tolvButton/button.h"
+#include "externals/tolvButton/native_button.h"
 
 #include <algorithm>
 #include <cstdio>
