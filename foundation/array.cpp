@@ -199,7 +199,7 @@ ZKValueRef* storeNewArrays(ZKArrayTable& table, bool caseSensitive, Path path, Z
         place = place ? place : &entry->value;
         inner = std::move(outer);
     }
-    return ZKArrayStoreValue(&table, caseSensitive, path.front(), inner) ? place : nullptr;
+    return ZKArrayStoreValue(&table, ZKKeyCaseOf(caseSensitive), path.front(), inner) ? place : nullptr;
 }
 
 // The first occupied slot from `start` on. A walk in slot order reads entries all over their array, and the records
@@ -260,7 +260,7 @@ bool ZKArrayCreateWithOptions(bool caseSensitive, bool formSensitive, const ZKNa
     if (!ZKArrayCreateMutableWithOptions(array.out(), caseSensitive, formSensitive))
         return false;
     for (uint32_t index = 0; index < count; ++index) {
-        if (!ZKArrayStoreValue(array, caseSensitive, keys[index], values[index]))
+        if (!ZKArrayStoreValue(array, ZKKeyCaseOf(caseSensitive), keys[index], values[index]))
             return false;
     }
     return array.consume(ZKArrayCopyAndRelease, result);
@@ -323,17 +323,18 @@ bool ZKArrayIsEmpty(ZKArrayRef array)
     return ZKArrayGetCount(array) == 0;
 }
 
-bool ZKArrayFetchValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKValueRef& result)
+bool ZKArrayFetchValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key, ZKValueRef& result)
 {
+    const bool caseSensitive = keyCase == ZKKeyCase::Sensitive;
     const ZKArrayEntry* entry = tableToRead(array).find(ZKArraySearch::forName(key), caseSensitive);
     if (entry)
         result = entry->value;
     return entry != nullptr;
 }
 
-bool ZKArrayStoreValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKValueRef value)
+bool ZKArrayStoreValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key, ZKValueRef value)
 {
-    return storeValue<Guess::Remember>(array, caseSensitive, ZKArraySearch::forName(key), value);
+    return storeValue<Guess::Remember>(array, keyCase == ZKKeyCase::Sensitive, ZKArraySearch::forName(key), value);
 }
 
 bool ZKArrayRemoveValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key)
@@ -347,7 +348,7 @@ bool ZKArrayFetchValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameR
     ZKValueRef value = array;
     for (ZKNameRef key : Path(path, length)) {
         if (!ZKValueIs<ZKArrayRef>(value) ||
-            !ZKArrayFetchValue(ZKValueCast<ZKArrayRef>(value), caseSensitive, key, value))
+            !ZKArrayFetchValue(ZKValueCast<ZKArrayRef>(value), ZKKeyCaseOf(caseSensitive), key, value))
             return false;
     }
     result = value;
@@ -365,7 +366,7 @@ bool ZKArrayStoreValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameR
         return false;
     if (rest.size() > 1)
         return storeNewArrays(*table, caseSensitive, rest, value) != nullptr;
-    return ZKArrayStoreValue(table, caseSensitive, rest.front(), value);
+    return ZKArrayStoreValue(table, ZKKeyCaseOf(caseSensitive), rest.front(), value);
 }
 
 ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length,
@@ -422,7 +423,7 @@ bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value)
     const std::optional<ZKArraySearch> search = searchForIndex(index);
     if (!search) {
         ZKRef<ZKNameRef> key;
-        return ZKNameCreateWithIndex(index, key.out()) && ZKArrayStoreValue(array, true, key, value);
+        return ZKNameCreateWithIndex(index, key.out()) && ZKArrayStoreValue(array, ZKKeyCase::Sensitive, key, value);
     }
     if (!storeValue(array, true, *search, value))
         return false;
@@ -531,7 +532,7 @@ bool __ZKArrayIsEqualTo(ZKArrayRef left, ZKArrayRef right)
         return false;
     for (const ZKArrayElement element : ZKArrayElements(left)) {
         ZKValueRef other = nullptr;
-        if (!ZKArrayFetchValue(right, true, element.key, other) || other != element.value)
+        if (!ZKArrayFetchValue(right, ZKKeyCase::Sensitive, element.key, other) || other != element.value)
             return false;
     }
     return true;

@@ -33,9 +33,17 @@ ZK_EXPORT bool ZKArrayIsFormSensitive(ZKArrayRef array);
 ZK_EXPORT uint32_t ZKArrayGetCount(ZKArrayRef array);
 ZK_EXPORT bool ZKArrayIsEmpty(ZKArrayRef array);
 
-ZK_EXPORT bool ZKArrayFetchValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKValueRef& result);
+// Whether keys that differ only in case name different elements. It is passed as a bool would be.
+enum class ZKKeyCase : bool { Insensitive = false, Sensitive = true };
+
+constexpr ZKKeyCase ZKKeyCaseOf(bool caseSensitive)
+{
+    return caseSensitive ? ZKKeyCase::Sensitive : ZKKeyCase::Insensitive;
+}
+
+ZK_EXPORT bool ZKArrayFetchValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key, ZKValueRef& result);
 // Retains the value. A key that is there already keeps its first spelling.
-ZK_EXPORT bool ZKArrayStoreValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key, ZKValueRef value);
+ZK_EXPORT bool ZKArrayStoreValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key, ZKValueRef value);
 // Removing a missing key succeeds.
 ZK_EXPORT bool ZKArrayRemoveValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key);
 

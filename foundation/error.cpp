@@ -68,7 +68,8 @@ bool appendField(ZKStringRef message, ZKTextView keyText, ZKArrayRef info)
     if (!ZKStringCreateWithView(keyText, spelling.out()) || !ZKNameCreate(spelling, key.out()))
         return false;
     ZKValueRef value = nullptr;
-    return !info || !ZKArrayFetchValue(info, false, key, value) || ZKStringAppendFormat(message, "%@", value);
+    return !info || !ZKArrayFetchValue(info, ZKKeyCase::Insensitive, key, value) ||
+           ZKStringAppendFormat(message, "%@", value);
 }
 
 // Appends what the front of the template stands for, and takes that off the template.
@@ -111,7 +112,8 @@ bool collectInfo(va_list pairs, ZKArrayRef& result)
     while (const char* keyText = va_arg(pairs, const char*)) {
         ZKValueRef value = va_arg(pairs, ZKValueRef);
         ZKRef<ZKNameRef> key;
-        if (value && (!ZKNameCreateWithNativeChars(keyText, key.out()) || !ZKArrayStoreValue(info, true, key, value)))
+        if (value && (!ZKNameCreateWithNativeChars(keyText, key.out()) ||
+                      !ZKArrayStoreValue(info, ZKKeyCase::Sensitive, key, value)))
             return false;
     }
     return info.consume(ZKArrayCopyAndRelease, result);

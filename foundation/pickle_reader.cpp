@@ -187,7 +187,8 @@ private:
         for (; count > 0; --count) {
             ZKRef<ZKNameRef> key;
             ZKRef<ZKValueRef> value;
-            if (!readName(key.out()) || !readValue(value.out()) || !ZKArrayStoreValue(array, true, key, value))
+            if (!readName(key.out()) || !readValue(value.out()) ||
+                !ZKArrayStoreValue(array, ZKKeyCase::Sensitive, key, value))
                 return false;
         }
         return array.consume(ZKArrayCopyAndRelease, result);

@@ -183,7 +183,7 @@ bool ZKRecordEncodeAsArray(ZKRecordRef record, ZKArrayRef& result)
     ZKNameRef field = nullptr;
     ZKValueRef value = nullptr;
     for (uint64_t position = 0; ZKRecordIterate(record, position, field, value);) {
-        if (!ZKArrayStoreValue(array, false, field, value))
+        if (!ZKArrayStoreValue(array, ZKKeyCase::Insensitive, field, value))
             return false;
     }
     return array.consume(ZKArrayCopyAndRelease, result);
@@ -197,7 +197,8 @@ bool ZKRecordDecodeFromArray(ZKArrayRef array, ZKTypeInfoRef type, ZKRecordRef& 
     for (uint32_t index = 0; index < ZKRecordTypeInfoGetFieldCount(type); ++index) {
         ZKNameRef field = ZKRecordTypeInfoGetFieldName(type, index);
         ZKValueRef value = nullptr;
-        if (!ZKArrayFetchValue(array, false, field, value) || !ZKRecordStoreValue(record, field, value))
+        if (!ZKArrayFetchValue(array, ZKKeyCase::Insensitive, field, value) ||
+            !ZKRecordStoreValue(record, field, value))
             return false;
     }
     return record.consume(ZKRecordCopyAndRelease, result);

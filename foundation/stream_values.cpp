@@ -75,7 +75,7 @@ bool ZKStreamReadArray(ZKStreamRef stream, ZKArrayRef& result)
         ZKRef<ZKNameRef> key;
         ZKRef<ZKValueRef> value;
         if (!ZKStreamReadName(stream, key.out()) || !ZKStreamReadValue(stream, value.out()) ||
-            !ZKArrayStoreValue(array, true, key, value))
+            !ZKArrayStoreValue(array, ZKKeyCase::Sensitive, key, value))
             return false;
     }
     return array.consume(ZKArrayCopyAndRelease, result);

@@ -62,7 +62,7 @@ inline bool isSame(ZKValueRef left, ZKValueRef right)
         return false;
     for (const ZKArrayElement element : ZKArrayElements(first)) {
         ZKValueRef other = nullptr;
-        if (!ZKArrayFetchValue(second, true, element.key, other) || !isSame(element.value, other))
+        if (!ZKArrayFetchValue(second, ZKKeyCase::Sensitive, element.key, other) || !isSame(element.value, other))
             return false;
     }
     return true;
@@ -121,7 +121,7 @@ public:
         ZKRef<ZKArrayRef> holder;
         require(ZKArrayCreateMutable(holder.out()));
         for (const Key key : m_textKeys)
-            require(ZKArrayStoreValue(holder, true, nameOf(key), kZKTrue));
+            require(ZKArrayStoreValue(holder, ZKKeyCase::Sensitive, nameOf(key), kZKTrue));
         return holder;
     }
 
@@ -267,7 +267,7 @@ private:
     {
         m_textKeys.insert(text);
         const ZKRef<ZKNumberRef> number = nextNumber();
-        require(ZKArrayStoreValue(m_array, true, nameOf(text), number.get()));
+        require(ZKArrayStoreValue(m_array, ZKKeyCase::Sensitive, nameOf(text), number.get()));
         m_expected[text] = m_made;
     }
 
@@ -333,7 +333,7 @@ private:
         uint32_t seen = 0;
         for (const ZKArrayElement element : ZKArrayElements(m_array)) {
             ZKValueRef value = nullptr;
-            require(ZKArrayFetchValue(m_array, true, element.key, value) && value == element.value);
+            require(ZKArrayFetchValue(m_array, ZKKeyCase::Sensitive, element.key, value) && value == element.value);
             ++seen;
         }
         require(seen == m_expected.size());
@@ -381,7 +381,7 @@ private:
         require(ZKArrayGetCount(array) == expected.size());
         for (const auto& [key, value] : expected) {
             ZKValueRef stored = nullptr;
-            require(ZKArrayFetchValue(array, true, nameOf(key), stored));
+            require(ZKArrayFetchValue(array, ZKKeyCase::Sensitive, nameOf(key), stored));
             checkValue(stored, value);
         }
     }

@@ -89,7 +89,7 @@ void storeByText(benchmark::State& state)
         for (ZKStringRef word : words) {
             ZKRef<ZKNameRef> key;
             ZKNameCreate(word, key.out());
-            ZKArrayStoreValue(array, false, key, kZKTrue);
+            ZKArrayStoreValue(array, ZKKeyCase::Insensitive, key, kZKTrue);
         }
     }
 }

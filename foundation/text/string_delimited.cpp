@@ -135,7 +135,7 @@ bool storeElement(ZKArrayRef array, ZKTextView keyText, ZKTextView valueText)
     ZKRef<ZKNameRef> key;
     ZKRef<ZKStringRef> value;
     return ZKStringCreateWithView(keyText, keyString.out()) && ZKNameCreate(keyString, key.out()) &&
-           ZKStringCreateWithView(valueText, value.out()) && ZKArrayStoreValue(array, true, key, value);
+           ZKStringCreateWithView(valueText, value.out()) && ZKArrayStoreValue(array, ZKKeyCase::Sensitive, key, value);
 }
 
 bool splitByKey(ZKTextView text, ZKTextView delimiter, ZKTextView keyDelimiter, ZKStringOptions options,

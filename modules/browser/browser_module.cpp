@@ -205,7 +205,7 @@ bool dictionaryToArray(ZKBrowserDictionaryRef dictionary, bool noneAsNothing, ZK
             return logFailure("couldn't get type of %@", index);
         ZKRef<ZKValueRef> value = elementValue(type, index, noneAsNothing, DictionaryGetter{dictionary, key});
         ZKRef<ZKNameRef> name = ZKNameFromString(ZKStringFromUTF8(key));
-        if (!value || !name || !ZKArrayStoreValue(array, false, name, value))
+        if (!value || !name || !ZKArrayStoreValue(array, ZKKeyCase::Insensitive, name, value))
             return false;
     }
     result = array.release();

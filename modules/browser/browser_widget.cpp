@@ -314,7 +314,8 @@ ZK_EXPORT void ZKBrowserWidgetSave(void* state, ZKArrayRef* result)
     for (const auto& [key, text] : entries) {
         ZKRef<ZKNameRef> name = ZKNameFromString(ZKStringFromUTF8(key));
         ZKRef<ZKStringRef> value = ZKStringFromUTF8(*text);
-        if (!name || !value || !ZKArrayStoreValue(array, false, name, reinterpret_cast<ZKValueRef>(value.get())))
+        if (!name || !value ||
+            !ZKArrayStoreValue(array, ZKKeyCase::Insensitive, name, reinterpret_cast<ZKValueRef>(value.get())))
             return;
     }
     *result = array.release();
@@ -332,7 +333,7 @@ ZK_EXPORT void ZKBrowserWidgetLoad(void* state, ZKArrayRef saved)
     for (const auto& [key, text] : entries) {
         ZKRef<ZKNameRef> name = ZKNameFromString(ZKStringFromUTF8(key));
         ZKValueRef value = nullptr;
-        if (name && ZKArrayFetchValue(saved, false, name, value))
+        if (name && ZKArrayFetchValue(saved, ZKKeyCase::Insensitive, name, value))
             *text = textOf(ZKValueAs<ZKStringRef>(value));
     }
 }

@@ -472,7 +472,7 @@ bool ZKCanvasThrow(ZKCanvasError error, ...)
     va_start(fields, error);
     while (const char* name = va_arg(fields, const char*)) {
         ZKValueRef value = va_arg(fields, ZKValueRef);
-        ZKArrayStoreValue(info, false, (ZKNAME)(name), value);
+        ZKArrayStoreValue(info, ZKKeyCase::Insensitive, (ZKNAME)(name), value);
     }
     va_end(fields);
     ZKRef<ZKErrorRef> thrown;

@@ -489,7 +489,7 @@ ZK_EXPORT void ZKWidgetGetAnnotationOfWidget(ZKStringRef name, ZKValueRef widget
     ZKRef<ZKNameRef> key;
     ZKValueRef value = nullptr;
     if (own(widget) && object->annotations && ZKNameCreate(name, key.out()) &&
-        ZKArrayFetchValue(object->annotations, true, key, value) && value)
+        ZKArrayFetchValue(object->annotations, ZKKeyCase::Sensitive, key, value) && value)
         *result = ZKValueRetain(value);
 }
 
@@ -501,7 +501,7 @@ ZK_EXPORT void ZKWidgetSetAnnotationOfWidget(ZKValueRef value, ZKStringRef name,
         return;
     if (!object->annotations && !ZKArrayCreateMutable(object->annotations.out()))
         return;
-    ZKArrayStoreValue(object->annotations, true, key, value);
+    ZKArrayStoreValue(object->annotations, ZKKeyCase::Sensitive, key, value);
 }
 
 // Native layers: a view of the toolkit shown over the host's card in place of what OnPaint draws.

@@ -221,7 +221,7 @@ void ZKScriptContinueArrayValueInModule(Builder* builder, uint32_t key, uint32_t
     ZKRef<ZKNameRef> name;
     auto string = key < builder->values.size() ? ZKValueAs<ZKStringRef>(builder->values[key]) : nullptr;
     if (!builder->currentArray || !string || value >= builder->values.size() || !ZKNameCreate(string, name.out()) ||
-        !ZKArrayStoreValue(builder->currentArray, false, name, builder->values[value]))
+        !ZKArrayStoreValue(builder->currentArray, ZKKeyCase::Insensitive, name, builder->values[value]))
         builder->fail();
 }
 

@@ -405,7 +405,7 @@ ZK_EXPORT void ZKArrayEvalIsAmongTheKeysOfCaseless(ZKStringRef needle, bool isNo
     ZKRef<ZKNameRef> name;
     ZKValueRef found = nullptr;
     if (nameOf(needle, name))
-        *result = ZKArrayFetchValue(target, ZKArrayIsCaseSensitive(target), name, found) != isNot;
+        *result = ZKArrayFetchValue(target, ZKKeyCaseOf(ZKArrayIsCaseSensitive(target)), name, found) != isNot;
 }
 
 ZK_EXPORT void ZKArrayEvalIsAmongTheElementsOf(ZKValueRef needle, bool isNot, ZKArrayRef target, bool* result)
@@ -431,7 +431,7 @@ ZK_EXPORT void ZKArrayFetchElementOfCaseless(ZKArrayRef target, ZKStringRef key,
     ZKValueRef found = nullptr;
     if (!nameOf(key, name))
         return;
-    if (!ZKArrayFetchValue(target, ZKArrayIsCaseSensitive(target), name, found)) {
+    if (!ZKArrayFetchValue(target, ZKKeyCaseOf(ZKArrayIsCaseSensitive(target)), name, found)) {
         ZKErrorThrowGeneric(ZKSTR("array key does not exist"));
         return;
     }
@@ -444,7 +444,7 @@ ZK_EXPORT void ZKArrayStoreElementOfCaseless(ZKValueRef value, ZKArrayRef* targe
     ZKRef<ZKArrayRef> array;
     if (!nameOf(key, name) || !takeMutableArray(target, array))
         return;
-    ZKArrayStoreValue(array, ZKArrayIsCaseSensitive(array), name, value ? value : kZKNull);
+    ZKArrayStoreValue(array, ZKKeyCaseOf(ZKArrayIsCaseSensitive(array)), name, value ? value : kZKNull);
     giveArray(array, target);
 }
 

@@ -529,7 +529,7 @@ private:
             if (!string)
                 return ZKScriptThrow(NotAStringValue, "value", key);
             ZKRef<ZKNameRef> name;
-            if (!ZKNameCreate(string, name.out()) || !ZKArrayStoreValue(array, false, name, value))
+            if (!ZKNameCreate(string, name.out()) || !ZKArrayStoreValue(array, ZKKeyCase::Insensitive, name, value))
                 return false;
         }
         return array.transform(ZKArrayCopyAndRelease) && ZKScriptStoreRegister(frame, instruction.operands[0], array);

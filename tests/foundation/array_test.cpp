@@ -311,7 +311,7 @@ TEST(Array, NewNamesLandAsOneAtATime)
             const auto key = static_cast<int32_t>(names.size());
             names.push_back(makeName(spelling(key)));
             model.insert(key);
-            ASSERT_TRUE(ZKArrayStoreValue(array, false, names.back(), kZKTrue));
+            ASSERT_TRUE(ZKArrayStoreValue(array, ZKKeyCase::Insensitive, names.back(), kZKTrue));
             while (step % kBurst == 0 && key - oldest >= phase.window) {
                 model.remove(oldest);
                 ASSERT_TRUE(ZKArrayRemoveValue(array, false, names[oldest++]));
@@ -342,7 +342,7 @@ public:
     {
         m_names.push_back(makeName(spelling));
         const int32_t key = newestKey();
-        EXPECT_TRUE(ZKArrayStoreValue(m_array, false, m_names.back(), makeInteger(key)));
+        EXPECT_TRUE(ZKArrayStoreValue(m_array, ZKKeyCase::Insensitive, m_names.back(), makeInteger(key)));
         m_model.insert(key);
         ++m_count;
         return key;
@@ -432,7 +432,7 @@ TEST(Array, NewNamesWaitAcrossGrowthsAndLandAsOneAtATime)
             if (test.before == Before::OtherSpellingsAmong) {
                 modelled.storeNew("Other " + std::to_string(step));
                 const auto other = makeName("OTHER " + std::to_string(step));
-                EXPECT_TRUE(ZKArrayStoreValue(modelled.array(), false, other, makeInteger(key)));
+                EXPECT_TRUE(ZKArrayStoreValue(modelled.array(), ZKKeyCase::Insensitive, other, makeInteger(key)));
             }
         }
         ASSERT_TRUE(modelled.waits());
@@ -512,7 +512,7 @@ void placeWithNoMemory(ZKArrayRef array)
     const auto key = makeName("new 1");
     const FailingAllocations none(0);
     ZKValueRef value = nullptr;
-    EXPECT_TRUE(ZKArrayFetchValue(array, false, key, value));
+    EXPECT_TRUE(ZKArrayFetchValue(array, ZKKeyCase::Insensitive, key, value));
     EXPECT_EQ(describe(value), "1");
     EXPECT_TRUE(static_cast<const ZKArrayTable*>(array)->isPlaced());
     EXPECT_FALSE(ZKErrorIsPending());
@@ -536,11 +536,14 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
     const auto storeAt = [](int32_t index) {
         return [index](ZKArrayRef array) { return ZKArrayStoreValueAtIndex(array, index, makeInteger(index).get()); };
     };
-    const auto storeNamed = [](ZKArrayRef array) { return ZKArrayStoreValue(array, false, ZKNAME("Named"), kZKTrue); };
+    const auto storeNamed = [](ZKArrayRef array) {
+        return ZKArrayStoreValue(array, ZKKeyCase::Insensitive, ZKNAME("Named"), kZKTrue);
+    };
     // A name that no array has held, as the one made before has died with its array.
     const auto storeFresh = [](ZKArrayRef array) {
         ZKRef<ZKNameRef> fresh;
-        return ZKNameCreateWithNativeChars("Fresh", fresh.out()) && ZKArrayStoreValue(array, false, fresh, kZKTrue);
+        return ZKNameCreateWithNativeChars("Fresh", fresh.out()) &&
+               ZKArrayStoreValue(array, ZKKeyCase::Insensitive, fresh, kZKTrue);
     };
     const auto grownOutInMemoryLimit = static_cast<int32_t>(kZKTableSizes[ZKArrayTable::kUncachedSizeIndex + 1].limit);
     const auto removeAt = [](int32_t index) {
@@ -561,8 +564,8 @@ TEST(Array, AChangeThatRunsOutOfMemoryLeavesTheArrayAsItWasOrWhole)
         auto array = makeArray();
         for (int32_t index = 1; index <= test.filled; ++index) {
             if (test.newNames)
-                EXPECT_TRUE(
-                    ZKArrayStoreValue(array, false, makeName("new " + std::to_string(index)), makeInteger(index)));
+                EXPECT_TRUE(ZKArrayStoreValue(array, ZKKeyCase::Insensitive, makeName("new " + std::to_string(index)),
+                                              makeInteger(index)));
             else
                 EXPECT_TRUE(ZKArrayStoreValueAtIndex(array, index, makeInteger(index)));
         }
@@ -767,7 +770,7 @@ ZKRef<ZKNameRef> keyedName(const std::string& spelling)
 {
     ZKRef<ZKNameRef> name = makeName(spelling);
     const auto scratch = makeArray();
-    EXPECT_TRUE(ZKArrayStoreValue(scratch, false, name, kZKTrue));
+    EXPECT_TRUE(ZKArrayStoreValue(scratch, ZKKeyCase::Insensitive, name, kZKTrue));
     return name;
 }
 
@@ -783,7 +786,7 @@ TEST(Array, TheGuessedTableOfTheNextStoreIsAlwaysOneThatLives)
     std::vector<ZKRef<ZKNameRef>> keys;
     for (int number = 0; number < kLarge; ++number) {
         keys.push_back(key("grown", number));
-        ASSERT_TRUE(ZKArrayStoreValue(array, false, keys.back(), kZKTrue));
+        ASSERT_TRUE(ZKArrayStoreValue(array, ZKKeyCase::Insensitive, keys.back(), kZKTrue));
         ASSERT_TRUE(guessesLiveSlots(array));
     }
     EXPECT_TRUE(ZKStoreHint::holds(slotsOf(array)));
@@ -792,7 +795,7 @@ TEST(Array, TheGuessedTableOfTheNextStoreIsAlwaysOneThatLives)
     ZKRef<ZKArrayRef> copy;
     ASSERT_TRUE(ZKArrayCopy(array, copy.out()));
     EXPECT_FALSE(ZKStoreHint::holdsAny());
-    ASSERT_TRUE(ZKArrayStoreValue(array, false, key("copied", 0), kZKTrue));
+    ASSERT_TRUE(ZKArrayStoreValue(array, ZKKeyCase::Insensitive, key("copied", 0), kZKTrue));
     EXPECT_TRUE(ZKStoreHint::holds(slotsOf(array)));
     copy = nullptr;
     EXPECT_TRUE(ZKStoreHint::holds(slotsOf(array)));
@@ -802,14 +805,14 @@ TEST(Array, TheGuessedTableOfTheNextStoreIsAlwaysOneThatLives)
         ZKArrayRemoveValue(array, false, removed);
         ASSERT_TRUE(guessesLiveSlots(array));
     }
-    ASSERT_TRUE(ZKArrayStoreValue(array, false, key("small", 0), kZKTrue));
+    ASSERT_TRUE(ZKArrayStoreValue(array, ZKKeyCase::Insensitive, key("small", 0), kZKTrue));
     EXPECT_FALSE(ZKStoreHint::holdsAny());
 
     // A large array that dies takes the guess with it.
     {
         const auto other = makeArray();
         for (int number = 0; number < kLarge; ++number)
-            ASSERT_TRUE(ZKArrayStoreValue(other, false, key("other", number), kZKTrue));
+            ASSERT_TRUE(ZKArrayStoreValue(other, ZKKeyCase::Insensitive, key("other", number), kZKTrue));
         EXPECT_TRUE(ZKStoreHint::holds(slotsOf(other)));
     }
     EXPECT_FALSE(ZKStoreHint::holdsAny());
@@ -818,7 +821,8 @@ TEST(Array, TheGuessedTableOfTheNextStoreIsAlwaysOneThatLives)
     // The keys of new names wait for their slots, and a store that reads none guesses at none.
     const auto waiting = makeArray();
     for (int number = 0; number < kLarge; ++number)
-        ASSERT_TRUE(ZKArrayStoreValue(waiting, false, makeName("waiting" + std::to_string(number)), kZKTrue));
+        ASSERT_TRUE(
+            ZKArrayStoreValue(waiting, ZKKeyCase::Insensitive, makeName("waiting" + std::to_string(number)), kZKTrue));
     EXPECT_FALSE(ZKStoreHint::holdsAny());
 }
 
@@ -826,7 +830,8 @@ TEST(Array, AGuessThatANameDidNotBearOutIsGivenUp)
 {
     const auto array = makeArray();
     for (int number = 0; number < 40000; ++number)
-        ASSERT_TRUE(ZKArrayStoreValue(array, false, keyedName("kept" + std::to_string(number)), kZKTrue));
+        ASSERT_TRUE(
+            ZKArrayStoreValue(array, ZKKeyCase::Insensitive, keyedName("kept" + std::to_string(number)), kZKTrue));
     ASSERT_TRUE(ZKStoreHint::holds(slotsOf(array)));
 
     // One name between stores is the pattern guessed at; the second shows that the names go elsewhere.
@@ -834,7 +839,7 @@ TEST(Array, AGuessThatANameDidNotBearOutIsGivenUp)
     EXPECT_TRUE(ZKStoreHint::holds(slotsOf(array)));
     const auto second = keyedName("elsewhere2");
     EXPECT_FALSE(ZKStoreHint::holdsAny());
-    ASSERT_TRUE(ZKArrayStoreValue(array, false, second, kZKTrue));
+    ASSERT_TRUE(ZKArrayStoreValue(array, ZKKeyCase::Insensitive, second, kZKTrue));
     EXPECT_TRUE(ZKStoreHint::holds(slotsOf(array)));
 }
 
@@ -952,7 +957,7 @@ public:
         m_arrays.push_back(m_array);
         for (int32_t step = 0; step < newKeys; ++step) {
             const auto key = name("key" + std::to_string(step));
-            EXPECT_TRUE(ZKArrayStoreValue(m_array, false, key, makeInteger(step)));
+            EXPECT_TRUE(ZKArrayStoreValue(m_array, ZKKeyCase::Insensitive, key, makeInteger(step)));
             noteUnplaced();
             if (m_random() % kOneLookIn == 0)
                 look(step);
@@ -1091,7 +1096,7 @@ private:
         for (int copy = 0; copy < 3; ++copy) {
             const ZKArrayRef into = m_random() % 2 ? m_array.get() : m_others.back().get();
             const auto key = name("copied" + std::to_string(step) + "-" + std::to_string(copy));
-            EXPECT_TRUE(ZKArrayStoreValue(into, false, key, makeInteger(copy)));
+            EXPECT_TRUE(ZKArrayStoreValue(into, ZKKeyCase::Insensitive, key, makeInteger(copy)));
         }
     }
 

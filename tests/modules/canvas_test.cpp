@@ -196,9 +196,10 @@ TEST(Canvas, EffectsHaveTheFieldsOfTheirType)
               "Property \"source\" not valid for effect type outer glow");
     ZKArrayRef properties = nullptr;
     ZKArrayCreateMutable(properties);
-    ZKArrayStoreValue(properties, false, name("BLEND MODE"), ZKRef<ZKValueRef>::adopt(text("multiply")));
+    ZKArrayStoreValue(properties, ZKKeyCase::Insensitive, name("BLEND MODE"),
+                      ZKRef<ZKValueRef>::adopt(text("multiply")));
     EXPECT_EQ(call("ZKCanvasEffectMakeWithPropertyArray", {integer(1), retained(properties), nullptr}).error, "");
-    ZKArrayStoreValue(properties, false, name("shine"), ZKRef<ZKValueRef>::adopt(integer(1)));
+    ZKArrayStoreValue(properties, ZKKeyCase::Insensitive, name("shine"), ZKRef<ZKValueRef>::adopt(integer(1)));
     EXPECT_EQ(call("ZKCanvasEffectMakeWithPropertyArray", {integer(1), properties, nullptr}).error,
               "Unrecognised effect property \"shine\".");
 }

@@ -45,9 +45,9 @@ bool importEntry(ZKArrayRef environment, ZKStringRef entry, bool hasValue)
     if (!ZKStringDivideAtChar(entry, '=', kZKStringOptionCompareExact, name.out(), value.out()) ||
         !ZKNameCreate(name, key.out()))
         return false;
-    if (ZKValueRef earlier; ZKArrayFetchValue(environment, true, key, earlier))
+    if (ZKValueRef earlier; ZKArrayFetchValue(environment, ZKKeyCase::Sensitive, key, earlier))
         return true;
-    return ZKArrayStoreValue(environment, true, key, value) &&
+    return ZKArrayStoreValue(environment, ZKKeyCase::Sensitive, key, value) &&
            (!hasValue || !isVariableName(name) || defineVariable(name, value));
 }
 
@@ -68,7 +68,7 @@ bool ZKEnvironmentImport(std::span<const ZKStringRef> entries)
         }
     }
     ZKValueRef noFiles;
-    if (ZKArrayFetchValue(environment, true, ZKNAME("ZKNOFILES"), noFiles) &&
+    if (ZKArrayFetchValue(environment, ZKKeyCase::Sensitive, ZKNAME("ZKNOFILES"), noFiles) &&
         !ZKCharSpan(ZKValueCast<ZKStringRef>(noFiles)).starts_with('0'))
         ZKSecureModeForbid(kZKAllFacilities);
     return ZKArrayCopy(environment, gZKLaunch.environment.out());

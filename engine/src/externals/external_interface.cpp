@@ -293,12 +293,13 @@ uint32_t variableLookupKey(ZKVariableRef variable, uint32_t options, const void*
         return error;
     const bool caseSensitive = decoded.caseSensitive();
     ZKValueRef found = nullptr;
-    const bool present = isArray && ZKArrayFetchValue(ZKValueCast<ZKArrayRef>(value), caseSensitive, name, found);
+    const bool present =
+        isArray && ZKArrayFetchValue(ZKValueCast<ZKArrayRef>(value), ZKKeyCaseOf(caseSensitive), name, found);
     if (!present && !ensure)
         return kZKExternalErrorNone;
     if (!present) {
         const ZKArrayRef array = ZKExternalHandleEnsureArray(variable);
-        if (!array || !ZKArrayStoreValue(array, caseSensitive, name, kZKEmptyString))
+        if (!array || !ZKArrayStoreValue(array, ZKKeyCaseOf(caseSensitive), name, kZKEmptyString))
             return kZKExternalErrorOutOfMemory;
     }
     *element = ZKExternalElementHandleCreate(variable, name, caseSensitive);

@@ -310,7 +310,7 @@ uint32_t arrayOfObject(VXNativeRef object, ZKRef<ZKValueRef>& result)
         VXNativeRef elementObject = isList ? VXNativeListElement(object, i) : VXNativeDictionaryValue(object, i);
         if (const uint32_t error = valueOfObject(elementObject, element))
             return error;
-        if (!ZKArrayStoreValue(array, false, key, element))
+        if (!ZKArrayStoreValue(array, ZKKeyCase::Insensitive, key, element))
             return kZKExternalErrorOutOfMemory;
     }
     result = std::move(array);

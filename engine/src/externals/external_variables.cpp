@@ -117,7 +117,7 @@ public:
         const ZKValueRef container = m_parent->getValue();
         ZKValueRef value = nullptr;
         if (!ZKValueIs<ZKArrayRef>(container) ||
-            !ZKArrayFetchValue(ZKValueCast<ZKArrayRef>(container), m_caseSensitive, m_key, value))
+            !ZKArrayFetchValue(ZKValueCast<ZKArrayRef>(container), ZKKeyCaseOf(m_caseSensitive), m_key, value))
             return kZKEmptyString;
         return value;
     }

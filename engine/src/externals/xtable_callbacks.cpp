@@ -269,7 +269,7 @@ ZKRef<ZKValueRef> elementOf(ZKContainer& container, const char* key, Encoding en
     ZKRef<ZKNameRef> name;
     ZKValueRef element = nullptr;
     if (!keyText || !ZKNameCreate(keyText, name.out()) || !ZKValueIs<ZKArrayRef>(whole) ||
-        !ZKArrayFetchValue(ZKValueCast<ZKArrayRef>(whole.get()), true, name, element))
+        !ZKArrayFetchValue(ZKValueCast<ZKArrayRef>(whole.get()), ZKKeyCase::Sensitive, name, element))
         return ZKRef<ZKValueRef>::retain(kZKEmptyString);
     return ZKRef<ZKValueRef>::retain(element);
 }
@@ -371,7 +371,7 @@ char* setArray(const void* name, void* in, int* status, Encoding nameEncoding, E
         ZKRef<ZKStringRef> keyText = keyed ? ZKXtableMakeText(array->keys[i], isUTF8(nameEncoding)) : nullptr;
         const bool named =
             keyed ? keyText && ZKNameCreate(keyText, key.out()) : ZKNameCreateWithIndex(i + 1, key.out());
-        if (!text || !named || !ZKArrayStoreValue(elements, false, key, text))
+        if (!text || !named || !ZKArrayStoreValue(elements, ZKKeyCase::Insensitive, key, text))
             return fail(status);
     }
     ZKExecutionContext conversions;

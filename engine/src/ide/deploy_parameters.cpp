@@ -79,7 +79,7 @@ public:
     bool requiredPath(const char* key, ZKRef<ZKStringRef>& result)
     {
         ZKValueRef element = nullptr;
-        return ZKArrayFetchValue(m_array, false, keyName(key), element) && path(key, result);
+        return ZKArrayFetchValue(m_array, ZKKeyCase::Insensitive, keyName(key), element) && path(key, result);
     }
 
     bool lines(const char* key, ZKDeployStrings& result, bool arePaths)
@@ -110,7 +110,7 @@ public:
     bool array(const char* key, ZKRef<ZKArrayRef>& result)
     {
         ZKValueRef element = nullptr;
-        if (!ZKArrayFetchValue(m_array, false, keyName(key), element))
+        if (!ZKArrayFetchValue(m_array, ZKKeyCase::Insensitive, keyName(key), element))
             return true;
         if (ZKValueIs<ZKArrayRef>(element))
             result = ZKRetain(ZKValueCast<ZKArrayRef>(element));

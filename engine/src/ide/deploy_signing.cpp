@@ -29,7 +29,7 @@ bool readPath(ZKExecutionContext& context, ZKArrayRef array, const char* key, bo
               ZKRef<ZKStringRef>& result)
 {
     ZKValueRef element = nullptr;
-    if (isRequired && !ZKArrayFetchValue(array, false, keyName(key), element))
+    if (isRequired && !ZKArrayFetchValue(array, ZKKeyCase::Insensitive, keyName(key), element))
         return false;
     ZKRef<ZKStringRef> given;
     if (!readText(context, array, key, given))

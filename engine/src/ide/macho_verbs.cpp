@@ -189,13 +189,13 @@ private:
         else if (!ZKCStringEqualCaseless(word, "file"))
             return false;
         ZKValueRef parent = nullptr;
-        if (!ZKArrayFetchValue(fields, false, keyName("parent"), parent) ||
+        if (!ZKArrayFetchValue(fields, ZKKeyCase::Insensitive, keyName("parent"), parent) ||
             !context.convertToUnsignedInteger(parent, item.parent) ||
             !context.fetchArrayElementAsString(fields, false, keyName("name"), item.name.out()))
             return false;
         for (size_t at = 0; at < std::size(kDmgNumberKeys); ++at) {
             ZKValueRef value = nullptr;
-            if (ZKArrayFetchValue(fields, false, keyName(kDmgNumberKeys[at]), value) &&
+            if (ZKArrayFetchValue(fields, ZKKeyCase::Insensitive, keyName(kDmgNumberKeys[at]), value) &&
                 !context.convertToUnsignedInteger(value, item.numbers[at]))
                 item.numbers[at] = 0;
         }

@@ -126,11 +126,11 @@ void setCrashReportSettings(ZKExecutionContext& context, ZKArrayRef settings)
 {
     ZKValueRef value = nullptr;
     const bool caseSensitive = context.caseSensitive();
-    if (ZKArrayFetchValue(settings, caseSensitive, ZKNAME("verbose"), value)) {
+    if (ZKArrayFetchValue(settings, ZKKeyCaseOf(caseSensitive), ZKNAME("verbose"), value)) {
         bool verbose = false;
         gModeSettings.crashReportVerbose = context.convertToBool(value, verbose) && verbose;
     }
-    if (!ZKArrayFetchValue(settings, caseSensitive, ZKNAME("filename"), value))
+    if (!ZKArrayFetchValue(settings, ZKKeyCaseOf(caseSensitive), ZKNAME("filename"), value))
         return;
     ZKRef<ZKStringRef> file;
     if (context.convertToString(value, file.out()) && !ZKStringIsEmpty(file.get()))

@@ -73,10 +73,10 @@ bool handOverBuiltInStacks(ZKStack& startUpStack)
         ZKRef<ZKNameRef> name;
         ZKRef<ZKStringRef> text = ZKStringFromUTF8(builtIn.text);
         if (!text || !ZKNameCreateWithCharSpan(builtIn.name, name.out()) ||
-            !ZKArrayStoreValue(texts, false, name, text))
+            !ZKArrayStoreValue(texts, ZKKeyCase::Insensitive, name, text))
             return false;
     }
-    return ZKArrayStoreValue(properties, false, ZKNAME("builtInStacks"), texts) &&
+    return ZKArrayStoreValue(properties, ZKKeyCase::Insensitive, ZKNAME("builtInStacks"), texts) &&
            startUpStack.findOrCreateCustomPropertySet(kZKEmptyName, false).setArray(properties);
 }
 

@@ -99,7 +99,7 @@ namespace {
 ZKValueRef elementOf(ZKArrayRef array, bool caseSensitive, ZKNameRef key)
 {
     ZKValueRef element = nullptr;
-    return ZKArrayFetchValue(array, caseSensitive, key, element) ? element : nullptr;
+    return ZKArrayFetchValue(array, ZKKeyCaseOf(caseSensitive), key, element) ? element : nullptr;
 }
 
 bool splitLines(const ZKExecutionContext& context, ZKValueRef element, ZKOut<ZKArrayRef> result)

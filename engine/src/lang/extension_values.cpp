@@ -54,7 +54,7 @@ bool convertArrayElements(ZKExecutionContext& context, ZKRef<ZKValueRef>& value,
             continue;
         if (!copy && !ZKArrayMutableCopy(array, copy.out()))
             return false;
-        if (!ZKArrayStoreValue(copy, true, element.key, converted))
+        if (!ZKArrayStoreValue(copy, ZKKeyCase::Sensitive, element.key, converted))
             return false;
     }
     if (copy) {
@@ -186,7 +186,7 @@ bool toRecord(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>
     std::vector<ZKRef<ZKValueRef>> values;
     for (uint32_t field = 0; field < fields; ++field) {
         ZKValueRef element = nullptr;
-        if (!ZKArrayFetchValue(array, false, ZKRecordTypeInfoGetFieldName(type, field), element))
+        if (!ZKArrayFetchValue(array, ZKKeyCase::Insensitive, ZKRecordTypeInfoGetFieldName(type, field), element))
             return true;
         ZKRef<ZKValueRef> fieldValue = ZKRetain(element);
         bool fieldConverted = false;
@@ -303,7 +303,7 @@ bool arrayOfRecord(ZKExecutionContext& context, ZKRecordRef record, ZKRef<ZKValu
     while (ZKRecordIterate(record, position, field, fieldValue)) {
         ZKRef<ZKValueRef> converted = ZKRetain(fieldValue);
         if (!ZKEngineConvertValueFromExtension(context, converted) ||
-            !ZKArrayStoreValue(array, false, field, converted))
+            !ZKArrayStoreValue(array, ZKKeyCase::Insensitive, field, converted))
             return false;
     }
     ZKRef<ZKArrayRef> frozen;

@@ -131,7 +131,7 @@ ZKIOStatus readRecord(ZKArrayRef array, ZKObjectReader& reader, unsigned depth)
             reader.readNameValue(key.out(), false) != ZKIOStatus::Normal)
             break;
         ZKRef<ZKValueRef> value = readPayload(static_cast<EntryType>(type), reader, depth);
-        if (!value || !ZKArrayStoreValue(array, true, key, value))
+        if (!value || !ZKArrayStoreValue(array, ZKKeyCase::Sensitive, key, value))
             break;
     }
     return ZKIOStatus::Error;

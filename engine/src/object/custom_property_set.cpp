@@ -68,9 +68,9 @@ bool ZKCustomPropertySet::setKeys(ZKStringRef keys)
     for (const ZKRef<ZKStringRef>& line : ZKStringPieces(keys, '\n')) {
         ZKRef<ZKNameRef> key = ZKNameFromString(line);
         ZKValueRef value;
-        if (!ZKArrayFetchValue(m_values, false, key, value))
+        if (!ZKArrayFetchValue(m_values, ZKKeyCase::Insensitive, key, value))
             value = kZKEmptyString;
-        if (!ZKArrayStoreValue(kept, false, key, value))
+        if (!ZKArrayStoreValue(kept, ZKKeyCase::Insensitive, key, value))
             return false;
     }
     m_values = std::move(kept);
@@ -80,10 +80,10 @@ bool ZKCustomPropertySet::setKeys(ZKStringRef keys)
 ZKValueRef ZKCustomPropertySet::fetchValue(const ZKExecutionContext& context, ZKNameRef key) const
 {
     ZKValueRef value;
-    return ZKArrayFetchValue(m_values, context.caseSensitive(), key, value) ? value : nullptr;
+    return ZKArrayFetchValue(m_values, ZKKeyCaseOf(context.caseSensitive()), key, value) ? value : nullptr;
 }
 
 bool ZKCustomPropertySet::storeValue(const ZKExecutionContext& context, ZKNameRef key, ZKValueRef value)
 {
-    return ZKArrayStoreValue(m_values, context.caseSensitive(), key, value);
+    return ZKArrayStoreValue(m_values, ZKKeyCaseOf(context.caseSensitive()), key, value);
 }

@@ -324,13 +324,13 @@ void ZKDispatch::addLibraryMapping(ZKStringRef mapping)
 {
     ZKRef<ZKStringRef> name, path;
     if (ZKStringDivideAtChar(mapping, ':', kZKStringOptionCompareExact, name.out(), path.out()))
-        ZKArrayStoreValue(m_libraryMapping, false, ZKNameFromString(name), path);
+        ZKArrayStoreValue(m_libraryMapping, ZKKeyCase::Insensitive, ZKNameFromString(name), path);
 }
 
 bool ZKDispatch::mapLibrary(ZKStringRef name, ZKStringRef& path) const
 {
     ZKValueRef stored;
-    if (!ZKArrayFetchValue(m_libraryMapping, false, ZKNameFromString(name), stored) ||
+    if (!ZKArrayFetchValue(m_libraryMapping, ZKKeyCase::Insensitive, ZKNameFromString(name), stored) ||
         ZKStringIsEmpty(ZKValueCast<ZKStringRef>(stored)))
         return false;
     path = ZKValueRetain(ZKValueCast<ZKStringRef>(stored));

@@ -84,7 +84,7 @@ void gather(ZKObject& object, ZKExecutionContext& context, uint32_t part, bool e
             value.set(ZKNameGetString(object.name()));
         else if (!context.check(code && object.getProperty(context, part, *code, nullptr, effective, value)))
             return;
-        if (!context.check(ZKArrayStoreValue(array, false, ZKNameFromString(*key), value.box())))
+        if (!context.check(ZKArrayStoreValue(array, ZKKeyCase::Insensitive, ZKNameFromString(*key), value.box())))
             return;
     }
     context.check(ZKArrayCopy(array, result));
@@ -129,7 +129,7 @@ void ZKObject::setProperties(ZKExecutionContext& context, uint32_t part, ZKArray
     for (const ZKRef<ZKStringRef>& key : splitKeys(kKeysSetFirst)) {
         std::optional<ZKPropertyCode> code = codeOfKey(key);
         ZKValueRef value;
-        if (!code || !ZKArrayFetchValue(properties, false, ZKNameFromString(key), value))
+        if (!code || !ZKArrayFetchValue(properties, ZKKeyCase::Insensitive, ZKNameFromString(key), value))
             continue;
         skipped.insert(*code);
         if (!wouldWipeImage(*this, context, *code, value))

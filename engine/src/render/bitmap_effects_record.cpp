@@ -291,7 +291,7 @@ void getWhole(ZKExecutionContext& context, Type type, const ZKBitmapEffect& effe
             continue;
         ZKExecValue element;
         getKey(context, effect, Key(index), element);
-        if (!context.check(ZKArrayStoreValue(array, false, keyName(index), element.box())))
+        if (!context.check(ZKArrayStoreValue(array, ZKKeyCase::Insensitive, keyName(index), element.box())))
             return;
     }
     value.set(array);
@@ -306,7 +306,7 @@ bool setWhole(ZKExecutionContext& context, Type type, ZKBitmapEffect& effect, co
     bool changed = false;
     for (size_t index = 0; index < std::size(kKeyNames); index++) {
         ZKValueRef element = nullptr;
-        if (!accepts(type, Key(index)) || !ZKArrayFetchValue(array, false, keyName(index), element))
+        if (!accepts(type, Key(index)) || !ZKArrayFetchValue(array, ZKKeyCase::Insensitive, keyName(index), element))
             continue;
         changed |= setKey(context, effect, Key(index), ZKExecValue(element));
         if (context.hasFailed())

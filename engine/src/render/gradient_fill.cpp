@@ -151,7 +151,7 @@ bool setWhole(ZKExecutionContext& context, ZKGradientFill& gradient, ZKArrayRef 
     bool changed = false;
     for (size_t index = 0; index < std::size(kKeyNames); index++) {
         ZKValueRef element = nullptr;
-        if (!ZKArrayFetchValue(array, false, keyName(index).get(), element))
+        if (!ZKArrayFetchValue(array, ZKKeyCase::Insensitive, keyName(index).get(), element))
             continue;
         ZKExecutionContext attempt = context;
         changed |= setKey(attempt, gradient, Key(index), ZKExecValue(element));
@@ -293,7 +293,7 @@ void ZKGradientFillGetProperty(ZKExecutionContext& context, const ZKGradientFill
     for (size_t index = 0; gradient && index < std::size(kKeyNames); index++) {
         ZKExecValue element;
         getKey(context, *gradient, Key(index), element);
-        if (!context.check(ZKArrayStoreValue(array, false, keyName(index).get(), element.box())))
+        if (!context.check(ZKArrayStoreValue(array, ZKKeyCase::Insensitive, keyName(index).get(), element.box())))
             return;
     }
     value.set(array);

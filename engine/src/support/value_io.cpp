@@ -258,7 +258,7 @@ private:
             if (hasKeys ? !(key = readName()) : !ZKNameCreateWithIndex(index, key.out()))
                 return nullptr;
             Value element = read();
-            if (!element || !ZKArrayStoreValue(array, true, key, element))
+            if (!element || !ZKArrayStoreValue(array, ZKKeyCase::Sensitive, key, element))
                 return nullptr;
         }
         return array.transform(ZKArrayCopyAndRelease) ? Value(std::move(array)) : nullptr;
@@ -361,7 +361,7 @@ ZKIOStatus ZKIOReadArray(ZKArrayRef array, ZKIOHandle& stream)
         ZK_IO_TRY(ZKIOReadLegacyName(key.out(), stream, false, ZKLengthPrefix::Byte));
         ZK_IO_TRY(ZKIOReadCountedString(chars, stream, legacyValuePrefix(header), false, false));
         ZKRef<ZKStringRef> text = ZKStringFromNative(chars);
-        ZK_IO_TRY(ZKIOStatusFromSuccess(text && ZKArrayStoreValue(array, true, key, text)));
+        ZK_IO_TRY(ZKIOStatusFromSuccess(text && ZKArrayStoreValue(array, ZKKeyCase::Sensitive, key, text)));
     }
     return ZKIOStatus::Normal;
 }

@@ -207,7 +207,7 @@ TEST(ConversionsTest, CoerceToNumberOrArray)
 
     ZKRef<ZKArrayRef> array;
     ASSERT_TRUE(ZKArrayCreateMutable(array.out()));
-    ASSERT_TRUE(ZKArrayStoreValue(array, false, ZKNAME("a"), kZKTrue));
+    ASSERT_TRUE(ZKArrayStoreValue(array, ZKKeyCase::Insensitive, ZKNAME("a"), kZKTrue));
     ZKExecValue held(array.get());
     ASSERT_TRUE(context.coerceToNumberOrArray(held));
     EXPECT_TRUE(held.is(ZKExecValueType::Array));
@@ -296,8 +296,8 @@ TEST(ConversionsTest, SettingsArrays)
     const ZKExecutionContext context;
     ZKRef<ZKArrayRef> settings;
     ASSERT_TRUE(ZKArrayCreateMutable(settings.out()));
-    ASSERT_TRUE(ZKArrayStoreValue(settings, false, ZKNAME("size"), text("12.4")));
-    ASSERT_TRUE(ZKArrayStoreValue(settings, false, ZKNAME("lines"), text("a\nb\nc")));
+    ASSERT_TRUE(ZKArrayStoreValue(settings, ZKKeyCase::Insensitive, ZKNAME("size"), text("12.4")));
+    ASSERT_TRUE(ZKArrayStoreValue(settings, ZKKeyCase::Insensitive, ZKNAME("lines"), text("a\nb\nc")));
 
     int32_t size = 0;
     ASSERT_TRUE(context.fetchArrayElementAsInteger(settings, false, ZKNAME("SIZE"), size));

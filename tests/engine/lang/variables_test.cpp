@@ -102,7 +102,7 @@ TEST_F(VariablesTest, AnArrayThatWasReadKeepsItsValueWhenTheVariableChanges)
     ASSERT_TRUE(variable.set(context, text("more"), ZKPutMode::After, path));
 
     ZKValueRef element = nullptr;
-    ASSERT_TRUE(ZKArrayFetchValue(copy.array(), false, key, element));
+    ASSERT_TRUE(ZKArrayFetchValue(copy.array(), ZKKeyCase::Insensitive, key, element));
     EXPECT_EQ(ZKStringToStdNative(ZKValueCast<ZKStringRef>(element)), "before");
     EXPECT_EQ(read(path), "aftermore");
 }

@@ -74,13 +74,14 @@ TEST(StoredArrays, KeysThatOnlyLookLikeIndicesSurviveASave)
     for (const char* first : {"01", "+1", " 1", "1 "}) {
         ZKRef<ZKArrayRef> array;
         ASSERT_TRUE(ZKArrayCreateMutable(array.out()));
-        ASSERT_TRUE(ZKArrayStoreValue(array, true, name(first), kZKTrue));
-        ASSERT_TRUE(ZKArrayStoreValue(array, true, name("2"), kZKFalse));
+        ASSERT_TRUE(ZKArrayStoreValue(array, ZKKeyCase::Sensitive, name(first), kZKTrue));
+        ASSERT_TRUE(ZKArrayStoreValue(array, ZKKeyCase::Sensitive, name("2"), kZKFalse));
 
         ZKRef<ZKValueRef> copy = loaded(stored(array));
         ASSERT_TRUE(copy && ZKValueIsArray(copy)) << first;
         ZKValueRef value = nullptr;
-        EXPECT_TRUE(ZKArrayFetchValue(static_cast<ZKArrayRef>(copy.get()), true, name(first), value)) << first;
+        EXPECT_TRUE(ZKArrayFetchValue(static_cast<ZKArrayRef>(copy.get()), ZKKeyCase::Sensitive, name(first), value))
+            << first;
         EXPECT_EQ(value, kZKTrue) << first;
     }
 }
@@ -91,7 +92,7 @@ TEST(StoredArrays, NestingDeeperThanTheLimitIsRefused)
     ZKRef<ZKArrayRef> level;
     ZKRef<ZKNameRef> one;
     ASSERT_TRUE(ZKArrayCreateMutable(level.out()) && ZKNameCreateWithIndex(1, one.out()));
-    ASSERT_TRUE(ZKArrayStoreValue(level, true, one, kZKTrue));
+    ASSERT_TRUE(ZKArrayStoreValue(level, ZKKeyCase::Sensitive, one, kZKTrue));
     std::string element = stored(kZKTrue);
     std::string prefix = stored(level);
     prefix.resize(prefix.size() - element.size());

@@ -324,7 +324,7 @@ public:
         if (!ZKArrayCreateMutable(array.out()))
             return void(context.fail());
         if (has)
-            ZKArrayStoreValue(array.get(), false, ZKNAME("density"), number.get());
+            ZKArrayStoreValue(array.get(), ZKKeyCase::Insensitive, ZKNAME("density"), number.get());
         value.set(array);
     }
 };

@@ -167,8 +167,8 @@ bool ZKPopupWidgetStack::getPreferredSize(uint16_t& width, uint16_t& height)
         sides[0] = ZKProperListFetchElementAtIndex(list, 0);
         sides[1] = ZKProperListFetchElementAtIndex(list, 1);
     } else if (ZKArrayRef array = ZKValueAs<ZKArrayRef>(answer); array && ZKArrayGetCount(array) == 2) {
-        ZKArrayFetchValue(array, false, ZKNAME("1"), sides[0]);
-        ZKArrayFetchValue(array, false, ZKNAME("2"), sides[1]);
+        ZKArrayFetchValue(array, ZKKeyCase::Insensitive, ZKNAME("1"), sides[0]);
+        ZKArrayFetchValue(array, ZKKeyCase::Insensitive, ZKNAME("2"), sides[1]);
     }
     double numbers[2] = {};
     for (size_t index = 0; index < 2; ++index) {

@@ -323,7 +323,7 @@ void ZKArraysExecSplitAsSet(ZKExecutionContext& context, ZKStringRef text, ZKStr
         ZKRef<ZKNameRef> name;
         ZKRef<ZKStringRef> element;
         if (!context.check(context.convertToString(value, element) && ZKNameCreate(element, name.out()) &&
-                           ZKArrayStoreValue(set, context.caseSensitive(), name, kZKTrue)))
+                           ZKArrayStoreValue(set, ZKKeyCaseOf(context.caseSensitive()), name, kZKTrue)))
             return;
     }
     context.check(ZKArrayCopyAndRelease(set.release(), result));
@@ -347,10 +347,11 @@ bool joinBoth(ZKExecutionContext& context, Join kind, bool recursive, ZKArrayRef
     const ZKArrayRef walked = kind == Join::Union ? right : left;
     for (auto [key, value] : ZKArrayElements(walked)) {
         ZKValueRef other = nullptr;
-        const bool shared = ZKArrayFetchValue(kind == Join::Union ? left : right, caseSensitive, key, other);
+        const bool shared =
+            ZKArrayFetchValue(kind == Join::Union ? left : right, ZKKeyCaseOf(caseSensitive), key, other);
         bool stored = true;
         if (!shared) {
-            stored = kind == Join::Union ? ZKArrayStoreValue(copy, caseSensitive, key, value)
+            stored = kind == Join::Union ? ZKArrayStoreValue(copy, ZKKeyCaseOf(caseSensitive), key, value)
                                          : ZKArrayRemoveValue(copy, caseSensitive, key);
         } else if (recursive) {
             ZKRef<ZKValueRef> joined;
@@ -358,7 +359,7 @@ bool joinBoth(ZKExecutionContext& context, Join kind, bool recursive, ZKArrayRef
             const ZKValueRef second = kind == Join::Union ? value : other;
             if (!joinArrays(context, kind, recursive, first, second, joined))
                 return false;
-            stored = ZKArrayStoreValue(copy, caseSensitive, key, joined);
+            stored = ZKArrayStoreValue(copy, ZKKeyCaseOf(caseSensitive), key, joined);
         }
         if (!context.check(stored))
             return false;

@@ -18,7 +18,7 @@ void ZKArraysEvalIsNotAnArray(ZKExecutionContext& context, ZKValueRef value, boo
 void ZKArraysEvalIsAmongTheKeysOf(ZKExecutionContext& context, ZKNameRef key, ZKArrayRef array, bool& result)
 {
     ZKValueRef element = nullptr;
-    result = ZKArrayFetchValue(array, context.caseSensitive(), key, element);
+    result = ZKArrayFetchValue(array, ZKKeyCaseOf(context.caseSensitive()), key, element);
 }
 
 void ZKArraysEvalIsNotAmongTheKeysOf(ZKExecutionContext& context, ZKNameRef key, ZKArrayRef array, bool& result)

@@ -94,8 +94,8 @@ std::optional<Grid> gridOf(const ZKExecutionContext& context, ZKArrayRef array)
     for (uint32_t row = 0; row < grid.rows; ++row) {
         for (uint32_t column = 0; column < grid.columns; ++column) {
             ZKValueRef value = nullptr;
-            if (!ZKArrayFetchValue(array, true, keyOf(int64_t(grid.firstRow) + row, int64_t(grid.firstColumn) + column),
-                                   value))
+            if (!ZKArrayFetchValue(array, ZKKeyCase::Sensitive,
+                                   keyOf(int64_t(grid.firstRow) + row, int64_t(grid.firstColumn) + column), value))
                 return std::nullopt;
             grid.elements.push_back(value);
         }
@@ -118,7 +118,7 @@ std::optional<std::vector<double>> numbersOf(const ZKExecutionContext& context, 
 
 bool store(ZKArrayRef array, int64_t row, int64_t column, ZKValueRef value)
 {
-    return ZKArrayStoreValue(array, true, keyOf(row, column), value);
+    return ZKArrayStoreValue(array, ZKKeyCase::Sensitive, keyOf(row, column), value);
 }
 
 bool multiply(const ZKExecutionContext& context, ZKArrayRef left, ZKArrayRef right, ZKArrayRef product)

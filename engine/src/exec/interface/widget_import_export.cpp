@@ -40,9 +40,10 @@ void ZKInterfaceExecExportWidget(ZKExecutionContext& context, ZKObject& object, 
         return;
     ZKRef<ZKArrayRef> array;
     if (!ZKArrayCreateMutable(array.out()) ||
-        !ZKArrayStoreValue(array, false, kindKey(),
+        !ZKArrayStoreValue(array, ZKKeyCase::Insensitive, kindKey(),
                            reinterpret_cast<ZKValueRef>(widget.kind() ? widget.kind() : kZKEmptyName)) ||
-        !ZKArrayStoreValue(array, false, stateKey(), state ? state.get() : reinterpret_cast<ZKValueRef>(kZKEmptyArray)))
+        !ZKArrayStoreValue(array, ZKKeyCase::Insensitive, stateKey(),
+                           state ? state.get() : reinterpret_cast<ZKValueRef>(kZKEmptyArray)))
         return context.raiseError(ZKExecError::ExportCantWriteToFileMaskFileOr);
     result = array.release();
 }
@@ -56,9 +57,9 @@ void ZKInterfaceExecImportWidget(ZKExecutionContext& context, ZKArrayRef array, 
     ZKValueRef stateValue = nullptr;
     ZKRef<ZKNameRef> kind;
     ZKRef<ZKArrayRef> state;
-    if (!ZKArrayFetchValue(array, false, kindKey(), kindValue) ||
-        !ZKArrayFetchValue(array, false, stateKey(), stateValue) || !context.convertToName(kindValue, kind) ||
-        !context.convertToArray(stateValue, state))
+    if (!ZKArrayFetchValue(array, ZKKeyCase::Insensitive, kindKey(), kindValue) ||
+        !ZKArrayFetchValue(array, ZKKeyCase::Insensitive, stateKey(), stateValue) ||
+        !context.convertToName(kindValue, kind) || !context.convertToArray(stateValue, state))
         return context.raiseError(ZKExecError::ImportNotObjectArray);
 
     ZKControl* model = ZKControlTemplate(ZKObjectType::Widget);

@@ -62,7 +62,7 @@ bool arraysAreEqual(const ZKExecutionContext& context, ZKArrayRef left, ZKArrayR
         return true;
     for (const auto [key, value] : ZKArrayElements(left)) {
         ZKValueRef other = nullptr;
-        if (!ZKArrayFetchValue(right, context.caseSensitive(), key, other))
+        if (!ZKArrayFetchValue(right, ZKKeyCaseOf(context.caseSensitive()), key, other))
             return true;
         bool elementsAreEqual = false;
         if (!ZKLogicCompareForEquality(context, value, other, elementsAreEqual))

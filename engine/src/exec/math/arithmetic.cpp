@@ -132,7 +132,7 @@ bool storeNumber(ZKExecutionContext& context, ZKArrayRef array, ZKNameRef key, d
 {
     ZKRef<ZKNumberRef> element;
     return context.check(ZKNumberCreateWithReal(number, element.out()) &&
-                         ZKArrayStoreValue(array, context.caseSensitive(), key, element));
+                         ZKArrayStoreValue(array, ZKKeyCaseOf(context.caseSensitive()), key, element));
 }
 
 bool giveEmptyArray(ZKArrayRef& result)
@@ -177,7 +177,7 @@ bool ZKMathArrayOpArray(ZKExecutionContext& context, ZKArrayRef left, ZKOperator
         ZKValueRef leftValue = nullptr;
         double leftNumber = 0;
         double rightNumber = 0;
-        if (!ZKArrayFetchValue(left, context.caseSensitive(), key, leftValue) ||
+        if (!ZKArrayFetchValue(left, ZKKeyCaseOf(context.caseSensitive()), key, leftValue) ||
             !context.convertToReal(leftValue, leftNumber) || !context.convertToReal(value, rightNumber))
             return context.fail(error);
         ZKMathEvalNumberOperation(context, operation, leftNumber, rightNumber, leftNumber);

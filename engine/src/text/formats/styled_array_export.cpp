@@ -23,7 +23,7 @@ ZKRef<ZKArrayRef> newArray()
 
 void store(ZKArrayRef array, ZKNameRef key, ZKValueRef value)
 {
-    ZKArrayStoreValue(array, false, key, value);
+    ZKArrayStoreValue(array, ZKKeyCase::Insensitive, key, value);
 }
 
 void storeInteger(ZKArrayRef array, ZKNameRef key, int32_t value)

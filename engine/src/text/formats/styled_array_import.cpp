@@ -17,7 +17,7 @@ namespace {
 ZKValueRef fetch(ZKArrayRef array, ZKNameRef key)
 {
     ZKValueRef value = nullptr;
-    if (!ZKArrayFetchValue(array, false, key, value))
+    if (!ZKArrayFetchValue(array, ZKKeyCase::Insensitive, key, value))
         return nullptr;
     return value;
 }

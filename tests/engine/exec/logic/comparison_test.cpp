@@ -39,7 +39,7 @@ ZKRef<ZKValueRef> array(std::initializer_list<std::pair<const char*, const char*
     for (const auto& [key, value] : elements) {
         ZKRef<ZKNameRef> name;
         EXPECT_TRUE(ZKNameCreateWithNativeChars(reinterpret_cast<const ZKNativeChar*>(key), strlen(key), name.out()));
-        EXPECT_TRUE(ZKArrayStoreValue(result, false, name, text(value)));
+        EXPECT_TRUE(ZKArrayStoreValue(result, ZKKeyCase::Insensitive, name, text(value)));
     }
     return result;
 }

@@ -38,7 +38,7 @@ ZKRef<ZKArrayRef> numbers(std::initializer_list<std::pair<int32_t, double>> elem
         ZKRef<ZKNameRef> name;
         ZKRef<ZKNumberRef> number;
         EXPECT_TRUE(ZKNameCreateWithIndex(key, name.out()) && ZKNumberCreateWithReal(value, number.out()));
-        EXPECT_TRUE(ZKArrayStoreValue(result, false, name, number));
+        EXPECT_TRUE(ZKArrayStoreValue(result, ZKKeyCase::Insensitive, name, number));
     }
     return result;
 }
@@ -48,7 +48,7 @@ double element(ZKArrayRef array, int32_t key)
     ZKRef<ZKNameRef> name;
     ZKValueRef value = nullptr;
     EXPECT_TRUE(ZKNameCreateWithIndex(key, name.out()));
-    if (!ZKArrayFetchValue(array, false, name, value) || !ZKValueIs<ZKNumberRef>(value))
+    if (!ZKArrayFetchValue(array, ZKKeyCase::Insensitive, name, value) || !ZKValueIs<ZKNumberRef>(value))
         return NAN;
     return ZKNumberFetchAsReal(ZKValueCast<ZKNumberRef>(value));
 }

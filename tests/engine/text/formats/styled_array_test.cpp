@@ -37,7 +37,7 @@ ZKRef<ZKArrayRef> array(std::initializer_list<std::pair<const char*, ZKValueRef>
     ZKRef<ZKArrayRef> result;
     EXPECT_TRUE(ZKArrayCreateMutable(result.out()));
     for (const auto& [key, value] : entries)
-        EXPECT_TRUE(ZKArrayStoreValue(result, false, name(key), value));
+        EXPECT_TRUE(ZKArrayStoreValue(result, ZKKeyCase::Insensitive, name(key), value));
     return result;
 }
 
