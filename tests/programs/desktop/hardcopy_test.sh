@@ -5,6 +5,7 @@
 #
 #     hardcopy_test.sh program
 source "$(dirname "$0")/desktop.sh"
+source "$(dirname "$0")/../printing/private_cups.sh"
 command -v cupsd >/dev/null || { echo "cupsd is not installed"; exit 1; }
 
 scratch=$work/cups
@@ -49,36 +50,7 @@ cat >"$scratch/capture.ppd" <<'PPD'
 *PaperDimension Letter/US Letter: "612 792"
 PPD
 chmod 755 "$scratch/bin" "$scratch/bin/backend" "$scratch/bin/backend/capture"
-cat >"$scratch/conf/cupsd.conf" <<CONF
-Listen 127.0.0.1:$port
-LogLevel warn
-Browsing No
-WebInterface No
-DefaultAuthType None
-<Location />
-Order allow,deny
-Allow all
-</Location>
-<Policy default>
-<Limit All>
-Order allow,deny
-Allow all
-</Limit>
-</Policy>
-CONF
-cat >"$scratch/conf/cups-files.conf" <<CONF
-ServerRoot $scratch/conf
-ServerBin $scratch/bin
-RequestRoot $scratch/spool
-TempDir $scratch/spool
-CacheDir $scratch/cache
-StateDir $scratch/state
-ErrorLog $scratch/log/error_log
-AccessLog $scratch/log/access_log
-PageLog $scratch/log/page_log
-User lp
-Group lp
-CONF
+write_cups_configuration "$scratch" "127.0.0.1:$port"
 cupsd -f -c "$scratch/conf/cupsd.conf" -s "$scratch/conf/cups-files.conf" &
 pids+=($!)
 export CUPS_SERVER=127.0.0.1:$port

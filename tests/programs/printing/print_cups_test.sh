@@ -8,6 +8,7 @@
 #     print_cups_test.sh program
 set -u
 program=$(realpath "$1")
+source "$(dirname "$0")/private_cups.sh"
 command -v cupsd >/dev/null || { echo "cupsd is not installed" >&2; exit 1; }
 
 scratch=$(mktemp -d)
@@ -78,36 +79,7 @@ cat >"$scratch/capture.ppd" <<'PPD'
 *CloseUI: *Duplex
 PPD
 chmod 755 "$scratch/bin" "$scratch/bin/backend" "$scratch/bin/backend/capture"
-cat >"$scratch/conf/cupsd.conf" <<CONF
-Listen $socket
-LogLevel warn
-Browsing No
-WebInterface No
-DefaultAuthType None
-<Location />
-Order allow,deny
-Allow all
-</Location>
-<Policy default>
-<Limit All>
-Order allow,deny
-Allow all
-</Limit>
-</Policy>
-CONF
-cat >"$scratch/conf/cups-files.conf" <<CONF
-ServerRoot $scratch/conf
-ServerBin $scratch/bin
-RequestRoot $scratch/spool
-TempDir $scratch/spool
-CacheDir $scratch/cache
-StateDir $scratch/state
-ErrorLog $scratch/log/error_log
-AccessLog $scratch/log/access_log
-PageLog $scratch/log/page_log
-User lp
-Group lp
-CONF
+write_cups_configuration "$scratch" "$socket"
 cupsd -f -c "$scratch/conf/cupsd.conf" -s "$scratch/conf/cups-files.conf" &
 cupsd_pid=$!
 export CUPS_SERVER=$socket
