@@ -16,39 +16,25 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace {
-
-constexpr std::string_view kStack = "script \"Fuzzed\"\n";
 
 struct Scratch {
     std::string folder;
     ZKDeployParameters parameters;
 };
 
-bool initialize(Scratch& scratch)
-{
-    const ZKFuzzerSignalsKept kept;
-    if (!ZKInitialize() || !ZKSInitialize() || !ZKServicesCreate())
-        return false;
-    ZKInitializeNames();
-    const std::string folder = ZKFuzzMakeScratchFolder("deploy-elf");
-    scratch.folder = folder;
-    ZKFuzzWriteFile(folder + "/stack.kiv", kStack.data(), kStack.size());
-    // Made again now that the foundation's empty string exists.
-    scratch.parameters = ZKDeployParameters();
-    scratch.parameters.engine = ZKStringFromUTF8(folder + "/engine");
-    scratch.parameters.stackFile = ZKStringFromUTF8(folder + "/stack.kiv");
-    scratch.parameters.output = ZKStringFromUTF8(folder + "/out");
-    return true;
-}
-
+// Made at the first run, when the libraries start, so that the parameters' strings are the foundation's.
 Scratch& scratch()
 {
     static Scratch* made = [] {
+        std::string folder = ZKFuzzMakeDeployFolder("deploy-elf");
         auto* scratch = new Scratch;
-        if (!initialize(*scratch))
-            std::abort();
+        scratch->folder = std::move(folder);
+        scratch->parameters.engine = ZKStringFromUTF8(scratch->folder + "/engine");
+        scratch->parameters.stackFile = ZKStringFromUTF8(scratch->folder + "/stack.kiv");
+        scratch->parameters.output = ZKStringFromUTF8(scratch->folder + "/out");
         return scratch;
     }();
     return *made;

@@ -20,46 +20,24 @@
 
 namespace {
 
-constexpr std::string_view kStack = "script \"Fuzzed\"\n";
-
-struct Scratch {
-    std::string folder;
-};
-
-bool initialize(Scratch& scratch)
+// Made at the first run, when the libraries start.
+const std::string& folder()
 {
-    const ZKFuzzerSignalsKept kept;
-    if (!ZKInitialize() || !ZKSInitialize() || !ZKServicesCreate())
-        return false;
-    ZKInitializeNames();
-    const std::string folder = ZKFuzzMakeScratchFolder("deploy-macho");
-    scratch.folder = folder;
-    ZKFuzzWriteFile(folder + "/stack.kiv", kStack.data(), kStack.size());
-    return true;
-}
-
-Scratch& scratch()
-{
-    static Scratch* made = [] {
-        auto* scratch = new Scratch;
-        if (!initialize(*scratch))
-            std::abort();
-        return scratch;
-    }();
-    return *made;
+    static const std::string made = ZKFuzzMakeDeployFolder("deploy-macho");
+    return made;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Scratch& place = scratch();
-    ZKFuzzWriteFile(place.folder + "/engine", data, size);
-    const ZKRef<ZKStringRef> engine = ZKStringFromUTF8(place.folder + "/engine");
-    const ZKRef<ZKStringRef> output = ZKStringFromUTF8(place.folder + "/out");
+    const std::string& place = folder();
+    ZKFuzzWriteFile(place + "/engine", data, size);
+    const ZKRef<ZKStringRef> engine = ZKStringFromUTF8(place + "/engine");
+    const ZKRef<ZKStringRef> output = ZKStringFromUTF8(place + "/out");
     ZKDeployParameters parameters;
     parameters.engine = engine;
-    parameters.stackFile = ZKStringFromUTF8(place.folder + "/stack.kiv");
+    parameters.stackFile = ZKStringFromUTF8(place + "/stack.kiv");
     parameters.output = output;
     // A byte that the universal header and the thin header both leave to the slice chooses what runs.
     const uint8_t chooser = size > 12 ? data[12] : 0;
@@ -67,15 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         parameters.architectures.push_back(ZKDeployArchitecture::ARMv7);
     // The engine and the stack.
     constexpr long kInputs = 2;
-    ZKFuzzCheckDeployOutput(place.folder,
-                            (chooser & 2) ? ZKDeployToIOS(parameters, false) : ZKDeployToMacOSX(parameters), kInputs);
+    ZKFuzzCheckDeployOutput(place, (chooser & 2) ? ZKDeployToIOS(parameters, false) : ZKDeployToMacOSX(parameters),
+                            kInputs);
 
     ZKDietParameters diet;
     diet.input = engine;
     diet.output = output;
     diet.keepX86 = diet.keepARM = diet.keepPPC = true;
     diet.keepX86_64 = (chooser & 4) != 0;
-    ZKFuzzCheckDeployOutput(place.folder, ZKDietMacOSX(diet), kInputs);
+    ZKFuzzCheckDeployOutput(place, ZKDietMacOSX(diet), kInputs);
 
     std::string bytes;
     ZKExtractSection(engine, "__PROJECT", "__project", bytes);

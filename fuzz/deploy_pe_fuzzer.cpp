@@ -22,33 +22,11 @@
 
 namespace {
 
-constexpr std::string_view kStack = "script \"Fuzzed\"\n";
-
-struct Scratch {
-    std::string folder;
-};
-
-bool initialize(Scratch& scratch)
+// Made at the first run, when the libraries start.
+const std::string& folder()
 {
-    const ZKFuzzerSignalsKept kept;
-    if (!ZKInitialize() || !ZKSInitialize() || !ZKServicesCreate())
-        return false;
-    ZKInitializeNames();
-    const std::string folder = ZKFuzzMakeScratchFolder("deploy-pe");
-    scratch.folder = folder;
-    ZKFuzzWriteFile(folder + "/stack.kiv", kStack.data(), kStack.size());
-    return true;
-}
-
-Scratch& scratch()
-{
-    static Scratch* made = [] {
-        auto* scratch = new Scratch;
-        if (!initialize(*scratch))
-            std::abort();
-        return scratch;
-    }();
-    return *made;
+    static const std::string made = ZKFuzzMakeDeployFolder("deploy-pe");
+    return made;
 }
 
 // One image of four bytes.
@@ -58,29 +36,29 @@ constexpr uint8_t kIcon[] = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 4, 0, 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Scratch& place = scratch();
+    const std::string& place = folder();
     static const bool isReady = [&] {
         ZKLanguageInitialize();
-        ZKFuzzWriteFile(place.folder + "/icon.ico", kIcon, sizeof kIcon);
-        ZKFuzzWriteFile(place.folder + "/payload", kIcon, sizeof kIcon);
+        ZKFuzzWriteFile(place + "/icon.ico", kIcon, sizeof kIcon);
+        ZKFuzzWriteFile(place + "/payload", kIcon, sizeof kIcon);
         return true;
     }();
     (void)isReady;
-    ZKFuzzWriteFile(place.folder + "/engine", data, size);
+    ZKFuzzWriteFile(place + "/engine", data, size);
     ZKDeployParameters parameters;
-    parameters.engine = ZKStringFromUTF8(place.folder + "/engine");
+    parameters.engine = ZKStringFromUTF8(place + "/engine");
     // An odd length builds resources only, and a length with its second bit set carries a payload.
     constexpr size_t kResourcesOnly = 1, kWithPayload = 2;
     if (!(size & kResourcesOnly))
-        parameters.stackFile = ZKStringFromUTF8(place.folder + "/stack.kiv");
+        parameters.stackFile = ZKStringFromUTF8(place + "/stack.kiv");
     if (size & kWithPayload)
-        parameters.payload = ZKStringFromUTF8(place.folder + "/payload");
-    parameters.appIcon = ZKStringFromUTF8(place.folder + "/icon.ico");
-    parameters.output = ZKStringFromUTF8(place.folder + "/out");
+        parameters.payload = ZKStringFromUTF8(place + "/payload");
+    parameters.appIcon = ZKStringFromUTF8(place + "/icon.ico");
+    parameters.output = ZKStringFromUTF8(place + "/out");
     ZKExecutionContext context;
     const bool built = ZKDeployToWindows(parameters, context);
     // The engine, the stack, the icon and the payload.
     constexpr long kInputs = 4;
-    ZKFuzzCheckDeployOutput(place.folder, built, kInputs);
+    ZKFuzzCheckDeployOutput(place, built, kInputs);
     return 0;
 }

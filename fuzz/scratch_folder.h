@@ -2,7 +2,12 @@
 // input left nothing behind.
 #pragma once
 
+#include "foundation/base.h"
+#include "foundation/system/system.h"
+#include "fuzz/fuzzer_signals.h"
 #include "ide/deploy_errors.h"
+#include "support/names.h"
+#include "system/system_services.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +33,22 @@ inline void ZKFuzzWriteFile(const std::string& path, const void* data, size_t si
         std::abort();
     std::fwrite(data, 1, size, file);
     std::fclose(file);
+}
+
+// The libraries that the application writers need, started once, and a folder of their own named from `prefix` that
+// holds the stack "stack.kiv" they are given to put into applications; the process stops when either fails.
+inline std::string ZKFuzzMakeDeployFolder(std::string_view prefix)
+{
+    constexpr std::string_view kStack = "script \"Fuzzed\"\n";
+    {
+        const ZKFuzzerSignalsKept kept;
+        if (!ZKInitialize() || !ZKSInitialize() || !ZKServicesCreate())
+            std::abort();
+        ZKInitializeNames();
+    }
+    std::string folder = ZKFuzzMakeScratchFolder(prefix);
+    ZKFuzzWriteFile(folder + "/stack.kiv", kStack.data(), kStack.size());
+    return folder;
 }
 
 // A writer that made `folder`/out must say no error, and one that refused must say one; the output exists exactly
