@@ -32,7 +32,16 @@ expect_window() {
 }
 
 floats() {
-    xprop -id "$(window_named "$1")" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
+    local id
+    id=$(window_named "$1")
+    [[ -n $id ]] && xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
+}
+
+# The palette hides while the program has no window with the focus, and a request to activate a window that the
+# window manager has not managed yet is dropped: so the dialog is activated again on each try.
+dialog_floats_palette() {
+    xdotool windowactivate "$dialog" 2>/dev/null
+    floats Floating
 }
 
 start_desktop
@@ -44,8 +53,7 @@ logged "windowID $window" || fail "the windowID is not $window: $(grep windowID 
 expect_window Resizable 300x200+520+120 NORMAL - free
 # A palette floats above the other windows while the program is the active one; the modal dialog is the window that
 # can take the focus.
-wait_for_window Dialog && xdotool windowactivate "$window" 2>/dev/null
-wait_until floats Floating
+wait_for_window Dialog && dialog=$window && wait_until dialog_floats_palette
 expect_window Floating 200x100+100+500 UTILITY ABOVE fixed
 expect_window Free 200x100+520+500 NORMAL - fixed
 # A dialog is centred on the window that was in front.
