@@ -1,12 +1,15 @@
 // The location external: the machine's location from the location service, the circular regions it enters and
-// leaves, places looked up by address and by coordinate, and the distance between two coordinates. Events go as
-// messages to the object whose script started the location manager; lookups answer the object that asked.
+// leaves, the beacons it hears and broadcasts over Bluetooth, places looked up by address and by coordinate, and the
+// distance between two coordinates. Events go as messages to the object whose script started the location manager;
+// lookups answer the object that asked.
 #include "externals/support/vx_async.h"
 #include "externals/support/vx_glue.h"
+#include "externals/tolvCL/beacon_regions.h"
 #include "externals/tolvCL/geoclue.h"
 #include "externals/tolvCL/geocoder.h"
 #include "externals/tolvCL/regions.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -16,6 +19,8 @@ constexpr const char* kNotStarted = "location manager not started";
 constexpr const char* kBadCoordinate = "coordinate must be lattitude,longitude in decimal form";
 constexpr const char* kBadCentre = "center coordinate must be lattitude,longitude in decimal form";
 constexpr const char* kBadTest = "test coordinate must be lattitude,longitude in decimal form";
+constexpr const char* kBadBeaconUUID = "prosimity uuid invalid";
+constexpr const char* kBadRangingUUID = "proximity uuid invalid";
 constexpr const char* kServiceUnavailable = "The location service is not available.";
 constexpr const char* kServiceDenied = "The location service denied access to the location.";
 
@@ -32,6 +37,7 @@ struct Location {
     VXPollLoop lookups;
     // On the bus thread.
     std::unique_ptr<GeoClueClient> client;
+    std::unique_ptr<BeaconRegions> beacons;
     // The rest on the main thread.
     std::shared_ptr<VXSharedObject> me;
     bool started = false;
@@ -65,6 +71,19 @@ bool needsManager()
     return gLocation->started || VXExceptionRaise("%s", kNotStarted);
 }
 
+// Runs the work with the beacon regions on the bus thread, and returns when it has run. They are made when first
+// wanted, and their events go to the manager's object once there is one.
+template <typename Work>
+void withBeacons(Work&& work)
+{
+    gLocation->bus.call([&, me = gLocation->me] {
+        if (!gLocation->beacons)
+            gLocation->beacons = std::make_unique<BeaconRegions>(gLocation->bus.connection(), gLocation->bus.context());
+        gLocation->beacons->setTarget(me);
+        work(*gLocation->beacons);
+    });
+}
+
 bool tolvCLStartup()
 {
     gLocation = std::make_unique<Location>();
@@ -73,7 +92,10 @@ bool tolvCLStartup()
 
 void tolvCLShutdown()
 {
-    gLocation->bus.call([] { gLocation->client.reset(); });
+    gLocation->bus.call([] {
+        gLocation->client.reset();
+        gLocation->beacons.reset();
+    });
     gLocation->bus.stop();
     gLocation->lookups.stop();
     gLocation.reset();
@@ -233,6 +255,7 @@ void tolvCLStartMonitoringRegion(VXString pIdentifier, VXString pLocation, doubl
         return;
     }
     const std::string identifier = textOf(pIdentifier);
+    withBeacons([&](BeaconRegions& beacons) { beacons.forgetMonitored(identifier); });
     gLocation->regions.start({identifier, *centre, pRadius});
     post("tolvCLRegionMonitoringStarted", {VXMessageArgument::text(identifier)});
 }
@@ -248,10 +271,21 @@ VXString tolvCLMonitoredRegions()
     return stringOf(needsManager() ? gLocation->regions.list() : std::string());
 }
 
+// Regions of either kind are stopped by their identifier, which only one of them can have.
 void tolvCLStopMonitoringRegion(VXString pIdentifier)
 {
-    if (needsManager())
-        gLocation->regions.stop(textOf(pIdentifier));
+    if (!needsManager())
+        return;
+    const std::string identifier = textOf(pIdentifier);
+    for (const CircularRegion& region : gLocation->regions.regions()) {
+        fprintf(stderr, "region %s compared to %s\n", region.identifier.c_str(), identifier.c_str());
+        if (region.identifier == identifier) {
+            fprintf(stderr, "found region %s\n", identifier.c_str());
+            gLocation->regions.stop(identifier);
+            return;
+        }
+    }
+    withBeacons([&](BeaconRegions& beacons) { beacons.stopMonitoring(identifier); });
 }
 
 bool tolvCLCoordinateWithin(VXString pTestCoordinate, VXString pCenterCoordinate, double pRadius)
@@ -274,6 +308,105 @@ void tolvCLRequestRegionStatus(VXString pRegionIdentifier)
              {VXMessageArgument::text(region->identifier), VXMessageArgument::text(RegionStateWord(region->state))});
 }
 
+// Beacon regions, heard over Bluetooth.
+
+bool tolvCLIsBeaconRegionMonitoringAvailable()
+{
+    bool available = false;
+    withBeacons([&](BeaconRegions& beacons) { available = beacons.available(); });
+    return available;
+}
+
+bool tolvCLIsBeaconRegionRangingAvailable()
+{
+    return tolvCLIsBeaconRegionMonitoringAvailable();
+}
+
+std::optional<std::string> uuidOf(VXString text, const char* failure)
+{
+    std::optional<std::string> uuid = BeaconUUIDParse(textOf(text));
+    if (!uuid)
+        VXExceptionRaise("%s", failure);
+    return uuid;
+}
+
+// Numbers from scripts keep their low 16 bits.
+uint16_t beaconNumber(int32_t number)
+{
+    return uint16_t(number);
+}
+
+void tolvCLStartMonitoringBeaconRegion(VXString pIdentifier, VXString pProximityUUID, int32_t pMajor, int32_t pMinor)
+{
+    if (!needsManager())
+        return;
+    const std::optional<std::string> uuid = uuidOf(pProximityUUID, kBadBeaconUUID);
+    if (!uuid)
+        return;
+    BeaconRegion region{textOf(pIdentifier), *uuid, beaconNumber(pMajor), beaconNumber(pMinor)};
+    gLocation->regions.stop(region.identifier);
+    withBeacons([&](BeaconRegions& beacons) { beacons.startMonitoring(std::move(region)); });
+}
+
+// A major of 0 leaves the region open to every beacon of the UUID, and a minor of 0 to every one of the major.
+void tolvCLStartRangingBeaconsInRegion(VXString pIdentifier, VXString pProximityUUID, int32_t pMajor, int32_t pMinor)
+{
+    if (!needsManager())
+        return;
+    fprintf(stderr, "tolvCLStartRangingBeaconsInRegion\n");
+    const std::optional<std::string> uuid = uuidOf(pProximityUUID, kBadRangingUUID);
+    if (!uuid)
+        return;
+    BeaconRegion region{textOf(pIdentifier), *uuid, std::nullopt, std::nullopt};
+    if (pMajor != 0) {
+        region.major = beaconNumber(pMajor);
+        if (pMinor != 0)
+            region.minor = beaconNumber(pMinor);
+    }
+    withBeacons([&](BeaconRegions& beacons) { beacons.startRanging(std::move(region)); });
+}
+
+VXString tolvCLMonitoredBeaconRegions()
+{
+    std::string lines;
+    if (needsManager())
+        withBeacons([&](BeaconRegions& beacons) { lines = beacons.monitored(); });
+    return stringOf(lines);
+}
+
+VXString tolvCLRangedBeaconRegions()
+{
+    std::string lines;
+    if (needsManager())
+        withBeacons([&](BeaconRegions& beacons) { lines = beacons.ranged(); });
+    return stringOf(lines);
+}
+
+void tolvCLStopRangingBeaconsInRegion(VXString pIdentifier)
+{
+    if (needsManager())
+        withBeacons([identifier = textOf(pIdentifier)](BeaconRegions& beacons) { beacons.stopRanging(identifier); });
+}
+
+void tolvCLRequestBeaconRegionStatus(VXString pRegionIdentifier)
+{
+    if (needsManager())
+        withBeacons(
+            [identifier = textOf(pRegionIdentifier)](BeaconRegions& beacons) { beacons.requestState(identifier); });
+}
+
+// The machine advertises itself as the beacon until the adapter is powered off or the external is let go.
+void tolvCLBroadcastBeacon(VXString /*pIdentifier*/, VXString pProximityUUID, int32_t pMajor, int32_t pMinor)
+{
+    if (!needsManager())
+        return;
+    const std::optional<std::string> uuid = uuidOf(pProximityUUID, kBadBeaconUUID);
+    if (!uuid)
+        return;
+    const BeaconAdvertisement beacon{*uuid, beaconNumber(pMajor), beaconNumber(pMinor), kBeaconDefaultMeasuredPower};
+    withBeacons([&](BeaconRegions& beacons) { beacons.broadcast(beacon); });
+}
+
 constexpr VXParameter kStartParameters[] = {{"pPurpose"}, VXOptional("pAuthorizationType", "always")};
 constexpr VXParameter kRegionParameters[] = {{"pIdentifier"}, {"pLocation"}, {"pRadius"}, {"pDesiredAccuracy"}};
 constexpr VXParameter kIdentifierParameters[] = {{"pIdentifier"}};
@@ -282,6 +415,9 @@ constexpr VXParameter kStatusParameters[] = {{"pRegionIdentifier"}};
 constexpr VXParameter kGeocodeParameters[] = {{"pAddressString"}};
 constexpr VXParameter kReverseParameters[] = {{"pCoordinate"}};
 constexpr VXParameter kDistanceParameters[] = {{"pCoordinateFrom"}, {"pCoordinateTo"}};
+constexpr VXParameter kBeaconParameters[] = {{"pIdentifier"}, {"pProximityUUID"}, {"pMajor"}, {"pMinor"}};
+constexpr VXParameter kRangingParameters[] = {
+    {"pIdentifier"}, {"pProximityUUID"}, VXOptional("pMajor", "0"), VXOptional("pMinor", "0")};
 
 template <auto Implementation, const auto& Parameters>
 constexpr ZKExternalHandler command(const char* name)
@@ -304,6 +440,15 @@ constexpr ZKExternalHandler kZKExternalHandlers[] = {
     command<tolvCLStopMonitoringRegion, kIdentifierParameters>("tolvCLStopMonitoringRegion"),
     function<tolvCLCoordinateWithin, kWithinParameters>("tolvCLCoordinateWithin"),
     command<tolvCLRequestRegionStatus, kStatusParameters>("tolvCLRequestRegionStatus"),
+    command<tolvCLStartMonitoringBeaconRegion, kBeaconParameters>("tolvCLStartMonitoringBeaconRegion"),
+    function<tolvCLIsBeaconRegionMonitoringAvailable, kVXNoParameters>("tolvCLIsBeaconRegionMonitoringAvailable"),
+    function<tolvCLIsBeaconRegionRangingAvailable, kVXNoParameters>("tolvCLIsBeaconRegionRangingAvailable"),
+    command<tolvCLStartRangingBeaconsInRegion, kRangingParameters>("tolvCLStartRangingBeaconsInRegion"),
+    function<tolvCLMonitoredBeaconRegions, kVXNoParameters>("tolvCLMonitoredBeaconRegions"),
+    function<tolvCLRangedBeaconRegions, kVXNoParameters>("tolvCLRangedBeaconRegions"),
+    command<tolvCLStopRangingBeaconsInRegion, kIdentifierParameters>("tolvCLStopRangingBeaconsInRegion"),
+    command<tolvCLRequestBeaconRegionStatus, kStatusParameters>("tolvCLRequestBeaconRegionStatus"),
+    command<tolvCLBroadcastBeacon, kBeaconParameters>("tolvCLBroadcastBeacon"),
     function<tolvCLSignificantLocationChangeMonitoringAvailable, kVXNoParameters>(
         "tolvCLSignificantLocationChangeMonitoringAvailable"),
     command<tolvCLStartMonitoringSignificantLocationChanges, kVXNoParameters>(

@@ -33,6 +33,7 @@ public:
     // False when no region has the identifier.
     bool stop(const std::string& identifier);
     const CircularRegion* find(const std::string& identifier) const;
+    const std::vector<CircularRegion>& regions() const { return m_regions; }
     // One line per region, in the order they were started: identifier, tab, centre, tab, radius.
     std::string list() const;
     // The regions whose state the location changes, in order.

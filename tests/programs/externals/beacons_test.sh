@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs beacons.kiv against bluez_beacon_mock.py on a private bus that stands for the system bus: first with no
+# adapter, then with one adapter that hears beacons and can broadcast.
+set -euo pipefail
+program=$1
+cd "$(dirname "$0")/../../.."
+/usr/bin/python3 -c 'import dbusmock' 2>/dev/null || exit 77
+command -v dbus-run-session >/dev/null || exit 77
+test=tests/programs/externals/beacons.kiv
+exec dbus-run-session -- bash -c '
+    set -euo pipefail
+    export DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS
+    /usr/bin/python3 -m dbusmock --system --template tests/programs/externals/bluez_beacon_mock.py >/dev/null &
+    mock=$!
+    trap "kill $mock" EXIT
+    gdbus wait --system --timeout 20 org.bluez
+    tests/harness/run-script-test "$0" "$1" testNo
+    mock() { gdbus call --system --dest org.bluez --object-path / --method org.bluez.Mock.$1 "${@:2}" >/dev/null; }
+    mock AddAdapter hci0 vexel
+    mock AddBroadcaster /org/bluez/hci0
+    tests/harness/run-script-test "$0" "$1" testRadio' "$program" "$test"
