@@ -32,6 +32,7 @@ pkg_check_modules(PixBuf REQUIRED QUIET IMPORTED_TARGET gdk-pixbuf-2.0)
 # Geodesics on the ellipsoid, and the JSON of geocoding services, for the location external.
 pkg_check_modules(GeographicLib REQUIRED QUIET IMPORTED_TARGET geographiclib)
 pkg_check_modules(JsonGlib REQUIRED QUIET IMPORTED_TARGET json-glib-1.0)
+pkg_check_modules(Secret REQUIRED QUIET IMPORTED_TARGET libsecret-1)
 # Tags of sound and video files, for the media library external.
 pkg_check_modules(GStreamerTags REQUIRED QUIET IMPORTED_TARGET gstreamer-pbutils-1.0)
 

@@ -1,0 +1,347 @@
+// The HTTP client of vx_http.h over libcurl's multi interface, whose sockets and timer the poll loop watches.
+#include "externals/support/web/vx_http.h"
+
+#include <curl/curl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+// A service that does not answer within this long has gone; long transfers go on as long as bytes flow.
+constexpr long kConnectTimeoutSeconds = 30;
+constexpr long kStalledSeconds = 60;
+constexpr long kLowestSpeed = 1;
+// An answer kept in memory beyond this size is no service's answer.
+constexpr size_t kLongestBody = 64 * 1024 * 1024;
+
+struct FileClose {
+    void operator()(FILE* file) const { fclose(file); }
+};
+using FilePointer = std::unique_ptr<FILE, FileClose>;
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+void initialiseCurlOnce()
+{
+    static CurlGlobal global;
+}
+
+} // namespace
+
+std::string VXHttpResponse::header(const std::string& name) const
+{
+    const auto found = headers.find(name);
+    return found == headers.end() ? std::string() : found->second;
+}
+
+struct VXHttpClient::Transfer {
+    RequestId id = 0;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    VXHttpRequest request;
+    VXHttpResponse response;
+    Done done;
+    FilePointer upload;
+    FilePointer output;
+    std::string outputTemporary;
+
+    ~Transfer()
+    {
+        curl_slist_free_all(headerList);
+        if (easy)
+            curl_easy_cleanup(easy);
+        output.reset();
+        if (!outputTemporary.empty())
+            unlink(outputTemporary.c_str());
+    }
+
+    static size_t onBody(char* bytes, size_t size, size_t count, void* context)
+    {
+        auto* transfer = static_cast<Transfer*>(context);
+        const size_t length = size * count;
+        if (transfer->output)
+            return fwrite(bytes, 1, length, transfer->output.get());
+        if (transfer->response.body.size() + length > kLongestBody)
+            return 0;
+        transfer->response.body.append(bytes, length);
+        return length;
+    }
+
+    static size_t onHeader(char* bytes, size_t size, size_t count, void* context)
+    {
+        auto* transfer = static_cast<Transfer*>(context);
+        const std::string line(bytes, size * count);
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            return size * count;
+        std::string name = line.substr(0, colon);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        const size_t start = line.find_first_not_of(" \t", colon + 1);
+        const size_t end = line.find_last_not_of("\r\n \t");
+        transfer->response.headers[name] =
+            start == std::string::npos || end < start ? std::string() : line.substr(start, end - start + 1);
+        return size * count;
+    }
+
+    static int onProgress(void* context, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow)
+    {
+        auto* transfer = static_cast<Transfer*>(context);
+        if (!transfer->request.progress)
+            return 0;
+        if (!transfer->request.bodyFile.empty() && upTotal > 0)
+            transfer->request.progress(double(upNow) / double(upTotal));
+        else if (!transfer->request.outputFile.empty() && downTotal > 0)
+            transfer->request.progress(double(downNow) / double(downTotal));
+        return 0;
+    }
+
+    // Opens what the request reads and writes; answers why it cannot, or empty.
+    std::string openFiles()
+    {
+        if (!request.bodyFile.empty()) {
+            struct stat status {};
+            if (stat(request.bodyFile.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+                return "no file at " + request.bodyFile;
+            upload.reset(fopen(request.bodyFile.c_str(), "rb"));
+            if (!upload)
+                return "could not read " + request.bodyFile;
+            curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(easy, CURLOPT_READDATA, upload.get());
+            curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(status.st_size));
+        }
+        if (!request.outputFile.empty()) {
+            // Written beside the file and moved over it on success, so that a failure leaves the old one.
+            std::string pattern = request.outputFile + ".partial-XXXXXX";
+            const int descriptor = mkstemp(pattern.data());
+            if (descriptor < 0)
+                return "could not write " + request.outputFile;
+            outputTemporary = pattern;
+            output.reset(fdopen(descriptor, "wb"));
+            if (!output) {
+                close(descriptor);
+                return "could not write " + request.outputFile;
+            }
+        }
+        return {};
+    }
+
+    void configure()
+    {
+        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kLowestSpeed);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "Vexel");
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
+        for (const std::string& line : request.headers)
+            headerList = curl_slist_append(headerList, line.c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+        if (request.method == "POST" && request.bodyFile.empty()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        } else if (request.method != "GET" && request.bodyFile.empty()) {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            if (!request.body.empty() || request.method == "PUT") {
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+            }
+        } else if (request.method != "PUT" && !request.bodyFile.empty()) {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
+    }
+
+    // Moves the written body over the output file once the service has answered with success.
+    void keepOutput()
+    {
+        if (!output)
+            return;
+        const bool flushed = fflush(output.get()) == 0;
+        output.reset();
+        if (!response.succeeded())
+            return;
+        if (!flushed || rename(outputTemporary.c_str(), request.outputFile.c_str()) != 0) {
+            response.failure = "could not write " + request.outputFile;
+            return;
+        }
+        outputTemporary.clear();
+    }
+};
+
+VXHttpClient::VXHttpClient(VXPollLoop& loop) : m_loop(loop)
+{
+    initialiseCurlOnce();
+    m_multi = curl_multi_init();
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, onSocket);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, onTimer);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+}
+
+VXHttpClient::~VXHttpClient()
+{
+    *m_alive = false;
+    cancelAll();
+    if (m_timer)
+        m_loop.cancelTimer(m_timer);
+    curl_multi_cleanup(m_multi);
+}
+
+VXHttpClient::RequestId VXHttpClient::start(VXHttpRequest request, Done done)
+{
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = m_nextRequest++;
+    transfer->request = std::move(request);
+    transfer->done = std::move(done);
+    transfer->easy = curl_easy_init();
+    const RequestId id = transfer->id;
+    std::string failure = transfer->easy ? transfer->openFiles() : "could not start the request";
+    if (!failure.empty()) {
+        VXHttpResponse response;
+        response.failure = std::move(failure);
+        answerLater(std::move(transfer->done), std::move(response));
+        return id;
+    }
+    transfer->configure();
+    curl_multi_add_handle(m_multi, transfer->easy);
+    m_transfers.emplace(id, std::move(transfer));
+    return id;
+}
+
+void VXHttpClient::answerLater(Done done, VXHttpResponse response)
+{
+    m_loop.post([alive = m_alive, done = std::move(done), response = std::move(response)] {
+        if (*alive)
+            done(response);
+    });
+}
+
+void VXHttpClient::cancel(RequestId request)
+{
+    const auto found = m_transfers.find(request);
+    if (found == m_transfers.end())
+        return;
+    curl_multi_remove_handle(m_multi, found->second->easy);
+    m_transfers.erase(found);
+}
+
+void VXHttpClient::cancelAll()
+{
+    while (!m_transfers.empty())
+        cancel(m_transfers.begin()->first);
+}
+
+int VXHttpClient::onSocket(void*, int socket, int what, void* context, void*)
+{
+    auto* client = static_cast<VXHttpClient*>(context);
+    if (what == CURL_POLL_REMOVE) {
+        client->m_loop.unwatch(socket);
+        return 0;
+    }
+    short events = 0;
+    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT)
+        events |= kVXPollRead;
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT)
+        events |= kVXPollWrite;
+    client->m_loop.watch(socket, events, [client, socket](short ready) {
+        int flags = 0;
+        if (ready & POLLIN)
+            flags |= CURL_CSELECT_IN;
+        if (ready & POLLOUT)
+            flags |= CURL_CSELECT_OUT;
+        if (ready & (POLLERR | POLLHUP | POLLNVAL))
+            flags |= CURL_CSELECT_ERR;
+        client->act(socket, flags);
+    });
+    return 0;
+}
+
+int VXHttpClient::onTimer(void*, long milliseconds, void* context)
+{
+    auto* client = static_cast<VXHttpClient*>(context);
+    if (client->m_timer)
+        client->m_loop.cancelTimer(client->m_timer);
+    client->m_timer = 0;
+    if (milliseconds < 0)
+        return 0;
+    const auto when = VXPollLoop::Clock::now() + std::chrono::milliseconds(milliseconds);
+    client->m_timer = client->m_loop.addTimer(when, [client] {
+        client->m_timer = 0;
+        client->act(CURL_SOCKET_TIMEOUT, 0);
+    });
+    return 0;
+}
+
+void VXHttpClient::act(int socket, int events)
+{
+    int running = 0;
+    curl_multi_socket_action(m_multi, socket, events, &running);
+    collectFinished();
+}
+
+void VXHttpClient::collectFinished()
+{
+    // An answer may let go of this client; what is left to collect then goes with it.
+    const std::shared_ptr<bool> alive = m_alive;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        void* privateData = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
+        finish(static_cast<RequestId>(reinterpret_cast<uintptr_t>(privateData)), message->data.result);
+        if (!*alive)
+            return;
+    }
+}
+
+void VXHttpClient::finish(RequestId request, long curlResult)
+{
+    const auto found = m_transfers.find(request);
+    if (found == m_transfers.end())
+        return;
+    std::unique_ptr<Transfer> transfer = std::move(found->second);
+    m_transfers.erase(found);
+    curl_multi_remove_handle(m_multi, transfer->easy);
+    if (curlResult != CURLE_OK)
+        transfer->response.failure = curl_easy_strerror(static_cast<CURLcode>(curlResult));
+    else
+        curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &transfer->response.status);
+    transfer->keepOutput();
+    // The answer may start or cancel requests of this client, so it comes once the transfer is put away.
+    Done done = std::move(transfer->done);
+    VXHttpResponse response = std::move(transfer->response);
+    transfer.reset();
+    done(response);
+}
+
+std::string VXHttpClient::escape(const std::string& text)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            escaped += char(c);
+            continue;
+        }
+        escaped += '%';
+        escaped += kDigits[c >> 4];
+        escaped += kDigits[c & 0xF];
+    }
+    return escaped;
+}

@@ -1,0 +1,86 @@
+// HTTP requests for externals that speak to web services: libcurl's multi interface, driven by a VXPollLoop so that
+// every request, its progress and its answer stay on the loop's thread and the engine never waits for the network.
+// Peers are verified as libcurl verifies them by default; only http and https are spoken, and no redirect is followed.
+//
+//     VXHttpClient client(loop);                      // made, used and destroyed on the loop's thread
+//     VXHttpRequest request{.url = "https://..."};
+//     client.start(std::move(request), [](const VXHttpResponse& response) { ... });
+#pragma once
+
+#include "externals/support/vx_async.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct VXHttpRequest {
+    std::string method = "GET";
+    std::string url;
+    // Whole header lines, "Name: value".
+    std::vector<std::string> headers;
+    // The body sent, unless a file is named to send instead.
+    std::string body;
+    std::string bodyFile;
+    // When set, a successful answer's body replaces this file, and the file is left as it was otherwise.
+    std::string outputFile;
+    // The fraction of the body sent (uploads) or received (downloads), from 0 to 1, on the loop's thread.
+    std::function<void(double fraction)> progress;
+};
+
+struct VXHttpResponse {
+    // The HTTP status, 0 when no answer came.
+    long status = 0;
+    // Why no answer came, or why the output file could not be written; empty otherwise.
+    std::string failure;
+    // The body, unless it went to the request's output file.
+    std::string body;
+    // Header names in lower case.
+    std::map<std::string, std::string> headers;
+
+    bool succeeded() const { return failure.empty() && status >= 200 && status < 300; }
+    std::string header(const std::string& name) const;
+};
+
+class VXHttpClient {
+public:
+    using RequestId = uint64_t;
+    using Done = std::function<void(const VXHttpResponse&)>;
+
+    explicit VXHttpClient(VXPollLoop& loop);
+    // Cancels what is still running; no answer is reported for it.
+    ~VXHttpClient();
+    VXHttpClient(const VXHttpClient&) = delete;
+    VXHttpClient& operator=(const VXHttpClient&) = delete;
+
+    // Starts the request and answers its id; done is called once, later, on the loop's thread, unless the request is
+    // cancelled first. A request that cannot start (a body file that cannot be read, say) answers at the next turn.
+    RequestId start(VXHttpRequest request, Done done);
+    // Drops a running request without an answer; an id that is no longer running is ignored.
+    void cancel(RequestId request);
+    void cancelAll();
+    bool running(RequestId request) const { return m_transfers.count(request) != 0; }
+
+    // Percent-encodes the text as a URL's query and path elements need it (RFC 3986 unreserved characters stay).
+    static std::string escape(const std::string& text);
+
+private:
+    struct Transfer;
+    static int onSocket(void* easy, int socket, int what, void* client, void* socketData);
+    static int onTimer(void* multi, long milliseconds, void* client);
+    void act(int socket, int events);
+    void collectFinished();
+    void finish(RequestId request, long curlResult);
+    void answerLater(Done done, VXHttpResponse response);
+
+    VXPollLoop& m_loop;
+    void* m_multi = nullptr;
+    VXPollLoop::TimerId m_timer = 0;
+    RequestId m_nextRequest = 1;
+    std::map<RequestId, std::unique_ptr<Transfer>> m_transfers;
+    // Lets closures posted to the loop find out that the client has gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
