@@ -1,6 +1,7 @@
 // The Bonjour external: DNS service discovery over the Avahi daemon. A search reports what it finds as messages to
 // the object that started it until it is stopped; a registration publishes one service until it is stopped. Both are
 // known to scripts by identifiers that the external hands out. Avahi calls back on the thread of its own poll.
+#include "externals/support/avahi/vx_avahi.h"
 #include "externals/support/vx_async.h"
 #include "externals/support/vx_glue.h"
 
@@ -8,7 +9,6 @@
 #include <avahi-client/lookup.h>
 #include <avahi-client/publish.h>
 #include <avahi-common/error.h>
-#include <avahi-common/thread-watch.h>
 
 #include <cstdio>
 #include <map>
@@ -17,36 +17,16 @@
 
 namespace {
 
-// The daemon's connection and the thread that serves it, made on first use. While the poll runs, Avahi's objects are
-// touched from other threads only with its lock held.
-struct Avahi {
-    AvahiThreadedPoll* poll = nullptr;
-    AvahiClient* client = nullptr;
-};
-Avahi gAvahi;
-
-class PollLock {
-public:
-    PollLock() { avahi_threaded_poll_lock(gAvahi.poll); }
-    ~PollLock() { avahi_threaded_poll_unlock(gAvahi.poll); }
-    PollLock(const PollLock&) = delete;
-    PollLock& operator=(const PollLock&) = delete;
-};
+// The daemon's connection and the thread that serves it, made on first use.
+VXAvahiClient gAvahi;
 
 bool connectToDaemon()
 {
-    if (gAvahi.client)
+    std::string reason;
+    if (gAvahi.connect(reason))
         return true;
-    if (!gAvahi.poll && !(gAvahi.poll = avahi_threaded_poll_new()))
-        return false;
-    int error = 0;
-    gAvahi.client =
-        avahi_client_new(avahi_threaded_poll_get(gAvahi.poll), AvahiClientFlags(0), nullptr, nullptr, &error);
-    if (!gAvahi.client) {
-        fprintf(stderr, "tolvBonjour: %s\n", avahi_strerror(error));
-        return false;
-    }
-    return avahi_threaded_poll_start(gAvahi.poll) == 0;
+    fprintf(stderr, "tolvBonjour: %s\n", reason.c_str());
+    return false;
 }
 
 // Bonjour writes types and domains with a closing dot, Avahi without.
@@ -117,10 +97,10 @@ void Search::start()
 {
     if (!connectToDaemon())
         return failed();
-    const PollLock lock;
+    const VXAvahiClient::Lock lock(gAvahi);
     // IPv4 only: an address is written as IPv4 text, which an IPv6 one is not.
     m_browser = avahi_service_browser_new(
-        gAvahi.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, withoutClosingDot(m_type).c_str(),
+        gAvahi.client(), AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, withoutClosingDot(m_type).c_str(),
         m_domain.empty() ? nullptr : withoutClosingDot(m_domain).c_str(), AvahiLookupFlags(0), onBrowse, this);
     if (!m_browser)
         failed();
@@ -128,9 +108,7 @@ void Search::start()
 
 Search::~Search()
 {
-    if (!gAvahi.poll)
-        return;
-    const PollLock lock;
+    const VXAvahiClient::Lock lock(gAvahi);
     for (AvahiServiceResolver* resolver : m_resolvers)
         avahi_service_resolver_free(resolver);
     if (m_browser)
@@ -150,7 +128,7 @@ void Search::onBrowse(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtoco
     switch (event) {
     case AVAHI_BROWSER_NEW:
         if (AvahiServiceResolver* resolver =
-                avahi_service_resolver_new(gAvahi.client, interface, protocol, name, type, domain, AVAHI_PROTO_INET,
+                avahi_service_resolver_new(gAvahi.client(), interface, protocol, name, type, domain, AVAHI_PROTO_INET,
                                            AvahiLookupFlags(0), onResolve, search))
             search->m_resolvers.push_back(resolver);
         break;
@@ -203,7 +181,7 @@ Registration::~Registration()
 {
     if (!m_group)
         return;
-    const PollLock lock;
+    const VXAvahiClient::Lock lock(gAvahi);
     avahi_entry_group_free(m_group);
 }
 
@@ -212,18 +190,18 @@ bool Registration::publish(const std::string& type, uint16_t port, const std::st
     if (!connectToDaemon())
         return false;
     {
-        const PollLock lock;
-        m_group = avahi_entry_group_new(gAvahi.client, onGroup, this);
+        const VXAvahiClient::Lock lock(gAvahi);
+        m_group = avahi_entry_group_new(gAvahi.client(), onGroup, this);
         if (!m_group)
             return false;
         // An empty name publishes under the machine's.
-        const std::string shown = name.empty() ? avahi_client_get_host_name(gAvahi.client) : name;
+        const std::string shown = name.empty() ? avahi_client_get_host_name(gAvahi.client()) : name;
         const int added = avahi_entry_group_add_service(
             m_group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0), shown.c_str(),
             withoutClosingDot(type).c_str(), domain.empty() ? nullptr : withoutClosingDot(domain).c_str(), nullptr,
             port, nullptr);
         if (added < 0 || avahi_entry_group_commit(m_group) < 0) {
-            m_error = avahi_strerror(added < 0 ? added : avahi_client_errno(gAvahi.client));
+            m_error = avahi_strerror(added < 0 ? added : avahi_client_errno(gAvahi.client()));
             return true;
         }
     }
@@ -285,13 +263,7 @@ void shutDown()
 {
     gSearches.clear();
     gRegistrations.clear();
-    if (gAvahi.poll)
-        avahi_threaded_poll_stop(gAvahi.poll);
-    if (gAvahi.client)
-        avahi_client_free(gAvahi.client);
-    if (gAvahi.poll)
-        avahi_threaded_poll_free(gAvahi.poll);
-    gAvahi = {};
+    gAvahi.close();
 }
 
 constexpr VXParameter kSearchParameters[] = {{"pType"}, VXOptional("pDomain", "")};

@@ -69,4 +69,4 @@ pids+=($publisher)
 for _ in $(seq 100); do grep -q Established "$place/publish.log" && break; sleep 0.1; done
 
 export BONJOUR_PUBLISHER=$publisher
-tests/harness/run-script-test "$program" "$test_stack" testASearchFindsAndLosesAService testARegistrationIsSeenUntilItStops
+tests/harness/run-script-test "$program" "$test_stack" "testASearchFindsAndLosesAService|testARegistrationIsSeenUntilItStops"
