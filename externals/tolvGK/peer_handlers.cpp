@@ -1,0 +1,96 @@
+// The peer handlers of peer_handlers.h, over the one session of the process.
+#include "externals/tolvGK/peer_handlers.h"
+
+#include <memory>
+
+namespace {
+
+constexpr const char* kNotStarted = "peer not started yet";
+
+// Made by tolvGKStartPeer and withdrawn by tolvGKStopPeer or when the external is let go; main thread only.
+std::unique_ptr<PeerSession> gSession;
+
+PeerSession* startedSession()
+{
+    if (!gSession)
+        VXExceptionRaise("%s", kNotStarted);
+    return gSession.get();
+}
+
+std::string textOf(VXString text)
+{
+    size_t length = 0;
+    const char* bytes = VXNativeStringBytes(text.object, &length);
+    return bytes ? std::string(bytes, length) : std::string();
+}
+
+std::string bytesOf(VXData data)
+{
+    size_t length = 0;
+    const auto* bytes = static_cast<const char*>(VXNativeDataBytes(data.object, &length));
+    return bytes ? std::string(bytes, length) : std::string();
+}
+
+VXString stringOf(const std::string& text)
+{
+    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+// A second start keeps the first session, and its messages go on to the object that started it.
+void tolvGKStartPeer()
+{
+    if (gSession)
+        return;
+    gSession = std::make_unique<PeerSession>(VXShareContextMe());
+    gSession->start();
+}
+
+void tolvGKStopPeer()
+{
+    gSession.reset();
+}
+
+void tolvGKConnectToPeer(VXString pPeer)
+{
+    if (PeerSession* session = startedSession())
+        session->connectToPeer(textOf(pPeer));
+}
+
+void tolvGKSendToPeers(VXString pPeers, VXData pData)
+{
+    if (PeerSession* session = startedSession())
+        session->sendToPeers(linesOf(textOf(pPeers)), bytesOf(pData));
+}
+
+void tolvGKSendToAllPeers(VXData pData)
+{
+    if (PeerSession* session = startedSession())
+        session->sendToAllPeers(bytesOf(pData));
+}
+
+VXString tolvGKGetPeers(VXPeerConnectionState pConnectionState)
+{
+    PeerSession* session = startedSession();
+    return session ? stringOf(session->peersInState(PeerState(pConnectionState.value))) : VXString{};
+}
+
+VXString tolvGKDisplayNameForPeer(VXString pPeer)
+{
+    PeerSession* session = startedSession();
+    return session ? stringOf(session->displayNameForPeer(textOf(pPeer))) : VXString{};
+}
