@@ -1,13 +1,14 @@
 // The location external: the machine's location from the location service, the circular regions it enters and
-// leaves, the beacons it hears and broadcasts over Bluetooth, places looked up by address and by coordinate, and the
-// distance between two coordinates. Events go as messages to the object whose script started the location manager;
-// lookups answer the object that asked.
+// leaves, the places it visits, the beacons it hears and broadcasts over Bluetooth, places looked up by address and by
+// coordinate, and the distance between two coordinates. Events go as messages to the object whose script started the
+// location manager; lookups answer the object that asked.
 #include "externals/support/vx_async.h"
 #include "externals/support/vx_glue.h"
 #include "externals/tolvCL/beacon_regions.h"
 #include "externals/tolvCL/geoclue.h"
 #include "externals/tolvCL/geocoder.h"
 #include "externals/tolvCL/regions.h"
+#include "externals/tolvCL/visit_monitor.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,8 @@ struct Location {
     // On the bus thread.
     std::unique_ptr<GeoClueClient> client;
     std::unique_ptr<BeaconRegions> beacons;
+    std::unique_ptr<VisitMonitor> visits;
+    bool significantChanges = false;
     // The rest on the main thread.
     std::shared_ptr<VXSharedObject> me;
     bool started = false;
@@ -94,6 +97,7 @@ void tolvCLShutdown()
 {
     gLocation->bus.call([] {
         gLocation->client.reset();
+        gLocation->visits.reset();
         gLocation->beacons.reset();
     });
     gLocation->bus.stop();
@@ -158,34 +162,82 @@ void reportStart(GeoClueStart outcome)
              {VXMessageArgument::text(outcome == GeoClueStart::Denied ? kServiceDenied : kServiceUnavailable)});
 }
 
-void tolvCLStartMonitoringSignificantLocationChanges()
+// What the locations of the service are wanted for. On the bus thread.
+enum class Following { SignificantChanges, Visits };
+
+void locationMeasured(Coordinate location, double time)
+{
+    if (gLocation->significantChanges)
+        VXPostBlockOnMainThread([location] { locationMoved(location); });
+    if (gLocation->visits)
+        gLocation->visits->moved(location, time);
+}
+
+// On the bus thread: the service's client, made when first wanted, follows the locations from now on.
+GeoClueStart follow(Following what, std::shared_ptr<VXSharedObject> me)
+{
+    if (!gLocation->client) {
+        auto client = std::make_unique<GeoClueClient>();
+        if (client->create(gLocation->bus.connection(), kSignificantDistance, locationMeasured))
+            gLocation->client = std::move(client);
+    }
+    if (!gLocation->client)
+        return GeoClueStart::Unavailable;
+    const GeoClueStart outcome = gLocation->client->start();
+    if (outcome != GeoClueStart::Started)
+        return outcome;
+    if (what == Following::SignificantChanges)
+        gLocation->significantChanges = true;
+    else if (!gLocation->visits)
+        gLocation->visits = std::make_unique<VisitMonitor>(gLocation->bus.context(), std::move(me));
+    return outcome;
+}
+
+// On the bus thread: the client stops once nothing wants the locations.
+void unfollow(Following what)
+{
+    if (what == Following::SignificantChanges)
+        gLocation->significantChanges = false;
+    else
+        gLocation->visits.reset();
+    if (gLocation->client && !gLocation->significantChanges && !gLocation->visits)
+        gLocation->client->stop();
+}
+
+void startFollowing(Following what)
 {
     if (!needsManager())
         return;
     GeoClueStart outcome = GeoClueStart::Unavailable;
-    gLocation->bus.call([&] {
-        if (!gLocation->client) {
-            auto client = std::make_unique<GeoClueClient>();
-            const auto moved = [](Coordinate location) {
-                VXPostBlockOnMainThread([location] { locationMoved(location); });
-            };
-            if (client->create(gLocation->bus.connection(), kSignificantDistance, moved))
-                gLocation->client = std::move(client);
-        }
-        if (gLocation->client)
-            outcome = gLocation->client->start();
-    });
+    gLocation->bus.call([&, me = gLocation->me] { outcome = follow(what, me); });
     reportStart(outcome);
+}
+
+void stopFollowing(Following what)
+{
+    if (needsManager())
+        gLocation->bus.call([what] { unfollow(what); });
+}
+
+void tolvCLStartMonitoringSignificantLocationChanges()
+{
+    startFollowing(Following::SignificantChanges);
 }
 
 void tolvCLStopMonitoringSignificantLocationChanges()
 {
-    if (!needsManager())
-        return;
-    gLocation->bus.call([] {
-        if (gLocation->client)
-            gLocation->client->stop();
-    });
+    stopFollowing(Following::SignificantChanges);
+}
+
+// Visits are found here in the locations of the service.
+void tolvCLStartMonitoringVisits()
+{
+    startFollowing(Following::Visits);
+}
+
+void tolvCLStopMonitoringVisits()
+{
+    stopFollowing(Following::Visits);
 }
 
 bool tolvCLSignificantLocationChangeMonitoringAvailable()
@@ -193,17 +245,6 @@ bool tolvCLSignificantLocationChangeMonitoringAvailable()
     bool available = false;
     gLocation->bus.call([&] { available = GeoClueClient::available(gLocation->bus.connection()); });
     return available;
-}
-
-// The location service reports no visits.
-void tolvCLStartMonitoringVisits()
-{
-    needsManager();
-}
-
-void tolvCLStopMonitoringVisits()
-{
-    needsManager();
 }
 
 void lookUp(std::string (*lookup)(const std::string&), std::string query, const char* answer)

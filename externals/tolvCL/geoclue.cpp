@@ -63,10 +63,23 @@ bool GeoClueClient::create(GDBusConnection* connection, unsigned distanceThresho
     return true;
 }
 
+double GeoClueClient::timeOf(const char* path) const
+{
+    VXGVariant timestamp = getProperty(m_connection, path, kLocationInterface, "Timestamp");
+    if (!timestamp || !g_variant_is_of_type(timestamp.get(), G_VARIANT_TYPE("(tt)")))
+        return double(g_get_real_time()) / G_USEC_PER_SEC;
+    guint64 seconds = 0;
+    guint64 microseconds = 0;
+    g_variant_get(timestamp.get(), "(tt)", &seconds, &microseconds);
+    return double(seconds) + double(microseconds) / G_USEC_PER_SEC;
+}
+
 GeoClueStart GeoClueClient::start()
 {
     if (m_client.empty())
         return GeoClueStart::Unavailable;
+    if (m_started)
+        return GeoClueStart::Started;
     std::string error;
     if (!VXDBusCall(m_connection, kService, m_client.c_str(), kClientInterface, "Start", nullptr, nullptr, &error))
         return error == kAccessDenied ? GeoClueStart::Denied : GeoClueStart::Unavailable;
@@ -100,5 +113,5 @@ void GeoClueClient::reportLocation(const char* path)
     if (!latitude || !longitude || !g_variant_is_of_type(latitude.get(), G_VARIANT_TYPE_DOUBLE) ||
         !g_variant_is_of_type(longitude.get(), G_VARIANT_TYPE_DOUBLE))
         return;
-    m_moved({g_variant_get_double(latitude.get()), g_variant_get_double(longitude.get())});
+    m_moved({g_variant_get_double(latitude.get()), g_variant_get_double(longitude.get())}, timeOf(path));
 }

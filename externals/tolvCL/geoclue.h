@@ -13,7 +13,8 @@ enum class GeoClueStart { Started, Denied, Unavailable };
 
 class GeoClueClient {
 public:
-    using Moved = std::function<void(Coordinate)>;
+    // A location, and when it was measured, in seconds since 1970.
+    using Moved = std::function<void(Coordinate, double time)>;
 
     ~GeoClueClient();
 
@@ -21,7 +22,7 @@ public:
     static bool available(GDBusConnection* connection);
 
     // Asks the service for a client that reports moves of at least the distance, in metres, and calls moved with each
-    // new location from the next start on.
+    // new location from the next start on. Starting a started client does nothing.
     bool create(GDBusConnection* connection, unsigned distanceThreshold, Moved moved);
     GeoClueStart start();
     void stop();
@@ -30,6 +31,8 @@ private:
     static void onLocationUpdated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                                   GVariant* parameters, gpointer self);
     void reportLocation(const char* path);
+    // When the location was measured; now when the service does not say.
+    double timeOf(const char* path) const;
 
     GDBusConnection* m_connection = nullptr;
     std::string m_client;

@@ -1,7 +1,8 @@
 '''A location service with one client, for python3-dbusmock.
 
 The client's Move(latitude, longitude) method of the interface org.vexel.Test puts the machine somewhere new, and
-reports it while the client is started.
+reports it while the client is started; MoveAt(latitude, longitude, seconds) does so as measured at that time, in
+seconds since 1970.
 '''
 
 import dbus
@@ -21,11 +22,13 @@ props["Active"] = True
 '''
 
 MOVE = '''
+import time
+when = args[2] if len(args) > 2 else int(time.time())
 count = len([path for path in objects if "/Location/" in path]) + 1
 path = dbus.ObjectPath("/org/freedesktop/GeoClue2/Location/%d" % count)
 self.AddObject(path, "org.freedesktop.GeoClue2.Location",
                {"Latitude": dbus.Double(args[0]), "Longitude": dbus.Double(args[1]), "Accuracy": dbus.Double(10.0),
-                "Description": ""}, [])
+                "Description": "", "Timestamp": dbus.Struct((dbus.UInt64(when), dbus.UInt64(0)), signature="tt")}, [])
 props = self.props["org.freedesktop.GeoClue2.Client"]
 before = props["Location"]
 props["Location"] = path
@@ -52,4 +55,5 @@ def load(mock, parameters):
         ('Stop', '', '', 'self.props["%s"]["Active"] = False' % CLIENT_IFACE),
     ])
     import dbusmock
-    dbusmock.get_object(CLIENT_OBJ).AddMethods('org.vexel.Test', [('Move', 'dd', '', MOVE)])
+    dbusmock.get_object(CLIENT_OBJ).AddMethods('org.vexel.Test', [('Move', 'dd', '', MOVE),
+                                                                    ('MoveAt', 'ddt', '', MOVE)])
