@@ -35,6 +35,8 @@ pkg_check_modules(JsonGlib REQUIRED QUIET IMPORTED_TARGET json-glib-1.0)
 pkg_check_modules(Secret REQUIRED QUIET IMPORTED_TARGET libsecret-1)
 # Tags of sound and video files, for the media library external.
 pkg_check_modules(GStreamerTags REQUIRED QUIET IMPORTED_TARGET gstreamer-pbutils-1.0)
+# Barcodes read from pictures and camera frames, for the barcode scanner external.
+pkg_check_modules(ZXing REQUIRED QUIET IMPORTED_TARGET zxing)
 
 # Links the archives of a pkg-config target's libraries in place of their shared forms, where the system has them. Each
 # shared library costs its loading and its symbol bindings at every start of the program, and the cryptography

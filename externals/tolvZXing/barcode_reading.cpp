@@ -1,0 +1,69 @@
+#include "externals/tolvZXing/barcode_reading.h"
+
+// Texts come out of the reader as UTF-8.
+#define ZX_USE_UTF8
+#include <ZXing/ReadBarcode.h>
+
+namespace {
+
+constexpr int kRGB = 3;
+constexpr int kRGBA = 4;
+
+ZXing::DecodeHints readerHints()
+{
+    using ZXing::BarcodeFormat;
+    ZXing::DecodeHints hints;
+    hints.setFormats(BarcodeFormat::EAN8 | BarcodeFormat::EAN13 | BarcodeFormat::UPCA | BarcodeFormat::UPCE |
+                     BarcodeFormat::Code39 | BarcodeFormat::Code93 | BarcodeFormat::Code128 | BarcodeFormat::ITF |
+                     BarcodeFormat::Codabar | BarcodeFormat::DataMatrix | BarcodeFormat::QRCode);
+    return hints;
+}
+
+} // namespace
+
+std::optional<BarcodeRead> ReadBarcodeInPicture(GdkPixbuf* picture)
+{
+    if (!picture || gdk_pixbuf_get_colorspace(picture) != GDK_COLORSPACE_RGB ||
+        gdk_pixbuf_get_bits_per_sample(picture) != 8)
+        return std::nullopt;
+    const int channels = gdk_pixbuf_get_n_channels(picture);
+    if (channels != kRGB && channels != kRGBA)
+        return std::nullopt;
+    static const ZXing::DecodeHints hints = readerHints();
+    const ZXing::ImageView view(
+        gdk_pixbuf_read_pixels(picture), gdk_pixbuf_get_width(picture), gdk_pixbuf_get_height(picture),
+        channels == kRGB ? ZXing::ImageFormat::RGB : ZXing::ImageFormat::RGBX, gdk_pixbuf_get_rowstride(picture));
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid())
+        return std::nullopt;
+    return BarcodeRead{result.text(), ZXing::ToString(result.format())};
+}
+
+PixbufPtr LoadPicture(const std::string& path)
+{
+    GError* error = nullptr;
+    GdkPixbuf* loaded = gdk_pixbuf_new_from_file(path.c_str(), &error);
+    if (error)
+        g_error_free(error);
+    if (!loaded)
+        return nullptr;
+    // A picture taken by a camera is read the way up that its orientation tag says.
+    PixbufPtr upright(gdk_pixbuf_apply_embedded_orientation(loaded));
+    g_object_unref(loaded);
+    return upright;
+}
+
+std::string PictureAsPNG(GdkPixbuf* picture)
+{
+    gchar* bytes = nullptr;
+    gsize length = 0;
+    GError* error = nullptr;
+    if (!gdk_pixbuf_save_to_buffer(picture, &bytes, &length, "png", &error, nullptr)) {
+        if (error)
+            g_error_free(error);
+        return {};
+    }
+    std::string png(bytes, length);
+    g_free(bytes);
+    return png;
+}

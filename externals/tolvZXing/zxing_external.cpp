@@ -1,0 +1,110 @@
+// The barcode scanner external: a modal scan with the camera, the reading of an image file, and one embedded reader
+// on the stack's window that sends each new code it sees to the object that made it.
+#include "externals/support/vx_glue.h"
+#include "externals/tolvZXing/embed_reader.h"
+#include "externals/tolvZXing/modal_reader.h"
+#include "externals/tolvZXing/reader_texts.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// The one embedded reader of the process, or none. The image decode holds one of its own here while it runs, so
+// that no control can be made meanwhile.
+std::unique_ptr<EmbedReaderViewController> sEmbedReaderViewController;
+
+constexpr VXEnumWord kDevices[] = {
+    {"default", int32_t(CameraDevice::Default)},
+    {"rear", int32_t(CameraDevice::Rear)},
+    {"front", int32_t(CameraDevice::Front)},
+};
+
+VXString answer(const std::string& text)
+{
+    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
+}
+
+std::string textOf(VXString text)
+{
+    size_t length = 0;
+    const char* bytes = VXNativeStringBytes(text.object, &length);
+    return bytes ? std::string(bytes, length) : std::string();
+}
+
+VXString tolvZXingGetBarcode()
+{
+    if (sEmbedReaderViewController)
+        return answer(kAlreadyCreated);
+    return answer(ModalBarcodeScan());
+}
+
+VXString tolvZXingDecodeImage(VXString pImagePath)
+{
+    if (sEmbedReaderViewController)
+        return answer(kAlreadyCreated);
+    sEmbedReaderViewController = std::make_unique<EmbedReaderViewController>(ReaderFrame{});
+    sEmbedReaderViewController->setImageScan(true);
+    // A missing or unreadable file gives no picture, which reads as no code.
+    const PixbufPtr image = LoadPicture(textOf(pImagePath));
+    const std::string text = sEmbedReaderViewController->decodeImage(image.get());
+    sEmbedReaderViewController.reset();
+    return answer(text);
+}
+
+VXString tolvZXingControlCreate(int32_t pLeft, int32_t pTop, int32_t pRight, int32_t pBottom, VXEnum<kDevices> pDevice)
+{
+    if (sEmbedReaderViewController)
+        return answer(kAlreadyCreated);
+    const auto device = CameraDevice(pDevice.value);
+    if (!CameraSourceFor(device))
+        return answer(kNotGranted);
+    auto controller = std::make_unique<EmbedReaderViewController>(ReaderFrameOf(pLeft, pTop, pRight, pBottom));
+    controller->setTargetObject(VXShareContextMe());
+    controller->setDevice(device);
+    if (!controller->appear())
+        return answer(kNotGranted);
+    sEmbedReaderViewController = std::move(controller);
+    return answer(kCreated);
+}
+
+VXString tolvZXingControlDelete()
+{
+    if (!sEmbedReaderViewController)
+        return answer(kNotCreated);
+    sEmbedReaderViewController.reset();
+    return answer(kDeleted);
+}
+
+VXString tolvZXingControlSetRect(int32_t pLeft, int32_t pTop, int32_t pRight, int32_t pBottom)
+{
+    if (!sEmbedReaderViewController)
+        return answer(kNotCreated);
+    sEmbedReaderViewController->setFrame(ReaderFrameOf(pLeft, pTop, pRight, pBottom));
+    return answer(kRectSet);
+}
+
+// The camera and its threads end with the last stack that uses the external.
+void tolvZXingShutdown()
+{
+    sEmbedReaderViewController.reset();
+}
+
+constexpr VXParameter kDecodeImageParameters[] = {{"pImagePath"}};
+constexpr VXParameter kCreateParameters[] = {
+    {"pLeft"}, {"pTop"}, {"pRight"}, {"pBottom"}, VXOptional("pDevice", "default"),
+};
+constexpr VXParameter kSetRectParameters[] = {{"pLeft"}, {"pTop"}, {"pRight"}, {"pBottom"}};
+
+constexpr ZKExternalHandler kZKExternalHandlers[] = {
+    VXFunction<tolvZXingGetBarcode, kVXNoParameters>("tolvZXingGetBarcode"),
+    VXFunction<tolvZXingDecodeImage, kDecodeImageParameters>("tolvZXingDecodeImage"),
+    VXCommand<tolvZXingControlCreate, kCreateParameters>("tolvZXingControlCreate"),
+    VXCommand<tolvZXingControlDelete, kVXNoParameters, VXThread::System>("tolvZXingControlDelete"),
+    VXCommand<tolvZXingControlSetRect, kSetRectParameters, VXThread::System>("tolvZXingControlSetRect"),
+    VXHandlersEnd(),
+};
+
+} // namespace
+
+VX_EXTERNAL("tolvZXing", kZKExternalHandlers, nullptr, tolvZXingShutdown)
