@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game services' peer session between two engines on two hosts: network namespaces joined by a veth pair, each
 # with a message bus and an avahi-daemon of its own, and a host name ("gk-a", "gk-b"). The engine on gk-b answers
-# whoever connects; the one on gk-a finds it, connects and talks to it. First the external runs with no daemon.
+# whoever connects; the one on gk-a finds it, connects and talks to it, and then meets peers that misbehave
+# (game_peer_fake.py). First the external runs with no daemon.
 # Skipped where no namespace can be made.
 set -euo pipefail
 program=$(realpath "$1")
@@ -88,5 +89,6 @@ answerer=$!
 status=0
 tests/harness/run-script-test "$program" "$test_stack" testFindTalkToAndLoseAPeer || status=$?
 wait $answerer || { status=1; echo "gk-b:"; cat "$place/answer.log"; }
+GAME_PEERS_PIDS=$place/pids tests/harness/run-script-test "$program" "$test_stack" testPeersThatMisbehaveAreLetGo || status=$?
 echo "gk-b: $(tail -1 "$place/answer.log")"
 exit $status

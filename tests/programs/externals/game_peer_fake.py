@@ -1,0 +1,43 @@
+"""Peers of a game session that misbehave, for game_peers.kiv.
+
+    game_peer_fake.py silent PORT            accepts connections on PORT and never answers
+    game_peer_fake.py oversized HOST PORT    says hello to the session at HOST:PORT, then announces a frame of 4 GB
+"""
+import socket
+import struct
+import sys
+import time
+
+HELLO, ACCEPT, DATA = 1, 2, 3
+
+
+def frame(kind, payload):
+    return struct.pack(">BI", kind, len(payload)) + payload
+
+
+def silent(port):
+    listener = socket.create_server(("0.0.0.0", port))
+    held = []
+    while True:
+        connection, _ = listener.accept()
+        held.append(connection)
+
+
+def oversized(host, port):
+    connection = socket.create_connection((host, port))
+    connection.sendall(frame(HELLO, b"777\0stranger"))
+    answer = connection.recv(5)
+    assert answer[0] == ACCEPT, answer
+    connection.sendall(struct.pack(">BI", DATA, 0xFFFFFFF0) + b"x" * 100)
+    # The session cuts the link off: the read ends.
+    connection.settimeout(30)
+    while connection.recv(65536):
+        pass
+    print("cut off")
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "silent":
+        silent(int(sys.argv[2]))
+    else:
+        oversized(sys.argv[2], int(sys.argv[3]))
