@@ -33,6 +33,8 @@ pkg_check_modules(PixBuf REQUIRED QUIET IMPORTED_TARGET gdk-pixbuf-2.0)
 pkg_check_modules(GeographicLib REQUIRED QUIET IMPORTED_TARGET geographiclib)
 pkg_check_modules(JsonGlib REQUIRED QUIET IMPORTED_TARGET json-glib-1.0)
 pkg_check_modules(Secret REQUIRED QUIET IMPORTED_TARGET libsecret-1)
+# The XML answers of the cloud services, for the AWS external.
+pkg_check_modules(XML REQUIRED QUIET IMPORTED_TARGET libxml-2.0)
 # Tags of sound and video files, for the media library external.
 pkg_check_modules(GStreamerTags REQUIRED QUIET IMPORTED_TARGET gstreamer-pbutils-1.0)
 # Barcodes read from pictures and camera frames, for the barcode scanner external.

@@ -1,0 +1,74 @@
+// The client controller's requests and tables.
+#include "externals/tolvAWS/client_controller.h"
+
+#include "externals/tolvAWS/aws_log.h"
+
+#include <chrono>
+
+void ClientController::setCredentials(const AwsCredentials& credentials, double timeoutSeconds)
+{
+    m_s3Client = std::make_shared<S3Client>(credentials, timeoutSeconds);
+    m_simpleDBClient = std::make_unique<SimpleDBClient>(credentials, timeoutSeconds);
+    AwsSetVerboseLogging(true);
+}
+
+void ClientController::startTransfer(const std::shared_ptr<RequestDelegate>& delegate, HttpRequest request)
+{
+    const HttpTransfers::Id transfer = m_nextTransfer++;
+    delegate->setTransfer(transfer);
+    // The request is moved in a shared holder, since a posted closure must be copyable.
+    auto held = std::make_shared<HttpRequest>(std::move(request));
+    m_loop.post([&transfers = m_transfers, transfer, held, observer = delegate->observer()] {
+        transfers.start(transfer, std::move(*held), observer);
+    });
+}
+
+int32_t ClientController::startS3(S3Request request, std::unique_ptr<ReplacingFile> output, std::string filePath)
+{
+    for (const auto& [name, value] : m_customParameters)
+        request.parameters.emplace_back(name, value);
+    HttpRequest http = m_s3Client->prepare(request, std::chrono::system_clock::now());
+    http.output = std::move(output);
+    // What was sent need not be kept for the answer.
+    request.body.clear();
+    auto delegate = std::make_shared<S3RequestDelegate>(weak_from_this(), VXShareContextMe(), std::move(request),
+                                                        std::move(filePath));
+    startTransfer(delegate, std::move(http));
+    const int32_t id = m_counter++;
+    m_requests.emplace(id, delegate);
+    return id;
+}
+
+void ClientController::startSimpleDB(SimpleDBRequest request)
+{
+    HttpRequest http = m_simpleDBClient->prepare(request, std::chrono::system_clock::now());
+    request.items.clear();
+    auto delegate = std::make_shared<SimpleDBRequestDelegate>(weak_from_this(), VXShareContextMe(), std::move(request));
+    startTransfer(delegate, std::move(http));
+}
+
+bool ClientController::cancelRequest(int32_t id)
+{
+    const auto found = m_requests.find(id);
+    if (found == m_requests.end())
+        return false;
+    const std::shared_ptr<RequestDelegate> delegate = found->second;
+    m_requests.erase(found);
+    delegate->cancel();
+    m_loop.post([&transfers = m_transfers, transfer = delegate->transfer()] { transfers.cancel(transfer); });
+    return true;
+}
+
+void ClientController::releaseObject(RequestDelegate& delegate)
+{
+    std::erase_if(m_requests, [&delegate](const auto& entry) { return entry.second.get() == &delegate; });
+}
+
+void ClientController::stopAll()
+{
+    for (const auto& [id, delegate] : m_requests)
+        delegate->cancel();
+    m_requests.clear();
+    m_loop.call([&transfers = m_transfers] { transfers.clear(); });
+    m_itemLists.clear();
+}

@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# What the AWS external logs, heard in a system log of the test's own.
+exec bash "$(dirname "$0")/with_system_log.sh" "$1" tests/programs/externals/aws_log.kiv
