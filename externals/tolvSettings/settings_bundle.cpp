@@ -2,9 +2,10 @@
 #include "externals/tolvSettings/settings_bundle.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,9 +64,10 @@ std::string describe(plist_t node)
         return std::to_string(static_cast<int64_t>(value));
     }
     case PLIST_REAL: {
-        std::ostringstream text;
-        text << realOf(node, 0);
-        return text.str();
+        // The shortest text that reads back as the same number, so that no digit set is lost.
+        char text[32];
+        const std::to_chars_result written = std::to_chars(text, text + sizeof text, realOf(node, 0));
+        return std::string(text, written.ptr);
     }
     default:
         return "(value)";
@@ -81,9 +83,17 @@ std::optional<SettingsPane> SettingsBundle::pane(const std::string& name) const
         m_log("Could not find Settings.bundle while loading defaults.");
         return std::nullopt;
     }
+    if (access(m_folder.c_str(), R_OK | X_OK) != 0) {
+        m_log("Could not load Settings.bundle while loading defaults.");
+        return std::nullopt;
+    }
     const std::string path = m_folder + "/" + name + ".plist";
+    if (!isPlainName(name)) {
+        m_log("Could not find plist '" + name + "' while loading defaults.");
+        return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary);
-    if (!isPlainName(name) || !file) {
+    if (!file) {
         m_log("Could not find plist '" + name + "' while loading defaults.");
         return std::nullopt;
     }

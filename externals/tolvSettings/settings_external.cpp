@@ -62,7 +62,7 @@ SettingsStore& store()
     return gStore;
 }
 
-void shutDown()
+void tolvSettingsShutdown()
 {
     gBundle.reset();
 }
@@ -130,4 +130,4 @@ constexpr ZKExternalHandler kZKExternalHandlers[] = {
 
 } // namespace
 
-VX_EXTERNAL("tolvSettings", kZKExternalHandlers, nullptr, shutDown)
+VX_EXTERNAL("tolvSettings", kZKExternalHandlers, nullptr, tolvSettingsShutdown)
