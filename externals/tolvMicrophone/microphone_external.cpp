@@ -3,6 +3,8 @@
 #include "externals/support/vx_glue.h"
 #include "externals/tolvMicrophone/recorder.h"
 
+#include <cstdio>
+
 namespace {
 
 enum RecordingStatus : int32_t {
@@ -22,6 +24,13 @@ constexpr VXEnumWord kStatusWords[] = {{"", kRecordingSucceeded},
                                        {"recording failed", kRecordingFailed}};
 
 using Status = VXEnum<kStatusWords>;
+
+// A recording that could not start or failed on the way is written to the log, as it always has been.
+Status failed(Recorder& recorder)
+{
+    fprintf(stderr, "AVAudioRecorder Error: %s (%d)\n", recorder.errorText().c_str(), recorder.errorCode());
+    return {kRecordingFailed};
+}
 
 struct Microphone {
     RecorderSettings settings;
@@ -114,7 +123,7 @@ Status tolvMicrophoneStartRecording(VXString filename)
     const char* bytes = VXNativeStringBytes(filename.object, &length);
     auto recorder = std::make_unique<Recorder>();
     if (!recorder->start(gMicrophone->settings, std::string(bytes ? bytes : "", length)))
-        return {kRecordingFailed};
+        return failed(*recorder);
     gMicrophone->recorder = std::move(recorder);
     return {kRecordingSucceeded};
 }
@@ -125,7 +134,7 @@ Status tolvMicrophoneStopRecording()
     std::unique_ptr<Recorder> recorder = std::move(gMicrophone->recorder);
     if (!recorder)
         return {kRecordingNotRecording};
-    return {recorder->stop() ? kRecordingSucceeded : kRecordingFailed};
+    return recorder->stop() ? Status{kRecordingSucceeded} : failed(*recorder);
 }
 
 bool tolvMicrophoneIsRecording()

@@ -6,6 +6,10 @@
 
 namespace {
 
+// What a recording that cannot be put together says.
+constexpr const char* kNoEncoder = "there is no encoder for the format";
+constexpr const char* kNotMade = "the recording could not be put together";
+
 // How long the input and the file may take to open.
 constexpr GstClockTime kStartTimeout = 5 * GST_SECOND;
 // How often the levels are measured.
@@ -99,15 +103,19 @@ bool Recorder::start(const RecorderSettings& settings, const std::string& file)
         if (element)
             gst_bin_add(GST_BIN(m_pipeline), element);
     }
-    if (!complete)
+    if (!complete) {
+        m_errorText = encoder.empty() ? kNoEncoder : kNotMade;
         return false;
+    }
     GstElement* meter = elements[kMeterIndex];
     g_object_set(meter, "post-messages", true, "interval", kLevelInterval, nullptr);
     // The file name goes to the sink as it is, never through a pipeline description.
     g_object_set(sink, "location", file.c_str(), nullptr);
     for (size_t i = 1; i < elements.size(); ++i) {
-        if (!gst_element_link(elements[i - 1], elements[i]))
+        if (!gst_element_link(elements[i - 1], elements[i])) {
+            m_errorText = kNotMade;
             return false;
+        }
     }
     gst_bus_set_sync_handler(GST_ELEMENT_BUS(m_pipeline), onMessage, this, nullptr);
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
@@ -136,6 +144,8 @@ GstBusSyncReply Recorder::onMessage(GstBus*, GstMessage* message, gpointer self)
             recorder->measure(gst_message_get_structure(message));
         break;
     case GST_MESSAGE_ERROR:
+        recorder->keepError(message);
+        [[fallthrough]];
     case GST_MESSAGE_EOS: {
         std::lock_guard lock(recorder->m_mutex);
         recorder->m_failed = recorder->m_failed || GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
@@ -148,6 +158,31 @@ GstBusSyncReply Recorder::onMessage(GstBus*, GstMessage* message, gpointer self)
     }
     gst_message_unref(message);
     return GST_BUS_DROP;
+}
+
+// The first error is the reason; what follows from it says less.
+void Recorder::keepError(GstMessage* message)
+{
+    GError* error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    std::lock_guard lock(m_mutex);
+    if (error && m_errorText.empty()) {
+        m_errorText = error->message;
+        m_errorCode = error->code;
+    }
+    g_clear_error(&error);
+}
+
+std::string Recorder::errorText()
+{
+    std::lock_guard lock(m_mutex);
+    return m_errorText.empty() && m_failed ? kNotMade : m_errorText;
+}
+
+int Recorder::errorCode()
+{
+    std::lock_guard lock(m_mutex);
+    return m_errorCode;
 }
 
 void Recorder::measure(const GstStructure* levels)

@@ -38,12 +38,16 @@ public:
     // Ends the recording, waiting without dispatching events until the file is complete. False when the recording
     // failed on the way, or fails to end.
     bool stop();
+    // Why the recording could not start or failed, and the code of that reason; empty while nothing went wrong.
+    std::string errorText();
+    int errorCode();
     // The last levels measured, in decibels.
     float averagePower(int32_t channel);
     float peakPower(int32_t channel);
 
 private:
     static GstBusSyncReply onMessage(GstBus*, GstMessage* message, gpointer self);
+    void keepError(GstMessage* message);
     void measure(const GstStructure* levels);
     float level(const std::array<float, 2>& levels, int32_t channel);
 
@@ -53,6 +57,8 @@ private:
     std::array<float, 2> m_average{kSilence, kSilence};
     std::array<float, 2> m_peak{kSilence, kSilence};
     bool m_failed = false;
+    std::string m_errorText;
+    int m_errorCode = 0;
     bool m_ended = false;
     std::shared_ptr<VXCompletion> m_end = std::make_shared<VXCompletion>(0);
 };
