@@ -41,6 +41,7 @@ struct Location {
     std::unique_ptr<BeaconRegions> beacons;
     std::unique_ptr<VisitMonitor> visits;
     bool significantChanges = false;
+    bool followingRegions = false;
     // The rest on the main thread.
     std::shared_ptr<VXSharedObject> me;
     bool started = false;
@@ -129,11 +130,13 @@ void reportRegionCrossing(const RegionCrossing& crossing)
          {VXMessageArgument::text(region.identifier), VXMessageArgument::text(RegionStateWord(region.state))});
 }
 
-void locationMoved(Coordinate location)
+// Regions follow every location; scripts hear of the locations themselves while they monitor significant changes.
+void locationMoved(Coordinate location, bool significantChanges)
 {
     if (!gLocation)
         return;
-    post("tolvCLLocationChanged", {VXMessageArgument::text(CoordinateToString(location))});
+    if (significantChanges)
+        post("tolvCLLocationChanged", {VXMessageArgument::text(CoordinateToString(location))});
     for (const RegionCrossing& crossing : gLocation->regions.moved(location))
         reportRegionCrossing(crossing);
 }
@@ -151,24 +154,27 @@ const char* authorizationOf(GeoClueStart outcome)
     return "restricted";
 }
 
-void reportStart(GeoClueStart outcome)
+const char* failureOf(GeoClueStart outcome)
+{
+    return outcome == GeoClueStart::Denied ? kServiceDenied : kServiceUnavailable;
+}
+
+void reportAuthorization(GeoClueStart outcome)
 {
     const char* authorization = authorizationOf(outcome);
     if (strcmp(authorization, gLocation->authorization) != 0)
         post("tolvCLAuthorizationChanged", {VXMessageArgument::text(authorization)});
     gLocation->authorization = authorization;
-    if (outcome != GeoClueStart::Started)
-        post("tolvCLFailed",
-             {VXMessageArgument::text(outcome == GeoClueStart::Denied ? kServiceDenied : kServiceUnavailable)});
 }
 
 // What the locations of the service are wanted for. On the bus thread.
-enum class Following { SignificantChanges, Visits };
+enum class Following { SignificantChanges, Visits, Regions };
 
 void locationMeasured(Coordinate location, double time)
 {
-    if (gLocation->significantChanges)
-        VXPostBlockOnMainThread([location] { locationMoved(location); });
+    if (gLocation->significantChanges || gLocation->followingRegions)
+        VXPostBlockOnMainThread(
+            [location, significant = gLocation->significantChanges] { locationMoved(location, significant); });
     if (gLocation->visits)
         gLocation->visits->moved(location, time);
 }
@@ -188,6 +194,8 @@ GeoClueStart follow(Following what, std::shared_ptr<VXSharedObject> me)
         return outcome;
     if (what == Following::SignificantChanges)
         gLocation->significantChanges = true;
+    else if (what == Following::Regions)
+        gLocation->followingRegions = true;
     else if (!gLocation->visits)
         gLocation->visits = std::make_unique<VisitMonitor>(gLocation->bus.context(), std::move(me));
     return outcome;
@@ -198,19 +206,30 @@ void unfollow(Following what)
 {
     if (what == Following::SignificantChanges)
         gLocation->significantChanges = false;
+    else if (what == Following::Regions)
+        gLocation->followingRegions = false;
     else
         gLocation->visits.reset();
-    if (gLocation->client && !gLocation->significantChanges && !gLocation->visits)
+    if (gLocation->client && !gLocation->significantChanges && !gLocation->followingRegions && !gLocation->visits)
         gLocation->client->stop();
 }
 
-void startFollowing(Following what)
+GeoClueStart startFollowing(Following what)
+{
+    GeoClueStart outcome = GeoClueStart::Unavailable;
+    gLocation->bus.call([&, me = gLocation->me] { outcome = follow(what, me); });
+    reportAuthorization(outcome);
+    return outcome;
+}
+
+// A start that the service refuses is a failure of the manager.
+void startFollowingOrFail(Following what)
 {
     if (!needsManager())
         return;
-    GeoClueStart outcome = GeoClueStart::Unavailable;
-    gLocation->bus.call([&, me = gLocation->me] { outcome = follow(what, me); });
-    reportStart(outcome);
+    const GeoClueStart outcome = startFollowing(what);
+    if (outcome != GeoClueStart::Started)
+        post("tolvCLFailed", {VXMessageArgument::text(failureOf(outcome))});
 }
 
 void stopFollowing(Following what)
@@ -221,7 +240,7 @@ void stopFollowing(Following what)
 
 void tolvCLStartMonitoringSignificantLocationChanges()
 {
-    startFollowing(Following::SignificantChanges);
+    startFollowingOrFail(Following::SignificantChanges);
 }
 
 void tolvCLStopMonitoringSignificantLocationChanges()
@@ -232,7 +251,7 @@ void tolvCLStopMonitoringSignificantLocationChanges()
 // Visits are found here in the locations of the service.
 void tolvCLStartMonitoringVisits()
 {
-    startFollowing(Following::Visits);
+    startFollowingOrFail(Following::Visits);
 }
 
 void tolvCLStopMonitoringVisits()
@@ -295,10 +314,25 @@ void tolvCLStartMonitoringRegion(VXString pIdentifier, VXString pLocation, doubl
         VXExceptionRaise("%s", kBadCentre);
         return;
     }
-    const std::string identifier = textOf(pIdentifier);
-    withBeacons([&](BeaconRegions& beacons) { beacons.forgetMonitored(identifier); });
-    gLocation->regions.start({identifier, *centre, pRadius});
-    post("tolvCLRegionMonitoringStarted", {VXMessageArgument::text(identifier)});
+    const CircularRegion region{textOf(pIdentifier), *centre, pRadius};
+    const GeoClueStart outcome = startFollowing(Following::Regions);
+    if (outcome != GeoClueStart::Started) {
+        post("tolvCLRegionMonitoringFailed",
+             {VXMessageArgument::text(region.identifier), VXMessageArgument::text(CoordinateToString(region.centre)),
+              VXMessageArgument::real(region.radius), VXMessageArgument::text(failureOf(outcome))});
+        return;
+    }
+    withBeacons([&](BeaconRegions& beacons) { beacons.forgetMonitored(region.identifier); });
+    gLocation->regions.start(region);
+    post("tolvCLRegionMonitoringStarted", {VXMessageArgument::text(region.identifier)});
+}
+
+// The service stops once no region wants its locations, unless something else does.
+void stopRegion(const std::string& identifier)
+{
+    gLocation->regions.stop(identifier);
+    if (gLocation->regions.regions().empty())
+        gLocation->bus.call([] { unfollow(Following::Regions); });
 }
 
 // Regions are computed here, so any circle on the earth can be monitored.
@@ -322,7 +356,7 @@ void tolvCLStopMonitoringRegion(VXString pIdentifier)
         fprintf(stderr, "region %s compared to %s\n", region.identifier.c_str(), identifier.c_str());
         if (region.identifier == identifier) {
             fprintf(stderr, "found region %s\n", identifier.c_str());
-            gLocation->regions.stop(identifier);
+            stopRegion(identifier);
             return;
         }
     }
@@ -385,7 +419,7 @@ void tolvCLStartMonitoringBeaconRegion(VXString pIdentifier, VXString pProximity
     if (!uuid)
         return;
     BeaconRegion region{textOf(pIdentifier), *uuid, beaconNumber(pMajor), beaconNumber(pMinor)};
-    gLocation->regions.stop(region.identifier);
+    stopRegion(region.identifier);
     withBeacons([&](BeaconRegions& beacons) { beacons.startMonitoring(std::move(region)); });
 }
 

@@ -110,8 +110,9 @@ std::string placemarksOf(const std::optional<std::string>& answer)
         if (root && JSON_NODE_HOLDS_ARRAY(root)) {
             JsonArray* places = json_node_get_array(root);
             for (guint i = 0; i < json_array_get_length(places); ++i) {
-                if (JsonObject* place = json_array_get_object_element(places, i))
-                    json_array_add_element(placemarks, placemarkOf(place));
+                JsonNode* place = json_array_get_element(places, i);
+                if (JSON_NODE_HOLDS_OBJECT(place))
+                    json_array_add_element(placemarks, placemarkOf(json_node_get_object(place)));
             }
         } else if (root && JSON_NODE_HOLDS_OBJECT(root) &&
                    !json_object_has_member(json_node_get_object(root), "error")) {
