@@ -1,44 +1,14 @@
 // A button of the toolkit's over the stack's window: its looks, its place, and the messages its touches send.
 #include "externals/tolvButton/native_button.h"
 
+#include "externals/support/vx_view_layer.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <set>
 #include <vector>
 
 namespace {
-
-// The stack's window shows its card in a drawing area with the toolkit's views in a fixed container over it.
-GtkWidget* viewLayerIn(GtkWidget* widget)
-{
-    if (GTK_IS_OVERLAY(widget)) {
-        GtkWidget* found = nullptr;
-        gtk_container_foreach(
-            GTK_CONTAINER(widget),
-            +[](GtkWidget* child, gpointer result) {
-                if (GTK_IS_FIXED(child))
-                    *static_cast<GtkWidget**>(result) = child;
-            },
-            &found);
-        return found;
-    }
-    if (!GTK_IS_CONTAINER(widget))
-        return nullptr;
-    GtkWidget* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* child = children; child && !found; child = child->next)
-        found = viewLayerIn(GTK_WIDGET(child->data));
-    g_list_free(children);
-    return found;
-}
-
-GtkWidget* viewLayer()
-{
-    ZKExternalView engine{};
-    if (VXInterfaceQueryView(&engine) != kVXErrorNone || !engine.container)
-        return nullptr;
-    return viewLayerIn(GTK_WIDGET(engine.container));
-}
 
 const char* iconOf(ButtonType type)
 {
@@ -70,7 +40,7 @@ ButtonManager::ButtonManager(std::string name, ButtonType type) : m_name(std::mo
 {
     VXContextMe(&m_me);
     // Without a window to show in, as under -ui, the button keeps what is set and never shows.
-    if (viewLayer())
+    if (VXViewLayer())
         makeWidgets(type);
 }
 
@@ -122,7 +92,7 @@ void ButtonManager::setVisible(bool shown)
         gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(m_button)), m_button);
         return;
     }
-    if (GtkWidget* layer = viewLayer()) {
+    if (GtkWidget* layer = VXViewLayer()) {
         gtk_fixed_put(GTK_FIXED(layer), m_button, frame.x, frame.y);
         gtk_widget_show(m_button);
     }

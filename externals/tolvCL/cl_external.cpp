@@ -2,10 +2,10 @@
 // leaves, the places it visits, the beacons it hears and broadcasts over Bluetooth, places looked up by address and by
 // coordinate, and the distance between two coordinates. Events go as messages to the object whose script started the
 // location manager; lookups answer the object that asked.
+#include "externals/support/location/geoclue.h"
 #include "externals/support/vx_async.h"
 #include "externals/support/vx_glue.h"
 #include "externals/tolvCL/beacon_regions.h"
-#include "externals/tolvCL/geoclue.h"
 #include "externals/tolvCL/geocoder.h"
 #include "externals/tolvCL/regions.h"
 #include "externals/tolvCL/visit_monitor.h"

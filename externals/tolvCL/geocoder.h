@@ -3,7 +3,7 @@
 // "http://127.0.0.1:8080"; without it there is no service, and every lookup finds nothing.
 #pragma once
 
-#include "externals/tolvCL/coordinate.h"
+#include "externals/support/location/coordinate.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // regions, so each new location is held against every circle here.
 #pragma once
 
-#include "externals/tolvCL/coordinate.h"
+#include "externals/support/location/coordinate.h"
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 // within a short distance of it for some minutes, and the visit ends with the first location farther away.
 #pragma once
 
-#include "externals/tolvCL/coordinate.h"
+#include "externals/support/location/coordinate.h"
 
 #include <optional>
 #include <vector>

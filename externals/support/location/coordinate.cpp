@@ -1,4 +1,4 @@
-#include "externals/tolvCL/coordinate.h"
+#include "externals/support/location/coordinate.h"
 
 #include <GeographicLib/Geodesic.hpp>
 

@@ -1,4 +1,4 @@
-#include "externals/tolvCL/geoclue.h"
+#include "externals/support/location/geoclue.h"
 
 namespace {
 

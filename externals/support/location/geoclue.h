@@ -3,7 +3,7 @@
 #pragma once
 
 #include "externals/support/dbus/vx_dbus.h"
-#include "externals/tolvCL/coordinate.h"
+#include "externals/support/location/coordinate.h"
 
 #include <functional>
 #include <string>
