@@ -1,0 +1,67 @@
+#include "externals/tolvMK/annotations.h"
+
+MapPixbuf MapPixbufShare(const MapPixbuf& image)
+{
+    return MapPixbuf(image ? GDK_PIXBUF(g_object_ref(image.get())) : nullptr);
+}
+
+MapPixbuf MapPixbufFromBytes(const std::string& bytes)
+{
+    if (bytes.empty())
+        return nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    const bool read =
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+    const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+    GdkPixbuf* image = read && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (image)
+        g_object_ref(image);
+    g_object_unref(loader);
+    return MapPixbuf(image);
+}
+
+std::string MapPixbufToPNG(const MapPixbuf& image)
+{
+    gchar* buffer = nullptr;
+    gsize length = 0;
+    if (!image || !gdk_pixbuf_save_to_buffer(image.get(), &buffer, &length, "png", nullptr, nullptr))
+        return {};
+    std::string bytes(buffer, length);
+    g_free(buffer);
+    return bytes;
+}
+
+void AnnotationList::add(std::unique_ptr<Annotation> annotation)
+{
+    const int32_t id = annotation->annotationID;
+    remove(id);
+    const uint64_t order = m_nextOrder++;
+    m_byOrder[order] = annotation.get();
+    m_byID[id] = Entry{std::move(annotation), order};
+}
+
+std::unique_ptr<Annotation> AnnotationList::remove(int32_t annotationID)
+{
+    const auto found = m_byID.find(annotationID);
+    if (found == m_byID.end())
+        return nullptr;
+    std::unique_ptr<Annotation> annotation = std::move(found->second.annotation);
+    m_byOrder.erase(found->second.order);
+    m_byID.erase(found);
+    return annotation;
+}
+
+Annotation* AnnotationList::find(int32_t annotationID) const
+{
+    const auto found = m_byID.find(annotationID);
+    return found == m_byID.end() ? nullptr : found->second.annotation.get();
+}
+
+std::vector<Annotation*> AnnotationList::inOrder() const
+{
+    std::vector<Annotation*> ordered;
+    ordered.reserve(m_byOrder.size());
+    for (const auto& [order, annotation] : m_byOrder)
+        ordered.push_back(annotation);
+    return ordered;
+}

@@ -1,0 +1,161 @@
+// The map's annotations and the views that draw them: making a view from its annotation, selecting it, the drop of
+// new image views and the lift and bounce of a dragged one.
+#include "externals/tolvMK/map_controller.h"
+
+#include "externals/tolvMK/map_view.h"
+
+#include <glib.h>
+
+#include <utility>
+
+namespace {
+
+constexpr char kPinIdentifier[] = "pin";
+constexpr char kImageIdentifier[] = "image";
+
+constexpr double kDropDuration = 0.5;
+constexpr double kDropStagger = 0.04;
+constexpr double kSquashDuration = 0.05;
+constexpr double kUnsquashDuration = 0.1;
+constexpr double kSquashedHeight = 0.8;
+
+ViewMotion raisedBy(ViewMotion motion, double lift)
+{
+    motion.dy -= lift;
+    return motion;
+}
+
+} // namespace
+
+// What the platform asks of the map's delegate for a new annotation.
+AnnotationView MapViewController::makeView(Annotation& annotation)
+{
+    if (annotation.animateDrop)
+        annotation.animateDrop = MapRectContainsPoint(visibleMapRect(), MapPointForCoordinate(annotation.coordinate));
+    AnnotationView view;
+    view.annotationID = annotation.annotationID;
+    if (annotation.image) {
+        view.kind = AnnotationViewKind::Image;
+        view.reuseIdentifier = kImageIdentifier;
+        view.image = MapPixbufShare(annotation.image);
+        view.centerOffset = annotation.centerOffset;
+    } else {
+        view.kind = AnnotationViewKind::Pin;
+        view.reuseIdentifier = kPinIdentifier;
+        view.pinColor = annotation.pinColor;
+        view.animatesDrop = annotation.animateDrop;
+    }
+    view.canShowCallout = annotation.showCallout;
+    view.draggable = annotation.draggable;
+    view.detailButton = annotation.showCalloutButton;
+    view.calloutImage = MapPixbufShare(annotation.calloutImage);
+    return view;
+}
+
+void MapViewController::addAnnotation(std::unique_ptr<Annotation> annotation)
+{
+    const int32_t id = annotation->annotationID;
+    AnnotationView view = makeView(*annotation);
+    m_annotations.add(std::move(annotation));
+    m_views.insert_or_assign(id, std::move(view));
+    m_newViews.push_back(id);
+    if (m_view) {
+        m_view->scheduleDrop();
+        m_view->changed();
+    }
+}
+
+void MapViewController::removeAnnotation(int32_t annotationID)
+{
+    if (!m_annotations.remove(annotationID))
+        return;
+    m_views.erase(annotationID);
+    std::erase(m_newViews, annotationID);
+    if (m_view)
+        m_view->changed();
+}
+
+void MapViewController::readdAnnotation(int32_t annotationID)
+{
+    std::unique_ptr<Annotation> annotation = m_annotations.remove(annotationID);
+    if (!annotation)
+        return;
+    m_views.erase(annotationID);
+    std::erase(m_newViews, annotationID);
+    addAnnotation(std::move(annotation));
+}
+
+AnnotationView* MapViewController::viewForAnnotation(int32_t annotationID)
+{
+    const Annotation* shown = annotation(annotationID);
+    const auto view = m_views.find(annotationID);
+    if (!shown || view == m_views.end() ||
+        !MapRectContainsPoint(visibleMapRect(), MapPointForCoordinate(shown->coordinate)))
+        return nullptr;
+    return &view->second;
+}
+
+// One annotation is selected at a time; one off screen has no view to select.
+void MapViewController::selectAnnotation(int32_t annotationID)
+{
+    AnnotationView* view = viewForAnnotation(annotationID);
+    if (!view || view->selected)
+        return;
+    for (auto& [id, other] : m_views) {
+        if (other.selected)
+            deselectAnnotation(id);
+    }
+    view->selected = true;
+    didSelectAnnotationView(*view);
+    if (m_view)
+        m_view->changed();
+}
+
+void MapViewController::deselectAnnotation(int32_t annotationID)
+{
+    const auto view = m_views.find(annotationID);
+    if (view == m_views.end() || !view->second.selected)
+        return;
+    view->second.selected = false;
+    didDeselectAnnotationView(view->second);
+    if (m_view)
+        m_view->changed();
+}
+
+void MapViewController::dropNewViews()
+{
+    const std::vector<int32_t> made = std::exchange(m_newViews, {});
+    // The views fall from a frame's height above their places.
+    const double height = m_frame.height;
+    for (size_t position = 0; position < made.size(); ++position) {
+        const int32_t id = made[position];
+        const Annotation* dropped = annotation(id);
+        const auto found = m_views.find(id);
+        if (!dropped || found == m_views.end() || !dropped->animateDrop)
+            continue;
+        AnnotationView& view = found->second;
+        if (!MapRectContainsPoint(visibleMapRect(), MapPointForCoordinate(dropped->coordinate)))
+            continue;
+        const bool image = view.kind == AnnotationViewKind::Image;
+        // Pins drop by themselves, without the bounce.
+        view.motion = raisedBy({}, height);
+        ViewAnimation fall{kDropStagger * double(position),
+                           kDropDuration,
+                           image ? AnimationCurve::Linear : AnimationCurve::EaseInOut,
+                           {},
+                           nullptr};
+        if (image) {
+            fall.done = [this, id](bool finished) {
+                if (!finished || !m_views.contains(id))
+                    return;
+                animate(m_views[id], {0, kSquashDuration, AnimationCurve::EaseInOut, ViewMotion{0, 0, kSquashedHeight},
+                                      [this, id](bool squashedToEnd) {
+                                          if (squashedToEnd && m_views.contains(id))
+                                              animate(m_views[id], {0, kUnsquashDuration, AnimationCurve::EaseInOut,
+                                                                    ViewMotion{}, nullptr});
+                                      }});
+            };
+        }
+        animate(view, std::move(fall));
+    }
+}

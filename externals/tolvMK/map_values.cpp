@@ -1,0 +1,96 @@
+#include "externals/tolvMK/map_values.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kPointNumbers = 2;
+constexpr int kRectNumbers = 4;
+constexpr int kColorNumbers = 4;
+constexpr int kOpaqueColorNumbers = 3;
+constexpr float kComponentMost = 255;
+
+std::string printed(const char* format, double first, double second)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, first, second);
+    return text;
+}
+
+} // namespace
+
+std::optional<MapPointText> MapPointFromString(const std::string& text)
+{
+    float x = 0;
+    float y = 0;
+    if (std::sscanf(text.c_str(), " %f , %f ", &x, &y) != kPointNumbers)
+        return std::nullopt;
+    return MapPointText{x, y};
+}
+
+std::optional<MapFrame> MapFrameFromString(const std::string& text)
+{
+    float left = 0;
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
+    if (std::sscanf(text.c_str(), " %f , %f , %f , %f ", &left, &top, &right, &bottom) != kRectNumbers)
+        return std::nullopt;
+    return MapFrame{left, top, double(right) - double(left), double(bottom) - double(top)};
+}
+
+std::optional<MapColor> MapColorFromString(const std::string& text)
+{
+    float red = 0;
+    float green = 0;
+    float blue = 0;
+    float alpha = kComponentMost;
+    if (std::sscanf(text.c_str(), "%f,%f,%f,%f", &red, &green, &blue, &alpha) != kColorNumbers) {
+        alpha = kComponentMost;
+        if (std::sscanf(text.c_str(), "%f,%f,%f", &red, &green, &blue) != kOpaqueColorNumbers)
+            return std::nullopt;
+    }
+    return MapColor{red / kComponentMost, green / kComponentMost, blue / kComponentMost, alpha / kComponentMost};
+}
+
+std::optional<std::vector<Coordinate>> MapCoordinatesFromString(const std::string& text)
+{
+    std::vector<Coordinate> points;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find('\n', start);
+        const std::optional<Coordinate> point =
+            CoordinateFromString(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (!point)
+            return std::nullopt;
+        points.push_back(*point);
+        if (end == std::string::npos)
+            return points;
+        start = end + 1;
+    }
+}
+
+std::string MapPointToString(MapPointText point)
+{
+    return printed("%f,%f", point.x, point.y);
+}
+
+std::string MapFrameToString(const MapFrame& frame)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%1.0f,%1.0f,%1.0f,%1.0f", frame.x, frame.y, frame.x + frame.width,
+                  frame.y + frame.height);
+    return text;
+}
+
+std::string MapDistancesToString(double first, double second)
+{
+    return printed("%.0f,%.0f", first, second);
+}
+
+std::string MapRealToString(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}

@@ -1,0 +1,243 @@
+// The annotation handlers: adding pins and images, reading and changing them by id, and taking them away.
+#include "externals/tolvMK/map_external.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char kNotACoordinate[] = "not a coordinate";
+constexpr char kNotAPoint[] = "center offset not a point";
+
+int32_t gAnnotationCounter = 1;
+
+uint32_t pinColorOf(int32_t word)
+{
+    switch (word) {
+    case kPinWordGreen:
+        return kPinGreen;
+    case kPinWordPurple:
+        return kPinPurple;
+    default:
+        return kPinRed;
+    }
+}
+
+const char* pinColorWord(uint32_t color)
+{
+    switch (color) {
+    case kPinGreen:
+        return "green";
+    case kPinPurple:
+        return "purple";
+    default:
+        return "red";
+    }
+}
+
+const char* truth(bool flag)
+{
+    return flag ? "true" : "false";
+}
+
+std::unique_ptr<Annotation> annotationAt(Coordinate coordinate, VXString title, VXString subtitle)
+{
+    auto annotation = std::make_unique<Annotation>();
+    annotation->coordinate = coordinate;
+    if (title.object)
+        annotation->title = MapText(title);
+    if (subtitle.object)
+        annotation->subtitle = MapText(subtitle);
+    annotation->annotationID = gAnnotationCounter;
+    return annotation;
+}
+
+void setCalloutImage(Annotation& annotation, VXData image)
+{
+    const std::string bytes = MapBytes(image);
+    if (!bytes.empty())
+        annotation.calloutImage = MapPixbufFromBytes(bytes);
+}
+
+// The id of the annotation just added; the next one gets the next.
+int32_t added(std::unique_ptr<Annotation> annotation)
+{
+    MapCurrent()->addAnnotation(std::move(annotation));
+    return gAnnotationCounter++;
+}
+
+Annotation* found(int32_t annotationID)
+{
+    Annotation* annotation = MapCurrent()->annotation(annotationID);
+    if (!annotation)
+        VXExceptionRaise("unable to find an annotation with an id of %d", annotationID);
+    return annotation;
+}
+
+// The text of a value given as data ends at its first NUL byte.
+std::string valueText(VXData value)
+{
+    const std::string bytes = MapBytes(value);
+    return bytes.substr(0, std::min(bytes.size(), strnlen(bytes.data(), bytes.size())));
+}
+
+void setProperty(Annotation& annotation, int32_t property, const std::string& bytes, const std::string& text)
+{
+    switch (property) {
+    case kAnnotationCoordinate:
+        if (const std::optional<Coordinate> coordinate = CoordinateFromString(text))
+            annotation.coordinate = *coordinate;
+        else
+            VXExceptionRaise(kNotACoordinate);
+        break;
+    case kAnnotationTitle:
+        annotation.title = text;
+        break;
+    case kAnnotationSubtitle:
+        annotation.subtitle = text;
+        break;
+    case kAnnotationImage:
+        annotation.image = MapPixbufFromBytes(bytes);
+        break;
+    case kAnnotationCalloutImage:
+        annotation.calloutImage = MapPixbufFromBytes(bytes);
+        break;
+    case kAnnotationPinColor:
+        annotation.pinColor = text == "purple" ? kPinPurple : text == "green" ? kPinGreen : kPinRed;
+        break;
+    case kAnnotationShowCallout:
+        annotation.showCallout = text == "true";
+        break;
+    case kAnnotationDraggable:
+        annotation.draggable = text == "true";
+        break;
+    case kAnnotationShowCalloutButton:
+        annotation.showCalloutButton = text == "true";
+        break;
+    case kAnnotationCenterOffset:
+        if (const std::optional<MapPointText> offset = MapPointFromString(text))
+            annotation.centerOffset = *offset;
+        else
+            VXExceptionRaise(kNotAPoint);
+        break;
+    default:
+        break;
+    }
+}
+
+std::string property(const Annotation& annotation, int32_t property)
+{
+    switch (property) {
+    case kAnnotationCoordinate:
+        return CoordinateToString(annotation.coordinate);
+    case kAnnotationTitle:
+        return annotation.title.value_or("");
+    case kAnnotationSubtitle:
+        return annotation.subtitle.value_or("");
+    case kAnnotationImage:
+        return MapPixbufToPNG(annotation.image);
+    case kAnnotationCalloutImage:
+        return MapPixbufToPNG(annotation.calloutImage);
+    case kAnnotationPinColor:
+        return pinColorWord(annotation.pinColor);
+    case kAnnotationShowCallout:
+        return truth(annotation.showCallout);
+    case kAnnotationDraggable:
+        return truth(annotation.draggable);
+    case kAnnotationShowCalloutButton:
+        return truth(annotation.showCalloutButton);
+    case kAnnotationCenterOffset:
+        return MapPointToString(annotation.centerOffset);
+    case kAnnotationSelected: {
+        const AnnotationView* view = MapCurrent()->viewForAnnotation(annotation.annotationID);
+        return truth(view && view->selected);
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void MapResetAnnotationCounter()
+{
+    gAnnotationCounter = 1;
+}
+
+int32_t tolvMKAddAnnotation(VXString pCoordinate, VXString pTitle, VXString pSubtitle, MapBool pShowCallout,
+                            MapBool pAnimateDrop, VXEnum<kPinColorWords> pPinColor, MapBool pDraggable,
+                            VXData pCalloutImage, MapBool pShowCalloutButton)
+{
+    if (!MapNeeded())
+        return 0;
+    const std::optional<Coordinate> coordinate = CoordinateFromString(MapText(pCoordinate));
+    if (!coordinate)
+        return VXExceptionRaise(kNotACoordinate);
+    std::unique_ptr<Annotation> annotation = annotationAt(*coordinate, pTitle, pSubtitle);
+    annotation->showCallout = pShowCallout.value;
+    annotation->showCalloutButton = pShowCalloutButton.value;
+    annotation->animateDrop = pAnimateDrop.value;
+    annotation->draggable = pDraggable.value;
+    annotation->pinColor = pinColorOf(pPinColor.value);
+    setCalloutImage(*annotation, pCalloutImage);
+    return added(std::move(annotation));
+}
+
+int32_t tolvMKAddAnnotationWithImage(VXString pCoordinate, VXString pTitle, VXData pImage, VXString pSubtitle,
+                                     MapBool pShowCallout, MapBool pAnimateDrop, MapBool pDraggable,
+                                     VXString pImageCenterOffset, VXData pCalloutImage, MapBool pShowCalloutButton)
+{
+    if (!MapNeeded())
+        return 0;
+    const std::optional<Coordinate> coordinate = CoordinateFromString(MapText(pCoordinate));
+    if (!coordinate)
+        return VXExceptionRaise(kNotACoordinate);
+    std::unique_ptr<Annotation> annotation = annotationAt(*coordinate, pTitle, pSubtitle);
+    annotation->showCallout = pShowCallout.value;
+    annotation->showCalloutButton = pShowCalloutButton.value;
+    annotation->animateDrop = pAnimateDrop.value;
+    annotation->draggable = pDraggable.value;
+    annotation->image = MapPixbufFromBytes(MapBytes(pImage));
+    setCalloutImage(*annotation, pCalloutImage);
+    const std::optional<MapPointText> offset = MapPointFromString(MapText(pImageCenterOffset));
+    if (!offset)
+        return VXExceptionRaise(kNotAPoint);
+    annotation->centerOffset = *offset;
+    return added(std::move(annotation));
+}
+
+void tolvMKDeleteAnnotation(int32_t pAnnotationID)
+{
+    if (MapNeeded())
+        MapCurrent()->removeAnnotation(pAnnotationID);
+}
+
+// Every change but the selection takes the annotation off the map and puts it back, so that its view is made anew.
+void tolvMKAnnotationSet(int32_t pAnnotationID, VXEnum<kAnnotationProperties> pProperty, VXData pValue)
+{
+    if (!MapNeeded())
+        return;
+    Annotation* annotation = found(pAnnotationID);
+    if (!annotation)
+        return;
+    const std::string text = valueText(pValue);
+    MapViewController& map = *MapCurrent();
+    if (pProperty.value == kAnnotationSelected) {
+        if (text == "true")
+            map.selectAnnotation(pAnnotationID);
+        else
+            map.deselectAnnotation(pAnnotationID);
+        return;
+    }
+    setProperty(*annotation, pProperty.value, MapBytes(pValue), text);
+    map.readdAnnotation(pAnnotationID);
+}
+
+VXData tolvMKAnnotationGet(int32_t pAnnotationID, VXEnum<kAnnotationProperties> pProperty)
+{
+    if (!MapNeeded())
+        return {};
+    const Annotation* annotation = found(pAnnotationID);
+    if (!annotation)
+        return {};
+    return MapData(property(*annotation, pProperty.value));
+}
