@@ -18,7 +18,7 @@ UserLocation::UserLocation(Moved moved) : m_moved(std::make_shared<Moved>(std::m
     std::weak_ptr<Moved> listener = m_moved;
     bus->call([&] {
         auto client = std::make_unique<GeoClueClient>();
-        const auto reported = [listener](Coordinate location) {
+        const auto reported = [listener](Coordinate location, double /*time*/) {
             VXPostBlockOnMainThread([listener, location] {
                 if (const std::shared_ptr<Moved> moved = listener.lock())
                     (*moved)(location);
