@@ -325,6 +325,11 @@ void tolvCLStartMonitoringRegion(VXString pIdentifier, VXString pLocation, doubl
     withBeacons([&](BeaconRegions& beacons) { beacons.forgetMonitored(region.identifier); });
     gLocation->regions.start(region);
     post("tolvCLRegionMonitoringStarted", {VXMessageArgument::text(region.identifier)});
+    // Where the last location already places the region, its state is known at once; else the next location tells.
+    const CircularRegion* started = gLocation->regions.find(region.identifier);
+    if (started && started->state != RegionState::Unknown)
+        post("tolvCLRegionStatus",
+             {VXMessageArgument::text(started->identifier), VXMessageArgument::text(RegionStateWord(started->state))});
 }
 
 // The service stops once no region wants its locations, unless something else does.

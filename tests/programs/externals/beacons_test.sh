@@ -7,6 +7,8 @@ cd "$(dirname "$0")/../../.."
 /usr/bin/python3 -c 'import dbusmock' 2>/dev/null || exit 77
 command -v dbus-run-session >/dev/null || exit 77
 test=tests/programs/externals/beacons.kiv
+# With no bus at all, as with a BlueZ that has no adapter.
+DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/vexel-test-bus tests/harness/run-script-test "$program" "$test" testNo
 exec dbus-run-session -- bash -c '
     set -euo pipefail
     export DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS
