@@ -6,6 +6,8 @@ only be read. Each characteristic and descriptor keeps what was last written to 
 write in LastWriteType.
 '''
 
+import os
+
 import dbus
 from dbusmock import mockobject
 from dbusmock.templates.bluez5 import *  # noqa: F401,F403 (the template that this one extends)
@@ -75,8 +77,10 @@ ADVERTISING_MANAGER_IFACE = 'org.bluez.LEAdvertisingManager1'
 def owner_of(path, interface, method, *args):
     '''The connection that answers for the object, and its answer: BlueZ asks the caller, whom the mock cannot see.'''
     bus = dbus.SystemBus()
+    daemon = dbus.Interface(bus.get_object('org.freedesktop.DBus', '/org/freedesktop/DBus'), 'org.freedesktop.DBus')
     for name in bus.list_names():
-        if not name.startswith(':') or name == bus.get_unique_name():
+        # The mock serves on a connection of its own besides this one, and cannot answer itself while it waits here.
+        if not name.startswith(':') or daemon.GetConnectionUnixProcessID(name) == os.getpid():
             continue
         try:
             return name, bus.get_object(name, path, introspect=False).get_dbus_method(method, interface)(*args,
