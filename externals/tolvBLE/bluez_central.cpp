@@ -291,6 +291,7 @@ void BlueZCentral::deviceChanged(const std::string& path, GVariant* changed)
             post("tolvBLEDidConnectPeripheral", {Text::text(id)});
         } else {
             post("tolvBLEDidDisconnectPeripheral", {Text::text(id)});
+            forgetNotifications(m_found.at(id).path);
             m_found.erase(id);
             return;
         }
@@ -311,12 +312,20 @@ void BlueZCentral::deviceChanged(const std::string& path, GVariant* changed)
     discovered(path, properties.get());
 }
 
+// Only notifications and indications that the script asked for are news; a change that echoes its own read is not.
 void BlueZCentral::characteristicChanged(const std::string& path, GVariant* changed)
 {
     const std::string id = idOfPath(path);
     VXGVariant value = BlueZLookup(changed, "Value", G_VARIANT_TYPE_BYTESTRING);
-    if (id.empty() || !value)
+    if (id.empty() || !value || !m_notifying.contains(path))
         return;
+    const auto echo = m_readEchoes.find(path);
+    if (echo != m_readEchoes.end()) {
+        const bool same = echo->second == BlueZBytes(value.get());
+        m_readEchoes.erase(echo);
+        if (same)
+            return;
+    }
     VXGVariant reply = BlueZCall(m_connection, path, kBlueZProperties, "Get",
                                  g_variant_new("(ss)", kCharacteristicInterface, "UUID"), G_VARIANT_TYPE("(v)"));
     if (!reply)
@@ -326,6 +335,13 @@ void BlueZCentral::characteristicChanged(const std::string& path, GVariant* chan
     post("tolvBLEPeripheralDidUpdateValueForCharacteristic",
          {Text::text(id), Text::text(BLEUUIDString(g_variant_get_string(text.get(), nullptr))),
           Text::data(BlueZBytes(value.get())), Text::text(kNoError)});
+}
+
+// A peripheral that went no longer notifies.
+void BlueZCentral::forgetNotifications(const std::string& device)
+{
+    std::erase_if(m_notifying, [&](const std::string& path) { return isUnder(path, device); });
+    std::erase_if(m_readEchoes, [&](const auto& entry) { return isUnder(entry.first, device); });
 }
 
 void BlueZCentral::connect(const std::string& id)
@@ -480,6 +496,8 @@ void BlueZCentral::readCharacteristic(const std::string& id, const std::string& 
     VXGVariant reply = BlueZCall(m_connection, found->path, kCharacteristicInterface, "ReadValue",
                                  g_variant_new("(@a{sv})", BlueZNoOptions()), G_VARIANT_TYPE("(ay)"), &error);
     VXGVariant value(reply ? g_variant_get_child_value(reply.get(), 0) : nullptr);
+    if (reply && m_notifying.contains(found->path))
+        m_readEchoes[found->path] = BlueZBytes(value.get());
     post("tolvBLEPeripheralDidUpdateValueForCharacteristic", {Text::text(id), Text::text(BLEUUIDString(found->uuid)),
                                                               Text::data(BlueZBytes(value.get())), Text::text(error)});
 }
@@ -516,8 +534,13 @@ void BlueZCentral::setNotify(const std::string& id, const std::string& service, 
     if (!found)
         return;
     std::string error;
-    BlueZCall(m_connection, found->path, kCharacteristicInterface, notify ? "StartNotify" : "StopNotify", nullptr,
-              nullptr, &error);
+    const bool done = BlueZCall(m_connection, found->path, kCharacteristicInterface,
+                                notify ? "StartNotify" : "StopNotify", nullptr, nullptr, &error) != nullptr;
+    if (done && notify)
+        m_notifying.insert(found->path);
+    else if (done)
+        m_notifying.erase(found->path);
+    m_readEchoes.erase(found->path);
     post("tolvBLEPeripheralDidUpdateNotificationStateForCharacteristic",
          {Text::text(id), Text::text(BLEUUIDString(found->uuid)), Text::text(error)});
 }

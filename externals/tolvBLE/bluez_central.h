@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ private:
     void discovered(const std::string& path, GVariant* properties);
     void deviceChanged(const std::string& path, GVariant* changed);
     void characteristicChanged(const std::string& path, GVariant* changed);
+    void forgetNotifications(const std::string& device);
     const BLEPeripheral* peripheral(const std::string& id) const;
     std::string idOfPath(const std::string& path) const;
     std::vector<BLEAttribute> attributes(const char* interface, const std::string& parent) const;
@@ -89,6 +91,10 @@ private:
     bool m_isScanning = false;
     std::map<std::string, BLEPeripheral> m_found;
     std::map<std::string, std::map<std::string, std::string>> m_serviceData;
+    // The characteristics whose notifications the script asked for, by path, and the value that BlueZ will announce
+    // again for each that the script has just read: BlueZ's cache tells of every read as a change.
+    std::set<std::string> m_notifying;
+    std::map<std::string, std::string> m_readEchoes;
     std::vector<guint> m_subscriptions;
     std::function<void(const char*)> m_stateListener;
 };

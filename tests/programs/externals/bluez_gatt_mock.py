@@ -3,7 +3,7 @@
 A heart rate service (180D) that includes a battery service (180F). Its characteristics: 2A37 can be read and
 notifies, and has one descriptor (2902); 2A39 takes writes with response, 2A38 writes without response, and 2A3A can
 only be read. Each characteristic and descriptor keeps what was last written to it in Value, and the type of that
-write in LastWriteType.
+write in LastWriteType; a read announces Value as changed, as BlueZ's cache does.
 '''
 
 import os
@@ -24,7 +24,10 @@ def full(short):
 
 def read_value(interface):
     def read(self, _options):
-        return dbus.ByteArray(bytes(self.props[interface]['Value']))
+        # As BlueZ does, a read refreshes the cached Value, and says so before it answers.
+        value = self.props[interface]['Value']
+        self.EmitSignal(dbus.PROPERTIES_IFACE, 'PropertiesChanged', 'sa{sv}as', [interface, {'Value': value}, []])
+        return dbus.ByteArray(bytes(value))
     return read
 
 
