@@ -1,83 +1,15 @@
-// The Dropbox controller: the session and its sign-in, and the requests that go out signed on the poll loop.
+// The Dropbox controller: the requests that go out signed on the poll loop, and their answers.
 #include "externals/tolvDropbox/dropbox_controller.h"
-
-#include "externals/support/web/vx_secrets.h"
-
-#include <gio/gio.h>
-#include <openssl/rand.h>
-
-#include <cstdlib>
-#include <strings.h>
 
 namespace {
 
-constexpr const char* kSecretService = "dropbox";
-constexpr size_t kLinkNonceBytes = 16;
 constexpr double kProgressStep = 0.01;
-
-std::string setting(const char* name, const char* fallback)
-{
-    const char* value = getenv(name);
-    return value && *value ? value : fallback;
-}
-
-std::string freshNonce()
-{
-    unsigned char bytes[kLinkNonceBytes];
-    RAND_bytes(bytes, sizeof bytes);
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string nonce;
-    for (const unsigned char byte : bytes) {
-        nonce += kDigits[byte >> 4];
-        nonce += kDigits[byte & 0xF];
-    }
-    return nonce;
-}
-
-std::string parameter(const VXOAuth1Parameters& parameters, const char* name)
-{
-    for (const auto& [key, value] : parameters) {
-        if (key == name)
-            return value;
-    }
-    return {};
-}
-
-// Each element of a service path encoded, its slashes kept.
-std::string encodedPath(const std::string& path)
-{
-    std::string encoded;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos)
-            slash = path.size();
-        encoded += VXHttpClient::escape(path.substr(start, slash - start));
-        if (slash < path.size())
-            encoded += '/';
-        start = slash + 1;
-    }
-    return encoded;
-}
 
 } // namespace
 
-DropboxSettings DropboxSettings::fromEnvironment()
-{
-    return {setting("TOLV_DROPBOX_API", "https://api.dropbox.com/1"),
-            setting("TOLV_DROPBOX_CONTENT", "https://api-content.dropbox.com/1"),
-            setting("TOLV_DROPBOX_WEB", "https://www.dropbox.com/1")};
-}
-
-DropboxController::DropboxController(std::string appKey, std::string appSecret, std::string root)
-    : m_appKey(std::move(appKey)), m_appSecret(std::move(appSecret)), m_root(std::move(root)), m_me(VXShareContextMe())
-{
-    // A user linked in an earlier run stays linked.
-    if (const auto kept = VXSecretLookup({kSecretService, m_appKey})) {
-        const VXOAuth1Parameters fields = VXOAuth1Decode(*kept);
-        m_token = {parameter(fields, "oauth_token"), parameter(fields, "oauth_token_secret"), parameter(fields, "uid")};
-    }
-}
+DropboxController::DropboxController(VXDropboxSession session, std::string root)
+    : m_session(std::move(session)), m_root(std::move(root)), m_me(VXShareContextMe())
+{}
 
 DropboxController::~DropboxController()
 {
@@ -117,83 +49,19 @@ void DropboxController::post(const char* message, std::vector<VXMessageArgument>
         VXPostMessage(m_me, message, std::move(arguments));
 }
 
-void DropboxController::keepToken(const LinkedToken& token)
-{
-    m_token = token;
-    const VXOAuth1Parameters fields = {
-        {"oauth_token", token.token}, {"oauth_token_secret", token.secret}, {"uid", token.uid}};
-    VXSecretStore({kSecretService, m_appKey}, "Dropbox account of " + m_appKey, VXOAuth1Encode(fields));
-}
-
-void DropboxController::link()
-{
-    if (isLinked())
-        return;
-    // The sign-in page opens in the desktop's browser; the service answers with the application's own URL, which
-    // reaches handleOpenURL. Only the reply to this sign-in will be taken.
-    m_pendingLink = freshNonce();
-    const std::string url =
-        m_settings.web + "/connect?" + VXOAuth1Encode({{"k", m_appKey}, {"state", m_pendingLink}, {"locale", "en"}});
-    g_app_info_launch_default_for_uri(url.c_str(), nullptr, nullptr);
-}
-
 void DropboxController::handleOpenURL(const std::string& url)
 {
-    // db-<app key>://1/connect?oauth_token=...&oauth_token_secret=...&uid=...&state=..., or .../cancel?state=...
-    const std::string scheme = "db-" + m_appKey + "://1/";
-    const bool ours = !m_pendingLink.empty() && url.size() > scheme.size() &&
-                      strncasecmp(url.c_str(), scheme.c_str(), scheme.size()) == 0;
-    const size_t query = url.find('?');
-    if (ours && query != std::string::npos) {
-        const std::string action = url.substr(scheme.size(), query - scheme.size());
-        const VXOAuth1Parameters fields = VXOAuth1Decode(url.substr(query + 1));
-        if (parameter(fields, "state") == m_pendingLink) {
-            m_pendingLink.clear();
-            LinkedToken token{parameter(fields, "oauth_token"), parameter(fields, "oauth_token_secret"),
-                              parameter(fields, "uid")};
-            if (action == "connect" && !token.token.empty() && !token.secret.empty())
-                keepToken(token);
-        }
-    }
+    m_session.handleOpenURL(url);
+    // Later requests go out with the new token, and none of the old ones answers, whatever the URL was.
     resetRestClient();
 }
 
-void DropboxController::unlink()
-{
-    if (!isLinked())
-        return;
-    m_token = {};
-    VXSecretClear({kSecretService, m_appKey});
-}
-
-VXHttpRequest DropboxController::signedRequest(const DropboxCall& call) const
-{
-    const std::string& base = call.host == DropboxCall::Host::Api ? m_settings.api : m_settings.content;
-    const std::string url = base + encodedPath(call.path);
-    const VXOAuth1Credentials credentials{m_appKey, m_appSecret, m_token.token, m_token.secret};
-    VXHttpRequest request;
-    request.method = call.method;
-    request.url = url;
-    request.bodyFile = call.bodyFile;
-    request.outputFile = call.outputFile;
-    request.headers.push_back("Authorization: " +
-                              VXOAuth1Authorization(call.method, url, call.parameters, credentials));
-    const std::string encoded = VXOAuth1Encode(call.parameters);
-    if (call.method == "POST") {
-        request.body = encoded;
-        request.headers.emplace_back("Content-Type: application/x-www-form-urlencoded");
-    } else if (!encoded.empty()) {
-        request.url += "?" + encoded;
-    }
-    return request;
-}
-
-void DropboxController::send(DropboxCall call, Answer answer, std::string cancelKey, Progress progress)
+void DropboxController::send(const VXDropboxCall& call, Answer answer, std::string cancelKey, Progress progress)
 {
     const uint64_t id = m_nextRequest++;
     const bool reportsProgress = bool(progress);
     m_pending[id] = {std::move(cancelKey), std::move(answer), std::move(progress)};
-    VXHttpRequest request = signedRequest(call);
+    VXHttpRequest request = m_session.signedRequest(call);
     std::weak_ptr<DropboxController> self = weak_from_this();
     if (reportsProgress) {
         // The client tells of every piece of the body; scripts hear of each hundredth and of the end.

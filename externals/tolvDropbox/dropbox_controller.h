@@ -1,11 +1,10 @@
-// The one controller of the Dropbox external: the session (app key, secret, root and the linked user's token), the
-// requests in flight on the external's own poll thread, the metadata cache, and the object that gets the messages.
-// It is used on the main thread only; the requests run on its poll loop and their answers come back here.
+// The one controller of the Dropbox external: the session with its root, the requests in flight on the external's own
+// poll thread, the metadata cache, and the object that gets the messages. It is used on the main thread only; the
+// requests run on its poll loop and their answers come back here.
 #pragma once
 
 #include "externals/support/vx_async.h"
-#include "externals/support/web/vx_http.h"
-#include "externals/support/web/vx_oauth1.h"
+#include "externals/support/web/vx_dropbox.h"
 #include "externals/tolvDropbox/dropbox_metadata.h"
 
 #include <cstdint>
@@ -15,35 +14,13 @@
 #include <string>
 #include <vector>
 
-// Where the service is: the settings TOLV_DROPBOX_API, TOLV_DROPBOX_CONTENT and TOLV_DROPBOX_WEB, by default the
-// service's own addresses.
-struct DropboxSettings {
-    std::string api;
-    std::string content;
-    std::string web;
-
-    static DropboxSettings fromEnvironment();
-};
-
-// One request of the service. Parameters go into the query, or into a form body for POST.
-struct DropboxCall {
-    enum class Host { Api, Content };
-    Host host = Host::Api;
-    std::string method = "GET";
-    // Below the version, with its elements not yet encoded: "/metadata/sandbox/Docs".
-    std::string path;
-    VXOAuth1Parameters parameters;
-    std::string bodyFile;
-    std::string outputFile;
-};
-
 class DropboxController : public std::enable_shared_from_this<DropboxController> {
 public:
     using Answer = std::function<void(const VXHttpResponse&)>;
     using Progress = std::function<void(double fraction)>;
 
     // Takes the calling handler's object as the receiver of messages.
-    DropboxController(std::string appKey, std::string appSecret, std::string root);
+    DropboxController(VXDropboxSession session, std::string root);
     ~DropboxController();
     DropboxController(const DropboxController&) = delete;
     DropboxController& operator=(const DropboxController&) = delete;
@@ -59,34 +36,20 @@ public:
     void resetMe();
     void post(const char* message, std::vector<VXMessageArgument> arguments);
 
-    bool isLinked() const { return !m_token.token.empty(); }
-    void link();
+    VXDropboxSession& session() { return m_session; }
     void handleOpenURL(const std::string& url);
-    void unlink();
 
     // Sends the call, signed; the answer comes on the main thread unless the request is cancelled first. A request
     // with a key can be cancelled by it.
-    void send(DropboxCall call, Answer answer, std::string cancelKey = {}, Progress progress = {});
+    void send(const VXDropboxCall& call, Answer answer, std::string cancelKey = {}, Progress progress = {});
     void cancel(const std::string& cancelKey);
 
 private:
-    struct LinkedToken {
-        std::string token;
-        std::string secret;
-        std::string uid;
-    };
-    VXHttpRequest signedRequest(const DropboxCall& call) const;
     void answer(uint64_t request, const VXHttpResponse& response);
     void progress(uint64_t request, double fraction);
-    void keepToken(const LinkedToken& token);
 
-    std::string m_appKey;
-    std::string m_appSecret;
+    VXDropboxSession m_session;
     std::string m_root;
-    DropboxSettings m_settings = DropboxSettings::fromEnvironment();
-    LinkedToken m_token;
-    // The nonce of the sign-in under way: only a reply that carries it links an account.
-    std::string m_pendingLink;
     DropboxMetadataCache m_requestMetadata;
     std::shared_ptr<VXSharedObject> m_me;
 

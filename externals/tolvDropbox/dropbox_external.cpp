@@ -64,7 +64,8 @@ void tolvDropboxSetup(VXString pAppKey, VXString pAppSecret, VXEnum<kAccessTypeW
         return;
     }
     const char* root = pAccessType.value == kAccessApp ? "sandbox" : "dropbox";
-    auto controller = std::make_shared<DropboxController>(DropboxText(pAppKey), DropboxText(pAppSecret), root);
+    auto controller =
+        std::make_shared<DropboxController>(VXDropboxSession(DropboxText(pAppKey), DropboxText(pAppSecret)), root);
     if (!controller->start()) {
         VXExceptionRaise("could not start the network thread");
         return;
@@ -79,13 +80,14 @@ void tolvDropboxLink()
     // The sign-in page opens in the browser, which needs no view of the engine's.
     ZKExternalView view{};
     VXInterfaceQueryView(&view);
-    gDropbox->link();
+    if (!gDropbox->session().isLinked())
+        gDropbox->session().link();
 }
 
 void tolvDropboxUnlink()
 {
-    if (gDropbox)
-        gDropbox->unlink();
+    if (gDropbox && gDropbox->session().isLinked())
+        gDropbox->session().unlink();
 }
 
 void tolvDropboxHandleOpenURL(VXString pURL)
@@ -96,7 +98,7 @@ void tolvDropboxHandleOpenURL(VXString pURL)
 
 bool tolvDropboxIsLinked()
 {
-    return gDropbox && gDropbox->isLinked();
+    return gDropbox && gDropbox->session().isLinked();
 }
 
 VXString tolvDropboxGetMetadataProperty(VXString pDropboxPath, VXEnum<kMetadataWords> pProperty,

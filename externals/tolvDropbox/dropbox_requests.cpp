@@ -65,19 +65,6 @@ std::string jsonText(JsonNode* node)
     return text ? text.get() : "";
 }
 
-// The error as the platform describes one: where it comes from, its code, and what the service said.
-std::string errorDescription(const VXHttpResponse& response)
-{
-    if (response.status == 0)
-        return "Error Domain=network Code=0 \"" + response.failure + "\"";
-    if (!response.failure.empty())
-        return "Error Domain=file Code=0 \"" + response.failure + "\"";
-    std::string said = textMember(JsonAnswer(response.body).object(), "error");
-    if (said.empty())
-        said = "The service answered with status " + std::to_string(response.status) + ".";
-    return "Error Domain=dropbox.com Code=" + std::to_string(response.status) + " \"" + said + "\"";
-}
-
 std::string joinedPaths(const std::vector<std::string>& paths)
 {
     std::string list;
@@ -100,19 +87,19 @@ std::string filePathsOf(JsonArray* records)
 }
 
 // Sends the call and posts the success message with what the answer gives, or the failure message.
-void request(DropboxController* controller, DropboxCall call, const char* failure,
+void request(DropboxController* controller, const VXDropboxCall& call, const char* failure,
              std::function<void(const VXHttpResponse&)> succeeded, std::string cancelKey = {},
              DropboxController::Progress progress = {})
 {
     std::weak_ptr<DropboxController> self = controller->weak_from_this();
     controller->send(
-        std::move(call),
+        call,
         [self, failure, succeeded = std::move(succeeded)](const VXHttpResponse& response) {
             auto owner = self.lock();
             if (!owner)
                 return;
             if (!response.succeeded()) {
-                owner->post(failure, {VXMessageArgument::text(errorDescription(response))});
+                owner->post(failure, {VXMessageArgument::text(VXDropboxErrorDescription(response))});
                 return;
             }
             succeeded(response);
@@ -153,10 +140,10 @@ std::string thumbnailKey(const std::string& path, int32_t size)
     return "thumbnail\n" + path + "\n" + thumbnailSize(size);
 }
 
-DropboxCall fileOperation(DropboxController* controller, const char* operation, VXOAuth1Parameters parameters)
+VXDropboxCall fileOperation(DropboxController* controller, const char* operation, VXOAuth1Parameters parameters)
 {
     parameters.emplace(parameters.begin(), "root", controller->root());
-    return {DropboxCall::Host::Api, "POST", std::string("/fileops/") + operation, std::move(parameters)};
+    return {VXDropboxCall::Host::Api, "POST", std::string("/fileops/") + operation, std::move(parameters)};
 }
 
 } // namespace
@@ -167,7 +154,7 @@ void tolvDropboxLoadAccountInfo()
     if (!controller)
         return;
     auto loaded = poster(controller, "tolvDropboxAccountInfoLoaded");
-    request(controller, {DropboxCall::Host::Api, "GET", "/account/info"}, "tolvDropboxAccountInfoLoadError",
+    request(controller, {VXDropboxCall::Host::Api, "GET", "/account/info"}, "tolvDropboxAccountInfoLoadError",
             [loaded](const VXHttpResponse& response) {
                 JsonAnswer answer(response.body);
                 JsonObject* info = answer.object();
@@ -193,15 +180,17 @@ void tolvDropboxUpload(VXString pFileName, VXString pDropboxPath, VXString pLoca
     const std::string destination = joined(DropboxText(pDropboxPath), DropboxText(pFileName));
     const std::string local = DropboxText(pLocalPath);
     const std::string parentRev = DropboxText(pParentRev);
-    DropboxCall call{
-        DropboxCall::Host::Content, "PUT", servicePath(controller, "files_put", destination), {{"overwrite", "false"}}};
+    VXDropboxCall call{VXDropboxCall::Host::Content,
+                       "PUT",
+                       servicePath(controller, "files_put", destination),
+                       {{"overwrite", "false"}}};
     if (!parentRev.empty())
         call.parameters.emplace_back("parent_rev", parentRev);
     call.bodyFile = local;
     auto uploaded = poster(controller, "tolvDropboxUploaded");
     auto progressed = poster(controller, "tolvDropboxUploadProgress");
     request(
-        controller, std::move(call), "tolvDropboxUploadError",
+        controller, call, "tolvDropboxUploadError",
         [uploaded, destination, local](const VXHttpResponse& response) {
             JsonAnswer answer(response.body);
             uploaded({VXMessageArgument::text(destination), VXMessageArgument::text(local),
@@ -228,14 +217,14 @@ void tolvDropboxDownload(VXString pDropboxPath, VXString pLocalPath, VXString pR
     const std::string path = DropboxText(pDropboxPath);
     const std::string local = DropboxText(pLocalPath);
     const std::string rev = DropboxText(pRev);
-    DropboxCall call{DropboxCall::Host::Content, "GET", servicePath(controller, "files", path)};
+    VXDropboxCall call{VXDropboxCall::Host::Content, "GET", servicePath(controller, "files", path)};
     if (!rev.empty())
         call.parameters.emplace_back("rev", rev);
     call.outputFile = local;
     auto downloaded = poster(controller, "tolvDropboxDownloaded");
     auto progressed = poster(controller, "tolvDropboxDownloadProgress");
     request(
-        controller, std::move(call), "tolvDropboxDownloadError",
+        controller, call, "tolvDropboxDownloadError",
         [downloaded, local](const VXHttpResponse& response) {
             const auto metadata = DropboxParseMetadata(response.header("x-dropbox-metadata"));
             std::string type = response.header("content-type");
@@ -262,7 +251,8 @@ void tolvDropboxLoadMetadata(VXString pDropboxPath)
     if (!controller)
         return;
     std::weak_ptr<DropboxController> self = controller->weak_from_this();
-    request(controller, {DropboxCall::Host::Api, "GET", servicePath(controller, "metadata", DropboxText(pDropboxPath))},
+    request(controller,
+            {VXDropboxCall::Host::Api, "GET", servicePath(controller, "metadata", DropboxText(pDropboxPath))},
             "tolvDropboxLoadMetadataError", [self](const VXHttpResponse& response) {
                 auto owner = self.lock();
                 const auto record = DropboxParseMetadata(response.body);
@@ -322,7 +312,7 @@ void loadLink(VXString pDropboxPath, const char* call, VXOAuth1Parameters parame
         return;
     const std::string path = DropboxText(pDropboxPath);
     auto loaded = poster(controller, done);
-    request(controller, {DropboxCall::Host::Api, "POST", servicePath(controller, call, path), std::move(parameters)},
+    request(controller, {VXDropboxCall::Host::Api, "POST", servicePath(controller, call, path), std::move(parameters)},
             failure, [loaded, path](const VXHttpResponse& response) {
                 loaded({VXMessageArgument::text(path),
                         VXMessageArgument::text(textMember(JsonAnswer(response.body).object(), "url"))});
@@ -349,7 +339,7 @@ void tolvDropboxLoadRevisions(VXString pDropboxPath, int32_t pLimit)
     const std::string path = DropboxText(pDropboxPath);
     auto loaded = poster(controller, "tolvDropboxRevisionsLoaded");
     request(controller,
-            {DropboxCall::Host::Api,
+            {VXDropboxCall::Host::Api,
              "GET",
              servicePath(controller, "revisions", path),
              {{"rev_limit", std::to_string(pLimit)}}},
@@ -377,7 +367,7 @@ void tolvDropboxRestore(VXString pDropboxPath, VXString pRev)
         return;
     auto restored = poster(controller, "tolvDropboxRestored");
     request(controller,
-            {DropboxCall::Host::Api,
+            {VXDropboxCall::Host::Api,
              "POST",
              servicePath(controller, "restore", DropboxText(pDropboxPath)),
              {{"rev", DropboxText(pRev)}}},
@@ -406,7 +396,7 @@ void tolvDropboxLoadSearch(VXString pDropboxPath, VXString pKeyword)
     auto loaded = poster(controller, "tolvDropboxSearchLoaded");
     request(
         controller,
-        {DropboxCall::Host::Api, "GET", servicePath(controller, "search", path), {{"query", DropboxText(pKeyword)}}},
+        {VXDropboxCall::Host::Api, "GET", servicePath(controller, "search", path), {{"query", DropboxText(pKeyword)}}},
         "tolvDropboxLoadSearchError", [loaded, path](const VXHttpResponse& response) {
             loaded({VXMessageArgument::text(path),
                     VXMessageArgument::text(filePathsOf(JsonAnswer(response.body).array()))});
@@ -424,14 +414,14 @@ void tolvDropboxLoadThumbnail(VXString pDropboxPath, VXString pLocalPath, VXEnum
     for (char& c : extension)
         c = char(g_ascii_toupper(c));
     const char* format = extension == ".PNG" || extension == ".GIF" ? "PNG" : "JPEG";
-    DropboxCall call{DropboxCall::Host::Content,
-                     "GET",
-                     servicePath(controller, "thumbnails", path),
-                     {{"size", thumbnailSize(pSize.value)}, {"format", format}}};
+    VXDropboxCall call{VXDropboxCall::Host::Content,
+                       "GET",
+                       servicePath(controller, "thumbnails", path),
+                       {{"size", thumbnailSize(pSize.value)}, {"format", format}}};
     call.outputFile = local;
     auto loaded = poster(controller, "tolvDropboxThumbnailLoaded");
     request(
-        controller, std::move(call), "tolvDropboxThumbnailLoadError",
+        controller, call, "tolvDropboxThumbnailLoadError",
         [loaded, path, local](const VXHttpResponse& response) {
             const auto metadata = DropboxParseMetadata(response.header("x-dropbox-metadata"));
             loaded({VXMessageArgument::text(metadata ? metadata->path : path), VXMessageArgument::text(local)});
@@ -471,11 +461,11 @@ void tolvDropboxLoadDelta(VXData pCursor)
     if (!controller)
         return;
     const std::string cursor = DropboxBytes(pCursor);
-    DropboxCall call{DropboxCall::Host::Api, "POST", "/delta"};
+    VXDropboxCall call{VXDropboxCall::Host::Api, "POST", "/delta"};
     if (g_utf8_validate(cursor.data(), gssize(cursor.size()), nullptr))
         call.parameters.emplace_back("cursor", cursor);
     auto loaded = poster(controller, "tolvDropboxDeltaLoaded");
-    request(controller, std::move(call), "tolvDropboxDeltaError", [loaded](const VXHttpResponse& response) {
+    request(controller, call, "tolvDropboxDeltaError", [loaded](const VXHttpResponse& response) {
         JsonAnswer answer(response.body);
         JsonObject* delta = answer.object();
         JsonNode* entries = delta ? json_object_get_member(delta, "entries") : nullptr;
