@@ -6,7 +6,8 @@ until it is killed, and ends by itself after ten minutes.
     dropbox_server.py PORT_FILE
 
 GET /test/log answers the requests served so far, one a line: the method, the path and the sorted parameters.
-GET /1/files/sandbox/slow.bin is held until GET /test/release, and then closed without an answer.
+GET /1/files/sandbox/slow.bin without a revision is held until GET /test/release, and then closed without an
+answer.
 """
 import email.utils
 import http.server
@@ -86,11 +87,27 @@ def entry(path, folder, content=b""):
 
 
 FILES = {"/": entry("/", True)}
+# Every change in order, each the lower-case path and the item or None; a cursor counts the changes seen.
+CHANGES = []
+
+
+def changed(path, item):
+    CHANGES.append((path.lower(), item and dict(item)))
 
 
 def add(path, folder=False, content=b""):
+    parent = path.rsplit("/", 1)[0]
+    if parent and parent.lower() not in FILES:
+        add(parent, True)
     FILES[path.lower()] = entry(path, folder, content)
+    changed(path, FILES[path.lower()])
     return FILES[path.lower()]
+
+
+def remove(path):
+    for key in [key for key in FILES if key == path.lower() or key.startswith(path.lower() + "/")]:
+        del FILES[key]
+    changed(path, None)
 
 
 add("/Docs", True)
@@ -175,7 +192,7 @@ class Service(http.server.BaseHTTPRequestHandler):
         path = urllib.parse.unquote(url.path)
         with STATE:
             LOG.append(" ".join([self.command, path] + ["%s=%s" % item for item in sorted(parameters.items())]))
-        if path == "/1/files/sandbox/slow.bin":
+        if path == "/1/files/sandbox/slow.bin" and "rev" not in parameters:
             # Held until the test lets go, and then never answered, so that it can be cancelled meanwhile.
             RELEASE.wait(60)
             RELEASE.clear()
@@ -226,8 +243,8 @@ class Service(http.server.BaseHTTPRequestHandler):
 
     def call_files_put(self, root, path, parameters, body):
         parent = FILES.get(path.rsplit("/", 1)[0].lower() or "/")
-        if not parent or not parent["is_dir"]:
-            return self.fail(404, "Parent folder not found")
+        if parent and not parent["is_dir"]:
+            return self.fail(403, "The parent is a file")
         old = FILES.get(path.lower())
         if old and parameters.get("overwrite") == "false" and parameters.get("parent_rev") != old["rev"]:
             base, dot, extension = path.rpartition(".")
@@ -238,6 +255,7 @@ class Service(http.server.BaseHTTPRequestHandler):
             old["history"].append((old["rev"], old["content"]))
             old["rev"] = new_rev()
         item["content"] = body
+        changed(item["path"], item)
         self.answer(200, record(item, root))
 
     def call_files(self, root, path, parameters, body):
@@ -266,6 +284,7 @@ class Service(http.server.BaseHTTPRequestHandler):
                 return self.fail(404, "No such revision")
             item["history"].append((item["rev"], item["content"]))
             item["content"], item["rev"] = content, new_rev()
+            changed(item["path"], item)
             self.answer(200, record(item, root))
 
     def call_search(self, root, path, parameters, body):
@@ -304,9 +323,7 @@ class Service(http.server.BaseHTTPRequestHandler):
         if operation == "delete":
             item = self.found(parameters["path"])
             if item:
-                for key in [key for key in FILES if key == item["path"].lower()
-                            or key.startswith(item["path"].lower() + "/")]:
-                    del FILES[key]
+                remove(item["path"])
                 self.answer(200, dict(record(item, root), is_deleted=True))
             return
         source = self.found(parameters.get("from_path", ""))
@@ -314,14 +331,18 @@ class Service(http.server.BaseHTTPRequestHandler):
             return
         target = add(parameters["to_path"], source["is_dir"], source["content"])
         if operation == "move":
-            del FILES[source["path"].lower()]
+            remove(source["path"])
         self.answer(200, record(target, root))
 
     def delta(self, parameters):
-        # The cursor is the count of items seen; a first call resets.
-        entries = [[key, record(item, "sandbox")] for key, item in sorted(FILES.items()) if key != "/"]
-        seen = int(parameters["cursor"]) if parameters.get("cursor", "").isdigit() else 0
-        self.answer(200, {"entries": entries[seen:], "reset": seen == 0, "cursor": str(len(entries)),
+        # Without a cursor, everything there is; with one, the last change of each path since it.
+        cursor = parameters.get("cursor", "")
+        if cursor.isdigit():
+            latest = dict(CHANGES[int(cursor):])
+            entries = [[key, item and record(item, "sandbox")] for key, item in latest.items()]
+        else:
+            entries = [[key, record(item, "sandbox")] for key, item in sorted(FILES.items()) if key != "/"]
+        self.answer(200, {"entries": entries, "reset": not cursor.isdigit(), "cursor": str(len(CHANGES)),
                           "has_more": False})
 
     do_GET = do_POST = do_PUT = handle_request

@@ -1,0 +1,95 @@
+// The state of the sync between runs: the cursor of the service's change list and the revision of every item that
+// the mirror holds, one item a line as form fields.
+#include "externals/support/web/vx_oauth1.h"
+#include "externals/tolvDropboxSync/sync_file_system.h"
+#include "externals/tolvDropboxSync/sync_paths.h"
+
+#include <glib.h>
+
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kWritingPrefix = ".vexel-writing-";
+
+std::string field(const VXOAuth1Parameters& fields, const char* name)
+{
+    for (const auto& [key, value] : fields) {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
+
+} // namespace
+
+void SyncFileSystem::loadState()
+{
+    gchar* contents = nullptr;
+    if (!g_file_get_contents(m_stateFile.c_str(), &contents, nullptr, nullptr))
+        return;
+    std::istringstream lines(contents);
+    g_free(contents);
+    std::string line;
+    std::getline(lines, line);
+    const std::string cursor = field(VXOAuth1Decode(line), "cursor");
+    std::lock_guard lock(m_mutex);
+    while (std::getline(lines, line)) {
+        const VXOAuth1Parameters fields = VXOAuth1Decode(line);
+        const auto path = SyncServicePath(field(fields, "path"));
+        if (path && *path != "/")
+            m_known[SyncPathKey(*path)] = {*path, field(fields, "rev"), field(fields, "folder") == "true"};
+    }
+    m_loop.post([this, cursor] { m_cursor = cursor; });
+}
+
+// Written whole beside the old state and moved over it, on the poll thread.
+void SyncFileSystem::saveState()
+{
+    std::string text = VXOAuth1Encode({{"cursor", m_cursor}}) + "\n";
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [key, known] : m_known) {
+            text += VXOAuth1Encode(
+                        {{"path", known.path}, {"rev", known.rev}, {"folder", known.folder ? "true" : "false"}}) +
+                    "\n";
+        }
+    }
+    const std::string temporary = m_stateFile + ".new";
+    if (!g_file_set_contents(temporary.c_str(), text.data(), gssize(text.size()), nullptr) ||
+        rename(temporary.c_str(), m_stateFile.c_str()) != 0)
+        unlink(temporary.c_str());
+}
+
+// Items of the mirror that the service has not had go up; known items that are gone from it are deleted there.
+void SyncFileSystem::queueOfflineChanges()
+{
+    std::error_code error;
+    std::map<std::string, Change> found;
+    for (auto item = std::filesystem::recursive_directory_iterator(m_mirror, error);
+         !error && item != std::filesystem::recursive_directory_iterator(); item.increment(error)) {
+        const std::string local = item->path().string();
+        if (item->path().filename().string().rfind(kWritingPrefix, 0) == 0 || item->is_symlink(error))
+            continue;
+        const std::string servicePath = local.substr(m_mirror.size());
+        const bool folder = item->is_directory(error);
+        found[SyncPathKey(servicePath)] = {folder ? Change::Kind::CreateFolder : Change::Kind::Upload, servicePath};
+    }
+    std::vector<Change> changes;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [key, change] : found) {
+            const auto known = m_known.find(key);
+            if (known == m_known.end())
+                changes.push_back(change);
+        }
+        for (const auto& [key, known] : m_known) {
+            if (!found.count(key))
+                changes.push_back({Change::Kind::Delete, known.path});
+        }
+    }
+    for (Change& change : changes)
+        queue(std::move(change));
+}
