@@ -333,7 +333,6 @@ std::string numberText(float number)
 
 std::string property(const ButtonManager& button, ButtonProperty property, ButtonState state)
 {
-    const ButtonStateLooks& looks = button.states[state];
     switch (property) {
     case kReversesTitleShadow:
         return boolText(button.reversesTitleShadow);
@@ -355,16 +354,18 @@ std::string property(const ButtonManager& button, ButtonProperty property, Butto
         return boolText(button.visible());
     case kRect:
         return rectToString(button);
+    // What a state lacks, it shows and answers of the normal state.
     case kTitle:
-        return looks.title.value_or(state == kButtonNormal ? "" : button.states[kButtonNormal].title.value_or(""));
+        return button.looks(state, [](const ButtonStateLooks& l) { return l.title.has_value(); }).title.value_or("");
     case kFont:
         return fontToString(button);
     case kTitleColor:
-        return colorToString(looks.titleColor);
+        return colorToString(
+            button.looks(state, [](const ButtonStateLooks& l) { return l.titleColor.has_value(); }).titleColor);
     case kImage:
-        return pngOf(looks.image);
+        return pngOf(button.looks(state, [](const ButtonStateLooks& l) { return l.image != nullptr; }).image);
     case kBackgroundImage:
-        return pngOf(looks.background);
+        return pngOf(button.looks(state, [](const ButtonStateLooks& l) { return l.background != nullptr; }).background);
     case kBorderColor:
         return colorToString(button.borderColor);
     case kBorderWidth:

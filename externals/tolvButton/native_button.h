@@ -59,6 +59,9 @@ public:
     void setVisible(bool visible);
     bool visible() const { return m_button && gtk_widget_get_parent(m_button) != nullptr; }
     void setFrame(const GdkRectangle& frame);
+    // The looks of the state where it has what `has` asks for, else those of the normal state, as the button shows
+    // them.
+    const ButtonStateLooks& looks(ButtonState state, bool (*has)(const ButtonStateLooks&)) const;
 
     bool reversesTitleShadow = false;
     bool adjustsImageWhenHighlighted = true;
@@ -80,7 +83,6 @@ public:
 private:
     void makeWidgets(ButtonType);
     ButtonState currentState() const;
-    const ButtonStateLooks& looks(ButtonState, bool (*has)(const ButtonStateLooks&)) const;
     std::string style() const;
     void post(const char* message);
 
