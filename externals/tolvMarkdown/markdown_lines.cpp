@@ -58,7 +58,7 @@ size_t referenceAt(std::string_view text, std::unordered_map<std::string, Markdo
         return 0;
     size_t end = MarkdownLineEnd(text, i);
     std::string_view rest = text.substr(i, end - i);
-    size_t restStart = rest.find_first_not_of(' ');
+    size_t restStart = rest.find_first_not_of(" \n");
     if (restStart == std::string_view::npos && end < text.size()) {
         // The title may stand alone on the next line.
         const size_t next = MarkdownLineEnd(text, end);
