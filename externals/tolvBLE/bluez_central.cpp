@@ -117,6 +117,13 @@ void onInterfacesAdded(GDBusConnection*, const gchar*, const gchar*, const gchar
         central->interfacesAdded(parameters);
 }
 
+void onInterfacesRemoved(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+                         gpointer data)
+{
+    if (std::shared_ptr<BlueZCentral> central = static_cast<Subscriber*>(data)->central.lock())
+        central->interfacesRemoved(parameters);
+}
+
 void onPropertiesChanged(GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar*,
                          GVariant* parameters, gpointer data)
 {
@@ -145,6 +152,7 @@ void BlueZCentral::open()
                 new Subscriber{weak_from_this()}, freeSubscriber));
         };
         subscribe(kObjectManager, "InterfacesAdded", onInterfacesAdded);
+        subscribe(kObjectManager, "InterfacesRemoved", onInterfacesRemoved);
         subscribe(kBlueZProperties, "PropertiesChanged", onPropertiesChanged);
     }
     eachObject(m_connection, kBlueZAdapterInterface, [this](const std::string& path, GVariant*) {
@@ -246,6 +254,15 @@ const BLEPeripheral* BlueZCentral::peripheral(const std::string& id) const
     return found == m_found.end() ? nullptr : &found->second;
 }
 
+BLEPeripheral* BlueZCentral::peripheralOfPath(const std::string& path)
+{
+    for (auto& [id, peripheral] : m_found) {
+        if (isUnder(path, peripheral.path))
+            return &peripheral;
+    }
+    return nullptr;
+}
+
 std::string BlueZCentral::idOfPath(const std::string& path) const
 {
     for (const auto& [id, peripheral] : m_found) {
@@ -257,15 +274,39 @@ std::string BlueZCentral::idOfPath(const std::string& path) const
 
 void BlueZCentral::interfacesAdded(GVariant* parameters)
 {
-    if (!m_isScanning)
-        return;
     const char* path = nullptr;
     GVariant* interfaces = nullptr;
     g_variant_get(parameters, "(&o@a{sa{sv}})", &path, &interfaces);
     VXGVariant owned(interfaces);
+    if (VXGVariant service = BlueZLookup(interfaces, kServiceInterface, G_VARIANT_TYPE("a{sv}"))) {
+        if (BLEPeripheral* found = peripheralOfPath(path))
+            found->services[path] = BLEUUIDParse(BlueZString(service.get(), "UUID")).value_or("");
+    }
     VXGVariant device(g_variant_lookup_value(interfaces, kDeviceInterface, G_VARIANT_TYPE("a{sv}")));
-    if (device)
+    if (device && m_isScanning)
         discovered(path, device.get());
+}
+
+// BlueZ takes away the services of a connected peripheral that it is told have changed, and tells of the new ones
+// after; those of a peripheral that disconnects go after its disconnection, and are no news.
+void BlueZCentral::interfacesRemoved(GVariant* parameters)
+{
+    const char* path = nullptr;
+    const char** interfaces = nullptr;
+    g_variant_get(parameters, "(&o^a&s)", &path, &interfaces);
+    const bool isService = std::any_of(interfaces, interfaces + g_strv_length(const_cast<gchar**>(interfaces)),
+                                       [](const char* name) { return std::string_view(name) == kServiceInterface; });
+    g_free(interfaces);
+    BLEPeripheral* found = isService ? peripheralOfPath(path) : nullptr;
+    if (!found)
+        return;
+    const auto service = found->services.find(path);
+    if (service == found->services.end())
+        return;
+    const std::string uuid = service->second;
+    found->services.erase(service);
+    if (found->connected && !uuid.empty())
+        post("tolvBLEPeripheralDidModifyServices", {Text::text(idOfPath(path)), Text::text(BLEUUIDString(uuid))});
 }
 
 void BlueZCentral::propertiesChanged(const char* path, GVariant* parameters)
@@ -288,6 +329,7 @@ void BlueZCentral::deviceChanged(const std::string& path, GVariant* changed)
     const std::string id = idOfPath(path);
     if (VXGVariant connected = BlueZLookup(changed, "Connected", G_VARIANT_TYPE_BOOLEAN); connected && !id.empty()) {
         if (g_variant_get_boolean(connected.get())) {
+            m_found.at(id).connected = true;
             post("tolvBLEDidConnectPeripheral", {Text::text(id)});
         } else {
             post("tolvBLEDidDisconnectPeripheral", {Text::text(id)});
@@ -372,7 +414,7 @@ std::optional<std::string> BlueZCentral::serviceData(const std::string& id, cons
     return bytes->second;
 }
 
-std::vector<BLEAttribute> BlueZCentral::attributes(const char* interface, const std::string& parent) const
+std::vector<BLEAttribute> BlueZCentral::attributes(const char* interface, const std::string& parent)
 {
     std::vector<BLEAttribute> found;
     eachObject(m_connection, interface, [&](const std::string& path, GVariant* properties) {
@@ -383,11 +425,17 @@ std::vector<BLEAttribute> BlueZCentral::attributes(const char* interface, const 
             found.push_back(std::move(attribute));
     });
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    if (std::string_view(interface) == kServiceInterface) {
+        if (BLEPeripheral* owner = peripheralOfPath(parent)) {
+            for (const BLEAttribute& service : found)
+                owner->services[service.path] = service.uuid;
+        }
+    }
     return found;
 }
 
 // BlueZ lists included services beside the others, so that one search finds both.
-std::optional<BLEAttribute> BlueZCentral::findService(const BLEPeripheral& peripheral, const std::string& service) const
+std::optional<BLEAttribute> BlueZCentral::findService(const BLEPeripheral& peripheral, const std::string& service)
 {
     for (BLEAttribute& attribute : attributes(kServiceInterface, peripheral.path)) {
         if (attribute.uuid == service)
@@ -397,7 +445,7 @@ std::optional<BLEAttribute> BlueZCentral::findService(const BLEPeripheral& perip
 }
 
 std::optional<BLEAttribute> BlueZCentral::findCharacteristic(const std::string& id, const std::string& service,
-                                                             const std::string& characteristic) const
+                                                             const std::string& characteristic)
 {
     const BLEPeripheral* found = peripheral(id);
     if (!found)
@@ -414,7 +462,7 @@ std::optional<BLEAttribute> BlueZCentral::findCharacteristic(const std::string& 
 
 std::optional<BLEAttribute> BlueZCentral::findDescriptor(const std::string& id, const std::string& service,
                                                          const std::string& characteristic,
-                                                         const std::string& descriptor) const
+                                                         const std::string& descriptor)
 {
     const std::optional<BLEAttribute> owner = findCharacteristic(id, service, characteristic);
     if (!owner)

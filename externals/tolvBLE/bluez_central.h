@@ -18,6 +18,9 @@
 // A peripheral is named by its Bluetooth address, which BlueZ keeps for it while it is known.
 struct BLEPeripheral {
     std::string path;
+    bool connected = false;
+    // The UUIDs of the services seen under it, by path: BlueZ names only the path of one that goes.
+    std::map<std::string, std::string> services;
 };
 
 // One attribute of a peripheral's GATT tree as BlueZ lists it.
@@ -66,6 +69,7 @@ public:
 
     // From the bus's signals.
     void interfacesAdded(GVariant* parameters);
+    void interfacesRemoved(GVariant* parameters);
     void propertiesChanged(const char* path, GVariant* parameters);
 
 private:
@@ -76,13 +80,14 @@ private:
     void characteristicChanged(const std::string& path, GVariant* changed);
     void forgetNotifications(const std::string& device);
     const BLEPeripheral* peripheral(const std::string& id) const;
+    BLEPeripheral* peripheralOfPath(const std::string& path);
     std::string idOfPath(const std::string& path) const;
-    std::vector<BLEAttribute> attributes(const char* interface, const std::string& parent) const;
-    std::optional<BLEAttribute> findService(const BLEPeripheral& peripheral, const std::string& service) const;
+    std::vector<BLEAttribute> attributes(const char* interface, const std::string& parent);
+    std::optional<BLEAttribute> findService(const BLEPeripheral& peripheral, const std::string& service);
     std::optional<BLEAttribute> findCharacteristic(const std::string& id, const std::string& service,
-                                                   const std::string& characteristic) const;
+                                                   const std::string& characteristic);
     std::optional<BLEAttribute> findDescriptor(const std::string& id, const std::string& service,
-                                               const std::string& characteristic, const std::string& descriptor) const;
+                                               const std::string& characteristic, const std::string& descriptor);
 
     GDBusConnection* m_connection;
     std::shared_ptr<VXSharedObject> m_me;

@@ -73,6 +73,16 @@ def AddGattTree(_self, device):
          ('WriteValue', 'aya{sv}', '', write_value(DESCRIPTOR_IFACE))])
 
 
+@dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='o', out_signature='')
+def RemoveGattService(_self, service):
+    '''Takes a service away, with what is under it, as BlueZ does when the peripheral says its services changed.'''
+    for path in sorted((p for p in mockobject.objects if p == service or p.startswith(service + '/')), reverse=True):
+        interfaces = list(mockobject.objects[path].props.keys())
+        mockobject.objects['/'].RemoveObject(path)
+        mockobject.objects['/'].EmitSignal('org.freedesktop.DBus.ObjectManager', 'InterfacesRemoved', 'oas',
+                                           [dbus.ObjectPath(path), interfaces])
+
+
 GATT_MANAGER_IFACE = 'org.bluez.GattManager1'
 ADVERTISING_MANAGER_IFACE = 'org.bluez.LEAdvertisingManager1'
 
