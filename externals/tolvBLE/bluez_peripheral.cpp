@@ -219,6 +219,31 @@ void BlueZPeripheral::createService(const std::string& key, const std::string& u
 void BlueZPeripheral::deleteService(const std::string& key)
 {
     m_services.erase(key);
+    withdraw(key);
+}
+
+// A published service leaves the bus, its characteristics first; BlueZ, which watches the application's objects,
+// takes it away from centrals as it hears them go.
+void BlueZPeripheral::withdraw(const std::string& key)
+{
+    std::vector<std::string> paths;
+    for (const auto& [path, published] : m_published) {
+        if (published.key == key)
+            paths.push_back(path);
+    }
+    std::sort(paths.rbegin(), paths.rend());
+    for (const std::string& path : paths) {
+        const bool isService = m_published.at(path).service.empty();
+        g_dbus_connection_unregister_object(m_connection, m_registrations.at(path));
+        m_registrations.erase(path);
+        m_published.erase(path);
+        m_notifying.erase(path);
+        g_dbus_connection_emit_signal(
+            m_connection, nullptr, kApplicationPath, kObjectManager, "InterfacesRemoved",
+            g_variant_new("(o@as)", path.c_str(),
+                          stringArray({isService ? kServiceInterface : kCharacteristicInterface})),
+            nullptr);
+    }
 }
 
 void BlueZPeripheral::addCharacteristic(const std::string& key, BLELocalCharacteristic characteristic)
@@ -285,7 +310,7 @@ bool BlueZPeripheral::publish(const std::string& path, const char* interface, st
         *error = failure ? failure->message : "";
         return false;
     }
-    m_registrations.push_back(registration);
+    m_registrations[path] = registration;
     return true;
 }
 
@@ -295,7 +320,7 @@ void BlueZPeripheral::unpublish()
         callLater(m_connection, m_adapter, kGattManager, "UnregisterApplication",
                   g_variant_new("(o)", kApplicationPath), [](const std::string&) {});
     m_applicationRegistered = false;
-    for (guint registration : m_registrations)
+    for (const auto& [path, registration] : m_registrations)
         g_dbus_connection_unregister_object(m_connection, registration);
     m_registrations.clear();
     m_published.clear();

@@ -93,6 +93,7 @@ private:
 
     void post(const char* message, std::vector<VXMessageArgument> arguments);
     void unpublish();
+    void withdraw(const std::string& key);
     bool publish(const std::string& path, const char* interface, std::string* error);
     GVariant* managedObjects() const;
     BLELocalCharacteristic* findCharacteristicWithUUID(const std::string& uuid);
@@ -107,7 +108,8 @@ private:
     // The objects on the bus: services under their path, characteristics under theirs.
     std::map<std::string, Published> m_published;
     std::map<std::string, bool> m_notifying;
-    std::vector<guint> m_registrations;
+    // The registration of each object on the bus, by path.
+    std::map<std::string, guint> m_registrations;
     std::vector<std::string> m_advertisedUUIDs;
     std::string m_localName;
     bool m_applicationRegistered = false;

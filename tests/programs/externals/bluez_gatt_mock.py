@@ -108,6 +108,13 @@ def register_application(self, path, _options):
     self.props[GATT_MANAGER_IFACE]['Application'] = dbus.String(owner)
     self.props[GATT_MANAGER_IFACE]['Objects'] = dbus.String(repr(sorted(
         (str(p), str(i['UUID'])) for p, ifaces in objects.items() for i in ifaces.values())))
+    self.props[GATT_MANAGER_IFACE]['Removed'] = dbus.String('')
+
+    # BlueZ watches the application's objects; what it hears go is kept, one path a line.
+    def removed(gone, _interfaces):
+        self.props[GATT_MANAGER_IFACE]['Removed'] += str(gone) + '\n'
+    dbus.SystemBus().add_signal_receiver(removed, 'InterfacesRemoved', 'org.freedesktop.DBus.ObjectManager', owner,
+                                         path)
 
 
 def register_advertisement(self, path, _options):
@@ -124,7 +131,7 @@ def unregister_advertisement(self, _path):
 def AddPeripheralManagers(_self, adapter):
     '''Lets the adapter serve GATT applications and advertise; what it was given is kept in its properties.'''
     mock = mockobject.objects[adapter]
-    mock.AddProperties(GATT_MANAGER_IFACE, {'Application': '', 'Objects': ''})
+    mock.AddProperties(GATT_MANAGER_IFACE, {'Application': '', 'Objects': '', 'Removed': ''})
     mock.AddMethods(GATT_MANAGER_IFACE, [('RegisterApplication', 'oa{sv}', '', register_application),
                                          ('UnregisterApplication', 'o', '', '')])
     mock.AddProperties(ADVERTISING_MANAGER_IFACE, {'Advertised': ''})
