@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The map external over a real window, with its tiles from a loopback server: the map asks for the tiles it shows,
+# draws them, keeps them in the cache folder and says it has loaded; a drag moves it east, a click selects the pin in
+# its middle, and the wheel zooms in.
+#
+#     map_view_test.sh program
+source "$(dirname "$0")/desktop.sh"
+
+/usr/bin/python3 tests/programs/desktop/tile_server.py "$work/port" "$work/asked" &
+pids+=($!)
+wait_until test -s "$work/port" || { echo "the tile server did not start"; exit 1; }
+export TOLV_MK_TILE_URL="http://127.0.0.1:$(cat "$work/port")/{z}/{x}/{y}.png"
+export XDG_CACHE_HOME=$work/cache
+
+# The colour of a pixel of the window, as the tile server's colours are written: "r,g,b".
+pixel() {
+    import -window "$window" "$work/shot.png"
+    convert "$work/shot.png" -format '%[fx:int(255*p{'"$1"','"$2"'}.r)],%[fx:int(255*p{'"$1"','"$2"'}.g)],%[fx:int(255*p{'"$1"','"$2"'}.b)]' info:
+}
+# Whether the colour is that of a tile that was asked for.
+is_asked_tile_colour() {
+    /usr/bin/python3 - "$1" "$work/asked" <<'PYTHON'
+import sys
+sys.path.insert(0, 'tests/programs/desktop')
+wanted = tuple(int(part) for part in sys.argv[1].split(','))
+def colour(z, x, y):
+    return ((x * 37 + z * 11) % 200 + 30, (y * 53 + z * 7) % 200 + 30, (x * 17 + y * 29) % 200 + 30)
+asked = [tuple(int(n) for n in line.strip().strip('/').removesuffix('.png').split('/')) for line in open(sys.argv[2])]
+sys.exit(0 if any(all(abs(a - b) <= 2 for a, b in zip(colour(*tile), wanted)) for tile in asked) else 1)
+PYTHON
+}
+region_lines() { grep -c '^region ' "$log"; }
+more_regions() { (($(region_lines) > $1)); }
+last_region() { grep '^region ' "$log" | tail -n 1; }
+
+start_desktop
+start_stack tests/programs/desktop/stacks/map_view.kiv
+wait_for_window "Map( \\*)?" || finish
+wait_for_line shown
+wait_for_line loaded
+grep -qE '^/1[0-9]/[0-9]+/[0-9]+\.png$' "$work/asked" || fail "no tile of a street map was asked for: $(tr '\n' ' ' <"$work/asked")"
+colour=$(pixel 20 20)
+is_asked_tile_colour "$colour" || fail "the corner of the map shows $colour, which is no tile's"
+[[ -n ${MAP_SNAPSHOT-} ]] && cp "$work/shot.png" "$MAP_SNAPSHOT"
+while read -r path; do
+    ls "$XDG_CACHE_HOME"/vexel/tiles/*"${path%.png}" >/dev/null 2>&1 || fail "the tile $path was not kept in the cache"
+done <"$work/asked"
+
+# Dragging the map to the left shows what lies east.
+before=$(region_lines)
+xdotool mousemove --window "$window" 300 150 mousedown 1 sleep 0.1 mousemove --window "$window" 260 150 sleep 0.1 \
+    mousemove --window "$window" 220 150 sleep 0.1 mousemove --window "$window" 200 150 sleep 0.1 mouseup 1
+wait_until more_regions "$before" || fail "a drag changed no region: $(tr '\n' '|' <"$log")"
+read -r _ span animated centre <<<"$(last_region)"
+[[ $animated == false ]] || fail "a drag was reported as animated: $(last_region)"
+awk -F, -v c="$centre" 'BEGIN { split(c, p, ","); exit !(p[2] > -0.115 && p[1] > 51.49 && p[1] < 51.51) }' ||
+    fail "the drag did not move the map east: $(last_region)"
+
+# The pin, in the middle of the map before the drag, now stands a hundred points to the left.
+xdotool mousemove --window "$window" 100 125 click 1
+wait_for_line "selected 1"
+
+# The wheel zooms in, about the pointer, and the region settles as animated.
+before=$(region_lines)
+xdotool mousemove --window "$window" 200 150 click 4
+wait_until more_regions "$before" || fail "the wheel changed no region"
+read -r _ zoomed animated _ <<<"$(last_region)"
+[[ $animated == true ]] || fail "a zoom was reported without animation: $(last_region)"
+((${zoomed%%,*} < ${span%%,*})) || fail "the wheel did not zoom in: $span, then $zoomed"
+grep -q "CRITICAL" "$log" && fail "the toolkit complained: $(cat "$log")"
+finish
