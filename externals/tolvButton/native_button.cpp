@@ -174,10 +174,13 @@ void ButtonManager::refresh()
     gtk_widget_queue_draw(m_button);
 }
 
+// The name goes as a string, in UTF-8, so that it comes back as the script gave it.
 void ButtonManager::post(const char* message)
 {
-    if (m_me)
-        VXObjectPost(m_me, message, "z", m_name.c_str());
+    if (!m_me)
+        return;
+    VXNativePool pool;
+    VXObjectPost(m_me, message, "S", VXNativeAutorelease(VXNativeStringCreate(m_name.data(), m_name.size())));
 }
 
 gboolean ButtonManager::onPress(GtkWidget*, GdkEventButton* event, ButtonManager* manager)

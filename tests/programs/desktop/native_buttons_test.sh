@@ -27,14 +27,14 @@ wait_until has_ink || fail "the button does not show: $(ink)"
 [[ -n ${BUTTONS_SNAPSHOT-} ]] && cp "$work/shot.png" "$BUTTONS_SNAPSHOT"
 
 xdotool mousemove --window "$window" 100 45 click 1
-wait_until touched "down Press|inside Press|" || fail "a click sent $(touches)"
+wait_until touched "down Préss|inside Préss|" || fail "a click sent $(touches)"
 # Each touch comes after the time of a double click has gone.
 sleep 1
 xdotool mousemove --window "$window" 100 45 mousedown 1 mousemove --window "$window" 250 150 sleep 0.2 mouseup 1
-wait_until touched "down Press|inside Press|down Press|outside Press|" || fail "a drag out sent $(touches)"
+wait_until touched "down Préss|inside Préss|down Préss|outside Préss|" || fail "a drag out sent $(touches)"
 sleep 1
 xdotool mousemove --window "$window" 100 45 click --repeat 2 --delay 80 1
-wait_until touched "down Press|inside Press|down Press|outside Press|down Press|inside Press|down Press|repeat Press|inside Press|" ||
+wait_until touched "down Préss|inside Préss|down Préss|outside Préss|down Préss|inside Préss|down Préss|repeat Préss|inside Préss|" ||
     fail "a double click sent $(touches)"
 wait_for_line deleted
 wait_until has_no_ink || fail "the deleted button still shows: $(ink)"
