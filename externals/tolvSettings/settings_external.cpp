@@ -29,14 +29,17 @@ std::string textOf(VXString text)
     return bytes ? std::string(bytes, length) : std::string();
 }
 
-// The file of the stack whose script calls, whose folder holds the application's resources.
+// The file of the stack whose script calls, whose folder holds the application's resources. The path comes as UTF-8,
+// as the file system has it.
 std::filesystem::path callingStackFile()
 {
-    char* path = nullptr;
-    VXContextEvaluate("the effective filename of me", kVXValueKindCString, &path);
-    std::filesystem::path file = path ? path : "";
-    free(path);
-    return file;
+    VXNativePool pool;
+    VXNativeRef path = nullptr;
+    if (VXContextEvaluate("the effective filename of me", kVXValueKindString, &path) != kVXErrorNone || !path)
+        return {};
+    size_t length = 0;
+    const char* bytes = VXNativeStringBytes(path, &length);
+    return bytes ? std::filesystem::path(std::string(bytes, length)) : std::filesystem::path();
 }
 
 std::filesystem::path configurationFolder()
