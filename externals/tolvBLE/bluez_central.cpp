@@ -386,15 +386,21 @@ void BlueZCentral::forgetNotifications(const std::string& device)
     std::erase_if(m_readEchoes, [&](const auto& entry) { return isUnder(entry.first, device); });
 }
 
+// A connection takes as long as the peripheral takes to answer, and is not given up on: the bus thread goes on
+// meanwhile. Success is heard as the change of the peripheral's Connected property.
 void BlueZCentral::connect(const std::string& id)
 {
     const BLEPeripheral* found = peripheral(id);
-    if (!found)
+    if (!found || !m_connection)
         return;
-    // Success is heard as the change of the peripheral's Connected property.
-    std::string error;
-    if (!BlueZCall(m_connection, found->path, kDeviceInterface, "Connect", nullptr, nullptr, &error))
-        post("tolvBLEDidFailToConnectPeripheral", {Text::text(id)});
+    BlueZCallLater(
+        m_connection, found->path, kDeviceInterface, "Connect", nullptr,
+        [self = weak_from_this(), id](const std::string& error) {
+            const std::shared_ptr<BlueZCentral> central = self.lock();
+            if (central && !error.empty())
+                central->post("tolvBLEDidFailToConnectPeripheral", {Text::text(id)});
+        },
+        G_MAXINT);
 }
 
 void BlueZCentral::cancelConnection(const std::string& id)

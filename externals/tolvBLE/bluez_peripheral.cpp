@@ -114,31 +114,6 @@ GVariant* onGetProperty(GDBusConnection*, const gchar*, const gchar*, const gcha
 
 constexpr GDBusInterfaceVTable kVTable = {onMethodCall, onGetProperty, nullptr, {}};
 
-// An asynchronous call, whose answer comes back here: BlueZ asks our own objects while it registers them, so this
-// thread must not wait for it.
-void callLater(GDBusConnection* connection, const std::string& path, const char* interface, const char* method,
-               GVariant* parameters, std::function<void(const std::string& error)> done)
-{
-    auto* pending = new std::function<void(const std::string&)>(std::move(done));
-    g_dbus_connection_call(
-        connection, kBlueZService, path.c_str(), interface, method, parameters, nullptr,
-        G_DBUS_CALL_FLAGS_NO_AUTO_START, kVXDBusCallTimeoutMilliseconds, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::function<void(const std::string&)>> done(
-                static_cast<std::function<void(const std::string&)>*>(data));
-            GError* raw = nullptr;
-            VXGVariant reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw));
-            VXGError failure(raw);
-            std::string error;
-            if (failure) {
-                g_dbus_error_strip_remote_error(failure.get());
-                error = failure->message;
-            }
-            (*done)(error);
-        },
-        pending);
-}
-
 GVariant* stringArray(const std::vector<std::string>& strings)
 {
     GVariantBuilder builder;
@@ -317,8 +292,8 @@ bool BlueZPeripheral::publish(const std::string& path, const char* interface, st
 void BlueZPeripheral::unpublish()
 {
     if (m_applicationRegistered)
-        callLater(m_connection, m_adapter, kGattManager, "UnregisterApplication",
-                  g_variant_new("(o)", kApplicationPath), [](const std::string&) {});
+        BlueZCallLater(m_connection, m_adapter, kGattManager, "UnregisterApplication",
+                       g_variant_new("(o)", kApplicationPath), [](const std::string&) {});
     m_applicationRegistered = false;
     for (const auto& [path, registration] : m_registrations)
         g_dbus_connection_unregister_object(m_connection, registration);
@@ -354,24 +329,25 @@ std::optional<BLEPublishFailure> BlueZPeripheral::startAdvertising(const std::st
     }
     std::weak_ptr<BlueZPeripheral> self = weak_from_this();
     m_applicationRegistered = true;
-    callLater(m_connection, m_adapter, kGattManager, "RegisterApplication",
-              g_variant_new("(o@a{sv})", kApplicationPath, BlueZNoOptions()), [self, uuids](const std::string& error) {
-                  if (std::shared_ptr<BlueZPeripheral> peripheral = self.lock()) {
-                      for (const std::string& uuid : uuids)
-                          peripheral->post("tolvBLEPeripheralManagerDidAddService",
-                                           {Text::text(BLEUUIDString(uuid)), Text::text(error)});
-                  }
-              });
+    BlueZCallLater(m_connection, m_adapter, kGattManager, "RegisterApplication",
+                   g_variant_new("(o@a{sv})", kApplicationPath, BlueZNoOptions()),
+                   [self, uuids](const std::string& error) {
+                       if (std::shared_ptr<BlueZPeripheral> peripheral = self.lock()) {
+                           for (const std::string& uuid : uuids)
+                               peripheral->post("tolvBLEPeripheralManagerDidAddService",
+                                                {Text::text(BLEUUIDString(uuid)), Text::text(error)});
+                       }
+                   });
     m_advertisedUUIDs = uuids;
     m_localName = name;
     if (!publish(kAdvertisementPath, kAdvertisementInterface, &error))
         return BLEPublishFailure{kAdvertisementPath, error};
     m_advertising = true;
-    callLater(m_connection, m_adapter, kAdvertisingManager, "RegisterAdvertisement",
-              g_variant_new("(o@a{sv})", kAdvertisementPath, BlueZNoOptions()), [self](const std::string& error) {
-                  if (std::shared_ptr<BlueZPeripheral> peripheral = self.lock())
-                      peripheral->post("tolvBLEPeripheralManagerDidStartAdvertising", {Text::text(error)});
-              });
+    BlueZCallLater(m_connection, m_adapter, kAdvertisingManager, "RegisterAdvertisement",
+                   g_variant_new("(o@a{sv})", kAdvertisementPath, BlueZNoOptions()), [self](const std::string& error) {
+                       if (std::shared_ptr<BlueZPeripheral> peripheral = self.lock())
+                           peripheral->post("tolvBLEPeripheralManagerDidStartAdvertising", {Text::text(error)});
+                   });
     return std::nullopt;
 }
 
@@ -380,8 +356,8 @@ void BlueZPeripheral::stopAdvertising()
     if (!m_advertising)
         return;
     m_advertising = false;
-    callLater(m_connection, m_adapter, kAdvertisingManager, "UnregisterAdvertisement",
-              g_variant_new("(o)", kAdvertisementPath), [](const std::string&) {});
+    BlueZCallLater(m_connection, m_adapter, kAdvertisingManager, "UnregisterAdvertisement",
+                   g_variant_new("(o)", kAdvertisementPath), [](const std::string&) {});
 }
 
 const BLELocalCharacteristic* BlueZPeripheral::findCharacteristicWithUUID(const std::string& uuid) const

@@ -1,6 +1,7 @@
 #include "externals/tolvBLE/bluez_values.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // A synchronous call to BlueZ, with the reason of a failure as its text.
@@ -24,6 +25,28 @@ VXGVariant BlueZCall(GDBusConnection* connection, const std::string& path, const
         *error = failure->message;
     }
     return VXGVariant(reply);
+}
+
+void BlueZCallLater(GDBusConnection* connection, const std::string& path, const char* interface, const char* method,
+                    GVariant* parameters, BlueZAnswer done, int timeoutMilliseconds)
+{
+    auto* pending = new BlueZAnswer(std::move(done));
+    g_dbus_connection_call(
+        connection, kBlueZService, path.c_str(), interface, method, parameters, nullptr,
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMilliseconds, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<BlueZAnswer> answer(static_cast<BlueZAnswer*>(data));
+            GError* raw = nullptr;
+            VXGVariant reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw));
+            VXGError failure(raw);
+            std::string error;
+            if (failure) {
+                g_dbus_error_strip_remote_error(failure.get());
+                error = failure->message;
+            }
+            (*answer)(error);
+        },
+        pending);
 }
 
 VXGVariant BlueZLookup(GVariant* dictionary, const char* key, const GVariantType* type)
