@@ -203,6 +203,8 @@ void BeaconRadio::update(Device& device, GVariant* properties)
 
 void BeaconRadio::interfacesAdded(GVariant* parameters)
 {
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(oa{sa{sv}})")))
+        return;
     const char* path = nullptr;
     GVariant* interfaces = nullptr;
     g_variant_get(parameters, "(&o@a{sa{sv}})", &path, &interfaces);
@@ -219,6 +221,8 @@ void BeaconRadio::interfacesAdded(GVariant* parameters)
 
 void BeaconRadio::interfacesRemoved(GVariant* parameters)
 {
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(oas)")))
+        return;
     const char* path = nullptr;
     GVariant* interfaces = nullptr;
     g_variant_get(parameters, "(&o@as)", &path, &interfaces);
@@ -242,6 +246,8 @@ void BeaconRadio::forgetAdapter()
 
 void BeaconRadio::propertiesChanged(const std::string& path, GVariant* parameters)
 {
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sa{sv}as)")))
+        return;
     const char* interface = nullptr;
     GVariant* changed = nullptr;
     GVariant* invalidated = nullptr;
