@@ -1,0 +1,219 @@
+// The JSON of the spreadsheet service's feeds and entries.
+#include "externals/tolvGoogle/spreadsheet_entries.h"
+
+#include <json-glib/json-glib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr const char* kWorksheetsRel = "http://schemas.google.com/spreadsheets/2006#worksheetsfeed";
+constexpr const char* kCellsRel = "http://schemas.google.com/spreadsheets/2006#cellsfeed";
+
+struct Document {
+    std::unique_ptr<JsonParser, decltype(&g_object_unref)> parser{json_parser_new(), g_object_unref};
+    JsonObject* root = nullptr;
+
+    explicit Document(const std::string& json)
+    {
+        if (json_parser_load_from_data(parser.get(), json.data(), gssize(json.size()), nullptr) &&
+            JSON_NODE_HOLDS_OBJECT(json_parser_get_root(parser.get())))
+            root = json_node_get_object(json_parser_get_root(parser.get()));
+    }
+};
+
+JsonObject* objectMember(JsonObject* object, const char* name)
+{
+    JsonNode* node = object ? json_object_get_member(object, name) : nullptr;
+    return node && JSON_NODE_HOLDS_OBJECT(node) ? json_node_get_object(node) : nullptr;
+}
+
+JsonArray* arrayMember(JsonObject* object, const char* name)
+{
+    JsonNode* node = object ? json_object_get_member(object, name) : nullptr;
+    return node && JSON_NODE_HOLDS_ARRAY(node) ? json_node_get_array(node) : nullptr;
+}
+
+std::optional<std::string> textMember(JsonObject* object, const char* name)
+{
+    JsonNode* node = object ? json_object_get_member(object, name) : nullptr;
+    if (!node || !JSON_NODE_HOLDS_VALUE(node) || json_node_get_value_type(node) != G_TYPE_STRING)
+        return std::nullopt;
+    return std::string(json_node_get_string(node));
+}
+
+// GData's text nodes: {"$t": "..."}.
+std::string textOf(JsonObject* entry, const char* name)
+{
+    return textMember(objectMember(entry, name), "$t").value_or("");
+}
+
+std::string linkOf(JsonObject* entry, const char* rel)
+{
+    JsonArray* links = arrayMember(entry, "link");
+    for (guint i = 0; links && i < json_array_get_length(links); ++i) {
+        JsonObject* link = json_array_get_object_element(links, i);
+        if (link && textMember(link, "rel") == rel)
+            return textMember(link, "href").value_or("");
+    }
+    return {};
+}
+
+template <typename Entry, typename Read>
+std::optional<FeedPage<Entry>> parseFeed(const std::string& json, Read read)
+{
+    Document document(json);
+    JsonObject* feed = objectMember(document.root, "feed");
+    if (!feed)
+        return std::nullopt;
+    FeedPage<Entry> page;
+    JsonArray* entries = arrayMember(feed, "entry");
+    for (guint i = 0; entries && i < json_array_get_length(entries); ++i) {
+        if (JsonObject* entry = json_array_get_object_element(entries, i))
+            page.entries.push_back(read(entry));
+    }
+    page.nextURL = linkOf(feed, "next");
+    return page;
+}
+
+SpreadsheetEntry spreadsheetOf(JsonObject* entry)
+{
+    return {textOf(entry, "id"), textOf(entry, "title"), linkOf(entry, kWorksheetsRel)};
+}
+
+WorksheetEntry worksheetOf(JsonObject* entry)
+{
+    return {textOf(entry, "id"),
+            textOf(entry, "title"),
+            int32_t(atoi(textOf(entry, "gs$colCount").c_str())),
+            int32_t(atoi(textOf(entry, "gs$rowCount").c_str())),
+            linkOf(entry, kCellsRel),
+            linkOf(entry, "edit")};
+}
+
+CellEntry cellOf(JsonObject* entry)
+{
+    JsonObject* cell = objectMember(entry, "gs$cell");
+    CellEntry read;
+    read.row = int32_t(atoi(textMember(cell, "row").value_or("0").c_str()));
+    read.column = int32_t(atoi(textMember(cell, "col").value_or("0").c_str()));
+    read.inputString = textMember(cell, "inputValue");
+    if (const auto number = textMember(cell, "numericValue"))
+        read.numericValue = strtod(number->c_str(), nullptr);
+    read.resultString = textMember(cell, "$t");
+    return read;
+}
+
+template <typename Entry, typename Read>
+std::optional<Entry> parseEntry(const std::string& json, Read read)
+{
+    Document document(json);
+    JsonObject* entry = objectMember(document.root, "entry");
+    return entry ? std::optional(read(entry)) : std::nullopt;
+}
+
+std::string generated(JsonBuilder* builder)
+{
+    std::unique_ptr<JsonGenerator, decltype(&g_object_unref)> generator(json_generator_new(), g_object_unref);
+    JsonNode* root = json_builder_get_root(builder);
+    json_generator_set_root(generator.get(), root);
+    std::unique_ptr<gchar, decltype(&g_free)> text(json_generator_to_data(generator.get(), nullptr), g_free);
+    json_node_unref(root);
+    return text ? text.get() : "";
+}
+
+void addText(JsonBuilder* builder, const char* name, const std::string& value)
+{
+    json_builder_set_member_name(builder, name);
+    json_builder_begin_object(builder);
+    json_builder_set_member_name(builder, "$t");
+    json_builder_add_string_value(builder, value.c_str());
+    json_builder_end_object(builder);
+}
+
+std::string shortest(double number)
+{
+    char text[64];
+    snprintf(text, sizeof text, "%.15g", number);
+    return text;
+}
+
+} // namespace
+
+std::optional<FeedPage<SpreadsheetEntry>> ParseSpreadsheetFeed(const std::string& json)
+{
+    return parseFeed<SpreadsheetEntry>(json, spreadsheetOf);
+}
+
+std::optional<FeedPage<WorksheetEntry>> ParseWorksheetFeed(const std::string& json)
+{
+    return parseFeed<WorksheetEntry>(json, worksheetOf);
+}
+
+std::optional<FeedPage<CellEntry>> ParseCellFeed(const std::string& json)
+{
+    return parseFeed<CellEntry>(json, cellOf);
+}
+
+std::optional<WorksheetEntry> ParseWorksheetEntry(const std::string& json)
+{
+    return parseEntry<WorksheetEntry>(json, worksheetOf);
+}
+
+std::optional<CellEntry> ParseCellEntry(const std::string& json)
+{
+    return parseEntry<CellEntry>(json, cellOf);
+}
+
+std::string WorksheetEntryJSON(const std::string& title, int32_t columns, int32_t rows)
+{
+    std::unique_ptr<JsonBuilder, decltype(&g_object_unref)> builder(json_builder_new(), g_object_unref);
+    json_builder_begin_object(builder.get());
+    json_builder_set_member_name(builder.get(), "entry");
+    json_builder_begin_object(builder.get());
+    addText(builder.get(), "title", title);
+    if (columns > 0)
+        addText(builder.get(), "gs$colCount", std::to_string(columns));
+    if (rows > 0)
+        addText(builder.get(), "gs$rowCount", std::to_string(rows));
+    json_builder_end_object(builder.get());
+    json_builder_end_object(builder.get());
+    return generated(builder.get());
+}
+
+std::string CellEntryJSON(const CellEntry& cell)
+{
+    std::unique_ptr<JsonBuilder, decltype(&g_object_unref)> builder(json_builder_new(), g_object_unref);
+    json_builder_begin_object(builder.get());
+    json_builder_set_member_name(builder.get(), "entry");
+    json_builder_begin_object(builder.get());
+    json_builder_set_member_name(builder.get(), "gs$cell");
+    json_builder_begin_object(builder.get());
+    json_builder_set_member_name(builder.get(), "row");
+    json_builder_add_string_value(builder.get(), std::to_string(cell.row).c_str());
+    json_builder_set_member_name(builder.get(), "col");
+    json_builder_add_string_value(builder.get(), std::to_string(cell.column).c_str());
+    if (cell.inputString) {
+        json_builder_set_member_name(builder.get(), "inputValue");
+        json_builder_add_string_value(builder.get(), cell.inputString->c_str());
+    }
+    if (cell.numericValue) {
+        json_builder_set_member_name(builder.get(), "numericValue");
+        json_builder_add_string_value(builder.get(), shortest(*cell.numericValue).c_str());
+    }
+    json_builder_end_object(builder.get());
+    json_builder_end_object(builder.get());
+    json_builder_end_object(builder.get());
+    return generated(builder.get());
+}
+
+std::string CellValueText(const CellEntry& cell, bool input)
+{
+    if (input && cell.inputString)
+        return *cell.inputString;
+    if (cell.numericValue)
+        return shortest(*cell.numericValue);
+    return cell.resultString.value_or("");
+}
