@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The map external over a real window, with its tiles from a loopback server: the map asks for the tiles it shows,
 # draws them, keeps them in the cache folder and says it has loaded; a drag moves it east, a click selects the pin in
-# its middle, and the wheel zooms in.
+# its middle and one on the button of its callout taps it, a drag of the picture moves the picture, and the wheel
+# zooms in.
 #
 #     map_view_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -29,6 +30,12 @@ asked = [tuple(int(n) for n in line.strip().strip('/').removesuffix('.png').spli
 sys.exit(0 if any(all(abs(a - b) <= 2 for a, b in zip(colour(*tile), wanted)) for tile in asked) else 1)
 PYTHON
 }
+# The middle of the blue detail button of the callout on show, as "x y".
+detail_button() {
+    import -window "$window" "$work/button.png"
+    convert "$work/button.png" -fuzz 3% -fill black +opaque 'rgb(26,115,242)' -fill white -opaque 'rgb(26,115,242)' \
+        -format '%@' info: | awk -F'[x+]' '$1 > 5 && $1 < 40 { print int($3 + $1 / 2), int($4 + $2 / 2) }'
+}
 region_lines() { grep -c '^region ' "$log"; }
 more_regions() { (($(region_lines) > $1)); }
 last_region() { grep '^region ' "$log" | tail -n 1; }
@@ -46,19 +53,32 @@ while read -r path; do
     ls "$XDG_CACHE_HOME"/vexel/tiles/*"${path%.png}" >/dev/null 2>&1 || fail "the tile $path was not kept in the cache"
 done <"$work/asked"
 
+# A click on the pin in the middle selects it and shows its callout; the callout's button taps it.
+xdotool mousemove --window "$window" 200 125 click 1
+wait_for_line "selected 1"
+wait_until test -n "$(detail_button)" || fail "the callout shows no detail button"
+read -r x y <<<"$(detail_button)"
+xdotool mousemove --window "$window" "$x" "$y" click 1
+wait_for_line "tapped 1"
+
+# The picture, pressed ten points above its bottom edge, is lifted thirty points above where the finger takes it: a
+# drag forty points down leaves it ten points, a hundred metres, further south.
+xdotool mousemove --window "$window" 300 160 mousedown 1 sleep 0.3 mousemove --window "$window" 300 175 sleep 0.1 \
+    mousemove --window "$window" 300 190 sleep 0.1 mousemove --window "$window" 300 200 sleep 0.3 mouseup 1
+wait_until grep -q '^dropped 2 ' "$log" || fail "the picture was never dropped: $(tr '\n' '|' <"$log")"
+read -r _ _ dropped <<<"$(grep '^dropped 2 ' "$log")"
+awk -v c="$dropped" 'BEGIN { split(c, p, ","); exit !(p[1] > 51.4988 && p[1] < 51.4994 && p[2] > -0.1058 && p[2] < -0.1053) }' ||
+    fail "the picture was dropped at $dropped"
+
 # Dragging the map to the left shows what lies east.
 before=$(region_lines)
-xdotool mousemove --window "$window" 300 150 mousedown 1 sleep 0.1 mousemove --window "$window" 260 150 sleep 0.1 \
-    mousemove --window "$window" 220 150 sleep 0.1 mousemove --window "$window" 200 150 sleep 0.1 mouseup 1
+xdotool mousemove --window "$window" 300 250 mousedown 1 sleep 0.1 mousemove --window "$window" 260 250 sleep 0.1 \
+    mousemove --window "$window" 220 250 sleep 0.1 mousemove --window "$window" 200 250 sleep 0.1 mouseup 1
 wait_until more_regions "$before" || fail "a drag changed no region: $(tr '\n' '|' <"$log")"
 read -r _ span animated centre <<<"$(last_region)"
 [[ $animated == false ]] || fail "a drag was reported as animated: $(last_region)"
 awk -F, -v c="$centre" 'BEGIN { split(c, p, ","); exit !(p[2] > -0.115 && p[1] > 51.49 && p[1] < 51.51) }' ||
     fail "the drag did not move the map east: $(last_region)"
-
-# The pin, in the middle of the map before the drag, now stands a hundred points to the left.
-xdotool mousemove --window "$window" 100 125 click 1
-wait_for_line "selected 1"
 
 # The wheel zooms in, about the pointer, and the region settles as animated.
 before=$(region_lines)
