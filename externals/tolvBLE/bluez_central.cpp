@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -338,6 +339,12 @@ void BlueZCentral::deviceChanged(const std::string& path, GVariant* changed)
             return;
         }
     }
+    if (VXGVariant resolved = BlueZLookup(changed, "ServicesResolved", G_VARIANT_TYPE_BOOLEAN);
+        resolved && g_variant_get_boolean(resolved.get()) && !id.empty()) {
+        const std::vector<BLEUUIDList> waiting = std::exchange(m_found.at(id).waitingDiscoveries, {});
+        for (const BLEUUIDList& services : waiting)
+            tellServices(id, services);
+    }
     if (VXGVariant name = BlueZLookup(changed, "Name", G_VARIANT_TYPE_STRING); name && !id.empty())
         post("tolvBLEPeripheralDidUpdateName", {Text::text(id), Text::text(g_variant_get_string(name.get(), nullptr))});
     // A new advertisement brings a new signal strength or new data.
@@ -494,7 +501,30 @@ std::vector<std::string> admitted(const std::vector<BLEAttribute>& attributes, c
 
 } // namespace
 
+// BlueZ reads a peripheral's services once it is connected; a discovery asked for before then is answered when it has.
 void BlueZCentral::discoverServices(const std::string& id, const BLEUUIDList& services)
+{
+    const auto found = m_found.find(id);
+    if (found == m_found.end())
+        return;
+    if (!servicesResolved(found->second.path))
+        return found->second.waitingDiscoveries.push_back(services);
+    tellServices(id, services);
+}
+
+// A BlueZ that does not say counts as having read them.
+bool BlueZCentral::servicesResolved(const std::string& device) const
+{
+    VXGVariant reply = BlueZCall(m_connection, device, kBlueZProperties, "Get",
+                                 g_variant_new("(ss)", kDeviceInterface, "ServicesResolved"), G_VARIANT_TYPE("(v)"));
+    if (!reply)
+        return true;
+    VXGVariant boxed(g_variant_get_child_value(reply.get(), 0));
+    VXGVariant value(g_variant_get_variant(boxed.get()));
+    return !g_variant_is_of_type(value.get(), G_VARIANT_TYPE_BOOLEAN) || g_variant_get_boolean(value.get());
+}
+
+void BlueZCentral::tellServices(const std::string& id, const BLEUUIDList& services)
 {
     const BLEPeripheral* found = peripheral(id);
     if (!found)

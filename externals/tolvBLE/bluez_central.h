@@ -21,6 +21,8 @@ struct BLEPeripheral {
     bool connected = false;
     // The UUIDs of the services seen under it, by path: BlueZ names only the path of one that goes.
     std::map<std::string, std::string> services;
+    // The discoveries of services asked for before BlueZ had read them from the peripheral.
+    std::vector<BLEUUIDList> waitingDiscoveries;
 };
 
 // One attribute of a peripheral's GATT tree as BlueZ lists it.
@@ -79,6 +81,8 @@ private:
     void deviceChanged(const std::string& path, GVariant* changed);
     void characteristicChanged(const std::string& path, GVariant* changed);
     void forgetNotifications(const std::string& device);
+    bool servicesResolved(const std::string& device) const;
+    void tellServices(const std::string& id, const BLEUUIDList& services);
     const BLEPeripheral* peripheral(const std::string& id) const;
     BLEPeripheral* peripheralOfPath(const std::string& path);
     std::string idOfPath(const std::string& path) const;

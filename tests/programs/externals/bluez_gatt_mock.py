@@ -1,4 +1,4 @@
-'''python3-dbusmock's BlueZ, with one method more that gives a device a small GATT tree
+'''python3-dbusmock's BlueZ, with one method more that gives a device a small GATT tree, which it reads on connecting
 
 A heart rate service (180D) that includes a battery service (180F). Its characteristics: 2A37 can be read and
 notifies, and has one descriptor (2902); 2A39 takes writes with response, 2A38 writes without response, and 2A3A can
@@ -13,6 +13,7 @@ from dbusmock import mockobject
 from dbusmock.templates.bluez5 import *  # noqa: F401,F403 (the template that this one extends)
 from dbusmock.templates.bluez5 import BLUEZ_MOCK_IFACE
 
+DEVICE_IFACE = 'org.bluez.Device1'
 SERVICE_IFACE = 'org.bluez.GattService1'
 CHARACTERISTIC_IFACE = 'org.bluez.GattCharacteristic1'
 DESCRIPTOR_IFACE = 'org.bluez.GattDescriptor1'
@@ -48,8 +49,27 @@ def add(path, interface, properties, methods):
     mockobject.objects['/'].AddObject(path, interface, properties, methods)
 
 
+def connect_and_resolve(device):
+    '''Connects as BlueZ does: the services are read after the connection, and then said to be resolved.'''
+    if device.connected:
+        raise dbus.exceptions.DBusException('Already Connected', name='org.bluez.Error.AlreadyConnected')
+    device.connected = True
+    device.UpdateProperties(DEVICE_IFACE, {'Connected': dbus.Boolean(True)})
+    device.UpdateProperties(DEVICE_IFACE, {'ServicesResolved': dbus.Boolean(True)})
+
+
+def disconnect(device):
+    if not device.connected:
+        raise dbus.exceptions.DBusException('Not Connected', name='org.bluez.Error.NotConnected')
+    device.connected = False
+    device.UpdateProperties(DEVICE_IFACE, {'ServicesResolved': dbus.Boolean(False)})
+    device.UpdateProperties(DEVICE_IFACE, {'Connected': dbus.Boolean(False)})
+
+
 @dbus.service.method(BLUEZ_MOCK_IFACE, in_signature='o', out_signature='')
 def AddGattTree(_self, device):
+    mockobject.objects[device].AddMethod(DEVICE_IFACE, 'Connect', '', '', connect_and_resolve)
+    mockobject.objects[device].AddMethod(DEVICE_IFACE, 'Disconnect', '', '', disconnect)
     heart, battery = device + '/service0001', device + '/service0010'
     add(heart, SERVICE_IFACE, {'UUID': full('180D'), 'Device': dbus.ObjectPath(device), 'Primary': True,
                                'Includes': dbus.Array([dbus.ObjectPath(battery)], signature='o')}, [])
