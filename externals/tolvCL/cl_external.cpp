@@ -108,15 +108,6 @@ void tolvCLShutdown()
 
 // Handlers.
 
-void tolvCLStartLocationManager(VXString /*pPurpose*/, VXEnum<kAuthorizationWords> /*pAuthorizationType*/)
-{
-    // The first caller hears every event. The service asks its user for leave when the location is first wanted.
-    if (gLocation->started)
-        return;
-    gLocation->me = VXShareContextMe();
-    gLocation->started = true;
-}
-
 void reportRegionCrossing(const RegionCrossing& crossing)
 {
     const CircularRegion& region = crossing.region;
@@ -168,7 +159,7 @@ void reportAuthorization(GeoClueStart outcome)
 }
 
 // What the locations of the service are wanted for. On the bus thread.
-enum class Following { SignificantChanges, Visits, Regions };
+enum class Following { Nothing, SignificantChanges, Visits, Regions };
 
 void locationMeasured(Coordinate location, double time)
 {
@@ -196,8 +187,19 @@ GeoClueStart follow(Following what, std::shared_ptr<VXSharedObject> me)
         gLocation->significantChanges = true;
     else if (what == Following::Regions)
         gLocation->followingRegions = true;
-    else if (!gLocation->visits)
+    else if (what == Following::Visits && !gLocation->visits)
         gLocation->visits = std::make_unique<VisitMonitor>(gLocation->bus.context(), std::move(me));
+    return outcome;
+}
+
+// On the bus thread: the client is started once, for the service to ask its user for leave, and stopped again unless
+// something follows the locations already.
+GeoClueStart authorize()
+{
+    const GeoClueStart outcome = follow(Following::Nothing, nullptr);
+    if (outcome == GeoClueStart::Started && !gLocation->significantChanges && !gLocation->followingRegions &&
+        !gLocation->visits)
+        gLocation->client->stop();
     return outcome;
 }
 
@@ -208,7 +210,7 @@ void unfollow(Following what)
         gLocation->significantChanges = false;
     else if (what == Following::Regions)
         gLocation->followingRegions = false;
-    else
+    else if (what == Following::Visits)
         gLocation->visits.reset();
     if (gLocation->client && !gLocation->significantChanges && !gLocation->followingRegions && !gLocation->visits)
         gLocation->client->stop();
@@ -236,6 +238,19 @@ void stopFollowing(Following what)
 {
     if (needsManager())
         gLocation->bus.call([what] { unfollow(what); });
+}
+
+// The first caller hears every event. The service asks its user for leave as the manager starts, as the system
+// always has, and the authorisation it answers comes as a message.
+void tolvCLStartLocationManager(VXString /*pPurpose*/, VXEnum<kAuthorizationWords> /*pAuthorizationType*/)
+{
+    if (gLocation->started)
+        return;
+    gLocation->me = VXShareContextMe();
+    gLocation->started = true;
+    GeoClueStart outcome = GeoClueStart::Unavailable;
+    gLocation->bus.call([&] { outcome = authorize(); });
+    reportAuthorization(outcome);
 }
 
 void tolvCLStartMonitoringSignificantLocationChanges()
