@@ -15,6 +15,23 @@ if grep -rqs usersecret "$scratch/home" "$scratch/data" "$scratch/config"; then
     exit 1
 fi
 
+# A service whose certificate nobody vouches for is refused.
+openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -days 1 \
+    -keyout "$scratch/key.pem" -out "$scratch/cert.pem" 2>/dev/null
+/usr/bin/python3 -c '
+import http.server, ssl, sys
+server = http.server.HTTPServer(("127.0.0.1", 0), http.server.BaseHTTPRequestHandler)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(sys.argv[1], sys.argv[2])
+server.socket = context.wrap_socket(server.socket, server_side=True)
+open(sys.argv[3], "w").write(str(server.server_address[1]))
+server.timeout = 60
+server.handle_request()' "$scratch/cert.pem" "$scratch/key.pem" "$scratch/tls-port" &
+for _ in $(seq 100); do [[ -s $scratch/tls-port ]] && break; sleep 0.1; done
+env -u DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus \
+    TOLV_DROPBOX_API=https://127.0.0.1:$(cat "$scratch/tls-port")/1 \
+    tests/harness/run-script-test "$program" "$test" testUnverifiedPeerIsRefused
+
 dbus-run-session -- bash -c '
     set -euo pipefail
     echo -n test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
