@@ -64,9 +64,12 @@ std::vector<std::string_view> cellsOf(std::string_view line)
 
 enum class Align { None, Left, Right, Center };
 
+// A column's mark under a table's head: three dashes or more, the colons that align it counted among them.
+constexpr size_t kMinColumnMarks = 3;
+
 bool alignmentOf(std::string_view cell, Align& align)
 {
-    if (cell.empty())
+    if (cell.size() < kMinColumnMarks)
         return false;
     const bool left = cell.front() == ':';
     const bool right = cell.size() > 1 && cell.back() == ':';
@@ -247,10 +250,11 @@ size_t MarkdownRenderer::table(std::string& out, std::string_view text)
     const size_t ruleEnd = MarkdownLineEnd(text, headEnd);
     const std::vector<std::string_view> rule = cellsOf(text.substr(headEnd, ruleEnd - headEnd));
     const std::vector<std::string_view> names = cellsOf(head);
-    if (rule.size() != names.size() || text.substr(headEnd, ruleEnd - headEnd).find('|') == std::string_view::npos)
+    // The rule marks each column of the head; marks past the last column are not read.
+    if (rule.size() < names.size() || text.substr(headEnd, ruleEnd - headEnd).find('|') == std::string_view::npos)
         return 0;
-    std::vector<Align> aligns(rule.size());
-    for (size_t i = 0; i < rule.size(); ++i) {
+    std::vector<Align> aligns(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
         if (!alignmentOf(rule[i], aligns[i]))
             return 0;
     }
