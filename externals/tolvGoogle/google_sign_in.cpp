@@ -209,7 +209,9 @@ void SignIn::begin(const std::string& scope)
                                             {"code_challenge", challengeOf(m_verifier)},
                                             {"code_challenge_method", "S256"},
                                             {"access_type", "offline"}});
-    g_app_info_launch_default_for_uri(url.c_str(), nullptr, nullptr);
+    // Without a browser nobody can answer, so the sign-in ends at once rather than at the time-out.
+    if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, nullptr))
+        finish({std::nullopt, "no browser could open the sign-in page"});
 }
 
 void SignIn::accept()

@@ -62,7 +62,6 @@ public:
     // Drops a running request without an answer; an id that is no longer running is ignored.
     void cancel(RequestId request);
     void cancelAll();
-    bool running(RequestId request) const { return m_transfers.count(request) != 0; }
 
     // Percent-encodes the text as a URL's query and path elements need it (RFC 3986 unreserved characters stay).
     static std::string escape(const std::string& text);

@@ -32,6 +32,11 @@ if grep -rqs refresh "$scratch/home" "$scratch/data/applications" "$scratch/conf
     exit 1
 fi
 
+mkdir "$scratch/empty"
+env -u DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus XDG_DATA_HOME=$scratch/empty \
+    XDG_DATA_DIRS=$scratch/empty XDG_CONFIG_HOME=$scratch/empty XDG_CONFIG_DIRS=$scratch/empty \
+    tests/harness/run-script-test "$program" "$test" testNoBrowser
+
 dbus-run-session -- bash -c '
     set -euo pipefail
     echo -n test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
