@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -11,12 +12,15 @@ namespace {
 // minor numbers big-endian, and the measured power as a signed byte.
 constexpr uint8_t kRecordType = 0x02;
 constexpr uint8_t kRecordLength = 0x15;
+constexpr size_t kHeaderBytes = 2;
 constexpr size_t kUUIDBytes = 16;
-constexpr size_t kRecordBytes = 2 + kUUIDBytes + 2 + 2 + 1;
-constexpr size_t kMajorOffset = 2 + kUUIDBytes;
-constexpr size_t kMinorOffset = kMajorOffset + 2;
-constexpr size_t kPowerOffset = kMinorOffset + 2;
+constexpr size_t kNumberBytes = 2;
+constexpr size_t kMajorOffset = kHeaderBytes + kUUIDBytes;
+constexpr size_t kMinorOffset = kMajorOffset + kNumberBytes;
+constexpr size_t kPowerOffset = kMinorOffset + kNumberBytes;
+constexpr size_t kRecordBytes = kPowerOffset + 1;
 constexpr int kByteBits = 8;
+constexpr unsigned kByteMask = 0xff;
 
 // Where the dashes of a UUID's text stand.
 constexpr size_t kDashes[] = {8, 13, 18, 23};
@@ -42,7 +46,7 @@ uint16_t bigEndian16(const std::string& bytes, size_t offset)
 void appendBigEndian16(std::string& bytes, uint16_t value)
 {
     bytes += char(value >> kByteBits);
-    bytes += char(value & 0xff);
+    bytes += char(value & kByteMask);
 }
 
 std::string openOr(const std::optional<uint16_t>& number)
@@ -74,7 +78,7 @@ std::optional<BeaconAdvertisement> BeaconFromManufacturerData(uint16_t company, 
     std::string uuid;
     for (size_t index = 0; index < kUUIDBytes; ++index) {
         char digits[3];
-        snprintf(digits, sizeof digits, "%02X", uint8_t(bytes[2 + index]));
+        snprintf(digits, sizeof digits, "%02X", uint8_t(bytes[kHeaderBytes + index]));
         uuid += digits;
         if (isDash(uuid.size()))
             uuid += '-';
@@ -86,10 +90,16 @@ std::optional<BeaconAdvertisement> BeaconFromManufacturerData(uint16_t company, 
 std::string BeaconManufacturerData(const BeaconAdvertisement& beacon)
 {
     std::string bytes{char(kRecordType), char(kRecordLength)};
-    for (size_t index = 0; index + 1 < beacon.uuid.size(); index += 2) {
-        if (beacon.uuid[index] == '-')
-            ++index;
-        bytes += char(std::stoi(beacon.uuid.substr(index, 2), nullptr, 16));
+    // Two hexadecimal digits to a byte, the dashes between them aside.
+    constexpr int kHexadecimal = 16;
+    const std::string& uuid = beacon.uuid;
+    for (size_t index = 0; index + 1 < uuid.size(); ++index) {
+        if (uuid[index] == '-')
+            continue;
+        uint8_t byte = 0;
+        std::from_chars(uuid.data() + index, uuid.data() + index + 2, byte, kHexadecimal);
+        bytes += char(byte);
+        ++index;
     }
     appendBigEndian16(bytes, beacon.major);
     appendBigEndian16(bytes, beacon.minor);
