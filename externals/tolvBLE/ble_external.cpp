@@ -96,6 +96,23 @@ std::optional<BLEUUIDList> listOf(VXString text)
     return list;
 }
 
+// Asks the bus thread and waits for the answer; false before the central has been made. Some handlers look at what
+// they name before they parse the rest, so that naming nothing known is no failure.
+template <typename Question>
+bool ask(Question&& question)
+{
+    bool answer = false;
+    if (gBLE->initialised)
+        gBLE->bus.call(
+            [&] { answer = gBLE->central && gBLE->peripheral && question(*gBLE->central, *gBLE->peripheral); });
+    return answer;
+}
+
+bool isListed(const std::string& id)
+{
+    return ask([&](const BlueZCentral& central, const BlueZPeripheral&) { return central.lists(id); });
+}
+
 // Runs the request on the bus thread once the central has been made; before that there is nothing to ask.
 template <typename Request>
 void request(Request&& work)
@@ -138,7 +155,8 @@ void tolvBLECancelConnectionToPeripheral(VXString pUUID)
 
 VXData tolvBLEPeripheralServiceAdvertisementData(VXString pUUID, VXString pService)
 {
-    if (!gBLE->initialised)
+    const std::string id = textOf(pUUID);
+    if (!ask([&](const BlueZCentral& central, const BlueZPeripheral&) { return central.hasServiceData(id); }))
         return {};
     const std::optional<std::string> service = uuidOf(pService);
     if (!service)
@@ -155,6 +173,8 @@ VXData tolvBLEPeripheralServiceAdvertisementData(VXString pUUID, VXString pServi
 
 void tolvBLEPeripheralDiscoverServices(VXString pUUID, VXString pServiceUUIDs)
 {
+    if (!isListed(textOf(pUUID)))
+        return;
     const std::optional<BLEUUIDList> services = listOf(pServiceUUIDs);
     if (services)
         request([id = textOf(pUUID), services = *services](BlueZCentral& central) {
@@ -164,6 +184,8 @@ void tolvBLEPeripheralDiscoverServices(VXString pUUID, VXString pServiceUUIDs)
 
 void tolvBLEPeripheralDiscoverIncludedServicesForService(VXString pUUID, VXString pService, VXString pServiceUUIDs)
 {
+    if (!isListed(textOf(pUUID)))
+        return;
     const std::optional<BLEUUIDList> services = listOf(pServiceUUIDs);
     if (services)
         request([id = textOf(pUUID), service = textOf(pService), services = *services](BlueZCentral& central) {
@@ -174,6 +196,8 @@ void tolvBLEPeripheralDiscoverIncludedServicesForService(VXString pUUID, VXStrin
 void tolvBLEPeripheralDiscoverCharacteristicsForService(VXString pUUID, VXString pService,
                                                         VXString pCharacteristicUUIDs)
 {
+    if (!isListed(textOf(pUUID)))
+        return;
     const std::optional<BLEUUIDList> wanted = listOf(pCharacteristicUUIDs);
     const std::optional<std::string> service = wanted ? uuidOf(pService) : std::nullopt;
     if (service)
@@ -319,7 +343,8 @@ void tolvBLEAddCharacteristicToService(VXString pUUID, VXString pCharacteristic,
                                        bool pWrite, bool pNotify, bool pIndicate, bool pAuthenticatedSignedWrites,
                                        bool pNotifyEncryptionRequired, bool pIndicateEncryptionRequired, VXData pValue)
 {
-    if (!gBLE->initialised)
+    const std::string key = textOf(pUUID);
+    if (!ask([&](const BlueZCentral&, const BlueZPeripheral& peripheral) { return peripheral.hasService(key); }))
         return;
     std::optional<std::string> uuid = uuidOf(pCharacteristic);
     if (!uuid)
@@ -329,7 +354,7 @@ void tolvBLEAddCharacteristicToService(VXString pUUID, VXString pCharacteristic,
                            pNotifyEncryptionRequired, pIndicateEncryptionRequired);
     if (pValue.object)
         characteristic.value = bytesOf(pValue);
-    serve([key = textOf(pUUID), characteristic = std::move(characteristic)](BlueZPeripheral& peripheral) {
+    serve([key, characteristic = std::move(characteristic)](BlueZPeripheral& peripheral) {
         peripheral.addCharacteristic(key, characteristic);
     });
 }

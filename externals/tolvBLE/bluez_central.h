@@ -54,6 +54,8 @@ public:
     void stopScan();
     void connect(const std::string& id);
     void cancelConnection(const std::string& id);
+    bool lists(const std::string& id) const { return m_found.contains(id); }
+    bool hasServiceData(const std::string& id) const { return m_serviceData.contains(id); }
     std::optional<std::string> serviceData(const std::string& id, const std::string& service) const;
     void discoverServices(const std::string& id, const BLEUUIDList& services);
     void discoverIncludedServices(const std::string& id, const std::string& serviceText, const BLEUUIDList& services);

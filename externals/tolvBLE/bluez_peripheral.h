@@ -66,6 +66,7 @@ public:
     void open(const std::string& adapter, const char* state);
     void postState(const char* state);
 
+    bool hasService(const std::string& key) const { return m_services.contains(key); }
     void createService(const std::string& key, const std::string& uuid);
     void deleteService(const std::string& key);
     void addCharacteristic(const std::string& key, BLELocalCharacteristic characteristic);
