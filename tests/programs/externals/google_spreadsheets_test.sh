@@ -32,6 +32,13 @@ if grep -rqs refresh "$scratch/home" "$scratch/data/applications" "$scratch/conf
     exit 1
 fi
 
+# A locale whose decimal separator is a comma, made here where the machine has none.
+mkdir "$scratch/locales"
+if localedef -i de_DE -f UTF-8 "$scratch/locales/de_DE.UTF-8" 2>/dev/null; then
+    env -u DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus LOCPATH=$scratch/locales \
+        LC_NUMERIC=de_DE.UTF-8 tests/harness/run-script-test "$program" "$test" testLocale
+fi
+
 mkdir "$scratch/empty"
 env -u DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-bus XDG_DATA_HOME=$scratch/empty \
     XDG_DATA_DIRS=$scratch/empty XDG_CONFIG_HOME=$scratch/empty XDG_CONFIG_DIRS=$scratch/empty \
