@@ -133,12 +133,13 @@ bool CameraFeed::start(const CameraSource& source, Listener listener)
         return false;
     m_listener = std::move(listener);
     m_pipeline = gst_pipeline_new("barcode-camera");
+    // A camera may give its frames as JPEG pictures, and a file in any container: the decoder finds out.
     GstElement* input = sourceOf(source);
-    GstElement* decoder = source.kind == CameraSource::Kind::File ? make("decodebin") : nullptr;
+    GstElement* decoder = make("decodebin");
     GstElement* convert = make("videoconvert");
     GstElement* filter = make("capsfilter");
     GstElement* sink = make("appsink");
-    if (!input || !convert || !filter || !sink || (source.kind == CameraSource::Kind::File && !decoder)) {
+    if (!input || !decoder || !convert || !filter || !sink) {
         for (GstElement* made : {input, decoder, convert, filter, sink}) {
             if (made)
                 gst_object_unref(gst_object_ref_sink(made));
@@ -151,16 +152,10 @@ bool CameraFeed::start(const CameraSource& source, Listener listener)
     gst_caps_unref(rgba);
     g_object_set(sink, "emit-signals", TRUE, "max-buffers", 1, "drop", TRUE, nullptr);
     g_signal_connect(sink, "new-sample", G_CALLBACK(onSample), this);
-    gst_bin_add_many(GST_BIN(m_pipeline), input, convert, filter, sink, nullptr);
-    bool linked = gst_element_link_many(convert, filter, sink, nullptr);
-    if (decoder) {
-        gst_bin_add(GST_BIN(m_pipeline), decoder);
-        linked = linked && gst_element_link(input, decoder);
-        g_signal_connect(decoder, "pad-added", G_CALLBACK(onDecodedPad), convert);
-    } else {
-        linked = linked && gst_element_link(input, convert);
-    }
-    if (!linked || gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(onDecodedPad), convert);
+    gst_bin_add_many(GST_BIN(m_pipeline), input, decoder, convert, filter, sink, nullptr);
+    if (!gst_element_link(input, decoder) || !gst_element_link_many(convert, filter, sink, nullptr) ||
+        gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         stop();
         return false;
     }
