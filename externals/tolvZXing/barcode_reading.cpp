@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kRGB = 3;
 constexpr int kRGBA = 4;
+constexpr int kBitsPerSample = 8;
 
 ZXing::DecodeHints readerHints()
 {
@@ -24,7 +25,7 @@ ZXing::DecodeHints readerHints()
 std::optional<BarcodeRead> ReadBarcodeInPicture(GdkPixbuf* picture)
 {
     if (!picture || gdk_pixbuf_get_colorspace(picture) != GDK_COLORSPACE_RGB ||
-        gdk_pixbuf_get_bits_per_sample(picture) != 8)
+        gdk_pixbuf_get_bits_per_sample(picture) != kBitsPerSample)
         return std::nullopt;
     const int channels = gdk_pixbuf_get_n_channels(picture);
     if (channels != kRGB && channels != kRGBA)

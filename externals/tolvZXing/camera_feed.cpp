@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/videodev2.h>
@@ -16,6 +15,7 @@ namespace {
 
 constexpr char kCameraFileVariable[] = "TOLV_ZXING_CAMERA";
 constexpr int kBytesPerPixel = 4;
+constexpr int kBitsPerSample = 8;
 
 // A node that captures video: cameras also have nodes for their metadata, which give no pictures.
 bool capturesVideo(const std::string& path)
@@ -89,7 +89,7 @@ PixbufPtr pictureOf(GstSample* sample)
     PixbufPtr picture;
     if (map.size >= size) {
         auto* pixels = static_cast<guchar*>(g_memdup2(map.data, size));
-        picture.reset(gdk_pixbuf_new_from_data(pixels, GDK_COLORSPACE_RGB, TRUE, 8, width, height,
+        picture.reset(gdk_pixbuf_new_from_data(pixels, GDK_COLORSPACE_RGB, TRUE, kBitsPerSample, width, height,
                                                width * kBytesPerPixel, releasePixels, nullptr));
     }
     gst_buffer_unmap(buffer, &map);
@@ -132,7 +132,7 @@ bool CameraFeed::start(const CameraSource& source, Listener listener)
     if (!gst_init_check(nullptr, nullptr, nullptr))
         return false;
     m_listener = std::move(listener);
-    m_pipeline = gst_pipeline_new("barcode-camera");
+    m_pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("barcode-camera"))));
     // A camera may give its frames as JPEG pictures, and a file in any container: the decoder finds out.
     GstElement* input = sourceOf(source);
     GstElement* decoder = make("decodebin");
@@ -153,23 +153,25 @@ bool CameraFeed::start(const CameraSource& source, Listener listener)
     g_object_set(sink, "emit-signals", TRUE, "max-buffers", 1, "drop", TRUE, nullptr);
     g_signal_connect(sink, "new-sample", G_CALLBACK(onSample), this);
     g_signal_connect(decoder, "pad-added", G_CALLBACK(onDecodedPad), convert);
-    gst_bin_add_many(GST_BIN(m_pipeline), input, decoder, convert, filter, sink, nullptr);
+    gst_bin_add_many(GST_BIN(m_pipeline.get()), input, decoder, convert, filter, sink, nullptr);
     if (!gst_element_link(input, decoder) || !gst_element_link_many(convert, filter, sink, nullptr) ||
-        gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         stop();
         return false;
     }
     return true;
 }
 
+void CameraFeed::PipelineRelease::operator()(GstElement* pipeline) const
+{
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+}
+
+// The listener goes after the pipeline, whose threads call it.
 void CameraFeed::stop()
 {
-    if (!m_pipeline)
-        return;
-    // Going to the null state joins the streaming threads, so that no listener call outlives it.
-    gst_element_set_state(m_pipeline, GST_STATE_NULL);
-    gst_object_unref(m_pipeline);
-    m_pipeline = nullptr;
+    m_pipeline.reset();
     m_listener = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <gst/gst.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -42,9 +43,14 @@ public:
     bool running() const { return m_pipeline != nullptr; }
 
 private:
+    // Setting the pipeline to the null state on the way joins its streaming threads.
+    struct PipelineRelease {
+        void operator()(GstElement* pipeline) const;
+    };
+
     GstElement* sourceOf(const CameraSource& source);
     static GstFlowReturn onSample(GstElement* sink, CameraFeed* feed);
 
-    GstElement* m_pipeline = nullptr;
+    std::unique_ptr<GstElement, PipelineRelease> m_pipeline;
     Listener m_listener;
 };
