@@ -245,7 +245,7 @@ void BlueZPeripheral::updateValue(const std::string& key, const std::string& cha
     if (found == list.end())
         return;
     found->value = value;
-    notifyValue(characteristic, value);
+    notifyValue(key, characteristic, value);
 }
 
 void BlueZPeripheral::removeCharacteristic(const std::string& key, const std::string& characteristic)
@@ -260,10 +260,10 @@ void BlueZPeripheral::removeCharacteristic(const std::string& key, const std::st
 }
 
 // Subscribed centrals hear a new value as the change of the characteristic's Value.
-void BlueZPeripheral::notifyValue(const std::string& uuid, const std::string& value)
+void BlueZPeripheral::notifyValue(const std::string& key, const std::string& uuid, const std::string& value)
 {
     for (const auto& [path, published] : m_published) {
-        if (published.uuid != uuid || published.service.empty() || !m_notifying[path])
+        if (published.key != key || published.uuid != uuid || published.service.empty() || !m_notifying[path])
             continue;
         GVariantBuilder changed;
         g_variant_builder_init(&changed, G_VARIANT_TYPE("a{sv}"));
@@ -367,6 +367,19 @@ const BLELocalCharacteristic* BlueZPeripheral::findCharacteristicWithUUID(const 
             if (characteristic.uuid == uuid)
                 return &characteristic;
         }
+    }
+    return nullptr;
+}
+
+// The characteristic published at a path, of its own service: another service may have one of the same UUID.
+const BLELocalCharacteristic* BlueZPeripheral::characteristicOf(const Published& published) const
+{
+    const auto service = m_services.find(published.key);
+    if (service == m_services.end())
+        return nullptr;
+    for (const BLELocalCharacteristic& characteristic : service->second.characteristics) {
+        if (characteristic.uuid == published.uuid)
+            return &characteristic;
     }
     return nullptr;
 }
@@ -483,7 +496,7 @@ GVariant* BlueZPeripheral::property(const std::string& path, const char* interfa
         return g_variant_new_boolean(notifying != m_notifying.end() && notifying->second);
     }
     if (property == "Flags") {
-        const BLELocalCharacteristic* characteristic = findCharacteristicWithUUID(published->second.uuid);
+        const BLELocalCharacteristic* characteristic = characteristicOf(published->second);
         return stringArray(characteristic ? flagsOf(*characteristic) : std::vector<std::string>());
     }
     return nullptr;

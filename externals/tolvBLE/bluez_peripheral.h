@@ -100,7 +100,8 @@ private:
     BLELocalCharacteristic* findCharacteristicWithUUID(const std::string& uuid);
     const BLELocalCharacteristic* findCharacteristicWithUUID(const std::string& uuid) const;
     void answer(GDBusMethodInvocation* invocation, BLERequestResult result, GVariant* value);
-    void notifyValue(const std::string& uuid, const std::string& value);
+    void notifyValue(const std::string& key, const std::string& uuid, const std::string& value);
+    const BLELocalCharacteristic* characteristicOf(const Published& published) const;
 
     GDBusConnection* m_connection;
     std::shared_ptr<VXSharedObject> m_me;
