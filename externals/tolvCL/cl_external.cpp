@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -27,6 +28,8 @@ constexpr const char* kServiceDenied = "The location service denied access to th
 
 // A change of location counts as significant from this many metres on, as it always has.
 constexpr unsigned kSignificantDistance = 500;
+// Regions and visits follow the machine more closely: the service reports them every move of this many metres.
+constexpr unsigned kFollowingDistance = 50;
 
 enum Authorization : int32_t { kAuthorizationAlways = 1, kAuthorizationInUse = 2 };
 constexpr VXEnumWord kAuthorizationWords[] = {{"always", kAuthorizationAlways}, {"in use", kAuthorizationInUse}};
@@ -42,6 +45,8 @@ struct Location {
     std::unique_ptr<VisitMonitor> visits;
     bool significantChanges = false;
     bool followingRegions = false;
+    // On the main thread: the last location that scripts heard of as a significant change.
+    std::optional<Coordinate> lastSignificant;
     // The rest on the main thread.
     std::shared_ptr<VXSharedObject> me;
     bool started = false;
@@ -126,8 +131,11 @@ void locationMoved(Coordinate location, bool significantChanges)
 {
     if (!gLocation)
         return;
-    if (significantChanges)
+    const std::optional<Coordinate>& last = gLocation->lastSignificant;
+    if (significantChanges && (!last || CoordinateDistance(*last, location) >= kSignificantDistance)) {
+        gLocation->lastSignificant = location;
         post("tolvCLLocationChanged", {VXMessageArgument::text(CoordinateToString(location))});
+    }
     for (const RegionCrossing& crossing : gLocation->regions.moved(location))
         reportRegionCrossing(crossing);
 }
@@ -170,6 +178,13 @@ void locationMeasured(Coordinate location, double time)
         gLocation->visits->moved(location, time);
 }
 
+// On the bus thread: the service reports moves as closely as what follows them needs.
+void followClosely()
+{
+    const bool closely = gLocation->followingRegions || gLocation->visits;
+    gLocation->client->setDistanceThreshold(closely ? kFollowingDistance : kSignificantDistance);
+}
+
 // On the bus thread: the service's client, made when first wanted, follows the locations from now on.
 GeoClueStart follow(Following what, std::shared_ptr<VXSharedObject> me)
 {
@@ -189,6 +204,7 @@ GeoClueStart follow(Following what, std::shared_ptr<VXSharedObject> me)
         gLocation->followingRegions = true;
     else if (what == Following::Visits && !gLocation->visits)
         gLocation->visits = std::make_unique<VisitMonitor>(gLocation->bus.context(), std::move(me));
+    followClosely();
     return outcome;
 }
 
@@ -212,8 +228,12 @@ void unfollow(Following what)
         gLocation->followingRegions = false;
     else if (what == Following::Visits)
         gLocation->visits.reset();
-    if (gLocation->client && !gLocation->significantChanges && !gLocation->followingRegions && !gLocation->visits)
+    if (!gLocation->client)
+        return;
+    if (!gLocation->significantChanges && !gLocation->followingRegions && !gLocation->visits)
         gLocation->client->stop();
+    else
+        followClosely();
 }
 
 GeoClueStart startFollowing(Following what)
@@ -258,9 +278,11 @@ void tolvCLStartMonitoringSignificantLocationChanges()
     startFollowingOrFail(Following::SignificantChanges);
 }
 
+// The next start reports the first location it hears, wherever the last one was.
 void tolvCLStopMonitoringSignificantLocationChanges()
 {
     stopFollowing(Following::SignificantChanges);
+    gLocation->lastSignificant.reset();
 }
 
 // Visits are found here in the locations of the service.

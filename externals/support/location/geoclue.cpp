@@ -74,6 +74,12 @@ double GeoClueClient::timeOf(const char* path) const
     return double(seconds) + double(microseconds) / G_USEC_PER_SEC;
 }
 
+void GeoClueClient::setDistanceThreshold(unsigned distanceThreshold)
+{
+    if (!m_client.empty())
+        setProperty(m_connection, m_client, "DistanceThreshold", g_variant_new_uint32(distanceThreshold));
+}
+
 GeoClueStart GeoClueClient::start()
 {
     if (m_client.empty())

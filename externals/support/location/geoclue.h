@@ -26,6 +26,8 @@ public:
     bool create(GDBusConnection* connection, unsigned distanceThreshold, Moved moved);
     GeoClueStart start();
     void stop();
+    // The distance, in metres, from the last location reported that a move must pass to be reported.
+    void setDistanceThreshold(unsigned distanceThreshold);
 
 private:
     static void onLocationUpdated(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
