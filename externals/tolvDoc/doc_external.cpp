@@ -17,6 +17,8 @@ constexpr const char* kMenuNotShown = "tolvDoc:Error: unable to show menu";
 constexpr int kPreviewWidth = 480;
 constexpr int kPreviewHeight = 360;
 constexpr int kPreviewIcon = 128;
+// Text stands this far from the preview's edges.
+constexpr int kTextMargin = 12;
 constexpr gsize kLongestText = 1 << 20;
 
 std::string textOf(VXString text)
@@ -69,6 +71,11 @@ GtkWidget* previewContent(const Showing& showing)
         g_utf8_validate(text, static_cast<gssize>(length), nullptr)) {
         GtkWidget* view = gtk_text_view_new();
         gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
+        gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD_CHAR);
+        gtk_text_view_set_left_margin(GTK_TEXT_VIEW(view), kTextMargin);
+        gtk_text_view_set_right_margin(GTK_TEXT_VIEW(view), kTextMargin);
+        gtk_text_view_set_top_margin(GTK_TEXT_VIEW(view), kTextMargin);
+        gtk_text_view_set_bottom_margin(GTK_TEXT_VIEW(view), kTextMargin);
         gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), text, static_cast<gint>(length));
         g_free(text);
         GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);

@@ -51,6 +51,16 @@ wait_for_line "tolvDoc: menu shown"
 wait_until transient_window >/dev/null || fail "no preview showed"
 preview=$(transient_window)
 [[ -n ${DOCUMENTS_SNAPSHOT-} && -n $preview ]] && import -window "$preview" "$DOCUMENTS_SNAPSHOT"
+# The text shows under the preview's heading, clear of its left edge.
+darkest() {
+    import -window "$preview" "$work/preview.png"
+    convert "$work/preview.png" -crop "$1" -colorspace gray -format '%[fx:minima]' info:
+}
+text_shown() { awk -v v="$(darkest 240x60+0+45)" 'BEGIN { exit !(v < 0.5) }'; }
+if [[ -n $preview ]]; then
+    wait_until text_shown || fail "the preview shows no text"
+    awk -v v="$(darkest 8x60+0+45)" 'BEGIN { exit !(v > 0.9) }' || fail "the text touches the preview's left edge"
+fi
 if [[ -n $preview ]]; then
     eval "$(xdotool getwindowgeometry --shell "$preview")"
     xdotool mousemove --window "$preview" $((WIDTH - 30)) 18 click 1
