@@ -8,7 +8,8 @@
 
 Every request is journalled; GET /_journal answers the journal as JSON lines. A request whose signature is wrong is
 refused as the services refuse it, and journalled with its fault. Objects whose keys begin with "broken/" are cut off
-halfway through their body, and those beginning with "slow/" send a first piece and then nothing more.
+halfway through their body, and those beginning with "slow/" send a first piece and then nothing more. A body put
+under a key that begins with "sink/" is counted and dropped, and the object holds its length as text.
 """
 import datetime
 import hashlib
@@ -71,6 +72,8 @@ def verify_v4(state, method, raw_path, query, headers, body):
     if "host" not in names or "x-amz-date" not in names or "x-amz-content-sha256" not in names or unsigned:
         raise Fault(403, "AccessDenied", "a header that must be signed is not")
     payload = headers.get("x-amz-content-sha256")
+    if "/sink/" in raw_path and method == "PUT" and payload != "UNSIGNED-PAYLOAD":
+        raise Fault(400, "XAmzContentSHA256Mismatch", "a body this large is sent unsigned")
     if payload != "UNSIGNED-PAYLOAD" and payload != hashlib.sha256(body).hexdigest():
         raise Fault(400, "XAmzContentSHA256Mismatch", "the body's hash differs")
     request = AWSRequest(method=method, url="http://" + headers["Host"] + raw_path,
@@ -145,16 +148,17 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *arguments):
         pass
 
-    def body(self):
+    def body(self, keep=True):
         length = int(self.headers.get("Content-Length", "0"))
-        chunks = []
-        while length > 0:
-            chunk = self.rfile.read(min(length, 1 << 20))
-            if not chunk:
+        if keep:
+            return self.rfile.read(length)
+        count, buffer = 0, bytearray(4 << 20)
+        while count < length:
+            got = self.rfile.readinto(memoryview(buffer)[:min(len(buffer), length - count)])
+            if not got:
                 break
-            chunks.append(chunk)
-            length -= len(chunk)
-        return b"".join(chunks)
+            count += got
+        return str(count).encode()
 
     def answer(self, status, payload=b"", content_type="application/xml", length=None):
         self.send_response(status)
@@ -180,7 +184,7 @@ class Handler(BaseHTTPRequestHandler):
             with state.lock:
                 lines = "".join(json.dumps(entry) + "\n" for entry in state.journal)
             return self.answer(200, lines.encode(), "text/plain")
-        body = self.body()
+        body = self.body(keep="/sink/" not in raw_path or self.command != "PUT")
         entry = {"method": self.command, "path": raw_path, "query": query, "host": self.headers.get("Host"),
                  "acl": self.headers.get("x-amz-acl")}
         try:
