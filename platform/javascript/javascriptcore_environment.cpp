@@ -4,16 +4,25 @@
 
 #include <JavaScriptCore/JavaScript.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 // Exported by the library, though the header that declares it is not installed: the watchdog of a context group.
-// The callback is asked when the limit is reached and stops the script when it answers true.
+// The callback is asked when the limit is reached and stops the script when it answers true; when it answers false,
+// the script runs on for another limit. The limit is of the thread's processor time.
 extern "C" {
 using ZKShouldTerminateCallback = bool (*)(JSContextRef, void* context);
 void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef, double limit, ZKShouldTerminateCallback, void* context);
 }
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The watchdog counts the processor time of the script's thread, which on a busy machine passes far more slowly than
+// the clock: so it is asked at each slice of that time whether the run has gone on past its limit by the clock.
+constexpr double kWatchdogSliceSeconds = 0.02;
 
 struct StringReleaser {
     void operator()(OpaqueJSString* string) const { JSStringRelease(string); }
@@ -94,9 +103,11 @@ JSValueRef callNative(JSContextRef context, JSObjectRef function, JSObjectRef, s
 
 class JavaScriptCoreEnvironment final : public ZKJavaScriptEnvironment {
 public:
-    explicit JavaScriptCoreEnvironment(double timeLimit) : m_group(JSContextGroupCreate())
+    explicit JavaScriptCoreEnvironment(double timeLimit)
+        : m_group(JSContextGroupCreate()),
+          m_timeLimit(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeLimit)))
     {
-        JSContextGroupSetExecutionTimeLimit(m_group, timeLimit, stopScript, this);
+        armWatchdog();
     }
 
     ~JavaScriptCoreEnvironment() override
@@ -122,7 +133,7 @@ public:
             return false;
         if (!installFunctions(context.get()))
             return false;
-        m_stopped = false;
+        startClock();
         JSEvaluateScript(context.get(), source.get(), nullptr, nullptr, 0, nullptr);
         if (m_stopped)
             return false;
@@ -144,7 +155,7 @@ public:
         ProtectedValues values(context);
         for (const std::string& argument : arguments)
             values.add(JSValueMakeString(context, makeString(argument).get()));
-        m_stopped = false;
+        startClock();
         JSValueRef answer =
             JSObjectCallAsFunction(context, function, nullptr, values.size(), values.data(), &exception);
         if (!answer || exception || m_stopped || JSValueIsUndefined(context, answer))
@@ -153,10 +164,26 @@ public:
     }
 
 private:
+    void startClock()
+    {
+        m_stopped = false;
+        m_deadline = Clock::now() + m_timeLimit;
+    }
+
+    // A watchdog that lets the script go on is not armed again until it is given its limit anew.
     static bool stopScript(JSContextRef, void* environment)
     {
-        static_cast<JavaScriptCoreEnvironment*>(environment)->m_stopped = true;
-        return true;
+        auto* self = static_cast<JavaScriptCoreEnvironment*>(environment);
+        self->m_stopped = Clock::now() >= self->m_deadline;
+        if (!self->m_stopped)
+            self->armWatchdog();
+        return self->m_stopped;
+    }
+
+    void armWatchdog()
+    {
+        const double limit = std::chrono::duration<double>(m_timeLimit).count();
+        JSContextGroupSetExecutionTimeLimit(m_group, std::min(limit, kWatchdogSliceSeconds), stopScript, this);
     }
 
     bool installFunctions(JSGlobalContextRef context)
@@ -182,6 +209,8 @@ private:
     }
 
     JSContextGroupRef m_group;
+    Clock::duration m_timeLimit;
+    Clock::time_point m_deadline;
     GlobalContext m_context;
     std::vector<std::pair<std::string, Function>> m_functions;
     bool m_stopped = false;

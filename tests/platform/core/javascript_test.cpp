@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
 
 // The leak checker of this compiler fails as it scans the thread-local storage that JavaScriptCore's library
 // allocates, so this program, which loads it, has it scan none.
@@ -57,6 +62,59 @@ TEST(JavaScript, ScriptsCallTheNativeFunctionsDefinedBeforeTheyRan)
     EXPECT_EQ(script->call("f", {"a", "b"}), "a,b,3|true");
     ASSERT_TRUE(script->run("function f() { return 'replaced'; }"));
     EXPECT_EQ(script->call("f", {}), "replaced");
+}
+
+// Keeps this thread on the processor it is on, with a thread that spins beside it there, as on a busy machine; both
+// go when it does, and this thread may run anywhere again.
+class BusyProcessor {
+public:
+    BusyProcessor()
+    {
+        sched_getaffinity(0, sizeof(m_allowed), &m_allowed);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof(one), &one);
+        // A thread starts with the processors of the one that made it.
+        m_spinner = std::thread([this] {
+            while (!m_done.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    ~BusyProcessor()
+    {
+        m_done = true;
+        m_spinner.join();
+        sched_setaffinity(0, sizeof(m_allowed), &m_allowed);
+    }
+    BusyProcessor(const BusyProcessor&) = delete;
+    BusyProcessor& operator=(const BusyProcessor&) = delete;
+
+private:
+    cpu_set_t m_allowed;
+    std::atomic<bool> m_done = false;
+    std::thread m_spinner;
+};
+
+std::chrono::nanoseconds threadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The limit is of the clock: a script on a machine busy with other work is stopped as soon, though it has had less
+// of the processor in that time.
+TEST(JavaScript, TheTimeLimitIsCountedByTheClock)
+{
+    constexpr auto kLimit = std::chrono::milliseconds(1000);
+    auto script = environment(std::chrono::duration<double>(kLimit).count());
+    ASSERT_TRUE(script);
+    BusyProcessor busy;
+    const auto started = threadTime();
+    EXPECT_FALSE(script->run("while (true) {}"));
+    // The spinner has about half of the processor; the loop would have to run twice as long to have all of the limit.
+    EXPECT_LT(threadTime() - started, kLimit * 4 / 5);
 }
 
 TEST(JavaScript, ARunOrACallPastTheTimeLimitIsStopped)
