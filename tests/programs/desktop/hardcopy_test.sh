@@ -54,8 +54,10 @@ write_cups_configuration "$scratch" "127.0.0.1:$port"
 cupsd -f -c "$scratch/conf/cupsd.conf" -s "$scratch/conf/cups-files.conf" &
 pids+=($!)
 export CUPS_SERVER=127.0.0.1:$port
-wait_until lpstat -r >/dev/null 2>&1 || { echo "the scheduler did not start"; exit 1; }
-lpadmin -p Office -E -v "capture:$scratch/out/Office.pdf" -P "$scratch/capture.ppd" 2>/dev/null
+wait_for_scheduler || { echo "the scheduler did not start"; exit 1; }
+# lpadmin warns that printer drivers are deprecated.
+lpadmin -p Office -E -v "capture:$scratch/out/Office.pdf" -P "$scratch/capture.ppd" 2>/dev/null ||
+    { echo "the queue could not be added"; exit 1; }
 lpadmin -d Office
 
 export HARDCOPY_PDF=$work/document.pdf HARDCOPY_TEXT=$work/note.txt
@@ -82,7 +84,7 @@ wait_for_line "available true"
 wait_for_line "missing file does not exist"
 wait_for_line "text cannot print that file"
 wait_for_line dialog
-wait_for_window "Vexel Job" && wait_for_focus
+focus_window "Vexel Job"
 dialog=$window
 wait_until dialog_answered || fail "the print dialog did not print on Return"
 wait_until printed || fail "no job reached the queue; the log has: $(tr '\n' '|' <"$log")"
@@ -90,7 +92,7 @@ wait_for_line "first []"
 printed && { pdftotext "$scratch/out/Office.pdf" - | grep -q "Printed from Vexel" || fail "the job does not read as the file"; }
 [[ $(cat "$scratch/out/Office.pdf.title" 2>/dev/null) == "Vexel Job" ]] || fail "the job is called $(cat "$scratch/out/Office.pdf.title" 2>&1)"
 wait_for_line "dialog again"
-wait_for_window "Vexel Job" && wait_for_focus
+focus_window "Vexel Job" "$dialog"
 xdotool key Escape
 wait_for_line "second [printing cancelled]"
 finish

@@ -83,15 +83,14 @@ write_cups_configuration "$scratch" "$socket"
 cupsd -f -c "$scratch/conf/cupsd.conf" -s "$scratch/conf/cups-files.conf" &
 cupsd_pid=$!
 export CUPS_SERVER=$socket
-for _ in $(seq 100); do
-    lpstat -r >/dev/null 2>&1 && break
-    sleep 0.1
-done
-lpstat -r >/dev/null 2>&1 || { echo "the scheduler did not start: $(cat "$scratch/log/error_log")" >&2; exit 1; }
+wait_for_scheduler || { echo "the scheduler did not start: $(cat "$scratch/log/error_log")" >&2; exit 1; }
+# lpadmin warns that printer drivers are deprecated.
 for queue in Office Grey; do
-    lpadmin -p "$queue" -E -v "capture:$scratch/out/$queue.pdf" -P "$scratch/capture.ppd" 2>/dev/null
+    lpadmin -p "$queue" -E -v "capture:$scratch/out/$queue.pdf" -P "$scratch/capture.ppd" 2>/dev/null ||
+        { echo "the queue $queue could not be added" >&2; exit 1; }
 done
-lpadmin -p Refusing -E -v "capture:$scratch/out/Refusing.pdf" -m raw 2>/dev/null
+lpadmin -p Refusing -E -v "capture:$scratch/out/Refusing.pdf" -m raw 2>/dev/null ||
+    { echo "the queue Refusing could not be added" >&2; exit 1; }
 lpadmin -d Refusing
 cupsreject Refusing
 

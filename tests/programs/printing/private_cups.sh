@@ -5,6 +5,7 @@
 #     source tests/programs/printing/private_cups.sh
 #     write_cups_configuration SCRATCH LISTEN
 #     cupsd -f -c SCRATCH/conf/cupsd.conf -s SCRATCH/conf/cups-files.conf &
+#     CUPS_SERVER=LISTEN wait_for_scheduler
 
 write_cups_configuration() {
     local scratch=$1 listen=$2
@@ -38,4 +39,15 @@ PageLog $scratch/log/page_log
 User lp
 Group lp
 CONF
+}
+
+# Waits up to 20 seconds for the scheduler at $CUPS_SERVER to answer. lpstat says whether it runs, but succeeds either
+# way, and a queue added before it listens is lost.
+wait_for_scheduler() {
+    local tries
+    for ((tries = 0; tries < 200; ++tries)); do
+        [[ $(LC_ALL=C lpstat -r 2>/dev/null) == "scheduler is running" ]] && return 0
+        sleep 0.1
+    done
+    return 1
 }
