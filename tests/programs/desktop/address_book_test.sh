@@ -11,8 +11,7 @@ start_stack examples/address_book.kiv
 wait_for_window "Address book" || finish
 wait_until test -s "$ADDRESS_BOOK_FILE" || fail "the first run saved no book"
 
-xdotool windowactivate --sync "$window" 2>/dev/null
-wait_for_focus
+activate_window
 [[ -n ${ADDRESS_BOOK_PICTURE:-} ]] && import -window root "$ADDRESS_BOOK_PICTURE"
 xdotool key --delay 50 ctrl+n
 xdotool type --delay 30 "Zoe Quinn"
@@ -32,8 +31,7 @@ expect_events "opened Ada Byron,Zoe Quinn,Alan Turing,Grace Hopper," \
 # A second run opens the saved book in place of making a new one.
 start_stack examples/address_book.kiv
 wait_for_window "Address book" || finish
-xdotool windowactivate --sync "$window" 2>/dev/null
-wait_for_focus
+activate_window
 xdotool key --delay 50 ctrl+q
 wait_until program_has_ended || fail "Ctrl-Q did not end the second run"
 grep -q "error" "$log" && fail "the stack failed: $(cat "$log")"

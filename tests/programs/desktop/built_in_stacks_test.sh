@@ -26,7 +26,7 @@ wait_for_window "Message Box"
 wait_for_window "Script Error" || finish
 wait_for_line 'dialog:!|Chunk: no such object: "Missing"|in handler "mouseUp" of stack "Errors"|at line 19|'
 picture error
-xdotool windowactivate --sync "$window" key Return 2>/dev/null
+activate_window && xdotool key Return
 wait_until lacks_window "Script Error" || fail "Return left the error dialog open"
 
 # The message box is a palette: closing it and the stack's window leaves nothing open. Palettes hide while the program
@@ -35,9 +35,10 @@ wait_until lacks_window "Script Error" || fail "Return left the error dialog ope
 window=$errors_window
 wait_for_focus
 wait_for_window "Message Box"
-xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null
+activate_window && xdotool key alt+F4
 wait_until lacks_window "Message Box" || fail "the message box did not close"
-xdotool windowactivate --sync "$errors_window" key alt+F4 2>/dev/null
+window=$errors_window
+activate_window && xdotool key alt+F4
 wait_until program_has_ended || fail "the program went on after its last window closed"
 
 start_stack "$work/no such stack.kiv"
@@ -50,7 +51,7 @@ kill "$program_pid"
 start_stack tests/programs/desktop/stacks/errors.kiv tests/programs/desktop/stacks/unparsed.kiv
 wait_for_window "Script Error" || finish
 wait_for_line 'dialog:!|Handler: end doesn'"'"'t match handler name: preOpenStack|in stack "Unparsed"|at line 5|'
-xdotool windowactivate --sync "$window" key Return 2>/dev/null
+activate_window && xdotool key Return
 wait_until lacks_window "Script Error" || fail "Return left the parse error's dialog open"
 logged opened && fail "the stack ran a handler of a script that does not parse"
 finish

@@ -54,15 +54,13 @@ start_desktop
 run_application
 wait_for_window "Address book" || finish
 wait_until test -s "$ADDRESS_BOOK_FILE" || fail "the first run saved no book"
-xdotool windowactivate --sync "$window" 2>/dev/null
-wait_for_focus
+activate_window
 xdotool key --delay 50 ctrl+q
 wait_until program_has_ended || fail "Ctrl-Q did not end the program"
 
 run_application
 wait_for_window "Address book" || finish
-xdotool windowactivate --sync "$window" 2>/dev/null
-wait_for_focus
+activate_window
 xdotool key --delay 50 ctrl+q
 wait_until program_has_ended || fail "Ctrl-Q did not end the second run"
 grep -q "error" "$log" && fail "the application failed: $(cat "$log")"

@@ -106,15 +106,17 @@ has_window() {
     [[ -n $(window_named "$1") ]]
 }
 
-# Sets $window to the window with this exact title. The id is the one that the successful search found: a second
-# search could miss the window.
+# Sets $window to the window with this exact title, other than the one whose id is the second argument if there is
+# one: a dialog that has been answered may still show for a moment after the program goes on to the next of that
+# title. The id is the one that the successful search found: a second search could miss the window.
 finds_window() {
-    window=$(window_named "$1")
+    window=$(search_windows --name "^$1\$" | grep -vx -- "${2-}" | head -n 1)
     [[ -n $window ]]
 }
 
+# wait_for_window TITLE [ID OF A WINDOW TO PASS OVER]
 wait_for_window() {
-    wait_until finds_window "$1" || { fail "no window \"$1\"; the log has: $(tr "\n" "|" <"$log")"; return 1; }
+    wait_until finds_window "$@" || { fail "no window \"$1\"; the log has: $(tr "\n" "|" <"$log")"; return 1; }
 }
 
 is_active() {
@@ -124,6 +126,38 @@ is_active() {
 # The window manager gives a new window the focus a while after it shows; keys sent before then go elsewhere.
 wait_for_focus() {
     wait_until is_active || fail "the window \"$(xdotool getwindowname "$window" 2>&1)\" never took the focus"
+}
+
+# Asks the window manager to give $window the focus, and gives it a second to take it.
+activates() {
+    xdotool windowactivate "$window" 2>/dev/null
+    local tries
+    for ((tries = 0; tries < 10; ++tries)); do
+        is_active && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Gives $window the focus. The window manager drops a request to activate a window that it has not managed yet, and
+# `xdotool windowactivate --sync` then waits for nothing, so the request is made again until the window has it.
+activate_window() {
+    wait_until activates || fail "the window \"$(xdotool getwindowname "$window" 2>&1)\" never took the focus"
+}
+
+# focus_window TITLE [ID OF A WINDOW TO PASS OVER]: sets $window as wait_for_window does and gives it the focus. The
+# search is made again on each try, so that a window that was on its way out when it was found is passed over.
+focus_window() {
+    wait_until focuses_window "$@" || fail "no window \"$1\" took the focus; the log has: $(tr "\n" "|" <"$log")"
+}
+
+focuses_window() {
+    finds_window "$@" && activates
+}
+
+# Whether the window with this id is still on the screen.
+is_shown() {
+    xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"
 }
 
 # The log from the line that matches the first argument on, without lines that start with "#".

@@ -5,13 +5,15 @@
 #     dialogs_test.sh program
 source "$(dirname "$0")/desktop.sh"
 
-# Waits for the dialog with this title to have the focus, and then sends it the keys.
+# Gives the dialog with this title the focus, and then sends it the keys. A dialog that a key has answered may still
+# show for a moment after the next one of its title comes, so the search passes over it.
+answered=""
 answer_with() {
     local title=$1
     shift
-    wait_for_window "$title" || return
-    xdotool windowactivate --sync "$window" 2>/dev/null
+    focus_window "$title" "$answered" || return
     xdotool "$@"
+    [[ $* != *Return* && $* != *Escape* ]] || answered=$window
 }
 
 # The dialogs keep their laid-out size: the window manager is told so, and so offers no maximise, which would only

@@ -34,8 +34,7 @@ has_moved() {
 wait_until has_moved || fail "nothing moved"
 
 # Closing the window cancels the timer, so nothing is left to keep the program running.
-xdotool windowactivate --sync "$window" 2>/dev/null
-wait_for_focus
+activate_window
 xdotool key alt+F4
 wait_until program_has_ended || fail "the program went on after its window closed"
 [[ -s $log ]] && fail "the stack reported: $(cat "$log")"

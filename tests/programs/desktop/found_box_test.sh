@@ -12,7 +12,7 @@ stack_window=$window
 wait_for_line ready
 xdotool mousemove --window "$stack_window" 150 20 click 1
 wait_for_window Find || finish
-xdotool windowactivate --sync "$window" 2>/dev/null
+activate_window
 xdotool type --delay 30 "Grace"
 xdotool key Return
 wait_for_line "found Grace on card 2 focus Name"

@@ -39,12 +39,14 @@ busy=$(ticks_over_seconds 0.5)
 # Another program's window has the focus, so the key is not ours.
 xmessage -name other -geometry 200x100+600+400 "other" 2>/dev/null &
 pids+=($!)
-wait_until has_window other && xdotool windowactivate --sync "$(window_named other)" 2>/dev/null
+busy_window=$window
+wait_for_window other && activate_window
 xdotool key ctrl+period
 sleep 0.5
 logged "stopped 488" && fail "the abort key of another window stopped the loop"
 
-xdotool windowactivate --sync "$window"
+window=$busy_window
+activate_window
 xdotool key ctrl+period
 # 488 is "repeat: aborted".
 wait_for_line "stopped 488"

@@ -5,12 +5,15 @@
 #     panels_test.sh program
 source "$(dirname "$0")/desktop.sh"
 
-# Waits for the panel with this title to have the focus, and then sends it the keys.
+# Gives the panel with this title the focus, and then sends it the keys; the panel fills its list of files a moment
+# after it takes the focus. Each panel is a new window, and the one before it may still show for a moment, so the
+# search passes over that one.
+last_panel=""
 answer_with() {
     local title=$1
     shift
-    wait_for_window "$title" || return
-    xdotool windowactivate --sync "$window" 2>/dev/null
+    focus_window "$title" "$last_panel" || return
+    last_panel=$window
     sleep 0.5
     [[ -n ${PANELS_PICTURES:-} ]] && import -window root "$PANELS_PICTURES/$(tr ' ' _ <<<"$title").png"
     xdotool "$@"

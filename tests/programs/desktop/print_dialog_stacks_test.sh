@@ -6,11 +6,11 @@
 #     print_dialog_stacks_test.sh program
 source "$(dirname "$0")/desktop.sh"
 
-# Brings the dialog of this title to the front and sends it the keys.
+# Brings the dialog of this title to the front and sends it the keys. The dialog before it may still show for a moment.
+last_dialog=""
 keys_to() {
-    wait_for_window "$1" || return
-    xdotool windowactivate --sync "$window" 2>/dev/null
-    wait_for_focus
+    focus_window "$1" "$last_dialog" || return
+    last_dialog=$window
     shift
     xdotool "$@"
 }

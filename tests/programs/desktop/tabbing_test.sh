@@ -9,7 +9,7 @@ start_desktop
 start_stack tests/programs/desktop/stacks/tabbing.kiv
 wait_for_window Tabbing || finish
 expect_events opened
-xdotool windowactivate --sync "$window"
+activate_window
 expect_events "openField A"
 # Tab goes into the group of radio buttons; there the arrow keys go round its buttons, and Tab leaves it.
 xdotool key Tab
