@@ -5,24 +5,36 @@
 #     print_dialogs_test.sh program
 source "$(dirname "$0")/desktop.sh"
 
+# Each dialog is a new window, and the one before it may still show for a moment: so the search passes over that one.
+last_dialog=""
+next_dialog() {
+    focus_window "$1" "$last_dialog" || return
+    last_dialog=$window
+}
+
 answer_with() {
     local title=$1
     shift
-    wait_for_window "$title" || return
-    xdotool windowactivate --sync "$window" 2>/dev/null
-    sleep 0.3
+    next_dialog "$title" || return
     xdotool "$@"
 }
 
 # The button that goes ahead is the last of the row at the bottom right; Return would open the list of printers,
 # which has the focus.
 go_ahead() {
-    wait_for_window "$1" || return
-    xdotool windowactivate --sync "$window" 2>/dev/null
-    sleep 0.3
+    next_dialog "$1" || return
     local width height
     eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
     xdotool mousemove --window "$window" $((WIDTH - 45)) $((HEIGHT - 25)) click 1
+}
+
+# A double click on the first printer goes ahead. A busy machine can spread its two clicks so far apart that they read
+# as two single clicks, which only select the printer; so the double click is made again while the dialog stays.
+printer_chosen() {
+    logged "printer:::595,842:3" || ! is_shown "$window" && return 0
+    xdotool mousemove --window "$window" 80 88 click --repeat 2 --delay 80 1
+    sleep 1
+    return 1
 }
 
 start_desktop
@@ -40,9 +52,7 @@ answer_with "Print" key Escape
 wait_for_line "printer:cancel:Cancel:595,842:3"
 # With no printers of the system, the dialog offers only its own Print to File, which goes ahead when it is
 # chosen by a double click, and writes the card to the file that it shows instead of sending it to a queue.
-wait_for_window "Print" && xdotool windowactivate --sync "$window" 2>/dev/null
-sleep 0.3
-xdotool mousemove --window "$window" 80 88 click --repeat 2 --delay 80 1
+next_dialog "Print" && wait_until printer_chosen
 wait_for_line "printer:::595,842:3"
 wait_for_line "output:file:$PRINTED_FILE"
 wait_for_line "printed:"
