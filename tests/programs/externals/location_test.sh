@@ -12,6 +12,8 @@ geocoder=$!
 trap 'kill $geocoder; rm -rf "$scratch"' EXIT
 for _ in $(seq 100); do [[ -s $scratch/port ]] && break; sleep 0.1; done
 test=tests/programs/externals/location.kiv
+# With no bus at all, as with a bus that has no location service.
+DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/vexel-test-bus tests/harness/run-script-test "$program" "$test" testNo
 dbus-run-session -- bash -c '
     set -euo pipefail
     export DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS
