@@ -79,4 +79,5 @@ if [[ -n $preview ]]; then
     xdotool mousemove --window "$preview" $((WIDTH - 30)) 18 click 1
 fi
 wait_for_line "options tolvDoc: menu shown"
+grep -qE "CRITICAL|WARNING" "$log" && fail "the toolkit complained: $(cat "$log")"
 finish

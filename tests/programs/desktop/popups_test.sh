@@ -61,5 +61,5 @@ answered 5 copyToPasteboard
 copied=$(xclip -o -selection clipboard)
 [[ $copied == $'shared text\nhttps://example.org/page' ]] || fail "the clipboard holds \"$copied\""
 wait_for_line done
-grep -q "CRITICAL" "$log" && fail "the toolkit complained: $(cat "$log")"
+grep -qE "CRITICAL|WARNING" "$log" && fail "the toolkit complained: $(cat "$log")"
 finish
