@@ -154,15 +154,36 @@ void SpreadsheetController::sendSigned(const std::string& method, const std::str
                        "Accept: application/json"};
     if (!body.empty())
         request.headers.emplace_back("Content-Type: application/json");
+    const bool cacheable = method == "GET";
+    if (const auto found = m_cache.find(url); cacheable && found != m_cache.end())
+        request.headers.push_back("If-None-Match: " + found->second.etag);
     std::weak_ptr<SpreadsheetController> self = weak_from_this();
-    m_network.loop.post([this, self, request = std::move(request), done = std::move(done)]() mutable {
-        m_network.client->start(std::move(request), [self, done = std::move(done)](const VXHttpResponse& response) {
-            VXPostBlockOnMainThread([self, done, response] {
-                if (self.lock())
-                    done(response);
-            });
-        });
+    m_network.loop.post([this, self, cacheable, url, request = std::move(request), done = std::move(done)]() mutable {
+        m_network.client->start(std::move(request),
+                                [self, cacheable, url, done = std::move(done)](const VXHttpResponse& response) {
+                                    VXPostBlockOnMainThread([self, cacheable, url, done, response] {
+                                        auto controller = self.lock();
+                                        if (controller)
+                                            done(cacheable ? controller->cached(url, response) : response);
+                                    });
+                                });
     });
+}
+
+// Keeps a feed with its tag, and answers the kept one when the service says that it has not changed.
+VXHttpResponse SpreadsheetController::cached(const std::string& url, VXHttpResponse response)
+{
+    constexpr long kNotModified = 304;
+    constexpr long kOK = 200;
+    const auto found = m_cache.find(url);
+    if (response.failure.empty() && response.status == kNotModified && found != m_cache.end()) {
+        response.status = kOK;
+        response.body = found->second.body;
+        return response;
+    }
+    if (const std::string etag = response.header("etag"); response.succeeded() && !etag.empty())
+        m_cache[url] = {etag, response.body};
+    return response;
 }
 
 // Fetches every page of a feed, following its next links, and answers all of their entries together.

@@ -54,11 +54,17 @@ private:
         GoogleAuthorization authorization;
         std::string base;
     };
+    // A feed as the service last sent it, which it need not send again while it has not changed.
+    struct CachedAnswer {
+        std::string etag;
+        std::string body;
+    };
 
     // A link of the service's that may be followed with the user's token: only one to the service itself.
     bool ours(const std::string& url) const;
     void send(const std::string& method, const std::string& url, const std::string& body, Done done);
     void sendSigned(const std::string& method, const std::string& url, const std::string& body, Done done);
+    VXHttpResponse cached(const std::string& url, VXHttpResponse response);
     template <typename Entry>
     void fetchFeed(const std::string& url, std::optional<FeedPage<Entry>> (*parse)(const std::string&),
                    std::function<void(std::optional<std::vector<Entry>>, std::string)> done,
@@ -72,6 +78,7 @@ private:
     GoogleNetwork& m_network;
     std::shared_ptr<VXSharedObject> m_me;
     std::optional<Service> m_service;
+    std::map<std::string, CachedAnswer> m_cache;
     bool m_isFetchingSpreadsheets = false;
     std::optional<std::vector<SpreadsheetEntry>> m_spreadsheets;
     bool m_isFetchingWorksheets = false;

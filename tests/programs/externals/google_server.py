@@ -8,6 +8,7 @@ killed, and ends by itself after ten minutes.
 
 GET /test/log answers the requests served so far, one a line. Feeds list two entries to a page.
 """
+import hashlib
 import http.server
 import json
 import sys
@@ -182,6 +183,17 @@ class Service(http.server.BaseHTTPRequestHandler):
 
     def answer(self, status, body, headers=()):
         data = body if isinstance(body, bytes) else json.dumps(body).encode()
+        if self.command == "GET" and status == 200:
+            # Feeds carry a tag; one asked for with the tag it still has comes back empty.
+            etag = '"%s"' % hashlib.sha256(data).hexdigest()[:16]
+            if self.headers.get("If-None-Match") == etag:
+                LOG.append("%s %s not modified" % (self.command, urllib.parse.urlsplit(self.path).path))
+                self.send_response(304)
+                self.send_header("ETag", etag)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            headers = list(headers) + [("ETag", etag)]
         self.send_response(status)
         self.send_header("Content-Type", "application/json")
         self.send_header("Content-Length", str(len(data)))
