@@ -16,9 +16,10 @@ constexpr const char* kLoading = "currently loading data";
 // What the external keeps for the life of the library: the network thread, the authorizations that scripts got, and
 // the controller from the first spreadsheet handler on.
 struct Google {
-    GoogleNetwork network;
     std::vector<GoogleAuthorization> authorizations;
     std::shared_ptr<SpreadsheetController> controller;
+    // Stopped first, so that what it still runs finds the controller.
+    GoogleNetwork network;
 };
 
 std::unique_ptr<Google> gGoogle;
