@@ -7,9 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -38,11 +40,19 @@ struct Introduction {
     std::string displayName;
 };
 
+// Identifiers are decimal numbers, as the sessions make them; anything else, which could break a list of peers into
+// lines that are no peers, is not taken.
+bool isIdentifier(std::string_view text)
+{
+    return !text.empty() && text.size() <= kIdentifierLimit &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A hello or an accept: the identifier, a NUL, and the name shown for the peer.
 std::optional<Introduction> readIntroduction(const std::string& bytes)
 {
     const size_t split = bytes.find('\0');
-    if (split == 0 || split == std::string::npos || split > kIdentifierLimit ||
+    if (split == std::string::npos || !isIdentifier(std::string_view(bytes).substr(0, split)) ||
         bytes.size() - split - 1 > kDisplayNameLimit)
         return std::nullopt;
     return Introduction{bytes.substr(0, split), bytes.substr(split + 1)};
@@ -182,8 +192,7 @@ void PeerSession::onResolve(AvahiServiceResolver* resolver, AvahiIfIndex, AvahiP
 {
     auto* session = static_cast<PeerSession*>(context);
     // A service that cannot be resolved cannot be connected, and is not told.
-    if (event == AVAHI_RESOLVER_FOUND && address && address->proto == AVAHI_PROTO_INET &&
-        strlen(name) <= kIdentifierLimit) {
+    if (event == AVAHI_RESOLVER_FOUND && address && address->proto == AVAHI_PROTO_INET && name && isIdentifier(name)) {
         sockaddr_in where{};
         where.sin_family = AF_INET;
         where.sin_port = htons(port);

@@ -1,7 +1,8 @@
 """Peers of a game session that misbehave, for game_peers.kiv.
 
     game_peer_fake.py silent PORT            accepts connections on PORT and never answers
-    game_peer_fake.py oversized HOST PORT    says hello to the session at HOST:PORT, then announces a frame of 4 GB
+    game_peer_fake.py oversized HOST PORT    says hello to the session at HOST:PORT, first with an identifier that is
+                                             no number, then as 777, and announces a frame of 4 GB
 """
 import socket
 import struct
@@ -24,6 +25,11 @@ def silent(port):
 
 
 def oversized(host, port):
+    # A hello whose identifier would break a list of peers is not answered.
+    stranger = socket.create_connection((host, port))
+    stranger.sendall(frame(HELLO, b"7\n8\0stranger"))
+    stranger.settimeout(30)
+    assert stranger.recv(5) == b"", "a bad hello was answered"
     connection = socket.create_connection((host, port))
     connection.sendall(frame(HELLO, b"777\0stranger"))
     answer = connection.recv(5)
