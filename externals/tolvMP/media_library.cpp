@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -117,6 +118,39 @@ std::optional<MediaItem> discover(GstDiscoverer* discoverer, const std::filesyst
     return item;
 }
 
+// What a file held when it was last read; none when it was no media. A file is read again once its size or time of
+// change differ, so that a new query sees the library as it is without reading every file again.
+struct ReadFile {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type changed;
+    bool videos = false;
+    std::shared_ptr<const MediaItem> item;
+    // The last reading of the library that found the file.
+    uint64_t reading = 0;
+};
+
+std::map<std::filesystem::path, ReadFile> gReadFiles;
+uint64_t gReading = 0;
+
+std::shared_ptr<const MediaItem> itemOf(GstDiscoverer* discoverer, const std::filesystem::path& file, bool videos)
+{
+    std::error_code sizeError;
+    std::error_code timeError;
+    const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+    const std::filesystem::file_time_type changed = std::filesystem::last_write_time(file, timeError);
+    if (sizeError || timeError)
+        return nullptr;
+    const auto [entry, added] = gReadFiles.try_emplace(file);
+    ReadFile& read = entry->second;
+    read.reading = gReading;
+    // A file that was no media stays none until it changes.
+    if (!added && read.size == size && read.changed == changed && read.videos == videos)
+        return read.item;
+    std::optional<MediaItem> item = discover(discoverer, file, videos);
+    read = {size, changed, videos, item ? std::make_shared<const MediaItem>(std::move(*item)) : nullptr, gReading};
+    return read.item;
+}
+
 void readFolder(GstDiscoverer* discoverer, const char* folder, bool videos,
                 std::vector<std::shared_ptr<const MediaItem>>& items)
 {
@@ -135,8 +169,8 @@ void readFolder(GstDiscoverer* discoverer, const char* folder, bool videos,
     }
     std::sort(files.begin(), files.end());
     for (const std::filesystem::path& file : files) {
-        if (std::optional<MediaItem> item = discover(discoverer, file, videos))
-            items.push_back(std::make_shared<const MediaItem>(std::move(*item)));
+        if (std::shared_ptr<const MediaItem> item = itemOf(discoverer, file, videos))
+            items.push_back(std::move(item));
     }
 }
 
@@ -158,10 +192,18 @@ std::vector<std::shared_ptr<const MediaItem>> MediaLibraryRead()
     std::unique_ptr<GstDiscoverer, GObjectRelease> discoverer(gst_discoverer_new(kDiscoverTimeout, nullptr));
     if (!discoverer)
         return items;
+    ++gReading;
     const char* music = g_get_user_special_dir(G_USER_DIRECTORY_MUSIC);
     const char* videos = g_get_user_special_dir(G_USER_DIRECTORY_VIDEOS);
     readFolder(discoverer.get(), music, false, items);
     if (!videos || !music || strcmp(videos, music) != 0)
         readFolder(discoverer.get(), videos, true, items);
+    // Files that have gone are forgotten.
+    std::erase_if(gReadFiles, [](const auto& read) { return read.second.reading != gReading; });
     return items;
+}
+
+void MediaLibraryForget()
+{
+    gReadFiles.clear();
 }

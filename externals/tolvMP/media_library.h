@@ -52,5 +52,8 @@ struct MediaItem {
 // The persistent id of a text: the same text always gives the same id, another text almost never.
 int64_t MediaPersistentID(const std::string& text);
 
-// Reads the library from the folders; an item that cannot be read is left out. Blocks while the files are read.
+// Reads the library from the folders; an item that cannot be read is left out. Blocks while the files are read; a file
+// read before is read again only once it has changed.
 std::vector<std::shared_ptr<const MediaItem>> MediaLibraryRead();
+// Lets go of what was read of the files.
+void MediaLibraryForget();

@@ -117,6 +117,7 @@ const MediaItem* itemOf(VXString handle, int32_t collectionNumber, int32_t itemN
 void tolvMPShutdown()
 {
     gQueries.clear();
+    MediaLibraryForget();
 }
 
 VXString tolvMPQueryCreate()
