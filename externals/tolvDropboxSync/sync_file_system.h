@@ -51,6 +51,8 @@ private:
         Kind kind;
         std::string path;
     };
+    struct ChangeName;
+    static const ChangeName kChangeNames[];
     struct Known {
         std::string path;
         std::string rev;

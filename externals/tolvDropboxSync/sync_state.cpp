@@ -1,18 +1,36 @@
-// The state of the sync between runs: the cursor of the service's change list and the revision of every item that
-// the mirror holds, one item a line as form fields.
+// The state of the sync between runs: the cursor of the service's change list, the revision of every item that the
+// mirror holds and the changes still to go up, one a line as form fields.
 #include "externals/support/web/vx_oauth1.h"
 #include "externals/tolvDropboxSync/sync_file_system.h"
 #include "externals/tolvDropboxSync/sync_paths.h"
 
 #include <glib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <unistd.h>
 
 namespace {
 
 constexpr const char* kWritingPrefix = ".vexel-writing-";
+
+} // namespace
+
+// The changes waiting to go up, by the names the state file gives them.
+struct SyncFileSystem::ChangeName {
+    Change::Kind kind;
+    const char* name;
+};
+
+constexpr SyncFileSystem::ChangeName SyncFileSystem::kChangeNames[] = {
+    {Change::Kind::Upload, "upload"},
+    {Change::Kind::CreateFolder, "folder"},
+    {Change::Kind::Delete, "delete"},
+};
+
+namespace {
 
 std::string field(const VXOAuth1Parameters& fields, const char* name)
 {
@@ -39,8 +57,21 @@ void SyncFileSystem::loadState()
     while (std::getline(lines, line)) {
         const VXOAuth1Parameters fields = VXOAuth1Decode(line);
         const auto path = SyncServicePath(field(fields, "path"));
-        if (path && *path != "/")
+        if (!path || *path == "/")
+            continue;
+        const std::string change = field(fields, "change");
+        if (change.empty()) {
             m_known[SyncPathKey(*path)] = {*path, field(fields, "rev"), field(fields, "folder") == "true"};
+            continue;
+        }
+        // A change that the last run made and could not send goes first.
+        const auto kind = std::find_if(std::begin(kChangeNames), std::end(kChangeNames),
+                                       [&change](const ChangeName& name) { return change == name.name; });
+        if (kind == std::end(kChangeNames))
+            continue;
+        m_changes.push_back({kind->kind, *path});
+        if (kind->kind == Change::Kind::Upload)
+            m_transfers[SyncPathKey(*path)] = {TransferState::Uploading, 0, {}};
     }
     m_loop.post([this, cursor] { m_cursor = cursor; });
 }
@@ -55,6 +86,11 @@ void SyncFileSystem::saveState()
             text += VXOAuth1Encode(
                         {{"path", known.path}, {"rev", known.rev}, {"folder", known.folder ? "true" : "false"}}) +
                     "\n";
+        }
+        for (const Change& change : m_changes) {
+            const auto kind = std::find_if(std::begin(kChangeNames), std::end(kChangeNames),
+                                           [&change](const ChangeName& name) { return change.kind == name.kind; });
+            text += VXOAuth1Encode({{"change", kind->name}, {"path", change.path}}) + "\n";
         }
     }
     const std::string temporary = m_stateFile + ".new";

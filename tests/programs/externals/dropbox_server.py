@@ -154,7 +154,11 @@ class Service(http.server.BaseHTTPRequestHandler):
         for name, value in headers:
             self.send_header(name, value)
         self.end_headers()
-        self.wfile.write(body)
+        try:
+            self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            # The client cancelled the request, or its program ended.
+            pass
 
     def fail(self, status, text):
         self.answer(status, {"error": text})
