@@ -1,6 +1,7 @@
 // The peer handlers of peer_handlers.h, over the one session of the process.
 #include "externals/tolvGK/peer_handlers.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -49,6 +50,17 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
+// The program's name, for the sessions to find their own kind: that of the main stack.
+std::string applicationName()
+{
+    char* name = nullptr;
+    if (VXContextEvaluate("the mainStack of this stack", kVXValueKindCString, &name) != kVXErrorNone || !name)
+        return {};
+    std::string application = name;
+    free(name);
+    return application;
+}
+
 } // namespace
 
 // A second start keeps the first session, and its messages go on to the object that started it.
@@ -56,7 +68,7 @@ void tolvGKStartPeer()
 {
     if (gSession)
         return;
-    gSession = std::make_unique<PeerSession>(VXShareContextMe());
+    gSession = std::make_unique<PeerSession>(VXShareContextMe(), applicationName());
     gSession->start();
 }
 

@@ -15,10 +15,12 @@
 
 namespace {
 
-// The sessions of every game find one another under this type; the instance name is the peer's identifier, and the
-// text record carries the name shown for it.
+// The sessions find one another under this type; the instance name is the peer's identifier, and the text record
+// carries the name shown for it and the application's.
 constexpr const char* kServiceType = "_tolvgk._tcp";
 constexpr const char* kDisplayNameKey = "name";
+// Sessions are those of one application, named by its main stack, as a game finds only its own kind.
+constexpr const char* kApplicationKey = "session";
 constexpr auto kConnectTimeout = std::chrono::seconds(10);
 constexpr int kListenBacklog = 16;
 // Identifiers and names longer than these are not taken from a peer.
@@ -75,23 +77,30 @@ std::string stateWord(PeerState state)
     return {};
 }
 
-std::string displayNameIn(AvahiStringList* text)
+std::string valueIn(AvahiStringList* text, const char* wanted)
 {
-    AvahiStringList* entry = avahi_string_list_find(text, kDisplayNameKey);
+    AvahiStringList* entry = avahi_string_list_find(text, wanted);
     char* key = nullptr;
     char* value = nullptr;
     if (!entry || avahi_string_list_get_pair(entry, &key, &value, nullptr) != 0)
         return {};
-    std::string name = value ? value : "";
+    std::string found = value ? value : "";
     avahi_free(key);
     avahi_free(value);
-    return name.substr(0, kDisplayNameLimit);
+    return found;
+}
+
+// One entry of a text record, key and value, holds at most 255 bytes.
+std::string entryOf(const char* key, const std::string& value)
+{
+    constexpr size_t kEntryLimit = 255;
+    return (std::string(key) + "=" + value).substr(0, kEntryLimit);
 }
 
 } // namespace
 
-PeerSession::PeerSession(std::shared_ptr<VXSharedObject> target)
-    : m_target(std::move(target)), m_identifier(newIdentifier())
+PeerSession::PeerSession(std::shared_ptr<VXSharedObject> target, std::string application)
+    : m_target(std::move(target)), m_application(entryOf(kApplicationKey, application)), m_identifier(newIdentifier())
 {}
 
 PeerSession::~PeerSession()
@@ -140,11 +149,12 @@ void PeerSession::start()
 bool PeerSession::publish(uint16_t port, std::string& reason)
 {
     m_group = avahi_entry_group_new(m_avahi.client(), onGroup, this);
-    const std::string shown = std::string(kDisplayNameKey) + "=" + m_displayName;
-    const int added = m_group ? avahi_entry_group_add_service(m_group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
-                                                              AvahiPublishFlags(0), m_identifier.c_str(), kServiceType,
-                                                              nullptr, nullptr, port, shown.c_str(), nullptr)
-                              : avahi_client_errno(m_avahi.client());
+    const std::string shown = entryOf(kDisplayNameKey, m_displayName);
+    const int added =
+        m_group ? avahi_entry_group_add_service(m_group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
+                                                m_identifier.c_str(), kServiceType, nullptr, nullptr, port,
+                                                shown.c_str(), m_application.c_str(), nullptr)
+                : avahi_client_errno(m_avahi.client());
     const int committed = added < 0 ? added : avahi_entry_group_commit(m_group);
     if (committed < 0)
         reason = avahi_strerror(committed);
@@ -191,13 +201,15 @@ void PeerSession::onResolve(AvahiServiceResolver* resolver, AvahiIfIndex, AvahiP
                             uint16_t port, AvahiStringList* text, AvahiLookupResultFlags, void* context)
 {
     auto* session = static_cast<PeerSession*>(context);
-    // A service that cannot be resolved cannot be connected, and is not told.
-    if (event == AVAHI_RESOLVER_FOUND && address && address->proto == AVAHI_PROTO_INET && name && isIdentifier(name)) {
+    // A service that cannot be resolved cannot be connected, and is not told; nor is one of another application.
+    if (event == AVAHI_RESOLVER_FOUND && address && address->proto == AVAHI_PROTO_INET && name && isIdentifier(name) &&
+        entryOf(kApplicationKey, valueIn(text, kApplicationKey)) == session->m_application) {
         sockaddr_in where{};
         where.sin_family = AF_INET;
         where.sin_port = htons(port);
         where.sin_addr.s_addr = address->data.ipv4.address;
-        session->m_loop.post([session, peer = std::string(name), shown = displayNameIn(text), where] {
+        std::string shown = valueIn(text, kDisplayNameKey).substr(0, kDisplayNameLimit);
+        session->m_loop.post([session, peer = std::string(name), shown = std::move(shown), where] {
             session->serviceFound(peer, shown, where);
         });
     }

@@ -1,7 +1,7 @@
 // The peer-to-peer session of the game services external. Each session listens for TCP connections, publishes itself
 // on the local network through the Avahi daemon under a random peer identifier, and browses for the other sessions
-// there. Peers are connected on request, and every connection request is accepted. What happens is told to the
-// object that started the session: peers coming and going and changing state, data that came, and failures.
+// of its application there. Peers are connected on request, and every connection request is accepted. What happens is
+// told to the object that started the session: peers coming and going and changing state, data that came, and failures.
 //
 // The session's state lives on its poll thread; Avahi's callbacks, on Avahi's thread, hand their news there, and the
 // handlers on the main thread ask there and wait for the answer.
@@ -36,7 +36,8 @@ enum class PeerState : int32_t {
 
 class PeerSession {
 public:
-    explicit PeerSession(std::shared_ptr<VXSharedObject> target);
+    // The application is the name that the sessions of one program share; those of others are not seen.
+    PeerSession(std::shared_ptr<VXSharedObject> target, std::string application);
     // Withdraws the session: its service record, its browsing and every connection. Nothing is told after this.
     ~PeerSession();
     PeerSession(const PeerSession&) = delete;
@@ -99,6 +100,8 @@ private:
     void failed(const std::string& reason);
 
     std::shared_ptr<VXSharedObject> m_target;
+    // The application's entry of the text record.
+    std::string m_application;
     std::string m_identifier;
     VXPollLoop m_loop;
     VXAvahiClient m_avahi;
