@@ -20,7 +20,7 @@ std::unique_ptr<MapView> MapView::create(MapViewController& controller)
 
 GtkMapView::GtkMapView(MapViewController& controller, GtkWidget* layer)
     : m_controller(controller), m_layer(GTK_WIDGET(g_object_ref(layer))),
-      m_area(GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new()))), m_tiles([this] { changed(); })
+      m_area(GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new())))
 {
     gtk_widget_set_name(m_area, "tolvMK");
     gtk_widget_add_events(m_area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
@@ -105,6 +105,16 @@ void GtkMapView::scheduleDrop()
             return G_SOURCE_REMOVE;
         },
         this);
+}
+
+TileSource& GtkMapView::tiles()
+{
+    const std::string pattern = TileSource::patternFor(m_controller.mapType() != kMapStandard);
+    if (!m_tiles || m_tiles->pattern() != pattern) {
+        m_tiles = std::make_unique<TileSource>(pattern, [this] { changed(); });
+        m_loading = false;
+    }
+    return *m_tiles;
 }
 
 gboolean GtkMapView::onDraw(GtkWidget*, cairo_t* cairo, GtkMapView* self)

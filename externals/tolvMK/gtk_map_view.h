@@ -36,6 +36,7 @@ private:
     void drawCallout(cairo_t* cairo, const Annotation& annotation, const AnnotationView& view);
     void drawUserLocation(cairo_t* cairo);
     void reportLoaded();
+    TileSource& tiles();
 
     // The pointer.
     MapHit hitAt(double x, double y);
@@ -60,7 +61,8 @@ private:
     MapViewController& m_controller;
     GtkWidget* m_layer;
     GtkWidget* m_area;
-    TileSource m_tiles;
+    // The source of the kind of map on show.
+    std::unique_ptr<TileSource> m_tiles;
     bool m_loading = false;
     guint m_tick = 0;
     guint m_drop = 0;

@@ -206,6 +206,13 @@ void MapViewController::followUser(Animated animated)
         setCenterCoordinate(*m_userLocation, animated);
 }
 
+void MapViewController::setMapType(MapType type)
+{
+    m_mapType = type;
+    if (m_view)
+        m_view->changed();
+}
+
 int32_t MapViewController::addOverlay(Overlay overlay)
 {
     ++m_overlaySequence;

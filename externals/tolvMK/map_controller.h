@@ -58,7 +58,8 @@ public:
     bool zoomEnabled = true;
     UserTrackingMode userTrackingMode() const { return m_trackingMode; }
     void setUserTrackingMode(UserTrackingMode mode, Animated animated);
-    MapType mapType = kMapStandard;
+    MapType mapType() const { return m_mapType; }
+    void setMapType(MapType type);
 
     // Annotations. Adding makes the annotation's view at once, as the platform asks for views of new annotations.
     void addAnnotation(std::unique_ptr<Annotation> annotation);
@@ -115,6 +116,7 @@ private:
     double m_scale;
     bool m_showsUserLocation = false;
     UserTrackingMode m_trackingMode = kTrackingNone;
+    MapType m_mapType = kMapStandard;
     std::optional<Coordinate> m_userLocation;
     AnnotationList m_annotations;
     std::map<int32_t, AnnotationView> m_views;

@@ -107,11 +107,11 @@ void GtkMapView::draw(cairo_t* cairo)
 // The map has loaded once every tile it asked for has come; one that failed means it did not.
 void GtkMapView::reportLoaded()
 {
-    if (m_tiles.loading()) {
+    if (tiles().loading()) {
         m_loading = true;
         return;
     }
-    const bool failed = m_tiles.takeFailure();
+    const bool failed = tiles().takeFailure();
     if (m_loading && !failed)
         m_controller.didFinishLoadingMap();
     m_loading = false;
@@ -135,7 +135,7 @@ void GtkMapView::drawTiles(cairo_t* cairo)
             const double x = (double(column) * side - visible.x) / m_controller.scale();
             const double y = (double(row) * side - visible.y) / m_controller.scale();
             const int64_t wrapped = ((column % tilesPerSide) + tilesPerSide) % tilesPerSide;
-            if (GdkPixbuf* picture = m_tiles.tile({zoom, wrapped, row})) {
+            if (GdkPixbuf* picture = tiles().tile({zoom, wrapped, row})) {
                 drawImage(cairo, picture, x, y, points, points);
                 continue;
             }

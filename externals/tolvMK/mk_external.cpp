@@ -84,7 +84,7 @@ void setMapType(const std::string& text)
     syslog(LOG_INFO, "map type: %s", text.c_str());
     for (const VXEnumWord& word : kMapTypeWords) {
         if (text == word.word)
-            gMap->mapType = MapType(word.value);
+            gMap->setMapType(MapType(word.value));
     }
 }
 
@@ -191,7 +191,7 @@ std::string property(int32_t property)
     case kPropertyZoomEnabled:
         return truth(gMap->zoomEnabled);
     case kPropertyMapType:
-        return mapTypeWord(gMap->mapType);
+        return mapTypeWord(gMap->mapType());
     default:
         return {};
     }

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr char kTileSetting[] = "TOLV_MK_TILE_URL";
+constexpr char kSatelliteSetting[] = "TOLV_MK_SATELLITE_TILE_URL";
 constexpr char kDefaultPattern[] = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
 constexpr char kUserAgent[] = "Vexel map external";
 constexpr long kTimeoutSeconds = 30;
@@ -25,12 +26,6 @@ constexpr uint64_t kHashPrime = 1099511628211ULL;
 struct CurlRelease {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
-
-std::string pattern()
-{
-    const char* setting = getenv(kTileSetting);
-    return setting && *setting ? setting : kDefaultPattern;
-}
 
 // Each tile server has a folder of its own, named by a hash of its pattern.
 std::string cacheFolderFor(const std::string& pattern)
@@ -136,8 +131,17 @@ MapPixbuf fetch(const std::string& url, const std::string& path)
 
 } // namespace
 
-TileSource::TileSource(std::function<void()> arrived)
-    : m_pattern(pattern()), m_cacheFolder(cacheFolderFor(m_pattern)), m_arrived(std::move(arrived)),
+std::string TileSource::patternFor(bool satellite)
+{
+    const char* pictures = getenv(kSatelliteSetting);
+    if (satellite && pictures && *pictures)
+        return pictures;
+    const char* streets = getenv(kTileSetting);
+    return streets && *streets ? streets : kDefaultPattern;
+}
+
+TileSource::TileSource(std::string pattern, std::function<void()> arrived)
+    : m_pattern(std::move(pattern)), m_cacheFolder(cacheFolderFor(m_pattern)), m_arrived(std::move(arrived)),
       m_self(std::make_shared<TileSource*>(this))
 {}
 

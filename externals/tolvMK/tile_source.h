@@ -1,6 +1,7 @@
 // The map's tiles: pictures of 256 pixels a side fetched from the tile server that the environment variable
-// TOLV_MK_TILE_URL names, a URL with "{z}", "{x}" and "{y}" in place of the zoom, the column and the row. Tiles are
-// fetched on the external's tile thread, kept a week in the user's cache folder, and a few hundred of them in memory.
+// TOLV_MK_TILE_URL names, a URL with "{z}", "{x}" and "{y}" in place of the zoom, the column and the row; satellite
+// and hybrid maps take theirs from TOLV_MK_SATELLITE_TILE_URL when it is set. Tiles are fetched on the external's
+// tile thread, kept a week in the user's cache folder, and a few hundred of them in memory.
 #pragma once
 
 #include "externals/tolvMK/annotations.h"
@@ -17,8 +18,8 @@
 
 class TileSource {
 public:
-    // Arrived is called on the main thread each time a tile comes or fails.
-    explicit TileSource(std::function<void()> arrived);
+    // Tiles from the server of the pattern; arrived is called on the main thread each time a tile comes or fails.
+    TileSource(std::string pattern, std::function<void()> arrived);
     ~TileSource();
     TileSource(const TileSource&) = delete;
     TileSource& operator=(const TileSource&) = delete;
@@ -30,7 +31,10 @@ public:
     // Whether a tile failed since the last call.
     bool takeFailure() { return std::exchange(m_failed, false); }
 
-    // The URL of a tile, from the template.
+    const std::string& pattern() const { return m_pattern; }
+    // The pattern of the tile server of a kind of map: satellite pictures, or streets.
+    static std::string patternFor(bool satellite);
+    // The URL of a tile, from the pattern.
     static std::string urlOf(const std::string& pattern, const MapTile& tile);
 
 private:

@@ -2,7 +2,7 @@
 # The map external over a real window, with its tiles from a loopback server: the map asks for the tiles it shows,
 # draws them, keeps them in the cache folder and says it has loaded; a drag moves it east, a click selects the pin in
 # its middle and one on the button of its callout taps it, a drag of the picture moves the picture, and the wheel
-# zooms in.
+# zooms in. A satellite map asks its own server for its tiles.
 #
 #     map_view_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -11,6 +11,7 @@ source "$(dirname "$0")/desktop.sh"
 pids+=($!)
 wait_until test -s "$work/port" || { echo "the tile server did not start"; exit 1; }
 export TOLV_MK_TILE_URL="http://127.0.0.1:$(cat "$work/port")/{z}/{x}/{y}.png"
+export TOLV_MK_SATELLITE_TILE_URL="http://127.0.0.1:$(cat "$work/port")/sat/{z}/{x}/{y}.png"
 export XDG_CACHE_HOME=$work/cache
 
 # The colour of a pixel of the window, as the tile server's colours are written: "r,g,b".
@@ -26,7 +27,8 @@ sys.path.insert(0, 'tests/programs/desktop')
 wanted = tuple(int(part) for part in sys.argv[1].split(','))
 def colour(z, x, y):
     return ((x * 37 + z * 11) % 200 + 30, (y * 53 + z * 7) % 200 + 30, (x * 17 + y * 29) % 200 + 30)
-asked = [tuple(int(n) for n in line.strip().strip('/').removesuffix('.png').split('/')) for line in open(sys.argv[2])]
+asked = [tuple(int(n) for n in line.strip().strip('/').removesuffix('.png').split('/')) for line in open(sys.argv[2])
+         if not line.startswith('/sat/')]
 sys.exit(0 if any(all(abs(a - b) <= 2 for a, b in zip(colour(*tile), wanted)) for tile in asked) else 1)
 PYTHON
 }
@@ -87,5 +89,11 @@ wait_until more_regions "$before" || fail "the wheel changed no region"
 read -r _ zoomed animated _ <<<"$(last_region)"
 [[ $animated == true ]] || fail "a zoom was reported without animation: $(last_region)"
 ((${zoomed%%,*} < ${span%%,*})) || fail "the wheel did not zoom in: $span, then $zoomed"
+wait_for_line "satellite satellite"
+wait_for_line deleted
+grep -qE '^/sat/1[0-9]/[0-9]+/[0-9]+\.png$' "$work/asked" || fail "no satellite tile was asked for"
+exited() { ! kill -0 "$program_pid" 2>/dev/null; }
+wait_until exited || fail "the program did not quit"
 grep -q "CRITICAL" "$log" && fail "the toolkit complained: $(cat "$log")"
+grep -qE "Sanitizer|runtime error" "$log" && fail "the sanitizers found a fault: $(cat "$log")"
 finish

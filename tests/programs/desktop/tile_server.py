@@ -1,7 +1,7 @@
 '''Map tiles on a loopback port, for the map view tests.
 
 Each tile /z/x/y.png is a picture of one colour made from its numbers, so that a test can tell from a screenshot which
-tile stands where. The port goes into the file named by the first argument, and each path asked for is written, a line
+tile stands where; a satellite tile /sat/z/x/y.png is black. The port goes into the file named by the first argument, and each path asked for is written, a line
 each, to the file named by the second.
 '''
 import http.server
@@ -28,12 +28,14 @@ class Tiles(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with open(sys.argv[2], 'a') as asked:
             asked.write(self.path + '\n')
+        parts = self.path.strip('/').removesuffix('.png').split('/')
+        satellite = parts[0] == 'sat'
         try:
-            z, x, y = (int(part) for part in self.path.strip('/').removesuffix('.png').split('/'))
+            z, x, y = (int(part) for part in parts[satellite:])
         except ValueError:
             self.send_error(404)
             return
-        body = png(colour(z, x, y))
+        body = png((0, 0, 0) if satellite else colour(z, x, y))
         self.send_response(200)
         self.send_header('Content-Type', 'image/png')
         self.send_header('Content-Length', str(len(body)))
