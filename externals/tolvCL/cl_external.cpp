@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -45,6 +46,9 @@ struct Location {
     std::unique_ptr<VisitMonitor> visits;
     bool significantChanges = false;
     bool followingRegions = false;
+    // On the bus thread: the watch of the service's name, and whether the service went away while followed.
+    guint serviceWatch = 0;
+    bool serviceLost = false;
     // On the main thread: the last location that scripts heard of as a significant change.
     std::optional<Coordinate> lastSignificant;
     // The rest on the main thread.
@@ -102,6 +106,8 @@ bool tolvCLStartup()
 void tolvCLShutdown()
 {
     gLocation->bus.call([] {
+        if (gLocation->serviceWatch)
+            g_bus_unwatch_name(gLocation->serviceWatch);
         gLocation->client.reset();
         gLocation->visits.reset();
         gLocation->beacons.reset();
@@ -185,9 +191,48 @@ void followClosely()
     gLocation->client->setDistanceThreshold(closely ? kFollowingDistance : kSignificantDistance);
 }
 
+bool followingAnything()
+{
+    return gLocation->significantChanges || gLocation->followingRegions || gLocation->visits;
+}
+
+GeoClueStart follow(Following what, std::shared_ptr<VXSharedObject> me);
+
+// On the bus thread: a service that goes away while followed is a failure of the manager; once it is back, its
+// locations are followed again with a client of its own.
+void onServiceVanished(GDBusConnection*, const gchar*, gpointer)
+{
+    if (!gLocation->client)
+        return;
+    gLocation->client.reset();
+    if (!followingAnything())
+        return;
+    gLocation->serviceLost = true;
+    VXPostBlockOnMainThread([] {
+        if (gLocation)
+            post("tolvCLFailed", {VXMessageArgument::text(kServiceUnavailable)});
+    });
+}
+
+void onServiceAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer)
+{
+    if (std::exchange(gLocation->serviceLost, false) && followingAnything())
+        follow(Following::Nothing, nullptr);
+}
+
+void watchService()
+{
+    if (gLocation->serviceWatch || !gLocation->bus.connection())
+        return;
+    gLocation->serviceWatch =
+        g_bus_watch_name_on_connection(gLocation->bus.connection(), kGeoClueService, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                       onServiceAppeared, onServiceVanished, nullptr, nullptr);
+}
+
 // On the bus thread: the service's client, made when first wanted, follows the locations from now on.
 GeoClueStart follow(Following what, std::shared_ptr<VXSharedObject> me)
 {
+    watchService();
     if (!gLocation->client) {
         auto client = std::make_unique<GeoClueClient>();
         if (client->create(gLocation->bus.connection(), kSignificantDistance, locationMeasured))

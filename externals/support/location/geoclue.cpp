@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr const char* kService = "org.freedesktop.GeoClue2";
+constexpr const char* kService = kGeoClueService;
 constexpr const char* kManagerPath = "/org/freedesktop/GeoClue2/Manager";
 constexpr const char* kManagerInterface = "org.freedesktop.GeoClue2.Manager";
 constexpr const char* kClientInterface = "org.freedesktop.GeoClue2.Client";

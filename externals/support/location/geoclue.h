@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+// The service's name on the bus.
+constexpr const char* kGeoClueService = "org.freedesktop.GeoClue2";
+
 // How the service answered a start.
 enum class GeoClueStart { Started, Denied, Unavailable };
 

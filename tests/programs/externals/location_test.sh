@@ -20,7 +20,9 @@ dbus-run-session -- bash -c '
     tests/harness/run-script-test "$0" "$1" "testNo|testAnywhere"
     /usr/bin/python3 -m dbusmock --system --template tests/programs/externals/geoclue_mock.py &
     mock=$!
-    trap "kill $mock" EXIT
+    # The last test ends this service and starts another; both go with the bus.
+    export GEOCLUE_MOCK=$mock
+    trap "kill $mock 2>/dev/null || true" EXIT
     gdbus wait --system --timeout 20 org.freedesktop.GeoClue2
     TOLV_CL_GEOCODER=http://127.0.0.1:$2 tests/harness/run-script-test "$0" "$1" testService' \
     "$program" "$test" "$(cat "$scratch/port")"
