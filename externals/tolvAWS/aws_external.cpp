@@ -186,23 +186,27 @@ void tolvAWSS3GetPresignedURL(VXString pBucket, VXString pKey, VXString pContent
         VXExceptionRaise("%s", kNoCredentials);
         return;
     }
-    const auto scheme = pProtocol.value == kHttp ? AwsScheme::Http : AwsScheme::Https;
-    const auto verb = pHTTPVerb.value == kPut    ? S3PresignedVerb::Put
-                      : pHTTPVerb.value == kHead ? S3PresignedVerb::Head
-                                                 : S3PresignedVerb::Get;
-    gLoop.post(
-        [me, client, bucket = textOf(pBucket), key = textOf(pKey), type = textOf(pContentType), pExpiry, scheme, verb] {
-            const std::optional<std::string> url =
-                client->presignedURL(bucket, key, type, pExpiry, scheme, verb, std::chrono::system_clock::now());
-            if (!me)
-                return;
-            if (url)
-                VXPostMessage(
-                    me, "tolvAWSS3PresignedURL",
-                    {VXMessageArgument::text(bucket), VXMessageArgument::text(key), VXMessageArgument::text(*url)});
-            else
-                VXPostMessage(me, "tolvAWSError", {VXMessageArgument::text("could not create url")});
-        });
+    S3PresignedRequest request{.bucket = textOf(pBucket),
+                               .key = textOf(pKey),
+                               .contentType = textOf(pContentType),
+                               .expirySeconds = pExpiry,
+                               .scheme = pProtocol.value == kHttp ? AwsScheme::Http : AwsScheme::Https,
+                               .verb = pHTTPVerb.value == kPut    ? S3PresignedVerb::Put
+                                       : pHTTPVerb.value == kHead ? S3PresignedVerb::Head
+                                                                  : S3PresignedVerb::Get,
+                               .endpoint = AwsS3Endpoint(),
+                               .region = AwsS3Region()};
+    gLoop.post([me, client, request = std::move(request)] {
+        const std::optional<std::string> url = client->presignedURL(request, std::chrono::system_clock::now());
+        if (!me)
+            return;
+        if (url)
+            VXPostMessage(me, "tolvAWSS3PresignedURL",
+                          {VXMessageArgument::text(request.bucket), VXMessageArgument::text(request.key),
+                           VXMessageArgument::text(*url)});
+        else
+            VXPostMessage(me, "tolvAWSError", {VXMessageArgument::text("could not create url")});
+    });
 }
 
 VXString tolvAWSS3Cancel(VXNumber pID)

@@ -183,23 +183,21 @@ S3Outcome S3Client::read(const S3Request& request, HttpReply reply)
     return {std::move(answer), {}};
 }
 
-std::optional<std::string> S3Client::presignedURL(const std::string& bucket, const std::string& key,
-                                                  const std::string& contentType, int64_t expirySeconds,
-                                                  AwsScheme scheme, S3PresignedVerb verb,
+std::optional<std::string> S3Client::presignedURL(const S3PresignedRequest& request,
                                                   std::chrono::system_clock::time_point now) const
 {
-    if (expirySeconds < 1 || expirySeconds > kLongestExpiry)
+    if (request.expirySeconds < 1 || request.expirySeconds > kLongestExpiry)
         return std::nullopt;
-    const AwsEndpoint endpoint = AwsS3Endpoint();
     S3Request object;
     object.kind = S3RequestKind::GetObject;
-    object.bucket = bucket;
-    object.key = key;
+    object.bucket = request.bucket;
+    object.key = request.key;
     constexpr const char* kVerbs[] = {"GET", "PUT", "HEAD"};
-    AwsSignedRequest signing{kVerbs[static_cast<int>(verb)], pathOf(endpoint, object), {}, {}, {}};
-    signing.query.emplace_back("response-content-type", contentType);
-    signing.headers = {{"host", endpoint.authority}};
-    AwsPresignV4(m_credentials, {AwsS3Region(), kService}, now, expirySeconds, signing);
-    const char* schemeText = scheme == AwsScheme::Http ? "http" : "https";
-    return std::string(schemeText) + "://" + endpoint.authority + signing.path + "?" + AwsCanonicalQuery(signing.query);
+    AwsSignedRequest signing{kVerbs[static_cast<int>(request.verb)], pathOf(request.endpoint, object), {}, {}, {}};
+    signing.query.emplace_back("response-content-type", request.contentType);
+    signing.headers = {{"host", request.endpoint.authority}};
+    AwsPresignV4(m_credentials, {request.region, kService}, now, request.expirySeconds, signing);
+    const char* scheme = request.scheme == AwsScheme::Http ? "http" : "https";
+    return std::string(scheme) + "://" + request.endpoint.authority + signing.path + "?" +
+           AwsCanonicalQuery(signing.query);
 }

@@ -2,6 +2,7 @@
 // bucket in the path and never in the host, and reads the service's answer to it.
 #pragma once
 
+#include "externals/tolvAWS/aws_endpoints.h"
 #include "externals/tolvAWS/aws_signing.h"
 #include "externals/tolvAWS/http_transfers.h"
 
@@ -53,6 +54,18 @@ struct S3Outcome {
 enum class AwsScheme { Https, Http };
 enum class S3PresignedVerb { Get, Put, Head };
 
+// What a pre-signed URL is for, with the address and region of the settings taken when it was asked for.
+struct S3PresignedRequest {
+    std::string bucket;
+    std::string key;
+    std::string contentType; // of the answer
+    int64_t expirySeconds = 0;
+    AwsScheme scheme = AwsScheme::Https;
+    S3PresignedVerb verb = S3PresignedVerb::Get;
+    AwsEndpoint endpoint;
+    std::string region;
+};
+
 class S3Client {
 public:
     S3Client(AwsCredentials credentials, double timeoutSeconds)
@@ -65,11 +78,9 @@ public:
     HttpRequest prepare(const S3Request& request, std::chrono::system_clock::time_point now) const;
     static S3Outcome read(const S3Request& request, HttpReply reply);
 
-    // A URL valid from the time given for the seconds given, answering with the content type given; none when the
-    // expiry is outside what a signature may cover.
-    std::optional<std::string> presignedURL(const std::string& bucket, const std::string& key,
-                                            const std::string& contentType, int64_t expirySeconds, AwsScheme scheme,
-                                            S3PresignedVerb verb, std::chrono::system_clock::time_point now) const;
+    // A URL valid from the time given for the request's seconds; none when they are more than a signature may cover.
+    std::optional<std::string> presignedURL(const S3PresignedRequest& request,
+                                            std::chrono::system_clock::time_point now) const;
 
 private:
     AwsCredentials m_credentials;
