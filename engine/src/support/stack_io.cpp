@@ -3,11 +3,11 @@
 
 #include "foundation/data.h"
 #include "foundation/name.h"
+#include "support/abstract_io_handle.h"
 #include "support/color.h"
 #include "support/legacy_translation.h"
 #include "support/stream_protection.h"
 #include "support/text_bridge.h"
-#include "system/io_handle.h"
 
 #include <algorithm>
 #include <bit>

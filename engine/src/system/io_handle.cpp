@@ -1,4 +1,4 @@
-// Every byte read from or written to a file, a device, a pipe or a block of memory passes through an I/O handle.
+// Opening I/O handles, and what else of handles needs the system: the abort key and the standard input.
 #include "system/io_handle.h"
 
 #include "foundation/data.h"
@@ -28,12 +28,17 @@ constexpr ByteOrderMark kByteOrderMarks[] = {
     {"\xFE\xFF"sv, ZKFileEncoding::UTF16BE},
 };
 
-bool abortIsPending()
+} // namespace
+
+bool ZKIOAbortIsPending()
 {
     return gZKAbortRequested.load(std::memory_order_relaxed);
 }
 
-} // namespace
+bool ZKIOIsStandardInput(const ZKIOHandle& handle)
+{
+    return &handle == gZKSystem.standardInput;
+}
 
 ZKIOHandlePtr ZKServicesCreateTempFile(ZKStringRef& path)
 {
@@ -83,31 +88,6 @@ ZKIOStatus ZKServicesTakeHandleData(ZKIOHandlePtr& handle, ZKDataRef& data)
                                  ZKDataCreateWithBytes(bytes.data(), bytes.size(), data));
 }
 
-ZKIOStatus ZKServicesReadHandle(void* buffer, size_t count, ZKIOHandle& handle)
-{
-    size_t countRead = 0;
-    return ZKIOStatusFromSuccess(!abortIsPending() && handle.read(buffer, count, countRead) && countRead == count);
-}
-
-ZKIOStatus ZKServicesReadSome(void* buffer, size_t count, ZKIOHandle& handle, size_t& countRead)
-{
-    countRead = 0;
-    if (abortIsPending())
-        return ZKIOStatus::Error;
-    bool success = handle.read(buffer, count, countRead);
-    return handle.isExhausted() ? ZKIOStatus::EndOfFile : ZKIOStatusFromSuccess(success);
-}
-
-std::string_view ZKServicesBytesAtHand(ZKIOHandle& handle)
-{
-    return abortIsPending() ? std::string_view() : handle.bytesAtHand();
-}
-
-void ZKServicesSkipBytesAtHand(ZKIOHandle& handle, size_t count)
-{
-    handle.skipBytesAtHand(count);
-}
-
 ZKIOStatus ZKServicesReadToEnd(std::string& bytes, ZKIOHandle& handle)
 {
     // The size is only a first guess: files under /proc say 0, and others grow.
@@ -130,51 +110,6 @@ ZKIOStatus ZKServicesReadToEnd(std::string& bytes, ZKIOHandle& handle)
             wanted = std::max<uint64_t>(kSmallestRead, bytes.size());
     }
     return ZKIOStatus::Error;
-}
-
-ZKIOStatus ZKServicesWriteHandle(const void* bytes, size_t count, ZKIOHandle& handle)
-{
-    return ZKIOStatusFromSuccess(count == 0 || &handle == gZKSystem.standardInput || handle.write(bytes, count));
-}
-
-ZKIOStatus ZKServicesSeekHandleSet(ZKIOHandle& handle, int64_t offset)
-{
-    return ZKIOStatusFromSuccess(handle.seek(offset, ZKSeekOrigin::Start));
-}
-
-ZKIOStatus ZKServicesSeekHandleCurrent(ZKIOHandle& handle, int64_t offset)
-{
-    return ZKIOStatusFromSuccess(handle.seek(offset, ZKSeekOrigin::Current));
-}
-
-ZKIOStatus ZKServicesSeekHandleEnd(ZKIOHandle& handle, int64_t offset)
-{
-    return ZKIOStatusFromSuccess(handle.seek(offset, ZKSeekOrigin::End));
-}
-
-int64_t ZKServicesTellHandle(ZKIOHandle& handle)
-{
-    return handle.tell();
-}
-
-bool ZKServicesIsHandleAtEnd(ZKIOHandle& handle)
-{
-    return static_cast<uint64_t>(handle.tell()) == handle.getFileSize();
-}
-
-ZKIOStatus ZKServicesPutBackByte(uint8_t byte, ZKIOHandle& handle)
-{
-    return ZKIOStatusFromSuccess(handle.putBack(byte));
-}
-
-ZKIOStatus ZKServicesFlushHandle(ZKIOHandle& handle)
-{
-    return ZKIOStatusFromSuccess(handle.flush());
-}
-
-ZKIOStatus ZKServicesSyncHandle(ZKIOHandle& handle)
-{
-    return ZKIOStatusFromSuccess(handle.sync());
 }
 
 ZKFileEncoding ZKServicesDetectTextEncoding(ZKIOHandle& handle)
