@@ -337,9 +337,9 @@ bool ZKArrayStoreValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key, ZKVal
     return storeValue<Guess::Remember>(array, keyCase == ZKKeyCase::Sensitive, ZKArraySearch::forName(key), value);
 }
 
-bool ZKArrayRemoveValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key)
+bool ZKArrayRemoveValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key)
 {
-    return ZKArrayRemoveValueOnPath(array, caseSensitive, &key, 1);
+    return ZKArrayRemoveValueOnPath(array, keyCase == ZKKeyCase::Sensitive, &key, 1);
 }
 
 bool ZKArrayFetchValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length,

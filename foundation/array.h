@@ -45,7 +45,7 @@ ZK_EXPORT bool ZKArrayFetchValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef 
 // Retains the value. A key that is there already keeps its first spelling.
 ZK_EXPORT bool ZKArrayStoreValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key, ZKValueRef value);
 // Removing a missing key succeeds.
-ZK_EXPORT bool ZKArrayRemoveValue(ZKArrayRef array, bool caseSensitive, ZKNameRef key);
+ZK_EXPORT bool ZKArrayRemoveValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key);
 
 // A path is one key or more, each selecting in the array that the one before it found.
 ZK_EXPORT bool ZKArrayFetchValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length,

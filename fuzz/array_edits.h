@@ -276,7 +276,7 @@ private:
         if (!isIndex(key))
             m_textKeys.insert(key);
         const bool removed = isIndex(key) ? ZKArrayRemoveValueAtIndex(m_array, static_cast<int32_t>(key))
-                                          : ZKArrayRemoveValue(m_array, true, nameOf(key));
+                                          : ZKArrayRemoveValue(m_array, ZKKeyCase::Sensitive, nameOf(key));
         require(removed);
         m_expected.erase(key);
     }

@@ -454,7 +454,7 @@ ZK_EXPORT void ZKArrayDeleteElementOfCaseless(ZKArrayRef* target, ZKStringRef ke
     ZKRef<ZKArrayRef> array;
     if (!nameOf(key, name) || !takeMutableArray(target, array))
         return;
-    ZKArrayRemoveValue(array, ZKArrayIsCaseSensitive(array), name);
+    ZKArrayRemoveValue(array, ZKKeyCaseOf(ZKArrayIsCaseSensitive(array)), name);
     giveArray(array, target);
 }
 

@@ -314,7 +314,7 @@ TEST(Array, NewNamesLandAsOneAtATime)
             ASSERT_TRUE(ZKArrayStoreValue(array, ZKKeyCase::Insensitive, names.back(), kZKTrue));
             while (step % kBurst == 0 && key - oldest >= phase.window) {
                 model.remove(oldest);
-                ASSERT_TRUE(ZKArrayRemoveValue(array, false, names[oldest++]));
+                ASSERT_TRUE(ZKArrayRemoveValue(array, ZKKeyCase::Insensitive, names[oldest++]));
             }
         }
     }
@@ -359,7 +359,7 @@ public:
 
     void remove(int32_t key)
     {
-        EXPECT_TRUE(ZKArrayRemoveValue(m_array, false, m_names[key]));
+        EXPECT_TRUE(ZKArrayRemoveValue(m_array, ZKKeyCase::Insensitive, m_names[key]));
         m_model.remove(key);
         --m_count;
     }
@@ -802,7 +802,7 @@ TEST(Array, TheGuessedTableOfTheNextStoreIsAlwaysOneThatLives)
 
     // Removals shrink the table, which then moves into new slots; small tables are not guessed at.
     for (const auto& removed : keys) {
-        ZKArrayRemoveValue(array, false, removed);
+        ZKArrayRemoveValue(array, ZKKeyCase::Insensitive, removed);
         ASSERT_TRUE(guessesLiveSlots(array));
     }
     ASSERT_TRUE(ZKArrayStoreValue(array, ZKKeyCase::Insensitive, key("small", 0), kZKTrue));
@@ -1041,7 +1041,7 @@ private:
             break;
         case 2:
             if (m_random() % (kRemovalsIn / kKinds) == 0)
-                EXPECT_TRUE(ZKArrayRemoveValue(m_array, false, earlierKey(step)));
+                EXPECT_TRUE(ZKArrayRemoveValue(m_array, ZKKeyCase::Insensitive, earlierKey(step)));
             break;
         case 3:
             if (m_random() % kRareIn == 0) {

@@ -269,8 +269,8 @@ uint32_t variableRemoveKey(ZKVariableRef variable, uint32_t options, const void*
     if (const uint32_t error = ZKExternalKeyFromC(decoded, key, name))
         return error;
     const ZKArrayRef array = ZKExternalHandleEnsureArray(variable);
-    return array && ZKArrayRemoveValue(array, decoded.caseSensitive(), name) ? kZKExternalErrorNone
-                                                                             : kZKExternalErrorScriptError;
+    const ZKKeyCase keyCase = ZKKeyCaseOf(decoded.caseSensitive());
+    return array && ZKArrayRemoveValue(array, keyCase, name) ? kZKExternalErrorNone : kZKExternalErrorScriptError;
 }
 
 uint32_t variableLookupKey(ZKVariableRef variable, uint32_t options, const void* key, bool ensure,

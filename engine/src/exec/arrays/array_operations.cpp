@@ -352,7 +352,7 @@ bool joinBoth(ZKExecutionContext& context, Join kind, bool recursive, ZKArrayRef
         bool stored = true;
         if (!shared) {
             stored = kind == Join::Union ? ZKArrayStoreValue(copy, ZKKeyCaseOf(caseSensitive), key, value)
-                                         : ZKArrayRemoveValue(copy, caseSensitive, key);
+                                         : ZKArrayRemoveValue(copy, ZKKeyCaseOf(caseSensitive), key);
         } else if (recursive) {
             ZKRef<ZKValueRef> joined;
             const ZKValueRef first = kind == Join::Union ? other : value;
