@@ -339,39 +339,40 @@ bool ZKArrayStoreValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key, ZKVal
 
 bool ZKArrayRemoveValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key)
 {
-    return ZKArrayRemoveValueOnPath(array, keyCase == ZKKeyCase::Sensitive, &key, 1);
+    return ZKArrayRemoveValueOnPath(array, keyCase, &key, 1);
 }
 
-bool ZKArrayFetchValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length,
+bool ZKArrayFetchValueOnPath(ZKArrayRef array, ZKKeyCase keyCase, const ZKNameRef* path, uint32_t length,
                              ZKValueRef& result)
 {
     ZKValueRef value = array;
     for (ZKNameRef key : Path(path, length)) {
-        if (!ZKValueIs<ZKArrayRef>(value) ||
-            !ZKArrayFetchValue(ZKValueCast<ZKArrayRef>(value), ZKKeyCaseOf(caseSensitive), key, value))
+        if (!ZKValueIs<ZKArrayRef>(value) || !ZKArrayFetchValue(ZKValueCast<ZKArrayRef>(value), keyCase, key, value))
             return false;
     }
     result = value;
     return true;
 }
 
-bool ZKArrayStoreValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length,
+bool ZKArrayStoreValueOnPath(ZKArrayRef array, ZKKeyCase keyCase, const ZKNameRef* path, uint32_t length,
                              ZKValueRef value)
 {
     // The value may be an array on the path, which must then be copied rather than made to contain itself.
     const ZKRef<ZKValueRef> held = ZKRetain(value);
+    const bool caseSensitive = keyCase == ZKKeyCase::Sensitive;
     Path rest(path, length);
     ZKArrayTable* table = descendAlong(array, caseSensitive, rest);
     if (!table)
         return false;
     if (rest.size() > 1)
         return storeNewArrays(*table, caseSensitive, rest, value) != nullptr;
-    return ZKArrayStoreValue(table, ZKKeyCaseOf(caseSensitive), rest.front(), value);
+    return ZKArrayStoreValue(table, keyCase, rest.front(), value);
 }
 
-ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length,
+ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, ZKKeyCase keyCase, const ZKNameRef* path, uint32_t length,
                                   ZKValueRef initial)
 {
+    const bool caseSensitive = keyCase == ZKKeyCase::Sensitive;
     Path rest(path, length);
     ZKArrayTable* table = descendAlong(array, caseSensitive, rest);
     if (!table)
@@ -385,15 +386,16 @@ ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, bool caseSensitive, const ZK
     return &entry->value;
 }
 
-ZKValueRef* ZKArrayFindPlace(ZKArrayRef array, bool caseSensitive, ZKNameRef key)
+ZKValueRef* ZKArrayFindPlace(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key)
 {
     ZKArrayTable* table = tableToChange(array);
-    ZKArrayEntry* entry = table ? table->find(ZKArraySearch::forName(key), caseSensitive) : nullptr;
+    ZKArrayEntry* entry = table ? table->find(ZKArraySearch::forName(key), keyCase == ZKKeyCase::Sensitive) : nullptr;
     return entry ? &entry->value : nullptr;
 }
 
-bool ZKArrayRemoveValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length)
+bool ZKArrayRemoveValueOnPath(ZKArrayRef array, ZKKeyCase keyCase, const ZKNameRef* path, uint32_t length)
 {
+    const bool caseSensitive = keyCase == ZKKeyCase::Sensitive;
     Path rest(path, length);
     ZKArrayTable* table = descendAlong(array, caseSensitive, rest);
     if (!table)

@@ -48,23 +48,23 @@ ZK_EXPORT bool ZKArrayStoreValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef 
 ZK_EXPORT bool ZKArrayRemoveValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key);
 
 // A path is one key or more, each selecting in the array that the one before it found.
-ZK_EXPORT bool ZKArrayFetchValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length,
+ZK_EXPORT bool ZKArrayFetchValueOnPath(ZKArrayRef array, ZKKeyCase keyCase, const ZKNameRef* path, uint32_t length,
                                        ZKValueRef& result);
 // Puts new arrays in the place of whatever on the way is missing or not an array.
-ZK_EXPORT bool ZKArrayStoreValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length,
+ZK_EXPORT bool ZKArrayStoreValueOnPath(ZKArrayRef array, ZKKeyCase keyCase, const ZKNameRef* path, uint32_t length,
                                        ZKValueRef value);
-ZK_EXPORT bool ZKArrayRemoveValueOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path, uint32_t length);
+ZK_EXPORT bool ZKArrayRemoveValueOnPath(ZKArrayRef array, ZKKeyCase keyCase, const ZKNameRef* path, uint32_t length);
 
 // The place of the value at a path, for reading and changing an element with one lookup; a missing element is first
 // stored as `initial`. The place owns one reference, which the caller may replace by another, even to a mutable value
 // that it goes on to change. It is valid until the array is next changed or copied. Null when out of memory.
-ZK_EXPORT ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, bool caseSensitive, const ZKNameRef* path,
-                                            uint32_t length, ZKValueRef initial);
+ZK_EXPORT ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, ZKKeyCase keyCase, const ZKNameRef* path, uint32_t length,
+                                            ZKValueRef initial);
 
 // The place of the value of a key that is there, for reading it and replacing it with one lookup. The place owns one
 // reference, which the caller may replace by one to a value that is not mutable. It is valid until the array is next
 // changed or copied. Null when the key is missing, or out of memory.
-ZK_EXPORT ZKValueRef* ZKArrayFindPlace(ZKArrayRef array, bool caseSensitive, ZKNameRef key);
+ZK_EXPORT ZKValueRef* ZKArrayFindPlace(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key);
 ZK_EXPORT ZKValueRef* ZKArrayFindPlaceAtIndex(ZKArrayRef array, int32_t index);
 
 // The key is the index in signed decimal. These make no name for it; walking the array does.

@@ -309,7 +309,7 @@ private:
         const ZKRef<ZKNameRef> path[] = {nameOf(text), nameOf(index)};
         const ZKNameRef names[] = {path[0].get(), path[1].get()};
         const ZKRef<ZKNumberRef> number = nextNumber();
-        require(ZKArrayStoreValueOnPath(m_array, true, names, std::size(names), number.get()));
+        require(ZKArrayStoreValueOnPath(m_array, ZKKeyCase::Sensitive, names, std::size(names), number.get()));
         Expected& nested = m_expected[text];
         if (!std::holds_alternative<std::map<int32_t, int32_t>>(nested))
             nested = std::map<int32_t, int32_t>();

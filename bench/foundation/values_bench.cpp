@@ -105,7 +105,7 @@ void storeNestedAndCopyByTurns(benchmark::State& state)
             ZKRef<ZKNameRef> row;
             ZKNameCreateWithIndex(index, row.out());
             const ZKNameRef path[] = {row, ZKNAME("column")};
-            ZKArrayStoreValueOnPath(table, false, path, std::size(path), kZKTrue);
+            ZKArrayStoreValueOnPath(table, ZKKeyCase::Insensitive, path, std::size(path), kZKTrue);
             ZKRef<ZKArrayRef> copy;
             ZKArrayCopy(table, copy.out());
         }

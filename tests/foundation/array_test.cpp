@@ -21,16 +21,16 @@ namespace {
 // What the keys of TheOrderOfKeysInALargeArrayIsFixed hash to, in their order.
 constexpr size_t kOrderOfLargeArray = 16056972183991449874u;
 
-ZKValueRef fetch(ZKArrayRef array, std::vector<ZKNameRef> path, bool caseSensitive = false)
+ZKValueRef fetch(ZKArrayRef array, std::vector<ZKNameRef> path, ZKKeyCase keyCase = ZKKeyCase::Insensitive)
 {
     ZKValueRef value = nullptr;
-    ZKArrayFetchValueOnPath(array, caseSensitive, path.data(), path.size(), value);
+    ZKArrayFetchValueOnPath(array, keyCase, path.data(), path.size(), value);
     return value;
 }
 
-void store(ZKArrayRef array, std::vector<ZKNameRef> path, ZKValueRef value, bool caseSensitive = false)
+void store(ZKArrayRef array, std::vector<ZKNameRef> path, ZKValueRef value, ZKKeyCase keyCase = ZKKeyCase::Insensitive)
 {
-    EXPECT_TRUE(ZKArrayStoreValueOnPath(array, caseSensitive, path.data(), path.size(), value));
+    EXPECT_TRUE(ZKArrayStoreValueOnPath(array, keyCase, path.data(), path.size(), value));
 }
 
 std::vector<std::string> keysOf(ZKArrayRef array)
@@ -47,8 +47,8 @@ TEST(Array, KeysMatchAsEachOperationAsks)
     store(array, {ZKNAME("Alpha")}, kZKZero);
     store(array, {ZKNAME("ALPHA")}, kZKOne);
     EXPECT_EQ(describe(array), "{Alpha: 1}");
-    EXPECT_EQ(fetch(array, {ZKNAME("ALPHA")}, true), nullptr);
-    store(array, {ZKNAME("ALPHA")}, kZKMinusOne, true);
+    EXPECT_EQ(fetch(array, {ZKNAME("ALPHA")}, ZKKeyCase::Sensitive), nullptr);
+    store(array, {ZKNAME("ALPHA")}, kZKMinusOne, ZKKeyCase::Sensitive);
     EXPECT_EQ(ZKArrayGetCount(array), 2u);
 }
 
@@ -635,7 +635,7 @@ TEST(Array, AnIndexKeyIsTheSameKeyInEveryForm)
         if (index % 2 == 0)
             ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, index, value));
         else
-            store(array, {makeName(std::to_string(index))}, value, true);
+            store(array, {makeName(std::to_string(index))}, value, ZKKeyCase::Sensitive);
     }
     const std::vector<std::string> order = keysOf(array);
     EXPECT_EQ(order, keysOf(array));
@@ -654,7 +654,7 @@ TEST(Array, AnIndexKeyIsTheSameKeyInEveryForm)
         ZKValueRef value = nullptr;
         ASSERT_TRUE(ZKArrayFetchValueAtIndex(array, index, value)) << index;
         EXPECT_EQ(ZKNumberFetchAsInteger(ZKValueCast<ZKNumberRef>(value)), index ^ 1);
-        EXPECT_EQ(fetch(array, {makeName(std::to_string(index))}, true), value) << index;
+        EXPECT_EQ(fetch(array, {makeName(std::to_string(index))}, ZKKeyCase::Sensitive), value) << index;
     }
 
     for (int32_t index : indexes)
@@ -694,12 +694,12 @@ TEST(Array, PathsReplaceWhatIsNotAnArray)
     const ZKNameRef path[] = {ZKNAME("a"), ZKNAME("b"), ZKNAME("c")};
     store(array, {path[0]}, kZKZero);
     EXPECT_EQ(fetch(array, {path[0], path[1]}), nullptr);
-    EXPECT_TRUE(ZKArrayRemoveValueOnPath(array, false, path, 3));
+    EXPECT_TRUE(ZKArrayRemoveValueOnPath(array, ZKKeyCase::Insensitive, path, 3));
     EXPECT_EQ(describe(array), "{a: 0}");
 
     store(array, {path[0], path[1], path[2]}, kZKOne);
     EXPECT_EQ(describe(array), "{a: {b: {c: 1}}}");
-    EXPECT_TRUE(ZKArrayRemoveValueOnPath(array, false, path, 3));
+    EXPECT_TRUE(ZKArrayRemoveValueOnPath(array, ZKKeyCase::Insensitive, path, 3));
     EXPECT_EQ(describe(array), "{a: {b: {}}}");
 }
 
@@ -717,7 +717,7 @@ TEST(Array, AValueChangedInItsPlaceIsFrozenByACopy)
     const auto array = makeArray();
     const ZKNameRef path[] = {ZKNAME("a"), ZKNAME("b")};
     const auto append = [&] {
-        ZKValueRef* place = ZKArrayGetPlaceOnPath(array, false, path, 2, kZKEmptyString);
+        ZKValueRef* place = ZKArrayGetPlaceOnPath(array, ZKKeyCase::Insensitive, path, 2, kZKEmptyString);
         auto text = ZKValueCast<ZKStringRef>(*place);
         ASSERT_TRUE(ZKStringIsMutable(text) || ZKStringMutableCopyAndRelease(text, text));
         *place = text;
@@ -744,12 +744,12 @@ TEST(Array, APlaceIsFoundOnlyForAKeyThatIsThere)
         ZKValueRelease(std::exchange(*place, ZKValueRetain(value)));
     };
 
-    EXPECT_EQ(ZKArrayFindPlace(array, true, ZKNAME("KEY")), nullptr);
+    EXPECT_EQ(ZKArrayFindPlace(array, ZKKeyCase::Sensitive, ZKNAME("KEY")), nullptr);
     EXPECT_EQ(ZKArrayFindPlaceAtIndex(array, 9), nullptr);
     EXPECT_EQ(ZKArrayFindPlaceAtIndex(array, -7), nullptr);
-    replace(ZKArrayFindPlace(array, false, ZKNAME("KEY")), kZKZero);
+    replace(ZKArrayFindPlace(array, ZKKeyCase::Insensitive, ZKNAME("KEY")), kZKZero);
     replace(ZKArrayFindPlaceAtIndex(array, 8), kZKZero);
-    replace(ZKArrayFindPlace(array, true, ZKNAME("7")), kZKMinusOne);
+    replace(ZKArrayFindPlace(array, ZKKeyCase::Sensitive, ZKNAME("7")), kZKMinusOne);
     EXPECT_EQ(ZKArrayGetCount(array), 3u);
     EXPECT_EQ(fetch(before, {ZKNAME("key")}), kZKOne);
     EXPECT_EQ(fetch(before, {ZKNAME("7")}), kZKOne);
@@ -1136,7 +1136,7 @@ private:
         store(m_array, {name("nest" + std::to_string(m_random() % (step + 1))), name("late" + std::to_string(step))},
               makeInteger(step));
         const ZKNameRef placed = name("placed" + std::to_string(step));
-        ZKValueRef* place = ZKArrayGetPlaceOnPath(m_array, false, &placed, 1, kZKEmptyString);
+        ZKValueRef* place = ZKArrayGetPlaceOnPath(m_array, ZKKeyCase::Insensitive, &placed, 1, kZKEmptyString);
         EXPECT_TRUE(place != nullptr);
         if (place)
             ZKValueRelease(std::exchange(*place, makeInteger(step).release()));
@@ -1147,15 +1147,15 @@ private:
     {
         const int32_t number = m_random() % (step + 1);
         const auto variant = name("KEY" + std::to_string(number));
-        see(describe(fetch(m_array, {variant})) + " " + describe(fetch(m_array, {variant}, true)));
+        see(describe(fetch(m_array, {variant})) + " " + describe(fetch(m_array, {variant}, ZKKeyCase::Sensitive)));
         if (const uint32_t how = m_random() % 3; how != 2)
-            store(m_array, {variant}, makeInteger(step), how == 0);
+            store(m_array, {variant}, makeInteger(step), ZKKeyCaseOf(how == 0));
         store(m_array, {name("key" + std::to_string(step + 1))}, makeInteger(step + 1));
     }
 
     void placesOf(int32_t step)
     {
-        ZKValueRef* place = ZKArrayFindPlace(m_array, false, earlierKey(step));
+        ZKValueRef* place = ZKArrayFindPlace(m_array, ZKKeyCase::Insensitive, earlierKey(step));
         see(place ? describe(*place) : "none");
         place = ZKArrayFindPlaceAtIndex(m_array, static_cast<int32_t>(m_random() % 1000));
         see(place ? describe(*place) : "none");
@@ -1185,7 +1185,7 @@ TEST(Array, NewKeysPlacedLaterLandAsOneAtATime)
         // Every name has been a key by now, so each store searches.
         const auto scratch = makeArray();
         for (const ZKRef<ZKNameRef>& name : names) {
-            store(scratch, {name}, kZKTrue, true);
+            store(scratch, {name}, kZKTrue, ZKKeyCase::Sensitive);
             ASSERT_FALSE(name.get()->flags & kZKNameFlagNeverKeyed) << describe(name);
         }
         const NewKeysProgram::Outcome usual = NewKeysProgram(seed, names, arrays).run(kNewKeys);

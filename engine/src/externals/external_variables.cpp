@@ -150,7 +150,8 @@ public:
         ZKValueRef* place = nullptr;
         for (size_t i = 0; i < path.size(); ++i) {
             const ZKArrayRef array = i == 0 ? ensureRootArray(*variable) : ensureArrayInPlace(place);
-            place = array ? ZKArrayGetPlaceOnPath(array, path[i].second, &path[i].first, 1, kZKEmptyString) : nullptr;
+            place = array ? ZKArrayGetPlaceOnPath(array, ZKKeyCaseOf(path[i].second), &path[i].first, 1, kZKEmptyString)
+                          : nullptr;
             if (!place)
                 return nullptr;
         }

@@ -97,7 +97,7 @@ ZKValueRef ZKVariable::fetchOnPath(ZKKeyPath path, bool caseSensitive)
     if (path.empty())
         return getValueRef();
     ZKValueRef element = nullptr;
-    if (!isArray() || !ZKArrayFetchValueOnPath(m_value.array(), caseSensitive, path.data(),
+    if (!isArray() || !ZKArrayFetchValueOnPath(m_value.array(), ZKKeyCaseOf(caseSensitive), path.data(),
                                                static_cast<uint32_t>(path.size()), element))
         return kZKEmptyString;
     return element;
@@ -146,7 +146,8 @@ ZKValueRef* ZKVariable::ensureElement(ZKKeyPath path, bool caseSensitive)
     const ZKArrayRef array = ensureMutableArray();
     if (!array)
         return nullptr;
-    return ZKArrayGetPlaceOnPath(array, caseSensitive, path.data(), static_cast<uint32_t>(path.size()), kZKEmptyString);
+    return ZKArrayGetPlaceOnPath(array, ZKKeyCaseOf(caseSensitive), path.data(), static_cast<uint32_t>(path.size()),
+                                 kZKEmptyString);
 }
 
 bool ZKVariable::storeOnPath(ZKKeyPath path, bool caseSensitive, ZKValueRef value)
@@ -158,7 +159,8 @@ bool ZKVariable::storeOnPath(ZKKeyPath path, bool caseSensitive, ZKValueRef valu
     ZKRef<ZKValueRef> copy;
     const ZKArrayRef array = ensureMutableArray();
     return array && ZKValueCopy(value, copy.out()) &&
-           ZKArrayStoreValueOnPath(array, caseSensitive, path.data(), static_cast<uint32_t>(path.size()), copy);
+           ZKArrayStoreValueOnPath(array, ZKKeyCaseOf(caseSensitive), path.data(), static_cast<uint32_t>(path.size()),
+                                   copy);
 }
 
 bool ZKVariable::storeAtIndex(int32_t index, ZKValueRef value)
@@ -171,7 +173,7 @@ bool ZKVariable::storeAtIndex(int32_t index, ZKValueRef value)
 ZKValueRef* ZKVariable::findElement(ZKNameRef key, bool caseSensitive)
 {
     const ZKArrayRef array = isArray() ? ensureMutableArray() : nullptr;
-    return array ? ZKArrayFindPlace(array, caseSensitive, key) : nullptr;
+    return array ? ZKArrayFindPlace(array, ZKKeyCaseOf(caseSensitive), key) : nullptr;
 }
 
 ZKValueRef* ZKVariable::findElementAtIndex(int32_t index)
@@ -191,8 +193,8 @@ bool ZKVariable::remove(const ZKExecutionContext& context, ZKKeyPath path)
     if (!isArray())
         return true;
     const ZKArrayRef array = ensureMutableArray();
-    return array &&
-           ZKArrayRemoveValueOnPath(array, context.caseSensitive(), path.data(), static_cast<uint32_t>(path.size()));
+    return array && ZKArrayRemoveValueOnPath(array, ZKKeyCaseOf(context.caseSensitive()), path.data(),
+                                             static_cast<uint32_t>(path.size()));
 }
 
 bool ZKVariable::removeAtIndex(int32_t index)
