@@ -58,7 +58,7 @@ void ZKStack::showFoundCard(ZKCard* start)
         ZKObjectHandle kept(foundField);
         {
             ZKScopedValue<ZKField*> aside(gZKInput.foundField, nullptr);
-            gotoCard(found, true, false);
+            gotoCard(found);
         }
         gZKInput.foundField = kept ? foundField : nullptr;
     }
@@ -189,7 +189,7 @@ bool ZKStack::sortCards(ZKExecutionContext& context, bool ascending, ZKSortWord 
     if (!made)
         return true; // The cards stay in their order, and the key's error goes on to the script.
     arrangeCards(ring, sorter.order(ascending));
-    gotoCard(m_cards.first(), true, false);
+    gotoCard(m_cards.first());
     invalidateTitle();
     context.setStatus(ZKExecStatus::Normal);
     return true;

@@ -114,7 +114,7 @@ void ZKRecentCards::showCursorCard()
         defaultStack->close();
     if (!handle || !cardHandle)
         return;
-    stack->gotoCard(card, false, false);
+    stack->gotoCard(card, {.addToRecentCards = false});
     if (!handle)
         return;
     stack->openInMode(stack->rect(), ZKWindowMode::OwnStyle);

@@ -43,6 +43,13 @@ enum class ZKCompositorType : uint32_t;
 enum class ZKRecordTag : uint8_t;
 enum class ZKSortWord : uint16_t;
 
+// What going to a card does besides making it current: add it to the recent cards, and, for the go command, make it the
+// card of a dynamic message path.
+struct ZKCardVisit {
+    bool addToRecentCards = true;
+    bool byGoCommand = false;
+};
+
 // Stacks are made by ZKStackCreate and ZKStackCreateCopy.
 class ZKStack : public ZKObject {
 public:
@@ -204,7 +211,7 @@ public:
     // Cards
 
     // Normal also when a handler went elsewhere or closed the stack.
-    ZKExecStatus gotoCard(ZKCard* card, bool remember = true, bool byGo = false);
+    ZKExecStatus gotoCard(ZKCard* card, ZKCardVisit visit = {});
     // Puts the card after the current one, goes to it and sends "newCard".
     ZKExecStatus addCard(ZKCard* card);
     // Puts it last, and does no more.

@@ -19,8 +19,8 @@ using enum ZKExecStatus;
 // One change of the current card. After every message it asks whether a handler went elsewhere or closed the stack.
 class ZKCardChange {
 public:
-    ZKCardChange(ZKStack& stack, ZKCard* target, bool remember, bool byGo)
-        : m_stack(stack), m_handle(&stack), m_target(target), m_targetHandle(target), m_remember(remember), m_byGo(byGo)
+    ZKCardChange(ZKStack& stack, ZKCard* target, ZKCardVisit visit)
+        : m_stack(stack), m_handle(&stack), m_target(target), m_targetHandle(target), m_visit(visit)
     {}
 
     ZKExecStatus run();
@@ -44,8 +44,7 @@ private:
     ZKCard* m_target;
     ZKObjectHandle m_targetHandle;
     ZKCard* m_old = nullptr;
-    bool m_remember;
-    bool m_byGo;
+    ZKCardVisit m_visit;
     bool m_hadFocus = false;
     bool m_wasLocked = false;
 };
@@ -80,7 +79,7 @@ ZKExecStatus ZKCardChange::run()
         gZKMessages.lockMessages = true;
         if (ZKWindowModeIsTopLevel(m_stack.m_mode)) {
             m_stack.invalidateTitle();
-            if (m_remember && !m_stack.hasStackState(ZKStackExtraState::IdeOverride))
+            if (m_visit.addToRecentCards && !m_stack.hasStackState(ZKStackExtraState::IdeOverride))
                 gZKRecentCards.addCard(m_target);
         }
         m_stack.dirtyAll();
@@ -137,7 +136,7 @@ std::optional<ZKExecStatus> ZKCardChange::leaveOldCard()
 
 void ZKCardChange::enterTarget()
 {
-    if (m_byGo && m_stack.hasFlag(ZKStackFlag::DynamicPaths))
+    if (m_visit.byGoCommand && m_stack.hasFlag(ZKStackFlag::DynamicPaths))
         gZKMessages.dynamicPathCard = m_target;
     gZKDisplay->cancelMessages(m_old, kZKNameIdle);
     int32_t scroll = m_stack.m_scroll;
@@ -210,12 +209,12 @@ ZKExecStatus ZKCardChange::stopWhilePreOpening()
     return Error;
 }
 
-ZKExecStatus ZKStack::gotoCard(ZKCard* card, bool remember, bool byGo)
+ZKExecStatus ZKStack::gotoCard(ZKCard* card, ZKCardVisit visit)
 {
     if (!card)
         return Normal;
     ZKObjectPin pin(this);
-    return ZKCardChange(*this, card, remember, byGo).run();
+    return ZKCardChange(*this, card, visit).run();
 }
 
 ZKExecStatus ZKStack::addCard(ZKCard* card)
@@ -227,7 +226,7 @@ ZKExecStatus ZKStack::addCard(ZKCard* card)
     } else {
         size_t after = m_currentCard ? indexOfCard(m_currentCard) + 1 : m_cards.size();
         m_cards.insert(after, card);
-        gotoCard(card, true, false);
+        gotoCard(card);
     }
     ZKObjectHandle handle(card);
     return handle ? card->sendMessage(kZKNameNewCard) : Normal;
@@ -269,13 +268,13 @@ void ZKStack::removeCard(ZKCard* card)
     } else {
         ZKObjectHandle handle(card);
         if (m_currentCard == card)
-            gotoCard(cardAfter(card), true, false);
+            gotoCard(cardAfter(card));
         if (m_currentCard == card) {
             ZKCard* fresh = gZKStacks.templateCard->clone(false, false);
             fresh->setOwner(this);
             fresh->storeId(allocateId());
             m_cards.append(fresh);
-            gotoCard(fresh, true, false);
+            gotoCard(fresh);
             if (m_currentCard == card)
                 m_currentCard = fresh;
         }
@@ -305,7 +304,7 @@ bool ZKStack::showCards(uint32_t count)
         card = cardAfter(card);
         if (card->matchesFilter(0, markedOnly)) {
             ZKObjectHandle next(card);
-            gotoCard(card, true, false);
+            gotoCard(card);
             ++shown;
             if (!next || !self)
                 break;

@@ -285,7 +285,7 @@ public:
     static void setCurrentCard(ZKStack& stack, ZKStringRef text)
     {
         if (ZKCard* card = stack.resolveCard(ZKOrdinal::Expression, text))
-            stack.gotoCard(card, false, false);
+            stack.gotoCard(card, {.addToRecentCards = false});
     }
 
     template <ZKStackExtraState bit>

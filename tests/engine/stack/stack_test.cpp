@@ -338,7 +338,7 @@ TEST_F(StackTest, BackgroundsAndPlainGroupsAreTheirParts)
     EXPECT_EQ(nameOf(third->getControlByOrdinal(ZKOrdinal::Last, ZKObjectType::Group)), "inner");
     EXPECT_EQ(third->findControlByName(ZKNAME("0"), ZKObjectType::Group), nullptr);
 
-    stack->gotoCard(first, false, false);
+    stack->gotoCard(first, {.addToRecentCards = false});
     EXPECT_EQ(nameOf(stack->resolveBackground(ZKOrdinal::First)), "bg");
     EXPECT_EQ(nameOf(stack->resolveBackground(ZKOrdinal::Last)), "bg");
 }
@@ -354,7 +354,7 @@ TEST_F(StackTest, CardsAreFoundThroughTheFilters)
     stack->setMarkedFilter();
     EXPECT_EQ(nameOf(stack->findCardByNumber(2)), "d");
     EXPECT_EQ(stack->findCardByNumber(0), nullptr);
-    stack->gotoCard(cards[3], false, false);
+    stack->gotoCard(cards[3], {.addToRecentCards = false});
     EXPECT_EQ(nameOf(stack->resolveCard(ZKOrdinal::Next)), "b") << "next wraps round to the first marked card";
     EXPECT_EQ(stack->findCardById(cards[0]->id()), nullptr);
     stack->clearMarkedFilter();
@@ -530,10 +530,10 @@ TEST_F(StackTest, GoingToADeletedCardChangesNothing)
     ZKStack* stack = buildTree();
     ZKCard* first = stack->cards()[0];
     ZKCard* third = stack->cards()[2];
-    stack->gotoCard(first, false, false);
+    stack->gotoCard(first, {.addToRecentCards = false});
     ASSERT_TRUE(third->performDelete());
 
-    EXPECT_EQ(stack->gotoCard(third, true, false), ZKExecStatus::Normal);
+    EXPECT_EQ(stack->gotoCard(third), ZKExecStatus::Normal);
     EXPECT_EQ(stack->currentCard(), first);
     delete third;
 }
@@ -576,7 +576,7 @@ TEST_F(StackTest, NewCardsShowTheBackgroundsAndClonesCopyTheRest)
     gZKStacks.defaultStack = stack;
     ZKCard* first = stack->cards()[0];
     ZKGroup* background = ZKAsGroup(stack->controls()[0]);
-    stack->gotoCard(first, false, false);
+    stack->gotoCard(first, {.addToRecentCards = false});
 
     ZKCard* fresh = gZKStacks.templateCard->clone(true, false);
     ASSERT_NE(fresh, nullptr);
@@ -585,7 +585,7 @@ TEST_F(StackTest, NewCardsShowTheBackgroundsAndClonesCopyTheRest)
     EXPECT_EQ(referenceIds(*fresh), std::vector{background->id()});
 
     ZKCard* third = stack->cards()[3];
-    stack->gotoCard(third, false, false);
+    stack->gotoCard(third, {.addToRecentCards = false});
     ZKCard* copy = third->clone(true, true);
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->controls().size(), 1u);
@@ -724,11 +724,11 @@ TEST_F(StackMessagesTest, GoingToACardSparesTheBackgroundsBothCardsShow)
     ASSERT_EQ(stack->currentCard(), first);
 
     stack->executeStatements(ZKSTR("set the uLog of this stack to empty"));
-    EXPECT_EQ(stack->gotoCard(second, true, false), ZKExecStatus::Normal);
+    EXPECT_EQ(stack->gotoCard(second), ZKExecStatus::Normal);
     EXPECT_EQ(logOf(*stack), "Tree:closeCard,Tree:preOpenCard,Tree:openCard,");
 
     stack->executeStatements(ZKSTR("set the uLog of this stack to empty"));
-    stack->gotoCard(third, true, false);
+    stack->gotoCard(third);
     EXPECT_EQ(logOf(*stack), "Tree:closeCard,Tree:closeBackground,Tree:preOpenCard,Tree:openCard,");
     EXPECT_EQ(gZKRecentCards.getEntry(0), third);
     EXPECT_EQ(gZKRecentCards.getEntry(-1), second);
@@ -741,7 +741,7 @@ TEST_F(StackMessagesTest, MarkingByAConditionVisitsEveryCard)
     std::vector<ZKCard*> cards;
     for (const char* name : {"a", "b", "c"})
         cards.push_back(addCard(*stack, name));
-    stack->gotoCard(cards[2], false, false);
+    stack->gotoCard(cards[2], {.addToRecentCards = false});
     gZKStacks.defaultStack = stack;
     ZKExecutionContext context(stack);
     ZKScriptPoint point(context, ZKSTR("the short name of this card is not \"b\""));

@@ -121,7 +121,8 @@ void goCardAsMenu(ZKExecutionContext& context, ZKCard& card, ZKWindowMode mode, 
     ZKObjectHandle handle(&stack);
     ZKScopedTraceOff untraced;
     ZKScopedContextPush interrupted(context);
-    if (stack.gotoCard(&card, true, true) == ZKExecStatus::Normal && handle && !stack.openInMode(anchor, mode))
+    if (stack.gotoCard(&card, {.byGoCommand = true}) == ZKExecStatus::Normal && handle &&
+        !stack.openInMode(anchor, mode))
         context.setStatus(ZKExecStatus::Error);
 }
 
@@ -162,7 +163,7 @@ void ZKInterfaceExecGoCard(ZKExecutionContext& context, ZKCard* card, ZKStringRe
     bool opened = true;
     {
         ZKScopedContextPush interrupted(context);
-        if (handle && stack.gotoCard(card, true, true) == ZKExecStatus::Normal && handle)
+        if (handle && stack.gotoCard(card, {.byGoCommand = true}) == ZKExecStatus::Normal && handle)
             opened = stack.openInMode(anchor, mode, parent);
     }
     if (other && handle)

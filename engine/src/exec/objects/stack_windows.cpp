@@ -148,7 +148,7 @@ void goToPopped(ZKExecutionContext& context, ZKCard* card)
     ZKObjectHandle handle(&stack);
     gZKStacks.defaultStack = &stack;
     ZKScopedTraceOff untraced;
-    if (stack.gotoCard(card, true, false) != ZKExecStatus::Normal || !handle ||
+    if (stack.gotoCard(card) != ZKExecStatus::Normal || !handle ||
         !stack.openInMode(stack.rect(), ZKWindowMode::OwnStyle))
         context.setStatus(ZKExecStatus::Error);
 }

@@ -329,7 +329,7 @@ void ZKPrinter::printRegion(ZKCard& card, const ZKRectangle& source, const ZKRec
     const bool visiting = stack->currentCard() != &card;
     if (visiting) {
         ZKScopedValue quiet(gZKMessages.lockMessages, true);
-        stack->gotoCard(&card, false);
+        stack->gotoCard(&card, {.addToRecentCards = false});
     }
     letViewsLayOut(card);
     ZKGraphicsContext* context = nullptr;
@@ -344,7 +344,7 @@ void ZKPrinter::printRegion(ZKCard& card, const ZKRectangle& source, const ZKRec
     }
     if (visiting && owner.get() && shown.get() && stack->currentCard() != shown.get()) {
         ZKScopedValue quiet(gZKMessages.lockMessages, true);
-        stack->gotoCard(shown.getAs<ZKCard>(), false);
+        stack->gotoCard(shown.getAs<ZKCard>(), {.addToRecentCards = false});
     }
 }
 
@@ -359,7 +359,7 @@ void ZKPrinter::printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const
         {
             // The cards are only being printed: nobody opens or closes them.
             ZKScopedValue quiet(gZKMessages.lockMessages, true);
-            stack.gotoCard(at, false);
+            stack.gotoCard(at, {.addToRecentCards = false});
         }
         if (!card.get())
             break;
@@ -375,7 +375,7 @@ void ZKPrinter::printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const
     }
     if (stackHandle.get() && before.get() && stack.currentCard() != before.get()) {
         ZKScopedValue quiet(gZKMessages.lockMessages, true);
-        stack.gotoCard(before.getAs<ZKCard>(), false);
+        stack.gotoCard(before.getAs<ZKCard>(), {.addToRecentCards = false});
     }
 }
 
