@@ -38,7 +38,7 @@ void ZKDispatch::setMenuObject(ZKObject* object)
 
 void ZKDispatch::closeOpenMenu()
 {
-    forward(menuObject(), &ZKObject::closeMenu, true, true);
+    forward(menuObject(), &ZKObject::closeMenu, ZKMenuClosing{.returnFocus = true});
 }
 
 ZKObject* ZKDispatch::eventRecipient(ZKStack* stack) const

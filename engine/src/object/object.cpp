@@ -168,7 +168,7 @@ void ZKObject::close()
     ZKObjectPin pin(this);
     detachNativeLayer();
     if (hasState(ZKObjectState::MenuMode))
-        closeMenu(false, true);
+        closeMenu();
     holdPatterns(false);
     releaseFont();
     if (isSelected())

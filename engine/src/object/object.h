@@ -47,6 +47,13 @@ enum class ZKPropertyCode : uint16_t;
 enum class ZKThemeControlType : uint32_t;
 enum class ZKTool : uint8_t;
 
+// What closing a popup menu does besides: give the keyboard back to where it was before the menu opened, unless a mouse
+// button is still down, and disarm the button that opened it.
+struct ZKMenuClosing {
+    bool returnFocus = false;
+    bool disarm = true;
+};
+
 // The effective font of an object. The name is borrowed.
 struct ZKFontAttributes {
     ZKNameRef name = nullptr;
@@ -293,7 +300,7 @@ public:
 
     // Routes the input to a popup menu until it closes. False when a menu is open already.
     bool openMenu(ZKStack* menu);
-    virtual void closeMenu(bool release, bool disarm);
+    virtual void closeMenu(ZKMenuClosing how = {});
 
     // Geometry
 

@@ -150,7 +150,7 @@ ZKStack* menuOf(const ZKObject& object)
 bool handleMenuKey(ZKObject& object, ZKStack& menu, ZKStringRef text, uint32_t key)
 {
     if (key == kZKKeyEscape) {
-        object.closeMenu(true, true);
+        object.closeMenu({.returnFocus = true});
         return true;
     }
 
@@ -161,7 +161,7 @@ bool handleMenuKey(ZKObject& object, ZKStack& menu, ZKStringRef text, uint32_t k
 
     ZKObjectPin pin(&menu);
     ZKMenuPick pick;
-    object.closeMenu(false, true);
+    object.closeMenu();
     menu.getMenuPickForKey(text, key, pick);
     if (item)
         item.getAs<ZKButton>()->activate(key);
@@ -273,7 +273,7 @@ bool ZKObject::handleMouseDown(uint16_t button)
     ZKObjectPin pin(this);
     bool isInMenu = isMouseInMenu(*this, *menu);
     if (!isInMenu && !isMouseInSubmenus(*this, *menu)) {
-        closeMenu(false, true);
+        closeMenu();
         setState(ZKObjectState::MouseDown, false);
         return false;
     }
@@ -300,7 +300,7 @@ bool ZKObject::handleMouseUp(uint16_t button, bool releasedOutside)
     ZKButton* cascade = cascadeUnderMouse(*menu);
     if (cascade)
         cascade->handleMouseUp(button, releasedOutside);
-    closeMenu(true, true);
+    closeMenu({.returnFocus = true});
     if (!cascade) {
         ZKScopedValue picking(gZKMenus.isPicking, true);
         ZKMenuPick pick;
@@ -324,7 +324,7 @@ bool ZKObject::openMenu(ZKStack* menu)
     return true;
 }
 
-void ZKObject::closeMenu(bool release, bool disarm)
+void ZKObject::closeMenu(ZKMenuClosing how)
 {
     if (!changeState(ZKObjectState::MenuMode, false))
         return;
@@ -335,12 +335,12 @@ void ZKObject::closeMenu(bool release, bool disarm)
     redrawIfControl();
     if (ZKStack* menu = gZKMenus.popup.getAs<ZKStack>()) {
         ZKObjectPin pinMenu(menu);
-        if (release && !hasState(ZKObjectState::MouseDown)) {
+        if (how.returnFocus && !hasState(ZKObjectState::MouseDown)) {
             menu->setState(ZKObjectState::Focused, true);
             menu->loseKeyboardFocus();
         }
         if (ZKButton* cascade = cascadeUnderMouse(*menu))
-            cascade->closeMenu(release, disarm);
+            cascade->closeMenu(how);
         menu->close();
     }
 

@@ -549,7 +549,7 @@ void ZKStackClosing::leaveMenuMode()
     if (gZKMenus.popup.get() != &m_stack || !gZKDispatch)
         return;
     if (ZKObject* opener = gZKDispatch->menuObject())
-        opener->closeMenu(false, true);
+        opener->closeMenu();
     gZKMenus.popup.reset();
 }
 

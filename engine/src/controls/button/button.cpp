@@ -219,7 +219,7 @@ void ZKButton::close()
         unregisterMnemonic();
         m_tabItems.clear();
         if (hasState(ZKButtonState::MenuOpen))
-            closeMenu(false, true);
+            closeMenu();
         freeMenu(true);
         takeEntryFieldText();
         if (m_acceleratorKey != 0)

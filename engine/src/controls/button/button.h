@@ -250,7 +250,7 @@ public:
     // Makes the menu ready, and answers whether the button has one.
     bool prepareMenu(bool force = false);
     void openMenu(bool grab);
-    void closeMenu(bool restoreFocus, bool disarm) override;
+    void closeMenu(ZKMenuClosing how = {}) override;
     void freeMenu(bool force);
     ZKStringRef menuText() const { return m_text.get(); }
     void setText(ZKStringRef text);

@@ -120,10 +120,10 @@ bool ZKButton::pressInOpenMenu(uint16_t button)
             m_awaitsOpeningRelease = true;
             return true;
         }
-        closeMenu(false, true);
+        closeMenu();
         return true;
     }
-    closeMenu(false, true);
+    closeMenu();
     return false;
 }
 
@@ -242,7 +242,7 @@ void ZKButton::disarmForMouse()
 {
     if (ZKCard* card = getCard();
         card && isCascade() && card->getStack()->isMenu() && m_menu && !isMouseOverMenu(*m_menu))
-        closeMenu(false, true);
+        closeMenu();
     setState(ZKBits(ZKButtonState::Armed, ZKButtonState::Pressed), false);
     m_hovering = false;
     updateIcon();
@@ -491,7 +491,7 @@ bool ZKButton::takeFocusBackward(bool fromEnd)
 void ZKButton::loseKeyboardFocus()
 {
     if (isCascade() && hasState(ZKButtonState::MenuOpen))
-        closeMenu(true, true);
+        closeMenu({.returnFocus = true});
     if (!hasState(ZKObjectState::Focused))
         return;
     ZKObjectPin pin(this);

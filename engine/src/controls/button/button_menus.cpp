@@ -230,25 +230,25 @@ ZKRectangle ZKButton::optionMenuRect() const
     return rect;
 }
 
-void ZKButton::closeMenu(bool restoreFocus, bool disarm)
+void ZKButton::closeMenu(ZKMenuClosing how)
 {
     if (!hasState(ZKButtonState::MenuOpen)) {
-        ZKObject::closeMenu(restoreFocus, disarm);
+        ZKObject::closeMenu(how);
         return;
     }
     ZKObjectPin pin(this);
-    if (disarm) {
+    if (how.disarm) {
         setState(ZKButtonState::Armed, false);
         m_hovering = false;
         updateIcon();
     }
     setState(ZKBits(ZKButtonState::MenuOpen, ZKButtonState::StaysOpen), false);
     if (hasState(ZKObjectState::MenuMode)) {
-        ZKObject::closeMenu(restoreFocus, disarm);
+        ZKObject::closeMenu(how);
     } else {
         if (ZKStack* menu = m_menu) {
             if (ZKButton* cascade = openCascadeIn(*menu))
-                cascade->closeMenu(false, true);
+                cascade->closeMenu();
             menu->close();
         }
         if (gZKMenus.openCount > 0)
@@ -293,7 +293,7 @@ bool ZKButton::releaseMenu(uint16_t button)
         if (isMouseOverMenu(*cascade->m_menu) && !openCascadeIn(*cascade->m_menu)) {
             cascade->releaseMenu(button);
             if (self)
-                closeMenu(false, true);
+                closeMenu();
             return true;
         }
     }
@@ -309,17 +309,17 @@ bool ZKButton::releaseMenu(uint16_t button)
         return true;
     if (hasState(ZKButtonState::SubmenuChosen)) {
         setState(ZKButtonState::SubmenuChosen, false);
-        closeMenu(false, true);
+        closeMenu();
         return true;
     }
     if (!pick.text) {
         bool inside = isMousePointInside();
         ZKExecStatus status = sendMessageWithInteger(kZKNameMouseRelease, button);
         if (self && !(inside && status != ZKExecStatus::Normal))
-            closeMenu(false, true);
+            closeMenu();
         return true;
     }
-    closeMenu(false, true);
+    closeMenu();
     chooseMenuItem(pick);
     return true;
 }
@@ -331,7 +331,7 @@ bool ZKButton::closesOnSecondClick(uint16_t button)
         !isMousePointInside())
         return false;
     m_awaitsOpeningRelease = false;
-    closeMenu(false, true);
+    closeMenu();
     setState(ZKButtonState::Visited, true);
     sendMessageWithInteger(kZKNameMouseUp, button);
     return true;
@@ -382,7 +382,7 @@ bool ZKButton::handleMenuKey(ZKStringRef text, uint32_t key)
     if (!menu)
         return false;
     if (key == kZKKeyEscape) {
-        closeMenu(true, true);
+        closeMenu({.returnFocus = true});
         return true;
     }
     if (key == kZKKeySpace || key == kZKKeyReturn || key == kZKKeyEnter) {
@@ -391,7 +391,7 @@ bool ZKButton::handleMenuKey(ZKStringRef text, uint32_t key)
         bool isList = listMenuField() != nullptr;
         if (isList)
             menu->getMenuPickForKey(text, key, pick);
-        closeMenu(false, true);
+        closeMenu();
         if (!isList)
             menu->getMenuPickForKey(text, key, pick);
         if (pick.text)
@@ -407,7 +407,7 @@ bool ZKButton::handleMenuKey(ZKStringRef text, uint32_t key)
         if (ZKButton* cascade = openCascadeIn(*menu); cascade && key == kZKKeyLeft) {
             while (ZKButton* deeper = openCascadeIn(*cascade->m_menu))
                 cascade = deeper;
-            cascade->closeMenu(true, false);
+            cascade->closeMenu({.returnFocus = true, .disarm = false});
             return true;
         }
         if (m_menuMode == ZKMenuMode::Pulldown)
@@ -430,7 +430,7 @@ bool ZKButton::handleMenuKey(ZKStringRef text, uint32_t key)
         return true;
     }
     if (ZKButton* item = menu->findMnemonicButton(ZKKeyCodeToLower(key))) {
-        closeMenu(false, true);
+        closeMenu();
         sendMenuPickForItem(item->reportsName() ? ZKNameGetString(item->name()) : item->getLabelText().get());
         return true;
     }
@@ -439,7 +439,7 @@ bool ZKButton::handleMenuKey(ZKStringRef text, uint32_t key)
         (gZKInput.modifiers & kZKModifierOption) != 0 ? gZKOpenStacks.findMenuByKey(ZKKeyCodeToLower(key)) : nullptr;
     if (other && other != this && other->isVisible() && !other->isDisabled()) {
         ZKObjectHandle target(other);
-        closeMenu(false, true);
+        closeMenu();
         if (target)
             other->sendMessageWithInteger(kZKNameMouseDown, other->m_menuMouseButton);
         if (target && other->prepareMenu())
@@ -817,7 +817,7 @@ void ZKButton::moveMenuTo(ZKButton* other)
     ZKObjectHandle target(other);
     bool pressed = hasState(ZKButtonState::Pressed);
     setState(ZKButtonState::Pressed, false);
-    closeMenu(false, true);
+    closeMenu();
     if (!target)
         return;
     other->setState(ZKButtonState::Pressed, pressed);
