@@ -153,7 +153,7 @@ bool isPlainTyping(ZKField& field, std::u16string_view text, ZKPlatformTextRange
     int32_t selectedStart;
     int32_t selectedEnd;
     return text.size() == 1 && select.length == 0 && select.offset == replace.offset + 1 && nativeOf(text[0]) &&
-           field.getSelectionRange(false, selectedStart, selectedEnd) && selectedStart == start && selectedEnd == end;
+           field.getSelectionRange(selectedStart, selectedEnd) && selectedStart == start && selectedEnd == end;
 }
 
 void deliverPendingKeys(ZKPlatformWindow* window)
@@ -251,7 +251,7 @@ void ZKHandleTextInputQueryMarkedRange(ZKPlatformWindow*, ZKPlatformTextRange& m
         return;
     int32_t start;
     int32_t end;
-    if (field->getSelectionRange(false, start, end))
+    if (field->getSelectionRange(start, end))
         selected = {static_cast<uint32_t>(start), static_cast<uint32_t>(end - start)};
     if (field->getCompositionRange(start, end))
         marked = {static_cast<uint32_t>(start), static_cast<uint32_t>(end - start)};
@@ -306,7 +306,7 @@ void ZKHandleTextInputAction(ZKPlatformWindow* window, ZKPlatformTextInputAction
     if (entry->operation == FieldOperation::DeleteSelection) {
         int32_t start = 0;
         int32_t end = 0;
-        if (!field->isLocked() && field->getSelectionRange(false, start, end))
+        if (!field->isLocked() && field->getSelectionRange(start, end))
             field->deleteRange(start, end);
         return;
     }

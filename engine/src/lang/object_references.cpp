@@ -248,10 +248,10 @@ bool findFieldRange(ZKField& field, ZKFunctionCode function, int32_t& start, int
         return field.getFoundRange(wholeLine, /* includeReturn */ false, start, end);
     case SelectedChunk:
     case SelectedText:
-        return field.getSelectionRange(false, start, end);
+        return field.getSelectionRange(start, end);
     case SelectedLine:
         // The lines and not the break after the last, as a line chunk is.
-        if (!field.getSelectionRange(true, start, end))
+        if (!field.getSelectionRange(start, end, {.wholeLines = true}))
             return false;
         end = withoutFinalBreak(field.getParagraphsOfPart(0), start, end);
         return true;

@@ -41,7 +41,7 @@ bool sendIsHandled(const ZKObjectHandle& object, ZKNameRef message)
 TextRange selectionOf(ZKField& field)
 {
     TextRange range;
-    field.getSelectionRange(false, range.start, range.end);
+    field.getSelectionRange(range.start, range.end);
     return range;
 }
 

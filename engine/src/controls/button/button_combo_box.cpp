@@ -77,7 +77,7 @@ void ZKButton::focusEntryField()
     ZKField* field = m_entryField.get();
     int32_t start = 0;
     int32_t end = 0;
-    const bool hadSelection = field->getSelectionRange(false, start, end);
+    const bool hadSelection = field->getSelectionRange(start, end);
     field->gainKeyboardFocus();
     // The field's "openField" handler may have taken the entry away.
     if (m_entryField.get() != field || hadSelection)

@@ -78,6 +78,14 @@ struct ZKSelectionEffects {
     bool redraw = false;
 };
 
+// How the range of a field's selection is asked for: grown to the paragraphs that it touches, taken from a field that
+// is not the active one, and counted in characters rather than code units.
+struct ZKSelectionQuery {
+    bool wholeLines = false;
+    bool evenIfInactive = false;
+    bool inCharacters = false;
+};
+
 // What taking the selection away from a field does besides: stop it being the field that typing goes to, and give up
 // the primary selection.
 struct ZKUnselection {
@@ -222,7 +230,7 @@ public:
     void textChangedLayout();
 
     // These three answer false when there is no such range.
-    bool getSelectionRange(bool wholeLines, int32_t& start, int32_t& end, bool force = false, bool characters = false);
+    bool getSelectionRange(int32_t& start, int32_t& end, ZKSelectionQuery query = {});
     bool getFoundRange(bool wholeLine, bool includeReturn, int32_t& start, int32_t& end);
     // Searches the text of a card (0 the current one) by the mode's rule; with `mark` the search goes on after the
     // text found last in this field, and a match becomes the found text.

@@ -189,7 +189,7 @@ void ZKField::gainKeyboardFocus()
         // The hilited lines stay; without one the first line takes the hilite, unless clicks toggle hilites.
         int32_t start = 0;
         int32_t end = 0;
-        if (!m_selection && getSelectionRange(false, start, end)) {
+        if (!m_selection && getSelectionRange(start, end)) {
             m_selection = ZKTextRange{start, end};
             m_anchor = start;
         } else if (!m_selection && !hasFlag(ZKFieldFlag::ToggleHilites)) {

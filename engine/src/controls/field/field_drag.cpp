@@ -25,7 +25,7 @@ ZKRef<ZKDataRef> ZKField::pickleSelection()
 {
     int32_t start = m_selection ? m_selection->start : 0;
     int32_t end = m_selection ? m_selection->end : 0;
-    if (isList() && !getSelectionRange(false, start, end))
+    if (isList() && !getSelectionRange(start, end))
         return nullptr;
     if (start >= end)
         return nullptr;

@@ -61,10 +61,9 @@ bool ZKField::hitTestMouse(bool wholeLine, bool wholeWord, bool useClick, bool o
 // Selection
 
 // A list's selection is the run of hilited lines that begins at the first one. Other fields have one only while they
-// are the active field, unless `force` asks for it anyway. With `wholeLines` the range grows to the paragraphs it
-// touches and takes the break after the last, unless that is the last paragraph. With `characters` the range counts
-// characters, not code units.
-bool ZKField::getSelectionRange(bool wholeLines, int32_t& start, int32_t& end, bool force, bool characters)
+// are the active field, unless the query asks for it anyway. Grown to whole lines, the range takes the paragraphs it
+// touches and the break after the last, unless that is the last paragraph.
+bool ZKField::getSelectionRange(int32_t& start, int32_t& end, ZKSelectionQuery query)
 {
     start = 0;
     end = 0;
@@ -77,17 +76,17 @@ bool ZKField::getSelectionRange(bool wholeLines, int32_t& start, int32_t& end, b
         end = run->end;
         // The run is whole lines already; an empty last line is told apart by its position.
         const ZKParagraph* last = text.findParagraphAt(end).paragraph;
-        if (wholeLines && last && last->next())
+        if (query.wholeLines && last && last->next())
             end++;
     } else {
-        if ((!force && gZKInput.activeField != this) || !m_selection)
+        if ((!query.evenIfInactive && gZKInput.activeField != this) || !m_selection)
             return false;
         start = m_selection->start;
         end = m_selection->end;
-        if (wholeLines)
+        if (query.wholeLines)
             widenToLines(text, true, start, end);
     }
-    if (characters) {
+    if (query.inCharacters) {
         const ZKRef<ZKStringRef> plain = text.text();
         const uint32_t units = static_cast<uint32_t>(start);
         start = static_cast<int32_t>(ZKStringCountGraphemesInRange(plain, {0, units}));

@@ -26,7 +26,7 @@ struct TextRange {
 TextRange selectionOf(ZKField* field)
 {
     TextRange range{field};
-    if (!field || !field->getSelectionRange(false, range.start, range.end))
+    if (!field || !field->getSelectionRange(range.start, range.end))
         range.field = nullptr;
     return range;
 }

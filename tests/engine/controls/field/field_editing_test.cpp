@@ -223,7 +223,7 @@ TEST_F(FieldEditing, RandomKeysMatchASimpleModel)
         }
         int32_t selectedStart = -1;
         int32_t selectedEnd = -1;
-        ASSERT_TRUE(field.getSelectionRange(false, selectedStart, selectedEnd));
+        ASSERT_TRUE(field.getSelectionRange(selectedStart, selectedEnd));
         ASSERT_EQ(selectedStart, std::min(anchor, caret));
         ASSERT_EQ(selectedEnd, std::max(anchor, caret));
         expectMatches(field, model);
@@ -371,7 +371,7 @@ TEST_P(FieldKeys, MoveAndDeleteAsTheTableSays)
     }
     int32_t start = -1;
     int32_t end = -1;
-    ASSERT_TRUE(field.getSelectionRange(false, start, end));
+    ASSERT_TRUE(field.getSelectionRange(start, end));
     EXPECT_EQ(start, test.expectedStart);
     EXPECT_EQ(end, test.expectedEnd);
     EXPECT_EQ(ZKStringToStdUTF8(field.getParagraphsOfPart(0).text()), test.expectedText);
@@ -451,7 +451,7 @@ TEST_F(FieldDrops, TextFromElsewhereReplacesTheSelection)
     m_field->selectLastInsertion();
     int32_t start = 0;
     int32_t end = 0;
-    ASSERT_TRUE(m_field->getSelectionRange(false, start, end));
+    ASSERT_TRUE(m_field->getSelectionRange(start, end));
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 5);
     ASSERT_TRUE(gZKUndo.undo());
@@ -593,7 +593,7 @@ TEST_F(FieldLists, ShiftGrowsTheHiliteFromTheAnchorLine)
     EXPECT_EQ(hilited(), "2,3,4,5");
     int32_t start = -1;
     int32_t end = -1;
-    ASSERT_TRUE(m_field->getSelectionRange(false, start, end));
+    ASSERT_TRUE(m_field->getSelectionRange(start, end));
     EXPECT_EQ(start, 2);
     EXPECT_EQ(end, 9);
 }
@@ -623,11 +623,11 @@ TEST_F(FieldLists, TheSelectionOfAListIsItsFirstRunOfHilitedLines)
 {
     int32_t start = -1;
     int32_t end = -1;
-    EXPECT_FALSE(m_field->getSelectionRange(false, start, end));
+    EXPECT_FALSE(m_field->getSelectionRange(start, end));
     run("set the multipleHilites of field \"L\" to true");
     run("set the nonContiguousHilites of field \"L\" to true");
     run("set the hilitedLines of field \"L\" to 2,3,5");
-    ASSERT_TRUE(m_field->getSelectionRange(false, start, end));
+    ASSERT_TRUE(m_field->getSelectionRange(start, end));
     EXPECT_EQ(start, 2);
     EXPECT_EQ(end, 5);
 }
@@ -647,11 +647,11 @@ TEST_F(FieldSelections, TheRangeIsForcedOrCountedInCharactersOnRequest)
     gZKInput.activeField = nullptr;
     int32_t start = -1;
     int32_t end = -1;
-    EXPECT_FALSE(m_field->getSelectionRange(false, start, end));
-    ASSERT_TRUE(m_field->getSelectionRange(false, start, end, true));
+    EXPECT_FALSE(m_field->getSelectionRange(start, end));
+    ASSERT_TRUE(m_field->getSelectionRange(start, end, {.evenIfInactive = true}));
     EXPECT_EQ(start, 3);
     EXPECT_EQ(end, 5);
-    ASSERT_TRUE(m_field->getSelectionRange(false, start, end, true, true));
+    ASSERT_TRUE(m_field->getSelectionRange(start, end, {.evenIfInactive = true, .inCharacters = true}));
     EXPECT_EQ(start, 2);
     EXPECT_EQ(end, 4);
 }
@@ -676,7 +676,7 @@ TEST_F(FieldSelections, WholeLinesTakeTheBreakAfterTheLastLine)
         m_field->setSelectionRange(test.start, test.end, {.takeFocus = true});
         int32_t start = -1;
         int32_t end = -1;
-        ASSERT_TRUE(m_field->getSelectionRange(true, start, end));
+        ASSERT_TRUE(m_field->getSelectionRange(start, end, {.wholeLines = true}));
         EXPECT_EQ(start, test.expectedStart) << test.start << "-" << test.end;
         EXPECT_EQ(end, test.expectedEnd) << test.start << "-" << test.end;
     }
@@ -696,7 +696,7 @@ TEST_F(FieldSelections, WholeLinesTakeTheBreakAfterTheLastLine)
         run("set the hilitedLines of field \"f\" to " + std::to_string(test.start) + "," + std::to_string(test.end));
         int32_t start = -1;
         int32_t end = -1;
-        ASSERT_TRUE(m_field->getSelectionRange(true, start, end));
+        ASSERT_TRUE(m_field->getSelectionRange(start, end, {.wholeLines = true}));
         EXPECT_EQ(start, test.expectedStart) << "lines " << test.start << "-" << test.end;
         EXPECT_EQ(end, test.expectedEnd) << "lines " << test.start << "-" << test.end;
     }
