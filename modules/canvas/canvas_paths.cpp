@@ -323,10 +323,7 @@ ZK_EXPORT void ZKCanvasPathGetBoundingBox(ZKValueRef path, ZKValueRef* result)
 {
     if (!ZKCanvasValueIs(path, ZKCanvasType::Path))
         return void(ZKCanvasThrowWrongType(ZKCanvasType::Path));
-    ZKGExtent extent = ZKCanvasPathOf(path)->store.bounds();
-    ZKCanvasRectangleCreate(
-        {float(extent.left), float(extent.top), float(extent.right - extent.left), float(extent.bottom - extent.top)},
-        *result);
+    ZKCanvasRectangleCreate(ZKCanvasPathOf(path)->store.bounds().rectangle(), *result);
 }
 
 ZK_EXPORT void ZKCanvasPathGetInstructionsAsString(ZKValueRef path, ZKStringRef* result)

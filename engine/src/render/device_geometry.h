@@ -9,6 +9,11 @@ constexpr ZKGRectangle ZKRectangleToGRectangle(const ZKRectangle& rect)
     return ZKGRectangleMake(rect.x, rect.y, rect.width, rect.height);
 }
 
+constexpr ZKGRectangle ZKRectangle32ToGRectangle(const ZKRectangle32& rect)
+{
+    return ZKGRectangleMake(rect.x, rect.y, rect.width, rect.height);
+}
+
 constexpr ZKGIntegerRectangle ZKRectangleToGIntegerRectangle(const ZKRectangle& rect)
 {
     return {rect.x, rect.y, rect.width, rect.height};

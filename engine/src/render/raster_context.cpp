@@ -7,6 +7,7 @@
 #include "graphics/context/layer_effects.h"
 #include "graphics/geometry/vector_path.h"
 #include "render/bitmap_effects.h"
+#include "render/device_geometry.h"
 #include "render/font.h"
 #include "render/gradient_fill.h"
 #include "render/native_theme.h"
@@ -197,8 +198,7 @@ void ZKRasterContext::beginLayer(bool force)
 
 bool ZKRasterContext::beginLayerWithEffects(const ZKBitmapEffects& effects, const ZKRectangle& shape)
 {
-    ZKGContextBeginWithEffects(m_context.get(), ZKBitmapEffectsToLayerEffects(effects),
-                               ZKGRectangleMake(shape.x, shape.y, shape.width, shape.height));
+    ZKGContextBeginWithEffects(m_context.get(), ZKBitmapEffectsToLayerEffects(effects), ZKRectangleToGRectangle(shape));
     return true;
 }
 
@@ -219,12 +219,12 @@ void ZKRasterContext::restore()
 
 void ZKRasterContext::clipToRect(const ZKRectangle& rect)
 {
-    ZKGContextClipToRect(m_context.get(), ZKGRectangleMake(rect.x, rect.y, rect.width, rect.height));
+    ZKGContextClipToRect(m_context.get(), ZKRectangleToGRectangle(rect));
 }
 
 void ZKRasterContext::setClip(const ZKRectangle& rect)
 {
-    ZKGRectangle wanted = ZKGRectangleMake(rect.x, rect.y, rect.width, rect.height);
+    ZKGRectangle wanted = ZKRectangleToGRectangle(rect);
     ZKGContextSetClipToRect(m_context.get(), snapToDevicePixels(m_context.get(), wanted));
 }
 
@@ -529,7 +529,7 @@ void ZKRasterContext::fillRects(std::span<const ZKRectangle> rects)
 {
     ZKGContextRef context = m_context.get();
     for (const ZKRectangle& rect : rects)
-        ZKGContextAddRectangle(context, ZKGRectangleMake(rect.x, rect.y, rect.width, rect.height));
+        ZKGContextAddRectangle(context, ZKRectangleToGRectangle(rect));
     fillPending();
 }
 

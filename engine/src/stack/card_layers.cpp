@@ -36,7 +36,7 @@ bool renderThunk(LayerDraw draw, ZKObject& object, ZKGContextRef target, const Z
     ZKGScopedState state(target);
     ZKGContextConcatCTM(target, transform);
     ZKRasterContext context(target);
-    ZKGRectangle device = ZKGRectangleMake(deviceRect.x, deviceRect.y, deviceRect.width, deviceRect.height);
+    ZKGRectangle device = ZKRectangle32ToGRectangle(deviceRect);
     ZKRectangle rect =
         ZKRectangleFromGRectangle(ZKGRectangleApplyAffineTransform(device, ZKGAffineTransformInvert(transform)));
     return draw(object, context, rect);

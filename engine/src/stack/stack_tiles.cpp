@@ -19,7 +19,7 @@ constexpr uint8_t kOpaque = 255;
 bool renderStackBackground(void*, ZKGContextRef context, const ZKRectangle32& rect)
 {
     ZKGContextSetFillRGBAColor(context, 0, 0, 0, 1);
-    ZKGContextAddRectangle(context, ZKGRectangleMake(rect.x, rect.y, rect.width, rect.height));
+    ZKGContextAddRectangle(context, ZKRectangle32ToGRectangle(rect));
     ZKGContextFill(context);
     return true;
 }

@@ -57,11 +57,6 @@ ZKRectangle roundedToNearest(const ZKGRectangle& rect)
     return fromOriginAndSize(left, top, std::round(rect.x + rect.width) - left, std::round(rect.y + rect.height) - top);
 }
 
-ZKGRectangle toFloat(const ZKRectangle& rect)
-{
-    return ZKGRectangleMake(rect.x, rect.y, rect.width, rect.height);
-}
-
 // From the source rectangle to the destination, as the scale mode fits one into the other.
 ZKGAffineTransform scaleModeTransform(ZKFullscreenMode mode, const ZKRectangle& source, const ZKRectangle& destination)
 {
@@ -100,7 +95,7 @@ ZKStackViewLayout ZKStack::calculateView(const ZKRectangle& requested) const
         asked.width = std::min(asked.width, m_maxWidth);
         asked.height = std::min(asked.height, m_maxHeight);
     }
-    ZKGRectangle scaled = ZKGRectangleApplyAffineTransform(toFloat(asked), scale);
+    ZKGRectangle scaled = ZKGRectangleApplyAffineTransform(ZKRectangleToGRectangle(asked), scale);
     ZKStackViewLayout layout;
     layout.viewRect = roundedInward(scaled);
     ZKFullscreenMode mode = ZKFullscreenMode::Windowed;
@@ -114,7 +109,7 @@ ZKStackViewLayout ZKStack::calculateView(const ZKRectangle& requested) const
             scaled = ZKGRectangleMake(area.x + area.width / 2 - scaled.width / 2,
                                       area.y + area.height / 2 - scaled.height / 2, scaled.width, scaled.height);
         else if (mode == ZKFullscreenMode::Resize)
-            scaled = toFloat(area);
+            scaled = ZKRectangleToGRectangle(area);
     }
     layout.stackRect = roundedToNearest(ZKGRectangleApplyAffineTransform(scaled, ZKGAffineTransformInvert(scale)));
     ZKRectangle source = ZKRectangleFromGRectangle(scaled);
