@@ -57,9 +57,9 @@ class ZKIdeBsdiff final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        return point.parseExpression(false, true, m_old) && point.skip(ZKPreposition::To) &&
-               point.parseExpression(false, true, m_new) && point.skip(ZKPreposition::Into) &&
-               point.parseExpression(false, true, m_patch);
+        return point.parseExpression(ZKExpressionReach::AcrossCommas, m_old) && point.skip(ZKPreposition::To) &&
+               point.parseExpression(ZKExpressionReach::AcrossCommas, m_new) && point.skip(ZKPreposition::Into) &&
+               point.parseExpression(ZKExpressionReach::AcrossCommas, m_patch);
     }
 
     void exec(ZKExecutionContext& context) override

@@ -81,7 +81,7 @@ bool parsePlatformAndParameters(ZKScriptPoint& point, bool forSigning, ZKDeployP
     if (!word)
         return false;
     platform = *word;
-    return point.parseExpression(false, true, parameters);
+    return point.parseExpression(ZKExpressionReach::AcrossCommas, parameters);
 }
 
 // Reports the builder's pending failure, if any, in the result.

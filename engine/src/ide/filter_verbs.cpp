@@ -182,7 +182,7 @@ public:
             return false;
         if (!parseProperty(point) || !parseOperator(point))
             return false;
-        return point.parseExpression(false, true, m_pattern);
+        return point.parseExpression(ZKExpressionReach::AcrossCommas, m_pattern);
     }
 
     void exec(ZKExecutionContext& context) override
@@ -251,8 +251,8 @@ class ZKIdeSyntaxRecognize final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        return point.parseExpression(false, true, m_first) && point.skip(ZKRepeatWord::With) &&
-               point.parseExpression(false, true, m_second);
+        return point.parseExpression(ZKExpressionReach::AcrossCommas, m_first) && point.skip(ZKRepeatWord::With) &&
+               point.parseExpression(ZKExpressionReach::AcrossCommas, m_second);
     }
     void exec(ZKExecutionContext&) override {}
 

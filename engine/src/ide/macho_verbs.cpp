@@ -57,7 +57,7 @@ public:
         if (!platform)
             return false;
         m_platform = *platform;
-        return point.parseExpression(false, true, m_parameters);
+        return point.parseExpression(ZKExpressionReach::AcrossCommas, m_parameters);
     }
 
     void exec(ZKExecutionContext& context) override
@@ -93,8 +93,8 @@ class IdeExtract final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        return point.parseExpression(false, true, m_segment) && point.parseExpression(false, true, m_section) &&
-               point.skip(ZKPreposition::From) && point.parseExpression(false, true, m_file);
+        return point.parseExpression(ZKExpressionReach::AcrossCommas, m_segment) && point.parseExpression(ZKExpressionReach::AcrossCommas, m_section) &&
+               point.skip(ZKPreposition::From) && point.parseExpression(ZKExpressionReach::AcrossCommas, m_file);
     }
 
     void exec(ZKExecutionContext& context) override
@@ -119,7 +119,7 @@ private:
 
 class IdeDmgDump final : public ZKStatement {
 public:
-    bool parse(ZKScriptPoint& point) override { return point.parseExpression(false, true, m_path); }
+    bool parse(ZKScriptPoint& point) override { return point.parseExpression(ZKExpressionReach::AcrossCommas, m_path); }
 
     // The disk-image formats are not read here: the path is checked, and nothing is reported.
     void exec(ZKExecutionContext& context) override
@@ -149,8 +149,8 @@ class IdeDmgBuild final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        return point.parseExpression(false, true, m_items) && point.skip(ZKPreposition::To) &&
-               point.parseExpression(false, true, m_output);
+        return point.parseExpression(ZKExpressionReach::AcrossCommas, m_items) && point.skip(ZKPreposition::To) &&
+               point.parseExpression(ZKExpressionReach::AcrossCommas, m_output);
     }
 
     // The items are read and checked; no image is written, since this system has no disk-image format.

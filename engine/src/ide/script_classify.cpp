@@ -102,7 +102,7 @@ Attempt tryExpression(ZKExecutionContext& context, ZKStringRef text)
     ZKScriptPoint point(context, text);
     gZKParseErrors.clear();
     ZKExpressionPtr expression;
-    return finish(point, point.parseExpression(false, true, expression) && endsHere(point));
+    return finish(point, point.parseExpression(ZKExpressionReach::AcrossCommas, expression) && endsHere(point));
 }
 
 Attempt tryBuiltInCommand(ZKExecutionContext& context, ZKStringRef text)
@@ -122,7 +122,7 @@ public:
     bool parse(ZKScriptPoint& point) override
     {
         m_object = std::make_unique<ZKChunk>(false);
-        return point.parseExpression(false, true, m_text) && point.skip(ZKKeywordKind::In) &&
+        return point.parseExpression(ZKExpressionReach::AcrossCommas, m_text) && point.skip(ZKKeywordKind::In) &&
                m_object->parse(point, false);
     }
 

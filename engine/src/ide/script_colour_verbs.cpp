@@ -31,8 +31,8 @@ struct RangeOperands {
             return false;
         this->unit = *unit == ZKChunkType::Line ? ZKIdeRangeUnit::Lines : ZKIdeRangeUnit::Characters;
         field = std::make_unique<ZKChunk>(true);
-        return point.parseExpression(false, true, start) && point.skip(ZKKeywordKind::To) &&
-               point.parseExpression(false, true, end) && point.skip(ZKKeywordKind::Of) && field->parse(point, false);
+        return point.parseExpression(ZKExpressionReach::AcrossCommas, start) && point.skip(ZKKeywordKind::To) &&
+               point.parseExpression(ZKExpressionReach::AcrossCommas, end) && point.skip(ZKKeywordKind::Of) && field->parse(point, false);
     }
 
     // Null when it failed the context; a negative bound fails it without a message.
@@ -89,7 +89,7 @@ class ZKIdeScriptReplace final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        return m_operands.parse(point) && point.skip(ZKRepeatWord::With) && point.parseExpression(false, true, m_text);
+        return m_operands.parse(point) && point.skip(ZKRepeatWord::With) && point.parseExpression(ZKExpressionReach::AcrossCommas, m_text);
     }
 
     void exec(ZKExecutionContext& context) override

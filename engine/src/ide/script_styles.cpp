@@ -147,7 +147,7 @@ public:
             m_target = Target::Keywords;
         else
             return false;
-        return point.parseExpression(false, true, m_settings);
+        return point.parseExpression(ZKExpressionReach::AcrossCommas, m_settings);
     }
 
     void exec(ZKExecutionContext& context) override

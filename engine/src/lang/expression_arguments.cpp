@@ -29,7 +29,7 @@ bool ZKExpression::parseArguments(ZKScriptPoint& point, std::vector<ZKExpression
         return true;
     for (;;) {
         ZKExpressionPtr argument;
-        if (!point.parseExpression(false, false, argument))
+        if (!point.parseExpression(ZKExpressionReach::UpToComma, argument))
             return point.fail(ZKParseError::FunctionBadParameter);
         arguments.push_back(std::move(argument));
         if (skipRightParenthesis(point))
@@ -65,7 +65,7 @@ bool ZKExpression::parseOptionalArgument(ZKScriptPoint& point, ZKExpressionPtr& 
     initPoint(point);
     if (!point.skip(ZKKeywordKind::Of))
         return true;
-    return point.parseExpression(false, false, first) || point.fail(ZKParseError::FunctionBadParameter);
+    return point.parseExpression(ZKExpressionReach::UpToComma, first) || point.fail(ZKParseError::FunctionBadParameter);
 }
 
 bool ZKExpression::parseOneArgument(ZKScriptPoint& point, ZKExpressionPtr& first, bool afterThe)
@@ -74,7 +74,7 @@ bool ZKExpression::parseOneArgument(ZKScriptPoint& point, ZKExpressionPtr& first
         return parseVariableArguments(point, 1, {&first});
     initPoint(point);
     return point.expect(ZKKeywordKind::Of, ZKParseError::FunctionMissingOf) &&
-           (point.parseExpression(true, false, first) || point.fail(ZKParseError::FunctionBadParameter));
+           (point.parseExpression(ZKExpressionReach::SingleFactor, first) || point.fail(ZKParseError::FunctionBadParameter));
 }
 
 bool ZKExpression::parseOneOrTwoArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second,

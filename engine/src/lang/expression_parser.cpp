@@ -19,8 +19,9 @@
 
 class ZKExpressionParser {
 public:
-    ZKExpressionParser(ZKScriptPoint& point, bool singleFactor, bool commaJoin)
-        : m_point(point), m_singleFactor(singleFactor), m_callerJoinsCommas(commaJoin), m_joinsCommas(commaJoin)
+    ZKExpressionParser(ZKScriptPoint& point, ZKExpressionReach reach)
+        : m_point(point), m_singleFactor(reach == ZKExpressionReach::SingleFactor),
+          m_callerJoinsCommas(reach == ZKExpressionReach::AcrossCommas), m_joinsCommas(m_callerJoinsCommas)
     {}
 
     bool parse(ZKExpressionPtr& root);
@@ -486,12 +487,12 @@ bool ZKExpressionParser::parse(ZKExpressionPtr& root)
     return result == Step::Done;
 }
 
-bool ZKScriptPoint::parseExpression(bool singleFactor, bool commaJoin, std::unique_ptr<ZKExpression>& expression)
+bool ZKScriptPoint::parseExpression(ZKExpressionReach reach, std::unique_ptr<ZKExpression>& expression)
 {
     const ZKScopedParseDepth depth(ZKScopedParseDepth::Kind::Expression);
     if (depth.isTooDeep())
         return fail(ZKParseError::ExpressionBadFactor);
-    return ZKExpressionParser(*this, singleFactor, commaJoin).parse(expression);
+    return ZKExpressionParser(*this, reach).parse(expression);
 }
 
 std::unique_ptr<ZKExpression> ZKScriptPoint::lookupConstant()

@@ -10,7 +10,7 @@
 bool ZKParameter::parse(ZKScriptPoint& point)
 {
     m_position = point.tokenPosition();
-    if (!point.parseExpression(false, false, m_expression))
+    if (!point.parseExpression(ZKExpressionReach::UpToComma, m_expression))
         return point.fail(ZKParseError::ParamBadExpression);
     m_namesContainer = m_expression && m_expression->getRootVariableReference() == m_expression.get();
     return true;

@@ -33,6 +33,10 @@ enum class ZKParseStatus : uint8_t {
     EndOfScript = 3,
 };
 
+// How far an expression reaches: one factor with its unary operators, everything up to a comma, or across commas too,
+// each of which then joins two operands.
+enum class ZKExpressionReach : uint8_t { SingleFactor, UpToComma, AcrossCommas };
+
 class ZKScriptPoint {
 public:
     // An object's script, whose lines count from 1.
@@ -132,8 +136,7 @@ public:
 
     // Expressions and names. The finders answer null for an unknown name.
 
-    // With `commaJoin` a comma joins two operands; otherwise it ends the expression.
-    bool parseExpression(bool singleFactor, bool commaJoin, std::unique_ptr<ZKExpression>& expression);
+    bool parseExpression(ZKExpressionReach reach, std::unique_ptr<ZKExpression>& expression);
     std::unique_ptr<ZKExpression> lookupConstant();
     // Of a built-in constant, and for a quoted literal too.
     bool lookupConstantText(std::string_view& text) const;

@@ -22,7 +22,7 @@ ZKExpressionPtr parseWholeExpression(const ZKExecutionContext& context, ZKString
 {
     ZKScriptPoint point(context, text);
     ZKExpressionPtr expression;
-    if (!point.parseExpression(false, true, expression) || !expression)
+    if (!point.parseExpression(ZKExpressionReach::AcrossCommas, expression) || !expression)
         return nullptr;
     ZKTokenClass tokenClass;
     if (point.next(tokenClass) != ZKParseStatus::EndOfScript)

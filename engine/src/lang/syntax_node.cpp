@@ -20,17 +20,17 @@ void ZKSyntaxNode::initPointAtToken(const ZKScriptPoint& point)
 
 bool ZKSyntaxNode::parseOperand(ZKScriptPoint& point, ZKExpressionPtr& operand, ZKParseError error)
 {
-    return point.parseExpression(false, true, operand) || point.fail(error);
+    return point.parseExpression(ZKExpressionReach::AcrossCommas, operand) || point.fail(error);
 }
 
 bool ZKSyntaxNode::parseListItem(ZKScriptPoint& point, ZKExpressionPtr& operand, ZKParseError error)
 {
-    return point.parseExpression(false, false, operand) || point.fail(error);
+    return point.parseExpression(ZKExpressionReach::UpToComma, operand) || point.fail(error);
 }
 
 bool ZKSyntaxNode::parseFactor(ZKScriptPoint& point, ZKExpressionPtr& operand, ZKParseError error)
 {
-    return point.parseExpression(true, false, operand) || point.fail(error);
+    return point.parseExpression(ZKExpressionReach::SingleFactor, operand) || point.fail(error);
 }
 
 bool ZKSyntaxNode::parseChunk(ZKScriptPoint& point, std::unique_ptr<ZKChunk>& chunk, ZKParseError error)
@@ -52,7 +52,7 @@ bool ZKSyntaxNode::parseOptionalOperand(ZKScriptPoint& point, ZKExpressionPtr& o
     const ZKScriptPoint start = point;
     {
         const ZKScopedErrorLock quiet;
-        if (point.parseExpression(false, true, operand))
+        if (point.parseExpression(ZKExpressionReach::AcrossCommas, operand))
             return true;
     }
     operand.reset();

@@ -91,7 +91,7 @@ bool ZKVariableReference::parseKeys(ZKScriptPoint& point)
         if (m_keys.size() == kMaxKeys)
             return point.fail(ZKParseError::ArrayBadIndex);
         ZKExpressionPtr key;
-        if (!point.parseExpression(false, true, key) || !key)
+        if (!point.parseExpression(ZKExpressionReach::AcrossCommas, key) || !key)
             return point.fail(ZKParseError::ArrayBadIndex);
         if (point.next(tokenClass) != ZKParseStatus::Normal || tokenClass != ZKTokenClass::RightBracket)
             return point.fail(ZKParseError::ArrayMissingRightBracket);

@@ -746,7 +746,7 @@ TEST_F(StackMessagesTest, MarkingByAConditionVisitsEveryCard)
     ZKExecutionContext context(stack);
     ZKScriptPoint point(context, ZKSTR("the short name of this card is not \"b\""));
     std::unique_ptr<ZKExpression> condition;
-    ASSERT_TRUE(point.parseExpression(false, false, condition));
+    ASSERT_TRUE(point.parseExpression(ZKExpressionReach::UpToComma, condition));
     stack->markCards(context, condition.get(), true);
     EXPECT_TRUE(cards[0]->isMarked());
     EXPECT_FALSE(cards[1]->isMarked());

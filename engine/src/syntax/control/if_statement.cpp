@@ -54,7 +54,7 @@ private:
 
 bool ZKIf::parse(ZKScriptPoint& point)
 {
-    if (!point.parseExpression(false, true, m_condition))
+    if (!point.parseExpression(ZKExpressionReach::AcrossCommas, m_condition))
         return point.fail(ZKParseError::IfBadCondition);
     for (Step step = Step::Continue;;) {
         ZKTokenClass tokenClass;
