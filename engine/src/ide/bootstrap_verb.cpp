@@ -24,7 +24,8 @@ class ZKIdeBootstrap final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        return point.parseExpression(ZKExpressionReach::AcrossCommas, m_stack) || point.fail(ZKParseError::PutBadExpression);
+        return point.parseExpression(ZKExpressionReach::AcrossCommas, m_stack) ||
+               point.fail(ZKParseError::PutBadExpression);
     }
 
     void exec(ZKExecutionContext& context) override

@@ -30,7 +30,8 @@ class IdeCall final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        return point.parseExpression(ZKExpressionReach::AcrossCommas, m_expression) || point.fail(ZKParseError::PutBadExpression);
+        return point.parseExpression(ZKExpressionReach::AcrossCommas, m_expression) ||
+               point.fail(ZKParseError::PutBadExpression);
     }
     void exec(ZKExecutionContext&) override {}
 

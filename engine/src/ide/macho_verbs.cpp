@@ -93,8 +93,9 @@ class IdeExtract final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        return point.parseExpression(ZKExpressionReach::AcrossCommas, m_segment) && point.parseExpression(ZKExpressionReach::AcrossCommas, m_section) &&
-               point.skip(ZKPreposition::From) && point.parseExpression(ZKExpressionReach::AcrossCommas, m_file);
+        return point.parseExpression(ZKExpressionReach::AcrossCommas, m_segment) &&
+               point.parseExpression(ZKExpressionReach::AcrossCommas, m_section) && point.skip(ZKPreposition::From) &&
+               point.parseExpression(ZKExpressionReach::AcrossCommas, m_file);
     }
 
     void exec(ZKExecutionContext& context) override

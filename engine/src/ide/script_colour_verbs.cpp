@@ -32,7 +32,8 @@ struct RangeOperands {
         this->unit = *unit == ZKChunkType::Line ? ZKIdeRangeUnit::Lines : ZKIdeRangeUnit::Characters;
         field = std::make_unique<ZKChunk>(true);
         return point.parseExpression(ZKExpressionReach::AcrossCommas, start) && point.skip(ZKKeywordKind::To) &&
-               point.parseExpression(ZKExpressionReach::AcrossCommas, end) && point.skip(ZKKeywordKind::Of) && field->parse(point, false);
+               point.parseExpression(ZKExpressionReach::AcrossCommas, end) && point.skip(ZKKeywordKind::Of) &&
+               field->parse(point, false);
     }
 
     // Null when it failed the context; a negative bound fails it without a message.
@@ -89,7 +90,8 @@ class ZKIdeScriptReplace final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        return m_operands.parse(point) && point.skip(ZKRepeatWord::With) && point.parseExpression(ZKExpressionReach::AcrossCommas, m_text);
+        return m_operands.parse(point) && point.skip(ZKRepeatWord::With) &&
+               point.parseExpression(ZKExpressionReach::AcrossCommas, m_text);
     }
 
     void exec(ZKExecutionContext& context) override

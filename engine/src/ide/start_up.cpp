@@ -51,7 +51,7 @@ ZKStack* loadFirstNamedStack(ZKDispatch& dispatch)
     }
     if (dispatch.findAndLoadStack(names.front(), stack) != ZKIOStatus::Normal || !stack) {
         // Named, as the command line may hold several files; a name that is nowhere is most often a typing slip.
-        const bool isNowhere = !ZKServicesExists(names.front(), true);
+        const bool isNowhere = !ZKServicesFileExists(names.front());
         ZKRef<ZKStringRef> reason;
         ZKStringFormat(reason.out(),
                        isNowhere ? "failed to read stackfile (%@): no such file" : "failed to read stackfile (%@)",

@@ -74,7 +74,8 @@ bool ZKExpression::parseOneArgument(ZKScriptPoint& point, ZKExpressionPtr& first
         return parseVariableArguments(point, 1, {&first});
     initPoint(point);
     return point.expect(ZKKeywordKind::Of, ZKParseError::FunctionMissingOf) &&
-           (point.parseExpression(ZKExpressionReach::SingleFactor, first) || point.fail(ZKParseError::FunctionBadParameter));
+           (point.parseExpression(ZKExpressionReach::SingleFactor, first) ||
+            point.fail(ZKParseError::FunctionBadParameter));
 }
 
 bool ZKExpression::parseOneOrTwoArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second,

@@ -72,7 +72,7 @@ bool hasSound(ZKStack& stack, ZKStringRef sound)
     ZKRef<ZKNameRef> name;
     if (ZKNameCreate(sound, name.out()) && stack.findChildById(ZKObjectType::AudioClip, name))
         return true;
-    return ZKSecureModeCanAccessDisk() && ZKServicesExists(sound, /* isFile */ true);
+    return ZKSecureModeCanAccessDisk() && ZKServicesFileExists(sound);
 }
 
 // The sound starts with the effect and plays on by itself.

@@ -357,7 +357,7 @@ ZKIOStatus ZKDispatch::findAndLoadStack(ZKStringRef name, ZKStack*& stack)
     stack = nullptr;
     for (const ZKRef<ZKStringRef>& candidate : listCandidates(name, {m_startFolder, m_engineFolder})) {
         ZKRef<ZKStringRef> path;
-        if (!ZKServicesExists(candidate, true) || !ZKServicesResolvePath(candidate, path.out()))
+        if (!ZKServicesFileExists(candidate) || !ZKServicesResolvePath(candidate, path.out()))
             continue;
         if (ZKIOHandlePtr stream = ZKServicesOpenFile(path, ZKFileMode::Read, gZKSystem.allowMemoryMapping))
             return loadStackFile(path, name, *stream, stack);

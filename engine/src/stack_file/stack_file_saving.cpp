@@ -37,7 +37,7 @@ ZKIOStatus refuseSayingWhy(std::string_view text)
 ZKIOStatus refuseToCreate(ZKStringRef path, std::string_view file, std::string_view backup)
 {
     const int reason = errno;
-    const bool exists = ZKServicesExists(path, true);
+    const bool exists = ZKServicesFileExists(path);
     errno = reason;
     return refuseSayingWhy(exists ? backup : file);
 }

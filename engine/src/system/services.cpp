@@ -117,10 +117,14 @@ bool ZKServicesResolveAlias(ZKStringRef alias, ZKStringRef& target)
     return callWithPath(&ZKSystemServices::resolveAlias, entryOf(alias), target);
 }
 
-bool ZKServicesExists(ZKStringRef path, bool isFile)
+bool ZKServicesFileExists(ZKStringRef path)
 {
-    return !ZKStringIsEmpty(path) &&
-           callWithPath(isFile ? &ZKSystemServices::fileExists : &ZKSystemServices::folderExists, entryOf(path));
+    return !ZKStringIsEmpty(path) && callWithPath(&ZKSystemServices::fileExists, entryOf(path));
+}
+
+bool ZKServicesFolderExists(ZKStringRef path)
+{
+    return !ZKStringIsEmpty(path) && callWithPath(&ZKSystemServices::folderExists, entryOf(path));
 }
 
 bool ZKServicesIsFileWriteProtected(ZKStringRef path)

@@ -46,7 +46,9 @@ bool ZKServicesCreateAlias(ZKStringRef target, ZKStringRef alias);
 
 // A failure is reported in the result.
 bool ZKServicesResolveAlias(ZKStringRef alias, ZKStringRef& target);
-bool ZKServicesExists(ZKStringRef path, bool isFile);
+// An empty path names nothing.
+bool ZKServicesFileExists(ZKStringRef path);
+bool ZKServicesFolderExists(ZKStringRef path);
 bool ZKServicesIsFileWriteProtected(ZKStringRef path);
 uint16_t ZKServicesGetUmask();
 uint16_t ZKServicesSetUmask(uint16_t mask);

@@ -44,7 +44,7 @@ ZKAudioClip* ZKAudioClipFind(ZKStack& stack, bool byId, ZKStringRef name)
 
 ZKAudioClip* ZKAudioClipForFile(ZKStringRef path, ZKSoundFileOpening& read)
 {
-    ZKIOHandlePtr file = ZKServicesExists(path, true) ? ZKServicesOpenFile(path, ZKFileMode::Read) : nullptr;
+    ZKIOHandlePtr file = ZKServicesFileExists(path) ? ZKServicesOpenFile(path, ZKFileMode::Read) : nullptr;
     read = ZKSoundFileOpening::Absent;
     return file ? ZKAudioClipForStream(path, *file, read) : nullptr;
 }

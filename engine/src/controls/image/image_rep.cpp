@@ -223,7 +223,7 @@ ZKImageRepPtr remember(const std::string& key, ZKImageRepPtr rep)
 bool fileExists(const std::string& path)
 {
     ZKRef<ZKStringRef> text;
-    return ZKStringCreateWithUTF8(path, text.out()) && ZKServicesExists(text.get(), true);
+    return ZKStringCreateWithUTF8(path, text.out()) && ZKServicesFileExists(text.get());
 }
 
 // The file of one scale, found under its main spelling or another one.

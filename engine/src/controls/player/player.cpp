@@ -148,11 +148,11 @@ bool ZKPlayer::resolveFilePath(ZKStringRef name, ZKRef<ZKStringRef>& resolved) c
     }
     ZKRef<ZKStringRef> beside;
     if (ZKStack* stack = getStack();
-        stack && stack->resolveRelativePath(name, beside.out()) && ZKServicesExists(beside.get(), true)) {
+        stack && stack->resolveRelativePath(name, beside.out()) && ZKServicesFileExists(beside.get())) {
         resolved = std::move(beside);
         return true;
     }
-    if (ZKServicesExists(name, true)) {
+    if (ZKServicesFileExists(name)) {
         resolved = ZKRetain(name);
         return true;
     }

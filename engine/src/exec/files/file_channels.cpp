@@ -32,8 +32,8 @@ ZKIOHandlePtr openHandle(ZKStringRef path, ZKOpenMode mode, bool isDriver)
     case ZKOpenMode::Update:
         if (ZKIOHandlePtr handle = ZKServicesOpenFile(path, ZKFileMode::Update, false, isDriver))
             return handle;
-        return isDriver || ZKServicesExists(path, true) ? nullptr
-                                                        : ZKServicesOpenFile(path, ZKFileMode::Create, false, false);
+        return isDriver || ZKServicesFileExists(path) ? nullptr
+                                                      : ZKServicesOpenFile(path, ZKFileMode::Create, false, false);
     case ZKOpenMode::Neither:
         break;
     }

@@ -199,11 +199,11 @@ void ZKFilesExecDeleteFile(ZKExecutionContext& context, ZKStringRef path)
     if (!context.ensureDiskAccess())
         return;
     bool deleted = false;
-    if (ZKServicesExists(path, true)) {
+    if (ZKServicesFileExists(path)) {
         if (ZKRef<ZKNameRef> name = ZKNameFromString(path))
             ZKFileRegistryClose(name);
         deleted = ZKServicesDeleteFile(path);
-    } else if (ZKServicesExists(path, false)) {
+    } else if (ZKServicesFolderExists(path)) {
         deleted = ZKServicesDeleteFolder(path);
     }
     reportOutcome(deleted, "can't delete that file");

@@ -10,7 +10,7 @@ void ZKFilesEvalThereIsAFile(ZKExecutionContext& context, ZKStringRef path, bool
 {
     result = false;
     if (context.ensureDiskAccess())
-        result = ZKServicesExists(path, /* isFile */ true);
+        result = ZKServicesFileExists(path);
 }
 
 void ZKFilesEvalThereIsNotAFile(ZKExecutionContext& context, ZKStringRef path, bool& result)
@@ -23,7 +23,7 @@ void ZKFilesEvalThereIsAFolder(ZKExecutionContext& context, ZKStringRef path, bo
 {
     result = false;
     if (context.ensureDiskAccess())
-        result = ZKServicesExists(path, /* isFile */ false);
+        result = ZKServicesFolderExists(path);
 }
 
 void ZKFilesEvalThereIsNotAFolder(ZKExecutionContext& context, ZKStringRef path, bool& result)

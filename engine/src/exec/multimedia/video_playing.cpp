@@ -66,7 +66,7 @@ bool movieFromName(ZKExecutionContext& context, ZKStringRef name, Movie& movie)
 {
     movie.name = ZKNameFromString(name);
     movie.dontRefresh = ZKVideoClipTemplate().hasFlag(ZKVideoClipFlag::DontRefresh);
-    if (ZKServicesExists(name, true)) {
+    if (ZKServicesFileExists(name)) {
         movie.path = ZKRetain(name);
         return true;
     }

@@ -118,8 +118,7 @@ std::string existingPath(ZKStringRef path)
 bool launchProgram(ZKProcessRecord& process, ZKStringRef document)
 {
     ZKStringRef program = ZKNameGetString(process.name);
-    std::vector<std::string> arguments = {ZKServicesExists(program, true) ? existingPath(program)
-                                                                          : ZKPosixPath(program)};
+    std::vector<std::string> arguments = {ZKServicesFileExists(program) ? existingPath(program) : ZKPosixPath(program)};
     if (!ZKStringIsEmpty(document) && arguments.emplace_back(existingPath(document)).empty()) {
         ZKResultSetText("no such document");
         return false;
