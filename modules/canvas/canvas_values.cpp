@@ -641,7 +641,7 @@ bool ZKCanvasImageLockFrame(ZKValueRef image, float, ZKCanvasImageFrame& frame)
     uint32_t height = 0;
     const ZKImageBitmap* bitmap = rep.getGeometry(width, height) ? rep.getBitmapFrame(0) : nullptr;
     if (!bitmap || width == 0 || height == 0 ||
-        !ZKGImageCreateWithRaster(ZKImageBitmapToRaster(*bitmap, true), frame.image))
+        !ZKGImageCreateWithRaster(ZKImageBitmapToRaster(*bitmap, ZKAlphaForm::Premultiplied), frame.image))
         return false;
     frame.scaleX = float(bitmap->width) / float(width);
     frame.scaleY = float(bitmap->height) / float(height);

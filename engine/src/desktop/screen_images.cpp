@@ -24,7 +24,8 @@ ZKPlatformCursor* ZKCursorFromBitmap(ZKImageBitmap* bitmap, ZKPoint hotSpot)
         return nullptr;
     ZKImageBitmapPremultiply(*premultiplied);
     ZKPlatformCursor* cursor = nullptr;
-    ZKPlatformCreateCustomCursor(ZKImageBitmapToRaster(*premultiplied, true), {hotSpot.x, hotSpot.y}, cursor);
+    ZKPlatformCreateCustomCursor(ZKImageBitmapToRaster(*premultiplied, ZKAlphaForm::Premultiplied),
+                                 {hotSpot.x, hotSpot.y}, cursor);
     return cursor;
 }
 
@@ -35,7 +36,7 @@ namespace {
 ZKPlatformCursor* ZKImageCreateCursor(ZKImage& image)
 {
     ZKImageBitmapPtr bitmap;
-    if (!image.copyBitmap(false, bitmap))
+    if (!image.copyBitmap(ZKAlphaForm::Straight, bitmap))
         return nullptr;
     // The platform takes the hot spot as the image holds it: an X bitmap's own hot spot and a cursor file's stay where
     // their files put them.
@@ -90,8 +91,8 @@ ZKPlatformDragOperation ZKRunDragWithImage(ZKPlatformWindow* window, ZKPlatformD
 {
     ZKImageBitmapPtr picture;
     std::optional<ZKGRaster> raster;
-    if (image && image->copyBitmap(true, picture))
-        raster = ZKImageBitmapToRaster(*picture, true);
+    if (image && image->copyBitmap(ZKAlphaForm::Premultiplied, picture))
+        raster = ZKImageBitmapToRaster(*picture, ZKAlphaForm::Premultiplied);
     ZKPlatformPasteboardContents contents;
     if (gZKClipboards.drag)
         contents = gZKClipboards.drag->getRawClipboard().contents();

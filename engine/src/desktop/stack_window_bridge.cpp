@@ -19,7 +19,7 @@ ZKPlatformWindowMask* makeWindowMask(ZKImage& image, float scale)
     constexpr uint32_t kRowAlignment = 4;
     constexpr uint32_t kAlphaShift = 24;
     ZKImageBitmapPtr bitmap;
-    if (!image.copyBitmap(false, bitmap) || !bitmap || bitmap->width == 0 || bitmap->height == 0)
+    if (!image.copyBitmap(ZKAlphaForm::Straight, bitmap) || !bitmap || bitmap->width == 0 || bitmap->height == 0)
         return nullptr;
     if (scale != 1) {
         ZKImageBitmapPtr scaled;

@@ -42,6 +42,10 @@ constexpr uint32_t ZKDivideBy255(uint32_t x)
     return (x + 128 + ((x + 128) >> 8)) >> 8;
 }
 
+// Whether a bitmap's colours are multiplied by their alpha, as drawing wants them, or kept straight, as files keep
+// them.
+enum class ZKAlphaForm : bool { Straight, Premultiplied };
+
 struct ZKImageBitmap {
     uint32_t* row(uint32_t y) const { return data + size_t(y) * (stride / sizeof(uint32_t)); }
     size_t byteSize() const { return size_t(stride) * height; }

@@ -3,11 +3,11 @@
 
 #include "graphics/context/immutable_image.h"
 
-ZKGRaster ZKImageBitmapToRaster(const ZKImageBitmap& bitmap, bool premultiplied)
+ZKGRaster ZKImageBitmapToRaster(const ZKImageBitmap& bitmap, ZKAlphaForm alpha)
 {
-    ZKGRasterFormat format = !bitmap.hasTransparency ? ZKGRasterFormat::Opaque
-                             : premultiplied         ? ZKGRasterFormat::Premultiplied
-                                                     : ZKGRasterFormat::Unpremultiplied;
+    ZKGRasterFormat format = !bitmap.hasTransparency               ? ZKGRasterFormat::Opaque
+                             : alpha == ZKAlphaForm::Premultiplied ? ZKGRasterFormat::Premultiplied
+                                                                   : ZKGRasterFormat::Unpremultiplied;
     return {format, bitmap.width, bitmap.height, bitmap.stride, bitmap.data};
 }
 
@@ -22,11 +22,11 @@ ZKImageBitmap ZKImageBitmapFromRaster(const ZKGRaster& raster)
     return bitmap;
 }
 
-bool ZKImageFrameTakeGImage(ZKImageBitmapPtr& bitmap, bool premultiplied, ZKGImageRef& image)
+bool ZKImageFrameTakeGImage(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha, ZKGImageRef& image)
 {
     if (!bitmap || !bitmap->storage)
         return false;
-    if (!ZKGImageCreateWithRasterAndRelease(ZKImageBitmapToRaster(*bitmap, premultiplied), image))
+    if (!ZKGImageCreateWithRasterAndRelease(ZKImageBitmapToRaster(*bitmap, alpha), image))
         return false;
     bitmap->storage.release();
     bitmap.reset();

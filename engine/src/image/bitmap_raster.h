@@ -5,8 +5,8 @@
 #include "image/bitmap.h"
 
 // Shares the pixels. Opaque unless the bitmap has transparency, then premultiplied or not as asked.
-ZKGRaster ZKImageBitmapToRaster(const ZKImageBitmap& bitmap, bool premultiplied);
+ZKGRaster ZKImageBitmapToRaster(const ZKImageBitmap& bitmap, ZKAlphaForm alpha);
 // A record that describes the raster's pixels without owning them.
 ZKImageBitmap ZKImageBitmapFromRaster(const ZKGRaster& raster);
 // Hands the bitmap's pixel block to a new graphics image and empties the slot; on failure the bitmap stays.
-bool ZKImageFrameTakeGImage(ZKImageBitmapPtr& bitmap, bool premultiplied, ZKGImageRef& image);
+bool ZKImageFrameTakeGImage(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha, ZKGImageRef& image);

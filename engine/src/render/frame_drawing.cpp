@@ -23,7 +23,7 @@ void ZKDrawVideoFrame(ZKGraphicsContext& context, std::vector<uint32_t>& pixels,
     frame.data = pixels.data();
     frame.stride = width * sizeof(uint32_t);
     ZKGImageRef image = nullptr;
-    if (!ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(frame, true), image))
+    if (!ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(frame, ZKAlphaForm::Premultiplied), image))
         return;
     ZKImageDescriptor descriptor;
     descriptor.image = image;

@@ -162,7 +162,7 @@ constexpr float kRepScale = 1;
 bool lockRep(ZKImageRep& rep, ZKGOwnedImage& image)
 {
     const ZKImageBitmap* frame = rep.getBitmapFrame(0);
-    return frame && ZKGImageCreateWithRaster(ZKImageBitmapToRaster(*frame, false), image.out());
+    return frame && ZKGImageCreateWithRaster(ZKImageBitmapToRaster(*frame, ZKAlphaForm::Straight), image.out());
 }
 
 // Draws the representation's image through the pattern's turn or skew, at the resolution it was locked at.

@@ -151,12 +151,12 @@ TEST(ImageBitmap, SettingAlphaKeepsTheFlags)
 TEST(ImageBitmap, FramesBecomeGraphicsImagesWithoutACopy)
 {
     ZKImageBitmapPtr bitmap = bitmapOf(2, {0xFF102030, 0x80FF0000});
-    ZKGRaster raster = ZKImageBitmapToRaster(*bitmap, false);
+    ZKGRaster raster = ZKImageBitmapToRaster(*bitmap, ZKAlphaForm::Straight);
     EXPECT_EQ(raster.format, ZKGRasterFormat::Unpremultiplied);
     EXPECT_EQ(raster.pixels, bitmap->data);
     ZKImageBitmapPremultiply(*bitmap);
     ZKGImageRef image = nullptr;
-    ASSERT_TRUE(ZKImageFrameTakeGImage(bitmap, true, image));
+    ASSERT_TRUE(ZKImageFrameTakeGImage(bitmap, ZKAlphaForm::Premultiplied, image));
     EXPECT_EQ(bitmap, nullptr);
     uint32_t pixel = 0;
     ASSERT_TRUE(ZKGImageGetPixel(image, 1, 0, pixel));

@@ -58,7 +58,8 @@ private:
         m_picture.reset();
         ZKImageBitmapPtr bitmap;
         ZKGImageRef picture = nullptr;
-        if (!shown.copyBitmap(true, bitmap) || !ZKImageFrameTakeGImage(bitmap, true, picture))
+        if (!shown.copyBitmap(ZKAlphaForm::Premultiplied, bitmap) ||
+            !ZKImageFrameTakeGImage(bitmap, ZKAlphaForm::Premultiplied, picture))
             return false;
         m_picture.reset(picture);
         m_key = key;

@@ -458,14 +458,14 @@ void ZKImage::dropShown()
 
 // Turned, then stretched to the rectangle, then flipped. Stretching works on premultiplied pixels so that no colour
 // bleeds out of transparent ones.
-bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied, bool atContentSize)
+bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha, bool atContentSize)
 {
     uint32_t width = 0;
     uint32_t height = 0;
     bool stretched = getRepGeometry(width, height) && (width != m_rect.width || height != m_rect.height);
     if (!atContentSize && !isEditing() && m_angle == 0 && m_resizeQuality == ZKImageResizeQuality::Best &&
         (stretched || m_flipFlags != 0))
-        return renderResampled(bitmap, premultiplied);
+        return renderResampled(bitmap, alpha);
     const ZKImageBitmap* frame = m_rep ? m_rep->getBitmapFrame(m_currentFrame) : nullptr;
     if (!frame || m_rect.width == 0 || m_rect.height == 0)
         return false;
@@ -477,7 +477,7 @@ bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied, bool atC
     // dividing again would lose the low bits of every partly transparent pixel.
     const bool asStored = m_angle == 0 && m_flipFlags == 0 &&
                           (atContentSize || (picture->width == m_rect.width && picture->height == m_rect.height));
-    if (asStored && !premultiplied) {
+    if (asStored && alpha == ZKAlphaForm::Straight) {
         bitmap = std::move(picture);
         return true;
     }
@@ -496,14 +496,14 @@ bool ZKImage::renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied, bool atC
     }
     ZKImageBitmapFlipInPlace(picture.get(), (m_flipFlags & kFlipHorizontal) != 0, (m_flipFlags & kFlipVertical) != 0);
     ZKImageBitmapCheckTransparency(*picture);
-    if (!premultiplied)
+    if (alpha == ZKAlphaForm::Straight)
         ZKImageBitmapUnpremultiply(*picture);
     bitmap = std::move(picture);
     return true;
 }
 
 // At the best quality, every frame is stretched once to the rectangle's size and kept, which animations need.
-bool ZKImage::renderResampled(ZKImageBitmapPtr& bitmap, bool premultiplied)
+bool ZKImage::renderResampled(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha)
 {
     if (!m_rep || m_rect.width == 0 || m_rect.height == 0)
         return false;
@@ -516,7 +516,7 @@ bool ZKImage::renderResampled(ZKImageBitmapPtr& bitmap, bool premultiplied)
     if (!frame || !ZKImageBitmapCopyRect(*frame, ZKRectangleMake(0, 0, frame->width, frame->height), picture))
         return false;
     ZKImageBitmapCheckTransparency(*picture);
-    if (premultiplied)
+    if (alpha == ZKAlphaForm::Premultiplied)
         ZKImageBitmapPremultiply(*picture);
     bitmap = std::move(picture);
     return true;
@@ -615,21 +615,23 @@ const ZKImageBitmap* ZKImage::shownBitmap(bool atContentSize)
     if (resident && m_angle == 0 && m_flipFlags == 0 && resident->working().width == m_rect.width &&
         resident->working().height == m_rect.height) {
         shown->bitmap = viewOf(resident->working());
-        if (!ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*shown->bitmap, true), shown->image))
+        if (!ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*shown->bitmap, ZKAlphaForm::Premultiplied),
+                                            shown->image))
             return nullptr;
         m_shown = std::move(shown);
         return m_shown->bitmap.get();
     }
-    if (!renderShown(shown->bitmap, true, atContentSize) ||
-        !ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*shown->bitmap, true), shown->image))
+    if (!renderShown(shown->bitmap, ZKAlphaForm::Premultiplied, atContentSize) ||
+        !ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*shown->bitmap, ZKAlphaForm::Premultiplied),
+                                        shown->image))
         return nullptr;
     m_shown = std::move(shown);
     return m_shown->bitmap.get();
 }
 
-bool ZKImage::copyBitmap(bool premultiplied, ZKImageBitmapPtr& bitmap)
+bool ZKImage::copyBitmap(ZKAlphaForm alpha, ZKImageBitmapPtr& bitmap)
 {
-    return renderShown(bitmap, premultiplied, false);
+    return renderShown(bitmap, alpha, false);
 }
 
 // The bytes as they are stored; a picture that holds none of its own, such as a referenced file, as a PNG file.
@@ -640,7 +642,7 @@ bool ZKImage::copyEncodedData(ZKDataRef& data)
         !bytes.empty() && getCompression() != ZKCompressedImageKind::RLE)
         return ZKDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data);
     ZKImageBitmapPtr bitmap;
-    return copyBitmap(false, bitmap) && ZKImageEncodePNG(*bitmap, data);
+    return copyBitmap(ZKAlphaForm::Straight, bitmap) && ZKImageEncodePNG(*bitmap, data);
 }
 
 void ZKImage::setRect(const ZKRectangle& rect)
@@ -933,7 +935,7 @@ bool ZKImage::rotate(int32_t angle)
     compressEdits();
     ZKImageBitmapPtr shown;
     ZKImageBitmapPtr turned;
-    if (!copyBitmap(false, shown) ||
+    if (!copyBitmap(ZKAlphaForm::Straight, shown) ||
         !ZKImageBitmapRotate(*shown, m_resizeQuality != ZKImageResizeQuality::Normal, 0, turned, angle))
         return false;
     ZKImageBitmapCheckTransparency(*turned);
@@ -952,7 +954,7 @@ bool ZKImage::crop(const ZKRectangle& rect)
     }
     ZKImageBitmapPtr shown;
     ZKImageBitmapPtr cropped;
-    if (!copyBitmap(false, shown) ||
+    if (!copyBitmap(ZKAlphaForm::Straight, shown) ||
         !ZKImageBitmapCopyRect(*shown, ZKRectangleOffset(rect, -m_rect.x, -m_rect.y), cropped))
         return false;
     ZKImageBitmapCheckTransparency(*cropped);

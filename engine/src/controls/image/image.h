@@ -95,7 +95,7 @@ public:
     void getFrameSize(uint32_t& width, uint32_t& height) const;
     uint32_t frameCount() const;
     // The current frame at the rectangle's size, turned, scaled and flipped as it is shown.
-    bool copyBitmap(bool premultiplied, ZKImageBitmapPtr& bitmap);
+    bool copyBitmap(ZKAlphaForm alpha, ZKImageBitmapPtr& bitmap);
     bool copyEncodedData(ZKDataRef& data);
     // After new content: the rectangle takes its size about its centre, and the animation starts again.
     void fitToContent();
@@ -173,8 +173,8 @@ private:
     void dropShown();
     bool drawsInNineParts() const;
     const ZKImageBitmap* shownBitmap(bool atContentSize);
-    bool renderShown(ZKImageBitmapPtr& bitmap, bool premultiplied, bool atContentSize);
-    bool renderResampled(ZKImageBitmapPtr& bitmap, bool premultiplied);
+    bool renderShown(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha, bool atContentSize);
+    bool renderResampled(ZKImageBitmapPtr& bitmap, ZKAlphaForm alpha);
     void queueNextFrame();
     void armAnimationAfterDraw();
     void notifyUsers(bool deleting = false);

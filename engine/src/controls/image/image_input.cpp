@@ -31,7 +31,7 @@ bool ZKImage::convertToResident()
     if (isEditing())
         return true;
     ZKImageBitmapPtr bitmap;
-    if (!copyBitmap(false, bitmap)) {
+    if (!copyBitmap(ZKAlphaForm::Straight, bitmap)) {
         // An image without content paints onto transparency, and its flags must say so: painting over pixels marked
         // opaque skips the scan for transparency, and the window copies them without blending.
         if (!ZKImageBitmapCreate(m_rect.width, m_rect.height, bitmap))
@@ -263,7 +263,7 @@ void ZKImage::flushEdits()
 void ZKImage::pasteBitmap(ZKImage& source)
 {
     ZKImageBitmapPtr bitmap;
-    if (!source.copyBitmap(false, bitmap) || !convertToResident())
+    if (!source.copyBitmap(ZKAlphaForm::Straight, bitmap) || !convertToResident())
         return;
     ZKImageRepAsResident(m_rep.get())->pasteBitmap(*bitmap);
     gZKPaint.activeImage = gZKPaint.editingImage = this;

@@ -110,7 +110,7 @@ void ZKImage::drawMagnified(ZKGraphicsContext& context, const ZKRectangle& dirty
         return;
     ZKImageBitmapCheckTransparency(*large);
     ZKGImageRef image = nullptr;
-    if (!ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*large, true), image))
+    if (!ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*large, ZKAlphaForm::Premultiplied), image))
         return;
     ZKImageDescriptor descriptor;
     descriptor.image = image;

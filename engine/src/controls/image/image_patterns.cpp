@@ -31,7 +31,7 @@ ZK_GLOBAL PatternCache gPatternCache;
 ZKPattern* patternOfImage(ZKImage& image)
 {
     ZKImageBitmapPtr bitmap;
-    if (!image.rep() || !image.copyBitmap(true, bitmap)) {
+    if (!image.rep() || !image.copyBitmap(ZKAlphaForm::Premultiplied, bitmap)) {
         const ZKRectangle& rect = image.rect();
         if (rect.isEmpty() || !ZKImageBitmapCreate(rect.width, rect.height, bitmap))
             return nullptr;
@@ -39,7 +39,8 @@ ZKPattern* patternOfImage(ZKImage& image)
         ZKImageBitmapClear(*bitmap);
     }
     ZKPattern* pattern = nullptr;
-    if (!ZKPatternCreateWithImage(ZKImageBitmapToRaster(*bitmap, true), ZKGImageFilter::None, 1, pattern))
+    if (!ZKPatternCreateWithImage(ZKImageBitmapToRaster(*bitmap, ZKAlphaForm::Premultiplied), ZKGImageFilter::None, 1,
+                                  pattern))
         return nullptr;
     return pattern;
 }
@@ -52,7 +53,8 @@ ZKPattern* acquireBuiltIn(uint32_t id)
         ZKImageBitmapPtr tile;
         ZKPattern* pattern = nullptr;
         if (!ZKPaintPatternCreate(id, tile) ||
-            !ZKPatternCreateWithImage(ZKImageBitmapToRaster(*tile, true), ZKGImageFilter::None, 1, pattern))
+            !ZKPatternCreateWithImage(ZKImageBitmapToRaster(*tile, ZKAlphaForm::Premultiplied), ZKGImageFilter::None, 1,
+                                      pattern))
             return nullptr;
         PatternCacheEntry entry;
         entry.builtInId = id;

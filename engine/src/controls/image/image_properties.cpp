@@ -36,7 +36,7 @@ constexpr size_t kArgbBytes = 4;
 ZKImageBitmapPtr shownPixels(ZKImage& image)
 {
     ZKImageBitmapPtr bitmap;
-    if (image.copyBitmap(false, bitmap))
+    if (image.copyBitmap(ZKAlphaForm::Straight, bitmap))
         return bitmap;
     ZKImageBitmapCreateCleared(image.rect().width, image.rect().height, bitmap);
     return bitmap;
@@ -68,7 +68,7 @@ void makeData(ZKImage& image, size_t bytesPerPixel, ZKDataRef& data, Each each)
 ZKImageBitmapPtr pixelsToChange(ZKImage& image)
 {
     ZKImageBitmapPtr bitmap;
-    if (image.rep() && image.copyBitmap(false, bitmap))
+    if (image.rep() && image.copyBitmap(ZKAlphaForm::Straight, bitmap))
         return bitmap;
     if (ZKImageBitmapCreate(image.rect().width, image.rect().height, bitmap))
         ZKImageBitmapFill(*bitmap, kZKPixelOpaqueBlack);

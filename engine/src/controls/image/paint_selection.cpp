@@ -343,7 +343,7 @@ void ZKResidentImageRep::drawOverlay(ZKGraphicsContext& context, const ZKRectang
     ZKRectangle area = selectionRect(imageRect);
     if (m_floating) {
         ZKGImageRef image = nullptr;
-        if (ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*m_floating, true), image)) {
+        if (ZKGImageCreateWithRasterNoCopy(ZKImageBitmapToRaster(*m_floating, ZKAlphaForm::Premultiplied), image)) {
             ZKImageDescriptor descriptor;
             descriptor.image = image;
             context.drawImage(descriptor, 0, 0, area.width, area.height, area.x, area.y);

@@ -55,7 +55,7 @@ uint32_t idOf(TipSlot slot)
 ZKPaintToolImage fromImage(ZKImage& image)
 {
     ZKPaintToolImage record;
-    if (image.copyBitmap(false, record.tip))
+    if (image.copyBitmap(ZKAlphaForm::Straight, record.tip))
         record.hotSpot = image.hotSpot();
     return record;
 }

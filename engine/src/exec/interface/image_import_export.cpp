@@ -141,7 +141,7 @@ void ZKInterfaceExecExportImage(ZKExecutionContext& context, ZKImage& image, con
             ZKDataCreateWithBytes(nullptr, 0, to.data->out());
         return;
     }
-    if (!image.copyBitmap(false, bitmap))
+    if (!image.copyBitmap(ZKAlphaForm::Straight, bitmap))
         return context.raiseError(ZKExecError::ExportCantWriteToFileMaskFileOr);
     ZKInterfaceExportBitmap(context, *bitmap, dithered, to);
 }
