@@ -55,7 +55,7 @@ void ZKModeCheckIdeOverride(ZKStack* stack)
     ZKExecutionContext context(stack);
     ZKValueRef value = properties->fetchValue(context, ZKNAME("ideOverride"));
     if (bool isOn = false; value && context.convertToBool(value, isOn) && isOn)
-        stack->changeStackState(true, ZKStackExtraState::IdeOverride);
+        stack->changeStackState(ZKStackExtraState::IdeOverride, true);
 }
 
 void ZKModeGetResourcesFolder(ZKStringRef& path)

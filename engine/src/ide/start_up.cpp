@@ -106,14 +106,14 @@ ZKRef<ZKValueRef> runStartUpStack(ZKDispatch& dispatch, ZKObjectHandle stack)
     stack.getAs<ZKStack>()->setFileName(gZKSystem.programPath);
     makeHomeTheDefault(dispatch);
     ZKResultClear();
-    stack.getAs<ZKStack>()->changeStackState(true, ZKStackExtraState::StartingUp);
+    stack.getAs<ZKStack>()->changeStackState(ZKStackExtraState::StartingUp, true);
     // Sent as a script's send would be, since an engine message empties the result in which the stack names its
     // successor; so its errors are reported here.
     if (stack->sendMessage(kZKNameStartUp, nullptr, true, true) == ZKExecStatus::Error && stack)
         stack->sendErrorDialog();
     if (gZKRunLoop.quit || !stack)
         return nullptr;
-    stack.getAs<ZKStack>()->changeStackState(false, ZKStackExtraState::StartingUp);
+    stack.getAs<ZKStack>()->changeStackState(ZKStackExtraState::StartingUp, false);
 
     if (ZKResultIsEmpty()) {
         stack->open();

@@ -290,9 +290,9 @@ void ZKDispatch::sendStartUp()
 {
     ZKStack* stack = gZKStacks.defaultStack;
     ZKObjectPin pin(stack);
-    stack->changeStackState(true, ZKStackExtraState::StartingUp);
+    stack->changeStackState(ZKStackExtraState::StartingUp, true);
     stack->ensureCard()->sendMessage(kZKNameStartUp);
-    stack->changeStackState(false, ZKStackExtraState::StartingUp);
+    stack->changeStackState(ZKStackExtraState::StartingUp, false);
 }
 
 void ZKDispatch::clearCursorReferences()

@@ -157,8 +157,8 @@ void ZKParentScript::setObject(ZKObject& object)
     gRegistry.bind(*this, object);
     m_isBlocked = false;
     if (ZKStack* stack = object.getStack()) {
-        stack->changeStackState(true, ZKStackExtraState::HoldsBehaviors);
-        stack->mainStack()->changeStackState(true, ZKStackExtraState::HoldsBehaviors);
+        stack->changeStackState(ZKStackExtraState::HoldsBehaviors, true);
+        stack->mainStack()->changeStackState(ZKStackExtraState::HoldsBehaviors, true);
     }
 }
 

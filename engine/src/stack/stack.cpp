@@ -286,7 +286,7 @@ ZKStack* ZKStack::mainStack() const
     return m_isSubstack ? static_cast<ZKStack*>(owner()) : const_cast<ZKStack*>(this);
 }
 
-bool ZKStack::changeStackState(bool on, ZKBits bits)
+bool ZKStack::changeStackState(ZKBits bits, bool on)
 {
     if (((m_stackState & bits.mask) != 0) == on)
         return false;

@@ -108,7 +108,7 @@ public:
 
     bool hasStackState(ZKBits bits) const { return (m_stackState & bits.mask) != 0; }
     // Answers whether anything changed.
-    bool changeStackState(bool on, ZKBits bits);
+    bool changeStackState(ZKBits bits, bool on);
 
     ZKStackStyle getStyle() const { return static_cast<ZKStackStyle>(m_flags & ZKBits(ZKStackFlag::Style).mask); }
     bool usesHyperCardAddressing() const { return hasFlag(ZKStackFlag::HcAddressing); }

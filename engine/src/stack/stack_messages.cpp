@@ -274,7 +274,7 @@ void ZKStack::rename(ZKExecutionContext& context, ZKStringRef text)
     invalidateTitle();
     if (holdsBehaviors() && !ZKNameIsEqualToCaseless(before, this->name())) {
         ZKParentScriptForgetStack(*this);
-        changeStackState(false, ZKStackExtraState::HoldsBehaviors);
+        changeStackState(ZKStackExtraState::HoldsBehaviors, false);
     }
 }
 

@@ -605,7 +605,7 @@ void ZKStack::runOpenStepOnce(bool force)
 {
     if (m_substacks.empty() && !force)
         return;
-    changeStackState(true, ZKStackExtraState::HoldsOpenStep);
+    changeStackState(ZKStackExtraState::HoldsOpenStep, true);
     ZKObject::open();
     --m_openCount;
 }
@@ -614,7 +614,7 @@ void ZKStack::runCloseStepOnce(bool force)
 {
     if ((m_substacks.empty() && !force) || !hasStackState(ZKStackExtraState::HoldsOpenStep))
         return;
-    changeStackState(false, ZKStackExtraState::HoldsOpenStep);
+    changeStackState(ZKStackExtraState::HoldsOpenStep, false);
     ++m_openCount;
     ZKObject::close();
 }

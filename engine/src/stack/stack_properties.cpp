@@ -296,7 +296,7 @@ public:
     template <ZKStackExtraState bit>
     static void setExtraState(ZKStack& stack, bool on)
     {
-        if (!stack.changeStackState(on, bit))
+        if (!stack.changeStackState(bit, on))
             return;
         if constexpr (bit == ZKStackExtraState::ModifiedMark)
             stack.setPlatformModifiedMark();
@@ -496,7 +496,7 @@ void ZKStack::getIdeOverride(ZKExecutionContext&, bool& on)
 
 void ZKStack::setIdeOverride(ZKExecutionContext&, bool on)
 {
-    changeStackState(on, ZKStackExtraState::IdeOverride);
+    changeStackState(ZKStackExtraState::IdeOverride, on);
 }
 
 // No stack refers the environment to another.

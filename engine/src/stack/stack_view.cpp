@@ -190,7 +190,7 @@ void ZKStack::setFullscreen(bool on)
         m_savedRect = m_rect;
     bool changed = on != m_view->isFullscreen;
     m_view->isFullscreen = on;
-    changeStackState(on, ZKStackExtraState::Fullscreen);
+    changeStackState(ZKStackExtraState::Fullscreen, on);
     if (changed && m_window)
         recreateWindow();
 }

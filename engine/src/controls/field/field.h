@@ -525,7 +525,7 @@ private:
     void drawComposition(ZKGraphicsContext& context);
     void relayoutInPlace();
     void relayoutToTop();
-    bool changeFieldFlag(bool on, ZKFieldFlag flag);
+    bool changeFieldFlag(ZKFieldFlag flag, bool on);
 
     void forgetGlobalReferences();
     ZKFieldTextData& findCardData(uint32_t cardId);

@@ -19,7 +19,7 @@ constexpr int32_t kFormattedHeightAllowance = 12;
 
 } // namespace
 
-bool ZKField::changeFieldFlag(bool on, ZKFieldFlag flag)
+bool ZKField::changeFieldFlag(ZKFieldFlag flag, bool on)
 {
     return changeFlag(flag, on);
 }
@@ -33,7 +33,7 @@ void ZKField::getAutoTab(ZKExecutionContext&, bool& on)
 
 void ZKField::setAutoTab(ZKExecutionContext&, bool on)
 {
-    changeFieldFlag(on, ZKFieldFlag::AutoTab);
+    changeFieldFlag(ZKFieldFlag::AutoTab, on);
 }
 
 void ZKField::getDontSearch(ZKExecutionContext&, bool& on)
@@ -43,7 +43,7 @@ void ZKField::getDontSearch(ZKExecutionContext&, bool& on)
 
 void ZKField::setDontSearch(ZKExecutionContext&, bool on)
 {
-    changeFieldFlag(on, ZKFieldFlag::DontSearch);
+    changeFieldFlag(ZKFieldFlag::DontSearch, on);
 }
 
 void ZKField::getAutoHilite(ZKExecutionContext&, bool& on)
@@ -53,7 +53,7 @@ void ZKField::getAutoHilite(ZKExecutionContext&, bool& on)
 
 void ZKField::setAutoHilite(ZKExecutionContext&, bool on)
 {
-    changeFieldFlag(!on, ZKFieldFlag::NoAutoHilite);
+    changeFieldFlag(ZKFieldFlag::NoAutoHilite, !on);
 }
 
 void ZKField::getAutoArm(ZKExecutionContext&, bool& on)
@@ -63,7 +63,7 @@ void ZKField::getAutoArm(ZKExecutionContext&, bool& on)
 
 void ZKField::setAutoArm(ZKExecutionContext&, bool on)
 {
-    changeFieldFlag(on, ZKFieldFlag::AutoArm);
+    changeFieldFlag(ZKFieldFlag::AutoArm, on);
 }
 
 void ZKField::getMultipleHilites(ZKExecutionContext&, bool& on)
@@ -73,7 +73,7 @@ void ZKField::getMultipleHilites(ZKExecutionContext&, bool& on)
 
 void ZKField::setMultipleHilites(ZKExecutionContext&, bool on)
 {
-    changeFieldFlag(on, ZKFieldFlag::MultipleHilites);
+    changeFieldFlag(ZKFieldFlag::MultipleHilites, on);
 }
 
 void ZKField::getNonContiguousHilites(ZKExecutionContext&, bool& on)
@@ -83,7 +83,7 @@ void ZKField::getNonContiguousHilites(ZKExecutionContext&, bool& on)
 
 void ZKField::setNonContiguousHilites(ZKExecutionContext&, bool on)
 {
-    changeFieldFlag(on, ZKFieldFlag::NonContiguousHilites);
+    changeFieldFlag(ZKFieldFlag::NonContiguousHilites, on);
 }
 
 void ZKField::getToggleHilites(ZKExecutionContext&, bool& on)
@@ -93,7 +93,7 @@ void ZKField::getToggleHilites(ZKExecutionContext&, bool& on)
 
 void ZKField::setToggleHilites(ZKExecutionContext&, bool on)
 {
-    changeFieldFlag(on, ZKFieldFlag::ToggleHilites);
+    changeFieldFlag(ZKFieldFlag::ToggleHilites, on);
 }
 
 void ZKField::getCursorMovement(ZKExecutionContext&, ZKCursorMovement& movement)
@@ -127,7 +127,7 @@ void ZKField::setDontWrap(ZKExecutionContext&, bool on)
 {
     // Lists and tables never wrap.
     const bool forced = hasFlag({ZKFieldFlag::ListBehavior, ZKFieldFlag::VGrid});
-    if (changeFieldFlag(on || forced, ZKFieldFlag::DontWrap))
+    if (changeFieldFlag(ZKFieldFlag::DontWrap, on || forced))
         relayoutKeepingScroll();
 }
 
@@ -138,7 +138,7 @@ void ZKField::getFixedLineHeight(ZKExecutionContext&, bool& on)
 
 void ZKField::setFixedLineHeight(ZKExecutionContext&, bool on)
 {
-    if (changeFieldFlag(on, ZKFieldFlag::FixedLineHeight))
+    if (changeFieldFlag(ZKFieldFlag::FixedLineHeight, on))
         relayoutKeepingScroll();
 }
 
@@ -149,7 +149,7 @@ void ZKField::getShowLines(ZKExecutionContext&, bool& on)
 
 void ZKField::setShowLines(ZKExecutionContext&, bool on)
 {
-    if (changeFieldFlag(on, ZKFieldFlag::ShowLines))
+    if (changeFieldFlag(ZKFieldFlag::ShowLines, on))
         relayoutInPlace();
 }
 
@@ -160,7 +160,7 @@ void ZKField::getHGrid(ZKExecutionContext&, bool& on)
 
 void ZKField::setHGrid(ZKExecutionContext&, bool on)
 {
-    if (changeFieldFlag(on, ZKFieldFlag::HGrid))
+    if (changeFieldFlag(ZKFieldFlag::HGrid, on))
         relayoutKeepingScroll();
 }
 
@@ -171,7 +171,7 @@ void ZKField::getVGrid(ZKExecutionContext&, bool& on)
 
 void ZKField::setVGrid(ZKExecutionContext&, bool on)
 {
-    const bool changed = changeFieldFlag(on, ZKFieldFlag::VGrid);
+    const bool changed = changeFieldFlag(ZKFieldFlag::VGrid, on);
     if (on)
         setFlag(ZKFieldFlag::DontWrap, true);
     if (changed)
@@ -185,7 +185,7 @@ void ZKField::getThreeDHilite(ZKExecutionContext&, bool& on)
 
 void ZKField::setThreeDHilite(ZKExecutionContext&, bool on)
 {
-    if (changeFieldFlag(on, ZKFieldFlag::ThreeDHilite))
+    if (changeFieldFlag(ZKFieldFlag::ThreeDHilite, on))
         relayoutInPlace();
 }
 
@@ -197,7 +197,7 @@ void ZKField::getSharedText(ZKExecutionContext&, bool& on)
 void ZKField::setSharedText(ZKExecutionContext&, bool on)
 {
     const uint32_t oldId = recordIdForPart(0);
-    if (!changeFieldFlag(on, ZKFieldFlag::SharedText))
+    if (!changeFieldFlag(ZKFieldFlag::SharedText, on))
         return;
     if (!isOpen() || !m_current)
         return;
@@ -222,7 +222,7 @@ void ZKField::setListBehavior(ZKExecutionContext&, bool on)
         for (ZKParagraph& paragraph : m_paragraphs)
             paragraph.setHilite(false);
     }
-    if (!changeFieldFlag(on, ZKFieldFlag::ListBehavior))
+    if (!changeFieldFlag(ZKFieldFlag::ListBehavior, on))
         return;
     if (on)
         setFlag({ZKFieldFlag::DontWrap, ZKFieldFlag::LockText}, true);
@@ -238,7 +238,7 @@ void ZKField::getLockText(ZKExecutionContext&, bool& on)
 
 void ZKField::setLockText(ZKExecutionContext&, bool on)
 {
-    const bool changed = changeFieldFlag(on, ZKFieldFlag::LockText);
+    const bool changed = changeFieldFlag(ZKFieldFlag::LockText, on);
     if (!changed && !isList())
         return;
     if (hasState(ZKObjectState::Focused) && !hasFlag(ZKObjectFlag::TraversalOn)) {
