@@ -310,6 +310,24 @@ constexpr ZKExternalHandler VXFunction(const char* name)
     return {kZKExternalHandlerTypeFunction, name, vx_glue::entry<Implementation, Parameters, Thread>};
 }
 
+// For an external whose handlers all run on the system's thread: with `using vx_system_thread::command` and
+// `function`, its table names each handler in a short line.
+namespace vx_system_thread {
+
+template <auto Implementation, const auto& Parameters>
+constexpr ZKExternalHandler command(const char* name)
+{
+    return VXCommand<Implementation, Parameters, VXThread::System>(name);
+}
+
+template <auto Implementation, const auto& Parameters>
+constexpr ZKExternalHandler function(const char* name)
+{
+    return VXFunction<Implementation, Parameters, VXThread::System>(name);
+}
+
+} // namespace vx_system_thread
+
 constexpr ZKExternalHandler VXHandlersEnd()
 {
     return {kZKExternalHandlerTypeNone, nullptr, nullptr};

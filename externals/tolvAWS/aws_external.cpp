@@ -393,17 +393,8 @@ constexpr VXParameter kPresignParameters[] = {{"pBucket"},
                                               VXOptional("pHTTPVerb", "GET")};
 constexpr VXParameter kCancelParameters[] = {{"pID"}};
 
-template <auto Implementation, const auto& Parameters>
-constexpr ZKExternalHandler command(const char* name)
-{
-    return VXCommand<Implementation, Parameters, VXThread::System>(name);
-}
-
-template <auto Implementation, const auto& Parameters>
-constexpr ZKExternalHandler function(const char* name)
-{
-    return VXFunction<Implementation, Parameters, VXThread::System>(name);
-}
+using vx_system_thread::command;
+using vx_system_thread::function;
 
 constexpr ZKExternalHandler kZKExternalHandlers[] = {
     command<tolvAWSSetCredentials, kCredentialsParameters>("tolvAWSSetCredentials"),

@@ -581,17 +581,8 @@ constexpr VXParameter kBeaconParameters[] = {{"pIdentifier"}, {"pProximityUUID"}
 constexpr VXParameter kRangingParameters[] = {
     {"pIdentifier"}, {"pProximityUUID"}, VXOptional("pMajor", "0"), VXOptional("pMinor", "0")};
 
-template <auto Implementation, const auto& Parameters>
-constexpr ZKExternalHandler command(const char* name)
-{
-    return VXCommand<Implementation, Parameters, VXThread::System>(name);
-}
-
-template <auto Implementation, const auto& Parameters>
-constexpr ZKExternalHandler function(const char* name)
-{
-    return VXFunction<Implementation, Parameters, VXThread::System>(name);
-}
+using vx_system_thread::command;
+using vx_system_thread::function;
 
 constexpr ZKExternalHandler kZKExternalHandlers[] = {
     command<tolvCLStartLocationManager, kStartParameters>("tolvCLStartLocationManager"),

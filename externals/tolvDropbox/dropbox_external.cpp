@@ -145,17 +145,8 @@ constexpr VXParameter kThumbnailParameters[] = {{"pDropboxPath"}, {"pLocalPath"}
 constexpr VXParameter kCancelThumbnailParameters[] = {{"pDropboxPath"}, {"pSize"}};
 constexpr VXParameter kDeltaParameters[] = {{"pCursor"}};
 
-template <auto Implementation, const auto& Parameters>
-constexpr ZKExternalHandler command(const char* name)
-{
-    return VXCommand<Implementation, Parameters, VXThread::System>(name);
-}
-
-template <auto Implementation, const auto& Parameters>
-constexpr ZKExternalHandler function(const char* name)
-{
-    return VXFunction<Implementation, Parameters, VXThread::System>(name);
-}
+using vx_system_thread::command;
+using vx_system_thread::function;
 
 constexpr ZKExternalHandler kZKExternalHandlers[] = {
     command<tolvDropboxSetup, kSetupParameters>("tolvDropboxSetup"),

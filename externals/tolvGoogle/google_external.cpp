@@ -194,17 +194,8 @@ constexpr VXParameter kCellParameters[] = {{"pRow"}, {"pColumn"}, VXOptional("pI
 constexpr VXParameter kAllCellsParameters[] = {VXOptional("pInputString", "false")};
 constexpr VXParameter kSetCellParameters[] = {{"pRow"}, {"pColumn"}, {"pValue"}, VXOptional("pWorksheet")};
 
-template <auto Implementation, const auto& Parameters>
-constexpr ZKExternalHandler command(const char* name)
-{
-    return VXCommand<Implementation, Parameters, VXThread::System>(name);
-}
-
-template <auto Implementation, const auto& Parameters>
-constexpr ZKExternalHandler function(const char* name)
-{
-    return VXFunction<Implementation, Parameters, VXThread::System>(name);
-}
+using vx_system_thread::command;
+using vx_system_thread::function;
 
 constexpr ZKExternalHandler kZKExternalHandlers[] = {
     // The sign-in runs on the calling thread: it waits there while the engine goes on.

@@ -254,17 +254,8 @@ constexpr VXParameter kRouteLineParameters[] = {{"pDirectionID"},
 constexpr VXParameter kRouteGetParameters[] = {{"pDirectionID"}, {"pRouteNumber"}, {"pProperty"}};
 constexpr VXParameter kStepGetParameters[] = {{"pDirectionID"}, {"pRouteNumber"}, {"pStepNumber"}, {"pProperty"}};
 
-template <auto Implementation, const auto& Parameters>
-constexpr ZKExternalHandler command(const char* name)
-{
-    return VXCommand<Implementation, Parameters, VXThread::System>(name);
-}
-
-template <auto Implementation, const auto& Parameters>
-constexpr ZKExternalHandler function(const char* name)
-{
-    return VXFunction<Implementation, Parameters, VXThread::System>(name);
-}
+using vx_system_thread::command;
+using vx_system_thread::function;
 
 constexpr ZKExternalHandler kZKExternalHandlers[] = {
     command<tolvMKCreate, kVXNoParameters>("tolvMKCreate"),
