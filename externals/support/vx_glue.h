@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <tuple>
 #include <type_traits>
@@ -46,6 +47,31 @@ inline VXNativeRef VXAutoreleased(VXNativeRef made)
 {
     return VXNativeAutorelease(made);
 }
+
+// The bytes of strings and data, and autoreleased strings made of bytes: what most externals turn their values into and
+// back. An external names them with `using vx_values::textOf` and the like.
+namespace vx_values {
+
+inline std::string textOf(VXString text)
+{
+    size_t length = 0;
+    const char* bytes = VXNativeStringBytes(text.object, &length);
+    return bytes ? std::string(bytes, length) : std::string();
+}
+
+inline std::string bytesOf(VXData data)
+{
+    size_t length = 0;
+    const void* bytes = VXNativeDataBytes(data.object, &length);
+    return bytes ? std::string(static_cast<const char*>(bytes), length) : std::string();
+}
+
+inline VXString stringOf(const std::string& text)
+{
+    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
+}
+
+} // namespace vx_values
 
 // One word of an enumeration and its number.
 struct VXEnumWord {

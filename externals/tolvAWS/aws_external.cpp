@@ -46,24 +46,9 @@ constexpr VXEnumWord kVerbWords[] = {{"GET", kGet}, {"PUT", kPut}, {"HEAD", kHea
 enum Flag : int32_t { kFalse = 0, kTrue = 1 };
 constexpr VXEnumWord kBoolWords[] = {{"true", kTrue}, {"false", kFalse}};
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
-
-std::string bytesOf(VXData data)
-{
-    size_t length = 0;
-    const void* bytes = VXNativeDataBytes(data.object, &length);
-    return bytes ? std::string(static_cast<const char*>(bytes), length) : std::string();
-}
-
-VXString stringOf(const std::string& text)
-{
-    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
-}
+using vx_values::bytesOf;
+using vx_values::stringOf;
+using vx_values::textOf;
 
 // A canned ACL outside the list sends none.
 std::string cannedACL(int32_t number)

@@ -11,12 +11,7 @@ namespace {
 constexpr char kCancelled[] = "tolvAnswerColor: user cancelled";
 constexpr char kTitle[] = "Color Picker";
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
+using vx_values::textOf;
 
 VXString answer(const std::string& text)
 {

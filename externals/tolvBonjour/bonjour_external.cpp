@@ -45,17 +45,8 @@ std::string withClosingDot(const char* text)
     return written;
 }
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
-
-VXString stringOf(const std::string& text)
-{
-    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
-}
+using vx_values::stringOf;
+using vx_values::textOf;
 
 std::string identifierOf(const void* controller)
 {

@@ -72,19 +72,8 @@ constexpr VXEnumWord kProperties[] = {
     {"enabled", kEnabled},
 };
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
-
-std::string bytesOf(VXData data)
-{
-    size_t length = 0;
-    const void* bytes = VXNativeDataBytes(data.object, &length);
-    return bytes ? std::string(static_cast<const char*>(bytes), length) : std::string();
-}
+using vx_values::bytesOf;
+using vx_values::textOf;
 
 VXData dataOf(const std::string& bytes)
 {

@@ -61,17 +61,8 @@ struct Location {
 
 std::unique_ptr<Location> gLocation;
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
-
-VXString stringOf(const std::string& text)
-{
-    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
-}
+using vx_values::stringOf;
+using vx_values::textOf;
 
 void post(const char* message, std::vector<VXMessageArgument> arguments)
 {

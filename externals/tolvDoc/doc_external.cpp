@@ -21,17 +21,8 @@ constexpr int kPreviewIcon = 128;
 constexpr int kTextMargin = 12;
 constexpr gsize kLongestText = 1 << 20;
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
-
-VXString stringOf(const std::string& text)
-{
-    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
-}
+using vx_values::stringOf;
+using vx_values::textOf;
 
 // One command's presentations. The command waits while the menu or the preview is up; a preview opened from the
 // menu keeps it waiting until the preview has closed too.

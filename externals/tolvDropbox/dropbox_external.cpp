@@ -51,10 +51,7 @@ constexpr VXEnumWord kMetadataWords[] = {
     {"filename", int32_t(DropboxProperty::Filename)},
 };
 
-VXString stringOf(const std::string& text)
-{
-    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
-}
+using vx_values::stringOf;
 
 void tolvDropboxSetup(VXString pAppKey, VXString pAppSecret, VXEnum<kAccessTypeWords> pAccessType)
 {

@@ -21,24 +21,9 @@ struct SyncController {
 
 std::unique_ptr<SyncController> gSync;
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
-
-std::string bytesOf(VXData data)
-{
-    size_t length = 0;
-    const void* bytes = VXNativeDataBytes(data.object, &length);
-    return bytes ? std::string(static_cast<const char*>(bytes), length) : std::string();
-}
-
-VXString stringOf(const std::string& text)
-{
-    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
-}
+using vx_values::bytesOf;
+using vx_values::stringOf;
+using vx_values::textOf;
 
 // Makes the file system of the linked account; with an observer, its changes reach the receiver.
 void openFiles(bool observed)

@@ -25,12 +25,7 @@ void logLine(const std::string& line)
     syslog(LOG_INFO, "tolvFTPD: %s", line.c_str());
 }
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
+using vx_values::textOf;
 
 // The user's documents folder, as the desktop's user-dirs.dirs names it, else ~/Documents.
 std::string documentsFolder()

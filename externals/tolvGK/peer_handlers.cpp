@@ -18,24 +18,9 @@ PeerSession* startedSession()
     return gSession.get();
 }
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
-
-std::string bytesOf(VXData data)
-{
-    size_t length = 0;
-    const auto* bytes = static_cast<const char*>(VXNativeDataBytes(data.object, &length));
-    return bytes ? std::string(bytes, length) : std::string();
-}
-
-VXString stringOf(const std::string& text)
-{
-    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
-}
+using vx_values::bytesOf;
+using vx_values::stringOf;
+using vx_values::textOf;
 
 std::vector<std::string> linesOf(const std::string& text)
 {

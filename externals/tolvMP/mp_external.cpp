@@ -71,17 +71,8 @@ constexpr VXEnumWord kGroupWords[] = {
 // The live queries by the address that names them to scripts.
 std::map<const void*, std::unique_ptr<MediaQuery>> gQueries;
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
-
-VXString stringOf(const std::string& text)
-{
-    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
-}
+using vx_values::stringOf;
+using vx_values::textOf;
 
 MediaQuery* queryOf(VXString handle)
 {

@@ -26,17 +26,8 @@ constexpr ConnectionTest kBluetooth{"en2", "bluetooth"};
 constexpr ConnectionTest kHotspot{"bridge0", "bridge"};
 constexpr ConnectionTest kCellular{"pdp_ip0", "wwan"};
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
-
-VXString stringOf(const std::string& text)
-{
-    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
-}
+using vx_values::stringOf;
+using vx_values::textOf;
 
 VXString booleanOf(bool value)
 {

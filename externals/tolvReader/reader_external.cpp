@@ -16,12 +16,7 @@ constexpr int kViewWidth = 600;
 constexpr int kViewHeight = 760;
 constexpr int kMargin = 8;
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
+using vx_values::textOf;
 
 // The viewer of one call: the document, the page shown, and the wait that "Done" breaks.
 struct Viewer {

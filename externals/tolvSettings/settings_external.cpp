@@ -22,12 +22,7 @@ void logLine(const std::string& line)
     syslog(LOG_INFO, "tolvSettings: %s", line.c_str());
 }
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
+using vx_values::textOf;
 
 // The file of the stack whose script calls, whose folder holds the application's resources. The path comes as UTF-8,
 // as the file system has it.

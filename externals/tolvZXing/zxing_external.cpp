@@ -25,12 +25,7 @@ VXString answer(const std::string& text)
     return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
 }
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
+using vx_values::textOf;
 
 VXString tolvZXingGetBarcode()
 {

@@ -36,12 +36,7 @@ using StatusWord = VXEnum<kStatusWords>;
 
 constexpr std::string_view kPDFMagic = "%PDF-";
 
-std::string textOf(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
+using vx_values::textOf;
 
 bool isPDF(const std::string& path)
 {
