@@ -55,6 +55,8 @@ struct ZKMargins {
 };
 
 enum class ZKArrowDirection : uint8_t { Up, Down, Left, Right };
+// Whether a scroll redraws what moved, or leaves that to its caller, which redraws more.
+enum class ZKScrollRedraw : bool { LeftToCaller, Now };
 enum class ZKPressedState : uint8_t { Normal, Disabled, Pressed };
 
 // The text of a field or the hilite of a button on one card, while it is out of its control.
@@ -192,8 +194,9 @@ public:
 
     // Scrolling, for fields and groups, which own their scrollbars.
 
-    virtual bool hScroll(int32_t /*delta*/, bool /*redraw*/) { return true; }
-    virtual bool vScroll(int32_t /*delta*/, bool /*redraw*/) { return true; }
+    // These redraw what moved.
+    virtual bool hScroll(int32_t /*delta*/) { return true; }
+    virtual bool vScroll(int32_t /*delta*/) { return true; }
     // Takes the scroll position from the scrollbars.
     virtual void readScrollbars() {}
     virtual void layoutScrollbars() {}

@@ -106,7 +106,7 @@ bool showScrollbar(ZKControl& control, bool isHorizontal, bool shown, std::uniqu
     control.markLayerStale();
     if (control.isOpen()) {
         control.layoutScrollbars();
-        isHorizontal ? control.hScroll(0, true) : control.vScroll(0, true);
+        isHorizontal ? control.hScroll(0) : control.vScroll(0);
     }
     return true;
 }
@@ -169,14 +169,14 @@ bool ZKControl::scrollbarsDoubleUp(uint16_t button, ZKScrollbar* horizontal, ZKS
 void ZKControl::setHScrollDelta(ZKExecutionContext& context, int32_t oldOffset, int32_t newOffset)
 {
     ZKObjectPin pin(this);
-    if (isOpen() && context.check(hScroll(newOffset - oldOffset, true)))
+    if (isOpen() && context.check(hScroll(newOffset - oldOffset)))
         updateScrollbars(true);
 }
 
 void ZKControl::setVScrollDelta(ZKExecutionContext& context, int32_t oldOffset, int32_t newOffset)
 {
     ZKObjectPin pin(this);
-    if (isOpen() && context.check(vScroll(newOffset - oldOffset, true)))
+    if (isOpen() && context.check(vScroll(newOffset - oldOffset)))
         updateScrollbars(true);
 }
 

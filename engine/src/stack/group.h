@@ -8,6 +8,8 @@
 
 #include <functional>
 
+enum class ZKScrollbarOrientation : uint8_t;
+
 enum class ZKGroupFlag : uint32_t {
     RadioBehavior = 1u << 14,
     TabGroupBehavior = 1u << 15,
@@ -124,8 +126,8 @@ public:
     ZKRectangle getVisibleRect() const;
     ZKRectangle getDirtyRect() const override;
 
-    bool hScroll(int32_t delta, bool redraw) override;
-    bool vScroll(int32_t delta, bool redraw) override;
+    bool hScroll(int32_t delta) override;
+    bool vScroll(int32_t delta) override;
     void readScrollbars() override;
     void layoutScrollbars() override;
     void updateScrollbars(bool thumbsOnly) override;
@@ -207,7 +209,7 @@ private:
     void followMouseInside();
     void moveContent(int32_t dx, int32_t dy);
     void startContentAtTopLeft();
-    bool scrollBy(int32_t delta, bool redraw, bool horizontally);
+    bool scrollBy(int32_t delta, ZKScrollbarOrientation axis, ZKScrollRedraw redraw);
     void sendResizeIfChanged(const ZKRectangle& old);
     void forgetChild(const ZKControl* control);
     ZKIOStatus loadOwnFields(ZKIOHandle& stream, uint32_t version);

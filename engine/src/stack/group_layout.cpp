@@ -140,9 +140,9 @@ void ZKGroup::followMouseInside()
     else if (mouse.y > visible.y + visible.height)
         dy = (mouse.y - visible.y - visible.height) / 2;
     if (dx != 0)
-        hScroll(dx, true);
+        hScroll(dx);
     if (dy != 0)
-        vScroll(dy, true);
+        vScroll(dy);
     updateScrollbars(false);
 }
 
@@ -194,8 +194,9 @@ void ZKGroup::startContentAtTopLeft()
         moveContent(dx, dy);
 }
 
-bool ZKGroup::scrollBy(int32_t delta, bool redraw, bool horizontally)
+bool ZKGroup::scrollBy(int32_t delta, ZKScrollbarOrientation axis, ZKScrollRedraw redraw)
 {
+    const bool horizontally = axis == ZKScrollbarOrientation::Horizontal;
     int32_t& offset = horizontally ? m_hScroll : m_vScroll;
     bool isUnbounded = horizontally ? hasFlag(ZKGroupFlag::UnboundedHScroll) && !m_hScrollbar
                                     : hasFlag(ZKGroupFlag::UnboundedVScroll) && !m_vScrollbar;
@@ -212,31 +213,31 @@ bool ZKGroup::scrollBy(int32_t delta, bool redraw, bool horizontally)
     // A group drawn in a layer of its own keeps the tiles of its content, which move with it; only the window needs
     // drawing. Behind an opaque group the background stays where it is, so its tiles go stale.
     bool keepsTiles = layerState().effectiveMode == ZKLayerMode::Scrolling && !hasFlag(ZKObjectFlag::Opaque);
-    if (redraw && keepsTiles)
+    if (redraw == ZKScrollRedraw::Now && keepsTiles)
         invalidateDirtyRect();
-    else if (redraw)
+    else if (redraw == ZKScrollRedraw::Now)
         redrawIfOpen();
     if (isOpen())
         sendMessageWithInteger(kZKNameScrollbarDrag, offset);
     return true;
 }
 
-bool ZKGroup::hScroll(int32_t delta, bool redraw)
+bool ZKGroup::hScroll(int32_t delta)
 {
-    return scrollBy(delta, redraw, true);
+    return scrollBy(delta, ZKScrollbarOrientation::Horizontal, ZKScrollRedraw::Now);
 }
 
-bool ZKGroup::vScroll(int32_t delta, bool redraw)
+bool ZKGroup::vScroll(int32_t delta)
 {
-    return scrollBy(delta, redraw, false);
+    return scrollBy(delta, ZKScrollbarOrientation::Vertical, ZKScrollRedraw::Now);
 }
 
 void ZKGroup::readScrollbars()
 {
     if (m_hScrollbar)
-        hScroll(static_cast<int32_t>(m_hScrollbar->getThumbPosition()) - m_hScroll, true);
+        hScroll(static_cast<int32_t>(m_hScrollbar->getThumbPosition()) - m_hScroll);
     if (m_vScrollbar)
-        vScroll(static_cast<int32_t>(m_vScrollbar->getThumbPosition()) - m_vScroll, true);
+        vScroll(static_cast<int32_t>(m_vScrollbar->getThumbPosition()) - m_vScroll);
 }
 
 void ZKGroup::layoutScrollbars()
@@ -305,8 +306,8 @@ void ZKGroup::setRect(const ZKRectangle& rect)
         moveContent(hScroll + dx, vScroll + dy);
         ZKControl::setRect(rect);
         layoutScrollbars();
-        scrollBy(hScroll, false, true);
-        scrollBy(vScroll, false, false);
+        scrollBy(hScroll, ZKScrollbarOrientation::Horizontal, ZKScrollRedraw::LeftToCaller);
+        scrollBy(vScroll, ZKScrollbarOrientation::Vertical, ZKScrollRedraw::LeftToCaller);
         m_openCount = openCount;
     } else {
         if (m_hScrollbar || m_vScrollbar) {

@@ -127,7 +127,7 @@ public:
     {
         if (!group.isOpen())
             return;
-        group.hScroll(offset - group.m_hScroll, true);
+        group.hScroll(offset - group.m_hScroll);
         group.updateScrollbars(true);
     }
     static int32_t getVScroll(ZKGroup& group) { return group.m_vScroll; }
@@ -135,7 +135,7 @@ public:
     {
         if (!group.isOpen())
             return;
-        group.vScroll(offset - group.m_vScroll, true);
+        group.vScroll(offset - group.m_vScroll);
         group.updateScrollbars(true);
     }
 
@@ -146,9 +146,9 @@ public:
         const bool changed = group.changeFlag(flag, on);
         if (group.isOpen() && !on) {
             if constexpr (flag == ZKGroupFlag::UnboundedHScroll)
-                group.hScroll(0, true);
+                group.hScroll(0);
             else
-                group.vScroll(0, true);
+                group.vScroll(0);
         }
         if (changed)
             group.redrawIfOpen();

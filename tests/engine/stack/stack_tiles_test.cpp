@@ -346,7 +346,7 @@ TEST_F(StackTilesTest, AScrollingGroupShowsWhatDrawingShowsAsItScrolls)
     ZKControl* first = *group->children().begin();
     int16_t top = first->rect().y;
     for (int32_t delta : {3, 3, 3, 7, 13, -5, 30, -40, 11, 11, 11, -9}) {
-        group->vScroll(delta, true);
+        group->vScroll(delta);
         ASSERT_TRUE(samePicture(composited(), drawn())) << "after scrolling by " << delta;
     }
     EXPECT_EQ(first->rect().y, top - 38) << "the content scrolled";
@@ -386,7 +386,7 @@ TEST_F(StackTilesTest, AfterRandomScrollsAndMovesInsideAScrollingGroupTheTilesSh
         switch (in(0, 3)) {
         case 0: {
             int16_t top = children.front()->rect().y;
-            group->vScroll(in(-40, 40), true);
+            group->vScroll(in(-40, 40));
             scrolls += children.front()->rect().y != top ? 1 : 0;
             break;
         }

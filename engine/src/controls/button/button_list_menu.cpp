@@ -105,7 +105,7 @@ void ZKButton::trackListLine(int16_t x, int16_t y)
         // Held outside the list, the mouse scrolls it a line a move: up while above the button's bottom edge.
         if (hasState(ZKButtonState::Pressed) && ZKNameIsEmpty(menuName()) && !isMouseOverMenu(*m_menu)) {
             int32_t line = std::max<int32_t>(1, getTextHeight());
-            list->setVScroll(y < m_rect.bottom() ? -line : line, true);
+            list->setVScroll(y < m_rect.bottom() ? -line : line, ZKScrollRedraw::Now);
             list->updateScrollbars(true);
         }
         return;
@@ -129,8 +129,8 @@ void ZKButton::stepListLine(int32_t step)
     int32_t scroll = list->getVScrollOffset();
     int32_t firstShown = scroll / lineHeight + 1;
     if (next < firstShown)
-        list->setVScroll((next - 1) * lineHeight - scroll, true);
+        list->setVScroll((next - 1) * lineHeight - scroll, ZKScrollRedraw::Now);
     else if (next >= firstShown + shown)
-        list->setVScroll((next - shown) * lineHeight - scroll, true);
+        list->setVScroll((next - shown) * lineHeight - scroll, ZKScrollRedraw::Now);
     list->updateScrollbars(true);
 }

@@ -182,7 +182,7 @@ void ZKField::restoreScroll(uint32_t cardId)
     if (entry == m_scrollMemory.end())
         return;
     ensureLayout();
-    setVScroll(entry->second - m_vScroll, false);
+    setVScroll(entry->second - m_vScroll, ZKScrollRedraw::LeftToCaller);
     updateScrollbars(false);
 }
 

@@ -189,10 +189,10 @@ public:
     void ensureLayout();
     int32_t getVScrollOffset() const { return m_vScroll; }
     // Both answer true when the scroll did not change.
-    bool setHScroll(int32_t delta, bool redraw);
-    bool setVScroll(int32_t delta, bool redraw);
-    bool hScroll(int32_t delta, bool redraw) override;
-    bool vScroll(int32_t delta, bool redraw) override;
+    bool setHScroll(int32_t delta, ZKScrollRedraw redraw);
+    bool setVScroll(int32_t delta, ZKScrollRedraw redraw);
+    bool hScroll(int32_t delta) override;
+    bool vScroll(int32_t delta) override;
     void readScrollbars() override;
     void layoutScrollbars() override;
     void updateScrollbars(bool redraw) override;

@@ -70,16 +70,16 @@ void ZKField::scrollIndexIntoView(int32_t index)
     const ZKRectangle text = getTextRect();
     bool scrolled = false;
     if (caret.y <= text.y)
-        scrolled |= !setVScroll(caret.y - text.y - 1, true);
+        scrolled |= !setVScroll(caret.y - text.y - 1, ZKScrollRedraw::Now);
     else if (caret.bottom() > text.bottom())
-        scrolled |= !setVScroll(caret.bottom() - text.bottom(), true);
+        scrolled |= !setVScroll(caret.bottom() - text.bottom(), ZKScrollRedraw::Now);
     if (!isList()) {
         const int32_t left = text.x + m_margins.left;
         const int32_t right = text.right() - m_margins.right;
         if (caret.x < left)
-            scrolled |= !setHScroll(caret.x - left, true);
+            scrolled |= !setHScroll(caret.x - left, ZKScrollRedraw::Now);
         else if (caret.right() > right)
-            scrolled |= !setHScroll(caret.right() - right, true);
+            scrolled |= !setHScroll(caret.right() - right, ZKScrollRedraw::Now);
     }
     if (scrolled)
         updateScrollbars(true);

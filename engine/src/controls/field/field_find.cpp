@@ -152,9 +152,9 @@ void ZKField::scrollToFound()
         const int32_t half = getTextAreaHeight() / 2;
         const int32_t bottom = area.y + area.height;
         if (y < area.y)
-            setVScroll((y - area.y) - half, false);
+            setVScroll((y - area.y) - half, ZKScrollRedraw::LeftToCaller);
         else if (y > bottom)
-            setVScroll((y - bottom) + half, false);
+            setVScroll((y - bottom) + half, ZKScrollRedraw::LeftToCaller);
         updateScrollbars(false);
     }
     invalidateAll();

@@ -229,7 +229,7 @@ void ZKField::centerCaret()
 {
     const ZKRectangle caret = caretRectOnCard(caretIndex());
     const ZKRectangle text = getTextRect();
-    setVScroll(caret.y - (text.y + text.height / 2), true);
+    setVScroll(caret.y - (text.y + text.height / 2), ZKScrollRedraw::Now);
     updateScrollbars(true);
 }
 
@@ -251,21 +251,21 @@ void ZKField::scrollByKey(ZKFieldAction action)
         const int32_t direction = action == WheelUp || action == WheelLeft ? -1 : 1;
         horizontal = horizontalWheel != isDown(kZKModifierShift);
         const int32_t extent = horizontal ? getTextRect().width : getTextAreaHeight();
-        horizontal ? setHScroll(direction * extent * kWheelStepPercent / kPercent, true)
-                   : setVScroll(direction * extent * kWheelStepPercent / kPercent, true);
+        horizontal ? setHScroll(direction * extent * kWheelStepPercent / kPercent, ZKScrollRedraw::Now)
+                   : setVScroll(direction * extent * kWheelStepPercent / kPercent, ZKScrollRedraw::Now);
         break;
     }
     case ScrollToTop:
-        setVScroll(-m_vScroll, true);
+        setVScroll(-m_vScroll, ZKScrollRedraw::Now);
         break;
     case ScrollToBottom:
-        setVScroll(m_textHeight - m_vScroll, true);
+        setVScroll(m_textHeight - m_vScroll, ZKScrollRedraw::Now);
         break;
     case ScrollPageUp:
-        setVScroll(-page, true);
+        setVScroll(-page, ZKScrollRedraw::Now);
         break;
     default:
-        setVScroll(page, true);
+        setVScroll(page, ZKScrollRedraw::Now);
         break;
     }
     updateScrollbars(true);

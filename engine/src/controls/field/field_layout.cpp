@@ -246,8 +246,8 @@ void ZKField::relayoutKeepingScroll()
     const int32_t v = m_vScroll;
     relayout(true);
     reflow();
-    setHScroll(h, false);
-    setVScroll(v, false);
+    setHScroll(h, ZKScrollRedraw::LeftToCaller);
+    setVScroll(v, ZKScrollRedraw::LeftToCaller);
     updateScrollbars(false);
     invalidateAll();
 }
@@ -257,8 +257,8 @@ void ZKField::relayoutInPlace()
     if (!isOpen())
         return;
     relayout(false);
-    setHScroll(0, false);
-    setVScroll(0, false);
+    setHScroll(0, ZKScrollRedraw::LeftToCaller);
+    setVScroll(0, ZKScrollRedraw::LeftToCaller);
     updateScrollbars(false);
     invalidateAll();
 }
@@ -275,7 +275,7 @@ void ZKField::relayoutToTop()
 
 // Scrolling
 
-bool ZKField::setHScroll(int32_t delta, bool redraw)
+bool ZKField::setHScroll(int32_t delta, ZKScrollRedraw redraw)
 {
     ensureLayout();
     const int32_t old = m_hScroll;
@@ -286,14 +286,14 @@ bool ZKField::setHScroll(int32_t delta, bool redraw)
     if (scroll == old)
         return true;
     m_hScroll = scroll;
-    if (redraw && isOpen())
+    if (redraw == ZKScrollRedraw::Now && isOpen())
         invalidateAll();
     markForListeners();
     sendMessageWithInteger(kZKNameScrollbarDrag, m_hScroll);
     return false;
 }
 
-bool ZKField::setVScroll(int32_t delta, bool redraw)
+bool ZKField::setVScroll(int32_t delta, ZKScrollRedraw redraw)
 {
     ensureLayout();
     const int32_t old = m_vScroll;
@@ -304,22 +304,22 @@ bool ZKField::setVScroll(int32_t delta, bool redraw)
     if (scroll == old)
         return true;
     m_vScroll = scroll;
-    if (redraw && isOpen())
+    if (redraw == ZKScrollRedraw::Now && isOpen())
         invalidateAll();
     markForListeners();
     sendMessageWithInteger(kZKNameScrollbarDrag, m_vScroll);
     return false;
 }
 
-bool ZKField::hScroll(int32_t delta, bool redraw)
+bool ZKField::hScroll(int32_t delta)
 {
-    setHScroll(delta, redraw);
+    setHScroll(delta, ZKScrollRedraw::Now);
     return true;
 }
 
-bool ZKField::vScroll(int32_t delta, bool redraw)
+bool ZKField::vScroll(int32_t delta)
 {
-    setVScroll(delta, redraw);
+    setVScroll(delta, ZKScrollRedraw::Now);
     return true;
 }
 
@@ -327,9 +327,9 @@ bool ZKField::vScroll(int32_t delta, bool redraw)
 void ZKField::readScrollbars()
 {
     if (m_hScrollbar)
-        setHScroll(static_cast<int32_t>(m_hScrollbar->getThumbPosition()) - m_hScroll, true);
+        setHScroll(static_cast<int32_t>(m_hScrollbar->getThumbPosition()) - m_hScroll, ZKScrollRedraw::Now);
     if (m_vScrollbar)
-        setVScroll(static_cast<int32_t>(m_vScrollbar->getThumbPosition()) - m_vScroll, true);
+        setVScroll(static_cast<int32_t>(m_vScrollbar->getThumbPosition()) - m_vScroll, ZKScrollRedraw::Now);
 }
 
 namespace {
@@ -403,14 +403,14 @@ void ZKField::updateScrollbars(bool thumbsOnly)
     const double lineIncrement = getTextHeight();
     const ZKRectangle visible = getVisibleTextRect();
     if (m_hScrollbar) {
-        setHScroll(0, true);
+        setHScroll(0, ZKScrollRedraw::Now);
         const int32_t total = std::max(0, m_margins.left + m_margins.right + m_textWidth - kScrollbarWidthAllowance);
         const bool fits = visible.width > total;
         configureScrollbar(*m_hScrollbar, thumbsOnly, fits ? 0 : m_hScroll, fits ? total : visible.width,
                            fits ? 0 : lineIncrement, total);
     }
     if (m_vScrollbar) {
-        setVScroll(0, true);
+        setVScroll(0, ZKScrollRedraw::Now);
         const int32_t total = std::max(0, m_textHeight + m_margins.top + m_margins.bottom - kScrollHeightAllowance);
         const bool fits = visible.height >= total;
         configureScrollbar(*m_vScrollbar, thumbsOnly, fits ? 0 : m_vScroll, fits ? total : visible.height,

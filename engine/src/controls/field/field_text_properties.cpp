@@ -104,8 +104,8 @@ void ZKField::setFormattedText(ZKExecutionContext&, uint32_t part, ZKStringRef t
     setPlainText(part, text, true);
     if (!isOpen())
         return;
-    setHScroll(h, false);
-    setVScroll(v, false);
+    setHScroll(h, ZKScrollRedraw::LeftToCaller);
+    setVScroll(v, ZKScrollRedraw::LeftToCaller);
     updateScrollbars(false);
     invalidateAll();
 }
