@@ -150,7 +150,7 @@ bool PeerLink::takeFrames()
     while (m_descriptor >= 0 && m_input.size() - start >= kHeaderBytes) {
         const std::string head = m_input.substr(start, kHeaderBytes);
         const uint32_t length = lengthAt(head);
-        if (!isKnownKind(uint8_t(head[0])) || length > kPeerFrameLimit) {
+        if (!isKnownKind(uint8_t(head[0])) || length > m_frameLimit) {
             fail(kBadFrame);
             return false;
         }

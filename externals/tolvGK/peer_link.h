@@ -18,6 +18,10 @@ enum class PeerFrame : uint8_t {
     Data = 3,
 };
 
+// The most bytes that one frame may carry, before and after the introductions; a peer that announces more is cut off.
+inline constexpr uint32_t kPeerFrameLimit = 16 * 1024 * 1024;
+inline constexpr uint32_t kPeerIntroductionLimit = 1024;
+
 class PeerLink : public std::enable_shared_from_this<PeerLink> {
 public:
     // Both run on the poll thread; after closed the link sends and hears nothing more.
@@ -43,6 +47,8 @@ public:
     // The identifier of the peer at the other end, once its hello or accept has come.
     const std::string& peer() const { return m_peer; }
     void setPeer(std::string peer) { m_peer = std::move(peer); }
+    // Until the peers have introduced themselves, only frames as small as an introduction are taken.
+    void admit() { m_frameLimit = kPeerFrameLimit; }
 
 private:
     PeerLink(VXPollLoop& loop, int descriptor, bool connecting, Events events);
@@ -60,9 +66,7 @@ private:
     bool m_connecting;
     Events m_events;
     std::string m_peer;
+    uint32_t m_frameLimit = kPeerIntroductionLimit;
     std::string m_input;
     std::string m_output;
 };
-
-// The most bytes that one frame may carry; a peer that announces more is cut off.
-inline constexpr uint32_t kPeerFrameLimit = 16 * 1024 * 1024;

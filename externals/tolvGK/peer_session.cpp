@@ -240,7 +240,14 @@ void PeerSession::acceptAll()
         const int descriptor = accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (descriptor < 0)
             return;
-        m_arriving.push_back(PeerLink::adopt(m_loop, descriptor, linkEvents()));
+        std::shared_ptr<PeerLink> link = PeerLink::adopt(m_loop, descriptor, linkEvents());
+        // A connection that does not say who it is in time is let go.
+        m_loop.addTimer(VXPollLoop::Clock::now() + kConnectTimeout, [this, waiting = std::weak_ptr(link)] {
+            const std::shared_ptr<PeerLink> silent = waiting.lock();
+            if (silent && std::erase(m_arriving, silent))
+                silent->close();
+        });
+        m_arriving.push_back(std::move(link));
     }
 }
 
@@ -289,6 +296,7 @@ void PeerSession::onHello(PeerLink& link, const std::string& bytes)
     if (!asked->displayName.empty())
         peer.displayName = asked->displayName;
     accepted->setPeer(asked->identifier);
+    accepted->admit();
     accepted->send(PeerFrame::Accept, introduction());
     peer.link = accepted;
     setState(asked->identifier, PeerState::Connected);
@@ -305,6 +313,7 @@ void PeerSession::onAccept(PeerLink& link, const std::string& bytes)
     Peer& peer = found->second;
     m_loop.cancelTimer(peer.timeout);
     peer.timeout = 0;
+    link.admit();
     if (!answer->displayName.empty())
         peer.displayName = answer->displayName;
     setState(link.peer(), PeerState::Connected);

@@ -1,8 +1,9 @@
 """Peers of a game session that misbehave, for game_peers.kiv.
 
     game_peer_fake.py silent PORT            accepts connections on PORT and never answers
-    game_peer_fake.py oversized HOST PORT    says hello to the session at HOST:PORT, first with an identifier that is
-                                             no number, then as 777, and announces a frame of 4 GB
+    game_peer_fake.py oversized HOST PORT    connects to the session at HOST:PORT and announces a large frame at once,
+                                             then says nothing, then says hello with an identifier that is no number,
+                                             then as 777, and announces a frame of 4 GB
 """
 import socket
 import struct
@@ -24,12 +25,25 @@ def silent(port):
         held.append(connection)
 
 
+def closed_within(connection, seconds):
+    connection.settimeout(seconds)
+    try:
+        return connection.recv(5) == b""
+    except socket.timeout:
+        return False
+
+
 def oversized(host, port):
+    # Before the hello only small frames are taken, and a connection that says nothing is let go.
+    early = socket.create_connection((host, port))
+    early.sendall(struct.pack(">BI", HELLO, 1024 * 1024))
+    assert closed_within(early, 5), "a large frame before the hello was waited for"
+    silent = socket.create_connection((host, port))
+    assert closed_within(silent, 30), "a connection that said nothing was kept"
     # A hello whose identifier would break a list of peers is not answered.
     stranger = socket.create_connection((host, port))
     stranger.sendall(frame(HELLO, b"7\n8\0stranger"))
-    stranger.settimeout(30)
-    assert stranger.recv(5) == b"", "a bad hello was answered"
+    assert closed_within(stranger, 30), "a bad hello was answered"
     connection = socket.create_connection((host, port))
     connection.sendall(frame(HELLO, b"777\0stranger"))
     answer = connection.recv(5)
