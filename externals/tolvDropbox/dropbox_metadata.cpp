@@ -1,8 +1,9 @@
 // Metadata records: read from the service's JSON, searched by path and asked about by scripts.
 #include "externals/tolvDropbox/dropbox_metadata.h"
 
+#include "externals/support/web/vx_json.h"
+
 #include <glib.h>
-#include <json-glib/json-glib.h>
 
 #include <cstdio>
 #include <ctime>
@@ -10,61 +11,26 @@
 
 namespace {
 
-struct GObjectRelease {
-    void operator()(void* object) const { g_object_unref(object); }
-};
-
-std::string memberText(JsonObject* object, const char* name)
-{
-    JsonNode* node = json_object_get_member(object, name);
-    if (!node || !JSON_NODE_HOLDS_VALUE(node))
-        return {};
-    if (json_node_get_value_type(node) == G_TYPE_STRING)
-        return json_node_get_string(node);
-    if (json_node_get_value_type(node) == G_TYPE_INT64)
-        return std::to_string(json_node_get_int(node));
-    return {};
-}
-
-bool memberFlag(JsonObject* object, const char* name)
-{
-    JsonNode* node = json_object_get_member(object, name);
-    return node && JSON_NODE_HOLDS_VALUE(node) && json_node_get_value_type(node) == G_TYPE_BOOLEAN &&
-           json_node_get_boolean(node);
-}
-
-int64_t memberInteger(JsonObject* object, const char* name)
-{
-    JsonNode* node = json_object_get_member(object, name);
-    return node && JSON_NODE_HOLDS_VALUE(node) && json_node_get_value_type(node) == G_TYPE_INT64
-               ? json_node_get_int(node)
-               : 0;
-}
-
 DropboxMetadata metadataOf(JsonObject* object)
 {
     DropboxMetadata record;
-    record.path = memberText(object, "path");
-    record.isFolder = memberFlag(object, "is_dir");
-    record.thumbnailExists = memberFlag(object, "thumb_exists");
-    record.isDeleted = memberFlag(object, "is_deleted");
-    record.totalBytes = memberInteger(object, "bytes");
-    record.lastModified = DropboxParseDate(memberText(object, "modified"));
-    record.clientModified = DropboxParseDate(memberText(object, "client_mtime"));
-    record.hash = memberText(object, "hash");
-    record.humanReadableSize = memberText(object, "size");
-    record.root = memberText(object, "root");
-    record.icon = memberText(object, "icon");
-    record.rev = memberText(object, "rev");
-    record.mimeType = memberText(object, "mime_type");
-    JsonNode* contents = json_object_get_member(object, "contents");
-    if (contents && JSON_NODE_HOLDS_ARRAY(contents)) {
-        JsonArray* items = json_node_get_array(contents);
-        for (guint i = 0; i < json_array_get_length(items); ++i) {
-            JsonNode* item = json_array_get_element(items, i);
-            if (JSON_NODE_HOLDS_OBJECT(item))
-                record.contents.push_back(metadataOf(json_node_get_object(item)));
-        }
+    record.path = VXJsonTextMember(object, "path");
+    record.isFolder = VXJsonFlagMember(object, "is_dir");
+    record.thumbnailExists = VXJsonFlagMember(object, "thumb_exists");
+    record.isDeleted = VXJsonFlagMember(object, "is_deleted");
+    record.totalBytes = VXJsonIntegerMember(object, "bytes");
+    record.lastModified = DropboxParseDate(VXJsonTextMember(object, "modified"));
+    record.clientModified = DropboxParseDate(VXJsonTextMember(object, "client_mtime"));
+    record.hash = VXJsonTextMember(object, "hash");
+    record.humanReadableSize = VXJsonTextMember(object, "size");
+    record.root = VXJsonTextMember(object, "root");
+    record.icon = VXJsonTextMember(object, "icon");
+    record.rev = VXJsonTextMember(object, "rev");
+    record.mimeType = VXJsonTextMember(object, "mime_type");
+    JsonArray* contents = VXJsonArrayMember(object, "contents");
+    for (size_t i = 0; i < VXJsonLength(contents); ++i) {
+        if (JsonObject* item = VXJsonObjectOf(VXJsonElement(contents, i)))
+            record.contents.push_back(metadataOf(item));
     }
     return record;
 }
@@ -109,13 +75,10 @@ const char* flag(bool value)
 
 std::optional<DropboxMetadata> DropboxParseMetadata(const std::string& json)
 {
-    std::unique_ptr<JsonParser, GObjectRelease> parser(json_parser_new());
-    if (!json_parser_load_from_data(parser.get(), json.data(), gssize(json.size()), nullptr))
+    const VXJsonDocument document(json);
+    if (!document.object())
         return std::nullopt;
-    JsonNode* root = json_parser_get_root(parser.get());
-    if (!root || !JSON_NODE_HOLDS_OBJECT(root))
-        return std::nullopt;
-    return metadataOf(json_node_get_object(root));
+    return metadataOf(document.object());
 }
 
 std::string DropboxFileName(const std::string& path)

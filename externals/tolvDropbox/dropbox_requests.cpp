@@ -2,8 +2,9 @@
 // the controller's receiver.
 #include "externals/tolvDropbox/dropbox_requests.h"
 
+#include "externals/support/web/vx_json.h"
+
 #include <glib.h>
-#include <json-glib/json-glib.h>
 
 #include <cstdio>
 #include <memory>
@@ -11,59 +12,6 @@
 namespace {
 
 using Arguments = std::vector<VXMessageArgument>;
-
-struct GObjectRelease {
-    void operator()(void* object) const { g_object_unref(object); }
-};
-
-// A parsed JSON answer, kept alive with its parser.
-struct JsonAnswer {
-    std::unique_ptr<JsonParser, GObjectRelease> parser{json_parser_new()};
-    JsonNode* root = nullptr;
-
-    explicit JsonAnswer(const std::string& text)
-    {
-        if (json_parser_load_from_data(parser.get(), text.data(), gssize(text.size()), nullptr))
-            root = json_parser_get_root(parser.get());
-    }
-    JsonObject* object() const { return root && JSON_NODE_HOLDS_OBJECT(root) ? json_node_get_object(root) : nullptr; }
-    JsonArray* array() const { return root && JSON_NODE_HOLDS_ARRAY(root) ? json_node_get_array(root) : nullptr; }
-};
-
-std::string textMember(JsonObject* object, const char* name)
-{
-    JsonNode* node = object ? json_object_get_member(object, name) : nullptr;
-    if (!node || !JSON_NODE_HOLDS_VALUE(node))
-        return {};
-    if (json_node_get_value_type(node) == G_TYPE_STRING)
-        return json_node_get_string(node);
-    if (json_node_get_value_type(node) == G_TYPE_INT64)
-        return std::to_string(json_node_get_int(node));
-    return {};
-}
-
-long long integerMember(JsonObject* object, const char* name)
-{
-    JsonNode* node = object ? json_object_get_member(object, name) : nullptr;
-    return node && JSON_NODE_HOLDS_VALUE(node) && json_node_get_value_type(node) == G_TYPE_INT64
-               ? json_node_get_int(node)
-               : 0;
-}
-
-bool flagMember(JsonObject* object, const char* name)
-{
-    JsonNode* node = object ? json_object_get_member(object, name) : nullptr;
-    return node && JSON_NODE_HOLDS_VALUE(node) && json_node_get_value_type(node) == G_TYPE_BOOLEAN &&
-           json_node_get_boolean(node);
-}
-
-std::string jsonText(JsonNode* node)
-{
-    std::unique_ptr<JsonGenerator, GObjectRelease> generator(json_generator_new());
-    json_generator_set_root(generator.get(), node);
-    std::unique_ptr<gchar, decltype(&g_free)> text(json_generator_to_data(generator.get(), nullptr), g_free);
-    return text ? text.get() : "";
-}
 
 std::string joinedPaths(const std::vector<std::string>& paths)
 {
@@ -77,11 +25,11 @@ std::string joinedPaths(const std::vector<std::string>& paths)
 std::string filePathsOf(JsonArray* records)
 {
     std::vector<std::string> paths;
-    for (guint i = 0; records && i < json_array_get_length(records); ++i) {
-        JsonNode* item = json_array_get_element(records, i);
-        if (!JSON_NODE_HOLDS_OBJECT(item) || flagMember(json_node_get_object(item), "is_dir"))
+    for (size_t i = 0; i < VXJsonLength(records); ++i) {
+        JsonObject* item = VXJsonObjectOf(VXJsonElement(records, i));
+        if (!item || VXJsonFlagMember(item, "is_dir"))
             continue;
-        paths.push_back(textMember(json_node_get_object(item), "path"));
+        paths.push_back(VXJsonTextMember(item, "path"));
     }
     return joinedPaths(paths);
 }
@@ -156,18 +104,18 @@ void tolvDropboxLoadAccountInfo()
     auto loaded = poster(controller, "tolvDropboxAccountInfoLoaded");
     request(controller, {VXDropboxCall::Host::Api, "GET", "/account/info"}, "tolvDropboxAccountInfoLoadError",
             [loaded](const VXHttpResponse& response) {
-                JsonAnswer answer(response.body);
+                const VXJsonDocument answer(response.body);
                 JsonObject* info = answer.object();
-                JsonNode* quotaNode = info ? json_object_get_member(info, "quota_info") : nullptr;
-                JsonObject* quota =
-                    quotaNode && JSON_NODE_HOLDS_OBJECT(quotaNode) ? json_node_get_object(quotaNode) : nullptr;
+                JsonObject* quota = VXJsonObjectMember(info, "quota_info");
                 char quotaText[96];
-                snprintf(quotaText, sizeof quotaText, "%lld,%lld,%lld", integerMember(quota, "normal"),
-                         integerMember(quota, "shared"), integerMember(quota, "quota"));
-                loaded({VXMessageArgument::text(textMember(info, "display_name")),
-                        VXMessageArgument::text(textMember(info, "uid")),
-                        VXMessageArgument::text(textMember(info, "country")),
-                        VXMessageArgument::text(textMember(info, "referral_link")),
+                snprintf(quotaText, sizeof quotaText, "%lld,%lld,%lld",
+                         static_cast<long long>(VXJsonIntegerMember(quota, "normal")),
+                         static_cast<long long>(VXJsonIntegerMember(quota, "shared")),
+                         static_cast<long long>(VXJsonIntegerMember(quota, "quota")));
+                loaded({VXMessageArgument::text(VXJsonTextMember(info, "display_name")),
+                        VXMessageArgument::text(VXJsonTextMember(info, "uid")),
+                        VXMessageArgument::text(VXJsonTextMember(info, "country")),
+                        VXMessageArgument::text(VXJsonTextMember(info, "referral_link")),
                         VXMessageArgument::text(quotaText)});
             });
 }
@@ -192,9 +140,9 @@ void tolvDropboxUpload(VXString pFileName, VXString pDropboxPath, VXString pLoca
     request(
         controller, call, "tolvDropboxUploadError",
         [uploaded, destination, local](const VXHttpResponse& response) {
-            JsonAnswer answer(response.body);
+            const VXJsonDocument answer(response.body);
             uploaded({VXMessageArgument::text(destination), VXMessageArgument::text(local),
-                      VXMessageArgument::text(textMember(answer.object(), "rev"))});
+                      VXMessageArgument::text(VXJsonTextMember(answer.object(), "rev"))});
         },
         "upload\n" + destination,
         [progressed, destination, local](double fraction) {
@@ -272,7 +220,7 @@ void tolvDropboxCreateFolder(VXString pDropboxPath)
     auto created = poster(controller, "tolvDropboxFolderCreated");
     request(controller, fileOperation(controller, "create_folder", {{"path", DropboxText(pDropboxPath)}}),
             "tolvDropboxCreateFolderError", [created](const VXHttpResponse& response) {
-                created({VXMessageArgument::text(textMember(JsonAnswer(response.body).object(), "path"))});
+                created({VXMessageArgument::text(VXJsonTextMember(VXJsonDocument(response.body).object(), "path"))});
             });
 }
 
@@ -299,7 +247,7 @@ void copyOrMove(const char* operation, VXString from, VXString to, const char* d
     request(controller, fileOperation(controller, operation, {{"from_path", source}, {"to_path", DropboxText(to)}}),
             failure, [finished, source](const VXHttpResponse& response) {
                 finished({VXMessageArgument::text(source),
-                          VXMessageArgument::text(textMember(JsonAnswer(response.body).object(), "path"))});
+                          VXMessageArgument::text(VXJsonTextMember(VXJsonDocument(response.body).object(), "path"))});
             });
 }
 
@@ -315,7 +263,7 @@ void loadLink(VXString pDropboxPath, const char* call, VXOAuth1Parameters parame
     request(controller, {VXDropboxCall::Host::Api, "POST", servicePath(controller, call, path), std::move(parameters)},
             failure, [loaded, path](const VXHttpResponse& response) {
                 loaded({VXMessageArgument::text(path),
-                        VXMessageArgument::text(textMember(JsonAnswer(response.body).object(), "url"))});
+                        VXMessageArgument::text(VXJsonTextMember(VXJsonDocument(response.body).object(), "url"))});
             });
 }
 
@@ -344,11 +292,11 @@ void tolvDropboxLoadRevisions(VXString pDropboxPath, int32_t pLimit)
              servicePath(controller, "revisions", path),
              {{"rev_limit", std::to_string(pLimit)}}},
             "tolvDropboxLoadRevisionsError", [loaded, path](const VXHttpResponse& response) {
-                JsonAnswer answer(response.body);
+                const VXJsonDocument answer(response.body);
                 JsonArray* records = answer.array();
                 std::vector<std::string> lines;
-                for (guint i = 0; records && i < json_array_get_length(records); ++i) {
-                    const auto record = DropboxParseMetadata(jsonText(json_array_get_element(records, i)));
+                for (size_t i = 0; i < VXJsonLength(records); ++i) {
+                    const auto record = DropboxParseMetadata(VXJsonWritten(VXJsonElement(records, i)));
                     if (!record || record->isFolder)
                         continue;
                     char line[512];
@@ -372,7 +320,7 @@ void tolvDropboxRestore(VXString pDropboxPath, VXString pRev)
              servicePath(controller, "restore", DropboxText(pDropboxPath)),
              {{"rev", DropboxText(pRev)}}},
             "tolvDropboxRestoreError", [restored](const VXHttpResponse& response) {
-                restored({VXMessageArgument::text(textMember(JsonAnswer(response.body).object(), "path"))});
+                restored({VXMessageArgument::text(VXJsonTextMember(VXJsonDocument(response.body).object(), "path"))});
             });
 }
 
@@ -399,7 +347,7 @@ void tolvDropboxLoadSearch(VXString pDropboxPath, VXString pKeyword)
         {VXDropboxCall::Host::Api, "GET", servicePath(controller, "search", path), {{"query", DropboxText(pKeyword)}}},
         "tolvDropboxLoadSearchError", [loaded, path](const VXHttpResponse& response) {
             loaded({VXMessageArgument::text(path),
-                    VXMessageArgument::text(filePathsOf(JsonAnswer(response.body).array()))});
+                    VXMessageArgument::text(filePathsOf(VXJsonDocument(response.body).array()))});
         });
 }
 
@@ -441,14 +389,11 @@ namespace {
 std::string changedFiles(JsonArray* entries)
 {
     std::vector<std::string> paths;
-    for (guint i = 0; entries && i < json_array_get_length(entries); ++i) {
-        JsonNode* entry = json_array_get_element(entries, i);
-        if (!JSON_NODE_HOLDS_ARRAY(entry) || json_array_get_length(json_node_get_array(entry)) < 2)
+    for (size_t i = 0; i < VXJsonLength(entries); ++i) {
+        JsonObject* record = VXJsonObjectOf(VXJsonElement(VXJsonArrayOf(VXJsonElement(entries, i)), 1));
+        if (!record || VXJsonFlagMember(record, "is_dir"))
             continue;
-        JsonNode* record = json_array_get_element(json_node_get_array(entry), 1);
-        if (!JSON_NODE_HOLDS_OBJECT(record) || flagMember(json_node_get_object(record), "is_dir"))
-            continue;
-        paths.push_back(textMember(json_node_get_object(record), "path"));
+        paths.push_back(VXJsonTextMember(record, "path"));
     }
     return joinedPaths(paths);
 }
@@ -466,13 +411,11 @@ void tolvDropboxLoadDelta(VXData pCursor)
         call.parameters.emplace_back("cursor", cursor);
     auto loaded = poster(controller, "tolvDropboxDeltaLoaded");
     request(controller, call, "tolvDropboxDeltaError", [loaded](const VXHttpResponse& response) {
-        JsonAnswer answer(response.body);
+        const VXJsonDocument answer(response.body);
         JsonObject* delta = answer.object();
-        JsonNode* entries = delta ? json_object_get_member(delta, "entries") : nullptr;
-        loaded({VXMessageArgument::text(
-                    changedFiles(entries && JSON_NODE_HOLDS_ARRAY(entries) ? json_node_get_array(entries) : nullptr)),
-                VXMessageArgument::data(textMember(delta, "cursor")),
-                VXMessageArgument::text(flagMember(delta, "reset") ? "true" : "false"),
-                VXMessageArgument::text(flagMember(delta, "has_more") ? "true" : "false")});
+        loaded({VXMessageArgument::text(changedFiles(VXJsonArrayMember(delta, "entries"))),
+                VXMessageArgument::data(VXJsonTextMember(delta, "cursor")),
+                VXMessageArgument::text(VXJsonFlagMember(delta, "reset") ? "true" : "false"),
+                VXMessageArgument::text(VXJsonFlagMember(delta, "has_more") ? "true" : "false")});
     });
 }

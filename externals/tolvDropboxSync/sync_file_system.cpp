@@ -1,10 +1,10 @@
 // The mirror folder: what scripts do to it at once, and how the poll thread keeps it in step with the service.
 #include "externals/tolvDropboxSync/sync_file_system.h"
+#include "externals/support/web/vx_json.h"
 #include "externals/tolvDropboxSync/sync_paths.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>
-#include <json-glib/json-glib.h>
 
 #include <algorithm>
 #include <climits>
@@ -23,10 +23,6 @@ namespace {
 constexpr std::chrono::milliseconds kSyncInterval{2000};
 // Files being written in the mirror carry this prefix until they are whole; listings pass over them.
 constexpr const char* kWritingPrefix = ".vexel-writing-";
-
-struct GObjectRelease {
-    void operator()(void* object) const { g_object_unref(object); }
-};
 
 std::string realPath(const std::string& path)
 {
@@ -52,19 +48,10 @@ bool exists(const std::string& local)
     return lstat(local.c_str(), &status) == 0;
 }
 
+// The service's paths and revisions are strings; anything else reads as empty.
 std::string memberText(JsonObject* object, const char* name)
 {
-    JsonNode* node = json_object_get_member(object, name);
-    return node && JSON_NODE_HOLDS_VALUE(node) && json_node_get_value_type(node) == G_TYPE_STRING
-               ? json_node_get_string(node)
-               : std::string();
-}
-
-bool memberFlag(JsonObject* object, const char* name)
-{
-    JsonNode* node = json_object_get_member(object, name);
-    return node && JSON_NODE_HOLDS_VALUE(node) && json_node_get_value_type(node) == G_TYPE_BOOLEAN &&
-           json_node_get_boolean(node);
+    return VXJsonStringMember(object, name).value_or("");
 }
 
 // Writes the whole of the data beside the file and moves it over the file, so that no reader sees half of it.
@@ -361,11 +348,7 @@ void SyncFileSystem::changeSent(const Change& change, const VXHttpResponse& resp
 // that the service made to hold it.
 void SyncFileSystem::knowSent(const Change& change, const std::string& answer)
 {
-    std::string rev;
-    std::unique_ptr<JsonParser, GObjectRelease> parser(json_parser_new());
-    if (json_parser_load_from_data(parser.get(), answer.data(), gssize(answer.size()), nullptr) &&
-        JSON_NODE_HOLDS_OBJECT(json_parser_get_root(parser.get())))
-        rev = memberText(json_node_get_object(json_parser_get_root(parser.get())), "rev");
+    const std::string rev = memberText(VXJsonDocument(answer).object(), "rev");
     const bool folder = change.kind == Change::Kind::CreateFolder;
     m_known[SyncPathKey(change.path)] = {change.path, rev, folder};
     for (std::string parent = SyncPathParent(change.path); parent != "/"; parent = SyncPathParent(parent)) {
@@ -391,33 +374,26 @@ void SyncFileSystem::loadChanges()
 
 void SyncFileSystem::applyChanges(const std::string& answer)
 {
-    std::unique_ptr<JsonParser, GObjectRelease> parser(json_parser_new());
-    JsonNode* root = json_parser_load_from_data(parser.get(), answer.data(), gssize(answer.size()), nullptr)
-                         ? json_parser_get_root(parser.get())
-                         : nullptr;
-    if (!root || !JSON_NODE_HOLDS_OBJECT(root)) {
+    const VXJsonDocument document(answer);
+    JsonObject* delta = document.object();
+    if (!delta) {
         finishCycle();
         return;
     }
-    JsonObject* delta = json_node_get_object(root);
-    JsonNode* entries = json_object_get_member(delta, "entries");
-    for (guint i = 0;
-         entries && JSON_NODE_HOLDS_ARRAY(entries) && i < json_array_get_length(json_node_get_array(entries)); ++i) {
-        JsonNode* entry = json_array_get_element(json_node_get_array(entries), i);
-        if (!JSON_NODE_HOLDS_ARRAY(entry) || json_array_get_length(json_node_get_array(entry)) < 2)
+    JsonArray* entries = VXJsonArrayMember(delta, "entries");
+    for (size_t i = 0; i < VXJsonLength(entries); ++i) {
+        // Each change is a pair: the path in lower case, and the record, or null for a path that has gone.
+        JsonArray* pair = VXJsonArrayOf(VXJsonElement(entries, i));
+        const std::optional<std::string> key = VXJsonStringOf(VXJsonElement(pair, 0));
+        if (VXJsonLength(pair) < 2 || !key)
             continue;
-        JsonArray* pair = json_node_get_array(entry);
-        JsonNode* record = json_array_get_element(pair, 1);
         std::optional<Known> known;
-        if (JSON_NODE_HOLDS_OBJECT(record)) {
-            JsonObject* fields = json_node_get_object(record);
-            known = Known{memberText(fields, "path"), memberText(fields, "rev"), memberFlag(fields, "is_dir")};
-        }
-        if (const char* key = json_array_get_string_element(pair, 0))
-            applyEntry(SyncPathKey(key), known);
+        if (JsonObject* fields = VXJsonObjectOf(VXJsonElement(pair, 1)))
+            known = Known{memberText(fields, "path"), memberText(fields, "rev"), VXJsonFlagMember(fields, "is_dir")};
+        applyEntry(SyncPathKey(*key), known);
     }
     m_cursor = memberText(delta, "cursor");
-    if (memberFlag(delta, "has_more")) {
+    if (VXJsonFlagMember(delta, "has_more")) {
         loadChanges();
         return;
     }

@@ -1,12 +1,12 @@
 // The sign-in: a listener on a loopback port for the browser's redirect, the browser at the sign-in page, and the
 // exchange of the code that the redirect brings for tokens.
+#include "externals/support/web/vx_json.h"
 #include "externals/support/web/vx_oauth1.h"
 #include "externals/support/web/vx_secrets.h"
 #include "externals/tolvGoogle/google_auth.h"
 
 #include <arpa/inet.h>
 #include <gio/gio.h>
-#include <json-glib/json-glib.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -78,18 +78,6 @@ std::string field(const VXOAuth1Parameters& fields, const char* name)
     return {};
 }
 
-std::string jsonMember(JsonObject* object, const char* name)
-{
-    JsonNode* node = object ? json_object_get_member(object, name) : nullptr;
-    if (!node || !JSON_NODE_HOLDS_VALUE(node))
-        return {};
-    if (json_node_get_value_type(node) == G_TYPE_STRING)
-        return json_node_get_string(node);
-    if (json_node_get_value_type(node) == G_TYPE_INT64)
-        return std::to_string(json_node_get_int(node));
-    return {};
-}
-
 void save(const std::string& itemName, const GoogleAuthorization& authorization)
 {
     const auto expiry =
@@ -106,25 +94,22 @@ void save(const std::string& itemName, const GoogleAuthorization& authorization)
 std::optional<GoogleAuthorization> tokensOf(const VXHttpResponse& response, GoogleAuthorization authorization,
                                             std::string& error)
 {
-    std::unique_ptr<JsonParser, decltype(&g_object_unref)> parser(json_parser_new(), g_object_unref);
-    JsonObject* answer = nullptr;
-    if (json_parser_load_from_data(parser.get(), response.body.data(), gssize(response.body.size()), nullptr) &&
-        JSON_NODE_HOLDS_OBJECT(json_parser_get_root(parser.get())))
-        answer = json_node_get_object(json_parser_get_root(parser.get()));
-    const std::string accessToken = jsonMember(answer, "access_token");
+    const VXJsonDocument document(response.body);
+    JsonObject* answer = document.object();
+    const std::string accessToken = VXJsonTextMember(answer, "access_token");
     if (!response.succeeded() || accessToken.empty()) {
-        error = jsonMember(answer, "error_description");
+        error = VXJsonTextMember(answer, "error_description");
         if (error.empty())
-            error = jsonMember(answer, "error");
+            error = VXJsonTextMember(answer, "error");
         if (error.empty())
             error = response.failure.empty() ? "the sign-in service refused the request" : response.failure;
         return std::nullopt;
     }
     authorization.accessToken = accessToken;
-    if (const std::string refresh = jsonMember(answer, "refresh_token"); !refresh.empty())
+    if (const std::string refresh = VXJsonTextMember(answer, "refresh_token"); !refresh.empty())
         authorization.refreshToken = refresh;
     authorization.expiry =
-        std::chrono::system_clock::now() + std::chrono::seconds(atol(jsonMember(answer, "expires_in").c_str()));
+        std::chrono::system_clock::now() + std::chrono::seconds(atol(VXJsonTextMember(answer, "expires_in").c_str()));
     return authorization;
 }
 

@@ -1,7 +1,7 @@
 // The spreadsheet controller's requests and the lists they keep.
 #include "externals/tolvGoogle/spreadsheet_controller.h"
+#include "externals/support/web/vx_json.h"
 
-#include <json-glib/json-glib.h>
 #include <syslog.h>
 
 #include <algorithm>
@@ -82,14 +82,8 @@ std::string SpreadsheetErrorDescription(const VXHttpResponse& response)
     if (response.status == 0)
         return "The operation couldn't be completed: " + response.failure;
     std::string message;
-    std::unique_ptr<JsonParser, decltype(&g_object_unref)> parser(json_parser_new(), g_object_unref);
-    if (json_parser_load_from_data(parser.get(), response.body.data(), gssize(response.body.size()), nullptr) &&
-        JSON_NODE_HOLDS_OBJECT(json_parser_get_root(parser.get()))) {
-        JsonObject* answer = json_node_get_object(json_parser_get_root(parser.get()));
-        JsonNode* error = json_object_get_member(answer, "error");
-        if (error && JSON_NODE_HOLDS_OBJECT(error))
-            message = json_object_get_string_member_with_default(json_node_get_object(error), "message", "");
-    }
+    const VXJsonDocument answer(response.body);
+    message = VXJsonTextMember(VXJsonObjectMember(answer.object(), "error"), "message");
     return "The operation couldn't be completed: the service answered with status " + std::to_string(response.status) +
            (message.empty() ? "" : " (" + message + ")");
 }

@@ -1,5 +1,6 @@
 // The JSON of the spreadsheet service's feeds and entries.
 #include "externals/tolvGoogle/spreadsheet_entries.h"
+#include "externals/support/web/vx_json.h"
 
 #include <json-glib/json-glib.h>
 
@@ -12,51 +13,19 @@ namespace {
 constexpr const char* kWorksheetsRel = "http://schemas.google.com/spreadsheets/2006#worksheetsfeed";
 constexpr const char* kCellsRel = "http://schemas.google.com/spreadsheets/2006#cellsfeed";
 
-struct Document {
-    std::unique_ptr<JsonParser, decltype(&g_object_unref)> parser{json_parser_new(), g_object_unref};
-    JsonObject* root = nullptr;
-
-    explicit Document(const std::string& json)
-    {
-        if (json_parser_load_from_data(parser.get(), json.data(), gssize(json.size()), nullptr) &&
-            JSON_NODE_HOLDS_OBJECT(json_parser_get_root(parser.get())))
-            root = json_node_get_object(json_parser_get_root(parser.get()));
-    }
-};
-
-JsonObject* objectMember(JsonObject* object, const char* name)
-{
-    JsonNode* node = object ? json_object_get_member(object, name) : nullptr;
-    return node && JSON_NODE_HOLDS_OBJECT(node) ? json_node_get_object(node) : nullptr;
-}
-
-JsonArray* arrayMember(JsonObject* object, const char* name)
-{
-    JsonNode* node = object ? json_object_get_member(object, name) : nullptr;
-    return node && JSON_NODE_HOLDS_ARRAY(node) ? json_node_get_array(node) : nullptr;
-}
-
-std::optional<std::string> textMember(JsonObject* object, const char* name)
-{
-    JsonNode* node = object ? json_object_get_member(object, name) : nullptr;
-    if (!node || !JSON_NODE_HOLDS_VALUE(node) || json_node_get_value_type(node) != G_TYPE_STRING)
-        return std::nullopt;
-    return std::string(json_node_get_string(node));
-}
-
 // GData's text nodes: {"$t": "..."}.
 std::string textOf(JsonObject* entry, const char* name)
 {
-    return textMember(objectMember(entry, name), "$t").value_or("");
+    return VXJsonStringMember(VXJsonObjectMember(entry, name), "$t").value_or("");
 }
 
 std::string linkOf(JsonObject* entry, const char* rel)
 {
-    JsonArray* links = arrayMember(entry, "link");
-    for (guint i = 0; links && i < json_array_get_length(links); ++i) {
-        JsonObject* link = json_array_get_object_element(links, i);
-        if (link && textMember(link, "rel") == rel)
-            return textMember(link, "href").value_or("");
+    JsonArray* links = VXJsonArrayMember(entry, "link");
+    for (size_t i = 0; i < VXJsonLength(links); ++i) {
+        JsonObject* link = VXJsonObjectOf(VXJsonElement(links, i));
+        if (link && VXJsonStringMember(link, "rel") == rel)
+            return VXJsonStringMember(link, "href").value_or("");
     }
     return {};
 }
@@ -64,14 +33,14 @@ std::string linkOf(JsonObject* entry, const char* rel)
 template <typename Entry, typename Read>
 std::optional<FeedPage<Entry>> parseFeed(const std::string& json, Read read)
 {
-    Document document(json);
-    JsonObject* feed = objectMember(document.root, "feed");
+    const VXJsonDocument document(json);
+    JsonObject* feed = VXJsonObjectMember(document.object(), "feed");
     if (!feed)
         return std::nullopt;
     FeedPage<Entry> page;
-    JsonArray* entries = arrayMember(feed, "entry");
-    for (guint i = 0; entries && i < json_array_get_length(entries); ++i) {
-        if (JsonObject* entry = json_array_get_object_element(entries, i))
+    JsonArray* entries = VXJsonArrayMember(feed, "entry");
+    for (size_t i = 0; i < VXJsonLength(entries); ++i) {
+        if (JsonObject* entry = VXJsonObjectOf(VXJsonElement(entries, i)))
             page.entries.push_back(read(entry));
     }
     page.nextURL = linkOf(feed, "next");
@@ -95,33 +64,31 @@ WorksheetEntry worksheetOf(JsonObject* entry)
 
 CellEntry cellOf(JsonObject* entry)
 {
-    JsonObject* cell = objectMember(entry, "gs$cell");
+    JsonObject* cell = VXJsonObjectMember(entry, "gs$cell");
     CellEntry read;
-    read.row = int32_t(atoi(textMember(cell, "row").value_or("0").c_str()));
-    read.column = int32_t(atoi(textMember(cell, "col").value_or("0").c_str()));
-    read.inputString = textMember(cell, "inputValue");
-    if (const auto number = textMember(cell, "numericValue"))
+    read.row = int32_t(atoi(VXJsonStringMember(cell, "row").value_or("0").c_str()));
+    read.column = int32_t(atoi(VXJsonStringMember(cell, "col").value_or("0").c_str()));
+    read.inputString = VXJsonStringMember(cell, "inputValue");
+    if (const auto number = VXJsonStringMember(cell, "numericValue"))
         read.numericValue = strtod(number->c_str(), nullptr);
-    read.resultString = textMember(cell, "$t");
+    read.resultString = VXJsonStringMember(cell, "$t");
     return read;
 }
 
 template <typename Entry, typename Read>
 std::optional<Entry> parseEntry(const std::string& json, Read read)
 {
-    Document document(json);
-    JsonObject* entry = objectMember(document.root, "entry");
+    const VXJsonDocument document(json);
+    JsonObject* entry = VXJsonObjectMember(document.object(), "entry");
     return entry ? std::optional(read(entry)) : std::nullopt;
 }
 
 std::string generated(JsonBuilder* builder)
 {
-    std::unique_ptr<JsonGenerator, decltype(&g_object_unref)> generator(json_generator_new(), g_object_unref);
     JsonNode* root = json_builder_get_root(builder);
-    json_generator_set_root(generator.get(), root);
-    std::unique_ptr<gchar, decltype(&g_free)> text(json_generator_to_data(generator.get(), nullptr), g_free);
+    std::string text = VXJsonWritten(root);
     json_node_unref(root);
-    return text ? text.get() : "";
+    return text;
 }
 
 void addText(JsonBuilder* builder, const char* name, const std::string& value)

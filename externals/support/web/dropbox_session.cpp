@@ -1,9 +1,9 @@
 // The Dropbox session: its sign-in, the token it keeps and the requests it signs.
 #include "externals/support/web/vx_dropbox.h"
+#include "externals/support/web/vx_json.h"
 #include "externals/support/web/vx_secrets.h"
 
 #include <gio/gio.h>
-#include <json-glib/json-glib.h>
 #include <openssl/rand.h>
 
 #include <cstdlib>
@@ -151,14 +151,7 @@ std::string VXDropboxErrorDescription(const VXHttpResponse& response)
     if (!response.failure.empty())
         return "Error Domain=file Code=0 \"" + response.failure + "\"";
     std::string said;
-    std::unique_ptr<JsonParser, decltype(&g_object_unref)> parser(json_parser_new(), g_object_unref);
-    if (json_parser_load_from_data(parser.get(), response.body.data(), gssize(response.body.size()), nullptr)) {
-        JsonNode* root = json_parser_get_root(parser.get());
-        if (root && JSON_NODE_HOLDS_OBJECT(root)) {
-            const char* error = json_object_get_string_member_with_default(json_node_get_object(root), "error", "");
-            said = error ? error : "";
-        }
-    }
+    said = VXJsonStringMember(VXJsonDocument(response.body).object(), "error").value_or("");
     if (said.empty())
         said = "The service answered with status " + std::to_string(response.status) + ".";
     return "Error Domain=dropbox.com Code=" + std::to_string(response.status) + " \"" + said + "\"";
