@@ -55,10 +55,11 @@ void initDelegate()
         gBLE->central->open();
         gBLE->peripheral = std::make_shared<BlueZPeripheral>(gBLE->bus.connection(), me);
         gBLE->peripheral->open(gBLE->central->adapter(), gBLE->central->state());
-        gBLE->central->setStateListener([peripheral = std::weak_ptr(gBLE->peripheral)](const char* state) {
-            if (auto served = peripheral.lock())
-                served->postState(state);
-        });
+        gBLE->central->setStateListener(
+            [peripheral = std::weak_ptr(gBLE->peripheral)](const std::string& adapter, const char* state) {
+                if (auto served = peripheral.lock())
+                    served->adapterChanged(adapter, state);
+            });
     });
 }
 

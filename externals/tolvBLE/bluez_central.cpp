@@ -185,7 +185,7 @@ void BlueZCentral::postState()
     const char* word = state();
     post("tolvBLECentralManagerDidUpdateState", {Text::text(word)});
     if (m_stateListener)
-        m_stateListener(word);
+        m_stateListener(m_adapter, word);
 }
 
 void BlueZCentral::scan(const BLEUUIDList& services)
@@ -286,6 +286,12 @@ void BlueZCentral::interfacesAdded(GVariant* parameters)
     VXGVariant device(g_variant_lookup_value(interfaces, kDeviceInterface, G_VARIANT_TYPE("a{sv}")));
     if (device && m_isScanning)
         discovered(path, device.get());
+    // An adapter that comes where there was none, plugged in or with BlueZ started, is the one used from then on.
+    VXGVariant adapter(g_variant_lookup_value(interfaces, kBlueZAdapterInterface, G_VARIANT_TYPE("a{sv}")));
+    if (adapter && m_adapter.empty()) {
+        m_adapter = path;
+        postState();
+    }
 }
 
 // BlueZ takes away the services of a connected peripheral that it is told have changed, and tells of the new ones
@@ -295,9 +301,15 @@ void BlueZCentral::interfacesRemoved(GVariant* parameters)
     const char* path = nullptr;
     const char** interfaces = nullptr;
     g_variant_get(parameters, "(&o^a&s)", &path, &interfaces);
-    const bool isService = std::any_of(interfaces, interfaces + g_strv_length(const_cast<gchar**>(interfaces)),
-                                       [](const char* name) { return std::string_view(name) == kServiceInterface; });
+    const auto has = [&](const char* wanted) {
+        return std::any_of(interfaces, interfaces + g_strv_length(const_cast<gchar**>(interfaces)),
+                           [&](const char* name) { return std::string_view(name) == wanted; });
+    };
+    const bool isService = has(kServiceInterface);
+    const bool isAdapter = has(kBlueZAdapterInterface);
     g_free(interfaces);
+    if (isAdapter && path == m_adapter)
+        return adapterRemoved();
     BLEPeripheral* found = isService ? peripheralOfPath(path) : nullptr;
     if (!found)
         return;
@@ -384,6 +396,17 @@ void BlueZCentral::characteristicChanged(const std::string& path, GVariant* chan
     post("tolvBLEPeripheralDidUpdateValueForCharacteristic",
          {Text::text(id), Text::text(BLEUUIDString(g_variant_get_string(text.get(), nullptr))),
           Text::data(BlueZBytes(value.get())), Text::text(kNoError)});
+}
+
+// Without its adapter the central has nothing left: what it found went with it.
+void BlueZCentral::adapterRemoved()
+{
+    m_adapter.clear();
+    m_isScanning = false;
+    m_found.clear();
+    m_notifying.clear();
+    m_readEchoes.clear();
+    postState();
 }
 
 // A peripheral that went no longer notifies.

@@ -48,8 +48,10 @@ public:
     // The first adapter's object, and its state as the state messages word it.
     const std::string& adapter() const { return m_adapter; }
     const char* state() const;
-    // Hears each new state of the adapter after the central's own message.
-    void setStateListener(std::function<void(const char* state)> listener) { m_stateListener = std::move(listener); }
+    // Hears each new state of the adapter, and which adapter it is (none when it went), after the central's own
+    // message.
+    using StateListener = std::function<void(const std::string& adapter, const char* state)>;
+    void setStateListener(StateListener listener) { m_stateListener = std::move(listener); }
     void scan(const BLEUUIDList& services);
     void stopScan();
     void connect(const std::string& id);
@@ -83,6 +85,7 @@ private:
     void deviceChanged(const std::string& path, GVariant* changed);
     void characteristicChanged(const std::string& path, GVariant* changed);
     void forgetNotifications(const std::string& device);
+    void adapterRemoved();
     bool servicesResolved(const std::string& device) const;
     void tellServices(const std::string& id, const BLEUUIDList& services);
     const BLEPeripheral* peripheral(const std::string& id) const;
@@ -107,5 +110,5 @@ private:
     std::set<std::string> m_notifying;
     std::map<std::string, std::string> m_readEchoes;
     std::vector<guint> m_subscriptions;
-    std::function<void(const char*)> m_stateListener;
+    StateListener m_stateListener;
 };

@@ -175,6 +175,17 @@ void BlueZPeripheral::open(const std::string& adapter, const char* state)
     postState(state);
 }
 
+// What was registered with an adapter that went went with it.
+void BlueZPeripheral::adapterChanged(const std::string& adapter, const char* state)
+{
+    if (adapter != m_adapter) {
+        m_applicationRegistered = false;
+        m_advertising = false;
+        m_adapter = adapter;
+    }
+    postState(state);
+}
+
 void BlueZPeripheral::postState(const char* state)
 {
     post("tolvBLEPeripheralManagerDidUpdateState", {Text::text(state)});

@@ -65,6 +65,8 @@ public:
     // Serves through the adapter, and posts its state.
     void open(const std::string& adapter, const char* state);
     void postState(const char* state);
+    // The adapter that serves, with its new state; empty when there is none any more.
+    void adapterChanged(const std::string& adapter, const char* state);
 
     bool hasService(const std::string& key) const { return m_services.contains(key); }
     void createService(const std::string& key, const std::string& uuid);
