@@ -19,12 +19,21 @@ has_transient_window() {
     [[ -n $(transient_windows) ]]
 }
 
+# The shown windows of the program with the windows they are kept above, for a failure to show.
+program_windows() {
+    local id
+    for id in $(search_windows --pid "$program_pid"); do
+        printf '%s "%s" %s|' "$id" "$(xdotool getwindowname "$id" 2>&1)" "$(xprop -id "$id" WM_TRANSIENT_FOR 2>&1)"
+    done
+}
+
 start_desktop
 start_stack tests/programs/desktop/stacks/external_modal.kiv
 wait_for_window 'Viewer \*' || finish
 stack_window=$window
 wait_for_line presented
-wait_until has_transient_window || fail "no window came above the stack's; the log has: $(tr '\n' '|' <"$log")"
+wait_until has_transient_window || fail "no window came above the stack's ($(printf '0x%x' "$stack_window")): the" \
+    "program shows $(program_windows) and the log has: $(tr '\n' '|' <"$log")"
 modal=$(transient_windows | head -n 1)
 if [[ -n $modal ]]; then
     xprop -id "$modal" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL ||
