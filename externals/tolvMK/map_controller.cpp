@@ -13,6 +13,7 @@ namespace {
 // A new map shows the world at zoom 2, around the meeting of the equator and the prime meridian.
 constexpr int kFirstZoom = 2;
 constexpr int kDeepestZoom = 19;
+constexpr double kLargestFrame = 100000;
 
 double scaleOfZoom(int zoom)
 {
@@ -75,12 +76,14 @@ void MapViewController::showMap(bool show)
     m_mapVisible = show;
 }
 
+// A frame is kept within what a window of the toolkit's can be.
 void MapViewController::setFrame(const MapFrame& frame)
 {
-    m_frame = frame;
+    const auto held = [](double points) { return std::clamp(points, -kLargestFrame, kLargestFrame); };
+    m_frame = {held(frame.x), held(frame.y), held(frame.width), held(frame.height)};
     clampView();
     if (m_view)
-        m_view->setFrame(frame);
+        m_view->setFrame(m_frame);
     regionDidChange(Animated::No);
 }
 
@@ -93,6 +96,8 @@ void MapViewController::setCenterCoordinate(Coordinate centre, Animated animated
 
 void MapViewController::setRegion(Coordinate centre, double northSouth, double eastWest, Animated animated)
 {
+    if (!std::isfinite(northSouth) || !std::isfinite(eastWest))
+        return;
     const double perMeter = MapPointsPerMeterAtLatitude(centre.latitude);
     const double across = std::fabs(eastWest) * perMeter / atLeastOne(m_frame.width);
     const double down = std::fabs(northSouth) * perMeter / atLeastOne(m_frame.height);

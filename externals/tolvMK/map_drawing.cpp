@@ -150,6 +150,9 @@ void GtkMapView::drawTiles(cairo_t* cairo)
 void GtkMapView::drawOverlays(cairo_t* cairo)
 {
     for (const auto& [id, overlay] : m_controller.overlays()) {
+        // A radius or a width that is no number would put the drawing into an error for good.
+        if (!std::isfinite(overlay.radius) || !std::isfinite(overlay.style.lineWidth))
+            continue;
         cairo_new_path(cairo);
         if (overlay.kind == OverlayKind::Circle) {
             const Coordinate centre = overlay.points.front();

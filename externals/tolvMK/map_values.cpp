@@ -1,6 +1,8 @@
 #include "externals/tolvMK/map_values.h"
 
+#include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -17,13 +19,30 @@ std::string printed(const char* format, double first, double second)
     return text;
 }
 
+bool finite(std::initializer_list<float> numbers)
+{
+    for (const float number : numbers) {
+        if (!std::isfinite(number))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+std::optional<Coordinate> MapCoordinateFromString(const std::string& text)
+{
+    const std::optional<Coordinate> coordinate = CoordinateFromString(text);
+    if (!coordinate || !std::isfinite(coordinate->latitude) || !std::isfinite(coordinate->longitude))
+        return std::nullopt;
+    return coordinate;
+}
 
 std::optional<MapPointText> MapPointFromString(const std::string& text)
 {
     float x = 0;
     float y = 0;
-    if (std::sscanf(text.c_str(), " %f , %f ", &x, &y) != kPointNumbers)
+    if (std::sscanf(text.c_str(), " %f , %f ", &x, &y) != kPointNumbers || !finite({x, y}))
         return std::nullopt;
     return MapPointText{x, y};
 }
@@ -34,7 +53,8 @@ std::optional<MapFrame> MapFrameFromString(const std::string& text)
     float top = 0;
     float right = 0;
     float bottom = 0;
-    if (std::sscanf(text.c_str(), " %f , %f , %f , %f ", &left, &top, &right, &bottom) != kRectNumbers)
+    if (std::sscanf(text.c_str(), " %f , %f , %f , %f ", &left, &top, &right, &bottom) != kRectNumbers ||
+        !finite({left, top, right, bottom}))
         return std::nullopt;
     return MapFrame{left, top, double(right) - double(left), double(bottom) - double(top)};
 }
@@ -50,6 +70,8 @@ std::optional<MapColor> MapColorFromString(const std::string& text)
         if (std::sscanf(text.c_str(), "%f,%f,%f", &red, &green, &blue) != kOpaqueColorNumbers)
             return std::nullopt;
     }
+    if (!finite({red, green, blue, alpha}))
+        return std::nullopt;
     return MapColor{red / kComponentMost, green / kComponentMost, blue / kComponentMost, alpha / kComponentMost};
 }
 
@@ -60,7 +82,7 @@ std::optional<std::vector<Coordinate>> MapCoordinatesFromString(const std::strin
     while (true) {
         const size_t end = text.find('\n', start);
         const std::optional<Coordinate> point =
-            CoordinateFromString(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            MapCoordinateFromString(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (!point)
             return std::nullopt;
         points.push_back(*point);

@@ -29,6 +29,11 @@ struct MapColor {
     float alpha = 1;
 };
 
+// The numbers of these texts are read as C reads them, which takes "nan" and "inf" too; a map has no place for those,
+// so a text with one reads as no value at all.
+
+// "%f,%f", latitude and longitude: no blank before the comma.
+std::optional<Coordinate> MapCoordinateFromString(const std::string& text);
 // " %f , %f ": blanks allowed around the comma.
 std::optional<MapPointText> MapPointFromString(const std::string& text);
 // Left, top, right, bottom, blanks allowed around the commas; the frame's size is right - left by bottom - top.

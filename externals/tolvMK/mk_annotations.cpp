@@ -84,7 +84,7 @@ void setProperty(Annotation& annotation, int32_t property, const std::string& by
 {
     switch (property) {
     case kAnnotationCoordinate:
-        if (const std::optional<Coordinate> coordinate = CoordinateFromString(text))
+        if (const std::optional<Coordinate> coordinate = MapCoordinateFromString(text))
             annotation.coordinate = *coordinate;
         else
             VXExceptionRaise(kNotACoordinate);
@@ -169,7 +169,7 @@ int32_t tolvMKAddAnnotation(VXString pCoordinate, VXString pTitle, VXString pSub
 {
     if (!MapNeeded())
         return 0;
-    const std::optional<Coordinate> coordinate = CoordinateFromString(MapText(pCoordinate));
+    const std::optional<Coordinate> coordinate = MapCoordinateFromString(MapText(pCoordinate));
     if (!coordinate)
         return VXExceptionRaise(kNotACoordinate);
     std::unique_ptr<Annotation> annotation = annotationAt(*coordinate, pTitle, pSubtitle);
@@ -188,7 +188,7 @@ int32_t tolvMKAddAnnotationWithImage(VXString pCoordinate, VXString pTitle, VXDa
 {
     if (!MapNeeded())
         return 0;
-    const std::optional<Coordinate> coordinate = CoordinateFromString(MapText(pCoordinate));
+    const std::optional<Coordinate> coordinate = MapCoordinateFromString(MapText(pCoordinate));
     if (!coordinate)
         return VXExceptionRaise(kNotACoordinate);
     std::unique_ptr<Annotation> annotation = annotationAt(*coordinate, pTitle, pSubtitle);

@@ -121,8 +121,8 @@ void tolvMKGetDirections(VXString pFromCoordinate, VXString pToCoordinate)
 {
     std::string from = MapText(pFromCoordinate);
     std::string to = MapText(pToCoordinate);
-    const std::optional<Coordinate> start = CoordinateFromString(from);
-    const std::optional<Coordinate> end = CoordinateFromString(to);
+    const std::optional<Coordinate> start = MapCoordinateFromString(from);
+    const std::optional<Coordinate> end = MapCoordinateFromString(to);
     if (!start || !end) {
         VXExceptionRaise(kNotACoordinate);
         return;

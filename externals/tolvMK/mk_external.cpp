@@ -145,7 +145,7 @@ void tolvMKSet(VXEnum<kMapProperties> pProperty, VXString pValue, MapBool pAnima
         gMap->showMap(value == "true");
         break;
     case kPropertyCenterCoordinate:
-        if (const std::optional<Coordinate> centre = CoordinateFromString(value))
+        if (const std::optional<Coordinate> centre = MapCoordinateFromString(value))
             gMap->setCenterCoordinate(*centre, animated);
         break;
     case kPropertyRegion:

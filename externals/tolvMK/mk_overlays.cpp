@@ -42,7 +42,7 @@ int32_t tolvMKAddCircleOverlay(VXString pCoordinate, double pRadius, double pLin
 {
     if (!MapNeeded())
         return 0;
-    const std::optional<Coordinate> centre = CoordinateFromString(MapText(pCoordinate));
+    const std::optional<Coordinate> centre = MapCoordinateFromString(MapText(pCoordinate));
     if (!centre)
         return VXExceptionRaise(kNotACoordinate);
     return MapCurrent()->addOverlay(
