@@ -52,4 +52,4 @@ constexpr ZKExternalHandler kZKExternalHandlers[] = {
 
 // The session goes with the external, so that none of its messages reaches a stack that let the external go, and a
 // stack that takes it again starts afresh.
-VX_EXTERNAL("tolvGK", kZKExternalHandlers, nullptr, tolvGKStopPeer)
+VX_EXTERNAL("tolvGK", kZKExternalHandlers, nullptr, tolvGKEndPeerSession)

@@ -1,8 +1,11 @@
-// The words that the game services external takes for its enumerated parameters, compared without regard to case.
+// The words that the game services external takes for its enumerated parameters, compared without regard to case,
+// and the text of its failure where a service is missing.
 #pragma once
 
 #include "externals/support/vx_glue.h"
 #include "externals/tolvGK/peer_session.h"
+
+inline constexpr const char* kGameCenterUnavailable = "Game Center unavailable";
 
 inline constexpr VXEnumWord kBoolWords[] = {{"true", 1}, {"false", 0}};
 

@@ -18,6 +18,16 @@ PeerSession* startedSession()
     return gSession.get();
 }
 
+// What asks the session itself fails where there was no daemon to make it with, as on a device without the service.
+PeerSession* availableSession()
+{
+    PeerSession* session = startedSession();
+    if (!session || session->available())
+        return session;
+    VXExceptionRaise("%s", kGameCenterUnavailable);
+    return nullptr;
+}
+
 using vx_values::bytesOf;
 using vx_values::stringOf;
 using vx_values::textOf;
@@ -48,18 +58,28 @@ std::string applicationName()
 
 } // namespace
 
-// A second start keeps the first session, and its messages go on to the object that started it.
+// A second start keeps the first session, and its messages go on to the object that started it. A session that is
+// unavailable is kept too, until it is stopped.
 void tolvGKStartPeer()
 {
     if (gSession)
         return;
     gSession = std::make_unique<PeerSession>(VXShareContextMe(), applicationName());
-    gSession->start();
+    if (!gSession->start())
+        VXExceptionRaise("%s", kGameCenterUnavailable);
 }
 
-void tolvGKStopPeer()
+void tolvGKEndPeerSession()
 {
     gSession.reset();
+}
+
+// An unavailable session goes as well, though stopping it fails.
+void tolvGKStopPeer()
+{
+    if (gSession && !gSession->available())
+        VXExceptionRaise("%s", kGameCenterUnavailable);
+    tolvGKEndPeerSession();
 }
 
 void tolvGKConnectToPeer(VXString pPeer)
@@ -70,19 +90,19 @@ void tolvGKConnectToPeer(VXString pPeer)
 
 void tolvGKSendToPeers(VXString pPeers, VXData pData)
 {
-    if (PeerSession* session = startedSession())
+    if (PeerSession* session = availableSession())
         session->sendToPeers(linesOf(textOf(pPeers)), bytesOf(pData));
 }
 
 void tolvGKSendToAllPeers(VXData pData)
 {
-    if (PeerSession* session = startedSession())
+    if (PeerSession* session = availableSession())
         session->sendToAllPeers(bytesOf(pData));
 }
 
 VXString tolvGKGetPeers(VXPeerConnectionState pConnectionState)
 {
-    PeerSession* session = startedSession();
+    PeerSession* session = availableSession();
     return session ? stringOf(session->peersInState(PeerState(pConnectionState.value))) : VXString{};
 }
 

@@ -11,3 +11,6 @@ void tolvGKConnectToPeer(VXString pPeer);
 void tolvGKStopPeer();
 VXString tolvGKGetPeers(VXPeerConnectionState pConnectionState);
 VXString tolvGKDisplayNameForPeer(VXString pPeer);
+
+// Withdraws the session, if there is one, without a word: for when the external is let go.
+void tolvGKEndPeerSession();

@@ -122,28 +122,37 @@ PeerSession::~PeerSession()
     m_loop.stop();
 }
 
-void PeerSession::start()
+bool PeerSession::start()
 {
-    if (!m_loop.start())
-        return failed(strerror(errno));
     std::string reason;
-    if (!m_avahi.connect(reason, [this](const std::string& why) { failed(why); }))
-        return failed(reason);
+    if (!m_avahi.connect(reason, [this](const std::string& why) { failed(why); })) {
+        m_available = false;
+        return false;
+    }
+    if (!m_loop.start()) {
+        failed(strerror(errno));
+        return true;
+    }
     {
         const VXAvahiClient::Lock lock(m_avahi);
         m_displayName = avahi_client_get_host_name(m_avahi.client());
     }
     std::optional<uint16_t> port;
     onLoop([&] { port = listen(reason); });
-    if (!port)
-        return failed(reason);
+    if (!port) {
+        failed(reason);
+        return true;
+    }
     const VXAvahiClient::Lock lock(m_avahi);
-    if (!publish(*port, reason))
-        return failed(reason);
+    if (!publish(*port, reason)) {
+        failed(reason);
+        return true;
+    }
     m_browser = avahi_service_browser_new(m_avahi.client(), AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, kServiceType, nullptr,
                                           AvahiLookupFlags(0), onBrowse, this);
     if (!m_browser)
         failed(avahi_strerror(avahi_client_errno(m_avahi.client())));
+    return true;
 }
 
 bool PeerSession::publish(uint16_t port, std::string& reason)
@@ -428,6 +437,8 @@ void PeerSession::failed(const std::string& reason)
 
 void PeerSession::connectToPeer(const std::string& peer)
 {
+    if (!m_available)
+        return;
     onLoop([&] {
         const auto found = m_peers.find(peer);
         if (found != m_peers.end() &&

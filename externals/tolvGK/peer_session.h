@@ -44,9 +44,12 @@ public:
     PeerSession& operator=(const PeerSession&) = delete;
 
     // Listens, publishes and browses; a failure is told as "tolvGKSessionFailed". On the main thread, as are the rest.
-    void start();
+    // False when there is no daemon to publish and browse through: the session is then unavailable, and stays so.
+    bool start();
+    bool available() const { return m_available; }
 
-    // A failure to connect is told as "tolvGKConnectionWithPeerFailed"; connecting a connected peer does nothing.
+    // A failure to connect is told as "tolvGKConnectionWithPeerFailed"; connecting a connected peer does nothing, and
+    // so does any connecting in an unavailable session.
     void connectToPeer(const std::string& peer);
     // Data for a peer that is not connected is dropped.
     void sendToPeers(const std::vector<std::string>& peers, const std::string& data);
@@ -117,6 +120,7 @@ private:
     std::map<std::string, Peer> m_peers;
     // Accepted connections whose hello has not come yet.
     std::vector<std::shared_ptr<PeerLink>> m_arriving;
+    bool m_available = true;
     // Set once the session is being withdrawn; read on every thread.
     std::atomic<bool> m_withdrawn = false;
 };

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr const char* kUnavailable = "Game Center unavailable";
 constexpr const char* kNotAuthenticated = "local player not authenticated yet";
 
 // The service that keeps players, scores and achievements. There is none on a Linux desktop.
@@ -25,7 +24,7 @@ void askController()
     if (!gPlayerControllerMade)
         VXExceptionRaise("%s", kNotAuthenticated);
     else if (!gameCenterAvailable())
-        VXExceptionRaise("%s", kUnavailable);
+        VXExceptionRaise("%s", kGameCenterUnavailable);
 }
 
 size_t lengthOf(VXString text)
@@ -49,7 +48,7 @@ void tolvGKAuthenticateLocalPlayer()
         return;
     gPlayerControllerMade = true;
     if (!gameCenterAvailable())
-        VXExceptionRaise("%s", kUnavailable);
+        VXExceptionRaise("%s", kGameCenterUnavailable);
 }
 
 void tolvGKLoadFriends()
@@ -106,5 +105,5 @@ void tolvGKLoadChallenges()
 void tolvGKShowBanner(VXString, VXString)
 {
     if (!gameCenterAvailable())
-        VXExceptionRaise("%s", kUnavailable);
+        VXExceptionRaise("%s", kGameCenterUnavailable);
 }

@@ -46,7 +46,7 @@ finish() {
 trap finish EXIT
 
 mount -t tmpfs none /run
-tests/harness/run-script-test "$program" "$test_stack" testWithoutADaemonTheSessionFails
+tests/harness/run-script-test "$program" "$test_stack" testWithoutADaemonTheSessionIsUnavailable
 
 cat >"$place/bus.conf" <<'CONF'
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
