@@ -745,7 +745,9 @@ void FtpSession::site(const std::string& argument)
             return reply(500, "Unknown SITE CALL extension");
         const std::string given = gap == std::string::npos ? std::string("(null)") : rest.substr(gap + 1);
         m_settings.log("SITE PING command called with argument [" + given + "]");
-        return reply(200, "PONG! [" + given + "]");
+        reply(200, "PONG! [" + given + "]");
+        m_settings.log("SITE PING command done - releasing allocated data");
+        return;
     }
     if (word == "CHMOD") {
         const size_t gap = rest.find(' ');
