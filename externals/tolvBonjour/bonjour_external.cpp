@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -20,10 +21,12 @@ namespace {
 // The daemon's connection and the thread that serves it, made on first use.
 VXAvahiClient gAvahi;
 
+void daemonGone(const std::string& reason);
+
 bool connectToDaemon()
 {
     std::string reason;
-    if (gAvahi.connect(reason))
+    if (gAvahi.connect(reason, daemonGone))
         return true;
     fprintf(stderr, "tolvBonjour: %s\n", reason.c_str());
     return false;
@@ -160,13 +163,27 @@ public:
     bool publish(const std::string& type, uint16_t port, const std::string& domain, const std::string& name);
     const std::string& error() const { return m_error; }
 
+    // On Avahi's thread: the daemon went away before it answered.
+    void abandon(const std::string& reason);
+
 private:
     static void onGroup(AvahiEntryGroup*, AvahiEntryGroupState state, void* context);
+    void answered();
 
     AvahiEntryGroup* m_group = nullptr;
     std::string m_error = "not published";
     VXCompletion m_completion;
 };
+
+// The registrations that wait for the daemon's answer; touched under the Avahi lock, which its callbacks hold.
+std::set<Registration*> gWaiting;
+
+void daemonGone(const std::string& reason)
+{
+    const std::set<Registration*> waiting = gWaiting;
+    for (Registration* registration : waiting)
+        registration->abandon(reason);
+}
 
 Registration::~Registration()
 {
@@ -195,9 +212,25 @@ bool Registration::publish(const std::string& type, uint16_t port, const std::st
             m_error = avahi_strerror(added < 0 ? added : avahi_client_errno(gAvahi.client()));
             return true;
         }
+        gWaiting.insert(this);
     }
+    // A daemon that goes away now would otherwise leave the command waiting for good.
     m_completion.wait();
+    const VXAvahiClient::Lock lock(gAvahi);
+    gWaiting.erase(this);
     return true;
+}
+
+void Registration::abandon(const std::string& reason)
+{
+    m_error = reason;
+    answered();
+}
+
+void Registration::answered()
+{
+    if (gWaiting.erase(this))
+        m_completion.finish();
 }
 
 void Registration::onGroup(AvahiEntryGroup* group, AvahiEntryGroupState state, void* context)
@@ -209,7 +242,7 @@ void Registration::onGroup(AvahiEntryGroup* group, AvahiEntryGroupState state, v
         registration->m_error = avahi_strerror(avahi_client_errno(avahi_entry_group_get_client(group)));
     else
         return;
-    registration->m_completion.finish();
+    registration->answered();
 }
 
 // The live searches and registrations by identifier; main thread only.

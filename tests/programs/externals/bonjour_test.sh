@@ -61,7 +61,8 @@ dbus-daemon --config-file="$place/bus.conf" --nofork >"$place/bus.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [[ -S /run/dbus/system_bus_socket ]] && break; sleep 0.1; done
 avahi-daemon --no-drop-root --no-chroot --no-rlimits -f "$place/avahi.conf" >"$place/avahi.log" 2>&1 &
-pids+=($!)
+daemon=$!
+pids+=($daemon)
 for _ in $(seq 100); do avahi-browse -at >/dev/null 2>&1 && break; sleep 0.1; done
 avahi-publish -s "Peer Service" _vxpeer._tcp 5150 >"$place/publish.log" 2>&1 &
 publisher=$!
@@ -70,3 +71,4 @@ for _ in $(seq 100); do grep -q Established "$place/publish.log" && break; sleep
 
 export BONJOUR_PUBLISHER=$publisher
 tests/harness/run-script-test "$program" "$test_stack" "testASearchFindsAndLosesAService|testARegistrationIsSeenUntilItStops"
+BONJOUR_DAEMON=$daemon tests/harness/run-script-test "$program" "$test_stack" testARegistrationEndsWhenTheDaemonGoes
