@@ -23,6 +23,7 @@ public:
 
     void setShown(bool shown) override;
     void setFrame(const MapFrame& frame) override;
+    bool onScreen() const override { return gtk_widget_get_mapped(m_area); }
     void changed() override;
     void animationsStarted() override;
     void scheduleDrop() override;

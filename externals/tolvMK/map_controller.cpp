@@ -8,12 +8,17 @@
 #include <cmath>
 #include <cstdarg>
 
+#include <glib.h>
+
 namespace {
 
 // A new map shows the world at zoom 2, around the meeting of the equator and the prime meridian.
 constexpr int kFirstZoom = 2;
 constexpr int kDeepestZoom = 19;
 constexpr double kLargestFrame = 100000;
+// How long an animated change of the view takes to show.
+constexpr double kPanSeconds = 0.3;
+constexpr double kMicrosecondsPerSecond = 1e6;
 
 double scaleOfZoom(int zoom)
 {
@@ -42,7 +47,9 @@ const char* MapTrackingModeWord(int32_t mode)
     }
 }
 
-MapViewController::MapViewController() : m_center(MapPointForCoordinate({0, 0})), m_scale(scaleOfZoom(kFirstZoom))
+MapViewController::MapViewController()
+    : m_center(MapPointForCoordinate({0, 0})), m_scale(scaleOfZoom(kFirstZoom)), m_shownCenter(m_center),
+      m_shownScale(m_scale)
 {
     VXContextMe(&m_target);
     m_view = MapView::create(*this);
@@ -82,6 +89,9 @@ void MapViewController::setFrame(const MapFrame& frame)
     const auto held = [](double points) { return std::clamp(points, -kLargestFrame, kLargestFrame); };
     m_frame = {held(frame.x), held(frame.y), held(frame.width), held(frame.height)};
     clampView();
+    m_pan.reset();
+    m_shownCenter = m_center;
+    m_shownScale = m_scale;
     if (m_view)
         m_view->setFrame(m_frame);
     regionDidChange(Animated::No);
@@ -91,7 +101,7 @@ void MapViewController::setCenterCoordinate(Coordinate centre, Animated animated
 {
     m_center = MapPointForCoordinate(centre);
     clampView();
-    regionDidChange(animated);
+    showView(animated);
 }
 
 void MapViewController::setRegion(Coordinate centre, double northSouth, double eastWest, Animated animated)
@@ -104,7 +114,44 @@ void MapViewController::setRegion(Coordinate centre, double northSouth, double e
     m_center = MapPointForCoordinate(centre);
     m_scale = std::max(across, down);
     clampView();
-    regionDidChange(animated);
+    showView(animated);
+}
+
+// An animated change shows on the screen over a moment, and has finished once it has come; the view's place and
+// scale are the new ones from the start.
+void MapViewController::showView(Animated animated)
+{
+    if (animated == Animated::No || !m_view || !m_view->onScreen()) {
+        m_pan.reset();
+        m_shownCenter = m_center;
+        m_shownScale = m_scale;
+        regionDidChange(animated);
+        return;
+    }
+    m_pan = Pan{m_shownCenter, m_shownScale, double(g_get_monotonic_time()) / kMicrosecondsPerSecond};
+    m_view->animationsStarted();
+}
+
+bool MapViewController::advancePan(double now)
+{
+    if (!m_pan)
+        return false;
+    const double progress = (now - m_pan->start) / kPanSeconds;
+    if (progress >= 1 || progress < 0) {
+        m_pan.reset();
+        m_shownCenter = m_center;
+        m_shownScale = m_scale;
+        regionDidChange(Animated::Yes);
+        return false;
+    }
+    const double share = progress * progress * (3 - 2 * progress);
+    // East or west, whichever way round the world is shorter.
+    const double turns = std::round((m_center.x - m_pan->from.x) / kMapWorldSize);
+    const double toX = m_center.x - turns * kMapWorldSize;
+    m_shownCenter = {m_pan->from.x + (toX - m_pan->from.x) * share,
+                     m_pan->from.y + (m_center.y - m_pan->from.y) * share};
+    m_shownScale = m_pan->fromScale * std::pow(m_scale / m_pan->fromScale, share);
+    return true;
 }
 
 // The map zooms no deeper than the tiles go and no further out than the whole world, and never looks past the top
@@ -139,27 +186,38 @@ std::string MapViewController::spanText() const
     return MapDistancesToString(MapMetersBetweenMapPoints(left, right), MapMetersBetweenMapPoints(top, bottom));
 }
 
+MapRect MapViewController::shownMapRect() const
+{
+    const double width = std::max(m_frame.width, 0.0) * m_shownScale;
+    const double height = std::max(m_frame.height, 0.0) * m_shownScale;
+    return {m_shownCenter.x - width / 2, m_shownCenter.y - height / 2, width, height};
+}
+
 MapPointText MapViewController::pointForMapPoint(MapPoint point) const
 {
     // Of the world's copies east and west, the one nearest the middle of the view.
-    const double turns = std::round((m_center.x - point.x) / kMapWorldSize);
-    const MapRect rect = visibleMapRect();
-    return {(point.x + turns * kMapWorldSize - rect.x) / m_scale, (point.y - rect.y) / m_scale};
+    const double turns = std::round((m_shownCenter.x - point.x) / kMapWorldSize);
+    const MapRect rect = shownMapRect();
+    return {(point.x + turns * kMapWorldSize - rect.x) / m_shownScale, (point.y - rect.y) / m_shownScale};
 }
 
 MapPoint MapViewController::mapPointForPoint(MapPointText point) const
 {
-    const MapRect rect = visibleMapRect();
-    return {rect.x + point.x * m_scale, rect.y + point.y * m_scale};
+    const MapRect rect = shownMapRect();
+    return {rect.x + point.x * m_shownScale, rect.y + point.y * m_shownScale};
 }
 
 void MapViewController::scrollBy(double dx, double dy)
 {
     if (m_trackingMode != kTrackingNone)
         setUserTrackingMode(kTrackingNone, Animated::No);
+    m_pan.reset();
+    m_center = m_shownCenter;
+    m_scale = m_shownScale;
     m_center.x += dx * m_scale;
     m_center.y += dy * m_scale;
     clampView();
+    m_shownCenter = m_center;
     if (m_view)
         m_view->changed();
 }
@@ -167,11 +225,14 @@ void MapViewController::scrollBy(double dx, double dy)
 void MapViewController::zoomBy(double factor, MapPointText anchor)
 {
     const MapPoint held = mapPointForPoint(anchor);
-    m_scale /= factor;
+    m_pan.reset();
+    m_scale = m_shownScale / factor;
     clampView();
     m_center.x = held.x - (anchor.x - m_frame.width / 2) * m_scale;
     m_center.y = held.y - (anchor.y - m_frame.height / 2) * m_scale;
     clampView();
+    m_shownCenter = m_center;
+    m_shownScale = m_scale;
     if (m_view)
         m_view->changed();
 }

@@ -44,9 +44,10 @@ public:
     MapRect visibleMapRect() const;
     // East-west, then north-south, in whole metres.
     std::string spanText() const;
-    // Map points a point: smaller is deeper.
-    double scale() const { return m_scale; }
-    MapPoint centerPoint() const { return m_center; }
+    // What the screen shows, which follows the view's place and scale during an animated change of them: the map
+    // rect and the map points a point (smaller is deeper).
+    MapRect shownMapRect() const;
+    double shownScale() const { return m_shownScale; }
     // Moves and zooms as the user does, keeping the map point under the anchor (in points within the frame) in place.
     void scrollBy(double dx, double dy);
     void zoomBy(double factor, MapPointText anchor);
@@ -96,7 +97,7 @@ public:
 
     // Every annotation view, by annotation id.
     std::map<int32_t, AnnotationView>& views() { return m_views; }
-    // The point, within the frame, of a map point, and back.
+    // The point on the screen, within the frame, of a map point, and back.
     MapPointText pointForMapPoint(MapPoint point) const;
     MapPoint mapPointForPoint(MapPointText point) const;
 
@@ -108,12 +109,24 @@ private:
     void post(const char* message, const char* format, ...);
     void followUser(Animated animated);
     void clampView();
+    // Moves what the screen shows to the view's place and scale: at once, or over a moment with a window.
+    void showView(Animated animated);
+    bool advancePan(double now);
 
     VXObjectRef m_target = nullptr;
     bool m_mapVisible = false;
     MapFrame m_frame;
     MapPoint m_center;
     double m_scale;
+    MapPoint m_shownCenter;
+    double m_shownScale;
+    // An animated change of the view under way: where the screen stood, and when it began.
+    struct Pan {
+        MapPoint from;
+        double fromScale;
+        double start;
+    };
+    std::optional<Pan> m_pan;
     bool m_showsUserLocation = false;
     UserTrackingMode m_trackingMode = kTrackingNone;
     MapType m_mapType = kMapStandard;

@@ -121,19 +121,19 @@ void GtkMapView::drawTiles(cairo_t* cairo)
 {
     cairo_set_source_rgb(cairo, kBlankShade, kBlankShade, kBlankShade);
     cairo_paint(cairo);
-    const int zoom = tileZoomFor(m_controller.scale());
+    const int zoom = tileZoomFor(m_controller.shownScale());
     const auto tilesPerSide = int64_t(1) << zoom;
     const double side = kMapWorldSize / double(tilesPerSide);
-    const MapRect visible = m_controller.visibleMapRect();
+    const MapRect visible = m_controller.shownMapRect();
     const auto firstColumn = int64_t(std::floor(visible.x / side));
     const auto lastColumn = int64_t(std::floor((visible.x + visible.width) / side));
     const auto firstRow = std::max<int64_t>(0, int64_t(std::floor(visible.y / side)));
     const auto lastRow = std::min<int64_t>(tilesPerSide - 1, int64_t(std::floor((visible.y + visible.height) / side)));
-    const double points = side / m_controller.scale();
+    const double points = side / m_controller.shownScale();
     for (int64_t row = firstRow; row <= lastRow; ++row) {
         for (int64_t column = firstColumn; column <= lastColumn; ++column) {
-            const double x = (double(column) * side - visible.x) / m_controller.scale();
-            const double y = (double(row) * side - visible.y) / m_controller.scale();
+            const double x = (double(column) * side - visible.x) / m_controller.shownScale();
+            const double y = (double(row) * side - visible.y) / m_controller.shownScale();
             const int64_t wrapped = ((column % tilesPerSide) + tilesPerSide) % tilesPerSide;
             if (GdkPixbuf* picture = tiles().tile({zoom, wrapped, row})) {
                 drawImage(cairo, picture, x, y, points, points);
@@ -157,7 +157,8 @@ void GtkMapView::drawOverlays(cairo_t* cairo)
         if (overlay.kind == OverlayKind::Circle) {
             const Coordinate centre = overlay.points.front();
             const MapPointText at = m_controller.pointForMapPoint(MapPointForCoordinate(centre));
-            const double radius = overlay.radius * MapPointsPerMeterAtLatitude(centre.latitude) / m_controller.scale();
+            const double radius =
+                overlay.radius * MapPointsPerMeterAtLatitude(centre.latitude) / m_controller.shownScale();
             cairo_arc(cairo, at.x, at.y, std::fabs(radius), 0, 2 * std::numbers::pi);
         } else {
             for (const Coordinate& point : overlay.points) {

@@ -17,6 +17,8 @@ public:
 
     virtual void setShown(bool shown) = 0;
     virtual void setFrame(const MapFrame& frame) = 0;
+    // Whether the view is on the screen, where it draws animations; a view that is not ends them at once.
+    virtual bool onScreen() const = 0;
     // Something drawn has changed.
     virtual void changed() = 0;
     // An animation has begun: the view moves it on with each frame until none runs.

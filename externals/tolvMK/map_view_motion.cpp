@@ -57,7 +57,7 @@ void MapViewController::animate(AnnotationView& view, ViewAnimation animation)
         if (interrupted->done)
             interrupted->done(false);
     }
-    if (!m_view) {
+    if (!m_view || !m_view->onScreen()) {
         view.motion = animation.to;
         if (animation.done)
             animation.done(true);
@@ -72,7 +72,7 @@ void MapViewController::animate(AnnotationView& view, ViewAnimation animation)
 bool MapViewController::advanceAnimations(double now)
 {
     std::vector<std::pair<int32_t, std::function<void(bool)>>> ended;
-    bool running = false;
+    bool running = advancePan(now);
     for (auto& [id, view] : m_views) {
         if (!view.animation)
             continue;

@@ -2,7 +2,7 @@
 # The map external over a real window, with its tiles from a loopback server: the map asks for the tiles it shows,
 # draws them, keeps them in the cache folder and says it has loaded; a drag moves it east, a click selects the pin in
 # its middle and one on the button of its callout taps it, a drag of the picture moves the picture, and the wheel
-# zooms in. A satellite map asks its own server for its tiles.
+# zooms in. A satellite map asks its own server for its tiles, and an animated move is reported when it has shown.
 #
 #     map_view_test.sh program
 source "$(dirname "$0")/desktop.sh"
@@ -90,6 +90,8 @@ read -r _ zoomed animated _ <<<"$(last_region)"
 [[ $animated == true ]] || fail "a zoom was reported without animation: $(last_region)"
 ((${zoomed%%,*} < ${span%%,*})) || fail "the wheel did not zoom in: $span, then $zoomed"
 wait_for_line "satellite satellite"
+# A change that animates has finished once the screen has come there.
+wait_until grep -q ' true 51.500000,-0.110000$' "$log" || fail "the animated move was never reported: $(tr '\n' '|' <"$log")"
 wait_for_line deleted
 grep -qE '^/sat/1[0-9]/[0-9]+/[0-9]+\.png$' "$work/asked" || fail "no satellite tile was asked for"
 exited() { ! kill -0 "$program_pid" 2>/dev/null; }
