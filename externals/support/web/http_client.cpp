@@ -16,8 +16,8 @@ namespace {
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kStalledSeconds = 60;
 constexpr long kLowestSpeed = 1;
-// An answer kept in memory beyond this size is no service's answer.
-constexpr size_t kLongestBody = 64 * 1024 * 1024;
+constexpr long kFirstSuccess = 200;
+constexpr long kPastSuccess = 300;
 
 struct FileClose {
     void operator()(FILE* file) const { fclose(file); }
@@ -51,6 +51,10 @@ struct VXHttpClient::Transfer {
     FilePointer upload;
     FilePointer output;
     std::string outputTemporary;
+    int64_t bodyLength = 0;
+    int64_t sentTold = 0;
+    int64_t receivedPending = 0;
+    bool answeredTold = false;
 
     ~Transfer()
     {
@@ -62,22 +66,57 @@ struct VXHttpClient::Transfer {
             unlink(outputTemporary.c_str());
     }
 
+    long status() const
+    {
+        long code = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        return code;
+    }
+
+    void tellReceived()
+    {
+        if (receivedPending > 0 && request.counts.received)
+            request.counts.received(receivedPending);
+        receivedPending = 0;
+    }
+
     static size_t onBody(char* bytes, size_t size, size_t count, void* context)
     {
         auto* transfer = static_cast<Transfer*>(context);
         const size_t length = size * count;
-        if (transfer->output)
+        transfer->receivedPending += static_cast<int64_t>(length);
+        while (transfer->receivedPending >= kVXHttpPiece) {
+            if (transfer->request.counts.received)
+                transfer->request.counts.received(kVXHttpPiece);
+            transfer->receivedPending -= kVXHttpPiece;
+        }
+        const long status = transfer->status();
+        if (transfer->output && status >= kFirstSuccess && status < kPastSuccess)
             return fwrite(bytes, 1, length, transfer->output.get());
-        if (transfer->response.body.size() + length > kLongestBody)
+        if (transfer->response.body.size() + length > transfer->request.longestBody)
             return 0;
         transfer->response.body.append(bytes, length);
         return length;
+    }
+
+    // A blank line ends each block of headers; the one after an interim answer (100) is not the answer's.
+    void endOfHeaders()
+    {
+        if (answeredTold || status() < kFirstSuccess)
+            return;
+        answeredTold = true;
+        curl_off_t expected = -1;
+        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+        if (request.counts.answered)
+            request.counts.answered(expected);
     }
 
     static size_t onHeader(char* bytes, size_t size, size_t count, void* context)
     {
         auto* transfer = static_cast<Transfer*>(context);
         const std::string line(bytes, size * count);
+        if (line == "\r\n" || line == "\n")
+            transfer->endOfHeaders();
         const size_t colon = line.find(':');
         if (colon == std::string::npos)
             return size * count;
@@ -93,6 +132,7 @@ struct VXHttpClient::Transfer {
     static int onProgress(void* context, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow)
     {
         auto* transfer = static_cast<Transfer*>(context);
+        transfer->tellSent(upNow);
         if (!transfer->request.progress)
             return 0;
         if (!transfer->request.bodyFile.empty() && upTotal > 0)
@@ -100,6 +140,15 @@ struct VXHttpClient::Transfer {
         else if (!transfer->request.outputFile.empty() && downTotal > 0)
             transfer->request.progress(double(downNow) / double(downTotal));
         return 0;
+    }
+
+    void tellSent(int64_t sent)
+    {
+        const bool whole = sent == bodyLength && sent > sentTold;
+        if (bodyLength <= 0 || !request.counts.sent || (sent - sentTold < kVXHttpPiece && !whole))
+            return;
+        sentTold = sent;
+        request.counts.sent(sent, bodyLength);
     }
 
     // Opens what the request reads and writes; answers why it cannot, or empty.
@@ -115,6 +164,9 @@ struct VXHttpClient::Transfer {
             curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
             curl_easy_setopt(easy, CURLOPT_READDATA, upload.get());
             curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(status.st_size));
+            bodyLength = status.st_size;
+        } else {
+            bodyLength = static_cast<int64_t>(request.body.size());
         }
         if (!request.outputFile.empty()) {
             // Written beside the file and moved over it on success, so that a failure leaves the old one.
@@ -137,9 +189,12 @@ struct VXHttpClient::Transfer {
         curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT,
+                         request.stallSeconds > 0 ? request.stallSeconds : kConnectTimeoutSeconds);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kLowestSpeed);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                         request.stallSeconds > 0 ? request.stallSeconds : kStalledSeconds);
+        curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "Vexel");
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
@@ -171,7 +226,8 @@ struct VXHttpClient::Transfer {
     {
         if (!output)
             return;
-        const bool flushed = fflush(output.get()) == 0;
+        // On the disk before it takes the old file's place, so that a crash leaves one whole file or the other.
+        const bool flushed = fflush(output.get()) == 0 && fsync(fileno(output.get())) == 0;
         output.reset();
         if (!response.succeeded())
             return;
@@ -318,6 +374,7 @@ void VXHttpClient::finish(RequestId request, long curlResult)
     std::unique_ptr<Transfer> transfer = std::move(found->second);
     m_transfers.erase(found);
     curl_multi_remove_handle(m_multi, transfer->easy);
+    transfer->tellReceived();
     if (curlResult != CURLE_OK)
         transfer->response.failure = curl_easy_strerror(static_cast<CURLcode>(curlResult));
     else

@@ -1,6 +1,7 @@
 // HTTP requests for externals that speak to web services: libcurl's multi interface, driven by a VXPollLoop so that
 // every request, its progress and its answer stay on the loop's thread and the engine never waits for the network.
 // Peers are verified as libcurl verifies them by default; only http and https are spoken, and no redirect is followed.
+// A path is sent as it is given, without folding "." and ".." segments, which may be part of a name.
 //
 //     VXHttpClient client(loop);                      // made, used and destroyed on the loop's thread
 //     VXHttpRequest request{.url = "https://..."};
@@ -17,6 +18,20 @@
 #include <utility>
 #include <vector>
 
+// Counts are told in pieces of this size, and at the end, rather than for every buffer.
+constexpr int64_t kVXHttpPiece = 256 * 1024;
+// An answer kept in memory beyond this size is no service's answer, unless a request says otherwise.
+constexpr size_t kVXHttpLongestBody = 64 * 1024 * 1024;
+
+struct VXHttpCounts {
+    // The length of the answer's body once its headers have come, -1 when they do not say.
+    std::function<void(int64_t expectedLength)> answered;
+    // Each piece of kVXHttpPiece bytes of the answer as it comes, and what is left of it at the end.
+    std::function<void(int64_t bytes)> received;
+    // The bytes of the body sent so far and in all, at each piece and once all have gone.
+    std::function<void(int64_t sent, int64_t total)> sent;
+};
+
 struct VXHttpRequest {
     std::string method = "GET";
     std::string url;
@@ -25,10 +40,17 @@ struct VXHttpRequest {
     // The body sent, unless a file is named to send instead.
     std::string body;
     std::string bodyFile;
-    // When set, a successful answer's body replaces this file, and the file is left as it was otherwise.
+    // When set, a successful answer's body replaces this file, and the file is left as it was otherwise; the body of
+    // an answer that is no success comes in the response instead.
     std::string outputFile;
     // The fraction of the body sent (uploads) or received (downloads), from 0 to 1, on the loop's thread.
     std::function<void(double fraction)> progress;
+    // The bytes themselves, for those who tell them as they go; each on the loop's thread.
+    VXHttpCounts counts;
+    // Seconds of no progress, in connecting or after, before the request fails; 0 for the client's own.
+    long stallSeconds = 0;
+    // The longest answer kept in memory; a longer one fails.
+    size_t longestBody = kVXHttpLongestBody;
 };
 
 struct VXHttpResponse {
