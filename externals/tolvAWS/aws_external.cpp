@@ -4,12 +4,14 @@
 #include "externals/support/vx_glue.h"
 #include "externals/tolvAWS/client_controller.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace {
 
 VXPollLoop gLoop;
-HttpTransfers gTransfers(gLoop);
 std::shared_ptr<ClientController> gController;
 
 constexpr const char* kNoCredentials = "AWS credentials not set";
@@ -60,9 +62,9 @@ std::string cannedACL(int32_t number)
 
 bool tolvAWSStartup()
 {
-    if (!HttpTransfers::initialize() || !gLoop.start())
+    if (!gLoop.start())
         return false;
-    gController = std::make_shared<ClientController>(gLoop, gTransfers);
+    gController = std::make_shared<ClientController>(gLoop);
     return true;
 }
 
@@ -89,7 +91,7 @@ int32_t startS3(S3Request request)
 {
     if (!haveS3Client())
         return 0;
-    return gController->startS3(std::move(request), nullptr, {});
+    return gController->startS3(std::move(request), {});
 }
 
 int32_t tolvAWSS3GetBuckets()
@@ -136,19 +138,29 @@ int32_t tolvAWSS3PutObject(VXString pBucket, VXString pKey, VXData pData, AclWor
                     .cannedACL = cannedACL(pACL.value)});
 }
 
+// Whether a file of the path can be written, beside it, to take its place: its folder is there and may be written to,
+// and the path names no folder.
+bool canReplace(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat info {};
+    const bool isFolder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return slash + 1 < path.size() && !isFolder && access(folder.c_str(), W_OK) == 0;
+}
+
 // The file is replaced only by a whole object: until then, and after any failure, it stays as it was.
 int32_t tolvAWSS3GetObjectToFile(VXString pBucket, VXString pKey, VXString pFilePath)
 {
     if (!haveS3Client())
         return 0;
     const std::string path = textOf(pFilePath);
-    std::unique_ptr<ReplacingFile> output = ReplacingFile::create(path);
-    if (!output) {
+    if (!canReplace(path)) {
         VXExceptionRaise("could not write to file");
         return 0;
     }
     S3Request request{.kind = S3RequestKind::GetObject, .bucket = textOf(pBucket), .key = textOf(pKey)};
-    return gController->startS3(std::move(request), std::move(output), path);
+    return gController->startS3(std::move(request), path);
 }
 
 int32_t tolvAWSS3GetObject(VXString pBucket, VXString pKey)

@@ -12,23 +12,30 @@ void ClientController::setCredentials(const AwsCredentials& credentials, double 
     AwsSetVerboseLogging(true);
 }
 
-void ClientController::startTransfer(const std::shared_ptr<RequestDelegate>& delegate, HttpRequest request)
+ClientController::ClientController(VXPollLoop& loop) : m_loop(loop)
 {
-    const HttpTransfers::Id transfer = m_nextTransfer++;
-    delegate->setTransfer(transfer);
-    // The request is moved in a shared holder, since a posted closure must be copyable.
-    auto held = std::make_shared<HttpRequest>(std::move(request));
-    m_loop.post([&transfers = m_transfers, transfer, held, observer = delegate->observer()] {
-        transfers.start(transfer, std::move(*held), observer);
-    });
+    m_loop.call([this] { m_client = std::make_unique<VXHttpClient>(m_loop); });
 }
 
-int32_t ClientController::startS3(S3Request request, std::unique_ptr<ReplacingFile> output, std::string filePath)
+ClientController::~ClientController()
+{
+    stopAll();
+}
+
+void ClientController::startTransfer(const std::shared_ptr<RequestDelegate>& delegate, VXHttpRequest request)
+{
+    delegate->observe(request);
+    VXHttpClient::RequestId transfer = 0;
+    m_loop.call([&] { transfer = m_client->start(std::move(request), delegate->answerCallback()); });
+    delegate->setTransfer(transfer);
+}
+
+int32_t ClientController::startS3(S3Request request, std::string filePath)
 {
     for (const auto& [name, value] : m_customParameters)
         request.parameters.emplace_back(name, value);
-    HttpRequest http = m_s3Client->prepare(request, std::chrono::system_clock::now());
-    http.output = std::move(output);
+    VXHttpRequest http = m_s3Client->prepare(request, std::chrono::system_clock::now());
+    http.outputFile = filePath;
     // What was sent need not be kept for the answer.
     request.body.clear();
     auto delegate = std::make_shared<S3RequestDelegate>(weak_from_this(), VXShareContextMe(), std::move(request),
@@ -41,7 +48,7 @@ int32_t ClientController::startS3(S3Request request, std::unique_ptr<ReplacingFi
 
 void ClientController::startSimpleDB(SimpleDBRequest request)
 {
-    HttpRequest http = m_simpleDBClient->prepare(request, std::chrono::system_clock::now());
+    VXHttpRequest http = m_simpleDBClient->prepare(request, std::chrono::system_clock::now());
     request.items.clear();
     auto delegate = std::make_shared<SimpleDBRequestDelegate>(weak_from_this(), VXShareContextMe(), std::move(request));
     startTransfer(delegate, std::move(http));
@@ -55,7 +62,7 @@ bool ClientController::cancelRequest(int32_t id)
     const std::shared_ptr<RequestDelegate> delegate = found->second;
     m_requests.erase(found);
     delegate->cancel();
-    m_loop.post([&transfers = m_transfers, transfer = delegate->transfer()] { transfers.cancel(transfer); });
+    m_loop.post([client = m_client.get(), transfer = delegate->transfer()] { client->cancel(transfer); });
     return true;
 }
 
@@ -69,6 +76,8 @@ void ClientController::stopAll()
     for (const auto& [id, delegate] : m_requests)
         delegate->cancel();
     m_requests.clear();
-    m_loop.call([&transfers = m_transfers] { transfers.clear(); });
+    // The client goes on the loop's thread, as it came, after what was posted to it.
+    if (m_client)
+        m_loop.call([this] { m_client.reset(); });
     m_itemLists.clear();
 }

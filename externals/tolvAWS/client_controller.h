@@ -13,15 +13,20 @@
 
 class ClientController : public std::enable_shared_from_this<ClientController> {
 public:
-    ClientController(VXPollLoop& loop, HttpTransfers& transfers) : m_loop(loop), m_transfers(transfers) {}
+    // The loop runs while the controller is used; the controller's HTTP client lives on its thread.
+    explicit ClientController(VXPollLoop& loop);
+    ~ClientController();
+    ClientController(const ClientController&) = delete;
+    ClientController& operator=(const ClientController&) = delete;
 
     // Replaces both clients; running requests go on with what they were signed with.
     void setCredentials(const AwsCredentials& credentials, double timeoutSeconds);
     std::shared_ptr<const S3Client> s3Client() const { return m_s3Client; }
     bool hasSimpleDBClient() const { return m_simpleDBClient != nullptr; }
 
-    // Starts the request and answers its id, from 1 up. A download into a file writes to the output given.
-    int32_t startS3(S3Request request, std::unique_ptr<ReplacingFile> output, std::string filePath);
+    // Starts the request and answers its id, from 1 up. A download into a file replaces the file of the path given,
+    // once the whole object has come.
+    int32_t startS3(S3Request request, std::string filePath);
     void startSimpleDB(SimpleDBRequest request);
     // False when the id names no running request; else the request ends without a message.
     bool cancelRequest(int32_t id);
@@ -33,19 +38,19 @@ public:
 
     ItemListTable& itemLists() { return m_itemLists; }
 
-    // Stops every request, with no message; on the main thread, while the poll thread runs.
+    // Stops every request, with no message; on the main thread, while the poll thread runs. The controller serves
+    // no more requests afterwards.
     void stopAll();
 
 private:
-    void startTransfer(const std::shared_ptr<RequestDelegate>& delegate, HttpRequest request);
+    void startTransfer(const std::shared_ptr<RequestDelegate>& delegate, VXHttpRequest request);
 
     VXPollLoop& m_loop;
-    HttpTransfers& m_transfers;
+    std::unique_ptr<VXHttpClient> m_client;
     std::shared_ptr<const S3Client> m_s3Client;
     std::unique_ptr<SimpleDBClient> m_simpleDBClient;
     std::map<int32_t, std::shared_ptr<RequestDelegate>> m_requests;
     std::map<std::string, std::string> m_customParameters;
     ItemListTable m_itemLists;
     int32_t m_counter = 1;
-    HttpTransfers::Id m_nextTransfer = 1;
 };

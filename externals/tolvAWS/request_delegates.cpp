@@ -9,41 +9,15 @@ namespace {
 
 using Argument = VXMessageArgument;
 
-// Hands each event of the transfer to the main thread, where the delegate is used.
-class MainThreadObserver : public HttpObserver {
-public:
-    explicit MainThreadObserver(std::shared_ptr<RequestDelegate> delegate) : m_delegate(std::move(delegate)) {}
-
-    void headersReceived(int64_t expectedLength) override
-    {
-        hop([expectedLength](RequestDelegate& delegate) { delegate.headersReceived(expectedLength); });
-    }
-    void dataReceived(int64_t bytes) override
-    {
-        hop([bytes](RequestDelegate& delegate) { delegate.dataReceived(bytes); });
-    }
-    void bodySent(int64_t sent, int64_t total) override
-    {
-        hop([sent, total](RequestDelegate& delegate) { delegate.bodySent(sent, total); });
-    }
-    void finished(HttpReply reply) override
-    {
-        auto held = std::make_shared<HttpReply>(std::move(reply));
-        hop([held](RequestDelegate& delegate) { delegate.finished(std::move(*held)); });
-    }
-
-private:
-    template <typename Event>
-    void hop(Event event)
-    {
-        VXPostBlockOnMainThread([delegate = m_delegate, event] {
-            if (delegate->attached())
-                event(*delegate);
-        });
-    }
-
-    std::shared_ptr<RequestDelegate> m_delegate;
-};
+// Runs the event with the delegate on the main thread, unless its request has ended meanwhile.
+template <typename Event>
+void onMainThread(const std::shared_ptr<RequestDelegate>& delegate, Event event)
+{
+    VXPostBlockOnMainThread([delegate, event] {
+        if (delegate->attached())
+            event(*delegate);
+    });
+}
 
 std::string joinLines(const std::vector<std::string>& lines)
 {
@@ -62,9 +36,26 @@ VXMessageArgument AwsByteCount(int64_t bytes)
     return Argument::real(static_cast<double>(bytes));
 }
 
-std::shared_ptr<HttpObserver> RequestDelegate::observer()
+void RequestDelegate::observe(VXHttpRequest& request)
 {
-    return std::make_shared<MainThreadObserver>(shared_from_this());
+    const std::shared_ptr<RequestDelegate> self = shared_from_this();
+    request.counts.answered = [self](int64_t expected) {
+        onMainThread(self, [expected](RequestDelegate& delegate) { delegate.headersReceived(expected); });
+    };
+    request.counts.received = [self](int64_t bytes) {
+        onMainThread(self, [bytes](RequestDelegate& delegate) { delegate.dataReceived(bytes); });
+    };
+    request.counts.sent = [self](int64_t sent, int64_t total) {
+        onMainThread(self, [sent, total](RequestDelegate& delegate) { delegate.bodySent(sent, total); });
+    };
+}
+
+VXHttpClient::Done RequestDelegate::answerCallback()
+{
+    return [self = shared_from_this()](const VXHttpResponse& response) {
+        auto held = std::make_shared<VXHttpResponse>(response);
+        onMainThread(self, [held](RequestDelegate& delegate) { delegate.finished(std::move(*held)); });
+    };
 }
 
 void RequestDelegate::post(const char* message, std::vector<VXMessageArgument> arguments) const
@@ -114,7 +105,7 @@ void S3RequestDelegate::bodySent(int64_t sent, int64_t total)
                              Argument::text(m_request.bucket), Argument::text(m_request.key)});
 }
 
-void S3RequestDelegate::finished(HttpReply reply)
+void S3RequestDelegate::finished(VXHttpResponse reply)
 {
     S3Outcome outcome = S3Client::read(m_request, std::move(reply));
     if (!outcome.reply) {
@@ -153,7 +144,7 @@ void S3RequestDelegate::postResult(S3Reply reply)
     }
 }
 
-void SimpleDBRequestDelegate::finished(HttpReply reply)
+void SimpleDBRequestDelegate::finished(VXHttpResponse reply)
 {
     SimpleDBOutcome outcome = SimpleDBClient::read(m_request, std::move(reply));
     if (!outcome.reply) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "externals/support/vx_async.h"
-#include "externals/tolvAWS/http_transfers.h"
 #include "externals/tolvAWS/s3_client.h"
 #include "externals/tolvAWS/simpledb_client.h"
 
@@ -23,17 +22,18 @@ public:
     RequestDelegate(const RequestDelegate&) = delete;
     RequestDelegate& operator=(const RequestDelegate&) = delete;
 
-    // An observer for the request's transfer, on the poll thread, that hands each event to this delegate on the main
-    // thread while it is attached.
-    std::shared_ptr<HttpObserver> observer();
-    void setTransfer(HttpTransfers::Id transfer) { m_transfer = transfer; }
-    HttpTransfers::Id transfer() const { return m_transfer; }
+    // Has the request's counts, told on the poll thread, handed to this delegate on the main thread while it is
+    // attached; the answer goes the same way through the callback made here.
+    void observe(VXHttpRequest& request);
+    VXHttpClient::Done answerCallback();
+    void setTransfer(VXHttpClient::RequestId transfer) { m_transfer = transfer; }
+    VXHttpClient::RequestId transfer() const { return m_transfer; }
 
     // The main thread's side of the events.
     void headersReceived(int64_t expectedLength) { m_expectedLength = expectedLength; }
     virtual void dataReceived(int64_t bytes);
     virtual void bodySent(int64_t sent, int64_t total);
-    virtual void finished(HttpReply reply) = 0;
+    virtual void finished(VXHttpResponse reply) = 0;
 
     // Ends the request without a message; the transfer itself is stopped by the controller.
     void cancel();
@@ -52,7 +52,7 @@ protected:
 private:
     std::weak_ptr<ClientController> m_controller;
     std::shared_ptr<VXSharedObject> m_me;
-    HttpTransfers::Id m_transfer = 0;
+    VXHttpClient::RequestId m_transfer = 0;
     int64_t m_expectedLength = 0;
     bool m_attached = true;
 };
@@ -67,7 +67,7 @@ public:
 
     void dataReceived(int64_t bytes) override;
     void bodySent(int64_t sent, int64_t total) override;
-    void finished(HttpReply reply) override;
+    void finished(VXHttpResponse reply) override;
 
 private:
     void postResult(S3Reply reply);
@@ -83,7 +83,7 @@ public:
         : RequestDelegate(std::move(controller), std::move(me)), m_request(std::move(request))
     {}
 
-    void finished(HttpReply reply) override;
+    void finished(VXHttpResponse reply) override;
 
 private:
     void postResult(SimpleDBReply reply);

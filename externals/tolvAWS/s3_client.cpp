@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -87,7 +88,7 @@ std::string describe(const S3Request& request)
     return what;
 }
 
-std::string serviceError(const HttpReply& reply)
+std::string serviceError(const VXHttpResponse& reply)
 {
     const std::unique_ptr<XmlDocument> document = XmlDocument::parse(reply.body);
     const XmlNode* error = document ? document->root() : nullptr;
@@ -119,7 +120,7 @@ S3Reply readObjects(const XmlNode* root)
     return reply;
 }
 
-S3Outcome readListing(const S3Request& request, const HttpReply& reply)
+S3Outcome readListing(const S3Request& request, const VXHttpResponse& reply)
 {
     const std::unique_ptr<XmlDocument> document = XmlDocument::parse(reply.body);
     if (!document)
@@ -137,18 +138,20 @@ std::string AwsServiceErrorText(const std::string& kind, const std::string& requ
     return kind + " { RequestId:" + requestId + ", ErrorCode:" + code + ", Message:" + message + " }";
 }
 
-HttpRequest S3Client::prepare(const S3Request& request, std::chrono::system_clock::time_point now) const
+VXHttpRequest S3Client::prepare(const S3Request& request, std::chrono::system_clock::time_point now) const
 {
     const AwsEndpoint endpoint = AwsS3Endpoint();
     const std::string region = AwsS3Region();
-    HttpRequest http;
+    VXHttpRequest http;
     http.method = methodOf(request.kind);
     if (request.kind == S3RequestKind::CreateBucket)
         http.body = locationConstraint(region);
     else if (request.kind == S3RequestKind::PutObject)
         http.body = request.body;
     http.bodyFile = request.kind == S3RequestKind::PutObject ? request.bodyFile : std::string();
-    http.timeoutSeconds = std::max(1L, std::lround(m_timeout));
+    http.stallSeconds = std::max(1L, std::lround(m_timeout));
+    // An object fetched into memory is the script's to hold, however large.
+    http.longestBody = SIZE_MAX;
 
     AwsSignedRequest signing{http.method, pathOf(endpoint, request), queryOf(request), {}, {}};
     // A file is not read twice: its body goes unsigned, as the service allows.
@@ -166,14 +169,16 @@ HttpRequest S3Client::prepare(const S3Request& request, std::chrono::system_cloc
             http.headers.push_back(name + ": " + value);
     }
     http.headers.push_back("Authorization: " + AwsSignV4(m_credentials, {region, kService}, signing));
+    // The service answers at once; waiting for a "100 Continue" only delays each body.
+    http.headers.push_back("Expect:");
     return http;
 }
 
-S3Outcome S3Client::read(const S3Request& request, HttpReply reply)
+S3Outcome S3Client::read(const S3Request& request, VXHttpResponse reply)
 {
     AwsLogRequest(methodOf(request.kind), describe(request), reply.status);
-    if (reply.status == 0)
-        return {std::nullopt, reply.error};
+    if (!reply.failure.empty())
+        return {std::nullopt, reply.failure};
     if (reply.status < kFirstSuccess || reply.status >= kPastSuccess)
         return {std::nullopt, serviceError(reply)};
     if (request.kind == S3RequestKind::ListBuckets || request.kind == S3RequestKind::ListObjects)

@@ -2,9 +2,9 @@
 // bucket in the path and never in the host, and reads the service's answer to it.
 #pragma once
 
+#include "externals/support/web/vx_http.h"
 #include "externals/tolvAWS/aws_endpoints.h"
 #include "externals/tolvAWS/aws_signing.h"
-#include "externals/tolvAWS/http_transfers.h"
 
 #include <chrono>
 #include <cstdint>
@@ -75,8 +75,8 @@ public:
     void setTimeout(double seconds) { m_timeout = seconds; }
 
     // Signed at the time given.
-    HttpRequest prepare(const S3Request& request, std::chrono::system_clock::time_point now) const;
-    static S3Outcome read(const S3Request& request, HttpReply reply);
+    VXHttpRequest prepare(const S3Request& request, std::chrono::system_clock::time_point now) const;
+    static S3Outcome read(const S3Request& request, VXHttpResponse reply);
 
     // A URL valid from the time given for the request's seconds; none when they are more than a signature may cover.
     std::optional<std::string> presignedURL(const S3PresignedRequest& request,

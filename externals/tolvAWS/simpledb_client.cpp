@@ -86,7 +86,7 @@ AwsParameters formOf(const SimpleDBRequest& request)
     return form;
 }
 
-std::string serviceError(const HttpReply& reply)
+std::string serviceError(const VXHttpResponse& reply)
 {
     const std::unique_ptr<XmlDocument> document = XmlDocument::parse(reply.body);
     const XmlNode* root = document ? document->root() : nullptr;
@@ -126,7 +126,7 @@ SimpleDBReply readResult(const SimpleDBRequest& request, const XmlNode* root)
 
 } // namespace
 
-HttpRequest SimpleDBClient::prepare(const SimpleDBRequest& request, std::chrono::system_clock::time_point now) const
+VXHttpRequest SimpleDBClient::prepare(const SimpleDBRequest& request, std::chrono::system_clock::time_point now) const
 {
     const AwsEndpoint endpoint = AwsSimpleDBEndpoint();
     AwsParameters form = formOf(request);
@@ -138,20 +138,21 @@ HttpRequest SimpleDBClient::prepare(const SimpleDBRequest& request, std::chrono:
     const std::string path = endpoint.basePath.empty() ? "/" : endpoint.basePath + "/";
     form.emplace_back("Signature", AwsSignV2(m_credentials, kMethod, endpoint.authority, path, form));
 
-    HttpRequest http;
+    VXHttpRequest http;
     http.method = kMethod;
     http.url = endpoint.scheme + "://" + endpoint.authority + path;
     http.body = AwsCanonicalQuery(std::move(form));
     http.headers.push_back("Content-Type: application/x-www-form-urlencoded; charset=utf-8");
-    http.timeoutSeconds = std::max(1L, std::lround(m_timeout));
+    http.headers.push_back("Expect:");
+    http.stallSeconds = std::max(1L, std::lround(m_timeout));
     return http;
 }
 
-SimpleDBOutcome SimpleDBClient::read(const SimpleDBRequest& request, HttpReply reply)
+SimpleDBOutcome SimpleDBClient::read(const SimpleDBRequest& request, VXHttpResponse reply)
 {
     AwsLogRequest(kMethod, actionOf(request.kind) + (request.domain.empty() ? "" : " " + request.domain), reply.status);
-    if (reply.status == 0)
-        return {std::nullopt, reply.error};
+    if (!reply.failure.empty())
+        return {std::nullopt, reply.failure};
     if (reply.status < kFirstSuccess || reply.status >= kPastSuccess)
         return {std::nullopt, serviceError(reply)};
     const std::unique_ptr<XmlDocument> document = XmlDocument::parse(reply.body);

@@ -2,8 +2,8 @@
 // with version 2, and the service's answer is read back into items.
 #pragma once
 
+#include "externals/support/web/vx_http.h"
 #include "externals/tolvAWS/aws_signing.h"
-#include "externals/tolvAWS/http_transfers.h"
 
 #include <chrono>
 #include <optional>
@@ -60,8 +60,8 @@ public:
 
     void setTimeout(double seconds) { m_timeout = seconds; }
 
-    HttpRequest prepare(const SimpleDBRequest& request, std::chrono::system_clock::time_point now) const;
-    static SimpleDBOutcome read(const SimpleDBRequest& request, HttpReply reply);
+    VXHttpRequest prepare(const SimpleDBRequest& request, std::chrono::system_clock::time_point now) const;
+    static SimpleDBOutcome read(const SimpleDBRequest& request, VXHttpResponse reply);
 
 private:
     AwsCredentials m_credentials;
