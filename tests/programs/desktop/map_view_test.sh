@@ -16,7 +16,7 @@ export XDG_CACHE_HOME=$work/cache
 
 # The colour of a pixel of the window, as the tile server's colours are written: "r,g,b".
 pixel() {
-    import -window "$window" "$work/shot.png"
+    timeout 20 import -window "$window" "$work/shot.png"
     convert "$work/shot.png" -format '%[fx:int(255*p{'"$1"','"$2"'}.r)],%[fx:int(255*p{'"$1"','"$2"'}.g)],%[fx:int(255*p{'"$1"','"$2"'}.b)]' info:
 }
 # Whether the colour is that of a tile that was asked for.
@@ -34,7 +34,7 @@ PYTHON
 }
 # The middle of the blue detail button of the callout on show, as "x y".
 detail_button() {
-    import -window "$window" "$work/button.png"
+    timeout 20 import -window "$window" "$work/button.png"
     convert "$work/button.png" -fuzz 3% -fill black +opaque 'rgb(26,115,242)' -fill white -opaque 'rgb(26,115,242)' \
         -format '%@' info: | awk -F'[x+]' '$1 > 5 && $1 < 40 { print int($3 + $1 / 2), int($4 + $2 / 2) }'
 }
@@ -44,8 +44,10 @@ last_region() { grep '^region ' "$log" | tail -n 1; }
 
 start_desktop
 start_stack tests/programs/desktop/stacks/map_view.kiv
-wait_for_window "Map( \\*)?" || finish
+# The stack is made, saved and deleted before it is opened from its file: the window of the one made first may show
+# for a moment, so the window is looked for only once the map is on the one opened.
 wait_for_line shown
+wait_for_window "Map( \\*)?" || finish
 wait_for_line loaded
 grep -qE '^/1[0-9]/[0-9]+/[0-9]+\.png$' "$work/asked" || fail "no tile of a street map was asked for: $(tr '\n' ' ' <"$work/asked")"
 colour=$(pixel 20 20)
