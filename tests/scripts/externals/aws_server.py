@@ -8,8 +8,8 @@
 
 Every request is journalled; GET /_journal answers the journal as JSON lines. A request whose signature is wrong is
 refused as the services refuse it, and journalled with its fault. Objects whose keys begin with "broken/" are cut off
-halfway through their body, and those beginning with "slow/" send a first piece and then nothing more. A body put
-under a key that begins with "sink/" is counted and dropped, and the object holds its length as text.
+halfway through their body, and those beginning with "slow/" send a first piece and then nothing more. Those beginning with
+"chunked/" come in chunks, without a length. A body put under a key that begins with "sink/" is counted and dropped, and the object holds its length as text.
 """
 import datetime
 import hashlib
@@ -256,6 +256,11 @@ class Handler(BaseHTTPRequestHandler):
         if key.startswith("broken/"):
             self.answer(200, data[:len(data) // 2], "application/octet-stream", length=len(data))
             self.close_connection = True
+        elif key.startswith("chunked/"):
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            self.wfile.write(b"%x\r\n%s\r\n0\r\n\r\n" % (len(data), data))
         elif key.startswith("slow/"):
             self.answer(200, data[:1024], "application/octet-stream", length=len(data))
             self.wfile.flush()
