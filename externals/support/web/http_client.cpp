@@ -24,6 +24,19 @@ struct FileClose {
 };
 using FilePointer = std::unique_ptr<FILE, FileClose>;
 
+// The mode of the file that a download replaces, or what a new file gets under the umask: not the temporary file's
+// own, which only its owner may read.
+mode_t modeFor(const std::string& path)
+{
+    constexpr mode_t kNewFileMode = 0666;
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0)
+        return info.st_mode & ~S_IFMT;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return kNewFileMode & ~mask;
+}
+
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
@@ -175,6 +188,7 @@ struct VXHttpClient::Transfer {
             if (descriptor < 0)
                 return "could not write " + request.outputFile;
             outputTemporary = pattern;
+            fchmod(descriptor, modeFor(request.outputFile));
             output.reset(fdopen(descriptor, "wb"));
             if (!output) {
                 close(descriptor);
