@@ -1,12 +1,19 @@
 // The annotation handlers: adding pins and images, reading and changing them by id, and taking them away.
 #include "externals/tolvMK/map_external.h"
 
+#include <glib.h>
+
 #include <cstring>
 
 namespace {
 
 constexpr char kNotACoordinate[] = "not a coordinate";
 constexpr char kNotAPoint[] = "center offset not a point";
+// Values given and answered as data are the engine's native text, Mac OS Roman; the map keeps and draws UTF-8.
+constexpr char kNativeCharset[] = "MACINTOSH";
+constexpr char kUTF8[] = "UTF-8";
+// What stands for a character that native text has no byte for.
+constexpr char kUnmapped[] = "?";
 
 int32_t gAnnotationCounter = 1;
 
@@ -73,11 +80,29 @@ Annotation* found(int32_t annotationID)
     return annotation;
 }
 
+std::string converted(const std::string& text, const char* to, const char* from)
+{
+    gsize length = 0;
+    gchar* bytes =
+        g_convert_with_fallback(text.data(), gssize(text.size()), to, from, kUnmapped, nullptr, &length, nullptr);
+    if (!bytes)
+        return text;
+    std::string result(bytes, length);
+    g_free(bytes);
+    return result;
+}
+
 // The text of a value given as data ends at its first NUL byte.
 std::string valueText(VXData value)
 {
     const std::string bytes = MapBytes(value);
-    return bytes.substr(0, std::min(bytes.size(), strnlen(bytes.data(), bytes.size())));
+    return converted(bytes.substr(0, std::min(bytes.size(), strnlen(bytes.data(), bytes.size()))), kUTF8,
+                     kNativeCharset);
+}
+
+std::string nativeText(const std::string& text)
+{
+    return converted(text, kNativeCharset, kUTF8);
 }
 
 void setProperty(Annotation& annotation, int32_t property, const std::string& bytes, const std::string& text)
@@ -130,9 +155,9 @@ std::string property(const Annotation& annotation, int32_t property)
     case kAnnotationCoordinate:
         return CoordinateToString(annotation.coordinate);
     case kAnnotationTitle:
-        return annotation.title.value_or("");
+        return nativeText(annotation.title.value_or(""));
     case kAnnotationSubtitle:
-        return annotation.subtitle.value_or("");
+        return nativeText(annotation.subtitle.value_or(""));
     case kAnnotationImage:
         return MapPixbufToPNG(annotation.image);
     case kAnnotationCalloutImage:
