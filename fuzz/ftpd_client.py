@@ -1,11 +1,11 @@
 """A hostile client of the FTP server external, over the network on 127.0.0.1.
 
-    ftpd_client.py PROGRAM [--seconds N] [--seed N]
+    ftpd_client.py PROGRAM [--seconds N] [--seed N] [--clients N]
 
 starts PROGRAM (vexel) under -ui with a stack that serves a scratch folder through tolvFTPD, and for the time given
 opens session after session that sends random and mutated commands: paths with "..", links that lead out of the root,
 long lines, stray bytes, data connections of every kind that are refused, cut off or never made, and PORT and EPRT
-to addresses other than the client's. The root holds links to a folder beside it; inotify watches that folder and the
+to addresses other than the client's; with several clients, their sessions run side by side, a round at a time. The root holds links to a folder beside it; inotify watches that folder and the
 folders above the root. After each session the server must still answer a new one, nothing outside the root may have
 been opened, read or written, and nothing that the server sent may hold what is only outside. It prints its figures
 and "N passed, 0 failed" when all held, and exits 1 at the first fault.
@@ -23,6 +23,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 USER, PASSWORD = "fuzzer", "fuzz pass"
@@ -58,6 +59,9 @@ PATHS = ["", ".", "..", "/", "/..", "../..", "../../..", "escape", "escape/", "e
 
 
 GOOD_PATHS = ["", ".", "file.txt", "folder", "/folder/../file.txt", "/"]
+
+
+WATCH_LOCK = threading.Lock()
 
 
 class Fault(Exception):
@@ -498,7 +502,9 @@ class Fuzzer:
 
     def check_outside(self, last=b""):
         # The root's own entry in the folder above it changes as the root does.
-        used = [event for event in self.watcher.events() if (event[0], event[2]) != (self.place.base, "root")]
+        with WATCH_LOCK:
+            events = self.watcher.events()
+        used = [event for event in events if (event[0], event[2]) != (self.place.base, "root")]
         if used:
             raise Fault("something outside the root was used, by the time of %r: %r" % (last, used[:5]))
 
@@ -561,6 +567,7 @@ def main():
     parser.add_argument("program")
     parser.add_argument("--seconds", type=float, default=600)
     parser.add_argument("--seed", type=int, default=int(time.time()))
+    parser.add_argument("--clients", type=int, default=1)
     arguments = parser.parse_args()
     place = Place()
     watcher = Inotify()
@@ -576,15 +583,36 @@ def main():
         shutil.rmtree(place.top, ignore_errors=True)
 
 
+def run_round(fuzzers):
+    """One session of each client, side by side; the first fault of any is raised."""
+    faults = []
+
+    def one(fuzzer):
+        try:
+            fuzzer.session()
+        except Fault as fault:
+            faults.append(fault)
+
+    threads = [threading.Thread(target=one, args=(fuzzer,)) for fuzzer in fuzzers]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    if faults:
+        raise faults[0]
+
+
 def fuzz(arguments, place, watcher, server, port, stop):
     watcher.watch(place.top, CHANGES)
-    fuzzer = Fuzzer(port, place, arguments.seed, watcher)
+    fuzzers = [Fuzzer(port, place, arguments.seed + i, watcher) for i in range(arguments.clients)]
+    fuzzer = fuzzers[0]
     started = time.time()
     failure = None
     try:
         while time.time() - started < arguments.seconds:
-            fuzzer.session()
-            fuzzer.trap.check()
+            run_round(fuzzers)
+            for each in fuzzers:
+                each.trap.check()
             if server.poll() is not None:
                 raise Fault("the server's program ended with status %d" % server.returncode)
             fuzzer.alive()
@@ -607,15 +635,15 @@ def fuzz(arguments, place, watcher, server, port, stop):
         failure = failure or "the server did not stop"
     if not failure and place.state_of_outside() != place.outside_state:
         failure = "the folder outside the root changed"
-    print("seed %d, %.0f seconds" % (arguments.seed, elapsed))
-    for name, count in fuzzer.stats.items():
-        print("%s: %d" % (name, count))
+    print("seed %d, %d clients, %.0f seconds" % (arguments.seed, arguments.clients, elapsed))
+    for name in fuzzer.stats:
+        print("%s: %d" % (name, sum(each.stats[name] for each in fuzzers)))
     print("peak memory of the server's program: %d KiB" % memory)
     if failure:
-        print("FAULT (session %d): %s" % (fuzzer.stats["sessions"], failure))
+        print("FAULT: %s" % failure)
         print("0 passed, 1 failed")
         return 1
-    print("%d passed, 0 failed" % fuzzer.stats["sessions"])
+    print("%d passed, 0 failed" % sum(each.stats["sessions"] for each in fuzzers))
     return 0
 
 

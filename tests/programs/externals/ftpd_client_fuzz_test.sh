@@ -3,4 +3,4 @@
 set -euo pipefail
 program=$(realpath "$1")
 cd "$(dirname "$0")/../../.."
-exec /usr/bin/python3 fuzz/ftpd_client.py "$program" --seconds 20 --seed 38
+exec /usr/bin/python3 fuzz/ftpd_client.py "$program" --seconds 20 --seed 38 --clients 2
