@@ -158,7 +158,8 @@ bool MapViewController::advancePan(double now)
 // or the bottom of the world when it is taller than the world; it goes round and round east and west.
 void MapViewController::clampView()
 {
-    if (!std::isfinite(m_scale) || m_scale <= 0)
+    // A region of no extent is seen as closely as the map goes.
+    if (!std::isfinite(m_scale))
         m_scale = scaleOfZoom(kFirstZoom);
     m_scale = std::clamp(m_scale, scaleOfZoom(kDeepestZoom), scaleOfZoom(0));
     const double halfHeight = m_frame.height * m_scale / 2;
