@@ -20,12 +20,14 @@ using vx_values::textOf;
 
 bool startUp()
 {
+    gRegistry.resolver().start();
     return gLoop.start();
 }
 
 // Every socket closes with the external, and no message follows.
 void shutDown()
 {
+    gRegistry.resolver().stop();
     if (gLoop.running())
         gLoop.call([] { gRegistry.clear(); });
     gLoop.stop();

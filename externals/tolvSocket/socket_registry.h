@@ -3,6 +3,7 @@
 #pragma once
 
 #include "externals/support/vx_async.h"
+#include "externals/tolvSocket/socket_resolver.h"
 
 #include <map>
 #include <memory>
@@ -40,9 +41,10 @@ protected:
 
 class SocketRegistry {
 public:
-    explicit SocketRegistry(VXPollLoop& loop) : m_loop(loop) {}
+    explicit SocketRegistry(VXPollLoop& loop) : m_loop(loop), m_resolver(loop) {}
 
     VXPollLoop& loop() const { return m_loop; }
+    SocketResolver& resolver() { return m_resolver; }
     // Replaces any entry of the name; the displaced socket goes on, unnamed, until it ends.
     void add(const std::string& name, std::shared_ptr<SocketController> controller);
     // Stops the socket of the name and forgets it.
@@ -55,5 +57,6 @@ public:
 
 private:
     VXPollLoop& m_loop;
+    SocketResolver m_resolver;
     std::map<std::string, std::shared_ptr<SocketController>> m_sockets;
 };

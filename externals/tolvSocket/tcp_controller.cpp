@@ -58,14 +58,25 @@ void TcpController::updateWatch()
 
 void TcpController::connect(const SocketEndpoint& endpoint)
 {
-    std::string error;
-    const std::optional<SocketAddress> address = SocketResolve(endpoint, SOCK_STREAM, error);
-    if (!address)
-        return disconnect(error);
-    const int descriptor = socket(address->storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    m_state = State::Resolving;
+    // The lookup holds the controller, as its watch will, and a socket closed meanwhile lets the answer go.
+    m_registry.resolver().resolve(endpoint, SOCK_STREAM,
+                                  [self = std::static_pointer_cast<TcpController>(shared_from_this())](
+                                      std::optional<SocketAddress> address, const std::string& error) {
+                                      if (self->m_state != State::Resolving)
+                                          return;
+                                      if (!address)
+                                          return self->disconnect(error);
+                                      self->connectTo(*address);
+                                  });
+}
+
+void TcpController::connectTo(const SocketAddress& address)
+{
+    const int descriptor = socket(address.storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (descriptor < 0)
         return disconnect(SocketErrorText(errno));
-    if (::connect(descriptor, address->get(), address->length) != 0 && errno != EINPROGRESS) {
+    if (::connect(descriptor, address.get(), address.length) != 0 && errno != EINPROGRESS) {
         const int failure = errno;
         close(descriptor);
         return disconnect(SocketErrorText(failure));

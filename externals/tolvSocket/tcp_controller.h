@@ -36,9 +36,10 @@ private:
         size_t written;
         double timeout;
     };
-    enum class State { Idle, Connecting, Connected, Listening };
+    enum class State { Idle, Resolving, Connecting, Connected, Listening };
 
     void adopt(int descriptor, State state);
+    void connectTo(const SocketAddress& address);
     void updateWatch();
     void onReady(short events);
     void finishConnecting();

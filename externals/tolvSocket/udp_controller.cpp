@@ -18,6 +18,7 @@ constexpr const char* kSendTimedOut = "Send operation timed out";
 
 void UdpController::stop()
 {
+    m_sending = false;
     if (m_timer)
         loop().cancelTimer(m_timer);
     m_timer = 0;
@@ -62,27 +63,43 @@ void UdpController::receive()
 
 void UdpController::send(const SocketEndpoint& endpoint, std::string data, double timeout, bool broadcast)
 {
-    std::string error;
-    const std::optional<SocketAddress> address = SocketResolve(endpoint, SOCK_DGRAM, error);
-    if (!address)
-        return finish("tolvSocketDatagramNotSent", error);
-    m_destination = *address;
     m_datagram = std::move(data);
-    m_descriptor = socket(address->storage.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    m_sending = true;
+    startTimer(timeout);
+    m_registry.resolver().resolve(endpoint, SOCK_DGRAM,
+                                  [self = std::static_pointer_cast<UdpController>(shared_from_this()),
+                                   broadcast](std::optional<SocketAddress> address, const std::string& error) {
+                                      if (!self->m_sending)
+                                          return;
+                                      if (!address)
+                                          return self->finish("tolvSocketDatagramNotSent", error);
+                                      self->sendTo(*address, broadcast);
+                                  });
+}
+
+// The time-out counts from the command, the name's lookup included.
+void UdpController::startTimer(double timeout)
+{
+    if (timeout < 0)
+        return;
+    const auto when = VXPollLoop::Clock::now() +
+                      std::chrono::duration_cast<VXPollLoop::Clock::duration>(std::chrono::duration<double>(timeout));
+    const std::weak_ptr<SocketController> weak = shared_from_this();
+    m_timer = loop().addTimer(when, [weak] {
+        if (const auto self = std::static_pointer_cast<UdpController>(weak.lock()))
+            self->finish("tolvSocketDatagramNotSent", kSendTimedOut);
+    });
+}
+
+void UdpController::sendTo(const SocketAddress& address, bool broadcast)
+{
+    m_destination = address;
+    m_descriptor = socket(address.storage.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_descriptor < 0)
         return finish("tolvSocketDatagramNotSent", SocketErrorText(errno));
     const int on = 1;
     if (broadcast && setsockopt(m_descriptor, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0)
         fprintf(stderr, "tolvSocket: cannot allow broadcast: %s\n", SocketErrorText(errno).c_str());
-    if (timeout >= 0) {
-        const auto when = VXPollLoop::Clock::now() + std::chrono::duration_cast<VXPollLoop::Clock::duration>(
-                                                         std::chrono::duration<double>(timeout));
-        const std::weak_ptr<SocketController> weak = shared_from_this();
-        m_timer = loop().addTimer(when, [weak] {
-            if (const auto self = std::static_pointer_cast<UdpController>(weak.lock()))
-                self->finish("tolvSocketDatagramNotSent", kSendTimedOut);
-        });
-    }
     trySend();
 }
 

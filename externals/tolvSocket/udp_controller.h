@@ -21,10 +21,14 @@ public:
 
 private:
     void receive();
+    void startTimer(double timeout);
+    void sendTo(const SocketAddress& address, bool broadcast);
     void trySend();
     void finish(const char* message, std::optional<std::string> error);
 
     SocketAddress m_destination;
     std::string m_datagram;
     VXPollLoop::TimerId m_timer = 0;
+    // From the send until its message, unless the socket is closed first.
+    bool m_sending = false;
 };
