@@ -31,7 +31,7 @@ ViewMotion raisedBy(ViewMotion motion, double lift)
 AnnotationView MapViewController::makeView(Annotation& annotation)
 {
     if (annotation.animateDrop)
-        annotation.animateDrop = MapRectContainsPoint(visibleMapRect(), MapPointForCoordinate(annotation.coordinate));
+        annotation.animateDrop = visibleMapRectContains(annotation.coordinate);
     AnnotationView view;
     view.annotationID = annotation.annotationID;
     if (annotation.image) {
@@ -90,7 +90,7 @@ AnnotationView* MapViewController::viewForAnnotation(int32_t annotationID)
     const Annotation* shown = annotation(annotationID);
     const auto view = m_views.find(annotationID);
     if (!shown || view == m_views.end() ||
-        !MapRectContainsPoint(visibleMapRect(), MapPointForCoordinate(shown->coordinate)))
+        !visibleMapRectContains(shown->coordinate))
         return nullptr;
     return &view->second;
 }
@@ -134,7 +134,7 @@ void MapViewController::dropNewViews()
         if (!dropped || found == m_views.end() || !dropped->animateDrop)
             continue;
         AnnotationView& view = found->second;
-        if (!MapRectContainsPoint(visibleMapRect(), MapPointForCoordinate(dropped->coordinate)))
+        if (!visibleMapRectContains(dropped->coordinate))
             continue;
         const bool image = view.kind == AnnotationViewKind::Image;
         // Pins drop by themselves, without the bounce.

@@ -177,6 +177,15 @@ MapRect MapViewController::visibleMapRect() const
     return {m_center.x - width / 2, m_center.y - height / 2, width, height};
 }
 
+bool MapViewController::visibleMapRectContains(Coordinate coordinate) const
+{
+    const MapRect visible = visibleMapRect();
+    MapPoint point = MapPointForCoordinate(coordinate);
+    // The first copy of the point at or east of the region's western edge.
+    point.x += std::ceil((visible.x - point.x) / kMapWorldSize) * kMapWorldSize;
+    return MapRectContainsPoint(visible, point);
+}
+
 std::string MapViewController::spanText() const
 {
     const MapRect rect = visibleMapRect();

@@ -42,6 +42,8 @@ public:
     // frame.
     void setRegion(Coordinate centre, double northSouth, double eastWest, Animated animated);
     MapRect visibleMapRect() const;
+    // Whether the place lies in the visible region, on whichever copy of the world east or west the map shows it.
+    bool visibleMapRectContains(Coordinate coordinate) const;
     // East-west, then north-south, in whole metres.
     std::string spanText() const;
     // What the screen shows, which follows the view's place and scale during an animated change of them: the map
