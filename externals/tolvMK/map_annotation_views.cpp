@@ -89,8 +89,7 @@ AnnotationView* MapViewController::viewForAnnotation(int32_t annotationID)
 {
     const Annotation* shown = annotation(annotationID);
     const auto view = m_views.find(annotationID);
-    if (!shown || view == m_views.end() ||
-        !visibleMapRectContains(shown->coordinate))
+    if (!shown || view == m_views.end() || !visibleMapRectContains(shown->coordinate))
         return nullptr;
     return &view->second;
 }
