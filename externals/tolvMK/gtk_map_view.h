@@ -12,7 +12,7 @@
 
 // Where a press landed.
 struct MapHit {
-    enum class Part { Map, Annotation, CalloutButton } part = Part::Map;
+    enum class Part { Map, Annotation, Callout, CalloutButton } part = Part::Map;
     int32_t annotationID = 0;
 };
 
@@ -81,6 +81,7 @@ private:
     std::optional<int32_t> m_dragged;
     Coordinate m_dragOrigin;
     MapPointText m_dragAnchor;
-    // The detail button of the callout on show, in points within the map.
+    // The callout on show and its detail button, in points within the map.
+    std::optional<std::pair<int32_t, MapFrame>> m_callout;
     std::optional<std::pair<int32_t, MapFrame>> m_calloutButton;
 };

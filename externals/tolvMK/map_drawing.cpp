@@ -208,6 +208,7 @@ MapFrame GtkMapView::viewFrame(const Annotation& annotation, const AnnotationVie
 
 void GtkMapView::drawAnnotations(cairo_t* cairo)
 {
+    m_callout.reset();
     m_calloutButton.reset();
     const Annotation* selected = nullptr;
     const AnnotationView* selectedView = nullptr;
@@ -245,6 +246,7 @@ void GtkMapView::drawCallout(cairo_t* cairo, const Annotation& annotation, const
     const double width = 2 * kCalloutPadding + left + right + std::max(layoutWidth(title), layoutWidth(subtitle));
     const double x = rest.x + view.motion.dx + rest.width / 2 - width / 2;
     const double y = rest.y + view.motion.dy - kCalloutGap - kCalloutHeight;
+    m_callout = {annotation.annotationID, {x, y, width, kCalloutHeight}};
     cairo_rectangle(cairo, x, y, width, kCalloutHeight);
     cairo_set_source_rgba(cairo, 1, 1, 1, 0.95);
     cairo_fill_preserve(cairo);

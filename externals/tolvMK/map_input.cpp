@@ -24,6 +24,8 @@ MapHit GtkMapView::hitAt(double x, double y)
 {
     if (m_calloutButton && inside(m_calloutButton->second, x, y))
         return {MapHit::Part::CalloutButton, m_calloutButton->first};
+    if (m_callout && inside(m_callout->second, x, y))
+        return {MapHit::Part::Callout, m_callout->first};
     const std::vector<Annotation*> ordered = m_controller.annotations().inOrder();
     for (auto annotation = ordered.rbegin(); annotation != ordered.rend(); ++annotation) {
         const auto view = m_controller.views().find((*annotation)->annotationID);
@@ -98,6 +100,9 @@ void GtkMapView::release(double, double)
     if (m_moved)
         return;
     switch (hit.part) {
+    // A click on the callout keeps it open.
+    case MapHit::Part::Callout:
+        break;
     case MapHit::Part::CalloutButton:
         if (AnnotationView* view = m_controller.viewForAnnotation(hit.annotationID))
             m_controller.calloutAccessoryControlTapped(*view);

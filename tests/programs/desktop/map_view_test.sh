@@ -64,6 +64,10 @@ wait_until test -n "$(detail_button)" || fail "the callout shows no detail butto
 read -r x y <<<"$(detail_button)"
 xdotool mousemove --window "$window" "$x" "$y" click 1
 wait_for_line "tapped 1"
+# A click on the callout itself keeps it open: its button still answers.
+taps() { (($(grep -c '^tapped 1$' "$log") >= 2)); }
+xdotool mousemove --window "$window" $((x - 30)) "$y" click 1 sleep 0.3 mousemove --window "$window" "$x" "$y" click 1
+wait_until taps || fail "a click on the callout closed it: $(tr '\n' '|' <"$log")"
 
 # The picture, pressed ten points above its bottom edge, is lifted thirty points above where the finger takes it: a
 # drag forty points down leaves it ten points, a hundred metres, further south.
