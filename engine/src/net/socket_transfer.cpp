@@ -191,8 +191,9 @@ void receiveStream(const ZKSocketPointer& socket)
     if (received > 0) {
         if (!socket->readQueue.empty())
             socket->readQueue.front()->deadline = now() + gZKNetwork.socketTimeout;
-    } else if (errno == EPROTO || (!socket->readRequested && !isTransient(errno))) {
-        // A handshake that failed, whatever waits for it, ends the socket.
+    } else if (errno == EPROTO || errno == ECONNRESET || (!socket->readRequested && !isTransient(errno))) {
+        // A handshake that failed, whatever waits for it, ends the socket; so does a reset, which the system tells
+        // once: the next read would find only the end, as if the peer had closed cleanly.
         int error = errno;
         if (error != 0)
             socket->error = failureText(*socket, "Error %d reading socket", error);

@@ -3,6 +3,7 @@
 #include "tests/engine/net/socket_fixture.h"
 #include "tests/engine/process.h"
 
+#include <poll.h>
 #include <sys/resource.h>
 
 namespace {
@@ -105,6 +106,40 @@ TEST_F(SocketTest, PeerCloseCompletesQueuedReadsThenReportsOnce)
     m_host.wait(0.2);
     EXPECT_EQ(received("socketClosed").size(), 1u);
     EXPECT_FALSE(hasReceived("socketError"));
+}
+
+// A peer that sends part of a line and then resets: the reset is an error even when it comes to light on the first
+// readiness after a read was asked for, which is when a script's read of bytes already taken in comes.
+TEST_F(SocketTest, AResetThatMeetsANewReadIsStillAnError)
+{
+    uint16_t port = freePort();
+    ZKSocketPointer listener = ZKSocketListen(port, {}, ZKNAME("accepted"), false, false);
+    ASSERT_TRUE(listener);
+    ZKSocketAdd(listener);
+    int peer = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(send(peer, "half a li", 9, 0), 9);
+    ASSERT_TRUE(waitFor([&] { return hasReceived("accepted"); }));
+    ZKSocketPointer accepted = ZKSocketFind(name(received("accepted")[0].arguments[0]));
+    ASSERT_TRUE(accepted);
+    ASSERT_TRUE(waitFor([&] { return accepted->buffer.size() == 9; }));
+
+    // The reset has reached this end, and nothing has read it yet.
+    linger abort = {1, 0};
+    setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    close(peer);
+    pollfd reset = {accepted->descriptor, POLLIN, 0};
+    ASSERT_EQ(poll(&reset, 1, 10000), 1);
+
+    ZKSocketRead(accepted, {}, 0, "\n", ZKNAME("gotLine"));
+    ASSERT_TRUE(waitFor([&] { return hasReceived("socketError") || hasReceived("socketClosed"); }));
+    ASSERT_TRUE(hasReceived("socketError"));
+    EXPECT_EQ(received("socketError")[0].arguments[1], "Error " + std::to_string(ECONNRESET) + " reading socket");
+    EXPECT_FALSE(hasReceived("socketClosed"));
 }
 
 // A synchronous open answers while the connect is still going; a read right after it waits for it.
