@@ -65,12 +65,19 @@ void MapViewController::addAnnotation(std::unique_ptr<Annotation> annotation)
     }
 }
 
+// A selected annotation that leaves the map is deselected first, and the script is told so.
+void MapViewController::forgetView(int32_t annotationID)
+{
+    deselectAnnotation(annotationID);
+    m_views.erase(annotationID);
+    std::erase(m_newViews, annotationID);
+}
+
 void MapViewController::removeAnnotation(int32_t annotationID)
 {
     if (!m_annotations.remove(annotationID))
         return;
-    m_views.erase(annotationID);
-    std::erase(m_newViews, annotationID);
+    forgetView(annotationID);
     if (m_view)
         m_view->changed();
 }
@@ -80,8 +87,7 @@ void MapViewController::readdAnnotation(int32_t annotationID)
     std::unique_ptr<Annotation> annotation = m_annotations.remove(annotationID);
     if (!annotation)
         return;
-    m_views.erase(annotationID);
-    std::erase(m_newViews, annotationID);
+    forgetView(annotationID);
     addAnnotation(std::move(annotation));
 }
 

@@ -108,6 +108,7 @@ public:
 
 private:
     AnnotationView makeView(Annotation& annotation);
+    void forgetView(int32_t annotationID);
     void post(const char* message, const char* format, ...);
     void followUser(Animated animated);
     void clampView();
