@@ -46,13 +46,6 @@ bool ZKStack::takesOwnMessagesDirectly() const
     return ZKObject::takesOwnMessagesDirectly() && !gZKMessages.dynamicPathCard;
 }
 
-void ZKStack::readyForMessage(ZKNameRef name)
-{
-    if (!isOpen() && !m_window && !hasState(ZKStackState::Destroying) && !viewIsCurrentFor(m_rect) &&
-        !ZKNameIsEqualToCaseless(name, kZKNameStartUp))
-        requestViewRect(m_rect);
-}
-
 void ZKStack::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
 {
     ZKObjectPin pin(this);

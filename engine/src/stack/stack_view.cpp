@@ -1,6 +1,7 @@
 // How the card is fitted into the window, scaled or fitted to a display in full screen, and the coordinates of card,
 // window and screen.
 #include "stack/stack_view.h"
+#include "foundation/name.h"
 #include "graphics/geometry/plane_geometry.h"
 #include "render/device_geometry.h"
 #include "render/redraw.h"
@@ -8,6 +9,7 @@
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/visual_effect.h"
+#include "support/names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,6 +135,14 @@ ZKStackViewInputs ZKStack::viewInputsFor(const ZKRectangle& rect) const
 bool ZKStack::viewIsCurrentFor(const ZKRectangle& rect) const
 {
     return m_view->computedFrom == viewInputsFor(rect);
+}
+
+// Beside viewIsCurrentFor(), which it inlines: every message to an unopened stack asks, and mostly the view is current.
+void ZKStack::readyForMessage(ZKNameRef name)
+{
+    if (!isOpen() && !m_window && !hasState(ZKStackState::Destroying) && !viewIsCurrentFor(m_rect) &&
+        !ZKNameIsEqualToCaseless(name, kZKNameStartUp))
+        requestViewRect(m_rect);
 }
 
 void ZKStack::computeView(bool keepOnDisplay)
