@@ -126,20 +126,6 @@ std::string factsOf(const std::string& name, const struct stat& info)
            ";modify=" + timeText(info.st_mtime, "%Y%m%d%H%M%S") + "; " + name;
 }
 
-bool writeAll(int descriptor, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = send(descriptor, data, size, MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
-}
-
 } // namespace
 
 FtpSession::FtpSession(int control, const FtpSettings& settings, const std::atomic<bool>& stopping)
@@ -218,6 +204,26 @@ bool FtpSession::waitFor(int descriptor, short events, int ticks) const
     return false;
 }
 
+// A client that stops reading holds the session no longer than one that stops writing, and never past a stop.
+bool FtpSession::sendAll(int descriptor, const char* data, size_t size) const
+{
+    while (size > 0) {
+        const ssize_t written = send(descriptor, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(descriptor, POLLOUT, kIdleLimit))
+                return false;
+            continue;
+        }
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
 bool FtpSession::readLine(std::string& line)
 {
     for (;;) {
@@ -246,7 +252,7 @@ bool FtpSession::readLine(std::string& line)
 void FtpSession::reply(int code, const std::string& text)
 {
     const std::string line = std::to_string(code) + " " + text + "\r\n";
-    writeAll(m_control.get(), line.data(), line.size());
+    sendAll(m_control.get(), line.data(), line.size());
 }
 
 void FtpSession::replyLines(int code, const std::string& first, const std::vector<std::string>& lines,
@@ -256,7 +262,7 @@ void FtpSession::replyLines(int code, const std::string& first, const std::vecto
     for (const std::string& line : lines)
         text += " " + line + "\r\n";
     text += std::to_string(code) + " " + last + "\r\n";
-    writeAll(m_control.get(), text.data(), text.size());
+    sendAll(m_control.get(), text.data(), text.size());
 }
 
 std::string FtpSession::pathOf(const std::string& argument) const
@@ -493,15 +499,29 @@ bool FtpSession::samePeer(const sockaddr_storage& address) const
     return sameAddress(address, m_peer);
 }
 
+// The connection is made without blocking, so that a peer that never answers holds the session no longer than one
+// that never connects to a passive port.
+FtpDescriptor FtpSession::connectActive()
+{
+    FtpDescriptor data(socket(m_activeTarget->ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!data)
+        return {};
+    const auto* target = reinterpret_cast<const sockaddr*>(&*m_activeTarget);
+    if (connect(data.get(), target, lengthOf(*m_activeTarget)) != 0) {
+        if (errno != EINPROGRESS || !waitFor(data.get(), POLLOUT, kDataLimit))
+            return {};
+        int failure = 0;
+        socklen_t length = sizeof failure;
+        if (getsockopt(data.get(), SOL_SOCKET, SO_ERROR, &failure, &length) != 0 || failure != 0)
+            return {};
+    }
+    return data;
+}
+
 FtpDescriptor FtpSession::openData()
 {
-    if (m_activeTarget) {
-        FtpDescriptor data(socket(m_activeTarget->ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        if (data &&
-            connect(data.get(), reinterpret_cast<const sockaddr*>(&*m_activeTarget), lengthOf(*m_activeTarget)) == 0)
-            return data;
-        return {};
-    }
+    if (m_activeTarget)
+        return connectActive();
     if (!m_passive)
         return {};
     FtpDescriptor listener = std::move(m_passive);
@@ -522,7 +542,7 @@ void FtpSession::sendData(const std::string& data)
     FtpDescriptor connection = openData();
     if (!connection)
         return reply(425, "No data connection");
-    if (!writeAll(connection.get(), data.data(), data.size()))
+    if (!sendAll(connection.get(), data.data(), data.size()))
         return reply(426, "Connection closed; transfer aborted");
     reply(226, "Transfer complete");
 }
@@ -610,7 +630,7 @@ void FtpSession::retr(const std::string& argument)
             return reply(451, "Read error");
         if (count == 0)
             break;
-        if (m_stopping || !writeAll(connection.get(), buffer, size_t(count)))
+        if (m_stopping || !sendAll(connection.get(), buffer, size_t(count)))
             return reply(426, "Connection closed; transfer aborted");
         position += count;
     }
@@ -638,6 +658,8 @@ void FtpSession::receive(const std::string& argument, bool append)
         if (!waitFor(connection.get(), POLLIN, kIdleLimit))
             return reply(426, "Transfer aborted");
         const ssize_t count = recv(connection.get(), buffer, sizeof buffer, 0);
+        if (count < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
         if (count < 0)
             return reply(426, "Transfer aborted");
         if (count == 0)

@@ -39,13 +39,15 @@ private:
     static const std::map<std::string, CommandEntry>& commands();
 
     bool readLine(std::string& line);
-    bool waitFor(int descriptor, short events, int milliseconds) const;
+    bool waitFor(int descriptor, short events, int ticks) const;
+    bool sendAll(int descriptor, const char* data, size_t size) const;
     void reply(int code, const std::string& text);
     void replyLines(int code, const std::string& first, const std::vector<std::string>& lines, const std::string& last);
     std::string pathOf(const std::string& argument) const;
 
     // Data connections: passive ones are accepted only from the control connection's peer, active ones made only to it.
     FtpDescriptor openData();
+    FtpDescriptor connectActive();
     bool samePeer(const sockaddr_storage& address) const;
     void sendData(const std::string& data);
     void sendListing(const std::string& argument, bool names, bool machine);
