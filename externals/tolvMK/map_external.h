@@ -73,9 +73,7 @@ bool MapNeeded();
 // Annotation ids start again from 1.
 void MapResetAnnotationCounter();
 
-std::string MapText(VXString text);
-std::string MapBytes(VXData data);
-VXString MapString(const std::string& text);
+// Data made of bytes, autoreleased.
 VXData MapData(const std::string& bytes);
 
 // Annotations.

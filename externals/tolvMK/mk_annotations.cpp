@@ -7,6 +7,9 @@
 
 namespace {
 
+using vx_values::bytesOf;
+using vx_values::textOf;
+
 constexpr char kNotACoordinate[] = "not a coordinate";
 constexpr char kNotAPoint[] = "center offset not a point";
 // Values given and answered as data are the engine's native text, Mac OS Roman; the map keeps and draws UTF-8.
@@ -51,16 +54,16 @@ std::unique_ptr<Annotation> annotationAt(Coordinate coordinate, VXString title, 
     auto annotation = std::make_unique<Annotation>();
     annotation->coordinate = coordinate;
     if (title.object)
-        annotation->title = MapText(title);
+        annotation->title = textOf(title);
     if (subtitle.object)
-        annotation->subtitle = MapText(subtitle);
+        annotation->subtitle = textOf(subtitle);
     annotation->annotationID = gAnnotationCounter;
     return annotation;
 }
 
 void setCalloutImage(Annotation& annotation, VXData image)
 {
-    const std::string bytes = MapBytes(image);
+    const std::string bytes = bytesOf(image);
     if (!bytes.empty())
         annotation.calloutImage = MapPixbufFromBytes(bytes);
 }
@@ -95,7 +98,7 @@ std::string converted(const std::string& text, const char* to, const char* from)
 // The text of a value given as data ends at its first NUL byte.
 std::string valueText(VXData value)
 {
-    const std::string bytes = MapBytes(value);
+    const std::string bytes = bytesOf(value);
     return converted(bytes.substr(0, std::min(bytes.size(), strnlen(bytes.data(), bytes.size()))), kUTF8,
                      kNativeCharset);
 }
@@ -194,7 +197,7 @@ int32_t tolvMKAddAnnotation(VXString pCoordinate, VXString pTitle, VXString pSub
 {
     if (!MapNeeded())
         return 0;
-    const std::optional<Coordinate> coordinate = MapCoordinateFromString(MapText(pCoordinate));
+    const std::optional<Coordinate> coordinate = MapCoordinateFromString(textOf(pCoordinate));
     if (!coordinate)
         return VXExceptionRaise(kNotACoordinate);
     std::unique_ptr<Annotation> annotation = annotationAt(*coordinate, pTitle, pSubtitle);
@@ -213,7 +216,7 @@ int32_t tolvMKAddAnnotationWithImage(VXString pCoordinate, VXString pTitle, VXDa
 {
     if (!MapNeeded())
         return 0;
-    const std::optional<Coordinate> coordinate = MapCoordinateFromString(MapText(pCoordinate));
+    const std::optional<Coordinate> coordinate = MapCoordinateFromString(textOf(pCoordinate));
     if (!coordinate)
         return VXExceptionRaise(kNotACoordinate);
     std::unique_ptr<Annotation> annotation = annotationAt(*coordinate, pTitle, pSubtitle);
@@ -221,9 +224,9 @@ int32_t tolvMKAddAnnotationWithImage(VXString pCoordinate, VXString pTitle, VXDa
     annotation->showCalloutButton = pShowCalloutButton.value;
     annotation->animateDrop = pAnimateDrop.value;
     annotation->draggable = pDraggable.value;
-    annotation->image = MapPixbufFromBytes(MapBytes(pImage));
+    annotation->image = MapPixbufFromBytes(bytesOf(pImage));
     setCalloutImage(*annotation, pCalloutImage);
-    const std::optional<MapPointText> offset = MapPointFromString(MapText(pImageCenterOffset));
+    const std::optional<MapPointText> offset = MapPointFromString(textOf(pImageCenterOffset));
     if (!offset)
         return VXExceptionRaise(kNotAPoint);
     annotation->centerOffset = *offset;
@@ -253,7 +256,7 @@ void tolvMKAnnotationSet(int32_t pAnnotationID, VXEnum<kAnnotationProperties> pP
             map.deselectAnnotation(pAnnotationID);
         return;
     }
-    setProperty(*annotation, pProperty.value, MapBytes(pValue), text);
+    setProperty(*annotation, pProperty.value, bytesOf(pValue), text);
     map.readdAnnotation(pAnnotationID);
 }
 

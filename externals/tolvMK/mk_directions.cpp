@@ -12,6 +12,9 @@
 
 namespace {
 
+using vx_values::stringOf;
+using vx_values::textOf;
+
 constexpr char kRoadMapSetting[] = "TOLV_MK_ROAD_MAP";
 constexpr char kNotACoordinate[] = "not a coordinate";
 constexpr char kNoRoadMap[] = "Directions are not available: no road map is configured.";
@@ -119,8 +122,8 @@ void complete(const std::shared_ptr<VXSharedObject>& target, const std::string& 
 
 void tolvMKGetDirections(VXString pFromCoordinate, VXString pToCoordinate)
 {
-    std::string from = MapText(pFromCoordinate);
-    std::string to = MapText(pToCoordinate);
+    std::string from = textOf(pFromCoordinate);
+    std::string to = textOf(pToCoordinate);
     const std::optional<Coordinate> start = MapCoordinateFromString(from);
     const std::optional<Coordinate> end = MapCoordinateFromString(to);
     if (!start || !end) {
@@ -160,7 +163,7 @@ int32_t tolvMKDirectionsAddPolylineOverlay(VXNumber pDirectionID, int32_t pRoute
     if (pStepNumber != 0 && !step)
         return 0;
     Overlay line{OverlayKind::Polyline, step ? step->polyline : route->polyline, 0, {}};
-    line.style.strokeColor = MapColorFromString(MapText(pLineColor));
+    line.style.strokeColor = MapColorFromString(textOf(pLineColor));
     line.style.lineWidth = pLineWidth;
     return MapCurrent()->addOverlay(std::move(line));
 }
@@ -172,17 +175,17 @@ VXString tolvMKDirectionsRouteGet(VXNumber pDirectionID, int32_t pRouteNumber, V
         return {};
     switch (pProperty.value) {
     case kRouteName:
-        return MapString(route->name);
+        return stringOf(route->name);
     case kRouteDistance:
-        return MapString(MapRealToString(route->distance));
+        return stringOf(MapRealToString(route->distance));
     case kRouteSteps:
-        return MapString(std::to_string(route->steps.size()));
+        return stringOf(std::to_string(route->steps.size()));
     case kRouteTransportType:
-        return MapString(transportWord(route->transport));
+        return stringOf(transportWord(route->transport));
     case kRouteExpectedTravelTime:
-        return MapString(MapRealToString(route->expectedTravelTime));
+        return stringOf(MapRealToString(route->expectedTravelTime));
     case kRouteAdvisoryNotices:
-        return MapString(joined(route->advisoryNotices));
+        return stringOf(joined(route->advisoryNotices));
     default:
         return {};
     }
@@ -197,13 +200,13 @@ VXString tolvMKDirectionsRouteStepGet(VXNumber pDirectionID, int32_t pRouteNumbe
         return {};
     switch (pProperty.value) {
     case kStepInstructions:
-        return MapString(step->instructions);
+        return stringOf(step->instructions);
     case kStepNotice:
-        return MapString(step->notice);
+        return stringOf(step->notice);
     case kStepDistance:
-        return MapString(MapRealToString(step->distance));
+        return stringOf(MapRealToString(step->distance));
     case kStepTransportType:
-        return MapString(transportWord(step->transport));
+        return stringOf(transportWord(step->transport));
     default:
         return {};
     }

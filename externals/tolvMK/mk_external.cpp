@@ -9,6 +9,9 @@
 
 namespace {
 
+using vx_values::stringOf;
+using vx_values::textOf;
+
 enum MapProperty : int32_t {
     kPropertyRect = 1,
     kPropertyVisible,
@@ -135,7 +138,7 @@ void tolvMKSet(VXEnum<kMapProperties> pProperty, VXString pValue, MapBool pAnima
 {
     if (!MapNeeded())
         return;
-    const std::string value = MapText(pValue);
+    const std::string value = textOf(pValue);
     const Animated animated = animatedIf(pAnimated);
     switch (pProperty.value) {
     case kPropertyRect:
@@ -201,7 +204,7 @@ VXString tolvMKGet(VXEnum<kMapProperties> pProperty)
 {
     if (!MapNeeded())
         return {};
-    return MapString(property(pProperty.value));
+    return stringOf(property(pProperty.value));
 }
 
 constexpr VXParameter kSetParameters[] = {{"pProperty"}, {"pValue"}, VXOptional("pAnimated", "false")};
@@ -298,25 +301,6 @@ MapViewController* MapCurrent()
 bool MapNeeded()
 {
     return gMap || VXExceptionRaise("map not created yet");
-}
-
-std::string MapText(VXString text)
-{
-    size_t length = 0;
-    const char* bytes = VXNativeStringBytes(text.object, &length);
-    return bytes ? std::string(bytes, length) : std::string();
-}
-
-std::string MapBytes(VXData data)
-{
-    size_t length = 0;
-    const void* bytes = VXNativeDataBytes(data.object, &length);
-    return bytes ? std::string(static_cast<const char*>(bytes), length) : std::string();
-}
-
-VXString MapString(const std::string& text)
-{
-    return {VXAutoreleased(VXNativeStringCreate(text.data(), text.size()))};
 }
 
 VXData MapData(const std::string& bytes)

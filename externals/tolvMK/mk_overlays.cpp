@@ -3,14 +3,16 @@
 
 namespace {
 
+using vx_values::textOf;
+
 constexpr char kNotACoordinate[] = "not a coordinate";
 
 OverlayStyle styleOf(double lineWidth, VXString lineColor, VXString fillColor)
 {
     OverlayStyle style;
-    style.strokeColor = MapColorFromString(MapText(lineColor));
+    style.strokeColor = MapColorFromString(textOf(lineColor));
     if (fillColor.object)
-        style.fillColor = MapColorFromString(MapText(fillColor));
+        style.fillColor = MapColorFromString(textOf(fillColor));
     style.lineWidth = lineWidth;
     return style;
 }
@@ -19,7 +21,7 @@ int32_t addShape(OverlayKind kind, VXString coordinates, double lineWidth, VXStr
 {
     if (!MapNeeded())
         return 0;
-    std::optional<std::vector<Coordinate>> points = MapCoordinatesFromString(MapText(coordinates));
+    std::optional<std::vector<Coordinate>> points = MapCoordinatesFromString(textOf(coordinates));
     if (!points)
         return VXExceptionRaise(kNotACoordinate);
     return MapCurrent()->addOverlay({kind, std::move(*points), 0, styleOf(lineWidth, lineColor, fillColor)});
@@ -42,7 +44,7 @@ int32_t tolvMKAddCircleOverlay(VXString pCoordinate, double pRadius, double pLin
 {
     if (!MapNeeded())
         return 0;
-    const std::optional<Coordinate> centre = MapCoordinateFromString(MapText(pCoordinate));
+    const std::optional<Coordinate> centre = MapCoordinateFromString(textOf(pCoordinate));
     if (!centre)
         return VXExceptionRaise(kNotACoordinate);
     return MapCurrent()->addOverlay(
