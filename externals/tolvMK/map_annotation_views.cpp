@@ -15,9 +15,6 @@ constexpr char kImageIdentifier[] = "image";
 
 constexpr double kDropDuration = 0.5;
 constexpr double kDropStagger = 0.04;
-constexpr double kSquashDuration = 0.05;
-constexpr double kUnsquashDuration = 0.1;
-constexpr double kSquashedHeight = 0.8;
 
 ViewMotion raisedBy(ViewMotion motion, double lift)
 {
@@ -151,14 +148,8 @@ void MapViewController::dropNewViews()
                            nullptr};
         if (image) {
             fall.done = [this, id](bool finished) {
-                if (!finished || !m_views.contains(id))
-                    return;
-                animate(m_views[id], {0, kSquashDuration, AnimationCurve::EaseInOut, ViewMotion{0, 0, kSquashedHeight},
-                                      [this, id](bool squashedToEnd) {
-                                          if (squashedToEnd && m_views.contains(id))
-                                              animate(m_views[id], {0, kUnsquashDuration, AnimationCurve::EaseInOut,
-                                                                    ViewMotion{}, nullptr});
-                                      }});
+                if (finished)
+                    bounce(id, 1, [] {});
             };
         }
         animate(view, std::move(fall));

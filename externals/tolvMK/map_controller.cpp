@@ -14,7 +14,6 @@ namespace {
 
 // A new map shows the world at zoom 2, around the meeting of the equator and the prime meridian.
 constexpr int kFirstZoom = 2;
-constexpr int kDeepestZoom = 19;
 constexpr double kLargestFrame = 100000;
 // How long an animated change of the view takes to show.
 constexpr double kPanSeconds = 0.3;
@@ -161,7 +160,7 @@ void MapViewController::clampView()
     // A region of no extent is seen as closely as the map goes.
     if (!std::isfinite(m_scale))
         m_scale = scaleOfZoom(kFirstZoom);
-    m_scale = std::clamp(m_scale, scaleOfZoom(kDeepestZoom), scaleOfZoom(0));
+    m_scale = std::clamp(m_scale, scaleOfZoom(kMapDeepestTileZoom), scaleOfZoom(0));
     const double halfHeight = m_frame.height * m_scale / 2;
     if (2 * halfHeight >= kMapWorldSize)
         m_center.y = kMapWorldSize / 2;

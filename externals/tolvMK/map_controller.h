@@ -92,6 +92,9 @@ public:
 
     // The image view's drag steps, with their lift and bounce.
     void setDragState(AnnotationView& view, uint32_t newState, Animated animated);
+    // Squashes and unsquashes the view the number of times, each step only once the one before has run to its end, and
+    // then does the last thing however the last step ended.
+    void bounce(int32_t annotationID, int times, std::function<void()> then);
     // Starts an animation of the view, ending the one it runs unfinished. Without a window it ends at once.
     void animate(AnnotationView& view, ViewAnimation animation);
     // Moves every running animation on to the time, in seconds; true while any is still running.

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kDeepestTileZoom = 19;
 constexpr double kBlankShade = 0.9;
 constexpr double kGridShade = 0.8;
 constexpr double kCalloutHeight = 44;
@@ -33,7 +32,7 @@ void setColor(cairo_t* cairo, const MapColor& color)
 
 int tileZoomFor(double scale)
 {
-    return std::clamp(int(std::lround(kMapDeepestZoom - std::log2(scale))), 0, kDeepestTileZoom);
+    return std::clamp(int(std::lround(kMapDeepestZoom - std::log2(scale))), 0, kMapDeepestTileZoom);
 }
 
 PangoLayout* textLayout(cairo_t* cairo, const std::string& text, const char* font)

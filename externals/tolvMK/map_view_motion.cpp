@@ -102,31 +102,25 @@ bool MapViewController::advanceAnimations(double now)
     return running || !ended.empty();
 }
 
-namespace {
-
-// Squashes and unsquashes the view the number of times, each step only once the one before has run to its end, and
-// then does the last thing however the last step ended.
-void bounce(MapViewController& map, int32_t id, int times, std::function<void()> then)
+void MapViewController::bounce(int32_t annotationID, int times, std::function<void()> then)
 {
-    auto& views = map.views();
-    if (!views.contains(id))
+    if (!m_views.contains(annotationID))
         return;
-    const ViewMotion rest = views[id].motion;
-    map.animate(views[id], {0, kSquashDuration, AnimationCurve::EaseInOut, withScale(rest, kSquashedHeight),
-                            [&map, id, times, rest, then](bool finished) {
-                                if (!finished || !map.views().contains(id))
-                                    return;
-                                map.animate(map.views()[id], {0, kUnsquashDuration, AnimationCurve::EaseInOut,
-                                                              withScale(rest, 1), [&map, id, times, then](bool again) {
-                                                                  if (times > 1 && again)
-                                                                      bounce(map, id, times - 1, then);
-                                                                  else if (times <= 1)
-                                                                      then();
-                                                              }});
-                            }});
+    const int32_t id = annotationID;
+    const ViewMotion rest = m_views[id].motion;
+    animate(m_views[id], {0, kSquashDuration, AnimationCurve::EaseInOut, withScale(rest, kSquashedHeight),
+                          [this, id, times, rest, then](bool finished) {
+                              if (!finished || !m_views.contains(id))
+                                  return;
+                              animate(m_views[id], {0, kUnsquashDuration, AnimationCurve::EaseInOut, withScale(rest, 1),
+                                                    [this, id, times, then](bool again) {
+                                                        if (times > 1 && again)
+                                                            bounce(id, times - 1, then);
+                                                        else if (times <= 1)
+                                                            then();
+                                                    }});
+                          }});
 }
-
-} // namespace
 
 void MapViewController::setDragState(AnnotationView& view, uint32_t newState, Animated animated)
 {
@@ -154,7 +148,7 @@ void MapViewController::setDragState(AnnotationView& view, uint32_t newState, An
                            animate(m_views[id], {kFallDelay, kFallDuration, AnimationCurve::Linear, movedDown(up, lift),
                                                  [this, id, rest](bool finished) {
                                                      if (finished)
-                                                         bounce(*this, id, 1, rest);
+                                                         bounce(id, 1, rest);
                                                  }});
                        }});
         break;
@@ -163,7 +157,7 @@ void MapViewController::setDragState(AnnotationView& view, uint32_t newState, An
         animate(view, {kFallDelay, kFallDuration, AnimationCurve::Linear, movedDown(view.motion, lift),
                        [this, id, rest](bool finished) {
                            if (finished)
-                               bounce(*this, id, 2, rest);
+                               bounce(id, 2, rest);
                        }});
         break;
     default:

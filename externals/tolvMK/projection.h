@@ -10,6 +10,8 @@
 constexpr double kMapWorldSize = 268435456.0;
 constexpr int kMapTilePixels = 256;
 constexpr int kMapDeepestZoom = 20;
+// The deepest zoom of the tile servers, and so of the map.
+constexpr int kMapDeepestTileZoom = 19;
 // The latitude at which the square world ends.
 constexpr double kMapEdgeLatitude = 85.0511287798066;
 
