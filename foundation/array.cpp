@@ -148,23 +148,35 @@ std::optional<ZKArraySearch> searchForIndex(int32_t index)
 // are stored, into the same large array as the key before; index keys are not made from text.
 enum class Guess : bool { Leave, Remember };
 
+// Puts the value, which it retains, into the entry in the place of the one there.
+void putValue(ZKArrayTable& table, ZKArrayEntry& entry, ZKValueRef value)
+{
+    ZKValueRelease(std::exchange(entry.value, ZKValueRetain(value)));
+    if (mayBeMutable(value))
+        table.markThawed(entry);
+}
+
 template <Guess guess = Guess::Leave>
 bool storeValue(ZKArrayRef array, bool caseSensitive, const ZKArraySearch& search, ZKValueRef value)
 {
-    ZKRef<ZKValueRef> stored = ZKRetain(value);
     ZKArrayTable* table = tableToAddTo(array);
     ZKArrayEntry* entry = table ? findOrInsert(*table, caseSensitive, search, value) : nullptr;
     if (!entry)
         return false;
-    std::swap(entry->value, stored.inOut());
-    if (mayBeMutable(value))
-        table->markThawed(*entry);
+    putValue(*table, *entry, value);
     // A table whose newest keys wait for their slots reads none at the next store of a new name either.
     if (guess == Guess::Remember && table->outgrowsCache() && table->isPlaced())
         ZKStoreHint::remember(table->slots, sizeof(ZKArraySlot), table->size());
     else if (guess == Guess::Remember)
         ZKStoreHint::forget(table->slots);
     return true;
+}
+
+// The entry of the key that a text spells, which is no index, or null.
+ZKArrayEntry* findText(const ZKArrayTable& table, ZKKeyCase keyCase, ZKStringRef text)
+{
+    ZKArraySlot* slot = table.probeText(text, __ZKNameHashText(text), keyCase == ZKKeyCase::Sensitive);
+    return slot && slot->isOccupied() ? &table.entryOf(*slot) : nullptr;
 }
 
 // Goes down the path, but for its last key, as far as arrays lead, making them mutable and taking their keys off the
@@ -405,6 +417,42 @@ bool ZKArrayRemoveValueOnPath(ZKArrayRef array, ZKKeyCase keyCase, const ZKNameR
             rest.size() == 1 ? table->findSlot(ZKArraySearch::forName(rest.front()), caseSensitive) : nullptr)
         table->remove(*slot);
     return true;
+}
+
+bool ZKArrayFetchValueWithText(ZKArrayRef array, ZKKeyCase keyCase, ZKStringRef key, ZKValueRef& result)
+{
+    if (int32_t index = 0; ZKNameParseIndex(key, index))
+        return ZKArrayFetchValueAtIndex(array, index, result);
+    const ZKArrayEntry* entry = findText(tableToRead(array), keyCase, key);
+    if (entry)
+        result = entry->value;
+    return entry != nullptr;
+}
+
+bool ZKArrayStoreValueWithText(ZKArrayRef array, ZKKeyCase keyCase, ZKStringRef key, ZKValueRef value)
+{
+    if (int32_t index = 0; ZKNameParseIndex(key, index))
+        return ZKArrayStoreValueAtIndex(array, index, value);
+    ZKArrayTable* table = tableToAddTo(array);
+    if (!table)
+        return false;
+    // While the newest keys wait for their slots, the next key is mostly new as well, and its name lets it wait too.
+    ZKArrayEntry* entry = table->isPlaced() ? findText(*table, keyCase, key) : nullptr;
+    if (entry) {
+        putValue(*table, *entry, value);
+        return true;
+    }
+    ZKRef<ZKNameRef> name;
+    return ZKNameCreate(key, name.out()) && ZKArrayStoreValue(array, keyCase, name, value);
+}
+
+ZKValueRef* ZKArrayFindPlaceWithText(ZKArrayRef array, ZKKeyCase keyCase, ZKStringRef key)
+{
+    if (int32_t index = 0; ZKNameParseIndex(key, index))
+        return ZKArrayFindPlaceAtIndex(array, index);
+    ZKArrayTable* table = tableToChange(array);
+    ZKArrayEntry* entry = table ? findText(*table, keyCase, key) : nullptr;
+    return entry ? &entry->value : nullptr;
 }
 
 bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& result)

@@ -67,6 +67,12 @@ ZK_EXPORT ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, ZKKeyCase keyCase,
 ZK_EXPORT ZKValueRef* ZKArrayFindPlace(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key);
 ZK_EXPORT ZKValueRef* ZKArrayFindPlaceAtIndex(ZKArrayRef array, int32_t index);
 
+// The key is text, found by its spelling as its name would be, but without the name: a fetch makes none, and a store
+// one only for a key that the array does not hold yet. Text that spells an index is that index.
+ZK_EXPORT bool ZKArrayFetchValueWithText(ZKArrayRef array, ZKKeyCase keyCase, ZKStringRef key, ZKValueRef& result);
+ZK_EXPORT bool ZKArrayStoreValueWithText(ZKArrayRef array, ZKKeyCase keyCase, ZKStringRef key, ZKValueRef value);
+ZK_EXPORT ZKValueRef* ZKArrayFindPlaceWithText(ZKArrayRef array, ZKKeyCase keyCase, ZKStringRef key);
+
 // The key is the index in signed decimal. These make no name for it; walking the array does.
 ZK_EXPORT bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& result);
 ZK_EXPORT bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value);

@@ -884,6 +884,23 @@ ZKHash __ZKNameHashIndex(int32_t index)
     return index < 0 ? hashDigits(index) : leadingDigits.hash(index);
 }
 
+ZKHash __ZKNameHashText(ZKStringRef string)
+{
+    assert(!parseIndex(ZKStringGetView(string)));
+    return hashSpelling(string);
+}
+
+bool __ZKNameMatchesText(ZKNameRef name, ZKStringRef text, bool caseSensitive, bool formSensitive)
+{
+    // No spelling of an index equals another text, whatever its case or form.
+    if (isIndexName(name))
+        return false;
+    if (haveSameUnits(ZKStringGetView(name->string), ZKStringGetView(text)))
+        return true;
+    return !(caseSensitive && formSensitive) &&
+           ZKStringIsEqualTo(name->string, text, ZKStringOptionsMake(caseSensitive, formSensitive));
+}
+
 ZKStringRef __ZKNameSpellIndex(ZKNameRef name)
 {
     return ZKStringCreateWithView(IndexText(name->index).view(), name->string) ? name->string : kZKEmptyString;

@@ -49,6 +49,12 @@ ZK_EXPORT ZKNameRef ZKNAME(const char* literal);
 
 // The hash that the name of the index has, or would have if it were made.
 ZK_EXPORT ZKHash __ZKNameHashIndex(int32_t index);
+// The same for the name of a text that spells no index.
+ZK_EXPORT ZKHash __ZKNameHashText(ZKStringRef string);
+
+// Whether a text that spells no index matches the name as the text's own name would: by its spelling, without regard
+// to case or form where they are not asked for. No name is looked up or made.
+ZK_EXPORT bool __ZKNameMatchesText(ZKNameRef name, ZKStringRef text, bool caseSensitive, bool formSensitive);
 
 // Makes the string of an index name. Only ZKNameGetString calls it.
 ZK_EXPORT ZKStringRef __ZKNameSpellIndex(ZKNameRef name);

@@ -199,6 +199,16 @@ struct ZKArrayTable : __ZKArray {
         return probeSpellings(search.name, caseSensitive);
     }
 
+    // The same for the key that a text spells, by its spelling, as its name would be found. The text spells no index,
+    // and `hash` is that of its name.
+    ZKArraySlot* probeText(ZKStringRef text, ZKHash hash, bool caseSensitive) const
+    {
+        const bool formSensitive = (flags & kFormSensitive) != 0;
+        return probe(hash, [&](ZKArrayKey stored) {
+            return stored.isName() && __ZKNameMatchesText(stored.name(), text, caseSensitive, formSensitive);
+        });
+    }
+
     // The slot that holds the key, or null.
     ZKArraySlot* findSlot(const ZKArraySearch& search, bool caseSensitive) const
     {

@@ -662,6 +662,46 @@ TEST(Array, AnIndexKeyIsTheSameKeyInEveryForm)
     EXPECT_EQ(describe(array), "{}");
 }
 
+// A key given as text is the key that its name is, whatever the case, the form and the numbers that it spells: two
+// arrays changed alike, one by names and one by text, hold the same keys in the same order, through growth, removals
+// and keys that wait for their slots, and answer every spelling alike.
+TEST(Array, AKeyOfTextIsTheKeyOfItsName)
+{
+    std::vector<std::string> spellings = {"Alpha",     "ALPHA",      "alpha", "\u00C4rger", "\u00E4RGER",
+                                          "caf\u00E9", "cafe\u0301", "05",    "5",          "-3",
+                                          "1e3",       "",           " 7",    "\u212A"};
+    for (int32_t number = 0; number < 40000; ++number)
+        spellings.push_back((number % 7 == 0 ? "Key" : "key") + std::to_string(number));
+
+    for (const bool formSensitive : {false, true}) {
+        ZKRef<ZKArrayRef> byName, byText;
+        ASSERT_TRUE(ZKArrayCreateMutableWithOptions(byName.out(), false, formSensitive));
+        ASSERT_TRUE(ZKArrayCreateMutableWithOptions(byText.out(), false, formSensitive));
+        for (size_t step = 0; step < spellings.size(); ++step) {
+            const ZKKeyCase keyCase = ZKKeyCaseOf(step % 3 == 0);
+            const auto value = makeInteger(static_cast<int32_t>(step));
+            ASSERT_TRUE(ZKArrayStoreValue(byName, keyCase, makeName(spellings[step]), value));
+            ASSERT_TRUE(ZKArrayStoreValueWithText(byText, keyCase, makeString(spellings[step]), value));
+            if (step % 5 == 4) {
+                const std::string& gone = spellings[step / 2];
+                ASSERT_TRUE(ZKArrayRemoveValue(byName, ZKKeyCase::Insensitive, makeName(gone)));
+                ASSERT_TRUE(ZKArrayRemoveValue(byText, ZKKeyCase::Insensitive, makeName(gone)));
+            }
+        }
+        ASSERT_EQ(keysOf(byText), keysOf(byName));
+
+        for (const std::string& spelling : spellings) {
+            for (const ZKKeyCase keyCase : {ZKKeyCase::Insensitive, ZKKeyCase::Sensitive}) {
+                ZKValueRef expected = nullptr, found = nullptr;
+                const bool there = ZKArrayFetchValue(byName, keyCase, makeName(spelling), expected);
+                ASSERT_EQ(ZKArrayFetchValueWithText(byName, keyCase, makeString(spelling), found), there) << spelling;
+                EXPECT_EQ(found, expected) << spelling;
+                EXPECT_EQ(ZKArrayFindPlaceWithText(byName, keyCase, makeString(spelling)) != nullptr, there);
+            }
+        }
+    }
+}
+
 // Arrays that hold the same keys, one walked and so holding names and one not, are equal both ways, and copies of each
 // see no later change.
 TEST(Array, WalkingAnArrayChangesNoCopyOfIt)

@@ -12,6 +12,10 @@ ZKContainer& ZKContainer::operator=(const ZKContainer& other)
         m_index = other.m_index;
         return *this;
     }
+    if (other.m_text) {
+        m_text = ZKValueRetain(other.m_text);
+        return *this;
+    }
     for (const ZKNameRef key : other.path())
         appendKey(ZKRetain(key));
     return *this;
@@ -19,7 +23,7 @@ ZKContainer& ZKContainer::operator=(const ZKContainer& other)
 
 bool ZKContainer::appendKey(ZKRef<ZKNameRef> key)
 {
-    if (m_byIndex && !nameIndexKey())
+    if ((m_byIndex && !nameIndexKey()) || (m_text && !nameTextKey()))
         return false;
     if (m_moreKeys) {
         m_moreKeys->push_back(key.release());
@@ -44,6 +48,16 @@ bool ZKContainer::appendIndex(int32_t index)
     return ZKNameCreateWithIndex(index, name.out()) && appendKey(std::move(name));
 }
 
+bool ZKContainer::appendText(ZKRef<ZKStringRef> text)
+{
+    if (isWhole()) {
+        m_text = text.release();
+        return true;
+    }
+    ZKRef<ZKNameRef> name;
+    return ZKNameCreate(text, name.out()) && appendKey(std::move(name));
+}
+
 // A key after an index makes a path that only names can spell.
 bool ZKContainer::nameIndexKey()
 {
@@ -51,6 +65,17 @@ bool ZKContainer::nameIndexKey()
     if (!ZKNameCreateWithIndex(m_index, name.out()))
         return false;
     m_byIndex = false;
+    m_firstKeys[0] = name.release();
+    m_keyCount = 1;
+    return true;
+}
+
+bool ZKContainer::nameTextKey()
+{
+    ZKRef<ZKNameRef> name;
+    if (!ZKNameCreate(m_text, name.out()))
+        return false;
+    ZKValueRelease(std::exchange(m_text, nullptr));
     m_firstKeys[0] = name.release();
     m_keyCount = 1;
     return true;
@@ -67,10 +92,10 @@ void ZKContainer::releaseKeys()
 template <typename Operation>
 bool ZKContainer::onNamedPath(Operation operation) const
 {
-    if (!m_byIndex)
+    if (!m_byIndex && !m_text)
         return operation(path());
     ZKRef<ZKNameRef> name;
-    if (!ZKNameCreateWithIndex(m_index, name.out()))
+    if (!(m_byIndex ? ZKNameCreateWithIndex(m_index, name.out()) : ZKNameCreate(m_text, name.out())))
         return false;
     const ZKNameRef key = name.get();
     return operation(ZKKeyPath(&key, 1));
@@ -80,13 +105,15 @@ ZKExecValue ZKContainer::evalExecValue(const ZKExecutionContext& context) const
 {
     if (m_byIndex)
         return ZKExecValue(m_variable->fetchAtIndex(m_index));
+    if (m_text)
+        return ZKExecValue(m_variable->fetchWithText(m_text, context.caseSensitive()));
     return m_variable->evalOnPath(context, path());
 }
 
 bool ZKContainer::set(ZKExecutionContext& context, ZKValueRef value, ZKPutMode mode) const
 {
-    if (m_byIndex && mode == ZKPutMode::Into) {
-        if (!m_variable->storeAtIndex(m_index, value))
+    if ((m_byIndex || m_text) && mode == ZKPutMode::Into) {
+        if (!store(value, context.caseSensitive()))
             return false;
         m_variable->notifyWatchers(context);
         return true;
@@ -96,7 +123,7 @@ bool ZKContainer::set(ZKExecutionContext& context, ZKValueRef value, ZKPutMode m
 
 bool ZKContainer::setExecValue(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode) const
 {
-    if (m_byIndex && mode == ZKPutMode::Into) {
+    if ((m_byIndex || m_text) && mode == ZKPutMode::Into) {
         const ZKRef<ZKValueRef> boxed = value.copyValue();
         return boxed && set(context, boxed, mode);
     }
@@ -122,18 +149,25 @@ bool ZKContainer::remove(const ZKExecutionContext& context) const
 
 ZKValueRef ZKContainer::fetch(bool caseSensitive) const
 {
-    return m_byIndex ? m_variable->fetchAtIndex(m_index) : m_variable->fetchOnPath(path(), caseSensitive);
+    if (m_byIndex)
+        return m_variable->fetchAtIndex(m_index);
+    return m_text ? m_variable->fetchWithText(m_text, caseSensitive) : m_variable->fetchOnPath(path(), caseSensitive);
 }
 
 bool ZKContainer::store(ZKValueRef value, bool caseSensitive) const
 {
-    return m_byIndex ? m_variable->storeAtIndex(m_index, value) : m_variable->storeOnPath(path(), caseSensitive, value);
+    if (m_byIndex)
+        return m_variable->storeAtIndex(m_index, value);
+    return m_text ? m_variable->storeWithText(m_text, caseSensitive, value)
+                  : m_variable->storeOnPath(path(), caseSensitive, value);
 }
 
 ZKValueRef* ZKContainer::findPlace(bool caseSensitive) const
 {
     if (m_byIndex)
         return m_variable->findElementAtIndex(m_index);
+    if (m_text)
+        return m_variable->findElementWithText(m_text, caseSensitive);
     return m_keyCount == 1 ? m_variable->findElement(path().front(), caseSensitive) : nullptr;
 }
 

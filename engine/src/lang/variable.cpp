@@ -111,6 +111,14 @@ ZKValueRef ZKVariable::fetchAtIndex(int32_t index)
     return element;
 }
 
+ZKValueRef ZKVariable::fetchWithText(ZKStringRef key, bool caseSensitive)
+{
+    ZKValueRef element = nullptr;
+    if (!isArray() || !ZKArrayFetchValueWithText(m_value.array(), ZKKeyCaseOf(caseSensitive), key, element))
+        return kZKEmptyString;
+    return element;
+}
+
 ZKExecValue ZKVariable::evalOnPath(const ZKExecutionContext& context, ZKKeyPath path)
 {
     if (path.empty())
@@ -170,6 +178,14 @@ bool ZKVariable::storeAtIndex(int32_t index, ZKValueRef value)
     return array && ZKValueCopy(value, copy.out()) && ZKArrayStoreValueAtIndex(array, index, copy);
 }
 
+bool ZKVariable::storeWithText(ZKStringRef key, bool caseSensitive, ZKValueRef value)
+{
+    ZKRef<ZKValueRef> copy;
+    const ZKArrayRef array = ensureMutableArray();
+    return array && ZKValueCopy(value, copy.out()) &&
+           ZKArrayStoreValueWithText(array, ZKKeyCaseOf(caseSensitive), key, copy);
+}
+
 ZKValueRef* ZKVariable::findElement(ZKNameRef key, bool caseSensitive)
 {
     const ZKArrayRef array = isArray() ? ensureMutableArray() : nullptr;
@@ -180,6 +196,12 @@ ZKValueRef* ZKVariable::findElementAtIndex(int32_t index)
 {
     const ZKArrayRef array = isArray() ? ensureMutableArray() : nullptr;
     return array ? ZKArrayFindPlaceAtIndex(array, index) : nullptr;
+}
+
+ZKValueRef* ZKVariable::findElementWithText(ZKStringRef key, bool caseSensitive)
+{
+    const ZKArrayRef array = isArray() ? ensureMutableArray() : nullptr;
+    return array ? ZKArrayFindPlaceWithText(array, ZKKeyCaseOf(caseSensitive), key) : nullptr;
 }
 
 bool ZKVariable::remove(const ZKExecutionContext& context, ZKKeyPath path)

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 class ZKExecutionContext;
@@ -59,6 +60,7 @@ public:
     // Borrowed; the empty string when there is no such element.
     ZKValueRef fetchOnPath(ZKKeyPath path, bool caseSensitive);
     ZKValueRef fetchAtIndex(int32_t index);
+    ZKValueRef fetchWithText(ZKStringRef key, bool caseSensitive);
     ZKExecValue evalOnPath(const ZKExecutionContext& context, ZKKeyPath path);
 
     // Plain stores, which nobody is told of.
@@ -74,6 +76,7 @@ public:
     bool setNativeChars(std::string_view chars);
     bool storeOnPath(ZKKeyPath path, bool caseSensitive, ZKValueRef value);
     bool storeAtIndex(int32_t index, ZKValueRef value);
+    bool storeWithText(ZKStringRef key, bool caseSensitive, ZKValueRef value);
     // Of the whole variable, this also unsets its environment variable.
     bool remove(const ZKExecutionContext& context, ZKKeyPath path = {});
     bool removeAtIndex(int32_t index);
@@ -112,6 +115,7 @@ public:
     // The place of an element that is there, as ZKContainer::findPlace gives it.
     ZKValueRef* findElement(ZKNameRef key, bool caseSensitive);
     ZKValueRef* findElementAtIndex(int32_t index);
+    ZKValueRef* findElementWithText(ZKStringRef key, bool caseSensitive);
 
     void notifyWatchers(ZKExecutionContext& context)
     {
@@ -167,11 +171,11 @@ public:
     explicit operator bool() const { return m_variable != nullptr; }
     ZKVariable& variable() const { return *m_variable; }
     // Whether the container is the variable itself, with no key.
-    bool isWhole() const { return m_keyCount == 0 && !m_byIndex; }
-    // The keys, when none of them is held as an index.
+    bool isWhole() const { return m_keyCount == 0 && !m_byIndex && !m_text; }
+    // The keys, when none of them is held as an index or as text.
     ZKKeyPath path() const
     {
-        assert(!m_byIndex);
+        assert(!m_byIndex && !m_text);
         return {m_moreKeys ? m_moreKeys->data() : m_firstKeys, m_keyCount};
     }
 
@@ -180,6 +184,7 @@ public:
     {
         if (m_keyCount != 0)
             releaseKeys();
+        ZKValueRelease(std::exchange(m_text, nullptr));
         m_byIndex = false;
         m_variable = variable;
     }
@@ -188,6 +193,9 @@ public:
     // The key that a whole number stands for. A lone one is kept as its integer, and is named only when an operation
     // needs names; the array finds it without a name.
     bool appendIndex(int32_t index);
+    // The key that a text stands for, which is not to change. A lone one is kept as the text, and is named only when
+    // an operation needs names, or when the array takes it as a new key: the array finds it by its spelling.
+    bool appendText(ZKRef<ZKStringRef> text);
 
     ZKExecValue evalExecValue(const ZKExecutionContext& context) const;
     ZKRef<ZKValueRef> eval(const ZKExecutionContext& context) const { return evalExecValue(context).copyValue(); }
@@ -214,6 +222,7 @@ private:
 
     void releaseKeys();
     bool nameIndexKey();
+    bool nameTextKey();
     // Calls the operation with the keys as names, an index key named for the while.
     template <typename Operation>
     bool onNamedPath(Operation operation) const;
@@ -223,6 +232,8 @@ private:
     // The path is the one key m_index, which has no name.
     bool m_byIndex = false;
     int32_t m_index = 0;
+    // Else, when not null, the path is the one key that this text spells, which has no name.
+    ZKStringRef m_text = nullptr;
     ZKNameRef m_firstKeys[kInlineKeys];
     // Holds all the keys of a longer path.
     std::unique_ptr<std::vector<ZKNameRef>> m_moreKeys;

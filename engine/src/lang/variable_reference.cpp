@@ -22,9 +22,22 @@ const ZKContainer* passedContainer(const ZKExecutionContext& context, uint32_t p
     return frame && frame->isByReference(parameter) ? &frame->reference(parameter) : nullptr;
 }
 
+// Text that nothing changes while the container holds it: text that may change is copied, sharing its characters.
+bool appendText(ZKExecutionContext& context, ZKStringRef text, ZKContainer& container)
+{
+    ZKRef<ZKStringRef> kept;
+    if (!ZKStringIsMutable(text))
+        kept.assign(text);
+    else if (!ZKStringCopy(text, kept.out()))
+        return context.fail();
+    return container.appendText(std::move(kept)) || context.fail();
+}
+
 // A key: a value that is not an array is its own text, and a sequence stands for the keys of its elements in turn.
 bool appendKeys(ZKExecutionContext& context, const ZKExecValue& key, ZKContainer& container)
 {
+    if (key.is(ZKExecValueType::String))
+        return appendText(context, key.string(), container);
     if (!(key.is(ZKExecValueType::Array) || (key.holdsValue() && ZKValueIs<ZKArrayRef>(key.value()))) ||
         ZKArrayIsEmpty(key.array())) {
         ZKRef<ZKNameRef> name;
