@@ -88,6 +88,13 @@ std::string thumbnailKey(const std::string& path, int32_t size)
     return "thumbnail\n" + path + "\n" + thumbnailSize(size);
 }
 
+// The description of a successful answer whose body is not what the call answers with.
+std::string unreadable(const VXHttpResponse& response)
+{
+    return "Error Domain=dropbox.com Code=" + std::to_string(response.status) +
+           " \"The service's answer could not be read.\"";
+}
+
 VXDropboxCall fileOperation(DropboxController* controller, const char* operation, VXOAuth1Parameters parameters)
 {
     parameters.emplace(parameters.begin(), "root", controller->root());
@@ -203,9 +210,14 @@ void tolvDropboxLoadMetadata(VXString pDropboxPath)
             {VXDropboxCall::Host::Api, "GET", servicePath(controller, "metadata", DropboxText(pDropboxPath))},
             "tolvDropboxLoadMetadataError", [self](const VXHttpResponse& response) {
                 auto owner = self.lock();
-                const auto record = DropboxParseMetadata(response.body);
-                if (!owner || !record)
+                if (!owner)
                     return;
+                // An answer that is no record still ends the request, as the failure it is.
+                const auto record = DropboxParseMetadata(response.body);
+                if (!record) {
+                    owner->post("tolvDropboxLoadMetadataError", {VXMessageArgument::text(unreadable(response))});
+                    return;
+                }
                 // Kept under the path the service reports, which scripts then ask with.
                 owner->requestMetadata()[record->path] = *record;
                 owner->post("tolvDropboxMetadataLoaded", {VXMessageArgument::text(record->path)});

@@ -241,6 +241,8 @@ class Service(http.server.BaseHTTPRequestHandler):
         return item
 
     def call_metadata(self, root, path, parameters, body):
+        if path == "/garbled":
+            return self.answer(200, b"<html>not the service</html>", "text/html")
         item = self.found(path)
         if item:
             self.answer(200, record(item, root, listing=True))
