@@ -1,9 +1,11 @@
 // The microphone external: scripts record from the default sound input into a file, choose the recording's format
 // before it starts, and read the input's level while it runs. There is at most one recording in the process.
 #include "externals/support/vx_glue.h"
-#include "externals/tolvMicrophone/recorder.h"
+#include "externals/tolvMicrophone/recorder_stop.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -25,10 +27,15 @@ constexpr VXEnumWord kStatusWords[] = {{"", kRecordingSucceeded},
 
 using Status = VXEnum<kStatusWords>;
 
+// How long a script waits for a recording to end. Ending one takes a moment; a sound server that does not answer in
+// this time is taken for one that may never answer, and the recording has failed.
+constexpr auto kStopLimit = std::chrono::seconds(5);
+
 // A recording that could not start or failed on the way is written to the log, as it always has been.
-Status failed(Recorder& recorder)
+template <typename Failure>
+Status failed(Failure& failure)
 {
-    fprintf(stderr, "AVAudioRecorder Error: %s (%d)\n", recorder.errorText().c_str(), recorder.errorCode());
+    fprintf(stderr, "AVAudioRecorder Error: %s (%d)\n", failure.errorText().c_str(), failure.errorCode());
     return {kRecordingFailed};
 }
 
@@ -36,6 +43,15 @@ struct Microphone {
     RecorderSettings settings;
     // Exactly while recording.
     std::unique_ptr<Recorder> recorder;
+    // Recordings still being taken down after their stop, while a frozen sound server holds them up. They go before
+    // the recording, which goes the same way.
+    std::vector<std::unique_ptr<RecorderStop>> stopping;
+
+    ~Microphone()
+    {
+        if (recorder)
+            stopping.push_back(std::make_unique<RecorderStop>(std::move(recorder)));
+    }
 };
 
 std::unique_ptr<Microphone> gMicrophone;
@@ -46,7 +62,8 @@ bool tolvMicrophoneStartup()
     return gst_init_check(nullptr, nullptr, nullptr);
 }
 
-// A recording still going is ended and let go of, so that a new load starts idle.
+// A recording still going is ended and let go of, so that a new load starts idle; one that a frozen sound server
+// holds up is left to end on its own.
 void tolvMicrophoneShutdown()
 {
     gMicrophone.reset();
@@ -128,13 +145,16 @@ Status tolvMicrophoneStartRecording(VXString filename)
     return {kRecordingSucceeded};
 }
 
-// The external is idle after any stop that found a recording.
+// The external is idle after any stop that found a recording, also when the sound server held the stop up.
 Status tolvMicrophoneStopRecording()
 {
     std::unique_ptr<Recorder> recorder = std::move(gMicrophone->recorder);
     if (!recorder)
         return {kRecordingNotRecording};
-    return recorder->stop() ? Status{kRecordingSucceeded} : failed(*recorder);
+    std::erase_if(gMicrophone->stopping, [](const std::unique_ptr<RecorderStop>& stop) { return stop->finished(); });
+    RecorderStop& stop = *gMicrophone->stopping.emplace_back(std::make_unique<RecorderStop>(std::move(recorder)));
+    const std::optional<bool> succeeded = stop.wait(kStopLimit);
+    return succeeded.value_or(false) ? Status{kRecordingSucceeded} : failed(stop);
 }
 
 bool tolvMicrophoneIsRecording()

@@ -128,8 +128,11 @@ bool Recorder::start(const RecorderSettings& settings, const std::string& file)
 bool Recorder::stop()
 {
     gst_element_send_event(m_pipeline, gst_event_new_eos());
-    // An end that came before this wait has been posted, and ends it as soon as it runs.
-    m_end->wait();
+    {
+        // An end that came before this wait has been kept, and ends it at once.
+        std::unique_lock lock(m_mutex);
+        m_endCame.wait(lock, [this] { return m_ended; });
+    }
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
     std::lock_guard lock(m_mutex);
     return !m_failed;
@@ -147,10 +150,12 @@ GstBusSyncReply Recorder::onMessage(GstBus*, GstMessage* message, gpointer self)
         recorder->keepError(message);
         [[fallthrough]];
     case GST_MESSAGE_EOS: {
-        std::lock_guard lock(recorder->m_mutex);
-        recorder->m_failed = recorder->m_failed || GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
-        if (!std::exchange(recorder->m_ended, true))
-            recorder->m_end->finish();
+        {
+            std::lock_guard lock(recorder->m_mutex);
+            recorder->m_failed = recorder->m_failed || GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
+            recorder->m_ended = true;
+        }
+        recorder->m_endCame.notify_all();
         break;
     }
     default:

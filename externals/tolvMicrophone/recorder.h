@@ -2,11 +2,10 @@
 // channels asked for, measured, encoded and written.
 #pragma once
 
-#include "externals/support/vx_async.h"
-
 #include <gst/gst.h>
 
 #include <array>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,8 +34,8 @@ public:
     // Builds the recording and starts it. False when it cannot start: no input, no encoder for the format, or a file
     // that cannot be written.
     bool start(const RecorderSettings& settings, const std::string& file);
-    // Ends the recording, waiting without dispatching events until the file is complete. False when the recording
-    // failed on the way, or fails to end.
+    // Ends the recording, waiting until the file is complete: for as long as the sound server does not answer, so
+    // not on a thread that runs scripts (RecorderStop). False when the recording failed on the way, or fails to end.
     bool stop();
     // Why the recording could not start or failed, and the code of that reason; empty while nothing went wrong.
     std::string errorText();
@@ -60,5 +59,5 @@ private:
     std::string m_errorText;
     int m_errorCode = 0;
     bool m_ended = false;
-    std::shared_ptr<VXCompletion> m_end = std::make_shared<VXCompletion>(0);
+    std::condition_variable m_endCame;
 };

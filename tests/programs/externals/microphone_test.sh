@@ -21,4 +21,5 @@ trap 'kill $server 2>/dev/null || true; wait $server 2>/dev/null || true; rm -rf
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl load-module module-sine sink=tone frequency=440 >/dev/null
 pactl set-default-source tone.monitor
-tests/harness/run-script-test "$program" "$test" testServer
+# The server is frozen and thawed by one of the tests.
+MICROPHONE_SERVER=$server tests/harness/run-script-test "$program" "$test" testServer
