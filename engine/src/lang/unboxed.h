@@ -17,9 +17,22 @@
     return kZKNoNumber;
 }
 
+// The same, and also the number that the text of a local is known to spell, as reading the local would answer it: so
+// a parameter passed as the literal "3" takes the quick way through arithmetic too.
+[[gnu::always_inline]] inline double ZKPeekKnownNumber(const ZKExecutionContext& context, const ZKExpression& operand)
+{
+    if (operand.shape() == ZKExpression::Shape::Slot && context.slots()) {
+        const uint32_t index = static_cast<const ZKVariableReference&>(operand).slotIndex();
+        return context.slots()[index].value().knownNumber(context.convertOctals());
+    }
+    if (operand.shape() == ZKExpression::Shape::NumberLiteral)
+        return static_cast<const ZKLiteral&>(operand).number();
+    return kZKNoNumber;
+}
+
 // Answers as ZKExpression::evalNumber does.
 [[gnu::always_inline]] inline double ZKReadNumber(ZKExecutionContext& context, ZKExpression& operand)
 {
-    const double number = ZKPeekNumber(context, operand);
+    const double number = ZKPeekKnownNumber(context, operand);
     return std::isnan(number) ? operand.evalNumber(context) : number;
 }

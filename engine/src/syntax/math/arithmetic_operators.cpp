@@ -102,7 +102,26 @@ public:
         const double rightNumber = ZKPeekNumber(context, *m_right);
         if (!std::isnan(leftNumber) && !std::isnan(rightNumber)) [[likely]]
             return combineNumbers(context, leftNumber, rightNumber);
+        return evalTextOrOperands(context);
+    }
+
+    // Apart from evalNumber(), whose numbers would otherwise pay for this way on every pass: a local may hold text
+    // that is known to spell a number, such as a parameter passed as the literal "3".
+    [[gnu::noinline]] double evalTextOrOperands(ZKExecutionContext& context)
+    {
+        if (isPeeked(m_left.get()) && isPeeked(m_right.get())) {
+            const double leftNumber = m_left ? ZKPeekKnownNumber(context, *m_left) : 0;
+            const double rightNumber = ZKPeekKnownNumber(context, *m_right);
+            if (!std::isnan(leftNumber) && !std::isnan(rightNumber))
+                return combineNumbers(context, leftNumber, rightNumber);
+        }
         return evalOperands(context);
+    }
+
+    // Whether the operand is one that the peeks read, or the missing left of a unary operator.
+    static bool isPeeked(const ZKExpression* operand)
+    {
+        return !operand || operand->shape() != ZKExpression::Shape::Other;
     }
 
     double combineNumbers(ZKExecutionContext& context, double left, double right)
