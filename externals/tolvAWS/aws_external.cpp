@@ -2,10 +2,8 @@
 // command that talks to a service starts a request on the external's poll thread and returns; the outcome comes later
 // as a message to the object whose script started it. Item lists are local, and their handlers answer at once.
 #include "externals/support/vx_glue.h"
+#include "externals/support/web/vx_http.h"
 #include "externals/tolvAWS/client_controller.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -138,24 +136,13 @@ int32_t tolvAWSS3PutObject(VXString pBucket, VXString pKey, VXData pData, AclWor
                     .cannedACL = cannedACL(pACL.value)});
 }
 
-// Whether a file of the path can be written, beside it, to take its place: its folder is there and may be written to,
-// and the path names no folder.
-bool canReplace(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    struct stat info {};
-    const bool isFolder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    return slash + 1 < path.size() && !isFolder && access(folder.c_str(), W_OK) == 0;
-}
-
 // The file is replaced only by a whole object: until then, and after any failure, it stays as it was.
 int32_t tolvAWSS3GetObjectToFile(VXString pBucket, VXString pKey, VXString pFilePath)
 {
     if (!haveS3Client())
         return 0;
     const std::string path = textOf(pFilePath);
-    if (!canReplace(path)) {
+    if (!VXCanReplaceFile(path)) {
         VXExceptionRaise("could not write to file");
         return 0;
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -37,6 +38,10 @@ mode_t modeFor(const std::string& path)
     return kNewFileMode & ~mask;
 }
 
+struct FreeText {
+    void operator()(char* text) const { free(text); }
+};
+
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
@@ -47,6 +52,24 @@ void initialiseCurlOnce()
 }
 
 } // namespace
+
+std::string VXDownloadTarget(const std::string& path)
+{
+    const std::unique_ptr<char, FreeText> real(realpath(path.c_str(), nullptr));
+    return real ? std::string(real.get()) : path;
+}
+
+bool VXCanReplaceFile(const std::string& path)
+{
+    const std::string target = VXDownloadTarget(path);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    struct stat info {};
+    const bool exists = stat(target.c_str(), &info) == 0;
+    if (exists && (S_ISDIR(info.st_mode) || access(target.c_str(), W_OK) != 0))
+        return false;
+    return slash + 1 < target.size() && access(folder.c_str(), W_OK) == 0;
+}
 
 std::string VXHttpResponse::header(const std::string& name) const
 {
@@ -64,6 +87,8 @@ struct VXHttpClient::Transfer {
     FilePointer upload;
     FilePointer output;
     std::string outputTemporary;
+    // The file that the output replaces, through any link.
+    std::string outputTarget;
     int64_t bodyLength = 0;
     int64_t sentTold = 0;
     int64_t receivedPending = 0;
@@ -182,13 +207,17 @@ struct VXHttpClient::Transfer {
             bodyLength = static_cast<int64_t>(request.body.size());
         }
         if (!request.outputFile.empty()) {
-            // Written beside the file and moved over it on success, so that a failure leaves the old one.
-            std::string pattern = request.outputFile + ".partial-XXXXXX";
+            if (!VXCanReplaceFile(request.outputFile))
+                return "could not write " + request.outputFile;
+            // Written beside the file and moved over it on success, so that a failure leaves the old one; a link
+            // stays, and the file it names is the one replaced.
+            outputTarget = VXDownloadTarget(request.outputFile);
+            std::string pattern = outputTarget + ".partial-XXXXXX";
             const int descriptor = mkstemp(pattern.data());
             if (descriptor < 0)
                 return "could not write " + request.outputFile;
             outputTemporary = pattern;
-            fchmod(descriptor, modeFor(request.outputFile));
+            fchmod(descriptor, modeFor(outputTarget));
             output.reset(fdopen(descriptor, "wb"));
             if (!output) {
                 close(descriptor);
@@ -245,7 +274,7 @@ struct VXHttpClient::Transfer {
         output.reset();
         if (!response.succeeded())
             return;
-        if (!flushed || rename(outputTemporary.c_str(), request.outputFile.c_str()) != 0) {
+        if (!flushed || rename(outputTemporary.c_str(), outputTarget.c_str()) != 0) {
             response.failure = "could not write " + request.outputFile;
             return;
         }

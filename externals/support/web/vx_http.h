@@ -67,6 +67,12 @@ struct VXHttpResponse {
     std::string header(const std::string& name) const;
 };
 
+// The file that a download into the path replaces: the one that a link names, or the path itself.
+std::string VXDownloadTarget(const std::string& path);
+// Whether a download may replace the file of the path: its folder may be written to, the path names no folder, and a
+// file already there may be written to by this user.
+bool VXCanReplaceFile(const std::string& path);
+
 class VXHttpClient {
 public:
     using RequestId = uint64_t;
