@@ -35,6 +35,8 @@ ACCEPT_SECONDS = 3
 COMMAND_SECONDS = 3
 LIVENESS_SECONDS = 10
 SERVER_START_SECONDS = 60
+# A download is cut off past this much: a REST offset far out makes a file of a terabyte that holds almost nothing.
+READ_LIMIT = 4 * 1024 * 1024
 
 IN_ACCESS, IN_MODIFY, IN_ATTRIB, IN_CLOSE_WRITE = 0x1, 0x2, 0x4, 0x8
 IN_OPEN, IN_MOVED_FROM, IN_MOVED_TO, IN_CREATE, IN_DELETE = 0x20, 0x40, 0x80, 0x100, 0x200
@@ -398,7 +400,8 @@ class Fuzzer:
     def receive(self, client, data, partial):
         """Reads the data connection to its end, or to the first piece when partial. A final reply on the control
         connection ends the wait too, since a refused command sends nothing; that reply is answered."""
-        received = b""
+        received = 0
+        tail = b""
         answer = None
         while True:
             ready, _, _ = select.select([data, client.sock], [], [], REPLY_SECONDS)
@@ -408,16 +411,18 @@ class Fuzzer:
                 chunk = data.recv(65536)
                 if not chunk:
                     break
-                received += chunk
-                check_secret(received[-len(chunk) - 64:], "a data connection")
-                if partial:
+                received += len(chunk)
+                # The secret may straddle two pieces, so each is checked with the end of the one before.
+                tail = tail[-64:] + chunk
+                check_secret(tail, "a data connection")
+                if partial or received > READ_LIMIT:
                     self.stats["broken data"] += 1
                     break
                 continue
             answer = client.reply()
             if answer is None or not answer.startswith("150"):
                 break
-        self.stats["bytes read"] += len(received)
+        self.stats["bytes read"] += received
         return answer
 
     @staticmethod
