@@ -1,3 +1,4 @@
+// Converting Bluetooth UUIDs between the short and whole forms that scripts write and the whole form that BlueZ speaks.
 #include "externals/tolvBLE/ble_uuid.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The central role over BlueZ: scanning, connecting, and reading and writing the services of remote peripherals.
 #include "externals/tolvBLE/bluez_central.h"
 
 #include "externals/tolvBLE/bluez_values.h"

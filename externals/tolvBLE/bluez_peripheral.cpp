@@ -1,3 +1,4 @@
+// The peripheral role over BlueZ: publishing the script's services as a GATT application and advertising them.
 #include "externals/tolvBLE/bluez_peripheral.h"
 
 #include "externals/tolvBLE/ble_uuid.h"

@@ -1,3 +1,4 @@
+// Calls to BlueZ, and the values that both Bluetooth roles read from its answers.
 #include "externals/tolvBLE/bluez_values.h"
 
 #include <cstdint>

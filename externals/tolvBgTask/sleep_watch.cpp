@@ -1,3 +1,4 @@
+// Holding off sleep with the login manager's delay inhibitor, and hearing when the machine is about to sleep.
 #include "externals/tolvBgTask/sleep_watch.h"
 
 #include <gio/gunixfdlist.h>

@@ -1,3 +1,4 @@
+// Beacon records in advertisements: reading and writing them, and the proximity that a signal strength means.
 #include "externals/tolvCL/beacon.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The beacons' radio over BlueZ: listening for the advertisements of beacons and advertising one of our own.
 #include "externals/tolvCL/beacon_radio.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// Monitoring and ranging beacon regions, and broadcasting the machine's beacon, with messages to the script.
 #include "externals/tolvCL/beacon_regions.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Forward and reverse geocoding through the geocoding service that the environment names.
 #include "externals/tolvCL/geocoder.h"
 
 #include <curl/curl.h>

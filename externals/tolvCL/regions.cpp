@@ -1,3 +1,4 @@
+// Holding each location against the circular regions that scripts monitor.
 #include "externals/tolvCL/regions.h"
 
 #include <algorithm>

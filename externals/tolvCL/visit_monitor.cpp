@@ -1,3 +1,4 @@
+// Posting the visits found in the location service's locations to the location manager's object.
 #include "externals/tolvCL/visit_monitor.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Finding visits in the locations reported: where the machine stayed, from when until when.
 #include "externals/tolvCL/visits.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Making the small form of a contact's picture.
 #include "externals/tolvContact/thumbnail.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>

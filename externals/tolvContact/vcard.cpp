@@ -1,3 +1,4 @@
+// Reading the address book's vCard files: unfolding lines, and the fields and picture of each card.
 #include "externals/tolvContact/vcard.h"
 
 #include <glib.h>

@@ -1,3 +1,4 @@
+// Verifying the device owner with the fingerprint service over the system bus.
 #include "externals/tolvLA/fingerprint.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The sizes and the lift of an annotation's view: a pin's picture or the image that stands for it.
 #include "externals/tolvMK/annotation_view.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The map's annotations by id, and the pictures that image annotations carry.
 #include "externals/tolvMK/annotations.h"
 
 MapPixbuf MapPixbufShare(const MapPixbuf& image)

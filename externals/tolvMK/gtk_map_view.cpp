@@ -1,3 +1,4 @@
+// The map view on the toolkit: its drawing area in the stack's window, its drawing and its answers to the pointer.
 #include "externals/tolvMK/gtk_map_view.h"
 
 #include "externals/support/vx_view_layer.h"

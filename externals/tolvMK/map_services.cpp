@@ -1,3 +1,4 @@
+// Starting the map external's threads when they are first wanted, and stopping them all when it is let go.
 #include "externals/tolvMK/map_services.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Reading and writing the points, rectangles and colours of the map's scripts.
 #include "externals/tolvMK/map_values.h"
 
 #include <cmath>

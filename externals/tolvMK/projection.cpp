@@ -1,3 +1,4 @@
+// The spherical Mercator projection between coordinates and map points.
 #include "externals/tolvMK/projection.h"
 
 #include <algorithm>

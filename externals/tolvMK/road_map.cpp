@@ -1,3 +1,4 @@
+// Reading the road map file and finding routes on it.
 #include "externals/tolvMK/road_map.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Fetching the map's tiles from the tile server, and keeping them in a cache folder of each server's own.
 #include "externals/tolvMK/tile_source.h"
 
 #include "externals/tolvMK/map_services.h"

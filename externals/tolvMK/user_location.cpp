@@ -1,3 +1,4 @@
+// Following the user's location from the location service and reporting each move on the main thread.
 #include "externals/tolvMK/user_location.h"
 
 #include "externals/support/location/geoclue.h"

@@ -1,3 +1,4 @@
+// Scaling artwork to the size a script asks for.
 #include "externals/tolvMP/artwork.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>

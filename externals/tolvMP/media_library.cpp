@@ -1,3 +1,4 @@
+// Finding the media files in the user's music and videos folders and reading their tags.
 #include "externals/tolvMP/media_library.h"
 
 #include <glib.h>

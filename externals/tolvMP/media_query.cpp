@@ -1,3 +1,4 @@
+// Matching the media library's items against a query's predicates and grouping them into collections.
 #include "externals/tolvMP/media_query.h"
 
 #include <glib.h>

@@ -1,3 +1,4 @@
+// Putting a recording's GStreamer chain together, running it and measuring its levels.
 #include "externals/tolvMicrophone/recorder.h"
 
 #include <cmath>

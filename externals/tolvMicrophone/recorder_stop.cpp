@@ -1,3 +1,4 @@
+// Ending a recording on a thread of its own, so that a frozen sound server holds up no script for long.
 #include "externals/tolvMicrophone/recorder_stop.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The main screen's backlight under /sys/class/backlight: finding it and setting its level, by file or login manager.
 #include "externals/tolvScreen/backlight.h"
 
 #include <gio/gio.h>

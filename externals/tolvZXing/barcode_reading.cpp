@@ -1,3 +1,4 @@
+// Reading barcodes in one picture, and loading and writing the pictures that the scanner reads.
 #include "externals/tolvZXing/barcode_reading.h"
 
 // Texts come out of the reader as UTF-8.

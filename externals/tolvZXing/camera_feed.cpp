@@ -1,3 +1,4 @@
+// The camera's frames through GStreamer: finding the capture device, building the chain and handing the frames on.
 #include "externals/tolvZXing/camera_feed.h"
 
 #include <gst/app/gstappsink.h>

@@ -1,3 +1,4 @@
+// The embedded reader view on the stack's window, and the messages that it sends for each code it reads.
 #include "externals/tolvZXing/embed_reader.h"
 
 #include "externals/tolvZXing/reader_texts.h"

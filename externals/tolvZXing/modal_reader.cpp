@@ -1,3 +1,4 @@
+// The modal scan: a window over the stack's window showing the camera, waiting for a code or for Cancel.
 #include "externals/tolvZXing/modal_reader.h"
 
 #include "externals/support/vx_async.h"

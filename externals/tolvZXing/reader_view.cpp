@@ -1,3 +1,4 @@
+// The reader view: showing the camera's frames, reading each for a barcode and telling its delegate.
 #include "externals/tolvZXing/reader_view.h"
 
 #include "externals/support/vx_async.h"

@@ -1,3 +1,4 @@
+// The browser library's C interface: its factory table, its browsers and the run-loop actions that call their handlers.
 #include "modules/browser/browser_library.h"
 
 #include "modules/browser/browser_values.h"

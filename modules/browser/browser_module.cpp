@@ -1,3 +1,4 @@
+// The builder language's module over the browser library, and the conversions between its values and the engine's.
 #include "modules/browser/browser_module.h"
 
 #include "foundation/array.h"

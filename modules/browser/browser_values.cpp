@@ -1,3 +1,4 @@
+// The browser library's typed lists and dictionaries: reading, copying, growing and releasing their elements.
 #include "modules/browser/browser_values.h"
 
 #include "support/c_strings.h"

@@ -1,3 +1,4 @@
+// The "WebView" browser: a page in the toolkit's web view, and the values that pass between the page and its handlers.
 #include "modules/browser/web_view_browser.h"
 
 #include "modules/browser/browser_library.h"

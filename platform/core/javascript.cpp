@@ -1,3 +1,4 @@
+// Opening the JavaScript plug-in on first use and making an interpreter through it.
 #include "platform/core/javascript.h"
 
 #include <dlfcn.h>

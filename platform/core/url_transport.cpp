@@ -1,3 +1,4 @@
+// Opening the URL transfer plug-in on the first transfer and handing out its transport.
 #include "platform/core/url_transport.h"
 
 #include <dlfcn.h>

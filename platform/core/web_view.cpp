@@ -1,3 +1,4 @@
+// Opening the web view plug-in when the first browser is made and making views through it.
 #include "platform/core/web_view.h"
 
 #include "platform/core/desktop.h"

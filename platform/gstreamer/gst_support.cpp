@@ -1,3 +1,4 @@
+// The audio sink that the GStreamer back end's sounds and players share.
 #include "platform/gstreamer/gst_support.h"
 
 #include <cstdlib>

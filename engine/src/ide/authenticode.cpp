@@ -1,3 +1,4 @@
+// Item templates of the Authenticode structures, and the DER encoding of each.
 #include "ide/authenticode.h"
 
 #include <memory>

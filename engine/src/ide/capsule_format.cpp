@@ -1,3 +1,4 @@
+// Writing the capsule: section headers, the keystream that scrambles the stream, and the byte orders of both.
 #include "ide/capsule_format.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Reading a capsule: unscrambling it, inflating the stream and splitting it into its sections.
 #include "ide/capsule_reader.h"
 
 #include "crypto/digests.h"

@@ -1,3 +1,4 @@
+// Building the capsule of the user's program and writing it, with an installer's payload, into a standalone engine.
 #include "ide/deploy_capsule.h"
 
 #include "crypto/digests.h"

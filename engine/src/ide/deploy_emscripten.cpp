@@ -1,3 +1,4 @@
+// The web engine's target: protecting the stack at the output path with the standalone key and saving it back.
 #include "ide/deploy_emscripten.h"
 
 #include "foundation/scope_guard.h"

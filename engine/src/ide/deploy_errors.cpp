@@ -1,3 +1,4 @@
+// The builder's pending failure, and the message that each failure code reports.
 #include "ide/deploy_errors.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The builder's file operations: reads and writes at offsets, copies, and an output file put in place only when whole.
 #include "ide/deploy_files.h"
 
 #include "foundation/ref.h"

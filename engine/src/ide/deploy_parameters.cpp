@@ -1,3 +1,4 @@
+// Reading the deploy parameters from the array that the deploy stack hands to "_internal deploy".
 #include "ide/deploy_parameters.h"
 
 #include "foundation/array.h"

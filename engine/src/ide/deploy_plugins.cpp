@@ -1,3 +1,4 @@
+// Copying the engine's plug-ins beside a standalone engine, checking first that none would overwrite a different file.
 #include "ide/deploy_plugins.h"
 
 #include "foundation/data.h"

@@ -1,3 +1,4 @@
+// Reading the parameters of "_internal sign" and signing a Windows program with them.
 #include "ide/deploy_signing.h"
 
 #include "crypto/security_library.h"

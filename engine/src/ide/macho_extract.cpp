@@ -1,3 +1,4 @@
+// Reading the bytes of one section of a Mach-O file, from whichever slice holds it.
 #include "foundation/string.h"
 #include "ide/deploy_errors.h"
 #include "ide/deploy_files.h"

@@ -1,3 +1,4 @@
+// Parsing Mach-O files into slices and load commands in the host's byte order, and writing them back.
 #include "ide/macho_format.h"
 
 #include "ide/deploy_errors.h"

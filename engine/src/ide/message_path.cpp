@@ -1,3 +1,4 @@
+// The objects that a message to an object passes through, in the order in which it reaches them.
 #include "ide/message_path.h"
 
 #include "object/message_state.h"

@@ -1,3 +1,4 @@
+// The registry of objects that development tools listen to, and the delivery of their changes at each turn of the wait.
 #include "ide/property_listeners.h"
 
 #include "foundation/string.h"

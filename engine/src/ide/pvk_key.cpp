@@ -1,3 +1,4 @@
+// Reading PVK private keys: the header, the RC4 decipherment under a passphrase, and the RSA key it holds.
 #include "ide/pvk_key.h"
 
 #include "ide/deploy_errors.h"

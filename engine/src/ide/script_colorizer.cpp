@@ -1,3 +1,4 @@
+// Colouring a range of a field's script text, paragraph by paragraph, and recolouring as comments open and close.
 #include "ide/script_colorizer.h"
 
 #include "controls/field/field.h"

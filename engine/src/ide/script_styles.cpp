@@ -1,3 +1,4 @@
+// The shared table of colouring styles: filled by the configure verb and read for each token class and keyword.
 #include "ide/script_styles.h"
 
 #include "foundation/name.h"

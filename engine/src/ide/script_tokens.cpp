@@ -1,3 +1,4 @@
+// The keyword list of script colouring, and the scanner that splits a paragraph into classed tokens.
 #include "ide/script_tokens.h"
 
 #include "foundation/string.h"

@@ -1,3 +1,4 @@
+// Reading a Windows program's resource tree from its section, and writing the changed tree back as a new section.
 #include "ide/windows_resources.h"
 
 #include "ide/deploy_errors.h"

@@ -1,3 +1,4 @@
+// Making the version information resource of a Windows program from the deploy parameters' version array.
 #include "ide/windows_version.h"
 
 #include "foundation/array.h"

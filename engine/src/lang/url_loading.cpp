@@ -1,3 +1,4 @@
+// Sending the URL commands' http, https and ftp requests through the platform's URL loader.
 #include "lang/url_loading.h"
 
 #include "foundation/data.h"

@@ -1,3 +1,4 @@
+// Hints that name the wrong value in an error, cut short where the value is long.
 #include "lang/value_hints.h"
 
 #include "foundation/string.h"

@@ -1,3 +1,4 @@
+// Running the platform's URL loader for the engine: the network settings of a request, its transfer and the wait.
 #include "net/url_loader.h"
 
 #include "foundation/data.h"

@@ -1,3 +1,4 @@
+// The JavaScript environment of the platform, as the display connection makes it for proxy auto-configuration scripts.
 #include "runloop/script_environment.h"
 
 #include "platform/core/javascript.h"

@@ -1,3 +1,4 @@
+// The external's bus thread: its GLib main context, its private bus connection and the calls dispatched onto it.
 #include "externals/support/dbus/vx_dbus.h"
 
 #include <condition_variable>

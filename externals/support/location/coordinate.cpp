@@ -1,3 +1,4 @@
+// Reading and writing coordinates as scripts write them, and the geodesic distance between two.
 #include "externals/support/location/coordinate.h"
 
 #include <GeographicLib/Geodesic.hpp>

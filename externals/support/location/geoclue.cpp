@@ -1,3 +1,4 @@
+// A client of the location service on the system bus: starting it, reading its locations and stopping it.
 #include "externals/support/location/geoclue.h"
 
 namespace {

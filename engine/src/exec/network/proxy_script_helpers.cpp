@@ -1,3 +1,4 @@
+// The helper functions of proxy auto-configuration scripts, as JavaScript source that runs before the user's script.
 #include "exec/network/proxy_script_helpers.h"
 
 // Host names compare caselessly. Addresses are dotted IPv4 text; a name is looked up where a test needs an address.
