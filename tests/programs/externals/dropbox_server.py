@@ -69,7 +69,9 @@ RESOURCES = ResourceEndpoint(VALIDATOR)
 STATE = threading.Lock()
 LOG = []
 REVISION = [100]
-RELEASE = threading.Event()
+# The held requests, each waiting for a release of its own: a release lets go of those held when it comes, never of
+# one that arrives after it.
+HELD = []
 
 
 def now():
@@ -174,7 +176,10 @@ class Service(http.server.BaseHTTPRequestHandler):
             with STATE:
                 return self.answer(200, "\n".join(LOG).encode(), "text/plain")
         if url.path == "/test/release":
-            RELEASE.set()
+            with STATE:
+                for held in HELD:
+                    held.set()
+                HELD.clear()
             return self.answer(200, b"", "text/plain")
         if url.path == "/1/connect":
             return self.sign_in(urllib.parse.parse_qs(url.query))
@@ -194,12 +199,16 @@ class Service(http.server.BaseHTTPRequestHandler):
         if form:
             parameters.update(urllib.parse.parse_qsl(body.decode(), keep_blank_values=True))
         path = urllib.parse.unquote(url.path)
+        held = path == "/1/files/sandbox/slow.bin" and "rev" not in parameters
+        released = threading.Event()
         with STATE:
             LOG.append(" ".join([self.command, path] + ["%s=%s" % item for item in sorted(parameters.items())]))
-        if path == "/1/files/sandbox/slow.bin" and "rev" not in parameters:
+            # Held from the moment the test can see it served.
+            if held:
+                HELD.append(released)
+        if held:
             # Held until the test lets go, and then never answered, so that it can be cancelled meanwhile.
-            RELEASE.wait(60)
-            RELEASE.clear()
+            released.wait(60)
             self.close_connection = True
             return
         with STATE:
