@@ -2,8 +2,8 @@
 # it, and puts a browser in place that signs in at the page it is given and writes where the service sends it to
 # $DROPBOX_TEST_REPLY. Sets scratch, the folder it all lives in, which goes when the test ends.
 /usr/bin/python3 -c 'import oauthlib' 2>/dev/null || exit 77
-command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null && command -v secret-tool \
-    >/dev/null || exit 77
+command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null && command -v gdbus >/dev/null &&
+    command -v secret-tool >/dev/null || exit 77
 scratch=$(mktemp -d)
 /usr/bin/python3 tests/programs/externals/dropbox_server.py "$scratch/port" &
 service=$!

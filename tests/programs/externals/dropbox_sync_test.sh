@@ -14,7 +14,7 @@ mkdir -p "$scratch/one" "$scratch/two"
 cp -r "$scratch/data/applications" "$scratch/one/" && cp -r "$scratch/data/applications" "$scratch/two/"
 dbus-run-session -- bash -c '
     set -euo pipefail
-    echo -n test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    source tests/programs/externals/keyring.sh
     # The alone tests wrote a file of theirs: the two engines begin from a service without it.
     XDG_DATA_HOME=$2/one tests/harness/run-script-test "$0" "$1" testEngineOneWritesAfterLinking
     XDG_DATA_HOME=$2/two tests/harness/run-script-test "$0" "$1" testEngineTwoSeesThemAndAnswers

@@ -34,7 +34,7 @@ env -u DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-b
 
 dbus-run-session -- bash -c '
     set -euo pipefail
-    echo -n test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    source tests/programs/externals/keyring.sh
     tests/harness/run-script-test "$0" "$1" testKeyringKeepsTheToken
     [[ $(secret-tool lookup service dropbox account testappkey) == *oauth_token_secret=usersecret* ]]
     tests/harness/run-script-test "$0" "$1" testKeyringLinksWithTheKeptToken

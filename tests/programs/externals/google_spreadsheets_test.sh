@@ -6,8 +6,8 @@ set -euo pipefail
 program=$1
 cd "$(dirname "$0")/../../.."
 /usr/bin/python3 -c 'import oauthlib' 2>/dev/null || exit 77
-command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null && command -v secret-tool \
-    >/dev/null || exit 77
+command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null && command -v gdbus >/dev/null &&
+    command -v secret-tool >/dev/null || exit 77
 scratch=$(mktemp -d)
 /usr/bin/python3 tests/programs/externals/google_server.py "$scratch/port" &
 service=$!
@@ -46,7 +46,7 @@ env -u DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS=unix:path=$scratch/no-b
 
 dbus-run-session -- bash -c '
     set -euo pipefail
-    echo -n test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    source tests/programs/externals/keyring.sh
     tests/harness/run-script-test "$0" "$1" testKeyringSignsIn
     [[ $(secret-tool lookup service google account vexel-test) == *refresh_token=* ]]
     runs=$(wc -l <"$GOOGLE_TEST_BROWSER_RUNS")
