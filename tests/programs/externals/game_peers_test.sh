@@ -89,6 +89,8 @@ answerer=$!
 status=0
 tests/harness/run-script-test "$program" "$test_stack" testFindTalkToAndLoseAPeer || status=$?
 wait $answerer || { status=1; echo "gk-b:"; cat "$place/answer.log"; }
+GAME_PEERS_PIDS=$place/pids tests/harness/run-script-test "$program" "$test_stack" testTheSessionTellsTheObjectThatStartedIt ||
+    status=$?
 GAME_PEERS_PIDS=$place/pids tests/harness/run-script-test "$program" "$test_stack" testPeersThatMisbehaveAreLetGo || status=$?
 echo "gk-b: $(tail -1 "$place/answer.log")"
 exit $status
