@@ -189,32 +189,6 @@ std::string fontToString(const ButtonManager& button)
     return text;
 }
 
-ButtonPixbuf imageFrom(const std::string& bytes)
-{
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    const bool read =
-        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr) &&
-        gdk_pixbuf_loader_close(loader, nullptr);
-    GdkPixbuf* image = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    if (image)
-        g_object_ref(image);
-    if (!read)
-        gdk_pixbuf_loader_close(loader, nullptr);
-    g_object_unref(loader);
-    return ButtonPixbuf(image);
-}
-
-std::string pngOf(const ButtonPixbuf& image)
-{
-    gchar* buffer = nullptr;
-    gsize length = 0;
-    if (!image || !gdk_pixbuf_save_to_buffer(image.get(), &buffer, &length, "png", nullptr, nullptr))
-        return {};
-    std::string bytes(buffer, length);
-    g_free(buffer);
-    return bytes;
-}
-
 ButtonManager* find(const std::string& name)
 {
     const auto found = gButtons.find(name);
@@ -287,10 +261,10 @@ void setProperty(ButtonManager& button, ButtonProperty property, const std::stri
         looks.titleColor = colorFromString(text);
         break;
     case kImage:
-        looks.image = imageFrom(bytes);
+        looks.image = VXPixbufFromBytes(bytes);
         break;
     case kBackgroundImage:
-        looks.background = imageFrom(bytes);
+        looks.background = VXPixbufFromBytes(bytes);
         break;
     case kBorderColor:
         button.borderColor = colorFromString(text);
@@ -352,9 +326,11 @@ std::string property(const ButtonManager& button, ButtonProperty property, Butto
         return colorToString(
             button.looks(state, [](const ButtonStateLooks& l) { return l.titleColor.has_value(); }).titleColor);
     case kImage:
-        return pngOf(button.looks(state, [](const ButtonStateLooks& l) { return l.image != nullptr; }).image);
+        return VXPixbufToPNG(
+            button.looks(state, [](const ButtonStateLooks& l) { return l.image != nullptr; }).image.get());
     case kBackgroundImage:
-        return pngOf(button.looks(state, [](const ButtonStateLooks& l) { return l.background != nullptr; }).background);
+        return VXPixbufToPNG(
+            button.looks(state, [](const ButtonStateLooks& l) { return l.background != nullptr; }).background.get());
     case kBorderColor:
         return colorToString(button.borderColor);
     case kBorderWidth:

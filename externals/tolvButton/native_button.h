@@ -4,6 +4,7 @@
 #pragma once
 
 #include "externals/support/vx_glue.h"
+#include "externals/support/vx_pixbuf.h"
 
 #include <gtk/gtk.h>
 
@@ -34,10 +35,7 @@ struct ButtonColor {
 // Left, top, right and bottom.
 using ButtonInsets = std::array<float, 4>;
 
-struct ButtonPixbufRelease {
-    void operator()(GdkPixbuf* pixbuf) const { g_object_unref(pixbuf); }
-};
-using ButtonPixbuf = std::unique_ptr<GdkPixbuf, ButtonPixbufRelease>;
+using ButtonPixbuf = VXPixbuf;
 
 struct ButtonStateLooks {
     std::optional<std::string> title;

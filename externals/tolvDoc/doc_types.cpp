@@ -92,11 +92,5 @@ std::string DocIconPNG(const std::string& contentType, int width, int height)
         gtk_icon_theme_load_icon(iconTheme(), name.c_str(), width, GtkIconLookupFlags(0), nullptr));
     if (!picture)
         return {};
-    gchar* bytes = nullptr;
-    gsize length = 0;
-    if (!gdk_pixbuf_save_to_buffer(picture.get(), &bytes, &length, "png", nullptr, nullptr))
-        return {};
-    std::string png(bytes, length);
-    g_free(bytes);
-    return png;
+    return VXPixbufToPNG(picture.get());
 }

@@ -2,17 +2,16 @@
 // type in the icon theme.
 #pragma once
 
+#include "externals/support/vx_pixbuf.h"
+
 #include <gtk/gtk.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-struct DocObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
 template <typename T>
-using DocObject = std::unique_ptr<T, DocObjectUnref>;
+using DocObject = VXGObject<T>;
 
 std::string DocContentType(const std::string& path);
 // The applications that open the type, the default first. Each is a new reference.

@@ -6,32 +6,6 @@ MapPixbuf MapPixbufShare(const MapPixbuf& image)
     return MapPixbuf(image ? GDK_PIXBUF(g_object_ref(image.get())) : nullptr);
 }
 
-MapPixbuf MapPixbufFromBytes(const std::string& bytes)
-{
-    if (bytes.empty())
-        return nullptr;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    const bool read =
-        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
-    const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-    GdkPixbuf* image = read && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    if (image)
-        g_object_ref(image);
-    g_object_unref(loader);
-    return MapPixbuf(image);
-}
-
-std::string MapPixbufToPNG(const MapPixbuf& image)
-{
-    gchar* buffer = nullptr;
-    gsize length = 0;
-    if (!image || !gdk_pixbuf_save_to_buffer(image.get(), &buffer, &length, "png", nullptr, nullptr))
-        return {};
-    std::string bytes(buffer, length);
-    g_free(buffer);
-    return bytes;
-}
-
 void AnnotationList::add(std::unique_ptr<Annotation> annotation)
 {
     const int32_t id = annotation->annotationID;

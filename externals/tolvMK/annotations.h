@@ -4,9 +4,8 @@
 #pragma once
 
 #include "externals/support/location/coordinate.h"
+#include "externals/support/vx_pixbuf.h"
 #include "externals/tolvMK/map_values.h"
-
-#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdint>
 #include <map>
@@ -15,17 +14,10 @@
 #include <string>
 #include <vector>
 
-struct MapPixbufRelease {
-    void operator()(GdkPixbuf* pixbuf) const { g_object_unref(pixbuf); }
-};
-using MapPixbuf = std::unique_ptr<GdkPixbuf, MapPixbufRelease>;
+using MapPixbuf = VXPixbuf;
 
 // A new reference to the same picture.
 MapPixbuf MapPixbufShare(const MapPixbuf& image);
-// None when the bytes are no image the decoder knows.
-MapPixbuf MapPixbufFromBytes(const std::string& bytes);
-// Empty for none.
-std::string MapPixbufToPNG(const MapPixbuf& image);
 
 // The platform's pin colour numbers.
 enum PinColor : uint32_t { kPinRed = 0, kPinGreen = 1, kPinPurple = 2 };

@@ -65,7 +65,7 @@ void setCalloutImage(Annotation& annotation, VXData image)
 {
     const std::string bytes = bytesOf(image);
     if (!bytes.empty())
-        annotation.calloutImage = MapPixbufFromBytes(bytes);
+        annotation.calloutImage = VXPixbufFromBytes(bytes);
 }
 
 // The id of the annotation just added; the next one gets the next.
@@ -124,10 +124,10 @@ void setProperty(Annotation& annotation, int32_t property, const std::string& by
         annotation.subtitle = text;
         break;
     case kAnnotationImage:
-        annotation.image = MapPixbufFromBytes(bytes);
+        annotation.image = VXPixbufFromBytes(bytes);
         break;
     case kAnnotationCalloutImage:
-        annotation.calloutImage = MapPixbufFromBytes(bytes);
+        annotation.calloutImage = VXPixbufFromBytes(bytes);
         break;
     case kAnnotationPinColor:
         annotation.pinColor = text == "purple" ? kPinPurple : text == "green" ? kPinGreen : kPinRed;
@@ -162,9 +162,9 @@ std::string property(const Annotation& annotation, int32_t property)
     case kAnnotationSubtitle:
         return nativeText(annotation.subtitle.value_or(""));
     case kAnnotationImage:
-        return MapPixbufToPNG(annotation.image);
+        return VXPixbufToPNG(annotation.image.get());
     case kAnnotationCalloutImage:
-        return MapPixbufToPNG(annotation.calloutImage);
+        return VXPixbufToPNG(annotation.calloutImage.get());
     case kAnnotationPinColor:
         return pinColorWord(annotation.pinColor);
     case kAnnotationShowCallout:
@@ -224,7 +224,7 @@ int32_t tolvMKAddAnnotationWithImage(VXString pCoordinate, VXString pTitle, VXDa
     annotation->showCalloutButton = pShowCalloutButton.value;
     annotation->animateDrop = pAnimateDrop.value;
     annotation->draggable = pDraggable.value;
-    annotation->image = MapPixbufFromBytes(bytesOf(pImage));
+    annotation->image = VXPixbufFromBytes(bytesOf(pImage));
     setCalloutImage(*annotation, pCalloutImage);
     const std::optional<MapPointText> offset = MapPointFromString(textOf(pImageCenterOffset));
     if (!offset)

@@ -118,13 +118,13 @@ void keep(const std::string& path, const std::string& bytes)
 MapPixbuf fetch(const std::string& url, const std::string& path)
 {
     if (std::optional<std::string> bytes = path.empty() ? std::nullopt : cached(path)) {
-        if (MapPixbuf picture = MapPixbufFromBytes(*bytes))
+        if (MapPixbuf picture = VXPixbufFromBytes(*bytes))
             return picture;
     }
     const std::optional<std::string> bytes = download(url);
     if (!bytes)
         return nullptr;
-    MapPixbuf picture = MapPixbufFromBytes(*bytes);
+    MapPixbuf picture = VXPixbufFromBytes(*bytes);
     if (picture && !path.empty())
         keep(path, *bytes);
     return picture;

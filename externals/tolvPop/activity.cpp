@@ -1,6 +1,7 @@
 // The popup external's activity sheet: text, then images read from files, then links, offered to what the desktop
 // can do with them. Here that is copying them to the clipboard: the text and the links as lines of text, or, when
 // there is neither, the first image.
+#include "externals/support/vx_pixbuf.h"
 #include "externals/tolvPop/pop_shared.h"
 
 #include <memory>
@@ -11,10 +12,7 @@ constexpr char kActivityCancelled[] = "tolvPopActivity: cancel";
 constexpr char kNoData[] = "no data for the activity to handle";
 constexpr char kCopyActivity[] = "copyToPasteboard";
 
-struct PixbufRelease {
-    void operator()(GdkPixbuf* pixbuf) const { g_object_unref(pixbuf); }
-};
-using Pixbuf = std::unique_ptr<GdkPixbuf, PixbufRelease>;
+using Pixbuf = VXPixbuf;
 
 // The items of one call, and the activity that was finished with them.
 struct Activity {

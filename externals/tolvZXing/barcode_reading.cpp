@@ -54,18 +54,3 @@ PixbufPtr LoadPicture(const std::string& path)
     g_object_unref(loaded);
     return upright;
 }
-
-std::string PictureAsPNG(GdkPixbuf* picture)
-{
-    gchar* bytes = nullptr;
-    gsize length = 0;
-    GError* error = nullptr;
-    if (!gdk_pixbuf_save_to_buffer(picture, &bytes, &length, "png", &error, nullptr)) {
-        if (error)
-            g_error_free(error);
-        return {};
-    }
-    std::string png(bytes, length);
-    g_free(bytes);
-    return png;
-}

@@ -3,16 +3,13 @@
 // Data Matrix and QR Code, and for nothing else.
 #pragma once
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
+#include "externals/support/vx_pixbuf.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
-struct PixbufRelease {
-    void operator()(GdkPixbuf* pixbuf) const { g_object_unref(pixbuf); }
-};
-using PixbufPtr = std::unique_ptr<GdkPixbuf, PixbufRelease>;
+using PixbufPtr = VXPixbuf;
 
 // What a reading found: the code's text, in UTF-8, and the name of its format ("QRCode", "EAN-13").
 struct BarcodeRead {
@@ -25,6 +22,3 @@ std::optional<BarcodeRead> ReadBarcodeInPicture(GdkPixbuf* picture);
 
 // The picture of an image file in any format that the picture loader knows; null when the file gives none.
 PixbufPtr LoadPicture(const std::string& path);
-
-// The picture as the bytes of a PNG file; empty when it cannot be encoded.
-std::string PictureAsPNG(GdkPixbuf* picture);

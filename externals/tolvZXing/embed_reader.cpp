@@ -1,6 +1,7 @@
 // The embedded reader view on the stack's window, and the messages that it sends for each code it reads.
 #include "externals/tolvZXing/embed_reader.h"
 
+#include "externals/support/vx_view_layer.h"
 #include "externals/tolvZXing/reader_texts.h"
 
 #include <algorithm>
@@ -9,29 +10,6 @@
 namespace {
 
 constexpr char kScanMessage[] = "tolvZXingDidScanResult";
-
-// The stack's window shows its card in a drawing area, with the toolkit's views in a fixed container over it.
-GtkWidget* viewLayerIn(GtkWidget* widget)
-{
-    if (GTK_IS_FIXED(widget))
-        return widget;
-    if (!GTK_IS_CONTAINER(widget))
-        return nullptr;
-    GtkWidget* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* child = children; child && !found; child = child->next)
-        found = viewLayerIn(GTK_WIDGET(child->data));
-    g_list_free(children);
-    return found;
-}
-
-GtkWidget* viewLayer()
-{
-    ZKExternalView engine{};
-    if (VXInterfaceQueryView(&engine) != kVXErrorNone || !engine.container)
-        return nullptr;
-    return viewLayerIn(GTK_WIDGET(engine.container));
-}
 
 // The toolkit takes no negative size; a rectangle turned inside out shows as nothing.
 int toolkitLength(float length)
@@ -65,7 +43,7 @@ EmbedReaderViewController::~EmbedReaderViewController()
 
 bool EmbedReaderViewController::appear()
 {
-    m_layer = viewLayer();
+    m_layer = VXViewLayer();
     if (!m_layer)
         return m_readerView.initCapture(m_device);
     g_object_add_weak_pointer(G_OBJECT(m_layer), reinterpret_cast<gpointer*>(&m_layer));
@@ -116,7 +94,7 @@ void EmbedReaderViewController::dispatchBarcode()
 {
     if (!m_targetObject)
         return;
-    VXPostBlockOnMainThread([target = m_targetObject, text = *m_readBarcode, png = PictureAsPNG(m_image.get())] {
+    VXPostBlockOnMainThread([target = m_targetObject, text = *m_readBarcode, png = VXPixbufToPNG(m_image.get())] {
         VXNativePool pool;
         VXNativeRef code = VXNativeAutorelease(VXNativeStringCreate(text.data(), text.size()));
         VXNativeRef picture = VXNativeAutorelease(VXNativeDataCreate(png.data(), png.size()));

@@ -50,7 +50,7 @@ void ReaderView::onFrame(PixbufPtr frame)
     if (!read && m_framePending->exchange(true))
         return;
     // Shared, so that a closure dropped at shutdown lets the picture go too.
-    std::shared_ptr<GdkPixbuf> picture(frame.release(), PixbufRelease{});
+    std::shared_ptr<GdkPixbuf> picture(frame.release(), VXGObjectRelease{});
     VXPostBlockOnMainThread([handoff = m_handoff, pending = m_framePending, picture, read = std::move(read)] {
         pending->store(false);
         ReaderView* view = handoff->view;
