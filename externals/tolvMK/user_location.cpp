@@ -11,31 +11,31 @@ constexpr unsigned kEveryMove = 0;
 
 } // namespace
 
-UserLocation::UserLocation(Moved moved) : m_moved(std::make_shared<Moved>(std::move(moved)))
+// The service may be slow to answer, so the client is made and started on the bus thread while the script goes on;
+// the moves come posted when they come.
+UserLocation::UserLocation(Moved moved)
+    : m_moved(std::make_shared<Moved>(std::move(moved))), m_client(std::make_shared<GeoClueClient>())
 {
     VXDBusThread* bus = MapBusThread();
     if (!bus)
         return;
     std::weak_ptr<Moved> listener = m_moved;
-    bus->call([&] {
-        auto client = std::make_unique<GeoClueClient>();
+    bus->post([bus, client = m_client, listener] {
         const auto reported = [listener](Coordinate location, double /*time*/) {
             VXPostBlockOnMainThread([listener, location] {
                 if (const std::shared_ptr<Moved> moved = listener.lock())
                     (*moved)(location);
             });
         };
-        if (bus->connection() && client->create(bus->connection(), kEveryMove, reported) &&
-            client->start() == GeoClueStart::Started)
-            m_client = std::move(client);
+        if (bus->connection() && client->create(bus->connection(), kEveryMove, reported))
+            client->start();
     });
 }
 
+// The bus thread runs its work in order, so the client goes after its start has been answered.
 UserLocation::~UserLocation()
 {
     m_moved.reset();
-    if (!m_client)
-        return;
     if (VXDBusThread* bus = MapBusThread())
-        bus->call([this] { m_client.reset(); });
+        bus->post([client = std::move(m_client)]() mutable { client.reset(); });
 }

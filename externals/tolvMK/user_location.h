@@ -22,6 +22,6 @@ public:
 private:
     // Shared with the moves in flight, which find it empty once the object is gone.
     std::shared_ptr<Moved> m_moved;
-    // On the bus thread.
-    std::unique_ptr<GeoClueClient> m_client;
+    // Used on the bus thread only, and let go of there.
+    std::shared_ptr<GeoClueClient> m_client;
 };

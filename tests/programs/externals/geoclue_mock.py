@@ -15,6 +15,8 @@ CLIENT_OBJ = '/org/freedesktop/GeoClue2/Client/1'
 CLIENT_IFACE = 'org.freedesktop.GeoClue2.Client'
 
 START = '''
+import time
+time.sleep(getattr(self, "start_delay", 0))
 props = self.props["org.freedesktop.GeoClue2.Client"]
 if not props["DesktopId"]:
     raise dbus.exceptions.DBusException("no desktop id", name="org.freedesktop.DBus.Error.AccessDenied")
@@ -56,4 +58,5 @@ def load(mock, parameters):
     ])
     import dbusmock
     dbusmock.get_object(CLIENT_OBJ).AddMethods('org.vexel.Test', [('Move', 'dd', '', MOVE),
-                                                                    ('MoveAt', 'ddt', '', MOVE)])
+                                                                    ('MoveAt', 'ddt', '', MOVE),
+                                                                    ('DelayStart', 'd', '', 'self.start_delay = args[0]')])
