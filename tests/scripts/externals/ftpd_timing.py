@@ -2,12 +2,11 @@
 """Times the FTP server's answer to PASS with the right password and with wrong ones, each on a fresh connection.
 
     ftpd_timing.py PORT USER PASSWORD
-Prints "ok" when the median answers to the right and to the wrong passwords lie within a bound that allows for a
-loaded machine, or the medians when they do not. A coarse check of a comparison that does not stop at the first
+Prints "ok" when the quickest answers to the right and to the wrong passwords lie within a bound, or those times when
+they do not. Load only ever adds to a time, so the quickest of each side is the one that a busy machine moves least. A coarse check of a comparison that does not stop at the first
 difference, not a proof against timing attacks.
 """
 import ftplib
-import statistics
 import sys
 import time
 
@@ -39,8 +38,8 @@ for round_number in range(ROUNDS):
     right_times.append(time_pass(password))
     wrong_times.append(time_pass(wrong[round_number % len(wrong)]))
 
-right, wrong_median = statistics.median(right_times), statistics.median(wrong_times)
-if abs(right - wrong_median) > BOUND_SECONDS:
-    print("failed: right %.4f s, wrong %.4f s" % (right, wrong_median))
+right, wrong_quickest = min(right_times), min(wrong_times)
+if abs(right - wrong_quickest) > BOUND_SECONDS:
+    print("failed: right %.4f s, wrong %.4f s" % (right, wrong_quickest))
     sys.exit(1)
 print("ok")
