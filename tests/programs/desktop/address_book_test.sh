@@ -12,7 +12,7 @@ wait_for_window "Address book" || finish
 wait_until test -s "$ADDRESS_BOOK_FILE" || fail "the first run saved no book"
 
 activate_window
-[[ -n ${ADDRESS_BOOK_PICTURE:-} ]] && import -window root "$ADDRESS_BOOK_PICTURE"
+[[ -n ${ADDRESS_BOOK_PICTURE:-} ]] && screenshot root "$ADDRESS_BOOK_PICTURE"
 xdotool key --delay 50 ctrl+n
 xdotool type --delay 30 "Zoe Quinn"
 xdotool key --delay 50 Tab

@@ -13,7 +13,7 @@ expect_events "opened 3"
 # The image's middle lies at 200,200 on the screen. Look often enough to see each of the three colours.
 colors=""
 for _ in $(seq 1 30); do
-    import -window root -crop 1x1+200+200 "$work/pixel.png" 2>/dev/null
+    screenshot root -crop 1x1+200+200 "$work/pixel.png" 2>/dev/null
     color=$(convert "$work/pixel.png" -format "%[hex:p{0,0}]" info: 2>/dev/null)
     [[ $colors == *"$color"* ]] || colors+="$color "
     sleep 0.05

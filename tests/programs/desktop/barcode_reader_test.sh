@@ -75,13 +75,13 @@ end step2
 STACK
 
 pixel() {
-    import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+    screenshot "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
 }
 is_card() { [[ $(pixel "$1" "$2") == "#0000FF" ]]; }
 # The picture fills the reader's square: the code's black and white modules, grey on the whole and with no blue of
 # the card.
 reader_colour() {
-    import -window "$window" -crop 200x200+40+40 "$work/reader.png"
+    screenshot "$window" -crop 200x200+40+40 "$work/reader.png"
     convert "$work/reader.png" -format '%[fx:mean.r] %[fx:mean.b-mean.r]' info:
 }
 shows_code() {
@@ -103,7 +103,7 @@ wait_for_line "read first code"
 wait_for_line "read second code"
 wait_until prints 3 grep -c "^read " "$log" || fail "expected three reads: $(tr '\n' '|' <"$log")"
 wait_until shows_code || fail "the reader does not show the code: $(reader_colour)"
-[[ -n ${BARCODES_SNAPSHOT-} ]] && import -window "$window" "$BARCODES_SNAPSHOT"
+[[ -n ${BARCODES_SNAPSHOT-} ]] && screenshot "$window" "$BARCODES_SNAPSHOT"
 is_card 20 20 || fail "the card around the reader is $(pixel 20 20)"
 is_card 260 260 || fail "the card around the reader is $(pixel 260 260)"
 

@@ -70,6 +70,6 @@ read -r _ _ first second <<<"$resized"
 ((${first#*,} < ${second#*,})) || fail "the line was turned upside down: $resized"
 [[ -n ${BARS_AND_SHAPES_LOG:-} ]] && echo "$resized"
 
-[[ -n ${BARS_AND_SHAPES_PICTURE:-} ]] && import -window "$window" "$BARS_AND_SHAPES_PICTURE"
+[[ -n ${BARS_AND_SHAPES_PICTURE:-} ]] && screenshot "$window" "$BARS_AND_SHAPES_PICTURE"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish

@@ -39,7 +39,7 @@ logged "unnamed was heard" && fail "a handler that the widget does not name was 
 
 # The page's red fills the widget, once WebKit has drawn it, and the card beside it is not red.
 shows_the_page() {
-    import -window "$window" "$work/shot.png"
+    screenshot "$window" "$work/shot.png"
     inside=$(convert "$work/shot.png" -format '%[pixel:p{150,100}]' info:)
     [[ $inside == "srgb(255,0,0)" ]]
 }

@@ -11,7 +11,7 @@ lacks_window() {
 }
 
 picture() {
-    [[ -n ${BUILT_IN_PICTURES:-} ]] && import -window root "$BUILT_IN_PICTURES/$1.png"
+    [[ -n ${BUILT_IN_PICTURES:-} ]] && screenshot root "$BUILT_IN_PICTURES/$1.png"
 }
 
 # The stack reads the dialog's fields back while it is open: its mark, then the message, the handler and its object,

@@ -25,7 +25,7 @@ has_no_menu() {
     [[ -z $(menu_window) ]]
 }
 pixel() {
-    import -window "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+    screenshot "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
 }
 width_of() {
     xwininfo -id "$1" | awk '/Width:/{print $2}'
@@ -40,7 +40,7 @@ shows_choice_hilited() {
     [[ $(pixel "$menu" 8 10) != "$(pixel "$menu" 8 32)" ]]
 }
 wait_until shows_choice_hilited || fail "the chosen item is $(pixel "$menu" 8 10) as the others are, not hilited"
-[[ -n ${BUTTON_MENUS_PICTURE:-} ]] && import -window root "$BUTTON_MENUS_PICTURE"
+[[ -n ${BUTTON_MENUS_PICTURE:-} ]] && screenshot root "$BUTTON_MENUS_PICTURE"
 (($(width_of "$menu") >= 160 - 24 - 4)) || fail "the option menu is $(width_of "$menu") wide"
 xdotool mousemove --window "$window" 200 56 sleep 0.3 mouseup 1
 expect_events "Opt pick Medium "

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/desktop.sh"
 
 pixel() {
-    import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+    screenshot "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
 }
 
 start_desktop
@@ -17,7 +17,7 @@ wait_for_focus
 # The default button is filled with the accent colour.
 wait_until prints "#3578E5" pixel 70 32
 [[ $(pixel 70 32) == "#3578E5" ]] || fail "the default button is $(pixel 70 32)"
-[[ -n ${BUTTON_WINDOW_PICTURE:-} ]] && import -window "$window" "$BUTTON_WINDOW_PICTURE"
+[[ -n ${BUTTON_WINDOW_PICTURE:-} ]] && screenshot "$window" "$BUTTON_WINDOW_PICTURE"
 
 xdotool mousemove --window "$window" 40 32 click 1
 wait_for_line "OK up 1 false"

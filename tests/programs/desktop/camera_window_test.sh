@@ -51,7 +51,7 @@ end deleteCamera
 STACK
 
 pixel() {
-    import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+    screenshot "$window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
 }
 # The test pattern's bars: white, then yellow, at the left, and blue at the right of its upper part.
 is_yellow() {
@@ -61,7 +61,7 @@ is_blue() {
     [[ $(pixel 175 40) =~ ^#[0-3][0-9A-F][0-3][0-9A-F][B-F][0-9A-F]$ ]]
 }
 screen_pixel() {
-    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+    screenshot root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
 }
 popup_shows() {
     [[ $(screen_pixel 421 215) == "#222222" ]]
@@ -76,7 +76,7 @@ wait_for_window "Camera Window" || finish
 wait_for_line ready
 wait_until is_yellow || fail "the preview is not shown: $(pixel 55 40)"
 is_blue || fail "the preview's right side is $(pixel 175 40)"
-[[ -n ${CAMERA_WINDOW_PICTURE:-} ]] && import -window "$window" "$CAMERA_WINDOW_PICTURE"
+[[ -n ${CAMERA_WINDOW_PICTURE:-} ]] && screenshot "$window" "$CAMERA_WINDOW_PICTURE"
 # The play button is the second of the bar, which stands along the player's bottom 26 pixels.
 xdotool mousemove --window "$window" 258 153 click 1
 wait_for_line started

@@ -42,7 +42,7 @@ start_desktop
 start_stack tests/programs/desktop/stacks/colour_picker.kiv
 
 ask ""
-import -window "$picker" "$work/white.png"
+screenshot "$picker" "$work/white.png"
 [[ -n ${PICKER_SNAPSHOT-} ]] && cp "$work/white.png" "$PICKER_SNAPSHOT"
 # The swatch shows the colour the picker opened on.
 swatch=$(convert "$work/white.png" -format '%[hex:p{300,60}]' info:)
@@ -81,7 +81,7 @@ click_at 180 288
 xdotool mousemove --window "$picker" 200 481 mousedown 1 mousemove --window "$picker" 150 481 \
     mousemove --window "$picker" 95 481 mouseup 1
 sleep 0.3
-import -window "$picker" "$work/dragged.png"
+screenshot "$picker" "$work/dragged.png"
 save
 answered 7 5FBFBF
 wait_for_line done

@@ -29,6 +29,6 @@ drag 20 150 120 230
 expect_events "new graphic graphic 20,150,121,231"
 drag 150 150 230 230
 expect_events "new image image 150,150,231,231" "controls 5"
-import -window "$window" "$pictures/creation_tools.png"
+screenshot "$window" "$pictures/creation_tools.png"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish

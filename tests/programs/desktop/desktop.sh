@@ -160,6 +160,27 @@ is_shown() {
     xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"
 }
 
+# screenshot WINDOW IMPORT-ARGUMENT...: ImageMagick's `import -window WINDOW IMPORT-ARGUMENT...`, for the screen
+# ("root") or a window's id. `import` waits for ever when the window goes away while it reads it, so it is given 20
+# seconds; a window that is not on the screen is not read at all. When no picture is taken, standard error says why.
+screenshot() {
+    local target=$1 status
+    if [[ $target != root ]] && ! is_shown "$target"; then
+        echo "no screenshot of window $target: it is not on the screen" >&2
+        return 1
+    fi
+    timeout --kill-after=5 20 import -window "$@" 2>"$work/import-errors.$BASHPID"
+    status=$?
+    if ((status == timeout_expired || status == timeout_killed)); then
+        echo "no screenshot of window $target: import had not finished after 20 seconds" >&2
+    elif ((status != 0)); then
+        echo "no screenshot of window $target: $(tr '\n' '|' <"$work/import-errors.$BASHPID")" >&2
+    fi
+    return "$status"
+}
+# What `timeout` ends with when it stops the command, and when it has to kill it.
+readonly timeout_expired=124 timeout_killed=137
+
 # The log from the line that matches the first argument on, without lines that start with "#".
 log_since() {
     sed -n "/^$1\$/,\$p" "$log" | grep -v '^#'

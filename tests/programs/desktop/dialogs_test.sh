@@ -30,7 +30,7 @@ expect_fixed_size() {
 }
 
 picture() {
-    [[ -n ${DIALOGS_PICTURES:-} ]] && import -window root "$DIALOGS_PICTURES/$1.png"
+    [[ -n ${DIALOGS_PICTURES:-} ]] && screenshot root "$DIALOGS_PICTURES/$1.png"
 }
 
 start_desktop

@@ -50,10 +50,10 @@ recorded && [[ $(cat "$work/recorded") == "$DOCUMENT" ]] || fail "the recorder w
 wait_for_line "tolvDoc: menu shown"
 wait_until transient_window >/dev/null || fail "no preview showed"
 preview=$(transient_window)
-[[ -n ${DOCUMENTS_SNAPSHOT-} && -n $preview ]] && import -window "$preview" "$DOCUMENTS_SNAPSHOT"
+[[ -n ${DOCUMENTS_SNAPSHOT-} && -n $preview ]] && screenshot "$preview" "$DOCUMENTS_SNAPSHOT"
 # The text shows under the preview's heading, clear of its left edge.
 darkest() {
-    import -window "$preview" "$work/preview.png"
+    screenshot "$preview" "$work/preview.png"
     convert "$work/preview.png" -crop "$1" -colorspace gray -format '%[fx:minima]' info:
 }
 text_shown() { awk -v v="$(darkest 240x60+0+45)" 'BEGIN { exit !(v < 0.5) }'; }

@@ -28,7 +28,7 @@ drag() {
 colour_near_mouse() {
     local X Y SCREEN WINDOW
     eval "$(xdotool getmouselocation --shell)"
-    import -window root "$work/screen.png"
+    screenshot root "$work/screen.png"
     convert "$work/screen.png" -crop "1x1+$((X + $1))+$((Y + $2))" -format '%[pixel:p{0,0}]' info:
 }
 

@@ -6,13 +6,13 @@
 source "$(dirname "$0")/desktop.sh"
 
 pixel_at() {
-    import -window root -crop "1x1+$1+$2" "$work/pixel.png" 2>/dev/null
+    screenshot root -crop "1x1+$1+$2" "$work/pixel.png" 2>/dev/null
     convert "$work/pixel.png" -format "%[hex:p{0,0}]" info: 2>/dev/null
 }
 
 # A digest of the part of the window where the ball bounces and the sails turn.
 moving_part() {
-    import -window root -crop 400x160+240+240 "$work/part.png" 2>/dev/null
+    screenshot root -crop 400x160+240+240 "$work/part.png" 2>/dev/null
     convert "$work/part.png" rgb:- | md5sum
 }
 

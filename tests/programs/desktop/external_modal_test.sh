@@ -27,23 +27,36 @@ program_windows() {
     done
 }
 
+# Whether the window manager keeps $modal above the stack's window and has made it modal. It says so of a window a
+# while after it shows it.
+modal_is_above() {
+    local stacking above below
+    xprop -id "$modal" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MODAL || return 1
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*')
+    above=$(grep -n -x "$(printf '0x%x' "$modal")" <<<"$stacking" | cut -d: -f1)
+    below=$(grep -n -x "$(printf '0x%x' "$stack_window")" <<<"$stacking" | cut -d: -f1)
+    [[ -n $above && -n $below ]] && ((above > below))
+}
+
+has_no_transient_window() {
+    ! has_transient_window
+}
+
 start_desktop
 start_stack tests/programs/desktop/stacks/external_modal.kiv
+# The stack first made to be saved has a window of the same title, which goes when that stack is deleted; the stack
+# opened from the file says "presented" once it is open.
+wait_for_line presented
 wait_for_window 'Viewer \*' || finish
 stack_window=$window
-wait_for_line presented
 wait_until has_transient_window || fail "no window came above the stack's ($(printf '0x%x' "$stack_window")): the" \
     "program shows $(program_windows) and the log has: $(tr '\n' '|' <"$log")"
 modal=$(transient_windows | head -n 1)
 if [[ -n $modal ]]; then
-    xprop -id "$modal" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL ||
-        fail "the window is not modal: $(xprop -id "$modal" _NET_WM_STATE)"
-    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*')
-    above=$(grep -n -x "$(printf '0x%x' "$modal")" <<<"$stacking" | cut -d: -f1)
-    below=$(grep -n -x "$(printf '0x%x' "$stack_window")" <<<"$stacking" | cut -d: -f1)
-    [[ -n $above && -n $below ]] && ((above > below)) || fail "the modal window is not above the stack's: $stacking"
+    wait_until modal_is_above || fail "the modal window is not modal above the stack's:" \
+        "$(xprop -id "$modal" _NET_WM_STATE) $(xprop -root _NET_CLIENT_LIST_STACKING)"
 fi
 touch "$MODAL_DISMISS"
 wait_for_line dismissed
-has_transient_window && fail "the modal window is still there: $(transient_windows)"
+wait_until has_no_transient_window || fail "the modal window is still there: $(transient_windows)"
 finish

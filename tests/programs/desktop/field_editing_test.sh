@@ -61,7 +61,7 @@ wait_until prints "alpha beta" xclip -o -selection clipboard ||
 # A click just inside the second word puts the caret before it.
 xdotool mousemove --window "$window" $((beta_left + 1)) $middle click 1
 expect_events "sel char 7 to 6 of field 1"
-import -window "$window" "$work/caret.png"
+screenshot "$window" "$work/caret.png"
 
 # Down goes to the second line, and up comes back to the column where it started.
 xdotool key Down
@@ -85,7 +85,7 @@ expect_events "text alpha beta gamma/second line here" "state alpha beta gamma/s
 # A dead acute and an e give one composed letter.
 xdotool key --delay 80 dead_acute
 sleep 0.3
-import -window "$window" "$work/preedit.png"
+screenshot "$window" "$work/preedit.png"
 xdotool key e
 wait_until grep -q "^state alpha beta gammaé/" "$log" || fail "no composed letter: $(tr '\n' '|' <"$log")"
 
@@ -94,7 +94,7 @@ shift_left
 shift_left
 wait_until grep -q "^state alpha beta gammaé/second line here|char 16 to 17 of field 1" "$log" ||
     fail "shift-left did not select back: $(tr '\n' '|' <"$log")"
-import -window "$window" "$work/selection.png"
+screenshot "$window" "$work/selection.png"
 checked=$(grep -c '' "$log")
 
 # Shift and a click take the selection on to the point clicked, from where it began.

@@ -16,6 +16,6 @@ activate_window
 xdotool type --delay 30 "Grace"
 xdotool key Return
 wait_for_line "found Grace on card 2 focus Name"
-[[ -n ${FOUND_BOX_PICTURE:-} ]] && import -window root "$FOUND_BOX_PICTURE"
+[[ -n ${FOUND_BOX_PICTURE:-} ]] && screenshot root "$FOUND_BOX_PICTURE"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish

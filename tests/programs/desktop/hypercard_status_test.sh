@@ -16,5 +16,5 @@ wait_for_window "HyperCard Import Status" || finish
 eval "$(xdotool getwindowgeometry --shell "$window")"
 ((X >= 0 && Y >= 0 && X + WIDTH <= 1024 && Y + HEIGHT <= 768)) || fail "the status window is at $X,$Y, ${WIDTH}x$HEIGHT"
 # Set HYPERCARD_PICTURES to a folder to look at the screen.
-[[ -n ${HYPERCARD_PICTURES:-} ]] && import -window root "$HYPERCARD_PICTURES/status.png"
+[[ -n ${HYPERCARD_PICTURES:-} ]] && screenshot root "$HYPERCARD_PICTURES/status.png"
 finish

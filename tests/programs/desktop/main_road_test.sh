@@ -6,7 +6,7 @@ source "$(dirname "$0")/desktop.sh"
 
 # How much of the inside of the field is dark: the share of its pixels below half brightness, from 0 to 1.
 dark_share_of_field() {
-    import -window root "$work/screen.png"
+    screenshot root "$work/screen.png"
     # The field is at 20,70 to 380,110 on a card whose window's inside is at 100,100; its border is left out.
     convert "$work/screen.png" -crop 350x30+125+175 -colorspace gray -threshold 50% -negate -format "%[fx:mean]" info:
 }

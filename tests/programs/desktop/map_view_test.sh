@@ -16,7 +16,7 @@ export XDG_CACHE_HOME=$work/cache
 
 # The colour of a pixel of the window, as the tile server's colours are written: "r,g,b".
 pixel() {
-    timeout 20 import -window "$window" "$work/shot.png"
+    screenshot "$window" "$work/shot.png"
     convert "$work/shot.png" -format '%[fx:int(255*p{'"$1"','"$2"'}.r)],%[fx:int(255*p{'"$1"','"$2"'}.g)],%[fx:int(255*p{'"$1"','"$2"'}.b)]' info:
 }
 # Whether the colour is that of a tile that was asked for.
@@ -34,7 +34,7 @@ PYTHON
 }
 # The middle of the blue detail button of the callout on show, as "x y".
 detail_button() {
-    timeout 20 import -window "$window" "$work/button.png"
+    screenshot "$window" "$work/button.png"
     convert "$work/button.png" -fuzz 3% -fill black +opaque 'rgb(26,115,242)' -fill white -opaque 'rgb(26,115,242)' \
         -format '%@' info: | awk -F'[x+]' '$1 > 5 && $1 < 40 { print int($3 + $1 / 2), int($4 + $2 / 2) }'
 }

@@ -17,7 +17,7 @@ read -r _ name buttons card_width card_height scroll group_bottom stack_height <
 ((scroll == group_bottom && scroll >= 20 && stack_height == 240 - scroll)) ||
     fail "the group is not scrolled out of the window: $ready"
 expect_events "$ready"
-[[ -n ${MENUBAR_PICTURE:-} ]] && import -window root "$MENUBAR_PICTURE"
+[[ -n ${MENUBAR_PICTURE:-} ]] && screenshot root "$MENUBAR_PICTURE"
 
 # The window's inside is the visible part of the card with the bar above it.
 geometry=$(xwininfo -id "$window")

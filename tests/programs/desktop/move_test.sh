@@ -6,7 +6,7 @@ source "$(dirname "$0")/desktop.sh"
 pictures=${2:-$work}
 
 color_at() {
-    import -window root -crop "1x1+$1+$2" "$work/pixel.png" 2>/dev/null
+    screenshot root -crop "1x1+$1+$2" "$work/pixel.png" 2>/dev/null
     convert "$work/pixel.png" -format "%[hex:p{0,0}]" info: 2>/dev/null
 }
 
@@ -19,12 +19,12 @@ expect_events opened
 # window shows a moment after the stack opened.
 wait_until prints FF0000 color_at 140 250 || fail "the block is not at its start"
 [[ $(color_at 300 250) == FFFFFF ]] || fail "the middle of the path is not empty before the move"
-import -window root "$pictures/move_before.png"
+screenshot root "$pictures/move_before.png"
 
 # The block is in the middle of its path when some of it shows on its row between where it starts and where it ends.
 # The path takes 2 seconds; a loaded machine may draw few of its steps, so any step between the two counts.
 shows_in_middle() {
-    import -window root "$work/screen.png" 2>/dev/null
+    screenshot root "$work/screen.png" 2>/dev/null
     convert "$work/screen.png" -crop 279x1+161+250 txt:- 2>/dev/null | grep -q '#FF0000'
 }
 
@@ -44,5 +44,5 @@ expect_events "moved 360,150"
 # The last step may show a moment after the message.
 wait_until prints FF0000 color_at 460 250 || fail "the block is not at the end of its path"
 wait_until prints FFFFFF color_at 140 250 || fail "the block left a trace at its start"
-import -window root "$pictures/move_after.png"
+screenshot root "$pictures/move_after.png"
 finish

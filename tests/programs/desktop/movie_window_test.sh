@@ -34,7 +34,7 @@ STACK
 
 # The player's middle is at 160,150 of the card, whose inside starts at 200,150 on the screen.
 middle() {
-    import -window root -crop "1x1+360+300" "$work/pixel.png" 2>/dev/null
+    screenshot root -crop "1x1+360+300" "$work/pixel.png" 2>/dev/null
     convert "$work/pixel.png" -format "%[fx:p{0,0}.r>0.8&&p{0,0}.b<0.3?1:0]%[fx:p{0,0}.b>0.8&&p{0,0}.r<0.3?1:0]" info: 2>/dev/null
 }
 is_red() {

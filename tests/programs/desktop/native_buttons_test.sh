@@ -8,7 +8,7 @@ source "$(dirname "$0")/desktop.sh"
 
 # The share of dark pixels where the button stands: its title's letters, when it shows.
 ink() {
-    import -window "$window" "$work/shot.png"
+    screenshot "$window" "$work/shot.png"
     convert "$work/shot.png" -crop 140x40+30+25 -colorspace gray -threshold 50% -negate -format '%[fx:mean]' info:
 }
 has_ink() { awk -v v="$(ink)" 'BEGIN { exit !(v > 0.02) }'; }
@@ -19,9 +19,15 @@ touched() { [[ $(touches) == "$1" ]]; }
 
 start_desktop
 start_stack tests/programs/desktop/stacks/native_buttons.kiv
-wait_for_window "Buttons \\*" || finish
+# The stack first made to be saved has a window of the same title, which goes when that stack is deleted; the window
+# to look at is the one of the stack opened from the file, which says "made" once it is open.
 wait_for_line made
-has_no_ink || fail "the button shows before it is made visible: $(ink)"
+wait_for_window "Buttons \\*" || finish
+wait_until is_shown "$window" || fail "the window \"Buttons *\" did not stay on the screen"
+# The handler that shows the button writes its line before the button can be drawn: while no line is written after
+# the picture is taken, the picture is of a button that is not yet visible.
+no_ink_before_shown() { has_no_ink || logged "shown true"; }
+no_ink_before_shown || fail "the button shows before it is made visible: $(ink)"
 wait_for_line "shown true"
 wait_until has_ink || fail "the button does not show: $(ink)"
 [[ -n ${BUTTONS_SNAPSHOT-} ]] && cp "$work/shot.png" "$BUTTONS_SNAPSHOT"

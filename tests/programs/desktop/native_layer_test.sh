@@ -17,7 +17,7 @@ wait_for_line ready
 
 # The share of dark pixels in the widget's rectangle: the label's letters, when it shows.
 ink() {
-    import -window "$window" "$work/shot.png"
+    screenshot "$window" "$work/shot.png"
     convert "$work/shot.png" -crop 200x40+20+20 -colorspace gray -threshold 50% -negate -format '%[fx:mean]' info:
 }
 has_ink() { awk -v v="$(ink)" 'BEGIN { exit !(v > 0.02) }'; }

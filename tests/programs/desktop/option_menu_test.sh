@@ -27,12 +27,12 @@ menu=$(other_window)
 sleep 0.5
 
 pixel() {
-    import -window "$menu" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
+    screenshot "$menu" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
 }
 # Right of the last item's label, one row where the stack's plain button would end and one below it.
 [[ $(pixel 62 49) == "$(pixel 62 60)" ]] ||
     fail "the menu shows something else at 62,49: $(pixel 62 49), not $(pixel 62 60)"
-[[ -n ${OPTION_MENU_PICTURE:-} ]] && import -window "$menu" "$OPTION_MENU_PICTURE"
+[[ -n ${OPTION_MENU_PICTURE:-} ]] && screenshot "$menu" "$OPTION_MENU_PICTURE"
 xdotool mouseup 1
 
 opened=$(grep -c '^preOpenStack' "$log")

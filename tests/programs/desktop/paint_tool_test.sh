@@ -15,7 +15,7 @@ xdotool mousemove --window "$window" 50 100 mousedown 1 mousemove --window "$win
 xdotool key a
 expect_events "images 1 0,0,300,200"
 # The stroke runs along the row at 100 of the card, which is at 200 on the screen.
-import -window root "$work/screen.png"
+screenshot root "$work/screen.png"
 dark=$(convert "$work/screen.png" -crop 160x5+170+198 -colorspace gray -threshold 50% -negate -format "%[fx:mean]" info:)
 awk -v dark="$dark" 'BEGIN { exit !(dark > 0.1) }' || fail "the stroke does not show: $dark"
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"

@@ -8,7 +8,7 @@ pictures=${2:-$work}
 
 # color_at X Y: the colour of the screen at a point, in points of the scale in use.
 color_at() {
-    import -window root -crop "1x1+$(($1 * scale))+$(($2 * scale))" "$work/pixel.png" 2>/dev/null
+    screenshot root -crop "1x1+$(($1 * scale))+$(($2 * scale))" "$work/pixel.png" 2>/dev/null
     convert "$work/pixel.png" -format "%[hex:p{0,0}]" info: 2>/dev/null
 }
 
@@ -28,7 +28,7 @@ for scale in 1 2; do
     wait_until prints 00A000 color_at 130 290 || fail "at scale $scale the picture's corner is $(color_at 130 290)"
     wait_until prints FF0000 color_at 170 120 || fail "at scale $scale the stroke is $(color_at 170 120)"
     wait_until prints FF0000 color_at 300 240 || fail "at scale $scale the polygon is $(color_at 300 240)"
-    import -window root "$pictures/painted_image_$scale.png"
+    screenshot root "$pictures/painted_image_$scale.png"
     kill "$program_pid"
     wait "$program_pid" 2>/dev/null
     wait_until window_gone

@@ -7,7 +7,7 @@ source "$(dirname "$0")/desktop.sh"
 
 # The darkness of a strip of the screen, 0 to 1.
 darkness() {
-    import -window root "$work/screen.png"
+    screenshot root "$work/screen.png"
     convert "$work/screen.png" -crop "$1" -colorspace gray -threshold 50% -negate -format "%[fx:mean]" info:
 }
 
@@ -21,7 +21,7 @@ is_clear() {
 
 # The colour of one pixel of the screen.
 color_at() {
-    import -window root -crop "1x1+$1+$2" "$work/pixel.png" 2>/dev/null
+    screenshot root -crop "1x1+$1+$2" "$work/pixel.png" 2>/dev/null
     convert "$work/pixel.png" -format "%[hex:p{0,0}]" info:
 }
 

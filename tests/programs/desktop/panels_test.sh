@@ -15,7 +15,7 @@ answer_with() {
     focus_window "$title" "$last_panel" || return
     last_panel=$window
     sleep 0.5
-    [[ -n ${PANELS_PICTURES:-} ]] && import -window root "$PANELS_PICTURES/$(tr ' ' _ <<<"$title").png"
+    [[ -n ${PANELS_PICTURES:-} ]] && screenshot root "$PANELS_PICTURES/$(tr ' ' _ <<<"$title").png"
     xdotool "$@"
 }
 

@@ -34,7 +34,7 @@ open_menu 120 80
 wait_for_line "popup returned"
 geometry=$(xwininfo -id "$(menu_window)" | sed -n 's/^ *-geometry //p')
 [[ $geometry == *+220+180 ]] || fail "the menu is at $geometry, not at the pointer"
-[[ -n ${POPUP_PICTURE:-} ]] && import -window root -crop 300x200+150+130 "$POPUP_PICTURE"
+[[ -n ${POPUP_PICTURE:-} ]] && screenshot root -crop 300x200+150+130 "$POPUP_PICTURE"
 sleep 0.3
 has_menu || fail "the release of the opening click closed the menu"
 # The second item.

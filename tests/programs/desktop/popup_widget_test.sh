@@ -22,7 +22,7 @@ eval "$(xdotool getwindowgeometry --shell "$popup")"
 # The card's inside is at 100,100 of the screen, so its point 20,60 is at 120,160.
 [[ $X == 120 && $Y == 160 ]] || fail "the popup is at $X,$Y"
 green_face() {
-    import -window "$popup" "$work/popup.png" 2>/dev/null &&
+    screenshot "$popup" "$work/popup.png" 2>/dev/null &&
         [[ $(convert "$work/popup.png" -format '%[pixel:p{60,30}]' info:) == "srgb(0,255,0)" ]]
 }
 wait_until green_face || fail "the popup's face is not the widget's green"

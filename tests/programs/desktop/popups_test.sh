@@ -40,7 +40,7 @@ answered 2 Cancel
 
 wait_for_line "menu one"
 sleep 0.5
-import -window root "$work/menu.png"
+screenshot root "$work/menu.png"
 # Below the fifteenth item the screen's own black shows again.
 below=$(convert "$work/menu.png" -format '%[hex:p{170,570}]' info:)
 [[ $below == 000000* ]] || fail "the menu reaches past its fifteenth item: $below"

@@ -23,14 +23,14 @@ xdotool mousemove --window "$window" 50 50 click 1
 
 # The scale is selected when the dialog opens; typing over it and Return go ahead.
 keys_to "Page Setup" type "50"
-[[ -z ${SHOT-} ]] || import -window "$window" "$SHOT-setup.png"
+[[ -z ${SHOT-} ]] || screenshot "$window" "$SHOT-setup.png"
 xdotool key Return
 wait_for_line "setup:::595,842:portrait:0.5:3:false"
 keys_to "Page Setup" key Escape
 wait_for_line "setup:cancel:Cancel:595,842:portrait:0.5:3:false"
 # The copies are selected when the dialog opens.
 keys_to "Print" type "4"
-[[ -z ${SHOT-} ]] || import -window "$window" "$SHOT-print.png"
+[[ -z ${SHOT-} ]] || screenshot "$window" "$SHOT-print.png"
 xdotool key Return
 wait_for_line "printer:::595,842:portrait:0.5:4:false"
 keys_to "Print" key Escape

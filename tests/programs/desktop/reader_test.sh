@@ -27,14 +27,14 @@ wait_for_line "reading"
 wait_until viewer_window >/dev/null || { fail "no viewer showed"; finish; }
 viewer=$(viewer_window)
 sleep 1
-import -window "$viewer" "$work/shot.png"
+screenshot "$viewer" "$work/shot.png"
 [[ -n ${READER_SNAPSHOT-} ]] && cp "$work/shot.png" "$READER_SNAPSHOT"
 verdict=$(/usr/bin/python3 "$judge" compare "$work/shot.png" "$work/plain.pdf" 1 2>&1)
 [[ $verdict == same ]] || fail "the first page is not pdftoppm's: $verdict"
 # The button after the page count turns to the next page.
 xdotool mousemove --window "$viewer" 122 20 click 1
 sleep 0.5
-import -window "$viewer" "$work/second.png"
+screenshot "$viewer" "$work/second.png"
 verdict=$(/usr/bin/python3 "$judge" compare "$work/second.png" "$work/plain.pdf" 2 2>&1)
 [[ $verdict == same ]] || fail "the second page is not pdftoppm's: $verdict"
 eval "$(xdotool getwindowgeometry --shell "$viewer")"

@@ -16,7 +16,7 @@ expect_events opened
 xdotool mousemove 300 185 click 1
 # The pointer goes back over "Play" after the click, so "Go" sees it leave.
 expect_events "typed true 6" "Go clicked down" "Go left" "shiftKey after up"
-import -window "$window" "$pictures/script_input.png"
+screenshot "$window" "$pictures/script_input.png"
 
 xdotool mousemove 400 250 mousedown 1 sleep 1 mouseup 1
 expect_events "stillDown true"

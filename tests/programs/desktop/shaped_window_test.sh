@@ -8,7 +8,7 @@ pictures=${2:-$work}
 
 # color_at X Y: the colour of the screen at a point, in points of the scale in use.
 color_at() {
-    import -window root -crop "1x1+$(($1 * scale))+$(($2 * scale))" "$work/pixel.png" 2>/dev/null
+    screenshot root -crop "1x1+$(($1 * scale))+$(($2 * scale))" "$work/pixel.png" 2>/dev/null
     convert "$work/pixel.png" -format "%[hex:p{0,0}]" info: 2>/dev/null
 }
 
@@ -31,7 +31,7 @@ for scale in 1 2; do
     for corner in "104 104" "296 104" "104 296" "296 296"; do
         wait_until prints 000000 color_at $corner || fail "at scale $scale the corner at $corner is not the desktop"
     done
-    import -window root "$pictures/shaped_window_$scale.png"
+    screenshot root "$pictures/shaped_window_$scale.png"
     kill "$program_pid"
     wait "$program_pid" 2>/dev/null
     wait_until shape_gone

@@ -30,7 +30,7 @@ xdotool mousemove --window "$window" 60 35
 sleep 0.15
 has_tooltip && fail "the tooltip showed before its delay"
 wait_until has_tooltip || fail "no tooltip over the button"
-[[ -n ${TOOLTIP_PICTURES:-} ]] && import -window root -crop 300x150+100+100 "$TOOLTIP_PICTURES/one_line.png"
+[[ -n ${TOOLTIP_PICTURES:-} ]] && screenshot root -crop 300x150+100+100 "$TOOLTIP_PICTURES/one_line.png"
 IFS='x+' read -r width height x y <<<"$(tooltip_geometry)"
 # Its top-left lies just below the pointer's 16 pixels.
 ((x == 160 && y >= 151 && y <= 153)) || fail "the tooltip is at $x,$y, not below the pointer at 160,135"
@@ -42,7 +42,7 @@ has_two_lines() {
 }
 xdotool mousemove --window "$window" 60 95
 wait_until has_two_lines || fail "the second button's tooltip did not replace the first: $(tooltip_geometry)"
-[[ -n ${TOOLTIP_PICTURES:-} ]] && import -window root -crop 300x150+100+100 "$TOOLTIP_PICTURES/two_lines.png"
+[[ -n ${TOOLTIP_PICTURES:-} ]] && screenshot root -crop 300x150+100+100 "$TOOLTIP_PICTURES/two_lines.png"
 IFS='x+' read -r two_width two_height x y <<<"$(tooltip_geometry)"
 ((two_height > one_line_height && two_height < 2 * one_line_height)) ||
     fail "a two-line tooltip is $two_height high against $one_line_height for one line"

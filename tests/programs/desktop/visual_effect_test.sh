@@ -7,7 +7,7 @@ source "$(dirname "$0")/desktop.sh"
 
 # The colour at a point of the screen, as RRGGBB.
 pixel_at() {
-    import -window root -crop "1x1+$1+$2" "$work/pixel.png" 2>/dev/null
+    screenshot root -crop "1x1+$1+$2" "$work/pixel.png" 2>/dev/null
     convert "$work/pixel.png" -format "%[hex:p{0,0}]" info: 2>/dev/null
 }
 
@@ -24,7 +24,7 @@ watch_effect() {
         color=$(pixel_at 250 200)
         [[ $colors == *"$color"* ]] || colors+="$color "
         [[ -n ${VISUAL_EFFECT_PICTURES:-} && $step == 8 ]] &&
-            import -window "$window" "$VISUAL_EFFECT_PICTURES/$1.png" 2>/dev/null
+            screenshot "$window" "$VISUAL_EFFECT_PICTURES/$1.png" 2>/dev/null
         sleep 0.05
     done
     echo "$colors"

@@ -24,7 +24,7 @@ logged "clicks 3" && fail "a click beside the widget was counted"
 wait_for_line ticking
 
 # The face is the widget's blue, and the card around it is not.
-import -window "$window" "$work/shot.png"
+screenshot "$window" "$work/shot.png"
 face=$(convert "$work/shot.png" -format '%[pixel:p{30,80}]' info:)
 card=$(convert "$work/shot.png" -format '%[pixel:p{200,140}]' info:)
 [[ $face == "srgb(38,89,204)" ]] || fail "the face is $face"

@@ -47,7 +47,7 @@ xdotool mousemove --window "$host" 80 32 mousedown 1
 wait_until has_menu || fail "the menu stack did not open"
 menu=$(other_window)
 sleep 0.3
-[[ -n ${TAKEOVER_MENU_PICTURE:-} ]] && import -window root "$TAKEOVER_MENU_PICTURE"
+[[ -n ${TAKEOVER_MENU_PICTURE:-} ]] && screenshot root "$TAKEOVER_MENU_PICTURE"
 # The second item, in the middle of its row.
 xdotool mousemove --window "$menu" 60 45 mouseup 1
 wait_for_line "menuPick Green"
@@ -84,12 +84,12 @@ menu=$(other_window)
 sleep 0.3
 height=$(xwininfo -id "$menu" | awk '/Height:/{print $2}')
 ((height < 768)) || fail "the tall menu is $height high, taller than the screen"
-import -window "$menu" "$work/before.png"
+screenshot "$menu" "$work/before.png"
 xdotool mousemove --window "$menu" 60 $((height - 4))
 sleep 0.5
 xdotool mousemove --window "$menu" 60 $((height / 2))
 sleep 0.2
-import -window "$menu" "$work/after.png"
+screenshot "$menu" "$work/after.png"
 [[ -n ${TAKEOVER_SCROLL_PICTURE:-} ]] && cp "$work/after.png" "$TAKEOVER_SCROLL_PICTURE"
 differs=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)
 ((${differs%% *} > 0)) || fail "the tall menu did not scroll"
