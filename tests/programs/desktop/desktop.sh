@@ -155,6 +155,23 @@ focuses_window() {
     finds_window "$@" && activates
 }
 
+# The ids of the program's windows on the screen that the window manager leaves alone: the toolkit's menus. The
+# toolkit keeps windows of that kind of its own out of sight, above and left of the screen. A menu takes the keyboard
+# as it shows, so keys sent before then go elsewhere.
+menu_windows() {
+    local id
+    for id in $(search_windows --pid "$program_pid"); do
+        xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '
+            /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+            /Override Redirect State: yes/ { menu = 1 }
+            END { if (menu && x >= 0 && y >= 0) print id }'
+    done
+}
+
+has_menu_window() {
+    [[ -n $(menu_windows) ]]
+}
+
 # Whether the window with this id is still on the screen.
 is_shown() {
     xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"

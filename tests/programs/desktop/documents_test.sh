@@ -43,7 +43,7 @@ transient_window() {
 start_desktop
 start_stack tests/programs/desktop/stacks/documents.kiv
 wait_for_line "canOpen true"
-sleep 1
+wait_until has_menu_window || fail "the open-in menu did not show; the log has: $(tr '\n' '|' <"$log")"
 xdotool key Down Return
 wait_until recorded || fail "the recorder never ran; the log has: $(tr '\n' '|' <"$log")"
 recorded && [[ $(cat "$work/recorded") == "$DOCUMENT" ]] || fail "the recorder was given: $(cat "$work/recorded" 2>&1)"
@@ -68,7 +68,7 @@ fi
 wait_for_line "tolvDoc: preview shown"
 # A preview opened from the options menu keeps the command waiting until the preview has closed as well.
 wait_for_line options
-sleep 1
+wait_until has_menu_window || fail "the options menu did not show; the log has: $(tr '\n' '|' <"$log")"
 xdotool key Down Return
 wait_until transient_window >/dev/null || fail "no preview showed from the options menu"
 preview=$(transient_window)
