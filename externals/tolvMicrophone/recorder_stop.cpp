@@ -52,6 +52,7 @@ std::optional<bool> RecorderStop::wait(std::chrono::milliseconds limit)
 {
     std::unique_lock lock(m_outcome->mutex);
     m_outcome->changed.wait_for(lock, limit, [this] { return m_outcome->succeeded.has_value(); });
+    m_gaveUp = !m_outcome->succeeded.has_value();
     return m_outcome->succeeded;
 }
 
@@ -64,11 +65,11 @@ bool RecorderStop::finished()
 std::string RecorderStop::errorText()
 {
     const std::lock_guard lock(m_outcome->mutex);
-    return m_outcome->succeeded ? m_outcome->errorText : kNoAnswer;
+    return m_gaveUp ? kNoAnswer : m_outcome->errorText;
 }
 
 int RecorderStop::errorCode()
 {
     const std::lock_guard lock(m_outcome->mutex);
-    return m_outcome->succeeded ? m_outcome->errorCode : kNoAnswerCode;
+    return m_gaveUp ? kNoAnswerCode : m_outcome->errorCode;
 }

@@ -27,7 +27,8 @@ public:
     std::optional<bool> wait(std::chrono::milliseconds limit);
     // Whether the recording has been taken down, and the thread has nothing left to do.
     bool finished();
-    // Why the recording failed, and the code of that reason.
+    // Why the recording failed, and the code of that reason: the sound server's silence when the last wait gave up,
+    // even if the recording ended since.
     std::string errorText();
     int errorCode();
 
@@ -45,5 +46,6 @@ private:
     static void end(const std::shared_ptr<Outcome>& outcome, std::unique_ptr<Recorder> recorder);
 
     std::shared_ptr<Outcome> m_outcome = std::make_shared<Outcome>();
+    bool m_gaveUp = false;
     std::thread m_thread;
 };
