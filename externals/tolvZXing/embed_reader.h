@@ -21,7 +21,7 @@ struct ReaderFrame {
 // The frame of a rectangle in the engine's coordinates, divided by the engine view's scale.
 ReaderFrame ReaderFrameOf(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
-class EmbedReaderViewController final : public ReaderViewDelegate {
+class EmbedReaderViewController final : public tolvZXingViewDelegate {
 public:
     explicit EmbedReaderViewController(const ReaderFrame& frame);
     ~EmbedReaderViewController() override;

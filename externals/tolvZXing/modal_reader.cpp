@@ -13,7 +13,7 @@ constexpr int kPreviewHeight = 480;
 constexpr int kSpacing = 6;
 
 // One call's scanner, holding the answer until the call's wait ends.
-class ModalBarcodeReader final : public ReaderViewDelegate {
+class ModalBarcodeReader final : public tolvZXingViewDelegate {
 public:
     ModalBarcodeReader() { m_readerView.setDelegate(this); }
     ~ModalBarcodeReader() override

@@ -13,9 +13,9 @@
 
 class ReaderView;
 
-class ReaderViewDelegate {
+class tolvZXingViewDelegate {
 public:
-    virtual ~ReaderViewDelegate() = default;
+    virtual ~tolvZXingViewDelegate() = default;
     // A code was read in the picture, the part of the frame that was decoded.
     virtual void didScanResult(ReaderView& view, const std::string& text, GdkPixbuf* picture) = 0;
     // A still image held no code, or was none.
@@ -29,7 +29,7 @@ public:
     ReaderView(const ReaderView&) = delete;
     ReaderView& operator=(const ReaderView&) = delete;
 
-    void setDelegate(ReaderViewDelegate* delegate) { m_delegate = delegate; }
+    void setDelegate(tolvZXingViewDelegate* delegate) { m_delegate = delegate; }
 
     // Starts reading frames of the camera; false when there is no camera to read.
     bool initCapture(CameraDevice device);
@@ -54,7 +54,7 @@ private:
     static void onMapped(GtkWidget*, ReaderView* view);
     static void onUnmapped(GtkWidget*, ReaderView* view);
 
-    ReaderViewDelegate* m_delegate = nullptr;
+    tolvZXingViewDelegate* m_delegate = nullptr;
     CameraFeed m_feed;
     CameraDevice m_device = CameraDevice::Default;
     GtkWidget* m_widget = nullptr;
