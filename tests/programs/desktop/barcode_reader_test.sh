@@ -62,16 +62,21 @@ on awaitStep
    end if
 end awaitStep
 on step1
-   tolvZXingControlDelete
+   tolvZXingControlSetRect 200, 100, 300, 250
    write the result & return to stderr
    awaitStep
 end step1
 on step2
+   tolvZXingControlDelete
+   write the result & return to stderr
+   awaitStep
+end step2
+on step3
    write "scanned" && tolvZXingGetBarcode() & return to stderr
    put "$work/blank.mkv" into \$TOLV_ZXING_CAMERA
    write "scanning blank" & return to stderr
    write "scanned" && tolvZXingGetBarcode() & return to stderr
-end step2
+end step3
 STACK
 
 pixel() {
@@ -107,11 +112,17 @@ wait_until shows_code || fail "the reader does not show the code: $(reader_colou
 is_card 20 20 || fail "the card around the reader is $(pixel 20 20)"
 is_card 260 260 || fail "the card around the reader is $(pixel 260 260)"
 
+# Moved, the reader leaves the card where it was and covers its new rectangle.
 touch "$work/step1"
-wait_for_line "tolvZXing: control deleted"
-wait_until is_card 140 140 || fail "the deleted reader still shows: $(pixel 140 140)"
+wait_for_line "tolvZXing: control rect set"
+moved() { is_card 140 140 && is_card 190 175 && is_card 310 175 && ! is_card 250 175 && ! is_card 250 110; }
+wait_until moved || fail "the moved reader is not at its rectangle: $(pixel 140 140) $(pixel 250 175)"
 
 touch "$work/step2"
+wait_for_line "tolvZXing: control deleted"
+wait_until is_card 250 175 || fail "the deleted reader still shows: $(pixel 250 175)"
+
+touch "$work/step3"
 wait_for_line "scanned first code"
 wait_for_line "scanning blank"
 wait_until scanner_window >/dev/null || { fail "no scanner showed"; finish; }
