@@ -234,14 +234,13 @@ bool findFieldRange(ZKField& field, ZKFunctionCode function, int32_t& start, int
     case ClickChunk:
     case ClickText:
     case ClickLine:
-        return field.hitTestMouse(wholeLine, wholeWord, /* useClick */ true, /* onlyOnText */ true,
-                                  /* includeReturn */ false, start, end);
+        return field.hitTestMouse({.wholeLine = wholeLine, .wholeWord = wholeWord, .atClick = true, .onlyOnText = true},
+                                  start, end);
     case MouseCharChunk:
     case MouseChunk:
     case MouseText:
     case MouseLine:
-        return field.hitTestMouse(wholeLine, wholeWord, /* useClick */ false, /* onlyOnText */ true,
-                                  /* includeReturn */ false, start, end);
+        return field.hitTestMouse({.wholeLine = wholeLine, .wholeWord = wholeWord, .onlyOnText = true}, start, end);
     case FoundChunk:
     case FoundText:
     case FoundLine:

@@ -48,7 +48,7 @@ TextRange selectionOf(ZKField& field)
 int32_t positionUnderMouse(ZKField& field)
 {
     TextRange range;
-    field.hitTestMouse(false, false, false, false, true, range.start, range.end);
+    field.hitTestMouse({.withLineBreak = true}, range.start, range.end);
     return range.start;
 }
 

@@ -86,6 +86,17 @@ struct ZKSelectionQuery {
     bool inCharacters = false;
 };
 
+// What a point in a field's text is taken to hit: the character there, or its word, or its whole line and, with
+// `withLineBreak`, the break after it; the point is that of the last click or the mouse's now; with `onlyOnText` a
+// point beside the text hits nothing.
+struct ZKTextHit {
+    bool wholeLine = false;
+    bool wholeWord = false;
+    bool atClick = false;
+    bool onlyOnText = false;
+    bool withLineBreak = false;
+};
+
 // What taking the selection away from a field does besides: stop it being the field that typing goes to, and give up
 // the primary selection.
 struct ZKUnselection {
@@ -238,8 +249,7 @@ public:
     void clearFound();
     // Brings the found text to the middle of the text area when it is out of sight, and redraws.
     void scrollToFound();
-    bool hitTestMouse(bool wholeLine, bool wholeWord, bool useClick, bool onlyOnText, bool includeReturn,
-                      int32_t& start, int32_t& end);
+    bool hitTestMouse(ZKTextHit hit, int32_t& start, int32_t& end);
 
     bool isLocked() const { return hasFlag(ZKFieldFlag::LockText); }
     bool isList() const { return hasFlag(ZKFieldFlag::ListBehavior); }

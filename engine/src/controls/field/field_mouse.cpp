@@ -153,7 +153,7 @@ bool ZKField::pressIsOnSelection()
         return false;
     int32_t start = 0;
     int32_t end = 0;
-    if (!hitTestMouse(false, false, true, true, true, start, end))
+    if (!hitTestMouse({.atClick = true, .onlyOnText = true, .withLineBreak = true}, start, end))
         return false;
     return start >= m_selection->start && start < m_selection->end;
 }
@@ -279,8 +279,8 @@ void ZKField::setCursorForPoint()
     int32_t start = 0;
     int32_t end = 0;
     const bool onSelection = m_selection && !m_selection->isEmpty() && gZKInput.activeField == this &&
-                             hitTestMouse(false, false, false, false, true, start, end) &&
-                             start >= m_selection->start && start < m_selection->end;
+                             hitTestMouse({.withLineBreak = true}, start, end) && start >= m_selection->start &&
+                             start < m_selection->end;
     stack->setCursor(onSelection ? ZKStandardCursor::Arrow : ZKStandardCursor::IBeam);
 }
 
@@ -445,7 +445,7 @@ void ZKField::pressLink()
     dropLinkPress();
     int32_t start = 0;
     int32_t end = 0;
-    if (!hitTestMouse(false, false, true, true, true, start, end))
+    if (!hitTestMouse({.atClick = true, .onlyOnText = true, .withLineBreak = true}, start, end))
         return;
     const ZKTextPosition at = text().findParagraphAt(start);
     if (!at.paragraph)
@@ -463,8 +463,8 @@ void ZKField::trackLinkPress()
         return;
     int32_t start = 0;
     int32_t end = 0;
-    const bool over = hitTestMouse(false, false, false, true, true, start, end) && start >= m_linkPress->start &&
-                      start < m_linkPress->end;
+    const bool over = hitTestMouse({.onlyOnText = true, .withLineBreak = true}, start, end) &&
+                      start >= m_linkPress->start && start < m_linkPress->end;
     if (over != m_linkShowsPressed)
         showLinkPressed(over);
 }

@@ -34,27 +34,26 @@ bool ZKField::getFoundRange(bool wholeLine, bool includeReturn, int32_t& start, 
     return true;
 }
 
-bool ZKField::hitTestMouse(bool wholeLine, bool wholeWord, bool useClick, bool onlyOnText, bool includeReturn,
-                           int32_t& start, int32_t& end)
+bool ZKField::hitTestMouse(ZKTextHit hit, int32_t& start, int32_t& end)
 {
     if (!isOpen())
         return false;
     ensureLayout();
-    const ZKPoint point = useClick ? gZKInput.click : m_mousePosition;
+    const ZKPoint point = hit.atClick ? gZKInput.click : m_mousePosition;
     const int32_t y = point.y - getTextTop() - m_margins.top + m_vScroll;
     ZKParagraph* paragraph = m_paragraphs.atY(y);
     if (!paragraph)
         return false;
     const int32_t paragraphTop = getTextTop() + getParagraphY(*paragraph);
-    const ZKTextRange found =
-        paragraph->locatePoint(point.x - getTextLeft(), point.y - paragraphTop, wholeWord && !wholeLine, onlyOnText);
-    if (found.isEmpty() && (onlyOnText || found.start == 0))
+    const ZKTextRange found = paragraph->locatePoint(point.x - getTextLeft(), point.y - paragraphTop,
+                                                     hit.wholeWord && !hit.wholeLine, hit.onlyOnText);
+    if (found.isEmpty() && (hit.onlyOnText || found.start == 0))
         return false;
     const int32_t offset = m_paragraphs.startOf(*paragraph);
     start = offset + found.start;
     end = offset + found.end;
-    if (wholeLine || isList())
-        widenToLines(m_paragraphs, includeReturn, start, end);
+    if (hit.wholeLine || isList())
+        widenToLines(m_paragraphs, hit.withLineBreak, start, end);
     return true;
 }
 

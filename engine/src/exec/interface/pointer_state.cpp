@@ -41,7 +41,8 @@ void answerText(ZKExecutionContext& context, ZKField& field, TextAt what, bool a
     const bool isWord = what == TextAt::Word || what == TextAt::WordChunk;
     int32_t start = 0;
     int32_t end = 0;
-    if (!field.hitTestMouse(isLine, isWord, atClick, true, false, start, end))
+    if (!field.hitTestMouse({.wholeLine = isLine, .wholeWord = isWord, .atClick = atClick, .onlyOnText = true}, start,
+                            end))
         return answerEmpty(result);
     if (what == TextAt::Char || what == TextAt::Word) {
         result = field.getParagraphsOfPart(0).textOfRange({start, end}).release();
