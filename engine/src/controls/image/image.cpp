@@ -365,7 +365,7 @@ bool ZKImage::setCompressedData(ZKCompressedImagePtr record)
     return true;
 }
 
-bool ZKImage::setBitmap(const ZKImageBitmap& bitmap, bool takeSize)
+bool ZKImage::setBitmap(const ZKImageBitmap& bitmap, ZKImageSizing sizing)
 {
     ZKCompressedImagePtr record;
     if (!ZKImageCompressBitmap(bitmap, !hasFlag(ZKImageFlag::DontDither), record) ||
@@ -374,7 +374,7 @@ bool ZKImage::setBitmap(const ZKImageBitmap& bitmap, bool takeSize)
     m_angle = 0;
     setFlag(ZKImageFlag::HasAngle, false);
     m_flipFlags = 0;
-    if (takeSize && !hasFlag(ZKObjectFlag::LockLocation))
+    if (sizing == ZKImageSizing::TakeContentSize && !hasFlag(ZKObjectFlag::LockLocation))
         setRectWithRedraw(keepingCentre(m_rect, bitmap.width, bitmap.height));
     return true;
 }
@@ -394,7 +394,7 @@ bool ZKImage::setText(std::span<const uint8_t> bytes)
             return false;
         return setCompressedData(std::move(decoded.compressed));
     }
-    return decoded.bitmap && setBitmap(*decoded.bitmap, false);
+    return decoded.bitmap && setBitmap(*decoded.bitmap);
 }
 
 ZKCompressedImageKind ZKImage::getCompression() const
@@ -581,7 +581,7 @@ void ZKImage::endLiveResize()
                           int32_t(picture.height) - fromY);
     ZKImageBitmapCheckTransparency(*resized);
     ZKImageBitmapUnpremultiply(*resized);
-    if (!setBitmap(*resized, false))
+    if (!setBitmap(*resized))
         return;
     // A hot spot in the middle stays in the middle.
     if (m_xHot == int16_t(oldWidth / 2))
@@ -906,7 +906,7 @@ void ZKImage::flip(bool horizontal)
         ZKImageBitmapFlipInPlace(bitmap.get(), horizontal, !horizontal);
         uint8_t flips = m_flipFlags;
         uint16_t angle = m_angle;
-        if (setBitmap(*bitmap, false)) {
+        if (setBitmap(*bitmap)) {
             m_flipFlags = flips;
             m_angle = angle;
             setFlag(ZKImageFlag::HasAngle, angle != 0);
@@ -939,7 +939,7 @@ bool ZKImage::rotate(int32_t angle)
         !ZKImageBitmapRotate(*shown, m_resizeQuality != ZKImageResizeQuality::Normal, 0, turned, angle))
         return false;
     ZKImageBitmapCheckTransparency(*turned);
-    return setBitmap(*turned, true);
+    return setBitmap(*turned, ZKImageSizing::TakeContentSize);
 }
 
 // Without content, or for a metafile, only the size changes. A hot spot in the middle stays in the middle.
@@ -961,7 +961,7 @@ bool ZKImage::crop(const ZKRectangle& rect)
     uint32_t oldWidth = 0;
     uint32_t oldHeight = 0;
     getFrameSize(oldWidth, oldHeight);
-    if (!setBitmap(*cropped, false))
+    if (!setBitmap(*cropped))
         return false;
     if (m_xHot == int16_t(oldWidth / 2))
         m_xHot = int16_t(rect.width / 2);

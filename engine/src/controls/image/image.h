@@ -41,6 +41,8 @@ enum class ZKImageState : uint32_t {
 };
 
 enum class ZKImageResizeQuality : uint8_t { Normal = 0, Good = 1, Best = 2 };
+// Whether new content keeps the image's rectangle, or gives it the content's size (unless the location is locked).
+enum class ZKImageSizing : bool { KeepRectangle, TakeContentSize };
 
 class ZKImage : public ZKControl {
 public:
@@ -85,8 +87,8 @@ public:
     bool setFilename(ZKStringRef name);
     ZKStringRef filename() const { return m_filename.get(); }
     bool setCompressedData(ZKCompressedImagePtr record);
-    // Compressed in the paint compression. With `takeSize` the rectangle takes the bitmap's size.
-    bool setBitmap(const ZKImageBitmap& bitmap, bool takeSize);
+    // Compressed in the paint compression.
+    bool setBitmap(const ZKImageBitmap& bitmap, ZKImageSizing sizing = ZKImageSizing::KeepRectangle);
     // Decodes image file data; false when it is no picture, and the content stays.
     bool setText(std::span<const uint8_t> bytes);
     ZKCompressedImageKind getCompression() const;

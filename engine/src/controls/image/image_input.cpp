@@ -58,7 +58,7 @@ void ZKImage::compressEdits()
     const ZKImageBitmap* bitmap = m_rep->getBitmapFrame(0);
     ZKImageBitmapPtr copy;
     if (bitmap && ZKImageBitmapCopy(bitmap, copy))
-        setBitmap(*copy, false);
+        setBitmap(*copy);
     setFlag(ZKImageFlag::NoBlackInPalette, false);
 }
 

@@ -275,7 +275,7 @@ public:
         if (!bitmap)
             return void(context.fail());
         apply(*bitmap, bytes);
-        if (!image.setBitmap(*bitmap, false))
+        if (!image.setBitmap(*bitmap))
             return void(context.fail());
         image.fitToContent();
         image.redrawIfOpen();

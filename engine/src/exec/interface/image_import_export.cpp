@@ -66,7 +66,7 @@ bool mayChangeDefaultStack(ZKExecutionContext& context)
 void ZKInterfaceExecImportBitmap(ZKExecutionContext& context, const ZKImageBitmap& bitmap, ZKObject* container)
 {
     std::unique_ptr<ZKImage> image = copyTemplate(container);
-    if (!image || !image->setBitmap(bitmap, false))
+    if (!image || !image->setBitmap(bitmap))
         return context.raiseError(ZKExecError::ImportCantReadFileMaskFileOrDisplay);
     place(std::move(image));
 }
@@ -114,7 +114,7 @@ void ZKInterfaceExecImportImage(ZKExecutionContext& context, ZKStringRef path, Z
     if (!image || !ZKImageDecodeStream(*stream, maskStream.get(), decoded, {gZKAppearance.screenGamma}))
         return context.raiseError(ZKExecError::ImportCantReadFileMaskFileOrDisplay);
     bool stored = decoded.compressed ? image->setCompressedData(std::move(decoded.compressed))
-                                     : decoded.bitmap && image->setBitmap(*decoded.bitmap, false);
+                                     : decoded.bitmap && image->setBitmap(*decoded.bitmap);
     uint32_t width = 0;
     uint32_t height = 0;
     if (!stored || !image->getRepGeometry(width, height))

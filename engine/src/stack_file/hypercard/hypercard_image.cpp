@@ -101,7 +101,7 @@ ZKImage* ZKHyperCardBitmap::makeImage()
     control->storeId(id);
     control->setRect(rect);
     control->setFlag(ZKObjectFlag::Visible, visible);
-    control->setBitmap(*pixels, false);
+    control->setBitmap(*pixels);
     control->storeName(ZKNameFromString(ZKStringFromNative(name)));
     control->setHotSpot(hotSpot);
     image = {};

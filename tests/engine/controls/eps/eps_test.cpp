@@ -238,7 +238,7 @@ TEST_F(EPSTest, KeepsAPreviewThroughLoadCloneAndSave)
     ZKImageBitmapPtr pixels;
     ASSERT_TRUE(ZKImageBitmapCreateCleared(3, 2, pixels));
     pixels->row(0)[0] = 0xFF000000;
-    ASSERT_TRUE(image->setBitmap(*pixels, true));
+    ASSERT_TRUE(image->setBitmap(*pixels, ZKImageSizing::TakeContentSize));
 
     const uint32_t version = kZKFileVersionCurrent;
     ZKIOHandlePtr memory = ZKServicesCreateMemoryHandle();
