@@ -104,7 +104,7 @@ StackPtr stackOfTexts(int64_t count)
         button->setOwner(stack.get());
         stack->addControl(button.get());
         card->addControl(button.release());
-        field->setPlainText(card->id(), ZKStringFromNative("the text of card " + std::to_string(index)), false);
+        field->setPlainText(card->id(), ZKStringFromNative("the text of card " + std::to_string(index)));
     }
     return stack;
 }

@@ -153,7 +153,7 @@ char* setField(const void* which, const void* part, const void* value, int* stat
     ZKRef<ZKStringRef> text = stringOf(value, encoding);
     if (!field || !text)
         return fail(status);
-    field->setPlainText(0, text, false);
+    field->setPlainText(0, text);
     return succeed(status);
 }
 

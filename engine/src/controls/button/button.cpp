@@ -448,7 +448,7 @@ void ZKButton::storeLabel(ZKStringRef label)
     setFlag(ZKButtonFlag::HasLabel, !ZKStringIsEmpty(label));
     if (m_entryField &&
         !ZKStringIsEqualTo(m_entryField->getParagraphsOfPart(0).text(), label, kZKStringOptionCompareExact)) {
-        m_entryField->setPlainText(0, label, false);
+        m_entryField->setPlainText(0, label);
         // Typing goes on after the new text.
         if (m_entryField->hasState(ZKObjectState::Focused)) {
             int32_t end = m_entryField->getParagraphsOfPart(0).length();

@@ -86,6 +86,10 @@ struct ZKSelectionQuery {
     bool inCharacters = false;
 };
 
+// How plain text separates its paragraphs: by each line feed, or by empty lines, as formatted text does, with single
+// line feeds within them reading as spaces.
+enum class ZKParagraphBreaks : bool { LineFeeds, EmptyLines };
+
 // What a point in a field's text is taken to hit: the character there, or its word, or its whole line and, with
 // `withLineBreak`, the break after it; the point is that of the last click or the mouse's now; with `onlyOnText` a
 // point beside the text hits nothing.
@@ -227,8 +231,7 @@ public:
                       ZKDeletionMode mode = ZKDeletionMode::LeaveNothing);
     // Puts the paragraphs in place of the range. The paragraphs take the field as host.
     void setParagraphs(uint32_t part, ZKParagraphList paragraphs, int32_t start = 0, int32_t end = kZKNoTextIndex);
-    // With `formatted`, paragraphs are separated by empty lines, and single line feeds within them read as spaces.
-    void setPlainText(uint32_t part, ZKStringRef text, bool formatted);
+    void setPlainText(uint32_t part, ZKStringRef text, ZKParagraphBreaks breaks = ZKParagraphBreaks::LineFeeds);
     // By lines, the paragraphs are reordered with their styles; by items, the plain text is sorted. Failure has failed
     // the context.
     bool sortText(ZKExecutionContext& context, uint32_t part, bool byLines, bool ascending, ZKSortWord form,

@@ -32,7 +32,7 @@ void ZKField::attachToButton(ZKObject& button, ZKStringRef text)
                       ZKObjectFlag::TraversalOn, ZKFieldFlag::AutoTab, ZKFieldFlag::DontWrap,
                       ZKFieldFlag::FixedLineHeight, ZKFieldFlag::SharedText)
                    .mask);
-    setPlainText(0, text, false);
+    setPlainText(0, text);
 }
 
 bool ZKField::setupAsMenuField(ZKStringRef menuText, uint16_t lineHeight, bool withScrollbar)
@@ -47,7 +47,7 @@ bool ZKField::setupAsMenuField(ZKStringRef menuText, uint16_t lineHeight, bool w
     m_margins.top = kMenuMargin;
     m_margins.bottom = kMenuMargin;
     m_borderWidth = 0;
-    setPlainText(0, menuText, false);
+    setPlainText(0, menuText);
     setState(ZKFieldState::MenuField, true);
     return true;
 }

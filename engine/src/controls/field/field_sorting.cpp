@@ -14,7 +14,7 @@ bool ZKField::sortText(ZKExecutionContext& context, uint32_t part, bool byLines,
         ZKInterfaceExecSortContainer(context, text.text(), false, ascending, form, key, sorted.inOut());
         if (context.hasFailed())
             return false;
-        setPlainText(part, sorted, false);
+        setPlainText(part, sorted);
         return true;
     }
 

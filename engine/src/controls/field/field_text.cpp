@@ -83,9 +83,10 @@ bool ZKField::setRangeText(uint32_t part, int32_t start, int32_t end, ZKStringRe
     return true;
 }
 
-void ZKField::setPlainText(uint32_t part, ZKStringRef text, bool formatted)
+void ZKField::setPlainText(uint32_t part, ZKStringRef text, ZKParagraphBreaks breaks)
 {
-    ZKRef<ZKStringRef> plain = formatted ? unformat(text) : ZKRef<ZKStringRef>::retain(text);
+    ZKRef<ZKStringRef> plain =
+        breaks == ZKParagraphBreaks::EmptyLines ? unformat(text) : ZKRef<ZKStringRef>::retain(text);
     replaceText(part, ZKTextToParagraphs(plain ? plain.get() : kZKEmptyString), kZKWholeText);
 }
 

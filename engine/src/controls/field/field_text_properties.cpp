@@ -66,7 +66,7 @@ void ZKField::getText(ZKExecutionContext& context, uint32_t part, ZKStringRef& t
 
 void ZKField::setText(ZKExecutionContext&, uint32_t part, ZKStringRef text)
 {
-    setPlainText(part, text, false);
+    setPlainText(part, text);
 }
 
 void ZKField::getUnicodeText(ZKExecutionContext& context, uint32_t part, ZKDataRef& data)
@@ -77,7 +77,7 @@ void ZKField::getUnicodeText(ZKExecutionContext& context, uint32_t part, ZKDataR
 void ZKField::setUnicodeText(ZKExecutionContext& context, uint32_t part, ZKDataRef data)
 {
     if (ZKRef<ZKStringRef> text = decode(context, data))
-        setPlainText(part, text, false);
+        setPlainText(part, text);
 }
 
 void ZKField::getPlainText(ZKExecutionContext& context, uint32_t part, ZKStringRef& text)
@@ -101,7 +101,7 @@ void ZKField::setFormattedText(ZKExecutionContext&, uint32_t part, ZKStringRef t
 {
     const int32_t h = m_hScroll;
     const int32_t v = m_vScroll;
-    setPlainText(part, text, true);
+    setPlainText(part, text, ZKParagraphBreaks::EmptyLines);
     if (!isOpen())
         return;
     setHScroll(h, ZKScrollRedraw::LeftToCaller);
