@@ -49,7 +49,7 @@ void ZKModeConfigureIME(ZKStack* stack, bool setPosition, int32_t x, int32_t y)
 
 void ZKModeCheckIdeOverride(ZKStack* stack)
 {
-    const ZKCustomPropertySet* properties = stack->findCustomPropertySet(kZKEmptyName, false);
+    const ZKCustomPropertySet* properties = stack->findCustomPropertySet(kZKEmptyName, ZKEmptySetName::MeansDefault);
     if (!properties)
         return;
     ZKExecutionContext context(stack);

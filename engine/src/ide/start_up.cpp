@@ -77,7 +77,7 @@ bool handOverBuiltInStacks(ZKStack& startUpStack)
             return false;
     }
     return ZKArrayStoreValue(properties, ZKKeyCase::Insensitive, ZKNAME("builtInStacks"), texts) &&
-           startUpStack.findOrCreateCustomPropertySet(kZKEmptyName, false).setArray(properties);
+           startUpStack.findOrCreateCustomPropertySet(kZKEmptyName, ZKEmptySetName::MeansDefault).setArray(properties);
 }
 
 ZKStack* loadStartUpStack(ZKDispatch& dispatch)

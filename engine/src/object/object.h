@@ -54,6 +54,9 @@ struct ZKMenuClosing {
     bool disarm = true;
 };
 
+// What the empty name of a custom property set stands for: the default set, whose name it is, or the current set.
+enum class ZKEmptySetName : bool { MeansDefault, MeansCurrent };
+
 // The effective font of an object. The name is borrowed.
 struct ZKFontAttributes {
     ZKNameRef name = nullptr;
@@ -445,8 +448,8 @@ public:
     // Custom property sets. The first is the current one; the default set has the empty name.
 
     ZKNameRef getCurrentCustomPropertySetName() const;
-    ZKCustomPropertySet* findCustomPropertySet(ZKNameRef name, bool emptyMeansCurrent) const;
-    ZKCustomPropertySet& findOrCreateCustomPropertySet(ZKNameRef name, bool emptyMeansCurrent);
+    ZKCustomPropertySet* findCustomPropertySet(ZKNameRef name, ZKEmptySetName empty) const;
+    ZKCustomPropertySet& findOrCreateCustomPropertySet(ZKNameRef name, ZKEmptySetName empty);
 
     // Property access. A failure has been added to the execution error list.
 

@@ -39,19 +39,20 @@ ZKNameRef ZKObject::getCurrentCustomPropertySetName() const
     return m_propertySets.empty() ? kZKEmptyName : m_propertySets.front()->name();
 }
 
-ZKCustomPropertySet* ZKObject::findCustomPropertySet(ZKNameRef name, bool emptyMeansCurrent) const
+ZKCustomPropertySet* ZKObject::findCustomPropertySet(ZKNameRef name, ZKEmptySetName empty) const
 {
     if (!name)
         name = kZKEmptyName;
-    auto found = emptyMeansCurrent && ZKNameIsEmpty(name) ? m_propertySets.begin() : findByName(m_propertySets, name);
+    const bool current = empty == ZKEmptySetName::MeansCurrent && ZKNameIsEmpty(name);
+    auto found = current ? m_propertySets.begin() : findByName(m_propertySets, name);
     return found == m_propertySets.end() ? nullptr : found->get();
 }
 
-ZKCustomPropertySet& ZKObject::findOrCreateCustomPropertySet(ZKNameRef name, bool emptyMeansCurrent)
+ZKCustomPropertySet& ZKObject::findOrCreateCustomPropertySet(ZKNameRef name, ZKEmptySetName empty)
 {
     if (m_propertySets.empty())
         m_propertySets.push_back(std::make_unique<ZKCustomPropertySet>(kZKEmptyName));
-    if (ZKCustomPropertySet* set = findCustomPropertySet(name, emptyMeansCurrent))
+    if (ZKCustomPropertySet* set = findCustomPropertySet(name, empty))
         return *set;
     return **m_propertySets.insert(m_propertySets.begin() + 1,
                                    std::make_unique<ZKCustomPropertySet>(name ? name : kZKEmptyName));
@@ -71,7 +72,7 @@ bool ZKObject::getCustomProperty(ZKExecutionContext& context, ZKNameRef setName,
         return status == ZKExecStatus::Normal;
     }
 
-    ZKCustomPropertySet* set = findCustomPropertySet(setName, true);
+    ZKCustomPropertySet* set = findCustomPropertySet(setName, ZKEmptySetName::MeansCurrent);
     ZKValueRef stored = set ? set->fetchValue(context, key) : nullptr;
     value.set(stored ? stored : kZKEmptyString);
     return true;
@@ -89,7 +90,7 @@ bool ZKObject::setCustomProperty(ZKExecutionContext& context, ZKNameRef setName,
     if (!ZKMessageGoesOn(status))
         return status == ZKExecStatus::Normal;
     markForListeners();
-    return findOrCreateCustomPropertySet(setName, true).storeValue(context, key, boxed);
+    return findOrCreateCustomPropertySet(setName, ZKEmptySetName::MeansCurrent).storeValue(context, key, boxed);
 }
 
 void ZKObject::getCustomPropertySet(ZKExecutionContext&, ZKStringRef& name)
@@ -99,7 +100,7 @@ void ZKObject::getCustomPropertySet(ZKExecutionContext&, ZKStringRef& name)
 
 void ZKObject::setCustomPropertySet(ZKExecutionContext&, ZKStringRef name)
 {
-    findOrCreateCustomPropertySet(kZKEmptyName, true);
+    findOrCreateCustomPropertySet(kZKEmptyName, ZKEmptySetName::MeansCurrent);
     std::unique_ptr<ZKCustomPropertySet> chosen = takeOrCreate(m_propertySets, ZKNameFromString(name));
     m_propertySets.insert(m_propertySets.begin(), std::move(chosen));
 }
@@ -120,7 +121,7 @@ void ZKObject::setCustomPropertySets(ZKExecutionContext&, ZKStringRef names)
     m_propertySets.push_back(takeOrCreate(old, kZKEmptyName));
     for (const ZKRef<ZKStringRef>& line : ZKStringPieces(names, '\n')) {
         ZKRef<ZKNameRef> name = ZKNameFromString(line);
-        if (!findCustomPropertySet(name, false))
+        if (!findCustomPropertySet(name, ZKEmptySetName::MeansDefault))
             m_propertySets.push_back(takeOrCreate(old, name));
     }
 }
@@ -137,15 +138,15 @@ void ZKObject::setCustomKeys(ZKExecutionContext& context, ZKStringRef keys)
 
 void ZKObject::getCustomKeysOfSet(ZKExecutionContext&, ZKNameRef setName, ZKStringRef& keys)
 {
-    ZKCustomPropertySet* set = findCustomPropertySet(setName, true);
+    ZKCustomPropertySet* set = findCustomPropertySet(setName, ZKEmptySetName::MeansCurrent);
     keys = set ? set->listKeys().release() : ZKValueRetain(kZKEmptyString);
 }
 
 void ZKObject::setCustomKeysOfSet(ZKExecutionContext& context, ZKNameRef setName, ZKStringRef keys)
 {
     if (!ZKStringIsEmpty(keys))
-        context.check(findOrCreateCustomPropertySet(setName, true).setKeys(keys));
-    else if (ZKCustomPropertySet* set = findCustomPropertySet(setName, true))
+        context.check(findOrCreateCustomPropertySet(setName, ZKEmptySetName::MeansCurrent).setKeys(keys));
+    else if (ZKCustomPropertySet* set = findCustomPropertySet(setName, ZKEmptySetName::MeansCurrent))
         set->clear();
 }
 
@@ -161,7 +162,7 @@ void ZKObject::setCustomProperties(ZKExecutionContext& context, ZKValueRef value
 
 void ZKObject::getCustomPropertiesOfSet(ZKExecutionContext&, ZKNameRef setName, ZKValueRef& values)
 {
-    ZKCustomPropertySet* set = findCustomPropertySet(setName, true);
+    ZKCustomPropertySet* set = findCustomPropertySet(setName, ZKEmptySetName::MeansCurrent);
     if (set)
         values = set->copyArray().release();
     else
@@ -171,7 +172,8 @@ void ZKObject::getCustomPropertiesOfSet(ZKExecutionContext&, ZKNameRef setName, 
 void ZKObject::setCustomPropertiesOfSet(ZKExecutionContext& context, ZKNameRef setName, ZKValueRef values)
 {
     if (ZKValueIsArray(values))
-        context.check(findOrCreateCustomPropertySet(setName, true).setArray(ZKValueCast<ZKArrayRef>(values)));
-    else if (ZKCustomPropertySet* set = findCustomPropertySet(setName, true))
+        context.check(findOrCreateCustomPropertySet(setName, ZKEmptySetName::MeansCurrent)
+                          .setArray(ZKValueCast<ZKArrayRef>(values)));
+    else if (ZKCustomPropertySet* set = findCustomPropertySet(setName, ZKEmptySetName::MeansCurrent))
         set->clear();
 }
