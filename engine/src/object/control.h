@@ -55,6 +55,9 @@ struct ZKMargins {
 };
 
 enum class ZKArrowDirection : uint8_t { Up, Down, Left, Right };
+// Which pass of looking for the control under the mouse this is: one that only considers the handles of selected
+// controls, or one over the controls themselves.
+enum class ZKFocusPass : bool { Controls, SelectionHandles };
 // Whether a scroll redraws what moved, or leaves that to its caller, which redraws more.
 enum class ZKScrollRedraw : bool { LeftToCaller, Now };
 enum class ZKPressedState : uint8_t { Normal, Disabled, Pressed };

@@ -146,8 +146,8 @@ public:
     void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
 
     void setFocus(ZKControl* control);
-    // Looks for the control under the point. The edit pass only considers the handles of selected controls.
-    bool updateMouseFocus(int16_t x, int16_t y, bool editPass);
+    // Looks for the control under the point.
+    bool updateMouseFocus(int16_t x, int16_t y, ZKFocusPass pass);
     // These go down through groups.
     ZKControl* getFocusedControl() const;
     ZKControl* getMouseControl() const;

@@ -342,8 +342,9 @@ void ZKCardMouse::dropMouseControl(ZKControl& control)
     control.loseMouseFocus();
 }
 
-bool ZKCard::updateMouseFocus(int16_t x, int16_t y, bool editPass)
+bool ZKCard::updateMouseFocus(int16_t x, int16_t y, ZKFocusPass pass)
 {
+    const bool editPass = pass == ZKFocusPass::SelectionHandles;
     ZKCardMouse mouse(*this);
     const std::vector<ZKObjectHandle> layers = ZKHandlesOf(controls());
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
@@ -353,7 +354,7 @@ bool ZKCard::updateMouseFocus(int16_t x, int16_t y, bool editPass)
         bool counts = false;
         if (editPass) {
             ZKGroup* group = ZKAsGroup(control);
-            counts = group ? group->updateMouseFocus(x, y, true)
+            counts = group ? group->updateMouseFocus(x, y, ZKFocusPass::SelectionHandles)
                            : control->isSelected() && control->hitSelectionHandle(x, y) != 0 &&
                                  control->handleMouseMove(x, y);
         } else {
@@ -363,7 +364,7 @@ bool ZKCard::updateMouseFocus(int16_t x, int16_t y, bool editPass)
             return mouse.changeMouseControl(*control, editPass, {x, y});
         if (!editPass && *layer && control == mouse.mouseControl()) {
             mouse.dropMouseControl(*control);
-            return updateMouseFocus(x, y, false);
+            return updateMouseFocus(x, y, ZKFocusPass::Controls);
         }
     }
     return false;
@@ -386,7 +387,7 @@ bool ZKCard::handleMouseMove(int16_t x, int16_t y)
         return true;
 
     m_mousePressed = false;
-    if (updateMouseFocus(x, y, true) || updateMouseFocus(x, y, false))
+    if (updateMouseFocus(x, y, ZKFocusPass::SelectionHandles) || updateMouseFocus(x, y, ZKFocusPass::Controls))
         return true;
     hideTooltip();
     sendMessageWithIntegers(move, {x, y});

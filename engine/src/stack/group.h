@@ -153,8 +153,8 @@ public:
     void loseMouseFocus() override;
     void handleDragStart() override;
 
-    // Looks for the child under the point. The edit pass only considers the handles of selected controls.
-    bool updateMouseFocus(int16_t x, int16_t y, bool editPass);
+    // Looks for the child under the point.
+    bool updateMouseFocus(int16_t x, int16_t y, ZKFocusPass pass);
     ZKControl* focusedChild() const { return m_focusedChild.getAs<ZKControl>(); }
     ZKControl* mouseChild() const { return m_mouseChild.getAs<ZKControl>(); }
     // Ends a press that the group will not see the release of, as when a menu took it.

@@ -35,8 +35,9 @@ void ZKGroup::dropMouseChild()
 
 // As the card does for its controls: the topmost child that takes the move is the one under the mouse. A new one is
 // told that the mouse entered, unless it is a group, which announces its own children.
-bool ZKGroup::updateMouseFocus(int16_t x, int16_t y, bool editPass)
+bool ZKGroup::updateMouseFocus(int16_t x, int16_t y, ZKFocusPass pass)
 {
+    const bool editPass = pass == ZKFocusPass::SelectionHandles;
     ZKObjectPin pin(this);
     const std::vector<ZKObjectHandle> layers = ZKHandlesOf(m_children);
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
@@ -47,7 +48,7 @@ bool ZKGroup::updateMouseFocus(int16_t x, int16_t y, bool editPass)
         if (!editPass)
             counts = child->handleMouseMove(x, y);
         else if (ZKGroup* inner = ZKAsGroup(child))
-            counts = inner->updateMouseFocus(x, y, true);
+            counts = inner->updateMouseFocus(x, y, ZKFocusPass::SelectionHandles);
         else
             counts = child->isSelected() && child->hitSelectionHandle(x, y) != 0 && child->handleMouseMove(x, y);
 
@@ -67,7 +68,7 @@ bool ZKGroup::updateMouseFocus(int16_t x, int16_t y, bool editPass)
         }
         if (!editPass && *layer && child == mouseChild()) {
             dropMouseChild();
-            return updateMouseFocus(x, y, false);
+            return updateMouseFocus(x, y, ZKFocusPass::Controls);
         }
     }
     return false;
@@ -85,7 +86,7 @@ bool ZKGroup::trackPointer(int16_t x, int16_t y)
         return true;
     }
     if (ZKControl::handleMouseMove(x, y))
-        return updateMouseFocus(x, y, false) || isSelected();
+        return updateMouseFocus(x, y, ZKFocusPass::Controls) || isSelected();
     dropMouseChild();
     return false;
 }
