@@ -55,6 +55,15 @@ struct ZKMargins {
 };
 
 enum class ZKArrowDirection : uint8_t { Up, Down, Left, Right };
+// What ends a move or a resize: the button coming up over the control, which sends mouseUp, or elsewhere, which sends
+// mouseRelease; or nothing that the control is told of.
+enum class ZKGestureEnd : uint8_t { Silently, MouseUp, MouseRelease };
+
+constexpr ZKGestureEnd ZKGestureEndOfRelease(bool releasedOutside)
+{
+    return releasedOutside ? ZKGestureEnd::MouseRelease : ZKGestureEnd::MouseUp;
+}
+
 // Which pass of looking for the control under the mouse this is: one that only considers the handles of selected
 // controls, or one over the controls themselves.
 enum class ZKFocusPass : bool { Controls, SelectionHandles };
@@ -184,7 +193,7 @@ public:
     void beginEditGesture(bool start);
     void beginCreate(int16_t x, int16_t y);
     void trackResize(int16_t x, int16_t y);
-    void finishMoveOrResize(bool sendMouseMessage, bool releasedOutside);
+    void finishMoveOrResize(ZKGestureEnd end);
     // The control follows the mouse until the button is released.
     void beginMoveTracking();
     // Row by row from the top left.

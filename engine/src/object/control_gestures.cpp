@@ -311,7 +311,7 @@ void ZKControl::trackResize(int16_t x, int16_t y)
     moveTo(ZKRectangleMake(across.start, down.start, across.length, down.length));
 }
 
-void ZKControl::finishMoveOrResize(bool sendMouseMessage, bool releasedOutside)
+void ZKControl::finishMoveOrResize(ZKGestureEnd end)
 {
     ZKObjectPin pin(this);
     ZKBits gesture(m_state);
@@ -326,8 +326,8 @@ void ZKControl::finishMoveOrResize(bool sendMouseMessage, bool releasedOutside)
     }
 
     invalidateAll();
-    if (sendMouseMessage)
-        sendWithButton(*this, releasedOutside ? kZKNameMouseRelease : kZKNameMouseUp);
+    if (end != ZKGestureEnd::Silently)
+        sendWithButton(*this, end == ZKGestureEnd::MouseRelease ? kZKNameMouseRelease : kZKNameMouseUp);
     if (gesture.contains(kZKResizingStates))
         markForListeners(ZKListenerEvent::ResizeEnded);
 }
@@ -452,7 +452,7 @@ bool ZKControl::handleDoubleUp(uint16_t button)
         return false;
     ZKObjectPin pin(this);
     if (button == kMainButton && isEditingTool(currentTool()))
-        finishMoveOrResize(false, false);
+        finishMoveOrResize(ZKGestureEnd::Silently);
     sendWithButton(*this, kZKNameMouseDoubleUp, button);
     return true;
 }

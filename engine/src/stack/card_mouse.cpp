@@ -418,7 +418,7 @@ bool ZKCard::handleMouseUp(uint16_t button, bool releasedOutside)
         if (button == kLeftButton && control->hasState(ZKControlState::Creating) &&
             !control->is(ZKObjectType::Graphic)) {
             control->setState(ZKObjectState::MouseDown, false);
-            control->finishMoveOrResize(false, releasedOutside);
+            control->finishMoveOrResize(ZKGestureEnd::Silently);
             return true;
         }
         return control->handleMouseUp(button, releasedOutside);

@@ -148,7 +148,7 @@ bool ZKGroup::handleMouseUp(uint16_t button, bool releasedOutside)
         }
         if (!changeState(ZKObjectState::MouseDown, false))
             return false;
-        finishMoveOrResize(true, releasedOutside);
+        finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
         return true;
     }
 

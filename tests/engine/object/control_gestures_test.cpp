@@ -46,7 +46,7 @@ protected:
         for (const ZKPoint* point = points.begin() + 1; point != points.end(); ++point)
             m_button->handleMouseMove(point->x, point->y);
         gZKInput.buttons = 0;
-        m_button->finishMoveOrResize(true, false);
+        m_button->finishMoveOrResize(ZKGestureEnd::MouseUp);
         gZKInput.modifiers = 0;
     }
 

@@ -349,7 +349,7 @@ bool ZKButton::handleMouseUp(uint16_t button, bool releasedOutside)
             break;
         case ZKTool::Pointer:
         case ZKTool::Select:
-            finishMoveOrResize(true, releasedOutside);
+            finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
             break;
         case ZKTool::Help:
             sendHelp();

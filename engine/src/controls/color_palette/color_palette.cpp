@@ -171,7 +171,7 @@ bool ZKColorPalette::handleMouseUp(uint16_t button, bool releasedOutside)
     }
     switch (currentTool()) {
     case ZKTool::Pointer:
-        finishMoveOrResize(true, releasedOutside);
+        finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
         return true;
     case ZKTool::Browse:
         sendMessageWithInteger(kZKNameMouseUp, kMainButton);

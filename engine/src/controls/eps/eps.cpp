@@ -205,7 +205,7 @@ bool ZKEPS::handleMouseUp(uint16_t button, bool releasedOutside)
     }
     switch (currentTool()) {
     case ZKTool::Pointer:
-        finishMoveOrResize(true, releasedOutside);
+        finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
         return true;
     case ZKTool::Help:
         sendHelp();

@@ -121,7 +121,7 @@ bool ZKGraphic::handleMouseDown(uint16_t button)
     if (hasState(ZKGraphicState::AddingPoints) && style() == ZKGraphicStyle::Polygon) {
         if (m_points.size() >= 2 && m_points.back() == m_points.front()) {
             endAddingPoints();
-            finishMoveOrResize(true, false);
+            finishMoveOrResize(ZKGestureEnd::MouseUp);
         } else if (m_points.size() < maximumPoints()) {
             m_points.push_back(snapped(m_mousePosition));
         }
@@ -183,7 +183,7 @@ bool ZKGraphic::handleMouseUp(uint16_t button, bool releasedOutside)
     case ZKTool::Pointer:
         if (m_editTool)
             m_editTool->mouseUp(m_mousePosition.x, m_mousePosition.y, button);
-        finishMoveOrResize(true, releasedOutside);
+        finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
         return true;
     case ZKTool::Help:
         sendHelp();
@@ -202,6 +202,6 @@ bool ZKGraphic::handleDoubleUp(uint16_t button)
     if (!m_points.empty())
         m_points.pop_back();
     setState(ZKGraphicState::Pressed, false);
-    finishMoveOrResize(false, false);
+    finishMoveOrResize(ZKGestureEnd::Silently);
     return true;
 }

@@ -227,7 +227,7 @@ bool ZKImage::handleMouseUp(uint16_t button, bool releasedOutside)
         return true;
     if ((tool == ZKTool::Image || tool == ZKTool::Pointer) && button == kMainButton) {
         endLiveResize();
-        finishMoveOrResize(true, releasedOutside);
+        finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
         return true;
     }
     if (tool == ZKTool::Browse || tool == ZKTool::Image || tool == ZKTool::Pointer) {

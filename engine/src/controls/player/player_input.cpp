@@ -138,7 +138,7 @@ bool ZKPlayer::handleMouseUp(uint16_t button, bool releasedOutside)
         return true;
     case ZKTool::Pointer:
     case ZKTool::Player:
-        finishMoveOrResize(true, releasedOutside);
+        finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
         return true;
     default:
         return false;

@@ -324,7 +324,7 @@ bool ZKScrollbar::handleMouseUp(uint16_t button, bool releasedOutside)
         return true;
     case ZKTool::Pointer:
     case ZKTool::Scrollbar:
-        finishMoveOrResize(true, releasedOutside);
+        finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
         return true;
     default:
         return false;
