@@ -81,34 +81,6 @@ bool insert(ZKStringRef string, uint32_t at, ZKTextView text)
     return replace(string, {at, 0}, text, 1);
 }
 
-// Copies that fit two words of a size are two overlapping moves of that size, which cost less than a call.
-template <typename Word>
-void copyOverlapping(ZKNativeChar* destination, const ZKNativeChar* source, uint32_t count)
-{
-    Word first;
-    Word last;
-    std::memcpy(&first, source, sizeof(Word));
-    std::memcpy(&last, source + count - sizeof(Word), sizeof(Word));
-    std::memcpy(destination, &first, sizeof(Word));
-    std::memcpy(destination + count - sizeof(Word), &last, sizeof(Word));
-}
-
-// The parts of a line are mostly a few characters long.
-void copyNativeChars(ZKNativeChar* destination, const ZKNativeChar* source, uint32_t count)
-{
-    if (count > 2 * sizeof(uint64_t))
-        std::memcpy(destination, source, count);
-    else if (count >= sizeof(uint64_t))
-        copyOverlapping<uint64_t>(destination, source, count);
-    else if (count >= sizeof(uint32_t))
-        copyOverlapping<uint32_t>(destination, source, count);
-    else if (count != 0) {
-        destination[0] = source[0];
-        destination[count / 2] = source[count / 2];
-        destination[count - 1] = source[count - 1];
-    }
-}
-
 } // namespace
 
 bool ZKStringReplaceWithView(ZKStringRef string, ZKRange range, ZKTextView text)
@@ -145,7 +117,7 @@ bool ZKStringAppendView(ZKStringRef string, ZKTextView text)
         return insert(string, length, text);
 
     // Native text that fits is by far the commonest edit.
-    copyNativeChars(static_cast<ZKNativeChar*>(string->chars) + length, text.nativeChars(), text.length());
+    ZKCopyShortBytes(static_cast<ZKNativeChar*>(string->chars) + length, text.nativeChars(), text.length());
     ZKStringSetLength(string, length + text.length());
     string->flags &= ~kZKStringFlagNumericCached;
     return true;
@@ -173,7 +145,7 @@ bool ZKStringAppendViews(ZKStringRef string, const ZKTextView* texts, uint32_t c
     // Native texts that fit, the parts of one line being built up, are written with the checks made once.
     auto* destination = static_cast<ZKNativeChar*>(string->chars) + length;
     for (uint32_t index = 0; index != count; ++index) {
-        copyNativeChars(destination, texts[index].nativeChars(), texts[index].length());
+        ZKCopyShortBytes(destination, texts[index].nativeChars(), texts[index].length());
         destination += texts[index].length();
     }
     ZKStringSetLength(string, static_cast<uint32_t>(length + added));

@@ -190,6 +190,14 @@ TEST(String, AppendsAndJoinsSeveralTextsAtOnce)
         ASSERT_TRUE(ZKStringCreateMutable(100, string.out()));
         ASSERT_TRUE(ZKStringAppendViews(string, pair, 2));
         EXPECT_EQ(ZKStringToStdNative(string), letters.substr(0, length) + "|");
+        String joined;
+        ASSERT_TRUE(ZKStringCreateWithViews(pair, 2, joined.out()));
+        EXPECT_EQ(ZKStringToStdNative(joined), letters.substr(0, length) + "|");
+        // Wide text takes two bytes a unit, and so another way for each length.
+        std::u16string wide(length, u'中');
+        const ZKTextView widePair[] = {ZKTextView(wide.data(), length), ZKTextView(u"é", 1)};
+        ASSERT_TRUE(ZKStringCreateWithViews(widePair, 2, joined.out()));
+        EXPECT_EQ(unitsOf(joined), wide + u"é");
     }
 
     // Past the capacity the string grows, one text at a time.

@@ -48,7 +48,7 @@ public:
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
         ZKConcatOperands operands;
-        if (operands.eval(context, *this))
+        if (operands.eval(context, *this, ConcatOperator::concatenation()))
             operands.join(context, result);
     }
 
@@ -63,8 +63,9 @@ public:
     void compile(ZKSyntaxTraceLog& log) override { trace(log, "Strings.Concatenate", {m_left, m_right}); }
 
 private:
-    // A chain longer than the parts that can be joined at once stands as one operand of the next "&".
-    void collectOperands()
+    // A chain longer than the parts that can be joined at once stands as one operand of the next "&". Done once, and
+    // kept out of line so that reading the chain stays short.
+    [[gnu::cold, gnu::noinline]] void collectOperands()
     {
         const Concatenation inner = m_left->concatenation();
         if (!inner.operands.empty() && inner.operands.size() < ZKConcatOperands::kMaxOperands)
