@@ -1,6 +1,8 @@
 // Forward and reverse geocoding through the geocoding service that the environment names.
 #include "externals/tolvCL/geocoder.h"
 
+#include "externals/support/web/vx_fetch.h"
+
 #include <curl/curl.h>
 #include <json-glib/json-glib.h>
 
@@ -21,40 +23,15 @@ struct GObjectRelease {
 template <typename T>
 using GObjectPointer = std::unique_ptr<T, GObjectRelease>;
 
-struct CurlRelease {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-
-size_t collect(char* bytes, size_t size, size_t count, void* answer)
-{
-    auto* text = static_cast<std::string*>(answer);
-    if (text->size() + size * count > kLongestAnswer)
-        return 0;
-    text->append(bytes, size * count);
-    return size * count;
-}
-
 std::optional<std::string> fetch(const std::string& query)
 {
     const char* service = getenv(kServiceSetting);
     if (!service || !*service)
         return std::nullopt;
-    std::unique_ptr<CURL, CurlRelease> curl(curl_easy_init());
-    if (!curl)
-        return std::nullopt;
-    const std::string url = std::string(service) + query;
-    std::string answer;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, "Vexel location services");
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, kTimeoutSeconds);
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &answer);
-    if (curl_easy_perform(curl.get()) != CURLE_OK)
-        return std::nullopt;
-    return answer;
+    return VXFetch({.url = std::string(service) + query,
+                    .userAgent = "Vexel location services",
+                    .timeoutSeconds = kTimeoutSeconds,
+                    .longestBody = kLongestAnswer});
 }
 
 std::string escaped(const std::string& text)

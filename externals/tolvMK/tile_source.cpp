@@ -1,9 +1,8 @@
 // Fetching the map's tiles from the tile server, and keeping them in a cache folder of each server's own.
 #include "externals/tolvMK/tile_source.h"
 
+#include "externals/support/web/vx_fetch.h"
 #include "externals/tolvMK/map_services.h"
-
-#include <curl/curl.h>
 
 #include <chrono>
 #include <filesystem>
@@ -23,10 +22,6 @@ constexpr size_t kTilesInMemory = 512;
 constexpr auto kCacheLife = std::chrono::hours(24 * 7);
 constexpr uint64_t kHashOffset = 1469598103934665603ULL;
 constexpr uint64_t kHashPrime = 1099511628211ULL;
-
-struct CurlRelease {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
 
 // Each tile server has a folder of its own, named by a hash of its pattern.
 std::string cacheFolderFor(const std::string& pattern)
@@ -53,32 +48,10 @@ std::string cachePath(const std::string& folder, const MapTile& tile)
     return folder + "/" + std::to_string(tile.zoom) + "/" + std::to_string(tile.x) + "/" + std::to_string(tile.y);
 }
 
-size_t collect(char* bytes, size_t size, size_t count, void* answer)
-{
-    auto* text = static_cast<std::string*>(answer);
-    if (text->size() + size * count > kLargestTile)
-        return 0;
-    text->append(bytes, size * count);
-    return size * count;
-}
-
 std::optional<std::string> download(const std::string& url)
 {
-    std::unique_ptr<CURL, CurlRelease> curl(curl_easy_init());
-    if (!curl)
-        return std::nullopt;
-    std::string answer;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, kTimeoutSeconds);
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &answer);
-    if (curl_easy_perform(curl.get()) != CURLE_OK)
-        return std::nullopt;
-    return answer;
+    return VXFetch(
+        {.url = url, .userAgent = kUserAgent, .timeoutSeconds = kTimeoutSeconds, .longestBody = kLargestTile});
 }
 
 std::optional<std::string> cached(const std::string& path)
