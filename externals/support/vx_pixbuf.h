@@ -2,16 +2,13 @@
 // encoded bytes and written as PNG.
 #pragma once
 
+#include "externals/support/vx_gobject.h"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <memory>
 #include <string>
 
-struct VXGObjectRelease {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using VXGObject = std::unique_ptr<T, VXGObjectRelease>;
 using VXPixbuf = VXGObject<GdkPixbuf>;
 
 // None when the bytes are no image that the decoder knows. The loader is closed whether or not the bytes were taken,

@@ -89,18 +89,8 @@ void eachObject(GDBusConnection* connection, const char* interface, Visit&& visi
         BlueZCall(connection, "/", kObjectManager, "GetManagedObjects", nullptr, G_VARIANT_TYPE("(a{oa{sa{sv}}})"));
     if (!reply)
         return;
-    GVariant* boxed = g_variant_get_child_value(reply.get(), 0);
-    VXGVariant objects(boxed);
-    GVariantIter iter;
-    g_variant_iter_init(&iter, objects.get());
-    const char* path = nullptr;
-    GVariant* interfaces = nullptr;
-    while (g_variant_iter_next(&iter, "{&o@a{sa{sv}}}", &path, &interfaces)) {
-        VXGVariant owned(interfaces);
-        VXGVariant properties(g_variant_lookup_value(interfaces, interface, G_VARIANT_TYPE("a{sv}")));
-        if (properties)
-            visit(std::string(path), properties.get());
-    }
+    const VXGVariant objects(g_variant_get_child_value(reply.get(), 0));
+    VXDBusEachObject(objects.get(), interface, std::forward<Visit>(visit));
 }
 
 struct Subscriber {

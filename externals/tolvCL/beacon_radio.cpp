@@ -163,18 +163,9 @@ void BeaconRadio::open(Changed heard, Changed power)
         return;
     VXGVariant objects(g_variant_get_child_value(reply.get(), 0));
     // Adapters first, so that the devices under the first one are known as its own.
-    for (const char* interface : {kAdapterInterface, kDeviceInterface}) {
-        GVariantIter iter;
-        g_variant_iter_init(&iter, objects.get());
-        const char* path = nullptr;
-        GVariant* interfaces = nullptr;
-        while (g_variant_iter_next(&iter, "{&o@a{sa{sv}}}", &path, &interfaces)) {
-            VXGVariant owned(interfaces);
-            VXGVariant properties(g_variant_lookup_value(interfaces, interface, G_VARIANT_TYPE("a{sv}")));
-            if (properties)
-                adopt(path, interface, properties.get());
-        }
-    }
+    for (const char* interface : {kAdapterInterface, kDeviceInterface})
+        VXDBusEachObject(objects.get(), interface,
+                         [&](const std::string& path, GVariant* properties) { adopt(path, interface, properties); });
 }
 
 // An adapter is taken when there is none yet; a device when it is the adapter's.

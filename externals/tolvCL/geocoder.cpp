@@ -1,6 +1,7 @@
 // Forward and reverse geocoding through the geocoding service that the environment names.
 #include "externals/tolvCL/geocoder.h"
 
+#include "externals/support/vx_gobject.h"
 #include "externals/support/web/vx_fetch.h"
 
 #include <curl/curl.h>
@@ -16,12 +17,6 @@ constexpr const char* kServiceSetting = "TOLV_CL_GEOCODER";
 constexpr long kTimeoutSeconds = 15;
 // An answer past this is no geocoder's, and is dropped.
 constexpr size_t kLongestAnswer = 4 * 1024 * 1024;
-
-struct GObjectRelease {
-    void operator()(void* object) const { g_object_unref(object); }
-};
-template <typename T>
-using GObjectPointer = std::unique_ptr<T, GObjectRelease>;
 
 std::optional<std::string> fetch(const std::string& query)
 {
@@ -82,7 +77,7 @@ JsonNode* placemarkOf(JsonObject* place)
 std::string placemarksOf(const std::optional<std::string>& answer)
 {
     JsonArray* placemarks = json_array_new();
-    GObjectPointer<JsonParser> parser(json_parser_new());
+    VXGObject<JsonParser> parser(json_parser_new());
     if (answer && json_parser_load_from_data(parser.get(), answer->data(), gssize(answer->size()), nullptr)) {
         JsonNode* root = json_parser_get_root(parser.get());
         if (root && JSON_NODE_HOLDS_ARRAY(root)) {
@@ -100,7 +95,7 @@ std::string placemarksOf(const std::optional<std::string>& answer)
     JsonNode* list = json_node_alloc();
     json_node_init_array(list, placemarks);
     json_array_unref(placemarks);
-    GObjectPointer<JsonGenerator> generator(json_generator_new());
+    VXGObject<JsonGenerator> generator(json_generator_new());
     json_generator_set_pretty(generator.get(), true);
     json_generator_set_root(generator.get(), list);
     json_node_unref(list);

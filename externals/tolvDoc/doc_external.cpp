@@ -2,6 +2,7 @@
 // with it, whether any application opens it, and the icons of its type. The three commands return once the user has
 // closed what they showed, with a status text as their result.
 #include "externals/support/vx_glue.h"
+#include "externals/support/vx_opening_click.h"
 #include "externals/tolvDoc/doc_types.h"
 
 #include <cstdio>
@@ -107,23 +108,6 @@ bool presentPreview(Showing& showing)
     return true;
 }
 
-// A menu that a script opens has no click that opened it. The toolkit is given one of the pointer's, so that it knows
-// which device to grab for the menu.
-struct EventFree {
-    void operator()(GdkEvent* event) const { gdk_event_free(event); }
-};
-
-std::unique_ptr<GdkEvent, EventFree> openingClick(GdkWindow* window)
-{
-    std::unique_ptr<GdkEvent, EventFree> click(gdk_event_new(GDK_BUTTON_PRESS));
-    click->button.window = GDK_WINDOW(g_object_ref(window));
-    click->button.time = GDK_CURRENT_TIME;
-    click->button.button = GDK_BUTTON_PRIMARY;
-    gdk_event_set_device(click.get(),
-                         gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
-    return click;
-}
-
 // The popover rectangle: four numbers, left, top, right and bottom, in the engine's coordinates; an empty text takes
 // the target's rectangle, and one that is not four numbers gives the empty rectangle.
 GdkRectangle popoverRect(const std::string& given)
@@ -200,7 +184,7 @@ bool presentMenu(Showing& showing, const GdkRectangle& rect, bool options)
     g_signal_connect(menu, "deactivate", G_CALLBACK(onMenuGone), &showing);
     gtk_widget_show_all(menu);
     gtk_menu_popup_at_rect(GTK_MENU(menu), window, &rect, GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                           openingClick(window).get());
+                           VXOpeningClick(window).get());
     showing.menuUp = gtk_widget_get_visible(menu);
     return showing.menuUp;
 }

@@ -1,6 +1,8 @@
 // Finding the media files in the user's music and videos folders and reading their tags.
 #include "externals/tolvMP/media_library.h"
 
+#include "externals/support/vx_gobject.h"
+
 #include <glib.h>
 #include <gst/pbutils/pbutils.h>
 
@@ -16,10 +18,6 @@ constexpr GstClockTime kDiscoverTimeout = 5 * GST_SECOND;
 
 constexpr uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr uint64_t kFnvPrime = 1099511628211ull;
-
-struct GObjectRelease {
-    void operator()(void* object) const { g_object_unref(object); }
-};
 
 std::string tagText(const GstTagList* tags, const char* tag)
 {
@@ -98,8 +96,7 @@ std::optional<MediaItem> discover(GstDiscoverer* discoverer, const std::filesyst
     MediaItem item;
     item.uri = uri;
     g_free(uri);
-    std::unique_ptr<GstDiscovererInfo, GObjectRelease> info(
-        gst_discoverer_discover_uri(discoverer, item.uri.c_str(), nullptr));
+    VXGObject<GstDiscovererInfo> info(gst_discoverer_discover_uri(discoverer, item.uri.c_str(), nullptr));
     if (!info || gst_discoverer_info_get_result(info.get()) != GST_DISCOVERER_OK)
         return std::nullopt;
     GList* audio = gst_discoverer_info_get_audio_streams(info.get());
@@ -190,7 +187,7 @@ std::vector<std::shared_ptr<const MediaItem>> MediaLibraryRead()
     std::vector<std::shared_ptr<const MediaItem>> items;
     if (!gst_init_check(nullptr, nullptr, nullptr))
         return items;
-    std::unique_ptr<GstDiscoverer, GObjectRelease> discoverer(gst_discoverer_new(kDiscoverTimeout, nullptr));
+    VXGObject<GstDiscoverer> discoverer(gst_discoverer_new(kDiscoverTimeout, nullptr));
     if (!discoverer)
         return items;
     ++gReading;

@@ -1,6 +1,8 @@
 // What the popup external's pop-ups share.
 #include "externals/tolvPop/pop_shared.h"
 
+#include "externals/support/vx_opening_click.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -30,23 +32,6 @@ std::vector<std::string> PopSplit(const std::string& text, char separator)
 }
 
 namespace {
-
-// A menu that a script opens has no click that opened it. The toolkit is given one of the pointer's, so that it knows
-// which device to grab for the menu.
-struct EventFree {
-    void operator()(GdkEvent* event) const { gdk_event_free(event); }
-};
-
-std::unique_ptr<GdkEvent, EventFree> openingClick(GdkWindow* window)
-{
-    std::unique_ptr<GdkEvent, EventFree> click(gdk_event_new(GDK_BUTTON_PRESS));
-    click->button.window = GDK_WINDOW(g_object_ref(window));
-    click->button.time = GDK_CURRENT_TIME;
-    click->button.button = GDK_BUTTON_PRIMARY;
-    gdk_event_set_device(click.get(),
-                         gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
-    return click;
-}
 
 std::string targetRect()
 {
@@ -152,7 +137,7 @@ bool PopShowMenu(GtkWidget* container, GtkWidget* menu, const GdkRectangle& rect
                      }),
                      &wait);
     gtk_menu_popup_at_rect(GTK_MENU(menu), window, &rect, GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                           openingClick(window).get());
+                           VXOpeningClick(window).get());
     const bool shown = gtk_widget_get_visible(menu);
     if (shown)
         wait.run();

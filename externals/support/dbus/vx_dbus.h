@@ -9,6 +9,8 @@
 // Link zk_external_dbus to use it.
 #pragma once
 
+#include "externals/support/vx_gobject.h"
+
 #include <gio/gio.h>
 
 #include <functional>
@@ -54,7 +56,7 @@ private:
 // How long a call to a service may take before it is given up: a service that hangs must not hang a script.
 constexpr int kVXDBusCallTimeoutMilliseconds = 5000;
 
-// A GVariant, GError or GObject that lets go of itself.
+// A GVariant or GError that lets go of itself, as VXGObject does for a GObject.
 struct VXGVariantRelease {
     void operator()(GVariant* value) const { g_variant_unref(value); }
 };
@@ -63,6 +65,23 @@ struct VXGErrorRelease {
     void operator()(GError* error) const { g_error_free(error); }
 };
 using VXGError = std::unique_ptr<GError, VXGErrorRelease>;
+
+// Each object of an object manager's answer to GetManagedObjects ("a{oa{sa{sv}}}") that has the interface, as its path
+// and that interface's properties.
+template <typename Visit>
+void VXDBusEachObject(GVariant* objects, const char* interface, Visit&& visit)
+{
+    GVariantIter iter;
+    g_variant_iter_init(&iter, objects);
+    const char* path = nullptr;
+    GVariant* interfaces = nullptr;
+    while (g_variant_iter_next(&iter, "{&o@a{sa{sv}}}", &path, &interfaces)) {
+        VXGVariant owned(interfaces);
+        VXGVariant properties(g_variant_lookup_value(interfaces, interface, G_VARIANT_TYPE("a{sv}")));
+        if (properties)
+            visit(std::string(path), properties.get());
+    }
+}
 
 // A synchronous call on the bus thread, with the timeout above. Null on failure, with the error's D-Bus name (empty
 // for one that has none) in errorName when that is given.

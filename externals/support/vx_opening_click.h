@@ -1,0 +1,23 @@
+// The click that opens a menu that a script opens, for externals that link the toolkit. Such a menu has no click of
+// its own; the toolkit is given one of the pointer's, so that it knows which device to grab for the menu.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+
+struct VXGdkEventRelease {
+    void operator()(GdkEvent* event) const { gdk_event_free(event); }
+};
+using VXGdkEvent = std::unique_ptr<GdkEvent, VXGdkEventRelease>;
+
+inline VXGdkEvent VXOpeningClick(GdkWindow* window)
+{
+    VXGdkEvent click(gdk_event_new(GDK_BUTTON_PRESS));
+    click->button.window = GDK_WINDOW(g_object_ref(window));
+    click->button.time = GDK_CURRENT_TIME;
+    click->button.button = GDK_BUTTON_PRIMARY;
+    gdk_event_set_device(click.get(),
+                         gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
+    return click;
+}
