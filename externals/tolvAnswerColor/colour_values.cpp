@@ -1,6 +1,8 @@
 // The colour picker's colours and their conversions.
 #include "externals/tolvAnswerColor/colour_values.h"
 
+#include "externals/support/vx_hex.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,17 +30,6 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // As a scanner reads a hexadecimal number: blanks skipped, then digits up to the first that is not one.
 int scanHex(std::string_view piece)
 {
@@ -46,8 +37,8 @@ int scanHex(std::string_view piece)
     while (at < piece.size() && isBlank(piece[at]))
         ++at;
     int value = 0;
-    for (; at < piece.size() && hexDigit(piece[at]) >= 0; ++at)
-        value = value * 16 + hexDigit(piece[at]);
+    for (; at < piece.size() && VXHexDigitValue(piece[at]) >= 0; ++at)
+        value = value * 16 + VXHexDigitValue(piece[at]);
     return value;
 }
 

@@ -1,5 +1,7 @@
 // OAuth 1.0 signatures: the signature base string of RFC 5849 section 3.4.1, signed with HMAC-SHA1.
 #include "externals/support/web/vx_http.h"
+
+#include "externals/support/vx_hex.h"
 #include "externals/support/web/vx_oauth1.h"
 
 #include <openssl/evp.h>
@@ -44,25 +46,15 @@ std::string freshNonce()
     return nonce;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string unescape(const std::string& text)
 {
     std::string plain;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             plain += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            plain += char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        } else if (text[i] == '%' && i + 2 < text.size() && VXHexDigitValue(text[i + 1]) >= 0 &&
+                   VXHexDigitValue(text[i + 2]) >= 0) {
+            plain += char(VXHexDigitValue(text[i + 1]) * 16 + VXHexDigitValue(text[i + 2]));
             i += 2;
         } else {
             plain += text[i];
