@@ -69,6 +69,23 @@ void setCalloutImage(Annotation& annotation, VXData image)
 }
 
 // The id of the annotation just added; the next one gets the next.
+// What a script sets alike on both kinds of annotation as it adds one.
+struct AnnotationBehaviour {
+    MapBool showCallout;
+    MapBool showCalloutButton;
+    MapBool animateDrop;
+    MapBool draggable;
+};
+
+void setBehaviour(Annotation& annotation, const AnnotationBehaviour& behaviour, VXData calloutImage)
+{
+    annotation.showCallout = behaviour.showCallout.value;
+    annotation.showCalloutButton = behaviour.showCalloutButton.value;
+    annotation.animateDrop = behaviour.animateDrop.value;
+    annotation.draggable = behaviour.draggable.value;
+    setCalloutImage(annotation, calloutImage);
+}
+
 int32_t added(std::unique_ptr<Annotation> annotation)
 {
     MapCurrent()->addAnnotation(std::move(annotation));
@@ -201,12 +218,8 @@ int32_t tolvMKAddAnnotation(VXString pCoordinate, VXString pTitle, VXString pSub
     if (!coordinate)
         return VXExceptionRaise(kNotACoordinate);
     std::unique_ptr<Annotation> annotation = annotationAt(*coordinate, pTitle, pSubtitle);
-    annotation->showCallout = pShowCallout.value;
-    annotation->showCalloutButton = pShowCalloutButton.value;
-    annotation->animateDrop = pAnimateDrop.value;
-    annotation->draggable = pDraggable.value;
+    setBehaviour(*annotation, {pShowCallout, pShowCalloutButton, pAnimateDrop, pDraggable}, pCalloutImage);
     annotation->pinColor = pinColorOf(pPinColor.value);
-    setCalloutImage(*annotation, pCalloutImage);
     return added(std::move(annotation));
 }
 
@@ -220,12 +233,8 @@ int32_t tolvMKAddAnnotationWithImage(VXString pCoordinate, VXString pTitle, VXDa
     if (!coordinate)
         return VXExceptionRaise(kNotACoordinate);
     std::unique_ptr<Annotation> annotation = annotationAt(*coordinate, pTitle, pSubtitle);
-    annotation->showCallout = pShowCallout.value;
-    annotation->showCalloutButton = pShowCalloutButton.value;
-    annotation->animateDrop = pAnimateDrop.value;
-    annotation->draggable = pDraggable.value;
+    setBehaviour(*annotation, {pShowCallout, pShowCalloutButton, pAnimateDrop, pDraggable}, pCalloutImage);
     annotation->image = VXPixbufFromBytes(bytesOf(pImage));
-    setCalloutImage(*annotation, pCalloutImage);
     const std::optional<MapPointText> offset = MapPointFromString(textOf(pImageCenterOffset));
     if (!offset)
         return VXExceptionRaise(kNotAPoint);
