@@ -175,7 +175,8 @@ VXError VXWaitCreate(uint32_t options, VXWaitRef* wait);
 VXError VXWaitRetain(VXWaitRef wait);
 VXError VXWaitRelease(VXWaitRef wait);
 VXError VXWaitIsRunning(VXWaitRef wait, bool* running);
-// Runs the engine until the wait is broken; a broken wait returns at once until it is reset.
+// Runs the engine until the wait is broken; a broken wait returns at once until it is reset. When the engine quits or
+// the script is aborted meanwhile, the wait ends unbroken with kVXErrorScriptExited.
 VXError VXWaitRun(VXWaitRef wait);
 VXError VXWaitBreak(VXWaitRef wait);
 VXError VXWaitReset(VXWaitRef wait);

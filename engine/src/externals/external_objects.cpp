@@ -458,7 +458,9 @@ uint32_t ZKExternalWaitRun(void*, uint32_t options)
         ZKWaitOptions wait;
         wait.dispatch = (options & kZKExternalWaitDispatch) != 0;
         wait.anyEvent = true;
-        gZKDisplay->wait(kLongestWait, wait);
+        // A quit or an abort ends the script that waits here, and so ends its wait: it would never be broken.
+        if (gZKDisplay->wait(kLongestWait, wait))
+            return kZKExternalErrorScriptExited;
     }
     return kZKExternalErrorNone;
 }
