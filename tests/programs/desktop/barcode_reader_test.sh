@@ -76,7 +76,13 @@ on step3
    put "$work/blank.mkv" into \$TOLV_ZXING_CAMERA
    write "scanning blank" & return to stderr
    write "scanned" && tolvZXingGetBarcode() & return to stderr
+   awaitStep
 end step3
+on step4
+   send "quit" to me in 200 milliseconds
+   write "scanning until quit" & return to stderr
+   write "scanned" && tolvZXingGetBarcode() & return to stderr
+end step4
 STACK
 
 pixel() {
@@ -135,5 +141,10 @@ cancelled() {
     logged "scanned tolvZXing: user cancelled"
 }
 wait_until cancelled || fail "Cancel did not end the scan: $(tr '\n' '|' <"$log")"
+
+# Quitting while the scanner shows ends the scan and the program.
+touch "$work/step4"
+wait_for_line "scanning until quit"
+wait_until program_has_ended || fail "the program did not quit during a scan: $(tr '\n' '|' <"$log")"
 grep -q "CRITICAL" "$log" && fail "the toolkit complained: $(cat "$log")"
 finish
