@@ -19,16 +19,21 @@ other_window() {
 has_menu() {
     [[ -n $(other_window) ]]
 }
-# The window takes a moment to be shown after the stack opened.
-sleep 0.5
+# The window manager takes a moment to manage the window after it shows; it is ready for the click once it has the
+# focus.
+activate_window
 xdotool mousemove --window "$window" 100 92 mousedown 1
 wait_until has_menu || fail "the option menu did not open"
 menu=$(other_window)
-sleep 0.5
 
 pixel() {
     screenshot "$menu" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1
 }
+# The menu has been drawn once its first item, the one chosen, stands out from the ground below the last.
+is_drawn() {
+    [[ $(pixel 100 10) != "$(pixel 62 60)" ]]
+}
+wait_until is_drawn || fail "the menu was never drawn: $(pixel 100 10) at its chosen item"
 # Right of the last item's label, one row where the stack's plain button would end and one below it.
 [[ $(pixel 62 49) == "$(pixel 62 60)" ]] ||
     fail "the menu shows something else at 62,49: $(pixel 62 49), not $(pixel 62 60)"

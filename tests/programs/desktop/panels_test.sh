@@ -5,18 +5,39 @@
 #     panels_test.sh program
 source "$(dirname "$0")/desktop.sh"
 
-# Gives the panel with this title the focus, and then sends it the keys; the panel fills its list of files a moment
-# after it takes the focus. Each panel is a new window, and the one before it may still show for a moment, so the
-# search passes over that one.
+# Gives the panel with this title the focus. Each panel is a new window, and the one before it may still show for a
+# moment, so the search passes over that one.
 last_panel=""
-answer_with() {
-    local title=$1
-    shift
-    focus_window "$title" "$last_panel" || return
+focus_panel() {
+    focus_window "$1" "$last_panel" || return
     last_panel=$window
-    sleep 0.5
-    [[ -n ${PANELS_PICTURES:-} ]] && screenshot root "$PANELS_PICTURES/$(tr ' ' _ <<<"$title").png"
-    xdotool "$@"
+    [[ -n ${PANELS_PICTURES:-} ]] && screenshot root "$PANELS_PICTURES/$(tr ' ' _ <<<"$1").png"
+    return 0
+}
+
+# answer_with TITLE LINE KEY...: gives the panel with this title the focus and presses the keys until the stack writes
+# this line.
+answer_with() {
+    focus_panel "$1" || return
+    shift
+    press_until "$@"
+}
+
+# press_until LINE KEY...: presses the keys in the panel that has the focus until it goes, and expects the stack to
+# write this line. The panel fills its list of files a moment after it takes the focus, and a key pressed meanwhile may
+# do nothing; so the keys are pressed again while the panel stays up without an answer.
+press_until() {
+    wait_until answered "$@"
+    wait_for_line "$1"
+}
+
+answered() {
+    local line=$1
+    shift
+    logged "$line" || ! is_shown "$window" && return 0
+    xdotool key "$@"
+    sleep 1
+    return 1
 }
 
 # The file chooser keeps its settings; here they stay in memory.
@@ -34,23 +55,15 @@ wait_for_line ready
 xdotool mousemove --window "$window" 50 50 click 1
 
 # A typed path is taken as it stands.
-answer_with "Open Note" type "$folder/a+b.txt"
-sleep 0.3
-xdotool key Return
-wait_for_line "file:$folder/a+b.txt:"
+focus_panel "Open Note" && xdotool type "$folder/a+b.txt"
+press_until "file:$folder/a+b.txt:" Return
 # The list shows only the files of the first type, and the answer names the type.
-answer_with "Open Notes" key Return
-wait_for_line "files:$folder/a+b.txt:Notes"
-answer_with "Open Notes" key Escape
-wait_for_line "files::Cancel"
-answer_with "Save Note" key Return
-wait_for_line "save:$folder/untitled.txt:"
-answer_with "Choose Folder" key Return
-wait_for_line "folder:$folder:"
+answer_with "Open Notes" "files:$folder/a+b.txt:Notes" Return
+answer_with "Open Notes" "files::Cancel" Escape
+answer_with "Save Note" "save:$folder/untitled.txt:" Return
+answer_with "Choose Folder" "folder:$folder:" Return
 # Return takes the colour that the panel starts with, not a swatch of its palette.
-answer_with "Colour" key Return
-wait_for_line "color:0,128,255:"
-answer_with "Colors" key Escape
-wait_for_line "color::Cancel"
+answer_with "Colour" "color:0,128,255:" Return
+answer_with "Colors" "color::Cancel" Escape
 grep -q "^error" "$log" && fail "the stack failed: $(cat "$log")"
 finish
