@@ -44,8 +44,8 @@ has_no_transient_window() {
 
 start_desktop
 start_stack tests/programs/desktop/stacks/external_modal.kiv
-# The stack first made to be saved has a window of the same title, which goes when that stack is deleted; the stack
-# opened from the file says "presented" once it is open.
+# The stack made to be saved opens a window of its own, which goes when that stack is deleted; the window to look at
+# is the one of the stack opened from the file, which says "presented" once it is open.
 wait_for_line presented
 wait_for_window 'Viewer \*' || finish
 stack_window=$window

@@ -19,8 +19,8 @@ touched() { [[ $(touches) == "$1" ]]; }
 
 start_desktop
 start_stack tests/programs/desktop/stacks/native_buttons.kiv
-# The stack first made to be saved has a window of the same title, which goes when that stack is deleted; the window
-# to look at is the one of the stack opened from the file, which says "made" once it is open.
+# The stack made to be saved opens a window of its own, which goes when that stack is deleted; the window to look at
+# is the one of the stack opened from the file, which says "made" once it is open.
 wait_for_line made
 wait_for_window "Buttons \\*" || finish
 wait_until is_shown "$window" || fail "the window \"Buttons *\" did not stay on the screen"
