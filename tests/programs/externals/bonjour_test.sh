@@ -6,6 +6,7 @@ set -euo pipefail
 program=$1
 cd "$(dirname "$0")/../../.."
 test_stack=tests/programs/externals/bonjour.kiv
+source tests/programs/externals/avahi_host.sh
 
 if [[ ${2-} != --inside ]]; then
     unshare -n -m true 2>/dev/null || exit 77
@@ -32,38 +33,10 @@ ip link set veth1 up
 
 tests/harness/run-script-test "$program" "$test_stack" testWithoutADaemonNothingIsFound
 
-cat >"$place/bus.conf" <<'CONF'
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=/run/dbus/system_bus_socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-  </policy>
-</busconfig>
-CONF
-cat >"$place/avahi.conf" <<'CONF'
-[server]
-use-ipv4=yes
-use-ipv6=no
-allow-interfaces=veth0
-[wide-area]
-enable-wide-area=no
-[publish]
-publish-workstation=no
-CONF
-dbus-daemon --config-file="$place/bus.conf" --nofork >"$place/bus.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -S /run/dbus/system_bus_socket ]] && break; sleep 0.1; done
-avahi-daemon --no-drop-root --no-chroot --no-rlimits -f "$place/avahi.conf" >"$place/avahi.log" 2>&1 &
-daemon=$!
-pids+=($daemon)
-for _ in $(seq 100); do avahi-browse -at >/dev/null 2>&1 && break; sleep 0.1; done
+write_avahi_host_config "$place"
+start_avahi_host "$place" veth0 host
+daemon=$avahi_pid
+pids+=("$bus_pid" "$daemon")
 avahi-publish -s "Peer Service" _vxpeer._tcp 5150 >"$place/publish.log" 2>&1 &
 publisher=$!
 pids+=($publisher)

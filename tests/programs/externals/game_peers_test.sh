@@ -8,6 +8,7 @@ set -euo pipefail
 program=$(realpath "$1")
 cd "$(dirname "$0")/../../.."
 test_stack=tests/programs/externals/game_peers.kiv
+source tests/programs/externals/avahi_host.sh
 
 # The host's own bus and daemon, in the namespaces of the caller: --services interface address name folder.
 if [[ ${2-} == --services ]]; then
@@ -19,13 +20,8 @@ if [[ ${2-} == --services ]]; then
     ip link set lo up
     ip addr add "$address/24" dev "$interface"
     ip link set "$interface" up
-    sed "s/@INTERFACE@/$interface/" "$place/avahi.conf.in" >"$place/avahi-$name.conf"
-    dbus-daemon --config-file="$place/bus.conf" --nofork >"$place/bus-$name.log" 2>&1 &
-    echo $! >>"$place/pids"
-    for _ in $(seq 100); do [[ -S /run/dbus/system_bus_socket ]] && break; sleep 0.1; done
-    avahi-daemon --no-drop-root --no-chroot --no-rlimits -f "$place/avahi-$name.conf" >"$place/avahi-$name.log" 2>&1 &
-    echo $! >>"$place/pids"
-    for _ in $(seq 100); do avahi-browse -at >/dev/null 2>&1 && break; sleep 0.1; done
+    start_avahi_host "$place" "$interface" "$name"
+    echo "$bus_pid" "$avahi_pid" >>"$place/pids"
     exit 0
 fi
 
@@ -48,31 +44,7 @@ trap finish EXIT
 mount -t tmpfs none /run
 tests/harness/run-script-test "$program" "$test_stack" testWithoutADaemonTheSessionIsUnavailable
 
-cat >"$place/bus.conf" <<'CONF'
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=/run/dbus/system_bus_socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-  </policy>
-</busconfig>
-CONF
-cat >"$place/avahi.conf.in" <<'CONF'
-[server]
-use-ipv4=yes
-use-ipv6=no
-allow-interfaces=@INTERFACE@
-[wide-area]
-enable-wide-area=no
-[publish]
-publish-workstation=no
-CONF
+write_avahi_host_config "$place"
 
 # The second host: namespaces held open by a sleeping process, which the far end of the pair moves into.
 unshare -n -m -u sleep infinity &
