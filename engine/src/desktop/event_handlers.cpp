@@ -225,7 +225,8 @@ void ZKHandleMouseUp(ZKPlatformWindow* window, uint32_t button, uint32_t clickCo
     if (!gZKStacks.clickStack)
         gZKStacks.clickStack = gZKStacks.mouseStack;
     ZKObject* target = menuObjectOr(gZKStacks.clickStack);
-    clickCount == kDoubleClick ? target->handleDoubleUp(button + 1) : target->handleMouseUp(button + 1, false);
+    clickCount == kDoubleClick ? target->handleDoubleUp(button + 1)
+                               : target->handleMouseUp(button + 1, ZKButtonRelease::Inside);
 }
 
 void ZKHandleMouseRelease(ZKPlatformWindow* window, uint32_t button, bool lockMessages)
@@ -236,7 +237,7 @@ void ZKHandleMouseRelease(ZKPlatformWindow* window, uint32_t button, bool lockMe
         return;
     gZKInput.tripleClick = false;
     ZKScopedValue lock(gZKMessages.lockMessages, gZKMessages.lockMessages || lockMessages);
-    target->handleMouseUp(button + 1, true);
+    target->handleMouseUp(button + 1, ZKButtonRelease::Outside);
 }
 
 void sendWheelKey(const ZKPlatformWindow* window, uint32_t key)

@@ -59,9 +59,9 @@ enum class ZKArrowDirection : uint8_t { Up, Down, Left, Right };
 // mouseRelease; or nothing that the control is told of.
 enum class ZKGestureEnd : uint8_t { Silently, MouseUp, MouseRelease };
 
-constexpr ZKGestureEnd ZKGestureEndOfRelease(bool releasedOutside)
+constexpr ZKGestureEnd ZKGestureEndOfRelease(ZKButtonRelease release)
 {
-    return releasedOutside ? ZKGestureEnd::MouseRelease : ZKGestureEnd::MouseUp;
+    return release == ZKButtonRelease::Outside ? ZKGestureEnd::MouseRelease : ZKGestureEnd::MouseUp;
 }
 
 // Which pass of looking for the control under the mouse this is: one that only considers the handles of selected

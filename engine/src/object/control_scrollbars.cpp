@@ -151,7 +151,7 @@ bool ZKControl::scrollbarsMouseDown(uint16_t button, ZKScrollbar* horizontal, ZK
 bool ZKControl::scrollbarsMouseUp(uint16_t button, ZKScrollbar* horizontal, ZKScrollbar* vertical)
 {
     return release(*this, button, horizontal, vertical,
-                   [](ZKScrollbar& bar, uint16_t which) { bar.handleMouseUp(which, false); });
+                   [](ZKScrollbar& bar, uint16_t which) { bar.handleMouseUp(which, ZKButtonRelease::Inside); });
 }
 
 bool ZKControl::scrollbarsDoubleDown(uint16_t button, ZKScrollbar* horizontal, ZKScrollbar* vertical)

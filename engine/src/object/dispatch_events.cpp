@@ -116,5 +116,5 @@ void ZKDispatch::handleStackMouseDown(ZKStack* stack, uint16_t button)
 
 void ZKDispatch::handleStackMouseUp(ZKStack* stack, uint16_t button)
 {
-    forward(eventRecipient(stack), &ZKObject::handleMouseUp, button, false);
+    forward(eventRecipient(stack), &ZKObject::handleMouseUp, button, ZKButtonRelease::Inside);
 }

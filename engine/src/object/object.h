@@ -107,6 +107,9 @@ enum class ZKEdge : uint8_t { Left, Top, Right, Bottom };
 // What a change of an object's own colours, patterns, text attributes or theme touches.
 enum class ZKAppearanceChange : uint8_t { Paint, Font };
 enum class ZKAnchor : uint8_t { Center, TopLeft, TopRight, BottomLeft, BottomRight };
+// Where a mouse button came up: inside the window that took the press, which sends mouseUp, or outside it (or the
+// press was lost), which sends mouseRelease.
+enum class ZKButtonRelease : bool { Inside, Outside };
 
 class ZKObject {
 public:
@@ -294,7 +297,7 @@ public:
     virtual bool handleKeyUp(ZKStringRef text, uint32_t key);
     virtual bool handleMouseMove(int16_t x, int16_t y);
     virtual bool handleMouseDown(uint16_t button);
-    virtual bool handleMouseUp(uint16_t button, bool releasedOutside);
+    virtual bool handleMouseUp(uint16_t button, ZKButtonRelease release);
     virtual bool handleDoubleDown(uint16_t /*button*/) { return false; }
     virtual bool handleDoubleUp(uint16_t /*button*/) { return false; }
     virtual void takeMouseFocus(ZKControl* control);

@@ -283,7 +283,7 @@ bool ZKObject::handleMouseDown(uint16_t button)
     return true;
 }
 
-bool ZKObject::handleMouseUp(uint16_t button, bool releasedOutside)
+bool ZKObject::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
     ZKStack* menu = menuOf(*this);
     if (!menu)
@@ -299,7 +299,7 @@ bool ZKObject::handleMouseUp(uint16_t button, bool releasedOutside)
     setState(ZKObjectState::MouseDown, false);
     ZKButton* cascade = cascadeUnderMouse(*menu);
     if (cascade)
-        cascade->handleMouseUp(button, releasedOutside);
+        cascade->handleMouseUp(button, release);
     closeMenu({.returnFocus = true});
     if (!cascade) {
         ZKScopedValue picking(gZKMenus.isPicking, true);

@@ -121,7 +121,7 @@ void releaseOutside(ZKObject& target, uint16_t button)
     gZKInput.tripleClick = false;
     {
         ZKScopedMessageLock quiet;
-        target.handleMouseUp(button, false);
+        target.handleMouseUp(button, ZKButtonRelease::Inside);
     }
     target.sendMessageWithInteger(kZKNameMouseRelease, button);
 }
@@ -138,7 +138,7 @@ void dispatchMousePress(const Event& event)
     if (event.state == ZKMousePressState::Down)
         isDouble ? target->handleDoubleDown(button) : target->handleMouseDown(button);
     else if (event.state == ZKMousePressState::Up)
-        isDouble ? target->handleDoubleUp(button) : target->handleMouseUp(button, false);
+        isDouble ? target->handleDoubleUp(button) : target->handleMouseUp(button, ZKButtonRelease::Inside);
     else
         releaseOutside(*target, button);
 }

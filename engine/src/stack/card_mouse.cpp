@@ -266,8 +266,8 @@ bool ZKCardMouse::pressOnControl(ZKControl& control, uint16_t button)
     if (isButtonDown(button))
         return true;
     releaseAtOnce([&] {
-        if (!m_card.handleMouseUp(button, false) && handle)
-            control.handleMouseUp(button, false);
+        if (!m_card.handleMouseUp(button, ZKButtonRelease::Inside) && handle)
+            control.handleMouseUp(button, ZKButtonRelease::Inside);
     });
     return true;
 }
@@ -287,7 +287,7 @@ bool ZKCardMouse::pressOnCard(uint16_t button)
         m_card.loseKeyboardFocus();
         m_card.sendMessageWithInteger(kZKNameMouseDown, kLeftButton);
         if (!isButtonDown(kLeftButton))
-            releaseAtOnce([&] { m_card.handleMouseUp(kLeftButton, false); });
+            releaseAtOnce([&] { m_card.handleMouseUp(kLeftButton, ZKButtonRelease::Inside); });
         return true;
     case ZKTool::Help:
         return true;
@@ -406,7 +406,7 @@ bool ZKCard::handleMouseDown(uint16_t button)
     return mouse.pressOnCard(button);
 }
 
-bool ZKCard::handleMouseUp(uint16_t button, bool releasedOutside)
+bool ZKCard::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
     ZKObjectPin pin(this);
     ZKCardMouse mouse(*this);
@@ -421,13 +421,13 @@ bool ZKCard::handleMouseUp(uint16_t button, bool releasedOutside)
             control->finishMoveOrResize(ZKGestureEnd::Silently);
             return true;
         }
-        return control->handleMouseUp(button, releasedOutside);
+        return control->handleMouseUp(button, release);
     }
     if (!hasMarquee() && !hasState(ZKCardState::MouseInside)) {
         m_mousePressed = false;
         return false;
     }
-    ZKNameRef message = releasedOutside ? kZKNameMouseRelease : kZKNameMouseUp;
+    ZKNameRef message = release == ZKButtonRelease::Outside ? kZKNameMouseRelease : kZKNameMouseUp;
     if (isOtherButton(button)) {
         sendMessageWithInteger(message, button);
         return true;

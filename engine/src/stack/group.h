@@ -146,7 +146,7 @@ public:
     bool handleKeyUp(ZKStringRef text, uint32_t key) override;
     bool handleMouseMove(int16_t x, int16_t y) override;
     bool handleMouseDown(uint16_t button) override;
-    bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    bool handleMouseUp(uint16_t button, ZKButtonRelease release) override;
     bool handleDoubleDown(uint16_t button) override;
     bool handleDoubleUp(uint16_t button) override;
     void takeMouseFocus(ZKControl* control) override;

@@ -133,22 +133,22 @@ bool ZKGroup::handleMouseDown(uint16_t button)
     return false;
 }
 
-bool ZKGroup::handleMouseUp(uint16_t button, bool releasedOutside)
+bool ZKGroup::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
     if (hasState(ZKObjectState::MenuMode))
-        return ZKObject::handleMouseUp(button, releasedOutside);
+        return ZKObject::handleMouseUp(button, release);
     ZKObjectPin pin(this);
     if (scrollbarsMouseUp(button, m_hScrollbar.get(), m_vScrollbar.get()))
         return true;
     const ZKTool tool = currentTool();
     if (tool == ZKTool::Pointer && isEditedAsWhole()) {
         if (button != kMainButton) {
-            sendMessageWithInteger(releasedOutside ? kZKNameMouseRelease : kZKNameMouseUp, button);
+            sendMessageWithInteger(release == ZKButtonRelease::Outside ? kZKNameMouseRelease : kZKNameMouseUp, button);
             return true;
         }
         if (!changeState(ZKObjectState::MouseDown, false))
             return false;
-        finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
+        finishMoveOrResize(ZKGestureEndOfRelease(release));
         return true;
     }
 
@@ -160,7 +160,7 @@ bool ZKGroup::handleMouseUp(uint16_t button, bool releasedOutside)
     if (selectsRadio)
         radioSelect(0, child);
     m_mousePressed = false;
-    const bool handled = handle && child->handleMouseUp(button, releasedOutside);
+    const bool handled = handle && child->handleMouseUp(button, release);
     m_pendingChild.reset();
     if (!handled)
         return false;

@@ -57,9 +57,9 @@ bool ZKStack::handleMouseDown(uint16_t button)
     return takesInput() && m_currentCard->handleMouseDown(button);
 }
 
-bool ZKStack::handleMouseUp(uint16_t button, bool releasedOutside)
+bool ZKStack::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
-    return takesInput() && m_currentCard->handleMouseUp(button, releasedOutside);
+    return takesInput() && m_currentCard->handleMouseUp(button, release);
 }
 
 bool ZKStack::handleDoubleDown(uint16_t button)

@@ -170,7 +170,7 @@ bool ZKStack::getMenuPickUnderMouse(uint16_t button, ZKMenuPick& pick)
     if (!item)
         item = m_currentCard->getFocusedControl();
     pickFrom(*m_currentCard, item, pick);
-    return m_currentCard->handleMouseUp(button, false);
+    return m_currentCard->handleMouseUp(button, ZKButtonRelease::Inside);
 }
 
 bool ZKStack::getMenuPickForKey(ZKStringRef text, uint32_t key, ZKMenuPick& pick)

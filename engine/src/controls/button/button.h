@@ -232,7 +232,7 @@ public:
     bool handleMouseMove(int16_t x, int16_t y) override;
     void loseMouseFocus() override;
     bool handleMouseDown(uint16_t button) override;
-    bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    bool handleMouseUp(uint16_t button, ZKButtonRelease release) override;
     bool handleDoubleDown(uint16_t button) override;
     bool handleDoubleUp(uint16_t button) override;
     void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
@@ -343,7 +343,7 @@ private:
     void followMouseWhilePressed(bool inside);
     // The hover icon or the theme's hover look, and the tab under the mouse.
     void trackHover(int16_t x, int16_t y, bool inside);
-    bool releaseInBrowseTool(bool releasedOutside);
+    bool releaseInBrowseTool(ZKButtonRelease release);
     void finishHiliteOnRelease();
     bool releaseMenu(uint16_t button);
     bool buildMenu();

@@ -317,10 +317,10 @@ void ZKButton::loseMouseFocus()
     ZKControl::loseMouseFocus();
 }
 
-bool ZKButton::handleMouseUp(uint16_t button, bool releasedOutside)
+bool ZKButton::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
     if (hasState(ZKObjectState::MenuMode) && !hasState(ZKButtonState::MenuOpen))
-        return ZKObject::handleMouseUp(button, releasedOutside);
+        return ZKObject::handleMouseUp(button, release);
     if (hasState(ZKButtonState::MenuOpen) && (button == 0 || m_menuMouseButton == 0 || m_menuMouseButton == button))
         return releaseMenu(button);
     ZKObjectPin pin(this);
@@ -338,18 +338,18 @@ bool ZKButton::handleMouseUp(uint16_t button, bool releasedOutside)
         setState(ZKButtonState::Pressed, false);
 
     if (button != kMainButton) {
-        bool inside = !releasedOutside && isMousePointInside();
+        bool inside = release == ZKButtonRelease::Inside && isMousePointInside();
         if (inside)
             setState(ZKButtonState::Visited, true);
         sendWithButton(*this, inside ? kZKNameMouseUp : kZKNameMouseRelease, button);
     } else {
         switch (currentTool()) {
         case ZKTool::Browse:
-            releaseInBrowseTool(releasedOutside);
+            releaseInBrowseTool(release);
             break;
         case ZKTool::Pointer:
         case ZKTool::Select:
-            finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
+            finishMoveOrResize(ZKGestureEndOfRelease(release));
             break;
         case ZKTool::Help:
             sendHelp();
@@ -367,12 +367,12 @@ bool ZKButton::handleMouseUp(uint16_t button, bool releasedOutside)
     return true;
 }
 
-bool ZKButton::releaseInBrowseTool(bool releasedOutside)
+bool ZKButton::releaseInBrowseTool(ZKButtonRelease release)
 {
     if (changeState(ZKButtonState::PressInEntry, false))
-        return m_entryField ? m_entryField->handleMouseUp(kMainButton, releasedOutside) : true;
+        return m_entryField ? m_entryField->handleMouseUp(kMainButton, release) : true;
     ZKObjectHandle self(this);
-    bool inside = !releasedOutside && isMousePointInside();
+    bool inside = release == ZKButtonRelease::Inside && isMousePointInside();
     if (isMenu(ZKMenuMode::Tabbed)) {
         if (usesThemeTabs() && gPressedTab == findTabAt(m_mousePosition.x, m_mousePosition.y))
             chooseTab(gPressedTab);

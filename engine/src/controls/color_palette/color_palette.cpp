@@ -160,7 +160,7 @@ bool ZKColorPalette::handleMouseDown(uint16_t button)
     }
 }
 
-bool ZKColorPalette::handleMouseUp(uint16_t button, bool releasedOutside)
+bool ZKColorPalette::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
     if (!changeState(ZKObjectState::MouseDown, false))
         return false;
@@ -171,7 +171,7 @@ bool ZKColorPalette::handleMouseUp(uint16_t button, bool releasedOutside)
     }
     switch (currentTool()) {
     case ZKTool::Pointer:
-        finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
+        finishMoveOrResize(ZKGestureEndOfRelease(release));
         return true;
     case ZKTool::Browse:
         sendMessageWithInteger(kZKNameMouseUp, kMainButton);

@@ -25,7 +25,7 @@ public:
     void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
     bool handleMouseMove(int16_t x, int16_t y) override;
     bool handleMouseDown(uint16_t button) override;
-    bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    bool handleMouseUp(uint16_t button, ZKButtonRelease release) override;
 
     ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
     ZKIOStatus load(ZKIOHandle& stream, uint32_t version) override;

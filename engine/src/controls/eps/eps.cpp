@@ -192,12 +192,13 @@ bool ZKEPS::handleMouseDown(uint16_t button)
     }
 }
 
-bool ZKEPS::handleMouseUp(uint16_t button, bool releasedOutside)
+bool ZKEPS::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
     if (!changeState(ZKObjectState::MouseDown, false))
         return false;
     ZKObjectPin pin(this);
-    bool outside = releasedOutside || !ZKRectangleContainsPoint(m_rect, m_mousePosition.x, m_mousePosition.y);
+    bool outside =
+        release == ZKButtonRelease::Outside || !ZKRectangleContainsPoint(m_rect, m_mousePosition.x, m_mousePosition.y);
     ZKNameRef message = outside ? kZKNameMouseRelease : kZKNameMouseUp;
     if (button != kMainButton) {
         sendMessageWithInteger(message, button);
@@ -205,7 +206,7 @@ bool ZKEPS::handleMouseUp(uint16_t button, bool releasedOutside)
     }
     switch (currentTool()) {
     case ZKTool::Pointer:
-        finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
+        finishMoveOrResize(ZKGestureEndOfRelease(release));
         return true;
     case ZKTool::Help:
         sendHelp();

@@ -136,7 +136,7 @@ public:
     // The field's own scrollbars take the mouse first; the rest is the control's handling.
     bool handleMouseMove(int16_t x, int16_t y) override;
     bool handleMouseDown(uint16_t button) override;
-    bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    bool handleMouseUp(uint16_t button, ZKButtonRelease release) override;
     bool handleDoubleDown(uint16_t button) override;
     bool handleDoubleUp(uint16_t button) override;
     void loseMouseFocus() override;
@@ -529,7 +529,7 @@ private:
     void blinkCaret();
     // Mouse
     bool pressInBrowseTool(uint16_t button);
-    bool releaseInBrowseTool(uint16_t button, bool releasedOutside);
+    bool releaseInBrowseTool(uint16_t button, ZKButtonRelease release);
     void autoScrollSelection();
     // Composition
     void deleteComposedText();

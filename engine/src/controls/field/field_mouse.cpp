@@ -350,11 +350,12 @@ bool ZKField::pressInBrowseTool(uint16_t button)
     return true;
 }
 
-bool ZKField::releaseInBrowseTool(uint16_t button, bool releasedOutside)
+bool ZKField::releaseInBrowseTool(uint16_t button, ZKButtonRelease release)
 {
     ZKObjectPin pin(this);
     setState(ZKFieldState::FocusByClick, false);
-    const bool inside = !releasedOutside && ZKRectangleContainsPoint(m_rect, gZKInput.mouse.x, gZKInput.mouse.y);
+    const bool inside =
+        release == ZKButtonRelease::Inside && ZKRectangleContainsPoint(m_rect, gZKInput.mouse.x, gZKInput.mouse.y);
     if (button == kMiddleButton && !isLocked()) {
         pastePrimarySelection();
         return true;

@@ -65,16 +65,16 @@ bool ZKField::handleMouseDown(uint16_t button)
     return true;
 }
 
-bool ZKField::handleMouseUp(uint16_t button, bool releasedOutside)
+bool ZKField::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
     if (hasState(ZKObjectState::MenuMode) || currentTool() != ZKTool::Browse)
-        return ZKControl::handleMouseUp(button, releasedOutside);
+        return ZKControl::handleMouseUp(button, release);
     if (!hasState(ZKObjectState::MouseDown) && !hasState(ZKControlState::AcceptsDrop))
         return false;
     setState(ZKObjectState::MouseDown, false);
     if (scrollbarsMouseUp(button, m_hScrollbar.get(), m_vScrollbar.get()))
         return true;
-    return releaseInBrowseTool(button, releasedOutside);
+    return releaseInBrowseTool(button, release);
 }
 
 // A double click selects by words in an editable field.
@@ -112,6 +112,6 @@ bool ZKField::handleDoubleUp(uint16_t button)
     if (scrollbarsDoubleUp(button, m_hScrollbar.get(), m_vScrollbar.get()))
         return true;
     if (isList() && hasFlag(ZKFieldFlag::ToggleHilites))
-        return handleMouseUp(button, false);
+        return handleMouseUp(button, ZKButtonRelease::Inside);
     return ZKControl::handleDoubleUp(button);
 }

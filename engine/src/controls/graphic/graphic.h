@@ -71,7 +71,7 @@ public:
     bool intersectsRect(const ZKRectangle& rect) override;
     bool handleMouseMove(int16_t x, int16_t y) override;
     bool handleMouseDown(uint16_t button) override;
-    bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    bool handleMouseUp(uint16_t button, ZKButtonRelease release) override;
     bool handleDoubleUp(uint16_t button) override;
     ZKRectangle getDirtyRect() const override;
     void flipHorizontalDuringResize() override;

@@ -157,18 +157,19 @@ bool ZKGraphic::handleMouseDown(uint16_t button)
     }
 }
 
-bool ZKGraphic::handleMouseUp(uint16_t button, bool releasedOutside)
+bool ZKGraphic::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
     if (hasState(ZKGraphicState::AddingPoints) && style() == ZKGraphicStyle::Polygon)
         return true;
     if (!hasState(ZKGraphicState::Pressed))
         return false;
     if (hasState(ZKObjectState::MenuMode))
-        return ZKObject::handleMouseUp(button, releasedOutside);
+        return ZKObject::handleMouseUp(button, release);
     ZKObjectPin pin(this);
     setState(ZKGraphicState::Pressed, false);
     endAddingPoints();
-    bool outside = releasedOutside || !ZKRectangleContainsPoint(m_rect, m_mousePosition.x, m_mousePosition.y);
+    bool outside =
+        release == ZKButtonRelease::Outside || !ZKRectangleContainsPoint(m_rect, m_mousePosition.x, m_mousePosition.y);
     if (button != kMainButton) {
         sendMessageWithInteger(outside ? kZKNameMouseRelease : kZKNameMouseUp, button);
         return true;
@@ -183,7 +184,7 @@ bool ZKGraphic::handleMouseUp(uint16_t button, bool releasedOutside)
     case ZKTool::Pointer:
         if (m_editTool)
             m_editTool->mouseUp(m_mousePosition.x, m_mousePosition.y, button);
-        finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
+        finishMoveOrResize(ZKGestureEndOfRelease(release));
         return true;
     case ZKTool::Help:
         sendHelp();

@@ -69,7 +69,7 @@ public:
     void setBlendLevel(ZKExecutionContext& context, uint16_t level) override;
     bool handleMouseDown(uint16_t button) override;
     bool handleMouseMove(int16_t x, int16_t y) override;
-    bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    bool handleMouseUp(uint16_t button, ZKButtonRelease release) override;
     bool handleDoubleDown(uint16_t button) override;
     bool handleDoubleUp(uint16_t button) override;
     void undo(ZKUndoRecord& record) override;

@@ -206,12 +206,12 @@ bool ZKImage::handleMouseMove(int16_t x, int16_t y)
     }
 }
 
-bool ZKImage::handleMouseUp(uint16_t button, bool releasedOutside)
+bool ZKImage::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
     if (!hasState(ZKObjectState::MouseDown))
         return false;
     if (hasState(ZKObjectState::MenuMode))
-        return ZKControl::handleMouseUp(button, releasedOutside);
+        return ZKControl::handleMouseUp(button, release);
     setState(ZKObjectState::MouseDown, false);
     if (ZKResidentImageRep* resident = ZKImageRepAsResident(m_rep.get()); resident && resident->handleMouseUp()) {
         // The lasso's selection begins as the button comes up.
@@ -227,11 +227,12 @@ bool ZKImage::handleMouseUp(uint16_t button, bool releasedOutside)
         return true;
     if ((tool == ZKTool::Image || tool == ZKTool::Pointer) && button == kMainButton) {
         endLiveResize();
-        finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
+        finishMoveOrResize(ZKGestureEndOfRelease(release));
         return true;
     }
     if (tool == ZKTool::Browse || tool == ZKTool::Image || tool == ZKTool::Pointer) {
-        bool hits = !releasedOutside && intersectsRect(ZKRectangleMake(m_mousePosition.x, m_mousePosition.y, 1, 1));
+        bool hits = release == ZKButtonRelease::Inside &&
+                    intersectsRect(ZKRectangleMake(m_mousePosition.x, m_mousePosition.y, 1, 1));
         sendWithButton(*this, hits ? kZKNameMouseUp : kZKNameMouseRelease, button);
     }
     return true;

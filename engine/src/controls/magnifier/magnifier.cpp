@@ -77,7 +77,7 @@ bool ZKMagnifier::handleMouseDown(uint16_t button)
     return gZKMagnify.image && gZKMagnify.image->magnifiedMouseDown(button);
 }
 
-bool ZKMagnifier::handleMouseUp(uint16_t button, bool)
+bool ZKMagnifier::handleMouseUp(uint16_t button, ZKButtonRelease)
 {
     return gZKMagnify.image && gZKMagnify.image->magnifiedMouseUp(button);
 }

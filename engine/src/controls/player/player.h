@@ -124,7 +124,7 @@ public:
     void applyPlaySelection();
     void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
     bool handleMouseDown(uint16_t button) override;
-    bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    bool handleMouseUp(uint16_t button, ZKButtonRelease release) override;
     bool handleMouseMove(int16_t x, int16_t y) override;
     bool handleDoubleDown(uint16_t button) override;
     bool handleDoubleUp(uint16_t button) override;

@@ -113,15 +113,16 @@ bool ZKPlayer::handleMouseDown(uint16_t button)
     }
 }
 
-bool ZKPlayer::handleMouseUp(uint16_t button, bool releasedOutside)
+bool ZKPlayer::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
     if (!hasState(ZKObjectState::MouseDown))
         return false;
     if (hasState(ZKObjectState::MenuMode))
-        return ZKControl::handleMouseUp(button, releasedOutside);
+        return ZKControl::handleMouseUp(button, release);
     setState(ZKObjectState::MouseDown, false);
     ZKObjectPin pin(this);
-    bool outside = releasedOutside || !ZKRectangleContainsPoint(m_rect, m_mousePosition.x, m_mousePosition.y);
+    bool outside =
+        release == ZKButtonRelease::Outside || !ZKRectangleContainsPoint(m_rect, m_mousePosition.x, m_mousePosition.y);
     if (button != kMainButton) {
         sendMessageWithInteger(outside ? kZKNameMouseRelease : kZKNameMouseUp, button);
         return true;
@@ -138,7 +139,7 @@ bool ZKPlayer::handleMouseUp(uint16_t button, bool releasedOutside)
         return true;
     case ZKTool::Pointer:
     case ZKTool::Player:
-        finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
+        finishMoveOrResize(ZKGestureEndOfRelease(release));
         return true;
     default:
         return false;
@@ -172,7 +173,7 @@ bool ZKPlayer::handleDoubleUp(uint16_t button)
     bool onBar = hitTestController(m_mousePosition.x, m_mousePosition.y) != ZKPlayerPart::None;
     if (button != kMainButton || !onBar || currentTool() != ZKTool::Browse || !hasFlag(ZKPlayerFlag::ShowController))
         return ZKControl::handleDoubleUp(button);
-    return handleMouseUp(button, false);
+    return handleMouseUp(button, ZKButtonRelease::Inside);
 }
 
 // The bar

@@ -164,7 +164,7 @@ bool ZKPlayerPopup::handleMouseMove(int16_t x, int16_t y)
     return true;
 }
 
-bool ZKPlayerPopup::handleMouseUp(uint16_t, bool)
+bool ZKPlayerPopup::handleMouseUp(uint16_t, ZKButtonRelease)
 {
     if (!std::exchange(m_firstRelease, false) && player())
         released();

@@ -26,7 +26,7 @@ public:
 
     void close() override;
     bool handleMouseDown(uint16_t button) override;
-    bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    bool handleMouseUp(uint16_t button, ZKButtonRelease release) override;
     bool handleMouseMove(int16_t x, int16_t y) override;
     void render(ZKGraphicsContext& context, const ZKRectangle& dirty) override;
 

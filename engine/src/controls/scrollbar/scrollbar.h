@@ -62,7 +62,7 @@ public:
     bool handleMouseMove(int16_t x, int16_t y) override;
     void loseMouseFocus() override;
     bool handleMouseDown(uint16_t button) override;
-    bool handleMouseUp(uint16_t button, bool releasedOutside) override;
+    bool handleMouseUp(uint16_t button, ZKButtonRelease release) override;
     bool handleDoubleDown(uint16_t button) override;
     bool handleDoubleUp(uint16_t button) override;
     void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;

@@ -127,7 +127,7 @@ void ZKScrollbar::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
 {
     if (name == kZKNameInternal || name == kZKNameInternal2) {
         if (hasState(ZKScrollbarState::Pressed) && gZKInput.buttons == 0) {
-            handleMouseUp(kMainButton, false);
+            handleMouseUp(kMainButton, ZKButtonRelease::Inside);
             return;
         }
         stepTimer(name == kZKNameInternal);
@@ -291,16 +291,17 @@ void ZKScrollbar::loseMouseFocus()
     ZKControl::loseMouseFocus();
 }
 
-bool ZKScrollbar::handleMouseUp(uint16_t button, bool releasedOutside)
+bool ZKScrollbar::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
     if (!hasState(ZKScrollbarState::Pressed))
         return false;
     if (hasState(ZKObjectState::MenuMode))
-        return ZKControl::handleMouseUp(button, releasedOutside);
+        return ZKControl::handleMouseUp(button, release);
     setState(ZKScrollbarState::Pressed, false);
     ZKObjectPin pin(this);
     ZKTool tool = hasState(ZKObjectState::NoMessages) ? ZKTool::Browse : currentTool();
-    bool outside = releasedOutside || !ZKRectangleContainsPoint(m_rect, m_mousePosition.x, m_mousePosition.y);
+    bool outside =
+        release == ZKButtonRelease::Outside || !ZKRectangleContainsPoint(m_rect, m_mousePosition.x, m_mousePosition.y);
     if (button != kMainButton) {
         setState(ZKScrollbarState::DraggingThumb, false);
         sendMessageWithInteger(outside ? kZKNameMouseRelease : kZKNameMouseUp, button);
@@ -324,7 +325,7 @@ bool ZKScrollbar::handleMouseUp(uint16_t button, bool releasedOutside)
         return true;
     case ZKTool::Pointer:
     case ZKTool::Scrollbar:
-        finishMoveOrResize(ZKGestureEndOfRelease(releasedOutside));
+        finishMoveOrResize(ZKGestureEndOfRelease(release));
         return true;
     default:
         return false;
@@ -342,7 +343,7 @@ bool ZKScrollbar::handleDoubleUp(uint16_t button)
 {
     if (button != kMainButton || currentTool() != ZKTool::Browse)
         return ZKControl::handleDoubleUp(button);
-    return handleMouseUp(button, false);
+    return handleMouseUp(button, ZKButtonRelease::Inside);
 }
 
 bool ZKScrollbar::handleKeyDown(ZKStringRef text, uint32_t key)

@@ -297,12 +297,12 @@ bool ZKWidget::handleMouseDown(uint16_t button)
     return true;
 }
 
-bool ZKWidget::handleMouseUp(uint16_t button, bool releasedOutside)
+bool ZKWidget::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
     if (hasState(ZKObjectState::MenuMode) || currentTool() != ZKTool::Browse || !boundBridge())
-        return ZKControl::handleMouseUp(button, releasedOutside);
+        return ZKControl::handleMouseUp(button, release);
     ZKObjectPin pin(this);
-    gBridge->mouseUp(*this, button, releasedOutside || !containsMouse());
+    gBridge->mouseUp(*this, button, release == ZKButtonRelease::Outside || !containsMouse());
     return true;
 }
 

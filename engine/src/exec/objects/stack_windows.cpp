@@ -124,7 +124,7 @@ void releaseMouseButtons()
     constexpr int kMouseButtons = std::numeric_limits<decltype(gZKInput.buttons)>::digits;
     for (int bit = 0; bit < kMouseButtons && target; ++bit) {
         if (gZKInput.buttons & (1u << bit))
-            target->handleMouseUp(static_cast<uint16_t>(bit + 1), false);
+            target->handleMouseUp(static_cast<uint16_t>(bit + 1), ZKButtonRelease::Inside);
     }
 }
 

@@ -52,7 +52,7 @@ protected:
     static void release(ZKButton& button, uint16_t which = kMain)
     {
         gZKInput.buttons = 0;
-        button.handleMouseUp(which, false);
+        button.handleMouseUp(which, ZKButtonRelease::Inside);
     }
 
     // As the user would click at a point of the card, with the events going to an open menu when there is one.
@@ -67,7 +67,7 @@ protected:
         gZKInput.buttons = 1;
         target()->handleMouseDown(kMain);
         gZKInput.buttons = 0;
-        target()->handleMouseUp(kMain, false);
+        target()->handleMouseUp(kMain, ZKButtonRelease::Inside);
     }
 
     static void click(ZKButton& button, int16_t x, int16_t y, uint16_t which = kMain)
@@ -491,7 +491,7 @@ TEST_F(ButtonMenuTest, AComboBoxTakesTypingAndChoosesFromItsList)
     takeLog();
     moveTo(blue);
     gZKInput.buttons = 0;
-    gZKDispatch->menuObject()->handleMouseUp(kMain, false);
+    gZKDispatch->menuObject()->handleMouseUp(kMain, ZKButtonRelease::Inside);
     EXPECT_FALSE(list->isOpen());
     EXPECT_EQ(takeLog(), "menuPick Blue,");
     EXPECT_EQ(ZKStringToStdUTF8(entry->getParagraphsOfPart(0).text()), "Blue");
@@ -561,7 +561,7 @@ TEST_F(ButtonMenuTest, AHandlerMayTakeAComboBoxsEntryAwayAsItTakesTheFocus)
     gZKInput.buttons = 1;
     combo->handleMouseDown(kMain);
     gZKInput.buttons = 0;
-    combo->handleMouseUp(kMain, false);
+    combo->handleMouseUp(kMain, ZKButtonRelease::Inside);
     EXPECT_EQ(combo->entryField(), nullptr);
     EXPECT_EQ(evaluate("the style of button \"Combo\""), "standard");
     EXPECT_EQ(evaluate("the label of button \"Combo\""), "Red");

@@ -66,7 +66,7 @@ protected:
     {
         palette.handleMouseMove(x, y);
         EXPECT_TRUE(palette.handleMouseDown(1));
-        EXPECT_TRUE(palette.handleMouseUp(1, false));
+        EXPECT_TRUE(palette.handleMouseUp(1, ZKButtonRelease::Inside));
     }
 };
 

@@ -30,7 +30,7 @@ protected:
     }
 
     void dragTo(int16_t x, int16_t y) { m_graphic->handleMouseMove(x, y); }
-    void release() { m_graphic->handleMouseUp(1, false); }
+    void release() { m_graphic->handleMouseUp(1, ZKButtonRelease::Inside); }
 
     std::string points() { return evaluate("the points of graphic \"G\""); }
 

@@ -86,7 +86,7 @@ void press(ZKPlayer& player, int16_t x, int16_t y)
 
 void release(ZKPlayer& player)
 {
-    player.handleMouseUp(1, false);
+    player.handleMouseUp(1, ZKButtonRelease::Inside);
 }
 
 TEST_F(PlayerControllerTest, TheVolumeButtonOpensItsPopupAndThePopupSetsTheLoudness)
@@ -111,7 +111,7 @@ TEST_F(PlayerControllerTest, TheVolumeButtonOpensItsPopupAndThePopupSetsTheLoudn
     }
     gZKInput.mouse = {13, 40};
     popup->handleMouseDown(1);
-    popup->handleMouseUp(1, false);
+    popup->handleMouseUp(1, ZKButtonRelease::Inside);
     EXPECT_EQ(evaluate("the playLoudness of player \"Movie\""), "50");
     // A second press on the button closes it again.
     press(*player, 12, 90);
@@ -158,10 +158,10 @@ TEST_F(PlayerControllerTest, AReleaseAfterADragTellsTheRateOnlyOnceThePopupHasBe
     auto* popup = ZKPlayerRatePopup::made();
     ASSERT_NE(popup, nullptr);
     // The release of the shift-click that opened it says nothing; the next press and release do.
-    popup->handleMouseUp(1, false);
+    popup->handleMouseUp(1, ZKButtonRelease::Inside);
     gZKInput.mouse = {47, 13};
     popup->handleMouseDown(1);
-    popup->handleMouseUp(1, false);
+    popup->handleMouseUp(1, ZKButtonRelease::Inside);
     EXPECT_EQ(evaluate("the playRate of player \"Movie\""), "3");
     EXPECT_EQ(evaluate("the uRates of player \"Movie\""), "1");
     popup->close();
@@ -188,7 +188,7 @@ TEST_F(PlayerControllerTest, APopupEndsThePressThatOpenedIt)
                                               : static_cast<ZKPlayerPopup*>(ZKPlayerVolumePopup::made());
         ASSERT_NE(popup, nullptr);
         ASSERT_TRUE(popup->isOpen());
-        popup->handleMouseUp(1, false);
+        popup->handleMouseUp(1, ZKButtonRelease::Inside);
         gZKInput.mouse = {200, 200};
         popup->handleMouseDown(1);
         EXPECT_FALSE(popup->isOpen());

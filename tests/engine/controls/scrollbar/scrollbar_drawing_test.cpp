@@ -187,7 +187,7 @@ TEST_F(ScrollbarDrawingTest, TheThemeShowsEveryState)
     EXPECT_EQ(ZKScrollbarTrackingMode(), ZKScrollbarTracking::LineIncrease);
     expectCardLooksAsKept("states.png", false);
     expectCardLooksAsKept("states@2x.png", true);
-    arrow->handleMouseUp(1, false);
+    arrow->handleMouseUp(1, ZKButtonRelease::Inside);
 }
 
 } // namespace

@@ -54,7 +54,7 @@ TEST_F(ScrollbarInputTest, ShiftClickOnTheFirstArrowGoesToTheStartOfTheRange)
     gZKInput.modifiers = kZKModifierShift;
     m_bar->handleMouseMove(14, 18);
     EXPECT_TRUE(m_bar->handleMouseDown(1));
-    EXPECT_TRUE(m_bar->handleMouseUp(1, false));
+    EXPECT_TRUE(m_bar->handleMouseUp(1, ZKButtonRelease::Inside));
     EXPECT_EQ(m_bar->getThumbPosition(), 100);
     EXPECT_EQ(log(), "100,1,");
 }
@@ -75,7 +75,7 @@ TEST_F(ScrollbarInputTest, AnArrowHeldAtTheEndKeepsReporting)
     double end = m_bar->getThumbPosition();
     m_bar->handleMouseMove(205, 18);
     EXPECT_TRUE(m_bar->handleMouseDown(1));
-    EXPECT_TRUE(m_bar->handleMouseUp(1, false));
+    EXPECT_TRUE(m_bar->handleMouseUp(1, ZKButtonRelease::Inside));
     EXPECT_EQ(m_bar->getThumbPosition(), end);
     EXPECT_EQ(log(), std::to_string(int(end)) + ",1,");
     // A key at the end moves nothing and says nothing but its mouseUp.
