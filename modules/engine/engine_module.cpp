@@ -278,7 +278,8 @@ bool resolveReference(ZKExecutionContext& context, ZKStringRef text, ZKObjectRef
     ZKChunk chunk;
     ZKExecutionContext apart = context;
     result = {};
-    return chunk.parse(point, false) && point.atLineEnd() && chunk.getObject(apart, result) && result.object;
+    return chunk.parse(point, ZKThePrefix::Absent) && point.atLineEnd() && chunk.getObject(apart, result) &&
+           result.object;
 }
 
 } // namespace

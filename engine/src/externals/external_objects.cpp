@@ -343,7 +343,7 @@ uint32_t ZKExternalObjectResolve(const char* chunk, ZKExternalObjectRef* result)
     ZKScopedErrorLock quiet;
     ZKChunk parsed;
     ZKScriptPoint point(context, text);
-    if (!parsed.parse(point, false) || !point.atLineEnd())
+    if (!parsed.parse(point, ZKThePrefix::Absent) || !point.atLineEnd())
         return kZKExternalErrorBadChunk;
     ZKObjectReference reference;
     if (!parsed.getObject(context, reference, true) || !reference.object)

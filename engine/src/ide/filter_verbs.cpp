@@ -178,7 +178,8 @@ public:
     bool parse(ZKScriptPoint& point) override
     {
         m_stack = std::make_unique<ZKChunk>(false);
-        if (!point.skip(ZKKeywordKind::Of) || !m_stack->parse(point, false) || !point.skip(ZKMarkWord::Where))
+        if (!point.skip(ZKKeywordKind::Of) || !m_stack->parse(point, ZKThePrefix::Absent) ||
+            !point.skip(ZKMarkWord::Where))
             return false;
         if (!parseProperty(point) || !parseOperator(point))
             return false;
@@ -239,7 +240,7 @@ public:
     bool parse(ZKScriptPoint& point) override
     {
         m_container = std::make_unique<ZKChunk>(true);
-        return m_container->parse(point, false);
+        return m_container->parse(point, ZKThePrefix::Absent);
     }
     void exec(ZKExecutionContext&) override {}
 
@@ -268,7 +269,7 @@ public:
     bool parse(ZKScriptPoint& point) override
     {
         m_object = std::make_unique<ZKChunk>(false);
-        return m_object->parse(point, false);
+        return m_object->parse(point, ZKThePrefix::Absent);
     }
 
     void exec(ZKExecutionContext& context) override

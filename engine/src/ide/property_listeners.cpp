@@ -136,7 +136,7 @@ public:
         const bool words =
             cancel ? point.skip(ZKSugarWord::Listener) && point.skip(ZKRepeatWord::For) : point.skip(ZKKeywordKind::To);
         m_object = std::make_unique<ZKChunk>(false);
-        return (words && m_object->parse(point, false)) || point.fail(ZKParseError::ObjectName);
+        return (words && m_object->parse(point, ZKThePrefix::Absent)) || point.fail(ZKParseError::ObjectName);
     }
 
     ZKObject* resolve(ZKExecutionContext& context) const

@@ -123,7 +123,7 @@ public:
     {
         m_object = std::make_unique<ZKChunk>(false);
         return point.parseExpression(ZKExpressionReach::AcrossCommas, m_text) && point.skip(ZKKeywordKind::In) &&
-               m_object->parse(point, false);
+               m_object->parse(point, ZKThePrefix::Absent);
     }
 
     void exec(ZKExecutionContext& context) override

@@ -33,7 +33,7 @@ struct RangeOperands {
         field = std::make_unique<ZKChunk>(true);
         return point.parseExpression(ZKExpressionReach::AcrossCommas, start) && point.skip(ZKKeywordKind::To) &&
                point.parseExpression(ZKExpressionReach::AcrossCommas, end) && point.skip(ZKKeywordKind::Of) &&
-               field->parse(point, false);
+               field->parse(point, ZKThePrefix::Absent);
     }
 
     // Null when it failed the context; a negative bound fails it without a message.
@@ -142,7 +142,7 @@ public:
     bool parse(ZKScriptPoint& point) override
     {
         m_field = std::make_unique<ZKChunk>(true);
-        return m_field->parse(point, false);
+        return m_field->parse(point, ZKThePrefix::Absent);
     }
 
     void exec(ZKExecutionContext& context) override

@@ -60,7 +60,7 @@ public:
     bool parse(ZKScriptPoint& point) override
     {
         m_container = std::make_unique<ZKChunk>(true);
-        if (!m_container->parse(point, false))
+        if (!m_container->parse(point, ZKThePrefix::Absent))
             return false;
         if (!point.skip(ZKRepeatWord::With))
             return true;

@@ -27,7 +27,7 @@ public:
     ~ZKChunk() override;
 
     // Unlike other nodes, a chunk reads its first word itself.
-    bool parse(ZKScriptPoint& point, bool afterThe) override;
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override;
     void eval(ZKExecutionContext& context, ZKExecValue& result) override;
     bool isPure() const override { return m_isPure; }
     ZKVariableReference* getRootVariableReference() override;

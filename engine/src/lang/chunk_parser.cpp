@@ -76,8 +76,8 @@ bool isPure(const ZKChunkReference& term)
 // Reads the terms from the smallest to the largest, and then the source, if there is one.
 class ZKChunkParser {
 public:
-    ZKChunkParser(ZKChunk& chunk, ZKScriptPoint& point, bool afterThe)
-        : m_chunk(chunk), m_point(point), m_afterThe(afterThe)
+    ZKChunkParser(ZKChunk& chunk, ZKScriptPoint& point, ZKThePrefix prefix)
+        : m_chunk(chunk), m_point(point), m_afterThe(prefix == ZKThePrefix::Present)
     {}
 
     bool parse()
@@ -354,12 +354,12 @@ private:
     ZKChunkType m_lastType = ZKChunkType::Key;
 };
 
-bool ZKChunk::parse(ZKScriptPoint& point, bool afterThe)
+bool ZKChunk::parse(ZKScriptPoint& point, ZKThePrefix prefix)
 {
     initPoint(point);
     if (ZKMachineStackIsExhausted())
         return point.fail(ZKParseError::ChunkBadExpression);
-    if (!ZKChunkParser(*this, point, afterThe).parse())
+    if (!ZKChunkParser(*this, point, prefix).parse())
         return false;
     m_textTermsArePure = std::all_of(m_textTerms.begin(), m_textTerms.end(), ::isPure);
     m_isPure = m_textTermsArePure && valueSource() && valueSource()->isPure();

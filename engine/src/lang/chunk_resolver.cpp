@@ -38,7 +38,7 @@ bool parseReference(const ZKExecutionContext& context, ZKStringRef text, ZKChunk
     const ZKScopedErrorLock quiet;
     ZKScriptPoint point(context, text);
     ZKTokenClass tokenClass;
-    return chunk.parse(point, false) && point.next(tokenClass) == ZKParseStatus::EndOfScript;
+    return chunk.parse(point, ZKThePrefix::Absent) && point.next(tokenClass) == ZKParseStatus::EndOfScript;
 }
 
 } // namespace

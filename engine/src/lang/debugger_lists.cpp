@@ -68,7 +68,7 @@ ZKObject* resolveObject(ZKExecutionContext& context, std::u16string_view referen
     ZKChunk chunk;
     ZKObjectReference found;
     ZKExecutionContext apart = context;
-    if (!chunk.parse(point, false) || !chunk.getObject(apart, found))
+    if (!chunk.parse(point, ZKThePrefix::Absent) || !chunk.getObject(apart, found))
         return nullptr;
     return found.object;
 }

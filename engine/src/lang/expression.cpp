@@ -17,7 +17,7 @@ ZKExecValue& otherValue()
 
 } // namespace
 
-bool ZKExpression::parse(ZKScriptPoint& point, bool)
+bool ZKExpression::parse(ZKScriptPoint& point, ZKThePrefix)
 {
     initPoint(point);
     return true;

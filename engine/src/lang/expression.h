@@ -31,6 +31,15 @@ enum class ZKPrecedence : uint8_t {
 
 enum class ZKTruth : uint8_t { False, True, Failed };
 
+// Whether a node's first word came after "the". A function so written takes its argument after "of", not in
+// parentheses; a property may then be a synonym or a custom one.
+enum class ZKThePrefix : bool { Absent, Present };
+
+constexpr ZKThePrefix ZKThePrefixFrom(bool afterThe)
+{
+    return afterThe ? ZKThePrefix::Present : ZKThePrefix::Absent;
+}
+
 constexpr ZKTruth ZKTruthFromBool(bool value)
 {
     return value ? ZKTruth::True : ZKTruth::False;
@@ -41,7 +50,7 @@ public:
     static constexpr size_t kMaxArguments = 7;
 
     // Reads what follows the node's first word. On failure it has added its errors.
-    virtual bool parse(ZKScriptPoint& point, bool afterThe);
+    virtual bool parse(ZKScriptPoint& point, ZKThePrefix prefix);
 
     // Sets the result, or fails the context.
     virtual void eval(ZKExecutionContext& context, ZKExecValue& result);
@@ -105,9 +114,10 @@ protected:
     bool parseVariableArguments(ZKScriptPoint& point, size_t minimum, std::initializer_list<ZKExpressionPtr*> places);
     bool parseNoArguments(ZKScriptPoint& point);
     // After "the" these take their argument from "of".
-    bool parseOptionalArgument(ZKScriptPoint& point, ZKExpressionPtr& first, bool afterThe);
-    bool parseOneArgument(ZKScriptPoint& point, ZKExpressionPtr& first, bool afterThe);
-    bool parseOneOrTwoArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second, bool afterThe);
+    bool parseOptionalArgument(ZKScriptPoint& point, ZKExpressionPtr& first, ZKThePrefix prefix);
+    bool parseOneArgument(ZKScriptPoint& point, ZKExpressionPtr& first, ZKThePrefix prefix);
+    bool parseOneOrTwoArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second,
+                                ZKThePrefix prefix);
     bool parseTwoArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second);
     bool parseTwoOrThreeArguments(ZKScriptPoint&, ZKExpressionPtr&, ZKExpressionPtr&, ZKExpressionPtr&);
     bool parseThreeArguments(ZKScriptPoint&, ZKExpressionPtr&, ZKExpressionPtr&, ZKExpressionPtr&);

@@ -58,9 +58,9 @@ bool ZKExpression::parseNoArguments(ZKScriptPoint& point)
     return parseVariableArguments(point, 0, {});
 }
 
-bool ZKExpression::parseOptionalArgument(ZKScriptPoint& point, ZKExpressionPtr& first, bool afterThe)
+bool ZKExpression::parseOptionalArgument(ZKScriptPoint& point, ZKExpressionPtr& first, ZKThePrefix prefix)
 {
-    if (!afterThe)
+    if (prefix == ZKThePrefix::Absent)
         return parseVariableArguments(point, 0, {&first});
     initPoint(point);
     if (!point.skip(ZKKeywordKind::Of))
@@ -68,9 +68,9 @@ bool ZKExpression::parseOptionalArgument(ZKScriptPoint& point, ZKExpressionPtr& 
     return point.parseExpression(ZKExpressionReach::UpToComma, first) || point.fail(ZKParseError::FunctionBadParameter);
 }
 
-bool ZKExpression::parseOneArgument(ZKScriptPoint& point, ZKExpressionPtr& first, bool afterThe)
+bool ZKExpression::parseOneArgument(ZKScriptPoint& point, ZKExpressionPtr& first, ZKThePrefix prefix)
 {
-    if (!afterThe)
+    if (prefix == ZKThePrefix::Absent)
         return parseVariableArguments(point, 1, {&first});
     initPoint(point);
     return point.expect(ZKKeywordKind::Of, ZKParseError::FunctionMissingOf) &&
@@ -79,9 +79,10 @@ bool ZKExpression::parseOneArgument(ZKScriptPoint& point, ZKExpressionPtr& first
 }
 
 bool ZKExpression::parseOneOrTwoArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second,
-                                          bool afterThe)
+                                          ZKThePrefix prefix)
 {
-    return afterThe ? parseOneArgument(point, first, true) : parseVariableArguments(point, 1, {&first, &second});
+    return prefix == ZKThePrefix::Present ? parseOneArgument(point, first, ZKThePrefix::Present)
+                                          : parseVariableArguments(point, 1, {&first, &second});
 }
 
 bool ZKExpression::parseTwoArguments(ZKScriptPoint& point, ZKExpressionPtr& first, ZKExpressionPtr& second)

@@ -140,7 +140,7 @@ bool ZKExpressionParser::insertBinary(std::unique_ptr<ZKOperator> node, bool gro
 
 bool ZKExpressionParser::parseOperator(ZKOperator& node)
 {
-    if (!node.parse(m_point, m_afterThe))
+    if (!node.parse(m_point, ZKThePrefixFrom(m_afterThe)))
         return false;
     m_needsFactor = !node.isComplete();
     return true;
@@ -170,7 +170,7 @@ ZKExpressionParser::Step ZKExpressionParser::number()
         ZKStringSetNumericValue(ZKNameGetString(spelling), value);
         literal = std::make_unique<ZKLiteral>(spelling, value);
     }
-    literal->parse(m_point, false);
+    literal->parse(m_point, ZKThePrefix::Absent);
     attach(std::move(literal));
     return Step::Continue;
 }
@@ -213,7 +213,7 @@ ZKExpressionParser::Step ZKExpressionParser::step()
         return number();
     case ZKTokenClass::QuotedLiteral: {
         auto literal = std::make_unique<ZKLiteral>(m_point.tokenName());
-        literal->parse(m_point, false);
+        literal->parse(m_point, ZKThePrefix::Absent);
         attach(std::move(literal));
         return Step::Continue;
     }
@@ -281,7 +281,7 @@ ZKExpressionParser::Step ZKExpressionParser::unknownWord()
     }
     if (hasNext && ahead.tokenClass() == ZKTokenClass::LeftParenthesis) {
         auto call = std::make_unique<ZKUserFunctionCall>(name);
-        if (!call->parse(m_point, false))
+        if (!call->parse(m_point, ZKThePrefix::Absent))
             return fail(ZKParseError::ExpressionBadFactor);
         attach(std::move(call));
         return Step::Continue;
@@ -315,7 +315,7 @@ ZKExpressionParser::Step ZKExpressionParser::property(bool isPropertyWord)
     bool parsed;
     {
         const ZKScopedErrorLock quiet;
-        parsed = node->parse(m_point, m_afterThe);
+        parsed = node->parse(m_point, ZKThePrefixFrom(m_afterThe));
     }
     if (parsed) {
         attach(std::move(node));
@@ -334,7 +334,7 @@ ZKExpressionParser::Step ZKExpressionParser::chunk()
 {
     m_point.backup();
     auto node = std::make_unique<ZKChunk>(false);
-    if (!node->parse(m_point, m_afterThe))
+    if (!node->parse(m_point, ZKThePrefixFrom(m_afterThe)))
         return fail(ZKParseError::ExpressionBadChunk);
     attach(std::move(node));
     return Step::Continue;
@@ -357,7 +357,7 @@ ZKExpressionParser::Step ZKExpressionParser::function(ZKFunctionCode code)
     node->initPoint(m_point);
     // After "the", or with "(" after it, the word can only be the function, and what is wrong with it is reported.
     if (m_afterThe || opensArguments()) {
-        if (!node->parse(m_point, m_afterThe))
+        if (!node->parse(m_point, ZKThePrefixFrom(m_afterThe)))
             return fail(ZKParseError::ExpressionBadFunction);
         attach(std::move(node));
         return Step::Continue;
@@ -366,7 +366,7 @@ ZKExpressionParser::Step ZKExpressionParser::function(ZKFunctionCode code)
     {
         // Without "the" the word may be a plain word, and then the attempt leaves no errors behind.
         const ZKScopedErrorLock quiet;
-        parsed = node->parse(m_point, false);
+        parsed = node->parse(m_point, ZKThePrefix::Absent);
     }
     if (parsed) {
         attach(std::move(node));
@@ -417,7 +417,7 @@ ZKExpressionParser::Step ZKExpressionParser::binaryOperator(ZKOperatorCode code)
     std::unique_ptr<ZKOperator> node = ZKNewOperator(code);
     const ZKScriptPosition start = m_point.tokenStart();
     node->initPoint(m_point);
-    if (!node->parse(m_point, m_afterThe))
+    if (!node->parse(m_point, ZKThePrefixFrom(m_afterThe)))
         return Step::Failed;
     node->placeAt(start);
     const bool isComplete = node->isComplete();
@@ -443,7 +443,7 @@ ZKExpressionParser::Step ZKExpressionParser::plusOrMinus(ZKOperatorCode code)
     std::unique_ptr<ZKOperator> node = ZKNewOperator(code);
     const ZKScriptPosition start = m_point.tokenStart();
     node->initPoint(m_point);
-    if (!node->parse(m_point, m_afterThe))
+    if (!node->parse(m_point, ZKThePrefixFrom(m_afterThe)))
         return Step::Failed;
     node->placeAt(start);
     node->m_precedence = ZKPrecedence::Unary;

@@ -45,11 +45,11 @@ private:
 // and fails when it is evaluated.
 class UnavailableFunction final : public ZKExpression {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
         m_word = ZKStringToStdNative(point.tokenString());
-        if (afterThe)
-            return parseOptionalArgument(point, m_argument, true);
+        if (prefix == ZKThePrefix::Present)
+            return parseOptionalArgument(point, m_argument, ZKThePrefix::Present);
         std::vector<ZKExpressionPtr> arguments;
         return point.nextIs(ZKKeywordKind::LeftParenthesis) && parseArguments(point, arguments);
     }

@@ -20,7 +20,7 @@ void ZKHandlerCallSite::call(ZKExecutionContext& context, ZKScriptPosition posit
     ZKKeywordsExecHandlerCall(context, m_isResolved, m_arguments, m_name, position, kind, m_cache);
 }
 
-bool ZKUserFunctionCall::parse(ZKScriptPoint& point, bool)
+bool ZKUserFunctionCall::parse(ZKScriptPoint& point, ZKThePrefix)
 {
     if (!parseParameterList(point, m_arguments))
         return point.fail(ZKParseError::FunctionBadParameter2);

@@ -33,7 +33,7 @@ class ZKUserFunctionCall final : public ZKExpression, public ZKHandlerCallSite {
 public:
     explicit ZKUserFunctionCall(ZKNameRef name) : ZKHandlerCallSite(name) {}
 
-    bool parse(ZKScriptPoint& point, bool afterThe) override;
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override;
     void eval(ZKExecutionContext& context, ZKExecValue& result) override;
     double evalNumber(ZKExecutionContext& context) override;
     void compile(ZKSyntaxTraceLog& log) override;

@@ -14,7 +14,7 @@ public:
     ~ZKProperty() override;
 
     // The node reads the property word itself. A custom property needs `afterThe`, and fails without an error.
-    bool parse(ZKScriptPoint& point, bool afterThe) override;
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override;
     void eval(ZKExecutionContext& context, ZKExecValue& result) override;
     bool isPure() const override;
     // A property word that turned out to be the name of a variable is a container like any other.

@@ -48,8 +48,8 @@ constexpr bool takesAdjectives(ZKFunctionCode function)
 
 class ZKPropertyParser {
 public:
-    ZKPropertyParser(ZKProperty& node, ZKScriptPoint& point, bool afterThe)
-        : m_node(node), m_point(point), m_afterThe(afterThe)
+    ZKPropertyParser(ZKProperty& node, ZKScriptPoint& point, ZKThePrefix prefix)
+        : m_node(node), m_point(point), m_afterThe(prefix == ZKThePrefix::Present)
     {}
 
     bool parse()
@@ -256,7 +256,7 @@ private:
         m_node.m_form = Form::Count;
         m_node.m_target = std::make_unique<ZKChunk>();
         if (m_point.skip(ZKKeywordKind::Of) || m_point.skip(ZKKeywordKind::In))
-            return m_node.m_target->parse(m_point, m_point.skip(ZKKeywordKind::The)) ||
+            return m_node.m_target->parse(m_point, ZKThePrefixFrom(m_point.skip(ZKKeywordKind::The))) ||
                    m_point.fail(ZKParseError::PropertiesBadChunk);
         // Objects are counted in the default stack, but text has no such default.
         return m_node.m_countType < ZKChunkType::Line ||
@@ -275,8 +275,8 @@ private:
     bool m_afterThe;
 };
 
-bool ZKProperty::parse(ZKScriptPoint& point, bool afterThe)
+bool ZKProperty::parse(ZKScriptPoint& point, ZKThePrefix prefix)
 {
     initPoint(point);
-    return ZKPropertyParser(*this, point, afterThe).parse();
+    return ZKPropertyParser(*this, point, prefix).parse();
 }

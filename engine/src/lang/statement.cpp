@@ -84,7 +84,7 @@ bool ZKStatement::parseTargets(ZKScriptPoint& point, ZKChunkList& targets, bool 
             return !afterAnd || point.fail(ZKParseError::CommandsNotValidObjectExpression);
         point.backup();
         auto target = std::make_unique<ZKChunk>(forDestination);
-        if (!target->parse(point, false))
+        if (!target->parse(point, ZKThePrefix::Absent))
             return point.fail(ZKParseError::CommandsNotValidObjectExpression);
         targets.push_back(std::move(target));
         if (point.nextIs(ZKKeywordKind::Else) || point.nextIs(ZKPreposition::To))

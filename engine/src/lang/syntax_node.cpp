@@ -36,13 +36,13 @@ bool ZKSyntaxNode::parseFactor(ZKScriptPoint& point, ZKExpressionPtr& operand, Z
 bool ZKSyntaxNode::parseChunk(ZKScriptPoint& point, std::unique_ptr<ZKChunk>& chunk, ZKParseError error)
 {
     chunk = std::make_unique<ZKChunk>(false);
-    return chunk->parse(point, false) || point.fail(error);
+    return chunk->parse(point, ZKThePrefix::Absent) || point.fail(error);
 }
 
 bool ZKSyntaxNode::parseDestination(ZKScriptPoint& point, std::unique_ptr<ZKChunk>& chunk, ZKParseError error)
 {
     chunk = std::make_unique<ZKChunk>(true);
-    return chunk->parse(point, false) || point.fail(error);
+    return chunk->parse(point, ZKThePrefix::Absent) || point.fail(error);
 }
 
 bool ZKSyntaxNode::parseOptionalOperand(ZKScriptPoint& point, ZKExpressionPtr& operand)

@@ -55,7 +55,7 @@ ZKObject* resolveReference(ZKExecutionContext& context, ZKStringRef text)
 {
     ZKChunk chunk;
     ZKScriptPoint point(context, text);
-    if (ZKScopedErrorLock quiet; !chunk.parse(point, false) || !point.atLineEnd())
+    if (ZKScopedErrorLock quiet; !chunk.parse(point, ZKThePrefix::Absent) || !point.atLineEnd())
         return nullptr;
     ZKObjectReference reference;
     return chunk.getObject(context, reference, false) ? reference.object : nullptr;

@@ -49,17 +49,17 @@ bool appendNumbers(const ZKExecutionContext& context, const ZKExecValue& value, 
 
 } // namespace
 
-bool ZKFunction::parse(ZKScriptPoint& point, bool afterThe)
+bool ZKFunction::parse(ZKScriptPoint& point, ZKThePrefix prefix)
 {
-    return afterThe || parseNoArguments(point) || point.fail(ZKParseError::FunctionBadForm);
+    return prefix == ZKThePrefix::Present || parseNoArguments(point) || point.fail(ZKParseError::FunctionBadForm);
 }
 
-bool ZKFunction::parseObjectArgument(ZKScriptPoint& point, std::unique_ptr<ZKChunk>& object, bool afterThe,
+bool ZKFunction::parseObjectArgument(ZKScriptPoint& point, std::unique_ptr<ZKChunk>& object, ZKThePrefix prefix,
                                      bool isRequired)
 {
     if (point.skip(ZKKeywordKind::Of))
         return parseChunk(point, object, ZKParseError::FunctionBadObject);
-    if (afterThe && !isRequired)
+    if (prefix == ZKThePrefix::Present && !isRequired)
         return true;
     if (!point.expect(ZKTokenClass::LeftParenthesis, ZKParseError::FunctionMissingLeftParen))
         return false;
@@ -88,9 +88,9 @@ void ZKNullaryFunction::compile(ZKSyntaxTraceLog& log)
     trace(log, m_method);
 }
 
-bool ZKUnaryFunction::parse(ZKScriptPoint& point, bool afterThe)
+bool ZKUnaryFunction::parse(ZKScriptPoint& point, ZKThePrefix prefix)
 {
-    return parseOneArgument(point, m_argument, afterThe) || point.fail(m_parseError);
+    return parseOneArgument(point, m_argument, prefix) || point.fail(m_parseError);
 }
 
 void ZKUnaryFunction::compile(ZKSyntaxTraceLog& log)
@@ -98,7 +98,7 @@ void ZKUnaryFunction::compile(ZKSyntaxTraceLog& log)
     trace(log, m_method, {m_argument});
 }
 
-bool ZKListFunction::parse(ZKScriptPoint& point, bool)
+bool ZKListFunction::parse(ZKScriptPoint& point, ZKThePrefix)
 {
     return parseParameterList(point, m_parameters) || failAtNode(m_parseError);
 }

@@ -21,11 +21,11 @@ enum class ZKArgumentsFailAt { Word, Point };
 // A function that does not override parse() takes no arguments: `the mouseLoc` or `mouseLoc()`.
 class ZKFunction : public ZKExpression {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override;
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override;
 
 protected:
     // `of field 1` or `(field 1)`. Unless it is required, the object may be left out and stays null.
-    static bool parseObjectArgument(ZKScriptPoint& point, std::unique_ptr<ZKChunk>& object, bool afterThe,
+    static bool parseObjectArgument(ZKScriptPoint& point, std::unique_ptr<ZKChunk>& object, ZKThePrefix prefix,
                                     bool isRequired);
     // Adds a parse error at the function's word, with no hint. Answers false.
     bool failAtNode(ZKParseError error) const;
@@ -53,7 +53,7 @@ private:
 class ZKUnaryFunction : public ZKFunction {
 public:
     ZKUnaryFunction(const char* method, ZKParseError parseError) : m_method(method), m_parseError(parseError) {}
-    bool parse(ZKScriptPoint& point, bool afterThe) override;
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override;
     void compile(ZKSyntaxTraceLog& log) override;
 
 protected:
@@ -72,7 +72,7 @@ public:
     ZKListFunction(Operation operation, const char* method, ZKParseError parseError, ZKExecError evalError)
         : m_operation(operation), m_method(method), m_parseError(parseError), m_evalError(evalError)
     {}
-    bool parse(ZKScriptPoint& point, bool afterThe) override;
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override;
     void eval(ZKExecutionContext& context, ZKExecValue& result) override;
     void compile(ZKSyntaxTraceLog& log) override;
 
@@ -134,7 +134,7 @@ template <auto Operation, ZKMethodName Method, ZKParseError ParseError, ZKExecEr
           ZKArgumentsFailAt FailAt = ZKArgumentsFailAt::Word>
 class ZKBinaryEvalFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         return parseTwoArgumentsOrFail(point, m_first, m_second, ParseError, FailAt);
     }

@@ -59,5 +59,5 @@ bool ZKInterfaceResolveObjectFromText(ZKExecutionContext& context, ZKStringRef t
     ZKChunk chunk;
     ZKExecutionContext apart = context;
     result = {};
-    return chunk.parse(point, false) && chunk.getObject(apart, result) && result.object;
+    return chunk.parse(point, ZKThePrefix::Absent) && chunk.getObject(apart, result) && result.object;
 }

@@ -16,9 +16,9 @@ namespace {
 class ZKMeFunction final : public ZKNullaryFunction {
 public:
     ZKMeFunction() : ZKNullaryFunction("Engine.Me") {}
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        return !afterThe || point.fail(ZKParseError::MeUnexpected);
+        return prefix == ZKThePrefix::Absent || point.fail(ZKParseError::MeUnexpected);
     }
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
@@ -29,10 +29,10 @@ public:
 // The bare word is the target's contents; "the target" and "target()" are its name.
 class ZKTargetFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        m_isContents = !afterThe && !point.skip(ZKTokenClass::LeftParenthesis);
-        return afterThe || m_isContents ||
+        m_isContents = prefix == ZKThePrefix::Absent && !point.skip(ZKTokenClass::LeftParenthesis);
+        return prefix == ZKThePrefix::Present || m_isContents ||
                point.expect(ZKTokenClass::RightParenthesis, ZKParseError::FunctionMissingRightParen);
     }
 
@@ -60,9 +60,9 @@ public:
 
 class ZKCommandArgumentsFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        return parseOptionalArgument(point, m_index, afterThe) || failAtNode(ZKParseError::FunctionBadParameter);
+        return parseOptionalArgument(point, m_index, prefix) || failAtNode(ZKParseError::FunctionBadParameter);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
@@ -82,10 +82,11 @@ private:
 // value(text [, object])
 class ZKValueFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        if (afterThe)
-            return parseOneArgument(point, m_source, true) || point.fail(ZKParseError::ValueBadParameter);
+        if (prefix == ZKThePrefix::Present)
+            return parseOneArgument(point, m_source, ZKThePrefix::Present) ||
+                   point.fail(ZKParseError::ValueBadParameter);
         return point.expect(ZKTokenClass::LeftParenthesis, ZKParseError::FunctionMissingLeftParen) &&
                parseListItem(point, m_source, ZKParseError::ValueBadParameter) &&
                (!point.skip(ZKTokenClass::Comma) || parseChunk(point, m_object, ZKParseError::ValueBadObject)) &&
@@ -116,9 +117,9 @@ private:
 // The owner of an object: `the owner of button 1` or `owner(button 1)`.
 class ZKOwnerFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        return parseObjectArgument(point, m_object, afterThe, true);
+        return parseObjectArgument(point, m_object, prefix, true);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override

@@ -294,7 +294,7 @@ public:
         point.skip(ZKKeywordKind::The);
         m_property = std::make_unique<ZKProperty>();
         m_property->initPoint(point);
-        if (!m_property->parse(point, /* afterThe */ true))
+        if (!m_property->parse(point, ZKThePrefix::Present))
             return point.fail(ZKParseError::SetNoPropertySpecified);
         return point.expect(ZKKeywordKind::To, ZKParseError::SetMissingTo) &&
                parseOperand(point, m_value, ZKParseError::SetBadExpression);

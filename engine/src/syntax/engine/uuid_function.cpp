@@ -16,9 +16,9 @@ constexpr size_t kMostArguments = 3;
 
 class ZKUuidFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        if (afterThe || !point.skip(ZKTokenClass::LeftParenthesis))
+        if (prefix == ZKThePrefix::Present || !point.skip(ZKTokenClass::LeftParenthesis))
             return true;
         size_t count = 0;
         if (!point.skip(ZKTokenClass::RightParenthesis)) {

@@ -45,10 +45,10 @@ private:
 template <bool Folders>
 class ListingFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        m_isProperty = afterThe;
-        return afterThe || parseNoArguments(point) || failAtNode(PE::FunctionBadParameter);
+        m_isProperty = prefix == ZKThePrefix::Present;
+        return prefix == ZKThePrefix::Present || parseNoArguments(point) || failAtNode(PE::FunctionBadParameter);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
@@ -70,10 +70,11 @@ private:
 template <bool Sets>
 class RegistryFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
         const PE error = Sets ? PE::SetRegistryBadParameter : PE::QueryRegistryBadParameter;
-        if (afterThe || !point.skip(ZKTokenClass::LeftParenthesis) || !parseListItem(point, m_key, error))
+        if (prefix == ZKThePrefix::Present || !point.skip(ZKTokenClass::LeftParenthesis) ||
+            !parseListItem(point, m_key, error))
             return failAtNode(error);
         if (Sets && (!point.expect(ZKTokenClass::Comma, error) || !parseListItem(point, m_value, error)))
             return false;
@@ -124,17 +125,17 @@ enum class ResourceCall : uint8_t { Copy, Delete, Get, List, Set };
 template <ResourceCall Call>
 class ResourceFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
         if (Call == ResourceCall::List) {
             m_texts.resize(2);
-            if (!parseOneOrTwoArguments(point, m_texts[0], m_texts[1], afterThe))
+            if (!parseOneOrTwoArguments(point, m_texts[0], m_texts[1], prefix))
                 return point.fail(PE::GetResourcesBadParameter);
             if (!m_texts[1])
                 m_texts.pop_back();
             return true;
         }
-        if (afterThe || !parseArguments(point, m_texts) || m_texts.size() < kCounts.first ||
+        if (prefix == ZKThePrefix::Present || !parseArguments(point, m_texts) || m_texts.size() < kCounts.first ||
             m_texts.size() > kCounts.second)
             return point.fail(PE::GetResourcesBadParameter);
         return true;

@@ -190,7 +190,7 @@ class IsOperator final : public ZKOperator {
 public:
     IsOperator() : ZKOperator(ZKPrecedence::Equality) {}
 
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         m_isNegated = point.skip(ZKOperatorCode::Not);
         if (point.skip(ZKSugarWord::Strictly))
@@ -506,7 +506,7 @@ class ThereOperator final : public ZKOperator {
 public:
     ThereOperator() : ZKOperator(ZKPrecedence::Unary) {}
 
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         if (!point.skip(ZKOperatorCode::Is))
             return point.fail(ZKParseError::ThereMissing);

@@ -14,10 +14,9 @@ namespace {
 template <auto Round, ZKMethodName Method, auto RoundToPlaces, ZKMethodName MethodWithPlaces>
 class ZKRoundFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        return parseOneOrTwoArguments(point, m_number, m_places, afterThe) ||
-               failAtNode(ZKParseError::RoundBadParameter);
+        return parseOneOrTwoArguments(point, m_number, m_places, prefix) || failAtNode(ZKParseError::RoundBadParameter);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
@@ -43,7 +42,7 @@ private:
 // baseConvert(text, source base, destination base), whose arguments are evaluated from the last.
 class ZKBaseConvertFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         return parseThreeArguments(point, m_source, m_sourceBase, m_destinationBase) ||
                point.fail(ZKParseError::BaseConvertBadParameter);

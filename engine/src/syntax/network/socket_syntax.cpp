@@ -88,10 +88,11 @@ private:
 // hostNameToAddress(host [, message])
 class ZKHostNameToAddressFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        if (afterThe)
-            return parseOneArgument(point, m_host, true) || point.fail(ZKParseError::HostNameToAddressBadName);
+        if (prefix == ZKThePrefix::Present)
+            return parseOneArgument(point, m_host, ZKThePrefix::Present) ||
+                   point.fail(ZKParseError::HostNameToAddressBadName);
         return point.expect(ZKTokenClass::LeftParenthesis, ZKParseError::FunctionMissingLeftParen) &&
                parseListItem(point, m_host, ZKParseError::HostNameToAddressBadName) &&
                (!point.skip(ZKTokenClass::Comma) ||
@@ -125,7 +126,7 @@ private:
 // httpProxyForURL(url, host [, script]): with a script, that script answers from now on.
 class ZKHTTPProxyForURLFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         return parseTwoOrThreeArguments(point, m_url, m_host, m_script) ||
                point.fail(ZKParseError::AliasReferenceBadExpression);

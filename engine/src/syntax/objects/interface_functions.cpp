@@ -20,9 +20,10 @@ namespace {
 // the mouse, mouse(), mouse(3)
 class ZKMouseFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        return afterThe || parseOptionalArgument(point, m_button, false) || failAtNode(ZKParseError::MouseBadParameter);
+        return prefix == ZKThePrefix::Present || parseOptionalArgument(point, m_button, ZKThePrefix::Absent) ||
+               failAtNode(ZKParseError::MouseBadParameter);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
@@ -52,7 +53,7 @@ public:
 // the selectedButton of [background|card] family f [of card]
 class ZKSelectedButtonFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         if (!point.expect(ZKKeywordKind::Of, ZKParseError::FunctionMissingOf))
             return false;
@@ -95,9 +96,9 @@ private:
 // the topStack, the topStack of n, topStack(n)
 class ZKTopStackFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        return parseOptionalArgument(point, m_number, afterThe) || failAtNode(ZKParseError::TopStackBadParameter);
+        return parseOptionalArgument(point, m_number, prefix) || failAtNode(ZKParseError::TopStackBadParameter);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
@@ -123,9 +124,9 @@ private:
 // exists(object): a missing object is no error.
 class ZKExistsFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        return parseObjectArgument(point, m_object, afterThe, true);
+        return parseObjectArgument(point, m_object, prefix, true);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
@@ -148,7 +149,7 @@ private:
 // intersect(object, object [, threshold])
 class ZKIntersectFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         constexpr ZKParseError kTwoObjects = ZKParseError::IntersectTwoObjectsAreRequired;
         if (!point.expect(ZKTokenClass::LeftParenthesis, ZKParseError::FunctionMissingLeftParen))
@@ -192,7 +193,7 @@ private:
 // within(object, point)
 class ZKWithinFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         return point.expect(ZKTokenClass::LeftParenthesis, ZKParseError::FunctionMissingLeftParen) &&
                parseChunk(point, m_object, ZKParseError::WithinBadObject) &&
@@ -238,9 +239,9 @@ public:
 // the textHeightSum of field 1
 class ZKTextHeightSumFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        return parseObjectArgument(point, m_object, afterThe, true);
+        return parseObjectArgument(point, m_object, prefix, true);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
@@ -260,7 +261,7 @@ private:
 template <bool Unicode>
 class ZKMeasureTextFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         if (!point.expect(ZKTokenClass::LeftParenthesis, ZKParseError::FunctionMissingLeftParen) ||
             !parseFactor(point, m_text, ZKParseError::MeasureTextBadTextParameter) ||

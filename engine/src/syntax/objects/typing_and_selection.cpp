@@ -21,9 +21,9 @@ using OperationOf = void (*)(ZKExecutionContext&, ZKObject&, uint32_t, ZKStringR
 template <Operation Plain, OperationOf Of, ZKMethodName PlainName, ZKMethodName OfName>
 class ZKSelectionFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        return parseObjectArgument(point, m_object, afterThe, false);
+        return parseObjectArgument(point, m_object, prefix, false);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override

@@ -18,7 +18,7 @@ public:
 
     ZKChunkOffsetFunction(Operation operation, const char* method) : m_operation(operation), m_method(method) {}
 
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         return parseTwoOrThreeArguments(point, m_part, m_whole, m_start) ||
                point.fail(ZKParseError::OffsetBadParameter);
@@ -53,7 +53,7 @@ class ZKTextMatchFunction final : public ZKFunction {
 public:
     explicit ZKTextMatchFunction(bool givesPositions) : m_givesPositions(givesPositions) {}
 
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         point.setAllowsEscapes(true);
         const bool parsed = parseParameterList(point, m_parameters);

@@ -33,7 +33,7 @@ class BeginsEndsOperator final : public TextOperator<Operation, Method, ZKPreced
                                                      ZKExecError::BeginsEndsWithIllegalTypeForLeftOperand,
                                                      ZKExecError::BeginsEndsWithIllegalTypeForRightOperand> {
 public:
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         return point.expect(ZKRepeatWord::With, ZKParseError::BeginsEndsWithBadParameter);
     }

@@ -26,9 +26,9 @@ namespace {
 // those: the keys of any other property are had with parentheses, as in keys(the properties of me).
 class ZKKeysFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        const bool parenthesised = !afterThe && point.skip(ZKTokenClass::LeftParenthesis);
+        const bool parenthesised = prefix == ZKThePrefix::Absent && point.skip(ZKTokenClass::LeftParenthesis);
         if (!parenthesised && !point.expect(ZKKeywordKind::Of, ZKParseError::FunctionMissingOf))
             return false;
         if (point.skip(ZKKeywordKind::The)) {
@@ -116,7 +116,7 @@ private:
 // replaceText(source, pattern, replacement)
 class ZKReplaceTextFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         return parseThreeArguments(point, m_source, m_pattern, m_replacement) ||
                point.fail(ZKParseError::ReplaceTextBadParameter);
@@ -144,7 +144,7 @@ private:
 // format(format [, value ...]). Inside its parentheses a quoted literal may hold an escaped quote.
 class ZKFormatFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         point.setAllowsEscapes(true);
         const bool parsed = parseParameterList(point, m_parameters);
@@ -191,9 +191,9 @@ template <auto Operation, ZKMethodName Method, ZKParseError ParseError, ZKExecEr
           ZKExecError EncodingError>
 class ZKTextEncodingFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        return parseOneOrTwoArguments(point, m_source, m_encoding, afterThe) || point.fail(ParseError);
+        return parseOneOrTwoArguments(point, m_source, m_encoding, prefix) || point.fail(ParseError);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
@@ -214,11 +214,11 @@ private:
 template <bool Encodes>
 class ZKUnicodeFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
         constexpr ZKParseError kError =
             Encodes ? ZKParseError::UniEncodeBadParameter : ZKParseError::UniDecodeBadParameter;
-        return parseOneOrTwoArguments(point, m_source, m_language, afterThe) || point.fail(kError);
+        return parseOneOrTwoArguments(point, m_source, m_language, prefix) || point.fail(kError);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
@@ -282,9 +282,9 @@ private:
 // arrayEncode(array [, version])
 class ZKArrayEncodeFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        return parseOneOrTwoArguments(point, m_array, m_version, afterThe) ||
+        return parseOneOrTwoArguments(point, m_array, m_version, prefix) ||
                point.fail(ZKParseError::ArrayencodeBadParameter);
     }
 
@@ -315,7 +315,7 @@ bool evalFormat(ZKExecutionContext& context, ZKParameter& parameter, ZKExecError
 // binaryEncode(format [, value ...])
 class ZKBinaryEncodeFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         return (parseParameterList(point, m_parameters) && !m_parameters.empty()) ||
                failAtNode(ZKParseError::BinaryEncodeBadExpression);
@@ -356,7 +356,7 @@ private:
 // binaryDecode(format, data [, variable ...]): the decoded values go into the variables, and the answer is how many.
 class ZKBinaryDecodeFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         return (parseParameterList(point, m_parameters) && !m_parameters.empty()) ||
                failAtNode(ZKParseError::BinaryDecodeBadExpression);
@@ -432,9 +432,9 @@ private:
 // fontNames() or fontNames(kind): the kind is evaluated, and changes nothing.
 class ZKFontNamesFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool afterThe) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        if (afterThe || !point.skip(ZKTokenClass::LeftParenthesis))
+        if (prefix == ZKThePrefix::Present || !point.skip(ZKTokenClass::LeftParenthesis))
             return true;
         if (point.skip(ZKTokenClass::RightParenthesis))
             return true;
@@ -463,7 +463,7 @@ private:
 // that no font can have.
 class ZKFontStylesFunction final : public ZKFunction {
 public:
-    bool parse(ZKScriptPoint& point, bool) override
+    bool parse(ZKScriptPoint& point, ZKThePrefix) override
     {
         return parseTwoArguments(point, m_font, m_size) || point.fail(ZKParseError::FontStyleBadFontNameOrSize);
     }
