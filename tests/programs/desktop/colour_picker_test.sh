@@ -26,7 +26,9 @@ ask() {
     wait_for_line "asking${1:+ $1}"
     wait_until picker_window >/dev/null || { fail "no picker showed for \"$1\""; finish; }
     picker=$(picker_window)
-    sleep 0.5
+    wait_until is_drawn "$picker" || fail "the picker for \"$1\" was never drawn"
+    window=$picker
+    activate_window
 }
 
 # answered TEXT: the answer that the stack wrote last is TEXT.

@@ -177,6 +177,16 @@ is_shown() {
     xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"
 }
 
+# is_drawn WINDOW: whether the window shows more than a few colours. A toolkit's window is one flat colour until it
+# first draws, and a click sent before then may find nothing under it that takes it.
+is_drawn() {
+    local shot=$work/drawn.$BASHPID.png colours
+    screenshot "$1" "$shot" 2>/dev/null || return 1
+    colours=$(convert "$shot" -format '%k' info: 2>/dev/null) || return 1
+    ((colours > few_colours))
+}
+readonly few_colours=8
+
 # screenshot WINDOW IMPORT-ARGUMENT...: ImageMagick's `import -window WINDOW IMPORT-ARGUMENT...`, for the screen
 # ("root") or a window's id. `import` waits for ever when the window goes away while it reads it, so it is given 20
 # seconds; a window that is not on the screen is not read at all. When no picture is taken, standard error says why.

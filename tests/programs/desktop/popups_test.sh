@@ -24,36 +24,52 @@ item() {
 }
 outside() { xdotool mousemove --window "$window" 350 250 click 1; }
 
+# wait_for_popup LINE: waits for the stack to write LINE, finds the stack's window again (the stack is made, saved and
+# opened again from its file, so the first window of that name goes), then waits for a pop-up that has not shown
+# before to be drawn: each pop-up is a window of its own, and the one answered last may still show for a moment after
+# the next has opened.
+seen_popups=()
+wait_for_popup() {
+    wait_for_line "$1"
+    wait_for_window "Pops \\*" || finish
+    wait_until new_popup_drawn || fail "no pop-up was drawn after \"$1\""
+}
+
+new_popup_drawn() {
+    local id
+    for id in $(menu_windows); do
+        [[ " ${seen_popups[*]} " == *" $id "* ]] && continue
+        is_drawn "$id" || continue
+        seen_popups+=("$id")
+        return 0
+    done
+    return 1
+}
+
 start_desktop
 start_stack tests/programs/desktop/stacks/popups.kiv
-wait_for_window "Pops \\*" || finish
 
 # The title, the destructive button, then "A" and " B".
-wait_for_line "sheet one"
-sleep 0.5
+wait_for_popup "sheet one"
 item 4
 answered 1 " B"
-wait_for_line "sheet two"
-sleep 0.5
+wait_for_popup "sheet two"
 outside
 answered 2 Cancel
 
-wait_for_line "menu one"
-sleep 0.5
+wait_for_popup "menu one"
 screenshot root "$work/menu.png"
 # Below the fifteenth item the screen's own black shows again.
 below=$(convert "$work/menu.png" -format '%[hex:p{170,570}]' info:)
 [[ $below == 000000* ]] || fail "the menu reaches past its fifteenth item: $below"
 item 15
 answered 3 I15
-wait_for_line "menu two"
-sleep 0.5
+wait_for_popup "menu two"
 outside
 answered 4 "tolvPopMenu: cancel"
 
 # Without a rectangle the activity sheet drops from the bottom left corner of the stack's own, 100,100,500,400.
-wait_for_line activity
-sleep 0.5
+wait_for_popup "activity"
 xdotool mousemove --window "$window" 150 416
 sleep 0.3
 xdotool click 1

@@ -19,6 +19,16 @@ viewer_window() {
     return 1
 }
 
+# shows_page PAGE SHOT: whether the viewer, photographed into SHOT, shows that page of the plain copy as pdftoppm renders
+# it. The viewer draws a while after it shows or turns a page, so the tests ask again until it does; $verdict keeps the
+# judge's last word.
+shows_page() {
+    verdict="no picture was taken"
+    screenshot "$viewer" "$2" || return 1
+    verdict=$(/usr/bin/python3 "$judge" compare "$2" "$work/plain.pdf" "$1" 2>&1)
+    [[ $verdict == same ]]
+}
+
 start_desktop
 start_stack tests/programs/desktop/stacks/reader.kiv
 wait_for_line "missing "
@@ -26,17 +36,11 @@ wait_for_line "locked"
 wait_for_line "reading"
 wait_until viewer_window >/dev/null || { fail "no viewer showed"; finish; }
 viewer=$(viewer_window)
-sleep 1
-screenshot "$viewer" "$work/shot.png"
+wait_until shows_page 1 "$work/shot.png" || fail "the first page is not pdftoppm's: $verdict"
 [[ -n ${READER_SNAPSHOT-} ]] && cp "$work/shot.png" "$READER_SNAPSHOT"
-verdict=$(/usr/bin/python3 "$judge" compare "$work/shot.png" "$work/plain.pdf" 1 2>&1)
-[[ $verdict == same ]] || fail "the first page is not pdftoppm's: $verdict"
 # The button after the page count turns to the next page.
 xdotool mousemove --window "$viewer" 122 20 click 1
-sleep 0.5
-screenshot "$viewer" "$work/second.png"
-verdict=$(/usr/bin/python3 "$judge" compare "$work/second.png" "$work/plain.pdf" 2 2>&1)
-[[ $verdict == same ]] || fail "the second page is not pdftoppm's: $verdict"
+wait_until shows_page 2 "$work/second.png" || fail "the second page is not pdftoppm's: $verdict"
 eval "$(xdotool getwindowgeometry --shell "$viewer")"
 logged read && fail "the reader returned before Done"
 xdotool mousemove --window "$viewer" $((WIDTH - 30)) 18 click 1

@@ -26,15 +26,16 @@ start_stack tests/programs/desktop/stacks/settings_screen.kiv
 wait_for_line showing
 wait_until has_transient_window || { fail "the settings screen did not show; the log has: $(tr '\n' '|' <"$log")"; finish; }
 screen=$(transient_windows | head -n 1)
+wait_until is_drawn "$screen" || fail "the settings screen was never drawn"
+window=$screen
+activate_window
 [[ -n ${SETTINGS_SNAPSHOT-} ]] && screenshot "$screen" "$SETTINGS_SNAPSHOT"
 eval "$(xdotool getwindowgeometry --shell "$screen")"
 # The name's entry is the first row under the heading of the group; "Done" is at the top right.
 xdotool mousemove --window "$screen" $((WIDTH - 80)) 103 click 1
-sleep 0.3
 xdotool key ctrl+a
 xdotool type "Zed"
-sleep 0.5
-[[ -n ${SETTINGS_SNAPSHOT-} ]] && screenshot "$screen" "${SETTINGS_SNAPSHOT%.png}-typed.png"
+[[ -n ${SETTINGS_SNAPSHOT-} ]] && sleep 0.5 && screenshot "$screen" "${SETTINGS_SNAPSHOT%.png}-typed.png"
 xdotool mousemove --window "$screen" $((WIDTH - 40)) 22 click 1
 wait_for_line "closed Zed"
 has_transient_window && fail "the settings screen is still there"
