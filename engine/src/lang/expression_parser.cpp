@@ -519,7 +519,7 @@ std::unique_ptr<ZKVariableReference> ZKScriptPoint::findVariable(ZKNameRef name)
 {
     if (m_handler)
         return m_handler->findVariable(name);
-    return m_handlerList ? m_handlerList->findVariable(name, false) : nullptr;
+    return m_handlerList ? m_handlerList->findVariable(name, ZKOwnNameLocals::Found) : nullptr;
 }
 
 std::unique_ptr<ZKVariableReference> ZKScriptPoint::findOrCreateVariable(ZKNameRef name, ZKValueRef initialValue)
@@ -528,5 +528,5 @@ std::unique_ptr<ZKVariableReference> ZKScriptPoint::findOrCreateVariable(ZKNameR
         return found;
     if (m_handler)
         return m_handler->newVariable(name, initialValue);
-    return m_handlerList ? m_handlerList->newVariable(name, initialValue, true) : nullptr;
+    return m_handlerList ? m_handlerList->newVariable(name, initialValue, ZKLocalStart::Initialised) : nullptr;
 }

@@ -190,7 +190,7 @@ std::unique_ptr<ZKVariableReference> ZKHandler::findVariable(ZKNameRef name)
     }
     if (ZKStringGetLength(ZKNameGetString(name)) != 0 && ZKStringGetCharAtIndex(ZKNameGetString(name), 0) == '$')
         return std::make_unique<ZKVariableReference>(Storage::Bound, 0, &ZKVariable::ensureGlobal(name));
-    return m_owner ? m_owner->findVariable(name, true) : nullptr;
+    return m_owner ? m_owner->findVariable(name, ZKOwnNameLocals::Skipped) : nullptr;
 }
 
 std::unique_ptr<ZKVariableReference> ZKHandler::newVariable(ZKNameRef name, ZKValueRef initialValue)

@@ -196,11 +196,11 @@ bool ZKHandlerList::listHandlers(ZKExecutionContext&, bool withObjectId, std::ve
     return withObjectId && (wantsId || !m_object);
 }
 
-std::unique_ptr<ZKVariableReference> ZKHandlerList::findVariable(ZKNameRef name, bool skipImplicit)
+std::unique_ptr<ZKVariableReference> ZKHandlerList::findVariable(ZKNameRef name, ZKOwnNameLocals ownNameLocals)
 {
     for (uint32_t index = 0; index != m_locals.size(); ++index) {
         ZKVariable& variable = *m_locals[index].variable;
-        if (skipImplicit && variable.isOwnName())
+        if (ownNameLocals == ZKOwnNameLocals::Skipped && variable.isOwnName())
             continue;
         if (ZKNameIsEqualToCaseless(variable.name(), name))
             return std::make_unique<ZKVariableReference>(Storage::ScriptLocal, index, &variable);
@@ -222,8 +222,9 @@ std::unique_ptr<ZKVariableReference> ZKHandlerList::findVariable(ZKNameRef name,
 }
 
 std::unique_ptr<ZKVariableReference> ZKHandlerList::newVariable(ZKNameRef name, ZKValueRef initialValue,
-                                                                bool initialise)
+                                                                ZKLocalStart start)
 {
+    const bool initialise = start == ZKLocalStart::Initialised;
     const uint32_t index = static_cast<uint32_t>(m_locals.size());
     std::unique_ptr<ZKVariable> variable;
     if (!initialise && m_previousLocals) {

@@ -6,6 +6,14 @@
 #include <array>
 #include <unordered_map>
 
+// Whether a search of the script locals finds those that still hold their own name, as one that was never given a
+// value does. A handler's search passes over them.
+enum class ZKOwnNameLocals : bool { Found, Skipped };
+
+// How a new script local starts: with its initial value, or keeping the value of the variable of its name that the
+// script had before it was parsed again, if there was one.
+enum class ZKLocalStart : bool { KeepsEarlierValue, Initialised };
+
 class ZKHandlerList {
 public:
     ZKHandlerList();
@@ -30,9 +38,8 @@ public:
 
     // Names, for the parsers. The finders answer null for an unknown name.
 
-    std::unique_ptr<ZKVariableReference> findVariable(ZKNameRef name, bool skipImplicit);
-    // Without `initialise`, a variable that the script had before it was parsed again may keep its value.
-    std::unique_ptr<ZKVariableReference> newVariable(ZKNameRef name, ZKValueRef initialValue, bool initialise);
+    std::unique_ptr<ZKVariableReference> findVariable(ZKNameRef name, ZKOwnNameLocals ownNameLocals);
+    std::unique_ptr<ZKVariableReference> newVariable(ZKNameRef name, ZKValueRef initialValue, ZKLocalStart start);
     ZKExpressionPtr findConstant(ZKNameRef name) const;
     void newConstant(ZKNameRef name, ZKValueRef value);
     void newGlobal(ZKNameRef name);

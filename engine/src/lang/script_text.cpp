@@ -85,7 +85,7 @@ std::unique_ptr<ZKVariableReference> ZKExecutionContext::findVariable(ZKNameRef 
     if (m_handler)
         return m_handler->findVariable(name);
     if (m_handlerList)
-        return m_handlerList->findVariable(name, false);
+        return m_handlerList->findVariable(name, ZKOwnNameLocals::Found);
     return nullptr;
 }
 

@@ -40,7 +40,7 @@ std::unique_ptr<ZKVariableReference> findVariable(ZKScriptPoint& point, ZKNameRe
 {
     if (point.handler())
         return point.handler()->findVariable(name);
-    return point.handlerList() ? point.handlerList()->findVariable(name, false) : nullptr;
+    return point.handlerList() ? point.handlerList()->findVariable(name, ZKOwnNameLocals::Found) : nullptr;
 }
 
 class ZKGlobal final : public ZKStatement {
@@ -155,7 +155,7 @@ private:
         if (m_isConstant)
             list->newConstant(name, value);
         else
-            list->newVariable(name, value, hasValue);
+            list->newVariable(name, value, hasValue ? ZKLocalStart::Initialised : ZKLocalStart::KeepsEarlierValue);
         return true;
     }
 
