@@ -55,8 +55,9 @@ bool ZKFunction::parse(ZKScriptPoint& point, ZKThePrefix prefix)
 }
 
 bool ZKFunction::parseObjectArgument(ZKScriptPoint& point, std::unique_ptr<ZKChunk>& object, ZKThePrefix prefix,
-                                     bool isRequired)
+                                     ZKObjectArgument argument)
 {
+    const bool isRequired = argument == ZKObjectArgument::Required;
     if (point.skip(ZKKeywordKind::Of))
         return parseChunk(point, object, ZKParseError::FunctionBadObject);
     if (prefix == ZKThePrefix::Present && !isRequired)

@@ -18,6 +18,9 @@
 // Where a bad argument list is reported: most functions report it at their word, a few where the parse stopped.
 enum class ZKArgumentsFailAt { Word, Point };
 
+// Whether a function's object argument may be left out.
+enum class ZKObjectArgument : bool { Optional, Required };
+
 // A function that does not override parse() takes no arguments: `the mouseLoc` or `mouseLoc()`.
 class ZKFunction : public ZKExpression {
 public:
@@ -26,7 +29,7 @@ public:
 protected:
     // `of field 1` or `(field 1)`. Unless it is required, the object may be left out and stays null.
     static bool parseObjectArgument(ZKScriptPoint& point, std::unique_ptr<ZKChunk>& object, ZKThePrefix prefix,
-                                    bool isRequired);
+                                    ZKObjectArgument argument);
     // Adds a parse error at the function's word, with no hint. Answers false.
     bool failAtNode(ZKParseError error) const;
     // `(a, b)` or `of a, b`, or the error where `failAt` says.

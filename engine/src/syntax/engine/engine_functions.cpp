@@ -119,7 +119,7 @@ class ZKOwnerFunction final : public ZKFunction {
 public:
     bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        return parseObjectArgument(point, m_object, prefix, true);
+        return parseObjectArgument(point, m_object, prefix, ZKObjectArgument::Required);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override

@@ -126,7 +126,7 @@ class ZKExistsFunction final : public ZKFunction {
 public:
     bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        return parseObjectArgument(point, m_object, prefix, true);
+        return parseObjectArgument(point, m_object, prefix, ZKObjectArgument::Required);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
@@ -241,7 +241,7 @@ class ZKTextHeightSumFunction final : public ZKFunction {
 public:
     bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        return parseObjectArgument(point, m_object, prefix, true);
+        return parseObjectArgument(point, m_object, prefix, ZKObjectArgument::Required);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override

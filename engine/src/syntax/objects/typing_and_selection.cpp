@@ -23,7 +23,7 @@ class ZKSelectionFunction final : public ZKFunction {
 public:
     bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        return parseObjectArgument(point, m_object, prefix, false);
+        return parseObjectArgument(point, m_object, prefix, ZKObjectArgument::Optional);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
