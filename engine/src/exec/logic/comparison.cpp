@@ -13,13 +13,15 @@
 
 namespace {
 
-// The number that a value reads as, if it has one. Empty text reads as 0 unless `emptyIsNumber` is false, though the
-// null value always does.
-std::optional<double> numericReading(const ZKExecutionContext& context, ZKValueRef value, bool emptyIsNumber)
+// What empty text reads as: 0 when values are put in order, no number when they are compared for equality.
+enum class EmptyText : bool { NoNumber, Zero };
+
+// The number that a value reads as, if it has one. The null value always reads as 0.
+std::optional<double> numericReading(const ZKExecutionContext& context, ZKValueRef value, EmptyText empty)
 {
     if (!value || ZKValueGetTypeCode(value) == ZKValueTypeCode::Null)
         return 0.0;
-    if (!emptyIsNumber && ZKValueIsEmpty(value))
+    if (empty == EmptyText::NoNumber && ZKValueIsEmpty(value))
         return std::nullopt;
     const double known = ZKValueGetKnownNumber(value, context.convertOctals());
     if (!std::isnan(known))
@@ -90,9 +92,9 @@ bool scalarsAreEqual(const ZKExecutionContext& context, ZKValueRef left, ZKValue
     // Both must read as numbers, so a side that does not spares reading the other. An empty side is the quickest to
     // rule out, so it goes first.
     const bool rightFirst = ZKValueIsEmpty(right);
-    const std::optional<double> firstNumber = numericReading(context, rightFirst ? right : left, false);
+    const std::optional<double> firstNumber = numericReading(context, rightFirst ? right : left, EmptyText::NoNumber);
     const std::optional<double> secondNumber =
-        firstNumber ? numericReading(context, rightFirst ? left : right, false) : std::nullopt;
+        firstNumber ? numericReading(context, rightFirst ? left : right, EmptyText::NoNumber) : std::nullopt;
     if (firstNumber && secondNumber) {
         equal = ZKLogicNumbersAreEqual(*firstNumber, *secondNumber);
         return true;
@@ -147,8 +149,8 @@ bool ZKLogicCompareForEquality(const ZKExecutionContext& context, ZKValueRef lef
 
 bool ZKLogicCompareForOrder(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, int32_t& order)
 {
-    const std::optional<double> leftNumber = numericReading(context, left, true);
-    const std::optional<double> rightNumber = numericReading(context, right, true);
+    const std::optional<double> leftNumber = numericReading(context, left, EmptyText::Zero);
+    const std::optional<double> rightNumber = numericReading(context, right, EmptyText::Zero);
     if (leftNumber && rightNumber) {
         order = ZKLogicCompareNumbers(*leftNumber, *rightNumber);
         return true;
