@@ -346,7 +346,7 @@ uint32_t ZKExternalObjectResolve(const char* chunk, ZKExternalObjectRef* result)
     if (!parsed.parse(point, ZKThePrefix::Absent) || !point.atLineEnd())
         return kZKExternalErrorBadChunk;
     ZKObjectReference reference;
-    if (!parsed.getObject(context, reference, true) || !reference.object)
+    if (!parsed.getObject(context, reference, ZKChunkSources::ReadAsObjects) || !reference.object)
         return kZKExternalErrorNoSuchObject;
     return objectHandle(reference.object, result);
 }

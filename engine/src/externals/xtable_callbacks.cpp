@@ -172,8 +172,9 @@ ZKControl* findImageByReference(const void* reference, const void* part, Encodin
     ZKChunk chunk;
     ZKScriptPoint point(context, chunkText);
     ZKObjectReference found;
-    if (!chunk.parse(point, ZKThePrefix::Absent) || !point.atLineEnd() || !chunk.getObject(context, found, false) ||
-        !found.object || !found.object->is(ZKObjectType::Image))
+    if (!chunk.parse(point, ZKThePrefix::Absent) || !point.atLineEnd() ||
+        !chunk.getObject(context, found, ZKChunkSources::Ignored) || !found.object ||
+        !found.object->is(ZKObjectType::Image))
         return nullptr;
     return static_cast<ZKControl*>(found.object);
 }

@@ -20,6 +20,10 @@ struct ZKChunkReference {
     ZKExpressionPtr end;
 };
 
+// Whether a chunk that starts from a variable or an expression reads its value as a reference to an object, or
+// names no object.
+enum class ZKChunkSources : bool { Ignored, ReadAsObjects };
+
 class ZKChunk final : public ZKExpression {
 public:
     // A destination must be something that can be written to.
@@ -47,13 +51,16 @@ public:
     // The expression of a `url` term, or null.
     ZKExpression* urlExpression() const { return m_url ? m_url->start.get() : nullptr; }
 
-    // Objects. With `evaluateSources` the value of a variable or an expression is read as an object reference.
+    // Objects.
 
     // A chunk that names no object leaves the result alone, and does not fail.
-    void resolveObject(ZKExecutionContext& context, ZKObjectReference& result, bool evaluateSources = true);
+    void resolveObject(ZKExecutionContext& context, ZKObjectReference& result,
+                       ZKChunkSources sources = ZKChunkSources::ReadAsObjects);
     // These fail the context when there is no object.
-    bool getObject(ZKExecutionContext& context, ZKObjectReference& result, bool evaluateSources = true);
-    bool getObjectAndPart(ZKExecutionContext& context, ZKObject*& object, uint32_t& part, bool evaluateSources = true);
+    bool getObject(ZKExecutionContext& context, ZKObjectReference& result,
+                   ZKChunkSources sources = ZKChunkSources::ReadAsObjects);
+    bool getObjectAndPart(ZKExecutionContext& context, ZKObject*& object, uint32_t& part,
+                          ZKChunkSources sources = ZKChunkSources::ReadAsObjects);
     // The same, adding the caller's error: `if (!m_target->getObject(context, code, target)) return;`.
     bool getObject(ZKExecutionContext& context, ZKExecError error, ZKObjectReference& result);
 

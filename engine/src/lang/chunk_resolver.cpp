@@ -54,11 +54,11 @@ public:
     {}
 
     // The result has no object when the chunk names none, and when the context has failed.
-    ZKObjectReference resolve(bool evaluateSources)
+    ZKObjectReference resolve(ZKChunkSources sources)
     {
         // An object that is not there is reported where the reference to it is written.
         const ZKScopedPosition here(m_context, m_chunk.position());
-        if (!findStart(evaluateSources) || !m_current.object)
+        if (!findStart(sources == ZKChunkSources::ReadAsObjects) || !m_current.object)
             return {};
         if (canContainObjects(m_current.object->getType()))
             return walk() ? m_current : ZKObjectReference();
@@ -73,7 +73,8 @@ public:
         if (textReferenceDepth > kMaxTextReferenceDepth || ZKMachineStackIsExhausted() ||
             !parseReference(context, text, chunk))
             return {};
-        const ZKObjectReference found = ZKChunkResolver(context, chunk, adopted, text).resolve(true);
+        const ZKObjectReference found =
+            ZKChunkResolver(context, chunk, adopted, text).resolve(ZKChunkSources::ReadAsObjects);
         if (adopted)
             adopt(chunk.m_textTerms, *adopted);
         return found;
@@ -262,22 +263,22 @@ private:
     ZKObjectReference m_current;
 };
 
-void ZKChunk::resolveObject(ZKExecutionContext& context, ZKObjectReference& result, bool evaluateSources)
+void ZKChunk::resolveObject(ZKExecutionContext& context, ZKObjectReference& result, ZKChunkSources sources)
 {
-    const ZKObjectReference found = ZKChunkResolver(context, *this).resolve(evaluateSources);
+    const ZKObjectReference found = ZKChunkResolver(context, *this).resolve(sources);
     if (found.object)
         result = found;
 }
 
 bool ZKChunk::resolveWithTextTerms(ZKExecutionContext& context, ZKObjectReference& result, Terms& adopted)
 {
-    result = ZKChunkResolver(context, *this, &adopted).resolve(true);
+    result = ZKChunkResolver(context, *this, &adopted).resolve(ZKChunkSources::ReadAsObjects);
     return result.object || context.fail();
 }
 
-bool ZKChunk::getObject(ZKExecutionContext& context, ZKObjectReference& result, bool evaluateSources)
+bool ZKChunk::getObject(ZKExecutionContext& context, ZKObjectReference& result, ZKChunkSources sources)
 {
-    result = ZKChunkResolver(context, *this).resolve(evaluateSources);
+    result = ZKChunkResolver(context, *this).resolve(sources);
     return result.object || context.fail();
 }
 
@@ -286,10 +287,10 @@ bool ZKChunk::getObject(ZKExecutionContext& context, ZKExecError error, ZKObject
     return getObject(context, result) || context.fail(error);
 }
 
-bool ZKChunk::getObjectAndPart(ZKExecutionContext& context, ZKObject*& object, uint32_t& part, bool evaluateSources)
+bool ZKChunk::getObjectAndPart(ZKExecutionContext& context, ZKObject*& object, uint32_t& part, ZKChunkSources sources)
 {
     ZKObjectReference found;
-    const bool succeeded = getObject(context, found, evaluateSources);
+    const bool succeeded = getObject(context, found, sources);
     object = found.object;
     part = found.part;
     return succeeded;

@@ -58,7 +58,7 @@ ZKObject* resolveReference(ZKExecutionContext& context, ZKStringRef text)
     if (ZKScopedErrorLock quiet; !chunk.parse(point, ZKThePrefix::Absent) || !point.atLineEnd())
         return nullptr;
     ZKObjectReference reference;
-    return chunk.getObject(context, reference, false) ? reference.object : nullptr;
+    return chunk.getObject(context, reference, ZKChunkSources::Ignored) ? reference.object : nullptr;
 }
 
 bool leadsTo(const ZKObject& behavior, const ZKObject& object)

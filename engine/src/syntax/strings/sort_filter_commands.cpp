@@ -134,7 +134,7 @@ private:
     bool findObject(ZKExecutionContext& context, ZKObjectReference& reference) const
     {
         ZKScopedErrorLock quiet;
-        const bool found = m_target->getObject(context, reference, false) && reference.object;
+        const bool found = m_target->getObject(context, reference, ZKChunkSources::Ignored) && reference.object;
         context.clearFailure();
         return found;
     }
