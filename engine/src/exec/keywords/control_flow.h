@@ -11,9 +11,12 @@ class ZKVariableReference;
 ZKExecStatus ZKKeywordsExecStatementList(ZKExecutionContext& context, const ZKStatementList& statements,
                                          ZKExecError error, size_t first = 0);
 
-// The same; with `offersAlways` a failure is offered to an active debugger even inside "try".
+// To which debugger a failing statement is offered: one that wants errors, or any that is active, even inside "try".
+enum class ZKDebuggerOffer : bool { WhenWanted, Always };
+
+// The same, offering a failure to the debugger as `offer` says.
 ZKExecStatus ZKKeywordsRunStatements(ZKExecutionContext& context, const ZKStatementList& statements, ZKExecError error,
-                                     size_t first, bool offersAlways);
+                                     size_t first, ZKDebuggerOffer offer);
 
 void ZKKeywordsExecIf(ZKExecutionContext& context, ZKExpression& condition, const ZKStatementList& thenPart,
                       const ZKStatementList& elsePart, ZKScriptPosition position);

@@ -29,10 +29,10 @@ ZKExecStatus runStatement(ZKExecutionContext& context, ZKStatement& statement)
 
 // The debugger may have a failed statement run again. Answers the outcome of the last run.
 [[gnu::cold]] ZKExecStatus retry(ZKExecutionContext& context, ZKStatement& statement, ZKExecError error,
-                                 bool offersAlways)
+                                 ZKDebuggerOffer offer)
 {
     ZKExecStatus status = Error;
-    const bool offers = offersAlways ? ZKDebuggerIsActive() : ZKDebuggerWantsErrors();
+    const bool offers = offer == ZKDebuggerOffer::Always ? ZKDebuggerIsActive() : ZKDebuggerWantsErrors();
     while (offers && ZKDebuggerTraceError(context, statement.position(), error)) {
         status = runStatement(context, statement);
         if (status != Error || !gZKDebugger.isTracing)
@@ -44,7 +44,7 @@ ZKExecStatus runStatement(ZKExecutionContext& context, ZKStatement& statement)
 } // namespace
 
 ZKExecStatus ZKKeywordsRunStatements(ZKExecutionContext& context, const ZKStatementList& statements, ZKExecError error,
-                                     size_t first, bool offersAlways)
+                                     size_t first, ZKDebuggerOffer offer)
 {
     for (size_t index = first; index < statements.size(); ++index) {
         ZKStatement& statement = *statements[index];
@@ -54,7 +54,7 @@ ZKExecStatus ZKKeywordsRunStatements(ZKExecutionContext& context, const ZKStatem
         if (status == Normal) [[likely]]
             continue;
         if (isStatementFailure(status))
-            status = retry(context, statement, error, offersAlways);
+            status = retry(context, statement, error, offer);
         if (status == Normal)
             continue;
         if (status != Error)
@@ -70,7 +70,7 @@ ZKExecStatus ZKKeywordsRunStatements(ZKExecutionContext& context, const ZKStatem
 ZKExecStatus ZKKeywordsExecStatementList(ZKExecutionContext& context, const ZKStatementList& statements,
                                          ZKExecError error, size_t first)
 {
-    return ZKKeywordsRunStatements(context, statements, error, first, false);
+    return ZKKeywordsRunStatements(context, statements, error, first, ZKDebuggerOffer::WhenWanted);
 }
 
 void ZKKeywordsExecIf(ZKExecutionContext& context, ZKExpression& condition, const ZKStatementList& thenPart,

@@ -66,7 +66,8 @@ ZKExecStatus runCatchPart(ZKExecutionContext& context, const ZKStatementList& st
                           ZKVariableReference* catchVariable, ZKScriptPosition position)
 {
     giveErrorsTo(context, catchVariable);
-    const ZKExecStatus status = ZKKeywordsRunStatements(context, statements, ZKExecError::TryBadStatement, 0, true);
+    const ZKExecStatus status =
+        ZKKeywordsRunStatements(context, statements, ZKExecError::TryBadStatement, 0, ZKDebuggerOffer::Always);
     if (status == Normal)
         gZKExecErrors.clear();
     if (status == Pass)
@@ -95,7 +96,7 @@ void ZKKeywordsExecTry(ZKExecutionContext& context, const ZKStatementList& tryPa
     // The finally part runs whatever happened before. A failure there travels up like any other; a status that
     // would leave the structure is dropped, unless an error is already on its way up.
     const ZKExecStatus finallyStatus =
-        ZKKeywordsRunStatements(context, finallyPart, ZKExecError::TryBadStatement, 0, true);
+        ZKKeywordsRunStatements(context, finallyPart, ZKExecError::TryBadStatement, 0, ZKDebuggerOffer::Always);
     if (finallyStatus == Error) {
         result = Error;
     } else if (finallyStatus != Normal && result != Error) {
