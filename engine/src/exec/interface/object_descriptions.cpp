@@ -33,8 +33,10 @@ bool ZKInterfaceFormat(ZKExecutionContext& context, ZKStringRef& result, const c
     return formatted || context.fail();
 }
 
-ZKRef<ZKStringRef> ZKInterfaceFormatFieldReference(ZKExecutionContext& context, ZKField& field, bool hyperCardForm)
+ZKRef<ZKStringRef> ZKInterfaceFormatFieldReference(ZKExecutionContext& context, ZKField& field,
+                                                   ZKFieldReferenceForm form)
 {
+    const bool hyperCardForm = form == ZKFieldReferenceForm::HyperCard;
     const ZKObject* owner = field.owner();
     const ZKStack* stack = field.getStack();
     const bool onCard = owner && owner->getType() == ZKObjectType::Card;

@@ -13,9 +13,13 @@ struct ZKObjectReference;
 // Formats into the result; a failure fails the context.
 bool ZKInterfaceFormat(ZKExecutionContext& context, ZKStringRef& result, const char* format, ...);
 
-// "field %d" with the field's number. With `hyperCardForm`, a field directly on a card of a stack that uses
-// HyperCard addressing is "card field %d", as the click, selection and find functions name it.
-ZKRef<ZKStringRef> ZKInterfaceFormatFieldReference(ZKExecutionContext& context, ZKField& field, bool hyperCardForm);
+// Whether a field directly on a card of a stack that uses HyperCard addressing is named "card field %d", as the click,
+// selection and find functions name it, or "field %d" as every other field is.
+enum class ZKFieldReferenceForm : bool { Plain, HyperCard };
+
+// "field %d" with the field's number, or "card field %d" where `form` asks for it.
+ZKRef<ZKStringRef> ZKInterfaceFormatFieldReference(ZKExecutionContext& context, ZKField& field,
+                                                   ZKFieldReferenceForm form);
 // "control %d" with the control's layer.
 ZKRef<ZKStringRef> ZKInterfaceFormatControlReference(ZKExecutionContext& context, ZKControl& control);
 

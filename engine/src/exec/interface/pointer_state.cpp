@@ -48,7 +48,7 @@ void answerText(ZKExecutionContext& context, ZKField& field, TextAt what, bool a
         result = field.getParagraphsOfPart(0).textOfRange({start, end}).release();
         return;
     }
-    const ZKRef<ZKStringRef> reference = ZKInterfaceFormatFieldReference(context, field, false);
+    const ZKRef<ZKStringRef> reference = ZKInterfaceFormatFieldReference(context, field, ZKFieldReferenceForm::Plain);
     if (isLine) {
         const ZKParagraphList& text = field.getParagraphsOfPart(0);
         const uint32_t line = text.numberOf(*text.findParagraphAt(start).paragraph) + 1;
@@ -131,7 +131,7 @@ void ZKInterfaceEvalClickField(ZKExecutionContext& context, ZKStringRef& result)
 {
     if (!gZKInput.clickField)
         return answerEmpty(result);
-    result = ZKInterfaceFormatFieldReference(context, *gZKInput.clickField, true).release();
+    result = ZKInterfaceFormatFieldReference(context, *gZKInput.clickField, ZKFieldReferenceForm::HyperCard).release();
 }
 
 void ZKInterfaceEvalClickStack(ZKExecutionContext&, ZKStringRef& result)

@@ -88,7 +88,8 @@ void answerChunk(ZKExecutionContext& context, const TextRange& range, ZKStringRe
     int32_t start = range.start;
     int32_t end = range.end;
     range.field->unitRangeToCharRange(0, start, end);
-    const ZKRef<ZKStringRef> field = ZKInterfaceFormatFieldReference(context, *range.field, true);
+    const ZKRef<ZKStringRef> field =
+        ZKInterfaceFormatFieldReference(context, *range.field, ZKFieldReferenceForm::HyperCard);
     ZKInterfaceFormat(context, result, "char %d to %d of %@", start + 1, end, field.get());
 }
 
@@ -99,7 +100,8 @@ void answerLines(ZKExecutionContext& context, const TextRange& range, ZKStringRe
     const ZKParagraphList& text = range.field->getParagraphsOfPart(0);
     const uint32_t first = text.numberOf(*text.findParagraphAt(range.start).paragraph) + 1;
     const uint32_t last = text.numberOf(*text.findParagraphAt(std::max(range.start, range.end - 1)).paragraph) + 1;
-    const ZKRef<ZKStringRef> field = ZKInterfaceFormatFieldReference(context, *range.field, true);
+    const ZKRef<ZKStringRef> field =
+        ZKInterfaceFormatFieldReference(context, *range.field, ZKFieldReferenceForm::HyperCard);
     if (first == last)
         ZKInterfaceFormat(context, result, "line %u of %@", first, field.get());
     else
@@ -119,7 +121,7 @@ void answerField(ZKExecutionContext& context, const TextRange& range, ZKStringRe
 {
     if (!range.field)
         return answerEmpty(result);
-    result = ZKInterfaceFormatFieldReference(context, *range.field, true).release();
+    result = ZKInterfaceFormatFieldReference(context, *range.field, ZKFieldReferenceForm::HyperCard).release();
 }
 
 ZKField* fieldOf(ZKObject& object)

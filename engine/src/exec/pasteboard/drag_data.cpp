@@ -128,6 +128,6 @@ void ZKPasteboardEvalDropChunk(ZKExecutionContext& context, ZKStringRef& result)
     int32_t start = gZKDrag.dropPosition;
     int32_t end = gZKDrag.dropPosition;
     field->unitRangeToCharRange(0, start, end);
-    const ZKRef<ZKStringRef> reference = ZKInterfaceFormatFieldReference(context, *field, false);
+    const ZKRef<ZKStringRef> reference = ZKInterfaceFormatFieldReference(context, *field, ZKFieldReferenceForm::Plain);
     ZKInterfaceFormat(context, result, "char %d to %d of %@", start + 1, end, reference.get());
 }
