@@ -15,13 +15,13 @@
 
 namespace {
 
-ZKRectangle32 toDevice(const ZKStack& stack, const ZKRectangle& rect)
+ZKGIntegerRectangle toDevice(const ZKStack& stack, const ZKRectangle& rect)
 {
     return ZKRectangleGetDeviceBounds(rect, stack.getDeviceTransform());
 }
 
 // The scale of the device transform, without its translation.
-ZKRectangle32 toSpriteDevice(const ZKStack& stack, const ZKRectangle& rect)
+ZKGIntegerRectangle toSpriteDevice(const ZKStack& stack, const ZKRectangle& rect)
 {
     ZKGAffineTransform transform = stack.getDeviceTransform();
     transform.tx = transform.ty = 0;

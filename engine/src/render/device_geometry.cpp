@@ -48,14 +48,13 @@ ZKRectangle ZKRectangleGetTransformedBounds(const ZKRectangle& rect, const ZKGAf
     return ZKRectangleFromGIntegerRectangle(transformedBounds(rect, transform));
 }
 
-ZKRectangle32 ZKRectangleGetDeviceBounds(const ZKRectangle& rect, const ZKGAffineTransform& transform)
+ZKGIntegerRectangle ZKRectangleGetDeviceBounds(const ZKRectangle& rect, const ZKGAffineTransform& transform)
 {
     // Most windows map cards to pixels by a whole translation, which needs no floats.
     const bool translatesWholly = transform.a == 1 && transform.b == 0 && transform.c == 0 && transform.d == 1 &&
                                   transform.tx == std::trunc(transform.tx) && transform.ty == std::trunc(transform.ty);
     if (translatesWholly && !rect.isEmpty())
-        return {rect.x + static_cast<int32_t>(transform.tx), rect.y + static_cast<int32_t>(transform.ty), rect.width,
-                rect.height};
-    const ZKGIntegerRectangle bounds = transformedBounds(rect, transform);
-    return {bounds.x, bounds.y, static_cast<int32_t>(bounds.width), static_cast<int32_t>(bounds.height)};
+        return ZKGIntegerRectangleMake(rect.x + static_cast<int32_t>(transform.tx),
+                                       rect.y + static_cast<int32_t>(transform.ty), rect.width, rect.height);
+    return transformedBounds(rect, transform);
 }

@@ -9,11 +9,6 @@ constexpr ZKGRectangle ZKRectangleToGRectangle(const ZKRectangle& rect)
     return ZKGRectangleMake(rect.x, rect.y, rect.width, rect.height);
 }
 
-constexpr ZKGRectangle ZKRectangle32ToGRectangle(const ZKRectangle32& rect)
-{
-    return ZKGRectangleMake(rect.x, rect.y, rect.width, rect.height);
-}
-
 constexpr ZKGIntegerRectangle ZKRectangleToGIntegerRectangle(const ZKRectangle& rect)
 {
     return {rect.x, rect.y, rect.width, rect.height};
@@ -25,4 +20,4 @@ ZKRectangle ZKRectangleFromGRectangle(const ZKGRectangle& rect);
 ZKRectangle ZKRectangleGetTransformedBounds(const ZKRectangle& rect, const ZKGAffineTransform& transform);
 
 // The device pixels that a rectangle touches.
-ZKRectangle32 ZKRectangleGetDeviceBounds(const ZKRectangle& rect, const ZKGAffineTransform& transform);
+ZKGIntegerRectangle ZKRectangleGetDeviceBounds(const ZKRectangle& rect, const ZKGAffineTransform& transform);

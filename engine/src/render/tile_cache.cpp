@@ -124,7 +124,7 @@ void ZKTileCache::discard(uint32_t number)
     pushHead(free, ZKTileListKind::Free, number);
 }
 
-ZKCellRange ZKTileCache::outerRange(const ZKRectangle32& rect) const
+ZKCellRange ZKTileCache::outerRange(const ZKGIntegerRectangle& rect) const
 {
     int64_t x = int64_t(rect.x) - viewport.x;
     int64_t y = int64_t(rect.y) - viewport.y;
@@ -133,7 +133,7 @@ ZKCellRange ZKTileCache::outerRange(const ZKRectangle32& rect) const
             std::min(down, ZKCeilDivide(y + rect.height, tileSize))};
 }
 
-ZKCellRange ZKTileCache::innerRange(const ZKRectangle32& rect) const
+ZKCellRange ZKTileCache::innerRange(const ZKGIntegerRectangle& rect) const
 {
     int64_t x = int64_t(rect.x) - viewport.x;
     int64_t y = int64_t(rect.y) - viewport.y;
@@ -263,7 +263,7 @@ bool ZKTileCacheIsValidCompositorType(ZKCompositorType type)
     return type < ZKCompositorType::OpenGL;
 }
 
-void ZKTileCacheUpdateSceneryRange(ZKTileCache* cache, uint32_t upper, uint32_t lower, const ZKRectangle32& rect)
+void ZKTileCacheUpdateSceneryRange(ZKTileCache* cache, uint32_t upper, uint32_t lower, const ZKGIntegerRectangle& rect)
 {
     if (!isUsable(cache) || cache->rebuilding)
         return;
@@ -280,24 +280,25 @@ void ZKTileCacheUpdateSceneryRange(ZKTileCache* cache, uint32_t upper, uint32_t 
     }
 }
 
-void ZKTileCacheUpdateScenery(ZKTileCache* cache, uint32_t id, const ZKRectangle32& rect)
+void ZKTileCacheUpdateScenery(ZKTileCache* cache, uint32_t id, const ZKGIntegerRectangle& rect)
 {
     ZKTileCacheUpdateSceneryRange(cache, id, id, rect);
 }
 
-void ZKTileCacheRemoveScenery(ZKTileCache* cache, uint32_t id, const ZKRectangle32& rect)
+void ZKTileCacheRemoveScenery(ZKTileCache* cache, uint32_t id, const ZKGIntegerRectangle& rect)
 {
     ZKTileCacheUpdateSceneryRange(cache, id, id, rect);
 }
 
-void ZKTileCacheUpdateSceneryMove(ZKTileCache* cache, uint32_t id, const ZKRectangle32& from, const ZKRectangle32& to)
+void ZKTileCacheUpdateSceneryMove(ZKTileCache* cache, uint32_t id, const ZKGIntegerRectangle& from,
+                                  const ZKGIntegerRectangle& to)
 {
     ZKTileCacheUpdateSceneryRange(cache, id, id, from);
     if (id != 0)
         ZKTileCacheUpdateSceneryRange(cache, id, id + 1, to);
 }
 
-void ZKTileCacheUpdateSprite(ZKTileCache* cache, uint32_t id, const ZKRectangle32& rect)
+void ZKTileCacheUpdateSprite(ZKTileCache* cache, uint32_t id, const ZKGIntegerRectangle& rect)
 {
     if (!isUsable(cache) || cache->rebuilding)
         return;

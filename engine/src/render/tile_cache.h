@@ -6,6 +6,7 @@
 #pragma once
 
 #include "graphics/blend/ink.h"
+#include "graphics/geometry/plane_geometry.h"
 #include "graphics/graphics_ref.h"
 #include "support/geometry.h"
 
@@ -16,13 +17,13 @@ class ZKTileCache;
 enum class ZKCompositorType : uint32_t { None, Software, CoreGraphics, OpenGL, StaticOpenGL, DynamicOpenGL };
 
 // Draws a rectangle of a layer: in window pixels for scenery, and from its own origin for a sprite.
-using ZKTileCacheRenderCallback = bool (*)(void* context, ZKGContextRef target, const ZKRectangle32& rect);
+using ZKTileCacheRenderCallback = bool (*)(void* context, ZKGContextRef target, const ZKGIntegerRectangle& rect);
 
 struct ZKTileCacheLayer {
     uint32_t id = 0; // In: the number from the last frame, or 0. Out: the number in this frame.
-    ZKRectangle32 region{};
+    ZKGIntegerRectangle region{};
     bool opaque = false; // The layer paints every pixel of its region.
-    ZKRectangle32 clip{};
+    ZKGIntegerRectangle clip{};
     // These two are for sprites; scenery applies its own as it draws.
     uint8_t opacity = 255;
     ZKInk ink = ZKInk::BlendSrcOver;
@@ -31,7 +32,7 @@ struct ZKTileCacheLayer {
 };
 
 // The region of a layer that lies behind everything.
-constexpr ZKRectangle32 kZKTileCacheUnboundedRegion = {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX, INT32_MAX};
+constexpr ZKGIntegerRectangle kZKTileCacheUnboundedRegion = {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX, INT32_MAX};
 
 // The tile size is a power of two from 16 to 256, and the limit is in bytes.
 bool ZKTileCacheCreate(uint32_t tileSize, uint32_t cacheLimit, ZKTileCache*& cache);
@@ -55,13 +56,14 @@ void ZKTileCacheSetCompositorType(ZKTileCache* cache, ZKCompositorType type);
 bool ZKTileCacheIsValidCompositorType(ZKCompositorType type);
 
 // Invalidation. The numbers are those of the last frame; scenery is numbered from the top down.
-void ZKTileCacheUpdateScenery(ZKTileCache* cache, uint32_t id, const ZKRectangle32& rect);
-void ZKTileCacheRemoveScenery(ZKTileCache* cache, uint32_t id, const ZKRectangle32& rect);
-void ZKTileCacheUpdateSceneryMove(ZKTileCache* cache, uint32_t id, const ZKRectangle32& from, const ZKRectangle32& to);
+void ZKTileCacheUpdateScenery(ZKTileCache* cache, uint32_t id, const ZKGIntegerRectangle& rect);
+void ZKTileCacheRemoveScenery(ZKTileCache* cache, uint32_t id, const ZKGIntegerRectangle& rect);
+void ZKTileCacheUpdateSceneryMove(ZKTileCache* cache, uint32_t id, const ZKGIntegerRectangle& from,
+                                  const ZKGIntegerRectangle& to);
 // Drops the tiles under the rectangle that reach from layer `upper` or above to layer `lower` or below.
-void ZKTileCacheUpdateSceneryRange(ZKTileCache* cache, uint32_t upper, uint32_t lower, const ZKRectangle32& rect);
+void ZKTileCacheUpdateSceneryRange(ZKTileCache* cache, uint32_t upper, uint32_t lower, const ZKGIntegerRectangle& rect);
 // The rectangle is relative to the sprite's origin.
-void ZKTileCacheUpdateSprite(ZKTileCache* cache, uint32_t id, const ZKRectangle32& rect);
+void ZKTileCacheUpdateSprite(ZKTileCache* cache, uint32_t id, const ZKGIntegerRectangle& rect);
 // The sprite's content has moved by (dx, dy) relative to its origin.
 void ZKTileCacheScrollSprite(ZKTileCache* cache, uint32_t id, int32_t dx, int32_t dy);
 void ZKTileCacheRemoveSprite(ZKTileCache* cache, uint32_t id);

@@ -19,7 +19,7 @@ struct Clip {
     int64_t bottom;
 };
 
-Clip clipOf(const ZKRectangle32& rect)
+Clip clipOf(const ZKGIntegerRectangle& rect)
 {
     return {rect.x, rect.y, int64_t(rect.x) + rect.width, int64_t(rect.y) + rect.height};
 }
@@ -35,7 +35,7 @@ public:
         : m_pixels(pixels), m_frame(frame), m_clip(frame), m_tileSize(tileSize), m_combiner(combinerFor(ZKInk::SrcCopy))
     {}
 
-    void beginLayer(const ZKRectangle32& clip, uint8_t opacity, ZKInk ink)
+    void beginLayer(const ZKGIntegerRectangle& clip, uint8_t opacity, ZKInk ink)
     {
         m_clip = intersect(m_frame, clipOf(clip));
         m_opacity = opacity;

@@ -2,6 +2,7 @@
 // tiles that are missing are rendered at the end.
 #include "graphics/context/context.h"
 #include "graphics/geometry/region.h"
+#include "render/device_geometry.h"
 #include "render/tile_cache_state.h"
 
 #include <algorithm>
@@ -13,22 +14,6 @@ constexpr uint32_t kTilesToSpriteOrigin = 128;
 constexpr uint32_t kLargestTileSize = 256;
 // The cells of a sprite's grid lie within this many tiles of its first origin.
 constexpr int32_t kSpriteCellLimit = 65535;
-
-ZKRectangle32 intersect(const ZKRectangle32& a, const ZKRectangle32& b)
-{
-    int64_t left = std::max(a.x, b.x);
-    int64_t top = std::max(a.y, b.y);
-    int64_t right = std::min(int64_t(a.x) + a.width, int64_t(b.x) + b.width);
-    int64_t bottom = std::min(int64_t(a.y) + a.height, int64_t(b.y) + b.height);
-    if (right <= left || bottom <= top)
-        return {};
-    return {int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top)};
-}
-
-ZKRectangle32 viewportRect(const ZKTileCache& cache)
-{
-    return {cache.viewport.x, cache.viewport.y, cache.viewport.width, cache.viewport.height};
-}
 
 // Only a layer that covers what lies below it with its own pixels hides it: one whose ink blends with what lies below,
 // or that lets some of it through, does not.
@@ -130,8 +115,8 @@ void growGrid(ZKTileCache& cache, ZKTileCacheSprite& sprite, ZKCellRange needed)
     }
 }
 
-ZKCellRange spriteCells(const ZKTileCache& cache, const ZKTileCacheSprite& sprite, const ZKRectangle32& visible,
-                        const ZKRectangle32& region)
+ZKCellRange spriteCells(const ZKTileCache& cache, const ZKTileCacheSprite& sprite, const ZKGIntegerRectangle& visible,
+                        const ZKGIntegerRectangle& region)
 {
     int64_t x = int64_t(visible.x) - region.x + sprite.originX;
     int64_t y = int64_t(visible.y) - region.y + sprite.originY;
@@ -140,7 +125,7 @@ ZKCellRange spriteCells(const ZKTileCache& cache, const ZKTileCacheSprite& sprit
             ZKCeilDivide(y + visible.height, size)};
 }
 
-bool isHidden(ZKTileCache& cache, const ZKRectangle32& square)
+bool isHidden(ZKTileCache& cache, const ZKGIntegerRectangle& square)
 {
     ZKCellRange cells = cache.outerRange(square);
     for (int32_t row = cells.top; row < cells.bottom; row++) {
@@ -162,7 +147,8 @@ void closeRunsUnder(ZKTileCache& cache, const ZKCellRange& cells)
     }
 }
 
-void addSpriteTiles(ZKTileCache& cache, uint32_t number, const ZKTileCacheLayer& layer, const ZKRectangle32& visible)
+void addSpriteTiles(ZKTileCache& cache, uint32_t number, const ZKTileCacheLayer& layer,
+                    const ZKGIntegerRectangle& visible)
 {
     ZKTileCacheSprite& sprite = *cache.sprite(number);
     ZKCellRange needed = spriteCells(cache, sprite, visible, layer.region);
@@ -179,7 +165,8 @@ void addSpriteTiles(ZKTileCache& cache, uint32_t number, const ZKTileCacheLayer&
     bool appended = false;
     for (int32_t row = needed.top; row < needed.bottom && cache.valid; row++) {
         for (int32_t column = needed.left; column < needed.right && cache.valid; column++) {
-            ZKRectangle32 square = {offsetX + column * size, offsetY + row * size, size, size};
+            ZKGIntegerRectangle square =
+                ZKGIntegerRectangleMake(offsetX + column * size, offsetY + row * size, size, size);
             if (isHidden(cache, square))
                 continue;
             if (!appended)
@@ -202,12 +189,13 @@ void addSpriteTiles(ZKTileCache& cache, uint32_t number, const ZKTileCacheLayer&
         }
     }
     if (appended)
-        cache.display.push_back({.kind = ZKTileDisplayEntry::Kind::SpriteEnd,
-                                 .offsetX = offsetX,
-                                 .offsetY = offsetY,
-                                 .clip = intersect(layer.clip, viewportRect(cache)),
-                                 .opacity = layer.opacity,
-                                 .ink = layer.ink});
+        cache.display.push_back(
+            {.kind = ZKTileDisplayEntry::Kind::SpriteEnd,
+             .offsetX = offsetX,
+             .offsetY = offsetY,
+             .clip = ZKGIntegerRectangleIntersection(layer.clip, ZKRectangleToGIntegerRectangle(cache.viewport)),
+             .opacity = layer.opacity,
+             .ink = layer.ink});
 }
 
 } // namespace
@@ -280,8 +268,9 @@ void ZKTileCacheRenderSprite(ZKTileCache* cache, ZKTileCacheLayer& layer)
     sprite.context = layer.context;
     layer.id = number;
 
-    ZKRectangle32 visible = intersect(intersect(layer.region, layer.clip), viewportRect(*cache));
-    if (visible.width == 0)
+    ZKGIntegerRectangle visible = ZKGIntegerRectangleIntersection(
+        ZKGIntegerRectangleIntersection(layer.region, layer.clip), ZKRectangleToGIntegerRectangle(cache->viewport));
+    if (ZKGIntegerRectangleIsEmpty(visible))
         return;
     closeRunsUnder(*cache, cache->outerRange(visible));
     addSpriteTiles(*cache, number, layer, visible);

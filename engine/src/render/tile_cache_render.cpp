@@ -28,12 +28,10 @@ struct TileCanvas {
         return true;
     }
 
-    ZKRectangle32 rect() const { return {bounds.x, bounds.y, int32_t(bounds.width), int32_t(bounds.height)}; }
-
     uint32_t* at(int32_t x, int32_t y) const { return bitmap->row(uint32_t(y - bounds.y)) + (x - bounds.x); }
 };
 
-bool meets(const ZKRectangle32& a, const ZKRectangle32& b)
+bool meets(const ZKGIntegerRectangle& a, const ZKGIntegerRectangle& b)
 {
     return int64_t(a.x) < int64_t(b.x) + b.width && int64_t(b.x) < int64_t(a.x) + a.width &&
            int64_t(a.y) < int64_t(b.y) + b.height && int64_t(b.y) < int64_t(a.y) + a.height;
@@ -105,7 +103,7 @@ void renderSpriteRun(ZKTileCache& cache, std::span<const uint32_t> run)
     TileCanvas canvas;
     if (!canvas.make(region))
         return void(cache.valid = false);
-    sprite->callback(sprite->context, canvas.context.get(), canvas.rect());
+    sprite->callback(sprite->context, canvas.context.get(), canvas.bounds);
     for (uint32_t number : run) {
         const ZKTileCacheTile& entry = cache.tile(number);
         ZKGIntegerRectangle square = squareOf(cache, entry.column, entry.row, -sprite->originX, -sprite->originY);
@@ -162,9 +160,9 @@ void renderScenery(ZKTileCache& cache)
                 std::memset(canvas.at(square.x, square.y + int32_t(row)), 0, square.width * sizeof(uint32_t));
         }
         const ZKSceneryRenderer& renderer = cache.renderers[layer];
-        if (renderer.callback && meets(renderer.region, canvas.rect())) {
+        if (renderer.callback && meets(renderer.region, canvas.bounds)) {
             ZKGScopedState state(canvas.context.get());
-            renderer.callback(renderer.context, canvas.context.get(), canvas.rect());
+            renderer.callback(renderer.context, canvas.context.get(), canvas.bounds);
         }
         for (uint32_t number : beginning[layer]) {
             const ZKTileCacheTile& entry = cache.tile(number);

@@ -80,7 +80,7 @@ struct ZKTileDisplayEntry {
     // For the end of a sprite: where its grid lies in the viewport, and how it is composited.
     int32_t offsetX = 0;
     int32_t offsetY = 0;
-    ZKRectangle32 clip{};
+    ZKGIntegerRectangle clip{};
     uint8_t opacity = 255;
     ZKInk ink = ZKInk::BlendSrcOver;
 };
@@ -103,7 +103,7 @@ struct ZKSceneryRenderer {
     ZKTileCacheRenderCallback callback = nullptr;
     void* context = nullptr;
     // Where the layer draws, so that a layer away from every stale tile is not asked to.
-    ZKRectangle32 region{};
+    ZKGIntegerRectangle region{};
 };
 
 class ZKTileCache {
@@ -154,8 +154,8 @@ public:
     void discard(uint32_t number);
     void forget(uint32_t number);
 
-    ZKCellRange outerRange(const ZKRectangle32& rect) const;
-    ZKCellRange innerRange(const ZKRectangle32& rect) const;
+    ZKCellRange outerRange(const ZKGIntegerRectangle& rect) const;
+    ZKCellRange innerRange(const ZKGIntegerRectangle& rect) const;
     std::vector<uint32_t>& cellTiles(int32_t column, int32_t row) { return cells[size_t(row) * across + column]; }
     ZKTileFrameCell& frameCell(int32_t column, int32_t row) { return frameCells[size_t(row) * across + column]; }
     ZKTileCacheSprite* sprite(uint32_t number)

@@ -19,13 +19,14 @@ constexpr uint8_t kOpaque = 255;
 
 using LayerDraw = bool (*)(ZKObject& object, ZKGraphicsContext& context, const ZKRectangle& dirty);
 
-ZKRectangle32 toDevice(const ZKStack& stack, const ZKRectangle& rect)
+ZKGIntegerRectangle toDevice(const ZKStack& stack, const ZKRectangle& rect)
 {
     return ZKRectangleGetDeviceBounds(rect, stack.getDeviceTransform());
 }
 
 // Sets up an engine context over the cache's one, in card coordinates, and draws through it.
-bool renderThunk(LayerDraw draw, ZKObject& object, ZKGContextRef target, const ZKRectangle32& deviceRect, bool sprite)
+bool renderThunk(LayerDraw draw, ZKObject& object, ZKGContextRef target, const ZKGIntegerRectangle& deviceRect,
+                 bool sprite)
 {
     ZKStack* stack = object.getStack();
     if (!stack)
@@ -36,14 +37,14 @@ bool renderThunk(LayerDraw draw, ZKObject& object, ZKGContextRef target, const Z
     ZKGScopedState state(target);
     ZKGContextConcatCTM(target, transform);
     ZKRasterContext context(target);
-    ZKGRectangle device = ZKRectangle32ToGRectangle(deviceRect);
+    ZKGRectangle device = ZKGIntegerRectangleToRectangle(deviceRect);
     ZKRectangle rect =
         ZKRectangleFromGRectangle(ZKGRectangleApplyAffineTransform(device, ZKGAffineTransformInvert(transform)));
     return draw(object, context, rect);
 }
 
 template <LayerDraw Draw, bool Sprite>
-bool layerCallback(void* object, ZKGContextRef target, const ZKRectangle32& rect)
+bool layerCallback(void* object, ZKGContextRef target, const ZKGIntegerRectangle& rect)
 {
     return renderThunk(Draw, *static_cast<ZKObject*>(object), target, rect, Sprite);
 }

@@ -16,10 +16,10 @@ constexpr uint32_t kCompositorCacheLimit = 4 * 1024 * 1024;
 constexpr uint8_t kOpaque = 255;
 
 // Behind the card, where the window shows no card.
-bool renderStackBackground(void*, ZKGContextRef context, const ZKRectangle32& rect)
+bool renderStackBackground(void*, ZKGContextRef context, const ZKGIntegerRectangle& rect)
 {
     ZKGContextSetFillRGBAColor(context, 0, 0, 0, 1);
-    ZKGContextAddRectangle(context, ZKRectangle32ToGRectangle(rect));
+    ZKGContextAddRectangle(context, ZKGIntegerRectangleToRectangle(rect));
     ZKGContextFill(context);
     return true;
 }

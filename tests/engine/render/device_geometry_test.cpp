@@ -34,7 +34,7 @@ TEST(DeviceGeometry, TransformedBoundsHaveNoNegativeSize)
     EXPECT_EQ(ZKRectangleGetTransformedBounds(rect, ZKGAffineTransformMakeScale(-1, 1)),
               (ZKRectangle{-40, 20, 30, 40}));
     EXPECT_EQ(ZKRectangleGetDeviceBounds(rect, ZKGAffineTransformMakeTranslation(0.5f, 0)),
-              (ZKRectangle32{10, 20, 31, 40}));
+              (ZKGIntegerRectangle{10, 20, 31, 40}));
 }
 
 } // namespace

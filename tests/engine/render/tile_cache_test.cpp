@@ -21,7 +21,7 @@ constexpr int32_t kStripe = 7;
 int gRenders = 0;
 
 struct Box {
-    ZKRectangle32 rect{};
+    ZKGIntegerRectangle rect{};
     uint32_t color = 0; // Straight ARGB.
     bool sprite = false;
     uint8_t opacity = 255;
@@ -30,7 +30,7 @@ struct Box {
     uint32_t id = 0;
 };
 
-void fill(ZKGContextRef context, const ZKRectangle32& rect, uint32_t color)
+void fill(ZKGContextRef context, const ZKGIntegerRectangle& rect, uint32_t color)
 {
     ZKGContextSetFillRGBAColor(context, ((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
                                (color & 0xFF) / 255.0f, (color >> 24) / 255.0f);
@@ -40,17 +40,17 @@ void fill(ZKGContextRef context, const ZKRectangle32& rect, uint32_t color)
 
 // In the box's own coordinates, over the rectangle given: every other stripe of a sprite's content is darker. The
 // content of a sprite goes on past its box, so that it can scroll.
-void drawContent(ZKGContextRef context, const Box& box, const ZKRectangle32& area)
+void drawContent(ZKGContextRef context, const Box& box, const ZKGIntegerRectangle& area)
 {
     fill(context, area, box.color);
     if (!box.sprite)
         return;
     int32_t phase = ((area.y - box.scroll) % (2 * kStripe) + 2 * kStripe) % (2 * kStripe);
-    for (int32_t y = area.y - phase; y < area.y + area.height; y += 2 * kStripe)
-        fill(context, {area.x, y, area.width, kStripe}, 0xFF202020);
+    for (int32_t y = area.y - phase; y < area.y + int32_t(area.height); y += 2 * kStripe)
+        fill(context, ZKGIntegerRectangleMake(area.x, y, area.width, kStripe), 0xFF202020);
 }
 
-bool renderScenery(void* context, ZKGContextRef target, const ZKRectangle32&)
+bool renderScenery(void* context, ZKGContextRef target, const ZKGIntegerRectangle&)
 {
     const Box& box = *static_cast<const Box*>(context);
     gRenders++;
@@ -60,14 +60,14 @@ bool renderScenery(void* context, ZKGContextRef target, const ZKRectangle32&)
     return true;
 }
 
-bool renderSprite(void* context, ZKGContextRef target, const ZKRectangle32& rect)
+bool renderSprite(void* context, ZKGContextRef target, const ZKGIntegerRectangle& rect)
 {
     gRenders++;
     drawContent(target, *static_cast<const Box*>(context), rect);
     return true;
 }
 
-bool renderBlack(void*, ZKGContextRef target, const ZKRectangle32& rect)
+bool renderBlack(void*, ZKGContextRef target, const ZKGIntegerRectangle& rect)
 {
     gRenders++;
     fill(target, rect, 0xFF000000);
@@ -154,7 +154,7 @@ public:
     void move(size_t index, int32_t dx, int32_t dy)
     {
         Box& box = m_boxes[index];
-        ZKRectangle32 from = box.rect;
+        ZKGIntegerRectangle from = box.rect;
         box.rect.x += dx;
         box.rect.y += dy;
         if (!box.sprite && box.id != 0)
@@ -246,7 +246,7 @@ Box randomBox(std::mt19937& random, bool sprite)
 {
     auto in = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
     uint32_t alpha = in(0, 3) == 0 ? 0x80 : 0xFF;
-    return {.rect = {in(-30, kWidth - 10), in(-30, kHeight - 10), in(5, 90), in(5, 90)},
+    return {.rect = {in(-30, kWidth - 10), in(-30, kHeight - 10), uint32_t(in(5, 90)), uint32_t(in(5, 90))},
             .color = alpha << 24 | uint32_t(in(0, 0xFFFFFF)),
             .sprite = sprite,
             .opacity = uint8_t(sprite && in(0, 1) ? 160 : 255)};
