@@ -7,6 +7,7 @@
 #include "object/dispatch.h"
 #include "object/named_color.h"
 #include "platform/core/surface.h"
+#include "render/device_geometry.h"
 #include "render/font.h"
 #include "render/tile_cache.h"
 #include "runloop/display_connection.h"
@@ -101,8 +102,8 @@ public:
         m_stack->renderTiles();
         ZKRectangle after = control->getDirtyRect();
         ZKGRegionSetEmpty(m_region.get());
-        ZKGRegionAddRect(m_region.get(), {before.x, before.y, before.width, before.height});
-        ZKGRegionAddRect(m_region.get(), {after.x, after.y, after.width, after.height});
+        ZKGRegionAddRect(m_region.get(), ZKRectangleToGIntegerRectangle(before));
+        ZKGRegionAddRect(m_region.get(), ZKRectangleToGIntegerRectangle(after));
         ZKGRegionIntersectRect(m_region.get(), {0, 0, kWidth, kHeight});
         ZKPlatformSurface surface({ZKGRasterFormat::Opaque, kWidth, kHeight, kWidth * 4, m_pixels.data()}, 1,
                                   m_region.get());

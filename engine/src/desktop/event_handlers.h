@@ -14,6 +14,11 @@ constexpr ZKPoint ZKPointFromPlatform(ZKPlatformPoint point)
     return ZKPointMake(point.x, point.y);
 }
 
+constexpr ZKPlatformPoint ZKPointToPlatform(ZKPoint point)
+{
+    return {point.x, point.y};
+}
+
 uint16_t ZKModifiersFromPlatform(ZKPlatformModifiers modifiers);
 // Between a set of ZKDragAction bits and the platform's operations.
 ZKPlatformDragOperation ZKDragActionsToPlatform(uint32_t actions);

@@ -159,7 +159,7 @@ public:
                             const ZKPoint* size) override;
 
     ZKPoint queryMouse() override { return ZKPointFromPlatform(ZKPlatformGetMousePosition()); }
-    void setMouse(ZKPoint point) override { ZKPlatformSetMousePosition({point.x, point.y}); }
+    void setMouse(ZKPoint point) override { ZKPlatformSetMousePosition(ZKPointToPlatform(point)); }
     ZKStack* getStackAtPoint(ZKPoint point) override;
     void grabPointer(ZKPlatformWindow* window) override { ZKPlatformGrabPointer(window); }
     void ungrabPointer() override { ZKPlatformUngrabPointer(); }

@@ -8,6 +8,7 @@
 #include "foundation/scope_guard.h"
 #include "foundation/text/native.h"
 #include "object/dispatch.h"
+#include "render/device_geometry.h"
 #include "runloop/input_globals.h"
 #include "runloop/key_codes.h"
 #include "stack/stack.h"
@@ -269,7 +270,9 @@ ZKPlatformRectangle ZKHandleTextInputQueryTextRect(ZKPlatformWindow*, ZKPlatform
     if (!field->getRectOfRange(start, end, rect))
         return {};
     const ZKPoint origin = stack->cardToWindowPoint({rect.x, rect.y});
-    return {origin.x, origin.y, rect.width, rect.height};
+    rect.x = origin.x;
+    rect.y = origin.y;
+    return ZKRectangleToGIntegerRectangle(rect);
 }
 
 std::u16string ZKHandleTextInputQueryText(ZKPlatformWindow*, ZKPlatformTextRange range)

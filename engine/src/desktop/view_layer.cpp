@@ -7,21 +7,13 @@
 #include "graphics/context/immutable_image.h"
 #include "object/control.h"
 #include "platform/core/window.h"
+#include "render/device_geometry.h"
 #include "render/redraw.h"
 #include "stack/card.h"
 #include "stack/stack.h"
 #include "stack/tool.h"
 
 #include <vector>
-
-namespace {
-
-ZKPlatformRectangle platformRect(const ZKRectangle& rect)
-{
-    return {rect.x, rect.y, rect.width, rect.height};
-}
-
-} // namespace
 
 ZKViewLayer::ZKViewLayer(ZKControl& control, void* view) : m_control(control), m_view(view)
 {
@@ -80,7 +72,7 @@ void ZKViewLayer::place()
     ZKPlatformWindow* shown = window();
     if (!m_attached || !shown || !stack || m_control.getCard() != stack->currentCard())
         return;
-    ZKPlatformPlaceChildView(shown, m_view, platformRect(m_rect), viewAbove());
+    ZKPlatformPlaceChildView(shown, m_view, ZKRectangleToGIntegerRectangle(m_rect), viewAbove());
 }
 
 void ZKViewLayer::show(bool shown)
@@ -92,7 +84,7 @@ void ZKViewLayer::show(bool shown)
 void ZKViewLayer::applyGeometry(const ZKRectangle& rect)
 {
     if (ZKPlatformWindow* target = m_attached ? window() : nullptr)
-        ZKPlatformMoveChildView(target, m_view, platformRect(rect));
+        ZKPlatformMoveChildView(target, m_view, ZKRectangleToGIntegerRectangle(rect));
 }
 
 void ZKViewLayer::layerChanged()

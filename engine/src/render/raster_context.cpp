@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -230,14 +229,7 @@ void ZKRasterContext::setClip(const ZKRectangle& rect)
 
 ZKRectangle ZKRasterContext::getClip() const
 {
-    constexpr int32_t kMaxSize = std::numeric_limits<uint16_t>::max();
-    ZKGIntegerRectangle bounds = ZKGRectangleGetIntegerBounds(ZKGContextGetClipBounds(m_context.get()));
-    auto coordinate = [](int32_t value) {
-        return int16_t(
-            std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
-    };
-    auto size = [](uint32_t value) { return uint16_t(std::min<uint32_t>(value, kMaxSize)); };
-    return {coordinate(bounds.x), coordinate(bounds.y), size(bounds.width), size(bounds.height)};
+    return ZKRectangleFromGRectangle(ZKGContextGetClipBounds(m_context.get()));
 }
 
 void ZKRasterContext::translate(int32_t x, int32_t y)

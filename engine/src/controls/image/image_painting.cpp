@@ -5,6 +5,7 @@
 #include "controls/image/paint_tool_images.h"
 #include "graphics/geometry/vector_path.h"
 #include "image/paint_globals.h"
+#include "render/device_geometry.h"
 #include "runloop/display_connection.h"
 #include "runloop/input_globals.h"
 #include "stack/tool.h"
@@ -100,11 +101,6 @@ int32_t strokeReach()
 ZKGPoint centreOf(ZKPoint point)
 {
     return {point.x + kPixelCentre, point.y + kPixelCentre};
-}
-
-ZKGRectangle areaOf(const ZKRectangle& rect)
-{
-    return {float(rect.x), float(rect.y), float(rect.width), float(rect.height)};
 }
 
 // The outline of the rectangle runs through its outermost pixels.
@@ -535,7 +531,7 @@ ZKRectangle ZKResidentImageRep::shapeStep(ZKPoint point)
     ZKRectangle shape = m_shape;
     ZKTool tool = *m_tool;
     fillAndStroke(*m_working, m_alternate, changed, [&](ZKGPathRef path, bool outline) {
-        ZKGRectangle area = outline ? outlineOf(shape) : areaOf(shape);
+        ZKGRectangle area = outline ? outlineOf(shape) : ZKRectangleToGRectangle(shape);
         if (tool == ZKTool::Rectangle) {
             ZKGPathAddRectangle(path, area);
         } else if (tool == ZKTool::RoundRect) {
