@@ -201,18 +201,22 @@ private:
         for (uint32_t index = 0; index < project.u32(Layout::kSections); ++index) {
             const size_t at = Layout::kHeader + index * Layout::kSection;
             Layout::set(project, at + Layout::kAddr, Layout::get(project, at + Layout::kAddr) + shift);
-            moveWord(project, at + Layout::kOffset, shift, true);
-            moveWord(project, at + Layout::kRelOff, shift, true);
+            moveOffset(project, at + Layout::kOffset, shift);
+            moveOffset(project, at + Layout::kRelOff, shift);
         }
+    }
+
+    static void moveWord(ZKMachOLoadCommand& command, size_t at, int64_t shift)
+    {
+        command.setU32(at, uint32_t(command.u32(at) + shift));
     }
 
     // An offset of 0 says that there is nothing in the file, and stays 0: a section without relocations, or one
     // that is filled with zeros when it is loaded.
-    static void moveWord(ZKMachOLoadCommand& command, size_t at, int64_t shift, bool skipZero)
+    static void moveOffset(ZKMachOLoadCommand& command, size_t at, int64_t shift)
     {
-        const uint32_t value = command.u32(at);
-        if (!skipZero || value != 0)
-            command.setU32(at, uint32_t(value + shift));
+        if (command.u32(at) != 0)
+            moveWord(command, at, shift);
     }
 
     static void moveSegment(ZKMachOLoadCommand& command, int64_t shift)
@@ -222,8 +226,8 @@ private:
         for (uint32_t section = 0; section < command.u32(Layout::kSections); ++section) {
             const size_t at = Layout::kHeader + section * Layout::kSection;
             Layout::set(command, at + Layout::kAddr, Layout::get(command, at + Layout::kAddr) + shift);
-            moveWord(command, at + Layout::kOffset, shift, true);
-            moveWord(command, at + Layout::kRelOff, shift, true);
+            moveOffset(command, at + Layout::kOffset, shift);
+            moveOffset(command, at + Layout::kRelOff, shift);
         }
     }
 
@@ -241,24 +245,24 @@ private:
                 moveSegment(command, shift);
                 break;
             case SymbolTable:
-                moveWord(command, 8, shift, true);
-                moveWord(command, 16, shift, true);
+                moveOffset(command, 8, shift);
+                moveOffset(command, 16, shift);
                 break;
             case DynamicSymbolTable:
                 for (size_t at : {32, 40, 48, 56, 64, 72})
-                    moveWord(command, at, shift, true);
+                    moveOffset(command, at, shift);
                 break;
             case DyldInfo:
             case DyldInfoOnly:
                 for (size_t at : {8, 16, 24, 32, 40})
-                    moveWord(command, at, shift, true);
+                    moveOffset(command, at, shift);
                 break;
             case TwoLevelHints:
             case CodeSignature:
             case FunctionStarts:
             case DataInCode:
             case DylibCodeSignDrs:
-                moveWord(command, 8, shift, false);
+                moveWord(command, 8, shift);
                 break;
             case VersionMinMacOSX:
             case VersionMinIPhoneOS:
