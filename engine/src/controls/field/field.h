@@ -90,6 +90,10 @@ struct ZKSelectionQuery {
 // line feeds within them reading as spaces.
 enum class ZKParagraphBreaks : bool { LineFeeds, EmptyLines };
 
+// Whether a change of a field's text keeps the undo steps recorded before it: editing does, a script's change does
+// not. The steps are not yet cleared for the latter.
+enum class ZKUndoSteps : bool { Clear, Keep };
+
 // What a point in a field's text is taken to hit: the character there, or its word, or its whole line and, with
 // `withLineBreak`, the break after it; the point is that of the last click or the mouse's now; with `onlyOnText` a
 // point beside the text hits nothing.
@@ -227,8 +231,8 @@ public:
 
     // Replaces a range of the text that the field has on that card. A start beyond the text means its end.
     // The mode says which style the new text takes.
-    bool setRangeText(uint32_t part, int32_t start, int32_t end, ZKStringRef text, bool keepUndo = false,
-                      ZKDeletionMode mode = ZKDeletionMode::LeaveNothing);
+    bool setRangeText(uint32_t part, int32_t start, int32_t end, ZKStringRef text,
+                      ZKUndoSteps steps = ZKUndoSteps::Clear, ZKDeletionMode mode = ZKDeletionMode::LeaveNothing);
     // Puts the paragraphs in place of the range. The paragraphs take the field as host.
     void setParagraphs(uint32_t part, ZKParagraphList paragraphs, int32_t start = 0, int32_t end = kZKNoTextIndex);
     void setPlainText(uint32_t part, ZKStringRef text, ZKParagraphBreaks breaks = ZKParagraphBreaks::LineFeeds);

@@ -64,7 +64,7 @@ void ZKField::deleteComposedText()
     gZKFieldEditing.compositionCaret = 0;
     if (length <= 0)
         return;
-    setRangeText(0, start, start + length, kZKEmptyString, true);
+    setRangeText(0, start, start + length, kZKEmptyString, ZKUndoSteps::Keep);
     setState(ZKFieldState::TextChanged, true);
     setSelectionRange(start, start, {.redraw = true});
 }
@@ -76,7 +76,7 @@ void ZKField::insertComposedText(ZKStringRef text)
         deleteRange(m_selection->start, m_selection->end);
     deleteComposedText();
     const int32_t start = m_selection ? m_selection->start : 0;
-    setRangeText(0, start, start, text, true);
+    setRangeText(0, start, start, text, ZKUndoSteps::Keep);
     const int32_t length = static_cast<int32_t>(ZKStringGetLength(text));
     gZKFieldEditing.compositionStart = start;
     gZKFieldEditing.compositionLength = length;

@@ -65,7 +65,8 @@ void ZKField::setParagraphs(uint32_t part, ZKParagraphList paragraphs, int32_t s
     replaceText(part, std::move(paragraphs), {start, end});
 }
 
-bool ZKField::setRangeText(uint32_t part, int32_t start, int32_t end, ZKStringRef text, bool, ZKDeletionMode mode)
+bool ZKField::setRangeText(uint32_t part, int32_t start, int32_t end, ZKStringRef text, ZKUndoSteps,
+                           ZKDeletionMode mode)
 {
     ZKParagraphList& paragraphs = getParagraphsOfPart(part);
     const int32_t length = paragraphs.length();
@@ -158,7 +159,7 @@ void ZKField::replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoK
         gZKUndo.clear();
         gZKUndo.add(this, std::move(record));
     }
-    setRangeText(0, range.start, range.end, text, true);
+    setRangeText(0, range.start, range.end, text, ZKUndoSteps::Keep);
     setState(ZKFieldState::TextChanged, true);
     setSelectionRange(range.start + inserted, range.start + inserted, {.redraw = true});
     updateCaret({.scrollIntoView = true, .setGoal = true});
@@ -175,7 +176,7 @@ void ZKField::replaceRangeWithParagraphs(ZKTextRange range, ZKParagraphList para
     gZKUndo.clear();
     gZKUndo.add(this, std::move(record));
     if (paragraphs.empty())
-        setRangeText(0, range.start, range.end, kZKEmptyString, true);
+        setRangeText(0, range.start, range.end, kZKEmptyString, ZKUndoSteps::Keep);
     else
         replaceText(0, std::move(paragraphs), range);
     setState(ZKFieldState::TextChanged, true);
@@ -191,7 +192,7 @@ void ZKField::moveRange(ZKTextRange range, ZKParagraphList paragraphs, int32_t i
     const int32_t end = index + record->insertedLength;
     gZKUndo.clear();
     gZKUndo.add(this, std::move(record));
-    setRangeText(0, range.start, range.end, kZKEmptyString, true);
+    setRangeText(0, range.start, range.end, kZKEmptyString, ZKUndoSteps::Keep);
     replaceText(0, std::move(paragraphs), {index, index});
     setState(ZKFieldState::TextChanged, true);
     setSelectionRange(end, end, {.redraw = true});
@@ -256,7 +257,7 @@ void ZKField::typeText(ZKStringRef typed)
     if (lastEditOf(*this))
         gZKUndo.clear();
     const int32_t inserted = static_cast<int32_t>(ZKStringGetLength(collected));
-    setRangeText(0, caret, caret, collected, true);
+    setRangeText(0, caret, caret, collected, ZKUndoSteps::Keep);
     setState(ZKFieldState::TextChanged, true);
     setSelectionRange(caret + inserted, caret + inserted, {.redraw = true});
     updateCaret({.scrollIntoView = true, .setGoal = true});
@@ -278,7 +279,7 @@ void ZKField::undo(ZKUndoRecord& record)
     if (edit->kind == ZKUndoKind::MoveText) {
         const ZKTextRange moved = {edit->start, edit->start + edit->insertedLength};
         ZKParagraphList taken = takeTextOfRange(0, moved);
-        setRangeText(0, moved.start, moved.end, kZKEmptyString, true);
+        setRangeText(0, moved.start, moved.end, kZKEmptyString, ZKUndoSteps::Keep);
         replaceText(0, std::move(taken), {edit->secondStart, edit->secondStart});
         std::swap(edit->start, edit->secondStart);
         setSelectionRange(edit->start, edit->start + edit->insertedLength, {.redraw = true});

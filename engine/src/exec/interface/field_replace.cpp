@@ -31,7 +31,7 @@ void ZKInterfaceExecReplaceInField(ZKExecutionContext& context, ZKStringRef patt
            ZKStringFirstIndexOfStringInRange(source, pattern, ZKRangeMakeMinMax(from, finish), context.compareOptions(),
                                              found)) {
         const int32_t at = static_cast<int32_t>(found) + shift;
-        field->setRangeText(chunk.part, at, at + static_cast<int32_t>(needle), replacement, false, mode);
+        field->setRangeText(chunk.part, at, at + static_cast<int32_t>(needle), replacement, ZKUndoSteps::Clear, mode);
         shift += grown;
         from = found + needle;
     }
