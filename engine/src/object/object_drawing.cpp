@@ -122,7 +122,7 @@ void ZKObject::drawBorderOutline(ZKGraphicsContext& context, const ZKRectangle& 
     setForegroundForDrawing(context, color);
     context.setLineAttributes({.width = width, .join = ZKJoinStyle::Miter});
     context.setMiterLimit(kSquareCornerLimit);
-    context.drawRect(rect, true);
+    context.drawRect(rect, ZKShapeInset::HalfLine);
     context.setLineAttributes(line);
     context.setMiterLimit(miterLimit);
 }

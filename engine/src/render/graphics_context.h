@@ -28,6 +28,10 @@ enum class ZKLineStyle : uint16_t { Solid, Dashed, DoubleDashed };
 enum class ZKCapStyle : uint16_t { Unchanged, Butt, Round, Square };
 enum class ZKJoinStyle : uint16_t { Round, Miter, Bevel };
 
+// Where a shape's outline runs: on the rectangle's edge, or moved inwards by half the line width, as always happens
+// for a hairline stroke.
+enum class ZKShapeInset : bool { None, HalfLine };
+
 constexpr uint8_t kZKOpacityOpaque = 255;
 
 struct ZKLineAttributes {
@@ -122,17 +126,20 @@ public:
     virtual void drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange range, ZKFont* font, bool opaque = false,
                                bool inRuns = true, bool rightToLeft = false) = 0;
 
-    // `inset` moves the outline inwards by half the line width, as always happens for a hairline stroke. Angles are in
-    // degrees, counter-clockwise from the right-hand point. A `radius` is twice the radius of the corners.
-    virtual void drawRect(const ZKRectangle& rect, bool inset = false) = 0;
-    virtual void fillRect(const ZKRectangle& rect, bool inset = false) = 0;
+    // Angles are in degrees, counter-clockwise from the right-hand point. A `radius` is twice the radius of the
+    // corners.
+    virtual void drawRect(const ZKRectangle& rect, ZKShapeInset inset = ZKShapeInset::None) = 0;
+    virtual void fillRect(const ZKRectangle& rect, ZKShapeInset inset = ZKShapeInset::None) = 0;
     virtual void fillRects(std::span<const ZKRectangle> rects) = 0;
     virtual void fillPolygon(std::span<const ZKPoint> points) = 0;
-    virtual void drawRoundRect(const ZKRectangle& rect, uint16_t radius, bool inset = false) = 0;
-    virtual void fillRoundRect(const ZKRectangle& rect, uint16_t radius, bool inset = false) = 0;
-    virtual void drawArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset = false) = 0;
-    virtual void drawSector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset = false) = 0;
-    virtual void fillArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset = false) = 0;
+    virtual void drawRoundRect(const ZKRectangle& rect, uint16_t radius, ZKShapeInset inset = ZKShapeInset::None) = 0;
+    virtual void fillRoundRect(const ZKRectangle& rect, uint16_t radius, ZKShapeInset inset = ZKShapeInset::None) = 0;
+    virtual void drawArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle,
+                         ZKShapeInset inset = ZKShapeInset::None) = 0;
+    virtual void drawSector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle,
+                            ZKShapeInset inset = ZKShapeInset::None) = 0;
+    virtual void fillArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle,
+                         ZKShapeInset inset = ZKShapeInset::None) = 0;
     virtual void drawPath(const ZKPath& path) = 0;
     virtual void fillPath(const ZKPath& path, bool evenOdd) = 0;
 

@@ -79,7 +79,7 @@ void drawText(ZKGraphicsContext& context, const ZKMetaTextMark& mark)
 void drawShape(ZKGraphicsContext& context, const ZKMetaShapeMark& mark)
 {
     const bool stroked = mark.stroke != nullptr;
-    const bool inset = mark.insetWidth != 0;
+    const ZKShapeInset inset = mark.insetWidth != 0 ? ZKShapeInset::HalfLine : ZKShapeInset::None;
     switch (mark.kind) {
     case ZKMarkKind::Rectangle:
         return stroked ? context.drawRect(mark.rect, inset) : context.fillRect(mark.rect, inset);
@@ -556,23 +556,23 @@ void ZKMetaContext::drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange 
     mark->rightToLeft = rightToLeft;
 }
 
-ZKMetaShapeMark* ZKMetaContext::newShape(ZKMarkKind kind, const ZKRectangle& rect, bool strokes, bool inset)
+ZKMetaShapeMark* ZKMetaContext::newShape(ZKMarkKind kind, const ZKRectangle& rect, bool strokes, ZKShapeInset inset)
 {
     auto* mark = newMark<ZKMetaShapeMark>(kind, strokes, !strokes);
     if (!mark)
         return nullptr;
     mark->rect = rect;
-    if (inset)
+    if (inset == ZKShapeInset::HalfLine)
         mark->insetWidth = std::max<uint16_t>(getLineAttributes().width, 1);
     return mark;
 }
 
-void ZKMetaContext::drawRect(const ZKRectangle& rect, bool inset)
+void ZKMetaContext::drawRect(const ZKRectangle& rect, ZKShapeInset inset)
 {
     newShape(ZKMarkKind::Rectangle, rect, true, inset);
 }
 
-void ZKMetaContext::fillRect(const ZKRectangle& rect, bool inset)
+void ZKMetaContext::fillRect(const ZKRectangle& rect, ZKShapeInset inset)
 {
     newShape(ZKMarkKind::Rectangle, rect, false, inset);
 }
@@ -580,22 +580,22 @@ void ZKMetaContext::fillRect(const ZKRectangle& rect, bool inset)
 void ZKMetaContext::fillRects(std::span<const ZKRectangle> rects)
 {
     for (const ZKRectangle& rect : rects)
-        newShape(ZKMarkKind::Rectangle, rect, false, false);
+        newShape(ZKMarkKind::Rectangle, rect, false, ZKShapeInset::None);
 }
 
-void ZKMetaContext::drawRoundRect(const ZKRectangle& rect, uint16_t radius, bool inset)
+void ZKMetaContext::drawRoundRect(const ZKRectangle& rect, uint16_t radius, ZKShapeInset inset)
 {
     if (ZKMetaShapeMark* mark = newShape(ZKMarkKind::RoundRectangle, rect, true, inset))
         mark->radius = radius;
 }
 
-void ZKMetaContext::fillRoundRect(const ZKRectangle& rect, uint16_t radius, bool inset)
+void ZKMetaContext::fillRoundRect(const ZKRectangle& rect, uint16_t radius, ZKShapeInset inset)
 {
     if (ZKMetaShapeMark* mark = newShape(ZKMarkKind::RoundRectangle, rect, false, inset))
         mark->radius = radius;
 }
 
-void ZKMetaContext::drawArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset)
+void ZKMetaContext::drawArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, ZKShapeInset inset)
 {
     if (ZKMetaShapeMark* mark = newShape(ZKMarkKind::Arc, rect, true, inset)) {
         mark->startAngle = startAngle;
@@ -603,7 +603,7 @@ void ZKMetaContext::drawArc(const ZKRectangle& rect, uint16_t startAngle, uint16
     }
 }
 
-void ZKMetaContext::drawSector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset)
+void ZKMetaContext::drawSector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, ZKShapeInset inset)
 {
     if (ZKMetaShapeMark* mark = newShape(ZKMarkKind::Arc, rect, true, inset)) {
         mark->startAngle = startAngle;
@@ -612,7 +612,7 @@ void ZKMetaContext::drawSector(const ZKRectangle& rect, uint16_t startAngle, uin
     }
 }
 
-void ZKMetaContext::fillArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset)
+void ZKMetaContext::fillArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, ZKShapeInset inset)
 {
     if (ZKMetaShapeMark* mark = newShape(ZKMarkKind::Arc, rect, false, inset)) {
         mark->startAngle = startAngle;

@@ -195,15 +195,18 @@ public:
                   bool rightToLeft = false) override;
     void drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange range, ZKFont* font, bool opaque = false,
                        bool inRuns = true, bool rightToLeft = false) override;
-    void drawRect(const ZKRectangle& rect, bool inset = false) override;
-    void fillRect(const ZKRectangle& rect, bool inset = false) override;
+    void drawRect(const ZKRectangle& rect, ZKShapeInset inset = ZKShapeInset::None) override;
+    void fillRect(const ZKRectangle& rect, ZKShapeInset inset = ZKShapeInset::None) override;
     void fillRects(std::span<const ZKRectangle> rects) override;
     void fillPolygon(std::span<const ZKPoint> points) override;
-    void drawRoundRect(const ZKRectangle& rect, uint16_t radius, bool inset = false) override;
-    void fillRoundRect(const ZKRectangle& rect, uint16_t radius, bool inset = false) override;
-    void drawArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset = false) override;
-    void drawSector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset = false) override;
-    void fillArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset = false) override;
+    void drawRoundRect(const ZKRectangle& rect, uint16_t radius, ZKShapeInset inset = ZKShapeInset::None) override;
+    void fillRoundRect(const ZKRectangle& rect, uint16_t radius, ZKShapeInset inset = ZKShapeInset::None) override;
+    void drawArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle,
+                 ZKShapeInset inset = ZKShapeInset::None) override;
+    void drawSector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle,
+                    ZKShapeInset inset = ZKShapeInset::None) override;
+    void fillArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle,
+                 ZKShapeInset inset = ZKShapeInset::None) override;
     void drawPath(const ZKPath& path) override;
     void fillPath(const ZKPath& path, bool evenOdd) override;
     void drawPicture(std::span<const uint8_t> bytes, bool copy, const ZKRectangle& source,
@@ -252,7 +255,7 @@ private:
     template <typename T>
     T* newMark(ZKMarkKind kind, bool strokes, bool fills);
     void append(ZKMetaMark& mark);
-    ZKMetaShapeMark* newShape(ZKMarkKind kind, const ZKRectangle& rect, bool strokes, bool inset);
+    ZKMetaShapeMark* newShape(ZKMarkKind kind, const ZKRectangle& rect, bool strokes, ZKShapeInset inset);
     void recordPath(const ZKPath& path, bool strokes, bool evenOdd);
     void pushGroup();
     void compositeMark(const ZKMetaMark& mark, const ZKRectangle& area);

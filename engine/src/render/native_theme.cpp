@@ -80,10 +80,10 @@ void drawPanel(ZKGraphicsContext& context, const ZKRectangle& rect, uint16_t cor
                bool focused)
 {
     useColor(context, shades.fill);
-    context.fillRoundRect(rect, corners, true);
+    context.fillRoundRect(rect, corners, ZKShapeInset::HalfLine);
     useColor(context, focused ? kAccent : shades.border);
     context.setLineAttributes({.width = static_cast<uint16_t>(focused ? kZKThemeFocusRing : 1)});
-    context.drawRoundRect(rect, corners, true);
+    context.drawRoundRect(rect, corners, ZKShapeInset::HalfLine);
     context.setLineAttributes(kZKThemeThinLine);
 }
 
@@ -156,11 +156,11 @@ void drawRadioButton(ZKGraphicsContext& context, const ZKWidgetInfo& widget, con
     bool isOn = ZKWidgetHasState(widget, kZKWidgetStateOn);
     Shades shades = isOn ? accentShades(widget) : plainShades(widget);
     useColor(context, shades.fill);
-    context.fillArc(box, 0, 360, true);
+    context.fillArc(box, 0, 360, ZKShapeInset::HalfLine);
     bool focused = ZKWidgetHasState(widget, kZKWidgetStateFocused);
     useColor(context, focused ? kAccent : shades.border);
     context.setLineAttributes({.width = static_cast<uint16_t>(focused ? kZKThemeFocusRing : 1)});
-    context.drawArc(box, 0, 360, true);
+    context.drawArc(box, 0, 360, ZKShapeInset::HalfLine);
     context.setLineAttributes(kZKThemeThinLine);
     if (isOn) {
         constexpr int16_t kDotInset = 4;
@@ -200,7 +200,7 @@ void drawTextFrame(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const
 {
     ZKRectangle frame = ZKRectangleInset(rect, 1);
     useColor(context, ZKWidgetHasState(widget, kZKWidgetStateDisabled) ? kBorderDisabled : kBorder);
-    context.drawRect(frame, true);
+    context.drawRect(frame, ZKShapeInset::HalfLine);
 }
 
 void drawComboBox(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
@@ -245,7 +245,7 @@ void drawTab(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRec
         context.setLineAttributes({.width = kZKThemeFocusRing});
         context.drawRoundRect(ZKRectangleMake(rect.x + kRingInset, rect.y + kRingInset, rect.width - 2 * kRingInset,
                                               rect.height - 2 * kRingInset),
-                              kBevelCorners, true);
+                              kBevelCorners, ZKShapeInset::HalfLine);
     }
 }
 
@@ -286,7 +286,7 @@ bool drawPart(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRe
     case ZKWidgetType::FocusRing:
         useColor(context, kAccent);
         context.setLineAttributes({.width = kZKThemeFocusRing});
-        context.drawRoundRect(rect, kBevelCorners, true);
+        context.drawRoundRect(rect, kBevelCorners, ZKShapeInset::HalfLine);
         return true;
     default:
         if (!ZKNativeThemeDrawsBar(widget.type))

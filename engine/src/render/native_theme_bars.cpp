@@ -201,7 +201,7 @@ void drawTrackFrame(ZKGraphicsContext& context, const ZKWidgetInfo& widget, cons
     useColor(context, kTrack);
     context.fillRect(rect);
     useColor(context, ZKWidgetHasState(widget, kZKWidgetStateFocused) ? kAccent : kTrackEdge);
-    context.drawRect(rect, true);
+    context.drawRect(rect, ZKShapeInset::HalfLine);
 }
 
 // The track with its frame and the two arrow boxes, which both sizes of scroll bar share.
@@ -228,7 +228,7 @@ void drawScrollbar(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const
     else if (isActive(widget, ZKWidgetPart::Thumb))
         shade = kThumbHover;
     useColor(context, shade);
-    context.fillRoundRect(layout.thumb, pill(layout.thumb), false);
+    context.fillRoundRect(layout.thumb, pill(layout.thumb));
 }
 
 void drawSlider(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
@@ -237,7 +237,7 @@ void drawSlider(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZK
     bool vertical = isVertical(widget);
     bool disabled = ZKWidgetHasState(widget, kZKWidgetStateDisabled);
     useColor(context, disabled ? kGrooveDisabled : kGroove);
-    context.fillRoundRect(layout.groove, pill(layout.groove), false);
+    context.fillRoundRect(layout.groove, pill(layout.groove));
     bool held = isHeld(widget, ZKWidgetPart::Thumb);
     if (!disabled) {
         // The covered part runs from the start of the range to the knob.
@@ -245,15 +245,15 @@ void drawSlider(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZK
         ZKRectangle done = layout.groove;
         (vertical ? done.height : done.width) = uint16_t(std::max(0, covered));
         useColor(context, held ? kAccentPressed : kAccent);
-        context.fillRoundRect(done, pill(done), false);
+        context.fillRoundRect(done, pill(done));
     }
     useColor(context, disabled ? kKnobDisabled : (held ? kKnobPressed : kKnob));
-    context.fillArc(layout.knob, 0, kFullCircle, true);
+    context.fillArc(layout.knob, 0, kFullCircle, ZKShapeInset::HalfLine);
     bool focused = ZKWidgetHasState(widget, kZKWidgetStateFocused) && !disabled;
     ZKColor edge = disabled ? kKnobEdgeDisabled : (isActive(widget, ZKWidgetPart::Thumb) ? kKnobEdgeHover : kKnobEdge);
     useColor(context, focused ? kAccent : edge);
     context.setLineAttributes({.width = uint16_t(focused ? kZKThemeFocusRing : 1)});
-    context.drawArc(layout.knob, 0, kFullCircle, true);
+    context.drawArc(layout.knob, 0, kFullCircle, ZKShapeInset::HalfLine);
     context.setLineAttributes(kZKThemeThinLine);
 }
 
@@ -265,7 +265,7 @@ void drawProgress(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const 
     int32_t thickness = std::min(cross, kProgressThickness);
     ZKRectangle bar = orient(vertical, rect, 0, length, (cross - thickness) / 2, thickness);
     useColor(context, kGroove);
-    context.fillRoundRect(bar, pill(bar), false);
+    context.fillRoundRect(bar, pill(bar));
     ZKWidgetScrollData data = scrollData(widget);
     int32_t filled = int32_t(std::lround(length * shareOf(data.position, data.start, data.end)));
     if (filled == 0)
@@ -274,7 +274,7 @@ void drawProgress(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const 
     ZKRectangle done = vertical ? ZKRectangleMake(bar.x, bar.bottom() - filled, bar.width, filled)
                                 : ZKRectangleMake(bar.x, bar.y, filled, bar.height);
     useColor(context, ZKWidgetHasState(widget, kZKWidgetStateDisabled) ? kProgressDisabled : kAccent);
-    context.fillRoundRect(done, pill(done), false);
+    context.fillRoundRect(done, pill(done));
 }
 
 void drawSmallScrollbar(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)

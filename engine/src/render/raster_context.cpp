@@ -493,24 +493,24 @@ void ZKRasterContext::drawTextRange(float x, int16_t y, ZKStringRef text, ZKRang
 }
 
 // Strokes are centred on the outline, so a hairline, or a stroke asked to stay inside, moves in by half its width.
-int32_t ZKRasterContext::strokeInset(bool inset) const
+int32_t ZKRasterContext::strokeInset(ZKShapeInset inset) const
 {
-    return m_line.width == 0 || inset ? std::max<int32_t>(m_line.width, 1) : 0;
+    return m_line.width == 0 || inset == ZKShapeInset::HalfLine ? std::max<int32_t>(m_line.width, 1) : 0;
 }
 
-int32_t ZKRasterContext::fillInset(bool inset) const
+int32_t ZKRasterContext::fillInset(ZKShapeInset inset) const
 {
-    return inset ? std::max<int32_t>(m_line.width, 1) : 0;
+    return inset == ZKShapeInset::HalfLine ? std::max<int32_t>(m_line.width, 1) : 0;
 }
 
-void ZKRasterContext::drawRect(const ZKRectangle& rect, bool inset)
+void ZKRasterContext::drawRect(const ZKRectangle& rect, ZKShapeInset inset)
 {
     ZKGContextRef context = m_context.get();
     ZKGContextAddRectangle(context, boxRectangle(insetBox(rect, strokeInset(inset))));
     strokePending();
 }
 
-void ZKRasterContext::fillRect(const ZKRectangle& rect, bool inset)
+void ZKRasterContext::fillRect(const ZKRectangle& rect, ZKShapeInset inset)
 {
     ZKGContextRef context = m_context.get();
     ZKGContextAddRectangle(context, boxRectangle(insetBox(rect, fillInset(inset))));
@@ -545,13 +545,13 @@ void ZKRasterContext::addRoundRect(const ZKRectangle& rect, uint16_t radius, int
     ZKOutlineRoundedRectangle(sink, box.left, box.top, box.right, box.bottom, radiusX, radiusY);
 }
 
-void ZKRasterContext::drawRoundRect(const ZKRectangle& rect, uint16_t radius, bool inset)
+void ZKRasterContext::drawRoundRect(const ZKRectangle& rect, uint16_t radius, ZKShapeInset inset)
 {
     addRoundRect(rect, radius, strokeInset(inset));
     strokePending();
 }
 
-void ZKRasterContext::fillRoundRect(const ZKRectangle& rect, uint16_t radius, bool inset)
+void ZKRasterContext::fillRoundRect(const ZKRectangle& rect, uint16_t radius, ZKShapeInset inset)
 {
     addRoundRect(rect, radius, fillInset(inset));
     fillPending();
@@ -578,19 +578,19 @@ bool ZKRasterContext::addArc(const ZKRectangle& rect, uint16_t startAngle, uint1
     return true;
 }
 
-void ZKRasterContext::drawArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset)
+void ZKRasterContext::drawArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, ZKShapeInset inset)
 {
     if (addArc(rect, startAngle, arcAngle, strokeInset(inset), ArcClosing::WhenFull))
         strokePending();
 }
 
-void ZKRasterContext::drawSector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset)
+void ZKRasterContext::drawSector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, ZKShapeInset inset)
 {
     if (addArc(rect, startAngle, arcAngle, strokeInset(inset), ArcClosing::ToCenter))
         strokePending();
 }
 
-void ZKRasterContext::fillArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset)
+void ZKRasterContext::fillArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, ZKShapeInset inset)
 {
     if (addArc(rect, startAngle, arcAngle, fillInset(inset), ArcClosing::ToCenter))
         fillPending();

@@ -51,15 +51,18 @@ public:
                   bool rightToLeft = false) override;
     void drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange range, ZKFont* font, bool opaque = false,
                        bool inRuns = true, bool rightToLeft = false) override;
-    void drawRect(const ZKRectangle& rect, bool inset = false) override;
-    void fillRect(const ZKRectangle& rect, bool inset = false) override;
+    void drawRect(const ZKRectangle& rect, ZKShapeInset inset = ZKShapeInset::None) override;
+    void fillRect(const ZKRectangle& rect, ZKShapeInset inset = ZKShapeInset::None) override;
     void fillRects(std::span<const ZKRectangle> rects) override;
     void fillPolygon(std::span<const ZKPoint> points) override;
-    void drawRoundRect(const ZKRectangle& rect, uint16_t radius, bool inset = false) override;
-    void fillRoundRect(const ZKRectangle& rect, uint16_t radius, bool inset = false) override;
-    void drawArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset = false) override;
-    void drawSector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset = false) override;
-    void fillArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool inset = false) override;
+    void drawRoundRect(const ZKRectangle& rect, uint16_t radius, ZKShapeInset inset = ZKShapeInset::None) override;
+    void fillRoundRect(const ZKRectangle& rect, uint16_t radius, ZKShapeInset inset = ZKShapeInset::None) override;
+    void drawArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle,
+                 ZKShapeInset inset = ZKShapeInset::None) override;
+    void drawSector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle,
+                    ZKShapeInset inset = ZKShapeInset::None) override;
+    void fillArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle,
+                 ZKShapeInset inset = ZKShapeInset::None) override;
     void drawPath(const ZKPath& path) override;
     void fillPath(const ZKPath& path, bool evenOdd) override;
     void drawPicture(std::span<const uint8_t>, bool, const ZKRectangle&, const ZKRectangle&) override {}
@@ -82,8 +85,8 @@ private:
     void strokePending();
     void paintBackgroundUnder(void (*paint)(ZKGContextRef));
     // In half pixels.
-    int32_t strokeInset(bool inset) const;
-    int32_t fillInset(bool inset) const;
+    int32_t strokeInset(ZKShapeInset inset) const;
+    int32_t fillInset(ZKShapeInset inset) const;
     void addRoundRect(const ZKRectangle& rect, uint16_t radius, int32_t inset);
     bool addArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, int32_t inset, ArcClosing closing);
     ZKGSize scaleAbout(const ZKImageDescriptor& image, ZKGPoint origin);

@@ -115,7 +115,7 @@ TEST(RasterContext, InsetKeepsAWideStrokeInsideTheRectangle)
     Canvas canvas(8, 8);
     canvas.context().setLineAttributes({2, ZKLineStyle::Solid, ZKCapStyle::Butt, ZKJoinStyle::Miter});
     canvas.context().setMiterLimit(10);
-    canvas.context().drawRect(ZKRectangleMake(1, 1, 6, 6), true);
+    canvas.context().drawRect(ZKRectangleMake(1, 1, 6, 6), ZKShapeInset::HalfLine);
     EXPECT_EQ(canvas.row(0), "........");
     EXPECT_EQ(canvas.row(1), ".######.");
     EXPECT_EQ(canvas.row(3), ".##..##.");

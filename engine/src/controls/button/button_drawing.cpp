@@ -279,7 +279,7 @@ void ZKButtonPainter::drawFrame()
             return;
         m_context.setLineAttributes({.width = static_cast<uint16_t>(width - 1)});
         useColor(ZKColorSlot::Foreground);
-        m_context.drawRoundRect(m_body, kRoundRectCorners, true);
+        m_context.drawRoundRect(m_body, kRoundRectCorners, ZKShapeInset::HalfLine);
         m_context.setLineAttributes({});
         return;
     }

@@ -106,8 +106,8 @@ void ZKGraphic::fillShape(ZKGraphicsContext& context, const ZKRectangle& area)
     setForegroundForDrawing(context, ZKColorSlot::Background);
     if (m_fillGradient)
         context.setGradient(m_fillGradient.get());
-    bool inset = m_lineSize != 0;
-    if (inset)
+    const ZKShapeInset inset = m_lineSize != 0 ? ZKShapeInset::HalfLine : ZKShapeInset::None;
+    if (inset == ZKShapeInset::HalfLine)
         context.setLineAttributes({m_lineSize, ZKLineStyle::Solid, ZKCapStyle::Butt, ZKJoinStyle::Bevel});
     switch (style()) {
     case ZKGraphicStyle::Rectangle:
@@ -148,11 +148,11 @@ void ZKGraphic::strokeShape(ZKGraphicsContext& context, const ZKRectangle& area)
     case ZKGraphicStyle::Rectangle:
         context.setLineAttributes({m_lineSize, line, ZKCapStyle::Butt, ZKJoinStyle::Miter});
         context.setMiterLimit(kZKGraphicDefaultMiterLimit);
-        context.drawRect(area, true);
+        context.drawRect(area, ZKShapeInset::HalfLine);
         break;
     case ZKGraphicStyle::RoundRect:
         context.setLineAttributes({m_lineSize, line, ZKCapStyle::Butt, ZKJoinStyle::Bevel});
-        context.drawRoundRect(area, m_roundRadius, true);
+        context.drawRoundRect(area, m_roundRadius, ZKShapeInset::HalfLine);
         break;
     case ZKGraphicStyle::Polygon:
     case ZKGraphicStyle::Curve:
@@ -181,9 +181,9 @@ void ZKGraphic::strokeShape(ZKGraphicsContext& context, const ZKRectangle& area)
     case ZKGraphicStyle::Oval:
         context.setLineAttributes({m_lineSize, line, ZKCapStyle::Butt, ZKJoinStyle::Bevel});
         if (isFilled() && m_arcAngle != kFullCircle)
-            context.drawSector(area, uint16_t(m_startAngle), uint16_t(m_arcAngle), true);
+            context.drawSector(area, uint16_t(m_startAngle), uint16_t(m_arcAngle), ZKShapeInset::HalfLine);
         else
-            context.drawArc(area, uint16_t(m_startAngle), uint16_t(m_arcAngle), true);
+            context.drawArc(area, uint16_t(m_startAngle), uint16_t(m_arcAngle), ZKShapeInset::HalfLine);
         break;
     case ZKGraphicStyle::Regular:
         context.setLineAttributes({m_lineSize, line, ZKCapStyle::Butt, ZKJoinStyle::Round});
@@ -259,7 +259,7 @@ void ZKGraphic::drawLabel(ZKGraphicsContext& context, const ZKRectangle& area)
     constexpr uint8_t kDotted[] = {1, 1};
     context.setLineAttributes({0, ZKLineStyle::Dashed, ZKCapStyle::Butt, ZKJoinStyle::Bevel});
     context.setDashes(0, kDotted);
-    context.drawRect(focus, false);
+    context.drawRect(focus);
     resetLine(context);
 }
 

@@ -93,7 +93,7 @@ void ZKImage::drawMagnifierFrame(ZKGraphicsContext& context)
     context.setLineAttributes({});
     for (int32_t i = 0; i < kFrameOutlines; i++) {
         context.setForeground(((kFrameOutlines - 1 - i) & kDashStep) != 0 ? kZKColorBlack : kZKColorWhite);
-        context.drawRect(frame, true);
+        context.drawRect(frame, ZKShapeInset::HalfLine);
         frame = ZKRectangleInset(frame, -1);
     }
 }

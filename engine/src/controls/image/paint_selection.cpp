@@ -351,6 +351,6 @@ void ZKResidentImageRep::drawOverlay(ZKGraphicsContext& context, const ZKRectang
         }
     }
     useAnts();
-    context.drawRect(area, true);
+    context.drawRect(area, ZKShapeInset::HalfLine);
     context.setLineAttributes({});
 }
