@@ -68,7 +68,7 @@ void drawFlatArrow(const ZKControl& control, ZKGraphicsContext& context, const Z
     }
     std::array<ZKPoint, 3> triangle = makeTriangle(x, y, base, height, direction);
     context.fillPolygon(triangle);
-    context.drawLines(triangle, true);
+    context.drawLines(triangle, ZKPolyline::Closed);
 }
 
 void fillArrowBox(const ZKControl& control, ZKGraphicsContext& context, const ZKRectangle& square, bool pressed)

@@ -31,6 +31,8 @@ enum class ZKJoinStyle : uint16_t { Round, Miter, Bevel };
 // Where a shape's outline runs: on the rectangle's edge, or moved inwards by half the line width, as always happens
 // for a hairline stroke.
 enum class ZKShapeInset : bool { None, HalfLine };
+// Whether a line through points goes back from the last to the first.
+enum class ZKPolyline : bool { Open, Closed };
 
 constexpr uint8_t kZKOpacityOpaque = 255;
 
@@ -117,7 +119,7 @@ public:
 
     // Lines run between pixel centres, segments between pixel corners. A single point draws a dot.
     virtual void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = 0;
-    virtual void drawLines(std::span<const ZKPoint> points, bool closed = false) = 0;
+    virtual void drawLines(std::span<const ZKPoint> points, ZKPolyline shape = ZKPolyline::Open) = 0;
     virtual void drawSegments(std::span<const ZKLineSegment> segments) = 0;
 
     // (x, y) is the left end of the baseline. `inRuns` draws the text in the pieces in which it is measured.

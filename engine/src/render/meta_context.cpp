@@ -104,7 +104,8 @@ void drawLeaf(ZKGraphicsContext& context, const ZKMetaMark& mark)
     }
     case ZKMarkKind::Polygon: {
         const auto& polygon = static_cast<const ZKMetaPolygonMark&>(mark);
-        return mark.stroke ? context.drawLines(polygon.points, polygon.closed) : context.fillPolygon(polygon.points);
+        return mark.stroke ? context.drawLines(polygon.points, polygon.closed ? ZKPolyline::Closed : ZKPolyline::Open)
+                           : context.fillPolygon(polygon.points);
     }
     case ZKMarkKind::Text:
         return drawText(context, static_cast<const ZKMetaTextMark&>(mark));
@@ -505,14 +506,14 @@ void ZKMetaContext::drawSegments(std::span<const ZKLineSegment> segments)
             mark->line = segment;
 }
 
-void ZKMetaContext::drawLines(std::span<const ZKPoint> points, bool closed)
+void ZKMetaContext::drawLines(std::span<const ZKPoint> points, ZKPolyline shape)
 {
     std::span<const ZKPoint> copied = m_arena.copy(points);
     if (copied.size() != points.size())
         return;
     if (auto* mark = newMark<ZKMetaPolygonMark>(ZKMarkKind::Polygon, true, false)) {
         mark->points = copied;
-        mark->closed = closed;
+        mark->closed = shape == ZKPolyline::Closed;
     }
 }
 

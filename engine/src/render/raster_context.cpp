@@ -437,7 +437,7 @@ void ZKRasterContext::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     strokePending();
 }
 
-void ZKRasterContext::drawLines(std::span<const ZKPoint> points, bool closed)
+void ZKRasterContext::drawLines(std::span<const ZKPoint> points, ZKPolyline shape)
 {
     ZKGContextRef context = m_context.get();
     if (points.empty())
@@ -455,7 +455,7 @@ void ZKRasterContext::drawLines(std::span<const ZKPoint> points, bool closed)
     offset.reserve(points.size());
     for (const ZKPoint& point : points)
         offset.push_back(ZKGPointMake(point.x + 0.5f, point.y + 0.5f));
-    if (closed)
+    if (shape == ZKPolyline::Closed)
         ZKGContextAddPolygon(context, offset.data(), uint32_t(offset.size()));
     else
         ZKGContextAddPolyline(context, offset.data(), uint32_t(offset.size()));

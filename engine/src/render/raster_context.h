@@ -45,7 +45,7 @@ public:
     float getMiterLimit() const override { return m_miterLimit; }
     void setGradient(const ZKGradientFill* gradient) override;
     void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
-    void drawLines(std::span<const ZKPoint> points, bool closed = false) override;
+    void drawLines(std::span<const ZKPoint> points, ZKPolyline shape = ZKPolyline::Open) override;
     void drawSegments(std::span<const ZKLineSegment> segments) override;
     void drawText(float x, int16_t y, ZKStringRef text, ZKFont* font, bool opaque = false, bool inRuns = true,
                   bool rightToLeft = false) override;

@@ -90,7 +90,7 @@ TEST(MetaContextTest, MarksAreAlignedForTheirWidestFields)
     RasterOnlyPage page;
     const ZKPoint odd[] = {{1, 1}, {2, 2}, {3, 1}};
     for (int i = 0; i < 50; ++i) {
-        page.drawLines(std::span(odd, 1 + i % 3), false);
+        page.drawLines(std::span(odd, 1 + i % 3));
         page.drawLine(0, 0, i, i);
     }
     for (const ZKMetaMark* mark = page.root().first; mark; mark = mark->next)

@@ -69,7 +69,8 @@ void ZKGraphic::strokePolylines(ZKGraphicsContext& context, std::span<const ZKPo
                 context.drawLines(part.first(1));
             return;
         }
-        context.drawLines(part, part.size() >= 2 && part.back() == part.front());
+        const bool closed = part.size() >= 2 && part.back() == part.front();
+        context.drawLines(part, closed ? ZKPolyline::Closed : ZKPolyline::Open);
     });
 }
 
@@ -187,7 +188,7 @@ void ZKGraphic::strokeShape(ZKGraphicsContext& context, const ZKRectangle& area)
         break;
     case ZKGraphicStyle::Regular:
         context.setLineAttributes({m_lineSize, line, ZKCapStyle::Butt, ZKJoinStyle::Round});
-        context.drawLines(m_outlineCache, true);
+        context.drawLines(m_outlineCache, ZKPolyline::Closed);
         break;
     }
     if (m_strokeGradient)

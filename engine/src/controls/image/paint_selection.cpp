@@ -335,7 +335,7 @@ void ZKResidentImageRep::drawOverlay(ZKGraphicsContext& context, const ZKRectang
     };
     if (m_tool == ZKTool::Lasso && m_points.size() > 1) {
         useAnts();
-        context.drawLines(m_points, false);
+        context.drawLines(m_points);
         context.setLineAttributes({});
     }
     if (!m_selection)
