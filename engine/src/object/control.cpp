@@ -190,13 +190,13 @@ void ZKControl::deselect()
     setState(kZKMoveOrResizeStates | ZKBits(ZKObjectState::Selected, ZKControlState::Creating), false);
 }
 
-ZKControl* ZKControl::clone(bool, ZKPlacement, bool)
+ZKControl* ZKControl::clone(ZKCloneOwner, ZKPlacement, ZKAttachVisibility)
 {
     std::fprintf(stderr, "Control: ERROR tried to clone control id %d\n", m_id);
     return nullptr;
 }
 
-void ZKControl::attach(ZKPlacement placement, bool invisible)
+void ZKControl::attach(ZKPlacement placement, ZKAttachVisibility visibility)
 {
     if (placement == ZKPlacement::Offset)
         applyRect(ZKRectangleOffset(m_rect, kZKCloneOffset, kZKCloneOffset));
@@ -208,7 +208,7 @@ void ZKControl::attach(ZKPlacement placement, bool invisible)
         if (ZKGroup* group = ZKAsGroup(this))
             group->assignMissingIds();
     }
-    if (invisible)
+    if (visibility == ZKAttachVisibility::Hidden)
         setFlag(ZKObjectFlag::Visible, false);
 
     if (ZKGroup* group = ZKAsGroup(owner()))
@@ -274,7 +274,7 @@ void ZKControl::paste()
     m_id = 0;
     if (!ZKRectangleContainsPoint(card->rect(), m_rect.x + m_rect.width / 2, m_rect.y + m_rect.height / 2))
         applyRect(ZKRectangleCenter(card->rect(), m_rect));
-    attach(ZKPlacement::None, false);
+    attach(ZKPlacement::None, ZKAttachVisibility::Kept);
 
     if (isOpen() && currentTool() == ZKTool::Pointer) {
         gZKSelection.clearSilently();

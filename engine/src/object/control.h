@@ -55,6 +55,16 @@ struct ZKMargins {
 };
 
 enum class ZKArrowDirection : uint8_t { Up, Down, Left, Right };
+// Who owns a copy of a control: the caller, or the card or group it is placed on, which sends its "new" message.
+enum class ZKCloneOwner : bool { Caller, Card };
+// Whether a control placed with its owner keeps its own visibility or is hidden, as "invisible" in a create asks.
+enum class ZKAttachVisibility : bool { Kept, Hidden };
+
+constexpr ZKAttachVisibility ZKAttachVisibilityOf(bool invisible)
+{
+    return invisible ? ZKAttachVisibility::Hidden : ZKAttachVisibility::Kept;
+}
+
 // What ends a move or a resize: the button coming up over the control, which sends mouseUp, or elsewhere, which sends
 // mouseRelease; or nothing that the control is told of.
 enum class ZKGestureEnd : uint8_t { Silently, MouseUp, MouseRelease };
@@ -98,10 +108,11 @@ public:
     void paste() override;
     void undo(ZKUndoRecord& record) override;
 
-    // With `attach` the copy is placed on its card, which then owns it; otherwise the caller does.
-    virtual ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false);
+    // Owned by its card, the copy is placed there and sent its "new" message; owned by the caller, it is not.
+    virtual ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
+                             ZKAttachVisibility visibility = ZKAttachVisibility::Kept);
     // Places a control that was just created, pasted or cloned with its owner, and sends its "new" message.
-    void attach(ZKPlacement placement, bool invisible);
+    void attach(ZKPlacement placement, ZKAttachVisibility visibility);
     void sendNewMessage();
     bool isInSharedGroup() const;
     // False for a control made for a moment, such as a player that plays one movie: stack files and copied cards

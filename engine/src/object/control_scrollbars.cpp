@@ -65,7 +65,7 @@ void copyFlags(const ZKControl& from, ZKScrollbar& to, std::initializer_list<ZKO
 
 std::unique_ptr<ZKScrollbar> makeScrollbar(ZKControl& owner, ZKControl& model, bool isHorizontal, uint16_t thickness)
 {
-    std::unique_ptr<ZKScrollbar> scrollbar(static_cast<ZKScrollbar*>(model.clone(false)));
+    std::unique_ptr<ZKScrollbar> scrollbar(static_cast<ZKScrollbar*>(model.clone(ZKCloneOwner::Caller)));
     scrollbar->setOwner(&owner);
     scrollbar->setFlag(ZKObjectFlag::TraversalOn, false);
     scrollbar->setMessagesEnabled(false);

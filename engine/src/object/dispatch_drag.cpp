@@ -135,7 +135,7 @@ std::vector<std::unique_ptr<ZKObject>> objectsFromClipboard(ZKClipboard& clipboa
         ZKControl* model = ZKControlTemplate(ZKObjectType::Image);
         if (!model)
             return objects;
-        std::unique_ptr<ZKImage> image(static_cast<ZKImage*>(model->clone(false)));
+        std::unique_ptr<ZKImage> image(static_cast<ZKImage*>(model->clone(ZKCloneOwner::Caller)));
         image->setOwner(nullptr);
         image->open();
         giveImageData(*image, data);

@@ -208,9 +208,9 @@ ZKControl* ZKSelectionList::duplicateSelection(ZKObject* object)
         remove(source.get(), false);
 
         // Held by handle before it is placed, since its "new" message may delete it.
-        ZKObjectHandle copy = source.getAs<ZKControl>()->clone(false);
+        ZKObjectHandle copy = source.getAs<ZKControl>()->clone(ZKCloneOwner::Caller);
         if (copy)
-            copy.getAs<ZKControl>()->attach(ZKPlacement::None, false);
+            copy.getAs<ZKControl>()->attach(ZKPlacement::None, ZKAttachVisibility::Kept);
         if (copy)
             add(copy.get(), false);
         if (isWanted)

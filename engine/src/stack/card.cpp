@@ -304,7 +304,7 @@ void ZKCard::cloneControlsOf(ZKCard& source, ZKStack& stack)
             m_references.emplace_back(control);
             continue;
         }
-        ZKControl* copy = control->clone(false);
+        ZKControl* copy = control->clone(ZKCloneOwner::Caller);
         if (!copy)
             continue;
         bool keepsId = source.hasState(ZKCardState::HoldsControls) && control->id() != 0;

@@ -126,13 +126,13 @@ ZKControl* ZKCardMouse::makeControl(ZKObjectType type)
         return nullptr;
     ZKObject* modelOwner = model->owner();
     model->setOwner(&m_card);
-    ZKControl* control = model->clone(false);
+    ZKControl* control = model->clone(ZKCloneOwner::Caller);
     model->setOwner(modelOwner);
     if (!control)
         return nullptr;
     control->setOwner(&m_card);
     ZKScopedMessageLock quiet;
-    control->attach(ZKPlacement::None, false);
+    control->attach(ZKPlacement::None, ZKAttachVisibility::Kept);
     m_card.m_mouseControl = control;
     return control;
 }

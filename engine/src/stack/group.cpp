@@ -38,7 +38,7 @@ ZKGroup::ZKGroup(const ZKGroup& other, bool keepIds)
 {
     for (ZKControl* child : other.m_children) {
         ZKGroup* group = keepIds ? ZKAsGroup(child) : nullptr;
-        ZKControl* copy = group ? new ZKGroup(*group, true) : child->clone(false);
+        ZKControl* copy = group ? new ZKGroup(*group, true) : child->clone(ZKCloneOwner::Caller);
         if (!copy)
             continue;
         copy->storeId(keepIds ? child->id() : 0);
@@ -48,7 +48,7 @@ ZKGroup::ZKGroup(const ZKGroup& other, bool keepIds)
     for (auto [source, slot] : {std::pair{&other.m_hScrollbar, &m_hScrollbar}, {&other.m_vScrollbar, &m_vScrollbar}}) {
         if (!*source)
             continue;
-        slot->reset(static_cast<ZKScrollbar*>((*source)->clone(false)));
+        slot->reset(static_cast<ZKScrollbar*>((*source)->clone(ZKCloneOwner::Caller)));
         (*slot)->setOwner(this);
         (*slot)->setMessagesEnabled(false);
         (*slot)->setEmbedded();
@@ -86,15 +86,15 @@ void ZKGroup::setBackground(bool background)
 
 // Life
 
-ZKControl* ZKGroup::clone(bool attach, ZKPlacement placement, bool invisible)
+ZKControl* ZKGroup::clone(ZKCloneOwner ownedBy, ZKPlacement placement, ZKAttachVisibility visibility)
 {
     auto* copy = new ZKGroup(*this);
     copy->setOwner(owner());
-    if (!attach)
+    if (ownedBy == ZKCloneOwner::Caller)
         return copy;
     // Attaching sends "newGroup" and then "newBackground", once, to the new group.
     ZKObjectHandle handle(copy);
-    copy->attach(placement, invisible);
+    copy->attach(placement, visibility);
     return handle.getAs<ZKControl>();
 }
 
@@ -352,7 +352,7 @@ void ZKGroup::adoptControls(std::vector<ZKControl*> controls, ZKObject* owner)
         m_children.append(control);
     }
     computeBounds();
-    attach(ZKPlacement::None, false);
+    attach(ZKPlacement::None, ZKAttachVisibility::Kept);
     if (ZKCard* card = owner && owner->is(ZKObjectType::Card) ? static_cast<ZKCard*>(owner) : nullptr;
         card && m_layerOnCard != 0)
         card->relayerControl(this, m_layerOnCard);

@@ -48,7 +48,8 @@ public:
 
     // Life
 
-    ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
+    ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
+                     ZKAttachVisibility visibility = ZKAttachVisibility::Kept) override;
     void open() override;
     void close() override;
     bool performDelete() override;

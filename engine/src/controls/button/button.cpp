@@ -74,13 +74,13 @@ ZKButton::~ZKButton()
     gZKOpenStacks.removeMenu(this);
 }
 
-ZKControl* ZKButton::clone(bool attach, ZKPlacement placement, bool invisible)
+ZKControl* ZKButton::clone(ZKCloneOwner ownedBy, ZKPlacement placement, ZKAttachVisibility visibility)
 {
     // What was typed into a combo box is its label, which the copy takes.
     refreshLabelFromEntryField();
     auto* copy = new ZKButton(*this);
-    if (attach)
-        copy->attach(placement, invisible);
+    if (ownedBy == ZKCloneOwner::Card)
+        copy->attach(placement, visibility);
     return copy;
 }
 

@@ -139,7 +139,8 @@ public:
     ZKObjectType getType() const override { return ZKObjectType::Button; }
     const char* getTypeName() const override { return "button"; }
     const ZKPropertyTable* getPropertyTable() const override;
-    ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
+    ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
+                     ZKAttachVisibility visibility = ZKAttachVisibility::Kept) override;
     bool visitSelf(ZKObjectVisitor& visitor) override;
     void removeReferenceTo(ZKObject* object) override;
     // The whole flag word of an item of a menu that a script creates.

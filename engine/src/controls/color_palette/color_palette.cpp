@@ -73,11 +73,11 @@ ZKRectangle ZKPaletteCellRect(const ZKRectangle& area, ZKPaletteGrid grid, uint3
     return ZKRectangleMake(left, top, right - left, bottom - top);
 }
 
-ZKControl* ZKColorPalette::clone(bool attach, ZKPlacement placement, bool invisible)
+ZKControl* ZKColorPalette::clone(ZKCloneOwner ownedBy, ZKPlacement placement, ZKAttachVisibility visibility)
 {
     auto* copy = new ZKColorPalette(*this);
-    if (attach)
-        copy->attach(placement, invisible);
+    if (ownedBy == ZKCloneOwner::Card)
+        copy->attach(placement, visibility);
     return copy;
 }
 

@@ -21,7 +21,8 @@ public:
 
     ZKObjectType getType() const override { return ZKObjectType::ColorPalette; }
     const char* getTypeName() const override { return "colorPalette"; }
-    ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
+    ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
+                     ZKAttachVisibility visibility = ZKAttachVisibility::Kept) override;
     void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
     bool handleMouseMove(int16_t x, int16_t y) override;
     bool handleMouseDown(uint16_t button) override;

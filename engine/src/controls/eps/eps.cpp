@@ -64,11 +64,11 @@ ZKEPS::ZKEPS(const ZKEPS& other)
 
 ZKEPS::~ZKEPS() = default;
 
-ZKControl* ZKEPS::clone(bool attach, ZKPlacement placement, bool invisible)
+ZKControl* ZKEPS::clone(ZKCloneOwner ownedBy, ZKPlacement placement, ZKAttachVisibility visibility)
 {
     auto* copy = new ZKEPS(*this);
-    if (attach)
-        copy->attach(placement, invisible);
+    if (ownedBy == ZKCloneOwner::Card)
+        copy->attach(placement, visibility);
     return copy;
 }
 

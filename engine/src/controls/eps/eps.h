@@ -34,7 +34,8 @@ public:
 
     ZKObjectType getType() const override { return ZKObjectType::EPS; }
     const char* getTypeName() const override { return "EPS"; }
-    ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
+    ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
+                     ZKAttachVisibility visibility = ZKAttachVisibility::Kept) override;
     void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
     bool handleMouseDown(uint16_t button) override;
     bool handleMouseUp(uint16_t button, ZKButtonRelease release) override;

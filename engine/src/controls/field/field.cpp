@@ -66,7 +66,7 @@ ZKField::ZKField(const ZKField& other)
     for (auto [source, copy] : scrollbars) {
         if (!*source)
             continue;
-        copy->reset(static_cast<ZKScrollbar*>((*source)->clone(false)));
+        copy->reset(static_cast<ZKScrollbar*>((*source)->clone(ZKCloneOwner::Caller)));
         if (!*copy)
             continue;
         (*copy)->setOwner(this);
@@ -87,13 +87,13 @@ ZKField::~ZKField()
     }
 }
 
-ZKControl* ZKField::clone(bool attach, ZKPlacement placement, bool invisible)
+ZKControl* ZKField::clone(ZKCloneOwner ownedBy, ZKPlacement placement, ZKAttachVisibility visibility)
 {
     auto copy = std::make_unique<ZKField>(*this);
     ZKField* field = copy.get();
-    if (attach) {
+    if (ownedBy == ZKCloneOwner::Card) {
         copy.release();
-        field->attach(placement, invisible);
+        field->attach(placement, visibility);
     }
     return copy ? copy.release() : field;
 }

@@ -128,7 +128,8 @@ public:
     ZKObjectType getType() const override { return ZKObjectType::Field; }
     const char* getTypeName() const override { return "field"; }
     const ZKPropertyTable* getPropertyTable() const override;
-    ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
+    ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
+                     ZKAttachVisibility visibility = ZKAttachVisibility::Kept) override;
     bool visitSelf(ZKObjectVisitor& visitor) override;
     bool visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor) override;
     void open() override;

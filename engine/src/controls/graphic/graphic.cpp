@@ -70,11 +70,11 @@ ZKGraphic::ZKGraphic(const ZKGraphic& other)
 
 ZKGraphic::~ZKGraphic() = default;
 
-ZKControl* ZKGraphic::clone(bool attach, ZKPlacement placement, bool invisible)
+ZKControl* ZKGraphic::clone(ZKCloneOwner ownedBy, ZKPlacement placement, ZKAttachVisibility visibility)
 {
     auto* copy = new ZKGraphic(*this);
-    if (attach)
-        copy->attach(placement, invisible);
+    if (ownedBy == ZKCloneOwner::Card)
+        copy->attach(placement, visibility);
     return copy;
 }
 

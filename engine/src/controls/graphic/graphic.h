@@ -65,7 +65,8 @@ public:
     ZKObjectType getType() const override { return ZKObjectType::Graphic; }
     const char* getTypeName() const override { return "graphic"; }
     const ZKPropertyTable* getPropertyTable() const override;
-    ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
+    ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
+                     ZKAttachVisibility visibility = ZKAttachVisibility::Kept) override;
     void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
     void setRect(const ZKRectangle& rect) override;
     bool intersectsRect(const ZKRectangle& rect) override;

@@ -264,12 +264,12 @@ ZKImage::~ZKImage()
     notifyUsers(true);
 }
 
-ZKControl* ZKImage::clone(bool attach, ZKPlacement placement, bool invisible)
+ZKControl* ZKImage::clone(ZKCloneOwner ownedBy, ZKPlacement placement, ZKAttachVisibility visibility)
 {
     compressEdits();
     auto* copy = new ZKImage(*this);
-    if (attach)
-        copy->attach(placement, invisible);
+    if (ownedBy == ZKCloneOwner::Card)
+        copy->attach(placement, visibility);
     return copy;
 }
 

@@ -53,7 +53,8 @@ public:
     ZKObjectType getType() const override { return ZKObjectType::Image; }
     const char* getTypeName() const override { return "image"; }
     const ZKPropertyTable* getPropertyTable() const override;
-    ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
+    ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
+                     ZKAttachVisibility visibility = ZKAttachVisibility::Kept) override;
     void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
     void setRect(const ZKRectangle& rect) override;
     void open() override;

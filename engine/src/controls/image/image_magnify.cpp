@@ -40,7 +40,7 @@ ZKStack* makeMagnifyStack()
         return stack;
     magnifier->setRect(ZKRectangleMake(0, 0, kMagnifierSize, kMagnifierSize));
     magnifier->setOwner(stack);
-    magnifier.release()->attach(ZKPlacement::None, false);
+    magnifier.release()->attach(ZKPlacement::None, ZKAttachVisibility::Kept);
     return stack;
 }
 

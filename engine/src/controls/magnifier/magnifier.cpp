@@ -12,11 +12,11 @@ ZKMagnifier::~ZKMagnifier()
         gZKMagnify.control = nullptr;
 }
 
-ZKControl* ZKMagnifier::clone(bool attach, ZKPlacement placement, bool invisible)
+ZKControl* ZKMagnifier::clone(ZKCloneOwner ownedBy, ZKPlacement placement, ZKAttachVisibility visibility)
 {
     auto* copy = new ZKMagnifier(*this);
-    if (attach)
-        copy->attach(placement, invisible);
+    if (ownedBy == ZKCloneOwner::Card)
+        copy->attach(placement, visibility);
     return copy;
 }
 

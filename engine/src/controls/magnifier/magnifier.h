@@ -13,7 +13,8 @@ public:
 
     ZKObjectType getType() const override { return ZKObjectType::Magnifier; }
     const char* getTypeName() const override { return "magnifier"; }
-    ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
+    ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
+                     ZKAttachVisibility visibility = ZKAttachVisibility::Kept) override;
     void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
     void open() override;
     void close() override;

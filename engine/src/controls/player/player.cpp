@@ -115,11 +115,11 @@ void ZKPlayer::unlink()
     }
 }
 
-ZKControl* ZKPlayer::clone(bool attach, ZKPlacement placement, bool invisible)
+ZKControl* ZKPlayer::clone(ZKCloneOwner ownedBy, ZKPlacement placement, ZKAttachVisibility visibility)
 {
     auto* copy = new ZKPlayer(*this);
-    if (attach)
-        copy->attach(placement, invisible);
+    if (ownedBy == ZKCloneOwner::Card)
+        copy->attach(placement, visibility);
     return copy;
 }
 

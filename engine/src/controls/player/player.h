@@ -77,7 +77,8 @@ public:
     ZKObjectType getType() const override { return ZKObjectType::Player; }
     const char* getTypeName() const override { return "player"; }
     const ZKPropertyTable* getPropertyTable() const override;
-    ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
+    ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
+                     ZKAttachVisibility visibility = ZKAttachVisibility::Kept) override;
 
     ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
     ZKIOStatus load(ZKIOHandle& stream, uint32_t version) override;

@@ -82,11 +82,11 @@ ZKScrollbar::ZKScrollbar(const ZKScrollbar& other)
 
 ZKScrollbar::~ZKScrollbar() = default;
 
-ZKControl* ZKScrollbar::clone(bool attach, ZKPlacement placement, bool invisible)
+ZKControl* ZKScrollbar::clone(ZKCloneOwner ownedBy, ZKPlacement placement, ZKAttachVisibility visibility)
 {
     auto* copy = new ZKScrollbar(*this);
-    if (attach)
-        copy->attach(placement, invisible);
+    if (ownedBy == ZKCloneOwner::Card)
+        copy->attach(placement, visibility);
     return copy;
 }
 

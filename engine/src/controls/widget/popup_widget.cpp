@@ -140,7 +140,7 @@ bool ZKPopupWidgetStack::bindWidget(ZKNameRef kind, ZKArrayRef properties)
     widget->setOwner(currentCard());
     m_widget = widget;
     widget->bind(kind, nullptr);
-    widget->attach(ZKPlacement::None, false);
+    widget->attach(ZKPlacement::None, ZKAttachVisibility::Kept);
     ZKExecutionContext context(this);
     for (auto [key, value] : ZKArrayElements(properties)) {
         setNamedProperty(*widget, context, key, value);

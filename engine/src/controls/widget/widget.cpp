@@ -94,11 +94,11 @@ ZKRef<ZKValueRef> ZKWidget::copyStoredState() const
     return state;
 }
 
-ZKControl* ZKWidget::clone(bool attach, ZKPlacement placement, bool invisible)
+ZKControl* ZKWidget::clone(ZKCloneOwner ownedBy, ZKPlacement placement, ZKAttachVisibility visibility)
 {
     auto* copy = new ZKWidget(*this);
-    if (attach)
-        copy->attach(placement, invisible);
+    if (ownedBy == ZKCloneOwner::Card)
+        copy->attach(placement, visibility);
     // An unbound source hands on the state it keeps, so that the copy saves what the source would.
     // The template of the create command has no kind: its copies are bound by the command.
     if (m_kind) {

@@ -21,7 +21,8 @@ public:
     const char* getTypeName() const override { return "widget"; }
     const ZKPropertyTable* getPropertyTable() const override;
     bool visitSelf(ZKObjectVisitor& visitor) override;
-    ZKControl* clone(bool attach, ZKPlacement placement = ZKPlacement::None, bool invisible = false) override;
+    ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
+                     ZKAttachVisibility visibility = ZKAttachVisibility::Kept) override;
     bool performDelete() override;
 
     // Binds the control to the module named `kind`, loading `state` when it is given. The kind is kept whatever the

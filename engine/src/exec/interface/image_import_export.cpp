@@ -25,7 +25,7 @@ std::unique_ptr<ZKImage> copyTemplate(ZKObject* container)
         return nullptr;
     ZKObject* owner = model->owner();
     model->setOwner(container);
-    std::unique_ptr<ZKImage> image(static_cast<ZKImage*>(model->clone(false)));
+    std::unique_ptr<ZKImage> image(static_cast<ZKImage*>(model->clone(ZKCloneOwner::Caller)));
     model->setOwner(owner);
     return image;
 }
@@ -38,7 +38,7 @@ void place(std::unique_ptr<ZKImage> image)
     image->getFrameSize(width, height);
     ZKRectangle rect = image->rect();
     image->setRect(ZKRectangleMake(rect.x, rect.y, int32_t(width), int32_t(height)));
-    image->attach(ZKPlacement::CenterHorizontally, false);
+    image->attach(ZKPlacement::CenterHorizontally, ZKAttachVisibility::Kept);
     image.release();
 }
 

@@ -90,7 +90,7 @@ void ZKInterfaceExecPopupWidget(ZKExecutionContext& context, ZKNameRef kind, std
 bool ZKWidgetPopupMenu(ZKStringRef menu, std::optional<ZKPoint> at, ZKRef<ZKStringRef>& chosen)
 {
     ZKControl* model = ZKControlTemplate(ZKObjectType::Button);
-    auto* button = model ? static_cast<ZKButton*>(model->clone(false)) : nullptr;
+    auto* button = model ? static_cast<ZKButton*>(model->clone(ZKCloneOwner::Caller)) : nullptr;
     if (!button)
         return ZKErrorThrowOutOfMemory(), false;
     ZKWidgetMenuHandler choice;

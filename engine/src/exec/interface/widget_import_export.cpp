@@ -65,9 +65,9 @@ void ZKInterfaceExecImportWidget(ZKExecutionContext& context, ZKArrayRef array, 
     ZKControl* model = ZKControlTemplate(ZKObjectType::Widget);
     if (!model)
         return;
-    auto* widget = static_cast<ZKWidget*>(model->clone(false));
+    auto* widget = static_cast<ZKWidget*>(model->clone(ZKCloneOwner::Caller));
     widget->setOwner(container ? container : stack->currentCard());
-    widget->attach(ZKPlacement::CenterHorizontally, false);
+    widget->attach(ZKPlacement::CenterHorizontally, ZKAttachVisibility::Kept);
     ZKObjectHandle handle(widget);
     widget->bind(kind, reinterpret_cast<ZKValueRef>(state.get()));
     if (!handle)

@@ -36,7 +36,7 @@ private:
 std::unique_ptr<ZKEPS> copyEpsTemplate()
 {
     ZKControl* model = ZKControlTemplate(ZKObjectType::EPS);
-    return std::unique_ptr<ZKEPS>(model ? static_cast<ZKEPS*>(model->clone(false)) : nullptr);
+    return std::unique_ptr<ZKEPS>(model ? static_cast<ZKEPS*>(model->clone(ZKCloneOwner::Caller)) : nullptr);
 }
 
 } // namespace
@@ -56,7 +56,7 @@ void ZKLegacyExecImportEps(ZKExecutionContext& context, ZKStringRef path)
     if (!eps || !eps->importPostScript(path, *stream))
         return context.raiseError(ZKExecError::ImportCantReadFileMaskFileOrDisplay);
     eps->setOwner(stack->ensureCard());
-    eps.release()->attach(ZKPlacement::None, false);
+    eps.release()->attach(ZKPlacement::None, ZKAttachVisibility::Kept);
 }
 
 void ZKLegacyExecImportHypercardStack(ZKExecutionContext& context, ZKStringRef path)

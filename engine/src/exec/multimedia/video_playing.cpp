@@ -116,7 +116,7 @@ ZKPlayer* makePlayer(ZKCard& card, const Movie& movie, const ZKVideoPlayRequest&
         return nullptr;
     ZKObject* modelOwner = model->owner();
     model->setOwner(&card);
-    auto* player = static_cast<ZKPlayer*>(model->clone(false));
+    auto* player = static_cast<ZKPlayer*>(model->clone(ZKCloneOwner::Caller));
     model->setOwner(modelOwner);
     player->setOwner(&card);
     player->setFlag(ZKObjectFlag::ShowBorder, false);
@@ -129,7 +129,7 @@ ZKPlayer* makePlayer(ZKCard& card, const Movie& movie, const ZKVideoPlayRequest&
     ZKPoint at = request.location.value_or(ZKPoint{int16_t(area.width / 2), int16_t(area.height / 2)});
     player->applyRect(ZKRectangleMake(at.x, at.y, 1, 1));
     ZKScopedMessageLock quiet;
-    player->attach(ZKPlacement::None, request.prepareOnly);
+    player->attach(ZKPlacement::None, ZKAttachVisibilityOf(request.prepareOnly));
     return player;
 }
 

@@ -48,11 +48,11 @@ std::vector<ZKObject*> objectsOf(const std::vector<ZKObjectReference>& reference
 // The copy gets an id of the container's stack and is sent its "new" message.
 ZKObject* copyControl(ZKControl& control, ZKObject& container)
 {
-    ZKObjectHandle copy = control.clone(false);
+    ZKObjectHandle copy = control.clone(ZKCloneOwner::Caller);
     if (!copy)
         return nullptr;
     copy->setOwner(&container);
-    copy.getAs<ZKControl>()->attach(ZKPlacement::None, false);
+    copy.getAs<ZKControl>()->attach(ZKPlacement::None, ZKAttachVisibility::Kept);
     return copy.get();
 }
 

@@ -102,7 +102,7 @@ ZKControl* copyTemplate(ZKControl& model, ZKGroup* group, bool invisible)
     model.setOwner(group);
     if (invisible)
         model.setFlag(ZKObjectFlag::Visible, false);
-    ZKControl* copy = model.clone(true, ZKPlacement::CenterHorizontally, invisible);
+    ZKControl* copy = model.clone(ZKCloneOwner::Card, ZKPlacement::CenterHorizontally, ZKAttachVisibilityOf(invisible));
     model.setOwner(owner);
     model.setFlag(ZKObjectFlag::Visible, visible);
     return copy;
@@ -163,9 +163,9 @@ void ZKInterfaceExecCreateStackWithGroup(ZKExecutionContext& context, ZKGroup& g
         if (!source)
             return true;
         stack.setRect(group.getStack()->rect());
-        ZKControl* copy = group.clone(false);
+        ZKControl* copy = group.clone(ZKCloneOwner::Caller);
         copy->setOwner(&stack);
-        copy->attach(ZKPlacement::None, false);
+        copy->attach(ZKPlacement::None, ZKAttachVisibility::Kept);
         return true;
     });
 }
@@ -278,7 +278,7 @@ ZKObject* cloneControl(ZKExecutionContext& context, ZKControl& control, bool inv
         context.raiseError(ZKExecError::CloneStackLocked);
         return nullptr;
     }
-    ZKObject* copy = control.clone(true, ZKPlacement::Offset, invisible);
+    ZKObject* copy = control.clone(ZKCloneOwner::Card, ZKPlacement::Offset, ZKAttachVisibilityOf(invisible));
     if (!copy)
         context.raiseError(ZKExecError::CloneCantCloneThisObject);
     return copy;

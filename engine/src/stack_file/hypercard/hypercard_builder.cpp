@@ -53,7 +53,7 @@ std::string leafOf(const std::string& path)
 
 ZKGroup* copyTemplateGroup()
 {
-    auto* group = static_cast<ZKGroup*>(gZKStacks.templateGroup->clone(false));
+    auto* group = static_cast<ZKGroup*>(gZKStacks.templateGroup->clone(ZKCloneOwner::Caller));
     group->setBackground(true);
     group->setFlag(ZKGroupFlag::Shared, true);
     return group;
@@ -275,7 +275,7 @@ void ZKHyperCardBuilder::placePicture(ZKCard& card, uint32_t bitmapId)
     ZKImage*& placed = m_pictures[bitmapId];
     ZKImage* image = nullptr;
     if (placed) {
-        image = static_cast<ZKImage*>(placed->clone(false));
+        image = static_cast<ZKImage*>(placed->clone(ZKCloneOwner::Caller));
         image->storeId(nextId());
     } else {
         auto found = std::find_if(m_reader.m_bitmaps.begin(), m_reader.m_bitmaps.end(),

@@ -97,7 +97,7 @@ ZKImage* ZKHyperCardBitmap::makeImage()
     ZKControl* model = ZKControlTemplate(ZKObjectType::Image);
     if (!pixels || !model)
         return nullptr;
-    auto* control = static_cast<ZKImage*>(model->clone(false));
+    auto* control = static_cast<ZKImage*>(model->clone(ZKCloneOwner::Caller));
     control->storeId(id);
     control->setRect(rect);
     control->setFlag(ZKObjectFlag::Visible, visible);

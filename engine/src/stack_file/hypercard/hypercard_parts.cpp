@@ -129,7 +129,7 @@ template <typename Control>
 Control* copyTemplate(ZKObjectType type)
 {
     ZKControl* model = ZKControlTemplate(type);
-    return model ? static_cast<Control*>(model->clone(false)) : nullptr;
+    return model ? static_cast<Control*>(model->clone(ZKCloneOwner::Caller)) : nullptr;
 }
 
 void setProperty(ZKObject& object, ZKPropertyCode code, ZKExecValue value)

@@ -508,7 +508,7 @@ TEST_F(ButtonMenuTest, AComboBoxTakesTypingAndChoosesFromItsList)
 
     // After a choice, typing goes on in the entry; a copy takes what was typed.
     combo->handleKeyDown(ZKSTR("!"), '!');
-    std::unique_ptr<ZKControl> copy(combo->clone(false));
+    std::unique_ptr<ZKControl> copy(combo->clone(ZKCloneOwner::Caller));
     EXPECT_EQ(ZKStringToStdUTF8(ZKAsButton(copy.get())->label()), "Green!");
 
     // The text typed last is what the stack keeps, after the field is gone.

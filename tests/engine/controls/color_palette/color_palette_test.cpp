@@ -53,7 +53,7 @@ protected:
         palette->storeNameFromString("Colours");
         palette->setOwner(m_stack->currentCard());
         palette->setRect(rect);
-        palette->attach(ZKPlacement::None, false);
+        palette->attach(ZKPlacement::None, ZKAttachVisibility::Kept);
         return palette;
     }
 

@@ -271,7 +271,7 @@ TEST_F(EPSTest, KeepsAPreviewThroughLoadCloneAndSave)
     EXPECT_EQ(eps->preview()->owner(), eps);
     EXPECT_EQ(eps->boundingBox(), (ZKEPSBox{1, 2, 30, 40}));
     EXPECT_EQ(eps->pageOffsets(), std::vector<uint32_t>{1});
-    eps->attach(ZKPlacement::None, false);
+    eps->attach(ZKPlacement::None, ZKAttachVisibility::Kept);
 
     run("clone last EPS");
     ZKEPS* copy = this->eps(2);
