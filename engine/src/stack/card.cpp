@@ -255,16 +255,17 @@ void ZKCard::relayer(ZKControl* control, ZKControl* above)
 
 // Life
 
-ZKCard* ZKCard::clone(bool insert, bool withControls)
+ZKCard* ZKCard::clone(ZKCardCopy kind)
 {
     refreshReferences();
     auto* copy = new ZKCard(*this);
     copy->setOwner(gZKStacks.defaultStack);
     ZKStack* stack = gZKStacks.defaultStack;
-    if (!insert || !stack) {
+    if (kind == ZKCardCopy::Detached || !stack) {
         return copy;
     }
 
+    bool withControls = kind == ZKCardCopy::WithControls;
     if (withControls)
         copy->cloneControlsOf(*this, *stack);
     else

@@ -22,6 +22,10 @@ enum class ZKCardState : uint32_t {
     MouseInside = 1u << 15,
 };
 
+// What a copy of a card is: the caller's, or a new card after the default stack's current one, which shares that
+// card's backgrounds (a new card) or takes copies of the source's own controls (a copied card).
+enum class ZKCardCopy : uint8_t { Detached, WithBackgrounds, WithControls };
+
 // Wherever a lookup takes a `part`, ZKObjectType::Background means the background groups and what is in them,
 // ZKObjectType::Card everything else, and ZKObjectType::Undefined both, or the default of HyperCard addressing.
 class ZKCard final : public ZKObject {
@@ -38,9 +42,8 @@ public:
 
     // Life
 
-    // With `insert` the copy joins the default stack after its current card: with copies of this card's controls, or
-    // else with the backgrounds of that card. Without, the caller owns it.
-    ZKCard* clone(bool insert, bool withControls);
+    // A detached copy belongs to the caller; any other joins the default stack after its current card.
+    ZKCard* clone(ZKCardCopy kind);
     void open() override;
     void close() override;
     bool performDelete() override;

@@ -160,7 +160,7 @@ void ZKStack::copyContentsOf(const ZKStack& other)
         m_controls.append(copy);
     }
     for (ZKCard* card : other.permanentCards()) {
-        ZKCard* copy = card->clone(false, false);
+        ZKCard* copy = card->clone(ZKCardCopy::Detached);
         copy->storeId(card->id());
         copy->setOwner(this);
         m_cards.append(copy);
@@ -270,7 +270,7 @@ uint16_t ZKStack::scriptFileLine() const
 ZKCard* ZKStack::ensureCard()
 {
     if (m_cards.empty()) {
-        ZKCard* card = gZKStacks.templateCard->clone(false, false);
+        ZKCard* card = gZKStacks.templateCard->clone(ZKCardCopy::Detached);
         card->setOwner(this);
         card->storeId(allocateId());
         m_cards.append(card);

@@ -270,7 +270,7 @@ void ZKStack::removeCard(ZKCard* card)
         if (m_currentCard == card)
             gotoCard(cardAfter(card));
         if (m_currentCard == card) {
-            ZKCard* fresh = gZKStacks.templateCard->clone(false, false);
+            ZKCard* fresh = gZKStacks.templateCard->clone(ZKCardCopy::Detached);
             fresh->setOwner(this);
             fresh->storeId(allocateId());
             m_cards.append(fresh);

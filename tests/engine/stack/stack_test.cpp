@@ -578,7 +578,7 @@ TEST_F(StackTest, NewCardsShowTheBackgroundsAndClonesCopyTheRest)
     ZKGroup* background = ZKAsGroup(stack->controls()[0]);
     stack->gotoCard(first, {.addToRecentCards = false});
 
-    ZKCard* fresh = gZKStacks.templateCard->clone(true, false);
+    ZKCard* fresh = gZKStacks.templateCard->clone(ZKCardCopy::WithBackgrounds);
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(stack->cards()[1], fresh) << "a new card goes after the current one";
     EXPECT_EQ(stack->currentCard(), fresh);
@@ -586,7 +586,7 @@ TEST_F(StackTest, NewCardsShowTheBackgroundsAndClonesCopyTheRest)
 
     ZKCard* third = stack->cards()[3];
     stack->gotoCard(third, {.addToRecentCards = false});
-    ZKCard* copy = third->clone(true, true);
+    ZKCard* copy = third->clone(ZKCardCopy::WithControls);
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->controls().size(), 1u);
     ZKControl* copied = copy->controls()[0];

@@ -72,7 +72,7 @@ ZKObject* copyCard(ZKCard& card, ZKStack& stack)
     ZKObjectHandle previousDefault(gZKStacks.defaultStack);
     card.getStack()->stopEditingGroup();
     gZKStacks.defaultStack = &stack;
-    ZKObject* copy = card.clone(true, true);
+    ZKObject* copy = card.clone(ZKCardCopy::WithControls);
     if (previousDefault)
         gZKStacks.defaultStack = previousDefault.getAs<ZKStack>();
     return copy;

@@ -138,7 +138,7 @@ void ZKInterfaceExecCreateCard(ZKExecutionContext& context, ZKStringRef name, bo
     if (!defaultStackCanChange(context))
         return;
     gZKStacks.defaultStack->stopEditingGroup();
-    finishNewObject(context, gZKStacks.templateCard->clone(true, false), name);
+    finishNewObject(context, gZKStacks.templateCard->clone(ZKCardCopy::WithBackgrounds), name);
 }
 
 void ZKInterfaceExecCreateStack(ZKExecutionContext& context, ZKStack* mainStack, ZKStringRef name, bool invisible)
@@ -261,7 +261,7 @@ ZKObject* cloneCard(ZKExecutionContext& context, ZKCard& card)
         return nullptr;
     }
     source->stopEditingGroup();
-    ZKObject* copy = card.clone(true, true);
+    ZKObject* copy = card.clone(ZKCardCopy::WithControls);
     if (!copy)
         context.raiseError(ZKExecError::CloneCantCloneThisObject);
     return copy;

@@ -185,7 +185,7 @@ ZKGroup* ZKHyperCardBuilder::buildBackground(const ZKHyperCardElement& record)
 // The background first, then the card's picture, then its parts.
 void ZKHyperCardBuilder::buildCard(const ZKHyperCardElement& record, bool marked)
 {
-    ZKCard* card = gZKStacks.templateCard->clone(false, false);
+    ZKCard* card = gZKStacks.templateCard->clone(ZKCardCopy::Detached);
     card->setOwner(m_stack);
     card->storeId(record.id);
     nameAndScript(*card, record.name, record.script);
