@@ -56,7 +56,7 @@ ZKIOStatus loadSet(ZKCustomPropertySets& sets, ZKIOHandle& stream)
 {
     ZKRef<ZKNameRef> name;
     ZKRef<ZKValueRef> values;
-    ZK_IO_TRY(ZKIOReadName(name.out(), stream, true));
+    ZK_IO_TRY(ZKIOReadName(name.out(), stream, ZKTextForm::UTF8));
     ZK_IO_TRY(ZKIOReadValue(values.out(), stream));
     if (!ZKValueIsArray(values))
         return ZKIOStatus::Error;
@@ -67,7 +67,7 @@ ZKIOStatus loadSet(ZKCustomPropertySets& sets, ZKIOHandle& stream)
 ZKIOStatus loadLegacySet(ZKCustomPropertySet& set, ZKIOHandle& stream)
 {
     ZKRef<ZKNameRef> name;
-    ZK_IO_TRY(ZKIOReadName(name.out(), stream, false));
+    ZK_IO_TRY(ZKIOReadName(name.out(), stream, ZKTextForm::Native));
     set.setName(name);
     return ZKIOReadArray(set.values(), stream);
 }
@@ -128,7 +128,7 @@ ZKIOStatus ZKObject::saveCustomPropertySets(ZKIOHandle& stream, uint32_t version
         if (!isCurrentForm && isDefault(*set))
             continue;
         ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::CustomPropertySet, stream));
-        ZK_IO_TRY(ZKIOWriteName(set->name(), stream, isCurrentForm));
+        ZK_IO_TRY(ZKIOWriteName(set->name(), stream, ZKTextFormOfVersion(version)));
         ZK_IO_TRY(isCurrentForm ? ZKIOWriteValue(set->values(), stream) : ZKIOWriteArray(set->values(), stream));
     }
     return ZKIOStatus::Normal;

@@ -88,7 +88,7 @@ ZKIOStatus loadEntry(ZKLogicalFont& font, ZKIOHandle& stream, uint32_t version)
     ZKRef<ZKStringRef> name;
     ZK_IO_TRY(ZKIOReadUInt16(font.size, stream));
     ZK_IO_TRY(ZKIOReadUInt16(font.style, stream));
-    ZK_IO_TRY(ZKIOReadString(name.out(), stream, version >= kZKFileVersionUnicode));
+    ZK_IO_TRY(ZKIOReadString(name.out(), stream, ZKTextFormOfVersion(version)));
 
     uint32_t comma;
     font.unicode = ZKStringFirstIndexOfChar(name, ',', 0, kZKStringOptionCompareExact, comma);
@@ -125,7 +125,7 @@ ZKIOStatus ZKLogicalFontTableSave(ZKIOHandle& stream, uint32_t version)
             return ZKIOStatus::Error;
         ZK_IO_TRY(ZKIOWriteUInt16(font.size, stream));
         ZK_IO_TRY(ZKIOWriteUInt16(font.style, stream));
-        ZK_IO_TRY(ZKIOWriteString(name, stream, version >= kZKFileVersionUnicode));
+        ZK_IO_TRY(ZKIOWriteString(name, stream, ZKTextFormOfVersion(version)));
     }
     return ZKIOStatus::Normal;
 }

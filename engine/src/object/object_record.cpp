@@ -127,6 +127,7 @@ private:
     ZKIOStatus loadBehavior(ZKObjectReader& reader);
     ZKIOStatus loadControlParts(ZKObjectReader& reader, uint32_t parts);
     ZKIOStatus loadTheme(ZKObjectReader& reader);
+    ZKTextForm textForm() const { return ZKTextFormOfVersion(m_version); }
 
     ZKObject& m_object;
     ZKControl* m_control;
@@ -169,7 +170,7 @@ ZKIOStatus ZKObjectRecord::save(ZKIOHandle& stream, uint32_t part, bool includeE
     chooseFields(includeExtendedData);
     uint32_t id = part == 0 ? m_object.m_id : 0;
     ZK_IO_TRY(ZKIOWriteUInt32(id, stream));
-    ZK_IO_TRY(ZKIOWriteName(m_object.name(), stream, m_utf8));
+    ZK_IO_TRY(ZKIOWriteName(m_object.name(), stream, textForm()));
     ZK_IO_TRY(saveFlagsAndScript(stream));
     ZK_IO_TRY(savePaints(stream));
     ZK_IO_TRY(saveRect(stream));
@@ -208,7 +209,7 @@ ZKIOStatus ZKObjectRecord::saveFlagsAndScript(ZKIOHandle& stream)
 ZKIOStatus ZKObjectRecord::saveScript(ZKIOHandle& stream, ZKLengthPrefix prefix)
 {
     ZKScriptAccess access(m_object);
-    return ZKIOWriteString(m_object.script(), stream, m_utf8, prefix);
+    return ZKIOWriteString(m_object.script(), stream, textForm(), prefix);
 }
 
 ZKIOStatus ZKObjectRecord::savePaints(ZKIOHandle& stream)
@@ -231,7 +232,7 @@ ZKIOStatus ZKObjectRecord::savePaints(ZKIOHandle& stream)
     ZK_IO_TRY(ZKIOWriteUInt16(colors.size(), stream));
     for (const ZKNamedColor* color : colors) {
         ZK_IO_TRY(ZKIOWriteColor(color->color, stream));
-        ZK_IO_TRY(ZKIOWriteString(color->name.getOr(kZKEmptyString), stream, m_utf8));
+        ZK_IO_TRY(ZKIOWriteString(color->name.getOr(kZKEmptyString), stream, textForm()));
     }
     ZK_IO_TRY(ZKIOWriteUInt16(m_fields | patterns.size(), stream));
     for (uint32_t pattern : patterns)
@@ -259,7 +260,7 @@ ZKIOStatus ZKObjectRecord::saveOptionalFields(ZKIOHandle& stream)
     if (has(kHasTooltip)) {
         bool isCounted = m_version >= kZKFileVersionUTF8Labels && !m_utf8;
         ZK_IO_TRY(isCounted ? ZKIOWriteUTF8CString(m_object.m_tooltip, stream)
-                            : ZKIOWriteString(m_object.m_tooltip, stream, m_utf8));
+                            : ZKIOWriteString(m_object.m_tooltip, stream, textForm()));
     }
     if (has(kHasAltId))
         ZK_IO_TRY(ZKIOWriteUInt16(m_object.m_altId, stream));
@@ -288,7 +289,7 @@ ZKIOStatus ZKObjectRecord::load(ZKIOHandle& stream)
 {
     ZKRef<ZKNameRef> name;
     ZK_IO_TRY(ZKIOReadUInt32(m_object.m_id, stream));
-    ZK_IO_TRY(ZKIOReadName(name.out(), stream, m_utf8));
+    ZK_IO_TRY(ZKIOReadName(name.out(), stream, textForm()));
     m_object.storeName(name);
     ZK_IO_TRY(ZKIOReadUInt32(m_object.m_flags, stream));
     ZK_IO_TRY(loadFont(stream));
@@ -336,7 +337,7 @@ ZKIOStatus ZKObjectRecord::loadFont(ZKIOHandle& stream)
 
     ZKRef<ZKNameRef> name;
     uint16_t size, style;
-    ZK_IO_TRY(ZKIOReadName(name.out(), stream, false));
+    ZK_IO_TRY(ZKIOReadName(name.out(), stream, ZKTextForm::Native));
     ZK_IO_TRY(ZKIOReadUInt16(m_object.m_textHeight, stream));
     ZK_IO_TRY(ZKIOReadUInt16(size, stream));
     ZK_IO_TRY(ZKIOReadUInt16(style, stream));
@@ -359,7 +360,7 @@ void ZKObjectRecord::applyFontIndex()
 ZKIOStatus ZKObjectRecord::loadScript(ZKIOHandle& stream, ZKLengthPrefix prefix)
 {
     ZKRef<ZKStringRef> script;
-    ZK_IO_TRY(ZKIOReadString(script.out(), stream, m_utf8, prefix));
+    ZK_IO_TRY(ZKIOReadString(script.out(), stream, textForm(), prefix));
     takeScript(script);
     return ZKIOStatus::Normal;
 }
@@ -382,7 +383,7 @@ ZKIOStatus ZKObjectRecord::loadColors(ZKIOHandle& stream, uint16_t mask)
     for (uint8_t slots = static_cast<uint8_t>(mask); count > 0; --count, slots &= slots - 1) {
         ZKNamedColor color;
         ZK_IO_TRY(ZKIOReadColor(color.color, stream));
-        ZK_IO_TRY(ZKIOReadString(color.name.out(), stream, m_utf8));
+        ZK_IO_TRY(ZKIOReadString(color.name.out(), stream, textForm()));
         if (ZKStringIsEmpty(color.name))
             color.name.reset();
         if (slots != 0)
@@ -433,7 +434,7 @@ ZKIOStatus ZKObjectRecord::loadOptionalFields(ZKIOHandle& stream)
         bool isCounted = m_version >= kZKFileVersionUTF8Labels && !m_utf8;
         ZKRef<ZKStringRef> tooltip;
         ZK_IO_TRY(isCounted ? ZKIOReadUTF8CString(tooltip.out(), stream)
-                            : ZKIOReadString(tooltip.out(), stream, m_utf8));
+                            : ZKIOReadString(tooltip.out(), stream, textForm()));
         m_object.m_tooltip = std::move(tooltip);
     }
     if (has(kHasAltId))

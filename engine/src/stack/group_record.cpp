@@ -52,8 +52,8 @@ ZKIOStatus ZKGroup::save(ZKIOHandle& stream, uint32_t part, bool includeExtended
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Group, stream));
     ZK_IO_TRY(ZKControl::save(stream, part, includeExtendedData || m_clipsToRect, version));
     if (hasFlag(ZKGroupFlag::HasLabel))
-        ZK_IO_TRY(utf8 ? ZKIOWriteString(m_label, stream, true)
-                       : ZKIOWriteLegacyString(m_label, stream, hasFontFlag(ZKFontFlag::UnicodeText)));
+        ZK_IO_TRY(utf8 ? ZKIOWriteString(m_label, stream, ZKTextForm::UTF8)
+                       : ZKIOWriteLegacyString(m_label, stream, ZKLegacyTextOf(hasFontFlag(ZKFontFlag::UnicodeText))));
     if (hasFlag(ZKGroupFlag::HasMargins)) {
         for (int16_t margin : {m_margins.left, m_margins.right, m_margins.top, m_margins.bottom})
             ZK_IO_TRY(ZKIOWriteInt16(margin, stream));
@@ -120,9 +120,10 @@ ZKIOStatus ZKGroup::load(ZKIOHandle& stream, uint32_t version)
 ZKIOStatus ZKGroup::loadOwnFields(ZKIOHandle& stream, uint32_t version)
 {
     if (hasFlag(ZKGroupFlag::HasLabel))
-        ZK_IO_TRY(version >= kZKFileVersionUnicode
-                      ? ZKIOReadString(m_label.out(), stream, true)
-                      : ZKIOReadLegacyString(m_label.out(), stream, hasFontFlag(ZKFontFlag::UnicodeText)));
+        ZK_IO_TRY(
+            version >= kZKFileVersionUnicode
+                ? ZKIOReadString(m_label.out(), stream, ZKTextForm::UTF8)
+                : ZKIOReadLegacyString(m_label.out(), stream, ZKLegacyTextOf(hasFontFlag(ZKFontFlag::UnicodeText))));
     if (hasFlag(ZKGroupFlag::HasMargins)) {
         for (int16_t* margin : {&m_margins.left, &m_margins.right, &m_margins.top, &m_margins.bottom})
             ZK_IO_TRY(ZKIOReadInt16(*margin, stream));

@@ -50,6 +50,8 @@ struct ZKCardVisit {
     bool byGoCommand = false;
 };
 
+enum class ZKTextForm : bool;
+
 // Stacks are made by ZKStackCreate and ZKStackCreateCopy.
 class ZKStack : public ZKObject {
 public:
@@ -545,7 +547,7 @@ protected:
     ZKIOStatus saveTitle(ZKIOHandle& stream, uint32_t version) const;
     ZKIOStatus loadFontAndLists(ZKIOHandle& stream, uint32_t version);
     ZKIOStatus loadChildren(ZKIOHandle& stream, uint32_t version);
-    ZKIOStatus saveLists(ZKIOHandle& stream, bool utf8);
+    ZKIOStatus saveLists(ZKIOHandle& stream, ZKTextForm form);
 
     // Makes the size the only one that the window can have.
     void fixSize(uint16_t width, uint16_t height);

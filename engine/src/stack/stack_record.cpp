@@ -43,19 +43,19 @@ bool hasWindowShape(uint16_t decorations)
     return (decorations & kShapeDecorations) == static_cast<uint16_t>(ZKDecoration::Shape);
 }
 
-ZKIOStatus readLinkColor(ZKIOHandle& stream, ZKNamedColor& color, bool utf8)
+ZKIOStatus readLinkColor(ZKIOHandle& stream, ZKNamedColor& color, ZKTextForm form)
 {
     ZKRef<ZKStringRef> name;
     ZK_IO_TRY(ZKIOReadColor(color.color, stream));
-    ZK_IO_TRY(ZKIOReadString(name.out(), stream, utf8));
+    ZK_IO_TRY(ZKIOReadString(name.out(), stream, form));
     color.name = ZKStringIsEmpty(name) ? nullptr : std::move(name);
     return ZKIOStatus::Normal;
 }
 
-ZKIOStatus writeLinkColor(ZKIOHandle& stream, const ZKNamedColor& color, bool utf8)
+ZKIOStatus writeLinkColor(ZKIOHandle& stream, const ZKNamedColor& color, ZKTextForm form)
 {
     ZK_IO_TRY(ZKIOWriteColor(color.color, stream));
-    return ZKIOWriteString(color.name.getOr(kZKEmptyString), stream, utf8);
+    return ZKIOWriteString(color.name.getOr(kZKEmptyString), stream, form);
 }
 
 bool isControlTag(ZKRecordTag tag)
@@ -85,7 +85,7 @@ ZKIOStatus ZKStack::loadBody(ZKIOHandle& stream, uint32_t version)
         setState(ZKStackState::IsoCharset, true);
     ZK_IO_TRY(ZKIOReadUInt32(m_icon, stream));
     ZK_IO_TRY(loadWindowFields(stream, version));
-    ZK_IO_TRY(ZKIOReadString(m_externals.out(), stream, version >= kZKFileVersionUnicode));
+    ZK_IO_TRY(ZKIOReadString(m_externals.out(), stream, ZKTextFormOfVersion(version)));
     ZK_IO_TRY(loadFontAndLists(stream, version));
     ZK_IO_TRY(loadCustomPropertySets(stream, version));
     ZKModeCheckIdeOverride(this);
@@ -121,24 +121,24 @@ ZKIOStatus ZKStack::loadWindowFields(ZKIOHandle& stream, uint32_t version)
 ZKIOStatus ZKStack::loadTitle(ZKIOHandle& stream, uint32_t version)
 {
     if (version >= kZKFileVersionUnicode)
-        return ZKIOReadString(m_title.out(), stream, true);
+        return ZKIOReadString(m_title.out(), stream, ZKTextForm::UTF8);
     if (version >= kZKFileVersionUTF8Labels)
         return ZKIOReadUTF8CString(m_title.out(), stream);
-    return ZKIOReadLegacyString(m_title.out(), stream, false);
+    return ZKIOReadLegacyString(m_title.out(), stream, ZKLegacyText::Native);
 }
 
 ZKIOStatus ZKStack::saveTitle(ZKIOHandle& stream, uint32_t version) const
 {
     if (version >= kZKFileVersionUnicode)
-        return ZKIOWriteString(m_title, stream, true);
+        return ZKIOWriteString(m_title, stream, ZKTextForm::UTF8);
     if (version >= kZKFileVersionUTF8Labels)
         return ZKIOWriteUTF8CString(m_title, stream);
-    return ZKIOWriteLegacyString(m_title, stream, false);
+    return ZKIOWriteLegacyString(m_title, stream, ZKLegacyText::Native);
 }
 
 ZKIOStatus ZKStack::loadFontAndLists(ZKIOHandle& stream, uint32_t version)
 {
-    bool utf8 = version >= kZKFileVersionUnicode;
+    ZKTextForm form = ZKTextFormOfVersion(version);
     if (version >= kZKFileVersionFontTable) {
         ZK_IO_TRY(ZKLogicalFontTableLoad(stream, version));
         if (hasFlag(ZKObjectFlag::StoredFont)) {
@@ -148,18 +148,18 @@ ZKIOStatus ZKStack::loadFontAndLists(ZKIOHandle& stream, uint32_t version)
     }
     if (hasFlag(ZKStackFlag::HasStackFiles)) {
         ZKRef<ZKStringRef> text;
-        ZK_IO_TRY(ZKIOReadString(text.out(), stream, utf8));
+        ZK_IO_TRY(ZKIOReadString(text.out(), stream, form));
         setStackFiles(text);
     }
     if (hasFlag(ZKStackFlag::HasMenubar)) {
         ZKRef<ZKNameRef> menubar;
-        ZK_IO_TRY(ZKIOReadName(menubar.out(), stream, utf8));
+        ZK_IO_TRY(ZKIOReadName(menubar.out(), stream, form));
         m_menubar = menubar;
     }
     if (hasFlag(ZKStackFlag::HasLinkAttributes)) {
         m_linkAttributes = std::make_unique<ZKLinkAttributes>();
         for (ZKLinkColor which : {ZKLinkColor::Normal, ZKLinkColor::Hilite, ZKLinkColor::Visited})
-            ZK_IO_TRY(readLinkColor(stream, (*m_linkAttributes)[which], utf8));
+            ZK_IO_TRY(readLinkColor(stream, (*m_linkAttributes)[which], form));
         uint8_t underline;
         ZK_IO_TRY(ZKIOReadUInt8(underline, stream));
         m_linkAttributes->underline = underline != 0;
@@ -354,7 +354,7 @@ ZKIOStatus ZKStack::saveHeader(ZKIOHandle& stream, uint32_t part, uint32_t versi
 
 ZKIOStatus ZKStack::saveBody(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
 {
-    bool utf8 = version >= kZKFileVersionUnicode;
+    ZKTextForm form = ZKTextFormOfVersion(version);
     ZK_IO_TRY(ZKIOWriteUInt32(m_icon, stream));
     if (hasFlag(ZKStackFlag::HasTitle))
         ZK_IO_TRY(saveTitle(stream, version));
@@ -367,9 +367,9 @@ ZKIOStatus ZKStack::saveBody(ZKIOHandle& stream, uint32_t part, bool includeExte
         for (uint16_t limit : {m_minWidth, m_minHeight, m_maxWidth, m_maxHeight})
             ZK_IO_TRY(ZKIOWriteUInt16(limit, stream));
     }
-    ZK_IO_TRY(ZKIOWriteString(m_externals, stream, utf8));
+    ZK_IO_TRY(ZKIOWriteString(m_externals, stream, form));
     ZK_IO_TRY(ZKLogicalFontTableSave(stream, version));
-    ZK_IO_TRY(saveLists(stream, utf8));
+    ZK_IO_TRY(saveLists(stream, form));
     ZK_IO_TRY(saveCustomPropertySets(stream, version));
 
     for (ZKCard* card : m_cards)
@@ -387,19 +387,19 @@ ZKIOStatus ZKStack::saveBody(ZKIOHandle& stream, uint32_t part, bool includeExte
     return ZKIOStatus::Normal;
 }
 
-ZKIOStatus ZKStack::saveLists(ZKIOHandle& stream, bool utf8)
+ZKIOStatus ZKStack::saveLists(ZKIOHandle& stream, ZKTextForm form)
 {
     if (hasFlag(ZKStackFlag::HasStackFiles)) {
         ZKRef<ZKStringRef> text;
         if (!formatStackFiles(text.out()))
             return ZKIOStatus::Error;
-        ZK_IO_TRY(ZKIOWriteString(text, stream, utf8));
+        ZK_IO_TRY(ZKIOWriteString(text, stream, form));
     }
     if (hasFlag(ZKStackFlag::HasMenubar))
-        ZK_IO_TRY(ZKIOWriteName(m_menubar, stream, utf8));
+        ZK_IO_TRY(ZKIOWriteName(m_menubar, stream, form));
     if (hasFlag(ZKStackFlag::HasLinkAttributes)) {
         for (ZKLinkColor which : {ZKLinkColor::Normal, ZKLinkColor::Hilite, ZKLinkColor::Visited})
-            ZK_IO_TRY(writeLinkColor(stream, (*m_linkAttributes)[which], utf8));
+            ZK_IO_TRY(writeLinkColor(stream, (*m_linkAttributes)[which], form));
         ZK_IO_TRY(ZKIOWriteUInt8(m_linkAttributes->underline ? 1 : 0, stream));
     }
     return ZKIOStatus::Normal;

@@ -141,8 +141,9 @@ ZKIOStatus ZKPasswordStack::saveHeader(ZKIOHandle& stream, uint32_t part, uint32
 
 ZKIOStatus ZKPasswordStack::loadKey(ZKIOHandle& stream)
 {
-    ZK_IO_TRY(ZKIOReadCountedString(m_keyString, stream, ZKLengthPrefix::Word, true, false));
-    ZK_IO_TRY(ZKIOReadCountedString(m_key, stream, ZKLengthPrefix::Word, true, false));
+    ZK_IO_TRY(
+        ZKIOReadCountedString(m_keyString, stream, ZKLengthPrefix::Word, ZKStringEnd::Terminated, ZKLatin1Text::Raw));
+    ZK_IO_TRY(ZKIOReadCountedString(m_key, stream, ZKLengthPrefix::Word, ZKStringEnd::Terminated, ZKLatin1Text::Raw));
     if (m_keyString.size() == kScrambledKeyStringLength + 1) {
         m_keyString.pop_back();
         ZKStackDecipher(bytesOf(m_keyString), ZKStackKeyFromBytes(gZKProtectionSettings.keyStringKey));

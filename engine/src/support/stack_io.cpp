@@ -88,7 +88,7 @@ ZKIOStatus writeEncoded(ZKStringRef string, ZKStringEncoding encoding, ZKIOHandl
     ZKRef<ZKDataRef> bytes;
     if (!ZKStringEncode(string ? string : kZKEmptyString, encoding, bytes.out()))
         return ZKIOStatus::Error;
-    return ZKIOWriteCountedString(ZKDataGetChars(bytes), stream, prefix, true);
+    return ZKIOWriteCountedString(ZKDataGetChars(bytes), stream, prefix, ZKStringEnd::Terminated);
 }
 
 ZKStringRef spellingOf(ZKNameRef name)
@@ -221,22 +221,23 @@ ZKIOStatus ZKIOWriteCompactLength(uint32_t length, ZKIOHandle& stream)
     return writeInteger<uint16_t>(length >> kLowLengthBits, stream);
 }
 
-ZKIOStatus ZKIOReadCountedString(std::string& chars, ZKIOHandle& stream, ZKLengthPrefix prefix, bool terminated,
-                                 bool translate)
+ZKIOStatus ZKIOReadCountedString(std::string& chars, ZKIOHandle& stream, ZKLengthPrefix prefix, ZKStringEnd end,
+                                 ZKLatin1Text latin1)
 {
     uint32_t length;
     ZK_IO_TRY(readLength(length, stream, prefix));
-    bool hasTerminator = terminated && length > 0;
+    bool hasTerminator = end == ZKStringEnd::Terminated && length > 0;
     ZK_IO_TRY(readPayload(chars, length - hasTerminator, stream));
     if (uint8_t terminator; hasTerminator)
         ZK_IO_TRY(readInteger(terminator, stream));
-    if (translate && ZKScopedLegacyTranslation::isActive())
+    if (latin1 == ZKLatin1Text::Translated && ZKScopedLegacyTranslation::isActive())
         ZKConvertLatin1ToNative(chars.data(), chars.size());
     return ZKIOStatus::Normal;
 }
 
-ZKIOStatus ZKIOWriteCountedString(std::string_view chars, ZKIOHandle& stream, ZKLengthPrefix prefix, bool terminated)
+ZKIOStatus ZKIOWriteCountedString(std::string_view chars, ZKIOHandle& stream, ZKLengthPrefix prefix, ZKStringEnd end)
 {
+    bool terminated = end == ZKStringEnd::Terminated;
     if (chars.empty())
         return writeLength(0, stream, prefix);
     chars = chars.substr(0, largestLength(prefix) - terminated);
@@ -247,47 +248,50 @@ ZKIOStatus ZKIOWriteCountedString(std::string_view chars, ZKIOHandle& stream, ZK
 
 ZKIOStatus ZKIOReadCStringNoLength(std::string& chars, ZKIOHandle& stream, ZKLengthPrefix prefix)
 {
-    return ZKIOReadCountedString(chars, stream, prefix, true, true);
+    return ZKIOReadCountedString(chars, stream, prefix, ZKStringEnd::Terminated, ZKLatin1Text::Translated);
 }
 
 ZKIOStatus ZKIOReadCStringRaw(std::string& chars, ZKIOHandle& stream, ZKLengthPrefix prefix)
 {
-    return ZKIOReadCountedString(chars, stream, prefix, true, false);
+    return ZKIOReadCountedString(chars, stream, prefix, ZKStringEnd::Terminated, ZKLatin1Text::Raw);
 }
 
 ZKIOStatus ZKIOWriteCString(std::string_view chars, ZKIOHandle& stream, ZKLengthPrefix prefix)
 {
-    return ZKIOWriteCountedString(chars, stream, prefix, true);
+    return ZKIOWriteCountedString(chars, stream, prefix, ZKStringEnd::Terminated);
 }
 
-ZKIOStatus ZKIOReadLegacyString(ZKStringRef& string, ZKIOHandle& stream, bool wide, ZKLengthPrefix prefix)
+ZKIOStatus ZKIOReadLegacyString(ZKStringRef& string, ZKIOHandle& stream, ZKLegacyText text, ZKLengthPrefix prefix)
 {
+    bool wide = text == ZKLegacyText::UTF16;
     std::string bytes;
-    ZK_IO_TRY(ZKIOReadCountedString(bytes, stream, prefix, true, !wide));
+    ZK_IO_TRY(ZKIOReadCountedString(bytes, stream, prefix, ZKStringEnd::Terminated,
+                                    wide ? ZKLatin1Text::Raw : ZKLatin1Text::Translated));
     return decode(bytes, wide ? kZKStringEncodingUTF16BE : kZKStringEncodingNative, string);
 }
 
-ZKIOStatus ZKIOWriteLegacyString(ZKStringRef string, ZKIOHandle& stream, bool wide, ZKLengthPrefix prefix)
+ZKIOStatus ZKIOWriteLegacyString(ZKStringRef string, ZKIOHandle& stream, ZKLegacyText text, ZKLengthPrefix prefix)
 {
+    bool wide = text == ZKLegacyText::UTF16;
     return writeEncoded(string, wide ? kZKStringEncodingUTF16BE : kZKStringEncodingNative, stream, prefix);
 }
 
-ZKIOStatus ZKIOReadLegacyName(ZKNameRef& name, ZKIOHandle& stream, bool wide, ZKLengthPrefix prefix)
+ZKIOStatus ZKIOReadLegacyName(ZKNameRef& name, ZKIOHandle& stream, ZKLegacyText text, ZKLengthPrefix prefix)
 {
     ZKRef<ZKStringRef> spelling;
-    ZK_IO_TRY(ZKIOReadLegacyString(spelling.out(), stream, wide, prefix));
+    ZK_IO_TRY(ZKIOReadLegacyString(spelling.out(), stream, text, prefix));
     return ZKIOStatusFromSuccess(ZKNameCreate(spelling, name));
 }
 
-ZKIOStatus ZKIOWriteLegacyName(ZKNameRef name, ZKIOHandle& stream, bool wide, ZKLengthPrefix prefix)
+ZKIOStatus ZKIOWriteLegacyName(ZKNameRef name, ZKIOHandle& stream, ZKLegacyText text, ZKLengthPrefix prefix)
 {
-    return ZKIOWriteLegacyString(spellingOf(name), stream, wide, prefix);
+    return ZKIOWriteLegacyString(spellingOf(name), stream, text, prefix);
 }
 
-ZKIOStatus ZKIOReadString(ZKStringRef& string, ZKIOHandle& stream, bool utf8, ZKLengthPrefix prefix)
+ZKIOStatus ZKIOReadString(ZKStringRef& string, ZKIOHandle& stream, ZKTextForm form, ZKLengthPrefix prefix)
 {
-    if (!utf8)
-        return ZKIOReadLegacyString(string, stream, false, prefix);
+    if (form == ZKTextForm::Native)
+        return ZKIOReadLegacyString(string, stream, ZKLegacyText::Native, prefix);
     uint32_t length;
     std::string bytes;
     ZK_IO_TRY(ZKIOReadCompactLength(length, stream));
@@ -295,10 +299,10 @@ ZKIOStatus ZKIOReadString(ZKStringRef& string, ZKIOHandle& stream, bool utf8, ZK
     return decode(bytes, kZKStringEncodingUTF8, string);
 }
 
-ZKIOStatus ZKIOWriteString(ZKStringRef string, ZKIOHandle& stream, bool utf8, ZKLengthPrefix prefix)
+ZKIOStatus ZKIOWriteString(ZKStringRef string, ZKIOHandle& stream, ZKTextForm form, ZKLengthPrefix prefix)
 {
-    if (!utf8)
-        return ZKIOWriteLegacyString(string, stream, false, prefix);
+    if (form == ZKTextForm::Native)
+        return ZKIOWriteLegacyString(string, stream, ZKLegacyText::Native, prefix);
     if (ZKStringIsEmpty(string))
         return ZKIOWriteCompactLength(0, stream);
     std::string bytes = ZKStringToStdUTF8(string);
@@ -306,16 +310,16 @@ ZKIOStatus ZKIOWriteString(ZKStringRef string, ZKIOHandle& stream, bool utf8, ZK
     return ZKStackProtectionWriteBytes(bytes.data(), bytes.size(), stream);
 }
 
-ZKIOStatus ZKIOReadName(ZKNameRef& name, ZKIOHandle& stream, bool utf8, ZKLengthPrefix prefix)
+ZKIOStatus ZKIOReadName(ZKNameRef& name, ZKIOHandle& stream, ZKTextForm form, ZKLengthPrefix prefix)
 {
     ZKRef<ZKStringRef> spelling;
-    ZK_IO_TRY(ZKIOReadString(spelling.out(), stream, utf8, prefix));
+    ZK_IO_TRY(ZKIOReadString(spelling.out(), stream, form, prefix));
     return ZKIOStatusFromSuccess(ZKNameCreate(spelling, name));
 }
 
-ZKIOStatus ZKIOWriteName(ZKNameRef name, ZKIOHandle& stream, bool utf8, ZKLengthPrefix prefix)
+ZKIOStatus ZKIOWriteName(ZKNameRef name, ZKIOHandle& stream, ZKTextForm form, ZKLengthPrefix prefix)
 {
-    return ZKIOWriteString(spellingOf(name), stream, utf8, prefix);
+    return ZKIOWriteString(spellingOf(name), stream, form, prefix);
 }
 
 ZKIOStatus ZKIOReadUTF8CString(ZKStringRef& string, ZKIOHandle& stream, ZKLengthPrefix prefix)

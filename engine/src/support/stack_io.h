@@ -4,6 +4,7 @@
 
 #include "foundation/base.h"
 #include "support/io_status.h"
+#include "support/record_tag.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,11 +44,15 @@ ZKIOStatus ZKIOWriteCompactLength(uint32_t length, ZKIOHandle& stream);
 // The width of the length in front of a counted string. Text too long for it is cut.
 enum class ZKLengthPrefix { Byte = 1, Word = 2, Long = 4 };
 
-// The text of strings and names passes through stack protection; lengths and terminators do not. With `translate`,
-// text from a file in ISO 8859-1 becomes native.
-ZKIOStatus ZKIOReadCountedString(std::string& chars, ZKIOHandle& stream, ZKLengthPrefix prefix, bool terminated,
-                                 bool translate);
-ZKIOStatus ZKIOWriteCountedString(std::string_view chars, ZKIOHandle& stream, ZKLengthPrefix prefix, bool terminated);
+// Whether a counted string ends in a zero byte, which its length counts.
+enum class ZKStringEnd : bool { Bare, Terminated };
+// Whether text read from a file in ISO 8859-1 becomes native, or its bytes stay as they are.
+enum class ZKLatin1Text : bool { Raw, Translated };
+
+// The text of strings and names passes through stack protection; lengths and terminators do not.
+ZKIOStatus ZKIOReadCountedString(std::string& chars, ZKIOHandle& stream, ZKLengthPrefix prefix, ZKStringEnd end,
+                                 ZKLatin1Text latin1);
+ZKIOStatus ZKIOWriteCountedString(std::string_view chars, ZKIOHandle& stream, ZKLengthPrefix prefix, ZKStringEnd end);
 
 // Terminated counted strings; only the raw reader does not translate.
 ZKIOStatus ZKIOReadCStringNoLength(std::string& chars, ZKIOHandle& stream,
@@ -55,23 +60,41 @@ ZKIOStatus ZKIOReadCStringNoLength(std::string& chars, ZKIOHandle& stream,
 ZKIOStatus ZKIOReadCStringRaw(std::string& chars, ZKIOHandle& stream, ZKLengthPrefix prefix = ZKLengthPrefix::Word);
 ZKIOStatus ZKIOWriteCString(std::string_view chars, ZKIOHandle& stream, ZKLengthPrefix prefix = ZKLengthPrefix::Word);
 
-// A terminated counted string of native characters or, when `wide`, of big-endian UTF-16.
-ZKIOStatus ZKIOReadLegacyString(ZKStringRef& string, ZKIOHandle& stream, bool wide,
+// The characters of a legacy string: native ones, or big-endian UTF-16 where the object's font says its text is
+// Unicode.
+enum class ZKLegacyText : bool { Native, UTF16 };
+
+constexpr ZKLegacyText ZKLegacyTextOf(bool unicode)
+{
+    return unicode ? ZKLegacyText::UTF16 : ZKLegacyText::Native;
+}
+
+// A terminated counted string in the legacy form.
+ZKIOStatus ZKIOReadLegacyString(ZKStringRef& string, ZKIOHandle& stream, ZKLegacyText text,
                                 ZKLengthPrefix prefix = ZKLengthPrefix::Word);
-ZKIOStatus ZKIOWriteLegacyString(ZKStringRef string, ZKIOHandle& stream, bool wide,
+ZKIOStatus ZKIOWriteLegacyString(ZKStringRef string, ZKIOHandle& stream, ZKLegacyText text,
                                  ZKLengthPrefix prefix = ZKLengthPrefix::Word);
-ZKIOStatus ZKIOReadLegacyName(ZKNameRef& name, ZKIOHandle& stream, bool wide,
+ZKIOStatus ZKIOReadLegacyName(ZKNameRef& name, ZKIOHandle& stream, ZKLegacyText text,
                               ZKLengthPrefix prefix = ZKLengthPrefix::Word);
-ZKIOStatus ZKIOWriteLegacyName(ZKNameRef name, ZKIOHandle& stream, bool wide,
+ZKIOStatus ZKIOWriteLegacyName(ZKNameRef name, ZKIOHandle& stream, ZKLegacyText text,
                                ZKLengthPrefix prefix = ZKLengthPrefix::Word);
 
-// A compact length and UTF-8 or, without `utf8`, the native legacy form.
-ZKIOStatus ZKIOReadString(ZKStringRef& string, ZKIOHandle& stream, bool utf8,
+// How a file stores its strings and names: with a compact length and UTF-8, or in the native legacy form.
+enum class ZKTextForm : bool { Native, UTF8 };
+
+constexpr ZKTextForm ZKTextFormOfVersion(uint32_t version)
+{
+    return version >= kZKFileVersionUnicode ? ZKTextForm::UTF8 : ZKTextForm::Native;
+}
+
+ZKIOStatus ZKIOReadString(ZKStringRef& string, ZKIOHandle& stream, ZKTextForm form,
                           ZKLengthPrefix prefix = ZKLengthPrefix::Word);
-ZKIOStatus ZKIOWriteString(ZKStringRef string, ZKIOHandle& stream, bool utf8,
+ZKIOStatus ZKIOWriteString(ZKStringRef string, ZKIOHandle& stream, ZKTextForm form,
                            ZKLengthPrefix prefix = ZKLengthPrefix::Word);
-ZKIOStatus ZKIOReadName(ZKNameRef& name, ZKIOHandle& stream, bool utf8, ZKLengthPrefix prefix = ZKLengthPrefix::Word);
-ZKIOStatus ZKIOWriteName(ZKNameRef name, ZKIOHandle& stream, bool utf8, ZKLengthPrefix prefix = ZKLengthPrefix::Word);
+ZKIOStatus ZKIOReadName(ZKNameRef& name, ZKIOHandle& stream, ZKTextForm form,
+                        ZKLengthPrefix prefix = ZKLengthPrefix::Word);
+ZKIOStatus ZKIOWriteName(ZKNameRef name, ZKIOHandle& stream, ZKTextForm form,
+                         ZKLengthPrefix prefix = ZKLengthPrefix::Word);
 
 // A terminated counted string of UTF-8.
 ZKIOStatus ZKIOReadUTF8CString(ZKStringRef& string, ZKIOHandle& stream, ZKLengthPrefix prefix = ZKLengthPrefix::Word);

@@ -93,7 +93,7 @@ private:
         if (ZKStringIsEmpty(text))
             return writeTag(emptyTag);
         ZK_IO_TRY(writeTag(tag));
-        return ZKIOWriteString(text, m_stream, true);
+        return ZKIOWriteString(text, m_stream, ZKTextForm::UTF8);
     }
 
     ZKIOStatus writeData(ZKDataRef data)
@@ -101,7 +101,7 @@ private:
         if (ZKDataIsEmpty(data))
             return writeTag(Tag::EmptyData);
         ZK_IO_TRY(writeTag(Tag::Data));
-        return ZKIOWriteCountedString(ZKDataGetChars(data), m_stream, ZKLengthPrefix::Long, false);
+        return ZKIOWriteCountedString(ZKDataGetChars(data), m_stream, ZKLengthPrefix::Long, ZKStringEnd::Bare);
     }
 
     ZKIOStatus writeArray(ZKArrayRef array)
@@ -112,7 +112,7 @@ private:
             return writeSequence(array);
         ZK_IO_TRY(writeCountedTag(Tag::Array, ZKArrayGetCount(array)));
         for (const ZKArrayElement& element : ZKArrayElements(array)) {
-            ZK_IO_TRY(ZKIOWriteName(element.key, m_stream, true));
+            ZK_IO_TRY(ZKIOWriteName(element.key, m_stream, ZKTextForm::UTF8));
             ZK_IO_TRY(write(element.value));
         }
         return ZKIOStatus::Normal;
@@ -226,14 +226,14 @@ private:
     ZKRef<ZKNameRef> readName()
     {
         ZKRef<ZKNameRef> name;
-        ZKIOReadName(name.out(), m_stream, true);
+        ZKIOReadName(name.out(), m_stream, ZKTextForm::UTF8);
         return name;
     }
 
     Value readString()
     {
         ZKRef<ZKStringRef> string;
-        ZKIOReadString(string.out(), m_stream, true);
+        ZKIOReadString(string.out(), m_stream, ZKTextForm::UTF8);
         return string;
     }
 
@@ -241,7 +241,8 @@ private:
     {
         std::string bytes;
         ZKRef<ZKDataRef> data;
-        if (ZKIOReadCountedString(bytes, m_stream, ZKLengthPrefix::Long, false, false) == ZKIOStatus::Normal)
+        if (ZKIOReadCountedString(bytes, m_stream, ZKLengthPrefix::Long, ZKStringEnd::Bare, ZKLatin1Text::Raw) ==
+            ZKIOStatus::Normal)
             ZKDataCreateWithBytes(bytes.data(), bytes.size(), data.out());
         return data;
     }
@@ -314,7 +315,7 @@ ZKIOStatus writeLegacyKey(ZKNameRef key, ZKIOHandle& stream)
     constexpr uint8_t kEmptyKey[] = {1, 0};
     if (ZKNameIsEmpty(key))
         return ZKIOWriteBytes(kEmptyKey, sizeof kEmptyKey, stream);
-    return ZKIOWriteLegacyName(key, stream, false, ZKLengthPrefix::Byte);
+    return ZKIOWriteLegacyName(key, stream, ZKLegacyText::Native, ZKLengthPrefix::Byte);
 }
 
 } // namespace
@@ -343,7 +344,8 @@ ZKIOStatus ZKIOWriteArray(ZKArrayRef array, ZKIOHandle& stream)
         ZKRef<ZKStringRef> text;
         ZK_IO_TRY(ZKIOStatusFromSuccess(ZKValueToString(element.value, text.out())));
         ZK_IO_TRY(writeLegacyKey(element.key, stream));
-        ZK_IO_TRY(ZKIOWriteCountedString(ZKStringToStdNative(text), stream, legacyValuePrefix(header), false));
+        ZK_IO_TRY(
+            ZKIOWriteCountedString(ZKStringToStdNative(text), stream, legacyValuePrefix(header), ZKStringEnd::Bare));
     }
     return ZKIOStatus::Normal;
 }
@@ -358,8 +360,9 @@ ZKIOStatus ZKIOReadArray(ZKArrayRef array, ZKIOHandle& stream)
     std::string chars;
     for (uint32_t count = header & kLegacyCountMask; count > 0; --count) {
         ZKRef<ZKNameRef> key;
-        ZK_IO_TRY(ZKIOReadLegacyName(key.out(), stream, false, ZKLengthPrefix::Byte));
-        ZK_IO_TRY(ZKIOReadCountedString(chars, stream, legacyValuePrefix(header), false, false));
+        ZK_IO_TRY(ZKIOReadLegacyName(key.out(), stream, ZKLegacyText::Native, ZKLengthPrefix::Byte));
+        ZK_IO_TRY(
+            ZKIOReadCountedString(chars, stream, legacyValuePrefix(header), ZKStringEnd::Bare, ZKLatin1Text::Raw));
         ZKRef<ZKStringRef> text = ZKStringFromNative(chars);
         ZK_IO_TRY(ZKIOStatusFromSuccess(text && ZKArrayStoreValue(array, ZKKeyCase::Sensitive, key, text)));
     }

@@ -124,7 +124,7 @@ ZKIOStatus writeBody(const ZKParagraphStyle& attrs, ZKIOHandle& stream, uint32_t
         return ZKIOStatus::Normal;
     ZK_IO_TRY(ZKIOWriteUInt16(more, stream));
     if (attrs.metadata)
-        ZK_IO_TRY(ZKIOWriteString(attrs.metadata, stream, version >= kZKFileVersionUnicode));
+        ZK_IO_TRY(ZKIOWriteString(attrs.metadata, stream, ZKTextFormOfVersion(version)));
     if (attrs.listIndex)
         ZK_IO_TRY(ZKIOWriteUInt16(*attrs.listIndex, stream));
     if (attrs.tabAlignments) {
@@ -197,7 +197,7 @@ ZKIOStatus readExtensions(ZKParagraphStyle& attrs, ZKIOHandle& stream, uint32_t 
     attrs.hidden = (more & Hidden) != 0;
     if (more & Metadata) {
         ZKRef<ZKStringRef> metadata;
-        ZK_IO_TRY(ZKIOReadString(metadata.out(), stream, version >= kZKFileVersionUnicode));
+        ZK_IO_TRY(ZKIOReadString(metadata.out(), stream, ZKTextFormOfVersion(version)));
         attrs.setMetadata(metadata);
     }
     if (more & ListIndex) {

@@ -69,7 +69,7 @@ uint32_t blockFlags(const ZKCharacterStyle& style, bool withMetadata, bool wide)
 ZKIOStatus writeBlockAttrs(const ZKCharacterStyle& style, uint32_t flags, const ZKTextFont& fieldFont,
                            ZKIOHandle& stream, uint32_t version)
 {
-    const bool utf8 = version >= kZKFileVersionUnicode;
+    const ZKTextForm form = ZKTextFormOfVersion(version);
     ZK_IO_TRY(ZKIOWriteUInt32(flags, stream));
     if (flags & FontIndex) {
         const ZKTextFont font = style.getFontAttributes(fieldFont);
@@ -82,11 +82,11 @@ ZKIOStatus writeBlockAttrs(const ZKCharacterStyle& style, uint32_t flags, const 
     if (flags & TextShift)
         ZK_IO_TRY(ZKIOWriteInt16(*style.textShift, stream));
     if (flags & LinkText)
-        ZK_IO_TRY(ZKIOWriteString(style.linkText, stream, utf8));
+        ZK_IO_TRY(ZKIOWriteString(style.linkText, stream, form));
     if (flags & ImageSource)
-        ZK_IO_TRY(ZKIOWriteString(style.imageSource, stream, utf8));
+        ZK_IO_TRY(ZKIOWriteString(style.imageSource, stream, form));
     if (flags & Metadata)
-        ZK_IO_TRY(ZKIOWriteString(style.metadata, stream, utf8));
+        ZK_IO_TRY(ZKIOWriteString(style.metadata, stream, form));
     return ZKIOStatus::Normal;
 }
 
@@ -151,7 +151,7 @@ ZKIOStatus readColor(std::optional<ZKColor>& color, bool withName, ZKIOHandle& s
 ZKIOStatus readString(ZKRef<ZKStringRef>& text, ZKIOHandle& stream, uint32_t version)
 {
     ZKRef<ZKStringRef> read;
-    ZK_IO_TRY(ZKIOReadString(read.out(), stream, version >= kZKFileVersionUnicode));
+    ZK_IO_TRY(ZKIOReadString(read.out(), stream, ZKTextFormOfVersion(version)));
     text = ZKInternAttributeText(read);
     return ZKIOStatus::Normal;
 }
@@ -283,9 +283,9 @@ ZKIOStatus ZKParagraph::save(ZKIOHandle& stream, uint32_t version, const ZKTextF
     ZK_IO_TRY(ZKIOWriteUInt8(static_cast<uint8_t>(withAttrs ? ZKRecordTag::ExtendedParagraph : ZKRecordTag::Paragraph),
                              stream));
     if (unicode)
-        ZK_IO_TRY(ZKIOWriteString(m_text, stream, true));
+        ZK_IO_TRY(ZKIOWriteString(m_text, stream, ZKTextForm::UTF8));
     else
-        ZK_IO_TRY(ZKIOWriteLegacyString(m_text, stream, wide));
+        ZK_IO_TRY(ZKIOWriteLegacyString(m_text, stream, ZKLegacyTextOf(wide)));
     if (withAttrs)
         ZK_IO_TRY(ZKParagraphAttrsSave(attrs(), stream, version));
     const uint32_t largest = kLargestStoredRange / (wide ? 2 : 1);
@@ -309,9 +309,10 @@ ZKIOStatus ZKParagraph::load(ZKIOHandle& stream, uint32_t version, bool hasAttrs
     ZKRef<ZKStringRef> text;
     std::string legacy;
     if (unicode)
-        ZK_IO_TRY(ZKIOReadString(text.out(), stream, true));
+        ZK_IO_TRY(ZKIOReadString(text.out(), stream, ZKTextForm::UTF8));
     else
-        ZK_IO_TRY(ZKIOReadCountedString(legacy, stream, ZKLengthPrefix::Word, true, false));
+        ZK_IO_TRY(
+            ZKIOReadCountedString(legacy, stream, ZKLengthPrefix::Word, ZKStringEnd::Terminated, ZKLatin1Text::Raw));
     ZKParagraphStyle attrs;
     if (hasAttrs)
         ZK_IO_TRY(ZKParagraphAttrsLoad(attrs, stream, version));

@@ -30,10 +30,10 @@ std::string tableBytes(const char* second, uint16_t secondSize = 0x8000 | 18)
     EXPECT_EQ(ZKIOWriteUInt16(2, *table), ZKIOStatus::Normal);
     EXPECT_EQ(ZKIOWriteUInt16(12, *table), ZKIOStatus::Normal);
     EXPECT_EQ(ZKIOWriteUInt16(kZKTextStylePlain, *table), ZKIOStatus::Normal);
-    EXPECT_EQ(ZKIOWriteString(ZKSTR("Courier"), *table, true), ZKIOStatus::Normal);
+    EXPECT_EQ(ZKIOWriteString(ZKSTR("Courier"), *table, ZKTextForm::UTF8), ZKIOStatus::Normal);
     EXPECT_EQ(ZKIOWriteUInt16(secondSize, *table), ZKIOStatus::Normal);
     EXPECT_EQ(ZKIOWriteUInt16(kZKTextStylePlain, *table), ZKIOStatus::Normal);
-    EXPECT_EQ(ZKIOWriteString(ZKStringFromNative(second), *table, true), ZKIOStatus::Normal);
+    EXPECT_EQ(ZKIOWriteString(ZKStringFromNative(second), *table, ZKTextForm::UTF8), ZKIOStatus::Normal);
     return bytesOf(table);
 }
 

@@ -42,7 +42,8 @@ TEST(ReadCountedString, ALengthBeyondTheEndFails)
     const std::string bytes = std::string("\xFF\xFF\xFF\xF0", 4) + "abc";
     ZKMemoryHandle stream(bytes);
     std::string chars;
-    EXPECT_NE(ZKIOReadCountedString(chars, stream, ZKLengthPrefix::Long, false, false), ZKIOStatus::Normal);
+    EXPECT_NE(ZKIOReadCountedString(chars, stream, ZKLengthPrefix::Long, ZKStringEnd::Bare, ZKLatin1Text::Raw),
+              ZKIOStatus::Normal);
 }
 
 ZKRef<ZKNameRef> name(const char* text)

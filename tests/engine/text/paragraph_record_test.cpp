@@ -23,7 +23,8 @@ void loadFontTable()
     for (const auto& [name, size] : {std::pair{"Helvetica", kZKDefaultTextSize}, std::pair{"Courier", uint16_t(18)}}) {
         ASSERT_EQ(ZKIOWriteUInt16(size, *table), ZKIOStatus::Normal);
         ASSERT_EQ(ZKIOWriteUInt16(kZKTextStylePlain, *table), ZKIOStatus::Normal);
-        ASSERT_EQ(ZKIOWriteString(string(std::string(name) + ",unicode"), *table, true), ZKIOStatus::Normal);
+        ASSERT_EQ(ZKIOWriteString(string(std::string(name) + ",unicode"), *table, ZKTextForm::UTF8),
+                  ZKIOStatus::Normal);
     }
     std::string bytes;
     ASSERT_EQ(ZKServicesTakeHandleBuffer(table, bytes), ZKIOStatus::Normal);
@@ -162,7 +163,7 @@ TEST(ParagraphRecord, BlocksMustTileTheText)
     for (const Case& test : cases) {
         ZKIOHandlePtr writer = ZKServicesCreateMemoryHandle();
         ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::Paragraph), *writer);
-        ZKIOWriteString(ZKSTR("abc"), *writer, true);
+        ZKIOWriteString(ZKSTR("abc"), *writer, ZKTextForm::UTF8);
         for (const auto& [start, length] : test.blocks) {
             ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::Block), *writer);
             ZKIOWriteUInt32((1u << 3) | (7u << 24) | (1u << 29), *writer);

@@ -56,15 +56,15 @@ public:
     static ZKIOStatus writeString(ZKButton& button, ZKStringRef text, ZKIOHandle& stream, uint32_t version)
     {
         if (version >= kZKFileVersionUnicode)
-            return ZKIOWriteString(text, stream, true);
-        return ZKIOWriteLegacyString(text, stream, button.hasFontFlag(ZKFontFlag::UnicodeText));
+            return ZKIOWriteString(text, stream, ZKTextForm::UTF8);
+        return ZKIOWriteLegacyString(text, stream, ZKLegacyTextOf(button.hasFontFlag(ZKFontFlag::UnicodeText)));
     }
 
     static ZKIOStatus readString(ZKButton& button, ZKRef<ZKStringRef>& text, ZKIOHandle& stream, uint32_t version)
     {
         if (version >= kZKFileVersionUnicode)
-            return ZKIOReadString(text.out(), stream, true);
-        return ZKIOReadLegacyString(text.out(), stream, button.hasFontFlag(ZKFontFlag::UnicodeText));
+            return ZKIOReadString(text.out(), stream, ZKTextForm::UTF8);
+        return ZKIOReadLegacyString(text.out(), stream, ZKLegacyTextOf(button.hasFontFlag(ZKFontFlag::UnicodeText)));
     }
 
     static void prepareFlags(ZKButton& button)

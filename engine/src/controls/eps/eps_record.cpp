@@ -35,7 +35,7 @@ ZKIOStatus readScale(double& scale, ZKIOHandle& stream)
 
 ZKIOStatus ZKEPS::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
 {
-    bool utf8 = version >= kZKFileVersionUnicode;
+    ZKTextForm form = ZKTextFormOfVersion(version);
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::EPS, stream));
     // A control that says it keeps a preview but has none would write a record that no reader can end, so the
     // record says that it keeps none.
@@ -47,7 +47,7 @@ ZKIOStatus ZKEPS::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedDa
     ZK_IO_TRY(status);
     ZK_IO_TRY(ZKIOWriteUInt32(uint32_t(m_postScript.size()), stream));
     ZK_IO_TRY(ZKIOWriteBytes(m_postScript.data(), m_postScript.size(), stream));
-    ZK_IO_TRY(ZKIOWriteString(m_prolog ? m_prolog.get() : kZKEmptyString, stream, utf8));
+    ZK_IO_TRY(ZKIOWriteString(m_prolog ? m_prolog.get() : kZKEmptyString, stream, form));
     ZK_IO_TRY(ZKIOWriteUInt32(storedScale(m_xScale), stream));
     if (hasFlag(ZKEPSFlag::ScaleIndependently))
         ZK_IO_TRY(ZKIOWriteUInt32(storedScale(m_yScale), stream));
@@ -67,7 +67,7 @@ ZKIOStatus ZKEPS::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedDa
 
 ZKIOStatus ZKEPS::load(ZKIOHandle& stream, uint32_t version)
 {
-    bool utf8 = version >= kZKFileVersionUnicode;
+    ZKTextForm form = ZKTextFormOfVersion(version);
     ZK_IO_TRY(ZKControl::load(stream, version));
     uint32_t length;
     ZK_IO_TRY(ZKIOReadUInt32(length, stream));
@@ -78,7 +78,7 @@ ZKIOStatus ZKEPS::load(ZKIOHandle& stream, uint32_t version)
     // The text ends at its first zero byte, as it did when it was imported.
     text.resize(std::min(text.size(), text.find('\0')));
     m_postScript = std::move(text);
-    ZK_IO_TRY(ZKIOReadString(m_prolog.out(), stream, utf8));
+    ZK_IO_TRY(ZKIOReadString(m_prolog.out(), stream, form));
     ZK_IO_TRY(readScale(m_xScale, stream));
     m_yScale = m_xScale;
     if (hasFlag(ZKEPSFlag::ScaleIndependently))

@@ -58,7 +58,7 @@ ZKIOStatus ZKFieldTextData::save(ZKIOHandle& stream, uint32_t cardFilter, uint32
     const uint32_t id = (cardFilter != 0 ? 0 : cardId()) | (m_unparsed ? kUnparsedBit : 0);
     ZK_IO_TRY(ZKIOWriteUInt32(id, stream));
     if (m_unparsed)
-        return ZKIOWriteLegacyString(m_unparsed, stream, false);
+        return ZKIOWriteLegacyString(m_unparsed, stream, ZKLegacyText::Native);
     return m_paragraphs.save(stream, version, font);
 }
 
@@ -68,6 +68,6 @@ ZKIOStatus ZKFieldTextData::load(ZKIOHandle& stream, uint32_t version)
     ZK_IO_TRY(ZKIOReadUInt32(id, stream));
     setCardId(id & ~kUnparsedBit);
     if (id & kUnparsedBit)
-        return ZKIOReadLegacyString(m_unparsed.out(), stream, false);
+        return ZKIOReadLegacyString(m_unparsed.out(), stream, ZKLegacyText::Native);
     return m_paragraphs.load(stream, version);
 }

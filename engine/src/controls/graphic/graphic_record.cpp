@@ -82,15 +82,17 @@ public:
     static ZKIOStatus writeLabel(ZKGraphic& graphic, ZKIOHandle& stream, uint32_t version)
     {
         if (version >= kZKFileVersionUnicode)
-            return ZKIOWriteString(graphic.m_label, stream, true);
-        return ZKIOWriteLegacyString(graphic.m_label, stream, graphic.hasFontFlag(ZKFontFlag::UnicodeText));
+            return ZKIOWriteString(graphic.m_label, stream, ZKTextForm::UTF8);
+        return ZKIOWriteLegacyString(graphic.m_label, stream,
+                                     ZKLegacyTextOf(graphic.hasFontFlag(ZKFontFlag::UnicodeText)));
     }
 
     static ZKIOStatus readLabel(ZKGraphic& graphic, ZKIOHandle& stream, uint32_t version)
     {
         if (version >= kZKFileVersionUnicode)
-            return ZKIOReadString(graphic.m_label.out(), stream, true);
-        return ZKIOReadLegacyString(graphic.m_label.out(), stream, graphic.hasFontFlag(ZKFontFlag::UnicodeText));
+            return ZKIOReadString(graphic.m_label.out(), stream, ZKTextForm::UTF8);
+        return ZKIOReadLegacyString(graphic.m_label.out(), stream,
+                                    ZKLegacyTextOf(graphic.hasFontFlag(ZKFontFlag::UnicodeText)));
     }
 
     static ZKIOStatus saveShape(ZKGraphic& graphic, ZKIOHandle& stream)

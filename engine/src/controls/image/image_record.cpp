@@ -150,7 +150,7 @@ public:
     static ZKIOStatus saveData(ZKImage& image, ZKIOHandle& stream, uint32_t version)
     {
         if (image.hasFlag(ZKImageFlag::HasFileName))
-            return ZKIOWriteString(image.m_filename.get(), stream, version >= kZKFileVersionUnicode);
+            return ZKIOWriteString(image.m_filename.get(), stream, ZKTextFormOfVersion(version));
         // The colour table of the common part is always empty here: the own colours are in the extended section.
         if (!flagsSayData(image))
             return ZKIOStatus::Normal;
@@ -191,7 +191,7 @@ public:
     {
         if (image.hasFlag(ZKImageFlag::HasFileName)) {
             ZKRef<ZKStringRef> name;
-            ZK_IO_TRY(ZKIOReadString(name.out(), stream, version >= kZKFileVersionUnicode));
+            ZK_IO_TRY(ZKIOReadString(name.out(), stream, ZKTextFormOfVersion(version)));
             image.setFilename(name.get());
             return ZKIOStatus::Normal;
         }

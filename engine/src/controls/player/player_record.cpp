@@ -26,29 +26,29 @@ int32_t storedRate(double rate)
 
 ZKIOStatus ZKPlayer::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
 {
-    bool utf8 = version >= kZKFileVersionUnicode;
+    ZKTextForm form = ZKTextFormOfVersion(version);
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Player, stream));
     ZK_IO_TRY(ZKControl::save(stream, part, includeExtendedData, version));
-    ZK_IO_TRY(ZKIOWriteString(m_fileName ? m_fileName.get() : kZKEmptyString, stream, utf8));
+    ZK_IO_TRY(ZKIOWriteString(m_fileName ? m_fileName.get() : kZKEmptyString, stream, form));
     ZK_IO_TRY(ZKIOWriteUInt32(m_startTime, stream));
     ZK_IO_TRY(ZKIOWriteUInt32(m_endTime, stream));
     ZK_IO_TRY(ZKIOWriteUInt32(static_cast<uint32_t>(storedRate(m_playRate)), stream));
-    ZK_IO_TRY(ZKIOWriteString(m_callbacks ? m_callbacks.get() : kZKEmptyString, stream, utf8));
+    ZK_IO_TRY(ZKIOWriteString(m_callbacks ? m_callbacks.get() : kZKEmptyString, stream, form));
     return saveCustomPropertySets(stream, version);
 }
 
 ZKIOStatus ZKPlayer::load(ZKIOHandle& stream, uint32_t version)
 {
-    bool utf8 = version >= kZKFileVersionUnicode;
+    ZKTextForm form = ZKTextFormOfVersion(version);
     ZK_IO_TRY(ZKControl::load(stream, version));
-    ZK_IO_TRY(ZKIOReadString(m_fileName.out(), stream, utf8));
+    ZK_IO_TRY(ZKIOReadString(m_fileName.out(), stream, form));
     ZK_IO_TRY(ZKIOReadUInt32(m_startTime, stream));
     ZK_IO_TRY(ZKIOReadUInt32(m_endTime, stream));
     int32_t rate = 0;
     ZK_IO_TRY(ZKIOReadInt32(rate, stream));
     m_playRate = rate * kFastestStoredRate / kStoredRateUnit;
     ZKRef<ZKStringRef> callbacks;
-    ZK_IO_TRY(ZKIOReadString(callbacks.out(), stream, utf8));
+    ZK_IO_TRY(ZKIOReadString(callbacks.out(), stream, form));
     setCallbacks(callbacks.get());
     return loadCustomPropertySets(stream, version);
 }

@@ -397,9 +397,9 @@ ZKIOStatus ZKScrollbar::save(ZKIOHandle& stream, uint32_t part, bool includeExte
                              std::abs(m_lineIncrement * scale), std::abs(m_pageIncrement * scale)})
             ZK_IO_TRY(ZKIOWriteUInt16(stored(std::clamp(value, 0.0, kStoredScale)), stream));
         if (hasFlag(ZKScrollbarFlag::ExplicitRange)) {
-            bool utf8 = version >= kZKFileVersionUnicode;
-            ZK_IO_TRY(ZKIOWriteString(m_startText ? m_startText.get() : kZKEmptyString, stream, utf8));
-            ZK_IO_TRY(ZKIOWriteString(m_endText ? m_endText.get() : kZKEmptyString, stream, utf8));
+            ZKTextForm form = ZKTextFormOfVersion(version);
+            ZK_IO_TRY(ZKIOWriteString(m_startText ? m_startText.get() : kZKEmptyString, stream, form));
+            ZK_IO_TRY(ZKIOWriteString(m_endText ? m_endText.get() : kZKEmptyString, stream, form));
             for (uint16_t number : {m_formatWidth, m_formatTrailing, m_formatForce})
                 ZK_IO_TRY(ZKIOWriteUInt16(number, stream));
         }
@@ -415,9 +415,9 @@ ZKIOStatus ZKScrollbar::load(ZKIOHandle& stream, uint32_t version)
         for (uint16_t& value : values)
             ZK_IO_TRY(ZKIOReadUInt16(value, stream));
         if (hasFlag(ZKScrollbarFlag::ExplicitRange)) {
-            bool utf8 = version >= kZKFileVersionUnicode;
-            ZK_IO_TRY(ZKIOReadString(m_startText.out(), stream, utf8));
-            ZK_IO_TRY(ZKIOReadString(m_endText.out(), stream, utf8));
+            ZKTextForm form = ZKTextFormOfVersion(version);
+            ZK_IO_TRY(ZKIOReadString(m_startText.out(), stream, form));
+            ZK_IO_TRY(ZKIOReadString(m_endText.out(), stream, form));
             // An end that was never given is the default end, not 0.
             m_startValue = textValue(m_startText.get());
             m_endValue = ZKStringGetLength(m_endText.get()) == 0 ? kZKScrollbarDefaultEnd : textValue(m_endText.get());

@@ -15,7 +15,7 @@ ZKIOStatus ZKWidget::save(ZKIOHandle& stream, uint32_t part, bool includeExtende
         return ZKIOStatus::Normal;
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Widget, stream));
     ZK_IO_TRY(ZKControl::save(stream, part, includeExtendedData, version));
-    ZK_IO_TRY(ZKIOWriteName(m_kind ? m_kind.get() : kZKEmptyName, stream, true));
+    ZK_IO_TRY(ZKIOWriteName(m_kind ? m_kind.get() : kZKEmptyName, stream, ZKTextForm::UTF8));
     ZKRef<ZKValueRef> state = copyStoredState();
     ZK_IO_TRY(ZKIOWriteValue(state ? state.get() : kZKNull, stream));
     return saveCustomPropertySets(stream, version);
@@ -25,7 +25,7 @@ ZKIOStatus ZKWidget::load(ZKIOHandle& stream, uint32_t version)
 {
     ZK_IO_TRY(ZKControl::load(stream, version));
     ZKRef<ZKNameRef> kind;
-    ZK_IO_TRY(ZKIOReadName(kind.out(), stream, true));
+    ZK_IO_TRY(ZKIOReadName(kind.out(), stream, ZKTextForm::UTF8));
     ZKRef<ZKValueRef> state;
     ZK_IO_TRY(ZKIOReadValue(state.out(), stream));
     // A module that is missing or fails leaves the control unbound: the stack still loads.

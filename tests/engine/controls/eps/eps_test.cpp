@@ -247,7 +247,7 @@ TEST_F(EPSTest, KeepsAPreviewThroughLoadCloneAndSave)
     ZKIOHandle& out = *memory;
     ASSERT_EQ(ZKIOWriteUInt32(uint32_t(text.size()), out), ZKIOStatus::Normal);
     ASSERT_EQ(ZKIOWriteBytes(text.data(), text.size(), out), ZKIOStatus::Normal);
-    ASSERT_EQ(ZKIOWriteString(kZKEmptyString, out, true), ZKIOStatus::Normal);
+    ASSERT_EQ(ZKIOWriteString(kZKEmptyString, out, ZKTextForm::UTF8), ZKIOStatus::Normal);
     ASSERT_EQ(ZKIOWriteUInt32(65535 / 4, out), ZKIOStatus::Normal);
     for (int16_t value : {0, 1, 2})
         ASSERT_EQ(ZKIOWriteInt16(value, out), ZKIOStatus::Normal);

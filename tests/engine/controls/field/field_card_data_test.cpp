@@ -20,7 +20,7 @@ std::string unparsedRecord(uint32_t cardId, const char* lines)
     ZKIOWriteUInt32(cardId | kUnparsedBit, *writer);
     ZKRef<ZKStringRef> text;
     ZKStringCreateWithCString(lines, text.out());
-    ZKIOWriteLegacyString(text, *writer, false);
+    ZKIOWriteLegacyString(text, *writer, ZKLegacyText::Native);
     std::string bytes;
     ZKServicesTakeHandleBuffer(writer, bytes);
     return bytes;
