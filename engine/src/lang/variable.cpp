@@ -261,7 +261,7 @@ bool ZKVariable::acceptsData(const ZKExecutionContext& context, ZKKeyPath path)
     return !isUnicodeText(m_value.value());
 }
 
-ZKStringRef ZKVariable::ensureMutableString(const ZKExecutionContext& context, ZKKeyPath path)
+ZKStringRef ZKVariable::makeMutableString(const ZKExecutionContext& context, ZKKeyPath path)
 {
     if (!path.empty()) {
         ZKValueRef* place = ensureElement(path, context.caseSensitive());

@@ -105,7 +105,16 @@ public:
     // Whether data can be put next to the present value without either becoming text.
     bool acceptsData(const ZKExecutionContext& context, ZKKeyPath path = {});
     // The value as text or data that may be changed in place; call notifyWatchers afterwards. Null on failure.
-    ZKStringRef ensureMutableString(const ZKExecutionContext& context, ZKKeyPath path = {});
+    ZKStringRef ensureMutableString(const ZKExecutionContext& context, ZKKeyPath path = {})
+    {
+        // A text being built up is already the variable's own, pass after pass.
+        if (path.empty() && m_value.is(ZKExecValueType::String) && ZKStringIsMutable(m_value.string()) &&
+            ZKValueGetRetainCount(m_value.string()) == 1) [[likely]] {
+            m_flags &= ~Flag::OwnName;
+            return m_value.string();
+        }
+        return makeMutableString(context, path);
+    }
     ZKDataRef ensureMutableData(const ZKExecutionContext& context, ZKKeyPath path = {});
     // The value as an array that may be changed in place: a copy of one that is shared, or a new one in the place of
     // any other value. Null when memory runs out.
@@ -128,6 +137,8 @@ public:
 
 private:
     friend class ZKFrame;
+
+    ZKStringRef makeMutableString(const ZKExecutionContext& context, ZKKeyPath path);
 
     struct Flag {
         static constexpr uint8_t Message = 1 << 0;

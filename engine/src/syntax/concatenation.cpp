@@ -56,25 +56,29 @@ void failLevelsAbove(ZKExecutionContext& context, size_t level, size_t count)
 
 ZKConcatOperands::~ZKConcatOperands()
 {
-    for (size_t index = 0; index < m_count; ++index)
-        std::destroy_at(&storage(index));
+    for (size_t index = 0; m_constructed != 0; ++index, m_constructed >>= 1) {
+        if ((m_constructed & 1u) != 0)
+            std::destroy_at(&m_slots[index].storage);
+    }
 }
 
 bool ZKConcatOperands::eval(ZKExecutionContext& context, ZKExpression& expression,
                             const ZKExpression::Concatenation& chain)
 {
     if (chain.operands.empty()) {
-        std::construct_at(&storage(0));
         m_count = 1;
-        m_values[0] = expression.borrowOrEval(context, storage(0));
-        if (!m_values[0])
-            return false;
+        m_values[0] = expression.borrow(context);
+        if (!m_values[0]) {
+            expression.eval(context, storage(0));
+            if (context.hasFailed())
+                return false;
+            m_values[0] = &storage(0);
+        }
         m_hasData = m_values[0]->is(ZKExecValueType::Data);
         return true;
     }
     m_isChain = true;
     for (size_t index = 0; index < chain.operands.size(); ++index) {
-        std::construct_at(&storage(index));
         m_count = index + 1;
         if (!evalOperand(context, chain, index)) {
             failLevelsAbove(context, std::max<size_t>(index, 1), chain.operands.size());
@@ -169,15 +173,13 @@ bool ZKConcatOperands::joinWithData(ZKExecutionContext& context, ZKExecValue& re
 
 bool ZKConcatOperands::appendTo(ZKExecutionContext& context, ZKVariable& variable)
 {
-    // An operand that reads the variable itself keeps the text that it had before the first append.
+    OperandTexts texts;
     for (size_t index = 0; index < m_count; ++index) {
-        if (m_values[index] == &variable.value()) {
+        // An operand that reads the variable itself keeps the text that it had before the first append.
+        if (m_values[index] == &variable.value()) [[unlikely]] {
             storage(index) = variable.value();
             m_values[index] = &storage(index);
         }
-    }
-    OperandTexts texts;
-    for (size_t index = 0; index < m_count; ++index) {
         ZKTextView text;
         if (!textOf(context, index, text))
             return false;

@@ -41,9 +41,17 @@ private:
     [[gnu::always_inline]] bool textOf(const ZKExecutionContext& context, size_t index, ZKTextView& text);
     bool joinWithData(ZKExecutionContext& context, ZKExecValue& result) const;
 
-    ZKExecValue& storage(size_t index) { return m_slots[index].storage; }
+    // The storage of an operand, made on first use: most operands are borrowed and need none.
+    ZKExecValue& storage(size_t index)
+    {
+        if ((m_constructed & (1u << index)) == 0) {
+            std::construct_at(&m_slots[index].storage);
+            m_constructed |= 1u << index;
+        }
+        return m_slots[index].storage;
+    }
 
-    // The storage of the first m_count operands is constructed as each is evaluated, and only that is destroyed.
+    // Only the storage that was made is destroyed, as m_constructed tells.
     union Slot {
         Slot() {}
         ~Slot() {}
@@ -53,6 +61,8 @@ private:
     std::array<const ZKExecValue*, kMaxOperands> m_values;
     std::array<std::array<char, ZKExecutionContext::kIntegerTextSize>, kMaxOperands> m_digits;
     size_t m_count = 0;
+    uint8_t m_constructed = 0;
+    static_assert(kMaxOperands <= 8, "one bit of m_constructed for each operand");
     bool m_isChain = false;
     bool m_hasData = false;
 };
