@@ -3,7 +3,6 @@
 
 #include "lang/url_loading.h"
 
-#include "foundation/scope_guard.h"
 #include "lang/execution_context.h"
 #include "lang/parameter.h"
 #include "lang/script_state.h"
@@ -76,7 +75,7 @@ ZKURLRequest ZKURLAskLibrary(ZKExecutionContext& context, ZKStringRef url, ZKNam
 ZKURLRequest ZKURLSendToLibrary(ZKExecutionContext& context, ZKNameRef message, ZKParameter* parameters,
                                 bool changeDefault)
 {
-    ZKScopedValue unlocked(gZKMessages.lockMessages, false);
+    ZKScopedMessageUnlock unlocked;
     if (!context.object())
         return ZKURLRequest::Unanswered;
     switch (context.object()->sendMessage(message, parameters, changeDefault, true)) {

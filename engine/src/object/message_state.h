@@ -118,15 +118,19 @@ private:
     uint32_t m_previousPart;
 };
 
-// Holds messages back for a scope.
-class ZKScopedMessageLock {
+// Holds messages back for a scope, or lets them through although a caller holds them back.
+template <bool Locked>
+class ZKScopedMessageState {
 public:
-    ZKScopedMessageLock() : m_wasLocked(std::exchange(gZKMessages.lockMessages, true)) {}
+    ZKScopedMessageState() : m_wasLocked(std::exchange(gZKMessages.lockMessages, Locked)) {}
 
-    ~ZKScopedMessageLock() { gZKMessages.lockMessages = m_wasLocked; }
-    ZKScopedMessageLock(const ZKScopedMessageLock&) = delete;
-    ZKScopedMessageLock& operator=(const ZKScopedMessageLock&) = delete;
+    ~ZKScopedMessageState() { gZKMessages.lockMessages = m_wasLocked; }
+    ZKScopedMessageState(const ZKScopedMessageState&) = delete;
+    ZKScopedMessageState& operator=(const ZKScopedMessageState&) = delete;
 
 private:
     bool m_wasLocked;
 };
+
+using ZKScopedMessageLock = ZKScopedMessageState<true>;
+using ZKScopedMessageUnlock = ZKScopedMessageState<false>;

@@ -4,7 +4,6 @@
 #include "controls/image/image_painting.h"
 #include "desktop/tooltip.h"
 #include "foundation/name.h"
-#include "foundation/scope_guard.h"
 #include "object/current_tool.h"
 #include "object/dispatch.h"
 #include "object/editing_settings.h"
@@ -73,7 +72,7 @@ void scheduleCardStillDown(ZKCard& card)
 template <typename Release>
 void releaseAtOnce(Release release)
 {
-    ZKScopedValue lock(gZKMessages.lockMessages, true);
+    ZKScopedMessageLock lock;
     release();
 }
 

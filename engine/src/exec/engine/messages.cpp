@@ -126,7 +126,7 @@ void ZKEngineExecSendMessage(ZKExecutionContext& context, ZKStringRef text, ZKOb
     for (const ZKRef<ZKValueRef>& argument : message.arguments)
         parameters.append(argument);
 
-    ZKScopedValue unlocked(gZKMessages.lockMessages, false);
+    ZKScopedMessageUnlock unlocked;
     ZKScopedContextPush push(context);
     const ZKExecStatus status = receiver->sendMessage(message.name, parameters, retarget, true, true);
     if (status == ZKExecStatus::Error)
@@ -198,7 +198,7 @@ void ZKEngineExecDispatch(ZKExecutionContext& context, ZKHandlerKind kind, ZKNam
 
     ZKObject* receiver = target ? target : context.object();
     ZKScopedTarget retarget(receiver);
-    ZKScopedValue unlocked(gZKMessages.lockMessages, false);
+    ZKScopedMessageUnlock unlocked;
     ZKScopedValue current(gZKScript.currentContext, &context);
     ZKScopedContextPush push(context);
 

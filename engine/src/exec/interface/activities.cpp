@@ -1,7 +1,6 @@
 // Starting and stopping the editing of a group, stopping a move, and asking for a script to be edited.
 #include "exec/interface/activities.h"
 
-#include "foundation/scope_guard.h"
 #include "lang/execution_context.h"
 #include "object/message_state.h"
 #include "runloop/display_connection.h"
@@ -33,6 +32,6 @@ void ZKInterfaceExecStopMoving(ZKExecutionContext&, ZKObject& object)
 
 void ZKInterfaceExecEditScript(ZKExecutionContext&, ZKObject& object, ZKStringRef position)
 {
-    ZKScopedValue unlocked(gZKMessages.lockMessages, false);
+    ZKScopedMessageUnlock unlocked;
     object.sendEditScript(position);
 }

@@ -3,7 +3,6 @@
 
 #include "exec/printing/print_settings.h"
 #include "foundation/name.h"
-#include "foundation/scope_guard.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
 #include "object/message_state.h"
@@ -328,7 +327,7 @@ void ZKPrinter::printRegion(ZKCard& card, const ZKRectangle& source, const ZKRec
     ZKObjectHandle printed(&card);
     const bool visiting = stack->currentCard() != &card;
     if (visiting) {
-        ZKScopedValue quiet(gZKMessages.lockMessages, true);
+        ZKScopedMessageLock quiet;
         stack->gotoCard(&card, {.addToRecentCards = false});
     }
     letViewsLayOut(card);
@@ -343,7 +342,7 @@ void ZKPrinter::printRegion(ZKCard& card, const ZKRectangle& source, const ZKRec
         m_device->endCard(context);
     }
     if (visiting && owner.get() && shown.get() && stack->currentCard() != shown.get()) {
-        ZKScopedValue quiet(gZKMessages.lockMessages, true);
+        ZKScopedMessageLock quiet;
         stack->gotoCard(shown.getAs<ZKCard>(), {.addToRecentCards = false});
     }
 }
@@ -358,7 +357,7 @@ void ZKPrinter::printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const
         ZKCard* at = card.getAs<ZKCard>();
         {
             // The cards are only being printed: nobody opens or closes them.
-            ZKScopedValue quiet(gZKMessages.lockMessages, true);
+            ZKScopedMessageLock quiet;
             stack.gotoCard(at, {.addToRecentCards = false});
         }
         if (!card.get())
@@ -374,7 +373,7 @@ void ZKPrinter::printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const
         card = ZKObjectHandle(nextCounted(stack, at, markedOnly));
     }
     if (stackHandle.get() && before.get() && stack.currentCard() != before.get()) {
-        ZKScopedValue quiet(gZKMessages.lockMessages, true);
+        ZKScopedMessageLock quiet;
         stack.gotoCard(before.getAs<ZKCard>(), {.addToRecentCards = false});
     }
 }
