@@ -32,7 +32,8 @@ ZKRef<ZKStringRef> pathAfter(const char* scheme, ZKStringRef url)
 ZKRef<ZKValueRef> fetchFromLibrary(ZKExecutionContext& context, ZKStringRef url)
 {
     gZKScript.urlResult->clear();
-    const ZKURLRequest request = ZKURLAskLibrary(context, url, kZKNameGetURL, ZKParameterList{url}, true);
+    const ZKURLRequest request =
+        ZKURLAskLibrary(context, url, kZKNameGetURL, ZKParameterList{url}, ZKURLDefaultStack::Changed);
     if (request == ZKURLRequest::Answered && !gZKScript.urlResult->isUnset())
         return gZKScript.urlResult->copyValue();
     if (request != ZKURLRequest::Unanswered)
@@ -61,7 +62,7 @@ ZKRef<ZKValueRef> fetch(ZKExecutionContext& context, ZKStringRef url)
 } // namespace
 
 ZKURLRequest ZKURLAskLibrary(ZKExecutionContext& context, ZKStringRef url, ZKNameRef message, ZKParameter* parameters,
-                             bool changeDefault)
+                             ZKURLDefaultStack defaultStack)
 {
     if (!ZKCharSpan(url).hasURLScheme()) {
         ZKRef<ZKStringRef> reason;
@@ -69,12 +70,13 @@ ZKURLRequest ZKURLAskLibrary(ZKExecutionContext& context, ZKStringRef url, ZKNam
             ZKResultSetValue(reason);
         return ZKURLRequest::Invalid;
     }
-    return ZKURLSendToLibrary(context, message, parameters, changeDefault);
+    return ZKURLSendToLibrary(context, message, parameters, defaultStack);
 }
 
 ZKURLRequest ZKURLSendToLibrary(ZKExecutionContext& context, ZKNameRef message, ZKParameter* parameters,
-                                bool changeDefault)
+                                ZKURLDefaultStack defaultStack)
 {
+    const bool changeDefault = defaultStack == ZKURLDefaultStack::Changed;
     ZKScopedMessageUnlock unlocked;
     if (!context.object())
         return ZKURLRequest::Unanswered;
@@ -112,7 +114,7 @@ void ZKURLPutContents(ZKExecutionContext& context, ZKStringRef url, ZKValueRef c
             ZKServicesSaveResourceFork(path, data);
     } else {
         const ZKURLRequest request =
-            ZKURLAskLibrary(context, url, kZKNamePutURL, ZKParameterList{contents, url}, false);
+            ZKURLAskLibrary(context, url, kZKNamePutURL, ZKParameterList{contents, url}, ZKURLDefaultStack::Kept);
         if (request == ZKURLRequest::Unanswered && ZKURLLoaderTakes(url))
             ZKURLSendWithLoader(context, ZKURLMethod::Put, url, contents);
     }

@@ -13,14 +13,17 @@ enum class ZKURLRequest : uint8_t { Invalid, Failed, Unanswered, Answered };
 // What the result says when no library handled a request for a URL.
 inline constexpr const char* kZKURLUnanswered = "no handler for that URL";
 
+// Whether the running object becomes the target, and its stack the default stack, while a library answers.
+enum class ZKURLDefaultStack : bool { Kept, Changed };
+
 // Sends the message for the URL along the message path of the running object. A text that is no URL puts
 // "invalid URL: ..." in the result and sends nothing; an error in the handler fails the context.
 ZKURLRequest ZKURLAskLibrary(ZKExecutionContext& context, ZKStringRef url, ZKNameRef message, ZKParameter* parameters,
-                             bool changeDefault);
+                             ZKURLDefaultStack defaultStack);
 
 // The same for a message that names no URL, or one that is not tested.
 ZKURLRequest ZKURLSendToLibrary(ZKExecutionContext& context, ZKNameRef message, ZKParameter* parameters,
-                                bool changeDefault);
+                                ZKURLDefaultStack defaultStack);
 
 // The contents are the empty string when nothing could be read; the result says why.
 void ZKURLGetContents(ZKExecutionContext& context, ZKStringRef url, ZKValueRef& contents);

@@ -42,7 +42,8 @@ bool leftToLoader(ZKURLRequest request, ZKStringRef url)
 void ZKNetworkExecLoadUrl(ZKExecutionContext& context, ZKStringRef url, ZKNameRef message)
 {
     const ZKURLRequest request =
-        ZKURLAskLibrary(context, url, kZKNameLoadURL, ZKParameterList{url, message ? message : kZKEmptyName}, true);
+        ZKURLAskLibrary(context, url, kZKNameLoadURL, ZKParameterList{url, message ? message : kZKEmptyName},
+                        ZKURLDefaultStack::Changed);
     if (!leftToLoader(request, url) || !context.ensureNetworkAccess())
         return;
     ZKResultClear();
@@ -52,7 +53,8 @@ void ZKNetworkExecLoadUrl(ZKExecutionContext& context, ZKStringRef url, ZKNameRe
 
 void ZKNetworkExecUnloadUrl(ZKExecutionContext& context, ZKStringRef url)
 {
-    const ZKURLRequest request = ZKURLAskLibrary(context, url, kZKNameUnloadURL, ZKParameterList{url}, false);
+    const ZKURLRequest request =
+        ZKURLAskLibrary(context, url, kZKNameUnloadURL, ZKParameterList{url}, ZKURLDefaultStack::Kept);
     if (leftToLoader(request, url)) {
         ZKResultClear();
         ZKURLLoaderUnload(ZKStringToStdNative(url));
@@ -62,7 +64,8 @@ void ZKNetworkExecUnloadUrl(ZKExecutionContext& context, ZKStringRef url)
 void ZKNetworkExecPostToUrl(ZKExecutionContext& context, ZKValueRef data, ZKStringRef url)
 {
     gZKScript.urlResult->clear();
-    const ZKURLRequest request = ZKURLAskLibrary(context, url, kZKNamePostURL, ZKParameterList{data, url}, false);
+    const ZKURLRequest request =
+        ZKURLAskLibrary(context, url, kZKNamePostURL, ZKParameterList{data, url}, ZKURLDefaultStack::Kept);
     if (request == ZKURLRequest::Invalid || request == ZKURLRequest::Failed)
         return;
     if (leftToLoader(request, url)) {
@@ -88,7 +91,8 @@ void ZKNetworkExecDeleteUrl(ZKExecutionContext& context, ZKStringRef url)
             ZKServicesSaveResourceFork(file, kZKEmptyData);
         return;
     }
-    const ZKURLRequest request = ZKURLAskLibrary(context, url, kZKNameDeleteURL, ZKParameterList{url}, false);
+    const ZKURLRequest request =
+        ZKURLAskLibrary(context, url, kZKNameDeleteURL, ZKParameterList{url}, ZKURLDefaultStack::Kept);
     if (leftToLoader(request, url))
         ZKURLSendWithLoader(context, ZKURLMethod::Delete, url, kZKEmptyData);
 }

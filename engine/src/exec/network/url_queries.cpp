@@ -34,7 +34,7 @@ void askLibrary(ZKExecutionContext& context, ZKNameRef message, ZKParameter* par
                 const std::function<std::string()>& loaderAnswer)
 {
     ZKResultClear();
-    const ZKURLRequest request = ZKURLSendToLibrary(context, message, parameters, false);
+    const ZKURLRequest request = ZKURLSendToLibrary(context, message, parameters, ZKURLDefaultStack::Kept);
     if (request == ZKURLRequest::Failed)
         return;
     if (request == ZKURLRequest::Unanswered) {
