@@ -20,6 +20,10 @@ class ZKExpression;
 void ZKInterfaceExecSortContainer(ZKExecutionContext& context, ZKStringRef text, bool byLines, bool ascending,
                                   ZKSortWord form, ZKExpression* key, ZKStringRef& result);
 
+// How a sort's keys are had from the chunks of a text: each made from its chunk, or, where the sort has no key
+// expression and compares text or numbers plainly, the chunks' own code units, borrowed.
+enum class ZKSortKeys : bool { Made, BorrowedWherePlain };
+
 // The keys of a sort, made once each in the order of the elements, and the order that they give.
 class ZKSorter {
 public:
@@ -29,9 +33,8 @@ public:
     ZKSorter(const ZKSorter&) = delete;
     ZKSorter& operator=(const ZKSorter&) = delete;
 
-    // A key for each chunk of the text. A plain sort takes the chunks' own code units as text keys, borrowed: the text
-    // must then stay as it is until the order is made.
-    bool makeKeys(ZKStringRef text, const std::vector<ZKRange>& chunks, bool plain);
+    // A key for each chunk of the text. Borrowed keys need the text to stay as it is until the order is made.
+    bool makeKeys(ZKStringRef text, const std::vector<ZKRange>& chunks, ZKSortKeys keys);
     // Adds the key of one element, already made into text.
     bool addKeyText(ZKStringRef key);
     // A key greater than every other: such elements gather at the end of an ascending sort.

@@ -32,7 +32,7 @@ bool ZKField::sortText(ZKExecutionContext& context, uint32_t part, bool byLines,
         start += uint32_t(paragraph.length()) + 1;
     }
     ZKSorter sorter(context, form, key);
-    if (!sorter.makeKeys(joined, chunks, false))
+    if (!sorter.makeKeys(joined, chunks, ZKSortKeys::Made))
         return false;
     const std::vector<uint32_t> order = sorter.order(ascending);
 

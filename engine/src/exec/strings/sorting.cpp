@@ -177,9 +177,10 @@ ZKSorter::~ZKSorter()
         ZKLocaleCollatorRelease(m_collator);
 }
 
-bool ZKSorter::makeKeys(ZKStringRef text, const std::vector<ZKRange>& chunks, bool plain)
+bool ZKSorter::makeKeys(ZKStringRef text, const std::vector<ZKRange>& chunks, ZKSortKeys keys)
 {
-    m_plain = plain && !m_key && m_form != ZKSortWord::International && m_form != ZKSortWord::DateTime;
+    m_plain = keys == ZKSortKeys::BorrowedWherePlain && !m_key && m_form != ZKSortWord::International &&
+              m_form != ZKSortWord::DateTime;
     if (m_plain && m_form == ZKSortWord::Numeric)
         m_keys.numbers.reserve(chunks.size());
     else if (m_plain)
@@ -391,7 +392,8 @@ void ZKInterfaceExecSortContainer(ZKExecutionContext& context, ZKStringRef text,
 
     ZKSorter sorter(context, form, key);
     const bool plain = !foldedApart && !key;
-    if (!(plain ? sorter.makeKeys(source, sourceChunks, true) : sorter.makeKeys(text, chunks, false)))
+    if (!(plain ? sorter.makeKeys(source, sourceChunks, ZKSortKeys::BorrowedWherePlain)
+                : sorter.makeKeys(text, chunks, ZKSortKeys::Made)))
         return;
     context.check(joinChunks(text, chunks, sorter.order(ascending), delimiter, endsLine, result));
 }
