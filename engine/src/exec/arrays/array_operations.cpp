@@ -332,12 +332,14 @@ void ZKArraysExecSplitAsSet(ZKExecutionContext& context, ZKStringRef text, ZKStr
 namespace {
 
 enum class Join : uint8_t { Union, Intersect };
+// Whether the elements that both arrays have are joined in turn, where both are arrays.
+enum class Depth : bool { TopLevel, Recursive };
 
-bool joinArrays(ZKExecutionContext& context, Join kind, bool recursive, ZKValueRef left, ZKValueRef right,
+bool joinArrays(ZKExecutionContext& context, Join kind, Depth depth, ZKValueRef left, ZKValueRef right,
                 ZKRef<ZKValueRef>& result);
 
 // Both operands are arrays: a copy of the left one gains or loses keys of the right one.
-bool joinBoth(ZKExecutionContext& context, Join kind, bool recursive, ZKArrayRef left, ZKArrayRef right,
+bool joinBoth(ZKExecutionContext& context, Join kind, Depth depth, ZKArrayRef left, ZKArrayRef right,
               ZKRef<ZKValueRef>& result)
 {
     const bool caseSensitive = context.caseSensitive();
@@ -353,11 +355,11 @@ bool joinBoth(ZKExecutionContext& context, Join kind, bool recursive, ZKArrayRef
         if (!shared) {
             stored = kind == Join::Union ? ZKArrayStoreValue(copy, ZKKeyCaseOf(caseSensitive), key, value)
                                          : ZKArrayRemoveValue(copy, ZKKeyCaseOf(caseSensitive), key);
-        } else if (recursive) {
+        } else if (depth == Depth::Recursive) {
             ZKRef<ZKValueRef> joined;
             const ZKValueRef first = kind == Join::Union ? other : value;
             const ZKValueRef second = kind == Join::Union ? value : other;
-            if (!joinArrays(context, kind, recursive, first, second, joined))
+            if (!joinArrays(context, kind, depth, first, second, joined))
                 return false;
             stored = ZKArrayStoreValue(copy, ZKKeyCaseOf(caseSensitive), key, joined);
         }
@@ -371,7 +373,7 @@ bool joinBoth(ZKExecutionContext& context, Join kind, bool recursive, ZKArrayRef
     return true;
 }
 
-bool joinArrays(ZKExecutionContext& context, Join kind, bool recursive, ZKValueRef left, ZKValueRef right,
+bool joinArrays(ZKExecutionContext& context, Join kind, Depth depth, ZKValueRef left, ZKValueRef right,
                 ZKRef<ZKValueRef>& result)
 {
     const ZKArrayRef leftArray = ZKValueAs<ZKArrayRef>(left);
@@ -384,14 +386,13 @@ bool joinArrays(ZKExecutionContext& context, Join kind, bool recursive, ZKValueR
         result.assign(leftArray ? reinterpret_cast<ZKValueRef>(kZKEmptyString) : left);
         return true;
     }
-    return joinBoth(context, kind, recursive, leftArray, rightArray, result);
+    return joinBoth(context, kind, depth, leftArray, rightArray, result);
 }
 
-void runJoin(ZKExecutionContext& context, Join kind, bool recursive, ZKValueRef left, ZKValueRef right,
-             ZKValueRef& result)
+void runJoin(ZKExecutionContext& context, Join kind, Depth depth, ZKValueRef left, ZKValueRef right, ZKValueRef& result)
 {
     ZKRef<ZKValueRef> joined;
-    if (joinArrays(context, kind, recursive, left, right, joined))
+    if (joinArrays(context, kind, depth, left, right, joined))
         result = joined.release();
 }
 
@@ -399,20 +400,20 @@ void runJoin(ZKExecutionContext& context, Join kind, bool recursive, ZKValueRef 
 
 void ZKArraysExecUnion(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, ZKValueRef& result)
 {
-    runJoin(context, Join::Union, false, left, right, result);
+    runJoin(context, Join::Union, Depth::TopLevel, left, right, result);
 }
 
 void ZKArraysExecUnionRecursive(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, ZKValueRef& result)
 {
-    runJoin(context, Join::Union, true, left, right, result);
+    runJoin(context, Join::Union, Depth::Recursive, left, right, result);
 }
 
 void ZKArraysExecIntersect(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, ZKValueRef& result)
 {
-    runJoin(context, Join::Intersect, false, left, right, result);
+    runJoin(context, Join::Intersect, Depth::TopLevel, left, right, result);
 }
 
 void ZKArraysExecIntersectRecursive(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, ZKValueRef& result)
 {
-    runJoin(context, Join::Intersect, true, left, right, result);
+    runJoin(context, Join::Intersect, Depth::Recursive, left, right, result);
 }
