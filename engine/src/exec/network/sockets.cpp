@@ -52,13 +52,20 @@ void open(ZKExecutionContext& context, const OpenRequest& request)
         ZKSocketAdd(std::move(socket));
 }
 
-void listen(ZKExecutionContext& context, uint16_t port, ZKNameRef message, bool datagram, bool secure, bool verify)
+// What a listener accepts: datagrams, or connections, which may be secure and then may verify their peers.
+struct ListenOptions {
+    bool datagram = false;
+    bool secure = false;
+    bool verify = false;
+};
+
+void listen(ZKExecutionContext& context, uint16_t port, ZKNameRef message, ListenOptions options)
 {
     context.clearTheResult();
     if (!mayUseNetwork(context))
         return;
-    if (ZKSocketPointer socket =
-            ZKSocketListen(port, context.object(), messageOrNone(message), datagram, secure, verify))
+    if (ZKSocketPointer socket = ZKSocketListen(port, context.object(), messageOrNone(message), options.datagram,
+                                                options.secure, options.verify))
         ZKSocketAdd(std::move(socket));
 }
 
@@ -115,18 +122,18 @@ void ZKNetworkExecOpenDatagramSocket(ZKExecutionContext& context, ZKNameRef name
 
 void ZKNetworkExecAcceptConnectionsOnPort(ZKExecutionContext& context, uint16_t port, ZKNameRef message)
 {
-    listen(context, port, message, false, false, false);
+    listen(context, port, message, {});
 }
 
 void ZKNetworkExecAcceptDatagramConnectionsOnPort(ZKExecutionContext& context, uint16_t port, ZKNameRef message)
 {
-    listen(context, port, message, true, false, false);
+    listen(context, port, message, {.datagram = true});
 }
 
 void ZKNetworkExecAcceptSecureConnectionsOnPort(ZKExecutionContext& context, uint16_t port, ZKNameRef message,
                                                 bool verify)
 {
-    listen(context, port, message, false, true, verify);
+    listen(context, port, message, {.secure = true, .verify = verify});
 }
 
 void ZKNetworkExecReadFromSocketFor(ZKExecutionContext& context, ZKNameRef name, uint32_t count, ZKReadUnit unit,
