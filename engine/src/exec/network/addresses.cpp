@@ -22,7 +22,10 @@ void answer(ZKRef<ZKStringRef> text, ZKStringRef& result)
     result = text ? text.release() : ZKValueRetain(kZKEmptyString);
 }
 
-void socketAddress(ZKExecutionContext& context, ZKNameRef name, bool peer, ZKStringRef& result)
+// Which end of a socket's connection an address is of.
+enum class End : bool { Local, Peer };
+
+void socketAddress(ZKExecutionContext& context, ZKNameRef name, End end, ZKStringRef& result)
 {
     ZKSocketPointer socket = ZKSocketFind(name);
     if (!socket) {
@@ -30,7 +33,7 @@ void socketAddress(ZKExecutionContext& context, ZKNameRef name, bool peer, ZKStr
         return;
     }
     ZKRef<ZKStringRef> address;
-    if (peer)
+    if (end == End::Peer)
         ZKSocketGetPeerAddress(socket->descriptor, address);
     else
         ZKSocketGetLocalAddress(socket->descriptor, address);
@@ -48,12 +51,12 @@ void ZKNetworkEvalHostName(ZKExecutionContext&, ZKStringRef& result)
 
 void ZKNetworkEvalHostAddress(ZKExecutionContext& context, ZKNameRef socket, ZKStringRef& result)
 {
-    socketAddress(context, socket, false, result);
+    socketAddress(context, socket, End::Local, result);
 }
 
 void ZKNetworkEvalPeerAddress(ZKExecutionContext& context, ZKNameRef socket, ZKStringRef& result)
 {
-    socketAddress(context, socket, true, result);
+    socketAddress(context, socket, End::Peer, result);
 }
 
 void ZKNetworkEvalHostAddressToName(ZKExecutionContext& context, ZKStringRef address, ZKStringRef& result)
