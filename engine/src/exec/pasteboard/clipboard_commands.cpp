@@ -24,8 +24,12 @@ std::vector<ZKObject*> objectsOf(const std::vector<ZKObjectReference>& reference
     return objects;
 }
 
-void copyOrCutSelection(ZKExecutionContext& context, bool cut)
+// Whether what goes to the clipboard stays where it was or is taken away.
+enum class Transfer : bool { Copy, Cut };
+
+void copyOrCutSelection(ZKExecutionContext& context, Transfer transfer)
 {
+    const bool cut = transfer == Transfer::Cut;
     if (ZKField* field = gZKInput.activeField) {
         ZKObjectPin pin(field);
         cut ? field->cutText() : field->copyText();
@@ -38,7 +42,7 @@ void copyOrCutSelection(ZKExecutionContext& context, bool cut)
     gZKSelection.copyOrCut(cut);
 }
 
-void copyOrCutText(ZKExecutionContext& context, const ZKObjectChunk& chunk, bool cut)
+void copyOrCutText(ZKExecutionContext& context, const ZKObjectChunk& chunk, Transfer transfer)
 {
     if (!chunk.object->is(ZKObjectType::Field))
         return;
@@ -49,14 +53,14 @@ void copyOrCutText(ZKExecutionContext& context, const ZKObjectChunk& chunk, bool
     field.setSelectionRange(static_cast<int32_t>(chunk.mark.start), static_cast<int32_t>(chunk.mark.finish),
                             {.takeFocus = true, .redraw = true});
     if (context.status() == ZKExecStatus::Normal)
-        copyOrCutSelection(context, cut);
+        copyOrCutSelection(context, transfer);
 }
 
-void copyOrCutObjects(ZKExecutionContext& context, const std::vector<ZKObjectReference>& objects, bool cut)
+void copyOrCutObjects(ZKExecutionContext& context, const std::vector<ZKObjectReference>& objects, Transfer transfer)
 {
     if (objects.empty())
         return;
-    switch (ZKCopyObjectsToClipboard(objectsOf(objects), cut)) {
+    switch (ZKCopyObjectsToClipboard(objectsOf(objects), transfer == Transfer::Cut)) {
     case ZKClipboardWrite::NothingToCopy:
         return context.raiseError(ZKExecError::HandlerRunningLowOnMemoryScriptAborted);
     case ZKClipboardWrite::Busy:
@@ -71,32 +75,32 @@ void copyOrCutObjects(ZKExecutionContext& context, const std::vector<ZKObjectRef
 
 void ZKPasteboardExecCopy(ZKExecutionContext& context)
 {
-    copyOrCutSelection(context, false);
+    copyOrCutSelection(context, Transfer::Copy);
 }
 
 void ZKPasteboardExecCut(ZKExecutionContext& context)
 {
-    copyOrCutSelection(context, true);
+    copyOrCutSelection(context, Transfer::Cut);
 }
 
 void ZKPasteboardExecCopyTextToClipboard(ZKExecutionContext& context, const ZKObjectChunk& chunk)
 {
-    copyOrCutText(context, chunk, false);
+    copyOrCutText(context, chunk, Transfer::Copy);
 }
 
 void ZKPasteboardExecCutTextToClipboard(ZKExecutionContext& context, const ZKObjectChunk& chunk)
 {
-    copyOrCutText(context, chunk, true);
+    copyOrCutText(context, chunk, Transfer::Cut);
 }
 
 void ZKPasteboardExecCopyObjectsToClipboard(ZKExecutionContext& context, const std::vector<ZKObjectReference>& objects)
 {
-    copyOrCutObjects(context, objects, false);
+    copyOrCutObjects(context, objects, Transfer::Copy);
 }
 
 void ZKPasteboardExecCutObjectsToClipboard(ZKExecutionContext& context, const std::vector<ZKObjectReference>& objects)
 {
-    copyOrCutObjects(context, objects, true);
+    copyOrCutObjects(context, objects, Transfer::Cut);
 }
 
 void ZKPasteboardExecPaste(ZKExecutionContext& context)
