@@ -15,10 +15,12 @@ std::vector<ZKInsertedScript>& insertedScripts(bool inFront)
     return inFront ? gZKMessages.frontScripts : gZKMessages.backScripts;
 }
 
-void listScripts(ZKExecutionContext& context, bool inFront, ZKStringRef& result)
+enum class Place : bool { Back, Front };
+
+void listScripts(ZKExecutionContext& context, Place place, ZKStringRef& result)
 {
     ZKLineList lines;
-    for (const ZKInsertedScript& script : insertedScripts(inFront)) {
+    for (const ZKInsertedScript& script : insertedScripts(place == Place::Front)) {
         if (!script.removed)
             lines.add(script.object->formatName(ZKNameForm::LongId));
     }
@@ -61,12 +63,12 @@ void ZKEngineExecRemoveAllScriptsFrom(ZKExecutionContext&, bool inFront)
 
 void ZKEngineEvalFrontScripts(ZKExecutionContext& context, ZKStringRef& result)
 {
-    listScripts(context, true, result);
+    listScripts(context, Place::Front, result);
 }
 
 void ZKEngineEvalBackScripts(ZKExecutionContext& context, ZKStringRef& result)
 {
-    listScripts(context, false, result);
+    listScripts(context, Place::Back, result);
 }
 
 void ZKEngineExecStartUsingStack(ZKExecutionContext& context, ZKStack& stack)
