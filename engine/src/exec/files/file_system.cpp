@@ -50,11 +50,13 @@ void reportOutcome(bool succeeded, const char* failure)
         ZKResultSetText(ZKServicesFailureText(failure));
 }
 
-void listing(ZKExecutionContext& context, bool folders, ZKStringRef& result)
+enum class Entries : bool { Files, Folders };
+
+void listing(ZKExecutionContext& context, Entries entries, ZKStringRef& result)
 {
     if (!context.ensureDiskAccess())
         return;
-    if (!ZKServicesListFolder(!folders, false, result))
+    if (!ZKServicesListFolder(entries == Entries::Files, false, result))
         result = ZKRetain(kZKEmptyString).release();
 }
 
@@ -86,12 +88,12 @@ void ZKFilesGetFiles(ZKExecutionContext& context, bool folders, bool detailed, Z
 
 void ZKFilesEvalFiles(ZKExecutionContext& context, ZKStringRef& result)
 {
-    listing(context, false, result);
+    listing(context, Entries::Files, result);
 }
 
 void ZKFilesEvalDirectories(ZKExecutionContext& context, ZKStringRef& result)
 {
-    listing(context, true, result);
+    listing(context, Entries::Folders, result);
 }
 
 void ZKFilesGetCurrentFolder(ZKExecutionContext& context, ZKStringRef& result)
