@@ -18,6 +18,8 @@
 #include "support/parse_errors.h"
 #include "syntax/function.h"
 
+#include <array>
+#include <span>
 #include <vector>
 
 namespace {
@@ -159,12 +161,18 @@ public:
         ZKRef<ZKStringRef> format;
         if (!m_parameters.first()->evalExecValue(context, formatValue) || !context.convert(formatValue, format))
             return context.raiseError(kError);
-        std::vector<ZKRef<ZKValueRef>> values;
+        // Most formats take a few values, which then need no allocation of their own.
+        std::array<ZKRef<ZKValueRef>, kInlineValues> inlineValues;
+        std::vector<ZKRef<ZKValueRef>> moreValues;
+        const size_t count = m_parameters.size() - 1;
+        if (count > kInlineValues)
+            moreValues.resize(count);
+        const std::span<ZKRef<ZKValueRef>> values =
+            count > kInlineValues ? std::span(moreValues) : std::span(inlineValues).first(count);
+        size_t index = 0;
         for (ZKParameter* parameter = m_parameters.first()->next(); parameter; parameter = parameter->next()) {
-            ZKRef<ZKValueRef> value;
-            if (!parameter->eval(context, value))
+            if (!parameter->eval(context, values[index++]))
                 return context.raiseError(kError);
-            values.push_back(std::move(value));
         }
         ZKRef<ZKStringRef> text;
         ZKStringsEvalFormat(context, format, values, text.inOut());
@@ -183,6 +191,8 @@ public:
     }
 
 private:
+    static constexpr size_t kInlineValues = 8;
+
     ZKParameterList m_parameters;
 };
 
