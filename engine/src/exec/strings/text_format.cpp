@@ -7,6 +7,7 @@
 #include "support/c_strings.h"
 #include "support/exec_errors.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -32,6 +33,51 @@ std::optional<uint32_t> hexValue(ZKUniChar unit)
 bool isDigit(ZKUniChar unit)
 {
     return unit >= '0' && unit <= '9';
+}
+
+// These tests run for every directive of every call, so they are switches rather than searches of a string.
+bool isFlag(ZKUniChar unit)
+{
+    switch (unit) {
+    case ' ':
+    case '#':
+    case '+':
+    case '-':
+    case '0':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isIntegerConversion(char conversion)
+{
+    switch (conversion) {
+    case 'c':
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isRealConversion(char conversion)
+{
+    switch (conversion) {
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'g':
+    case 'G':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // A conversion as the format wrote it: flags, width, precision and length modifiers, and the conversion itself.
@@ -73,8 +119,9 @@ constexpr int kOctal = 8;
 // modifier, and a width that fits the room.
 bool printsPlainly(const Directive& directive)
 {
-    return directive.flags.find_first_not_of("-0") == std::string::npos && directive.shorts == 0 &&
-           directive.width >= 0 && directive.width <= kPlainWidest && directive.precision >= 0;
+    const bool padsOnly = std::ranges::all_of(directive.flags, [](char flag) { return flag == '-' || flag == '0'; });
+    return padsOnly && directive.shorts == 0 && directive.width >= 0 && directive.width <= kPlainWidest &&
+           directive.precision >= 0;
 }
 
 // Pads digits, which may start with a minus sign, into `room` as printf pads them for the directive's flags and
@@ -245,8 +292,7 @@ private:
         }
         ++m_at;
         Directive directive;
-        while (m_at < m_format.size() && m_format[m_at] < kZKAsciiLimit &&
-               std::string_view(" #+-0").find(char(m_format[m_at])) != std::string_view::npos)
+        while (m_at < m_format.size() && isFlag(m_format[m_at]))
             directive.flags += char(m_format[m_at++]);
         if (!readNumber(directive.width, true))
             return false;
@@ -270,7 +316,7 @@ private:
     bool appendNumber(const Directive& directive)
     {
         const char conversion = directive.conversion;
-        if (conversion != 0 && std::string_view("cdiouxX").find(conversion) != std::string_view::npos) {
+        if (isIntegerConversion(conversion)) {
             int32_t value = 0;
             if (!nextInteger(value))
                 return false;
@@ -278,7 +324,7 @@ private:
                 value = int16_t(value);
             return appendInteger(directive, value);
         }
-        if (conversion == 0 || std::string_view("eEfgG").find(conversion) == std::string_view::npos)
+        if (!isRealConversion(conversion))
             return mismatch();
         const ZKValueRef next = nextValue();
         double value = 0;
