@@ -77,11 +77,13 @@ private:
             return;
         m_host.setTextPaint(m_context, ZKTextPaint::Hilite);
         const int32_t bottom = place.top + place.height;
-        float left = range.start <= line.range.start ? float(hiliteLeft)
-                                                     : float(place.x) + line.getIndexX(m_paragraph, range.start, false);
+        float left = range.start <= line.range.start
+                         ? float(hiliteLeft)
+                         : float(place.x) + line.getIndexX(m_paragraph, range.start, ZKIndexLean::Forward);
         const bool runsPast = range.end > line.range.end || (toEnd && &line == &lines().back()) ||
                               (range.end == line.range.end && &line != &lines().back());
-        float right = runsPast ? float(hiliteRight) : float(place.x) + line.getIndexX(m_paragraph, range.end, true);
+        float right =
+            runsPast ? float(hiliteRight) : float(place.x) + line.getIndexX(m_paragraph, range.end, ZKIndexLean::Back);
         m_context.fillRect(rectFromEdges(left, place.top, right, bottom));
         m_host.setTextPaint(m_context, ZKTextPaint::Text);
     }
@@ -297,8 +299,10 @@ private:
         const ZKTextRange found = m_marks.found;
         if (found.end < line.range.start || found.start > line.range.end)
             return;
-        const float left = float(place.x) + line.getIndexX(m_paragraph, std::max(found.start, line.range.start), false);
-        const float right = float(place.x) + line.getIndexX(m_paragraph, std::min(found.end, line.range.end), true);
+        const float left =
+            float(place.x) + line.getIndexX(m_paragraph, std::max(found.start, line.range.start), ZKIndexLean::Forward);
+        const float right =
+            float(place.x) + line.getIndexX(m_paragraph, std::min(found.end, line.range.end), ZKIndexLean::Back);
         m_host.setTextPaint(m_context, ZKTextPaint::Text);
         m_context.drawRect(rectFromEdges(left, place.top, right, place.top + place.height));
     }

@@ -148,7 +148,7 @@ int32_t ZKParagraph::getLineStartX(const ZKLine& line) const
 ZKCharLocation ZKParagraph::getCharLocation(int32_t index) const
 {
     const ZKLine& line = getLineAt(index);
-    float x = line.getIndexX(*this, index, m_caretLeansBack);
+    float x = line.getIndexX(*this, index, ZKIndexLeanOf(m_caretLeansBack));
     if (!getVGrid())
         x += float(getLineStartX(line));
     return {x, getTopSpacing() + line.top};
@@ -172,17 +172,18 @@ void ZKParagraph::getRangeBounds(ZKTextRange range, ZKHorizontalBounds& bounds) 
         if (line.range.start >= range.end && range.end < length() && &line != &lines.front())
             break;
         const float start = float(getVGrid() ? 0 : getLineStartX(line));
-        float left = range.start < line.range.start ? start : start + line.getIndexX(*this, range.start, false);
+        float left =
+            range.start < line.range.start ? start : start + line.getIndexX(*this, range.start, ZKIndexLean::Forward);
         if (range.start <= 0 && &line == &lines.front() && attrs().isList())
             left = start - float(getListLabelIndent());
         float right = 0;
         if (range.end < line.range.end || (range.end == line.range.end && &line == &lines.back())) {
-            right = start + line.getIndexX(*this, range.end, true);
+            right = start + line.getIndexX(*this, range.end, ZKIndexLean::Back);
         } else {
             int32_t last = line.range.end;
             while (last > line.range.start && isWhiteSpace(last - 1))
                 last--;
-            right = start + line.getIndexX(*this, last, true);
+            right = start + line.getIndexX(*this, last, ZKIndexLean::Back);
         }
         bounds.left = std::min(bounds.left, std::min(left, right));
         bounds.right = std::max(bounds.right, std::max(left, right));
@@ -203,7 +204,7 @@ ZKRectangle32 ZKParagraph::getCaretRect(int32_t index, bool includeSpacing) cons
     }
     if (includeSpacing && &line == &lines.back())
         height += getBottomSpacing();
-    float x = line.getIndexX(*this, index, m_caretLeansBack);
+    float x = line.getIndexX(*this, index, ZKIndexLeanOf(m_caretLeansBack));
     if (!getVGrid())
         x += float(getLineStartX(line));
     return {static_cast<int32_t>(std::floor(x)), top, 1, std::max(height, 1)};
@@ -235,7 +236,7 @@ int32_t ZKParagraph::getIndexAtPoint(int32_t x, int32_t y) const
         }
     }
     const int32_t relative = std::max(x - (getVGrid() ? 0 : getLineStartX(*line)), 0);
-    return line->getIndexAtX(*this, float(relative), false, m_caretLeansBack);
+    return line->getIndexAtX(*this, float(relative), ZKIndexAtX::NearestBoundary);
 }
 
 ZKTextRange ZKParagraph::locatePoint(int32_t x, int32_t y, bool wholeWords, bool onlyOnText) const
@@ -254,7 +255,8 @@ ZKTextRange ZKParagraph::locatePoint(int32_t x, int32_t y, bool wholeWords, bool
     const bool beyond = relative >= line->width;
     if (beyond && onlyOnText)
         return {0, 0};
-    const int32_t index = line->getIndexAtX(*this, relative, onlyOnText, true);
+    const int32_t index =
+        line->getIndexAtX(*this, relative, onlyOnText ? ZKIndexAtX::ContainingCharacter : ZKIndexAtX::NearestBoundary);
     if (beyond)
         return {index, line->range.end};
     if (!wholeWords)

@@ -71,7 +71,7 @@ ZKParagraphStep ZKParagraph::setFocusAtPoint(int32_t x, int32_t y, const ZKFocus
         }
     }
     const int32_t relative = std::max(x - (getVGrid() ? 0 : getLineStartX(*line)), 0);
-    m_focus = line->getIndexAtX(*this, float(relative), false, m_caretLeansBack);
+    m_focus = line->getIndexAtX(*this, float(relative), ZKIndexAtX::NearestBoundary);
     if (!request.extend) {
         selectAtFocus(request);
         return ZKParagraphStep::Here;

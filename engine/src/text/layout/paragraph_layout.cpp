@@ -668,8 +668,9 @@ float ZKBlockRun::getXAtIndex(const ZKParagraph& paragraph, int32_t index) const
     return isRightToLeft() ? x + width - before : x + before;
 }
 
-int32_t ZKBlockRun::getIndexAtX(const ZKParagraph& paragraph, float position, bool containing) const
+int32_t ZKBlockRun::getIndexAtX(const ZKParagraph& paragraph, float position, ZKIndexAtX mode) const
 {
+    const bool containing = mode == ZKIndexAtX::ContainingCharacter;
     const float d = position - x;
     if (const ZKTextImage* shown = image())
         return !containing && d >= float(shown->width()) / 2 ? range.end : range.start;
@@ -723,13 +724,13 @@ void ZKLine::markForRedraw()
     redrawWidth = std::max(width, 1.0f);
 }
 
-float ZKLine::getIndexX(const ZKParagraph& paragraph, int32_t index, bool leanBack) const
+float ZKLine::getIndexX(const ZKParagraph& paragraph, int32_t index, ZKIndexLean lean) const
 {
     // At a boundary between two runs the later one holds the index, unless the caret leans back.
     const ZKSegment* segment = &segments.back();
     const ZKBlockRun* run = &segment->runs.back();
     const auto holds = [&](const ZKBlockRun& candidate) {
-        return index < candidate.range.end || (index == candidate.range.end && leanBack);
+        return index < candidate.range.end || (index == candidate.range.end && lean == ZKIndexLean::Back);
     };
     for (const ZKSegment& each : segments) {
         const auto found = std::find_if(each.runs.begin(), each.runs.end(), holds);
@@ -747,7 +748,7 @@ float ZKLine::getIndexX(const ZKParagraph& paragraph, int32_t index, bool leanBa
     return segment->getContentLeft() + run->getXAtIndex(paragraph, index);
 }
 
-int32_t ZKLine::getIndexAtX(const ZKParagraph& paragraph, float x, bool containing, bool leanBack) const
+int32_t ZKLine::getIndexAtX(const ZKParagraph& paragraph, float x, ZKIndexAtX mode) const
 {
     const ZKBlockRun* hit = nullptr;
     const ZKSegment* hitSegment = nullptr;
@@ -778,10 +779,9 @@ int32_t ZKLine::getIndexAtX(const ZKParagraph& paragraph, float x, bool containi
         hitSegment = x <= float(segments.front().left) ? &segments.front() : &segments.back();
         return x <= float(hitSegment->left) ? range.start : range.end;
     }
-    int32_t index = hit->getIndexAtX(paragraph, x - hitSegment->getContentLeft(), containing);
+    int32_t index = hit->getIndexAtX(paragraph, x - hitSegment->getContentLeft(), mode);
     if (index >= range.end && range.end < paragraph.length() && index > range.start)
         index = std::max(paragraph.prevCharIndex(index), range.start);
-    (void)leanBack;
     return index;
 }
 

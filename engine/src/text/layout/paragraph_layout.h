@@ -10,6 +10,18 @@
 
 class ZKParagraph;
 
+// Which run an index at the boundary of two runs belongs to: the one that starts there, or, leaning back, the one that
+// ends there.
+enum class ZKIndexLean : bool { Forward, Back };
+
+constexpr ZKIndexLean ZKIndexLeanOf(bool leansBack)
+{
+    return leansBack ? ZKIndexLean::Back : ZKIndexLean::Forward;
+}
+
+// What index a point in a run answers: the nearest boundary between characters, or the start of the character there.
+enum class ZKIndexAtX : bool { NearestBoundary, ContainingCharacter };
+
 // The part of one block that lies in one segment and runs in one direction. A block with an image is always one run.
 struct ZKBlockRun {
     const ZKBlock* block = nullptr;
@@ -29,10 +41,9 @@ struct ZKBlockRun {
     float getLeading() const;
     // A line break or a tab at the end of the part has no width.
     float measureRange(const ZKParagraph& paragraph, ZKTextRange part) const;
-    // Both count from the left of the segment's content. With `containing` the answer is the start of the character
-    // at x, otherwise the nearest boundary.
+    // Both count from the left of the segment's content.
     float getXAtIndex(const ZKParagraph& paragraph, int32_t index) const;
-    int32_t getIndexAtX(const ZKParagraph& paragraph, float position, bool containing) const;
+    int32_t getIndexAtX(const ZKParagraph& paragraph, float position, ZKIndexAtX mode) const;
 };
 
 struct ZKSegment {
@@ -73,8 +84,8 @@ struct ZKLine {
     float getHeight() const { return ascent + descent + leading; }
     void markForRedraw();
 
-    float getIndexX(const ZKParagraph& paragraph, int32_t index, bool leanBack) const;
-    int32_t getIndexAtX(const ZKParagraph& paragraph, float x, bool containing, bool leanBack) const;
+    float getIndexX(const ZKParagraph& paragraph, int32_t index, ZKIndexLean lean) const;
+    int32_t getIndexAtX(const ZKParagraph& paragraph, float x, ZKIndexAtX mode) const;
 };
 
 class ZKParagraphLayout {
