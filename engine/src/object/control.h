@@ -65,6 +65,9 @@ constexpr ZKAttachVisibility ZKAttachVisibilityOf(bool invisible)
     return invisible ? ZKAttachVisibility::Hidden : ZKAttachVisibility::Kept;
 }
 
+// How a control is drawn: on its card, with its ink, opacity and effects; as a sprite, which leaves out the ink and
+// the opacity; or isolated, which leaves out all three.
+enum class ZKControlDrawing : uint8_t { OnCard, AsSprite, Isolated };
 // What ends a move or a resize: the button coming up over the control, which sends mouseUp, or elsewhere, which sends
 // mouseRelease; or nothing that the control is told of.
 enum class ZKGestureEnd : uint8_t { Silently, MouseUp, MouseRelease };
@@ -151,8 +154,7 @@ public:
 
     // Drawing
 
-    // `isolated` leaves out the control's ink, opacity and effects; `sprite` leaves out the first two.
-    virtual void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) = 0;
+    virtual void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how) = 0;
     // Everything the control may paint: its rectangle with focus border, selection handles and effects.
     virtual ZKRectangle getDirtyRect() const;
     // Answers the state for the theme to draw.

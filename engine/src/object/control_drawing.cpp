@@ -131,7 +131,7 @@ void ZKControl::drawWithinDirtyRect(ZKGraphicsContext& context, const ZKRectangl
     context.setOpacity(kZKOpacityOpaque);
     context.setInk(ZKInk::SrcCopy);
     context.clipToRect(area);
-    draw(context, area, false, false);
+    draw(context, area, ZKControlDrawing::OnCard);
 }
 
 void ZKControl::drawSelection(ZKGraphicsContext& context)

@@ -338,6 +338,6 @@ bool ZKControl::renderSprite(ZKGraphicsContext& context, const ZKRectangle& dirt
     context.clipToRect(rect);
     context.setInk(ZKInk::SrcCopy);
     context.setOpacity(kZKOpacityOpaque);
-    draw(context, rect, false, true);
+    draw(context, rect, ZKControlDrawing::AsSprite);
     return true;
 }

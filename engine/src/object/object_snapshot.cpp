@@ -60,7 +60,7 @@ void drawAlone(ZKControl& control, ZKGraphicsContext& context, const ZKRectangle
         context.beginLayer();
     else if (!context.beginLayerWithEffects(*control.getBitmapEffects(), control.rect()))
         return;
-    control.draw(context, area, true, false);
+    control.draw(context, area, ZKControlDrawing::Isolated);
     context.endLayer();
 }
 

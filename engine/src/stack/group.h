@@ -134,7 +134,7 @@ public:
     void updateScrollbars(bool thumbsOnly) override;
     void releaseScrollbar(ZKScrollbar* scrollbar) override;
 
-    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
+    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how) override;
 
     // Input
 

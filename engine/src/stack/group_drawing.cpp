@@ -14,11 +14,11 @@ constexpr uint8_t kOpaque = 255;
 
 } // namespace
 
-void ZKGroup::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite)
+void ZKGroup::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how)
 {
     bool hasLayer = false;
-    if (!isolated) {
-        if (!sprite) {
+    if (how != ZKControlDrawing::Isolated) {
+        if (how != ZKControlDrawing::AsSprite) {
             context.setOpacity(static_cast<uint8_t>(m_opacity * kOpaque / kZKFullOpacity));
             context.setInk(m_ink);
         }
@@ -26,13 +26,13 @@ void ZKGroup::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
             if (!context.beginLayerWithEffects(*m_effects, m_rect))
                 return;
         } else {
-            context.beginLayer(!sprite && m_ink != ZKInk::SrcCopy);
+            context.beginLayer(how != ZKControlDrawing::AsSprite && m_ink != ZKInk::SrcCopy);
         }
         hasLayer = true;
     }
     if (hasFlag(ZKObjectFlag::Opaque)) {
         setForegroundForDrawing(context, ZKColorSlot::Background);
-        context.fillRect(isolated ? dirty : m_rect);
+        context.fillRect(how == ZKControlDrawing::Isolated ? dirty : m_rect);
     }
     {
         ZKScopedGraphicsState state(context);

@@ -285,7 +285,7 @@ public:
 
     // Drawing
 
-    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
+    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how) override;
     ZKPressedState getPressedState() const override;
     // The widget state bits for the theme.
     uint32_t getWidgetState(ZKWidgetInfo& widget) const;

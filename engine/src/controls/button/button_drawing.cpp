@@ -134,7 +134,7 @@ void ZKButtonPainter::paint(const ZKRectangle& dirty)
         m_button.drawFocusBorder(m_context, dirty);
     if (ZKField* entry = m_button.entryField()) {
         drawComboBoxFrame(m_body);
-        entry->draw(m_context, dirty, false, false);
+        entry->draw(m_context, dirty, ZKControlDrawing::OnCard);
         return;
     }
     drawBody();
@@ -629,10 +629,10 @@ void ZKButtonPainter::drawMark()
 
 // The button
 
-void ZKButton::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite)
+void ZKButton::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how)
 {
-    if (!isolated) {
-        if (!sprite) {
+    if (how != ZKControlDrawing::Isolated) {
+        if (how != ZKControlDrawing::AsSprite) {
             constexpr uint32_t kPercent = 100;
             context.setOpacity(static_cast<uint8_t>(opacity() * kZKOpacityOpaque / kPercent));
             context.setInk(ink());
@@ -649,7 +649,7 @@ void ZKButton::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool i
         context.clipToRect(dirty);
         ZKButtonPainter(*this, context).paint(dirty);
     }
-    if (!isolated)
+    if (how != ZKControlDrawing::Isolated)
         context.endLayer();
 }
 

@@ -91,7 +91,7 @@ ZKPaletteGrid ZKColorPalette::grid() const
     return ZKPaletteGridForDepth(gZKDisplay ? gZKDisplay->getDepth() : 0);
 }
 
-void ZKColorPalette::draw(ZKGraphicsContext& context, const ZKRectangle&, bool, bool)
+void ZKColorPalette::draw(ZKGraphicsContext& context, const ZKRectangle&, ZKControlDrawing)
 {
     ZKRectangle area = innerArea();
     ZKPaletteGrid cells = grid();

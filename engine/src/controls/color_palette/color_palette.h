@@ -23,7 +23,7 @@ public:
     const char* getTypeName() const override { return "colorPalette"; }
     ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
                      ZKAttachVisibility visibility = ZKAttachVisibility::Kept) override;
-    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
+    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how) override;
     bool handleMouseMove(int16_t x, int16_t y) override;
     bool handleMouseDown(uint16_t button) override;
     bool handleMouseUp(uint16_t button, ZKButtonRelease release) override;

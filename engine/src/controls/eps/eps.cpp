@@ -149,7 +149,7 @@ void ZKEPS::drawGestureCross(ZKGraphicsContext& context, const ZKRectangle& inne
 }
 
 // The PostScript itself is not rendered: the control shows where the document goes.
-void ZKEPS::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool, bool)
+void ZKEPS::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing)
 {
     ZKRectangle inner = innerRect();
     if (hasFlag(ZKObjectFlag::Opaque)) {

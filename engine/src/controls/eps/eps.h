@@ -36,7 +36,7 @@ public:
     const char* getTypeName() const override { return "EPS"; }
     ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
                      ZKAttachVisibility visibility = ZKAttachVisibility::Kept) override;
-    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
+    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how) override;
     bool handleMouseDown(uint16_t button) override;
     bool handleMouseUp(uint16_t button, ZKButtonRelease release) override;
     // A new size makes new scales.

@@ -134,7 +134,7 @@ public:
     bool visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor) override;
     void open() override;
     void close() override;
-    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
+    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how) override;
     void setRect(const ZKRectangle& rect) override;
     uint16_t getFocusBorderWidth() const override;
     ZKThemeControlType getThemeControlType() const override;

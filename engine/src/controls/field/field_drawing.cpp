@@ -50,11 +50,11 @@ void drawScrollbars(ZKGraphicsContext& context, const ZKRectangle& dirty,
 
 } // namespace
 
-void ZKField::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite)
+void ZKField::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how)
 {
     bool hasLayer = false;
-    if (!isolated) {
-        if (!sprite) {
+    if (how != ZKControlDrawing::Isolated) {
+        if (how != ZKControlDrawing::AsSprite) {
             context.setOpacity(static_cast<uint8_t>(m_opacity * kLevelsToAlpha));
             context.setInk(m_ink);
         }
@@ -62,7 +62,7 @@ void ZKField::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool is
             if (!context.beginLayerWithEffects(*m_effects, ZKRectangleInset(m_rect, -getFocusBorderWidth())))
                 return;
         } else {
-            context.beginLayer(!sprite && m_ink != ZKInk::SrcCopy);
+            context.beginLayer(how != ZKControlDrawing::AsSprite && m_ink != ZKInk::SrcCopy);
         }
         hasLayer = true;
     }

@@ -285,12 +285,12 @@ void ZKGraphic::drawLabelLine(ZKGraphicsContext& context, int16_t x, int16_t y, 
         setForegroundForDrawing(context, ZKColorSlot::Foreground);
 }
 
-void ZKGraphic::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite)
+void ZKGraphic::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how)
 {
     bool antialiased = hasFlag(ZKGraphicFlag::Antialiased);
     context.setQuality(antialiased ? ZKDrawingQuality::Smooth : ZKDrawingQuality::Plain);
-    if (!isolated) {
-        if (!sprite) {
+    if (how != ZKControlDrawing::Isolated) {
+        if (how != ZKControlDrawing::AsSprite) {
             context.setOpacity(uint8_t(opacity() * kZKOpacityOpaque / kPercent));
             context.setInk(ink());
         }
@@ -325,7 +325,7 @@ void ZKGraphic::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool 
         else
             drawBorderOutline(context, rect(), borderWidth());
     }
-    if (isolated)
+    if (how == ZKControlDrawing::Isolated)
         return;
     context.endLayer();
     if (m_editTool)

@@ -680,15 +680,16 @@ bool ZKImage::getShape(ZKObjectShape& shape)
     return true;
 }
 
-void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite)
+void ZKImage::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how)
 {
     constexpr uint32_t kPercent = 100;
-    if (!isolated && !sprite) {
+    if (how == ZKControlDrawing::OnCard) {
         context.setInk(ink());
         context.setOpacity(uint8_t(std::min<uint32_t>(opacity(), kPercent) * kZKOpacityOpaque / kPercent));
     }
-    bool layered = !isolated && (hasFlag(ZKObjectFlag::ShowBorder) || hasState(ZKObjectState::Focused) ||
-                                 getCompression() == ZKCompressedImageKind::Metafile || getBitmapEffects());
+    bool layered = how != ZKControlDrawing::Isolated &&
+                   (hasFlag(ZKObjectFlag::ShowBorder) || hasState(ZKObjectState::Focused) ||
+                    getCompression() == ZKCompressedImageKind::Metafile || getBitmapEffects());
     ZKRectangle area = ZKRectangleIntersect(dirty, m_rect);
     if (layered && getBitmapEffects()) {
         if (!context.beginLayerWithEffects(*getBitmapEffects(), m_rect))

@@ -37,7 +37,7 @@ void ZKMagnifier::close()
         gZKMagnify.control = nullptr;
 }
 
-void ZKMagnifier::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool, bool)
+void ZKMagnifier::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing)
 {
     if (gZKMagnify.image)
         gZKMagnify.image->drawMagnified(context, dirty, m_rect);

@@ -15,7 +15,7 @@ public:
     const char* getTypeName() const override { return "magnifier"; }
     ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
                      ZKAttachVisibility visibility = ZKAttachVisibility::Kept) override;
-    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
+    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how) override;
     void open() override;
     void close() override;
     bool takeFocusForward(bool) override { return false; }

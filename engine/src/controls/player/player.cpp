@@ -185,10 +185,10 @@ void ZKPlayer::redrawIfVisible()
         invalidateAll();
 }
 
-void ZKPlayer::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite)
+void ZKPlayer::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how)
 {
-    if (!isolated) {
-        if (!sprite) {
+    if (how != ZKControlDrawing::Isolated) {
+        if (how != ZKControlDrawing::AsSprite) {
             context.setOpacity(uint8_t(opacity() * kZKOpacityOpaque / kPercent));
             context.setInk(ink());
         }
@@ -210,7 +210,7 @@ void ZKPlayer::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool i
         else
             drawBorderOutline(context, m_rect, borderWidth());
     }
-    if (!isolated)
+    if (how != ZKControlDrawing::Isolated)
         context.endLayer();
 }
 

@@ -85,7 +85,7 @@ public:
 
     void open() override;
     void close() override;
-    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
+    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how) override;
     void setShowBorder(ZKExecutionContext& context, bool on) override;
     void setBorderWidth(ZKExecutionContext& context, uint16_t width) override;
     void setVisible(ZKExecutionContext& context, uint32_t part, bool on) override;

@@ -54,7 +54,7 @@ public:
     const ZKPropertyTable* getPropertyTable() const override;
     ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
                      ZKAttachVisibility visibility = ZKAttachVisibility::Kept) override;
-    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
+    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how) override;
     void open() override;
     ZKThemeControlType getThemeControlType() const override;
     void setRect(const ZKRectangle& rect) override;

@@ -505,13 +505,13 @@ void ZKScrollbar::drawFrame(ZKGraphicsContext& context, const ZKRectangle& bar)
         drawBorderOutline(context, bar, m_borderWidth);
 }
 
-void ZKScrollbar::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite)
+void ZKScrollbar::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how)
 {
     setFlag(ZKScrollbarFlag::Horizontal, m_rect.width > m_rect.height);
     // The room for the value depends on the look, which may have changed since the bar was laid out.
     computeThumbSpace();
-    if (!isolated) {
-        if (!sprite) {
+    if (how != ZKControlDrawing::Isolated) {
+        if (how != ZKControlDrawing::AsSprite) {
             context.setInk(ink());
             context.setOpacity(uint8_t(opacity() * kZKOpacityOpaque / kPercent));
         }
@@ -535,6 +535,6 @@ void ZKScrollbar::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, boo
             drawThumb(context, inner);
         drawFrame(context, bar);
     }
-    if (!isolated)
+    if (how != ZKControlDrawing::Isolated)
         context.endLayer();
 }

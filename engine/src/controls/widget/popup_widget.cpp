@@ -221,5 +221,5 @@ void ZKPopupWidgetStack::render(ZKGraphicsContext& context, const ZKRectangle& d
     context.fillRect(dirty);
     context.setInk(ZKInk::SrcCopy);
     if (m_widget)
-        m_widget->draw(context, dirty, true, false);
+        m_widget->draw(context, dirty, ZKControlDrawing::Isolated);
 }

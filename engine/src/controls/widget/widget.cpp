@@ -179,10 +179,10 @@ void ZKWidget::setDisabled(ZKExecutionContext& context, uint32_t part, bool on)
 
 // Drawing
 
-void ZKWidget::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite)
+void ZKWidget::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how)
 {
-    if (!isolated) {
-        if (!sprite) {
+    if (how != ZKControlDrawing::Isolated) {
+        if (how != ZKControlDrawing::AsSprite) {
             context.setOpacity(uint8_t(opacity() * kZKOpacityOpaque / kPercent));
             context.setInk(ink());
         }
@@ -194,10 +194,10 @@ void ZKWidget::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool i
         }
     }
     if (boundBridge())
-        drawBound(context, isolated ? dirty : ZKRectangleIntersect(dirty, context.getClip()));
+        drawBound(context, how == ZKControlDrawing::Isolated ? dirty : ZKRectangleIntersect(dirty, context.getClip()));
     else
         drawPlaceholder(context, dirty);
-    if (!isolated)
+    if (how != ZKControlDrawing::Isolated)
         context.endLayer();
 }
 

@@ -38,7 +38,7 @@ public:
     // The browse or the help tool is current for the widget's stack: only then does the widget tree see the mouse.
     bool isRunMode() const;
 
-    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, bool isolated, bool sprite) override;
+    void draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControlDrawing how) override;
     ZKControl* findControlAt(int16_t x, int16_t y) override;
 
     bool handleKeyDown(ZKStringRef text, uint32_t key) override;
