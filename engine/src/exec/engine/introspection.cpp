@@ -28,8 +28,11 @@ void listKeywords(ZKExecutionContext& context, ZKKeywordTable table, ZKKeywordKi
     context.check(words.finish(result));
 }
 
-void listVariables(ZKExecutionContext& context, bool withGlobals, ZKStringRef& result)
+enum class Globals : bool { LeftOut, Listed };
+
+void listVariables(ZKExecutionContext& context, Globals globals, ZKStringRef& result)
 {
+    const bool withGlobals = globals == Globals::Listed;
     ZKLineList lines;
     if (const ZKHandler* handler = context.handler()) {
         lines.add(handler->listVariableNames(withGlobals));
@@ -41,13 +44,21 @@ void listVariables(ZKExecutionContext& context, bool withGlobals, ZKStringRef& r
     context.check(lines.finish(result));
 }
 
-void describe(ZKExecutionContext& context, ZKObject* object, uint32_t part, bool byText, ZKStringRef& result)
+// Whether an object is described by its name or, as a field or a button may be, by its text.
+enum class Description : bool { Name, Text };
+
+Description descriptionBy(bool byText)
+{
+    return byText ? Description::Text : Description::Name;
+}
+
+void describe(ZKExecutionContext& context, ZKObject* object, uint32_t part, Description by, ZKStringRef& result)
 {
     if (!object)
         result = ZKValueRetain(kZKEmptyString);
     else
         context.check(object->getPropertyAs<ZKStringRef>(
-            context, part, byText ? ZKPropertyCode::Text : ZKPropertyCode::Name, false, result));
+            context, part, by == Description::Text ? ZKPropertyCode::Text : ZKPropertyCode::Name, false, result));
 }
 
 void evaluateText(ZKExecutionContext& context, ZKExecutionContext& scope, ZKStringRef text, ZKExecValue& result)
@@ -146,12 +157,12 @@ void ZKEngineEvalGlobalNames(ZKExecutionContext& context, ZKStringRef& result)
 
 void ZKEngineEvalLocalNames(ZKExecutionContext& context, ZKStringRef& result)
 {
-    listVariables(context, false, result);
+    listVariables(context, Globals::LeftOut, result);
 }
 
 void ZKEngineEvalVariableNames(ZKExecutionContext& context, ZKStringRef& result)
 {
-    listVariables(context, true, result);
+    listVariables(context, Globals::Listed, result);
 }
 
 void ZKEngineEvalParam(ZKExecutionContext& context, int32_t number, ZKValueRef& result)
@@ -196,18 +207,19 @@ void ZKEngineEvalResult(ZKExecutionContext&, ZKExecValue& result)
 void ZKEngineEvalMe(ZKExecutionContext& context, ZKStringRef& result)
 {
     ZKObject* me = context.object();
-    describe(context, me, 0, me && (me->is(ZKObjectType::Field) || me->is(ZKObjectType::Button)), result);
+    describe(context, me, 0, descriptionBy(me && (me->is(ZKObjectType::Field) || me->is(ZKObjectType::Button))),
+             result);
 }
 
 void ZKEngineEvalTarget(ZKExecutionContext& context, ZKStringRef& result)
 {
-    describe(context, gZKMessages.target, gZKMessages.targetPart, false, result);
+    describe(context, gZKMessages.target, gZKMessages.targetPart, Description::Name, result);
 }
 
 void ZKEngineEvalTargetContents(ZKExecutionContext& context, ZKStringRef& result)
 {
     ZKObject* target = gZKMessages.target;
-    describe(context, target, gZKMessages.targetPart, target && target->is(ZKObjectType::Field), result);
+    describe(context, target, gZKMessages.targetPart, descriptionBy(target && target->is(ZKObjectType::Field)), result);
 }
 
 void ZKEngineEvalValue(ZKExecutionContext& context, ZKStringRef text, ZKExecValue& result)
