@@ -34,14 +34,18 @@ void ZKDebuggingSetTraceStack(ZKExecutionContext& context, ZKStringRef name)
         context.raiseError(ZKExecError::DefaultStackCantFindStack);
 }
 
-ZKRef<ZKStringRef> describe(const ZKExecutionContext& context, bool withBehavior)
+// Whether the description of a context ends with the behaviour whose script it runs, if any.
+enum class BehaviorName : bool { LeftOut, Given };
+
+ZKRef<ZKStringRef> describe(const ZKExecutionContext& context, BehaviorName behavior)
 {
     ZKLineList items(',');
     items.add(context.object() ? context.object()->formatName(ZKNameForm::LongId) : ZKRetain(kZKEmptyString));
     if (context.handler())
         items.add(context.handler()->name());
     items.addInteger(context.line());
-    if (const ZKParentScriptUse* use = context.parentScriptUse(); withBehavior && use && use->behavior())
+    if (const ZKParentScriptUse* use = context.parentScriptUse();
+        behavior == BehaviorName::Given && use && use->behavior())
         items.add(use->behavior()->formatName(ZKNameForm::LongId));
     return items.text();
 }
@@ -49,7 +53,7 @@ ZKRef<ZKStringRef> describe(const ZKExecutionContext& context, bool withBehavior
 ZKRef<ZKStringRef> ZKDebuggingGetDebugContext()
 {
     const ZKExecutionContext* selected = gZKScript.debuggedContext();
-    return selected ? describe(*selected, false) : nullptr;
+    return selected ? describe(*selected, BehaviorName::LeftOut) : nullptr;
 }
 
 void selectContextByNumber(ZKStringRef text)
@@ -93,7 +97,7 @@ ZKRef<ZKStringRef> ZKDebuggingGetExecutionContexts(ZKExecutionContext& context)
     ZKScopedContextPush push(context);
     ZKLineList lines;
     for (uint16_t index = 0; index < gZKScript.contextCount; ++index)
-        lines.add(describe(*gZKScript.contexts[index], true));
+        lines.add(describe(*gZKScript.contexts[index], BehaviorName::Given));
     return lines.text();
 }
 
