@@ -114,8 +114,12 @@ void runUnhandledMessage(ZKExecutionContext& context, ZKObject& receiver, const 
         context.raiseError(ZKExecError::HandlerCantFindHandler, message.name);
 }
 
-void ZKEngineExecSendMessage(ZKExecutionContext& context, ZKStringRef text, ZKObject* target, bool retarget)
+// "send" makes the receiver the target and its stack the default stack while it handles the message; "call" does not.
+enum class Delivery : bool { Call, Send };
+
+void ZKEngineExecSendMessage(ZKExecutionContext& context, ZKStringRef text, ZKObject* target, Delivery delivery)
 {
+    const bool retarget = delivery == Delivery::Send;
     ZKObject* receiver = target ? target : context.object();
     const ZKObjectPin pin(receiver);
     const SplitMessage message = ZKEngineSplitMessage(context, text);
@@ -171,12 +175,12 @@ ZKExecStatus ZKEngineDeliverMessage(ZKHandlerKind kind, ZKNameRef name, ZKObject
 
 void ZKEngineExecSend(ZKExecutionContext& context, ZKStringRef text, ZKObject* target)
 {
-    ZKEngineExecSendMessage(context, text, target, true);
+    ZKEngineExecSendMessage(context, text, target, Delivery::Send);
 }
 
 void ZKEngineExecCall(ZKExecutionContext& context, ZKStringRef text, ZKObject* target)
 {
-    ZKEngineExecSendMessage(context, text, target, false);
+    ZKEngineExecSendMessage(context, text, target, Delivery::Call);
 }
 
 void ZKEngineExecSendInTime(ZKExecutionContext& context, ZKStringRef text, ZKObject* target, double delay,
