@@ -35,8 +35,12 @@ void answerEmpty(ZKStringRef& result)
     result = ZKValueRetain(kZKEmptyString);
 }
 
-void answerText(ZKExecutionContext& context, ZKField& field, TextAt what, bool atClick, ZKStringRef& result)
+// Where the text that a function answers lies: at the last click, or under the mouse now.
+enum class Where : bool { Mouse, Click };
+
+void answerText(ZKExecutionContext& context, ZKField& field, TextAt what, Where where, ZKStringRef& result)
 {
+    const bool atClick = where == Where::Click;
     const bool isLine = what == TextAt::Line;
     const bool isWord = what == TextAt::Word || what == TextAt::WordChunk;
     int32_t start = 0;
@@ -63,7 +67,7 @@ void answerClickText(ZKExecutionContext& context, TextAt what, ZKStringRef& resu
 {
     if (!gZKInput.clickField)
         return answerEmpty(result);
-    answerText(context, *gZKInput.clickField, what, true, result);
+    answerText(context, *gZKInput.clickField, what, Where::Click, result);
 }
 
 void answerMouseText(ZKExecutionContext& context, TextAt what, ZKStringRef& result)
@@ -71,7 +75,7 @@ void answerMouseText(ZKExecutionContext& context, TextAt what, ZKStringRef& resu
     ZKField* field = mouseField();
     if (!field)
         return answerEmpty(result);
-    answerText(context, *field, what, false, result);
+    answerText(context, *field, what, Where::Mouse, result);
 }
 
 // The pointer in the card coordinates of the default stack; the screen's when there is none.
