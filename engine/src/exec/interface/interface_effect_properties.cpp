@@ -145,9 +145,13 @@ void setToolImage(ZKExecutionContext& context, uint32_t id)
 
 // Cursors
 
-// The cursor of a table entry, or of an image found from the executing object. Answers false after an error.
-bool findCursor(ZKExecutionContext& context, uint32_t id, bool cycleBusy, ZKPlatformCursor*& cursor, uint32_t& kept)
+// The cursor of a table entry, or of an image found from the executing object, to be the cursor or the default
+// cursor as `slot` says. Asked for again, the busy cursor shows its next frame, but not as the default. Answers false
+// after an error.
+bool findCursor(ZKExecutionContext& context, uint32_t id, ZKImageCursorSlot slot, ZKPlatformCursor*& cursor,
+                uint32_t& kept)
 {
+    const bool cycleBusy = slot == ZKImageCursorSlot::Cursor;
     static uint32_t busyIndex = 0;
     kept = id;
     if (id < kZKStandardCursorCount) {
@@ -160,8 +164,7 @@ bool findCursor(ZKExecutionContext& context, uint32_t id, bool cycleBusy, ZKPlat
     }
     ZKObject* object = context.object();
     if (ZKImage* image = object ? object->resolveImageById(id) : nullptr) {
-        cursor =
-            ZKImageSetCursorImage(*image, cycleBusy ? ZKImageCursorSlot::Cursor : ZKImageCursorSlot::DefaultCursor);
+        cursor = ZKImageSetCursorImage(*image, slot);
         return true;
     }
     if (id == kImageCursorWithFallback) {
@@ -188,7 +191,7 @@ void setCursor(ZKExecutionContext& context, ZKStringRef text)
         return context.raiseError(ZKExecError::PropertyValueNotNumber);
     ZKPlatformCursor* cursor = nullptr;
     uint32_t kept = 0;
-    if (!findCursor(context, id, true, cursor, kept) || !cursor)
+    if (!findCursor(context, id, ZKImageCursorSlot::Cursor, cursor, kept) || !cursor)
         return;
     gZKCursors.cursor = cursor;
     gZKCursors.cursorId = kept;
@@ -204,7 +207,7 @@ void setDefaultCursor(ZKExecutionContext& context, uint32_t id)
 {
     ZKPlatformCursor* cursor = nullptr;
     uint32_t kept = 0;
-    if (!findCursor(context, id, false, cursor, kept) || !cursor)
+    if (!findCursor(context, id, ZKImageCursorSlot::DefaultCursor, cursor, kept) || !cursor)
         return;
     gZKCursors.defaultCursor = cursor;
     gZKCursors.defaultCursorId = kept;
