@@ -260,12 +260,12 @@ private:
         return next ? m_context.convertToInteger(next, value) || mismatch(next) : mismatch();
     }
 
-    bool readNumber(int32_t& number, bool fromArgument)
+    bool readNumber(int32_t& number)
     {
         number = 0;
         if (isAt('*')) {
             ++m_at;
-            if (!fromArgument || !nextInteger(number))
+            if (!nextInteger(number))
                 return false;
         } else {
             readDigits(number);
@@ -294,12 +294,12 @@ private:
         Directive directive;
         while (m_at < m_format.size() && isFlag(m_format[m_at]))
             directive.flags += char(m_format[m_at++]);
-        if (!readNumber(directive.width, true))
+        if (!readNumber(directive.width))
             return false;
         if (isAt('.')) {
             ++m_at;
             directive.hasPrecision = true;
-            if (!readNumber(directive.precision, true))
+            if (!readNumber(directive.precision))
                 return false;
         }
         for (; isAt('h') || isAt('l'); ++m_at)
