@@ -102,7 +102,7 @@ public:
         if (!form)
             return point.fail(ZKParseError::ReadBadTerminationCondition);
         if (*form == ZKRepeatWord::With)
-            return parseMessage(point, true);
+            return parseMessage(point, MessagePlace::AsCondition);
         m_form = *form;
         if (!parseCount(point))
             return false;
@@ -114,7 +114,7 @@ public:
                 return false;
             m_timeUnit = parseTimeUnit(point);
         }
-        return !point.skip(ZKRepeatWord::With) || parseMessage(point, false);
+        return !point.skip(ZKRepeatWord::With) || parseMessage(point, MessagePlace::AfterCondition);
     }
 
     void exec(ZKExecutionContext& context) override
@@ -162,13 +162,16 @@ public:
     }
 
 private:
-    bool parseMessage(ZKScriptPoint& point, bool isWholeCondition)
+    // Whether "with message" follows the read's condition or stands in its place.
+    enum class MessagePlace : bool { AfterCondition, AsCondition };
+
+    bool parseMessage(ZKScriptPoint& point, MessagePlace place)
     {
         if (!point.skip("message"))
             point.skip("msg");
         if (!parseOperand(point, m_position, ZKParseError::ReadBadMessage))
             return false;
-        if (isWholeCondition)
+        if (place == MessagePlace::AsCondition)
             m_form = m_channel == Channel::Socket ? ZKRepeatWord::Until : ZKRepeatWord::With;
         return true;
     }
