@@ -129,7 +129,7 @@ private:
                 return point.fail(ZKParseError::PrintBadTargetCard);
             if (point.skip(ZKPreposition::Of) && !parseChunk(point, m_target, ZKParseError::PrintBadTargetCard))
                 return false;
-            return parseArea(point, false);
+            return parseArea(point, Destination::None);
         }
         if (point.skip("break") || point.skip("page")) {
             m_form = PrintForm::Break;
@@ -143,7 +143,7 @@ private:
         }
         if (point.skipPlural(ZKChunkType::Card))
             m_form = PrintForm::SomeCards;
-        return parseArea(point, m_form == PrintForm::Card);
+        return parseArea(point, m_form == PrintForm::Card ? Destination::IntoRectangle : Destination::None);
     }
 
     // "card" alone is the current card; otherwise it begins the target.
@@ -160,13 +160,16 @@ private:
         point.skip("card");
     }
 
-    bool parseArea(ZKScriptPoint& point, bool hasInto)
+    // Whether the area printed may be given a rectangle on the page with "into", as one card's may.
+    enum class Destination : bool { None, IntoRectangle };
+
+    bool parseArea(ZKScriptPoint& point, Destination destination)
     {
         if (point.skip(ZKPreposition::From) && !(parseOperand(point, m_first, ZKParseError::PrintBadFrom) &&
                                                  point.expect(ZKPreposition::To, ZKParseError::PrintMissingTo) &&
                                                  parseOperand(point, m_second, ZKParseError::PrintBadTo)))
             return false;
-        if (!hasInto || !point.skip(ZKPreposition::Into))
+        if (destination == Destination::None || !point.skip(ZKPreposition::Into))
             return true;
         point.skip("rect") || point.skip("rectangle");
         return parseOperand(point, m_third, ZKParseError::PrintBadRectangle);
