@@ -69,19 +69,19 @@ void letViewsLayOut(ZKCard& card)
         ZKPlatformWaitForEvent(0, false);
 }
 
-bool counts(const ZKCard& card, bool markedOnly)
+bool counts(const ZKCard& card, ZKPrintedCards printed)
 {
-    return !markedOnly || card.isMarked();
+    return printed == ZKPrintedCards::All || card.isMarked();
 }
 
 // The next card of the stack that counts, going round; the card itself when no other does.
-ZKCard* nextCounted(const ZKStack& stack, ZKCard* card, bool markedOnly)
+ZKCard* nextCounted(const ZKStack& stack, ZKCard* card, ZKPrintedCards printed)
 {
     const ZKObjectList<ZKCard>& cards = stack.cards();
     const size_t at = cards.indexOf(card).value_or(0);
     for (size_t step = 1; step <= cards.size(); ++step) {
         ZKCard* next = cards[(at + step) % cards.size()];
-        if (counts(*next, markedOnly))
+        if (counts(*next, printed))
             return next;
     }
     return card;
@@ -347,8 +347,8 @@ void ZKPrinter::printRegion(ZKCard& card, const ZKRectangle& source, const ZKRec
     }
 }
 
-void ZKPrinter::printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const ZKRectangle* area, bool markedOnly,
-                             ZKPrintCardArea whole)
+void ZKPrinter::printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const ZKRectangle* area,
+                             ZKPrintedCards cards, ZKPrintCardArea whole)
 {
     ZKObjectHandle stackHandle(&stack);
     ZKObjectHandle before(stack.currentCard());
@@ -370,7 +370,7 @@ void ZKPrinter::printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const
         printRegion(*at, source, destination);
         if (!card.get() || !stackHandle.get())
             break;
-        card = ZKObjectHandle(nextCounted(stack, at, markedOnly));
+        card = ZKObjectHandle(nextCounted(stack, at, cards));
     }
     if (stackHandle.get() && before.get() && stack.currentCard() != before.get()) {
         ZKScopedMessageLock quiet;
@@ -378,16 +378,15 @@ void ZKPrinter::printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const
     }
 }
 
-void ZKPrinter::printCards(ZKExecutionContext& context, ZKStack& stack, bool markedOnly, const ZKRectangle* area)
+void ZKPrinter::printCards(ZKExecutionContext& context, ZKStack& stack, ZKPrintedCards cards, const ZKRectangle* area)
 {
     openJob();
-    const auto count =
-        std::ranges::count_if(stack.cards(), [&](const ZKCard* card) { return counts(*card, markedOnly); });
+    const auto count = std::ranges::count_if(stack.cards(), [&](const ZKCard* card) { return counts(*card, cards); });
     ZKCard* first = stack.currentCard();
-    if (first && !counts(*first, markedOnly))
-        first = nextCounted(stack, first, markedOnly);
+    if (first && !counts(*first, cards))
+        first = nextCounted(stack, first, cards);
     if (first && count > 0)
-        printCardRun(stack, first, int32_t(count), area, markedOnly, ZKPrintCardArea::Whole);
+        printCardRun(stack, first, int32_t(count), area, cards, ZKPrintCardArea::Whole);
     close(context);
 }
 
@@ -395,7 +394,7 @@ void ZKPrinter::printSomeCards(ZKExecutionContext& context, ZKStack& stack, int3
 {
     openJob();
     if (stack.currentCard() && count > 0)
-        printCardRun(stack, stack.currentCard(), count, area, false, ZKPrintCardArea::Shown);
+        printCardRun(stack, stack.currentCard(), count, area, ZKPrintedCards::All, ZKPrintCardArea::Shown);
     close(context);
 }
 

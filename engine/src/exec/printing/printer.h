@@ -53,6 +53,8 @@ public:
 
 // What of a card is printed without an area: all of it, or the part that its window shows below a scrolled menu bar.
 enum class ZKPrintCardArea { Whole, Shown };
+// Which cards of a stack a job prints: all of them, or only the marked ones.
+enum class ZKPrintedCards : bool { All, Marked };
 
 class ZKPrinter {
 public:
@@ -84,7 +86,7 @@ public:
     void cancel(ZKExecutionContext& context);
     void reset(ZKExecutionContext& context);
     void printBreak(ZKExecutionContext& context);
-    void printCards(ZKExecutionContext& context, ZKStack& stack, bool markedOnly, const ZKRectangle* area);
+    void printCards(ZKExecutionContext& context, ZKStack& stack, ZKPrintedCards cards, const ZKRectangle* area);
     void printSomeCards(ZKExecutionContext& context, ZKStack& stack, int32_t count, const ZKRectangle* area);
     // One card, laid out as the next of the job.
     void printCard(ZKExecutionContext& context, ZKCard& card, const ZKRectangle& source);
@@ -122,7 +124,7 @@ private:
     // Lays the next card out; true when it begins a new page.
     bool layOut(uint32_t width, uint32_t height, ZKRectangle& destination);
     void printRegion(ZKCard& card, const ZKRectangle& source, const ZKRectangle& destination);
-    void printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const ZKRectangle* area, bool markedOnly,
+    void printCardRun(ZKStack& stack, ZKCard* first, int32_t count, const ZKRectangle* area, ZKPrintedCards cards,
                       ZKPrintCardArea whole);
 
     uint32_t m_openCount = 0;

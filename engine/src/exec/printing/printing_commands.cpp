@@ -197,14 +197,14 @@ void ZKPrintingExecPrintBreak(ZKExecutionContext& context)
     gZKPrinting.current().printBreak(context);
 }
 
-void ZKPrintingExecPrintAllCards(ZKExecutionContext& context, ZKStack* stack, bool markedOnly,
+void ZKPrintingExecPrintAllCards(ZKExecutionContext& context, ZKStack* stack, ZKPrintedCards cards,
                                  const std::optional<ZKPrintArea>& area)
 {
     if (!allowsPrinting(context) || !(stack = openStack(context, stack)))
         return;
     const std::optional<ZKRectangle> source = rectangleOf(area);
     const BusyWhilePrinting busy(context);
-    gZKPrinting.current().printCards(context, *stack, markedOnly, source ? &*source : nullptr);
+    gZKPrinting.current().printCards(context, *stack, cards, source ? &*source : nullptr);
 }
 
 void ZKPrintingExecPrintSomeCards(ZKExecutionContext& context, int32_t count, const std::optional<ZKPrintArea>& area)

@@ -12,6 +12,7 @@ class ZKCard;
 class ZKExecutionContext;
 class ZKStack;
 enum class ZKPrinterLinkKind : uint32_t;
+enum class ZKPrintedCards : bool;
 using ZKPrintLinkKind = ZKPrinterLinkKind;
 
 // From one point to another, as the print commands give areas.
@@ -31,7 +32,7 @@ void ZKPrintingExecResetPrinting(ZKExecutionContext& context);
 
 void ZKPrintingExecPrintBreak(ZKExecutionContext& context);
 // A null stack is the default stack.
-void ZKPrintingExecPrintAllCards(ZKExecutionContext& context, ZKStack* stack, bool markedOnly,
+void ZKPrintingExecPrintAllCards(ZKExecutionContext& context, ZKStack* stack, ZKPrintedCards cards,
                                  const std::optional<ZKPrintArea>& area);
 void ZKPrintingExecPrintSomeCards(ZKExecutionContext& context, int32_t count, const std::optional<ZKPrintArea>& area);
 // A null card is the default stack's current card.

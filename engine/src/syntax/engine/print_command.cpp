@@ -213,7 +213,8 @@ private:
         }
         std::optional<ZKPrintArea> area;
         if (evalArea(context, area))
-            ZKPrintingExecPrintAllCards(context, stack, m_form == PrintForm::MarkedCards, area);
+            ZKPrintingExecPrintAllCards(
+                context, stack, m_form == PrintForm::MarkedCards ? ZKPrintedCards::Marked : ZKPrintedCards::All, area);
     }
 
     void execCard(ZKExecutionContext& context) const
@@ -240,7 +241,7 @@ private:
             (m_third && !context.evalExprAsRectangle(m_third, ZKExecError::PrintCantGetRectangle, into)))
             return;
         if (stack)
-            return ZKPrintingExecPrintAllCards(context, stack, false, area);
+            return ZKPrintingExecPrintAllCards(context, stack, ZKPrintedCards::All, area);
         ZKPrintingExecPrintCard(context, card, area, m_third ? std::optional(into) : std::nullopt);
     }
 
