@@ -49,9 +49,12 @@ void block(ZKExecutionContext& context, const BlockRequest& request)
     finish(context, succeeded, output, error, outOfMemory);
 }
 
-void rsa(ZKExecutionContext& context, bool encrypt, ZKStringRef source, bool isPublicKey, ZKStringRef key,
+enum class Direction : bool { Decrypt, Encrypt };
+
+void rsa(ZKExecutionContext& context, Direction direction, ZKStringRef source, bool isPublicKey, ZKStringRef key,
          ZKStringRef passphrase)
 {
+    const bool encrypt = direction == Direction::Encrypt;
     context.clearTheResult();
     ZKRef<ZKStringRef> output, error;
     bool outOfMemory = false;
@@ -102,37 +105,65 @@ void ZKSecurityEvalCipherNames(ZKExecutionContext& context, ZKStringRef& result)
 void ZKSecurityExecBlockEncryptWithPassword(ZKExecutionContext& context, ZKStringRef source, ZKNameRef cipher,
                                             ZKStringRef password, ZKStringRef salt, ZKStringRef iv, uint32_t bits)
 {
-    block(context, {false, source, cipher, password, true, salt, iv, bits});
+    block(context, {.decrypt = false,
+                    .source = source,
+                    .cipher = cipher,
+                    .key = password,
+                    .isPassword = true,
+                    .salt = salt,
+                    .iv = iv,
+                    .bits = bits});
 }
 
 void ZKSecurityExecBlockEncryptWithKey(ZKExecutionContext& context, ZKStringRef source, ZKNameRef cipher,
                                        ZKStringRef key, ZKStringRef iv, uint32_t bits)
 {
-    block(context, {false, source, cipher, key, false, nullptr, iv, bits});
+    block(context, {.decrypt = false,
+                    .source = source,
+                    .cipher = cipher,
+                    .key = key,
+                    .isPassword = false,
+                    .salt = nullptr,
+                    .iv = iv,
+                    .bits = bits});
 }
 
 void ZKSecurityExecBlockDecryptWithPassword(ZKExecutionContext& context, ZKStringRef source, ZKNameRef cipher,
                                             ZKStringRef password, ZKStringRef salt, ZKStringRef iv, uint32_t bits)
 {
-    block(context, {true, source, cipher, password, true, salt, iv, bits});
+    block(context, {.decrypt = true,
+                    .source = source,
+                    .cipher = cipher,
+                    .key = password,
+                    .isPassword = true,
+                    .salt = salt,
+                    .iv = iv,
+                    .bits = bits});
 }
 
 void ZKSecurityExecBlockDecryptWithKey(ZKExecutionContext& context, ZKStringRef source, ZKNameRef cipher,
                                        ZKStringRef key, ZKStringRef iv, uint32_t bits)
 {
-    block(context, {true, source, cipher, key, false, nullptr, iv, bits});
+    block(context, {.decrypt = true,
+                    .source = source,
+                    .cipher = cipher,
+                    .key = key,
+                    .isPassword = false,
+                    .salt = nullptr,
+                    .iv = iv,
+                    .bits = bits});
 }
 
 void ZKSecurityExecRsaEncrypt(ZKExecutionContext& context, ZKStringRef source, bool isPublicKey, ZKStringRef key,
                               ZKStringRef passphrase)
 {
-    rsa(context, true, source, isPublicKey, key, passphrase);
+    rsa(context, Direction::Encrypt, source, isPublicKey, key, passphrase);
 }
 
 void ZKSecurityExecRsaDecrypt(ZKExecutionContext& context, ZKStringRef source, bool isPublicKey, ZKStringRef key,
                               ZKStringRef passphrase)
 {
-    rsa(context, false, source, isPublicKey, key, passphrase);
+    rsa(context, Direction::Decrypt, source, isPublicKey, key, passphrase);
 }
 
 void ZKSecurityExecSecureSocket(ZKExecutionContext& context, ZKNameRef socket, bool verify, ZKNameRef host)
