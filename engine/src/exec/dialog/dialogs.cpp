@@ -279,35 +279,37 @@ void ZKDialogExecAnswerColor(ZKExecutionContext& context, std::optional<ZKColor>
     runAnswer(context, "Color Chooser", "color", asSheet, {title, start.get()});
 }
 
-void ZKDialogExecAnswerFile(ZKExecutionContext& context, bool multiple, ZKStringRef prompt, ZKStringRef initialPath,
-                            ZKStringRef title, bool asSheet)
+void ZKDialogExecAnswerFile(ZKExecutionContext& context, ZKDialogChoice choice, ZKStringRef prompt,
+                            ZKStringRef initialPath, ZKStringRef title, bool asSheet)
 {
-    answerFile(context, multiple, {title, prompt, initialPath, {}, asSheet}, nullptr);
+    answerFile(context, choice == ZKDialogChoice::Several, {title, prompt, initialPath, {}, asSheet}, nullptr);
 }
 
-void ZKDialogExecAnswerFileWithFilter(ZKExecutionContext& context, bool multiple, ZKStringRef prompt,
+void ZKDialogExecAnswerFileWithFilter(ZKExecutionContext& context, ZKDialogChoice choice, ZKStringRef prompt,
                                       ZKStringRef initialPath, ZKStringRef filter, ZKStringRef title, bool asSheet)
 {
-    answerFile(context, multiple, {title, prompt, initialPath, ZKFileFiltersFromTypeCodes(filter), asSheet}, filter);
+    answerFile(context, choice == ZKDialogChoice::Several,
+               {title, prompt, initialPath, ZKFileFiltersFromTypeCodes(filter), asSheet}, filter);
 }
 
-void ZKDialogExecAnswerFileWithTypes(ZKExecutionContext& context, bool multiple, ZKStringRef prompt,
+void ZKDialogExecAnswerFileWithTypes(ZKExecutionContext& context, ZKDialogChoice choice, ZKStringRef prompt,
                                      ZKStringRef initialPath, const ZKDialogArguments& types, ZKStringRef title,
                                      bool asSheet)
 {
     std::vector<ZKRef<ZKStringRef>> filters = typeFilters(types);
     ZKRef<ZKStringRef> list = joinLines({filters.begin(), filters.end()});
-    answerFile(context, multiple, {title, prompt, initialPath, std::move(filters), asSheet}, list.get());
+    answerFile(context, choice == ZKDialogChoice::Several, {title, prompt, initialPath, std::move(filters), asSheet},
+               list.get());
 }
 
-void ZKDialogExecAnswerFolder(ZKExecutionContext& context, bool multiple, ZKStringRef prompt, ZKStringRef initialPath,
-                              ZKStringRef title, bool asSheet)
+void ZKDialogExecAnswerFolder(ZKExecutionContext& context, ZKDialogChoice choice, ZKStringRef prompt,
+                              ZKStringRef initialPath, ZKStringRef title, bool asSheet)
 {
     if (!diskAllowed(context))
         return;
     if (usesNativeFilePanels())
         return answerPaths(context, ZKRunFolderDialog({title, prompt, initialPath, {}, asSheet}).get());
-    runAnswer(context, "File Selector", multiple ? "folders" : "folder", asSheet,
+    runAnswer(context, "File Selector", choice == ZKDialogChoice::Several ? "folders" : "folder", asSheet,
               {title, prompt, nullptr, initialPath});
 }
 

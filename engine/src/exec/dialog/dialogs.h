@@ -32,15 +32,18 @@ void ZKDialogExecAnswerNotify(ZKExecutionContext& context, uint32_t type, ZKStri
                               const ZKDialogArguments& buttons, ZKStringRef title, bool asSheet);
 void ZKDialogExecAnswerColor(ZKExecutionContext& context, std::optional<ZKColor> initial, ZKStringRef title,
                              bool asSheet);
-void ZKDialogExecAnswerFile(ZKExecutionContext& context, bool multiple, ZKStringRef prompt, ZKStringRef initialPath,
-                            ZKStringRef title, bool asSheet);
-void ZKDialogExecAnswerFileWithFilter(ZKExecutionContext& context, bool multiple, ZKStringRef prompt,
+// Whether a file dialog lets the user choose one file or folder, or several.
+enum class ZKDialogChoice : bool { One, Several };
+
+void ZKDialogExecAnswerFile(ZKExecutionContext& context, ZKDialogChoice choice, ZKStringRef prompt,
+                            ZKStringRef initialPath, ZKStringRef title, bool asSheet);
+void ZKDialogExecAnswerFileWithFilter(ZKExecutionContext& context, ZKDialogChoice choice, ZKStringRef prompt,
                                       ZKStringRef initialPath, ZKStringRef filter, ZKStringRef title, bool asSheet);
-void ZKDialogExecAnswerFileWithTypes(ZKExecutionContext& context, bool multiple, ZKStringRef prompt,
+void ZKDialogExecAnswerFileWithTypes(ZKExecutionContext& context, ZKDialogChoice choice, ZKStringRef prompt,
                                      ZKStringRef initialPath, const ZKDialogArguments& types, ZKStringRef title,
                                      bool asSheet);
-void ZKDialogExecAnswerFolder(ZKExecutionContext& context, bool multiple, ZKStringRef prompt, ZKStringRef initialPath,
-                              ZKStringRef title, bool asSheet);
+void ZKDialogExecAnswerFolder(ZKExecutionContext& context, ZKDialogChoice choice, ZKStringRef prompt,
+                              ZKStringRef initialPath, ZKStringRef title, bool asSheet);
 void ZKDialogExecAskQuestion(ZKExecutionContext& context, uint32_t type, ZKStringRef question, ZKStringRef reply,
                              bool hint, ZKStringRef title, bool asSheet);
 void ZKDialogExecAskPassword(ZKExecutionContext& context, bool clear, ZKStringRef question, ZKStringRef reply,

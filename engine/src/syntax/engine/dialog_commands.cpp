@@ -282,13 +282,13 @@ private:
             return;
         const auto& [prompt, path, filter, types] = arguments;
         if (m_form == code(Word::Folder))
-            return ZKDialogExecAnswerFolder(context, false, prompt, path, title, m_asSheet);
-        const bool multiple = m_form == code(Word::Files);
+            return ZKDialogExecAnswerFolder(context, ZKDialogChoice::One, prompt, path, title, m_asSheet);
+        const ZKDialogChoice choice = m_form == code(Word::Files) ? ZKDialogChoice::Several : ZKDialogChoice::One;
         if (!types.empty())
-            return ZKDialogExecAnswerFileWithTypes(context, multiple, prompt, path, types, title, m_asSheet);
+            return ZKDialogExecAnswerFileWithTypes(context, choice, prompt, path, types, title, m_asSheet);
         if (filter)
-            return ZKDialogExecAnswerFileWithFilter(context, multiple, prompt, path, filter, title, m_asSheet);
-        ZKDialogExecAnswerFile(context, multiple, prompt, path, title, m_asSheet);
+            return ZKDialogExecAnswerFileWithFilter(context, choice, prompt, path, filter, title, m_asSheet);
+        ZKDialogExecAnswerFile(context, choice, prompt, path, title, m_asSheet);
     }
 
     void execMessage(ZKExecutionContext& context, Texts& texts, ZKStringRef title)
