@@ -27,13 +27,13 @@ constexpr uint32_t code(Word word)
 
 using ZKExpressionList = std::vector<ZKExpressionPtr>;
 
-// Factors joined by "or", and for buttons also by "and".
-bool parseFactorList(ZKScriptPoint& point, ZKExpressionList& list, bool andJoins, ZKParseError error)
+// Factors joined by "or" or by "and", as the buttons of a dialog are.
+bool parseFactorList(ZKScriptPoint& point, ZKExpressionList& list, ZKParseError error)
 {
     do {
         if (!ZKSyntaxNode::parseFactor(point, list.emplace_back(), error))
             return false;
-    } while (point.skip(ZKOperatorCode::Or) || (andJoins && point.skip(ZKOperatorCode::And)));
+    } while (point.skip(ZKOperatorCode::Or) || point.skip(ZKOperatorCode::And));
     return true;
 }
 
@@ -62,7 +62,10 @@ struct FileOperands {
     ZKExpressionPtr filter;
     ZKExpressionList types;
 
-    bool parse(ZKScriptPoint& point, bool filterOfType, ZKParseError error)
+    // Whether "of type f" may give the filter, as it may when answering a file but not when asking for one.
+    enum class TypeFilter : bool { No, OfType };
+
+    bool parse(ZKScriptPoint& point, TypeFilter typeFilter, ZKParseError error)
     {
         if (!withIsFollowedBy(point, "filter") && !withIsFollowedBy(point, "type") && point.skip(ZKRepeatWord::With) &&
             !ZKSyntaxNode::parseOperand(point, path, error))
@@ -75,7 +78,7 @@ struct FileOperands {
                 return parseTypeList(point, types, error);
             point = start;
         }
-        if (filterOfType && (point.skip(ZKPreposition::Of) || point.skip(ZKPreposition::On))) {
+        if (typeFilter == TypeFilter::OfType && (point.skip(ZKPreposition::Of) || point.skip(ZKPreposition::On))) {
             if (!point.skip("type"))
                 return point.fail(error);
             return ZKSyntaxNode::parseOperand(point, filter, error);
@@ -251,12 +254,12 @@ private:
         if (isOneOf({Word::Effect, Word::Printer, Word::Record}) || m_form == kPageSetupForm)
             return true;
         if (isOneOf({Word::File, Word::Files}))
-            return parseOperand(point, m_prompt, bad) && m_file.parse(point, true, bad);
+            return parseOperand(point, m_prompt, bad) && m_file.parse(point, FileOperands::TypeFilter::OfType, bad);
         if (m_form == code(Word::Folder))
             return parseOperand(point, m_prompt, bad) &&
                    (!point.skip(ZKRepeatWord::With) || parseOperand(point, m_file.path, bad));
         return parseOperand(point, m_prompt, bad) &&
-               (!point.skip(ZKRepeatWord::With) || parseFactorList(point, m_buttons, true, bad));
+               (!point.skip(ZKRepeatWord::With) || parseFactorList(point, m_buttons, bad));
     }
 
     void traceRest(ZKSyntaxTraceLog& log, ZKTraceEntries entries, const char* method) const
@@ -380,7 +383,7 @@ private:
         if (!parseOperand(point, m_question, ZKParseError::AskBadQuestion))
             return false;
         if (m_form == code(Word::File))
-            return m_file.parse(point, false, ZKParseError::AskBadReply);
+            return m_file.parse(point, FileOperands::TypeFilter::No, ZKParseError::AskBadReply);
         if (!point.skip(ZKRepeatWord::With))
             return true;
         m_hint = point.skip(Word::Hint);
