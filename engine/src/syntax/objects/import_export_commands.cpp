@@ -53,8 +53,10 @@ struct SnapshotSource {
     ZKExpressionPtr size;
     bool withEffects = false;
 
-    // In export, "with" before "metadata" is left for the command.
-    bool parse(ZKScriptPoint& point, bool forExport)
+    // The command that the snapshot is taken for. In export, "with" before "metadata" is left for the command.
+    enum class Command : bool { Import, Export };
+
+    bool parse(ZKScriptPoint& point, Command command)
     {
         constexpr ZKParseError kError = ZKParseError::ImportBadFileOrDisplayName;
         point.skip(ZKPreposition::From);
@@ -64,14 +66,14 @@ struct SnapshotSource {
                 return false;
             ended = !point.skip(ZKPreposition::Of);
         }
-        if (!ended && !parseOrigin(point, forExport))
+        if (!ended && !parseOrigin(point, command))
             return false;
         if (point.skip(ZKPreposition::At))
             return point.expect("size", kError) && Node::parseOperand(point, size, kError);
         return true;
     }
 
-    bool parseOrigin(ZKScriptPoint& point, bool forExport)
+    bool parseOrigin(ZKScriptPoint& point, Command command)
     {
         constexpr ZKParseError kError = ZKParseError::ImportBadFileOrDisplayName;
         if (point.atStatementEnd() || point.nextIs(ZKPreposition::At) || point.nextIs(ZKPreposition::To))
@@ -81,7 +83,8 @@ struct SnapshotSource {
                 return false;
             point.skip(ZKPreposition::Of);
             if (point.skip(Format::Display))
-                return Node::parseOperand(point, display, forExport ? ZKParseError::ExportBadImageOrImageType : kError);
+                return Node::parseOperand(
+                    point, display, command == Command::Export ? ZKParseError::ExportBadImageOrImageType : kError);
             return true;
         }
         if (!Node::parseChunk(point, object, kError))
@@ -127,7 +130,7 @@ public:
         } else if (!parseChunk(point, m_object, ZKParseError::ExportBadImageOrImageType)) {
             return false;
         }
-        if (m_kind == uint32_t(Format::Snapshot) && !m_snapshot.parse(point, true))
+        if (m_kind == uint32_t(Format::Snapshot) && !m_snapshot.parse(point, SnapshotSource::Command::Export))
             return false;
         if (point.skip(ZKRepeatWord::With) || point.skip(ZKOperatorCode::And)) {
             if (!point.expect("metadata", ZKParseError::ImportBadFileOrDisplayName) ||
@@ -388,7 +391,7 @@ public:
         if (std::optional<Format> word = point.take<Format>()) {
             m_kind = uint32_t(*word);
             if (*word == Format::Snapshot)
-                return m_snapshot.parse(point, false);
+                return m_snapshot.parse(point, SnapshotSource::Command::Import);
         } else if (point.skip("widget")) {
             m_kind = kArrayKind;
         } else {
