@@ -177,7 +177,7 @@ class ZKIdeFilterControls final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        m_stack = std::make_unique<ZKChunk>(false);
+        m_stack = std::make_unique<ZKChunk>(ZKChunkUse::Value);
         if (!point.skip(ZKKeywordKind::Of) || !m_stack->parse(point, ZKThePrefix::Absent) ||
             !point.skip(ZKMarkWord::Where))
             return false;
@@ -239,7 +239,7 @@ class ZKIdeSyntaxTokenize final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        m_container = std::make_unique<ZKChunk>(true);
+        m_container = std::make_unique<ZKChunk>(ZKChunkUse::Destination);
         return m_container->parse(point, ZKThePrefix::Absent);
     }
     void exec(ZKExecutionContext&) override {}
@@ -268,7 +268,7 @@ class ZKIdeSyntaxCompile final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        m_object = std::make_unique<ZKChunk>(false);
+        m_object = std::make_unique<ZKChunk>(ZKChunkUse::Value);
         return m_object->parse(point, ZKThePrefix::Absent);
     }
 

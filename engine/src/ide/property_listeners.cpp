@@ -135,7 +135,7 @@ public:
     {
         const bool words =
             cancel ? point.skip(ZKSugarWord::Listener) && point.skip(ZKRepeatWord::For) : point.skip(ZKKeywordKind::To);
-        m_object = std::make_unique<ZKChunk>(false);
+        m_object = std::make_unique<ZKChunk>(ZKChunkUse::Value);
         return (words && m_object->parse(point, ZKThePrefix::Absent)) || point.fail(ZKParseError::ObjectName);
     }
 

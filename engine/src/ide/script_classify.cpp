@@ -121,7 +121,7 @@ class ZKIdeScriptClassify final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        m_object = std::make_unique<ZKChunk>(false);
+        m_object = std::make_unique<ZKChunk>(ZKChunkUse::Value);
         return point.parseExpression(ZKExpressionReach::AcrossCommas, m_text) && point.skip(ZKKeywordKind::In) &&
                m_object->parse(point, ZKThePrefix::Absent);
     }

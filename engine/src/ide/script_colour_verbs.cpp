@@ -30,7 +30,7 @@ struct RangeOperands {
         if (unit != ZKChunkType::Character && unit != ZKChunkType::Line)
             return false;
         this->unit = *unit == ZKChunkType::Line ? ZKIdeRangeUnit::Lines : ZKIdeRangeUnit::Characters;
-        field = std::make_unique<ZKChunk>(true);
+        field = std::make_unique<ZKChunk>(ZKChunkUse::Destination);
         return point.parseExpression(ZKExpressionReach::AcrossCommas, start) && point.skip(ZKKeywordKind::To) &&
                point.parseExpression(ZKExpressionReach::AcrossCommas, end) && point.skip(ZKKeywordKind::Of) &&
                field->parse(point, ZKThePrefix::Absent);
@@ -141,7 +141,7 @@ class ZKIdeScriptFlush final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        m_field = std::make_unique<ZKChunk>(true);
+        m_field = std::make_unique<ZKChunk>(ZKChunkUse::Destination);
         return m_field->parse(point, ZKThePrefix::Absent);
     }
 

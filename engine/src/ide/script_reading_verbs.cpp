@@ -59,7 +59,7 @@ class ZKIdeScriptTokenize final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        m_container = std::make_unique<ZKChunk>(true);
+        m_container = std::make_unique<ZKChunk>(ZKChunkUse::Destination);
         if (!m_container->parse(point, ZKThePrefix::Absent))
             return false;
         if (!point.skip(ZKRepeatWord::With))

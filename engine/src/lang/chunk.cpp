@@ -62,7 +62,9 @@ ZKValueRef lendValue(ZKExecutionContext& context, const ZKExecValue& value, ZKRe
 
 } // namespace
 
-ZKChunk::ZKChunk(bool isDestination) : m_sourceKind(isDestination ? Source::DestinationWanted : Source::None) {}
+ZKChunk::ZKChunk(ZKChunkUse use)
+    : m_sourceKind(use == ZKChunkUse::Destination ? Source::DestinationWanted : Source::None)
+{}
 
 ZKChunk::~ZKChunk() = default;
 

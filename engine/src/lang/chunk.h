@@ -26,8 +26,7 @@ enum class ZKChunkSources : bool { Ignored, ReadAsObjects };
 
 class ZKChunk final : public ZKExpression {
 public:
-    // A destination must be something that can be written to.
-    explicit ZKChunk(bool isDestination = false);
+    explicit ZKChunk(ZKChunkUse use = ZKChunkUse::Value);
     ~ZKChunk() override;
 
     // Unlike other nodes, a chunk reads its first word itself.

@@ -35,6 +35,9 @@ enum class ZKTruth : uint8_t { False, True, Failed };
 // parentheses; a property may then be a synonym or a custom one.
 enum class ZKThePrefix : bool { Absent, Present };
 
+// Whether a chunk is read as a value, or as a destination, which must be something that can be written to.
+enum class ZKChunkUse : bool { Value, Destination };
+
 constexpr ZKThePrefix ZKThePrefixFrom(bool afterThe)
 {
     return afterThe ? ZKThePrefix::Present : ZKThePrefix::Absent;

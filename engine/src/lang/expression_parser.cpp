@@ -333,7 +333,7 @@ ZKExpressionParser::Step ZKExpressionParser::property(bool isPropertyWord)
 ZKExpressionParser::Step ZKExpressionParser::chunk()
 {
     m_point.backup();
-    auto node = std::make_unique<ZKChunk>(false);
+    auto node = std::make_unique<ZKChunk>(ZKChunkUse::Value);
     if (!node->parse(m_point, ZKThePrefixFrom(m_afterThe)))
         return fail(ZKParseError::ExpressionBadChunk);
     attach(std::move(node));

@@ -71,7 +71,7 @@ uint32_t ZKStatementListCountLines(const ZKStatementList& statements)
     return count;
 }
 
-bool ZKStatement::parseTargets(ZKScriptPoint& point, ZKChunkList& targets, bool forDestination)
+bool ZKStatement::parseTargets(ZKScriptPoint& point, ZKChunkList& targets, ZKChunkUse use)
 {
     for (bool afterAnd = false;; afterAnd = true) {
         if (point.nextIs(ZKKeywordKind::Else))
@@ -83,7 +83,7 @@ bool ZKStatement::parseTargets(ZKScriptPoint& point, ZKChunkList& targets, bool 
         if (isStatementEnd(status))
             return !afterAnd || point.fail(ZKParseError::CommandsNotValidObjectExpression);
         point.backup();
-        auto target = std::make_unique<ZKChunk>(forDestination);
+        auto target = std::make_unique<ZKChunk>(use);
         if (!target->parse(point, ZKThePrefix::Absent))
             return point.fail(ZKParseError::CommandsNotValidObjectExpression);
         targets.push_back(std::move(target));
@@ -95,11 +95,11 @@ bool ZKStatement::parseTargets(ZKScriptPoint& point, ZKChunkList& targets, bool 
     }
 }
 
-void ZKStatement::parseTargetsIfAny(ZKScriptPoint& point, ZKChunkList& targets, bool forDestination)
+void ZKStatement::parseTargetsIfAny(ZKScriptPoint& point, ZKChunkList& targets, ZKChunkUse use)
 {
     ZKScopedErrorLock quiet;
     ZKScriptPoint trial = point;
-    if (parseTargets(trial, targets, forDestination))
+    if (parseTargets(trial, targets, use))
         point = trial;
     else
         targets.clear();

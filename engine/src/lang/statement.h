@@ -36,9 +36,9 @@ protected:
     void trace(ZKSyntaxTraceLog& log, const char* method, ZKTraceEntries arguments = {}) const;
 
     // Objects joined by "and"; there may be none.
-    static bool parseTargets(ZKScriptPoint& point, ZKChunkList& targets, bool forDestination = false);
+    static bool parseTargets(ZKScriptPoint& point, ZKChunkList& targets, ZKChunkUse use = ZKChunkUse::Value);
     // The same, or, when they do not parse, no targets and the point left where it was, with no error reported.
-    static void parseTargetsIfAny(ZKScriptPoint& point, ZKChunkList& targets, bool forDestination = false);
+    static void parseTargetsIfAny(ZKScriptPoint& point, ZKChunkList& targets, ZKChunkUse use = ZKChunkUse::Value);
     // Arguments separated by commas; there may be none.
     static bool parseParameters(ZKScriptPoint& point, ZKParameterList& parameters);
     // "shiftKey, commandKey" and the like, as the bits of the modifier word.

@@ -35,13 +35,13 @@ bool ZKSyntaxNode::parseFactor(ZKScriptPoint& point, ZKExpressionPtr& operand, Z
 
 bool ZKSyntaxNode::parseChunk(ZKScriptPoint& point, std::unique_ptr<ZKChunk>& chunk, ZKParseError error)
 {
-    chunk = std::make_unique<ZKChunk>(false);
+    chunk = std::make_unique<ZKChunk>(ZKChunkUse::Value);
     return chunk->parse(point, ZKThePrefix::Absent) || point.fail(error);
 }
 
 bool ZKSyntaxNode::parseDestination(ZKScriptPoint& point, std::unique_ptr<ZKChunk>& chunk, ZKParseError error)
 {
-    chunk = std::make_unique<ZKChunk>(true);
+    chunk = std::make_unique<ZKChunk>(ZKChunkUse::Destination);
     return chunk->parse(point, ZKThePrefix::Absent) || point.fail(error);
 }
 

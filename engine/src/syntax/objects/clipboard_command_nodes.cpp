@@ -134,7 +134,7 @@ public:
             }
         }
         point.skip(ZKKeywordKind::Of);
-        if (!parseTargets(point, m_objects, true) || m_objects.empty())
+        if (!parseTargets(point, m_objects, ZKChunkUse::Destination) || m_objects.empty())
             return point.fail(ZKParseError::SelectBadTargetChunk);
         return true;
     }

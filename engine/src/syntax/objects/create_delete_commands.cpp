@@ -239,7 +239,7 @@ public:
         if (m_isUrl || point.skip("file") || point.skip("folder") || point.skip("directory"))
             return parseOperand(point, m_path, ZKParseError::DeleteBadFile);
 
-        parseTargetsIfAny(point, m_objects, true);
+        parseTargetsIfAny(point, m_objects, ZKChunkUse::Destination);
         return true;
     }
 
