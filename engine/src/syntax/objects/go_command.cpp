@@ -385,14 +385,17 @@ private:
         return true;
     }
 
-    // A stack by name or by file, a stack file given as text, or, for a stack reference, any object reference that
+    // What a value may be taken as: a stack file given as text only, or a stack reference too.
+    enum class StackValue : bool { StackFileText, StackReference };
+
+    // A stack file given as text, or, for a stack reference, a stack by name or by file, or any object reference that
     // names a card or a stack.
     static ZKStack* resolveStackValue(ZKExecutionContext& context, ZKStringRef value, ZKCard*& card,
-                                      bool isStackReference = true)
+                                      StackValue form = StackValue::StackReference)
     {
         if (isStackData(value))
             return loadStackFromText(value);
-        if (!isStackReference)
+        if (form == StackValue::StackFileText)
             return nullptr;
         ZKStack* from = gZKStacks.defaultStack;
         if (ZKStack* stack = from ? from->findStackByNameString(value) : nullptr)
@@ -468,7 +471,7 @@ private:
         if (card || !m_card.value)
             return true;
         ZKCard* ignored = nullptr;
-        if (ZKStack* other = resolveStackValue(context, text, ignored, false)) {
+        if (ZKStack* other = resolveStackValue(context, text, ignored, StackValue::StackFileText)) {
             card = other->resolveCard(ZKOrdinal::This);
             return true;
         }
