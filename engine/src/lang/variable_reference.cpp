@@ -258,12 +258,8 @@ bool ZKVariableReference::set(ZKExecutionContext& context, ZKValueRef value, ZKP
     return evalContainer(context, container) && container.set(context, value, mode);
 }
 
-bool ZKVariableReference::setExecValue(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode)
+bool ZKVariableReference::setExecValueInContainer(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode)
 {
-    if (shape() == Shape::Slot && mode == ZKPutMode::Into && context.slots()) {
-        context.slots()[m_index].assign(context, std::move(value));
-        return true;
-    }
     ZKContainer container;
     return evalContainer(context, container) && container.setExecValue(context, std::move(value), mode);
 }

@@ -45,7 +45,15 @@ public:
 
     // These answer false when a key fails, which fails the context, and when the store does.
     bool set(ZKExecutionContext& context, ZKValueRef value, ZKPutMode mode = ZKPutMode::Into);
-    bool setExecValue(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode = ZKPutMode::Into);
+    bool setExecValue(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode = ZKPutMode::Into)
+    {
+        // A handler's own variable is stored straight into its slot: the store of nearly every put.
+        if (shape() == Shape::Slot && mode == ZKPutMode::Into && context.slots()) [[likely]] {
+            context.slots()[m_index].assign(context, std::move(value));
+            return true;
+        }
+        return setExecValueInContainer(context, std::move(value), mode);
+    }
     bool replaceRange(ZKExecutionContext& context, ZKValueRef value, ZKRange range);
     bool deleteRange(ZKExecutionContext& context, ZKRange range);
     bool remove(ZKExecutionContext& context);
@@ -58,6 +66,7 @@ public:
 
 private:
     ZKVariable* wholeVariable(ZKExecutionContext& context);
+    bool setExecValueInContainer(ZKExecutionContext& context, ZKExecValue&& value, ZKPutMode mode);
     ZKVariable* debuggedVariable() const;
     bool evalBase(ZKExecutionContext& context, ZKContainer& container);
     bool appendKey(ZKExecutionContext& context, size_t index, ZKContainer& container) const;

@@ -166,12 +166,23 @@ private:
     void putIntoContainer(ZKExecutionContext& context, ZKExecValue&& value)
     {
         // The common case needs no chunk to be worked out.
-        if (m_destination->isPlainVariable() && !m_isUnicode) {
-            context.check(m_destination->getRootVariableReference()->setExecValue(context, std::move(value),
-                                                                                  putModeOf(preposition())));
+        if (ZKVariableReference* variable = plainVariable()) {
+            context.check(variable->setExecValue(context, std::move(value), putModeOf(preposition())));
             return;
         }
         m_destination->setExecValue(context, preposition(), std::move(value), m_isUnicode);
+    }
+
+    // The node of the destination when it is a whole variable, written as text; null for any other. The nodes do not
+    // change once parsed, so what they are is asked once.
+    ZKVariableReference* plainVariable()
+    {
+        if (m_plainTarget == PlainTarget::Unknown) {
+            const bool isPlain = m_destination->isPlainVariable() && !m_isUnicode;
+            m_plainVariable = isPlain ? m_destination->getRootVariableReference() : nullptr;
+            m_plainTarget = m_plainVariable ? PlainTarget::Variable : PlainTarget::Other;
+        }
+        return m_plainVariable;
     }
 
     // The operands of a chain of "&" go onto the variable one by one, with no joined text in between.
@@ -260,6 +271,10 @@ private:
     // For put … after a plain variable: the chain of the value, and the variable's node.
     ZKExpression::Concatenation m_appendChain;
     ZKVariableReference* m_appendTarget = nullptr;
+    // Whether the destination is a whole variable, once the first put has asked.
+    enum class PlainTarget : uint8_t { Unknown, Variable, Other };
+    PlainTarget m_plainTarget = PlainTarget::Unknown;
+    ZKVariableReference* m_plainVariable = nullptr;
     ZKExpressionPtr m_name;
     ZKExpressionPtr m_path;
     ZKExpressionPtr m_domain;
