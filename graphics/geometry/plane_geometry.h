@@ -2,40 +2,16 @@
 // axis towards the y axis, which is clockwise on the screen.
 #pragma once
 
+#include "graphics/geometry/shapes.h"
+
 #include <cstdint>
 
-struct ZKGPoint {
-    float x = 0;
-    float y = 0;
-
-    bool operator==(const ZKGPoint&) const = default;
-};
-
-struct ZKGSize {
-    float width = 0;
-    float height = 0;
-
-    bool operator==(const ZKGSize&) const = default;
-};
-
+using ZKGPoint = ZKGPointOf<float>;
+using ZKGSize = ZKGSizeOf<float>;
 // The size may be negative; only the functions that say so normalise it.
-struct ZKGRectangle {
-    float x = 0;
-    float y = 0;
-    float width = 0;
-    float height = 0;
-
-    bool operator==(const ZKGRectangle&) const = default;
-};
-
-struct ZKGIntegerRectangle {
-    int32_t x = 0;
-    int32_t y = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-
-    bool operator==(const ZKGIntegerRectangle&) const = default;
-};
+using ZKGRectangle = ZKGRectangleOf<float>;
+// Whole pixels, whose size is never negative.
+using ZKGIntegerRectangle = ZKGRectangleOf<int32_t, uint32_t>;
 
 // Maps (x, y) to (a x + c y + tx, b x + d y + ty).
 struct ZKGAffineTransform {

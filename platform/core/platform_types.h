@@ -14,20 +14,8 @@ class ZKPlatformWindow;
 class ZKPlatformWindowMask;
 
 using ZKPlatformRectangle = ZKGIntegerRectangle;
-
-struct ZKPlatformPoint {
-    int32_t x = 0;
-    int32_t y = 0;
-
-    bool operator==(const ZKPlatformPoint&) const = default;
-};
-
-struct ZKPlatformSize {
-    uint32_t width = 0;
-    uint32_t height = 0;
-
-    bool operator==(const ZKPlatformSize&) const = default;
-};
+using ZKPlatformPoint = ZKGPointOf<int32_t>;
+using ZKPlatformSize = ZKGSizeOf<uint32_t>;
 
 enum class ZKPlatformPrintDialogKind : uint32_t { Print, PageSetup };
 enum class ZKPlatformPrintOrientation : uint32_t { Portrait, ReversePortrait, Landscape, ReverseLandscape };

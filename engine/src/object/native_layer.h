@@ -2,12 +2,12 @@
 #pragma once
 
 #include "graphics/types.h"
+#include "support/geometry.h"
 
 #include <cstdint>
 #include <memory>
 
 class ZKObject;
-struct ZKRectangle;
 enum class ZKTool : uint8_t;
 
 class ZKNativeLayer {

@@ -2,36 +2,15 @@
 // truncated when it is stored.
 #pragma once
 
+#include "graphics/geometry/shapes.h"
+
 #include <cstdint>
 
-struct ZKPoint {
-    int16_t x = 0;
-    int16_t y = 0;
-
-    bool operator==(const ZKPoint&) const = default;
-};
-
-// The right and bottom edges are exclusive.
-struct ZKRectangle {
-    int16_t x = 0;
-    int16_t y = 0;
-    uint16_t width = 0;
-    uint16_t height = 0;
-
-    constexpr int32_t right() const { return x + width; }
-    constexpr int32_t bottom() const { return y + height; }
-    constexpr bool isEmpty() const { return width == 0 || height == 0; }
-    bool operator==(const ZKRectangle&) const = default;
-};
-
-struct ZKRectangle32 {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-
-    bool operator==(const ZKRectangle32&) const = default;
-};
+using ZKPoint = ZKGPointOf<int16_t>;
+// Its edges, right() and bottom(), are 32-bit.
+using ZKRectangle = ZKGRectangleOf<int16_t, uint16_t>;
+// Laid-out text, whose size may be negative.
+using ZKRectangle32 = ZKGRectangleOf<int32_t>;
 
 constexpr ZKPoint ZKPointMake(int32_t x, int32_t y)
 {
