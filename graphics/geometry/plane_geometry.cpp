@@ -91,8 +91,8 @@ ZKGRectangle ZKGRectangleApplyAffineTransform(const ZKGRectangle& rect, const ZK
     if (ZKGAffineTransformIsRectangular(t))
         return {low.x, low.y, t.a * rect.width, t.d * rect.height};
 
-    const float right = rect.x + rect.width;
-    const float bottom = rect.y + rect.height;
+    const float right = rect.right();
+    const float bottom = rect.bottom();
     ZKGPoint high = low;
     for (ZKGPoint corner : {ZKGPoint{right, rect.y}, ZKGPoint{rect.x, bottom}, ZKGPoint{right, bottom}}) {
         corner = ZKGPointApplyAffineTransform(corner, t);
@@ -118,21 +118,21 @@ ZKGRectangle ZKGRectangleNormalize(const ZKGRectangle& rect)
 
 ZKGRectangle ZKGRectangleUnion(const ZKGRectangle& a, const ZKGRectangle& b)
 {
-    if (a.width == 0 || a.height == 0)
+    if (a.isEmpty())
         return b;
-    if (b.width == 0 || b.height == 0)
+    if (b.isEmpty())
         return a;
     const float x = std::min(a.x, b.x);
     const float y = std::min(a.y, b.y);
-    return {x, y, std::max(a.x + a.width, b.x + b.width) - x, std::max(a.y + a.height, b.y + b.height) - y};
+    return {x, y, std::max(a.right(), b.right()) - x, std::max(a.bottom(), b.bottom()) - y};
 }
 
 ZKGIntegerRectangle ZKGIntegerRectangleIntersection(const ZKGIntegerRectangle& a, const ZKGIntegerRectangle& b)
 {
     const int64_t x = std::max(a.x, b.x);
     const int64_t y = std::max(a.y, b.y);
-    const int64_t right = std::min(int64_t{a.x} + a.width, int64_t{b.x} + b.width);
-    const int64_t bottom = std::min(int64_t{a.y} + a.height, int64_t{b.y} + b.height);
+    const int64_t right = std::min(a.right(), b.right());
+    const int64_t bottom = std::min(a.bottom(), b.bottom());
     return ZKGIntegerRectangleMake(x, y, extent(x, std::max(right, x)), extent(y, std::max(bottom, y)));
 }
 

@@ -52,11 +52,6 @@ constexpr ZKGRectangle ZKGIntegerRectangleToRectangle(const ZKGIntegerRectangle&
     return ZKGRectangleMake(rect.x, rect.y, rect.width, rect.height);
 }
 
-constexpr bool ZKGIntegerRectangleIsEmpty(const ZKGIntegerRectangle& rect)
-{
-    return rect.width == 0 || rect.height == 0;
-}
-
 float ZKGDegreesToRadians(float degrees);
 
 // Truncates towards zero. Values out of range give the nearest integer in range, and NaN gives 0.

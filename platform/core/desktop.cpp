@@ -101,8 +101,7 @@ ZKGOwnedImage ZKPlatformScreenSnapshotOfUserArea(ZKPlatformSnapshotSize size)
     const auto area = ZKPlatformGetToolkit()->selectScreenArea();
     if (!area)
         return {};
-    return ZKPlatformScreenSnapshot(ZKGIntegerRectangleIsEmpty(*area) ? ZKPlatformGetScreens().front().viewport : *area,
-                                    size);
+    return ZKPlatformScreenSnapshot(area->isEmpty() ? ZKPlatformGetScreens().front().viewport : *area, size);
 }
 
 ZKGOwnedImage ZKPlatformScreenSnapshotOfWindow(uint32_t windowId, const ZKPlatformRectangle& area,

@@ -15,7 +15,7 @@ bool ZKPlatformSurface::lockPixels(const ZKGIntegerRectangle& area, ZKGRaster& p
                                          static_cast<uint32_t>(m_pixels.height / m_scale)};
     lockedArea =
         ZKGIntegerRectangleIntersection(ZKGIntegerRectangleIntersection(area, ZKGRegionGetBounds(m_region)), content);
-    if (ZKGIntegerRectangleIsEmpty(lockedArea))
+    if (lockedArea.isEmpty())
         return false;
 
     pixels = m_pixels;

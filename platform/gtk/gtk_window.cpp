@@ -399,7 +399,7 @@ void ZKGtkWindow::reportGeometrySoon()
 void ZKGtkWindow::reportGeometry()
 {
     m_geometryReportIsPosted = false;
-    if (m_settling.isRunning() || !gtk_widget_get_mapped(m_toplevel.get()) || ZKGIntegerRectangleIsEmpty(m_content) ||
+    if (m_settling.isRunning() || !gtk_widget_get_mapped(m_toplevel.get()) || m_content.isEmpty() ||
         (gdk_window_get_state(gdkWindow()) & GDK_WINDOW_STATE_ICONIFIED))
         return;
 

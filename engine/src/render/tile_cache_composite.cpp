@@ -21,7 +21,7 @@ struct Clip {
 
 Clip clipOf(const ZKGIntegerRectangle& rect)
 {
-    return {rect.x, rect.y, int64_t(rect.x) + rect.width, int64_t(rect.y) + rect.height};
+    return {rect.x, rect.y, rect.right(), rect.bottom()};
 }
 
 Clip intersect(const Clip& a, const Clip& b)

@@ -270,7 +270,7 @@ void ZKTileCacheRenderSprite(ZKTileCache* cache, ZKTileCacheLayer& layer)
 
     ZKGIntegerRectangle visible = ZKGIntegerRectangleIntersection(
         ZKGIntegerRectangleIntersection(layer.region, layer.clip), ZKRectangleToGIntegerRectangle(cache->viewport));
-    if (ZKGIntegerRectangleIsEmpty(visible))
+    if (visible.isEmpty())
         return;
     closeRunsUnder(*cache, cache->outerRange(visible));
     addSpriteTiles(*cache, number, layer, visible);

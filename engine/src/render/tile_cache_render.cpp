@@ -18,7 +18,7 @@ struct TileCanvas {
     bool make(const ZKGOwnedRegion& region)
     {
         bounds = ZKGRegionGetBounds(region.get());
-        if (ZKGIntegerRectangleIsEmpty(bounds) || !ZKImageBitmapCreateCleared(bounds.width, bounds.height, bitmap))
+        if (bounds.isEmpty() || !ZKImageBitmapCreateCleared(bounds.width, bounds.height, bitmap))
             return false;
         if (!ZKGContextCreateWithPixels(bitmap->width, bitmap->height, bitmap->stride, bitmap->data, true,
                                         context.out()))
@@ -33,8 +33,7 @@ struct TileCanvas {
 
 bool meets(const ZKGIntegerRectangle& a, const ZKGIntegerRectangle& b)
 {
-    return int64_t(a.x) < int64_t(b.x) + b.width && int64_t(b.x) < int64_t(a.x) + a.width &&
-           int64_t(a.y) < int64_t(b.y) + b.height && int64_t(b.y) < int64_t(a.y) + a.height;
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
 }
 
 // Drops the least recently used tiles that this frame does not need, until a new tile fits.
