@@ -41,8 +41,7 @@ void ZKGraphicsEvalIsNotAColor(ZKExecutionContext& context, ZKValueRef value, bo
 
 void ZKGraphicsEvalIsWithin(ZKExecutionContext&, ZKPoint point, ZKRectangle rectangle, bool& result)
 {
-    result =
-        point.x >= rectangle.x && point.x < rectangle.right() && point.y >= rectangle.y && point.y < rectangle.bottom();
+    result = ZKRectangleContainsPoint(rectangle, point.x, point.y);
 }
 
 void ZKGraphicsEvalIsNotWithin(ZKExecutionContext& context, ZKPoint point, ZKRectangle rectangle, bool& result)
