@@ -1,6 +1,8 @@
 // Taking pictures of the screen.
 #include "platform/gtk/screen_capture.h"
 
+#include "platform/gtk/gtk_geometry.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -96,7 +98,7 @@ private:
 
 std::optional<ZKToolkitPicture> ZKGtkCaptureScreen(const ZKPlatformRectangle& area)
 {
-    const GdkRectangle wanted = {area.x, area.y, int(area.width), int(area.height)};
+    const GdkRectangle wanted = ZKGtkRectangleFromPlatform(area);
     const GdkRectangle screen = wholeScreen();
     GdkRectangle visible;
     if (!gdk_rectangle_intersect(&wanted, &screen, &visible))

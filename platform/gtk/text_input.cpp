@@ -1,6 +1,8 @@
 // A window's connection to the input method: dead keys, compose sequences, and IBus and its kin.
 #include "platform/gtk/text_input.h"
 
+#include "platform/gtk/gtk_geometry.h"
+
 #include <cstring>
 #include <utility>
 
@@ -55,7 +57,7 @@ void ZKGtkTextInput::reset()
 
 void ZKGtkTextInput::setCaretRect(const ZKPlatformRectangle& caret)
 {
-    const GdkRectangle area = {caret.x, caret.y, int(caret.width), int(caret.height)};
+    const GdkRectangle area = ZKGtkRectangleFromPlatform(caret);
     gtk_im_context_set_cursor_location(m_context.get(), &area);
 }
 

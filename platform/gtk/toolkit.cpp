@@ -1,6 +1,7 @@
 // The plug-in's entry point, and the toolkit as a whole.
 #include "platform/core/toolkit.h"
 
+#include "platform/gtk/gtk_geometry.h"
 #include "platform/gtk/gtk_window.h"
 #include "platform/gtk/keyboard.h"
 #include "platform/gtk/modal_views.h"
@@ -28,11 +29,6 @@ int passErrorOfDestroyedWindow(Display* display, XErrorEvent* error)
 
 // When the focus goes from one of our windows to another, none has it for a moment.
 constexpr guint kFocusGap = 150; // Milliseconds.
-
-ZKPlatformRectangle rectangleOf(const GdkRectangle& rect)
-{
-    return ZKGIntegerRectangleMake(rect.x, rect.y, rect.width, rect.height);
-}
 
 GtkWindow* activeWindow()
 {
@@ -252,7 +248,8 @@ std::vector<ZKPlatformScreen> Toolkit::screens()
         gdk_monitor_get_geometry(monitor, &viewport);
         gdk_monitor_get_workarea(monitor, &workarea);
         screens.insert(gdk_monitor_is_primary(monitor) ? screens.begin() : screens.end(),
-                       {rectangleOf(viewport), rectangleOf(workarea), float(gdk_monitor_get_scale_factor(monitor))});
+                       {ZKGtkRectangleToPlatform(viewport), ZKGtkRectangleToPlatform(workarea),
+                        float(gdk_monitor_get_scale_factor(monitor))});
     }
     if (screens.empty())
         screens.emplace_back();
