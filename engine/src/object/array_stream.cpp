@@ -56,7 +56,7 @@ uint32_t payloadSize(ZKValueRef value)
 
 uint32_t sizeAfterType(const ZKArrayElement& element)
 {
-    return sizeof(uint32_t) + ZKObjectWriter::measureString(ZKNameGetString(element.key), false) +
+    return sizeof(uint32_t) + ZKObjectWriter::measureString(ZKNameGetString(element.key), ZKTextForm::Native) +
            payloadSize(element.value);
 }
 
@@ -128,7 +128,7 @@ ZKIOStatus readRecord(ZKArrayRef array, ZKObjectReader& reader, unsigned depth)
             return ZKIOStatus::Normal;
         ZKRef<ZKNameRef> key;
         if (reader.readUInt32(unusedSize) != ZKIOStatus::Normal ||
-            reader.readNameValue(key.out(), false) != ZKIOStatus::Normal)
+            reader.readNameValue(key.out(), ZKTextForm::Native) != ZKIOStatus::Normal)
             break;
         ZKRef<ZKValueRef> value = readPayload(static_cast<EntryType>(type), reader, depth);
         if (!value || !ZKArrayStoreValue(array, ZKKeyCase::Sensitive, key, value))
@@ -147,7 +147,7 @@ ZKIOStatus ZKArrayWriteToObjectStream(ZKArrayRef array, bool arraysOnly, ZKObjec
             continue;
         ZK_IO_TRY(writer.writeUInt8(static_cast<uint8_t>(entryTypeOf(element.value))));
         ZK_IO_TRY(writer.writeUInt32(sizeAfterType(element)));
-        ZK_IO_TRY(writer.writeNameValue(element.key, false));
+        ZK_IO_TRY(writer.writeNameValue(element.key, ZKTextForm::Native));
         ZK_IO_TRY(writePayload(element.value, writer));
     }
     return writer.writeUInt8(static_cast<uint8_t>(EntryType::End));

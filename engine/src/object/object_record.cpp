@@ -277,7 +277,7 @@ ZKIOStatus ZKObjectRecord::saveBlock(ZKIOHandle& stream, uint32_t part)
     std::unique_ptr<ZKObjectWriter> writer = ZKStackProtectionCreateWriter(stream);
     if (!m_utf8) {
         ZKScriptAccess access(m_object);
-        ZK_IO_TRY(writer->writeStringValue(m_object.script(), false));
+        ZK_IO_TRY(writer->writeStringValue(m_object.script(), ZKTextForm::Native));
     }
     ZK_IO_TRY(m_object.saveExtendedData(*writer, part, m_version));
     if (!m_utf8)
@@ -506,7 +506,7 @@ ZKIOStatus ZKObjectRecord::saveSection(ZKObjectWriter& writer)
         ZK_IO_TRY(section.writeUInt8(m_object.m_fontFlags & kZKOwnFontFlags.mask));
     if (parts & kSectionTheme) {
         for (const char* word : {tagOf(m_object.m_theme), tagOf(m_object.m_themeClass)})
-            ZK_IO_TRY(word ? section.writeStringValue(ZKStringFromNative(word), m_utf8) : ZKIOStatus::Error);
+            ZK_IO_TRY(word ? section.writeStringValue(ZKStringFromNative(word), textForm()) : ZKIOStatus::Error);
     }
 
     std::string bytes;
@@ -521,8 +521,8 @@ ZKIOStatus ZKObjectRecord::saveBehavior(ZKObjectWriter& writer)
     const ZKParentScript& behavior = *m_object.getParentScriptUse()->getParentScript();
     ZK_IO_TRY(writer.writeBytes(kBehaviorPrefix, sizeof kBehaviorPrefix));
     ZK_IO_TRY(writer.writeUInt32(behavior.getObjectId()));
-    ZK_IO_TRY(writer.writeNameValue(behavior.getStackName(), m_utf8));
-    return writer.writeStringValue(kZKEmptyString, m_utf8);
+    ZK_IO_TRY(writer.writeNameValue(behavior.getStackName(), textForm()));
+    return writer.writeStringValue(kZKEmptyString, textForm());
 }
 
 ZKIOStatus ZKObjectRecord::loadSection(ZKObjectReader& reader)
@@ -553,8 +553,8 @@ ZKIOStatus ZKObjectRecord::loadBehavior(ZKObjectReader& reader)
     ZKRef<ZKStringRef> unused;
     ZK_IO_TRY(reader.readBytes(nullptr, sizeof kBehaviorPrefix));
     ZK_IO_TRY(reader.readUInt32(id));
-    ZK_IO_TRY(reader.readNameValue(stackName.out(), m_utf8));
-    ZK_IO_TRY(reader.readStringValue(unused.out(), m_utf8));
+    ZK_IO_TRY(reader.readNameValue(stackName.out(), textForm()));
+    ZK_IO_TRY(reader.readStringValue(unused.out(), textForm()));
     m_object.m_parentScript = ZKParentScriptUseCreate(id, stackName);
     return ZKIOStatus::Normal;
 }
@@ -580,8 +580,8 @@ ZKIOStatus ZKObjectRecord::loadControlParts(ZKObjectReader& reader, uint32_t par
 ZKIOStatus ZKObjectRecord::loadTheme(ZKObjectReader& reader)
 {
     ZKRef<ZKStringRef> theme, themeClass;
-    ZK_IO_TRY(reader.readStringValue(theme.out(), m_utf8));
-    ZK_IO_TRY(reader.readStringValue(themeClass.out(), m_utf8));
+    ZK_IO_TRY(reader.readStringValue(theme.out(), textForm()));
+    ZK_IO_TRY(reader.readStringValue(themeClass.out(), textForm()));
     m_object.m_theme = valueOf<ZKObjectTheme>(theme);
     m_object.m_themeClass = valueOf<ZKThemeControlType>(themeClass);
     return ZKIOStatus::Normal;

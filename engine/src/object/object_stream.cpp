@@ -53,11 +53,11 @@ ZKIOStatus decode(const std::vector<uint8_t>& bytes, ZKStringEncoding encoding, 
     return ZKIOStatusFromSuccess(ZKStringCreateWithBytes(bytes.data(), bytes.size(), encoding, string));
 }
 
-std::string encode(ZKStringRef string, bool utf8)
+std::string encode(ZKStringRef string, ZKTextForm form)
 {
     if (!string)
         return {};
-    if (utf8)
+    if (form == ZKTextForm::UTF8)
         return ZKStringToStdUTF8(string);
     // A zero byte would end the native form early and derail the reader.
     std::string chars = ZKStringToStdNative(string);
@@ -161,10 +161,10 @@ ZKIOStatus ZKObjectReader::readNativeBytes(std::vector<uint8_t>& bytes)
     }
 }
 
-ZKIOStatus ZKObjectReader::readStringValue(ZKStringRef& string, bool utf8)
+ZKIOStatus ZKObjectReader::readStringValue(ZKStringRef& string, ZKTextForm form)
 {
     std::vector<uint8_t> bytes;
-    if (!utf8) {
+    if (form == ZKTextForm::Native) {
         ZK_IO_TRY(readNativeBytes(bytes));
         return decode(bytes, kZKStringEncodingNative, string);
     }
@@ -180,10 +180,10 @@ ZKIOStatus ZKObjectReader::readStringValue(ZKStringRef& string, bool utf8)
     return decode(bytes, kZKStringEncodingUTF8, string);
 }
 
-ZKIOStatus ZKObjectReader::readNameValue(ZKNameRef& name, bool utf8)
+ZKIOStatus ZKObjectReader::readNameValue(ZKNameRef& name, ZKTextForm form)
 {
     ZKRef<ZKStringRef> string;
-    ZK_IO_TRY(readStringValue(string.out(), utf8));
+    ZK_IO_TRY(readStringValue(string.out(), form));
     return ZKIOStatusFromSuccess(ZKNameCreate(string, name));
 }
 
@@ -270,18 +270,18 @@ ZKIOStatus ZKObjectWriter::writeColor(const ZKColor& color)
     return writeUInt16(color.blue);
 }
 
-ZKIOStatus ZKObjectWriter::writeStringValue(ZKStringRef string, bool utf8)
+ZKIOStatus ZKObjectWriter::writeStringValue(ZKStringRef string, ZKTextForm form)
 {
-    std::string bytes = encode(string, utf8);
-    if (!utf8)
+    std::string bytes = encode(string, form);
+    if (form == ZKTextForm::Native)
         return writeBytes(bytes.c_str(), bytes.size() + 1);
     ZK_IO_TRY(writeUInt32(bytes.size()));
     return writeBytes(bytes.data(), bytes.size());
 }
 
-ZKIOStatus ZKObjectWriter::writeNameValue(ZKNameRef name, bool utf8)
+ZKIOStatus ZKObjectWriter::writeNameValue(ZKNameRef name, ZKTextForm form)
 {
-    return writeStringValue(name ? ZKNameGetString(name) : nullptr, utf8);
+    return writeStringValue(name ? ZKNameGetString(name) : nullptr, form);
 }
 
 ZKIOStatus ZKObjectWriter::writeTag(uint32_t tag, uint32_t length)
@@ -294,9 +294,9 @@ ZKIOStatus ZKObjectWriter::writeTag(uint32_t tag, uint32_t length)
     return writeUInt32(second);
 }
 
-uint32_t ZKObjectWriter::measureString(ZKStringRef string, bool utf8)
+uint32_t ZKObjectWriter::measureString(ZKStringRef string, ZKTextForm form)
 {
-    return encode(string, utf8).size() + (utf8 ? sizeof(uint32_t) : 1);
+    return encode(string, form).size() + (form == ZKTextForm::UTF8 ? sizeof(uint32_t) : 1);
 }
 
 ZKIOStatus ZKIOWriteRecordTag(ZKRecordTag tag, ZKIOHandle& stream)

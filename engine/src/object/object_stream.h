@@ -29,9 +29,9 @@ public:
     ZKIOStatus readFloat32(float& value);
     ZKIOStatus readFloat64(double& value);
     ZKIOStatus readColor(ZKColor& color);
-    // With `utf8` a counted UTF-8 string, else native characters up to a zero byte. The caller owns the result.
-    ZKIOStatus readStringValue(ZKStringRef& string, bool utf8);
-    ZKIOStatus readNameValue(ZKNameRef& name, bool utf8);
+    // In UTF-8 form a counted UTF-8 string, else native characters up to a zero byte. The caller owns the result.
+    ZKIOStatus readStringValue(ZKStringRef& string, ZKTextForm form);
+    ZKIOStatus readNameValue(ZKNameRef& name, ZKTextForm form);
     // The native form, translated when the file comes from the other legacy code page.
     ZKIOStatus readTranslatedString(ZKStringRef& string);
 
@@ -82,12 +82,12 @@ public:
     ZKIOStatus writeFloat64(double value);
     ZKIOStatus writeColor(const ZKColor& color);
     // A null string is written as the empty one.
-    ZKIOStatus writeStringValue(ZKStringRef string, bool utf8);
-    ZKIOStatus writeNameValue(ZKNameRef name, bool utf8);
+    ZKIOStatus writeStringValue(ZKStringRef string, ZKTextForm form);
+    ZKIOStatus writeNameValue(ZKNameRef name, ZKTextForm form);
     ZKIOStatus writeTag(uint32_t tag, uint32_t length);
 
     // The bytes that writeStringValue takes.
-    static uint32_t measureString(ZKStringRef string, bool utf8);
+    static uint32_t measureString(ZKStringRef string, ZKTextForm form);
 
 protected:
     std::vector<uint8_t> m_buffer;

@@ -291,7 +291,7 @@ ZKIOStatus ZKImage::save(ZKIOHandle& stream, uint32_t part, bool includeExtended
 
 ZKIOStatus ZKImage::saveExtendedData(ZKObjectWriter& writer, uint32_t part, uint32_t version)
 {
-    bool utf8 = version >= kZKFileVersionUnicode;
+    ZKTextForm form = ZKTextFormOfVersion(version);
     ZK_IO_TRY(writer.writeUInt8(uint8_t(m_resizeQuality)));
     uint32_t tag = 0;
     uint32_t length = 0;
@@ -301,7 +301,7 @@ ZKIOStatus ZKImage::saveExtendedData(ZKObjectWriter& writer, uint32_t part, uint
         length += 3 * sizeof(uint16_t) + kColorSize * uint32_t(gStash.colors.size()) +
                   kPatternSize * uint32_t(gStash.patterns.size());
         for (const ZKNamedColor& color : gStash.colors)
-            length += ZKObjectWriter::measureString(color.name.get(), utf8);
+            length += ZKObjectWriter::measureString(color.name.get(), form);
     }
     if (m_centerRect) {
         tag |= kSectionCenterRect;
@@ -314,7 +314,7 @@ ZKIOStatus ZKImage::saveExtendedData(ZKObjectWriter& writer, uint32_t part, uint
         for (const ZKNamedColor& color : gStash.colors)
             ZK_IO_TRY(writer.writeColor(color.color));
         for (const ZKNamedColor& color : gStash.colors)
-            ZK_IO_TRY(writer.writeStringValue(color.name.get(), utf8));
+            ZK_IO_TRY(writer.writeStringValue(color.name.get(), form));
         ZK_IO_TRY(writer.writeUInt16(uint16_t(gStash.patterns.size())));
         for (uint32_t pattern : gStash.patterns)
             ZK_IO_TRY(writer.writeUInt32(pattern));
@@ -365,7 +365,7 @@ ZKIOStatus ZKImage::loadExtendedData(ZKObjectReader& reader, uint32_t version, u
     if (uint64_t(sectionLength) + headerSize + 1 > length)
         return ZKIOStatus::Error;
     reader.beginSection();
-    bool utf8 = version >= kZKFileVersionUnicode;
+    ZKTextForm form = ZKTextFormOfVersion(version);
     if ((tag & kSectionColors) != 0) {
         gStash.marked = true;
         uint16_t count = 0;
@@ -378,7 +378,7 @@ ZKIOStatus ZKImage::loadExtendedData(ZKObjectReader& reader, uint32_t version, u
             ZK_IO_TRY(reader.readColor(color.color));
         for (ZKNamedColor& color : gStash.colors) {
             ZKRef<ZKStringRef> name;
-            ZK_IO_TRY(reader.readStringValue(name.out(), utf8));
+            ZK_IO_TRY(reader.readStringValue(name.out(), form));
             if (name && ZKStringGetLength(name.get()) != 0)
                 color.name = std::move(name);
         }
