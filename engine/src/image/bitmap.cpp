@@ -335,7 +335,7 @@ bool ZKImageIndexedBitmapAddTransparentColor(ZKImageIndexedBitmap& bitmap)
     return true;
 }
 
-bool ZKImageBitmapToIndexedExact(const ZKImageBitmap& bitmap, bool transparentAsZero, ZKImageIndexedBitmapPtr& indexed)
+bool ZKImageBitmapToIndexedExact(const ZKImageBitmap& bitmap, ZKImageIndexedBitmapPtr& indexed)
 {
     ZKImageIndexedBitmapPtr made;
     if (!ZKImageIndexedBitmapCreate(bitmap.width, bitmap.height, made))
@@ -351,9 +351,9 @@ bool ZKImageBitmapToIndexedExact(const ZKImageBitmap& bitmap, bool transparentAs
             if (alpha != 0 && alpha != kZKAlphaOpaque)
                 return false;
             if (alpha == 0) {
-                if (!transparentAsZero && !ZKImageIndexedBitmapAddTransparentColor(*made))
+                if (!ZKImageIndexedBitmapAddTransparentColor(*made))
                     return false;
-                target[x] = transparentAsZero ? 0 : uint8_t(made->transparentIndex);
+                target[x] = uint8_t(made->transparentIndex);
                 continue;
             }
             auto found = indices.find(pixel);
@@ -390,14 +390,14 @@ bool ZKImageIndexedBitmapToBitmap(const ZKImageIndexedBitmap& indexed, ZKImageBi
     return true;
 }
 
-bool ZKImageBitmapToIndexed(const ZKImageBitmap& bitmap, bool dither, ZKImageIndexedBitmapPtr& indexed)
+bool ZKImageBitmapToIndexed(const ZKImageBitmap& bitmap, ZKDithering dithering, ZKImageIndexedBitmapPtr& indexed)
 {
-    if (ZKImageBitmapToIndexedExact(bitmap, false, indexed))
+    if (ZKImageBitmapToIndexedExact(bitmap, indexed))
         return true;
     // One entry of the built-in palette is left for the transparent colour.
     constexpr uint32_t kFallbackColors = kZKMaximumPaletteSize - 1;
     ZKColor palette[kFallbackColors];
     for (uint32_t i = 0; i < kFallbackColors; i++)
         palette[i] = ZKColorFromDefaultPalette(i);
-    return ZKImageBitmapQuantize(bitmap, palette, kFallbackColors, dither, true, indexed);
+    return ZKImageBitmapQuantize(bitmap, palette, kFallbackColors, dithering, ZKTransparentEntry::Added, indexed);
 }

@@ -46,6 +46,14 @@ constexpr uint32_t ZKDivideBy255(uint32_t x)
 // them.
 enum class ZKAlphaForm : bool { Straight, Premultiplied };
 
+// Whether reducing a bitmap to a palette spreads each pixel's error over its neighbours.
+enum class ZKDithering : bool { Off, On };
+
+constexpr ZKDithering ZKDitheringOf(bool dither)
+{
+    return dither ? ZKDithering::On : ZKDithering::Off;
+}
+
 struct ZKImageBitmap {
     uint32_t* row(uint32_t y) const { return data + size_t(y) * (stride / sizeof(uint32_t)); }
     size_t byteSize() const { return size_t(stride) * height; }
@@ -136,9 +144,8 @@ bool ZKImageIndexedBitmapCreate(uint32_t width, uint32_t height, ZKImageIndexedB
 bool ZKImageIndexedBitmapAddTransparentColor(ZKImageIndexedBitmap& bitmap);
 
 // Lossless: fails on partial alpha or when more than 256 entries (the transparent one included) are needed.
-// With `transparentAsZero` fully transparent pixels take index 0 and no entry of their own.
-bool ZKImageBitmapToIndexedExact(const ZKImageBitmap& bitmap, bool transparentAsZero, ZKImageIndexedBitmapPtr& indexed);
+bool ZKImageBitmapToIndexedExact(const ZKImageBitmap& bitmap, ZKImageIndexedBitmapPtr& indexed);
 // Transparent pixels become 0.
 bool ZKImageIndexedBitmapToBitmap(const ZKImageIndexedBitmap& indexed, ZKImageBitmapPtr& bitmap);
 // Exact when it can be, else quantised against the built-in palette.
-bool ZKImageBitmapToIndexed(const ZKImageBitmap& bitmap, bool dither, ZKImageIndexedBitmapPtr& indexed);
+bool ZKImageBitmapToIndexed(const ZKImageBitmap& bitmap, ZKDithering dithering, ZKImageIndexedBitmapPtr& indexed);

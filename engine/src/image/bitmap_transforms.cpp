@@ -96,7 +96,7 @@ bool reduceToTwoColors(ZKImageBitmapPtr& bitmap, bool blackAndWhite)
         return false;
     ZKImageIndexedBitmapPtr indexed;
     ZKImageBitmapPtr expanded;
-    if (!ZKImageBitmapQuantize(*bitmap, palette.data(), 2, true, true, indexed) ||
+    if (!ZKImageBitmapQuantize(*bitmap, palette.data(), 2, ZKDithering::On, ZKTransparentEntry::Added, indexed) ||
         !ZKImageIndexedBitmapToBitmap(*indexed, expanded))
         return false;
     bitmap = std::move(expanded);

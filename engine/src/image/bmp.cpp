@@ -362,7 +362,7 @@ struct WriterPlan {
 WriterPlan planWriting(const ZKImageBitmap& bitmap)
 {
     WriterPlan plan;
-    if (!ZKImageBitmapToIndexedExact(bitmap, false, plan.indexed))
+    if (!ZKImageBitmapToIndexedExact(bitmap, plan.indexed))
         return plan;
     plan.colorCount = plan.indexed->colorCount;
     plan.bitCount = plan.colorCount <= 2 ? 1 : plan.colorCount <= 16 ? 4 : 8;

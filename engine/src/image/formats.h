@@ -29,7 +29,7 @@ bool ZKBMPWriteBitmap(const ZKImageBitmap& bitmap, ZKIOHandle& stream, uint32_t&
 bool ZKNetpbmWritePixmap(const ZKImageBitmap& bitmap, ZKIOHandle& stream, uint32_t& count);
 // A raw bitmap with black where a pixel is not fully transparent.
 bool ZKNetpbmWriteMask(const ZKImageBitmap& bitmap, ZKIOHandle& stream, uint32_t& count);
-bool ZKGIFWriteBitmap(const ZKImageBitmap& bitmap, ZKIOHandle& stream, bool dither, uint32_t& count);
+bool ZKGIFWriteBitmap(const ZKImageBitmap& bitmap, ZKIOHandle& stream, ZKDithering dithering, uint32_t& count);
 bool ZKGIFWriteIndexed(const ZKImageIndexedBitmap& indexed, ZKIOHandle& stream, uint32_t& count);
 // The quality, the jpegQuality property, is from 0 to 100.
 bool ZKJPEGWriteBitmap(const ZKImageBitmap& bitmap, const ZKImageExportOptions* options, uint32_t quality,

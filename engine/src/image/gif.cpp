@@ -360,10 +360,10 @@ ZKImageLoaderPtr ZKGIFImageLoaderCreate(ZKIOHandle& stream)
     return std::make_unique<GIFLoader>(stream);
 }
 
-bool ZKGIFWriteBitmap(const ZKImageBitmap& bitmap, ZKIOHandle& stream, bool dither, uint32_t& count)
+bool ZKGIFWriteBitmap(const ZKImageBitmap& bitmap, ZKIOHandle& stream, ZKDithering dithering, uint32_t& count)
 {
     ZKImageIndexedBitmapPtr indexed;
-    return ZKImageBitmapToIndexed(bitmap, dither, indexed) && ZKGIFWriteIndexed(*indexed, stream, count);
+    return ZKImageBitmapToIndexed(bitmap, dithering, indexed) && ZKGIFWriteIndexed(*indexed, stream, count);
 }
 
 bool ZKGIFWriteIndexed(const ZKImageIndexedBitmap& indexed, ZKIOHandle& stream, uint32_t& count)

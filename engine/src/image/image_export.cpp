@@ -58,13 +58,13 @@ bool makePalette(const ZKImageBitmap& bitmap, const ZKImagePaletteSettings& sett
     return false;
 }
 
-bool writeBitmap(const ZKImageBitmap& bitmap, ZKImageExportFormat format, bool dither,
+bool writeBitmap(const ZKImageBitmap& bitmap, ZKImageExportFormat format, ZKDithering dithering,
                  const ZKImageExportOptions* options, const ZKImageExportSettings& settings, ZKIOHandle& stream)
 {
     uint32_t count = 0;
     switch (format) {
     case ZKImageExportFormat::GIF:
-        return ZKGIFWriteBitmap(bitmap, stream, dither, count);
+        return ZKGIFWriteBitmap(bitmap, stream, dithering, count);
     case ZKImageExportFormat::JPEG:
         return ZKJPEGWriteBitmap(bitmap, options, settings.jpegQuality, stream, count);
     case ZKImageExportFormat::PNG:
@@ -99,7 +99,7 @@ bool writeIndexed(const ZKImageIndexedBitmap& indexed, ZKImageExportFormat forma
     }
     ZKImageBitmapPtr expanded;
     return ZKImageIndexedBitmapToBitmap(indexed, expanded) &&
-           writeBitmap(*expanded, format, false, options, settings, stream);
+           writeBitmap(*expanded, format, ZKDithering::Off, options, settings, stream);
 }
 
 } // namespace
@@ -113,8 +113,9 @@ bool ZKImageExportFormatIsRaw(ZKImageExportFormat format)
 namespace {
 
 // Reduces a bitmap to the palette of the settings, giving the format's transparency an entry where it can hold one.
-bool ZKImageBitmapToIndexedWithPalette(const ZKImageBitmap& bitmap, const ZKImagePaletteSettings& settings, bool dither,
-                                       bool canHoldTransparency, ZKImageIndexedBitmapPtr& indexed)
+bool ZKImageBitmapToIndexedWithPalette(const ZKImageBitmap& bitmap, const ZKImagePaletteSettings& settings,
+                                       ZKDithering dithering, bool canHoldTransparency,
+                                       ZKImageIndexedBitmapPtr& indexed)
 {
     ZKImageBitmapPtr copy;
     if (!ZKImageBitmapCopy(&bitmap, copy))
@@ -130,24 +131,25 @@ bool ZKImageBitmapToIndexedWithPalette(const ZKImageBitmap& bitmap, const ZKImag
     std::vector<ZKColor> palette;
     if (!makePalette(*copy, settings, room, palette))
         return false;
-    return ZKImageBitmapQuantize(*copy, palette.data(), uint32_t(palette.size()), dither, reserve, indexed);
+    return ZKImageBitmapQuantize(*copy, palette.data(), uint32_t(palette.size()), dithering,
+                                 reserve ? ZKTransparentEntry::Added : ZKTransparentEntry::Omitted, indexed);
 }
 
 } // namespace
 
 bool ZKImageExport(const ZKImageBitmap& bitmap, ZKImageExportFormat format, const ZKImagePaletteSettings* palette,
-                   bool dither, const ZKImageExportOptions* options, const ZKImageExportSettings& settings,
+                   ZKDithering dithering, const ZKImageExportOptions* options, const ZKImageExportSettings& settings,
                    ZKIOHandle& stream, ZKIOHandle* maskStream)
 {
     bool written;
     if (palette && palette->kind != ZKImagePaletteKind::Default) {
         bool canHoldTransparency = format == ZKImageExportFormat::GIF || format == ZKImageExportFormat::PNG;
         ZKImageIndexedBitmapPtr indexed;
-        if (!ZKImageBitmapToIndexedWithPalette(bitmap, *palette, dither, canHoldTransparency, indexed))
+        if (!ZKImageBitmapToIndexedWithPalette(bitmap, *palette, dithering, canHoldTransparency, indexed))
             return false;
         written = writeIndexed(*indexed, format, options, settings, stream);
     } else {
-        written = writeBitmap(bitmap, format, dither, options, settings, stream);
+        written = writeBitmap(bitmap, format, dithering, options, settings, stream);
     }
     if (!written || !maskStream)
         return written;

@@ -44,5 +44,5 @@ struct ZKImageExportSettings {
 // Writes the bitmap in the format, and its alpha as a mask when a mask stream is given. False when a writer or the
 // palette fails.
 bool ZKImageExport(const ZKImageBitmap& bitmap, ZKImageExportFormat format, const ZKImagePaletteSettings* palette,
-                   bool dither, const ZKImageExportOptions* options, const ZKImageExportSettings& settings,
+                   ZKDithering dithering, const ZKImageExportOptions* options, const ZKImageExportSettings& settings,
                    ZKIOHandle& stream, ZKIOHandle* maskStream);

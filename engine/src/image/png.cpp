@@ -278,7 +278,7 @@ ZKImageLoaderPtr ZKPNGImageLoaderCreate(ZKIOHandle& stream, const ZKImageDecodeS
 bool ZKPNGWriteBitmap(const ZKImageBitmap& bitmap, const ZKImageExportOptions* options, double screenGamma,
                       ZKIOHandle& stream, uint32_t& count)
 {
-    if (ZKImageIndexedBitmapPtr indexed; ZKImageBitmapToIndexedExact(bitmap, false, indexed))
+    if (ZKImageIndexedBitmapPtr indexed; ZKImageBitmapToIndexedExact(bitmap, indexed))
         return ZKPNGWriteIndexed(*indexed, options, screenGamma, stream, count);
     WriteStructs structs;
     WriteContext context{stream};

@@ -362,9 +362,10 @@ uint32_t ZKImagePaletteFindNearest(uint32_t pixel, const ZKColor* palette, uint3
     return findNearest(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF, palette, count);
 }
 
-bool ZKImageBitmapQuantize(const ZKImageBitmap& bitmap, const ZKColor* palette, uint32_t count, bool dither,
-                           bool withTransparency, ZKImageIndexedBitmapPtr& indexed)
+bool ZKImageBitmapQuantize(const ZKImageBitmap& bitmap, const ZKColor* palette, uint32_t count, ZKDithering dithering,
+                           ZKTransparentEntry transparent, ZKImageIndexedBitmapPtr& indexed)
 {
+    bool withTransparency = transparent == ZKTransparentEntry::Added;
     count = std::min(count, kZKMaximumPaletteSize);
     ZKImageIndexedBitmapPtr made;
     if (!ZKImageIndexedBitmapCreate(bitmap.width, bitmap.height, made))
@@ -373,8 +374,8 @@ bool ZKImageBitmapQuantize(const ZKImageBitmap& bitmap, const ZKColor* palette, 
     made->colorCount = count;
     // The transparent entry, once added, lies after the palette and is never a nearest colour.
     auto nearest = std::make_unique<NearestColors>(made->colors, count);
-    bool mapped = dither ? mapDithered(bitmap, withTransparency, *made, *nearest)
-                         : mapPlain(bitmap, withTransparency, *made, *nearest);
+    bool mapped = dithering == ZKDithering::On ? mapDithered(bitmap, withTransparency, *made, *nearest)
+                                               : mapPlain(bitmap, withTransparency, *made, *nearest);
     if (!mapped)
         return false;
     indexed = std::move(made);

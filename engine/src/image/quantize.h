@@ -7,10 +7,13 @@
 
 #include <vector>
 
-// With `withTransparency` pixels of alpha 0 take a transparent entry, added after the palette; the mapping fails
-// when there is no room for it.
-bool ZKImageBitmapQuantize(const ZKImageBitmap& bitmap, const ZKColor* palette, uint32_t count, bool dither,
-                           bool withTransparency, ZKImageIndexedBitmapPtr& indexed);
+// Whether pixels of alpha 0 get an entry of their own after the palette, or take their nearest colour.
+enum class ZKTransparentEntry : bool { Omitted, Added };
+
+// With an added transparent entry, which comes after the palette, pixels of alpha 0 take it; the mapping fails when
+// there is no room for it.
+bool ZKImageBitmapQuantize(const ZKImageBitmap& bitmap, const ZKColor* palette, uint32_t count, ZKDithering dithering,
+                           ZKTransparentEntry transparent, ZKImageIndexedBitmapPtr& indexed);
 
 // Every alpha becomes 0 or 255, the error diffused; has-alpha is cleared.
 bool ZKImageBitmapDitherAlpha(ZKImageBitmap& bitmap);

@@ -45,7 +45,7 @@ bool ZKImageWriteRawPixels(const ZKImageBitmap& bitmap, ZKIOHandle& stream, ZKRa
 bool ZKImageWriteRawIndices(const ZKImageBitmap& bitmap, ZKIOHandle& stream, uint32_t& count)
 {
     ZKImageIndexedBitmapPtr indexed;
-    return ZKImageBitmapToIndexedExact(bitmap, false, indexed) && ZKImageWriteIndexedRows(*indexed, stream, count);
+    return ZKImageBitmapToIndexedExact(bitmap, indexed) && ZKImageWriteIndexedRows(*indexed, stream, count);
 }
 
 bool ZKImageWriteIndexedRows(const ZKImageIndexedBitmap& indexed, ZKIOHandle& stream, uint32_t& count)

@@ -284,7 +284,7 @@ bool ZKImageIndexedBitmapCompressRLE(const ZKImageIndexedBitmap& indexed, ZKComp
 
 bool ZKImageBitmapCompressRLE(const ZKImageBitmap& bitmap, ZKCompressedImagePtr& record)
 {
-    if (ZKImageIndexedBitmapPtr indexed; ZKImageBitmapToIndexedExact(bitmap, false, indexed))
+    if (ZKImageIndexedBitmapPtr indexed; ZKImageBitmapToIndexedExact(bitmap, indexed))
         return ZKImageIndexedBitmapCompressRLE(*indexed, record);
     return ZKImageBitmapCompressRLEWords(bitmap, record);
 }

@@ -96,7 +96,7 @@ TEST(ImageBitmap, ExactIndexingNumbersColoursInTheOrderMet)
 {
     ZKImageBitmapPtr bitmap = bitmapOf(4, {0xFFFF0000, 0xFF00FF00, 0x00000000, 0xFFFF0000});
     ZKImageIndexedBitmapPtr indexed;
-    ASSERT_TRUE(ZKImageBitmapToIndexedExact(*bitmap, false, indexed));
+    ASSERT_TRUE(ZKImageBitmapToIndexedExact(*bitmap, indexed));
     EXPECT_EQ(indexed->colorCount, 3u);
     EXPECT_EQ(indexed->transparentIndex, 2u);
     EXPECT_EQ((std::vector<uint8_t>(indexed->row(0), indexed->row(0) + 4)), (std::vector<uint8_t>{0, 1, 2, 0}));
@@ -107,14 +107,14 @@ TEST(ImageBitmap, ExactIndexingNumbersColoursInTheOrderMet)
     EXPECT_TRUE(back->hasTransparency);
 
     // Partial alpha, or 256 colours and a transparent pixel, cannot be indexed without loss.
-    EXPECT_FALSE(ZKImageBitmapToIndexedExact(*bitmapOf(1, {0x80FFFFFF}), false, indexed));
+    EXPECT_FALSE(ZKImageBitmapToIndexedExact(*bitmapOf(1, {0x80FFFFFF}), indexed));
     std::vector<uint32_t> many;
     for (uint32_t i = 0; i < 256; i++)
         many.push_back(0xFF000000 | i);
     many.push_back(0);
-    EXPECT_FALSE(ZKImageBitmapToIndexedExact(*bitmapOf(257, many), false, indexed));
+    EXPECT_FALSE(ZKImageBitmapToIndexedExact(*bitmapOf(257, many), indexed));
     many.erase(many.begin());
-    EXPECT_TRUE(ZKImageBitmapToIndexedExact(*bitmapOf(256, many), false, indexed));
+    EXPECT_TRUE(ZKImageBitmapToIndexedExact(*bitmapOf(256, many), indexed));
     EXPECT_EQ(indexed->transparentIndex, 255u);
 }
 
@@ -125,7 +125,7 @@ TEST(ImageBitmap, IndexingFallsBackToTheBuiltInPalette)
         many.push_back(0xFF000000 | i * 0x010203);
     many.push_back(0);
     ZKImageIndexedBitmapPtr indexed;
-    ASSERT_TRUE(ZKImageBitmapToIndexed(*bitmapOf(301, many), false, indexed));
+    ASSERT_TRUE(ZKImageBitmapToIndexed(*bitmapOf(301, many), ZKDithering::Off, indexed));
     EXPECT_EQ(indexed->colorCount, 256u);
     EXPECT_EQ(indexed->row(0)[300], indexed->transparentIndex);
     EXPECT_EQ(indexed->row(0)[0], ZKImagePaletteFindNearest(many[0], indexed->colors, 255));

@@ -302,7 +302,7 @@ bool writeJPEG(const ZKImageBitmap& bitmap, ZKIOHandle& stream, uint32_t& count)
 
 bool writeGIF(const ZKImageBitmap& bitmap, ZKIOHandle& stream, uint32_t& count)
 {
-    return ZKGIFWriteBitmap(bitmap, stream, false, count);
+    return ZKGIFWriteBitmap(bitmap, stream, ZKDithering::Off, count);
 }
 
 const WriteCase kWriteCases[] = {

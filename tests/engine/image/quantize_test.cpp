@@ -52,15 +52,15 @@ TEST(ImageQuantize, MappingWithoutDitheringIgnoresAlphaUnlessAsked)
     const ZKColor palette[] = {kZKColorBlack, kZKColorWhite};
     ZKImageBitmapPtr bitmap = bitmapOf(3, {0x00FFFFFF, 0xFF202020, 0xFFE0E0E0});
     ZKImageIndexedBitmapPtr indexed;
-    ASSERT_TRUE(ZKImageBitmapQuantize(*bitmap, palette, 2, false, false, indexed));
+    ASSERT_TRUE(ZKImageBitmapQuantize(*bitmap, palette, 2, ZKDithering::Off, ZKTransparentEntry::Omitted, indexed));
     EXPECT_EQ((std::vector<uint8_t>(indexed->row(0), indexed->row(0) + 3)), (std::vector<uint8_t>{1, 0, 1}));
-    ASSERT_TRUE(ZKImageBitmapQuantize(*bitmap, palette, 2, false, true, indexed));
+    ASSERT_TRUE(ZKImageBitmapQuantize(*bitmap, palette, 2, ZKDithering::Off, ZKTransparentEntry::Added, indexed));
     EXPECT_EQ((std::vector<uint8_t>(indexed->row(0), indexed->row(0) + 3)), (std::vector<uint8_t>{2, 0, 1}));
     EXPECT_EQ(indexed->transparentIndex, 2u);
 
     // A full palette leaves no room for the transparent entry.
     std::vector<ZKColor> full(256, kZKColorBlack);
-    EXPECT_FALSE(ZKImageBitmapQuantize(*bitmap, full.data(), 256, true, true, indexed));
+    EXPECT_FALSE(ZKImageBitmapQuantize(*bitmap, full.data(), 256, ZKDithering::On, ZKTransparentEntry::Added, indexed));
 }
 
 TEST(ImageQuantize, DitheringDiffusesTheError)
@@ -69,11 +69,11 @@ TEST(ImageQuantize, DitheringDiffusesTheError)
     const ZKColor palette[] = {kZKColorBlack, kZKColorWhite};
     ZKImageBitmapPtr bitmap = bitmapOf(4, {0xFF808080, 0xFF808080, 0xFF808080, 0xFF808080});
     ZKImageIndexedBitmapPtr indexed;
-    ASSERT_TRUE(ZKImageBitmapQuantize(*bitmap, palette, 2, true, false, indexed));
+    ASSERT_TRUE(ZKImageBitmapQuantize(*bitmap, palette, 2, ZKDithering::On, ZKTransparentEntry::Omitted, indexed));
     EXPECT_EQ((std::vector<uint8_t>(indexed->row(0), indexed->row(0) + 4)), (std::vector<uint8_t>{1, 0, 1, 0}));
     // An exact colour spreads nothing.
     ZKImageBitmapPtr exact = bitmapOf(2, {0xFFFFFFFF, 0xFF000000});
-    ASSERT_TRUE(ZKImageBitmapQuantize(*exact, palette, 2, true, false, indexed));
+    ASSERT_TRUE(ZKImageBitmapQuantize(*exact, palette, 2, ZKDithering::On, ZKTransparentEntry::Omitted, indexed));
     EXPECT_EQ((std::vector<uint8_t>(indexed->row(0), indexed->row(0) + 2)), (std::vector<uint8_t>{1, 0}));
 }
 

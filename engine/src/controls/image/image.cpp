@@ -173,12 +173,16 @@ bool encodeInPaintCompression(const ZKImageBitmap& bitmap, bool dither, ZKCompre
             bitmap, record.data);
     case ZKPaintCompression::GIF:
         record.compression = ZKCompressedImageKind::GIF;
-        return dither ? encodeWith([](const ZKImageBitmap& source, ZKIOHandle& stream,
-                                      uint32_t& count) { return ZKGIFWriteBitmap(source, stream, true, count); },
-                                   bitmap, record.data)
-                      : encodeWith([](const ZKImageBitmap& source, ZKIOHandle& stream,
-                                      uint32_t& count) { return ZKGIFWriteBitmap(source, stream, false, count); },
-                                   bitmap, record.data);
+        return dither ? encodeWith(
+                            [](const ZKImageBitmap& source, ZKIOHandle& stream, uint32_t& count) {
+                                return ZKGIFWriteBitmap(source, stream, ZKDithering::On, count);
+                            },
+                            bitmap, record.data)
+                      : encodeWith(
+                            [](const ZKImageBitmap& source, ZKIOHandle& stream, uint32_t& count) {
+                                return ZKGIFWriteBitmap(source, stream, ZKDithering::Off, count);
+                            },
+                            bitmap, record.data);
     case ZKPaintCompression::PNG:
     case ZKPaintCompression::RLE:
         break;

@@ -36,8 +36,8 @@ bool encode(const ZKImageBitmap& bitmap, const ZKSnapshotEncoding& encoding, std
 {
     ZKIOHandlePtr stream = ZKServicesCreateMemoryHandle();
     ZKIOHandlePtr maskStream = mask ? ZKServicesCreateMemoryHandle() : nullptr;
-    if (!ZKImageExport(bitmap, encoding.format, encoding.palette, encoding.dither, &encoding.options, exportSettings(),
-                       *stream, maskStream.get()))
+    if (!ZKImageExport(bitmap, encoding.format, encoding.palette, ZKDitheringOf(encoding.dither), &encoding.options,
+                       exportSettings(), *stream, maskStream.get()))
         return false;
     return ZKServicesTakeHandleBuffer(stream, bytes) == ZKIOStatus::Normal &&
            (!mask || ZKServicesTakeHandleBuffer(maskStream, *mask) == ZKIOStatus::Normal);
