@@ -56,6 +56,8 @@ struct ZKMenuClosing {
 
 // What the empty name of a custom property set stands for: the default set, whose name it is, or the current set.
 enum class ZKEmptySetName : bool { MeansDefault, MeansCurrent };
+// Whether a snapshot of a control takes in its bitmap effects and the area they reach, or only the control itself.
+enum class ZKSnapshotEffects : bool { Omitted, Included };
 
 // The effective font of an object. The name is borrowed.
 struct ZKFontAttributes {
@@ -425,8 +427,8 @@ public:
     static void drawMarqueeRect(ZKGraphicsContext& context, const ZKRectangle& rect);
     static void drawDirectionalText(ZKGraphicsContext& context, int16_t x, int16_t y, ZKStringRef text, ZKFont* font);
     // `size` holds the width and height to scale the picture to. Null for a stack and for an empty area.
-    std::unique_ptr<ZKImageBitmap> snapshotToBitmap(const ZKRectangle* area, const ZKPoint* size, bool withEffects,
-                                                    float scale = 1);
+    std::unique_ptr<ZKImageBitmap> snapshotToBitmap(const ZKRectangle* area, const ZKPoint* size,
+                                                    ZKSnapshotEffects effects, float scale = 1);
     void redrawIfControl();
     // Repaints part of the window without rendering any cached tile again.
     void dirtyWindowRect(const ZKRectangle& rect);

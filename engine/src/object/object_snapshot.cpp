@@ -127,7 +127,7 @@ public:
             return;
         ZKRectangle area =
             ZKRectangleIntersect(ZKRectangleGetTransformedBounds(screenArea, m_fromScreen), m_object.rect());
-        m_drawing = m_object.snapshotToBitmap(&area, nullptr, false);
+        m_drawing = m_object.snapshotToBitmap(&area, nullptr, ZKSnapshotEffects::Omitted);
         m_shape.mask = m_drawing.get();
         m_shape.origin = {area.x, area.y};
         m_shape.scale = 1;
@@ -165,8 +165,9 @@ ZKRectangle screenRectOf(const ZKObject& object)
 } // namespace
 
 std::unique_ptr<ZKImageBitmap> ZKObject::snapshotToBitmap(const ZKRectangle* wanted, const ZKPoint* size,
-                                                          bool withEffects, float scale)
+                                                          ZKSnapshotEffects effects, float scale)
 {
+    bool withEffects = effects == ZKSnapshotEffects::Included;
     if (!isControl() && !is(ZKObjectType::Card))
         return nullptr;
 

@@ -103,7 +103,8 @@ void ZKImage::drawMagnified(ZKGraphicsContext& context, const ZKRectangle& dirty
 {
     ZKCard* card = getStack() ? getStack()->currentCard() : nullptr;
     ZKRectangle source = ZKRectangleOffset(gZKMagnify.rect, m_rect.x, m_rect.y);
-    std::unique_ptr<ZKImageBitmap> under = card ? card->snapshotToBitmap(&source, nullptr, false) : nullptr;
+    std::unique_ptr<ZKImageBitmap> under =
+        card ? card->snapshotToBitmap(&source, nullptr, ZKSnapshotEffects::Omitted) : nullptr;
     ZKImageBitmapPtr large;
     if (!under || !ZKImageBitmapResample(*under, under->width * zoom(), under->height * zoom(),
                                          ZKResampleQuality::Nearest, large))

@@ -73,7 +73,8 @@ void writeFiles(ZKExecutionContext& context, const ZKImageBitmap& bitmap, const 
 // Drawing gives premultiplied pixels; image files hold straight ones.
 ZKBitmapPtr snapshotOfObject(ZKObject& object, const ZKSnapshotArea& area, bool withEffects)
 {
-    ZKBitmapPtr bitmap = object.snapshotToBitmap(area.rect, area.size, withEffects);
+    ZKBitmapPtr bitmap = object.snapshotToBitmap(
+        area.rect, area.size, withEffects ? ZKSnapshotEffects::Included : ZKSnapshotEffects::Omitted);
     if (!bitmap)
         return nullptr;
     ZKImageBitmapUnpremultiply(*bitmap);

@@ -107,7 +107,8 @@ class ButtonDrawingTest : public ButtonTest {
 protected:
     bool writeSnapshot(const std::filesystem::path& path)
     {
-        std::unique_ptr<ZKImageBitmap> bitmap = m_stack->currentCard()->snapshotToBitmap(nullptr, nullptr, false);
+        std::unique_ptr<ZKImageBitmap> bitmap =
+            m_stack->currentCard()->snapshotToBitmap(nullptr, nullptr, ZKSnapshotEffects::Omitted);
         if (!bitmap)
             return false;
         ZKIOHandlePtr file = ZKServicesOpenOrCreateFile(ZKStringFromUTF8(path.string()), ZKFileMode::Write);
@@ -149,7 +150,8 @@ TEST_F(ButtonDrawingTest, TheLookChangesWhatIsDrawn)
     std::vector<std::vector<uint32_t>> pictures;
     for (const Look& look : kLooks) {
         ZKAppearanceSetLookAndFeel(look.look);
-        std::unique_ptr<ZKImageBitmap> bitmap = button("B")->snapshotToBitmap(nullptr, nullptr, false);
+        std::unique_ptr<ZKImageBitmap> bitmap =
+            button("B")->snapshotToBitmap(nullptr, nullptr, ZKSnapshotEffects::Omitted);
         ASSERT_TRUE(bitmap);
         pictures.emplace_back(bitmap->data, bitmap->data + bitmap->byteSize() / sizeof(uint32_t));
     }

@@ -95,7 +95,8 @@ TEST_F(ColorPaletteTest, DrawsEachCellInItsColour)
     run("set the width of this stack to 170\nset the height of this stack to 170");
     ZKColorPalette* palette = addPalette(ZKRectangleMake(0, 0, 164, 164));
     uint16_t inset = palette->borderWidth();
-    std::unique_ptr<ZKImageBitmap> picture = m_stack->currentCard()->snapshotToBitmap(nullptr, nullptr, false);
+    std::unique_ptr<ZKImageBitmap> picture =
+        m_stack->currentCard()->snapshotToBitmap(nullptr, nullptr, ZKSnapshotEffects::Omitted);
     ASSERT_TRUE(picture);
     uint32_t cell = (164 - 2 * inset) / 16;
     for (uint32_t index : {0u, 15u, 17u, 128u, 255u}) {

@@ -303,7 +303,8 @@ TEST_F(EPSTest, DrawsItsFrameAndNotItsPostScript)
         "set the rect of last EPS to 10,10,110,110\nset the opaque of last EPS to true\n"
         "set the backgroundColor of last EPS to 255,0,0\nset the threeD of last EPS to false\n"
         "set the borderColor of last EPS to 0,0,255");
-    std::unique_ptr<ZKImageBitmap> picture = m_stack->currentCard()->snapshotToBitmap(nullptr, nullptr, false);
+    std::unique_ptr<ZKImageBitmap> picture =
+        m_stack->currentCard()->snapshotToBitmap(nullptr, nullptr, ZKSnapshotEffects::Omitted);
     ASSERT_TRUE(picture);
     auto pixel = [&](uint32_t x, uint32_t y) { return picture->row(y)[x] & 0xFFFFFF; };
     EXPECT_EQ(pixel(60, 60), 0xFF0000u);
@@ -322,7 +323,8 @@ TEST_F(EPSTest, DrawsADashedCrossWhileItMoves)
         "set the rect of last EPS to 10,10,110,110\nset the opaque of last EPS to false\n"
         "set the showBorder of last EPS to false");
     eps()->setState(ZKControlState::Moving, true);
-    std::unique_ptr<ZKImageBitmap> picture = m_stack->currentCard()->snapshotToBitmap(nullptr, nullptr, false);
+    std::unique_ptr<ZKImageBitmap> picture =
+        m_stack->currentCard()->snapshotToBitmap(nullptr, nullptr, ZKSnapshotEffects::Omitted);
     eps()->setState(ZKControlState::Moving, false);
     ASSERT_TRUE(picture);
     std::set<uint32_t> colours;

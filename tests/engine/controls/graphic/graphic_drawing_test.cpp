@@ -140,8 +140,8 @@ TEST_F(GraphicDrawingTest, EveryStyleLooksAsKept)
         for (bool twice : {false, true}) {
             std::string name = std::string(look.file) + (twice ? "@2x.png" : ".png");
             SCOPED_TRACE(name);
-            std::unique_ptr<ZKImageBitmap> bitmap =
-                m_stack->currentCard()->snapshotToBitmap(nullptr, twice ? &doubled : nullptr, false);
+            std::unique_ptr<ZKImageBitmap> bitmap = m_stack->currentCard()->snapshotToBitmap(
+                nullptr, twice ? &doubled : nullptr, ZKSnapshotEffects::Omitted);
             ASSERT_TRUE(bitmap);
             std::filesystem::path drawn = folder / name;
             {

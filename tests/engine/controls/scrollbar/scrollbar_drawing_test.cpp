@@ -119,7 +119,7 @@ protected:
         ZKRectangle card = m_stack->currentCard()->rect();
         ZKPoint size = ZKPointMake(card.width * 2, card.height * 2);
         std::unique_ptr<ZKImageBitmap> bitmap =
-            m_stack->currentCard()->snapshotToBitmap(nullptr, doubled ? &size : nullptr, false);
+            m_stack->currentCard()->snapshotToBitmap(nullptr, doubled ? &size : nullptr, ZKSnapshotEffects::Omitted);
         ASSERT_TRUE(bitmap);
         std::filesystem::path drawn = m_folder / name;
         {
