@@ -41,8 +41,12 @@ std::optional<Notification> takeFirst(std::deque<Notification>& list)
     return first;
 }
 
-bool ZKNotifyDispatchList(std::deque<Notification>& list, bool cancelled)
+// Whether the notifications taken from a list run, or are told that the queue has closed under them.
+enum class Delivery : bool { Run, Cancel };
+
+bool ZKNotifyDispatchList(std::deque<Notification>& list, Delivery delivery)
 {
+    bool cancelled = delivery == Delivery::Cancel;
     bool anyRan = false;
     while (std::optional<Notification> notification = takeFirst(list)) {
         if (!cancelled || notification->takesCancel)
@@ -76,8 +80,8 @@ void ZKNotifyFinalize()
         std::lock_guard lock(queue.mutex);
         queue.isOpen = false;
     }
-    ZKNotifyDispatchList(queue.safe, true);
-    ZKNotifyDispatchList(queue.unsafe, true);
+    ZKNotifyDispatchList(queue.safe, Delivery::Cancel);
+    ZKNotifyDispatchList(queue.unsafe, Delivery::Cancel);
 }
 
 bool ZKNotifyPush(ZKNotifyCallback callback, ZKNotifyOptions options)
@@ -108,6 +112,6 @@ void ZKNotifyWake()
 
 bool ZKNotifyDispatch(bool dispatching)
 {
-    bool anyRan = ZKNotifyDispatchList(queue.safe, false);
-    return (dispatching && ZKNotifyDispatchList(queue.unsafe, false)) || anyRan;
+    bool anyRan = ZKNotifyDispatchList(queue.safe, Delivery::Run);
+    return (dispatching && ZKNotifyDispatchList(queue.unsafe, Delivery::Run)) || anyRan;
 }
