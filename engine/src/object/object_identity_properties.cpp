@@ -123,7 +123,7 @@ void ZKObject::getLayer(ZKExecutionContext& context, uint32_t part, ZKLayerNumbe
 {
     uint32_t layer = 0;
     if (ZKCard* card = m_owner && isControl() ? cardOfPart(context, *this, part) : nullptr)
-        card->countControls(ZKObjectType::AnyControl, ZKObjectType::Undefined, this, layer, false);
+        card->countControls(ZKObjectType::AnyControl, ZKObjectType::Undefined, this, layer, ZKUndefinedPart::MeansBoth);
     value.layer = static_cast<int32_t>(layer);
 }
 
@@ -148,7 +148,7 @@ void ZKObject::getNumber(ZKExecutionContext& context, uint32_t part, uint32_t& n
     if (getStack()->usesHyperCardAddressing())
         among = m_owner->is(ZKObjectType::Card) ? ZKObjectType::Card : ZKObjectType::Background;
     if (ZKCard* card = cardOfPart(context, *this, part))
-        card->countControls(getType(), among, this, number, false);
+        card->countControls(getType(), among, this, number, ZKUndefinedPart::MeansBoth);
 }
 
 void ZKObject::getScript(ZKExecutionContext& context, ZKStringRef& script)

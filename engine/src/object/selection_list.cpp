@@ -41,7 +41,8 @@ uint32_t layerOf(const ZKObject& object)
 {
     uint32_t layer = 0;
     if (ZKCard* card = object.isControl() ? cardShowing(object) : nullptr)
-        card->countControls(ZKObjectType::AnyControl, ZKObjectType::Undefined, &object, layer, false);
+        card->countControls(ZKObjectType::AnyControl, ZKObjectType::Undefined, &object, layer,
+                            ZKUndefinedPart::MeansBoth);
     return layer;
 }
 

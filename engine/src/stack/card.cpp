@@ -611,7 +611,7 @@ void ZKCard::placeAtLayer(ZKControl& control, ZKControl* anchor, uint32_t layer)
         if (anchorIsInside && *index + 1 < m_references.size()) {
             uint32_t aboveLayer = 0;
             countControls(ZKObjectType::AnyControl, ZKObjectType::Undefined, m_references[*index + 1].getObject(),
-                          aboveLayer, false);
+                          aboveLayer, ZKUndefinedPart::MeansBoth);
             if (layer < aboveLayer)
                 position = *index;
         }

@@ -26,6 +26,9 @@ enum class ZKCardState : uint32_t {
 // card's backgrounds (a new card) or takes copies of the source's own controls (a copied card).
 enum class ZKCardCopy : uint8_t { Detached, WithBackgrounds, WithControls };
 
+// What a part of ZKObjectType::Undefined stands for: both, or whatever HyperCard addressing makes the default.
+enum class ZKUndefinedPart : bool { MeansBoth, MeansAddressingDefault };
+
 // Wherever a lookup takes a `part`, ZKObjectType::Background means the background groups and what is in them,
 // ZKObjectType::Card everything else, and ZKObjectType::Undefined both, or the default of HyperCard addressing.
 class ZKCard final : public ZKObject {
@@ -113,7 +116,7 @@ public:
 
     // Answers whether `control` was met. `number` is its number or, if not, the count of all.
     bool countControls(ZKObjectType type, ZKObjectType part, const ZKObject* control, uint32_t& number,
-                       bool useDefaultPart = true);
+                       ZKUndefinedPart undefined = ZKUndefinedPart::MeansAddressingDefault);
     uint32_t countControls(ZKObjectType type, ZKObjectType part = ZKObjectType::Undefined);
     ZKControl* findControlByNumber(uint32_t number, ZKObjectType type, ZKObjectType part = ZKObjectType::Undefined);
     ZKControl* getControlByOrdinal(ZKOrdinal ordinal, ZKObjectType type, ZKObjectType part = ZKObjectType::Undefined);

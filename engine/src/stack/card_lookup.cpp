@@ -125,9 +125,9 @@ ZKControl* ZKCard::found(ZKControl* control)
     return control;
 }
 
-bool ZKCard::countControls(Type type, Type part, const ZKObject* control, uint32_t& number, bool useDefaultPart)
+bool ZKCard::countControls(Type type, Type part, const ZKObject* control, uint32_t& number, ZKUndefinedPart undefined)
 {
-    if (useDefaultPart)
+    if (undefined == ZKUndefinedPart::MeansAddressingDefault)
         part = defaultPart(type, part);
     if (!control) {
         number = static_cast<uint32_t>(numbering(type, part).size());

@@ -362,8 +362,10 @@ void ZKGroup::recordLayer()
 {
     ZKCard* card = owner() && owner()->is(ZKObjectType::Card) ? static_cast<ZKCard*>(owner()) : nullptr;
     uint32_t layer = 0;
-    m_layerOnCard =
-        card && card->countControls(ZKObjectType::AnyControl, ZKObjectType::Undefined, this, layer, false) ? layer : 0;
+    m_layerOnCard = card && card->countControls(ZKObjectType::AnyControl, ZKObjectType::Undefined, this, layer,
+                                                ZKUndefinedPart::MeansBoth)
+                        ? layer
+                        : 0;
 }
 
 std::vector<ZKControl*> ZKGroup::takeChildren()
