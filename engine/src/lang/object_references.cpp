@@ -397,7 +397,7 @@ bool ZKInterfaceEvalControlOfContainer(ZKExecutionContext& context, const ZKCont
 
     ZKObjectReference found = {findControl(static_cast<ZKCard&>(container), query, selector), reference.part};
     if (!found.object && selector.form == ZKOrdinal::Id && query.searchesStack)
-        found = {container.getStack()->findObjectById(query.type, selector.id, /* descend */ true)};
+        found = {container.getStack()->findObjectById(query.type, selector.id, ZKGroupDepth::Nested)};
     return deliver(context, found, error, reference, selector);
 }
 

@@ -327,8 +327,9 @@ ZKControl* ZKControl::findByName(ZKObjectType type, ZKNameRef reference)
     return matchesType(type) && ZKObjectNameMatches(name(), getType(), reference) ? this : nullptr;
 }
 
-ZKControl* ZKControl::findById(ZKObjectType type, uint32_t id, bool alsoAltId)
+ZKControl* ZKControl::findById(ZKObjectType type, uint32_t id, ZKIdMatch match)
 {
+    bool alsoAltId = match == ZKIdMatch::AlsoAltId;
     return matchesType(type) && (id == m_id || (alsoAltId && m_altId != 0 && id == m_altId)) ? this : nullptr;
 }
 

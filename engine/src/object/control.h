@@ -55,6 +55,8 @@ struct ZKMargins {
 };
 
 enum class ZKArrowDirection : uint8_t { Up, Down, Left, Right };
+// Whether looking a control up by id also takes its alternate id, which a control keeps from a HyperCard stack.
+enum class ZKIdMatch : bool { IdOnly, AlsoAltId };
 // Who owns a copy of a control: the caller, or the card or group it is placed on, which sends its "new" message.
 enum class ZKCloneOwner : bool { Caller, Card };
 // Whether a control placed with its owner keeps its own visibility or is hidden, as "invisible" in a create asks.
@@ -130,7 +132,8 @@ public:
     // Counts `counter` down for each match; the match that finds it at 0 is the answer.
     virtual ZKControl* findByNumber(ZKObjectType type, uint32_t& counter);
     virtual ZKControl* findByName(ZKObjectType type, ZKNameRef name);
-    virtual ZKControl* findById(ZKObjectType type, uint32_t id, bool alsoAltId);
+    // A group looks through its children only for an image, unless the alternate ids count too.
+    virtual ZKControl* findById(ZKObjectType type, uint32_t id, ZKIdMatch match);
     // Counts `counter` up for each match; answers whether `stop` has been met.
     virtual bool count(ZKObjectType type, const ZKObject* stop, uint32_t& counter);
     virtual bool intersectsRect(const ZKRectangle& rect);

@@ -15,7 +15,7 @@ namespace {
 
 bool isIdTaken(ZKStack& stack, uint32_t id)
 {
-    return stack.findObjectById(ZKObjectType::AnyControl, id, true) || stack.findCardByIdInList(id);
+    return stack.findObjectById(ZKObjectType::AnyControl, id, ZKGroupDepth::Nested) || stack.findCardByIdInList(id);
 }
 
 void followIdChange(ZKStack& stack, const ZKObject& object, uint32_t oldId)

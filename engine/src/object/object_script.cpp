@@ -62,7 +62,7 @@ ZKObject* findBehavior(const ZKObject& user, const ZKParentScript& entry)
     ZKStack* stack = user.getStack() ? user.getStack()->findStack(entry.getStackName()) : nullptr;
     if (!stack || entry.getObjectId() == 0)
         return stack;
-    return stack->findObjectById(ZKObjectType::Button, entry.getObjectId(), true);
+    return stack->findObjectById(ZKObjectType::Button, entry.getObjectId(), ZKGroupDepth::Nested);
 }
 
 } // namespace

@@ -198,7 +198,7 @@ ZKControl* ZKCard::findByIdAmongControls(uint32_t id, Type type, Type part)
     for (const ZKControlRef& reference : controls()) {
         if (!isConsidered(*reference, type, part))
             continue;
-        if (ZKControl* match = reference->findById(type, id, true)) {
+        if (ZKControl* match = reference->findById(type, id, ZKIdMatch::AlsoAltId)) {
             if (stack)
                 stack->cacheObjectId(match);
             return found(match);

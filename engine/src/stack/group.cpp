@@ -415,14 +415,15 @@ ZKControl* ZKGroup::findByName(ZKObjectType type, ZKNameRef name)
     return nullptr;
 }
 
-ZKControl* ZKGroup::findById(ZKObjectType type, uint32_t id, bool alsoAltId)
+ZKControl* ZKGroup::findById(ZKObjectType type, uint32_t id, ZKIdMatch match)
 {
+    bool alsoAltId = match == ZKIdMatch::AlsoAltId;
     if (countsItself(type) && (id == m_id || (alsoAltId && m_altId != 0 && id == m_altId)))
         return this;
     if (type != ZKObjectType::Image && !alsoAltId)
         return nullptr;
     for (ZKControl* child : m_children) {
-        if (ZKControl* found = child->findById(type, id, alsoAltId))
+        if (ZKControl* found = child->findById(type, id, match))
             return found;
     }
     return nullptr;
@@ -459,7 +460,8 @@ ZKControl* ZKGroup::findByIdDescending(ZKObjectType type, uint32_t id)
         return this;
     for (ZKControl* child : m_children) {
         ZKGroup* group = ZKAsGroup(child);
-        if (ZKControl* found = group ? group->findByIdDescending(type, id) : child->findById(type, id, false))
+        if (ZKControl* found =
+                group ? group->findByIdDescending(type, id) : child->findById(type, id, ZKIdMatch::IdOnly))
             return found;
     }
     return nullptr;
@@ -481,7 +483,7 @@ ZKControl* ZKGroup::findControlByNumber(uint32_t number, ZKObjectType type)
 ZKControl* ZKGroup::findControlById(uint32_t id, ZKObjectType type)
 {
     for (ZKControl* child : m_children) {
-        if (ZKControl* found = child->findById(type, id, true))
+        if (ZKControl* found = child->findById(type, id, ZKIdMatch::AlsoAltId))
             return found;
     }
     return nullptr;

@@ -107,7 +107,7 @@ public:
 
     ZKControl* findByNumber(ZKObjectType type, uint32_t& counter) override;
     ZKControl* findByName(ZKObjectType type, ZKNameRef name) override;
-    ZKControl* findById(ZKObjectType type, uint32_t id, bool alsoAltId) override;
+    ZKControl* findById(ZKObjectType type, uint32_t id, ZKIdMatch match) override;
     // For the type of cards, counts those that place the group.
     bool count(ZKObjectType type, const ZKObject* stop, uint32_t& counter) override;
     bool intersectsRect(const ZKRectangle& rect) override;

@@ -52,6 +52,9 @@ struct ZKCardVisit {
 
 enum class ZKTextForm : bool;
 
+// Whether a lookup in a stack goes down into every group, or meets the groups' children only as the groups allow.
+enum class ZKGroupDepth : bool { TopLevel, Nested };
+
 // Stacks are made by ZKStackCreate and ZKStackCreateCopy.
 class ZKStack : public ZKObject {
 public:
@@ -281,7 +284,7 @@ public:
     void removeVideoClip(ZKVideoClip* clip);
 
     // In this stack.
-    ZKControl* findObjectById(ZKObjectType type, uint32_t id, bool descend = false);
+    ZKControl* findObjectById(ZKObjectType type, uint32_t id, ZKGroupDepth depth = ZKGroupDepth::TopLevel);
     ZKControl* findControlInList(ZKObjectType type, ZKNameRef name) const;
     // In the main stack and its substacks.
     ZKObject* findObjectOfTypeById(ZKObjectType type, uint32_t id);

@@ -306,7 +306,7 @@ ZKGroup* ZKStack::resolveBackground(ZKOrdinal ordinal, ZKStringRef text)
 ZKGroup* ZKStack::findBackgroundById(uint32_t id)
 {
     for (ZKControl* control : permanentControls()) {
-        if (ZKControl* found = control->findById(ZKObjectType::Group, id, true))
+        if (ZKControl* found = control->findById(ZKObjectType::Group, id, ZKIdMatch::AlsoAltId))
             return static_cast<ZKGroup*>(found);
     }
     return nullptr;
@@ -400,7 +400,7 @@ void ZKStack::noteControlsChanged()
     m_controlEpoch = ++lastEpoch;
 }
 
-ZKControl* ZKStack::findObjectById(ZKObjectType type, uint32_t id, bool descend)
+ZKControl* ZKStack::findObjectById(ZKObjectType type, uint32_t id, ZKGroupDepth depth)
 {
     if (ZKObject* cached = lookupCachedObject(id); cached && cachedTypeMatches(*cached, type) && cached->isControl())
         return static_cast<ZKControl*>(cached);
@@ -408,8 +408,9 @@ ZKControl* ZKStack::findObjectById(ZKObjectType type, uint32_t id, bool descend)
         if (!list)
             continue;
         for (ZKControl* control : *list) {
-            ZKGroup* group = descend ? ZKAsGroup(control) : nullptr;
-            ZKControl* found = group ? group->findByIdDescending(type, id) : control->findById(type, id, false);
+            ZKGroup* group = depth == ZKGroupDepth::Nested ? ZKAsGroup(control) : nullptr;
+            ZKControl* found =
+                group ? group->findByIdDescending(type, id) : control->findById(type, id, ZKIdMatch::IdOnly);
             if (found) {
                 cacheObjectId(found);
                 return found;

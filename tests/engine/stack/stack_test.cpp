@@ -513,14 +513,14 @@ TEST_F(StackTest, ADeletedCardTakesItsControlsOutOfTheIdCache)
     ZKCard* third = stack->cards()[2];
     ZKGroup* outer = ZKAsGroup(stack->controls()[1]);
     ZKControl* inner = outer->children()[0];
-    ASSERT_EQ(stack->findObjectById(ZKObjectType::Group, outer->id(), true), outer);
-    ASSERT_EQ(stack->findObjectById(ZKObjectType::Group, inner->id(), true), inner);
+    ASSERT_EQ(stack->findObjectById(ZKObjectType::Group, outer->id(), ZKGroupDepth::Nested), outer);
+    ASSERT_EQ(stack->findObjectById(ZKObjectType::Group, inner->id(), ZKGroupDepth::Nested), inner);
 
     ASSERT_TRUE(third->performDelete());
     EXPECT_EQ(stack->cards().size(), 2u);
     EXPECT_EQ(stack->controls().size(), 1u) << "the card holds the control that only it placed";
-    EXPECT_EQ(stack->findObjectById(ZKObjectType::Group, outer->id(), true), nullptr);
-    EXPECT_EQ(stack->findObjectById(ZKObjectType::Group, inner->id(), true), nullptr);
+    EXPECT_EQ(stack->findObjectById(ZKObjectType::Group, outer->id(), ZKGroupDepth::Nested), nullptr);
+    EXPECT_EQ(stack->findObjectById(ZKObjectType::Group, inner->id(), ZKGroupDepth::Nested), nullptr);
     EXPECT_EQ(third->controls().size(), 1u);
     delete third;
 }
