@@ -55,6 +55,15 @@ struct ZKMargins {
 };
 
 enum class ZKArrowDirection : uint8_t { Up, Down, Left, Right };
+// Whether what a control shows has changed along with its rectangle, so that it is drawn again even where the
+// rectangle stays.
+enum class ZKContentChange : bool { Unchanged, Changed };
+
+constexpr ZKContentChange ZKContentChangeOf(bool changed)
+{
+    return changed ? ZKContentChange::Changed : ZKContentChange::Unchanged;
+}
+
 // Whether looking a control up by id also takes its alternate id, which a control keeps from a HyperCard stack.
 enum class ZKIdMatch : bool { IdOnly, AlsoAltId };
 // Who owns a copy of a control: the caller, or the card or group it is placed on, which sends its "new" message.
@@ -188,12 +197,12 @@ public:
     void invalidateDirtyRect();
     // After a change of the control's whole area, given the dirty rectangle it had before.
     void invalidateArea(const ZKRectangle& previousDirtyRect);
-    void invalidateRectChange(const ZKRectangle& rect, bool sizeChanged);
-    void setRectWithRedraw(const ZKRectangle& rect, bool sizeChanged = false);
+    void invalidateRectChange(const ZKRectangle& rect, ZKContentChange change);
+    void setRectWithRedraw(const ZKRectangle& rect, ZKContentChange change = ZKContentChange::Unchanged);
     void visibilityRedraw(const ZKRectangle& previousDirtyRect);
     void redrawLayerRect(const ZKRectangle& rect, bool dirtyCard);
     void redrawScrolledContent(const ZKRectangle& rect, bool dirtyCard);
-    void redrawRectChange(const ZKRectangle& previousDirtyRect, bool sizeChanged, bool dirtyCard);
+    void redrawRectChange(const ZKRectangle& previousDirtyRect, ZKContentChange change, bool dirtyCard);
     bool renderScenery(ZKGraphicsContext& context, const ZKRectangle& dirty);
     bool renderSprite(ZKGraphicsContext& context, const ZKRectangle& dirty);
 

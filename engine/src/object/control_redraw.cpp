@@ -183,17 +183,18 @@ void ZKControl::invalidateOutset(int32_t pixels)
 {
     bool dirtyCard = false;
     if (redrawGate(*this, dirtyCard))
-        redrawRectChange(ZKBitmapEffectsGetReach(m_effects.get(), ZKRectangleInset(m_rect, -pixels)), true, dirtyCard);
+        redrawRectChange(ZKBitmapEffectsGetReach(m_effects.get(), ZKRectangleInset(m_rect, -pixels)),
+                         ZKContentChange::Changed, dirtyCard);
 }
 
 void ZKControl::invalidateArea(const ZKRectangle& previousDirtyRect)
 {
     bool dirtyCard = false;
     if (redrawGate(*this, dirtyCard))
-        redrawRectChange(previousDirtyRect, true, dirtyCard);
+        redrawRectChange(previousDirtyRect, ZKContentChange::Changed, dirtyCard);
 }
 
-void ZKControl::invalidateRectChange(const ZKRectangle& rect, bool sizeChanged)
+void ZKControl::invalidateRectChange(const ZKRectangle& rect, ZKContentChange change)
 {
     bool dirtyCard = false;
     if (!redrawGate(*this, dirtyCard))
@@ -205,11 +206,13 @@ void ZKControl::invalidateRectChange(const ZKRectangle& rect, bool sizeChanged)
     // The new dirty rectangle is measured with the new rectangle in place.
     ZKRectangle saved = m_rect;
     m_rect = rect;
-    redrawRectChange(previous, sizeChanged || (resized && !isScrollingGroup(*this)), dirtyCard);
+    redrawRectChange(previous,
+                     ZKContentChangeOf(change == ZKContentChange::Changed || (resized && !isScrollingGroup(*this))),
+                     dirtyCard);
     m_rect = saved;
 }
 
-void ZKControl::setRectWithRedraw(const ZKRectangle& rect, bool sizeChanged)
+void ZKControl::setRectWithRedraw(const ZKRectangle& rect, ZKContentChange change)
 {
     bool dirtyCard = false;
     if (!redrawGate(*this, dirtyCard))
@@ -219,7 +222,9 @@ void ZKControl::setRectWithRedraw(const ZKRectangle& rect, bool sizeChanged)
     applyRect(rect);
     if (resized)
         markLayerStale();
-    redrawRectChange(previous, sizeChanged || (resized && !isScrollingGroup(*this)), dirtyCard);
+    redrawRectChange(previous,
+                     ZKContentChangeOf(change == ZKContentChange::Changed || (resized && !isScrollingGroup(*this))),
+                     dirtyCard);
 }
 
 void ZKControl::visibilityRedraw(const ZKRectangle& previousDirtyRect)
@@ -230,7 +235,7 @@ void ZKControl::visibilityRedraw(const ZKRectangle& previousDirtyRect)
     if (parent && !parent->isVisible(true) && !parent->getShowInvisibles())
         return;
     ZKRectangle previous = isVisibleOrShown() ? ZKRectangle{} : previousDirtyRect;
-    redrawRectChange(previous, false, true);
+    redrawRectChange(previous, ZKContentChange::Unchanged, /* dirtyCard */ true);
 }
 
 void ZKControl::invalidateDirtyRect()
@@ -290,11 +295,11 @@ void ZKControl::redrawScrolledContent(const ZKRectangle& rect, bool dirtyCard)
         stack->dirtyRect(ZKRectangleIntersect(rect, getDirtyRect()));
 }
 
-void ZKControl::redrawRectChange(const ZKRectangle& previous, bool sizeChanged, bool dirtyCard)
+void ZKControl::redrawRectChange(const ZKRectangle& previous, ZKContentChange change, bool dirtyCard)
 {
     ZKRectangle current = isVisibleOrShown() ? getDirtyRect() : ZKRectangle{};
     if (current == previous) {
-        if (!sizeChanged)
+        if (change == ZKContentChange::Unchanged)
             return;
         if (isScrollingGroup(*this))
             return redrawScrolledContent(getLayerContentRect(), dirtyCard);

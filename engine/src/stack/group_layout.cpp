@@ -121,7 +121,8 @@ bool ZKGroup::finishBoundsChange(const ZKRectangle& oldRect, const ZKRectangle& 
     ZKCard* card = getStack() ? getStack()->currentCard() : nullptr;
     bool inSharedOnCard = isInSharedGroup() && card && isOwnedBy(card);
     if (!inSharedOnCard)
-        invalidateRectChange(oldRect, oldRect.width != m_rect.width || oldRect.height != m_rect.height);
+        invalidateRectChange(oldRect,
+                             ZKContentChangeOf(oldRect.width != m_rect.width || oldRect.height != m_rect.height));
     ZKObject::geometryChanged(m_rect);
     return true;
 }

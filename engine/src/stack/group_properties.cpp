@@ -238,7 +238,7 @@ public:
         ZKRectangle rect = group.m_rect;
         rect.width = static_cast<uint16_t>(std::max<int16_t>(size.x, 0));
         rect.height = static_cast<uint16_t>(std::max<int16_t>(size.y, 0));
-        group.setRectWithRedraw(rect, true);
+        group.setRectWithRedraw(rect, ZKContentChange::Changed);
     }
     static bool getSelectGroupedControls(ZKGroup& group)
     {

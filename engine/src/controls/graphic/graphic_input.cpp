@@ -108,7 +108,7 @@ bool ZKGraphic::handleMouseMove(int16_t x, int16_t y)
         getPointsBounds();
     ZKRectangle after = m_rect;
     m_rect = before;
-    invalidateRectChange(after, true);
+    invalidateRectChange(after, ZKContentChange::Changed);
     m_rect = after;
     sendMessageWithIntegers(kZKNameMouseMove, {x, y});
     markForListeners();

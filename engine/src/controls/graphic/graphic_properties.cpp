@@ -73,7 +73,7 @@ public:
                 return;
             bool resized = after.width != m_before.width || after.height != m_before.height;
             m_graphic.m_rect = m_before;
-            m_graphic.invalidateRectChange(after, resized);
+            m_graphic.invalidateRectChange(after, ZKContentChangeOf(resized));
             m_graphic.m_rect = after;
         }
 

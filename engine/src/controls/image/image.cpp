@@ -442,7 +442,7 @@ void ZKImage::fitToContent()
         height = uint32_t(turnedHeight);
     }
     if ((width != m_rect.width || height != m_rect.height) && !hasFlag(ZKObjectFlag::LockLocation))
-        setRectWithRedraw(keepingCentre(m_rect, width, height), true);
+        setRectWithRedraw(keepingCentre(m_rect, width, height), ZKContentChange::Changed);
     if (frameCount() > 1) {
         if (!hasFlag(ZKImageFlag::HasRepeatCount))
             m_repeatCount = -1;
@@ -954,7 +954,7 @@ bool ZKImage::crop(const ZKRectangle& rect)
     if (rect.width == 0 || rect.height == 0)
         return false;
     if (!m_rep || getCompression() == ZKCompressedImageKind::Metafile) {
-        setRectWithRedraw(ZKRectangleMake(m_rect.x, m_rect.y, rect.width, rect.height), true);
+        setRectWithRedraw(ZKRectangleMake(m_rect.x, m_rect.y, rect.width, rect.height), ZKContentChange::Changed);
         return true;
     }
     ZKImageBitmapPtr shown;
@@ -972,7 +972,7 @@ bool ZKImage::crop(const ZKRectangle& rect)
         m_xHot = int16_t(rect.width / 2);
     if (m_yHot == int16_t(oldHeight / 2))
         m_yHot = int16_t(rect.height / 2);
-    setRectWithRedraw(ZKRectangleMake(rect.x, rect.y, rect.width, rect.height), true);
+    setRectWithRedraw(ZKRectangleMake(rect.x, rect.y, rect.width, rect.height), ZKContentChange::Changed);
     dropShown();
     redrawIfOpen();
     return true;

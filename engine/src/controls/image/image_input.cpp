@@ -304,7 +304,8 @@ void ZKImage::rotateSelection(int32_t angle)
     if (m_rep && m_rep->getGeometry(width, height) && (width != m_rect.width || height != m_rect.height)) {
         auto dx = int32_t(m_rect.width) - int32_t(width);
         auto dy = int32_t(m_rect.height) - int32_t(height);
-        setRectWithRedraw(ZKRectangleMake(m_rect.x + dx / 2, m_rect.y + dy / 2, int32_t(width), int32_t(height)), true);
+        setRectWithRedraw(ZKRectangleMake(m_rect.x + dx / 2, m_rect.y + dy / 2, int32_t(width), int32_t(height)),
+                          ZKContentChange::Changed);
     }
 }
 

@@ -199,7 +199,7 @@ void ZKPlayer::applyNaturalSize()
                                height + 2 * border);
     }
     if (rect != m_rect)
-        setRectWithRedraw(rect, true);
+        setRectWithRedraw(rect, ZKContentChange::Changed);
 }
 
 bool ZKPlayer::playStart()

@@ -226,7 +226,7 @@ public:
             ZKRectangle rect = player.rect();
             int32_t height = int32_t(rect.height) + (on ? 1 : -1) * kZKPlayerControllerHeight;
             rect.height = uint16_t(std::clamp(height, 0, int32_t(UINT16_MAX)));
-            player.setRectWithRedraw(rect, true);
+            player.setRectWithRedraw(rect, ZKContentChange::Changed);
         }
         player.redrawIfVisible();
     }
