@@ -49,7 +49,9 @@ const ZKDeclaration* findDeclaration(const Declarations& declarations, ZKNameRef
 
 } // namespace
 
-ZKHandler::ZKHandler(ZKHandlerKind kind, bool isPrivate) : m_kind(kind), m_isPrivate(isPrivate) {}
+ZKHandler::ZKHandler(ZKHandlerKind kind, ZKHandlerAccess access)
+    : m_kind(kind), m_isPrivate(access == ZKHandlerAccess::Private)
+{}
 
 ZKHandler::~ZKHandler() = default;
 

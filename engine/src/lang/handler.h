@@ -15,6 +15,9 @@ struct ZKDeclaration {
     ZKExecValue initial;
 };
 
+// Whether a handler can be reached from outside its script, or only by the script's own calls.
+enum class ZKHandlerAccess : bool { Public, Private };
+
 class ZKHandler {
 public:
     struct FormalParameter {
@@ -22,7 +25,7 @@ public:
         bool isByReference;
     };
 
-    ZKHandler(ZKHandlerKind kind, bool isPrivate);
+    ZKHandler(ZKHandlerKind kind, ZKHandlerAccess access);
     ~ZKHandler();
 
     // The point stands after the handler's keyword.

@@ -122,20 +122,20 @@ bool ZKHandlerList::parseContents(ZKScriptPoint& point)
             const auto kind = point.take<ZKHandlerWord>();
             if (kind != ZKHandlerWord::Command && kind != ZKHandlerWord::Function)
                 return point.fail(ZKParseError::HandlerBadHandler);
-            if (!parseHandler(point, static_cast<ZKHandlerKind>(*kind), true))
+            if (!parseHandler(point, static_cast<ZKHandlerKind>(*kind), ZKHandlerAccess::Private))
                 return false;
             break;
         }
         default:
-            if (!parseHandler(point, static_cast<ZKHandlerKind>(*word), false))
+            if (!parseHandler(point, static_cast<ZKHandlerKind>(*word), ZKHandlerAccess::Public))
                 return false;
         }
     }
 }
 
-bool ZKHandlerList::parseHandler(ZKScriptPoint& point, ZKHandlerKind kind, bool isPrivate)
+bool ZKHandlerList::parseHandler(ZKScriptPoint& point, ZKHandlerKind kind, ZKHandlerAccess access)
 {
-    auto handler = std::make_unique<ZKHandler>(kind, isPrivate);
+    auto handler = std::make_unique<ZKHandler>(kind, access);
     const bool parsed = handler->parse(point);
     point.setHandler(nullptr);
     if (!parsed)

@@ -74,7 +74,7 @@ private:
     struct PreviousLocals;
 
     bool parseContents(ZKScriptPoint& point);
-    bool parseHandler(ZKScriptPoint& point, ZKHandlerKind kind, bool isPrivate);
+    bool parseHandler(ZKScriptPoint& point, ZKHandlerKind kind, ZKHandlerAccess access);
 
     // By kind, from Message to After.
     std::array<Table, static_cast<size_t>(ZKHandlerKind::After)> m_tables;
