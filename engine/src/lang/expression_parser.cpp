@@ -63,7 +63,7 @@ private:
         m_tooMany = true;
         return false;
     }
-    bool insertBinary(std::unique_ptr<ZKOperator> node, bool groupsPowers);
+    bool insertBinary(std::unique_ptr<ZKOperator> node);
     bool parseOperator(ZKOperator& node);
 
     ZKScriptPoint& m_point;
@@ -107,7 +107,7 @@ bool ZKExpressionParser::attachPrefix(std::unique_ptr<ZKOperator> node)
 }
 
 // Operators of equal precedence group from the left, except "^", which groups from the right.
-bool ZKExpressionParser::insertBinary(std::unique_ptr<ZKOperator> node, bool groupsPowers)
+bool ZKExpressionParser::insertBinary(std::unique_ptr<ZKOperator> node)
 {
     if (!m_root)
         return false;
@@ -123,7 +123,7 @@ bool ZKExpressionParser::insertBinary(std::unique_ptr<ZKOperator> node, bool gro
     }
     while (m_path.size() > 1 && m_path[m_path.size() - 2]->m_precedence >= precedence)
         m_path.pop_back();
-    if (groupsPowers && precedence == ZKPrecedence::Power && precedenceOfCurrent() == ZKPrecedence::Power) {
+    if (precedence == ZKPrecedence::Power && precedenceOfCurrent() == ZKPrecedence::Power) {
         node->m_left = std::move(current()->m_right);
         current()->m_right = std::move(node);
         m_path.push_back(raw);
@@ -178,7 +178,7 @@ ZKExpressionParser::Step ZKExpressionParser::number()
 ZKExpressionParser::Step ZKExpressionParser::afterOperand(ZKTokenClass tokenClass)
 {
     if (m_joinsCommas && tokenClass == ZKTokenClass::Comma) {
-        if (!insertBinary(std::make_unique<ZKConcatenateWithComma>(), false))
+        if (!insertBinary(std::make_unique<ZKConcatenateWithComma>()))
             return fail(m_tooMany ? ZKParseError::ExpressionBadFactor
                                   : ZKParseError::ExpressionMissingLeftOperandToBinaryOperator);
         m_needsFactor = true;
@@ -422,7 +422,7 @@ ZKExpressionParser::Step ZKExpressionParser::binaryOperator(ZKOperatorCode code)
     node->placeAt(start);
     const bool isComplete = node->isComplete();
     ZKOperator* raw = node.get();
-    if (!insertBinary(std::move(node), true))
+    if (!insertBinary(std::move(node)))
         return fail(m_tooMany ? ZKParseError::ExpressionBadFactor
                               : ZKParseError::ExpressionMissingLeftOperandToBinaryOperator);
     // An operator that has read all that follows it, such as "is a number", takes its one operand on the right.
