@@ -39,7 +39,9 @@ private:
     Step function(ZKFunctionCode code);
     // The next token is "(".
     bool opensArguments() const;
-    Step prefixOperator(ZKOperatorCode code, bool isGrouping);
+    // A prefix is a unary operator, or an opening parenthesis, which groups what follows it.
+    enum class Prefix : bool { Operator, Parenthesis };
+    Step prefixOperator(ZKOperatorCode code, Prefix prefix);
     Step binaryOperator(ZKOperatorCode code);
     Step plusOrMinus(ZKOperatorCode code);
     Step rightParenthesis();
@@ -245,9 +247,9 @@ ZKExpressionParser::Step ZKExpressionParser::keyword(const ZKKeyword* found)
     case ZKKeywordKind::Function:
         return function(found->codeAs<ZKFunctionCode>());
     case ZKKeywordKind::UnaryOperator:
-        return prefixOperator(found->codeAs<ZKOperatorCode>(), false);
+        return prefixOperator(found->codeAs<ZKOperatorCode>(), Prefix::Operator);
     case ZKKeywordKind::LeftParenthesis:
-        return prefixOperator(found->codeAs<ZKOperatorCode>(), true);
+        return prefixOperator(found->codeAs<ZKOperatorCode>(), Prefix::Parenthesis);
     case ZKKeywordKind::BinaryOperator:
         return binaryOperator(found->codeAs<ZKOperatorCode>());
     case ZKKeywordKind::PlusOrMinus:
@@ -391,9 +393,9 @@ ZKExpressionParser::Step ZKExpressionParser::bareWord(ZKNameRef word)
     return Step::Continue;
 }
 
-ZKExpressionParser::Step ZKExpressionParser::prefixOperator(ZKOperatorCode code, bool isGrouping)
+ZKExpressionParser::Step ZKExpressionParser::prefixOperator(ZKOperatorCode code, Prefix prefix)
 {
-    if (isGrouping) {
+    if (prefix == Prefix::Parenthesis) {
         ++m_depth;
         m_joinsCommas = true;
     }
