@@ -146,7 +146,7 @@ void ZKScriptPoint::scanIdentifier()
     }
     do
         advance();
-    while (ZKIsIdentifierChar(currentChar(), false));
+    while (ZKIsIdentifierChar(currentChar(), ZKIdentifierPlace::After));
 }
 
 bool ZKScriptPoint::scanQuotedLiteral()
@@ -175,7 +175,8 @@ ZKParseStatus ZKScriptPoint::next(ZKTokenClass& tokenClass)
 
     if (m_current.offset != m_tokenMark.offset)
         m_previousMark = std::exchange(m_tokenMark, m_current);
-    tokenClass = m_tokenClass = ZKIsIdentifierChar(currentChar(), true) ? Identifier : currentClass();
+    tokenClass = m_tokenClass =
+        ZKIsIdentifierChar(currentChar(), ZKIdentifierPlace::Start) ? Identifier : currentClass();
     switch (tokenClass) {
     case QuotedLiteral:
         return scanQuotedLiteral() ? ZKParseStatus::Normal : ZKParseStatus::Error;

@@ -52,8 +52,9 @@ ZKTokenClass ZKTokenClassOf(ZKCodepoint character)
     return ZKTokenClass::Other;
 }
 
-bool ZKIsIdentifierChar(ZKCodepoint character, bool atStart)
+bool ZKIsIdentifierChar(ZKCodepoint character, ZKIdentifierPlace place)
 {
+    const bool atStart = place == ZKIdentifierPlace::Start;
     switch (ZKTokenClassOf(character)) {
     case ZKTokenClass::Identifier:
     case ZKTokenClass::QuestionMark:

@@ -27,4 +27,6 @@ enum class ZKTokenClass : uint8_t {
 
 // Other for everything outside the native character set, even for the letters that can be part of an identifier.
 ZKTokenClass ZKTokenClassOf(ZKCodepoint character);
-bool ZKIsIdentifierChar(ZKCodepoint character, bool atStart);
+// Where in an identifier a character stands: a digit may follow its first character but not be it.
+enum class ZKIdentifierPlace : bool { After, Start };
+bool ZKIsIdentifierChar(ZKCodepoint character, ZKIdentifierPlace place);
