@@ -9,16 +9,12 @@
 void ZKRegisterLegacyFunctions(ZKSyntaxRegistry& registry)
 {
     using enum ZKFunctionCode;
-    using PE = ZKParseError;
-    using EE = ZKExecError;
-    registry.function<
-        ZKUnaryEvalFunction<ZKLegacyEvalHasMemory, "Legacy.HasMemory", PE::HasMemoryBadAmount, EE::HasMemoryBadAmount>>(
-        HasMemory);
+    registry.function<ZKUnaryEvalFunction<ZKLegacyEvalHasMemory, "Legacy.HasMemory", ZKParseError::HasMemoryBadAmount,
+                                          ZKExecError::HasMemoryBadAmount>>(HasMemory);
     registry.function<ZKNullaryEvalFunction<ZKLegacyEvalHeapSpace, "Legacy.HeapSpace">>(HeapSpace);
     registry.function<ZKNullaryEvalFunction<ZKLegacyEvalStackSpace, "Legacy.StackSpace">>(StackSpace);
-    registry.function<
-        ZKUnaryEvalFunction<ZKLegacyEvalIsNumber, "Legacy.IsNumber", PE::IsNumberBadExpression, EE::IsNumberBadSource>>(
-        IsNumber);
+    registry.function<ZKUnaryEvalFunction<ZKLegacyEvalIsNumber, "Legacy.IsNumber", ZKParseError::IsNumberBadExpression,
+                                          ZKExecError::IsNumberBadSource>>(IsNumber);
     registry.function<ZKNullaryEvalFunction<ZKLegacyEvalMenus, "Legacy.Menus">>(Menus);
     registry.function<ZKNullaryEvalFunction<ZKLegacyEvalMenuObject, "Legacy.MenuObject">>(MenuObject);
     registry.function<ZKNullaryEvalFunction<ZKLegacyEvalScreenType, "Legacy.ScreenType">>(ScreenType);

@@ -11,26 +11,23 @@
 
 namespace {
 
-using PE = ZKParseError;
-using EE = ZKExecError;
-
 class RenameStatement final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
         if (!point.skip("file") && !point.skip("folder"))
             point.skip("directory");
-        if (!parseFactor(point, m_source, PE::RenameBadExpression))
+        if (!parseFactor(point, m_source, ZKParseError::RenameBadExpression))
             return false;
         point.skip(ZKKeywordKind::To);
-        return parseOperand(point, m_destination, PE::RenameBadExpression);
+        return parseOperand(point, m_destination, ZKParseError::RenameBadExpression);
     }
 
     void exec(ZKExecutionContext& context) override
     {
         ZKRef<ZKStringRef> source, destination;
-        if (context.evalExprAsString(m_source, EE::RenameBadSource, source) &&
-            context.evalExprAsString(m_destination, EE::RenameBadDestination, destination))
+        if (context.evalExprAsString(m_source, ZKExecError::RenameBadSource, source) &&
+            context.evalExprAsString(m_destination, ZKExecError::RenameBadDestination, destination))
             ZKFilesExecRename(context, source, destination);
     }
 
@@ -48,7 +45,8 @@ public:
     bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
         m_isProperty = prefix == ZKThePrefix::Present;
-        return prefix == ZKThePrefix::Present || parseNoArguments(point) || failAtNode(PE::FunctionBadParameter);
+        return prefix == ZKThePrefix::Present || parseNoArguments(point) ||
+               failAtNode(ZKParseError::FunctionBadParameter);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
@@ -72,7 +70,8 @@ class RegistryFunction final : public ZKFunction {
 public:
     bool parse(ZKScriptPoint& point, ZKThePrefix prefix) override
     {
-        const PE error = Sets ? PE::SetRegistryBadParameter : PE::QueryRegistryBadParameter;
+        const ZKParseError error =
+            Sets ? ZKParseError::SetRegistryBadParameter : ZKParseError::QueryRegistryBadParameter;
         if (prefix == ZKThePrefix::Present || !point.skip(ZKTokenClass::LeftParenthesis) ||
             !parseListItem(point, m_key, error))
             return failAtNode(error);
@@ -81,12 +80,12 @@ public:
         if (point.skip(ZKTokenClass::Comma) &&
             !(Sets ? parseListItem(point, m_type, error) : parseDestination(point, m_typeVariable, error)))
             return false;
-        return point.expect(ZKTokenClass::RightParenthesis, PE::FunctionMissingRightParen);
+        return point.expect(ZKTokenClass::RightParenthesis, ZKParseError::FunctionMissingRightParen);
     }
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
-        const EE error = Sets ? EE::SetRegistryBadSource : EE::QueryRegistryBadSource;
+        const ZKExecError error = Sets ? ZKExecError::SetRegistryBadSource : ZKExecError::QueryRegistryBadSource;
         ZKRef<ZKStringRef> key, value, type;
         if (!context.evalExprAsString(m_key, error, key) ||
             (m_value && !context.evalExprAsString(m_value, error, value)) ||
@@ -101,7 +100,7 @@ public:
             ZKInvokeForResult(context, result, ZKFilesEvalQueryRegistry, key.get());
             if (m_typeVariable && !context.hasFailed() &&
                 !m_typeVariable->setValue(context, ZKPreposition::Into, kZKEmptyString))
-                context.raiseError(EE::QueryRegistryBadDestination);
+                context.raiseError(ZKExecError::QueryRegistryBadDestination);
         }
     }
 
@@ -130,14 +129,14 @@ public:
         if (Call == ResourceCall::List) {
             m_texts.resize(2);
             if (!parseOneOrTwoArguments(point, m_texts[0], m_texts[1], prefix))
-                return point.fail(PE::GetResourcesBadParameter);
+                return point.fail(ZKParseError::GetResourcesBadParameter);
             if (!m_texts[1])
                 m_texts.pop_back();
             return true;
         }
         if (prefix == ZKThePrefix::Present || !parseArguments(point, m_texts) || m_texts.size() < kCounts.first ||
             m_texts.size() > kCounts.second)
-            return point.fail(PE::GetResourcesBadParameter);
+            return point.fail(ZKParseError::GetResourcesBadParameter);
         return true;
     }
 
@@ -145,12 +144,12 @@ public:
     {
         std::vector<ZKRef<ZKStringRef>> texts(m_texts.size());
         for (size_t index = 0; index < m_texts.size(); ++index) {
-            if (!context.evalExprAsString(m_texts[index], EE::GetResourcesBadExpression, texts[index]))
+            if (!context.evalExprAsString(m_texts[index], ZKExecError::GetResourcesBadExpression, texts[index]))
                 return;
         }
         // Nothing to store without an id or a name.
         if (Call == ResourceCall::Set && ZKStringIsEmpty(texts[2]) && ZKStringIsEmpty(texts[3]))
-            return context.raiseError(EE::GetResourcesBadExpression);
+            return context.raiseError(ZKExecError::GetResourcesBadExpression);
         ZKRef<ZKStringRef> answer;
         run(context, texts, answer.out());
         if (answer && !context.hasFailed())
@@ -242,24 +241,24 @@ void ZKRegisterFileSystemSyntax(ZKSyntaxRegistry& registry)
     registry.function<ResourceFunction<ResourceCall::Set>>(SetResource);
     registry.function<ListingFunction<false>>(Files);
     registry.function<ListingFunction<true>>(Folders);
-    registry.function<Unary<ZKFilesEvalSpecialFolderPath, "Files.SpecialFolderPath", PE::SpecialFolderPathBadType,
-                            EE::SpecialFolderPathBadType>>(SpecialFolderPath);
-    registry.function<
-        Unary<ZKFilesEvalLongFilePath, "Files.LongFilePath", PE::LongFilePathBadFile, EE::LongFilePathBadFile>>(
-        LongFilePath);
-    registry.function<
-        Unary<ZKFilesEvalShortFilePath, "Files.ShortFilePath", PE::ShortFilePathBadFile, EE::ShortFilePathBadFile>>(
-        ShortFilePath);
-    registry.function<Unary<ZKFilesEvalAliasReference, "Files.AliasReference", PE::AliasReferenceBadExpression,
-                            EE::AliasReferenceBadFile>>(AliasReference);
+    registry.function<Unary<ZKFilesEvalSpecialFolderPath, "Files.SpecialFolderPath",
+                            ZKParseError::SpecialFolderPathBadType, ZKExecError::SpecialFolderPathBadType>>(
+        SpecialFolderPath);
+    registry.function<Unary<ZKFilesEvalLongFilePath, "Files.LongFilePath", ZKParseError::LongFilePathBadFile,
+                            ZKExecError::LongFilePathBadFile>>(LongFilePath);
+    registry.function<Unary<ZKFilesEvalShortFilePath, "Files.ShortFilePath", ZKParseError::ShortFilePathBadFile,
+                            ZKExecError::ShortFilePathBadFile>>(ShortFilePath);
+    registry.function<Unary<ZKFilesEvalAliasReference, "Files.AliasReference",
+                            ZKParseError::AliasReferenceBadExpression, ZKExecError::AliasReferenceBadFile>>(
+        AliasReference);
     registry.function<Nullary<ZKFilesEvalDiskSpace, "Files.DiskSpace">>(DiskSpace);
     registry.function<Nullary<ZKFilesEvalDrives, "Files.Drives">>(Drives);
     registry.function<Nullary<ZKFilesEvalDriverNames, "Files.DriverNames">>(DriverNames);
     registry.function<Nullary<ZKFilesEvalTempName, "Files.TempName">>(TempName);
     registry.function<RegistryFunction<false>>(QueryRegistry);
     registry.function<RegistryFunction<true>>(SetRegistry);
-    registry.function<Unary<ZKFilesEvalListRegistry, "Files.ListRegistry", PE::QueryRegistryBadParameter,
-                            EE::QueryRegistryBadSource>>(ListRegistry);
-    registry.function<Unary<ZKFilesEvalDeleteRegistry, "Files.DeleteRegistry", PE::QueryRegistryBadParameter,
-                            EE::QueryRegistryBadSource>>(DeleteRegistry);
+    registry.function<Unary<ZKFilesEvalListRegistry, "Files.ListRegistry", ZKParseError::QueryRegistryBadParameter,
+                            ZKExecError::QueryRegistryBadSource>>(ListRegistry);
+    registry.function<Unary<ZKFilesEvalDeleteRegistry, "Files.DeleteRegistry", ZKParseError::QueryRegistryBadParameter,
+                            ZKExecError::QueryRegistryBadSource>>(DeleteRegistry);
 }

@@ -39,60 +39,57 @@ void addValueToContainer(ZKExecutionContext& context, double container, double v
     ZKMathEvalAdd(context, value, container, result);
 }
 
-using PE = ZKParseError;
-using EE = ZKExecError;
-
 constexpr ArithmeticCommand kAdd = {Order::ValueFirst,
                                     addValueToContainer,
                                     ZKMathEvalAddNumberToArray,
                                     ZKMathEvalAddArrayToArray,
                                     {"Math.AddArrayToArray", "Math.AddNumberToArray", "Math.AddNumberToNumber"},
-                                    PE::AddBadExpression,
-                                    PE::AddMissingTo,
-                                    PE::AddBadDestination,
-                                    EE::AddBadSource,
-                                    EE::AddDestinationHasBadFormat,
-                                    EE::AddCantAddArrayToScalar,
-                                    EE::AddCantSetDestination};
+                                    ZKParseError::AddBadExpression,
+                                    ZKParseError::AddMissingTo,
+                                    ZKParseError::AddBadDestination,
+                                    ZKExecError::AddBadSource,
+                                    ZKExecError::AddDestinationHasBadFormat,
+                                    ZKExecError::AddCantAddArrayToScalar,
+                                    ZKExecError::AddCantSetDestination};
 constexpr ArithmeticCommand kSubtract = {
     Order::ValueFirst,
     ZKMathEvalSubtract,
     ZKMathEvalSubtractNumberFromArray,
     ZKMathEvalSubtractArrayFromArray,
     {"Math.SubtractArrayFromArray", "Math.SubtractNumberFromArray", "Math.SubtractNumberFromNumber"},
-    PE::SubtractBadExpression,
-    PE::SubtractMissingFrom,
-    PE::SubtractBadDestination,
-    EE::SubtractBadSource,
-    EE::SubtractDestinationHasBadFormat,
-    EE::SubtractCantSubtractArrayFromScalar,
-    EE::SubtractCantSetDestination};
+    ZKParseError::SubtractBadExpression,
+    ZKParseError::SubtractMissingFrom,
+    ZKParseError::SubtractBadDestination,
+    ZKExecError::SubtractBadSource,
+    ZKExecError::SubtractDestinationHasBadFormat,
+    ZKExecError::SubtractCantSubtractArrayFromScalar,
+    ZKExecError::SubtractCantSetDestination};
 constexpr ArithmeticCommand kMultiply = {
     Order::ContainerFirst,
     ZKMathEvalMultiply,
     ZKMathEvalMultiplyArrayByNumber,
     ZKMathEvalMultiplyArrayByArray,
     {"Math.MultiplyArrayByArray", "Math.MultiplyArrayByNumber", "Math.MultiplyNumberByNumber"},
-    PE::MultiplyBadExpression,
-    PE::MultiplyMissingBy,
-    PE::MultiplyBadDestination,
-    EE::MultiplyBadSource,
-    EE::MultiplyDestinationHasBadFormat,
-    EE::MultiplyCantMultiplyScalarByArray,
-    EE::MultiplyCantSetDestination};
+    ZKParseError::MultiplyBadExpression,
+    ZKParseError::MultiplyMissingBy,
+    ZKParseError::MultiplyBadDestination,
+    ZKExecError::MultiplyBadSource,
+    ZKExecError::MultiplyDestinationHasBadFormat,
+    ZKExecError::MultiplyCantMultiplyScalarByArray,
+    ZKExecError::MultiplyCantSetDestination};
 constexpr ArithmeticCommand kDivide = {
     Order::ContainerFirst,
     ZKMathEvalOver,
     ZKMathEvalOverArrayByNumber,
     ZKMathEvalOverArrayByArray,
     {"Math.DivideArrayByArray", "Math.DivideArrayByNumber", "Math.DivideNumberByNumber"},
-    PE::DivideBadExpression,
-    PE::DivideMissingBy,
-    PE::DivideBadDestination,
-    EE::DivideBadSource,
-    EE::DivideDestinationHasBadFormat,
-    EE::DivideCantDivideScalarByArray,
-    EE::DivideCantSetDestination};
+    ZKParseError::DivideBadExpression,
+    ZKParseError::DivideMissingBy,
+    ZKParseError::DivideBadDestination,
+    ZKExecError::DivideBadSource,
+    ZKExecError::DivideDestinationHasBadFormat,
+    ZKExecError::DivideCantDivideScalarByArray,
+    ZKExecError::DivideCantSetDestination};
 
 template <const ArithmeticCommand& Command>
 class ArithmeticStatement final : public ZKStatement {

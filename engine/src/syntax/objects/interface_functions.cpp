@@ -343,14 +343,14 @@ void registerNullaryFunctions(ZKSyntaxRegistry& registry)
 void registerUnaryFunctions(ZKSyntaxRegistry& registry)
 {
     using enum ZKFunctionCode;
-    using PE = ZKParseError;
-    using EE = ZKExecError;
     registry.function<ZKUnaryEvalFunction<ZKInterfaceEvalFlushEvents, "Interface.FlushEvents",
-                                          PE::FlushEventsBadEventType, EE::FlushEventsBadEventType>>(FlushEvents);
-    registry.function<ZKUnaryEvalFunction<ZKInterfaceEvalGlobalLoc, "Interface.GlobalLoc", PE::GlobalLocBadPoint,
-                                          EE::GlobalLocCoordinateNotPoint>>(GlobalLoc);
-    registry.function<ZKUnaryEvalFunction<ZKInterfaceEvalLocalLoc, "Interface.LocalLoc", PE::LocalLocBadPoint,
-                                          EE::LocalLocCoordinateNotPoint>>(LocalLoc);
+                                          ZKParseError::FlushEventsBadEventType, ZKExecError::FlushEventsBadEventType>>(
+        FlushEvents);
+    registry.function<ZKUnaryEvalFunction<ZKInterfaceEvalGlobalLoc, "Interface.GlobalLoc",
+                                          ZKParseError::GlobalLocBadPoint, ZKExecError::GlobalLocCoordinateNotPoint>>(
+        GlobalLoc);
+    registry.function<ZKUnaryEvalFunction<ZKInterfaceEvalLocalLoc, "Interface.LocalLoc", ZKParseError::LocalLocBadPoint,
+                                          ZKExecError::LocalLocCoordinateNotPoint>>(LocalLoc);
 }
 
 } // namespace
