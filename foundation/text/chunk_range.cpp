@@ -43,10 +43,10 @@ bool liesWithin(int64_t start, int64_t end, int64_t total, bool allowBefore, boo
 
 } // namespace
 
-bool ZKChunkClampRange(bool strict, bool allowBefore, bool allowAfter, int32_t first, int32_t last,
-                       ZKChunkCountFunction countUnits, void* context, const ZKRange* subRange, uint32_t& offset,
-                       uint32_t& count)
+bool ZKChunkClampRange(ZKChunkClamping clamping, int32_t first, int32_t last, ZKChunkCountFunction countUnits,
+                       void* context, const ZKRange* subRange, uint32_t& offset, uint32_t& count)
 {
+    const auto [strict, allowBefore, allowAfter] = clamping;
     int64_t total = strict || first < 0 || last < 0 ? countUnits(context, subRange) : 0;
     int64_t start = startOf(first, total);
     int64_t end = last >= 0 ? last : total + last + 1;
@@ -59,9 +59,10 @@ bool ZKChunkClampRange(bool strict, bool allowBefore, bool allowAfter, int32_t f
     return true;
 }
 
-bool ZKChunkClampIndex(bool strict, bool allowBefore, bool allowAfter, int32_t index, ZKChunkCountFunction countUnits,
-                       void* context, const ZKRange* subRange, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampIndex(ZKChunkClamping clamping, int32_t index, ZKChunkCountFunction countUnits, void* context,
+                       const ZKRange* subRange, uint32_t& offset, uint32_t& count)
 {
+    const auto [strict, allowBefore, allowAfter] = clamping;
     int64_t total = strict || index < 0 ? countUnits(context, subRange) : 0;
     int64_t start = startOf(index, total);
     if (strict && !liesWithin(start, start + 1, total, allowBefore, allowAfter))
@@ -72,53 +73,50 @@ bool ZKChunkClampIndex(bool strict, bool allowBefore, bool allowAfter, int32_t i
     return true;
 }
 
-bool ZKChunkClampByteRange(ZKDataRef data, const ZKRange* subRange, int32_t first, int32_t last, bool strict,
-                           bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampByteRange(ZKDataRef data, const ZKRange* subRange, int32_t first, int32_t last,
+                           ZKChunkClamping clamping, uint32_t& offset, uint32_t& count)
 {
-    return ZKChunkClampRange(strict, allowBefore, allowAfter, first, last, countBytes, data, subRange, offset, count);
+    return ZKChunkClampRange(clamping, first, last, countBytes, data, subRange, offset, count);
 }
 
-bool ZKChunkClampByteIndex(ZKDataRef data, const ZKRange* subRange, int32_t index, bool strict, bool allowBefore,
-                           bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampByteIndex(ZKDataRef data, const ZKRange* subRange, int32_t index, ZKChunkClamping clamping,
+                           uint32_t& offset, uint32_t& count)
 {
-    return ZKChunkClampIndex(strict, allowBefore, allowAfter, index, countBytes, data, subRange, offset, count);
+    return ZKChunkClampIndex(clamping, index, countBytes, data, subRange, offset, count);
 }
 
-bool ZKChunkClampCodeunitRange(ZKStringRef string, const ZKRange* subRange, int32_t first, int32_t last, bool strict,
-                               bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampCodeunitRange(ZKStringRef string, const ZKRange* subRange, int32_t first, int32_t last,
+                               ZKChunkClamping clamping, uint32_t& offset, uint32_t& count)
 {
-    return ZKChunkClampRange(strict, allowBefore, allowAfter, first, last, countCodeunits, string, subRange, offset,
-                             count);
+    return ZKChunkClampRange(clamping, first, last, countCodeunits, string, subRange, offset, count);
 }
 
-bool ZKChunkClampCodeunitIndex(ZKStringRef string, const ZKRange* subRange, int32_t index, bool strict,
-                               bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampCodeunitIndex(ZKStringRef string, const ZKRange* subRange, int32_t index, ZKChunkClamping clamping,
+                               uint32_t& offset, uint32_t& count)
 {
-    return ZKChunkClampIndex(strict, allowBefore, allowAfter, index, countCodeunits, string, subRange, offset, count);
+    return ZKChunkClampIndex(clamping, index, countCodeunits, string, subRange, offset, count);
 }
 
-bool ZKChunkClampCharRange(ZKStringRef string, const ZKRange* subRange, int32_t first, int32_t last, bool strict,
-                           bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampCharRange(ZKStringRef string, const ZKRange* subRange, int32_t first, int32_t last,
+                           ZKChunkClamping clamping, uint32_t& offset, uint32_t& count)
 {
-    return ZKChunkClampRange(strict, allowBefore, allowAfter, first, last, countCharacters, string, subRange, offset,
-                             count);
+    return ZKChunkClampRange(clamping, first, last, countCharacters, string, subRange, offset, count);
 }
 
-bool ZKChunkClampCharIndex(ZKStringRef string, const ZKRange* subRange, int32_t index, bool strict, bool allowBefore,
-                           bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampCharIndex(ZKStringRef string, const ZKRange* subRange, int32_t index, ZKChunkClamping clamping,
+                           uint32_t& offset, uint32_t& count)
 {
-    return ZKChunkClampIndex(strict, allowBefore, allowAfter, index, countCharacters, string, subRange, offset, count);
+    return ZKChunkClampIndex(clamping, index, countCharacters, string, subRange, offset, count);
 }
 
-bool ZKChunkClampElementRange(ZKProperListRef list, const ZKRange* subRange, int32_t first, int32_t last, bool strict,
-                              bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampElementRange(ZKProperListRef list, const ZKRange* subRange, int32_t first, int32_t last,
+                              ZKChunkClamping clamping, uint32_t& offset, uint32_t& count)
 {
-    return ZKChunkClampRange(strict, allowBefore, allowAfter, first, last, countElements, list, subRange, offset,
-                             count);
+    return ZKChunkClampRange(clamping, first, last, countElements, list, subRange, offset, count);
 }
 
-bool ZKChunkClampElementIndex(ZKProperListRef list, const ZKRange* subRange, int32_t index, bool strict,
-                              bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count)
+bool ZKChunkClampElementIndex(ZKProperListRef list, const ZKRange* subRange, int32_t index, ZKChunkClamping clamping,
+                              uint32_t& offset, uint32_t& count)
 {
-    return ZKChunkClampIndex(strict, allowBefore, allowAfter, index, countElements, list, subRange, offset, count);
+    return ZKChunkClampIndex(clamping, index, countElements, list, subRange, offset, count);
 }

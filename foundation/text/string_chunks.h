@@ -24,35 +24,38 @@ enum class ZKTextChunkType : uint32_t {
 // Counts the units of the sub-range, or of the whole value when that is null.
 using ZKChunkCountFunction = uint32_t (*)(void* context, const ZKRange* subRange);
 
-// Negative numbers count from the end, and results are relative to the sub-range, which may be null. Without `strict`
-// these never fail and the results may reach beyond the value. With it, they fail (without an error) outside the
-// value, except for the position just before or just after it where that is allowed. Units are counted only when
-// needed.
-ZK_EXPORT bool ZKChunkClampRange(bool strict, bool allowBefore, bool allowAfter, int32_t first, int32_t last,
-                                 ZKChunkCountFunction countUnits, void* context, const ZKRange* subRange,
-                                 uint32_t& offset, uint32_t& count);
-ZK_EXPORT bool ZKChunkClampIndex(bool strict, bool allowBefore, bool allowAfter, int32_t index,
-                                 ZKChunkCountFunction countUnits, void* context, const ZKRange* subRange,
-                                 uint32_t& offset, uint32_t& count);
-ZK_EXPORT bool ZKChunkClampByteRange(ZKDataRef data, const ZKRange* subRange, int32_t first, int32_t last, bool strict,
-                                     bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count);
-ZK_EXPORT bool ZKChunkClampByteIndex(ZKDataRef data, const ZKRange* subRange, int32_t index, bool strict,
-                                     bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count);
+// How the numbers of a chunk are held to the value. Without `strict` the clamps never fail and the results may reach
+// beyond the value. With it, they fail (without an error) outside the value, except for the position just before or
+// just after it where that is allowed.
+struct ZKChunkClamping {
+    bool strict = false;
+    bool allowBefore = false;
+    bool allowAfter = false;
+};
+
+// Negative numbers count from the end, and results are relative to the sub-range, which may be null. Units are
+// counted only when needed.
+ZK_EXPORT bool ZKChunkClampRange(ZKChunkClamping clamping, int32_t first, int32_t last, ZKChunkCountFunction countUnits,
+                                 void* context, const ZKRange* subRange, uint32_t& offset, uint32_t& count);
+ZK_EXPORT bool ZKChunkClampIndex(ZKChunkClamping clamping, int32_t index, ZKChunkCountFunction countUnits,
+                                 void* context, const ZKRange* subRange, uint32_t& offset, uint32_t& count);
+ZK_EXPORT bool ZKChunkClampByteRange(ZKDataRef data, const ZKRange* subRange, int32_t first, int32_t last,
+                                     ZKChunkClamping clamping, uint32_t& offset, uint32_t& count);
+ZK_EXPORT bool ZKChunkClampByteIndex(ZKDataRef data, const ZKRange* subRange, int32_t index, ZKChunkClamping clamping,
+                                     uint32_t& offset, uint32_t& count);
 ZK_EXPORT bool ZKChunkClampCodeunitRange(ZKStringRef string, const ZKRange* subRange, int32_t first, int32_t last,
-                                         bool strict, bool allowBefore, bool allowAfter, uint32_t& offset,
-                                         uint32_t& count);
-ZK_EXPORT bool ZKChunkClampCodeunitIndex(ZKStringRef string, const ZKRange* subRange, int32_t index, bool strict,
-                                         bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count);
+                                         ZKChunkClamping clamping, uint32_t& offset, uint32_t& count);
+ZK_EXPORT bool ZKChunkClampCodeunitIndex(ZKStringRef string, const ZKRange* subRange, int32_t index,
+                                         ZKChunkClamping clamping, uint32_t& offset, uint32_t& count);
 // The sub-range is in code units, the results in characters.
 ZK_EXPORT bool ZKChunkClampCharRange(ZKStringRef string, const ZKRange* subRange, int32_t first, int32_t last,
-                                     bool strict, bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count);
-ZK_EXPORT bool ZKChunkClampCharIndex(ZKStringRef string, const ZKRange* subRange, int32_t index, bool strict,
-                                     bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count);
+                                     ZKChunkClamping clamping, uint32_t& offset, uint32_t& count);
+ZK_EXPORT bool ZKChunkClampCharIndex(ZKStringRef string, const ZKRange* subRange, int32_t index,
+                                     ZKChunkClamping clamping, uint32_t& offset, uint32_t& count);
 ZK_EXPORT bool ZKChunkClampElementRange(ZKProperListRef list, const ZKRange* subRange, int32_t first, int32_t last,
-                                        bool strict, bool allowBefore, bool allowAfter, uint32_t& offset,
-                                        uint32_t& count);
-ZK_EXPORT bool ZKChunkClampElementIndex(ZKProperListRef list, const ZKRange* subRange, int32_t index, bool strict,
-                                        bool allowBefore, bool allowAfter, uint32_t& offset, uint32_t& count);
+                                        ZKChunkClamping clamping, uint32_t& offset, uint32_t& count);
+ZK_EXPORT bool ZKChunkClampElementIndex(ZKProperListRef list, const ZKRange* subRange, int32_t index,
+                                        ZKChunkClamping clamping, uint32_t& offset, uint32_t& count);
 
 // Codeunit for characters and code points where the string has one unit for each; otherwise the type itself.
 ZK_EXPORT ZKTextChunkType ZKChunkSimplifyTextChunkType(ZKStringRef string, ZKTextChunkType type);

@@ -47,7 +47,7 @@ void put(ZKDataRef source, ZKDataRef* target, bool before)
 
 bool clampRange(ZKDataRef data, int32_t first, int32_t last, ZKRange& range)
 {
-    return ZKChunkClampByteRange(data, nullptr, first, last, true, false, false, range.offset, range.length) ||
+    return ZKChunkClampByteRange(data, nullptr, first, last, {.strict = true}, range.offset, range.length) ||
            ZKStdThrowOutOfRange();
 }
 
@@ -218,8 +218,8 @@ ZK_EXPORT void ZKByteEvalOffsetOfBytesAfter(bool isLast, ZKDataRef needle, int32
                                             uint32_t* offset)
 {
     ZKRange position = {0, 0};
-    if (after != 0 &&
-        !ZKChunkClampByteIndex(target, nullptr, after, true, true, false, position.offset, position.length)) {
+    if (after != 0 && !ZKChunkClampByteIndex(target, nullptr, after, {.strict = true, .allowBefore = true},
+                                             position.offset, position.length)) {
         ZKStdThrowOutOfRange();
         return;
     }
@@ -231,8 +231,8 @@ ZK_EXPORT void ZKByteEvalOffsetOfBytesBefore(bool isFirst, ZKDataRef needle, int
                                              uint32_t* offset)
 {
     ZKRange position = {ZKDataGetLength(target), 0};
-    if (before != 0 &&
-        !ZKChunkClampByteIndex(target, nullptr, before, true, false, true, position.offset, position.length)) {
+    if (before != 0 && !ZKChunkClampByteIndex(target, nullptr, before, {.strict = true, .allowAfter = true},
+                                              position.offset, position.length)) {
         ZKStdThrowOutOfRange();
         return;
     }

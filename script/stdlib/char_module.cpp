@@ -11,11 +11,13 @@ namespace {
 struct Chars {
     static bool clampRange(ZKStringRef string, int32_t first, int32_t last, ZKRange& chars)
     {
-        return ZKChunkClampCharRange(string, nullptr, first, last, true, false, false, chars.offset, chars.length);
+        return ZKChunkClampCharRange(string, nullptr, first, last, {.strict = true}, chars.offset, chars.length);
     }
     static bool clampIndex(ZKStringRef string, int32_t index, bool allowBefore, bool allowAfter, ZKRange& chars)
     {
-        return ZKChunkClampCharIndex(string, nullptr, index, true, allowBefore, allowAfter, chars.offset, chars.length);
+        return ZKChunkClampCharIndex(string, nullptr, index,
+                                     {.strict = true, .allowBefore = allowBefore, .allowAfter = allowAfter},
+                                     chars.offset, chars.length);
     }
     static ZKRange toUnits(ZKStringRef string, ZKRange chars)
     {
@@ -35,12 +37,13 @@ struct Chars {
 struct Codeunits {
     static bool clampRange(ZKStringRef string, int32_t first, int32_t last, ZKRange& units)
     {
-        return ZKChunkClampCodeunitRange(string, nullptr, first, last, true, false, false, units.offset, units.length);
+        return ZKChunkClampCodeunitRange(string, nullptr, first, last, {.strict = true}, units.offset, units.length);
     }
     static bool clampIndex(ZKStringRef string, int32_t index, bool allowBefore, bool allowAfter, ZKRange& units)
     {
-        return ZKChunkClampCodeunitIndex(string, nullptr, index, true, allowBefore, allowAfter, units.offset,
-                                         units.length);
+        return ZKChunkClampCodeunitIndex(string, nullptr, index,
+                                         {.strict = true, .allowBefore = allowBefore, .allowAfter = allowAfter},
+                                         units.offset, units.length);
     }
     static ZKRange toUnits(ZKStringRef, ZKRange units) { return units; }
     static uint32_t toChar(ZKStringRef, uint32_t unit) { return unit; }

@@ -15,13 +15,15 @@ namespace {
 
 bool clampRange(ZKProperListRef list, int32_t first, int32_t last, ZKRange& range)
 {
-    return ZKChunkClampElementRange(list, nullptr, first, last, true, false, false, range.offset, range.length) ||
+    return ZKChunkClampElementRange(list, nullptr, first, last, {.strict = true}, range.offset, range.length) ||
            ZKStdThrowOutOfRange();
 }
 
 bool clampIndex(ZKProperListRef list, int32_t index, bool allowBefore, bool allowAfter, ZKRange& range)
 {
-    return ZKChunkClampElementIndex(list, nullptr, index, true, allowBefore, allowAfter, range.offset, range.length) ||
+    return ZKChunkClampElementIndex(list, nullptr, index,
+                                    {.strict = true, .allowBefore = allowBefore, .allowAfter = allowAfter},
+                                    range.offset, range.length) ||
            ZKStdThrowOutOfRange();
 }
 

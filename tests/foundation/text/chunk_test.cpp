@@ -59,8 +59,10 @@ TEST(ChunkNumbers, ResolveAgainstTheLength)
     enum Mode { Lenient, Strict, AllowBefore, AllowAfter };
     auto range = [](int32_t first, int32_t last, Mode mode) -> std::optional<ZKRange> {
         ZKRange result;
-        if (!ZKChunkClampCodeunitRange(ZKSTR("abcde"), nullptr, first, last, mode != Lenient, mode == AllowBefore,
-                                       mode == AllowAfter, result.offset, result.length))
+        if (!ZKChunkClampCodeunitRange(
+                ZKSTR("abcde"), nullptr, first, last,
+                {.strict = mode != Lenient, .allowBefore = mode == AllowBefore, .allowAfter = mode == AllowAfter},
+                result.offset, result.length))
             return std::nullopt;
         return result;
     };
@@ -75,10 +77,10 @@ TEST(ChunkNumbers, ResolveAgainstTheLength)
     EXPECT_EQ(range(INT32_MIN, INT32_MAX, Lenient), (ZKRange{0, INT32_MAX}));
 
     ZKRange tail = {2, 10}, result;
-    ASSERT_TRUE(
-        ZKChunkClampCharIndex(text(u"abe\u0301x"), &tail, -1, true, false, false, result.offset, result.length));
+    ASSERT_TRUE(ZKChunkClampCharIndex(text(u"abe\u0301x"), &tail, -1, {.strict = true}, result.offset, result.length));
     EXPECT_EQ(result, (ZKRange{1, 1}));
-    EXPECT_FALSE(ZKChunkClampCodeunitIndex(ZKSTR("abcde"), &tail, 5, true, false, true, result.offset, result.length));
+    EXPECT_FALSE(ZKChunkClampCodeunitIndex(ZKSTR("abcde"), &tail, 5, {.strict = true, .allowAfter = true},
+                                           result.offset, result.length));
 }
 
 std::unique_ptr<ZKTextChunkIterator> iterate(Type type, std::u16string_view units, ZKRange range = kZKRangeAll)
