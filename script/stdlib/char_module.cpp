@@ -13,11 +13,9 @@ struct Chars {
     {
         return ZKChunkClampCharRange(string, nullptr, first, last, {.strict = true}, chars.offset, chars.length);
     }
-    static bool clampIndex(ZKStringRef string, int32_t index, bool allowBefore, bool allowAfter, ZKRange& chars)
+    static bool clampIndex(ZKStringRef string, int32_t index, ZKChunkClamping clamping, ZKRange& chars)
     {
-        return ZKChunkClampCharIndex(string, nullptr, index,
-                                     {.strict = true, .allowBefore = allowBefore, .allowAfter = allowAfter},
-                                     chars.offset, chars.length);
+        return ZKChunkClampCharIndex(string, nullptr, index, clamping, chars.offset, chars.length);
     }
     static ZKRange toUnits(ZKStringRef string, ZKRange chars)
     {
@@ -39,11 +37,9 @@ struct Codeunits {
     {
         return ZKChunkClampCodeunitRange(string, nullptr, first, last, {.strict = true}, units.offset, units.length);
     }
-    static bool clampIndex(ZKStringRef string, int32_t index, bool allowBefore, bool allowAfter, ZKRange& units)
+    static bool clampIndex(ZKStringRef string, int32_t index, ZKChunkClamping clamping, ZKRange& units)
     {
-        return ZKChunkClampCodeunitIndex(string, nullptr, index,
-                                         {.strict = true, .allowBefore = allowBefore, .allowAfter = allowAfter},
-                                         units.offset, units.length);
+        return ZKChunkClampCodeunitIndex(string, nullptr, index, clamping, units.offset, units.length);
     }
     static ZKRange toUnits(ZKStringRef, ZKRange units) { return units; }
     static uint32_t toChar(ZKStringRef, uint32_t unit) { return unit; }
@@ -100,7 +96,7 @@ template <typename Units>
 void offsetAfter(bool isLast, ZKStringRef needle, int32_t after, ZKStringRef target, uint32_t* offset, bool relative)
 {
     ZKRange position = {0, 0};
-    if (after != 0 && !Units::clampIndex(target, after, true, false, position)) {
+    if (after != 0 && !Units::clampIndex(target, after, {.strict = true, .allowBefore = true}, position)) {
         ZKStdThrowOutOfRange();
         return;
     }
@@ -114,7 +110,7 @@ template <typename Units>
 void offsetBefore(bool isFirst, ZKStringRef needle, int32_t before, ZKStringRef target, uint32_t* offset)
 {
     ZKRange position = {0, 0};
-    if (!Units::clampIndex(target, before, false, true, position)) {
+    if (!Units::clampIndex(target, before, {.strict = true, .allowAfter = true}, position)) {
         ZKStdThrowOutOfRange();
         return;
     }

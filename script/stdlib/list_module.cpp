@@ -19,11 +19,9 @@ bool clampRange(ZKProperListRef list, int32_t first, int32_t last, ZKRange& rang
            ZKStdThrowOutOfRange();
 }
 
-bool clampIndex(ZKProperListRef list, int32_t index, bool allowBefore, bool allowAfter, ZKRange& range)
+bool clampIndex(ZKProperListRef list, int32_t index, ZKChunkClamping clamping, ZKRange& range)
 {
-    return ZKChunkClampElementIndex(list, nullptr, index,
-                                    {.strict = true, .allowBefore = allowBefore, .allowAfter = allowAfter},
-                                    range.offset, range.length) ||
+    return ZKChunkClampElementIndex(list, nullptr, index, clamping, range.offset, range.length) ||
            ZKStdThrowOutOfRange();
 }
 
@@ -49,14 +47,14 @@ void spliceRange(ZKProperListRef source, int32_t first, int32_t last, ZKProperLi
 void spliceBefore(ZKProperListRef source, int32_t index, ZKProperListRef* target)
 {
     ZKRange range;
-    if (clampIndex(*target, index, false, true, range))
+    if (clampIndex(*target, index, {.strict = true, .allowAfter = true}, range))
         splice(source, {range.offset, 0}, target);
 }
 
 void spliceAfter(ZKProperListRef source, int32_t index, ZKProperListRef* target)
 {
     ZKRange range;
-    if (clampIndex(*target, index, true, false, range))
+    if (clampIndex(*target, index, {.strict = true, .allowBefore = true}, range))
         splice(source, {range.offset + range.length, 0}, target);
 }
 
@@ -94,7 +92,7 @@ void searchAfter(bool isLast, ZKValueRef element, ZKProperListRef needle, int32_
                  uint32_t* index)
 {
     ZKRange position = {0, 0};
-    if (after != 0 && !clampIndex(haystack, after, true, false, position))
+    if (after != 0 && !clampIndex(haystack, after, {.strict = true, .allowBefore = true}, position))
         return;
     const uint32_t start = position.offset + position.length;
     *index = searchIn(haystack, element, needle, {start, ZKProperListGetLength(haystack) - start}, isLast);
@@ -104,7 +102,7 @@ void searchBefore(bool isFirst, ZKValueRef element, ZKProperListRef needle, int3
                   uint32_t* index)
 {
     ZKRange position = {ZKProperListGetLength(haystack), 0};
-    if (before != 0 && !clampIndex(haystack, before, false, true, position))
+    if (before != 0 && !clampIndex(haystack, before, {.strict = true, .allowAfter = true}, position))
         return;
     *index = searchIn(haystack, element, needle, {0, position.offset}, !isFirst);
 }
