@@ -465,8 +465,9 @@ bool ZKProperListSort(ZKProperListRef list, bool, ZKProperListQuickSortCallback 
     return true;
 }
 
-bool ZKProperListStableSort(ZKProperListRef list, bool descending, ZKProperListCompareCallback compare, void* context)
+bool ZKProperListStableSort(ZKProperListRef list, ZKSortOrder order, ZKProperListCompareCallback compare, void* context)
 {
+    const bool descending = order == ZKSortOrder::Descending;
     if (ZKProperListGetLength(list) < 2)
         return true;
     ListRecord* record = recordToReorder(list);
@@ -474,8 +475,8 @@ bool ZKProperListStableSort(ZKProperListRef list, bool descending, ZKProperListC
     if (!record || !scratch.resize(record->count))
         return false;
     mergeSort(record->elements, record->count, scratch.get(), [&](ZKValueRef left, ZKValueRef right) {
-        const int order = compare(context, left, right);
-        return descending ? order >= 0 : order <= 0;
+        const int compared = compare(context, left, right);
+        return descending ? compared >= 0 : compared <= 0;
     });
     return true;
 }

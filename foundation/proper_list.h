@@ -79,6 +79,8 @@ ZK_EXPORT bool ZKProperListMap(ZKProperListRef list, ZKProperListMapCallback cal
                                void* context);
 // The comparison alone sets the order: `descending` is not consulted.
 ZK_EXPORT bool ZKProperListSort(ZKProperListRef list, bool descending, ZKProperListQuickSortCallback compare);
+enum class ZKSortOrder : bool { Ascending = false, Descending = true };
+
 // Equal elements keep their order in both directions.
-ZK_EXPORT bool ZKProperListStableSort(ZKProperListRef list, bool descending, ZKProperListCompareCallback compare,
+ZK_EXPORT bool ZKProperListStableSort(ZKProperListRef list, ZKSortOrder order, ZKProperListCompareCallback compare,
                                       void* context);

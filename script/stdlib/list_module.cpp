@@ -517,16 +517,16 @@ int compareWithHandler(void* context, ZKValueRef left, ZKValueRef right)
     return number ? static_cast<int>(ZKNumberFetchAsReal(number)) : 0;
 }
 
-void sort(ZKProperListRef* target, bool descending, ZKProperListCompareCallback compare, void* context = nullptr)
+void sort(ZKProperListRef* target, ZKSortOrder order, ZKProperListCompareCallback compare, void* context = nullptr)
 {
     ZKRef<ZKProperListRef> list;
     if (!ZKStdTakeMutableList(target, list))
         return;
-    ZKProperListStableSort(list, descending, compare, context);
+    ZKProperListStableSort(list, order, compare, context);
     ZKStdGiveList(list, target);
 }
 
-void sortOfType(ZKProperListRef* target, bool descending, ZKValueTypeCode code, const char* refusal,
+void sortOfType(ZKProperListRef* target, ZKSortOrder order, ZKValueTypeCode code, const char* refusal,
                 ZKProperListCompareCallback compare)
 {
     if (!ZKProperListIsListOfType(*target, code)) {
@@ -535,10 +535,10 @@ void sortOfType(ZKProperListRef* target, bool descending, ZKValueTypeCode code, 
             ZKErrorThrowGeneric(reason);
         return;
     }
-    sort(target, descending, compare);
+    sort(target, order, compare);
 }
 
-void sortByDefault(ZKProperListRef* target, bool descending)
+void sortByDefault(ZKProperListRef* target, ZKSortOrder order)
 {
     ZKValueTypeCode code = ZKValueTypeCode::Null;
     if (!ZKProperListIsHomogeneous(*target, code)) {
@@ -549,11 +549,11 @@ void sortByDefault(ZKProperListRef* target, bool descending)
         return;
     switch (code) {
     case ZKValueTypeCode::Number:
-        return sort(target, descending, compareNumbers);
+        return sort(target, order, compareNumbers);
     case ZKValueTypeCode::String:
-        return sort(target, descending, compareStrings);
+        return sort(target, order, compareStrings);
     case ZKValueTypeCode::Data:
-        return sort(target, descending, compareData);
+        return sort(target, order, compareData);
     default:
         ZKErrorThrowGeneric(ZKSTR("list type does not have default comparison operator"));
     }
@@ -563,47 +563,51 @@ void sortByDefault(ZKProperListRef* target, bool descending)
 
 ZK_EXPORT void ZKSortExecSortListAscending(ZKProperListRef* target)
 {
-    sortByDefault(target, false);
+    sortByDefault(target, ZKSortOrder::Ascending);
 }
 
 ZK_EXPORT void ZKSortExecSortListDescending(ZKProperListRef* target)
 {
-    sortByDefault(target, true);
+    sortByDefault(target, ZKSortOrder::Descending);
 }
 
 ZK_EXPORT void ZKSortExecSortListAscendingText(ZKProperListRef* target)
 {
-    sortOfType(target, false, ZKValueTypeCode::String, "list contains non-string element", compareStrings);
+    sortOfType(target, ZKSortOrder::Ascending, ZKValueTypeCode::String, "list contains non-string element",
+               compareStrings);
 }
 
 ZK_EXPORT void ZKSortExecSortListDescendingText(ZKProperListRef* target)
 {
-    sortOfType(target, true, ZKValueTypeCode::String, "list contains non-string element", compareStrings);
+    sortOfType(target, ZKSortOrder::Descending, ZKValueTypeCode::String, "list contains non-string element",
+               compareStrings);
 }
 
 ZK_EXPORT void ZKSortExecSortListAscendingBinary(ZKProperListRef* target)
 {
-    sortOfType(target, false, ZKValueTypeCode::Data, "list contains non-data element", compareData);
+    sortOfType(target, ZKSortOrder::Ascending, ZKValueTypeCode::Data, "list contains non-data element", compareData);
 }
 
 ZK_EXPORT void ZKSortExecSortListDescendingBinary(ZKProperListRef* target)
 {
-    sortOfType(target, true, ZKValueTypeCode::Data, "list contains non-data element", compareData);
+    sortOfType(target, ZKSortOrder::Descending, ZKValueTypeCode::Data, "list contains non-data element", compareData);
 }
 
 ZK_EXPORT void ZKSortExecSortListAscendingNumeric(ZKProperListRef* target)
 {
-    sortOfType(target, false, ZKValueTypeCode::Number, "list contains non-numeric element", compareNumbers);
+    sortOfType(target, ZKSortOrder::Ascending, ZKValueTypeCode::Number, "list contains non-numeric element",
+               compareNumbers);
 }
 
 ZK_EXPORT void ZKSortExecSortListDescendingNumeric(ZKProperListRef* target)
 {
-    sortOfType(target, true, ZKValueTypeCode::Number, "list contains non-numeric element", compareNumbers);
+    sortOfType(target, ZKSortOrder::Descending, ZKValueTypeCode::Number, "list contains non-numeric element",
+               compareNumbers);
 }
 
 ZK_EXPORT void ZKSortExecSortListUsingHandler(ZKProperListRef* target, ZKHandlerRef handler)
 {
-    sort(target, false, compareWithHandler, handler);
+    sort(target, ZKSortOrder::Ascending, compareWithHandler, handler);
 }
 
 namespace {

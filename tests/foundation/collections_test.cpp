@@ -121,9 +121,9 @@ TEST(ProperList, TheStableSortKeepsEqualElementsInOrderBothWays)
         return std::stoi(describe(left)) / 10 - std::stoi(describe(right)) / 10;
     };
     const auto list = makeNumbers({11, 2, 13, 4, 25});
-    ASSERT_TRUE(ZKProperListStableSort(list, false, byTens, nullptr));
+    ASSERT_TRUE(ZKProperListStableSort(list, ZKSortOrder::Ascending, byTens, nullptr));
     EXPECT_EQ(describe(list), "[2, 4, 11, 13, 25]");
-    ASSERT_TRUE(ZKProperListStableSort(list, true, byTens, nullptr));
+    ASSERT_TRUE(ZKProperListStableSort(list, ZKSortOrder::Descending, byTens, nullptr));
     EXPECT_EQ(describe(list), "[25, 11, 13, 2, 4]");
 }
 
