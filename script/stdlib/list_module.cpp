@@ -355,13 +355,16 @@ bool nameOf(ZKStringRef key, ZKRef<ZKNameRef>& name)
     return ZKNameCreate(key, name.out());
 }
 
-void collect(ZKArrayRef target, bool keys, ZKProperListRef* value)
+enum class Half : bool { Values, Keys };
+
+// A list of the keys or the values of an array, in its order.
+void collect(ZKArrayRef target, Half half, ZKProperListRef* value)
 {
     ZKRef<ZKProperListRef> list;
     if (!ZKProperListCreateMutable(list.out()))
         return;
     for (const ZKArrayElement element : ZKArrayElements(target)) {
-        if (!ZKProperListPushElementOntoBack(list, keys ? ZKNameGetString(element.key) : element.value))
+        if (!ZKProperListPushElementOntoBack(list, half == Half::Keys ? ZKNameGetString(element.key) : element.value))
             return;
     }
     ZKProperListCopyAndRelease(list.release(), *value);
@@ -392,12 +395,12 @@ void giveArray(ZKRef<ZKArrayRef>& array, ZKArrayRef* target)
 
 ZK_EXPORT void ZKArrayEvalKeysOf(ZKArrayRef target, ZKProperListRef* value)
 {
-    collect(target, true, value);
+    collect(target, Half::Keys, value);
 }
 
 ZK_EXPORT void ZKArrayEvalElementsOf(ZKArrayRef target, ZKProperListRef* value)
 {
-    collect(target, false, value);
+    collect(target, Half::Values, value);
 }
 
 ZK_EXPORT void ZKArrayEvalIsAmongTheKeysOfCaseless(ZKStringRef needle, bool isNot, ZKArrayRef target, bool* result)
