@@ -33,12 +33,15 @@ void giveData(ZKRef<ZKDataRef>& data, ZKDataRef* target)
     *target = data.release();
 }
 
-void put(ZKDataRef source, ZKDataRef* target, bool before)
+// Where the source goes: before the target or after it.
+enum class Place : bool { After, Before };
+
+void put(ZKDataRef source, ZKDataRef* target, Place place)
 {
     ZKRef<ZKDataRef> data;
     if (!takeMutableData(target, data))
         return;
-    if (before)
+    if (place == Place::Before)
         ZKDataPrepend(data, source);
     else
         ZKDataAppend(data, source);
@@ -82,12 +85,12 @@ uint32_t search(ZKDataRef target, ZKDataRef needle, ZKRange range, bool last)
 
 ZK_EXPORT void ZKBinaryExecPutBytesBefore(ZKDataRef source, ZKDataRef* target)
 {
-    put(source, target, true);
+    put(source, target, Place::Before);
 }
 
 ZK_EXPORT void ZKBinaryExecPutBytesAfter(ZKDataRef source, ZKDataRef* target)
 {
-    put(source, target, false);
+    put(source, target, Place::After);
 }
 
 ZK_EXPORT void ZKBinaryEvalConcatenateBytes(ZKDataRef left, ZKDataRef right, ZKDataRef* result)

@@ -8,12 +8,15 @@
 
 namespace {
 
-void put(ZKStringRef source, ZKStringRef* target, bool before)
+// Where the source goes: before the target or after it.
+enum class Place : bool { After, Before };
+
+void put(ZKStringRef source, ZKStringRef* target, Place place)
 {
     ZKRef<ZKStringRef> text;
     if (!ZKStdTakeMutableString(target, text))
         return;
-    if (!(before ? ZKStringPrepend(text, source) : ZKStringAppend(text, source))) {
+    if (!(place == Place::Before ? ZKStringPrepend(text, source) : ZKStringAppend(text, source))) {
         *target = text.release();
         return;
     }
@@ -31,12 +34,12 @@ void changeCase(ZKStringRef source, ZKStringRef* result, bool (*change)(ZKString
 
 ZK_EXPORT void ZKStringExecPutStringBefore(ZKStringRef source, ZKStringRef* target)
 {
-    put(source, target, true);
+    put(source, target, Place::Before);
 }
 
 ZK_EXPORT void ZKStringExecPutStringAfter(ZKStringRef source, ZKStringRef* target)
 {
-    put(source, target, false);
+    put(source, target, Place::After);
 }
 
 ZK_EXPORT void ZKStringExecReplace(ZKStringRef pattern, ZKStringRef replacement, ZKStringRef* target)
