@@ -163,19 +163,21 @@ CallbackTypes addTypes(ZKStdModule& module)
         module.typeDefinition("ZKBrowserBreakWaitFunction", module.foreignHandlerType(module.type(Type::Nothing), {})));
     callbacks.request = module.definedType(module.typeDefinition(
         "ZKBrowserRequestCallback",
-        module.foreignHandlerType(module.type(Type::Nothing), {{In, "context", module.type(Type::Pointer, true)},
-                                                               {In, "browser", pointer},
-                                                               {In, "type", int32},
-                                                               {In, "state", int32},
-                                                               {In, "frame", module.type(Type::CBool)},
-                                                               {In, "URL", text},
-                                                               {In, "error", module.type(Type::UTF8String, true)}})));
-    callbacks.javaScript = module.definedType(module.typeDefinition(
-        "ZKBrowserJavaScriptCallback",
-        module.foreignHandlerType(module.type(Type::Nothing), {{In, "context", module.type(Type::Pointer, true)},
-                                                               {In, "browser", pointer},
-                                                               {In, "handler", text},
-                                                               {In, "parameters", pointer}})));
+        module.foreignHandlerType(module.type(Type::Nothing),
+                                  {{In, "context", module.optional(module.type(Type::Pointer))},
+                                   {In, "browser", pointer},
+                                   {In, "type", int32},
+                                   {In, "state", int32},
+                                   {In, "frame", module.type(Type::CBool)},
+                                   {In, "URL", text},
+                                   {In, "error", module.optional(module.type(Type::UTF8String))}})));
+    callbacks.javaScript = module.definedType(
+        module.typeDefinition("ZKBrowserJavaScriptCallback",
+                              module.foreignHandlerType(module.type(Type::Nothing),
+                                                        {{In, "context", module.optional(module.type(Type::Pointer))},
+                                                         {In, "browser", pointer},
+                                                         {In, "handler", text},
+                                                         {In, "parameters", pointer}})));
     return callbacks;
 }
 
@@ -188,7 +190,7 @@ void addCallbackSetters(ZKStdModule& module, const CallbackTypes& callbacks)
     const uint32_t nothing = module.type(Type::Nothing);
     const uint32_t flag = module.type(Type::CBool);
     const uint32_t browser = module.type(Type::Pointer);
-    const uint32_t context = module.type(Type::Pointer, true);
+    const uint32_t context = module.optional(module.type(Type::Pointer));
     const auto add = [&](const char* name, uint32_t returnType,
                          std::initializer_list<ZKScriptAssembler::Parameter> parameters) {
         module.foreignHandler(name, module.foreignHandlerType(returnType, parameters), name);

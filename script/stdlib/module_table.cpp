@@ -74,7 +74,7 @@ ZKStdModule::ZKStdModule(std::string_view name, std::initializer_list<std::strin
         m_dependencies.emplace_back(dependencyName, dependency(dependencyName));
 }
 
-uint32_t ZKStdModule::type(ZKStdType wanted, bool isOptional)
+uint32_t ZKStdModule::type(ZKStdType wanted)
 {
     const auto index = static_cast<size_t>(wanted);
     if (!m_hasType[index]) {
@@ -94,7 +94,7 @@ uint32_t ZKStdModule::type(ZKStdType wanted, bool isOptional)
         m_types[index] = made;
         m_hasType[index] = true;
     }
-    return isOptional ? optional(m_types[index]) : m_types[index];
+    return m_types[index];
 }
 
 uint32_t ZKStdModule::signatureOf(const char* parameterText, ZKStdType returnType, bool optionalResult,
@@ -103,7 +103,7 @@ uint32_t ZKStdModule::signatureOf(const char* parameterText, ZKStdType returnTyp
     const std::vector<ParsedParameter> parsed = parseParameters(parameterText);
     if (parsed.size() != count)
         return UINT32_MAX;
-    const uint32_t returned = type(returnType, optionalResult);
+    const uint32_t returned = optionalResult ? optional(type(returnType)) : type(returnType);
     ZKScriptBeginForeignHandlerTypeInModule(builder(), returned);
     for (uint32_t index = 0; index < count; ++index) {
         // The C type must say what the mode says: a pointer for out and inout, a value for in.
@@ -111,8 +111,9 @@ uint32_t ZKStdModule::signatureOf(const char* parameterText, ZKStdType returnTyp
             return UINT32_MAX;
         ZKRef<ZKNameRef> name;
         ZKNameCreateWithNativeChars(parsed[index].name, name.out());
+        const uint32_t parameterType = type(types[index]);
         ZKScriptContinueHandlerTypeInModule(builder(), parsed[index].mode, name.getOr(kZKEmptyName),
-                                            type(types[index], parsed[index].optional));
+                                            parsed[index].optional ? optional(parameterType) : parameterType);
     }
     uint32_t signature = 0;
     ZKScriptEndHandlerTypeInModule(builder(), signature);

@@ -131,8 +131,8 @@ public:
     // The dependencies are given in the order in which the module file names them.
     ZKStdModule(std::string_view name, std::initializer_list<std::string_view> dependencies);
 
-    // The type of a parameter, optional when asked.
-    uint32_t type(ZKStdType type, bool optional = false);
+    // The type of a parameter; `optional(type(…))` makes it optional.
+    uint32_t type(ZKStdType type);
     // Adds and exports a foreign handler for each entry, answering the definition of the last.
     uint32_t add(const ZKStdForeign& entry);
     // The same, exported under another name than that of the function it binds.

@@ -139,7 +139,7 @@ void addNothingComparisons(ZKStdModule& module)
 {
     using enum ZKScriptParameterMode;
     using Type = ZKStdType;
-    const uint32_t anything = module.type(Type::Any, true);
+    const uint32_t anything = module.optional(module.type(Type::Any));
     const uint32_t nothing = module.type(Type::Nothing);
     const uint32_t cbool = module.type(Type::CBool);
     const uint32_t undefined = module.type(Type::Nothing);

@@ -57,7 +57,7 @@ Imports importHandlers(ZKStdModule& module)
 uint32_t addOutput(ZKStdModule& module, const Imports& imports, uint32_t describe, uint32_t encode)
 {
     const uint32_t string = module.type(Type::String);
-    const uint32_t any = module.type(Type::Any, true);
+    const uint32_t any = module.optional(module.type(Type::Any));
     const uint32_t handler =
         module.beginHandler("ZKUnitOutput", module.handlerType(module.type(Type::Nothing), {{In, "pMessage", string}}));
     const uint32_t message = module.local("tMessage", string);
@@ -90,7 +90,7 @@ uint32_t addOutput(ZKStdModule& module, const Imports& imports, uint32_t describ
 void addPlan(ZKStdModule& module, const Imports& imports, uint32_t output)
 {
     const uint32_t number = module.type(Type::Number);
-    const uint32_t any = module.type(Type::Any, true);
+    const uint32_t any = module.optional(module.type(Type::Any));
     module.beginHandler("ZKUnitPlan", module.handlerType(module.type(Type::Nothing), {{In, "pCount", number}}));
     const uint32_t text = module.local("tText", any);
     const uint32_t offset = module.local("tOffset", any);
@@ -124,7 +124,7 @@ void addPlan(ZKStdModule& module, const Imports& imports, uint32_t output)
 // ZKUnitDiagnostic: each line of the value's description after "# ".
 void addDiagnostic(ZKStdModule& module, const Imports& imports, uint32_t describe, uint32_t output)
 {
-    const uint32_t any = module.type(Type::Any, true);
+    const uint32_t any = module.optional(module.type(Type::Any));
     module.beginHandler("ZKUnitDiagnostic", module.handlerType(module.type(Type::Nothing), {{In, "pMessage", any}}));
     const uint32_t description = module.local("tDescription", any);
     const uint32_t lines = module.local("tLines", any);
@@ -155,7 +155,7 @@ void addDiagnostic(ZKStdModule& module, const Imports& imports, uint32_t describ
 uint32_t addOutputTest(ZKStdModule& module, const Imports& imports, uint32_t output)
 {
     const uint32_t string = module.type(Type::String);
-    const uint32_t any = module.type(Type::Any, true);
+    const uint32_t any = module.optional(module.type(Type::Any));
     const uint32_t signature =
         module.handlerType(module.type(Type::Nothing), {{In, "pCondition", module.type(Type::Boolean)},
                                                         {In, "pDescription", string},
