@@ -185,13 +185,16 @@ private:
     static void pictureTaken(GObject* view, GAsyncResult* result, gpointer);
     static gboolean pictureDue(gpointer view);
 
+    // The frame a load is in: the page's own, or one of the frames within it.
+    enum class Frame : bool { Top, Inner };
+
     bool fromTheObject(JSCValue* message) const;
     bool decideNavigation(WebKitNavigationPolicyDecision* decision);
     bool decideResponse(WebKitResponsePolicyDecision* decision);
-    void report(ZKWebLoad load, ZKWebLoadState state, bool inFrame, const std::string& url,
+    void report(ZKWebLoad load, ZKWebLoadState state, Frame frame, const std::string& url,
                 const std::string& error = {})
     {
-        m_listener.loadChanged(load, state, inFrame, url, error);
+        m_listener.loadChanged(load, state, frame == Frame::Inner, url, error);
     }
 
     ZKWebViewListener& m_listener;
@@ -326,16 +329,16 @@ void WebKitView::loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer vie
     if (event == WEBKIT_LOAD_STARTED) {
         self->m_mainURL = std::exchange(self->m_loadingText, false) ? std::string() : self->currentURL();
         if (!self->m_mainURL.empty())
-            self->report(ZKWebLoad::Navigation, ZKWebLoadState::Begun, false, self->m_mainURL);
+            self->report(ZKWebLoad::Navigation, ZKWebLoadState::Begun, Frame::Top, self->m_mainURL);
     } else if (event == WEBKIT_LOAD_COMMITTED && !self->m_mainURL.empty()) {
-        self->report(ZKWebLoad::Document, ZKWebLoadState::Begun, false, self->m_mainURL);
+        self->report(ZKWebLoad::Document, ZKWebLoadState::Begun, Frame::Top, self->m_mainURL);
     } else if (event == WEBKIT_LOAD_FINISHED && !self->m_mainURL.empty()) {
         const std::string url = std::exchange(self->m_mainURL, {});
         takePicture(self->m_view);
-        self->report(ZKWebLoad::Document, ZKWebLoadState::Completed, false, url);
+        self->report(ZKWebLoad::Document, ZKWebLoadState::Completed, Frame::Top, url);
         // The report may have run scripts that released the view.
         if (ownerOf(view))
-            self->report(ZKWebLoad::Navigation, ZKWebLoadState::Completed, false, url);
+            self->report(ZKWebLoad::Navigation, ZKWebLoadState::Completed, Frame::Top, url);
     }
 }
 
@@ -348,9 +351,9 @@ gboolean WebKitView::loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*
         return FALSE;
     const std::string url = std::exchange(self->m_mainURL, {});
     const std::string reason = error && error->message ? error->message : "";
-    self->report(ZKWebLoad::Document, ZKWebLoadState::Failed, false, url, reason);
+    self->report(ZKWebLoad::Document, ZKWebLoadState::Failed, Frame::Top, url, reason);
     if (ownerOf(view))
-        self->report(ZKWebLoad::Navigation, ZKWebLoadState::Failed, false, url, reason);
+        self->report(ZKWebLoad::Navigation, ZKWebLoadState::Failed, Frame::Top, url, reason);
     // Told, the failure needs no page of WebKit's own about it, whose load would be told as another navigation.
     return TRUE;
 }
@@ -377,7 +380,7 @@ bool WebKitView::decideNavigation(WebKitNavigationPolicyDecision* decision)
     if (handled)
         return false;
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-    report(ZKWebLoad::Navigation, ZKWebLoadState::Unhandled, false, uri ? uri : "");
+    report(ZKWebLoad::Navigation, ZKWebLoadState::Unhandled, Frame::Top, uri ? uri : "");
     return true;
 }
 
@@ -389,12 +392,12 @@ bool WebKitView::decideResponse(WebKitResponsePolicyDecision* decision)
     const std::string url = uri ? uri : "";
     if (!webkit_response_policy_decision_is_mime_type_supported(decision)) {
         webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-        report(ZKWebLoad::Navigation, ZKWebLoadState::Unhandled, inFrame, url);
+        report(ZKWebLoad::Navigation, ZKWebLoadState::Unhandled, inFrame ? Frame::Inner : Frame::Top, url);
         return true;
     }
     if (inFrame) {
         m_frameDocuments.insert(url);
-        report(ZKWebLoad::Document, ZKWebLoadState::Begun, true, url);
+        report(ZKWebLoad::Document, ZKWebLoadState::Begun, Frame::Inner, url);
     }
     return false;
 }
@@ -410,7 +413,7 @@ void WebKitView::resourceFinished(WebKitWebResource* resource, gpointer view)
     WebKitView* self = ownerOf(view);
     const gchar* uri = webkit_web_resource_get_uri(resource);
     if (self && uri && self->m_frameDocuments.erase(uri))
-        self->report(ZKWebLoad::Document, ZKWebLoadState::Completed, true, uri);
+        self->report(ZKWebLoad::Document, ZKWebLoadState::Completed, Frame::Inner, uri);
 }
 
 void WebKitView::resourceFailed(WebKitWebResource* resource, GError* error, gpointer view)
@@ -418,7 +421,7 @@ void WebKitView::resourceFailed(WebKitWebResource* resource, GError* error, gpoi
     WebKitView* self = ownerOf(view);
     const gchar* uri = webkit_web_resource_get_uri(resource);
     if (self && uri && self->m_frameDocuments.erase(uri))
-        self->report(ZKWebLoad::Document, ZKWebLoadState::Failed, true, uri, error ? error->message : "");
+        self->report(ZKWebLoad::Document, ZKWebLoadState::Failed, Frame::Inner, uri, error ? error->message : "");
 }
 
 bool WebKitView::fromTheObject(JSCValue* message) const
