@@ -471,10 +471,12 @@ void ZKMetaContext::append(ZKMetaMark& mark)
 }
 
 template <typename T>
-T* ZKMetaContext::newMark(ZKMarkKind kind, bool strokes, bool fills)
+T* ZKMetaContext::newMark(ZKMarkKind kind, Paint paint)
 {
     if (m_groups.empty())
         return nullptr;
+    const bool strokes = paint == Paint::Stroke;
+    const bool fills = paint == Paint::Fill;
     // A mark takes the records in force, which stay shared with the next marks until one of them changes.
     const ZKMetaStroke* stroke = strokes ? (m_stroke ? m_stroke : currentStroke()) : nullptr;
     const ZKMetaFill* fill = strokes || fills ? (m_fill ? m_fill : currentFill()) : nullptr;
@@ -495,14 +497,14 @@ T* ZKMetaContext::newMark(ZKMarkKind kind, bool strokes, bool fills)
 
 void ZKMetaContext::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    if (auto* mark = newMark<ZKMetaLineMark>(ZKMarkKind::Line, true, false))
+    if (auto* mark = newMark<ZKMetaLineMark>(ZKMarkKind::Line, Paint::Stroke))
         mark->line = {int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2)};
 }
 
 void ZKMetaContext::drawSegments(std::span<const ZKLineSegment> segments)
 {
     for (const ZKLineSegment& segment : segments)
-        if (auto* mark = newMark<ZKMetaLineMark>(ZKMarkKind::Line, true, false))
+        if (auto* mark = newMark<ZKMetaLineMark>(ZKMarkKind::Line, Paint::Stroke))
             mark->line = segment;
 }
 
@@ -511,7 +513,7 @@ void ZKMetaContext::drawLines(std::span<const ZKPoint> points, ZKPolyline shape)
     std::span<const ZKPoint> copied = m_arena.copy(points);
     if (copied.size() != points.size())
         return;
-    if (auto* mark = newMark<ZKMetaPolygonMark>(ZKMarkKind::Polygon, true, false)) {
+    if (auto* mark = newMark<ZKMetaPolygonMark>(ZKMarkKind::Polygon, Paint::Stroke)) {
         mark->points = copied;
         mark->closed = shape == ZKPolyline::Closed;
     }
@@ -522,7 +524,7 @@ void ZKMetaContext::fillPolygon(std::span<const ZKPoint> points)
     std::span<const ZKPoint> copied = m_arena.copy(points);
     if (copied.size() != points.size())
         return;
-    if (auto* mark = newMark<ZKMetaPolygonMark>(ZKMarkKind::Polygon, false, true)) {
+    if (auto* mark = newMark<ZKMetaPolygonMark>(ZKMarkKind::Polygon, Paint::Fill)) {
         mark->points = copied;
         mark->closed = true;
     }
@@ -545,7 +547,7 @@ void ZKMetaContext::drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange 
     const ZKMetaFill* background = opaque ? (m_background ? m_background : currentBackground()) : nullptr;
     if (characters.empty() || (opaque && !background))
         return;
-    auto* mark = newMark<ZKMetaTextMark>(ZKMarkKind::Text, false, true);
+    auto* mark = newMark<ZKMetaTextMark>(ZKMarkKind::Text, Paint::Fill);
     if (!mark)
         return;
     m_backgroundShared |= opaque;
@@ -557,9 +559,9 @@ void ZKMetaContext::drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange 
     mark->rightToLeft = rightToLeft;
 }
 
-ZKMetaShapeMark* ZKMetaContext::newShape(ZKMarkKind kind, const ZKRectangle& rect, bool strokes, ZKShapeInset inset)
+ZKMetaShapeMark* ZKMetaContext::newShape(ZKMarkKind kind, const ZKRectangle& rect, Paint paint, ZKShapeInset inset)
 {
-    auto* mark = newMark<ZKMetaShapeMark>(kind, strokes, !strokes);
+    auto* mark = newMark<ZKMetaShapeMark>(kind, paint);
     if (!mark)
         return nullptr;
     mark->rect = rect;
@@ -570,35 +572,35 @@ ZKMetaShapeMark* ZKMetaContext::newShape(ZKMarkKind kind, const ZKRectangle& rec
 
 void ZKMetaContext::drawRect(const ZKRectangle& rect, ZKShapeInset inset)
 {
-    newShape(ZKMarkKind::Rectangle, rect, true, inset);
+    newShape(ZKMarkKind::Rectangle, rect, Paint::Stroke, inset);
 }
 
 void ZKMetaContext::fillRect(const ZKRectangle& rect, ZKShapeInset inset)
 {
-    newShape(ZKMarkKind::Rectangle, rect, false, inset);
+    newShape(ZKMarkKind::Rectangle, rect, Paint::Fill, inset);
 }
 
 void ZKMetaContext::fillRects(std::span<const ZKRectangle> rects)
 {
     for (const ZKRectangle& rect : rects)
-        newShape(ZKMarkKind::Rectangle, rect, false, ZKShapeInset::None);
+        newShape(ZKMarkKind::Rectangle, rect, Paint::Fill, ZKShapeInset::None);
 }
 
 void ZKMetaContext::drawRoundRect(const ZKRectangle& rect, uint16_t radius, ZKShapeInset inset)
 {
-    if (ZKMetaShapeMark* mark = newShape(ZKMarkKind::RoundRectangle, rect, true, inset))
+    if (ZKMetaShapeMark* mark = newShape(ZKMarkKind::RoundRectangle, rect, Paint::Stroke, inset))
         mark->radius = radius;
 }
 
 void ZKMetaContext::fillRoundRect(const ZKRectangle& rect, uint16_t radius, ZKShapeInset inset)
 {
-    if (ZKMetaShapeMark* mark = newShape(ZKMarkKind::RoundRectangle, rect, false, inset))
+    if (ZKMetaShapeMark* mark = newShape(ZKMarkKind::RoundRectangle, rect, Paint::Fill, inset))
         mark->radius = radius;
 }
 
 void ZKMetaContext::drawArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, ZKShapeInset inset)
 {
-    if (ZKMetaShapeMark* mark = newShape(ZKMarkKind::Arc, rect, true, inset)) {
+    if (ZKMetaShapeMark* mark = newShape(ZKMarkKind::Arc, rect, Paint::Stroke, inset)) {
         mark->startAngle = startAngle;
         mark->arcAngle = arcAngle;
     }
@@ -606,7 +608,7 @@ void ZKMetaContext::drawArc(const ZKRectangle& rect, uint16_t startAngle, uint16
 
 void ZKMetaContext::drawSector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, ZKShapeInset inset)
 {
-    if (ZKMetaShapeMark* mark = newShape(ZKMarkKind::Arc, rect, true, inset)) {
+    if (ZKMetaShapeMark* mark = newShape(ZKMarkKind::Arc, rect, Paint::Stroke, inset)) {
         mark->startAngle = startAngle;
         mark->arcAngle = arcAngle;
         mark->closed = true;
@@ -615,34 +617,36 @@ void ZKMetaContext::drawSector(const ZKRectangle& rect, uint16_t startAngle, uin
 
 void ZKMetaContext::fillArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, ZKShapeInset inset)
 {
-    if (ZKMetaShapeMark* mark = newShape(ZKMarkKind::Arc, rect, false, inset)) {
+    if (ZKMetaShapeMark* mark = newShape(ZKMarkKind::Arc, rect, Paint::Fill, inset)) {
         mark->startAngle = startAngle;
         mark->arcAngle = arcAngle;
         mark->closed = true;
     }
 }
 
-void ZKMetaContext::recordPath(const ZKPath& path, bool strokes, bool evenOdd)
+ZKMetaPathMark* ZKMetaContext::recordPath(const ZKPath& path, Paint paint)
 {
     std::span<const ZKPathCommand> commands = m_arena.copy(path.commands());
     std::span<const ZKPathPoint> points = m_arena.copy(path.points());
     if (commands.size() != path.commands().size() || points.size() != path.points().size())
-        return;
-    if (auto* mark = newMark<ZKMetaPathMark>(ZKMarkKind::Path, strokes, !strokes)) {
+        return nullptr;
+    auto* mark = newMark<ZKMetaPathMark>(ZKMarkKind::Path, paint);
+    if (mark) {
         mark->commands = commands;
         mark->points = points;
-        mark->evenOdd = evenOdd;
     }
+    return mark;
 }
 
 void ZKMetaContext::drawPath(const ZKPath& path)
 {
-    recordPath(path, true, false);
+    recordPath(path, Paint::Stroke);
 }
 
 void ZKMetaContext::fillPath(const ZKPath& path, bool evenOdd)
 {
-    recordPath(path, false, evenOdd);
+    if (ZKMetaPathMark* mark = recordPath(path, Paint::Fill))
+        mark->evenOdd = evenOdd;
 }
 
 void ZKMetaContext::drawPicture(std::span<const uint8_t> bytes, bool, const ZKRectangle& source,
@@ -652,7 +656,7 @@ void ZKMetaContext::drawPicture(std::span<const uint8_t> bytes, bool, const ZKRe
     std::span<const uint8_t> copied = m_arena.copy(bytes);
     if (copied.size() != bytes.size())
         return;
-    if (auto* mark = newMark<ZKMetaPictureMark>(ZKMarkKind::Picture, false, false)) {
+    if (auto* mark = newMark<ZKMetaPictureMark>(ZKMarkKind::Picture, Paint::Nothing)) {
         mark->bytes = copied;
         mark->source = source;
         mark->destination = destination;
@@ -670,7 +674,7 @@ void ZKMetaContext::drawImage(const ZKImageDescriptor& image, int32_t sourceX, i
     const ZKRectangle clip = m_clip;
     clipToRect(ZKRectangleMake(destinationX, destinationY, width, height));
     std::span<const uint8_t> data = m_arena.copy(image.data);
-    if (auto* mark = newMark<ZKMetaImageMark>(ZKMarkKind::Image, false, false);
+    if (auto* mark = newMark<ZKMetaImageMark>(ZKMarkKind::Image, Paint::Nothing);
         mark && data.size() == image.data.size()) {
         mark->image = ZKGOwnedImage::retain(image.image);
         mark->descriptor = image;

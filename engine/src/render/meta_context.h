@@ -249,14 +249,18 @@ private:
         uint32_t nesting = 0;
     };
 
+    // What of the pen a mark takes: nothing, as a picture or an image; the fill; or the stroke, which is drawn in the
+    // fill's colour and so takes both.
+    enum class Paint : uint8_t { Nothing, Fill, Stroke };
+
     ZKMetaStroke* currentStroke();
     ZKMetaFill* currentFill();
     ZKMetaFill* currentBackground();
     template <typename T>
-    T* newMark(ZKMarkKind kind, bool strokes, bool fills);
+    T* newMark(ZKMarkKind kind, Paint paint);
     void append(ZKMetaMark& mark);
-    ZKMetaShapeMark* newShape(ZKMarkKind kind, const ZKRectangle& rect, bool strokes, ZKShapeInset inset);
-    void recordPath(const ZKPath& path, bool strokes, bool evenOdd);
+    ZKMetaShapeMark* newShape(ZKMarkKind kind, const ZKRectangle& rect, Paint paint, ZKShapeInset inset);
+    ZKMetaPathMark* recordPath(const ZKPath& path, Paint paint);
     void pushGroup();
     void compositeMark(const ZKMetaMark& mark, const ZKRectangle& area);
 
