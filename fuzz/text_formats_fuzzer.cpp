@@ -28,8 +28,11 @@ void checkTiling(const ZKParagraphList& paragraphs)
 void exportEveryForm(const ZKParagraphList& paragraphs, ZKTextRange range)
 {
     if (!ZKExportTextWithListLabels(paragraphs, range) || !ZKExportFormattedText(paragraphs, range) ||
-        !ZKExportHtmlText(paragraphs, range, range.start % 2 == 0) || !ZKExportRtfText(paragraphs, range) ||
-        !ZKExportStyledArray(paragraphs, range, range.start % 2 == 1))
+        !ZKExportHtmlText(paragraphs, range,
+                          range.start % 2 == 0 ? ZKAttributeValues::Effective : ZKAttributeValues::Own) ||
+        !ZKExportRtfText(paragraphs, range) ||
+        !ZKExportStyledArray(paragraphs, range,
+                             range.start % 2 == 1 ? ZKAttributeValues::Effective : ZKAttributeValues::Own))
         abort();
 }
 

@@ -131,7 +131,7 @@ void ZKField::getHtmlText(ZKExecutionContext& context, uint32_t part, ZKExecValu
 
 void ZKField::getEffectiveHtmlText(ZKExecutionContext& context, uint32_t part, ZKExecValue& value)
 {
-    ZKRef<ZKDataRef> html = ZKExportHtmlText(getParagraphsOfPart(part), kZKWholeText, true);
+    ZKRef<ZKDataRef> html = ZKExportHtmlText(getParagraphsOfPart(part), kZKWholeText, ZKAttributeValues::Effective);
     html ? value.set(std::move(html)) : void(context.fail());
 }
 
@@ -164,7 +164,7 @@ void ZKField::getStyledText(ZKExecutionContext& context, uint32_t part, ZKArrayR
 
 void ZKField::getEffectiveStyledText(ZKExecutionContext& context, uint32_t part, ZKArrayRef& array)
 {
-    deliver(context, ZKExportStyledArray(getParagraphsOfPart(part), kZKWholeText, true), array);
+    deliver(context, ZKExportStyledArray(getParagraphsOfPart(part), kZKWholeText, ZKAttributeValues::Effective), array);
 }
 
 void ZKField::setStyledText(ZKExecutionContext&, uint32_t part, ZKArrayRef array)
@@ -178,14 +178,20 @@ void ZKField::getFormattedStyledText(ZKExecutionContext& context, uint32_t part,
 {
     if (isShowingPart(part))
         ensureLayout();
-    deliver(context, ZKExportStyledArray(getParagraphsOfPart(part), kZKWholeText, false, true), array);
+    deliver(
+        context,
+        ZKExportStyledArray(getParagraphsOfPart(part), kZKWholeText, ZKAttributeValues::Own, ZKWrapMarks::VerticalTabs),
+        array);
 }
 
 void ZKField::getEffectiveFormattedStyledText(ZKExecutionContext& context, uint32_t part, ZKArrayRef& array)
 {
     if (isShowingPart(part))
         ensureLayout();
-    deliver(context, ZKExportStyledArray(getParagraphsOfPart(part), kZKWholeText, true, true), array);
+    deliver(context,
+            ZKExportStyledArray(getParagraphsOfPart(part), kZKWholeText, ZKAttributeValues::Effective,
+                                ZKWrapMarks::VerticalTabs),
+            array);
 }
 
 void ZKField::getEncoding(ZKExecutionContext&, uint32_t part, ZKTextEncodingKind& encoding)
@@ -259,7 +265,8 @@ void ZKField::getHtmlTextOfRange(ZKExecutionContext& context, const ZKPropertyTa
 void ZKField::getEffectiveHtmlTextOfRange(ZKExecutionContext& context, const ZKPropertyTarget& target,
                                           ZKExecValue& value)
 {
-    ZKRef<ZKDataRef> html = ZKExportHtmlText(getParagraphsOfPart(target.partId), rangeOf(target), true);
+    ZKRef<ZKDataRef> html =
+        ZKExportHtmlText(getParagraphsOfPart(target.partId), rangeOf(target), ZKAttributeValues::Effective);
     html ? value.set(std::move(html)) : void(context.fail());
 }
 
@@ -293,7 +300,9 @@ void ZKField::getStyledTextOfRange(ZKExecutionContext& context, const ZKProperty
 void ZKField::getEffectiveStyledTextOfRange(ZKExecutionContext& context, const ZKPropertyTarget& target,
                                             ZKArrayRef& array)
 {
-    deliver(context, ZKExportStyledArray(getParagraphsOfPart(target.partId), rangeOf(target), true), array);
+    deliver(context,
+            ZKExportStyledArray(getParagraphsOfPart(target.partId), rangeOf(target), ZKAttributeValues::Effective),
+            array);
 }
 
 void ZKField::setStyledTextOfRange(ZKExecutionContext&, const ZKPropertyTarget& target, const ZKExecValue& value)
@@ -312,7 +321,10 @@ void ZKField::getFormattedStyledTextOfRange(ZKExecutionContext& context, const Z
 {
     if (isShowingPart(target.partId))
         ensureLayout();
-    deliver(context, ZKExportStyledArray(getParagraphsOfPart(target.partId), rangeOf(target), false, true), array);
+    deliver(context,
+            ZKExportStyledArray(getParagraphsOfPart(target.partId), rangeOf(target), ZKAttributeValues::Own,
+                                ZKWrapMarks::VerticalTabs),
+            array);
 }
 
 void ZKField::getEffectiveFormattedStyledTextOfRange(ZKExecutionContext& context, const ZKPropertyTarget& target,
@@ -320,7 +332,10 @@ void ZKField::getEffectiveFormattedStyledTextOfRange(ZKExecutionContext& context
 {
     if (isShowingPart(target.partId))
         ensureLayout();
-    deliver(context, ZKExportStyledArray(getParagraphsOfPart(target.partId), rangeOf(target), true, true), array);
+    deliver(context,
+            ZKExportStyledArray(getParagraphsOfPart(target.partId), rangeOf(target), ZKAttributeValues::Effective,
+                                ZKWrapMarks::VerticalTabs),
+            array);
 }
 
 void ZKField::getEncodingOfRange(ZKExecutionContext&, const ZKPropertyTarget& target, ZKTextEncodingKind& encoding)

@@ -372,8 +372,9 @@ private:
 
 } // namespace
 
-ZKRef<ZKDataRef> ZKExportHtmlText(const ZKParagraphList& paragraphs, ZKTextRange range, bool effective)
+ZKRef<ZKDataRef> ZKExportHtmlText(const ZKParagraphList& paragraphs, ZKTextRange range, ZKAttributeValues values)
 {
+    const bool effective = values == ZKAttributeValues::Effective;
     constexpr uint32_t kFlags =
         kZKFieldExportParagraphs | kZKFieldExportRuns | kZKFieldExportParagraphStyles | kZKFieldExportCharacterStyles;
     HtmlWriter writer(paragraphs, effective);

@@ -220,14 +220,15 @@ private:
 
 } // namespace
 
-ZKRef<ZKArrayRef> ZKExportStyledArray(const ZKParagraphList& paragraphs, ZKTextRange range, bool effective,
-                                      bool formatted)
+ZKRef<ZKArrayRef> ZKExportStyledArray(const ZKParagraphList& paragraphs, ZKTextRange range, ZKAttributeValues values,
+                                      ZKWrapMarks marks)
 {
+    const bool effective = values == ZKAttributeValues::Effective;
     uint32_t flags =
         kZKFieldExportParagraphs | kZKFieldExportRuns | kZKFieldExportParagraphStyles | kZKFieldExportCharacterStyles;
     if (effective)
         flags |= kZKFieldExportEffective;
-    if (formatted)
+    if (marks == ZKWrapMarks::VerticalTabs)
         flags |= kZKFieldExportLines;
     Writer writer(paragraphs, effective);
     if (!ZKWalkParagraphs(paragraphs, range, flags, writer))

@@ -7,14 +7,19 @@
 
 class ZKParagraphList;
 
+// Which attributes an export writes: those that the text sets itself, or every one, with the value in effect.
+enum class ZKAttributeValues : bool { Own, Effective };
+// Whether a vertical tab ends each run after which the text of an open list wraps.
+enum class ZKWrapMarks : bool { None, VerticalTabs };
+
 // Each list paragraph begins with its label.
 ZKRef<ZKStringRef> ZKExportTextWithListLabels(const ZKParagraphList& paragraphs, ZKTextRange range = kZKWholeText);
 // The same, with a line feed wherever the text of an open list wraps.
 ZKRef<ZKStringRef> ZKExportFormattedText(const ZKParagraphList& paragraphs, ZKTextRange range = kZKWholeText);
 
 ZKRef<ZKDataRef> ZKExportHtmlText(const ZKParagraphList& paragraphs, ZKTextRange range = kZKWholeText,
-                                  bool effective = false);
+                                  ZKAttributeValues values = ZKAttributeValues::Own);
 ZKRef<ZKStringRef> ZKExportRtfText(const ZKParagraphList& paragraphs, ZKTextRange range = kZKWholeText);
-// When `formatted`, a vertical tab ends each run after which the text of an open list wraps.
 ZKRef<ZKArrayRef> ZKExportStyledArray(const ZKParagraphList& paragraphs, ZKTextRange range = kZKWholeText,
-                                      bool effective = false, bool formatted = false);
+                                      ZKAttributeValues values = ZKAttributeValues::Own,
+                                      ZKWrapMarks marks = ZKWrapMarks::None);

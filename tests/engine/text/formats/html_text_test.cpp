@@ -50,7 +50,8 @@ ZKParagraphList readUnicode(const std::string& html)
 
 std::string write(const ZKParagraphList& paragraphs, bool effective = false)
 {
-    ZKRef<ZKDataRef> data = ZKExportHtmlText(paragraphs, kZKWholeText, effective);
+    ZKRef<ZKDataRef> data =
+        ZKExportHtmlText(paragraphs, kZKWholeText, effective ? ZKAttributeValues::Effective : ZKAttributeValues::Own);
     return data ? std::string(ZKDataGetChars(data)) : "(null)";
 }
 
