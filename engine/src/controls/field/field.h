@@ -501,7 +501,8 @@ private:
     int32_t lineBoundOf(int32_t index, bool end);
     int32_t moveThroughParagraphs(int32_t index, ZKCaretMove move);
     int32_t keyLineHeight();
-    void placeCaret(int32_t index, bool extend);
+    void placeCaret(int32_t index);
+    void extendSelectionTo(int32_t index);
     void deleteByKey(ZKKeyDeletion kind);
     void recordKeyDeletion(int32_t start, ZKParagraphPtr removed);
     void replaceRangeWithParagraphs(ZKTextRange range, ZKParagraphList paragraphs, ZKUndoKind kind);

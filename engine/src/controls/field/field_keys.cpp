@@ -290,13 +290,16 @@ int32_t ZKField::caretIndex() const
     return m_selection->start == m_anchor ? m_selection->end : m_selection->start;
 }
 
-// Moves the caret, or with `extend` the moving end of the selection, which keeps its anchor.
-void ZKField::placeCaret(int32_t index, bool extend)
+void ZKField::placeCaret(int32_t index)
 {
-    if (!extend || !m_selection) {
-        setSelectionRange(index, index, {.redraw = true});
-        return;
-    }
+    setSelectionRange(index, index, {.redraw = true});
+}
+
+// Moves the moving end of the selection, which keeps its anchor; with no selection, the caret.
+void ZKField::extendSelectionTo(int32_t index)
+{
+    if (!m_selection)
+        return placeCaret(index);
     const int32_t anchor = m_anchor;
     setSelectionRange(std::min(anchor, index), std::max(anchor, index), {.redraw = true});
     m_anchor = anchor;
@@ -311,9 +314,11 @@ void ZKField::moveByKey(ZKFieldAction action)
     const bool extend = isDown(kZKModifierShift);
     const ZKTextRange selection = *m_selection;
     if (!extend && !selection.isEmpty() && (action == Left || action == Right)) {
-        placeCaret(action == Left ? selection.start : selection.end, false);
+        placeCaret(action == Left ? selection.start : selection.end);
+    } else if (extend) {
+        extendSelectionTo(targetOfMove(action));
     } else {
-        placeCaret(targetOfMove(action), extend);
+        placeCaret(targetOfMove(action));
     }
     updateCaret({.scrollIntoView = true, .setGoal = action != LineUp && action != LineDown});
     if (extend)

@@ -94,7 +94,7 @@ void ZKField::selectByPoint(ZKPoint point, bool byWords)
     } else if (isDown(kZKModifierShift) && m_selection) {
         gZKFieldEditing.extend = true;
         gZKFieldEditing.unitStart = gZKFieldEditing.unitEnd = m_anchor;
-        placeCaret(index, true);
+        extendSelectionTo(index);
     } else if (!gZKInput.tripleClick && pressIsOnSelection()) {
         // A drag of the selection may follow.
         setState(ZKFieldState::PressedOnSelection, true);
@@ -221,7 +221,7 @@ void ZKField::extendSelectionByPoint(ZKPoint point)
     else if (gZKFieldEditing.byWords || gZKFieldEditing.byParagraphs)
         selectFromUnitTo(index);
     else
-        placeCaret(index, true);
+        extendSelectionTo(index);
     if (isOpen())
         updateCaret({.scrollIntoView = true});
 }
@@ -366,7 +366,7 @@ bool ZKField::releaseInBrowseTool(uint16_t button, ZKButtonRelease release)
     }
     if (changeState(ZKFieldState::PressedOnSelection, false)) {
         // The press on the selection did not become a drag: it places the caret.
-        placeCaret(indexAtCardPoint(gZKInput.click), false);
+        placeCaret(indexAtCardPoint(gZKInput.click));
         setState(ZKFieldState::ExtendingSelection, true);
         updateCaret({.scrollIntoView = true, .setGoal = true});
     }
@@ -401,7 +401,7 @@ void ZKField::pastePrimarySelection()
     if (!hasState(ZKObjectState::Focused))
         if (ZKStack* stack = getStack())
             stack->changeFocus(this);
-    placeCaret(indexAtCardPoint(gZKInput.mouse), false);
+    placeCaret(indexAtCardPoint(gZKInput.mouse));
     typeText(text);
 }
 
