@@ -481,7 +481,8 @@ private:
     // The three ways in which a change of a property reaches an open field.
     void relayoutKeepingScroll();
     // Marks the paragraphs that the range covers as selected or not, for drawing.
-    void markSelection(ZKTextRange range, bool on);
+    enum class Marking : bool { Clear, Set };
+    void markSelection(ZKTextRange range, Marking marking);
     // Puts the text in place of the range as one undo step, and leaves the caret after it.
     void replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoKind kind, bool newStep = false);
     bool editByKey(ZKStringRef text, uint32_t key);

@@ -110,8 +110,9 @@ std::optional<ZKTextRange> ZKField::firstHilitedRun()
     return run;
 }
 
-void ZKField::markSelection(ZKTextRange range, bool on)
+void ZKField::markSelection(ZKTextRange range, Marking marking)
 {
+    const bool on = marking == Marking::Set;
     if (isList()) {
         // Whole lines are hilited, and only those of the range.
         const ZKParagraphList& text = getParagraphsOfPart(0);
@@ -155,10 +156,10 @@ void ZKField::setSelectionRange(int32_t start, int32_t end, ZKSelectionEffects e
             card->setFocus(this);
     }
     if (m_selection)
-        markSelection(*m_selection, false);
+        markSelection(*m_selection, Marking::Clear);
     m_selection = ZKTextRange{start, end};
     m_anchor = start;
-    markSelection(*m_selection, true);
+    markSelection(*m_selection, Marking::Set);
     if (effects.redraw && isOpen())
         invalidateAll();
     // A script's selection shows its caret where it is, and in sight.
@@ -173,7 +174,7 @@ void ZKField::unselectText(ZKUnselection how)
         emptyPrimarySelection();
     hideCaret();
     if (m_selection) {
-        markSelection(*m_selection, false);
+        markSelection(*m_selection, Marking::Clear);
         m_selection.reset();
         if (isOpen())
             invalidateAll();
