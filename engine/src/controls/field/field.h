@@ -499,7 +499,8 @@ private:
     void moveListByKey(ZKFieldAction action);
     std::optional<int32_t> listTargetY(ZKFieldAction action);
     int32_t targetOfMove(ZKFieldAction action);
-    int32_t lineBoundOf(int32_t index, bool end);
+    enum class LineBound : bool { Start, End };
+    int32_t lineBoundOf(int32_t index, LineBound bound);
     int32_t moveThroughParagraphs(int32_t index, ZKCaretMove move);
     int32_t keyLineHeight();
     void placeCaret(int32_t index);

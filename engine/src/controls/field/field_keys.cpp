@@ -344,10 +344,10 @@ int32_t ZKField::targetOfMove(ZKFieldAction action)
         return indexAtCardPoint(rect.x, rect.y + getTextAreaHeight() - lineHeight);
     case LineStart:
     case VisibleTop:
-        return lineBoundOf(caret, false);
+        return lineBoundOf(caret, LineBound::Start);
     case LineEnd:
     case VisibleBottom:
-        return lineBoundOf(caret, true);
+        return lineBoundOf(caret, LineBound::End);
     case TextStart:
         return 0;
     case TextEnd:
@@ -360,7 +360,7 @@ int32_t ZKField::targetOfMove(ZKFieldAction action)
 }
 
 // The start or the end of the laid-out line that holds the caret.
-int32_t ZKField::lineBoundOf(int32_t index, bool end)
+int32_t ZKField::lineBoundOf(int32_t index, LineBound bound)
 {
     const ZKTextPosition at = text().findParagraphAt(index);
     if (!at.paragraph)
@@ -368,7 +368,7 @@ int32_t ZKField::lineBoundOf(int32_t index, bool end)
     const int32_t offset = text().startOf(*at.paragraph);
     at.paragraph->setFocusIndex(at.index);
     const ZKTextRange line = at.paragraph->getLineAt(at.index).range;
-    if (!end)
+    if (bound == LineBound::Start)
         return offset + line.start;
     // The end of a wrapped line is the start of the next: the caret stays before the space that wrapped it.
     int32_t last = line.end;
