@@ -144,7 +144,7 @@ void skipComposition(ZKField& field, int32_t& start, int32_t& end)
         if (*offset > composedStart)
             *offset -= std::min(*offset - composedStart, length);
     }
-    field.stopComposition(false, false);
+    field.stopComposition({});
 }
 
 // A single character typed over the selection is a key press that the pending keys already describe.

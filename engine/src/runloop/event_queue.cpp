@@ -195,7 +195,7 @@ void dispatchComposition(const Event& event)
     if (event.isOn)
         field->startComposition();
     else
-        field->stopComposition(true, false);
+        field->stopComposition({.keepText = true});
     field->setCompositionCursor(event.code);
     field->insertText(event.text);
     if (ZKRectangle caret; event.isOn && field->getCompositionRect(caret, -1))

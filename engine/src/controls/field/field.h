@@ -118,6 +118,13 @@ struct ZKCaretUpdate {
     bool setGoal = false;
 };
 
+// What ending a field's input-method composition does besides: keep the composed text, which is otherwise taken out
+// again, and tell the platform's input method.
+struct ZKCompositionEnd {
+    bool keepText = false;
+    bool tellPlatform = false;
+};
+
 class ZKField : public ZKControl, public ZKTextHost {
 public:
     ZKField();
@@ -313,7 +320,7 @@ public:
     void loseKeyboardFocus() override;
     // Input-method composition. An index of -1 means the composition's caret.
     void startComposition();
-    void stopComposition(bool keep, bool tellPlatform);
+    void stopComposition(ZKCompositionEnd end);
     void setCompositionCursor(uint32_t offset);
     // The range being composed; false while there is no composition.
     bool getCompositionRange(int32_t& start, int32_t& end) const;

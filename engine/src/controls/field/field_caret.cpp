@@ -218,7 +218,7 @@ void ZKField::loseKeyboardFocus()
     if (!hasState(ZKObjectState::Focused))
         return;
     ZKObjectPin pin(this);
-    stopComposition(false, true);
+    stopComposition({.tellPlatform = true});
     if (gZKDisplay && !isLocked())
         gZKDisplay->activateIME(false);
     setState(ZKObjectState::Focused, false);

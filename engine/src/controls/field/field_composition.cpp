@@ -40,14 +40,13 @@ void ZKField::startComposition()
     gZKFieldEditing.compositionCaret = 0;
 }
 
-// With `keep` the composed text stays in the field as it is; without, it is taken out again.
-void ZKField::stopComposition(bool keep, bool tellPlatform)
+void ZKField::stopComposition(ZKCompositionEnd end)
 {
     if (!isComposingIn(*this))
         return;
-    if (tellPlatform && gZKDisplay)
+    if (end.tellPlatform && gZKDisplay)
         gZKDisplay->clearIME(getWindow());
-    if (!keep) {
+    if (!end.keepText) {
         hideCaret();
         deleteComposedText();
         updateCaret({.setGoal = true});
