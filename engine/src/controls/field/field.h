@@ -290,7 +290,8 @@ public:
     int32_t indexAtCardPoint(int32_t x, int32_t y);
     int32_t indexAtCardPoint(ZKPoint point) { return indexAtCardPoint(point.x, point.y); }
     // Selecting with the mouse. The point is on the card; a selection by words or by paragraphs grows by whole units.
-    void selectByPoint(ZKPoint point, bool byWords);
+    enum class Unit : bool { Characters, Words };
+    void selectByPoint(ZKPoint point, Unit unit);
     void extendSelectionByPoint(ZKPoint point);
     void endSelection();
     // Puts the selection on the clipboard as styled text, and takes it out of the text.

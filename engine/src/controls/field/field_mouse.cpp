@@ -79,12 +79,12 @@ void ZKField::selectFromUnitTo(int32_t index)
     invalidateAll();
 }
 
-void ZKField::selectByPoint(ZKPoint point, bool byWords)
+void ZKField::selectByPoint(ZKPoint point, Unit unit)
 {
     if (hasFlag(ZKFieldFlag::NoAutoHilite))
         return;
     hideCaret();
-    gZKFieldEditing.byWords = byWords;
+    gZKFieldEditing.byWords = unit == Unit::Words;
     gZKFieldEditing.byParagraphs = gZKInput.tripleClick;
     if (ZKField* other = gZKInput.activeField; other && other != this)
         other->unselectText({.stopBeingActive = true, .releasePrimary = true});
@@ -344,7 +344,7 @@ bool ZKField::pressInBrowseTool(uint16_t button)
     }
     const bool belowLastLine = isList() && textYOfCardY(gZKInput.click.y) >= text().height();
     if (!belowLastLine)
-        selectByPoint(gZKInput.click, false);
+        selectByPoint(gZKInput.click, Unit::Characters);
     if (isList() || isLocked() || command)
         sendWithButton(*this, kZKNameMouseDown);
     return true;

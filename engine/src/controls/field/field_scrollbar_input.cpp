@@ -92,7 +92,7 @@ bool ZKField::handleDoubleDown(uint16_t button)
         return ZKControl::handleDoubleDown(button);
     setState(ZKObjectState::MouseDown, true);
     setState(ZKFieldState::PressedOnSelection, false);
-    selectByPoint(gZKInput.click, true);
+    selectByPoint(gZKInput.click, Unit::Words);
     return true;
 }
 

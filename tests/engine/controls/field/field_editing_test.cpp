@@ -587,7 +587,7 @@ TEST_F(FieldLists, ShiftGrowsTheHiliteFromTheAnchorLine)
     // A Shift-click near the left of a line takes that line in as well.
     run("set the hilitedLines of field \"L\" to 2");
     gZKInput.modifiers = kZKModifierShift;
-    m_field->selectByPoint(pointOnLine(5), false);
+    m_field->selectByPoint(pointOnLine(5), ZKField::Unit::Characters);
     m_field->endSelection();
     gZKInput.modifiers = 0;
     EXPECT_EQ(hilited(), "2,3,4,5");
