@@ -492,7 +492,9 @@ private:
     enum class Marking : bool { Clear, Set };
     void markSelection(ZKTextRange range, Marking marking);
     // Puts the text in place of the range as one undo step, and leaves the caret after it.
-    void replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoKind kind, bool newStep = false);
+    // Typing may join the step of the typing just before it, unless a new step is asked for.
+    enum class UndoStep : bool { MayJoin, New };
+    void replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoKind kind, UndoStep step = UndoStep::MayJoin);
     bool editByKey(ZKStringRef text, uint32_t key);
     // Return and Enter go to the script as returnInField and enterInField before they break the line.
     bool handleLineBreakKey(ZKStringRef text, uint32_t key);

@@ -222,7 +222,7 @@ void ZKField::returnKeyAction()
             return;
         }
     }
-    replaceRangeByEditing(*m_selection, ZKSTR("\n"), ZKUndoKind::TypeText, true);
+    replaceRangeByEditing(*m_selection, ZKSTR("\n"), ZKUndoKind::TypeText, UndoStep::New);
 }
 
 void ZKField::centerCaret()

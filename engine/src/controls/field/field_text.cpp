@@ -144,12 +144,13 @@ ZKParagraphList ZKField::takeTextOfRange(uint32_t part, ZKTextRange range)
 
 // Typing on at the end of the last insertion adds to its step; anything else begins a new one, so that no step is
 // left describing text that has moved.
-void ZKField::replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoKind kind, bool newStep)
+void ZKField::replaceRangeByEditing(ZKTextRange range, ZKStringRef text, ZKUndoKind kind, UndoStep step)
 {
     const int32_t inserted = static_cast<int32_t>(ZKStringGetLength(text));
     ZKFieldEditRecord* last = lastEditOf(*this);
-    const bool extends = !newStep && last && kind == ZKUndoKind::TypeText && last->kind == ZKUndoKind::TypeText &&
-                         range.isEmpty() && range.start == last->start + last->insertedLength;
+    const bool extends = step == UndoStep::MayJoin && last && kind == ZKUndoKind::TypeText &&
+                         last->kind == ZKUndoKind::TypeText && range.isEmpty() &&
+                         range.start == last->start + last->insertedLength;
     if (extends) {
         last->insertedLength += inserted;
     } else {
