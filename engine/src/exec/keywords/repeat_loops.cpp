@@ -1,6 +1,7 @@
 // The six forms of repeat.
 #include "exec/keywords/conditions.h"
 #include "exec/keywords/control_flow.h"
+#include "exec/keywords/statement_runner.h"
 #include "foundation/array.h"
 #include "foundation/data.h"
 #include "foundation/error.h"
@@ -26,10 +27,12 @@ public:
         : m_context(context), m_body(body), m_position(position)
     {}
 
-    // Runs the body once. False when the loop is to end, which it then has stored in the context.
-    bool iterate()
+    // Runs the body once. False when the loop is to end, which it then has stored in the context. Inline in each loop,
+    // which calls it for every pass.
+    [[gnu::always_inline]] bool iterate()
     {
-        const ZKExecStatus status = ZKKeywordsExecStatementList(m_context, m_body, ZKExecError::RepeatBadStatement);
+        const ZKExecStatus status = ZKKeywordsRunStatementsInline(m_context, m_body, ZKExecError::RepeatBadStatement, 0,
+                                                                  ZKDebuggerOffer::WhenWanted);
         if (status == NextRepeat || (status == Normal && !gZKAttention.exitToTop)) [[likely]] {
             if (gZKAttention.isNeeded() || ++m_passes % kAbortKeyInterval == 0) [[unlikely]]
                 return attend();

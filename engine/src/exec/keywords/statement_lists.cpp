@@ -1,6 +1,7 @@
 // Running statement lists, and the if, switch, try, exit, pass and throw statements.
 #include "exec/keywords/conditions.h"
 #include "exec/keywords/control_flow.h"
+#include "exec/keywords/statement_runner.h"
 #include "lang/debugger.h"
 #include "lang/script_state.h"
 #include "lang/variable_reference.h"
@@ -10,11 +11,6 @@
 namespace {
 
 using enum ZKExecStatus;
-
-bool isStatementFailure(ZKExecStatus status)
-{
-    return status == Error;
-}
 
 // Runs one statement and answers how it ended, leaving the context's status normal.
 ZKExecStatus runStatement(ZKExecutionContext& context, ZKStatement& statement)
@@ -28,8 +24,7 @@ ZKExecStatus runStatement(ZKExecutionContext& context, ZKStatement& statement)
 }
 
 // The debugger may have a failed statement run again. Answers the outcome of the last run.
-[[gnu::cold]] ZKExecStatus retry(ZKExecutionContext& context, ZKStatement& statement, ZKExecError error,
-                                 ZKDebuggerOffer offer)
+ZKExecStatus retry(ZKExecutionContext& context, ZKStatement& statement, ZKExecError error, ZKDebuggerOffer offer)
 {
     ZKExecStatus status = Error;
     const bool offers = offer == ZKDebuggerOffer::Always ? ZKDebuggerIsActive() : ZKDebuggerWantsErrors();
@@ -43,28 +38,27 @@ ZKExecStatus runStatement(ZKExecutionContext& context, ZKStatement& statement)
 
 } // namespace
 
+bool ZKKeywordsGoOnAfter(ZKExecutionContext& context, ZKStatement& statement, ZKExecError error, ZKDebuggerOffer offer,
+                         ZKExecStatus& status)
+{
+    if (status == Error)
+        status = retry(context, statement, error, offer);
+    if (status == Normal)
+        return true;
+    if (status != Error)
+        return false;
+    if (gZKAttention.exitToTop) {
+        status = Normal;
+        return false;
+    }
+    gZKExecErrors.addWithoutText(error, context.line(), context.column());
+    return false;
+}
+
 ZKExecStatus ZKKeywordsRunStatements(ZKExecutionContext& context, const ZKStatementList& statements, ZKExecError error,
                                      size_t first, ZKDebuggerOffer offer)
 {
-    for (size_t index = first; index < statements.size(); ++index) {
-        ZKStatement& statement = *statements[index];
-        if (gZKAttention.isNeeded() && !ZKStatementAttend(context, statement)) [[unlikely]]
-            return Normal;
-        ZKExecStatus status = runStatement(context, statement);
-        if (status == Normal) [[likely]]
-            continue;
-        if (isStatementFailure(status))
-            status = retry(context, statement, error, offer);
-        if (status == Normal)
-            continue;
-        if (status != Error)
-            return status;
-        if (gZKAttention.exitToTop)
-            return Normal;
-        gZKExecErrors.addWithoutText(error, context.line(), context.column());
-        return Error;
-    }
-    return Normal;
+    return ZKKeywordsRunStatementsInline(context, statements, error, first, offer);
 }
 
 ZKExecStatus ZKKeywordsExecStatementList(ZKExecutionContext& context, const ZKStatementList& statements,

@@ -1,0 +1,31 @@
+// The loop that runs a list of statements, inline so that a repeat runs its body without a call for each pass.
+#pragma once
+
+#include "exec/keywords/control_flow.h"
+#include "lang/execution_context.h"
+#include "runloop/attention.h"
+
+// After a statement that did not end normally, with the context's status reset: whether the list goes on with the
+// next statement. When it does not, `status` is how the list ends. A failure is offered to the debugger as `offer`
+// says, and otherwise adds `error` at the statement's position.
+[[gnu::cold]] bool ZKKeywordsGoOnAfter(ZKExecutionContext& context, ZKStatement& statement, ZKExecError error,
+                                       ZKDebuggerOffer offer, ZKExecStatus& status);
+
+inline ZKExecStatus ZKKeywordsRunStatementsInline(ZKExecutionContext& context, const ZKStatementList& statements,
+                                                  ZKExecError error, size_t first, ZKDebuggerOffer offer)
+{
+    for (size_t index = first; index < statements.size(); ++index) {
+        ZKStatement& statement = *statements[index];
+        if (gZKAttention.isNeeded() && !ZKStatementAttend(context, statement)) [[unlikely]]
+            return ZKExecStatus::Normal;
+        context.setPosition(statement.position());
+        statement.exec(context);
+        ZKExecStatus status = context.status();
+        if (status == ZKExecStatus::Normal) [[likely]]
+            continue;
+        context.setStatus(ZKExecStatus::Normal);
+        if (!ZKKeywordsGoOnAfter(context, statement, error, offer, status))
+            return status;
+    }
+    return ZKExecStatus::Normal;
+}
