@@ -404,7 +404,7 @@ ZKImageBitmap* ZKMacScreenDevice::snapshot(const ZKRectangle* area, uint32_t win
 
 ZKStack* ZKMacScreenDevice::getStackAtPoint(ZKPoint point)
 {
-    const ZKPlatformWindow* window = ZKPlatformGetWindowAtPoint({point.x, point.y});
+    const ZKPlatformWindow* window = ZKPlatformGetWindowAtPoint(ZKPointToPlatform(point));
     return window ? gZKDispatch->findStackOfWindow(window) : nullptr;
 }
 

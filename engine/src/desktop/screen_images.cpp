@@ -4,6 +4,7 @@
 #include "controls/image/image.h"
 #include "desktop/clipboard.h"
 #include "desktop/clipboard_globals.h"
+#include "desktop/event_handlers.h"
 #include "graphics/context/immutable_image.h"
 #include "image/bitmap_raster.h"
 #include "image/bitmap_transforms.h"
@@ -25,7 +26,7 @@ ZKPlatformCursor* ZKCursorFromBitmap(ZKImageBitmap* bitmap, ZKPoint hotSpot)
     ZKImageBitmapPremultiply(*premultiplied);
     ZKPlatformCursor* cursor = nullptr;
     ZKPlatformCreateCustomCursor(ZKImageBitmapToRaster(*premultiplied, ZKAlphaForm::Premultiplied),
-                                 {hotSpot.x, hotSpot.y}, cursor);
+                                 ZKPointToPlatform(hotSpot), cursor);
     return cursor;
 }
 
@@ -97,7 +98,7 @@ ZKPlatformDragOperation ZKRunDragWithImage(ZKPlatformWindow* window, ZKPlatformD
     if (gZKClipboards.drag)
         contents = gZKClipboards.drag->getRawClipboard().contents();
     return ZKPlatformDoDragDrop(window, allowed, std::move(contents), raster ? &*raster : nullptr,
-                                {offset.x, offset.y});
+                                ZKPointToPlatform(offset));
 }
 
 ZKImageBitmap* ZKBitmapFromSnapshot(ZKGImageRef snapshot)
