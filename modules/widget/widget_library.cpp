@@ -21,6 +21,7 @@
 #include "object/native_layer.h"
 #include "object/object.h"
 #include "platform/core/window.h"
+#include "render/device_geometry.h"
 #include "render/font.h"
 #include "render/pattern.h"
 #include "runloop/display_connection.h"
@@ -74,11 +75,6 @@ bool own(ZKValueRef widget)
 void answerPoint(ZKValueRef widget, ZKGPoint inHost, ZKValueRef* result)
 {
     ZKCanvasPointCreate(ZKWidgetBase::mapFromHost(widget, inHost), *result);
-}
-
-ZKGPoint cardPoint(ZKPoint point)
-{
-    return {float(point.x), float(point.y)};
 }
 
 void reframe(ZKValueRef widget, ZKGRectangle frame)
@@ -299,13 +295,15 @@ ZK_EXPORT void ZKWidgetEvalTheTarget(ZKValueRef* result)
 ZK_EXPORT void ZKWidgetGetMousePosition(bool now, ZKValueRef* result)
 {
     if (ZKValueRef widget = current())
-        answerPoint(widget, now ? cardPoint(gZKInput.mouse) : ZKWidgetEventManager::current().mousePosition(), result);
+        answerPoint(widget, now ? ZKPointToGPoint(gZKInput.mouse) : ZKWidgetEventManager::current().mousePosition(),
+                    result);
 }
 
 ZK_EXPORT void ZKWidgetGetClickPosition(bool now, ZKValueRef* result)
 {
     if (ZKValueRef widget = current())
-        answerPoint(widget, now ? cardPoint(gZKInput.click) : ZKWidgetEventManager::current().clickPosition(), result);
+        answerPoint(widget, now ? ZKPointToGPoint(gZKInput.click) : ZKWidgetEventManager::current().clickPosition(),
+                    result);
 }
 
 ZK_EXPORT void ZKWidgetGetClickButton(bool now, int32_t* result)

@@ -12,6 +12,7 @@
 #include "modules/engine/script_access_lock.h"
 #include "object/deletion_pool.h"
 #include "object/message_state.h"
+#include "render/device_geometry.h"
 #include "runloop/display_connection.h"
 #include "script/vm/script.h"
 #include "stack/stack.h"
@@ -191,8 +192,7 @@ ZKGRectangle ZKWidgetBase::getFrame(ZKValueRef widget)
         return {};
     if (!object->host)
         return object->frame;
-    ZKRectangle rect = object->host->rect();
-    return {float(rect.x), float(rect.y), float(rect.width), float(rect.height)};
+    return ZKRectangleToGRectangle(object->host->rect());
 }
 
 bool ZKWidgetBase::isDisabled(ZKValueRef widget)

@@ -1,4 +1,4 @@
-// Conversions between the engine's integer rectangles and those of the graphics library.
+// Conversions between the engine's integer points and rectangles and those of the graphics library.
 #include "render/device_geometry.h"
 
 #include <algorithm>

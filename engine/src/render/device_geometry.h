@@ -1,8 +1,13 @@
-// Conversions between the engine's integer rectangles and those of the graphics library.
+// Conversions between the engine's integer points and rectangles and those of the graphics library.
 #pragma once
 
 #include "graphics/geometry/plane_geometry.h"
 #include "support/geometry.h"
+
+constexpr ZKGPoint ZKPointToGPoint(ZKPoint point)
+{
+    return ZKGPointMake(point.x, point.y);
+}
 
 constexpr ZKGRectangle ZKRectangleToGRectangle(const ZKRectangle& rect)
 {

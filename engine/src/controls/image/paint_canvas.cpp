@@ -5,6 +5,7 @@
 #include "graphics/context/context.h"
 #include "graphics/context/immutable_image.h"
 #include "image/paint_globals.h"
+#include "render/device_geometry.h"
 #include "render/pattern.h"
 
 namespace {
@@ -48,7 +49,7 @@ ZKPaintCanvas::~ZKPaintCanvas()
 
 void ZKPaintCanvas::clipTo(const ZKRectangle& area)
 {
-    ZKGContextClipToRect(m_context.get(), {float(area.x), float(area.y), float(area.width), float(area.height)});
+    ZKGContextClipToRect(m_context.get(), ZKRectangleToGRectangle(area));
 }
 
 void ZKPaintCanvas::usePattern(ZKPattern* pattern, bool forFill)
