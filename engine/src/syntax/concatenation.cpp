@@ -4,6 +4,7 @@
 
 #include "exec/strings/string_operators.h"
 #include "lang/variable.h"
+#include "lang/variable_reference.h"
 #include "support/exec_errors.h"
 
 namespace {
@@ -190,4 +191,24 @@ bool ZKConcatOperands::appendTo(ZKExecutionContext& context, ZKVariable& variabl
         return false;
     variable.notifyWatchers(context);
     return true;
+}
+
+bool ZKConcatOperands::evalJoined(ZKExecutionContext& context, ZKExpression& expression,
+                                  const ZKExpression::Concatenation& chain, ZKExecValue& result)
+{
+    ZKConcatOperands operands;
+    return operands.eval(context, expression, chain) && operands.join(context, result);
+}
+
+ZKAppendResult ZKConcatOperands::appendChain(ZKExecutionContext& context, ZKExpression& expression,
+                                             const ZKExpression::Concatenation& chain, ZKVariableReference& target,
+                                             ZKExecValue& joined)
+{
+    ZKConcatOperands operands;
+    if (!operands.eval(context, expression, chain))
+        return ZKAppendResult::BadOperand;
+    ZKVariable* variable = target.getVariable(context);
+    if (!variable || operands.hasData())
+        return operands.join(context, joined) ? ZKAppendResult::Joined : ZKAppendResult::BadOperand;
+    return operands.appendTo(context, *variable) ? ZKAppendResult::Appended : ZKAppendResult::Failed;
 }

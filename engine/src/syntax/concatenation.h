@@ -7,34 +7,50 @@
 
 #include <array>
 
+class ZKVariableReference;
+
+// What became of a chain of "&" that was to go after a variable.
+enum class ZKAppendResult : uint8_t {
+    Appended,
+    // The target is no plain variable or the chain holds data: the chain was joined, for the caller to store.
+    Joined,
+    // An operand, or the join, failed.
+    BadOperand,
+    // The append failed, for lack of memory.
+    Failed,
+};
+
 class ZKConcatOperands {
 public:
     // A longer chain stands as one operand of the "&" that follows it.
     static constexpr size_t kMaxOperands = 8;
 
+    // The whole of "&": the chain of `expression` (`expression` alone when it is no chain) evaluated left to right and
+    // joined. False when that failed the context; a failure in the chain fails it with the errors that its operators
+    // would have raised one by one.
+    static bool evalJoined(ZKExecutionContext& context, ZKExpression& expression,
+                           const ZKExpression::Concatenation& chain, ZKExecValue& result);
+    // The whole of "put … after": the chain of `expression` evaluated, and its texts appended to the variable of
+    // `target`, or joined into `joined` where they cannot be appended.
+    static ZKAppendResult appendChain(ZKExecutionContext& context, ZKExpression& expression,
+                                      const ZKExpression::Concatenation& chain, ZKVariableReference& target,
+                                      ZKExecValue& joined);
+
+private:
     ZKConcatOperands() = default;
     ZKConcatOperands(const ZKConcatOperands&) = delete;
     ZKConcatOperands& operator=(const ZKConcatOperands&) = delete;
     ~ZKConcatOperands();
 
-    // Evaluates, left to right, the operands of the chain that `expression` is, or `expression` alone. A failure in
-    // the chain fails the context with the errors that its operators would have raised one by one.
-    bool eval(ZKExecutionContext& context, ZKExpression& expression)
-    {
-        return eval(context, expression, expression.concatenation());
-    }
-    // The same, for a caller that keeps the chain of `expression`.
-    bool eval(ZKExecutionContext& context, ZKExpression& expression, const ZKExpression::Concatenation& chain);
-
+    // The steps of the two above, each made inline in them.
+    [[gnu::always_inline]] bool eval(ZKExecutionContext& context, ZKExpression& expression,
+                                     const ZKExpression::Concatenation& chain);
     // Whether any operand is data, which "&" joins by a rule of its own.
     bool hasData() const { return m_hasData; }
+    [[gnu::always_inline]] bool join(ZKExecutionContext& context, ZKExecValue& result);
+    // Appends the texts of the operands to the variable when none is data.
+    [[gnu::always_inline]] bool appendTo(ZKExecutionContext& context, ZKVariable& variable);
 
-    // The value of the whole chain, as "&" makes it.
-    bool join(ZKExecutionContext& context, ZKExecValue& result);
-    // Appends the texts of the operands to the variable, as "put … after" does, when none is data.
-    bool appendTo(ZKExecutionContext& context, ZKVariable& variable);
-
-private:
     [[gnu::always_inline]] bool evalOperand(ZKExecutionContext& context, const ZKExpression::Concatenation& chain,
                                             size_t index);
     // The text of an operand: the value's own, or digits written here, or a converted text kept in its storage.

@@ -193,17 +193,17 @@ private:
             m_appendChain = m_value->concatenation();
             m_appendTarget = m_destination->getRootVariableReference();
         }
-        ZKConcatOperands operands;
-        if (!operands.eval(context, *m_value, m_appendChain))
+        ZKExecValue joined;
+        switch (ZKConcatOperands::appendChain(context, *m_value, m_appendChain, *m_appendTarget, joined)) {
+        case ZKAppendResult::Appended:
+            return;
+        case ZKAppendResult::Joined:
+            return putIntoContainer(context, std::move(joined));
+        case ZKAppendResult::BadOperand:
             return void(context.fail(ZKExecError::PutBadExpression));
-        ZKVariable* variable = m_appendTarget->getVariable(context);
-        if (!variable || operands.hasData()) {
-            ZKExecValue value;
-            if (!operands.join(context, value))
-                return void(context.fail(ZKExecError::PutBadExpression));
-            return putIntoContainer(context, std::move(value));
+        case ZKAppendResult::Failed:
+            return void(context.check(false));
         }
-        context.check(operands.appendTo(context, *variable));
     }
 
     void putText(ZKExecutionContext& context, ZKStringRef text)

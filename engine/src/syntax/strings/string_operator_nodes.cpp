@@ -47,9 +47,7 @@ public:
 
     void eval(ZKExecutionContext& context, ZKExecValue& result) override
     {
-        ZKConcatOperands operands;
-        if (operands.eval(context, *this, ConcatOperator::concatenation()))
-            operands.join(context, result);
+        ZKConcatOperands::evalJoined(context, *this, ConcatOperator::concatenation(), result);
     }
 
     Concatenation concatenation() override
