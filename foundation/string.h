@@ -230,12 +230,10 @@ ZK_EXPORT_INLINE bool ZKStringGetNumericValue(ZKStringRef string, double& value)
 ZK_EXPORT void ZKStringRememberPosition(ZKStringRef string, uint64_t key, ZKStringPosition position);
 ZK_EXPORT bool ZKStringRecallPosition(ZKStringRef string, uint64_t key, ZKStringPosition& position);
 
-// Beside a text whose chunks are read by number, a string also keeps the start of every kZKChunkStartStride-th chunk
-// that a walk went past, from the first on, so that chunks read in any order cost no more than a walk from the start
-// before them. The key is as above, and the starts are forgotten as positions are. A walk records each start at a
-// multiple of the stride; one that would leave a gap is ignored. The recall gives the latest start at or before the
-// index, and fails when none is kept.
-inline constexpr uint32_t kZKChunkStartStride = 4;
+// Beside a text whose chunks are read by number, a string also keeps the start of every chunk that a walk went past,
+// from the first on, so that chunks read in any order cost no more than the look at where one ends. The key is as
+// above, and the starts are forgotten as positions are. A start that would leave a gap is ignored. The recall gives
+// the latest start at or before the index, and fails when none is kept.
 ZK_EXPORT void ZKStringRecordChunkStart(ZKStringRef string, uint64_t key, ZKStringPosition position);
 ZK_EXPORT bool ZKStringRecallChunkStart(ZKStringRef string, uint64_t key, uint32_t index, ZKStringPosition& position);
 

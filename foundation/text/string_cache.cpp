@@ -111,7 +111,7 @@ void ZKStringCache::recordStart(uint64_t key, ZKTextView delimiter, ZKStringPosi
         ZKTextConvert(delimiter, starts->delimiter.data(), false);
     }
     starts->lastUse = ++m_clock;
-    if (position.index == starts->offsets.size() * kZKChunkStartStride)
+    if (position.index == starts->offsets.size())
         starts->offsets.push_back(position.offset);
 }
 
@@ -123,10 +123,10 @@ bool ZKStringCache::recallStart(uint64_t key, ZKTextView delimiter, uint32_t ind
         return false;
     starts->lastUse = ++m_clock;
     const std::vector<uint32_t>& offsets = starts->offsets;
-    size_t chunk = std::min<size_t>(index / kZKChunkStartStride, offsets.size() - 1);
+    size_t chunk = std::min<size_t>(index, offsets.size() - 1);
     while (chunk > 0 && uint64_t{offsets[chunk]} + starts->slack > end)
         --chunk;
-    position = {uint32_t(chunk * kZKChunkStartStride), offsets[chunk]};
+    position = {uint32_t(chunk), offsets[chunk]};
     return true;
 }
 

@@ -32,7 +32,7 @@ struct ZKStringCache {
     void remember(uint64_t key, ZKTextView delimiter, ZKStringPosition position, uint32_t dependsOn);
     void forgetFrom(uint32_t index);
 
-    // The starts of every kZKChunkStartStride-th chunk (string.h). A start at `offset` lasts until one of its first
+    // The start of every chunk (string.h). A start at `offset` lasts until one of its first
     // `offset + slack` units changes; it is recalled only when that many units lie before `end`.
     void recordStart(uint64_t key, ZKTextView delimiter, ZKStringPosition position, uint32_t slack);
     bool recallStart(uint64_t key, ZKTextView delimiter, uint32_t index, uint32_t end, ZKStringPosition& position);
@@ -60,7 +60,7 @@ private:
         uint64_t lastUse = 0;
         uint32_t slack = 0;
         std::u16string delimiter;
-        // offsets[k] is where chunk k * kZKChunkStartStride starts.
+        // offsets[k] is where chunk k starts.
         std::vector<uint32_t> offsets;
     };
 

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Walking back over a few delimiters is quicker than walking on from the start before them.
+constexpr uint32_t kChunksWorthWalkingBack = 4;
+
 // Walks to the start of a chunk, from the one that the string remembers if that is nearer than the first.
 class ChunkSeeker {
 public:
@@ -24,8 +27,14 @@ public:
     // Stops at the last chunk when there are too few.
     ZKStringPosition seek(uint32_t index) const
     {
-        ZKStringPosition from = startingPoint(index);
-        if (index - from.index > kZKChunkStartStride && m_range.length >= kZKMinRememberedDistance)
+        ZKStringPosition kept;
+        const bool keepsStarts = recallKeptStart(index, kept);
+        if (keepsStarts && kept.index == index)
+            return kept;
+        bool goesBack = false;
+        ZKStringPosition from = startingPoint(index, goesBack);
+        // Reads that go on forward only count their way on; the starts are kept once a read goes back.
+        if ((keepsStarts || goesBack) && index - from.index > 1 && m_range.length >= kZKMinRememberedDistance)
             from = nearestStart(index, from);
         ZKTextSearcher::Matches skipped = m_searcher.count(from.offset, index - from.index);
         ZKStringPosition position = {from.index + skipped.count, skipped.last.end()};
@@ -36,7 +45,16 @@ public:
 private:
     uint64_t key() const { return ZKPositionKey(ZKPositionKind::Delimited, m_options, m_range.offset); }
 
-    ZKStringPosition startingPoint(uint32_t index) const
+    // The start that the string keeps nearest before the index; false when it keeps none.
+    bool recallKeptStart(uint32_t index, ZKStringPosition& start) const
+    {
+        ZKStringCache* cache = m_string->direct()->cache;
+        return cache && m_range.length >= kZKMinRememberedDistance &&
+               cache->recallStart(key(), m_delimiter, index, m_range.end(), start);
+    }
+
+    // Also says whether the read goes back from where the last one ended, farther than is worth walking back.
+    ZKStringPosition startingPoint(uint32_t index, bool& goesBack) const
     {
         ZKStringPosition first = {0, m_range.offset};
         ZKStringPosition known;
@@ -48,8 +66,10 @@ private:
             return known;
         // Farther back, the starts that the string keeps are nearer.
         const uint32_t back = known.index - index;
-        return m_searcher.isLiteralUnit() && back < index && back <= kZKChunkStartStride ? walkBack(known, index)
-                                                                                         : first;
+        if (m_searcher.isLiteralUnit() && back < index && back <= kChunksWorthWalkingBack)
+            return walkBack(known, index);
+        goesBack = true;
+        return first;
     }
 
     // The start that the string keeps nearest before the index, or the one given if that is nearer. Walking on from
@@ -61,11 +81,11 @@ private:
         ZKStringPosition start = {0, m_range.offset};
         if (!cache.recallStart(key(), m_delimiter, index, m_range.end(), start))
             cache.recordStart(key(), m_delimiter, start, slack);
-        while (index - start.index >= kZKChunkStartStride) {
-            const ZKTextSearcher::Matches passed = m_searcher.count(start.offset, kZKChunkStartStride);
-            if (passed.count < kZKChunkStartStride)
+        while (start.index < index) {
+            const std::optional<ZKRange> delimiter = m_searcher.find(start.offset);
+            if (!delimiter)
                 break;
-            start = {start.index + kZKChunkStartStride, passed.last.end()};
+            start = {start.index + 1, delimiter->end()};
             if (isUnaffectedByRange(start))
                 cache.recordStart(key(), m_delimiter, start, slack);
         }

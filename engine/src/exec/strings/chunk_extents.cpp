@@ -121,14 +121,20 @@ private:
             index >= kWordsWorthRemembering &&
             ZKStringIsEqualTo(m_context.lineDelimiter(), kZKLineEndString, kZKStringOptionCompareExact);
         ZKStringPosition word;
-        if (!remembers || !ZKStringRecallPosition(m_text, m_start, word) || word.index > index || word.offset >= m_end)
+        const bool keepsStarts = remembers && ZKStringRecallChunkStart(m_text, m_start, index, word);
+        if (keepsStarts && word.index == index && word.offset < m_end)
+            return word.offset;
+        const bool wasRead = remembers && ZKStringRecallPosition(m_text, m_start, word);
+        const bool goesBack = wasRead && word.index > index;
+        if (!wasRead || goesBack || word.offset >= m_end)
             word = {0, skipSpace(m_start)};
-        const bool records = remembers && index - word.index > kZKChunkStartStride;
+        // Reads that go on forward only walk on; the starts are kept once a read goes back.
+        const bool records = (keepsStarts || goesBack) && index - word.index > 1;
         if (records)
             word = nearestStart(index, word);
         for (; word.index < index && word.offset < m_end; ++word.index) {
             word.offset = skipSpace(endOfWord(word.offset));
-            if (records && (word.index + 1) % kZKChunkStartStride == 0 && word.offset < m_end)
+            if (records && word.offset < m_end)
                 ZKStringRecordChunkStart(m_text, m_start, {word.index + 1, word.offset});
         }
         if (remembers && word.offset < m_end)
