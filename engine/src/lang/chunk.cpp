@@ -52,6 +52,11 @@ uint32_t countChildren(ZKObject& container, ZKObjectType type, ZKObjectType part
     }
 }
 
+constexpr bool isKindOfCharacter(ZKChunkType type)
+{
+    return type >= ZKChunkType::Character && type <= ZKChunkType::Codeunit;
+}
+
 // A held value as it is, even if it is mutable; anything else as its text, which `storage` keeps. Null on failure.
 ZKValueRef lendValue(ZKExecutionContext& context, const ZKExecValue& value, ZKRef<ZKStringRef>& storage)
 {
@@ -94,26 +99,40 @@ ZKExpression* ZKChunk::valueSource() const
 
 void ZKChunk::eval(ZKExecutionContext& context, ZKExecValue& result)
 {
+    if (!hasTextTerms()) {
+        ZKExecValue storage;
+        if (const ZKExecValue* value = evalContainerValue(context, storage))
+            result = value->isNone() ? ZKExecValue(kZKEmptyString) : *value;
+        return;
+    }
+    ZKMarkedText mark;
+    ZKChunkType finest;
+    if (markText(context, mark, finest))
+        copyMarked(context, mark, finest, result);
+}
+
+bool ZKChunk::markText(ZKExecutionContext& context, ZKMarkedText& mark, ZKChunkType& finest)
+{
     ZKExecValue storage;
     const ZKExecValue* value = evalContainerValue(context, storage);
     if (!value)
-        return;
-    if (!hasTextTerms()) {
-        result = value->isNone() ? ZKExecValue(kZKEmptyString) : *value;
-        return;
-    }
-
+        return false;
     ZKTextSelection selection;
     ZKRef<ZKStringRef> converted;
-    ZKMarkedText mark;
     const ZKValueRef text = lendValue(context, *value, converted);
     if (!text || !selection.evaluate(context, m_textTerms) || !selection.mark(context, text, {}, mark))
-        return;
-    if (selection.finestType() == ZKChunkType::Byte)
+        return false;
+    finest = selection.finestType();
+    return true;
+}
+
+bool ZKChunk::copyMarked(ZKExecutionContext& context, const ZKMarkedText& mark, ZKChunkType finest, ZKExecValue& result)
+{
+    if (finest == ZKChunkType::Byte)
         result.set(ZKStringsCopyMarkedBytes(mark));
     else
         result.set(ZKStringsCopyMarkedText(mark));
-    context.check(!result.isNone());
+    return context.check(!result.isNone());
 }
 
 const ZKExecValue* ZKChunk::evalContainerValue(ZKExecutionContext& context, ZKExecValue& storage)
@@ -189,24 +208,45 @@ bool ZKChunk::count(ZKExecutionContext& context, ZKChunkType type, ZKChunkType p
 
 bool ZKChunk::countText(ZKExecutionContext& context, ZKChunkType type, uint32_t& result)
 {
+    if (hasTextTerms() && isKindOfCharacter(type))
+        return countCharactersOfMarkedText(context, type, result);
     ZKExecValue storage;
     const ZKExecValue* value = hasTextTerms() ? borrowOrEval(context, storage) : evalContainerValue(context, storage);
-    if (!value)
-        return false;
+    return value && countValue(context, type, *value, result);
+}
 
+// Where each character of the text is one code unit, the run is counted where it lies rather than copied.
+bool ZKChunk::countCharactersOfMarkedText(ZKExecutionContext& context, ZKChunkType type, uint32_t& result)
+{
+    ZKMarkedText mark;
+    ZKChunkType finest;
+    if (!markText(context, mark, finest))
+        return false;
+    if (finest != ZKChunkType::Byte) {
+        if (const std::optional<uint32_t> count = ZKStringsCountMarkedCharacters(type, mark)) {
+            result = *count;
+            return true;
+        }
+    }
+    ZKExecValue value;
+    return copyMarked(context, mark, finest, value) && countValue(context, type, value, result);
+}
+
+bool ZKChunk::countValue(ZKExecutionContext& context, ZKChunkType type, const ZKExecValue& value, uint32_t& result)
+{
     if (type == ZKChunkType::Element) {
-        result = value->is(ZKExecValueType::Array) ? ZKArrayGetCount(value->array()) : 0;
+        result = value.is(ZKExecValueType::Array) ? ZKArrayGetCount(value.array()) : 0;
         return true;
     }
-    if (value->is(ZKExecValueType::Data) && type >= ZKChunkType::Character) {
-        result = ZKDataGetLength(value->data());
+    if (value.is(ZKExecValueType::Data) && type >= ZKChunkType::Character) {
+        result = ZKDataGetLength(value.data());
         return true;
     }
 
     ZKRef<ZKStringRef> text;
-    if (value->is(ZKExecValueType::String))
-        text.assign(value->string());
-    else if (!context.convert(*value, text))
+    if (value.is(ZKExecValueType::String))
+        text.assign(value.string());
+    else if (!context.convert(value, text))
         return false;
     if (type != ZKChunkType::Byte || ZKStringIsNative(text)) {
         result = ZKStringsCountChunks(context, type, text);

@@ -127,7 +127,12 @@ private:
     bool evalOwner(ZKExecutionContext& context, ZKExecValue& result);
     bool evalUrl(ZKExecutionContext& context, ZKExecValue& result);
     bool evalObjectText(ZKExecutionContext& context, ZKExecValue& result);
+    // Marks the text terms in the value that they narrow, and gives the finest type among them.
+    bool markText(ZKExecutionContext& context, ZKMarkedText& mark, ZKChunkType& finest);
+    bool copyMarked(ZKExecutionContext& context, const ZKMarkedText& mark, ZKChunkType finest, ZKExecValue& result);
     bool countText(ZKExecutionContext& context, ZKChunkType type, uint32_t& result);
+    bool countCharactersOfMarkedText(ZKExecutionContext& context, ZKChunkType type, uint32_t& result);
+    bool countValue(ZKExecutionContext& context, ZKChunkType type, const ZKExecValue& value, uint32_t& result);
     bool countObjects(ZKExecutionContext& context, ZKChunkType type, ZKChunkType part, uint32_t& result);
 
     bool putIntoVariable(ZKExecutionContext& context, ZKPreposition preposition, ZKExecValue&& value);

@@ -162,6 +162,16 @@ uint32_t ZKStringsCountChunks(const ZKExecutionContext& context, ZKChunkType typ
     return ZKStringsCountChunksInRange(context, type, text, kZKRangeAll);
 }
 
+std::optional<uint32_t> ZKStringsCountMarkedCharacters(ZKChunkType type, const ZKMarkedText& mark)
+{
+    if (holdsData(mark))
+        return std::nullopt;
+    const ZKStringRef text = stringOf(mark);
+    if (ZKChunkSimplifyTextChunkType(text, ZKChunkTypeToTextChunkType(type)) != ZKTextChunkType::Codeunit)
+        return std::nullopt;
+    return mark.range().clampedTo(ZKStringGetLength(text)).length;
+}
+
 void ZKStringsMarkTextChunkByRange(ZKExecutionContext& context, ZKChunkType type, int32_t first, int32_t last,
                                    ZKMarkOptions options, ZKMarkedText& mark)
 {

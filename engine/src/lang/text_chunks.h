@@ -17,6 +17,9 @@ constexpr bool ZKChunkTypeIsText(ZKChunkType type)
 ZKTextChunkType ZKChunkTypeToTextChunkType(ZKChunkType type);
 
 uint32_t ZKStringsCountChunks(const ZKExecutionContext& context, ZKChunkType type, ZKStringRef text);
+// The characters, code points or code units of a marked run of a string in which each character is one code unit;
+// nothing for any other text, whose characters a run may have to be counted apart from their neighbours.
+std::optional<uint32_t> ZKStringsCountMarkedCharacters(ZKChunkType type, const ZKMarkedText& mark);
 
 struct ZKMarkOptions {
     // Missing lines and items become the mark's padding, as for a put.
