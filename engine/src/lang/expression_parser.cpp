@@ -15,6 +15,7 @@
 #include "support/error_list.h"
 #include "support/text_bridge.h"
 
+#include <algorithm>
 #include <vector>
 
 class ZKExpressionParser {
@@ -67,11 +68,14 @@ private:
     }
     bool insertBinary(std::unique_ptr<ZKOperator> node);
     bool parseOperator(ZKOperator& node);
+    void settlePurity(ZKExpression* node) const;
 
     ZKScriptPoint& m_point;
     ZKExpressionPtr m_root;
     // The operators from the root to the current node. Empty while the root is a single operand.
     std::vector<ZKOperator*> m_path;
+    // Every operator of the tree, sorted once the tree is whole.
+    std::vector<const ZKExpression*> m_operators;
     bool m_singleFactor;
     bool m_callerJoinsCommas;
     bool m_joinsCommas;
@@ -99,6 +103,7 @@ bool ZKExpressionParser::attachPrefix(std::unique_ptr<ZKOperator> node)
     if (!ZKScopedParseDepth::addOperator())
         return tooManyOperators();
     ZKOperator* raw = node.get();
+    m_operators.push_back(raw);
     if (!m_root)
         m_root = std::move(node);
     else
@@ -117,6 +122,7 @@ bool ZKExpressionParser::insertBinary(std::unique_ptr<ZKOperator> node)
         return tooManyOperators();
     const ZKPrecedence precedence = node->m_precedence;
     ZKOperator* raw = node.get();
+    m_operators.push_back(raw);
     if (precedenceOfCurrent() < precedence) {
         node->m_left = std::move(current()->m_right);
         current()->m_right = std::move(node);
@@ -485,8 +491,25 @@ bool ZKExpressionParser::parse(ZKExpressionPtr& root)
         if (result == Step::Continue && m_singleFactor && !m_needsFactor && m_depth == 0)
             result = Step::Done;
     }
+    if (result == Step::Done) {
+        std::sort(m_operators.begin(), m_operators.end());
+        settlePurity(m_root.get());
+    }
     root = std::move(m_root);
     return result == Step::Done;
+}
+
+// An operator is pure when its operands are, which are known only once the whole tree stands. The tree's depth is
+// bounded by the parse depth.
+void ZKExpressionParser::settlePurity(ZKExpression* node) const
+{
+    if (!node || !std::binary_search(m_operators.begin(), m_operators.end(), node))
+        return;
+    auto& operation = static_cast<ZKOperator&>(*node);
+    settlePurity(operation.m_left.get());
+    settlePurity(operation.m_right.get());
+    operation.m_operandsArePure =
+        (!operation.m_left || operation.m_left->isPure()) && (!operation.m_right || operation.m_right->isPure());
 }
 
 bool ZKScriptPoint::parseExpression(ZKExpressionReach reach, std::unique_ptr<ZKExpression>& expression)
