@@ -3,6 +3,7 @@
 #include "lang/chunk.h"
 
 #include "foundation/data.h"
+#include "foundation/name.h"
 #include "lang/factories.h"
 #include "lang/object_references.h"
 #include "lang/property_code.h"
@@ -55,6 +56,20 @@ uint32_t countChildren(ZKObject& container, ZKObjectType type, ZKObjectType part
 constexpr bool isKindOfCharacter(ZKChunkType type)
 {
     return type >= ZKChunkType::Character && type <= ZKChunkType::Codeunit;
+}
+
+// The length of the name of an index, which is spelled only when its text is asked for.
+std::optional<uint32_t> spelledIndexLength(const ZKExecValue& value)
+{
+    constexpr uint32_t kRadix = 10;
+    int32_t index = 0;
+    if (!value.is(ZKExecValueType::Name) || !ZKNameGetIndex(value.name(), index))
+        return std::nullopt;
+    uint32_t length = index < 0 ? 2 : 1;
+    for (uint32_t magnitude = index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
+         magnitude >= kRadix; magnitude /= kRadix)
+        ++length;
+    return length;
 }
 
 // A held value as it is, even if it is mutable; anything else as its text, which `storage` keeps. Null on failure.
@@ -240,6 +255,10 @@ bool ZKChunk::countValue(ZKExecutionContext& context, ZKChunkType type, const ZK
     }
     if (value.is(ZKExecValueType::Data) && type >= ZKChunkType::Character) {
         result = ZKDataGetLength(value.data());
+        return true;
+    }
+    if (const std::optional<uint32_t> length = isKindOfCharacter(type) ? spelledIndexLength(value) : std::nullopt) {
+        result = *length;
         return true;
     }
 
