@@ -90,10 +90,43 @@ constexpr ArithmeticMember kWrap = {ZKMathEvalWrap,
                                     WrapTypeMismatch,
                                     false};
 
-template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm>
-class ArithmeticOperator final : public ZKOperator {
+// An operator that answers a number unless an operand is an array or the answer is not a plain number: eval()
+// boxes what evalNumber() answers.
+class NumberOperator : public ZKOperator {
 public:
-    ArithmeticOperator() : ZKOperator(Precedence) {}
+    using ZKOperator::ZKOperator;
+
+    void eval(ZKExecutionContext& context, ZKExecValue& result) override
+    {
+        const double number = evalNumber(context);
+        if (!std::isnan(number))
+            result.set(number);
+        else if (!context.hasFailed())
+            result = takeOtherValue();
+    }
+
+    bool isPure() const override { return operandsArePure(); }
+
+protected:
+    // Runs one operation on two numbers; overflow and division by zero are the operator's own errors.
+    template <typename Operation>
+    double applyToNumbers(ZKExecutionContext& context, Operation operation, double left, double right)
+    {
+        double answer = 0;
+        {
+            const ZKScopedPosition here(context, position());
+            operation(context, left, right, answer);
+        }
+        if (context.hasFailed())
+            return kZKNoNumber;
+        return std::isnan(answer) ? numberOrOther(context, ZKExecValue(answer)) : answer;
+    }
+};
+
+template <const ArithmeticMember& Member, ZKPrecedence Precedence, bool HasUnaryForm>
+class ArithmeticOperator final : public NumberOperator {
+public:
+    ArithmeticOperator() : NumberOperator(Precedence) {}
 
     double evalNumber(ZKExecutionContext& context) override
     {
@@ -126,15 +159,7 @@ public:
 
     double combineNumbers(ZKExecutionContext& context, double left, double right)
     {
-        double answer = 0;
-        {
-            // Overflow and division by zero are the operator's own errors.
-            const ZKScopedPosition here(context, position());
-            Member.number(context, left, right, answer);
-        }
-        if (context.hasFailed())
-            return kZKNoNumber;
-        return std::isnan(answer) ? numberOrOther(context, ZKExecValue(answer)) : answer;
+        return applyToNumbers(context, Member.number, left, right);
     }
 
     double evalOperands(ZKExecutionContext& context)
@@ -152,17 +177,6 @@ public:
         ZKExecValue answer = combineArrays(context, left, leftArray, right, rightArray);
         return context.hasFailed() ? kZKNoNumber : numberOrOther(context, std::move(answer));
     }
-
-    void eval(ZKExecutionContext& context, ZKExecValue& result) override
-    {
-        const double number = evalNumber(context);
-        if (!std::isnan(number))
-            result.set(number);
-        else if (!context.hasFailed())
-            result = takeOtherValue();
-    }
-
-    bool isPure() const override { return operandsArePure(); }
 
     void compile(ZKSyntaxTraceLog& log) override
     {
@@ -199,9 +213,9 @@ private:
 };
 
 // "^": both operands are numbers.
-class PowerOperator final : public ZKOperator {
+class PowerOperator final : public NumberOperator {
 public:
-    PowerOperator() : ZKOperator(ZKPrecedence::Power) {}
+    PowerOperator() : NumberOperator(ZKPrecedence::Power) {}
 
     double evalNumber(ZKExecutionContext& context) override
     {
@@ -210,26 +224,9 @@ public:
         if (!ZKEvalNumberOperand(context, *m_left, PowBadLeftOperand, left) ||
             !ZKEvalNumberOperand(context, *m_right, PowBadRightOperand, right))
             return kZKNoNumber;
-        double answer = 0;
-        {
-            const ZKScopedPosition here(context, position());
-            ZKMathEvalPower(context, left, right, answer);
-        }
-        if (context.hasFailed())
-            return kZKNoNumber;
-        return std::isnan(answer) ? numberOrOther(context, ZKExecValue(answer)) : answer;
+        return applyToNumbers(context, ZKMathEvalPower, left, right);
     }
 
-    void eval(ZKExecutionContext& context, ZKExecValue& result) override
-    {
-        const double number = evalNumber(context);
-        if (!std::isnan(number))
-            result.set(number);
-        else if (!context.hasFailed())
-            result = takeOtherValue();
-    }
-
-    bool isPure() const override { return operandsArePure(); }
     void compile(ZKSyntaxTraceLog& log) override { trace(log, "Math.Power", {m_left, m_right}); }
 };
 
