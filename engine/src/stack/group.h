@@ -197,6 +197,8 @@ private:
     bool isEditedAsWhole() const;
     // The child under the mouse loses it, and the group forgets it.
     void dropMouseChild();
+    // Hands a mouse-down or double-down to the child under the mouse.
+    bool pressChild(bool (ZKControl::*press)(uint16_t), uint16_t button);
     // A move while the button is up, in a pointing tool.
     bool trackPointer(int16_t x, int16_t y);
     // Like computeBounds after a child was added, without looking at the others.

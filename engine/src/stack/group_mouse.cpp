@@ -121,12 +121,18 @@ bool ZKGroup::handleMouseDown(uint16_t button)
     }
     if (tool == ZKTool::Browse && scrollbarsMouseDown(button, m_hScrollbar.get(), m_vScrollbar.get()))
         return true;
+    return pressChild(&ZKControl::handleMouseDown, button);
+}
+
+// The group counts as pressed for as long as the child under the mouse takes the press.
+bool ZKGroup::pressChild(bool (ZKControl::*press)(uint16_t), uint16_t button)
+{
     ZKControl* child = mouseChild();
     if (!child)
         return false;
     m_mousePressed = true;
     setState(ZKObjectState::MouseDown, true);
-    if (child->handleMouseDown(button))
+    if ((child->*press)(button))
         return true;
     m_mousePressed = false;
     setState(ZKObjectState::MouseDown, false);
@@ -178,16 +184,7 @@ bool ZKGroup::handleDoubleDown(uint16_t button)
         sendMessageWithInteger(kZKNameMouseDoubleDown, button);
         return true;
     }
-    ZKControl* child = mouseChild();
-    if (!child)
-        return false;
-    m_mousePressed = true;
-    setState(ZKObjectState::MouseDown, true);
-    if (child->handleDoubleDown(button))
-        return true;
-    m_mousePressed = false;
-    setState(ZKObjectState::MouseDown, false);
-    return false;
+    return pressChild(&ZKControl::handleDoubleDown, button);
 }
 
 bool ZKGroup::handleDoubleUp(uint16_t button)
