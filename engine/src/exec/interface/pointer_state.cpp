@@ -18,9 +18,6 @@
 
 namespace {
 
-// What a point in a field stands for.
-enum class TextAt : uint8_t { Char, Word, CharChunk, WordChunk, Line };
-
 // The field that the mouse is over, on the current card of the stack under the mouse.
 ZKField* mouseField()
 {
@@ -38,17 +35,17 @@ void answerEmpty(ZKStringRef& result)
 // Where the text that a function answers lies: at the last click, or under the mouse now.
 enum class Where : bool { Mouse, Click };
 
-void answerText(ZKExecutionContext& context, ZKField& field, TextAt what, Where where, ZKStringRef& result)
+void answerText(ZKExecutionContext& context, ZKField& field, ZKPointerText what, Where where, ZKStringRef& result)
 {
     const bool atClick = where == Where::Click;
-    const bool isLine = what == TextAt::Line;
-    const bool isWord = what == TextAt::Word || what == TextAt::WordChunk;
+    const bool isLine = what == ZKPointerText::Line;
+    const bool isWord = what == ZKPointerText::Word || what == ZKPointerText::WordChunk;
     int32_t start = 0;
     int32_t end = 0;
     if (!field.hitTestMouse({.wholeLine = isLine, .wholeWord = isWord, .atClick = atClick, .onlyOnText = true}, start,
                             end))
         return answerEmpty(result);
-    if (what == TextAt::Char || what == TextAt::Word) {
+    if (what == ZKPointerText::Char || what == ZKPointerText::Word) {
         result = field.getParagraphsOfPart(0).textOfRange({start, end}).release();
         return;
     }
@@ -61,21 +58,6 @@ void answerText(ZKExecutionContext& context, ZKField& field, TextAt what, Where 
     }
     field.unitRangeToCharRange(0, start, end);
     ZKInterfaceFormat(context, result, "char %d to %d of %@", start + 1, end, reference.get());
-}
-
-void answerClickText(ZKExecutionContext& context, TextAt what, ZKStringRef& result)
-{
-    if (!gZKInput.clickField)
-        return answerEmpty(result);
-    answerText(context, *gZKInput.clickField, what, Where::Click, result);
-}
-
-void answerMouseText(ZKExecutionContext& context, TextAt what, ZKStringRef& result)
-{
-    ZKField* field = mouseField();
-    if (!field)
-        return answerEmpty(result);
-    answerText(context, *field, what, Where::Mouse, result);
 }
 
 // The pointer in the card coordinates of the default stack; the screen's when there is none.
@@ -106,29 +88,19 @@ bool simulatedButtonIsDown(uint32_t button)
 
 } // namespace
 
-void ZKInterfaceEvalClickChar(ZKExecutionContext& context, ZKStringRef& result)
+void ZKInterfaceEvalClickTextAt(ZKExecutionContext& context, ZKPointerText what, ZKStringRef& result)
 {
-    answerClickText(context, TextAt::Char, result);
+    if (!gZKInput.clickField)
+        return answerEmpty(result);
+    answerText(context, *gZKInput.clickField, what, Where::Click, result);
 }
 
-void ZKInterfaceEvalClickText(ZKExecutionContext& context, ZKStringRef& result)
+void ZKInterfaceEvalMouseTextAt(ZKExecutionContext& context, ZKPointerText what, ZKStringRef& result)
 {
-    answerClickText(context, TextAt::Word, result);
-}
-
-void ZKInterfaceEvalClickCharChunk(ZKExecutionContext& context, ZKStringRef& result)
-{
-    answerClickText(context, TextAt::CharChunk, result);
-}
-
-void ZKInterfaceEvalClickChunk(ZKExecutionContext& context, ZKStringRef& result)
-{
-    answerClickText(context, TextAt::WordChunk, result);
-}
-
-void ZKInterfaceEvalClickLine(ZKExecutionContext& context, ZKStringRef& result)
-{
-    answerClickText(context, TextAt::Line, result);
+    ZKField* field = mouseField();
+    if (!field)
+        return answerEmpty(result);
+    answerText(context, *field, what, Where::Mouse, result);
 }
 
 void ZKInterfaceEvalClickField(ZKExecutionContext& context, ZKStringRef& result)
@@ -158,31 +130,6 @@ void ZKInterfaceEvalClickV(ZKExecutionContext&, int32_t& result)
 void ZKInterfaceEvalClickLoc(ZKExecutionContext& context, ZKStringRef& result)
 {
     ZKInterfaceFormat(context, result, "%d,%d", gZKInput.click.x, gZKInput.click.y);
-}
-
-void ZKInterfaceEvalMouseChar(ZKExecutionContext& context, ZKStringRef& result)
-{
-    answerMouseText(context, TextAt::Char, result);
-}
-
-void ZKInterfaceEvalMouseText(ZKExecutionContext& context, ZKStringRef& result)
-{
-    answerMouseText(context, TextAt::Word, result);
-}
-
-void ZKInterfaceEvalMouseCharChunk(ZKExecutionContext& context, ZKStringRef& result)
-{
-    answerMouseText(context, TextAt::CharChunk, result);
-}
-
-void ZKInterfaceEvalMouseChunk(ZKExecutionContext& context, ZKStringRef& result)
-{
-    answerMouseText(context, TextAt::WordChunk, result);
-}
-
-void ZKInterfaceEvalMouseLine(ZKExecutionContext& context, ZKStringRef& result)
-{
-    answerMouseText(context, TextAt::Line, result);
 }
 
 void ZKInterfaceEvalMouseControl(ZKExecutionContext& context, ZKStringRef& result)

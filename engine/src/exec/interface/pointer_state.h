@@ -10,12 +10,22 @@
 
 class ZKExecutionContext;
 
+// What a point in a field stands for: the character or word itself, a chunk expression for it ("char 3 to 7 of field
+// 1"), or the line that holds it ("line 2 of field 1").
+enum class ZKPointerText : uint8_t { Char, Word, CharChunk, WordChunk, Line };
+
 // At the last click, in the field that was clicked.
-void ZKInterfaceEvalClickChar(ZKExecutionContext& context, ZKStringRef& result);
-void ZKInterfaceEvalClickText(ZKExecutionContext& context, ZKStringRef& result);
-void ZKInterfaceEvalClickCharChunk(ZKExecutionContext& context, ZKStringRef& result);
-void ZKInterfaceEvalClickChunk(ZKExecutionContext& context, ZKStringRef& result);
-void ZKInterfaceEvalClickLine(ZKExecutionContext& context, ZKStringRef& result);
+void ZKInterfaceEvalClickTextAt(ZKExecutionContext& context, ZKPointerText what, ZKStringRef& result);
+template <ZKPointerText What>
+void ZKInterfaceEvalClickTextOf(ZKExecutionContext& context, ZKStringRef& result)
+{
+    ZKInterfaceEvalClickTextAt(context, What, result);
+}
+inline constexpr auto ZKInterfaceEvalClickChar = &ZKInterfaceEvalClickTextOf<ZKPointerText::Char>;
+inline constexpr auto ZKInterfaceEvalClickText = &ZKInterfaceEvalClickTextOf<ZKPointerText::Word>;
+inline constexpr auto ZKInterfaceEvalClickCharChunk = &ZKInterfaceEvalClickTextOf<ZKPointerText::CharChunk>;
+inline constexpr auto ZKInterfaceEvalClickChunk = &ZKInterfaceEvalClickTextOf<ZKPointerText::WordChunk>;
+inline constexpr auto ZKInterfaceEvalClickLine = &ZKInterfaceEvalClickTextOf<ZKPointerText::Line>;
 void ZKInterfaceEvalClickField(ZKExecutionContext& context, ZKStringRef& result);
 void ZKInterfaceEvalClickStack(ZKExecutionContext& context, ZKStringRef& result);
 void ZKInterfaceEvalClickH(ZKExecutionContext& context, int32_t& result);
@@ -23,11 +33,17 @@ void ZKInterfaceEvalClickV(ZKExecutionContext& context, int32_t& result);
 void ZKInterfaceEvalClickLoc(ZKExecutionContext& context, ZKStringRef& result);
 
 // Under the mouse, in the field that gets the mouse on the current card of the stack under it.
-void ZKInterfaceEvalMouseChar(ZKExecutionContext& context, ZKStringRef& result);
-void ZKInterfaceEvalMouseText(ZKExecutionContext& context, ZKStringRef& result);
-void ZKInterfaceEvalMouseCharChunk(ZKExecutionContext& context, ZKStringRef& result);
-void ZKInterfaceEvalMouseChunk(ZKExecutionContext& context, ZKStringRef& result);
-void ZKInterfaceEvalMouseLine(ZKExecutionContext& context, ZKStringRef& result);
+void ZKInterfaceEvalMouseTextAt(ZKExecutionContext& context, ZKPointerText what, ZKStringRef& result);
+template <ZKPointerText What>
+void ZKInterfaceEvalMouseTextOf(ZKExecutionContext& context, ZKStringRef& result)
+{
+    ZKInterfaceEvalMouseTextAt(context, What, result);
+}
+inline constexpr auto ZKInterfaceEvalMouseChar = &ZKInterfaceEvalMouseTextOf<ZKPointerText::Char>;
+inline constexpr auto ZKInterfaceEvalMouseText = &ZKInterfaceEvalMouseTextOf<ZKPointerText::Word>;
+inline constexpr auto ZKInterfaceEvalMouseCharChunk = &ZKInterfaceEvalMouseTextOf<ZKPointerText::CharChunk>;
+inline constexpr auto ZKInterfaceEvalMouseChunk = &ZKInterfaceEvalMouseTextOf<ZKPointerText::WordChunk>;
+inline constexpr auto ZKInterfaceEvalMouseLine = &ZKInterfaceEvalMouseTextOf<ZKPointerText::Line>;
 void ZKInterfaceEvalMouseControl(ZKExecutionContext& context, ZKStringRef& result);
 void ZKInterfaceEvalMouseStack(ZKExecutionContext& context, ZKStringRef& result);
 
