@@ -44,9 +44,23 @@ void delimitedOffset(const ZKExecutionContext& context, ZKStringRef part, ZKStri
     }
 }
 
-// The other chunk types: step past the skipped chunks, then test each in turn.
-void iteratedOffset(const ZKExecutionContext& context, ZKChunkType type, ZKStringRef part, ZKStringRef whole,
-                    uint32_t skip, uint32_t& result)
+} // namespace
+
+void ZKStringsEvalLineOffset(ZKExecutionContext& context, ZKStringRef part, ZKStringRef whole, uint32_t skip,
+                             uint32_t& result)
+{
+    delimitedOffset(context, part, whole, context.lineDelimiter(), skip, result);
+}
+
+void ZKStringsEvalItemOffset(ZKExecutionContext& context, ZKStringRef part, ZKStringRef whole, uint32_t skip,
+                             uint32_t& result)
+{
+    delimitedOffset(context, part, whole, context.itemDelimiter(), skip, result);
+}
+
+// Step past the skipped chunks, then test each in turn.
+void ZKStringsEvalIteratedOffset(ZKExecutionContext& context, ZKChunkType type, ZKStringRef part, ZKStringRef whole,
+                                 uint32_t skip, uint32_t& result)
 {
     result = 0;
     const std::unique_ptr<ZKTextChunkIterator> chunks = ZKStringsCreateChunkIterator(context, whole, type);
@@ -63,50 +77,6 @@ void iteratedOffset(const ZKExecutionContext& context, ZKChunkType type, ZKStrin
             return;
         }
     }
-}
-
-} // namespace
-
-void ZKStringsEvalLineOffset(ZKExecutionContext& context, ZKStringRef part, ZKStringRef whole, uint32_t skip,
-                             uint32_t& result)
-{
-    delimitedOffset(context, part, whole, context.lineDelimiter(), skip, result);
-}
-
-void ZKStringsEvalItemOffset(ZKExecutionContext& context, ZKStringRef part, ZKStringRef whole, uint32_t skip,
-                             uint32_t& result)
-{
-    delimitedOffset(context, part, whole, context.itemDelimiter(), skip, result);
-}
-
-void ZKStringsEvalParagraphOffset(ZKExecutionContext& context, ZKStringRef part, ZKStringRef whole, uint32_t skip,
-                                  uint32_t& result)
-{
-    iteratedOffset(context, ZKChunkType::Paragraph, part, whole, skip, result);
-}
-
-void ZKStringsEvalSentenceOffset(ZKExecutionContext& context, ZKStringRef part, ZKStringRef whole, uint32_t skip,
-                                 uint32_t& result)
-{
-    iteratedOffset(context, ZKChunkType::Sentence, part, whole, skip, result);
-}
-
-void ZKStringsEvalWordOffset(ZKExecutionContext& context, ZKStringRef part, ZKStringRef whole, uint32_t skip,
-                             uint32_t& result)
-{
-    iteratedOffset(context, ZKChunkType::Word, part, whole, skip, result);
-}
-
-void ZKStringsEvalTrueWordOffset(ZKExecutionContext& context, ZKStringRef part, ZKStringRef whole, uint32_t skip,
-                                 uint32_t& result)
-{
-    iteratedOffset(context, ZKChunkType::TrueWord, part, whole, skip, result);
-}
-
-void ZKStringsEvalCodepointOffset(ZKExecutionContext& context, ZKStringRef part, ZKStringRef whole, uint32_t skip,
-                                  uint32_t& result)
-{
-    iteratedOffset(context, ZKChunkType::Codepoint, part, whole, skip, result);
 }
 
 void ZKStringsEvalOffset(ZKExecutionContext& context, ZKStringRef part, ZKStringRef whole, uint32_t skip,
