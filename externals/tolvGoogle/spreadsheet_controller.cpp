@@ -60,6 +60,23 @@ std::optional<double> localNumber(const std::string& text)
     return number;
 }
 
+// The entry of a fetched list whose identifier is the one given; null when the list was never fetched or lacks it.
+template <typename List>
+auto entryWithIdentifier(List& entries, const std::string& identifier) -> decltype(&entries->front())
+{
+    if (!entries)
+        return nullptr;
+    const auto found = std::find_if(entries->begin(), entries->end(),
+                                    [&](const auto& entry) { return entry.identifier == identifier; });
+    return found == entries->end() ? nullptr : &*found;
+}
+
+const std::string& lastFetched(const std::optional<std::string>& identifier)
+{
+    static const std::string kNone;
+    return identifier ? *identifier : kNone;
+}
+
 } // namespace
 
 bool GoogleNetwork::start()
@@ -205,25 +222,29 @@ void SpreadsheetController::fetchFeed(const std::string& url,
 
 const SpreadsheetEntry* SpreadsheetController::spreadsheet(const std::string& identifier) const
 {
-    if (!m_spreadsheets)
-        return nullptr;
-    const auto found = std::find_if(m_spreadsheets->begin(), m_spreadsheets->end(),
-                                    [&](const SpreadsheetEntry& entry) { return entry.identifier == identifier; });
-    return found == m_spreadsheets->end() ? nullptr : &*found;
+    return entryWithIdentifier(m_spreadsheets, identifier);
 }
 
 WorksheetEntry* SpreadsheetController::worksheet(const std::string& identifier)
 {
-    if (!m_worksheets)
-        return nullptr;
-    const auto found = std::find_if(m_worksheets->begin(), m_worksheets->end(),
-                                    [&](const WorksheetEntry& entry) { return entry.identifier == identifier; });
-    return found == m_worksheets->end() ? nullptr : &*found;
+    return entryWithIdentifier(m_worksheets, identifier);
 }
 
 const WorksheetEntry* SpreadsheetController::worksheet(const std::string& identifier) const
 {
-    return const_cast<SpreadsheetController*>(this)->worksheet(identifier);
+    return entryWithIdentifier(m_worksheets, identifier);
+}
+
+const SpreadsheetEntry* SpreadsheetController::namedSpreadsheet(const std::string& identifier) const
+{
+    const std::string& wanted = identifier.empty() ? lastFetched(m_lastFetchedSpreadsheetID) : identifier;
+    return wanted.empty() ? nullptr : spreadsheet(wanted);
+}
+
+const WorksheetEntry* SpreadsheetController::namedWorksheet(const std::string& identifier) const
+{
+    const std::string& wanted = identifier.empty() ? lastFetched(m_lastFetchedWorksheetID) : identifier;
+    return wanted.empty() ? nullptr : worksheet(wanted);
 }
 
 void SpreadsheetController::fetchSpreadsheetFeed()
@@ -250,11 +271,10 @@ void SpreadsheetController::fetchWorksheetFeed(const std::string& identifier)
 {
     if (!m_service)
         return;
-    const std::string wanted = identifier.empty() ? m_lastFetchedSpreadsheetID.value_or("") : identifier;
-    const SpreadsheetEntry* entry = wanted.empty() ? nullptr : spreadsheet(wanted);
+    const SpreadsheetEntry* entry = namedSpreadsheet(identifier);
     if (!entry)
         return;
-    m_lastFetchedSpreadsheetID = wanted;
+    m_lastFetchedSpreadsheetID = entry->identifier;
     syslog(LOG_USER | LOG_INFO, "spreadsheet: %s \"%s\"", entry->identifier.c_str(), entry->title.c_str());
     if (!ours(entry->worksheetsURL))
         return;
@@ -291,11 +311,10 @@ void SpreadsheetController::fetchCellFeed(const std::string& identifier)
 {
     if (!m_service)
         return;
-    const std::string wanted = identifier.empty() ? m_lastFetchedWorksheetID.value_or("") : identifier;
-    const WorksheetEntry* entry = wanted.empty() ? nullptr : worksheet(wanted);
+    const WorksheetEntry* entry = namedWorksheet(identifier);
     if (!entry)
         return;
-    m_lastFetchedWorksheetID = wanted;
+    m_lastFetchedWorksheetID = entry->identifier;
     if (!ours(entry->cellsURL))
         return;
     m_isFetchingCells = true;
@@ -318,8 +337,7 @@ void SpreadsheetController::setValue(const std::string& identifier, int32_t colu
 {
     if (!m_service)
         return;
-    const std::string wanted = identifier.empty() ? m_lastFetchedWorksheetID.value_or("") : identifier;
-    const WorksheetEntry* entry = wanted.empty() ? nullptr : worksheet(wanted);
+    const WorksheetEntry* entry = namedWorksheet(identifier);
     if (!entry || !ours(entry->cellsURL))
         return;
     const CellEntry cell{row, column, value, localNumber(value), std::nullopt};
@@ -382,8 +400,7 @@ void SpreadsheetController::createWorksheet(const std::string& identifier, const
 {
     if (!m_service)
         return;
-    const std::string wanted = identifier.empty() ? m_lastFetchedSpreadsheetID.value_or("") : identifier;
-    const SpreadsheetEntry* entry = wanted.empty() ? nullptr : spreadsheet(wanted);
+    const SpreadsheetEntry* entry = namedSpreadsheet(identifier);
     if (!entry || !ours(entry->worksheetsURL))
         return;
     send("POST", entry->worksheetsURL + "?alt=json", WorksheetEntryJSON(title, columns, rows),
@@ -406,8 +423,7 @@ void SpreadsheetController::updateWorksheet(const std::string& identifier, const
 {
     if (!m_service)
         return;
-    const std::string wanted = identifier.empty() ? m_lastFetchedWorksheetID.value_or("") : identifier;
-    const WorksheetEntry* entry = wanted.empty() ? nullptr : worksheet(wanted);
+    const WorksheetEntry* entry = namedWorksheet(identifier);
     if (!entry || !ours(entry->editURL))
         return;
     const int32_t newColumns = columns > 0 ? columns : entry->columnCount;
@@ -430,11 +446,10 @@ void SpreadsheetController::deleteWorksheet(const std::string& identifier)
 {
     if (!m_service)
         return;
-    const std::string wanted = identifier.empty() ? m_lastFetchedWorksheetID.value_or("") : identifier;
-    const WorksheetEntry* entry = wanted.empty() ? nullptr : worksheet(wanted);
+    const WorksheetEntry* entry = namedWorksheet(identifier);
     if (!entry || !ours(entry->editURL))
         return;
-    send("DELETE", entry->editURL, {}, [this, wanted](const VXHttpResponse& response) {
+    send("DELETE", entry->editURL, {}, [this, wanted = entry->identifier](const VXHttpResponse& response) {
         if (!response.succeeded()) {
             post("tolvGoogleDeleteWorksheetError",
                  {VXMessageArgument::text(wanted), VXMessageArgument::text(SpreadsheetErrorDescription(response))});

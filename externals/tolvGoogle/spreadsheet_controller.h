@@ -73,6 +73,9 @@ private:
     const SpreadsheetEntry* spreadsheet(const std::string& identifier) const;
     WorksheetEntry* worksheet(const std::string& identifier);
     const WorksheetEntry* worksheet(const std::string& identifier) const;
+    // The entry that a request names: the one given, or else the one fetched last; null where there is none.
+    const SpreadsheetEntry* namedSpreadsheet(const std::string& identifier) const;
+    const WorksheetEntry* namedWorksheet(const std::string& identifier) const;
     void keepCells(const std::vector<CellEntry>& cells);
 
     GoogleNetwork& m_network;
