@@ -88,6 +88,10 @@ constexpr ZKGestureEnd ZKGestureEndOfRelease(ZKButtonRelease release)
     return release == ZKButtonRelease::Outside ? ZKGestureEnd::MouseRelease : ZKGestureEnd::MouseUp;
 }
 
+// What a click in the help tool does to a control that takes the mouse as a whole: nothing, which leaves the click to
+// others, or "help" on release.
+enum class ZKHelpToolClick : bool { Ignored, SendsHelp };
+
 // Which pass of looking for the control under the mouse this is: one that only considers the handles of selected
 // controls, or one over the controls themselves.
 enum class ZKFocusPass : bool { Controls, SelectionHandles };
@@ -216,6 +220,12 @@ public:
     static void sendMouseLeave();
     // The pointer tool's press. `start` is false for a control that is being created.
     void beginEditGesture(bool start);
+    // The press and release of a control that takes the mouse as a whole: the MouseDown state guards each, a button
+    // other than the main one sends its message at once, the pointer tool moves and resizes, and the browse tool
+    // sends the message with "1". Other tools answer false, and so does the help tool where it is `Ignored`.
+    // `message` is what the release sends: "mouseUp", or "mouseRelease" for one outside.
+    bool pressAsWhole(uint16_t button, ZKHelpToolClick help);
+    bool releaseAsWhole(uint16_t button, ZKButtonRelease release, ZKNameRef message, ZKHelpToolClick help);
     void beginCreate(int16_t x, int16_t y);
     void trackResize(int16_t x, int16_t y);
     void finishMoveOrResize(ZKGestureEnd end);

@@ -457,6 +457,56 @@ bool ZKControl::handleDoubleUp(uint16_t button)
     return true;
 }
 
+bool ZKControl::pressAsWhole(uint16_t button, ZKHelpToolClick help)
+{
+    if (hasState(ZKObjectState::MouseDown))
+        return false;
+    setState(ZKObjectState::MouseDown, true);
+    ZKObjectPin pin(this);
+    if (button != kMainButton) {
+        sendMessageWithInteger(kZKNameMouseDown, button);
+        return true;
+    }
+    switch (currentTool()) {
+    case ZKTool::Pointer:
+        beginEditGesture(true);
+        return true;
+    case ZKTool::Help:
+        return help == ZKHelpToolClick::SendsHelp;
+    case ZKTool::Browse:
+        sendMessageWithInteger(kZKNameMouseDown, kMainButton);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ZKControl::releaseAsWhole(uint16_t button, ZKButtonRelease release, ZKNameRef message, ZKHelpToolClick help)
+{
+    if (!changeState(ZKObjectState::MouseDown, false))
+        return false;
+    ZKObjectPin pin(this);
+    if (button != kMainButton) {
+        sendMessageWithInteger(message, button);
+        return true;
+    }
+    switch (currentTool()) {
+    case ZKTool::Pointer:
+        finishMoveOrResize(ZKGestureEndOfRelease(release));
+        return true;
+    case ZKTool::Help:
+        if (help == ZKHelpToolClick::Ignored)
+            return false;
+        sendHelp();
+        return true;
+    case ZKTool::Browse:
+        sendMessageWithInteger(message, kMainButton);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ZKControl::handleTimerMessage(ZKNameRef name, ZKParameter* parameters)
 {
     if (!ZKNameIsEqualToCaseless(name, kZKNameIdle))

@@ -137,48 +137,17 @@ void ZKColorPalette::selectCellAt(ZKPoint point)
     redrawIfOpen();
 }
 
+// A click in the browse tool selects its cell before the handler of "mouseDown" sees it.
 bool ZKColorPalette::handleMouseDown(uint16_t button)
 {
-    if (hasState(ZKObjectState::MouseDown))
-        return false;
-    setState(ZKObjectState::MouseDown, true);
-    ZKObjectPin pin(this);
-    if (button != kMainButton) {
-        sendMessageWithInteger(kZKNameMouseDown, button);
-        return true;
-    }
-    switch (currentTool()) {
-    case ZKTool::Pointer:
-        beginEditGesture(true);
-        return true;
-    case ZKTool::Browse:
+    if (!hasState(ZKObjectState::MouseDown) && button == kMainButton && currentTool() == ZKTool::Browse)
         selectCellAt(m_mousePosition);
-        sendMessageWithInteger(kZKNameMouseDown, kMainButton);
-        return true;
-    default:
-        return false;
-    }
+    return pressAsWhole(button, ZKHelpToolClick::Ignored);
 }
 
 bool ZKColorPalette::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
-    if (!changeState(ZKObjectState::MouseDown, false))
-        return false;
-    ZKObjectPin pin(this);
-    if (button != kMainButton) {
-        sendMessageWithInteger(kZKNameMouseUp, button);
-        return true;
-    }
-    switch (currentTool()) {
-    case ZKTool::Pointer:
-        finishMoveOrResize(ZKGestureEndOfRelease(release));
-        return true;
-    case ZKTool::Browse:
-        sendMessageWithInteger(kZKNameMouseUp, kMainButton);
-        return true;
-    default:
-        return false;
-    }
+    return releaseAsWhole(button, release, kZKNameMouseUp, ZKHelpToolClick::Ignored);
 }
 
 ZKIOStatus ZKColorPalette::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)

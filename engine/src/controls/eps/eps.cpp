@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint16_t kMainButton = 1;
 constexpr double kPointsPerInch = 72;
 constexpr double kMillimetresPerInch = 25.4;
 
@@ -170,51 +169,12 @@ void ZKEPS::draw(ZKGraphicsContext& context, const ZKRectangle& dirty, ZKControl
 
 bool ZKEPS::handleMouseDown(uint16_t button)
 {
-    if (hasState(ZKObjectState::MouseDown))
-        return false;
-    setState(ZKObjectState::MouseDown, true);
-    ZKObjectPin pin(this);
-    if (button != kMainButton) {
-        sendMessageWithInteger(kZKNameMouseDown, button);
-        return true;
-    }
-    switch (currentTool()) {
-    case ZKTool::Pointer:
-        beginEditGesture(true);
-        return true;
-    case ZKTool::Help:
-        return true;
-    case ZKTool::Browse:
-        sendMessageWithInteger(kZKNameMouseDown, kMainButton);
-        return true;
-    default:
-        return false;
-    }
+    return pressAsWhole(button, ZKHelpToolClick::SendsHelp);
 }
 
 bool ZKEPS::handleMouseUp(uint16_t button, ZKButtonRelease release)
 {
-    if (!changeState(ZKObjectState::MouseDown, false))
-        return false;
-    ZKObjectPin pin(this);
-    bool outside =
+    const bool outside =
         release == ZKButtonRelease::Outside || !ZKRectangleContainsPoint(m_rect, m_mousePosition.x, m_mousePosition.y);
-    ZKNameRef message = outside ? kZKNameMouseRelease : kZKNameMouseUp;
-    if (button != kMainButton) {
-        sendMessageWithInteger(message, button);
-        return true;
-    }
-    switch (currentTool()) {
-    case ZKTool::Pointer:
-        finishMoveOrResize(ZKGestureEndOfRelease(release));
-        return true;
-    case ZKTool::Help:
-        sendHelp();
-        return true;
-    case ZKTool::Browse:
-        sendMessageWithInteger(message, kMainButton);
-        return true;
-    default:
-        return false;
-    }
+    return releaseAsWhole(button, release, outside ? kZKNameMouseRelease : kZKNameMouseUp, ZKHelpToolClick::SendsHelp);
 }

@@ -333,4 +333,58 @@ TEST_F(EPSTest, DrawsADashedCrossWhileItMoves)
     EXPECT_EQ(colours, (std::set<uint32_t>{0x000000, 0xFFFFFF}));
 }
 
+// The EPS control and the colour palette take the mouse as a whole; the palette leaves a click in the help tool to
+// others, and says "mouseUp" where the EPS control says "mouseRelease" for a release outside.
+TEST_F(EPSTest, EachToolAndButtonOfAPressAndItsRelease)
+{
+    run("set the script of this card to \"on mouseDown b\" & return & \"put \" & quote & \"down\" & quote & "
+        "\" & b & space after field 1\" & return & \"end mouseDown\" & return & \"on mouseUp b\" & return & "
+        "\"put \" & quote & \"up\" & quote & \" & b & space after field 1\" & return & \"end mouseUp\" & "
+        "return & \"on mouseRelease b\" & return & \"put \" & quote & \"release\" & quote & \" & b & space "
+        "after field 1\" & return & \"end mouseRelease\" & return & \"on help\" & return & \"put \" & quote & "
+        "\"help\" & quote & \" & space after field 1\" & return & \"end help\"\ncreate field");
+    auto* eps = new ZKEPS;
+    auto* palette = new ZKColorPalette;
+    for (ZKControl* control : {static_cast<ZKControl*>(eps), static_cast<ZKControl*>(palette)}) {
+        control->setOwner(m_stack->currentCard());
+        control->setRect(ZKRectangleMake(300, 300, 40, 40));
+        control->attach(ZKPlacement::None, ZKAttachVisibility::Kept);
+    }
+    struct Case {
+        ZKControl* control;
+        const char* tool;
+        uint16_t button;
+        ZKButtonRelease release;
+        bool pressTaken;
+        bool releaseTaken;
+        const char* messages;
+    };
+    constexpr ZKButtonRelease In = ZKButtonRelease::Inside;
+    constexpr ZKButtonRelease Out = ZKButtonRelease::Outside;
+    for (const Case& each : {Case{eps, "browse", 1, In, true, true, "down1 up1 "},
+                             {eps, "browse", 3, In, true, true, "down3 up3 "},
+                             {eps, "browse", 1, Out, true, true, "down1 release1 "},
+                             {eps, "browse", 2, Out, true, true, "down2 release2 "},
+                             {eps, "help", 1, In, true, true, "help "},
+                             {eps, "brush", 1, In, false, false, ""},
+                             {palette, "browse", 1, In, true, true, "down1 up1 "},
+                             {palette, "browse", 1, Out, true, true, "down1 up1 "},
+                             {palette, "browse", 3, Out, true, true, "down3 up3 "},
+                             {palette, "help", 1, In, false, false, ""},
+                             {palette, "brush", 1, In, false, false, ""}}) {
+        const std::string label = std::string(each.control->getTypeName()) + " " + each.tool + " " +
+                                  std::to_string(each.button) +
+                                  (each.release == ZKButtonRelease::Outside ? " outside" : "");
+        run("choose " + std::string(each.tool) + " tool\nput empty into field 1");
+        each.control->handleMouseMove(310, 310);
+        EXPECT_EQ(each.control->handleMouseDown(each.button), each.pressTaken) << label;
+        // A second press before the release is not the control's.
+        EXPECT_FALSE(each.control->handleMouseDown(each.button)) << label;
+        EXPECT_EQ(each.control->handleMouseUp(each.button, each.release), each.releaseTaken) << label;
+        EXPECT_FALSE(each.control->handleMouseUp(each.button, each.release)) << label;
+        run("choose browse tool");
+        EXPECT_EQ(evaluate("field 1"), each.messages) << label;
+    }
+}
+
 } // namespace
