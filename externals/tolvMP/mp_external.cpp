@@ -4,6 +4,8 @@
 #include "externals/tolvMP/artwork.h"
 #include "externals/tolvMP/media_query.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 
@@ -11,8 +13,9 @@ namespace {
 
 constexpr const char* kNoQuery = "query does not exist";
 
-// Each word and its number, as scripts have always written them.
-constexpr VXEnumWord kItemWords[] = {
+// Each word and its number, as scripts have always written them. Items and the predicates of a query share the
+// persistent ids, the media types and the text tags.
+constexpr VXEnumWord kSharedWords[] = {
     {"persistent id", 1},
     {"album persistent id", 2},
     {"artist persistent id", 3},
@@ -27,42 +30,35 @@ constexpr VXEnumWord kItemWords[] = {
     {"album artist", 12},
     {"genre", 13},
     {"album composer", 14},
-    {"playback duration", 15},
-    {"album track number", 16},
-    {"album track count", 17},
-    {"disc number", 18},
-    {"disc count", 19},
-    {"lyrics", 21},
-    {"is compilation", 22},
-    {"release date", 23},
-    {"beats per minute", 24},
-    {"comments", 25},
-    {"asset url", 26},
-    {"play count", 27},
-    {"skip count", 28},
-    {"rating", 29},
-    {"last played", 30},
-    {"user grouping", 31},
 };
-constexpr VXEnumWord kPredicateWords[] = {
-    {"persistent id", 1},
-    {"album persistent id", 2},
-    {"artist persistent id", 3},
-    {"album artist persistent id", 4},
-    {"album genre persistent id", 5},
-    {"album composer persistent id", 6},
-    {"album podcast persistent id", 7},
-    {"media types", 8},
-    {"title", 9},
-    {"album title", 10},
-    {"artist", 11},
-    {"album artist", 12},
-    {"genre", 13},
-    {"album composer", 14},
+constexpr VXEnumWord kItemOnlyWords[] = {
+    {"playback duration", 15}, {"album track number", 16},
+    {"album track count", 17}, {"disc number", 18},
+    {"disc count", 19},        {"lyrics", 21},
+    {"is compilation", 22},    {"release date", 23},
+    {"beats per minute", 24},  {"comments", 25},
+    {"asset url", 26},         {"play count", 27},
+    {"skip count", 28},        {"rating", 29},
+    {"last played", 30},       {"user grouping", 31},
+};
+constexpr VXEnumWord kPredicateOnlyWords[] = {
     {"is compilation", 22},
     {"is in cloud", 32},
     {"podcast title", 33},
 };
+
+template <size_t First, size_t Second>
+constexpr std::array<VXEnumWord, First + Second> joined(const VXEnumWord (&first)[First],
+                                                        const VXEnumWord (&second)[Second])
+{
+    std::array<VXEnumWord, First + Second> words{};
+    std::copy(std::begin(first), std::end(first), words.begin());
+    std::copy(std::begin(second), std::end(second), words.begin() + First);
+    return words;
+}
+
+constexpr auto kItemWords = joined(kSharedWords, kItemOnlyWords);
+constexpr auto kPredicateWords = joined(kSharedWords, kPredicateOnlyWords);
 constexpr VXEnumWord kGroupWords[] = {
     {"title", 0},    {"album", 1}, {"artist", 2},   {"album artist", 3},
     {"composer", 4}, {"genre", 5}, {"playlist", 6}, {"podcast title", 7},
