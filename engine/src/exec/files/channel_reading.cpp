@@ -19,6 +19,7 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -516,45 +517,52 @@ Number longNumberAt(const std::string& bytes, size_t index)
     return static_cast<Number>((high << 32) | low);
 }
 
-void appendFormattedNumber(std::string& text, const std::string& bytes, size_t index, ZKReadUnit unit)
+// Integers in decimal, reals with six decimals.
+template <typename Number>
+std::string formatted(Number number)
+{
+    char text[64];
+    if constexpr (std::is_floating_point_v<Number>)
+        snprintf(text, sizeof text, "%f", static_cast<double>(number));
+    else if constexpr (std::is_signed_v<Number>)
+        snprintf(text, sizeof text, "%" PRId64, static_cast<int64_t>(number));
+    else
+        snprintf(text, sizeof text, "%" PRIu64, static_cast<uint64_t>(number));
+    return text;
+}
+
+std::string formattedNumber(const std::string& bytes, size_t index, ZKReadUnit unit)
 {
     using enum ZKReadUnit;
-    char number[64];
     switch (unit) {
     case Int1:
-        snprintf(number, sizeof number, "%d", numberAt<int8_t>(bytes, index));
-        break;
+        return formatted(numberAt<int8_t>(bytes, index));
     case UInt1:
-        snprintf(number, sizeof number, "%u", numberAt<uint8_t>(bytes, index));
-        break;
+        return formatted(numberAt<uint8_t>(bytes, index));
     case Int2:
-        snprintf(number, sizeof number, "%d", numberAt<int16_t>(bytes, index));
-        break;
+        return formatted(numberAt<int16_t>(bytes, index));
     case UInt2:
-        snprintf(number, sizeof number, "%u", numberAt<uint16_t>(bytes, index));
-        break;
+        return formatted(numberAt<uint16_t>(bytes, index));
     case Int4:
-        snprintf(number, sizeof number, "%d", numberAt<int32_t>(bytes, index));
-        break;
+        return formatted(numberAt<int32_t>(bytes, index));
     case UInt4:
-        snprintf(number, sizeof number, "%u", numberAt<uint32_t>(bytes, index));
-        break;
+        return formatted(numberAt<uint32_t>(bytes, index));
     case Int8:
-        snprintf(number, sizeof number, "%" PRId64, longNumberAt<int64_t>(bytes, index));
-        break;
+        return formatted(longNumberAt<int64_t>(bytes, index));
     case UInt8:
-        snprintf(number, sizeof number, "%" PRIu64, longNumberAt<uint64_t>(bytes, index));
-        break;
+        return formatted(longNumberAt<uint64_t>(bytes, index));
     case Real4:
-        snprintf(number, sizeof number, "%f", numberAt<float>(bytes, index));
-        break;
+        return formatted(numberAt<float>(bytes, index));
     default:
-        snprintf(number, sizeof number, "%f", numberAt<double>(bytes, index));
-        break;
+        return formatted(numberAt<double>(bytes, index));
     }
+}
+
+void appendFormattedNumber(std::string& text, const std::string& bytes, size_t index, ZKReadUnit unit)
+{
     if (index != 0)
         text.push_back(',');
-    text.append(number);
+    text.append(formattedNumber(bytes, index, unit));
 }
 
 bool isCharacterUnit(ZKReadUnit unit)
