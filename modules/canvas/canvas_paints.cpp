@@ -135,6 +135,9 @@ void getGradientPoint(ZKValueRef gradient, Member member, ZKValueRef* result)
         ZKCanvasPointCreate(pointsOf(ZKCanvasTransformOf(ZKCanvasGradientOf(gradient).transform)).*member, *result);
 }
 
+using PatternVerbs = ZKCanvasTransformVerbs<transformPattern>;
+using GradientVerbs = ZKCanvasTransformVerbs<transformGradient>;
+
 } // namespace
 
 ZK_EXPORT void ZKCanvasPatternMakeWithImage(ZKValueRef image, ZKValueRef* result)
@@ -208,39 +211,32 @@ ZK_EXPORT void ZKCanvasPatternSetTransform(ZKValueRef transform, ZKValueRef* pat
 
 ZK_EXPORT void ZKCanvasPatternTransform(ZKValueRef* pattern, ZKValueRef transform)
 {
-    if (is(transform, ZKCanvasType::Transform))
-        transformPattern(pattern, ZKCanvasTransformOf(transform));
+    PatternVerbs::transform(pattern, transform);
 }
 
 ZK_EXPORT void ZKCanvasPatternScale(ZKValueRef* pattern, float x, float y)
 {
-    transformPattern(pattern, ZKGAffineTransformMakeScale(x, y));
+    PatternVerbs::scale(pattern, x, y);
 }
 
 ZK_EXPORT void ZKCanvasPatternScaleWithList(ZKValueRef* pattern, ZKProperListRef scale)
 {
-    float x = 0;
-    float y = 0;
-    if (ZKCanvasReadScaleList(scale, x, y))
-        ZKCanvasPatternScale(pattern, x, y);
+    PatternVerbs::scaleWithList(pattern, scale);
 }
 
 ZK_EXPORT void ZKCanvasPatternRotate(ZKValueRef* pattern, float degrees)
 {
-    transformPattern(pattern, ZKGAffineTransformMakeRotation(degrees));
+    PatternVerbs::rotate(pattern, degrees);
 }
 
 ZK_EXPORT void ZKCanvasPatternTranslate(ZKValueRef* pattern, float x, float y)
 {
-    transformPattern(pattern, ZKGAffineTransformMakeTranslation(x, y));
+    PatternVerbs::translate(pattern, x, y);
 }
 
 ZK_EXPORT void ZKCanvasPatternTranslateWithList(ZKValueRef* pattern, ZKProperListRef offset)
 {
-    float x = 0;
-    float y = 0;
-    if (ZKCanvasReadTranslationList(offset, x, y))
-        ZKCanvasPatternTranslate(pattern, x, y);
+    PatternVerbs::translateWithList(pattern, offset);
 }
 
 // Gradient stops: the offset is held to 0..1 only when the stop goes into a ramp.
@@ -446,37 +442,30 @@ ZK_EXPORT void ZKCanvasGradientAddStop(ZKValueRef stop, ZKValueRef* gradient)
 
 ZK_EXPORT void ZKCanvasGradientTransform(ZKValueRef* gradient, ZKValueRef transform)
 {
-    if (is(transform, ZKCanvasType::Transform))
-        transformGradient(gradient, ZKCanvasTransformOf(transform));
+    GradientVerbs::transform(gradient, transform);
 }
 
 ZK_EXPORT void ZKCanvasGradientScale(ZKValueRef* gradient, float x, float y)
 {
-    transformGradient(gradient, ZKGAffineTransformMakeScale(x, y));
+    GradientVerbs::scale(gradient, x, y);
 }
 
 ZK_EXPORT void ZKCanvasGradientScaleWithList(ZKValueRef* gradient, ZKProperListRef scale)
 {
-    float x = 0;
-    float y = 0;
-    if (ZKCanvasReadScaleList(scale, x, y))
-        ZKCanvasGradientScale(gradient, x, y);
+    GradientVerbs::scaleWithList(gradient, scale);
 }
 
 ZK_EXPORT void ZKCanvasGradientRotate(ZKValueRef* gradient, float degrees)
 {
-    transformGradient(gradient, ZKGAffineTransformMakeRotation(degrees));
+    GradientVerbs::rotate(gradient, degrees);
 }
 
 ZK_EXPORT void ZKCanvasGradientTranslate(ZKValueRef* gradient, float x, float y)
 {
-    transformGradient(gradient, ZKGAffineTransformMakeTranslation(x, y));
+    GradientVerbs::translate(gradient, x, y);
 }
 
 ZK_EXPORT void ZKCanvasGradientTranslateWithList(ZKValueRef* gradient, ZKProperListRef offset)
 {
-    float x = 0;
-    float y = 0;
-    if (ZKCanvasReadTranslationList(offset, x, y))
-        ZKCanvasGradientTranslate(gradient, x, y);
+    GradientVerbs::translateWithList(gradient, offset);
 }

@@ -110,6 +110,8 @@ void answerPair(double first, double second, ZKProperListRef* result)
     ZKCanvasMakeNumberList(numbers, *result);
 }
 
+using TransformVerbs = ZKCanvasTransformVerbs<apply>;
+
 } // namespace
 
 bool ZKCanvasReadScaleList(ZKProperListRef list, float& x, float& y)
@@ -260,39 +262,32 @@ ZK_EXPORT void ZKCanvasTransformSetTranslationAsList(ZKProperListRef offset, ZKV
 
 ZK_EXPORT void ZKCanvasTransformConcat(ZKValueRef* transform, ZKValueRef other)
 {
-    if (isTransform(other))
-        apply(transform, ZKCanvasTransformOf(other));
+    TransformVerbs::transform(transform, other);
 }
 
 ZK_EXPORT void ZKCanvasTransformScale(ZKValueRef* transform, float x, float y)
 {
-    apply(transform, ZKGAffineTransformMakeScale(x, y));
+    TransformVerbs::scale(transform, x, y);
 }
 
 ZK_EXPORT void ZKCanvasTransformScaleWithList(ZKValueRef* transform, ZKProperListRef scale)
 {
-    float x = 0;
-    float y = 0;
-    if (readScale(scale, x, y))
-        ZKCanvasTransformScale(transform, x, y);
+    TransformVerbs::scaleWithList(transform, scale);
 }
 
 ZK_EXPORT void ZKCanvasTransformRotate(ZKValueRef* transform, float degrees)
 {
-    apply(transform, ZKGAffineTransformMakeRotation(degrees));
+    TransformVerbs::rotate(transform, degrees);
 }
 
 ZK_EXPORT void ZKCanvasTransformTranslate(ZKValueRef* transform, float x, float y)
 {
-    apply(transform, ZKGAffineTransformMakeTranslation(x, y));
+    TransformVerbs::translate(transform, x, y);
 }
 
 ZK_EXPORT void ZKCanvasTransformTranslateWithList(ZKValueRef* transform, ZKProperListRef offset)
 {
-    float x = 0;
-    float y = 0;
-    if (readPair(offset, ZKCanvasError::TranslationListFormat, x, y))
-        ZKCanvasTransformTranslate(transform, x, y);
+    TransformVerbs::translateWithList(transform, offset);
 }
 
 ZK_EXPORT void ZKCanvasTransformSkew(ZKValueRef* transform, float x, float y)

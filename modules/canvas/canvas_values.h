@@ -190,5 +190,42 @@ bool ZKCanvasCreateCanvasType(const ZKCustomTypeCallbacks& callbacks);
 bool ZKCanvasReadScaleList(ZKProperListRef list, float& x, float& y);
 bool ZKCanvasReadTranslationList(ZKProperListRef list, float& x, float& y);
 
+// The verbs that change a value with a transform of its own (a transform, a pattern, a gradient) by one more
+// transformation: another transform, or a scale, a rotation or a translation given as numbers or as a list. `Apply`
+// adds the transformation to the value, and leaves a value of another type as it was.
+template <void (*Apply)(ZKValueRef*, const ZKGAffineTransform&)>
+struct ZKCanvasTransformVerbs {
+    static void transform(ZKValueRef* target, ZKValueRef transform)
+    {
+        if (ZKCanvasValueIs(transform, ZKCanvasType::Transform) || ZKCanvasThrowWrongType(ZKCanvasType::Transform))
+            Apply(target, ZKCanvasTransformOf(transform));
+    }
+
+    static void scale(ZKValueRef* target, float x, float y) { Apply(target, ZKGAffineTransformMakeScale(x, y)); }
+
+    static void scaleWithList(ZKValueRef* target, ZKProperListRef factors)
+    {
+        float x = 0;
+        float y = 0;
+        if (ZKCanvasReadScaleList(factors, x, y))
+            scale(target, x, y);
+    }
+
+    static void rotate(ZKValueRef* target, float degrees) { Apply(target, ZKGAffineTransformMakeRotation(degrees)); }
+
+    static void translate(ZKValueRef* target, float x, float y)
+    {
+        Apply(target, ZKGAffineTransformMakeTranslation(x, y));
+    }
+
+    static void translateWithList(ZKValueRef* target, ZKProperListRef offset)
+    {
+        float x = 0;
+        float y = 0;
+        if (ZKCanvasReadTranslationList(offset, x, y))
+            translate(target, x, y);
+    }
+};
+
 // Replaces an in-out reference with a new value, releasing the old one.
 void ZKCanvasReplace(ZKValueRef* slot, ZKValueRef value);
