@@ -6,15 +6,7 @@
 #
 #     print_paints_test.sh program
 set -u
-program=$(realpath "$1")
-
-scratch=$(mktemp -d)
-# KEEP=1 leaves the files behind, and says where.
-if [[ -n ${KEEP-} ]]; then
-    echo "$scratch" >&2
-else
-    trap 'rm -rf "$scratch"' EXIT
-fi
+source "$(dirname "$0")/printed_pdf.sh"
 cat >"$scratch/paints.kiv" <<STACK
 script "PrintedPaints"
 on startUp
@@ -110,16 +102,7 @@ function makeTile
 end makeTile
 STACK
 
-failures=0
-fail() {
-    echo "$1" >&2
-    failures=$((failures + 1))
-}
-
-errors=$("$program" -ui "$scratch/paints.kiv" 2>&1 >/dev/null)
-[[ -z $errors ]] || fail "the job reported: $errors"
-[[ -s $scratch/paints.pdf ]] || { echo "no PDF was written" >&2; exit 1; }
-qpdf --check "$scratch/paints.pdf" >"$scratch/check.txt" 2>&1 || fail "qpdf finds the file damaged: $(cat "$scratch/check.txt")"
+print_to_pdf "$scratch/paints.kiv" "$scratch/paints.pdf"
 
 qpdf --qdf --object-streams=disable "$scratch/paints.pdf" "$scratch/open.pdf"
 grep -aq '/ShadingType 2' "$scratch/open.pdf" || fail "the linear gradient is not an axial shading"

@@ -5,15 +5,7 @@
 #
 #     print_pdf_test.sh program
 set -u
-program=$(realpath "$1")
-
-scratch=$(mktemp -d)
-# KEEP=1 leaves the files behind, and says where.
-if [[ -n ${KEEP-} ]]; then
-    echo "$scratch" >&2
-else
-    trap 'rm -rf "$scratch"' EXIT
-fi
+source "$(dirname "$0")/printed_pdf.sh"
 cat >"$scratch/cards.kiv" <<STACK
 script "PrintedCards"
 on startUp
@@ -89,17 +81,8 @@ on makeCard pText, pFont, pColor, pStyle
 end makeCard
 STACK
 
-failures=0
-fail() {
-    echo "$1" >&2
-    failures=$((failures + 1))
-}
+print_to_pdf "$scratch/cards.kiv" "$scratch/cards.pdf"
 
-errors=$("$program" -ui "$scratch/cards.kiv" 2>&1 >/dev/null)
-[[ -z $errors ]] || fail "the job reported: $errors"
-[[ -s $scratch/cards.pdf ]] || { echo "no PDF was written" >&2; exit 1; }
-
-qpdf --check "$scratch/cards.pdf" >"$scratch/check.txt" 2>&1 || fail "qpdf finds the file damaged: $(cat "$scratch/check.txt")"
 [[ $(qpdf --show-npages "$scratch/cards.pdf") == 3 ]] || fail "the document does not have three pages"
 
 words=$(pdftotext "$scratch/cards.pdf" - | tr -s '\n\f ' ' ' | sed 's/ $//')

@@ -4,17 +4,10 @@
 #
 #     print_widget_test.sh program
 set -u
-program=$(realpath "$1")
+source "$(dirname "$0")/printed_pdf.sh"
 assembler=$(dirname "$program")/vexel-assemble
 source=$(realpath "$(dirname "$0")/../../../examples/widgets/tally.vxa")
 
-scratch=$(mktemp -d)
-# KEEP=1 leaves the files behind, and says where.
-if [[ -n ${KEEP-} ]]; then
-    echo "$scratch" >&2
-else
-    trap 'rm -rf "$scratch"' EXIT
-fi
 "$assembler" "$source" "$scratch/tally.vxm" || { echo "vexel-assemble failed" >&2; exit 1; }
 cat >"$scratch/widget.kiv" <<STACK
 script "PrintedWidget"
@@ -38,16 +31,7 @@ on startUp
 end startUp
 STACK
 
-failures=0
-fail() {
-    echo "$1" >&2
-    failures=$((failures + 1))
-}
-
-errors=$("$program" -ui "$scratch/widget.kiv" 2>&1 >/dev/null)
-[[ -z $errors ]] || fail "the job reported: $errors"
-[[ -s $scratch/widget.pdf ]] || { echo "no PDF was written" >&2; exit 1; }
-qpdf --check "$scratch/widget.pdf" >"$scratch/check.txt" 2>&1 || fail "qpdf finds the file damaged: $(cat "$scratch/check.txt")"
+print_to_pdf "$scratch/widget.kiv" "$scratch/widget.pdf"
 
 # At 72 pixels to the inch a point is a pixel, and the card lies at the margins' corner of its page.
 pdftoppm -r 72 -png "$scratch/widget.pdf" "$scratch/page"
