@@ -109,6 +109,18 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReadFormat, testing::ValuesIn(kReadCases),
 
 using FormatFiles = ImageFilesTest;
 
+// The density that the loader reads from the file's header, in pixels an inch.
+void expectDensity(const std::string& bytes, double expected)
+{
+    ZKMemoryHandle stream(bytes);
+    ZKImageLoaderPtr loader;
+    ASSERT_TRUE(ZKImageLoaderCreateForStream(stream, loader));
+    ZKImageDensity density;
+    ASSERT_TRUE(loader->getDensity(density));
+    EXPECT_TRUE(density.hasDensity);
+    EXPECT_EQ(density.density, expected);
+}
+
 // XBM's set bits are white here, the opposite of what other readers show.
 TEST_F(FormatFiles, XBMSetBitsAreWhite)
 {
@@ -189,13 +201,7 @@ TEST_F(FormatFiles, JPEGDensityAndOrientation)
     run("convert -size 40x30 gradient:red-blue -density 28 -units PixelsPerCentimeter in.jpg");
     run(tool() + "exif-orientation in.jpg turned.jpg 6");
     std::string bytes = readFile("in.jpg");
-    ZKMemoryHandle stream(bytes);
-    ZKImageLoaderPtr loader;
-    ASSERT_TRUE(ZKImageLoaderCreateForStream(stream, loader));
-    ZKImageDensity density;
-    ASSERT_TRUE(loader->getDensity(density));
-    EXPECT_TRUE(density.hasDensity);
-    EXPECT_EQ(density.density, 71);
+    expectDensity(bytes, 71);
 
     ZKImageFrameList plain;
     ZKImageFrameList turned;
@@ -262,14 +268,7 @@ TEST_F(FormatFiles, ColorProfilesAreApplied)
 TEST_F(FormatFiles, PNGDensityAndPartialTransparency)
 {
     run("convert -size 4x4 xc:red -density 96 -units PixelsPerInch -colors 2 PNG8:in.png");
-    std::string bytes = readFile("in.png");
-    ZKMemoryHandle stream(bytes);
-    ZKImageLoaderPtr loader;
-    ASSERT_TRUE(ZKImageLoaderCreateForStream(stream, loader));
-    ZKImageDensity density;
-    ASSERT_TRUE(loader->getDensity(density));
-    EXPECT_TRUE(density.hasDensity);
-    EXPECT_EQ(density.density, 96);
+    expectDensity(readFile("in.png"), 96);
 
     // A palette whose tRNS gives one entry partial alpha.
     run(tool() + "palette-alpha half.png");
