@@ -112,62 +112,68 @@ ZKTypeInfoRef ZKCanvasTypeInfo()
     return kZKCanvasTypeInfo;
 }
 
+namespace {
+
+// Which type each exported type info names, and which error type each exported error type info names.
+struct TypeExport {
+    ZKTypeInfoRef* slot;
+    ZKCanvasType type;
+};
+struct ErrorExport {
+    ZKTypeInfoRef* slot;
+    ZKCanvasError error;
+};
+
+constexpr TypeExport kTypeExports[] = {
+    {&kZKCanvasRectangleTypeInfo, ZKCanvasType::Rectangle},
+    {&kZKCanvasPointTypeInfo, ZKCanvasType::Point},
+    {&kZKCanvasColorTypeInfo, ZKCanvasType::Color},
+    {&kZKCanvasTransformTypeInfo, ZKCanvasType::Transform},
+    {&kZKCanvasPaintTypeInfo, ZKCanvasType::Paint},
+    {&kZKCanvasSolidPaintTypeInfo, ZKCanvasType::SolidPaint},
+    {&kZKCanvasPathTypeInfo, ZKCanvasType::Path},
+    {&kZKCanvasFontTypeInfo, ZKCanvasType::Font},
+    {&kZKCanvasImageTypeInfo, ZKCanvasType::Image},
+    {&kZKCanvasPatternTypeInfo, ZKCanvasType::Pattern},
+    {&kZKCanvasGradientTypeInfo, ZKCanvasType::Gradient},
+    {&kZKCanvasGradientStopTypeInfo, ZKCanvasType::GradientStop},
+    {&kZKCanvasEffectTypeInfo, ZKCanvasType::Effect},
+    {&kZKCanvasTypeInfo, ZKCanvasType::Canvas},
+};
+
+constexpr ErrorExport kErrorExports[] = {
+    {&kZKCanvasRectangleListFormatErrorTypeInfo, ZKCanvasError::RectangleListFormat},
+    {&kZKCanvasPointListFormatErrorTypeInfo, ZKCanvasError::PointListFormat},
+    {&kZKCanvasColorListFormatErrorTypeInfo, ZKCanvasError::ColorListFormat},
+    {&kZKCanvasScaleListFormatErrorTypeInfo, ZKCanvasError::ScaleListFormat},
+    {&kZKCanvasTranslationListFormatErrorTypeInfo, ZKCanvasError::TranslationListFormat},
+    {&kZKCanvasSkewListFormatErrorTypeInfo, ZKCanvasError::SkewListFormat},
+    {&kZKCanvasRadiiListFormatErrorTypeInfo, ZKCanvasError::RadiiListFormat},
+    {&kZKCanvasImageSizeListFormatErrorTypeInfo, ZKCanvasError::ImageSizeListFormat},
+    {&kZKCanvasTransformMatrixListFormatErrorTypeInfo, ZKCanvasError::TransformMatrixListFormat},
+    {&kZKCanvasTransformDecomposeErrorTypeInfo, ZKCanvasError::TransformDecompose},
+    {&kZKCanvasImageRepReferencedErrorTypeInfo, ZKCanvasError::ImageRepReferenced},
+    {&kZKCanvasImageRepDataErrorTypeInfo, ZKCanvasError::ImageRepData},
+    {&kZKCanvasImageRepPixelsErrorTypeInfo, ZKCanvasError::ImageRepPixels},
+    {&kZKCanvasImageRepGetGeometryErrorTypeInfo, ZKCanvasError::ImageRepGetGeometry},
+    {&kZKCanvasImageRepLockErrorTypeInfo, ZKCanvasError::ImageRepLock},
+    {&kZKCanvasGradientInvalidRampErrorTypeInfo, ZKCanvasError::GradientInvalidRamp},
+    {&kZKCanvasGradientStopRangeErrorTypeInfo, ZKCanvasError::GradientStopRange},
+    {&kZKCanvasGradientStopOrderErrorTypeInfo, ZKCanvasError::GradientStopOrder},
+    {&kZKCanvasGradientTypeErrorTypeInfo, ZKCanvasError::GradientType},
+    {&kZKCanvasEffectInvalidPropertyErrorTypeInfo, ZKCanvasError::EffectInvalidProperty},
+    {&kZKCanvasEffectPropertyNotAvailableErrorTypeInfo, ZKCanvasError::EffectPropertyNotAvailable},
+    {&kZKCanvasEffectPropertyInvalidValueErrorTypeInfo, ZKCanvasError::EffectPropertyInvalidValue},
+    {&kZKCanvasPathPointListFormatErrorTypeInfo, ZKCanvasError::PathPointListFormat},
+    {&kZKCanvasSVGPathParseErrorTypeInfo, ZKCanvasError::SVGPathParse},
+};
+
+} // namespace
+
 void ZKCanvasPublishTypes(bool published)
 {
-    kZKCanvasRectangleTypeInfo = published ? ZKCanvasTypeInfoOf(ZKCanvasType::Rectangle) : nullptr;
-    kZKCanvasPointTypeInfo = published ? ZKCanvasTypeInfoOf(ZKCanvasType::Point) : nullptr;
-    kZKCanvasColorTypeInfo = published ? ZKCanvasTypeInfoOf(ZKCanvasType::Color) : nullptr;
-    kZKCanvasTransformTypeInfo = published ? ZKCanvasTypeInfoOf(ZKCanvasType::Transform) : nullptr;
-    kZKCanvasPaintTypeInfo = published ? ZKCanvasTypeInfoOf(ZKCanvasType::Paint) : nullptr;
-    kZKCanvasSolidPaintTypeInfo = published ? ZKCanvasTypeInfoOf(ZKCanvasType::SolidPaint) : nullptr;
-    kZKCanvasPathTypeInfo = published ? ZKCanvasTypeInfoOf(ZKCanvasType::Path) : nullptr;
-    kZKCanvasFontTypeInfo = published ? ZKCanvasTypeInfoOf(ZKCanvasType::Font) : nullptr;
-    kZKCanvasImageTypeInfo = published ? ZKCanvasTypeInfoOf(ZKCanvasType::Image) : nullptr;
-    kZKCanvasPatternTypeInfo = published ? ZKCanvasTypeInfoOf(ZKCanvasType::Pattern) : nullptr;
-    kZKCanvasGradientTypeInfo = published ? ZKCanvasTypeInfoOf(ZKCanvasType::Gradient) : nullptr;
-    kZKCanvasGradientStopTypeInfo = published ? ZKCanvasTypeInfoOf(ZKCanvasType::GradientStop) : nullptr;
-    kZKCanvasEffectTypeInfo = published ? ZKCanvasTypeInfoOf(ZKCanvasType::Effect) : nullptr;
-    kZKCanvasTypeInfo = published ? ZKCanvasTypeInfoOf(ZKCanvasType::Canvas) : nullptr;
-    kZKCanvasRectangleListFormatErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::RectangleListFormat) : nullptr;
-    kZKCanvasPointListFormatErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::PointListFormat) : nullptr;
-    kZKCanvasColorListFormatErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::ColorListFormat) : nullptr;
-    kZKCanvasScaleListFormatErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::ScaleListFormat) : nullptr;
-    kZKCanvasTranslationListFormatErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::TranslationListFormat) : nullptr;
-    kZKCanvasSkewListFormatErrorTypeInfo = published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::SkewListFormat) : nullptr;
-    kZKCanvasRadiiListFormatErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::RadiiListFormat) : nullptr;
-    kZKCanvasImageSizeListFormatErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::ImageSizeListFormat) : nullptr;
-    kZKCanvasTransformMatrixListFormatErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::TransformMatrixListFormat) : nullptr;
-    kZKCanvasTransformDecomposeErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::TransformDecompose) : nullptr;
-    kZKCanvasImageRepReferencedErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::ImageRepReferenced) : nullptr;
-    kZKCanvasImageRepDataErrorTypeInfo = published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::ImageRepData) : nullptr;
-    kZKCanvasImageRepPixelsErrorTypeInfo = published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::ImageRepPixels) : nullptr;
-    kZKCanvasImageRepGetGeometryErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::ImageRepGetGeometry) : nullptr;
-    kZKCanvasImageRepLockErrorTypeInfo = published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::ImageRepLock) : nullptr;
-    kZKCanvasGradientInvalidRampErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::GradientInvalidRamp) : nullptr;
-    kZKCanvasGradientStopRangeErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::GradientStopRange) : nullptr;
-    kZKCanvasGradientStopOrderErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::GradientStopOrder) : nullptr;
-    kZKCanvasGradientTypeErrorTypeInfo = published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::GradientType) : nullptr;
-    kZKCanvasEffectInvalidPropertyErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::EffectInvalidProperty) : nullptr;
-    kZKCanvasEffectPropertyNotAvailableErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::EffectPropertyNotAvailable) : nullptr;
-    kZKCanvasEffectPropertyInvalidValueErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::EffectPropertyInvalidValue) : nullptr;
-    kZKCanvasPathPointListFormatErrorTypeInfo =
-        published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::PathPointListFormat) : nullptr;
-    kZKCanvasSVGPathParseErrorTypeInfo = published ? ZKCanvasErrorTypeInfoOf(ZKCanvasError::SVGPathParse) : nullptr;
+    for (const TypeExport& entry : kTypeExports)
+        *entry.slot = published ? ZKCanvasTypeInfoOf(entry.type) : nullptr;
+    for (const ErrorExport& entry : kErrorExports)
+        *entry.slot = published ? ZKCanvasErrorTypeInfoOf(entry.error) : nullptr;
 }
