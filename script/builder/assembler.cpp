@@ -174,39 +174,28 @@ uint32_t ZKScriptAssembler::recordType(uint32_t baseType,
 
 uint32_t ZKScriptAssembler::typeDefinition(std::string_view typeName, uint32_t type, bool exported)
 {
-    const uint32_t slot = definition();
-    ZKScriptAddTypeToModule(m_builder, name(typeName), type, slot);
-    if (exported)
-        exportDefinition(slot);
-    return slot;
+    return define(exported, [&](uint32_t slot) { ZKScriptAddTypeToModule(m_builder, name(typeName), type, slot); });
 }
 
 uint32_t ZKScriptAssembler::constant(std::string_view constantName, uint32_t constantValue, bool exported)
 {
-    const uint32_t slot = definition();
-    ZKScriptAddConstantToModule(m_builder, name(constantName), constantValue, slot);
-    if (exported)
-        exportDefinition(slot);
-    return slot;
+    return define(exported, [&](uint32_t slot) {
+        ZKScriptAddConstantToModule(m_builder, name(constantName), constantValue, slot);
+    });
 }
 
 uint32_t ZKScriptAssembler::variable(std::string_view variableName, uint32_t type, bool exported)
 {
-    const uint32_t slot = definition();
-    ZKScriptAddVariableToModule(m_builder, name(variableName), type, slot);
-    if (exported)
-        exportDefinition(slot);
-    return slot;
+    return define(exported,
+                  [&](uint32_t slot) { ZKScriptAddVariableToModule(m_builder, name(variableName), type, slot); });
 }
 
 uint32_t ZKScriptAssembler::contextVariable(std::string_view variableName, uint32_t type, uint32_t defaultValue,
                                             bool exported)
 {
-    const uint32_t slot = definition();
-    ZKScriptAddContextVariableToModule(m_builder, name(variableName), type, defaultValue, slot);
-    if (exported)
-        exportDefinition(slot);
-    return slot;
+    return define(exported, [&](uint32_t slot) {
+        ZKScriptAddContextVariableToModule(m_builder, name(variableName), type, defaultValue, slot);
+    });
 }
 
 uint32_t ZKScriptAssembler::foreignHandler(std::string_view handlerName, uint32_t signature, std::string_view binding,
@@ -215,29 +204,22 @@ uint32_t ZKScriptAssembler::foreignHandler(std::string_view handlerName, uint32_
     ZKRef<ZKStringRef> text;
     ZKStringCreateWithNativeChars(reinterpret_cast<const ZKNativeChar*>(binding.data()),
                                   static_cast<uint32_t>(binding.size()), text.out());
-    const uint32_t slot = definition();
-    ZKScriptAddForeignHandlerToModule(m_builder, name(handlerName), signature, text.getOr(kZKEmptyString), slot);
-    if (exported)
-        exportDefinition(slot);
-    return slot;
+    return define(exported, [&](uint32_t slot) {
+        ZKScriptAddForeignHandlerToModule(m_builder, name(handlerName), signature, text.getOr(kZKEmptyString), slot);
+    });
 }
 
 uint32_t ZKScriptAssembler::event(std::string_view eventName, uint32_t signature, bool exported)
 {
-    const uint32_t slot = definition();
-    ZKScriptAddEventToModule(m_builder, name(eventName), signature, slot);
-    if (exported)
-        exportDefinition(slot);
-    return slot;
+    return define(exported,
+                  [&](uint32_t slot) { ZKScriptAddEventToModule(m_builder, name(eventName), signature, slot); });
 }
 
 uint32_t ZKScriptAssembler::property(std::string_view propertyName, uint32_t getter, uint32_t setter, bool exported)
 {
-    const uint32_t slot = definition();
-    ZKScriptAddPropertyToModule(m_builder, name(propertyName), getter, setter, slot);
-    if (exported)
-        exportDefinition(slot);
-    return slot;
+    return define(exported, [&](uint32_t slot) {
+        ZKScriptAddPropertyToModule(m_builder, name(propertyName), getter, setter, slot);
+    });
 }
 
 uint32_t ZKScriptAssembler::group(std::initializer_list<uint32_t> handlers)

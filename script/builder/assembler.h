@@ -103,6 +103,17 @@ public:
     bool load(ZKScriptModule*& result);
 
 private:
+    // Adds a definition through `add`, which is given its slot, and exports it where asked. Answers the slot.
+    template <typename Add>
+    uint32_t define(bool exported, Add add)
+    {
+        const uint32_t slot = definition();
+        add(slot);
+        if (exported)
+            exportDefinition(slot);
+        return slot;
+    }
+
     ZKNameRef name(std::string_view text);
     uint32_t named(ZKScriptDefinitionKind kind, std::string_view name, bool exported);
 
