@@ -4,6 +4,7 @@
 //
 // The first byte says how the rest is taken: 0 a whole file, 1 blocks after a stack block, 2 a resource fork beside
 // an empty stack.
+#include "app/stack_services.h"
 #include "foundation/base.h"
 #include "foundation/string.h"
 #include "foundation/system/system.h"
@@ -33,17 +34,9 @@ enum class Mode : uint8_t { File, Blocks, ResourceFork };
 bool initialize()
 {
     const ZKFuzzerSignalsKept kept;
-    if (!ZKInitialize() || !ZKSInitialize() || !ZKServicesCreate())
+    if (!ZKInitialize() || !ZKSInitialize() || !ZKStackServicesStart())
         return false;
-    ZKInitializeNames();
-    ZKLanguageInitialize();
-    ZKFontInitialize();
-    gZKSystem.noUserInterface = true;
     gZKScript.lockErrorDialogs = true;
-    ZKDeletionPoolInitialize();
-    ZKStacksInitialize();
-    gZKDispatch = new ZKDispatch;
-    gZKDisplay = new ZKDisplayConnection;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a stack file. Whatever the bytes, reading must end, refuse or build a stack, and the stack
 // must be destroyed without fault. Bytes that do not begin like a binary stack file are given the header of one. A
 // binary stack that loads must save in every version, and what it saves must load.
+#include "app/stack_services.h"
 #include "foundation/base.h"
 #include "foundation/string.h"
 #include "foundation/system/system.h"
@@ -30,16 +31,8 @@ constexpr std::string_view kHeader = "KIVO7000\x01\x02\x00\x00";
 bool initialize()
 {
     const ZKFuzzerSignalsKept kept;
-    if (!ZKInitialize() || !ZKSInitialize() || !ZKServicesCreate())
+    if (!ZKInitialize() || !ZKSInitialize() || !ZKStackServicesStart())
         return false;
-    ZKInitializeNames();
-    ZKLanguageInitialize();
-    ZKFontInitialize();
-    gZKSystem.noUserInterface = true;
-    ZKDeletionPoolInitialize();
-    ZKStacksInitialize();
-    gZKDispatch = new ZKDispatch;
-    gZKDisplay = new ZKDisplayConnection;
     return true;
 }
 

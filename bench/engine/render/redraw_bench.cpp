@@ -1,5 +1,6 @@
 // The cost of a frame on a card of 1,000 controls: drawing the whole window afresh, against a frame through the tile
 // cache after one control has moved, which should cost under a tenth as much.
+#include "app/stack_services.h"
 #include "controls/control_factory.h"
 #include "graphics/context/context.h"
 #include "graphics/geometry/region.h"
@@ -33,18 +34,7 @@ constexpr int32_t kControls = 1000;
 
 void initializeOnce()
 {
-    [[maybe_unused]] static const bool initialized = [] {
-        ZKServicesCreate();
-        ZKInitializeNames();
-        ZKLanguageInitialize();
-        ZKFontInitialize();
-        gZKSystem.noUserInterface = true;
-        ZKDeletionPoolInitialize();
-        ZKStacksInitialize();
-        gZKDispatch = new ZKDispatch;
-        gZKDisplay = new ZKDisplayConnection;
-        return true;
-    }();
+    [[maybe_unused]] static const bool initialized = ZKStackServicesStart();
 }
 
 // An open stack whose card holds coloured groups and labelled buttons all over it, and the window's pixels.

@@ -1,6 +1,7 @@
 // Creating, visiting, saving and loading stacks of many cards, and cards of many controls. Each size is run at 1,000
 // and 10,000, which should cost about ten times as much, not a hundred; the stack whose background field holds a text
 // on every card is saved at 1,600 and 16,000 cards.
+#include "app/stack_services.h"
 #include "controls/button/button.h"
 #include "controls/control_factory.h"
 #include "controls/field/field.h"
@@ -27,18 +28,7 @@ namespace {
 
 void initializeOnce()
 {
-    [[maybe_unused]] static const bool initialized = [] {
-        ZKServicesCreate();
-        ZKInitializeNames();
-        ZKLanguageInitialize();
-        ZKFontInitialize();
-        gZKSystem.noUserInterface = true;
-        ZKDeletionPoolInitialize();
-        ZKStacksInitialize();
-        gZKDispatch = new ZKDispatch;
-        gZKDisplay = new ZKDisplayConnection;
-        return true;
-    }();
+    [[maybe_unused]] static const bool initialized = ZKStackServicesStart();
 }
 
 struct StackDeleter {

@@ -2,6 +2,7 @@
 // after its last, from the suite's SetUpTestSuite and TearDownTestSuite.
 #pragma once
 
+#include "app/stack_services.h"
 #include "lang/script_state.h"
 #include "object/deletion_pool.h"
 #include "object/dispatch.h"
@@ -18,22 +19,10 @@
 
 inline void ZKTestStartStackServices()
 {
-    ASSERT_TRUE(ZKServicesCreate());
-    ZKInitializeNames();
-    ZKLanguageInitialize();
-    ZKFontInitialize();
-    gZKSystem.noUserInterface = true;
-    ZKDeletionPoolInitialize();
-    ZKStacksInitialize();
-    gZKDispatch = new ZKDispatch;
-    gZKDisplay = new ZKDisplayConnection;
+    ASSERT_TRUE(ZKStackServicesStart());
 }
 
 inline void ZKTestStopStackServices()
 {
-    delete std::exchange(gZKDispatch, nullptr);
-    ZKStacksFinalize();
-    ZKDeletionPoolFinalize();
-    delete std::exchange(gZKDisplay, nullptr);
-    ZKServicesFinalize();
+    ZKStackServicesStop();
 }
