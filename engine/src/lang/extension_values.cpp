@@ -140,6 +140,19 @@ bool toNumber(ZKExecutionContext& context, const ZKResolvedTypeInfo& type, ZKRef
     return converted = true;
 }
 
+// The value becomes the container that `create` makes of the converted elements; false where it could make none.
+template <typename Container, typename Create>
+bool becomeContainerOf(const std::vector<ZKRef<ZKValueRef>>& elements, ZKRef<ZKValueRef>& value, bool& converted,
+                       Create create)
+{
+    std::vector<ZKValueRef> handles(elements.begin(), elements.end());
+    ZKRef<Container> made;
+    if (!create(handles.data(), static_cast<uint32_t>(handles.size()), made.out()))
+        return false;
+    value = std::move(made);
+    return converted = true;
+}
+
 bool toProperList(ZKExecutionContext& context, ZKRef<ZKValueRef>& value, bool& converted)
 {
     if (ZKValueIs<ZKProperListRef>(value))
@@ -162,12 +175,7 @@ bool toProperList(ZKExecutionContext& context, ZKRef<ZKValueRef>& value, bool& c
             return false;
         elements.push_back(std::move(convertedElement));
     }
-    std::vector<ZKValueRef> handles(elements.begin(), elements.end());
-    ZKRef<ZKProperListRef> list;
-    if (!ZKProperListCreate(handles.data(), static_cast<uint32_t>(handles.size()), list.out()))
-        return false;
-    value = std::move(list);
-    return converted = true;
+    return becomeContainerOf<ZKProperListRef>(elements, value, converted, ZKProperListCreate);
 }
 
 bool toRecord(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>& value, bool& converted)
@@ -197,12 +205,10 @@ bool toRecord(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>
             return true;
         values.push_back(std::move(fieldValue));
     }
-    std::vector<ZKValueRef> handles(values.begin(), values.end());
-    ZKRef<ZKRecordRef> record;
-    if (!ZKRecordCreate(type, handles.data(), fields, record.out()))
-        return false;
-    value = std::move(record);
-    return converted = true;
+    return becomeContainerOf<ZKRecordRef>(values, value, converted,
+                                          [type](const ZKValueRef* items, uint32_t count, ZKRecordRef& record) {
+                                              return ZKRecordCreate(type, items, count, record);
+                                          });
 }
 
 bool toForeign(ZKExecutionContext& context, ZKTypeInfoRef type, ZKRef<ZKValueRef>& value, bool& converted)
