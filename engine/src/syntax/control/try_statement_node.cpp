@@ -6,6 +6,7 @@
 #include "lang/variable_reference.h"
 #include "support/exec_errors.h"
 #include "syntax/control/block_body.h"
+#include "syntax/text_command.h"
 
 namespace {
 
@@ -81,22 +82,8 @@ private:
     Part m_part = Part::Try;
 };
 
-class ZKThrow final : public ZKStatement {
-public:
-    bool parse(ZKScriptPoint& point) override { return parseOperand(point, m_error, ZKParseError::ThrowBadError); }
-
-    void exec(ZKExecutionContext& context) override
-    {
-        ZKRef<ZKStringRef> text;
-        if (context.evalExprAsString(m_error, ZKExecError::ThrowBadSource, text))
-            ZKKeywordsExecThrow(context, text);
-    }
-
-    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Keywords.Throw", {m_error}); }
-
-private:
-    ZKExpressionPtr m_error;
-};
+using ZKThrow =
+    ZKTextCommand<ZKKeywordsExecThrow, "Keywords.Throw", ZKParseError::ThrowBadError, ZKExecError::ThrowBadSource>;
 
 } // namespace
 

@@ -6,25 +6,12 @@
 #include "lang/syntax_trace.h"
 #include "support/exec_errors.h"
 #include "support/parse_errors.h"
+#include "syntax/text_command.h"
 
 namespace {
 
-class ZKDoMenu final : public ZKStatement {
-public:
-    bool parse(ZKScriptPoint& point) override { return parseOperand(point, m_item, ZKParseError::DoMenuBadExpression); }
-
-    void exec(ZKExecutionContext& context) override
-    {
-        ZKRef<ZKStringRef> item;
-        if (context.evalExprAsString(m_item, ZKExecError::DoMenuBadExpression, item))
-            ZKLegacyExecDoMenu(context, item);
-    }
-
-    void compile(ZKSyntaxTraceLog& log) override { trace(log, "Legacy.DoMenu", {m_item}); }
-
-private:
-    ZKExpressionPtr m_item;
-};
+using ZKDoMenu = ZKTextCommand<ZKLegacyExecDoMenu, "Legacy.DoMenu", ZKParseError::DoMenuBadExpression,
+                               ZKExecError::DoMenuBadExpression>;
 
 } // namespace
 
