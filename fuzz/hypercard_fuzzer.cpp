@@ -9,6 +9,7 @@
 #include "foundation/string.h"
 #include "foundation/system/system.h"
 #include "fuzz/fuzzer_signals.h"
+#include "fuzz/stack_round_trip.h"
 #include "lang/script_state.h"
 #include "object/deletion_pool.h"
 #include "object/dispatch.h"
@@ -89,23 +90,9 @@ std::string fileFor(Mode mode, std::string rest)
     }
 }
 
-std::string saveToMemory(ZKStack& stack)
-{
-    ZKIOHandlePtr memory = ZKServicesCreateMemoryHandle();
-    std::string saved;
-    if (ZKDispatch::writeStackToStream(stack, *memory, kZKFileVersionCurrent) != ZKIOStatus::Normal ||
-        ZKServicesTakeHandleBuffer(memory, saved) != ZKIOStatus::Normal)
-        __builtin_trap();
-    return saved;
-}
-
 void checkRoundTrip(ZKStack& stack)
 {
-    std::string saved = saveToMemory(stack);
-    ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(saved.data(), saved.size());
-    ZKStack* loaded = gZKDispatch->readStackFromStream(ZKSTR("/fuzz.zk"), *stream);
-    if (!loaded)
-        __builtin_trap();
+    ZKStack* loaded = ZKFuzzLoadStack(ZKFuzzSaveStack(stack, kZKFileVersionCurrent), ZKSTR("/fuzz.zk"));
     gZKDispatch->destroyStack(loaded, ZKStackListing::AlreadyOut);
 }
 

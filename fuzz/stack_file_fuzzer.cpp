@@ -6,6 +6,7 @@
 #include "foundation/string.h"
 #include "foundation/system/system.h"
 #include "fuzz/fuzzer_signals.h"
+#include "fuzz/stack_round_trip.h"
 #include "lang/script_state.h"
 #include "object/deletion_pool.h"
 #include "object/dispatch.h"
@@ -36,25 +37,6 @@ bool initialize()
     return true;
 }
 
-std::string saveToMemory(ZKStack& stack, uint32_t version)
-{
-    ZKIOHandlePtr memory = ZKServicesCreateMemoryHandle();
-    std::string saved;
-    if (ZKDispatch::writeStackToStream(stack, *memory, version) != ZKIOStatus::Normal ||
-        ZKServicesTakeHandleBuffer(memory, saved) != ZKIOStatus::Normal)
-        __builtin_trap();
-    return saved;
-}
-
-ZKStack* loadFromMemory(const std::string& saved)
-{
-    ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(saved.data(), saved.size());
-    ZKStack* stack = gZKDispatch->readStackFromStream(ZKSTR("/fuzz.kiv"), *stream);
-    if (!stack)
-        __builtin_trap();
-    return stack;
-}
-
 // A stack that loads must save in every version, and what it saves must load: anything else loses a person's work.
 // The bytes may differ, since the keys of an array can come back in another order.
 void checkRoundTrip(ZKStack& stack)
@@ -62,7 +44,8 @@ void checkRoundTrip(ZKStack& stack)
     if (stack.isScriptOnly())
         return;
     for (uint32_t version : {kZKFileVersionBinaryHeader, kZKFileVersionUTF8Labels, kZKFileVersionUnicode})
-        gZKDispatch->destroyStack(loadFromMemory(saveToMemory(stack, version)), ZKStackListing::AlreadyOut);
+        gZKDispatch->destroyStack(ZKFuzzLoadStack(ZKFuzzSaveStack(stack, version), ZKSTR("/fuzz.kiv")),
+                                  ZKStackListing::AlreadyOut);
 }
 
 } // namespace
