@@ -164,15 +164,8 @@ bool ZKLogicCompareForOrder(const ZKExecutionContext& context, ZKValueRef left, 
 bool ZKLogicCompareExecValuesForEquality(const ZKExecutionContext& context, const ZKExecValue& left,
                                          const ZKExecValue& right, bool& equal)
 {
-    // Text against empty text, as in "if it is empty": unless the empty side stands for a number, which would have
-    // both sides compared as numbers, they are equal only when both are empty.
-    if (isText(left) && isText(right)) {
-        const ZKExecValue* empty = isEmptyText(right) ? &right : isEmptyText(left) ? &left : nullptr;
-        if (empty && std::isnan(empty->knownNumber(context.convertOctals()))) {
-            equal = isEmptyText(left) && isEmptyText(right);
-            return true;
-        }
-    }
+    if (ZKLogicCompareTextWithEmpty(context, left, right, equal))
+        return true;
     const double leftNumber = left.knownNumber(context.convertOctals());
     const double rightNumber = right.knownNumber(context.convertOctals());
     if (!std::isnan(leftNumber) && !std::isnan(rightNumber)) {
@@ -182,6 +175,20 @@ bool ZKLogicCompareExecValuesForEquality(const ZKExecutionContext& context, cons
     const ZKLentValue leftValue(left);
     const ZKLentValue rightValue(right);
     return leftValue && rightValue && ZKLogicCompareForEquality(context, leftValue.get(), rightValue.get(), equal);
+}
+
+bool ZKLogicCompareTextWithEmpty(const ZKExecutionContext& context, const ZKExecValue& left, const ZKExecValue& right,
+                                 bool& equal)
+{
+    // Unless the empty side stands for a number, which would have both sides compared as numbers, they are equal only
+    // when both are empty.
+    if (!isText(left) || !isText(right))
+        return false;
+    const ZKExecValue* empty = isEmptyText(right) ? &right : isEmptyText(left) ? &left : nullptr;
+    if (!empty || !std::isnan(empty->knownNumber(context.convertOctals())))
+        return false;
+    equal = isEmptyText(left) && isEmptyText(right);
+    return true;
 }
 
 bool ZKLogicCompareExecValuesForOrder(const ZKExecutionContext& context, const ZKExecValue& left,

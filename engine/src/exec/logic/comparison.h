@@ -23,6 +23,9 @@ bool ZKLogicCompareExecValuesForEquality(const ZKExecutionContext& context, cons
                                          const ZKExecValue& right, bool& equal);
 bool ZKLogicCompareExecValuesForOrder(const ZKExecutionContext& context, const ZKExecValue& left,
                                       const ZKExecValue& right, int32_t& order);
+// Text against empty text, as in "if it is empty": true when the equality is settled by that alone, with `equal` set.
+bool ZKLogicCompareTextWithEmpty(const ZKExecutionContext& context, const ZKExecValue& left, const ZKExecValue& right,
+                                 bool& equal);
 
 // A side without a text fails the context without a message, for the operator to add its own.
 void ZKLogicEvalIsEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& result);

@@ -6,6 +6,8 @@
 #include "support/exec_errors.h"
 #include "syntax/numeric_operands.h"
 
+#include <optional>
+
 namespace {
 
 bool holds(ZKComparison comparison, int32_t order)
@@ -57,6 +59,23 @@ bool isEquality(ZKComparison comparison)
     return ZKTruthFromBool(holds(comparison, order));
 }
 
+// "it is empty" and its kin: a local that holds text, against an operand that can be read where it lies, such as the
+// empty constant. Settled here when the logic operations would settle it by the texts alone, with nothing evaluated.
+std::optional<bool> equalToTextOfLocal(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right)
+{
+    if (left.shape() != ZKExpression::Shape::Slot || !context.slots())
+        return std::nullopt;
+    const uint32_t index = static_cast<const ZKVariableReference&>(left).slotIndex();
+    const ZKExecValue& leftValue = context.slots()[index].value();
+    if (!leftValue.is(ZKExecValueType::String) && !leftValue.is(ZKExecValueType::Name))
+        return std::nullopt;
+    const ZKExecValue* rightValue = right.borrow(context);
+    bool equal = false;
+    if (!rightValue || !ZKLogicCompareTextWithEmpty(context, leftValue, *rightValue, equal))
+        return std::nullopt;
+    return equal;
+}
+
 } // namespace
 
 ZKTruth ZKCompareOperands(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right, ZKComparison comparison)
@@ -65,5 +84,9 @@ ZKTruth ZKCompareOperands(ZKExecutionContext& context, ZKExpression& left, ZKExp
     const double rightNumber = ZKPeekNumber(context, right);
     if (!std::isnan(leftNumber) && !std::isnan(rightNumber)) [[likely]]
         return ZKTruthFromBool(holds(comparison, ZKLogicCompareNumbers(leftNumber, rightNumber)));
+    if (isEquality(comparison) && std::isnan(leftNumber)) {
+        if (const std::optional<bool> equal = equalToTextOfLocal(context, left, right))
+            return ZKTruthFromBool(*equal == (comparison == ZKComparison::Equal));
+    }
     return compareValues(context, left, right, comparison);
 }
