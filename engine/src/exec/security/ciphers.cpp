@@ -16,6 +16,8 @@
 
 namespace {
 
+enum class Direction : bool { Decrypt, Encrypt };
+
 struct BlockRequest {
     bool decrypt;
     ZKStringRef source;
@@ -49,7 +51,32 @@ void block(ZKExecutionContext& context, const BlockRequest& request)
     finish(context, succeeded, output, error, outOfMemory);
 }
 
-enum class Direction : bool { Decrypt, Encrypt };
+// A block cipher keyed by a password, from which the key is derived with the salt, or by the key itself.
+void blockWithPassword(ZKExecutionContext& context, Direction direction, ZKStringRef source, ZKNameRef cipher,
+                       ZKStringRef password, ZKStringRef salt, ZKStringRef iv, uint32_t bits)
+{
+    block(context, {.decrypt = direction == Direction::Decrypt,
+                    .source = source,
+                    .cipher = cipher,
+                    .key = password,
+                    .isPassword = true,
+                    .salt = salt,
+                    .iv = iv,
+                    .bits = bits});
+}
+
+void blockWithKey(ZKExecutionContext& context, Direction direction, ZKStringRef source, ZKNameRef cipher,
+                  ZKStringRef key, ZKStringRef iv, uint32_t bits)
+{
+    block(context, {.decrypt = direction == Direction::Decrypt,
+                    .source = source,
+                    .cipher = cipher,
+                    .key = key,
+                    .isPassword = false,
+                    .salt = nullptr,
+                    .iv = iv,
+                    .bits = bits});
+}
 
 void rsa(ZKExecutionContext& context, Direction direction, ZKStringRef source, bool isPublicKey, ZKStringRef key,
          ZKStringRef passphrase)
@@ -105,53 +132,25 @@ void ZKSecurityEvalCipherNames(ZKExecutionContext& context, ZKStringRef& result)
 void ZKSecurityExecBlockEncryptWithPassword(ZKExecutionContext& context, ZKStringRef source, ZKNameRef cipher,
                                             ZKStringRef password, ZKStringRef salt, ZKStringRef iv, uint32_t bits)
 {
-    block(context, {.decrypt = false,
-                    .source = source,
-                    .cipher = cipher,
-                    .key = password,
-                    .isPassword = true,
-                    .salt = salt,
-                    .iv = iv,
-                    .bits = bits});
+    blockWithPassword(context, Direction::Encrypt, source, cipher, password, salt, iv, bits);
 }
 
 void ZKSecurityExecBlockEncryptWithKey(ZKExecutionContext& context, ZKStringRef source, ZKNameRef cipher,
                                        ZKStringRef key, ZKStringRef iv, uint32_t bits)
 {
-    block(context, {.decrypt = false,
-                    .source = source,
-                    .cipher = cipher,
-                    .key = key,
-                    .isPassword = false,
-                    .salt = nullptr,
-                    .iv = iv,
-                    .bits = bits});
+    blockWithKey(context, Direction::Encrypt, source, cipher, key, iv, bits);
 }
 
 void ZKSecurityExecBlockDecryptWithPassword(ZKExecutionContext& context, ZKStringRef source, ZKNameRef cipher,
                                             ZKStringRef password, ZKStringRef salt, ZKStringRef iv, uint32_t bits)
 {
-    block(context, {.decrypt = true,
-                    .source = source,
-                    .cipher = cipher,
-                    .key = password,
-                    .isPassword = true,
-                    .salt = salt,
-                    .iv = iv,
-                    .bits = bits});
+    blockWithPassword(context, Direction::Decrypt, source, cipher, password, salt, iv, bits);
 }
 
 void ZKSecurityExecBlockDecryptWithKey(ZKExecutionContext& context, ZKStringRef source, ZKNameRef cipher,
                                        ZKStringRef key, ZKStringRef iv, uint32_t bits)
 {
-    block(context, {.decrypt = true,
-                    .source = source,
-                    .cipher = cipher,
-                    .key = key,
-                    .isPassword = false,
-                    .salt = nullptr,
-                    .iv = iv,
-                    .bits = bits});
+    blockWithKey(context, Direction::Decrypt, source, cipher, key, iv, bits);
 }
 
 void ZKSecurityExecRsaEncrypt(ZKExecutionContext& context, ZKStringRef source, bool isPublicKey, ZKStringRef key,
