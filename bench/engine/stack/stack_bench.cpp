@@ -36,31 +36,44 @@ struct StackDeleter {
 };
 using StackPtr = std::unique_ptr<ZKStack, StackDeleter>;
 
-StackPtr stackOfCards(int64_t count)
+StackPtr emptyStack()
 {
     StackPtr stack(ZKStackCreate());
     stack->setOwner(gZKDispatch);
+    return stack;
+}
+
+ZKGroup* addBackground(ZKStack& stack)
+{
     auto* background = new ZKGroup;
-    background->storeId(stack->allocateId());
-    background->setOwner(stack.get());
+    background->storeId(stack.allocateId());
+    background->setOwner(&stack);
     background->setBackground(true);
-    stack->addControl(background);
-    for (int64_t index = 0; index < count; ++index) {
-        auto* card = new ZKCard;
-        card->storeId(stack->allocateId());
-        stack->appendCard(card);
-        card->addControl(background);
-    }
+    stack.addControl(background);
+    return background;
+}
+
+ZKCard* appendCard(ZKStack& stack)
+{
+    auto* card = new ZKCard;
+    card->storeId(stack.allocateId());
+    stack.appendCard(card);
+    return card;
+}
+
+StackPtr stackOfCards(int64_t count)
+{
+    StackPtr stack = emptyStack();
+    ZKGroup* background = addBackground(*stack);
+    for (int64_t index = 0; index < count; ++index)
+        appendCard(*stack)->addControl(background);
     return stack;
 }
 
 StackPtr cardOfControls(int64_t count)
 {
-    StackPtr stack(ZKStackCreate());
-    stack->setOwner(gZKDispatch);
-    auto* card = new ZKCard;
-    card->storeId(stack->allocateId());
-    stack->appendCard(card);
+    StackPtr stack = emptyStack();
+    ZKCard* card = appendCard(*stack);
     for (int64_t index = 0; index < count; ++index) {
         auto* group = new ZKGroup;
         group->storeId(stack->allocateId());
@@ -74,20 +87,13 @@ StackPtr cardOfControls(int64_t count)
 // Cards that each show a background field with a text of their own, and a button of their own.
 StackPtr stackOfTexts(int64_t count)
 {
-    StackPtr stack(ZKStackCreate());
-    stack->setOwner(gZKDispatch);
-    auto* background = new ZKGroup;
-    background->storeId(stack->allocateId());
-    background->setOwner(stack.get());
-    background->setBackground(true);
-    stack->addControl(background);
+    StackPtr stack = emptyStack();
+    ZKGroup* background = addBackground(*stack);
     auto* field = static_cast<ZKField*>(ZKControlCreate(ZKObjectType::Field).release());
     field->storeId(stack->allocateId());
     background->addControl(field);
     for (int64_t index = 0; index < count; ++index) {
-        auto* card = new ZKCard;
-        card->storeId(stack->allocateId());
-        stack->appendCard(card);
+        ZKCard* card = appendCard(*stack);
         card->addControl(background);
         std::unique_ptr<ZKControl> button = ZKControlCreate(ZKObjectType::Button);
         button->storeId(stack->allocateId());
@@ -106,6 +112,12 @@ std::string save(ZKStack& stack)
     ZKDispatch::writeStackToStream(stack, *memory, kZKFileVersionUnicode);
     ZKServicesTakeHandleBuffer(memory, bytes);
     return bytes;
+}
+
+StackPtr load(const std::string& bytes)
+{
+    ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(bytes.data(), bytes.size());
+    return StackPtr(gZKDispatch->readStackFromStream(ZKSTR("/bench.kiv"), *stream));
 }
 
 void BM_CreateCards(benchmark::State& state)
@@ -163,8 +175,7 @@ void BM_LoadCards(benchmark::State& state)
     initializeOnce();
     std::string bytes = save(*stackOfCards(state.range(0)));
     for (auto _ : state) {
-        ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(bytes.data(), bytes.size());
-        StackPtr loaded(gZKDispatch->readStackFromStream(ZKSTR("/bench.kiv"), *stream));
+        StackPtr loaded = load(bytes);
         benchmark::DoNotOptimize(loaded.get());
     }
 }
@@ -174,8 +185,7 @@ void BM_LoadControls(benchmark::State& state)
     initializeOnce();
     std::string bytes = save(*cardOfControls(state.range(0)));
     for (auto _ : state) {
-        ZKIOHandlePtr stream = ZKServicesOpenMemoryHandle(bytes.data(), bytes.size());
-        StackPtr loaded(gZKDispatch->readStackFromStream(ZKSTR("/bench.kiv"), *stream));
+        StackPtr loaded = load(bytes);
         benchmark::DoNotOptimize(loaded->cards().first()->controls().size());
     }
 }
