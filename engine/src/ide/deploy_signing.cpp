@@ -26,9 +26,13 @@ bool readText(ZKExecutionContext& context, ZKArrayRef array, const char* key, ZK
     return context.fetchOptionalArrayElementAsString(array, false, keyName(key), result.out());
 }
 
-bool readPath(ZKExecutionContext& context, ZKArrayRef array, const char* key, bool isRequired,
+// A required path is there and not empty.
+enum class Presence : bool { Optional, Required };
+
+bool readPath(ZKExecutionContext& context, ZKArrayRef array, const char* key, Presence presence,
               ZKRef<ZKStringRef>& result)
 {
+    const bool isRequired = presence == Presence::Required;
     ZKValueRef element = nullptr;
     if (isRequired && !ZKArrayFetchValue(array, ZKKeyCase::Insensitive, keyName(key), element))
         return false;
@@ -62,14 +66,14 @@ bool ZKSigningParameters::hasOneCertificateSource() const
 bool ZKSigningParametersRead(ZKSigningParameters& parameters, ZKExecutionContext& context, ZKArrayRef array)
 {
     return readText(context, array, "passphrase", parameters.passphrase) &&
-           readPath(context, array, "certificate", false, parameters.certificate) &&
-           readPath(context, array, "privatekey", false, parameters.privateKey) &&
-           readPath(context, array, "certstore", false, parameters.certStore) &&
+           readPath(context, array, "certificate", Presence::Optional, parameters.certificate) &&
+           readPath(context, array, "privatekey", Presence::Optional, parameters.privateKey) &&
+           readPath(context, array, "certstore", Presence::Optional, parameters.certStore) &&
            readText(context, array, "timestamper", parameters.timestamper) &&
            readText(context, array, "description", parameters.description) &&
            readText(context, array, "url", parameters.url) &&
-           readPath(context, array, "input", true, parameters.input) &&
-           readPath(context, array, "output", true, parameters.output);
+           readPath(context, array, "input", Presence::Required, parameters.input) &&
+           readPath(context, array, "output", Presence::Required, parameters.output);
 }
 
 bool ZKSigningPrepare()
