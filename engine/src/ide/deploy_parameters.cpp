@@ -83,8 +83,26 @@ public:
         return ZKArrayFetchValue(m_array, ZKKeyCase::Insensitive, keyName(key), element) && path(key, result);
     }
 
-    bool lines(const char* key, ZKDeployStrings& result, bool arePaths)
+    // A list of lines, each text as it stands or a path to resolve.
+    bool lines(const char* key, ZKDeployStrings& result) { return readLines(key, result, LineKind::Text); }
+    bool paths(const char* key, ZKDeployStrings& result) { return readLines(key, result, LineKind::Path); }
+
+    bool array(const char* key, ZKRef<ZKArrayRef>& result)
     {
+        ZKValueRef element = nullptr;
+        if (!ZKArrayFetchValue(m_array, ZKKeyCase::Insensitive, keyName(key), element))
+            return true;
+        if (ZKValueIs<ZKArrayRef>(element))
+            result = ZKRetain(ZKValueCast<ZKArrayRef>(element));
+        return true;
+    }
+
+private:
+    enum class LineKind : bool { Text, Path };
+
+    bool readLines(const char* key, ZKDeployStrings& result, LineKind kind)
+    {
+        const bool arePaths = kind == LineKind::Path;
         ZKRef<ZKStringRef> text;
         if (!this->text(key, text))
             return false;
@@ -108,17 +126,6 @@ public:
         return true;
     }
 
-    bool array(const char* key, ZKRef<ZKArrayRef>& result)
-    {
-        ZKValueRef element = nullptr;
-        if (!ZKArrayFetchValue(m_array, ZKKeyCase::Insensitive, keyName(key), element))
-            return true;
-        if (ZKValueIs<ZKArrayRef>(element))
-            result = ZKRetain(ZKValueCast<ZKArrayRef>(element));
-        return true;
-    }
-
-private:
     ZKExecutionContext& m_context;
     ZKArrayRef m_array;
 };
@@ -230,15 +237,13 @@ bool ZKDeployParametersRead(ZKDeployParameters& parameters, ZKExecutionContext& 
         !reader.requiredPath("engine", parameters.engine))
         return false;
     return reader.path("stackfile", parameters.stackFile) &&
-           reader.lines("auxiliary_stackfiles", parameters.auxiliaryStackFiles, true) &&
-           reader.lines("externals", parameters.externals, false) &&
-           reader.text("startup_script", parameters.startupScript) &&
-           reader.lines("redirects", parameters.redirects, false) && reader.path("appicon", parameters.appIcon) &&
+           reader.paths("auxiliary_stackfiles", parameters.auxiliaryStackFiles) &&
+           reader.lines("externals", parameters.externals) && reader.text("startup_script", parameters.startupScript) &&
+           reader.lines("redirects", parameters.redirects) && reader.path("appicon", parameters.appIcon) &&
            reader.path("docicon", parameters.docIcon) && reader.path("manifest", parameters.manifest) &&
            reader.path("payload", parameters.payload) && reader.path("spill", parameters.spill) &&
            reader.requiredPath("output", parameters.output) && reader.array("version", parameters.version) &&
-           reader.lines("library", parameters.library, false) &&
-           reader.lines("fontmappings", parameters.fontMappings, false) &&
-           readMinOSVersions(parameters, context, reader) && reader.lines("modules", parameters.modules, true) &&
+           reader.lines("library", parameters.library) && reader.lines("fontmappings", parameters.fontMappings) &&
+           readMinOSVersions(parameters, context, reader) && reader.paths("modules", parameters.modules) &&
            readArchitectures(parameters, reader);
 }
