@@ -66,12 +66,15 @@ struct Chunk {
     size_t length = 0;
 };
 
+// How a file writes the lengths of its chunks: FORM files most significant byte first, RIFF files least.
+enum class LengthOrder : bool { LittleEndian, BigEndian };
+
 // Walks the chunks of a RIFF or FORM file to the one named `id`, from `position`. The chunk must lie wholly within
 // the file; a chunk of odd length is followed by a pad byte.
-bool findChunk(const Bytes& bytes, size_t& position, std::string_view id, bool bigEndian, Chunk& found)
+bool findChunk(const Bytes& bytes, size_t& position, std::string_view id, LengthOrder order, Chunk& found)
 {
     while (bytes.has(position, kChunkHeaderSize)) {
-        size_t length = bigEndian ? bytes.big(position + 4, 4) : bytes.little(position + 4, 4);
+        size_t length = order == LengthOrder::BigEndian ? bytes.big(position + 4, 4) : bytes.little(position + 4, 4);
         size_t body = position + kChunkHeaderSize;
         if (!bytes.has(body, length))
             return false;
@@ -149,9 +152,9 @@ bool readAiff(const Bytes& bytes, ZKSoundFileContents& contents)
     size_t position = kFormHeaderSize;
     Chunk comm, ssnd;
     size_t after = position;
-    if (!findChunk(bytes, after, "COMM", true, comm) || comm.length < kCommSize)
+    if (!findChunk(bytes, after, "COMM", LengthOrder::BigEndian, comm) || comm.length < kCommSize)
         return false;
-    if (!findChunk(bytes, position, "SSND", true, ssnd) || ssnd.length < kSsndPrefix)
+    if (!findChunk(bytes, position, "SSND", LengthOrder::BigEndian, ssnd) || ssnd.length < kSsndPrefix)
         return false;
     ZKSoundFormat& format = contents.format;
     format.channels = static_cast<uint16_t>(bytes.big(comm.offset + kCommChannels, 2));
@@ -166,9 +169,9 @@ bool readWave(const Bytes& bytes, ZKSoundFileContents& contents)
 {
     size_t position = kFormHeaderSize;
     Chunk fmt, data;
-    if (!findChunk(bytes, position, "fmt ", false, fmt) || fmt.length < kFmtSize)
+    if (!findChunk(bytes, position, "fmt ", LengthOrder::LittleEndian, fmt) || fmt.length < kFmtSize)
         return false;
-    if (!findChunk(bytes, position, "data", false, data))
+    if (!findChunk(bytes, position, "data", LengthOrder::LittleEndian, data))
         return false;
     ZKSoundFormat& format = contents.format;
     format.channels = static_cast<uint16_t>(bytes.little(fmt.offset + kFmtChannels, 2));
