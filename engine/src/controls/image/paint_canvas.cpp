@@ -52,12 +52,14 @@ void ZKPaintCanvas::clipTo(const ZKRectangle& area)
     ZKGContextClipToRect(m_context.get(), ZKRectangleToGRectangle(area));
 }
 
-void ZKPaintCanvas::usePattern(ZKPattern* pattern, bool forFill)
+void ZKPaintCanvas::usePaint(Tool tool)
 {
+    const bool forFill = tool == Tool::Brush;
+    ZKPattern* pattern = forFill ? gZKPaint.brushPattern : gZKPaint.penPattern;
     ZKGContextRef context = m_context.get();
     ZKGImageRef image = nullptr;
     ZKGAffineTransform transform;
-    if (!ZKPatternLock(pattern, ZKGContextGetDeviceTransform(context), image, transform)) {
+    if (!pattern || m_erases || !ZKPatternLock(pattern, ZKGContextGetDeviceTransform(context), image, transform)) {
         useColor(context, forFill ? gZKPaint.brushColor.color : gZKPaint.penColor.color, forFill);
         return;
     }
@@ -69,10 +71,7 @@ void ZKPaintCanvas::usePattern(ZKPattern* pattern, bool forFill)
 void ZKPaintCanvas::fill(ZKGPathRef path)
 {
     ZKGContextRef context = m_context.get();
-    if (gZKPaint.brushPattern && !m_erases)
-        usePattern(gZKPaint.brushPattern, true);
-    else
-        useColor(context, gZKPaint.brushColor.color, true);
+    usePaint(Tool::Brush);
     ZKGContextAddPath(context, path);
     ZKGContextFill(context);
 }
@@ -80,10 +79,7 @@ void ZKPaintCanvas::fill(ZKGPathRef path)
 void ZKPaintCanvas::stroke(ZKGPathRef path)
 {
     ZKGContextRef context = m_context.get();
-    if (gZKPaint.penPattern && !m_erases)
-        usePattern(gZKPaint.penPattern, false);
-    else
-        useColor(context, gZKPaint.penColor.color, false);
+    usePaint(Tool::Pen);
     std::vector<float> dashes(gZKPaint.dashes.begin(), gZKPaint.dashes.end());
     ZKGContextSetStrokeDashes(context, dashes.data(), uint32_t(dashes.size()), 0);
     if (gZKPaint.roundEnds) {
@@ -107,10 +103,7 @@ void ZKPaintCanvas::fillThroughMask(std::span<const uint8_t> mask)
     if (mask.size() < size_t(m_bitmap.width) * m_bitmap.height || !ZKGImageCreateWithRasterNoCopy(raster, image.out()))
         return;
     ZKGContextRef context = m_context.get();
-    if (gZKPaint.brushPattern && !m_erases)
-        usePattern(gZKPaint.brushPattern, true);
-    else
-        useColor(context, gZKPaint.brushColor.color, true);
+    usePaint(Tool::Brush);
     ZKGContextDrawImage(context, image.get(), {0, 0, float(m_bitmap.width), float(m_bitmap.height)},
                         ZKGImageFilter::None);
 }

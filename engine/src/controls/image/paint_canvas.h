@@ -28,7 +28,10 @@ public:
     void fillThroughMask(std::span<const uint8_t> mask);
 
 private:
-    void usePattern(ZKPattern* pattern, bool forFill);
+    // The brush fills and the pen strokes, each with its pattern, or with its colour where it has none or the canvas
+    // erases.
+    enum class Tool : bool { Pen, Brush };
+    void usePaint(Tool tool);
 
     ZKImageBitmap& m_bitmap;
     ZKGOwnedContext m_context;
