@@ -85,6 +85,8 @@ constexpr uint32_t kZKGBlendModeCount = static_cast<uint32_t>(ZKGBlendMode::Lega
 
 // 32-bit pixels are words in host order with alpha in the top byte, then red, green and blue.
 enum class ZKGRasterFormat : uint32_t { Opaque, Premultiplied, Unpremultiplied, Alpha };
+// Whether a context's pixels are opaque, or transparent with premultiplied alpha.
+enum class ZKGContextAlpha : bool { Opaque, Transparent };
 
 // Describes pixels that somebody else owns.
 struct ZKGRaster {

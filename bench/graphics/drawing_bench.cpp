@@ -24,7 +24,7 @@ struct Canvas {
     ZKGOwnedContext ours()
     {
         ZKGOwnedContext context;
-        ZKGContextCreateWithPixels(kSide, kSide, kSide * 4, pixels.data(), true, context.out());
+        ZKGContextCreateWithPixels(kSide, kSide, kSide * 4, pixels.data(), ZKGContextAlpha::Transparent, context.out());
         return context;
     }
 

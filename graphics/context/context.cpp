@@ -15,9 +15,9 @@ bool create(std::optional<ZKGBitmap> bitmap, ZKGContextRef& result)
     return true;
 }
 
-ZKGRasterFormat formatFor(bool transparent)
+ZKGRasterFormat formatFor(ZKGContextAlpha alpha)
 {
-    return transparent ? ZKGRasterFormat::Premultiplied : ZKGRasterFormat::Opaque;
+    return alpha == ZKGContextAlpha::Transparent ? ZKGRasterFormat::Premultiplied : ZKGRasterFormat::Opaque;
 }
 
 // The layer's own clip is only its bounds: the enclosing clip applies, once, when the layer is composited.
@@ -50,9 +50,9 @@ ZKGPaint ZKGContextState::compositingPaint() const
     return {.color = static_cast<uint32_t>(opacity * kZKGChannelMax) << 24, .blendMode = blendMode};
 }
 
-bool ZKGContextCreate(int32_t width, int32_t height, bool transparent, ZKGContextRef& result)
+bool ZKGContextCreate(int32_t width, int32_t height, ZKGContextAlpha alpha, ZKGContextRef& result)
 {
-    return create(ZKGBitmap::allocate(formatFor(transparent), width, height), result);
+    return create(ZKGBitmap::allocate(formatFor(alpha), width, height), result);
 }
 
 bool ZKGContextCreateWithRaster(const ZKGRaster& raster, ZKGContextRef& result)
@@ -60,10 +60,10 @@ bool ZKGContextCreateWithRaster(const ZKGRaster& raster, ZKGContextRef& result)
     return create(ZKGBitmap::fromRaster(raster, ZKGPixelOwnership::Wrap), result);
 }
 
-bool ZKGContextCreateWithPixels(uint32_t width, uint32_t height, uint32_t stride, void* pixels, bool transparent,
+bool ZKGContextCreateWithPixels(uint32_t width, uint32_t height, uint32_t stride, void* pixels, ZKGContextAlpha alpha,
                                 ZKGContextRef& result)
 {
-    return ZKGContextCreateWithRaster({formatFor(transparent), width, height, stride, pixels}, result);
+    return ZKGContextCreateWithRaster({formatFor(alpha), width, height, stride, pixels}, result);
 }
 
 ZKGContextRef ZKGContextRetain(ZKGContextRef context)

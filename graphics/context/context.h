@@ -10,10 +10,10 @@
 struct ZKGLayerEffects;
 
 // The pixels are not cleared.
-bool ZKGContextCreate(int32_t width, int32_t height, bool transparent, ZKGContextRef& result);
+bool ZKGContextCreate(int32_t width, int32_t height, ZKGContextAlpha alpha, ZKGContextRef& result);
 // These draw into the caller's pixels, which must outlive the context. An unpremultiplied raster is copied instead.
 bool ZKGContextCreateWithRaster(const ZKGRaster&, ZKGContextRef& result);
-bool ZKGContextCreateWithPixels(uint32_t width, uint32_t height, uint32_t stride, void* pixels, bool transparent,
+bool ZKGContextCreateWithPixels(uint32_t width, uint32_t height, uint32_t stride, void* pixels, ZKGContextAlpha alpha,
                                 ZKGContextRef& result);
 ZKGContextRef ZKGContextRetain(ZKGContextRef);
 void ZKGContextRelease(ZKGContextRef);

@@ -372,7 +372,7 @@ ZK_EXPORT void ZKCanvasNewCanvasWithSize(ZKProperListRef size, ZKValueRef* resul
     double height = std::ceil(count == 2 ? sides[1] : sides[0]);
     ZKGOwnedContext context;
     if (!(width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX) ||
-        !ZKGContextCreate(int32_t(width), int32_t(height), true, context.out()))
+        !ZKGContextCreate(int32_t(width), int32_t(height), ZKGContextAlpha::Transparent, context.out()))
         return void(ZKErrorThrowGeneric(ZKSTR("could not create gcontext")));
     {
         ZKGScopedState state(context.get());

@@ -28,11 +28,10 @@ public:
     const uint32_t* row(uint32_t y) const { return m_pixels.data() + y * (m_stride / 4); }
     uint32_t at(uint32_t x, uint32_t y) const { return row(y)[x]; }
 
-    ZKGOwnedContext context(bool transparent = true)
+    ZKGOwnedContext context(ZKGContextAlpha alpha = ZKGContextAlpha::Transparent)
     {
         ZKGOwnedContext context;
-        EXPECT_TRUE(
-            ZKGContextCreateWithPixels(m_width, m_height, m_stride, m_pixels.data(), transparent, context.out()));
+        EXPECT_TRUE(ZKGContextCreateWithPixels(m_width, m_height, m_stride, m_pixels.data(), alpha, context.out()));
         return context;
     }
 

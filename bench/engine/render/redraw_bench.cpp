@@ -78,7 +78,8 @@ public:
     void drawWhole()
     {
         ZKGOwnedContext context;
-        ZKGContextCreateWithPixels(kWidth, kHeight, kWidth * 4, m_pixels.data(), false, context.out());
+        ZKGContextCreateWithPixels(kWidth, kHeight, kWidth * 4, m_pixels.data(), ZKGContextAlpha::Opaque,
+                                   context.out());
         m_stack->renderView(context.get(), ZKRectangleMake(0, 0, kWidth, kHeight));
     }
 

@@ -185,7 +185,8 @@ std::unique_ptr<ZKImageBitmap> ZKObject::snapshotToBitmap(const ZKRectangle* wan
 
     ZKImageBitmapClear(*bitmap);
     ZKGOwnedContext pixels;
-    if (!ZKGContextCreateWithPixels(bitmap->width, bitmap->height, bitmap->stride, bitmap->row(0), true, pixels.out()))
+    if (!ZKGContextCreateWithPixels(bitmap->width, bitmap->height, bitmap->stride, bitmap->row(0),
+                                    ZKGContextAlpha::Transparent, pixels.out()))
         return nullptr;
     ZKGContextScaleCTM(pixels.get(), width / area.width, height / area.height);
     ZKGContextTranslateCTM(pixels.get(), -area.x, -area.y);

@@ -705,7 +705,8 @@ bool ZKMetaContext::lock(ZKGContextRef& context)
                               pixels->row(0)};
     ZKGImageRef copy = nullptr;
     // The library context draws into a raster of its own, so that the bitmap can go now.
-    if (!ZKGImageCreateWithRaster(raster, copy) || !ZKGContextCreate(m_clip.width, m_clip.height, true, m_locked)) {
+    if (!ZKGImageCreateWithRaster(raster, copy) ||
+        !ZKGContextCreate(m_clip.width, m_clip.height, ZKGContextAlpha::Transparent, m_locked)) {
         ZKGImageRelease(copy);
         return restore(), false;
     }

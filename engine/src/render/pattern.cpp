@@ -177,7 +177,7 @@ bool bakeTransform(ZKPattern& pattern, ZKGImageRef source, float scaleX, float s
     int32_t width = int32_t(std::ceil(bounds.x + bounds.width) - left);
     int32_t height = int32_t(std::ceil(bounds.y + bounds.height) - top);
     ZKGOwnedContext canvas;
-    if (width <= 0 || height <= 0 || !ZKGContextCreate(width, height, true, canvas.out()))
+    if (width <= 0 || height <= 0 || !ZKGContextCreate(width, height, ZKGContextAlpha::Transparent, canvas.out()))
         return false;
     ZKGContextTranslateCTM(canvas.get(), -left, -top);
     ZKGContextConcatCTM(canvas.get(), turn);

@@ -169,13 +169,13 @@ ZKRasterContext::ZKRasterContext(ZKGContextRef context) : m_context(ZKGOwnedCont
     initialize();
 }
 
-ZKRasterContext::ZKRasterContext(uint32_t width, uint32_t height, bool alpha)
+ZKRasterContext::ZKRasterContext(uint32_t width, uint32_t height, ZKGContextAlpha alpha)
 {
     ZKGContextCreate(int32_t(width), int32_t(height), alpha, m_context.out());
     initialize();
 }
 
-ZKRasterContext::ZKRasterContext(uint32_t width, uint32_t height, uint32_t stride, void* pixels, bool alpha)
+ZKRasterContext::ZKRasterContext(uint32_t width, uint32_t height, uint32_t stride, void* pixels, ZKGContextAlpha alpha)
 {
     ZKGContextCreateWithPixels(width, height, stride, pixels, alpha, m_context.out());
     initialize();

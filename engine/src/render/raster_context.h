@@ -12,9 +12,9 @@ class ZKRasterContext final : public ZKGraphicsContext {
 public:
     explicit ZKRasterContext(ZKGContextRef context);
     // Over new pixels, which are not cleared.
-    ZKRasterContext(uint32_t width, uint32_t height, bool alpha);
+    ZKRasterContext(uint32_t width, uint32_t height, ZKGContextAlpha alpha);
     // Over the caller's pixels, which must outlive the context.
-    ZKRasterContext(uint32_t width, uint32_t height, uint32_t stride, void* pixels, bool alpha);
+    ZKRasterContext(uint32_t width, uint32_t height, uint32_t stride, void* pixels, ZKGContextAlpha alpha);
 
     void beginLayer(bool force = false) override;
     bool beginLayerWithEffects(const ZKBitmapEffects& effects, const ZKRectangle& shape) override;

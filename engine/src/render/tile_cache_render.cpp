@@ -20,8 +20,8 @@ struct TileCanvas {
         bounds = ZKGRegionGetBounds(region.get());
         if (bounds.isEmpty() || !ZKImageBitmapCreateCleared(bounds.width, bounds.height, bitmap))
             return false;
-        if (!ZKGContextCreateWithPixels(bitmap->width, bitmap->height, bitmap->stride, bitmap->data, true,
-                                        context.out()))
+        if (!ZKGContextCreateWithPixels(bitmap->width, bitmap->height, bitmap->stride, bitmap->data,
+                                        ZKGContextAlpha::Transparent, context.out()))
             return false;
         ZKGContextTranslateCTM(context.get(), -float(bounds.x), -float(bounds.y));
         ZKGContextClipToRegion(context.get(), region.get());

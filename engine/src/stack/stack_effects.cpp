@@ -111,7 +111,7 @@ ZKGOwnedImage ZKStack::createEffectPicture(const ZKRectangle& area, ZKEffectPict
     const auto height = static_cast<int32_t>(std::ceil(area.height * scale));
     ZKGOwnedContext context;
     ZKGOwnedImage image;
-    if (width <= 0 || height <= 0 || !ZKGContextCreate(width, height, false, context.out()))
+    if (width <= 0 || height <= 0 || !ZKGContextCreate(width, height, ZKGContextAlpha::Opaque, context.out()))
         return image;
     ZKGContextScaleCTM(context.get(), scale, scale);
     ZKGContextTranslateCTM(context.get(), -float(area.x), -float(area.y));

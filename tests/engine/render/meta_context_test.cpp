@@ -39,8 +39,8 @@ protected:
     {
         areas.push_back(area);
         if (!ZKImageBitmapCreateCleared(area.width, area.height, m_pixels) ||
-            !ZKGContextCreateWithPixels(area.width, area.height, m_pixels->stride, m_pixels->row(0), true,
-                                        m_context.out()))
+            !ZKGContextCreateWithPixels(area.width, area.height, m_pixels->stride, m_pixels->row(0),
+                                        ZKGContextAlpha::Transparent, m_context.out()))
             return false;
         ZKGContextTranslateCTM(m_context.get(), -area.x, -area.y);
         raster = m_context.get();

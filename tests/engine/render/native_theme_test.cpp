@@ -15,7 +15,10 @@ class NativeThemeTest : public ButtonTest {
 protected:
     static constexpr uint32_t kSize = 40;
 
-    NativeThemeTest() : m_pixels(kSize * kSize, kClear), m_context(kSize, kSize, kSize * 4, m_pixels.data(), true) {}
+    NativeThemeTest()
+        : m_pixels(kSize * kSize, kClear),
+          m_context(kSize, kSize, kSize * 4, m_pixels.data(), ZKGContextAlpha::Transparent)
+    {}
 
     // Whether anything was drawn on row y between the columns.
     bool rowPainted(uint32_t y, uint32_t left, uint32_t right) const

@@ -26,7 +26,7 @@ class Canvas {
 public:
     Canvas(uint32_t width, uint32_t height)
         : m_width(width), m_pixels(size_t(width) * height, kClear),
-          m_context(width, height, width * 4, m_pixels.data(), true)
+          m_context(width, height, width * 4, m_pixels.data(), ZKGContextAlpha::Transparent)
     {
         m_context.setForeground(kRedColor);
     }
@@ -310,7 +310,7 @@ TEST(RasterContext, AFractionalTransformKeepsEdgesSmooth)
 {
     std::vector<uint32_t> pixels(4, kClear);
     ZKGOwnedContext library;
-    ASSERT_TRUE(ZKGContextCreateWithPixels(4, 1, 16, pixels.data(), true, library.out()));
+    ASSERT_TRUE(ZKGContextCreateWithPixels(4, 1, 16, pixels.data(), ZKGContextAlpha::Transparent, library.out()));
     ZKGContextScaleCTM(library.get(), 1.5f, 1);
     ZKRasterContext context(library.get());
     context.setQuality(ZKDrawingQuality::Plain);

@@ -135,7 +135,7 @@ public:
     {
         std::vector<uint32_t> pixels(kWidth * kHeight, 0);
         ZKGOwnedContext context;
-        ZKGContextCreateWithPixels(kWidth, kHeight, kWidth * 4, pixels.data(), false, context.out());
+        ZKGContextCreateWithPixels(kWidth, kHeight, kWidth * 4, pixels.data(), ZKGContextAlpha::Opaque, context.out());
         fill(context.get(), {0, 0, kWidth, kHeight}, 0xFF000000);
         for (const Box& box : m_boxes) {
             ZKGContextSetOpacity(context.get(), box.opacity / 255.0f);

@@ -94,7 +94,7 @@ protected:
         std::vector<uint32_t> pixels(size_t(deviceWidth() * deviceHeight()), 0xFFFF00FF);
         ZKGOwnedContext context;
         ZKGContextCreateWithPixels(uint32_t(deviceWidth()), uint32_t(deviceHeight()), uint32_t(deviceWidth() * 4),
-                                   pixels.data(), false, context.out());
+                                   pixels.data(), ZKGContextAlpha::Opaque, context.out());
         ZKGContextScaleCTM(context.get(), m_stack->getPixelScale(), m_stack->getPixelScale());
         m_stack->renderView(context.get(), ZKRectangleMake(0, 0, kWidth, kHeight));
         return pixels;

@@ -20,7 +20,7 @@ ZKGOwnedImage solidPicture(uint32_t color)
 {
     ZKGOwnedContext context;
     ZKGOwnedImage image;
-    EXPECT_TRUE(ZKGContextCreate(kWidth, kHeight, false, context.out()));
+    EXPECT_TRUE(ZKGContextCreate(kWidth, kHeight, ZKGContextAlpha::Opaque, context.out()));
     constexpr float kLevels = 255;
     ZKGContextSetFillRGBAColor(context.get(), ((color >> 16) & 0xFF) / kLevels, ((color >> 8) & 0xFF) / kLevels,
                                (color & 0xFF) / kLevels, 1);
@@ -37,7 +37,8 @@ protected:
     {
         std::vector<uint32_t> pixels(kWidth * kHeight, 0xFF000000);
         ZKGOwnedContext context;
-        EXPECT_TRUE(ZKGContextCreateWithPixels(kWidth, kHeight, kWidth * 4, pixels.data(), false, context.out()));
+        EXPECT_TRUE(ZKGContextCreateWithPixels(kWidth, kHeight, kWidth * 4, pixels.data(), ZKGContextAlpha::Opaque,
+                                               context.out()));
         ZKEffectDrawFrame(context.get(),
                           {type, direction, m_red.get(), m_blue.get(), {0, 0, kWidth, kHeight}, elapsed, kDuration});
         return pixels;

@@ -320,7 +320,7 @@ void drawText(Sheet& sheet, float row)
 void drawSheet(ZKGTestCanvas& canvas)
 {
     canvas.fill(kZKGColorWhite);
-    ZKGOwnedContext context = canvas.context(false);
+    ZKGOwnedContext context = canvas.context(ZKGContextAlpha::Opaque);
     Sheet sheet{context.get(), {}};
     ASSERT_TRUE(ZKGPlatformFontCreate("DejaVu Sans", 9, {}, sheet.labelFont.out()));
     const std::pair<void (*)(Sheet&, float), float> sections[] = {{drawPaints, 0},      {drawStrokes, 76},

@@ -31,7 +31,8 @@ float ZKPaintStrokeWidth()
 ZKPaintCanvas::ZKPaintCanvas(ZKImageBitmap& bitmap, bool erases)
     : m_bitmap(bitmap), m_erases(erases), m_staysOpaque(!bitmap.hasTransparency && !erases)
 {
-    ZKGContextCreateWithPixels(bitmap.width, bitmap.height, bitmap.stride, bitmap.data, true, m_context.out());
+    ZKGContextCreateWithPixels(bitmap.width, bitmap.height, bitmap.stride, bitmap.data, ZKGContextAlpha::Transparent,
+                               m_context.out());
     ZKGContextRef context = m_context.get();
     ZKGContextSetShouldAntialias(context, false);
     if (erases)

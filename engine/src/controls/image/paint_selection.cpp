@@ -161,7 +161,8 @@ void ZKResidentImageRep::closeLasso()
         !ZKImageBitmapCreateCleared(reach.width, reach.height, inside))
         return;
     {
-        ZKRasterContext outline(inside->width, inside->height, inside->stride, inside->data, true);
+        ZKRasterContext outline(inside->width, inside->height, inside->stride, inside->data,
+                                ZKGContextAlpha::Transparent);
         outline.setQuality(ZKDrawingQuality::Plain);
         outline.translate(-reach.x, -reach.y);
         outline.setForeground(kZKColorBlack);

@@ -232,7 +232,7 @@ void ZKWidget::drawBound(ZKGraphicsContext& context, const ZKRectangle& dirty)
     if (dirty.isEmpty())
         return;
     ZKGOwnedContext raster;
-    if (!ZKGContextCreate(dirty.width, dirty.height, true, raster.out()))
+    if (!ZKGContextCreate(dirty.width, dirty.height, ZKGContextAlpha::Transparent, raster.out()))
         return;
     ZKGContextSetBlendMode(raster.get(), ZKGBlendMode::Clear);
     ZKGContextAddRectangle(raster.get(), {0, 0, float(dirty.width), float(dirty.height)});

@@ -468,7 +468,7 @@ bool ZKCustomPrinterPageContext::beginComposite(const ZKRectangle& area, ZKGCont
     m_compositeArea = area;
     if (!ZKImageBitmapCreateCleared(area.width * kCompositeScale, area.height * kCompositeScale, m_compositePixels) ||
         !ZKGContextCreateWithPixels(m_compositePixels->width, m_compositePixels->height, m_compositePixels->stride,
-                                    m_compositePixels->row(0), true, m_composite.out())) {
+                                    m_compositePixels->row(0), ZKGContextAlpha::Transparent, m_composite.out())) {
         m_failed = true;
         return false;
     }

@@ -638,8 +638,8 @@ TEST_F(SmallScreenTest, AScrolledMenuShowsNoItemUnderItsScrollMarks)
     std::vector<uint32_t> drawn(size_t(width) * height, kUnpainted);
     {
         ZKGOwnedContext context;
-        ZKGContextCreateWithPixels(uint32_t(width), uint32_t(height), uint32_t(width * 4), drawn.data(), false,
-                                   context.out());
+        ZKGContextCreateWithPixels(uint32_t(width), uint32_t(height), uint32_t(width * 4), drawn.data(),
+                                   ZKGContextAlpha::Opaque, context.out());
         stack->renderView(context.get(), ZKRectangleMake(0, 0, width, height));
     }
     stack->setAcceleratedRendering(true);

@@ -207,7 +207,7 @@ TEST(PlayerBand, AThinBandHasRoundEnds)
     constexpr uint32_t kHeight = 6;
     constexpr uint32_t kOpaque = 0xFF;
     std::vector<uint32_t> pixels(size_t(kWidth) * kHeight, 0);
-    ZKRasterContext context(kWidth, kHeight, kWidth * 4, pixels.data(), true);
+    ZKRasterContext context(kWidth, kHeight, kWidth * 4, pixels.data(), ZKGContextAlpha::Transparent);
     context.setForeground(kZKColorBlack);
     ZKPlayerFillBand(context, ZKRectangleMake(0, 0, kWidth, kHeight), 30);
     auto alphaAt = [&](uint32_t x, uint32_t y) { return pixels[y * kWidth + x] >> 24; };
