@@ -10,6 +10,7 @@
 #include "lang/variable.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class ZKHandler;
@@ -26,6 +27,9 @@ public:
     // Takes the slots and gives each formal parameter the prepared argument: its container if the parameter is taken by
     // reference, and otherwise the argument's value. False when a by-reference parameter has no container to take.
     bool bind(const ZKExecutionContext& context, ZKParameter* parameters);
+    // The same for a call whose arguments are all passed by value, from where their values lie. The handler takes none
+    // by reference, and is no property handler.
+    void bind(std::span<const ZKExecValue* const> values);
     // Makes the context see these slots.
     void attach(ZKExecutionContext& context)
     {
@@ -57,9 +61,11 @@ private:
     static constexpr uint8_t kBorrowed = ZKVariable::Flag::BorrowedName;
 
     // The steps of bind(). Those that make slots move `slot` past them.
-    void countSlots(ZKParameter* parameters);
+    uint32_t countBound(ZKParameter* parameters);
+    ZKVariable* takeSlots(uint32_t boundCount);
     bool makeFormalSlots(const ZKExecutionContext& context, ZKVariable*& slot, const ZKParameter*& argument);
     void makeLocalSlots(ZKVariable*& slot);
+    void freshenRunLocals();
     // The slot of a parameter that is passed by value, with what the argument passes, if there is one.
     [[gnu::always_inline]] static void makeParameterSlot(const ZKExecutionContext& context, ZKVariable& slot,
                                                          ZKNameRef name, const ZKParameter* argument);

@@ -5,6 +5,7 @@
 #include "lang/statement.h"
 #include "lang/variable.h"
 
+#include <span>
 #include <vector>
 
 // A local, or a constant. A local without a value reads as its own name.
@@ -33,6 +34,9 @@ public:
 
     // Runs the handler in a context that was made for it. The parameters have been prepared, and are not evaluated.
     ZKExecStatus exec(ZKExecutionContext& context, ZKParameter* parameters);
+    // The same for arguments that are all passed by value, from where their values lie. The handler takes none by
+    // reference.
+    ZKExecStatus exec(ZKExecutionContext& context, std::span<const ZKExecValue* const> values);
     // The part of exec() that follows the making of the frame.
     [[gnu::always_inline]] ZKExecStatus runBody(ZKExecutionContext& context);
 
@@ -88,6 +92,8 @@ private:
     bool parseEnd(ZKScriptPoint& point);
     std::unique_ptr<ZKVariableReference> localReference(uint32_t index);
     std::unique_ptr<ZKVariableReference> parameterReference(uint32_t index);
+    // What exec() does once the frame is bound.
+    [[gnu::always_inline]] ZKExecStatus run(ZKExecutionContext& context, ZKFrame& frame);
     [[gnu::cold]] ZKExecStatus retryOrFail(ZKExecutionContext& context, ZKStatement& statement);
 
     ZKStatementList m_statements;

@@ -12,12 +12,12 @@
 
 void ZKHandlerCallSite::resolve()
 {
-    m_isResolved = ZKHookResolveExternalHandler(m_name);
+    m_form = ZKHookResolveExternalHandler(m_name) ? ZKHandlerCallForm::BuiltIn : ZKHandlerCallFormOf(m_arguments);
 }
 
 void ZKHandlerCallSite::call(ZKExecutionContext& context, ZKScriptPosition position, ZKHandlerKind kind)
 {
-    ZKKeywordsExecHandlerCall(context, m_isResolved, m_arguments, m_name, position, kind, m_cache);
+    ZKKeywordsExecHandlerCall(context, m_form, m_arguments, m_name, position, kind, m_cache);
 }
 
 bool ZKUserFunctionCall::parse(ZKScriptPoint& point, ZKThePrefix)

@@ -17,7 +17,7 @@ public:
     ZKNameRef name() const { return m_name; }
     // Runs the call; the outcome is the context's status.
     void call(ZKExecutionContext& context, ZKScriptPosition position, ZKHandlerKind kind);
-    // Whether the engine's built-in parts take the name.
+    // Finds out whether the engine's built-in parts take the name, and how the arguments can be passed.
     void resolve();
 
 protected:
@@ -26,7 +26,7 @@ protected:
 private:
     ZKRef<ZKNameRef> m_name;
     ZKHandlerCallCache m_cache;
-    bool m_isResolved = false;
+    ZKHandlerCallForm m_form = ZKHandlerCallForm::Listed;
 };
 
 class ZKUserFunctionCall final : public ZKExpression, public ZKHandlerCallSite {

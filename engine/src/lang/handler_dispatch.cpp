@@ -2,17 +2,24 @@
 #include "lang/handler_dispatch.h"
 
 #include "foundation/scope_guard.h"
+#include "lang/debugger.h"
 #include "lang/handler.h"
 #include "lang/handler_list.h"
 #include "lang/hooks.h"
 #include "lang/parameter.h"
 #include "lang/script_state.h"
+#include "lang/variable.h"
+#include "object/deletion_pool.h"
 #include "object/message_state.h"
 #include "object/object.h"
 #include "object/parent_script.h"
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
 #include "support/error_list.h"
+#include "support/exec_errors.h"
+
+#include <new>
+#include <span>
 
 namespace {
 
@@ -71,6 +78,17 @@ ZKExecStatus runPrivateHandler(ZKExecutionContext& context, ZKHandler& handler, 
     return status;
 }
 
+// What a call along the path comes to, from what the front scripts and then the path answered.
+ZKExecStatus outcomeOfPath(ZKExecutionContext& context, ZKHandlerKind kind, ZKNameRef name, ZKScriptPosition position,
+                           ZKExecStatus front, ZKExecStatus status)
+{
+    if (isFunction(kind))
+        return front == Pass && status == NotHandled ? Pass : status;
+    if (status == Error || status == Pass || status == NotHandled || status == NotFound)
+        return failCall(context, kind, name, position);
+    return status;
+}
+
 // Along the path from its front. When nothing comes before the object's own script, the handler of that script that
 // the call site remembers takes the message at once, and what it passes goes on as it would.
 ZKExecStatus sendAlongPath(ZKExecutionContext& context, ZKHandler* ownHandler, ZKParameter* parameters, ZKNameRef name,
@@ -87,17 +105,13 @@ ZKExecStatus sendAlongPath(ZKExecutionContext& context, ZKHandler* ownHandler, Z
         status = object->handleOwnMessage(*ownHandler, kind, name, parameters);
     else if (ZKMessageGoesOn(front) && object)
         status = object->handleMessage(kind, name, parameters, object);
-    if (isFunction(kind))
-        return front == Pass && status == NotHandled ? Pass : status;
-    if (status == Error || status == Pass || status == NotHandled || status == NotFound)
-        return failCall(context, kind, name, position);
-    return status;
+    return outcomeOfPath(context, kind, name, position, front, status);
 }
 
-ZKExecStatus deliver(ZKExecutionContext& context, bool isResolved, ZKHandler* ownHandler, ZKParameter* parameters,
+ZKExecStatus deliver(ZKExecutionContext& context, bool isBuiltIn, ZKHandler* ownHandler, ZKParameter* parameters,
                      ZKNameRef name, ZKHandlerKind kind, ZKScriptPosition position)
 {
-    if (isResolved) {
+    if (isBuiltIn) {
         ZKExecStatus status = NotHandled;
         ZKHookCallExternalHandler(name, parameters, status);
         // A handler built into the engine fails without a text of its own: the call says which one failed.
@@ -108,6 +122,125 @@ ZKExecStatus deliver(ZKExecutionContext& context, bool isResolved, ZKHandler* ow
     if (ownHandler && ownHandler->isPrivate())
         return runPrivateHandler(context, *ownHandler, parameters, kind, position);
     return sendAlongPath(context, ownHandler, parameters, name, kind, position);
+}
+
+ZKExecError sourceError(ZKHandlerKind kind)
+{
+    return isFunction(kind) ? ZKExecError::FunctionBadSource : ZKExecError::HandlerBadSource;
+}
+
+// The arguments of a call that binds them straight into the callee's frame, meanwhile: where the value of each lies.
+// A number written out is its literal's own value, another argument that is no variable is evaluated into storage
+// here, in order; a whole variable is read when the frame is bound, as a container would be.
+class ArgumentValues {
+public:
+    static constexpr uint32_t kMaxCount = 8;
+
+    ArgumentValues(const ZKParameterList& arguments, ZKHandlerKind kind)
+        : m_arguments(arguments), m_count(arguments.size()), m_error(sourceError(kind))
+    {}
+    ~ArgumentValues()
+    {
+        for (uint32_t index = 0; index != m_made; ++index)
+            storage(index).~ZKExecValue();
+    }
+    ArgumentValues(const ArgumentValues&) = delete;
+    ArgumentValues& operator=(const ArgumentValues&) = delete;
+
+    // Every argument that is not a whole variable, in their order. Each argument's storage is made on the way.
+    bool evaluate(ZKExecutionContext& context)
+    {
+        for (ZKParameter& argument : m_arguments) {
+            const uint32_t index = m_made++;
+            new (&m_storage[index]) ZKExecValue;
+            if (argument.namesWholeVariable())
+                continue;
+            m_values[index] = argument.passedValue(context, m_error, storage(index));
+            if (!m_values[index]) [[unlikely]]
+                return false;
+        }
+        return true;
+    }
+
+    // The whole variables, where their values lie until script runs.
+    std::span<const ZKExecValue* const> bound(ZKExecutionContext& context)
+    {
+        uint32_t index = 0;
+        for (ZKParameter& argument : m_arguments) {
+            if (argument.namesWholeVariable())
+                m_values[index] = argument.expression()->borrowOrEval(context, storage(index));
+            ++index;
+        }
+        return {m_values, m_count};
+    }
+
+    // The arguments as the path passes them: each whole variable by its container, each other argument by its value.
+    ZKParameterList list(ZKExecutionContext& context) const
+    {
+        ZKParameterList passed;
+        uint32_t index = 0;
+        for (ZKParameter& argument : m_arguments) {
+            ZKParameter& link = passed.append();
+            if (argument.namesWholeVariable())
+                link.prepare(context, argument, m_error);
+            else
+                link.setExecValue(*m_values[index]);
+            ++index;
+        }
+        return passed;
+    }
+
+private:
+    struct Storage {
+        alignas(ZKExecValue) std::byte bytes[sizeof(ZKExecValue)];
+    };
+
+    ZKExecValue& storage(uint32_t index) { return *std::launder(reinterpret_cast<ZKExecValue*>(&m_storage[index])); }
+
+    const ZKParameterList& m_arguments;
+    uint32_t m_count;
+    uint32_t m_made = 0;
+    ZKExecError m_error;
+    const ZKExecValue* m_values[kMaxCount];
+    Storage m_storage[kMaxCount];
+};
+
+// Whether the handler that the call site remembers takes the call at once, with its arguments bound straight into its
+// frame: nothing stands before the script that holds it, and nothing watches or traces the message.
+bool takesStraightIntoFrame(const ZKExecutionContext& context, const ZKHandler* handler)
+{
+    ZKObject* object = context.object();
+    if (!handler || !object || handler->takesReferences() || context.parentScriptUse() || gZKMessages.watchMessages ||
+        gZKDebugger.traceStack || ZKDebuggerIsActive())
+        return false;
+    return handler->isPrivate() || (gZKMessages.frontScripts.empty() && object->takesOwnMessagesDirectly());
+}
+
+ZKExecStatus runInFrame(ZKExecutionContext& context, ZKHandler& handler, ArgumentValues& arguments)
+{
+    return context.object()->executeHandler(handler, arguments.bound(context));
+}
+
+// What handleOwnMessage() does for the message of a call, with the frame bound from the values. What the handler
+// passes goes on along the path with the arguments as they were passed.
+ZKExecStatus takeAtOnce(ZKExecutionContext& context, ZKHandler& handler, ArgumentValues& arguments, ZKNameRef name,
+                        ZKHandlerKind kind, ZKScriptPosition position)
+{
+    ZKObject& object = *context.object();
+    const ZKObjectPin pin(&object);
+    if (handler.isPrivate()) {
+        const ZKExecStatus status = runInFrame(context, handler, arguments);
+        return status == Pass || status == Error ? failCall(context, kind, name, position) : status;
+    }
+    const ZKScopedValue dynamicPath(gZKMessages.dynamicPath, static_cast<bool>(gZKMessages.dynamicPathCard));
+    object.readyForMessage(name);
+    ZKExecStatus status = runInFrame(context, handler, arguments);
+    if (ZKMessageGoesOn(status) && object.owner()) [[unlikely]] {
+        const ZKParameterList passed = arguments.list(context);
+        status = ZKMessageCombine(status, object.owner()->handleMessage(kind, name, passed, &object));
+    }
+    ZKMessageNoteError(status, object);
+    return outcomeOfPath(context, kind, name, position, NotHandled, status);
 }
 
 // Asking the display is a virtual call, which also delivers a termination request; a key held down is seen just as well
@@ -124,9 +257,70 @@ ZKExecStatus finalStatus(ZKExecStatus status)
     return status == ExitHandler || status == Pass ? Normal : status;
 }
 
+// While a call runs, the calling context is the current one, and stands at the place of the call on the stack of
+// interrupted contexts. Its place is given back afterwards.
+class ScopedCall {
+public:
+    ScopedCall(ZKExecutionContext& context, ZKScriptPosition position)
+        : m_current(gZKScript.currentContext, &context), m_context(context), m_previousPosition(context.position()),
+          m_interrupted((context.setPosition(position), context))
+    {}
+    ~ScopedCall() { m_context.setPosition(m_previousPosition); }
+    ScopedCall(const ScopedCall&) = delete;
+    ScopedCall& operator=(const ScopedCall&) = delete;
+
+private:
+    ZKScopedValue<ZKExecutionContext*> m_current;
+    ZKExecutionContext& m_context;
+    ZKScriptPosition m_previousPosition;
+    ZKScopedContextPush m_interrupted;
+};
+
+void callWithList(ZKExecutionContext& context, bool isBuiltIn, const ZKParameterList& arguments, ZKNameRef name,
+                  ZKScriptPosition position, ZKHandlerKind kind, ZKHandlerCallCache& cache)
+{
+    // Each call has its own arguments, so that a call among the arguments of another keeps them apart.
+    ZKParameterList passed;
+    if (!arguments.evaluate(context, sourceError(kind), passed))
+        return;
+    // Looked up once the arguments have run, which may have changed scripts.
+    ZKHandler* ownHandler = isBuiltIn ? nullptr : findOwnHandler(context, kind, name, cache);
+    const ScopedCall call(context, position);
+    context.setStatus(finalStatus(deliver(context, isBuiltIn, ownHandler, passed, name, kind, position)));
+}
+
+void callDirectly(ZKExecutionContext& context, const ZKParameterList& arguments, ZKNameRef name,
+                  ZKScriptPosition position, ZKHandlerKind kind, ZKHandlerCallCache& cache)
+{
+    ArgumentValues values(arguments, kind);
+    if (!values.evaluate(context))
+        return;
+    ZKHandler* ownHandler = findOwnHandler(context, kind, name, cache);
+    const ScopedCall call(context, position);
+    ZKExecStatus status;
+    if (takesStraightIntoFrame(context, ownHandler)) [[likely]] {
+        status = takeAtOnce(context, *ownHandler, values, name, kind, position);
+    } else {
+        const ZKParameterList passed = values.list(context);
+        status = deliver(context, false, ownHandler, passed, name, kind, position);
+    }
+    context.setStatus(finalStatus(status));
+}
+
 } // namespace
 
-void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, bool isResolved, const ZKParameterList& arguments,
+ZKHandlerCallForm ZKHandlerCallFormOf(const ZKParameterList& arguments)
+{
+    if (arguments.size() > ArgumentValues::kMaxCount)
+        return ZKHandlerCallForm::Listed;
+    for (const ZKParameter& argument : arguments) {
+        if (argument.namesContainer() && !argument.namesWholeVariable())
+            return ZKHandlerCallForm::Listed;
+    }
+    return ZKHandlerCallForm::Direct;
+}
+
+void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, ZKHandlerCallForm form, const ZKParameterList& arguments,
                                ZKNameRef name, ZKScriptPosition position, ZKHandlerKind kind, ZKHandlerCallCache& cache)
 {
     if (abortKeyIsDown()) [[unlikely]] {
@@ -135,20 +329,9 @@ void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, bool isResolved, con
     }
     if (isFunction(kind))
         gZKAttention.exitToTop = false;
-
-    // Each call has its own arguments, so that a call among the arguments of another keeps them apart.
-    ZKParameterList passed;
-    const ZKExecError sourceError = isFunction(kind) ? ZKExecError::FunctionBadSource : ZKExecError::HandlerBadSource;
-    if (!arguments.evaluate(context, sourceError, passed))
-        return;
-    // Looked up once the arguments have run, which may have changed scripts.
-    ZKHandler* ownHandler = isResolved ? nullptr : findOwnHandler(context, kind, name, cache);
-
-    ZKScopedValue current(gZKScript.currentContext, &context);
-    const ZKScriptPosition previousPosition = context.position();
-    context.setPosition(position);
-    const ZKScopedContextPush interrupted(context);
-    const ZKExecStatus status = deliver(context, isResolved, ownHandler, passed, name, kind, position);
-    context.setPosition(previousPosition);
-    context.setStatus(finalStatus(status));
+    // An active debugger may have an argument evaluated again, which the list does.
+    if (form == ZKHandlerCallForm::Direct && !ZKDebuggerIsActive()) [[likely]]
+        callDirectly(context, arguments, name, position, kind, cache);
+    else
+        callWithList(context, form == ZKHandlerCallForm::BuiltIn, arguments, name, position, kind, cache);
 }

@@ -17,9 +17,22 @@ struct ZKHandlerCallCache {
     ZKHandler* handler = nullptr;
 };
 
+// What the parse of a call found out about its name and its arguments.
+enum class ZKHandlerCallForm : uint8_t {
+    // The engine's built-in parts take the name.
+    BuiltIn,
+    // A script's handler, with an argument that is an element of a variable, or too many arguments to keep at hand.
+    Listed,
+    // A script's handler, with arguments that are values or whole variables, which a handler of the running script
+    // can take straight into its frame.
+    Direct,
+};
+
+// The form of a call of a script's handler with these arguments.
+ZKHandlerCallForm ZKHandlerCallFormOf(const ZKParameterList& arguments);
+
 // Calls a handler by name: a private one of the running script, or else whatever the message path finds. Each argument
-// is passed by its container when it names one, and otherwise by its value. With `isResolved` the engine's built-in
-// parts take the call.
-void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, bool isResolved, const ZKParameterList& arguments,
+// is passed by its container when it names one, and otherwise by its value.
+void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, ZKHandlerCallForm form, const ZKParameterList& arguments,
                                ZKNameRef name, ZKScriptPosition position, ZKHandlerKind kind,
                                ZKHandlerCallCache& cache);

@@ -75,25 +75,32 @@ constinit ZKFrame::SlotStack ZKFrame::SlotStack::s_stack;
         m_handler.m_locals.resize(m_declaredLocals);
 }
 
-// How many slots the run takes, and from which argument on the formal parameters are bound.
-[[gnu::always_inline]] inline void ZKFrame::countSlots(ZKParameter* parameters)
+// From which argument on the formal parameters are bound, and how many are bound.
+[[gnu::always_inline]] inline uint32_t ZKFrame::countBound(ZKParameter* parameters)
 {
-    const ZKHandler& handler = m_handler;
-    m_formalCount = static_cast<uint32_t>(handler.m_parameters.size());
-    m_localCount = handler.m_slotLocalCount;
-    m_declaredLocals = static_cast<uint32_t>(handler.m_locals.size());
-
     // A property handler without a key in brackets does not see the property's name.
     m_bound = parameters;
-    const bool skipsName = m_bound && handler.isPropertyHandler() && !handler.m_hasKeyParameter;
+    const bool skipsName = m_bound && m_handler.isPropertyHandler() && !m_handler.m_hasKeyParameter;
     if (skipsName) [[unlikely]]
         m_bound = m_bound->next();
     uint32_t boundCount = 0;
     for (const ZKParameter* parameter = m_bound; parameter; parameter = parameter->next())
         ++boundCount;
     m_passedCount = boundCount + (skipsName ? 1 : 0);
+    return boundCount;
+}
+
+// Takes as many slots as the run needs when so many arguments are bound.
+[[gnu::always_inline]] inline ZKVariable* ZKFrame::takeSlots(uint32_t boundCount)
+{
+    const ZKHandler& handler = m_handler;
+    m_formalCount = static_cast<uint32_t>(handler.m_parameters.size());
+    m_localCount = handler.m_slotLocalCount;
+    m_declaredLocals = static_cast<uint32_t>(handler.m_locals.size());
     m_extraCount = boundCount > m_formalCount ? boundCount - m_formalCount : 0;
     m_slotCount = m_formalCount + m_localCount + m_extraCount;
+    m_slots = SlotStack::instance().take(m_slotCount, m_previousMark);
+    return m_slots;
 }
 
 // The slots of the formal parameters, each made from its argument; `argument` is left at the first one beyond them.
@@ -125,23 +132,44 @@ constinit ZKFrame::SlotStack ZKFrame::SlotStack::s_stack;
     }
 }
 
+// Locals that an outer run declared with "do" are fresh in this one too.
+[[gnu::always_inline]] inline void ZKFrame::freshenRunLocals()
+{
+    for (uint32_t local = m_localCount; local != m_declaredLocals; ++local)
+        runLocal(local);
+}
+
 // Each formal parameter, then each local, then each argument beyond the formal parameters gets its slot, and every
 // slot that a passed value goes to starts with that value. Slots are made even after a failure, so that the
 // destructor finds each of them made.
 [[gnu::always_inline]] inline bool ZKFrame::bind(const ZKExecutionContext& context, ZKParameter* parameters)
 {
-    countSlots(parameters);
-    m_slots = SlotStack::instance().take(m_slotCount, m_previousMark);
-    ZKVariable* slot = m_slots;
+    ZKVariable* slot = takeSlots(countBound(parameters));
     const ZKParameter* argument = m_bound;
     const bool isBound = makeFormalSlots(context, slot, argument);
     makeLocalSlots(slot);
     for (; argument; argument = argument->next())
         makeParameterSlot(context, *slot++, kZKEmptyName, argument);
-    // Locals that an outer run declared with "do" are fresh in this one too.
-    for (uint32_t local = m_localCount; local != m_declaredLocals; ++local)
-        runLocal(local);
+    freshenRunLocals();
     return isBound;
+}
+
+[[gnu::always_inline]] inline void ZKFrame::bind(std::span<const ZKExecValue* const> values)
+{
+    const auto passedCount = static_cast<uint32_t>(values.size());
+    m_passedCount = passedCount;
+    ZKVariable* slot = takeSlots(passedCount);
+    for (uint32_t index = 0; index != m_formalCount; ++index) {
+        const ZKNameRef name = m_handler.m_parameters[index].name.get();
+        if (index < passedCount)
+            new (slot++) ZKVariable(name, kBorrowed, *values[index]);
+        else
+            new (slot++) ZKVariable(name, kBorrowed);
+    }
+    makeLocalSlots(slot);
+    for (uint32_t index = m_formalCount; index < passedCount; ++index)
+        new (slot++) ZKVariable(kZKEmptyName, kBorrowed, *values[index]);
+    freshenRunLocals();
 }
 
 void ZKFrame::makeParameterSlot(const ZKExecutionContext& context, ZKVariable& slot, ZKNameRef name,
@@ -188,6 +216,18 @@ ZKExecStatus ZKHandler::exec(ZKExecutionContext& context, ZKParameter* parameter
         gZKExecErrors.addWithValue(ZKExecError::HandlerBadParameter, static_cast<uint16_t>(m_firstLine - 1), 1, m_name);
         return Error;
     }
+    return run(context, frame);
+}
+
+ZKExecStatus ZKHandler::exec(ZKExecutionContext& context, std::span<const ZKExecValue* const> values)
+{
+    ZKFrame frame(*this);
+    frame.bind(values);
+    return run(context, frame);
+}
+
+ZKExecStatus ZKHandler::run(ZKExecutionContext& context, ZKFrame& frame)
+{
     frame.attach(context);
     const ZKScopedActiveFrame active(*this, frame);
     const ZKScopedValue running(gZKScript.runningContext, &context);

@@ -2,6 +2,7 @@
 #include "lang/parameter.h"
 
 #include "lang/debugger.h"
+#include "lang/literal.h"
 #include "lang/script_point.h"
 #include "lang/syntax_trace.h"
 #include "lang/variable_reference.h"
@@ -12,7 +13,12 @@ bool ZKParameter::parse(ZKScriptPoint& point)
     m_position = point.tokenPosition();
     if (!point.parseExpression(ZKExpressionReach::UpToComma, m_expression))
         return point.fail(ZKParseError::ParamBadExpression);
-    m_namesContainer = m_expression && m_expression->getRootVariableReference() == m_expression.get();
+    ZKVariableReference* variable = m_expression ? m_expression->getRootVariableReference() : nullptr;
+    m_namesContainer = variable && variable == m_expression.get();
+    m_namesWholeVariable = m_namesContainer && !variable->hasKeys();
+    // Only a literal takes this shape.
+    if (m_expression && m_expression->shape() == ZKExpression::Shape::NumberLiteral)
+        m_numberLiteral = &static_cast<const ZKLiteral&>(*m_expression).value();
     return true;
 }
 
@@ -31,6 +37,12 @@ bool ZKParameter::evalExecValue(ZKExecutionContext& context, ZKExecValue& result
         return true;
     context.raiseError(ZKExecError::ParamBadExpression);
     return false;
+}
+
+bool ZKParameter::failPassedValue(ZKExecutionContext& context, ZKExecError error)
+{
+    context.raiseError(ZKExecError::ParamBadExpression);
+    return context.fail(error);
 }
 
 bool ZKParameter::eval(ZKExecutionContext& context, ZKOut<ZKValueRef> result)

@@ -28,6 +28,25 @@ public:
     bool eval(ZKExecutionContext& context, ZKOut<ZKValueRef> result);
     // Whether the argument is a variable or an element, which can be passed by reference.
     bool namesContainer() const { return m_namesContainer; }
+    // Whether it is a variable without keys, whose container is found without evaluating anything.
+    bool namesWholeVariable() const { return m_namesWholeVariable; }
+    // What the argument passes when it is not taken as a container: its stored value, its value, or empty. A failure
+    // fails the context with `error` too.
+    bool evalPassedValue(ZKExecutionContext& context, ZKExecError error, ZKExecValue& result)
+    {
+        if (!m_value.isNone() || !m_expression) [[unlikely]]
+            return evalExecValue(context, result);
+        m_expression->eval(context, result);
+        return !context.hasFailed() || failPassedValue(context, error);
+    }
+    // The same where it lies, for a number written out, which never changes; otherwise evaluated into `storage`. Null
+    // on failure.
+    const ZKExecValue* passedValue(ZKExecutionContext& context, ZKExecError error, ZKExecValue& storage)
+    {
+        if (m_numberLiteral && m_value.isNone())
+            return m_numberLiteral;
+        return evalPassedValue(context, error, storage) ? &storage : nullptr;
+    }
     bool evalContainer(ZKExecutionContext& context, ZKContainer& container);
     void compileArgument(ZKSyntaxTraceLog& log);
     void compileOut(ZKSyntaxTraceLog& log);
@@ -73,6 +92,7 @@ public:
     }
 
 private:
+    [[gnu::cold]] static bool failPassedValue(ZKExecutionContext& context, ZKExecError error);
     // An argument that names a container, or is already a value, or may be evaluated again for the debugger.
     [[gnu::noinline]] bool prepareOther(ZKExecutionContext& context, ZKParameter& argument, ZKExecError error);
 
@@ -80,6 +100,9 @@ private:
     ZKExpressionPtr m_expression;
     ZKScriptPosition m_position;
     bool m_namesContainer = false;
+    bool m_namesWholeVariable = false;
+    // The value of the argument's expression when that is a number written out.
+    const ZKExecValue* m_numberLiteral = nullptr;
     ZKContainer m_container;
     ZKExecValue m_value;
 };

@@ -243,6 +243,8 @@ public:
     ZKExecStatus handleMessageLocally(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters);
     ZKExecStatus handleMessageInBehaviors(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters);
     ZKExecStatus executeHandler(ZKHandler& handler, ZKParameter* parameters);
+    // The same for arguments that are all passed by value (see ZKHandler::exec), when the caller has pinned the object.
+    ZKExecStatus executeHandler(ZKHandler& handler, std::span<const ZKExecValue* const> values);
     ZKExecStatus executeBehaviorHandler(ZKHandler& handler, ZKParameter* parameters, ZKParentScriptUse& use);
     // A pending message of the engine's own falls due.
     virtual void handleTimerMessage(ZKNameRef name, ZKParameter* parameters);
@@ -693,6 +695,10 @@ private:
     // The caller has pinned the object.
     [[gnu::always_inline]] ZKExecStatus runHandler(ZKHandler& handler, ZKParameter* parameters, ZKObject& scriptObject,
                                                    ZKParentScriptUse* use);
+    // The same for a run that `run` makes in the context that it is given.
+    template <typename Run>
+    [[gnu::always_inline]] ZKExecStatus runHandler(ZKHandler& handler, ZKObject& scriptObject, ZKParentScriptUse* use,
+                                                   Run run);
     void noteHandledMessages();
     void dropHandlers();
     void reportParseFailure();

@@ -100,11 +100,12 @@ ZKExecStatus deliver(ZKObject& object, ZKNameRef name, ZKParameter* parameters)
         gZKExecErrors.clear();
 }
 
-[[gnu::cold]] ZKExecStatus runTraced(ZKHandler& handler, ZKExecutionContext& context, ZKParameter* parameters)
+template <typename Run>
+[[gnu::cold]] ZKExecStatus runTraced(ZKExecutionContext& context, Run run)
 {
     bool wasTracing = gZKDebugger.isTracing;
     ZKDebuggerSetTracing(true);
-    ZKExecStatus status = handler.exec(context, parameters);
+    ZKExecStatus status = run(context);
     if (!wasTracing && gZKDebugger.isTracing) {
         ZKDebuggerTraceDone(context);
         ZKDebuggerSetTracing(false);
@@ -280,6 +281,12 @@ ZKExecStatus ZKObject::executeHandler(ZKHandler& handler, ZKParameter* parameter
     return runHandler(handler, parameters, *this, nullptr);
 }
 
+ZKExecStatus ZKObject::executeHandler(ZKHandler& handler, std::span<const ZKExecValue* const> values)
+{
+    return runHandler(handler, *this, nullptr,
+                      [&](ZKExecutionContext& context) { return handler.exec(context, values); });
+}
+
 ZKExecStatus ZKObject::executeBehaviorHandler(ZKHandler& handler, ZKParameter* parameters, ZKParentScriptUse& use)
 {
     ZKObject& behavior = *handler.owner()->getObject();
@@ -290,8 +297,8 @@ ZKExecStatus ZKObject::executeBehaviorHandler(ZKHandler& handler, ZKParameter* p
     return runHandler(handler, parameters, behavior, &use);
 }
 
-ZKExecStatus ZKObject::runHandler(ZKHandler& handler, ZKParameter* parameters, ZKObject& scriptObject,
-                                  ZKParentScriptUse* use)
+template <typename Run>
+ZKExecStatus ZKObject::runHandler(ZKHandler& handler, ZKObject& scriptObject, ZKParentScriptUse* use, Run run)
 {
     if (ZKRecursionLimitIsReached()) [[unlikely]] {
         gZKExecErrors.addWithoutText(ZKExecError::RecursionLimitRecursionLimitReached, 0, 0);
@@ -306,13 +313,20 @@ ZKExecStatus ZKObject::runHandler(ZKHandler& handler, ZKParameter* parameters, Z
 
     ZKExecutionContext context(ZKExecutionContext::ForNewRun{}, this, handler.owner(), &handler, use);
     bool isTraced = gZKDebugger.traceStack && gZKDebugger.traceStack.get() == getStack();
-    ZKExecStatus status = isTraced ? runTraced(handler, context, parameters) : handler.exec(context, parameters);
+    ZKExecStatus status = isTraced ? runTraced(context, run) : run(context);
     if (status == Error) [[unlikely]] {
         gZKExecErrors.addWithValue(ZKExecError::ObjectName, 0, 0, scriptObject.formatName(ZKNameForm::LongId));
         if (!gZKMessages.errorScriptObject)
             gZKMessages.errorScriptObject = &scriptObject;
     }
     return status;
+}
+
+ZKExecStatus ZKObject::runHandler(ZKHandler& handler, ZKParameter* parameters, ZKObject& scriptObject,
+                                  ZKParentScriptUse* use)
+{
+    return runHandler(handler, scriptObject, use,
+                      [&](ZKExecutionContext& context) { return handler.exec(context, parameters); });
 }
 
 void ZKObject::traceMessage(ZKHandlerKind kind, ZKNameRef name, bool handled)
