@@ -94,7 +94,7 @@ constinit UniqueTable uniqueTable;
 
 } // namespace
 
-bool ZKValueInterInternal(ZKValueRef value, bool release, ZKValueRef& result)
+bool ZKValueInterInternal(ZKValueRef value, ZKCallerReference reference, ZKValueRef& result)
 {
     if (!uniqueTable.reserveOneMore())
         return false;
@@ -102,12 +102,12 @@ bool ZKValueInterInternal(ZKValueRef value, bool release, ZKValueRef& result)
     const ZKHash hash = ZKValueHash(value);
     if (ZKValueRef existing = uniqueTable.findEqual(value, hash)) {
         result = ZKValueRetain(existing);
-        if (release)
+        if (reference == ZKCallerReference::Consumed)
             ZKValueRelease(value);
         return true;
     }
 
-    if (!ZKValueCopyInternal(value, release, result))
+    if (!ZKValueCopyInternal(value, reference, result))
         return false;
     if (!ZKValueIsUnique(result))
         uniqueTable.add(result, hash);

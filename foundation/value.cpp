@@ -146,9 +146,9 @@ void destroyNow(ZKValueRef value)
     }
 }
 
-bool copyItself(ZKValueRef value, bool release, ZKValueRef& result)
+bool copyItself(ZKValueRef value, ZKCallerReference reference, ZKValueRef& result)
 {
-    result = release ? value : ZKValueRetain(value);
+    result = reference == ZKCallerReference::Consumed ? value : ZKValueRetain(value);
     return true;
 }
 
@@ -162,19 +162,19 @@ bool copyWith(bool (*copy)(Handle, Handle&), ZKValueRef value, ZKValueRef& resul
     return true;
 }
 
-bool copyCustom(ZKValueRef value, bool release, ZKValueRef& result)
+bool copyCustom(ZKValueRef value, ZKCallerReference reference, ZKValueRef& result)
 {
     if (auto copy = customCallbacks(value).copy)
-        return copy(value, release, result);
-    return !ZKValueIsMutable(value) && copyItself(value, release, result);
+        return copy(value, reference == ZKCallerReference::Consumed, result);
+    return !ZKValueIsMutable(value) && copyItself(value, reference, result);
 }
 
-bool mutableCopy(ZKValueRef value, bool release, ZKValueRef& result)
+bool mutableCopy(ZKValueRef value, ZKCallerReference reference, ZKValueRef& result)
 {
     if (ZKValueGetTypeCode(value) != Custom)
         return false;
     auto copy = customCallbacks(value).mutableCopy;
-    return copy && copy(value, release, result);
+    return copy && copy(value, reference == ZKCallerReference::Consumed, result);
 }
 
 bool customIsEqualTo(ZKValueRef left, ZKValueRef right)
@@ -397,8 +397,9 @@ bool ZKValueCopyDescription(ZKValueRef value, ZKStringRef& result)
     return false;
 }
 
-bool ZKValueCopyInternal(ZKValueRef value, bool release, ZKValueRef& result)
+bool ZKValueCopyInternal(ZKValueRef value, ZKCallerReference reference, ZKValueRef& result)
 {
+    const bool release = reference == ZKCallerReference::Consumed;
     switch (ZKValueGetTypeCode(value)) {
     case String:
         return copyWith(release ? ZKStringCopyAndRelease : ZKStringCopy, value, result);
@@ -415,9 +416,9 @@ bool ZKValueCopyInternal(ZKValueRef value, bool release, ZKValueRef& result)
     case Record:
         return copyWith(release ? ZKRecordCopyAndRelease : ZKRecordCopy, value, result);
     case Custom:
-        return copyCustom(value, release, result);
+        return copyCustom(value, reference, result);
     default:
-        return copyItself(value, release, result);
+        return copyItself(value, reference, result);
     }
 }
 
@@ -425,13 +426,13 @@ bool ZKValueCopy(ZKValueRef value, ZKValueRef& result)
 {
     const ZKValueTypeCode code = ZKValueGetTypeCode(value);
     if (code == Number || code == Name || (code == String && !ZKStringIsMutable(Typed(value))))
-        return copyItself(value, false, result);
-    return ZKValueCopyInternal(value, false, result);
+        return copyItself(value, ZKCallerReference::Kept, result);
+    return ZKValueCopyInternal(value, ZKCallerReference::Kept, result);
 }
 
 bool ZKValueCopyAndRelease(ZKValueRef value, ZKValueRef& result)
 {
-    return ZKValueCopyInternal(value, true, result);
+    return ZKValueCopyInternal(value, ZKCallerReference::Consumed, result);
 }
 
 bool ZKValueIsMutable(ZKValueRef value)
@@ -444,20 +445,22 @@ bool ZKValueIsMutable(ZKValueRef value)
 
 bool ZKValueMutableCopy(ZKValueRef value, ZKValueRef& result)
 {
-    return mutableCopy(value, false, result);
+    return mutableCopy(value, ZKCallerReference::Kept, result);
 }
 
 bool ZKValueMutableCopyAndRelease(ZKValueRef value, ZKValueRef& result)
 {
-    return mutableCopy(value, true, result);
+    return mutableCopy(value, ZKCallerReference::Consumed, result);
 }
 
 bool ZKValueInter(ZKValueRef value, ZKValueRef& result)
 {
-    return ZKValueIsUnique(value) ? copyItself(value, false, result) : ZKValueInterInternal(value, false, result);
+    return ZKValueIsUnique(value) ? copyItself(value, ZKCallerReference::Kept, result)
+                                  : ZKValueInterInternal(value, ZKCallerReference::Kept, result);
 }
 
 bool ZKValueInterAndRelease(ZKValueRef value, ZKValueRef& result)
 {
-    return ZKValueIsUnique(value) ? copyItself(value, true, result) : ZKValueInterInternal(value, true, result);
+    return ZKValueIsUnique(value) ? copyItself(value, ZKCallerReference::Consumed, result)
+                                  : ZKValueInterInternal(value, ZKCallerReference::Consumed, result);
 }

@@ -4,10 +4,13 @@
 
 #include "foundation/base.h"
 
-// An immutable copy; with `release` it consumes the caller's reference.
-ZK_EXPORT bool ZKValueCopyInternal(ZKValueRef value, bool release, ZKValueRef& result);
+// Whether an operation leaves the caller's reference to its value alone, or consumes it.
+enum class ZKCallerReference : bool { Kept = false, Consumed = true };
+
+// An immutable copy.
+ZK_EXPORT bool ZKValueCopyInternal(ZKValueRef value, ZKCallerReference reference, ZKValueRef& result);
 // Finds or enters a value that is not unique yet in the unique table.
-ZK_EXPORT bool ZKValueInterInternal(ZKValueRef value, bool release, ZKValueRef& result);
+ZK_EXPORT bool ZKValueInterInternal(ZKValueRef value, ZKCallerReference reference, ZKValueRef& result);
 // Takes a value that carries the unique flag out of the unique table.
 void ZKUniqueTableRemove(ZKValueRef value);
 
