@@ -47,10 +47,13 @@ std::span<const Entry> countedEntries(const Entry* entries, int32_t count, Marke
     return {entries, static_cast<size_t>(count)};
 }
 
+// Whether a handler type is of handlers in the builder language or of foreign ones, which call C functions.
+enum class HandlerKind : bool { Script, Foreign };
+
 bool createHandlerType(const ZKHandlerTypeFieldInfo* parameters, int32_t count, ZKTypeInfoRef returnType,
-                       bool isForeign, ZKTypeInfoRef& result)
+                       HandlerKind kind, ZKTypeInfoRef& result)
 {
-    ZKHandlerType handler = {.returnType = ZKRetain(returnType), .isForeign = isForeign};
+    ZKHandlerType handler = {.returnType = ZKRetain(returnType), .isForeign = kind == HandlerKind::Foreign};
     for (const ZKHandlerTypeFieldInfo& parameter : countedEntries(parameters, count, &ZKHandlerTypeFieldInfo::type))
         handler.parameters.push_back({ZKRetain(parameter.type), parameter.mode});
     return ZKTypeInfoIntern(std::move(handler), result);
@@ -297,13 +300,13 @@ bool ZKRecordTypeInfoIsDerivedFrom(ZKTypeInfoRef type, ZKTypeInfoRef base)
 bool ZKHandlerTypeInfoCreate(const ZKHandlerTypeFieldInfo* parameters, int32_t count, ZKTypeInfoRef returnType,
                              ZKTypeInfoRef& result)
 {
-    return createHandlerType(parameters, count, returnType, false, result);
+    return createHandlerType(parameters, count, returnType, HandlerKind::Script, result);
 }
 
 bool ZKForeignHandlerTypeInfoCreate(const ZKHandlerTypeFieldInfo* parameters, int32_t count, ZKTypeInfoRef returnType,
                                     ZKTypeInfoRef& result)
 {
-    return createHandlerType(parameters, count, returnType, true, result);
+    return createHandlerType(parameters, count, returnType, HandlerKind::Foreign, result);
 }
 
 bool ZKHandlerTypeInfoIsForeign(ZKTypeInfoRef type)
