@@ -55,7 +55,9 @@ ZK_EXPORT bool ZKNumberParseOffset(ZKStringRef string, uint32_t start, uint32_t 
 ZK_EXPORT bool ZKNumberParseUnicodeChars(const ZKUniChar* chars, uint32_t count, ZKNumberRef& result);
 // Parses the longest number at `start`.
 ZK_EXPORT bool ZKNumberParseOffsetPartial(ZKStringRef string, uint32_t start, uint32_t& consumed, ZKNumberRef& result);
-ZK_EXPORT bool ZKNumberParseNative(const ZKNativeChar* chars, uint32_t count, bool wholeRange, uint32_t& consumed,
+// Whether a number must fill the characters given, or may be followed by others.
+enum class ZKNumberExtent : bool { Prefix = false, Whole = true };
+ZK_EXPORT bool ZKNumberParseNative(const ZKNativeChar* chars, uint32_t count, ZKNumberExtent extent, uint32_t& consumed,
                                    ZKNumberRef& result);
 
 // Reads white space, an integer (a fraction of zeros is allowed) and white space. `done` tells whether there was one;

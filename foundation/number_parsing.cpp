@@ -116,7 +116,7 @@ bool parseWhole(ZKTextView text, ZKNumberRef& result)
 {
     return withNativeChars(text, [&](const ZKNativeChar* chars, uint32_t count) {
         uint32_t consumed = 0;
-        return ZKNumberParseNative(chars, count, true, consumed, result);
+        return ZKNumberParseNative(chars, count, ZKNumberExtent::Whole, consumed, result);
     });
 }
 
@@ -212,9 +212,10 @@ std::optional<double> convertReal(std::string_view text)
 
 } // namespace
 
-bool ZKNumberParseNative(const ZKNativeChar* chars, uint32_t count, bool wholeRange, uint32_t& consumed,
+bool ZKNumberParseNative(const ZKNativeChar* chars, uint32_t count, ZKNumberExtent extent, uint32_t& consumed,
                          ZKNumberRef& result)
 {
+    const bool wholeRange = extent == ZKNumberExtent::Whole;
     const std::string text = terminatedCandidate(asChars(chars, count));
     const bool isHex = hasHexPrefix(asChars(chars, count));
     const size_t start = isHex ? kHexPrefixLength : 0;
@@ -252,7 +253,7 @@ bool ZKNumberParseOffsetPartial(ZKStringRef string, uint32_t start, uint32_t& co
 {
     const ZKTextView rest = ZKStringGetView(string).from(start);
     return canBeNative(rest) && withNativeChars(rest, [&](const ZKNativeChar* chars, uint32_t count) {
-               return ZKNumberParseNative(chars, count, false, consumed, result);
+               return ZKNumberParseNative(chars, count, ZKNumberExtent::Prefix, consumed, result);
            });
 }
 

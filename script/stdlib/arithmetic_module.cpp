@@ -321,7 +321,7 @@ ZK_EXPORT ZKNumberRef ZKArithmeticExecParseStringAsNumber(ZKStringRef target)
 {
     double real = 0;
     ZKNumberRef result = nullptr;
-    if (ZKTypeConvertStringToReal(target, real, false))
+    if (ZKTypeConvertStringToReal(target, real))
         ZKNumberCreateWithReal(real, result);
     return result;
 }
