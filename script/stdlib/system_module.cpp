@@ -16,11 +16,13 @@ namespace {
 
 constexpr int kYearBase = 1900;
 
-void dateList(bool local, ZKProperListRef* value)
+enum class Clock : bool { Universal, Local };
+
+void dateList(Clock clock, ZKProperListRef* value)
 {
     const time_t now = time(nullptr);
     struct tm parts = {};
-    if (!(local ? localtime_r(&now, &parts) : gmtime_r(&now, &parts)))
+    if (!(clock == Clock::Local ? localtime_r(&now, &parts) : gmtime_r(&now, &parts)))
         return;
     const int32_t fields[] = {parts.tm_year + kYearBase,
                               parts.tm_mon + 1,
@@ -28,7 +30,7 @@ void dateList(bool local, ZKProperListRef* value)
                               parts.tm_hour,
                               parts.tm_min,
                               parts.tm_sec,
-                              static_cast<int32_t>(local ? parts.tm_gmtoff : 0)};
+                              static_cast<int32_t>(clock == Clock::Local ? parts.tm_gmtoff : 0)};
     ZKRef<ZKNumberRef> numbers[std::size(fields)];
     ZKValueRef elements[std::size(fields)];
     for (size_t index = 0; index < std::size(fields); ++index) {
@@ -48,12 +50,12 @@ bool mayUseDisk()
 
 ZK_EXPORT void ZKDateExecGetLocalDate(ZKProperListRef* dateTime)
 {
-    dateList(true, dateTime);
+    dateList(Clock::Local, dateTime);
 }
 
 ZK_EXPORT void ZKDateExecGetUniversalDate(ZKProperListRef* dateTime)
 {
-    dateList(false, dateTime);
+    dateList(Clock::Universal, dateTime);
 }
 
 ZK_EXPORT void ZKDateExecGetUniversalTime(double* seconds)
