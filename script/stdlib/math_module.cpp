@@ -191,7 +191,9 @@ ZK_EXPORT void ZKMathEvalMaxNumber(ZKNumberRef left, ZKNumberRef right, ZKNumber
 
 namespace {
 
-void extremeOfList(ZKProperListRef list, bool wantsMaximum, ZKNumberRef* value)
+enum class Extreme : bool { Minimum, Maximum };
+
+void extremeOfList(ZKProperListRef list, Extreme wanted, ZKNumberRef* value)
 {
     if (ZKProperListIsEmpty(list)) {
         ZKErrorThrowGeneric(ZKSTR("list must be non-empty"));
@@ -204,7 +206,7 @@ void extremeOfList(ZKProperListRef list, bool wantsMaximum, ZKNumberRef* value)
     double extreme = ZKStdRealOf(ZKValueCast<ZKNumberRef>(ZKProperListFetchHead(list)));
     for (ZKValueRef element : ZKProperListElements(list)) {
         const double real = ZKStdRealOf(ZKValueCast<ZKNumberRef>(element));
-        if (wantsMaximum ? real > extreme : real < extreme)
+        if (wanted == Extreme::Maximum ? real > extreme : real < extreme)
             extreme = real;
     }
     ZKStdSetReal(extreme, value);
@@ -214,12 +216,12 @@ void extremeOfList(ZKProperListRef list, bool wantsMaximum, ZKNumberRef* value)
 
 ZK_EXPORT void ZKMathEvalMinList(ZKProperListRef list, ZKNumberRef* value)
 {
-    extremeOfList(list, false, value);
+    extremeOfList(list, Extreme::Minimum, value);
 }
 
 ZK_EXPORT void ZKMathEvalMaxList(ZKProperListRef list, ZKNumberRef* value)
 {
-    extremeOfList(list, true, value);
+    extremeOfList(list, Extreme::Maximum, value);
 }
 
 ZK_EXPORT void ZKMathEvalRandomReal(double* value)
