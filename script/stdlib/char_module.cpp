@@ -119,13 +119,16 @@ void offsetBefore(bool isFirst, ZKStringRef needle, int32_t before, ZKStringRef 
 }
 
 // The iterator slot holds the next position plus one, so that null means that the loop has not begun.
-bool stepUnits(void** iterator, ZKStringRef* iterand, ZKStringRef container, bool byCharacter)
+// What a repeat over a string steps through.
+enum class Step : bool { CodeUnits, Characters };
+
+bool stepUnits(void** iterator, ZKStringRef* iterand, ZKStringRef container, Step step)
 {
     const uintptr_t position = *iterator ? reinterpret_cast<uintptr_t>(*iterator) - 1 : 0;
     if (position >= ZKStringGetLength(container))
         return false;
     const uint32_t start = static_cast<uint32_t>(position);
-    const uint32_t end = byCharacter ? ZKStringNextGraphemeBoundary(container, start) : start + 1;
+    const uint32_t end = step == Step::Characters ? ZKStringNextGraphemeBoundary(container, start) : start + 1;
     if (!ZKStringCopySubstring(container, {start, end - start}, *iterand))
         return false;
     *iterator = reinterpret_cast<void*>(static_cast<uintptr_t>(end) + 1);
@@ -256,7 +259,7 @@ ZK_EXPORT void ZKCharEvalNewlineCharacter(ZKStringRef* value)
 
 ZK_EXPORT bool ZKCharRepeatForEachChar(void** iterator, ZKStringRef* iterand, ZKStringRef container)
 {
-    return stepUnits(iterator, iterand, container, true);
+    return stepUnits(iterator, iterand, container, Step::Characters);
 }
 
 ZK_EXPORT void ZKStringEvalCodeOfChar(ZKStringRef character, uint32_t* code)
@@ -396,7 +399,7 @@ ZK_EXPORT void ZKCodeunitEvalEndsWith(ZKStringRef target, ZKStringRef needle, bo
 
 ZK_EXPORT bool ZKCodeunitRepeatForEachCodeunit(void** iterator, ZKStringRef* iterand, ZKStringRef container)
 {
-    return stepUnits(iterator, iterand, container, false);
+    return stepUnits(iterator, iterand, container, Step::CodeUnits);
 }
 
 namespace {
