@@ -92,8 +92,11 @@ uint32_t search(ZKStringRef target, ZKStringRef needle, ZKRange range, bool last
     return found ? Units::toChar(target, index) + 1 : 0;
 }
 
+// Where an offset found after a position counts from: the start of the target, or that position.
+enum class OffsetFrom : bool { Start, Position };
+
 template <typename Units>
-void offsetAfter(bool isLast, ZKStringRef needle, int32_t after, ZKStringRef target, uint32_t* offset, bool relative)
+void offsetAfter(bool isLast, ZKStringRef needle, int32_t after, ZKStringRef target, uint32_t* offset, OffsetFrom from)
 {
     ZKRange position = {0, 0};
     if (after != 0 && !Units::clampIndex(target, after, {.strict = true, .allowBefore = true}, position)) {
@@ -103,7 +106,7 @@ void offsetAfter(bool isLast, ZKStringRef needle, int32_t after, ZKStringRef tar
     const uint32_t start = Units::toUnits(target, {0, position.offset + position.length}).length;
     const uint32_t found = search<Units>(target, needle, {start, ZKStringGetLength(target) - start}, isLast);
     const uint32_t base = position.offset + position.length;
-    *offset = relative && found ? found - base : found;
+    *offset = from == OffsetFrom::Position && found ? found - base : found;
 }
 
 template <typename Units>
@@ -228,7 +231,7 @@ ZK_EXPORT void ZKCharEvalOffsetOfChars(bool isLast, ZKStringRef needle, ZKString
 ZK_EXPORT void ZKCharEvalOffsetOfCharsAfter(bool isLast, ZKStringRef needle, int32_t after, ZKStringRef target,
                                             uint32_t* offset)
 {
-    offsetAfter<Chars>(isLast, needle, after, target, offset, false);
+    offsetAfter<Chars>(isLast, needle, after, target, offset, OffsetFrom::Start);
 }
 
 ZK_EXPORT void ZKCharEvalOffsetOfCharsBefore(bool isFirst, ZKStringRef needle, int32_t before, ZKStringRef target,
@@ -373,7 +376,7 @@ ZK_EXPORT void ZKCodeunitEvalOffsetOfCodeunits(bool isLast, ZKStringRef needle, 
 ZK_EXPORT void ZKCodeunitEvalOffsetOfCodeunitsAfter(bool isLast, ZKStringRef needle, int32_t after, ZKStringRef target,
                                                     uint32_t* offset)
 {
-    offsetAfter<Codeunits>(isLast, needle, after, target, offset, true);
+    offsetAfter<Codeunits>(isLast, needle, after, target, offset, OffsetFrom::Position);
 }
 
 ZK_EXPORT void ZKCodeunitEvalOffsetOfCodeunitsBefore(bool isFirst, ZKStringRef needle, int32_t before,
