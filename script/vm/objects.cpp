@@ -122,7 +122,9 @@ bool listExportNames(ZKScriptModule* module, ZKScriptDefinitionKind kind, ZKProp
 }
 
 // The type of a property's getter or setter: a variable's type, or that of the handler's result or first parameter.
-ZKTypeInfoRef accessorType(ZKScriptModule* module, uint32_t accessor, bool isGetter)
+enum class Accessor : bool { Setter, Getter };
+
+ZKTypeInfoRef accessorType(ZKScriptModule* module, uint32_t accessor, Accessor kind)
 {
     const ZKScriptDefinition* definition = accessor ? module->definition(accessor - 1) : nullptr;
     if (!definition)
@@ -132,7 +134,7 @@ ZKTypeInfoRef accessorType(ZKScriptModule* module, uint32_t accessor, bool isGet
     if (!definition->isHandler() && !definition->isForeignHandler())
         return nullptr;
     const ZKTypeInfoRef signature = module->typeInfo(definition->type);
-    if (isGetter)
+    if (kind == Accessor::Getter)
         return ZKHandlerTypeInfoGetReturnType(signature);
     return ZKHandlerTypeInfoGetParameterCount(signature) ? ZKHandlerTypeInfoGetParameterType(signature, 0) : nullptr;
 }
@@ -306,8 +308,8 @@ bool ZKScriptQueryPropertyOfModule(ZKScriptModule* module, ZKNameRef name, ZKTyp
     ZKScriptDefinition* property = nullptr;
     if (!module->isUsable() || !ZKScriptLookupPropertyDefinition(module, name, property))
         return false;
-    getter = accessorType(module, property->getter, true);
-    setter = accessorType(module, property->setter, false);
+    getter = accessorType(module, property->getter, Accessor::Getter);
+    setter = accessorType(module, property->setter, Accessor::Setter);
     return true;
 }
 
