@@ -77,7 +77,8 @@ bool makeHandlerValue(ZKScriptInstance* instance, const ZKScriptDefinition* defi
 {
     if (definition->isForeignHandler() && !definition->function) {
         bool available = false;
-        if (!ZKScriptBindForeignHandler(instance, const_cast<ZKScriptDefinition*>(definition), false, available))
+        if (!ZKScriptBindForeignHandler(instance, const_cast<ZKScriptDefinition*>(definition),
+                                        ZKMissingForeignFunction::Answered, available))
             return false;
         if (!available) {
             result = nullptr;

@@ -345,7 +345,8 @@ public:
     bool run()
     {
         bool available = true;
-        if (!m_definition->function && !ZKScriptBindForeignHandler(m_instance, m_definition, true, available))
+        if (!m_definition->function &&
+            !ZKScriptBindForeignHandler(m_instance, m_definition, ZKMissingForeignFunction::Raised, available))
             return false;
         const uint32_t count = m_site.instruction->count - m_site.resultOperand - 1;
         if (count != ZKHandlerTypeInfoGetParameterCount(m_signature))
@@ -502,8 +503,10 @@ private:
 
 } // namespace
 
-bool ZKScriptBindForeignHandler(ZKScriptInstance* instance, ZKScriptDefinition* definition, bool raise, bool& available)
+bool ZKScriptBindForeignHandler(ZKScriptInstance* instance, ZKScriptDefinition* definition,
+                                ZKMissingForeignFunction missing, bool& available)
 {
+    const bool raise = missing == ZKMissingForeignFunction::Raised;
     ZKScriptModule* module = instance->module;
     available = true;
     Binding binding;

@@ -42,10 +42,13 @@ bool ZKScriptInvokeHandler(const ZKScriptCallSite& site, ZKScriptInstance* insta
 bool ZKScriptInvokeForeignHandler(const ZKScriptCallSite& site, ZKScriptInstance* instance,
                                   const ZKScriptDefinition* definition);
 
-// Binds a foreign handler once. With `raise` clear, a function that cannot be had answers true with `available`
-// false.
-bool ZKScriptBindForeignHandler(ZKScriptInstance* instance, ZKScriptDefinition* definition, bool raise,
-                                bool& available);
+// What binding a foreign handler does when its function cannot be had: raise an error, or answer true with
+// `available` false.
+enum class ZKMissingForeignFunction : bool { Answered, Raised };
+
+// Binds a foreign handler once.
+bool ZKScriptBindForeignHandler(ZKScriptInstance* instance, ZKScriptDefinition* definition,
+                                ZKMissingForeignFunction missing, bool& available);
 
 // Register access for the foreign call, which stands apart from the loop.
 std::vector<ZKScriptFrame>& ZKScriptFrames();

@@ -44,7 +44,9 @@ TEST(Registry, EveryModuleLoadsAndEveryBindingResolves)
                 continue;
             const std::string binding = ZKStringToStdNative(definition->binding);
             bool available = false;
-            ASSERT_TRUE(ZKScriptBindForeignHandler(instance.get(), definition, false, available)) << binding;
+            ASSERT_TRUE(
+                ZKScriptBindForeignHandler(instance.get(), definition, ZKMissingForeignFunction::Answered, available))
+                << binding;
             EXPECT_EQ(available, !kAbsent.contains(binding)) << entry.name << ": " << binding;
         }
     }
