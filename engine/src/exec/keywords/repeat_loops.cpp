@@ -94,6 +94,27 @@ public:
         return variable && variable->value().is(ZKExecValueType::String) && variable->value().string() == string;
     }
 
+    // Reads the counter of "repeat with" and, when `goesOn` says of its value that the loop goes on, steps it by
+    // `step`. False when the counter could not be read or set, which then has failed the context; `goesOn` tells the
+    // rest.
+    template <typename Test>
+    [[gnu::always_inline]] bool step(double step, Test test, bool& goesOn)
+    {
+        ZKVariable* variable = m_reference.getVariable(m_context);
+        if (variable && variable->value().is(ZKExecValueType::Double)) [[likely]] {
+            const double value = variable->value().real();
+            goesOn = test(value);
+            if (goesOn)
+                variable->assignNumber(m_context, value + step);
+            return true;
+        }
+        double value;
+        if (!readNumber(value))
+            return false;
+        goesOn = test(value);
+        return !goesOn || setNumber(value + step);
+    }
+
     bool readNumber(double& result)
     {
         if (ZKVariable* variable = m_reference.getVariable(m_context)) [[likely]] {
@@ -359,7 +380,7 @@ void ZKKeywordsExecRepeatWith(ZKExecutionContext& context, const ZKStatementList
          step == 0))
         return void(context.fail(ZKExecError::RepeatBadWithStepCondition));
 
-    double first, last, value;
+    double first, last;
     LoopVariable variable(context, reference);
     if (!ZKKeywordsEvalNumber(context, start, position, ZKExecError::RepeatBadWithStartCondition, first))
         return;
@@ -369,15 +390,12 @@ void ZKKeywordsExecRepeatWith(ZKExecutionContext& context, const ZKStatementList
         return;
 
     Loop loop(context, body, position);
-    for (;;) {
-        if (!variable.readNumber(value))
+    // The test looks at the value of the pass just finished, so the last pass may overshoot the end.
+    const auto goesOn = [step, last](double value) { return step >= 0 ? value < last : last < value; };
+    for (bool isGoingOn = false;;) {
+        if (!variable.step(step, goesOn, isGoingOn))
             return void(context.fail(ZKExecError::RepeatErrorSettingWithVariable));
-        // The test looks at the value of the pass just finished, so the last pass may overshoot the end.
-        if (step >= 0 ? !(value < last) : !(last < value))
-            return;
-        if (!variable.setNumber(value + step))
-            return void(context.fail(ZKExecError::RepeatErrorSettingWithVariable));
-        if (!loop.iterate())
+        if (!isGoingOn || !loop.iterate())
             return;
     }
 }
