@@ -116,7 +116,7 @@ bool ZKLoadedExternalV0::prepare()
             reinterpret_cast<ZKXtableSetVersionFunction>(ZKModuleResolveSymbol(module(), kZKXtableSetVersionName)))
         setVersion(kZKXtableInterfaceVersion);
     auto getTable = reinterpret_cast<ZKXtableGetFunction>(ZKModuleResolveSymbol(module(), kZKXtableGetName));
-    getTable(kZKXtableEngineCallbacks, engineFree, &m_name, &m_table, &m_free);
+    getTable(kZKXtableEngineCallbacks.data(), engineFree, &m_name, &m_table, &m_free);
     if (auto configure = reinterpret_cast<ZKXtableConfigureSecurityFunction>(
             ZKModuleResolveSymbol(module(), kZKXtableConfigureSecurityName)))
         configure(kZKXtableSecurity);

@@ -5,6 +5,7 @@
 #include "externals/interface/xtable.h"
 #include "externals/loaded_external.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ private:
 };
 
 // The engine's tables that old-style externals are given.
-extern const ZKXtableCallbacks kZKXtableEngineCallbacks;
+using ZKXtableCallbackTable = std::array<ZKXtableCallback, kZKXtableCallbackCount>;
+extern const ZKXtableCallbackTable kZKXtableEngineCallbacks;
 extern const ZKXtableSecurityCallback kZKXtableSecurity[kZKXtableSecurityCount];
 
 // The strings that callbacks hand out for the engine to free when the handler call returns. Calls nest, so each has a

@@ -27,6 +27,7 @@
 #include "system/code_modules.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -620,65 +621,55 @@ bool permissionAlwaysGranted(const char*)
 
 } // namespace
 
-const ZKXtableCallbacks kZKXtableEngineCallbacks = {
-    requestIdleMessages,
-    nullptr,
-    setIdleInterval,
-    sendCardMessage<N>,
-    sendCardMessage<N>,
-    evalExpression<N>,
-    getGlobalSlot<N>,
-    setGlobalSlot<N>,
-    getFieldSlot<Lookup::ByName, N>,
-    getFieldSlot<Lookup::ByName, N>,
-    getFieldSlot<Lookup::ById, N>,
-    setFieldSlot<Lookup::ByName, N>,
-    setFieldSlot<Lookup::ByName, N>,
-    setFieldSlot<Lookup::ById, N>,
-    showImageByName<N>,
-    showImageByName<N>,
-    showImageByLongId<N>,
-    getVariableSlot<N>,
-    setVariableSlot<N>,
-    getVariableExSlot<N, N>,
-    setVariableExSlot<N, N>,
-    getArraySlot<N, N>,
-    setArraySlot<N, N>,
-    addRunLoopAction,
-    removeRunLoopAction,
-    runLoopWait,
-    stackToWindowRect,
-    windowToStackRect,
-    sendCardMessage<U>,
-    evalExpression<U>,
-    getGlobalSlot<U>,
-    setGlobalSlot<U>,
-    getFieldSlot<Lookup::ByName, U>,
-    getFieldSlot<Lookup::ByName, U>,
-    getFieldSlot<Lookup::ById, U>,
-    setFieldSlot<Lookup::ByName, U>,
-    setFieldSlot<Lookup::ByName, U>,
-    setFieldSlot<Lookup::ById, U>,
-    showImageByName<U>,
-    showImageByName<U>,
-    showImageByLongId<U>,
-    getVariableSlot<U>,
-    setVariableSlot<U>,
-    getVariableExSlot<U, U>,
-    getVariableExSlot<U, N>,
-    setVariableExSlot<U, U>,
-    setVariableExSlot<U, N>,
-    getArraySlot<U, U>,
-    getArraySlot<U, N>,
-    setArraySlot<U, U>,
-    setArraySlot<U, N>,
-    loadModule,
-    unloadModule,
-    resolveModuleSymbol,
-    getDeviceHandle,
-    convertText<N>,
-    convertText<U>,
-};
+namespace {
+
+// The slots that the table holds twice, once for native text and once for UTF-8: evaluating, globals, fields, images
+// and variables.
+template <Encoding E>
+constexpr std::array<ZKXtableCallback, 14> textSlots()
+{
+    return {
+        evalExpression<E>,
+        getGlobalSlot<E>,
+        setGlobalSlot<E>,
+        getFieldSlot<Lookup::ByName, E>,
+        getFieldSlot<Lookup::ByName, E>,
+        getFieldSlot<Lookup::ById, E>,
+        setFieldSlot<Lookup::ByName, E>,
+        setFieldSlot<Lookup::ByName, E>,
+        setFieldSlot<Lookup::ById, E>,
+        showImageByName<E>,
+        showImageByName<E>,
+        showImageByLongId<E>,
+        getVariableSlot<E>,
+        setVariableSlot<E>,
+    };
+}
+
+template <typename... Runs>
+constexpr auto joinSlots(const Runs&... runs)
+{
+    std::array<ZKXtableCallback, (std::tuple_size_v<Runs> + ...)> slots{};
+    auto next = slots.begin();
+    ((next = std::copy(runs.begin(), runs.end(), next)), ...);
+    return slots;
+}
+
+} // namespace
+
+// In slot order; the numbers of the named slots are the interface's.
+constinit const ZKXtableCallbackTable kZKXtableEngineCallbacks =
+    joinSlots(std::to_array<ZKXtableCallback>(
+                  {requestIdleMessages, nullptr, setIdleInterval, sendCardMessage<N>, sendCardMessage<N>}),
+              textSlots<N>(),
+              std::to_array<ZKXtableCallback>({getVariableExSlot<N, N>, setVariableExSlot<N, N>, getArraySlot<N, N>,
+                                               setArraySlot<N, N>, addRunLoopAction, removeRunLoopAction, runLoopWait,
+                                               stackToWindowRect, windowToStackRect, sendCardMessage<U>}),
+              textSlots<U>(),
+              std::to_array<ZKXtableCallback>(
+                  {getVariableExSlot<U, U>, getVariableExSlot<U, N>, setVariableExSlot<U, U>, setVariableExSlot<U, N>,
+                   getArraySlot<U, U>, getArraySlot<U, N>, setArraySlot<U, U>, setArraySlot<U, N>, loadModule,
+                   unloadModule, resolveModuleSymbol, getDeviceHandle, convertText<N>, convertText<U>}));
 
 const ZKXtableSecurityCallback kZKXtableSecurity[kZKXtableSecurityCount] = {
     canAccessFile, canAccessHost, permissionAlwaysGranted, canAccessFile, canAccessHost, permissionAlwaysGranted,
