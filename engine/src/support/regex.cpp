@@ -176,9 +176,9 @@ ZKRegexError ZKRegexCompile(ZKRegex& regex, ZKStringRef pattern, uint32_t option
 
 } // namespace
 
-ZKRegex* ZKRegexCompileCached(ZKStringRef pattern, bool caseSensitive)
+ZKRegex* ZKRegexCompileCached(ZKStringRef pattern, ZKMatchCase matchCase)
 {
-    uint32_t flags = caseSensitive ? 0 : kZKRegexCaseless;
+    uint32_t flags = matchCase == ZKMatchCase::Sensitive ? 0 : kZKRegexCaseless;
     for (const std::unique_ptr<ZKRegex>& cached : state.cache) {
         if (cached && isCached(*cached, pattern, flags))
             return cached.get();

@@ -68,9 +68,17 @@ struct ZKRegex {
     ZKRegexMatches matches;
 };
 
+// Whether a pattern's letters match only letters of the same case.
+enum class ZKMatchCase : bool { Insensitive, Sensitive };
+
+constexpr ZKMatchCase ZKMatchCaseOf(bool caseSensitive)
+{
+    return caseSensitive ? ZKMatchCase::Sensitive : ZKMatchCase::Insensitive;
+}
+
 // The regex stays the cache's: it lives until 20 newer patterns have been compiled. Null, with the last error set,
 // when the pattern does not compile.
-ZKRegex* ZKRegexCompileCached(ZKStringRef pattern, bool caseSensitive);
+ZKRegex* ZKRegexCompileCached(ZKStringRef pattern, ZKMatchCase matchCase);
 
 // Offsets in the matches count from the range's start. No match is not an error; any other failure sets the last error.
 bool ZKRegexMatch(ZKRegex& regex, ZKStringRef subject, ZKRange range);

@@ -28,7 +28,7 @@ std::string lastError()
 std::string firstMatch(const char* pattern, const char* subject, bool caseSensitive = true)
 {
     ZKRef<ZKStringRef> text = string(subject);
-    ZKRegex* regex = ZKRegexCompileCached(string(pattern), caseSensitive);
+    ZKRegex* regex = ZKRegexCompileCached(string(pattern), ZKMatchCaseOf(caseSensitive));
     if (!regex)
         return "(bad)";
     if (!ZKRegexMatch(*regex, text, {0, ZKStringGetLength(text)}))
@@ -93,20 +93,20 @@ TEST_F(RegexTest, CaselessCacheKeepsPatternsThatDifferInCaseApart)
 {
     EXPECT_EQ(firstMatch("\\d+", "abc123", false), "123");
     EXPECT_EQ(firstMatch("\\D+", "abc123", false), "abc");
-    ZKRegex* first = ZKRegexCompileCached(string("abc"), false);
-    EXPECT_EQ(ZKRegexCompileCached(string("abc"), false), first);
-    EXPECT_NE(ZKRegexCompileCached(string("abc"), true), first);
+    ZKRegex* first = ZKRegexCompileCached(string("abc"), ZKMatchCase::Insensitive);
+    EXPECT_EQ(ZKRegexCompileCached(string("abc"), ZKMatchCase::Insensitive), first);
+    EXPECT_NE(ZKRegexCompileCached(string("abc"), ZKMatchCase::Sensitive), first);
 }
 
 TEST_F(RegexTest, TheTwentyFirstPatternEvictsTheOldest)
 {
-    ZKRegex* oldest = ZKRegexCompileCached(string("p0"), true);
+    ZKRegex* oldest = ZKRegexCompileCached(string("p0"), ZKMatchCase::Sensitive);
     ZKRef<ZKStringRef> patternText = ZKRef<ZKStringRef>::retain(oldest->pattern);
     for (int index = 1; index < 20; ++index)
-        ASSERT_TRUE(ZKRegexCompileCached(string(("p" + std::to_string(index)).c_str()), true));
-    EXPECT_EQ(ZKRegexCompileCached(string("p0"), true), oldest);
-    ASSERT_TRUE(ZKRegexCompileCached(string("p20"), true));
-    ZKRegex* again = ZKRegexCompileCached(string("p0"), true);
+        ASSERT_TRUE(ZKRegexCompileCached(string(("p" + std::to_string(index)).c_str()), ZKMatchCase::Sensitive));
+    EXPECT_EQ(ZKRegexCompileCached(string("p0"), ZKMatchCase::Sensitive), oldest);
+    ASSERT_TRUE(ZKRegexCompileCached(string("p20"), ZKMatchCase::Sensitive));
+    ZKRegex* again = ZKRegexCompileCached(string("p0"), ZKMatchCase::Sensitive);
     ASSERT_TRUE(again);
     EXPECT_EQ(firstMatch("p0", "xp0"), "p0");
 }
@@ -136,7 +136,7 @@ TEST_F(RegexTest, ErrorsKeepTheirTextAcrossSuccesses)
 TEST_F(RegexTest, RangesAndGroups)
 {
     ZKRef<ZKStringRef> subject = string("one two three");
-    ZKRegex* regex = ZKRegexCompileCached(string("t(\\w)(x)?"), true);
+    ZKRegex* regex = ZKRegexCompileCached(string("t(\\w)(x)?"), ZKMatchCase::Sensitive);
     ASSERT_TRUE(regex);
     ASSERT_TRUE(ZKRegexMatch(*regex, subject, {5, 8}));
     EXPECT_EQ(regex->matches[0].start, 3);
@@ -148,7 +148,7 @@ TEST_F(RegexTest, RangesAndGroups)
     std::string many;
     for (int index = 0; index < 60; ++index)
         many += "(a)";
-    ZKRegex* groups = ZKRegexCompileCached(string(many.c_str()), true);
+    ZKRegex* groups = ZKRegexCompileCached(string(many.c_str()), ZKMatchCase::Sensitive);
     ASSERT_TRUE(groups);
     ASSERT_TRUE(ZKRegexMatch(*groups, string(std::string(60, 'a').c_str()), {0, 60}));
     EXPECT_EQ(groups->matches[49].start, 48);
@@ -158,7 +158,7 @@ TEST_F(RegexTest, UnicodeSubjectsMatchByCodeUnit)
 {
     ZKRef<ZKStringRef> subject;
     ASSERT_TRUE(ZKStringCreateWithUTF8("caf\xc3\xa9 ol\xc3\xa9", subject.out()));
-    ZKRegex* regex = ZKRegexCompileCached(string("ol."), true);
+    ZKRegex* regex = ZKRegexCompileCached(string("ol."), ZKMatchCase::Sensitive);
     ASSERT_TRUE(regex);
     ASSERT_TRUE(ZKRegexMatch(*regex, subject, {0, ZKStringGetLength(subject)}));
     EXPECT_EQ(regex->matches[0].start, 5);

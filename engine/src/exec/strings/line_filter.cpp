@@ -64,7 +64,7 @@ void ZKStringsExecFilterRegex(ZKExecutionContext& context, ZKStringRef source, Z
     ZKRef<ZKStringRef> composed;
     if (composes && !context.check(ZKStringNormalizedCopyNFC(pattern, composed.out())))
         return;
-    ZKRegex* regex = ZKRegexCompileCached(composes ? composed.get() : pattern, context.caseSensitive());
+    ZKRegex* regex = ZKRegexCompileCached(composes ? composed.get() : pattern, ZKMatchCaseOf(context.caseSensitive()));
     if (!regex)
         return context.raiseError(ZKExecError::MatchChunkBadPattern, pattern);
     const auto matches = [&](ZKRange chunk) {

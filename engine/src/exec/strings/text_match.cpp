@@ -18,7 +18,7 @@ size_t slotOf(size_t output)
 
 ZKRegex* compile(ZKExecutionContext& context, ZKStringRef pattern, ZKExecError error)
 {
-    ZKRegex* regex = ZKRegexCompileCached(pattern, /* caseSensitive */ true);
+    ZKRegex* regex = ZKRegexCompileCached(pattern, ZKMatchCase::Sensitive);
     if (!regex)
         context.raiseError(error, pattern);
     return regex;
