@@ -200,7 +200,7 @@ bool ZKEngineGetPropertyOfObject(ZKStringRef property, ZKObject& object, uint32_
     std::optional<ZKPropertyCode> code = propertyCodeOf(property);
     ZKObjectHandle held(&object);
     if (code)
-        object.getProperty(context, part, *code, nullptr, false, answer);
+        object.getProperty(context, part, *code, nullptr, ZKPropertyForm::Plain, answer);
     else
         object.getCustomProperty(context, object.getCurrentCustomPropertySetName(), ZKNameFromString(property), nullptr,
                                  answer);
@@ -219,7 +219,7 @@ bool ZKEngineSetPropertyOfObject(ZKStringRef property, ZKObject& object, uint32_
     ZKExecValue stored(converted.get());
     std::optional<ZKPropertyCode> code = propertyCodeOf(property);
     if (code)
-        object.setProperty(context, part, *code, nullptr, false, stored);
+        object.setProperty(context, part, *code, nullptr, ZKPropertyForm::Plain, stored);
     else
         object.setCustomProperty(context, object.getCurrentCustomPropertySetName(), ZKNameFromString(property), nullptr,
                                  stored);

@@ -151,8 +151,8 @@ uint32_t prepareAccess(ZKExternalObjectRef handle, const char* property, const c
 bool accessProperty(ZKExecutionContext& context, PropertyAccess& access, bool setting, ZKExecValue& value)
 {
     if (const std::optional<ZKPropertyCode> code = propertyCode(access.name)) {
-        return setting ? access.object->setProperty(context, 0, *code, access.key, false, value)
-                       : access.object->getProperty(context, 0, *code, access.key, false, value);
+        return setting ? access.object->setProperty(context, 0, *code, access.key, ZKPropertyForm::Plain, value)
+                       : access.object->getProperty(context, 0, *code, access.key, ZKPropertyForm::Plain, value);
     }
     ZKRef<ZKNameRef> name;
     if (!ZKNameCreate(access.name, name.out()))

@@ -58,7 +58,7 @@ void showInField(ZKExecutionContext& context, ZKObjectHandle field, ZKStringRef 
     else
         stack->openInMode(stack->rect(), mode);
     if (field)
-        field->setPropertyFrom<ZKStringRef>(context, 0, ZKPropertyCode::Text, false, text);
+        field->setPropertyFrom<ZKStringRef>(context, 0, ZKPropertyCode::Text, ZKPropertyForm::Plain, text);
 }
 
 // Without a user interface the message box is standard output, one line for each change.

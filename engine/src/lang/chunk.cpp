@@ -177,7 +177,8 @@ bool ZKChunk::evalOwner(ZKExecutionContext& context, ZKExecValue& result)
 {
     ZKObjectReference owned;
     return static_cast<ZKChunk&>(*m_source).getObject(context, ZKExecError::ChunkBadObject, owned) &&
-           context.check(owned.object->getProperty(context, owned.part, ZKPropertyCode::Owner, nullptr, false, result));
+           context.check(owned.object->getProperty(context, owned.part, ZKPropertyCode::Owner, nullptr,
+                                                   ZKPropertyForm::Plain, result));
 }
 
 bool ZKChunk::evalUrl(ZKExecutionContext& context, ZKExecValue& result)

@@ -77,7 +77,8 @@ bool ZKChunk::getProperty(ZKExecutionContext& context, ZKPropertyCode code, ZKNa
     if (!evalObjectChunk(context, {.forProperty = true}, chunk, isLineLevel))
         return false;
     if (chunk.isWholeObject())
-        return context.check(chunk.object->getProperty(context, chunk.part, code, key, effective, value));
+        return context.check(
+            chunk.object->getProperty(context, chunk.part, code, key, ZKPropertyFormOf(effective), value));
 
     const ZKPropertyEntry* row = findRangeRow(*chunk.object, {code, effective, keyIfAny(key) != nullptr}, isLineLevel);
     if (!row || !row->getter)
@@ -95,7 +96,7 @@ bool ZKChunk::setProperty(ZKExecutionContext& context, ZKPropertyCode code, ZKNa
 
     const ZKObjectHandle object(chunk.object);
     if (chunk.isWholeObject()) {
-        if (!object->setProperty(context, chunk.part, code, key, effective, value))
+        if (!object->setProperty(context, chunk.part, code, key, ZKPropertyFormOf(effective), value))
             return context.fail();
     } else {
         const ZKPropertyEntry* row =

@@ -95,7 +95,8 @@ void ZKInterfaceExecPutIntoField(ZKExecutionContext& context, ZKStringRef text, 
                                  const ZKObjectChunk& chunk)
 {
     if (chunk.isWholeObject() && preposition == ZKPreposition::Into) {
-        chunk.object->setPropertyFrom<ZKStringRef>(context, chunk.part, ZKPropertyCode::Text, false, text);
+        chunk.object->setPropertyFrom<ZKStringRef>(context, chunk.part, ZKPropertyCode::Text, ZKPropertyForm::Plain,
+                                                   text);
         return;
     }
     ZKExecValue value(text);
@@ -110,7 +111,8 @@ void ZKInterfaceExecPutUnicodeIntoField(ZKExecutionContext& context, ZKDataRef d
                                         const ZKObjectChunk& chunk)
 {
     if (chunk.isWholeObject() && preposition == ZKPreposition::Into) {
-        chunk.object->setPropertyFrom<ZKDataRef>(context, chunk.part, ZKPropertyCode::UnicodeText, false, data);
+        chunk.object->setPropertyFrom<ZKDataRef>(context, chunk.part, ZKPropertyCode::UnicodeText,
+                                                 ZKPropertyForm::Plain, data);
         return;
     }
     ZKRef<ZKStringRef> text;
@@ -123,13 +125,14 @@ void ZKInterfaceExecPutIntoObject(ZKExecutionContext& context, ZKExecValue value
 {
     if (!chunk.isWholeObject() || preposition != ZKPreposition::Into) {
         ZKMarkedText mark = chunk.mark;
-        if (!mark.text &&
-            !chunk.object->getPropertyAs<ZKValueRef>(context, chunk.part, ZKPropertyCode::Text, false, mark.text.out()))
+        if (!mark.text && !chunk.object->getPropertyAs<ZKValueRef>(context, chunk.part, ZKPropertyCode::Text,
+                                                                   ZKPropertyForm::Plain, mark.text.out()))
             return;
         if (!splice(context, mark, preposition, value))
             return;
     }
-    context.check(chunk.object->setProperty(context, chunk.part, ZKPropertyCode::Text, nullptr, false, value));
+    context.check(
+        chunk.object->setProperty(context, chunk.part, ZKPropertyCode::Text, nullptr, ZKPropertyForm::Plain, value));
 }
 
 void ZKInterfaceExecDeleteObjectChunks(ZKExecutionContext& context, std::span<const ZKObjectChunk> chunks)

@@ -412,7 +412,8 @@ bool ZKInterfaceEvalTextOfContainer(ZKExecutionContext& context, ZKObjectReferen
     if (!ZKObjectTypeHoldsText(container.object->getType()))
         return context.fail(ZKExecError::ChunkSourceNotContainer);
     ZKRef<ZKStringRef> text;
-    if (!container.object->getPropertyAs<ZKStringRef>(context, container.part, ZKPropertyCode::Text, false, text.out()))
+    if (!container.object->getPropertyAs<ZKStringRef>(context, container.part, ZKPropertyCode::Text,
+                                                      ZKPropertyForm::Plain, text.out()))
         return false;
     mark.setRange({0, ZKStringGetLength(text)});
     mark.text = std::move(text);

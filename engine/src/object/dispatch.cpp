@@ -257,7 +257,8 @@ ZKImage* ZKDispatch::findImageByURL(ZKNameRef name)
         return nullptr;
 
     image->storeName(name);
-    image->setPropertyFrom<ZKDataRef>(context, 0, ZKPropertyCode::Text, false, bytesOfContents(context, contents));
+    image->setPropertyFrom<ZKDataRef>(context, 0, ZKPropertyCode::Text, ZKPropertyForm::Plain,
+                                      bytesOfContents(context, contents));
     return m_urlImages.emplace_back(std::move(image)).get();
 }
 

@@ -89,7 +89,7 @@ void insertDraggedText(ZKField& field, int32_t position, bool movesWithinField)
 void giveImageData(ZKImage& image, ZKDataRef data)
 {
     ZKExecutionContext context(&image);
-    image.setPropertyFrom<ZKDataRef>(context, 0, ZKPropertyCode::Text, false, data);
+    image.setPropertyFrom<ZKDataRef>(context, 0, ZKPropertyCode::Text, ZKPropertyForm::Plain, data);
 }
 
 bool pasteIntoField(ZKField& field)

@@ -56,6 +56,14 @@ struct ZKMenuClosing {
 
 // What the empty name of a custom property set stands for: the default set, whose name it is, or the current set.
 enum class ZKEmptySetName : bool { MeansDefault, MeansCurrent };
+// Whether a property is asked for as the object's own value or as its effective one, which may come from an owner.
+enum class ZKPropertyForm : bool { Plain, Effective };
+
+constexpr ZKPropertyForm ZKPropertyFormOf(bool effective)
+{
+    return effective ? ZKPropertyForm::Effective : ZKPropertyForm::Plain;
+}
+
 // Whether a snapshot of a control takes in its bitmap effects and the area they reach, or only the control itself.
 enum class ZKSnapshotEffects : bool { Omitted, Included };
 
@@ -463,9 +471,9 @@ public:
     virtual const ZKPropertyTable* getPropertyTable() const;
     virtual const ZKPropertyTable* getModePropertyTable() const;
     virtual bool getProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key,
-                             bool effective, ZKExecValue& value);
+                             ZKPropertyForm form, ZKExecValue& value);
     virtual bool setProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key,
-                             bool effective, ZKExecValue& value);
+                             ZKPropertyForm form, ZKExecValue& value);
     // These send the getprop or setprop message first. `selector` is the rest of a path, which only widgets support.
     virtual bool getCustomProperty(ZKExecutionContext& context, ZKNameRef setName, ZKNameRef key,
                                    ZKProperListRef selector, ZKExecValue& value);
@@ -474,13 +482,13 @@ public:
     ZKExecStatus sendGetPropMessage(ZKExecutionContext& context, ZKNameRef setName, ZKNameRef key, ZKValueRef& value);
     ZKExecStatus sendSetPropMessage(ZKExecutionContext& context, ZKNameRef setName, ZKNameRef key, ZKValueRef value);
 
-    // For the engine's own use, with (context, part, code, effective, value). A failure also fails the context. A
+    // For the engine's own use, with (context, part, code, form, value). A failure also fails the context. A
     // property is read as int32_t, uint32_t, ZKStringRef (a new reference) or ZKValueRef (the same), and set from bool,
     // int32_t, uint32_t, ZKStringRef, ZKDataRef or ZKPoint.
     template <typename T>
-    bool getPropertyAs(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, T& value);
+    bool getPropertyAs(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKPropertyForm form, T& value);
     template <typename T>
-    bool setPropertyFrom(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, T value);
+    bool setPropertyFrom(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKPropertyForm form, T value);
     // In a context of its own.
     bool setPropertyFromString(ZKPropertyCode code, ZKStringRef text);
 

@@ -82,7 +82,8 @@ void gather(ZKObject& object, ZKExecutionContext& context, uint32_t part, bool e
             continue;
         if (code == ZKPropertyCode::Name)
             value.set(ZKNameGetString(object.name()));
-        else if (!context.check(code && object.getProperty(context, part, *code, nullptr, effective, value)))
+        else if (!context.check(code &&
+                                object.getProperty(context, part, *code, nullptr, ZKPropertyFormOf(effective), value)))
             return;
         if (!context.check(ZKArrayStoreValue(array, ZKKeyCase::Insensitive, ZKNameFromString(*key), value.box())))
             return;
@@ -95,7 +96,7 @@ void trySetting(ZKObject& object, const ZKExecutionContext& context, uint32_t pa
 {
     ZKExecutionContext attempt = context;
     ZKExecValue source(value);
-    object.setProperty(attempt, part, code, nullptr, false, source);
+    object.setProperty(attempt, part, code, nullptr, ZKPropertyForm::Plain, source);
 }
 
 // Setting the file name to empty would wipe an image that holds its own pixels.
@@ -105,7 +106,7 @@ bool wouldWipeImage(ZKObject& object, const ZKExecutionContext& context, ZKPrope
         return false;
     ZKExecutionContext attempt = context;
     ZKRef<ZKStringRef> fileName;
-    object.getPropertyAs<ZKStringRef>(attempt, 0, code, false, fileName.out());
+    object.getPropertyAs<ZKStringRef>(attempt, 0, code, ZKPropertyForm::Plain, fileName.out());
     return ZKStringIsEmpty(fileName);
 }
 

@@ -37,9 +37,9 @@ const ZKPropertyTable* ZKObject::getModePropertyTable() const
 }
 
 bool ZKObject::getProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key,
-                           bool effective, ZKExecValue& value)
+                           ZKPropertyForm form, ZKExecValue& value)
 {
-    const ZKPropertyEntry* row = findRow(*this, code, keyOrNull(key), effective);
+    const ZKPropertyEntry* row = findRow(*this, code, keyOrNull(key), form == ZKPropertyForm::Effective);
     if (!row || !row->getter) {
         gZKExecErrors.addWithoutText(ZKExecError::ObjectObjectDoesNotHaveThisProperty, 0, 0);
         return false;
@@ -48,9 +48,9 @@ bool ZKObject::getProperty(ZKExecutionContext& context, uint32_t part, ZKPropert
 }
 
 bool ZKObject::setProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key,
-                           bool effective, ZKExecValue& value)
+                           ZKPropertyForm form, ZKExecValue& value)
 {
-    const ZKPropertyEntry* row = findRow(*this, code, keyOrNull(key), effective);
+    const ZKPropertyEntry* row = findRow(*this, code, keyOrNull(key), form == ZKPropertyForm::Effective);
     if (!row || !row->setter) {
         gZKExecErrors.addWithoutText(ZKExecError::ObjectCantSetThisProperty, 0, 0);
         return false;
@@ -65,10 +65,11 @@ bool ZKObject::setProperty(ZKExecutionContext& context, uint32_t part, ZKPropert
 }
 
 template <typename T>
-bool ZKObject::getPropertyAs(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective, T& result)
+bool ZKObject::getPropertyAs(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKPropertyForm form,
+                             T& result)
 {
     ZKExecValue value;
-    if (!context.check(getProperty(context, part, code, nullptr, effective, value)))
+    if (!context.check(getProperty(context, part, code, nullptr, form, value)))
         return false;
     if constexpr (ZKAnyHandle<T>) {
         ZKRef<T> owned;
@@ -81,28 +82,28 @@ bool ZKObject::getPropertyAs(ZKExecutionContext& context, uint32_t part, ZKPrope
 }
 
 template <typename T>
-bool ZKObject::setPropertyFrom(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, bool effective,
+bool ZKObject::setPropertyFrom(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKPropertyForm form,
                                T source)
 {
     ZKExecValue value(source);
-    return context.check(setProperty(context, part, code, nullptr, effective, value));
+    return context.check(setProperty(context, part, code, nullptr, form, value));
 }
 
-template bool ZKObject::getPropertyAs(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, int32_t&);
-template bool ZKObject::getPropertyAs(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, uint32_t&);
-template bool ZKObject::getPropertyAs(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKStringRef&);
-template bool ZKObject::getPropertyAs(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKValueRef&);
-template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, bool);
-template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, int32_t);
-template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, uint32_t);
-template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKStringRef);
-template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKDataRef);
-template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, bool, ZKPoint);
+template bool ZKObject::getPropertyAs(ZKExecutionContext&, uint32_t, ZKPropertyCode, ZKPropertyForm, int32_t&);
+template bool ZKObject::getPropertyAs(ZKExecutionContext&, uint32_t, ZKPropertyCode, ZKPropertyForm, uint32_t&);
+template bool ZKObject::getPropertyAs(ZKExecutionContext&, uint32_t, ZKPropertyCode, ZKPropertyForm, ZKStringRef&);
+template bool ZKObject::getPropertyAs(ZKExecutionContext&, uint32_t, ZKPropertyCode, ZKPropertyForm, ZKValueRef&);
+template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, ZKPropertyForm, bool);
+template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, ZKPropertyForm, int32_t);
+template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, ZKPropertyForm, uint32_t);
+template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, ZKPropertyForm, ZKStringRef);
+template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, ZKPropertyForm, ZKDataRef);
+template bool ZKObject::setPropertyFrom(ZKExecutionContext&, uint32_t, ZKPropertyCode, ZKPropertyForm, ZKPoint);
 
 bool ZKObject::setPropertyFromString(ZKPropertyCode code, ZKStringRef text)
 {
     ZKExecutionContext context(this);
-    return setPropertyFrom<ZKStringRef>(context, 0, code, false, text);
+    return setPropertyFrom<ZKStringRef>(context, 0, code, ZKPropertyForm::Plain, text);
 }
 
 ZKImage* ZKObject::resolveImage(ZKNameRef name, uint32_t id)

@@ -234,6 +234,6 @@ bool ZKStackProtectionApplyStandaloneKey(ZKStack& stack)
                                                     ZKStringToStdUTF8(ZKNameGetString(kZKNameEngineVersion)));
     ZKExecutionContext context(&stack);
     return stack.setPropertyFrom<ZKDataRef>(
-        context, 0, ZKPropertyCode::Password, false,
+        context, 0, ZKPropertyCode::Password, ZKPropertyForm::Plain,
         makeData({reinterpret_cast<const char*>(password.data()), password.size()}));
 }

@@ -275,7 +275,7 @@ TEST_F(StackTest, TheStackPartFollowsTheRecordLayout)
     EXPECT_NE(plain.find(strings + icon + decorations + limits + noExternals), std::string::npos);
 
     ZKExecutionContext context(stack);
-    stack->setPropertyFrom<ZKStringRef>(context, 0, ZKPropertyCode::Label, false, ZKSTR("T"));
+    stack->setPropertyFrom<ZKStringRef>(context, 0, ZKPropertyCode::Label, ZKPropertyForm::Plain, ZKSTR("T"));
     std::string titled = save(*stack, kZKFileVersionUnicode);
     EXPECT_NE(titled.find(strings + icon + "\0\x01T"s + decorations + limits + noExternals), std::string::npos);
     EXPECT_EQ(titled.size(), plain.size() + 3);
@@ -316,12 +316,12 @@ TEST_F(StackTest, SizeLimitsOfOldScreensMeanNoLimit)
     addCard(*stack, "card");
     ZKExecutionContext context(stack);
     for (auto [width, height, expectedWidth] : {std::tuple{1280, 1024, 65535}, {1280, 1000, 1280}}) {
-        stack->setPropertyFrom<uint32_t>(context, 0, ZKPropertyCode::MaxWidth, false, width);
-        stack->setPropertyFrom<uint32_t>(context, 0, ZKPropertyCode::MaxHeight, false, height);
+        stack->setPropertyFrom<uint32_t>(context, 0, ZKPropertyCode::MaxWidth, ZKPropertyForm::Plain, width);
+        stack->setPropertyFrom<uint32_t>(context, 0, ZKPropertyCode::MaxHeight, ZKPropertyForm::Plain, height);
         std::unique_ptr<ZKStack> loaded(load(save(*stack, kZKFileVersionUnicode)));
         ASSERT_NE(loaded, nullptr);
         uint32_t readWidth = 0;
-        loaded->getPropertyAs<uint32_t>(context, 0, ZKPropertyCode::MaxWidth, false, readWidth);
+        loaded->getPropertyAs<uint32_t>(context, 0, ZKPropertyCode::MaxWidth, ZKPropertyForm::Plain, readWidth);
         EXPECT_EQ(readWidth, uint32_t(expectedWidth));
     }
 }

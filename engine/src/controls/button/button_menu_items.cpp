@@ -51,7 +51,8 @@ bool changeItem(std::u16string& text, size_t start, ItemChange change)
 void changeMenuItem(ZKExecutionContext& context, const ZKObjectChunk& chunk, ItemChange change)
 {
     ZKRef<ZKStringRef> text;
-    if (!chunk.object->getPropertyAs<ZKStringRef>(context, chunk.part, ZKPropertyCode::Text, false, text.inOut()))
+    if (!chunk.object->getPropertyAs<ZKStringRef>(context, chunk.part, ZKPropertyCode::Text, ZKPropertyForm::Plain,
+                                                  text.inOut()))
         return;
     uint32_t length = ZKStringGetLength(text);
     std::u16string units(length, u'\0');
@@ -63,7 +64,8 @@ void changeMenuItem(ZKExecutionContext& context, const ZKObjectChunk& chunk, Ite
         return;
     ZKRef<ZKStringRef> changed;
     if (ZKStringCreateWithChars(units.data(), static_cast<uint32_t>(units.size()), changed.out()))
-        chunk.object->setPropertyFrom<ZKStringRef>(context, chunk.part, ZKPropertyCode::Text, false, changed);
+        chunk.object->setPropertyFrom<ZKStringRef>(context, chunk.part, ZKPropertyCode::Text, ZKPropertyForm::Plain,
+                                                   changed);
 }
 
 } // namespace

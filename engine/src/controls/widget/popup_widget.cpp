@@ -83,7 +83,7 @@ void setNamedProperty(ZKWidget& widget, ZKExecutionContext& context, ZKNameRef n
     std::optional<ZKPropertyCode> code =
         ZKStringConvertToCString(ZKNameGetString(name), chars.out()) ? ZKLookupPropertyName(chars.get()) : std::nullopt;
     if (code)
-        widget.setProperty(context, 0, *code, nullptr, false, stored);
+        widget.setProperty(context, 0, *code, nullptr, ZKPropertyForm::Plain, stored);
     else
         widget.setCustomProperty(context, widget.getCurrentCustomPropertySetName(), name, nullptr, stored);
 }

@@ -59,10 +59,10 @@ public:
     void detachNativeLayer() override;
     void setDisabled(ZKExecutionContext& context, uint32_t part, bool on) override;
 
-    bool getProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key, bool effective,
-                     ZKExecValue& value) override;
-    bool setProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key, bool effective,
-                     ZKExecValue& value) override;
+    bool getProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key,
+                     ZKPropertyForm form, ZKExecValue& value) override;
+    bool setProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key,
+                     ZKPropertyForm form, ZKExecValue& value) override;
     bool getCustomProperty(ZKExecutionContext& context, ZKNameRef setName, ZKNameRef key, ZKProperListRef selector,
                            ZKExecValue& value) override;
     bool setCustomProperty(ZKExecutionContext& context, ZKNameRef setName, ZKNameRef key, ZKProperListRef selector,

@@ -153,19 +153,19 @@ bool ZKWidget::copyState(ZKExecutionContext& context, ZKRef<ZKValueRef>& state) 
 }
 
 bool ZKWidget::getProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key,
-                           bool effective, ZKExecValue& value)
+                           ZKPropertyForm form, ZKExecValue& value)
 {
     if (servedByTables(code, true))
-        return ZKControl::getProperty(context, part, code, key, effective, value);
+        return ZKControl::getProperty(context, part, code, key, form, value);
     ZKRef<ZKNameRef> word = propertyWord(code);
     return word && getCustomProperty(context, kZKEmptyName, word, nullptr, value);
 }
 
 bool ZKWidget::setProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key,
-                           bool effective, ZKExecValue& value)
+                           ZKPropertyForm form, ZKExecValue& value)
 {
     if (servedByTables(code, false))
-        return ZKControl::setProperty(context, part, code, key, effective, value);
+        return ZKControl::setProperty(context, part, code, key, form, value);
     ZKRef<ZKNameRef> word = propertyWord(code);
     return word && setCustomProperty(context, kZKEmptyName, word, nullptr, value);
 }

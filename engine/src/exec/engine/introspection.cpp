@@ -58,7 +58,8 @@ void describe(ZKExecutionContext& context, ZKObject* object, uint32_t part, Desc
         result = ZKValueRetain(kZKEmptyString);
     else
         context.check(object->getPropertyAs<ZKStringRef>(
-            context, part, by == Description::Text ? ZKPropertyCode::Text : ZKPropertyCode::Name, false, result));
+            context, part, by == Description::Text ? ZKPropertyCode::Text : ZKPropertyCode::Name, ZKPropertyForm::Plain,
+            result));
 }
 
 void evaluateText(ZKExecutionContext& context, ZKExecutionContext& scope, ZKStringRef text, ZKExecValue& result)

@@ -272,14 +272,14 @@ void setDefaultMenuBar(ZKExecutionContext& context, ZKStringRef text)
 void getEditBackground(ZKExecutionContext& context, ZKExecValue& result)
 {
     if (gZKStacks.defaultStack)
-        gZKStacks.defaultStack->getProperty(context, 0, EditBackground, nullptr, false, result);
+        gZKStacks.defaultStack->getProperty(context, 0, EditBackground, nullptr, ZKPropertyForm::Plain, result);
 }
 
 void setEditBackground(ZKExecutionContext& context, const ZKExecValue& value)
 {
     ZKExecValue copy = value;
     if (gZKStacks.defaultStack)
-        gZKStacks.defaultStack->setProperty(context, 0, EditBackground, nullptr, false, copy);
+        gZKStacks.defaultStack->setProperty(context, 0, EditBackground, nullptr, ZKPropertyForm::Plain, copy);
 }
 
 template <ZKNameForm Form>

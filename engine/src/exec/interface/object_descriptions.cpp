@@ -18,7 +18,7 @@ namespace {
 int32_t integerProperty(ZKExecutionContext& context, ZKObject& object, ZKPropertyCode code)
 {
     int32_t value = 0;
-    object.getPropertyAs<int32_t>(context, 0, code, false, value);
+    object.getPropertyAs<int32_t>(context, 0, code, ZKPropertyForm::Plain, value);
     return value;
 }
 

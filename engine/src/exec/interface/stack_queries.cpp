@@ -129,7 +129,7 @@ void ZKInterfaceEvalSelectedImage(ZKExecutionContext& context, ZKStringRef& resu
     if (!image)
         return answerEmpty(result);
     int32_t number = 0;
-    image->getPropertyAs<int32_t>(context, 0, ZKPropertyCode::Number, false, number);
+    image->getPropertyAs<int32_t>(context, 0, ZKPropertyCode::Number, ZKPropertyForm::Plain, number);
     ZKInterfaceFormat(context, result, "image %d", number);
 }
 

@@ -69,7 +69,8 @@ void ZKInterfaceExecShowObjectWithEffect(ZKExecutionContext& context, ZKObjectRe
 {
     if (ZKRedrawIsScreenLocked())
         return ZKInterfaceExecShowObject(context, object, at);
-    if (at && !object.object->setPropertyFrom<ZKPoint>(context, object.part, ZKPropertyCode::Location, false, *at))
+    if (at && !object.object->setPropertyFrom<ZKPoint>(context, object.part, ZKPropertyCode::Location,
+                                                       ZKPropertyForm::Plain, *at))
         return;
     changeWithEffect(context, *object.object, effect, ZKExecError::ShowBadVisualEffect,
                      [&] { ZKInterfaceExecShowObject(context, object, std::nullopt); });

@@ -66,7 +66,7 @@ void ZKLegacyEvalMenuObject(ZKExecutionContext& context, ZKStringRef& result)
     ZKObject* menu = gZKDispatch->menuObject();
     if (!menu)
         return void(result = ZKValueRetain(kZKEmptyString));
-    menu->getPropertyAs<ZKStringRef>(context, 0, ZKPropertyCode::Name, false, result);
+    menu->getPropertyAs<ZKStringRef>(context, 0, ZKPropertyCode::Name, ZKPropertyForm::Plain, result);
 }
 
 void ZKLegacyEvalScreenType(ZKExecutionContext&, ZKNameRef& result)
@@ -103,5 +103,5 @@ void ZKLegacyEvalSelectedButtonOf(ZKExecutionContext& context, bool background, 
 
 void ZKLegacyEvalTextHeightSum(ZKExecutionContext& context, ZKObject& object, uint32_t part, int32_t& result)
 {
-    object.getPropertyAs<int32_t>(context, part, ZKPropertyCode::FormattedHeight, false, result);
+    object.getPropertyAs<int32_t>(context, part, ZKPropertyCode::FormattedHeight, ZKPropertyForm::Plain, result);
 }

@@ -147,7 +147,7 @@ void ZKInterfaceExecCreateStack(ZKExecutionContext& context, ZKStack* mainStack,
     createStack(context, name, invisible, [&](ZKStack& stack) {
         if (!mainStack)
             return true;
-        if (main && stack.setPropertyFrom<ZKStringRef>(context, 0, ZKPropertyCode::MainStack, false,
+        if (main && stack.setPropertyFrom<ZKStringRef>(context, 0, ZKPropertyCode::MainStack, ZKPropertyForm::Plain,
                                                        ZKNameGetString(mainStack->name())))
             return true;
         ZKInterfaceExecDeleteObjects(context, {&stack});

@@ -26,7 +26,7 @@ bool isSelectable(ZKExecutionContext& context, const ZKObject& object)
 
 void chooseMenuItem(ZKExecutionContext& context, ZKButton& button, int32_t item)
 {
-    button.setPropertyFrom<int32_t>(context, 0, ZKPropertyCode::MenuHistory, false, item);
+    button.setPropertyFrom<int32_t>(context, 0, ZKPropertyCode::MenuHistory, ZKPropertyForm::Plain, item);
 }
 
 // One more than the line ends before the offset.
@@ -75,7 +75,7 @@ void ZKInterfaceExecSelectAllTextOfField(ZKExecutionContext& context, ZKField& f
     if (!isSelectable(context, field))
         return;
     ZKRef<ZKStringRef> text;
-    if (!field.getPropertyAs<ZKStringRef>(context, 0, ZKPropertyCode::Text, false, text.inOut()))
+    if (!field.getPropertyAs<ZKStringRef>(context, 0, ZKPropertyCode::Text, ZKPropertyForm::Plain, text.inOut()))
         return;
     field.setSelectionRange(0, static_cast<int32_t>(ZKStringGetLength(text)), {.takeFocus = true, .redraw = true});
 }
@@ -85,7 +85,7 @@ void ZKInterfaceExecSelectAllTextOfButton(ZKExecutionContext& context, ZKButton&
     if (!isSelectable(context, button))
         return;
     ZKRef<ZKStringRef> text;
-    if (button.getPropertyAs<ZKStringRef>(context, 0, ZKPropertyCode::Text, false, text.inOut()) &&
+    if (button.getPropertyAs<ZKStringRef>(context, 0, ZKPropertyCode::Text, ZKPropertyForm::Plain, text.inOut()) &&
         !ZKStringIsEmpty(text))
         chooseMenuItem(context, button, 1);
 }
@@ -111,6 +111,7 @@ void ZKInterfaceExecSelectTextOfButton(ZKExecutionContext& context, const ZKObje
     if (!isSelectable(context, button))
         return;
     ZKRef<ZKStringRef> text;
-    if (button.getPropertyAs<ZKStringRef>(context, chunk.part, ZKPropertyCode::Text, false, text.inOut()))
+    if (button.getPropertyAs<ZKStringRef>(context, chunk.part, ZKPropertyCode::Text, ZKPropertyForm::Plain,
+                                          text.inOut()))
         chooseMenuItem(context, button, lineAt(text, chunk.mark.start));
 }

@@ -9,7 +9,7 @@ namespace {
 
 void setState(ZKExecutionContext& context, ZKObjectReference object, ZKPropertyCode code, bool value)
 {
-    object.object->setPropertyFrom<bool>(context, object.part, code, false, value);
+    object.object->setPropertyFrom<bool>(context, object.part, code, ZKPropertyForm::Plain, value);
 }
 
 } // namespace

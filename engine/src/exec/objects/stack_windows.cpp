@@ -252,14 +252,15 @@ void ZKInterfaceExecCloseDefaultStack(ZKExecutionContext& context)
 
 void ZKInterfaceExecHideObject(ZKExecutionContext& context, ZKObjectReference object)
 {
-    object.object->setPropertyFrom<bool>(context, object.part, ZKPropertyCode::Visible, false, false);
+    object.object->setPropertyFrom<bool>(context, object.part, ZKPropertyCode::Visible, ZKPropertyForm::Plain, false);
 }
 
 void ZKInterfaceExecShowObject(ZKExecutionContext& context, ZKObjectReference object, std::optional<ZKPoint> at)
 {
-    if (at && !object.object->setPropertyFrom<ZKPoint>(context, object.part, ZKPropertyCode::Location, false, *at))
+    if (at && !object.object->setPropertyFrom<ZKPoint>(context, object.part, ZKPropertyCode::Location,
+                                                       ZKPropertyForm::Plain, *at))
         return;
-    object.object->setPropertyFrom<bool>(context, object.part, ZKPropertyCode::Visible, false, true);
+    object.object->setPropertyFrom<bool>(context, object.part, ZKPropertyCode::Visible, ZKPropertyForm::Plain, true);
 }
 
 void ZKInterfaceExecHideGroups(ZKExecutionContext&)

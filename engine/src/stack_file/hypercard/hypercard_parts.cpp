@@ -135,7 +135,7 @@ Control* copyTemplate(ZKObjectType type)
 void setProperty(ZKObject& object, ZKPropertyCode code, ZKExecValue value)
 {
     ZKExecutionContext context(&object);
-    object.setProperty(context, 0, code, nullptr, false, value);
+    object.setProperty(context, 0, code, nullptr, ZKPropertyForm::Plain, value);
 }
 
 template <typename Value>

@@ -126,7 +126,8 @@ public:
     {
         ZKObjectReference object;
         if (m_object->getObject(context, ZKExecError::ChunkBadObject, object))
-            object.object->getProperty(context, object.part, ZKPropertyCode::Owner, nullptr, false, result);
+            object.object->getProperty(context, object.part, ZKPropertyCode::Owner, nullptr, ZKPropertyForm::Plain,
+                                       result);
     }
 
     void compile(ZKSyntaxTraceLog& log) override { trace(log, "Engine.Owner", {m_object}); }
