@@ -75,7 +75,7 @@ ZKObject::~ZKObject()
     invalidateHandles();
 
     if (isSelected())
-        gZKSelection.remove(this, false);
+        gZKSelection.remove(this, ZKSelectionNotice::Silent);
     if (gZKDisplay)
         gZKDisplay->cancelMessages(this);
     ZKSocketsCloseForObject(this);
@@ -172,7 +172,7 @@ void ZKObject::close()
     holdPatterns(false);
     releaseFont();
     if (isSelected())
-        gZKSelection.remove(this, !m_isDoomed);
+        gZKSelection.remove(this, m_isDoomed ? ZKSelectionNotice::Silent : ZKSelectionNotice::Announced);
     for (ZKObjectHandle* reference : {&gZKDrag.target, &gZKDrag.source}) {
         if (reference->get() == this)
             reference->reset();

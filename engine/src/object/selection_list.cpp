@@ -135,7 +135,7 @@ void ZKSelectionList::clear(bool notify)
         announce(deselected.back());
 }
 
-void ZKSelectionList::add(ZKObject* object, bool notify)
+void ZKSelectionList::add(ZKObject* object, ZKSelectionNotice notice)
 {
     // Only the controls of one stack can be selected together.
     if (ZKObject* first = getFirst(); first && (!first->isControl() || first->getStack() != object->getStack()))
@@ -151,16 +151,16 @@ void ZKSelectionList::add(ZKObject* object, bool notify)
         m_objects.push_back(object);
         object->select();
     }
-    if (notify)
+    if (notice == ZKSelectionNotice::Announced)
         announce(handle);
 }
 
-void ZKSelectionList::remove(ZKObject* object, bool notify)
+void ZKSelectionList::remove(ZKObject* object, ZKSelectionNotice notice)
 {
     if (std::erase(m_objects, object) == 0)
         return;
     object->deselect();
-    if (notify)
+    if (notice == ZKSelectionNotice::Announced)
         announce(object);
 }
 
@@ -206,14 +206,14 @@ ZKControl* ZKSelectionList::duplicateSelection(ZKObject* object)
         if (!source || !source->isControl())
             continue;
         bool isWanted = source.get() == object;
-        remove(source.get(), false);
+        remove(source.get(), ZKSelectionNotice::Silent);
 
         // Held by handle before it is placed, since its "new" message may delete it.
         ZKObjectHandle copy = source.getAs<ZKControl>()->clone(ZKCloneOwner::Caller);
         if (copy)
             copy.getAs<ZKControl>()->attach(ZKPlacement::None, ZKAttachVisibility::Kept);
         if (copy)
-            add(copy.get(), false);
+            add(copy.get(), ZKSelectionNotice::Silent);
         if (isWanted)
             wanted = copy;
     }
@@ -306,7 +306,7 @@ ZKClipboardWrite ZKCopyObjectsToClipboard(const std::vector<ZKObject*>& objects,
     for (const ZKObjectHandle& object : ZKHandlesOf(objects)) {
         if (!object)
             continue;
-        gZKSelection.remove(object.get(), false);
+        gZKSelection.remove(object.get(), ZKSelectionNotice::Silent);
         deleteForCut(*object.get());
     }
     announce(stack);

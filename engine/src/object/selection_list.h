@@ -14,6 +14,9 @@
 class ZKControl;
 class ZKObject;
 
+// Whether a change of the selection sends "selectedObjectChanged" to the object that came or went.
+enum class ZKSelectionNotice : bool { Silent, Announced };
+
 class ZKSelectionList {
 public:
     // Copy the list before running scripts during a walk.
@@ -26,8 +29,8 @@ public:
     void setLocked(bool locked) { m_isLocked = locked; }
     void clear(bool notify);
     void clearSilently() { clear(false); }
-    void add(ZKObject* object, bool notify = true);
-    void remove(ZKObject* object, bool notify = true);
+    void add(ZKObject* object, ZKSelectionNotice notice = ZKSelectionNotice::Announced);
+    void remove(ZKObject* object, ZKSelectionNotice notice = ZKSelectionNotice::Announced);
     void selectOnly(ZKObject* object);
     void makeFirst(ZKObject* object);
     void sortByLayer();

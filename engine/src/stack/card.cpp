@@ -424,7 +424,7 @@ bool ZKCard::performDelete()
     ZKObjectPin pin(this);
     ZKStack* stack = getStack();
     ZKObjectHandle stackHandle(stack);
-    gZKSelection.remove(this, true);
+    gZKSelection.remove(this);
     if (!sendDeletionMessages() || !stackHandle)
         return false;
     gZKUndo.clear();

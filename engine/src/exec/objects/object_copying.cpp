@@ -141,7 +141,7 @@ void moveInto(ZKExecutionContext& context, ZKObjectReference object, ZKObjectRef
     if (isWithin(*container, control))
         return context.raiseError(ZKExecError::CopyInvalidDestinationObject);
     ZKObjectPin pin(&control);
-    gZKSelection.remove(&control, false);
+    gZKSelection.remove(&control, ZKSelectionNotice::Silent);
     if (!takeOff(control, object.part))
         return context.raiseError(ZKExecError::CopyCantCopySourceObject);
     putInto(control, *container);
