@@ -279,8 +279,10 @@ public:
     bool handles(ZKBits messages) const { return (m_handledMessages & messages.mask) != 0; }
     void setHandles(ZKBits messages, bool on) { assignBits(m_handledMessages, on, messages); }
 
-    // With `report`, a failure is sent to the object as "scriptParsingError".
-    bool parseScript(bool report, bool force = false);
+    // With `report`, a failure is sent to the object as "scriptParsingError". A script that is parsed already, or
+    // that failed to parse, is taken as it stands; reparsing parses it whatever came before.
+    bool parseScript(bool report);
+    bool reparseScript(bool report);
     ZKHandler* findHandler(ZKHandlerKind kind, ZKNameRef name);
     bool hasHandler(ZKHandlerKind kind, ZKNameRef name) { return findHandler(kind, name) != nullptr; }
     // Looks at the scripts of the object and its behaviours as far as they are parsed.

@@ -177,7 +177,7 @@ void ZKObject::setScript(ZKExecutionContext& context, ZKStringRef text)
     // A script that does not parse is stored all the same; the result says what is wrong with it.
     setScriptText(withFinalLineEnd(text));
     gZKParseErrors.clear();
-    parseScript(false, true);
+    reparseScript(false);
     if (gZKParseErrors.isEmpty())
         context.clearTheResult();
     else

@@ -78,16 +78,21 @@ void ZKObject::dropHandlers()
         ZKMessagePathChanged();
 }
 
-bool ZKObject::parseScript(bool report, bool force)
+bool ZKObject::parseScript(bool report)
 {
-    if (!force && handles(ZKHandledMessage::ParseFailed))
+    if (handles(ZKHandledMessage::ParseFailed))
         return false;
+    if (m_handlers && !ZKStringIsEmpty(m_script) && m_owner)
+        return true;
+    return reparseScript(report);
+}
+
+bool ZKObject::reparseScript(bool report)
+{
     if (ZKStringIsEmpty(m_script) || !m_owner) {
         m_handledMessages = 0;
         return true;
     }
-    if (!force && m_handlers)
-        return true;
 
     if (gZKDisplay)
         gZKDisplay->cancelMessages(this, kZKNameIdle);

@@ -252,7 +252,7 @@ void ZKStack::initialiseNew(ZKStringRef script, uint16_t scriptFileLine)
     // result, so the script is parsed again for their place.
     if (!handles(ZKHandledMessage::ParseFailed))
         return;
-    parseScript(false, true);
+    reparseScript(false);
     if (!gZKSystem.noUserInterface)
         return sendErrorDialog();
     uint16_t line = 0, column = 0;
@@ -389,7 +389,7 @@ bool ZKStack::setScriptChecked(ZKStringRef script)
 {
     setScriptText(script);
     std::string command = ZKStringToStdUTF8(gZKSystem.programPath.getOr(kZKEmptyString));
-    if (!parseScript(false, true)) {
+    if (!reparseScript(false)) {
         uint16_t line = 0, column = 0;
         gZKParseErrors.getFirstLocation(line, column);
         ZKObjectPrintParseError(*this, gZKParseErrors.text(), line, column);

@@ -192,7 +192,7 @@ protected:
 TEST_F(ControlIdleTest, IdleGoesOnWhileThePointerIsInsideOrAnIdleHandlerRuns)
 {
     m_button->setScriptText(ZKStringFromNative(count("mouseWithin")));
-    ASSERT_TRUE(m_button->parseScript(true, true));
+    ASSERT_TRUE(m_button->reparseScript(true));
     run("set the uCount of this stack to 0");
     EXPECT_TRUE(idleRenews(20, 20));
     EXPECT_EQ(evaluate("the uCount of this stack"), "1");
@@ -200,7 +200,7 @@ TEST_F(ControlIdleTest, IdleGoesOnWhileThePointerIsInsideOrAnIdleHandlerRuns)
     EXPECT_EQ(evaluate("the uCount of this stack"), "1");
 
     m_button->setScriptText(ZKStringFromNative(count("idle")));
-    ASSERT_TRUE(m_button->parseScript(true, true));
+    ASSERT_TRUE(m_button->reparseScript(true));
     EXPECT_TRUE(idleRenews(300, 300));
     EXPECT_EQ(evaluate("the uCount of this stack"), "2");
 }
