@@ -240,7 +240,7 @@ bool ZKEngineSendToObject(bool isFunction, ZKStringRef message, ZKObject& object
         ZKScopedTarget target(&object);
         status = ZKEngineDeliverMessage(ZKHandlerKind::Function, name, object, parameters);
     } else {
-        status = object.sendMessage(name, parameters, true, true);
+        status = object.sendMessage(name, parameters, {.send = true});
     }
     if (status == ZKExecStatus::Error)
         return throwScriptError();

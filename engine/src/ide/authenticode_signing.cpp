@@ -325,7 +325,7 @@ private:
             ZKResultClear();
             // Sent as a script's send is, so that the handler's result stays for this to read.
             ZKParameterList arguments{request, m_parameters.timestamper.get()};
-            if (object->sendMessage(ZKNAME("postURL"), arguments, true, true) == ZKExecStatus::Normal &&
+            if (object->sendMessage(ZKNAME("postURL"), arguments, {.send = true}) == ZKExecStatus::Normal &&
                 ZKResultIsEmpty())
                 return true;
             std::this_thread::sleep_for(wait);

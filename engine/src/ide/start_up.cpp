@@ -109,7 +109,7 @@ ZKRef<ZKValueRef> runStartUpStack(ZKDispatch& dispatch, ZKObjectHandle stack)
     stack.getAs<ZKStack>()->changeStackState(ZKStackExtraState::StartingUp, true);
     // Sent as a script's send would be, since an engine message empties the result in which the stack names its
     // successor; so its errors are reported here.
-    if (stack->sendMessage(kZKNameStartUp, nullptr, true, true) == ZKExecStatus::Error && stack)
+    if (stack->sendMessage(kZKNameStartUp, nullptr, {.send = true}) == ZKExecStatus::Error && stack)
         stack->sendErrorDialog();
     if (gZKRunLoop.quit || !stack)
         return nullptr;

@@ -80,7 +80,7 @@ ZKURLRequest ZKURLSendToLibrary(ZKExecutionContext& context, ZKNameRef message, 
     ZKScopedMessageUnlock unlocked;
     if (!context.object())
         return ZKURLRequest::Unanswered;
-    switch (context.object()->sendMessage(message, parameters, changeDefault, true)) {
+    switch (context.object()->sendMessage(message, parameters, {.changeDefault = changeDefault, .send = true})) {
     case ZKExecStatus::Error:
         context.fail();
         return ZKURLRequest::Failed;

@@ -56,6 +56,14 @@ struct ZKMenuClosing {
 
 // What the empty name of a custom property set stands for: the default set, whose name it is, or the current set.
 enum class ZKEmptySetName : bool { MeansDefault, MeansCurrent };
+// How a message goes to an object. `changeDefault` makes the object the target and its stack the default stack. `send`
+// marks a delivery on behalf of a script, whose caller reports errors. `force` reaches even a disabled object.
+struct ZKMessageDelivery {
+    bool changeDefault = true;
+    bool send = false;
+    bool force = false;
+};
+
 // Whether a property is asked for as the object's own value or as its effective one, which may come from an owner.
 enum class ZKPropertyForm : bool { Plain, Effective };
 
@@ -228,10 +236,7 @@ public:
 
     // Messages
 
-    // `changeDefault` makes this the target and its stack the default stack. `send` marks a delivery on behalf of a
-    // script, whose caller reports errors. `force` reaches even a disabled object.
-    ZKExecStatus sendMessage(ZKNameRef name, ZKParameter* parameters = nullptr, bool changeDefault = true,
-                             bool send = false, bool force = false);
+    ZKExecStatus sendMessage(ZKNameRef name, ZKParameter* parameters = nullptr, ZKMessageDelivery delivery = {});
     ZKExecStatus sendMessageWithArguments(ZKNameRef name, std::initializer_list<ZKValueRef> arguments);
     ZKExecStatus sendMessageWithIntegers(ZKNameRef name, std::initializer_list<int64_t> arguments);
     ZKExecStatus sendMessageWithArgument(ZKNameRef name, ZKValueRef argument);

@@ -140,7 +140,7 @@ ZKExecStatus sendPropertyMessage(ZKObject& object, ZKExecutionContext& context, 
 
 ZKExecStatus sendDueMessage(ZKObject& object, ZKNameRef name, ZKParameter* parameters)
 {
-    ZKExecStatus status = object.sendMessage(name, parameters, true, true);
+    ZKExecStatus status = object.sendMessage(name, parameters, {.send = true});
     if (status == Error && !ZKNameIsEqualToCaseless(name, kZKNameErrorDialog))
         object.sendErrorDialog();
     else if (status == Error)
@@ -150,8 +150,9 @@ ZKExecStatus sendDueMessage(ZKObject& object, ZKNameRef name, ZKParameter* param
 
 } // namespace
 
-ZKExecStatus ZKObject::sendMessage(ZKNameRef name, ZKParameter* parameters, bool changeDefault, bool send, bool force)
+ZKExecStatus ZKObject::sendMessage(ZKNameRef name, ZKParameter* parameters, ZKMessageDelivery delivery)
 {
+    auto [changeDefault, send, force] = delivery;
     if (gZKMessages.lockMessages || gZKAttention.exitToTop || hasState(ZKObjectState::NoMessages) || !m_owner)
         return NotHandled;
     if (isDisabled() && !send && !force && currentTool() == ZKTool::Browse)

@@ -132,7 +132,8 @@ void ZKEngineExecSendMessage(ZKExecutionContext& context, ZKStringRef text, ZKOb
 
     ZKScopedMessageUnlock unlocked;
     ZKScopedContextPush push(context);
-    const ZKExecStatus status = receiver->sendMessage(message.name, parameters, retarget, true, true);
+    const ZKExecStatus status =
+        receiver->sendMessage(message.name, parameters, {.changeDefault = retarget, .send = true, .force = true});
     if (status == ZKExecStatus::Error)
         context.raiseError(ZKExecError::SendBadMessage, message.name);
     else if (status == ZKExecStatus::NotHandled)

@@ -224,10 +224,10 @@ void ZKEngineExecQuit(ZKExecutionContext&, int32_t exitCode)
 {
     ZKStack* stack = gZKStacks.defaultStack;
     const ZKObjectHandle card = stack ? stack->currentCard() : nullptr;
-    if (card && wasRefused(card->sendMessage(kZKNameShutDownRequest, nullptr, true, /* send */ true)))
+    if (card && wasRefused(card->sendMessage(kZKNameShutDownRequest, nullptr, {.send = true})))
         return;
     if (card)
-        card->sendMessage(kZKNameShutDown, nullptr, true, /* send */ true);
+        card->sendMessage(kZKNameShutDown, nullptr, {.send = true});
     gZKRunLoop.exitCode = exitCode;
     gZKRunLoop.quit = true;
     gZKAttention.exitToTop = true;
