@@ -97,13 +97,13 @@ uint32_t ZKStdModule::type(ZKStdType wanted)
     return m_types[index];
 }
 
-uint32_t ZKStdModule::signatureOf(const char* parameterText, ZKStdType returnType, bool optionalResult,
+uint32_t ZKStdModule::signatureOf(const char* parameterText, ZKStdType returnType, ZKStdResult result,
                                   const ZKStdType* types, const bool* byPointer, uint32_t count)
 {
     const std::vector<ParsedParameter> parsed = parseParameters(parameterText);
     if (parsed.size() != count)
         return UINT32_MAX;
-    const uint32_t returned = optionalResult ? optional(type(returnType)) : type(returnType);
+    const uint32_t returned = result == ZKStdResult::Optional ? optional(type(returnType)) : type(returnType);
     ZKScriptBeginForeignHandlerTypeInModule(builder(), returned);
     for (uint32_t index = 0; index < count; ++index) {
         // The C type must say what the mode says: a pointer for out and inout, a value for in.
@@ -127,8 +127,8 @@ uint32_t ZKStdModule::add(const ZKStdForeign& entry)
 
 uint32_t ZKStdModule::add(const ZKStdForeign& entry, std::string_view name)
 {
-    const uint32_t signature = signatureOf(entry.parameters, entry.returnType, entry.optionalResult, entry.types,
-                                           entry.byPointer, entry.count);
+    const uint32_t signature =
+        signatureOf(entry.parameters, entry.returnType, entry.result, entry.types, entry.byPointer, entry.count);
     const uint32_t definition = foreignHandler(name, signature, entry.name);
     m_definitions.emplace_back(name, definition);
     return definition;
@@ -151,8 +151,8 @@ uint32_t ZKStdModule::addAbsent(const ZKStdAbsent& entry)
     bool pointers[kZKStdMaxParameters] = {};
     for (size_t index = 0; index < byPointer.size() && index < kZKStdMaxParameters; ++index)
         pointers[index] = byPointer[index];
-    const uint32_t signature = signatureOf(entry.parameters, entry.returnType, false, types.data(), pointers,
-                                           static_cast<uint32_t>(types.size()));
+    const uint32_t signature = signatureOf(entry.parameters, entry.returnType, ZKStdResult::Required, types.data(),
+                                           pointers, static_cast<uint32_t>(types.size()));
     const uint32_t definition = foreignHandler(entry.name, signature, entry.name);
     m_definitions.emplace_back(entry.name, definition);
     return definition;

@@ -85,13 +85,16 @@ struct ZKStdParameterOf<T> {
 
 inline constexpr uint32_t kZKStdMaxParameters = 8;
 
+// Whether an exported function's result may be nothing.
+enum class ZKStdResult : bool { Required, Optional };
+
 // One exported function: its name, which is also its binding, the modes and names of its parameters, and the types
 // derived from its C++ type.
 struct ZKStdForeign {
     const char* name;
     const char* parameters;
     ZKStdType returnType;
-    bool optionalResult;
+    ZKStdResult result;
     uint32_t count;
     ZKStdType types[kZKStdMaxParameters];
     bool byPointer[kZKStdMaxParameters];
@@ -100,21 +103,22 @@ struct ZKStdForeign {
 
 template <typename Return, typename... Arguments>
 constexpr ZKStdForeign ZKStdForeignOf(Return (*function)(Arguments...), const char* name, const char* parameters,
-                                      bool optionalResult)
+                                      ZKStdResult result)
 {
     static_assert(sizeof...(Arguments) <= kZKStdMaxParameters);
     return {name,
             parameters,
             ZKStdTypeOf<Return>::value,
-            optionalResult,
+            result,
             sizeof...(Arguments),
             {ZKStdParameterOf<Arguments>::type...},
             {ZKStdParameterOf<Arguments>::byPointer...},
             reinterpret_cast<void*>(function)};
 }
 
-#define ZK_STD_FOREIGN(function, parameters) ZKStdForeignOf(function, #function, parameters, false)
-#define ZK_STD_FOREIGN_OPTIONAL(function, parameters) ZKStdForeignOf(function, #function, parameters, true)
+#define ZK_STD_FOREIGN(function, parameters) ZKStdForeignOf(function, #function, parameters, ZKStdResult::Required)
+#define ZK_STD_FOREIGN_OPTIONAL(function, parameters)                                                                  \
+    ZKStdForeignOf(function, #function, parameters, ZKStdResult::Optional)
 
 // A foreign handler that a module declares although the program does not provide it, so that it fails when it is
 // called and not before.
@@ -145,7 +149,7 @@ public:
     void syntaxes(std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
 
 private:
-    uint32_t signatureOf(const char* parameters, ZKStdType returnType, bool optionalResult, const ZKStdType* types,
+    uint32_t signatureOf(const char* parameters, ZKStdType returnType, ZKStdResult result, const ZKStdType* types,
                          const bool* byPointer, uint32_t count);
 
     std::vector<std::pair<std::string_view, uint32_t>> m_dependencies;
