@@ -28,7 +28,7 @@ bool build(ZKDataRef& image)
     const uint32_t thrower = module.import(builtin, "Throw", Kind::Handler);
     const uint32_t plus = module.import(arithmetic, "ZKArithmeticEvalNumberPlusNumber", Kind::Handler);
     const uint32_t abs = module.foreignHandler("abs", module.foreignHandlerType(integer, {{In, "value", integer}}),
-                                               "libc.so.6>abs", false);
+                                               "libc.so.6>abs", ZKScriptVisibility::Private);
 
     module.beginHandler("absoluteValue", module.handlerType(number, {{In, "pValue", number}}));
     module.position("clib.vx", 3);

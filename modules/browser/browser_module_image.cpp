@@ -215,12 +215,12 @@ void addConstants(ZKStdModule& module)
     module.constant("kStringProps",
                     numbersConstant(module, {kZKBrowserPropertyUrl, kZKBrowserPropertyHtmlText,
                                              kZKBrowserPropertyUserAgent, kZKBrowserPropertyJavaScriptHandlers}),
-                    false);
+                    ZKScriptVisibility::Private);
     module.constant("kBoolProps",
                     numbersConstant(module, {kZKBrowserPropertyVerticalScrollbarEnabled,
                                              kZKBrowserPropertyHorizontalScrollbarEnabled,
                                              kZKBrowserPropertyAllowNewWindows, kZKBrowserPropertyEnableContextMenu}),
-                    false);
+                    ZKScriptVisibility::Private);
 }
 
 bool buildBrowser(ZKDataRef& image)

@@ -20,7 +20,7 @@ public:
           m_string(m_module.importType(m_builtin, "string")), m_array(m_module.importType(m_builtin, "array")),
           m_pointer(m_module.importType(m_foreign, "Pointer")), m_int32(m_module.importType(m_foreign, "Int32")),
           m_bool(m_module.importType(m_foreign, "CBool")),
-          m_state(m_module.variable("mState", m_module.optional(m_any), /* exported */ false))
+          m_state(m_module.variable("mState", m_module.optional(m_any), ZKScriptVisibility::Private))
     {}
 
     uint32_t native(const char* binding, uint32_t returnType, std::initializer_list<ZKScriptAssembler::Parameter> rest)
@@ -28,7 +28,7 @@ public:
         std::vector<ZKScriptAssembler::Parameter> parameters = {{Mode::In, "State", m_pointer}};
         parameters.insert(parameters.end(), rest.begin(), rest.end());
         return m_module.foreignHandler(binding, m_module.foreignHandlerType(returnType, parameters), binding,
-                                       /* exported */ false);
+                                       ZKScriptVisibility::Private);
     }
 
     // A handler of these parameters that calls the native function with the record, the parameters and, when given,
@@ -39,7 +39,7 @@ public:
                      std::optional<bool> flag = std::nullopt)
     {
         const uint32_t signature = m_module.handlerType(returnType.value_or(m_nothing), parameters);
-        const uint32_t handler = m_module.beginHandler(name, signature, /* exported */ true);
+        const uint32_t handler = m_module.beginHandler(name, signature, ZKScriptVisibility::Exported);
         const uint32_t state = m_module.local("tState", m_module.optional(m_any));
         const uint32_t result = m_module.local("tResult", m_module.optional(m_any));
         const uint32_t extra = m_module.local("tExtra", m_module.optional(m_any));
@@ -85,8 +85,8 @@ void WidgetImage::events()
     const uint32_t create = m_module.foreignHandler(
         "ZKBrowserWidgetCreate",
         m_module.foreignHandlerType(m_nothing, {{Mode::Out, "State", m_module.optional(m_pointer)}}),
-        "ZKBrowserWidgetCreate", false);
-    m_module.beginHandler("OnCreate", m_module.handlerType(m_nothing, {}), true);
+        "ZKBrowserWidgetCreate", ZKScriptVisibility::Private);
+    m_module.beginHandler("OnCreate", m_module.handlerType(m_nothing, {}));
     const uint32_t state = m_module.local("tState", m_module.optional(m_any));
     const uint32_t scratch = m_module.local("tResult", m_module.optional(m_any));
     m_module.invoke(create, scratch, {state});

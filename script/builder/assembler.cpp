@@ -172,52 +172,54 @@ uint32_t ZKScriptAssembler::recordType(uint32_t baseType,
     return index;
 }
 
-uint32_t ZKScriptAssembler::typeDefinition(std::string_view typeName, uint32_t type, bool exported)
+uint32_t ZKScriptAssembler::typeDefinition(std::string_view typeName, uint32_t type, ZKScriptVisibility visibility)
 {
-    return define(exported, [&](uint32_t slot) { ZKScriptAddTypeToModule(m_builder, name(typeName), type, slot); });
+    return define(visibility, [&](uint32_t slot) { ZKScriptAddTypeToModule(m_builder, name(typeName), type, slot); });
 }
 
-uint32_t ZKScriptAssembler::constant(std::string_view constantName, uint32_t constantValue, bool exported)
+uint32_t ZKScriptAssembler::constant(std::string_view constantName, uint32_t constantValue,
+                                     ZKScriptVisibility visibility)
 {
-    return define(exported, [&](uint32_t slot) {
+    return define(visibility, [&](uint32_t slot) {
         ZKScriptAddConstantToModule(m_builder, name(constantName), constantValue, slot);
     });
 }
 
-uint32_t ZKScriptAssembler::variable(std::string_view variableName, uint32_t type, bool exported)
+uint32_t ZKScriptAssembler::variable(std::string_view variableName, uint32_t type, ZKScriptVisibility visibility)
 {
-    return define(exported,
+    return define(visibility,
                   [&](uint32_t slot) { ZKScriptAddVariableToModule(m_builder, name(variableName), type, slot); });
 }
 
 uint32_t ZKScriptAssembler::contextVariable(std::string_view variableName, uint32_t type, uint32_t defaultValue,
-                                            bool exported)
+                                            ZKScriptVisibility visibility)
 {
-    return define(exported, [&](uint32_t slot) {
+    return define(visibility, [&](uint32_t slot) {
         ZKScriptAddContextVariableToModule(m_builder, name(variableName), type, defaultValue, slot);
     });
 }
 
 uint32_t ZKScriptAssembler::foreignHandler(std::string_view handlerName, uint32_t signature, std::string_view binding,
-                                           bool exported)
+                                           ZKScriptVisibility visibility)
 {
     ZKRef<ZKStringRef> text;
     ZKStringCreateWithNativeChars(reinterpret_cast<const ZKNativeChar*>(binding.data()),
                                   static_cast<uint32_t>(binding.size()), text.out());
-    return define(exported, [&](uint32_t slot) {
+    return define(visibility, [&](uint32_t slot) {
         ZKScriptAddForeignHandlerToModule(m_builder, name(handlerName), signature, text.getOr(kZKEmptyString), slot);
     });
 }
 
-uint32_t ZKScriptAssembler::event(std::string_view eventName, uint32_t signature, bool exported)
+uint32_t ZKScriptAssembler::event(std::string_view eventName, uint32_t signature, ZKScriptVisibility visibility)
 {
-    return define(exported,
+    return define(visibility,
                   [&](uint32_t slot) { ZKScriptAddEventToModule(m_builder, name(eventName), signature, slot); });
 }
 
-uint32_t ZKScriptAssembler::property(std::string_view propertyName, uint32_t getter, uint32_t setter, bool exported)
+uint32_t ZKScriptAssembler::property(std::string_view propertyName, uint32_t getter, uint32_t setter,
+                                     ZKScriptVisibility visibility)
 {
-    return define(exported, [&](uint32_t slot) {
+    return define(visibility, [&](uint32_t slot) {
         ZKScriptAddPropertyToModule(m_builder, name(propertyName), getter, setter, slot);
     });
 }
@@ -232,7 +234,8 @@ uint32_t ZKScriptAssembler::group(std::initializer_list<uint32_t> handlers)
     return index;
 }
 
-uint32_t ZKScriptAssembler::syntax(std::string_view syntaxName, uint32_t handler, uint32_t argumentCount, bool exported)
+uint32_t ZKScriptAssembler::syntax(std::string_view syntaxName, uint32_t handler, uint32_t argumentCount,
+                                   ZKScriptVisibility visibility)
 {
     const uint32_t slot = definition();
     ZKScriptBeginSyntaxInModule(m_builder, name(syntaxName), slot);
@@ -241,13 +244,13 @@ uint32_t ZKScriptAssembler::syntax(std::string_view syntaxName, uint32_t handler
         ZKScriptAddSyntaxInputArgumentToModule(m_builder, argument);
     ZKScriptEndSyntaxMethodInModule(m_builder);
     ZKScriptEndSyntaxInModule(m_builder);
-    if (exported)
+    if (visibility == ZKScriptVisibility::Exported)
         exportDefinition(slot);
     return slot;
 }
 
-uint32_t ZKScriptAssembler::beginHandler(std::string_view handlerName, uint32_t signature, bool exported,
-                                         ZKScriptHandlerScope scope)
+uint32_t ZKScriptAssembler::beginHandler(std::string_view handlerName, uint32_t signature,
+                                         ZKScriptVisibility visibility, ZKScriptHandlerScope scope)
 {
     const uint32_t slot = definition();
     ZKScriptBeginHandlerInModule(m_builder, scope, name(handlerName), signature, slot);
@@ -261,7 +264,7 @@ uint32_t ZKScriptAssembler::beginHandler(std::string_view handlerName, uint32_t 
         }
         break;
     }
-    if (exported)
+    if (visibility == ZKScriptVisibility::Exported)
         exportDefinition(slot);
     return slot;
 }

@@ -20,6 +20,9 @@
 #include <span>
 #include <string_view>
 
+// Whether a definition is exported from its module, or seen only inside it.
+enum class ZKScriptVisibility : bool { Private, Exported };
+
 class ZKScriptAssembler {
 public:
     struct Parameter {
@@ -59,19 +62,28 @@ public:
     uint32_t recordType(uint32_t baseType, std::initializer_list<std::pair<std::string_view, uint32_t>> fields);
 
     // Each of these adds a definition, exported unless said otherwise, and answers its index.
-    uint32_t typeDefinition(std::string_view name, uint32_t type, bool exported = true);
-    uint32_t constant(std::string_view name, uint32_t value, bool exported = true);
-    uint32_t variable(std::string_view name, uint32_t type, bool exported = true);
-    uint32_t contextVariable(std::string_view name, uint32_t type, uint32_t defaultValue, bool exported = true);
-    uint32_t foreignHandler(std::string_view name, uint32_t signature, std::string_view binding, bool exported = true);
-    uint32_t event(std::string_view name, uint32_t signature, bool exported = true);
-    uint32_t property(std::string_view name, uint32_t getter, uint32_t setter, bool exported = true);
+    uint32_t typeDefinition(std::string_view name, uint32_t type,
+                            ZKScriptVisibility visibility = ZKScriptVisibility::Exported);
+    uint32_t constant(std::string_view name, uint32_t value,
+                      ZKScriptVisibility visibility = ZKScriptVisibility::Exported);
+    uint32_t variable(std::string_view name, uint32_t type,
+                      ZKScriptVisibility visibility = ZKScriptVisibility::Exported);
+    uint32_t contextVariable(std::string_view name, uint32_t type, uint32_t defaultValue,
+                             ZKScriptVisibility visibility = ZKScriptVisibility::Exported);
+    uint32_t foreignHandler(std::string_view name, uint32_t signature, std::string_view binding,
+                            ZKScriptVisibility visibility = ZKScriptVisibility::Exported);
+    uint32_t event(std::string_view name, uint32_t signature,
+                   ZKScriptVisibility visibility = ZKScriptVisibility::Exported);
+    uint32_t property(std::string_view name, uint32_t getter, uint32_t setter,
+                      ZKScriptVisibility visibility = ZKScriptVisibility::Exported);
     uint32_t group(std::initializer_list<uint32_t> handlers);
     // A syntax definition with one method that calls the handler with its arguments in order.
-    uint32_t syntax(std::string_view name, uint32_t handler, uint32_t argumentCount, bool exported = true);
+    uint32_t syntax(std::string_view name, uint32_t handler, uint32_t argumentCount,
+                    ZKScriptVisibility visibility = ZKScriptVisibility::Exported);
 
     // Begins the code of a handler whose parameters take the first registers.
-    uint32_t beginHandler(std::string_view name, uint32_t signature, bool exported = true,
+    uint32_t beginHandler(std::string_view name, uint32_t signature,
+                          ZKScriptVisibility visibility = ZKScriptVisibility::Exported,
                           ZKScriptHandlerScope scope = ZKScriptHandlerScope::Normal);
     // A local variable; its register follows the parameters and the locals before it.
     uint32_t local(std::string_view name, uint32_t type);
@@ -105,11 +117,11 @@ public:
 private:
     // Adds a definition through `add`, which is given its slot, and exports it where asked. Answers the slot.
     template <typename Add>
-    uint32_t define(bool exported, Add add)
+    uint32_t define(ZKScriptVisibility visibility, Add add)
     {
         const uint32_t slot = definition();
         add(slot);
-        if (exported)
+        if (visibility == ZKScriptVisibility::Exported)
             exportDefinition(slot);
         return slot;
     }

@@ -173,7 +173,7 @@ void addQuitHandlers(ZKStdModule& module)
     const uint32_t nothing = module.type(ZKStdType::Nothing);
     const uint32_t int32 = module.type(ZKStdType::Int32);
     const uint32_t exitSignature = module.foreignHandlerType(nothing, {{In, "ExitStatus", int32}});
-    const uint32_t exitHandler = module.foreignHandler("__exit", exitSignature, "exit", false);
+    const uint32_t exitHandler = module.foreignHandler("__exit", exitSignature, "exit", ZKScriptVisibility::Private);
 
     const uint32_t quit = module.beginHandler("ZKSystemExecQuit", module.handlerType(nothing, {}));
     const uint32_t status = module.local("tStatus", module.type(ZKStdType::Number));

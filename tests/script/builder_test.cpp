@@ -93,7 +93,7 @@ TEST(Builder, PropertiesStoreTheirAccessorsPlusOne)
 {
     ZKScriptAssembler module(ZKScriptModuleKind::Module, "com.example.property");
     for (int slot = 0; slot < 4; ++slot)
-        module.constant("k", module.integer(slot), false);
+        module.constant("k", module.integer(slot), ZKScriptVisibility::Private);
     module.property("Thing", kZKScriptNoDefinition, 3);
     ModulePtr loaded = load(finish(module));
     ASSERT_TRUE(loaded);

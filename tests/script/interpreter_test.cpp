@@ -54,7 +54,8 @@ TEST(Interpreter, CountedLoopRunsThroughTheBuiltinHandlers)
     const uint32_t repeat = module.import(builtin, "RepeatCounted", ZKScriptDefinitionKind::Handler);
     const uint32_t addSignature =
         module.foreignHandlerType(types.undefined, {{In, "v", types.number}, {Out, "r", types.number}});
-    const uint32_t addOne = module.foreignHandler("AddOne", addSignature, "ZKScriptTestAddOne", false);
+    const uint32_t addOne =
+        module.foreignHandler("AddOne", addSignature, "ZKScriptTestAddOne", ZKScriptVisibility::Private);
     const uint32_t signature = module.handlerType(types.number, {{InOut, "rCount", types.uint}});
     module.beginHandler("Loop", signature);
     const uint32_t total = module.local("tTotal", types.number);
@@ -131,12 +132,12 @@ protected:
         module.ret(2);
         module.endHandler();
 
-        const uint32_t inner = module.beginHandler("Inner", unary, false);
+        const uint32_t inner = module.beginHandler("Inner", unary, ZKScriptVisibility::Private);
         module.position("inner.vx", 7);
         module.invoke(thrower, 1, {0});
         module.ret(0);
         module.endHandler();
-        const uint32_t middle = module.beginHandler("Middle", unary, false);
+        const uint32_t middle = module.beginHandler("Middle", unary, ZKScriptVisibility::Private);
         module.position("middle.vx", 12);
         module.invoke(inner, 1, {0});
         module.ret(1);

@@ -88,9 +88,9 @@ private:
     bool use(Line& line);
     bool type(Line& line);
     bool importHandler(Line& line);
-    bool variable(Line& line, bool exported);
-    bool handler(Line& line, bool exported);
-    bool foreignHandler(Line& line, bool exported);
+    bool variable(Line& line, ZKScriptVisibility visibility);
+    bool handler(Line& line, ZKScriptVisibility visibility);
+    bool foreignHandler(Line& line, ZKScriptVisibility visibility);
     bool parameters(Line& line, std::vector<ZKScriptAssembler::Parameter>& result, bool named);
     bool property(Line& line);
     bool local(Line& line);
@@ -144,15 +144,16 @@ bool TextModule::line(Line& line)
         return type(line);
     if (*word == "import")
         return importHandler(line);
-    bool exported = !(*word == "private");
-    if (!exported && !(word = line.next()))
+    const ZKScriptVisibility visibility =
+        *word == "private" ? ZKScriptVisibility::Private : ZKScriptVisibility::Exported;
+    if (visibility == ZKScriptVisibility::Private && !(word = line.next()))
         return fail("private what?");
     if (*word == "variable")
-        return variable(line, exported);
+        return variable(line, visibility);
     if (*word == "handler")
-        return handler(line, exported);
+        return handler(line, visibility);
     if (*word == "foreign")
-        return foreignHandler(line, exported);
+        return foreignHandler(line, visibility);
     if (*word == "property")
         return property(line);
     return fail("unknown declaration '" + *word + "'");
@@ -231,7 +232,7 @@ uint32_t TextModule::undefinedType()
 }
 
 // [private] variable NAME as TYPE
-bool TextModule::variable(Line& line, bool exported)
+bool TextModule::variable(Line& line, ZKScriptVisibility visibility)
 {
     std::optional<std::string> name = line.next();
     if (!name || !line.skip("as"))
@@ -239,7 +240,7 @@ bool TextModule::variable(Line& line, bool exported)
     std::optional<uint32_t> type = typeOf(line);
     if (!type || !line.atEnd())
         return type ? fail("expected: variable NAME as TYPE") : false;
-    m_definitions[*name] = m_module->variable(*name, *type, exported);
+    m_definitions[*name] = m_module->variable(*name, *type, visibility);
     return true;
 }
 
@@ -268,7 +269,7 @@ bool TextModule::parameters(Line& line, std::vector<ZKScriptAssembler::Parameter
 }
 
 // [private] handler NAME(PARAMETERS) [as TYPE]
-bool TextModule::handler(Line& line, bool exported)
+bool TextModule::handler(Line& line, ZKScriptVisibility visibility)
 {
     std::optional<std::string> name = line.next();
     m_registers.clear();
@@ -284,13 +285,13 @@ bool TextModule::handler(Line& line, bool exported)
     if (!returnType || !line.atEnd())
         return returnType ? fail("expected the end of the line after the handler's return type") : false;
     m_registerCount = uint32_t(list.size());
-    m_definitions[*name] = m_module->beginHandler(*name, m_module->handlerType(*returnType, list), exported);
+    m_definitions[*name] = m_module->beginHandler(*name, m_module->handlerType(*returnType, list), visibility);
     m_handler = *name;
     return true;
 }
 
 // [private] foreign NAME(PARAMETERS) [as TYPE] binds "BINDING": a C function, found by its binding.
-bool TextModule::foreignHandler(Line& line, bool exported)
+bool TextModule::foreignHandler(Line& line, ZKScriptVisibility visibility)
 {
     std::optional<std::string> name = line.next();
     std::vector<ZKScriptAssembler::Parameter> list;
@@ -306,7 +307,7 @@ bool TextModule::foreignHandler(Line& line, bool exported)
         return fail("expected: foreign NAME(PARAMETERS) [as TYPE] binds \"BINDING\"");
     m_names.push_back(binding->substr(1, binding->size() - 2));
     m_definitions[*name] =
-        m_module->foreignHandler(*name, m_module->foreignHandlerType(*returnType, list), m_names.back(), exported);
+        m_module->foreignHandler(*name, m_module->foreignHandlerType(*returnType, list), m_names.back(), visibility);
     return true;
 }
 
