@@ -76,8 +76,9 @@ Shades accentShades(const ZKWidgetInfo& widget)
     return {kAccent, kAccent};
 }
 
+// A focused panel is ringed in the accent colour.
 void drawPanel(ZKGraphicsContext& context, const ZKRectangle& rect, uint16_t corners, const Shades& shades,
-               bool focused)
+               bool focused = false)
 {
     useColor(context, shades.fill);
     context.fillRoundRect(rect, corners, ZKShapeInset::HalfLine);
@@ -87,10 +88,13 @@ void drawPanel(ZKGraphicsContext& context, const ZKRectangle& rect, uint16_t cor
     context.setLineAttributes(kZKThemeThinLine);
 }
 
-void drawChevron(ZKGraphicsContext& context, int32_t centerX, int32_t centerY, bool down, const ZKColor& color)
+enum class Pointing : bool { Up, Down };
+
+void drawChevron(ZKGraphicsContext& context, int32_t centerX, int32_t centerY, Pointing pointing, const ZKColor& color)
 {
     constexpr int32_t kHalfWidth = 4;
     constexpr int32_t kHeight = 2;
+    const bool down = pointing == Pointing::Down;
     int32_t tip = down ? centerY + kHeight : centerY - kHeight;
     int32_t base = down ? centerY - kHeight : centerY + kHeight;
     const std::array points{ZKPointMake(centerX - kHalfWidth, base), ZKPointMake(centerX, tip),
@@ -182,8 +186,8 @@ void drawOptionButton(ZKGraphicsContext& context, const ZKWidgetInfo& widget, co
     int32_t centerX = arrows.x + arrows.width / 2 - 1;
     int32_t centerY = arrows.y + arrows.height / 2;
     constexpr int32_t kGap = 4;
-    drawChevron(context, centerX, centerY - kGap, false, glyphColor(widget));
-    drawChevron(context, centerX, centerY + kGap, true, glyphColor(widget));
+    drawChevron(context, centerX, centerY - kGap, Pointing::Up, glyphColor(widget));
+    drawChevron(context, centerX, centerY + kGap, Pointing::Down, glyphColor(widget));
 }
 
 void drawPulldown(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
@@ -192,7 +196,7 @@ void drawPulldown(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const 
         ZKWidgetHasState(widget, kZKWidgetStateOn) ? Shades{kFillPressed, kBorderHover} : plainShades(widget);
     drawPanel(context, rect, kBevelCorners, shades, ZKWidgetHasState(widget, kZKWidgetStateFocused));
     ZKRectangle arrow = arrowPart(rect);
-    drawChevron(context, arrow.x + arrow.width / 2 - 1, arrow.y + arrow.height / 2, true, glyphColor(widget));
+    drawChevron(context, arrow.x + arrow.width / 2 - 1, arrow.y + arrow.height / 2, Pointing::Down, glyphColor(widget));
 }
 
 // A text field or list box: a square hairline just inside the frame.
@@ -215,14 +219,14 @@ void drawComboBox(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const 
     }
     useColor(context, shades.border);
     context.drawLine(arrow.x, arrow.y + 4, arrow.x, arrow.bottom() - 5);
-    drawChevron(context, arrow.x + arrow.width / 2, arrow.y + arrow.height / 2, true, glyphColor(widget));
+    drawChevron(context, arrow.x + arrow.width / 2, arrow.y + arrow.height / 2, Pointing::Down, glyphColor(widget));
 }
 
 void drawTabPane(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRectangle& rect)
 {
     Shades shades = ZKWidgetHasState(widget, kZKWidgetStateDisabled) ? Shades{kFillDisabled, kBorderDisabled}
                                                                      : Shades{kPane, kBorder};
-    drawPanel(context, rect, kButtonCorners, shades, false);
+    drawPanel(context, rect, kButtonCorners, shades);
 }
 
 // The row of tabs lies across the top edge of the pane, so each tab is a whole small panel; the chosen one is white.
@@ -232,7 +236,7 @@ void drawTab(ZKGraphicsContext& context, const ZKWidgetInfo& widget, const ZKRec
     Shades shades = chosen ? Shades{kFill, kBorder} : plainShades(widget);
     if (!chosen && !ZKWidgetHasState(widget, kZKWidgetStatePressed) && !ZKWidgetHasState(widget, kZKWidgetStateHover))
         shades.fill = ZKWidgetHasState(widget, kZKWidgetStateDisabled) ? kFillDisabled : kTabIdle;
-    drawPanel(context, rect, kBevelCorners, shades, false);
+    drawPanel(context, rect, kBevelCorners, shades);
     if (chosen) {
         constexpr int16_t kUnderline = 2;
         useColor(context, ZKWidgetHasState(widget, kZKWidgetStateDisabled) ? kBorderDisabled : kAccent);
