@@ -296,7 +296,7 @@ private:
             return false;
         uint64_t at = start + headerSize;
         for (ZKMachOLoadCommand command : *m_commands) {
-            ZKMachOSwapCommand(m_swap, false, command);
+            ZKMachOSwapCommand(m_swap, ZKMachOSwapDirection::FromHost, command);
             if (!ZKDeployWriteAt(m_output, command.bytes.data(), command.bytes.size(), at))
                 return false;
             at += command.bytes.size();

@@ -319,7 +319,7 @@ private:
     {
         uint64_t at = position + m_header.size();
         for (ZKMachOLoadCommand command : m_commands) {
-            ZKMachOSwapCommand(m_swap, false, command);
+            ZKMachOSwapCommand(m_swap, ZKMachOSwapDirection::FromHost, command);
             if (!ZKDeployWriteAt(m_output, command.bytes.data(), command.bytes.size(), at))
                 return false;
             at += command.bytes.size();

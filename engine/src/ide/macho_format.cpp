@@ -118,10 +118,11 @@ void ZKMachOSwapHeader(bool swap, ZKMachOHeader& header)
     ZKDeployByteSwapRecord(swap, "llllllll", &header, sizeof header);
 }
 
-void ZKMachOSwapCommand(bool swap, bool toHost, ZKMachOLoadCommand& command)
+void ZKMachOSwapCommand(bool swap, ZKMachOSwapDirection direction, ZKMachOLoadCommand& command)
 {
     if (!swap)
         return;
+    const bool toHost = direction == ZKMachOSwapDirection::ToHost;
     const uint32_t cmd = toHost ? __builtin_bswap32(command.cmd()) : command.cmd();
     switch (static_cast<ZKMachOCommand>(cmd)) {
     case ZKMachOCommand::Segment: {
@@ -191,7 +192,7 @@ bool ZKMachOReadCommands(bool swap, ZKIOHandle& file, uint64_t offset, ZKMachOHe
         command.bytes.resize(size);
         if (!ZKDeployReadAt(file, command.bytes.data(), size, at))
             return ZKDeploySetError(ZKDeployError::MachOBadCommand);
-        ZKMachOSwapCommand(swap, true, command);
+        ZKMachOSwapCommand(swap, ZKMachOSwapDirection::ToHost, command);
         if (!sectionsFit(command))
             return ZKDeploySetError(ZKDeployError::MachOBadCommand);
         commands.push_back(std::move(command));

@@ -76,9 +76,10 @@ struct ZKMachOSlice {
 // be read, is too short for its kind, or reaches past the end of the file.
 bool ZKMachOReadCommands(bool swap, ZKIOHandle& file, uint64_t offset, ZKMachOHeader& header,
                          std::vector<ZKMachOLoadCommand>& commands);
-// Puts a command's fields into the other byte order; `toHost` says which way, since a segment's section count must
+// Which way a command's fields are put into the other byte order, which matters since a segment's section count must
 // be read in host order.
-void ZKMachOSwapCommand(bool swap, bool toHost, ZKMachOLoadCommand& command);
+enum class ZKMachOSwapDirection : bool { FromHost, ToHost };
+void ZKMachOSwapCommand(bool swap, ZKMachOSwapDirection direction, ZKMachOLoadCommand& command);
 void ZKMachOSwapHeader(bool swap, ZKMachOHeader& header);
 
 // The slices of a universal file, or the one slice of a thin file. False with the deploy error code set.
