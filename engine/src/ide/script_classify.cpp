@@ -65,15 +65,22 @@ bool endsHere(ZKScriptPoint& point)
     return point.next(tokenClass) == ZKParseStatus::EndOfScript;
 }
 
-Attempt finish(ZKScriptPoint& point, bool succeeded)
+// A failed attempt holds the parse errors and where the parse stopped.
+Attempt failedAt(ZKScriptPoint& point)
 {
     Attempt attempt;
-    attempt.succeeded = succeeded;
-    if (succeeded)
-        return attempt;
     attempt.errors = gZKParseErrors.text();
     const uint32_t column = std::max<uint32_t>(point.tokenPosition().column, 1);
     attempt.position = static_cast<uint16_t>(point.line() * kColumnsPerLine + column);
+    return attempt;
+}
+
+Attempt finish(ZKScriptPoint& point, bool succeeded)
+{
+    if (!succeeded)
+        return failedAt(point);
+    Attempt attempt;
+    attempt.succeeded = true;
     return attempt;
 }
 
@@ -84,14 +91,14 @@ Attempt tryHandlerCall(ZKExecutionContext& context, ZKObject& object, ZKStringRe
     gZKParseErrors.clear();
     ZKTokenClass tokenClass;
     if (point.next(tokenClass) != ZKParseStatus::Normal || point.lookup(kZKTableCommand))
-        return finish(point, false);
+        return failedAt(point);
     if (tokenClass != ZKTokenClass::Identifier) {
         point.fail(ZKParseError::HandlerBadCommand2);
-        return finish(point, false);
+        return failedAt(point);
     }
     const ZKRef<ZKNameRef> name = ZKRetain(point.tokenName());
     if (!callsCommandHandler(object, name.get()))
-        return finish(point, false);
+        return failedAt(point);
     ZKUserCommandCall call(name.get());
     call.initPoint(point);
     return finish(point, call.parse(point) && endsHere(point));
@@ -112,7 +119,7 @@ Attempt tryBuiltInCommand(ZKExecutionContext& context, ZKStringRef text)
     const ZKKeyword* command = point.take(ZKKeywordKind::Command);
     ZKStatementPtr statement = command ? ZKNewStatement(command->codeAs<ZKCommandCode>()) : nullptr;
     if (!statement)
-        return finish(point, false);
+        return failedAt(point);
     statement->initPoint(point);
     return finish(point, statement->parse(point) && endsHere(point));
 }
