@@ -182,19 +182,19 @@ public:
         m_writer.beginPolygon();
         if (contour.closed) {
             for (size_t i = 0; i <= last; ++i)
-                addJoin(i, true);
+                addJoin(i, Side::Forwards);
             m_writer.beginPolygon();
             for (size_t i = last + 1; i-- > 0;)
-                addJoin(i, false);
+                addJoin(i, Side::Backwards);
             return;
         }
 
         m_corners.calc_cap(m_writer, m_points[0], m_points[1], m_points[0].dist);
         for (size_t i = 1; i < last; ++i)
-            addJoin(i, true);
+            addJoin(i, Side::Forwards);
         m_corners.calc_cap(m_writer, m_points[last], m_points[last - 1], m_points[last - 1].dist);
         for (size_t i = last - 1; i > 0; --i)
-            addJoin(i, false);
+            addJoin(i, Side::Backwards);
     }
 
 private:
@@ -239,13 +239,16 @@ private:
         m_corners.calc_cap(m_writer, point, {point.x - step, point.y}, step);
     }
 
-    void addJoin(size_t index, bool forwards)
+    // A contour's outline goes out along one side of it and comes back along the other.
+    enum class Side : bool { Backwards, Forwards };
+
+    void addJoin(size_t index, Side side)
     {
         const Point& before = m_points[index == 0 ? m_points.size() - 1 : index - 1];
         const Point& point = m_points[index];
         const Point& after = m_points[index + 1 == m_points.size() ? 0 : index + 1];
         Pen& pen = point.smooth ? m_curves : m_corners;
-        if (forwards)
+        if (side == Side::Forwards)
             pen.calc_join(m_writer, before, point, after, before.dist, point.dist);
         else
             pen.calc_join(m_writer, after, point, before, point.dist, before.dist);
