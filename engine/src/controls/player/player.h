@@ -160,7 +160,9 @@ private:
     uint32_t currentTime() const;
     uint32_t timeScale() const;
     // Seeks a loaded movie, else only keeps the time for the next load.
-    void setCurrentTime(uint32_t time, bool notify = false);
+    void setCurrentTime(uint32_t time);
+    // A seek that the user asked for with the controller, which follows it and tells the script.
+    void seekByController(uint32_t time);
     // The movie's time moved: the controller follows, and one "currentTimeChanged" is queued at a time.
     void handleCurrentTimeChanged();
     void deleteTemporaryFile();

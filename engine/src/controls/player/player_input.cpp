@@ -232,7 +232,7 @@ void ZKPlayer::pressStepButton(ZKPlayerPart part)
     if (hasMovie() && (gZKInput.modifiers & kZKModifierCommand))
         return setPlayRate(forward ? 1 : -1);
     if (gZKInput.modifiers & kZKModifierOption)
-        return setCurrentTime(forward ? duration() : 0, true);
+        return seekByController(forward ? duration() : 0);
     m_pausedBeforeStep = isPaused();
     stepBy(forward ? 1 : -1);
     m_pressedPart = part;
@@ -269,7 +269,7 @@ void ZKPlayer::clickWell()
     uint32_t time = timeAtWell(m_mousePosition.x);
     if (!isPaused() && time < m_startTime && hasFlag(ZKPlayerFlag::PlaySelection))
         time = m_startTime;
-    setCurrentTime(time, true);
+    seekByController(time);
 }
 
 void ZKPlayer::setLoudnessFromBar(int16_t y)
@@ -289,7 +289,7 @@ void ZKPlayer::dragController(int16_t x, int16_t y)
         m_inPressedPart = ZKRectangleContainsPoint(partRect(m_pressedPart), x, y);
         return;
     case ZKPlayerPart::Thumb:
-        return setCurrentTime(timeAtWell(x), true);
+        return seekByController(timeAtWell(x));
     case ZKPlayerPart::SelectionStart:
     case ZKPlayerPart::SelectionEnd: {
         uint32_t time = timeAtWell(x);

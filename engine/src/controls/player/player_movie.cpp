@@ -51,7 +51,7 @@ uint32_t ZKPlayer::timeScale() const
     return hasMovie() ? m_movie->timeScale() : 0;
 }
 
-void ZKPlayer::setCurrentTime(uint32_t time, bool notify)
+void ZKPlayer::setCurrentTime(uint32_t time)
 {
     m_savedCurrentTime = time;
     if (!hasMovie())
@@ -59,7 +59,12 @@ void ZKPlayer::setCurrentTime(uint32_t time, bool notify)
     m_movie->seek(time);
     m_tickedTime = m_movie->currentTime();
     redrawIfVisible();
-    if (notify)
+}
+
+void ZKPlayer::seekByController(uint32_t time)
+{
+    setCurrentTime(time);
+    if (hasMovie())
         handleCurrentTimeChanged();
 }
 
