@@ -140,10 +140,20 @@ ZKObject* menuObjectOr(ZKStack* stack)
     return gZKDispatch->menuObject() ? gZKDispatch->menuObject() : stack;
 }
 
-void setButtonDown(uint32_t button, bool down)
+uint16_t buttonBit(uint32_t button)
 {
-    const auto bit = static_cast<uint16_t>(1u << button);
-    gZKInput.buttons = down ? gZKInput.buttons | bit : gZKInput.buttons & ~bit;
+    return static_cast<uint16_t>(1u << button);
+}
+
+void pressButton(uint32_t button)
+{
+    gZKInput.buttons |= buttonBit(button);
+    gZKInput.eventTime = ZKPlatformGetEventTime();
+}
+
+void releaseButton(uint32_t button)
+{
+    gZKInput.buttons &= static_cast<uint16_t>(~buttonBit(button));
     gZKInput.eventTime = ZKPlatformGetEventTime();
 }
 
@@ -205,7 +215,7 @@ void ZKHandleMouseDown(ZKPlatformWindow* window, uint32_t button, uint32_t click
     if (sendBackdropClick(window, kZKNameMouseDownInBackdrop, button) || !takesMouse(stack))
         return;
 
-    setButtonDown(button, true);
+    pressButton(button);
     gZKInput.click = gZKInput.mouse;
     gZKInput.tripleClick = clickCount == kTripleClick;
     gZKStacks.clickStack = gZKStacks.mouseStack;
@@ -218,7 +228,7 @@ void ZKHandleMouseDown(ZKPlatformWindow* window, uint32_t button, uint32_t click
 
 void ZKHandleMouseUp(ZKPlatformWindow* window, uint32_t button, uint32_t clickCount)
 {
-    setButtonDown(button, false);
+    releaseButton(button);
     if (sendBackdropClick(window, kZKNameMouseUpInBackdrop, button) || !takesMouse(stackOf(window)))
         return;
 
@@ -231,7 +241,7 @@ void ZKHandleMouseUp(ZKPlatformWindow* window, uint32_t button, uint32_t clickCo
 
 void ZKHandleMouseRelease(ZKPlatformWindow* window, uint32_t button, bool lockMessages)
 {
-    setButtonDown(button, false);
+    releaseButton(button);
     ZKObject* target = takesMouse(stackOf(window)) ? menuObjectOr(gZKStacks.clickStack) : nullptr;
     if (!target)
         return;
