@@ -285,25 +285,29 @@ uint32_t ZKButton::hiliteCardId(uint32_t cardId) const
     return card ? card->id() : 0;
 }
 
-ZKButtonData* ZKButton::findCardData(uint32_t cardId, bool create)
+ZKButtonData* ZKButton::findCardData(uint32_t cardId)
 {
     uint32_t id = hiliteCardId(cardId);
     auto found = std::find_if(m_cardHilites.begin(), m_cardHilites.end(),
                               [&](const std::unique_ptr<ZKButtonData>& data) { return data->cardId() == id; });
-    if (found == m_cardHilites.end()) {
-        if (!create)
-            return nullptr;
-        m_cardHilites.insert(m_cardHilites.begin(), std::make_unique<ZKButtonData>(id));
-        return m_cardHilites.front().get();
-    }
+    if (found == m_cardHilites.end())
+        return nullptr;
     // The card that was asked for last is the likeliest to be asked for next.
     std::rotate(m_cardHilites.begin(), found, found + 1);
     return m_cardHilites.front().get();
 }
 
+ZKButtonData& ZKButton::cardData(uint32_t cardId)
+{
+    if (ZKButtonData* found = findCardData(cardId))
+        return *found;
+    m_cardHilites.insert(m_cardHilites.begin(), std::make_unique<ZKButtonData>(hiliteCardId(cardId)));
+    return *m_cardHilites.front();
+}
+
 ZKHilite ZKButton::getCardHilite(uint32_t cardId)
 {
-    return findCardData(cardId, true)->hilite();
+    return cardData(cardId).hilite();
 }
 
 void ZKButton::applyHiliteToState(ZKHilite hilite)
@@ -314,9 +318,9 @@ void ZKButton::applyHiliteToState(ZKHilite hilite)
 
 bool ZKButton::setHiliteState(uint32_t cardId, ZKHilite hilite)
 {
-    ZKButtonData* data = findCardData(cardId, true);
-    bool changedValue = data->hilite() != hilite;
-    data->setHilite(hilite);
+    ZKButtonData& data = cardData(cardId);
+    bool changedValue = data.hilite() != hilite;
+    data.setHilite(hilite);
     bool changedState = false;
     ZKCard* card = getCard();
     if (isOpen() && (cardId == 0 || hasFlag(ZKButtonFlag::SharedHilite) || (card && card->id() == cardId))) {
@@ -360,7 +364,7 @@ void ZKButton::unhiliteFamily()
 
 void ZKButton::getCardData(uint32_t cardId, bool copy, ZKCardDataList& list)
 {
-    ZKButtonData* data = hasFlag(ZKButtonFlag::SharedHilite) ? nullptr : findCardData(cardId, false);
+    ZKButtonData* data = hasFlag(ZKButtonFlag::SharedHilite) ? nullptr : findCardData(cardId);
     if (!data) {
         list.push_back(std::make_unique<ZKButtonData>(cardId));
         return;

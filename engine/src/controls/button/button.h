@@ -324,7 +324,9 @@ private:
     friend class ZKButtonPainter;
     friend class ZKButtonMenuBuilder;
 
-    ZKButtonData* findCardData(uint32_t cardId, bool create);
+    // The record of a card's hilite, made when there is none; finding it brings it to the front.
+    ZKButtonData& cardData(uint32_t cardId);
+    ZKButtonData* findCardData(uint32_t cardId);
     uint32_t hiliteCardId(uint32_t cardId) const;
     void applyHiliteToState(ZKHilite hilite);
     bool isMousePointInside() const;
