@@ -167,14 +167,17 @@ void joinLineFeedAfterReturn(ZKChannelReader& reader, bool bytewise, Text& text)
         text.back() = static_cast<typename Text::value_type>(kLineFeed);
 }
 
+// What a read until something counts: its terminators, or words, which end at white space.
+enum class Counted : bool { Terminators, Words };
+
 // Reading a text channel until the terminator has come `count` times, or in word mode until `count` words have.
 class TextUntilReader {
 public:
-    TextUntilReader(ZKChannelReader& reader, std::u16string terminator, bool wordMode)
-        : m_reader(reader), m_terminator(normalized(std::move(terminator))), m_wordMode(wordMode)
+    TextUntilReader(ZKChannelReader& reader, std::u16string terminator, Counted counted)
+        : m_reader(reader), m_terminator(normalized(std::move(terminator))), m_wordMode(counted == Counted::Words)
     {
         // With nothing to wait for, the reader takes what there is.
-        if (!wordMode && m_terminator.empty())
+        if (!m_wordMode && m_terminator.empty())
             m_reader.setWaits(false);
         chooseRunStops();
     }
@@ -449,13 +452,14 @@ void readLines(ZKChannelReader& reader, uint32_t count, ZKReadValue& value)
     if (NativeLineReader::suits(reader.encoding()) && value.text.empty() &&
         readNativeLines(reader, count, value, found))
         return;
-    TextUntilReader(reader, u"\n", false).read(count - found, value.text);
+    TextUntilReader(reader, u"\n", Counted::Terminators).read(count - found, value.text);
 }
 
 // Reading binary data until the terminator has come `count` times, or in word mode until `count` words have.
-void readBinaryUntil(ZKChannelReader& reader, const std::string& terminator, bool wordMode, uint32_t count,
+void readBinaryUntil(ZKChannelReader& reader, const std::string& terminator, Counted counted, uint32_t count,
                      std::string& bytes)
 {
+    const bool wordMode = counted == Counted::Words;
     if (!wordMode && terminator.empty()) {
         reader.setWaits(false);
         reader.readToEnd(bytes);
@@ -657,13 +661,14 @@ void ZKFilesReadUnits(ZKChannelReader& reader, uint32_t count, ZKReadUnit unit, 
     const bool isBinary = reader.encoding() == ZKFileEncoding::Binary;
     switch (unit) {
     case ZKReadUnit::Item:
-        return isBinary ? readBinaryUntil(reader, ",", false, count, value.bytes)
-                        : TextUntilReader(reader, u",", false).read(count, value.text);
+        return isBinary ? readBinaryUntil(reader, ",", Counted::Terminators, count, value.bytes)
+                        : TextUntilReader(reader, u",", Counted::Terminators).read(count, value.text);
     case ZKReadUnit::Line:
-        return isBinary ? readBinaryUntil(reader, "\n", false, count, value.bytes) : readLines(reader, count, value);
+        return isBinary ? readBinaryUntil(reader, "\n", Counted::Terminators, count, value.bytes)
+                        : readLines(reader, count, value);
     case ZKReadUnit::Word:
-        return isBinary ? readBinaryUntil(reader, {}, true, count, value.bytes)
-                        : TextUntilReader(reader, {}, true).read(count, value.text);
+        return isBinary ? readBinaryUntil(reader, {}, Counted::Words, count, value.bytes)
+                        : TextUntilReader(reader, {}, Counted::Words).read(count, value.text);
     default:
         break;
     }
@@ -697,9 +702,9 @@ void ZKFilesReadUntil(ZKChannelReader& reader, ZKStringRef terminator, ZKReadVal
     }
     if (isBinary) {
         const std::string native = ZKStringToStdNative(terminator);
-        return readBinaryUntil(reader, native, false, 1, value.bytes);
+        return readBinaryUntil(reader, native, Counted::Terminators, 1, value.bytes);
     }
-    TextUntilReader(reader, unitsOf(terminator), false).read(1, value.text);
+    TextUntilReader(reader, unitsOf(terminator), Counted::Terminators).read(1, value.text);
 }
 
 namespace {
