@@ -2,6 +2,7 @@
 #include "lang/sort_keys.h"
 
 #include "exec/date_time/date_conversion.h"
+#include "exec/strings/radix_sort.h"
 #include "exec/strings/text_buffer.h"
 #include "exec/strings/unit_order.h"
 
@@ -136,30 +137,17 @@ uint64_t orderedBits(double number, bool ascending)
 // it.
 std::vector<uint32_t> radixOrder(const std::vector<double>& numbers, bool ascending)
 {
-    constexpr unsigned kByteBits = CHAR_BIT;
-    constexpr size_t kBuckets = size_t{1} << kByteBits;
-    constexpr size_t kBytes = sizeof(uint64_t);
     struct Entry {
         uint64_t bits;
         uint32_t index;
     };
     std::vector<Entry> entries(numbers.size());
-    std::vector<std::array<uint32_t, kBuckets>> counts(kBytes);
-    for (uint32_t index = 0; index < numbers.size(); ++index) {
+    for (uint32_t index = 0; index < numbers.size(); ++index)
         entries[index] = {orderedBits(numbers[index], ascending), index};
-        for (size_t byte = 0; byte < kBytes; ++byte)
-            ++counts[byte][entries[index].bits >> (byte * kByteBits) & (kBuckets - 1)];
-    }
-    std::vector<Entry> sorted(entries.size());
-    for (size_t byte = 0; byte < kBytes; ++byte) {
-        std::array<uint32_t, kBuckets>& starts = counts[byte];
-        if (std::ranges::find(starts, uint32_t(entries.size())) != starts.end())
-            continue;
-        std::exclusive_scan(starts.begin(), starts.end(), starts.begin(), 0u);
-        for (const Entry& entry : entries)
-            sorted[starts[entry.bits >> (byte * kByteBits) & (kBuckets - 1)]++] = entry;
-        entries.swap(sorted);
-    }
+    std::vector<Entry> spare;
+    ZKRadixSort<sizeof(uint64_t)>(std::span(entries), spare, [](const Entry& entry, size_t byte) {
+        return uint32_t(entry.bits >> (byte * kZKRadixDigitBits) & (kZKRadixBuckets - 1));
+    });
     std::vector<uint32_t> indices(entries.size());
     std::ranges::transform(entries, indices.begin(), &Entry::index);
     return indices;

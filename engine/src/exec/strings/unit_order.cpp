@@ -2,6 +2,7 @@
 // keys at each step of the sort.
 #include "exec/strings/unit_order.h"
 
+#include "exec/strings/radix_sort.h"
 #include "foundation/text/native.h"
 
 #include <algorithm>
@@ -39,6 +40,9 @@ struct Group {
     uint32_t end;
     uint32_t depth;
 };
+
+// Below this many entries a comparison sort is quicker than counting the bytes of every entry.
+constexpr size_t kFewestForRadix = 256;
 
 // One rank for each native character.
 using NativeRanks = std::array<uint8_t, kZKNativeToUnicodeTable.size()>;
@@ -98,6 +102,20 @@ private:
                 return;
             group.depth += Packing::kUnitsPerWord;
         }
+        sortEntries(entries);
+        queueLongerRuns(group);
+    }
+
+    void sortEntries(std::span<Entry> entries)
+    {
+        // The entries stand in the order of their indices, which the radix sort keeps among equal ones. Its digits
+        // are the rest and then the word's bytes from the lowest.
+        if (entries.size() >= kFewestForRadix) {
+            return ZKRadixSort<sizeof(uint64_t) + 1>(entries, m_spare, [](const Entry& entry, size_t digit) {
+                return digit == 0 ? entry.rest
+                                  : uint32_t(entry.word >> ((digit - 1) * kZKRadixDigitBits) & (kZKRadixBuckets - 1));
+            });
+        }
         std::ranges::sort(entries, [](const Entry& left, const Entry& right) {
             if (left.word != right.word)
                 return left.word < right.word;
@@ -105,7 +123,6 @@ private:
                 return left.rest < right.rest;
             return left.index < right.index;
         });
-        queueLongerRuns(group);
     }
 
     // Each run of entries that stay equal and go on is sorted further in a later round.
@@ -175,6 +192,8 @@ private:
     bool m_ascending;
     const NativeRanks& m_ranks;
     std::vector<Entry> m_entries;
+    // The radix sort's second buffer.
+    std::vector<Entry> m_spare;
     std::vector<Group> m_groups;
 };
 
