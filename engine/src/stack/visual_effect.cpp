@@ -15,6 +15,8 @@ constexpr int kBlindHeight = 64;
 // In the coordinates of the effect's area.
 struct Box {
     int x, y, width, height;
+
+    ZKGRectangle rectangle() const { return ZKGRectangleMake(x, y, width, height); }
 };
 
 struct Offset {
@@ -107,8 +109,7 @@ private:
         if (box.width <= 0 || box.height <= 0)
             return;
         const bool scaled = box.width != m_width || box.height != m_height;
-        ZKGContextDrawImage(m_context, picture, ZKGRectangleMake(box.x, box.y, box.width, box.height),
-                            scaled ? ZKGImageFilter::Low : ZKGImageFilter::None);
+        ZKGContextDrawImage(m_context, picture, box.rectangle(), scaled ? ZKGImageFilter::Low : ZKGImageFilter::None);
     }
 
     void drawCropped(ZKGImageRef picture, Box opening) const
@@ -116,7 +117,7 @@ private:
         if (opening.width <= 0 || opening.height <= 0)
             return;
         ZKGScopedState state(m_context);
-        ZKGContextClipToRect(m_context, ZKGRectangleMake(opening.x, opening.y, opening.width, opening.height));
+        ZKGContextClipToRect(m_context, opening.rectangle());
         draw(picture, whole());
     }
 
