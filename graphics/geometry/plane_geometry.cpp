@@ -118,30 +118,20 @@ ZKGRectangle ZKGRectangleNormalize(const ZKGRectangle& rect)
 
 ZKGRectangle ZKGRectangleUnion(const ZKGRectangle& a, const ZKGRectangle& b)
 {
-    if (a.isEmpty())
-        return b;
-    if (b.isEmpty())
-        return a;
-    const float x = std::min(a.x, b.x);
-    const float y = std::min(a.y, b.y);
-    return {x, y, std::max(a.right(), b.right()) - x, std::max(a.bottom(), b.bottom()) - y};
+    return ZKGRectangleCover(a, b);
 }
 
 ZKGIntegerRectangle ZKGIntegerRectangleIntersection(const ZKGIntegerRectangle& a, const ZKGIntegerRectangle& b)
 {
-    const int64_t x = std::max(a.x, b.x);
-    const int64_t y = std::max(a.y, b.y);
-    const int64_t right = std::min(a.right(), b.right());
-    const int64_t bottom = std::min(a.bottom(), b.bottom());
-    return ZKGIntegerRectangleMake(x, y, extent(x, std::max(right, x)), extent(y, std::max(bottom, y)));
+    return ZKGRectangleOverlap(a, b);
 }
 
 ZKGIntegerRectangle ZKGRectangleGetIntegerBounds(const ZKGRectangle& rect)
 {
     const int32_t x = ZKGTruncateToInteger(std::floor(rect.x));
     const int32_t y = ZKGTruncateToInteger(std::floor(rect.y));
-    if (rect.width == 0 || rect.height == 0)
+    if (rect.isEmpty())
         return {x, y, 0, 0};
-    return {x, y, extent(x, ZKGTruncateToInteger(std::ceil(rect.x + rect.width))),
-            extent(y, ZKGTruncateToInteger(std::ceil(rect.y + rect.height)))};
+    return {x, y, extent(x, ZKGTruncateToInteger(std::ceil(rect.right()))),
+            extent(y, ZKGTruncateToInteger(std::ceil(rect.bottom())))};
 }

@@ -3,6 +3,7 @@
 // conversion at the boundary between two layers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 
@@ -42,3 +43,35 @@ struct ZKGRectangleOf {
     constexpr bool isEmpty() const { return width == 0 || height == 0; }
     bool operator==(const ZKGRectangleOf&) const = default;
 };
+
+// The part that both rectangles cover. Where they do not meet it has no width or no height, and lies at the nearer
+// corner. The result is stored in the rectangle's own types.
+template <typename Coordinate, typename Extent>
+constexpr ZKGRectangleOf<Coordinate, Extent> ZKGRectangleOverlap(const ZKGRectangleOf<Coordinate, Extent>& a,
+                                                                 const ZKGRectangleOf<Coordinate, Extent>& b)
+{
+    using Edge = ZKGEdge<Coordinate>;
+    const Edge x = std::max<Edge>(a.x, b.x);
+    const Edge y = std::max<Edge>(a.y, b.y);
+    const Edge right = std::max(std::min(a.right(), b.right()), x);
+    const Edge bottom = std::max(std::min(a.bottom(), b.bottom()), y);
+    return {static_cast<Coordinate>(x), static_cast<Coordinate>(y), static_cast<Extent>(right - x),
+            static_cast<Extent>(bottom - y)};
+}
+
+// The smallest rectangle that holds both. An operand without width or height is passed over.
+template <typename Coordinate, typename Extent>
+constexpr ZKGRectangleOf<Coordinate, Extent> ZKGRectangleCover(const ZKGRectangleOf<Coordinate, Extent>& a,
+                                                               const ZKGRectangleOf<Coordinate, Extent>& b)
+{
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    using Edge = ZKGEdge<Coordinate>;
+    const Edge x = std::min<Edge>(a.x, b.x);
+    const Edge y = std::min<Edge>(a.y, b.y);
+    return {static_cast<Coordinate>(x), static_cast<Coordinate>(y),
+            static_cast<Extent>(std::max(a.right(), b.right()) - x),
+            static_cast<Extent>(std::max(a.bottom(), b.bottom()) - y)};
+}

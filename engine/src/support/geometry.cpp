@@ -39,11 +39,6 @@ Extent overlap(Extent a, Extent b)
     return between(std::max(a.start, b.start), std::min(a.end(), b.end()));
 }
 
-Extent cover(Extent a, Extent b)
-{
-    return between(std::min(a.start, b.start), std::max(a.end(), b.end()));
-}
-
 Extent constrain(Extent extent, Extent bounds)
 {
     return {std::max(std::min(extent.start, bounds.end() - extent.length), bounds.start), extent.length};
@@ -66,11 +61,7 @@ ZKRectangle ZKRectangleInset(ZKRectangle rect, int32_t amount)
 
 ZKRectangle ZKRectangleUnion(ZKRectangle a, ZKRectangle b)
 {
-    if (a.isEmpty())
-        return b;
-    if (b.isEmpty())
-        return a;
-    return rectangleOf(cover(horizontal(a), horizontal(b)), cover(vertical(a), vertical(b)));
+    return ZKGRectangleCover(a, b);
 }
 
 ZKRectangle ZKRectangleIntersect(ZKRectangle a, ZKRectangle b)
@@ -79,7 +70,7 @@ ZKRectangle ZKRectangleIntersect(ZKRectangle a, ZKRectangle b)
         return a;
     if (b.isEmpty())
         return b;
-    return ZKRectangleIntersectBounds(a, b.x, b.y, b.width, b.height);
+    return ZKGRectangleOverlap(a, b);
 }
 
 ZKRectangle ZKRectangleIntersectBounds(ZKRectangle rect, int32_t x, int32_t y, int32_t width, int32_t height)
