@@ -50,6 +50,18 @@ TEST(Shapes, AnUnboundedRegionMeetsAWindowInTheWindow)
     EXPECT_TRUE(ZKGIntegerRectangleIntersection(window, {700, 10, 10, 10}).isEmpty());
 }
 
+// Objects' rectangles are 16-bit, and their edges are not: the overlap and the cover of two far apart still fit.
+TEST(Shapes, ObjectRectanglesMeetAndJoinAcrossTheirWholeRange)
+{
+    using Small = ZKGRectangleOf<int16_t, uint16_t>;
+    const Small left = {INT16_MIN, 0, UINT16_MAX, 10};
+    const Small right = {32000, 5, 1000, 10};
+    EXPECT_EQ(ZKGRectangleOverlap(left, right), (Small{32000, 5, 767, 5}));
+    EXPECT_EQ(ZKGRectangleCover(Small{INT16_MIN, 0, 10, 10}, Small{32000, 5, 10, 10}),
+              (Small{INT16_MIN, 0, 64778, 15}));
+    EXPECT_TRUE(ZKGRectangleOverlap(Small{0, 0, 10, 10}, Small{20, 0, 10, 10}).isEmpty());
+}
+
 TEST(Shapes, AUnionPassesOverAnEmptyOperand)
 {
     EXPECT_EQ(ZKGRectangleUnion({50, 50, 0, 9}, {1, 2, 3, 4}), (ZKGRectangle{1, 2, 3, 4}));
