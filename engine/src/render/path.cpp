@@ -38,7 +38,7 @@ private:
     ZKPath& m_path;
 };
 
-ZKPath polylineOf(std::span<const ZKPoint> points, bool half, bool closed)
+ZKPath polylineOf(std::span<const ZKPoint> points, bool half, ZKPolyline shape)
 {
     ZKPath path;
     if (points.empty())
@@ -46,13 +46,15 @@ ZKPath polylineOf(std::span<const ZKPoint> points, bool half, bool closed)
     path.moveTo(pointAt(points[0].x, points[0].y, half));
     for (const ZKPoint& point : points.subspan(1))
         path.lineTo(pointAt(point.x, point.y, half));
-    if (closed)
+    if (shape == ZKPolyline::Closed)
         path.close();
     return path;
 }
 
+enum class ArcEnd : bool { Open, ToCentre };
+
 // Arcs work in doubled units about the centre of the rectangle; `half` takes half a pixel off each radius.
-ZKPath arcOf(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool half, bool sector)
+ZKPath arcOf(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool half, ArcEnd end)
 {
     ZKPath path;
     if (arcAngle == 0 || rect.isEmpty())
@@ -62,7 +64,7 @@ ZKPath arcOf(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bo
     int32_t centerY = 2 * rect.y + rect.height;
     PathSink sink(path);
     bool full = ZKOutlineArc(sink, centerX, centerY, rect.width - inset, rect.height - inset, startAngle, arcAngle);
-    if (sector) {
+    if (end == ArcEnd::ToCentre) {
         sink.lineTo({centerX, centerY});
         path.close();
     } else if (full) {
@@ -143,26 +145,30 @@ ZKPath ZKPath::dot(int16_t x, int16_t y)
     return path;
 }
 
-ZKPath ZKPath::line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool half)
+ZKPath ZKPath::line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ZKPathAlign align)
 {
+    const bool half = align == ZKPathAlign::Centres;
     ZKPath path;
     path.moveTo(pointAt(x1, y1, half));
     path.lineTo(pointAt(x2, y2, half));
     return path;
 }
 
-ZKPath ZKPath::polyline(std::span<const ZKPoint> points, bool half)
+ZKPath ZKPath::polyline(std::span<const ZKPoint> points, ZKPathAlign align)
 {
-    return polylineOf(points, half, false);
+    const bool half = align == ZKPathAlign::Centres;
+    return polylineOf(points, half, ZKPolyline::Open);
 }
 
-ZKPath ZKPath::polygon(std::span<const ZKPoint> points, bool half)
+ZKPath ZKPath::polygon(std::span<const ZKPoint> points, ZKPathAlign align)
 {
-    return polylineOf(points, half, true);
+    const bool half = align == ZKPathAlign::Centres;
+    return polylineOf(points, half, ZKPolyline::Closed);
 }
 
-ZKPath ZKPath::segments(std::span<const ZKLineSegment> segments, bool half)
+ZKPath ZKPath::segments(std::span<const ZKLineSegment> segments, ZKPathAlign align)
 {
+    const bool half = align == ZKPathAlign::Centres;
     ZKPath path;
     for (const ZKLineSegment& segment : segments) {
         path.moveTo(pointAt(segment.x1, segment.y1, half));
@@ -171,8 +177,9 @@ ZKPath ZKPath::segments(std::span<const ZKLineSegment> segments, bool half)
     return path;
 }
 
-ZKPath ZKPath::fromPoints(std::span<const ZKPoint> points, bool half)
+ZKPath ZKPath::fromPoints(std::span<const ZKPoint> points, ZKPathAlign align)
 {
+    const bool half = align == ZKPathAlign::Centres;
     ZKPath path;
     bool starting = true;
     for (const ZKPoint& point : points) {
@@ -190,8 +197,9 @@ ZKPath ZKPath::fromPoints(std::span<const ZKPoint> points, bool half)
     return path;
 }
 
-ZKPath ZKPath::rectangle(const ZKRectangle& rect, bool half)
+ZKPath ZKPath::rectangle(const ZKRectangle& rect, ZKPathAlign align)
 {
+    const bool half = align == ZKPathAlign::Centres;
     ZKPath path;
     if (rect.isEmpty())
         return path;
@@ -208,8 +216,9 @@ ZKPath ZKPath::rectangle(const ZKRectangle& rect, bool half)
     return path;
 }
 
-ZKPath ZKPath::roundedRectangle(const ZKRectangle& rect, uint16_t radius, bool half)
+ZKPath ZKPath::roundedRectangle(const ZKRectangle& rect, uint16_t radius, ZKPathAlign align)
 {
+    const bool half = align == ZKPathAlign::Centres;
     if (rect.isEmpty() || (half && (rect.width == 1 || rect.height == 1)))
         return {};
     int32_t outset = half ? 0 : 1;
@@ -218,7 +227,7 @@ ZKPath ZKPath::roundedRectangle(const ZKRectangle& rect, uint16_t radius, bool h
     int32_t radiusX = std::min(2 * int32_t(radius), width / 2);
     int32_t radiusY = std::min(2 * int32_t(radius), height / 2);
     if (radius == 0 || (radiusX * kZKQuarterArcControl / 65536 == 0 && radiusY * kZKQuarterArcControl / 65536 == 0))
-        return rectangle(rect, half);
+        return rectangle(rect, align);
     ZKPath path;
     PathSink sink(path);
     int32_t left = 2 * rect.x + 1 - outset;
@@ -227,12 +236,14 @@ ZKPath ZKPath::roundedRectangle(const ZKRectangle& rect, uint16_t radius, bool h
     return path;
 }
 
-ZKPath ZKPath::arc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool half)
+ZKPath ZKPath::arc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, ZKPathAlign align)
 {
-    return arcOf(rect, startAngle, arcAngle, half, false);
+    const bool half = align == ZKPathAlign::Centres;
+    return arcOf(rect, startAngle, arcAngle, half, ArcEnd::Open);
 }
 
-ZKPath ZKPath::sector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool half)
+ZKPath ZKPath::sector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, ZKPathAlign align)
 {
-    return arcOf(rect, startAngle, arcAngle, half, true);
+    const bool half = align == ZKPathAlign::Centres;
+    return arcOf(rect, startAngle, arcAngle, half, ArcEnd::ToCentre);
 }

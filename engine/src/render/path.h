@@ -19,8 +19,11 @@ struct ZKPathPoint {
     bool operator==(const ZKPathPoint&) const = default;
 };
 
-// `half` moves coordinates to the centres of pixels, and the outline of a shape half a pixel inwards. Angles are in
-// degrees, counter-clockwise from the right-hand point.
+// Where a path's whole coordinates fall: on the corners of pixels, or on their centres, which also moves the outline
+// of a shape half a pixel inwards.
+enum class ZKPathAlign : bool { Corners, Centres };
+
+// Angles are in degrees, counter-clockwise from the right-hand point.
 class ZKPath {
 public:
     ZKPath() = default;
@@ -28,16 +31,16 @@ public:
     ZKPath(std::span<const ZKPathCommand> commands, std::span<const ZKPathPoint> points);
 
     static ZKPath dot(int16_t x, int16_t y);
-    static ZKPath line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool half);
-    static ZKPath polyline(std::span<const ZKPoint> points, bool half);
-    static ZKPath polygon(std::span<const ZKPoint> points, bool half);
-    static ZKPath segments(std::span<const ZKLineSegment> segments, bool half);
+    static ZKPath line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ZKPathAlign align);
+    static ZKPath polyline(std::span<const ZKPoint> points, ZKPathAlign align);
+    static ZKPath polygon(std::span<const ZKPoint> points, ZKPathAlign align);
+    static ZKPath segments(std::span<const ZKLineSegment> segments, ZKPathAlign align);
     // Separator points divide the list into subpaths, of which the last is closed.
-    static ZKPath fromPoints(std::span<const ZKPoint> points, bool half);
-    static ZKPath rectangle(const ZKRectangle& rect, bool half);
-    static ZKPath roundedRectangle(const ZKRectangle& rect, uint16_t radius, bool half);
-    static ZKPath arc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool half);
-    static ZKPath sector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, bool half);
+    static ZKPath fromPoints(std::span<const ZKPoint> points, ZKPathAlign align);
+    static ZKPath rectangle(const ZKRectangle& rect, ZKPathAlign align);
+    static ZKPath roundedRectangle(const ZKRectangle& rect, uint16_t radius, ZKPathAlign align);
+    static ZKPath arc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, ZKPathAlign align);
+    static ZKPath sector(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle, ZKPathAlign align);
 
     // The last command is End.
     std::span<const ZKPathCommand> commands() const { return m_commands; }

@@ -250,8 +250,8 @@ TEST(RasterContext, RoundedRectanglesLeaveTheirCornersAndStayInside)
 TEST(RasterContext, PathsConvertFromFixedPoint)
 {
     Canvas canvas(6, 6);
-    canvas.context().fillPath(ZKPath::rectangle(ZKRectangleMake(1, 2, 3, 2), false), false);
-    canvas.context().drawPath(ZKPath::line(0, 5, 5, 5, true));
+    canvas.context().fillPath(ZKPath::rectangle(ZKRectangleMake(1, 2, 3, 2), ZKPathAlign::Corners), false);
+    canvas.context().drawPath(ZKPath::line(0, 5, 5, 5, ZKPathAlign::Centres));
     EXPECT_EQ(canvas.row(1), "......");
     EXPECT_EQ(canvas.row(2), ".###..");
     EXPECT_EQ(canvas.row(3), ".###..");
@@ -260,8 +260,8 @@ TEST(RasterContext, PathsConvertFromFixedPoint)
 
 TEST(RasterContext, EvenOddLeavesAHoleInNestedShapes)
 {
-    ZKPath path = ZKPath::rectangle(ZKRectangleMake(0, 0, 6, 6), false);
-    ZKPath inner = ZKPath::rectangle(ZKRectangleMake(2, 2, 2, 2), false);
+    ZKPath path = ZKPath::rectangle(ZKRectangleMake(0, 0, 6, 6), ZKPathAlign::Corners);
+    ZKPath inner = ZKPath::rectangle(ZKRectangleMake(2, 2, 2, 2), ZKPathAlign::Corners);
     std::vector<ZKPathCommand> commands(path.commands().begin(), path.commands().end() - 1);
     commands.insert(commands.end(), inner.commands().begin(), inner.commands().end());
     std::vector<ZKPathPoint> points(path.points().begin(), path.points().end());

@@ -328,28 +328,30 @@ void ZKCustomPrinterPageContext::sendShape(const ZKMetaShapeMark& mark)
     // An inset outline runs inside the rectangle by half the pen, as the screen draws it: a pen of an odd width is
     // centred on pixels, and the path's own half pixel already brings the right and bottom edges in by one, so they
     // move one pixel less; a pen of an even width is centred between pixels, on whole coordinates.
-    bool half = stroked;
+    ZKPathAlign align = stroked ? ZKPathAlign::Centres : ZKPathAlign::Corners;
     if (const int32_t width = mark.insetWidth) {
         const bool odd = width % 2 == 1;
         const int32_t moved = width / 2;
         const int32_t shrunk = odd ? width - 1 : width;
         rect = ZKRectangleMake(rect.x + moved, rect.y + moved, std::max<int32_t>(rect.width - shrunk, 0),
                                std::max<int32_t>(rect.height - shrunk, 0));
-        half = stroked && odd;
+        align = stroked && odd ? ZKPathAlign::Centres : ZKPathAlign::Corners;
     }
     switch (mark.kind) {
     case ZKMarkKind::Rectangle:
         if (stroked && rect.height == 1)
-            return sendPath(mark, ZKPath::line(rect.x, rect.y, rect.x + rect.width - 1, rect.y, true), false);
+            return sendPath(mark, ZKPath::line(rect.x, rect.y, rect.x + rect.width - 1, rect.y, ZKPathAlign::Centres),
+                            false);
         if (stroked && rect.width == 1)
-            return sendPath(mark, ZKPath::line(rect.x, rect.y, rect.x, rect.y + rect.height - 1, true), false);
-        return sendPath(mark, ZKPath::rectangle(rect, half), false);
+            return sendPath(mark, ZKPath::line(rect.x, rect.y, rect.x, rect.y + rect.height - 1, ZKPathAlign::Centres),
+                            false);
+        return sendPath(mark, ZKPath::rectangle(rect, align), false);
     case ZKMarkKind::RoundRectangle:
-        return sendPath(mark, ZKPath::roundedRectangle(rect, mark.radius / 2, half), false);
+        return sendPath(mark, ZKPath::roundedRectangle(rect, mark.radius / 2, align), false);
     default:
         return sendPath(mark,
-                        mark.closed ? ZKPath::sector(rect, mark.startAngle, mark.arcAngle, half)
-                                    : ZKPath::arc(rect, mark.startAngle, mark.arcAngle, half),
+                        mark.closed ? ZKPath::sector(rect, mark.startAngle, mark.arcAngle, align)
+                                    : ZKPath::arc(rect, mark.startAngle, mark.arcAngle, align),
                         false);
     }
 }
@@ -435,12 +437,14 @@ void ZKCustomPrinterPageContext::drawMark(const ZKMetaMark& mark)
     switch (mark.kind) {
     case ZKMarkKind::Line: {
         const ZKLineSegment& line = static_cast<const ZKMetaLineMark&>(mark).line;
-        return sendPath(mark, ZKPath::line(line.x1, line.y1, line.x2, line.y2, true), false);
+        return sendPath(mark, ZKPath::line(line.x1, line.y1, line.x2, line.y2, ZKPathAlign::Centres), false);
     }
     case ZKMarkKind::Polygon: {
         const auto& polygon = static_cast<const ZKMetaPolygonMark&>(mark);
         const bool closed = polygon.closed || !mark.stroke;
-        return sendPath(mark, closed ? ZKPath::polygon(polygon.points, true) : ZKPath::polyline(polygon.points, true),
+        return sendPath(mark,
+                        closed ? ZKPath::polygon(polygon.points, ZKPathAlign::Centres)
+                               : ZKPath::polyline(polygon.points, ZKPathAlign::Centres),
                         false);
     }
     case ZKMarkKind::Text:
