@@ -143,7 +143,7 @@ public:
     virtual void fillArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle,
                          ZKShapeInset inset = ZKShapeInset::None) = 0;
     virtual void drawPath(const ZKPath& path) = 0;
-    virtual void fillPath(const ZKPath& path, bool evenOdd) = 0;
+    virtual void fillPath(const ZKPath& path, ZKGFillRule rule) = 0;
 
     // Metafiles and links are for printers; on the screen they do nothing.
     virtual void drawPicture(std::span<const uint8_t> bytes, bool copy, const ZKRectangle& source,

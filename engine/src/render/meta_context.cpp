@@ -125,7 +125,8 @@ void drawLeaf(ZKGraphicsContext& context, const ZKMetaMark& mark)
     case ZKMarkKind::Path: {
         const auto& recorded = static_cast<const ZKMetaPathMark&>(mark);
         const ZKPath path(recorded.commands, recorded.points);
-        return mark.stroke ? context.drawPath(path) : context.fillPath(path, recorded.evenOdd);
+        return mark.stroke ? context.drawPath(path)
+                           : context.fillPath(path, recorded.evenOdd ? ZKGFillRule::EvenOdd : ZKGFillRule::NonZero);
     }
     case ZKMarkKind::Theme:
     case ZKMarkKind::Group:
@@ -643,10 +644,10 @@ void ZKMetaContext::drawPath(const ZKPath& path)
     recordPath(path, Paint::Stroke);
 }
 
-void ZKMetaContext::fillPath(const ZKPath& path, bool evenOdd)
+void ZKMetaContext::fillPath(const ZKPath& path, ZKGFillRule rule)
 {
     if (ZKMetaPathMark* mark = recordPath(path, Paint::Fill))
-        mark->evenOdd = evenOdd;
+        mark->evenOdd = rule == ZKGFillRule::EvenOdd;
 }
 
 void ZKMetaContext::drawPicture(std::span<const uint8_t> bytes, bool, const ZKRectangle& source,

@@ -208,7 +208,7 @@ public:
     void fillArc(const ZKRectangle& rect, uint16_t startAngle, uint16_t arcAngle,
                  ZKShapeInset inset = ZKShapeInset::None) override;
     void drawPath(const ZKPath& path) override;
-    void fillPath(const ZKPath& path, bool evenOdd) override;
+    void fillPath(const ZKPath& path, ZKGFillRule rule) override;
     void drawPicture(std::span<const uint8_t> bytes, bool copy, const ZKRectangle& source,
                      const ZKRectangle& destination) override;
     void addLink(const ZKRectangle&, ZKStringRef) override {}

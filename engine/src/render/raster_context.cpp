@@ -602,11 +602,11 @@ void ZKRasterContext::drawPath(const ZKPath& path)
     strokePending();
 }
 
-void ZKRasterContext::fillPath(const ZKPath& path, bool evenOdd)
+void ZKRasterContext::fillPath(const ZKPath& path, ZKGFillRule rule)
 {
     ZKGContextRef context = m_context.get();
     ZKGScopedState state(context);
-    if (evenOdd)
+    if (rule == ZKGFillRule::EvenOdd)
         ZKGContextSetFillRule(context, ZKGFillRule::EvenOdd);
     addPath(context, path);
     fillPending();

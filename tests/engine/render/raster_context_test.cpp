@@ -250,7 +250,8 @@ TEST(RasterContext, RoundedRectanglesLeaveTheirCornersAndStayInside)
 TEST(RasterContext, PathsConvertFromFixedPoint)
 {
     Canvas canvas(6, 6);
-    canvas.context().fillPath(ZKPath::rectangle(ZKRectangleMake(1, 2, 3, 2), ZKPathAlign::Corners), false);
+    canvas.context().fillPath(ZKPath::rectangle(ZKRectangleMake(1, 2, 3, 2), ZKPathAlign::Corners),
+                              ZKGFillRule::NonZero);
     canvas.context().drawPath(ZKPath::line(0, 5, 5, 5, ZKPathAlign::Centres));
     EXPECT_EQ(canvas.row(1), "......");
     EXPECT_EQ(canvas.row(2), ".###..");
@@ -269,9 +270,9 @@ TEST(RasterContext, EvenOddLeavesAHoleInNestedShapes)
     ZKPath both(commands, points);
 
     Canvas nonZero(6, 6);
-    nonZero.context().fillPath(both, false);
+    nonZero.context().fillPath(both, ZKGFillRule::NonZero);
     Canvas evenOdd(6, 6);
-    evenOdd.context().fillPath(both, true);
+    evenOdd.context().fillPath(both, ZKGFillRule::EvenOdd);
     EXPECT_EQ(nonZero.at(3, 3), kRed);
     EXPECT_EQ(evenOdd.at(3, 3), kClear);
     EXPECT_EQ(evenOdd.at(0, 0), kRed);

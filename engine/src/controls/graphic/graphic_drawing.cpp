@@ -79,7 +79,8 @@ void ZKGraphic::fillPolygons(ZKGraphicsContext& context, std::span<const ZKPoint
     auto rule = ZKGraphicStoredFillRule((flags() & ZKBits(ZKGraphicFlag::FillRule).mask) >> kZKGraphicFillRuleShift);
     bool ruled = rule == ZKGraphicStoredFillRule::NonZero || rule == ZKGraphicStoredFillRule::EvenOdd;
     if (ruled && hasFlag(ZKGraphicFlag::Antialiased)) {
-        context.fillPath(ZKPath::fromPoints(points, ZKPathAlign::Corners), rule == ZKGraphicStoredFillRule::EvenOdd);
+        context.fillPath(ZKPath::fromPoints(points, ZKPathAlign::Corners),
+                         rule == ZKGraphicStoredFillRule::EvenOdd ? ZKGFillRule::EvenOdd : ZKGFillRule::NonZero);
         return;
     }
     forEachPart(points, [&](std::span<const ZKPoint> part) {
