@@ -23,8 +23,9 @@ bool hidesBelow(const ZKTileCacheLayer& layer)
     return layer.opaque && layer.opacity == 255 && copies;
 }
 
-// A cell's run of scenery becomes a tile: the one kept for the same run of last frame's layers, or a new one.
-void closeCell(ZKTileCache& cache, int32_t column, int32_t row, bool opaque)
+// A cell's run of scenery becomes a tile: the one kept for the same run of last frame's layers, or a new one, which
+// takes the coverage given.
+void closeCell(ZKTileCache& cache, int32_t column, int32_t row, uint8_t coverage)
 {
     ZKTileFrameCell& cell = cache.frameCell(column, row);
     uint32_t number = kZKNoTile;
@@ -47,14 +48,14 @@ void closeCell(ZKTileCache& cache, int32_t column, int32_t row, bool opaque)
         entry.last = cell.lastNew;
         entry.column = column;
         entry.row = row;
-        entry.coverage = opaque ? kZKTileOpaque : kZKTilePartial;
+        entry.coverage = coverage;
         cache.pendingScenery.push_back(number);
     }
-    uint8_t coverage = cache.tile(number).coverage;
-    if (coverage != 0)
+    const uint8_t covered = cache.tile(number).coverage;
+    if (covered != 0)
         cache.display.push_back({.tile = number});
     cell = {};
-    cell.closed = coverage == kZKTileOpaque;
+    cell.closed = covered == kZKTileOpaque;
 }
 
 uint32_t takeSpriteSlot(ZKTileCache& cache, ZKTileCacheLayer& layer)
@@ -142,7 +143,7 @@ void closeRunsUnder(ZKTileCache& cache, const ZKCellRange& cells)
     for (int32_t row = cells.top; row < cells.bottom; row++) {
         for (int32_t column = cells.left; column < cells.right; column++) {
             if (cache.frameCell(column, row).hasRun())
-                closeCell(cache, column, row, false);
+                closeCell(cache, column, row, kZKTilePartial);
         }
     }
 }
@@ -248,7 +249,7 @@ void ZKTileCacheRenderScenery(ZKTileCache* cache, ZKTileCacheLayer& layer)
             cell.lastNew = number;
             cell.lastOld = old;
             if (hides && inner.contains(column, row))
-                closeCell(*cache, column, row, true);
+                closeCell(*cache, column, row, kZKTileOpaque);
         }
     }
     layer.id = number;
