@@ -41,8 +41,11 @@ std::string formatLetters(uint32_t number, char first)
     return letters;
 }
 
-std::string formatRoman(uint32_t number, bool upper)
+enum class LetterCase : bool { Lower, Upper };
+
+std::string formatRoman(uint32_t number, LetterCase letters)
 {
+    const bool upper = letters == LetterCase::Upper;
     number = std::min(number, kLargestRoman);
     std::string numeral;
     for (const RomanDigit& digit : kRomanDigits) {
@@ -94,9 +97,9 @@ std::string ZKFormatListLabel(ZKListStyle style, uint32_t number)
     case ZKListStyle::UpperLatin:
         return formatLetters(number, 'A') + '.';
     case ZKListStyle::LowerRoman:
-        return formatRoman(number, false) + '.';
+        return formatRoman(number, LetterCase::Lower) + '.';
     case ZKListStyle::UpperRoman:
-        return formatRoman(number, true) + '.';
+        return formatRoman(number, LetterCase::Upper) + '.';
     default:
         return {};
     }
