@@ -294,10 +294,13 @@ bool isCharacterTag(Tag tag)
     return static_cast<uint8_t>(tag) >= kFirstCharacterTag;
 }
 
+// What the reader is given: bytes, which a meta tag may say are UTF-8, or a Unicode string written out as UTF-8.
+enum class HtmlSource : bool { Bytes, Unicode };
+
 class HtmlReader {
 public:
-    HtmlReader(std::string_view input, bool utf8, bool unicodeInput)
-        : m_input(input), m_utf8(utf8), m_unicodeInput(unicodeInput)
+    HtmlReader(std::string_view input, HtmlSource source)
+        : m_input(input), m_utf8(source == HtmlSource::Unicode), m_unicodeInput(source == HtmlSource::Unicode)
     {
         m_stack.emplace_back();
     }
@@ -884,10 +887,10 @@ ZKParagraphList readString(ZKStringRef string)
     if (ZKStringIsNative(string)) {
         uint32_t length = 0;
         const ZKNativeChar* chars = ZKStringGetNativeCharPtrAndLength(string, length);
-        return HtmlReader(std::string_view(reinterpret_cast<const char*>(chars), length), false, false).read();
+        return HtmlReader(std::string_view(reinterpret_cast<const char*>(chars), length), HtmlSource::Bytes).read();
     }
     const std::string utf8 = ZKStringToStdUTF8(string);
-    return HtmlReader(utf8, true, true).read();
+    return HtmlReader(utf8, HtmlSource::Unicode).read();
 }
 
 } // namespace
@@ -899,6 +902,6 @@ ZKParagraphList ZKImportHtmlText(ZKValueRef value)
     if (ZKNameRef name = ZKValueAs<ZKNameRef>(value))
         return readString(ZKNameGetString(name));
     if (ZKDataRef data = ZKValueAs<ZKDataRef>(value))
-        return HtmlReader(ZKDataGetChars(data), false, false).read();
-    return HtmlReader({}, false, false).read();
+        return HtmlReader(ZKDataGetChars(data), HtmlSource::Bytes).read();
+    return HtmlReader({}, HtmlSource::Bytes).read();
 }
