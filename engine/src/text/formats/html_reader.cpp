@@ -456,10 +456,13 @@ private:
         m_paragraphPending = true;
     }
 
-    // Pops down to and including the nearest entry of the tag; with `withinParagraph`, the search stops at
+    // Pops down to and including the nearest entry of the tag; within the paragraph, the search stops at
     // paragraph-level entries.
-    void popTo(Tag tag, bool withinParagraph)
+    enum class Search : bool { Anywhere, WithinParagraph };
+
+    void popTo(Tag tag, Search search)
     {
+        const bool withinParagraph = search == Search::WithinParagraph;
         for (size_t index = m_stack.size(); index-- > 1;) {
             if (m_stack[index].tag == tag) {
                 m_stack.resize(index);
@@ -680,7 +683,7 @@ private:
     {
         endParagraph();
         if (closing) {
-            popTo(tag, false);
+            popTo(tag, Search::Anywhere);
             return;
         }
         createParagraph(std::nullopt);
@@ -763,7 +766,7 @@ private:
                             : decodeUtf8(cursor, shown.data() + shown.size());
         if (prepareText())
             appendCodePoint(codePoint);
-        popTo(Tag::Img, true);
+        popTo(Tag::Img, Search::WithinParagraph);
     }
 
     void handleMeta(const Attributes& attributes)
@@ -815,7 +818,7 @@ private:
     {
         const Tag code = tag == Tag::Strong ? Tag::Bold : tag == Tag::Em ? Tag::Italic : tag;
         if (closing) {
-            popTo(code, true);
+            popTo(code, Search::WithinParagraph);
             return;
         }
         StackEntry entry{code, top()};
