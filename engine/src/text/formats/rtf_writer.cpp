@@ -349,7 +349,7 @@ private:
                      "\\leveljc0\\levelstartat1\\levelfollow0{\\leveltext\\'02\\'0" + std::to_string(level) +
                      ".;}{\\levelnumbers\\'01;}";
         }
-        writeFormatting(CharState(), m_default, false);
+        writeFormatting(CharState(), m_default, Background::Omitted);
         m_out += "}\n";
     }
 
@@ -396,7 +396,7 @@ private:
             attrs.listIndent ? -std::abs(*attrs.listIndent) : -std::abs(attrs.firstIndent.value_or(0));
         m_out += "\\tx" + std::to_string(-first * kTwipsPerPixel) + "\\ls" + std::to_string(listNumber) + "\\ilvl" +
                  std::to_string(std::min<uint32_t>(attrs.listDepth - 1, kMaxRtfListLevels - 1)) + "{\\listtext\\tab";
-        writeFormatting(m_stack.back(), m_default, false);
+        writeFormatting(m_stack.back(), m_default, Background::Omitted);
         if (ZKListStyleIsBullet(attrs.listStyle))
             m_out += "\\u" + std::to_string(ZKListStyleGetBulletChar(attrs.listStyle)) + ".\\tab}";
         else if (ZKListStyleIsNumbered(attrs.listStyle))
@@ -487,7 +487,10 @@ private:
         }
     }
 
-    void writeFormatting(const CharState& from, const CharState& to, bool withBackground)
+    // Runs of text carry their background colour; list levels and list labels leave it out.
+    enum class Background : bool { Omitted, Written };
+
+    void writeFormatting(const CharState& from, const CharState& to, Background background)
     {
         const std::tuple<bool, bool, const char*, const char*> switches[] = {
             {from.italic, to.italic, "\\i ", "\\i0 "},
@@ -506,14 +509,14 @@ private:
             m_out += "\\fs" + std::to_string(to.size) + ' ';
         if (from.color != to.color)
             m_out += "\\cf" + std::to_string(to.color + 1) + ' ';
-        if (withBackground && to.background >= 0 && from.background != to.background)
+        if (background == Background::Written && to.background >= 0 && from.background != to.background)
             m_out += "\\cb" + std::to_string(to.background + 1) + "\\chcbpat" + std::to_string(to.background + 1) + ' ';
     }
 
     void writeRun(ZKStringRef text, const CharState& state, ZKTextRange range)
     {
         openGroups(state);
-        writeFormatting(m_stack.back(), state, true);
+        writeFormatting(m_stack.back(), state, Background::Written);
         m_stack.back() = state;
         appendText(m_out, text, range);
     }
