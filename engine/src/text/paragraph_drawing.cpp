@@ -146,8 +146,12 @@ private:
         return run.block->isVisited() ? m_drawing.linkVisitedColor : m_drawing.linkColor;
     }
 
-    void setRunColor(const ZKBlockRun& run, bool selected)
+    // Selected text may be drawn in a colour of its own.
+    enum class Shown : bool { Plain, Selected };
+
+    void setRunColor(const ZKBlockRun& run, Shown shown)
     {
+        const bool selected = shown == Shown::Selected;
         // Text the colour of the hilite would vanish in the native look's selection.
         if (selected && m_drawing.hasNativeSelection && m_drawing.hiliteHidesText) {
             m_host.setTextPaint(m_context, ZKTextPaint::Background);
@@ -182,7 +186,7 @@ private:
         const ZKTextRange selected = {std::max(selection.start, run.range.start),
                                       std::min(selection.end, run.range.end)};
         if (selected.isEmpty()) {
-            setRunColor(run, false);
+            setRunColor(run, Shown::Plain);
             drawTextAndDecorations(run, x, baseline, opaque);
         } else {
             drawSelectedRun(place, run, x, baseline, opaque, selected);
@@ -199,17 +203,17 @@ private:
         const float low = std::min(a, b);
         const float high = std::max(a, b);
         const float right = x + run.width;
-        const auto pass = [&](float from, float to, bool isSelected) {
+        const auto pass = [&](float from, float to, Shown shown) {
             if (to <= from)
                 return;
             ZKScopedGraphicsState clip(m_context);
             m_context.clipToRect(rectFromEdges(from, place.top, to, place.top + place.height));
-            setRunColor(run, isSelected);
+            setRunColor(run, shown);
             drawTextAndDecorations(run, x, baseline, opaque);
         };
-        pass(x - 1, low, false);
-        pass(high, right + 1, false);
-        pass(low, high, true);
+        pass(x - 1, low, Shown::Plain);
+        pass(high, right + 1, Shown::Plain);
+        pass(low, high, Shown::Selected);
     }
 
     void drawTextAndDecorations(const ZKBlockRun& run, float x, int32_t baseline, bool opaque)
