@@ -2,6 +2,7 @@
 #include "exec/printing/custom_printer_page.h"
 
 #include "foundation/string.h"
+#include "foundation/text/text_view.h"
 #include "graphics/context/context.h"
 #include "graphics/context/immutable_image.h"
 #include "graphics/text/platform_font.h"
@@ -69,32 +70,20 @@ ZKPrinterTransform multiply(const ZKPrinterTransform& outer, const ZKPrinterTran
 // The UTF-8 of a run, and for each of its bytes the glyph of the character that the byte belongs to.
 void encodeRun(const ZKGGlyphRun& run, std::string& text, std::vector<uint32_t>& clusters)
 {
-    const std::u16string_view units = run.characters;
-    for (size_t i = 0; i < units.size(); ++i) {
-        char32_t code = units[i];
-        const size_t first = i;
-        if (code >= 0xD800 && code < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
-            code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
-        char bytes[4];
-        size_t count = 0;
-        if (code < 0x80) {
-            bytes[count++] = char(code);
-        } else if (code < 0x800) {
-            bytes[count++] = char(0xC0 | code >> 6);
-            bytes[count++] = char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            bytes[count++] = char(0xE0 | code >> 12);
-            bytes[count++] = char(0x80 | (code >> 6 & 0x3F));
-            bytes[count++] = char(0x80 | (code & 0x3F));
-        } else {
-            bytes[count++] = char(0xF0 | code >> 18);
-            bytes[count++] = char(0x80 | (code >> 12 & 0x3F));
-            bytes[count++] = char(0x80 | (code >> 6 & 0x3F));
-            bytes[count++] = char(0x80 | (code & 0x3F));
-        }
-        const uint32_t glyph = first < run.clusters.size() ? run.clusters[first] : 0;
-        text.append(bytes, count);
-        clusters.insert(clusters.end(), count, glyph);
+    const auto unitCount = static_cast<uint32_t>(run.characters.size());
+    const size_t start = text.size();
+    text.resize(start + ZKUTF8Encode(run.characters.data(), unitCount, nullptr, 0));
+    auto* bytes = reinterpret_cast<uint8_t*>(text.data() + start);
+    const auto byteCount = static_cast<uint32_t>(text.size() - start);
+    ZKUTF8Encode(run.characters.data(), unitCount, bytes, byteCount);
+    size_t unit = 0;
+    for (uint32_t offset = 0; offset < byteCount;) {
+        ZKCodepoint codepoint = 0;
+        const uint32_t length = ZKUTF8DecodeOne(bytes + offset, byteCount - offset, codepoint);
+        const uint32_t glyph = unit < run.clusters.size() ? run.clusters[unit] : 0;
+        clusters.insert(clusters.end(), length, glyph);
+        offset += length;
+        unit += ZKUnicodeUnitCount(codepoint);
     }
 }
 
