@@ -1,3 +1,4 @@
+// Binary patches of a standalone's engine: equal and empty files, and patches that turn the old file into the new.
 #include "ide/binary_patch.h"
 
 #include <gtest/gtest.h>

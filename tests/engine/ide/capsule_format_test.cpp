@@ -1,3 +1,4 @@
+// The capsule of a standalone: its headers, its scrambling block by block, and the byte order of deployed files.
 #include "ide/capsule_format.h"
 #include "ide/deploy_files.h"
 

@@ -1,3 +1,4 @@
+// Building a standalone from an ELF engine: where the capsule goes, what moves, and the engines that are refused.
 #include "../../foundation/scratch_folder.h"
 #include "ide/capsule_reader.h"
 #include "ide/deploy_elf.h"

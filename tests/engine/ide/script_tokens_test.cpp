@@ -1,3 +1,4 @@
+// The script editor's tokens and colours: each kind of token, comments over lines, graphemes and keywords.
 #include "controls/field/field.h"
 #include "foundation/string.h"
 #include "ide/script_colorizer.h"

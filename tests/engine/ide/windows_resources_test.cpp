@@ -1,3 +1,4 @@
+// The resource tree of a Windows standalone: hostile trees are refused, and entries keep their order.
 #include "ide/deploy_errors.h"
 #include "ide/windows_resources.h"
 #include "system/io_handle.h"

@@ -1,3 +1,4 @@
+// The meta context that records pages for printers: shared pens and brushes, marks, text, layers and rasters.
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "graphics/context/context.h"
