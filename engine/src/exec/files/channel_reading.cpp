@@ -5,6 +5,7 @@
 #include "foundation/data.h"
 #include "foundation/string.h"
 #include "foundation/text/native.h"
+#include "foundation/text/text_view.h"
 #include "lang/execution_context.h"
 #include "support/exec_errors.h"
 #include "system/io_handle.h"
@@ -30,22 +31,14 @@ constexpr char16_t kVerticalTab = u'\v';
 constexpr char16_t kLineSeparator = u'\u2028';
 constexpr char16_t kParagraphSeparator = u'\u2029';
 constexpr ZKUniChar kEndOfTransmission = 4;
-constexpr ZKCodepoint kFirstSupplementary = 0x10000;
-constexpr ZKCodepoint kHighSurrogateFirst = 0xD800;
-constexpr ZKCodepoint kHighSurrogateLast = 0xDBFF;
 constexpr int kStandardInput = 0;
 // A line end of two characters takes two units at most.
 constexpr size_t kLineEndRoom = 2;
 
 void appendCodepoint(std::u16string& text, ZKCodepoint codepoint)
 {
-    if (codepoint < kFirstSupplementary) {
-        text.push_back(static_cast<char16_t>(codepoint));
-        return;
-    }
     ZKUniChar units[2];
-    ZKStringCodepointToSurrogates(codepoint, units);
-    text.append({static_cast<char16_t>(units[0]), static_cast<char16_t>(units[1])});
+    text.append(units, ZKStringCodepointToSurrogates(codepoint, units));
 }
 
 // The characters of the Unicode White_Space property.
@@ -260,14 +253,7 @@ private:
             const size_t length = ZKUTF8DecodeOne(next, static_cast<size_t>(end - next), codepoint);
             if (length == 0)
                 break;
-            if (codepoint < kFirstSupplementary) {
-                *out++ = static_cast<char16_t>(codepoint);
-            } else {
-                ZKUniChar pair[2];
-                ZKStringCodepointToSurrogates(codepoint, pair);
-                *out++ = static_cast<char16_t>(pair[0]);
-                *out++ = static_cast<char16_t>(pair[1]);
-            }
+            out += ZKStringCodepointToSurrogates(codepoint, out);
             next += length;
         }
         written = static_cast<size_t>(out - units);
@@ -648,8 +634,7 @@ void readTextUnits(ZKChannelReader& reader, uint32_t count, ZKReadUnit unit, std
     for (uint32_t read = 0; read < count && reader.readCodepoint(codepoint); ++read) {
         appendCodepoint(text, codepoint);
         // A high surrogate read as a unit of its own waits for its partner.
-        const bool isHighSurrogate = codepoint >= kHighSurrogateFirst && codepoint <= kHighSurrogateLast;
-        if (unit == ZKReadUnit::Codepoint && isHighSurrogate && reader.readCodepoint(codepoint))
+        if (unit == ZKReadUnit::Codepoint && ZKUnicodeIsHighSurrogate(codepoint) && reader.readCodepoint(codepoint))
             appendCodepoint(text, codepoint);
     }
 }
