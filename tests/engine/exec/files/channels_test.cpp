@@ -116,6 +116,11 @@ TEST(ChannelReadingTest, Utf8KeepsTheMarkAndReplacesCutSequences)
     // A lead byte inside a sequence ends it, and starts the next character.
     EXPECT_EQ(ChannelReading("\xC3\xC3\xA9", ZKFileEncoding::UTF8).units(2, ZKReadUnit::Codepoint),
               Read("\xEF\xBF\xBD\xC3\xA9", kNormal));
+    // A character past the first plane is one code point, whether read as one or in a line.
+    const std::string smile = "\xF0\x9F\x98\x80";
+    EXPECT_EQ(ChannelReading(smile + "!", ZKFileEncoding::UTF8).units(1, ZKReadUnit::Codepoint), Read(smile, kNormal));
+    EXPECT_EQ(ChannelReading(smile + "é\n", ZKFileEncoding::UTF8).units(1, ZKReadUnit::Line),
+              Read(smile + "é\n", kNormal));
 }
 
 TEST(ChannelReadingTest, CharactersAreGraphemeClusters)
