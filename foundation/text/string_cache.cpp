@@ -58,7 +58,7 @@ void ZKStringCache::remember(uint64_t key, ZKTextView delimiter, ZKStringPositio
                                 [](const Slot& left, const Slot& right) { return left.lastUse < right.lastUse; });
         slot->key = key;
         slot->delimiter.resize(delimiter.length());
-        ZKTextConvert(delimiter, slot->delimiter.data(), false);
+        ZKTextConvert(delimiter, slot->delimiter.data(), ZKTextStorage::Wide);
     }
     slot->lastUse = ++m_clock;
     slot->position = position;
@@ -108,7 +108,7 @@ void ZKStringCache::recordStart(uint64_t key, ZKTextView delimiter, ZKStringPosi
         starts->slack = slack;
         starts->offsets.clear();
         starts->delimiter.resize(delimiter.length());
-        ZKTextConvert(delimiter, starts->delimiter.data(), false);
+        ZKTextConvert(delimiter, starts->delimiter.data(), ZKTextStorage::Wide);
     }
     starts->lastUse = ++m_clock;
     if (position.index == starts->offsets.size())

@@ -28,9 +28,9 @@ constexpr Constant kConstants[] = {
 // Strings of one native character are shared, so that walking a text character by character allocates nothing.
 std::array<ZKStringRef, 256> gSingleCharStrings;
 
-bool createInStorage(ZKTextView text, bool isNative, ZKStringRef& result)
+bool createInStorage(ZKTextView text, ZKTextStorage storage, ZKStringRef& result)
 {
-    ZKStringRef string = ZKStringAllocate(text.length(), isNative);
+    ZKStringRef string = ZKStringAllocate(text.length(), storage);
     if (!string)
         return false;
     ZKStringWrite(string, 0, text);
@@ -42,7 +42,8 @@ bool createSingleChar(ZKNativeChar code, ZKStringRef& result)
 {
     ZKStringRef& shared = gSingleCharStrings[code];
     // One of its owners may have converted it.
-    if (shared ? !ZKStringIsNative(shared) && !ZKStringNativize(shared) : !createInStorage({&code, 1}, true, shared))
+    if (shared ? !ZKStringIsNative(shared) && !ZKStringNativize(shared)
+               : !createInStorage({&code, 1}, ZKTextStorage::Native, shared))
         return false;
     result = ZKValueRetain(shared);
     return true;
@@ -59,7 +60,7 @@ bool join(std::span<const ZKTextView> parts, ZKStringRef& result)
     if (length == 0)
         return ZKStringCopy(kZKEmptyString, result);
 
-    ZKStringRef string = ZKStringAllocate(length, isNative);
+    ZKStringRef string = ZKStringAllocate(length, ZKTextStorageOf(isNative));
     if (!string)
         return false;
     uint32_t at = 0;
@@ -90,10 +91,10 @@ bool releaseOnSuccess(bool succeeded, ZKStringRef string)
     return succeeded;
 }
 
-uint32_t copyOut(ZKStringRef string, ZKRange range, void* buffer, bool bufferIsNative)
+uint32_t copyOut(ZKStringRef string, ZKRange range, void* buffer, ZKTextStorage bufferStorage)
 {
     ZKTextView text = ZKStringGetView(string).slice(range);
-    ZKTextConvert(text, buffer, bufferIsNative);
+    ZKTextConvert(text, buffer, bufferStorage);
     return text.length();
 }
 
@@ -102,7 +103,7 @@ uint32_t copyOut(ZKStringRef string, ZKRange range, void* buffer, bool bufferIsN
 bool __ZKStringInitialize()
 {
     for (const Constant& constant : kConstants) {
-        if (!createInStorage(ZKTextView(constant.text), true, *constant.string))
+        if (!createInStorage(ZKTextView(constant.text), ZKTextStorage::Native, *constant.string))
             return false;
     }
     return true;
@@ -134,7 +135,8 @@ bool ZKStringCreateWithNativeChars(const ZKNativeChar* chars, uint32_t count, ZK
         result = ZKValueRetain(kZKEmptyString);
         return true;
     }
-    return count == 1 ? createSingleChar(chars[0], result) : createInStorage({chars, count}, true, result);
+    return count == 1 ? createSingleChar(chars[0], result)
+                      : createInStorage({chars, count}, ZKTextStorage::Native, result);
 }
 
 bool ZKStringCreateWithChars(const ZKUniChar* units, uint32_t count, ZKStringRef& result)
@@ -143,7 +145,7 @@ bool ZKStringCreateWithChars(const ZKUniChar* units, uint32_t count, ZKStringRef
     if (count == 0 || (count == 1 && ZKUnicodeCharToNative(units[0], code)))
         return ZKStringCreateWithNativeChars(&code, count, result);
     ZKTextView text(units, count);
-    return createInStorage(text, ZKTextCanBeNative(text), result);
+    return createInStorage(text, ZKTextStorageOf(ZKTextCanBeNative(text)), result);
 }
 
 bool ZKStringCreateWithView(ZKTextView text, ZKStringRef& result)
@@ -229,7 +231,7 @@ bool ZKStringCopySubstringAndRelease(ZKStringRef string, ZKRange range, ZKString
 bool ZKStringMutableCopySubstring(ZKStringRef string, ZKRange range, ZKStringRef& result)
 {
     ZKTextView text = ZKStringGetView(string).slice(range);
-    if (!createInStorage(text, text.isNative(), result))
+    if (!createInStorage(text, ZKTextStorageOf(text.isNative()), result))
         return false;
     result->flags |= kZKStringFlagMutable;
     return true;
@@ -242,24 +244,24 @@ bool ZKStringMutableCopySubstringAndRelease(ZKStringRef string, ZKRange range, Z
 
 uint32_t ZKStringGetChars(ZKStringRef string, ZKRange range, ZKUniChar* units)
 {
-    return copyOut(string, range, units, false);
+    return copyOut(string, range, units, ZKTextStorage::Wide);
 }
 
 uint32_t ZKStringGetNativeChars(ZKStringRef string, ZKRange range, ZKNativeChar* chars)
 {
-    return copyOut(string, range, chars, true);
+    return copyOut(string, range, chars, ZKTextStorage::Native);
 }
 
 std::string ZKStringToStdNative(ZKStringRef string)
 {
     std::string chars(string->length, '\0');
-    copyOut(string, kZKRangeAll, chars.data(), true);
+    copyOut(string, kZKRangeAll, chars.data(), ZKTextStorage::Native);
     return chars;
 }
 
 std::u16string ZKStringToStdUTF16(ZKStringRef string)
 {
     std::u16string units(string->length, u'\0');
-    copyOut(string, kZKRangeAll, units.data(), false);
+    copyOut(string, kZKRangeAll, units.data(), ZKTextStorage::Wide);
     return units;
 }

@@ -269,7 +269,7 @@ bool ZKStringCreateWithDataAsLatin1(ZKDataRef data, ZKStringRef& result)
     Bytes bytes = ZKDataGetBytes(data);
     if (bytes.empty())
         return ZKStringCopy(kZKEmptyString, result);
-    ZKStringRef string = ZKStringAllocate(bytes.size(), false);
+    ZKStringRef string = ZKStringAllocate(bytes.size(), ZKTextStorage::Wide);
     if (!string)
         return false;
     std::copy(bytes.begin(), bytes.end(), static_cast<ZKUniChar*>(string->chars));
@@ -358,7 +358,7 @@ bool ZKStringConvertToCString(ZKStringRef string, char*& chars)
 {
     if (!allocateTerminated(ZKStringGetLength(string), chars))
         return false;
-    ZKTextConvert(ZKStringGetView(string), chars, true);
+    ZKTextConvert(ZKStringGetView(string), chars, ZKTextStorage::Native);
     return true;
 }
 

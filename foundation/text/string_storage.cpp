@@ -84,8 +84,9 @@ void setBuffer(ZKStringRef string, Buffer buffer)
     string->capacity = buffer.capacity;
 }
 
-ZKStringRef newEmptyString(size_t capacity, bool isNative)
+ZKStringRef newEmptyString(size_t capacity, ZKTextStorage storage)
 {
+    const bool isNative = storage == ZKTextStorage::Native;
     size_t size = ZKStringByteCount(capacity + 1, isNative);
     ZKStringRef string = newRecord(size <= kMaxInlineSize ? size : 0);
     if (!string)
@@ -159,7 +160,8 @@ bool ZKStringDetachBuffer(ZKStringRef string)
     }
 
     bool isShort = isInline(string, string->chars);
-    ZKStringRef target = isShort ? ZKStringAllocate(string->length, isNativeRecord(string)) : newRecord(0);
+    ZKStringRef target =
+        isShort ? ZKStringAllocate(string->length, ZKTextStorageOf(isNativeRecord(string))) : newRecord(0);
     if (!target)
         return false;
     if (isShort) {
@@ -220,7 +222,7 @@ bool convertStorage(ZKStringRef string)
     } else {
         if (!allocateHeapBuffer(isMutable ? string->capacity : string->length, toNative, buffer))
             return false;
-        ZKTextConvert({string->chars, string->length + 1, !toNative}, buffer.chars, toNative);
+        ZKTextConvert({string->chars, string->length + 1, !toNative}, buffer.chars, ZKTextStorageOf(toNative));
     }
 
     if (isMutable) {
@@ -269,11 +271,12 @@ uint32_t ZKTextFindFacts(ZKTextView text, uint32_t candidates)
     return facts;
 }
 
-void ZKTextConvert(ZKTextView text, void* buffer, bool bufferIsNative)
+void ZKTextConvert(ZKTextView text, void* buffer, ZKTextStorage bufferStorage)
 {
     uint32_t count = text.length();
     if (count == 0)
         return;
+    const bool bufferIsNative = bufferStorage == ZKTextStorage::Native;
     if (text.isNative() == bufferIsNative)
         std::memcpy(buffer, text.data(), ZKStringByteCount(count, bufferIsNative));
     else if (bufferIsNative)
@@ -282,9 +285,9 @@ void ZKTextConvert(ZKTextView text, void* buffer, bool bufferIsNative)
         ZKNativeCharsToUnicode(text.nativeChars(), count, static_cast<ZKUniChar*>(buffer));
 }
 
-ZKStringRef ZKStringAllocate(size_t length, bool isNative)
+ZKStringRef ZKStringAllocate(size_t length, ZKTextStorage storage)
 {
-    ZKStringRef string = newEmptyString(length, isNative);
+    ZKStringRef string = newEmptyString(length, storage);
     if (string)
         ZKStringSetLength(string, static_cast<uint32_t>(length));
     return string;
@@ -333,7 +336,7 @@ void __ZKStringDestroy(ZKStringRef string)
 
 bool ZKStringCreateMutable(uint32_t initialCapacity, ZKStringRef& result)
 {
-    ZKStringRef string = newEmptyString(std::max<size_t>(initialCapacity, kMinMutableCapacity), true);
+    ZKStringRef string = newEmptyString(std::max<size_t>(initialCapacity, kMinMutableCapacity), ZKTextStorage::Native);
     if (!string)
         return false;
     ZKStringSetLength(string, 0);
@@ -363,7 +366,7 @@ namespace {
 
 bool ZKStringCreateRefillable(ZKTextView text, ZKStringRef origin, uint32_t capacity, ZKStringRef& result)
 {
-    ZKStringRef string = newEmptyString(std::max(capacity, text.length()), ZKTextCanBeNative(text));
+    ZKStringRef string = newEmptyString(std::max(capacity, text.length()), ZKTextStorageOf(ZKTextCanBeNative(text)));
     if (!string)
         return false;
     fill(string, text, origin);

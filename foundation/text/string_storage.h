@@ -18,6 +18,14 @@ inline bool ZKStringHasFlag(ZKStringRef string, uint32_t flag)
     return (string->flags & flag) != 0;
 }
 
+// The two forms in which a string keeps its characters: a byte of the native character set each, or UTF-16 units.
+enum class ZKTextStorage : bool { Wide = false, Native = true };
+
+constexpr ZKTextStorage ZKTextStorageOf(bool isNative)
+{
+    return isNative ? ZKTextStorage::Native : ZKTextStorage::Wide;
+}
+
 constexpr size_t ZKStringByteCount(size_t units, bool isNative)
 {
     return units * (isNative ? sizeof(ZKNativeChar) : sizeof(ZKUniChar));
@@ -28,10 +36,10 @@ bool ZKTextCanBeNative(ZKTextView text);
 // Those of the `candidates` among kZKStringFacts that hold for the text.
 uint32_t ZKTextFindFacts(ZKTextView text, uint32_t candidates);
 // Copies text into a buffer of either storage, with "?" for a unit that does not fit. It writes no terminator.
-void ZKTextConvert(ZKTextView text, void* buffer, bool bufferIsNative);
+void ZKTextConvert(ZKTextView text, void* buffer, ZKTextStorage bufferStorage);
 
 // A new immutable string whose characters the caller fills in; null when out of memory.
-ZKStringRef ZKStringAllocate(size_t length, bool isNative);
+ZKStringRef ZKStringAllocate(size_t length, ZKTextStorage storage);
 
 // Copies that fit two words of a size are two overlapping moves of that size, which cost less than a call.
 template <typename Word>
@@ -70,7 +78,7 @@ inline void ZKStringWrite(ZKStringRef string, uint32_t at, ZKTextView text)
     bool isNative = !ZKStringHasFlag(string, kZKStringFlagUnicode);
     void* destination = static_cast<char*>(string->chars) + ZKStringByteCount(at, isNative);
     if (isNative != text.isNative())
-        ZKTextConvert(text, destination, isNative);
+        ZKTextConvert(text, destination, ZKTextStorageOf(isNative));
     else
         ZKCopyShortBytes(destination, text.data(), ZKStringByteCount(text.length(), isNative));
 }
