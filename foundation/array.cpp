@@ -88,13 +88,13 @@ ZKArrayTable* descend(ZKArrayTable& table, ZKArrayEntry& entry)
 // The entry of the key, which is added with the initial value if it is missing; null when out of memory. The table
 // may have keys whose slots are not placed yet. Kept inline: a call would cost every store by index more than the
 // look at whether its key is new.
-[[gnu::always_inline]] inline ZKArrayEntry* findOrInsert(ZKArrayTable& table, bool caseSensitive,
+[[gnu::always_inline]] inline ZKArrayEntry* findOrInsert(ZKArrayTable& table, ZKKeyCase keyCase,
                                                          const ZKArraySearch& search, ZKValueRef initial)
 {
     if (search.isOfNewName() && table.canAddUnplaced(search))
         return table.addUnplaced(search, initial);
     table.placeUnplaced();
-    ZKArraySlot* slot = table.probe(search, caseSensitive);
+    ZKArraySlot* slot = table.probe(search, keyCase);
     return slot && slot->isOccupied() ? &table.entryOf(*slot) : table.insert(slot, search, initial);
 }
 
@@ -157,10 +157,10 @@ void putValue(ZKArrayTable& table, ZKArrayEntry& entry, ZKValueRef value)
 }
 
 template <Guess guess = Guess::Leave>
-bool storeValue(ZKArrayRef array, bool caseSensitive, const ZKArraySearch& search, ZKValueRef value)
+bool storeValue(ZKArrayRef array, ZKKeyCase keyCase, const ZKArraySearch& search, ZKValueRef value)
 {
     ZKArrayTable* table = tableToAddTo(array);
-    ZKArrayEntry* entry = table ? findOrInsert(*table, caseSensitive, search, value) : nullptr;
+    ZKArrayEntry* entry = table ? findOrInsert(*table, keyCase, search, value) : nullptr;
     if (!entry)
         return false;
     putValue(*table, *entry, value);
@@ -175,18 +175,18 @@ bool storeValue(ZKArrayRef array, bool caseSensitive, const ZKArraySearch& searc
 // The entry of the key that a text spells, which is no index, or null.
 ZKArrayEntry* findText(const ZKArrayTable& table, ZKKeyCase keyCase, ZKStringRef text)
 {
-    ZKArraySlot* slot = table.probeText(text, __ZKNameHashText(text), keyCase == ZKKeyCase::Sensitive);
+    ZKArraySlot* slot = table.probeText(text, __ZKNameHashText(text), keyCase);
     return slot && slot->isOccupied() ? &table.entryOf(*slot) : nullptr;
 }
 
 // Goes down the path, but for its last key, as far as arrays lead, making them mutable and taking their keys off the
 // path. Null when out of memory. The table answered may have keys whose slots are not placed yet.
-ZKArrayTable* descendAlong(ZKArrayRef array, bool caseSensitive, Path& path)
+ZKArrayTable* descendAlong(ZKArrayRef array, ZKKeyCase keyCase, Path& path)
 {
     ZKArrayTable* table = tableToAddTo(array);
     for (; table && path.size() > 1; path = path.subspan(1)) {
         table->placeUnplaced();
-        ZKArrayEntry* entry = table->find(ZKArraySearch::forName(path.front()), caseSensitive);
+        ZKArrayEntry* entry = table->find(ZKArraySearch::forName(path.front()), keyCase);
         if (!entry || !ZKValueIs<ZKArrayRef>(entry->value))
             break;
         table = descend(*table, *entry);
@@ -196,7 +196,7 @@ ZKArrayTable* descendAlong(ZKArrayRef array, bool caseSensitive, Path& path)
 
 // Stores new arrays, one in another, that hold the value at the path. They are built from the inside out, so that a
 // failure changes nothing. Answers the place of the value.
-ZKValueRef* storeNewArrays(ZKArrayTable& table, bool caseSensitive, Path path, ZKValueRef value)
+ZKValueRef* storeNewArrays(ZKArrayTable& table, ZKKeyCase keyCase, Path path, ZKValueRef value)
 {
     ZKValueRef* place = nullptr;
     ZKRef<ZKValueRef> inner = ZKRetain(value);
@@ -211,7 +211,7 @@ ZKValueRef* storeNewArrays(ZKArrayTable& table, bool caseSensitive, Path path, Z
         place = place ? place : &entry->value;
         inner = std::move(outer);
     }
-    return ZKArrayStoreValue(&table, ZKKeyCaseOf(caseSensitive), path.front(), inner) ? place : nullptr;
+    return ZKArrayStoreValue(&table, keyCase, path.front(), inner) ? place : nullptr;
 }
 
 // The first occupied slot from `start` on. A walk in slot order reads entries all over their array, and the records
@@ -337,8 +337,7 @@ bool ZKArrayIsEmpty(ZKArrayRef array)
 
 bool ZKArrayFetchValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key, ZKValueRef& result)
 {
-    const bool caseSensitive = keyCase == ZKKeyCase::Sensitive;
-    const ZKArrayEntry* entry = tableToRead(array).find(ZKArraySearch::forName(key), caseSensitive);
+    const ZKArrayEntry* entry = tableToRead(array).find(ZKArraySearch::forName(key), keyCase);
     if (entry)
         result = entry->value;
     return entry != nullptr;
@@ -346,7 +345,7 @@ bool ZKArrayFetchValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key, ZKVal
 
 bool ZKArrayStoreValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key, ZKValueRef value)
 {
-    return storeValue<Guess::Remember>(array, keyCase == ZKKeyCase::Sensitive, ZKArraySearch::forName(key), value);
+    return storeValue<Guess::Remember>(array, keyCase, ZKArraySearch::forName(key), value);
 }
 
 bool ZKArrayRemoveValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key)
@@ -371,27 +370,25 @@ bool ZKArrayStoreValueOnPath(ZKArrayRef array, ZKKeyCase keyCase, const ZKNameRe
 {
     // The value may be an array on the path, which must then be copied rather than made to contain itself.
     const ZKRef<ZKValueRef> held = ZKRetain(value);
-    const bool caseSensitive = keyCase == ZKKeyCase::Sensitive;
     Path rest(path, length);
-    ZKArrayTable* table = descendAlong(array, caseSensitive, rest);
+    ZKArrayTable* table = descendAlong(array, keyCase, rest);
     if (!table)
         return false;
     if (rest.size() > 1)
-        return storeNewArrays(*table, caseSensitive, rest, value) != nullptr;
+        return storeNewArrays(*table, keyCase, rest, value) != nullptr;
     return ZKArrayStoreValue(table, keyCase, rest.front(), value);
 }
 
 ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, ZKKeyCase keyCase, const ZKNameRef* path, uint32_t length,
                                   ZKValueRef initial)
 {
-    const bool caseSensitive = keyCase == ZKKeyCase::Sensitive;
     Path rest(path, length);
-    ZKArrayTable* table = descendAlong(array, caseSensitive, rest);
+    ZKArrayTable* table = descendAlong(array, keyCase, rest);
     if (!table)
         return nullptr;
     if (rest.size() > 1)
-        return storeNewArrays(*table, caseSensitive, rest, initial);
-    ZKArrayEntry* entry = findOrInsert(*table, caseSensitive, ZKArraySearch::forName(rest.front()), initial);
+        return storeNewArrays(*table, keyCase, rest, initial);
+    ZKArrayEntry* entry = findOrInsert(*table, keyCase, ZKArraySearch::forName(rest.front()), initial);
     if (!entry)
         return nullptr;
     table->markThawed(*entry);
@@ -401,20 +398,18 @@ ZKValueRef* ZKArrayGetPlaceOnPath(ZKArrayRef array, ZKKeyCase keyCase, const ZKN
 ZKValueRef* ZKArrayFindPlace(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key)
 {
     ZKArrayTable* table = tableToChange(array);
-    ZKArrayEntry* entry = table ? table->find(ZKArraySearch::forName(key), keyCase == ZKKeyCase::Sensitive) : nullptr;
+    ZKArrayEntry* entry = table ? table->find(ZKArraySearch::forName(key), keyCase) : nullptr;
     return entry ? &entry->value : nullptr;
 }
 
 bool ZKArrayRemoveValueOnPath(ZKArrayRef array, ZKKeyCase keyCase, const ZKNameRef* path, uint32_t length)
 {
-    const bool caseSensitive = keyCase == ZKKeyCase::Sensitive;
     Path rest(path, length);
-    ZKArrayTable* table = descendAlong(array, caseSensitive, rest);
+    ZKArrayTable* table = descendAlong(array, keyCase, rest);
     if (!table)
         return false;
     table->placeUnplaced();
-    if (ZKArraySlot* slot =
-            rest.size() == 1 ? table->findSlot(ZKArraySearch::forName(rest.front()), caseSensitive) : nullptr)
+    if (ZKArraySlot* slot = rest.size() == 1 ? table->findSlot(ZKArraySearch::forName(rest.front()), keyCase) : nullptr)
         table->remove(*slot);
     return true;
 }
@@ -459,7 +454,7 @@ bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& resul
 {
     const std::optional<ZKArraySearch> search = searchForIndex(index);
     const ZKArrayTable& table = tableToRead(array);
-    const ZKArrayEntry* entry = search ? table.find(*search, true) : nullptr;
+    const ZKArrayEntry* entry = search ? table.find(*search, ZKKeyCase::Sensitive) : nullptr;
     // Scripts mostly read consecutive indexes too.
     if (table.outgrowsCache() && index <= INT32_MAX - IndexHashes::kAhead)
         table.prefetchSlotOf(indexHashes.hashAhead(index));
@@ -475,7 +470,7 @@ bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value)
         ZKRef<ZKNameRef> key;
         return ZKNameCreateWithIndex(index, key.out()) && ZKArrayStoreValue(array, ZKKeyCase::Sensitive, key, value);
     }
-    if (!storeValue(array, true, *search, value))
+    if (!storeValue(array, ZKKeyCase::Sensitive, *search, value))
         return false;
     // Scripts mostly store at consecutive indexes, whose slots lie anywhere in the table. Asking for one a few stores
     // ahead lets its wait overlap theirs.
@@ -488,7 +483,7 @@ ZKValueRef* ZKArrayFindPlaceAtIndex(ZKArrayRef array, int32_t index)
 {
     const std::optional<ZKArraySearch> search = searchForIndex(index);
     ZKArrayTable* table = search ? tableToChange(array) : nullptr;
-    ZKArrayEntry* entry = table ? table->find(*search, true) : nullptr;
+    ZKArrayEntry* entry = table ? table->find(*search, ZKKeyCase::Sensitive) : nullptr;
     return entry ? &entry->value : nullptr;
 }
 
@@ -496,7 +491,7 @@ bool ZKArrayRemoveValueAtIndex(ZKArrayRef array, int32_t index)
 {
     const std::optional<ZKArraySearch> search = searchForIndex(index);
     ZKArrayTable* table = search ? tableToChange(array) : nullptr;
-    if (ZKArraySlot* slot = table ? table->findSlot(*search, true) : nullptr)
+    if (ZKArraySlot* slot = table ? table->findSlot(*search, ZKKeyCase::Sensitive) : nullptr)
         table->remove(*slot);
     return !search || table;
 }

@@ -192,17 +192,18 @@ struct ZKArrayTable : __ZKArray {
     uint32_t grownSizeIndex() const { return sizeIndex() + pendingGrowths(); }
 
     // The slot that holds the key, else the empty slot that ended the search, else null.
-    ZKArraySlot* probe(const ZKArraySearch& search, bool caseSensitive) const
+    ZKArraySlot* probe(const ZKArraySearch& search, ZKKeyCase keyCase) const
     {
         if (!hasOtherSpellings(search.name)) [[likely]]
             return probe(search.hash, [&search](ZKArrayKey stored) { return search.matches(stored); });
-        return probeSpellings(search.name, caseSensitive);
+        return probeSpellings(search.name, keyCase == ZKKeyCase::Sensitive);
     }
 
     // The same for the key that a text spells, by its spelling, as its name would be found. The text spells no index,
     // and `hash` is that of its name.
-    ZKArraySlot* probeText(ZKStringRef text, ZKHash hash, bool caseSensitive) const
+    ZKArraySlot* probeText(ZKStringRef text, ZKHash hash, ZKKeyCase keyCase) const
     {
+        const bool caseSensitive = keyCase == ZKKeyCase::Sensitive;
         const bool formSensitive = (flags & kFormSensitive) != 0;
         return probe(hash, [&](ZKArrayKey stored) {
             return stored.isName() && __ZKNameMatchesText(stored.name(), text, caseSensitive, formSensitive);
@@ -210,16 +211,16 @@ struct ZKArrayTable : __ZKArray {
     }
 
     // The slot that holds the key, or null.
-    ZKArraySlot* findSlot(const ZKArraySearch& search, bool caseSensitive) const
+    ZKArraySlot* findSlot(const ZKArraySearch& search, ZKKeyCase keyCase) const
     {
-        ZKArraySlot* slot = probe(search, caseSensitive);
+        ZKArraySlot* slot = probe(search, keyCase);
         return slot && slot->isOccupied() ? slot : nullptr;
     }
 
     // The entry of the key, or null.
-    ZKArrayEntry* find(const ZKArraySearch& search, bool caseSensitive) const
+    ZKArrayEntry* find(const ZKArraySearch& search, ZKKeyCase keyCase) const
     {
-        ZKArraySlot* slot = findSlot(search, caseSensitive);
+        ZKArraySlot* slot = findSlot(search, keyCase);
         return slot ? &entryOf(*slot) : nullptr;
     }
 
