@@ -50,11 +50,15 @@ std::optional<ZKPrinterImageKind> fileKindOf(ZKImageDataKind kind)
     return std::nullopt;
 }
 
+// The kind of an image that is not opaque: some of its pixels show partly through, or each shows or is hidden.
+ZKPrinterImageKind transparentKindOf(bool partial)
+{
+    return partial ? ZKPrinterImageKind::Translucent : ZKPrinterImageKind::Masked;
+}
+
 ZKPrinterImageKind pixelKindOf(bool transparent, bool partial)
 {
-    if (!transparent)
-        return ZKPrinterImageKind::Opaque;
-    return partial ? ZKPrinterImageKind::Translucent : ZKPrinterImageKind::Masked;
+    return transparent ? transparentKindOf(partial) : ZKPrinterImageKind::Opaque;
 }
 
 ZKPrinterTransform multiply(const ZKPrinterTransform& outer, const ZKPrinterTransform& inner)
@@ -241,7 +245,7 @@ bool ZKCustomPrinterPageContext::canDrawMark(const ZKMetaMark& mark)
             return false;
         if (ZKGImageIsOpaque(image.image.get()))
             return true;
-        return m_device.canDrawImageKind(pixelKindOf(true, ZKGImageHasPartialTransparency(image.image.get())));
+        return m_device.canDrawImageKind(transparentKindOf(ZKGImageHasPartialTransparency(image.image.get())));
     }
     case ZKMarkKind::Group: {
         const auto& group = static_cast<const ZKMetaGroupMark&>(mark);
