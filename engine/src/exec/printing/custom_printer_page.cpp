@@ -292,7 +292,7 @@ ZKPrinterStroke ZKCustomPrinterPageContext::strokeOf(const ZKMetaStroke& stroke,
             stroke.miterLimit};
 }
 
-void ZKCustomPrinterPageContext::sendPath(const ZKMetaMark& mark, const ZKPath& path, bool evenOdd)
+void ZKCustomPrinterPageContext::sendPath(const ZKMetaMark& mark, const ZKPath& path, ZKGFillRule rule)
 {
     static constexpr ZKPrinterPathCommand kCommands[] = {ZKPrinterPathCommand::End,       ZKPrinterPathCommand::Move,
                                                          ZKPrinterPathCommand::Line,      ZKPrinterPathCommand::Cubic,
@@ -310,7 +310,7 @@ void ZKCustomPrinterPageContext::sendPath(const ZKMetaMark& mark, const ZKPath& 
         check(
             m_device.strokeDevicePath(sent, strokeOf(*mark.stroke, dashes), paint.get(), m_mapping, clipOf(mark.clip)));
     } else {
-        check(m_device.fillDevicePath(sent, evenOdd, paint.get(), m_mapping, clipOf(mark.clip)));
+        check(m_device.fillDevicePath(sent, rule == ZKGFillRule::EvenOdd, paint.get(), m_mapping, clipOf(mark.clip)));
     }
 }
 
@@ -334,18 +334,18 @@ void ZKCustomPrinterPageContext::sendShape(const ZKMetaShapeMark& mark)
     case ZKMarkKind::Rectangle:
         if (stroked && rect.height == 1)
             return sendPath(mark, ZKPath::line(rect.x, rect.y, rect.x + rect.width - 1, rect.y, ZKPathAlign::Centres),
-                            false);
+                            ZKGFillRule::NonZero);
         if (stroked && rect.width == 1)
             return sendPath(mark, ZKPath::line(rect.x, rect.y, rect.x, rect.y + rect.height - 1, ZKPathAlign::Centres),
-                            false);
-        return sendPath(mark, ZKPath::rectangle(rect, align), false);
+                            ZKGFillRule::NonZero);
+        return sendPath(mark, ZKPath::rectangle(rect, align), ZKGFillRule::NonZero);
     case ZKMarkKind::RoundRectangle:
-        return sendPath(mark, ZKPath::roundedRectangle(rect, mark.radius / 2, align), false);
+        return sendPath(mark, ZKPath::roundedRectangle(rect, mark.radius / 2, align), ZKGFillRule::NonZero);
     default:
         return sendPath(mark,
                         mark.closed ? ZKPath::sector(rect, mark.startAngle, mark.arcAngle, align)
                                     : ZKPath::arc(rect, mark.startAngle, mark.arcAngle, align),
-                        false);
+                        ZKGFillRule::NonZero);
     }
 }
 
@@ -430,7 +430,8 @@ void ZKCustomPrinterPageContext::drawMark(const ZKMetaMark& mark)
     switch (mark.kind) {
     case ZKMarkKind::Line: {
         const ZKLineSegment& line = static_cast<const ZKMetaLineMark&>(mark).line;
-        return sendPath(mark, ZKPath::line(line.x1, line.y1, line.x2, line.y2, ZKPathAlign::Centres), false);
+        return sendPath(mark, ZKPath::line(line.x1, line.y1, line.x2, line.y2, ZKPathAlign::Centres),
+                        ZKGFillRule::NonZero);
     }
     case ZKMarkKind::Polygon: {
         const auto& polygon = static_cast<const ZKMetaPolygonMark&>(mark);
@@ -438,7 +439,7 @@ void ZKCustomPrinterPageContext::drawMark(const ZKMetaMark& mark)
         return sendPath(mark,
                         closed ? ZKPath::polygon(polygon.points, ZKPathAlign::Centres)
                                : ZKPath::polyline(polygon.points, ZKPathAlign::Centres),
-                        false);
+                        ZKGFillRule::NonZero);
     }
     case ZKMarkKind::Text:
         return sendText(static_cast<const ZKMetaTextMark&>(mark));
@@ -452,7 +453,8 @@ void ZKCustomPrinterPageContext::drawMark(const ZKMetaMark& mark)
         return sendGroup(static_cast<const ZKMetaGroupMark&>(mark));
     case ZKMarkKind::Path: {
         const auto& path = static_cast<const ZKMetaPathMark&>(mark);
-        return sendPath(mark, ZKPath(path.commands, path.points), path.evenOdd);
+        return sendPath(mark, ZKPath(path.commands, path.points),
+                        path.evenOdd ? ZKGFillRule::EvenOdd : ZKGFillRule::NonZero);
     }
     case ZKMarkKind::Picture:
     case ZKMarkKind::Theme:

@@ -32,7 +32,7 @@ private:
     bool canPaint(const ZKMetaFill* fill);
     ZKPrinterStroke strokeOf(const ZKMetaStroke& stroke, std::vector<double>& dashes) const;
     ZKPrinterRectangle clipOf(const ZKRectangle& clip) const;
-    void sendPath(const ZKMetaMark& mark, const ZKPath& path, bool evenOdd);
+    void sendPath(const ZKMetaMark& mark, const ZKPath& path, ZKGFillRule rule);
     void sendShape(const ZKMetaShapeMark& mark);
     void sendText(const ZKMetaTextMark& mark);
     void sendImage(const ZKMetaImageMark& mark);
