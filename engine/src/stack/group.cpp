@@ -32,13 +32,14 @@ ZKGroup::ZKGroup() : m_label(ZKRetain(kZKEmptyString)), m_scrollbarWidth(gZKAppe
     setFlag(kNewGroupFlags, true);
 }
 
-ZKGroup::ZKGroup(const ZKGroup& other, bool keepIds)
+ZKGroup::ZKGroup(const ZKGroup& other, ZKChildIds ids)
     : ZKControl(other), m_label(other.m_label), m_boundingRect(other.m_boundingRect), m_hScroll(other.m_hScroll),
       m_vScroll(other.m_vScroll), m_scrollbarWidth(other.m_scrollbarWidth), m_clipsToRect(other.m_clipsToRect)
 {
+    bool keepIds = ids == ZKChildIds::Kept;
     for (ZKControl* child : other.m_children) {
         ZKGroup* group = keepIds ? ZKAsGroup(child) : nullptr;
-        ZKControl* copy = group ? new ZKGroup(*group, true) : child->clone(ZKCloneOwner::Caller);
+        ZKControl* copy = group ? new ZKGroup(*group, ZKChildIds::Kept) : child->clone(ZKCloneOwner::Caller);
         if (!copy)
             continue;
         copy->storeId(keepIds ? child->id() : 0);

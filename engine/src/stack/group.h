@@ -27,12 +27,14 @@ enum class ZKGroupFlag : uint32_t {
 };
 
 enum class ZKGroupState : uint32_t { MenuChanged = 1u << 13, SendingResize = 1u << 16 };
+// Whether the children of a copied group keep their ids, or are left to be given new ones.
+enum class ZKChildIds : bool { Fresh, Kept };
 
 class ZKGroup final : public ZKControl {
 public:
     ZKGroup();
     // Copies the children too. Their ids are kept only for a copy of the whole stack.
-    ZKGroup(const ZKGroup& other, bool keepIds = false);
+    ZKGroup(const ZKGroup& other, ZKChildIds ids = ZKChildIds::Fresh);
     ~ZKGroup() override;
 
     ZKObjectType getType() const override { return ZKObjectType::Group; }

@@ -152,7 +152,7 @@ void ZKStack::copyContentsOf(const ZKStack& other)
 {
     for (ZKControl* control : other.permanentControls()) {
         ZKGroup* group = ZKAsGroup(control);
-        ZKControl* copy = group ? new ZKGroup(*group, true) : control->clone(ZKCloneOwner::Caller);
+        ZKControl* copy = group ? new ZKGroup(*group, ZKChildIds::Kept) : control->clone(ZKCloneOwner::Caller);
         if (!copy)
             continue;
         copy->storeId(control->id());
