@@ -184,9 +184,10 @@ ZKSocketPointer ZKSocketOpen(ZKNameRef name, ZKObjectHandle owner, ZKNameRef mes
     return socket;
 }
 
-ZKSocketPointer ZKSocketListen(uint16_t port, ZKObjectHandle owner, ZKNameRef message, bool datagram, bool secure,
-                               bool verify)
+ZKSocketPointer ZKSocketListen(uint16_t port, ZKObjectHandle owner, ZKNameRef message,
+                               const ZKSocketListenOptions& options)
 {
+    auto [datagram, secure, verify] = options;
     int descriptor = createDescriptor(datagram);
     if (descriptor < 0) {
         setResult("can't create socket");

@@ -163,9 +163,15 @@ struct ZKSocketOpenOptions {
 // resolved and the connect begun before this answers.
 ZKSocketPointer ZKSocketOpen(ZKNameRef name, ZKObjectHandle owner, ZKNameRef message,
                              const ZKSocketOpenOptions& options);
-// Accepted connections of a secure listener verify their peers when `verify` is set.
-ZKSocketPointer ZKSocketListen(uint16_t port, ZKObjectHandle owner, ZKNameRef message, bool datagram, bool secure,
-                               bool verify = false);
+struct ZKSocketListenOptions {
+    bool datagram = false;
+    bool secure = false;
+    // Accepted connections of a secure listener verify their peers.
+    bool verify = false;
+};
+
+ZKSocketPointer ZKSocketListen(uint16_t port, ZKObjectHandle owner, ZKNameRef message,
+                               const ZKSocketListenOptions& options);
 
 // Lists the socket and wakes the poll thread, starting it with the first.
 void ZKSocketAdd(ZKSocketPointer socket);

@@ -113,7 +113,7 @@ TEST_F(SocketTest, PeerCloseCompletesQueuedReadsThenReportsOnce)
 TEST_F(SocketTest, AResetThatMeetsANewReadIsStillAnError)
 {
     uint16_t port = freePort();
-    ZKSocketPointer listener = ZKSocketListen(port, {}, ZKNAME("accepted"), false, false);
+    ZKSocketPointer listener = ZKSocketListen(port, {}, ZKNAME("accepted"), {});
     ASSERT_TRUE(listener);
     ZKSocketAdd(listener);
     int peer = socket(AF_INET, SOCK_STREAM, 0);
@@ -181,7 +181,7 @@ TEST_F(SocketTest, BadNamesFailAtOnce)
 TEST_F(SocketTest, ListenerAcceptsAndNamesItsConnections)
 {
     uint16_t port = freePort();
-    ZKSocketPointer listener = ZKSocketListen(port, {}, ZKNAME("accepted"), false, false);
+    ZKSocketPointer listener = ZKSocketListen(port, {}, ZKNAME("accepted"), {});
     ASSERT_TRUE(listener);
     EXPECT_STREQ(ZKStringGetCString(ZKNameGetString(listener->name)), std::to_string(port).c_str());
     ZKSocketAdd(listener);
@@ -202,7 +202,7 @@ TEST_F(SocketTest, ListenerAcceptsAndNamesItsConnections)
 TEST_F(SocketTest, DatagramsBothWaysWithOneSocketPerSender)
 {
     uint16_t port = freePort(SOCK_DGRAM);
-    ZKSocketPointer receiver = ZKSocketListen(port, {}, ZKNAME("datagram"), true, false);
+    ZKSocketPointer receiver = ZKSocketListen(port, {}, ZKNAME("datagram"), {.datagram = true});
     ASSERT_TRUE(receiver);
     ZKSocketAdd(receiver);
     writeFile("reply", "");
@@ -257,7 +257,7 @@ TEST_F(SocketTest, ManyConnectionsAtOnce)
     }
     ASSERT_GE(limit.rlim_cur, 2 * kConnections + 64u);
     uint16_t port = freePort();
-    ZKSocketPointer listener = ZKSocketListen(port, {}, ZKNAME("accepted"), false, false);
+    ZKSocketPointer listener = ZKSocketListen(port, {}, ZKNAME("accepted"), {});
     ZKSocketAdd(listener);
     std::vector<ZKSocketPointer> clients;
     for (int index = 0; index < kConnections; ++index)

@@ -136,7 +136,7 @@ TEST_F(TLSTest, FolderOfCertificatesLoadsEveryPemFile)
 TEST_F(TLSTest, SecureAcceptEndsInAnError)
 {
     uint16_t port = freePort();
-    ZKSocketPointer listener = ZKSocketListen(port, {}, ZKNAME("accepted"), false, true);
+    ZKSocketPointer listener = ZKSocketListen(port, {}, ZKNAME("accepted"), {.secure = true});
     ZKSocketAdd(listener);
     ZKTestProcess client(
         {"sh", "-c", "echo | openssl s_client -connect 127.0.0.1:" + std::to_string(port) + " >/dev/null 2>&1"});

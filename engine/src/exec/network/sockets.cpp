@@ -64,8 +64,9 @@ void listen(ZKExecutionContext& context, uint16_t port, ZKNameRef message, Liste
     context.clearTheResult();
     if (!mayUseNetwork(context))
         return;
-    if (ZKSocketPointer socket = ZKSocketListen(port, context.object(), messageOrNone(message), options.datagram,
-                                                options.secure, options.verify))
+    if (ZKSocketPointer socket =
+            ZKSocketListen(port, context.object(), messageOrNone(message),
+                           {.datagram = options.datagram, .secure = options.secure, .verify = options.verify}))
         ZKSocketAdd(std::move(socket));
 }
 
