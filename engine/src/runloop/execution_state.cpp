@@ -16,20 +16,20 @@
 
 namespace {
 
-void refreshCursor(ZKStack* stack, bool force)
+void refreshCursor(ZKStack* stack, ZKCursorRefresh refresh)
 {
     if (!stack)
         stack = gZKStacks.mouseStack ? gZKStacks.mouseStack : gZKStacks.defaultStack;
     if (stack)
-        stack->getToolCursor(force);
+        stack->getToolCursor(refresh == ZKCursorRefresh::Always);
 }
 
-void showBusyCursor(bool busy, ZKStack* stack, bool force)
+void showBusyCursor(bool busy, ZKStack* stack, ZKCursorRefresh refresh)
 {
     if (gZKCursors.locked)
         return;
     gZKCursors.busy = busy;
-    refreshCursor(stack, force);
+    refreshCursor(stack, refresh);
 }
 
 void resetInterface()
@@ -38,7 +38,7 @@ void resetInterface()
         if (!gZKCursors.locked)
             gZKCursors.cursor = nullptr;
         gZKCursors.busy = false;
-        refreshCursor(nullptr, true);
+        refreshCursor(nullptr, ZKCursorRefresh::Always);
     }
     ZKRedrawForceUnlockScreen();
     if (std::exchange(gZKWindowSettings.lockMenus, false))
@@ -61,14 +61,14 @@ void applyLocks(const ZKExecutionStateRecord& record)
 
 } // namespace
 
-void ZKSetBusyCursor(ZKStack* stack, bool force)
+void ZKSetBusyCursor(ZKStack* stack, ZKCursorRefresh refresh)
 {
-    showBusyCursor(true, stack, force);
+    showBusyCursor(true, stack, refresh);
 }
 
-void ZKClearBusyCursor(ZKStack* stack, bool force)
+void ZKClearBusyCursor(ZKStack* stack, ZKCursorRefresh refresh)
 {
-    showBusyCursor(false, stack, force);
+    showBusyCursor(false, stack, refresh);
 }
 
 void ZKSaveExecutionState(ZKExecutionStateRecord& record)

@@ -43,7 +43,10 @@ struct ZKCursorGlobals {
 };
 ZK_GLOBAL ZKCursorGlobals gZKCursors;
 
+// Whether a window's cursor is set again even when it looks unchanged.
+enum class ZKCursorRefresh : bool { IfChanged, Always };
+
 // Unless the cursor is locked, these switch the busy cursor and show it in the given stack, or else the one under the
 // mouse, or else the default stack.
-void ZKSetBusyCursor(ZKStack* stack, bool force);
-void ZKClearBusyCursor(ZKStack* stack, bool force);
+void ZKSetBusyCursor(ZKStack* stack, ZKCursorRefresh refresh);
+void ZKClearBusyCursor(ZKStack* stack, ZKCursorRefresh refresh);

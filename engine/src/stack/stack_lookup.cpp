@@ -570,10 +570,10 @@ ZKStack* ZKStack::findSubstackInFile(ZKNameRef name)
     ZKRef<ZKStringRef> path = getStackFilePath(ZKNameGetString(name));
     if (ZKStringIsEmpty(path) || !gZKDispatch)
         return nullptr;
-    ZKSetBusyCursor(this, false);
+    ZKSetBusyCursor(this, ZKCursorRefresh::IfChanged);
     ZKStack* loaded = nullptr;
     bool isLoaded = gZKDispatch->findAndLoadStack(path, loaded) == ZKIOStatus::Normal && loaded;
-    ZKClearBusyCursor(this, false);
+    ZKClearBusyCursor(this, ZKCursorRefresh::IfChanged);
     if (!isLoaded)
         return nullptr;
     ZKStack* substack = loaded->findSubstackByName(name);

@@ -23,9 +23,9 @@ public:
     explicit ScopedBusyCursor(ZKExecutionContext& context)
         : m_stack(context.object() ? context.object()->getStack() : nullptr)
     {
-        ZKSetBusyCursor(m_stack.getAs<ZKStack>(), false);
+        ZKSetBusyCursor(m_stack.getAs<ZKStack>(), ZKCursorRefresh::IfChanged);
     }
-    ~ScopedBusyCursor() { ZKClearBusyCursor(m_stack.getAs<ZKStack>(), false); }
+    ~ScopedBusyCursor() { ZKClearBusyCursor(m_stack.getAs<ZKStack>(), ZKCursorRefresh::IfChanged); }
     ScopedBusyCursor(const ScopedBusyCursor&) = delete;
     ScopedBusyCursor& operator=(const ScopedBusyCursor&) = delete;
 

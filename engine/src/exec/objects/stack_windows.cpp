@@ -58,7 +58,7 @@ bool isMenuMode(ZKWindowMode mode)
 // The cursor of the stack, and of the one under the mouse, show their tools again.
 void clearBusyCursor(ZKStack* stack)
 {
-    ZKClearBusyCursor(stack, true);
+    ZKClearBusyCursor(stack, ZKCursorRefresh::Always);
     if (ZKStack* under = gZKStacks.mouseStack; under && under != stack)
         under->getToolCursor(true);
 }
@@ -71,7 +71,7 @@ bool openStackWindow(ZKExecutionContext& context, ZKStack& stack, ZKStack* paren
     ZKObjectHandle previousDefault(gZKStacks.defaultStack);
     ZKObjectHandle executing(executingStack(context));
     if (!isMenuMode(mode))
-        ZKSetBusyCursor(executing.getAs<ZKStack>(), false);
+        ZKSetBusyCursor(executing.getAs<ZKStack>(), ZKCursorRefresh::IfChanged);
     ZKScopedTraceOff untraced;
     if (isMenuMode(mode) || mode >= ZKWindowMode::Modeless) {
         ZKRedrawForceUnlockScreen();

@@ -50,9 +50,9 @@ public:
     explicit BusyWhilePrinting(ZKExecutionContext& context)
         : m_stack(context.object() ? context.object()->getStack() : gZKStacks.defaultStack)
     {
-        ZKSetBusyCursor(m_stack.getAs<ZKStack>(), false);
+        ZKSetBusyCursor(m_stack.getAs<ZKStack>(), ZKCursorRefresh::IfChanged);
     }
-    ~BusyWhilePrinting() { ZKClearBusyCursor(m_stack.getAs<ZKStack>(), false); }
+    ~BusyWhilePrinting() { ZKClearBusyCursor(m_stack.getAs<ZKStack>(), ZKCursorRefresh::IfChanged); }
     BusyWhilePrinting(const BusyWhilePrinting&) = delete;
     BusyWhilePrinting& operator=(const BusyWhilePrinting&) = delete;
 
