@@ -50,6 +50,8 @@ struct ZKCardVisit {
     bool byGoCommand = false;
 };
 
+enum class ZKArrowDirection : uint8_t;
+enum class ZKScrollRedraw : bool;
 enum class ZKTextForm : bool;
 
 // Whether a lookup in a stack goes down into every group, or meets the groups' children only as the groups allow.
@@ -512,7 +514,7 @@ public:
     bool getMenuPickForKey(ZKStringRef text, uint32_t key, ZKMenuPick& pick);
     // The path through cascades of the item with that accelerator; empty when there is none.
     ZKRef<ZKStringRef> getMenuPath(uint32_t key, bool& disabled);
-    void scrollMenu(int32_t amount, bool redraw);
+    void scrollMenu(int32_t amount, ZKScrollRedraw redraw);
     void rescrollMenu();
     // A menu taller than the screen was fitted to it and may have scrolled since.
     bool menuScrolls() const { return m_menuHeight != 0 && (m_rect.height != m_menuHeight || m_menuScroll != 0); }
@@ -523,7 +525,8 @@ public:
     void stepMenuScroll();
     // Cuts the strips of the marks out of `dirty`. The context may be null.
     void drawMenuScrollMarks(ZKGraphicsContext* context, ZKRectangle& dirty);
-    void drawScrollMark(ZKGraphicsContext& context, int32_t top, bool up);
+    // A mark that points up or down.
+    void drawScrollMark(ZKGraphicsContext& context, int32_t top, ZKArrowDirection direction);
 
     // Properties
 

@@ -191,12 +191,12 @@ ZKRef<ZKStringRef> ZKStack::getMenuPath(uint32_t key, bool& disabled)
     return findMenuPath(*this, key, disabled, 0);
 }
 
-void ZKStack::scrollMenu(int32_t amount, bool redraw)
+void ZKStack::scrollMenu(int32_t amount, ZKScrollRedraw redraw)
 {
     for (ZKControl* control : m_controls)
         control->setRect(ZKRectangleOffset(control->rect(), 0, amount));
     m_menuScroll = static_cast<int16_t>(m_menuScroll + amount);
-    if (redraw && isOpen() && isVisible(false))
+    if (redraw == ZKScrollRedraw::Now && isOpen() && isVisible(false))
         dirtyAll();
 }
 
@@ -212,9 +212,9 @@ void ZKStack::rescrollMenu()
     int32_t top = item->rect().y;
     if (height < contentEnd && bottom > height - kMenuScrollMark) {
         int32_t wanted = bottom - (height - kMenuScrollMark);
-        scrollMenu(-std::min(wanted, contentEnd - height), true);
+        scrollMenu(-std::min(wanted, contentEnd - height), ZKScrollRedraw::Now);
     } else if (top < kMenuScrollMark && m_menuScroll < 0) {
-        scrollMenu(std::min<int32_t>(-m_menuScroll, kMenuScrollMark - top), true);
+        scrollMenu(std::min<int32_t>(-m_menuScroll, kMenuScrollMark - top), ZKScrollRedraw::Now);
     }
 }
 
@@ -232,20 +232,20 @@ void ZKStack::drawMenuScrollMarks(ZKGraphicsContext* context, ZKRectangle& dirty
         dirty.height = static_cast<uint16_t>(std::max<int32_t>(dirtyBottom - kMenuScrollMark, 0));
         dirty.y = kMenuScrollMark;
         if (context && dirty.height > 0)
-            drawScrollMark(*context, 0, true);
+            drawScrollMark(*context, 0, ZKArrowDirection::Up);
     }
     if (m_menuScroll + m_menuHeight > height && dirty.y + dirty.height > height - kMenuScrollMark) {
         int32_t cut = height - kMenuScrollMark;
         bool shows = dirty.y <= cut;
         dirty.height = static_cast<uint16_t>(std::max<int32_t>(cut - dirty.y, 0));
         if (context && shows)
-            drawScrollMark(*context, cut, false);
+            drawScrollMark(*context, cut, ZKArrowDirection::Down);
     }
 }
 
 void ZKStack::unfitMenu()
 {
-    scrollMenu(-m_menuScroll, false);
+    scrollMenu(-m_menuScroll, ZKScrollRedraw::LeftToCaller);
     m_rect.height = m_minHeight = m_maxHeight = m_menuHeight;
 }
 
@@ -284,7 +284,7 @@ void ZKStack::stepMenuScroll()
         step = -m_menuScroll;
         m_autoScroll = AutoScroll::None;
     }
-    scrollMenu(down ? -step : step, true);
+    scrollMenu(down ? -step : step, ZKScrollRedraw::Now);
     if (m_autoScroll == AutoScroll::None)
         return;
     bool fast = m_autoScroll == AutoScroll::UpFast || m_autoScroll == AutoScroll::DownFast;
@@ -292,8 +292,9 @@ void ZKStack::stepMenuScroll()
 }
 
 // A strip of the menu's background with a black triangle pointing the way the items can be scrolled.
-void ZKStack::drawScrollMark(ZKGraphicsContext& context, int32_t top, bool up)
+void ZKStack::drawScrollMark(ZKGraphicsContext& context, int32_t top, ZKArrowDirection direction)
 {
+    bool up = direction == ZKArrowDirection::Up;
     constexpr int32_t kTip = 4, kBase = 9, kHalfBase = 5;
     int32_t width = m_rect.width;
     setForegroundForDrawing(context, ZKColorSlot::Background);

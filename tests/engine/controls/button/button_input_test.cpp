@@ -630,7 +630,7 @@ TEST_F(SmallScreenTest, AScrolledMenuShowsNoItemUnderItsScrollMarks)
     ASSERT_TRUE(stack->menuScrolls());
     // The text of the second item half under the top mark.
     constexpr int32_t kPartOfAnItem = 18;
-    stack->scrollMenu(-kPartOfAnItem, false);
+    stack->scrollMenu(-kPartOfAnItem, ZKScrollRedraw::LeftToCaller);
 
     // Through the tiles, the window shows what drawing the menu afresh shows: the marks over the items.
     const int32_t width = stack->rect().width, height = stack->rect().height;
