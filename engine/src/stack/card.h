@@ -26,6 +26,10 @@ enum class ZKCardState : uint32_t {
 // card's backgrounds (a new card) or takes copies of the source's own controls (a copied card).
 enum class ZKCardCopy : uint8_t { Detached, WithBackgrounds, WithControls };
 
+// Which of the messages that open a card's groups and controls a walk sends: preOpenBackground and preOpenControl,
+// before the card is shown, or openBackground and openControl.
+enum class ZKOpenMessage : bool { PreOpen, Open };
+
 // What a part of ZKObjectType::Undefined stands for: both, or whatever HyperCard addressing makes the default.
 enum class ZKUndefinedPart : bool { MeansBoth, MeansAddressingDefault };
 
@@ -74,9 +78,9 @@ public:
     // Its references are refreshed and its backgrounds offered the message on the way.
     bool takesOwnMessagesDirectly() const override { return false; }
     // Backgrounds that the other card places too are left out.
-    bool openBackgrounds(bool preOpen, const ZKCard* previous);
+    bool openBackgrounds(ZKOpenMessage message, const ZKCard* previous);
     bool closeBackgrounds(const ZKCard* next);
-    bool openControls(bool preOpen);
+    bool openControls(ZKOpenMessage message);
     bool closeControls();
 
     bool recomputeFonts(ZKFont* parentFont, bool force = false) override;

@@ -34,8 +34,12 @@ bool closeGroupTree(ZKGroup& group)
     return !handle || group.sendMessageIfHandled(ZKHandledMessage::CloseControl, kZKNameCloseControl) != Error;
 }
 
-std::vector<ZKObjectHandle> groupsWhere(const std::vector<ZKGroup*>& groups, bool background, const ZKCard* other)
+// Which of a card's groups a walk takes: those that are backgrounds, or the others.
+enum class GroupKind : bool { Plain, Background };
+
+std::vector<ZKObjectHandle> groupsWhere(const std::vector<ZKGroup*>& groups, GroupKind kind, const ZKCard* other)
 {
+    bool background = kind == GroupKind::Background;
     std::vector<ZKObjectHandle> chosen;
     for (ZKGroup* group : groups) {
         if (group->isBackground() == background && !(other && other->placesId(group->id())))
@@ -62,7 +66,7 @@ ZKExecStatus ZKCard::handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKParamet
 ZKExecStatus ZKCard::offerToBackgrounds(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters,
                                         const ZKObject* passFrom, ZKExecStatus status)
 {
-    std::vector<ZKObjectHandle> backgrounds = groupsWhere(m_groups, true, nullptr);
+    std::vector<ZKObjectHandle> backgrounds = groupsWhere(m_groups, GroupKind::Background, nullptr);
     for (auto each = backgrounds.rbegin(); each != backgrounds.rend(); ++each) {
         ZKObject* group = each->get();
         if (!group || group == passFrom)
@@ -76,13 +80,14 @@ ZKExecStatus ZKCard::offerToBackgrounds(ZKHandlerKind kind, ZKNameRef name, ZKPa
     return status;
 }
 
-bool ZKCard::openBackgrounds(bool preOpen, const ZKCard* previous)
+bool ZKCard::openBackgrounds(ZKOpenMessage message, const ZKCard* previous)
 {
+    bool preOpen = message == ZKOpenMessage::PreOpen;
     ZKObjectHandle self(this);
     ZKNameRef cardMessage = preOpen ? kZKNamePreOpenBackground : kZKNameOpenBackground;
     ZKNameRef controlMessage = preOpen ? kZKNamePreOpenControl : kZKNameOpenControl;
     ZKHandledMessage handled = preOpen ? ZKHandledMessage::PreOpenControl : ZKHandledMessage::OpenControl;
-    for (const ZKObjectHandle& handle : groupsWhere(groups(), true, previous)) {
+    for (const ZKObjectHandle& handle : groupsWhere(groups(), GroupKind::Background, previous)) {
         auto* group = handle.getAs<ZKGroup>();
         if (!group || !self)
             continue;
@@ -97,7 +102,7 @@ bool ZKCard::openBackgrounds(bool preOpen, const ZKCard* previous)
 bool ZKCard::closeBackgrounds(const ZKCard* next)
 {
     ZKObjectHandle self(this);
-    for (const ZKObjectHandle& handle : groupsWhere(groups(), true, next)) {
+    for (const ZKObjectHandle& handle : groupsWhere(groups(), GroupKind::Background, next)) {
         auto* group = handle.getAs<ZKGroup>();
         if (!group || !self)
             continue;
@@ -108,11 +113,12 @@ bool ZKCard::closeBackgrounds(const ZKCard* next)
     return true;
 }
 
-bool ZKCard::openControls(bool preOpen)
+bool ZKCard::openControls(ZKOpenMessage which)
 {
+    bool preOpen = which == ZKOpenMessage::PreOpen;
     ZKNameRef message = preOpen ? kZKNamePreOpenControl : kZKNameOpenControl;
     ZKHandledMessage handled = preOpen ? ZKHandledMessage::PreOpenControl : ZKHandledMessage::OpenControl;
-    for (const ZKObjectHandle& handle : groupsWhere(groups(), false, nullptr)) {
+    for (const ZKObjectHandle& handle : groupsWhere(groups(), GroupKind::Plain, nullptr)) {
         auto* group = handle.getAs<ZKGroup>();
         if (group && !sendToGroupTree(*group, handled, message))
             return false;
@@ -122,7 +128,7 @@ bool ZKCard::openControls(bool preOpen)
 
 bool ZKCard::closeControls()
 {
-    std::vector<ZKObjectHandle> plain = groupsWhere(groups(), false, nullptr);
+    std::vector<ZKObjectHandle> plain = groupsWhere(groups(), GroupKind::Plain, nullptr);
     for (auto each = plain.rbegin(); each != plain.rend(); ++each) {
         auto* group = each->getAs<ZKGroup>();
         if (group && !closeGroupTree(*group))

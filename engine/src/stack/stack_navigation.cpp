@@ -153,11 +153,11 @@ void ZKCardChange::enterTarget()
 ZKExecStatus ZKCardChange::preOpenTarget()
 {
     ZKObjectHandle target(m_target);
-    if (!m_target->openBackgrounds(true, m_old) || !target || !isGoing(m_target))
+    if (!m_target->openBackgrounds(ZKOpenMessage::PreOpen, m_old) || !target || !isGoing(m_target))
         return stopWhilePreOpening();
     if (m_target->sendMessage(kZKNamePreOpenCard) == Error || !target || !isGoing(m_target))
         return stopWhilePreOpening();
-    if (!m_target->openControls(true) || !target || !isGoing(m_target))
+    if (!m_target->openControls(ZKOpenMessage::PreOpen) || !target || !isGoing(m_target))
         return stopWhilePreOpening();
     return Normal;
 }
@@ -172,11 +172,11 @@ ZKExecStatus ZKCardChange::openTarget(bool screenStillLocked)
     };
     auto goesOn = [&] { return target && (screenStillLocked ? isCurrent(m_target) : isGoing(m_target)); };
 
-    if (!m_target->openBackgrounds(false, m_old) || !goesOn())
+    if (!m_target->openBackgrounds(ZKOpenMessage::Open, m_old) || !goesOn())
         return stopped();
     if (m_target->sendMessage(kZKNameOpenCard) == Error || !goesOn())
         return stopped();
-    if (!m_target->openControls(false) || !goesOn())
+    if (!m_target->openControls(ZKOpenMessage::Open) || !goesOn())
         return stopped();
     finish();
     return Normal;

@@ -405,8 +405,9 @@ bool ZKStackOpening::sendPreOpenMessages(ZKCard& card)
 {
     ZKObjectHandle handle(&card);
     auto goesOn = [&](bool answer) { return answer && handle && isStillOn(card); };
-    return goesOn(card.sendMessage(kZKNamePreOpenStack) != Error) && goesOn(card.openBackgrounds(true, nullptr)) &&
-           goesOn(card.sendMessage(kZKNamePreOpenCard) != Error) && goesOn(card.openControls(true));
+    return goesOn(card.sendMessage(kZKNamePreOpenStack) != Error) &&
+           goesOn(card.openBackgrounds(ZKOpenMessage::PreOpen, nullptr)) &&
+           goesOn(card.sendMessage(kZKNamePreOpenCard) != Error) && goesOn(card.openControls(ZKOpenMessage::PreOpen));
 }
 
 // "openStack" goes to the card that is current now; the rest only to the card that the pre-open messages went to,
@@ -415,8 +416,9 @@ bool ZKStackOpening::sendOpenMessages(ZKCard& current, ZKCard& card)
 {
     ZKObjectHandle handle(&card);
     auto goesOn = [&](bool answer) { return answer && handle && isStillOn(card); };
-    return goesOn(current.sendMessage(kZKNameOpenStack) != Error) && goesOn(card.openBackgrounds(false, nullptr)) &&
-           goesOn(card.sendMessage(kZKNameOpenCard) != Error) && goesOn(card.openControls(false));
+    return goesOn(current.sendMessage(kZKNameOpenStack) != Error) &&
+           goesOn(card.openBackgrounds(ZKOpenMessage::Open, nullptr)) &&
+           goesOn(card.sendMessage(kZKNameOpenCard) != Error) && goesOn(card.openControls(ZKOpenMessage::Open));
 }
 
 void ZKStackOpening::failPreOpen()
