@@ -55,6 +55,8 @@ struct ZKMargins {
 };
 
 enum class ZKArrowDirection : uint8_t { Up, Down, Left, Right };
+// Which way the keyboard focus moves through the layers: towards the top, as the tab key takes it, or back.
+enum class ZKFocusOrder : bool { Backward, Forward };
 // Whether what a control shows has changed along with its rectangle, so that it is drawn again even where the
 // rectangle stays.
 enum class ZKContentChange : bool { Unchanged, Changed };

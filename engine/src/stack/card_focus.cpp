@@ -29,7 +29,7 @@ void tellFocusLost(ZKCard& card, ZKControl& control)
 
 class ZKCardFocus {
 public:
-    ZKCardFocus(ZKCard& card, bool forward) : m_card(card), m_forward(forward) {}
+    ZKCardFocus(ZKCard& card, ZKFocusOrder order) : m_card(card), m_forward(order == ZKFocusOrder::Forward) {}
 
     bool move(bool fromEdge);
     void showDefaultButton();
@@ -159,7 +159,7 @@ void ZKCard::setFocus(ZKControl* control)
             }
         }
     }
-    ZKCardFocus(*this, true).showDefaultButton();
+    ZKCardFocus(*this, ZKFocusOrder::Forward).showDefaultButton();
 }
 
 ZKControl* ZKCard::getFocusedControl() const
@@ -192,13 +192,13 @@ ZKControl* ZKCard::getGlobalMouseControl()
 bool ZKCard::takeFocusForward(bool fromStart)
 {
     ZKObjectPin pin(this);
-    return ZKCardFocus(*this, true).move(fromStart);
+    return ZKCardFocus(*this, ZKFocusOrder::Forward).move(fromStart);
 }
 
 bool ZKCard::takeFocusBackward(bool fromEnd)
 {
     ZKObjectPin pin(this);
-    return ZKCardFocus(*this, false).move(fromEnd);
+    return ZKCardFocus(*this, ZKFocusOrder::Backward).move(fromEnd);
 }
 
 // Keys go to the focused control, and otherwise to the card's own handlers.

@@ -192,9 +192,9 @@ private:
     friend class ZKGroupProperties;
     friend class ZKGroupRecord;
 
-    bool moveFocus(bool fromEdge, bool forward);
+    bool moveFocus(bool fromEdge, ZKFocusOrder order);
     bool acceptFocus(ZKControl& child);
-    bool moveFocusByArrow(bool forward);
+    bool moveFocusByArrow(ZKFocusOrder order);
     // In the pointer tool: the group is moved and resized as a whole rather than its children.
     bool isEditedAsWhole() const;
     // The child under the mouse loses it, and the group forgets it.

@@ -49,17 +49,18 @@ bool ZKGroup::claimFocusFor(ZKControl* control)
 
 bool ZKGroup::takeFocusForward(bool fromStart)
 {
-    return moveFocus(fromStart, true);
+    return moveFocus(fromStart, ZKFocusOrder::Forward);
 }
 
 bool ZKGroup::takeFocusBackward(bool fromEnd)
 {
-    return moveFocus(fromEnd, false);
+    return moveFocus(fromEnd, ZKFocusOrder::Backward);
 }
 
 // Offers the focus to the children in turn, from the focused one or from the edge.
-bool ZKGroup::moveFocus(bool fromEdge, bool forward)
+bool ZKGroup::moveFocus(bool fromEdge, ZKFocusOrder order)
 {
+    bool forward = order == ZKFocusOrder::Forward;
     bool keepsArrows = hasState(ZKObjectState::Focused) && hasFlag(ZKGroupFlag::TabGroupBehavior);
     if (keepsArrows || !hasFlag(ZKObjectFlag::TraversalOn) || !isVisibleOrShown())
         return false;
@@ -112,8 +113,9 @@ bool ZKGroup::acceptFocus(ZKControl& child)
 }
 
 // An arrow key moves the focus inside a tab group, from the focused child, or round from the other end.
-bool ZKGroup::moveFocusByArrow(bool forward)
+bool ZKGroup::moveFocusByArrow(ZKFocusOrder order)
 {
+    bool forward = order == ZKFocusOrder::Forward;
     setState(ZKObjectState::Focused, false);
     if (forward ? !takeFocusForward(false) : !takeFocusBackward(false))
         forward ? takeFocusForward(true) : takeFocusBackward(true);
@@ -137,10 +139,10 @@ bool ZKGroup::handleKeyDown(ZKStringRef text, uint32_t key)
     switch (key) {
     case kZKKeyLeft:
     case kZKKeyUp:
-        return moveFocusByArrow(false);
+        return moveFocusByArrow(ZKFocusOrder::Backward);
     case kZKKeyRight:
     case kZKKeyDown:
-        return moveFocusByArrow(true);
+        return moveFocusByArrow(ZKFocusOrder::Forward);
     case kZKKeyTab:
         if (ZKCard* card = getCard())
             (gZKInput.modifiers & kZKModifierShift) ? card->takeFocusBackward(false) : card->takeFocusForward(false);
