@@ -336,7 +336,7 @@ public:
     // setRect, then geometryChanged. Nothing is redrawn.
     void applyRect(const ZKRectangle& rect);
     // What the geometry properties do: also redraws, refits the owning group and follows the mouse.
-    void setRectangle(const ZKRectangle& rect, bool effective);
+    void setRectangle(const ZKRectangle& rect, ZKPropertyForm form);
     void alignRect(const ZKRectangle& against, ZKPlacement horizontal, ZKPlacement vertical);
     // Refits the owning group, if it follows its contents; answers whether its bounds changed.
     bool updateOwnerGroupBounds();
@@ -706,7 +706,6 @@ private:
     void invalidateHandles();
     void holdPatterns(bool hold);
     PaintSlot& paintSlot(ZKColorSlot slot);
-    void resize(bool horizontally, uint16_t extent, bool effective);
     // The caller has pinned the object.
     [[gnu::always_inline]] ZKExecStatus runHandler(ZKHandler& handler, ZKParameter* parameters, ZKObject& scriptObject,
                                                    ZKParentScriptUse* use);

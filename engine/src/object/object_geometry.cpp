@@ -57,10 +57,10 @@ void ZKObject::applyRect(const ZKRectangle& rect)
     geometryChanged(m_rect);
 }
 
-void ZKObject::setRectangle(const ZKRectangle& wanted, bool effective)
+void ZKObject::setRectangle(const ZKRectangle& wanted, ZKPropertyForm form)
 {
     ZKRectangle rect = wanted;
-    if (effective) {
+    if (form == ZKPropertyForm::Effective) {
         ZKRectangle outer = getRectangle(true);
         rect = ZKRectangleMake(rect.x - (outer.x - m_rect.x), rect.y - (outer.y - m_rect.y),
                                std::max(rect.width - (outer.width - m_rect.width), 0),

@@ -106,7 +106,8 @@ void ZKObject::setEdge(ZKExecutionContext&, int16_t position)
     constexpr bool movesAcross = edge == ZKEdge::Left || edge == ZKEdge::Right;
     ZKRectangle rect = getRectangle(effective);
     int32_t distance = position - ZKRectangleGetEdge(rect, edge);
-    setRectangle(ZKRectangleOffset(rect, movesAcross ? distance : 0, movesAcross ? 0 : distance), effective);
+    setRectangle(ZKRectangleOffset(rect, movesAcross ? distance : 0, movesAcross ? 0 : distance),
+                 ZKPropertyFormOf(effective));
 }
 
 template <ZKAnchor anchor, bool effective>
@@ -120,5 +121,5 @@ void ZKObject::setAnchor(ZKExecutionContext&, ZKPoint point)
 {
     ZKRectangle rect = getRectangle(effective);
     ZKPoint now = ZKRectangleGetAnchor(rect, anchor);
-    setRectangle(ZKRectangleOffset(rect, point.x - now.x, point.y - now.y), effective);
+    setRectangle(ZKRectangleOffset(rect, point.x - now.x, point.y - now.y), ZKPropertyFormOf(effective));
 }

@@ -10,6 +10,25 @@ int32_t ZKRectangleGetEdge(const ZKRectangle& rect, ZKEdge edge)
     return edges[static_cast<size_t>(edge)];
 }
 
+namespace {
+
+enum class Axis : bool { Vertical, Horizontal };
+
+// The centre stays, unless the location is locked: then the top left corner does.
+void resize(ZKObject& object, Axis axis, uint16_t extent, ZKPropertyForm form)
+{
+    bool horizontally = axis == Axis::Horizontal;
+    ZKRectangle rect = object.getRectangle(form == ZKPropertyForm::Effective);
+    int16_t& start = horizontally ? rect.x : rect.y;
+    uint16_t& length = horizontally ? rect.width : rect.height;
+    if (!object.hasFlag(ZKObjectFlag::LockLocation))
+        start += (length - extent) >> 1;
+    length = std::max<uint16_t>(extent, 1);
+    object.setRectangle(rect, form);
+}
+
+} // namespace
+
 ZKPoint ZKRectangleGetAnchor(const ZKRectangle& rect, ZKAnchor anchor)
 {
     if (anchor == ZKAnchor::Center)
@@ -19,46 +38,34 @@ ZKPoint ZKRectangleGetAnchor(const ZKRectangle& rect, ZKAnchor anchor)
     return ZKPointMake(isLeft ? rect.x : rect.right(), isTop ? rect.y : rect.bottom());
 }
 
-// The centre stays, unless the location is locked: then the top left corner does.
-void ZKObject::resize(bool horizontally, uint16_t extent, bool effective)
-{
-    ZKRectangle rect = getRectangle(effective);
-    int16_t& start = horizontally ? rect.x : rect.y;
-    uint16_t& length = horizontally ? rect.width : rect.height;
-    if (!hasFlag(ZKObjectFlag::LockLocation))
-        start += (length - extent) >> 1;
-    length = std::max<uint16_t>(extent, 1);
-    setRectangle(rect, effective);
-}
-
 void ZKObject::setWidth(ZKExecutionContext&, uint16_t width)
 {
-    resize(true, width, false);
+    resize(*this, Axis::Horizontal, width, ZKPropertyForm::Plain);
 }
 
 void ZKObject::setEffectiveWidth(ZKExecutionContext&, uint16_t width)
 {
-    resize(true, width, true);
+    resize(*this, Axis::Horizontal, width, ZKPropertyForm::Effective);
 }
 
 void ZKObject::setHeight(ZKExecutionContext&, uint16_t height)
 {
-    resize(false, height, false);
+    resize(*this, Axis::Vertical, height, ZKPropertyForm::Plain);
 }
 
 void ZKObject::setEffectiveHeight(ZKExecutionContext&, uint16_t height)
 {
-    resize(false, height, true);
+    resize(*this, Axis::Vertical, height, ZKPropertyForm::Effective);
 }
 
 void ZKObject::setRectProperty(ZKExecutionContext&, ZKRectangle rect)
 {
-    setRectangle(rect, false);
+    setRectangle(rect, ZKPropertyForm::Plain);
 }
 
 void ZKObject::setEffectiveRect(ZKExecutionContext&, ZKRectangle rect)
 {
-    setRectangle(rect, true);
+    setRectangle(rect, ZKPropertyForm::Effective);
 }
 
 void ZKObject::setShowBorder(ZKExecutionContext& context, bool on)
