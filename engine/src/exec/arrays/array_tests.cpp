@@ -9,12 +9,6 @@ void ZKArraysEvalIsAnArray(ZKExecutionContext&, ZKValueRef value, bool& result)
     result = ZKValueIs<ZKArrayRef>(value) && !ZKArrayIsEmpty(ZKValueCast<ZKArrayRef>(value));
 }
 
-void ZKArraysEvalIsNotAnArray(ZKExecutionContext& context, ZKValueRef value, bool& result)
-{
-    ZKArraysEvalIsAnArray(context, value, result);
-    result = !result;
-}
-
 void ZKArraysEvalIsAmongTheKeysOf(ZKExecutionContext& context, ZKNameRef key, ZKArrayRef array, bool& result)
 {
     ZKValueRef element = nullptr;

@@ -130,12 +130,6 @@ void ZKDateTimeEvalIsADate(ZKExecutionContext& context, ZKValueRef value, bool& 
         context.setTheResultToReal(seconds);
 }
 
-void ZKDateTimeEvalIsNotADate(ZKExecutionContext& context, ZKValueRef value, bool& result)
-{
-    ZKDateTimeEvalIsADate(context, value, result);
-    result = !result;
-}
-
 void ZKDateTimeExecConvert(ZKExecutionContext& context, ZKStringRef text, int32_t fromForm, int32_t fromSecondForm,
                            int32_t toForm, int32_t toSecondForm, ZKStringRef& result)
 {

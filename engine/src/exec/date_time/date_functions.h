@@ -22,7 +22,6 @@ void ZKDateTimeEvalLongTicks(ZKExecutionContext& context, double& result);
 
 // Leaves the seconds in the result when the value is a date.
 void ZKDateTimeEvalIsADate(ZKExecutionContext& context, ZKValueRef value, bool& result);
-void ZKDateTimeEvalIsNotADate(ZKExecutionContext& context, ZKValueRef value, bool& result);
 
 // The forms are codes of date_conversion.h, 0 for none. A text that is no date stays as it was, and the result says
 // "invalid date"; otherwise the result is emptied.

@@ -32,10 +32,6 @@ bool isText(ZKValueRef value)
     void ZKEngineEvalIsStrictly##What(ZKExecutionContext&, ZKValueRef value, bool& result)                             \
     {                                                                                                                  \
         result = test;                                                                                                 \
-    }                                                                                                                  \
-    void ZKEngineEvalIsNotStrictly##What(ZKExecutionContext&, ZKValueRef value, bool& result)                          \
-    {                                                                                                                  \
-        result = !(test);                                                                                              \
     }
 ZK_STRICT_TEST(Nothing, kindOf(value) == ZKValueTypeCode::Null)
 ZK_STRICT_TEST(ABoolean, kindOf(value) == ZKValueTypeCode::Boolean)

@@ -6,8 +6,7 @@
 class ZKExecutionContext;
 
 #define ZK_STRICT_TEST(What)                                                                                           \
-    void ZKEngineEvalIsStrictly##What(ZKExecutionContext& context, ZKValueRef value, bool& result);                    \
-    void ZKEngineEvalIsNotStrictly##What(ZKExecutionContext& context, ZKValueRef value, bool& result);
+    void ZKEngineEvalIsStrictly##What(ZKExecutionContext& context, ZKValueRef value, bool& result);
 ZK_STRICT_TEST(Nothing)
 ZK_STRICT_TEST(ABoolean)
 // A number stored as an integer, and one stored as a real.

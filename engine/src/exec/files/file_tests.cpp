@@ -13,23 +13,11 @@ void ZKFilesEvalThereIsAFile(ZKExecutionContext& context, ZKStringRef path, bool
         result = ZKServicesFileExists(path);
 }
 
-void ZKFilesEvalThereIsNotAFile(ZKExecutionContext& context, ZKStringRef path, bool& result)
-{
-    ZKFilesEvalThereIsAFile(context, path, result);
-    result = !result;
-}
-
 void ZKFilesEvalThereIsAFolder(ZKExecutionContext& context, ZKStringRef path, bool& result)
 {
     result = false;
     if (context.ensureDiskAccess())
         result = ZKServicesFolderExists(path);
-}
-
-void ZKFilesEvalThereIsNotAFolder(ZKExecutionContext& context, ZKStringRef path, bool& result)
-{
-    ZKFilesEvalThereIsAFolder(context, path, result);
-    result = !result;
 }
 
 void ZKFilesEvalThereIsAProcess(ZKExecutionContext& context, ZKStringRef name, bool& result)
@@ -38,10 +26,4 @@ void ZKFilesEvalThereIsAProcess(ZKExecutionContext& context, ZKStringRef name, b
     ZKRef<ZKNameRef> key;
     if (context.ensureProcessAccess() && context.check(ZKNameCreate(name, key.out())))
         result = ZKProcessRegistryFind(key) != nullptr;
-}
-
-void ZKFilesEvalThereIsNotAProcess(ZKExecutionContext& context, ZKStringRef name, bool& result)
-{
-    ZKFilesEvalThereIsAProcess(context, name, result);
-    result = !result;
 }

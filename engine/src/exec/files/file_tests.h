@@ -6,9 +6,6 @@
 class ZKExecutionContext;
 
 void ZKFilesEvalThereIsAFile(ZKExecutionContext& context, ZKStringRef path, bool& result);
-void ZKFilesEvalThereIsNotAFile(ZKExecutionContext& context, ZKStringRef path, bool& result);
 void ZKFilesEvalThereIsAFolder(ZKExecutionContext& context, ZKStringRef path, bool& result);
-void ZKFilesEvalThereIsNotAFolder(ZKExecutionContext& context, ZKStringRef path, bool& result);
 // A process that open process started, by the name it was given.
 void ZKFilesEvalThereIsAProcess(ZKExecutionContext& context, ZKStringRef name, bool& result);
-void ZKFilesEvalThereIsNotAProcess(ZKExecutionContext& context, ZKStringRef name, bool& result);

@@ -9,34 +9,16 @@ void ZKGraphicsEvalIsAPoint(ZKExecutionContext& context, ZKValueRef value, bool&
     result = context.convertToPoint(value, point);
 }
 
-void ZKGraphicsEvalIsNotAPoint(ZKExecutionContext& context, ZKValueRef value, bool& result)
-{
-    ZKGraphicsEvalIsAPoint(context, value, result);
-    result = !result;
-}
-
 void ZKGraphicsEvalIsARectangle(ZKExecutionContext& context, ZKValueRef value, bool& result)
 {
     ZKRectangle rectangle;
     result = context.convertToRectangle(value, rectangle);
 }
 
-void ZKGraphicsEvalIsNotARectangle(ZKExecutionContext& context, ZKValueRef value, bool& result)
-{
-    ZKGraphicsEvalIsARectangle(context, value, result);
-    result = !result;
-}
-
 void ZKGraphicsEvalIsAColor(ZKExecutionContext& context, ZKValueRef value, bool& result)
 {
     ZKColor color;
     result = context.convertToColor(value, color);
-}
-
-void ZKGraphicsEvalIsNotAColor(ZKExecutionContext& context, ZKValueRef value, bool& result)
-{
-    ZKGraphicsEvalIsAColor(context, value, result);
-    result = !result;
 }
 
 void ZKGraphicsEvalIsWithin(ZKExecutionContext&, ZKPoint point, ZKRectangle rectangle, bool& result)

@@ -7,11 +7,8 @@
 class ZKExecutionContext;
 
 void ZKGraphicsEvalIsAPoint(ZKExecutionContext& context, ZKValueRef value, bool& result);
-void ZKGraphicsEvalIsNotAPoint(ZKExecutionContext& context, ZKValueRef value, bool& result);
 void ZKGraphicsEvalIsARectangle(ZKExecutionContext& context, ZKValueRef value, bool& result);
-void ZKGraphicsEvalIsNotARectangle(ZKExecutionContext& context, ZKValueRef value, bool& result);
 void ZKGraphicsEvalIsAColor(ZKExecutionContext& context, ZKValueRef value, bool& result);
-void ZKGraphicsEvalIsNotAColor(ZKExecutionContext& context, ZKValueRef value, bool& result);
 
 // The right and bottom edges are outside.
 void ZKGraphicsEvalIsWithin(ZKExecutionContext& context, ZKPoint point, ZKRectangle rectangle, bool& result);

@@ -234,9 +234,3 @@ void ZKLogicEvalIsABoolean(ZKExecutionContext& context, ZKValueRef value, bool& 
     ZKRef<ZKBooleanRef> truth;
     result = context.convertToBoolean(value, truth);
 }
-
-void ZKLogicEvalIsNotABoolean(ZKExecutionContext& context, ZKValueRef value, bool& result)
-{
-    ZKLogicEvalIsABoolean(context, value, result);
-    result = !result;
-}

@@ -33,4 +33,3 @@ void ZKLogicEvalIsNotEqualTo(ZKExecutionContext& context, ZKValueRef left, ZKVal
 
 // "true" or "false" in any case, or a boolean value.
 void ZKLogicEvalIsABoolean(ZKExecutionContext& context, ZKValueRef value, bool& result);
-void ZKLogicEvalIsNotABoolean(ZKExecutionContext& context, ZKValueRef value, bool& result);

@@ -247,20 +247,8 @@ void ZKMathEvalIsANumber(ZKExecutionContext& context, ZKValueRef value, bool& re
     result = readsAsNumber(context, value, number);
 }
 
-void ZKMathEvalIsNotANumber(ZKExecutionContext& context, ZKValueRef value, bool& result)
-{
-    ZKMathEvalIsANumber(context, value, result);
-    result = !result;
-}
-
 void ZKMathEvalIsAnInteger(ZKExecutionContext& context, ZKValueRef value, bool& result)
 {
     double number = 0;
     result = readsAsNumber(context, value, number) && number == std::floor(number);
-}
-
-void ZKMathEvalIsNotAnInteger(ZKExecutionContext& context, ZKValueRef value, bool& result)
-{
-    ZKMathEvalIsAnInteger(context, value, result);
-    result = !result;
 }

@@ -40,6 +40,4 @@ void ZKMathEvalBitwiseNot(ZKExecutionContext& context, uint32_t value, uint32_t&
 
 // A number: not empty, and read as one. An integer: such a number with no fraction.
 void ZKMathEvalIsANumber(ZKExecutionContext& context, ZKValueRef value, bool& result);
-void ZKMathEvalIsNotANumber(ZKExecutionContext& context, ZKValueRef value, bool& result);
 void ZKMathEvalIsAnInteger(ZKExecutionContext& context, ZKValueRef value, bool& result);
-void ZKMathEvalIsNotAnInteger(ZKExecutionContext& context, ZKValueRef value, bool& result);

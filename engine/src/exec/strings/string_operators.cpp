@@ -100,9 +100,3 @@ void ZKStringsEvalIsAscii(ZKExecutionContext& context, ZKValueRef value, bool& r
     for (uint32_t index = 0; result && index < ZKStringGetLength(text); ++index)
         result = ZKStringGetCharAtIndex(text, index) < kZKAsciiLimit;
 }
-
-void ZKStringsEvalIsNotAscii(ZKExecutionContext& context, ZKValueRef value, bool& result)
-{
-    ZKStringsEvalIsAscii(context, value, result);
-    result = !result;
-}

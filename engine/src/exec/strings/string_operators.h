@@ -26,4 +26,3 @@ void ZKStringsEvalIsAmongTheBytesOf(ZKExecutionContext& context, ZKDataRef part,
 
 // Every code unit is below 128.
 void ZKStringsEvalIsAscii(ZKExecutionContext& context, ZKValueRef value, bool& result);
-void ZKStringsEvalIsNotAscii(ZKExecutionContext& context, ZKValueRef value, bool& result);

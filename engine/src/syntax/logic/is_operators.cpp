@@ -62,6 +62,23 @@ struct TestPair {
     constexpr Test pick(bool negated) const { return negated ? negative : positive; }
 };
 
+// The negation of a test of one operand, which answers the other way: "is not a number", "there is no file".
+template <auto test>
+struct Negation;
+
+template <typename Operand, void (*test)(ZKExecutionContext&, Operand, bool&)>
+struct Negation<test> {
+    static void run(ZKExecutionContext& context, Operand operand, bool& result)
+    {
+        test(context, operand, result);
+        result = !result;
+    }
+};
+
+// A test of one operand with its negation.
+template <auto test>
+constexpr TestPair<decltype(test)> kWithNegation = {test, Negation<test>::run};
+
 // The row of `rows` whose key is `key`, or the last row, which stands for every other key.
 template <typename Row, size_t count, typename Key>
 constexpr const Row& rowFor(const Row (&rows)[count], Key key)
@@ -83,25 +100,17 @@ struct ValidationRow {
 
 // "is a number" and its siblings; a date is the last, as the validations that no other row names are tested as dates.
 constexpr ValidationRow kValidations[] = {
-    {Validation::Color,
-     {ZKGraphicsEvalIsAColor, ZKGraphicsEvalIsNotAColor},
-     {"Graphics.IsAColor", "Graphics.IsNotAColor"}},
-    {Validation::Integer,
-     {ZKMathEvalIsAnInteger, ZKMathEvalIsNotAnInteger},
-     {"Math.IsAnInteger", "Math.IsNotAnInteger"}},
-    {Validation::Boolean,
-     {ZKLogicEvalIsABoolean, ZKLogicEvalIsNotABoolean},
-     {"Logic.IsABoolean", "Logic.IsNotABoolean"}},
-    {Validation::Number, {ZKMathEvalIsANumber, ZKMathEvalIsNotANumber}, {"Math.IsANumber", "Math.IsNotANumber"}},
-    {Validation::Point,
-     {ZKGraphicsEvalIsAPoint, ZKGraphicsEvalIsNotAPoint},
-     {"Graphics.IsAPoint", "Graphics.IsNotAPoint"}},
+    {Validation::Color, kWithNegation<ZKGraphicsEvalIsAColor>, {"Graphics.IsAColor", "Graphics.IsNotAColor"}},
+    {Validation::Integer, kWithNegation<ZKMathEvalIsAnInteger>, {"Math.IsAnInteger", "Math.IsNotAnInteger"}},
+    {Validation::Boolean, kWithNegation<ZKLogicEvalIsABoolean>, {"Logic.IsABoolean", "Logic.IsNotABoolean"}},
+    {Validation::Number, kWithNegation<ZKMathEvalIsANumber>, {"Math.IsANumber", "Math.IsNotANumber"}},
+    {Validation::Point, kWithNegation<ZKGraphicsEvalIsAPoint>, {"Graphics.IsAPoint", "Graphics.IsNotAPoint"}},
     {Validation::Rectangle,
-     {ZKGraphicsEvalIsARectangle, ZKGraphicsEvalIsNotARectangle},
+     kWithNegation<ZKGraphicsEvalIsARectangle>,
      {"Graphics.IsARectangle", "Graphics.IsNotARectangle"}},
-    {Validation::Array, {ZKArraysEvalIsAnArray, ZKArraysEvalIsNotAnArray}, {"Arrays.IsAnArray", "Arrays.IsNotAnArray"}},
-    {Validation::Ascii, {ZKStringsEvalIsAscii, ZKStringsEvalIsNotAscii}, {"Strings.IsAscii", "Strings.IsNotAscii"}},
-    {Validation::Date, {ZKDateTimeEvalIsADate, ZKDateTimeEvalIsNotADate}, {"DateTime.IsADate", "DateTime.IsNotADate"}},
+    {Validation::Array, kWithNegation<ZKArraysEvalIsAnArray>, {"Arrays.IsAnArray", "Arrays.IsNotAnArray"}},
+    {Validation::Ascii, kWithNegation<ZKStringsEvalIsAscii>, {"Strings.IsAscii", "Strings.IsNotAscii"}},
+    {Validation::Date, kWithNegation<ZKDateTimeEvalIsADate>, {"DateTime.IsADate", "DateTime.IsNotADate"}},
 };
 
 struct StrictRow {
@@ -111,13 +120,13 @@ struct StrictRow {
 
 // "is strictly a string" and its siblings; an array is the last.
 constexpr StrictRow kStrictTests[] = {
-    {Validation::None, {ZKEngineEvalIsStrictlyNothing, ZKEngineEvalIsNotStrictlyNothing}},
-    {Validation::Boolean, {ZKEngineEvalIsStrictlyABoolean, ZKEngineEvalIsNotStrictlyABoolean}},
-    {Validation::Integer, {ZKEngineEvalIsStrictlyAnInteger, ZKEngineEvalIsNotStrictlyAnInteger}},
-    {Validation::Real, {ZKEngineEvalIsStrictlyAReal, ZKEngineEvalIsNotStrictlyAReal}},
-    {Validation::String, {ZKEngineEvalIsStrictlyAString, ZKEngineEvalIsNotStrictlyAString}},
-    {Validation::BinaryString, {ZKEngineEvalIsStrictlyABinaryString, ZKEngineEvalIsNotStrictlyABinaryString}},
-    {Validation::Array, {ZKEngineEvalIsStrictlyAnArray, ZKEngineEvalIsNotStrictlyAnArray}},
+    {Validation::None, kWithNegation<ZKEngineEvalIsStrictlyNothing>},
+    {Validation::Boolean, kWithNegation<ZKEngineEvalIsStrictlyABoolean>},
+    {Validation::Integer, kWithNegation<ZKEngineEvalIsStrictlyAnInteger>},
+    {Validation::Real, kWithNegation<ZKEngineEvalIsStrictlyAReal>},
+    {Validation::String, kWithNegation<ZKEngineEvalIsStrictlyAString>},
+    {Validation::BinaryString, kWithNegation<ZKEngineEvalIsStrictlyABinaryString>},
+    {Validation::Array, kWithNegation<ZKEngineEvalIsStrictlyAnArray>},
 };
 
 struct AmongRow {
@@ -490,14 +499,12 @@ struct ThereRow {
 
 // What "there is" tests of a path; a folder is the last.
 constexpr ThereRow kThereTests[] = {
-    {ZKThereWord::File,
-     {ZKFilesEvalThereIsAFile, ZKFilesEvalThereIsNotAFile},
-     {"Files.ThereIsAFile", "Files.ThereIsNotAFile"}},
+    {ZKThereWord::File, kWithNegation<ZKFilesEvalThereIsAFile>, {"Files.ThereIsAFile", "Files.ThereIsNotAFile"}},
     {ZKThereWord::Process,
-     {ZKFilesEvalThereIsAProcess, ZKFilesEvalThereIsNotAProcess},
+     kWithNegation<ZKFilesEvalThereIsAProcess>,
      {"Files.ThereIsAProcess", "Files.ThereIsNotAProcess"}},
     {ZKThereWord::Folder,
-     {ZKFilesEvalThereIsAFolder, ZKFilesEvalThereIsNotAFolder},
+     kWithNegation<ZKFilesEvalThereIsAFolder>,
      {"Files.ThereIsAFolder", "Files.ThereIsNotAFolder"}},
 };
 
