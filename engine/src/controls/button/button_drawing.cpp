@@ -728,25 +728,28 @@ uint32_t ZKButton::getThemeState() const
 namespace {
 
 // A button that shows only its picture, with nothing around it.
-bool isPureIcon(const ZKButton& button, bool withIconRules)
+bool isBareIcon(const ZKButton& button)
 {
-    bool bare = button.hasFlag(ZKButtonFlag::ShowIcon) && !button.hasFlag(ZKButtonFlag::ShowName) &&
-                !button.hasFlag({ZKObjectFlag::Shadow, ZKObjectFlag::Opaque, ZKObjectFlag::ShowBorder}) &&
-                !(button.hasFlag(ZKButtonFlag::HiliteBorder) && button.isHilited()) &&
-                !(button.hasFlag(ZKButtonFlag::ArmBorder) && button.hasState(ZKButtonState::Armed)) &&
-                (button.hasExtraFlag(ZKObjectExtraFlag::NoFocusBorder) || !button.hasState(ZKObjectState::Focused));
-    if (!withIconRules)
-        return bare;
+    return button.hasFlag(ZKButtonFlag::ShowIcon) && !button.hasFlag(ZKButtonFlag::ShowName) &&
+           !button.hasFlag({ZKObjectFlag::Shadow, ZKObjectFlag::Opaque, ZKObjectFlag::ShowBorder}) &&
+           !(button.hasFlag(ZKButtonFlag::HiliteBorder) && button.isHilited()) &&
+           !(button.hasFlag(ZKButtonFlag::ArmBorder) && button.hasState(ZKButtonState::Armed)) &&
+           (button.hasExtraFlag(ZKObjectExtraFlag::NoFocusBorder) || !button.hasState(ZKObjectState::Focused));
+}
+
+// A bare icon whose picture also stays the same when it is hilited or hovered over.
+bool isPureIcon(const ZKButton& button)
+{
     bool changesPicture = (button.iconId(ZKButtonIconSlot::Hilited) != 0 && button.hasFlag(ZKButtonFlag::AutoHilite)) ||
                           button.iconId(ZKButtonIconSlot::Hover) != 0;
-    return bare && !changesPicture;
+    return isBareIcon(button) && !changesPicture;
 }
 
 } // namespace
 
 bool ZKButton::getShape(ZKObjectShape& shape)
 {
-    if (!isPureIcon(*this, false)) {
+    if (!isBareIcon(*this)) {
         shape = {.kind = ZKObjectShape::Kind::Rectangle, .bounds = m_rect, .rectangle = m_rect};
         return true;
     }
@@ -770,6 +773,6 @@ bool ZKButton::getShape(ZKObjectShape& shape)
 
 void ZKButton::redrawForHover()
 {
-    if (!isPureIcon(*this, true))
+    if (!isPureIcon(*this))
         invalidateAll();
 }
