@@ -32,12 +32,15 @@ public:
     {
         return ZKUnicodeIsWhitespace(codepoint) || ZKUnicodeIsPunctuation(codepoint);
     }
-    bool startsWord(uint32_t start, bool afterPunctuation) const
+    // What may come before a word: only white space, or punctuation as well.
+    enum class Before : bool { Space, SpaceOrPunctuation };
+
+    bool startsWord(uint32_t start, Before allowed) const
     {
         if (start == 0)
             return true;
         const ZKCodepoint before = codepointBefore(start);
-        return afterPunctuation ? isBreak(before) : ZKUnicodeIsWhitespace(before);
+        return allowed == Before::SpaceOrPunctuation ? isBreak(before) : ZKUnicodeIsWhitespace(before);
     }
     bool endsWord(uint32_t end) const { return end >= m_length || isBreak(ZKStringGetCodepointAtIndex(m_text, end)); }
     // From the second code point of the match on, up to a separator, punctuation or the end.
@@ -60,12 +63,12 @@ std::optional<uint32_t> acceptMatch(const ZKMatchText& text, ZKRange match, ZKFi
 {
     switch (mode) {
     case ZKFindMode::Normal:
-        if (!text.startsWord(match.offset, true))
+        if (!text.startsWord(match.offset, ZKMatchText::Before::SpaceOrPunctuation))
             return std::nullopt;
         return text.endOfWord(match.offset) - match.offset;
     case ZKFindMode::Whole:
     case ZKFindMode::Word:
-        if (!text.startsWord(match.offset, false) || !text.endsWord(match.end()))
+        if (!text.startsWord(match.offset, ZKMatchText::Before::Space) || !text.endsWord(match.end()))
             return std::nullopt;
         return match.length;
     case ZKFindMode::Characters:
