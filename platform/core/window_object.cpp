@@ -119,14 +119,14 @@ void ZKPlatformWindow::show()
     if (m_visible || !realize())
         return;
     if (m_style != Style::Dialog)
-        return showNative(nullptr, false);
+        return showNative(nullptr, Modality::Modeless);
 
     ZKPlatformModalStack& dialogs = ZKPlatformGetModalStack();
     ZKPlatformWindow* parent = dialogs.top() ? dialogs.top() : gWindows.lastFocused;
     if (!parent || !parent->m_visible)
         parent = newestOtherWindow(this);
     dialogs.begin(*this);
-    showNative(parent != this && parent && parent->m_visible ? parent : nullptr, true);
+    showNative(parent != this && parent && parent->m_visible ? parent : nullptr, Modality::Modal);
     ZKPlatformGetPointer().releaseMouseWindow();
 }
 
@@ -154,13 +154,14 @@ void ZKPlatformWindow::showAsSheet(ZKPlatformWindow* parent)
     const auto centringOffset = (int32_t(parent->m_content.width) - int32_t(m_content.width)) / 2;
     setContentRect({parent->m_content.x + centringOffset, parent->m_content.y + parent->frameMargins().top,
                     m_content.width, m_content.height});
-    showNative(parent, true);
+    showNative(parent, Modality::Modal);
     ZKPlatformGetPointer().releaseMouseWindow();
     ZKPlatformCallbackSend<&Callbacks::windowReshape>(this);
 }
 
-void ZKPlatformWindow::showNative(ZKPlatformWindow* parent, bool modal)
+void ZKPlatformWindow::showNative(ZKPlatformWindow* parent, Modality modality)
 {
+    const bool modal = modality == Modality::Modal;
     m_visible = true;
     m_hiddenBySuspend = false;
     expose();
@@ -454,7 +455,7 @@ void ZKPlatformWindow::showAgain()
     ZKPlatformWindow* parent = m_sheetParent ? m_sheetParent.get() : nullptr;
     if (!parent && m_style == Style::Dialog)
         parent = newestOtherWindow(this);
-    showNative(parent, parent || m_style == Style::Dialog);
+    showNative(parent, parent || m_style == Style::Dialog ? Modality::Modal : Modality::Modeless);
 }
 
 void ZKPlatformWindow::handleReshape(const ZKPlatformRectangle& content)

@@ -87,7 +87,10 @@ private:
     bool isTranslucent() const { return !has(ZKPlatformWindowProperty::IsOpaque) || m_mask; }
     bool canCarrySheet() const;
     bool canTakeFocus() const;
-    void showNative(ZKPlatformWindow* parent, bool modal);
+    // A modal window or a sheet is shown to the toolkit as modal, and takes the focus even while focus changes are
+    // being reported.
+    enum class Modality : bool { Modeless, Modal };
+    void showNative(ZKPlatformWindow* parent, Modality modality);
     void showAgain();
     void detachSheet();
     void applyTitle();
