@@ -14,9 +14,3 @@ void ZKArraysEvalIsAmongTheKeysOf(ZKExecutionContext& context, ZKNameRef key, ZK
     ZKValueRef element = nullptr;
     result = ZKArrayFetchValue(array, ZKKeyCaseOf(context.caseSensitive()), key, element);
 }
-
-void ZKArraysEvalIsNotAmongTheKeysOf(ZKExecutionContext& context, ZKNameRef key, ZKArrayRef array, bool& result)
-{
-    ZKArraysEvalIsAmongTheKeysOf(context, key, array, result);
-    result = !result;
-}

@@ -9,4 +9,3 @@ class ZKExecutionContext;
 void ZKArraysEvalIsAnArray(ZKExecutionContext& context, ZKValueRef value, bool& result);
 // Keys are matched with the case only when the handler is case-sensitive.
 void ZKArraysEvalIsAmongTheKeysOf(ZKExecutionContext& context, ZKNameRef key, ZKArrayRef array, bool& result);
-void ZKArraysEvalIsNotAmongTheKeysOf(ZKExecutionContext& context, ZKNameRef key, ZKArrayRef array, bool& result);

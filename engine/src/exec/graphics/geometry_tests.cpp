@@ -25,9 +25,3 @@ void ZKGraphicsEvalIsWithin(ZKExecutionContext&, ZKPoint point, ZKRectangle rect
 {
     result = ZKRectangleContainsPoint(rectangle, point.x, point.y);
 }
-
-void ZKGraphicsEvalIsNotWithin(ZKExecutionContext& context, ZKPoint point, ZKRectangle rectangle, bool& result)
-{
-    ZKGraphicsEvalIsWithin(context, point, rectangle, result);
-    result = !result;
-}

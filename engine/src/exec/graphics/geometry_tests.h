@@ -12,4 +12,3 @@ void ZKGraphicsEvalIsAColor(ZKExecutionContext& context, ZKValueRef value, bool&
 
 // The right and bottom edges are outside.
 void ZKGraphicsEvalIsWithin(ZKExecutionContext& context, ZKPoint point, ZKRectangle rectangle, bool& result);
-void ZKGraphicsEvalIsNotWithin(ZKExecutionContext& context, ZKPoint point, ZKRectangle rectangle, bool& result);

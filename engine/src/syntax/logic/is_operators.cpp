@@ -62,7 +62,7 @@ struct TestPair {
     constexpr Test pick(bool negated) const { return negated ? negative : positive; }
 };
 
-// The negation of a test of one operand, which answers the other way: "is not a number", "there is no file".
+// The negation of a test, which answers the other way: "is not a number", "there is no file", "is not within".
 template <auto test>
 struct Negation;
 
@@ -71,6 +71,15 @@ struct Negation<test> {
     static void run(ZKExecutionContext& context, Operand operand, bool& result)
     {
         test(context, operand, result);
+        result = !result;
+    }
+};
+
+template <typename Left, typename Right, void (*test)(ZKExecutionContext&, Left, Right, bool&)>
+struct Negation<test> {
+    static void run(ZKExecutionContext& context, Left left, Right right, bool& result)
+    {
+        test(context, left, right, result);
         result = !result;
     }
 };
@@ -366,7 +375,7 @@ private:
         case IsForm::In:
             return evalIn(context, answer);
         case IsForm::Within:
-            return ZKInvoke(context, m_isNegated ? ZKGraphicsEvalIsNotWithin : ZKGraphicsEvalIsWithin,
+            return ZKInvoke(context, m_isNegated ? Negation<ZKGraphicsEvalIsWithin>::run : ZKGraphicsEvalIsWithin,
                             ZKArgument{m_left, ZKExecError::BadLeftOperand},
                             ZKArgument{m_right, ZKExecError::BadRightOperand}, answer);
         case IsForm::Strictly:
@@ -416,7 +425,8 @@ private:
             if (!context.evalExprAsName(m_left, ZKExecError::BadLeftOperand, key))
                 return false;
             context.evalExprAsArrayOrEmpty(m_right, array);
-            (m_isNegated ? ZKArraysEvalIsNotAmongTheKeysOf : ZKArraysEvalIsAmongTheKeysOf)(context, key, array, answer);
+            (m_isNegated ? Negation<ZKArraysEvalIsAmongTheKeysOf>::run : ZKArraysEvalIsAmongTheKeysOf)(context, key,
+                                                                                                       array, answer);
             return !context.hasFailed();
         }
         if (m_chunkType == ZKChunkType::Byte) {
