@@ -351,6 +351,17 @@ bool ZKExecutionContext::coerceToNumberOrArray(ZKExecValue& value) const
     return false;
 }
 
+namespace {
+
+// Most texts tested by `if` differ from "true" in length, which settles it without a caseless compare.
+bool saysTrue(ZKStringRef text)
+{
+    return ZKStringGetLength(text) == ZKStringGetLength(kZKTrueString) &&
+           ZKStringIsEqualTo(text, kZKTrueString, kZKStringOptionCompareCaseless);
+}
+
+} // namespace
+
 bool ZKExecutionContext::isTrue(const ZKExecValue& value) const
 {
     if (value.is(ZKExecValueType::Bool))
@@ -361,10 +372,9 @@ bool ZKExecutionContext::isTrue(const ZKExecValue& value) const
     if (ZKValueIs<ZKBooleanRef>(held))
         return held == kZKTrue;
     if (ZKValueIs<ZKStringRef>(held))
-        return ZKStringIsEqualTo(ZKValueCast<ZKStringRef>(held), kZKTrueString, kZKStringOptionCompareCaseless);
+        return saysTrue(ZKValueCast<ZKStringRef>(held));
     if (ZKValueIs<ZKNameRef>(held))
-        return ZKStringIsEqualTo(ZKNameGetString(ZKValueCast<ZKNameRef>(held)), kZKTrueString,
-                                 kZKStringOptionCompareCaseless);
+        return saysTrue(ZKNameGetString(ZKValueCast<ZKNameRef>(held)));
     if (ZKValueIs<ZKDataRef>(held)) {
         ZKRef<ZKBooleanRef> boolean;
         return convertToBoolean(held, boolean) && boolean.get() == kZKTrue;
