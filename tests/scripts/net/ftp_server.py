@@ -12,6 +12,8 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
+import parent_watch
+
 
 def main(folder):
     logging.disable(logging.CRITICAL)
@@ -23,6 +25,7 @@ def main(folder):
     handler.authorizer = authorizer
     server = FTPServer(("127.0.0.1", 0), handler)
     print(server.socket.getsockname()[1], flush=True)
+    parent_watch.start()
     server.serve_forever()
 
 

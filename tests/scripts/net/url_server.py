@@ -13,6 +13,7 @@ import http.server
 import ssl
 import sys
 import time
+import parent_watch
 
 STORE = {}
 CHUNK = 1 << 16
@@ -120,6 +121,7 @@ def main():
         context.load_cert_chain(sys.argv[1], sys.argv[2])
         server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
+    parent_watch.start()
     server.serve_forever()
 
 
