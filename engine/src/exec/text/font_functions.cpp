@@ -31,9 +31,9 @@ ZKRef<ZKStringRef> fontNameOf(ZKStringRef text)
     return ZKRetain(text);
 }
 
-void answer(ZKExecutionContext& context, bool listed, ZKListRef list, ZKStringRef& result)
+void answer(ZKExecutionContext& context, ZKListRef list, ZKStringRef& result)
 {
-    if (!listed || !ZKListCopyAsString(list, result))
+    if (!ZKListCopyAsString(list, result))
         context.fail();
 }
 
@@ -55,14 +55,15 @@ void ZKTextEvalFontNames(ZKExecutionContext& context, ZKStringRef& result)
         return void(context.fail());
     if (ZKStringGetLength(rest.get()) != 0)
         ZKListAppend(names.get(), reinterpret_cast<ZKValueRef>(rest.get()));
-    answer(context, true, names.get(), result);
+    answer(context, names.get(), result);
 }
 
 void ZKTextEvalFontSizes(ZKExecutionContext& context, ZKStringRef font, ZKStringRef& result)
 {
     ZKRef<ZKListRef> sizes;
-    bool listed = ZKMacListFontSizes(fontNameOf(font).get(), sizes.out());
-    answer(context, listed, sizes.get(), result);
+    if (!ZKMacListFontSizes(fontNameOf(font).get(), sizes.out()))
+        return void(context.fail());
+    answer(context, sizes.get(), result);
 }
 
 void ZKTextEvalFontStyles(ZKExecutionContext& context, ZKStringRef font, int32_t size, ZKStringRef& result)
@@ -70,8 +71,9 @@ void ZKTextEvalFontStyles(ZKExecutionContext& context, ZKStringRef font, int32_t
     ZKRef<ZKListRef> styles;
     if (size < 0 || size > UINT16_MAX)
         return void(context.raiseError(ZKExecError::FontStylesBadFontSize));
-    bool listed = ZKMacListFontStyles(fontNameOf(font).get(), uint16_t(size), styles.out());
-    answer(context, listed, styles.get(), result);
+    if (!ZKMacListFontStyles(fontNameOf(font).get(), uint16_t(size), styles.out()))
+        return void(context.fail());
+    answer(context, styles.get(), result);
 }
 
 void ZKTextEvalFontLanguage(ZKExecutionContext&, ZKStringRef font, ZKNameRef& result)
