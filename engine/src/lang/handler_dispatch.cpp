@@ -108,17 +108,19 @@ ZKExecStatus sendAlongPath(ZKExecutionContext& context, ZKHandler* ownHandler, Z
     return outcomeOfPath(context, kind, name, position, front, status);
 }
 
-ZKExecStatus deliver(ZKExecutionContext& context, bool isBuiltIn, ZKHandler* ownHandler, ZKParameter* parameters,
-                     ZKNameRef name, ZKHandlerKind kind, ZKScriptPosition position)
+ZKExecStatus deliverToBuiltIn(ZKParameter* parameters, ZKNameRef name, ZKScriptPosition position)
 {
-    if (isBuiltIn) {
-        ZKExecStatus status = NotHandled;
-        ZKHookCallExternalHandler(name, parameters, status);
-        // A handler built into the engine fails without a text of its own: the call says which one failed.
-        if (status == Error)
-            gZKExecErrors.addWithValue(ZKExecError::ExternalHandlerException, position.line, position.column, name);
-        return status;
-    }
+    ZKExecStatus status = NotHandled;
+    ZKHookCallExternalHandler(name, parameters, status);
+    // A handler built into the engine fails without a text of its own: the call says which one failed.
+    if (status == Error)
+        gZKExecErrors.addWithValue(ZKExecError::ExternalHandlerException, position.line, position.column, name);
+    return status;
+}
+
+ZKExecStatus deliverToScripts(ZKExecutionContext& context, ZKHandler* ownHandler, ZKParameter* parameters,
+                              ZKNameRef name, ZKHandlerKind kind, ZKScriptPosition position)
+{
     if (ownHandler && ownHandler->isPrivate())
         return runPrivateHandler(context, *ownHandler, parameters, kind, position);
     return sendAlongPath(context, ownHandler, parameters, name, kind, position);
@@ -286,7 +288,8 @@ void callWithList(ZKExecutionContext& context, bool isBuiltIn, const ZKParameter
     // Looked up once the arguments have run, which may have changed scripts.
     ZKHandler* ownHandler = isBuiltIn ? nullptr : findOwnHandler(context, kind, name, cache);
     const ScopedCall call(context, position);
-    context.setStatus(finalStatus(deliver(context, isBuiltIn, ownHandler, passed, name, kind, position)));
+    context.setStatus(finalStatus(isBuiltIn ? deliverToBuiltIn(passed, name, position)
+                                            : deliverToScripts(context, ownHandler, passed, name, kind, position)));
 }
 
 void callDirectly(ZKExecutionContext& context, const ZKParameterList& arguments, ZKNameRef name,
@@ -302,7 +305,7 @@ void callDirectly(ZKExecutionContext& context, const ZKParameterList& arguments,
         status = takeAtOnce(context, *ownHandler, values, name, kind, position);
     } else {
         const ZKParameterList passed = values.list(context);
-        status = deliver(context, false, ownHandler, passed, name, kind, position);
+        status = deliverToScripts(context, ownHandler, passed, name, kind, position);
     }
     context.setStatus(finalStatus(status));
 }
