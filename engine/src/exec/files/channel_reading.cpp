@@ -127,10 +127,14 @@ void normalizeLineEnds(Text& text)
     text.resize(length);
 }
 
+// Whether the encoding being read takes a byte for each unit, in which alone a LF after a CR is looked for.
+enum class UnitWidth : bool { Wide, Byte };
+
 // After a CR that ends a line, a LF that follows makes one line end with it, and is consumed. The next byte is mostly
 // at hand already, and is looked at where it stands.
-bool skipLineFeedAfterReturn(ZKChannelReader& reader, bool bytewise)
+bool skipLineFeedAfterReturn(ZKChannelReader& reader, UnitWidth width)
 {
+    const bool bytewise = width == UnitWidth::Byte;
     const std::string_view next = bytewise ? reader.bytesBefore({}) : std::string_view();
     if (!next.empty()) {
         if (next.front() != static_cast<char>(kLineFeed))
@@ -154,9 +158,9 @@ bool skipLineFeedAfterReturn(ZKChannelReader& reader, bool bytewise)
 
 // The text then ends with the LF instead.
 template <typename Text>
-void joinLineFeedAfterReturn(ZKChannelReader& reader, bool bytewise, Text& text)
+void joinLineFeedAfterReturn(ZKChannelReader& reader, UnitWidth width, Text& text)
 {
-    if (skipLineFeedAfterReturn(reader, bytewise))
+    if (skipLineFeedAfterReturn(reader, width))
         text.back() = static_cast<typename Text::value_type>(kLineFeed);
 }
 
@@ -278,7 +282,7 @@ private:
         const bool bytewise =
             m_reader.encoding() != ZKFileEncoding::UTF16 && m_reader.encoding() != ZKFileEncoding::UTF16LE &&
             m_reader.encoding() != ZKFileEncoding::UTF16BE && m_reader.encoding() < ZKFileEncoding::UTF32;
-        joinLineFeedAfterReturn(m_reader, bytewise, text);
+        joinLineFeedAfterReturn(m_reader, bytewise ? UnitWidth::Byte : UnitWidth::Wide, text);
     }
 
     ZKChannelReader& m_reader;
@@ -322,7 +326,7 @@ public:
             return WholeLine::NotAtHand;
         m_reader.skipBytes(line.size());
         if (line.back() == kReturn)
-            skipLineFeedAfterReturn(m_reader, true);
+            skipLineFeedAfterReturn(m_reader, UnitWidth::Byte);
         return WholeLine::Read;
     }
 
@@ -371,7 +375,7 @@ private:
         if (chars.back() != kReturn)
             return;
         m_sawReturn = true;
-        joinLineFeedAfterReturn(m_reader, true, chars);
+        joinLineFeedAfterReturn(m_reader, UnitWidth::Byte, chars);
     }
 
     bool isPlain(std::string_view bytes) const
