@@ -57,7 +57,7 @@ std::vector<ZKArrayElement> elementsByKey(ZKArrayRef array)
     const std::vector<ZKArrayElement> elements = elementsOf(array);
     std::vector<ZKArrayElement> ordered;
     ordered.reserve(elements.size());
-    for (uint32_t index : ZKUnitOrder(keyTexts(elements), true))
+    for (uint32_t index : ZKUnitOrder(keyTexts(elements), ZKSortOrder::Ascending))
         ordered.push_back(elements[index]);
     return ordered;
 }

@@ -200,12 +200,12 @@ std::vector<uint32_t> ZKSorter::keyOrder(bool ascending) const
         return stableOrder(bytes, ascending);
     }
     if (m_plain)
-        return ZKUnitOrder(m_keys.views, ascending);
+        return ZKUnitOrder(m_keys.views, ascending ? ZKSortOrder::Ascending : ZKSortOrder::Descending);
     std::vector<ZKTextView> keys;
     keys.reserve(m_keys.ranges.size());
     for (ZKRange range : m_keys.ranges)
         keys.emplace_back(m_keys.units.data() + range.offset, range.length);
-    return ZKUnitOrder(keys, ascending);
+    return ZKUnitOrder(keys, ascending ? ZKSortOrder::Ascending : ZKSortOrder::Descending);
 }
 
 size_t ZKSorter::count() const

@@ -199,8 +199,9 @@ private:
 
 } // namespace
 
-std::vector<uint32_t> ZKUnitOrder(std::span<const ZKTextView> keys, bool ascending)
+std::vector<uint32_t> ZKUnitOrder(std::span<const ZKTextView> keys, ZKSortOrder order)
 {
+    const bool ascending = order == ZKSortOrder::Ascending;
     if (std::ranges::all_of(keys, &ZKTextView::isNative))
         return UnitSorter<NativePacking>(keys, ascending).order();
     return UnitSorter<UnitPacking>(keys, ascending).order();

@@ -76,7 +76,8 @@ TEST(UnitOrder, AgreesWithAStableSortOfWholeKeys)
         for (uint32_t seed : {1u, 2u, 3u}) {
             const Keys keys = tricky(3000, seed, nativeOnly);
             for (bool ascending : {true, false})
-                EXPECT_EQ(ZKUnitOrder(keys.views, ascending), expectedOrder(keys.views, ascending))
+                EXPECT_EQ(ZKUnitOrder(keys.views, ascending ? ZKSortOrder::Ascending : ZKSortOrder::Descending),
+                          expectedOrder(keys.views, ascending))
                     << "seed " << seed << (ascending ? " ascending" : " descending") << (nativeOnly ? " native" : "");
         }
     }
@@ -84,14 +85,14 @@ TEST(UnitOrder, AgreesWithAStableSortOfWholeKeys)
 
 TEST(UnitOrder, EdgeCases)
 {
-    EXPECT_TRUE(ZKUnitOrder({}, true).empty());
+    EXPECT_TRUE(ZKUnitOrder({}, ZKSortOrder::Ascending).empty());
     const std::u16string zeros(9, u'\0');
     // The empty key, keys of zeros that end at and past a packed word, and equal keys that must keep their order.
     const std::vector<ZKTextView> keys = {
         {zeros.data(), 5}, {zeros.data(), 4}, {}, {zeros.data(), 9}, {zeros.data(), 4}, {zeros.data(), 0},
     };
-    EXPECT_EQ(ZKUnitOrder(keys, true), (std::vector<uint32_t>{2, 5, 1, 4, 0, 3}));
-    EXPECT_EQ(ZKUnitOrder(keys, false), (std::vector<uint32_t>{3, 0, 1, 4, 2, 5}));
+    EXPECT_EQ(ZKUnitOrder(keys, ZKSortOrder::Ascending), (std::vector<uint32_t>{2, 5, 1, 4, 0, 3}));
+    EXPECT_EQ(ZKUnitOrder(keys, ZKSortOrder::Descending), (std::vector<uint32_t>{3, 0, 1, 4, 2, 5}));
 }
 
 } // namespace
