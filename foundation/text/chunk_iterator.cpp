@@ -366,13 +366,9 @@ ZKTextChunkType ZKChunkTypeFromCharChunkType(ZKCharChunkType type)
     return static_cast<ZKTextChunkType>(static_cast<uint32_t>(ZKTextChunkType::Codeunit) - type);
 }
 
-void ZKChunkFindEndOfWord(ZKStringRef string, ZKStringRef lineDelimiter, ZKStringOptions options,
-                          bool includeTrailingSpace, uint32_t& position)
+void ZKChunkFindEndOfWord(ZKStringRef string, ZKStringRef lineDelimiter, ZKStringOptions options, uint32_t& position)
 {
-    ZKTextView text = ZKStringGetView(string);
-    position = endOfWord(text, position, ZKStringGetView(lineDelimiter), options);
-    if (includeTrailingSpace)
-        position = findWhitespace(text, position, false);
+    position = endOfWord(ZKStringGetView(string), position, ZKStringGetView(lineDelimiter), options);
 }
 
 bool ZKChunkIsAmongDelimited(ZKStringRef needle, ZKStringRef string, ZKStringRef delimiter, ZKStringOptions options,

@@ -64,7 +64,7 @@ ZK_EXPORT ZKTextChunkType ZKChunkTypeFromCharChunkType(ZKCharChunkType type);
 // Moves from the start of a word to its end. A word that opens with a double quote runs to the closing quote, or to
 // the end of the line if that comes first.
 ZK_EXPORT void ZKChunkFindEndOfWord(ZKStringRef string, ZKStringRef lineDelimiter, ZKStringOptions options,
-                                    bool includeTrailingSpace, uint32_t& position);
+                                    uint32_t& position);
 ZK_EXPORT bool ZKChunkIsAmongDelimited(ZKStringRef needle, ZKStringRef string, ZKStringRef delimiter,
                                        ZKStringOptions options, ZKRange range);
 // With `whole`, only an occurrence between two delimiters or ends of the string counts.

@@ -109,7 +109,7 @@ private:
     uint32_t endOfWord(uint32_t position) const
     {
         if (position < m_end)
-            ZKChunkFindEndOfWord(m_text, m_context.lineDelimiter(), m_context.compareOptions(), false, position);
+            ZKChunkFindEndOfWord(m_text, m_context.lineDelimiter(), m_context.compareOptions(), position);
         return std::min(position, m_end);
     }
 
