@@ -13,18 +13,29 @@ namespace {
 
 constexpr ZKUniChar kQuote = '"';
 
-// The first index from `start` on whose unit is, or is not, white space; the length when there is none.
-uint32_t findWhitespace(ZKTextView text, uint32_t start, bool isWhitespace)
+// The first index from `start` on whose unit matches; the length when there is none.
+template <typename Matches>
+uint32_t findUnit(ZKTextView text, uint32_t start, Matches matches)
 {
-    while (start < text.length() && ZKUnicodeIsWhitespace(text[start]) != isWhitespace)
+    while (start < text.length() && !matches(text[start]))
         ++start;
     return start;
+}
+
+uint32_t findWhitespace(ZKTextView text, uint32_t start)
+{
+    return findUnit(text, start, [](ZKUniChar unit) { return ZKUnicodeIsWhitespace(unit); });
+}
+
+uint32_t skipWhitespace(ZKTextView text, uint32_t start)
+{
+    return findUnit(text, start, [](ZKUniChar unit) { return !ZKUnicodeIsWhitespace(unit); });
 }
 
 uint32_t endOfWord(ZKTextView text, uint32_t start, ZKTextView lineDelimiter, ZKStringOptions options)
 {
     if (start >= text.length() || text[start] != kQuote)
-        return findWhitespace(text, start, true);
+        return findWhitespace(text, start);
 
     ZKRange end = {text.length(), 0};
     ZKRange quote = ZKTextSearcher(text, {&kQuote, 1}, options).find(start + 1).value_or(end);
@@ -210,7 +221,7 @@ public:
     bool next() override
     {
         ZKTextView text = ZKStringGetView(m_string).first(m_end);
-        uint32_t start = findWhitespace(text, position(), false);
+        uint32_t start = skipWhitespace(text, position());
         return start < text.length() &&
                select(start, endOfWord(text, start, ZKStringGetView(m_lineDelimiter), m_options));
     }
