@@ -126,11 +126,17 @@ void goCardAsMenu(ZKExecutionContext& context, ZKCard& card, ZKWindowMode mode, 
         context.setStatus(ZKExecStatus::Error);
 }
 
-// A null card sets the result to "No such card". With `inDefaultWindow` the card appears in the default stack's
-// window; OwnStyle opens the stack in the mode of its style.
+// Where a card is gone to and whether it is seen: with `inDefaultWindow` it appears in the default stack's window.
+struct GoOptions {
+    bool inDefaultWindow;
+    bool visible;
+};
+
+// A null card sets the result to "No such card". OwnStyle opens the stack in the mode of its style.
 void ZKInterfaceExecGoCard(ZKExecutionContext& context, ZKCard* card, ZKStringRef window, ZKWindowMode mode,
-                           bool inDefaultWindow, bool visible)
+                           GoOptions options)
 {
+    const auto [inDefaultWindow, visible] = options;
     if (!card) {
         if (ZKResultIsEmpty())
             ZKResultSetText("No such card");
@@ -181,14 +187,15 @@ void ZKInterfaceExecGoCard(ZKExecutionContext& context, ZKCard* card, ZKStringRe
 void ZKInterfaceExecGoCardInMode(ZKExecutionContext& context, ZKCard* card, ZKWindowMode mode, bool visible,
                                  bool inDefaultWindow)
 {
-    ZKInterfaceExecGoCard(context, card, nullptr, mode, inDefaultWindow, visible);
+    ZKInterfaceExecGoCard(context, card, nullptr, mode, {.inDefaultWindow = inDefaultWindow, .visible = visible});
 }
 
 void ZKInterfaceExecGoCardInWindow(ZKExecutionContext& context, ZKCard* card, ZKStringRef window, bool visible,
                                    bool inDefaultWindow)
 {
     // The window keeps the mode it had: opening in any other would make a new one.
-    ZKInterfaceExecGoCard(context, card, window, ZKWindowMode::OwnStyle, inDefaultWindow, visible);
+    ZKInterfaceExecGoCard(context, card, window, ZKWindowMode::OwnStyle,
+                          {.inDefaultWindow = inDefaultWindow, .visible = visible});
 }
 
 void ZKInterfaceExecGoHome(ZKExecutionContext& context, ZKCard* card)
@@ -198,7 +205,7 @@ void ZKInterfaceExecGoHome(ZKExecutionContext& context, ZKCard* card)
         current->close();
         current->scheduleDestroyIfUnused();
     }
-    ZKInterfaceExecGoCard(context, card, nullptr, ZKWindowMode::OwnStyle, false, true);
+    ZKInterfaceExecGoCard(context, card, nullptr, ZKWindowMode::OwnStyle, {.inDefaultWindow = false, .visible = true});
 }
 
 void ZKInterfaceExecGoRecentCard(ZKExecutionContext&)
