@@ -361,6 +361,9 @@ void ZKPlayer::tick()
 {
     if (!hasMovie())
         return;
+    // Asked before the end is taken: the end may arrive while either is asked, and one that came after it was taken
+    // leaves the movie stopped, to be taken by the next tick, which must then come.
+    bool playing = m_movie->isPlaying();
     bool finished = m_movie->takeFinished();
     // At the end the callbacks up to the end itself are due, although the last frame came before it.
     uint32_t now = finished ? endTime() : m_movie->currentTime();
@@ -371,7 +374,7 @@ void ZKPlayer::tick()
         handleCurrentTimeChanged();
     if (finished)
         return handlePlayStopped();
-    if (m_movie->isPlaying() && gZKDisplay)
+    if (playing && gZKDisplay)
         gZKDisplay->addTimer(this, kZKNameMovieTick, kTickMilliseconds);
 }
 
