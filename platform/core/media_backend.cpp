@@ -27,10 +27,16 @@ Loaded load()
     return {backend, backend ? std::string() : std::string("the media library did not start")};
 }
 
+ZKMediaBackend* gStandIn = nullptr;
+
 } // namespace
 
 ZKMediaBackend* ZKPlatformGetMediaBackend(std::string& failure)
 {
+    if (gStandIn) {
+        failure.clear();
+        return gStandIn;
+    }
     [[clang::no_destroy]] static bool tried = false;
     [[clang::no_destroy]] static Loaded loaded;
     if (!tried) {
@@ -39,4 +45,9 @@ ZKMediaBackend* ZKPlatformGetMediaBackend(std::string& failure)
     }
     failure = loaded.failure;
     return loaded.backend;
+}
+
+void ZKPlatformSetMediaBackend(ZKMediaBackend* backend)
+{
+    gStandIn = backend;
 }

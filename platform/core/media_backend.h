@@ -139,3 +139,6 @@ inline constexpr char kZKAudioSinkVariable[] = "VEXEL_AUDIO_SINK";
 
 // Opens the plug-in on the first call. Null, with the reason in `failure`, when it cannot be loaded. Main thread.
 ZKMediaBackend* ZKPlatformGetMediaBackend(std::string& failure);
+
+// Answers this back end in place of the plug-in, as tests do; null goes back to the plug-in. Main thread.
+void ZKPlatformSetMediaBackend(ZKMediaBackend* backend);
