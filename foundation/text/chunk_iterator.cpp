@@ -63,9 +63,9 @@ std::optional<ZKRange> findWholeChunk(ZKTextView text, ZKRange range, ZKTextView
 }
 
 std::optional<ZKRange> findInChunks(ZKTextView text, ZKRange range, ZKStringRef needle, ZKStringRef delimiter,
-                                    bool whole, ZKStringOptions options)
+                                    ZKChunkMatch match, ZKStringOptions options)
 {
-    if (whole)
+    if (match == ZKChunkMatch::Whole)
         return findWholeChunk(text, range, ZKStringGetView(needle), ZKStringGetView(delimiter), options);
     return ZKTextSearcher(text.first(range.end()), ZKStringGetView(needle), options).find(range.offset);
 }
@@ -78,15 +78,16 @@ public:
 
     bool next() override { return position() < m_end && select(position(), position() + 1); }
     uint32_t countChunks() override { return m_end - position(); }
-    bool isAmong(ZKStringRef needle) override { return chunkOffset(needle, 0, nullptr, true) != 0; }
+    bool isAmong(ZKStringRef needle) override { return chunkOffset(needle, 0, nullptr, ZKChunkMatch::Whole) != 0; }
 
-    uint32_t chunkOffset(ZKStringRef needle, uint32_t skip, const uint32_t* limit, bool whole) override
+    uint32_t chunkOffset(ZKStringRef needle, uint32_t skip, const uint32_t* limit, ZKChunkMatch match) override
     {
         if (skip >= m_end - position())
             return 0;
         ZKRange searched = ZKRange{position() + skip, limit ? *limit : kZKIndexMax}.clampedTo(m_end);
         ZKRange found;
-        if (!ZKStringFind(m_string, searched, needle, m_options, &found) || (whole && found.length != 1))
+        if (!ZKStringFind(m_string, searched, needle, m_options, &found) ||
+            (match == ZKChunkMatch::Whole && found.length != 1))
             return 0;
         return found.offset - searched.offset + 1;
     }
@@ -149,25 +150,25 @@ public:
         return matches.count + (matches.last.end() < m_end ? 1 : 0);
     }
 
-    uint32_t chunkOffset(ZKStringRef needle, uint32_t skip, const uint32_t* limit, bool whole) override
+    uint32_t chunkOffset(ZKStringRef needle, uint32_t skip, const uint32_t* limit, ZKChunkMatch match) override
     {
         if (ZKStringIsEmpty(needle))
-            return ZKTextChunkIterator::chunkOffset(needle, skip, limit, whole);
+            return ZKTextChunkIterator::chunkOffset(needle, skip, limit, match);
 
         ZKTextSearcher::Matches skipped = delimiters(m_end).count(m_nextStart, skip);
         uint32_t start = skipped.last.end();
-        std::optional<ZKRange> match = skipped.count == skip ? findFrom(start, needle, whole) : std::nullopt;
-        if (!match)
+        std::optional<ZKRange> found = skipped.count == skip ? findFrom(start, needle, match) : std::nullopt;
+        if (!found)
             return 0;
-        uint32_t number = delimiters(start + match->offset).count(start).count + 1;
+        uint32_t number = delimiters(start + found->offset).count(start).count + 1;
         return limit && *limit < number ? 0 : number;
     }
 
     bool isAmong(ZKStringRef needle) override
     {
         if (ZKStringIsEmpty(needle))
-            return ZKTextChunkIterator::chunkOffset(kZKEmptyString, 0, nullptr, true) != 0;
-        return findFrom(m_nextStart, needle, true).has_value();
+            return ZKTextChunkIterator::chunkOffset(kZKEmptyString, 0, nullptr, ZKChunkMatch::Whole) != 0;
+        return findFrom(m_nextStart, needle, ZKChunkMatch::Whole).has_value();
     }
 
 private:
@@ -198,10 +199,10 @@ private:
     }
 
     // The result counts from `start`, which is the start of a chunk.
-    std::optional<ZKRange> findFrom(uint32_t start, ZKStringRef needle, bool whole) const
+    std::optional<ZKRange> findFrom(uint32_t start, ZKStringRef needle, ZKChunkMatch match) const
     {
         ZKTextView rest = ZKStringGetView(m_string).slice(ZKRangeMakeMinMax(start, m_end));
-        return findInChunks(rest, kZKRangeAll, needle, m_delimiter, whole, m_options);
+        return findInChunks(rest, kZKRangeAll, needle, m_delimiter, match, m_options);
     }
 
     ZKRef<ZKStringRef> m_delimiter;
@@ -328,15 +329,15 @@ bool ZKTextChunkIterator::copyChunk(ZKStringRef& result) const
     return ZKStringCopySubstring(m_string, m_range, result);
 }
 
-uint32_t ZKTextChunkIterator::chunkOffset(ZKStringRef needle, uint32_t skip, const uint32_t* limit, bool whole)
+uint32_t ZKTextChunkIterator::chunkOffset(ZKStringRef needle, uint32_t skip, const uint32_t* limit, ZKChunkMatch match)
 {
     for (; skip > 0; --skip) {
         if (!next())
             return 0;
     }
     for (uint32_t number = 1; (!limit || number <= *limit) && next(); ++number) {
-        if (whole ? ZKStringSubstringIsEqualTo(m_string, m_range, needle, m_options)
-                  : ZKStringSubstringContains(m_string, m_range, needle, m_options))
+        if (match == ZKChunkMatch::Whole ? ZKStringSubstringIsEqualTo(m_string, m_range, needle, m_options)
+                                         : ZKStringSubstringContains(m_string, m_range, needle, m_options))
             return number;
     }
     return 0;
@@ -352,7 +353,7 @@ uint32_t ZKTextChunkIterator::countChunks()
 
 bool ZKTextChunkIterator::isAmong(ZKStringRef needle)
 {
-    return !ZKStringIsEmpty(needle) && ZKTextChunkIterator::chunkOffset(needle, 0, nullptr, true) != 0;
+    return !ZKStringIsEmpty(needle) && ZKTextChunkIterator::chunkOffset(needle, 0, nullptr, ZKChunkMatch::Whole) != 0;
 }
 
 std::unique_ptr<ZKTextChunkIterator> ZKChunkCreateTextChunkIterator(ZKStringRef string, const ZKRange* range,
@@ -385,16 +386,16 @@ void ZKChunkFindEndOfWord(ZKStringRef string, ZKStringRef lineDelimiter, ZKStrin
 bool ZKChunkIsAmongDelimited(ZKStringRef needle, ZKStringRef string, ZKStringRef delimiter, ZKStringOptions options,
                              ZKRange range)
 {
-    return findInChunks(ZKStringGetView(string), range, needle, delimiter, true, options).has_value();
+    return findInChunks(ZKStringGetView(string), range, needle, delimiter, ZKChunkMatch::Whole, options).has_value();
 }
 
-bool ZKChunkFindDelimited(ZKStringRef string, ZKStringRef needle, ZKStringRef delimiter, bool whole,
+bool ZKChunkFindDelimited(ZKStringRef string, ZKStringRef needle, ZKStringRef delimiter, ZKChunkMatch match,
                           ZKStringOptions options, ZKRange range, uint32_t& offset)
 {
-    std::optional<ZKRange> match = findInChunks(ZKStringGetView(string), range, needle, delimiter, whole, options);
-    if (match)
-        offset = match->offset;
-    return match.has_value();
+    std::optional<ZKRange> found = findInChunks(ZKStringGetView(string), range, needle, delimiter, match, options);
+    if (found)
+        offset = found->offset;
+    return found.has_value();
 }
 
 void ZKChunkIteratorSetDelimiter(ZKTextChunkIterator& iterator, ZKStringRef delimiter)

@@ -67,8 +67,11 @@ ZK_EXPORT void ZKChunkFindEndOfWord(ZKStringRef string, ZKStringRef lineDelimite
                                     uint32_t& position);
 ZK_EXPORT bool ZKChunkIsAmongDelimited(ZKStringRef needle, ZKStringRef string, ZKStringRef delimiter,
                                        ZKStringOptions options, ZKRange range);
-// With `whole`, only an occurrence between two delimiters or ends of the string counts.
-ZK_EXPORT bool ZKChunkFindDelimited(ZKStringRef string, ZKStringRef needle, ZKStringRef delimiter, bool whole,
+// Whether a sought text may lie anywhere within a chunk, or must be the whole of one: an occurrence between two
+// delimiters or ends of the string.
+enum class ZKChunkMatch : bool { Within, Whole };
+
+ZK_EXPORT bool ZKChunkFindDelimited(ZKStringRef string, ZKStringRef needle, ZKStringRef delimiter, ZKChunkMatch match,
                                     ZKStringOptions options, ZKRange range, uint32_t& offset);
 
 // Walks the chunks of one kind in a string, or in a range of it. The three questions use the iterator up.
@@ -80,9 +83,9 @@ public:
 
     // Moves to the next chunk; false when there is none.
     virtual bool next() = 0;
-    // The number, counted from 1 after `skip` chunks, of the first chunk that contains the needle (or with `whole`
-    // equals it), or 0. At most `*limit` chunks are examined when a limit is given.
-    virtual uint32_t chunkOffset(ZKStringRef needle, uint32_t skip, const uint32_t* limit, bool whole);
+    // The number, counted from 1 after `skip` chunks, of the first chunk that contains the needle (or that is the
+    // needle, when the match is whole), or 0. At most `*limit` chunks are examined when a limit is given.
+    virtual uint32_t chunkOffset(ZKStringRef needle, uint32_t skip, const uint32_t* limit, ZKChunkMatch match);
     virtual uint32_t countChunks();
     virtual bool isAmong(ZKStringRef needle);
 

@@ -128,18 +128,18 @@ TEST(ChunkIterator, FindsChunks)
 {
     const uint32_t one = 1;
     for (auto [type, units] : {std::pair(Type::Item, u"a,bc,B"), std::pair(Type::Word, u"a bc B")}) {
-        EXPECT_EQ(iterate(type, units)->chunkOffset(ZKSTR("b"), 0, nullptr, false), 2u);
-        EXPECT_EQ(iterate(type, units)->chunkOffset(ZKSTR("b"), 0, nullptr, true), 3u);
-        EXPECT_EQ(iterate(type, units)->chunkOffset(ZKSTR("b"), 2, &one, false), 1u);
-        EXPECT_EQ(iterate(type, units)->chunkOffset(ZKSTR("b"), 0, &one, false), 0u);
-        EXPECT_EQ(iterate(type, units)->chunkOffset(ZKSTR("b"), 3, nullptr, false), 0u);
+        EXPECT_EQ(iterate(type, units)->chunkOffset(ZKSTR("b"), 0, nullptr, ZKChunkMatch::Within), 2u);
+        EXPECT_EQ(iterate(type, units)->chunkOffset(ZKSTR("b"), 0, nullptr, ZKChunkMatch::Whole), 3u);
+        EXPECT_EQ(iterate(type, units)->chunkOffset(ZKSTR("b"), 2, &one, ZKChunkMatch::Within), 1u);
+        EXPECT_EQ(iterate(type, units)->chunkOffset(ZKSTR("b"), 0, &one, ZKChunkMatch::Within), 0u);
+        EXPECT_EQ(iterate(type, units)->chunkOffset(ZKSTR("b"), 3, nullptr, ZKChunkMatch::Within), 0u);
         EXPECT_TRUE(iterate(type, units)->isAmong(ZKSTR("BC")));
         EXPECT_FALSE(iterate(type, units)->isAmong(ZKSTR("c")));
         EXPECT_TRUE(iterate(type, units, {3, 1})->isAmong(ZKSTR("c")));
         EXPECT_FALSE(iterate(type, units)->isAmong(kZKEmptyString));
     }
     EXPECT_TRUE(iterate(Type::Item, u"a,,b")->isAmong(kZKEmptyString));
-    EXPECT_EQ(iterate(Type::Character, u"abc")->chunkOffset(ZKSTR("c"), 1, nullptr, false), 2u);
+    EXPECT_EQ(iterate(Type::Character, u"abc")->chunkOffset(ZKSTR("c"), 1, nullptr, ZKChunkMatch::Within), 2u);
     EXPECT_FALSE(iterate(Type::Character, u"abc")->isAmong(ZKSTR("ab")));
 }
 
