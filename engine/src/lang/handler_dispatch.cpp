@@ -12,6 +12,7 @@
 #include "object/deletion_pool.h"
 #include "object/message_state.h"
 #include "object/object.h"
+#include "object/object_run.h"
 #include "object/parent_script.h"
 #include "runloop/display_connection.h"
 #include "runloop/runloop_globals.h"
@@ -218,7 +219,8 @@ bool takesStraightIntoFrame(const ZKExecutionContext& context, const ZKHandler* 
     return handler->isPrivate() || (gZKMessages.frontScripts.empty() && object->takesOwnMessagesDirectly());
 }
 
-ZKExecStatus runInFrame(ZKExecutionContext& context, ZKHandler& handler, ArgumentValues& arguments)
+[[gnu::always_inline]] inline ZKExecStatus runInFrame(ZKExecutionContext& context, ZKHandler& handler,
+                                                      ArgumentValues& arguments)
 {
     return context.object()->executeHandler(handler, arguments.bound(context));
 }

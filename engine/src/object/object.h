@@ -257,7 +257,9 @@ public:
     ZKExecStatus handleMessageInBehaviors(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters);
     ZKExecStatus executeHandler(ZKHandler& handler, ZKParameter* parameters);
     // The same for arguments that are all passed by value (see ZKHandler::exec), when the caller has pinned the object.
-    ZKExecStatus executeHandler(ZKHandler& handler, std::span<const ZKExecValue* const> values);
+    // Its definition is in object/object_run.h, so that a call can run the handler without a call of its own between.
+    [[gnu::always_inline]] inline ZKExecStatus executeHandler(ZKHandler& handler,
+                                                              std::span<const ZKExecValue* const> values);
     ZKExecStatus executeBehaviorHandler(ZKHandler& handler, ZKParameter* parameters, ZKParentScriptUse& use);
     // A pending message of the engine's own falls due.
     virtual void handleTimerMessage(ZKNameRef name, ZKParameter* parameters);
@@ -713,6 +715,10 @@ private:
     template <typename Run>
     [[gnu::always_inline]] ZKExecStatus runHandler(ZKHandler& handler, ZKObject& scriptObject, ZKParentScriptUse* use,
                                                    Run run);
+    // What executeHandler() does for values when something watches or limits the run.
+    [[gnu::cold]] ZKExecStatus executeWatchedHandler(ZKHandler& handler, std::span<const ZKExecValue* const> values);
+    // Names the object whose script failed in the execution errors.
+    [[gnu::cold]] void noteFailedRun(ZKObject& scriptObject);
     void noteHandledMessages();
     void dropHandlers();
     void reportParseFailure();

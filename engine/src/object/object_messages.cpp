@@ -282,7 +282,7 @@ ZKExecStatus ZKObject::executeHandler(ZKHandler& handler, ZKParameter* parameter
     return runHandler(handler, parameters, *this, nullptr);
 }
 
-ZKExecStatus ZKObject::executeHandler(ZKHandler& handler, std::span<const ZKExecValue* const> values)
+ZKExecStatus ZKObject::executeWatchedHandler(ZKHandler& handler, std::span<const ZKExecValue* const> values)
 {
     return runHandler(handler, *this, nullptr,
                       [&](ZKExecutionContext& context) { return handler.exec(context, values); });
@@ -315,12 +315,16 @@ ZKExecStatus ZKObject::runHandler(ZKHandler& handler, ZKObject& scriptObject, ZK
     ZKExecutionContext context(ZKExecutionContext::ForNewRun{}, this, handler.owner(), &handler, use);
     bool isTraced = gZKDebugger.traceStack && gZKDebugger.traceStack.get() == getStack();
     ZKExecStatus status = isTraced ? runTraced(context, run) : run(context);
-    if (status == Error) [[unlikely]] {
-        gZKExecErrors.addWithValue(ZKExecError::ObjectName, 0, 0, scriptObject.formatName(ZKNameForm::LongId));
-        if (!gZKMessages.errorScriptObject)
-            gZKMessages.errorScriptObject = &scriptObject;
-    }
+    if (status == Error) [[unlikely]]
+        noteFailedRun(scriptObject);
     return status;
+}
+
+void ZKObject::noteFailedRun(ZKObject& scriptObject)
+{
+    gZKExecErrors.addWithValue(ZKExecError::ObjectName, 0, 0, scriptObject.formatName(ZKNameForm::LongId));
+    if (!gZKMessages.errorScriptObject)
+        gZKMessages.errorScriptObject = &scriptObject;
 }
 
 ZKExecStatus ZKObject::runHandler(ZKHandler& handler, ZKParameter* parameters, ZKObject& scriptObject,
