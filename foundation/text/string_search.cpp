@@ -1,4 +1,5 @@
 // Finding, counting and replacing text in strings.
+#include "foundation/error.h"
 #include "foundation/text/string_storage.h"
 #include "foundation/text/text_search.h"
 
@@ -48,6 +49,35 @@ bool replaceNativeChar(ZKStringRef string, ZKNativeChar pattern, ZKNativeChar re
     return true;
 }
 
+// The text with each match replaced, built in a buffer of its final size: native text, and a native replacement.
+bool ZKStringFindAndReplaceNative(ZKStringRef string, const std::vector<ZKRange>& matches, ZKTextView replacement)
+{
+    ZKTextView text = ZKStringGetView(string);
+    int64_t length = text.length();
+    for (ZKRange match : matches)
+        length += int64_t{replacement.length()} - match.length;
+    if (length > kZKStringMaxLength)
+        return ZKErrorThrowOutOfMemory();
+
+    ZKRef<ZKStringRef> result = ZKAdopt(ZKStringAllocate(static_cast<size_t>(length), ZKTextStorage::Native));
+    if (!result)
+        return false;
+    auto* destination = static_cast<ZKNativeChar*>(result.get()->chars);
+    const auto copy = [&](ZKTextView part) {
+        ZKCopyShortBytes(destination, part.nativeChars(), part.length());
+        destination += part.length();
+    };
+    uint32_t position = 0;
+    for (ZKRange match : matches) {
+        copy(text.slice(ZKRangeMakeMinMax(position, match.offset)));
+        copy(replacement);
+        position = match.end();
+    }
+    copy(text.from(position));
+    ZKStringAssign(string, std::move(result));
+    return true;
+}
+
 bool replaceAll(ZKStringRef string, ZKTextView pattern, ZKTextView replacement, ZKStringOptions options)
 {
     ZKTextView text = ZKStringGetView(string);
@@ -59,15 +89,20 @@ bool replaceAll(ZKStringRef string, ZKTextView pattern, ZKTextView replacement, 
         replacement.length() == 1)
         return replaceNativeChar(string, pattern.nativeChars()[0], replacement.nativeChars()[0], options);
 
+    std::vector<ZKRange> matches;
+    searcher.findAll(match->offset, matches);
+    if (text.isNative() && replacement.isNative())
+        return ZKStringFindAndReplaceNative(string, matches, replacement);
+
     ZKRef<ZKStringRef> result;
     if (!ZKStringCreateMutable(text.length(), result.out()))
         return false;
     uint32_t position = 0;
-    for (; match; match = searcher.find(position)) {
-        if (!ZKStringAppendView(result, text.slice(ZKRangeMakeMinMax(position, match->offset))) ||
+    for (ZKRange found : matches) {
+        if (!ZKStringAppendView(result, text.slice(ZKRangeMakeMinMax(position, found.offset))) ||
             !ZKStringAppendView(result, replacement))
             return false;
-        position = match->end();
+        position = found.end();
     }
     if (!ZKStringAppendView(result, text.from(position)) || !result.transform(ZKStringCopyAndRelease))
         return false;

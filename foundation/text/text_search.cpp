@@ -5,6 +5,10 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/internal/unaligned.h"
 #include "foundation/text/text_compare.h"
 #include "foundation/text/text_filter.h"
@@ -42,6 +46,9 @@ struct EitherCase {
 // One bit for each byte of a block that is all ones, the first byte in the lowest bit.
 uint32_t maskBits(ByteBlock mask)
 {
+#if defined(__SSE2__)
+    return static_cast<uint32_t>(_mm_movemask_epi8(std::bit_cast<__m128i>(mask)));
+#else
     static_assert(std::endian::native == std::endian::little, "the first byte of a half is its lowest");
     // Multiplying gathers the top bit of each byte of a half into its top byte, one bit for each byte.
     constexpr uint64_t kTopBits = 0x8080808080808080;
@@ -53,34 +60,54 @@ uint32_t maskBits(ByteBlock mask)
     };
     auto halves = std::bit_cast<std::array<uint64_t, 2>>(mask);
     return gathered(halves[0]) | gathered(halves[1]) << kBitsOfAHalf;
+#endif
 }
 
-std::optional<ZKRange> findNativeCaseless(ZKTextView text, ZKTextView needle, uint32_t start)
+// Calls `visit` with each match that starts at or after `start`, for as long as it answers true. The blocks are
+// scanned once however many matches they hold.
+template <typename Visitor>
+void scanNativeCaseless(ZKTextView text, ZKTextView needle, uint32_t start, Visitor visit)
 {
     if (text.length() - start < needle.length())
-        return std::nullopt;
+        return;
 
     const ZKNativeChar* chars = text.nativeChars();
     const ZKNativeChar* sought = needle.nativeChars();
-    uint32_t lastIndex = needle.length() - 1;
-    uint32_t limit = text.length() - lastIndex;
+    const uint32_t lastIndex = needle.length() - 1;
+    const uint32_t limit = text.length() - lastIndex;
     const EitherCase first(sought[0]);
     const EitherCase last(sought[lastIndex]);
+    // Matches never overlap, so none starts before the end of the one before.
+    uint32_t next = start;
+    const auto tryAt = [&](uint32_t index) {
+        if (index < next || ZKNativeCharsSharedPrefix(chars + index, sought, needle.length(), true) != needle.length())
+            return true;
+        next = index + needle.length();
+        return visit(ZKRange{index, needle.length()});
+    };
     uint32_t block = start;
     for (; block + sizeof(ByteBlock) <= limit; block += sizeof(ByteBlock)) {
         // Only where both the first and the last character match is the whole needle compared.
         for (uint32_t candidates = maskBits(first.matches(chars + block) & last.matches(chars + block + lastIndex));
              candidates != 0; candidates &= candidates - 1) {
-            const uint32_t index = block + static_cast<uint32_t>(std::countr_zero(candidates));
-            if (ZKNativeCharsSharedPrefix(chars + index, sought, needle.length(), true) == needle.length())
-                return ZKRange{index, needle.length()};
+            if (!tryAt(block + static_cast<uint32_t>(std::countr_zero(candidates))))
+                return;
         }
     }
     for (uint32_t index = block; index < limit; ++index) {
-        if (ZKNativeCharsSharedPrefix(chars + index, sought, needle.length(), true) == needle.length())
-            return ZKRange{index, needle.length()};
+        if (!tryAt(index))
+            return;
     }
-    return std::nullopt;
+}
+
+std::optional<ZKRange> findNativeCaseless(ZKTextView text, ZKTextView needle, uint32_t start)
+{
+    std::optional<ZKRange> found;
+    scanNativeCaseless(text, needle, start, [&](ZKRange match) {
+        found = match;
+        return false;
+    });
+    return found;
 }
 
 std::optional<ZKRange> findUnit(ZKTextView text, uint16_t unit, uint32_t start)
@@ -193,6 +220,21 @@ std::optional<ZKRange> ZKTextSearcher::findFiltered(uint32_t start) const
             return ZKRange{index, shared.length};
     }
     return std::nullopt;
+}
+
+void ZKTextSearcher::findAll(uint32_t start, std::vector<ZKRange>& matches) const
+{
+    if (start >= m_text.length())
+        return;
+    if (m_method == Method::NativeCaseless) {
+        scanNativeCaseless(m_text, m_needle, start, [&](ZKRange match) {
+            matches.push_back(match);
+            return true;
+        });
+        return;
+    }
+    for (std::optional<ZKRange> match = find(start); match; match = find(match->end()))
+        matches.push_back(*match);
 }
 
 ZKTextSearcher::Matches ZKTextSearcher::count(uint32_t start, uint32_t limit) const

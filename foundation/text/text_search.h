@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "foundation/text/text_types.h"
 #include "foundation/text/text_view.h"
@@ -35,6 +36,8 @@ public:
 
     // The first match that starts at or after an index.
     std::optional<ZKRange> find(uint32_t start) const;
+    // Adds every match from an index on to `matches`, in order.
+    void findAll(uint32_t start, std::vector<ZKRange>& matches) const;
     // Counts matches from an index on, and stops at the limit.
     Matches count(uint32_t start, uint32_t limit = kZKIndexMax) const;
     // The start of the last match.

@@ -213,6 +213,46 @@ TEST(Replace, NeverLooksAtItsOwnOutput)
     }
 }
 
+// Long texts of few letters, so that matches fall in every place of a block, across blocks, and next to each other.
+TEST(Replace, AgreesWithAPlainWalkOverLongText)
+{
+    const auto plainReplace = [](std::u16string_view units, std::u16string_view pattern,
+                                 std::u16string_view replacement) {
+        const auto folded = [](char16_t unit) { return unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit; };
+        std::u16string result;
+        for (size_t index = 0; index < units.size();) {
+            size_t shared = 0;
+            while (shared < pattern.size() && index + shared < units.size() &&
+                   folded(units[index + shared]) == folded(pattern[shared]))
+                ++shared;
+            if (shared == pattern.size()) {
+                result += replacement;
+                index += pattern.size();
+            } else {
+                result += units[index++];
+            }
+        }
+        return result;
+    };
+    std::mt19937 random(7);
+    const std::u16string_view letters = u"abAB";
+    const std::u16string_view patterns[] = {u"ab", u"aba", u"Aa", u"bbab", u"abababababababababa"};
+    const std::u16string_view replacements[] = {u"", u"x", u"xyz", u"été"};
+    for (size_t length : {15, 16, 17, 40, 333}) {
+        std::u16string units;
+        for (size_t index = 0; index < length; ++index)
+            units += letters[random() % letters.size()];
+        for (std::u16string_view pattern : patterns) {
+            for (std::u16string_view replacement : replacements) {
+                String string = editable(units);
+                ASSERT_TRUE(ZKStringFindAndReplace(string, text(pattern), text(replacement), kCaseless));
+                EXPECT_EQ(unitsOf(string), plainReplace(units, pattern, replacement))
+                    << "replacing " << ZKStringToStdUTF8(text(pattern)) << " in " << ZKStringToStdUTF8(text(units));
+            }
+        }
+    }
+}
+
 TEST(Wildcard, MatchesTheWholeText)
 {
     struct {
