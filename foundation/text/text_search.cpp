@@ -110,6 +110,23 @@ std::optional<ZKRange> findNativeCaseless(ZKTextView text, ZKTextView needle, ui
     return found;
 }
 
+// Calls `visit` with the index of each byte equal to `code` from `start` on, a block at a time.
+template <typename Visitor>
+void scanBytes(ZKTextView text, ZKNativeChar code, uint32_t start, Visitor visit)
+{
+    const ZKNativeChar* chars = text.nativeChars();
+    uint32_t block = start;
+    for (; block + sizeof(ByteBlock) <= text.length(); block += sizeof(ByteBlock)) {
+        for (uint32_t found = maskBits(ZKLoadUnaligned<ByteBlock>(chars + block) == code); found != 0;
+             found &= found - 1)
+            visit(block + static_cast<uint32_t>(std::countr_zero(found)));
+    }
+    for (uint32_t index = block; index < text.length(); ++index) {
+        if (chars[index] == code)
+            visit(index);
+    }
+}
+
 std::optional<ZKRange> findUnit(ZKTextView text, uint16_t unit, uint32_t start)
 {
     constexpr uint32_t kBlockUnits = sizeof(UnitBlock) / sizeof(ZKUniChar);
@@ -226,6 +243,12 @@ void ZKTextSearcher::findAll(uint32_t start, std::vector<ZKRange>& matches) cons
 {
     if (start >= m_text.length())
         return;
+    if (m_method == Method::Byte) {
+        scanBytes(m_text, static_cast<ZKNativeChar>(m_first), start, [&](uint32_t index) {
+            matches.push_back(ZKRange{index, 1});
+        });
+        return;
+    }
     if (m_method == Method::NativeCaseless) {
         scanNativeCaseless(m_text, m_needle, start, [&](ZKRange match) {
             matches.push_back(match);

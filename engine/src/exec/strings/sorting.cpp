@@ -42,16 +42,16 @@ constexpr double kDecimalBase = 10;
 std::vector<ZKRange> chunksOf(ZKTextView text, ZKTextView delimiter, ZKStringOptions options)
 {
     std::vector<ZKRange> chunks;
-    const ZKTextSearcher searcher(text, delimiter, options);
-    for (uint32_t start = 0;;) {
-        const std::optional<ZKRange> found = searcher.find(start);
-        if (!found) {
-            chunks.push_back(ZKRangeMakeMinMax(start, text.length()));
-            return chunks;
-        }
-        chunks.push_back(ZKRangeMakeMinMax(start, found->offset));
-        start = found->end();
+    ZKTextSearcher(text, delimiter, options).findAll(0, chunks);
+    // Each delimiter found becomes the chunk before it.
+    uint32_t start = 0;
+    for (ZKRange& chunk : chunks) {
+        const uint32_t next = chunk.end();
+        chunk = ZKRangeMakeMinMax(start, chunk.offset);
+        start = next;
     }
+    chunks.push_back(ZKRangeMakeMinMax(start, text.length()));
+    return chunks;
 }
 
 bool isNumberUnit(ZKUniChar unit)
