@@ -1,8 +1,5 @@
-// Platform fonts: a typeface at a size with traits, and the runs of glyphs it shapes.
-#include "graphics/text/font_system.h"
+// Platform fonts: a typeface at a size with traits, the runs of glyphs it shapes, and the outlines of glyphs.
 #include "graphics/text/typeface.h"
-
-#include <fontconfig/fcfreetype.h>
 
 namespace {
 
@@ -20,11 +17,18 @@ std::vector<uint16_t> clusterMap(const ZKGShapedRun& run)
     return clusters;
 }
 
+// A run's face is one of the library's, so the library is open.
+std::shared_ptr<ZKGTypeface> typefaceFor(const std::shared_ptr<ZKGFace>& face)
+{
+    return ZKGGetOpenedTextLibrary()->typefaceForFace(face);
+}
+
 } // namespace
 
 bool ZKGPlatformFontCreate(std::string_view name, float size, ZKGFontTraits traits, ZKGPlatformFontRef& result)
 {
-    std::shared_ptr<ZKGTypeface> typeface = ZKGTypeface::find(name, traits);
+    ZKGTextLibrary* library = ZKGGetTextLibrary();
+    std::shared_ptr<ZKGTypeface> typeface = library ? library->findTypeface(name, traits) : nullptr;
     if (!typeface)
         return false;
     result = new __ZKGPlatformFont{std::move(typeface), size};
@@ -75,14 +79,7 @@ bool ZKGPlatformFontSupportsLanguage(ZKGPlatformFontRef font, const char* langua
 {
     if (!font)
         return false;
-    const ZKGFace& face = font->typeface->face();
-    int count = 0;
-    const std::unique_ptr<FcPattern, ZKGDestroyWith<FcPatternDestroy>> pattern(
-        FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(face.file().c_str()), int(face.index()), nullptr, &count));
-    FcLangSet* languages = nullptr;
-    if (!pattern || FcPatternGetLangSet(pattern.get(), FC_LANG, 0, &languages) != FcResultMatch)
-        return false;
-    return FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>(language)) == FcLangEqual;
+    return font->typeface->face().supportsLanguage(language);
 }
 
 bool ZKGPlatformFontLayoutRuns(ZKGPlatformFontRef font, std::u16string_view text,
@@ -99,8 +96,71 @@ bool ZKGPlatformFontLayoutRuns(ZKGPlatformFontRef font, std::u16string_view text
         const ZKGOwnedPlatformFont runFont =
             run.face.get() == &font->typeface->face()
                 ? ZKGOwnedPlatformFont::retain(font)
-                : ZKGOwnedPlatformFont::adopt(new __ZKGPlatformFont{ZKGTypeface::forFace(run.face), font->size});
+                : ZKGOwnedPlatformFont::adopt(new __ZKGPlatformFont{typefaceFor(run.face), font->size});
         visit({text.substr(run.start, run.length), clusterMap(run), glyphs, runFont.get()});
     }
     return true;
+}
+
+std::vector<std::string> ZKGPlatformFontListNames()
+{
+    ZKGTextLibrary* library = ZKGGetTextLibrary();
+    return library ? library->listNames() : std::vector<std::string>();
+}
+
+bool ZKGPlatformFontRegisterFile(const std::string& path)
+{
+    ZKGTextLibrary* library = ZKGGetTextLibrary();
+    return library && library->registerFile(path);
+}
+
+bool ZKGPlatformFontUnregisterFile(const std::string& path)
+{
+    ZKGTextLibrary* library = ZKGGetTextLibrary();
+    return library && library->unregisterFile(path);
+}
+
+// A run that never asked for a font has nothing to shut down, and need not open the plug-in to say so.
+void ZKGPlatformTextFinalize()
+{
+    if (ZKGTextLibrary* library = ZKGGetOpenedTextLibrary())
+        library->finalize();
+}
+
+ZKGPathStore ZKGFaceGetOutline(ZKGFace& face, uint32_t glyph, double pixelSize)
+{
+    ZKGGlyphOutline outline;
+    if (!face.outline(glyph, pixelSize, outline))
+        return {};
+
+    ZKGPathStore path;
+    const ZKGOutlinePoint* point = outline.points.data();
+    auto next = [&point] {
+        const ZKGOutlinePoint& taken = *point++;
+        return ZKGPointMake(taken.x, taken.y);
+    };
+    for (ZKGOutlineStep step : outline.steps) {
+        switch (step) {
+        case ZKGOutlineStep::Move:
+            path.moveTo(next());
+            break;
+        case ZKGOutlineStep::Line:
+            path.lineTo(next());
+            break;
+        case ZKGOutlineStep::Quadratic: {
+            const ZKGPoint control = next();
+            path.quadraticTo(control, next());
+            break;
+        }
+        case ZKGOutlineStep::Cubic: {
+            const ZKGPoint control1 = next();
+            const ZKGPoint control2 = next();
+            path.cubicTo(control1, control2, next());
+            break;
+        }
+        }
+    }
+    const float scale = 1 / static_cast<float>(outline.unitsPerEm);
+    path.transform({scale, 0, outline.slant * scale, -scale, 0, 0});
+    return path;
 }

@@ -3,24 +3,13 @@
 #pragma once
 
 #include "graphics/graphics_ref.h"
+#include "graphics/text/text_library.h"
 
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct ZKGFontTraits {
-    bool bold = false;
-    bool italic = false;
-};
-
-struct ZKGFontMetrics {
-    float ascent = 0;
-    float descent = 0;
-    float leading = 0;
-    float xHeight = 0;
-};
 
 // The name is a family, a full name such as "DejaVu Sans Bold" or a PostScript name; the traits add to what it says.
 // A name that is not installed gives the nearest font that is. The size is in user-space units.

@@ -78,7 +78,7 @@ private:
     void addLargeGlyph(ZKGFace& face, const ZKGShapedGlyph& glyph)
     {
         ZKGPolylines polygons;
-        polygons.addPath(face.outline(glyph.id), m_toDevice.maximumScale());
+        polygons.addPath(ZKGFaceGetOutline(face, glyph.id), m_toDevice.maximumScale());
         polygons.transform(m_toDevice * ZKGMatrix::translation(glyph.x, glyph.y));
         ZKGMaskSink sink(m_mask);
         ZKGFillPolygons(polygons, ZKGFillRule::NonZero, true, m_mask.bounds(), sink);
@@ -158,7 +158,7 @@ bool ZKGContextMeasurePlatformTextImageBounds(ZKGContextRef, const char16_t* tex
     for (const ZKGShapedRun& run : shapedLine(text, text ? byteLength : 0, font, false).runs) {
         for (const ZKGShapedGlyph& glyph : run.glyphs) {
             ZKGPolylines outline;
-            outline.addPath(run.face->outline(glyph.id), kDetail);
+            outline.addPath(ZKGFaceGetOutline(*run.face, glyph.id), kDetail);
             const ZKGMatrix placed = {size, 0, 0, size, glyph.x * size, glyph.y * size};
             if (outline.size() > 0)
                 result = ZKGRectangleUnion(result, placed.map(outline.bounds()).rectangle());

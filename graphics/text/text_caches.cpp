@@ -31,7 +31,8 @@ ZKGMask renderGlyph(ZKGFace& face, uint32_t glyph, const ZKGAffineTransform& toD
     const bool hinted = ZKGAffineTransformIsRectangular(toDevice) && std::abs(toDevice.d) <= kLargestHintedSize;
     const ZKGMatrix matrix = ZKGMatrix::from(toDevice);
     ZKGPolylines polygons;
-    polygons.addPath(face.outline(glyph, hinted ? std::abs(toDevice.d) : 0), matrix.maximumScale() * kGlyphCurveDetail);
+    polygons.addPath(ZKGFaceGetOutline(face, glyph, hinted ? std::abs(toDevice.d) : 0),
+                     matrix.maximumScale() * kGlyphCurveDetail);
     polygons.transform(matrix);
 
     const ZKGBox bounds = polygons.bounds().roundedOut().intersected(ZKGBox{}.grown(kGlyphMaskReach, kGlyphMaskReach));

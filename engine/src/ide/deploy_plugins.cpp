@@ -3,6 +3,7 @@
 
 #include "foundation/data.h"
 #include "foundation/string.h"
+#include "graphics/text/text_library.h"
 #include "ide/deploy_errors.h"
 #include "ide/deploy_files.h"
 #include "platform/core/javascript.h"
@@ -27,8 +28,9 @@ namespace {
 constexpr const char* kNativeValuesFileName = "libvexel-values.so";
 
 constexpr const char* kPluginFileNames[] = {
-    kZKToolkitFileName,    kZKMediaBackendFileName,   kZKURLTransportFileName, kZKWebViewFileName,
-    kZKJavaScriptFileName, kZKSystemPrintersFileName, kZKPdfPrinterFileName,   kNativeValuesFileName,
+    kZKToolkitFileName,    kZKMediaBackendFileName, kZKURLTransportFileName,
+    kZKWebViewFileName,    kZKJavaScriptFileName,   kZKSystemPrintersFileName,
+    kZKPdfPrinterFileName, kNativeValuesFileName,   kZKGTextLibraryFileName,
 };
 
 struct PluginCopy {

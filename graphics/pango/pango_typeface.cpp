@@ -1,5 +1,5 @@
-// Typefaces: finding one by name and traits, and laying out text in it with Pango.
-#include "graphics/text/font_system.h"
+// Typefaces: laying out text in them with Pango.
+#include "graphics/pango/pango_font_system.h"
 
 namespace {
 
@@ -85,17 +85,7 @@ void addRun(const LayoutText& text, const PangoItem& item, ZKGShapedLine& line)
 
 } // namespace
 
-std::shared_ptr<ZKGTypeface> ZKGTypeface::find(std::string_view name, ZKGFontTraits traits)
-{
-    return ZKGFontSystem::get().findTypeface(name, traits);
-}
-
-std::shared_ptr<ZKGTypeface> ZKGTypeface::forFace(const std::shared_ptr<ZKGFace>& face)
-{
-    return std::make_shared<ZKGTypeface>(pango_font_describe_with_absolute_size(face->layoutFont()), face);
-}
-
-ZKGTypeface::ZKGTypeface(PangoFontDescription* description, std::shared_ptr<ZKGFace> face)
+ZKGPangoTypeface::ZKGPangoTypeface(PangoFontDescription* description, std::shared_ptr<ZKGPangoFace> face)
     : m_context(pango_font_map_create_context(ZKGFontSystem::get().map())), m_face(std::move(face))
 {
     static uint32_t lastSerial = 0;
@@ -105,7 +95,7 @@ ZKGTypeface::ZKGTypeface(PangoFontDescription* description, std::shared_ptr<ZKGF
     pango_font_description_free(description);
 }
 
-ZKGShapedLine ZKGTypeface::shape(std::u16string_view text, bool rightToLeft) const
+ZKGShapedLine ZKGPangoTypeface::shape(std::u16string_view text, bool rightToLeft) const
 {
     // Override marks around the whole text only set its direction. Taken to the letter, they would reverse the words of
     // other scripts, and join Arabic letters differently when it is measured than when it is drawn.

@@ -1,25 +1,9 @@
-// What the sources of the text layer share about Fontconfig and Pango.
-#include "graphics/text/font_system.h"
+// The installed fonts: finding a typeface by name and traits, listing them, and the files registered beside them.
+#include "graphics/pango/pango_font_system.h"
 
 #include <fontconfig/fcfreetype.h>
 #include <pango/pangofc-fontmap.h>
 #include <pango/pangoft2.h>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-// Fontconfig keeps a few bytes of the configuration files it parses, even after the configuration is destroyed. Its
-// frames have no frame pointers, so only the library can be named.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
-extern "C" const char* __lsan_default_options()
-{
-    return "print_suppressions=0";
-}
-#endif
-#endif
 
 namespace {
 
@@ -125,11 +109,11 @@ std::span<FcPattern* const> ZKGFontSystem::installedFonts()
     return {m_installed->fonts, static_cast<size_t>(m_installed->nfont)};
 }
 
-std::shared_ptr<ZKGFace> ZKGFontSystem::faceFor(PangoFont* font)
+std::shared_ptr<ZKGPangoFace> ZKGFontSystem::faceFor(PangoFont* font)
 {
-    std::shared_ptr<ZKGFace>& face = m_faces[font];
+    std::shared_ptr<ZKGPangoFace>& face = m_faces[font];
     if (!face)
-        face = std::make_shared<ZKGFace>(font, m_outlineLibrary);
+        face = std::make_shared<ZKGPangoFace>(font, m_outlineLibrary);
     return face;
 }
 
@@ -176,17 +160,30 @@ std::shared_ptr<ZKGTypeface> ZKGFontSystem::typefaceFor(PangoFontDescription* de
     const ZKGLayoutObject<PangoContext> context(pango_font_map_create_context(map()));
     const ZKGLayoutObject<PangoFont> font(pango_context_load_font(context.get(), description));
     if (font)
-        return std::make_shared<ZKGTypeface>(description, faceFor(font.get()));
+        return std::make_shared<ZKGPangoTypeface>(description, faceFor(font.get()));
     pango_font_description_free(description);
     return nullptr;
 }
 
-void ZKGPlatformTextFinalize()
+std::shared_ptr<ZKGTypeface> ZKGPangoTextLibrary::findTypeface(std::string_view name, ZKGFontTraits traits)
+{
+    return ZKGFontSystem::get().findTypeface(name, traits);
+}
+
+// Every face is made here, so a face is always this library's own.
+std::shared_ptr<ZKGTypeface> ZKGPangoTextLibrary::typefaceForFace(const std::shared_ptr<ZKGFace>& face)
+{
+    auto pangoFace = std::static_pointer_cast<ZKGPangoFace>(face);
+    return std::make_shared<ZKGPangoTypeface>(pango_font_describe_with_absolute_size(pangoFace->layoutFont()),
+                                              std::move(pangoFace));
+}
+
+void ZKGPangoTextLibrary::finalize()
 {
     gState = {};
 }
 
-std::vector<std::string> ZKGPlatformFontListNames()
+std::vector<std::string> ZKGPangoTextLibrary::listNames()
 {
     std::vector<std::string> names;
     for (const FcPattern* font : ZKGFontSystem::get().installedFonts())
@@ -196,7 +193,7 @@ std::vector<std::string> ZKGPlatformFontListNames()
     return names;
 }
 
-bool ZKGPlatformFontRegisterFile(const std::string& path)
+bool ZKGPangoTextLibrary::registerFile(const std::string& path)
 {
     int count = 0;
     if (!Pattern(FcFreeTypeQuery(toFontconfig(path.c_str()), 0, nullptr, &count)))
@@ -206,10 +203,17 @@ bool ZKGPlatformFontRegisterFile(const std::string& path)
     return true;
 }
 
-bool ZKGPlatformFontUnregisterFile(const std::string& path)
+bool ZKGPangoTextLibrary::unregisterFile(const std::string& path)
 {
     if (std::erase(gState.registeredFiles, path) == 0)
         return false;
     gState.system.reset();
     return true;
+}
+
+// The library lives as long as the process: fonts that are still held use it after the font system has shut down.
+extern "C" __attribute__((visibility("default"))) ZKGTextLibrary* ZKGTextLibraryCreate()
+{
+    [[clang::no_destroy]] static ZKGPangoTextLibrary library;
+    return &library;
 }

@@ -1,6 +1,8 @@
-// A font face: its metrics and the outlines of its glyphs, from FreeType through Pango and Fontconfig.
-#include "graphics/text/font_system.h"
+// A font face: its metrics, the outlines of its glyphs and the languages it covers, from FreeType through Pango and
+// Fontconfig.
+#include "graphics/pango/pango_font_system.h"
 
+#include <fontconfig/fcfreetype.h>
 #include <hb-ot.h>
 #include <pango/pangofc-font.h>
 
@@ -26,36 +28,31 @@ int integerOf(const FcPattern* pattern, const char* property)
     return value;
 }
 
-ZKGPathStore toPath(FT_Outline& outline)
+void collectOutline(FT_Outline& outline, ZKGGlyphOutline& result)
 {
-    static constexpr auto point = [](const FT_Vector* vector) { return ZKGPointMake(vector->x, vector->y); };
-    static constexpr auto store = [](void* context) { return static_cast<ZKGPathStore*>(context); };
-    static constexpr FT_Outline_Funcs kBuilder = {
-        [](const FT_Vector* to, void* context) {
-            store(context)->moveTo(point(to));
-            return 0;
-        },
-        [](const FT_Vector* to, void* context) {
-            store(context)->lineTo(point(to));
-            return 0;
-        },
+    static constexpr auto add = [](void* context, ZKGOutlineStep step, std::initializer_list<const FT_Vector*> points) {
+        auto& collected = *static_cast<ZKGGlyphOutline*>(context);
+        collected.steps.push_back(step);
+        for (const FT_Vector* point : points)
+            collected.points.push_back({point->x, point->y});
+        return 0;
+    };
+    static constexpr FT_Outline_Funcs kCollector = {
+        [](const FT_Vector* to, void* context) { return add(context, ZKGOutlineStep::Move, {to}); },
+        [](const FT_Vector* to, void* context) { return add(context, ZKGOutlineStep::Line, {to}); },
         [](const FT_Vector* control, const FT_Vector* to, void* context) {
-            store(context)->quadraticTo(point(control), point(to));
-            return 0;
+            return add(context, ZKGOutlineStep::Quadratic, {control, to});
         },
         [](const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* context) {
-            store(context)->cubicTo(point(control1), point(control2), point(to));
-            return 0;
+            return add(context, ZKGOutlineStep::Cubic, {control1, control2, to});
         },
     };
-    ZKGPathStore path;
-    FT_Outline_Decompose(&outline, &kBuilder, &path);
-    return path;
+    FT_Outline_Decompose(&outline, &kCollector, &result);
 }
 
 } // namespace
 
-ZKGFace::ZKGFace(PangoFont* font, std::shared_ptr<FT_LibraryRec_> library)
+ZKGPangoFace::ZKGPangoFace(PangoFont* font, std::shared_ptr<FT_LibraryRec_> library)
     : m_font(static_cast<PangoFont*>(g_object_ref(font))), m_library(std::move(library))
 {
     static uint32_t lastSerial = 0;
@@ -73,24 +70,24 @@ ZKGFace::ZKGFace(PangoFont* font, std::shared_ptr<FT_LibraryRec_> library)
         m_slant += static_cast<float>(matrix->xy);
 }
 
-ZKGFace::~ZKGFace()
+ZKGPangoFace::~ZKGPangoFace()
 {
     if (m_outlines)
         FT_Done_Face(m_outlines);
 }
 
-std::string ZKGFace::displayName() const
+std::string ZKGPangoFace::displayName() const
 {
     return ZKGFontPatternGetDisplayName(patternOf(layoutFont()));
 }
 
-ZKGFontTraits ZKGFace::traits() const
+ZKGFontTraits ZKGPangoFace::traits() const
 {
     const FcPattern* pattern = patternOf(layoutFont());
     return {integerOf(pattern, FC_WEIGHT) >= FC_WEIGHT_DEMIBOLD, integerOf(pattern, FC_SLANT) != FC_SLANT_ROMAN};
 }
 
-ZKGFontMetrics ZKGFace::metrics() const
+ZKGFontMetrics ZKGPangoFace::metrics() const
 {
     hb_font_t* font = pango_font_get_hb_font(layoutFont());
     hb_font_extents_t extents = {};
@@ -102,19 +99,19 @@ ZKGFontMetrics ZKGFace::metrics() const
     return {ems(extents.ascender), ems(-extents.descender), ems(extents.line_gap), ems(xHeight)};
 }
 
-double ZKGFace::advance(uint32_t glyph) const
+double ZKGPangoFace::advance(uint32_t glyph) const
 {
     return hb_font_get_glyph_h_advance(pango_font_get_hb_font(layoutFont()), glyph) / kZKGLayoutUnitsPerEm;
 }
 
-FT_Face ZKGFace::open()
+FT_Face ZKGPangoFace::open()
 {
     if (!std::exchange(m_triedToOpen, true) && FT_New_Face(m_library.get(), m_file.c_str(), m_index, &m_outlines) != 0)
         m_outlines = nullptr;
     return m_outlines && FT_IS_SCALABLE(m_outlines) ? m_outlines : nullptr;
 }
 
-ZKGPathStore ZKGFace::outline(uint32_t glyph, double pixelSize)
+bool ZKGPangoFace::outline(uint32_t glyph, double pixelSize, ZKGGlyphOutline& result)
 {
     FT_Face face = open();
     const bool hinted = pixelSize >= 1;
@@ -122,17 +119,16 @@ ZKGPathStore ZKGFace::outline(uint32_t glyph, double pixelSize)
     const FT_Int32 flags = FT_LOAD_NO_BITMAP | (hinted ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING);
     if (!face || FT_Set_Char_Size(face, 0, unitsPerEm, 0, 0) != 0 || FT_Load_Glyph(face, glyph, flags) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-        return {};
+        return false;
     if (m_embolden)
         FT_Outline_EmboldenXY(&face->glyph->outline, std::lround(double(unitsPerEm) * kEmboldenEms), 0);
 
-    const float scale = 1 / static_cast<float>(unitsPerEm);
-    ZKGPathStore path = toPath(face->glyph->outline);
-    path.transform({scale, 0, m_slant * scale, -scale, 0, 0});
-    return path;
+    result = {.unitsPerEm = unitsPerEm, .slant = m_slant};
+    collectOutline(face->glyph->outline, result);
+    return true;
 }
 
-double ZKGFace::reach()
+double ZKGPangoFace::reach()
 {
     FT_Face face = open();
     if (!face)
@@ -140,4 +136,15 @@ double ZKGFace::reach()
     // The extra em allows for slanting and emboldening.
     const FT_BBox& box = face->bbox;
     return 1 + double(std::max({-box.xMin, -box.yMin, box.xMax, box.yMax})) / face->units_per_EM;
+}
+
+bool ZKGPangoFace::supportsLanguage(const char* language) const
+{
+    int count = 0;
+    const std::unique_ptr<FcPattern, ZKGDestroyWith<FcPatternDestroy>> pattern(
+        FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(m_file.c_str()), int(m_index), nullptr, &count));
+    FcLangSet* languages = nullptr;
+    if (!pattern || FcPatternGetLangSet(pattern.get(), FC_LANG, 0, &languages) != FcResultMatch)
+        return false;
+    return FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>(language)) == FcLangEqual;
 }
