@@ -16,12 +16,16 @@ namespace {
 using ZKNumberOperation = void (*)(ZKExecutionContext&, double, double, double&);
 using ZKArrayByNumberOperation = void (*)(ZKExecutionContext&, ZKArrayRef, double, ZKArrayRef&);
 using ZKArrayByArrayOperation = void (*)(ZKExecutionContext&, ZKArrayRef, ZKArrayRef, ZKArrayRef&);
+// The operation on two numbers where it cannot fail: a finite answer is the operation's own.
+using ZKPlainNumberOperation = double (*)(double, double);
 
 // The operations of one operator, and what the trace log calls them.
 struct ArithmeticMember {
     ZKNumberOperation number;
     ZKArrayByNumberOperation byNumber;
     ZKArrayByArrayOperation byArray;
+    // Null where every answer takes the operation itself.
+    ZKPlainNumberOperation plain;
     const char* names[3];
     ZKExecError leftError;
     ZKExecError rightError;
@@ -35,6 +39,7 @@ using enum ZKExecError;
 constexpr ArithmeticMember kAdd = {ZKMathEvalAdd,
                                    ZKMathEvalAddNumberToArray,
                                    ZKMathEvalAddArrayToArray,
+                                   [](double left, double right) { return left + right; },
                                    {"Math.Add", "Math.AddNumberToArray", "Math.AddArrayToArray"},
                                    PlusBadLeftOperand,
                                    PlusBadRightOperand,
@@ -44,6 +49,7 @@ constexpr ArithmeticMember kSubtract = {
     ZKMathEvalSubtract,
     ZKMathEvalSubtractNumberFromArray,
     ZKMathEvalSubtractArrayFromArray,
+    [](double left, double right) { return left - right; },
     {"Math.Subtract", "Math.SubtractNumberFromArray", "Math.SubtractArrayFromArray"},
     MinusBadLeftOperand,
     MinusBadRightOperand,
@@ -52,6 +58,7 @@ constexpr ArithmeticMember kSubtract = {
 constexpr ArithmeticMember kMultiply = {ZKMathEvalMultiply,
                                         ZKMathEvalMultiplyArrayByNumber,
                                         ZKMathEvalMultiplyArrayByArray,
+                                        [](double left, double right) { return left * right; },
                                         {"Math.Multiply", "Math.MultiplyArrayByNumber", "Math.MultiplyArrayByArray"},
                                         TimesBadLeftOperand,
                                         TimesBadRightOperand,
@@ -60,6 +67,7 @@ constexpr ArithmeticMember kMultiply = {ZKMathEvalMultiply,
 constexpr ArithmeticMember kOver = {ZKMathEvalOver,
                                     ZKMathEvalOverArrayByNumber,
                                     ZKMathEvalOverArrayByArray,
+                                    nullptr,
                                     {"Math.Over", "Math.OverArrayByNumber", "Math.OverArrayByArray"},
                                     OverBadLeftOperand,
                                     OverBadRightOperand,
@@ -68,6 +76,7 @@ constexpr ArithmeticMember kOver = {ZKMathEvalOver,
 constexpr ArithmeticMember kDiv = {ZKMathEvalDiv,
                                    ZKMathEvalDivArrayByNumber,
                                    ZKMathEvalDivArrayByArray,
+                                   nullptr,
                                    {"Math.Div", "Math.DivArrayByNumber", "Math.DivArrayByArray"},
                                    DivBadLeftOperand,
                                    DivBadRightOperand,
@@ -76,6 +85,7 @@ constexpr ArithmeticMember kDiv = {ZKMathEvalDiv,
 constexpr ArithmeticMember kMod = {ZKMathEvalMod,
                                    ZKMathEvalModArrayByNumber,
                                    ZKMathEvalModArrayByArray,
+                                   nullptr,
                                    {"Math.Mod", "Math.ModArrayByNumber", "Math.ModArrayByArray"},
                                    ModBadLeftOperand,
                                    ModBadRightOperand,
@@ -84,6 +94,7 @@ constexpr ArithmeticMember kMod = {ZKMathEvalMod,
 constexpr ArithmeticMember kWrap = {ZKMathEvalWrap,
                                     ZKMathEvalWrapArrayByNumber,
                                     ZKMathEvalWrapArrayByArray,
+                                    nullptr,
                                     {"Math.Wrap", "Math.WrapArrayByNumber", "Math.WrapArrayByArray"},
                                     WrapIllegalTypeForLeftOperand,
                                     WrapIllegalTypeForRightOperand,
@@ -159,6 +170,11 @@ public:
 
     double combineNumbers(ZKExecutionContext& context, double left, double right)
     {
+        if constexpr (Member.plain != nullptr) {
+            const double answer = Member.plain(left, right);
+            if (std::isfinite(answer)) [[likely]]
+                return answer;
+        }
         return applyToNumbers(context, Member.number, left, right);
     }
 
