@@ -5,7 +5,7 @@
 #include "lang/execution_context.h"
 #include "runloop/attention.h"
 
-// After a statement that did not end normally, with the context's status reset: whether the list goes on with the
+// After a statement that failed, with the context's status reset: whether the list goes on with the
 // next statement. When it does not, `status` is how the list ends. A failure is offered to the debugger as `offer`
 // says, and otherwise adds `error` at the statement's position.
 [[gnu::cold]] bool ZKKeywordsGoOnAfter(ZKExecutionContext& context, ZKStatement& statement, ZKExecError error,
@@ -24,6 +24,9 @@ inline ZKExecStatus ZKKeywordsRunStatementsInline(ZKExecutionContext& context, c
         if (status == ZKExecStatus::Normal) [[likely]]
             continue;
         context.setStatus(ZKExecStatus::Normal);
+        // A return or an exit ends the list as it is, with nothing to offer or report.
+        if (status != ZKExecStatus::Error) [[likely]]
+            return status;
         if (!ZKKeywordsGoOnAfter(context, statement, error, offer, status))
             return status;
     }
