@@ -53,9 +53,11 @@ public:
 
 private:
     class SlotStack;
+    // The first free slot of a block, the end of the block and its number.
     struct Mark {
+        ZKVariable* next = nullptr;
+        ZKVariable* end = nullptr;
         uint32_t block = 0;
-        uint32_t used = 0;
     };
 
     static constexpr uint8_t kBorrowed = ZKVariable::Flag::BorrowedName;

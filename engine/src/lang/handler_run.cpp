@@ -12,7 +12,7 @@
 #include <new>
 
 // Blocks are made the first time that calls go so deep, and then kept. A run takes a stretch of the block on top, or
-// starts the next block when that one is full; runs end in the reverse order of their starts.
+// starts the next block when that one has no room; runs end in the reverse order of their starts.
 class ZKFrame::SlotStack {
 public:
     static SlotStack& instance() { return s_stack; }
@@ -20,10 +20,11 @@ public:
     ZKVariable* take(uint32_t count, Mark& previous)
     {
         previous = m_top;
-        if (m_top.block == m_blocks.size() || m_top.used + count > m_blocks[m_top.block].capacity) [[unlikely]]
+        // A block that is full to the last slot is left too, so that even a run without slots has a place.
+        if (static_cast<size_t>(m_top.end - m_top.next) <= count) [[unlikely]]
             moveToBlockFor(count);
-        ZKVariable* slots = m_blocks[m_top.block].at(m_top.used);
-        m_top.used += count;
+        ZKVariable* slots = m_top.next;
+        m_top.next += count;
         return slots;
     }
 
@@ -44,13 +45,20 @@ private:
         uint32_t capacity;
     };
 
-    // The top block has no room for the run: it goes on in the next block, made now if there is none that will do.
+    // The top block has no room for the run: it goes on in the first block after it that has room, made now if there
+    // is none. A block that no run uses yet is taken again if it has room. Blocks are only ever added at the end, so
+    // that the marks of the runs in progress keep naming theirs.
     [[gnu::noinline]] void moveToBlockFor(uint32_t count)
     {
-        if (m_top.used != 0)
-            m_top = {m_top.block + 1, 0};
-        if (m_top.block == m_blocks.size() || m_blocks[m_top.block].capacity < count)
-            m_blocks.insert(m_blocks.begin() + m_top.block, Block(std::max(count, kBlockSlots)));
+        uint32_t index = m_top.block;
+        if (m_top.next && m_top.next != m_blocks[index].at(0))
+            ++index;
+        while (index < m_blocks.size() && m_blocks[index].capacity <= count)
+            ++index;
+        if (index == m_blocks.size())
+            m_blocks.emplace_back(std::max(count + 1, kBlockSlots));
+        Block& block = m_blocks[index];
+        m_top = {block.at(0), block.at(0) + block.capacity, index};
     }
 
     static SlotStack s_stack;
