@@ -139,8 +139,9 @@ class ArgumentValues {
 public:
     static constexpr uint32_t kMaxCount = 8;
 
-    ArgumentValues(const ZKParameterList& arguments, ZKHandlerKind kind)
-        : m_arguments(arguments), m_count(arguments.size()), m_error(sourceError(kind))
+    ArgumentValues(const ZKParameterList& arguments, ZKHandlerCallForm form, ZKHandlerKind kind)
+        : m_arguments(arguments), m_count(arguments.size()), m_error(sourceError(kind)),
+          m_hasVariables(form != ZKHandlerCallForm::Values)
     {}
     ~ArgumentValues()
     {
@@ -168,6 +169,8 @@ public:
     // The whole variables, where their values lie until script runs.
     std::span<const ZKExecValue* const> bound(ZKExecutionContext& context)
     {
+        if (!m_hasVariables)
+            return {m_values, m_count};
         uint32_t index = 0;
         for (ZKParameter& argument : m_arguments) {
             if (argument.namesWholeVariable())
@@ -204,6 +207,7 @@ private:
     uint32_t m_count;
     uint32_t m_made = 0;
     ZKExecError m_error;
+    bool m_hasVariables;
     const ZKExecValue* m_values[kMaxCount];
     Storage m_storage[kMaxCount];
 };
@@ -294,10 +298,10 @@ void callWithList(ZKExecutionContext& context, bool isBuiltIn, const ZKParameter
                                             : deliverToScripts(context, ownHandler, passed, name, kind, position)));
 }
 
-void callDirectly(ZKExecutionContext& context, const ZKParameterList& arguments, ZKNameRef name,
+void callDirectly(ZKExecutionContext& context, ZKHandlerCallForm form, const ZKParameterList& arguments, ZKNameRef name,
                   ZKScriptPosition position, ZKHandlerKind kind, ZKHandlerCallCache& cache)
 {
-    ArgumentValues values(arguments, kind);
+    ArgumentValues values(arguments, form, kind);
     if (!values.evaluate(context))
         return;
     ZKHandler* ownHandler = findOwnHandler(context, kind, name, cache);
@@ -318,11 +322,14 @@ ZKHandlerCallForm ZKHandlerCallFormOf(const ZKParameterList& arguments)
 {
     if (arguments.size() > ArgumentValues::kMaxCount)
         return ZKHandlerCallForm::Listed;
+    ZKHandlerCallForm form = ZKHandlerCallForm::Values;
     for (const ZKParameter& argument : arguments) {
         if (argument.namesContainer() && !argument.namesWholeVariable())
             return ZKHandlerCallForm::Listed;
+        if (argument.namesWholeVariable())
+            form = ZKHandlerCallForm::Direct;
     }
-    return ZKHandlerCallForm::Direct;
+    return form;
 }
 
 void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, ZKHandlerCallForm form, const ZKParameterList& arguments,
@@ -335,8 +342,9 @@ void ZKKeywordsExecHandlerCall(ZKExecutionContext& context, ZKHandlerCallForm fo
     if (isFunction(kind))
         gZKAttention.exitToTop = false;
     // An active debugger may have an argument evaluated again, which the list does.
-    if (form == ZKHandlerCallForm::Direct && !ZKDebuggerIsActive()) [[likely]]
-        callDirectly(context, arguments, name, position, kind, cache);
+    const bool isDirect = form == ZKHandlerCallForm::Direct || form == ZKHandlerCallForm::Values;
+    if (isDirect && !ZKDebuggerIsActive()) [[likely]]
+        callDirectly(context, form, arguments, name, position, kind, cache);
     else
         callWithList(context, form == ZKHandlerCallForm::BuiltIn, arguments, name, position, kind, cache);
 }

@@ -26,6 +26,8 @@ enum class ZKHandlerCallForm : uint8_t {
     // A script's handler, with arguments that are values or whole variables, which a handler of the running script
     // can take straight into its frame.
     Direct,
+    // The same with arguments that are all values, none of them a variable.
+    Values,
 };
 
 // The form of a call of a script's handler with these arguments.
