@@ -134,10 +134,13 @@ private:
 
 constinit IndexHashes indexHashes;
 
-// The search for an index key; none when no array holds the key.
-std::optional<ZKArraySearch> searchForIndex(int32_t index)
+// The search for an index key in the table; none when the table cannot hold the key. A table holds an index that a
+// key can hold by its name only once a walk has named it, so only then, or for an index kept by its name, is the name
+// looked up.
+std::optional<ZKArraySearch> searchForIndex(const ZKArrayTable& table, int32_t index)
 {
-    ZKNameRef name = ZKNameLookupIndex(index);
+    const bool mayHoldName = !ZKArrayKey::canHold(index) || table.hasNamedIndexes();
+    ZKNameRef name = mayHoldName ? ZKNameLookupIndex(index) : nullptr;
     // An index that a key cannot hold is kept by its name, so without a name it is nowhere.
     if (!name && !ZKArrayKey::canHold(index))
         return std::nullopt;
@@ -452,8 +455,8 @@ ZKValueRef* ZKArrayFindPlaceWithText(ZKArrayRef array, ZKKeyCase keyCase, ZKStri
 
 bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& result)
 {
-    const std::optional<ZKArraySearch> search = searchForIndex(index);
     const ZKArrayTable& table = tableToRead(array);
+    const std::optional<ZKArraySearch> search = searchForIndex(table, index);
     const ZKArrayEntry* entry = search ? table.find(*search, ZKKeyCase::Sensitive) : nullptr;
     // Scripts mostly read consecutive indexes too.
     if (table.outgrowsCache() && index <= INT32_MAX - IndexHashes::kAhead)
@@ -465,7 +468,11 @@ bool ZKArrayFetchValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef& resul
 
 bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value)
 {
-    const std::optional<ZKArraySearch> search = searchForIndex(index);
+    // Whether the table holds named indexes is told by its own contents, which a store may have to take back first.
+    ZKArrayTable* table = tableToAddTo(array);
+    const std::optional<ZKArraySearch> search = table ? searchForIndex(*table, index) : std::nullopt;
+    if (!table)
+        return false;
     if (!search) {
         ZKRef<ZKNameRef> key;
         return ZKNameCreateWithIndex(index, key.out()) && ZKArrayStoreValue(array, ZKKeyCase::Sensitive, key, value);
@@ -481,19 +488,19 @@ bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value)
 
 ZKValueRef* ZKArrayFindPlaceAtIndex(ZKArrayRef array, int32_t index)
 {
-    const std::optional<ZKArraySearch> search = searchForIndex(index);
-    ZKArrayTable* table = search ? tableToChange(array) : nullptr;
-    ZKArrayEntry* entry = table ? table->find(*search, ZKKeyCase::Sensitive) : nullptr;
+    ZKArrayTable* table = tableToChange(array);
+    const std::optional<ZKArraySearch> search = table ? searchForIndex(*table, index) : std::nullopt;
+    ZKArrayEntry* entry = search ? table->find(*search, ZKKeyCase::Sensitive) : nullptr;
     return entry ? &entry->value : nullptr;
 }
 
 bool ZKArrayRemoveValueAtIndex(ZKArrayRef array, int32_t index)
 {
-    const std::optional<ZKArraySearch> search = searchForIndex(index);
-    ZKArrayTable* table = search ? tableToChange(array) : nullptr;
-    if (ZKArraySlot* slot = table ? table->findSlot(*search, ZKKeyCase::Sensitive) : nullptr)
+    ZKArrayTable* table = tableToChange(array);
+    const std::optional<ZKArraySearch> search = table ? searchForIndex(*table, index) : std::nullopt;
+    if (ZKArraySlot* slot = search ? table->findSlot(*search, ZKKeyCase::Sensitive) : nullptr)
         table->remove(*slot);
-    return !search || table;
+    return table != nullptr;
 }
 
 bool ZKArrayGetIndexRange(ZKArrayRef array, int32_t& first)

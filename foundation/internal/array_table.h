@@ -229,6 +229,8 @@ struct ZKArrayTable : __ZKArray {
     bool nameOfKey(ZKArrayEntry& entry, ZKNameRef& result);
 
     bool outgrowsCache() const { return sizeIndex() >= kUncachedSizeIndex; }
+    // Whether some index keys that a key could hold as integers are held by their names instead.
+    bool hasNamedIndexes() const { return (flags & kNamedByWalk) != 0; }
 
     // Asks for the slot where a search for the hash starts, ahead of the search.
     void prefetchSlotOf(ZKHash hash) const { __builtin_prefetch(&slots[size().slotOf(hash)], 1); }

@@ -728,6 +728,32 @@ TEST(Array, WalkingAnArrayChangesNoCopyOfIt)
     EXPECT_FALSE(ZKArrayFetchValueAtIndex(named, 5, value));
 }
 
+// A walk of a copy names the keys of the table that the copy shares; the array that takes the table back, by a copy of
+// its own or by taking it over once the other copy is gone, still finds, changes and removes each key by its number.
+TEST(Array, IndexKeysNamedThroughACopyAreFoundByNumber)
+{
+    for (const bool keepCopy : {true, false}) {
+        const auto array = makeArray();
+        for (int32_t index = 1; index <= 300; ++index)
+            ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, index, kZKOne));
+        auto copy = make<ZKArrayRef>(ZKArrayCopy, array);
+        const std::vector<std::string> order = keysOf(copy);
+        if (!keepCopy)
+            copy.reset();
+
+        ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, 7, kZKZero));
+        ZKValueRef value = nullptr;
+        EXPECT_TRUE(ZKArrayFetchValueAtIndex(array, 7, value) && value == kZKZero) << keepCopy;
+        EXPECT_TRUE(ZKArrayFetchValueAtIndex(array, 300, value) && value == kZKOne) << keepCopy;
+        EXPECT_NE(ZKArrayFindPlaceAtIndex(array, 42), nullptr);
+        ASSERT_TRUE(ZKArrayRemoveValueAtIndex(array, 42));
+        EXPECT_FALSE(ZKArrayFetchValueAtIndex(array, 42, value));
+        EXPECT_EQ(ZKArrayGetCount(array), 299u) << keepCopy;
+        if (keepCopy)
+            EXPECT_EQ(keysOf(copy), order);
+    }
+}
+
 TEST(Array, PathsReplaceWhatIsNotAnArray)
 {
     const auto array = makeArray();
