@@ -568,6 +568,23 @@ bool ZKArrayIterateKeys(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& name, 
     return true;
 }
 
+bool ZKArrayIterateKeyNames(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueRef& value)
+{
+    const ZKArrayTable& table = tableToRead(array);
+    const std::optional<size_t> slot = nextOccupied(table, iterator);
+    if (!slot)
+        return false;
+    const ZKArrayEntry& entry = table.entryOf(table.slots[*slot]);
+    // The entry keeps the hash of an index's name, which spares hashing its digits afresh.
+    if (!entry.key.isIndex())
+        key = ZKValueRetain(entry.key.name());
+    else if (!__ZKNameCreateWithHashedIndex(entry.key.index(), entry.key.hash(), key))
+        return false;
+    value = entry.value;
+    iterator = *slot + 1;
+    return true;
+}
+
 void __ZKArrayDestroy(ZKArrayRef array)
 {
     ZKArrayTable* record = recordOf(array);

@@ -94,6 +94,9 @@ ZK_EXPORT bool ZKArrayIterateValues(ZKArrayRef array, uintptr_t& iterator, ZKVal
 // key comes as its name, borrowed.
 ZK_EXPORT bool ZKArrayIterateKeys(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& name, int32_t& index,
                                   ZKValueRef& value);
+// The same walk, which gives each key as its name, a new reference that the caller releases. An index key is named for
+// the caller alone, and stays an integer in the array. False also when out of memory, with the error pending.
+ZK_EXPORT bool ZKArrayIterateKeyNames(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueRef& value);
 
 struct ZKArrayElement {
     ZKNameRef key;

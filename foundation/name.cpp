@@ -731,14 +731,15 @@ bool addTextName(ZKStringRef string, ZKHash hash, const SpellingSearch& search, 
     return true;
 }
 
-bool addIndexName(int32_t index, ZKNameRef& result)
+bool addIndexName(int32_t index, ZKHash hash, ZKNameRef& result)
 {
+    assert(hash == __ZKNameHashIndex(index));
     ZKNameRef name = indexNames.makeRoom(index) ? ZKValueNew<__ZKName>(ZKValueTypeCode::Name) : nullptr;
     if (!name)
         return false;
     name->flags |= kZKNameFlagIndex;
     name->key = name;
-    name->hash = __ZKNameHashIndex(index);
+    name->hash = hash;
     name->index = index;
     indexNames.add(name);
     result = name;
@@ -808,7 +809,7 @@ bool ZKNameCreateWithChars(const ZKUniChar* chars, uint32_t count, ZKNameRef& re
 
 bool ZKNameCreateWithIndex(int32_t index, ZKNameRef& result)
 {
-    return deliverExisting(ZKNameLookupIndex(index), result) || addIndexName(index, result);
+    return deliverExisting(ZKNameLookupIndex(index), result) || addIndexName(index, __ZKNameHashIndex(index), result);
 }
 
 ZKNameRef ZKNameLookup(ZKStringRef string)
@@ -882,6 +883,11 @@ ZKHash __ZKNameHashIndex(int32_t index)
 {
     // Every store and fetch by index hashes its key, mostly of consecutive indexes.
     return index < 0 ? hashDigits(index) : leadingDigits.hash(index);
+}
+
+bool __ZKNameCreateWithHashedIndex(int32_t index, ZKHash hash, ZKNameRef& result)
+{
+    return deliverExisting(ZKNameLookupIndex(index), result) || addIndexName(index, hash, result);
 }
 
 ZKHash __ZKNameHashText(ZKStringRef string)

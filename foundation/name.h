@@ -49,6 +49,8 @@ ZK_EXPORT ZKNameRef ZKNAME(const char* literal);
 
 // The hash that the name of the index has, or would have if it were made.
 ZK_EXPORT ZKHash __ZKNameHashIndex(int32_t index);
+// ZKNameCreateWithIndex for an index whose hash, as __ZKNameHashIndex gives it, the caller already has.
+ZK_EXPORT bool __ZKNameCreateWithHashedIndex(int32_t index, ZKHash hash, ZKNameRef& result);
 // The same for the name of a text that spells no index.
 ZK_EXPORT ZKHash __ZKNameHashText(ZKStringRef string);
 

@@ -223,7 +223,7 @@ bool ZKArrayTable::nameOfKey(ZKArrayEntry& entry, ZKNameRef& result)
 {
     ZKNameRef named = nullptr;
     if (entry.key.isIndex()) {
-        if (!ZKNameCreateWithIndex(entry.key.index(), named))
+        if (!__ZKNameCreateWithHashedIndex(entry.key.index(), entry.key.hash(), named))
             return false;
         entry.key = ZKArrayKey::ofName(named);
         flags |= kNamedByWalk;

@@ -232,16 +232,17 @@ void repeatForKeys(ZKExecutionContext& context, Loop& loop, LoopVariable& variab
 {
     if (ZKArrayGetCount(array) <= kMostKeysToName)
         return repeatForNamedKeys(context, loop, variable, array);
-    ZKNameRef name = nullptr;
-    int32_t index = 0;
     ZKValueRef value = nullptr;
-    for (uintptr_t iterator = 0; ZKArrayIterateKeys(array, iterator, name, index, value);) {
-        ZKRef<ZKNameRef> indexName;
-        if (!name && !context.check(ZKNameCreateWithIndex(index, indexName.out())))
-            return;
-        if (!variable.set(ZKExecValue(name ? name : indexName.get())) || !loop.iterate())
+    uint32_t walked = 0;
+    for (uintptr_t iterator = 0;; ++walked) {
+        ZKRef<ZKNameRef> key;
+        if (!ZKArrayIterateKeyNames(array, iterator, key.out(), value))
+            break;
+        if (!variable.set(ZKExecValue(std::move(key))) || !loop.iterate())
             return;
     }
+    // The walk stops short of the last key only when a key could not be named.
+    context.check(walked == ZKArrayGetCount(array));
 }
 
 // Elements whose keys are whole numbers without a gap come in the order of their numbers, the others in the order of
