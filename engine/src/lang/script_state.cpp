@@ -3,8 +3,7 @@
 
 #include "lang/debugger.h"
 #include "support/names.h"
-
-#include <pthread.h>
+#include "system/thread_stack.h"
 
 namespace {
 
@@ -17,16 +16,8 @@ constexpr uintptr_t kAssumedStackSize = 8 * 1024 * 1024;
 // The lowest address of the calling thread's stack.
 uintptr_t stackLimit(uintptr_t here)
 {
-    pthread_attr_t attributes;
-    void* lowest = nullptr;
-    size_t size = 0;
-    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-        pthread_attr_getstack(&attributes, &lowest, &size);
-        pthread_attr_destroy(&attributes);
-    }
-    if (!lowest || size == 0)
-        return here - kAssumedStackSize;
-    return reinterpret_cast<uintptr_t>(lowest);
+    uintptr_t lowest = 0;
+    return ZKThreadStackLowest(lowest) ? lowest : here - kAssumedStackSize;
 }
 
 ZKVariable* makeVariable(std::string_view name)
