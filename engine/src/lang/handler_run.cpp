@@ -34,7 +34,9 @@ private:
     static constexpr uint32_t kBlockSlots = 4096;
 
     struct Block {
-        explicit Block(uint32_t slots) : storage(std::make_unique<Storage[]>(slots)), capacity(slots) {}
+        // Left unfilled: every slot is made in place when a run takes it, and a block's pages that no run has
+        // reached yet are never touched.
+        explicit Block(uint32_t slots) : storage(std::make_unique_for_overwrite<Storage[]>(slots)), capacity(slots) {}
 
         ZKVariable* at(uint32_t index) { return std::launder(reinterpret_cast<ZKVariable*>(&storage[index])); }
 
