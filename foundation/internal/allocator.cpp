@@ -42,23 +42,41 @@ char* takeSlab()
            std::exchange(currentArena->used, currentArena->used + kSlabSize);
 }
 
-bool addSlab(size_t sizeClass)
+// What is left of the slab that a size class is cutting its records from.
+struct Carving {
+    char* next = nullptr;
+    char* end = nullptr;
+};
+
+Carving carvings[kZKValueSizeClassMask + 1];
+
+// Records are linked a page's worth at a time, so that a slab's pages are touched only when values reach them: most
+// size classes make a few dozen values in a short run.
+constexpr size_t kCarvedBytes = 4096;
+
+bool addRecords(size_t sizeClass)
 {
-    char* slab = takeSlab();
-    if (!slab)
-        return false;
+    const size_t size = sizeClass * kZKValueGranule;
+    Carving& carving = carvings[sizeClass];
+    if (static_cast<size_t>(carving.end - carving.next) < size) {
+        char* slab = takeSlab();
+        if (!slab)
+            return false;
+        carving = {slab, slab + kSlabSize};
+    }
 
     // Linked from the end, so that successive values lie at rising addresses.
-    const size_t size = sizeClass * kZKValueGranule;
-    for (size_t end = kSlabSize; end >= size; end -= size)
-        ZKValuePushFreeRecord(static_cast<uint32_t>(sizeClass), slab + end - size);
+    const size_t count = std::min(std::max<size_t>(kCarvedBytes / size, 1), (carving.end - carving.next) / size);
+    char* const first = std::exchange(carving.next, carving.next + count * size);
+    for (size_t index = count; index-- != 0;)
+        ZKValuePushFreeRecord(static_cast<uint32_t>(sizeClass), first + index * size);
     return true;
 }
 
 bool allocatePooled(ZKValueTypeCode code, size_t size, ZKValueRef& result)
 {
     const size_t sizeClass = (size + kZKValueGranule - 1) / kZKValueGranule;
-    if (!gZKFreeRecords[sizeClass] && !addSlab(sizeClass))
+    if (!gZKFreeRecords[sizeClass] && !addRecords(sizeClass))
         return false;
     result = ZKValueTakeFreeRecord(code, size);
     std::memset(result + 1, 0, size - sizeof(__ZKValue));
