@@ -16,6 +16,7 @@ namespace {
 constexpr size_t kSlabSize = 32 * 1024;
 constexpr size_t kFirstArenaSize = 8 * kSlabSize;
 constexpr size_t kLargestArenaSize = 1024 * kSlabSize;
+constexpr size_t kHugePageArenaSize = 2 * 1024 * 1024;
 
 // Slabs are cut from arenas, each larger than the one before. Neither is ever given back: the records serve later
 // values of the same size.
@@ -28,13 +29,21 @@ struct Arena {
 
 Arena* currentArena = nullptr;
 
+// Every record is zero-filled as it is handed out, so an arena needs no filling of its own. The C library fills the
+// part of a zeroed block that it had taken from the kernel before, pages that nothing had touched yet; only an arena
+// large enough for huge pages is asked for as the other large pools are.
+bool newArenaBlock(size_t size, void*& block)
+{
+    return size < kHugePageArenaSize ? ZKMemoryAllocate(size, block) : ZKMemoryNew(size, block);
+}
+
 // Null when out of memory.
 char* takeSlab()
 {
     if (!currentArena || currentArena->used == currentArena->size) {
         const size_t size = currentArena ? std::min(currentArena->size * 4, kLargestArenaSize) : kFirstArenaSize;
         void* block = nullptr;
-        if (!ZKMemoryNew(sizeof(Arena) + size, block))
+        if (!newArenaBlock(sizeof(Arena) + size, block))
             return nullptr;
         currentArena = new (block) Arena{currentArena, size, 0};
     }
