@@ -37,74 +37,8 @@ ZKRef<ZKStringRef> unformat(ZKStringRef text)
     return plain;
 }
 
-} // namespace
-
-void ZKField::replaceText(uint32_t part, ZKParagraphList paragraphs, ZKTextRange range)
-{
-    ZKParagraphList& text = getParagraphsOfPart(part);
-    const bool whole = range.start <= 0 && range.end >= text.length();
-    const bool shown = isShowingPart(part);
-    if (shown)
-        clearFound();
-    if (whole) {
-        if (paragraphs.empty())
-            paragraphs.append(std::make_unique<ZKParagraph>());
-        text.assign(std::move(paragraphs));
-    } else {
-        text.replaceRange(range, std::move(paragraphs), false);
-    }
-    if (shown) {
-        if (whole)
-            reflow();
-        textChangedLayout();
-    }
-}
-
-void ZKField::setParagraphs(uint32_t part, ZKParagraphList paragraphs, int32_t start, int32_t end)
-{
-    replaceText(part, std::move(paragraphs), {start, end});
-}
-
-bool ZKField::setRangeText(uint32_t part, int32_t start, int32_t end, ZKStringRef text, ZKUndoSteps,
-                           ZKDeletionMode mode)
-{
-    ZKParagraphList& paragraphs = getParagraphsOfPart(part);
-    const int32_t length = paragraphs.length();
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, start, length);
-    if (start == 0 && end == length && mode == ZKDeletionMode::LeaveNothing) {
-        replaceText(part, ZKTextToParagraphs(text), {start, end});
-        return true;
-    }
-    if (isShowingPart(part))
-        clearFound();
-    paragraphs.replaceRange({start, end}, text, mode);
-    if (isShowingPart(part))
-        textChangedLayout();
-    return true;
-}
-
-void ZKField::setPlainText(uint32_t part, ZKStringRef text, ZKParagraphBreaks breaks)
-{
-    ZKRef<ZKStringRef> plain =
-        breaks == ZKParagraphBreaks::EmptyLines ? unformat(text) : ZKRef<ZKStringRef>::retain(text);
-    replaceText(part, ZKTextToParagraphs(plain ? plain.get() : kZKEmptyString), kZKWholeText);
-}
-
-void ZKField::sendTextChanged()
-{
-    if (hasState(ZKFieldState::SendingTextChanged))
-        return;
-    markForListeners();
-    setState(ZKFieldState::SendingTextChanged, true);
-    sendMessage(kZKNameTextChanged);
-    setState(ZKFieldState::SendingTextChanged, false);
-}
-
 // Editing. One undo step holds where an edit put its text, how long that is, and the styled text that it replaced;
 // taking it back swaps the two, so that undoing again redoes.
-
-namespace {
 
 struct ZKFieldEditRecord : ZKUndoRecord {
     ZKFieldEditRecord(ZKUndoKind kind, int32_t at) : ZKUndoRecord(kind), start(at) {}
@@ -130,6 +64,83 @@ ZKFieldEditRecord* lastEditOf(const ZKField& field)
 {
     return gZKUndo.getFirstObject() == &field ? asEdit(gZKUndo.getFirstRecord()) : nullptr;
 }
+
+// A step of the field's own editing finds its text by where it lay, which a new text no longer keeps.
+void forgetEditsOf(const ZKField& field)
+{
+    if (lastEditOf(field))
+        gZKUndo.clear();
+}
+
+} // namespace
+
+void ZKField::replaceText(uint32_t part, ZKParagraphList paragraphs, ZKTextRange range)
+{
+    ZKParagraphList& text = getParagraphsOfPart(part);
+    const bool whole = range.start <= 0 && range.end >= text.length();
+    const bool shown = isShowingPart(part);
+    if (shown)
+        clearFound();
+    if (whole) {
+        if (paragraphs.empty())
+            paragraphs.append(std::make_unique<ZKParagraph>());
+        text.assign(std::move(paragraphs));
+    } else {
+        text.replaceRange(range, std::move(paragraphs), false);
+    }
+    if (shown) {
+        if (whole)
+            reflow();
+        textChangedLayout();
+    }
+}
+
+void ZKField::setParagraphs(uint32_t part, ZKParagraphList paragraphs, int32_t start, int32_t end)
+{
+    forgetEditsOf(*this);
+    replaceText(part, std::move(paragraphs), {start, end});
+}
+
+bool ZKField::setRangeText(uint32_t part, int32_t start, int32_t end, ZKStringRef text, ZKUndoSteps steps,
+                           ZKDeletionMode mode)
+{
+    if (steps == ZKUndoSteps::Clear)
+        gZKUndo.clear();
+    ZKParagraphList& paragraphs = getParagraphsOfPart(part);
+    const int32_t length = paragraphs.length();
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    if (start == 0 && end == length && mode == ZKDeletionMode::LeaveNothing) {
+        replaceText(part, ZKTextToParagraphs(text), {start, end});
+        return true;
+    }
+    if (isShowingPart(part))
+        clearFound();
+    paragraphs.replaceRange({start, end}, text, mode);
+    if (isShowingPart(part))
+        textChangedLayout();
+    return true;
+}
+
+void ZKField::setPlainText(uint32_t part, ZKStringRef text, ZKParagraphBreaks breaks)
+{
+    ZKRef<ZKStringRef> plain =
+        breaks == ZKParagraphBreaks::EmptyLines ? unformat(text) : ZKRef<ZKStringRef>::retain(text);
+    forgetEditsOf(*this);
+    replaceText(part, ZKTextToParagraphs(plain ? plain.get() : kZKEmptyString), kZKWholeText);
+}
+
+void ZKField::sendTextChanged()
+{
+    if (hasState(ZKFieldState::SendingTextChanged))
+        return;
+    markForListeners();
+    setState(ZKFieldState::SendingTextChanged, true);
+    sendMessage(kZKNameTextChanged);
+    setState(ZKFieldState::SendingTextChanged, false);
+}
+
+namespace {
 
 // Longer texts are typed without a message for each character.
 constexpr uint32_t kMessagesUpToLength = 32;
@@ -255,8 +266,7 @@ void ZKField::typeText(ZKStringRef typed)
             sendMessageWithArgument(kZKNameKeyUp, one);
         }
     }
-    if (lastEditOf(*this))
-        gZKUndo.clear();
+    forgetEditsOf(*this);
     const int32_t inserted = static_cast<int32_t>(ZKStringGetLength(collected));
     setRangeText(0, caret, caret, collected, ZKUndoSteps::Keep);
     setState(ZKFieldState::TextChanged, true);
