@@ -72,6 +72,15 @@ constexpr ZKPropertyForm ZKPropertyFormOf(bool effective)
     return effective ? ZKPropertyForm::Effective : ZKPropertyForm::Plain;
 }
 
+// Whether a stack file record carries its extended data section in any case (in files whose format has one), as a
+// stack's own record does, or only when the object has something that only that section can keep.
+enum class ZKExtendedData : bool { IfNeeded, Always };
+
+constexpr ZKExtendedData ZKExtendedDataAlwaysIf(ZKExtendedData asked, bool needed)
+{
+    return needed ? ZKExtendedData::Always : asked;
+}
+
 // Whether a snapshot of a control takes in its bitmap effects and the area they reach, or only the control itself.
 enum class ZKSnapshotEffects : bool { Omitted, Included };
 
@@ -454,7 +463,7 @@ public:
 
     // Stack files. The class writes its tag, then calls these for the common record.
 
-    virtual ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version);
+    virtual ZKIOStatus save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version);
     virtual ZKIOStatus load(ZKIOHandle& stream, uint32_t version);
     virtual ZKIOStatus saveExtendedData(ZKObjectWriter& writer, uint32_t part, uint32_t version);
     virtual ZKIOStatus loadExtendedData(ZKObjectReader& reader, uint32_t version, uint32_t length);

@@ -39,9 +39,9 @@ ZKIOStatus writeSection(ZKIOHandle& stream, uint32_t version, ZKObject& object, 
     ZK_IO_TRY(ZKIOWriteUInt8(kZKNativeCharsetMarker, stream));
     ZKLogicalFontTableBuild(object, part);
     ZK_IO_TRY(ZKLogicalFontTableSave(stream, version));
-    ZK_IO_TRY(object.save(stream, part, false, version));
+    ZK_IO_TRY(object.save(stream, part, ZKExtendedData::IfNeeded, version));
     if (object.is(ZKObjectType::Card))
-        ZK_IO_TRY(static_cast<ZKCard&>(object).saveControls(stream, part, false, version));
+        ZK_IO_TRY(static_cast<ZKCard&>(object).saveControls(stream, part, ZKExtendedData::IfNeeded, version));
     return ZKIOWriteRecordTag(ZKRecordTag::End, stream);
 }
 

@@ -96,15 +96,15 @@ public:
           m_version(version), m_utf8(version >= kZKFileVersionUnicode)
     {}
 
-    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData);
+    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended);
     ZKIOStatus load(ZKIOHandle& stream);
     ZKIOStatus saveSection(ZKObjectWriter& writer);
     ZKIOStatus loadSection(ZKObjectReader& reader);
 
 private:
     bool has(uint16_t field) const { return (m_fields & field) != 0; }
-    bool needsExtendedData(bool requested) const;
-    void chooseFields(bool includeExtendedData);
+    bool needsExtendedData(ZKExtendedData asked) const;
+    void chooseFields(ZKExtendedData extended);
     ZKIOStatus saveFlagsAndScript(ZKIOHandle& stream);
     ZKIOStatus saveScript(ZKIOHandle& stream, ZKLengthPrefix prefix);
     ZKIOStatus savePaints(ZKIOHandle& stream);
@@ -137,19 +137,19 @@ private:
     std::optional<uint16_t> m_fontIndex;
 };
 
-bool ZKObjectRecord::needsExtendedData(bool requested) const
+bool ZKObjectRecord::needsExtendedData(ZKExtendedData asked) const
 {
-    if (requested && m_version >= kZKFileVersionBinaryHeader)
+    if (asked == ZKExtendedData::Always && m_version >= kZKFileVersionBinaryHeader)
         return true;
     if (!m_utf8 && ZKCustomPropertiesHaveNestedArrays(m_object.m_propertySets))
         return true;
     return (chooseSectionParts() & ~kSectionCustomProperties) != 0;
 }
 
-void ZKObjectRecord::chooseFields(bool includeExtendedData)
+void ZKObjectRecord::chooseFields(ZKExtendedData extended)
 {
     auto choose = [&](uint16_t field, bool present) { m_fields |= present ? field : 0; };
-    choose(kHasExtendedData, needsExtendedData(includeExtendedData));
+    choose(kHasExtendedData, needsExtendedData(extended));
     choose(kHasOpacity, m_version >= kZKFileVersionBinaryHeader && m_object.m_opacity != kZKFullOpacity);
     choose(kHidesFocusBorder, m_object.hasExtraFlag(ZKObjectExtraFlag::NoFocusBorder));
     choose(kCantSelect, m_object.hasExtraFlag(ZKObjectExtraFlag::CantSelect));
@@ -165,9 +165,9 @@ void ZKObjectRecord::chooseFields(bool includeExtendedData)
     }
 }
 
-ZKIOStatus ZKObjectRecord::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData)
+ZKIOStatus ZKObjectRecord::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended)
 {
-    chooseFields(includeExtendedData);
+    chooseFields(extended);
     uint32_t id = part == 0 ? m_object.m_id : 0;
     ZK_IO_TRY(ZKIOWriteUInt32(id, stream));
     ZK_IO_TRY(ZKIOWriteName(m_object.name(), stream, textForm()));
@@ -587,9 +587,9 @@ ZKIOStatus ZKObjectRecord::loadTheme(ZKObjectReader& reader)
     return ZKIOStatus::Normal;
 }
 
-ZKIOStatus ZKObject::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKObject::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
-    return ZKObjectRecord(*this, version).save(stream, part, includeExtendedData);
+    return ZKObjectRecord(*this, version).save(stream, part, extended);
 }
 
 ZKIOStatus ZKObject::load(ZKIOHandle& stream, uint32_t version)

@@ -194,11 +194,11 @@ public:
 
     // Stack files, and the controls that follow a card in a pickle
 
-    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
+    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version) override;
     ZKIOStatus load(ZKIOHandle& stream, uint32_t version) override;
     ZKIOStatus saveExtendedData(ZKObjectWriter& writer, uint32_t part, uint32_t version) override;
     ZKIOStatus loadExtendedData(ZKObjectReader& reader, uint32_t version, uint32_t length) override;
-    ZKIOStatus saveControls(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version);
+    ZKIOStatus saveControls(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version);
     // The card holds the controls until it is pasted.
     ZKIOStatus loadControls(ZKIOHandle& stream, uint32_t version);
 

@@ -22,13 +22,13 @@ ZKIOStatus ZKControlRef::save(ZKIOHandle& stream) const
     return ZKIOWriteUInt32(m_id, stream);
 }
 
-ZKIOStatus ZKCard::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKCard::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     uint32_t flags = m_flags;
     if (version <= kLastVersionWithoutOpaque)
         setFlag(ZKObjectFlag::Opaque, true);
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Card, stream));
-    ZKIOStatus status = ZKObject::save(stream, part, includeExtendedData, version);
+    ZKIOStatus status = ZKObject::save(stream, part, extended, version);
     if (version <= kLastVersionWithoutOpaque) {
         m_flags = flags;
         m_ink = ZKInk::SrcCopy;
@@ -77,11 +77,11 @@ ZKIOStatus ZKCard::loadExtendedData(ZKObjectReader& reader, uint32_t version, ui
     return loadRemainder(reader, version, length);
 }
 
-ZKIOStatus ZKCard::saveControls(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKCard::saveControls(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     for (const ZKControlRef& reference : controls()) {
         if (reference->isKeptInFiles())
-            ZK_IO_TRY(reference->save(stream, part, includeExtendedData, version));
+            ZK_IO_TRY(reference->save(stream, part, extended, version));
     }
     return ZKIOStatus::Normal;
 }

@@ -44,13 +44,13 @@ private:
 
 } // namespace
 
-ZKIOStatus ZKGroup::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKGroup::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     bool utf8 = version >= kZKFileVersionUnicode;
     setFlag(ZKGroupFlag::HasLabel, !ZKStringIsEmpty(m_label));
     setFlag(ZKGroupFlag::HasMargins, !(m_margins == ZKMargins{}));
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Group, stream));
-    ZK_IO_TRY(ZKControl::save(stream, part, includeExtendedData || m_clipsToRect, version));
+    ZK_IO_TRY(ZKControl::save(stream, part, ZKExtendedDataAlwaysIf(extended, m_clipsToRect), version));
     if (hasFlag(ZKGroupFlag::HasLabel))
         ZK_IO_TRY(utf8 ? ZKIOWriteString(m_label, stream, ZKTextForm::UTF8)
                        : ZKIOWriteLegacyString(m_label, stream, ZKLegacyTextOf(hasFontFlag(ZKFontFlag::UnicodeText))));
@@ -66,13 +66,13 @@ ZKIOStatus ZKGroup::save(ZKIOHandle& stream, uint32_t part, bool includeExtended
     ZK_IO_TRY(saveCustomPropertySets(stream, version));
     for (ZKScrollbar* scrollbar : {m_vScrollbar.get(), m_hScrollbar.get()}) {
         if (scrollbar)
-            ZK_IO_TRY(scrollbar->save(stream, part, includeExtendedData, version));
+            ZK_IO_TRY(scrollbar->save(stream, part, extended, version));
     }
     {
         SaveOffsetScope offset(m_hScroll, m_vScroll);
         for (ZKControl* child : m_children) {
             if (child->isKeptInFiles())
-                ZK_IO_TRY(child->save(stream, part, includeExtendedData, version));
+                ZK_IO_TRY(child->save(stream, part, extended, version));
         }
     }
     return ZKIOWriteRecordTag(ZKRecordTag::GroupEnd, stream);

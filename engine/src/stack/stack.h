@@ -166,7 +166,7 @@ public:
     // Sends "saveStackRequest" and, unless that is stopped, saves the main stack.
     ZKIOStatus save(ZKStringRef path, std::optional<uint32_t> version = std::nullopt);
     // Readies the stack, then calls saveHeader and saveBody.
-    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
+    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version) override;
     // A stack is read by loadStackRecord; this only fails.
     ZKIOStatus load(ZKIOHandle& stream, uint32_t version) override;
     ZKIOStatus saveExtendedData(ZKObjectWriter& writer, uint32_t part, uint32_t version) override;
@@ -546,7 +546,7 @@ public:
 protected:
     // The tag, the object record and the two key strings; then the stack's own fields and everything in it.
     virtual ZKIOStatus saveHeader(ZKIOHandle& stream, uint32_t part, uint32_t version);
-    ZKIOStatus saveBody(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version);
+    ZKIOStatus saveBody(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version);
     ZKIOStatus loadBody(ZKIOHandle& stream, uint32_t version);
     ZKIOStatus loadWindowFields(ZKIOHandle& stream, uint32_t version);
     ZKIOStatus loadTitle(ZKIOHandle& stream, uint32_t version);

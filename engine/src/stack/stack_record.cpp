@@ -318,7 +318,7 @@ bool ZKStack::idsAreDistinct() const
 
 // Writing
 
-ZKIOStatus ZKStack::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKStack::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     ZKLogicalFontTableBuild(*this, part);
     if (m_editedGroup)
@@ -329,7 +329,7 @@ ZKIOStatus ZKStack::save(ZKIOHandle& stream, uint32_t part, bool includeExtended
     setFlag(ZKStackFlag::HasStackFiles, !m_stackFiles.empty());
     setFlag(ZKStackFlag::Reserved, false);
     ZK_IO_TRY(saveHeader(stream, part, version));
-    return saveBody(stream, part, includeExtendedData, version);
+    return saveBody(stream, part, extended, version);
 }
 
 // The rectangle is written as it will be again outside full screen, with the hidden menu bar counted in.
@@ -348,11 +348,11 @@ ZKIOStatus ZKStack::saveHeader(ZKIOHandle& stream, uint32_t part, uint32_t versi
         setFlag(ZKObjectFlag::Opaque, true);
 
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Stack, stream));
-    ZK_IO_TRY(ZKObject::save(stream, part, true, version));
+    ZK_IO_TRY(ZKObject::save(stream, part, ZKExtendedData::Always, version));
     return ZKIOWriteUInt32(0, stream);
 }
 
-ZKIOStatus ZKStack::saveBody(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKStack::saveBody(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     ZKTextForm form = ZKTextFormOfVersion(version);
     ZK_IO_TRY(ZKIOWriteUInt32(m_icon, stream));
@@ -373,17 +373,17 @@ ZKIOStatus ZKStack::saveBody(ZKIOHandle& stream, uint32_t part, bool includeExte
     ZK_IO_TRY(saveCustomPropertySets(stream, version));
 
     for (ZKCard* card : m_cards)
-        ZK_IO_TRY(card->save(stream, part, includeExtendedData, version));
+        ZK_IO_TRY(card->save(stream, part, extended, version));
     for (ZKControl* control : m_controls) {
         if (control->isKeptInFiles())
-            ZK_IO_TRY(control->save(stream, part, includeExtendedData, version));
+            ZK_IO_TRY(control->save(stream, part, extended, version));
     }
     for (const ZKObjectList<ZKObject>* clips : {&m_audioClips, &m_videoClips}) {
         for (ZKObject* clip : *clips)
-            ZK_IO_TRY(clip->save(stream, part, includeExtendedData, version));
+            ZK_IO_TRY(clip->save(stream, part, extended, version));
     }
     for (ZKStack* substack : m_substacks)
-        ZK_IO_TRY(substack->save(stream, part, includeExtendedData, version));
+        ZK_IO_TRY(substack->save(stream, part, extended, version));
     return ZKIOStatus::Normal;
 }
 

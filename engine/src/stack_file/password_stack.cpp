@@ -54,7 +54,7 @@ public:
     void unscrambleScript(ZKObject& object) override;
     bool checkPassword(std::string_view candidate) const;
 
-    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
+    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version) override;
     ZKIOStatus loadStackRecord(ZKIOHandle& stream, uint32_t version, ZKRecordTag tag) override;
     ZKIOStatus loadSubstacks(ZKIOHandle& stream, uint32_t version) override;
 
@@ -116,10 +116,10 @@ bool ZKPasswordStack::checkPassword(std::string_view candidate) const
     return m_key.empty() || ZKStackKeyMatches(m_key, m_keyString, candidate);
 }
 
-ZKIOStatus ZKPasswordStack::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKPasswordStack::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     StreamKeyScope restoreKey;
-    return ZKStack::save(stream, part, includeExtendedData, version);
+    return ZKStack::save(stream, part, extended, version);
 }
 
 ZKIOStatus ZKPasswordStack::saveHeader(ZKIOHandle& stream, uint32_t part, uint32_t version)
@@ -136,7 +136,7 @@ ZKIOStatus ZKPasswordStack::saveHeader(ZKIOHandle& stream, uint32_t part, uint32
     ZK_IO_TRY(ZKIOWriteCString(keyString, stream));
     ZK_IO_TRY(ZKIOWriteCString(m_key, stream));
     ZKStackProtectionSetKey(makeData(m_key));
-    return ZKObject::save(stream, part, true, version);
+    return ZKObject::save(stream, part, ZKExtendedData::Always, version);
 }
 
 ZKIOStatus ZKPasswordStack::loadKey(ZKIOHandle& stream)

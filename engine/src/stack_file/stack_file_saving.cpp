@@ -87,7 +87,7 @@ ZKIOStatus ZKDispatch::writeStackToStream(ZKStack& stack, ZKIOHandle& stream, ui
 
     ZKScopeGuard clearFonts(ZKLogicalFontTableClear);
     gZKRecords.saveOffset = {};
-    ZK_IO_TRY(stack.save(stream, 0, false, version));
+    ZK_IO_TRY(stack.save(stream, 0, ZKExtendedData::IfNeeded, version));
     return ZKIOWriteRecordTag(ZKRecordTag::End, stream);
 }
 

@@ -31,7 +31,7 @@ bool ZKStyledText::visitChildren(ZKVisitOptions options, uint32_t, ZKObjectVisit
     return m_paragraphs.visit(options, visitor);
 }
 
-ZKIOStatus ZKStyledText::save(ZKIOHandle& stream, uint32_t, bool, uint32_t version)
+ZKIOStatus ZKStyledText::save(ZKIOHandle& stream, uint32_t, ZKExtendedData, uint32_t version)
 {
     ZK_IO_TRY(ZKIOWriteUInt8(static_cast<uint8_t>(ZKRecordTag::StyledText), stream));
     // The blocks' fonts went into the font table over this object's own.

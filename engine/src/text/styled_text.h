@@ -16,7 +16,7 @@ public:
 
     bool visitSelf(ZKObjectVisitor& visitor) override;
     bool visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor) override;
-    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
+    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version) override;
     ZKIOStatus load(ZKIOHandle& stream, uint32_t version) override;
 
 private:

@@ -115,10 +115,10 @@ std::vector<uint8_t> ZKAudioClip::makeSoundData()
 
 // The record
 
-ZKIOStatus ZKAudioClip::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKAudioClip::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::AudioClip, stream));
-    ZK_IO_TRY(ZKObject::save(stream, part, includeExtendedData || m_format.rate > UINT16_MAX, version));
+    ZK_IO_TRY(ZKObject::save(stream, part, ZKExtendedDataAlwaysIf(extended, m_format.rate > UINT16_MAX), version));
     ZK_IO_TRY(ZKIOWriteUInt32(size(), stream));
     ZK_IO_TRY(ZKIOWriteBytes(m_samples.data(), m_samples.size(), stream));
     for (uint16_t value :

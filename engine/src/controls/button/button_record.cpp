@@ -227,10 +227,11 @@ public:
     }
 };
 
-ZKIOStatus ZKButton::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKButton::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     ZKButtonRecord::prepareFlags(*this);
-    bool extended = includeExtendedData || iconGravity() != ZKIconGravity::None || iconId(ZKButtonIconSlot::Hover) != 0;
+    extended =
+        ZKExtendedDataAlwaysIf(extended, iconGravity() != ZKIconGravity::None || iconId(ZKButtonIconSlot::Hover) != 0);
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Button, stream));
     ZK_IO_TRY(ZKControl::save(stream, part, extended, version));
     ZK_IO_TRY(ZKButtonRecord::saveFields(*this, stream, version));

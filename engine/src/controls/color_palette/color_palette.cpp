@@ -150,10 +150,10 @@ bool ZKColorPalette::handleMouseUp(uint16_t button, ZKButtonRelease release)
     return releaseAsWhole(button, release, kZKNameMouseUp, ZKHelpToolClick::Ignored);
 }
 
-ZKIOStatus ZKColorPalette::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKColorPalette::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::ColorPalette, stream));
-    ZK_IO_TRY(ZKControl::save(stream, part, includeExtendedData, version));
+    ZK_IO_TRY(ZKControl::save(stream, part, extended, version));
     return saveCustomPropertySets(stream, version);
 }
 

@@ -33,7 +33,7 @@ ZKIOStatus readScale(double& scale, ZKIOHandle& stream)
 
 } // namespace
 
-ZKIOStatus ZKEPS::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKEPS::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     ZKTextForm form = ZKTextFormOfVersion(version);
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::EPS, stream));
@@ -42,7 +42,7 @@ ZKIOStatus ZKEPS::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedDa
     bool retained = hasFlag(ZKEPSFlag::RetainImage);
     if (!m_preview)
         setFlag(ZKEPSFlag::RetainImage, false);
-    ZKIOStatus status = ZKControl::save(stream, part, includeExtendedData, version);
+    ZKIOStatus status = ZKControl::save(stream, part, extended, version);
     setFlag(ZKEPSFlag::RetainImage, retained);
     ZK_IO_TRY(status);
     ZK_IO_TRY(ZKIOWriteUInt32(uint32_t(m_postScript.size()), stream));
@@ -57,7 +57,7 @@ ZKIOStatus ZKEPS::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedDa
     ZK_IO_TRY(ZKIOWriteUInt16(m_box.width, stream));
     ZK_IO_TRY(ZKIOWriteUInt16(m_box.height, stream));
     if (retained && m_preview)
-        ZK_IO_TRY(m_preview->save(stream, part, includeExtendedData, version));
+        ZK_IO_TRY(m_preview->save(stream, part, extended, version));
     ZK_IO_TRY(ZKIOWriteUInt16(m_currentPage, stream));
     ZK_IO_TRY(ZKIOWriteUInt16(uint16_t(m_pageOffsets.size()), stream));
     for (uint32_t offset : m_pageOffsets)

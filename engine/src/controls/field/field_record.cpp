@@ -20,12 +20,12 @@ constexpr int16_t kOldFocusBorder = 2;
 
 } // namespace
 
-ZKIOStatus ZKField::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKField::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     setFlag(ZKFieldFlag::HasTabStops, !m_tabStops.empty());
     const bool needsSection = m_textDirection != ZKTextDirection::Auto || !m_tabAlignments.empty();
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Field, stream));
-    ZK_IO_TRY(ZKControl::save(stream, part, includeExtendedData || needsSection, version));
+    ZK_IO_TRY(ZKControl::save(stream, part, ZKExtendedDataAlwaysIf(extended, needsSection), version));
     for (int16_t margin : {m_margins.left, m_margins.right, m_margins.top, m_margins.bottom})
         ZK_IO_TRY(ZKIOWriteInt16(margin, stream));
     ZK_IO_TRY(ZKIOWriteInt16(m_firstIndent, stream));
@@ -57,7 +57,7 @@ ZKIOStatus ZKField::save(ZKIOHandle& stream, uint32_t part, bool includeExtended
     }
     for (ZKScrollbar* scrollbar : {m_vScrollbar.get(), m_hScrollbar.get()}) {
         if (scrollbar)
-            ZK_IO_TRY(scrollbar->save(stream, part, includeExtendedData, version));
+            ZK_IO_TRY(scrollbar->save(stream, part, extended, version));
     }
     return ZKIOStatus::Normal;
 }

@@ -174,13 +174,13 @@ public:
     }
 };
 
-ZKIOStatus ZKGraphic::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKGraphic::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     bool labelled = ZKStringGetLength(m_label.get()) != 0;
     setFlag(ZKGraphicFlag::HasLabel, labelled);
     if (labelled && !ZKStringCanBeNative(m_label.get()))
         setFontFlag(ZKFontFlag::UnicodeText, true);
-    bool extended = includeExtendedData || ZKGraphicRecord::hasOwnExtendedData(*this);
+    extended = ZKExtendedDataAlwaysIf(extended, ZKGraphicRecord::hasOwnExtendedData(*this));
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Graphic, stream));
     bool antialiased = hasFlag(ZKGraphicFlag::Antialiased);
     if (version < kAntialiasVersion)

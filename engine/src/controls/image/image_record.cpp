@@ -261,7 +261,7 @@ ZK_GLOBAL ColorStash gStash;
 
 } // namespace
 
-ZKIOStatus ZKImage::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKImage::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     compressEdits();
     if (!ZKImageRecord::ensureWordRecord(*this))
@@ -274,8 +274,8 @@ ZKIOStatus ZKImage::save(ZKIOHandle& stream, uint32_t part, bool includeExtended
     ZKInk ink = m_ink;
     if (version < kZKFileVersionBinaryHeader && m_ink == ZKInk::BlendSrcOver)
         m_ink = ZKImageRecord::legacyBlendInk(m_opacity);
-    bool extended = includeExtendedData || m_resizeQuality != ZKImageResizeQuality::Normal || gStash.marked ||
-                    m_centerRect.has_value();
+    extended = ZKExtendedDataAlwaysIf(extended, m_resizeQuality != ZKImageResizeQuality::Normal || gStash.marked ||
+                                                    m_centerRect.has_value());
     ZKIOStatus status = ZKIOWriteRecordTag(ZKRecordTag::Image, stream);
     if (status == ZKIOStatus::Normal)
         status = ZKControl::save(stream, part, extended, version);

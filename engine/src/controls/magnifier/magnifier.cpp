@@ -82,10 +82,10 @@ bool ZKMagnifier::handleMouseUp(uint16_t button, ZKButtonRelease)
     return gZKMagnify.image && gZKMagnify.image->magnifiedMouseUp(button);
 }
 
-ZKIOStatus ZKMagnifier::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKMagnifier::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Magnifier, stream));
-    return ZKObject::save(stream, part, includeExtendedData, version);
+    return ZKObject::save(stream, part, extended, version);
 }
 
 ZKIOStatus ZKMagnifier::saveExtendedData(ZKObjectWriter& writer, uint32_t part, uint32_t version)

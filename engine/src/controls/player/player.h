@@ -80,7 +80,7 @@ public:
     ZKControl* clone(ZKCloneOwner ownedBy, ZKPlacement placement = ZKPlacement::None,
                      ZKAttachVisibility visibility = ZKAttachVisibility::Kept) override;
 
-    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
+    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version) override;
     ZKIOStatus load(ZKIOHandle& stream, uint32_t version) override;
 
     void open() override;

@@ -24,11 +24,11 @@ int32_t storedRate(double rate)
 
 } // namespace
 
-ZKIOStatus ZKPlayer::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKPlayer::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     ZKTextForm form = ZKTextFormOfVersion(version);
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Player, stream));
-    ZK_IO_TRY(ZKControl::save(stream, part, includeExtendedData, version));
+    ZK_IO_TRY(ZKControl::save(stream, part, extended, version));
     ZK_IO_TRY(ZKIOWriteString(m_fileName ? m_fileName.get() : kZKEmptyString, stream, form));
     ZK_IO_TRY(ZKIOWriteUInt32(m_startTime, stream));
     ZK_IO_TRY(ZKIOWriteUInt32(m_endTime, stream));

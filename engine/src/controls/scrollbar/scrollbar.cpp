@@ -385,10 +385,10 @@ ZKRectangle ZKScrollbar::getThumbRect(double value) const
 
 // The record
 
-ZKIOStatus ZKScrollbar::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKScrollbar::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Scrollbar, stream));
-    ZK_IO_TRY(ZKControl::save(stream, part, includeExtendedData, version));
+    ZK_IO_TRY(ZKControl::save(stream, part, extended, version));
     if (hasFlag(ZKScrollbarFlag::ValuesSet)) {
         double scale = range() == 0 ? 0 : kStoredScale / range();
         // Sizes and increments are magnitudes: a descending range stores them as positive numbers, which the

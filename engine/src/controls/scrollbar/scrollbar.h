@@ -68,7 +68,7 @@ public:
     bool handleDoubleUp(uint16_t button) override;
     void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
 
-    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
+    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version) override;
     ZKIOStatus load(ZKIOHandle& stream, uint32_t version) override;
 
     ZKScrollbarStyle style() const;

@@ -73,10 +73,10 @@ ZKTempMovieWrite ZKWriteTempMovieFile(std::span<const uint8_t> bytes, ZKRef<ZKSt
 
 // The record
 
-ZKIOStatus ZKVideoClip::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKVideoClip::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::VideoClip, stream));
-    ZK_IO_TRY(ZKObject::save(stream, part, includeExtendedData, version));
+    ZK_IO_TRY(ZKObject::save(stream, part, extended, version));
     ZK_IO_TRY(ZKIOWriteUInt32(size(), stream));
     ZK_IO_TRY(ZKIOWriteBytes(m_data.data(), m_data.size(), stream));
     if (hasFlag(ZKVideoClipFlag::FrameRateSet))

@@ -68,7 +68,7 @@ public:
     bool setCustomProperty(ZKExecutionContext& context, ZKNameRef setName, ZKNameRef key, ZKProperListRef selector,
                            ZKExecValue& value) override;
 
-    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version) override;
+    ZKIOStatus save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version) override;
     ZKIOStatus load(ZKIOHandle& stream, uint32_t version) override;
 
 private:

@@ -9,12 +9,12 @@
 #include "support/stack_io.h"
 #include "support/value_io.h"
 
-ZKIOStatus ZKWidget::save(ZKIOHandle& stream, uint32_t part, bool includeExtendedData, uint32_t version)
+ZKIOStatus ZKWidget::save(ZKIOHandle& stream, uint32_t part, ZKExtendedData extended, uint32_t version)
 {
     if (version < kZKFileVersionWidgets)
         return ZKIOStatus::Normal;
     ZK_IO_TRY(ZKIOWriteRecordTag(ZKRecordTag::Widget, stream));
-    ZK_IO_TRY(ZKControl::save(stream, part, includeExtendedData, version));
+    ZK_IO_TRY(ZKControl::save(stream, part, extended, version));
     ZK_IO_TRY(ZKIOWriteName(m_kind ? m_kind.get() : kZKEmptyName, stream, ZKTextForm::UTF8));
     ZKRef<ZKValueRef> state = copyStoredState();
     ZK_IO_TRY(ZKIOWriteValue(state ? state.get() : kZKNull, stream));

@@ -242,7 +242,7 @@ TEST_F(EPSTest, KeepsAPreviewThroughLoadCloneAndSave)
 
     const uint32_t version = kZKFileVersionCurrent;
     ZKIOHandlePtr memory = ZKServicesCreateMemoryHandle();
-    ASSERT_EQ(palette->save(*memory, 0, false, version), ZKIOStatus::Normal);
+    ASSERT_EQ(palette->save(*memory, 0, ZKExtendedData::IfNeeded, version), ZKIOStatus::Normal);
     const std::string text = "%!PS\n%%Page: 1 1\n";
     ZKIOHandle& out = *memory;
     ASSERT_EQ(ZKIOWriteUInt32(uint32_t(text.size()), out), ZKIOStatus::Normal);
@@ -253,7 +253,7 @@ TEST_F(EPSTest, KeepsAPreviewThroughLoadCloneAndSave)
         ASSERT_EQ(ZKIOWriteInt16(value, out), ZKIOStatus::Normal);
     for (uint16_t value : {30, 40})
         ASSERT_EQ(ZKIOWriteUInt16(value, out), ZKIOStatus::Normal);
-    ASSERT_EQ(image->save(out, 0, false, version), ZKIOStatus::Normal);
+    ASSERT_EQ(image->save(out, 0, ZKExtendedData::IfNeeded, version), ZKIOStatus::Normal);
     for (uint16_t value : {1, 1})
         ASSERT_EQ(ZKIOWriteUInt16(value, out), ZKIOStatus::Normal);
     ASSERT_EQ(ZKIOWriteUInt32(1, out), ZKIOStatus::Normal);
