@@ -80,9 +80,10 @@ std::unique_ptr<ZKScrollbar> makeScrollbar(ZKControl& owner, ZKControl& model, b
     return scrollbar;
 }
 
-bool showScrollbar(ZKControl& control, bool isHorizontal, bool shown, std::unique_ptr<ZKScrollbar>& slot,
-                   uint16_t thickness)
+bool showScrollbar(ZKControl& control, ZKScrollbarOrientation orientation, bool shown,
+                   std::unique_ptr<ZKScrollbar>& slot, uint16_t thickness)
 {
+    const bool isHorizontal = orientation == ZKScrollbarOrientation::Horizontal;
     // Without a scrollbar to copy, the flag stays as it was.
     ZKControl* model = shown ? ZKControlTemplate(ZKObjectType::Scrollbar) : nullptr;
     if (shown && !model)
@@ -182,12 +183,12 @@ void ZKControl::setVScrollDelta(ZKExecutionContext& context, int32_t oldOffset, 
 
 bool ZKControl::setHScrollbarShown(bool shown, std::unique_ptr<ZKScrollbar>& slot, uint16_t& scrollbarWidth)
 {
-    return showScrollbar(*this, true, shown, slot, scrollbarWidth);
+    return showScrollbar(*this, ZKScrollbarOrientation::Horizontal, shown, slot, scrollbarWidth);
 }
 
 bool ZKControl::setVScrollbarShown(bool shown, std::unique_ptr<ZKScrollbar>& slot, uint16_t& scrollbarWidth)
 {
-    return showScrollbar(*this, false, shown, slot, scrollbarWidth);
+    return showScrollbar(*this, ZKScrollbarOrientation::Vertical, shown, slot, scrollbarWidth);
 }
 
 void ZKControl::setScrollbarWidthAndLayout(uint16_t& scrollbarWidth, uint16_t width)
