@@ -22,14 +22,16 @@ ZKStringRef listSlots(Format formatSlot)
     return text.release();
 }
 
-ZKStringRef listColors(const ZKObject& object, bool effective)
+ZKStringRef listColors(const ZKObject& object, ZKPropertyForm form)
 {
+    const bool effective = form == ZKPropertyForm::Effective;
     return listSlots(
         [&](ZKColorSlot slot) { return ZKInterfaceNamedColorFormat(object.getColorProperty(slot, effective)); });
 }
 
-ZKStringRef listPatterns(const ZKObject& object, bool effective)
+ZKStringRef listPatterns(const ZKObject& object, ZKPropertyForm form)
 {
+    const bool effective = form == ZKPropertyForm::Effective;
     return listSlots([&](ZKColorSlot slot) {
         std::optional<uint32_t> pattern = object.getPatternProperty(slot, effective);
         return ZKStringFromNative(pattern ? std::to_string(*pattern) : "");
@@ -81,7 +83,7 @@ std::optional<uint32_t> ZKObject::getPatternProperty(ZKColorSlot slot, bool effe
 {
     if (std::optional<uint32_t> id = ownPatternId(slot))
         return ZKPatternNumberFromId(*id);
-    return effective && m_owner ? m_owner->getPatternProperty(slot, true) : std::nullopt;
+    return effective && m_owner ? m_owner->getPatternProperty(slot, effective) : std::nullopt;
 }
 
 void ZKObject::setPatternProperty(ZKExecutionContext&, ZKColorSlot slot, std::optional<uint32_t> pattern)
@@ -106,12 +108,12 @@ void ZKObject::getPenPattern(ZKExecutionContext&, std::optional<uint32_t>& patte
 
 void ZKObject::getColors(ZKExecutionContext&, ZKStringRef& colors)
 {
-    colors = listColors(*this, false);
+    colors = listColors(*this, ZKPropertyForm::Plain);
 }
 
 void ZKObject::getEffectiveColors(ZKExecutionContext&, ZKStringRef& colors)
 {
-    colors = listColors(*this, true);
+    colors = listColors(*this, ZKPropertyForm::Effective);
 }
 
 void ZKObject::setColors(ZKExecutionContext& context, ZKStringRef colors)
@@ -128,12 +130,12 @@ void ZKObject::setColors(ZKExecutionContext& context, ZKStringRef colors)
 
 void ZKObject::getPatterns(ZKExecutionContext&, ZKStringRef& patterns)
 {
-    patterns = listPatterns(*this, false);
+    patterns = listPatterns(*this, ZKPropertyForm::Plain);
 }
 
 void ZKObject::getEffectivePatterns(ZKExecutionContext&, ZKStringRef& patterns)
 {
-    patterns = listPatterns(*this, true);
+    patterns = listPatterns(*this, ZKPropertyForm::Effective);
 }
 
 void ZKObject::setPatterns(ZKExecutionContext& context, ZKStringRef patterns)
