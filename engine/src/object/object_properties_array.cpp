@@ -65,8 +65,9 @@ bool hasGetter(const ZKObject& object, ZKPropertyCode code, bool effective)
     return row && row->getter;
 }
 
-void gather(ZKObject& object, ZKExecutionContext& context, uint32_t part, bool effective, ZKArrayRef& result)
+void gather(ZKObject& object, ZKExecutionContext& context, uint32_t part, ZKPropertyForm form, ZKArrayRef& result)
 {
+    const bool effective = form == ZKPropertyForm::Effective;
     const char* keys = keysOfType(object.getType());
     ZKRef<ZKArrayRef> array;
     if (!keys || !context.check(ZKArrayCreateMutable(array.out())))
@@ -83,7 +84,7 @@ void gather(ZKObject& object, ZKExecutionContext& context, uint32_t part, bool e
         if (code == ZKPropertyCode::Name)
             value.set(ZKNameGetString(object.name()));
         else if (!context.check(code &&
-                                object.getProperty(context, part, *code, nullptr, ZKPropertyFormOf(effective), value)))
+                                object.getProperty(context, part, *code, nullptr, form, value)))
             return;
         if (!context.check(ZKArrayStoreValue(array, ZKKeyCase::Insensitive, ZKNameFromString(*key), value.box())))
             return;
@@ -114,12 +115,12 @@ bool wouldWipeImage(ZKObject& object, const ZKExecutionContext& context, ZKPrope
 
 void ZKObject::getProperties(ZKExecutionContext& context, uint32_t part, ZKArrayRef& properties)
 {
-    gather(*this, context, part, false, properties);
+    gather(*this, context, part, ZKPropertyForm::Plain, properties);
 }
 
 void ZKObject::getEffectiveProperties(ZKExecutionContext& context, uint32_t part, ZKArrayRef& properties)
 {
-    gather(*this, context, part, true, properties);
+    gather(*this, context, part, ZKPropertyForm::Effective, properties);
 }
 
 void ZKObject::setProperties(ZKExecutionContext& context, uint32_t part, ZKArrayRef properties)
