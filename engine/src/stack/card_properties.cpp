@@ -13,17 +13,16 @@ using Code = ZKPropertyCode;
 using Names = ZKLines<ZKRef<ZKStringRef>>;
 using Ids = ZKLines<uint32_t>;
 
-void appendControl(ZKControl& control, bool descend, bool ids, Names& names, Ids& numbers)
+// The control, and with `descend` the controls inside it when it is a group, in layer order.
+template <typename Visit>
+void forEachControl(ZKControl& control, bool descend, const Visit& visit)
 {
-    if (ids)
-        numbers.push_back(control.id());
-    else
-        names.push_back(control.formatName(ZKNameForm::ShortName));
+    visit(control);
     if (!descend)
         return;
     if (ZKGroup* group = ZKAsGroup(&control)) {
         for (ZKControl* child : group->children())
-            appendControl(*child, true, ids, names, numbers);
+            forEachControl(*child, descend, visit);
     }
 }
 
@@ -87,18 +86,17 @@ public:
     static Names getControlNames(ZKCard& card)
     {
         Names names;
-        Ids unused;
         for (const ZKControlRef& reference : card.controls())
-            appendControl(*reference, descend, false, names, unused);
+            forEachControl(*reference, descend,
+                           [&](ZKControl& control) { names.push_back(control.formatName(ZKNameForm::ShortName)); });
         return names;
     }
     template <bool descend>
     static Ids getControlIds(ZKCard& card)
     {
-        Names unused;
         Ids ids;
         for (const ZKControlRef& reference : card.controls())
-            appendControl(*reference, descend, true, unused, ids);
+            forEachControl(*reference, descend, [&](ZKControl& control) { ids.push_back(control.id()); });
         return ids;
     }
 
