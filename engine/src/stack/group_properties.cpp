@@ -28,7 +28,7 @@ void appendChildren(const ZKGroup& group, bool descend, Names* names, Ids* ids)
         if (names)
             names->push_back(child->formatName(ZKNameForm::ShortName));
         if (ZKGroup* inner = descend ? ZKAsGroup(child) : nullptr)
-            appendChildren(*inner, true, names, ids);
+            appendChildren(*inner, descend, names, ids);
     }
 }
 
