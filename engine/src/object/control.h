@@ -66,6 +66,9 @@ constexpr ZKContentChange ZKContentChangeOf(bool changed)
     return changed ? ZKContentChange::Changed : ZKContentChange::Unchanged;
 }
 
+// Whether a card or group that gives up a control forgets that the control had its focus or its mouse, or keeps that,
+// as it does for a control that only moves to another layer.
+enum class ZKChildReferences : bool { Kept, Forgotten };
 // Whether looking a control up by id also takes its alternate id, which a control keeps from a HyperCard stack.
 enum class ZKIdMatch : bool { IdOnly, AlsoAltId };
 // Who owns a copy of a control: the caller, or the card or group it is placed on, which sends its "new" message.

@@ -183,12 +183,12 @@ void ZKCard::addControl(ZKControl* control)
     layerInserted(control, below, nullptr);
 }
 
-bool ZKCard::removeControl(ZKControl* control, bool forgetReferences)
+bool ZKCard::removeControl(ZKControl* control, ZKChildReferences references)
 {
     std::optional<size_t> index = findControlNode(control);
     if (!index)
         return false;
-    if (forgetReferences)
+    if (references == ZKChildReferences::Forgotten)
         forgetControl(control);
     ZKControl* below = *index > 0 ? m_references[*index - 1].getObject() : nullptr;
     ZKControl* above = *index + 1 < m_references.size() ? m_references[*index + 1].getObject() : nullptr;
@@ -572,9 +572,9 @@ bool ZKCard::relayerControl(ZKControl* control, uint32_t layer)
         ZKScopedScreenLock locked;
         control->open();
         if (ownerGroup) {
-            ownerGroup->removeControl(control, false);
+            ownerGroup->removeControl(control, ZKChildReferences::Kept);
         } else {
-            removeControl(control, false);
+            removeControl(control, ZKChildReferences::Kept);
             stack->removeControl(control);
         }
     }

@@ -101,7 +101,7 @@ public:
 
     // These two leave the stack's list of controls alone. Removing answers false for a control that is not placed.
     void addControl(ZKControl* control);
-    bool removeControl(ZKControl* control, bool forgetReferences = true);
+    bool removeControl(ZKControl* control, ZKChildReferences references = ZKChildReferences::Forgotten);
     // These two keep it in step, but neither open nor close the control.
     void insertChild(ZKControl* control, ZKControl* above) override;
     void removeChild(ZKControl* control) override;

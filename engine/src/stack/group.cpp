@@ -273,14 +273,14 @@ void ZKGroup::addControl(ZKControl* control)
     control->redrawIfOpen();
 }
 
-void ZKGroup::removeControl(ZKControl* control, bool forgetReferences)
+void ZKGroup::removeControl(ZKControl* control, ZKChildReferences references)
 {
     ZKStackLayersChanged();
     if (!m_children.remove(control))
         return;
     for (uint32_t count = 0; count < openCount(); ++count)
         control->close();
-    if (forgetReferences)
+    if (references == ZKChildReferences::Forgotten)
         forgetChild(control);
     control->setOwner(getStack());
     if (!computeBounds())

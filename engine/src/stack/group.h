@@ -79,7 +79,7 @@ public:
     const ZKObjectList<ZKControl>& children() const { return m_children; }
     // These two open and close the child with the group.
     void addControl(ZKControl* control);
-    void removeControl(ZKControl* control, bool forgetReferences = true);
+    void removeControl(ZKControl* control, ZKChildReferences references = ZKChildReferences::Forgotten);
     // These do not.
     void insertChild(ZKControl* control, ZKControl* above) override;
     void removeChild(ZKControl* control) override;
