@@ -66,6 +66,8 @@ constexpr ZKContentChange ZKContentChangeOf(bool changed)
     return changed ? ZKContentChange::Changed : ZKContentChange::Unchanged;
 }
 
+// Whether a control's data for a card is copied into a list, as when a card is copied, or taken out of the control.
+enum class ZKCardDataTransfer : bool { TakeOut, Copy };
 // Whether a card or group that gives up a control forgets that the control had its focus or its mouse, or keeps that,
 // as it does for a control that only moves to another layer.
 enum class ZKChildReferences : bool { Kept, Forgotten };
@@ -165,7 +167,7 @@ public:
     // Per-card data of fields and buttons; groups pass each call to their children.
 
     // Appends the data for that card to the list, copied or taken out of the control.
-    virtual void getCardData(uint32_t /*cardId*/, bool /*copy*/, ZKCardDataList&) {}
+    virtual void getCardData(uint32_t /*cardId*/, ZKCardDataTransfer, ZKCardDataList&) {}
     // Takes the control's entry from the front of the list and makes it that card's.
     virtual void setCardData(ZKCardDataList&, uint32_t /*cardId*/) {}
     virtual void pruneCardData() {}

@@ -329,7 +329,7 @@ void ZKCard::copyControlData(ZKCard& source)
         return;
     }
     for (const ZKControlRef& reference : source.controls())
-        reference->getCardData(source.id(), true, m_controlData);
+        reference->getCardData(source.id(), ZKCardDataTransfer::Copy, m_controlData);
 }
 
 void ZKCard::restoreControlData(bool fromOtherStack)
@@ -458,7 +458,7 @@ void ZKCard::holdOwnControls(ZKStack& stack)
         if (!control)
             continue;
         reference.setObject(control);
-        control->getCardData(m_id, false, m_controlData);
+        control->getCardData(m_id, ZKCardDataTransfer::TakeOut, m_controlData);
         ZKGroup* group = ZKAsGroup(control);
         if (group && group->isShared()) {
             if (!group->isOpen() || group->owner() == this)

@@ -227,10 +227,10 @@ void ZKGroup::unregisterAccelerator(ZKStack* stack)
 
 // Per-card data
 
-void ZKGroup::getCardData(uint32_t cardId, bool copy, ZKCardDataList& data)
+void ZKGroup::getCardData(uint32_t cardId, ZKCardDataTransfer transfer, ZKCardDataList& data)
 {
     for (ZKControl* child : m_children)
-        child->getCardData(cardId, copy, data);
+        child->getCardData(cardId, transfer, data);
 }
 
 void ZKGroup::setCardData(ZKCardDataList& data, uint32_t cardId)

@@ -67,7 +67,7 @@ public:
     void registerAccelerator(ZKStack* stack) override;
     void unregisterAccelerator(ZKStack* stack) override;
 
-    void getCardData(uint32_t cardId, bool copy, ZKCardDataList& data) override;
+    void getCardData(uint32_t cardId, ZKCardDataTransfer transfer, ZKCardDataList& data) override;
     void setCardData(ZKCardDataList& data, uint32_t cardId) override;
     void pruneCardData() override;
     void collapseCardData() override;

@@ -362,14 +362,14 @@ void ZKButton::unhiliteFamily()
     }
 }
 
-void ZKButton::getCardData(uint32_t cardId, bool copy, ZKCardDataList& list)
+void ZKButton::getCardData(uint32_t cardId, ZKCardDataTransfer transfer, ZKCardDataList& list)
 {
     ZKButtonData* data = hasFlag(ZKButtonFlag::SharedHilite) ? nullptr : findCardData(cardId);
     if (!data) {
         list.push_back(std::make_unique<ZKButtonData>(cardId));
         return;
     }
-    if (copy) {
+    if (transfer == ZKCardDataTransfer::Copy) {
         list.push_back(data->clone());
         return;
     }

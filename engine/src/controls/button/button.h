@@ -184,7 +184,7 @@ public:
     void setFamily(uint16_t family) { m_family = family; }
     void unhiliteFamily();
 
-    void getCardData(uint32_t cardId, bool copy, ZKCardDataList& list) override;
+    void getCardData(uint32_t cardId, ZKCardDataTransfer transfer, ZKCardDataList& list) override;
     void setCardData(ZKCardDataList& list, uint32_t cardId) override;
     void pruneCardData() override;
     void collapseCardData() override;

@@ -287,8 +287,9 @@ void ZKField::removeReferenceTo(ZKObject* object)
 
 // The texts of cards
 
-void ZKField::getCardData(uint32_t cardId, bool copy, ZKCardDataList& data)
+void ZKField::getCardData(uint32_t cardId, ZKCardDataTransfer transfer, ZKCardDataList& data)
 {
+    const bool copy = transfer == ZKCardDataTransfer::Copy;
     const uint32_t id = hasFlag(ZKFieldFlag::SharedText) ? 0 : cardId;
     auto found =
         std::find_if(m_cardData.begin(), m_cardData.end(), [&](const auto& record) { return record->cardId() == id; });

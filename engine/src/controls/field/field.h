@@ -169,7 +169,7 @@ public:
 
     // The text of each card
 
-    void getCardData(uint32_t cardId, bool copy, ZKCardDataList& data) override;
+    void getCardData(uint32_t cardId, ZKCardDataTransfer transfer, ZKCardDataList& data) override;
     void setCardData(ZKCardDataList& data, uint32_t cardId) override;
     void pruneCardData() override;
     void collapseCardData() override;
