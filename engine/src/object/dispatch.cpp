@@ -116,11 +116,11 @@ ZKExecStatus ZKDispatch::handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKPar
     return status;
 }
 
-bool ZKDispatch::recomputeFonts(ZKFont* parentFont, bool force)
+bool ZKDispatch::recomputeFonts(ZKFont* parentFont, ZKFontChange change)
 {
-    ZKObject::recomputeFonts(parentFont, force);
+    ZKObject::recomputeFonts(parentFont, change);
     for (ZKStack* stack : m_stacks)
-        stack->recomputeFonts(m_font, force);
+        stack->recomputeFonts(m_font, change);
     return true;
 }
 

@@ -18,7 +18,7 @@ public:
     const ZKPropertyTable* getPropertyTable() const override;
     ZKExecStatus handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKParameter* parameters,
                                ZKObject* passFrom) override;
-    bool recomputeFonts(ZKFont* parentFont, bool force = false) override;
+    bool recomputeFonts(ZKFont* parentFont, ZKFontChange change = ZKFontChange::IfDifferent) override;
     bool isPermitted(bool permitted) const;
 
     // Main stacks

@@ -81,6 +81,10 @@ constexpr ZKExtendedData ZKExtendedDataAlwaysIf(ZKExtendedData asked, bool neede
     return needed ? ZKExtendedData::Always : asked;
 }
 
+// Whether recomputing an object's fonts counts as a change only where a font differs, or in any case, so that what
+// takes its font from the object is laid out again.
+enum class ZKFontChange : bool { IfDifferent, Always };
+
 // Whether a snapshot of a control takes in its bitmap effects and the area they reach, or only the control itself.
 enum class ZKSnapshotEffects : bool { Omitted, Included };
 
@@ -432,8 +436,8 @@ public:
 
     // Answers whether the object has a font of its own.
     bool recomputeFontsIfNeeded(bool inheritOnly = false);
-    // Answers whether the font changed, which `force` makes it claim in any case.
-    virtual bool recomputeFonts(ZKFont* parentFont, bool force = false);
+    // Answers whether the font changed, which ZKFontChange::Always makes it claim in any case.
+    virtual bool recomputeFonts(ZKFont* parentFont, ZKFontChange change = ZKFontChange::IfDifferent);
     bool inheritsParentFont() const;
     void releaseFont();
     // Works for a closed object too. The caller releases the font.

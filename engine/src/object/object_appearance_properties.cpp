@@ -157,7 +157,7 @@ void ZKObject::fontAttributesChanged(bool force)
         return;
 
     bool holdsFont = isOpen() || m_font;
-    if (recomputeFonts(m_owner ? m_owner->m_font : nullptr, force)) {
+    if (recomputeFonts(m_owner ? m_owner->m_font : nullptr, force ? ZKFontChange::Always : ZKFontChange::IfDifferent)) {
         inheritedPropertyChanged();
         redrawIfControl();
     }

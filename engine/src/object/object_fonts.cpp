@@ -104,14 +104,14 @@ bool ZKObject::recomputeFontsIfNeeded(bool inheritOnly)
     return false;
 }
 
-bool ZKObject::recomputeFonts(ZKFont* parentFont, bool force)
+bool ZKObject::recomputeFonts(ZKFont* parentFont, ZKFontChange change)
 {
     ZKOwnedFont previous = ZKOwnedFont::adopt(std::exchange(m_font, nullptr));
     if (parentFont && inheritsParentFont())
         m_font = ZKFontRetain(parentFont);
     else
         recomputeFontsIfNeeded();
-    return force || m_font != previous.get();
+    return change == ZKFontChange::Always || m_font != previous.get();
 }
 
 void ZKObject::releaseFont()

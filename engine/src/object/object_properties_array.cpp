@@ -83,8 +83,7 @@ void gather(ZKObject& object, ZKExecutionContext& context, uint32_t part, ZKProp
             continue;
         if (code == ZKPropertyCode::Name)
             value.set(ZKNameGetString(object.name()));
-        else if (!context.check(code &&
-                                object.getProperty(context, part, *code, nullptr, form, value)))
+        else if (!context.check(code && object.getProperty(context, part, *code, nullptr, form, value)))
             return;
         if (!context.check(ZKArrayStoreValue(array, ZKKeyCase::Insensitive, ZKNameFromString(*key), value.box())))
             return;

@@ -511,12 +511,12 @@ void ZKCard::paste()
 
 // Notifications
 
-bool ZKCard::recomputeFonts(ZKFont* parentFont, bool force)
+bool ZKCard::recomputeFonts(ZKFont* parentFont, ZKFontChange change)
 {
-    if (!ZKObject::recomputeFonts(parentFont, force))
+    if (!ZKObject::recomputeFonts(parentFont, change))
         return false;
     for (const ZKControlRef& reference : controls())
-        reference->recomputeFonts(m_font, force);
+        reference->recomputeFonts(m_font, change);
     return true;
 }
 

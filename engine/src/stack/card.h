@@ -83,7 +83,7 @@ public:
     bool openControls(ZKOpenMessage message);
     bool closeControls();
 
-    bool recomputeFonts(ZKFont* parentFont, bool force = false) override;
+    bool recomputeFonts(ZKFont* parentFont, ZKFontChange change = ZKFontChange::IfDifferent) override;
     void inheritedPropertyChanged() override;
     void toolChanged(ZKTool tool) override;
     void geometryChanged(const ZKRectangle& rect) override;

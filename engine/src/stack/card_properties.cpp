@@ -194,7 +194,7 @@ void ZKCard::redrawIfCurrent()
 void ZKCard::fontsChanged()
 {
     if (isOpen() && owner())
-        recomputeFonts(owner()->font(), true);
+        recomputeFonts(owner()->font(), ZKFontChange::Always);
     inheritedPropertyChanged();
     redrawIfCurrent();
 }

@@ -177,13 +177,13 @@ void ZKGroup::forEachDescendant(const std::function<void(ZKControl&)>& function)
 
 // Notifications
 
-bool ZKGroup::recomputeFonts(ZKFont* parentFont, bool force)
+bool ZKGroup::recomputeFonts(ZKFont* parentFont, ZKFontChange change)
 {
-    if (!ZKControl::recomputeFonts(parentFont, force))
+    if (!ZKControl::recomputeFonts(parentFont, change))
         return false;
     bool changed = false;
     for (ZKControl* child : m_children)
-        changed = child->recomputeFonts(m_font, force) || changed;
+        changed = child->recomputeFonts(m_font, change) || changed;
     return changed || (hasFlag(ZKGroupFlag::ShowName) && (!isUnnamed() || !ZKStringIsEmpty(m_label)));
 }
 

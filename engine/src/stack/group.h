@@ -59,7 +59,7 @@ public:
     bool visitSelf(ZKObjectVisitor& visitor) override { return visitor.onGroup(*this); }
     bool visitChildren(ZKVisitOptions options, uint32_t part, ZKObjectVisitor& visitor) override;
 
-    bool recomputeFonts(ZKFont* parentFont, bool force = false) override;
+    bool recomputeFonts(ZKFont* parentFont, ZKFontChange change = ZKFontChange::IfDifferent) override;
     void inheritedPropertyChanged() override;
     void toolChanged(ZKTool tool) override;
     void geometryChanged(const ZKRectangle& rect) override;

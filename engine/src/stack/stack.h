@@ -143,7 +143,7 @@ public:
     void setShowInvisiblesSetting(ZKShowInvisibles setting);
     bool getEffectiveShowInvisibles() const;
 
-    bool recomputeFonts(ZKFont* parentFont, bool force = false) override;
+    bool recomputeFonts(ZKFont* parentFont, ZKFontChange change = ZKFontChange::IfDifferent) override;
     void recomputeFontsAndRedraw();
     void inheritedPropertyChanged() override;
     void toolChanged(ZKTool tool) override;

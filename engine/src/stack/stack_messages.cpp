@@ -192,20 +192,20 @@ void ZKStack::compact()
 
 // Fonts and notifications
 
-bool ZKStack::recomputeFonts(ZKFont* parentFont, bool force)
+bool ZKStack::recomputeFonts(ZKFont* parentFont, ZKFontChange change)
 {
-    if (!ZKObject::recomputeFonts(parentFont, force))
+    if (!ZKObject::recomputeFonts(parentFont, change))
         return false;
     if (isOpen() && m_currentCard)
-        m_currentCard->recomputeFonts(m_font, force);
+        m_currentCard->recomputeFonts(m_font, change);
     for (ZKStack* substack : m_substacks) {
         if (substack->isOpen())
-            substack->recomputeFonts(m_font, force);
+            substack->recomputeFonts(m_font, change);
     }
     if (gZKDispatch && gZKDispatch->homeStack() == this) {
         for (ZKStack* stack : gZKDispatch->stacks()) {
             if (stack != this && stack->isOpen())
-                stack->recomputeFonts(m_font, force);
+                stack->recomputeFonts(m_font, change);
         }
     }
     return true;
@@ -213,7 +213,7 @@ bool ZKStack::recomputeFonts(ZKFont* parentFont, bool force)
 
 void ZKStack::recomputeFontsAndRedraw()
 {
-    recomputeFonts(owner() ? owner()->font() : nullptr, true);
+    recomputeFonts(owner() ? owner()->font() : nullptr, ZKFontChange::Always);
     if (m_currentCard)
         m_currentCard->inheritedPropertyChanged();
     dirtyAll();

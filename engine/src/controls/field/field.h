@@ -155,7 +155,7 @@ public:
     void handleDragStart() override;
     void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
     void inheritedPropertyChanged() override;
-    bool recomputeFonts(ZKFont* parentFont, bool force = false) override;
+    bool recomputeFonts(ZKFont* parentFont, ZKFontChange change = ZKFontChange::IfDifferent) override;
     bool imageChanged(ZKImage* image, bool deleting) override;
     void removeReferenceTo(ZKObject* object) override;
     void select() override;

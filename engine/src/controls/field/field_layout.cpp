@@ -460,9 +460,9 @@ void ZKField::inheritedPropertyChanged()
         m_paragraphs.invalidateLayout();
 }
 
-bool ZKField::recomputeFonts(ZKFont* parentFont, bool force)
+bool ZKField::recomputeFonts(ZKFont* parentFont, ZKFontChange change)
 {
-    if (!ZKControl::recomputeFonts(parentFont, force))
+    if (!ZKControl::recomputeFonts(parentFont, change))
         return false;
     m_paragraphs.invalidateLayout();
     m_layoutStale = true;

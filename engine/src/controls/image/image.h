@@ -64,7 +64,7 @@ public:
     // keeps for drawing, good until its content, size or frame changes.
     bool getShape(ZKObjectShape& shape) override;
     void handleTimerMessage(ZKNameRef name, ZKParameter* parameters) override;
-    bool recomputeFonts(ZKFont*, bool) override { return false; }
+    bool recomputeFonts(ZKFont*, ZKFontChange) override { return false; }
     void setVisible(ZKExecutionContext& context, uint32_t part, bool on) override;
     void setInk(ZKExecutionContext& context, ZKInk ink) override;
     void setBlendLevel(ZKExecutionContext& context, uint16_t level) override;
