@@ -112,7 +112,7 @@ ZKExecStatus ZKDispatch::handleMessage(ZKHandlerKind kind, ZKNameRef name, ZKPar
     if (status == ZKExecStatus::NotHandled && gZKExternals.engine)
         status = gZKExternals.engine->handleMessage(*this, kind, name, parameters);
     if (status == ZKExecStatus::NotHandled && gZKMessages.watchMessages && gZKMessages.target)
-        gZKMessages.target->traceMessage(kind, name, false);
+        gZKMessages.target->traceMessage(kZKNameMessageNotHandled, kind, name);
     return status;
 }
 

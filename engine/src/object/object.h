@@ -279,7 +279,9 @@ public:
     // A message that a script sent for later falls due. If nobody handles it, `statement` is run instead.
     void handleScriptedTimerMessage(ZKNameRef name, ZKParameter* parameters, ZKStringRef statement);
 
-    void traceMessage(ZKHandlerKind kind, ZKNameRef name, bool handled);
+    // While messages are watched: tells the object, by `report` (messageHandled or messageNotHandled), of a handler's
+    // kind and name.
+    void traceMessage(ZKNameRef report, ZKHandlerKind kind, ZKNameRef name);
     void sendErrorDialog();
     void sendHelp();
     void sendEditScript(ZKValueRef extra = nullptr);

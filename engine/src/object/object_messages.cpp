@@ -310,7 +310,7 @@ ZKExecStatus ZKObject::runHandler(ZKHandler& handler, ZKObject& scriptObject, ZK
     // Counted first, so that the watcher's handlers cannot replace the script under the handler.
     ZKScopedIncrement running(m_runningHandlers);
     if (gZKMessages.watchMessages) [[unlikely]]
-        traceMessage(handler.kind(), handler.name(), true);
+        traceMessage(kZKNameMessageHandled, handler.kind(), handler.name());
 
     ZKExecutionContext context(ZKExecutionContext::ForNewRun{}, this, handler.owner(), &handler, use);
     bool isTraced = gZKDebugger.traceStack && gZKDebugger.traceStack.get() == getStack();
@@ -334,12 +334,11 @@ ZKExecStatus ZKObject::runHandler(ZKHandler& handler, ZKParameter* parameters, Z
                       [&](ZKExecutionContext& context) { return handler.exec(context, parameters); });
 }
 
-void ZKObject::traceMessage(ZKHandlerKind kind, ZKNameRef name, bool handled)
+void ZKObject::traceMessage(ZKNameRef report, ZKHandlerKind kind, ZKNameRef name)
 {
     ZKScopedValue quiet(gZKMessages.watchMessages, false);
     ZKExecValue result = gZKScript.result->value();
-    sendMessageWithArguments(handled ? kZKNameMessageHandled : kZKNameMessageNotHandled,
-                             {ZKStringFromNative(ZKHandlerKindGetWord(kind)).get(), name});
+    sendMessageWithArguments(report, {ZKStringFromNative(ZKHandlerKindGetWord(kind)).get(), name});
     gZKScript.result->store(std::move(result));
 }
 
