@@ -53,8 +53,16 @@ ZKPaint solid(ZKColor color)
     return {.color = color};
 }
 
-ZKColor defaultColor(ZKColorSlot slot, bool inverted, bool isButton)
+// What a slot's colour depends on when nothing sets it: whether the object is drawn inverted, and whether it is a
+// button, whose hilite takes the accent colour.
+struct DefaultColorUse {
+    bool inverted = false;
+    bool isButton = false;
+};
+
+ZKColor defaultColor(ZKColorSlot slot, DefaultColorUse use)
 {
+    const bool inverted = use.inverted;
     switch (slot) {
     case Foreground:
     case Bottom:
@@ -64,7 +72,7 @@ ZKColor defaultColor(ZKColorSlot slot, bool inverted, bool isButton)
     case Background:
         return gZKDisplay->background();
     case Hilite:
-        return isButton ? gZKAppearance.accentColor.color : gZKAppearance.hiliteColor.color;
+        return use.isButton ? gZKAppearance.accentColor.color : gZKAppearance.hiliteColor.color;
     case Focus:
         return gZKAppearance.accentColor.color;
     default:
@@ -207,7 +215,8 @@ ZKPaint ZKObject::getColorOrPattern(ZKColorSlot purpose, bool inverted, bool use
         if (opaqueIsThemed && object->hasFlag(ZKObjectFlag::Opaque) && !object->isDisabled())
             return solid(getThemeColor(Background, alternate).value_or(kZKColorWhite));
     }
-    return solid(getThemeColor(purpose, alternate).value_or(defaultColor(slot, inverted, is(ZKObjectType::Button))));
+    return solid(getThemeColor(purpose, alternate)
+                     .value_or(defaultColor(slot, {.inverted = inverted, .isButton = is(ZKObjectType::Button)})));
 }
 
 ZKNamedColor ZKObject::getEffectiveColor(ZKColorSlot slot) const
@@ -225,7 +234,7 @@ std::optional<uint32_t> ZKObject::getEffectiveColorValue(ZKColorSlot slot) const
     if (const ZKNamedColor* color = inheritedColor(this, slot))
         return kOpaque | ZKColorToPixel(color->color);
     if (slot == Focus || slot == Hilite)
-        return kOpaque | ZKColorToPixel(defaultColor(slot, false, false));
+        return kOpaque | ZKColorToPixel(defaultColor(slot, {}));
     if (slot == Background)
         return kOpaque | ZKColorToPixel(kZKColorWhite);
     return std::nullopt;
