@@ -91,7 +91,7 @@ void ZKPasswordStack::scrambleScript(ZKObject& object)
 
     std::u16string units = ZKStringToStdUTF16(object.script());
     std::string bytes(reinterpret_cast<const char*>(units.data()), units.size() * sizeof units[0]);
-    ZKStackRotateBytes(bytesOf(bytes), true);
+    ZKStackRotateBytes(bytesOf(bytes), ZKByteRotation::Forward);
     object.setScriptText(ZKStringFromNative(bytes));
     object.setScriptScrambled(true);
 }
@@ -103,7 +103,7 @@ void ZKPasswordStack::unscrambleScript(ZKObject& object)
         return;
 
     std::string bytes = ZKStringToStdNative(object.script());
-    ZKStackRotateBytes(bytesOf(bytes), false);
+    ZKStackRotateBytes(bytesOf(bytes), ZKByteRotation::Back);
     ZKRef<ZKStringRef> script;
     if (!ZKStringDecode(makeData(bytes), kZKStringEncodingUTF16, script.out()))
         return;

@@ -129,8 +129,9 @@ void ZKStackScramblePrintable(std::span<uint8_t> bytes)
     }
 }
 
-void ZKStackRotateBytes(std::span<uint8_t> bytes, bool forward)
+void ZKStackRotateBytes(std::span<uint8_t> bytes, ZKByteRotation rotation)
 {
+    const bool forward = rotation == ZKByteRotation::Forward;
     constexpr std::array<int, 8> kAmounts = {3, 1, 6, 2, 5, 7, 4, 1};
     for (size_t i = 0; i < bytes.size(); ++i) {
         int amount = kAmounts[i % kAmounts.size()];

@@ -17,8 +17,10 @@ void ZKStackDecipher(std::span<uint8_t> bytes, const ZKStackKey& key);
 // Without a key. Printable ASCII stays printable; other bytes are only moved.
 void ZKStackScramblePrintable(std::span<uint8_t> bytes);
 
-// Rotates each byte by an amount that depends on its position, or back again.
-void ZKStackRotateBytes(std::span<uint8_t> bytes, bool forward);
+// Which way each byte is rotated: forward to scramble, back to restore.
+enum class ZKByteRotation : bool { Back, Forward };
+// Rotates each byte by an amount that depends on its position.
+void ZKStackRotateBytes(std::span<uint8_t> bytes, ZKByteRotation rotation);
 
 // The key that a password gives. None of its bytes is zero.
 ZKStackKey ZKStackDigestPassword(std::string_view password);
