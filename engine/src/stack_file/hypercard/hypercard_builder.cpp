@@ -120,14 +120,14 @@ void ZKHyperCardBuilder::buildCards()
 
     // Each part collects its contents before it is built: a background part one for each card.
     for (auto& [card, marked] : chosen) {
-        handOutContents(*card, *card, true);
+        handOutCardContents(*card);
         if (card->bitmapId != 0 && (card->flags & kElementHidePicture)) {
             for (ZKHyperCardBitmap& bitmap : m_reader.m_bitmaps)
                 bitmap.visible = bitmap.visible && bitmap.id != card->bitmapId;
         }
     }
     for (ZKHyperCardElement& background : m_reader.m_backgrounds)
-        handOutContents(background, background, false);
+        handOutBackgroundContents(background);
 
     for (const ZKHyperCardElement& background : m_reader.m_backgrounds) {
         m_backgrounds.push_back(buildBackground(background));
@@ -138,28 +138,38 @@ void ZKHyperCardBuilder::buildCards()
 }
 
 // A content of a card part goes to that part of the card; one of a background part to the card's background.
-void ZKHyperCardBuilder::handOutContents(const ZKHyperCardElement& record, ZKHyperCardElement& target, bool cardParts)
+void ZKHyperCardBuilder::handOutCardContents(ZKHyperCardElement& card)
 {
-    for (const ZKHyperCardContent& content : record.contents) {
-        ZKHyperCardElement* owner = &target;
-        if (cardParts && !content.ofCardPart) {
-            auto background =
-                std::find_if(m_reader.m_backgrounds.begin(), m_reader.m_backgrounds.end(),
-                             [&](const ZKHyperCardElement& each) { return each.id == record.backgroundId; });
-            owner = background == m_reader.m_backgrounds.end() ? nullptr : &*background;
-        }
-        if (!owner)
+    for (const ZKHyperCardContent& content : card.contents) {
+        if (content.ofCardPart) {
+            giveContent(content, card);
             continue;
-        ZKHyperCardPart* part = nullptr;
-        for (ZKHyperCardPartType type : {ZKHyperCardPartType::Field, ZKHyperCardPartType::Button}) {
-            for (ZKHyperCardPart& each : owner->parts) {
-                if (!part && each.type == type && each.id == content.partId)
-                    part = &each;
-            }
         }
-        if (part)
-            part->contents.push_back(content);
+        auto background = std::find_if(m_reader.m_backgrounds.begin(), m_reader.m_backgrounds.end(),
+                                       [&](const ZKHyperCardElement& each) { return each.id == card.backgroundId; });
+        if (background != m_reader.m_backgrounds.end())
+            giveContent(content, *background);
     }
+}
+
+void ZKHyperCardBuilder::handOutBackgroundContents(ZKHyperCardElement& background)
+{
+    for (const ZKHyperCardContent& content : background.contents)
+        giveContent(content, background);
+}
+
+// To the owner's part of the content's id, a field before a button.
+void ZKHyperCardBuilder::giveContent(const ZKHyperCardContent& content, ZKHyperCardElement& owner)
+{
+    ZKHyperCardPart* part = nullptr;
+    for (ZKHyperCardPartType type : {ZKHyperCardPartType::Field, ZKHyperCardPartType::Button}) {
+        for (ZKHyperCardPart& each : owner.parts) {
+            if (!part && each.type == type && each.id == content.partId)
+                part = &each;
+        }
+    }
+    if (part)
+        part->contents.push_back(content);
 }
 
 ZKGroup* ZKHyperCardBuilder::buildBackground(const ZKHyperCardElement& record)

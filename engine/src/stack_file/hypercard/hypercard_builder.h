@@ -41,7 +41,9 @@ private:
     void buildCards();
     ZKGroup* buildBackground(const ZKHyperCardElement& record);
     void buildCard(const ZKHyperCardElement& record, bool marked);
-    void handOutContents(const ZKHyperCardElement& record, ZKHyperCardElement& target, bool cardParts);
+    void handOutCardContents(ZKHyperCardElement& card);
+    static void handOutBackgroundContents(ZKHyperCardElement& background);
+    static void giveContent(const ZKHyperCardContent& content, ZKHyperCardElement& owner);
     ZKControl* buildPart(const ZKHyperCardPart& part);
     ZKField* buildField(const ZKHyperCardPart& part);
     ZKButton* buildButton(const ZKHyperCardPart& part);
