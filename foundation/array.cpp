@@ -525,6 +525,27 @@ bool ZKArrayGetIndexRange(ZKArrayRef array, int32_t& first)
     return true;
 }
 
+bool ZKArrayGetValuesByIndex(ZKArrayRef array, int32_t first, ZKValueRef* values, uint32_t count)
+{
+    const ZKArrayTable& table = tableToRead(array);
+    if (table.count != count)
+        return false;
+    for (const ZKArrayEntry& entry : table.usedEntries()) {
+        int32_t index = 0;
+        if (entry.key.isIndex())
+            index = entry.key.index();
+        else if (entry.isRemoved())
+            continue;
+        else if (!ZKNameGetIndex(entry.key.name(), index))
+            return false;
+        const int64_t place = int64_t{index} - first;
+        if (place < 0 || place >= count)
+            return false;
+        values[place] = entry.value;
+    }
+    return true;
+}
+
 bool ZKArrayApply(ZKArrayRef array, ZKArrayApplyCallback callback, void* context)
 {
     uintptr_t iterator = 0;

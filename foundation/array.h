@@ -82,6 +82,11 @@ ZK_EXPORT bool ZKArrayRemoveValueAtIndex(ZKArrayRef array, int32_t index);
 // has no such keys.
 ZK_EXPORT bool ZKArrayGetIndexRange(ZKArrayRef array, int32_t& first);
 
+// The values of an array whose keys are the whole numbers from `first` on without a gap, as ZKArrayGetIndexRange
+// answered, each put at its key less `first` into `values`, which holds the array's count; borrowed. They are read in
+// the order in which they were stored, which names no key and reads no slot. False for any other array.
+ZK_EXPORT bool ZKArrayGetValuesByIndex(ZKArrayRef array, int32_t first, ZKValueRef* values, uint32_t count);
+
 using ZKArrayApplyCallback = bool (*)(void* context, ZKArrayRef array, ZKNameRef key, ZKValueRef value);
 
 // Calls back for every element, until the callback answers false.

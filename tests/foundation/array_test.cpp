@@ -662,6 +662,32 @@ TEST(Array, AnIndexKeyIsTheSameKeyInEveryForm)
     EXPECT_EQ(describe(array), "{}");
 }
 
+// The values of an array keyed by whole numbers without a gap come at their keys, whatever form each key was stored
+// in and whatever order the entries lie in; any other array gives none.
+TEST(Array, ValuesByIndexComeAtTheirKeys)
+{
+    const auto array = makeArray();
+    for (int32_t index = 5; index >= 2; --index)
+        ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, index, makeInteger(index * 10)));
+    store(array, {makeName("6")}, makeInteger(60), ZKKeyCase::Sensitive);
+    // A removed entry leaves a gap among the entries, though not among the keys once it comes back.
+    ASSERT_TRUE(ZKArrayRemoveValueAtIndex(array, 3));
+    ASSERT_TRUE(ZKArrayStoreValueAtIndex(array, 3, makeInteger(30)));
+    int32_t first = 0;
+    ASSERT_TRUE(ZKArrayGetIndexRange(array, first));
+    ASSERT_EQ(first, 2);
+    std::vector<ZKValueRef> values(ZKArrayGetCount(array));
+    ASSERT_TRUE(ZKArrayGetValuesByIndex(array, first, values.data(), uint32_t(values.size())));
+    for (size_t place = 0; place < values.size(); ++place)
+        EXPECT_EQ(ZKNumberFetchAsInteger(ZKValueCast<ZKNumberRef>(values[place])), int32_t(place + 2) * 10);
+
+    EXPECT_FALSE(ZKArrayGetValuesByIndex(array, first + 1, values.data(), uint32_t(values.size())));
+    EXPECT_FALSE(ZKArrayGetValuesByIndex(array, first, values.data(), uint32_t(values.size()) - 1));
+    store(array, {makeName("x")}, makeInteger(0), ZKKeyCase::Sensitive);
+    values.resize(ZKArrayGetCount(array));
+    EXPECT_FALSE(ZKArrayGetValuesByIndex(array, first, values.data(), uint32_t(values.size())));
+}
+
 // A key given as text is the key that its name is, whatever the case, the form and the numbers that it spells: two
 // arrays changed alike, one by names and one by text, hold the same keys in the same order, through growth, removals
 // and keys that wait for their slots, and answer every spelling alike.
