@@ -105,15 +105,8 @@ std::vector<IndexedElement> indexedElementsByKey(ZKArrayRef array)
         return {};
     const uint32_t count = ZKArrayGetCount(array);
     std::vector<ZKValueRef> values(count);
-    uintptr_t iterator = 0;
-    ZKNameRef name = nullptr;
-    int32_t index = 0;
-    ZKValueRef value = nullptr;
-    while (ZKArrayIterateKeys(array, iterator, name, index, value)) {
-        // A key stored by its name may spell a number.
-        if (!name || ZKNameGetIndex(name, index))
-            values[size_t(index) - 1] = value;
-    }
+    if (!ZKArrayGetValuesByIndex(array, first, values.data(), count))
+        return {};
     std::vector<IndexedElement> elements;
     elements.reserve(count);
     for (uint32_t number = 1; elements.size() < count; number = nextInDigitOrder(number, count))
@@ -207,6 +200,11 @@ void ZKArraysExecCombine(ZKExecutionContext& context, ZKArrayRef array, ZKString
                          ZKStringRef keyDelimiter, ZKStringRef& result)
 {
     const auto appendValue = [&](ZKTextBuffer& text, ZKValueRef element) {
+        // Most elements are text already, which is appended where it lies.
+        if (const ZKStringRef string = ZKValueAs<ZKStringRef>(element)) {
+            text.append(ZKStringGetView(string));
+            return true;
+        }
         ZKRef<ZKStringRef> value;
         if (!context.convertToString(element, value))
             return false;
