@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -114,6 +115,93 @@ constexpr int32_t kDefaultRealPrecision = 6;
 constexpr int kDecimal = 10;
 constexpr int kHexadecimal = 16;
 constexpr int kOctal = 8;
+
+// Fixed-point digits of a real, rounded as printf rounds the exact value of the double: to the nearest, ties to even.
+// The double is its 53-bit mantissa times a power of two, so the value times 10^precision is a 128-bit product
+// shifted right, whose remainder decides the rounding. Covers the usual magnitudes and precisions: nothing when the
+// scaled value needs more than 64 bits or the double is tiny, which std::to_chars then prints.
+class FixedDigits {
+public:
+    static constexpr int32_t kMostPrecision = 9;
+
+    static std::optional<FixedDigits> of(double value, int32_t precision)
+    {
+        constexpr int kMantissaBits = 52;
+        constexpr int kExponentBias = 1075;
+        constexpr uint64_t kExponentMask = 0x7FF;
+        constexpr int kLongestShift = 120;
+        constexpr int kLargestWholeExponent = 11;
+        if (precision < 0 || precision > kMostPrecision)
+            return std::nullopt;
+        const auto bits = std::bit_cast<uint64_t>(value);
+        const uint64_t exponentField = (bits >> kMantissaBits) & kExponentMask;
+        // Subnormals, infinities and NaN are left to the library; zero has no exponent but is plain.
+        const uint64_t fraction = bits & ((uint64_t{1} << kMantissaBits) - 1);
+        if (exponentField == 0 && fraction != 0)
+            return std::nullopt;
+        if (exponentField == kExponentMask)
+            return std::nullopt;
+        const uint64_t mantissa = exponentField == 0 ? 0 : fraction | uint64_t{1} << kMantissaBits;
+        const int exponent = int(exponentField) - kExponentBias;
+        const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPowersOfTen[precision];
+        unsigned __int128 rounded = 0;
+        if (mantissa == 0) {
+            rounded = 0;
+        } else if (exponent >= 0) {
+            // Whole numbers from 2^52 on, of which those below 2^64 may fit.
+            if (exponent > kLargestWholeExponent)
+                return std::nullopt;
+            rounded = scaled << exponent;
+        } else {
+            const int shift = -exponent;
+            if (shift > kLongestShift)
+                return std::nullopt;
+            const unsigned __int128 quotient = scaled >> shift;
+            const unsigned __int128 remainder = scaled - (quotient << shift);
+            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+            rounded = quotient + ((remainder > half || (remainder == half && (quotient & 1) != 0)) ? 1 : 0);
+        }
+        if ((rounded >> 64) != 0)
+            return std::nullopt;
+        return FixedDigits(uint64_t(rounded), precision, std::signbit(value));
+    }
+
+    // Writes "-" where the double is negative (minus zero too, as printf does), the whole digits, and the decimals
+    // after a point; gives the length. `room` holds the longest: a sign, 20 digits and a point.
+    size_t write(char* room) const
+    {
+        std::array<char, kLongest> digits;
+        char* const end = digits.data() + digits.size();
+        char* first = end;
+        uint64_t rest = m_scaled;
+        for (int32_t place = 0; place < m_precision; ++place, rest /= kDecimalBase)
+            *--first = char('0' + rest % kDecimalBase);
+        if (m_precision > 0)
+            *--first = '.';
+        do {
+            *--first = char('0' + rest % kDecimalBase);
+            rest /= kDecimalBase;
+        } while (rest != 0);
+        if (m_negative)
+            *--first = '-';
+        return size_t(std::copy(first, end, room) - room);
+    }
+
+    static constexpr size_t kLongest = 24;
+
+private:
+    static constexpr uint64_t kDecimalBase = 10;
+    static constexpr std::array<uint64_t, kMostPrecision + 1> kPowersOfTen = {
+        1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+
+    FixedDigits(uint64_t scaled, int32_t precision, bool negative)
+        : m_scaled(scaled), m_precision(precision), m_negative(negative)
+    {}
+
+    uint64_t m_scaled;
+    int32_t m_precision;
+    bool m_negative;
+};
 
 // Whether std::to_chars, padded as printf pads, prints what snprintf would: only the "-" and "0" flags, no length
 // modifier, and a width that fits the room.
@@ -361,6 +449,8 @@ private:
             return appendPrinted(directive, value);
         const int32_t precision = directive.hasPrecision ? directive.precision : kDefaultRealPrecision;
         std::array<char, kPlainRoom> digits;
+        if (const std::optional<FixedDigits> fixed = FixedDigits::of(value, precision))
+            return appendPadded(directive, {digits.data(), fixed->write(digits.data())});
         const std::to_chars_result printed =
             std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, precision);
         // Some hundred digits and more are left to snprintf.
