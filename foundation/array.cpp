@@ -159,20 +159,26 @@ void putValue(ZKArrayTable& table, ZKArrayEntry& entry, ZKValueRef value)
         table.markThawed(entry);
 }
 
+// Puts the value into the entry that a store found or added, which is null when that ran out of memory.
+template <Guess guess>
+bool putStored(ZKArrayTable& table, ZKArrayEntry* entry, ZKValueRef value)
+{
+    if (!entry)
+        return false;
+    putValue(table, *entry, value);
+    // A table whose newest keys wait for their slots reads none at the next store of a new name either.
+    if (guess == Guess::Remember && table.outgrowsCache() && table.isPlaced())
+        ZKStoreHint::remember(table.slots, sizeof(ZKArraySlot), table.size());
+    else if (guess == Guess::Remember)
+        ZKStoreHint::forget(table.slots);
+    return true;
+}
+
 template <Guess guess = Guess::Leave>
 bool storeValue(ZKArrayRef array, ZKKeyCase keyCase, const ZKArraySearch& search, ZKValueRef value)
 {
     ZKArrayTable* table = tableToAddTo(array);
-    ZKArrayEntry* entry = table ? findOrInsert(*table, keyCase, search, value) : nullptr;
-    if (!entry)
-        return false;
-    putValue(*table, *entry, value);
-    // A table whose newest keys wait for their slots reads none at the next store of a new name either.
-    if (guess == Guess::Remember && table->outgrowsCache() && table->isPlaced())
-        ZKStoreHint::remember(table->slots, sizeof(ZKArraySlot), table->size());
-    else if (guess == Guess::Remember)
-        ZKStoreHint::forget(table->slots);
-    return true;
+    return table && putStored<guess>(*table, findOrInsert(*table, keyCase, search, value), value);
 }
 
 // The entry of the key that a text spells, which is no index, or null.
@@ -180,6 +186,25 @@ ZKArrayEntry* findText(const ZKArrayTable& table, ZKKeyCase keyCase, ZKStringRef
 {
     ZKArraySlot* slot = table.probeText(text, __ZKNameHashText(text), keyCase);
     return slot && slot->isOccupied() ? &table.entryOf(*slot) : nullptr;
+}
+
+// Stores under the key that a text spells, which is no index, into a table whose keys all have their slots. A new key
+// is named from the hash that its search took, and takes the slot where that search ended, as its name's would have.
+bool storeTextInPlacedTable(ZKArrayTable& table, ZKKeyCase keyCase, ZKStringRef text, ZKValueRef value)
+{
+    const ZKHash hash = __ZKNameHashText(text);
+    ZKArraySlot* slot = table.probeText(text, hash, keyCase);
+    if (slot && slot->isOccupied()) {
+        putValue(table, table.entryOf(*slot), value);
+        return true;
+    }
+    ZKRef<ZKNameRef> name;
+    if (!__ZKNameCreateWithHashedText(text, hash, name.out()))
+        return false;
+    const ZKArraySearch search = ZKArraySearch::forName(name);
+    ZKArrayEntry* entry = search.isOfNewName() && table.canAddUnplaced(search) ? table.addUnplaced(search, value)
+                                                                               : table.insert(slot, search, value);
+    return putStored<Guess::Remember>(table, entry, value);
 }
 
 // Goes down the path, but for its last key, as far as arrays lead, making them mutable and taking their keys off the
@@ -434,12 +459,9 @@ bool ZKArrayStoreValueWithText(ZKArrayRef array, ZKKeyCase keyCase, ZKStringRef 
     ZKArrayTable* table = tableToAddTo(array);
     if (!table)
         return false;
+    if (table->isPlaced())
+        return storeTextInPlacedTable(*table, keyCase, key, value);
     // While the newest keys wait for their slots, the next key is mostly new as well, and its name lets it wait too.
-    ZKArrayEntry* entry = table->isPlaced() ? findText(*table, keyCase, key) : nullptr;
-    if (entry) {
-        putValue(*table, *entry, value);
-        return true;
-    }
     ZKRef<ZKNameRef> name;
     return ZKNameCreate(key, name.out()) && ZKArrayStoreValue(array, keyCase, name, value);
 }

@@ -780,13 +780,9 @@ bool createWithView(ZKTextView text, ZKNameRef& result)
 
 bool ZKNameCreate(ZKStringRef string, ZKNameRef& result)
 {
-    const ZKTextView text = ZKStringGetView(string);
-    if (const std::optional<int32_t> index = parseIndex(text))
+    if (const std::optional<int32_t> index = parseIndex(ZKStringGetView(string)))
         return ZKNameCreateWithIndex(*index, result);
-    const ZKHash hash = hashSpelling(string);
-    ZKStoreHint::prefetch(hash);
-    const SpellingSearch search = findSpelling(text, hash);
-    return deliverExisting(search.name, result) || addTextName(string, hash, search, result);
+    return __ZKNameCreateWithHashedText(string, hashSpelling(string), result);
 }
 
 bool ZKNameCreateAndRelease(ZKStringRef string, ZKNameRef& result)
@@ -894,6 +890,14 @@ ZKHash __ZKNameHashText(ZKStringRef string)
 {
     assert(!parseIndex(ZKStringGetView(string)));
     return hashSpelling(string);
+}
+
+bool __ZKNameCreateWithHashedText(ZKStringRef string, ZKHash hash, ZKNameRef& result)
+{
+    assert(!parseIndex(ZKStringGetView(string)) && hash == hashSpelling(string));
+    ZKStoreHint::prefetch(hash);
+    const SpellingSearch search = findSpelling(ZKStringGetView(string), hash);
+    return deliverExisting(search.name, result) || addTextName(string, hash, search, result);
 }
 
 bool __ZKNameMatchesText(ZKNameRef name, ZKStringRef text, bool caseSensitive, bool formSensitive)

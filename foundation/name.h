@@ -53,6 +53,8 @@ ZK_EXPORT ZKHash __ZKNameHashIndex(int32_t index);
 ZK_EXPORT bool __ZKNameCreateWithHashedIndex(int32_t index, ZKHash hash, ZKNameRef& result);
 // The same for the name of a text that spells no index.
 ZK_EXPORT ZKHash __ZKNameHashText(ZKStringRef string);
+// ZKNameCreate for a text that spells no index, whose hash, as __ZKNameHashText gives it, the caller already has.
+ZK_EXPORT bool __ZKNameCreateWithHashedText(ZKStringRef string, ZKHash hash, ZKNameRef& result);
 
 // Whether a text that spells no index matches the name as the text's own name would: by its spelling, without regard
 // to case or form where they are not asked for. No name is looked up or made.
