@@ -76,17 +76,6 @@ bool arraysAreEqual(const ZKExecutionContext& context, ZKArrayRef left, ZKArrayR
     return true;
 }
 
-bool ZKLogicNumbersAreEqual(double left, double right)
-{
-    if (left == right)
-        return true;
-    const double smaller = std::min(std::fabs(left), std::fabs(right));
-    double difference = std::fabs(left - right);
-    if (smaller >= kZKNumberTolerance)
-        difference /= smaller;
-    return difference < kZKNumberTolerance;
-}
-
 bool scalarsAreEqual(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& equal)
 {
     // Both must read as numbers, so a side that does not spares reading the other. An empty side is the quickest to
@@ -122,13 +111,6 @@ bool isEmptyText(const ZKExecValue& value)
 }
 
 } // namespace
-
-int32_t ZKLogicCompareNumbers(double left, double right)
-{
-    if (ZKLogicNumbersAreEqual(left, right))
-        return 0;
-    return left < right ? -1 : 1;
-}
 
 bool ZKLogicCompareForEquality(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& equal)
 {

@@ -5,14 +5,34 @@
 
 #include "foundation/base.h"
 
+#include <algorithm>
+#include <cmath>
+
 class ZKExecutionContext;
 class ZKExecValue;
 
 // Two numbers this close, relative to the smaller, are equal: ten times the machine epsilon.
 inline constexpr double kZKNumberTolerance = 2.220446049250313e-15;
 
+// Whether two numbers are equal within that tolerance.
+inline bool ZKLogicNumbersAreEqual(double left, double right)
+{
+    if (left == right)
+        return true;
+    const double smaller = std::min(std::fabs(left), std::fabs(right));
+    double difference = std::fabs(left - right);
+    if (smaller >= kZKNumberTolerance)
+        difference /= smaller;
+    return difference < kZKNumberTolerance;
+}
+
 // -1, 0 or 1.
-int32_t ZKLogicCompareNumbers(double left, double right);
+inline int32_t ZKLogicCompareNumbers(double left, double right)
+{
+    if (ZKLogicNumbersAreEqual(left, right))
+        return 0;
+    return left < right ? -1 : 1;
+}
 
 // These answer false, with the status untouched, only when a side has no text.
 bool ZKLogicCompareForEquality(const ZKExecutionContext& context, ZKValueRef left, ZKValueRef right, bool& equal);

@@ -10,25 +10,6 @@
 
 namespace {
 
-bool holds(ZKComparison comparison, int32_t order)
-{
-    switch (comparison) {
-    case ZKComparison::Equal:
-        return order == 0;
-    case ZKComparison::NotEqual:
-        return order != 0;
-    case ZKComparison::Less:
-        return order < 0;
-    case ZKComparison::LessOrEqual:
-        return order <= 0;
-    case ZKComparison::Greater:
-        return order > 0;
-    case ZKComparison::GreaterOrEqual:
-        return order >= 0;
-    }
-    return false;
-}
-
 bool isEquality(ZKComparison comparison)
 {
     return comparison == ZKComparison::Equal || comparison == ZKComparison::NotEqual;
@@ -56,7 +37,7 @@ bool isEquality(ZKComparison comparison)
     int32_t order = 0;
     if (!ZKLogicCompareExecValuesForOrder(context, *leftValue, *rightValue, order))
         return context.fail(), ZKTruth::Failed;
-    return ZKTruthFromBool(holds(comparison, order));
+    return ZKTruthFromBool(ZKComparisonHolds(comparison, order));
 }
 
 // "it is empty" and its kin: a local that holds text, against an operand that can be read where it lies, such as the
@@ -78,12 +59,9 @@ std::optional<bool> equalToTextOfLocal(ZKExecutionContext& context, ZKExpression
 
 } // namespace
 
-ZKTruth ZKCompareOperands(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right, ZKComparison comparison)
+ZKTruth ZKCompareOtherOperands(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right,
+                               ZKComparison comparison, double leftNumber)
 {
-    const double leftNumber = ZKPeekNumber(context, left);
-    const double rightNumber = ZKPeekNumber(context, right);
-    if (!std::isnan(leftNumber) && !std::isnan(rightNumber)) [[likely]]
-        return ZKTruthFromBool(holds(comparison, ZKLogicCompareNumbers(leftNumber, rightNumber)));
     if (isEquality(comparison) && std::isnan(leftNumber)) {
         if (const std::optional<bool> equal = equalToTextOfLocal(context, left, right))
             return ZKTruthFromBool(*equal == (comparison == ZKComparison::Equal));

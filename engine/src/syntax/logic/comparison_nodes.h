@@ -2,10 +2,43 @@
 // unboxed, and otherwise by the rules of the logic operations.
 #pragma once
 
-#include "lang/expression.h"
+#include "exec/logic/comparison.h"
+#include "lang/unboxed.h"
 
 enum class ZKComparison : uint8_t { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
 
-// The left operand is evaluated first. A failing operand raises 198 or 199.
-ZKTruth ZKCompareOperands(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right,
-                          ZKComparison comparison);
+// Whether an order of -1, 0 or 1 is what the comparison asks for.
+constexpr bool ZKComparisonHolds(ZKComparison comparison, int32_t order)
+{
+    switch (comparison) {
+    case ZKComparison::Equal:
+        return order == 0;
+    case ZKComparison::NotEqual:
+        return order != 0;
+    case ZKComparison::Less:
+        return order < 0;
+    case ZKComparison::LessOrEqual:
+        return order <= 0;
+    case ZKComparison::Greater:
+        return order > 0;
+    case ZKComparison::GreaterOrEqual:
+        return order >= 0;
+    }
+    return false;
+}
+
+// The rest of ZKCompareOperands, when an operand is no number at hand; `leftNumber` is the left one's, if it is.
+ZKTruth ZKCompareOtherOperands(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right,
+                               ZKComparison comparison, double leftNumber);
+
+// The left operand is evaluated first. A failing operand raises 198 or 199. Two numbers that lie in slots or literals
+// are compared where the comparison stands.
+[[gnu::always_inline]] inline ZKTruth ZKCompareOperands(ZKExecutionContext& context, ZKExpression& left,
+                                                        ZKExpression& right, ZKComparison comparison)
+{
+    const double leftNumber = ZKPeekNumber(context, left);
+    const double rightNumber = ZKPeekNumber(context, right);
+    if (!std::isnan(leftNumber) && !std::isnan(rightNumber)) [[likely]]
+        return ZKTruthFromBool(ZKComparisonHolds(comparison, ZKLogicCompareNumbers(leftNumber, rightNumber)));
+    return ZKCompareOtherOperands(context, left, right, comparison, leftNumber);
+}
