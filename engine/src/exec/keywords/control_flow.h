@@ -18,8 +18,7 @@ enum class ZKDebuggerOffer : bool { WhenWanted, Always };
 ZKExecStatus ZKKeywordsRunStatements(ZKExecutionContext& context, const ZKStatementList& statements, ZKExecError error,
                                      size_t first, ZKDebuggerOffer offer);
 
-void ZKKeywordsExecIf(ZKExecutionContext& context, ZKExpression& condition, const ZKStatementList& thenPart,
-                      const ZKStatementList& elsePart, ZKScriptPosition position);
+// ZKKeywordsExecIf is in statement_runner.h, so that an "if" runs its part without a call.
 
 struct ZKSwitchCases {
     std::vector<ZKExpressionPtr> expressions;

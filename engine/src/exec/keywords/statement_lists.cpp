@@ -67,17 +67,6 @@ ZKExecStatus ZKKeywordsExecStatementList(ZKExecutionContext& context, const ZKSt
     return ZKKeywordsRunStatements(context, statements, error, first, ZKDebuggerOffer::WhenWanted);
 }
 
-void ZKKeywordsExecIf(ZKExecutionContext& context, ZKExpression& condition, const ZKStatementList& thenPart,
-                      const ZKStatementList& elsePart, ZKScriptPosition position)
-{
-    bool isTrue;
-    if (!ZKKeywordsEvalCondition(context, condition, position, ZKExecError::IfThenBadCondition, isTrue))
-        return;
-    const ZKStatementList& part = isTrue ? thenPart : elsePart;
-    context.setStatus(part.empty() ? Normal
-                                   : ZKKeywordsExecStatementList(context, part, ZKExecError::IfThenBadStatement));
-}
-
 void ZKKeywordsExecSwitch(ZKExecutionContext& context, ZKExpression* value, const ZKSwitchCases& cases,
                           const ZKStatementList& statements, ZKScriptPosition)
 {

@@ -1,9 +1,11 @@
 // The loop that runs a list of statements, inline so that a repeat runs its body without a call for each pass.
 #pragma once
 
+#include "exec/keywords/conditions.h"
 #include "exec/keywords/control_flow.h"
 #include "lang/execution_context.h"
 #include "runloop/attention.h"
+#include "support/exec_errors.h"
 
 // After a statement that failed, with the context's status reset: whether the list goes on with the
 // next statement. When it does not, `status` is how the list ends. A failure is offered to the debugger as `offer`
@@ -31,4 +33,17 @@ inline ZKExecStatus ZKKeywordsRunStatementsInline(ZKExecutionContext& context, c
             return status;
     }
     return ZKExecStatus::Normal;
+}
+
+[[gnu::always_inline]] inline void ZKKeywordsExecIf(ZKExecutionContext& context, ZKExpression& condition,
+                                                    const ZKStatementList& thenPart, const ZKStatementList& elsePart,
+                                                    ZKScriptPosition position)
+{
+    bool isTrue;
+    if (!ZKKeywordsEvalCondition(context, condition, position, ZKExecError::IfThenBadCondition, isTrue))
+        return;
+    const ZKStatementList& part = isTrue ? thenPart : elsePart;
+    context.setStatus(part.empty() ? ZKExecStatus::Normal
+                                   : ZKKeywordsRunStatementsInline(context, part, ZKExecError::IfThenBadStatement, 0,
+                                                                   ZKDebuggerOffer::WhenWanted));
 }

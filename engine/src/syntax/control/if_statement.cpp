@@ -1,5 +1,5 @@
 // if condition then ... else ... end if, in its one-line and block forms.
-#include "exec/keywords/control_flow.h"
+#include "exec/keywords/statement_runner.h"
 #include "lang/factories.h"
 #include "lang/script_point.h"
 #include "lang/statement_parser.h"
