@@ -121,7 +121,7 @@ public:
 protected:
     // Runs one operation on two numbers; overflow and division by zero are the operator's own errors.
     template <typename Operation>
-    double applyToNumbers(ZKExecutionContext& context, Operation operation, double left, double right)
+    [[gnu::noinline]] double applyToNumbers(ZKExecutionContext& context, Operation operation, double left, double right)
     {
         double answer = 0;
         {
@@ -168,7 +168,7 @@ public:
         return !operand || operand->shape() != ZKExpression::Shape::Other;
     }
 
-    double combineNumbers(ZKExecutionContext& context, double left, double right)
+    [[gnu::always_inline]] double combineNumbers(ZKExecutionContext& context, double left, double right)
     {
         if constexpr (Member.plain != nullptr) {
             const double answer = Member.plain(left, right);
