@@ -101,11 +101,6 @@ void ZKIdeExecPutIntoMessage(ZKExecutionContext& context, ZKStringRef text, ZKPr
     ZKEngineExecPutOutput(context, joined);
 }
 
-void ZKEngineExecReturnValue(ZKExecutionContext&, ZKExecValue&& value)
-{
-    gZKScript.result->store(std::move(value));
-}
-
 void ZKNetworkExecReturnValueAndUrlResult(ZKExecutionContext& context, ZKExecValue value, ZKExecValue urlResult)
 {
     context.setTheResultToExecValue(std::move(value));

@@ -5,6 +5,7 @@
 #include "foundation/base.h"
 #include "lang/codes.h"
 #include "lang/execution_context.h"
+#include "lang/script_state.h"
 
 class ZKExpression;
 class ZKProperty;
@@ -21,7 +22,10 @@ void ZKEngineExecPutOutputUnicode(ZKExecutionContext& context, ZKDataRef text);
 void ZKIdeExecPutIntoMessage(ZKExecutionContext& context, ZKStringRef text, ZKPreposition preposition);
 
 // The returned value becomes the result.
-void ZKEngineExecReturnValue(ZKExecutionContext& context, ZKExecValue&& value);
+inline void ZKEngineExecReturnValue(ZKExecutionContext&, ZKExecValue&& value)
+{
+    gZKScript.result->store(std::move(value));
+}
 // Also sets the URL result, from a value or from the variable, which is left empty.
 void ZKNetworkExecReturnValueAndUrlResult(ZKExecutionContext& context, ZKExecValue value, ZKExecValue urlResult);
 void ZKNetworkExecReturnValueAndUrlResultFromVar(ZKExecutionContext& context, ZKExecValue value, ZKVariable& variable);
