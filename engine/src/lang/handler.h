@@ -35,7 +35,7 @@ public:
     // Runs the handler in a context that was made for it. The parameters have been prepared, and are not evaluated.
     ZKExecStatus exec(ZKExecutionContext& context, ZKParameter* parameters);
     // The same for arguments that are all passed by value, from where their values lie. The handler takes none by
-    // reference.
+    // reference. Its definition is in lang/handler_run.h.
     ZKExecStatus exec(ZKExecutionContext& context, std::span<const ZKExecValue* const> values);
     // The part of exec() that follows the making of the frame.
     [[gnu::always_inline]] ZKExecStatus runBody(ZKExecutionContext& context);
@@ -95,6 +95,8 @@ private:
     // What exec() does once the frame is bound.
     [[gnu::always_inline]] ZKExecStatus run(ZKExecutionContext& context, ZKFrame& frame);
     [[gnu::cold]] ZKExecStatus retryOrFail(ZKExecutionContext& context, ZKStatement& statement);
+    // An error, or a next or an exit of a repeat that no repeat took.
+    static bool isStatementFailure(ZKExecStatus status);
 
     ZKStatementList m_statements;
     ZKFrame* m_activeFrame = nullptr;

@@ -5,6 +5,7 @@
 #include "lang/execution_context.h"
 #include "lang/handler.h"
 #include "lang/handler_list.h"
+#include "lang/handler_run.h"
 #include "lang/parameter.h"
 #include "lang/script_state.h"
 #include "lang/variable.h"

@@ -6,6 +6,7 @@
 #include "lang/debugger.h"
 #include "lang/execution_context.h"
 #include "lang/handler.h"
+#include "lang/handler_run.h"
 #include "lang/script_state.h"
 #include "object/message_state.h"
 #include "object/object.h"

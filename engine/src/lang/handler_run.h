@@ -1,0 +1,209 @@
+// The part of running a handler that a call of a handler of its own script makes where it stands: the slots of a
+// run, the run's frame and the loop over its statements.
+#pragma once
+
+#include "foundation/scope_guard.h"
+#include "lang/debugger.h"
+#include "lang/frame.h"
+#include "lang/handler.h"
+#include "lang/script_state.h"
+#include "object/message_state.h"
+#include "runloop/attention.h"
+
+#include <new>
+
+// Blocks are made the first time that calls go so deep, and then kept. A run takes a stretch of the block on top, or
+// starts the next block when that one has no room; runs end in the reverse order of their starts.
+class ZKFrame::SlotStack {
+public:
+    static SlotStack& instance() { return s_stack; }
+
+    ZKVariable* take(uint32_t count, Mark& previous)
+    {
+        previous = m_top;
+        // A block that is full to the last slot is left too, so that even a run without slots has a place.
+        if (static_cast<size_t>(m_top.end - m_top.next) <= count) [[unlikely]]
+            moveToBlockFor(count);
+        ZKVariable* slots = m_top.next;
+        m_top.next += count;
+        return slots;
+    }
+
+    void release(Mark previous) { m_top = previous; }
+
+private:
+    static constexpr uint32_t kBlockSlots = 4096;
+
+    struct Block {
+        // Left unfilled: every slot is made in place when a run takes it, and a block's pages that no run has
+        // reached yet are never touched.
+        explicit Block(uint32_t slots) : storage(std::make_unique_for_overwrite<Storage[]>(slots)), capacity(slots) {}
+
+        ZKVariable* at(uint32_t index) { return std::launder(reinterpret_cast<ZKVariable*>(&storage[index])); }
+
+        struct Storage {
+            alignas(ZKVariable) std::byte bytes[sizeof(ZKVariable)];
+        };
+        std::unique_ptr<Storage[]> storage;
+        uint32_t capacity;
+    };
+
+    // The top block has no room for the run: it goes on in the first block after it that has room, made now if there
+    // is none. A block that no run uses yet is taken again if it has room. Blocks are only ever added at the end, so
+    // that the marks of the runs in progress keep naming theirs.
+    [[gnu::noinline]] void moveToBlockFor(uint32_t count)
+    {
+        uint32_t index = m_top.block;
+        if (m_top.next && m_top.next != m_blocks[index].at(0))
+            ++index;
+        while (index < m_blocks.size() && m_blocks[index].capacity <= count)
+            ++index;
+        if (index == m_blocks.size())
+            m_blocks.emplace_back(std::max(count + 1, kBlockSlots));
+        Block& block = m_blocks[index];
+        m_top = {block.at(0), block.at(0) + block.capacity, index};
+    }
+
+    static SlotStack s_stack;
+
+    std::vector<Block> m_blocks;
+    Mark m_top;
+};
+
+[[gnu::always_inline]] inline ZKFrame::~ZKFrame()
+{
+    if (!m_slots)
+        return;
+    // The slots borrow their names from the handler, so only their values have anything to release; the storage is
+    // simply taken again by the next run.
+    for (uint32_t index = 0; index != m_slotCount; ++index)
+        m_slots[index].m_value.~ZKExecValue();
+    SlotStack::instance().release(m_previousMark);
+    // What a "do" declared belongs to this run alone.
+    if (m_handler.m_locals.size() != m_declaredLocals) [[unlikely]]
+        m_handler.m_locals.resize(m_declaredLocals);
+}
+
+// Takes as many slots as the run needs when so many arguments are bound.
+[[gnu::always_inline]] inline ZKVariable* ZKFrame::takeSlots(uint32_t boundCount)
+{
+    const ZKHandler& handler = m_handler;
+    m_formalCount = static_cast<uint32_t>(handler.m_parameters.size());
+    m_localCount = handler.m_slotLocalCount;
+    m_declaredLocals = static_cast<uint32_t>(handler.m_locals.size());
+    m_extraCount = boundCount > m_formalCount ? boundCount - m_formalCount : 0;
+    m_slotCount = m_formalCount + m_localCount + m_extraCount;
+    m_slots = SlotStack::instance().take(m_slotCount, m_previousMark);
+    return m_slots;
+}
+
+// The slots of the locals that the handler declared when it was parsed, each with its first value.
+[[gnu::always_inline]] inline void ZKFrame::makeLocalSlots(ZKVariable*& slot)
+{
+    for (uint32_t local = 0; local != m_localCount; ++local) {
+        const ZKDeclaration& declaration = m_handler.m_locals[local];
+        const uint8_t flags = declaration.value ? kBorrowed : kBorrowed | ZKVariable::Flag::OwnName;
+        new (slot++) ZKVariable(declaration.name.get(), flags, declaration.initial);
+    }
+}
+
+// Locals that an outer run declared with "do" are fresh in this one too.
+[[gnu::always_inline]] inline void ZKFrame::freshenRunLocals()
+{
+    for (uint32_t local = m_localCount; local != m_declaredLocals; ++local)
+        runLocal(local);
+}
+
+[[gnu::always_inline]] inline void ZKFrame::bind(std::span<const ZKExecValue* const> values)
+{
+    const auto passedCount = static_cast<uint32_t>(values.size());
+    m_passedCount = passedCount;
+    ZKVariable* slot = takeSlots(passedCount);
+    for (uint32_t index = 0; index != m_formalCount; ++index) {
+        const ZKNameRef name = m_handler.m_parameters[index].name.get();
+        if (index < passedCount)
+            new (slot++) ZKVariable(name, kBorrowed, *values[index]);
+        else
+            new (slot++) ZKVariable(name, kBorrowed);
+    }
+    makeLocalSlots(slot);
+    for (uint32_t index = m_formalCount; index < passedCount; ++index)
+        new (slot++) ZKVariable(kZKEmptyName, kBorrowed, *values[index]);
+    freshenRunLocals();
+}
+
+// Makes a run the handler's innermost one for as long as it lasts.
+class ZKScopedActiveFrame {
+public:
+    ZKScopedActiveFrame(ZKHandler& handler, ZKFrame& frame)
+        : m_handler(handler), m_previous(std::exchange(handler.m_activeFrame, &frame))
+    {}
+    ~ZKScopedActiveFrame() { m_handler.m_activeFrame = m_previous; }
+    ZKScopedActiveFrame(const ZKScopedActiveFrame&) = delete;
+    ZKScopedActiveFrame& operator=(const ZKScopedActiveFrame&) = delete;
+
+private:
+    ZKHandler& m_handler;
+    ZKFrame* m_previous;
+};
+
+inline bool ZKHandler::isStatementFailure(ZKExecStatus status)
+{
+    using enum ZKExecStatus;
+    return status == Error || status == NextRepeat || status == ExitRepeat;
+}
+
+[[gnu::always_inline]] inline ZKExecStatus ZKHandler::exec(ZKExecutionContext& context,
+                                                           std::span<const ZKExecValue* const> values)
+{
+    ZKFrame frame(*this);
+    frame.bind(values);
+    return run(context, frame);
+}
+
+[[gnu::always_inline]] inline ZKExecStatus ZKHandler::run(ZKExecutionContext& context, ZKFrame& frame)
+{
+    frame.attach(context);
+    const ZKScopedActiveFrame active(*this, frame);
+    const ZKScopedValue running(gZKScript.runningContext, &context);
+    gZKScript.result->clear();
+    const ZKExecStatus status = runBody(context);
+    if (status == ZKExecStatus::Pass)
+        gZKMessages.handlerPassed = true;
+    return status;
+}
+
+[[gnu::always_inline]] inline ZKExecStatus ZKHandler::runBody(ZKExecutionContext& context)
+{
+    using enum ZKExecStatus;
+    if (ZKDebuggerIsActive() && !m_statements.empty()) {
+        ZKDebuggerLineHook(context, {m_firstLine, 0});
+        if (gZKAttention.exitToTop)
+            return Normal;
+    }
+    ZKExecStatus status = Normal;
+    for (const ZKStatementPtr& statement : m_statements) {
+        if (gZKAttention.isNeeded() && !ZKStatementAttend(context, *statement)) [[unlikely]]
+            return Normal;
+        context.setPosition(statement->position());
+        statement->exec(context);
+        status = context.status();
+        if (status == Normal) [[likely]]
+            continue;
+        if (isStatementFailure(status))
+            status = retryOrFail(context, *statement);
+        if (status == Normal)
+            continue;
+        break;
+    }
+    if (ZKDebuggerIsActive() && !gZKAttention.exitToTop)
+        ZKDebuggerLineHook(context, {m_lastLine, 0});
+    switch (status) {
+    case ExitHandler:
+    case ExitSwitch:
+    case Return:
+        return Normal;
+    default:
+        return status;
+    }
+}
