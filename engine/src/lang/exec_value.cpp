@@ -151,9 +151,11 @@ double ZKExecValue::knownNumberOfOtherType(bool convertOctals) const
         return m_payload.unsignedInteger;
     case Float:
         return m_payload.single;
-    case Value:
     case String:
+        return knownNumberOfString(string(), convertOctals);
     case Name:
+        return knownNumberOfString(ZKNameGetString(name()), convertOctals);
+    case Value:
     case Number:
         return ZKValueGetKnownNumber(m_payload.value, convertOctals);
     default:
