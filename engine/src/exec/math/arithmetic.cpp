@@ -26,9 +26,10 @@ bool leftTheDomain(double left, double right, double result)
 // Below 2^53 every whole double is exact, and in the range of int64_t.
 constexpr double kExactIntegerLimit = 9007199254740992.0;
 
+// In that range the conversion to an integer only drops the fraction, as std::trunc does, without a call.
 bool isExactInteger(double value)
 {
-    return std::fabs(value) < kExactIntegerLimit && value == std::trunc(value);
+    return std::fabs(value) < kExactIntegerLimit && static_cast<double>(static_cast<int64_t>(value)) == value;
 }
 
 bool isZero(double value)
