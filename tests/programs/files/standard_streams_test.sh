@@ -67,13 +67,24 @@ hex() {
     od -An -tx1 | tr -d ' \n'
 }
 
-for locale in "" C POSIX C.UTF-8; do
+# Locales that speak UTF-8 whether or not they are installed, by any spelling of the codeset.
+for locale in "" C POSIX C.UTF-8 C.utf8 xx_YY.UTF-8 xx_YY.Utf8@euro; do
     got=$(printf '\xff\x8eh\xc3\xa9llo' | LC_ALL=$locale "$1" -ui "$folder/text.kiv" 2>"$folder/errors" | hex)
     # The bytes FF 8E as they came, "5 héllo", "4 café é", then the bytes 00 FF 8E C3 0A 0D as they are.
     expected=$(printf '\xff\x8e5 h\xc3\xa9llo\n4 caf\xc3\xa9 \xc3\xa9\n\x00\xff\x8e\xc3\x0a\x0d' | hex)
     [[ $got == "$expected" ]] || { echo "LC_ALL=$locale: expected $expected, got $got"; ((++failures)); }
     [[ ! -s $folder/errors ]] || { echo "LC_ALL=$locale: standard error has $(<"$folder/errors")"; ((++failures)); }
 done
+# An installed locale of another codeset gets the native encoding, where "é" is the byte 8E.
+mkdir "$folder/locales"
+if ! localedef -i de_DE -f ISO-8859-1 "$folder/locales/de_DE.ISO-8859-1" 2>"$folder/errors"; then
+    echo "localedef could not make a Latin-1 locale: $(<"$folder/errors")"
+    ((++failures))
+else
+    got=$(printf 'ab' | LOCPATH=$folder/locales LC_ALL=de_DE.ISO-8859-1 "$1" -ui "$folder/text.kiv" | hex)
+    expected=$(printf 'ab0 \n4 caf\x8e \x8e\n\x00\xff\x8e\xc3\x0a\x0d' | hex)
+    [[ $got == "$expected" ]] || { echo "a Latin-1 locale: expected $expected, got $got"; ((++failures)); }
+fi
 got=$("$1" -ui "$folder/roman.kiv" </dev/null | hex)
 expected=$(printf '4 caf\xc3\xa9\n' | hex)
 [[ $got == "$expected" ]] || { echo "a Mac OS Roman stack: expected $expected, got $got"; ((++failures)); }

@@ -54,11 +54,43 @@ void occupyClosedStandardDescriptors()
     }
 }
 
+// The name of the locale of character types, as the C library chooses it from the environment.
+std::string_view characterLocaleName()
+{
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        if (const char* value = std::getenv(variable); value && *value)
+            return value;
+    }
+    return "C";
+}
+
+// Whether the name alone tells that the locale speaks UTF-8: the C and POSIX locales, and a codeset spelt as the C
+// library matches it, ignoring case and punctuation ("en_GB.UTF-8", "C.utf8", "de_DE.UTF-8@euro"). Loading a locale
+// opens and maps several files; a name that says nothing, or a folder of locales of one's own, still loads it.
+bool nameSpeaksUTF8(std::string_view name)
+{
+    if (name == "C" || name == "POSIX")
+        return true;
+    const size_t dot = name.find('.');
+    if (dot == name.npos || name.find('/') != name.npos || std::getenv("LOCPATH"))
+        return false;
+    std::string_view codeset = name.substr(dot + 1);
+    codeset = codeset.substr(0, codeset.find('@'));
+    std::string normalized;
+    for (char c : codeset) {
+        if (ZKCharIsLetter(c) || ZKCharIsDigit(c))
+            normalized += ZKCharToLower(c);
+    }
+    return normalized == "utf8";
+}
+
 // A terminal speaks the encoding of the locale that the environment names. The C locale's is ASCII, which is UTF-8 as
 // far as it goes; there, as in a UTF-8 locale, the streams carry UTF-8. So they do when the locale named is not
 // installed, as on many a container, which is most likely set up for UTF-8. Any other locale keeps the native encoding.
 ZKFileEncoding localeTextEncoding()
 {
+    if (nameSpeaksUTF8(characterLocaleName()))
+        return ZKFileEncoding::UTF8;
     locale_t locale = newlocale(LC_CTYPE_MASK, "", nullptr);
     if (!locale)
         return ZKFileEncoding::UTF8;
