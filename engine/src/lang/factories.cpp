@@ -11,9 +11,10 @@
 
 namespace {
 
+// Never destroyed: a process that is ending has no use for its hundreds of entries.
 const ZKSyntaxRegistry& registry()
 {
-    static const ZKSyntaxRegistry instance = [] {
+    [[clang::no_destroy]] static const ZKSyntaxRegistry instance = [] {
         ZKSyntaxRegistry registry;
 #define ZK_REGISTRATION(function) function(registry);
 #include "syntax/registrations.def"

@@ -12,7 +12,9 @@
 
 #include <new>
 
-constinit ZKFrame::SlotStack ZKFrame::SlotStack::s_stack;
+// Never destroyed: a process that is ending has no use for its blocks, and freeing the largest of them made the C
+// library gather all its small free chunks first.
+[[clang::no_destroy]] constinit ZKFrame::SlotStack ZKFrame::SlotStack::s_stack;
 
 using enum ZKExecStatus;
 
