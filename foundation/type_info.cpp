@@ -7,7 +7,10 @@
 #include "foundation/internal/type_bodies.h"
 #include "foundation/string.h"
 
+#include <algorithm>
+#include <array>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,41 @@ bool createHandlerType(const ZKHandlerTypeFieldInfo* parameters, int32_t count, 
         handler.parameters.push_back({ZKRetain(parameter.type), parameter.mode});
     return ZKTypeInfoIntern(std::move(handler), result);
 }
+
+// A row of words that keeps the first few in place: most types need some four, and every type that is made, looked
+// up or dropped is hashed through one.
+class Words {
+public:
+    void push_back(uintptr_t word)
+    {
+        if (m_count < kInlineWords)
+            m_inline[m_count] = word;
+        else if (m_count == kInlineWords)
+            spill(word);
+        else
+            m_spilled.push_back(word);
+        ++m_count;
+    }
+
+    const uintptr_t* data() const { return m_count > kInlineWords ? m_spilled.data() : m_inline.data(); }
+    size_t size() const { return m_count; }
+    bool operator==(const Words& other) const { return std::ranges::equal(span(), other.span()); }
+
+private:
+    static constexpr size_t kInlineWords = 8;
+
+    std::span<const uintptr_t> span() const { return {data(), m_count}; }
+
+    void spill(uintptr_t word)
+    {
+        m_spilled.assign(m_inline.begin(), m_inline.end());
+        m_spilled.push_back(word);
+    }
+
+    std::array<uintptr_t, kInlineWords> m_inline;
+    std::vector<uintptr_t> m_spilled;
+    size_t m_count = 0;
+};
 
 // What tells a type from all others, as a row of words: two types are equal when their rows are.
 class Identity {
@@ -117,7 +155,7 @@ private:
     }
 
     ZKTypeInfoRef m_type;
-    std::vector<uintptr_t> m_words;
+    Words m_words;
 };
 
 } // namespace

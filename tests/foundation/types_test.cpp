@@ -87,6 +87,18 @@ TEST(TypeInfo, EqualTypesAreOneValueWhateverTheCaseOfTheirNames)
     EXPECT_EQ(namedType("VEXEL.lang.number"), kZKNumberTypeInfo);
     EXPECT_NE(namedType(""), namedType(""));
     EXPECT_EQ(optionalOf(optionalOf(kZKDataTypeInfo)), optionalOf(kZKDataTypeInfo));
+
+    // Enough fields that the words telling the type apart no longer fit in place, and a difference only in the last.
+    const auto wide = [](ZKNameRef lastName, ZKTypeInfoRef lastType) {
+        return recordType({{ZKNAME("a"), kZKNumberTypeInfo},
+                           {ZKNAME("b"), kZKStringTypeInfo},
+                           {ZKNAME("c"), kZKDataTypeInfo},
+                           {ZKNAME("d"), kZKArrayTypeInfo},
+                           {lastName, lastType}});
+    };
+    EXPECT_EQ(wide(ZKNAME("e"), kZKNumberTypeInfo), wide(ZKNAME("E"), kZKNumberTypeInfo));
+    EXPECT_NE(wide(ZKNAME("e"), kZKNumberTypeInfo), wide(ZKNAME("e"), kZKStringTypeInfo));
+    EXPECT_NE(wide(ZKNAME("e"), kZKNumberTypeInfo), wide(ZKNAME("f"), kZKNumberTypeInfo));
 }
 
 TEST(TypeInfo, Conformance)
