@@ -6,7 +6,6 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/coll.h>
-#include <unicode/uclean.h>
 #include <unicode/uloc.h>
 
 #include "foundation/error.h"
@@ -124,11 +123,10 @@ int32_t icuOffset(uint32_t offset)
 
 } // namespace
 
+// The Unicode library loads its data when a service first needs it, and missing data shows then: loading the table of
+// converter names up front only made every run pay for it.
 bool ZKLocaleInitialize()
 {
-    // Missing data shows when a service that needs it is opened.
-    UErrorCode ignored = U_ZERO_ERROR;
-    u_init(&ignored);
     return ZKLocaleCreateWithName(ZKSTR("en_US"), kZKDefaultLocale);
 }
 
