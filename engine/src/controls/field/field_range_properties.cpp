@@ -14,9 +14,13 @@ namespace {
 
 constexpr uint32_t kLargestTabStop = UINT16_MAX;
 
-void setStopsFromNumbers(ZKExecutionContext& context, bool asWidths, const std::vector<uint32_t>& numbers,
+// What the numbers that a script gives are: the stops themselves, or the widths between them.
+enum class TabNumbers : bool { Stops, Widths };
+
+void setStopsFromNumbers(ZKExecutionContext& context, TabNumbers kind, const std::vector<uint32_t>& numbers,
                          std::vector<uint16_t>& stops)
 {
+    const bool asWidths = kind == TabNumbers::Widths;
     std::vector<uint16_t> result;
     uint32_t previous = 0;
     for (uint32_t number : numbers) {
@@ -88,7 +92,7 @@ void ZKField::getTabStops(ZKExecutionContext&, ZKItems<uint32_t>& stops)
 
 void ZKField::setTabStops(ZKExecutionContext& context, const ZKItems<uint32_t>& stops)
 {
-    setStopsFromNumbers(context, false, stops, m_tabStops);
+    setStopsFromNumbers(context, TabNumbers::Stops, stops, m_tabStops);
     if (context.hasFailed())
         return;
     setFlag(ZKFieldFlag::HasTabStops, !m_tabStops.empty());
@@ -107,7 +111,7 @@ void ZKField::getTabWidths(ZKExecutionContext&, ZKItems<uint32_t>& widths)
 
 void ZKField::setTabWidths(ZKExecutionContext& context, const ZKItems<uint32_t>& widths)
 {
-    setStopsFromNumbers(context, true, widths, m_tabStops);
+    setStopsFromNumbers(context, TabNumbers::Widths, widths, m_tabStops);
     if (context.hasFailed())
         return;
     setFlag(ZKFieldFlag::HasTabStops, !m_tabStops.empty());
