@@ -55,7 +55,8 @@ void collectFlaggedRanges(ZKField& field, uint32_t part, ZKTextRange range, ZKFi
     }
 }
 
-void flagRange(ZKParagraphList& text, ZKTextRange range, bool on)
+template <typename Visit>
+void forEachBlockIn(ZKParagraphList& text, ZKTextRange range, const Visit& visit)
 {
     ZKTextPosition position = text.findParagraphAt(range.start);
     int32_t paragraphStart = range.start - position.index;
@@ -64,20 +65,30 @@ void flagRange(ZKParagraphList& text, ZKTextRange range, bool on)
         const ZKTextRange local = {std::max(range.start - paragraphStart, 0),
                                    std::min(range.end - paragraphStart, paragraph->length())};
         if (!local.isEmpty())
-            paragraph->applyToBlocks(local, [&](ZKBlock& block) { block.setFlagged(on); });
+            paragraph->applyToBlocks(local, visit);
         paragraphStart += paragraph->length() + 1;
     }
+}
+
+void flagRange(ZKParagraphList& text, ZKTextRange range)
+{
+    forEachBlockIn(text, range, [](ZKBlock& block) { block.setFlagged(true); });
+}
+
+void unflagRange(ZKParagraphList& text, ZKTextRange range)
+{
+    forEachBlockIn(text, range, [](ZKBlock& block) { block.setFlagged(false); });
 }
 
 void applyFlaggedRanges(ZKField& field, uint32_t part, ZKTextRange range, const ZKFieldRanges& ranges)
 {
     ZKParagraphList& text = field.getParagraphsOfPart(part);
     range.end = std::min(range.end, text.length());
-    flagRange(text, range, false);
+    unflagRange(text, range);
     for (const auto& [first, last] : ranges.ranges) {
         const int32_t start = text.moveByChars(range.start, std::max(first - 1, 0));
         const int32_t end = text.moveByChars(start, std::max(last - std::max(first, 1) + 1, 0));
-        flagRange(text, {start, std::min(end, range.end)}, true);
+        flagRange(text, {start, std::min(end, range.end)});
     }
 }
 
