@@ -244,7 +244,7 @@ bool findFieldRange(ZKField& field, ZKFunctionCode function, int32_t& start, int
     case FoundChunk:
     case FoundText:
     case FoundLine:
-        return field.getFoundRange(wholeLine, /* includeReturn */ false, start, end);
+        return field.getFoundRange(wholeLine ? ZKFoundReach::WholeLines : ZKFoundReach::Found, start, end);
     case SelectedChunk:
     case SelectedText:
         return field.getSelectionRange(start, end);

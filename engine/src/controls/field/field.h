@@ -86,6 +86,9 @@ struct ZKSelectionQuery {
     bool inCharacters = false;
 };
 
+// Whether the found text is answered as it was found, or widened to the lines that it touches.
+enum class ZKFoundReach : bool { Found, WholeLines };
+
 // How plain text separates its paragraphs: by each line feed, or by empty lines, as formatted text does, with single
 // line feeds within them reading as spaces.
 enum class ZKParagraphBreaks : bool { LineFeeds, EmptyLines };
@@ -257,7 +260,7 @@ public:
 
     // These three answer false when there is no such range.
     bool getSelectionRange(int32_t& start, int32_t& end, ZKSelectionQuery query = {});
-    bool getFoundRange(bool wholeLine, bool includeReturn, int32_t& start, int32_t& end);
+    bool getFoundRange(ZKFoundReach reach, int32_t& start, int32_t& end);
     // Searches the text of a card (0 the current one) by the mode's rule; with `mark` the search goes on after the
     // text found last in this field, and a match becomes the found text.
     bool find(ZKExecutionContext& context, uint32_t cardId, ZKFindMode mode, ZKStringRef text, bool mark);

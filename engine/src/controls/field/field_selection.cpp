@@ -8,8 +8,11 @@
 
 namespace {
 
-// Widens a range to the paragraphs that it touches, with the break after the last when asked.
-void widenToLines(const ZKParagraphList& text, bool includeReturn, int32_t& start, int32_t& end)
+// Whether a range widened to lines takes the break after its last line.
+enum class LineBreak : bool { Left, Taken };
+
+// Widens a range to the paragraphs that it touches.
+void widenToLines(const ZKParagraphList& text, LineBreak lineBreak, int32_t& start, int32_t& end)
 {
     const ZKTextPosition first = text.findParagraphAt(start);
     const ZKTextPosition last = text.findParagraphAt(std::max(end - 1, start));
@@ -17,20 +20,20 @@ void widenToLines(const ZKParagraphList& text, bool includeReturn, int32_t& star
         return;
     start = text.startOf(*first.paragraph);
     end = text.startOf(*last.paragraph) + last.paragraph->length();
-    if (includeReturn && last.paragraph->next())
+    if (lineBreak == LineBreak::Taken && last.paragraph->next())
         end++;
 }
 
 } // namespace
 
-bool ZKField::getFoundRange(bool wholeLine, bool includeReturn, int32_t& start, int32_t& end)
+bool ZKField::getFoundRange(ZKFoundReach reach, int32_t& start, int32_t& end)
 {
     if (gZKInput.foundField != this || !isOpen())
         return false;
     start = m_foundStart;
     end = m_foundStart + m_foundLength;
-    if (wholeLine)
-        widenToLines(m_paragraphs, includeReturn, start, end);
+    if (reach == ZKFoundReach::WholeLines)
+        widenToLines(m_paragraphs, LineBreak::Left, start, end);
     return true;
 }
 
@@ -53,7 +56,7 @@ bool ZKField::hitTestMouse(ZKTextHit hit, int32_t& start, int32_t& end)
     start = offset + found.start;
     end = offset + found.end;
     if (hit.wholeLine || isList())
-        widenToLines(m_paragraphs, hit.withLineBreak, start, end);
+        widenToLines(m_paragraphs, hit.withLineBreak ? LineBreak::Taken : LineBreak::Left, start, end);
     return true;
 }
 
@@ -83,7 +86,7 @@ bool ZKField::getSelectionRange(int32_t& start, int32_t& end, ZKSelectionQuery q
         start = m_selection->start;
         end = m_selection->end;
         if (query.wholeLines)
-            widenToLines(text, true, start, end);
+            widenToLines(text, LineBreak::Taken, start, end);
     }
     if (query.inCharacters) {
         const ZKRef<ZKStringRef> plain = text.text();

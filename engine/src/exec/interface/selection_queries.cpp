@@ -52,7 +52,7 @@ ZKRef<ZKStringRef> hilitedLinesOf(ZKField& field)
 TextRange foundRange()
 {
     TextRange range{gZKInput.foundField};
-    if (!range.field || !range.field->getFoundRange(false, false, range.start, range.end))
+    if (!range.field || !range.field->getFoundRange(ZKFoundReach::Found, range.start, range.end))
         range.field = nullptr;
     return range;
 }
