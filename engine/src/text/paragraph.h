@@ -69,6 +69,10 @@ enum class ZKKeyDeletion : uint8_t {
     ToParagraphEnd = 9,
 };
 
+// Whether the caret moves left and right in the order of the screen, through runs of either direction, or only
+// back and forth through the text.
+enum class ZKCaretOrder : bool { Visual, Logical };
+
 // Where an operation has to go on.
 enum class ZKParagraphStep : int8_t { Previous = -1, Here = 0, Next = 1 };
 
@@ -249,7 +253,7 @@ public:
     // Keys
 
     // Answers None, or the move with which to go on in the neighbouring paragraph.
-    ZKCaretMove moveFocus(ZKCaretMove move, bool logicalOnly = false);
+    ZKCaretMove moveFocus(ZKCaretMove move, ZKCaretOrder order = ZKCaretOrder::Visual);
     // Here when text was removed; otherwise the caret is at the end that the answer points to.
     ZKParagraphStep deleteByKey(ZKKeyDeletion kind, ZKParagraphPtr& removed);
 

@@ -69,9 +69,9 @@ const ZKBlockRun* runAtFocus(const ZKParagraph& paragraph, const ZKLine& line, i
 
 } // namespace
 
-ZKCaretMove ZKParagraph::moveFocus(ZKCaretMove move, bool logicalOnly)
+ZKCaretMove ZKParagraph::moveFocus(ZKCaretMove move, ZKCaretOrder order)
 {
-    if (!logicalOnly && (move == Left || move == Right || move == LeftWord || move == RightWord))
+    if (order == ZKCaretOrder::Visual && (move == Left || move == Right || move == LeftWord || move == RightWord))
         return moveFocusVisually(move);
     if (move == Left || move == LeftWord || move == Right || move == RightWord) {
         // Without the screen's order, left goes back through the text when the text there runs left to right.

@@ -250,7 +250,8 @@ TEST_F(ParagraphLayout, KeyMovesGoByWordAndReportTheEnds)
     ZKParagraph& paragraph = make("one two   three");
     for (const Move& each : kMoves) {
         paragraph.setFocusIndex(each.from);
-        EXPECT_EQ(paragraph.moveFocus(each.move, true), each.handedOn) << each.from << " by " << int(each.move);
+        EXPECT_EQ(paragraph.moveFocus(each.move, ZKCaretOrder::Logical), each.handedOn)
+            << each.from << " by " << int(each.move);
         EXPECT_EQ(paragraph.focusIndex(), each.to) << each.from << " by " << int(each.move);
     }
 }

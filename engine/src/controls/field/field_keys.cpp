@@ -388,7 +388,8 @@ int32_t ZKField::moveThroughParagraphs(int32_t index, ZKCaretMove move)
     if (!paragraph)
         return index;
     paragraph->setFocusIndex(at.index);
-    const ZKCaretMove rest = paragraph->moveFocus(move, !isCursorMovementVisual());
+    const ZKCaretMove rest =
+        paragraph->moveFocus(move, isCursorMovementVisual() ? ZKCaretOrder::Visual : ZKCaretOrder::Logical);
     if (rest == None)
         return text().startOf(*paragraph) + paragraph->focusIndex();
     const bool backward =
@@ -398,7 +399,7 @@ int32_t ZKField::moveThroughParagraphs(int32_t index, ZKCaretMove move)
         return index;
     neighbour->setFocusIndex(backward ? neighbour->length() : 0);
     if (rest != BackwardChar && rest != ForwardChar)
-        neighbour->moveFocus(rest, true);
+        neighbour->moveFocus(rest, ZKCaretOrder::Logical);
     return text().startOf(*neighbour) + neighbour->focusIndex();
 }
 
