@@ -42,11 +42,11 @@ bool ZKBlock::isLink() const
     return m_style && m_style->textStyle && (*m_style->textStyle & kZKTextStyleLink) != 0;
 }
 
-bool ZKBlock::sameStyleAs(const ZKBlock& other, bool forExport) const
+bool ZKBlock::sameStyleAs(const ZKBlock& other, ZKBlockLikeness likeness) const
 {
     if (style().imageSource || other.style().imageSource)
         return false;
-    if (!forExport && !(m_marks == other.m_marks))
+    if (likeness == ZKBlockLikeness::WithStates && !(m_marks == other.m_marks))
         return false;
     return m_style == other.m_style || style() == other.style();
 }

@@ -7,6 +7,10 @@
 
 #include <memory>
 
+// Whether two blocks are alike only with the same states (flagged, visited, a pressed link), or, for export, by their
+// styles alone.
+enum class ZKBlockLikeness : bool { WithStates, ForExport };
+
 class ZKBlock {
 public:
     ZKBlock() = default;
@@ -52,7 +56,7 @@ public:
     void setLinkPressed(bool on) { m_marks.linkPressed = on; }
 
     // Whether the two could be one block, which is never so with an image source. Export disregards the states.
-    bool sameStyleAs(const ZKBlock& other, bool forExport = false) const;
+    bool sameStyleAs(const ZKBlock& other, ZKBlockLikeness likeness = ZKBlockLikeness::WithStates) const;
 
     // The image that is shown in place of the text; null while closed, and when the source names no image.
     const ZKTextImage* image() const { return m_image.get(); }

@@ -224,7 +224,7 @@ ZKCharacterStyle ZKEffectiveCharacterStyle(const ZKTextHost& host, const ZKChara
 bool ZKBlocksExportAlike(const ZKTextHost& host, const ZKBlock& first, const ZKBlock& other, bool effective)
 {
     if (!effective)
-        return first.sameStyleAs(other, true);
+        return first.sameStyleAs(other, ZKBlockLikeness::ForExport);
     return !first.style().imageSource && !other.style().imageSource &&
            ZKEffectiveCharacterStyle(host, first.style()) == ZKEffectiveCharacterStyle(host, other.style());
 }
