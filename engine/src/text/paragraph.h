@@ -69,6 +69,8 @@ enum class ZKKeyDeletion : uint8_t {
     ToParagraphEnd = 9,
 };
 
+// Which block holds an index at the boundary of two: the later one, or the one the caret leans to there.
+enum class ZKBoundaryBlock : bool { Later, CaretSide };
 // Whether the caret moves left and right in the order of the screen, through runs of either direction, or only
 // back and forth through the text.
 enum class ZKCaretOrder : bool { Visual, Logical };
@@ -162,8 +164,8 @@ public:
     // Blocks. There is always at least one. References to them last until the next change of the paragraph.
 
     std::span<const ZKBlock> blocks() const { return m_blocks; }
-    // At a boundary the later block, unless `useBias` is set and the caret leans back.
-    const ZKBlock& findBlockAt(int32_t index, bool useBias = false) const;
+    // At a boundary the later block, unless the caret is to decide and leans back.
+    const ZKBlock& findBlockAt(int32_t index, ZKBoundaryBlock atBoundary = ZKBoundaryBlock::Later) const;
     // The block that findBlockAt gives for the start of the range, and those after it that begin before its end.
     std::span<const ZKBlock> blocksOfRange(ZKTextRange range) const;
     // Splits blocks at the ends of the range and hands over each one inside, for a change of its style or its states.

@@ -25,9 +25,9 @@ size_t ZKParagraph::blockIndexAt(int32_t index, bool leanBack) const
     return last;
 }
 
-const ZKBlock& ZKParagraph::findBlockAt(int32_t index, bool useBias) const
+const ZKBlock& ZKParagraph::findBlockAt(int32_t index, ZKBoundaryBlock atBoundary) const
 {
-    return m_blocks[blockIndexAt(index, useBias && m_caretLeansBack)];
+    return m_blocks[blockIndexAt(index, atBoundary == ZKBoundaryBlock::CaretSide && m_caretLeansBack)];
 }
 
 std::span<const ZKBlock> ZKParagraph::blocksOfRange(ZKTextRange range) const

@@ -193,7 +193,7 @@ TEST(Paragraph, BlockLookupTakesTheLaterBlockAtABoundary)
     ZKParagraph paragraph(string("abcdef"));
     paragraph.setTextStyleOfCharRange({3, 6}, 1);
     EXPECT_EQ(paragraph.findBlockAt(3).getStart(), 3);
-    EXPECT_EQ(paragraph.findBlockAt(3, true).getStart(), 0) << "the caret leans back";
+    EXPECT_EQ(paragraph.findBlockAt(3, ZKBoundaryBlock::CaretSide).getStart(), 0) << "the caret leans back";
     EXPECT_EQ(paragraph.findBlockAt(6).getStart(), 3);
     EXPECT_EQ(paragraph.findBlockAt(kZKNoTextIndex).getStart(), 0);
 }

@@ -130,7 +130,7 @@ std::optional<ZKColor> ZKField::colorAtCaret(int32_t index)
     const ZKTextPosition at = text().findParagraphAt(index);
     if (!at.paragraph || isList())
         return std::nullopt;
-    return at.paragraph->findBlockAt(at.index, true).style().foreColor;
+    return at.paragraph->findBlockAt(at.index, ZKBoundaryBlock::CaretSide).style().foreColor;
 }
 
 // A list's caret is the outline of its current line, across the text.
