@@ -69,6 +69,13 @@ enum class ZKKeyDeletion : uint8_t {
     ToParagraphEnd = 9,
 };
 
+// Whether a paragraph's selection goes on across its start from the paragraph before, and across its end into the
+// next, as one over several paragraphs or a list's hilited line does.
+struct ZKSelectionEnds {
+    bool fromStart = false;
+    bool toEnd = false;
+};
+
 // Which block holds an index at the boundary of two: the later one, or the one the caret leans to there.
 enum class ZKBoundaryBlock : bool { Later, CaretSide };
 // Whether the caret moves left and right in the order of the screen, through runs of either direction, or only
@@ -248,7 +255,7 @@ public:
     // Selects the whole paragraph, as a line of a list, or nothing. Answers whether it was hilited before.
     bool setHilite(bool on);
     // The anchor goes to the start and the caret to the end.
-    void setSelection(ZKTextRange range, bool fromStart = false, bool toEnd = false);
+    void setSelection(ZKTextRange range, ZKSelectionEnds ends = {});
     void clearSelection();
     ZKParagraphStep setFocusAtPoint(int32_t x, int32_t y, const ZKFocusRequest& request);
 

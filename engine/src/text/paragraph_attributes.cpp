@@ -102,21 +102,21 @@ bool ZKParagraph::setHilite(bool on)
 {
     const bool was = m_isSelectedFromStart && m_isSelectedToEnd;
     if (on)
-        setSelection({0, length()}, true, true);
+        setSelection({0, length()}, {.fromStart = true, .toEnd = true});
     else
         clearSelection();
     return was;
 }
 
-void ZKParagraph::setSelection(ZKTextRange range, bool fromStart, bool toEnd)
+void ZKParagraph::setSelection(ZKTextRange range, ZKSelectionEnds ends)
 {
     const int32_t start = clampIndex(std::min(range.start, range.end));
     const int32_t end = clampIndex(std::max(range.start, range.end));
     m_selection = {start, end};
     m_anchor = start;
     m_focus = end;
-    m_isSelectedFromStart = fromStart;
-    m_isSelectedToEnd = toEnd;
+    m_isSelectedFromStart = ends.fromStart;
+    m_isSelectedToEnd = ends.toEnd;
     m_layout.reset();
     m_needsLayout = true;
 }

@@ -138,7 +138,9 @@ void ZKField::markSelection(ZKTextRange range, Marking marking)
         } else {
             const ZKTextRange local = {std::max(range.start - paragraphStart, 0),
                                        std::min(range.end - paragraphStart, length)};
-            paragraph->setSelection(local, range.start<paragraphStart, range.end> paragraphStart + length);
+            const bool fromBefore = range.start < paragraphStart;
+            const bool intoNext = range.end > paragraphStart + length;
+            paragraph->setSelection(local, {.fromStart = fromBefore, .toEnd = intoNext});
         }
         paragraphStart += length + 1;
     }
