@@ -344,7 +344,7 @@ ZKTextPosition ZKParagraphList::replaceRange(ZKTextRange range, ZKStringRef text
     return {&end, end.focusIndex()};
 }
 
-ZKTextPosition ZKParagraphList::replaceRange(ZKTextRange range, ZKParagraphList paragraphs, bool keepOwnAttrs)
+ZKTextPosition ZKParagraphList::replaceRange(ZKTextRange range, ZKParagraphList paragraphs)
 {
     if (empty())
         append(std::make_unique<ZKParagraph>());
@@ -356,7 +356,7 @@ ZKTextPosition ZKParagraphList::replaceRange(ZKTextRange range, ZKParagraphList 
     const bool single = paragraphs.size() == 1;
     ZKParagraph* lastInserted = paragraphs.last();
     insertAfter(&before, std::move(paragraphs));
-    before.joinNext(keepOwnAttrs);
+    before.joinNext();
     ZKParagraph& end = single ? before : *lastInserted;
     const int32_t endIndex = end.length();
     end.joinNext(true);

@@ -86,9 +86,9 @@ public:
     // The paragraph in which the range starts remains. Answers the place of the deletion.
     ZKTextPosition deleteRange(ZKTextRange range, ZKDeletionMode mode = ZKDeletionMode::LeaveNothing);
     // Both answer the end of the new text. The first and last of the paragraphs are joined with the text around the
-    // range; an empty paragraph before them takes the attributes of the first unless it is to keep its own.
+    // range; an empty paragraph before them takes the attributes of the first.
     ZKTextPosition replaceRange(ZKTextRange range, ZKStringRef text, ZKDeletionMode mode);
-    ZKTextPosition replaceRange(ZKTextRange range, ZKParagraphList paragraphs, bool keepOwnAttrs);
+    ZKTextPosition replaceRange(ZKTextRange range, ZKParagraphList paragraphs);
     // The characters (grapheme clusters) of a range, each break counting as one.
     int32_t countChars(ZKTextRange range) const;
     // The index that lies so many characters after another, or before it for a negative count.

@@ -86,7 +86,7 @@ void ZKField::replaceText(uint32_t part, ZKParagraphList paragraphs, ZKTextRange
             paragraphs.append(std::make_unique<ZKParagraph>());
         text.assign(std::move(paragraphs));
     } else {
-        text.replaceRange(range, std::move(paragraphs), false);
+        text.replaceRange(range, std::move(paragraphs));
     }
     if (shown) {
         if (whole)
