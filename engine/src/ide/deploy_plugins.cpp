@@ -6,6 +6,7 @@
 #include "graphics/text/text_library.h"
 #include "ide/deploy_errors.h"
 #include "ide/deploy_files.h"
+#include "image/codec_plug_ins.h"
 #include "platform/core/javascript.h"
 #include "platform/core/media_backend.h"
 #include "platform/core/toolkit.h"
@@ -28,9 +29,19 @@ namespace {
 constexpr const char* kNativeValuesFileName = "libvexel-values.so";
 
 constexpr const char* kPluginFileNames[] = {
-    kZKToolkitFileName,    kZKMediaBackendFileName, kZKURLTransportFileName,
-    kZKWebViewFileName,    kZKJavaScriptFileName,   kZKSystemPrintersFileName,
-    kZKPdfPrinterFileName, kNativeValuesFileName,   kZKGTextLibraryFileName,
+    kZKToolkitFileName,
+    kZKMediaBackendFileName,
+    kZKURLTransportFileName,
+    kZKWebViewFileName,
+    kZKJavaScriptFileName,
+    kZKSystemPrintersFileName,
+    kZKPdfPrinterFileName,
+    kNativeValuesFileName,
+    kZKGTextLibraryFileName,
+    kZKPNGLibraryFileName,
+    kZKJPEGLibraryFileName,
+    kZKGIFLibraryFileName,
+    kZKColorManagementLibraryFileName,
 };
 
 struct PluginCopy {

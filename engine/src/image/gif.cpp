@@ -1,8 +1,8 @@
 // GIF through giflib. Every image of a file becomes a frame of the whole screen, composited by the disposal rules.
+#include "image/codec_plug_ins.h"
 #include "image/formats.h"
+#include "image/gif_library.h"
 #include "image/image_stream.h"
-
-#include <gif_lib.h>
 
 #include <cstring>
 #include <optional>
@@ -19,6 +19,17 @@ constexpr double kLeastBytesPerPixel = 1.0 / 2731;
 constexpr uint64_t kLargestFrameList = uint64_t(1) << 30;
 constexpr int kGraphicsControlSize = 4;
 
+const ZKGIFLibrary* openLibrary()
+{
+    return ZKCodecLibraryOpen<ZKGIFLibrary, kZKGIFLibraryFileName, kZKGIFLibraryExportName>();
+}
+
+// Every way in opens the library before it calls one of these.
+const ZKGIFLibrary& lib()
+{
+    return *openLibrary();
+}
+
 int readInput(GifFileType* gif, GifByteType* bytes, int count)
 {
     auto* stream = static_cast<ZKIOHandle*>(gif->UserData);
@@ -30,7 +41,7 @@ struct GIFCloser {
     {
         // The close frees the record even when it fails.
         int error = 0;
-        DGifCloseFile(gif, &error);
+        lib().DGifCloseFile(gif, &error);
     }
 };
 using DecoderPtr = std::unique_ptr<GifFileType, GIFCloser>;
@@ -219,8 +230,10 @@ protected:
 private:
     bool open()
     {
+        if (!openLibrary())
+            return false;
         int error = 0;
-        m_gif.reset(DGifOpen(&m_stream, readInput, &error));
+        m_gif.reset(lib().DGifOpen(&m_stream, readInput, &error));
         return m_gif != nullptr;
     }
 
@@ -237,9 +250,10 @@ private:
     {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         do {
-            if (DGifGetRecordType(m_gif.get(), &type) == GIF_ERROR)
+            if (lib().DGifGetRecordType(m_gif.get(), &type) == GIF_ERROR)
                 return false;
-            if (type == IMAGE_DESC_RECORD_TYPE && (DGifGetImageDesc(m_gif.get()) == GIF_ERROR || !image(m_gif.get())))
+            if (type == IMAGE_DESC_RECORD_TYPE &&
+                (lib().DGifGetImageDesc(m_gif.get()) == GIF_ERROR || !image(m_gif.get())))
                 return false;
             if (type == EXTENSION_RECORD_TYPE && !readExtension())
                 return false;
@@ -252,15 +266,15 @@ private:
     {
         int code = 0;
         GifByteType* block = nullptr;
-        if (DGifGetExtension(m_gif.get(), &code, &block) == GIF_ERROR)
+        if (lib().DGifGetExtension(m_gif.get(), &code, &block) == GIF_ERROR)
             return false;
         if (code == GRAPHICS_EXT_FUNC_CODE && block && !m_control) {
             GraphicsControlBlock control;
-            if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+            if (lib().DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
                 m_control = control;
         }
         while (block)
-            if (DGifGetExtensionNext(m_gif.get(), &block) == GIF_ERROR)
+            if (lib().DGifGetExtensionNext(m_gif.get(), &block) == GIF_ERROR)
                 return false;
         return true;
     }
@@ -269,10 +283,10 @@ private:
     {
         int codeSize = 0;
         GifByteType* block = nullptr;
-        if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
+        if (lib().DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
             return false;
         while (block)
-            if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
+            if (lib().DGifGetCodeNext(gif, &block) == GIF_ERROR)
                 return false;
         return true;
     }
@@ -308,7 +322,7 @@ private:
             return skipImage(gif);
         raster.resize(size_t(rect.width) * rect.height);
         for (uint32_t y : lineOrder(rect.height, gif->Image.Interlace))
-            if (DGifGetLine(gif, &raster[size_t(y) * rect.width], int(rect.width)) == GIF_ERROR)
+            if (lib().DGifGetLine(gif, &raster[size_t(y) * rect.width], int(rect.width)) == GIF_ERROR)
                 return false;
         return true;
     }
@@ -331,24 +345,24 @@ int writeOutput(GifFileType* gif, const GifByteType* bytes, int length)
 }
 
 struct MapFreer {
-    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+    void operator()(ColorMapObject* map) const { lib().GifFreeMapObject(map); }
 };
 
 bool writeBody(GifFileType* gif, const ZKImageIndexedBitmap& indexed, ColorMapObject* map, int bits)
 {
-    if (EGifPutScreenDesc(gif, int(indexed.width), int(indexed.height), bits, 0, map) == GIF_ERROR)
+    if (lib().EGifPutScreenDesc(gif, int(indexed.width), int(indexed.height), bits, 0, map) == GIF_ERROR)
         return false;
     if (indexed.hasTransparency()) {
         GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, int(indexed.transparentIndex)};
         GifByteType extension[kGraphicsControlSize];
-        EGifGCBToExtension(&control, extension);
-        if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, kGraphicsControlSize, extension) == GIF_ERROR)
+        lib().EGifGCBToExtension(&control, extension);
+        if (lib().EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, kGraphicsControlSize, extension) == GIF_ERROR)
             return false;
     }
-    if (EGifPutImageDesc(gif, 0, 0, int(indexed.width), int(indexed.height), false, nullptr) == GIF_ERROR)
+    if (lib().EGifPutImageDesc(gif, 0, 0, int(indexed.width), int(indexed.height), false, nullptr) == GIF_ERROR)
         return false;
     for (uint32_t y = 0; y < indexed.height; y++)
-        if (EGifPutLine(gif, indexed.row(y), int(indexed.width)) == GIF_ERROR)
+        if (lib().EGifPutLine(gif, indexed.row(y), int(indexed.width)) == GIF_ERROR)
             return false;
     return true;
 }
@@ -368,16 +382,16 @@ bool ZKGIFWriteBitmap(const ZKImageBitmap& bitmap, ZKIOHandle& stream, ZKDitheri
 
 bool ZKGIFWriteIndexed(const ZKImageIndexedBitmap& indexed, ZKIOHandle& stream, uint32_t& count)
 {
-    if (indexed.width > INT32_MAX || indexed.height > INT32_MAX)
+    if (indexed.width > INT32_MAX || indexed.height > INT32_MAX || !openLibrary())
         return false;
-    int bits = GifBitSize(int(std::max<uint32_t>(indexed.colorCount, 1)));
-    std::unique_ptr<ColorMapObject, MapFreer> map(GifMakeMapObject(1 << bits, nullptr));
+    int bits = lib().GifBitSize(int(std::max<uint32_t>(indexed.colorCount, 1)));
+    std::unique_ptr<ColorMapObject, MapFreer> map(lib().GifMakeMapObject(1 << bits, nullptr));
     WriteContext context{stream};
     int error = 0;
-    GifFileType* gif = EGifOpen(&context, writeOutput, &error);
+    GifFileType* gif = lib().EGifOpen(&context, writeOutput, &error);
     if (!gif || !map) {
         if (gif)
-            EGifCloseFile(gif, &error);
+            lib().EGifCloseFile(gif, &error);
         return false;
     }
     for (int i = 0; i < map->ColorCount; i++) {
@@ -390,11 +404,11 @@ bool ZKGIFWriteIndexed(const ZKImageIndexedBitmap& indexed, ZKIOHandle& stream, 
     if (indexed.hasTransparency()) {
         map->Colors[indexed.transparentIndex] = {255, 255, 255};
         // Transparency needs the 89a form.
-        EGifSetGifVersion(gif, true);
+        lib().EGifSetGifVersion(gif, true);
     }
     bool written = writeBody(gif, indexed, map.get(), bits);
     // The close frees the encoder record whether or not it succeeds.
-    bool closed = EGifCloseFile(gif, &error) != GIF_ERROR;
+    bool closed = lib().EGifCloseFile(gif, &error) != GIF_ERROR;
     if (!written || !closed)
         return false;
     count = context.count;

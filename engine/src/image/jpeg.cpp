@@ -1,13 +1,13 @@
 // JPEG through libjpeg. Library errors long-jump back into the function that set the jump point, so those functions
 // hold nothing with a destructor: what needs releasing is made by their callers.
+#include "image/codec_plug_ins.h"
 #include "image/color_transform.h"
 #include "image/formats.h"
 #include "image/image_stream.h"
+#include "image/jpeg_library.h"
 
 #include <csetjmp>
-#include <cstdio>
 #include <jerror.h>
-#include <jpeglib.h>
 
 #include <cmath>
 #include <cstring>
@@ -23,6 +23,17 @@ constexpr uint8_t kDotsPerInch = 1;
 // Arithmetic coding and progressive runs of empty blocks make a byte stand for many pixels.
 constexpr double kLeastBytesPerPixel = 1.0 / 16384;
 constexpr long kLargestLibraryMemory = 1L << 30;
+
+const ZKJPEGLibrary* openLibrary()
+{
+    return ZKCodecLibraryOpen<ZKJPEGLibrary, kZKJPEGLibraryFileName, kZKJPEGLibraryExportName>();
+}
+
+// Every way in opens the library before it calls one of these.
+const ZKJPEGLibrary& lib()
+{
+    return *openLibrary();
+}
 
 struct ErrorManager {
     jpeg_error_mgr standard;
@@ -46,7 +57,7 @@ void ignoreMessage(j_common_ptr) {}
 
 void installErrors(ErrorManager& errors)
 {
-    jpeg_std_error(&errors.standard);
+    lib().jpeg_std_error(&errors.standard);
     errors.standard.error_exit = exitWithError;
     errors.standard.output_message = ignoreMessage;
 }
@@ -251,7 +262,7 @@ public:
     ~JPEGLoader() override
     {
         if (m_created)
-            jpeg_destroy_decompress(&m_info);
+            lib().jpeg_destroy_decompress(&m_info);
     }
 
     ZKImageFormat getFormat() const override { return ZKImageFormat::JPEG; }
@@ -259,8 +270,10 @@ public:
 protected:
     bool loadHeader(ZKImageHeader& header) override
     {
+        if (!openLibrary())
+            return false;
         m_source = std::make_unique<Source>();
-        m_source->manager = {nullptr, 0, initSource, fillSource, skipSource, jpeg_resync_to_restart, termSource};
+        m_source->manager = {nullptr, 0, initSource, fillSource, skipSource, lib().jpeg_resync_to_restart, termSource};
         m_source->stream = &m_stream;
         if (!readHeader())
             return false;
@@ -299,16 +312,16 @@ private:
         m_info.err = &m_errors.standard;
         if (setjmp(m_errors.jump))
             return false;
-        jpeg_create_decompress(&m_info);
+        lib().jpeg_CreateDecompress(&m_info, JPEG_LIB_VERSION, sizeof m_info);
         m_created = true;
         // Progressive files hold every coefficient of the picture; past this the library fails rather than grow.
         m_info.mem->max_memory_to_use = kLargestLibraryMemory;
         m_info.src = &m_source->manager;
-        jpeg_save_markers(&m_info, JPEG_APP0 + 14, kLongestAdobeMarker);
-        jpeg_save_markers(&m_info, JPEG_APP0 + 1, kLongestMarker);
-        jpeg_save_markers(&m_info, JPEG_APP0 + 2, kLongestMarker);
-        jpeg_read_header(&m_info, TRUE);
-        jpeg_calc_output_dimensions(&m_info);
+        lib().jpeg_save_markers(&m_info, JPEG_APP0 + 14, kLongestAdobeMarker);
+        lib().jpeg_save_markers(&m_info, JPEG_APP0 + 1, kLongestMarker);
+        lib().jpeg_save_markers(&m_info, JPEG_APP0 + 2, kLongestMarker);
+        lib().jpeg_read_header(&m_info, TRUE);
+        lib().jpeg_calc_output_dimensions(&m_info);
         chooseOutput();
         return true;
     }
@@ -340,11 +353,11 @@ private:
     {
         if (setjmp(m_errors.jump))
             return false;
-        jpeg_start_decompress(&m_info);
+        lib().jpeg_start_decompress(&m_info);
         JSAMPROW rows[1] = {row};
         while (m_info.output_scanline < m_info.output_height) {
             uint32_t* target = bitmap.row(m_info.output_scanline);
-            jpeg_read_scanlines(&m_info, rows, 1);
+            lib().jpeg_read_scanlines(&m_info, rows, 1);
             for (uint32_t x = 0; x < m_info.output_width; x++) {
                 if (cmyk()) {
                     uint32_t word = ZKImageLittle32(row + size_t(x) * 4);
@@ -354,7 +367,7 @@ private:
                 }
             }
         }
-        jpeg_finish_decompress(&m_info);
+        lib().jpeg_finish_decompress(&m_info);
         return true;
     }
 
@@ -389,14 +402,14 @@ bool compress(jpeg_compress_struct& info, ErrorManager& errors, const ZKImageBit
     info.err = &errors.standard;
     if (setjmp(errors.jump))
         return false;
-    jpeg_create_compress(&info);
+    lib().jpeg_CreateCompress(&info, JPEG_LIB_VERSION, sizeof info);
     info.dest = &destination.manager;
     info.image_width = bitmap.width;
     info.image_height = bitmap.height;
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, int(std::min<uint32_t>(quality, 100)), TRUE);
+    lib().jpeg_set_defaults(&info);
+    lib().jpeg_set_quality(&info, int(std::min<uint32_t>(quality, 100)), TRUE);
     if (options && options->hasDensity()) {
         auto density = uint16_t(int64_t(options->density));
         if (density != 0) {
@@ -405,7 +418,7 @@ bool compress(jpeg_compress_struct& info, ErrorManager& errors, const ZKImageBit
             info.Y_density = density;
         }
     }
-    jpeg_start_compress(&info, TRUE);
+    lib().jpeg_start_compress(&info, TRUE);
     JSAMPROW rows[1] = {row};
     while (info.next_scanline < info.image_height) {
         const uint32_t* pixels = bitmap.row(info.next_scanline);
@@ -414,9 +427,9 @@ bool compress(jpeg_compress_struct& info, ErrorManager& errors, const ZKImageBit
             row[x * 3 + 1] = JSAMPLE(pixels[x] >> kZKPixelGreenShift);
             row[x * 3 + 2] = JSAMPLE(pixels[x]);
         }
-        jpeg_write_scanlines(&info, rows, 1);
+        lib().jpeg_write_scanlines(&info, rows, 1);
     }
-    jpeg_finish_compress(&info);
+    lib().jpeg_finish_compress(&info);
     return true;
 }
 
@@ -430,6 +443,8 @@ ZKImageLoaderPtr ZKJPEGImageLoaderCreate(ZKIOHandle& stream)
 bool ZKJPEGWriteBitmap(const ZKImageBitmap& bitmap, const ZKImageExportOptions* options, uint32_t quality,
                        ZKIOHandle& stream, uint32_t& count)
 {
+    if (!openLibrary())
+        return false;
     auto destination = std::make_unique<Destination>();
     destination->manager = {nullptr, 0, initDestination, emptyDestination, termDestination};
     destination->stream = &stream;
@@ -438,7 +453,7 @@ bool ZKJPEGWriteBitmap(const ZKImageBitmap& bitmap, const ZKImageExportOptions* 
     jpeg_compress_struct info = {};
     ErrorManager errors = {};
     bool compressed = compress(info, errors, bitmap, options, quality, *destination, row.data());
-    jpeg_destroy_compress(&info);
+    lib().jpeg_destroy_compress(&info);
     if (!compressed)
         return false;
     count = destination->count;

@@ -1,10 +1,12 @@
 // PNG through libpng. Library errors long-jump back into the function that set the jump point, so those functions
 // hold nothing with a destructor: what needs releasing is made by their callers.
+#include "image/codec_plug_ins.h"
 #include "image/color_transform.h"
 #include "image/formats.h"
 #include "image/image_stream.h"
+#include "image/png_library.h"
 
-#include <png.h>
+#include <csetjmp>
 
 #include <cmath>
 #include <vector>
@@ -18,11 +20,28 @@ constexpr uint8_t kOpaqueFiller = 0xFF;
 // Deflate expands one byte into at most 1032.
 constexpr double kDeflateExpansion = 1032;
 
+const ZKPNGLibrary* openLibrary()
+{
+    return ZKCodecLibraryOpen<ZKPNGLibrary, kZKPNGLibraryFileName, kZKPNGLibraryExportName>();
+}
+
+// Every way in opens the library before it calls one of these.
+const ZKPNGLibrary& lib()
+{
+    return *openLibrary();
+}
+
+// What png_jmpbuf says, through the table.
+jmp_buf& jumpBuffer(png_structp png)
+{
+    return *lib().png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf));
+}
+
 void readData(png_structp png, png_bytep bytes, size_t count)
 {
-    auto* stream = static_cast<ZKIOHandle*>(png_get_io_ptr(png));
+    auto* stream = static_cast<ZKIOHandle*>(lib().png_get_io_ptr(png));
     if (!ZKImageReadExact(*stream, bytes, count))
-        png_error(png, "pnglib read error");
+        lib().png_error(png, "pnglib read error");
 }
 
 struct WriteContext {
@@ -32,9 +51,9 @@ struct WriteContext {
 
 void writeData(png_structp png, png_bytep bytes, size_t count)
 {
-    auto* context = static_cast<WriteContext*>(png_get_io_ptr(png));
+    auto* context = static_cast<WriteContext*>(lib().png_get_io_ptr(png));
     if (!ZKImageWrite(context->stream, bytes, count, context->count))
-        png_error(png, "pnglib write error");
+        lib().png_error(png, "pnglib write error");
 }
 
 void flushData(png_structp) {}
@@ -42,7 +61,8 @@ void flushData(png_structp) {}
 // The library's own handlers print to standard error; a failure here is reported by the result alone.
 [[noreturn]] void failQuietly(png_structp png, png_const_charp)
 {
-    png_longjmp(png, 1);
+    lib().png_longjmp(png, 1);
+    std::abort();
 }
 
 void ignoreWarning(png_structp, png_const_charp) {}
@@ -54,8 +74,8 @@ public:
 
     ~PNGLoader() override
     {
-        if (m_png)
-            png_destroy_read_struct(&m_png, &m_info, &m_endInfo);
+        if (m_png) // Only made when the library is open.
+            lib().png_destroy_read_struct(&m_png, &m_info, &m_endInfo);
     }
 
     ZKImageFormat getFormat() const override { return ZKImageFormat::PNG; }
@@ -63,14 +83,16 @@ public:
 protected:
     bool loadHeader(ZKImageHeader& header) override
     {
-        m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
+        if (!openLibrary())
+            return false;
+        m_png = lib().png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
         if (!m_png)
             return false;
-        m_info = png_create_info_struct(m_png);
-        m_endInfo = png_create_info_struct(m_png);
+        m_info = lib().png_create_info_struct(m_png);
+        m_endInfo = lib().png_create_info_struct(m_png);
         if (!m_info || !m_endInfo || !readInfo(header))
             return false;
-        double bitsPerPixel = double(png_get_channels(m_png, m_info)) * m_bitDepth;
+        double bitsPerPixel = double(lib().png_get_channels(m_png, m_info)) * m_bitDepth;
         return ZKImageClaimIsPlausible(header.width, header.height, ZKImageRemainingBytes(m_stream),
                                        bitsPerPixel / 8 / kDeflateExpansion);
     }
@@ -97,20 +119,20 @@ protected:
 private:
     bool readInfo(ZKImageHeader& header)
     {
-        if (setjmp(png_jmpbuf(m_png)))
+        if (setjmp(jumpBuffer(m_png)))
             return false;
-        png_set_read_fn(m_png, &m_stream, readData);
-        png_read_info(m_png, m_info);
+        lib().png_set_read_fn(m_png, &m_stream, readData);
+        lib().png_read_info(m_png, m_info);
         png_uint_32 width = 0;
         png_uint_32 height = 0;
-        png_get_IHDR(m_png, m_info, &width, &height, &m_bitDepth, &m_colorType, nullptr, nullptr, nullptr);
+        lib().png_get_IHDR(m_png, m_info, &width, &height, &m_bitDepth, &m_colorType, nullptr, nullptr, nullptr);
         header.width = width;
         header.height = height;
         header.frameCount = 1;
         png_uint_32 xDensity = 0;
         png_uint_32 yDensity = 0;
         int unit = PNG_RESOLUTION_UNKNOWN;
-        if (png_get_pHYs(m_png, m_info, &xDensity, &yDensity, &unit) && unit != PNG_RESOLUTION_UNKNOWN)
+        if (lib().png_get_pHYs(m_png, m_info, &xDensity, &yDensity, &unit) && unit != PNG_RESOLUTION_UNKNOWN)
             header.density = {true, std::floor(xDensity * kMetresPerInch + 0.5)};
         return true;
     }
@@ -122,21 +144,21 @@ private:
         int compression = 0;
         png_bytep profile = nullptr;
         png_uint_32 length = 0;
-        if (png_get_iCCP(m_png, m_info, &name, &compression, &profile, &length)) {
+        if (lib().png_get_iCCP(m_png, m_info, &name, &compression, &profile, &length)) {
             info = {.kind = ZKColorSpaceKind::ICCProfile, .profile = profile, .profileLength = length};
             if (ZKColorTransformPtr transform = ZKColorTransformCreate(info))
                 return transform;
         }
         int intent = 0;
-        if (png_get_sRGB(m_png, m_info, &intent)) {
+        if (lib().png_get_sRGB(m_png, m_info, &intent)) {
             info = {.kind = ZKColorSpaceKind::SRGB, .intent = intent};
             if (ZKColorTransformPtr transform = ZKColorTransformCreate(info))
                 return transform;
         }
         double gamma = 0;
-        if (png_get_gAMA(m_png, m_info, &gamma) &&
-            png_get_cHRM(m_png, m_info, &info.whiteX, &info.whiteY, &info.redX, &info.redY, &info.greenX, &info.greenY,
-                         &info.blueX, &info.blueY)) {
+        if (lib().png_get_gAMA(m_png, m_info, &gamma) &&
+            lib().png_get_cHRM(m_png, m_info, &info.whiteX, &info.whiteY, &info.redX, &info.redY, &info.greenX,
+                               &info.greenY, &info.blueX, &info.blueY)) {
             info.kind = ZKColorSpaceKind::Calibrated;
             info.gamma = gamma;
             return ZKColorTransformCreate(info);
@@ -147,43 +169,43 @@ private:
     void setTransformations(bool& hasTransparency)
     {
         if (m_colorType == PNG_COLOR_TYPE_PALETTE)
-            png_set_palette_to_rgb(m_png);
+            lib().png_set_palette_to_rgb(m_png);
         if (m_colorType == PNG_COLOR_TYPE_GRAY || m_colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
             if (m_bitDepth < 8)
-                png_set_expand_gray_1_2_4_to_8(m_png);
-            png_set_gray_to_rgb(m_png);
+                lib().png_set_expand_gray_1_2_4_to_8(m_png);
+            lib().png_set_gray_to_rgb(m_png);
         }
-        bool hasTRNS = png_get_valid(m_png, m_info, PNG_INFO_tRNS);
+        bool hasTRNS = lib().png_get_valid(m_png, m_info, PNG_INFO_tRNS);
         if (hasTRNS) {
-            png_set_tRNS_to_alpha(m_png);
+            lib().png_set_tRNS_to_alpha(m_png);
             hasTransparency = true;
         }
         if (m_colorType & PNG_COLOR_MASK_ALPHA)
             hasTransparency = true;
         else if (!hasTRNS)
-            png_set_filler(m_png, kOpaqueFiller, PNG_FILLER_AFTER);
+            lib().png_set_filler(m_png, kOpaqueFiller, PNG_FILLER_AFTER);
         if (m_bitDepth == 16)
-            png_set_strip_16(m_png);
-        png_set_bgr(m_png);
+            lib().png_set_strip_16(m_png);
+        lib().png_set_bgr(m_png);
     }
 
     bool readImage(png_bytep* rows, bool transformed, bool& hasTransparency)
     {
-        if (setjmp(png_jmpbuf(m_png)))
+        if (setjmp(jumpBuffer(m_png)))
             return false;
-        int passes = png_set_interlace_handling(m_png);
+        int passes = lib().png_set_interlace_handling(m_png);
         setTransformations(hasTransparency);
         if (!transformed) {
             double fileGamma = kDefaultFileGamma;
-            png_get_gAMA(m_png, m_info, &fileGamma);
-            png_set_gamma(m_png, m_settings.screenGamma, fileGamma);
+            lib().png_get_gAMA(m_png, m_info, &fileGamma);
+            lib().png_set_gamma(m_png, m_settings.screenGamma, fileGamma);
         }
-        png_read_update_info(m_png, m_info);
-        png_uint_32 height = png_get_image_height(m_png, m_info);
+        lib().png_read_update_info(m_png, m_info);
+        png_uint_32 height = lib().png_get_image_height(m_png, m_info);
         for (int pass = 0; pass < passes; pass++)
             for (png_uint_32 y = 0; y < height; y++)
-                png_read_row(m_png, rows[y], nullptr);
-        png_read_end(m_png, m_endInfo);
+                lib().png_read_row(m_png, rows[y], nullptr);
+        lib().png_read_end(m_png, m_endInfo);
         return true;
     }
 
@@ -202,43 +224,45 @@ struct WriteStructs {
     ~WriteStructs()
     {
         if (png)
-            png_destroy_write_struct(&png, &info);
+            lib().png_destroy_write_struct(&png, &info);
     }
 
     bool create()
     {
-        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
-        info = png ? png_create_info_struct(png) : nullptr;
+        if (!openLibrary())
+            return false;
+        png = lib().png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
+        info = png ? lib().png_create_info_struct(png) : nullptr;
         return info != nullptr;
     }
 };
 
 void writeCommonChunks(png_structp png, png_infop info, const ZKImageExportOptions* options, double screenGamma)
 {
-    png_set_gAMA(png, info, 1 / screenGamma);
+    lib().png_set_gAMA(png, info, 1 / screenGamma);
     if (options && options->hasDensity() && options->density > 0) {
         auto perMetre = png_uint_32(options->density / kMetresPerInch);
-        png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
+        lib().png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
     }
 }
 
 bool writeTruecolor(png_structp png, png_infop info, const ZKImageBitmap& bitmap, const ZKImageExportOptions* options,
                     double screenGamma, WriteContext& context)
 {
-    if (setjmp(png_jmpbuf(png)))
+    if (setjmp(jumpBuffer(png)))
         return false;
-    png_set_write_fn(png, &context, writeData, flushData);
+    lib().png_set_write_fn(png, &context, writeData, flushData);
     int colorType = bitmap.hasTransparency ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-    png_set_IHDR(png, info, bitmap.width, bitmap.height, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    lib().png_set_IHDR(png, info, bitmap.width, bitmap.height, 8, colorType, PNG_INTERLACE_NONE,
+                       PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     writeCommonChunks(png, info, options, screenGamma);
-    png_write_info(png, info);
+    lib().png_write_info(png, info);
     if (!bitmap.hasTransparency)
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-    png_set_bgr(png);
+        lib().png_set_filler(png, 0, PNG_FILLER_AFTER);
+    lib().png_set_bgr(png);
     for (uint32_t y = 0; y < bitmap.height; y++)
-        png_write_row(png, reinterpret_cast<png_const_bytep>(bitmap.row(y)));
-    png_write_end(png, info);
+        lib().png_write_row(png, reinterpret_cast<png_const_bytep>(bitmap.row(y)));
+    lib().png_write_end(png, info);
     return true;
 }
 
@@ -247,24 +271,24 @@ bool writeIndexed(png_structp png, png_infop info, const ZKImageIndexedBitmap& i
 {
     png_color palette[kZKMaximumPaletteSize];
     png_byte alphas[kZKMaximumPaletteSize];
-    if (setjmp(png_jmpbuf(png)))
+    if (setjmp(jumpBuffer(png)))
         return false;
-    png_set_write_fn(png, &context, writeData, flushData);
-    png_set_IHDR(png, info, indexed.width, indexed.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    lib().png_set_write_fn(png, &context, writeData, flushData);
+    lib().png_set_IHDR(png, info, indexed.width, indexed.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                       PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     writeCommonChunks(png, info, options, screenGamma);
     for (uint32_t i = 0; i < indexed.colorCount; i++) {
         palette[i] = {png_byte(indexed.colors[i].red >> 8), png_byte(indexed.colors[i].green >> 8),
                       png_byte(indexed.colors[i].blue >> 8)};
         alphas[i] = i == indexed.transparentIndex ? 0 : kOpaqueFiller;
     }
-    png_set_PLTE(png, info, palette, int(indexed.colorCount));
+    lib().png_set_PLTE(png, info, palette, int(indexed.colorCount));
     if (indexed.hasTransparency())
-        png_set_tRNS(png, info, alphas, int(indexed.colorCount), nullptr);
-    png_write_info(png, info);
+        lib().png_set_tRNS(png, info, alphas, int(indexed.colorCount), nullptr);
+    lib().png_write_info(png, info);
     for (uint32_t y = 0; y < indexed.height; y++)
-        png_write_row(png, indexed.row(y));
-    png_write_end(png, info);
+        lib().png_write_row(png, indexed.row(y));
+    lib().png_write_end(png, info);
     return true;
 }
 
