@@ -13,23 +13,35 @@ namespace {
 
 constexpr ZKUniChar kQuote = '"';
 
-// The first index from `start` on whose unit matches; the length when there is none.
-template <typename Matches>
-uint32_t findUnit(ZKTextView text, uint32_t start, Matches matches)
+// The first index from `start` on whose unit is white space, or is not; the length when there is none. Native
+// text, the usual kind, is read a byte at a time, and its ASCII bytes need no table.
+template <bool IsWhitespace>
+uint32_t findUnit(ZKTextView text, uint32_t start)
 {
-    while (start < text.length() && !matches(text[start]))
+    if (text.isNative()) {
+        const ZKNativeChar* chars = text.nativeChars();
+        const auto matches = [](ZKNativeChar code) {
+            if (code < kZKAsciiLimit)
+                return (code == ' ' || (code >= '\t' && code <= '\r')) == IsWhitespace;
+            return ZKUnicodeIsWhitespace(ZKNativeCharToUnicode(code)) == IsWhitespace;
+        };
+        while (start < text.length() && !matches(chars[start]))
+            ++start;
+        return start;
+    }
+    while (start < text.length() && ZKUnicodeIsWhitespace(text.units()[start]) != IsWhitespace)
         ++start;
     return start;
 }
 
 uint32_t findWhitespace(ZKTextView text, uint32_t start)
 {
-    return findUnit(text, start, [](ZKUniChar unit) { return ZKUnicodeIsWhitespace(unit); });
+    return findUnit<true>(text, start);
 }
 
 uint32_t skipWhitespace(ZKTextView text, uint32_t start)
 {
-    return findUnit(text, start, [](ZKUniChar unit) { return !ZKUnicodeIsWhitespace(unit); });
+    return findUnit<false>(text, start);
 }
 
 uint32_t endOfWord(ZKTextView text, uint32_t start, ZKTextView lineDelimiter, ZKStringOptions options)

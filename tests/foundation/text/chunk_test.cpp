@@ -104,6 +104,8 @@ TEST(ChunkIterator, WalksAndCounts)
          u" say \"hello world\"now \"open\nx\" ",
          {u"say", u"\"hello world\"", u"now", u"\"open\n", u"x\""}},
         {Type::Word, u"a\u3000b,c", {u"a", u"b"}, {0, 3}},
+        // Native text: white space within ASCII and beyond it.
+        {Type::Word, u"a\u00A0b\tc\r\vd\u00E9 ", {u"a", u"b", u"c", u"d\u00E9"}},
         {Type::TrueWord, u"Hello, world!", {u"Hello", u"world"}},
         {Type::TrueWord, u"Hello, world!", {u"lo", u"wo"}, {3, 6}},
         {Type::Sentence, u"Hi. Bye.", {u"Hi. ", u"Bye."}},
