@@ -14,8 +14,11 @@ bool holdsSameUnits(std::u16string_view units, ZKTextView text)
 {
     if (units.size() != text.length())
         return false;
+    // The storage is asked once rather than for each unit.
+    if (!text.isNative())
+        return units == std::u16string_view(text.units(), text.length());
     for (uint32_t i = 0; i < text.length(); ++i) {
-        if (units[i] != text[i])
+        if (units[i] != ZKNativeCharToUnicode(text.nativeChars()[i]))
             return false;
     }
     return true;

@@ -147,6 +147,18 @@ std::optional<ZKRange> rangeAt(ZKTextView text, const void* match, uint32_t leng
     return ZKRange{static_cast<uint32_t>(static_cast<const ZKNativeChar*>(match) - text.nativeChars()), length};
 }
 
+// Lines and items are mostly short, so the block where the search starts is tried before the C library's search.
+std::optional<ZKRange> findByte(ZKTextView text, ZKNativeChar code, uint32_t start)
+{
+    const ZKNativeChar* chars = text.nativeChars();
+    if (start + sizeof(ByteBlock) <= text.length()) {
+        if (const uint32_t found = maskBits(ZKLoadUnaligned<ByteBlock>(chars + start) == code))
+            return ZKRange{start + static_cast<uint32_t>(std::countr_zero(found)), 1};
+        start += sizeof(ByteBlock);
+    }
+    return rangeAt(text, std::memchr(chars + start, code, text.length() - start), 1);
+}
+
 // No option makes another character equal to such a one, or joins it to its neighbour. Three of the excepted signs
 // compose with U+0338, and the others are the normal forms of Greek punctuation.
 bool isInert(ZKUniChar unit)
@@ -204,7 +216,7 @@ std::optional<ZKRange> ZKTextSearcher::find(uint32_t start) const
     uint32_t count = m_text.length() - start;
     switch (m_method) {
     case Method::Byte:
-        return rangeAt(m_text, std::memchr(m_text.nativeChars() + start, static_cast<int>(m_first), count), 1);
+        return findByte(m_text, static_cast<ZKNativeChar>(m_first), start);
     case Method::Unit:
         return findUnit(m_text, static_cast<uint16_t>(m_first), start);
     case Method::NativeExact:
