@@ -73,13 +73,19 @@ void ZKMathEvalDiv(ZKExecutionContext& context, double left, double right, doubl
     result = std::trunc(quotient);
 }
 
+double ZKMathWholeRemainder(double left, double right)
+{
+    if (left == 0 || isZero(right) || !isExactInteger(left) || !isExactInteger(right))
+        return std::numeric_limits<double>::quiet_NaN();
+    return static_cast<double>(static_cast<int64_t>(left) % static_cast<int64_t>(right));
+}
+
 void ZKMathEvalMod(ZKExecutionContext& context, double left, double right, double& result)
 {
     if (isZero(right))
         return context.raiseError(ZKExecError::ModDivideByZero);
-    // Whole numbers that a 64-bit integer holds exactly have the same remainder there, and far sooner.
-    if (isExactInteger(left) && isExactInteger(right) && left != 0) {
-        result = static_cast<double>(static_cast<int64_t>(left) % static_cast<int64_t>(right));
+    if (const double remainder = ZKMathWholeRemainder(left, right); !std::isnan(remainder)) {
+        result = remainder;
         return;
     }
     result = std::fmod(left, right);

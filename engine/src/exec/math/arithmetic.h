@@ -18,6 +18,9 @@ void ZKMathEvalMultiply(ZKExecutionContext& context, double left, double right, 
 void ZKMathEvalOver(ZKExecutionContext& context, double left, double right, double& result);
 void ZKMathEvalDiv(ZKExecutionContext& context, double left, double right, double& result);
 void ZKMathEvalMod(ZKExecutionContext& context, double left, double right, double& result);
+// The remainder of two whole numbers that a 64-bit integer holds exactly, which it gives far sooner than fmod does;
+// NaN for any other operands, among them a left of 0, whose sign fmod keeps.
+double ZKMathWholeRemainder(double left, double right);
 void ZKMathEvalWrap(ZKExecutionContext& context, double left, double right, double& result);
 void ZKMathEvalPower(ZKExecutionContext& context, double left, double right, double& result);
 
