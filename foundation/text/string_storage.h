@@ -6,6 +6,7 @@
 
 #include "foundation/memory.h"
 #include "foundation/ref.h"
+#include "foundation/short_copy.h"
 #include "foundation/string.h"
 
 inline constexpr uint32_t kZKStringMaxLength = 0x7FFFFFFE;
@@ -40,37 +41,6 @@ void ZKTextConvert(ZKTextView text, void* buffer, ZKTextStorage bufferStorage);
 
 // A new immutable string whose characters the caller fills in; null when out of memory.
 ZKStringRef ZKStringAllocate(size_t length, ZKTextStorage storage);
-
-// Copies that fit two words of a size are two overlapping moves of that size, which cost less than a call.
-template <typename Word>
-void ZKCopyOverlappingWords(ZKNativeChar* destination, const ZKNativeChar* source, size_t count)
-{
-    Word first;
-    Word last;
-    std::memcpy(&first, source, sizeof(Word));
-    std::memcpy(&last, source + count - sizeof(Word), sizeof(Word));
-    std::memcpy(destination, &first, sizeof(Word));
-    std::memcpy(destination + count - sizeof(Word), &last, sizeof(Word));
-}
-
-// Copies bytes that do not overlap. The parts of a line, and the texts that scripts join, are mostly a few
-// characters long.
-inline void ZKCopyShortBytes(void* to, const void* from, size_t count)
-{
-    auto* destination = static_cast<ZKNativeChar*>(to);
-    const auto* source = static_cast<const ZKNativeChar*>(from);
-    if (count > 2 * sizeof(uint64_t))
-        std::memcpy(destination, source, count);
-    else if (count >= sizeof(uint64_t))
-        ZKCopyOverlappingWords<uint64_t>(destination, source, count);
-    else if (count >= sizeof(uint32_t))
-        ZKCopyOverlappingWords<uint32_t>(destination, source, count);
-    else if (count != 0) {
-        destination[0] = source[0];
-        destination[count / 2] = source[count / 2];
-        destination[count - 1] = source[count - 1];
-    }
-}
 
 // Writes text over the units of a direct string from an index on.
 inline void ZKStringWrite(ZKStringRef string, uint32_t at, ZKTextView text)

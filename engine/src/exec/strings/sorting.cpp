@@ -335,17 +335,18 @@ bool joinChunks(ZKStringRef text, const std::vector<ZKRange>& chunks, const std:
                 ZKStringRef delimiter, bool endsInDelimiter, ZKStringRef& result)
 {
     const ZKTextView view = ZKStringGetView(text);
+    const ZKTextView between = ZKStringGetView(delimiter);
     ZKTextBuffer joined;
-    joined.reserve(view.length() + ZKStringGetLength(delimiter));
+    joined.reserve(view.length() + between.length());
     bool first = true;
     for (uint32_t index : order) {
         if (!first)
-            joined.append(ZKStringGetView(delimiter));
+            joined.append(between);
         first = false;
         joined.append(view.slice(chunks[index]));
     }
     if (endsInDelimiter)
-        joined.append(ZKStringGetView(delimiter));
+        joined.append(between);
     return joined.copyText(result);
 }
 

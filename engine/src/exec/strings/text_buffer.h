@@ -2,9 +2,9 @@
 #pragma once
 
 #include "foundation/ref.h"
+#include "foundation/short_copy.h"
 #include "foundation/text/text_view.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,15 +12,15 @@ class ZKTextBuffer {
 public:
     void reserve(uint32_t length);
 
-    void append(ZKTextView piece)
+    [[gnu::always_inline]] void append(ZKTextView piece)
     {
         if (!m_native || !piece.isNative())
             return appendWide(piece);
         if (m_bytes.size() - m_used < piece.length())
             makeRoom(piece.length());
-        // Before the first room is made the buffer has no data, which memcpy must not be given even for nothing.
-        if (piece.length() != 0)
-            std::memcpy(m_bytes.data() + m_used, piece.nativeChars(), piece.length());
+        // Most pieces are a line or an item of a few characters. An empty one touches no byte, which matters before
+        // the first room is made, when the buffer has no data.
+        ZKCopyShortBytes(m_bytes.data() + m_used, piece.nativeChars(), piece.length());
         m_used += piece.length();
     }
 
