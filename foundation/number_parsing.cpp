@@ -279,8 +279,32 @@ bool ZKTypeConvertStringToLongInteger(ZKStringRef string, int32_t& result)
     return canBeNative(ZKStringGetView(string)) && withNativeChars(ZKStringGetView(string), convert);
 }
 
+namespace {
+
+// The value of a text of plain decimal digits that no int32_t overflows, which is what most numbers read from text
+// are; nothing for any other text, which takes the general way. With octals read, a leading zero is not decimal.
+std::optional<int32_t> plainDigits(std::string_view text, bool convertOctals)
+{
+    constexpr size_t kMostPlainDigits = 9;
+    if (text.empty() || text.size() > kMostPlainDigits || (convertOctals && text.size() > 1 && text.front() == '0'))
+        return std::nullopt;
+    int32_t value = 0;
+    for (const char digit : text) {
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
+        value = value * kDecimal + (digit - '0');
+    }
+    return value;
+}
+
+} // namespace
+
 bool ZKTypeConvertNativeCharsToReal(const ZKNativeChar* chars, uint32_t count, double& result, bool convertOctals)
 {
+    if (const std::optional<int32_t> plain = plainDigits(asChars(chars, count), convertOctals)) {
+        result = *plain;
+        return true;
+    }
     std::string_view rest = asChars(chars, count);
     if (const std::optional<int32_t> integer = takeInteger(rest, convertOctals)) {
         if (rest.empty())

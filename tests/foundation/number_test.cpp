@@ -112,6 +112,11 @@ TEST(Number, ConvertsTextToAnInteger)
 TEST(Number, ConvertsTextToAReal)
 {
     const std::pair<std::string, std::optional<double>> cases[] = {{"010", 10},
+                                                                   {"0", 0},
+                                                                   {"7", 7},
+                                                                   {"123456789", 123456789},
+                                                                   {"9999999999", 9999999999.0},
+                                                                   {"12a", {}},
                                                                    {"1.5", 1.5},
                                                                    {" +.5e1\t", 5},
                                                                    {"-1.25 ", -1.25},
@@ -135,6 +140,8 @@ TEST(Number, ConvertsTextToAReal)
     double octal = 0;
     EXPECT_TRUE(ZKTypeConvertStringToReal(makeString("010"), octal, true));
     EXPECT_EQ(octal, 8);
+    EXPECT_TRUE(ZKTypeConvertStringToReal(makeString("0"), octal, true));
+    EXPECT_EQ(octal, 0);
 }
 
 TEST(Number, ConvertsTextToABoolean)
