@@ -36,18 +36,40 @@ bool isDigit(ZKUniChar unit)
     return unit >= '0' && unit <= '9';
 }
 
-// These tests run for every directive of every call, so they are switches rather than searches of a string.
-bool isFlag(ZKUniChar unit)
+// The flags of a directive, one bit each: printf reads them in any order and any number of times.
+enum class Flag : uint8_t {
+    None = 0,
+    Space = 1 << 0,
+    Alternate = 1 << 1,
+    Plus = 1 << 2,
+    Left = 1 << 3,
+    Zero = 1 << 4,
+};
+
+struct FlagSpelling {
+    Flag flag;
+    char spelling;
+};
+
+constexpr std::array<FlagSpelling, 5> kFlagSpellings = {
+    {{Flag::Space, ' '}, {Flag::Alternate, '#'}, {Flag::Plus, '+'}, {Flag::Left, '-'}, {Flag::Zero, '0'}}};
+
+// This test runs for every directive of every call, so it is a switch rather than a search of the table.
+Flag flagOf(ZKUniChar unit)
 {
     switch (unit) {
     case ' ':
+        return Flag::Space;
     case '#':
+        return Flag::Alternate;
     case '+':
+        return Flag::Plus;
     case '-':
+        return Flag::Left;
     case '0':
-        return true;
+        return Flag::Zero;
     default:
-        return false;
+        return Flag::None;
     }
 }
 
@@ -83,19 +105,31 @@ bool isRealConversion(char conversion)
 
 // A conversion as the format wrote it: flags, width, precision and length modifiers, and the conversion itself.
 struct Directive {
-    std::string flags;
+    uint8_t flags = 0;
+    // Whether the last flag written was "0", which pads a string with zeros.
+    bool zeroIsLast = false;
     int32_t width = 0;
     bool hasPrecision = false;
     int32_t precision = 0;
     uint32_t shorts = 0;
     char conversion = 0;
 
-    bool zeroPadding() const { return !flags.empty() && flags.back() == '0'; }
+    bool has(Flag flag) const { return (flags & uint8_t(flag)) != 0; }
+    void add(Flag flag)
+    {
+        flags |= uint8_t(flag);
+        zeroIsLast = flag == Flag::Zero;
+    }
+    bool zeroPadding() const { return zeroIsLast; }
 
     // The directive for snprintf, with "i" as "d" and "l" left out.
     std::string specification() const
     {
-        std::string result = "%" + flags;
+        std::string result = "%";
+        for (const FlagSpelling& spelling : kFlagSpellings) {
+            if (has(spelling.flag))
+                result += spelling.spelling;
+        }
         if (width != 0)
             result += std::to_string(width);
         if (hasPrecision)
@@ -207,7 +241,7 @@ private:
 // modifier, and a width that fits the room.
 bool printsPlainly(const Directive& directive)
 {
-    const bool padsOnly = std::ranges::all_of(directive.flags, [](char flag) { return flag == '-' || flag == '0'; });
+    const bool padsOnly = (directive.flags & ~uint8_t(uint8_t(Flag::Left) | uint8_t(Flag::Zero))) == 0;
     return padsOnly && directive.shorts == 0 && directive.width >= 0 && directive.width <= kPlainWidest &&
            directive.precision >= 0;
 }
@@ -222,11 +256,11 @@ size_t padPrinted(const Directive& directive, std::string_view digits, char* roo
         return digits.size();
     }
     const size_t padding = width - digits.size();
-    if (directive.flags.find('-') != std::string::npos) {
+    if (directive.has(Flag::Left)) {
         std::fill(std::copy(digits.begin(), digits.end(), room), room + width, ' ');
         return width;
     }
-    if (directive.flags.find('0') == std::string::npos) {
+    if (!directive.has(Flag::Zero)) {
         std::copy(digits.begin(), digits.end(), std::fill_n(room, padding, ' '));
         return width;
     }
@@ -238,18 +272,59 @@ size_t padPrinted(const Directive& directive, std::string_view digits, char* roo
     return width;
 }
 
+// What a format writes. Native characters are gathered in a buffer of their own, which becomes the result in one step
+// when nothing else was written, or goes into the string in one append before anything else does.
+class FormatOutput {
+public:
+    bool appendNative(const ZKNativeChar* chars, size_t count)
+    {
+        if (count > m_pending.size() - m_pendingLength && !flush())
+            return false;
+        if (count > m_pending.size())
+            return ZKStringAppendNativeChars(m_string, chars, uint32_t(count));
+        std::copy_n(chars, count, m_pending.data() + m_pendingLength);
+        m_pendingLength += count;
+        return true;
+    }
+
+    // The string that holds everything written so far, for the writes that need one. Null when out of memory.
+    ZKStringRef string() { return flush() ? m_string.get() : nullptr; }
+
+    // An immutable string of what was written. False when out of memory.
+    bool finish(ZKStringRef& result)
+    {
+        if (!m_string)
+            return ZKStringCreateWithNativeChars(m_pending.data(), uint32_t(m_pendingLength), result);
+        return flush() && ZKStringCopyAndRelease(m_string.release(), result);
+    }
+
+private:
+    static constexpr size_t kPendingRoom = 256;
+
+    bool flush()
+    {
+        if (!m_string && !ZKStringCreateMutable(0, m_string.out()))
+            return false;
+        const auto count = uint32_t(std::exchange(m_pendingLength, 0));
+        return count == 0 || ZKStringAppendNativeChars(m_string, m_pending.data(), count);
+    }
+
+    std::array<ZKNativeChar, kPendingRoom> m_pending;
+    size_t m_pendingLength = 0;
+    ZKRef<ZKStringRef> m_string;
+};
+
 // Walks the format text, in native characters or in UTF-16 units as the string holds it, and appends to the output.
 template <typename Unit>
 class Formatter {
 public:
     Formatter(ZKExecutionContext& context, std::basic_string_view<Unit> format,
-              std::span<const ZKRef<ZKValueRef>> values)
-        : m_context(context), m_format(format), m_values(values)
+              std::span<const ZKRef<ZKValueRef>> values, FormatOutput& output)
+        : m_context(context), m_format(format), m_values(values), m_output(output)
     {}
 
-    bool run(ZKStringRef output)
+    bool run()
     {
-        m_output = output;
         while (m_at < m_format.size()) {
             const Unit unit = m_format[m_at];
             const bool appended = unit == '\\' ? appendEscape() : unit == '%' ? appendDirective() : appendRun();
@@ -266,18 +341,23 @@ private:
         while (m_at < m_format.size() && m_format[m_at] != '%' && m_format[m_at] != '\\')
             ++m_at;
         const uint32_t count = uint32_t(m_at - start);
-        if constexpr (std::is_same_v<Unit, ZKNativeChar>)
-            return m_context.check(ZKStringAppendNativeChars(m_output, m_format.data() + start, count));
-        else
-            return m_context.check(ZKStringAppendChars(m_output, m_format.data() + start, count));
+        if constexpr (std::is_same_v<Unit, ZKNativeChar>) {
+            return m_context.check(m_output.appendNative(m_format.data() + start, count));
+        } else {
+            const ZKStringRef output = m_output.string();
+            return m_context.check(output && ZKStringAppendChars(output, m_format.data() + start, count));
+        }
     }
 
-    bool appendNative(uint32_t code) { return m_context.check(ZKStringAppendNativeChar(m_output, ZKNativeChar(code))); }
+    bool appendNative(uint32_t code)
+    {
+        const auto unit = ZKNativeChar(code);
+        return m_context.check(m_output.appendNative(&unit, 1));
+    }
 
     bool appendAscii(const char* chars, size_t count)
     {
-        return m_context.check(
-            ZKStringAppendNativeChars(m_output, reinterpret_cast<const ZKNativeChar*>(chars), uint32_t(count)));
+        return m_context.check(m_output.appendNative(reinterpret_cast<const ZKNativeChar*>(chars), count));
     }
 
     bool appendEscape()
@@ -380,8 +460,8 @@ private:
         }
         ++m_at;
         Directive directive;
-        while (m_at < m_format.size() && isFlag(m_format[m_at]))
-            directive.flags += char(m_format[m_at++]);
+        for (Flag flag = Flag::None; m_at < m_format.size() && (flag = flagOf(m_format[m_at])) != Flag::None; ++m_at)
+            directive.add(flag);
         if (!readNumber(directive.width))
             return false;
         if (isAt('.')) {
@@ -501,19 +581,23 @@ private:
             length = uint32_t(precision);
         }
         const uint32_t padding = width > 0 && uint32_t(width) > length ? uint32_t(width) - length : 0;
-        if (padding == 0)
-            return m_context.check(ZKStringAppend(m_output, text));
+        const ZKTextView view = ZKStringGetView(text);
+        if (padding == 0 && view.isNative())
+            return m_context.check(m_output.appendNative(view.nativeChars(), view.length()));
+        const ZKStringRef output = m_output.string();
+        if (padding == 0 || !output)
+            return m_context.check(output && ZKStringAppend(output, text));
         ZKRef<ZKStringRef> pad;
         if (!m_context.check(ZKStringCreateWithCString(directive.zeroPadding() ? "0" : " ", pad.out())))
             return false;
-        const uint32_t end = ZKStringGetLength(m_output);
-        return m_context.check(ZKStringPad(m_output, end, padding, pad) && ZKStringAppend(m_output, text));
+        const uint32_t end = ZKStringGetLength(output);
+        return m_context.check(ZKStringPad(output, end, padding, pad) && ZKStringAppend(output, text));
     }
 
     ZKExecutionContext& m_context;
     std::basic_string_view<Unit> m_format;
     std::span<const ZKRef<ZKValueRef>> m_values;
-    ZKStringRef m_output = nullptr;
+    FormatOutput& m_output;
     size_t m_at = 0;
     size_t m_next = 0;
 };
@@ -523,13 +607,11 @@ private:
 void ZKStringsEvalFormat(ZKExecutionContext& context, ZKStringRef format, std::span<const ZKRef<ZKValueRef>> values,
                          ZKStringRef& result)
 {
-    ZKRef<ZKStringRef> output;
-    if (!context.check(ZKStringCreateMutable(0, output.out())))
-        return;
+    FormatOutput output;
     const ZKTextView text = ZKStringGetView(format);
     const bool formatted =
-        text.isNative() ? Formatter<ZKNativeChar>(context, {text.nativeChars(), text.length()}, values).run(output)
-                        : Formatter<ZKUniChar>(context, {text.units(), text.length()}, values).run(output);
+        text.isNative() ? Formatter<ZKNativeChar>(context, {text.nativeChars(), text.length()}, values, output).run()
+                        : Formatter<ZKUniChar>(context, {text.units(), text.length()}, values, output).run();
     if (formatted)
-        context.check(ZKStringCopyAndRelease(output.release(), result));
+        context.check(output.finish(result));
 }
