@@ -137,7 +137,9 @@ constinit IndexHashes indexHashes;
 // The search for an index key in the table; none when the table cannot hold the key. A table holds an index that a
 // key can hold by its name only once a walk has named it, so only then, or for an index kept by its name, is the name
 // looked up.
-std::optional<ZKArraySearch> searchForIndex(const ZKArrayTable& table, int32_t index)
+// Kept inline: a call, and the search that it hands back through memory, would cost every store and fetch by index as
+// much as the search itself.
+[[gnu::always_inline]] inline std::optional<ZKArraySearch> searchForIndex(const ZKArrayTable& table, int32_t index)
 {
     const bool mayHoldName = !ZKArrayKey::canHold(index) || table.hasNamedIndexes();
     ZKNameRef name = mayHoldName ? ZKNameLookupIndex(index) : nullptr;
@@ -172,13 +174,6 @@ bool putStored(ZKArrayTable& table, ZKArrayEntry* entry, ZKValueRef value)
     else if (guess == Guess::Remember)
         ZKStoreHint::forget(table.slots);
     return true;
-}
-
-template <Guess guess = Guess::Leave>
-bool storeValue(ZKArrayRef array, ZKKeyCase keyCase, const ZKArraySearch& search, ZKValueRef value)
-{
-    ZKArrayTable* table = tableToAddTo(array);
-    return table && putStored<guess>(*table, findOrInsert(*table, keyCase, search, value), value);
 }
 
 // The entry of the key that a text spells, which is no index, or null.
@@ -373,7 +368,9 @@ bool ZKArrayFetchValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key, ZKVal
 
 bool ZKArrayStoreValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key, ZKValueRef value)
 {
-    return storeValue<Guess::Remember>(array, keyCase, ZKArraySearch::forName(key), value);
+    ZKArrayTable* table = tableToAddTo(array);
+    const ZKArraySearch search = ZKArraySearch::forName(key);
+    return table && putStored<Guess::Remember>(*table, findOrInsert(*table, keyCase, search, value), value);
 }
 
 bool ZKArrayRemoveValue(ZKArrayRef array, ZKKeyCase keyCase, ZKNameRef key)
@@ -492,19 +489,19 @@ bool ZKArrayStoreValueAtIndex(ZKArrayRef array, int32_t index, ZKValueRef value)
 {
     // Whether the table holds named indexes is told by its own contents, which a store may have to take back first.
     ZKArrayTable* table = tableToAddTo(array);
-    const std::optional<ZKArraySearch> search = table ? searchForIndex(*table, index) : std::nullopt;
     if (!table)
         return false;
+    const std::optional<ZKArraySearch> search = searchForIndex(*table, index);
     if (!search) {
         ZKRef<ZKNameRef> key;
         return ZKNameCreateWithIndex(index, key.out()) && ZKArrayStoreValue(array, ZKKeyCase::Sensitive, key, value);
     }
-    if (!storeValue(array, ZKKeyCase::Sensitive, *search, value))
+    if (!putStored<Guess::Leave>(*table, findOrInsert(*table, ZKKeyCase::Sensitive, *search, value), value))
         return false;
     // Scripts mostly store at consecutive indexes, whose slots lie anywhere in the table. Asking for one a few stores
     // ahead lets its wait overlap theirs.
-    if (recordOf(array)->outgrowsCache() && index <= INT32_MAX - IndexHashes::kAhead)
-        recordOf(array)->prefetchSlotOf(indexHashes.hashAhead(index));
+    if (table->outgrowsCache() && index <= INT32_MAX - IndexHashes::kAhead)
+        table->prefetchSlotOf(indexHashes.hashAhead(index));
     return true;
 }
 
