@@ -14,6 +14,8 @@
 #include "runloop/runloop_globals.h"
 #include "support/exec_errors.h"
 
+#include <vector>
+
 namespace {
 
 using enum ZKExecStatus;
@@ -250,13 +252,16 @@ void repeatForKeys(ZKExecutionContext& context, Loop& loop, LoopVariable& variab
 void repeatForElements(Loop& loop, LoopVariable& variable, ZKArrayRef array)
 {
     ZKValueRef value = nullptr;
+    // The values are gathered in the order in which they were stored, which reads no slot of the table.
     if (int32_t first = 0; ZKArrayGetIndexRange(array, first)) {
-        for (int64_t index = first; index <= INT32_MAX && ZKArrayFetchValueAtIndex(array, int32_t(index), value);
-             ++index) {
-            if (!variable.set(ZKExecValue(value)) || !loop.iterate())
-                return;
+        std::vector<ZKValueRef> values(ZKArrayGetCount(array));
+        if (ZKArrayGetValuesByIndex(array, first, values.data(), uint32_t(values.size()))) {
+            for (const ZKValueRef element : values) {
+                if (!variable.set(ZKExecValue(element)) || !loop.iterate())
+                    return;
+            }
+            return;
         }
-        return;
     }
     for (uintptr_t iterator = 0; ZKArrayIterateValues(array, iterator, value);) {
         if (!variable.set(ZKExecValue(value)) || !loop.iterate())
