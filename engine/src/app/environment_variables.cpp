@@ -3,7 +3,9 @@
 
 #include "foundation/array.h"
 #include "foundation/name.h"
+#include "foundation/text/native.h"
 #include "lang/script_point.h"
+#include "lang/token_class.h"
 #include "lang/variable.h"
 #include "support/c_strings.h"
 #include "support/char_span.h"
@@ -22,10 +24,26 @@ bool ZKTextIsSingleToken(ZKStringRef text)
            point.tokenRange() == ZKRange{0, ZKStringGetLength(text)};
 }
 
+// What the scanner does with a name of ASCII characters that may each stand where they do in an identifier: it reads
+// the whole name as one. Most names are of that kind, and need no scanner.
+bool isPlainIdentifier(ZKStringRef name, ZKCharSpan text)
+{
+    if (!ZKStringIsNative(name))
+        return false;
+    for (size_t index = 0; index != text.size(); ++index) {
+        const auto character = static_cast<unsigned char>(text[index]);
+        const ZKIdentifierPlace place = index == 0 ? ZKIdentifierPlace::Start : ZKIdentifierPlace::After;
+        if (character >= kZKAsciiLimit || !ZKIsIdentifierChar(character, place))
+            return false;
+    }
+    return true;
+}
+
 bool isVariableName(ZKStringRef name)
 {
     ZKCharSpan text(name);
-    return !text.empty() && text.front() != '#' && !ZKCharIsDigit(text.front()) && ZKTextIsSingleToken(name);
+    return !text.empty() && text.front() != '#' && !ZKCharIsDigit(text.front()) &&
+           (isPlainIdentifier(name, text) || ZKTextIsSingleToken(name));
 }
 
 bool defineVariable(ZKStringRef name, ZKStringRef value)
