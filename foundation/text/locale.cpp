@@ -2,6 +2,9 @@
 #include "foundation/text/locale.h"
 
 #include <array>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <unicode/brkiter.h>
@@ -38,7 +41,11 @@ struct ZKSharedBreakIterator {
 
 struct __ZKLocale {
     int32_t references = 1;
-    icu::Locale icuLocale;
+    // The Unicode library's locale is made from the name on first use: making one sets up that library's default
+    // locale, and touches code that a run without text services never needs.
+    std::string requestedName;
+    std::once_flag icuMade;
+    std::optional<icu::Locale> icuLocale;
     ZKRef<ZKStringRef> name;
     ZKRef<ZKStringRef> language;
     ZKRef<ZKStringRef> country;
@@ -56,6 +63,12 @@ struct __ZKCollator {
 
 namespace {
 
+const icu::Locale& icuLocaleOf(ZKLocaleRef locale)
+{
+    std::call_once(locale->icuMade, [locale] { locale->icuLocale.emplace(locale->requestedName.c_str()); });
+    return *locale->icuLocale;
+}
+
 ZKStringRef cachedString(ZKRef<ZKStringRef>& cache, const char* text)
 {
     if (!cache && !ZKStringCreateWithCString(text, cache.out()))
@@ -68,13 +81,13 @@ using DisplayGetter = icu::UnicodeString& (icu::Locale::*)(const icu::Locale&, i
 bool copyDisplayText(DisplayGetter getter, ZKLocaleRef locale, ZKLocaleRef displayLocale, ZKStringRef& result)
 {
     icu::UnicodeString text;
-    return ZKStringCreateWithICUString((locale->icuLocale.*getter)(displayLocale->icuLocale, text), result);
+    return ZKStringCreateWithICUString((icuLocaleOf(locale).*getter)(icuLocaleOf(displayLocale), text), result);
 }
 
 ZKLocaleOrientation orientation(ULayoutType (*getter)(const char*, UErrorCode*), ZKLocaleRef locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    switch (getter(locale->icuLocale.getName(), &status)) {
+    switch (getter(icuLocaleOf(locale).getName(), &status)) {
     case ULOC_LAYOUT_LTR:
         return ZKLocaleOrientation::LeftToRight;
     case ULOC_LAYOUT_RTL:
@@ -138,7 +151,7 @@ void ZKLocaleFinalize()
 bool ZKLocaleCreateWithName(ZKStringRef name, ZKLocaleRef& result)
 {
     result = new __ZKLocale;
-    result->icuLocale = icu::Locale(ZKStringToStdNative(name).c_str());
+    result->requestedName = ZKStringToStdNative(name);
     return true;
 }
 
@@ -166,12 +179,12 @@ void ZKLocaleRelease(ZKLocaleRef locale)
 
 const icu::Locale* ZKLocaleGetICULocale(ZKLocaleRef locale)
 {
-    return &locale->icuLocale;
+    return &icuLocaleOf(locale);
 }
 
 ZKStringRef ZKLocaleGetName(ZKLocaleRef locale)
 {
-    return cachedString(locale->name, locale->icuLocale.getName());
+    return cachedString(locale->name, icuLocaleOf(locale).getName());
 }
 
 bool ZKLocaleCopyDisplayName(ZKLocaleRef locale, ZKLocaleRef displayLocale, ZKStringRef& result)
@@ -181,7 +194,7 @@ bool ZKLocaleCopyDisplayName(ZKLocaleRef locale, ZKLocaleRef displayLocale, ZKSt
 
 ZKStringRef ZKLocaleGetLanguage(ZKLocaleRef locale)
 {
-    return cachedString(locale->language, locale->icuLocale.getLanguage());
+    return cachedString(locale->language, icuLocaleOf(locale).getLanguage());
 }
 
 bool ZKLocaleCopyDisplayLanguage(ZKLocaleRef locale, ZKLocaleRef displayLocale, ZKStringRef& result)
@@ -191,7 +204,7 @@ bool ZKLocaleCopyDisplayLanguage(ZKLocaleRef locale, ZKLocaleRef displayLocale, 
 
 ZKStringRef ZKLocaleGetCountry(ZKLocaleRef locale)
 {
-    return cachedString(locale->country, locale->icuLocale.getCountry());
+    return cachedString(locale->country, icuLocaleOf(locale).getCountry());
 }
 
 bool ZKLocaleCopyDisplayCountry(ZKLocaleRef locale, ZKLocaleRef displayLocale, ZKStringRef& result)
@@ -201,7 +214,7 @@ bool ZKLocaleCopyDisplayCountry(ZKLocaleRef locale, ZKLocaleRef displayLocale, Z
 
 ZKStringRef ZKLocaleGetScript(ZKLocaleRef locale)
 {
-    return cachedString(locale->script, locale->icuLocale.getScript());
+    return cachedString(locale->script, icuLocaleOf(locale).getScript());
 }
 
 bool ZKLocaleCopyDisplayScript(ZKLocaleRef locale, ZKLocaleRef displayLocale, ZKStringRef& result)
@@ -242,7 +255,7 @@ bool ZKLocaleBreakIteratorCreate(ZKLocaleRef locale, ZKBreakIteratorType type, Z
     ZKSharedBreakIterator& shared = locale->breakIterators[index];
     if (!shared.iterator) {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<BreakIterator> iterator(kBreakIteratorFactories[index](locale->icuLocale, status));
+        std::unique_ptr<BreakIterator> iterator(kBreakIteratorFactories[index](icuLocaleOf(locale), status));
         if (U_FAILURE(status))
             return false;
         shared.iterator = std::move(iterator);
@@ -323,7 +336,7 @@ ZKCollatorFlags ZKLocaleCollatorFlagsForOptions(ZKStringOptions options)
 
 ZKOwnedCollator ZKLocaleOpenCollator(ZKLocaleRef locale, ZKCollatorFlags flags)
 {
-    std::unique_ptr<icu::Collator> collator = createCollator(locale->icuLocale);
+    std::unique_ptr<icu::Collator> collator = createCollator(icuLocaleOf(locale));
     if (!collator)
         collator = createCollator(icu::Locale::getDefault());
     if (!collator)
