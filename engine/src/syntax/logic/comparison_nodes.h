@@ -27,6 +27,27 @@ constexpr bool ZKComparisonHolds(ZKComparison comparison, int32_t order)
     return false;
 }
 
+// The same for two numbers, as ZKLogicCompareNumbers orders them; an order that the plain comparison already rules
+// out needs no test of the tolerance.
+[[gnu::always_inline]] inline bool ZKComparisonHoldsForNumbers(ZKComparison comparison, double left, double right)
+{
+    switch (comparison) {
+    case ZKComparison::Equal:
+        return ZKLogicNumbersAreEqual(left, right);
+    case ZKComparison::NotEqual:
+        return !ZKLogicNumbersAreEqual(left, right);
+    case ZKComparison::Less:
+        return left < right && !ZKLogicNumbersAreEqual(left, right);
+    case ZKComparison::LessOrEqual:
+        return left <= right || ZKLogicNumbersAreEqual(left, right);
+    case ZKComparison::Greater:
+        return left > right && !ZKLogicNumbersAreEqual(left, right);
+    case ZKComparison::GreaterOrEqual:
+        return left >= right || ZKLogicNumbersAreEqual(left, right);
+    }
+    return false;
+}
+
 // The rest of ZKCompareOperands, when an operand is no number at hand; `leftNumber` is the left one's, if it is.
 ZKTruth ZKCompareOtherOperands(ZKExecutionContext& context, ZKExpression& left, ZKExpression& right,
                                ZKComparison comparison, double leftNumber);
@@ -39,6 +60,6 @@ ZKTruth ZKCompareOtherOperands(ZKExecutionContext& context, ZKExpression& left, 
     const double leftNumber = ZKPeekNumber(context, left);
     const double rightNumber = ZKPeekNumber(context, right);
     if (!std::isnan(leftNumber) && !std::isnan(rightNumber)) [[likely]]
-        return ZKTruthFromBool(ZKComparisonHolds(comparison, ZKLogicCompareNumbers(leftNumber, rightNumber)));
+        return ZKTruthFromBool(ZKComparisonHoldsForNumbers(comparison, leftNumber, rightNumber));
     return ZKCompareOtherOperands(context, left, right, comparison, leftNumber);
 }
