@@ -125,16 +125,18 @@ public:
             if (context.hasFailed()) [[unlikely]]
                 return context.raiseError(ZKExecError::ReturnBadExpression);
         }
-        if (m_urlResult) [[unlikely]] {
+        // The plain form, whose store cannot fail.
+        if (!m_urlResult && !m_urlVariable) [[likely]] {
+            ZKEngineExecReturnValue(context, std::move(value));
+            return context.setStatus(ZKExecStatus::Return);
+        }
+        if (m_urlResult) {
             ZKExecValue urlResult;
             if (!context.evalExprAsExecValue(m_urlResult, ZKExecError::ReturnBadExpression, urlResult))
                 return;
             ZKNetworkExecReturnValueAndUrlResult(context, std::move(value), std::move(urlResult));
-        } else if (m_urlVariable) {
-            if (ZKVariable* variable = m_urlVariable->getVariable(context))
-                ZKNetworkExecReturnValueAndUrlResultFromVar(context, std::move(value), *variable);
-        } else {
-            ZKEngineExecReturnValue(context, std::move(value));
+        } else if (ZKVariable* variable = m_urlVariable->getVariable(context)) {
+            ZKNetworkExecReturnValueAndUrlResultFromVar(context, std::move(value), *variable);
         }
         if (!context.hasFailed())
             context.setStatus(ZKExecStatus::Return);
