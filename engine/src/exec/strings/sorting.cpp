@@ -35,7 +35,7 @@ namespace {
 constexpr double kNoNumber = std::numeric_limits<double>::lowest();
 // Up to this many decimal digits make a whole number that a double holds exactly.
 constexpr size_t kExactDigits = 15;
-constexpr double kDecimalBase = 10;
+constexpr uint64_t kDecimalBase = 10;
 
 // The chunks of the text between delimiters, found as chunk expressions find them; a text that ends in the delimiter
 // has an empty last chunk.
@@ -64,14 +64,15 @@ std::optional<double> wholeNumber(ZKTextView text)
 {
     if (text.isEmpty() || text.length() > kExactDigits)
         return std::nullopt;
+    // Counted in an integer, which is exact for that many digits, as the double it becomes is.
     return text.visit([](auto units) -> std::optional<double> {
-        double number = 0;
+        uint64_t number = 0;
         for (const auto unit : units) {
             if (unit < '0' || unit > '9')
                 return std::nullopt;
             number = number * kDecimalBase + (unit - '0');
         }
-        return number;
+        return static_cast<double>(number);
     });
 }
 
@@ -169,9 +170,15 @@ bool ZKSorter::makeKeys(ZKStringRef text, const std::vector<ZKRange>& chunks, ZK
 {
     m_plain = keys == ZKSortKeys::BorrowedWherePlain && !m_key && m_form != ZKSortWord::International &&
               m_form != ZKSortWord::DateTime;
-    if (m_plain && m_form == ZKSortWord::Numeric)
+    if (m_plain && m_form == ZKSortWord::Numeric) {
+        // The commonest sort, a numeric one of plain lines, reads the text once for all of its keys.
+        const ZKTextView view = ZKStringGetView(text);
         m_keys.numbers.reserve(chunks.size());
-    else if (m_plain)
+        for (ZKRange chunk : chunks)
+            m_keys.numbers.push_back(numericKey(m_context, view.slice(chunk), text, chunk));
+        return true;
+    }
+    if (m_plain)
         m_keys.views.reserve(chunks.size());
     for (ZKRange chunk : chunks)
         if (!addKey(text, chunk))
