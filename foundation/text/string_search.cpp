@@ -62,18 +62,20 @@ bool ZKStringFindAndReplaceNative(ZKStringRef string, const std::vector<ZKRange>
     ZKRef<ZKStringRef> result = ZKAdopt(ZKStringAllocate(static_cast<size_t>(length), ZKTextStorage::Native));
     if (!result)
         return false;
+    // The matches lie in order within the text, so the parts between them need no clamping.
+    const ZKNativeChar* chars = text.nativeChars();
     auto* destination = static_cast<ZKNativeChar*>(result.get()->chars);
-    const auto copy = [&](ZKTextView part) {
-        ZKCopyShortBytes(destination, part.nativeChars(), part.length());
-        destination += part.length();
+    const auto copy = [&](const ZKNativeChar* part, uint32_t length) {
+        ZKCopyShortBytes(destination, part, length);
+        destination += length;
     };
     uint32_t position = 0;
     for (ZKRange match : matches) {
-        copy(text.slice(ZKRangeMakeMinMax(position, match.offset)));
-        copy(replacement);
+        copy(chars + position, match.offset - position);
+        copy(replacement.nativeChars(), replacement.length());
         position = match.end();
     }
-    copy(text.from(position));
+    copy(chars + position, text.length() - position);
     ZKStringAssign(string, std::move(result));
     return true;
 }

@@ -77,26 +77,25 @@ void scanNativeCaseless(ZKTextView text, ZKTextView needle, uint32_t start, Visi
     const uint32_t limit = text.length() - lastIndex;
     const EitherCase first(sought[0]);
     const EitherCase last(sought[lastIndex]);
+    const auto candidatesAt = [&](uint32_t block) {
+        // Only where both the first and the last character match is the whole needle compared.
+        if (block + sizeof(ByteBlock) <= limit)
+            return maskBits(first.matches(chars + block) & last.matches(chars + block + lastIndex));
+        // At the last few places a block would read past the text, so the needle is compared at each.
+        return (uint32_t{1} << (limit - block)) - 1;
+    };
     // Matches never overlap, so none starts before the end of the one before.
     uint32_t next = start;
-    const auto tryAt = [&](uint32_t index) {
-        if (index < next || ZKNativeCharsSharedPrefix(chars + index, sought, needle.length(), true) != needle.length())
-            return true;
-        next = index + needle.length();
-        return visit(ZKRange{index, needle.length()});
-    };
-    uint32_t block = start;
-    for (; block + sizeof(ByteBlock) <= limit; block += sizeof(ByteBlock)) {
-        // Only where both the first and the last character match is the whole needle compared.
-        for (uint32_t candidates = maskBits(first.matches(chars + block) & last.matches(chars + block + lastIndex));
-             candidates != 0; candidates &= candidates - 1) {
-            if (!tryAt(block + static_cast<uint32_t>(std::countr_zero(candidates))))
+    for (uint32_t block = start; block < limit; block += sizeof(ByteBlock)) {
+        for (uint32_t candidates = candidatesAt(block); candidates != 0; candidates &= candidates - 1) {
+            const uint32_t index = block + static_cast<uint32_t>(std::countr_zero(candidates));
+            if (index < next ||
+                ZKNativeCharsSharedPrefix(chars + index, sought, needle.length(), true) != needle.length())
+                continue;
+            next = index + needle.length();
+            if (!visit(ZKRange{index, needle.length()}))
                 return;
         }
-    }
-    for (uint32_t index = block; index < limit; ++index) {
-        if (!tryAt(index))
-            return;
     }
 }
 
