@@ -125,6 +125,9 @@ bool ZKStringAppendView(ZKStringRef string, ZKTextView text)
 
 bool ZKStringAppendViews(ZKStringRef string, const ZKTextView* texts, uint32_t count)
 {
+    // A put of one text after a variable, the commonest of all, needs neither loop.
+    if (count == 1)
+        return ZKStringAppendView(string, texts[0]);
     assert(ZKStringIsMutable(string));
     size_t added = 0;
     bool isNative = true;
