@@ -1,8 +1,7 @@
 // Opening the JavaScript plug-in on first use and making an interpreter through it.
 #include "platform/core/javascript.h"
 
-#include <dlfcn.h>
-#include <filesystem>
+#include "foundation/system/plug_ins.h"
 
 namespace {
 
@@ -14,15 +13,10 @@ struct Loaded {
 // The plug-in lies beside the program. It stays mapped: the interpreter keeps threads of its own.
 Loaded load()
 {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    void* library = dlopen((program.parent_path() / kZKJavaScriptFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return {nullptr, dlerror()};
-    auto* create = reinterpret_cast<ZKJavaScriptCreateFunction*>(dlsym(library, kZKJavaScriptCreateName));
-    if (!create)
-        return {nullptr, dlerror()};
-    return {create, {}};
+    Loaded loaded;
+    loaded.create = reinterpret_cast<ZKJavaScriptCreateFunction*>(
+        ZKSPlugInOpen(kZKJavaScriptFileName, kZKJavaScriptCreateName, loaded.failure));
+    return loaded;
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 // Opening the media plug-in on first use.
 #include "platform/core/media_backend.h"
 
-#include <dlfcn.h>
-#include <filesystem>
+#include "foundation/system/plug_ins.h"
 
 namespace {
 
@@ -15,14 +14,11 @@ struct Loaded {
 // down while the process ends.
 Loaded load()
 {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    void* library = dlopen((program.parent_path() / kZKMediaBackendFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return {nullptr, dlerror()};
-    auto* create = reinterpret_cast<ZKMediaBackendCreateFunction*>(dlsym(library, kZKMediaBackendCreateName));
+    std::string failure;
+    auto* create = reinterpret_cast<ZKMediaBackendCreateFunction*>(
+        ZKSPlugInOpen(kZKMediaBackendFileName, kZKMediaBackendCreateName, failure));
     if (!create)
-        return {nullptr, dlerror()};
+        return {nullptr, failure};
     ZKMediaBackend* backend = create();
     return {backend, backend ? std::string() : std::string("the media library did not start")};
 }

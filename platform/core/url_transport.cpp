@@ -1,8 +1,8 @@
 // Opening the URL transfer plug-in on the first transfer and handing out its transport.
 #include "platform/core/url_transport.h"
 
-#include <dlfcn.h>
-#include <filesystem>
+#include "foundation/system/plug_ins.h"
+
 #include <mutex>
 
 namespace {
@@ -16,14 +16,11 @@ struct Loaded {
 // down on their threads while the process ends.
 Loaded load()
 {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    void* library = dlopen((program.parent_path() / kZKURLTransportFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return {nullptr, dlerror()};
-    auto* create = reinterpret_cast<ZKURLTransportCreateFunction*>(dlsym(library, kZKURLTransportCreateName));
+    std::string failure;
+    auto* create = reinterpret_cast<ZKURLTransportCreateFunction*>(
+        ZKSPlugInOpen(kZKURLTransportFileName, kZKURLTransportCreateName, failure));
     if (!create)
-        return {nullptr, dlerror()};
+        return {nullptr, failure};
     ZKURLTransport* transport = create();
     return {transport, transport ? std::string() : std::string("the URL library did not start")};
 }

@@ -1,10 +1,8 @@
 // Opening the web view plug-in when the first browser is made and making views through it.
 #include "platform/core/web_view.h"
 
+#include "foundation/system/plug_ins.h"
 #include "platform/core/desktop.h"
-
-#include <dlfcn.h>
-#include <filesystem>
 
 namespace {
 
@@ -16,15 +14,10 @@ struct Loaded {
 // The plug-in lies beside the program, and stays mapped: WebKit keeps threads and processes of its own.
 Loaded load()
 {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    void* library = dlopen((program.parent_path() / kZKWebViewFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return {nullptr, dlerror()};
-    auto* create = reinterpret_cast<ZKWebViewCreateFunction*>(dlsym(library, kZKWebViewCreateName));
-    if (!create)
-        return {nullptr, dlerror()};
-    return {create, {}};
+    Loaded loaded;
+    loaded.create = reinterpret_cast<ZKWebViewCreateFunction*>(
+        ZKSPlugInOpen(kZKWebViewFileName, kZKWebViewCreateName, loaded.failure));
+    return loaded;
 }
 
 } // namespace

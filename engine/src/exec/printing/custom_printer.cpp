@@ -4,12 +4,11 @@
 
 #include "exec/printing/custom_printer_page.h"
 #include "exec/printing/print_settings.h"
+#include "foundation/system/plug_ins.h"
 #include "printers/interface/printer_device.h"
 
 #include <algorithm>
 #include <cmath>
-#include <dlfcn.h>
-#include <filesystem>
 #include <strings.h>
 
 namespace {
@@ -20,12 +19,9 @@ constexpr const char* kDestinationName = "pdf";
 ZKPrinterCreateFunction* loadPlugIn()
 {
     static ZKPrinterCreateFunction* const create = [] {
-        std::error_code error;
-        const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-        if (error)
-            return static_cast<ZKPrinterCreateFunction*>(nullptr);
-        void* library = dlopen((program.parent_path() / kZKPdfPrinterFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
-        return library ? reinterpret_cast<ZKPrinterCreateFunction*>(dlsym(library, kZKPrinterCreateName)) : nullptr;
+        std::string failure;
+        return reinterpret_cast<ZKPrinterCreateFunction*>(
+            ZKSPlugInOpen(kZKPdfPrinterFileName, kZKPrinterCreateName, failure));
     }();
     return create;
 }

@@ -5,6 +5,7 @@
 #include "exec/printing/custom_printer.h"
 #include "exec/printing/print_settings.h"
 #include "exec/printing/printer.h"
+#include "foundation/system/plug_ins.h"
 #include "printers/interface/system_printers.h"
 #include "support/result.h"
 #include "support/secure_mode.h"
@@ -15,7 +16,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
 #include <string_view>
 #include <strings.h>
@@ -42,13 +42,9 @@ constexpr int kTemporarySuffixLength = 4;
 const ZKSystemPrinters* service()
 {
     static const ZKSystemPrinters* const printers = [] {
-        std::error_code error;
-        const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-        if (error)
-            return static_cast<const ZKSystemPrinters*>(nullptr);
-        void* library = dlopen((program.parent_path() / kZKSystemPrintersFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
-        auto* get = library ? reinterpret_cast<ZKSystemPrintersGetFunction*>(dlsym(library, kZKSystemPrintersGetName))
-                            : nullptr;
+        std::string failure;
+        auto* get = reinterpret_cast<ZKSystemPrintersGetFunction*>(
+            ZKSPlugInOpen(kZKSystemPrintersFileName, kZKSystemPrintersGetName, failure));
         return get ? get() : nullptr;
     }();
     return printers;
