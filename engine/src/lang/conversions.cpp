@@ -5,6 +5,7 @@
 #include "foundation/list.h"
 #include "support/char_span.h"
 #include "support/color.h"
+#include "support/decimal_digits.h"
 #include "support/value_queries.h"
 
 #include <array>
@@ -37,43 +38,13 @@ bool makeString(std::string_view chars, ZKOut<ZKStringRef> result)
     return result.put(std::move(string));
 }
 
-// "00" to "99", for writing two digits at a time.
-constexpr std::array<char, 200> kDigitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (size_t pair = 0; pair < 100; ++pair) {
-        pairs[2 * pair] = static_cast<char>('0' + pair / 10);
-        pairs[2 * pair + 1] = static_cast<char>('0' + pair % 10);
-    }
-    return pairs;
-}();
-
-// The digits of a whole number, written from the end of the buffer back, which needs no count of them first.
-std::string_view writeDigits(int64_t value, std::span<char, ZKExecutionContext::kIntegerTextSize> buffer)
-{
-    char* const end = buffer.data() + buffer.size();
-    char* first = end;
-    // The magnitude of the most negative number has no positive int64_t.
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    for (; magnitude >= 100; magnitude /= 100) {
-        first -= 2;
-        std::memcpy(first, &kDigitPairs[magnitude % 100 * 2], 2);
-    }
-    if (magnitude >= 10) {
-        first -= 2;
-        std::memcpy(first, &kDigitPairs[magnitude * 2], 2);
-    } else {
-        *--first = static_cast<char>('0' + magnitude);
-    }
-    if (value < 0)
-        *--first = '-';
-    return {first, static_cast<size_t>(end - first)};
-}
+static_assert(ZKExecutionContext::kIntegerTextSize == kZKDecimalDigitsRoom);
 
 // Whole numbers take no printf, because scripts count all the time.
 bool makeIntegerString(int64_t value, ZKOut<ZKStringRef> result)
 {
     std::array<char, ZKExecutionContext::kIntegerTextSize> buffer;
-    return makeString(writeDigits(value, buffer), result);
+    return makeString(ZKWriteDecimalDigits(value, buffer), result);
 }
 
 // Whether the number format prints this whole number with neither padding nor decimals, as plain digits do.
@@ -173,7 +144,7 @@ std::string_view ZKExecutionContext::formatPlainInteger(const ZKExecValue& value
     default:
         return {};
     }
-    return writeDigits(number, buffer);
+    return ZKWriteDecimalDigits(number, buffer);
 }
 
 bool ZKExecutionContext::convertToString(ZKValueRef value, ZKOut<ZKStringRef> result) const

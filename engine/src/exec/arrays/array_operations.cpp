@@ -8,11 +8,10 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "lang/execution_context.h"
+#include "support/decimal_digits.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -65,16 +64,16 @@ std::vector<ZKArrayElement> elementsByKey(ZKArrayRef array)
 // The decimal text of an index, which is how a key that is an index is spelled.
 class IndexText {
 public:
-    explicit IndexText(int32_t index)
-        : m_length(
-              uint32_t(std::to_chars(m_digits.data(), m_digits.data() + m_digits.size(), index).ptr - m_digits.data()))
-    {}
+    explicit IndexText(int32_t index) : m_text(ZKWriteDecimalDigits(index, m_digits)) {}
+    // The text lies in the digits of its own object.
+    IndexText(const IndexText&) = delete;
+    IndexText& operator=(const IndexText&) = delete;
 
-    ZKTextView view() const { return {m_digits.data(), m_length, true}; }
+    ZKTextView view() const { return ZKTextView(m_text); }
 
 private:
-    std::array<char, std::numeric_limits<int32_t>::digits10 + 2> m_digits;
-    uint32_t m_length;
+    std::array<char, kZKDecimalDigitsRoom> m_digits;
+    std::string_view m_text;
 };
 
 // The number after `number` when 1 to `count` stand in the code-unit order of their decimal texts (1, 10, 100, 11, …,

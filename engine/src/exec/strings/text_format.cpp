@@ -5,6 +5,7 @@
 #include "foundation/text/native.h"
 #include "lang/execution_context.h"
 #include "support/c_strings.h"
+#include "support/decimal_digits.h"
 #include "support/exec_errors.h"
 
 #include <algorithm>
@@ -146,7 +147,6 @@ struct Directive {
 constexpr size_t kPlainRoom = 96;
 constexpr int32_t kPlainWidest = 64;
 constexpr int32_t kDefaultRealPrecision = 6;
-constexpr int kDecimal = 10;
 constexpr int kHexadecimal = 16;
 constexpr int kOctal = 8;
 
@@ -508,16 +508,15 @@ private:
         const char conversion = directive.conversion;
         if (conversion == 'c' || directive.hasPrecision || !printsPlainly(directive))
             return appendPrinted(directive, value);
-        std::array<char, kPlainRoom> digits;
-        std::to_chars_result printed;
         // printf reads the int of the other conversions as unsigned.
-        if (conversion == 'd' || conversion == 'i')
-            printed = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-        else
-            printed = std::to_chars(digits.data(), digits.data() + digits.size(), uint32_t(value),
-                                    conversion == 'o'   ? kOctal
-                                    : conversion == 'u' ? kDecimal
-                                                        : kHexadecimal);
+        if (conversion == 'd' || conversion == 'i' || conversion == 'u') {
+            std::array<char, kZKDecimalDigitsRoom> decimal;
+            const int64_t number = conversion == 'u' ? int64_t{uint32_t(value)} : int64_t{value};
+            return appendPadded(directive, ZKWriteDecimalDigits(number, decimal));
+        }
+        std::array<char, kPlainRoom> digits;
+        const std::to_chars_result printed = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                                           uint32_t(value), conversion == 'o' ? kOctal : kHexadecimal);
         if (conversion == 'X')
             std::transform(digits.data(), printed.ptr, digits.data(), [](char digit) { return ZKCharToUpper(digit); });
         return appendPadded(directive, {digits.data(), printed.ptr});
