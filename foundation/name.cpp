@@ -132,7 +132,10 @@ public:
             m_placed = --m_count;
         } else {
             clearGoneSlots();
-            const uint32_t slot = slotOf(name, filing);
+            // The name made before the last one, such as the key of the pass before in a walk over an array's keys,
+            // is told by its entry, which knows its slot, without a search.
+            const bool isLastButOne = m_count >= 2 && m_entries[m_count - 2].name == name;
+            const uint32_t slot = isLastButOne ? m_entries[m_count - 2].slot : slotOf(name, filing);
             clearSlot(slot);
             closeEntries(m_groups[slot >> kZKNameSlotBits].entries[slot & kSlotMask]);
         }

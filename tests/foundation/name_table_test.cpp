@@ -2,6 +2,7 @@
 #include "foundation/internal/kinds.h"
 #include "test_values.h"
 
+#include <functional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -139,6 +140,27 @@ TEST(Name, NamesThatComeAndGoInAnyOrderKeepTheirIdentity)
                 ASSERT_TRUE(__ZKNameSlotsMatchEntries()) << model.heldCount();
         }
         ASSERT_TRUE(__ZKNameSlotsMatchEntries()) << target;
+    }
+}
+
+// Each name made while the one before it lives, which then goes, as the key of each pass of a walk over an array does:
+// the name that goes is the last entry but one, and the names in scattered order lie outside the run of small indexes.
+TEST(Name, ANameThatGoesBeforeTheNextKeepsTheTableWhole)
+{
+    using MakeName = std::function<ZKRef<ZKNameRef>(int32_t)>;
+    const MakeName indexName = [](int32_t step) {
+        return make<ZKNameRef>(ZKNameCreateWithIndex, 100000 + step * 7919 % 50000);
+    };
+    const MakeName textName = [](int32_t step) { return makeName("pass" + std::to_string(step * 7919 % 50000)); };
+    for (const MakeName& makeFor : {indexName, textName}) {
+        ZKRef<ZKNameRef> previous = makeFor(0);
+        for (int32_t step = 1; step < 5000; ++step) {
+            ZKRef<ZKNameRef> next = makeFor(step);
+            previous = std::move(next);
+            ASSERT_EQ(makeFor(step).get(), previous.get()) << step;
+            ASSERT_NE(makeFor(step - 1).get(), previous.get()) << step;
+        }
+        ASSERT_TRUE(__ZKNameSlotsMatchEntries());
     }
 }
 
