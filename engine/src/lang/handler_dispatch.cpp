@@ -53,8 +53,11 @@ ZKHandler* findOwnHandler(const ZKExecutionContext& context, ZKHandlerKind kind,
     if (cache.epoch == gZKMessages.pathEpoch && cache.script == object) [[likely]]
         return cache.handler;
     ZKHandler* handler = object ? object->findHandler(kind, name) : nullptr;
+    const bool takesAtOnce =
+        handler && !handler->takesReferences() &&
+        (handler->isPrivate() || (gZKMessages.frontScripts.empty() && object->takesOwnMessagesDirectly()));
     // Finding the handler may have parsed the script, which changes the epoch.
-    cache = {gZKMessages.pathEpoch, object, handler};
+    cache = {gZKMessages.pathEpoch, object, handler, takesAtOnce};
     return cache.handler;
 }
 
@@ -213,14 +216,14 @@ private:
 };
 
 // Whether the handler that the call site remembers takes the call at once, with its arguments bound straight into its
-// frame: nothing stands before the script that holds it, and nothing watches or traces the message.
-bool takesStraightIntoFrame(const ZKExecutionContext& context, const ZKHandler* handler)
+// frame: nothing stands before the script that holds it, which the path's epoch vouches for, no dynamic path may lead
+// elsewhere, and nothing watches or traces the message.
+bool takesStraightIntoFrame(const ZKExecutionContext& context, const ZKHandlerCallCache& cache)
 {
-    ZKObject* object = context.object();
-    if (!handler || !object || handler->takesReferences() || context.parentScriptUse() || gZKMessages.watchMessages ||
-        gZKDebugger.traceStack || ZKDebuggerIsActive())
+    if (!cache.takesAtOnce || context.parentScriptUse() || gZKMessages.watchMessages || gZKDebugger.traceStack ||
+        ZKDebuggerIsActive())
         return false;
-    return handler->isPrivate() || (gZKMessages.frontScripts.empty() && object->takesOwnMessagesDirectly());
+    return cache.handler->isPrivate() || !gZKMessages.dynamicPathCard;
 }
 
 [[gnu::always_inline]] inline ZKExecStatus runInFrame(ZKExecutionContext& context, ZKHandler& handler,
@@ -307,7 +310,7 @@ void callDirectly(ZKExecutionContext& context, ZKHandlerCallForm form, const ZKP
     ZKHandler* ownHandler = findOwnHandler(context, kind, name, cache);
     const ScopedCall call(context, position);
     ZKExecStatus status;
-    if (takesStraightIntoFrame(context, ownHandler)) [[likely]] {
+    if (takesStraightIntoFrame(context, cache)) [[likely]] {
         status = takeAtOnce(context, *ownHandler, values, name, kind, position);
     } else {
         const ZKParameterList passed = values.list(context);

@@ -15,6 +15,9 @@ struct ZKHandlerCallCache {
     uint64_t epoch = 0;
     const ZKObject* script = nullptr;
     ZKHandler* handler = nullptr;
+    // Whether the handler can take the call at once as far as the path goes: it is private, or nothing stands before
+    // the script that holds it. What changes without the path, such as a watcher, is asked at each call.
+    bool takesAtOnce = false;
 };
 
 // What the parse of a call found out about its name and its arguments.
