@@ -285,8 +285,22 @@ void ZKTextConvert(ZKTextView text, void* buffer, ZKTextStorage bufferStorage)
         ZKNativeCharsToUnicode(text.nativeChars(), count, static_cast<ZKUniChar*>(buffer));
 }
 
+// A native string whose characters and terminator fit behind its record, the commonest of all, made in one step.
+ZKStringRef newShortNativeString(size_t length)
+{
+    ZKStringRef string = newRecord(length + 1);
+    if (!string)
+        return nullptr;
+    setBuffer(string, {string + 1, static_cast<uint32_t>(inlineSize(string) - 1)});
+    string->length = static_cast<uint32_t>(length);
+    static_cast<ZKNativeChar*>(string->chars)[length] = 0;
+    return string;
+}
+
 ZKStringRef ZKStringAllocate(size_t length, ZKTextStorage storage)
 {
+    if (storage == ZKTextStorage::Native && length < kMaxInlineSize) [[likely]]
+        return newShortNativeString(length);
     ZKStringRef string = newEmptyString(length, storage);
     if (string)
         ZKStringSetLength(string, static_cast<uint32_t>(length));
