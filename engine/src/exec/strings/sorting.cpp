@@ -72,21 +72,15 @@ std::optional<double> wholeNumber(ZKTextView text)
                 return std::nullopt;
             number = number * kDecimalBase + (unit - '0');
         }
-        return static_cast<double>(number);
+        return static_cast<double>(static_cast<int64_t>(number));
     });
 }
 
-// A number from the start of a text: the conversion of the whole, or else the longest run of digits and signs. An
-// empty key is below every number.
-double numericKey(const ZKExecutionContext& context, ZKTextView text, ZKStringRef whole, ZKRange range)
+// The key of a text that is more than blanks and a whole number, apart from numericKey() so that the plain keys, which
+// most sorts have, take none of its room.
+[[gnu::noinline]] double numericKeyOfOther(const ZKExecutionContext& context, ZKTextView text, uint32_t start,
+                                           ZKStringRef whole, ZKRange range)
 {
-    if (text.isEmpty())
-        return kNoNumber;
-    uint32_t start = 0;
-    while (start < text.length() && (text[start] == ' ' || text[start] == '\t'))
-        ++start;
-    if (const std::optional<double> number = wholeNumber(text.from(start)))
-        return *number;
     std::string run;
     for (uint32_t at = start; at < text.length() && isNumberUnit(text[at]); ++at)
         run += char(text[at]);
@@ -104,6 +98,20 @@ double numericKey(const ZKExecutionContext& context, ZKTextView text, ZKStringRe
     if (run.empty() || error != std::errc() || end != run.data() + run.size())
         return kNoNumber;
     return number;
+}
+
+// A number from the start of a text: the conversion of the whole, or else the longest run of digits and signs. An
+// empty key is below every number.
+double numericKey(const ZKExecutionContext& context, ZKTextView text, ZKStringRef whole, ZKRange range)
+{
+    if (text.isEmpty())
+        return kNoNumber;
+    uint32_t start = 0;
+    while (start < text.length() && (text[start] == ' ' || text[start] == '\t'))
+        ++start;
+    if (const std::optional<double> number = wholeNumber(text.from(start)))
+        return *number;
+    return numericKeyOfOther(context, text, start, whole, range);
 }
 
 // Indices in the order of their keys; ties keep their first order, and descending order reverses only the keys.
