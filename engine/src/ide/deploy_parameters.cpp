@@ -197,9 +197,9 @@ bool ZKDeployIsEmpty(ZKStringRef string)
     return !string || ZKStringIsEmpty(string);
 }
 
-std::optional<ZKDeployPlatform> ZKDeployPlatformFromWord(std::string_view word, bool forSigning)
+std::optional<ZKDeployPlatform> ZKDeployPlatformFromWord(std::string_view word, ZKDeployVerb verb)
 {
-    const size_t count = forSigning ? kSigningPlatforms : std::size(kPlatformWords);
+    const size_t count = verb == ZKDeployVerb::Sign ? kSigningPlatforms : std::size(kPlatformWords);
     for (size_t index = 0; index < count; ++index) {
         if (equalsIgnoringCase(word, kPlatformWords[index].word))
             return kPlatformWords[index].platform;

@@ -66,8 +66,11 @@ struct ZKDeployParameters {
     ZKDeployParameters();
 };
 
-// The words after "deploy" (all of them) and "sign" (the first three), in any case.
-std::optional<ZKDeployPlatform> ZKDeployPlatformFromWord(std::string_view word, bool forSigning);
+// Which command names the platform: "deploy", which takes every platform's word, or "sign", which takes the first
+// three.
+enum class ZKDeployVerb : bool { Deploy, Sign };
+// The word, in any case.
+std::optional<ZKDeployPlatform> ZKDeployPlatformFromWord(std::string_view word, ZKDeployVerb verb);
 // Exactly one of the words, in any case; the empty word is any architecture.
 std::optional<ZKDeployArchitecture> ZKDeployArchitectureFromString(std::string_view word);
 

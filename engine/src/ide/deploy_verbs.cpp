@@ -71,13 +71,13 @@ Writer writerFor(ZKDeployPlatform platform)
     return nullptr;
 }
 
-bool parsePlatformAndParameters(ZKScriptPoint& point, bool forSigning, ZKDeployPlatform& platform,
+bool parsePlatformAndParameters(ZKScriptPoint& point, ZKDeployVerb verb, ZKDeployPlatform& platform,
                                 ZKExpressionPtr& parameters)
 {
     ZKTokenClass tokenClass;
     if (point.next(tokenClass) != ZKParseStatus::Normal || tokenClass != ZKTokenClass::Identifier)
         return false;
-    std::optional<ZKDeployPlatform> word = ZKDeployPlatformFromWord(ZKStringToStdUTF8(point.tokenString()), forSigning);
+    std::optional<ZKDeployPlatform> word = ZKDeployPlatformFromWord(ZKStringToStdUTF8(point.tokenString()), verb);
     if (!word)
         return false;
     platform = *word;
@@ -96,7 +96,7 @@ class IdeDeploy final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        return parsePlatformAndParameters(point, false, m_platform, m_parameters);
+        return parsePlatformAndParameters(point, ZKDeployVerb::Deploy, m_platform, m_parameters);
     }
 
     void exec(ZKExecutionContext& context) override
@@ -126,7 +126,7 @@ class IdeSign final : public ZKStatement {
 public:
     bool parse(ZKScriptPoint& point) override
     {
-        return parsePlatformAndParameters(point, true, m_platform, m_parameters);
+        return parsePlatformAndParameters(point, ZKDeployVerb::Sign, m_platform, m_parameters);
     }
 
     void exec(ZKExecutionContext& context) override

@@ -53,7 +53,7 @@ public:
         if (point.next(tokenClass) != ZKParseStatus::Normal || tokenClass != ZKTokenClass::Identifier)
             return false;
         std::optional<ZKDeployPlatform> platform =
-            ZKDeployPlatformFromWord(ZKStringToStdUTF8(point.tokenString()), true);
+            ZKDeployPlatformFromWord(ZKStringToStdUTF8(point.tokenString()), ZKDeployVerb::Sign);
         if (!platform)
             return false;
         m_platform = *platform;
