@@ -312,8 +312,8 @@ bool ZKDeployWriteCapsule(const ZKDeployParameters& parameters, ZKIOHandle& exec
     return capsule.write(spill.file(), 0, spillEnd) && spill.commit(false);
 }
 
-bool ZKDeployWriteProject(const ZKDeployParameters& parameters, bool swap, ZKIOHandle& executable, uint64_t offset,
-                          uint32_t& length)
+bool ZKDeployWriteProject(const ZKDeployParameters& parameters, ZKDeployByteOrder order, ZKIOHandle& executable,
+                          uint64_t offset, uint32_t& length)
 {
     uint64_t position = offset + 4;
     if (!ZKDeployWriteCapsule(parameters, executable, position))
@@ -323,12 +323,12 @@ bool ZKDeployWriteProject(const ZKDeployParameters& parameters, bool swap, ZKIOH
         return ZKDeploySetError(ZKDeployError::WriteFailed);
     length = static_cast<uint32_t>(position - offset);
     uint32_t word = ZKDeployIsEmpty(parameters.spill) ? length : (kZKCapsuleSpilledBit | length);
-    ZKDeployByteSwap32(swap, word);
+    ZKDeployByteSwap32(order == ZKDeployByteOrder::Swapped, word);
     return ZKDeployWriteAt(executable, &word, sizeof word, offset);
 }
 
-bool ZKDeployWritePayload(const ZKDeployParameters& parameters, bool swap, ZKIOHandle& executable, uint64_t offset,
-                          uint32_t& length)
+bool ZKDeployWritePayload(const ZKDeployParameters& parameters, ZKDeployByteOrder order, ZKIOHandle& executable,
+                          uint64_t offset, uint32_t& length)
 {
     ZKIOHandlePtr payload = ZKDeployOpenFile(parameters.payload, ZKFileMode::Read);
     if (!payload)
@@ -337,7 +337,7 @@ bool ZKDeployWritePayload(const ZKDeployParameters& parameters, bool swap, ZKIOH
     if (size + 4 > std::numeric_limits<uint32_t>::max())
         return ZKDeploySetError(ZKDeployError::ReadFailed);
     uint32_t word = static_cast<uint32_t>(size + 4);
-    ZKDeployByteSwap32(swap, word);
+    ZKDeployByteSwap32(order == ZKDeployByteOrder::Swapped, word);
     if (!ZKDeployWriteAt(executable, &word, sizeof word, offset) ||
         !ZKDeployCopyRange(executable, offset + 4, *payload, 0, size))
         return false;

@@ -248,11 +248,12 @@ private:
         if (!ZKDeployCopyRange(m_output.file(), 0, *m_engine, 0, start))
             return false;
         uint32_t payloadLength = 0, projectLength = 0;
-        if (m_payload && !ZKDeployWritePayload(m_parameters, false, m_output.file(), start, payloadLength))
+        if (m_payload &&
+            !ZKDeployWritePayload(m_parameters, ZKDeployByteOrder::Host, m_output.file(), start, payloadLength))
             return false;
         const uint64_t lp = roundUp(payloadLength, Class::kAlignment);
         const uint64_t projectOffset = start + lp;
-        if (!ZKDeployWriteProject(m_parameters, false, m_output.file(), projectOffset, projectLength))
+        if (!ZKDeployWriteProject(m_parameters, ZKDeployByteOrder::Host, m_output.file(), projectOffset, projectLength))
             return false;
         const uint64_t lc = roundUp(projectLength, Class::kAlignment);
         const uint64_t followingEnd = m_followingEnd;

@@ -24,6 +24,9 @@ bool ZKDeployCopyRange(ZKIOHandle& destination, uint64_t destinationOffset, ZKIO
                        uint64_t count);
 uint64_t ZKDeployFileSize(ZKIOHandle& file);
 
+// Whether a target's words are in the host's byte order or in the other one, as a PowerPC engine's are.
+enum class ZKDeployByteOrder : bool { Host, Swapped };
+
 void ZKDeployByteSwap32(bool swap, uint32_t& word);
 // The layout names the record's fields in order: "b" a byte, "s" 16 bits, "l" 32 bits, "q" 64 bits; any other letter
 // is skipped. A field that would reach past `length` ends the walk.

@@ -98,8 +98,9 @@ uint32_t minimumVersionFor(const ZKDeployParameters& parameters, uint32_t archit
 template <typename Layout>
 class SliceWriter {
 public:
-    SliceWriter(const ZKDeployParameters& parameters, bool swap, ZKIOHandle& engine, ZKIOHandle& output)
-        : m_parameters(parameters), m_swap(swap), m_engine(engine), m_output(output)
+    SliceWriter(const ZKDeployParameters& parameters, ZKDeployByteOrder order, ZKIOHandle& engine, ZKIOHandle& output)
+        : m_parameters(parameters), m_order(order), m_swap(order == ZKDeployByteOrder::Swapped), m_engine(engine),
+          m_output(output)
     {}
 
     bool write(uint64_t sliceOffset, uint64_t sliceSize, uint64_t& position, ZKMachOHeader& header,
@@ -115,12 +116,12 @@ public:
             return false;
         uint32_t payloadLength = 0;
         if (m_payload && !ZKDeployIsEmpty(m_parameters.payload) &&
-            !ZKDeployWritePayload(m_parameters, m_swap, m_output, start + reservedStart, payloadLength))
+            !ZKDeployWritePayload(m_parameters, m_order, m_output, start + reservedStart, payloadLength))
             return false;
         const uint64_t payload16 = round16k(payloadLength);
         const uint64_t projectAt = m_payload ? reservedStart + payload16 : reservedStart;
         uint32_t projectLength = 0;
-        if (!ZKDeployWriteProject(m_parameters, m_swap, m_output, start + projectAt, projectLength))
+        if (!ZKDeployWriteProject(m_parameters, m_order, m_output, start + projectAt, projectLength))
             return false;
         const uint64_t project16 = round16k(projectLength);
         const uint64_t moved = fileOff(m_firstMoved);
@@ -305,6 +306,7 @@ private:
     }
 
     const ZKDeployParameters& m_parameters;
+    ZKDeployByteOrder m_order;
     bool m_swap;
     ZKIOHandle& m_engine;
     ZKIOHandle& m_output;
@@ -321,8 +323,8 @@ public:
     {}
 
     // One slice of the engine, at `sliceOffset`, written at `position`; a size of 0 means the whole file.
-    bool writeSlice(bool swap, ZKIOHandle& engine, uint64_t sliceOffset, uint64_t sliceSize, uint64_t& position,
-                    ZKIOHandle& output)
+    bool writeSlice(ZKDeployByteOrder order, ZKIOHandle& engine, uint64_t sliceOffset, uint64_t sliceSize,
+                    uint64_t& position, ZKIOHandle& output)
     {
         const uint64_t fileSize = ZKDeployFileSize(engine);
         if (sliceSize == 0)
@@ -331,13 +333,13 @@ public:
             return ZKDeploySetError(ZKDeployError::MachOBadHeader);
         ZKMachOHeader header;
         std::vector<ZKMachOLoadCommand> commands;
-        if (!ZKMachOReadCommands(swap, engine, sliceOffset, header, commands) ||
+        if (!ZKMachOReadCommands(order, engine, sliceOffset, header, commands) ||
             !checkSlice(m_platform, header, commands))
             return false;
         if (header.cputype & kZKMachOCpu64Bit)
-            return SliceWriter<Layout64>(m_parameters, swap, engine, output)
+            return SliceWriter<Layout64>(m_parameters, order, engine, output)
                 .write(sliceOffset, sliceSize, position, header, commands);
-        return SliceWriter<Layout32>(m_parameters, swap, engine, output)
+        return SliceWriter<Layout32>(m_parameters, order, engine, output)
             .write(sliceOffset, sliceSize, position, header, commands);
     }
 
@@ -353,7 +355,7 @@ public:
             (uint32_t(first[0]) << 24) | (uint32_t(first[1]) << 16) | (uint32_t(first[2]) << 8) | first[3];
         if (magic != kZKMachOUniversalMagic && magic != kZKMachOUniversalMagicSwapped) {
             uint64_t position = 0;
-            return embedded || writeSlice(false, engine, 0, 0, position, output);
+            return embedded || writeSlice(ZKDeployByteOrder::Host, engine, 0, 0, position, output);
         }
         uint64_t position = 8 + uint64_t(slices.size()) * kZKMachOUniversalEntrySize;
         uint32_t written = 0;
@@ -368,7 +370,7 @@ public:
             const uint64_t step = uint64_t(1) << slice.align;
             const uint64_t start = (position + step) / step * step;
             position = start;
-            if (!embedded && !writeSlice(false, engine, slice.offset, slice.size, position, output))
+            if (!embedded && !writeSlice(ZKDeployByteOrder::Host, engine, slice.offset, slice.size, position, output))
                 return false;
             if (position - start > UINT32_MAX || start > UINT32_MAX)
                 return ZKDeploySetError(ZKDeployError::WriteFailed);
@@ -407,11 +409,11 @@ private:
 bool writeTwoSlices(MachOWriter& writer, ZKIOHandle& powerPC, ZKIOHandle& x86, ZKIOHandle& output)
 {
     uint64_t position = kTwoSliceFirst;
-    if (!writer.writeSlice(true, powerPC, 0, 0, position, output))
+    if (!writer.writeSlice(ZKDeployByteOrder::Swapped, powerPC, 0, 0, position, output))
         return false;
     const uint64_t second = (position + kTwoSliceFirst - 1) / kTwoSliceFirst * kTwoSliceFirst;
     uint64_t end = second;
-    if (!writer.writeSlice(false, x86, 0, 0, end, output))
+    if (!writer.writeSlice(ZKDeployByteOrder::Host, x86, 0, 0, end, output))
         return false;
     if (end > UINT32_MAX)
         return ZKDeploySetError(ZKDeployError::WriteFailed);
@@ -448,7 +450,8 @@ bool ZKDeployToMacOSX(const ZKDeployParameters& parameters)
     else if (powerPC && x86)
         isWritten = writeTwoSlices(writer, *powerPC, *x86, output.file());
     else
-        isWritten = writer.writeSlice(hasPowerPC, powerPC ? *powerPC : *x86, 0, 0, position, output.file());
+        isWritten = writer.writeSlice(hasPowerPC ? ZKDeployByteOrder::Swapped : ZKDeployByteOrder::Host,
+                                      powerPC ? *powerPC : *x86, 0, 0, position, output.file());
     return isWritten && output.commit(true);
 }
 

@@ -231,7 +231,7 @@ private:
             return false;
         if (m_hasPayload) {
             uint32_t payloadLength = 0;
-            if (!ZKDeployWritePayload(m_parameters, false, m_output.file(), at, payloadLength))
+            if (!ZKDeployWritePayload(m_parameters, ZKDeployByteOrder::Host, m_output.file(), at, payloadLength))
                 return false;
             Section& payload = last(2);
             const uint32_t size = roundUp(payloadLength, kPage);
@@ -245,8 +245,9 @@ private:
         if (!movesProject())
             return true;
         uint32_t projectLength = 0;
-        if (m_isResourcesOnly ? !copyProject(engineProjectAt, at, projectLength)
-                              : !ZKDeployWriteProject(m_parameters, false, m_output.file(), at, projectLength))
+        if (m_isResourcesOnly
+                ? !copyProject(engineProjectAt, at, projectLength)
+                : !ZKDeployWriteProject(m_parameters, ZKDeployByteOrder::Host, m_output.file(), at, projectLength))
             return false;
         Section& project = last(1);
         const uint32_t size = roundUp(projectLength, kPage);

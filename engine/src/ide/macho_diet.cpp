@@ -127,7 +127,8 @@ public:
     bool writeSlice(const ZKMachOSlice& slice, uint64_t position, uint64_t& length)
     {
         m_swap = (slice.cputype & ~kZKMachOCpu64Bit) == kZKMachOCpuPowerPC;
-        if (!ZKMachOReadCommands(m_swap, m_input, slice.offset, m_header, m_commands))
+        if (!ZKMachOReadCommands(m_swap ? ZKDeployByteOrder::Swapped : ZKDeployByteOrder::Host, m_input, slice.offset,
+                                 m_header, m_commands))
             return false;
         findTables();
         if (!canRebuild()) {

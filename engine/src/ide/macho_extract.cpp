@@ -28,7 +28,7 @@ bool findInSlice(ZKIOHandle& file, const ZKMachOSlice& slice, const std::string&
 {
     ZKMachOHeader header;
     std::vector<ZKMachOLoadCommand> commands;
-    if (!ZKMachOReadCommands(false, file, slice.offset, header, commands))
+    if (!ZKMachOReadCommands(ZKDeployByteOrder::Host, file, slice.offset, header, commands))
         return false;
     const bool is64 = header.is64Bit();
     const uint32_t kind = uint32_t(is64 ? ZKMachOCommand::Segment64 : ZKMachOCommand::Segment);

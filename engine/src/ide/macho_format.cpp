@@ -162,9 +162,10 @@ void ZKMachOSwapCommand(bool swap, ZKMachOSwapDirection direction, ZKMachOLoadCo
     }
 }
 
-bool ZKMachOReadCommands(bool swap, ZKIOHandle& file, uint64_t offset, ZKMachOHeader& header,
+bool ZKMachOReadCommands(ZKDeployByteOrder order, ZKIOHandle& file, uint64_t offset, ZKMachOHeader& header,
                          std::vector<ZKMachOLoadCommand>& commands)
 {
+    const bool swap = order == ZKDeployByteOrder::Swapped;
     header = {};
     if (!ZKDeployReadAt(file, &header, kZKMachOHeaderSize32, offset))
         return ZKDeploySetError(ZKDeployError::MachOHeaderUnreadable);

@@ -6,6 +6,7 @@
 #include <vector>
 
 class ZKIOHandle;
+enum class ZKDeployByteOrder : bool;
 
 enum class ZKMachOCommand : uint32_t {
     Segment = 0x1,
@@ -71,10 +72,10 @@ struct ZKMachOSlice {
     uint32_t cputype, cpusubtype, offset, size, align;
 };
 
-// Reads the header at `offset` and its load commands, converted from big-endian when `swap` is true. False with the
+// Reads the header at `offset` and its load commands, converted from the other byte order when swapped. False with the
 // deploy error code set: the header (MachOHeaderUnreadable, MachOBadHeader) or a command (MachOBadCommand) cannot
 // be read, is too short for its kind, or reaches past the end of the file.
-bool ZKMachOReadCommands(bool swap, ZKIOHandle& file, uint64_t offset, ZKMachOHeader& header,
+bool ZKMachOReadCommands(ZKDeployByteOrder order, ZKIOHandle& file, uint64_t offset, ZKMachOHeader& header,
                          std::vector<ZKMachOLoadCommand>& commands);
 // Which way a command's fields are put into the other byte order, which matters since a segment's section count must
 // be read in host order.
