@@ -95,6 +95,9 @@ uint32_t minimumVersionFor(const ZKDeployParameters& parameters, uint32_t archit
     return any != versions.end() ? any->packedVersion : current;
 }
 
+// What a universal file is written with: its slices, or, for an embedded build, the header alone.
+enum class UniversalContents : bool { Slices, HeaderAlone };
+
 template <typename Layout>
 class SliceWriter {
 public:
@@ -343,8 +346,9 @@ public:
             .write(sliceOffset, sliceSize, position, header, commands);
     }
 
-    bool writeUniversal(bool embedded, ZKIOHandle& engine, ZKIOHandle& output)
+    bool writeUniversal(UniversalContents contents, ZKIOHandle& engine, ZKIOHandle& output)
     {
+        const bool embedded = contents == UniversalContents::HeaderAlone;
         uint8_t first[8];
         if (!ZKDeployReadAt(engine, first, sizeof first, 0))
             return ZKDeploySetError(ZKDeployError::MachOHeaderUnreadable);
@@ -446,7 +450,7 @@ bool ZKDeployToMacOSX(const ZKDeployParameters& parameters)
     uint64_t position = 0;
     bool isWritten = false;
     if (engine)
-        isWritten = writer.writeUniversal(false, *engine, output.file());
+        isWritten = writer.writeUniversal(UniversalContents::Slices, *engine, output.file());
     else if (powerPC && x86)
         isWritten = writeTwoSlices(writer, *powerPC, *x86, output.file());
     else
@@ -455,7 +459,9 @@ bool ZKDeployToMacOSX(const ZKDeployParameters& parameters)
     return isWritten && output.commit(true);
 }
 
-bool ZKDeployToIOS(const ZKDeployParameters& parameters, bool embedded)
+namespace {
+
+bool deployToIOS(const ZKDeployParameters& parameters, UniversalContents contents)
 {
     ZKIOHandlePtr engine = ZKDeployOpenFile(parameters.engine, ZKFileMode::Read);
     if (!engine)
@@ -464,5 +470,17 @@ bool ZKDeployToIOS(const ZKDeployParameters& parameters, bool embedded)
     if (!output.create(parameters.output))
         return ZKDeploySetError(ZKDeployError::CannotOpenOutput);
     MachOWriter writer(parameters, Platform::IOS);
-    return writer.writeUniversal(embedded, *engine, output.file()) && output.commit(true);
+    return writer.writeUniversal(contents, *engine, output.file()) && output.commit(true);
+}
+
+} // namespace
+
+bool ZKDeployToIOS(const ZKDeployParameters& parameters)
+{
+    return deployToIOS(parameters, UniversalContents::Slices);
+}
+
+bool ZKDeployToIOSEmbedded(const ZKDeployParameters& parameters)
+{
+    return deployToIOS(parameters, UniversalContents::HeaderAlone);
 }

@@ -5,5 +5,6 @@
 struct ZKDeployParameters;
 
 bool ZKDeployToMacOSX(const ZKDeployParameters& parameters);
-// Embedded builds write the universal header alone.
-bool ZKDeployToIOS(const ZKDeployParameters& parameters, bool embedded);
+bool ZKDeployToIOS(const ZKDeployParameters& parameters);
+// An embedded build writes the universal header alone.
+bool ZKDeployToIOSEmbedded(const ZKDeployParameters& parameters);

@@ -26,12 +26,12 @@ bool deployToMacOSX(const ZKDeployParameters& parameters, ZKExecutionContext&)
 
 bool deployToIOS(const ZKDeployParameters& parameters, ZKExecutionContext&)
 {
-    return ZKDeployToIOS(parameters, false);
+    return ZKDeployToIOS(parameters);
 }
 
 bool deployToIOSEmbedded(const ZKDeployParameters& parameters, ZKExecutionContext&)
 {
-    return ZKDeployToIOS(parameters, true);
+    return ZKDeployToIOSEmbedded(parameters);
 }
 
 struct PlatformWriter {
