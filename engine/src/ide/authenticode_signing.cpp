@@ -43,6 +43,9 @@ constexpr size_t kCopyBlock = 4096;
 constexpr uint16_t kCertificateRevision = 0x0200;
 constexpr uint16_t kCertificateTypePKCS7 = 0x0002;
 
+// Whether bytes written to the signed file go into the digest that the signature covers.
+enum class Digest : bool { Skipped, Included };
+
 constexpr const char kIndirectDataObject[] = "1.3.6.1.4.1.311.2.1.4";
 constexpr const char kOpusInfoObject[] = "1.3.6.1.4.1.311.2.1.12";
 
@@ -168,7 +171,7 @@ public:
     }
 
 private:
-    bool copy(ZKIOHandle& input, uint64_t from, uint64_t to, bool hashed)
+    bool copy(ZKIOHandle& input, uint64_t from, uint64_t to, Digest digest)
     {
         if (!ZKDeploySeek(input, from))
             return ZKDeploySetError(ZKDeployError::ReadFailed);
@@ -177,16 +180,16 @@ private:
             const auto count = size_t(std::min<uint64_t>(sizeof block, to - from));
             if (!ZKDeployRead(input, block, count))
                 return ZKDeploySetError(ZKDeployError::ReadFailed);
-            if (!write(block, count, hashed))
+            if (!write(block, count, digest))
                 return false;
             from += count;
         }
         return true;
     }
 
-    bool write(const void* bytes, size_t count, bool hashed)
+    bool write(const void* bytes, size_t count, Digest digest)
     {
-        if (hashed)
+        if (digest == Digest::Included)
             EVP_DigestUpdate(m_digest.get(), bytes, count);
         if (ZKServicesWriteHandle(bytes, count, m_output.file()) != ZKIOStatus::Normal)
             return ZKDeploySetError(ZKDeployError::WriteFailed);
@@ -202,14 +205,15 @@ private:
         const uint64_t headers = layout.headerOffset;
         const uint8_t zeros[kTableAlignment] = {};
         uint8_t directory[8];
-        if (!ZKDeploySeek(m_output.file(), 0) || !copy(input, 0, headers + kChecksumAt, true) ||
-            !write(zeros, 4, false) ||
-            !copy(input, headers + kChecksumAt + 4, headers + kCertificateDirectoryAt, true) ||
+        if (!ZKDeploySeek(m_output.file(), 0) || !copy(input, 0, headers + kChecksumAt, Digest::Included) ||
+            !write(zeros, 4, Digest::Skipped) ||
+            !copy(input, headers + kChecksumAt + 4, headers + kCertificateDirectoryAt, Digest::Included) ||
             !ZKDeployReadAt(input, directory, sizeof directory, headers + kCertificateDirectoryAt) ||
-            !write(directory, sizeof directory, false) || !copy(input, headers + kHeadersEnd, layout.imageEnd, true))
+            !write(directory, sizeof directory, Digest::Skipped) ||
+            !copy(input, headers + kHeadersEnd, layout.imageEnd, Digest::Included))
             return false;
         const size_t padding = (kTableAlignment - layout.imageEnd % kTableAlignment) % kTableAlignment;
-        return write(zeros, padding, true);
+        return write(zeros, padding, Digest::Included);
     }
 
     bool sign(std::string& table)
