@@ -27,6 +27,9 @@ constexpr size_t kStrongKeyLength = 16;
 // The weak key keeps five bytes of the digest, then zeros.
 constexpr size_t kWeakKeyBytes = 5;
 
+// How long the RC4 key is: the whole sixteen bytes, or the forty bits that older tools used.
+enum class KeyStrength : bool { Strong, Weak };
+
 struct Header {
     uint32_t magic, reserved, keyType, isEncrypted, saltLength, keyLength;
 };
@@ -36,13 +39,14 @@ uint32_t littleEndian32(const uint8_t* bytes)
     return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
 }
 
-bool decipher(std::span<const uint8_t> salt, std::string_view passphrase, bool weak, std::vector<uint8_t>& key)
+bool decipher(std::span<const uint8_t> salt, std::string_view passphrase, KeyStrength strength,
+              std::vector<uint8_t>& key)
 {
     std::array<uint8_t, SHA_DIGEST_LENGTH> digest;
     std::vector<uint8_t> material(salt.begin(), salt.end());
     material.insert(material.end(), passphrase.begin(), passphrase.end());
     SHA1(material.data(), material.size(), digest.data());
-    if (weak)
+    if (strength == KeyStrength::Weak)
         std::fill(digest.begin() + kWeakKeyBytes, digest.begin() + kStrongKeyLength, 0);
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> rc4(EVP_CIPHER_fetch(nullptr, "RC4", nullptr),
@@ -120,7 +124,8 @@ EVP_PKEY* ZKPvkReadKey(std::string_view file, std::string_view passphrase)
         // The first bytes are the key's own header, which deciphering must turn into "RSA2"; older tools used a key
         // of 40 bits.
         const std::vector<uint8_t> enciphered = key;
-        if (!decipher(salt, passphrase, false, key) && !decipher(salt, passphrase, true, key = enciphered))
+        if (!decipher(salt, passphrase, KeyStrength::Strong, key) &&
+            !decipher(salt, passphrase, KeyStrength::Weak, key = enciphered))
             return ZKDeploySetError(ZKDeployError::BadPassword), nullptr;
     }
     if (key.size() < kKeyHeaderSize)
