@@ -151,7 +151,7 @@ size_t ZKIdeFieldStateCount()
 }
 
 void ZKIdeColorizeField(ZKField& field, ZKIdeFieldState& state, ZKIdeColorizeRange range,
-                        const ZKIdeColorizeCallback& callback, bool continuePastRange)
+                        const ZKIdeColorizeCallback& callback, ZKIdeColorizeReach reach)
 {
     ZKParagraphList& paragraphs = field.text();
     if (paragraphs.empty())
@@ -181,7 +181,7 @@ void ZKIdeColorizeField(ZKField& field, ZKIdeFieldState& state, ZKIdeColorizeRan
         oldDepth = clampDepth(oldDepth + state.changeOf(number));
         state.setChange(number, depth - incoming);
         paragraph = paragraph->next();
-        if (number >= span.lastNumber && (!continuePastRange || depth == oldDepth))
+        if (number >= span.lastNumber && (reach == ZKIdeColorizeReach::RangeOnly || depth == oldDepth))
             break;
     }
     redraw(field, *span.first, oldHeight, newHeight);

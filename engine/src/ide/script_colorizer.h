@@ -48,6 +48,8 @@ void ZKIdeFieldStateRemove(ZKField& field);
 // How many fields have a state; for tests.
 size_t ZKIdeFieldStateCount();
 
-// With `continuePastRange`, colouring goes on after the range while the comment depth differs from before.
+// Whether colouring stops at the end of the range, or goes on after it while the comment depth differs from before.
+enum class ZKIdeColorizeReach : bool { RangeOnly, UntilDepthAgrees };
+
 void ZKIdeColorizeField(ZKField& field, ZKIdeFieldState& state, ZKIdeColorizeRange range,
-                        const ZKIdeColorizeCallback& callback, bool continuePastRange);
+                        const ZKIdeColorizeCallback& callback, ZKIdeColorizeReach reach);

@@ -79,7 +79,8 @@ public:
         if (!field)
             return;
         ZKIdeFieldState& state = ZKIdeFieldStateFind(*field);
-        ZKIdeColorizeField(*field, state, range, styles ? applyStyles : ZKIdeIgnoreToken, styles);
+        ZKIdeColorizeField(*field, state, range, styles ? applyStyles : ZKIdeIgnoreToken,
+                           styles ? ZKIdeColorizeReach::UntilDepthAgrees : ZKIdeColorizeReach::RangeOnly);
     }
 
 private:
@@ -106,7 +107,7 @@ public:
         const int32_t length = static_cast<int32_t>(ZKStringGetLength(text.get()));
         const ZKIdeColorizeRange inserted = {ZKIdeRangeUnit::Characters, range.start,
                                              range.start + std::max(length, 1) - 1};
-        ZKIdeColorizeField(*field, state, inserted, applyStyles, true);
+        ZKIdeColorizeField(*field, state, inserted, applyStyles, ZKIdeColorizeReach::UntilDepthAgrees);
         field->updateCaret({});
     }
 

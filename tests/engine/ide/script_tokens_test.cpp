@@ -148,12 +148,11 @@ TEST(IdeFieldState, KeepsTheDepthOfLaterParagraphsWhenParagraphsAreReplaced)
 }
 
 // Colours with a callback that counts the paragraphs it is given.
-uint32_t colourLines(ZKField& field, int32_t first, int32_t last, bool continuePastRange)
+uint32_t colourLines(ZKField& field, int32_t first, int32_t last, ZKIdeColorizeReach reach)
 {
     uint32_t visited = 0;
     const ZKIdeColorizeCallback count = [&](ZKParagraph&, std::span<const ZKIdeToken>) { visited++; };
-    ZKIdeColorizeField(field, ZKIdeFieldStateFind(field), {ZKIdeRangeUnit::Lines, first, last}, count,
-                       continuePastRange);
+    ZKIdeColorizeField(field, ZKIdeFieldStateFind(field), {ZKIdeRangeUnit::Lines, first, last}, count, reach);
     return visited;
 }
 
@@ -161,13 +160,13 @@ TEST(IdeColorizer, RecoloursUntilTheCommentStateIsAsBefore)
 {
     auto field = std::make_unique<ZKField>();
     field->setRangeText(0, 0, 0, ZKSTR("put 1\nput 2\nput 3\nx\ny */ put 4\nput 5\nput 6"));
-    EXPECT_EQ(colourLines(*field, 1, 7, true), 7u);
+    EXPECT_EQ(colourLines(*field, 1, 7, ZKIdeColorizeReach::UntilDepthAgrees), 7u);
     field->setRangeText(0, 17, 17, ZKSTR(" /*"));
     ASSERT_EQ(ZKStringToStdUTF8(field->text().at(2)->text()), "put 3 /*");
     // Lines 4 and 5 are comment now; line 5 closes it as before, so line 6 is not reached.
-    EXPECT_EQ(colourLines(*field, 3, 3, true), 3u);
+    EXPECT_EQ(colourLines(*field, 3, 3, ZKIdeColorizeReach::UntilDepthAgrees), 3u);
     // Strip stops at the end of its range.
-    EXPECT_EQ(colourLines(*field, 1, 1, false), 1u);
+    EXPECT_EQ(colourLines(*field, 1, 1, ZKIdeColorizeReach::RangeOnly), 1u);
     EXPECT_EQ(ZKIdeFieldStateCount(), 1u);
     // A destroyed field's state goes with it.
     field.reset();
