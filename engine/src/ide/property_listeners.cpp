@@ -128,13 +128,16 @@ bool flushEntry(Entry& entry, double now)
     return deliver(entry, events, longId.get()) || !entry.watched.isValid();
 }
 
+// The words before the object: "to" when listening, "listener for" when cancelling.
+enum class OperandWords : bool { To, ListenerFor };
+
 class ObjectOperand {
 public:
-    // "to" and the object, or "listener for" and the object.
-    bool parse(ZKScriptPoint& point, bool cancel)
+    bool parse(ZKScriptPoint& point, OperandWords before)
     {
-        const bool words =
-            cancel ? point.skip(ZKSugarWord::Listener) && point.skip(ZKRepeatWord::For) : point.skip(ZKKeywordKind::To);
+        const bool words = before == OperandWords::ListenerFor
+                               ? point.skip(ZKSugarWord::Listener) && point.skip(ZKRepeatWord::For)
+                               : point.skip(ZKKeywordKind::To);
         m_object = std::make_unique<ZKChunk>(ZKChunkUse::Value);
         return (words && m_object->parse(point, ZKThePrefix::Absent)) || point.fail(ZKParseError::ObjectName);
     }
@@ -152,7 +155,7 @@ private:
 
 class ZKIdeListen final : public ZKStatement {
 public:
-    bool parse(ZKScriptPoint& point) override { return m_object.parse(point, false); }
+    bool parse(ZKScriptPoint& point) override { return m_object.parse(point, OperandWords::To); }
 
     void exec(ZKExecutionContext& context) override
     {
@@ -171,7 +174,7 @@ private:
 
 class ZKIdeCancel final : public ZKStatement {
 public:
-    bool parse(ZKScriptPoint& point) override { return m_object.parse(point, true); }
+    bool parse(ZKScriptPoint& point) override { return m_object.parse(point, OperandWords::ListenerFor); }
 
     // An object that cannot be found has nobody listening to it.
     void exec(ZKExecutionContext& context) override
