@@ -137,8 +137,8 @@ private:
     struct Comment {
         ZKIdeTokenClass tokenClass;
         uint32_t start;
-        bool opensDepth;
-        bool metLineEnd;
+        bool opensDepth = false;
+        bool metLineEnd = false;
     };
 
     uint16_t unitAt(uint32_t index) const
@@ -211,7 +211,7 @@ private:
         const bool single = unitIs(start, '#') || isPair(start, '-', '-') || isPair(start, '/', '/');
         if (single) {
             skipToLineEnd();
-            return Comment{SingleComment, start, false, false};
+            return Comment{.tokenClass = SingleComment, .start = start};
         }
         if (!isPair(start, '/', '*'))
             return std::nullopt;
@@ -221,10 +221,10 @@ private:
                 metLineEnd = true;
             if (isPair(m_position, '*', '/')) {
                 m_position = after(after(m_position));
-                return Comment{MultiComment, start, false, metLineEnd};
+                return Comment{.tokenClass = MultiComment, .start = start, .metLineEnd = metLineEnd};
             }
         }
-        return Comment{MultiComment, start, true, metLineEnd};
+        return Comment{.tokenClass = MultiComment, .start = start, .opensDepth = true, .metLineEnd = metLineEnd};
     }
 
     void scanToken()
