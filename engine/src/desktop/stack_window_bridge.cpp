@@ -89,10 +89,10 @@ Widgets wishedWidgets(const ZKStack& stack, Style style)
     }
     switch (style) {
     case Style::Document:
-        return {true, true, true, true, resizable};
+        return {.title = true, .close = true, .collapse = true, .zoom = true, .size = resizable};
     case Style::Palette:
     case Style::Utility:
-        return {true, true, true, false, resizable};
+        return {.title = true, .close = true, .collapse = true, .size = resizable};
     case Style::Dialog:
         return {.title = true, .size = resizable};
     default:
