@@ -44,9 +44,9 @@ std::unique_ptr<ZKClipboard> ZKClipboard::createDrag()
     return clipboard;
 }
 
-bool ZKClipboard::lock(bool skipPull)
+bool ZKClipboard::lock(ZKClipboardPull pull)
 {
-    if (m_lockCount++ > 0 || skipPull)
+    if (m_lockCount++ > 0 || pull == ZKClipboardPull::Skipped)
         return true;
     m_raw.pull();
     if (m_raw.wasPulled())
@@ -67,7 +67,7 @@ bool ZKClipboard::pushUpdates(bool force)
 void ZKClipboard::clearForNewContents()
 {
     // What is there is about to go, so its owner is not asked for it.
-    ZKScopedClipboardLock lock(*this, true);
+    ZKScopedClipboardLock lock(*this, ZKClipboardPull::Skipped);
     m_privateData.reset();
     m_raw.clear();
     m_dirty = true;

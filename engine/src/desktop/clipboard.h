@@ -10,6 +10,9 @@
 
 #include <memory>
 
+// Whether the first lock reads what the desktop holds, or leaves it unread because it is about to be replaced.
+enum class ZKClipboardPull : bool { Read, Skipped };
+
 class ZKClipboard {
 public:
     static std::unique_ptr<ZKClipboard> createGeneral();
@@ -23,7 +26,7 @@ public:
     void rebind(ZKRawClipboard raw) { m_raw = std::move(raw); }
     void flush() { m_raw.flush(); }
 
-    bool lock(bool skipPull = false);
+    bool lock(ZKClipboardPull pull = ZKClipboardPull::Read);
     bool unlock();
     bool isLocked() const { return m_lockCount != 0; }
     void pull() { m_raw.pull(); }
@@ -104,9 +107,10 @@ private:
 
 class ZKScopedClipboardLock {
 public:
-    explicit ZKScopedClipboardLock(ZKClipboard& clipboard, bool skipPull = false) : m_clipboard(clipboard)
+    explicit ZKScopedClipboardLock(ZKClipboard& clipboard, ZKClipboardPull pull = ZKClipboardPull::Read)
+        : m_clipboard(clipboard)
     {
-        clipboard.lock(skipPull);
+        clipboard.lock(pull);
     }
 
     ~ZKScopedClipboardLock() { m_clipboard.unlock(); }
