@@ -144,5 +144,5 @@ void ZKObject::drawMarqueeRect(ZKGraphicsContext& context, const ZKRectangle& re
 
 void ZKObject::drawDirectionalText(ZKGraphicsContext& context, int16_t x, int16_t y, ZKStringRef text, ZKFont* font)
 {
-    context.drawText(x, y, text, font, false, true, !ZKStringResolvesLeftToRight(text));
+    context.drawText(x, y, text, font, {.rightToLeft = !ZKStringResolvesLeftToRight(text)});
 }

@@ -34,6 +34,14 @@ enum class ZKShapeInset : bool { None, HalfLine };
 // Whether a line through points goes back from the last to the first.
 enum class ZKPolyline : bool { Open, Closed };
 
+// How text is drawn: on the background colour or over what is there; in the pieces in which it is measured, or at
+// once; and in which direction it runs.
+struct ZKTextDrawOptions {
+    bool opaque = false;
+    bool inRuns = true;
+    bool rightToLeft = false;
+};
+
 constexpr uint8_t kZKOpacityOpaque = 255;
 
 struct ZKLineAttributes {
@@ -122,11 +130,10 @@ public:
     virtual void drawLines(std::span<const ZKPoint> points, ZKPolyline shape = ZKPolyline::Open) = 0;
     virtual void drawSegments(std::span<const ZKLineSegment> segments) = 0;
 
-    // (x, y) is the left end of the baseline. `inRuns` draws the text in the pieces in which it is measured.
-    virtual void drawText(float x, int16_t y, ZKStringRef text, ZKFont* font, bool opaque = false, bool inRuns = true,
-                          bool rightToLeft = false) = 0;
-    virtual void drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange range, ZKFont* font, bool opaque = false,
-                               bool inRuns = true, bool rightToLeft = false) = 0;
+    // (x, y) is the left end of the baseline.
+    virtual void drawText(float x, int16_t y, ZKStringRef text, ZKFont* font, ZKTextDrawOptions options = {}) = 0;
+    virtual void drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange range, ZKFont* font,
+                               ZKTextDrawOptions options = {}) = 0;
 
     // Angles are in degrees, counter-clockwise from the right-hand point. A `radius` is twice the radius of the
     // corners.

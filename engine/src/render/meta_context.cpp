@@ -73,7 +73,8 @@ void drawText(ZKGraphicsContext& context, const ZKMetaTextMark& mark)
     if (!ZKStringCreateWithChars(reinterpret_cast<const ZKUniChar*>(mark.characters.data()),
                                  uint32_t(mark.characters.size()), text.out()))
         return;
-    context.drawText(mark.x, mark.y, text, mark.font.get(), mark.background != nullptr, true, mark.rightToLeft);
+    context.drawText(mark.x, mark.y, text, mark.font.get(),
+                     {.opaque = mark.background != nullptr, .rightToLeft = mark.rightToLeft});
 }
 
 void drawShape(ZKGraphicsContext& context, const ZKMetaShapeMark& mark)
@@ -531,15 +532,15 @@ void ZKMetaContext::fillPolygon(std::span<const ZKPoint> points)
     }
 }
 
-void ZKMetaContext::drawText(float x, int16_t y, ZKStringRef text, ZKFont* font, bool opaque, bool inRuns,
-                             bool rightToLeft)
+void ZKMetaContext::drawText(float x, int16_t y, ZKStringRef text, ZKFont* font, ZKTextDrawOptions options)
 {
-    drawTextRange(x, y, text, {0, ZKStringGetLength(text)}, font, opaque, inRuns, rightToLeft);
+    drawTextRange(x, y, text, {0, ZKStringGetLength(text)}, font, options);
 }
 
-void ZKMetaContext::drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange range, ZKFont* font, bool opaque, bool,
-                                  bool rightToLeft)
+void ZKMetaContext::drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange range, ZKFont* font,
+                                  ZKTextDrawOptions options)
 {
+    const bool opaque = options.opaque;
     if (range.length == 0 || !font)
         return;
     std::vector<char16_t> units(range.length);
@@ -557,7 +558,7 @@ void ZKMetaContext::drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange 
     mark->x = x;
     mark->y = y;
     mark->characters = characters;
-    mark->rightToLeft = rightToLeft;
+    mark->rightToLeft = options.rightToLeft;
 }
 
 ZKMetaShapeMark* ZKMetaContext::newShape(ZKMarkKind kind, const ZKRectangle& rect, Paint paint, ZKShapeInset inset)

@@ -470,17 +470,16 @@ void ZKRasterContext::drawSegments(std::span<const ZKLineSegment> segments)
     strokePending();
 }
 
-void ZKRasterContext::drawText(float x, int16_t y, ZKStringRef text, ZKFont* font, bool opaque, bool inRuns,
-                               bool rightToLeft)
+void ZKRasterContext::drawText(float x, int16_t y, ZKStringRef text, ZKFont* font, ZKTextDrawOptions options)
 {
-    drawTextRange(x, y, text, {0, text ? ZKStringGetLength(text) : 0}, font, opaque, inRuns, rightToLeft);
+    drawTextRange(x, y, text, {0, text ? ZKStringGetLength(text) : 0}, font, options);
 }
 
-void ZKRasterContext::drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange range, ZKFont* font, bool opaque,
-                                    bool inRuns, bool rightToLeft)
+void ZKRasterContext::drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange range, ZKFont* font,
+                                    ZKTextDrawOptions options)
 {
     ZKGContextRef context = m_context.get();
-    if (opaque) {
+    if (options.opaque) {
         float width = ZKFontMeasureTextRangeFloat(font, text, range, ZKGContextGetDeviceTransform(context));
         float ascent = ZKFontGetAscent(font);
         ZKRectangle box = {int16_t(x), int16_t(y - ascent), uint16_t(std::ceil(width)),
@@ -489,7 +488,7 @@ void ZKRasterContext::drawTextRange(float x, int16_t y, ZKStringRef text, ZKRang
         setForeground(m_background);
         fillRect(box);
     }
-    ZKFontDrawText(context, text, range, font, rightToLeft, inRuns, x, y);
+    ZKFontDrawText(context, text, range, font, options.rightToLeft, options.inRuns, x, y);
 }
 
 // Strokes are centred on the outline, so a hairline, or a stroke asked to stay inside, moves in by half its width.

@@ -47,10 +47,9 @@ public:
     void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
     void drawLines(std::span<const ZKPoint> points, ZKPolyline shape = ZKPolyline::Open) override;
     void drawSegments(std::span<const ZKLineSegment> segments) override;
-    void drawText(float x, int16_t y, ZKStringRef text, ZKFont* font, bool opaque = false, bool inRuns = true,
-                  bool rightToLeft = false) override;
-    void drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange range, ZKFont* font, bool opaque = false,
-                       bool inRuns = true, bool rightToLeft = false) override;
+    void drawText(float x, int16_t y, ZKStringRef text, ZKFont* font, ZKTextDrawOptions options = {}) override;
+    void drawTextRange(float x, int16_t y, ZKStringRef text, ZKRange range, ZKFont* font,
+                       ZKTextDrawOptions options = {}) override;
     void drawRect(const ZKRectangle& rect, ZKShapeInset inset = ZKShapeInset::None) override;
     void fillRect(const ZKRectangle& rect, ZKShapeInset inset = ZKShapeInset::None) override;
     void fillRects(std::span<const ZKRectangle> rects) override;

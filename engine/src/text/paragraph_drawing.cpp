@@ -223,8 +223,8 @@ private:
         while (!drawn.isEmpty() && isInvisibleEnd(ZKStringGetCharAtIndex(m_text, uint32_t(drawn.end - 1))))
             drawn.end--;
         if (!drawn.isEmpty())
-            m_context.drawTextRange(x, int16_t(baseline), m_text, drawn.units(), run.font.get(), opaque, true,
-                                    run.isRightToLeft());
+            m_context.drawTextRange(x, int16_t(baseline), m_text, drawn.units(), run.font.get(),
+                                    {.opaque = opaque, .rightToLeft = run.isRightToLeft()});
         const uint16_t textStyle = styleOf(run);
         const float ascent = run.getAscent();
         const int32_t thickness = std::max(int32_t(std::ceil(ascent * kDecorationFraction)), 1);

@@ -107,8 +107,8 @@ TEST(MetaContextTest, TextKeepsItsDirection)
     ZKOwnedFont owned = ZKOwnedFont::adopt(font);
     ZKRef<ZKStringRef> text;
     ASSERT_TRUE(ZKStringCreateWithCString("abc", text.out()));
-    page.drawText(5, 20, text, font, false, true, true);
-    page.drawText(5, 40, text, font, false, true, false);
+    page.drawText(5, 20, text, font, {.rightToLeft = true});
+    page.drawText(5, 40, text, font);
     // An empty range records nothing.
     page.drawTextRange(5, 60, text, {1, 0}, font);
 

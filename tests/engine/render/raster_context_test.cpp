@@ -425,7 +425,7 @@ TEST(RasterContext, OpaqueTextHasABoxBehindIt)
 
     Canvas opaque(30, 20);
     opaque.context().setBackground(ZKColorFromBytes(255, 255, 255));
-    opaque.context().drawText(2, 14, text.get(), font.get(), true);
+    opaque.context().drawText(2, 14, text.get(), font.get(), {.opaque = true});
     EXPECT_EQ(opaque.at(2, kBelowBaseline), kWhite);
     EXPECT_EQ(opaque.at(0, kBelowBaseline), kClear);
     EXPECT_EQ(opaque.countOf(kRed), plain.countOf(kRed)) << "the text is drawn over the box";
