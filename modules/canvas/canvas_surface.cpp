@@ -860,7 +860,7 @@ ZK_EXPORT void ZKCanvasFillText(ZKStringRef text, ZKValueRef point, ZKValueRef c
         return;
     ZKGPoint at = ZKCanvasPointOf(point);
     ZKFontDrawText(object->context, text, ZKRangeMake(0, ZKStringGetLength(text)), ZKCanvasFontOf(object->top().font),
-                   false, false, at.x, at.y);
+                   {}, at.x, at.y);
 }
 
 ZK_EXPORT void ZKCanvasAlignmentEvaluate(int32_t horizontal, int32_t vertical, int32_t* result)
@@ -887,8 +887,8 @@ ZK_EXPORT void ZKCanvasFillTextAligned(ZKStringRef text, int32_t alignment, ZKVa
               : vertical == 1 ? rect.height - descent
                               : ascent;
     applyChanges(*object);
-    ZKFontDrawText(object->context, text, ZKRangeMake(0, ZKStringGetLength(text)), font, false, false,
-                   rect.x + float(int32_t(x)), rect.y + float(int32_t(y)));
+    ZKFontDrawText(object->context, text, ZKRangeMake(0, ZKStringGetLength(text)), font, {}, rect.x + float(int32_t(x)),
+                   rect.y + float(int32_t(y)));
 }
 
 ZK_EXPORT ZKValueRef ZKCanvasMeasureText(ZKStringRef text, ZKValueRef canvas)

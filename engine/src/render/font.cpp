@@ -484,13 +484,14 @@ bool ZKFontMeasureTextImageBounds(const ZKFont* font, ZKStringRef text, const ZK
     return ZKFontMeasureTextRangeImageBounds(font, text, {0, text ? ZKStringGetLength(text) : 0}, transform, bounds);
 }
 
-void ZKFontDrawText(ZKGContextRef context, ZKStringRef text, ZKRange range, const ZKFont* font, bool rightToLeft,
-                    bool split, float x, float y)
+void ZKFontDrawText(ZKGContextRef context, ZKStringRef text, ZKRange range, const ZKFont* font, ZKFontDrawing drawing,
+                    float x, float y)
 {
     if (!hasPlatformFont(font))
         return;
     ZKGFont graphics = graphicsFont(*font);
-    if (!split) {
+    const bool rightToLeft = drawing.rightToLeft;
+    if (!drawing.inRuns) {
         std::u16string buffer;
         std::u16string_view units = clampRange(textUnits(text, buffer), range);
         ZKGContextDrawPlatformText(context, units.data(), static_cast<uint32_t>(units.size() * sizeof(char16_t)),

@@ -60,9 +60,15 @@ float ZKFontMeasureTextRangeFloat(const ZKFont* font, ZKStringRef text, ZKRange 
 bool ZKFontMeasureTextImageBounds(const ZKFont* font, ZKStringRef text, const ZKGAffineTransform& transform,
                                   ZKGRectangle& bounds);
 
-// (x, y) is the left end of the baseline. `split` draws run by run, so that the text is exactly as wide as measured.
-void ZKFontDrawText(ZKGContextRef context, ZKStringRef text, ZKRange range, const ZKFont* font, bool rightToLeft,
-                    bool split, float x, float y);
+// How a text is drawn: which way it runs, and whether run by run, so that it is exactly as wide as measured.
+struct ZKFontDrawing {
+    bool rightToLeft = false;
+    bool inRuns = false;
+};
+
+// (x, y) is the left end of the baseline.
+void ZKFontDrawText(ZKGContextRef context, ZKStringRef text, ZKRange range, const ZKFont* font, ZKFontDrawing drawing,
+                    float x, float y);
 
 // Visits the runs from left to right. Each is wrapped in the marks that force its direction, and lasts for the call.
 void ZKFontForEachRun(const ZKFont* font, ZKStringRef text, ZKRange range, bool rightToLeft,

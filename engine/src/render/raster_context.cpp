@@ -488,7 +488,7 @@ void ZKRasterContext::drawTextRange(float x, int16_t y, ZKStringRef text, ZKRang
         setForeground(m_background);
         fillRect(box);
     }
-    ZKFontDrawText(context, text, range, font, options.rightToLeft, options.inRuns, x, y);
+    ZKFontDrawText(context, text, range, font, {.rightToLeft = options.rightToLeft, .inRuns = options.inRuns}, x, y);
 }
 
 // Strokes are centred on the outline, so a hairline, or a stroke asked to stay inside, moves in by half its width.
