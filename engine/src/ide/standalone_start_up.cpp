@@ -140,7 +140,7 @@ void applySetting(ZKDispatch& dispatch, const ZKCapsuleEntry& entry)
         dispatch.addLibraryMapping(ZKStringFromUTF8(text));
         break;
     case ZKCapsuleSection::FontMapping:
-        ZKFontLoadFile(besideProgram(text), false);
+        ZKFontLoadFile(besideProgram(text), ZKFontFileScope::Program);
         break;
     case ZKCapsuleSection::External:
         dispatch.loadExternals(externalPath(dispatch, text));

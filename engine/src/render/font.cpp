@@ -514,8 +514,9 @@ void ZKFontForEachRun(const ZKFont* font, ZKStringRef text, ZKRange range, bool 
     forEachRun(clampRange(textUnits(text, buffer), range), rightToLeft, visit);
 }
 
-bool ZKFontLoadFile(ZKStringRef path, bool globally)
+bool ZKFontLoadFile(ZKStringRef path, ZKFontFileScope scope)
 {
+    const bool globally = scope == ZKFontFileScope::Global;
     auto loaded = findLoadedFile(path);
     if (loaded != loadedFiles().end()) {
         if (loaded->globally == globally)

@@ -74,8 +74,11 @@ void ZKFontDrawText(ZKGContextRef context, ZKStringRef text, ZKRange range, cons
 void ZKFontForEachRun(const ZKFont* font, ZKStringRef text, ZKRange range, bool rightToLeft,
                       const std::function<void(std::u16string_view run)>& visit);
 
+// Whether a loaded font file serves this program alone or every program of the user.
+enum class ZKFontFileScope : bool { Program, Global };
+
 // Font files that scripts have loaded. After a change every font is found again and every stack is laid out again.
-bool ZKFontLoadFile(ZKStringRef path, bool globally);
+bool ZKFontLoadFile(ZKStringRef path, ZKFontFileScope scope);
 // True also when the file was not loaded.
 bool ZKFontUnloadFile(ZKStringRef path);
 // Newest first.

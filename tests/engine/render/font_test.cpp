@@ -174,8 +174,8 @@ TEST(Font, LoadingAFileTwiceChangesNothing)
 {
     ZKRef<ZKStringRef> path = ZKStringFromNative("/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf");
     ZKOwnedFont font = make("Liberation Serif");
-    ASSERT_TRUE(ZKFontLoadFile(path, false));
-    ASSERT_TRUE(ZKFontLoadFile(path, false));
+    ASSERT_TRUE(ZKFontLoadFile(path, ZKFontFileScope::Program));
+    ASSERT_TRUE(ZKFontLoadFile(path, ZKFontFileScope::Program));
     EXPECT_EQ(ZKFontListLoadedFiles().size(), 1u);
     EXPECT_GT(ZKFontGetAscent(font.get()), 0);
     EXPECT_TRUE(ZKFontUnloadFile(path));
@@ -217,7 +217,7 @@ TEST(Font, AFontFileIsFoundByItsNamesUntilItIsUnloaded)
     const float before = ZKFontMeasureTextFloat(font.get(), text);
     EXPECT_NE(before, serif) << "no installed font has the name yet";
 
-    ASSERT_TRUE(ZKFontLoadFile(path, false));
+    ASSERT_TRUE(ZKFontLoadFile(path, ZKFontFileScope::Program));
     EXPECT_FLOAT_EQ(ZKFontMeasureTextFloat(font.get(), text), serif) << "a record held across the load finds the file";
     EXPECT_EQ(make("Zebrafinch Serif", 0, 20).get(), font.get());
     EXPECT_TRUE(ZKFontUnloadFile(path));

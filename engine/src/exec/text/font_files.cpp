@@ -30,7 +30,8 @@ void answer(ZKExecutionContext& context, bool succeeded, const char* failure)
 
 void ZKTextExecStartUsingFont(ZKExecutionContext& context, ZKStringRef path, bool globally)
 {
-    answer(context, ZKFontLoadFile(resolved(path).get(), globally), "can't load font file");
+    const ZKFontFileScope scope = globally ? ZKFontFileScope::Global : ZKFontFileScope::Program;
+    answer(context, ZKFontLoadFile(resolved(path).get(), scope), "can't load font file");
 }
 
 void ZKTextExecStopUsingFont(ZKExecutionContext& context, ZKStringRef path)
