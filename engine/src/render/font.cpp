@@ -230,7 +230,7 @@ float measureRange(const ZKFont* font, ZKStringRef text, ZKRange range, const ZK
         return 0;
     ZKGFont graphics = graphicsFont(*font);
     float width = 0;
-    ZKFontForEachRun(font, text, range, false,
+    ZKFontForEachRun(font, text, range, ZKRunOrder::LeftToRight,
                      [&](std::u16string_view run) { width += measureRun(graphics, run, transform); });
     return width;
 }
@@ -461,7 +461,7 @@ bool ZKFontMeasureTextRangeImageBounds(const ZKFont* font, ZKStringRef text, ZKR
     ZKGFont graphics = graphicsFont(*font);
     bool ok = true;
     bool first = true;
-    ZKFontForEachRun(font, text, range, false, [&](std::u16string_view run) {
+    ZKFontForEachRun(font, text, range, ZKRunOrder::LeftToRight, [&](std::u16string_view run) {
         ZKGRectangle runBounds;
         if (!ZKGContextMeasurePlatformTextImageBounds(nullptr, run.data(),
                                                       static_cast<uint32_t>(run.size() * sizeof(char16_t)), graphics,
@@ -498,16 +498,18 @@ void ZKFontDrawText(ZKGContextRef context, ZKStringRef text, ZKRange range, cons
                                    graphics, {x, y}, rightToLeft);
         return;
     }
-    ZKFontForEachRun(font, text, range, rightToLeft, [&](std::u16string_view run) {
+    const ZKRunOrder order = rightToLeft ? ZKRunOrder::RightToLeft : ZKRunOrder::LeftToRight;
+    ZKFontForEachRun(font, text, range, order, [&](std::u16string_view run) {
         uint32_t bytes = static_cast<uint32_t>(run.size() * sizeof(char16_t));
         ZKGContextDrawPlatformText(context, run.data(), bytes, graphics, {x, y}, rightToLeft);
         x += measureRun(graphics, run, ZKGContextGetDeviceTransform(context), context);
     });
 }
 
-void ZKFontForEachRun(const ZKFont* font, ZKStringRef text, ZKRange range, bool rightToLeft,
+void ZKFontForEachRun(const ZKFont* font, ZKStringRef text, ZKRange range, ZKRunOrder order,
                       const std::function<void(std::u16string_view run)>& visit)
 {
+    const bool rightToLeft = order == ZKRunOrder::RightToLeft;
     if (!hasPlatformFont(font) || range.length == 0)
         return;
     std::u16string buffer;

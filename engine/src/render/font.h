@@ -70,8 +70,11 @@ struct ZKFontDrawing {
 void ZKFontDrawText(ZKGContextRef context, ZKStringRef text, ZKRange range, const ZKFont* font, ZKFontDrawing drawing,
                     float x, float y);
 
+// The direction in which a text's runs are put in order.
+enum class ZKRunOrder : bool { LeftToRight, RightToLeft };
+
 // Visits the runs from left to right. Each is wrapped in the marks that force its direction, and lasts for the call.
-void ZKFontForEachRun(const ZKFont* font, ZKStringRef text, ZKRange range, bool rightToLeft,
+void ZKFontForEachRun(const ZKFont* font, ZKStringRef text, ZKRange range, ZKRunOrder order,
                       const std::function<void(std::u16string_view run)>& visit);
 
 // Whether a loaded font file serves this program alone or every program of the user.

@@ -37,7 +37,8 @@ std::vector<std::u16string> runsOf(const ZKFont* font, const std::u16string& tex
 {
     std::vector<std::u16string> runs;
     ZKRef<ZKStringRef> string = utf16(text);
-    ZKFontForEachRun(font, string, {0, static_cast<uint32_t>(text.size())}, rightToLeft, [&](std::u16string_view run) {
+    const ZKRunOrder order = rightToLeft ? ZKRunOrder::RightToLeft : ZKRunOrder::LeftToRight;
+    ZKFontForEachRun(font, string, {0, static_cast<uint32_t>(text.size())}, order, [&](std::u16string_view run) {
         EXPECT_EQ(run.front(), rightToLeft ? u'\u202E' : u'\u202D');
         EXPECT_EQ(run.back(), u'\u202C');
         runs.emplace_back(run.substr(1, run.size() - 2));
