@@ -45,12 +45,23 @@ ZKGGlowEffect glowOf(const ZKBitmapEffect& effect)
             effect.source == ZKBitmapEffectSource::Edge};
 }
 
-ZKGShadowEffect shadowOf(const ZKBitmapEffect& effect, bool knockout)
+ZKGShadowEffect innerShadowOf(const ZKBitmapEffect& effect)
 {
     ShadowOffset offset = shadowOffset(effect);
-    return {
-        effect.color, blendModeOf(effect), float(effect.size), effect.spread / 255.0f, float(offset.x), float(offset.y),
-        knockout};
+    return {.color = effect.color,
+            .blendMode = blendModeOf(effect),
+            .size = float(effect.size),
+            .spread = effect.spread / 255.0f,
+            .offsetX = float(offset.x),
+            .offsetY = float(offset.y)};
+}
+
+// Only a drop shadow can be kept from showing through the shape.
+ZKGShadowEffect dropShadowOf(const ZKBitmapEffect& effect)
+{
+    ZKGShadowEffect shadow = innerShadowOf(effect);
+    shadow.knockout = effect.knockout;
+    return shadow;
 }
 
 } // namespace
@@ -125,8 +136,8 @@ ZKGLayerEffects ZKBitmapEffectsToLayerEffects(const ZKBitmapEffects& effects)
     if (const auto& glow = effects[ZKBitmapEffectType::OuterGlow])
         layer.outerGlow = glowOf(*glow);
     if (const auto& shadow = effects[ZKBitmapEffectType::InnerShadow])
-        layer.innerShadow = shadowOf(*shadow, false);
+        layer.innerShadow = innerShadowOf(*shadow);
     if (const auto& shadow = effects[ZKBitmapEffectType::DropShadow])
-        layer.dropShadow = shadowOf(*shadow, shadow->knockout);
+        layer.dropShadow = dropShadowOf(*shadow);
     return layer;
 }
