@@ -153,7 +153,7 @@ public:
     virtual void fillPath(const ZKPath& path, ZKGFillRule rule) = 0;
 
     // Metafiles and links are for printers; on the screen they do nothing.
-    virtual void drawPicture(std::span<const uint8_t> bytes, bool copy, const ZKRectangle& source,
+    virtual void drawPicture(std::span<const uint8_t> bytes, const ZKRectangle& source,
                              const ZKRectangle& destination) = 0;
     virtual void addLink(const ZKRectangle& area, ZKStringRef target) = 0;
 

@@ -121,7 +121,7 @@ void drawLeaf(ZKGraphicsContext& context, const ZKMetaMark& mark)
     }
     case ZKMarkKind::Picture: {
         const auto& picture = static_cast<const ZKMetaPictureMark&>(mark);
-        return context.drawPicture(picture.bytes, false, picture.source, picture.destination);
+        return context.drawPicture(picture.bytes, picture.source, picture.destination);
     }
     case ZKMarkKind::Path: {
         const auto& recorded = static_cast<const ZKMetaPathMark&>(mark);
@@ -651,7 +651,7 @@ void ZKMetaContext::fillPath(const ZKPath& path, ZKGFillRule rule)
         mark->evenOdd = rule == ZKGFillRule::EvenOdd;
 }
 
-void ZKMetaContext::drawPicture(std::span<const uint8_t> bytes, bool, const ZKRectangle& source,
+void ZKMetaContext::drawPicture(std::span<const uint8_t> bytes, const ZKRectangle& source,
                                 const ZKRectangle& destination)
 {
     // The bytes are always copied: the caller's may go before the page is replayed.

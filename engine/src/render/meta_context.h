@@ -208,7 +208,7 @@ public:
                  ZKShapeInset inset = ZKShapeInset::None) override;
     void drawPath(const ZKPath& path) override;
     void fillPath(const ZKPath& path, ZKGFillRule rule) override;
-    void drawPicture(std::span<const uint8_t> bytes, bool copy, const ZKRectangle& source,
+    void drawPicture(std::span<const uint8_t> bytes, const ZKRectangle& source,
                      const ZKRectangle& destination) override;
     void addLink(const ZKRectangle&, ZKStringRef) override {}
     void drawImage(const ZKImageDescriptor& image, int32_t sourceX, int32_t sourceY, uint32_t width, uint32_t height,

@@ -64,7 +64,7 @@ public:
                  ZKShapeInset inset = ZKShapeInset::None) override;
     void drawPath(const ZKPath& path) override;
     void fillPath(const ZKPath& path, ZKGFillRule rule) override;
-    void drawPicture(std::span<const uint8_t>, bool, const ZKRectangle&, const ZKRectangle&) override {}
+    void drawPicture(std::span<const uint8_t>, const ZKRectangle&, const ZKRectangle&) override {}
     void addLink(const ZKRectangle&, ZKStringRef) override {}
     void drawImage(const ZKImageDescriptor& image, int32_t sourceX, int32_t sourceY, uint32_t width, uint32_t height,
                    int32_t destinationX, int32_t destinationY) override;
