@@ -604,6 +604,6 @@ void ZKCameraDrawPreviews(ZKStack& stack, ZKGraphicsContext& context, const ZKRe
         uint32_t width = 0;
         uint32_t height = 0;
         if (ZKRectangleIntersects(into, dirty) && camera->device->copyCurrentFrame(pixels, width, height))
-            ZKDrawVideoFrame(context, pixels, width, height, into, false);
+            ZKDrawVideoFrame(context, pixels, width, height, into, ZKFrameMirroring::AsCaptured);
     }
 }

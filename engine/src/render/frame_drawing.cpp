@@ -9,11 +9,11 @@
 #include <algorithm>
 
 void ZKDrawVideoFrame(ZKGraphicsContext& context, std::vector<uint32_t>& pixels, uint32_t width, uint32_t height,
-                      const ZKRectangle& into, bool mirrored)
+                      const ZKRectangle& into, ZKFrameMirroring mirroring)
 {
     if (into.width == 0 || into.height == 0 || width == 0 || height == 0 || pixels.size() < size_t(width) * height)
         return;
-    if (mirrored) {
+    if (mirroring == ZKFrameMirroring::Mirrored) {
         for (auto row = pixels.begin(); row != pixels.begin() + ptrdiff_t(size_t(width) * height); row += width)
             std::reverse(row, row + width);
     }

@@ -428,6 +428,9 @@ void ZKPlayer::drawFrame(ZKGraphicsContext& context)
     std::vector<uint32_t> pixels;
     uint32_t width = 0;
     uint32_t height = 0;
-    if (movie.width != 0 && movie.height != 0 && m_movie->copyCurrentFrame(pixels, width, height))
-        ZKDrawVideoFrame(context, pixels, width, height, movie, hasFlag(ZKPlayerFlag::Mirrored));
+    if (movie.width == 0 || movie.height == 0 || !m_movie->copyCurrentFrame(pixels, width, height))
+        return;
+    const ZKFrameMirroring mirroring =
+        hasFlag(ZKPlayerFlag::Mirrored) ? ZKFrameMirroring::Mirrored : ZKFrameMirroring::AsCaptured;
+    ZKDrawVideoFrame(context, pixels, width, height, movie, mirroring);
 }
