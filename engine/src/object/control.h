@@ -55,6 +55,11 @@ struct ZKMargins {
 };
 
 enum class ZKArrowDirection : uint8_t { Up, Down, Left, Right };
+// How an arrow of a control is drawn: in a box of its own, and as pressed.
+struct ZKArrowLook {
+    bool framed = false;
+    bool pressed = false;
+};
 // Which way the keyboard focus moves through the layers: towards the top, as the tab key takes it, or back.
 enum class ZKFocusOrder : bool { Backward, Forward };
 // Whether what a control shows has changed along with its rectangle, so that it is drawn again even where the
@@ -186,7 +191,7 @@ public:
     void drawSelection(ZKGraphicsContext& context);
     void drawFocusBorder(ZKGraphicsContext& context, const ZKRectangle& dirty);
     void drawArrow(ZKGraphicsContext& context, int16_t x, int16_t y, uint16_t size, ZKArrowDirection direction,
-                   bool framed, bool pressed);
+                   ZKArrowLook look);
 
     const ZKMargins& margins() const { return m_margins; }
     ZKBitmapEffects* getBitmapEffects() const { return m_effects.get(); }

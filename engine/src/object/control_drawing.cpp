@@ -169,8 +169,10 @@ void ZKControl::drawFocusBorder(ZKGraphicsContext& context, const ZKRectangle&)
 }
 
 void ZKControl::drawArrow(ZKGraphicsContext& context, int16_t x, int16_t y, uint16_t size, ZKArrowDirection direction,
-                          bool framed, bool pressed)
+                          ZKArrowLook look)
 {
+    const bool framed = look.framed;
+    const bool pressed = look.pressed;
     if (gZKAppearance.theme && gZKAppearance.theme->getThemePropBool(ZKThemeProperty::DrawsArrows))
         return;
 

@@ -50,7 +50,8 @@ void ZKButtonPainter::drawComboBoxFrame(const ZKRectangle& rect)
     }
     if (isWindows()) {
         m_button.drawArrow(m_context, static_cast<int16_t>(x + w - h + border), static_cast<int16_t>(y + border),
-                           static_cast<uint16_t>(std::max(0, h - 2 * border)), ZKArrowDirection::Down, true, hilited);
+                           static_cast<uint16_t>(std::max(0, h - 2 * border)), ZKArrowDirection::Down,
+                           {.framed = true, .pressed = hilited});
         m_button.drawBorder(m_context, rect, ZKBorderStyle::Sunken, border);
     } else if (isMacEmulation()) {
         m_button.drawBorderOutline(m_context, rectOf(x, y, w - 2 - h, h), 1, ZKColorSlot::Border);
@@ -62,9 +63,10 @@ void ZKButtonPainter::drawComboBoxFrame(const ZKRectangle& rect)
     } else {
         useColor(ZKColorSlot::Background);
         m_context.fillRect(rectOf(x + w - h, y, h, h));
-        m_button.drawArrow(
-            m_context, static_cast<int16_t>(x + w - h + border), static_cast<int16_t>(y + 1 + 2 * border),
-            static_cast<uint16_t>(std::max(0, h - 6 - 2 * border)), ZKArrowDirection::Down, true, hilited);
+        m_button.drawArrow(m_context, static_cast<int16_t>(x + w - h + border),
+                           static_cast<int16_t>(y + 1 + 2 * border),
+                           static_cast<uint16_t>(std::max(0, h - 6 - 2 * border)), ZKArrowDirection::Down,
+                           {.framed = true, .pressed = hilited});
         m_button.drawBorder(m_context, rect, ZKBorderStyle::Sunken, border);
     }
     m_labelArea = rectOf(x, y, w - h, h);
@@ -140,9 +142,9 @@ void ZKButtonPainter::drawOptionArrows(const ZKRectangle& area)
     bool open = is(ZKButtonState::MenuOpen);
     auto size = static_cast<uint16_t>(std::max(0, w - w / 4));
     m_button.drawArrow(m_context, static_cast<int16_t>(area.x + w / 8), static_cast<int16_t>(area.y - 1), size,
-                       ZKArrowDirection::Up, false, open);
+                       ZKArrowDirection::Up, {.pressed = open});
     m_button.drawArrow(m_context, static_cast<int16_t>(area.x + w / 8), static_cast<int16_t>(area.y + w / 4 + 1), size,
-                       ZKArrowDirection::Down, false, open);
+                       ZKArrowDirection::Down, {.pressed = open});
 }
 
 void ZKButtonPainter::drawCascadeArrow(const ZKRectangle& rect, int32_t y, int32_t h)

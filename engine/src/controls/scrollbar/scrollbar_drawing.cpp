@@ -144,13 +144,14 @@ void ZKScrollbar::drawArrows(ZKGraphicsContext& context, const ZKRectangle& inne
     bool mac = ZKLookIsEmulatedMacintosh();
     bool enabled = !(mac && isFull());
     if (isHorizontal()) {
-        drawArrow(context, inner.x, inner.y, inner.height, ZKArrowDirection::Left, enabled, first);
+        drawArrow(context, inner.x, inner.y, inner.height, ZKArrowDirection::Left,
+                  {.framed = enabled, .pressed = first});
         drawArrow(context, int16_t(inner.right() - inner.height), inner.y, inner.height, ZKArrowDirection::Right,
-                  enabled, second);
+                  {.framed = enabled, .pressed = second});
     } else {
-        drawArrow(context, inner.x, inner.y, inner.width, ZKArrowDirection::Up, enabled, first);
-        drawArrow(context, inner.x, int16_t(inner.bottom() - inner.width), inner.width, ZKArrowDirection::Down, enabled,
-                  second);
+        drawArrow(context, inner.x, inner.y, inner.width, ZKArrowDirection::Up, {.framed = enabled, .pressed = first});
+        drawArrow(context, inner.x, int16_t(inner.bottom() - inner.width), inner.width, ZKArrowDirection::Down,
+                  {.framed = enabled, .pressed = second});
     }
     if (enabled)
         return;
