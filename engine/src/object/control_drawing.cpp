@@ -33,7 +33,7 @@ void drawMotifArrow(const ZKControl& control, ZKGraphicsContext& context, const 
     auto shade = [&](bool isLit) {
         ZKColorSlot slot = isLit ? ZKColorSlot::Top : ZKColorSlot::Bottom;
         control.setForegroundForDrawing(context, control.hasFlag(ZKObjectFlag::ThreeD) ? slot : ZKColorSlot::Border,
-                                        pressed);
+                                        {.hilited = pressed});
     };
     for (int32_t inset = 0; inset < 2; ++inset) {
         int32_t size = square.width - 1 - 2 * inset;

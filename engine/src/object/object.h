@@ -81,6 +81,14 @@ constexpr ZKExtendedData ZKExtendedDataAlwaysIf(ZKExtendedData asked, bool neede
     return needed ? ZKExtendedData::Always : asked;
 }
 
+// Which paint an object draws with for a purpose: the hilited one, the theme's for an opaque background, and the
+// theme's alternate colour.
+struct ZKPaintChoice {
+    bool hilited = false;
+    bool useTheme = false;
+    bool alternate = false;
+};
+
 // Whether recomputing an object's fonts counts as a change only where a font differs, or in any case, so that what
 // takes its font from the object is laid out again.
 enum class ZKFontChange : bool { IfDifferent, Always };
@@ -407,8 +415,7 @@ public:
     // As 0xAARRGGBB, without asking the theme.
     std::optional<uint32_t> getEffectiveColorValue(ZKColorSlot slot) const;
     std::optional<ZKColor> getThemeColor(ZKColorSlot slot, bool alternate = false) const;
-    void setForegroundForDrawing(ZKGraphicsContext& context, ZKColorSlot purpose, bool hilited = false,
-                                 bool useTheme = false, bool alternate = false) const;
+    void setForegroundForDrawing(ZKGraphicsContext& context, ZKColorSlot purpose, ZKPaintChoice choice = {}) const;
 
     uint8_t borderWidth() const { return m_borderWidth; }
     int8_t shadowOffset() const { return m_shadowOffset; }

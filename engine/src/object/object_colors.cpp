@@ -240,12 +240,12 @@ std::optional<uint32_t> ZKObject::getEffectiveColorValue(ZKColorSlot slot) const
     return std::nullopt;
 }
 
-void ZKObject::setForegroundForDrawing(ZKGraphicsContext& context, ZKColorSlot purpose, bool hilited, bool useTheme,
-                                       bool alternate) const
+void ZKObject::setForegroundForDrawing(ZKGraphicsContext& context, ZKColorSlot purpose, ZKPaintChoice choice) const
 {
+    const bool hilited = choice.hilited;
     if (hilited)
         purpose = hilitedPurpose(purpose);
-    ZKPaint paint = getColorOrPattern(purpose, hilited, useTheme, alternate);
+    ZKPaint paint = getColorOrPattern(purpose, hilited, choice.useTheme, choice.alternate);
     if (paint.isPattern) {
         ZKPoint origin = hasMovableLayer(this) ? ZKPoint{m_rect.x, m_rect.y} : paint.patternOrigin;
         context.setFillStyle(paint.pattern ? ZKFillStyle::Tiled : ZKFillStyle::Stippled, paint.pattern, origin.x,

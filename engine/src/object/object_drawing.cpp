@@ -60,13 +60,14 @@ void drawShadedBorder(const ZKObject& object, ZKGraphicsContext& context, const 
         useColor(context, context.getBlack());
     else
         object.setForegroundForDrawing(context, style == RaisedSmall ? ZKColorSlot::Background : ZKColorSlot::Top,
-                                       sunken);
+                                       {.hilited = sunken});
     fillTopLeft(context, rect.x + 1, rect.y + 1, rect.right(), rect.bottom(), 1);
 
     if (style == Sunken)
         useColor(context, context.getBlack());
     else
-        object.setForegroundForDrawing(context, style == Raised ? ZKColorSlot::Background : ZKColorSlot::Top, sunken);
+        object.setForegroundForDrawing(context, style == Raised ? ZKColorSlot::Background : ZKColorSlot::Top,
+                                       {.hilited = sunken});
     fillTopLeft(context, rect.x + 2, rect.y + 2, rect.right() - 1, rect.bottom() - 1, 1);
 
     const ZKObject& surround = object.is(ZKObjectType::Field) && object.owner() ? *object.owner() : object;
@@ -104,9 +105,9 @@ void ZKObject::drawBorder(ZKGraphicsContext& context, const ZKRectangle& rect, Z
     if (width == 2 && gZKAppearance.lookAndFeel != ZKLookAndFeel::Motif)
         return drawShadedBorder(*this, context, rect, style);
 
-    setForegroundForDrawing(context, ZKColorSlot::Top, isSunken(style));
+    setForegroundForDrawing(context, ZKColorSlot::Top, {.hilited = isSunken(style)});
     fillTopLeft(context, rect.x, rect.y, rect.right(), rect.bottom(), width);
-    setForegroundForDrawing(context, ZKColorSlot::Bottom, isSunken(style));
+    setForegroundForDrawing(context, ZKColorSlot::Bottom, {.hilited = isSunken(style)});
     fillBottomRight(context, rect.x, rect.y, rect.right(), rect.bottom(), width);
 }
 

@@ -98,7 +98,7 @@ ZKButtonPainter::ZKButtonPainter(ZKButton& button, ZKGraphicsContext& context)
 
 void ZKButtonPainter::useColor(ZKColorSlot slot, bool hilited, bool alternate) const
 {
-    m_button.setForegroundForDrawing(m_context, slot, hilited, false, alternate);
+    m_button.setForegroundForDrawing(m_context, slot, {.hilited = hilited, .alternate = alternate});
 }
 
 void ZKButtonPainter::useFixed(const ZKColor& color) const
