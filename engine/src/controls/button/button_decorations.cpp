@@ -56,7 +56,7 @@ void ZKButtonPainter::drawComboBoxFrame(const ZKRectangle& rect)
     } else if (isMacEmulation()) {
         m_button.drawBorderOutline(m_context, rectOf(x, y, w - 2 - h, h), 1, ZKColorSlot::Border);
         ZKRectangle arrow = rectOf(x + w - h, y, h, h);
-        useColor(ZKColorSlot::Background, is(ZKButtonState::MenuOpen));
+        useColor(ZKColorSlot::Background, {.hilited = is(ZKButtonState::MenuOpen)});
         m_context.fillRect(arrow);
         drawMacFrame(arrow);
         drawOptionArrows(ZKRectangleInset(arrow, 2));
@@ -165,9 +165,9 @@ void ZKButtonPainter::drawCascadeArrow(const ZKRectangle& rect, int32_t y, int32
             fillPoints(triangle);
         }
         for (uint16_t step = 0; step < m_button.borderWidth(); ++step) {
-            useColor(ZKColorSlot::Top, lit);
+            useColor(ZKColorSlot::Top, {.hilited = lit});
             strokePoints(triangle);
-            useColor(ZKColorSlot::Bottom, lit);
+            useColor(ZKColorSlot::Bottom, {.hilited = lit});
             m_context.drawLine(triangle[0].x, triangle[0].y, triangle[2].x, triangle[2].y);
             triangle[0].x += 1;
             triangle[1].x -= 1;

@@ -96,9 +96,9 @@ ZKButtonPainter::ZKButtonPainter(ZKButton& button, ZKGraphicsContext& context)
     }
 }
 
-void ZKButtonPainter::useColor(ZKColorSlot slot, bool hilited, bool alternate) const
+void ZKButtonPainter::useColor(ZKColorSlot slot, ZKPaintChoice choice) const
 {
-    m_button.setForegroundForDrawing(m_context, slot, {.hilited = hilited, .alternate = alternate});
+    m_button.setForegroundForDrawing(m_context, slot, choice);
 }
 
 void ZKButtonPainter::useFixed(const ZKColor& color) const
@@ -207,11 +207,11 @@ void ZKButtonPainter::fillBody(ZKRectangle body)
 
     switch (m_button.kind()) {
     case ZKButtonKind::RoundRect:
-        useColor(ZKColorSlot::Background, hilite, armedArgument);
+        useColor(ZKColorSlot::Background, {.hilited = hilite, .alternate = armedArgument});
         m_context.fillRoundRect(body, kRoundRectCorners);
         return;
     case ZKButtonKind::Oval:
-        useColor(ZKColorSlot::Background, hilite, armedArgument);
+        useColor(ZKColorSlot::Background, {.hilited = hilite, .alternate = armedArgument});
         m_context.fillArc(body, 0, 360);
         return;
     default:
@@ -238,7 +238,7 @@ void ZKButtonPainter::fillBody(ZKRectangle body)
         int32_t tabRow = static_cast<int32_t>(m_ascent) + 8 - 1;
         body = rectOf(body.x, body.y + tabRow, body.width, body.height - tabRow);
     }
-    useColor(ZKColorSlot::Background, hilite, armedArgument);
+    useColor(ZKColorSlot::Background, {.hilited = hilite, .alternate = armedArgument});
     m_context.fillRect(body);
 }
 
@@ -379,7 +379,7 @@ void ZKButtonPainter::chooseLabelColor()
     bool menuArmed = !isMotif() && m_button.kind() == ZKButtonKind::Menu && has(ZKObjectFlag::Opaque) &&
                      !has(ZKObjectFlag::ShowBorder) && armed;
     if (focusedPressed || themedHilite || menuArmed) {
-        useColor(ZKColorSlot::ButtonBackground, false, armed);
+        useColor(ZKColorSlot::ButtonBackground, {.alternate = armed});
         return;
     }
     // Our theme fills the default button with its accent colour, on which the label is white.

@@ -53,7 +53,7 @@ void ZKButtonPainter::drawMotifCheck(const ZKRectangle& square, bool hilited)
         m_button.drawBorder(m_context, square, hilited ? ZKBorderStyle::Sunken : ZKBorderStyle::Raised, 2);
     else
         m_button.drawBorderOutline(m_context, square, 2, ZKColorSlot::Border);
-    useColor(ZKColorSlot::Background, hilited);
+    useColor(ZKColorSlot::Background, {.hilited = hilited});
     m_context.fillRect(ZKRectangleInset(square, 2));
 }
 
@@ -133,7 +133,7 @@ void ZKButtonPainter::drawRadioMark(const ZKRectangle& rect)
 // A diamond, lit from the top left.
 void ZKButtonPainter::drawMotifRadio(int32_t x, int32_t cy, bool hilited)
 {
-    useColor(ZKColorSlot::Background, hilited);
+    useColor(ZKColorSlot::Background, {.hilited = hilited});
     fillPoints(std::array{ZKPointMake(x, cy - 1), ZKPointMake(x + 6, cy - 6), ZKPointMake(x + 12, cy - 1),
                           ZKPointMake(x + 6, cy + 5)});
     const std::array upper{ZKPointMake(x, cy - 1),     ZKPointMake(x + 6, cy - 6), ZKPointMake(x + 12, cy - 1),
@@ -141,9 +141,9 @@ void ZKButtonPainter::drawMotifRadio(int32_t x, int32_t cy, bool hilited)
     const std::array lower{ZKPointMake(x + 12, cy - 1), ZKPointMake(x + 6, cy + 5), ZKPointMake(x, cy - 1),
                            ZKPointMake(x + 3, cy - 1),  ZKPointMake(x + 6, cy + 2), ZKPointMake(x + 9, cy - 1)};
     bool threeD = has(ZKObjectFlag::ThreeD);
-    useColor(threeD ? ZKColorSlot::Top : ZKColorSlot::Border, threeD && hilited);
+    useColor(threeD ? ZKColorSlot::Top : ZKColorSlot::Border, {.hilited = threeD && hilited});
     fillPoints(upper);
-    useColor(threeD ? ZKColorSlot::Bottom : ZKColorSlot::Border, threeD && hilited);
+    useColor(threeD ? ZKColorSlot::Bottom : ZKColorSlot::Border, {.hilited = threeD && hilited});
     fillPoints(lower);
 }
 

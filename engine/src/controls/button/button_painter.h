@@ -38,7 +38,7 @@ private:
     bool has(ZKBits bits) const { return m_button.hasFlag(bits); }
     bool is(ZKBits bits) const { return m_button.hasState(bits); }
 
-    void useColor(ZKColorSlot slot, bool hilited = false, bool alternate = false) const;
+    void useColor(ZKColorSlot slot, ZKPaintChoice choice = {}) const;
     void useFixed(const ZKColor& color) const;
     void strokePoints(std::span<const ZKPoint> points) const;
     void fillPoints(std::span<const ZKPoint> points) const;
