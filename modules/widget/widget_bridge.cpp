@@ -124,8 +124,9 @@ public:
         ZKWidgetEventManager::current().paintWidget(host, context);
     }
 
-    bool hasProperty(ZKWidget& host, ZKNameRef name, bool keyed, bool forWriting, ZKTypeInfoRef& type) override
+    bool hasProperty(ZKWidget& host, ZKNameRef name, bool keyed, ZKWidgetPropertyUse use, ZKTypeInfoRef& type) override
     {
+        const bool forWriting = use == ZKWidgetPropertyUse::Write;
         ZKScriptModule* module = moduleOf(host.getImplementation());
         if (keyed)
             return findAccessor(module, name, forWriting, type);

@@ -26,6 +26,9 @@ enum class ZKWidgetEvent : uint8_t {
     ParentPropertyChanged,
 };
 
+// Whether a property of a widget is asked of for reading or for writing.
+enum class ZKWidgetPropertyUse : bool { Read, Write };
+
 class ZKWidgetBridge {
 public:
     virtual ~ZKWidgetBridge() = default;
@@ -54,7 +57,8 @@ public:
 
     // Module properties of the root widget. The accessors of a keyed read are "Get<name>OfElement" and
     // "Set<name>OfElement". `type` is the declared type of the value that a write takes, borrowed, or null.
-    virtual bool hasProperty(ZKWidget& host, ZKNameRef name, bool keyed, bool forWriting, ZKTypeInfoRef& type) = 0;
+    virtual bool hasProperty(ZKWidget& host, ZKNameRef name, bool keyed, ZKWidgetPropertyUse use,
+                             ZKTypeInfoRef& type) = 0;
     virtual bool getProperty(ZKWidget& host, ZKNameRef name, ZKValueRef key, ZKValueRef& value) = 0;
     virtual bool setProperty(ZKWidget& host, ZKNameRef name, ZKValueRef key, ZKValueRef value) = 0;
 

@@ -104,10 +104,10 @@ constexpr Code kControlCodes[] = {
 // These only for reading.
 constexpr Code kReadOnlyCodes[] = {Code::KivAvailableHandlers, Code::KivAvailableVariables};
 
-bool servedByTables(Code code, bool reading)
+bool servedByTables(Code code, ZKWidgetPropertyUse use)
 {
     return std::ranges::find(kControlCodes, code) != std::end(kControlCodes) ||
-           (reading && std::ranges::find(kReadOnlyCodes, code) != std::end(kReadOnlyCodes));
+           (use == ZKWidgetPropertyUse::Read && std::ranges::find(kReadOnlyCodes, code) != std::end(kReadOnlyCodes));
 }
 
 // The first word of the keyword table with that code; the url property alone has a word of its own for want of one.
@@ -155,7 +155,7 @@ bool ZKWidget::copyState(ZKExecutionContext& context, ZKRef<ZKValueRef>& state) 
 bool ZKWidget::getProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key,
                            ZKPropertyForm form, ZKExecValue& value)
 {
-    if (servedByTables(code, true))
+    if (servedByTables(code, ZKWidgetPropertyUse::Read))
         return ZKControl::getProperty(context, part, code, key, form, value);
     ZKRef<ZKNameRef> word = propertyWord(code);
     return word && getCustomProperty(context, kZKEmptyName, word, nullptr, value);
@@ -164,7 +164,7 @@ bool ZKWidget::getProperty(ZKExecutionContext& context, uint32_t part, ZKPropert
 bool ZKWidget::setProperty(ZKExecutionContext& context, uint32_t part, ZKPropertyCode code, ZKNameRef key,
                            ZKPropertyForm form, ZKExecValue& value)
 {
-    if (servedByTables(code, false))
+    if (servedByTables(code, ZKWidgetPropertyUse::Write))
         return ZKControl::setProperty(context, part, code, key, form, value);
     ZKRef<ZKNameRef> word = propertyWord(code);
     return word && setCustomProperty(context, kZKEmptyName, word, nullptr, value);
@@ -177,7 +177,8 @@ bool ZKWidget::getCustomProperty(ZKExecutionContext& context, ZKNameRef setName,
     ZKValueRef element =
         selector && ZKProperListGetLength(selector) != 0 ? ZKProperListFetchElementAtIndex(selector, 0) : nullptr;
     ZKTypeInfoRef type = nullptr;
-    if (!bridge || !ZKNameIsEmpty(setName) || !bridge->hasProperty(*this, key, element, false, type))
+    if (!bridge || !ZKNameIsEmpty(setName) ||
+        !bridge->hasProperty(*this, key, element, ZKWidgetPropertyUse::Read, type))
         return ZKControl::getCustomProperty(context, setName, key, selector, value);
     ZKObjectPin pin(this);
     ZKRef<ZKValueRef> answer;
@@ -194,7 +195,8 @@ bool ZKWidget::setCustomProperty(ZKExecutionContext& context, ZKNameRef setName,
     ZKValueRef element =
         selector && ZKProperListGetLength(selector) != 0 ? ZKProperListFetchElementAtIndex(selector, 0) : nullptr;
     ZKTypeInfoRef type = nullptr;
-    if (!bridge || !ZKNameIsEmpty(setName) || !bridge->hasProperty(*this, key, element, true, type))
+    if (!bridge || !ZKNameIsEmpty(setName) ||
+        !bridge->hasProperty(*this, key, element, ZKWidgetPropertyUse::Write, type))
         return ZKControl::setCustomProperty(context, setName, key, selector, value);
     ZKRef<ZKValueRef> boxed = value.copyValue();
     if (!boxed)
