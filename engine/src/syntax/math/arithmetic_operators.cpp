@@ -178,17 +178,36 @@ public:
         return applyToNumbers(context, Member.number, left, right);
     }
 
+    // Operands that both answer numbers are combined at once; the first that does not goes on in evalOthers().
     double evalOperands(ZKExecutionContext& context)
     {
-        double left = 0;
+        const double left = m_left ? ZKReadNumber(context, *m_left) : 0;
+        if (std::isnan(left)) [[unlikely]]
+            return evalOthers(context, left, Side::Left);
+        const double right = ZKReadNumber(context, *m_right);
+        if (std::isnan(right)) [[unlikely]]
+            return evalOthers(context, left, Side::Right);
+        return combineNumbers(context, left, right);
+    }
+
+    // Which operand has answered no number, the right one having been evaluated only in the second case.
+    enum class Side : bool { Left, Right };
+
+    // An operand whose value waits in takeOtherValue(), or whose evaluation failed: it becomes a number or an array,
+    // before anything else is evaluated, and the operator takes in the arrays.
+    [[gnu::noinline]] double evalOthers(ZKExecutionContext& context, double left, Side side)
+    {
         double right = 0;
         ZKExecValue leftArray;
         ZKExecValue rightArray;
-        if (m_left && !ZKEvalNumberOrArrayOperand(context, *m_left, Member.leftError, left, leftArray))
+        if (side == Side::Left) {
+            if (!ZKConvertOtherToNumberOrArray(context, *m_left, Member.leftError, left, leftArray) ||
+                !ZKEvalNumberOrArrayOperand(context, *m_right, Member.rightError, right, rightArray))
+                return kZKNoNumber;
+        } else if (!ZKConvertOtherToNumberOrArray(context, *m_right, Member.rightError, right, rightArray)) {
             return kZKNoNumber;
-        if (!ZKEvalNumberOrArrayOperand(context, *m_right, Member.rightError, right, rightArray))
-            return kZKNoNumber;
-        if (leftArray.isNone() && rightArray.isNone()) [[likely]]
+        }
+        if (leftArray.isNone() && rightArray.isNone())
             return combineNumbers(context, left, right);
         ZKExecValue answer = combineArrays(context, left, leftArray, right, rightArray);
         return context.hasFailed() ? kZKNoNumber : numberOrOther(context, std::move(answer));
