@@ -237,14 +237,19 @@ ZKValueRef* storeNewArrays(ZKArrayTable& table, ZKKeyCase keyCase, Path path, ZK
     return ZKArrayStoreValue(&table, keyCase, path.front(), inner) ? place : nullptr;
 }
 
+// Whether a walk reads the spellings of the keys, which lie apart from their names.
+enum class Spellings : bool { Unread, Read };
+
 // The first occupied slot from `start` on. A walk in slot order reads entries all over their array, and the records
 // of their names and values all over memory, so in a large table each step asks for the entries of the slots up to
 // kSlotsAhead past the one it finds, and for the records of those up to kReferencesAhead past it, whose entries have
-// come by then; each from where the step before stopped, so that each is asked for once.
-std::optional<size_t> nextOccupied(const ZKArrayTable& table, size_t start)
+// come by then; each from where the step before stopped, so that each is asked for once. A walk that reads the keys'
+// spellings asks for them kSpellingsAhead past it, once their names have come.
+std::optional<size_t> nextOccupied(const ZKArrayTable& table, size_t start, Spellings spellings = Spellings::Unread)
 {
     constexpr size_t kSlotsAhead = 128;
     constexpr size_t kReferencesAhead = 64;
+    constexpr size_t kSpellingsAhead = 16;
     const std::span<const ZKArraySlot> slots = table.allSlots();
     for (size_t index = start; index < slots.size(); ++index) {
         if (!slots[index].isOccupied())
@@ -252,6 +257,8 @@ std::optional<size_t> nextOccupied(const ZKArrayTable& table, size_t start)
         if (table.outgrowsCache()) {
             table.prefetchEntries(start + kSlotsAhead, index + kSlotsAhead + 1);
             table.prefetchReferences(start + kReferencesAhead, index + kReferencesAhead + 1);
+            if (spellings == Spellings::Read)
+                table.prefetchSpellings(start + kSpellingsAhead, index + kSpellingsAhead + 1);
         }
         return index;
     }
@@ -597,7 +604,7 @@ bool ZKArrayIterateValues(ZKArrayRef array, uintptr_t& iterator, ZKValueRef& val
 bool ZKArrayIterateKeys(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& name, int32_t& index, ZKValueRef& value)
 {
     const ZKArrayTable& table = tableToRead(array);
-    const std::optional<size_t> slot = nextOccupied(table, iterator);
+    const std::optional<size_t> slot = nextOccupied(table, iterator, Spellings::Read);
     if (!slot)
         return false;
     const ZKArrayEntry& entry = table.entryOf(table.slots[*slot]);
@@ -611,7 +618,7 @@ bool ZKArrayIterateKeys(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& name, 
 bool ZKArrayIterateKeyNames(ZKArrayRef array, uintptr_t& iterator, ZKNameRef& key, ZKValueRef& value)
 {
     const ZKArrayTable& table = tableToRead(array);
-    const std::optional<size_t> slot = nextOccupied(table, iterator);
+    const std::optional<size_t> slot = nextOccupied(table, iterator, Spellings::Read);
     if (!slot)
         return false;
     const ZKArrayEntry& entry = table.entryOf(table.slots[*slot]);

@@ -252,6 +252,16 @@ struct ZKArrayTable : __ZKArray {
         });
     }
 
+    // Asks for the spellings of the names among the keys of the occupied slots from `first` up to `end`, whose records
+    // were asked for earlier.
+    void prefetchSpellings(size_t first, size_t end) const
+    {
+        forEachOccupied(first, end, [](const ZKArrayEntry& entry) {
+            if (entry.key.isName())
+                __builtin_prefetch(entry.key.name()->string);
+        });
+    }
+
     // Adds a key that is not there; `probed` is what probe() answered for it. Null when out of memory, with the
     // contents and the order of the keys as they were. The entries may move, as they may at any change of the array.
     ZKArrayEntry* insert(ZKArraySlot* probed, const ZKArraySearch& search, ZKValueRef value);
